@@ -1,0 +1,97 @@
+#include "engine/EngineContext.h"
+
+#include <atomic>
+#include <mutex>
+
+#include "engine/PDSDK.h"
+
+namespace orvend::engine {
+namespace {
+
+std::mutex g_locks[FZ_LOCK_MAX];
+fz_context* g_baseContext = nullptr;
+// Bumped by every load and unload, so that a thread's clone from an earlier load is not reused.
+std::atomic<unsigned> g_generation{0};
+std::mutex g_baseMutex;
+
+void LockFz(void*, int lock) { g_locks[lock].lock(); }
+void UnlockFz(void*, int lock) { g_locks[lock].unlock(); }
+
+fz_locks_context g_lockContext = {nullptr, LockFz, UnlockFz};
+
+// Owns the calling thread's clone and drops it when the thread ends.
+struct ThreadClone {
+    fz_context* context = nullptr;
+    unsigned generation = 0;
+    ~ThreadClone() { Drop(); }
+    void Drop()
+    {
+        // A clone of a family that PDF_UnLoadSDK already dropped must not be touched again.
+        if (context && generation == g_generation.load())
+            fz_drop_context(context);
+        context = nullptr;
+    }
+};
+
+thread_local ThreadClone t_clone;
+
+}  // namespace
+
+fz_context* ThreadContext()
+{
+    const unsigned generation = g_generation.load();
+    if (t_clone.context && t_clone.generation == generation)
+        return t_clone.context;
+    std::lock_guard guard(g_baseMutex);
+    if (!g_baseContext)
+        return nullptr;
+    if (t_clone.context && t_clone.generation != generation)
+        t_clone.context = nullptr;  // belonged to an unloaded family; its memory went with it
+    t_clone.context = fz_clone_context(g_baseContext);
+    t_clone.generation = g_generation.load();
+    return t_clone.context;
+}
+
+}  // namespace orvend::engine
+
+using namespace orvend::engine;
+
+int PDF_LoadSDK(const char* /*initString*/)
+{
+    std::lock_guard guard(g_baseMutex);
+    if (g_baseContext)
+        return PD_OK;
+    g_baseContext = fz_new_context(nullptr, &g_lockContext, FZ_STORE_DEFAULT);
+    if (!g_baseContext)
+        return PD_ERROR;
+    fz_try(g_baseContext) { fz_register_document_handlers(g_baseContext); }
+    fz_catch(g_baseContext)
+    {
+        fz_drop_context(g_baseContext);
+        g_baseContext = nullptr;
+        return PD_ERROR;
+    }
+    // MuPDF's own warnings go to stderr by default; the program reports failures through status.
+    fz_set_warning_callback(g_baseContext, nullptr, nullptr);
+    fz_set_error_callback(g_baseContext, nullptr, nullptr);
+    ++g_generation;
+    return PD_OK;
+}
+
+void PDF_UnLoadSDK()
+{
+    // The calling thread's clone goes first; clones of other threads must be gone already.
+    t_clone.Drop();
+    std::lock_guard guard(g_baseMutex);
+    if (!g_baseContext)
+        return;
+    fz_drop_context(g_baseContext);
+    g_baseContext = nullptr;
+    ++g_generation;
+}
+
+bool PDF_IsSDKLoaded()
+{
+    std::lock_guard guard(g_baseMutex);
+    return g_baseContext != nullptr;
+}

@@ -1,0 +1,13 @@
+#pragma once
+// The engine's entry points: initialisation and the headers of every interface and factory.
+#include "engine/EngineTypes.h"
+
+// Once at start-up, before any other engine call. The string is reserved for engine options
+// and may be null. Returns 0 on success.
+int PDF_LoadSDK(const char* initString);
+
+// Once at shut-down, after every engine object has been released.
+void PDF_UnLoadSDK();
+
+// True between PDF_LoadSDK and PDF_UnLoadSDK.
+bool PDF_IsSDKLoaded();
