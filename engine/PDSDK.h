@@ -1,6 +1,12 @@
 #pragma once
 // The engine's entry points: initialisation and the headers of every interface and factory.
 #include "engine/EngineTypes.h"
+#include "engine/IPD_Creator.h"
+#include "engine/IPD_Document.h"
+#include "engine/IPD_Page.h"
+#include "engine/IPD_SaveProgress.h"
+#include "engine/IPD_XmlElement.h"
+#include "engine/PDSDK_Crypto.h"
 
 // Once at start-up, before any other engine call. The string is reserved for engine options
 // and may be null. Returns 0 on success.

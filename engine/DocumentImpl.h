@@ -1,0 +1,72 @@
+#pragma once
+// Internal to the engine: the MuPDF-backed IPD_Document and access to its MuPDF objects.
+#include <mupdf/fitz.h>
+#include <mupdf/pdf.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/IPD_Document.h"
+
+namespace orvend::engine {
+
+class PageImpl;
+
+class DocumentImpl final : public IPD_Document {
+public:
+    DocumentImpl() = default;
+    ~DocumentImpl() override;
+    DocumentImpl(const DocumentImpl&) = delete;
+    DocumentImpl& operator=(const DocumentImpl&) = delete;
+
+    // The implementation behind an interface pointer of this engine (null stays null).
+    static DocumentImpl* From(IPD_Document* document);
+
+    // The open MuPDF document, or null when nothing is open. Borrowed: valid until the
+    // document is closed, reloaded or released (take a reference with fz_keep_document to
+    // hold it longer).
+    pdf_document* PdfDocument() const { return m_doc; }
+    fz_document* FzDocument() const { return m_doc ? &m_doc->super : nullptr; }
+
+    // The file the document was read from ("" for a new document).
+    const std::string& Path() const { return m_path; }
+
+    // Called by the creator after it wrote an encrypted file, so that taking that file up again
+    // (Load with reopen) finds the passwords it was written with.
+    void RememberWrittenPasswords(const std::string& ownerPassword, const std::string& userPassword);
+
+    // Pages register themselves so that a reload can move them onto the new file.
+    void AttachPage(PageImpl* page);
+    void DetachPage(PageImpl* page);
+
+    int CreateNew(float width, float height, int pageCount) override;
+    int Load(const char* path, int reopen) override;
+    void SetPassword(const char* password) override;
+    int VerifyPassword(const char* password, int length, int ownerOnly) override;
+    int HasOwnerRights() override;
+    int GetPermissions() override;
+    int IsEncrypted() override;
+    int CountPages() override;
+    IPD_Page* GetPage(int index) override;
+    void Close(int keepInMemory) override;
+    int SetModDate(const char* pdfDate) override;
+
+private:
+    struct Opened;
+    int OpenFile(const char* path, const std::vector<std::string>& passwords, Opened& result);
+    void Adopt(Opened& opened, const char* path);
+    void DropDocument();
+    void RebindPages();
+    std::vector<std::string> ReopenPasswords() const;
+
+    pdf_document* m_doc = nullptr;
+    std::string m_path;
+    std::string m_password;          // given by SetPassword
+    std::string m_openedWith;        // the password that opened the current file
+    std::string m_writtenOwnerPassword;
+    std::string m_writtenUserPassword;
+    bool m_ownerRights = true;
+    std::vector<PageImpl*> m_pages;  // live pages, not owned
+};
+
+}  // namespace orvend::engine

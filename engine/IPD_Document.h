@@ -1,0 +1,76 @@
+#pragma once
+// A PDF document of the engine: open, create, query security, hand out pages.
+#include "engine/EngineTypes.h"
+
+class IPD_Page;
+
+// Results of IPD_Document::Load.
+enum PD_LoadStatus : int {
+    PD_LOAD_OK = 0,
+    PD_LOAD_FILE_ERROR = 1,      // file not found or unreadable
+    PD_LOAD_FORMAT_ERROR = 2,    // not a PDF, or damaged beyond repair
+    PD_LOAD_PASSWORD = 3,        // a password is needed: SetPassword, then Load again
+    PD_LOAD_SECURITY = 4,        // the file uses a security handler the engine does not know
+};
+
+// All ISO 32000 permission bits (bits 3 and up, the two low bits clear): what an unencrypted
+// document, or one opened with its owner password, reports from GetPermissions.
+constexpr int PD_ALL_PERMISSIONS = static_cast<int>(0xFFFFFFFCu);
+
+// Released with PDSDK_ReleaseDocument, after every page taken from it was released.
+// Strings are UTF-8. Used by one thread at a time.
+class IPD_Document {
+public:
+    // Makes a new empty document of pageCount blank pages of width x height points
+    // (pageCount may be 0). Any document held before is closed. Returns 0 on success.
+    virtual int CreateNew(float width, float height, int pageCount) = 0;
+
+    // Opens the file at path with the password last given to SetPassword (none: empty).
+    // reopen 0: whatever was open is closed first. reopen 1: take up a file again after
+    // Close(1) or a save over it; the document stays usable whatever the result, and on
+    // success every page handed out earlier reads from the new file. Returns PD_LoadStatus.
+    virtual int Load(const char* path, int reopen) = 0;
+
+    // The password for the next Load (UTF-8; null clears it).
+    virtual void SetPassword(const char* password) = 0;
+
+    // Non-zero when the password (length bytes of UTF-8; null with length 0 is the empty
+    // password) opens the document; with ownerOnly non-zero it must be the owner password.
+    // An unencrypted document accepts any password. The document's state does not change.
+    virtual int VerifyPassword(const char* password, int length, int ownerOnly) = 0;
+
+    // Non-zero when the document is not encrypted or was opened with its owner password.
+    virtual int HasOwnerRights() = 0;
+
+    // The permission word P of ISO 32000 (signed 32 bits) of an encrypted document opened with
+    // the user password; PD_ALL_PERMISSIONS otherwise (and when nothing is open).
+    virtual int GetPermissions() = 0;
+
+    // Non-zero when the open file is encrypted.
+    virtual int IsEncrypted() = 0;
+
+    // The number of pages; 0 when nothing is open.
+    virtual int CountPages() = 0;
+
+    // A new page object for the index (released with IPD_Page::Release), or null when the
+    // index is out of range or the page cannot be read.
+    virtual IPD_Page* GetPage(int index) = 0;
+
+    // keepInMemory 0: close the document completely; Load or CreateNew may follow.
+    // keepInMemory 1: let go of the file but keep the document and its pages usable, so that
+    // the file can be replaced and taken up again with Load(path, 1).
+    virtual void Close(int keepInMemory) = 0;
+
+    // Sets the Info entry ModDate (a PDF date text such as "D:20240305090702").
+    // Returns 0 on success.
+    virtual int SetModDate(const char* pdfDate) = 0;
+
+protected:
+    virtual ~IPD_Document() = default;
+};
+
+// A new document object holding nothing yet; null when the engine is not loaded.
+IPD_Document* PDSDK_NewDocument();
+
+// Closes and frees a document made by PDSDK_NewDocument; null is allowed.
+void PDSDK_ReleaseDocument(IPD_Document* document);

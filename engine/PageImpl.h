@@ -1,0 +1,65 @@
+#pragma once
+// Internal to the engine: the MuPDF-backed IPD_Page and access to its MuPDF objects.
+#include <mupdf/fitz.h>
+#include <mupdf/pdf.h>
+
+#include "engine/IPD_Page.h"
+
+namespace orvend::engine {
+
+class DocumentImpl;
+
+class PageImpl final : public IPD_Page {
+public:
+    // Takes over the reference to page.
+    PageImpl(DocumentImpl* document, pdf_page* page);
+    ~PageImpl() override;
+    PageImpl(const PageImpl&) = delete;
+    PageImpl& operator=(const PageImpl&) = delete;
+
+    // The implementation behind an interface pointer of this engine (null stays null).
+    static PageImpl* From(IPD_Page* page);
+
+    // Borrowed MuPDF objects: valid while this page lives (a reload of the document replaces
+    // them, so fetch them again for each use rather than keeping them).
+    pdf_page* PdfPage() const { return m_page; }
+    fz_page* FzPage() const { return m_page ? &m_page->super : nullptr; }
+    DocumentImpl* Document() const { return m_document; }
+
+    // The page content (annotations not included) as a display list once Parse has run, else
+    // null. Borrowed, like the page.
+    fz_display_list* ContentList() const { return m_content; }
+
+    // The same transform as GetDisplayMatrix, as a MuPDF matrix.
+    fz_matrix DisplayMatrix(int left, int top, int width, int height, int rotation) const;
+
+    // Called by the document when it took up a new file: this page now shows the page of the
+    // same object (or, failing that, the same index) in it; page may be null when it is gone.
+    void Rebind(pdf_page* page);
+    // Called by the document when it is closed with its pages still alive.
+    void Orphan();
+
+    void Release() override;
+    int GetHandle() override;
+    float GetWidth() override;
+    float GetHeight() override;
+    int GetRotation() override;
+    FloatRect GetPageBox() override;
+    FloatRect GetCropBox() override;
+    float GetUserUnit() override;
+    int GetDisplayMatrix(IPD_Matrix* out, int left, int top, int width, int height,
+                         int rotation) override;
+    int Parse() override;
+    int IsParsed() override;
+    int UpdateContent() override;
+
+private:
+    fz_rect VisibleBox() const;
+    void DropContent();
+
+    DocumentImpl* m_document;
+    pdf_page* m_page;
+    fz_display_list* m_content = nullptr;
+};
+
+}  // namespace orvend::engine
