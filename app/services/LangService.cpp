@@ -1,0 +1,281 @@
+#include "app/services/LangService.h"
+
+#include "app/services/AppSettings.h"
+#include "app/services/BuiltinStringTable.h"
+#include "app/services/LangFileKey.h"
+#include "app/services/ModuleDirectory.h"
+#include "engine/IPD_XmlElement.h"
+#include "engine/PDSDK_Crypto.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QFileInfo>
+
+#include <atomic>
+#include <mutex>
+
+namespace {
+
+struct LanguageEntry {
+    uint16_t id;
+    const char* name;
+    const char* fileName;
+};
+
+constexpr LanguageEntry kLanguages[] = {
+    {1, "Arabic", "lang_ar_ae.xml"},
+    {2, "Bulgarian", "lang_bg_bg.xml"},
+    {3, "Hungarian", "lang_hu_hu.xml"},
+    {4, "Catalan", "lang_ca_es.xml"},
+    {5, "Czech", "lang_cz_cz.xml"},
+    {6, "Chinese-Simplified", "lang_zh_cn.xml"},
+    {7, "Chinese-Traditional", "lang_tw_cn.xml"},
+    {8, "Danish", "lang_da_dk.xml"},
+    {9, "Dutch", "lang_nl_nl.xml"},
+    {10, "English", "lang_en_us.xml"},
+    {11, "Estonian", "lang_et_ee.xml"},
+    {12, "Finnish", "lang_fi_fi.xml"},
+    {13, "French", "lang_fr_fr.xml"},
+    {14, "Galician", "lang_gl_es.xml"},
+    {15, "German", "lang_de_de.xml"},
+    {16, "Greek", "lang_el_gr.xml"},
+    {17, "Italian", "lang_it_it.xml"},
+    {18, "Korean", "lang_ko_kr.xml"},
+    {19, "Latvian", "lang_lv_lv.xml"},
+    {20, "Lithuanian", "lang_lt_lt.xml"},
+    {21, "Norwegian", "lang_nb_no.xml"},
+    {22, "Polish", "lang_pl_pl.xml"},
+    {23, "Portuguese", "lang_pt_pt.xml"},
+    {24, "Portuguese_Brazilian", "lang_pt_br.xml"},
+    {25, "Romanian", "lang_ro_ro.xml"},
+    {26, "Russian", "lang_ru_ru.xml"},
+    {27, "Slovenian", "lang_sl_si.xml"},
+    {28, "Spanish", "lang_es_es.xml"},
+    {29, "Swedish", "lang_sv_se.xml"},
+    {30, "Turkish", "lang_tr_tr.xml"},
+    {31, "Hebrew", "lang_he_il.xml"},
+    {32, "Japanese", "lang_jp_jp.xml"},
+    {33, "Thai", "lang_th_th.xml"},
+    {34, "Valencian", "lang_va_es.xml"},
+    {35, "Ireland", "lang_ga_ie.xml"},
+    {36, "Hong Kong", "lang_hk_cn.xml"},
+    {37, "Serbian", "lang_sr_rs.xml"},
+    {38, "Spanish_Latin American", "lang_es_la.xml"},
+    {39, "Englis_Indian", "lang_en_in.xml"},
+};
+
+const QString kLanguageSection = QStringLiteral("CmnSettings\\Lan");
+const QString kLanguageIdValue = QStringLiteral("lang_id");
+const QString kLanguageKeyValue = QStringLiteral("lang_key");
+
+// The loaded language tree is shared by every thread that asks for a text; the lock
+// serialises all access to it, including its replacement.
+struct LanguageState {
+    std::mutex lock;
+    IPD_XmlElement* tree = nullptr;
+    std::atomic<uint16_t> currentId{0};
+};
+
+LanguageState& State()
+{
+    static LanguageState state;
+    return state;
+}
+
+void ReplaceTree(IPD_XmlElement* tree)
+{
+    IPD_XmlElement* previous = nullptr;
+    {
+        std::lock_guard<std::mutex> guard(State().lock);
+        previous = State().tree;
+        State().tree = tree;
+    }
+    if (previous)
+        previous->Release();
+}
+
+bool HasTree()
+{
+    std::lock_guard<std::mutex> guard(State().lock);
+    return State().tree != nullptr;
+}
+
+// "lang_en_us.xml" -> "en_us".
+QString CodeOfFileName(const QString& fileName)
+{
+    return fileName.mid(5, fileName.size() - 5 - 4);
+}
+
+QString LanguageFileKey()
+{
+    const QString fallback = QString::fromUtf16(kDefaultLangFileKey, kDefaultLangFileKeyLength);
+    return CAppSettings().GetString(kLanguageSection, kLanguageKeyValue, fallback);
+}
+
+}  // namespace
+
+QString LoadLangString(const char* section, unsigned id)
+{
+    QString text;
+    {
+        std::lock_guard<std::mutex> guard(State().lock);
+        if (State().tree)
+            text = LookupLangText(State().tree, section, "Strings", QString::number(id));
+    }
+    if (text.isEmpty())
+        text = CBuiltinStringTable::Instance().Text(id);
+    return text;
+}
+
+void InitLanguage()
+{
+    if (HasTree())
+        return;
+    State().currentId = GetLanguageSetting();
+    LoadLanguage(State().currentId);
+}
+
+void LoadLanguage(uint16_t id)
+{
+    const QString path = GetLanguageFilePath(id);
+    if (path.isEmpty() || id == 0) {
+        FreeLanguage();
+        SaveLanguageSetting(0);
+        return;
+    }
+    if (!QFileInfo(path).isFile()) {
+        // The built-in texts take over, also from a language loaded earlier in this run.
+        FreeLanguage();
+        SaveLanguageSetting(0);
+        return;
+    }
+    SaveLanguageSetting(id);
+    FreeLanguage();
+    ReplaceTree(LoadLanguageXml(path));
+}
+
+uint16_t GetLanguageSetting()
+{
+    // Stored as the number followed by "d" ("10d"); the digits up to the first other character
+    // count.
+    const QString stored = CAppSettings().GetString(kLanguageSection, kLanguageIdValue, QString());
+    uint32_t value = 0;
+    for (QChar c : stored) {
+        if (c < u'0' || c > u'9')
+            break;
+        value = value * 10 + static_cast<uint32_t>(c.unicode() - u'0');
+        if (value > 0xFFFF)
+            return 0;
+    }
+    return static_cast<uint16_t>(value);
+}
+
+void SaveLanguageSetting(uint16_t id)
+{
+    CAppSettings().WriteString(kLanguageSection, kLanguageIdValue,
+                               QString::number(id) + QStringLiteral("d"));
+    State().currentId = id;
+}
+
+uint16_t GetCurrentLanguageId()
+{
+    return State().currentId;
+}
+
+QString GetLanguageFileName(uint16_t id)
+{
+    for (const LanguageEntry& entry : kLanguages) {
+        if (entry.id == id)
+            return QString::fromLatin1(entry.fileName);
+    }
+    return QString();
+}
+
+QString GetLanguageFilePath(uint16_t id)
+{
+    const QString fileName = GetLanguageFileName(id);
+    if (fileName.isEmpty())
+        return QString();
+    return GetModuleDirectory() + QStringLiteral("lang/") + CodeOfFileName(fileName) + u'/' +
+           fileName;
+}
+
+IPD_XmlElement* LoadLanguageXml(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return nullptr;
+    QByteArray bytes = file.readAll();
+    if (bytes.isEmpty())
+        return nullptr;
+    const QString key = LanguageFileKey();
+    if (PDSDK_ArcFourCryptBlock(reinterpret_cast<unsigned char*>(bytes.data()),
+                                static_cast<int>(bytes.size()),
+                                reinterpret_cast<const char16_t*>(key.utf16()),
+                                static_cast<int>(key.size())) != 0)
+        return nullptr;
+    return PDSDK_ParseXmlFromBuf(bytes.constData(), static_cast<int>(bytes.size()));
+}
+
+void FreeLanguage()
+{
+    ReplaceTree(nullptr);
+}
+
+IPD_XmlElement* FindXmlChildByTag(IPD_XmlElement* element, const char* tag)
+{
+    if (!element || !tag)
+        return nullptr;
+    const QByteArray wanted(tag);
+    const int count = element->CountChildren();
+    for (int i = 0; i < count; ++i) {
+        IPD_XmlElement* child = element->GetChild(i);
+        if (child && qstricmp(child->GetTag(), wanted.constData()) == 0)
+            return child;
+    }
+    return nullptr;
+}
+
+IPD_XmlElement* FindXmlChildById(IPD_XmlElement* element, const QString& id)
+{
+    if (!element)
+        return nullptr;
+    const int count = element->CountChildren();
+    for (int i = 0; i < count; ++i) {
+        IPD_XmlElement* child = element->GetChild(i);
+        if (child && QString::fromUtf8(child->GetAttrString("id")).compare(id, Qt::CaseInsensitive) == 0)
+            return child;
+    }
+    return nullptr;
+}
+
+QString LookupLangText(IPD_XmlElement* root, const char* section, const char* group,
+                       const QString& id)
+{
+    IPD_XmlElement* sectionElement = FindXmlChildByTag(root, section);
+    IPD_XmlElement* groupElement = FindXmlChildByTag(sectionElement, group);
+    IPD_XmlElement* item = FindXmlChildById(groupElement, id);
+    if (!item)
+        return QString();
+    return UnescapeLangText(QString::fromUtf8(item->GetAttrString("text")));
+}
+
+QString UnescapeLangText(const QString& text)
+{
+    QString out = text;
+    qsizetype from = 0;
+    while (true) {
+        const qsizetype slash = out.indexOf(u'\\', from);
+        if (slash < 0 || slash + 1 >= out.size())
+            break;
+        const QChar next = out.at(slash + 1);
+        if (next == u't')
+            out.replace(slash, 2, u'\t');
+        else if (next == u'n')
+            out.replace(slash, 2, u'\n');
+        else
+            break;
+        from = slash + 1;
+    }
+    return out;
+}
