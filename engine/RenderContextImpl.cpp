@@ -1,0 +1,182 @@
+#include "engine/RenderContextImpl.h"
+
+#include <new>
+
+#include "engine/DIBitmapImpl.h"
+#include "engine/EngineContext.h"
+#include "engine/MatrixImpl.h"
+#include "engine/PageImpl.h"
+
+namespace orvend::engine {
+namespace {
+
+const char* UsageFor(const PD_RenderOptions& options)
+{
+    return (options.flags & PD_RENDER_PRINTING) ? "Print" : "View";
+}
+
+}  // namespace
+
+PD_RenderOptions OptionsOrDefault(const PD_RenderOptions* options)
+{
+    return options ? *options : PD_RenderOptions{};
+}
+
+void ConvertToGray(IPD_DIBitmap* bitmap, const PixelRect& area)
+{
+    auto* impl = DIBitmapImpl::From(bitmap);
+    for (int y = area.top; y < area.bottom; ++y) {
+        uint8_t* p = impl->Row(y) + static_cast<size_t>(area.left) * 4;
+        for (int x = area.left; x < area.right; ++x, p += 4) {
+            // Rec. 601 luma weights; premultiplied values stay premultiplied under a weighted sum.
+            const auto gray = static_cast<uint8_t>((p[2] * 77u + p[1] * 150u + p[0] * 29u + 128u) >> 8);
+            p[0] = p[1] = p[2] = gray;
+        }
+    }
+}
+
+RenderContextImpl::~RenderContextImpl() { DropItems(); }
+
+void RenderContextImpl::Release() { delete this; }
+
+void RenderContextImpl::DropItems()
+{
+    fz_context* ctx = ThreadContext();
+    // Without a context (the engine was unloaded first) MuPDF's memory is gone already.
+    if (ctx) {
+        for (Item& item : m_items) {
+            fz_drop_display_list(ctx, item.content);
+            pdf_drop_annot(ctx, item.annotation);
+            fz_drop_page(ctx, item.page);
+        }
+    }
+    m_items.clear();
+}
+
+// Room for one more item, made before any MuPDF call so that no C++ exception can cross a fz_try.
+bool RenderContextImpl::ReserveItem()
+{
+    try {
+        m_items.reserve(m_items.size() + 1);
+        return true;
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+}
+
+// MuPDF runs pages in its own space (y down, the page's rotation applied); the engine's matrices
+// start from PDF user space, so each item's matrix is prefixed with the way back.
+fz_matrix RenderContextImpl::UserSpaceToFz(fz_context* ctx, fz_page* page)
+{
+    pdf_page* pdfPage = pdf_page_from_fz_page(ctx, page);
+    if (!pdfPage)
+        return fz_identity;
+    fz_matrix pageCtm;
+    pdf_page_transform(ctx, pdfPage, nullptr, &pageCtm);
+    return fz_invert_matrix(pageCtm);
+}
+
+int RenderContextImpl::AppendPage(IPD_Page* page, const IPD_Matrix* matrix)
+{
+    PageImpl* impl = PageImpl::From(page);
+    fz_context* ctx = ThreadContext();
+    if (!impl || !impl->FzPage() || !matrix || !ctx)
+        return PD_ERROR;
+    if (!ReserveItem())
+        return PD_ERROR;
+    int status = PD_OK;
+    fz_try(ctx)
+    {
+        Item item;
+        item.ctm = fz_concat(UserSpaceToFz(ctx, impl->FzPage()), ToFzMatrix(matrix));
+        item.page = fz_keep_page(ctx, impl->FzPage());
+        item.content = fz_keep_display_list(ctx, impl->ContentList());
+        m_items.push_back(item);
+    }
+    fz_catch(ctx) { status = PD_ERROR; }
+    return status;
+}
+
+int RenderContextImpl::AppendAnnotation(pdf_annot* annotation, fz_matrix pageToDevice)
+{
+    fz_context* ctx = ThreadContext();
+    if (!annotation || !ctx)
+        return PD_ERROR;
+    if (!ReserveItem())
+        return PD_ERROR;
+    int status = PD_OK;
+    fz_try(ctx)
+    {
+        Item item;
+        fz_page* page = &pdf_annot_page(ctx, annotation)->super;
+        item.ctm = fz_concat(UserSpaceToFz(ctx, page), pageToDevice);
+        item.page = fz_keep_page(ctx, page);
+        item.annotation = pdf_keep_annot(ctx, annotation);
+        m_items.push_back(item);
+    }
+    fz_catch(ctx) { status = PD_ERROR; }
+    return status;
+}
+
+fz_irect RenderContextImpl::Bounds(fz_context* ctx) const
+{
+    fz_rect all = fz_empty_rect;
+    for (const Item& item : m_items) {
+        const fz_rect own = item.annotation ? pdf_bound_annot(ctx, item.annotation) : fz_bound_page(ctx, item.page);
+        all = fz_union_rect(all, fz_transform_rect(own, item.ctm));
+    }
+    return fz_round_rect(all);
+}
+
+void RenderContextImpl::Run(fz_context* ctx, fz_device* device, fz_rect scissor, const PD_RenderOptions& options,
+                            fz_cookie* cookie) const
+{
+    const char* usage = UsageFor(options);
+    for (const Item& item : m_items) {
+        if (item.annotation) {
+            pdf_run_annot(ctx, item.annotation, device, item.ctm, cookie);
+        } else if (item.content && !(options.flags & PD_RENDER_PRINTING)) {
+            // The parsed content was recorded for viewing; printing runs the page again for its
+            // print-only optional content.
+            fz_run_display_list(ctx, item.content, device, item.ctm, scissor, cookie);
+        } else if (pdf_page* pdfPage = pdf_page_from_fz_page(ctx, item.page)) {
+            pdf_run_page_contents_with_usage(ctx, pdfPage, device, item.ctm, usage, cookie);
+        } else {
+            fz_run_page_contents(ctx, item.page, device, item.ctm, cookie);
+        }
+    }
+}
+
+int RenderContextImpl::Render(IPD_DIBitmap* bitmap, const PD_RenderOptions* options)
+{
+    fz_context* ctx = ThreadContext();
+    if (!bitmap || !ctx)
+        return PD_ERROR;
+    const PD_RenderOptions chosen = OptionsOrDefault(options);
+    auto* target = DIBitmapImpl::From(bitmap);
+    fz_pixmap* pixmap = nullptr;
+    fz_device* device = nullptr;
+    int status = PD_OK;
+    fz_var(pixmap);
+    fz_var(device);
+    fz_try(ctx)
+    {
+        pixmap = target->NewRowsPixmap(ctx, 0, target->GetHeight());
+        device = fz_new_draw_device(ctx, fz_identity, pixmap);
+        Run(ctx, device, fz_rect_from_irect(fz_pixmap_bbox(ctx, pixmap)), chosen, nullptr);
+        fz_close_device(ctx, device);
+    }
+    fz_always(ctx)
+    {
+        fz_drop_device(ctx, device);
+        fz_drop_pixmap(ctx, pixmap);
+    }
+    fz_catch(ctx) { status = PD_ERROR; }
+    if (chosen.colorMode == PD_COLOR_GRAY)
+        ConvertToGray(bitmap, PixelRect{0, 0, bitmap->GetWidth(), bitmap->GetHeight()});
+    return status;
+}
+
+}  // namespace orvend::engine
+
+IPD_RenderContext* PDSDK_NewRenderContext() { return new (std::nothrow) orvend::engine::RenderContextImpl(); }

@@ -1,0 +1,56 @@
+#pragma once
+// Internal to the engine: the render context's items and the drawing of them with MuPDF.
+#include <mupdf/fitz.h>
+#include <mupdf/pdf.h>
+
+#include <vector>
+
+#include "engine/IPD_RenderContext.h"
+
+namespace orvend::engine {
+
+class RenderContextImpl final : public IPD_RenderContext {
+public:
+    // The implementation behind an interface pointer of this engine (null stays null).
+    static RenderContextImpl* From(IPD_RenderContext* context) { return static_cast<RenderContextImpl*>(context); }
+
+    ~RenderContextImpl();
+
+    void Release() override;
+    int AppendPage(IPD_Page* page, const IPD_Matrix* matrix) override;
+    int Render(IPD_DIBitmap* bitmap, const PD_RenderOptions* options) override;
+
+    // Adds one annotation's appearance, drawn with the matrix from its page's space (PDF user
+    // space) to device pixels. Returns 0, or PD_ERROR.
+    int AppendAnnotation(pdf_annot* annotation, fz_matrix pageToDevice);
+
+    // The device-pixel area that the items cover (empty when there are none).
+    fz_irect Bounds(fz_context* ctx) const;
+
+    // Draws every item on the MuPDF device, limited to the scissor rectangle (device pixels).
+    // Throws MuPDF errors (call inside fz_try).
+    void Run(fz_context* ctx, fz_device* device, fz_rect scissor, const PD_RenderOptions& options,
+             fz_cookie* cookie) const;
+
+private:
+    struct Item {
+        fz_page* page = nullptr;             // kept reference
+        pdf_annot* annotation = nullptr;     // kept reference, or null for the page's content
+        fz_display_list* content = nullptr;  // the page's parsed content when there was one, kept
+        fz_matrix ctm = fz_identity;         // MuPDF page space to device pixels
+    };
+
+    static fz_matrix UserSpaceToFz(fz_context* ctx, fz_page* page);
+    void DropItems();
+    bool ReserveItem();
+
+    std::vector<Item> m_items;
+};
+
+// The options the caller gave, or the defaults for null.
+PD_RenderOptions OptionsOrDefault(const PD_RenderOptions* options);
+
+// Turns the premultiplied BGRA pixels of the area into shades of grey (kept alpha).
+void ConvertToGray(IPD_DIBitmap* bitmap, const PixelRect& area);
+
+}  // namespace orvend::engine
