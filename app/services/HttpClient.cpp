@@ -1,0 +1,216 @@
+#include "app/services/HttpClient.h"
+
+#include <QNetworkInterface>
+#include <QSaveFile>
+#include <mutex>
+
+#include "app/services/HttpMultipartBody.h"
+#include "app/services/HttpTransfer.h"
+#include "app/services/TransferObserver.h"
+
+namespace {
+const HttpTimeouts kJsonPostTimeouts{5000, 5000, 3};
+const HttpTimeouts kUploadTimeouts{100000, 100000, 3};
+
+std::mutex g_caMutex;
+QString g_caFile;
+
+// libcurl would otherwise ask "Expect: 100-continue" for large bodies and wait for the answer.
+const QString kNoExpect = QStringLiteral("Expect:");
+
+int GetJson(const QString& url, const QStringList& headers, QByteArray& out, ITransferObserver* observer)
+{
+    if (!CHttpTransfer::IsHttpUrl(url))
+        return -1;
+    CHttpTransfer transfer(observer);
+    if (!transfer.IsValid())
+        return -2;
+    if (!transfer.SetUrl(url))
+        return -3;
+    for (const QString& header : headers) {
+        if (!transfer.AddHeader(header))
+            return 0;
+    }
+    if (transfer.Perform() != CURLE_OK || transfer.IsCancelled() || transfer.Status() != 200)
+        return 0;
+    if (!CHttpTransfer::IsJsonReply(transfer.ContentType(), transfer.Body()))
+        return 0;
+    out = transfer.Body();
+    return 1;
+}
+
+int PostJsonBytes(const QString& url, const QString& token, const QByteArray& body, QByteArray& out)
+{
+    if (url.isEmpty() || !CHttpTransfer::IsHttpUrl(url))
+        return 0;
+    CHttpTransfer transfer(nullptr);
+    if (!transfer.IsValid() || !transfer.SetUrl(url))
+        return 0;
+    transfer.SetTimeouts(kJsonPostTimeouts);
+    QStringList headers = {QStringLiteral("Accept: */*"), QStringLiteral("Content-Type: application/json"),
+                           QStringLiteral("Connection: keep-alive"), QStringLiteral("Cache-Control:\tno-cache")};
+    if (!token.isEmpty())
+        headers << QStringLiteral("Authorization: ") + token;
+    headers << kNoExpect;
+    for (const QString& header : headers) {
+        if (!transfer.AddHeader(header))
+            return 0;
+    }
+    transfer.SetPostBytes(body);
+    if (transfer.Perform() != CURLE_OK || transfer.Status() != 200)
+        return 0;
+    if (!CHttpTransfer::IsJsonReply(transfer.ContentType(), transfer.Body()))
+        return 0;
+    out = transfer.Body();
+    return 1;
+}
+
+QStringList UploadHeaders(const QStringList& names, const QStringList& values, bool withFields)
+{
+    QStringList headers = {QStringLiteral("Accept: */*"), QStringLiteral("Connection: keep-alive"),
+                           QStringLiteral("Cache-Control:\tno-cache")};
+    if (withFields) {
+        for (qsizetype i = 0; i < names.size(); ++i)
+            headers << names[i] + QStringLiteral(": ") + values[i];
+    }
+    headers << QStringLiteral("Content-Type:multipart/form-data; boundary=") +
+                   QLatin1String(CHttpMultipartBody::kBoundary);
+    headers << kNoExpect;
+    return headers;
+}
+}  // namespace
+
+int HttpGet(const QString& url, const QString& header, QByteArray& body, ITransferObserver* observer)
+{
+    return GetJson(url, header.isEmpty() ? QStringList() : QStringList{header}, body, observer);
+}
+
+int HttpGetWithHeaders(const QString& url, const QString& headers, QByteArray& text, ITransferObserver* observer)
+{
+    QStringList lines;
+    const qsizetype split = headers.indexOf(QStringLiteral("\r\n"));
+    if (split > 0)
+        lines << headers.left(split) << headers.mid(split + 2);
+    else if (!headers.isEmpty())
+        lines << headers;
+    return GetJson(url, lines, text, observer);
+}
+
+int HttpPostJson(const QString& url, const QString& token, const QString& json, QByteArray& body)
+{
+    return PostJsonBytes(url, token, WideToUtf8(json), body);
+}
+
+int HttpPostJsonEx(const QString& url, const QString& token, const QString& json, QByteArray& text)
+{
+    return PostJsonBytes(url, token, WideToUtf8(json), text);
+}
+
+int HttpPostEmptyJson(const QString& url, const QString& token, QByteArray& text)
+{
+    return PostJsonBytes(url, token, QByteArrayLiteral("{}\r\n"), text);
+}
+
+int HttpPostMultipart(const QString& url, const QString& filePath, const QStringList& fieldNames,
+                      const QStringList& fieldValues, QByteArray& text, ITransferObserver* observer)
+{
+    if (url.isEmpty() || !CHttpTransfer::IsHttpUrl(url))
+        return 0;
+    if (observer && observer->IsCancelled())
+        return 0;
+    CHttpMultipartBody body(filePath, fieldNames, fieldValues, observer);
+    if (!body.Open())
+        return 0;
+    CHttpTransfer transfer(observer);
+    if (!transfer.IsValid() || !transfer.SetUrl(url))
+        return 0;
+    transfer.SetTimeouts(kUploadTimeouts);
+    for (const QString& header : UploadHeaders(fieldNames, fieldValues, body.HasFields())) {
+        if (!transfer.AddHeader(header))
+            return 0;
+    }
+    transfer.SetPostSource(&body);
+    if (transfer.Perform() != CURLE_OK || transfer.IsCancelled())
+        return 0;
+    if (transfer.Status() != 200) {
+        text = transfer.Body();  // the storage host explains a refusal in its reply
+        return 0;
+    }
+    if (!CHttpTransfer::IsJsonReply(transfer.ContentType(), transfer.Body()))
+        return 0;
+    text = transfer.Body();
+    return 1;
+}
+
+int HttpDownloadToFile(const QString& url, const QString& outputPath, const QString& header,
+                       ITransferObserver* observer)
+{
+    // Written beside the target and renamed over it only when complete: a failed or cancelled
+    // download leaves no partial file and does not destroy an earlier one.
+    QSaveFile file(outputPath);
+    if (!file.open(QIODevice::WriteOnly) || !CHttpTransfer::IsHttpUrl(url))
+        return 0;
+    CHttpTransfer transfer(observer);
+    if (!transfer.IsValid() || !transfer.SetUrl(url))
+        return 0;
+    if (!header.isEmpty() && !transfer.AddHeader(header))
+        return 0;
+    qint64 received = 0;
+    transfer.SetBodySink([&](const char* data, std::size_t size) {
+        if (transfer.Status() != 200 || file.write(data, static_cast<qint64>(size)) != static_cast<qint64>(size))
+            return false;
+        received += static_cast<qint64>(size);
+        const std::int64_t total = transfer.ContentLength();
+        if (observer && total > 0) {
+            const double percent = static_cast<double>(received) / static_cast<double>(total) * 100.0;
+            if (percent >= 1.0)
+                observer->OnProgress(static_cast<float>(percent));
+        }
+        return true;
+    });
+    if (transfer.Perform() != CURLE_OK || transfer.IsCancelled() || transfer.Status() != 200) {
+        file.cancelWriting();
+        return 0;
+    }
+    if (!file.commit())
+        return 0;
+    if (observer)
+        observer->OnProgress(100.0f);
+    return 1;
+}
+
+void HttpSetCaFile(const QString& pemPath)
+{
+    std::lock_guard lock(g_caMutex);
+    g_caFile = pemPath;
+}
+
+QString HttpCaFile()
+{
+    std::lock_guard lock(g_caMutex);
+    return g_caFile;
+}
+
+QString GetMacAddress()
+{
+    for (const QNetworkInterface& adapter : QNetworkInterface::allInterfaces()) {
+        if (adapter.flags().testFlag(QNetworkInterface::IsLoopBack))
+            continue;
+        const QString address = adapter.hardwareAddress();
+        if (address.size() == 17 && address != QStringLiteral("00:00:00:00:00:00"))
+            return address.toUpper().replace(u':', u'-');
+    }
+    return QString();
+}
+
+QByteArray WideToUtf8(const QString& text)
+{
+    const qsizetype zero = text.indexOf(QChar(0));
+    return (zero < 0 ? text : text.left(zero)).toUtf8();
+}
+
+QString Utf8ToWide(const QByteArray& text)
+{
+    const qsizetype zero = text.indexOf('\0');
+    return QString::fromUtf8(zero < 0 ? text : text.left(zero));
+}
