@@ -1,0 +1,40 @@
+#pragma once
+// Gives each test its own empty configuration folder, so that settings written by one test
+// never reach another.
+#include <gtest/gtest.h>
+
+#include <QByteArray>
+#include <QFile>
+#include <QString>
+
+#include "app/services/AppSettings.h"
+#include "common/TestEnvironment.h"
+
+class SettingsFixture : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_previous = qgetenv("XDG_CONFIG_HOME");
+        m_configDir = QString::fromStdString(orvend::test::MakeScratchDir("config-"));
+        qputenv("XDG_CONFIG_HOME", m_configDir.toUtf8());
+    }
+    void TearDown() override { qputenv("XDG_CONFIG_HOME", m_previous); }
+
+    static QByteArray SettingsFileBytes()
+    {
+        QFile file(CAppSettings::SettingsFilePath());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    static void WriteSettingsFile(const QByteArray& bytes)
+    {
+        CAppSettings().CreateSectionKey(QStringLiteral("Scratch"));  // makes the folder
+        QFile file(CAppSettings::SettingsFilePath());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(bytes);
+    }
+
+    QString m_configDir;
+
+private:
+    QByteArray m_previous;
+};
