@@ -1,0 +1,149 @@
+#include "engine/CreatorImpl.h"
+
+#include <mupdf/fitz.h>
+#include <mupdf/pdf.h>
+
+#include <cstring>
+
+#include "engine/DocumentImpl.h"
+#include "engine/EngineContext.h"
+#include "engine/SaveOutput.h"
+
+namespace orvend::engine {
+namespace {
+
+// Room MuPDF's write options have for a password, terminator included.
+constexpr size_t kPasswordRoom = sizeof(pdf_write_options{}.opwd_utf8);
+
+// ISO 32000 wants bits 1-2 clear and bits 7-8 and 13-32 set, whatever the caller passed.
+int NormalisedPermissions(int permissions)
+{
+    return static_cast<int>((static_cast<unsigned>(permissions) | 0xFFFFF0C0u) & ~3u);
+}
+
+int EncryptMethod(int cipher, int keyLength)
+{
+    if (cipher == PD_CIPHER_RC4 && keyLength == 5)
+        return PDF_ENCRYPT_RC4_40;
+    if (cipher == PD_CIPHER_RC4 && keyLength == 16)
+        return PDF_ENCRYPT_RC4_128;
+    if (cipher == PD_CIPHER_AES && keyLength == 16)
+        return PDF_ENCRYPT_AES_128;
+    if (cipher == PD_CIPHER_AES_256 && keyLength == 32)
+        return PDF_ENCRYPT_AES_256;
+    return PDF_ENCRYPT_UNKNOWN;
+}
+
+// The bytes of the file the document was read from, for an incremental save to append to.
+void CopyOriginal(fz_context* ctx, pdf_document* doc, fz_output* out)
+{
+    fz_seek(ctx, doc->file, 0, SEEK_SET);
+    unsigned char chunk[64 * 1024];
+    for (size_t n; (n = fz_read(ctx, doc->file, chunk, sizeof chunk)) > 0;)
+        fz_write_data(ctx, out, chunk, n);
+}
+
+}  // namespace
+
+void CreatorImpl::Release() { delete this; }
+
+int CreatorImpl::Attach(IPD_Document* document, int flags)
+{
+    m_document = DocumentImpl::From(document);
+    m_flags = flags;
+    return m_document ? PD_OK : PD_ERROR;
+}
+
+void CreatorImpl::ClearSecurity()
+{
+    m_security = Security::Clear;
+    m_ownerPassword.clear();
+    m_userPassword.clear();
+}
+
+int CreatorImpl::SetEncryption(int permissions, const char* ownerPassword,
+                               const char* userPassword, int cipher, int keyLength,
+                               int /*encryptMetadata*/)
+{
+    const int method = EncryptMethod(cipher, keyLength);
+    const std::string owner = ownerPassword ? ownerPassword : "";
+    const std::string user = userPassword ? userPassword : "";
+    // A longer password would be cut short silently and the file could not be opened with it.
+    if (method == PDF_ENCRYPT_UNKNOWN || owner.size() >= kPasswordRoom ||
+        user.size() >= kPasswordRoom)
+        return PD_ERROR;
+    m_security = Security::Encrypt;
+    m_method = method;
+    m_permissions = NormalisedPermissions(permissions);
+    m_ownerPassword = owner;
+    m_userPassword = user;
+    return PD_OK;
+}
+
+int CreatorImpl::Save(const char* path, IPD_Pause* pause, IPD_SaveProgress* progress)
+{
+    fz_context* ctx = ThreadContext();
+    pdf_document* doc = m_document ? m_document->PdfDocument() : nullptr;
+    if (!ctx || !doc)
+        return PD_SAVE_NO_DOCUMENT;
+    if (!path || !*path)
+        return PD_SAVE_FILE_ERROR;
+
+    pdf_write_options options = pdf_default_write_options;
+    const bool incremental = (m_flags & PD_CREATE_INCREMENTAL) != 0;
+    if (incremental) {
+        // Appending keeps the earlier bytes, so it cannot change the security or drop objects.
+        if (m_security != Security::Keep || !doc->file || !pdf_can_be_saved_incrementally(ctx, doc))
+            return PD_SAVE_BAD_SETTINGS;
+        options.do_incremental = 1;
+    } else {
+        // Level 1 drops unused objects but keeps every number, so page handles stay valid.
+        options.do_garbage = (m_flags & PD_CREATE_REMOVE_UNUSED) ? 1 : 0;
+    }
+    options.do_compress = (m_flags & PD_CREATE_COMPRESS) ? 1 : 0;
+    options.do_compress_fonts = options.do_compress_images =
+        (m_flags & PD_CREATE_COMPRESS_RESOURCES) ? 1 : 0;
+    if (m_security == Security::Clear) {
+        options.do_encrypt = PDF_ENCRYPT_NONE;
+    } else if (m_security == Security::Encrypt) {
+        options.do_encrypt = m_method;
+        options.permissions = m_permissions;
+        std::memcpy(options.opwd_utf8, m_ownerPassword.c_str(), m_ownerPassword.size() + 1);
+        std::memcpy(options.upwd_utf8, m_userPassword.c_str(), m_userPassword.size() + 1);
+    }
+
+    const int64_t expected = doc->file ? doc->file_size : 0;
+    SaveOutput output(path, expected + 4096, pause, progress);
+    if (!output.Open())
+        return PD_SAVE_FILE_ERROR;
+
+    fz_output* out = nullptr;
+    fz_var(out);
+    fz_try(ctx)
+    {
+        out = output.NewFzOutput(ctx);
+        if (incremental)
+            CopyOriginal(ctx, doc, out);
+        pdf_write_document(ctx, doc, out, &options);
+        fz_close_output(ctx, out);
+    }
+    fz_always(ctx) { fz_drop_output(ctx, out); }
+    fz_catch(ctx)
+    {
+        return output.Cancelled() ? PD_SAVE_CANCELLED : PD_SAVE_WRITE_ERROR;
+    }
+    if (!output.Commit())
+        return output.Cancelled() ? PD_SAVE_CANCELLED : PD_SAVE_FILE_ERROR;
+    if (m_security == Security::Encrypt)
+        m_document->RememberWrittenPasswords(m_ownerPassword, m_userPassword);
+    return PD_SAVE_OK;
+}
+
+}  // namespace orvend::engine
+
+IPD_Creator* PDSDK_NewCreator()
+{
+    if (!orvend::engine::ThreadContext())
+        return nullptr;
+    return new orvend::engine::CreatorImpl();
+}

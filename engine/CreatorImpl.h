@@ -1,0 +1,32 @@
+#pragma once
+// Internal to the engine: IPD_Creator over MuPDF's PDF writer.
+#include <string>
+
+#include "engine/IPD_Creator.h"
+
+namespace orvend::engine {
+
+class DocumentImpl;
+
+class CreatorImpl final : public IPD_Creator {
+public:
+    void Release() override;
+    int Attach(IPD_Document* document, int flags) override;
+    void ClearSecurity() override;
+    int SetEncryption(int permissions, const char* ownerPassword, const char* userPassword,
+                      int cipher, int keyLength, int encryptMetadata) override;
+    int Save(const char* path, IPD_Pause* pause, IPD_SaveProgress* progress) override;
+
+private:
+    enum class Security { Keep, Clear, Encrypt };
+
+    DocumentImpl* m_document = nullptr;
+    int m_flags = 0;
+    Security m_security = Security::Keep;
+    int m_method = 0;  // a PDF_ENCRYPT_* value while encrypting
+    int m_permissions = 0;
+    std::string m_ownerPassword;
+    std::string m_userPassword;
+};
+
+}  // namespace orvend::engine

@@ -1,0 +1,374 @@
+#include "engine/DocumentImpl.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "engine/EngineContext.h"
+#include "engine/PageImpl.h"
+
+namespace orvend::engine {
+
+struct DocumentImpl::Opened {
+    pdf_document* doc = nullptr;
+    std::string password;
+    bool ownerRights = true;
+};
+
+namespace {
+
+// Bits of pdf_authenticate_password's answer.
+constexpr int kAuthOwner = 4;
+
+// Readers accept the header anywhere in the first kilobyte.
+bool HasPdfHeader(const char* path)
+{
+    FILE* file = std::fopen(path, "rb");
+    if (!file)
+        return false;
+    char head[1024];
+    const size_t count = std::fread(head, 1, sizeof head, file);
+    std::fclose(file);
+    for (size_t i = 0; i + 5 <= count; ++i)
+        if (std::memcmp(head + i, "%PDF-", 5) == 0)
+            return true;
+    return false;
+}
+
+// MuPDF reports an encryption dictionary it cannot use only through its message.
+bool IsSecurityHandlerError(const char* message)
+{
+    static const char* const kMarkers[] = {"encryption handler", "unknown encryption",
+                                           "crypt filter", "invalid encryption"};
+    for (const char* marker : kMarkers)
+        if (message && std::strstr(message, marker))
+            return true;
+    return false;
+}
+
+}  // namespace
+
+DocumentImpl::~DocumentImpl()
+{
+    Close(0);
+}
+
+DocumentImpl* DocumentImpl::From(IPD_Document* document)
+{
+    return static_cast<DocumentImpl*>(document);
+}
+
+void DocumentImpl::RememberWrittenPasswords(const std::string& ownerPassword,
+                                            const std::string& userPassword)
+{
+    m_writtenOwnerPassword = ownerPassword;
+    m_writtenUserPassword = userPassword;
+}
+
+void DocumentImpl::AttachPage(PageImpl* page) { m_pages.push_back(page); }
+
+void DocumentImpl::DetachPage(PageImpl* page)
+{
+    m_pages.erase(std::remove(m_pages.begin(), m_pages.end(), page), m_pages.end());
+}
+
+int DocumentImpl::CreateNew(float width, float height, int pageCount)
+{
+    fz_context* ctx = ThreadContext();
+    if (!ctx || !(width > 0) || !(height > 0) || pageCount < 0)
+        return PD_ERROR;
+    Close(0);
+    pdf_document* doc = nullptr;
+    pdf_obj* resources = nullptr;
+    fz_buffer* contents = nullptr;
+    pdf_obj* page = nullptr;
+    fz_var(doc);
+    fz_var(resources);
+    fz_var(contents);
+    fz_var(page);
+    fz_try(ctx)
+    {
+        doc = pdf_create_document(ctx);
+        const fz_rect mediabox = fz_make_rect(0, 0, width, height);
+        for (int i = 0; i < pageCount; ++i) {
+            resources = pdf_new_dict(ctx, doc, 1);
+            contents = fz_new_buffer(ctx, 1);
+            page = pdf_add_page(ctx, doc, mediabox, 0, resources, contents);
+            pdf_insert_page(ctx, doc, -1, page);
+            pdf_drop_obj(ctx, page);
+            page = nullptr;
+            pdf_drop_obj(ctx, resources);
+            resources = nullptr;
+            fz_drop_buffer(ctx, contents);
+            contents = nullptr;
+        }
+    }
+    fz_always(ctx)
+    {
+        pdf_drop_obj(ctx, page);
+        pdf_drop_obj(ctx, resources);
+        fz_drop_buffer(ctx, contents);
+    }
+    fz_catch(ctx)
+    {
+        pdf_drop_document(ctx, doc);
+        return PD_ERROR;
+    }
+    m_doc = doc;
+    m_path.clear();
+    m_openedWith.clear();
+    m_ownerRights = true;
+    return PD_OK;
+}
+
+int DocumentImpl::OpenFile(const char* path, const std::vector<std::string>& passwords,
+                           Opened& result)
+{
+    fz_context* ctx = ThreadContext();
+    if (!ctx || !path || !*path)
+        return PD_LOAD_FILE_ERROR;
+    struct stat info {};
+    if (::stat(path, &info) != 0 || !S_ISREG(info.st_mode))
+        return PD_LOAD_FILE_ERROR;
+    FILE* probe = std::fopen(path, "rb");
+    if (!probe)
+        return PD_LOAD_FILE_ERROR;
+    std::fclose(probe);
+    if (!HasPdfHeader(path))
+        return PD_LOAD_FORMAT_ERROR;
+
+    pdf_document* doc = nullptr;
+    fz_var(doc);
+    int status = PD_LOAD_OK;
+    fz_try(ctx)
+    {
+        doc = pdf_open_document(ctx, path);
+        // A file without catalogue is no document; the page tree itself is read on demand.
+        if (!pdf_is_dict(ctx, pdf_dict_get(ctx, pdf_trailer(ctx, doc), PDF_NAME(Root))))
+            fz_throw(ctx, FZ_ERROR_GENERIC, "no catalogue");
+        pdf_count_pages(ctx, doc);
+    }
+    fz_catch(ctx)
+    {
+        pdf_drop_document(ctx, doc);
+        return IsSecurityHandlerError(fz_caught_message(ctx)) ? PD_LOAD_SECURITY
+                                                               : PD_LOAD_FORMAT_ERROR;
+    }
+
+    result.ownerRights = true;
+    result.password.clear();
+    if (doc->crypt) {
+        status = PD_LOAD_PASSWORD;
+        // The given passwords first, so that an owner password wins over an empty user one.
+        std::vector<std::string> tries = passwords;
+        tries.emplace_back();
+        for (const std::string& password : tries) {
+            int auth = 0;
+            fz_try(ctx) { auth = pdf_authenticate_password(ctx, doc, password.c_str()); }
+            fz_catch(ctx) { auth = 0; }
+            if (auth) {
+                result.password = password;
+                result.ownerRights = (auth & kAuthOwner) != 0;
+                status = PD_LOAD_OK;
+                break;
+            }
+        }
+    }
+    if (status != PD_LOAD_OK) {
+        pdf_drop_document(ctx, doc);
+        return status;
+    }
+    result.doc = doc;
+    return PD_LOAD_OK;
+}
+
+void DocumentImpl::Adopt(Opened& opened, const char* path)
+{
+    pdf_document* old = m_doc;
+    m_doc = opened.doc;
+    opened.doc = nullptr;
+    m_path = path;
+    m_openedWith = opened.password;
+    m_ownerRights = opened.ownerRights;
+    m_writtenOwnerPassword.clear();
+    m_writtenUserPassword.clear();
+    RebindPages();
+    if (old)
+        pdf_drop_document(ThreadContext(), old);
+}
+
+std::vector<std::string> DocumentImpl::ReopenPasswords() const
+{
+    std::vector<std::string> passwords;
+    for (const std::string* p : {&m_writtenOwnerPassword, &m_writtenUserPassword, &m_openedWith,
+                                 &m_password})
+        if (!p->empty() && std::find(passwords.begin(), passwords.end(), *p) == passwords.end())
+            passwords.push_back(*p);
+    return passwords;
+}
+
+int DocumentImpl::Load(const char* path, int reopen)
+{
+    if (!reopen || !m_doc) {
+        Close(0);
+        Opened opened;
+        const int status = OpenFile(path, m_password.empty() ? std::vector<std::string>{}
+                                                             : std::vector<std::string>{m_password},
+                                    opened);
+        if (status == PD_LOAD_OK)
+            Adopt(opened, path);
+        return status;
+    }
+    // Taking a file up again: the document in memory stays until the file has opened.
+    Opened opened;
+    const int status = OpenFile(path, ReopenPasswords(), opened);
+    if (status == PD_LOAD_OK)
+        Adopt(opened, path);
+    return status;
+}
+
+void DocumentImpl::SetPassword(const char* password) { m_password = password ? password : ""; }
+
+int DocumentImpl::VerifyPassword(const char* password, int length, int ownerOnly)
+{
+    fz_context* ctx = ThreadContext();
+    if (!ctx || !m_doc || length < 0 || (length > 0 && !password))
+        return 0;
+    if (!m_doc->crypt)
+        return 1;
+    const std::string candidate(password ? password : "", static_cast<size_t>(length));
+    int auth = 0;
+    fz_try(ctx) { auth = pdf_authenticate_password(ctx, m_doc, candidate.c_str()); }
+    fz_catch(ctx) { auth = 0; }
+    // A failed attempt leaves a wrong key behind; the password that opened the file restores
+    // the right one.
+    fz_try(ctx) { pdf_authenticate_password(ctx, m_doc, m_openedWith.c_str()); }
+    fz_catch(ctx) {}
+    return ownerOnly ? ((auth & kAuthOwner) ? 1 : 0) : (auth ? 1 : 0);
+}
+
+int DocumentImpl::HasOwnerRights() { return m_ownerRights ? 1 : 0; }
+
+int DocumentImpl::GetPermissions()
+{
+    fz_context* ctx = ThreadContext();
+    if (!ctx || !m_doc || !m_doc->crypt || m_ownerRights)
+        return PD_ALL_PERMISSIONS;
+    int permissions = PD_ALL_PERMISSIONS;
+    fz_try(ctx) { permissions = pdf_crypt_permissions(ctx, m_doc->crypt); }
+    fz_catch(ctx) { permissions = 0; }
+    return permissions;
+}
+
+int DocumentImpl::IsEncrypted() { return m_doc && m_doc->crypt ? 1 : 0; }
+
+int DocumentImpl::CountPages()
+{
+    fz_context* ctx = ThreadContext();
+    if (!ctx || !m_doc)
+        return 0;
+    int count = 0;
+    fz_try(ctx) { count = pdf_count_pages(ctx, m_doc); }
+    fz_catch(ctx) { count = 0; }
+    return std::max(count, 0);
+}
+
+IPD_Page* DocumentImpl::GetPage(int index)
+{
+    fz_context* ctx = ThreadContext();
+    if (!ctx || !m_doc || index < 0 || index >= CountPages())
+        return nullptr;
+    pdf_page* page = nullptr;
+    fz_try(ctx) { page = pdf_load_page(ctx, m_doc, index); }
+    fz_catch(ctx) { return nullptr; }
+    return new PageImpl(this, page);
+}
+
+void DocumentImpl::RebindPages()
+{
+    fz_context* ctx = ThreadContext();
+    for (PageImpl* page : m_pages) {
+        const int handle = page->GetHandle();
+        pdf_page* replacement = nullptr;
+        fz_try(ctx)
+        {
+            // The same page object if the new file has it, else the page at the same place.
+            int index = -1;
+            if (handle > 0 && handle < pdf_xref_len(ctx, m_doc)) {
+                pdf_obj* ref = pdf_new_indirect(ctx, m_doc, handle, 0);
+                fz_try(ctx) { index = pdf_lookup_page_number(ctx, m_doc, ref); }
+                fz_always(ctx) { pdf_drop_obj(ctx, ref); }
+                fz_catch(ctx) { index = -1; }
+            }
+            if (index < 0 && page->PdfPage())
+                index = page->PdfPage()->super.number;
+            if (index >= 0 && index < pdf_count_pages(ctx, m_doc))
+                replacement = pdf_load_page(ctx, m_doc, index);
+        }
+        fz_catch(ctx) { replacement = nullptr; }
+        page->Rebind(replacement);
+    }
+}
+
+void DocumentImpl::DropDocument()
+{
+    for (PageImpl* page : m_pages)
+        page->Orphan();
+    m_pages.clear();
+    if (m_doc)
+        pdf_drop_document(ThreadContext(), m_doc);
+    m_doc = nullptr;
+}
+
+void DocumentImpl::Close(int keepInMemory)
+{
+    if (keepInMemory) {
+        // The document keeps what it has read and reads the rest from the file it opened,
+        // which stays readable even when a save replaces the file at its path. Load(path, 1)
+        // takes up the replacement.
+        return;
+    }
+    DropDocument();
+    m_path.clear();
+    m_openedWith.clear();
+    m_writtenOwnerPassword.clear();
+    m_writtenUserPassword.clear();
+    m_ownerRights = true;
+}
+
+int DocumentImpl::SetModDate(const char* pdfDate)
+{
+    fz_context* ctx = ThreadContext();
+    if (!ctx || !m_doc || !pdfDate)
+        return PD_ERROR;
+    fz_try(ctx)
+    {
+        pdf_obj* trailer = pdf_trailer(ctx, m_doc);
+        pdf_obj* info = pdf_dict_get(ctx, trailer, PDF_NAME(Info));
+        if (!pdf_is_dict(ctx, info)) {
+            info = pdf_add_new_dict(ctx, m_doc, 4);
+            pdf_dict_put_drop(ctx, trailer, PDF_NAME(Info), info);
+        }
+        pdf_dict_put_text_string(ctx, info, PDF_NAME(ModDate), pdfDate);
+    }
+    fz_catch(ctx) { return PD_ERROR; }
+    return PD_OK;
+}
+
+}  // namespace orvend::engine
+
+using orvend::engine::DocumentImpl;
+
+IPD_Document* PDSDK_NewDocument()
+{
+    if (!orvend::engine::ThreadContext())
+        return nullptr;
+    return new DocumentImpl();
+}
+
+void PDSDK_ReleaseDocument(IPD_Document* document)
+{
+    delete DocumentImpl::From(document);
+}

@@ -1,0 +1,133 @@
+#include "engine/SaveOutput.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
+
+#include "engine/IPD_Pause.h"
+#include "engine/IPD_SaveProgress.h"
+
+namespace orvend::engine {
+namespace {
+
+std::string FolderOf(const std::string& path)
+{
+    const size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string NameOf(const std::string& path)
+{
+    const size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// New files get the usual mode (0666 less the umask); a replaced file keeps its own.
+mode_t ModeForTarget(const std::string& target)
+{
+    struct stat info {};
+    if (::stat(target.c_str(), &info) == 0)
+        return info.st_mode & 07777;
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
+}  // namespace
+
+SaveOutput::SaveOutput(std::string target, int64_t expectedSize, IPD_Pause* pause,
+                       IPD_SaveProgress* progress)
+    : m_target(std::move(target)), m_expected(std::max<int64_t>(expectedSize, 1)), m_pause(pause),
+      m_progress(progress)
+{
+}
+
+SaveOutput::~SaveOutput()
+{
+    if (m_file)
+        std::fclose(m_file);
+    if (!m_committed && !m_tempPath.empty())
+        ::unlink(m_tempPath.c_str());
+}
+
+bool SaveOutput::Open()
+{
+    // A hidden name in the target's folder, so that the final rename is atomic.
+    std::string pattern = FolderOf(m_target) + "/." + NameOf(m_target) + ".XXXXXX";
+    std::vector<char> name(pattern.begin(), pattern.end());
+    name.push_back('\0');
+    const int fd = ::mkstemp(name.data());
+    if (fd < 0)
+        return false;
+    m_tempPath = name.data();
+    ::fchmod(fd, ModeForTarget(m_target));
+    m_file = ::fdopen(fd, "wb");
+    if (!m_file) {
+        ::close(fd);
+        return false;
+    }
+    if (m_progress)
+        m_progress->SetRange(0, 100);
+    return true;
+}
+
+fz_output* SaveOutput::NewFzOutput(fz_context* ctx)
+{
+    fz_output* out = fz_new_output(ctx, 64 * 1024, this, Write, nullptr, nullptr);
+    out->tell = Tell;
+    return out;
+}
+
+bool SaveOutput::AskCancelled(float position)
+{
+    if (!m_progress)
+        return false;
+    if (m_progress->SetPosition(position) || m_progress->IsCancelled())
+        m_cancelled = true;
+    return m_cancelled;
+}
+
+void SaveOutput::ReportProgress(fz_context* ctx)
+{
+    if (!m_progress || (m_pause && !m_pause->NeedToPauseNow()))
+        return;
+    // The size is an estimate: stay below 100 until the file is complete.
+    const float position =
+        std::min(99.0f, 100.0f * static_cast<float>(m_written) / static_cast<float>(m_expected));
+    if (AskCancelled(position))
+        fz_throw(ctx, FZ_ERROR_GENERIC, "save cancelled");
+}
+
+void SaveOutput::Write(fz_context* ctx, void* state, const void* data, size_t size)
+{
+    auto* self = static_cast<SaveOutput*>(state);
+    if (std::fwrite(data, 1, size, self->m_file) != size)
+        fz_throw(ctx, FZ_ERROR_GENERIC, "cannot write the output file");
+    self->m_written += static_cast<int64_t>(size);
+    self->ReportProgress(ctx);
+}
+
+int64_t SaveOutput::Tell(fz_context*, void* state)
+{
+    return static_cast<SaveOutput*>(state)->m_written;
+}
+
+bool SaveOutput::Commit()
+{
+    if (!m_file || AskCancelled(100.0f))
+        return false;
+    const bool flushed = std::fflush(m_file) == 0 && ::fsync(::fileno(m_file)) == 0;
+    const bool closed = std::fclose(m_file) == 0;
+    m_file = nullptr;
+    if (!flushed || !closed || std::rename(m_tempPath.c_str(), m_target.c_str()) != 0)
+        return false;
+    m_committed = true;
+    return true;
+}
+
+}  // namespace orvend::engine

@@ -1,0 +1,51 @@
+#pragma once
+// Internal to the engine: the file output of a save, written beside its target and put in
+// place only when complete, with progress reports and cancellation on the way.
+#include <mupdf/fitz.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+class IPD_Pause;
+class IPD_SaveProgress;
+
+namespace orvend::engine {
+
+class SaveOutput {
+public:
+    // expectedSize estimates the bytes to come, for the progress positions.
+    SaveOutput(std::string target, int64_t expectedSize, IPD_Pause* pause, IPD_SaveProgress* progress);
+    ~SaveOutput();  // removes the temporary file unless Commit succeeded
+    SaveOutput(const SaveOutput&) = delete;
+    SaveOutput& operator=(const SaveOutput&) = delete;
+
+    // Creates the temporary file in the target's folder. False when it cannot be made.
+    bool Open();
+    // A MuPDF output writing to the temporary file (owned by the caller, drop it after use);
+    // its writes throw when the file cannot be written or the user cancels.
+    fz_output* NewFzOutput(fz_context* ctx);
+    // Reports completion, flushes to disk and renames over the target. False on failure or
+    // when the user cancelled at the last report.
+    bool Commit();
+
+    bool Cancelled() const { return m_cancelled; }
+
+private:
+    static void Write(fz_context* ctx, void* state, const void* data, size_t size);
+    static int64_t Tell(fz_context* ctx, void* state);
+    void ReportProgress(fz_context* ctx);
+    bool AskCancelled(float position);
+
+    std::string m_target;
+    std::string m_tempPath;
+    FILE* m_file = nullptr;
+    int64_t m_written = 0;
+    int64_t m_expected;
+    IPD_Pause* m_pause;
+    IPD_SaveProgress* m_progress;
+    bool m_cancelled = false;
+    bool m_committed = false;
+};
+
+}  // namespace orvend::engine

@@ -1,0 +1,180 @@
+#include <sys/stat.h>
+
+#include "DocumentTestSupport.h"
+
+namespace orvend::test {
+namespace {
+
+class DocumentLoad : public EngineDocumentTest {};
+
+TEST_F(DocumentLoad, OpensAnEngineMadeFile)
+{
+    WriteBlankPdf(PathIn("a.pdf"), 3);
+    int status = -1;
+    DocumentPtr document = LoadDocument(PathIn("a.pdf"), &status);
+    ASSERT_EQ(PD_LOAD_OK, status);
+    EXPECT_EQ(3, document->CountPages());
+    EXPECT_EQ(0, document->IsEncrypted());
+    EXPECT_EQ(1, document->HasOwnerRights());
+    EXPECT_EQ(PD_ALL_PERMISSIONS, document->GetPermissions());
+}
+
+struct BadFile {
+    const char* name;
+    std::string bytes;
+    int expected;
+};
+
+class DocumentLoadBadFile : public EngineDocumentTest, public testing::WithParamInterface<BadFile> {};
+
+TEST_P(DocumentLoadBadFile, EndsInItsStatus)
+{
+    const std::string path = PathIn("bad.pdf");
+    WriteFileBytes(path, GetParam().bytes);
+    int status = -1;
+    DocumentPtr document = LoadDocument(path, &status);
+    EXPECT_EQ(GetParam().expected, status);
+    EXPECT_EQ(0, document->CountPages());
+    EXPECT_EQ(nullptr, document->GetPage(0));
+}
+
+const std::string kOnePage = BuildPdf({"<< /Type /Catalog /Pages 2 0 R >>",
+                                       "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                                       "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 10 10] >>"});
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, DocumentLoadBadFile,
+    testing::Values(BadFile{"zero_bytes", "", PD_LOAD_FORMAT_ERROR},
+                    BadFile{"garbage", std::string(5000, 'x') + "trailer", PD_LOAD_FORMAT_ERROR},
+                    BadFile{"header_only", "%PDF-1.7\n", PD_LOAD_FORMAT_ERROR},
+                    BadFile{"truncated_in_header_object", kOnePage.substr(0, 40),
+                            PD_LOAD_FORMAT_ERROR},
+                    BadFile{"no_catalogue", "%PDF-1.4\n1 0 obj\n42\nendobj\ntrailer\n<< >>\n%%EOF\n",
+                            PD_LOAD_FORMAT_ERROR},
+                    BadFile{"html", "<html><body>not a pdf</body></html>", PD_LOAD_FORMAT_ERROR}),
+    [](const testing::TestParamInfo<BadFile>& info) { return std::string(info.param.name); });
+
+TEST_F(DocumentLoad, MissingFileFolderAndUnreadableFileAreFileErrors)
+{
+    int status = -1;
+    LoadDocument(PathIn("missing.pdf"), &status);
+    EXPECT_EQ(PD_LOAD_FILE_ERROR, status);
+    LoadDocument(m_dir, &status);
+    EXPECT_EQ(PD_LOAD_FILE_ERROR, status);
+    LoadDocument("", &status);
+    EXPECT_EQ(PD_LOAD_FILE_ERROR, status);
+
+    WriteBlankPdf(PathIn("locked.pdf"), 1);
+    ASSERT_EQ(0, ::chmod(PathIn("locked.pdf").c_str(), 0));
+    if (::geteuid() != 0) {  // root reads any file
+        LoadDocument(PathIn("locked.pdf"), &status);
+        EXPECT_EQ(PD_LOAD_FILE_ERROR, status);
+    }
+}
+
+TEST_F(DocumentLoad, TruncatedFileIsRepairedOrRefusedButNeverCrashes)
+{
+    WriteBlankPdf(PathIn("whole.pdf"), 4);
+    const std::string bytes = ReadFileBytes(PathIn("whole.pdf"));
+    for (size_t cut : {bytes.size() / 4, bytes.size() / 2, bytes.size() - 20}) {
+        WriteFileBytes(PathIn("cut.pdf"), bytes.substr(0, cut));
+        int status = -1;
+        DocumentPtr document = LoadDocument(PathIn("cut.pdf"), &status);
+        ASSERT_TRUE(status == PD_LOAD_OK || status == PD_LOAD_FORMAT_ERROR) << cut;
+        for (int i = 0; i < document->CountPages(); ++i) {
+            PagePtr page(document->GetPage(i));
+            if (page)
+                page->Parse();
+        }
+    }
+}
+
+TEST_F(DocumentLoad, DeeplyNestedObjectsEndInAStatus)
+{
+    // A catalogue entry nested far deeper than any real file, and a page tree of many levels.
+    std::string nested(100000, '[');
+    nested += std::string(100000, ']');
+    WriteFileBytes(PathIn("arrays.pdf"),
+                   BuildPdf({"<< /Type /Catalog /Pages 2 0 R /Deep " + nested + " >>",
+                             "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                             "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 10 10] >>"}));
+    int status = -1;
+    DocumentPtr arrays = LoadDocument(PathIn("arrays.pdf"), &status);
+    EXPECT_TRUE(status == PD_LOAD_OK || status == PD_LOAD_FORMAT_ERROR);
+
+    const int levels = 3000;
+    std::vector<std::string> objects{"<< /Type /Catalog /Pages 2 0 R >>"};
+    for (int i = 0; i < levels; ++i)
+        objects.push_back("<< /Type /Pages /Kids [" + std::to_string(i + 3) + " 0 R] /Count 1 >>");
+    objects.push_back("<< /Type /Page /MediaBox [0 0 10 10] >>");
+    WriteFileBytes(PathIn("tree.pdf"), BuildPdf(objects));
+    DocumentPtr tree = LoadDocument(PathIn("tree.pdf"), &status);
+    EXPECT_TRUE(status == PD_LOAD_OK || status == PD_LOAD_FORMAT_ERROR);
+    PagePtr page(tree->GetPage(0));  // found or not, but no crash
+    if (page)
+        EXPECT_EQ(0, page->Parse());
+}
+
+TEST_F(DocumentLoad, PageTreeLoopDoesNotHang)
+{
+    WriteFileBytes(PathIn("loop.pdf"),
+                   BuildPdf({"<< /Type /Catalog /Pages 2 0 R >>",
+                             "<< /Type /Pages /Kids [3 0 R] /Count 2 >>",
+                             "<< /Type /Pages /Kids [2 0 R] /Count 1 >>"}));
+    int status = -1;
+    DocumentPtr document = LoadDocument(PathIn("loop.pdf"), &status);
+    if (status == PD_LOAD_OK)
+        for (int i = 0; i < document->CountPages(); ++i)
+            PagePtr(document->GetPage(i));
+}
+
+TEST_F(DocumentLoad, LoadingAgainReplacesTheDocument)
+{
+    WriteBlankPdf(PathIn("two.pdf"), 2);
+    WriteBlankPdf(PathIn("five.pdf"), 5);
+    int status = -1;
+    DocumentPtr document = LoadDocument(PathIn("two.pdf"), &status);
+    ASSERT_EQ(PD_LOAD_OK, document->Load(PathIn("five.pdf").c_str(), 0));
+    EXPECT_EQ(5, document->CountPages());
+    EXPECT_EQ(PD_LOAD_FILE_ERROR, document->Load(PathIn("none.pdf").c_str(), 0));
+    EXPECT_EQ(0, document->CountPages());
+}
+
+TEST_F(DocumentLoad, CreateNewMakesBlankPagesOfTheSize)
+{
+    DocumentPtr document(PDSDK_NewDocument());
+    ASSERT_EQ(0, document->CreateNew(595.0f, 842.0f, 4));
+    EXPECT_EQ(4, document->CountPages());
+    EXPECT_EQ(0, document->IsEncrypted());
+    EXPECT_EQ(1, document->HasOwnerRights());
+    for (int i = 0; i < 4; ++i) {
+        PagePtr page(document->GetPage(i));
+        ASSERT_TRUE(page);
+        EXPECT_FLOAT_EQ(595.0f, page->GetWidth());
+        EXPECT_FLOAT_EQ(842.0f, page->GetHeight());
+        EXPECT_EQ(0, page->GetRotation());
+    }
+    EXPECT_EQ(nullptr, document->GetPage(4));
+    EXPECT_EQ(nullptr, document->GetPage(-1));
+
+    ASSERT_EQ(0, document->CreateNew(1.0f, 1.0f, 0));
+    EXPECT_EQ(0, document->CountPages());
+    EXPECT_NE(0, document->CreateNew(0.0f, 10.0f, 1));
+    EXPECT_NE(0, document->CreateNew(10.0f, 10.0f, -1));
+}
+
+TEST_F(DocumentLoad, ModDateIsWrittenToTheInfoDictionary)
+{
+    DocumentPtr document(PDSDK_NewDocument());
+    ASSERT_EQ(0, document->CreateNew(100, 100, 1));
+    ASSERT_EQ(0, document->SetModDate("D:20240305090702"));
+    CreatorPtr creator(PDSDK_NewCreator());
+    creator->Attach(document.get(), 0);
+    ASSERT_EQ(PD_SAVE_OK, creator->Save(PathIn("dated.pdf").c_str(), nullptr, nullptr));
+    EXPECT_NE(std::string::npos, ReadFileBytes(PathIn("dated.pdf")).find("D:20240305090702"));
+    DocumentPtr empty(PDSDK_NewDocument());
+    EXPECT_NE(0, empty->SetModDate("D:20240305090702"));
+}
+
+}  // namespace
+}  // namespace orvend::test

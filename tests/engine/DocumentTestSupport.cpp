@@ -1,0 +1,89 @@
+#include "DocumentTestSupport.h"
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+#include "common/TestEnvironment.h"
+
+namespace orvend::test {
+
+void EngineDocumentTest::SetUpTestSuite() { ASSERT_EQ(0, PDF_LoadSDK(nullptr)); }
+
+void EngineDocumentTest::SetUp() { m_dir = MakeScratchDir("engine-doc"); }
+
+void WriteBlankPdf(const std::string& path, int pageCount, float width, float height, int flags)
+{
+    DocumentPtr document(PDSDK_NewDocument());
+    ASSERT_TRUE(document);
+    ASSERT_EQ(0, document->CreateNew(width, height, pageCount));
+    CreatorPtr creator(PDSDK_NewCreator());
+    ASSERT_TRUE(creator);
+    ASSERT_EQ(0, creator->Attach(document.get(), flags));
+    ASSERT_EQ(PD_SAVE_OK, creator->Save(path.c_str(), nullptr, nullptr));
+}
+
+std::string BuildPdf(const std::vector<std::string>& objects, const std::string& trailerExtra)
+{
+    std::string text = "%PDF-1.7\n%\xe2\xe3\xcf\xd3\n";
+    std::vector<size_t> offsets;
+    for (size_t i = 0; i < objects.size(); ++i) {
+        offsets.push_back(text.size());
+        text += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
+    }
+    const size_t xref = text.size();
+    text += "xref\n0 " + std::to_string(objects.size() + 1) + "\n0000000000 65535 f \n";
+    for (size_t offset : offsets) {
+        char line[32];
+        std::snprintf(line, sizeof line, "%010zu 00000 n \n", offset);
+        text += line;
+    }
+    text += "trailer\n<< /Size " + std::to_string(objects.size() + 1) + " /Root 1 0 R " +
+            trailerExtra + " >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
+    return text;
+}
+
+int RunQpdf(const std::vector<std::string>& arguments)
+{
+    std::string command = "qpdf";
+    for (const std::string& argument : arguments) {
+        std::string quoted = "'";
+        for (char c : argument)
+            quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+        command += " " + quoted + "'";
+    }
+    command += " >/dev/null 2>&1";
+    const int status = std::system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string ReadFileBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void WriteFileBytes(const std::string& path, const std::string& bytes)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+DocumentPtr LoadDocument(const std::string& path, int* status, const char* password)
+{
+    DocumentPtr document(PDSDK_NewDocument());
+    if (!document) {
+        *status = -1;
+        return document;
+    }
+    if (password)
+        document->SetPassword(password);
+    *status = document->Load(path.c_str(), 0);
+    return document;
+}
+
+}  // namespace orvend::test

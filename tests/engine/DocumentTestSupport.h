@@ -1,0 +1,56 @@
+#pragma once
+// Helpers of the document, page and creator tests: engine set-up, owners of engine objects,
+// fixtures made on the spot (through the engine, qpdf, or hand-written PDF text).
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/PDSDK.h"
+
+namespace orvend::test {
+
+struct DocumentDeleter {
+    void operator()(IPD_Document* document) const { PDSDK_ReleaseDocument(document); }
+};
+using DocumentPtr = std::unique_ptr<IPD_Document, DocumentDeleter>;
+
+template <typename T>
+struct ReleaseDeleter {
+    void operator()(T* object) const
+    {
+        if (object)
+            object->Release();
+    }
+};
+using PagePtr = std::unique_ptr<IPD_Page, ReleaseDeleter<IPD_Page>>;
+using CreatorPtr = std::unique_ptr<IPD_Creator, ReleaseDeleter<IPD_Creator>>;
+
+// Loads the engine once for the test program and gives each test a scratch folder.
+class EngineDocumentTest : public testing::Test {
+protected:
+    static void SetUpTestSuite();
+    void SetUp() override;
+    std::string PathIn(const std::string& name) const { return m_dir + "/" + name; }
+    std::string m_dir;
+};
+
+// A document of pageCount blank pages made by the engine and saved to path (with flags).
+void WriteBlankPdf(const std::string& path, int pageCount, float width = 200, float height = 100,
+                   int flags = 0);
+
+// A PDF file from numbered object bodies (object i + 1 is objects[i]) and the trailer's extra
+// entries, with a correct cross-reference table. The catalogue must be object 1.
+std::string BuildPdf(const std::vector<std::string>& objects, const std::string& trailerExtra = "");
+
+// Runs qpdf with the arguments (each quoted); returns its exit code.
+int RunQpdf(const std::vector<std::string>& arguments);
+
+std::string ReadFileBytes(const std::string& path);
+void WriteFileBytes(const std::string& path, const std::string& bytes);
+
+// Loads path with an optional password into a new document; the status goes to *status.
+DocumentPtr LoadDocument(const std::string& path, int* status, const char* password = nullptr);
+
+}  // namespace orvend::test
