@@ -1,0 +1,33 @@
+#include "uikit/LoadingWnd.h"
+
+#include <QPainter>
+
+#include "uikit/PdfIcon.h"
+#include "uikit/SkinImageCache.h"
+
+CLoadingWnd::CLoadingWnd(int mode, QWidget* parent)
+    : QWidget(parent), m_iconPath(SkinPath(IconForMode(mode)))
+{
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    connect(&m_timer, &QTimer::timeout, this, &CLoadingWnd::Advance);
+    m_timer.start(kStepMs);
+}
+
+QString CLoadingWnd::IconForMode(int mode)
+{
+    return mode == kLoadingMode ? QStringLiteral("ProgressCtrl/Loading.pdf")
+                                : QStringLiteral("ProgressCtrl/Converting.pdf");
+}
+
+void CLoadingWnd::Advance()
+{
+    m_angle = (m_angle + kStepDegrees) % 360;
+    update();
+}
+
+void CLoadingWnd::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), Qt::white);
+    DrawRotatedPdfIcon(painter, rect(), m_iconPath, 0, float(-m_angle), width(), height());
+}
