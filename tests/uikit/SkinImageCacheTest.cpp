@@ -1,0 +1,86 @@
+#include "uikit/SkinImageCache.h"
+
+#include "TestIconFiles.h"
+#include "common/TestEnvironment.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <gtest/gtest.h>
+
+namespace {
+
+class SkinImageCacheTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        CSkinImageCache::Release();
+        m_dir = QString::fromStdString(orvend::test::MakeScratchDir("skins")) + "/";
+        QDir().mkpath(m_dir + "TitleBar");
+        QImage picture(8, 4, QImage::Format_RGB32);
+        picture.fill(Qt::darkMagenta);
+        ASSERT_TRUE(picture.save(m_dir + "TitleBar/FrameBackground.png"));
+    }
+    void TearDown() override { CSkinImageCache::Release(); }
+
+    QString m_dir;
+};
+
+TEST_F(SkinImageCacheTest, BaseDirIsEmptyUntilSet)
+{
+    EXPECT_TRUE(CSkinImageCache::GetInstance()->GetBaseDir().isEmpty());
+    CSkinImageCache::GetInstance()->SetBaseDir(m_dir);
+    EXPECT_EQ(CSkinImageCache::GetInstance()->GetBaseDir(), m_dir);
+}
+
+TEST_F(SkinImageCacheTest, SameKeyGivesTheSameBitmapAndOtherSpellingLoadsAgain)
+{
+    CSkinImageCache* cache = CSkinImageCache::GetInstance();
+    cache->SetBaseDir(m_dir);
+    const QImage* first = cache->GetBitmap("TitleBar\\FrameBackground.png");
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->size(), QSize(8, 4));
+    EXPECT_EQ(cache->GetBitmap("TitleBar\\FrameBackground.png"), first);
+    const QImage* lower = cache->GetBitmap("titlebar\\framebackground.png");
+    EXPECT_NE(lower, first);
+    EXPECT_EQ(cache->GetBitmap("titlebar\\framebackground.png"), lower);
+}
+
+TEST_F(SkinImageCacheTest, AFailedReadIsKeptAndNeverRetried)
+{
+    CSkinImageCache* cache = CSkinImageCache::GetInstance();
+    cache->SetBaseDir(m_dir);
+    const QImage* missing = cache->GetBitmap("Later.png");
+    ASSERT_NE(missing, nullptr);
+    EXPECT_TRUE(missing->isNull());
+    QImage picture(2, 2, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    ASSERT_TRUE(picture.save(m_dir + "Later.png"));
+    EXPECT_EQ(cache->GetBitmap("Later.png"), missing);
+    EXPECT_TRUE(cache->GetBitmap("Later.png")->isNull());
+}
+
+TEST_F(SkinImageCacheTest, ReleaseTwiceIsHarmlessAndStartsAfresh)
+{
+    CSkinImageCache::GetInstance()->SetBaseDir(m_dir);
+    CSkinImageCache::Release();
+    CSkinImageCache::Release();
+    EXPECT_TRUE(CSkinImageCache::GetInstance()->GetBaseDir().isEmpty());
+}
+
+TEST_F(SkinImageCacheTest, SkinPathReadsBackslashesAsFolders)
+{
+    CSkinImageCache::GetInstance()->SetBaseDir("/opt/skins/");
+    EXPECT_EQ(SkinPath("SelectPagePane\\FirstPage.pdf"), "/opt/skins/SelectPagePane/FirstPage.pdf");
+    EXPECT_EQ(SkinPath("DropArrow.pdf"), "/opt/skins/DropArrow.pdf");
+}
+
+TEST_F(SkinImageCacheTest, TheBuiltTitleBarBackgroundLoads)
+{
+    CSkinImageCache::GetInstance()->SetBaseDir(orvend::test::BuiltSkinDir());
+    const QImage* background = CSkinImageCache::GetInstance()->GetBitmap("TitleBar\\FrameBackground.png");
+    ASSERT_FALSE(background->isNull());
+    EXPECT_EQ(background->height(), 42);  // the caption band's height
+}
+
+}  // namespace

@@ -1,0 +1,80 @@
+#include "TestIconFiles.h"
+
+#include "engine/PDSDK.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QStringList>
+#include <vector>
+
+namespace orvend::test {
+
+QColor IconPageColor(int pageIndex)
+{
+    static const QColor colours[] = {Qt::red, Qt::green, Qt::blue, Qt::yellow, Qt::magenta, Qt::cyan,
+                                     Qt::darkRed, Qt::darkGreen};
+    return colours[pageIndex % 8];
+}
+
+namespace {
+
+QByteArray ColourOperator(const QColor& colour)
+{
+    return QByteArray::number(colour.redF(), 'f', 3) + ' ' + QByteArray::number(colour.greenF(), 'f', 3) +
+           ' ' + QByteArray::number(colour.blueF(), 'f', 3) + " rg ";
+}
+
+}  // namespace
+
+bool WriteIconPdf(const QString& path, int pageCount, bool fullPage)
+{
+    // Objects: 1 catalog, 2 page tree, then a page and its content stream for every page.
+    std::vector<QByteArray> objects;
+    QByteArray kids;
+    for (int i = 0; i < pageCount; ++i)
+        kids += QByteArray::number(3 + 2 * i) + " 0 R ";
+    objects.push_back("<< /Type /Catalog /Pages 2 0 R >>");
+    objects.push_back("<< /Type /Pages /Kids [" + kids + "] /Count " + QByteArray::number(pageCount) + " >>");
+    for (int i = 0; i < pageCount; ++i) {
+        const QByteArray content =
+            ColourOperator(IconPageColor(i)) + (fullPage ? "0 0 24 24 re f" : "6 6 12 12 re f");
+        objects.push_back("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 24 24] /Contents " +
+                          QByteArray::number(4 + 2 * i) + " 0 R >>");
+        objects.push_back("<< /Length " + QByteArray::number(content.size()) + " >>\nstream\n" + content +
+                          "\nendstream");
+    }
+    QByteArray pdf = "%PDF-1.4\n";
+    std::vector<qsizetype> offsets;
+    for (size_t i = 0; i < objects.size(); ++i) {
+        offsets.push_back(pdf.size());
+        pdf += QByteArray::number(static_cast<int>(i + 1)) + " 0 obj\n" + objects[i] + "\nendobj\n";
+    }
+    const qsizetype xref = pdf.size();
+    pdf += "xref\n0 " + QByteArray::number(static_cast<int>(objects.size() + 1)) + "\n0000000000 65535 f \n";
+    for (qsizetype offset : offsets)
+        pdf += QByteArray::number(offset).rightJustified(10, '0') + " 00000 n \n";
+    pdf += "trailer\n<< /Size " + QByteArray::number(static_cast<int>(objects.size() + 1)) +
+           " /Root 1 0 R >>\nstartxref\n" + QByteArray::number(xref) + "\n%%EOF\n";
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(pdf) == pdf.size();
+}
+
+bool EncryptWithQpdf(const QString& input, const QString& output)
+{
+    QProcess qpdf;
+    qpdf.start("qpdf", {"--encrypt", "user", "owner", "256", "--", input, output});
+    return qpdf.waitForFinished(30000) && qpdf.exitStatus() == QProcess::NormalExit && qpdf.exitCode() == 0;
+}
+
+QString BuiltSkinDir()
+{
+    return QStringLiteral(ORVEND_BINARY_DIR "/share/orvendpdf/Skins/");
+}
+
+void LoadEngineOnce()
+{
+    if (!PDF_IsSDKLoaded())
+        PDF_LoadSDK(nullptr);
+}
+
+}  // namespace orvend::test

@@ -1,0 +1,173 @@
+#include "uikit/DrawingHelpers.h"
+
+#include <QColor>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPen>
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace {
+
+// Grey levels of the popup shadow, nine rows of six. Rows 0-7 feed the corner dots, row 8 is
+// the ramp of the four sides (darkest next to the panel).
+constexpr std::array<int, 54> kShadowGreys = {
+    207, 211, 215, 218, 221, 224,  //
+    208, 212, 216, 219, 222, 225,  //
+    209, 213, 217, 220, 223, 226,  //
+    211, 215, 219, 222, 225, 228,  //
+    212, 216, 220, 223, 226, 229,  //
+    214, 218, 222, 225, 228, 231,  //
+    216, 220, 224, 227, 229, 232,  //
+    221, 225, 229, 232, 235, 238,  //
+    187, 193, 202, 207, 210, 221,
+};
+constexpr int kSideRampStart = 48;
+constexpr int kShadowDepth = 6;
+constexpr int kShadowAlpha = 45;
+
+// Arcs are given as the system's drawing library gives them: angles in degrees measured
+// clockwise on screen. Qt measures counter-clockwise, hence the sign changes.
+void AddScreenArc(QPainterPath& path, qreal x, qreal y, qreal w, qreal h, qreal start, qreal sweep)
+{
+    path.arcTo(QRectF(x, y, w, h), -start, -sweep);
+}
+
+void ShadowMark(QPainter& painter, int x1, int y1, int x2, int y2, int grey)
+{
+    painter.setPen(QPen(QColor(grey, grey, grey, kShadowAlpha), 1));
+    if (x1 == x2 && y1 == y2)
+        painter.drawPoint(x1, y1);
+    else
+        painter.drawLine(x1, y1, x2, y2);
+}
+
+}  // namespace
+
+QColor ColorFromColorRef(ColorRef colour)
+{
+    return QColor(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
+}
+
+QRgb ArgbFromColorRef(ColorRef colour)
+{
+    return qRgba(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF, 255);
+}
+
+QPointF RoundedRectRadii(float width, float height, float divisor)
+{
+    float rx = width / divisor / 2;
+    float ry = height / divisor / 2;
+    if (std::fabs(rx - ry) > 10) {
+        // Very different radii would make the corners look stretched; round them evenly.
+        rx = ry = std::min(rx, ry);
+    }
+    return QPointF(rx, ry);
+}
+
+QPainterPath RoundedRectPath(float x, float y, float width, float height, float divisor)
+{
+    const QPointF radii = RoundedRectRadii(width, height, divisor);
+    const qreal rx = radii.x();
+    const qreal ry = radii.y();
+    QPainterPath path;
+    path.moveTo(x + rx, y);
+    path.lineTo(x + width - rx, y);
+    AddScreenArc(path, x + width - 2 * rx, y, 2 * rx, 2 * ry, 270, 90);
+    path.lineTo(x + width, y + height - ry);
+    AddScreenArc(path, x + width - 2 * rx, y + height - 2 * ry, 2 * rx, 2 * ry, 0, 90);
+    path.lineTo(x + rx, y + height);
+    AddScreenArc(path, x, y + height - 2 * ry, 2 * rx, 2 * ry, 90, 90);
+    path.lineTo(x, y + ry);
+    AddScreenArc(path, x, y, 2 * rx, 2 * ry, 180, 90);
+    path.closeSubpath();
+    return path;
+}
+
+void DrawRoundedRect(QPainter& painter, float x, float y, float width, float height, float divisor,
+                     QRgb outlineArgb, float outlineWidth, bool drawOutline, bool dashed, bool fill,
+                     QRgb fillArgb)
+{
+    const QPainterPath path = RoundedRectPath(x, y, width, height, divisor);
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    if (fill)
+        painter.fillPath(path, QColor::fromRgba(fillArgb));
+    if (drawOutline) {
+        QPen pen(QColor::fromRgba(outlineArgb), outlineWidth);
+        if (dashed)
+            pen.setStyle(Qt::DashLine);
+        painter.strokePath(path, pen);
+    }
+    painter.restore();
+}
+
+int ShadowGrey(int index)
+{
+    return kShadowGreys.at(static_cast<size_t>(index));
+}
+
+void DrawDropShadow(QPainter& painter, const EdgeRect& outer, const EdgeRect& inner)
+{
+    const int L = inner.left, T = inner.top, R = inner.right, B = inner.bottom;
+    const int OL = outer.left;
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    for (int i = 0; i < kShadowDepth; ++i) {
+        const int g = kShadowGreys[kSideRampStart + i];
+        ShadowMark(painter, L, T - i, R, T - i, g);
+        ShadowMark(painter, L, B + i, R, B + i, g);
+        ShadowMark(painter, L - i, T, L - i, B, g);
+        ShadowMark(painter, R + 1 + i, T, R + 1 + i, B, g);
+    }
+    for (int m = 0; m < 6; ++m)
+        for (int n = 0; n < 6; ++n)
+            ShadowMark(painter, OL + m, T - n, OL + m, T - n, kShadowGreys[6 * m + 7 - n]);
+    for (int m = 0; m < 6; ++m)
+        for (int n = 0; n < 6; ++n)
+            if (!(m >= 4 && n >= 4))
+                ShadowMark(painter, R + 1 + m, T - n, R + 1 + m, T - n, kShadowGreys[6 * m + n + 2]);
+    for (int m = 0; m < 6; ++m)
+        for (int n = 0; n < 6; ++n)
+            ShadowMark(painter, OL + m, B + n, OL + m, B + n, kShadowGreys[6 * m + 7 - n]);
+    for (int m = 0; m < 6; ++m)
+        for (int n = 0; n < 8; ++n)
+            if (!(m >= 4 && n >= 6))
+                ShadowMark(painter, R + 1 + m, B + n, R + 1 + m, B + n, kShadowGreys[6 * m + n]);
+    painter.restore();
+}
+
+QPainterPath SliderTrackPath(const EdgeRect& rect)
+{
+    const int L = rect.left, T = rect.top, R = rect.right, B = rect.bottom;
+    const int H = B - T;
+    QPainterPath path;
+    path.moveTo(L + H / 4, B);
+    AddScreenArc(path, L - H / 4, T, H, H, 90, 180);
+    path.lineTo(R, T);
+    AddScreenArc(path, R - H / 2, T, H, H, 270, 180);
+    path.lineTo(L + H / 4, B);
+    path.closeSubpath();
+    return path;
+}
+
+void DrawSliderTrack(QPainter& painter, const EdgeRect& rect, bool gradient, ColorRef colour)
+{
+    const QPainterPath path = SliderTrackPath(rect);
+    const QColor solid = ColorFromColorRef(colour);
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    if (gradient) {
+        const qreal midY = rect.top + (rect.bottom - rect.top) / 2;
+        QLinearGradient ramp(QPointF(rect.left, midY), QPointF(rect.right, midY));
+        ramp.setColorAt(0, Qt::white);
+        ramp.setColorAt(1, solid);
+        ramp.setSpread(QGradient::RepeatSpread);
+        painter.fillPath(path, ramp);
+    } else {
+        painter.fillPath(path, solid);
+    }
+    painter.restore();
+}

@@ -1,0 +1,54 @@
+#include "uikit/SkinImageCache.h"
+
+namespace {
+// Owned here rather than as a function-local static so that Release() can end it early (the
+// main window does so when it is destroyed) and a later GetInstance() starts afresh.
+CSkinImageCache* g_instance = nullptr;
+}  // namespace
+
+CSkinImageCache* CSkinImageCache::GetInstance()
+{
+    if (!g_instance)
+        g_instance = new CSkinImageCache();
+    return g_instance;
+}
+
+void CSkinImageCache::Release()
+{
+    delete g_instance;
+    g_instance = nullptr;
+}
+
+void CSkinImageCache::SetBaseDir(const QString& folder)
+{
+    m_baseDir = folder;
+}
+
+QString CSkinImageCache::GetBaseDir() const
+{
+    return m_baseDir;
+}
+
+const QImage* CSkinImageCache::GetBitmap(const QString& relativePath)
+{
+    auto found = m_bitmaps.find(relativePath);
+    if (found != m_bitmaps.end())
+        return found->second.get();
+    // A failed read is stored too (as a null image), so a missing file costs one attempt only.
+    auto image = std::make_unique<QImage>(SkinFilePath(relativePath));
+    const QImage* stored = image.get();
+    m_bitmaps.emplace(relativePath, std::move(image));
+    return stored;
+}
+
+QString CSkinImageCache::SkinFilePath(const QString& relativePath) const
+{
+    QString relative = relativePath;
+    relative.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    return m_baseDir + relative;
+}
+
+QString SkinPath(const QString& relativePath)
+{
+    return CSkinImageCache::GetInstance()->SkinFilePath(relativePath);
+}
