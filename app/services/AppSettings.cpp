@@ -190,6 +190,14 @@ bool CAppSettings::DeleteSection(const QString& section)
            Modify([&](CSettingsIniFile& contents) { return contents.RemoveTree(section); });
 }
 
+bool CAppSettings::WriteAll(const std::function<void(CSettingsIniFile&)>& changes)
+{
+    return Modify([&](CSettingsIniFile& contents) {
+        changes(contents);
+        return true;
+    });
+}
+
 bool CAppSettings::CreateSectionKey(const QString& section)
 {
     return IsUsableSection(section) &&

@@ -54,6 +54,10 @@ public:
     // Creates the section, without values, when it is missing.
     bool CreateSectionKey(const QString& section);
 
+    // Makes several changes as one write: other readers see all of them or none, and the file
+    // is rewritten once (the reading history saves its twenty records this way).
+    bool WriteAll(const std::function<void(CSettingsIniFile&)>& changes);
+
 private:
     CSettingsIniFile ReadFile() const;
     // Runs change on the file's current contents under the store's locks and writes the result

@@ -206,6 +206,22 @@ void CSettingsIniFile::Set(const QString& section, const QString& name, const Se
     target.values.emplace_back(name, value);
 }
 
+void CSettingsIniFile::SetInt(const QString& section, const QString& name, int32_t value)
+{
+    SettingsValue stored;
+    stored.kind = SettingsValue::Kind::Int;
+    stored.number = value;
+    Set(section, name, stored);
+}
+
+void CSettingsIniFile::SetString(const QString& section, const QString& name, const QString& value)
+{
+    SettingsValue stored;
+    stored.kind = SettingsValue::Kind::String;
+    stored.text = value;
+    Set(section, name, stored);
+}
+
 bool CSettingsIniFile::RemoveValue(const QString& section, const QString& name)
 {
     Section* found = FindSection(NormaliseSection(section));

@@ -35,6 +35,8 @@ public:
 
     const SettingsValue* Find(const QString& section, const QString& name) const;
     void Set(const QString& section, const QString& name, const SettingsValue& value);
+    void SetInt(const QString& section, const QString& name, int32_t value);
+    void SetString(const QString& section, const QString& name, const QString& value);
     // Return whether anything was removed.
     bool RemoveValue(const QString& section, const QString& name);
     bool RemoveTree(const QString& section);
