@@ -9,7 +9,7 @@
 #include <jpeglib.h>
 #include <mupdf/fitz.h>
 
-#include "common/TestEnvironment.h"
+#include "RenderFixtures.h"
 #include "engine/EngineContext.h"
 #include "engine/IPD_DIBitmap.h"
 #include "engine/PDSDK.h"
@@ -31,7 +31,8 @@ uint32_t PixelAt(const IPD_DIBitmap& bitmap, int x, int y)
 class BitmapTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { ASSERT_EQ(PDF_LoadSDK(nullptr), 0); }
-    std::string Scratch() { return orvend::test::MakeScratchDir("bitmap"); }
+    std::string Scratch() { return folder.Path(); }
+    orvend::test::ScratchFolder folder{"bitmap"};
 };
 
 struct FormatCase {
@@ -228,16 +229,16 @@ TEST_F(BitmapTest, LoadsJpegAsOpaque)
 
 TEST_F(BitmapTest, MissingEmptyOrGarbageFileGivesNull)
 {
-    const std::string folder = Scratch();
-    EXPECT_EQ(PDSDK_LoadDIBitmap((folder + "/missing.png").c_str()), nullptr);
+    const std::string dir = Scratch();
+    EXPECT_EQ(PDSDK_LoadDIBitmap((dir + "/missing.png").c_str()), nullptr);
     EXPECT_EQ(PDSDK_LoadDIBitmap(nullptr), nullptr);
     EXPECT_EQ(PDSDK_LoadDIBitmap(""), nullptr);
-    std::ofstream(folder + "/empty.png").close();
-    EXPECT_EQ(PDSDK_LoadDIBitmap((folder + "/empty.png").c_str()), nullptr);
-    std::ofstream(folder + "/garbage.jpg") << "\xFF\xD8\xFF\xE0 this is not really a JPEG at all";
-    EXPECT_EQ(PDSDK_LoadDIBitmap((folder + "/garbage.jpg").c_str()), nullptr);
-    std::ofstream(folder + "/truncated.png") << "\x89PNG\r\n\x1A\n\0\0\0\rIHDR";
-    EXPECT_EQ(PDSDK_LoadDIBitmap((folder + "/truncated.png").c_str()), nullptr);
+    std::ofstream(dir + "/empty.png").close();
+    EXPECT_EQ(PDSDK_LoadDIBitmap((dir + "/empty.png").c_str()), nullptr);
+    std::ofstream(dir + "/garbage.jpg") << "\xFF\xD8\xFF\xE0 this is not really a JPEG at all";
+    EXPECT_EQ(PDSDK_LoadDIBitmap((dir + "/garbage.jpg").c_str()), nullptr);
+    std::ofstream(dir + "/truncated.png") << "\x89PNG\r\n\x1A\n\0\0\0\rIHDR";
+    EXPECT_EQ(PDSDK_LoadDIBitmap((dir + "/truncated.png").c_str()), nullptr);
 }
 
 }  // namespace
