@@ -1,17 +1,282 @@
 #include "app/OrvendPDFApp.h"
 
 #include <QApplication>
-#include <QMainWindow>
+#include <QFontDatabase>
+#include <QLocale>
+#include <QScreen>
 
-COrvendPDFApp::COrvendPDFApp() = default;
-COrvendPDFApp::~COrvendPDFApp() = default;
+#include "annotations/AnnotModule.h"
+#include "app/BuiltinModule.h"
+#include "document/BaseObjectHandler.h"
+#include "document/HandTool.h"
+#include "document/SelectTextModule.h"
+#include "editing/EditContentModule.h"
+#include "engine/PDSDK.h"
+#include "mainframe/MainFrame.h"
+#include "online/AccountClient.h"
+#include "security/SignatureModule.h"
+
+namespace {
+COrvendPDFApp* g_app = nullptr;
+
+// The built-in modules, created in this order at start-up.
+const ModuleFactory kModuleFactories[] = {
+    CreateSelectTextModule,
+    CreateEditContentModule,
+    CreateAnnotModule,
+    CreateSignatureModule,
+};
+}  // namespace
+
+COrvendPDFApp::COrvendPDFApp()
+{
+    g_app = this;
+}
+
+COrvendPDFApp::~COrvendPDFApp()
+{
+    ExitInstance();
+    if (g_app == this)
+        g_app = nullptr;
+}
+
+COrvendPDFApp* COrvendPDFApp::Instance()
+{
+    return g_app;
+}
 
 int COrvendPDFApp::Run(int argc, char** argv)
 {
-    QApplication qtApp(argc, argv);
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("OrvendPDF"));
-    window.resize(1024, 768);
-    window.show();
-    return qtApp.exec();
+    if (!QCoreApplication::instance())
+        m_ownedQtApp = std::make_unique<QApplication>(argc, argv);
+    QCoreApplication::setOrganizationName(QStringLiteral("OrvendPDF"));
+    QCoreApplication::setApplicationName(QStringLiteral("OrvendPDF"));
+    QCoreApplication::setApplicationVersion(GetVersionString(false));
+
+    QStringList arguments = QCoreApplication::arguments();
+    if (!arguments.isEmpty())
+        arguments.removeFirst();
+
+    int status = 0;
+    // A start-up that ends without a main window (registration, hand-over) has no loop to run.
+    if (InitInstance(arguments) && m_mainFrame)
+        status = QCoreApplication::exec();
+    const int exitStatus = ExitInstance();
+    return status != 0 ? status : exitStatus;
+}
+
+bool COrvendPDFApp::InitInstance(const QStringList& arguments)
+{
+    m_started = true;
+    if (IsRegisterCommandLine(arguments))
+        return true;  // registration writes the association and ends without a window
+
+    Initialize();
+    if (PDF_LoadSDK(nullptr) != 0)
+        return false;
+    CreateDefaultTool();
+    CreateModules();
+
+    m_account = std::make_unique<CAccountClient>();
+    StartAutoLogin();
+
+    if (HasRegisterSwitch(arguments))
+        return false;
+
+    if (!CreateMainFrame())
+        return false;
+    CreateUiFont();
+
+    m_mainFrame->show();
+    StartCountStartup();
+    return true;
+}
+
+int COrvendPDFApp::ExitInstance()
+{
+    if (!m_started || m_exited)
+        return 0;
+    m_exited = true;
+
+    // Windows go before the objects they show.
+    m_mainFrame.reset();
+    m_uiFontMade = false;
+    // The start-up threads use the account object and the engine: they end before either goes.
+    StopStartupThreads();
+    m_account.reset();
+    Shutdown();
+    PDF_UnLoadSDK();
+    return 0;
+}
+
+void COrvendPDFApp::CreateDefaultTool()
+{
+    auto* hand = new CHandTool;
+    hand->SetHost(this);
+    AddTool(hand);
+    AdoptDefaultTool(hand);
+
+    auto* base = new CBaseObjectHandler(this);
+    AddObjectHandler(base);
+    AdoptBaseHandler(base);
+
+    ActivateTool(hand, 1);
+}
+
+void COrvendPDFApp::CreateModules()
+{
+    for (ModuleFactory factory : kModuleFactories) {
+        IModule* module = factory(this);
+        if (!module)
+            continue;
+        AddModule(module);
+        module->Init();
+    }
+}
+
+bool COrvendPDFApp::CreateMainFrame()
+{
+    m_mainFrame = std::make_unique<CMainFrame>();
+    if (!m_mainFrame->LoadFrame()) {
+        m_mainFrame.reset();
+        return false;
+    }
+    return true;
+}
+
+void COrvendPDFApp::StartAutoLogin()
+{
+    m_stopAutoLogin = false;
+    m_autoLoginThread = std::thread([this] { AutoLogin(); });
+}
+
+void COrvendPDFApp::AutoLogin()
+{
+    // Signing in with a stored token comes with the account subsystem; the flag tells the
+    // account button that the start-up attempt is over.
+    if (m_stopAutoLogin)
+        return;
+    m_startupLoginFinished = 1;
+}
+
+void COrvendPDFApp::StartCountStartup()
+{
+    m_stopCountStartup = false;
+    m_countStartupThread = std::thread([this] { CountStartup(); });
+}
+
+void COrvendPDFApp::CountStartup()
+{
+    if (m_stopCountStartup)
+        return;
+}
+
+void COrvendPDFApp::StopStartupThreads()
+{
+    m_stopAutoLogin = true;
+    m_stopCountStartup = true;
+    if (m_autoLoginThread.joinable())
+        m_autoLoginThread.join();
+    if (m_countStartupThread.joinable())
+        m_countStartupThread.join();
+}
+
+void COrvendPDFApp::CreateUiFont()
+{
+    if (m_uiFontMade)
+        return;
+    m_uiFont = MakeUiFont(QFontDatabase::systemFont(QFontDatabase::TitleFont), AnsiCodePage());
+    m_uiFontMade = true;
+}
+
+QFont COrvendPDFApp::MakeUiFont(const QFont& captionFont, int codePage)
+{
+    QFont font = captionFont;
+    switch (codePage) {
+    case 936: case 950: case 932: case 949:
+        break;
+    default:
+        // The caption font's own face stays behind as the fall-back where Segoe UI is missing.
+        font.setFamilies({QStringLiteral("Segoe UI"), captionFont.family()});
+        break;
+    }
+    return font;
+}
+
+int COrvendPDFApp::AnsiCodePage()
+{
+    const QLocale locale = QLocale::system();
+    switch (locale.language()) {
+    case QLocale::Chinese:
+        return (locale.script() == QLocale::TraditionalChineseScript
+                || locale.territory() == QLocale::Taiwan || locale.territory() == QLocale::HongKong)
+                   ? 950 : 936;
+    case QLocale::Japanese:
+        return 932;
+    case QLocale::Korean:
+        return 949;
+    default:
+        return 1252;
+    }
+}
+
+bool COrvendPDFApp::IsRegisterCommandLine(const QStringList& arguments)
+{
+    return arguments.size() == 1
+        && arguments.front().compare(QLatin1String("-register"), Qt::CaseInsensitive) == 0;
+}
+
+bool COrvendPDFApp::HasRegisterSwitch(const QStringList& arguments)
+{
+    for (const QString& argument : arguments) {
+        if (argument.size() < 2 || (argument[0] != u'/' && argument[0] != u'-'))
+            continue;
+        const QString name = argument.mid(1);
+        if (name.compare(QLatin1String("Register"), Qt::CaseInsensitive) == 0
+            || name.compare(QLatin1String("Regserver"), Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
+void COrvendPDFApp::SetAlwaysShowFloatBar(int show)
+{
+    m_alwaysShowFloatBar = show;
+}
+
+void COrvendPDFApp::GetDpiScale(float* x, float* y)
+{
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        m_dpiScaleX = float(screen->logicalDotsPerInchX() / 96.0);
+        m_dpiScaleY = float(screen->logicalDotsPerInchY() / 96.0);
+    }
+    if (x) *x = m_dpiScaleX;
+    if (y) *y = m_dpiScaleY;
+}
+
+void COrvendPDFApp::GetScreenScale(float* x, float* y)
+{
+    QSize size(1920, 1080);
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        size = screen->size();
+    if (x) *x = size.width() > 1920 ? size.width() / 1920.0f : 1.0f;
+    if (y) *y = size.height() > 1080 ? size.height() / 1080.0f : 1.0f;
+}
+
+bool COrvendPDFApp::SetWindowCornerPreference(QWidget* /*window*/, int /*preference*/)
+{
+    return false;
+}
+
+QString COrvendPDFApp::GetVersionString(bool withBuild)
+{
+    if (withBuild)
+        return QString::asprintf("%d.%d.%d.%04d", ORVEND_VERSION_MAJOR, ORVEND_VERSION_MINOR,
+                                 ORVEND_VERSION_PATCH, ORVEND_VERSION_BUILD);
+    return QString::asprintf("%d.%d.%d", ORVEND_VERSION_MAJOR, ORVEND_VERSION_MINOR, ORVEND_VERSION_PATCH);
+}
+
+void COrvendPDFApp::SetCommandPopup(unsigned /*commandId*/, QWidget* /*popup*/)
+{
+    // The main frame's tool pane shows command popups once the window chrome is built.
 }

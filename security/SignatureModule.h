@@ -1,0 +1,11 @@
+#pragma once
+// The built-in module "Signature": registers the signature-placing tool with the host.
+#include "app/BuiltinModule.h"
+
+class CSignatureModule : public CBuiltinModule {
+public:
+    CSignatureModule() : CBuiltinModule("Signature") {}
+    void Init() override;
+};
+
+IModule* CreateSignatureModule(IHost* host);

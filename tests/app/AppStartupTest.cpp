@@ -1,0 +1,91 @@
+// Start-up and shut-down of the application object, in process.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTimer>
+
+#include "app/OrvendPDFApp.h"
+#include "engine/PDSDK.h"
+#include "mainframe/MainFrame.h"
+
+TEST(AppStartup, BuildsTheHostInOrderAndQuitsWhenTheFrameCloses)
+{
+    COrvendPDFApp app;
+    ASSERT_TRUE(app.InitInstance({}));
+    EXPECT_TRUE(PDF_IsSDKLoaded());
+
+    ASSERT_EQ(app.GetModuleCount(), 4);
+    const char* expected[] = {"SelectText", "EditContent", "module_annotation", "Signature"};
+    for (int i = 0; i < 4; ++i)
+        EXPECT_STREQ(app.GetModule(i)->GetName(), expected[i]);
+
+    ITool* hand = app.GetCurrentTool();
+    ASSERT_NE(hand, nullptr);
+    EXPECT_STREQ(hand->GetName(), "Hand");
+    EXPECT_EQ(hand->GetObjectHandler(), app.FindObjectHandler(QStringLiteral("base")));
+    EXPECT_NE(app.GetAccount(), nullptr);
+
+    ASSERT_NE(app.MainFrame(), nullptr);
+    EXPECT_TRUE(app.MainFrame()->isVisible());
+    EXPECT_EQ(app.MainFrame()->objectName(), QStringLiteral("OrvendPDFMainWnd"));
+
+    // Closing the only window ends the event loop.
+    QTimer::singleShot(0, app.MainFrame(), [&app] { app.MainFrame()->close(); });
+    QTimer::singleShot(5000, qApp, [] { QCoreApplication::exit(99); });
+    EXPECT_EQ(QApplication::exec(), 0);
+
+    EXPECT_EQ(app.ExitInstance(), 0);
+    EXPECT_FALSE(PDF_IsSDKLoaded());
+    EXPECT_EQ(app.GetModuleCount(), 0);
+    EXPECT_EQ(app.GetCurrentTool(), nullptr);
+    EXPECT_EQ(app.MainFrame(), nullptr);
+    EXPECT_EQ(app.ExitInstance(), 0);  // a second shut-down does nothing
+}
+
+TEST(AppStartup, RegisterCommandLineIsTheWholeLineIgnoringCase)
+{
+    struct Case { QStringList arguments; bool registerLine; bool registerSwitch; };
+    const Case cases[] = {
+        // The whole line "-register" is checked first; followed by more, the framework's parser
+        // still reads it as its register switch.
+        {{"-register"}, true, true},
+        {{"-REGISTER"}, true, true},
+        {{"-register", "a.pdf"}, false, true},
+        {{"/Register"}, false, true},
+        {{"-regserver"}, false, true},
+        {{"a.pdf", "/REGSERVER"}, false, true},
+        {{"register"}, false, false},
+        {{}, false, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(COrvendPDFApp::IsRegisterCommandLine(c.arguments), c.registerLine) << c.arguments.join(' ').toStdString();
+        EXPECT_EQ(COrvendPDFApp::HasRegisterSwitch(c.arguments), c.registerSwitch) << c.arguments.join(' ').toStdString();
+    }
+}
+
+TEST(AppStartup, RegisterSwitchEndsStartUpWithoutAWindow)
+{
+    COrvendPDFApp app;
+    EXPECT_FALSE(app.InitInstance({QStringLiteral("/Regserver")}));
+    EXPECT_EQ(app.MainFrame(), nullptr);
+    EXPECT_EQ(app.ExitInstance(), 0);
+    EXPECT_FALSE(PDF_IsSDKLoaded());
+}
+
+TEST(AppStartup, UiFontFaceDependsOnTheCodePage)
+{
+    QFont caption(QStringLiteral("Noto Sans CJK SC"), 9);
+    for (int codePage : {936, 950, 932, 949})
+        EXPECT_EQ(COrvendPDFApp::MakeUiFont(caption, codePage).families().value(0), caption.family()) << codePage;
+    const QFont western = COrvendPDFApp::MakeUiFont(caption, 1252);
+    EXPECT_EQ(western.families().value(0), QStringLiteral("Segoe UI"));
+    EXPECT_EQ(western.pointSize(), 9);
+}
+
+TEST(AppStartup, VersionStringHasThreeOrFourFields)
+{
+    EXPECT_EQ(COrvendPDFApp::GetVersionString(false).count(u'.'), 2);
+    const QString full = COrvendPDFApp::GetVersionString(true);
+    EXPECT_EQ(full.count(u'.'), 3);
+    EXPECT_EQ(full.section(u'.', 3).size(), 4);
+}
