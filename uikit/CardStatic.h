@@ -1,0 +1,53 @@
+#pragma once
+// A selectable card or tab: a rounded coloured face, a 24 x 24 icon, a title and an optional
+// second line (password protection pane, security and properties dialogs, update dialog).
+#include <QFont>
+#include <QImage>
+#include <QWidget>
+
+#include <optional>
+
+#include "uikit/DrawingHelpers.h"
+
+class CCardStatic : public QWidget {
+    Q_OBJECT
+public:
+    explicit CCardStatic(QWidget* parent = nullptr);
+
+    // Page 0 of the PDF icon at 24 x 24, replacing the previous icon.
+    void SetIcon(const QString& path);
+    void SetSelected(bool selected);
+    bool IsSelected() const { return m_selected; }
+    bool IsHovered() const { return m_hover; }
+    // An empty title shows the window text (windowTitle) instead.
+    void SetTitle(const QString& title);
+    void SetSecondLine(const QString& line);
+    void SetTitleFont(const QFont* font);
+    void SetSecondLineFont(const QFont* font);
+    void SetGroundColor(ColorRef ground);
+    void SetFaceColors(ColorRef hover, ColorRef normal, ColorRef selected);
+    const QImage& Icon() const { return m_icon; }
+
+    // The rectangle the title is vertically centred in.
+    static QRect TitleRect(const QRect& c, int x, bool hasSecondLine);
+    // The rectangle the second line is bottom-aligned in.
+    static QRect SecondLineRect(const QRect& c, int x);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+
+private:
+    QImage m_icon;
+    ColorRef m_ground = 0xF0F0F0;
+    ColorRef m_faceHover = 0xF0F0F0;
+    ColorRef m_faceNormal = 0xF0F0F0;
+    ColorRef m_faceSelected = 0xF0F0F0;
+    QString m_title;
+    QString m_secondLine;
+    std::optional<QFont> m_titleFont;
+    std::optional<QFont> m_secondLineFont;
+    bool m_hover = false;
+    bool m_selected = false;
+};
