@@ -1,0 +1,163 @@
+#pragma once
+// An own-drawn command element: a rectangle in its parent window with an optional state icon
+// (rendered from a PDF icon file), an optional text, hover, pressed, checked and disabled states,
+// an optional drop-down menu and an optional popup window. Elements are laid out and painted by
+// a CUiElementGroup inside windows that are not made of child controls (title bar, tab bar, tool
+// panes); the owner window routes its mouse events to the element under the pointer. A click
+// sends the element's command id to the owner window (or the main window) as a CUiCommandEvent.
+#include <QColor>
+#include <QImage>
+#include <QList>
+#include <QPointer>
+#include <QRect>
+#include <QString>
+#include <QWidget>
+#include <functional>
+
+class CUiElementGroup;
+class QFont;
+class QMenu;
+class QPainter;
+
+// Colours kept as 0x00BBGGRR, as the settings and owners give them; -1 (kNoColor) is "none".
+using UiColorRef = unsigned int;
+constexpr UiColorRef kNoColor = 0xFFFFFFFFu;
+
+class CUiButton {
+public:
+    // Popup flags.
+    static constexpr int kPopupNeverOnHover = 1;
+    static constexpr int kPopupOnHoverWhenChecked = 2;
+    static constexpr int kPopupOnClick = 4;
+    static constexpr int kArrowWidth = 12;
+    static constexpr int kSeparatorHeight = 24;
+
+    // The drop-down menus of elements (their menu ids) are built by the program's frame: it
+    // registers a factory that makes the menu for an id, or null for an id it does not know.
+    using MenuFactory = std::function<QMenu*(int menuId, QWidget* parent)>;
+    static void SetMenuFactory(MenuFactory factory);
+
+    CUiButton();
+    virtual ~CUiButton();
+    CUiButton(const CUiButton&) = delete;
+    CUiButton& operator=(const CUiButton&) = delete;
+
+    // Derived elements with an inner group return it so that owners update its elements too.
+    virtual CUiElementGroup* GetChildGroup();
+    virtual void SetRect(const QRect& rect);
+    virtual void Paint(QPainter& painter);
+    // Texts when not empty; rectangle, windows and id; the icon when iconPath is not empty.
+    virtual void Init(const QString& text, const QString& tooltip, const QRect& rect, QWidget* parent,
+                      QWidget* owner, const QString& iconPath, int commandId);
+    virtual void Measure(int* cx, int* cy, int withText);
+    virtual void OnLButtonDown(int flags);
+    virtual void OnLButtonUp(int flags);
+    virtual void OnMouseEnter();
+    virtual void OnMouseLeave();
+    virtual void ShowMenu(int flags);
+    virtual CUiButton* SetVisible(int shown);
+    // An element with an embedded edit window locks its redrawing here; plain elements do not.
+    virtual void LockRedraw() {}
+    virtual void UnlockRedraw() {}
+
+    void Enable(int enabled);
+    void SetChecked(int checked);
+    // Asks the owner window (or the main window) to enable and check the element.
+    void UpdateCmdUI();
+    void SetDropDownArrow(int on) { m_dropDownArrow = on; }
+    int IsSeparator() const { return m_separator; }
+    int IsVisible() const { return m_shown; }
+    void MeasureText(int* cx, int* cy) const;
+    void GetIconSize(int* cx, int* cy) const;
+    // Left and top edges inside, right and bottom outside.
+    int Contains(const QPoint& point) const;
+    // Renders pages 0-3 of the file at cx × cy into normal, hover, pressed (shown while checked)
+    // and disabled; a file that does not load leaves the previous pictures.
+    void LoadStateIcons(const QString& path, int cx, int cy);
+
+    CUiButton* SetPaddingX(int padding);
+    CUiButton* SetPaddingY(int padding);
+    CUiButton* SetTextColor(UiColorRef colour);
+    CUiButton* SetHoverTextColor(UiColorRef colour);
+    CUiButton* SetPressedTextColor(UiColorRef colour);
+    CUiButton* SetBkColor(UiColorRef colour);
+    CUiButton* SetHoverBkColor(UiColorRef colour);
+    // The font is not owned; it must outlive the element (as a rule a member of the owner).
+    CUiButton* SetFont(const QFont* font);
+    CUiButton* SetSeparator(int separator);
+    CUiButton* SetMenuId(int menuId);
+
+    // Plain accessors for owners and the group.
+    QRect GetRect() const { return m_rect; }
+    int GetCommandId() const { return m_commandId; }
+    QString GetText() const { return m_text; }
+    QString GetTooltip() const { return m_tooltip; }
+    int GetMenuId() const { return m_menuId; }
+    int IsHovered() const { return m_hovered; }
+    int IsPressed() const { return m_pressed; }
+    int IsDisabled() const { return m_disabled; }
+    int IsChecked() const { return m_checked; }
+    void SetCheckable(int checkable) { m_notCheckable = !checkable; }
+    void SetShowText(int show) { m_showText = show; }
+    void SetGap(int gap) { m_gap = gap; }
+    void SetIconSize(int cx, int cy) { m_iconWidth = cx; m_iconHeight = cy; }
+    void SetArrowBitmap(const QImage& arrow) { m_arrow = arrow; }
+    void SetMenuOwnerIsMainWindow(int on) { m_menuOwnerIsMainWindow = on; }
+    void SetMenuRaised(int on) { m_menuRaised = on; }
+    void SetRemovedCommands(const QList<int>& commandIds) { m_removedCommands = commandIds; }
+    void SetPopup(QWidget* popup, int flags);
+    QWidget* GetPopup() const { return m_popup; }
+    // The picture painted for the current state (see StatePicture), or null.
+    const QImage* CurrentIcon() const;
+
+    // The measuring rule, for an icon of iw × ih and a text of tw × th.
+    struct Metrics {
+        int paddingX = 4, paddingY = 4, gap = 2;
+        bool arrow = false;
+    };
+    static QSize MeasureContent(int iw, int ih, int tw, int th, bool withText, const Metrics& metrics);
+    // Which of the four state pictures (0 normal, 1 hover, 2 pressed, 3 disabled) an element
+    // shows: checked → pressed, else disabled, else hover; a missing one falls back to normal.
+    static int StatePicture(bool checked, bool disabled, bool hovered, const bool present[4]);
+    // Where a popup of popupSize goes under an element at anchor (screen coordinates): centred
+    // on the element, one pixel below its bottom edge.
+    static QPoint PopupPosition(const QRect& anchor, const QSize& popupSize);
+
+protected:
+    void Invalidate(int grow) const;
+    QWidget* CommandTarget() const;
+    void SendCommand(int commandId) const;
+    QRect PopupAnchor() const;  // the element rectangle in screen coordinates
+    static void ShowPopupAt(QWidget* popup, const QRect& anchor);
+    void PaintSeparator(QPainter& painter) const;
+    void PaintArrow(QPainter& painter, int textRight, int iconRight, int shift) const;
+
+    int m_menuOwnerIsMainWindow = 1;
+    int m_menuRaised = 0;
+    QRect m_rect;
+    QImage m_states[4];  // normal, hover, pressed, disabled
+    QImage m_arrow;
+    int m_commandId = -1;
+    int m_hovered = 0, m_pressed = 0, m_disabled = 0, m_checked = 0;
+    QPointer<QWidget> m_owner;
+    QPointer<QWidget> m_parent;
+    QString m_text;
+    QString m_tooltip;
+    int m_menuId = -1;
+    int m_separator = 0;
+    int m_notCheckable = 0;
+    QList<int> m_removedCommands;
+    int m_iconWidth = 32, m_iconHeight = 32;
+    UiColorRef m_textColor = 0, m_hoverTextColor = 0, m_pressedTextColor = 0;
+    UiColorRef m_hoverBkColor = kNoColor;
+    UiColorRef m_bkColor = 0xFFFFFF;
+    UiColorRef m_pressedBkColor = kNoColor;
+    const QFont* m_font = nullptr;
+    int m_shown = 1;
+    int m_paddingX = 4, m_paddingY = 4;
+    int m_gap = 2;
+    int m_showText = 1;
+    int m_dropDownArrow = 0;
+    QPointer<QWidget> m_popup;
+    int m_popupFlags = kPopupOnClick;
+};
