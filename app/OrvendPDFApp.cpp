@@ -7,6 +7,10 @@
 
 #include "annotations/AnnotModule.h"
 #include "app/BuiltinModule.h"
+#include "app/services/AppSettings.h"
+#include "app/services/FileTypeRegistration.h"
+#include "app/services/LangService.h"
+#include "app/services/SingleInstance.h"
 #include "document/BaseObjectHandler.h"
 #include "document/HandTool.h"
 #include "document/SelectTextModule.h"
@@ -68,8 +72,10 @@ int COrvendPDFApp::Run(int argc, char** argv)
 bool COrvendPDFApp::InitInstance(const QStringList& arguments)
 {
     m_started = true;
-    if (IsRegisterCommandLine(arguments))
-        return true;  // registration writes the association and ends without a window
+    if (IsRegisterCommandLine(arguments)) {
+        RegisterFileAssociation();
+        return true;  // no main window: the process ends after registering
+    }
 
     Initialize();
     if (PDF_LoadSDK(nullptr) != 0)
@@ -80,16 +86,57 @@ bool COrvendPDFApp::InitInstance(const QStringList& arguments)
     m_account = std::make_unique<CAccountClient>();
     StartAutoLogin();
 
-    if (HasRegisterSwitch(arguments))
+    m_alwaysShowFloatBar = CAppSettings().GetInt(QStringLiteral("ViewHistory"), QStringLiteral("AlwaysShowFloatBar"), 0);
+
+    if (HasRegisterSwitch(arguments)) {
+        RegisterFileAssociation();
+        return false;
+    }
+    if (HandOverToRunningInstance(arguments))
         return false;
 
+    InitLanguage();
     if (!CreateMainFrame())
         return false;
     CreateUiFont();
+    m_viewHistory.Load();
+    m_historyLoaded = true;
 
     m_mainFrame->show();
     StartCountStartup();
     return true;
+}
+
+bool COrvendPDFApp::HandOverToRunningInstance(const QStringList& arguments)
+{
+    m_singleInstance = std::make_unique<CSingleInstance>();
+    if (m_singleInstance->TryHandOver(QStringList{QCoreApplication::applicationFilePath()} + arguments)) {
+        m_anotherInstance = 1;
+        return true;
+    }
+    // When listening fails (a copy started at the same moment won the socket) this copy still
+    // runs; it only cannot receive hand-overs.
+    m_singleInstance->Listen();
+    connect(m_singleInstance.get(), &CSingleInstance::CommandLineReceived, this,
+            &COrvendPDFApp::OnCommandLineHandedOver);
+    return false;
+}
+
+void COrvendPDFApp::OnCommandLineHandedOver(const QString& text)
+{
+    if (!m_mainFrame)
+        return;
+    // Every path handed over opens, not only a single one.
+    const QStringList paths = CSingleInstance::ParseHandOverPaths(text);
+    for (const QString& path : paths)
+        OpenDocumentFile(path);
+    m_mainFrame->BringToFront();
+}
+
+int COrvendPDFApp::RegisterFileAssociation()
+{
+    return RegisterDocumentType(QStringLiteral("OrvendPDF.document"), QStringLiteral(".pdf"),
+                                QCoreApplication::applicationFilePath());
 }
 
 int COrvendPDFApp::ExitInstance()
@@ -100,11 +147,18 @@ int COrvendPDFApp::ExitInstance()
 
     // Windows go before the objects they show.
     m_mainFrame.reset();
+    m_singleInstance.reset();
+    // A copy that ended before loading the history leaves the stored one untouched.
+    if (m_historyLoaded)
+        m_viewHistory.Save();
+    m_historyLoaded = false;
     m_uiFontMade = false;
     // The start-up threads use the account object and the engine: they end before either goes.
     StopStartupThreads();
     m_account.reset();
     Shutdown();
+    // The language tree is an engine object: released before the engine goes.
+    FreeLanguage();
     PDF_UnLoadSDK();
     return 0;
 }
@@ -169,6 +223,10 @@ void COrvendPDFApp::CountStartup()
 {
     if (m_stopCountStartup)
         return;
+    const QString section = QStringLiteral("Startup\\Record");
+    const QString name = QStringLiteral("StartupTimes");
+    CAppSettings settings;
+    settings.WriteInt(section, name, settings.GetInt(section, name, 0) + 1);
 }
 
 void COrvendPDFApp::StopStartupThreads()
@@ -242,6 +300,7 @@ bool COrvendPDFApp::HasRegisterSwitch(const QStringList& arguments)
 void COrvendPDFApp::SetAlwaysShowFloatBar(int show)
 {
     m_alwaysShowFloatBar = show;
+    CAppSettings().WriteInt(QStringLiteral("ViewHistory"), QStringLiteral("AlwaysShowFloatBar"), show);
 }
 
 void COrvendPDFApp::GetDpiScale(float* x, float* y)

@@ -11,10 +11,12 @@
 #include <thread>
 
 #include "app/Host.h"
+#include "app/services/ViewHistoryList.h"
 
 class QApplication;
 class CMainFrame;
 class CAccountClient;
+class CSingleInstance;
 
 class COrvendPDFApp : public QObject, public CHost {
     Q_OBJECT
@@ -33,6 +35,9 @@ public:
     int ExitInstance();
 
     CMainFrame* MainFrame() const { return m_mainFrame.get(); }
+    CViewHistoryList& GetViewHistory() { return m_viewHistory; }
+    // 1 when another copy of the program was running at start-up and took the command line.
+    int IsAnotherInstance() const { return m_anotherInstance; }
     CAccountClient* GetAccount() const { return m_account.get(); }
     const QFont& GetUiFont() const { return m_uiFont; }
     int IsStartupLoginFinished() const { return m_startupLoginFinished.load(); }
@@ -72,10 +77,17 @@ private:
     void AutoLogin();
     void CountStartup();
     bool CreateMainFrame();
+    bool HandOverToRunningInstance(const QStringList& arguments);
+    void OnCommandLineHandedOver(const QString& text);
+    static int RegisterFileAssociation();
 
     std::unique_ptr<QApplication> m_ownedQtApp;
     std::unique_ptr<CMainFrame> m_mainFrame;
     std::unique_ptr<CAccountClient> m_account;
+    std::unique_ptr<CSingleInstance> m_singleInstance;
+    CViewHistoryList m_viewHistory;
+    bool m_historyLoaded = false;
+    int m_anotherInstance = 0;
     QFont m_uiFont;
     bool m_uiFontMade = false;
     float m_dpiScaleX = 1.0f;
