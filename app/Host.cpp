@@ -4,6 +4,7 @@
 
 #include "annotations/IAnnotHandler.h"
 #include "annotations/IAnnotOperation.h"
+#include "app/services/SystemFontList.h"
 #include "document/IDocItem.h"
 #include "editing/IPageObjectHandler.h"
 #include "editing/ITextFormatTarget.h"
@@ -471,5 +472,7 @@ void CHost::SetNewTextFont(int fontIndex)
 
 IFontList* CHost::GetFontList()
 {
-    return m_fontList;
+    if (!m_fontList)
+        m_fontList = CSystemFontList::CreateFromSystem();
+    return m_fontList.get();
 }

@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <array>
+#include <memory>
 
 #include "app/IHost.h"
 #include "engine/EngineTypes.h"
@@ -141,6 +142,7 @@ protected:
     void AdoptDefaultTool(ITool* tool) { m_defaultTool = tool; }
     void AdoptBaseHandler(IObjectHandler* handler) { m_baseHandler = handler; }
     ITool* DefaultTool() const { return m_defaultTool; }
+    void ReleaseFontList() { m_fontList.reset(); }
     IObjectHandler* BaseHandler() const { return m_baseHandler; }
 
 private:
@@ -169,7 +171,8 @@ private:
     ITool* m_currentTool = nullptr;
     ITool* m_defaultTool = nullptr;
     IObjectHandler* m_baseHandler = nullptr;
-    IFontList* m_fontList = nullptr;
+    // Made on the first GetFontList and kept until the host goes.
+    std::unique_ptr<IFontList> m_fontList;
     std::array<int, 29> m_kindColors;
     int m_modeFlags = 0;
 };

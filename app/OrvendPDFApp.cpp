@@ -152,6 +152,7 @@ int COrvendPDFApp::ExitInstance()
     if (m_historyLoaded)
         m_viewHistory.Save();
     m_historyLoaded = false;
+    ReleaseFontList();
     m_uiFontMade = false;
     // The start-up threads use the account object and the engine: they end before either goes.
     StopStartupThreads();

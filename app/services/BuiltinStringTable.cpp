@@ -2,6 +2,8 @@
 
 #include <QFile>
 
+#include <algorithm>
+
 // Resources of a static library are registered explicitly (the linker would drop them).
 static void RegisterBuiltinStringResource()
 {
@@ -68,4 +70,14 @@ QString CBuiltinStringTable::Text(unsigned id) const
 {
     const auto found = m_texts.find(id);
     return found == m_texts.end() ? QString() : found->second;
+}
+
+std::vector<unsigned> CBuiltinStringTable::Ids() const
+{
+    std::vector<unsigned> ids;
+    ids.reserve(m_texts.size());
+    for (const auto& entry : m_texts)
+        ids.push_back(entry.first);
+    std::sort(ids.begin(), ids.end());
+    return ids;
 }

@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <unordered_map>
+#include <vector>
 
 class CBuiltinStringTable {
 public:
@@ -17,6 +18,8 @@ public:
     // The text of id, "" when the table has none.
     QString Text(unsigned id) const;
     size_t Size() const { return m_texts.size(); }
+    // Every id that has a text, ascending.
+    std::vector<unsigned> Ids() const;
 
 private:
     std::unordered_map<unsigned, QString> m_texts;

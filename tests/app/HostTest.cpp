@@ -7,6 +7,7 @@
 #include "annotations/IAnnotHandler.h"
 #include "annotations/IAnnotOperation.h"
 #include "app/Host.h"
+#include "app/services/IFontList.h"
 #include "document/BaseObjectHandler.h"
 #include "document/IDocItem.h"
 
@@ -330,4 +331,13 @@ TEST(Host, ShutdownReleasesModulesAndEmptiesRegistries)
     EXPECT_EQ(host.GetModuleCount(), 0);
     EXPECT_EQ(host.FindTool("T"), nullptr);
     EXPECT_EQ(host.GetCurrentTool(), nullptr);
+}
+
+TEST(Host, FontListIsMadeOnceAndFilledFromTheSystem)
+{
+    CHost host;
+    IFontList* list = host.GetFontList();
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(host.GetFontList(), list);
+    EXPECT_GT(list->GetCount(), 0);
 }
