@@ -4,6 +4,7 @@
 #include <mupdf/pdf.h>
 
 #include <cstring>
+#include <optional>
 
 #include "engine/DocumentImpl.h"
 #include "engine/EngineContext.h"
@@ -42,6 +43,47 @@ void CopyOriginal(fz_context* ctx, pdf_document* doc, fz_output* out)
     for (size_t n; (n = fz_read(ctx, doc->file, chunk, sizeof chunk)) > 0;)
         fz_write_data(ctx, out, chunk, n);
 }
+
+// Writing with other security rewrites the trailer's Encrypt and ID entries in memory, while the
+// document keeps reading its own file with its own key. Putting the entries back keeps the
+// document consistent for the next save.
+class TrailerSecurityGuard {
+public:
+    TrailerSecurityGuard(fz_context* ctx, pdf_document* doc) : m_ctx(ctx), m_doc(doc)
+    {
+        pdf_obj* trailer = pdf_trailer(ctx, doc);
+        m_encrypt = pdf_keep_obj(ctx, pdf_dict_get(ctx, trailer, PDF_NAME(Encrypt)));
+        m_id = pdf_keep_obj(ctx, pdf_dict_get(ctx, trailer, PDF_NAME(ID)));
+    }
+    ~TrailerSecurityGuard()
+    {
+        fz_try(m_ctx)
+        {
+            pdf_obj* trailer = pdf_trailer(m_ctx, m_doc);
+            Restore(trailer, PDF_NAME(Encrypt), m_encrypt);
+            Restore(trailer, PDF_NAME(ID), m_id);
+        }
+        fz_catch(m_ctx) {}
+        pdf_drop_obj(m_ctx, m_encrypt);
+        pdf_drop_obj(m_ctx, m_id);
+    }
+    TrailerSecurityGuard(const TrailerSecurityGuard&) = delete;
+    TrailerSecurityGuard& operator=(const TrailerSecurityGuard&) = delete;
+
+private:
+    void Restore(pdf_obj* trailer, pdf_obj* key, pdf_obj* value)
+    {
+        if (value)
+            pdf_dict_put(m_ctx, trailer, key, value);
+        else
+            pdf_dict_del(m_ctx, trailer, key);
+    }
+
+    fz_context* m_ctx;
+    pdf_document* m_doc;
+    pdf_obj* m_encrypt;
+    pdf_obj* m_id;
+};
 
 }  // namespace
 
@@ -119,6 +161,9 @@ int CreatorImpl::Save(const char* path, IPD_Pause* pause, IPD_SaveProgress* prog
 
     fz_output* out = nullptr;
     fz_var(out);
+    std::optional<TrailerSecurityGuard> guard;
+    if (m_security != Security::Keep)
+        guard.emplace(ctx, doc);
     fz_try(ctx)
     {
         out = output.NewFzOutput(ctx);
@@ -132,8 +177,13 @@ int CreatorImpl::Save(const char* path, IPD_Pause* pause, IPD_SaveProgress* prog
     {
         return output.Cancelled() ? PD_SAVE_CANCELLED : PD_SAVE_WRITE_ERROR;
     }
+    guard.reset();
     if (!output.Commit())
         return output.Cancelled() ? PD_SAVE_CANCELLED : PD_SAVE_FILE_ERROR;
+    if (incremental) {
+        if (!m_document->ReadFromAppendedFile(path))
+            return PD_SAVE_FILE_ERROR;
+    }
     if (m_security == Security::Encrypt)
         m_document->RememberWrittenPasswords(m_ownerPassword, m_userPassword);
     return PD_SAVE_OK;

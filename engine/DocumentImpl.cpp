@@ -120,6 +120,7 @@ int DocumentImpl::CreateNew(float width, float height, int pageCount)
     m_path.clear();
     m_openedWith.clear();
     m_ownerRights = true;
+    m_fileInMemory = false;
     return PD_OK;
 }
 
@@ -192,6 +193,7 @@ void DocumentImpl::Adopt(Opened& opened, const char* path)
     m_path = path;
     m_openedWith = opened.password;
     m_ownerRights = opened.ownerRights;
+    m_fileInMemory = false;
     m_writtenOwnerPassword.clear();
     m_writtenUserPassword.clear();
     RebindPages();
@@ -312,6 +314,46 @@ void DocumentImpl::RebindPages()
     }
 }
 
+void DocumentImpl::ReadFileIntoMemory()
+{
+    // The document reads objects from its file as it needs them; once the file's bytes are in
+    // memory, the file may be replaced or rewritten in place while the document stays whole.
+    fz_context* ctx = ThreadContext();
+    if (!ctx || !m_doc || !m_doc->file || m_fileInMemory)
+        return;
+    fz_buffer* bytes = nullptr;
+    fz_var(bytes);
+    fz_try(ctx)
+    {
+        fz_seek(ctx, m_doc->file, 0, SEEK_SET);
+        bytes = fz_read_all(ctx, m_doc->file, static_cast<size_t>(std::max<int64_t>(m_doc->file_size, 1024)));
+        fz_stream* memory = fz_open_buffer(ctx, bytes);
+        fz_drop_stream(ctx, m_doc->file);
+        m_doc->file = memory;
+        m_fileInMemory = true;
+    }
+    fz_always(ctx) { fz_drop_buffer(ctx, bytes); }
+    fz_catch(ctx) {}
+}
+
+bool DocumentImpl::ReadFromAppendedFile(const char* path)
+{
+    fz_context* ctx = ThreadContext();
+    if (!ctx || !m_doc)
+        return false;
+    fz_try(ctx)
+    {
+        fz_stream* written = fz_open_file(ctx, path);
+        fz_drop_stream(ctx, m_doc->file);
+        m_doc->file = written;
+        fz_seek(ctx, written, 0, SEEK_END);
+        m_doc->file_size = fz_tell(ctx, written);
+        m_fileInMemory = false;
+    }
+    fz_catch(ctx) { return false; }
+    return true;
+}
+
 void DocumentImpl::DropDocument()
 {
     for (PageImpl* page : m_pages)
@@ -325,9 +367,7 @@ void DocumentImpl::DropDocument()
 void DocumentImpl::Close(int keepInMemory)
 {
     if (keepInMemory) {
-        // The document keeps what it has read and reads the rest from the file it opened,
-        // which stays readable even when a save replaces the file at its path. Load(path, 1)
-        // takes up the replacement.
+        ReadFileIntoMemory();
         return;
     }
     DropDocument();

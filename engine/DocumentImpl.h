@@ -35,6 +35,10 @@ public:
     // (Load with reopen) finds the passwords it was written with.
     void RememberWrittenPasswords(const std::string& ownerPassword, const std::string& userPassword);
 
+    // Called by the creator after an incremental save to path: the document's cross-reference
+    // sections now describe that file, so it reads from there. False when it cannot be opened.
+    bool ReadFromAppendedFile(const char* path);
+
     // Pages register themselves so that a reload can move them onto the new file.
     void AttachPage(PageImpl* page);
     void DetachPage(PageImpl* page);
@@ -58,6 +62,7 @@ private:
     void DropDocument();
     void RebindPages();
     std::vector<std::string> ReopenPasswords() const;
+    void ReadFileIntoMemory();
 
     pdf_document* m_doc = nullptr;
     std::string m_path;
@@ -66,6 +71,7 @@ private:
     std::string m_writtenOwnerPassword;
     std::string m_writtenUserPassword;
     bool m_ownerRights = true;
+    bool m_fileInMemory = false;     // let go of the file: its bytes are read from memory
     std::vector<PageImpl*> m_pages;  // live pages, not owned
 };
 

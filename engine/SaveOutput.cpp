@@ -80,6 +80,9 @@ fz_output* SaveOutput::NewFzOutput(fz_context* ctx)
 {
     fz_output* out = fz_new_output(ctx, 64 * 1024, this, Write, nullptr, nullptr);
     out->tell = Tell;
+    out->as_stream = AsStream;
+    out->seek = Seek;
+    out->truncate = Truncate;
     return out;
 }
 
@@ -108,13 +111,40 @@ void SaveOutput::Write(fz_context* ctx, void* state, const void* data, size_t si
     auto* self = static_cast<SaveOutput*>(state);
     if (std::fwrite(data, 1, size, self->m_file) != size)
         fz_throw(ctx, FZ_ERROR_GENERIC, "cannot write the output file");
-    self->m_written += static_cast<int64_t>(size);
+    self->m_written = std::max<int64_t>(self->m_written, ::ftello(self->m_file));
     self->ReportProgress(ctx);
 }
 
-int64_t SaveOutput::Tell(fz_context*, void* state)
+int64_t SaveOutput::Tell(fz_context* ctx, void* state)
 {
-    return static_cast<SaveOutput*>(state)->m_written;
+    const int64_t position = ::ftello(static_cast<SaveOutput*>(state)->m_file);
+    if (position < 0)
+        fz_throw(ctx, FZ_ERROR_GENERIC, "cannot tell in the output file");
+    return position;
+}
+
+void SaveOutput::Seek(fz_context* ctx, void* state, int64_t offset, int whence)
+{
+    if (::fseeko(static_cast<SaveOutput*>(state)->m_file, offset, whence) != 0)
+        fz_throw(ctx, FZ_ERROR_GENERIC, "cannot seek in the output file");
+}
+
+// Cuts the file at the current position.
+void SaveOutput::Truncate(fz_context* ctx, void* state)
+{
+    FILE* file = static_cast<SaveOutput*>(state)->m_file;
+    const off_t position = ::ftello(file);
+    if (position < 0 || std::fflush(file) != 0 || ::ftruncate(::fileno(file), position) != 0)
+        fz_throw(ctx, FZ_ERROR_GENERIC, "cannot truncate the output file");
+}
+
+// An incremental save reads back the bytes written so far (the original file's end).
+fz_stream* SaveOutput::AsStream(fz_context* ctx, void* state)
+{
+    auto* self = static_cast<SaveOutput*>(state);
+    if (std::fflush(self->m_file) != 0)
+        fz_throw(ctx, FZ_ERROR_GENERIC, "cannot write the output file");
+    return fz_open_file(ctx, self->m_tempPath.c_str());
 }
 
 bool SaveOutput::Commit()

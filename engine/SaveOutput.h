@@ -34,13 +34,16 @@ public:
 private:
     static void Write(fz_context* ctx, void* state, const void* data, size_t size);
     static int64_t Tell(fz_context* ctx, void* state);
+    static fz_stream* AsStream(fz_context* ctx, void* state);
+    static void Seek(fz_context* ctx, void* state, int64_t offset, int whence);
+    static void Truncate(fz_context* ctx, void* state);
     void ReportProgress(fz_context* ctx);
     bool AskCancelled(float position);
 
     std::string m_target;
     std::string m_tempPath;
     FILE* m_file = nullptr;
-    int64_t m_written = 0;
+    int64_t m_written = 0;  // the furthest byte written, for the progress
     int64_t m_expected;
     IPD_Pause* m_pause;
     IPD_SaveProgress* m_progress;

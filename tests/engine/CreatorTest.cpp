@@ -1,0 +1,374 @@
+#include <dirent.h>
+
+#include <set>
+
+#include "DocumentTestSupport.h"
+#include "engine/IPD_Pause.h"
+
+namespace orvend::test {
+namespace {
+
+class CreatorTest : public EngineDocumentTest {
+protected:
+    std::set<std::string> FolderEntries() const
+    {
+        std::set<std::string> names;
+        if (DIR* dir = ::opendir(m_dir.c_str())) {
+            while (dirent* entry = ::readdir(dir))
+                if (std::string(entry->d_name) != "." && std::string(entry->d_name) != "..")
+                    names.insert(entry->d_name);
+            ::closedir(dir);
+        }
+        return names;
+    }
+
+    int SaveWith(IPD_Document* document, const std::string& path, int flags,
+                 IPD_Pause* pause = nullptr, IPD_SaveProgress* progress = nullptr)
+    {
+        CreatorPtr creator(PDSDK_NewCreator());
+        EXPECT_EQ(0, creator->Attach(document, flags));
+        return creator->Save(path.c_str(), pause, progress);
+    }
+};
+
+struct CipherCase {
+    const char* name;
+    int cipher;
+    int keyLength;
+};
+
+class CreatorCipher : public CreatorTest, public testing::WithParamInterface<CipherCase> {};
+
+TEST_P(CreatorCipher, EncryptedFileOpensOnlyWithItsPasswordsAndKeepsItsPermissions)
+{
+    const CipherCase& c = GetParam();
+    DocumentPtr document(PDSDK_NewDocument());
+    ASSERT_EQ(0, document->CreateNew(300, 200, 2));
+    // Print and copy allowed; modify, annotate, forms and assembly not.
+    const int permissions = static_cast<int>(0xFFFFF0C0u | 0x4 | 0x10);
+    CreatorPtr creator(PDSDK_NewCreator());
+    ASSERT_EQ(0, creator->Attach(document.get(), PD_CREATE_COMPRESS));
+    creator->ClearSecurity();
+    ASSERT_EQ(0, creator->SetEncryption(permissions, "own\xc3\xa9r", "us\xc3\xa9r", c.cipher,
+                                        c.keyLength, 1));
+    const std::string path = PathIn(std::string(c.name) + ".pdf");
+    ASSERT_EQ(PD_SAVE_OK, creator->Save(path.c_str(), nullptr, nullptr));
+
+    int status = -1;
+    LoadDocument(path, &status);
+    EXPECT_EQ(PD_LOAD_PASSWORD, status);
+    LoadDocument(path, &status, "wrong");
+    EXPECT_EQ(PD_LOAD_PASSWORD, status);
+    DocumentPtr asUser = LoadDocument(path, &status, "us\xc3\xa9r");
+    ASSERT_EQ(PD_LOAD_OK, status);
+    EXPECT_EQ(1, asUser->IsEncrypted());
+    EXPECT_EQ(0, asUser->HasOwnerRights());
+    EXPECT_EQ(permissions, asUser->GetPermissions());
+    EXPECT_EQ(2, asUser->CountPages());
+    DocumentPtr asOwner = LoadDocument(path, &status, "own\xc3\xa9r");
+    ASSERT_EQ(PD_LOAD_OK, status);
+    EXPECT_EQ(1, asOwner->HasOwnerRights());
+
+    EXPECT_EQ(0, RunQpdf({"--check", "--password=us\xc3\xa9r", path}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Ciphers, CreatorCipher,
+                         testing::Values(CipherCase{"rc4_40", PD_CIPHER_RC4, 5},
+                                         CipherCase{"rc4_128", PD_CIPHER_RC4, 16},
+                                         CipherCase{"aes_128", PD_CIPHER_AES, 16},
+                                         CipherCase{"aes_256", PD_CIPHER_AES_256, 32}),
+                         [](const testing::TestParamInfo<CipherCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+TEST_F(CreatorTest, UnusableEncryptionSettingsAreRefused)
+{
+    CreatorPtr creator(PDSDK_NewCreator());
+    EXPECT_NE(0, creator->SetEncryption(-4, "o", "u", PD_CIPHER_AES, 32, 1));
+    EXPECT_NE(0, creator->SetEncryption(-4, "o", "u", PD_CIPHER_AES_256, 16, 1));
+    EXPECT_NE(0, creator->SetEncryption(-4, "o", "u", 0, 16, 1));
+    EXPECT_NE(0, creator->SetEncryption(-4, std::string(200, 'o').c_str(), "u", PD_CIPHER_AES, 16, 1));
+    EXPECT_EQ(0, creator->SetEncryption(-4, nullptr, nullptr, PD_CIPHER_AES, 16, 0));
+}
+
+TEST_F(CreatorTest, ClearSecurityWritesAnUnencryptedCopy)
+{
+    DocumentPtr document(PDSDK_NewDocument());
+    ASSERT_EQ(0, document->CreateNew(100, 100, 1));
+    CreatorPtr creator(PDSDK_NewCreator());
+    creator->Attach(document.get(), 0);
+    ASSERT_EQ(0, creator->SetEncryption(-4, "o", "u", PD_CIPHER_AES, 16, 1));
+    ASSERT_EQ(PD_SAVE_OK, creator->Save(PathIn("enc.pdf").c_str(), nullptr, nullptr));
+    int status = -1;
+    DocumentPtr encrypted = LoadDocument(PathIn("enc.pdf"), &status, "u");
+    ASSERT_EQ(PD_LOAD_OK, status);
+    ASSERT_EQ(1, encrypted->IsEncrypted());
+
+    CreatorPtr clearer(PDSDK_NewCreator());
+    clearer->Attach(encrypted.get(), 0);
+    clearer->ClearSecurity();
+    ASSERT_EQ(PD_SAVE_OK, clearer->Save(PathIn("clear.pdf").c_str(), nullptr, nullptr));
+    DocumentPtr clear = LoadDocument(PathIn("clear.pdf"), &status);
+    ASSERT_EQ(PD_LOAD_OK, status);
+    EXPECT_EQ(0, clear->IsEncrypted());
+    EXPECT_EQ(0, RunQpdf({"--check", PathIn("clear.pdf")}));
+
+    // Without a security call the security the document has is kept.
+    DocumentPtr reloaded = LoadDocument(PathIn("enc.pdf"), &status, "u");
+    CreatorPtr keeper(PDSDK_NewCreator());
+    keeper->Attach(reloaded.get(), 0);
+    ASSERT_EQ(PD_SAVE_OK, keeper->Save(PathIn("kept.pdf").c_str(), nullptr, nullptr));
+    LoadDocument(PathIn("kept.pdf"), &status);
+    EXPECT_EQ(PD_LOAD_PASSWORD, status);
+    LoadDocument(PathIn("kept.pdf"), &status, "u");
+    EXPECT_EQ(PD_LOAD_OK, status);
+}
+
+TEST_F(CreatorTest, IncrementalSaveKeepsTheEarlierBytes)
+{
+    WriteBlankPdf(PathIn("base.pdf"), 2);
+    const std::string before = ReadFileBytes(PathIn("base.pdf"));
+    int status = -1;
+    DocumentPtr document = LoadDocument(PathIn("base.pdf"), &status);
+    ASSERT_EQ(PD_LOAD_OK, status);
+    ASSERT_EQ(0, document->SetModDate("D:20240305090702"));
+
+    ASSERT_EQ(PD_SAVE_OK, SaveWith(document.get(), PathIn("copy.pdf"), PD_CREATE_INCREMENTAL));
+    const std::string copy = ReadFileBytes(PathIn("copy.pdf"));
+    ASSERT_GT(copy.size(), before.size());
+    EXPECT_EQ(before, copy.substr(0, before.size()));
+    EXPECT_NE(std::string::npos, copy.find("D:20240305090702", before.size()));
+    EXPECT_EQ(0, RunQpdf({"--check", PathIn("copy.pdf")}));
+
+    // A second change, saved incrementally onto the document's own file, follows the first.
+    ASSERT_EQ(0, document->SetModDate("D:20250101000000"));
+    ASSERT_EQ(PD_SAVE_OK, SaveWith(document.get(), PathIn("base.pdf"), PD_CREATE_INCREMENTAL));
+    const std::string after = ReadFileBytes(PathIn("base.pdf"));
+    ASSERT_GT(after.size(), copy.size());
+    EXPECT_EQ(copy, after.substr(0, copy.size()));
+    EXPECT_EQ(0, RunQpdf({"--check", PathIn("base.pdf")}));
+    DocumentPtr reread = LoadDocument(PathIn("base.pdf"), &status);
+    ASSERT_EQ(PD_LOAD_OK, status);
+    EXPECT_EQ(2, reread->CountPages());
+}
+
+TEST_F(CreatorTest, WritingEncryptedCopiesLeavesTheOpenDocumentReadable)
+{
+    WriteBlankPdf(PathIn("plain.pdf"), 5);
+    int status = -1;
+    DocumentPtr document = LoadDocument(PathIn("plain.pdf"), &status);
+    ASSERT_EQ(PD_LOAD_OK, status);
+    for (int cipher : {PD_CIPHER_AES_256, PD_CIPHER_RC4}) {
+        CreatorPtr creator(PDSDK_NewCreator());
+        creator->Attach(document.get(), 0);
+        ASSERT_EQ(0, creator->SetEncryption(-4, "o", "u", cipher, cipher == PD_CIPHER_RC4 ? 16 : 32, 1));
+        ASSERT_EQ(PD_SAVE_OK, creator->Save(PathIn("enc.pdf").c_str(), nullptr, nullptr));
+    }
+    // The pages not read yet still come from the plain file, undamaged.
+    EXPECT_EQ(0, document->IsEncrypted());
+    for (int i = 0; i < 5; ++i) {
+        PagePtr page(document->GetPage(i));
+        ASSERT_TRUE(page);
+        EXPECT_FLOAT_EQ(200, page->GetWidth());
+    }
+    ASSERT_EQ(PD_SAVE_OK, SaveWith(document.get(), PathIn("again.pdf"), 0));
+    LoadDocument(PathIn("again.pdf"), &status);
+    EXPECT_EQ(PD_LOAD_OK, status);
+    EXPECT_EQ(0, RunQpdf({"--check", PathIn("again.pdf")}));
+}
+
+TEST_F(CreatorTest, IncrementalSaveCannotChangeSecurityOrStartFromNothing)
+{
+    DocumentPtr fresh(PDSDK_NewDocument());
+    ASSERT_EQ(0, fresh->CreateNew(10, 10, 1));
+    EXPECT_EQ(PD_SAVE_BAD_SETTINGS, SaveWith(fresh.get(), PathIn("x.pdf"), PD_CREATE_INCREMENTAL));
+
+    WriteBlankPdf(PathIn("base.pdf"), 1);
+    int status = -1;
+    DocumentPtr document = LoadDocument(PathIn("base.pdf"), &status);
+    CreatorPtr creator(PDSDK_NewCreator());
+    creator->Attach(document.get(), PD_CREATE_INCREMENTAL);
+    ASSERT_EQ(0, creator->SetEncryption(-4, "o", "u", PD_CIPHER_AES, 16, 1));
+    EXPECT_EQ(PD_SAVE_BAD_SETTINGS, creator->Save(PathIn("y.pdf").c_str(), nullptr, nullptr));
+    EXPECT_EQ((std::set<std::string>{"base.pdf"}), FolderEntries());
+}
+
+TEST_F(CreatorTest, SavingOverTheOpenFileThenTakingItUpAgain)
+{
+    WriteBlankPdf(PathIn("doc.pdf"), 3);
+    int status = -1;
+    DocumentPtr document = LoadDocument(PathIn("doc.pdf"), &status);
+    ASSERT_EQ(PD_LOAD_OK, status);
+    PagePtr page(document->GetPage(2));
+    const int handle = page->GetHandle();
+
+    CreatorPtr creator(PDSDK_NewCreator());
+    creator->Attach(document.get(), PD_CREATE_COMPRESS | PD_CREATE_COMPRESS_RESOURCES);
+    creator->ClearSecurity();
+    ASSERT_EQ(0, creator->SetEncryption(-4, "owner", "user", PD_CIPHER_AES_256, 32, 1));
+    ASSERT_EQ(PD_SAVE_OK, creator->Save(PathIn("doc.pdf").c_str(), nullptr, nullptr));
+    EXPECT_EQ((std::set<std::string>{"doc.pdf"}), FolderEntries());
+
+    // Still usable before it takes the file up again.
+    EXPECT_EQ(3, document->CountPages());
+    EXPECT_EQ(0, page->Parse());
+
+    document->Close(1);
+    ASSERT_EQ(PD_LOAD_OK, document->Load(PathIn("doc.pdf").c_str(), 1));
+    EXPECT_EQ(1, document->IsEncrypted());
+    EXPECT_EQ(1, document->HasOwnerRights());  // taken up with the owner password written
+    EXPECT_EQ(3, document->CountPages());
+    // The page handed out before the save now reads from the new file.
+    EXPECT_EQ(handle, page->GetHandle());
+    EXPECT_EQ(0, page->IsParsed());
+    EXPECT_EQ(0, page->Parse());
+    EXPECT_EQ(0, RunQpdf({"--check", "--password=user", PathIn("doc.pdf")}));
+}
+
+TEST_F(CreatorTest, DocumentStaysUsableAfterCloseWithoutReload)
+{
+    DocumentPtr document(PDSDK_NewDocument());
+    ASSERT_EQ(0, document->CreateNew(100, 100, 2));
+    ASSERT_EQ(PD_SAVE_OK, SaveWith(document.get(), PathIn("a.pdf"), 0));
+    document->Close(1);
+    EXPECT_EQ(2, document->CountPages());
+    PagePtr page(document->GetPage(1));
+    ASSERT_TRUE(page);
+    EXPECT_EQ(0, page->Parse());
+    EXPECT_EQ(PD_SAVE_OK, SaveWith(document.get(), PathIn("b.pdf"), 0));
+}
+
+TEST_F(CreatorTest, FailedReopenKeepsTheDocumentInMemory)
+{
+    WriteBlankPdf(PathIn("doc.pdf"), 2);
+    int status = -1;
+    DocumentPtr document = LoadDocument(PathIn("doc.pdf"), &status);
+    document->Close(1);
+    WriteFileBytes(PathIn("doc.pdf"), "damaged");
+    EXPECT_EQ(PD_LOAD_FORMAT_ERROR, document->Load(PathIn("doc.pdf").c_str(), 1));
+    EXPECT_EQ(2, document->CountPages());
+    EXPECT_EQ(PD_SAVE_OK, SaveWith(document.get(), PathIn("rescued.pdf"), 0));
+}
+
+// Cancels at the report number cancelAt (0 = never) and records what it heard.
+class RecordingProgress final : public IPD_SaveProgress {
+public:
+    explicit RecordingProgress(int cancelAt) : m_cancelAt(cancelAt) {}
+    int IsCancelled() override { return m_cancelled; }
+    void SetRange(float from, float to) override
+    {
+        rangeFrom = from;
+        rangeTo = to;
+    }
+    int SetPosition(float position) override
+    {
+        positions.push_back(position);
+        if (m_cancelAt && static_cast<int>(positions.size()) >= m_cancelAt)
+            m_cancelled = 1;
+        return m_cancelled;
+    }
+    std::vector<float> positions;
+    float rangeFrom = -1, rangeTo = -1;
+
+private:
+    int m_cancelAt;
+    int m_cancelled = 0;
+};
+
+class CountingPause final : public IPD_Pause {
+public:
+    explicit CountingPause(int answer) : m_answer(answer) {}
+    int NeedToPauseNow() override
+    {
+        ++asked;
+        return m_answer;
+    }
+    int asked = 0;
+
+private:
+    int m_answer;
+};
+
+TEST_F(CreatorTest, ProgressRunsFromZeroToAHundred)
+{
+    DocumentPtr document(PDSDK_NewDocument());
+    ASSERT_EQ(0, document->CreateNew(100, 100, 400));
+    RecordingProgress progress(0);
+    ASSERT_EQ(PD_SAVE_OK, SaveWith(document.get(), PathIn("p.pdf"), 0, nullptr, &progress));
+    EXPECT_EQ(0, progress.rangeFrom);
+    EXPECT_EQ(100, progress.rangeTo);
+    ASSERT_GE(progress.positions.size(), 2u);
+    for (size_t i = 1; i < progress.positions.size(); ++i)
+        EXPECT_LE(progress.positions[i - 1], progress.positions[i]);
+    EXPECT_EQ(100, progress.positions.back());
+}
+
+TEST_F(CreatorTest, PauseDecidesWhenProgressIsReported)
+{
+    DocumentPtr document(PDSDK_NewDocument());
+    ASSERT_EQ(0, document->CreateNew(100, 100, 400));
+    CountingPause never(0);
+    RecordingProgress progress(0);
+    ASSERT_EQ(PD_SAVE_OK, SaveWith(document.get(), PathIn("p.pdf"), 0, &never, &progress));
+    EXPECT_GT(never.asked, 0);
+    EXPECT_EQ(std::vector<float>{100}, progress.positions);  // only the completion
+}
+
+struct CancelCase {
+    const char* name;
+    int cancelAt;  // 1 = the first report during writing; 99 = effectively the final report
+};
+
+class CreatorCancel : public CreatorTest, public testing::WithParamInterface<CancelCase> {};
+
+TEST_P(CreatorCancel, LeavesNoOutputAndTheOldFileUntouched)
+{
+    DocumentPtr document(PDSDK_NewDocument());
+    ASSERT_EQ(0, document->CreateNew(100, 100, 400));
+    WriteFileBytes(PathIn("target.pdf"), "old content");
+    RecordingProgress counter(0);
+    ASSERT_EQ(PD_SAVE_OK, SaveWith(document.get(), PathIn("count.pdf"), 0, nullptr, &counter));
+    const int reports = static_cast<int>(counter.positions.size());
+    ASSERT_GE(reports, 2);
+    std::remove(PathIn("count.pdf").c_str());
+
+    RecordingProgress progress(GetParam().cancelAt == 99 ? reports : GetParam().cancelAt);
+    EXPECT_EQ(PD_SAVE_CANCELLED, SaveWith(document.get(), PathIn("target.pdf"), 0, nullptr, &progress));
+    EXPECT_EQ("old content", ReadFileBytes(PathIn("target.pdf")));
+    EXPECT_EQ(PD_SAVE_CANCELLED, SaveWith(document.get(), PathIn("new.pdf"), 0, nullptr, &progress));
+    EXPECT_EQ((std::set<std::string>{"target.pdf"}), FolderEntries());
+}
+
+INSTANTIATE_TEST_SUITE_P(Moments, CreatorCancel,
+                         testing::Values(CancelCase{"first_report", 1}, CancelCase{"last_report", 99}),
+                         [](const testing::TestParamInfo<CancelCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+TEST_F(CreatorTest, FailuresEndInTheirStatus)
+{
+    CreatorPtr unattached(PDSDK_NewCreator());
+    EXPECT_EQ(PD_SAVE_NO_DOCUMENT, unattached->Save(PathIn("a.pdf").c_str(), nullptr, nullptr));
+    DocumentPtr empty(PDSDK_NewDocument());
+    EXPECT_EQ(PD_SAVE_NO_DOCUMENT, SaveWith(empty.get(), PathIn("a.pdf"), 0));
+
+    DocumentPtr document(PDSDK_NewDocument());
+    ASSERT_EQ(0, document->CreateNew(10, 10, 1));
+    EXPECT_EQ(PD_SAVE_FILE_ERROR, SaveWith(document.get(), PathIn("missing/a.pdf"), 0));
+    EXPECT_EQ(PD_SAVE_FILE_ERROR, SaveWith(document.get(), "", 0));
+    EXPECT_TRUE(FolderEntries().empty());
+}
+
+TEST_F(CreatorTest, FlagsProduceFilesQpdfAccepts)
+{
+    DocumentPtr document(PDSDK_NewDocument());
+    ASSERT_EQ(0, document->CreateNew(100, 100, 3));
+    for (int flags : {0, 2, 8, 10, 12, 14}) {
+        const std::string path = PathIn("f" + std::to_string(flags) + ".pdf");
+        ASSERT_EQ(PD_SAVE_OK, SaveWith(document.get(), path, flags)) << flags;
+        EXPECT_EQ(0, RunQpdf({"--check", path})) << flags;
+    }
+}
+
+}  // namespace
+}  // namespace orvend::test
