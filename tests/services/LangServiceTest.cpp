@@ -1,0 +1,281 @@
+#include "services/SettingsFixture.h"
+
+#include "app/services/BuiltinStringTable.h"
+#include "app/services/LangFileKey.h"
+#include "app/services/LangService.h"
+#include "engine/IPD_XmlElement.h"
+#include "engine/PDSDK_Crypto.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <atomic>
+#include <memory>
+#include <thread>
+#include <vector>
+
+namespace {
+
+const QString kLanSection = QStringLiteral("CmnSettings\\Lan");
+
+struct XmlRelease {
+    void operator()(IPD_XmlElement* element) const
+    {
+        if (element)
+            element->Release();
+    }
+};
+using XmlHolder = std::unique_ptr<IPD_XmlElement, XmlRelease>;
+
+QByteArray Encipher(QByteArray bytes, const QString& key)
+{
+    PDSDK_ArcFourCryptBlock(reinterpret_cast<unsigned char*>(bytes.data()), static_cast<int>(bytes.size()),
+                            reinterpret_cast<const char16_t*>(key.utf16()), static_cast<int>(key.size()));
+    return bytes;
+}
+
+QString DefaultKey()
+{
+    return QString::fromUtf16(kDefaultLangFileKey, kDefaultLangFileKeyLength);
+}
+
+// A small English file: 33978 translated, 34135 empty, 33912 with escapes, 12345 only here.
+const char kEnglishXml[] =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+    "<Lang>\n"
+    "  <OrvendPDF><Strings>\n"
+    "    <String id=\"33978\" text=\"Encrypted\"/>\n"
+    "    <String id=\"34135\" text=\"\"/>\n"
+    "    <String id=\"33912\" text=\"A\\tB\\nC\"/>\n"
+    "    <String id=\"34073\" text=\"A\\xB\\tC\"/>\n"
+    "    <String id=\"12345\" text=\"Only in the file\"/>\n"
+    "  </Strings></OrvendPDF>\n"
+    "</Lang>\n";
+
+class LangServiceTest : public SettingsFixture {
+protected:
+    void SetUp() override
+    {
+        SettingsFixture::SetUp();
+        FreeLanguage();
+        m_previousDataDir = qgetenv("ORVEND_DATA_DIR");
+        m_dataDir = QString::fromStdString(orvend::test::MakeScratchDir("data-")) + u'/';
+        qputenv("ORVEND_DATA_DIR", m_dataDir.toUtf8());
+    }
+    void TearDown() override
+    {
+        FreeLanguage();
+        SaveLanguageSetting(0);
+        qputenv("ORVEND_DATA_DIR", m_previousDataDir);
+        SettingsFixture::TearDown();
+    }
+
+    void PutLanguageFile(const QString& code, const QByteArray& bytes)
+    {
+        const QString dir = m_dataDir + QStringLiteral("lang/") + code;
+        ASSERT_TRUE(QDir().mkpath(dir));
+        QFile file(dir + QStringLiteral("/lang_") + code + QStringLiteral(".xml"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+    void PutEnglishFile() { PutLanguageFile(QStringLiteral("en_us"), Encipher(kEnglishXml, DefaultKey())); }
+    static void StoreLanguageId(const char* stored)
+    {
+        CAppSettings().WriteString(kLanSection, QStringLiteral("lang_id"), QString::fromLatin1(stored));
+    }
+    static QString StoredLanguageId() { return CAppSettings().GetString(kLanSection, QStringLiteral("lang_id")); }
+
+    QString m_dataDir;
+
+private:
+    QByteArray m_previousDataDir;
+};
+
+TEST_F(LangServiceTest, BuiltInTextsServeWithoutALanguageFile)
+{
+    EXPECT_EQ(LoadLangString("OrvendPDF", 33978), QStringLiteral("加密"));
+    EXPECT_EQ(LoadLangString("OrvendPDF", 57344), QStringLiteral("OrvendPDF"));
+    EXPECT_EQ(LoadLangString("AnySection", 34171), QStringLiteral("纵向\n横向"));
+    EXPECT_EQ(LoadLangString("OrvendPDF", 34446), QStringLiteral("此文件已被移动或删除。\r\n是否要从最近列表中删除？"));
+    EXPECT_EQ(LoadLangString("OrvendPDF", 12345), QString());
+}
+
+TEST(LangUnescape, OnlyTabAndLineFeedEscapesAreReplaced)
+{
+    const struct {
+        const char* in;
+        const char* out;
+    } cases[] = {
+        {"A\\tB\\nC", "A\tB\nC"}, {"A\\xB\\tC", "A\\xB\\tC"}, {"A\\nB\\xC\\n", "A\nB\\xC\\n"},
+        {"end\\", "end\\"},       {"\\n\\n", "\n\n"},       {"", ""},
+        {"\\\\n", "\\\\n"},      {"no escapes", "no escapes"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(UnescapeLangText(QString::fromLatin1(c.in)), QString::fromLatin1(c.out)) << c.in;
+}
+
+TEST_F(LangServiceTest, StoredIdIsReadUpToTheFirstNonDigit)
+{
+    EXPECT_EQ(GetLanguageSetting(), 0);  // unset
+    const struct {
+        const char* stored;
+        uint16_t id;
+    } cases[] = {{"10d", 10}, {"7", 7}, {"0d", 0}, {"12x34", 12}, {"abc", 0}, {"", 0}, {"99999d", 0}};
+    for (const auto& c : cases) {
+        StoreLanguageId(c.stored);
+        EXPECT_EQ(GetLanguageSetting(), c.id) << c.stored;
+    }
+    SaveLanguageSetting(15);
+    EXPECT_EQ(StoredLanguageId(), QStringLiteral("15d"));
+    EXPECT_EQ(GetCurrentLanguageId(), 15);
+}
+
+TEST_F(LangServiceTest, LanguageTableNamesFileAndFolder)
+{
+    EXPECT_EQ(GetLanguageFileName(10), QStringLiteral("lang_en_us.xml"));
+    EXPECT_EQ(GetLanguageFileName(39), QStringLiteral("lang_en_in.xml"));
+    EXPECT_EQ(GetLanguageFileName(0), QString());
+    EXPECT_EQ(GetLanguageFileName(40), QString());
+    EXPECT_EQ(GetLanguageFilePath(10), m_dataDir + QStringLiteral("lang/en_us/lang_en_us.xml"));
+    EXPECT_EQ(GetLanguageFilePath(99), QString());
+    EXPECT_EQ(GetLanguageFilePath(0), QString());
+    for (uint16_t id = 1; id <= 39; ++id) {
+        const QString name = GetLanguageFileName(id);
+        ASSERT_TRUE(name.startsWith(QStringLiteral("lang_")) && name.endsWith(QStringLiteral(".xml"))) << id;
+        const QString code = name.mid(5, name.size() - 9);
+        EXPECT_EQ(GetLanguageFilePath(id), m_dataDir + QStringLiteral("lang/") + code + u'/' + name) << id;
+    }
+}
+
+TEST_F(LangServiceTest, StoredEnglishLoadsTheEnglishFile)
+{
+    PutEnglishFile();
+    StoreLanguageId("10d");
+    InitLanguage();
+    EXPECT_EQ(GetCurrentLanguageId(), 10);
+    EXPECT_EQ(StoredLanguageId(), QStringLiteral("10d"));
+    EXPECT_EQ(LoadLangString("OrvendPDF", 33978), QStringLiteral("Encrypted"));
+    EXPECT_EQ(LoadLangString("orvendpdf", 33978), QStringLiteral("Encrypted"));  // section ignores case
+    EXPECT_EQ(LoadLangString("OrvendPDF", 12345), QStringLiteral("Only in the file"));
+}
+
+TEST_F(LangServiceTest, UnknownOrMissingLanguageFallsBackAndStoresZero)
+{
+    for (const char* stored : {"99d", "15d", "0d"}) {  // not in the table; no German file; none
+        PutEnglishFile();
+        StoreLanguageId(stored);
+        InitLanguage();
+        EXPECT_EQ(GetCurrentLanguageId(), 0) << stored;
+        EXPECT_EQ(StoredLanguageId(), QStringLiteral("0d")) << stored;
+        EXPECT_EQ(LoadLangString("OrvendPDF", 33978), QStringLiteral("加密")) << stored;
+    }
+}
+
+TEST_F(LangServiceTest, SwitchingToAMissingFileDropsTheEarlierLanguage)
+{
+    PutEnglishFile();
+    LoadLanguage(10);
+    ASSERT_EQ(LoadLangString("OrvendPDF", 33978), QStringLiteral("Encrypted"));
+    LoadLanguage(15);
+    EXPECT_EQ(GetCurrentLanguageId(), 0);
+    EXPECT_EQ(LoadLangString("OrvendPDF", 33978), QStringLiteral("加密"));
+}
+
+TEST_F(LangServiceTest, EachMissingLevelFallsBackToTheBuiltInText)
+{
+    PutEnglishFile();
+    LoadLanguage(10);
+    EXPECT_EQ(LoadLangString("OrvendPDF", 34135), LoadLangString("Nowhere", 34135));  // empty text
+    EXPECT_EQ(LoadLangString("OrvendPDF", 34135), QStringLiteral("此文档受保护。请使用权限密码重新打开它后启用打印或编辑。"));
+    EXPECT_EQ(LoadLangString("OrvendPDF", 33949), QStringLiteral("合并PDF"));      // id not in file
+    EXPECT_EQ(LoadLangString("NoSuchSection", 33978), QStringLiteral("加密"));     // section missing
+    EXPECT_EQ(LoadLangString("OrvendPDF", 54321), QString());                    // in neither
+    EXPECT_EQ(LoadLangString("OrvendPDF", 33912), QStringLiteral("A\tB\nC"));
+    EXPECT_EQ(LoadLangString("OrvendPDF", 34073), QStringLiteral("A\\xB\\tC"));
+
+    XmlHolder noStrings(PDSDK_ParseXmlFromBuf("<L><OrvendPDF><Other/></OrvendPDF></L>", 38));
+    ASSERT_TRUE(noStrings);
+    EXPECT_EQ(LookupLangText(noStrings.get(), "OrvendPDF", "Strings", QStringLiteral("1")), QString());
+    EXPECT_EQ(LookupLangText(nullptr, "OrvendPDF", "Strings", QStringLiteral("1")), QString());
+    EXPECT_EQ(FindXmlChildByTag(nullptr, "x"), nullptr);
+    EXPECT_EQ(FindXmlChildById(nullptr, QStringLiteral("1")), nullptr);
+}
+
+TEST_F(LangServiceTest, UnreadableFilesGiveNoTree)
+{
+    const QString path = m_dataDir + QStringLiteral("lang/en_us/lang_en_us.xml");
+    EXPECT_EQ(LoadLanguageXml(path), nullptr);  // missing
+    PutLanguageFile(QStringLiteral("en_us"), QByteArray());
+    EXPECT_EQ(LoadLanguageXml(path), nullptr);  // empty
+    PutLanguageFile(QStringLiteral("en_us"), QByteArray(kEnglishXml));
+    EXPECT_EQ(LoadLanguageXml(path), nullptr);  // not enciphered: garbage once deciphered
+    PutLanguageFile(QStringLiteral("en_us"), Encipher("<Lang><OrvendPDF>", DefaultKey()));
+    EXPECT_EQ(LoadLanguageXml(path), nullptr);  // malformed
+    PutEnglishFile();
+    XmlHolder root(LoadLanguageXml(path));
+    EXPECT_NE(root, nullptr);
+}
+
+TEST_F(LangServiceTest, KeyComesFromTheSettings)
+{
+    const QString otherKey = QStringLiteral("AnotherKey4567");
+    PutLanguageFile(QStringLiteral("en_us"), Encipher(kEnglishXml, otherKey));
+    const QString path = GetLanguageFilePath(10);
+    EXPECT_EQ(LoadLanguageXml(path), nullptr);
+    CAppSettings().WriteString(kLanSection, QStringLiteral("lang_key"), otherKey);
+    XmlHolder root(LoadLanguageXml(path));
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(LookupLangText(root.get(), "OrvendPDF", "Strings", QStringLiteral("33978")), QStringLiteral("Encrypted"));
+}
+
+TEST_F(LangServiceTest, WorkerThreadsReadTextsWhileTheLanguageChanges)
+{
+    PutEnglishFile();
+    LoadLanguage(10);
+    std::atomic<int> wrong{0};
+    std::vector<std::thread> workers;
+    for (int t = 0; t < 6; ++t) {
+        workers.emplace_back([&wrong] {
+            for (int i = 0; i < 2000; ++i) {
+                const QString text = LoadLangString("OrvendPDF", 33978);
+                if (text != QStringLiteral("Encrypted") && text != QStringLiteral("加密"))
+                    ++wrong;
+                if (LoadLangString("OrvendPDF", 33949) != QStringLiteral("合并PDF"))
+                    ++wrong;
+            }
+        });
+    }
+    // Replacing the tree while workers read must be safe too.
+    for (int i = 0; i < 20; ++i) {
+        FreeLanguage();
+        LoadLanguage(10);
+    }
+    for (std::thread& worker : workers)
+        worker.join();
+    EXPECT_EQ(wrong.load(), 0);
+}
+
+// The files the build makes from resources/lang: both decipher with the default key, and
+// English has a non-empty text for every id of the built-in table.
+TEST_F(LangServiceTest, ShippedLanguageFilesCoverTheBuiltInTable)
+{
+    const QString built = QStringLiteral(ORVEND_BINARY_DIR "/share/orvendpdf/lang/");
+    XmlHolder english(LoadLanguageXml(built + QStringLiteral("en_us/lang_en_us.xml")));
+    XmlHolder chinese(LoadLanguageXml(built + QStringLiteral("zh_cn/lang_zh_cn.xml")));
+    ASSERT_NE(english, nullptr);
+    ASSERT_NE(chinese, nullptr);
+    const CBuiltinStringTable& table = CBuiltinStringTable::Instance();
+    ASSERT_GT(table.Size(), 500u);
+    for (unsigned id : table.Ids()) {
+        const QString key = QString::number(id);
+        EXPECT_FALSE(LookupLangText(english.get(), "OrvendPDF", "Strings", key).isEmpty()) << id;
+        // The Chinese file repeats the built-in texts (its only escapes are tab and line feed).
+        QString builtIn = table.Text(id);
+        builtIn.remove(u'\r');
+        EXPECT_EQ(LookupLangText(chinese.get(), "OrvendPDF", "Strings", key), builtIn) << id;
+    }
+    EXPECT_EQ(LookupLangText(english.get(), "OrvPDFEdt", "Strings", QStringLiteral("142")), QStringLiteral("Left"));
+}
+
+}  // namespace
