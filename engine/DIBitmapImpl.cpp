@@ -26,17 +26,20 @@ uint32_t EffectiveClearColor(uint32_t argb, bool hasAlpha)
     return argb;
 }
 
-void FillPixels(uint8_t* pixels, size_t count, const PremultipliedColor& color)
+// Clearing is part of every page render, so it goes at memory speed: one memset when the four
+// bytes are equal (white, transparent), else one row filled and copied down.
+void FillPixels(uint8_t* pixels, int width, int height, const PremultipliedColor& color)
 {
-    const uint8_t pattern[4] = {color.b, color.g, color.r, color.a};
-    uint32_t word;
-    std::memcpy(&word, pattern, 4);
-    if (word == 0) {
-        std::memset(pixels, 0, count * 4);
+    const size_t rowBytes = static_cast<size_t>(width) * 4;
+    if (color.b == color.g && color.g == color.r && color.r == color.a) {
+        std::memset(pixels, color.a, rowBytes * height);
         return;
     }
-    auto* out = reinterpret_cast<uint32_t*>(pixels);
-    std::fill(out, out + count, word);
+    const uint8_t pattern[4] = {color.b, color.g, color.r, color.a};
+    for (int x = 0; x < width; ++x)
+        std::memcpy(pixels + x * 4, pattern, 4);
+    for (int y = 1; y < height; ++y)
+        std::memcpy(pixels + y * rowBytes, pixels, rowBytes);
 }
 
 }  // namespace
@@ -74,7 +77,7 @@ void DIBitmapImpl::Release() { delete this; }
 void DIBitmapImpl::Clear(uint32_t argb)
 {
     const uint32_t color = EffectiveClearColor(argb, HasAlpha());
-    FillPixels(m_pixels.get(), static_cast<size_t>(m_width) * m_height, Premultiply(color, color >> 24));
+    FillPixels(m_pixels.get(), m_width, m_height, Premultiply(color, color >> 24));
 }
 
 void DIBitmapImpl::KeepOpaque()
