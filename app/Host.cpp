@@ -470,6 +470,11 @@ void CHost::SetNewTextFont(int fontIndex)
     Notify(m_textFormatTargets, [&](ITextFormatTarget* t) { t->SetNewTextFont(fontIndex); });
 }
 
+void CHost::ReleaseFontList()
+{
+    m_fontList.reset();
+}
+
 IFontList* CHost::GetFontList()
 {
     if (!m_fontList)

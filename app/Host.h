@@ -142,7 +142,7 @@ protected:
     void AdoptDefaultTool(ITool* tool) { m_defaultTool = tool; }
     void AdoptBaseHandler(IObjectHandler* handler) { m_baseHandler = handler; }
     ITool* DefaultTool() const { return m_defaultTool; }
-    void ReleaseFontList() { m_fontList.reset(); }
+    void ReleaseFontList();
     IObjectHandler* BaseHandler() const { return m_baseHandler; }
 
 private:

@@ -4,6 +4,7 @@
 
 #include <QHash>
 #include <cmath>
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -41,9 +42,10 @@ QStringList LanguagesOf(FcPattern* pattern)
 }
 
 // The face that stands for its family: upright, weight nearest to regular.
-int Distance(const FontDescription& face)
+int Distance(const ReportedFace& face)
 {
-    return std::abs(face.weight - 400) + (face.italic ? 1000 : 0);
+    return std::abs(face.description.weight - 400) + (face.description.italic ? 1000 : 0) +
+           std::abs(face.width - FC_WIDTH_NORMAL) * 10;
 }
 
 ReportedFace FaceOf(FcPattern* pattern)
@@ -53,6 +55,7 @@ ReportedFace FaceOf(FcPattern* pattern)
     const int weight = IntOf(pattern, FC_WEIGHT, FC_WEIGHT_REGULAR);
     face.description.weight = FcWeightToOpenType(weight);
     face.description.italic = IntOf(pattern, FC_SLANT, FC_SLANT_ROMAN) != FC_SLANT_ROMAN;
+    face.width = IntOf(pattern, FC_WIDTH, FC_WIDTH_NORMAL);
     face.description.pitchAndFamily = IntOf(pattern, FC_SPACING, FC_PROPORTIONAL) >= FC_MONO ? 1 : 2;
     face.description.charSet = CFontconfigCatalog::CharsetForLanguages(LanguagesOf(pattern));
     FcBool outline = FcFalse;
@@ -146,7 +149,7 @@ std::vector<ReportedFace> CFontconfigCatalog::EnumerateFaces()
     if (!FcInit())
         return faces;
     PatternPtr all(FcPatternCreate());
-    FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, FC_WEIGHT, FC_SLANT, FC_SPACING, FC_POSTSCRIPT_NAME, FC_LANG,
+    FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, FC_WEIGHT, FC_SLANT, FC_WIDTH, FC_SPACING, FC_POSTSCRIPT_NAME, FC_LANG,
                                             FC_OUTLINE, nullptr);
     FcFontSet* set = FcFontList(nullptr, all.get(), objects);
     FcObjectSetDestroy(objects);
@@ -162,7 +165,7 @@ std::vector<ReportedFace> CFontconfigCatalog::EnumerateFaces()
         if (known == byFamily.constEnd()) {
             byFamily.insert(key, faces.size());
             faces.push_back(face);
-        } else if (Distance(face.description) < Distance(faces[*known].description)) {
+        } else if (Distance(face) < Distance(faces[*known])) {
             faces[*known] = face;
         }
     }
@@ -175,13 +178,20 @@ QStringList CFontconfigCatalog::SubstituteFamilies(const QString& faceName)
     QStringList substitutes;
     if (faceName.isEmpty() || !FcInit())
         return substitutes;
+    const char* pattern = WindowsFacePattern(faceName);
+    // A Chinese, Japanese or Korean face needs a face of its script; fontconfig's rules would
+    // also offer Latin faces of a similar style, which lack the glyphs.
+    if (pattern && std::strstr(pattern, ":lang=")) {
+        const QString best = BestMatchFamily(pattern);
+        return best.isEmpty() ? substitutes : QStringList{best};
+    }
     // What fontconfig adds for any unknown name is its general fall-back, not a stand-in.
     const QStringList fallback = FamiliesAfterSubstitution(QStringLiteral("orvend-no-such-face"));
     for (const QString& family : FamiliesAfterSubstitution(faceName)) {
         if (family.compare(faceName, Qt::CaseInsensitive) != 0 && !fallback.contains(family, Qt::CaseInsensitive))
             substitutes << family;
     }
-    if (const char* pattern = WindowsFacePattern(faceName)) {
+    if (pattern) {
         const QString best = BestMatchFamily(pattern);
         if (!best.isEmpty())
             substitutes << best;

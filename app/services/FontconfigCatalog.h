@@ -10,6 +10,7 @@
 struct ReportedFace {
     FontDescription description;
     QString postScriptName;
+    int width = 100;  // fontconfig width; the normal width stands for its family
 };
 
 class CFontconfigCatalog {
