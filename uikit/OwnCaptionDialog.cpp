@@ -1,0 +1,152 @@
+#include "uikit/OwnCaptionDialog.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QWindow>
+
+#include "uikit/GdiShapes.h"
+
+namespace {
+const QColor kBand(240, 240, 240);
+const QColor kOutline(0xCC, 0xCC, 0xCC);
+const QColor kCloseBox(0xF0, 0xF0, 0xF0);
+const QColor kCloseBoxHot(255, 98, 98);
+const QColor kCross(88, 88, 88);
+const QColor kCrossHot(225, 225, 225);
+constexpr int kCloseSize = 32;
+}  // namespace
+
+COwnCaptionDialog::COwnCaptionDialog(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
+{
+    setMouseTracking(true);
+    // Children lay out inside the client area below the caption band.
+    setContentsMargins(kFrameWidth, kCaptionHeight, kFrameWidth, kFrameWidth);
+}
+
+QRect COwnCaptionDialog::CloseBoxRect(const QSize& windowSize, int captionHeight, int frameWidth)
+{
+    const int right = windowSize.width();
+    QRect box(QPoint(right - 52, 0), QPoint(right - 20 - 1, kCloseSize - 1));
+    const int down = (captionHeight + 2 * frameWidth - kCloseSize) / 2;
+    if (down > 0)
+        box.translate(0, down);
+    return box;
+}
+
+COwnCaptionDialog::HitArea COwnCaptionDialog::HitTest(const QPoint& point) const
+{
+    if (CloseRect().contains(point))
+        return HitArea::Close;
+    if (contentsRect().contains(point))
+        return HitArea::Client;
+    if (point.y() < kCaptionHeight && point.y() >= kFrameWidth && point.x() >= kFrameWidth &&
+        point.x() < width() - kFrameWidth)
+        return HitArea::Caption;
+    return HitArea::Border;
+}
+
+void COwnCaptionDialog::resizeEvent(QResizeEvent* event)
+{
+    QDialog::resizeEvent(event);
+    // Rounded window corners: a 5 × 5 corner ellipse over the window plus one pixel.
+    setMask(QRegion(GdiShapes::RoundRectPath(QRect(0, 0, width() + 1, height() + 1), 5, 5)
+                        .toFillPolygon()
+                        .toPolygon()));
+}
+
+void COwnCaptionDialog::paintEvent(QPaintEvent* event)
+{
+    QDialog::paintEvent(event);
+    QPainter painter(this);
+    PaintCaption(painter);
+}
+
+void COwnCaptionDialog::PaintCaption(QPainter& painter)
+{
+    const QRect window = rect();
+    painter.save();
+    painter.setClipRegion(QRegion(window).subtracted(QRegion(contentsRect())));
+    painter.fillRect(window, kBand);
+
+    painter.setFont(m_hasTitleFont ? m_titleFont : font());
+    painter.setPen(Qt::black);
+    const QRect titleRect(QPoint(m_titleLeft, kFrameWidth), QPoint(window.right(), kFrameWidth + kCaptionHeight - 1));
+    painter.drawText(titleRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, windowTitle());
+
+    GdiShapes::OutlineRoundRect(painter, window, 6, 6, kOutline);
+
+    const QRect close = CloseRect();
+    const QColor boxColour = m_closeHot ? kCloseBoxHot : kCloseBox;
+    GdiShapes::FillRoundRegion(painter, close, 6, 6, boxColour);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF cross = QRectF(close.adjusted(8, 8, -8 + 1, -8 + 1));
+    painter.setPen(QPen(m_closeHot ? kCrossHot : kCross, 2));
+    painter.drawLine(cross.topLeft(), cross.bottomRight());
+    painter.drawLine(cross.bottomLeft(), cross.topRight());
+    painter.restore();
+}
+
+void COwnCaptionDialog::SetCloseHot(bool hot)
+{
+    if (m_closeHot == hot)
+        return;
+    m_closeHot = hot;
+    update(CloseRect());
+}
+
+void COwnCaptionDialog::mousePressEvent(QMouseEvent* event)
+{
+    const QPoint point = event->position().toPoint();
+    const HitArea area = HitTest(point);
+    if (event->button() != Qt::LeftButton || area == HitArea::Client || area == HitArea::Close) {
+        QDialog::mousePressEvent(event);
+        return;
+    }
+    m_pressed = true;
+    if (area == HitArea::Caption) {
+        QWindow* handle = windowHandle();
+        if (!handle || !handle->startSystemMove()) {
+            m_dragging = true;
+            m_dragOffset = event->globalPosition().toPoint() - pos();
+        }
+    }
+}
+
+void COwnCaptionDialog::mouseMoveEvent(QMouseEvent* event)
+{
+    if (m_dragging) {
+        move(event->globalPosition().toPoint() - m_dragOffset);
+        return;
+    }
+    SetCloseHot(CloseRect().contains(event->position().toPoint()));
+    QDialog::mouseMoveEvent(event);
+}
+
+void COwnCaptionDialog::mouseReleaseEvent(QMouseEvent* event)
+{
+    const bool overClose = event->button() == Qt::LeftButton && CloseRect().contains(event->position().toPoint());
+    m_pressed = false;
+    m_dragging = false;
+    if (overClose) {
+        close();
+        return;
+    }
+    QDialog::mouseReleaseEvent(event);
+}
+
+void COwnCaptionDialog::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    // A double click on the caption neither maximises nor restores.
+    if (HitTest(event->position().toPoint()) != HitArea::Client)
+        return;
+    QDialog::mouseDoubleClickEvent(event);
+}
+
+void COwnCaptionDialog::leaveEvent(QEvent* event)
+{
+    QDialog::leaveEvent(event);
+    m_pressed = false;
+    SetCloseHot(false);
+}

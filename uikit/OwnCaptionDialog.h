@@ -1,0 +1,53 @@
+#pragma once
+// A dialog that draws its own caption and frame instead of the desktop's: a light grey caption
+// band 50 pixels high with the title at the left and a rounded close box at the right, a thin
+// grey outline and rounded corners. The caption moves the dialog; releasing the pointer over the
+// close box closes it; a double click on the caption changes nothing.
+#include <QDialog>
+#include <QFont>
+
+class COwnCaptionDialog : public QDialog {
+    Q_OBJECT
+public:
+    static constexpr int kCaptionHeight = 50;
+    static constexpr int kFrameWidth = 4;
+    static constexpr int kTitleLeft = 32;
+
+    enum class HitArea { Client, Caption, Close, Border };
+
+    explicit COwnCaptionDialog(QWidget* parent = nullptr);
+
+    // Where the title starts (the rename dialog starts it at 12).
+    void SetTitleLeft(int x) { m_titleLeft = x; update(); }
+    void SetTitleFont(const QFont& font) { m_titleFont = font; m_hasTitleFont = true; update(); }
+
+    bool IsCloseHot() const { return m_closeHot; }
+    bool IsPressed() const { return m_pressed; }
+
+    // The close box in window coordinates for a window of this size.
+    static QRect CloseBoxRect(const QSize& windowSize, int captionHeight, int frameWidth);
+    HitArea HitTest(const QPoint& point) const;
+    QRect CloseRect() const { return CloseBoxRect(size(), kCaptionHeight, kFrameWidth); }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+
+private:
+    void SetCloseHot(bool hot);
+    void PaintCaption(QPainter& painter);
+
+    int m_titleLeft = kTitleLeft;
+    QFont m_titleFont;
+    bool m_hasTitleFont = false;
+    bool m_pressed = false;
+    bool m_closeHot = false;
+    // Fallback move when the window system does not move the window itself.
+    bool m_dragging = false;
+    QPoint m_dragOffset;
+};
