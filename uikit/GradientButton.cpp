@@ -151,7 +151,8 @@ void CGradientButton::DrawFaceOutline(QPainter& painter, const QRect& face)
 
 void CGradientButton::keyPressEvent(QKeyEvent* event)
 {
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && hasFocus()) {
+    // Keys reach the button only while it has the focus.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         click();
         event->accept();
         return;
