@@ -1,0 +1,120 @@
+// Fuzz entry: one input is one file handed to the engine as a document and as an image.
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include <mupdf/fitz.h>
+
+#include "engine/EngineContext.h"
+#include "engine/PDSDK.h"
+#include "engine/PageImpl.h"
+
+namespace {
+
+// Enough pages to reach page-tree and resource sharing faults, few enough to stay fast.
+constexpr int kMaxPages = 8;
+constexpr int kIconSize = 48;
+
+struct Releaser {
+    template <typename T>
+    void operator()(T* object) const { object->Release(); }
+    void operator()(IPD_Document* document) const { PDSDK_ReleaseDocument(document); }
+};
+template <typename T>
+using Holder = std::unique_ptr<T, Releaser>;
+
+class StepPause : public IPD_Pause {
+public:
+    int NeedToPauseNow() override { return 1; }
+};
+
+// The input as a file the engine can open by path, held in memory.
+class MemoryFile {
+public:
+    MemoryFile(const uint8_t* data, size_t size) : m_fd(memfd_create("fuzz-input", 0))
+    {
+        size_t written = 0;
+        while (m_fd >= 0 && written < size) {
+            const ssize_t n = write(m_fd, data + written, size - written);
+            if (n <= 0)
+                break;
+            written += static_cast<size_t>(n);
+        }
+    }
+    ~MemoryFile()
+    {
+        if (m_fd >= 0)
+            close(m_fd);
+    }
+    bool Ok() const { return m_fd >= 0; }
+    std::string Path() const { return "/proc/self/fd/" + std::to_string(m_fd); }
+
+private:
+    int m_fd;
+};
+
+void ExtractText(IPD_Page* page)
+{
+    fz_context* ctx = orvend::engine::ThreadContext();
+    fz_page* fzPage = orvend::engine::PageImpl::From(page)->FzPage();
+    if (!ctx || !fzPage)
+        return;
+    fz_stext_page* text = nullptr;
+    fz_var(text);
+    fz_try(ctx) { text = fz_new_stext_page_from_page(ctx, fzPage, nullptr); }
+    fz_always(ctx) { fz_drop_stext_page(ctx, text); }
+    fz_catch(ctx) {}
+}
+
+void RenderPage(IPD_Page* page, int rotation)
+{
+    Holder<IPD_Matrix> matrix(PDSDK_NewMatrix(1, 0, 0, 1, 0, 0));
+    if (page->GetDisplayMatrix(matrix.get(), 0, 0, kIconSize, kIconSize, rotation) != 0)
+        return;
+    Holder<IPD_DIBitmap> bitmap(PDSDK_NewDIBitmap(PD_BITMAP_ARGB, kIconSize, kIconSize));
+    bitmap->Clear(0xFFFFFF);
+    Holder<IPD_RenderContext> context(PDSDK_NewRenderContext());
+    context->AppendPage(page, matrix.get());
+    context->Render(bitmap.get(), nullptr);
+
+    Holder<IPD_RasterDevice> device(PDSDK_CreateRasterDevice());
+    device->Attach(bitmap.get());
+    Holder<IPD_ProgressiveRenderer> renderer(PDSDK_NewProgressiveRenderer());
+    StepPause pause;
+    int status = renderer->StartOnBitmap(context.get(), device.get(), nullptr, &pause);
+    while (status == PD_PROGRESS_TOBECONTINUED)
+        status = renderer->Continue(&pause);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static const bool loaded = PDF_LoadSDK(nullptr) == 0;
+    if (!loaded)
+        return 0;
+    MemoryFile file(data, size);
+    if (!file.Ok())
+        return 0;
+    Holder<IPD_DIBitmap> image(PDSDK_LoadDIBitmap(file.Path().c_str()));
+
+    Holder<IPD_Document> document(PDSDK_NewDocument());
+    if (!document || document->Load(file.Path().c_str(), 0) != 0)
+        return 0;
+    const int pages = std::min(document->CountPages(), kMaxPages);
+    for (int i = 0; i < pages; ++i) {
+        Holder<IPD_Page> page(document->GetPage(i));
+        if (!page)
+            continue;
+        RenderPage(page.get(), i % 4);
+        page->Parse();
+        RenderPage(page.get(), 0);
+        ExtractText(page.get());
+    }
+    return 0;
+}
