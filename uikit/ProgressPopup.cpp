@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QScreen>
+#include <QWindow>
 
 #include "uikit/GdiShapes.h"
 #include "uikit/GradientProgressBar.h"
@@ -50,7 +51,22 @@ CProgressPopup::CProgressPopup(QWidget* owner, const QString& title, bool smooth
     CreateParts(smooth);
     ApplyLayout();
     PlaceAtAnchor();
+    KeepAboveOwner();
     ShowPopup();
+}
+
+void CProgressPopup::KeepAboveOwner()
+{
+    // The popup is no child of its owner (so the owner's state never spreads to it), but the
+    // window system keeps it stacked above the owner's window.
+    if (!m_owner)
+        return;
+    QWidget* ownerWindow = m_owner->window();
+    if (!ownerWindow->windowHandle())
+        return;
+    winId();
+    if (QWindow* handle = windowHandle())
+        handle->setTransientParent(ownerWindow->windowHandle());
 }
 
 CProgressPopup::~CProgressPopup()

@@ -79,6 +79,7 @@ private:
     void CreateParts(bool smooth);
     void ApplyLayout();
     void PlaceAtAnchor();
+    void KeepAboveOwner();
     void ShowPopup();
     void Cancel();
     QWidget* Anchor() const;

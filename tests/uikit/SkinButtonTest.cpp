@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <gtest/gtest.h>
 
+#include "tests/uikit/TestIconFiles.h"
 #include "uikit/SkinButton.h"
 
 namespace {
@@ -96,6 +97,37 @@ TEST(SkinButtonTest, SpinTurnsFortyDegreesAStepAndNineStepsATurn)
     EXPECT_EQ(button.Angle(), 0);
     button.StopSpin();
     EXPECT_FALSE(button.IsSpinning());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SkinButtonPictureTest, SpinningButtonDrawsTheBusyIconLeftOfItsText)
+{
+    orvend::test::LoadEngineOnce();
+    QWidget window;
+    auto* button = new CSkinButton(QStringLiteral("Sign in"), &window);
+    button->SetBkColors(CSkinButton::kSecondaryBkNormal, CSkinButton::kSecondaryBkHover,
+                        CSkinButton::kSecondaryBkDisabled);
+    button->SetTextColors(CSkinButton::kSecondaryText, CSkinButton::kSecondaryText, CSkinButton::kSecondaryText);
+    button->resize(200, 40);
+    button->SetIconPath(orvend::test::BuiltSkinDir() + QStringLiteral("Loading_Mini.pdf"));
+    const int textWidth = button->fontMetrics().horizontalAdvance(button->text());
+    const QRect icon = CSkinButton::SpinIconRect(button->size(), textWidth);
+    auto differing = [&](const QImage& image) {
+        int count = 0;
+        for (int y = icon.top(); y <= icon.bottom(); ++y)
+            for (int x = icon.left(); x <= icon.right(); ++x)
+                if (image.pixel(x, y) != qRgb(247, 247, 247))
+                    ++count;
+        return count;
+    };
+    EXPECT_EQ(differing(button->grab().toImage()), 0);
+    button->StartSpin(300);
+    EXPECT_GT(differing(button->grab().toImage()), 10);
+    button->StopSpin();
+    EXPECT_EQ(differing(button->grab().toImage()), 0);
 }
 
 }  // namespace
