@@ -1,0 +1,46 @@
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
+#include "uikit/TipWnd.h"
+
+TEST(TipWndTest, AnchorPlacement)
+{
+    const QSize size(60, 32);
+    struct Case {
+        int anchor;
+        QPoint topLeft;
+    } cases[] = {{0, {100, 34}}, {1, {70, 50}}, {2, {40, 34}}, {3, {70, 18}}, {7, {100, 50}}};
+    for (const Case& c : cases)
+        EXPECT_EQ(CTipWnd::TopLeftFor(100, 50, c.anchor, size), c.topLeft) << c.anchor;
+}
+
+TEST(TipWndTest, ShowsAtThePointAndHidesAfterItsTime)
+{
+    QWidget parent;
+    parent.resize(300, 200);
+    parent.show();
+    CTipWnd tip(QStringLiteral("已复制"), &parent);
+    EXPECT_FALSE(tip.isVisible());
+    tip.resize(60, 32);
+    tip.ShowAt(100, 50, 1, 200);
+    EXPECT_EQ(tip.pos(), QPoint(70, 50));
+    EXPECT_TRUE(tip.isVisible());
+    const QImage image = tip.grab().toImage();
+    EXPECT_EQ(image.pixelColor(1, 1), QColor(Qt::black));
+    QElapsedTimer clock;
+    clock.start();
+    while (tip.isVisible() && clock.elapsed() < 3000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_FALSE(tip.isVisible());
+    EXPECT_GE(clock.elapsed(), 150);
+}
+
+TEST(TipWndTest, SizeIsTheTextPlusEight)
+{
+    CTipWnd tip(QStringLiteral("copied"));
+    EXPECT_GT(tip.width(), 8);
+    EXPECT_GT(tip.height(), 8);
+    EXPECT_FALSE(tip.isVisible());
+}
