@@ -89,10 +89,10 @@ CMyComboBox::~CMyComboBox() = default;
 
 int CMyComboBox::SetCurSel(int index)
 {
-    const int previous = currentIndex();
     setCurrentIndex(index);
     update();
-    return previous;
+    // As the platform's selection call answers: the index now selected, or −1.
+    return index >= 0 && currentIndex() == index ? index : -1;
 }
 
 void CMyComboBox::SetBackground(const QImage* background, int alpha)

@@ -26,7 +26,7 @@ public:
     // The id carried by the notifications (the dialog control id of the original design).
     void SetControlId(int id) { m_controlId = id; }
     int ControlId() const { return m_controlId; }
-    // Selects an item (−1 for none) and repaints; returns the previous current index.
+    // Selects an item (−1 for none) and repaints; returns the selected index, or −1.
     int SetCurSel(int index);
     // The picture behind the box and the constant alpha of translucent painting (above 10 turns it on).
     void SetBackground(const QImage* background, int alpha);

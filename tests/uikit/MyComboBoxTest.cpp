@@ -92,6 +92,8 @@ TEST(MyComboBoxTest, ChoosingAnItemPostsOneNoticeWithTheControlId)
     EXPECT_EQ(combo.CurrentText(), QStringLiteral("12"));
     combo.OnSelectionChange(-1);
     EXPECT_TRUE(combo.CurrentText().isEmpty());
+    EXPECT_EQ(combo.SetCurSel(1), 1);
+    EXPECT_EQ(combo.SetCurSel(9), -1);
 }
 
 TEST(MyComboBoxTest, KeyboardSelectionChangeNotifies)
