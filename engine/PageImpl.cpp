@@ -114,7 +114,9 @@ float PageImpl::GetHeight()
     return fz_is_empty_rect(box) ? 0.0f : box.y1 - box.y0;
 }
 
-int PageImpl::GetRotation()
+int PageImpl::GetRotation() { return Rotation(); }
+
+int PageImpl::Rotation() const
 {
     fz_context* ctx = ThreadContext();
     if (!ctx || !m_page)
@@ -168,7 +170,7 @@ fz_matrix PageImpl::DisplayMatrix(int left, int top, int width, int height, int 
     const fz_rect box = VisibleBox();
     if (fz_is_empty_rect(box) || width <= 0 || height <= 0)
         return fz_identity;
-    const int turns = NormalisedQuarterTurns(const_cast<PageImpl*>(this)->GetRotation() + rotation);
+    const int turns = NormalisedQuarterTurns(Rotation() + rotation);
     // Page space (y up) to a top-left origin with y down, then the clockwise turn.
     fz_matrix m = fz_concat(fz_translate(-box.x0, -box.y1), fz_scale(1, -1));
     m = fz_concat(m, fz_rotate(90.0f * static_cast<float>(turns)));

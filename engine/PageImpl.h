@@ -55,6 +55,7 @@ public:
 
 private:
     fz_rect VisibleBox() const;
+    int Rotation() const;
     void DropContent();
 
     DocumentImpl* m_document;
