@@ -86,6 +86,11 @@ CPopupListItem* CPopupListDlg::GetItem(int index) const
     return (index >= 0 && index < GetCount()) ? m_items[size_t(index)].item : nullptr;
 }
 
+void CPopupListDlg::SetOwnerBox(CDropDownBox* box)
+{
+    m_ownerBox = box;
+}
+
 int CPopupListDlg::DoModal()
 {
     const int result = exec();

@@ -40,7 +40,7 @@ public:
     void SetItemHeight(int height) { m_itemHeight = height; }
     void SetBkColor(ColorRef colour) { m_background = colour; }
     ColorRef GetBkColor() const { return m_background; }
-    void SetOwnerBox(CDropDownBox* box) { m_ownerBox = box; }
+    void SetOwnerBox(CDropDownBox* box);
     void SetAnchor(const QPoint& screenPoint) { m_anchor = screenPoint; }
     void SetDropUp(bool dropUp) { m_dropUp = dropUp; }
     const QFont& ListFont() const { return m_font; }
