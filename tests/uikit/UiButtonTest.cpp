@@ -1,11 +1,14 @@
 #include "uikit/UiButton.h"
 
 #include "TestIconFiles.h"
+#include "WidgetEvents.h"
 #include "common/TestEnvironment.h"
 #include "uikit/UiCommandEvent.h"
 #include "uikit/UiCommandUpdateEvent.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QTimer>
 #include <QFont>
 #include <QImage>
 #include <QMenu>
@@ -17,6 +20,7 @@
 namespace {
 
 using orvend::test::IconPageColor;
+using orvend::test::SendKey;
 
 // The window that owns elements: records the commands it receives and answers update queries.
 class OwnerWindow : public QWidget {
@@ -306,6 +310,40 @@ TEST(UiButtonMouse, DropDownOpensItsMenuOnThePressAndSendsNothingOnTheRelease)
     EXPECT_EQ(menusAsked, std::vector<int>{577});
     element.OnLButtonUp(0);
     EXPECT_TRUE(owner.commands.empty());
+    CUiButton::SetMenuFactory(nullptr);
+}
+
+TEST(UiButtonMouse, DropDownMenuLeavesOutRemovedCommandsAndSendsTheChosenOne)
+{
+    OwnerWindow owner;
+    owner.resize(300, 200);
+    owner.show();
+    CUiButton::SetMenuFactory([](int, QWidget* parent) {
+        auto* menu = new QMenu(parent);
+        for (int id : {33010, 33011, 33012})
+            menu->addAction(QString::number(id))->setData(id);
+        return menu;
+    });
+    CUiButton element;
+    element.Init("File", {}, QRect(20, 30, 40, 20), &owner, &owner, {}, 34001);
+    element.SetMenuId(577);
+    element.SetMenuOwnerIsMainWindow(0);
+    element.SetRemovedCommands({33011});
+    QStringList shown;
+    QPoint shownAt;
+    QTimer::singleShot(0, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(menu, nullptr);
+        for (QAction* action : menu->actions())
+            shown.append(action->text());
+        shownAt = menu->pos();
+        menu->setActiveAction(menu->actions().last());
+        SendKey(menu, Qt::Key_Return);
+    });
+    element.OnLButtonDown(0);
+    EXPECT_EQ(shown, QStringList({"33010", "33012"}));
+    EXPECT_EQ(shownAt, owner.mapToGlobal(QPoint(20, 50)));  // under the element's left edge
+    EXPECT_EQ(owner.commands, std::vector<int>{33012});
     CUiButton::SetMenuFactory(nullptr);
 }
 
