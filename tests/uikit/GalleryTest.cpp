@@ -5,6 +5,7 @@
 #include "WidgetEvents.h"
 
 #include "uikit/CardStatic.h"
+#include "uikit/ColorDotElement.h"
 #include "uikit/ColorPickerPopup.h"
 #include "uikit/ColorSwatchButton.h"
 #include "uikit/DrawingHelpers.h"
@@ -280,6 +281,36 @@ Row ElementKitRow()
             apply(element);
         QImage image(group.GetRect().adjusted(-4, -4, 4, 4).size(), QImage::Format_ARGB32_Premultiplied);
         image.fill(Qt::white);
+        QPainter painter(&image);
+        group.Paint(painter);
+        painter.end();
+        row.cells.append({state, image});
+    }
+    return row;
+}
+
+Row ColorDotRow()
+{
+    Row row{"CColorDotElement", {}};
+    QWidget owner;
+    const QList<QPair<QString, std::function<void(CColorDotElement*)>>> states = {
+        {"normal", nullptr},
+        {"hover", [](CColorDotElement* e) { e->OnMouseEnter(); }},
+        {"checked", [](CColorDotElement* e) { e->SetChecked(1); }},
+        {"outline", [](CColorDotElement* e) { e->SetColor(0xFFFFFF); e->SetOutline(true); }},
+        {"no colour", [](CColorDotElement* e) { e->SetNoColor(true); }},
+    };
+    for (const auto& [state, apply] : states) {
+        CUiElementGroup group(&owner, CUiElementGroup::kRow);
+        auto* dot = new CColorDotElement();
+        dot->Init({}, {}, QRect(), &owner, &owner, {}, 1);
+        dot->SetColor(0x3C14DC);
+        group.Add(dot);
+        group.Layout();
+        if (apply)
+            apply(dot);
+        QImage image(group.GetRect().size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(QColor(0xF0, 0xF0, 0xF0));
         QPainter painter(&image);
         group.Paint(painter);
         painter.end();
@@ -656,6 +687,7 @@ QList<Row> Rows()
     rows.append(SpinnerTurnRow());
     rows.append(DrawingHelpersRow());
     rows.append(ElementKitRow());
+    rows.append(ColorDotRow());
     rows.append(StateIconRow());
     rows.append(PageNavRow());
     rows += SkinButtonRows();
