@@ -93,7 +93,8 @@ public:
 
     // Sets the zoom mode; the factor is used by PD_ZOOM_CUSTOM only (the fit modes compute
     // theirs, and keep recomputing it when the window or the layout changes). The view point
-    // (x, y) stays over the same place of the document; −1, −1 keeps the window's centre.
+    // (x, y) stays over the same place of the document; −1, −1 keeps the place at the middle of
+    // the window's top edge (so a page shown from its top stays shown from its top).
     // relayout 0 only records the zoom until the next UpdateLayout. Unknown modes are ignored.
     // The factor is kept within 0.01 … 256.
     virtual void SetZoom(int mode, float zoom, int x, int y, int relayout) = 0;

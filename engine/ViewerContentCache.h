@@ -1,0 +1,57 @@
+#pragma once
+// Internal to the engine: the recorded content (MuPDF display lists) of the pages the viewer
+// draws, made on the UI thread, which is the only thread that touches the document, and then
+// drawn by the render workers without it. Holds at most kLimit pages, least recently used out.
+#include <mupdf/fitz.h>
+
+#include <cstdint>
+#include <unordered_map>
+
+class IPD_Page;
+
+namespace orvend::engine {
+
+struct PageContent {
+    fz_display_list* list = nullptr;  // kept reference
+    // MuPDF's page space to the page as shown (view rotation applied) on a 1 × 1 square; scale
+    // by the page rectangle's size for pixels.
+    fz_matrix toUnit = fz_identity;
+    int rotation = 0;                 // the view rotation toUnit was made for
+    const IPD_Page* page = nullptr;   // the host's page object it was recorded from (identity)
+    const fz_display_list* parsed = nullptr;  // the page's own parsed content it shares, or null
+};
+
+class ViewerContentCache {
+public:
+    static constexpr size_t kLimit = 32;
+
+    ViewerContentCache() = default;
+    ~ViewerContentCache();
+    ViewerContentCache(const ViewerContentCache&) = delete;
+    ViewerContentCache& operator=(const ViewerContentCache&) = delete;
+
+    // The content of the page index, recorded from page when missing or made for another view
+    // rotation. Shares the page's parsed content when it has some. Null when page is null or
+    // cannot be read.
+    const PageContent* Get(int pageIndex, IPD_Page* page, int viewRotation);
+    bool Has(int pageIndex) const { return m_entries.count(pageIndex) != 0; }
+    // False when the page object is another one than the content was recorded from, or its
+    // parsed content was replaced since (an edit).
+    bool IsCurrent(int pageIndex, IPD_Page* page) const;
+    void Drop(int pageIndex);
+    void Clear();
+    size_t Count() const { return m_entries.size(); }
+
+private:
+    struct Entry {
+        PageContent content;
+        uint64_t lastUse = 0;
+    };
+    bool Record(IPD_Page* page, int viewRotation, PageContent* out) const;
+    void DropOldest();
+
+    std::unordered_map<int, Entry> m_entries;
+    uint64_t m_uses = 0;
+};
+
+}  // namespace orvend::engine

@@ -1,0 +1,818 @@
+#include "engine/ViewerImpl.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <thread>
+
+#include "engine/DIBitmapImpl.h"
+#include "engine/EngineContext.h"
+#include "engine/IPD_Document.h"
+#include "engine/IPD_ViewerHost.h"
+#include "engine/ViewerPageSizes.h"
+#include "engine/ViewerRenderWorkers.h"
+
+namespace orvend::engine {
+namespace {
+
+bool IsFitMode(int mode)
+{
+    return mode == PD_ZOOM_FIT_PAGE || mode == PD_ZOOM_FIT_WIDTH || mode == PD_ZOOM_FIT_HEIGHT ||
+           mode == PD_ZOOM_FIT_WINDOW;
+}
+
+bool IsKnownZoomMode(int mode) { return mode == PD_ZOOM_CUSTOM || mode == PD_ZOOM_ACTUAL_SIZE || IsFitMode(mode); }
+
+float ClampZoom(double zoom)
+{
+    if (!(zoom > 0))  // also NaN
+        return 1.0f;
+    return static_cast<float>(std::clamp(zoom, double(ViewerImpl::kMinZoom), double(ViewerImpl::kMaxZoom)));
+}
+
+int ToInt(int64_t value)
+{
+    return static_cast<int>(std::clamp<int64_t>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+
+PixelRect ToPixelRect(int64_t left, int64_t top, int64_t right, int64_t bottom)
+{
+    return PixelRect{ToInt(left), ToInt(top), ToInt(right), ToInt(bottom)};
+}
+
+int WorkerCount()
+{
+    const unsigned cores = std::thread::hardware_concurrency();
+    return std::clamp(static_cast<int>(cores) - 1, 1, 4);
+}
+
+}  // namespace
+
+ViewerImpl::ViewerImpl() = default;
+
+ViewerImpl::~ViewerImpl()
+{
+    m_workers.reset();  // joins the workers before the content they draw goes
+    m_contents.Clear();
+    if (m_backBuffer)
+        m_backBuffer->Release();
+}
+
+void ViewerImpl::Release() { delete this; }
+
+// ---- settings -------------------------------------------------------------------------------
+
+bool ViewerImpl::IsSinglePageLayout() const
+{
+    return !m_thumbnails && (m_layoutMode == PD_LAYOUT_SINGLE_PAGE || m_layoutMode == PD_LAYOUT_FACING);
+}
+
+LayoutSettings ViewerImpl::Settings() const
+{
+    LayoutSettings settings;
+    settings.mode = m_layoutMode;
+    settings.thumbnails = m_thumbnails;
+    settings.viewRotation = m_rotation;
+    settings.scaleX = ScaleX();
+    settings.scaleY = ScaleY();
+    settings.gap = m_gap;
+    settings.margin = m_margin;
+    settings.clientWidth = m_clientWidth;
+    settings.shownPage = m_shownPage;
+    return settings;
+}
+
+float ViewerImpl::FitZoomNow(int mode) const
+{
+    const double zoom = ViewerLayout::FitZoom(m_pages, Settings(), mode, m_clientHeight, m_dpiX, m_dpiY);
+    return zoom > 0 ? ClampZoom(zoom) : m_zoom;
+}
+
+void ViewerImpl::SetHost(IPD_ViewerHost* host, int thumbnailMode)
+{
+    m_host = host;
+    m_thumbnails = thumbnailMode != 0;
+    ++m_generation;
+    m_tiles.Clear();
+    m_contents.Clear();
+    m_visible.clear();
+    m_scrollX = m_scrollY = 0;
+    m_shownPage = 0;
+    ReadPages();
+    Relayout(nullptr);
+}
+
+void ViewerImpl::ReadPages()
+{
+    IPD_Document* document = m_host ? m_host->GetDocument() : nullptr;
+    m_pages = ViewerPageSizes::Read(document);
+    m_versions.assign(m_pages.size(), 0);
+    m_shownPage = std::clamp(m_shownPage, 0, std::max(0, static_cast<int>(m_pages.size()) - 1));
+}
+
+void ViewerImpl::SetClientSize(int width, int height)
+{
+    const Anchor anchor = TopCentreAnchor();
+    m_clientWidth = std::max(0, width);
+    m_clientHeight = std::max(0, height);
+    Relayout(&anchor);
+}
+
+void ViewerImpl::SetDeviceOptions(int dpiX, int dpiY, const PD_ViewerOptions* options)
+{
+    const Anchor anchor = TopCentreAnchor();
+    m_dpiX = dpiX > 0 ? dpiX : 96;
+    m_dpiY = dpiY > 0 ? dpiY : 96;
+    const PD_ViewerOptions chosen = options ? *options : PD_ViewerOptions{};
+    if (chosen.layoutMode >= PD_LAYOUT_SINGLE_PAGE && chosen.layoutMode <= PD_LAYOUT_CONTINUOUS_FACING) {
+        m_layoutMode = chosen.layoutMode;
+        m_layoutFlag = chosen.layoutFlag;
+    }
+    m_rotation = ((chosen.rotation % 4) + 4) % 4;
+    m_zoom = ClampZoom(chosen.zoom);
+    m_zoomMode = PD_ZOOM_CUSTOM;
+    m_gap = std::max(0, chosen.pageGap);
+    m_margin = std::max(0, chosen.margin);
+    Relayout(&anchor);
+}
+
+void ViewerImpl::SetZoom(int mode, float zoom, int x, int y, int relayout)
+{
+    if (!IsKnownZoomMode(mode))
+        return;
+    const Anchor anchor = (x == -1 && y == -1) ? TopCentreAnchor() : CaptureAnchor(x, y);
+    m_zoomMode = mode;
+    if (mode == PD_ZOOM_CUSTOM)
+        m_zoom = ClampZoom(zoom);
+    else if (mode == PD_ZOOM_ACTUAL_SIZE)
+        m_zoom = 1.0f;
+    if (!relayout) {
+        m_layoutDirty = true;  // fit zooms are computed when the layout is made
+        return;
+    }
+    Relayout(&anchor);
+}
+
+float ViewerImpl::GetFitZoom(int mode)
+{
+    if (IsFitMode(mode))
+        return FitZoomNow(mode);
+    return mode == PD_ZOOM_ACTUAL_SIZE ? 1.0f : m_zoom;
+}
+
+void ViewerImpl::SetPageLayout(int mode, int flag)
+{
+    if (mode < PD_LAYOUT_SINGLE_PAGE || mode > PD_LAYOUT_CONTINUOUS_FACING)
+        return;
+    const Anchor anchor = TopCentreAnchor();
+    m_layoutMode = mode;
+    m_layoutFlag = flag;
+    Relayout(&anchor);
+}
+
+void ViewerImpl::GetPageLayout(int* mode, int* flag)
+{
+    if (mode)
+        *mode = m_layoutMode;
+    if (flag)
+        *flag = m_layoutFlag;
+}
+
+void ViewerImpl::SetRotation(int quarterTurns)
+{
+    const Anchor anchor = TopCentreAnchor();
+    m_rotation = ((quarterTurns % 4) + 4) % 4;
+    Relayout(&anchor);
+}
+
+// ---- layout and scrolling -------------------------------------------------------------------
+
+void ViewerImpl::Relayout(const Anchor* anchor)
+{
+    if (IsFitMode(m_zoomMode))
+        m_zoom = FitZoomNow(m_zoomMode);
+    if (IsSinglePageLayout() && anchor && anchor->page >= 0)
+        m_shownPage = anchor->page;
+    m_layoutDirty = false;
+    m_layout.Build(m_pages, Settings());
+    if (anchor && anchor->page >= 0 && anchor->page < m_layout.PageCount())
+        RestoreAnchor(*anchor);
+    else
+        SetScroll(m_scrollX, m_scrollY);
+    ViewChanged();
+}
+
+ViewerImpl::Anchor ViewerImpl::CaptureAnchor(int viewX, int viewY) const
+{
+    Anchor anchor;
+    anchor.viewX = viewX;
+    anchor.viewY = viewY;
+    const DocArea view = ViewArea();
+    const int64_t docX = view.left + viewX, docY = view.top + viewY;
+    // The page nearest the point among those in view (by vertical, then horizontal distance).
+    int64_t best = std::numeric_limits<int64_t>::max();
+    for (int page : m_layout.PagesIn(view.left, view.top, view.right, view.bottom)) {
+        const DocRect rect = m_layout.PageRect(page);
+        const int64_t dy = docY < rect.top ? rect.top - docY : (docY >= rect.bottom ? docY - rect.bottom + 1 : 0);
+        const int64_t dx = docX < rect.left ? rect.left - docX : (docX >= rect.right ? docX - rect.right + 1 : 0);
+        const int64_t distance = dy * 65536 + std::min<int64_t>(dx, 65535);
+        if (distance < best) {
+            best = distance;
+            anchor.page = page;
+            anchor.fx = double(docX - rect.left) / double(rect.right - rect.left);
+            anchor.fy = double(docY - rect.top) / double(rect.bottom - rect.top);
+        }
+    }
+    if (anchor.page < 0 && IsSinglePageLayout() && !m_pages.empty())
+        anchor.page = m_shownPage;  // nothing in view (no window yet): stay on the page shown
+    return anchor;
+}
+
+void ViewerImpl::RestoreAnchor(const Anchor& anchor)
+{
+    const DocRect rect = m_layout.PageRect(anchor.page);
+    if (rect.IsEmpty()) {
+        SetScroll(m_scrollX, m_scrollY);
+        return;
+    }
+    const double docX = rect.left + anchor.fx * double(rect.right - rect.left);
+    const double docY = rect.top + anchor.fy * double(rect.bottom - rect.top);
+    SetScroll(std::llround(docX) + OriginX() - anchor.viewX, std::llround(docY) + OriginY() - anchor.viewY);
+}
+
+int64_t ViewerImpl::OriginX() const { return std::max<int64_t>(0, (m_clientWidth - m_layout.Width()) / 2); }
+
+int64_t ViewerImpl::OriginY() const { return std::max<int64_t>(0, (m_clientHeight - m_layout.Height()) / 2); }
+
+ViewerImpl::DocArea ViewerImpl::ViewArea() const
+{
+    const int64_t left = m_scrollX - OriginX(), top = m_scrollY - OriginY();
+    return DocArea{left, top, left + m_clientWidth, top + m_clientHeight};
+}
+
+void ViewerImpl::SetScroll(int64_t x, int64_t y)
+{
+    const int64_t maxX = std::max<int64_t>(0, m_layout.Width() - m_clientWidth);
+    const int64_t maxY = std::max<int64_t>(0, m_layout.Height() - m_clientHeight);
+    m_scrollX = std::clamp<int64_t>(x, 0, std::min<int64_t>(maxX, std::numeric_limits<int>::max()));
+    m_scrollY = std::clamp<int64_t>(y, 0, std::min<int64_t>(maxY, std::numeric_limits<int>::max()));
+}
+
+void ViewerImpl::GetDocumentSize(int* width, int* height)
+{
+    if (width)
+        *width = ToInt(m_layout.Width());
+    if (height)
+        *height = ToInt(m_layout.Height());
+}
+
+void ViewerImpl::SetScrollX(int x)
+{
+    const int64_t before = m_scrollX;
+    SetScroll(x, m_scrollY);
+    if (m_scrollX != before)
+        ViewChanged();
+}
+
+void ViewerImpl::SetScrollY(int y)
+{
+    const int64_t before = m_scrollY;
+    SetScroll(m_scrollX, y);
+    if (m_scrollY != before)
+        ViewChanged();
+}
+
+void ViewerImpl::ScrollBy(int dx, int dy, int flag)
+{
+    const int64_t maxY = std::max<int64_t>(0, m_layout.Height() - m_clientHeight);
+    // Scrolling on from the end of the page (pair) shown turns to the next or previous one.
+    if (IsSinglePageLayout() && flag == 0 && dy != 0) {
+        if (dy > 0 && m_scrollY >= maxY && TurnPage(+1))
+            return;
+        if (dy < 0 && m_scrollY <= 0 && TurnPage(-1))
+            return;
+    }
+    const int64_t beforeX = m_scrollX, beforeY = m_scrollY;
+    SetScroll(m_scrollX + dx, m_scrollY + dy);
+    if (m_scrollX != beforeX || m_scrollY != beforeY)
+        ViewChanged();
+}
+
+bool ViewerImpl::TurnPage(int direction)
+{
+    const int perRow = m_layout.PagesPerRow();
+    const int target = m_layout.FirstPageOfRow(m_shownPage) + direction * perRow;
+    if (target < 0 || target >= static_cast<int>(m_pages.size()))
+        return false;
+    m_shownPage = target;
+    m_layout.Build(m_pages, Settings());
+    // Forwards the new page shows from its top, backwards from its bottom.
+    SetScroll(m_scrollX, direction > 0 ? 0 : std::numeric_limits<int64_t>::max());
+    ViewChanged();
+    return true;
+}
+
+int ViewerImpl::GetPageRect(PixelRect* out, int pageIndex, int flag)
+{
+    if (!out)
+        return PD_ERROR;
+    *out = PixelRect{};
+    if (!m_layout.IsLaidOut(pageIndex))
+        return PD_ERROR;
+    const DocRect rect = m_layout.PageRect(pageIndex);
+    if (flag == 1) {
+        *out = ToPixelRect(rect.left, rect.top, rect.right, rect.bottom);
+        return PD_OK;
+    }
+    const DocArea view = ViewArea();
+    *out = ToPixelRect(rect.left - view.left, rect.top - view.top, rect.right - view.left, rect.bottom - view.top);
+    return PD_OK;
+}
+
+int ViewerImpl::GetPageBounds(PixelRect* out, int pageIndex)
+{
+    if (!out)
+        return PD_ERROR;
+    *out = PixelRect{};
+    if (!m_layout.IsLaidOut(pageIndex))
+        return PD_ERROR;
+    const DocRect rect = m_layout.Bounds(pageIndex);
+    const DocArea view = ViewArea();
+    *out = ToPixelRect(rect.left - view.left, rect.top - view.top, rect.right - view.left, rect.bottom - view.top);
+    return PD_OK;
+}
+
+int ViewerImpl::GetFlowDirection()
+{
+    if (m_layout.PageCount() == 0)
+        return PD_FLOW_NONE;
+    return m_layout.PagesPerRow() > 1 ? PD_FLOW_HORIZONTAL : PD_FLOW_VERTICAL;
+}
+
+void ViewerImpl::ViewChanged()
+{
+    UpdateVisibility();
+    m_composeNeeded = true;
+    m_prefetch = false;
+    StartTimers();
+}
+
+void ViewerImpl::UpdateVisibility()
+{
+    const DocArea view = ViewArea();
+    std::vector<int> now;
+    if (m_clientWidth > 0 && m_clientHeight > 0)
+        now = m_layout.PagesIn(view.left, view.top, view.right, view.bottom);
+    std::vector<int> gone, came;
+    std::set_difference(m_visible.begin(), m_visible.end(), now.begin(), now.end(), std::back_inserter(gone));
+    std::set_difference(now.begin(), now.end(), m_visible.begin(), m_visible.end(), std::back_inserter(came));
+    m_visible = std::move(now);
+    if (!m_host)
+        return;
+    for (int page : gone)
+        m_host->OnPageVisibilityChanged(page, 0);
+    for (int page : came)
+        m_host->OnPageVisibilityChanged(page, 1);
+}
+
+// ---- navigation -----------------------------------------------------------------------------
+
+void ViewerImpl::ShowPage(int page, bool keepX, double dx, double dy)
+{
+    if (IsSinglePageLayout() && !m_layout.IsLaidOut(page)) {
+        m_shownPage = page;
+        m_layout.Build(m_pages, Settings());
+    }
+    const DocRect rect = m_layout.PageRect(page);
+    const int64_t x = keepX ? m_scrollX : std::llround(rect.left + dx) + OriginX();
+    SetScroll(x, std::llround(rect.top + dy) + OriginY());
+    ViewChanged();
+}
+
+void ViewerImpl::GoToPage(int pageIndex, int flag)
+{
+    if (pageIndex < 0 || pageIndex >= m_layout.PageCount())
+        return;
+    if (flag == 1)
+        m_history.Record(CurrentPlace());
+    ShowPage(pageIndex, true, 0, 0);
+}
+
+void ViewerImpl::GoToPagePosition(int pageIndex, float x, float y)
+{
+    if (pageIndex < 0 || pageIndex >= m_layout.PageCount())
+        return;
+    m_history.Record(CurrentPlace());
+    ShowPage(pageIndex, false, x * ScaleX(), y * ScaleY());
+}
+
+bool ViewerImpl::PagePointToDoc(int page, float x, float y, double* docX, double* docY) const
+{
+    const DocRect rect = m_layout.PageRect(page);
+    if (rect.IsEmpty())
+        return false;
+    const PageGeometry& geometry = m_pages[page];
+    // From page space to the upright page with y down, then turned clockwise as shown.
+    const double u = x - geometry.left, v = geometry.bottom + geometry.height - y;
+    const double w = geometry.width, h = geometry.height;
+    double tu = u, tv = v, tw = w, th = h;
+    switch (((geometry.rotation + m_rotation) % 4 + 4) % 4) {
+    case 1: tu = h - v; tv = u; tw = h; th = w; break;
+    case 2: tu = w - u; tv = h - v; break;
+    case 3: tu = v; tv = w - u; tw = h; th = w; break;
+    default: break;
+    }
+    if (tw <= 0 || th <= 0)
+        return false;
+    *docX = rect.left + tu * double(rect.right - rect.left) / tw;
+    *docY = rect.top + tv * double(rect.bottom - rect.top) / th;
+    return true;
+}
+
+void ViewerImpl::GoToDestination(const PD_Destination* destination)
+{
+    if (!destination || destination->pageIndex < 0 || destination->pageIndex >= m_layout.PageCount())
+        return;
+    const int kind = destination->kind;
+    if (kind < PD_DEST_XYZ || kind > PD_DEST_FITBV)
+        return;
+    const int page = destination->pageIndex;
+    const float* values = destination->values;
+    m_history.Record(CurrentPlace());
+    if (IsSinglePageLayout())
+        m_shownPage = page;
+
+    switch (kind) {
+    case PD_DEST_XYZ:
+        if (values[2] > 0) {
+            m_zoomMode = PD_ZOOM_CUSTOM;
+            m_zoom = ClampZoom(values[2]);
+        }
+        break;
+    case PD_DEST_FIT:
+    case PD_DEST_FITB: m_zoomMode = PD_ZOOM_FIT_PAGE; break;
+    case PD_DEST_FITH:
+    case PD_DEST_FITBH: m_zoomMode = PD_ZOOM_FIT_WIDTH; break;
+    case PD_DEST_FITV:
+    case PD_DEST_FITBV: m_zoomMode = PD_ZOOM_FIT_HEIGHT; break;
+    case PD_DEST_FITR: {
+        double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        Relayout(nullptr);
+        if (PagePointToDoc(page, values[0], values[1], &x0, &y0) && PagePointToDoc(page, values[2], values[3], &x1, &y1)) {
+            const double width = std::max(1.0, std::fabs(x1 - x0)), height = std::max(1.0, std::fabs(y1 - y0));
+            m_zoomMode = PD_ZOOM_CUSTOM;
+            m_zoom = ClampZoom(m_zoom * std::min(m_clientWidth / width, m_clientHeight / height));
+        }
+        break;
+    }
+    default: break;
+    }
+    Relayout(nullptr);
+
+    const DocRect rect = m_layout.PageRect(page);
+    const auto given = [](float value) { return !std::isnan(value); };
+    int64_t x = m_scrollX, y = rect.top + OriginY();
+    double docX = 0, docY = 0;
+    if (kind == PD_DEST_XYZ) {
+        // The page's left and top edges stand in for a coordinate that is not given.
+        const PageGeometry& geometry = m_pages[page];
+        const float left = given(values[0]) ? values[0] : geometry.left;
+        const float top = given(values[1]) ? values[1] : geometry.bottom + geometry.height;
+        if (PagePointToDoc(page, left, top, &docX, &docY)) {
+            if (given(values[0]))
+                x = std::llround(docX) + OriginX();
+            y = given(values[1]) ? std::llround(docY) + OriginY() : (given(values[0]) ? m_scrollY : y);
+        }
+    } else if ((kind == PD_DEST_FITH || kind == PD_DEST_FITBH) && given(values[0])) {
+        if (PagePointToDoc(page, m_pages[page].left, values[0], &docX, &docY))
+            y = std::llround(docY) + OriginY();
+    } else if ((kind == PD_DEST_FITV || kind == PD_DEST_FITBV) && given(values[0])) {
+        if (PagePointToDoc(page, values[0], m_pages[page].bottom + m_pages[page].height, &docX, &docY))
+            x = std::llround(docX) + OriginX();
+    } else if (kind == PD_DEST_FITR) {
+        double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        if (PagePointToDoc(page, values[0], values[1], &x0, &y0) && PagePointToDoc(page, values[2], values[3], &x1, &y1)) {
+            x = std::llround((x0 + x1) / 2) + OriginX() - m_clientWidth / 2;
+            y = std::llround((y0 + y1) / 2) + OriginY() - m_clientHeight / 2;
+        }
+    }
+    SetScroll(x, y);
+    ViewChanged();
+}
+
+ViewerPlace ViewerImpl::CurrentPlace() const
+{
+    ViewerPlace place;
+    place.page = m_shownPage;
+    const DocArea view = ViewArea();
+    const Anchor anchor = CaptureAnchor(0, 0);
+    if (anchor.page < 0)
+        return place;
+    const DocRect rect = m_layout.PageRect(anchor.page);
+    place.page = anchor.page;
+    place.x = static_cast<float>((view.left - rect.left) / ScaleX());
+    place.y = static_cast<float>((view.top - rect.top) / ScaleY());
+    return place;
+}
+
+void ViewerImpl::GoToPlace(const ViewerPlace& place)
+{
+    if (place.page < 0 || place.page >= m_layout.PageCount())
+        return;
+    ShowPage(place.page, false, place.x * ScaleX(), place.y * ScaleY());
+}
+
+void ViewerImpl::GoPrevious()
+{
+    ViewerPlace target;
+    if (m_history.GoBack(CurrentPlace(), &target))
+        GoToPlace(target);
+}
+
+void ViewerImpl::GoNext()
+{
+    ViewerPlace target;
+    if (m_history.GoForward(CurrentPlace(), &target))
+        GoToPlace(target);
+}
+
+// ---- changes of the document ----------------------------------------------------------------
+
+void ViewerImpl::UpdateLayout()
+{
+    IPD_Document* document = m_host ? m_host->GetDocument() : nullptr;
+    const int count = document ? document->CountPages() : 0;
+    if (count != static_cast<int>(m_pages.size())) {
+        RefreshPages();
+        return;
+    }
+    bool contentChanged = false;
+    for (int page : m_visible) {
+        if (m_contents.Has(page) && !m_contents.IsCurrent(page, m_host->GetPage(page))) {
+            m_contents.Drop(page);
+            ++m_versions[page];
+            contentChanged = true;
+        }
+    }
+    if (m_layoutDirty) {
+        const Anchor anchor = TopCentreAnchor();
+        Relayout(&anchor);
+    } else if (contentChanged) {
+        ViewChanged();
+    }
+}
+
+void ViewerImpl::RefreshPages()
+{
+    Anchor anchor = TopCentreAnchor();
+    ++m_generation;
+    m_tiles.Clear();
+    m_contents.Clear();
+    ReadPages();
+    m_history.ForgetPagesFrom(static_cast<int>(m_pages.size()));
+    if (anchor.page >= static_cast<int>(m_pages.size()))
+        anchor.page = static_cast<int>(m_pages.size()) - 1;
+    Relayout(&anchor);
+}
+
+// ---- rendering ------------------------------------------------------------------------------
+
+void ViewerImpl::StartTimers()
+{
+    if (!m_host)
+        return;
+    // Every change restarts both timers, so the deferred render waits for a still view.
+    m_host->StartTimer();
+    m_timerRunning = true;
+}
+
+void ViewerImpl::OnTimerStep()
+{
+    if (!m_host)
+        return;
+    if (TakeFinishedTiles())
+        m_composeNeeded = true;
+    ScheduleTiles();
+    const bool wasComplete = m_viewComplete;
+    const bool composed = m_composeNeeded;
+    if (m_composeNeeded)
+        Compose();
+    if (m_viewComplete && !m_listsDeferred) {
+        if (m_timerRunning)
+            m_host->StopTimer();
+        m_timerRunning = false;
+    }
+    if (composed) {
+        if (m_viewComplete && !wasComplete)
+            m_host->InvalidateNow(0);
+        else
+            m_host->Invalidate(0);
+    }
+}
+
+void ViewerImpl::FinishDeferredRender()
+{
+    if (!m_host)
+        return;
+    m_prefetch = true;
+    TakeFinishedTiles();
+    ScheduleTiles();
+    if (m_listsDeferred) {
+        m_host->StartTimer();
+        m_timerRunning = true;
+    }
+}
+
+IPD_DIBitmap* ViewerImpl::GetRenderedBitmap(int update)
+{
+    if (update && m_host && m_composeNeeded)
+        Compose();
+    return m_backBuffer;
+}
+
+bool ViewerImpl::TakeFinishedTiles()
+{
+    if (!m_workers)
+        return false;
+    bool any = false;
+    for (auto& tile : m_workers->TakeFinished()) {
+        if (tile->generation != m_generation || tile->key.version != m_versions[tile->key.page])
+            continue;  // made for content that has changed since
+        m_tiles.Insert(std::move(tile));
+        any = true;
+    }
+    return any;
+}
+
+std::vector<TileKey> ViewerImpl::TilesOf(int page, const DocArea& area, int* pageLeft, int* pageTop) const
+{
+    std::vector<TileKey> keys;
+    const DocRect rect = m_layout.PageRect(page);
+    const int64_t left = std::max(rect.left, area.left), right = std::min(rect.right, area.right);
+    const int64_t top = std::max(rect.top, area.top), bottom = std::min(rect.bottom, area.bottom);
+    if (left >= right || top >= bottom)
+        return keys;
+    *pageLeft = ToInt(rect.left);
+    *pageTop = ToInt(rect.top);
+    TileKey key;
+    key.page = page;
+    key.pageWidth = ToInt(rect.right - rect.left);
+    key.pageHeight = ToInt(rect.bottom - rect.top);
+    key.rotation = m_rotation;
+    key.version = m_versions[page];
+    for (int64_t row = (top - rect.top) / Tile::kSize; row * Tile::kSize < bottom - rect.top; ++row) {
+        for (int64_t column = (left - rect.left) / Tile::kSize; column * Tile::kSize < right - rect.left; ++column) {
+            key.row = ToInt(row);
+            key.column = ToInt(column);
+            keys.push_back(key);
+        }
+    }
+    return keys;
+}
+
+const PageContent* ViewerImpl::ContentFor(int page)
+{
+    IPD_Page* enginePage = m_host->GetPage(page);
+    if (m_contents.Has(page) && !m_contents.IsCurrent(page, enginePage)) {
+        m_contents.Drop(page);
+        ++m_versions[page];  // pieces of the old content must not be shown again
+    }
+    return m_contents.Get(page, enginePage, m_rotation);
+}
+
+void ViewerImpl::AddJobsForPage(int page, const DocArea& area, std::vector<TileJob>& jobs, uint32_t start)
+{
+    int pageLeft = 0, pageTop = 0;
+    std::vector<TileKey> keys = TilesOf(page, area, &pageLeft, &pageTop);
+    keys.erase(std::remove_if(keys.begin(), keys.end(), [this](const TileKey& key) { return m_tiles.Contains(key); }),
+               keys.end());
+    if (keys.empty())
+        return;
+    // Recording content is the UI thread's only heavy work: once the step's budget is spent,
+    // pages not recorded yet wait for the next step.
+    const bool spent = m_host->GetTickCount() - start >= kStepBudgetMs;
+    if (!m_contents.Has(page) && spent && !jobs.empty()) {
+        m_listsDeferred = true;
+        return;
+    }
+    const PageContent* content = ContentFor(page);
+    if (!content)
+        return;  // the page cannot be read: it stays white
+    fz_context* ctx = ThreadContext();
+    for (TileKey key : keys) {
+        key.version = m_versions[page];
+        TileJob job;
+        job.key = key;
+        job.generation = m_generation;
+        job.left = key.column * Tile::kSize;
+        job.top = key.row * Tile::kSize;
+        job.width = std::min(Tile::kSize, key.pageWidth - job.left);
+        job.height = std::min(Tile::kSize, key.pageHeight - job.top);
+        job.pageToPixels = fz_concat(content->toUnit, fz_scale(float(key.pageWidth), float(key.pageHeight)));
+        job.list = fz_keep_display_list(ctx, content->list);
+        jobs.push_back(job);
+    }
+}
+
+void ViewerImpl::ScheduleTiles()
+{
+    m_listsDeferred = false;
+    if (!m_host || !ThreadContext())
+        return;
+    if (!m_workers)
+        m_workers = std::make_unique<ViewerRenderWorkers>(WorkerCount());
+    const uint32_t start = m_host->GetTickCount();
+    const DocArea view = ViewArea();
+    // Pages nearest the middle of the window first.
+    std::vector<int> order = m_visible;
+    const int64_t middle = (view.top + view.bottom) / 2;
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+        const DocRect ra = m_layout.PageRect(a), rb = m_layout.PageRect(b);
+        return std::llabs((ra.top + ra.bottom) / 2 - middle) < std::llabs((rb.top + rb.bottom) / 2 - middle);
+    });
+    std::vector<TileJob> jobs;
+    for (int page : order)
+        AddJobsForPage(page, view, jobs, start);
+    if (m_prefetch) {
+        // One window height above and below, then the page (pair) before and after.
+        const DocArea around{view.left, view.top - m_clientHeight, view.right, view.bottom + m_clientHeight};
+        for (int page : m_layout.PagesIn(around.left, around.top, around.right, around.bottom)) {
+            if (!std::binary_search(m_visible.begin(), m_visible.end(), page))
+                AddJobsForPage(page, around, jobs, start);
+        }
+    }
+    m_workers->Submit(std::move(jobs));
+}
+
+bool ViewerImpl::EnsureBackBuffer()
+{
+    if (m_clientWidth <= 0 || m_clientHeight <= 0)
+        return false;
+    if (m_backBuffer && m_backBuffer->GetWidth() == m_clientWidth && m_backBuffer->GetHeight() == m_clientHeight)
+        return true;
+    IPD_DIBitmap* buffer = DIBitmapImpl::Create(PD_BITMAP_RGB32, m_clientWidth, m_clientHeight);
+    if (!buffer)
+        return false;
+    if (m_backBuffer)
+        m_backBuffer->Release();
+    m_backBuffer = buffer;
+    return true;
+}
+
+void ViewerImpl::FillWhite(int64_t left, int64_t top, int64_t right, int64_t bottom)
+{
+    left = std::max<int64_t>(left, 0);
+    top = std::max<int64_t>(top, 0);
+    right = std::min<int64_t>(right, m_clientWidth);
+    bottom = std::min<int64_t>(bottom, m_clientHeight);
+    if (left >= right || top >= bottom)
+        return;
+    const size_t stride = m_backBuffer->GetStride();
+    for (int64_t y = top; y < bottom; ++y)
+        std::memset(m_backBuffer->GetBuffer() + y * stride + left * 4, 0xFF, size_t(right - left) * 4);
+}
+
+void ViewerImpl::BlitTile(const Tile& tile, int64_t pageLeft, int64_t pageTop)
+{
+    const int64_t destLeft = pageLeft + tile.left, destTop = pageTop + tile.top;
+    const int64_t left = std::max<int64_t>(destLeft, 0), right = std::min<int64_t>(destLeft + tile.width, m_clientWidth);
+    const int64_t top = std::max<int64_t>(destTop, 0), bottom = std::min<int64_t>(destTop + tile.height, m_clientHeight);
+    if (left >= right || top >= bottom)
+        return;
+    const size_t stride = m_backBuffer->GetStride();
+    for (int64_t y = top; y < bottom; ++y) {
+        const uint8_t* source = tile.pixels.get() + ((y - destTop) * tile.width + (left - destLeft)) * 4;
+        std::memcpy(m_backBuffer->GetBuffer() + y * stride + left * 4, source, size_t(right - left) * 4);
+    }
+}
+
+void ViewerImpl::Compose()
+{
+    m_composeNeeded = false;
+    if (!EnsureBackBuffer())
+        return;
+    m_tiles.BeginView();
+    m_host->FillBackground(m_backBuffer);
+    const DocArea view = ViewArea();
+    bool complete = true;
+    for (int page : m_visible) {
+        const DocRect rect = m_layout.PageRect(page);
+        const int64_t left = rect.left - view.left, top = rect.top - view.top;
+        FillWhite(left, top, rect.right - view.left, rect.bottom - view.top);
+        int pageLeft = 0, pageTop = 0;
+        for (const TileKey& key : TilesOf(page, view, &pageLeft, &pageTop)) {
+            if (const Tile* tile = m_tiles.Find(key))
+                BlitTile(*tile, left, top);
+            else
+                complete = false;
+        }
+        m_host->DrawPageDecoration(m_backBuffer, page);
+    }
+    m_viewComplete = complete;
+    m_tiles.Trim();
+}
+
+}  // namespace orvend::engine
+
+IPD_Viewer* PDSDK_NewViewer() { return new (std::nothrow) orvend::engine::ViewerImpl(); }

@@ -1,0 +1,161 @@
+#pragma once
+// Internal to the engine: the viewer. Layout arithmetic is ViewerLayout's, page sizes come from
+// ViewerPageSizes, rendered pieces live in ViewerTileCache, recorded page content in
+// ViewerContentCache, drawing happens on ViewerRenderWorkers, jumps are kept by ViewerHistory.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/IPD_Viewer.h"
+#include "engine/ViewerContentCache.h"
+#include "engine/ViewerHistory.h"
+#include "engine/ViewerLayout.h"
+#include "engine/ViewerTileCache.h"
+
+class IPD_DIBitmap;
+
+namespace orvend::engine {
+
+class ViewerRenderWorkers;
+
+class ViewerImpl final : public IPD_Viewer {
+public:
+    static constexpr float kMinZoom = 0.01f;
+    static constexpr float kMaxZoom = 256.0f;
+    // Work of one timer step on the UI thread (recording page content) stops after this long.
+    static constexpr uint32_t kStepBudgetMs = 10;
+
+    static ViewerImpl* From(IPD_Viewer* viewer) { return static_cast<ViewerImpl*>(viewer); }
+
+    ViewerImpl();
+    ~ViewerImpl();
+    ViewerImpl(const ViewerImpl&) = delete;
+    ViewerImpl& operator=(const ViewerImpl&) = delete;
+
+    void Release() override;
+    void SetHost(IPD_ViewerHost* host, int thumbnailMode) override;
+    void SetClientSize(int width, int height) override;
+    void SetDeviceOptions(int dpiX, int dpiY, const PD_ViewerOptions* options) override;
+    void SetZoom(int mode, float zoom, int x, int y, int relayout) override;
+    float GetZoom() override { return m_zoom; }
+    int GetZoomMode() override { return m_zoomMode; }
+    float GetFitZoom(int mode) override;
+    void SetPageLayout(int mode, int flag) override;
+    void GetPageLayout(int* mode, int* flag) override;
+    void SetRotation(int quarterTurns) override;
+    int GetRotation() override { return m_rotation; }
+    void GetDocumentSize(int* width, int* height) override;
+    int GetScrollX() override { return static_cast<int>(m_scrollX); }
+    int GetScrollY() override { return static_cast<int>(m_scrollY); }
+    void SetScrollX(int x) override;
+    void SetScrollY(int y) override;
+    void ScrollBy(int dx, int dy, int flag) override;
+    int GetPageRect(PixelRect* out, int pageIndex, int flag) override;
+    int GetPageBounds(PixelRect* out, int pageIndex) override;
+    int GetFlowDirection() override;
+    void GoToPage(int pageIndex, int flag) override;
+    void GoToPagePosition(int pageIndex, float x, float y) override;
+    void GoToDestination(const PD_Destination* destination) override;
+    int CanGoPrevious() override { return m_history.CanGoBack() ? 1 : 0; }
+    int CanGoNext() override { return m_history.CanGoForward() ? 1 : 0; }
+    void GoPrevious() override;
+    void GoNext() override;
+    void UpdateLayout() override;
+    void RefreshPages() override;
+    void OnTimerStep() override;
+    void FinishDeferredRender() override;
+    IPD_DIBitmap* GetRenderedBitmap(int update) override;
+
+    // For tests and benchmarks: the rendered-piece memory limit and what is held now.
+    void SetCacheLimit(size_t bytes) { m_tiles.SetLimit(bytes); }
+    size_t CachedBytes() const { return m_tiles.Bytes(); }
+    size_t CachedContents() const { return m_contents.Count(); }
+    // Whether everything in view was in the last composed back buffer.
+    bool IsViewComplete() const { return m_viewComplete; }
+    // How many pages the last layout read sizes for (0 before a host is set).
+    int PageSizeCount() const { return static_cast<int>(m_pages.size()); }
+
+private:
+    // A place of the document held across a relayout: a page and where on it (fractions of its
+    // rectangle, possibly outside 0 … 1 in the gaps), and the view point it should stay under.
+    struct Anchor {
+        int page = -1;
+        double fx = 0, fy = 0;
+        int viewX = 0, viewY = 0;
+    };
+    struct DocArea {
+        int64_t left = 0, top = 0, right = 0, bottom = 0;
+    };
+
+    double ScaleX() const { return m_zoom * m_dpiX / 72.0; }
+    double ScaleY() const { return m_zoom * m_dpiY / 72.0; }
+    bool IsSinglePageLayout() const;
+    LayoutSettings Settings() const;
+    float FitZoomNow(int mode) const;
+    void ReadPages();
+    void Relayout(const Anchor* anchor);
+    Anchor CaptureAnchor(int viewX, int viewY) const;
+    Anchor TopCentreAnchor() const { return CaptureAnchor(m_clientWidth / 2, 0); }
+    void RestoreAnchor(const Anchor& anchor);
+    int64_t OriginX() const;
+    int64_t OriginY() const;
+    DocArea ViewArea() const;
+    void SetScroll(int64_t x, int64_t y);
+    void ViewChanged();
+    void UpdateVisibility();
+    void ShowPage(int page, bool keepX, double dx, double dy);
+    bool PagePointToDoc(int page, float x, float y, double* docX, double* docY) const;
+    ViewerPlace CurrentPlace() const;
+    void GoToPlace(const ViewerPlace& place);
+    bool TurnPage(int direction);
+
+    // Rendering.
+    void StartTimers();
+    bool TakeFinishedTiles();
+    void ScheduleTiles();
+    void AddJobsForPage(int page, const DocArea& area, std::vector<struct TileJob>& jobs, uint32_t start);
+    std::vector<TileKey> TilesOf(int page, const DocArea& area, int* pageLeft, int* pageTop) const;
+    const PageContent* ContentFor(int page);
+    bool EnsureBackBuffer();
+    void Compose();
+    void BlitTile(const Tile& tile, int64_t pageLeft, int64_t pageTop);
+    void FillWhite(int64_t left, int64_t top, int64_t right, int64_t bottom);
+
+    IPD_ViewerHost* m_host = nullptr;
+    bool m_thumbnails = false;
+    int m_clientWidth = 0;
+    int m_clientHeight = 0;
+    double m_dpiX = 96;
+    double m_dpiY = 96;
+    int m_gap = 8;
+    int m_margin = 18;
+    float m_zoom = 1.0f;
+    int m_zoomMode = PD_ZOOM_CUSTOM;
+    int m_layoutMode = PD_LAYOUT_CONTINUOUS;
+    int m_layoutFlag = 1;
+    int m_rotation = 0;
+    int m_shownPage = 0;
+    bool m_layoutDirty = false;
+    int64_t m_scrollX = 0;
+    int64_t m_scrollY = 0;
+
+    std::vector<PageGeometry> m_pages;
+    std::vector<uint32_t> m_versions;  // content version per page (bumped by edits)
+    ViewerLayout m_layout;
+    std::vector<int> m_visible;
+    ViewerHistory m_history;
+
+    uint64_t m_generation = 1;  // bumped when every rendered piece becomes invalid
+    ViewerTileCache m_tiles;
+    ViewerContentCache m_contents;
+    std::unique_ptr<ViewerRenderWorkers> m_workers;
+    IPD_DIBitmap* m_backBuffer = nullptr;
+    bool m_composeNeeded = true;
+    bool m_viewComplete = false;
+    bool m_listsDeferred = false;  // page content still to be recorded in a later step
+    bool m_prefetch = false;       // render ahead around the view (after the view was still)
+    bool m_timerRunning = false;
+};
+
+}  // namespace orvend::engine

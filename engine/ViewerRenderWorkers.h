@@ -1,0 +1,63 @@
+#pragma once
+// Internal to the engine: the threads that draw page pieces for the viewer. The UI thread hands
+// over jobs (a recorded page content, its matrix, the piece); each worker draws with its own
+// MuPDF context and never touches the document. Finished pieces wait until the UI thread takes
+// them. A new set of jobs replaces the ones not started yet, so the workers follow the view.
+#include <mupdf/fitz.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <thread>
+#include <vector>
+
+#include "engine/ViewerTile.h"
+
+namespace orvend::engine {
+
+struct TileJob {
+    TileKey key;
+    uint64_t generation = 0;
+    fz_display_list* list = nullptr;  // a reference of its own, dropped when the job is done
+    fz_matrix pageToPixels = fz_identity;  // MuPDF page space to the page's pixel grid
+    int left = 0, top = 0, width = 0, height = 0;  // the piece within the page's pixel grid
+};
+
+class ViewerRenderWorkers {
+public:
+    explicit ViewerRenderWorkers(int threadCount);
+    // Waits for the pieces being drawn; jobs not started are dropped.
+    ~ViewerRenderWorkers();
+    ViewerRenderWorkers(const ViewerRenderWorkers&) = delete;
+    ViewerRenderWorkers& operator=(const ViewerRenderWorkers&) = delete;
+
+    // Replaces the jobs not started yet with these, in the order given (first drawn first). A job
+    // for a piece being drawn already or waiting to be taken is dropped.
+    void Submit(std::vector<TileJob> jobs);
+    // Whether the piece is waiting or being drawn (of the generation).
+    bool IsPending(const TileKey& key, uint64_t generation) const;
+    // The pieces finished since the last call.
+    std::vector<std::shared_ptr<Tile>> TakeFinished();
+    // Jobs waiting or running.
+    int Outstanding() const;
+
+    // Draws one piece on the calling thread (used by the workers; open for tests).
+    static std::shared_ptr<Tile> Draw(const TileJob& job);
+
+private:
+    void Run();
+    static void DropJob(TileJob& job);
+
+    mutable std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::deque<TileJob> m_queue;
+    std::set<std::pair<TileKey, uint64_t>> m_running;
+    std::vector<std::shared_ptr<Tile>> m_finished;
+    bool m_stopping = false;
+    std::vector<std::thread> m_threads;
+};
+
+}  // namespace orvend::engine

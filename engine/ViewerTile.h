@@ -1,0 +1,52 @@
+#pragma once
+// Internal to the engine: a square piece of a rendered page, the unit the viewer renders, caches
+// and composes. Pieces are cut from the page's own pixel grid at its current size, so a page
+// scrolled by any distance reuses them.
+#include <compare>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+namespace orvend::engine {
+
+// Which piece: the page, the size the page is drawn at (its rectangle), the view rotation, the
+// page's content version, and the piece's column and row in the page's grid.
+struct TileKey {
+    int page = 0;
+    int pageWidth = 0;
+    int pageHeight = 0;
+    int rotation = 0;
+    uint32_t version = 0;
+    int column = 0;
+    int row = 0;
+    auto operator<=>(const TileKey&) const = default;
+};
+
+struct TileKeyHash {
+    size_t operator()(const TileKey& key) const
+    {
+        size_t hash = 1469598103934665603ull;
+        for (int64_t value : {int64_t(key.page), int64_t(key.pageWidth), int64_t(key.pageHeight),
+                              int64_t(key.rotation), int64_t(key.version), int64_t(key.column), int64_t(key.row)})
+            hash = (hash ^ std::hash<int64_t>()(value)) * 1099511628211ull;
+        return hash;
+    }
+};
+
+// Pixels of a piece: B, G, R, A bytes (opaque), rows top to bottom, stride width × 4.
+struct Tile {
+    static constexpr int kSize = 512;
+
+    TileKey key;
+    uint64_t generation = 0;  // the viewer's render generation it was made for
+    int left = 0;             // its place in the page's pixel grid
+    int top = 0;
+    int width = 0;
+    int height = 0;
+    std::unique_ptr<uint8_t[]> pixels;
+
+    size_t Bytes() const { return static_cast<size_t>(width) * height * 4; }
+};
+
+}  // namespace orvend::engine

@@ -1,0 +1,48 @@
+#pragma once
+// Internal to the engine: the rendered pieces the viewer keeps, least recently used first out,
+// within a byte limit. Pieces in use for the current view are never dropped, so the memory held
+// is at most the limit or the pieces of one view, whichever is larger. UI thread only.
+#include <cstddef>
+#include <list>
+#include <memory>
+#include <unordered_map>
+
+#include "engine/ViewerTile.h"
+
+namespace orvend::engine {
+
+class ViewerTileCache {
+public:
+    static constexpr size_t kDefaultLimit = 96u * 1024 * 1024;
+
+    void SetLimit(size_t bytes) { m_limit = bytes; }
+    size_t Limit() const { return m_limit; }
+    size_t Bytes() const { return m_bytes; }
+    size_t Count() const { return m_entries.size(); }
+
+    // The piece, or null; a hit marks it as used in the current view (see BeginView).
+    const Tile* Find(const TileKey& key);
+    bool Contains(const TileKey& key) const { return m_index.count(key) != 0; }
+    // Takes the piece (replacing one of the same key); Trim keeps the limit afterwards.
+    void Insert(std::shared_ptr<Tile> tile);
+    // Starts a new view: from now on only pieces found again count as in use.
+    void BeginView() { ++m_view; }
+    // Drops pieces beyond the limit, oldest first, sparing those in use for the current view.
+    void Trim();
+    void Clear();
+
+private:
+    struct Entry {
+        std::shared_ptr<Tile> tile;
+        uint64_t usedInView = 0;
+    };
+    using List = std::list<Entry>;
+
+    size_t m_limit = kDefaultLimit;
+    size_t m_bytes = 0;
+    uint64_t m_view = 1;
+    List m_entries;  // most recently used first
+    std::unordered_map<TileKey, List::iterator, TileKeyHash> m_index;
+};
+
+}  // namespace orvend::engine
