@@ -115,50 +115,42 @@ IObjectHandler* CHost::GetCurrentObjectHandler()
 
 int CHost::DispatchLButtonDown(IPage* page, IDocItem* item, unsigned flags, QPoint* point)
 {
-    IObjectHandler* handler = GetCurrentObjectHandler();
-    return handler ? handler->OnLButtonDown(page, item, flags, point) : 0;
+    return ForwardToObjectHandler(&IObjectHandler::OnLButtonDown, page, item, flags, point);
 }
 
 int CHost::DispatchLButtonUp(IPage* page, IDocItem* item, unsigned flags, QPoint* point)
 {
-    IObjectHandler* handler = GetCurrentObjectHandler();
-    return handler ? handler->OnLButtonUp(page, item, flags, point) : 0;
+    return ForwardToObjectHandler(&IObjectHandler::OnLButtonUp, page, item, flags, point);
 }
 
 int CHost::DispatchLButtonDblClk(IPage* page, IDocItem* item, unsigned flags, QPoint* point)
 {
-    IObjectHandler* handler = GetCurrentObjectHandler();
-    return handler ? handler->OnLButtonDblClk(page, item, flags, point) : 0;
+    return ForwardToObjectHandler(&IObjectHandler::OnLButtonDblClk, page, item, flags, point);
 }
 
 int CHost::DispatchMouseMove(IPage* page, IDocItem* item, unsigned flags, QPoint* point)
 {
-    IObjectHandler* handler = GetCurrentObjectHandler();
-    return handler ? handler->OnMouseMove(page, item, flags, point) : 0;
+    return ForwardToObjectHandler(&IObjectHandler::OnMouseMove, page, item, flags, point);
 }
 
 int CHost::DispatchRButtonDown(IPage* page, IDocItem* item, unsigned flags, QPoint* point)
 {
-    IObjectHandler* handler = GetCurrentObjectHandler();
-    return handler ? handler->OnRButtonDown(page, item, flags, point) : 0;
+    return ForwardToObjectHandler(&IObjectHandler::OnRButtonDown, page, item, flags, point);
 }
 
 int CHost::DispatchRButtonUp(IPage* page, IDocItem* item, unsigned flags, QPoint* point)
 {
-    IObjectHandler* handler = GetCurrentObjectHandler();
-    return handler ? handler->OnRButtonUp(page, item, flags, point) : 0;
+    return ForwardToObjectHandler(&IObjectHandler::OnRButtonUp, page, item, flags, point);
 }
 
 int CHost::DispatchEvent8(IPage* page, IDocItem* item, unsigned flags, QPoint* point)
 {
-    IObjectHandler* handler = GetCurrentObjectHandler();
-    return handler ? handler->OnEvent8(page, item, flags, point) : 0;
+    return ForwardToObjectHandler(&IObjectHandler::OnEvent8, page, item, flags, point);
 }
 
 int CHost::DispatchMouseWheel(IPage* page, IDocItem* item, unsigned flags, short delta, QPoint* point)
 {
-    IObjectHandler* handler = GetCurrentObjectHandler();
-    return handler ? handler->OnMouseWheel(page, item, flags, delta, point) : 0;
+    return ForwardToObjectHandler(&IObjectHandler::OnMouseWheel, page, item, flags, delta, point);
 }
 
 void CHost::DispatchEvent10(IPage* page, IDocItem* item)
@@ -184,50 +176,42 @@ IAnnotHandler* CHost::AcceptingAnnotHandler(IPD_Annot* annot)
 
 int CHost::AnnotLButtonDown(IPage* page, IPD_Annot* annot, unsigned flags, QPoint* point)
 {
-    IAnnotHandler* handler = AcceptingAnnotHandler(annot);
-    return handler ? handler->OnLButtonDown(page, annot, flags, point) : 0;
+    return ForwardToAnnotHandler(&IAnnotHandler::OnLButtonDown, page, annot, flags, point);
 }
 
 int CHost::AnnotLButtonUp(IPage* page, IPD_Annot* annot, unsigned flags, QPoint* point)
 {
-    IAnnotHandler* handler = AcceptingAnnotHandler(annot);
-    return handler ? handler->OnLButtonUp(page, annot, flags, point) : 0;
+    return ForwardToAnnotHandler(&IAnnotHandler::OnLButtonUp, page, annot, flags, point);
 }
 
 int CHost::AnnotLButtonDblClk(IPage* page, IPD_Annot* annot, unsigned flags, QPoint* point)
 {
-    IAnnotHandler* handler = AcceptingAnnotHandler(annot);
-    return handler ? handler->OnLButtonDblClk(page, annot, flags, point) : 0;
+    return ForwardToAnnotHandler(&IAnnotHandler::OnLButtonDblClk, page, annot, flags, point);
 }
 
 int CHost::AnnotMouseMove(IPage* page, IPD_Annot* annot, unsigned flags, QPoint* point)
 {
-    IAnnotHandler* handler = AcceptingAnnotHandler(annot);
-    return handler ? handler->OnMouseMove(page, annot, flags, point) : 0;
+    return ForwardToAnnotHandler(&IAnnotHandler::OnMouseMove, page, annot, flags, point);
 }
 
 int CHost::AnnotMouseWheel(IPage* page, IPD_Annot* annot, unsigned flags, short delta, QPoint* point)
 {
-    IAnnotHandler* handler = AcceptingAnnotHandler(annot);
-    return handler ? handler->OnMouseWheel(page, annot, flags, delta, point) : 0;
+    return ForwardToAnnotHandler(&IAnnotHandler::OnMouseWheel, page, annot, flags, delta, point);
 }
 
 int CHost::AnnotRButtonDown(IPage* page, IPD_Annot* annot, unsigned flags, QPoint* point)
 {
-    IAnnotHandler* handler = AcceptingAnnotHandler(annot);
-    return handler ? handler->OnRButtonDown(page, annot, flags, point) : 0;
+    return ForwardToAnnotHandler(&IAnnotHandler::OnRButtonDown, page, annot, flags, point);
 }
 
 int CHost::AnnotRButtonUp(IPage* page, IPD_Annot* annot, unsigned flags, QPoint* point)
 {
-    IAnnotHandler* handler = AcceptingAnnotHandler(annot);
-    return handler ? handler->OnRButtonUp(page, annot, flags, point) : 0;
+    return ForwardToAnnotHandler(&IAnnotHandler::OnRButtonUp, page, annot, flags, point);
 }
 
 int CHost::AnnotEvent21(IPage* page, IPD_Annot* annot, unsigned flags, QPoint* point)
 {
-    IAnnotHandler* handler = AcceptingAnnotHandler(annot);
-    return handler ? handler->OnEvent8(page, annot, flags, point) : 0;
+    return ForwardToAnnotHandler(&IAnnotHandler::OnEvent8, page, annot, flags, point);
 }
 
 IObjectHandler* CHost::FindObjectHandler(const QString& name)

@@ -6,6 +6,7 @@
 #include <array>
 #include <memory>
 
+#include "annotations/IAnnotHandler.h"
 #include "app/IHost.h"
 #include "engine/EngineTypes.h"
 
@@ -155,6 +156,21 @@ private:
             call(listener);
     }
     IAnnotHandler* AcceptingAnnotHandler(IPD_Annot* annot);
+
+    // Calls op on the current tool's object handler; 0 when there is none.
+    template <typename... Params, typename... Args>
+    int ForwardToObjectHandler(int (IObjectHandler::*op)(Params...), Args&&... args)
+    {
+        IObjectHandler* handler = GetCurrentObjectHandler();
+        return handler ? (handler->*op)(std::forward<Args>(args)...) : 0;
+    }
+    // Calls op on the first annotation handler that accepts the annotation; 0 when none does.
+    template <typename... Params, typename... Args>
+    int ForwardToAnnotHandler(int (IAnnotHandler::*op)(Params...), IPage* page, IPD_Annot* annot, Args&&... args)
+    {
+        IAnnotHandler* handler = AcceptingAnnotHandler(annot);
+        return handler ? (handler->*op)(page, annot, std::forward<Args>(args)...) : 0;
+    }
 
     QList<ITool*> m_tools;
     QList<IModule*> m_modules;

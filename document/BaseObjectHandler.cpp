@@ -26,50 +26,42 @@ IObjectHandler* CBaseObjectHandler::HandlerFor(IDocItem* item) const
 
 int CBaseObjectHandler::OnLButtonDown(IPage* page, IDocItem* item, unsigned flags, QPoint* point)
 {
-    IObjectHandler* handler = HandlerFor(item);
-    return handler ? handler->OnLButtonDown(page, item, flags, point) : 0;
+    return Forward(&IObjectHandler::OnLButtonDown, page, item, flags, point);
 }
 
 int CBaseObjectHandler::OnLButtonUp(IPage* page, IDocItem* item, unsigned flags, QPoint* point)
 {
-    IObjectHandler* handler = HandlerFor(item);
-    return handler ? handler->OnLButtonUp(page, item, flags, point) : 0;
+    return Forward(&IObjectHandler::OnLButtonUp, page, item, flags, point);
 }
 
 int CBaseObjectHandler::OnLButtonDblClk(IPage* page, IDocItem* item, unsigned flags, QPoint* point)
 {
-    IObjectHandler* handler = HandlerFor(item);
-    return handler ? handler->OnLButtonDblClk(page, item, flags, point) : 0;
+    return Forward(&IObjectHandler::OnLButtonDblClk, page, item, flags, point);
 }
 
 int CBaseObjectHandler::OnMouseMove(IPage* page, IDocItem* item, unsigned flags, QPoint* point)
 {
-    IObjectHandler* handler = HandlerFor(item);
-    return handler ? handler->OnMouseMove(page, item, flags, point) : 0;
+    return Forward(&IObjectHandler::OnMouseMove, page, item, flags, point);
 }
 
 int CBaseObjectHandler::OnRButtonDown(IPage* page, IDocItem* item, unsigned flags, QPoint* point)
 {
-    IObjectHandler* handler = HandlerFor(item);
-    return handler ? handler->OnRButtonDown(page, item, flags, point) : 0;
+    return Forward(&IObjectHandler::OnRButtonDown, page, item, flags, point);
 }
 
 int CBaseObjectHandler::OnRButtonUp(IPage* page, IDocItem* item, unsigned flags, QPoint* point)
 {
-    IObjectHandler* handler = HandlerFor(item);
-    return handler ? handler->OnRButtonUp(page, item, flags, point) : 0;
+    return Forward(&IObjectHandler::OnRButtonUp, page, item, flags, point);
 }
 
 int CBaseObjectHandler::OnEvent8(IPage* page, IDocItem* item, unsigned flags, QPoint* point)
 {
-    IObjectHandler* handler = HandlerFor(item);
-    return handler ? handler->OnEvent8(page, item, flags, point) : 0;
+    return Forward(&IObjectHandler::OnEvent8, page, item, flags, point);
 }
 
 int CBaseObjectHandler::OnMouseWheel(IPage* page, IDocItem* item, unsigned flags, short delta, QPoint* point)
 {
-    IObjectHandler* handler = HandlerFor(item);
-    return handler ? handler->OnMouseWheel(page, item, flags, delta, point) : 0;
+    return Forward(&IObjectHandler::OnMouseWheel, page, item, flags, delta, point);
 }
 
 void CBaseObjectHandler::OnEvent10(IPage* page, IDocItem* item)

@@ -1,6 +1,8 @@
 #pragma once
 // The "Base" object handler: routes hit tests and pointer events to the object handler
 // registered under the type name of the item concerned ("Annot" …). It owns no items.
+#include <utility>
+
 #include "app/PluginInterfaces.h"
 
 class CBaseObjectHandler : public IObjectHandler {
@@ -23,6 +25,14 @@ public:
 private:
     // The handler registered under the item's type name, or null.
     IObjectHandler* HandlerFor(IDocItem* item) const;
+
+    // Calls op on the handler of the item's type; 0 (not handled) when there is none.
+    template <typename... Params, typename... Args>
+    int Forward(int (IObjectHandler::*op)(Params...), IPage* page, IDocItem* item, Args&&... args)
+    {
+        IObjectHandler* handler = HandlerFor(item);
+        return handler ? (handler->*op)(page, item, std::forward<Args>(args)...) : 0;
+    }
 
     IHost* m_host;
 };
