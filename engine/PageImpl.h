@@ -52,6 +52,7 @@ public:
     int Parse() override;
     int IsParsed() override;
     int UpdateContent() override;
+    IPD_TextPage* GetTextPage() override;
 
 private:
     fz_rect VisibleBox() const;

@@ -1,0 +1,258 @@
+#include "engine/TextLayout.h"
+
+#include <mupdf/pdf.h>
+
+#include <algorithm>
+#include <cmath>
+#include <new>
+
+#include "engine/UnicodeText.h"
+
+namespace orvend::engine {
+namespace {
+
+FloatRect ToFloatRect(const fz_rect& r) { return FloatRect{r.x0, r.y0, r.x1, r.y1}; }
+
+bool IsNothing(const FloatRect& r) { return r == FloatRect{}; }
+
+// MuPDF lays pages out in its own space (y down, /Rotate applied); this maps it back to the
+// page's PDF user space, in which callers give and take every point and rectangle.
+fz_matrix ToPageSpace(fz_context* ctx, fz_page* page)
+{
+    pdf_page* pdfPage = pdf_page_from_fz_page(ctx, page);
+    if (!pdfPage)
+        return fz_identity;
+    fz_matrix pageCtm;
+    pdf_page_transform(ctx, pdfPage, nullptr, &pageCtm);
+    return fz_invert_matrix(pageCtm);
+}
+
+fz_stext_page* RunStructuredText(fz_context* ctx, fz_page* page, fz_display_list* content)
+{
+    // Spaces between separated words are inferred (FZ_STEXT_INHIBIT_SPACES is off) so that
+    // words stay apart in copied text and whole-word find; ligatures are split into their
+    // letters so that find sees them.
+    fz_stext_options options{};
+    options.flags = FZ_STEXT_MEDIABOX_CLIP;
+    if (content)
+        return fz_new_stext_page_from_display_list(ctx, content, &options);
+    fz_stext_page* text = fz_new_stext_page(ctx, fz_bound_page(ctx, page));
+    fz_device* device = nullptr;
+    fz_var(device);
+    fz_try(ctx)
+    {
+        device = fz_new_stext_device(ctx, text, &options);
+        fz_run_page_contents(ctx, page, device, fz_identity, nullptr);
+        fz_close_device(ctx, device);
+    }
+    fz_always(ctx) { fz_drop_device(ctx, device); }
+    fz_catch(ctx)
+    {
+        fz_drop_stext_page(ctx, text);
+        fz_rethrow(ctx);
+    }
+    return text;
+}
+
+class LayoutBuilder {
+public:
+    explicit LayoutBuilder(const fz_matrix& toPage) : m_toPage(toPage) {}
+
+    void AddBlock(const fz_stext_block& block)
+    {
+        const int firstLine = static_cast<int>(m_layout->lines.size());
+        for (const fz_stext_line* line = block.u.t.first_line; line; line = line->next)
+            AddLine(*line);
+        const int lastLine = static_cast<int>(m_layout->lines.size()) - 1;
+        if (lastLine < firstLine)
+            return;
+        TextBlock result{firstLine, lastLine, {}};
+        for (int i = firstLine; i <= lastLine; ++i) {
+            m_layout->lines[i].block = static_cast<int>(m_layout->blocks.size());
+            result.box = UniteRects(result.box, m_layout->lines[i].box);
+        }
+        m_layout->blocks.push_back(result);
+    }
+
+    std::shared_ptr<const TextLayout> Finish() { return std::move(m_layout); }
+
+private:
+    void AddLine(const fz_stext_line& line)
+    {
+        if (!line.first_char)
+            return;
+        if (!m_layout->lines.empty())
+            AddLineEnd();
+        TextLine result;
+        result.first = static_cast<int>(m_layout->chars.size());
+        const int lineIndex = static_cast<int>(m_layout->lines.size());
+        for (const fz_stext_char* ch = line.first_char; ch; ch = ch->next) {
+            const FloatRect box = ToFloatRect(fz_rect_from_quad(fz_transform_quad(ch->quad, m_toPage)));
+            m_layout->chars.push_back(TextChar{ch->c, box, lineIndex, false});
+            result.box = UniteRects(result.box, box);
+        }
+        result.last = static_cast<int>(m_layout->chars.size()) - 1;
+        const fz_point dir = fz_transform_vector(line.dir, m_toPage);
+        const float length = std::hypot(dir.x, dir.y);
+        if (length > 0)
+            result.direction = PointF{dir.x / length, dir.y / length};
+        m_layout->lines.push_back(result);
+    }
+
+    // Closes the previous line with its line-end character at the end of its baseline.
+    void AddLineEnd()
+    {
+        const int lineIndex = static_cast<int>(m_layout->lines.size()) - 1;
+        const TextLine& line = m_layout->lines[lineIndex];
+        const FloatRect last = m_layout->chars[line.last].box;
+        const bool horizontal = std::fabs(line.direction.x) >= std::fabs(line.direction.y);
+        FloatRect box = last;
+        if (horizontal) {
+            box.left = box.right = line.direction.x >= 0 ? last.right : last.left;
+        } else {
+            box.bottom = box.top = line.direction.y >= 0 ? last.top : last.bottom;
+        }
+        m_layout->chars.push_back(TextChar{'\n', box, lineIndex, true});
+    }
+
+    fz_matrix m_toPage;
+    std::shared_ptr<TextLayout> m_layout = std::make_shared<TextLayout>();
+};
+
+}  // namespace
+
+float AxisDistance(float value, float low, float high)
+{
+    if (value < low)
+        return low - value;
+    if (value > high)
+        return value - high;
+    return 0.0f;
+}
+
+FloatRect UniteRects(const FloatRect& a, const FloatRect& b)
+{
+    if (IsNothing(a))
+        return b;
+    if (IsNothing(b))
+        return a;
+    return FloatRect{std::min(a.left, b.left), std::min(a.bottom, b.bottom),
+                     std::max(a.right, b.right), std::max(a.top, b.top)};
+}
+
+std::string TextLayout::Text(int first, int last) const
+{
+    std::string text;
+    for (int i = first; i <= last; ++i) {
+        if (chars[i].lineEnd)
+            text += "\r\n";
+        else
+            AppendUtf8(text, chars[i].code);
+    }
+    return text;
+}
+
+std::vector<FloatRect> TextLayout::LineRects(int first, int last) const
+{
+    std::vector<FloatRect> rects;
+    int currentLine = -1;
+    for (int i = first; i <= last; ++i) {
+        const TextChar& ch = chars[i];
+        if (ch.lineEnd)
+            continue;
+        if (ch.line != currentLine) {
+            rects.push_back(ch.box);
+            currentLine = ch.line;
+        } else {
+            rects.back() = UniteRects(rects.back(), ch.box);
+        }
+    }
+    return rects;
+}
+
+namespace {
+
+// How well a point hits a box: half-open containment beats touching an edge, which beats
+// lying within the tolerance; smaller values are better.
+struct HitScore {
+    int tier = 3;
+    float distance = 0;
+    bool operator<(const HitScore& other) const
+    {
+        return tier != other.tier ? tier < other.tier : distance < other.distance;
+    }
+};
+
+HitScore ScoreHit(const FloatRect& box, const PointF& p, float xTolerance, float yTolerance)
+{
+    const float dx = AxisDistance(p.x, box.left, box.right);
+    const float dy = AxisDistance(p.y, box.bottom, box.top);
+    if (dx > xTolerance || dy > yTolerance)
+        return HitScore{};
+    const float cx = (box.left + box.right) / 2, cy = (box.bottom + box.top) / 2;
+    const float toCentre = std::hypot(p.x - cx, p.y - cy);
+    if (dx == 0 && dy == 0) {
+        const bool halfOpen = p.x < box.right && p.y < box.top;
+        return HitScore{halfOpen ? 0 : 1, toCentre};
+    }
+    return HitScore{2, std::hypot(dx, dy)};
+}
+
+}  // namespace
+
+int TextLayout::CharAtPoint(const PointF& point, float xTolerance, float yTolerance, int first,
+                            int last) const
+{
+    if (!std::isfinite(point.x) || !std::isfinite(point.y))
+        return -1;
+    xTolerance = std::max(0.0f, xTolerance);
+    yTolerance = std::max(0.0f, yTolerance);
+    int best = -1;
+    HitScore bestScore;
+    for (int i = first; i <= last; ++i) {
+        if (chars[i].lineEnd)
+            continue;
+        const HitScore score = ScoreHit(chars[i].box, point, xTolerance, yTolerance);
+        if (score < bestScore) {
+            bestScore = score;
+            best = i;
+        }
+    }
+    return best;
+}
+
+std::shared_ptr<const TextLayout> ExtractTextLayout(fz_context* ctx, fz_page* page,
+                                                    fz_display_list* content)
+{
+    if (!ctx || !page)
+        return nullptr;
+    fz_stext_page* text = nullptr;
+    fz_matrix toPage = fz_identity;
+    fz_var(text);
+    fz_try(ctx)
+    {
+        text = RunStructuredText(ctx, page, content);
+        toPage = ToPageSpace(ctx, page);
+    }
+    fz_catch(ctx)
+    {
+        fz_drop_stext_page(ctx, text);
+        return nullptr;
+    }
+    // The structured text is plain data from here on; C++ code may run over it freely.
+    std::shared_ptr<const TextLayout> layout;
+    try {
+        LayoutBuilder builder(toPage);
+        for (const fz_stext_block* block = text->first_block; block; block = block->next) {
+            if (block->type == FZ_STEXT_BLOCK_TEXT)
+                builder.AddBlock(*block);
+        }
+        layout = builder.Finish();
+    } catch (const std::bad_alloc&) {
+        layout = nullptr;
+    }
+    fz_drop_stext_page(ctx, text);
+    return layout;
+}
+
+}  // namespace orvend::engine

@@ -1,0 +1,75 @@
+#pragma once
+// Internal to the engine: the characters, lines and blocks of a page's text in page space,
+// extracted once from MuPDF's structured text and shared by the text page and the
+// logical-structure analyser, so that both count characters the same way.
+//
+// Characters are numbered in reading order (MuPDF's blocks, their lines, their characters).
+// After every line but the page's last one comes one line-end character that the engine
+// adds itself: it reads as "\r\n" in extracted text and as white space in find, has a
+// zero-width box at the end of its line, and is never hit by a point.
+#include <mupdf/fitz.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/EngineTypes.h"
+
+namespace orvend::engine {
+
+struct TextChar {
+    int code = 0;        // Unicode code point; '\n' for a line end
+    FloatRect box;       // page space; zero width for a line end
+    int line = 0;        // index of the line it belongs to (a line end belongs to the line it ends)
+    bool lineEnd = false;
+};
+
+struct TextLine {
+    int first = 0;          // first character
+    int last = 0;           // last character of the line's own text (its line end excluded)
+    int block = 0;
+    FloatRect box;          // page space
+    PointF direction{1, 0}; // unit vector of the baseline in page space
+};
+
+struct TextBlock {
+    int firstLine = 0;
+    int lastLine = 0;
+    FloatRect box;  // page space
+};
+
+struct TextLayout {
+    std::vector<TextChar> chars;
+    std::vector<TextLine> lines;
+    std::vector<TextBlock> blocks;
+
+    int FirstCharOfBlock(int block) const { return lines[blocks[block].firstLine].first; }
+    int LastCharOfBlock(int block) const { return lines[blocks[block].lastLine].last; }
+
+    // The text of characters first..last (inclusive, within range) as UTF-8.
+    std::string Text(int first, int last) const;
+
+    // One rectangle for each line that characters first..last (inclusive, within range)
+    // touch: the box of those characters within the line. A range of line ends only has none.
+    std::vector<FloatRect> LineRects(int first, int last) const;
+
+    // The character (line ends excluded) among first..last whose box holds the point, else
+    // the nearest within the tolerances; -1 when none. On an edge shared by two boxes the
+    // character that begins there wins.
+    int CharAtPoint(const PointF& point, float xTolerance, float yTolerance, int first,
+                    int last) const;
+};
+
+// Extracts the text of a page's content (annotations are not part of it). content is the
+// page's parsed display list when it has one (it is replayed instead of interpreting the page
+// again); the result is null when MuPDF fails.
+std::shared_ptr<const TextLayout> ExtractTextLayout(fz_context* ctx, fz_page* page,
+                                                    fz_display_list* content);
+
+// Distance from a point to a rectangle along each axis (0 inside or on the edge).
+float AxisDistance(float value, float low, float high);
+
+// The union of two rectangles, an empty one (all zero) counting as nothing.
+FloatRect UniteRects(const FloatRect& a, const FloatRect& b);
+
+}  // namespace orvend::engine

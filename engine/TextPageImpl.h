@@ -1,0 +1,67 @@
+#pragma once
+// Internal to the engine: the MuPDF-backed IPD_TextPage.
+#include <mupdf/fitz.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/IPD_TextPage.h"
+#include "engine/TextLayout.h"
+#include "engine/TextSearch.h"
+
+namespace orvend::engine {
+
+class PageImpl;
+
+class TextPageImpl final : public IPD_TextPage {
+public:
+    // Keeps its own references to the page's MuPDF page and parsed content, so that the text
+    // page may be loaded and used after the engine page was released.
+    explicit TextPageImpl(PageImpl* page);
+    ~TextPageImpl() override;
+    TextPageImpl(const TextPageImpl&) = delete;
+    TextPageImpl& operator=(const TextPageImpl&) = delete;
+
+    static TextPageImpl* From(IPD_TextPage* textPage);
+
+    // The extracted characters, loading them first when needed; null when unreadable.
+    std::shared_ptr<const TextLayout> Layout();
+
+    void Release() override;
+    int Load() override;
+    int IsLoaded() override;
+    int CountChars() override;
+    const char* GetTextRange(int first, int last) override;
+    const char* GetText(int start, int count) override;
+    int GetCharBox(int index, PointF* upperLeft, PointF* lowerRight) override;
+    int GetCharIndexAtPos(const PointF& point, float xTolerance, float yTolerance) override;
+    int GetWordBoundary(int index, int direction) override;
+    int CountRangeRects(int first, int last) override;
+    int GetRangeRect(int index, FloatRect* out) override;
+    int FindStart(const char* pattern, int flags, int start) override;
+    int FindNext() override;
+    int FindPrev() override;
+    int GetMatchIndex() override;
+    int CountMatchRects() override;
+    int GetMatchRect(int index, FloatRect* out) override;
+
+private:
+    bool IsCharIndex(int index) const;
+    const char* KeepText(std::string text);
+    void DropSource();
+
+    fz_page* m_page = nullptr;
+    fz_display_list* m_content = nullptr;
+    bool m_loaded = false;
+    std::shared_ptr<const TextLayout> m_layout;
+    std::string m_text;
+    std::vector<FloatRect> m_rangeRects;
+    std::vector<TextMatch> m_matches;
+    // Index into m_matches of the current match; -1 before the first, m_matches.size() past
+    // the last (no match current in either case).
+    int m_cursor = -1;
+    std::vector<FloatRect> m_matchRects;
+};
+
+}  // namespace orvend::engine
