@@ -8,6 +8,7 @@
 
 #include "engine/EngineContext.h"
 #include "engine/PageImpl.h"
+#include "engine/PageOrganizerImpl.h"
 
 namespace orvend::engine {
 
@@ -395,6 +396,13 @@ int DocumentImpl::SetModDate(const char* pdfDate)
     }
     fz_catch(ctx) { return PD_ERROR; }
     return PD_OK;
+}
+
+IPD_PageOrganizer* DocumentImpl::GetPageOrganizer()
+{
+    if (!m_doc)
+        return nullptr;
+    return new PageOrganizerImpl(this);
 }
 
 }  // namespace orvend::engine

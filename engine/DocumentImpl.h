@@ -42,6 +42,8 @@ public:
     // Pages register themselves so that a reload can move them onto the new file.
     void AttachPage(PageImpl* page);
     void DetachPage(PageImpl* page);
+    // The pages handed out and not yet released.
+    const std::vector<PageImpl*>& LivePages() const { return m_pages; }
 
     int CreateNew(float width, float height, int pageCount) override;
     int Load(const char* path, int reopen) override;
@@ -54,6 +56,7 @@ public:
     IPD_Page* GetPage(int index) override;
     void Close(int keepInMemory) override;
     int SetModDate(const char* pdfDate) override;
+    IPD_PageOrganizer* GetPageOrganizer() override;
 
 private:
     struct Opened;

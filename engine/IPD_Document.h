@@ -3,6 +3,7 @@
 #include "engine/EngineTypes.h"
 
 class IPD_Page;
+class IPD_PageOrganizer;
 
 // Results of IPD_Document::Load.
 enum PD_LoadStatus : int {
@@ -64,6 +65,10 @@ public:
     // Sets the Info entry ModDate (a PDF date text such as "D:20240305090702").
     // Returns 0 on success.
     virtual int SetModDate(const char* pdfDate) = 0;
+
+    // A new page organiser working on this document (released with IPD_PageOrganizer::Release
+    // before the document), or null when nothing is open.
+    virtual IPD_PageOrganizer* GetPageOrganizer() = 0;
 
 protected:
     virtual ~IPD_Document() = default;

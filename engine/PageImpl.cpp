@@ -2,10 +2,10 @@
 
 #include <cmath>
 
+#include "engine/AnnotListImpl.h"
 #include "engine/DocumentImpl.h"
 #include "engine/EngineContext.h"
 #include "engine/IPD_Matrix.h"
-#include "engine/TextPageImpl.h"
 
 namespace orvend::engine {
 namespace {
@@ -223,11 +223,15 @@ int PageImpl::UpdateContent()
     return wasParsed ? Parse() : PD_OK;
 }
 
-IPD_TextPage* PageImpl::GetTextPage()
+IPD_AnnotList* PageImpl::GetAnnotList()
 {
-    if (!m_page || !ThreadContext())
+    if (!m_page)
         return nullptr;
-    return new TextPageImpl(this);
+    if (!m_annotList)
+        m_annotList = std::make_unique<AnnotListImpl>(this);
+    return m_annotList.get();
 }
+
+void PageImpl::ForgetAnnotList() { m_annotList.reset(); }
 
 }  // namespace orvend::engine

@@ -3,10 +3,13 @@
 #include <mupdf/fitz.h>
 #include <mupdf/pdf.h>
 
+#include <memory>
+
 #include "engine/IPD_Page.h"
 
 namespace orvend::engine {
 
+class AnnotListImpl;
 class DocumentImpl;
 
 class PageImpl final : public IPD_Page {
@@ -52,7 +55,9 @@ public:
     int Parse() override;
     int IsParsed() override;
     int UpdateContent() override;
-    IPD_TextPage* GetTextPage() override;
+    IPD_AnnotList* GetAnnotList() override;
+    // Called by the annotation list's Release.
+    void ForgetAnnotList();
 
 private:
     fz_rect VisibleBox() const;
@@ -62,6 +67,7 @@ private:
     DocumentImpl* m_document;
     pdf_page* m_page;
     fz_display_list* m_content = nullptr;
+    std::unique_ptr<AnnotListImpl> m_annotList;
 };
 
 }  // namespace orvend::engine

@@ -1,0 +1,192 @@
+#include "engine/AnnotGeometry.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/IPD_Annot.h"
+
+namespace orvend::engine {
+namespace {
+
+// Extra reach around thin strokes so that a pointer need not hit a hairline exactly.
+constexpr float kStrokeTolerance = 3.0f;
+
+std::vector<PointF> PairsOf(fz_context* ctx, pdf_obj* array)
+{
+    std::vector<PointF> points;
+    const int n = pdf_array_len(ctx, array);
+    for (int i = 0; i + 1 < n; i += 2)
+        points.push_back({pdf_array_get_real(ctx, array, i), pdf_array_get_real(ctx, array, i + 1)});
+    return points;
+}
+
+pdf_obj* NumberArray(fz_context* ctx, pdf_document* doc, const std::vector<PointF>& points)
+{
+    pdf_obj* array = pdf_new_array(ctx, doc, static_cast<int>(points.size() * 2));
+    for (const PointF& p : points) {
+        pdf_array_push_real(ctx, array, p.x);
+        pdf_array_push_real(ctx, array, p.y);
+    }
+    return array;
+}
+
+bool IsQuadKind(int kind) { return kind >= PD_ANNOT_HIGHLIGHT && kind <= PD_ANNOT_STRIKE_OUT; }
+bool IsVertexKind(int kind) { return kind == PD_ANNOT_POLYGON || kind == PD_ANNOT_POLYLINE; }
+
+fz_rect BoundsOf(const std::vector<PointF>& points)
+{
+    fz_rect box = fz_empty_rect;
+    for (const PointF& p : points)
+        box = fz_include_point_in_rect(box, fz_make_point(p.x, p.y));
+    return box;
+}
+
+void MapPairsEntry(fz_context* ctx, pdf_obj* array, const std::function<PointF(PointF)>& map)
+{
+    const int n = pdf_array_len(ctx, array);
+    for (int i = 0; i + 1 < n; i += 2) {
+        const PointF p = map({pdf_array_get_real(ctx, array, i), pdf_array_get_real(ctx, array, i + 1)});
+        pdf_array_put_drop(ctx, array, i, pdf_new_real(ctx, p.x));
+        pdf_array_put_drop(ctx, array, i + 1, pdf_new_real(ctx, p.y));
+    }
+}
+
+float DistanceToSegment(PointF p, PointF a, PointF b)
+{
+    const float dx = b.x - a.x, dy = b.y - a.y;
+    const float lengthSquared = dx * dx + dy * dy;
+    float t = lengthSquared > 0 ? ((p.x - a.x) * dx + (p.y - a.y) * dy) / lengthSquared : 0;
+    t = std::clamp(t, 0.0f, 1.0f);
+    return std::hypot(p.x - (a.x + t * dx), p.y - (a.y + t * dy));
+}
+
+bool NearPolyline(const std::vector<PointF>& points, PointF p, float reach, bool closed)
+{
+    if (points.size() == 1)
+        return std::hypot(p.x - points[0].x, p.y - points[0].y) <= reach;
+    for (size_t i = 0; i + 1 < points.size(); ++i)
+        if (DistanceToSegment(p, points[i], points[i + 1]) <= reach)
+            return true;
+    return closed && points.size() > 2 && DistanceToSegment(p, points.back(), points.front()) <= reach;
+}
+
+bool InsidePolygon(const std::vector<PointF>& points, PointF p)
+{
+    bool inside = false;
+    for (size_t i = 0, j = points.size() - 1; i < points.size(); j = i++) {
+        const PointF a = points[i], b = points[j];
+        if ((a.y > p.y) != (b.y > p.y) && p.x < (b.x - a.x) * (p.y - a.y) / (b.y - a.y) + a.x)
+            inside = !inside;
+    }
+    return inside;
+}
+
+bool Contains(const FloatRect& r, PointF p)
+{
+    return p.x >= r.left && p.x <= r.right && p.y >= r.bottom && p.y <= r.top;
+}
+
+}  // namespace
+
+FloatRect ReadAnnotRect(fz_context* ctx, pdf_obj* annot)
+{
+    const fz_rect r = pdf_to_rect(ctx, pdf_dict_get(ctx, annot, PDF_NAME(Rect)));
+    return FloatRect{r.x0, r.y0, r.x1, r.y1};
+}
+
+std::vector<PointF> ReadAnnotPoints(fz_context* ctx, pdf_obj* annot, int kind)
+{
+    if (IsQuadKind(kind))
+        return PairsOf(ctx, pdf_dict_get(ctx, annot, PDF_NAME(QuadPoints)));
+    if (IsVertexKind(kind))
+        return PairsOf(ctx, pdf_dict_get(ctx, annot, PDF_NAME(Vertices)));
+    if (kind == PD_ANNOT_LINE)
+        return PairsOf(ctx, pdf_dict_get(ctx, annot, PDF_NAME(L)));
+    if (kind == PD_ANNOT_INK) {
+        std::vector<PointF> all;
+        pdf_obj* strokes = pdf_dict_get(ctx, annot, PDF_NAME(InkList));
+        for (int i = 0; i < pdf_array_len(ctx, strokes); ++i) {
+            const std::vector<PointF> stroke = PairsOf(ctx, pdf_array_get(ctx, strokes, i));
+            all.insert(all.end(), stroke.begin(), stroke.end());
+        }
+        return all;
+    }
+    const FloatRect r = ReadAnnotRect(ctx, annot);
+    return {{r.left, r.bottom}, {r.right, r.top}};
+}
+
+bool WriteAnnotPoints(fz_context* ctx, pdf_obj* annot, int kind, const std::vector<PointF>& points,
+                      float margin)
+{
+    const size_t n = points.size();
+    const bool suits = IsQuadKind(kind) ? n >= 4 && n % 4 == 0
+                       : IsVertexKind(kind) ? n >= 2
+                       : kind == PD_ANNOT_INK ? n >= 1
+                                              : n == 2;
+    if (!suits)
+        return false;
+    pdf_document* doc = pdf_get_bound_document(ctx, annot);
+    fz_rect box = BoundsOf(points);
+    if (IsQuadKind(kind)) {
+        pdf_dict_put_drop(ctx, annot, PDF_NAME(QuadPoints), NumberArray(ctx, doc, points));
+    } else if (IsVertexKind(kind)) {
+        pdf_dict_put_drop(ctx, annot, PDF_NAME(Vertices), NumberArray(ctx, doc, points));
+        box = fz_expand_rect(box, margin);
+    } else if (kind == PD_ANNOT_LINE) {
+        pdf_dict_put_drop(ctx, annot, PDF_NAME(L), NumberArray(ctx, doc, points));
+        box = fz_expand_rect(box, margin);
+    } else if (kind == PD_ANNOT_INK) {
+        pdf_obj* strokes = pdf_dict_put_array(ctx, annot, PDF_NAME(InkList), 1);
+        pdf_array_push_drop(ctx, strokes, NumberArray(ctx, doc, points));
+        box = fz_expand_rect(box, margin);
+    }
+    pdf_dict_put_rect(ctx, annot, PDF_NAME(Rect), box);
+    return true;
+}
+
+void MapAnnotGeometry(fz_context* ctx, pdf_obj* annot, const std::function<PointF(PointF)>& map)
+{
+    const FloatRect r = ReadAnnotRect(ctx, annot);
+    const PointF a = map({r.left, r.bottom}), b = map({r.right, r.top});
+    pdf_dict_put_rect(ctx, annot, PDF_NAME(Rect),
+                      fz_make_rect(std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x),
+                                   std::max(a.y, b.y)));
+    for (const char* key : {"QuadPoints", "Vertices", "L", "CL"})
+        MapPairsEntry(ctx, pdf_dict_gets(ctx, annot, key), map);
+    pdf_obj* strokes = pdf_dict_get(ctx, annot, PDF_NAME(InkList));
+    for (int i = 0; i < pdf_array_len(ctx, strokes); ++i)
+        MapPairsEntry(ctx, pdf_array_get(ctx, strokes, i), map);
+}
+
+bool HitTestAnnot(fz_context* ctx, pdf_obj* annot, int kind, float lineWidth, PointF point)
+{
+    if (pdf_dict_get_int(ctx, annot, PDF_NAME(F)) & PD_ANNOT_FLAG_HIDDEN)
+        return false;
+    const float reach = lineWidth / 2 + kStrokeTolerance;
+    if (kind == PD_ANNOT_LINE || kind == PD_ANNOT_POLYLINE)
+        return NearPolyline(ReadAnnotPoints(ctx, annot, kind), point, reach, false);
+    if (kind == PD_ANNOT_INK) {
+        pdf_obj* strokes = pdf_dict_get(ctx, annot, PDF_NAME(InkList));
+        for (int i = 0; i < pdf_array_len(ctx, strokes); ++i)
+            if (NearPolyline(PairsOf(ctx, pdf_array_get(ctx, strokes, i)), point, reach, false))
+                return true;
+        return false;
+    }
+    if (kind == PD_ANNOT_POLYGON) {
+        const std::vector<PointF> vertices = ReadAnnotPoints(ctx, annot, kind);
+        return vertices.size() > 2 &&
+               (InsidePolygon(vertices, point) || NearPolyline(vertices, point, reach, true));
+    }
+    if (IsQuadKind(kind)) {
+        const std::vector<PointF> quads = ReadAnnotPoints(ctx, annot, kind);
+        for (size_t i = 0; i + 3 < quads.size(); i += 4) {
+            const fz_rect box = BoundsOf({quads.begin() + i, quads.begin() + i + 4});
+            if (Contains(FloatRect{box.x0, box.y0, box.x1, box.y1}, point))
+                return true;
+        }
+        return false;
+    }
+    return Contains(ReadAnnotRect(ctx, annot), point);
+}
+
+}  // namespace orvend::engine

@@ -1,0 +1,162 @@
+#include "engine/AnnotListImpl.h"
+
+#include <algorithm>
+
+#include "engine/AnnotImpl.h"
+#include "engine/AnnotKinds.h"
+#include "engine/DocumentImpl.h"
+#include "engine/EngineContext.h"
+#include "engine/PageDictionary.h"
+#include "engine/PageImpl.h"
+#include "engine/PdfObjectCopier.h"
+
+namespace orvend::engine {
+
+AnnotListImpl::AnnotListImpl(PageImpl* page) : m_page(page) {}
+
+AnnotListImpl::~AnnotListImpl() = default;
+
+void AnnotListImpl::Release() { m_page->ForgetAnnotList(); }  // frees this list
+
+AnnotImpl* AnnotListImpl::Wrapper(int handle)
+{
+    auto& slot = m_annots[handle];
+    if (!slot)
+        slot = std::make_unique<AnnotImpl>(this, handle);
+    return slot.get();
+}
+
+std::vector<int> AnnotListImpl::Handles() const
+{
+    std::vector<int> handles;
+    fz_context* ctx = ThreadContext();
+    pdf_page* page = m_page->PdfPage();
+    if (!ctx || !page)
+        return handles;
+    fz_try(ctx)
+    {
+        pdf_obj* annots = pdf_dict_get(ctx, page->obj, PDF_NAME(Annots));
+        for (int i = 0; i < pdf_array_len(ctx, annots); ++i) {
+            pdf_obj* entry = pdf_array_get(ctx, annots, i);
+            // Only indirect annotations have a handle; a direct dictionary (rare, and not
+            // allowed by ISO 32000) is drawn by the page but not listed.
+            if (pdf_is_indirect(ctx, entry) && pdf_is_dict(ctx, entry))
+                handles.push_back(pdf_to_num(ctx, entry));
+        }
+    }
+    fz_catch(ctx) { handles.clear(); }
+    return handles;
+}
+
+int AnnotListImpl::Count() { return static_cast<int>(Handles().size()); }
+
+IPD_Annot* AnnotListImpl::GetAnnot(int index)
+{
+    const std::vector<int> handles = Handles();
+    if (index < 0 || index >= static_cast<int>(handles.size()))
+        return nullptr;
+    return Wrapper(handles[index]);
+}
+
+int AnnotListImpl::FindAnnot(int handle)
+{
+    const std::vector<int> handles = Handles();
+    return std::find(handles.begin(), handles.end(), handle) != handles.end() ? 1 : 0;
+}
+
+IPD_Annot* AnnotListImpl::GetAnnotByHandle(int handle)
+{
+    return FindAnnot(handle) ? Wrapper(handle) : nullptr;
+}
+
+IPD_Annot* AnnotListImpl::CreateAnnot(int kind)
+{
+    fz_context* ctx = ThreadContext();
+    pdf_page* page = m_page->PdfPage();
+    const int type = MuPdfTypeOfCreatableKind(kind);
+    if (!ctx || !page || type < 0)
+        return nullptr;
+    int handle = 0;
+    pdf_annot* annot = nullptr;
+    fz_var(annot);
+    fz_try(ctx)
+    {
+        annot = pdf_create_annot(ctx, page, static_cast<enum pdf_annot_type>(type));
+        handle = pdf_to_num(ctx, pdf_annot_obj(ctx, annot));
+    }
+    fz_always(ctx) { pdf_drop_annot(ctx, annot); }
+    fz_catch(ctx) { handle = 0; }
+    if (handle <= 0)
+        return nullptr;
+    return Wrapper(handle);
+}
+
+int AnnotListImpl::TakeOut(int handle)
+{
+    fz_context* ctx = ThreadContext();
+    pdf_page* page = m_page->PdfPage();
+    if (!ctx || !page || handle <= 0)
+        return PD_ERROR;
+    int status = PD_ERROR;
+    fz_try(ctx)
+    {
+        pdf_obj* annots = pdf_dict_get(ctx, page->obj, PDF_NAME(Annots));
+        for (int i = pdf_array_len(ctx, annots) - 1; i >= 0; --i) {
+            pdf_obj* entry = pdf_array_get(ctx, annots, i);
+            if (pdf_is_indirect(ctx, entry) && pdf_to_num(ctx, entry) == handle) {
+                // The object itself stays in the document (until a save drops it as unused),
+                // so the handle can be put back.
+                pdf_array_delete(ctx, annots, i);
+                status = PD_OK;
+                break;
+            }
+        }
+    }
+    fz_catch(ctx) { status = PD_ERROR; }
+    if (status == PD_OK)
+        ReloadLivePages(m_page->Document(), m_page->GetHandle());
+    return status;
+}
+
+int AnnotListImpl::RemoveAnnot(IPD_Annot* annot)
+{
+    return annot ? TakeOut(annot->GetHandle()) : PD_ERROR;
+}
+
+int AnnotListImpl::DetachAnnot(int handle) { return TakeOut(handle); }
+
+IPD_Annot* AnnotListImpl::InsertAnnotHandle(int index, int handle)
+{
+    fz_context* ctx = ThreadContext();
+    pdf_page* page = m_page->PdfPage();
+    if (!ctx || !page || handle <= 0 || FindAnnot(handle))
+        return nullptr;
+    bool inserted = false;
+    pdf_obj* ref = nullptr;
+    fz_var(ref);
+    fz_try(ctx)
+    {
+        pdf_document* doc = page->doc;
+        if (handle < pdf_xref_len(ctx, doc)) {
+            ref = pdf_new_indirect(ctx, doc, handle, 0);
+            if (pdf_is_dict(ctx, ref) && pdf_dict_get(ctx, ref, PDF_NAME(Subtype)) &&
+                !IsPageTreeNode(ctx, ref)) {
+                pdf_obj* annots = pdf_dict_get(ctx, page->obj, PDF_NAME(Annots));
+                if (!pdf_is_array(ctx, annots))
+                    annots = pdf_dict_put_array(ctx, page->obj, PDF_NAME(Annots), 1);
+                const int at = std::clamp(index, 0, pdf_array_len(ctx, annots));
+                pdf_array_insert(ctx, annots, ref, at);
+                pdf_dict_put(ctx, ref, PDF_NAME(P), page->obj);
+                inserted = true;
+            }
+        }
+    }
+    fz_always(ctx) { pdf_drop_obj(ctx, ref); }
+    fz_catch(ctx) { inserted = false; }
+    if (!inserted)
+        return nullptr;
+    ReloadLivePages(m_page->Document(), m_page->GetHandle());
+    return Wrapper(handle);
+}
+
+}  // namespace orvend::engine
