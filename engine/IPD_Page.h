@@ -4,6 +4,7 @@
 
 class IPD_AnnotList;
 class IPD_Matrix;
+class IPD_TextPage;
 
 // Handed out by IPD_Document::GetPage; released with Release before its document.
 class IPD_Page {
@@ -45,6 +46,10 @@ public:
     // brought up to date and the parsed content is dropped, to be parsed again on use.
     // Returns 0 on success.
     virtual int UpdateContent() = 0;
+
+    // A new text page of this page, extracted on its Load (from the parsed content when the
+    // page is parsed); released by the caller. Null when the page is closed.
+    virtual IPD_TextPage* GetTextPage() = 0;
 
     // The page's annotations; owned by the page (the same list on every call), null when the
     // page is closed.

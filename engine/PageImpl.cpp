@@ -6,6 +6,7 @@
 #include "engine/DocumentImpl.h"
 #include "engine/EngineContext.h"
 #include "engine/IPD_Matrix.h"
+#include "engine/TextPageImpl.h"
 
 namespace orvend::engine {
 namespace {
@@ -221,6 +222,13 @@ int PageImpl::UpdateContent()
     fz_catch(ctx) { return PD_ERROR; }
     DropContent();
     return wasParsed ? Parse() : PD_OK;
+}
+
+IPD_TextPage* PageImpl::GetTextPage()
+{
+    if (!m_page || !ThreadContext())
+        return nullptr;
+    return new TextPageImpl(this);
 }
 
 IPD_AnnotList* PageImpl::GetAnnotList()

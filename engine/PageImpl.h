@@ -55,6 +55,7 @@ public:
     int Parse() override;
     int IsParsed() override;
     int UpdateContent() override;
+    IPD_TextPage* GetTextPage() override;
     IPD_AnnotList* GetAnnotList() override;
     // Called by the annotation list's Release.
     void ForgetAnnotList();

@@ -149,55 +149,54 @@ int TextPageImpl::FindStart(const char* pattern, int flags, int start)
 {
     m_matches.clear();
     m_matchRects.clear();
-    m_cursor = -1;
+    m_current = -1;
+    m_gap = 0;
     const std::vector<int> codes = DecodeUtf8(pattern);
     if (!m_layout || codes.empty())
         return PD_ERROR;
     m_matches = FindMatches(*m_layout, codes, (flags & PD_FIND_MATCH_CASE) != 0,
                             (flags & PD_FIND_WHOLE_WORDS) != 0);
     if (start < 0) {
-        m_cursor = static_cast<int>(m_matches.size());
+        m_gap = static_cast<int>(m_matches.size());
     } else {
         const auto next = std::find_if(m_matches.begin(), m_matches.end(),
                                        [start](const TextMatch& m) { return m.first >= start; });
-        m_cursor = static_cast<int>(next - m_matches.begin()) - 1;
+        m_gap = static_cast<int>(next - m_matches.begin());
     }
     return m_matches.empty() ? 0 : 1;
+}
+
+int TextPageImpl::MakeCurrent(int match)
+{
+    m_current = match;
+    const TextMatch& found = m_matches[match];
+    m_matchRects = m_layout->LineRects(found.first, found.last);
+    return 1;
 }
 
 int TextPageImpl::FindNext()
 {
     m_matchRects.clear();
-    const int count = static_cast<int>(m_matches.size());
-    if (m_cursor + 1 >= count) {
-        m_cursor = count;
-        return -1;
-    }
-    ++m_cursor;
-    const TextMatch& match = m_matches[m_cursor];
-    m_matchRects = m_layout->LineRects(match.first, match.last);
-    return 1;
+    const int next = m_current >= 0 ? m_current + 1 : m_gap;
+    if (next < static_cast<int>(m_matches.size()))
+        return MakeCurrent(next);
+    m_current = -1;
+    m_gap = static_cast<int>(m_matches.size());
+    return -1;
 }
 
 int TextPageImpl::FindPrev()
 {
     m_matchRects.clear();
-    if (m_cursor <= 0) {
-        m_cursor = -1;
-        return 0;
-    }
-    --m_cursor;
-    const TextMatch& match = m_matches[m_cursor];
-    m_matchRects = m_layout->LineRects(match.first, match.last);
-    return 1;
+    const int previous = m_current >= 0 ? m_current - 1 : m_gap - 1;
+    if (previous >= 0 && previous < static_cast<int>(m_matches.size()))
+        return MakeCurrent(previous);
+    m_current = -1;
+    m_gap = 0;
+    return 0;
 }
 
-int TextPageImpl::GetMatchIndex()
-{
-    if (m_cursor < 0 || m_cursor >= static_cast<int>(m_matches.size()))
-        return -1;
-    return m_matches[m_cursor].first;
-}
+int TextPageImpl::GetMatchIndex() { return m_current >= 0 ? m_matches[m_current].first : -1; }
 
 int TextPageImpl::CountMatchRects() { return static_cast<int>(m_matchRects.size()); }
 

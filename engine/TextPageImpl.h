@@ -49,6 +49,7 @@ public:
 private:
     bool IsCharIndex(int index) const;
     const char* KeepText(std::string text);
+    int MakeCurrent(int match);
     void DropSource();
 
     fz_page* m_page = nullptr;
@@ -58,9 +59,10 @@ private:
     std::string m_text;
     std::vector<FloatRect> m_rangeRects;
     std::vector<TextMatch> m_matches;
-    // Index into m_matches of the current match; -1 before the first, m_matches.size() past
-    // the last (no match current in either case).
-    int m_cursor = -1;
+    // The current match (index into m_matches), or -1 when none is current; then m_gap is the
+    // place between matches where the search stands: the number of matches before it.
+    int m_current = -1;
+    int m_gap = 0;
     std::vector<FloatRect> m_matchRects;
 };
 
