@@ -30,7 +30,29 @@ bool IsArrowEnding(fz_context* ctx, pdf_obj* ending)
            pdf_name_eq(ctx, ending, PDF_NAME(ROpenArrow)) || pdf_name_eq(ctx, ending, PDF_NAME(RClosedArrow));
 }
 
-// The page index and place of an explicit destination array; false for anything else.
+struct DestinationName {
+    int kind;
+    const char* name;
+    int valueCount;
+};
+
+// PDF's destination types in the order of PD_DestinationKind, with how many numbers follow.
+constexpr DestinationName kDestinationNames[] = {
+    {PD_DEST_XYZ, "XYZ", 3},   {PD_DEST_FIT, "Fit", 0},   {PD_DEST_FITH, "FitH", 1},
+    {PD_DEST_FITV, "FitV", 1}, {PD_DEST_FITR, "FitR", 4}, {PD_DEST_FITB, "FitB", 0},
+    {PD_DEST_FITBH, "FitBH", 1}, {PD_DEST_FITBV, "FitBV", 1},
+};
+
+const DestinationName* DestinationNameOf(int kind)
+{
+    for (const DestinationName& row : kDestinationNames)
+        if (row.kind == kind)
+            return &row;
+    return nullptr;
+}
+
+// The page index and place of an explicit destination array; false for anything else. A null
+// coordinate (keep the current one) reads as NaN.
 bool ReadExplicitDestination(fz_context* ctx, pdf_document* doc, pdf_obj* dest, PD_Destination* out)
 {
     if (!pdf_is_array(ctx, dest))
@@ -40,11 +62,15 @@ bool ReadExplicitDestination(fz_context* ctx, pdf_document* doc, pdf_obj* dest, 
         return false;
     PD_Destination result;
     result.pageIndex = page;
-    result.kind = 1;
-    if (pdf_name_eq(ctx, pdf_array_get(ctx, dest, 1), PDF_NAME(XYZ))) {
-        result.left = pdf_array_get_real(ctx, dest, 2);
-        result.top = pdf_array_get_real(ctx, dest, 3);
-        result.zoom = pdf_array_get_real(ctx, dest, 4);
+    const char* type = pdf_to_name(ctx, pdf_array_get(ctx, dest, 1));
+    for (const DestinationName& row : kDestinationNames) {
+        if (std::strcmp(row.name, type) != 0)
+            continue;
+        result.kind = row.kind;
+        for (int i = 0; i < row.valueCount; ++i) {
+            pdf_obj* value = pdf_array_get(ctx, dest, 2 + i);
+            result.values[i] = pdf_is_number(ctx, value) ? pdf_to_real(ctx, value) : NAN;
+        }
     }
     *out = result;
     return true;
@@ -500,15 +526,21 @@ int AnnotImpl::GetGoToDestination(PD_Destination* out)
 
 int AnnotImpl::SetGoToDestination(const PD_Destination& destination)
 {
+    const DestinationName* type = DestinationNameOf(destination.kind);
+    if (!type)
+        return PD_ERROR;
     return Change([&](Access& a) {
         if (destination.pageIndex < 0 || destination.pageIndex >= pdf_count_pages(a.ctx, a.doc))
             return false;
-        pdf_obj* dest = pdf_dict_put_array(a.ctx, a.obj, PDF_NAME(Dest), 5);
+        pdf_obj* dest = pdf_dict_put_array(a.ctx, a.obj, PDF_NAME(Dest), 2 + type->valueCount);
         pdf_array_push(a.ctx, dest, pdf_lookup_page_obj(a.ctx, a.doc, destination.pageIndex));
-        pdf_array_push(a.ctx, dest, PDF_NAME(XYZ));
-        pdf_array_push_real(a.ctx, dest, destination.left);
-        pdf_array_push_real(a.ctx, dest, destination.top);
-        pdf_array_push_real(a.ctx, dest, destination.zoom);
+        pdf_array_push_name(a.ctx, dest, type->name);
+        for (int i = 0; i < type->valueCount; ++i) {
+            if (std::isnan(destination.values[i]))
+                pdf_array_push(a.ctx, dest, PDF_NULL);
+            else
+                pdf_array_push_real(a.ctx, dest, destination.values[i]);
+        }
         pdf_dict_del(a.ctx, a.obj, PDF_NAME(A));
         return true;
     });

@@ -5,6 +5,7 @@
 
 #include "engine/EngineTypes.h"
 #include "engine/IPD_RenderContext.h"
+#include "engine/IPD_Viewer.h"  // PD_Destination
 
 class IPD_Device;
 class IPD_Matrix;
@@ -67,14 +68,6 @@ enum PD_HighlightMode : int {
     PD_HIGHLIGHT_INVERT = 1,
     PD_HIGHLIGHT_OUTLINE = 2,
     PD_HIGHLIGHT_PUSH = 3,
-};
-
-// A place in the document: page index, kind 1 (left, top, zoom: the view's left and top edges
-// in page space and a zoom factor, 1 = 100 %, 0 = unchanged).
-struct PD_Destination {
-    int pageIndex = 0;
-    int kind = 1;
-    float left = 0, top = 0, zoom = 0;
 };
 
 // Owned by the page's annotation list (IPD_AnnotList); valid while the list lives, also after the

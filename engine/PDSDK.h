@@ -1,12 +1,16 @@
 #pragma once
 // The engine's entry points: initialisation and the headers of every interface and factory.
 #include "engine/EngineTypes.h"
+#include "engine/IPD_Annot.h"
+#include "engine/IPD_AnnotList.h"
 #include "engine/IPD_Creator.h"
 #include "engine/IPD_DIBitmap.h"
 #include "engine/IPD_Device.h"
 #include "engine/IPD_Document.h"
 #include "engine/IPD_Matrix.h"
 #include "engine/IPD_Page.h"
+#include "engine/IPD_PageOrganizer.h"
+#include "engine/IPD_PageSnapshot.h"
 #include "engine/IPD_Pause.h"
 #include "engine/IPD_ProgressiveRenderer.h"
 #include "engine/IPD_RasterDevice.h"
