@@ -220,13 +220,31 @@ ViewerImpl::Anchor ViewerImpl::CaptureAnchor(int viewX, int viewY) const
         if (distance < best) {
             best = distance;
             anchor.page = page;
-            anchor.fx = double(docX - rect.left) / double(rect.right - rect.left);
-            anchor.fy = double(docY - rect.top) / double(rect.bottom - rect.top);
+            anchor.x = AnchorAxis::Of(docX, rect.left, rect.right);
+            anchor.y = AnchorAxis::Of(docY, rect.top, rect.bottom);
         }
     }
     if (anchor.page < 0 && IsSinglePageLayout() && !m_pages.empty())
         anchor.page = m_shownPage;  // nothing in view (no window yet): stay on the page shown
     return anchor;
+}
+
+ViewerImpl::AnchorAxis ViewerImpl::AnchorAxis::Of(int64_t point, int64_t start, int64_t end)
+{
+    if (point < start)
+        return AnchorAxis{-1, double(point - start)};
+    if (point >= end)
+        return AnchorAxis{1, double(point - end)};
+    return AnchorAxis{0, double(point - start) / double(end - start)};
+}
+
+double ViewerImpl::AnchorAxis::At(int64_t start, int64_t end) const
+{
+    if (side < 0)
+        return start + value;
+    if (side > 0)
+        return end + value;
+    return start + value * double(end - start);
 }
 
 void ViewerImpl::RestoreAnchor(const Anchor& anchor)
@@ -236,8 +254,8 @@ void ViewerImpl::RestoreAnchor(const Anchor& anchor)
         SetScroll(m_scrollX, m_scrollY);
         return;
     }
-    const double docX = rect.left + anchor.fx * double(rect.right - rect.left);
-    const double docY = rect.top + anchor.fy * double(rect.bottom - rect.top);
+    const double docX = anchor.x.At(rect.left, rect.right);
+    const double docY = anchor.y.At(rect.top, rect.bottom);
     SetScroll(std::llround(docX) + OriginX() - anchor.viewX, std::llround(docY) + OriginY() - anchor.viewY);
 }
 
@@ -623,6 +641,8 @@ void ViewerImpl::FinishDeferredRender()
         m_timerRunning = true;
     }
 }
+
+int ViewerImpl::OutstandingJobs() const { return m_workers ? m_workers->Outstanding() : 0; }
 
 IPD_DIBitmap* ViewerImpl::GetRenderedBitmap(int update)
 {

@@ -71,17 +71,27 @@ public:
     void SetCacheLimit(size_t bytes) { m_tiles.SetLimit(bytes); }
     size_t CachedBytes() const { return m_tiles.Bytes(); }
     size_t CachedContents() const { return m_contents.Count(); }
+    // Pieces waiting for or being drawn by the workers.
+    int OutstandingJobs() const;
     // Whether everything in view was in the last composed back buffer.
     bool IsViewComplete() const { return m_viewComplete; }
     // How many pages the last layout read sizes for (0 before a host is set).
     int PageSizeCount() const { return static_cast<int>(m_pages.size()); }
 
 private:
-    // A place of the document held across a relayout: a page and where on it (fractions of its
-    // rectangle, possibly outside 0 … 1 in the gaps), and the view point it should stay under.
+    // One axis of an anchor: on the page, a fraction of its extent (scales with the zoom);
+    // before or after it (margins and gaps, which do not scale), pixels from that edge.
+    struct AnchorAxis {
+        int side = 0;  // −1 before the page, 0 on it, 1 after it
+        double value = 0;
+        static AnchorAxis Of(int64_t point, int64_t start, int64_t end);
+        double At(int64_t start, int64_t end) const;
+    };
+    // A place of the document held across a relayout: a page, where on it, and the view point it
+    // should stay under.
     struct Anchor {
         int page = -1;
-        double fx = 0, fy = 0;
+        AnchorAxis x, y;
         int viewX = 0, viewY = 0;
     };
     struct DocArea {

@@ -1,0 +1,201 @@
+// Rendering of the engine viewer: the back buffer after the timer steps, what is rendered, the
+// timer protocol and the memory bound while scrolling through a long document.
+#include <chrono>
+#include <thread>
+
+#include "ViewerFixture.h"
+#include "engine/ViewerTile.h"
+#include "engine/ViewerTileCache.h"
+
+namespace orvend::test {
+namespace {
+
+class ViewerRenderTest : public ViewerFixture {
+protected:
+    // A page with a blue square 20 … 80 across and 20 … 60 up, drawn at 72 dpi.
+    static std::vector<TestPageSpec> SquarePages(int count)
+    {
+        std::vector<TestPageSpec> pages(count, TestPageSpec{200, 100, 0, "0 0 1 rg 20 20 60 40 re f"});
+        return pages;
+    }
+
+    // The page as the engine's own renderer draws it on white at that size.
+    EnginePtr<IPD_DIBitmap> ReferenceRendering(int page, int width, int height)
+    {
+        IPD_Page* enginePage = m_host->GetPage(page);
+        EnginePtr<IPD_DIBitmap> bitmap(PDSDK_NewDIBitmap(PD_BITMAP_RGB32, width, height));
+        bitmap->Clear(0xFFFFFF);
+        EnginePtr<IPD_Matrix> matrix(PDSDK_NewMatrix(1, 0, 0, 1, 0, 0));
+        enginePage->GetDisplayMatrix(matrix.get(), 0, 0, width, height, m_viewer->GetRotation());
+        EnginePtr<IPD_RenderContext> context(PDSDK_NewRenderContext());
+        context->AppendPage(enginePage, matrix.get());
+        context->Render(bitmap.get(), nullptr);
+        return bitmap;
+    }
+
+    // Whether the back buffer holds the reference pixels at the page's rectangle.
+    void ExpectPageInBackBuffer(int page)
+    {
+        IPD_DIBitmap* back = m_viewer->GetRenderedBitmap(1);
+        ASSERT_TRUE(back);
+        const PixelRect rect = PageRect(page);
+        EnginePtr<IPD_DIBitmap> reference = ReferenceRendering(page, rect.Width(), rect.Height());
+        int mismatches = 0;
+        for (int y = std::max(0, rect.top); y < std::min(rect.bottom, back->GetHeight()); ++y)
+            for (int x = std::max(0, rect.left); x < std::min(rect.right, back->GetWidth()); ++x)
+                mismatches += PixelAt(*back, x, y) != PixelAt(*reference, x - rect.left, y - rect.top);
+        EXPECT_EQ(mismatches, 0) << "page " << page;
+    }
+
+    void WaitForWorkers()
+    {
+        for (int i = 0; i < 5000 && Impl()->OutstandingJobs() > 0; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+};
+
+TEST_F(ViewerRenderTest, BackBufferHoldsThePageAtItsRectangle)
+{
+    Open(SquarePages(3), 300, 200);
+    m_viewer->GoToPage(0, 0);
+    EXPECT_TRUE(m_host->timerRunning);
+    ASSERT_TRUE(m_host->RunTimer(m_viewer.get()));
+    EXPECT_EQ(m_host->timerStops, 1);
+    IPD_DIBitmap* back = m_viewer->GetRenderedBitmap(1);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->GetWidth(), 300);
+    EXPECT_EQ(back->GetHeight(), 200);
+    const PixelRect rect = PageRect(0);  // {32, 0, 232, 100}
+    EXPECT_EQ(PixelAt(*back, rect.left + 50, rect.top + 50), 0xFF0000FFu);  // the square
+    EXPECT_EQ(PixelAt(*back, rect.left + 5, rect.top + 5), 0xFFFFFFFFu);    // the paper
+    EXPECT_EQ(PixelAt(*back, rect.left - 5, rect.top + 5), 0xFFE6E6E6u);    // the ground
+    ExpectPageInBackBuffer(0);
+    ExpectPageInBackBuffer(1);
+    EXPECT_EQ(m_host->decorated.back(), 1);
+}
+
+TEST_F(ViewerRenderTest, ZoomedAndTurnedPagesMatchTheEngineRenderer)
+{
+    Open(SquarePages(2), 640, 480);
+    m_viewer->SetRotation(1);
+    m_viewer->SetZoom(PD_ZOOM_CUSTOM, 6.0f, -1, -1, 1);  // larger than one piece: 600 × 1200
+    m_viewer->GoToPagePosition(0, 10, 50);
+    ASSERT_TRUE(m_host->RunTimer(m_viewer.get()));
+    ExpectPageInBackBuffer(0);
+}
+
+TEST_F(ViewerRenderTest, OnlyPagesInViewAreRendered)
+{
+    Open(SquarePages(50), 300, 200);
+    m_viewer->GoToPage(20, 1);
+    ASSERT_TRUE(m_host->RunTimer(m_viewer.get()));
+    EXPECT_EQ(m_host->visible, (std::set<int>{20, 21}));
+    EXPECT_EQ(m_host->PagesAsked(), m_host->visible);
+    EXPECT_EQ(Impl()->CachedBytes(), 2u * 200 * 100 * 4);
+}
+
+TEST_F(ViewerRenderTest, StillViewRendersAheadAfterTheDeferredTimer)
+{
+    Open(SquarePages(20), 300, 200);
+    m_viewer->GoToPage(5, 1);
+    ASSERT_TRUE(m_host->RunTimer(m_viewer.get()));
+    m_viewer->FinishDeferredRender();
+    ASSERT_TRUE(m_host->RunTimer(m_viewer.get()));
+    WaitForWorkers();
+    m_viewer->ScrollBy(0, 200, 0);
+    EXPECT_TRUE(m_host->timerRunning);
+    m_viewer->OnTimerStep();
+    EXPECT_TRUE(Impl()->IsViewComplete()) << "the next window's pages were rendered ahead";
+    EXPECT_FALSE(m_host->timerRunning);
+}
+
+TEST_F(ViewerRenderTest, EditedPageIsRenderedAgainOnUpdateLayout)
+{
+    Open(SquarePages(1), 300, 200);
+    ASSERT_EQ(0, m_host->GetPage(0)->Parse());  // the viewer draws the page's own parsed content
+    m_viewer->GoToPage(0, 0);
+    ASSERT_TRUE(m_host->RunTimer(m_viewer.get()));
+    // An edit is taken up: the page's content is parsed anew, so what was rendered is old.
+    ASSERT_EQ(0, m_host->GetPage(0)->UpdateContent());
+    m_viewer->UpdateLayout();
+    EXPECT_TRUE(m_host->timerRunning);
+    ASSERT_TRUE(m_host->RunTimer(m_viewer.get()));
+    ExpectPageInBackBuffer(0);
+    // Nothing changed since: no new rendering.
+    const int starts = m_host->timerStarts;
+    m_viewer->UpdateLayout();
+    EXPECT_EQ(m_host->timerStarts, starts);
+}
+
+TEST_F(ViewerRenderTest, NothingIsComposedWithoutAWindow)
+{
+    Open(SquarePages(1), 0, 0);
+    m_viewer->GoToPage(0, 0);
+    m_viewer->OnTimerStep();
+    EXPECT_EQ(m_viewer->GetRenderedBitmap(1), nullptr);
+}
+
+TEST(ViewerTileCacheTest, KeepsItsLimitButNeverDropsPiecesInView)
+{
+    using namespace orvend::engine;
+    auto tile = [](int page) {
+        auto t = std::make_shared<Tile>();
+        t->key.page = page;
+        t->width = t->height = 16;  // 1 KiB
+        t->pixels.reset(new uint8_t[t->Bytes()]);
+        return t;
+    };
+    ViewerTileCache cache;
+    cache.SetLimit(2048);
+    for (int page = 0; page < 4; ++page)
+        cache.Insert(tile(page));
+    cache.BeginView();
+    ASSERT_TRUE(cache.Find(tile(0)->key));  // in view, and the oldest
+    ASSERT_TRUE(cache.Find(tile(1)->key));
+    ASSERT_TRUE(cache.Find(tile(2)->key));
+    cache.Trim();
+    EXPECT_EQ(cache.Count(), 3u);  // over the limit, but all three are in view
+    cache.BeginView();
+    cache.Trim();
+    EXPECT_EQ(cache.Bytes(), 2048u);
+    EXPECT_TRUE(cache.Contains(tile(2)->key));  // the most recently used stay
+    EXPECT_TRUE(cache.Contains(tile(1)->key));
+}
+
+class ViewerLongDocumentTest : public ViewerFixture {};
+
+TEST_F(ViewerLongDocumentTest, LayoutReadsSizesWithoutLoadingPages)
+{
+    OpenBlank(2000, 612, 792, 800, 600);
+    m_viewer->SetZoom(PD_ZOOM_FIT_WIDTH, 1.0f, -1, -1, 1);
+    m_viewer->SetPageLayout(PD_LAYOUT_CONTINUOUS_FACING, 2);
+    m_viewer->GoToPage(1999, 1);
+    EXPECT_EQ(Impl()->PageSizeCount(), 2000);
+    EXPECT_TRUE(m_host->PagesAsked().empty()) << "layout asked the host for pages";
+    PixelRect rect;
+    EXPECT_EQ(m_viewer->GetPageRect(&rect, 1999, 1), PD_OK);
+}
+
+TEST_F(ViewerLongDocumentTest, CacheStaysBoundedWhileScrollingThroughEveryPage)
+{
+    OpenBlank(2000, 612, 792, 400, 300);
+    m_viewer->SetZoom(PD_ZOOM_CUSTOM, 0.5f, -1, -1, 1);  // pages 306 × 396
+    constexpr size_t kLimit = 2u * 1024 * 1024;
+    Impl()->SetCacheLimit(kLimit);
+    const size_t view = 4u * 306 * 396 * 4;  // at most four pages meet a 300-high window
+    int height = 0;
+    m_viewer->GetDocumentSize(nullptr, &height);
+    size_t largest = 0;
+    for (int y = 0; y < height; y += 300) {
+        m_viewer->SetScrollY(y);
+        ASSERT_TRUE(m_host->RunTimer(m_viewer.get())) << "at " << y;
+        largest = std::max(largest, Impl()->CachedBytes());
+        ASSERT_LE(Impl()->CachedContents(), orvend::engine::ViewerContentCache::kLimit);
+    }
+    EXPECT_LE(largest, std::max(kLimit, view));
+    EXPECT_GE(m_host->PagesAsked().size(), 2000u) << "every page was shown on the way";
+    EXPECT_EQ(m_host->visible.count(1999), 1u);
+}
+
+}  // namespace
+}  // namespace orvend::test

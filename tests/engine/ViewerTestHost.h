@@ -1,0 +1,52 @@
+#pragma once
+// A viewer host for the viewer tests: serves the pages of a real engine document, records what
+// the viewer asks of it, and lets the test run the render timers by hand.
+#include <chrono>
+#include <map>
+#include <set>
+#include <vector>
+
+#include "engine/IPD_Viewer.h"
+#include "engine/IPD_ViewerHost.h"
+#include "engine/PDSDK.h"
+
+namespace orvend::test {
+
+class ViewerTestHost final : public IPD_ViewerHost {
+public:
+    static constexpr uint32_t kBackground = 0xE6E6E6;
+
+    explicit ViewerTestHost(IPD_Document* document) : m_document(document) {}
+    ~ViewerTestHost();
+
+    IPD_Document* GetDocument() override { return m_document; }
+    IPD_Page* GetPage(int index) override;
+    uint32_t GetTickCount() override;
+    void FillBackground(IPD_DIBitmap* backBuffer) override { backBuffer->Clear(kBackground); }
+    void DrawPageDecoration(IPD_DIBitmap*, int pageIndex) override { decorated.push_back(pageIndex); }
+    void OnPageVisibilityChanged(int pageIndex, int visible) override;
+    void StartTimer() override;
+    void StopTimer() override;
+    void Invalidate(int) override { ++invalidates; }
+    void InvalidateNow(int) override { ++invalidates; }
+
+    // Steps timer 1 while it runs (pausing a millisecond between steps, as an event loop
+    // would); false when it still runs after the time limit.
+    bool RunTimer(IPD_Viewer* viewer, int limitMs = 5000);
+    // Pages the viewer asked for, ever.
+    const std::set<int>& PagesAsked() const { return m_asked; }
+
+    std::set<int> visible;
+    std::vector<int> decorated;
+    bool timerRunning = false;
+    int timerStarts = 0;
+    int timerStops = 0;
+    int invalidates = 0;
+
+private:
+    IPD_Document* m_document;
+    std::map<int, IPD_Page*> m_pages;
+    std::set<int> m_asked;
+};
+
+}  // namespace orvend::test
