@@ -77,15 +77,30 @@ IPD_Annot* AnnotListImpl::CreateAnnot(int kind)
     if (!ctx || !page || type < 0)
         return nullptr;
     int handle = 0;
+    bool reload = false;
     pdf_annot* annot = nullptr;
     fz_var(annot);
+    fz_var(reload);
     fz_try(ctx)
     {
         annot = pdf_create_annot(ctx, page, static_cast<enum pdf_annot_type>(type));
-        handle = pdf_to_num(ctx, pdf_annot_obj(ctx, annot));
+        pdf_obj* obj = pdf_annot_obj(ctx, annot);
+        handle = pdf_to_num(ctx, obj);
+        // MuPDF gives a new note a popup of its own; the program makes and links its popups
+        // itself, so a new annotation starts without one.
+        if (pdf_obj* popup = pdf_dict_get(ctx, obj, PDF_NAME(Popup))) {
+            pdf_obj* annots = pdf_dict_get(ctx, page->obj, PDF_NAME(Annots));
+            const int at = pdf_array_find(ctx, annots, popup);
+            if (at >= 0)
+                pdf_array_delete(ctx, annots, at);
+            pdf_dict_del(ctx, obj, PDF_NAME(Popup));
+            reload = true;
+        }
     }
     fz_always(ctx) { pdf_drop_annot(ctx, annot); }
     fz_catch(ctx) { handle = 0; }
+    if (reload)
+        ReloadLivePages(m_page->Document(), m_page->GetHandle());
     if (handle <= 0)
         return nullptr;
     return Wrapper(handle);
