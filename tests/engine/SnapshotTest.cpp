@@ -1,0 +1,172 @@
+// Page snapshots: a page is edited (content, annotations, rotation, boxes) or deleted, and the
+// snapshot brings it back: same pixels, same annotations, same boxes, same handle.
+#include <gtest/gtest.h>
+
+#include "tests/engine/OrganizerTestSupport.h"
+
+namespace orvend::test {
+namespace {
+
+using OrganizerPtr = std::unique_ptr<IPD_PageOrganizer, ReleaseDeleter<IPD_PageOrganizer>>;
+
+struct SnapshotDeleter {
+    void operator()(IPD_PageSnapshot* snapshot) const { PDSDK_DestroyPageHandlerClone(snapshot); }
+};
+using SnapshotPtr = std::unique_ptr<IPD_PageSnapshot, SnapshotDeleter>;
+
+class SnapshotTest : public EngineDocumentTest {
+public:
+    void SetUp() override
+    {
+        EngineDocumentTest::SetUp();
+        m_doc = LoadMarkedDocument(PathIn("doc.pdf"), 3, 200, true);
+        ASSERT_TRUE(m_doc);
+    }
+
+    int HandleOf(int index) { return PageHandles(m_doc.get())[index]; }
+
+    int AnnotCount(int index)
+    {
+        PagePtr page(m_doc->GetPage(index));
+        return page->GetAnnotList()->Count();
+    }
+
+    OrganizerPtr Organizer() { return OrganizerPtr(m_doc->GetPageOrganizer()); }
+
+    DocumentPtr m_doc;
+};
+
+// Every kind of edit that the undo records cover, each followed by writing the snapshot back.
+TEST_F(SnapshotTest, WritingBackUndoesEveryEdit)
+{
+    using Edit = void (*)(SnapshotTest&);
+    const std::pair<const char*, Edit> edits[] = {
+        {"rotation", [](SnapshotTest& t) { t.Organizer()->SetPageRotation(1, 1); }},
+        {"crop box", [](SnapshotTest& t) { t.Organizer()->SetCropBox(1, FloatRect{0, 0, 50, 50}); }},
+        {"media box", [](SnapshotTest& t) { t.Organizer()->SetPageBox9(1, FloatRect{0, 0, 500, 500}); }},
+        {"content", [](SnapshotTest& t) {
+             const int other[] = {0};
+             t.Organizer()->ReplacePages(1, 1, t.m_doc.get(), other, 1);
+         }},
+        {"annotation added", [](SnapshotTest& t) {
+             PagePtr page(t.m_doc->GetPage(1));
+             IPD_Annot* ink = page->GetAnnotList()->CreateAnnot(PD_ANNOT_INK);
+             const PointF stroke[] = {{10, 10}, {150, 90}};
+             ink->SetPoints(stroke, 2, 0);
+             ink->SetBorderWidth(8);
+             ink->UpdateAppearance();
+         }},
+        {"annotation removed", [](SnapshotTest& t) {
+             PagePtr page(t.m_doc->GetPage(1));
+             page->GetAnnotList()->RemoveAnnot(page->GetAnnotList()->GetAnnot(0));
+         }},
+        {"annotation moved", [](SnapshotTest& t) {
+             PagePtr page(t.m_doc->GetPage(1));
+             page->GetAnnotList()->GetAnnot(0)->MoveBy(-60, 0);
+         }},
+    };
+    for (const auto& [name, edit] : edits) {
+        SCOPED_TRACE(name);
+        SetUp();
+        const int handle = HandleOf(1);
+        EnginePtr<IPD_DIBitmap> before = RenderPageWithAnnots(m_doc.get(), 1);
+        PagePtr held(m_doc->GetPage(1));
+        const FloatRect box = held->GetPageBox();
+        SnapshotPtr snapshot(PDSDK_ClonePageHandler(m_doc.get(), handle));
+        ASSERT_TRUE(snapshot);
+
+        edit(*this);
+        EnginePtr<IPD_DIBitmap> edited = RenderPageWithAnnots(m_doc.get(), 1);
+        EXPECT_FALSE(SamePixels(*before, *edited));
+
+        ASSERT_EQ(PD_OK, PDSDK_CopyPageHandler(m_doc.get(), handle, snapshot.get()));
+        EXPECT_EQ(handle, HandleOf(1));
+        EXPECT_EQ(box, held->GetPageBox());
+        EXPECT_EQ(0, held->GetRotation());
+        EXPECT_EQ(1, held->GetAnnotList()->Count());
+        EnginePtr<IPD_DIBitmap> restored = RenderPageWithAnnots(m_doc.get(), 1);
+        EXPECT_TRUE(SamePixels(*before, *restored));
+        held.reset();
+        EXPECT_TRUE(SaveCheckAndReload(m_doc.get(), PathIn("restored.pdf")));
+    }
+}
+
+TEST_F(SnapshotTest, ADeletedPageComesBackIntoAPlaceholder)
+{
+    const int handle = HandleOf(1);
+    EnginePtr<IPD_DIBitmap> before = RenderPageWithAnnots(m_doc.get(), 1);
+    SnapshotPtr snapshot(PDSDK_ClonePageHandler(m_doc.get(), handle));
+    ASSERT_TRUE(snapshot);
+    ASSERT_EQ(PD_OK, Organizer()->DeletePages(1, 1));
+
+    // As the undo of a deletion does it: a blank 1 x 1 page is inserted and written over.
+    DocumentPtr placeholder(PDSDK_NewDocument());
+    ASSERT_EQ(0, placeholder->CreateNew(1, 1, 1));
+    const int first[] = {0};
+    ASSERT_EQ(PD_OK, Organizer()->InsertPages(1, placeholder.get(), first, 1));
+    const int newHandle = HandleOf(1);
+    ASSERT_EQ(PD_OK, PDSDK_CopyPageHandler(m_doc.get(), newHandle, snapshot.get()));
+
+    EXPECT_EQ((std::vector<int>{200, 201, 202}), PageWidths(m_doc.get()));
+    EnginePtr<IPD_DIBitmap> restored = RenderPageWithAnnots(m_doc.get(), 1);
+    EXPECT_TRUE(SamePixels(*before, *restored));
+    // The restored annotation belongs to its new page.
+    DocumentPtr reloaded = SaveCheckAndReload(m_doc.get(), PathIn("undeleted.pdf"));
+    ASSERT_TRUE(reloaded);
+    PagePtr page(reloaded->GetPage(1));
+    ASSERT_EQ(1, page->GetAnnotList()->Count());
+    EXPECT_EQ(PD_ANNOT_SQUARE, page->GetAnnotList()->GetAnnot(0)->GetSubtype());
+}
+
+TEST_F(SnapshotTest, ASnapshotOutlivesASaveAndReload)
+{
+    const int handle = HandleOf(2);
+    EnginePtr<IPD_DIBitmap> before = RenderPageWithAnnots(m_doc.get(), 2);
+    SnapshotPtr snapshot(PDSDK_ClonePageHandler(m_doc.get(), handle));
+    const int other[] = {0};
+    ASSERT_EQ(PD_OK, Organizer()->ReplacePages(2, 1, m_doc.get(), other, 1));
+
+    // The save drops the page's old content objects; the document takes up the written file.
+    const std::string path = PathIn("doc.pdf");
+    CreatorPtr creator(PDSDK_NewCreator());
+    ASSERT_EQ(0, creator->Attach(m_doc.get(), 2 | 4));
+    ASSERT_EQ(PD_SAVE_OK, creator->Save(path.c_str(), nullptr, nullptr));
+    m_doc->Close(1);
+    ASSERT_EQ(PD_LOAD_OK, m_doc->Load(path.c_str(), 1));
+
+    ASSERT_EQ(PD_OK, PDSDK_CopyPageHandler(m_doc.get(), handle, snapshot.get()));
+    EnginePtr<IPD_DIBitmap> restored = RenderPageWithAnnots(m_doc.get(), 2);
+    EXPECT_TRUE(SamePixels(*before, *restored));
+}
+
+TEST_F(SnapshotTest, ASnapshotCanBeWrittenManyTimes)
+{
+    const int handle = HandleOf(0);
+    SnapshotPtr snapshot(PDSDK_ClonePageHandler(m_doc.get(), handle));
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_EQ(PD_OK, Organizer()->SetPageRotation(0, 2));
+        ASSERT_EQ(PD_OK, PDSDK_CopyPageHandler(m_doc.get(), handle, snapshot.get()));
+        EXPECT_EQ(1, AnnotCount(0));
+    }
+    PagePtr page(m_doc->GetPage(0));
+    EXPECT_EQ(0, page->GetRotation());
+}
+
+TEST_F(SnapshotTest, BadHandlesAndNullsGiveStatuses)
+{
+    EXPECT_EQ(nullptr, PDSDK_ClonePageHandler(nullptr, HandleOf(0)));
+    EXPECT_EQ(nullptr, PDSDK_ClonePageHandler(m_doc.get(), 0));
+    EXPECT_EQ(nullptr, PDSDK_ClonePageHandler(m_doc.get(), 999999));
+    EXPECT_EQ(nullptr, PDSDK_ClonePageHandler(m_doc.get(), 1));  // the catalogue, no page
+    SnapshotPtr snapshot(PDSDK_ClonePageHandler(m_doc.get(), HandleOf(0)));
+    ASSERT_TRUE(snapshot);
+    EXPECT_EQ(PD_ERROR, PDSDK_CopyPageHandler(m_doc.get(), HandleOf(0), nullptr));
+    EXPECT_EQ(PD_ERROR, PDSDK_CopyPageHandler(m_doc.get(), 999999, snapshot.get()));
+    EXPECT_EQ(PD_ERROR, PDSDK_CopyPageHandler(nullptr, HandleOf(0), snapshot.get()));
+    PDSDK_DestroyPageHandlerClone(nullptr);
+    m_doc->Close(0);
+    EXPECT_EQ(PD_ERROR, PDSDK_CopyPageHandler(m_doc.get(), 3, snapshot.get()));
+}
+
+}  // namespace
+}  // namespace orvend::test
