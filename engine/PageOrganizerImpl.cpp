@@ -89,15 +89,16 @@ int PageOrganizerImpl::MovePages(int position, const int* pages, int count)
     if (!ctx || !doc)
         return PD_ERROR;
     int status = PD_OK;
+    const std::set<int> moved(pages, pages ? pages + std::max(count, 0) : pages);
+    std::vector<pdf_obj*> objects;
+    objects.reserve(moved.size());
     fz_try(ctx)
     {
         const int pageCount = pdf_count_pages(ctx, doc);
-        const std::set<int> moved(pages, pages ? pages + std::max(count, 0) : pages);
         if (!AllIndexesValid(pages, count, pageCount) || static_cast<int>(moved.size()) != count ||
             position < 0 || position > pageCount) {
             status = PD_ERROR;
         } else {
-            std::vector<pdf_obj*> objects;
             for (int i = 0; i < count; ++i)
                 objects.push_back(pdf_lookup_page_obj(ctx, doc, pages[i]));
             int anchor = position;
@@ -134,6 +135,9 @@ int PageOrganizerImpl::CopyPagesInto(pdf_document* source, const int* pages, int
         return PD_ERROR;
     int status = PD_OK;
     std::vector<pdf_obj*> created;
+    // C++ objects live outside fz_try: a MuPDF error unwinds with longjmp, past destructors.
+    created.reserve(static_cast<size_t>(std::max(count, 0)));
+    PageCopies copies(ctx, source, target);
     fz_try(ctx)
     {
         const int targetCount = pdf_count_pages(ctx, target);
@@ -142,7 +146,6 @@ int PageOrganizerImpl::CopyPagesInto(pdf_document* source, const int* pages, int
         if (!AllIndexesValid(pages, count, pdf_count_pages(ctx, source)) || position > targetCount) {
             status = PD_ERROR;
         } else {
-            PageCopies copies(ctx, source, target);
             for (int i = 0; i < count; ++i) {
                 pdf_obj* ref = pdf_new_indirect(ctx, target, pdf_create_object(ctx, target), 0);
                 created.push_back(ref);
@@ -205,6 +208,9 @@ int PageOrganizerImpl::ReplacePages(int position, int count, IPD_Document* sourc
     int status = PD_OK;
     std::vector<pdf_obj*> dicts;
     std::vector<int> handles;
+    dicts.reserve(static_cast<size_t>(count));
+    handles.reserve(static_cast<size_t>(count));
+    PageCopies copies(ctx, src, doc);
     fz_try(ctx)
     {
         const int pageCount = pdf_count_pages(ctx, doc);
@@ -212,7 +218,6 @@ int PageOrganizerImpl::ReplacePages(int position, int count, IPD_Document* sourc
             count > pageCount - position) {
             status = PD_ERROR;
         } else {
-            PageCopies copies(ctx, src, doc);
             for (int i = 0; i < count; ++i) {
                 pdf_obj* target = pdf_lookup_page_obj(ctx, doc, position + i);
                 handles.push_back(pdf_to_num(ctx, target));
