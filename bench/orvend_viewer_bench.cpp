@@ -130,8 +130,6 @@ void ScrollThrough(IPD_Viewer* viewer, BenchHost& host, int step, const char* la
     auto* impl = orvend::engine::ViewerImpl::From(viewer);
     viewer->SetScrollY(0);
     RenderView(viewer, host);
-    int height = 0, client = 0;
-    viewer->GetDocumentSize(nullptr, &height);
     std::vector<double> steps;
     int incomplete = 0;
     size_t cacheLargest = 0;
@@ -148,14 +146,11 @@ void ScrollThrough(IPD_Viewer* viewer, BenchHost& host, int step, const char* la
         if (viewer->GetScrollY() == before)
             break;
     }
-    (void)client;
     const Stats stats = Summarise(steps);
     std::printf("%-22s steps %zu  median %.2f ms  p95 %.2f ms  max %.2f ms  frames with pages still "
                 "rendering %d  total %.0f ms  cache peak %.1f MiB  peak RSS %.0f MiB\n",
                 label, steps.size(), stats.median, stats.p95, stats.max, incomplete, MsSince(start),
                 cacheLargest / 1048576.0, PeakMiB());
-    // The same path again, once the pages at hand are cached.
-    (void)height;
 }
 
 }  // namespace
