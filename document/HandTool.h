@@ -1,10 +1,18 @@
 #pragma once
-// "Hand": the default tool. Dragging scrolls the page view; over text it hands the work to its
-// "SelectText" sub-tool; annotations under the pointer go first to the "Base" object handler.
+// "Hand": the default tool. Dragging on a page scrolls the page view; over text it behaves as the
+// text-selection tool, handing presses, drags, double-clicks, right-clicks and the selection
+// commands to the "SelectText" tool, which it keeps as its sub-tool while the user works with
+// text. Annotations under the pointer go first to the "Base" object handler.
+#include <QPoint>
+#include <Qt>
+
 #include "app/PluginInterfaces.h"
 
 class CHandTool : public ITool {
 public:
+    // How near a character the pointer must be, in page units, to count as over text.
+    static constexpr float kTextTolerance = 10.0f;
+
     void SetHost(IHost* host) override { m_host = host; }
     // Forgets the sub-tool; the "SelectText" module owns it.
     void Terminate() override { m_subTool = nullptr; }
@@ -27,14 +35,25 @@ public:
     int ExecSelectionCommand(IPage* page, unsigned commandId) override;
     void DismissPopups(int value) override;
 
-    // The text-selection tool that takes over presses and drags over text.
-    void SetSubTool(ITool* tool) { m_subTool = tool; }
+    // Whether a character of the page lies within 10 page units of the view point.
+    static bool IsOverText(IPage* page, const QPoint& point);
+
     ITool* SubTool() const { return m_subTool; }
+    int IsDragging() const { return m_dragging; }
+    QPoint PressPoint() const { return m_pressPoint; }
+    QPoint LastDragPoint() const { return m_lastDragPoint; }
+    // The cursor the tool last set.
+    Qt::CursorShape CurrentCursor() const { return m_cursor; }
 
 private:
+    // Sets the cursor on the page's view window (or the last one seen when page is null).
+    void SetCursor(IPage* page, Qt::CursorShape shape);
+    void EndDrag(IPage* page);
+
     IHost* m_host = nullptr;
     QPoint m_pressPoint;
     QPoint m_lastDragPoint;
     int m_dragging = 0;
     ITool* m_subTool = nullptr;
+    Qt::CursorShape m_cursor = Qt::OpenHandCursor;
 };

@@ -1,8 +1,23 @@
 #include "document/SelectTextModule.h"
 
+#include "app/IHost.h"
+#include "document/SelectTextTool.h"
+
+CSelectTextModule::~CSelectTextModule()
+{
+    // Terminating the tool deletes it.
+    if (m_tool)
+        m_tool->Terminate();
+}
+
 void CSelectTextModule::Init()
 {
-    // Its tools and handlers join the host when this subsystem is built.
+    if (m_tool)
+        return;
+    m_tool = new CSelectTextTool;
+    m_tool->SetHost(Host());
+    if (Host())
+        Host()->AddTool(m_tool);
 }
 
 IModule* CreateSelectTextModule(IHost* host)

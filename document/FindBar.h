@@ -1,0 +1,93 @@
+#pragma once
+// The find bar: a small panel floating at the top right of the page view. The user types a text,
+// chooses match case and whole words and steps through the matches with Previous and Next. The
+// search runs page by page on the pages' text and does not wrap around: the button of a
+// direction that ran out of pages is disabled instead of showing a message. Each match is shown
+// by highlighting the first line of its text and scrolling it into view.
+#include <QRect>
+#include <QWidget>
+
+#include <vector>
+
+#include "engine/EngineTypes.h"
+
+class CFlatEdit;
+class CImageButton;
+class CSkinButton;
+class COrvEdt_PDFView;
+class IPD_TextPage;
+class QLabel;
+
+class CFindBar : public QWidget {
+    Q_OBJECT
+public:
+    // Search flags handed to the text page.
+    static constexpr int kMatchCase = 1;
+    static constexpr int kWholeWords = 2;
+    static constexpr unsigned kBackground = 0xFAF7F5; // RGB(245, 247, 250) as 0x00BBGGRR
+
+    explicit CFindBar(COrvEdt_PDFView* view, QWidget* parent = nullptr);
+    ~CFindBar() override;
+
+    // The page the next step searches; the view sets its current page each time it shows the bar.
+    void SetPage(int page) { m_page = page; }
+    int GetPage() const { return m_page; }
+    int NeedsRestart() const { return m_restart; }
+
+    // The steps of the Next and Previous buttons.
+    void OnNext();
+    void OnPrevious();
+
+    // The part of a match that the view highlights: the union of its rectangles up to the first
+    // one that starts a new line (lower than the box so far, or left of its right edge).
+    static FloatRect FirstLineOfMatch(const std::vector<FloatRect>& rects);
+
+    // The painted close button, 32 × 32 pixels, 8 pixels in from the top right corner.
+    static QRect CloseButtonRect(const QRect& client);
+
+    CFlatEdit* Edit() const { return m_edit; }
+    CImageButton* MatchCaseBox() const { return m_matchCaseBox; }
+    CImageButton* WholeWordsBox() const { return m_wholeWordsBox; }
+    CSkinButton* PreviousButton() const { return m_previousButton; }
+    CSkinButton* NextButton() const { return m_nextButton; }
+    bool IsCloseHovered() const { return m_closeHovered; }
+    bool IsEditHovered() const { return m_editHovered; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void CreateControls();
+    void LayOutControls();
+    void ReadControls();
+    void OnTextChanged();
+    void OnOptionClicked(CImageButton* box, int* field);
+    // One step forwards (+1) or backwards (-1) through the matches.
+    void Step(int direction);
+    // The text page of the page being searched, parsed and loaded as needed; null when there is none.
+    IPD_TextPage* CurrentTextPage();
+    void ShowMatch(IPD_TextPage* textPage);
+    void UpdateHover(const QPoint& point);
+    void PaintCloseButton(QPainter& painter);
+
+    COrvEdt_PDFView* m_view;
+    int m_restart = 0;
+    int m_matchCase = 0;
+    int m_wholeWords = 0;
+    int m_page = -1;
+    QString m_searchText;
+    bool m_closeHovered = false;
+    bool m_editHovered = false;
+
+    QLabel* m_title = nullptr;
+    QWidget* m_separator = nullptr;
+    CFlatEdit* m_edit = nullptr;
+    CImageButton* m_matchCaseBox = nullptr;
+    CImageButton* m_wholeWordsBox = nullptr;
+    CSkinButton* m_previousButton = nullptr;
+    CSkinButton* m_nextButton = nullptr;
+};
