@@ -1,0 +1,225 @@
+#include "document/OrvendPDFView.h"
+
+#include <QContextMenuEvent>
+#include <QKeyEvent>
+#include <QMenu>
+
+#include "app/OrvendPDFApp.h"
+#include "document/ChildFrame.h"
+#include "document/FindBar.h"
+#include "document/OrvendPDFDoc.h"
+#include "document/PageView.h"
+#include "document/PageWrapper.h"
+#include "document/ShowView.h"
+#include "mainframe/MainFrame.h"
+
+COrvendPDFView::COrvendPDFView(COrvendPDFDoc* document, CChildFrame* frame)
+    : QWidget(frame), m_document(document), m_frame(frame)
+{
+    setFocusPolicy(Qt::StrongFocus);
+}
+
+COrvendPDFView::~COrvendPDFView()
+{
+    // The search ends with the view; the document stops asking this view for pages.
+    OnFindClose();
+    if (m_document)
+        m_document->SetPageSource(nullptr);
+}
+
+CMainFrame* COrvendPDFView::MainFrame() const
+{
+    return m_frame ? m_frame->GetMainFrame() : nullptr;
+}
+
+IHost* COrvendPDFView::Host() const
+{
+    return COrvendPDFApp::Instance();
+}
+
+bool COrvendPDFView::Create()
+{
+    if (m_frame)
+        m_frame->SetDocView(this);
+    auto* container = new COrvEdt_ShowView(m_document, this);
+    if (!container->Create()) {
+        delete container;
+        return false;
+    }
+    m_showView = container;
+    if (m_document)
+        m_document->SetPageSource(this);
+    LayOutChildren();
+    if (CMainFrame* mainFrame = MainFrame()) {
+        if (mainFrame->IsPageOrganizerMode())
+            ShowPageOrganizer();
+        else
+            ShowReadingView();
+    }
+    return true;
+}
+
+void COrvendPDFView::OnInitialUpdate()
+{
+    if (COrvEdt_PDFView* pageView = GetPDFView())
+        pageView->OnInitialUpdate();
+    CMainFrame* mainFrame = MainFrame();
+    if (mainFrame && m_frame && m_document && m_document->GetEngineDocument())
+        mainFrame->AddDocumentTab(m_frame);
+}
+
+void COrvendPDFView::OnActivateView(bool activate)
+{
+    CMainFrame* mainFrame = MainFrame();
+    if (activate && mainFrame) {
+        if (mainFrame->IsPageOrganizerMode())
+            ShowPageOrganizer();
+        else
+            ShowReadingView();
+    }
+}
+
+COrvEdt_PDFView* COrvendPDFView::GetPDFView() const
+{
+    return m_showView ? m_showView->GetPDFView() : nullptr;
+}
+
+int COrvendPDFView::IsNavigationPaneShown() const
+{
+    return (m_showView && m_showView->isVisibleTo(this) && m_showView->IsNavPanelExpanded()) ? 1 : 0;
+}
+
+void COrvendPDFView::ShowPageOrganizer()
+{
+    m_pageModeShown = true;
+    if (m_showView)
+        m_showView->hide();
+    if (CMainFrame* mainFrame = MainFrame())
+        mainFrame->SetPageOrganizerMode(1);
+    if (IHost* host = Host())
+        host->SetCurrentTool("Hand", 1);
+}
+
+void COrvendPDFView::ShowReadingView()
+{
+    if (m_showView)
+        m_showView->show();
+    if (CMainFrame* mainFrame = MainFrame())
+        mainFrame->SetPageOrganizerMode(0);
+}
+
+void COrvendPDFView::ResetForReload()
+{
+    if (m_showView)
+        m_showView->Reset();
+}
+
+void COrvendPDFView::OnFindClose()
+{
+    COrvEdt_PDFView* pageView = GetPDFView();
+    if (!pageView)
+        return;
+    pageView->ClearSearchHighlights();
+    if (CFindBar* findBar = pageView->GetFindBar())
+        findBar->hide();
+}
+
+int COrvendPDFView::OnGoToPageMessage(int pageNumber)
+{
+    COrvEdt_PDFView* pageView = GetPDFView();
+    if (!pageView)
+        return 0;
+    pageView->OnGoToPageMessage(pageNumber);
+    return 1;
+}
+
+bool COrvendPDFView::ExecuteCommand(unsigned commandId)
+{
+    COrvEdt_PDFView* pageView = GetPDFView();
+    const bool reading = m_showView && m_showView->isVisibleTo(this);
+    switch (commandId) {
+    case kPageModeTab:
+        if (!m_pageModeShown || (m_showView && m_showView->isVisibleTo(this)))
+            ShowPageOrganizer();
+        return true;
+    case 33038:
+    case 33039:
+    case 33041:
+    case 33042:
+    case 33043:
+    case 33044:
+        ShowReadingView();
+        return true;
+    case kFindClose:
+        OnFindClose();
+        return true;
+    case kCopy:
+        if (reading && pageView)
+            pageView->OnEditCopy();
+        return true;
+    case kCut:
+        if (reading && pageView)
+            pageView->OnEditCut();
+        return true;
+    case kPaste:
+        // Consumed here: the page view pastes when it is the routed view itself.
+        return true;
+    default:
+        return false;
+    }
+}
+
+IPage* COrvendPDFView::GetPage(int index)
+{
+    COrvEdt_PDFView* pageView = GetPDFView();
+    return pageView ? pageView->GetPage(index) : nullptr;
+}
+
+IPage* COrvendPDFView::FindPageById(int handle)
+{
+    COrvEdt_PDFView* pageView = GetPDFView();
+    return pageView ? pageView->FindPageById(handle) : nullptr;
+}
+
+int COrvendPDFView::GetCurrentPageIndex()
+{
+    COrvEdt_PDFView* pageView = GetPDFView();
+    return pageView ? pageView->GetCurrentPageIndex() : -1;
+}
+
+void COrvendPDFView::LayOutChildren()
+{
+    if (m_showView)
+        m_showView->setGeometry(rect());
+}
+
+void COrvendPDFView::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    // A window without width or height moves no child.
+    if (width() > 0 && height() > 0)
+        LayOutChildren();
+}
+
+void COrvendPDFView::keyPressEvent(QKeyEvent* event)
+{
+    CMainFrame* mainFrame = MainFrame();
+    if (mainFrame && event->key() == Qt::Key_F11 && !mainFrame->IsFullScreen())
+        mainFrame->EnterFullScreen();
+    else if (mainFrame && event->key() == Qt::Key_Escape && mainFrame->IsFullScreen())
+        mainFrame->ExitFullScreen();
+    QWidget::keyPressEvent(event);
+}
+
+void COrvendPDFView::contextMenuEvent(QContextMenuEvent* event)
+{
+    QMenu menu(this);
+    const auto add = [&](const char* text, unsigned id) {
+        QAction* action = menu.addAction(QString::fromUtf8(text));
+        connect(action, &QAction::triggered, this, [this, id] { ExecuteCommand(id); });
+    };
+    add("剪切\tCtrl+X", kCut);
+    add("复制\tCtrl+C", kCopy);
+    add("粘贴\tCtrl+V", kPaste);
+    menu.exec(event->globalPos());
+}
