@@ -1,0 +1,203 @@
+// Page edits through the document: observer notices (counts, arguments, the engine's page count
+// at each notice) and undo and redo of every edit.
+#include <gtest/gtest.h>
+
+#include "app/OrvendPDFApp.h"
+#include "document/DocumentTestSupport.h"
+#include "document/EngineDocumentDeleter.h"
+#include "document/IUndoManager.h"
+#include "document/OrvEdt_MultiDocTemplate.h"
+#include "document/OrvendPDFDoc.h"
+#include "engine/IPD_Page.h"
+#include "pages/PageMoveUndo.h"
+
+using namespace doctest;
+
+namespace {
+
+class DocumentPagesTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        host = static_cast<COrvendPDFApp*>(App());
+        const QString dir = ScratchDir("pages-");
+        document = docTemplate.OpenDocumentFile(MakePdf(dir + "/five.pdf", PdfSpec{{100, 200, 300, 400, 500}}));
+        ASSERT_NE(document, nullptr);
+        observer = std::make_unique<RecordingObserver>(document);
+        host->AddDocObserver(observer.get());
+        source = EngineDocumentPtr(PDSDK_NewDocument());
+        source->CreateNew(700, 500, 2);
+    }
+    void TearDown() override { host->RemoveDocObserver(observer.get()); }
+
+    QList<int> Widths()
+    {
+        QList<int> widths;
+        for (int i = 0; i < document->GetPageCount(); ++i) {
+            IPD_Page* page = document->GetEngineDocument()->GetPage(i);
+            widths << qRound(page->GetWidth());
+            page->Release();
+        }
+        return widths;
+    }
+    int Rotation(int index)
+    {
+        IPD_Page* page = document->GetEngineDocument()->GetPage(index);
+        const int rotation = page->GetRotation();
+        page->Release();
+        return rotation;
+    }
+    IUndoManager* Undo() { return document->GetUndoManager(); }
+    QStringList TakeLog()
+    {
+        QStringList log = observer->log;
+        observer->log.clear();
+        return log;
+    }
+
+    COrvendPDFApp* host = nullptr;
+    COrvEdt_MultiDocTemplate docTemplate;
+    COrvendPDFDoc* document = nullptr;
+    std::unique_ptr<RecordingObserver> observer;
+    EngineDocumentPtr source;
+    const QList<int> original{100, 200, 300, 400, 500};
+};
+
+TEST_F(DocumentPagesTest, DeleteNotifiesAroundTheEngineCallAndUndoBringsThePagesBack)
+{
+    ASSERT_EQ(document->DeletePages(1, 2), 1);
+    EXPECT_EQ(TakeLog(), (QStringList{"BeforeDelete 1 2 pages=5", "AfterDelete 1 2 pages=3"}));
+    EXPECT_EQ(Widths(), (QList<int>{100, 400, 500}));
+    EXPECT_EQ(document->IsModified(), 0);  // edits leave the modified flag to their callers
+
+    Undo()->Undo();
+    EXPECT_EQ(Widths(), original);
+    EXPECT_EQ(TakeLog(), (QStringList{"BeforeInsert 1 2 pages=3", "AfterInsert 1 2 pages=5",
+                                      "AfterReplace 1 [1,2] pages=5"}));
+    Undo()->Redo();
+    EXPECT_EQ(Widths(), (QList<int>{100, 400, 500}));
+    Undo()->Undo();  // the same snapshots serve again
+    EXPECT_EQ(Widths(), original);
+}
+
+TEST_F(DocumentPagesTest, InsertIsUndoneAndRedoneWithItsContent)
+{
+    ASSERT_EQ(document->InsertPages(2, source.get(), {0, 1}), 1);
+    EXPECT_EQ(TakeLog(), (QStringList{"BeforeInsert 2 2 pages=5", "AfterInsert 2 2 pages=7"}));
+    EXPECT_EQ(Widths(), (QList<int>{100, 200, 700, 700, 300, 400, 500}));
+    Undo()->Undo();
+    EXPECT_EQ(Widths(), original);
+    EXPECT_EQ(TakeLog(), (QStringList{"BeforeDelete 2 2 pages=7", "AfterDelete 2 2 pages=5"}));
+    Undo()->Redo();
+    EXPECT_EQ(Widths(), (QList<int>{100, 200, 700, 700, 300, 400, 500}));  // not 1 × 1 placeholders
+}
+
+TEST_F(DocumentPagesTest, MoveOfOneRunIsOneEngineCallAndOneUndoStep)
+{
+    ASSERT_EQ(document->MovePages(5, {0, 1}), 1);
+    EXPECT_EQ(TakeLog(), (QStringList{"BeforeMove 5 [0,1] pages=5", "AfterMove 5 [0,1] pages=5"}));
+    EXPECT_EQ(Widths(), (QList<int>{300, 400, 500, 100, 200}));
+    EXPECT_EQ(Undo()->CanUndo(), 1);
+    Undo()->Undo();
+    EXPECT_EQ(Widths(), original);
+    EXPECT_EQ(TakeLog().size(), 2);
+    Undo()->Redo();
+    EXPECT_EQ(Widths(), (QList<int>{300, 400, 500, 100, 200}));
+}
+
+TEST_F(DocumentPagesTest, MovesForwardAndBackwardAreRestored)
+{
+    struct Case {
+        int position;
+        QList<int> pages;
+    };
+    const Case cases[] = {{0, {3, 4}}, {4, {1, 2}}, {2, {2, 3}}, {1, {4}}, {5, {0}}, {0, {1, 3}}, {5, {4, 0, 2}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "position " << c.position << " first " << c.pages.first());
+        ASSERT_EQ(document->MovePages(c.position, c.pages), 1);
+        Undo()->Undo();
+        EXPECT_EQ(Widths(), original);
+    }
+}
+
+TEST_F(DocumentPagesTest, MoveLandingIndexFollowsTheEnginesAnchor)
+{
+    EXPECT_EQ(CPageMoveUndo::LandingIndex(2, 2, 0), 0);
+    EXPECT_EQ(CPageMoveUndo::LandingIndex(0, 2, 5), 3);
+    EXPECT_EQ(CPageMoveUndo::LandingIndex(2, 2, 3), 2);
+}
+
+TEST_F(DocumentPagesTest, ReplaceSnapshotsOldAndNewPages)
+{
+    ASSERT_EQ(document->ReplacePages(1, source.get(), {0, 1}), 1);
+    EXPECT_EQ(TakeLog(), (QStringList{"BeforeReplace 1 [0,1] pages=5", "AfterReplace 1 [0,1] pages=5"}));
+    EXPECT_EQ(Widths(), (QList<int>{100, 700, 700, 400, 500}));
+    Undo()->Undo();
+    EXPECT_EQ(Widths(), original);
+    Undo()->Redo();
+    EXPECT_EQ(Widths(), (QList<int>{100, 700, 700, 400, 500}));
+}
+
+TEST_F(DocumentPagesTest, RotationUndoRestoresTheOldRotation)
+{
+    ASSERT_EQ(document->RotatePage(2, 1), 1);
+    ASSERT_EQ(document->RotatePage(2, 3), 1);
+    EXPECT_EQ(TakeLog(), (QStringList{"BeforeRotate 2 1 pages=5", "AfterRotate 2 1 pages=5",
+                                      "BeforeRotate 2 3 pages=5", "AfterRotate 2 3 pages=5"}));
+    Undo()->Undo();
+    EXPECT_EQ(Rotation(2), 1);
+    Undo()->Undo();
+    EXPECT_EQ(Rotation(2), 0);
+    Undo()->Redo();
+    Undo()->Redo();
+    EXPECT_EQ(Rotation(2), 3);
+}
+
+TEST_F(DocumentPagesTest, PageBoxesAndExtractNotifyButRecordNothing)
+{
+    const FloatRect crop{10, 10, 60, 300};
+    ASSERT_EQ(document->SetPageBoxes(0, nullptr, &crop), 1);
+    EXPECT_EQ(TakeLog(), (QStringList{"BeforeBoxes 0 0,0,0,0/10,10,60,300 pages=5",
+                                      "AfterBoxes 0 0,0,0,0/10,10,60,300 pages=5"}));
+    EXPECT_EQ(Widths().first(), 50);
+
+    EngineDocumentPtr target(PDSDK_NewDocument());
+    target->CreateNew(10, 10, 0);
+    ASSERT_EQ(document->ExtractPages({3, 4}, target.get()), 1);
+    EXPECT_EQ(TakeLog(), (QStringList{"BeforeExtract -1 [3,4] pages=5", "AfterExtract -1 [3,4] pages=5"}));
+    EXPECT_EQ(target->CountPages(), 2);
+    EXPECT_EQ(Undo()->CanUndo(), 0);
+}
+
+TEST_F(DocumentPagesTest, EmptyListsChangeNothing)
+{
+    EXPECT_EQ(document->MovePages(1, {}), 0);
+    EXPECT_EQ(document->InsertPages(1, source.get(), {}), 0);
+    EXPECT_EQ(document->ReplacePages(1, source.get(), {}), 0);
+    EXPECT_EQ(document->ExtractPages({}, source.get()), 1);
+    EXPECT_TRUE(observer->log.isEmpty());
+    EXPECT_EQ(Undo()->CanUndo(), 0);
+}
+
+TEST_F(DocumentPagesTest, WithoutAnEngineDocumentEditsDoNothing)
+{
+    COrvendPDFDoc empty;
+    EXPECT_EQ(empty.DeletePages(0, 1), 0);
+    EXPECT_EQ(empty.RotatePage(0, 1), 0);
+    EXPECT_EQ(empty.SetPageBoxes(0, nullptr, nullptr), 0);
+    EXPECT_EQ(empty.GetPageCount(), 0);
+    EXPECT_EQ(empty.GetUndoManager()->CanUndo(), 0);
+}
+
+TEST_F(DocumentPagesTest, AGroupOfPageEditsUndoesAsOneStep)
+{
+    Undo()->BeginGroup(QStringLiteral("Delete Pages"), 1);
+    document->DeletePages(4, 1);
+    document->DeletePages(0, 1);
+    Undo()->EndGroup();
+    EXPECT_EQ(Widths(), (QList<int>{200, 300, 400}));
+    Undo()->Undo();
+    EXPECT_EQ(Widths(), original);
+}
+
+}  // namespace
