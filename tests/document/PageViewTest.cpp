@@ -1,0 +1,330 @@
+// The page view over the real engine viewer, in an offscreen window, driven by real events.
+#include "PageViewTestSupport.h"
+
+#include "app/Host.h"
+#include "app/services/ViewHistoryList.h"
+#include "common/TestEnvironment.h"
+#include "document/IPage.h"
+#include "document/MainToolPaneWnd.h"
+#include "document/PageView.h"
+#include "document/ZoomLadder.h"
+#include "engine/IPD_Viewer.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QMenu>
+#include <QScrollBar>
+#include <QToolButton>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+
+using namespace pageview_test;
+
+namespace {
+
+// A tool that records what reaches it and takes nothing.
+class CRecordingTool : public ITool {
+public:
+    void SetHost(IHost*) override {}
+    const char* GetName() override { return "Hand"; }
+    int Activate(int) override { return 1; }
+    void Deactivate(ITool*) override {}
+    int OnLButtonDown(IPage*, unsigned, QPoint*) override { ++presses; return 0; }
+    int OnLButtonUp(IPage*, unsigned, QPoint*) override { return 0; }
+    int OnLButtonDblClk(IPage*, unsigned, QPoint*) override { ++doubleClicks; return 0; }
+    int OnMouseMove(IPage*, unsigned, QPoint*) override { return 0; }
+    int OnRButtonDown(IPage*, unsigned, QPoint*) override { return 0; }
+    int OnRButtonUp(IPage*, unsigned, QPoint*) override { return rightUpAnswer; }
+    int OnMouseWheel(IPage*, unsigned, short, QPoint*) override { return 0; }
+    int DrawOverlay(IPage*, QPainter*) override { return 0; }
+    int presses = 0;
+    int doubleClicks = 0;
+    int rightUpAnswer = 0;
+};
+
+class PageViewTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_dir = QString::fromStdString(orvend::test::MakeScratchDir("pageview"));
+        m_path = m_dir + "/book.pdf";
+        ASSERT_TRUE(WriteSquaresPdf(m_path, 10));
+        m_host.AddTool(&m_tool);
+        m_host.SetCurrentTool("Hand", 1);
+    }
+
+    // A view of the document in an 800 × 600 window, bound and positioned.
+    std::unique_ptr<COrvEdt_PDFView> OpenView(CTestDocument* document)
+    {
+        auto view = std::make_unique<COrvEdt_PDFView>();
+        view->SetHost(&m_host);
+        view->SetViewHistory(&m_history);
+        view->SetDocument(document);
+        view->resize(800, 600);
+        view->show();
+        QApplication::processEvents();
+        view->OnInitialUpdate();
+        WaitForRendering(view.get());
+        return view;
+    }
+
+    int LayoutMode(COrvEdt_PDFView* view, int* flag = nullptr)
+    {
+        int mode = 0, f = 0;
+        view->GetViewer()->GetPageLayout(&mode, &f);
+        if (flag)
+            *flag = f;
+        return mode;
+    }
+
+    QString m_dir;
+    QString m_path;
+    CHost m_host;
+    CRecordingTool m_tool;
+    CViewHistoryList m_history;
+};
+
+TEST_F(PageViewTest, NewDocumentOpensAtFitWidthOnTheFirstPageInOneColumn)
+{
+    CTestDocument document(m_path);
+    ASSERT_TRUE(document.IsLoaded());
+    auto view = OpenView(&document);
+    ASSERT_NE(view->GetViewer(), nullptr);
+    EXPECT_EQ(view->GetCurrentPageIndex(), 0);
+    EXPECT_EQ(view->GetViewer()->GetZoomMode(), kZoomFitWidth);
+    EXPECT_EQ(LayoutMode(view.get()), PD_LAYOUT_CONTINUOUS);
+    EXPECT_EQ(view->GetPageBar()->PageText(), QStringLiteral("1 / 10"));
+    EXPECT_EQ(view->GetPageCount(), 10);
+}
+
+TEST_F(PageViewTest, ZoomCommandsWalkTheLadderAndStopAtItsEnds)
+{
+    CTestDocument document(m_path);
+    auto view = OpenView(&document);
+    view->ExecuteCommand(33502); // actual size
+    EXPECT_EQ(view->GetViewer()->GetZoomMode(), kZoomActualSize);
+    EXPECT_FLOAT_EQ(view->GetZoom(), 1.0f);
+
+    const FitZooms fits = view->CurrentFitZooms();
+    const ZoomStep expected = CZoomLadder::PickStep(CZoomLadder::Build(fits), fits, 1.0, true);
+    view->ExecuteCommand(33065); // zoom in
+    EXPECT_FLOAT_EQ(view->GetZoom(), static_cast<float>(expected.zoom));
+    EXPECT_EQ(view->GetViewer()->GetZoomMode(), expected.mode);
+    EXPECT_EQ(view->GetPageBar()->ZoomText(), QStringLiteral("%1%").arg(int(expected.zoom * 100)));
+
+    view->SetZoomMode(kZoomCustom, 64.0);
+    view->OnZoomIn();
+    EXPECT_FLOAT_EQ(view->GetZoom(), 64.0f);
+    view->SetZoomMode(kZoomCustom, CZoomLadder::MinLevel());
+    view->OnZoomOut();
+    EXPECT_FLOAT_EQ(view->GetZoom(), static_cast<float>(CZoomLadder::MinLevel()));
+}
+
+TEST_F(PageViewTest, WheelScrollsOneHundredTwentyPixelsPerNotchDownward)
+{
+    CTestDocument document(m_path);
+    auto view = OpenView(&document);
+    const int before = view->GetViewer()->GetScrollY();
+    SendWheel(view.get(), QPoint(400, 300), -120);
+    EXPECT_EQ(view->GetViewer()->GetScrollY(), before + 120);
+    EXPECT_EQ(view->verticalScrollBar()->value(), before + 120);
+    SendWheel(view.get(), QPoint(400, 300), 120);
+    EXPECT_EQ(view->GetViewer()->GetScrollY(), before);
+}
+
+TEST_F(PageViewTest, ScrollBarEndMakesTheLastPageCurrent)
+{
+    CTestDocument document(m_path);
+    auto view = OpenView(&document);
+    view->verticalScrollBar()->triggerAction(QAbstractSlider::SliderToMaximum);
+    EXPECT_EQ(view->GetCurrentPageIndex(), 9);
+    EXPECT_EQ(view->GetPageBar()->PageText(), QStringLiteral("10 / 10"));
+}
+
+TEST_F(PageViewTest, CtrlWheelZoomsAroundThePointer)
+{
+    CTestDocument document(m_path);
+    auto view = OpenView(&document);
+    view->ExecuteCommand(33502);
+    const QPoint pointer(300, 250);
+    IPage* page = view->GetPage(view->GetCurrentPageIndex());
+    PointF anchor;
+    page->DeviceToPagePoint(pointer, &anchor);
+    const float before = view->GetZoom();
+    SendWheel(view.get(), pointer, 120, Qt::ControlModifier);
+    EXPECT_GT(view->GetZoom(), before);
+    QPoint after;
+    page->PageToDevicePoint(anchor, &after);
+    EXPECT_LE(std::abs(after.x() - pointer.x()), 1);
+    EXPECT_LE(std::abs(after.y() - pointer.y()), 1);
+    // Ctrl + wheel backward takes the custom mode whatever the ladder value is.
+    SendWheel(view.get(), pointer, -120, Qt::ControlModifier);
+    EXPECT_EQ(view->GetViewer()->GetZoomMode(), kZoomCustom);
+}
+
+TEST_F(PageViewTest, ReopeningRestoresPageZoomAndLayout)
+{
+    {
+        CTestDocument document(m_path);
+        auto view = OpenView(&document);
+        view->SetZoomMode(kZoomCustom, 1.5);
+        view->GoToPage(5, 1);
+        WaitForRendering(view.get());
+        ASSERT_EQ(view->GetVisiblePage(0), 5u);
+    }
+    ASSERT_NE(m_history.Find(m_path), nullptr);
+    EXPECT_EQ(m_history.Find(m_path)->page, 5);
+    CTestDocument document(m_path);
+    auto view = OpenView(&document);
+    EXPECT_EQ(view->GetCurrentPageIndex(), 5);
+    EXPECT_FLOAT_EQ(view->GetZoom(), 1.5f);
+    EXPECT_EQ(view->GetVisiblePage(0), 5u);
+}
+
+TEST_F(PageViewTest, ReopeningRestoresTheTwoPageLayout)
+{
+    {
+        CTestDocument document(m_path);
+        auto view = OpenView(&document);
+        view->GetPageBar()->Button(CMainToolPaneWnd::kTwoPages)->click();
+        int flag = 0;
+        ASSERT_EQ(LayoutMode(view.get(), &flag), PD_LAYOUT_CONTINUOUS_FACING);
+        ASSERT_EQ(flag, 2);
+    }
+    CTestDocument document(m_path);
+    auto view = OpenView(&document);
+    int flag = 0;
+    EXPECT_EQ(LayoutMode(view.get(), &flag), PD_LAYOUT_CONTINUOUS_FACING);
+    EXPECT_EQ(flag, 2);
+}
+
+TEST_F(PageViewTest, StoredPageBeyondAShrunkFileFallsBackToTheDefaultView)
+{
+    CViewHistoryItem record;
+    record.filePath = m_path;
+    record.page = 9;
+    record.scale = 2.0f;
+    m_history.Add(record);
+    ASSERT_TRUE(WriteSquaresPdf(m_path, 4));
+    CTestDocument document(m_path);
+    auto view = OpenView(&document);
+    EXPECT_TRUE(view->IsPositioned());
+    EXPECT_EQ(view->GetCurrentPageIndex(), 0);
+    EXPECT_EQ(view->GetViewer()->GetZoomMode(), kZoomFitWidth);
+}
+
+TEST_F(PageViewTest, UnsavedDocumentStoresNoReadingPosition)
+{
+    {
+        CTestDocument document(m_path);
+        document.SetPathName(QString());
+        auto view = OpenView(&document);
+    }
+    EXPECT_EQ(m_history.Count(), 0);
+}
+
+TEST_F(PageViewTest, PaintShowsThePageContentOverTheGreyGround)
+{
+    CTestDocument document(m_path);
+    auto view = OpenView(&document);
+    view->ExecuteCommand(33501); // fit page: grey ground on both sides
+    ASSERT_TRUE(WaitForRendering(view.get()));
+    view->GetPageBar()->hide();
+    const QImage shot = view->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    IPage* page = view->GetPage(0);
+    QPoint inSquare, onWhite;
+    page->PageToDevicePoint(PointF{100, 100}, &inSquare);
+    page->PageToDevicePoint(PointF{300, 400}, &onWhite);
+    EXPECT_EQ(shot.pixel(inSquare) & 0xFFFFFF, 0x0000FFu);
+    EXPECT_EQ(shot.pixel(onWhite) & 0xFFFFFF, 0xFFFFFFu);
+    QRect bounds;
+    page->GetRect(&bounds);
+    ASSERT_GT(bounds.left(), 2);
+    EXPECT_EQ(shot.pixel(bounds.left() - 3, bounds.top() + 10) & 0xFFFFFF, 0xE6E6E6u);
+}
+
+TEST_F(PageViewTest, PressesWithinFiveHundredMillisecondsAreADoubleClick)
+{
+    CTestDocument document(m_path);
+    auto view = OpenView(&document);
+    const QPoint onPage(400, 300);
+    SendPress(view.get(), onPage, Qt::LeftButton, 10000);
+    SendRelease(view.get(), onPage, Qt::LeftButton, 10010);
+    SendPress(view.get(), onPage, Qt::LeftButton, 10499);
+    EXPECT_EQ(m_tool.presses, 1);
+    EXPECT_EQ(m_tool.doubleClicks, 1);
+    SendRelease(view.get(), onPage, Qt::LeftButton, 10510);
+    SendPress(view.get(), onPage, Qt::LeftButton, 20000);
+    SendRelease(view.get(), onPage, Qt::LeftButton, 20010);
+    SendPress(view.get(), onPage, Qt::LeftButton, 20500);
+    EXPECT_EQ(m_tool.presses, 3);
+    EXPECT_EQ(m_tool.doubleClicks, 1);
+}
+
+TEST_F(PageViewTest, RightClickShowsTheMenuOnlyOverAPageNobodyTookItOn)
+{
+    CTestDocument document(m_path);
+    auto view = OpenView(&document);
+    view->ExecuteCommand(33502);
+    QRect bounds;
+    view->GetPage(0)->GetRect(&bounds);
+    int menusSeen = 0;
+    auto closeMenus = [&] {
+        QTimer::singleShot(50, [&] {
+            if (QWidget* popup = QApplication::activePopupWidget()) {
+                ++menusSeen;
+                popup->close();
+            }
+        });
+    };
+    const QPoint ground(bounds.left() - 5, bounds.top() + 20);
+    closeMenus();
+    SendPress(view.get(), ground, Qt::RightButton, 1);
+    SendRelease(view.get(), ground, Qt::RightButton, 2);
+    QApplication::processEvents();
+    EXPECT_EQ(menusSeen, 0);
+
+    const QPoint onPage = bounds.center();
+    closeMenus();
+    SendPress(view.get(), onPage, Qt::RightButton, 3);
+    SendRelease(view.get(), onPage, Qt::RightButton, 4);
+    EXPECT_EQ(menusSeen, 1);
+
+    m_tool.rightUpAnswer = 1;
+    closeMenus();
+    SendPress(view.get(), onPage, Qt::RightButton, 5);
+    SendRelease(view.get(), onPage, Qt::RightButton, 6);
+    QApplication::processEvents();
+    EXPECT_EQ(menusSeen, 1);
+}
+
+TEST_F(PageViewTest, F11EntersAndEscapeLeavesFullScreen)
+{
+    CTestDocument document(m_path);
+    auto view = OpenView(&document);
+    SendKey(view.get(), Qt::Key_Escape);
+    EXPECT_FALSE(view->window()->isFullScreen());
+    SendKey(view.get(), Qt::Key_F11);
+    EXPECT_TRUE(view->window()->isFullScreen());
+    SendKey(view.get(), Qt::Key_Escape);
+    EXPECT_FALSE(view->window()->isFullScreen());
+}
+
+TEST_F(PageViewTest, PageMessageGoesOnlyToExistingPages)
+{
+    CTestDocument document(m_path);
+    auto view = OpenView(&document);
+    view->OnGoToPageMessage(0);
+    view->OnGoToPageMessage(11);
+    EXPECT_EQ(view->GetCurrentPageIndex(), 0);
+    view->OnGoToPageMessage(10);
+    EXPECT_EQ(view->GetCurrentPageIndex(), 9);
+    view->ExecuteCommand(33069); // next page on the last page stays there
+    EXPECT_EQ(view->GetCurrentPageIndex(), 9);
+}
+
+} // namespace

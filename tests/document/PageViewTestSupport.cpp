@@ -1,0 +1,128 @@
+#include "PageViewTestSupport.h"
+
+#include "document/PageView.h"
+#include "engine/PDSDK.h"
+
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QProcess>
+#include <QWheelEvent>
+
+namespace pageview_test {
+
+namespace {
+
+// A PDF body with a correct cross-reference table; object i + 1 is objects[i].
+QByteArray BuildPdf(const QList<QByteArray>& objects)
+{
+    QByteArray out = "%PDF-1.7\n";
+    QList<qsizetype> offsets;
+    for (qsizetype i = 0; i < objects.size(); ++i) {
+        offsets.append(out.size());
+        out += QByteArray::number(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
+    }
+    const qsizetype xref = out.size();
+    out += "xref\n0 " + QByteArray::number(objects.size() + 1) + "\n0000000000 65535 f \n";
+    for (qsizetype offset : offsets)
+        out += QByteArray::number(offset).rightJustified(10, '0') + " 00000 n \n";
+    out += "trailer\n<< /Size " + QByteArray::number(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
+           QByteArray::number(xref) + "\n%%EOF\n";
+    return out;
+}
+
+} // namespace
+
+bool WriteSquaresPdf(const QString& path, int pageCount, int width, int height)
+{
+    // 1 catalogue, 2 page tree, 3 shared content, then one object per page.
+    QList<QByteArray> objects;
+    objects.append("<< /Type /Catalog /Pages 2 0 R >>");
+    QByteArray kids;
+    for (int i = 0; i < pageCount; ++i)
+        kids += QByteArray::number(4 + i) + " 0 R ";
+    objects.append("<< /Type /Pages /Count " + QByteArray::number(pageCount) + " /Kids [" + kids + "] >>");
+    const QByteArray content = "0 0 1 rg 50 50 100 100 re f";
+    objects.append("<< /Length " + QByteArray::number(content.size()) + " >>\nstream\n" + content + "\nendstream");
+    for (int i = 0; i < pageCount; ++i)
+        objects.append("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 " + QByteArray::number(width) + " " +
+                       QByteArray::number(height) + "] /Contents 3 0 R >>");
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    return file.write(BuildPdf(objects)) > 0;
+}
+
+CTestDocument::CTestDocument(const QString& path) : m_path(path)
+{
+    EnsureEngineLoaded();
+    IPD_Document* document = PDSDK_NewDocument();
+    if (document && document->Load(path.toUtf8().constData(), 0) == PD_LOAD_OK)
+        m_engine = document;
+    else
+        PDSDK_ReleaseDocument(document);
+}
+
+CTestDocument::~CTestDocument()
+{
+    PDSDK_ReleaseDocument(m_engine);
+}
+
+int CTestDocument::GetPageCount()
+{
+    return m_engine ? m_engine->CountPages() : 0;
+}
+
+void EnsureEngineLoaded()
+{
+    if (!PDF_IsSDKLoaded())
+        PDF_LoadSDK(nullptr);
+}
+
+bool WaitForRendering(COrvEdt_PDFView* view, int timeoutMs)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    QApplication::processEvents();
+    while (view->IsRenderTimerRunning() && !deadline.hasExpired())
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+    QApplication::processEvents();
+    return !view->IsRenderTimerRunning();
+}
+
+void SendWheel(COrvEdt_PDFView* view, QPoint point, int delta, Qt::KeyboardModifiers modifiers)
+{
+    QWidget* target = view->viewport();
+    QWheelEvent event(QPointF(point), QPointF(target->mapToGlobal(point)), QPoint(), QPoint(0, delta),
+                      Qt::NoButton, modifiers, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(target, &event);
+}
+
+void SendPress(COrvEdt_PDFView* view, QPoint point, Qt::MouseButton button, ulong timestamp)
+{
+    QWidget* target = view->viewport();
+    QMouseEvent event(QEvent::MouseButtonPress, QPointF(point), QPointF(target->mapToGlobal(point)), button,
+                      button, Qt::NoModifier);
+    event.setTimestamp(timestamp);
+    QApplication::sendEvent(target, &event);
+}
+
+void SendRelease(COrvEdt_PDFView* view, QPoint point, Qt::MouseButton button, ulong timestamp)
+{
+    QWidget* target = view->viewport();
+    QMouseEvent event(QEvent::MouseButtonRelease, QPointF(point), QPointF(target->mapToGlobal(point)), button,
+                      Qt::NoButton, Qt::NoModifier);
+    event.setTimestamp(timestamp);
+    QApplication::sendEvent(target, &event);
+}
+
+void SendKey(COrvEdt_PDFView* view, int key, Qt::KeyboardModifiers modifiers)
+{
+    QKeyEvent press(QEvent::KeyPress, key, modifiers);
+    QApplication::sendEvent(view, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, modifiers);
+    QApplication::sendEvent(view, &release);
+}
+
+}  // namespace pageview_test
