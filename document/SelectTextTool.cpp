@@ -14,6 +14,8 @@
 #include "document/IPageView.h"
 #include "document/SelectTextMarkup.h"
 #include "document/SelectTextPane.h"
+#include "document/ViewInputFlags.h"
+#include "document/PageView.h"
 #include "engine/IPD_LogicalStructAnalyser.h"
 #include "engine/IPD_Paragraph.h"
 #include "engine/IPD_TextPage.h"
@@ -295,18 +297,18 @@ int CSelectTextTool::OnMouseWheel(IPage* /*page*/, unsigned /*keyFlags*/, short 
     return 0;
 }
 
-int CSelectTextTool::OnLButtonDblClk(IPage* page, unsigned /*keyFlags*/, QPoint* point)
+int CSelectTextTool::OnLButtonDblClk(IPage* page, unsigned keyFlags, QPoint* point)
 {
     ClosePane();
     IPD_TextPage* textPage = page ? page->GetTextPage() : nullptr;
     if (!textPage || !point)
         return 0;
-    const Qt::KeyboardModifiers keys = QApplication::keyboardModifiers();
+    // The keys held with the click choose the unit: Ctrl a sentence, Shift a paragraph.
     int from = -1, to = -1;
-    if (keys & Qt::ControlModifier) {
+    if (keyFlags & ViewInput::kControl) {
         if (!SelectUnitByStructure(page, *point, false, &from, &to))
             return 0;
-    } else if (keys & Qt::ShiftModifier) {
+    } else if (keyFlags & ViewInput::kShift) {
         if (!SelectUnitByStructure(page, *point, true, &from, &to))
             return 0;
     } else {
@@ -462,8 +464,9 @@ void CSelectTextTool::DeselectAll(IPage* page)
 
 void CSelectTextTool::RunViewCopy(IPage* page)
 {
-    // The view's own Copy command takes the text of its current page's selection.
-    Copy(page);
+    // The view's own Copy command: it copies the selection of its current page.
+    if (auto* view = dynamic_cast<COrvEdt_PDFView*>(page->GetView()))
+        view->ExecuteCommand(kCopy);
 }
 
 int CSelectTextTool::Copy(IPage* page)

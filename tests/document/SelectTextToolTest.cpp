@@ -1,0 +1,186 @@
+// The text-selection tool: pane placement, what counts as a selection, and selections made and
+// copied with real pointer events through the page view of an open document.
+#include <QApplication>
+#include <QClipboard>
+#include <QMenu>
+#include <gtest/gtest.h>
+
+#include "SelectTextTestSupport.h"
+#include "app/IHost.h"
+#include "document/OrvendPDFDoc.h"
+#include "document/PageView.h"
+#include "document/PageWrapper.h"
+#include "document/SelectTextPopupLines.h"
+#include "document/SelectTextTool.h"
+#include "engine/IPD_Page.h"
+
+using namespace viewb_test;
+
+namespace {
+
+struct PaneCase {
+    QRect selection;
+    QRect expected;
+};
+
+TEST(SelectTextPanePlacement, CentredAboveBelowOrPulledInside)
+{
+    const QRect client(0, 0, 800, 600);
+    const QSize pane(200, 40);
+    const PaneCase cases[] = {
+        // Centred on the selection, 12 pixels above it.
+        {QRect(300, 300, 100, 20), QRect(250, 248, 200, 40)},
+        // Too near the top: 12 pixels below it instead.
+        {QRect(300, 30, 100, 20), QRect(250, 62, 200, 40)},
+        // Past the left edge: moved right to 0.
+        {QRect(0, 300, 40, 20), QRect(0, 248, 200, 40)},
+        // Past the right edge: moved left to end there.
+        {QRect(760, 300, 40, 20), QRect(600, 248, 200, 40)},
+        // Below the bottom after going below the selection: pulled up to end at the bottom.
+        {QRect(300, 10, 100, 580), QRect(250, 560, 200, 40)},
+    };
+    for (const PaneCase& c : cases)
+        EXPECT_EQ(CSelectTextTool::PlacePane(c.selection, client, pane), c.expected) << c.selection.x() << "," << c.selection.y();
+}
+
+TEST(SelectTextDragSelection, BackwardsDragIsASelection)
+{
+    EXPECT_TRUE(CSelectTextTool::HasDragSelection(3, 10));
+    EXPECT_TRUE(CSelectTextTool::HasDragSelection(10, 3));
+    EXPECT_FALSE(CSelectTextTool::HasDragSelection(-1, 5));
+    EXPECT_FALSE(CSelectTextTool::HasDragSelection(4, 4));
+    EXPECT_FALSE(CSelectTextTool::HasDragSelection(0, -1));
+}
+
+TEST(SelectTextPopupLines, SplitKeepsCarriageReturnsAndTrailingEmptyLine)
+{
+    EXPECT_EQ(CSelectTextPopupLines::SplitLines(QStringLiteral("one")), QStringList{QStringLiteral("one")});
+    EXPECT_EQ(CSelectTextPopupLines::SplitLines(QStringLiteral("a\r\nb\n")),
+              (QStringList{QStringLiteral("a\r"), QStringLiteral("b"), QString()}));
+}
+
+class SelectTextToolTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_path = ScratchPath(QStringLiteral("select.pdf"));
+        ASSERT_TRUE(WriteTextPdf(m_path, {{{72, 700, QStringLiteral("Hello world")},
+                                           {72, 600, QStringLiteral("Single")},
+                                           {72, 500, QStringLiteral("Last paragraph here")}},
+                                          {{72, 700, QStringLiteral("Second page")}}}));
+        ToolHost()->SetCurrentTool("SelectText", 1);
+        m_tab = std::make_unique<COpenTab>(m_path);
+        ASSERT_NE(m_tab->PageView(), nullptr);
+    }
+    void TearDown() override
+    {
+        m_tab.reset();
+        ToolHost()->SetCurrentTool("Hand", 1);
+        CSelectTextTool::SetMenuRunner(nullptr);
+    }
+    QPoint At(float x, float y, int page = 0) const { return m_tab->ViewPointOf(page, x, y); }
+    void Drag(QPoint from, QPoint to)
+    {
+        Press(m_tab->PageView(), from);
+        Move(m_tab->PageView(), from + QPoint(1, 0), true);
+        Move(m_tab->PageView(), to, true);
+        Release(m_tab->PageView(), to);
+    }
+    QString SelectedText(int page = 0) const
+    {
+        QString text;
+        m_tab->Page(page)->GetSelectedText(&text);
+        return text;
+    }
+
+    QString m_path;
+    std::unique_ptr<COpenTab> m_tab;
+};
+
+TEST_F(SelectTextToolTest, DragSelectsAndCopyPutsTheTextOnTheClipboard)
+{
+    Drag(At(73, 704), At(130, 704));
+    EXPECT_EQ(SelectedText(), QStringLiteral("Hello world"));
+    QApplication::clipboard()->clear();
+    m_tab->PageView()->ExecuteCommand(CSelectTextTool::kCopy);
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("Hello world"));
+}
+
+TEST_F(SelectTextToolTest, BackwardsDragEnablesCopyAndMarkupsInTheContextMenu)
+{
+    Drag(At(130, 704), At(73, 704));
+    int from = -1, to = -1;
+    m_tab->Page(0)->GetTextSelection(&from, &to);
+    ASSERT_GT(from, to);
+    EXPECT_EQ(SelectedText(), QStringLiteral("Hello world"));
+
+    static QStringList enabled;
+    enabled.clear();
+    CSelectTextTool::SetMenuRunner([](QMenu* menu, const QPoint&) -> unsigned {
+        for (QAction* action : menu->actions())
+            if (action->isEnabled() && !action->isSeparator())
+                enabled << action->text();
+        return 0;
+    });
+    auto* tool = static_cast<CSelectTextTool*>(ToolHost()->FindTool("SelectText"));
+    QPoint inside = At(90, 704);
+    tool->OnRButtonDown(m_tab->Page(0), 0, &inside);
+    EXPECT_EQ(tool->OnRButtonUp(m_tab->Page(0), 0, &inside), -1);
+    EXPECT_TRUE(enabled.contains(QStringLiteral("复制")));
+    EXPECT_TRUE(enabled.contains(QStringLiteral("高亮")));
+}
+
+TEST(SelectTextAcrossPages, DragSelectsFromTheAnchorToThePointerOnTheNextPage)
+{
+    const QString path = ScratchPath(QStringLiteral("short-pages.pdf"));
+    ASSERT_TRUE(WriteTextPdf(path, {{{72, 120, QStringLiteral("Anchor line text")}}, {{72, 120, QStringLiteral("Second page")}}}, 200));
+    ToolHost()->SetCurrentTool("SelectText", 1);
+    COpenTab tab(path);
+    COrvEdt_PDFView* view = tab.PageView();
+    ASSERT_NE(view, nullptr);
+    const QPoint start = tab.ViewPointOf(0, 73, 124);
+    const QPoint onSecond = tab.ViewPointOf(1, 100, 124);
+    ASSERT_TRUE(view->viewport()->rect().contains(onSecond)) << "the second page must be in view";
+    Press(view, start);
+    Move(view, start + QPoint(1, 0), true);
+    // The anchor page keeps its range up to the last character the pointer touched there.
+    Move(view, tab.ViewPointOf(0, 153, 124), true);
+    Move(view, onSecond, true);
+    Release(view, onSecond);
+    QString first, second;
+    tab.Page(0)->GetSelectedText(&first);
+    tab.Page(1)->GetSelectedText(&second);
+    EXPECT_EQ(first, QStringLiteral("Anchor line text"));
+    EXPECT_TRUE(second.startsWith(QStringLiteral("Sec"))) << second.toStdString();
+    ToolHost()->SetCurrentTool("Hand", 1);
+}
+
+TEST_F(SelectTextToolTest, DoubleClickSelectsAWord)
+{
+    DoubleClick(m_tab->PageView(), At(110, 704));
+    EXPECT_EQ(SelectedText(), QStringLiteral("world"));
+}
+
+TEST_F(SelectTextToolTest, PressAwayFromTextClearsTheSelection)
+{
+    Drag(At(73, 704), At(130, 704));
+    Press(m_tab->PageView(), At(300, 300));
+    Release(m_tab->PageView(), At(300, 300));
+    int from = 0, to = 0;
+    m_tab->Page(0)->GetTextSelection(&from, &to);
+    EXPECT_EQ(from, -1);
+    EXPECT_EQ(to, -1);
+}
+
+TEST_F(SelectTextToolTest, PopupLinesKeepOneLineMiddleParagraphsWhole)
+{
+    m_tab->Page(0)->GetEnginePage()->Parse();
+    Drag(At(73, 704), At(150, 504));
+    const QStringList lines = CSelectTextPopupLines::Collect(m_tab->Page(0));
+    ASSERT_GE(lines.size(), 3);
+    EXPECT_TRUE(lines.contains(QStringLiteral("Single")) || lines.contains(QStringLiteral("Single\r")))
+        << lines.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(lines.first().startsWith(QStringLiteral("Hello world")));
+}
+
+}  // namespace
