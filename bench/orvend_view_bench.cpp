@@ -1,0 +1,228 @@
+// Page-view benchmark: drives the real page view offscreen over a PDF and prints figures.
+//
+//   orvend-view-bench BOOK.pdf
+//
+// Figures: the engine's own render time of the first page; time from binding the view to the
+// first page painted with its content; median and 95th percentile of one scroll step (a page of
+// client height, repainted at once) from the first page to the last at fit width and at 200 %,
+// after the pages in view have been rendered; time per zoom step; peak resident memory.
+// Never a pass/fail test.
+#include "app/Host.h"
+#include "app/services/ViewHistoryList.h"
+#include "document/IDocument.h"
+#include "document/PageView.h"
+#include "engine/PDSDK.h"
+
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
+#include <QScrollBar>
+
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+// The page view needs no more of a document than its engine document and its path.
+class CBenchDocument : public IDocument {
+public:
+    explicit CBenchDocument(IPD_Document* engine) : m_engine(engine) {}
+    IPD_Document* GetEngineDocument() override { return m_engine; }
+    void SetEngineDocument(IPD_Document* document) override { m_engine = document; }
+    int GetPageCount() override { return m_engine ? m_engine->CountPages() : 0; }
+    IPage* GetPage(int) override { return nullptr; }
+    IPage* FindPageById(int) override { return nullptr; }
+    IPage* GetCurrentPage(int*) override { return nullptr; }
+    int IsModified() override { return 0; }
+    void SetModified(int) override {}
+    void AddFlags(int) override {}
+    int GetFlags() override { return 0; }
+    // No path: the benchmark leaves no reading position behind.
+    QString GetPathName() override { return QString(); }
+    int MovePages(int, const QList<int>&) override { return 0; }
+    int InsertPages(int, IPD_Document*, const QList<int>&) override { return 0; }
+    int ExtractPages(const QList<int>&, IPD_Document*) override { return 0; }
+    int DeletePages(int, int) override { return 0; }
+    int ReplacePages(int, IPD_Document*, const QList<int>&) override { return 0; }
+    int RotatePage(int, int) override { return 0; }
+    int SetPageBoxes(int, const FloatRect*, const FloatRect*) override { return 0; }
+    bool Save() override { return false; }
+    bool SaveAs() override { return false; }
+    void SetUserValue(int) override {}
+    int GetUserValue() override { return 0; }
+    IDocItem* GetFocusItem() override { return nullptr; }
+    void SetFocusItem(IDocItem*) override {}
+    int IsSelected(void*) override { return 0; }
+    int AddSelection(IDocItem*) override { return 0; }
+    int GetSelectionCount() override { return 0; }
+    void ClearSelection() override {}
+    void RemoveSelection(IDocItem*) override {}
+    IDocItem* GetSelection(int) override { return nullptr; }
+    void TrackSelectedAnnotsDrag(IPage*, int, const QPoint*, const QPoint*, const QPoint*, int) override {}
+    void DropSelectedAnnots(IPage*, int, const QPoint*, const QPoint*) override {}
+    void InvalidateSelectedAnnotDrags(IPage*, int, const QPoint*, const QPoint*) override {}
+    void SetUserString(const QString&) override {}
+    QString GetUserString() override { return QString(); }
+    IUndoManager* GetUndoManager() override { return nullptr; }
+    void RebindUndoItems() override {}
+    void GetPermissions(int*, int*, int*, int*, int*, int*, int*) override {}
+    int HasOwnerRights() override { return 1; }
+    int AskOwnerPassword() override { return 1; }
+
+private:
+    IPD_Document* m_engine;
+};
+
+double Milliseconds(const QElapsedTimer& timer)
+{
+    return static_cast<double>(timer.nsecsElapsed()) / 1e6;
+}
+
+void WaitForRendering(COrvEdt_PDFView* view)
+{
+    QDeadlineTimer deadline(30000);
+    QApplication::processEvents();
+    while (view->IsRenderTimerRunning() && !deadline.hasExpired())
+        QApplication::processEvents(QEventLoop::AllEvents, 1);
+}
+
+double Percentile(std::vector<double> values, double fraction)
+{
+    if (values.empty())
+        return 0.0;
+    std::sort(values.begin(), values.end());
+    const size_t index = std::min(values.size() - 1, static_cast<size_t>(fraction * (values.size() - 1) + 0.5));
+    return values[index];
+}
+
+long PeakResidentKb()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+double EngineFirstPageRenderMs(IPD_Document* document, int dpi)
+{
+    IPD_Page* page = document->GetPage(0);
+    if (!page)
+        return 0.0;
+    QElapsedTimer timer;
+    timer.start();
+    page->Parse();
+    const float scale = static_cast<float>(dpi) / 72.0f;
+    const int width = static_cast<int>(page->GetWidth() * scale);
+    const int height = static_cast<int>(page->GetHeight() * scale);
+    IPD_DIBitmap* bitmap = PDSDK_NewDIBitmap(PD_BITMAP_RGB, width, height);
+    IPD_RenderContext* context = PDSDK_NewRenderContext();
+    IPD_Matrix* matrix = PDSDK_NewMatrix(1, 0, 0, 1, 0, 0);
+    if (bitmap && context && matrix) {
+        bitmap->Clear(0xFFFFFF);
+        page->GetDisplayMatrix(matrix, 0, 0, width, height, 0);
+        context->AppendPage(page, matrix);
+        context->Render(bitmap, nullptr);
+    }
+    const double ms = Milliseconds(timer);
+    if (matrix)
+        matrix->Release();
+    if (context)
+        context->Release();
+    if (bitmap)
+        bitmap->Release();
+    page->Release();
+    return ms;
+}
+
+// Pages down from the top to the bottom of the document, one client height per step.
+void ScrollThrough(COrvEdt_PDFView* view, const char* label)
+{
+    view->GoToPage(0, 1);
+    WaitForRendering(view);
+    std::vector<double> cold;
+    std::vector<double> warm;
+    QScrollBar* bar = view->verticalScrollBar();
+    long steps = 0;
+    while (bar->value() < bar->maximum()) {
+        QElapsedTimer timer;
+        timer.start();
+        bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
+        cold.push_back(Milliseconds(timer));
+        // Once the step is shown, let the workers finish what came into view, then repaint from
+        // the cached pages: the step a reader sees after a short pause.
+        WaitForRendering(view);
+        timer.restart();
+        view->viewport()->repaint();
+        warm.push_back(Milliseconds(timer));
+        ++steps;
+    }
+    std::printf("%-28s steps %6ld   step median %7.2f ms  p95 %7.2f ms   repaint from cache median %6.2f ms  p95 %6.2f ms   peak RSS %ld MB\n",
+                label, steps, Percentile(cold, 0.5), Percentile(cold, 0.95), Percentile(warm, 0.5),
+                Percentile(warm, 0.95), PeakResidentKb() / 1024);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: %s BOOK.pdf\n", argv[0]);
+        return 2;
+    }
+    PDF_LoadSDK(nullptr);
+    IPD_Document* engine = PDSDK_NewDocument();
+    if (!engine || engine->Load(argv[1], 0) != PD_LOAD_OK) {
+        std::fprintf(stderr, "cannot open %s\n", argv[1]);
+        return 1;
+    }
+    {
+        CBenchDocument document(engine);
+        CHost host;
+        CViewHistoryList history;
+        auto* view = new COrvEdt_PDFView();
+        view->SetHost(&host);
+        view->SetViewHistory(&history);
+        view->SetDocument(&document);
+        view->resize(1280, 900);
+        view->show();
+        QApplication::processEvents();
+
+        std::printf("file %s, %d pages, view 1280 x 900\n", argv[1], document.GetPageCount());
+        const double engineMs = EngineFirstPageRenderMs(engine, view->viewport()->logicalDpiX());
+        QElapsedTimer open;
+        open.start();
+        view->OnInitialUpdate();
+        WaitForRendering(view);
+        view->viewport()->repaint();
+        std::printf("first page painted            %8.2f ms (engine alone renders page 1 at 100 %% in %.2f ms)\n",
+                    Milliseconds(open), engineMs);
+
+        ScrollThrough(view, "scroll at fit width");
+        view->SetZoomMode(1, 2.0);
+        ScrollThrough(view, "scroll at 200 %");
+
+        view->GoToPage(0, 1);
+        view->SetZoomMode(1, 1.0);
+        WaitForRendering(view);
+        std::vector<double> zooms;
+        for (int i = 0; i < 8; ++i) {
+            QElapsedTimer timer;
+            timer.start();
+            i < 4 ? view->OnZoomIn() : view->OnZoomOut();
+            view->viewport()->repaint();
+            zooms.push_back(Milliseconds(timer));
+            WaitForRendering(view);
+        }
+        std::printf("zoom step                     median %6.2f ms  max %6.2f ms\n", Percentile(zooms, 0.5),
+                    Percentile(zooms, 1.0));
+        std::printf("peak resident memory          %ld MB\n", PeakResidentKb() / 1024);
+        delete view;
+    }
+    PDSDK_ReleaseDocument(engine);
+    PDF_UnLoadSDK();
+    return 0;
+}
