@@ -45,9 +45,20 @@ CChildFrame* CChildFrame::CreateForDocument(COrvendPDFDoc* document, CMainFrame*
     return frame;
 }
 
+void CChildFrame::SetDocView(COrvendPDFView* view)
+{
+    m_docView = view;
+}
+
+COrvendPDFView* CChildFrame::GetDocView() const
+{
+    return static_cast<COrvendPDFView*>(m_docView.data());
+}
+
 COrvendPDFDoc* CChildFrame::GetActiveDocument() const
 {
-    return m_docView ? m_docView->GetDocument() : nullptr;
+    COrvendPDFView* view = GetDocView();
+    return view ? view->GetDocument() : nullptr;
 }
 
 QString CChildFrame::GetDocumentTitle() const

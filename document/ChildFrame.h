@@ -26,8 +26,8 @@ public:
     // mainFrame is null). Null when the views cannot be made.
     static CChildFrame* CreateForDocument(COrvendPDFDoc* document, CMainFrame* mainFrame, DocumentCloser closer);
 
-    void SetDocView(COrvendPDFView* view) { m_docView = view; }
-    COrvendPDFView* GetDocView() const { return m_docView; }
+    void SetDocView(COrvendPDFView* view);
+    COrvendPDFView* GetDocView() const;
     CMainFrame* GetMainFrame() const { return m_mainFrame; }
     // The document of the container view, null without one.
     COrvendPDFDoc* GetActiveDocument() const;
@@ -53,7 +53,9 @@ private:
     void OnDestroyed();
 
     CMainFrame* m_mainFrame;
-    QPointer<COrvendPDFView> m_docView;
+    // Guarded: the view may go before its frame (kept as QWidget so that this header needs only
+    // its name).
+    QPointer<QWidget> m_docView;
     SavePrompt m_savePrompt;
     DocumentCloser m_closeDocument;
     bool m_closed = false;

@@ -4,11 +4,13 @@
 // frame, with the "Hand" and "SelectText" tools registered with the application's host.
 #include <QList>
 #include <QPoint>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <memory>
 
-class CChildFrame;
+#include "document/ChildFrame.h"
+
 class CMainFrame;
 class COrvEdt_PDFView;
 class COrvendPDFDoc;
@@ -45,7 +47,7 @@ public:
 
 private:
     std::unique_ptr<CMainFrame> m_mainFrame;
-    CChildFrame* m_frame = nullptr;
+    QPointer<CChildFrame> m_frame;
     COrvendPDFDoc* m_document = nullptr;
 };
 

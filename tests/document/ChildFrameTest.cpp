@@ -1,0 +1,106 @@
+// The document tab's frame: tabs added and titled, closing with and without the save question,
+// activation and the tool-pane owner, full screen from the container view's keys.
+#include <QApplication>
+#include <QKeyEvent>
+#include <QTabWidget>
+#include <gtest/gtest.h>
+
+#include "SelectTextTestSupport.h"
+#include "document/ChildFrame.h"
+#include "document/OrvendPDFDoc.h"
+#include "document/OrvendPDFView.h"
+#include "mainframe/MainFrame.h"
+
+using namespace viewb_test;
+
+namespace {
+
+QString TwoPagePdf()
+{
+    const QString path = ScratchPath(QStringLiteral("tab.pdf"));
+    WriteTextPdf(path, {{{72, 700, QStringLiteral("Tab one")}}, {{72, 700, QStringLiteral("Tab two")}}});
+    return path;
+}
+
+TEST(MainFrameTabText, DropsThePdfEndingAndAddsTheMarks)
+{
+    EXPECT_EQ(CMainFrame::MakeTabText(QStringLiteral("report.pdf"), 0, 0), QStringLiteral("report"));
+    EXPECT_EQ(CMainFrame::MakeTabText(QStringLiteral("report.PDF"), 1, 0), QStringLiteral("report*"));
+    EXPECT_EQ(CMainFrame::MakeTabText(QStringLiteral("notes.txt"), 0, 0), QStringLiteral("notes.txt"));
+    EXPECT_EQ(CMainFrame::MakeTabText(QStringLiteral(".pdf"), 0, 0), QStringLiteral(".pdf"));
+    EXPECT_TRUE(CMainFrame::MakeTabText(QStringLiteral("a.pdf"), 1, 1).startsWith(QStringLiteral("a[")));
+    EXPECT_TRUE(CMainFrame::MakeTabText(QStringLiteral("a.pdf"), 1, 1).endsWith(QStringLiteral("]*")));
+}
+
+TEST(ChildFrameTest, OpeningAddsAnActiveTitledTab)
+{
+    COpenTab tab(TwoPagePdf());
+    ASSERT_NE(tab.Frame(), nullptr);
+    QTabWidget* tabs = tab.MainFrame()->GetTabWidget();
+    ASSERT_EQ(tabs->count(), 1);
+    EXPECT_EQ(tabs->tabText(0), QStringLiteral("tab"));
+    EXPECT_EQ(tab.MainFrame()->GetActiveChildFrame(), tab.Frame());
+    EXPECT_EQ(tab.MainFrame()->GetActiveDocView(), tab.Frame()->GetDocView());
+    EXPECT_EQ(tab.MainFrame()->GetToolPaneOwner(), tab.Frame()->GetDocView());
+    EXPECT_EQ(tab.Frame()->GetDocumentTitle(), QStringLiteral("tab.pdf"));
+    // The document's pages are the page view's wrappers.
+    EXPECT_NE(tab.Document()->GetPage(1), nullptr);
+}
+
+TEST(ChildFrameTest, ModifiedMarkFollowsTheDocumentsOwnTab)
+{
+    COpenTab tab(TwoPagePdf());
+    tab.Document()->SetModified(1);
+    EXPECT_EQ(tab.MainFrame()->GetTabWidget()->tabText(0), QStringLiteral("tab*"));
+}
+
+TEST(ChildFrameTest, ClosingAnUnmodifiedDocumentAsksNothing)
+{
+    COpenTab tab(TwoPagePdf());
+    int asked = 0;
+    tab.Frame()->SetSavePrompt([&asked](const QString&, QWidget*) { return ++asked, 2; });
+    QPointer<CChildFrame> frame = tab.Frame();
+    EXPECT_TRUE(frame->close());
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(asked, 0);
+    EXPECT_TRUE(frame.isNull());
+    EXPECT_EQ(tab.MainFrame()->GetTabWidget()->count(), 0);
+    EXPECT_EQ(tab.MainFrame()->GetToolPaneOwner(), nullptr);
+}
+
+TEST(ChildFrameTest, CancelInTheSaveQuestionKeepsTheTabOpenAndModified)
+{
+    COpenTab tab(TwoPagePdf());
+    tab.Document()->SetModified(1);
+    QString askedTitle;
+    tab.Frame()->SetSavePrompt([&askedTitle](const QString& title, QWidget*) { return askedTitle = title, 2; });
+    EXPECT_FALSE(tab.Frame()->close());
+    EXPECT_EQ(askedTitle, QStringLiteral("tab.pdf"));
+    EXPECT_EQ(tab.MainFrame()->GetTabWidget()->count(), 1);
+    EXPECT_EQ(tab.MainFrame()->GetTabState(tab.Frame()), 1);
+    EXPECT_EQ(tab.Document()->IsModified(), 1);
+}
+
+TEST(ChildFrameTest, DontSaveClosesTheModifiedDocument)
+{
+    COpenTab tab(TwoPagePdf());
+    tab.Document()->SetModified(1);
+    tab.Frame()->SetSavePrompt([](const QString&, QWidget*) { return 7; });
+    EXPECT_TRUE(tab.Frame()->close());
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(tab.MainFrame()->GetTabWidget()->count(), 0);
+}
+
+TEST(ContainerViewKeys, F11EntersFullScreenAndEscLeavesIt)
+{
+    COpenTab tab(TwoPagePdf());
+    COrvendPDFView* view = tab.Frame()->GetDocView();
+    QKeyEvent f11(QEvent::KeyPress, Qt::Key_F11, Qt::NoModifier);
+    QApplication::sendEvent(view, &f11);
+    EXPECT_EQ(tab.MainFrame()->IsFullScreen(), 1);
+    QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(view, &esc);
+    EXPECT_EQ(tab.MainFrame()->IsFullScreen(), 0);
+}
+
+}  // namespace

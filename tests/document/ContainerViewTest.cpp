@@ -1,0 +1,94 @@
+// The container view: reading and page mode as one flag of the main frame shared by every tab,
+// the tab commands, the layout of the reading container and the go-to-page message.
+#include <QApplication>
+#include <gtest/gtest.h>
+
+#include "SelectTextTestSupport.h"
+#include "app/IHost.h"
+#include "document/ChildFrame.h"
+#include "document/FindBar.h"
+#include "document/OrvendPDFDoc.h"
+#include "document/OrvendPDFView.h"
+#include "document/PageView.h"
+#include "document/ShowView.h"
+#include "mainframe/MainFrame.h"
+
+using namespace viewb_test;
+
+namespace {
+
+class ContainerViewTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_path = ScratchPath(QStringLiteral("container.pdf"));
+        ASSERT_TRUE(WriteTextPdf(m_path, {{{72, 700, QStringLiteral("A")}}, {{72, 700, QStringLiteral("B")}},
+                                          {{72, 700, QStringLiteral("C")}}}));
+        m_tab = std::make_unique<COpenTab>(m_path);
+        ASSERT_NE(m_tab->Frame(), nullptr);
+        m_view = m_tab->Frame()->GetDocView();
+    }
+    bool ReadingVisible() const { return m_view->GetShowView()->isVisibleTo(m_view); }
+
+    QString m_path;
+    std::unique_ptr<COpenTab> m_tab;
+    COrvendPDFView* m_view = nullptr;
+};
+
+TEST_F(ContainerViewTest, PageModeSetsTheSharedFlagAndHandTool)
+{
+    ToolHost()->SetCurrentTool("SelectText", 1);
+    EXPECT_TRUE(m_view->ExecuteCommand(COrvendPDFView::kPageModeTab));
+    EXPECT_EQ(m_tab->MainFrame()->IsPageOrganizerMode(), 1);
+    EXPECT_FALSE(ReadingVisible());
+    EXPECT_STREQ(ToolHost()->GetCurrentTool()->GetName(), "Hand");
+    // Another tab command returns to reading mode without changing the tool.
+    ToolHost()->SetCurrentTool("SelectText", 1);
+    EXPECT_TRUE(m_view->ExecuteCommand(33039));
+    EXPECT_EQ(m_tab->MainFrame()->IsPageOrganizerMode(), 0);
+    EXPECT_TRUE(ReadingVisible());
+    EXPECT_STREQ(ToolHost()->GetCurrentTool()->GetName(), "SelectText");
+    ToolHost()->SetCurrentTool("Hand", 1);
+}
+
+TEST_F(ContainerViewTest, ActivationFollowsTheMainFramesFlag)
+{
+    m_tab->MainFrame()->SetPageOrganizerMode(1);
+    m_view->OnActivateView(true);
+    EXPECT_FALSE(ReadingVisible());
+    m_tab->MainFrame()->SetPageOrganizerMode(0);
+    m_view->OnActivateView(true);
+    EXPECT_TRUE(ReadingVisible());
+}
+
+TEST_F(ContainerViewTest, ReadingContainerAndPageViewFillTheView)
+{
+    m_tab->Frame()->resize(640, 480);
+    QApplication::processEvents();
+    EXPECT_EQ(m_view->size(), QSize(640, 480));
+    EXPECT_EQ(m_view->GetShowView()->geometry(), m_view->rect());
+    EXPECT_EQ(m_view->GetPDFView()->geometry(), m_view->GetShowView()->rect());
+    // A size without width moves no child.
+    m_view->resize(0, 480);
+    EXPECT_EQ(m_view->GetShowView()->size(), QSize(640, 480));
+}
+
+TEST_F(ContainerViewTest, GoToPageMessageCountsFromOne)
+{
+    EXPECT_EQ(m_view->OnGoToPageMessage(3), 1);
+    QApplication::processEvents();
+    EXPECT_EQ(m_view->GetCurrentPageIndex(), 2);
+    EXPECT_EQ(m_tab->Document()->GetPage(2), m_view->GetPage(2));
+}
+
+TEST_F(ContainerViewTest, FindCloseHidesTheFindBar)
+{
+    COrvEdt_PDFView* pageView = m_view->GetPDFView();
+    pageView->OnFind();
+    ASSERT_NE(pageView->GetFindBar(), nullptr);
+    EXPECT_TRUE(pageView->GetFindBar()->isVisibleTo(pageView->viewport()));
+    EXPECT_TRUE(m_view->ExecuteCommand(COrvendPDFView::kFindClose));
+    EXPECT_FALSE(pageView->GetFindBar()->isVisibleTo(pageView->viewport()));
+}
+
+}  // namespace
