@@ -119,7 +119,7 @@ void ModalDriver::Poll()
     else
         dialog->reject();  // unexpected: end it so that the test does not hang
     // A dialog object may be reused for the next prompt: forget it once it is closed.
-    QTimer::singleShot(0, [this] { m_last = nullptr; });
+    QTimer::singleShot(0, m_timer, [this] { m_last = nullptr; });
 }
 
 ModalDriver::Step TypePassword(const QString& password)
