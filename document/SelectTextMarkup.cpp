@@ -8,6 +8,7 @@
 #include "annotations/IAnnotHandler.h"
 #include "app/IHost.h"
 #include "app/services/PdfDate.h"
+#include "document/AnnotAddUndo.h"
 #include "document/IDocument.h"
 #include "document/IPage.h"
 #include "document/IUndoManager.h"
@@ -147,6 +148,11 @@ IPD_Annot* CSelectTextMarkup::Make(IPage* page, int kind)
         document->SetModified(1);
     IPD_Annot* popup = CreatePopupAnnot(list, annot);
 
+    // Every new markup can be undone, whether or not it lies on the view's current page.
+    IPD_Page* enginePage = page->GetEnginePage();
+    if (document && enginePage)
+        document->GetUndoManager()->Add(new CAnnotAddUndo(document, page->GetIndex(), enginePage->GetHandle(),
+                                                          annot->GetHandle(), popup ? popup->GetHandle() : 0));
     return annot;
 }
 

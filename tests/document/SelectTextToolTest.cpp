@@ -12,6 +12,8 @@
 #include "document/PageWrapper.h"
 #include "document/SelectTextPopupLines.h"
 #include "document/SelectTextTool.h"
+#include "document/IUndoManager.h"
+#include "engine/IPD_AnnotList.h"
 #include "engine/IPD_Page.h"
 
 using namespace viewb_test;
@@ -181,6 +183,33 @@ TEST_F(SelectTextToolTest, PopupLinesKeepOneLineMiddleParagraphsWhole)
     EXPECT_TRUE(lines.contains(QStringLiteral("Single")) || lines.contains(QStringLiteral("Single\r")))
         << lines.join(QLatin1Char('|')).toStdString();
     EXPECT_TRUE(lines.first().startsWith(QStringLiteral("Hello world")));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SelectTextToolTest, MarkupOnAPageOtherThanTheCurrentOneCanBeUndone)
+{
+    ToolHost()->SetCurrentTool("Hand", 1);
+    COrvEdt_PDFView* view = m_tab->PageView();
+    view->GoToPage(0, 0);
+    ASSERT_EQ(view->GetCurrentPageIndex(), 0);
+    CViewPage* second = m_tab->Page(1);
+    ASSERT_NE(second->GetTextPage(), nullptr);
+    second->SetTextSelection(0, 5);
+    auto* tool = ToolHost()->FindTool("SelectText");
+    const int before = second->GetAnnotList()->Count();
+    tool->ExecSelectionCommand(second, CSelectTextTool::kHighlight);
+    ASSERT_EQ(second->GetAnnotList()->Count(), before + 2) << "the highlight and its popup note";
+    EXPECT_EQ(m_tab->Document()->IsModified(), 1);
+    IUndoManager* undo = m_tab->Document()->GetUndoManager();
+    ASSERT_TRUE(undo->CanUndo());
+    undo->Undo();
+    EXPECT_EQ(second->GetAnnotList()->Count(), before);
+    int from = 0, to = 0;
+    second->GetTextSelection(&from, &to);
+    EXPECT_EQ(from, -1) << "the selection is cleared after a markup";
 }
 
 }  // namespace
