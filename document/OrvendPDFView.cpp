@@ -11,6 +11,7 @@
 #include "document/PageView.h"
 #include "document/PageWrapper.h"
 #include "document/ShowView.h"
+#include "engine/IPD_Document.h"
 #include "mainframe/MainFrame.h"
 
 COrvendPDFView::COrvendPDFView(COrvendPDFDoc* document, CChildFrame* frame)
@@ -133,8 +134,84 @@ int COrvendPDFView::OnGoToPageMessage(int pageNumber)
     return 1;
 }
 
+const char* COrvendPDFView::MarkingToolOf(unsigned commandId)
+{
+    switch (commandId) {
+    case 12782: return "EditPara";
+    case 12784: return "AddImage";
+    case 12787: return "RectLink";
+    case 12792: return "Note";
+    case 12793: return "Highlight";
+    case 12794: return "Underline";
+    case 12795: return "StrikeOut";
+    case 12796: return "Replace";
+    case 12800: return "Ink";
+    case 12801: return "Eraser";
+    case 32979: return "Line";
+    case 32981: return "Rectangle";
+    case 32982: return "Ellipse";
+    case 32983: return "Polyline";
+    case 32984: return "Polygon";
+    case 33071: return "Hand";
+    case 12816: return "PlaceSign";
+    default: return nullptr;
+    }
+}
+
+bool COrvendPDFView::UpdateCommandState(unsigned commandId, CommandState* state) const
+{
+    if (commandId == 33099) {
+        state->checked = IsNavigationPaneShown() != 0;
+        return true;
+    }
+    IHost* host = Host();
+    ITool* tool = host ? host->GetCurrentTool() : nullptr;
+    const char* toolName = tool ? tool->GetName() : nullptr;
+    if (!toolName || !*toolName)
+        return false;
+    const auto isTool = [toolName](const char* name) { return qstrcmp(toolName, name) == 0; };
+    if (const char* marking = MarkingToolOf(commandId)) {
+        state->checked = isTool(marking);
+        return true;
+    }
+    const bool translateMode = (host->GetModeFlags() & 1) != 0;
+    if (commandId == 33072 || commandId == 34238) {
+        state->checked = isTool("SelectText") && translateMode == (commandId == 34238);
+        return true;
+    }
+    // The engine document's own permission bits decide, not the document's full-rights answer.
+    IPD_Document* engine = m_document ? m_document->GetEngineDocument() : nullptr;
+    const int permissions = engine ? engine->GetPermissions() : 0;
+    const bool assemble = permissions & 0x400;
+    switch (commandId) {
+    case 12804:
+    case 33047:
+    case 12806:
+    case 33057:
+    case 12807:
+        state->enabled = assemble;
+        return true;
+    case 12809:
+        state->enabled = assemble && engine && engine->CountPages() >= 2;
+        return true;
+    case 12805:
+    case 12810:
+        state->enabled = (permissions & 0x8) && (permissions & 0x20);
+        return true;
+    case 12815:
+        state->enabled = m_document && !m_document->GetOpenPassword().isEmpty();
+        return true;
+    default:
+        return false;
+    }
+}
+
 bool COrvendPDFView::ExecuteCommand(unsigned commandId)
 {
+    CommandState state;
+    if (UpdateCommandState(commandId, &state) && !state.enabled)
+        return true;
+
     COrvEdt_PDFView* pageView = GetPDFView();
     const bool reading = m_showView && m_showView->isVisibleTo(this);
     switch (commandId) {

@@ -56,8 +56,18 @@ public:
     // The "go to page" message; the page view's answer, 0 without one.
     int OnGoToPageMessage(int pageNumber);
 
-    // Runs a command sent to this view; false when the view has no handler for it.
+    // Runs a command sent to this view; false when the view has no handler for it. A command
+    // that the update rules disable is consumed without effect.
     bool ExecuteCommand(unsigned commandId);
+
+    // How a tool-pane element of a command looks: enabled, and whether its mark is set.
+    struct CommandState {
+        bool enabled = true;
+        bool checked = false;
+    };
+    // Applies the view's update rule for the command to state; false (state untouched) for a
+    // command without a rule, or when there is no current tool with a name.
+    bool UpdateCommandState(unsigned commandId, CommandState* state) const;
 
     // IDocumentPageSource: the pages of the page view.
     IPage* GetPage(int index) override;
@@ -73,6 +83,8 @@ private:
     CMainFrame* MainFrame() const;
     IHost* Host() const;
     void LayOutChildren();
+    // The tool name that marks the command's element, or null when it has no such rule.
+    static const char* MarkingToolOf(unsigned commandId);
 
     COrvendPDFDoc* m_document;
     CChildFrame* m_frame;

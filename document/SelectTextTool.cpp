@@ -535,8 +535,6 @@ int CSelectTextTool::ExecSelectionCommand(IPage* page, unsigned commandId)
     case kBookmark:
         AddBookmarkFromSelection(page, box);
         return 0;
-    case kLink:
-        return 1;
     default:
         return 0;
     }

@@ -92,3 +92,49 @@ TEST_F(ContainerViewTest, FindCloseHidesTheFindBar)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ContainerViewTest, ToolButtonsAreMarkedForTheCurrentTool)
+{
+    struct Case {
+        const char* tool;
+        int modeFlags;
+        unsigned command;
+        bool checked;
+    };
+    const Case cases[] = {
+        {"Hand", 0, 33071, true},       {"Hand", 0, 33072, false},      {"SelectText", 0, 33072, true},
+        {"SelectText", 1, 33072, false}, {"SelectText", 1, 34238, true}, {"SelectText", 0, 34238, false},
+    };
+    IHost* host = ToolHost();
+    for (const Case& c : cases) {
+        host->SetCurrentTool(c.tool, 1);
+        host->SetModeFlags(c.modeFlags);
+        COrvendPDFView::CommandState state;
+        state.checked = !c.checked;
+        ASSERT_TRUE(m_view->UpdateCommandState(c.command, &state)) << c.command;
+        EXPECT_EQ(state.checked, c.checked) << c.tool << " " << c.command;
+    }
+    host->SetModeFlags(0);
+    host->SetCurrentTool("Hand", 1);
+    COrvendPDFView::CommandState untouched;
+    EXPECT_FALSE(m_view->UpdateCommandState(57634, &untouched));
+}
+
+TEST(ContainerViewCommandState, DeletingPagesNeedsTwoPagesAndAssembling)
+{
+    const QString path = ScratchPath(QStringLiteral("one-page.pdf"));
+    ASSERT_TRUE(WriteTextPdf(path, {{{72, 700, QStringLiteral("Only")}}}));
+    COpenTab tab(path);
+    COrvendPDFView* view = tab.Frame()->GetDocView();
+    COrvendPDFView::CommandState state;
+    ASSERT_TRUE(view->UpdateCommandState(12809, &state));
+    EXPECT_FALSE(state.enabled);
+    ASSERT_TRUE(view->UpdateCommandState(12804, &state));
+    EXPECT_TRUE(state.enabled) << "an unprotected document allows assembling";
+    // A disabled command is consumed without effect.
+    EXPECT_TRUE(view->ExecuteCommand(12809));
+}
+
+}  // namespace
