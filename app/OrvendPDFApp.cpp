@@ -12,6 +12,9 @@
 #include "app/services/LangService.h"
 #include "app/services/SingleInstance.h"
 #include "document/BaseObjectHandler.h"
+#include "document/ChildFrame.h"
+#include "document/OrvEdt_MultiDocTemplate.h"
+#include "document/OrvendPDFDoc.h"
 #include "document/HandTool.h"
 #include "document/SelectTextModule.h"
 #include "editing/EditContentModule.h"
@@ -87,6 +90,7 @@ bool COrvendPDFApp::InitInstance(const QStringList& arguments)
     StartAutoLogin();
 
     m_alwaysShowFloatBar = CAppSettings().GetInt(QStringLiteral("ViewHistory"), QStringLiteral("AlwaysShowFloatBar"), 0);
+    m_docTemplate = std::make_unique<COrvEdt_MultiDocTemplate>();
 
     if (HasRegisterSwitch(arguments)) {
         RegisterFileAssociation();
@@ -101,9 +105,23 @@ bool COrvendPDFApp::InitInstance(const QStringList& arguments)
     CreateUiFont();
     m_viewHistory.Load();
     m_historyLoaded = true;
+    // A file named on the command line that cannot be opened ends the program (after its message).
+    if (!OpenCommandLineFiles(arguments))
+        return false;
 
     m_mainFrame->show();
     StartCountStartup();
+    return true;
+}
+
+bool COrvendPDFApp::OpenCommandLineFiles(const QStringList& arguments)
+{
+    for (const QString& argument : arguments) {
+        if (argument.isEmpty() || argument.startsWith(u'-'))
+            continue;
+        if (!OpenDocumentFile(argument))
+            return false;
+    }
     return true;
 }
 
@@ -145,8 +163,11 @@ int COrvendPDFApp::ExitInstance()
         return 0;
     m_exited = true;
 
-    // Windows go before the objects they show.
+    // Windows go before the objects they show, then the documents.
     m_mainFrame.reset();
+    if (m_docTemplate)
+        m_docTemplate->CloseAllDocuments();
+    m_docTemplate.reset();
     m_singleInstance.reset();
     // A copy that ended before loading the history leaves the stored one untouched.
     if (m_historyLoaded)
@@ -196,7 +217,39 @@ bool COrvendPDFApp::CreateMainFrame()
         m_mainFrame.reset();
         return false;
     }
+    // Each document opened through the template gets its tab: a child frame with its views.
+    m_docTemplate->SetFrameFactory([this](COrvendPDFDoc* document) {
+        return CChildFrame::CreateForDocument(document, m_mainFrame.get(), [this](COrvendPDFDoc* closing) {
+                   if (m_docTemplate)
+                       m_docTemplate->CloseDocument(closing);
+               }) != nullptr;
+    });
     return true;
+}
+
+IDocument* COrvendPDFApp::GetActiveDocument()
+{
+    if (m_mainFrame) {
+        if (CChildFrame* frame = m_mainFrame->GetActiveChildFrame())
+            return frame->GetActiveDocument();
+        return nullptr;
+    }
+    return m_docTemplate ? m_docTemplate->GetActiveDocument() : nullptr;
+}
+
+IDocument* COrvendPDFApp::OpenEngineDocument(IPD_Document* document, const QString& title)
+{
+    return m_docTemplate ? m_docTemplate->OpenEngineDocument(document, title) : nullptr;
+}
+
+IDocument* COrvendPDFApp::NewDocument(float width, float height, int pageCount, const QString& title)
+{
+    return m_docTemplate ? m_docTemplate->NewDocument(width, height, pageCount, title) : nullptr;
+}
+
+IDocument* COrvendPDFApp::OpenDocumentFile(const QString& path)
+{
+    return m_docTemplate ? m_docTemplate->OpenDocumentFile(path) : nullptr;
 }
 
 void COrvendPDFApp::StartAutoLogin()

@@ -17,6 +17,7 @@ class QApplication;
 class CMainFrame;
 class CAccountClient;
 class CSingleInstance;
+class COrvEdt_MultiDocTemplate;
 
 class COrvendPDFApp : public QObject, public CHost {
     Q_OBJECT
@@ -66,6 +67,11 @@ public:
 
     // IHost operations that need the application's frame and documents.
     void SetCommandPopup(unsigned commandId, QWidget* popup) override;
+    IDocument* GetActiveDocument() override;
+    IDocument* OpenEngineDocument(IPD_Document* document, const QString& title) override;
+    IDocument* NewDocument(float width, float height, int pageCount, const QString& title) override;
+    IDocument* OpenDocumentFile(const QString& path) override;
+    COrvEdt_MultiDocTemplate* GetDocTemplate() const { return m_docTemplate.get(); }
 
 private:
     void CreateDefaultTool();
@@ -77,11 +83,13 @@ private:
     void AutoLogin();
     void CountStartup();
     bool CreateMainFrame();
+    bool OpenCommandLineFiles(const QStringList& arguments);
     bool HandOverToRunningInstance(const QStringList& arguments);
     void OnCommandLineHandedOver(const QString& text);
     static int RegisterFileAssociation();
 
     std::unique_ptr<QApplication> m_ownedQtApp;
+    std::unique_ptr<COrvEdt_MultiDocTemplate> m_docTemplate;
     std::unique_ptr<CMainFrame> m_mainFrame;
     std::unique_ptr<CAccountClient> m_account;
     std::unique_ptr<CSingleInstance> m_singleInstance;

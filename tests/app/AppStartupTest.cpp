@@ -6,7 +6,10 @@
 
 #include "app/OrvendPDFApp.h"
 #include "engine/PDSDK.h"
+#include "document/IDocument.h"
 #include "mainframe/MainFrame.h"
+
+#include <QTabWidget>
 
 TEST(AppStartup, BuildsTheHostInOrderAndQuitsWhenTheFrameCloses)
 {
@@ -88,4 +91,36 @@ TEST(AppStartup, VersionStringHasThreeOrFourFields)
     const QString full = COrvendPDFApp::GetVersionString(true);
     EXPECT_EQ(full.count(u'.'), 3);
     EXPECT_EQ(full.section(u'.', 3).size(), 4);
+}
+
+TEST(AppStartup, CommandLineFileOpensInATab)
+{
+    COrvendPDFApp app;
+    ASSERT_TRUE(app.InitInstance({QStringLiteral(ORVEND_SOURCE_DIR "/resources/samples/sample.pdf")}));
+    ASSERT_NE(app.MainFrame(), nullptr);
+    ASSERT_NE(app.MainFrame()->GetTabWidget(), nullptr);
+    EXPECT_EQ(app.MainFrame()->GetTabWidget()->count(), 1);
+    IDocument* document = app.GetActiveDocument();
+    ASSERT_NE(document, nullptr);
+    EXPECT_EQ(document->GetPageCount(), 3);
+    EXPECT_EQ(app.ExitInstance(), 0);
+}
+
+TEST(AppStartup, CommandLineFileThatCannotOpenEndsStartUpAfterItsMessage)
+{
+    COrvendPDFApp app;
+    bool promptSeen = false;
+    // The open-error prompt is modal: answer it as a user would.
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            promptSeen = true;
+            modal->close();
+        }
+    });
+    closer.start(20);
+    EXPECT_FALSE(app.InitInstance({QStringLiteral("/nonexistent/folder/missing.pdf")}));
+    closer.stop();
+    EXPECT_TRUE(promptSeen);
+    EXPECT_EQ(app.ExitInstance(), 0);
 }
