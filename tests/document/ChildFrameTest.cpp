@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "SelectTextTestSupport.h"
+#include "app/IHost.h"
 #include "document/ChildFrame.h"
 #include "document/OrvendPDFDoc.h"
 #include "document/OrvendPDFView.h"
@@ -101,6 +102,50 @@ TEST(ContainerViewKeys, F11EntersFullScreenAndEscLeavesIt)
     QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
     QApplication::sendEvent(view, &esc);
     EXPECT_EQ(tab.MainFrame()->IsFullScreen(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+class RecordingListener : public IDocumentListener {
+public:
+    void OnDocumentActivated(IDocument* document) override { events << QStringLiteral("on:%1").arg(Name(document)); }
+    void OnDocumentDeactivated(IDocument* document) override { events << QStringLiteral("off:%1").arg(Name(document)); }
+    void OnDocumentClosing(IDocument*) override {}
+    void OnBeforeSave(IDocument*) override {}
+    void OnAfterSave(IDocument*) override {}
+    QString Name(IDocument* document) const { return static_cast<COrvendPDFDoc*>(document)->GetTitle(); }
+    QStringList events;
+};
+
+TEST(ChildFrameActivation, SwitchingTabsAnnouncesBothDocumentsAndMovesTheOwner)
+{
+    static RecordingListener listener;
+    static bool added = false;
+    if (!added) {
+        ToolHost()->AddDocumentListener(&listener);
+        added = true;
+    }
+    COpenTab tab(TwoPagePdf());
+    const QString otherPath = ScratchPath(QStringLiteral("other.pdf"));
+    ASSERT_TRUE(WriteTextPdf(otherPath, {{{72, 700, QStringLiteral("Other")}}}));
+    auto* other = new COrvendPDFDoc;
+    ASSERT_TRUE(other->OnOpenDocument(otherPath));
+    listener.events.clear();
+    CChildFrame* second = CChildFrame::CreateForDocument(other, tab.MainFrame(), [](COrvendPDFDoc* d) { delete d; });
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(tab.MainFrame()->GetActiveChildFrame(), second);
+    EXPECT_EQ(tab.MainFrame()->GetToolPaneOwner(), second->GetDocView());
+    EXPECT_EQ(listener.events, (QStringList{QStringLiteral("off:tab.pdf"), QStringLiteral("on:other.pdf")}));
+
+    listener.events.clear();
+    tab.MainFrame()->ActivateDocumentTab(tab.Frame());
+    EXPECT_EQ(tab.MainFrame()->GetActiveDocView(), tab.Frame()->GetDocView());
+    EXPECT_EQ(listener.events, (QStringList{QStringLiteral("off:other.pdf"), QStringLiteral("on:tab.pdf")}));
+    second->SetSavePrompt([](const QString&, QWidget*) { return 7; });
+    second->close();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 }  // namespace

@@ -213,3 +213,27 @@ TEST_F(SelectTextToolTest, MarkupOnAPageOtherThanTheCurrentOneCanBeUndone)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SelectTextToolTest, WithHandCurrentAReleasedSelectionOpensThePaneAboveIt)
+{
+    ToolHost()->SetCurrentTool("Hand", 1);
+    Drag(At(73, 604), At(100, 604));
+    auto* tool = static_cast<CSelectTextTool*>(ToolHost()->FindTool("SelectText"));
+    CSelTextPane* pane = tool->Pane();
+    ASSERT_NE(pane, nullptr);
+    EXPECT_TRUE(pane->isVisible());
+    QRect selection;
+    m_tab->Page(0)->PageToDeviceRect(FloatRect{72, 596, 100, 612}, &selection);
+    EXPECT_LT(pane->geometry().bottom(), selection.top());
+    // Its copy button runs the view's Copy.
+    QApplication::clipboard()->clear();
+    auto* copy = pane->findChild<QWidget*>(QStringLiteral("57634"));
+    ASSERT_NE(copy, nullptr);
+    pane->RunCommand(CSelectTextTool::kCopy);
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("Single"));
+    EXPECT_EQ(tool->Pane(), nullptr) << "a command closes the pane";
+}
+
+}  // namespace
