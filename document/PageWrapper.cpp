@@ -209,6 +209,8 @@ void CViewPage::ReleaseEngineObjects()
         m_structAnalyser = nullptr;
     }
     if (m_enginePage) {
+        // The page frees its annotation list with itself.
+        m_annotList = nullptr;
         m_enginePage->Release();
         m_enginePage = nullptr;
     }

@@ -142,6 +142,13 @@ TEST_F(PageWrapperTest, HitTestReturnsTheTopmostOfOverlappingAnnotations)
     EXPECT_EQ(type, QStringLiteral("Annot"));
     EXPECT_EQ(page->HitTestAnnot(m_tab->ViewPointOf(0, 150, 150), nullptr), lower);
     EXPECT_EQ(page->HitTestAnnot(m_tab->ViewPointOf(0, 500, 600), nullptr), nullptr);
+
+    // Engine objects released and taken again: the annotation list comes from the new page.
+    page->ReleaseEngineObjects();
+    EXPECT_EQ(page->GetAnnotList(), nullptr);
+    ASSERT_NE(page->GetEnginePage(), nullptr);
+    ASSERT_NE(page->GetAnnotList(), nullptr);
+    EXPECT_EQ(page->GetAnnotList()->Count(), 2);
 }
 
 }  // namespace
