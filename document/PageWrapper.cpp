@@ -259,6 +259,10 @@ int CViewPage::GetSelectionRegions(QRegion* previous, QRegion* current)
 
 IPD_LogicalStructAnalyser* CViewPage::GetStructAnalyser()
 {
+    // The engine viewer renders pages on its own, so the wrapper's page is parsed here when the
+    // structure is first asked for.
+    if (!m_structAnalyser && m_enginePage && !m_enginePage->IsParsed())
+        m_enginePage->Parse();
     if (!m_structAnalyser && m_enginePage && m_enginePage->IsParsed()) {
         m_structAnalyser = PDSDK_CreateLogicalStructAnalyser();
         if (m_structAnalyser)

@@ -176,7 +176,6 @@ TEST_F(SelectTextToolTest, PressAwayFromTextClearsTheSelection)
 
 TEST_F(SelectTextToolTest, PopupLinesKeepOneLineMiddleParagraphsWhole)
 {
-    m_tab->Page(0)->GetEnginePage()->Parse();
     Drag(At(73, 704), At(150, 504));
     const QStringList lines = CSelectTextPopupLines::Collect(m_tab->Page(0));
     ASSERT_GE(lines.size(), 3);
@@ -234,6 +233,30 @@ TEST_F(SelectTextToolTest, WithHandCurrentAReleasedSelectionOpensThePaneAboveIt)
     pane->RunCommand(CSelectTextTool::kCopy);
     EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("Single"));
     EXPECT_EQ(tool->Pane(), nullptr) << "a command closes the pane";
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SelectTextStructure, CtrlDoubleClickSelectsASentenceAndShiftAParagraph)
+{
+    const QString path = ScratchPath(QStringLiteral("sentences.pdf"));
+    ASSERT_TRUE(WriteTextPdf(path, {{{72, 700, QStringLiteral("First one. Second one.")},
+                                     {72, 686, QStringLiteral("Still second.")},
+                                     {72, 500, QStringLiteral("Far away paragraph.")}}}));
+    ToolHost()->SetCurrentTool("SelectText", 1);
+    COpenTab tab(path);
+    ASSERT_NE(tab.PageView(), nullptr);
+    QString text;
+    DoubleClick(tab.PageView(), tab.ViewPointOf(0, 76, 704), Qt::ControlModifier);
+    tab.Page(0)->GetSelectedText(&text);
+    EXPECT_EQ(text.trimmed(), QStringLiteral("First one."));
+    DoubleClick(tab.PageView(), tab.ViewPointOf(0, 76, 704), Qt::ShiftModifier);
+    tab.Page(0)->GetSelectedText(&text);
+    EXPECT_TRUE(text.startsWith(QStringLiteral("First one. Second one."))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("Far away"))) << text.toStdString();
+    ToolHost()->SetCurrentTool("Hand", 1);
 }
 
 }  // namespace
