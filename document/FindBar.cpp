@@ -107,6 +107,13 @@ void CFindBar::LayOutControls()
     m_nextButton->setGeometry(kMargin + half + 6, 146, innerWidth - half - 6, 36);
 }
 
+void CFindBar::SetPage(int page)
+{
+    if (page != m_page)
+        m_restart = 1;
+    m_page = page;
+}
+
 void CFindBar::ReadControls()
 {
     m_searchText = m_edit->text();

@@ -30,7 +30,8 @@ public:
     ~CFindBar() override;
 
     // The page the next step searches; the view sets its current page each time it shows the bar.
-    void SetPage(int page) { m_page = page; }
+    // A step on another page than the last one starts a new search from that page's top.
+    void SetPage(int page);
     int GetPage() const { return m_page; }
     int NeedsRestart() const { return m_restart; }
 

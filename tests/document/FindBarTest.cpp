@@ -122,6 +122,19 @@ TEST_F(FindBarTest, EnterOnACheckBoxRunsNext)
     EXPECT_EQ(m_bar->GetPage(), 2);
 }
 
+TEST_F(FindBarTest, FirstNextAfterMovingTheBarToAPageSearchesFromItsTop)
+{
+    m_bar->Edit()->setText(QStringLiteral("needle"));
+    m_bar->OnNext();
+    m_bar->OnNext();
+    ASSERT_GT(Highlight(2).left, 100);
+    // Shown again on page 2: the search starts anew at the top of that page.
+    m_bar->SetPage(1);
+    m_bar->SetPage(2);
+    m_bar->OnNext();
+    EXPECT_LT(Highlight(2).left, 100);
+}
+
 TEST_F(FindBarTest, EmptyTextDisablesBothButtons)
 {
     m_bar->Edit()->setText(QStringLiteral("x"));
