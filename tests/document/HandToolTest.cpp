@@ -65,6 +65,24 @@ TEST_F(HandToolTest, DragAwayFromTextScrollsTheView)
     EXPECT_EQ(m_hand->SubTool(), nullptr);
 }
 
+TEST_F(HandToolTest, TextUnderADragPausesItAndTheNextMoveOffTextCatchesUp)
+{
+    COrvEdt_PDFView* view = m_tab->PageView();
+    const int before = view->verticalScrollBar()->value();
+    const QPoint start = m_tab->ViewPointOf(0, 300, 704);
+    const PointF edge = FirstCharLeftMiddle();
+    const QPoint overText = m_tab->ViewPointOf(0, edge.x + 2, edge.y);
+    Press(view, start);
+    Move(view, overText, true);
+    EXPECT_EQ(m_hand->CurrentCursor(), Qt::IBeamCursor);
+    EXPECT_EQ(view->verticalScrollBar()->value(), before);
+    const QPoint offText = overText - QPoint(0, 40);
+    Move(view, offText, true);
+    Release(view, offText);
+    // The whole vertical distance from the press is scrolled at once.
+    EXPECT_EQ(view->verticalScrollBar()->value(), before + (start.y() - offText.y()));
+}
+
 TEST_F(HandToolTest, PressOverTextHandsOverToSelectText)
 {
     COrvEdt_PDFView* view = m_tab->PageView();
