@@ -1,5 +1,6 @@
 #include "mainframe/MainFrame.h"
 
+#include <QCloseEvent>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTabBar>
@@ -129,6 +130,27 @@ void CMainFrame::OnCurrentTabChanged(int /*index*/)
         deactivated->OnMDIActivate(false, activated, deactivated);
     if (activated)
         activated->OnMDIActivate(true, activated, deactivated);
+}
+
+void CMainFrame::closeEvent(QCloseEvent* event)
+{
+    QList<CChildFrame*> frames;
+    for (int i = 0; i < m_tabs->count(); ++i) {
+        if (auto* frame = qobject_cast<CChildFrame*>(m_tabs->widget(i)))
+            frames << frame;
+    }
+    // The find bar of the first tab closes before the save questions.
+    if (!frames.isEmpty()) {
+        if (COrvendPDFView* view = frames.front()->GetDocView())
+            view->OnFindClose();
+    }
+    for (CChildFrame* frame : frames) {
+        if (!frame->close()) {
+            event->ignore();
+            return;
+        }
+    }
+    QMainWindow::closeEvent(event);
 }
 
 void CMainFrame::OnTabCloseRequested(int index)

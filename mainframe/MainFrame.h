@@ -54,6 +54,10 @@ public:
     void EnterFullScreen();
     void ExitFullScreen();
 
+protected:
+    // Every tab asks about its modified document first; one Cancel keeps the window open.
+    void closeEvent(QCloseEvent* event) override;
+
 private:
     void OnCurrentTabChanged(int index);
     void OnTabCloseRequested(int index);

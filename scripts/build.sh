@@ -5,6 +5,8 @@ top="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${ORVEND_BUILD_DIR:-$top/build}"
 bash "$top/scripts/install-deps.sh"
 if [ ! -f "$build/build.ninja" ]; then
-    cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE="${ORVEND_BUILD_TYPE:-RelWithDebInfo}" ${ORVEND_CMAKE_ARGS:-}
+    # Optimised without debug information unless asked: it halves the time of a clean build.
+    cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE="${ORVEND_BUILD_TYPE:-Release}" \
+        -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" -DCMAKE_C_FLAGS_RELEASE="-O2 -DNDEBUG" ${ORVEND_CMAKE_ARGS:-}
 fi
 cmake --build "$build" -j "$(nproc)"

@@ -6,6 +6,7 @@
 
 #include "app/OrvendPDFApp.h"
 #include "engine/PDSDK.h"
+#include "document/ChildFrame.h"
 #include "document/IDocument.h"
 #include "mainframe/MainFrame.h"
 
@@ -122,5 +123,30 @@ TEST(AppStartup, CommandLineFileThatCannotOpenEndsStartUpAfterItsMessage)
     EXPECT_FALSE(app.InitInstance({QStringLiteral("/nonexistent/folder/missing.pdf")}));
     closer.stop();
     EXPECT_TRUE(promptSeen);
+    EXPECT_EQ(app.ExitInstance(), 0);
+}
+
+TEST(AppStartup, ClosingTheWindowAsksAboutModifiedDocumentsAndCancelKeepsIt)
+{
+    COrvendPDFApp app;
+    ASSERT_TRUE(app.InitInstance({QStringLiteral(ORVEND_SOURCE_DIR "/resources/samples/sample.pdf")}));
+    auto* frame = qobject_cast<CChildFrame*>(app.MainFrame()->GetTabWidget()->widget(0));
+    ASSERT_NE(frame, nullptr);
+    app.GetActiveDocument()->SetModified(1);
+
+    int asked = 0;
+    int answer = 2;  // Cancel
+    frame->SetSavePrompt([&](const QString&, QWidget*) {
+        ++asked;
+        return answer;
+    });
+    EXPECT_FALSE(app.MainFrame()->close());
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(app.MainFrame()->isVisible());
+    EXPECT_EQ(app.MainFrame()->GetTabWidget()->count(), 1);
+
+    answer = 7;  // Do not save
+    EXPECT_TRUE(app.MainFrame()->close());
+    EXPECT_EQ(asked, 2);
     EXPECT_EQ(app.ExitInstance(), 0);
 }
