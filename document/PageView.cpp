@@ -1216,6 +1216,8 @@ bool COrvEdt_PDFView::viewportEvent(QEvent* event)
             if (m_viewer)
                 m_viewer->SetClientSize(size.width(), size.height());
             UpdateScrollBars();
+            // A fit zoom follows the window's size: the zoom box shows the new value.
+            ShowPageAndZoom(true);
             RepositionPageBar();
         }
     }

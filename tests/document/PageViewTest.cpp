@@ -101,6 +101,21 @@ TEST_F(PageViewTest, NewDocumentOpensAtFitWidthOnTheFirstPageInOneColumn)
     EXPECT_EQ(view->GetPageCount(), 10);
 }
 
+TEST_F(PageViewTest, ZoomBoxFollowsTheFitZoomWhenTheWindowResizes)
+{
+    CTestDocument document(m_path);
+    auto view = OpenView(&document);
+    const auto shown = [&] {
+        return QStringLiteral("%1%").arg(static_cast<int>(view->GetViewer()->GetZoom() * 100.0));
+    };
+    EXPECT_EQ(view->GetPageBar()->ZoomText(), shown());
+    const float before = view->GetViewer()->GetZoom();
+    view->resize(400, 600);
+    QApplication::processEvents();
+    EXPECT_LT(view->GetViewer()->GetZoom(), before);
+    EXPECT_EQ(view->GetPageBar()->ZoomText(), shown());
+}
+
 TEST_F(PageViewTest, ZoomCommandsWalkTheLadderAndStopAtItsEnds)
 {
     CTestDocument document(m_path);
