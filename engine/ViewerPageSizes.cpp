@@ -53,22 +53,14 @@ std::vector<PageGeometry> ViewerPageSizes::Read(IPD_Document* document)
         return sizes;
     const int count = document->CountPages();
     sizes.resize(count > 0 ? count : 0);
-    bool treeLoaded = false;
-    fz_var(treeLoaded);
+    // Page by page from the page tree; MuPDF's page map (pdf_load_page_tree) is not used, since
+    // in this MuPDF it leaves the page objects it touched behind when the document closes.
     fz_try(ctx)
     {
-        // The page map makes each look-up direct instead of a walk from the root.
-        pdf_load_page_tree(ctx, doc);
-        treeLoaded = true;
         for (int i = 0; i < count; ++i) {
             fz_try(ctx) { sizes[i] = GeometryOf(ctx, pdf_lookup_page_obj(ctx, doc, i)); }
             fz_catch(ctx) { sizes[i] = PageGeometry{}; }
         }
-    }
-    fz_always(ctx)
-    {
-        if (treeLoaded)
-            pdf_drop_page_tree(ctx, doc);
     }
     fz_catch(ctx) {}
     return sizes;
