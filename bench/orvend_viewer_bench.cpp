@@ -6,6 +6,7 @@
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <optional>
 #include <cmath>
 #include <chrono>
 #include <cstdio>
@@ -66,9 +67,15 @@ public:
     void StartTimer() override { running = true; }
     void StopTimer() override { running = false; }
     void Invalidate(int) override {}
-    void InvalidateNow(int) override {}
+    // The viewer asks for an immediate repaint the moment the view is complete.
+    void InvalidateNow(int) override
+    {
+        if (!completed)
+            completed = Clock::now();
+    }
 
     bool running = false;
+    std::optional<Clock::time_point> completed;
 
 private:
     IPD_Document* m_document;
@@ -95,13 +102,16 @@ Stats Summarise(std::vector<double> values)
 double RenderView(IPD_Viewer* viewer, BenchHost& host)
 {
     const auto start = Clock::now();
-    while (host.running && MsSince(start) < 60000) {
+    host.completed.reset();
+    // Until the view is complete: the timer may run on afterwards to render ahead.
+    while (host.running && !host.completed && MsSince(start) < 60000) {
         viewer->OnTimerStep();
-        if (host.running)
+        if (host.running && !host.completed)
             std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
     viewer->GetRenderedBitmap(1);
-    return MsSince(start);
+    const auto end = host.completed ? *host.completed : Clock::now();
+    return std::chrono::duration<double, std::milli>(end - start).count();
 }
 
 double EngineRenderMs(IPD_Document* document, int page, int width, int height)
