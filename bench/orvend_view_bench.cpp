@@ -105,7 +105,9 @@ long PeakResidentKb()
     return usage.ru_maxrss;
 }
 
-double EngineFirstPageRenderMs(IPD_Document* document, int dpi)
+// The engine's own render of page 1 at the size the view shows it (width pixels wide), from a
+// fresh bitmap: parsing, the bitmap's memory and drawing, as the view has to do them too.
+double EngineFirstPageRenderMs(IPD_Document* document, int width)
 {
     IPD_Page* page = document->GetPage(0);
     if (!page)
@@ -113,9 +115,7 @@ double EngineFirstPageRenderMs(IPD_Document* document, int dpi)
     QElapsedTimer timer;
     timer.start();
     page->Parse();
-    const float scale = static_cast<float>(dpi) / 72.0f;
-    const int width = static_cast<int>(page->GetWidth() * scale);
-    const int height = static_cast<int>(page->GetHeight() * scale);
+    const int height = static_cast<int>(page->GetHeight() * width / page->GetWidth());
     IPD_DIBitmap* bitmap = PDSDK_NewDIBitmap(PD_BITMAP_RGB, width, height);
     IPD_RenderContext* context = PDSDK_NewRenderContext();
     IPD_Matrix* matrix = PDSDK_NewMatrix(1, 0, 0, 1, 0, 0);
@@ -192,13 +192,14 @@ int main(int argc, char** argv)
         QApplication::processEvents();
 
         std::printf("file %s, %d pages, view 1280 x 900\n", argv[1], document.GetPageCount());
-        const double engineMs = EngineFirstPageRenderMs(engine, view->viewport()->logicalDpiX());
+        // At fit width the page fills the view's width less the viewer's margins on both sides.
+        const double engineMs = EngineFirstPageRenderMs(engine, view->viewport()->width() - 2 * 18);
         QElapsedTimer open;
         open.start();
         view->OnInitialUpdate();
         WaitForRendering(view);
         view->viewport()->repaint();
-        std::printf("first page painted            %8.2f ms (engine alone renders page 1 at 100 %% in %.2f ms)\n",
+        std::printf("first page painted            %8.2f ms (engine alone renders page 1 at that size in %.2f ms)\n",
                     Milliseconds(open), engineMs);
 
         ScrollThrough(view, "scroll at fit width");

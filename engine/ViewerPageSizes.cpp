@@ -1,6 +1,7 @@
 #include "engine/ViewerPageSizes.h"
 
 #include <cmath>
+#include <unordered_set>
 
 #include "engine/DocumentImpl.h"
 #include "engine/EngineContext.h"
@@ -41,6 +42,28 @@ PageGeometry GeometryOf(fz_context* ctx, pdf_obj* pageObj)
     return geometry;
 }
 
+constexpr int kMaxTreeDepth = 64;
+
+// The page objects in page order, walking the page tree once (a look-up per page would walk it
+// again for every page). A Pages node met twice is skipped, so a tree that loops cannot run away.
+void CollectPageObjects(fz_context* ctx, pdf_obj* node, int depth, std::unordered_set<int>& seen,
+                        std::vector<pdf_obj*>& pages, size_t limit)
+{
+    if (!node || pages.size() >= limit || depth > kMaxTreeDepth)
+        return;
+    pdf_obj* kids = pdf_dict_get(ctx, node, PDF_NAME(Kids));
+    if (!pdf_is_array(ctx, kids)) {
+        pages.push_back(node);
+        return;
+    }
+    const int number = pdf_to_num(ctx, node);
+    if (number > 0 && !seen.insert(number).second)
+        return;
+    const int count = pdf_array_len(ctx, kids);
+    for (int i = 0; i < count && pages.size() < limit; ++i)
+        CollectPageObjects(ctx, pdf_array_get(ctx, kids, i), depth + 1, seen, pages, limit);
+}
+
 }  // namespace
 
 std::vector<PageGeometry> ViewerPageSizes::Read(IPD_Document* document)
@@ -53,16 +76,27 @@ std::vector<PageGeometry> ViewerPageSizes::Read(IPD_Document* document)
         return sizes;
     const int count = document->CountPages();
     sizes.resize(count > 0 ? count : 0);
-    // Page by page from the page tree; MuPDF's page map (pdf_load_page_tree) is not used, since
-    // in this MuPDF it leaves the page objects it touched behind when the document closes.
+    // One walk of the page tree. MuPDF's page map (pdf_load_page_tree) is not used: in this
+    // MuPDF it leaves the page objects it touched behind when the document closes.
+    std::vector<pdf_obj*> pages;
     fz_try(ctx)
     {
-        for (int i = 0; i < count; ++i) {
-            fz_try(ctx) { sizes[i] = GeometryOf(ctx, pdf_lookup_page_obj(ctx, doc, i)); }
-            fz_catch(ctx) { sizes[i] = PageGeometry{}; }
-        }
+        std::unordered_set<int> seen;
+        pages.reserve(sizes.size());
+        CollectPageObjects(ctx, pdf_dict_getp(ctx, pdf_trailer(ctx, doc), "Root/Pages"), 0, seen, pages,
+                           sizes.size());
     }
-    fz_catch(ctx) {}
+    fz_catch(ctx) { pages.clear(); }
+    // A tree whose leaves disagree with its page count is read the way MuPDF counts pages.
+    const bool walked = pages.size() == sizes.size();
+    for (size_t i = 0; i < sizes.size(); ++i) {
+        fz_try(ctx)
+        {
+            pdf_obj* page = walked ? pages[i] : pdf_lookup_page_obj(ctx, doc, static_cast<int>(i));
+            sizes[i] = GeometryOf(ctx, page);
+        }
+        fz_catch(ctx) { sizes[i] = PageGeometry{}; }
+    }
     return sizes;
 }
 
