@@ -13,9 +13,6 @@
 
 namespace pageview_test {
 
-namespace {
-
-// A PDF body with a correct cross-reference table; object i + 1 is objects[i].
 QByteArray BuildPdf(const QList<QByteArray>& objects)
 {
     QByteArray out = "%PDF-1.7\n";
@@ -32,8 +29,6 @@ QByteArray BuildPdf(const QList<QByteArray>& objects)
            QByteArray::number(xref) + "\n%%EOF\n";
     return out;
 }
-
-} // namespace
 
 bool WriteSquaresPdf(const QString& path, int pageCount, int width, int height)
 {

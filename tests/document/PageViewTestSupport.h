@@ -12,10 +12,17 @@ class CHost;
 class COrvEdt_PDFView;
 class CViewHistoryList;
 
+#include <QByteArray>
+#include <QList>
+
 namespace pageview_test {
 
 // Writes a PDF of pageCount pages of width × height points; page i carries a filled blue square
 // 100 points wide whose lower-left corner is at (50, 50). Returns false when it cannot be written.
+// A PDF file's bytes with a correct cross-reference table; object i + 1 is objects[i] and object 1
+// is the catalogue.
+QByteArray BuildPdf(const QList<QByteArray>& objects);
+
 bool WriteSquaresPdf(const QString& path, int pageCount, int width = 612, int height = 792);
 
 // The smallest document a page view needs: a loaded engine document and its path.

@@ -22,23 +22,6 @@ namespace viewb_test {
 
 namespace {
 
-QByteArray BuildPdf(const QList<QByteArray>& objects)
-{
-    QByteArray out = "%PDF-1.7\n";
-    QList<qsizetype> offsets;
-    for (qsizetype i = 0; i < objects.size(); ++i) {
-        offsets.append(out.size());
-        out += QByteArray::number(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
-    }
-    const qsizetype xref = out.size();
-    out += "xref\n0 " + QByteArray::number(objects.size() + 1) + "\n0000000000 65535 f \n";
-    for (qsizetype offset : offsets)
-        out += QByteArray::number(offset).rightJustified(10, '0') + " 00000 n \n";
-    out += "trailer\n<< /Size " + QByteArray::number(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
-           QByteArray::number(xref) + "\n%%EOF\n";
-    return out;
-}
-
 QByteArray PdfString(const QString& text)
 {
     QByteArray bytes = text.toLatin1();
@@ -68,7 +51,7 @@ bool WriteTextPdf(const QString& path, const QList<QList<TextLine>>& pages, int 
         objects.append("<< /Length " + QByteArray::number(content.size()) + " >>\nstream\n" + content + "\nendstream");
     }
     QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(BuildPdf(objects)) > 0;
+    return file.open(QIODevice::WriteOnly) && file.write(pageview_test::BuildPdf(objects)) > 0;
 }
 
 IHost* ToolHost()
