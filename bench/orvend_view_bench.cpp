@@ -1,6 +1,6 @@
 // Page-view benchmark: drives the real page view offscreen over a PDF and prints figures.
 //
-//   orvend-view-bench BOOK.pdf
+//   orvend-view-bench BOOK.pdf [--first-paint-only]
 //
 // Figures: the engine's own render time of the first page; time from binding the view to the
 // first page painted with its content; median and 95th percentile of one scroll step (a page of
@@ -12,6 +12,7 @@
 #include "document/IDocument.h"
 #include "document/PageView.h"
 #include "engine/PDSDK.h"
+#include "engine/ViewerImpl.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -22,6 +23,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -89,6 +91,40 @@ void WaitForRendering(COrvEdt_PDFView* view)
         QApplication::processEvents(QEventLoop::AllEvents, 1);
 }
 
+// Times the first paint of the window with everything in view. The viewer repaints the window
+// the moment its frame is complete; the timer step that did so may go on reading the sizes of far
+// pages, which is no part of the first paint.
+class CompletePaintWatch : public QObject {
+public:
+    explicit CompletePaintWatch(COrvEdt_PDFView* view) : m_view(view)
+    {
+        m_view->viewport()->installEventFilter(this);
+        m_clock.start();
+    }
+    ~CompletePaintWatch() override { m_view->viewport()->removeEventFilter(this); }
+
+    bool Painted() const { return m_paintedNs >= 0; }
+    // From the watch's start to the end of that paint.
+    double PaintedMs() const { return static_cast<double>(m_paintedNs) / 1e6; }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* viewer = orvend::engine::ViewerImpl::From(m_view->GetViewer());
+        if (Painted() || event->type() != QEvent::Paint || !viewer || !viewer->IsViewComplete())
+            return false;
+        // Paint here, so that the time is taken once the painting is done.
+        watched->removeEventFilter(this);
+        QCoreApplication::sendEvent(watched, event);
+        m_paintedNs = m_clock.nsecsElapsed();
+        return true;
+    }
+
+private:
+    COrvEdt_PDFView* m_view;
+    QElapsedTimer m_clock;
+    qint64 m_paintedNs = -1;
+};
+
 double Percentile(std::vector<double> values, double fraction)
 {
     if (values.empty())
@@ -106,12 +142,22 @@ long PeakResidentKb()
 }
 
 // The engine's own render of page 1 at the size the view shows it (width pixels wide), from a
-// fresh bitmap: parsing, the bitmap's memory and drawing, as the view has to do them too.
-double EngineFirstPageRenderMs(IPD_Document* document, int width)
+// fresh bitmap: parsing, the bitmap's memory and drawing, as the view has to do them too. It
+// opens the file on a document handle of its own, so that the view finds no fonts or glyphs of
+// that page ready.
+double EngineFirstPageRenderMs(const char* path, int width)
 {
-    IPD_Page* page = document->GetPage(0);
-    if (!page)
+    IPD_Document* document = PDSDK_NewDocument();
+    if (!document || document->Load(path, 0) != PD_LOAD_OK) {
+        if (document)
+            PDSDK_ReleaseDocument(document);
         return 0.0;
+    }
+    IPD_Page* page = document->GetPage(0);
+    if (!page) {
+        PDSDK_ReleaseDocument(document);
+        return 0.0;
+    }
     QElapsedTimer timer;
     timer.start();
     page->Parse();
@@ -133,6 +179,7 @@ double EngineFirstPageRenderMs(IPD_Document* document, int width)
     if (bitmap)
         bitmap->Release();
     page->Release();
+    PDSDK_ReleaseDocument(document);
     return ms;
 }
 
@@ -170,9 +217,10 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     if (argc < 2) {
-        std::fprintf(stderr, "usage: %s BOOK.pdf\n", argv[0]);
+        std::fprintf(stderr, "usage: %s BOOK.pdf [--first-paint-only]\n", argv[0]);
         return 2;
     }
+    const bool firstPaintOnly = argc > 2 && std::strcmp(argv[2], "--first-paint-only") == 0;
     PDF_LoadSDK(nullptr);
     IPD_Document* engine = PDSDK_NewDocument();
     if (!engine || engine->Load(argv[1], 0) != PD_LOAD_OK) {
@@ -193,34 +241,39 @@ int main(int argc, char** argv)
 
         std::printf("file %s, %d pages, view 1280 x 900\n", argv[1], document.GetPageCount());
         // At fit width the page fills the view's width less the viewer's margins on both sides.
-        const double engineMs = EngineFirstPageRenderMs(engine, view->viewport()->width() - 2 * 18);
-        QElapsedTimer open;
-        open.start();
-        view->OnInitialUpdate();
-        WaitForRendering(view);
-        view->viewport()->repaint();
-        std::printf("first page painted            %8.2f ms (engine alone renders page 1 at that size in %.2f ms)\n",
-                    Milliseconds(open), engineMs);
-
-        ScrollThrough(view, "scroll at fit width");
-        view->SetZoomMode(1, 2.0);
-        ScrollThrough(view, "scroll at 200 %");
-
-        view->GoToPage(0, 1);
-        view->SetZoomMode(1, 1.0);
-        WaitForRendering(view);
-        std::vector<double> zooms;
-        for (int i = 0; i < 8; ++i) {
-            QElapsedTimer timer;
-            timer.start();
-            i < 4 ? view->OnZoomIn() : view->OnZoomOut();
-            view->viewport()->repaint();
-            zooms.push_back(Milliseconds(timer));
-            WaitForRendering(view);
+        const double engineMs = EngineFirstPageRenderMs(argv[1], view->viewport()->width() - 2 * 18);
+        {
+            CompletePaintWatch watch(view);
+            view->OnInitialUpdate();
+            QDeadlineTimer deadline(30000);
+            while (!watch.Painted() && !deadline.hasExpired())
+                QApplication::processEvents(QEventLoop::AllEvents, 1);
+            std::printf("first page painted            %8.2f ms (engine alone renders page 1 at that size in %.2f ms)\n",
+                        watch.PaintedMs(), engineMs);
         }
-        std::printf("zoom step                     median %6.2f ms  max %6.2f ms\n", Percentile(zooms, 0.5),
-                    Percentile(zooms, 1.0));
-        std::printf("peak resident memory          %ld MB\n", PeakResidentKb() / 1024);
+        WaitForRendering(view);
+
+        if (!firstPaintOnly) {
+            ScrollThrough(view, "scroll at fit width");
+            view->SetZoomMode(1, 2.0);
+            ScrollThrough(view, "scroll at 200 %");
+
+            view->GoToPage(0, 1);
+            view->SetZoomMode(1, 1.0);
+            WaitForRendering(view);
+            std::vector<double> zooms;
+            for (int i = 0; i < 8; ++i) {
+                QElapsedTimer timer;
+                timer.start();
+                i < 4 ? view->OnZoomIn() : view->OnZoomOut();
+                view->viewport()->repaint();
+                zooms.push_back(Milliseconds(timer));
+                WaitForRendering(view);
+            }
+            std::printf("zoom step                     median %6.2f ms  max %6.2f ms\n", Percentile(zooms, 0.5),
+                        Percentile(zooms, 1.0));
+            std::printf("peak resident memory          %ld MB\n", PeakResidentKb() / 1024);
+        }
         delete view;
     }
     PDSDK_ReleaseDocument(engine);

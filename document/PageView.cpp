@@ -67,10 +67,10 @@ COrvEdt_PDFView::COrvEdt_PDFView(QWidget* parent) : QAbstractScrollArea(parent)
     viewport()->setAutoFillBackground(false);
 
     m_renderTimer.setInterval(0);
+    // The viewer asks for a repaint itself whenever a step composed something new.
     connect(&m_renderTimer, &QTimer::timeout, this, [this] {
         if (m_viewer)
             m_viewer->OnTimerStep();
-        viewport()->update();
     });
     m_deferredTimer.setSingleShot(true);
     m_deferredTimer.setInterval(kDeferredRenderMs);

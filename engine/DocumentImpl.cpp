@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "engine/EngineContext.h"
+#include "engine/FileWindowStream.h"
 #include "engine/PageImpl.h"
 #include "engine/PageOrganizerImpl.h"
 
@@ -142,16 +143,20 @@ int DocumentImpl::OpenFile(const char* path, const std::vector<std::string>& pas
         return PD_LOAD_FORMAT_ERROR;
 
     pdf_document* doc = nullptr;
+    fz_stream* file = nullptr;
     fz_var(doc);
+    fz_var(file);
     int status = PD_LOAD_OK;
     fz_try(ctx)
     {
-        doc = pdf_open_document(ctx, path);
+        file = OpenFileWindowStream(ctx, path);
+        doc = pdf_open_document_with_stream(ctx, file);
         // A file without catalogue is no document; the page tree itself is read on demand.
         if (!pdf_is_dict(ctx, pdf_dict_get(ctx, pdf_trailer(ctx, doc), PDF_NAME(Root))))
             fz_throw(ctx, FZ_ERROR_GENERIC, "no catalogue");
         pdf_count_pages(ctx, doc);
     }
+    fz_always(ctx) { fz_drop_stream(ctx, file); }  // the document holds its own reference
     fz_catch(ctx)
     {
         pdf_drop_document(ctx, doc);
@@ -344,7 +349,7 @@ bool DocumentImpl::ReadFromAppendedFile(const char* path)
         return false;
     fz_try(ctx)
     {
-        fz_stream* written = fz_open_file(ctx, path);
+        fz_stream* written = OpenFileWindowStream(ctx, path);
         fz_drop_stream(ctx, m_doc->file);
         m_doc->file = written;
         fz_seek(ctx, written, 0, SEEK_END);

@@ -85,7 +85,7 @@ LayoutSettings ViewerImpl::Settings() const
 
 float ViewerImpl::FitZoomNow(int mode) const
 {
-    const double zoom = ViewerLayout::FitZoom(m_pages, Settings(), mode, m_clientHeight, m_dpiX, m_dpiY);
+    const double zoom = ViewerLayout::FitZoom(Pages(), Settings(), mode, m_clientHeight, m_dpiX, m_dpiY);
     return zoom > 0 ? ClampZoom(zoom) : m_zoom;
 }
 
@@ -106,9 +106,43 @@ void ViewerImpl::SetHost(IPD_ViewerHost* host, int thumbnailMode)
 void ViewerImpl::ReadPages()
 {
     IPD_Document* document = m_host ? m_host->GetDocument() : nullptr;
-    m_pages = ViewerPageSizes::Read(document);
-    m_versions.assign(m_pages.size(), 0);
-    m_shownPage = std::clamp(m_shownPage, 0, std::max(0, static_cast<int>(m_pages.size()) - 1));
+    m_sizes.Start(document);
+    m_versions.assign(Pages().size(), 0);
+    m_shownPage = std::clamp(m_shownPage, 0, std::max(0, static_cast<int>(Pages().size()) - 1));
+    // The page to show and the first pages (all of a short document); others are read as they
+    // come into view, and the rest once the view is shown.
+    m_sizes.ReadThrough(m_shownPage);
+    m_sizes.ReadFor(std::min(m_pageSizeBudgetMs, kFirstPageSizesMs));
+}
+
+void ViewerImpl::ApplyPageSizes(bool changed)
+{
+    if (!changed)
+        return;
+    // The layout was made with estimates that proved wrong: made again, the view stays on what
+    // it showed.
+    const Anchor anchor = TopCentreAnchor();
+    const bool nested = m_applyingSizes;
+    m_applyingSizes = true;
+    Relayout(&anchor);
+    m_applyingSizes = nested;
+}
+
+void ViewerImpl::ReadPageSizesThrough(int page)
+{
+    if (page >= m_sizes.Known())
+        ApplyPageSizes(m_sizes.ReadThrough(page));
+}
+
+// Pages coming into view are shown at their real sizes, not estimates.
+void ViewerImpl::ReadPageSizesInView()
+{
+    if (m_sizes.Complete() || m_applyingSizes || m_clientWidth <= 0 || m_clientHeight <= 0)
+        return;
+    const DocArea view = ViewArea();
+    const std::vector<int> pages = m_layout.PagesIn(view.left, view.top, view.right, view.bottom);
+    if (!pages.empty())
+        ReadPageSizesThrough(pages.back());
 }
 
 void ViewerImpl::SetClientSize(int width, int height)
@@ -195,7 +229,7 @@ void ViewerImpl::Relayout(const Anchor* anchor)
     if (IsSinglePageLayout() && anchor && anchor->page >= 0)
         m_shownPage = anchor->page;
     m_layoutDirty = false;
-    m_layout.Build(m_pages, Settings());
+    m_layout.Build(Pages(), Settings());
     if (anchor && anchor->page >= 0 && anchor->page < m_layout.PageCount())
         RestoreAnchor(*anchor);
     else
@@ -224,7 +258,7 @@ ViewerImpl::Anchor ViewerImpl::CaptureAnchor(int viewX, int viewY) const
             anchor.y = AnchorAxis::Of(docY, rect.top, rect.bottom);
         }
     }
-    if (anchor.page < 0 && IsSinglePageLayout() && !m_pages.empty())
+    if (anchor.page < 0 && IsSinglePageLayout() && !Pages().empty())
         anchor.page = m_shownPage;  // nothing in view (no window yet): stay on the page shown
     return anchor;
 }
@@ -321,10 +355,11 @@ bool ViewerImpl::TurnPage(int direction)
 {
     const int perRow = m_layout.PagesPerRow();
     const int target = m_layout.FirstPageOfRow(m_shownPage) + direction * perRow;
-    if (target < 0 || target >= static_cast<int>(m_pages.size()))
+    if (target < 0 || target >= static_cast<int>(Pages().size()))
         return false;
+    ReadPageSizesThrough(std::min(target + perRow, static_cast<int>(Pages().size())) - 1);
     m_shownPage = target;
-    m_layout.Build(m_pages, Settings());
+    m_layout.Build(Pages(), Settings());
     // Forwards the new page shows from its top, backwards from its bottom.
     SetScroll(m_scrollX, direction > 0 ? 0 : std::numeric_limits<int64_t>::max());
     ViewChanged();
@@ -336,6 +371,7 @@ int ViewerImpl::GetPageRect(PixelRect* out, int pageIndex, int flag)
     if (!out)
         return PD_ERROR;
     *out = PixelRect{};
+    ReadPageSizesThrough(pageIndex);
     if (!m_layout.IsLaidOut(pageIndex))
         return PD_ERROR;
     const DocRect rect = m_layout.PageRect(pageIndex);
@@ -353,6 +389,7 @@ int ViewerImpl::GetPageBounds(PixelRect* out, int pageIndex)
     if (!out)
         return PD_ERROR;
     *out = PixelRect{};
+    ReadPageSizesThrough(pageIndex);
     if (!m_layout.IsLaidOut(pageIndex))
         return PD_ERROR;
     const DocRect rect = m_layout.Bounds(pageIndex);
@@ -370,8 +407,10 @@ int ViewerImpl::GetFlowDirection()
 
 void ViewerImpl::ViewChanged()
 {
+    ReadPageSizesInView();
     UpdateVisibility();
     m_composeNeeded = true;
+    m_scheduleNeeded = true;
     m_prefetch = false;
     StartTimers();
 }
@@ -398,9 +437,10 @@ void ViewerImpl::UpdateVisibility()
 
 void ViewerImpl::ShowPage(int page, bool keepX, double dx, double dy)
 {
+    ReadPageSizesThrough(page);
     if (IsSinglePageLayout() && !m_layout.IsLaidOut(page)) {
         m_shownPage = page;
-        m_layout.Build(m_pages, Settings());
+        m_layout.Build(Pages(), Settings());
     }
     const DocRect rect = m_layout.PageRect(page);
     const int64_t x = keepX ? m_scrollX : std::llround(rect.left + dx) + OriginX();
@@ -430,7 +470,7 @@ bool ViewerImpl::PagePointToDoc(int page, float x, float y, double* docX, double
     const DocRect rect = m_layout.PageRect(page);
     if (rect.IsEmpty())
         return false;
-    const PageGeometry& geometry = m_pages[page];
+    const PageGeometry& geometry = Pages()[page];
     // From page space to the upright page with y down, then turned clockwise as shown.
     const double u = x - geometry.left, v = geometry.bottom + geometry.height - y;
     const double w = geometry.width, h = geometry.height;
@@ -457,6 +497,7 @@ void ViewerImpl::GoToDestination(const PD_Destination* destination)
         return;
     const int page = destination->pageIndex;
     const float* values = destination->values;
+    ReadPageSizesThrough(page);
     m_history.Record(CurrentPlace());
     if (IsSinglePageLayout())
         m_shownPage = page;
@@ -494,7 +535,7 @@ void ViewerImpl::GoToDestination(const PD_Destination* destination)
     double docX = 0, docY = 0;
     if (kind == PD_DEST_XYZ) {
         // The page's left and top edges stand in for a coordinate that is not given.
-        const PageGeometry& geometry = m_pages[page];
+        const PageGeometry& geometry = Pages()[page];
         const float left = given(values[0]) ? values[0] : geometry.left;
         const float top = given(values[1]) ? values[1] : geometry.bottom + geometry.height;
         if (PagePointToDoc(page, left, top, &docX, &docY)) {
@@ -503,10 +544,10 @@ void ViewerImpl::GoToDestination(const PD_Destination* destination)
             y = given(values[1]) ? std::llround(docY) + OriginY() : (given(values[0]) ? m_scrollY : y);
         }
     } else if ((kind == PD_DEST_FITH || kind == PD_DEST_FITBH) && given(values[0])) {
-        if (PagePointToDoc(page, m_pages[page].left, values[0], &docX, &docY))
+        if (PagePointToDoc(page, Pages()[page].left, values[0], &docX, &docY))
             y = std::llround(docY) + OriginY();
     } else if ((kind == PD_DEST_FITV || kind == PD_DEST_FITBV) && given(values[0])) {
-        if (PagePointToDoc(page, values[0], m_pages[page].bottom + m_pages[page].height, &docX, &docY))
+        if (PagePointToDoc(page, values[0], Pages()[page].bottom + Pages()[page].height, &docX, &docY))
             x = std::llround(docX) + OriginX();
     } else if (kind == PD_DEST_FITR) {
         double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
@@ -561,7 +602,7 @@ void ViewerImpl::UpdateLayout()
 {
     IPD_Document* document = m_host ? m_host->GetDocument() : nullptr;
     const int count = document ? document->CountPages() : 0;
-    if (count != static_cast<int>(m_pages.size())) {
+    if (count != static_cast<int>(Pages().size())) {
         RefreshPages();
         return;
     }
@@ -588,9 +629,9 @@ void ViewerImpl::RefreshPages()
     m_tiles.Clear();
     m_contents.Clear();
     ReadPages();
-    m_history.ForgetPagesFrom(static_cast<int>(m_pages.size()));
-    if (anchor.page >= static_cast<int>(m_pages.size()))
-        anchor.page = static_cast<int>(m_pages.size()) - 1;
+    m_history.ForgetPagesFrom(static_cast<int>(Pages().size()));
+    if (anchor.page >= static_cast<int>(Pages().size()))
+        anchor.page = static_cast<int>(Pages().size()) - 1;
     Relayout(&anchor);
 }
 
@@ -616,16 +657,20 @@ void ViewerImpl::OnTimerStep()
     const bool composed = m_composeNeeded;
     if (m_composeNeeded)
         Compose();
-    if (m_viewComplete && !m_listsDeferred) {
-        if (m_timerRunning)
-            m_host->StopTimer();
-        m_timerRunning = false;
-    }
     if (composed) {
         if (m_viewComplete && !wasComplete)
             m_host->InvalidateNow(0);
         else
             m_host->Invalidate(0);
+    }
+    // Once the view is shown, the sizes of the pages not read yet, a piece per step. A wrong
+    // estimate lays the pages out again, and the timer goes on to compose that.
+    if (m_viewComplete && !m_composeNeeded && !m_sizes.Complete())
+        ApplyPageSizes(m_sizes.ReadFor(m_pageSizeBudgetMs));
+    if (m_viewComplete && !m_composeNeeded && !m_listsDeferred && m_sizes.Complete()) {
+        if (m_timerRunning)
+            m_host->StopTimer();
+        m_timerRunning = false;
     }
 }
 
@@ -737,6 +782,7 @@ void ViewerImpl::AddJobsForPage(int page, const DocArea& area, std::vector<TileJ
 
 void ViewerImpl::ScheduleTiles()
 {
+    m_scheduleNeeded = false;
     m_listsDeferred = false;
     if (!m_host || !ThreadContext())
         return;
@@ -765,11 +811,16 @@ void ViewerImpl::ScheduleTiles()
     m_workers->Submit(std::move(jobs));
 }
 
+bool ViewerImpl::BackBufferFits() const
+{
+    return m_backBuffer && m_backBuffer->GetWidth() == m_clientWidth && m_backBuffer->GetHeight() == m_clientHeight;
+}
+
 bool ViewerImpl::EnsureBackBuffer()
 {
     if (m_clientWidth <= 0 || m_clientHeight <= 0)
         return false;
-    if (m_backBuffer && m_backBuffer->GetWidth() == m_clientWidth && m_backBuffer->GetHeight() == m_clientHeight)
+    if (BackBufferFits())
         return true;
     IPD_DIBitmap* buffer = DIBitmapImpl::Create(PD_BITMAP_RGB32, m_clientWidth, m_clientHeight);
     if (!buffer)
@@ -810,8 +861,13 @@ void ViewerImpl::BlitTile(const Tile& tile, int64_t pageLeft, int64_t pageTop)
 void ViewerImpl::Compose()
 {
     m_composeNeeded = false;
+    // A new back buffer is fresh memory, slow to set up: let the workers start on the view
+    // before it is made rather than after.
+    if (m_scheduleNeeded && !BackBufferFits())
+        ScheduleTiles();
     if (!EnsureBackBuffer())
         return;
+    TakeFinishedTiles();
     m_tiles.BeginView();
     m_host->FillBackground(m_backBuffer);
     const DocArea view = ViewArea();

@@ -11,6 +11,7 @@
 #include "engine/ViewerContentCache.h"
 #include "engine/ViewerHistory.h"
 #include "engine/ViewerLayout.h"
+#include "engine/ViewerPageSizes.h"
 #include "engine/ViewerTileCache.h"
 
 class IPD_DIBitmap;
@@ -25,6 +26,12 @@ public:
     static constexpr float kMaxZoom = 256.0f;
     // Work of one timer step on the UI thread (recording page content) stops after this long.
     static constexpr uint32_t kStepBudgetMs = 10;
+    // Page sizes read in each timer step once the view is drawn, until every page is read (the
+    // pages a view or a jump needs are read at once).
+    static constexpr double kPageSizeBudgetMs = 3;
+    // Page sizes read when a document is bound, besides the page to show (at least a few pages,
+    // whatever the clock says).
+    static constexpr double kFirstPageSizesMs = 1;
 
     static ViewerImpl* From(IPD_Viewer* viewer) { return static_cast<ViewerImpl*>(viewer); }
 
@@ -76,7 +83,10 @@ public:
     // Whether everything in view was in the last composed back buffer.
     bool IsViewComplete() const { return m_viewComplete; }
     // How many pages the last layout read sizes for (0 before a host is set).
-    int PageSizeCount() const { return static_cast<int>(m_pages.size()); }
+    int PageSizeCount() const { return static_cast<int>(Pages().size()); }
+    // How many of them are read (the others carry estimates); how long one go of reading lasts.
+    int KnownPageSizes() const { return m_sizes.Known(); }
+    void SetPageSizeBudget(double milliseconds) { m_pageSizeBudgetMs = milliseconds; }
 
 private:
     // One axis of an anchor: on the page, a fraction of its extent (scales with the zoom);
@@ -103,7 +113,11 @@ private:
     bool IsSinglePageLayout() const;
     LayoutSettings Settings() const;
     float FitZoomNow(int mode) const;
+    const std::vector<PageGeometry>& Pages() const { return m_sizes.Sizes(); }
     void ReadPages();
+    void ReadPageSizesThrough(int page);
+    void ReadPageSizesInView();
+    void ApplyPageSizes(bool changed);
     void Relayout(const Anchor* anchor);
     Anchor CaptureAnchor(int viewX, int viewY) const;
     Anchor TopCentreAnchor() const { return CaptureAnchor(m_clientWidth / 2, 0); }
@@ -127,6 +141,7 @@ private:
     void AddJobsForPage(int page, const DocArea& area, std::vector<struct TileJob>& jobs, uint32_t start);
     std::vector<TileKey> TilesOf(int page, const DocArea& area, int* pageLeft, int* pageTop) const;
     const PageContent* ContentFor(int page);
+    bool BackBufferFits() const;
     bool EnsureBackBuffer();
     void Compose();
     void BlitTile(const Tile& tile, int64_t pageLeft, int64_t pageTop);
@@ -150,7 +165,9 @@ private:
     int64_t m_scrollX = 0;
     int64_t m_scrollY = 0;
 
-    std::vector<PageGeometry> m_pages;
+    ViewerPageSizes m_sizes;
+    double m_pageSizeBudgetMs = kPageSizeBudgetMs;
+    bool m_applyingSizes = false;
     std::vector<uint32_t> m_versions;  // content version per page (bumped by edits)
     ViewerLayout m_layout;
     std::vector<int> m_visible;
@@ -162,6 +179,7 @@ private:
     std::unique_ptr<ViewerRenderWorkers> m_workers;
     IPD_DIBitmap* m_backBuffer = nullptr;
     bool m_composeNeeded = true;
+    bool m_scheduleNeeded = true;  // the view changed since the workers were last given jobs
     bool m_viewComplete = false;
     bool m_listsDeferred = false;  // page content still to be recorded in a later step
     bool m_prefetch = false;       // render ahead around the view (after the view was still)

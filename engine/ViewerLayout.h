@@ -16,6 +16,7 @@ struct PageGeometry {
     float width = 612;
     float height = 792;
     int rotation = 0;
+    bool operator==(const PageGeometry&) const = default;
 };
 
 // A rectangle in document pixels; 64 bits so that long documents at high zoom do not overflow.

@@ -1,13 +1,18 @@
 #include "engine/ViewerPageSizes.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
-#include <unordered_set>
 
 #include "engine/DocumentImpl.h"
 #include "engine/EngineContext.h"
 
 namespace orvend::engine {
 namespace {
+
+constexpr size_t kMaxTreeDepth = 64;
+// Pages read between two looks at the clock.
+constexpr size_t kBatch = 16;
 
 // The inheritable box of the page object; empty when absent or degenerate.
 fz_rect InheritedBox(fz_context* ctx, pdf_obj* pageObj, pdf_obj* key)
@@ -42,62 +47,157 @@ PageGeometry GeometryOf(fz_context* ctx, pdf_obj* pageObj)
     return geometry;
 }
 
-constexpr int kMaxTreeDepth = 64;
-
-// The page objects in page order, walking the page tree once (a look-up per page would walk it
-// again for every page). A Pages node met twice is skipped, so a tree that loops cannot run away.
-void CollectPageObjects(fz_context* ctx, pdf_obj* node, int depth, std::unordered_set<int>& seen,
-                        std::vector<pdf_obj*>& pages, size_t limit)
-{
-    if (!node || pages.size() >= limit || depth > kMaxTreeDepth)
-        return;
-    pdf_obj* kids = pdf_dict_get(ctx, node, PDF_NAME(Kids));
-    if (!pdf_is_array(ctx, kids)) {
-        pages.push_back(node);
-        return;
-    }
-    const int number = pdf_to_num(ctx, node);
-    if (number > 0 && !seen.insert(number).second)
-        return;
-    const int count = pdf_array_len(ctx, kids);
-    for (int i = 0; i < count && pages.size() < limit; ++i)
-        CollectPageObjects(ctx, pdf_array_get(ctx, kids, i), depth + 1, seen, pages, limit);
-}
-
 }  // namespace
 
-std::vector<PageGeometry> ViewerPageSizes::Read(IPD_Document* document)
+ViewerPageSizes::~ViewerPageSizes() { Release(); }
+
+void ViewerPageSizes::Release()
 {
-    std::vector<PageGeometry> sizes;
+    fz_context* ctx = ThreadContext();
+    if (!ctx) {  // the engine is gone, and the objects with it
+        m_path.clear();
+        m_doc = nullptr;
+        return;
+    }
+    for (TreeNode& node : m_path)
+        pdf_drop_obj(ctx, node.node);
+    m_path.clear();
+    m_seenNodes.clear();
+    if (m_doc)
+        pdf_drop_document(ctx, m_doc);
+    m_doc = nullptr;
+}
+
+void ViewerPageSizes::Start(IPD_Document* document)
+{
+    Release();
+    m_sizes.clear();
+    m_known = 0;
+    m_lookUp = false;
     DocumentImpl* impl = DocumentImpl::From(document);
     fz_context* ctx = ThreadContext();
     pdf_document* doc = impl ? impl->PdfDocument() : nullptr;
     if (!ctx || !doc)
-        return sizes;
+        return;
     const int count = document->CountPages();
-    sizes.resize(count > 0 ? count : 0);
-    // One walk of the page tree. MuPDF's page map (pdf_load_page_tree) is not used: in this
-    // MuPDF it leaves the page objects it touched behind when the document closes.
-    std::vector<pdf_obj*> pages;
+    m_sizes.resize(count > 0 ? static_cast<size_t>(count) : 0);
+    if (m_sizes.empty())
+        return;
+    // The document stays alive while it is read, even if it is closed in between; the viewer
+    // starts over whenever its pages change.
+    m_doc = pdf_keep_document(ctx, doc);
+    // One walk of the page tree, kept between reads (a look-up per page would walk it again for
+    // every page). MuPDF's page map (pdf_load_page_tree) is not used: in this MuPDF it leaves the
+    // page objects it touched behind when the document closes.
     fz_try(ctx)
     {
-        std::unordered_set<int> seen;
-        pages.reserve(sizes.size());
-        CollectPageObjects(ctx, pdf_dict_getp(ctx, pdf_trailer(ctx, doc), "Root/Pages"), 0, seen, pages,
-                           sizes.size());
+        pdf_obj* root = pdf_dict_getp(ctx, pdf_trailer(ctx, m_doc), "Root/Pages");
+        if (!pdf_is_array(ctx, pdf_dict_get(ctx, root, PDF_NAME(Kids)))) {
+            m_lookUp = true;
+        } else {
+            m_seenNodes.insert(pdf_to_num(ctx, root));
+            m_path.push_back(TreeNode{pdf_keep_obj(ctx, root), 0});
+        }
     }
-    fz_catch(ctx) { pages.clear(); }
-    // A tree whose leaves disagree with its page count is read the way MuPDF counts pages.
-    const bool walked = pages.size() == sizes.size();
-    for (size_t i = 0; i < sizes.size(); ++i) {
+    fz_catch(ctx) { m_lookUp = true; }
+}
+
+// The next leaf of the page tree in page order, or null when the tree has no more. A Pages node
+// met twice is skipped, so a tree that loops cannot run away.
+pdf_obj* ViewerPageSizes::NextPageObject(fz_context* ctx)
+{
+    while (!m_path.empty()) {
+        TreeNode& current = m_path.back();
+        pdf_obj* kids = pdf_dict_get(ctx, current.node, PDF_NAME(Kids));
+        if (current.nextKid >= pdf_array_len(ctx, kids)) {
+            pdf_drop_obj(ctx, current.node);
+            m_path.pop_back();
+            continue;
+        }
+        pdf_obj* kid = pdf_array_get(ctx, kids, current.nextKid++);
+        if (!pdf_is_array(ctx, pdf_dict_get(ctx, kid, PDF_NAME(Kids))))
+            return kid;
+        const int number = pdf_to_num(ctx, kid);
+        if ((number > 0 && !m_seenNodes.insert(number).second) || m_path.size() >= kMaxTreeDepth)
+            continue;
+        m_path.push_back(TreeNode{pdf_keep_obj(ctx, kid), 0});
+    }
+    return nullptr;
+}
+
+// A tree whose leaves disagree with its page count is read the way MuPDF counts pages, from the
+// first page again.
+void ViewerPageSizes::LookUpEveryPage()
+{
+    fz_context* ctx = ThreadContext();
+    for (TreeNode& node : m_path)
+        pdf_drop_obj(ctx, node.node);
+    m_path.clear();
+    m_lookUp = true;
+    m_known = 0;
+}
+
+void ViewerPageSizes::Estimate(size_t from)
+{
+    const PageGeometry estimate = m_known > 0 ? m_sizes[m_known - 1] : PageGeometry{};
+    for (size_t i = from; i < m_sizes.size(); ++i)
+        m_sizes[i] = estimate;
+}
+
+bool ViewerPageSizes::ReadUntil(size_t end)
+{
+    fz_context* ctx = ThreadContext();
+    end = std::min(end, m_sizes.size());
+    if (!ctx || !m_doc || m_known >= end)
+        return false;
+    // Until Estimate below, each entry not read in this call still holds what the layout used.
+    bool changed = false;
+    while (m_known < end) {
+        PageGeometry geometry;
+        bool treeEnded = false;
+        fz_var(treeEnded);
         fz_try(ctx)
         {
-            pdf_obj* page = walked ? pages[i] : pdf_lookup_page_obj(ctx, doc, static_cast<int>(i));
-            sizes[i] = GeometryOf(ctx, page);
+            pdf_obj* page = m_lookUp ? pdf_lookup_page_obj(ctx, m_doc, static_cast<int>(m_known)) : NextPageObject(ctx);
+            if (page)
+                geometry = GeometryOf(ctx, page);
+            else
+                treeEnded = true;
         }
-        fz_catch(ctx) { sizes[i] = PageGeometry{}; }
+        fz_catch(ctx)
+        {
+            if (!m_lookUp)
+                treeEnded = true;  // a broken tree: MuPDF's own look-up may still find the pages
+        }
+        if (treeEnded) {
+            LookUpEveryPage();
+            continue;
+        }
+        changed = changed || !(m_sizes[m_known] == geometry);
+        m_sizes[m_known++] = geometry;
     }
-    return sizes;
+    Estimate(m_known);
+    if (Complete())
+        Release();
+    return changed;
+}
+
+bool ViewerPageSizes::ReadThrough(int page)
+{
+    if (page < 0)
+        return false;
+    return ReadUntil(static_cast<size_t>(page) + 1);
+}
+
+bool ViewerPageSizes::ReadFor(double milliseconds)
+{
+    using Clock = std::chrono::steady_clock;
+    const auto deadline = Clock::now() + std::chrono::duration<double, std::milli>(milliseconds);
+    bool changed = false;
+    do {
+        changed = ReadUntil(m_known + kBatch) || changed;
+    } while (!Complete() && Clock::now() < deadline);
+    return changed;
 }
 
 }  // namespace orvend::engine

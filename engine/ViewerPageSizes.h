@@ -1,6 +1,14 @@
 #pragma once
-// Internal to the engine: the sizes of every page of a document, read from the page tree (the
-// page dictionaries' boxes and /Rotate) without loading any page or its content.
+// Internal to the engine: the sizes of a document's pages, read from the page tree (the page
+// dictionaries' boxes and /Rotate) without loading any page or its content.
+//
+// A long document is read a piece at a time: a 2,000-page book takes several milliseconds to read
+// whole, and the first page should not wait for the last. Pages not read yet carry the size of the
+// last page read, which is right for almost every book; the viewer corrects its layout when a
+// page turns out otherwise.
+#include <mupdf/pdf.h>
+
+#include <unordered_set>
 #include <vector>
 
 #include "engine/ViewerLayout.h"
@@ -11,9 +19,46 @@ namespace orvend::engine {
 
 class ViewerPageSizes {
 public:
-    // One entry per page; empty without a document. A page whose dictionary cannot be read gets
-    // the US Letter size, as readers show it.
-    static std::vector<PageGeometry> Read(IPD_Document* document);
+    ViewerPageSizes() = default;
+    ~ViewerPageSizes();
+    ViewerPageSizes(const ViewerPageSizes&) = delete;
+    ViewerPageSizes& operator=(const ViewerPageSizes&) = delete;
+
+    // Starts over on the document (null: no pages). Every page gets an estimate; nothing is read.
+    void Start(IPD_Document* document);
+    // Reads on until page is read (clamped to the last page). True when a size read differed
+    // from its estimate, so that a layout made with the estimates is wrong.
+    bool ReadThrough(int page);
+    // Reads on for about the given time, at least a few pages. True as for ReadThrough.
+    bool ReadFor(double milliseconds);
+
+    bool Complete() const { return m_known >= m_sizes.size(); }
+    // Pages [0, Known()) are read; the others are estimates.
+    int Known() const { return static_cast<int>(m_known); }
+    // One entry per page. A page whose dictionary cannot be read gets the US Letter size, as
+    // readers show it.
+    const std::vector<PageGeometry>& Sizes() const { return m_sizes; }
+
+private:
+    struct TreeNode {
+        pdf_obj* node = nullptr;  // a reference of our own
+        int nextKid = 0;
+    };
+
+    void Release();
+    bool ReadUntil(size_t end);
+    pdf_obj* NextPageObject(fz_context* ctx);
+    void LookUpEveryPage();
+    void Estimate(size_t from);
+
+    pdf_document* m_doc = nullptr;  // a reference of our own until every page is read
+    std::vector<PageGeometry> m_sizes;
+    size_t m_known = 0;
+    // The walk through the page tree: the Pages nodes from the root down to the current one.
+    std::vector<TreeNode> m_path;
+    std::unordered_set<int> m_seenNodes;
+    // The tree disagrees with the page count: every page is looked up the way MuPDF counts them.
+    bool m_lookUp = false;
 };
 
 }  // namespace orvend::engine

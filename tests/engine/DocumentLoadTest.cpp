@@ -1,6 +1,7 @@
 #include <sys/stat.h>
 
 #include "DocumentTestSupport.h"
+#include "RenderFixtures.h"
 
 namespace orvend::test {
 namespace {
@@ -53,6 +54,35 @@ INSTANTIATE_TEST_SUITE_P(
                             PD_LOAD_FORMAT_ERROR},
                     BadFile{"html", "<html><body>not a pdf</body></html>", PD_LOAD_FORMAT_ERROR}),
     [](const testing::TestParamInfo<BadFile>& info) { return std::string(info.param.name); });
+
+// The file is read through a window of a few dozen kilobytes: a file many windows long, read
+// backwards and then out of order, must give every object back whole.
+TEST_F(DocumentLoad, ObjectsOfALargeFileAreReadInAnyOrder)
+{
+    constexpr int kPages = 400;
+    std::vector<TestPageSpec> pages;
+    for (int i = 0; i < kPages; ++i)
+        pages.push_back(TestPageSpec{100.0f + i, 100, 0, "% " + std::string(300, 'a' + i % 26) + "\n"});
+    const std::string path = WriteTestPdf(PathIn("large.pdf"), pages);
+    struct stat info {};
+    ASSERT_EQ(0, ::stat(path.c_str(), &info));
+    ASSERT_GT(info.st_size, 4 * 32 * 1024) << "the file should span several windows";
+    int status = -1;
+    DocumentPtr document = LoadDocument(path, &status);
+    ASSERT_EQ(PD_LOAD_OK, status);
+    ASSERT_EQ(kPages, document->CountPages());
+    std::vector<int> order;
+    for (int i = kPages - 1; i >= 0; --i)
+        order.push_back(i);
+    for (int i = 0; i < kPages; ++i)
+        order.push_back((i * 157) % kPages);
+    for (int index : order) {
+        IPD_Page* page = document->GetPage(index);
+        ASSERT_TRUE(page) << "page " << index;
+        EXPECT_FLOAT_EQ(page->GetWidth(), 100.0f + index) << "page " << index;
+        page->Release();
+    }
+}
 
 TEST_F(DocumentLoad, MissingFileFolderAndUnreadableFileAreFileErrors)
 {

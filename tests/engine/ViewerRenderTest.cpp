@@ -176,6 +176,60 @@ TEST_F(ViewerLongDocumentTest, LayoutReadsSizesWithoutLoadingPages)
     EXPECT_EQ(m_viewer->GetPageRect(&rect, 1999, 1), PD_OK);
 }
 
+// Sizes of far pages are read after the first view; until then they carry the size of the last
+// page read. A jump reads through its page first, and a wrong estimate moves nothing in view.
+TEST_F(ViewerLongDocumentTest, FarPageSizesAreReadLaterWithoutMovingTheView)
+{
+    // Small pages, then a run of big ones, then small ones again.
+    std::vector<TestPageSpec> pages;
+    for (int i = 0; i < 300; ++i)
+        pages.push_back(i >= 20 && i < 60 ? TestPageSpec{300, 400, 0, ""} : TestPageSpec{200, 100, 0, ""});
+    m_path = WriteTestPdf(m_folder.Path() + "/mixed.pdf", pages);
+
+    // What a viewer shows once it has read every size.
+    EnginePtr<IPD_Document> referenceDocument(Load(m_path));
+    ViewerTestHost referenceHost(referenceDocument.get());
+    EnginePtr<IPD_Viewer> reference(PDSDK_NewViewer());
+    reference->SetHost(&referenceHost, 0);
+    reference->SetClientSize(400, 300);
+    reference->SetDeviceOptions(72, 72, nullptr);
+    ASSERT_TRUE(referenceHost.RunTimer(reference.get()));
+    const auto documentRect = [](IPD_Viewer* viewer, int page) {
+        PixelRect rect;
+        viewer->GetPageRect(&rect, page, 1);
+        return rect;
+    };
+    int referenceHeight = 0;
+    reference->GetDocumentSize(nullptr, &referenceHeight);
+
+    m_document.reset(Load(m_path));
+    m_host = std::make_unique<ViewerTestHost>(m_document.get());
+    m_viewer.reset(PDSDK_NewViewer());
+    Impl()->SetPageSizeBudget(0);  // read no more than a jump or the view needs, a batch at a time
+    m_viewer->SetHost(m_host.get(), 0);
+    m_viewer->SetClientSize(400, 300);
+    m_viewer->SetDeviceOptions(72, 72, nullptr);
+    EXPECT_LT(Impl()->KnownPageSizes(), 40);
+    int height = 0;
+    m_viewer->GetDocumentSize(nullptr, &height);
+    EXPECT_LT(height, referenceHeight) << "the big pages are not known yet";
+
+    m_viewer->GoToPage(40, 0);
+    EXPECT_GE(Impl()->KnownPageSizes(), 41);
+    EXPECT_LT(Impl()->KnownPageSizes(), 300);
+    EXPECT_EQ(documentRect(m_viewer.get(), 40), documentRect(reference.get(), 40));
+    EXPECT_EQ(PageRect(40).top, 0);
+
+    ASSERT_TRUE(m_host->RunTimer(m_viewer.get())) << "the timer stops once every size is read";
+    EXPECT_EQ(Impl()->KnownPageSizes(), 300);
+    EXPECT_EQ(PageRect(40).top, 0) << "the page in view stayed where it was";
+    m_viewer->GetDocumentSize(nullptr, &height);
+    EXPECT_EQ(height, referenceHeight);
+    for (int page : {0, 59, 60, 299})
+        EXPECT_EQ(documentRect(m_viewer.get(), page), documentRect(reference.get(), page)) << "page " << page;
+    reference.reset();
+}
+
 TEST_F(ViewerLongDocumentTest, CacheStaysBoundedWhileScrollingThroughEveryPage)
 {
     OpenBlank(2000, 612, 792, 400, 300);

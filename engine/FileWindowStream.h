@@ -1,0 +1,18 @@
+#pragma once
+// Internal to the engine: the stream a document reads its file through.
+//
+// MuPDF's own file stream seeks and refills a 4 KiB buffer for every object it loads, which is
+// three system calls per object: walking the page tree of a 2,000-page book made 6,000 of them.
+// This stream keeps a window of the file and serves seeks that land inside it from memory, and
+// fills the window with one positioned read, so objects stored near each other cost one read.
+#include <mupdf/fitz.h>
+
+namespace orvend::engine {
+
+// How much of the file one read takes in.
+constexpr size_t kFileWindowBytes = 32 * 1024;
+
+// Opens path for reading; throws through MuPDF's error mechanism when it cannot be opened.
+fz_stream* OpenFileWindowStream(fz_context* ctx, const char* path);
+
+}  // namespace orvend::engine
