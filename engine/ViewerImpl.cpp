@@ -111,8 +111,7 @@ void ViewerImpl::ReadPages()
     m_shownPage = std::clamp(m_shownPage, 0, std::max(0, static_cast<int>(Pages().size()) - 1));
     // The page to show and the first pages (all of a short document); others are read as they
     // come into view, and the rest once the view is shown.
-    m_sizes.ReadThrough(m_shownPage);
-    m_sizes.ReadFor(std::min(m_pageSizeBudgetMs, kFirstPageSizesMs));
+    m_sizes.ReadThrough(std::max(m_shownPage, kFirstPageSizes - 1));
 }
 
 void ViewerImpl::ApplyPageSizes(bool changed)

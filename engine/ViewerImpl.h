@@ -29,9 +29,8 @@ public:
     // Page sizes read in each timer step once the view is drawn, until every page is read (the
     // pages a view or a jump needs are read at once).
     static constexpr double kPageSizeBudgetMs = 3;
-    // Page sizes read when a document is bound, besides the page to show (at least a few pages,
-    // whatever the clock says).
-    static constexpr double kFirstPageSizesMs = 1;
+    // Pages whose sizes are read when a document is bound, besides the page to show.
+    static constexpr int kFirstPageSizes = 16;
 
     static ViewerImpl* From(IPD_Viewer* viewer) { return static_cast<ViewerImpl*>(viewer); }
 
