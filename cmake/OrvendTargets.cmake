@@ -53,7 +53,10 @@ function(orvend_add_test name)
     ORVEND_TEST_DATA_DIR="${CMAKE_SOURCE_DIR}/tests/data"
     ORVEND_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
     ORVEND_BINARY_DIR="${CMAKE_BINARY_DIR}")
+  # Parameterised tests are named by their index: a printed value of a struct parameter is a
+  # byte dump, padding included, which changes from build to build.
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
+    NO_PRETTY_VALUES
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300)
 endfunction()
