@@ -13,6 +13,7 @@
 #include "document/PageView.h"
 #include "engine/PDSDK.h"
 #include "engine/ViewerImpl.h"
+#include "tests/common/EngineDocumentStub.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -27,56 +28,6 @@
 #include <vector>
 
 namespace {
-
-// The page view needs no more of a document than its engine document and its path.
-class CBenchDocument : public IDocument {
-public:
-    explicit CBenchDocument(IPD_Document* engine) : m_engine(engine) {}
-    IPD_Document* GetEngineDocument() override { return m_engine; }
-    void SetEngineDocument(IPD_Document* document) override { m_engine = document; }
-    int GetPageCount() override { return m_engine ? m_engine->CountPages() : 0; }
-    IPage* GetPage(int) override { return nullptr; }
-    IPage* FindPageById(int) override { return nullptr; }
-    IPage* GetCurrentPage(int*) override { return nullptr; }
-    int IsModified() override { return 0; }
-    void SetModified(int) override {}
-    void AddFlags(int) override {}
-    int GetFlags() override { return 0; }
-    // No path: the benchmark leaves no reading position behind.
-    QString GetPathName() override { return QString(); }
-    int MovePages(int, const QList<int>&) override { return 0; }
-    int InsertPages(int, IPD_Document*, const QList<int>&) override { return 0; }
-    int ExtractPages(const QList<int>&, IPD_Document*) override { return 0; }
-    int DeletePages(int, int) override { return 0; }
-    int ReplacePages(int, IPD_Document*, const QList<int>&) override { return 0; }
-    int RotatePage(int, int) override { return 0; }
-    int SetPageBoxes(int, const FloatRect*, const FloatRect*) override { return 0; }
-    bool Save() override { return false; }
-    bool SaveAs() override { return false; }
-    void SetUserValue(int) override {}
-    int GetUserValue() override { return 0; }
-    IDocItem* GetFocusItem() override { return nullptr; }
-    void SetFocusItem(IDocItem*) override {}
-    int IsSelected(void*) override { return 0; }
-    int AddSelection(IDocItem*) override { return 0; }
-    int GetSelectionCount() override { return 0; }
-    void ClearSelection() override {}
-    void RemoveSelection(IDocItem*) override {}
-    IDocItem* GetSelection(int) override { return nullptr; }
-    void TrackSelectedAnnotsDrag(IPage*, int, const QPoint*, const QPoint*, const QPoint*, int) override {}
-    void DropSelectedAnnots(IPage*, int, const QPoint*, const QPoint*) override {}
-    void InvalidateSelectedAnnotDrags(IPage*, int, const QPoint*, const QPoint*) override {}
-    void SetUserString(const QString&) override {}
-    QString GetUserString() override { return QString(); }
-    IUndoManager* GetUndoManager() override { return nullptr; }
-    void RebindUndoItems() override {}
-    void GetPermissions(int*, int*, int*, int*, int*, int*, int*) override {}
-    int HasOwnerRights() override { return 1; }
-    int AskOwnerPassword() override { return 1; }
-
-private:
-    IPD_Document* m_engine;
-};
 
 double Milliseconds(const QElapsedTimer& timer)
 {
@@ -228,7 +179,8 @@ int main(int argc, char** argv)
         return 1;
     }
     {
-        CBenchDocument document(engine);
+        // No path: the benchmark leaves no reading position behind.
+        CEngineDocumentStub document(engine);
         CHost host;
         CViewHistoryList history;
         auto* view = new COrvEdt_PDFView();

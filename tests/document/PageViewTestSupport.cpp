@@ -50,7 +50,7 @@ bool WriteSquaresPdf(const QString& path, int pageCount, int width, int height)
     return file.write(BuildPdf(objects)) > 0;
 }
 
-CTestDocument::CTestDocument(const QString& path) : m_path(path)
+CTestDocument::CTestDocument(const QString& path) : CEngineDocumentStub(nullptr, path)
 {
     EnsureEngineLoaded();
     IPD_Document* document = PDSDK_NewDocument();
@@ -63,11 +63,6 @@ CTestDocument::CTestDocument(const QString& path) : m_path(path)
 CTestDocument::~CTestDocument()
 {
     PDSDK_ReleaseDocument(m_engine);
-}
-
-int CTestDocument::GetPageCount()
-{
-    return m_engine ? m_engine->CountPages() : 0;
 }
 
 void EnsureEngineLoaded()
