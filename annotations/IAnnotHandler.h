@@ -19,7 +19,10 @@ public:
     virtual int CanHandle(IPD_Annot* /*annot*/) { return 0; }
     // Removes the annotation from the page without undo.
     virtual int DeleteAnnot(IPage* /*page*/, IPD_Annot* /*annot*/) { return 0; }
-    virtual int HitTestHandle(IPage* /*page*/, IPD_Annot* /*annot*/, const QPoint& /*point*/, int* /*grip*/) { return 0; }
+    virtual int HitTestHandle(IPage* /*page*/, IPD_Annot* /*annot*/, const QPoint& /*point*/, int* /*grip*/)
+    {
+        return 0;
+    }
     virtual int HitTest(IPage* /*page*/, IPD_Annot* /*annot*/, const QPoint& /*point*/) { return 0; }
     virtual void SetBorderWidth(IPage* /*page*/, IPD_Annot* /*annot*/, float /*width*/) {}
     virtual void SetBorderColor(IPage* /*page*/, IPD_Annot* /*annot*/, unsigned /*colorref*/) {}
@@ -29,24 +32,45 @@ public:
     virtual int Draw(IPD_Annot* /*annot*/, IPage* /*page*/, QPainter* /*painter*/) { return 0; }
     virtual void OnEvent10(IPage* /*page*/, IPD_Annot* /*annot*/) {}
     virtual void OnEvent11(IPage* /*page*/, IPD_Annot* /*annot*/) {}
-    virtual int OnLButtonDown(IPage* /*page*/, IPD_Annot* /*annot*/, unsigned /*flags*/, QPoint* /*point*/) { return 0; }
+    virtual int OnLButtonDown(IPage* /*page*/, IPD_Annot* /*annot*/, unsigned /*flags*/, QPoint* /*point*/)
+    {
+        return 0;
+    }
     virtual int OnLButtonUp(IPage* /*page*/, IPD_Annot* /*annot*/, unsigned /*flags*/, QPoint* /*point*/) { return 0; }
-    virtual int OnLButtonDblClk(IPage* /*page*/, IPD_Annot* /*annot*/, unsigned /*flags*/, QPoint* /*point*/) { return 0; }
+    virtual int OnLButtonDblClk(IPage* /*page*/, IPD_Annot* /*annot*/, unsigned /*flags*/, QPoint* /*point*/)
+    {
+        return 0;
+    }
     virtual int OnMouseMove(IPage* /*page*/, IPD_Annot* /*annot*/, unsigned /*flags*/, QPoint* /*point*/) { return 0; }
-    virtual int OnMouseWheel(IPage* /*page*/, IPD_Annot* /*annot*/, unsigned /*flags*/, short /*delta*/, QPoint* /*point*/) { return 0; }
-    virtual int OnRButtonDown(IPage* /*page*/, IPD_Annot* /*annot*/, unsigned /*flags*/, QPoint* /*point*/) { return 0; }
+    virtual int OnMouseWheel(IPage* /*page*/, IPD_Annot* /*annot*/, unsigned /*flags*/, short /*delta*/,
+                             QPoint* /*point*/)
+    {
+        return 0;
+    }
+    virtual int OnRButtonDown(IPage* /*page*/, IPD_Annot* /*annot*/, unsigned /*flags*/, QPoint* /*point*/)
+    {
+        return 0;
+    }
     virtual int OnRButtonUp(IPage* /*page*/, IPD_Annot* /*annot*/, unsigned /*flags*/, QPoint* /*point*/) { return 0; }
     virtual int OnEvent8(IPage* /*page*/, IPD_Annot* /*annot*/, unsigned /*flags*/, QPoint* /*point*/) { return 0; }
     virtual int OnKeyDown(IPage* /*page*/, IDocItem* /*item*/, unsigned /*key*/, unsigned /*flags*/) { return 0; }
     virtual int OnKeyUp(IPage* /*page*/, IDocItem* /*item*/, unsigned /*key*/, unsigned /*flags*/) { return 0; }
     // One step of a mouse drag: records the outline to draw and sets the cursor.
     virtual void SetCursorFor(IPage* /*page*/, IPD_Annot* /*annot*/, int /*grip*/, const QPoint& /*start*/,
-                              const QPoint& /*previous*/, const QPoint& /*current*/, int /*firstMove*/) {}
+                              const QPoint& /*previous*/, const QPoint& /*current*/, int /*firstMove*/)
+    {
+    }
     // Commits a drag (move or reshape) with undo.
     virtual int ApplyDrag(IPage* /*page*/, IPD_Annot* /*annot*/, int /*grip*/, const QPoint& /*start*/,
-                          const QPoint& /*end*/) { return 0; }
+                          const QPoint& /*end*/)
+    {
+        return 0;
+    }
     virtual int InvalidateDrag(IPage* /*page*/, IPD_Annot* /*annot*/, int /*grip*/, const QPoint& /*start*/,
-                               const QPoint& /*current*/) { return 0; }
+                               const QPoint& /*current*/)
+    {
+        return 0;
+    }
     virtual void ClosePane() {}
     virtual void SelectAnnot(IPage* /*page*/, IPD_Annot* /*annot*/, int /*showPane*/) {}
     virtual ~IAnnotHandler() = default;

@@ -14,7 +14,10 @@ public:
     virtual int Cut(IDocument* /*document*/, IDocItem* /*item*/) { return 0; }
     virtual int CanPaste(IDocument* /*document*/) { return 0; }
     virtual int Paste(IDocument* /*document*/) { return 0; }
-    virtual int OnKeyDown(IDocument* /*document*/, IDocItem* /*item*/, unsigned /*key*/, unsigned /*flags*/) { return 0; }
+    virtual int OnKeyDown(IDocument* /*document*/, IDocItem* /*item*/, unsigned /*key*/, unsigned /*flags*/)
+    {
+        return 0;
+    }
     virtual int OnKeyUp(IDocument* /*document*/, IDocItem* /*item*/, unsigned /*key*/, unsigned /*flags*/) { return 0; }
     virtual ~IAnnotOperation() = default;
 };

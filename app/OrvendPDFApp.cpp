@@ -13,9 +13,9 @@
 #include "app/services/SingleInstance.h"
 #include "document/BaseObjectHandler.h"
 #include "document/ChildFrame.h"
+#include "document/HandTool.h"
 #include "document/OrvEdt_MultiDocTemplate.h"
 #include "document/OrvendPDFDoc.h"
-#include "document/HandTool.h"
 #include "document/SelectTextModule.h"
 #include "editing/EditContentModule.h"
 #include "engine/PDSDK.h"
@@ -89,7 +89,8 @@ bool COrvendPDFApp::InitInstance(const QStringList& arguments)
     m_account = std::make_unique<CAccountClient>();
     StartAutoLogin();
 
-    m_alwaysShowFloatBar = CAppSettings().GetInt(QStringLiteral("ViewHistory"), QStringLiteral("AlwaysShowFloatBar"), 0);
+    m_alwaysShowFloatBar =
+        CAppSettings().GetInt(QStringLiteral("ViewHistory"), QStringLiteral("AlwaysShowFloatBar"), 0);
     m_docTemplate = std::make_unique<COrvEdt_MultiDocTemplate>();
 
     if (HasRegisterSwitch(arguments)) {
@@ -305,8 +306,10 @@ QFont COrvendPDFApp::MakeUiFont(const QFont& captionFont, int codePage)
 {
     QFont font = captionFont;
     switch (codePage) {
-    case 936: case 950: case 932: case 949:
-        break;
+    case 936:
+    case 950:
+    case 932:
+    case 949: break;
     default:
         // The caption font's own face stays behind as the fall-back where Segoe UI is missing.
         font.setFamilies({QStringLiteral("Segoe UI"), captionFont.family()});
@@ -320,22 +323,19 @@ int COrvendPDFApp::AnsiCodePage()
     const QLocale locale = QLocale::system();
     switch (locale.language()) {
     case QLocale::Chinese:
-        return (locale.script() == QLocale::TraditionalChineseScript
-                || locale.territory() == QLocale::Taiwan || locale.territory() == QLocale::HongKong)
-                   ? 950 : 936;
-    case QLocale::Japanese:
-        return 932;
-    case QLocale::Korean:
-        return 949;
-    default:
-        return 1252;
+        return (locale.script() == QLocale::TraditionalChineseScript || locale.territory() == QLocale::Taiwan ||
+                locale.territory() == QLocale::HongKong)
+            ? 950
+            : 936;
+    case QLocale::Japanese: return 932;
+    case QLocale::Korean: return 949;
+    default: return 1252;
     }
 }
 
 bool COrvendPDFApp::IsRegisterCommandLine(const QStringList& arguments)
 {
-    return arguments.size() == 1
-        && arguments.front().compare(QLatin1String("-register"), Qt::CaseInsensitive) == 0;
+    return arguments.size() == 1 && arguments.front().compare(QLatin1String("-register"), Qt::CaseInsensitive) == 0;
 }
 
 bool COrvendPDFApp::HasRegisterSwitch(const QStringList& arguments)
@@ -344,8 +344,8 @@ bool COrvendPDFApp::HasRegisterSwitch(const QStringList& arguments)
         if (argument.size() < 2 || (argument[0] != u'/' && argument[0] != u'-'))
             continue;
         const QString name = argument.mid(1);
-        if (name.compare(QLatin1String("Register"), Qt::CaseInsensitive) == 0
-            || name.compare(QLatin1String("Regserver"), Qt::CaseInsensitive) == 0)
+        if (name.compare(QLatin1String("Register"), Qt::CaseInsensitive) == 0 ||
+            name.compare(QLatin1String("Regserver"), Qt::CaseInsensitive) == 0)
             return true;
     }
     return false;
@@ -363,8 +363,10 @@ void COrvendPDFApp::GetDpiScale(float* x, float* y)
         m_dpiScaleX = float(screen->logicalDotsPerInchX() / 96.0);
         m_dpiScaleY = float(screen->logicalDotsPerInchY() / 96.0);
     }
-    if (x) *x = m_dpiScaleX;
-    if (y) *y = m_dpiScaleY;
+    if (x)
+        *x = m_dpiScaleX;
+    if (y)
+        *y = m_dpiScaleY;
 }
 
 void COrvendPDFApp::GetScreenScale(float* x, float* y)
@@ -372,8 +374,10 @@ void COrvendPDFApp::GetScreenScale(float* x, float* y)
     QSize size(1920, 1080);
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         size = screen->size();
-    if (x) *x = size.width() > 1920 ? size.width() / 1920.0f : 1.0f;
-    if (y) *y = size.height() > 1080 ? size.height() / 1080.0f : 1.0f;
+    if (x)
+        *x = size.width() > 1920 ? size.width() / 1920.0f : 1.0f;
+    if (y)
+        *y = size.height() > 1080 ? size.height() / 1080.0f : 1.0f;
 }
 
 bool COrvendPDFApp::SetWindowCornerPreference(QWidget* /*window*/, int /*preference*/)
@@ -384,8 +388,8 @@ bool COrvendPDFApp::SetWindowCornerPreference(QWidget* /*window*/, int /*prefere
 QString COrvendPDFApp::GetVersionString(bool withBuild)
 {
     if (withBuild)
-        return QString::asprintf("%d.%d.%d.%04d", ORVEND_VERSION_MAJOR, ORVEND_VERSION_MINOR,
-                                 ORVEND_VERSION_PATCH, ORVEND_VERSION_BUILD);
+        return QString::asprintf("%d.%d.%d.%04d", ORVEND_VERSION_MAJOR, ORVEND_VERSION_MINOR, ORVEND_VERSION_PATCH,
+                                 ORVEND_VERSION_BUILD);
     return QString::asprintf("%d.%d.%d", ORVEND_VERSION_MAJOR, ORVEND_VERSION_MINOR, ORVEND_VERSION_PATCH);
 }
 

@@ -50,7 +50,10 @@ struct Figures {
 
 struct Releaser {
     template <typename T>
-    void operator()(T* object) const { object->Release(); }
+    void operator()(T* object) const
+    {
+        object->Release();
+    }
     void operator()(IPD_Document* document) const { PDSDK_ReleaseDocument(document); }
 };
 template <typename T>
@@ -124,7 +127,10 @@ bool ParseArguments(int argc, char** argv, Options& options)
     return !options.files.empty();
 }
 
-int PixelsFor(float points, int dpi) { return static_cast<int>(points / 72.0f * dpi + 0.5f); }
+int PixelsFor(float points, int dpi)
+{
+    return static_cast<int>(points / 72.0f * dpi + 0.5f);
+}
 
 // Renders one page at the resolution into a white bitmap, kept between pages of the same size.
 bool RenderPage(IPD_Page* page, int dpi, Holder<IPD_DIBitmap>& bitmap)
@@ -170,8 +176,14 @@ size_t ExtractText(IPD_Page* page)
                     ++characters;
         }
     }
-    fz_always(ctx) { fz_drop_stext_page(ctx, text); }
-    fz_catch(ctx) { characters = 0; }
+    fz_always(ctx)
+    {
+        fz_drop_stext_page(ctx, text);
+    }
+    fz_catch(ctx)
+    {
+        characters = 0;
+    }
     return characters;
 }
 
@@ -269,8 +281,8 @@ int main(int argc, char** argv)
     }
     for (const std::string& file : options.files) {
         const Figures f = Measure(file, options);
-        std::printf("%s %d %d %.1f %.1f %.1f %.1f\n", file.c_str(), f.status, f.pages, f.openMs, f.renderMs,
-                    f.textMs, PeakMiB());
+        std::printf("%s %d %d %.1f %.1f %.1f %.1f\n", file.c_str(), f.status, f.pages, f.openMs, f.renderMs, f.textMs,
+                    PeakMiB());
         if (f.saveStatus >= 0)
             std::fprintf(stderr, "orvend-bench: saved %s with status %d\n", options.saveAs.c_str(), f.saveStatus);
         std::fflush(stdout);

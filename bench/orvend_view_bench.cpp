@@ -156,12 +156,13 @@ void ScrollThrough(COrvEdt_PDFView* view, const char* label)
         warm.push_back(Milliseconds(timer));
         ++steps;
     }
-    std::printf("%-28s steps %6ld   step median %7.2f ms  p95 %7.2f ms   repaint from cache median %6.2f ms  p95 %6.2f ms   peak RSS %ld MB\n",
+    std::printf("%-28s steps %6ld   step median %7.2f ms  p95 %7.2f ms   repaint from cache median %6.2f ms  p95 %6.2f "
+                "ms   peak RSS %ld MB\n",
                 label, steps, Percentile(cold, 0.5), Percentile(cold, 0.95), Percentile(warm, 0.5),
                 Percentile(warm, 0.95), PeakResidentKb() / 1024);
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -200,8 +201,9 @@ int main(int argc, char** argv)
             QDeadlineTimer deadline(30000);
             while (!watch.Painted() && !deadline.hasExpired())
                 QApplication::processEvents(QEventLoop::AllEvents, 1);
-            std::printf("first page painted            %8.2f ms (engine alone renders page 1 at that size in %.2f ms)\n",
-                        watch.PaintedMs(), engineMs);
+            std::printf(
+                "first page painted            %8.2f ms (engine alone renders page 1 at that size in %.2f ms)\n",
+                watch.PaintedMs(), engineMs);
         }
         WaitForRendering(view);
 

@@ -6,12 +6,12 @@
 #include <sys/resource.h>
 
 #include <algorithm>
-#include <optional>
-#include <cmath>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -58,8 +58,8 @@ public:
     }
     uint32_t GetTickCount() override
     {
-        return static_cast<uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                         Clock::now().time_since_epoch()).count());
+        return static_cast<uint32_t>(
+            std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now().time_since_epoch()).count());
     }
     void FillBackground(IPD_DIBitmap* buffer) override { buffer->Clear(0xE6E6E6); }
     void DrawPageDecoration(IPD_DIBitmap*, int) override {}

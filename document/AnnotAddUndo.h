@@ -13,8 +13,13 @@ class IPD_Annot;
 class CAnnotAddUndo : public IUndoItem {
 public:
     CAnnotAddUndo(IDocument* document, int pageIndex, int pageHandle, int annotHandle, int popupHandle)
-        : m_document(document), m_pageHandle(pageHandle), m_annotHandle(annotHandle), m_popupHandle(popupHandle),
-          m_pageIndex(pageIndex) {}
+        : m_document(document),
+          m_pageHandle(pageHandle),
+          m_annotHandle(annotHandle),
+          m_popupHandle(popupHandle),
+          m_pageIndex(pageIndex)
+    {
+    }
 
     QString GetName() override { return m_name; }
     // Takes the annotation (and its popup) off the page.

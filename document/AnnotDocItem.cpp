@@ -16,10 +16,21 @@ IDocItem* CAnnotDocItem::Clone()
 
 QString AnnotTypeToHandlerName(int kind)
 {
-    static const char* const kNames[] = {"",         "Annot_StickNote", "Annot_Link",     "Annot_FreeText",
-                                         "Annot_Line", "Annot_Rect",    "Annot_Ellipse",  "Annot_Polygon",
-                                         "Annot_Polyline", "Annot_Ink", "Annot_Comment",  "Annot_Comment",
-                                         "Annot_Comment", "Annot_Comment", "Annot_Comment"};
+    static const char* const kNames[] = {"",
+                                         "Annot_StickNote",
+                                         "Annot_Link",
+                                         "Annot_FreeText",
+                                         "Annot_Line",
+                                         "Annot_Rect",
+                                         "Annot_Ellipse",
+                                         "Annot_Polygon",
+                                         "Annot_Polyline",
+                                         "Annot_Ink",
+                                         "Annot_Comment",
+                                         "Annot_Comment",
+                                         "Annot_Comment",
+                                         "Annot_Comment",
+                                         "Annot_Comment"};
     if (kind < 0 || kind >= int(std::size(kNames)))
         return QString();
     return QString::fromLatin1(kNames[kind]);

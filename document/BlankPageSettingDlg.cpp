@@ -82,9 +82,11 @@ CBlankPageSettingDlg::CBlankPageSettingDlg(QWidget* parent) : QDialog(parent)
 
     auto* ok = new CSkinButton(QStringLiteral("确定"), this);
     ok->SetBkColors(CSkinButton::kPrimaryBkNormal, CSkinButton::kPrimaryBkHover, CSkinButton::kPrimaryBkDisabled);
-    ok->SetTextColors(CSkinButton::kPrimaryTextNormal, CSkinButton::kPrimaryTextHover, CSkinButton::kPrimaryTextDisabled);
+    ok->SetTextColors(CSkinButton::kPrimaryTextNormal, CSkinButton::kPrimaryTextHover,
+                      CSkinButton::kPrimaryTextDisabled);
     auto* cancel = new CSkinButton(QStringLiteral("取消"), this);
-    cancel->SetBkColors(CSkinButton::kSecondaryBkNormal, CSkinButton::kSecondaryBkHover, CSkinButton::kSecondaryBkDisabled);
+    cancel->SetBkColors(CSkinButton::kSecondaryBkNormal, CSkinButton::kSecondaryBkHover,
+                        CSkinButton::kSecondaryBkDisabled);
     cancel->SetTextColors(0, 0, 0);
     grid->addWidget(ok, 5, 3);
     grid->addWidget(cancel, 5, 4);

@@ -16,7 +16,7 @@ class CBlankPageSettingDlg : public QDialog {
 public:
     struct SizeEntry {
         QString name;
-        int width;   // hundredths of a point
+        int width;  // hundredths of a point
         int height;  // hundredths of a point
     };
     // The custom size is typed in points, within what a PDF page can hold.

@@ -18,9 +18,11 @@ int AskWithSavePrompt(const QString& title, QWidget* parent)
     return prompt.DoModal();
 }
 
-} // namespace
+}  // namespace
 
-CChildFrame::CChildFrame(CMainFrame* mainFrame) : m_mainFrame(mainFrame), m_savePrompt(&AskWithSavePrompt) {}
+CChildFrame::CChildFrame(CMainFrame* mainFrame) : m_mainFrame(mainFrame), m_savePrompt(&AskWithSavePrompt)
+{
+}
 
 CChildFrame::~CChildFrame() = default;
 
@@ -109,8 +111,7 @@ bool CChildFrame::ConfirmClose()
         // A save that does not complete does not stop the close.
         document->Save();
         break;
-    default:
-        break;
+    default: break;
     }
     return true;
 }

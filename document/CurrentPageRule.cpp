@@ -15,10 +15,9 @@ long long AreaOf(const QRect& rect)
     return static_cast<long long>(rect.width()) * rect.height();
 }
 
-} // namespace
+}  // namespace
 
-int CCurrentPageRule::Pick(const QRect& client, int pageCount, const std::function<QRect(int)>& pageRect,
-                           int current)
+int CCurrentPageRule::Pick(const QRect& client, int pageCount, const std::function<QRect(int)>& pageRect, int current)
 {
     const QPoint centre = CentreOf(client);
     long long bestArea = 0;

@@ -33,7 +33,7 @@ QFont BarFont(int pixelHeight, int weight)
     return font;
 }
 
-} // namespace
+}  // namespace
 
 CFindBar::CFindBar(COrvEdt_PDFView* view, QWidget* parent) : QWidget(parent), m_view(view)
 {
@@ -80,17 +80,16 @@ void CFindBar::CreateControls()
     }
 
     connect(m_edit, &QLineEdit::textChanged, this, &CFindBar::OnTextChanged);
-    connect(m_matchCaseBox, &QAbstractButton::clicked, this,
-            [this] { OnOptionClicked(m_matchCaseBox, &m_matchCase); });
+    connect(m_matchCaseBox, &QAbstractButton::clicked, this, [this] { OnOptionClicked(m_matchCaseBox, &m_matchCase); });
     connect(m_wholeWordsBox, &QAbstractButton::clicked, this,
             [this] { OnOptionClicked(m_wholeWordsBox, &m_wholeWords); });
     connect(m_previousButton, &QAbstractButton::clicked, this, &CFindBar::OnPrevious);
     connect(m_nextButton, &QAbstractButton::clicked, this, &CFindBar::OnNext);
 
     // Enter runs Next whichever control has the focus.
-    for (QWidget* child : {static_cast<QWidget*>(m_edit), static_cast<QWidget*>(m_matchCaseBox),
-                           static_cast<QWidget*>(m_wholeWordsBox), static_cast<QWidget*>(m_previousButton),
-                           static_cast<QWidget*>(m_nextButton)})
+    for (QWidget* child :
+         {static_cast<QWidget*>(m_edit), static_cast<QWidget*>(m_matchCaseBox), static_cast<QWidget*>(m_wholeWordsBox),
+          static_cast<QWidget*>(m_previousButton), static_cast<QWidget*>(m_nextButton)})
         child->installEventFilter(this);
 }
 
@@ -268,8 +267,8 @@ bool CFindBar::eventFilter(QObject* watched, QEvent* event)
 
 void CFindBar::UpdateHover(const QPoint& point)
 {
-    const QRect editZone = m_edit->geometry().adjusted(-kEditHoverSlack, -kEditHoverSlack,
-                                                       kEditHoverSlack, kEditHoverSlack);
+    const QRect editZone =
+        m_edit->geometry().adjusted(-kEditHoverSlack, -kEditHoverSlack, kEditHoverSlack, kEditHoverSlack);
     const bool editHovered = editZone.contains(point);
     if (editHovered != m_editHovered) {
         m_editHovered = editHovered;
@@ -318,8 +317,8 @@ void CFindBar::paintEvent(QPaintEvent* /*event*/)
 
     PaintCloseButton(painter);
 
-    const QRect frame = m_edit->geometry().adjusted(-kEditFrameGrowth, -kEditFrameGrowth,
-                                                    kEditFrameGrowth - 1, kEditFrameGrowth - 1);
+    const QRect frame =
+        m_edit->geometry().adjusted(-kEditFrameGrowth, -kEditFrameGrowth, kEditFrameGrowth - 1, kEditFrameGrowth - 1);
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.setBrush(Qt::NoBrush);
     painter.setPen(QPen(m_editHovered ? QColor(192, 143, 255) : QColor(204, 204, 204), 1));

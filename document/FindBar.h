@@ -24,7 +24,7 @@ public:
     // Search flags handed to the text page.
     static constexpr int kMatchCase = 1;
     static constexpr int kWholeWords = 2;
-    static constexpr unsigned kBackground = 0xFAF7F5; // RGB(245, 247, 250) as 0x00BBGGRR
+    static constexpr unsigned kBackground = 0xFAF7F5;  // RGB(245, 247, 250) as 0x00BBGGRR
 
     explicit CFindBar(COrvEdt_PDFView* view, QWidget* parent = nullptr);
     ~CFindBar() override;

@@ -65,8 +65,8 @@ public:
     virtual IDocItem* GetSelection(int index) = 0;
 
     // Drags of the selected annotations, passed to each one's annotation handler.
-    virtual void TrackSelectedAnnotsDrag(IPage* page, int handleKind, const QPoint* downPoint,
-                                         const QPoint* lastPoint, const QPoint* point, int firstMove) = 0;
+    virtual void TrackSelectedAnnotsDrag(IPage* page, int handleKind, const QPoint* downPoint, const QPoint* lastPoint,
+                                         const QPoint* point, int firstMove) = 0;
     virtual void DropSelectedAnnots(IPage* page, int handleKind, const QPoint* downPoint, const QPoint* point) = 0;
     virtual void InvalidateSelectedAnnotDrags(IPage* page, int handleKind, const QPoint* downPoint,
                                               const QPoint* point) = 0;
@@ -84,8 +84,8 @@ public:
 
     // Seven flags: modify, assemble, annotate, fill forms, copy, extract for accessibility,
     // edit annotations; non-zero means allowed. Untouched without an engine document.
-    virtual void GetPermissions(int* modify, int* assemble, int* annotate, int* fillForms, int* copy,
-                                int* extract, int* editAnnots) = 0;
+    virtual void GetPermissions(int* modify, int* assemble, int* annotate, int* fillForms, int* copy, int* extract,
+                                int* editAnnots) = 0;
     virtual int HasOwnerRights() = 0;
     // Asks for the permission password (up to four wrong tries); the answer becomes the
     // full-rights flag and is returned.

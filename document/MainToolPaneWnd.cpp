@@ -22,7 +22,7 @@ QString PercentText(double zoom)
     return QStringLiteral("%1%").arg(static_cast<int>(zoom * 100.0));
 }
 
-} // namespace
+}  // namespace
 
 CMainToolPaneWnd::CMainToolPaneWnd(COrvEdt_PDFView* view, QWidget* parent) : QWidget(parent), m_view(view)
 {

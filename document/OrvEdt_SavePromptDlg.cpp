@@ -107,9 +107,9 @@ void COrvEdt_SavePromptDlg::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.fillRect(rect(), kFace);
     if (!m_icon.isNull())
-        painter.drawImage(QPoint(m_iconRect.center().x() - m_icon.width() / 2,
-                                 m_iconRect.center().y() - m_icon.height() / 2),
-                          m_icon);
+        painter.drawImage(
+            QPoint(m_iconRect.center().x() - m_icon.width() / 2, m_iconRect.center().y() - m_icon.height() / 2),
+            m_icon);
     const QRect box = CloseBoxRect(size());
     GdiShapes::FillRoundRegion(painter, box, 6, 6, m_closeHover ? kCloseHot : kFace);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -122,9 +122,8 @@ void COrvEdt_SavePromptDlg::paintEvent(QPaintEvent*)
 void COrvEdt_SavePromptDlg::resizeEvent(QResizeEvent* event)
 {
     QDialog::resizeEvent(event);
-    setMask(QRegion(GdiShapes::RoundRectPath(QRect(0, 0, width() + 1, height() + 1), 5, 5)
-                        .toFillPolygon()
-                        .toPolygon()));
+    setMask(
+        QRegion(GdiShapes::RoundRectPath(QRect(0, 0, width() + 1, height() + 1), 5, 5).toFillPolygon().toPolygon()));
 }
 
 void COrvEdt_SavePromptDlg::mousePressEvent(QMouseEvent* event)
@@ -147,7 +146,8 @@ void COrvEdt_SavePromptDlg::mouseReleaseEvent(QMouseEvent* event)
 {
     const bool pressedHere = m_closePressed;
     m_closePressed = false;
-    if (pressedHere && event->button() == Qt::LeftButton && CloseBoxRect(size()).contains(event->position().toPoint())) {
+    if (pressedHere && event->button() == Qt::LeftButton &&
+        CloseBoxRect(size()).contains(event->position().toPoint())) {
         done(Cancel);
         return;
     }

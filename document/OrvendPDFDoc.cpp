@@ -311,8 +311,8 @@ void COrvendPDFDoc::TrackSelectedAnnotsDrag(IPage* page, int handleKind, const Q
         if (item->GetTypeName() != QLatin1String("Annot"))
             continue;
         if (IAnnotHandler* handler = host->FindAnnotHandler(item))
-            handler->SetCursorFor(page, static_cast<IPD_Annot*>(item->GetObject()), handleKind, *downPoint,
-                                  *lastPoint, *point, firstMove);
+            handler->SetCursorFor(page, static_cast<IPD_Annot*>(item->GetObject()), handleKind, *downPoint, *lastPoint,
+                                  *point, firstMove);
     }
 }
 
@@ -383,8 +383,8 @@ void COrvendPDFDoc::RebindUndoItems()
 
 // ---- permissions ----
 
-void COrvendPDFDoc::GetPermissions(int* modify, int* assemble, int* annotate, int* fillForms, int* copy,
-                                   int* extract, int* editAnnots)
+void COrvendPDFDoc::GetPermissions(int* modify, int* assemble, int* annotate, int* fillForms, int* copy, int* extract,
+                                   int* editAnnots)
 {
     if (!m_engine)
         return;

@@ -11,10 +11,10 @@
 #include "app/Host.h"
 #include "app/services/LangService.h"
 #include "document/OrvendPDFDoc.h"
+#include "document/ProgramMainWindow.h"
 #include "document/SavePause.h"
 #include "document/SaveProgress.h"
 #include "engine/IPD_Creator.h"
-#include "document/ProgramMainWindow.h"
 #include "uikit/ProgressPopup.h"
 
 namespace {
@@ -49,8 +49,8 @@ QString COrvendPDFDoc::ChooseSaveFile()
     if (m_chooseSaveFile)
         return WithPdfExtension(m_chooseSaveFile(m_title));
     // The dialog asks before replacing an existing file.
-    return WithPdfExtension(QFileDialog::getSaveFileName(MainWindow(), QString(), m_title,
-                                                         QStringLiteral("PDF文件(*.pdf)")));
+    return WithPdfExtension(
+        QFileDialog::getSaveFileName(MainWindow(), QString(), m_title, QStringLiteral("PDF文件(*.pdf)")));
 }
 
 COrvendPDFDoc::WriteResult COrvendPDFDoc::WriteDocument(const QString& path, int* engineStatus)

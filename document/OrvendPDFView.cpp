@@ -188,21 +188,12 @@ bool COrvendPDFView::UpdateCommandState(unsigned commandId, CommandState* state)
     case 33047:
     case 12806:
     case 33057:
-    case 12807:
-        state->enabled = assemble;
-        return true;
-    case 12809:
-        state->enabled = assemble && engine && engine->CountPages() >= 2;
-        return true;
+    case 12807: state->enabled = assemble; return true;
+    case 12809: state->enabled = assemble && engine && engine->CountPages() >= 2; return true;
     case 12805:
-    case 12810:
-        state->enabled = (permissions & 0x8) && (permissions & 0x20);
-        return true;
-    case 12815:
-        state->enabled = m_document && !m_document->GetOpenPassword().isEmpty();
-        return true;
-    default:
-        return false;
+    case 12810: state->enabled = (permissions & 0x8) && (permissions & 0x20); return true;
+    case 12815: state->enabled = m_document && !m_document->GetOpenPassword().isEmpty(); return true;
+    default: return false;
     }
 }
 
@@ -224,12 +215,8 @@ bool COrvendPDFView::ExecuteCommand(unsigned commandId)
     case 33041:
     case 33042:
     case 33043:
-    case 33044:
-        ShowReadingView();
-        return true;
-    case kFindClose:
-        OnFindClose();
-        return true;
+    case 33044: ShowReadingView(); return true;
+    case kFindClose: OnFindClose(); return true;
     case kCopy:
         if (reading && pageView)
             pageView->OnEditCopy();
@@ -241,8 +228,7 @@ bool COrvendPDFView::ExecuteCommand(unsigned commandId)
     case kPaste:
         // Consumed here: the page view pastes when it is the routed view itself.
         return true;
-    default:
-        return false;
+    default: return false;
     }
 }
 

@@ -48,9 +48,17 @@ QRect ToQRect(const PixelRect& r)
 }
 
 // Object-dispatch kinds, one per pointer message.
-enum DispatchKind { kDispatchLDown, kDispatchLUp, kDispatchLDbl, kDispatchMove, kDispatchRDown, kDispatchRUp, kDispatchWheel };
+enum DispatchKind {
+    kDispatchLDown,
+    kDispatchLUp,
+    kDispatchLDbl,
+    kDispatchMove,
+    kDispatchRDown,
+    kDispatchRUp,
+    kDispatchWheel
+};
 
-} // namespace
+}  // namespace
 
 COrvEdt_PDFView::COrvEdt_PDFView(QWidget* parent) : QAbstractScrollArea(parent)
 {
@@ -333,8 +341,8 @@ void COrvEdt_PDFView::GetPageDisplayMatrix(int index, IPD_Matrix* out, int rotat
 {
     if (!m_viewer || !out || index < 0 || static_cast<size_t>(index) >= m_pages.size())
         return;
-    IPD_Page* engine = m_pages[static_cast<size_t>(index)] ? m_pages[static_cast<size_t>(index)]->GetEnginePage()
-                                                             : nullptr;
+    IPD_Page* engine =
+        m_pages[static_cast<size_t>(index)] ? m_pages[static_cast<size_t>(index)]->GetEnginePage() : nullptr;
     if (!engine)
         return;
     PixelRect r;
@@ -652,14 +660,15 @@ void COrvEdt_PDFView::UpdateCurrentPage()
 {
     if (!m_viewer)
         return;
-    m_currentPage = CCurrentPageRule::Pick(viewport()->rect(), GetPageCount(),
-                                           [this](int i) {
-                                               PixelRect r;
-                                               if (m_viewer->GetPageRect(&r, i, 0) != PD_OK)
-                                                   return QRect();
-                                               return ToQRect(r);
-                                           },
-                                           m_currentPage);
+    m_currentPage = CCurrentPageRule::Pick(
+        viewport()->rect(), GetPageCount(),
+        [this](int i) {
+            PixelRect r;
+            if (m_viewer->GetPageRect(&r, i, 0) != PD_OK)
+                return QRect();
+            return ToQRect(r);
+        },
+        m_currentPage);
 }
 
 void COrvEdt_PDFView::AnnounceCurrentPage()
@@ -758,7 +767,7 @@ void COrvEdt_PDFView::ScrollToPageRect(int page, const FloatRect* rect)
     if (next.top() < client.top())
         dy = next.top() - client.top();
     else if (nextBottom > clientBottom)
-        dy = nextBottom - clientBottom / 2; // the match ends at the middle of the view
+        dy = nextBottom - clientBottom / 2;  // the match ends at the middle of the view
     if (m_viewer)
         m_viewer->ScrollBy(dx, dy, 0);
     UpdateScrollBars();
@@ -1019,9 +1028,15 @@ int COrvEdt_PDFView::ShowSelectionPopup(IPage* /*page*/)
     return 0;
 }
 
-void COrvEdt_PDFView::NotifyAnnotAdded(IPage* /*page*/, IPD_Annot* /*annot*/) {}
-void COrvEdt_PDFView::NotifyAnnotRemoved(IPage* /*page*/, IPD_Annot* /*annot*/) {}
-void COrvEdt_PDFView::NotifyAnnotsChanged(IPage* /*page*/, int /*value*/) {}
+void COrvEdt_PDFView::NotifyAnnotAdded(IPage* /*page*/, IPD_Annot* /*annot*/)
+{
+}
+void COrvEdt_PDFView::NotifyAnnotRemoved(IPage* /*page*/, IPD_Annot* /*annot*/)
+{
+}
+void COrvEdt_PDFView::NotifyAnnotsChanged(IPage* /*page*/, int /*value*/)
+{
+}
 
 // ---------------------------------------------------------------- IDocObserver
 

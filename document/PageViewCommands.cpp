@@ -45,7 +45,7 @@ bool IsTool(ITool* tool, const char* name)
     return tool && std::strcmp(tool->GetName(), name) == 0;
 }
 
-} // namespace
+}  // namespace
 
 bool COrvEdt_PDFView::ExecuteCommand(unsigned commandId)
 {
@@ -65,10 +65,18 @@ bool COrvEdt_PDFView::ExecuteCommand(unsigned commandId)
     case 57644: OnEditRedo(); return true;
     case 57642: OnEditSelectAll(); return true;
     case 57636: OnFind(); return true;
-    case 57603: if (m_document) m_document->Save(); return true;
-    case 57604: if (m_document) m_document->SaveAs(); return true;
-    case 33065: case 32853: OnZoomIn(); return true;
-    case 33066: case 32854: OnZoomOut(); return true;
+    case 57603:
+        if (m_document)
+            m_document->Save();
+        return true;
+    case 57604:
+        if (m_document)
+            m_document->SaveAs();
+        return true;
+    case 33065:
+    case 32853: OnZoomIn(); return true;
+    case 33066:
+    case 32854: OnZoomOut(); return true;
     case 32855: RotateClockwise(); return true;
     case 33501: OnZoomFitPage(); return true;
     case 33502: OnZoomActualSize(); return true;

@@ -47,7 +47,7 @@ QString MenuText(unsigned id, const char* fallback)
     return text.isEmpty() ? QString::fromUtf8(fallback) : text;
 }
 
-} // namespace
+}  // namespace
 
 // ---------------------------------------------------------------- Qt events
 
@@ -174,8 +174,8 @@ void COrvEdt_PDFView::DropSelectionItems(bool keepAnnotItems)
         if (!item)
             continue;
         const QString handler = item->GetHandlerName();
-        const bool annotItem = keepAnnotItems ? handler.contains(QLatin1String("Annot_"))
-                                              : handler.startsWith(QLatin1String("Annot_"));
+        const bool annotItem =
+            keepAnnotItems ? handler.contains(QLatin1String("Annot_")) : handler.startsWith(QLatin1String("Annot_"));
         if (annotItem == keepAnnotItems)
             continue;
         m_document->RemoveSelection(item);
@@ -278,8 +278,8 @@ void COrvEdt_PDFView::OnMouseMove(unsigned flags, QPoint point)
     if (document && document->GetFocusItem() && flags == ViewInput::kLeftButton) {
         if (m_lastDragPoint.isNull())
             m_lastDragPoint = m_buttonDownPoint;
-        document->TrackSelectedAnnotsDrag(page, page->GetSpareValue1(), &m_buttonDownPoint, &m_lastDragPoint,
-                                          &point, m_firstDragMove ? 1 : 0);
+        document->TrackSelectedAnnotsDrag(page, page->GetSpareValue1(), &m_buttonDownPoint, &m_lastDragPoint, &point,
+                                          m_firstDragMove ? 1 : 0);
         m_lastDragPoint = point;
         m_firstDragMove = false;
         return;

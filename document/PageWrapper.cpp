@@ -34,9 +34,11 @@ QRect RectFromEdges(int left, int top, int right, int bottom)
     return QRect(QPoint(left, top), QSize(right - left, bottom - top));
 }
 
-} // namespace
+}  // namespace
 
-CViewPage::CViewPage(IDocument* document) : m_document(document) {}
+CViewPage::CViewPage(IDocument* document) : m_document(document)
+{
+}
 
 CViewPage::~CViewPage()
 {

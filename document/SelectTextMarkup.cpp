@@ -50,19 +50,15 @@ IPD_Annot* CreatePopupAnnot(IPD_AnnotList* list, IPD_Annot* parent)
     return popup;
 }
 
-} // namespace
+}  // namespace
 
 int CSelectTextMarkup::DefaultColor(int kind)
 {
     switch (kind) {
-    case PD_ANNOT_UNDERLINE:
-        return 0x008000;
-    case PD_ANNOT_SQUIGGLY:
-        return 0x3636EF;
-    case PD_ANNOT_STRIKE_OUT:
-        return 0x0000FF;
-    default:
-        return 0x36EEFF;
+    case PD_ANNOT_UNDERLINE: return 0x008000;
+    case PD_ANNOT_SQUIGGLY: return 0x3636EF;
+    case PD_ANNOT_STRIKE_OUT: return 0x0000FF;
+    default: return 0x36EEFF;
     }
 }
 

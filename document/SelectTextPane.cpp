@@ -15,11 +15,11 @@ struct PaneButton {
 
 // The buttons in strip order.
 constexpr PaneButton kButtons[] = {
-    {57634, "复制"},   {32917, "高亮"}, {32918, "下划线"}, {32919, "删除线"}, {32920, "波浪线"},
-    {32922, "注释"},   {32924, "链接"}, {32923, "书签"},   {32928, "翻译"},
+    {57634, "复制"}, {32917, "高亮"}, {32918, "下划线"}, {32919, "删除线"}, {32920, "波浪线"},
+    {32922, "注释"}, {32924, "链接"}, {32923, "书签"},   {32928, "翻译"},
 };
 
-} // namespace
+}  // namespace
 
 CSelTextPane::CSelTextPane(QWidget* parent) : QWidget(parent)
 {

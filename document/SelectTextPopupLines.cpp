@@ -34,7 +34,7 @@ QString ParagraphText(IPD_Paragraph* paragraph, int from, int to)
     return text ? QString::fromUtf8(text) : QString();
 }
 
-} // namespace
+}  // namespace
 
 QStringList CSelectTextPopupLines::SplitLines(const QString& text)
 {

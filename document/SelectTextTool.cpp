@@ -12,10 +12,10 @@
 #include "document/IDocument.h"
 #include "document/IPage.h"
 #include "document/IPageView.h"
+#include "document/PageView.h"
 #include "document/SelectTextMarkup.h"
 #include "document/SelectTextPane.h"
 #include "document/ViewInputFlags.h"
-#include "document/PageView.h"
 #include "engine/IPD_LogicalStructAnalyser.h"
 #include "engine/IPD_Paragraph.h"
 #include "engine/IPD_TextPage.h"
@@ -49,7 +49,7 @@ QWidget* ViewWindow(IPage* page)
     return view ? view->GetWindow() : nullptr;
 }
 
-} // namespace
+}  // namespace
 
 void CSelectTextTool::SetMenuRunner(MenuRunner runner)
 {
@@ -424,15 +424,9 @@ int CSelectTextTool::OnRButtonUp(IPage* page, unsigned /*keyFlags*/, QPoint* poi
 
     const unsigned chosen = g_menuRunner(&menu, window->mapToGlobal(*point));
     switch (chosen) {
-    case kCopy:
-        RunViewCopy(page);
-        break;
-    case kSelectAll:
-        SelectAllOf(page);
-        break;
-    case kDeselectAll:
-        DeselectAll(page);
-        break;
+    case kCopy: RunViewCopy(page); break;
+    case kSelectAll: SelectAllOf(page); break;
+    case kDeselectAll: DeselectAll(page); break;
     case kHighlight:
     case kUnderline:
     case kStrikeOut: {
@@ -440,8 +434,7 @@ int CSelectTextTool::OnRButtonUp(IPage* page, unsigned /*keyFlags*/, QPoint* poi
         FinishMarkup(page, MakeMarkup(page, kind));
         break;
     }
-    default:
-        break;
+    default: break;
     }
     return -1;
 }
@@ -505,38 +498,17 @@ int CSelectTextTool::ExecSelectionCommand(IPage* page, unsigned commandId)
         return 0;
     const QRect box = SelectionBox(page);
     switch (commandId) {
-    case kDeselectAll:
-        DeselectAll(page);
-        return 0;
-    case kCopy:
-        RunViewCopy(page);
-        return 0;
-    case kSelectAll:
-        SelectAllOf(page);
-        return 0;
-    case kTranslate:
-        view->ShowSelectionPopup(page);
-        return 1;
-    case kHighlight:
-        FinishMarkup(page, MakeMarkup(page, kHighlightKind));
-        return 0;
-    case kUnderline:
-        FinishMarkup(page, MakeMarkup(page, kUnderlineKind));
-        return 0;
-    case kStrikeOut:
-        FinishMarkup(page, MakeMarkup(page, kStrikeOutKind));
-        return 0;
-    case kSquiggly:
-        FinishMarkup(page, MakeMarkup(page, kSquigglyKind));
-        return 0;
-    case kComment:
-        FinishMarkup(page, MakeMarkup(page, kHighlightKind));
-        return 0;
-    case kBookmark:
-        AddBookmarkFromSelection(page, box);
-        return 0;
-    default:
-        return 0;
+    case kDeselectAll: DeselectAll(page); return 0;
+    case kCopy: RunViewCopy(page); return 0;
+    case kSelectAll: SelectAllOf(page); return 0;
+    case kTranslate: view->ShowSelectionPopup(page); return 1;
+    case kHighlight: FinishMarkup(page, MakeMarkup(page, kHighlightKind)); return 0;
+    case kUnderline: FinishMarkup(page, MakeMarkup(page, kUnderlineKind)); return 0;
+    case kStrikeOut: FinishMarkup(page, MakeMarkup(page, kStrikeOutKind)); return 0;
+    case kSquiggly: FinishMarkup(page, MakeMarkup(page, kSquigglyKind)); return 0;
+    case kComment: FinishMarkup(page, MakeMarkup(page, kHighlightKind)); return 0;
+    case kBookmark: AddBookmarkFromSelection(page, box); return 0;
+    default: return 0;
     }
 }
 

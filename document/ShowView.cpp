@@ -32,17 +32,22 @@ void COrvEdt_ShowView::SetNavPanelExpanded(int /*expanded*/)
     LayOut();
 }
 
-int COrvEdt_ShowView::AddBookmark(int /*pageIndex*/, const QString& /*title*/, float /*x*/, float /*y*/,
-                                  float /*zoom*/)
+int COrvEdt_ShowView::AddBookmark(int /*pageIndex*/, const QString& /*title*/, float /*x*/, float /*y*/, float /*zoom*/)
 {
     return 0;
 }
 
-void COrvEdt_ShowView::NotifyAnnotAdded(int /*pageIndex*/, IPD_Annot* /*annot*/) {}
+void COrvEdt_ShowView::NotifyAnnotAdded(int /*pageIndex*/, IPD_Annot* /*annot*/)
+{
+}
 
-void COrvEdt_ShowView::NotifyAnnotRemoved(int /*pageIndex*/, IPD_Annot* /*annot*/) {}
+void COrvEdt_ShowView::NotifyAnnotRemoved(int /*pageIndex*/, IPD_Annot* /*annot*/)
+{
+}
 
-void COrvEdt_ShowView::NotifyAnnotsChanged(int /*pageIndex*/, int /*value*/) {}
+void COrvEdt_ShowView::NotifyAnnotsChanged(int /*pageIndex*/, int /*value*/)
+{
+}
 
 int COrvEdt_ShowView::IsRightPanelTab(int /*panelType*/) const
 {

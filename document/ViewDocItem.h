@@ -6,7 +6,9 @@
 class CViewDocItem : public IDocItem {
 public:
     CViewDocItem(void* object, IPage* page, const QString& typeName)
-        : m_object(object), m_page(page), m_typeName(typeName) {}
+        : m_object(object), m_page(page), m_typeName(typeName)
+    {
+    }
     virtual ~CViewDocItem() = default;
 
     void Release() override { delete this; }

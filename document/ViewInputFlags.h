@@ -28,4 +28,4 @@ inline unsigned FlagsOf(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifier
     return flags;
 }
 
-} // namespace ViewInput
+}  // namespace ViewInput

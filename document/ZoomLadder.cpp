@@ -7,9 +7,25 @@ namespace {
 // Three levels are single-precision values widened to double; comparisons use those exact values.
 std::vector<double> MakeFixedLevels()
 {
-    return {static_cast<double>(0.0833f), 0.125, 0.25, static_cast<double>(0.3333f), 0.5,
-            static_cast<double>(0.6667f), 0.75, 1.0, 1.25, 1.5, 2.0, 3.0, 4.0, 6.0, 8.0, 12.0,
-            16.0, 32.0, 64.0};
+    return {static_cast<double>(0.0833f),
+            0.125,
+            0.25,
+            static_cast<double>(0.3333f),
+            0.5,
+            static_cast<double>(0.6667f),
+            0.75,
+            1.0,
+            1.25,
+            1.5,
+            2.0,
+            3.0,
+            4.0,
+            6.0,
+            8.0,
+            12.0,
+            16.0,
+            32.0,
+            64.0};
 }
 
 void InsertFitZoom(std::vector<double>& ladder, double fit)
@@ -35,7 +51,7 @@ int ModeOfZoom(double zoom, const FitZooms& fits)
     return kZoomCustom;
 }
 
-} // namespace
+}  // namespace
 
 const std::vector<double>& CZoomLadder::FixedLevels()
 {

@@ -30,8 +30,14 @@ pdf_obj* NumberArray(fz_context* ctx, pdf_document* doc, const std::vector<Point
     return array;
 }
 
-bool IsQuadKind(int kind) { return kind >= PD_ANNOT_HIGHLIGHT && kind <= PD_ANNOT_STRIKE_OUT; }
-bool IsVertexKind(int kind) { return kind == PD_ANNOT_POLYGON || kind == PD_ANNOT_POLYLINE; }
+bool IsQuadKind(int kind)
+{
+    return kind >= PD_ANNOT_HIGHLIGHT && kind <= PD_ANNOT_STRIKE_OUT;
+}
+bool IsVertexKind(int kind)
+{
+    return kind == PD_ANNOT_POLYGON || kind == PD_ANNOT_POLYLINE;
+}
 
 fz_rect BoundsOf(const std::vector<PointF>& points)
 {
@@ -115,14 +121,13 @@ std::vector<PointF> ReadAnnotPoints(fz_context* ctx, pdf_obj* annot, int kind)
     return {{r.left, r.bottom}, {r.right, r.top}};
 }
 
-bool WriteAnnotPoints(fz_context* ctx, pdf_obj* annot, int kind, const std::vector<PointF>& points,
-                      float margin)
+bool WriteAnnotPoints(fz_context* ctx, pdf_obj* annot, int kind, const std::vector<PointF>& points, float margin)
 {
     const size_t n = points.size();
     const bool suits = IsQuadKind(kind) ? n >= 4 && n % 4 == 0
-                       : IsVertexKind(kind) ? n >= 2
-                       : kind == PD_ANNOT_INK ? n >= 1
-                                              : n == 2;
+        : IsVertexKind(kind)            ? n >= 2
+        : kind == PD_ANNOT_INK          ? n >= 1
+                                        : n == 2;
     if (!suits)
         return false;
     pdf_document* doc = pdf_get_bound_document(ctx, annot);
@@ -149,8 +154,7 @@ void MapAnnotGeometry(fz_context* ctx, pdf_obj* annot, const std::function<Point
     const FloatRect r = ReadAnnotRect(ctx, annot);
     const PointF a = map({r.left, r.bottom}), b = map({r.right, r.top});
     pdf_dict_put_rect(ctx, annot, PDF_NAME(Rect),
-                      fz_make_rect(std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x),
-                                   std::max(a.y, b.y)));
+                      fz_make_rect(std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)));
     for (const char* key : {"QuadPoints", "Vertices", "L", "CL"})
         MapPairsEntry(ctx, pdf_dict_gets(ctx, annot, key), map);
     pdf_obj* strokes = pdf_dict_get(ctx, annot, PDF_NAME(InkList));
@@ -174,8 +178,7 @@ bool HitTestAnnot(fz_context* ctx, pdf_obj* annot, int kind, float lineWidth, Po
     }
     if (kind == PD_ANNOT_POLYGON) {
         const std::vector<PointF> vertices = ReadAnnotPoints(ctx, annot, kind);
-        return vertices.size() > 2 &&
-               (InsidePolygon(vertices, point) || NearPolyline(vertices, point, reach, true));
+        return vertices.size() > 2 && (InsidePolygon(vertices, point) || NearPolyline(vertices, point, reach, true));
     }
     if (IsQuadKind(kind)) {
         const std::vector<PointF> quads = ReadAnnotPoints(ctx, annot, kind);

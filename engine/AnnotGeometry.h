@@ -16,8 +16,7 @@ std::vector<PointF> ReadAnnotPoints(fz_context* ctx, pdf_obj* annot, int kind);
 
 // Writes the points in the kind's form and sets /Rect around them (grown by margin for stroked
 // kinds). False when the count does not suit the kind.
-bool WriteAnnotPoints(fz_context* ctx, pdf_obj* annot, int kind, const std::vector<PointF>& points,
-                      float margin);
+bool WriteAnnotPoints(fz_context* ctx, pdf_obj* annot, int kind, const std::vector<PointF>& points, float margin);
 
 // Applies map to every point of the annotation (Rect, QuadPoints, Vertices, L, CL, InkList).
 void MapAnnotGeometry(fz_context* ctx, pdf_obj* annot, const std::function<PointF(PointF)>& map);

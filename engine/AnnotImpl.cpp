@@ -20,14 +20,20 @@ namespace {
 constexpr const char* kBorderStyleNames[] = {"S", "D", "B", "I", "U"};
 constexpr const char* kHighlightModeNames[] = {"N", "I", "O", "P"};
 
-int Channel(float value) { return static_cast<int>(std::lround(std::clamp(value, 0.0f, 1.0f) * 255)); }
+int Channel(float value)
+{
+    return static_cast<int>(std::lround(std::clamp(value, 0.0f, 1.0f) * 255));
+}
 
-int ColorRef(float r, float g, float b) { return Channel(r) | Channel(g) << 8 | Channel(b) << 16; }
+int ColorRef(float r, float g, float b)
+{
+    return Channel(r) | Channel(g) << 8 | Channel(b) << 16;
+}
 
 bool IsArrowEnding(fz_context* ctx, pdf_obj* ending)
 {
     return pdf_name_eq(ctx, ending, PDF_NAME(OpenArrow)) || pdf_name_eq(ctx, ending, PDF_NAME(ClosedArrow)) ||
-           pdf_name_eq(ctx, ending, PDF_NAME(ROpenArrow)) || pdf_name_eq(ctx, ending, PDF_NAME(RClosedArrow));
+        pdf_name_eq(ctx, ending, PDF_NAME(ROpenArrow)) || pdf_name_eq(ctx, ending, PDF_NAME(RClosedArrow));
 }
 
 struct DestinationName {
@@ -38,9 +44,8 @@ struct DestinationName {
 
 // PDF's destination types in the order of PD_DestinationKind, with how many numbers follow.
 constexpr DestinationName kDestinationNames[] = {
-    {PD_DEST_XYZ, "XYZ", 3},   {PD_DEST_FIT, "Fit", 0},   {PD_DEST_FITH, "FitH", 1},
-    {PD_DEST_FITV, "FitV", 1}, {PD_DEST_FITR, "FitR", 4}, {PD_DEST_FITB, "FitB", 0},
-    {PD_DEST_FITBH, "FitBH", 1}, {PD_DEST_FITBV, "FitBV", 1},
+    {PD_DEST_XYZ, "XYZ", 3},   {PD_DEST_FIT, "Fit", 0},   {PD_DEST_FITH, "FitH", 1},   {PD_DEST_FITV, "FitV", 1},
+    {PD_DEST_FITR, "FitR", 4}, {PD_DEST_FITB, "FitB", 0}, {PD_DEST_FITBH, "FitBH", 1}, {PD_DEST_FITBV, "FitBV", 1},
 };
 
 const DestinationName* DestinationNameOf(int kind)
@@ -99,7 +104,10 @@ public:
                     kind = KindOfSubtype(ctx, pdf_dict_get(ctx, obj, PDF_NAME(Subtype)));
             }
         }
-        fz_catch(ctx) { Drop(); }
+        fz_catch(ctx)
+        {
+            Drop();
+        }
     }
     ~Access() { Drop(); }
     Access(const Access&) = delete;
@@ -132,7 +140,10 @@ int AnnotImpl::Change(Edit edit)
         if (!edit(a))
             status = PD_ERROR;
     }
-    fz_catch(a.ctx) { status = PD_ERROR; }
+    fz_catch(a.ctx)
+    {
+        status = PD_ERROR;
+    }
     return status;
 }
 
@@ -169,9 +180,12 @@ int AnnotImpl::GetId()
     {
         pdf_obj* endings = pdf_dict_get(a.ctx, a.obj, PDF_NAME(LE));
         arrow = IsArrowEnding(a.ctx, pdf_array_get(a.ctx, endings, 0)) ||
-                IsArrowEnding(a.ctx, pdf_array_get(a.ctx, endings, 1));
+            IsArrowEnding(a.ctx, pdf_array_get(a.ctx, endings, 1));
     }
-    fz_catch(a.ctx) { arrow = false; }
+    fz_catch(a.ctx)
+    {
+        arrow = false;
+    }
     return arrow ? PD_ANNOT_ID_ARROW : a.kind;
 }
 
@@ -180,8 +194,14 @@ FloatRect AnnotImpl::GetRect()
     Access a(*this);
     FloatRect rect;
     if (a) {
-        fz_try(a.ctx) { rect = ReadAnnotRect(a.ctx, a.obj); }
-        fz_catch(a.ctx) { rect = FloatRect{}; }
+        fz_try(a.ctx)
+        {
+            rect = ReadAnnotRect(a.ctx, a.obj);
+        }
+        fz_catch(a.ctx)
+        {
+            rect = FloatRect{};
+        }
     }
     return rect;
 }
@@ -236,8 +256,14 @@ int AnnotImpl::CountPoints()
     if (!a)
         return 0;
     int count = 0;
-    fz_try(a.ctx) { count = static_cast<int>(ReadAnnotPoints(a.ctx, a.obj, a.kind).size()); }
-    fz_catch(a.ctx) { count = 0; }
+    fz_try(a.ctx)
+    {
+        count = static_cast<int>(ReadAnnotPoints(a.ctx, a.obj, a.kind).size());
+    }
+    fz_catch(a.ctx)
+    {
+        count = 0;
+    }
     return count;
 }
 
@@ -247,8 +273,14 @@ int AnnotImpl::GetPoints(PointF* out, int count)
     if (!a || !out || count <= 0)
         return 0;
     std::vector<PointF> points;
-    fz_try(a.ctx) { points = ReadAnnotPoints(a.ctx, a.obj, a.kind); }
-    fz_catch(a.ctx) { points.clear(); }
+    fz_try(a.ctx)
+    {
+        points = ReadAnnotPoints(a.ctx, a.obj, a.kind);
+    }
+    fz_catch(a.ctx)
+    {
+        points.clear();
+    }
     const int written = std::min(count, static_cast<int>(points.size()));
     std::copy_n(points.begin(), written, out);
     return written;
@@ -264,8 +296,7 @@ int AnnotImpl::GetMarkupEnds(PointF* first, PointF* last)
     // Quads run upper left, upper right, lower left, lower right.
     const size_t lastQuad = (quads.size() / 4 - 1) * 4;
     *first = {(quads[0].x + quads[2].x) / 2, (quads[0].y + quads[2].y) / 2};
-    *last = {(quads[lastQuad + 1].x + quads[lastQuad + 3].x) / 2,
-             (quads[lastQuad + 1].y + quads[lastQuad + 3].y) / 2};
+    *last = {(quads[lastQuad + 1].x + quads[lastQuad + 3].x) / 2, (quads[lastQuad + 1].y + quads[lastQuad + 3].y) / 2};
     return 1;
 }
 
@@ -276,8 +307,14 @@ int AnnotImpl::HitTest(float x, float y)
     if (!a)
         return 0;
     bool hit = false;
-    fz_try(a.ctx) { hit = HitTestAnnot(a.ctx, a.obj, a.kind, width, PointF{x, y}); }
-    fz_catch(a.ctx) { hit = false; }
+    fz_try(a.ctx)
+    {
+        hit = HitTestAnnot(a.ctx, a.obj, a.kind, width, PointF{x, y});
+    }
+    fz_catch(a.ctx)
+    {
+        hit = false;
+    }
     return hit ? 1 : 0;
 }
 
@@ -292,8 +329,14 @@ int AnnotImpl::ReadColorEntry(pdf_obj* key, int* out)
         pdf_obj* c = pdf_dict_get(a.ctx, a.obj, key);
         auto at = [&](int i) { return pdf_array_get_real(a.ctx, c, i); };
         switch (pdf_array_len(a.ctx, c)) {
-        case 1: *out = ColorRef(at(0), at(0), at(0)); found = 1; break;
-        case 3: *out = ColorRef(at(0), at(1), at(2)); found = 1; break;
+        case 1:
+            *out = ColorRef(at(0), at(0), at(0));
+            found = 1;
+            break;
+        case 3:
+            *out = ColorRef(at(0), at(1), at(2));
+            found = 1;
+            break;
         case 4:
             *out = ColorRef((1 - at(0)) * (1 - at(3)), (1 - at(1)) * (1 - at(3)), (1 - at(2)) * (1 - at(3)));
             found = 1;
@@ -301,7 +344,10 @@ int AnnotImpl::ReadColorEntry(pdf_obj* key, int* out)
         default: break;
         }
     }
-    fz_catch(a.ctx) { found = 0; }
+    fz_catch(a.ctx)
+    {
+        found = 0;
+    }
     return found;
 }
 
@@ -320,10 +366,22 @@ int AnnotImpl::WriteColorEntry(pdf_obj* key, int colorref)
     });
 }
 
-int AnnotImpl::GetColor(int* out) { return ReadColorEntry(PDF_NAME(C), out); }
-int AnnotImpl::SetColor(int colorref) { return WriteColorEntry(PDF_NAME(C), colorref & 0xFFFFFF); }
-int AnnotImpl::GetInteriorColor(int* out) { return ReadColorEntry(PDF_NAME(IC), out); }
-int AnnotImpl::SetInteriorColor(int colorref) { return WriteColorEntry(PDF_NAME(IC), colorref); }
+int AnnotImpl::GetColor(int* out)
+{
+    return ReadColorEntry(PDF_NAME(C), out);
+}
+int AnnotImpl::SetColor(int colorref)
+{
+    return WriteColorEntry(PDF_NAME(C), colorref & 0xFFFFFF);
+}
+int AnnotImpl::GetInteriorColor(int* out)
+{
+    return ReadColorEntry(PDF_NAME(IC), out);
+}
+int AnnotImpl::SetInteriorColor(int colorref)
+{
+    return WriteColorEntry(PDF_NAME(IC), colorref);
+}
 
 float AnnotImpl::GetOpacity()
 {
@@ -336,7 +394,10 @@ float AnnotImpl::GetOpacity()
         pdf_obj* ca = pdf_dict_get(a.ctx, a.obj, PDF_NAME(CA));
         opacity = pdf_is_number(a.ctx, ca) ? pdf_to_real(a.ctx, ca) : 1.0f;
     }
-    fz_catch(a.ctx) { opacity = 1.0f; }
+    fz_catch(a.ctx)
+    {
+        opacity = 1.0f;
+    }
     return std::clamp(opacity, 0.0f, 1.0f);
 }
 
@@ -365,7 +426,10 @@ int AnnotImpl::GetBorderWidth()
         else if (pdf_array_len(a.ctx, border) >= 3)
             width = pdf_array_get_real(a.ctx, border, 2);
     }
-    fz_catch(a.ctx) { width = 1.0f; }
+    fz_catch(a.ctx)
+    {
+        width = 1.0f;
+    }
     return static_cast<int>(width);
 }
 
@@ -406,8 +470,14 @@ int AnnotImpl::GetFlags()
     if (!a)
         return 0;
     int flags = 0;
-    fz_try(a.ctx) { flags = pdf_dict_get_int(a.ctx, a.obj, PDF_NAME(F)); }
-    fz_catch(a.ctx) { flags = 0; }
+    fz_try(a.ctx)
+    {
+        flags = pdf_dict_get_int(a.ctx, a.obj, PDF_NAME(F));
+    }
+    fz_catch(a.ctx)
+    {
+        flags = 0;
+    }
     return flags;
 }
 
@@ -424,8 +494,14 @@ const char* AnnotImpl::ReadText(const char* key, std::string& store)
     store.clear();
     Access a(*this);
     if (a) {
-        fz_try(a.ctx) { store = pdf_to_text_string(a.ctx, pdf_dict_gets(a.ctx, a.obj, key)); }
-        fz_catch(a.ctx) { store.clear(); }
+        fz_try(a.ctx)
+        {
+            store = pdf_to_text_string(a.ctx, pdf_dict_gets(a.ctx, a.obj, key));
+        }
+        fz_catch(a.ctx)
+        {
+            store.clear();
+        }
     }
     return store.c_str();
 }
@@ -455,14 +531,38 @@ int AnnotImpl::SetDate(const char* pdfDate, int which)
     return WriteText(which == 0 ? "M" : "CreationDate", pdfDate);
 }
 
-const char* AnnotImpl::GetAuthor() { return ReadText("T", m_author); }
-int AnnotImpl::SetAuthor(const char* author) { return WriteText("T", author); }
-const char* AnnotImpl::GetSubject() { return ReadText("Subj", m_subject); }
-int AnnotImpl::SetSubject(const char* subject) { return WriteText("Subj", subject); }
-const char* AnnotImpl::GetName() { return ReadText("NM", m_name); }
-int AnnotImpl::SetName(const char* name) { return WriteText("NM", name); }
-const char* AnnotImpl::GetContents() { return ReadText("Contents", m_contents); }
-int AnnotImpl::SetContents(const char* text, int /*reserved*/) { return WriteText("Contents", text); }
+const char* AnnotImpl::GetAuthor()
+{
+    return ReadText("T", m_author);
+}
+int AnnotImpl::SetAuthor(const char* author)
+{
+    return WriteText("T", author);
+}
+const char* AnnotImpl::GetSubject()
+{
+    return ReadText("Subj", m_subject);
+}
+int AnnotImpl::SetSubject(const char* subject)
+{
+    return WriteText("Subj", subject);
+}
+const char* AnnotImpl::GetName()
+{
+    return ReadText("NM", m_name);
+}
+int AnnotImpl::SetName(const char* name)
+{
+    return WriteText("NM", name);
+}
+const char* AnnotImpl::GetContents()
+{
+    return ReadText("Contents", m_contents);
+}
+int AnnotImpl::SetContents(const char* text, int /*reserved*/)
+{
+    return WriteText("Contents", text);
+}
 
 IPD_Annot* AnnotImpl::GetPopup()
 {
@@ -476,7 +576,10 @@ IPD_Annot* AnnotImpl::GetPopup()
         if (pdf_is_indirect(a.ctx, ref) && pdf_is_dict(a.ctx, ref))
             popup = pdf_to_num(a.ctx, ref);
     }
-    fz_catch(a.ctx) { popup = 0; }
+    fz_catch(a.ctx)
+    {
+        popup = 0;
+    }
     return popup > 0 ? m_list->Wrapper(popup) : nullptr;
 }
 
@@ -520,7 +623,10 @@ int AnnotImpl::GetGoToDestination(PD_Destination* out)
             dest = pdf_lookup_dest(a.ctx, a.doc, dest);  // named destination
         found = ReadExplicitDestination(a.ctx, a.doc, dest, out);
     }
-    fz_catch(a.ctx) { found = false; }
+    fz_catch(a.ctx)
+    {
+        found = false;
+    }
     return found ? 1 : 0;
 }
 
@@ -557,7 +663,10 @@ const char* AnnotImpl::GetURI()
             if (pdf_name_eq(a.ctx, pdf_dict_get(a.ctx, action, PDF_NAME(S)), PDF_NAME(URI)))
                 m_uri = pdf_dict_get_text_string(a.ctx, action, PDF_NAME(URI));
         }
-        fz_catch(a.ctx) { m_uri.clear(); }
+        fz_catch(a.ctx)
+        {
+            m_uri.clear();
+        }
     }
     return m_uri.c_str();
 }
@@ -592,7 +701,10 @@ const char* AnnotImpl::GetLaunchPath()
                 m_launchPath = pdf_to_text_string(a.ctx, file);
             }
         }
-        fz_catch(a.ctx) { m_launchPath.clear(); }
+        fz_catch(a.ctx)
+        {
+            m_launchPath.clear();
+        }
     }
     return m_launchPath.c_str();
 }
@@ -635,13 +747,16 @@ int AnnotImpl::UpdateAppearance()
         pdf_dirty_annot(ctx, live);
         pdf_update_annot(ctx, live);
     }
-    fz_catch(ctx) { status = PD_ERROR; }
+    fz_catch(ctx)
+    {
+        status = PD_ERROR;
+    }
     // The page's parsed content does not include annotations; nothing else to refresh.
     return status;
 }
 
-int AnnotImpl::AppendToRenderContext(IPD_Page* page, IPD_RenderContext* context,
-                                     const IPD_Matrix* matrix, int /*reserved*/)
+int AnnotImpl::AppendToRenderContext(IPD_Page* page, IPD_RenderContext* context, const IPD_Matrix* matrix,
+                                     int /*reserved*/)
 {
     PageImpl* pageImpl = PageImpl::From(page);
     pdf_annot* live = LiveAnnot(ThreadContext(), pageImpl ? pageImpl->PdfPage() : nullptr);

@@ -12,11 +12,16 @@
 
 namespace orvend::engine {
 
-AnnotListImpl::AnnotListImpl(PageImpl* page) : m_page(page) {}
+AnnotListImpl::AnnotListImpl(PageImpl* page) : m_page(page)
+{
+}
 
 AnnotListImpl::~AnnotListImpl() = default;
 
-void AnnotListImpl::Release() { m_page->ForgetAnnotList(); }  // frees this list
+void AnnotListImpl::Release()
+{
+    m_page->ForgetAnnotList();
+}  // frees this list
 
 AnnotImpl* AnnotListImpl::Wrapper(int handle)
 {
@@ -44,11 +49,17 @@ std::vector<int> AnnotListImpl::Handles() const
                 handles.push_back(pdf_to_num(ctx, entry));
         }
     }
-    fz_catch(ctx) { handles.clear(); }
+    fz_catch(ctx)
+    {
+        handles.clear();
+    }
     return handles;
 }
 
-int AnnotListImpl::Count() { return static_cast<int>(Handles().size()); }
+int AnnotListImpl::Count()
+{
+    return static_cast<int>(Handles().size());
+}
 
 IPD_Annot* AnnotListImpl::GetAnnot(int index)
 {
@@ -97,8 +108,14 @@ IPD_Annot* AnnotListImpl::CreateAnnot(int kind)
             reload = true;
         }
     }
-    fz_always(ctx) { pdf_drop_annot(ctx, annot); }
-    fz_catch(ctx) { handle = 0; }
+    fz_always(ctx)
+    {
+        pdf_drop_annot(ctx, annot);
+    }
+    fz_catch(ctx)
+    {
+        handle = 0;
+    }
     if (reload)
         ReloadLivePages(m_page->Document(), m_page->GetHandle());
     if (handle <= 0)
@@ -127,7 +144,10 @@ int AnnotListImpl::TakeOut(int handle)
             }
         }
     }
-    fz_catch(ctx) { status = PD_ERROR; }
+    fz_catch(ctx)
+    {
+        status = PD_ERROR;
+    }
     if (status == PD_OK)
         ReloadLivePages(m_page->Document(), m_page->GetHandle());
     return status;
@@ -138,7 +158,10 @@ int AnnotListImpl::RemoveAnnot(IPD_Annot* annot)
     return annot ? TakeOut(annot->GetHandle()) : PD_ERROR;
 }
 
-int AnnotListImpl::DetachAnnot(int handle) { return TakeOut(handle); }
+int AnnotListImpl::DetachAnnot(int handle)
+{
+    return TakeOut(handle);
+}
 
 IPD_Annot* AnnotListImpl::InsertAnnotHandle(int index, int handle)
 {
@@ -154,8 +177,7 @@ IPD_Annot* AnnotListImpl::InsertAnnotHandle(int index, int handle)
         pdf_document* doc = page->doc;
         if (handle < pdf_xref_len(ctx, doc)) {
             ref = pdf_new_indirect(ctx, doc, handle, 0);
-            if (pdf_is_dict(ctx, ref) && pdf_dict_get(ctx, ref, PDF_NAME(Subtype)) &&
-                !IsPageTreeNode(ctx, ref)) {
+            if (pdf_is_dict(ctx, ref) && pdf_dict_get(ctx, ref, PDF_NAME(Subtype)) && !IsPageTreeNode(ctx, ref)) {
                 pdf_obj* annots = pdf_dict_get(ctx, page->obj, PDF_NAME(Annots));
                 if (!pdf_is_array(ctx, annots))
                     annots = pdf_dict_put_array(ctx, page->obj, PDF_NAME(Annots), 1);
@@ -166,8 +188,14 @@ IPD_Annot* AnnotListImpl::InsertAnnotHandle(int index, int handle)
             }
         }
     }
-    fz_always(ctx) { pdf_drop_obj(ctx, ref); }
-    fz_catch(ctx) { inserted = false; }
+    fz_always(ctx)
+    {
+        pdf_drop_obj(ctx, ref);
+    }
+    fz_catch(ctx)
+    {
+        inserted = false;
+    }
     if (!inserted)
         return nullptr;
     ReloadLivePages(m_page->Document(), m_page->GetHandle());

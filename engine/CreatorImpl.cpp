@@ -63,7 +63,9 @@ public:
             Restore(trailer, PDF_NAME(Encrypt), m_encrypt);
             Restore(trailer, PDF_NAME(ID), m_id);
         }
-        fz_catch(m_ctx) {}
+        fz_catch(m_ctx)
+        {
+        }
         pdf_drop_obj(m_ctx, m_encrypt);
         pdf_drop_obj(m_ctx, m_id);
     }
@@ -87,7 +89,10 @@ private:
 
 }  // namespace
 
-void CreatorImpl::Release() { delete this; }
+void CreatorImpl::Release()
+{
+    delete this;
+}
 
 int CreatorImpl::Attach(IPD_Document* document, int flags)
 {
@@ -103,16 +108,14 @@ void CreatorImpl::ClearSecurity()
     m_userPassword.clear();
 }
 
-int CreatorImpl::SetEncryption(int permissions, const char* ownerPassword,
-                               const char* userPassword, int cipher, int keyLength,
-                               int /*encryptMetadata*/)
+int CreatorImpl::SetEncryption(int permissions, const char* ownerPassword, const char* userPassword, int cipher,
+                               int keyLength, int /*encryptMetadata*/)
 {
     const int method = EncryptMethod(cipher, keyLength);
     const std::string owner = ownerPassword ? ownerPassword : "";
     const std::string user = userPassword ? userPassword : "";
     // A longer password would be cut short silently and the file could not be opened with it.
-    if (method == PDF_ENCRYPT_UNKNOWN || owner.size() >= kPasswordRoom ||
-        user.size() >= kPasswordRoom)
+    if (method == PDF_ENCRYPT_UNKNOWN || owner.size() >= kPasswordRoom || user.size() >= kPasswordRoom)
         return PD_ERROR;
     m_security = Security::Encrypt;
     m_method = method;
@@ -143,8 +146,7 @@ int CreatorImpl::Save(const char* path, IPD_Pause* pause, IPD_SaveProgress* prog
         options.do_garbage = (m_flags & PD_CREATE_REMOVE_UNUSED) ? 1 : 0;
     }
     options.do_compress = (m_flags & PD_CREATE_COMPRESS) ? 1 : 0;
-    options.do_compress_fonts = options.do_compress_images =
-        (m_flags & PD_CREATE_COMPRESS_RESOURCES) ? 1 : 0;
+    options.do_compress_fonts = options.do_compress_images = (m_flags & PD_CREATE_COMPRESS_RESOURCES) ? 1 : 0;
     if (m_security == Security::Clear) {
         options.do_encrypt = PDF_ENCRYPT_NONE;
     } else if (m_security == Security::Encrypt) {
@@ -172,7 +174,10 @@ int CreatorImpl::Save(const char* path, IPD_Pause* pause, IPD_SaveProgress* prog
         pdf_write_document(ctx, doc, out, &options);
         fz_close_output(ctx, out);
     }
-    fz_always(ctx) { fz_drop_output(ctx, out); }
+    fz_always(ctx)
+    {
+        fz_drop_output(ctx, out);
+    }
     fz_catch(ctx)
     {
         return output.Cancelled() ? PD_SAVE_CANCELLED : PD_SAVE_WRITE_ERROR;

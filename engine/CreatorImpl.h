@@ -13,8 +13,8 @@ public:
     void Release() override;
     int Attach(IPD_Document* document, int flags) override;
     void ClearSecurity() override;
-    int SetEncryption(int permissions, const char* ownerPassword, const char* userPassword,
-                      int cipher, int keyLength, int encryptMetadata) override;
+    int SetEncryption(int permissions, const char* ownerPassword, const char* userPassword, int cipher, int keyLength,
+                      int encryptMetadata) override;
     int Save(const char* path, IPD_Pause* pause, IPD_SaveProgress* progress) override;
 
 private:

@@ -72,7 +72,10 @@ DIBitmapImpl* DIBitmapImpl::Create(int format, int width, int height)
     return bitmap;
 }
 
-void DIBitmapImpl::Release() { delete this; }
+void DIBitmapImpl::Release()
+{
+    delete this;
+}
 
 void DIBitmapImpl::Clear(uint32_t argb)
 {
@@ -125,8 +128,8 @@ int DIBitmapImpl::StretchTo(int width, int height)
     {
         source = NewRowsPixmap(ctx, 0, m_height);
         image = fz_new_image_from_pixmap(ctx, source, nullptr);
-        target = fz_new_pixmap_with_bbox_and_data(ctx, fz_device_bgr(ctx), fz_irect{0, 0, width, height}, nullptr,
-                                                  1, pixels.get());
+        target = fz_new_pixmap_with_bbox_and_data(ctx, fz_device_bgr(ctx), fz_irect{0, 0, width, height}, nullptr, 1,
+                                                  pixels.get());
         device = fz_new_draw_device(ctx, fz_identity, target);
         fz_fill_image(ctx, device, image, fz_scale(static_cast<float>(width), static_cast<float>(height)), 1.0f,
                       fz_default_color_params);
@@ -139,7 +142,10 @@ int DIBitmapImpl::StretchTo(int width, int height)
         fz_drop_image(ctx, image);
         fz_drop_pixmap(ctx, source);
     }
-    fz_catch(ctx) { status = PD_ERROR; }
+    fz_catch(ctx)
+    {
+        status = PD_ERROR;
+    }
     if (status != PD_OK)
         return status;
     m_pixels = std::move(pixels);
@@ -149,8 +155,8 @@ int DIBitmapImpl::StretchTo(int width, int height)
     return PD_OK;
 }
 
-int DIBitmapImpl::CompositeBitmap(int destX, int destY, int width, int height, const IPD_DIBitmap* source,
-                                  int srcX, int srcY, int blendMode)
+int DIBitmapImpl::CompositeBitmap(int destX, int destY, int width, int height, const IPD_DIBitmap* source, int srcX,
+                                  int srcY, int blendMode)
 {
     if (!source || source == this || blendMode != 0)
         return PD_ERROR;
@@ -242,6 +248,9 @@ IPD_DIBitmap* PDSDK_LoadDIBitmap(const char* path)
         fz_drop_pixmap(ctx, decoded);
         fz_drop_image(ctx, image);
     }
-    fz_catch(ctx) { result = nullptr; }
+    fz_catch(ctx)
+    {
+        result = nullptr;
+    }
     return result;
 }

@@ -31,8 +31,8 @@ public:
     const uint8_t* GetBuffer() const override { return m_pixels.get(); }
     void Clear(uint32_t argb) override;
     int StretchTo(int width, int height) override;
-    int CompositeBitmap(int destX, int destY, int width, int height, const IPD_DIBitmap* source, int srcX,
-                        int srcY, int blendMode) override;
+    int CompositeBitmap(int destX, int destY, int width, int height, const IPD_DIBitmap* source, int srcX, int srcY,
+                        int blendMode) override;
 
     uint8_t* Row(int y) { return m_pixels.get() + static_cast<size_t>(y) * GetStride(); }
     const uint8_t* Row(int y) const { return m_pixels.get() + static_cast<size_t>(y) * GetStride(); }

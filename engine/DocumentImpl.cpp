@@ -42,8 +42,8 @@ bool HasPdfHeader(const char* path)
 // MuPDF reports an encryption dictionary it cannot use only through its message.
 bool IsSecurityHandlerError(const char* message)
 {
-    static const char* const kMarkers[] = {"encryption handler", "unknown encryption",
-                                           "crypt filter", "invalid encryption"};
+    static const char* const kMarkers[] = {"encryption handler", "unknown encryption", "crypt filter",
+                                           "invalid encryption"};
     for (const char* marker : kMarkers)
         if (message && std::strstr(message, marker))
             return true;
@@ -62,14 +62,16 @@ DocumentImpl* DocumentImpl::From(IPD_Document* document)
     return static_cast<DocumentImpl*>(document);
 }
 
-void DocumentImpl::RememberWrittenPasswords(const std::string& ownerPassword,
-                                            const std::string& userPassword)
+void DocumentImpl::RememberWrittenPasswords(const std::string& ownerPassword, const std::string& userPassword)
 {
     m_writtenOwnerPassword = ownerPassword;
     m_writtenUserPassword = userPassword;
 }
 
-void DocumentImpl::AttachPage(PageImpl* page) { m_pages.push_back(page); }
+void DocumentImpl::AttachPage(PageImpl* page)
+{
+    m_pages.push_back(page);
+}
 
 void DocumentImpl::DetachPage(PageImpl* page)
 {
@@ -126,8 +128,7 @@ int DocumentImpl::CreateNew(float width, float height, int pageCount)
     return PD_OK;
 }
 
-int DocumentImpl::OpenFile(const char* path, const std::vector<std::string>& passwords,
-                           Opened& result)
+int DocumentImpl::OpenFile(const char* path, const std::vector<std::string>& passwords, Opened& result)
 {
     fz_context* ctx = ThreadContext();
     if (!ctx || !path || !*path)
@@ -156,12 +157,14 @@ int DocumentImpl::OpenFile(const char* path, const std::vector<std::string>& pas
             fz_throw(ctx, FZ_ERROR_GENERIC, "no catalogue");
         pdf_count_pages(ctx, doc);
     }
-    fz_always(ctx) { fz_drop_stream(ctx, file); }  // the document holds its own reference
+    fz_always(ctx)
+    {
+        fz_drop_stream(ctx, file);
+    }  // the document holds its own reference
     fz_catch(ctx)
     {
         pdf_drop_document(ctx, doc);
-        return IsSecurityHandlerError(fz_caught_message(ctx)) ? PD_LOAD_SECURITY
-                                                               : PD_LOAD_FORMAT_ERROR;
+        return IsSecurityHandlerError(fz_caught_message(ctx)) ? PD_LOAD_SECURITY : PD_LOAD_FORMAT_ERROR;
     }
 
     result.ownerRights = true;
@@ -173,8 +176,14 @@ int DocumentImpl::OpenFile(const char* path, const std::vector<std::string>& pas
         tries.emplace_back();
         for (const std::string& password : tries) {
             int auth = 0;
-            fz_try(ctx) { auth = pdf_authenticate_password(ctx, doc, password.c_str()); }
-            fz_catch(ctx) { auth = 0; }
+            fz_try(ctx)
+            {
+                auth = pdf_authenticate_password(ctx, doc, password.c_str());
+            }
+            fz_catch(ctx)
+            {
+                auth = 0;
+            }
             if (auth) {
                 result.password = password;
                 result.ownerRights = (auth & kAuthOwner) != 0;
@@ -210,8 +219,7 @@ void DocumentImpl::Adopt(Opened& opened, const char* path)
 std::vector<std::string> DocumentImpl::ReopenPasswords() const
 {
     std::vector<std::string> passwords;
-    for (const std::string* p : {&m_writtenOwnerPassword, &m_writtenUserPassword, &m_openedWith,
-                                 &m_password})
+    for (const std::string* p : {&m_writtenOwnerPassword, &m_writtenUserPassword, &m_openedWith, &m_password})
         if (!p->empty() && std::find(passwords.begin(), passwords.end(), *p) == passwords.end())
             passwords.push_back(*p);
     return passwords;
@@ -222,9 +230,8 @@ int DocumentImpl::Load(const char* path, int reopen)
     if (!reopen || !m_doc) {
         Close(0);
         Opened opened;
-        const int status = OpenFile(path, m_password.empty() ? std::vector<std::string>{}
-                                                             : std::vector<std::string>{m_password},
-                                    opened);
+        const int status = OpenFile(
+            path, m_password.empty() ? std::vector<std::string>{} : std::vector<std::string>{m_password}, opened);
         if (status == PD_LOAD_OK)
             Adopt(opened, path);
         return status;
@@ -237,7 +244,10 @@ int DocumentImpl::Load(const char* path, int reopen)
     return status;
 }
 
-void DocumentImpl::SetPassword(const char* password) { m_password = password ? password : ""; }
+void DocumentImpl::SetPassword(const char* password)
+{
+    m_password = password ? password : "";
+}
 
 int DocumentImpl::VerifyPassword(const char* password, int length, int ownerOnly)
 {
@@ -248,16 +258,30 @@ int DocumentImpl::VerifyPassword(const char* password, int length, int ownerOnly
         return 1;
     const std::string candidate(password ? password : "", static_cast<size_t>(length));
     int auth = 0;
-    fz_try(ctx) { auth = pdf_authenticate_password(ctx, m_doc, candidate.c_str()); }
-    fz_catch(ctx) { auth = 0; }
+    fz_try(ctx)
+    {
+        auth = pdf_authenticate_password(ctx, m_doc, candidate.c_str());
+    }
+    fz_catch(ctx)
+    {
+        auth = 0;
+    }
     // A failed attempt leaves a wrong key behind; the password that opened the file restores
     // the right one.
-    fz_try(ctx) { pdf_authenticate_password(ctx, m_doc, m_openedWith.c_str()); }
-    fz_catch(ctx) {}
+    fz_try(ctx)
+    {
+        pdf_authenticate_password(ctx, m_doc, m_openedWith.c_str());
+    }
+    fz_catch(ctx)
+    {
+    }
     return ownerOnly ? ((auth & kAuthOwner) ? 1 : 0) : (auth ? 1 : 0);
 }
 
-int DocumentImpl::HasOwnerRights() { return m_ownerRights ? 1 : 0; }
+int DocumentImpl::HasOwnerRights()
+{
+    return m_ownerRights ? 1 : 0;
+}
 
 int DocumentImpl::GetPermissions()
 {
@@ -265,12 +289,21 @@ int DocumentImpl::GetPermissions()
     if (!ctx || !m_doc || !m_doc->crypt || m_ownerRights)
         return PD_ALL_PERMISSIONS;
     int permissions = PD_ALL_PERMISSIONS;
-    fz_try(ctx) { permissions = pdf_crypt_permissions(ctx, m_doc->crypt); }
-    fz_catch(ctx) { permissions = 0; }
+    fz_try(ctx)
+    {
+        permissions = pdf_crypt_permissions(ctx, m_doc->crypt);
+    }
+    fz_catch(ctx)
+    {
+        permissions = 0;
+    }
     return permissions;
 }
 
-int DocumentImpl::IsEncrypted() { return m_doc && m_doc->crypt ? 1 : 0; }
+int DocumentImpl::IsEncrypted()
+{
+    return m_doc && m_doc->crypt ? 1 : 0;
+}
 
 int DocumentImpl::CountPages()
 {
@@ -278,8 +311,14 @@ int DocumentImpl::CountPages()
     if (!ctx || !m_doc)
         return 0;
     int count = 0;
-    fz_try(ctx) { count = pdf_count_pages(ctx, m_doc); }
-    fz_catch(ctx) { count = 0; }
+    fz_try(ctx)
+    {
+        count = pdf_count_pages(ctx, m_doc);
+    }
+    fz_catch(ctx)
+    {
+        count = 0;
+    }
     return std::max(count, 0);
 }
 
@@ -289,8 +328,14 @@ IPD_Page* DocumentImpl::GetPage(int index)
     if (!ctx || !m_doc || index < 0 || index >= CountPages())
         return nullptr;
     pdf_page* page = nullptr;
-    fz_try(ctx) { page = pdf_load_page(ctx, m_doc, index); }
-    fz_catch(ctx) { return nullptr; }
+    fz_try(ctx)
+    {
+        page = pdf_load_page(ctx, m_doc, index);
+    }
+    fz_catch(ctx)
+    {
+        return nullptr;
+    }
     return new PageImpl(this, page);
 }
 
@@ -306,16 +351,28 @@ void DocumentImpl::RebindPages()
             int index = -1;
             if (handle > 0 && handle < pdf_xref_len(ctx, m_doc)) {
                 pdf_obj* ref = pdf_new_indirect(ctx, m_doc, handle, 0);
-                fz_try(ctx) { index = pdf_lookup_page_number(ctx, m_doc, ref); }
-                fz_always(ctx) { pdf_drop_obj(ctx, ref); }
-                fz_catch(ctx) { index = -1; }
+                fz_try(ctx)
+                {
+                    index = pdf_lookup_page_number(ctx, m_doc, ref);
+                }
+                fz_always(ctx)
+                {
+                    pdf_drop_obj(ctx, ref);
+                }
+                fz_catch(ctx)
+                {
+                    index = -1;
+                }
             }
             if (index < 0 && page->PdfPage())
                 index = page->PdfPage()->super.number;
             if (index >= 0 && index < pdf_count_pages(ctx, m_doc))
                 replacement = pdf_load_page(ctx, m_doc, index);
         }
-        fz_catch(ctx) { replacement = nullptr; }
+        fz_catch(ctx)
+        {
+            replacement = nullptr;
+        }
         page->Rebind(replacement);
     }
 }
@@ -338,8 +395,13 @@ void DocumentImpl::ReadFileIntoMemory()
         m_doc->file = memory;
         m_fileInMemory = true;
     }
-    fz_always(ctx) { fz_drop_buffer(ctx, bytes); }
-    fz_catch(ctx) {}
+    fz_always(ctx)
+    {
+        fz_drop_buffer(ctx, bytes);
+    }
+    fz_catch(ctx)
+    {
+    }
 }
 
 bool DocumentImpl::ReadFromAppendedFile(const char* path)
@@ -356,7 +418,10 @@ bool DocumentImpl::ReadFromAppendedFile(const char* path)
         m_doc->file_size = fz_tell(ctx, written);
         m_fileInMemory = false;
     }
-    fz_catch(ctx) { return false; }
+    fz_catch(ctx)
+    {
+        return false;
+    }
     return true;
 }
 
@@ -399,7 +464,10 @@ int DocumentImpl::SetModDate(const char* pdfDate)
         }
         pdf_dict_put_text_string(ctx, info, PDF_NAME(ModDate), pdfDate);
     }
-    fz_catch(ctx) { return PD_ERROR; }
+    fz_catch(ctx)
+    {
+        return PD_ERROR;
+    }
     return PD_OK;
 }
 

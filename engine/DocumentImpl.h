@@ -69,12 +69,12 @@ private:
 
     pdf_document* m_doc = nullptr;
     std::string m_path;
-    std::string m_password;          // given by SetPassword
-    std::string m_openedWith;        // the password that opened the current file
+    std::string m_password;  // given by SetPassword
+    std::string m_openedWith;  // the password that opened the current file
     std::string m_writtenOwnerPassword;
     std::string m_writtenUserPassword;
     bool m_ownerRights = true;
-    bool m_fileInMemory = false;     // let go of the file: its bytes are read from memory
+    bool m_fileInMemory = false;  // let go of the file: its bytes are read from memory
     std::vector<PageImpl*> m_pages;  // live pages, not owned
 };
 

@@ -14,8 +14,14 @@ fz_context* g_baseContext = nullptr;
 std::atomic<unsigned> g_generation{0};
 std::mutex g_baseMutex;
 
-void LockFz(void*, int lock) { g_locks[lock].lock(); }
-void UnlockFz(void*, int lock) { g_locks[lock].unlock(); }
+void LockFz(void*, int lock)
+{
+    g_locks[lock].lock();
+}
+void UnlockFz(void*, int lock)
+{
+    g_locks[lock].unlock();
+}
 
 fz_locks_context g_lockContext = {nullptr, LockFz, UnlockFz};
 
@@ -64,7 +70,10 @@ int PDF_LoadSDK(const char* /*initString*/)
     g_baseContext = fz_new_context(nullptr, &g_lockContext, FZ_STORE_DEFAULT);
     if (!g_baseContext)
         return PD_ERROR;
-    fz_try(g_baseContext) { fz_register_document_handlers(g_baseContext); }
+    fz_try(g_baseContext)
+    {
+        fz_register_document_handlers(g_baseContext);
+    }
     fz_catch(g_baseContext)
     {
         fz_drop_context(g_baseContext);

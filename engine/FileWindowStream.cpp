@@ -12,8 +12,8 @@ namespace {
 
 struct FileWindow {
     int fd = -1;
-    int64_t start = 0;   // file offset of window[0]
-    size_t length = 0;   // valid bytes in window
+    int64_t start = 0;  // file offset of window[0]
+    size_t length = 0;  // valid bytes in window
     unsigned char window[kFileWindowBytes];
 };
 
@@ -78,7 +78,10 @@ fz_stream* OpenFileWindowStream(fz_context* ctx, const char* path)
     if (fd < 0)
         fz_throw(ctx, FZ_ERROR_GENERIC, "cannot open %s: %s", path, std::strerror(errno));
     FileWindow* file = nullptr;
-    fz_try(ctx) { file = static_cast<FileWindow*>(fz_malloc(ctx, sizeof(FileWindow))); }
+    fz_try(ctx)
+    {
+        file = static_cast<FileWindow*>(fz_malloc(ctx, sizeof(FileWindow)));
+    }
     fz_catch(ctx)
     {
         ::close(fd);

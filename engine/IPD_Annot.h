@@ -160,8 +160,8 @@ public:
     virtual int Draw(IPD_Page* page, IPD_Device* device, const IPD_Matrix* matrix, int reserved,
                      const PD_RenderOptions* options) = 0;
     // Adds the appearance to a render context, to be drawn in order with the other items.
-    virtual int AppendToRenderContext(IPD_Page* page, IPD_RenderContext* context,
-                                      const IPD_Matrix* matrix, int reserved) = 0;
+    virtual int AppendToRenderContext(IPD_Page* page, IPD_RenderContext* context, const IPD_Matrix* matrix,
+                                      int reserved) = 0;
 
 protected:
     virtual ~IPD_Annot() = default;

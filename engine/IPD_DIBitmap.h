@@ -44,14 +44,15 @@ public:
     // Draws the width × height area of source at (srcX, srcY) onto this bitmap at (destX, destY),
     // source over destination; areas outside either bitmap are skipped. blendMode 0 is the only
     // mode. Returns 0, or PD_ERROR for a null source, the bitmap itself or an unknown mode.
-    virtual int CompositeBitmap(int destX, int destY, int width, int height,
-                                const IPD_DIBitmap* source, int srcX, int srcY, int blendMode) = 0;
+    virtual int CompositeBitmap(int destX, int destY, int width, int height, const IPD_DIBitmap* source, int srcX,
+                                int srcY, int blendMode) = 0;
 
 protected:
     ~IPD_DIBitmap() = default;
 };
 
-// A new bitmap of that format and size, transparent (opaque black for the opaque formats); null for an unknown format, a size below 1, or more than 2^28 pixels.
+// A new bitmap of that format and size, transparent (opaque black for the opaque formats); null for an unknown format,
+// a size below 1, or more than 2^28 pixels.
 IPD_DIBitmap* PDSDK_NewDIBitmap(int format, int width, int height);
 
 // A bitmap of the image file (PNG, JPEG, BMP, TIFF, GIF, … as the engine decodes them; UTF-8

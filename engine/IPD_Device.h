@@ -10,7 +10,7 @@ class IPD_DIBitmap;
 
 // Kinds of path points (the low bits of PD_PathPoint::flag).
 enum PD_PathPointFlag : int {
-    PD_PATH_CLOSE = 0x01,   // may be added to a line or curve point: closes the figure after it
+    PD_PATH_CLOSE = 0x01,  // may be added to a line or curve point: closes the figure after it
     PD_PATH_LINETO = 0x02,
     PD_PATH_BEZIERTO = 0x04,  // three points in a row: two control points and the end point
     PD_PATH_MOVETO = 0x06,
@@ -26,12 +26,12 @@ struct PD_PathPoint {
 enum PD_FillMode : int {
     PD_FILL_NONE = 0,
     PD_FILL_ALTERNATE = 1,  // even-odd
-    PD_FILL_WINDING = 2,    // non-zero winding
+    PD_FILL_WINDING = 2,  // non-zero winding
 };
 
 // How DrawLine takes its opacity.
 enum PD_LineAlphaMode : int {
-    PD_LINE_COLOR_ALPHA = 0,     // the alpha byte of the colour
+    PD_LINE_COLOR_ALPHA = 0,  // the alpha byte of the colour
     PD_LINE_CONSTANT_ALPHA = 2,  // the alpha argument; the colour's own alpha byte is not used
 };
 
@@ -51,8 +51,8 @@ public:
     // Fills (ARGB fill colour, fillMode PD_FillMode) and then strokes (lineWidth pixels, ARGB
     // stroke colour) the path; a colour of alpha 0 or a width below 1 leaves that part out.
     // Returns 0, or PD_ERROR for bad points.
-    virtual int DrawPath(const PD_PathPoint* points, int count, int lineWidth, uint32_t fillArgb,
-                         uint32_t strokeArgb, int fillMode) = 0;
+    virtual int DrawPath(const PD_PathPoint* points, int count, int lineWidth, uint32_t fillArgb, uint32_t strokeArgb,
+                         int fillMode) = 0;
 
     // Drawing is limited to the rectangle (within the surface) until the clip is set again or
     // a saved state is restored.

@@ -8,10 +8,10 @@ class IPD_PageOrganizer;
 // Results of IPD_Document::Load.
 enum PD_LoadStatus : int {
     PD_LOAD_OK = 0,
-    PD_LOAD_FILE_ERROR = 1,      // file not found or unreadable
-    PD_LOAD_FORMAT_ERROR = 2,    // not a PDF, or damaged beyond repair
-    PD_LOAD_PASSWORD = 3,        // a password is needed: SetPassword, then Load again
-    PD_LOAD_SECURITY = 4,        // the file uses a security handler the engine does not know
+    PD_LOAD_FILE_ERROR = 1,  // file not found or unreadable
+    PD_LOAD_FORMAT_ERROR = 2,  // not a PDF, or damaged beyond repair
+    PD_LOAD_PASSWORD = 3,  // a password is needed: SetPassword, then Load again
+    PD_LOAD_SECURITY = 4,  // the file uses a security handler the engine does not know
 };
 
 // All ISO 32000 permission bits (bits 3 and up, the two low bits clear): what an unencrypted

@@ -34,8 +34,7 @@ public:
     // Sets out to the page-to-device matrix that maps the visible area, turned by the page's
     // rotation plus rotation quarter turns, onto the pixel rectangle left, top, width, height
     // (y growing downwards). Returns 0 on success.
-    virtual int GetDisplayMatrix(IPD_Matrix* out, int left, int top, int width, int height,
-                                 int rotation) = 0;
+    virtual int GetDisplayMatrix(IPD_Matrix* out, int left, int top, int width, int height, int rotation) = 0;
 
     // Interprets the page content so that rendering and text extraction can use it.
     // Returns 0 on success.

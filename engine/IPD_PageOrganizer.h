@@ -32,8 +32,7 @@ public:
     // Replaces the pages position … position + sourceCount − 1 by copies of the listed pages of
     // source. The replaced pages keep their handles; their whole content, boxes and annotations
     // become the source pages'. count must equal sourceCount.
-    virtual int ReplacePages(int position, int count, IPD_Document* source, const int* pages,
-                             int sourceCount) = 0;
+    virtual int ReplacePages(int position, int count, IPD_Document* source, const int* pages, int sourceCount) = 0;
 
     // Sets the page's /Rotate to rotation quarter turns clockwise (any integer, taken modulo 4).
     virtual int SetPageRotation(int page, int rotation) = 0;

@@ -12,7 +12,7 @@ class IPD_Pause;
 class IPD_RasterDevice;
 
 enum PD_ProgressiveStatus : int {
-    PD_PROGRESS_READY = 0,          // nothing started
+    PD_PROGRESS_READY = 0,  // nothing started
     PD_PROGRESS_TOBECONTINUED = 1,  // paused: call Continue
     PD_PROGRESS_DONE = 2,
     PD_PROGRESS_FAILED = 3,
@@ -28,8 +28,8 @@ public:
                       IPD_Pause* pause) = 0;
 
     // Draws into the raster device's bitmap, within its clip. Returns the status.
-    virtual int StartOnBitmap(IPD_RenderContext* context, IPD_RasterDevice* device,
-                              const PD_RenderOptions* options, IPD_Pause* pause) = 0;
+    virtual int StartOnBitmap(IPD_RenderContext* context, IPD_RasterDevice* device, const PD_RenderOptions* options,
+                              IPD_Pause* pause) = 0;
 
     // Goes on after a pause; a null pause runs to the end. Returns the status (unchanged when
     // nothing is in progress).

@@ -20,38 +20,38 @@ class IPD_ViewerHost;
 
 // Zoom modes of SetZoom / GetZoomMode / GetFitZoom.
 enum PD_ZoomMode : int {
-    PD_ZOOM_NONE = 0,         // ignored
-    PD_ZOOM_CUSTOM = 1,       // the given factor
+    PD_ZOOM_NONE = 0,  // ignored
+    PD_ZOOM_CUSTOM = 1,  // the given factor
     PD_ZOOM_ACTUAL_SIZE = 2,  // 1.0
-    PD_ZOOM_FIT_PAGE = 3,     // the largest page row wholly in the window, margins included
-    PD_ZOOM_FIT_WIDTH = 4,    // the widest page row fills the window's width, margins included
-    PD_ZOOM_FIT_HEIGHT = 5,   // the tallest page row fills the window's height, margins included
-    PD_ZOOM_FIT_WINDOW = 7,   // the largest page row wholly in the window, edge to edge
+    PD_ZOOM_FIT_PAGE = 3,  // the largest page row wholly in the window, margins included
+    PD_ZOOM_FIT_WIDTH = 4,  // the widest page row fills the window's width, margins included
+    PD_ZOOM_FIT_HEIGHT = 5,  // the tallest page row fills the window's height, margins included
+    PD_ZOOM_FIT_WINDOW = 7,  // the largest page row wholly in the window, edge to edge
 };
 
 // Page layouts of SetPageLayout / GetPageLayout (the mode; the flag is kept and handed back).
 enum PD_PageLayout : int {
-    PD_LAYOUT_SINGLE_PAGE = 0,        // one page at a time
-    PD_LAYOUT_CONTINUOUS = 1,         // every page in one column
-    PD_LAYOUT_FACING = 2,             // one pair of pages (1-2, 3-4, …) at a time
+    PD_LAYOUT_SINGLE_PAGE = 0,  // one page at a time
+    PD_LAYOUT_CONTINUOUS = 1,  // every page in one column
+    PD_LAYOUT_FACING = 2,  // one pair of pages (1-2, 3-4, …) at a time
     PD_LAYOUT_CONTINUOUS_FACING = 3,  // pairs of pages side by side, in one column of pairs
 };
 
 // Flow of the laid-out pages (GetFlowDirection).
 enum PD_FlowDirection : int {
-    PD_FLOW_NONE = 0,        // nothing laid out
-    PD_FLOW_VERTICAL = 1,    // one page per row: the next page is below
+    PD_FLOW_NONE = 0,  // nothing laid out
+    PD_FLOW_VERTICAL = 1,  // one page per row: the next page is below
     PD_FLOW_HORIZONTAL = 2,  // several pages per row: the next page is to the right
 };
 
 // Kinds of a destination (PDF's destination types).
 enum PD_DestinationKind : int {
-    PD_DEST_XYZ = 1,    // values: left, top (page space), zoom (≤ 0: keep the zoom)
-    PD_DEST_FIT = 2,    // the whole page (zoom mode fit page)
-    PD_DEST_FITH = 3,   // value 0: top; the page width fills the window
-    PD_DEST_FITV = 4,   // value 0: left; the page height fills the window
-    PD_DEST_FITR = 5,   // values: left, bottom, right, top: that rectangle fills the window
-    PD_DEST_FITB = 6,   // as PD_DEST_FIT (the page's box stands for its content's)
+    PD_DEST_XYZ = 1,  // values: left, top (page space), zoom (≤ 0: keep the zoom)
+    PD_DEST_FIT = 2,  // the whole page (zoom mode fit page)
+    PD_DEST_FITH = 3,  // value 0: top; the page width fills the window
+    PD_DEST_FITV = 4,  // value 0: left; the page height fills the window
+    PD_DEST_FITR = 5,  // values: left, bottom, right, top: that rectangle fills the window
+    PD_DEST_FITB = 6,  // as PD_DEST_FIT (the page's box stands for its content's)
     PD_DEST_FITBH = 7,  // as PD_DEST_FITH
     PD_DEST_FITBV = 8,  // as PD_DEST_FITV
 };
@@ -68,10 +68,10 @@ struct PD_Destination {
 struct PD_ViewerOptions {
     int layoutMode = PD_LAYOUT_CONTINUOUS;  // the page layout until SetPageLayout
     int layoutFlag = 1;
-    int rotation = 0;                       // view rotation in quarter turns until SetRotation
-    float zoom = 1.0f;                      // the zoom (custom mode) until SetZoom
-    int pageGap = 8;                        // pixels between two pages
-    int margin = 18;                        // pixels between the pages and the document's edge
+    int rotation = 0;  // view rotation in quarter turns until SetRotation
+    float zoom = 1.0f;  // the zoom (custom mode) until SetZoom
+    int pageGap = 8;  // pixels between two pages
+    int margin = 18;  // pixels between the pages and the document's edge
 };
 
 class IPD_Viewer {

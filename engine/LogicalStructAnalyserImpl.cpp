@@ -9,7 +9,10 @@
 
 namespace orvend::engine {
 
-void LogicalStructAnalyserImpl::Release() { delete this; }
+void LogicalStructAnalyserImpl::Release()
+{
+    delete this;
+}
 
 int LogicalStructAnalyserImpl::TakeLayout(std::shared_ptr<const TextLayout> layout)
 {
@@ -36,7 +39,10 @@ int LogicalStructAnalyserImpl::Analyse(IPD_TextPage* textPage)
     return TakeLayout(impl ? impl->Layout() : nullptr);
 }
 
-int LogicalStructAnalyserImpl::CountParagraphs() { return static_cast<int>(m_paragraphs.size()); }
+int LogicalStructAnalyserImpl::CountParagraphs()
+{
+    return static_cast<int>(m_paragraphs.size());
+}
 
 IPD_Paragraph* LogicalStructAnalyserImpl::GetParagraph(int index)
 {

@@ -15,23 +15,41 @@ fz_matrix ToFzMatrix(const IPD_Matrix* matrix)
     return m;
 }
 
-void MatrixImpl::Release() { delete this; }
+void MatrixImpl::Release()
+{
+    delete this;
+}
 
-void MatrixImpl::Set(float a, float b, float c, float d, float e, float f) { m_value = {a, b, c, d, e, f}; }
+void MatrixImpl::Set(float a, float b, float c, float d, float e, float f)
+{
+    m_value = {a, b, c, d, e, f};
+}
 
 void MatrixImpl::Get(float* a, float* b, float* c, float* d, float* e, float* f) const
 {
-    if (a) *a = m_value.a;
-    if (b) *b = m_value.b;
-    if (c) *c = m_value.c;
-    if (d) *d = m_value.d;
-    if (e) *e = m_value.e;
-    if (f) *f = m_value.f;
+    if (a)
+        *a = m_value.a;
+    if (b)
+        *b = m_value.b;
+    if (c)
+        *c = m_value.c;
+    if (d)
+        *d = m_value.d;
+    if (e)
+        *e = m_value.e;
+    if (f)
+        *f = m_value.f;
 }
 
-void MatrixImpl::Scale(float sx, float sy) { m_value = fz_concat(m_value, fz_scale(sx, sy)); }
+void MatrixImpl::Scale(float sx, float sy)
+{
+    m_value = fz_concat(m_value, fz_scale(sx, sy));
+}
 
-void MatrixImpl::Translate(float tx, float ty) { m_value = fz_concat(m_value, fz_translate(tx, ty)); }
+void MatrixImpl::Translate(float tx, float ty)
+{
+    m_value = fz_concat(m_value, fz_translate(tx, ty));
+}
 
 void MatrixImpl::Concat(const IPD_Matrix* other)
 {
@@ -50,8 +68,12 @@ int MatrixImpl::SetReverse(const IPD_Matrix* other)
     if (det == 0 || !std::isfinite(det))
         return PD_ERROR;
     const double ra = m.d / det, rb = -m.b / det, rc = -m.c / det, rd = m.a / det;
-    m_value = {static_cast<float>(ra), static_cast<float>(rb), static_cast<float>(rc), static_cast<float>(rd),
-               static_cast<float>(-m.e * ra - m.f * rc), static_cast<float>(-m.e * rb - m.f * rd)};
+    m_value = {static_cast<float>(ra),
+               static_cast<float>(rb),
+               static_cast<float>(rc),
+               static_cast<float>(rd),
+               static_cast<float>(-m.e * ra - m.f * rc),
+               static_cast<float>(-m.e * rb - m.f * rd)};
     return PD_OK;
 }
 
@@ -67,7 +89,10 @@ int MatrixImpl::MatchRect(const FloatRect& destination, const FloatRect& source)
     return PD_OK;
 }
 
-void MatrixImpl::TransformPoint(PointF& point) const { TransformPoint(point.x, point.y); }
+void MatrixImpl::TransformPoint(PointF& point) const
+{
+    TransformPoint(point.x, point.y);
+}
 
 void MatrixImpl::TransformPoint(float& x, float& y) const
 {

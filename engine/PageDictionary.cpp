@@ -8,8 +8,7 @@
 namespace orvend::engine {
 namespace {
 
-pdf_obj* const kInheritable[] = {PDF_NAME(Resources), PDF_NAME(MediaBox), PDF_NAME(CropBox),
-                                 PDF_NAME(Rotate)};
+pdf_obj* const kInheritable[] = {PDF_NAME(Resources), PDF_NAME(MediaBox), PDF_NAME(CropBox), PDF_NAME(Rotate)};
 
 // Readers show a page without a media box as US Letter.
 void PutLetterMediaBox(fz_context* ctx, pdf_obj* pageObj)
@@ -44,8 +43,14 @@ pdf_obj* CopyPageDictionary(fz_context* ctx, pdf_obj* pageObj, PdfObjectCopier& 
         pdf_dict_del(ctx, flat, PDF_NAME(Parent));
         copy = copier.Copy(flat);
     }
-    fz_always(ctx) { pdf_drop_obj(ctx, flat); }
-    fz_catch(ctx) { fz_rethrow(ctx); }
+    fz_always(ctx)
+    {
+        pdf_drop_obj(ctx, flat);
+    }
+    fz_catch(ctx)
+    {
+        fz_rethrow(ctx);
+    }
     return copy;
 }
 
@@ -64,11 +69,9 @@ void WritePageDictionary(fz_context* ctx, pdf_obj* pageObj, pdf_obj* dict)
     // The new parent's attributes must not show through where the written page had none.
     if (!pdf_dict_get(ctx, pageObj, PDF_NAME(MediaBox)))
         PutLetterMediaBox(ctx, pageObj);
-    if (!pdf_dict_get(ctx, pageObj, PDF_NAME(Rotate)) &&
-        pdf_dict_get_inheritable(ctx, pageObj, PDF_NAME(Rotate)))
+    if (!pdf_dict_get(ctx, pageObj, PDF_NAME(Rotate)) && pdf_dict_get_inheritable(ctx, pageObj, PDF_NAME(Rotate)))
         pdf_dict_put_int(ctx, pageObj, PDF_NAME(Rotate), 0);
-    if (!pdf_dict_get(ctx, pageObj, PDF_NAME(CropBox)) &&
-        pdf_dict_get_inheritable(ctx, pageObj, PDF_NAME(CropBox)))
+    if (!pdf_dict_get(ctx, pageObj, PDF_NAME(CropBox)) && pdf_dict_get_inheritable(ctx, pageObj, PDF_NAME(CropBox)))
         pdf_dict_put(ctx, pageObj, PDF_NAME(CropBox), pdf_dict_get(ctx, pageObj, PDF_NAME(MediaBox)));
     if (!pdf_dict_get(ctx, pageObj, PDF_NAME(Resources)))
         pdf_dict_put_dict(ctx, pageObj, PDF_NAME(Resources), 0);
@@ -109,8 +112,14 @@ void ReloadLivePages(DocumentImpl* document, int pageNumber)
         if (index >= 0)
             fresh = pdf_load_page(ctx, doc, index);
     }
-    fz_always(ctx) { pdf_drop_obj(ctx, ref); }
-    fz_catch(ctx) { fresh = nullptr; }
+    fz_always(ctx)
+    {
+        pdf_drop_obj(ctx, ref);
+    }
+    fz_catch(ctx)
+    {
+        fresh = nullptr;
+    }
     if (!fresh)
         return;  // not in the page tree: whoever holds it keeps what it had
     for (PageImpl* page : document->LivePages())

@@ -14,7 +14,10 @@ namespace {
 // Readers show a page without a usable media box as US Letter.
 constexpr fz_rect kDefaultMediaBox = {0, 0, 612, 792};
 
-FloatRect ToFloatRect(const fz_rect& r) { return FloatRect{r.x0, r.y0, r.x1, r.y1}; }
+FloatRect ToFloatRect(const fz_rect& r)
+{
+    return FloatRect{r.x0, r.y0, r.x1, r.y1};
+}
 
 // The inheritable box of the page object, normalised; empty when absent or degenerate.
 fz_rect InheritedBox(fz_context* ctx, pdf_obj* pageObj, pdf_obj* key)
@@ -28,7 +31,10 @@ fz_rect InheritedBox(fz_context* ctx, pdf_obj* pageObj, pdf_obj* key)
     return box;
 }
 
-int NormalisedQuarterTurns(int turns) { return ((turns % 4) + 4) % 4; }
+int NormalisedQuarterTurns(int turns)
+{
+    return ((turns % 4) + 4) % 4;
+}
 
 }  // namespace
 
@@ -45,7 +51,10 @@ PageImpl::~PageImpl()
         fz_drop_page(ctx, FzPage());
 }
 
-PageImpl* PageImpl::From(IPD_Page* page) { return static_cast<PageImpl*>(page); }
+PageImpl* PageImpl::From(IPD_Page* page)
+{
+    return static_cast<PageImpl*>(page);
+}
 
 void PageImpl::DropContent()
 {
@@ -100,7 +109,10 @@ fz_rect PageImpl::VisibleBox() const
                 box = visible;
         }
     }
-    fz_catch(ctx) { box = fz_empty_rect; }
+    fz_catch(ctx)
+    {
+        box = fz_empty_rect;
+    }
     return box;
 }
 
@@ -116,7 +128,10 @@ float PageImpl::GetHeight()
     return fz_is_empty_rect(box) ? 0.0f : box.y1 - box.y0;
 }
 
-int PageImpl::GetRotation() { return Rotation(); }
+int PageImpl::GetRotation()
+{
+    return Rotation();
+}
 
 int PageImpl::Rotation() const
 {
@@ -128,7 +143,10 @@ int PageImpl::Rotation() const
     {
         degrees = pdf_to_int(ctx, pdf_dict_get_inheritable(ctx, m_page->obj, PDF_NAME(Rotate)));
     }
-    fz_catch(ctx) { degrees = 0; }
+    fz_catch(ctx)
+    {
+        degrees = 0;
+    }
     // /Rotate should be a multiple of 90; round anything else to the nearest quarter turn.
     const int turns = static_cast<int>(std::lround((degrees % 360) / 90.0));
     return NormalisedQuarterTurns(turns);
@@ -140,8 +158,14 @@ FloatRect PageImpl::GetPageBox()
     if (!ctx || !m_page)
         return FloatRect{};
     fz_rect box = fz_empty_rect;
-    fz_try(ctx) { box = InheritedBox(ctx, m_page->obj, PDF_NAME(MediaBox)); }
-    fz_catch(ctx) { box = fz_empty_rect; }
+    fz_try(ctx)
+    {
+        box = InheritedBox(ctx, m_page->obj, PDF_NAME(MediaBox));
+    }
+    fz_catch(ctx)
+    {
+        box = fz_empty_rect;
+    }
     return ToFloatRect(fz_is_empty_rect(box) ? kDefaultMediaBox : box);
 }
 
@@ -151,8 +175,14 @@ FloatRect PageImpl::GetCropBox()
     if (!ctx || !m_page)
         return FloatRect{};
     fz_rect box = fz_empty_rect;
-    fz_try(ctx) { box = InheritedBox(ctx, m_page->obj, PDF_NAME(CropBox)); }
-    fz_catch(ctx) { box = fz_empty_rect; }
+    fz_try(ctx)
+    {
+        box = InheritedBox(ctx, m_page->obj, PDF_NAME(CropBox));
+    }
+    fz_catch(ctx)
+    {
+        box = fz_empty_rect;
+    }
     return fz_is_empty_rect(box) ? FloatRect{} : ToFloatRect(box);
 }
 
@@ -162,8 +192,14 @@ float PageImpl::GetUserUnit()
     if (!ctx || !m_page)
         return 1.0f;
     float unit = 1.0f;
-    fz_try(ctx) { unit = pdf_dict_get_real(ctx, m_page->obj, PDF_NAME(UserUnit)); }
-    fz_catch(ctx) { unit = 1.0f; }
+    fz_try(ctx)
+    {
+        unit = pdf_dict_get_real(ctx, m_page->obj, PDF_NAME(UserUnit));
+    }
+    fz_catch(ctx)
+    {
+        unit = 1.0f;
+    }
     return unit > 0 ? unit : 1.0f;
 }
 
@@ -179,13 +215,13 @@ fz_matrix PageImpl::DisplayMatrix(int left, int top, int width, int height, int 
     const fz_rect turned = fz_transform_rect(box, m);
     m = fz_concat(m, fz_translate(-turned.x0, -turned.y0));
     // Fill the pixel rectangle exactly.
-    m = fz_concat(m, fz_scale(static_cast<float>(width) / (turned.x1 - turned.x0),
-                              static_cast<float>(height) / (turned.y1 - turned.y0)));
+    m = fz_concat(m,
+                  fz_scale(static_cast<float>(width) / (turned.x1 - turned.x0),
+                           static_cast<float>(height) / (turned.y1 - turned.y0)));
     return fz_concat(m, fz_translate(static_cast<float>(left), static_cast<float>(top)));
 }
 
-int PageImpl::GetDisplayMatrix(IPD_Matrix* out, int left, int top, int width, int height,
-                               int rotation)
+int PageImpl::GetDisplayMatrix(IPD_Matrix* out, int left, int top, int width, int height, int rotation)
 {
     if (!out || !m_page || width <= 0 || height <= 0)
         return PD_ERROR;
@@ -201,7 +237,10 @@ int PageImpl::Parse()
         return PD_ERROR;
     if (m_content)
         return PD_OK;
-    fz_try(ctx) { m_content = fz_new_display_list_from_page_contents(ctx, FzPage()); }
+    fz_try(ctx)
+    {
+        m_content = fz_new_display_list_from_page_contents(ctx, FzPage());
+    }
     fz_catch(ctx)
     {
         m_content = nullptr;
@@ -210,7 +249,10 @@ int PageImpl::Parse()
     return PD_OK;
 }
 
-int PageImpl::IsParsed() { return m_content ? 1 : 0; }
+int PageImpl::IsParsed()
+{
+    return m_content ? 1 : 0;
+}
 
 int PageImpl::UpdateContent()
 {
@@ -218,8 +260,14 @@ int PageImpl::UpdateContent()
     if (!ctx || !m_page)
         return PD_ERROR;
     const bool wasParsed = m_content != nullptr;
-    fz_try(ctx) { pdf_update_page(ctx, m_page); }
-    fz_catch(ctx) { return PD_ERROR; }
+    fz_try(ctx)
+    {
+        pdf_update_page(ctx, m_page);
+    }
+    fz_catch(ctx)
+    {
+        return PD_ERROR;
+    }
     DropContent();
     return wasParsed ? Parse() : PD_OK;
 }
@@ -240,6 +288,9 @@ IPD_AnnotList* PageImpl::GetAnnotList()
     return m_annotList.get();
 }
 
-void PageImpl::ForgetAnnotList() { m_annotList.reset(); }
+void PageImpl::ForgetAnnotList()
+{
+    m_annotList.reset();
+}
 
 }  // namespace orvend::engine

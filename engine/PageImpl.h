@@ -50,8 +50,7 @@ public:
     FloatRect GetPageBox() override;
     FloatRect GetCropBox() override;
     float GetUserUnit() override;
-    int GetDisplayMatrix(IPD_Matrix* out, int left, int top, int width, int height,
-                         int rotation) override;
+    int GetDisplayMatrix(IPD_Matrix* out, int left, int top, int width, int height, int rotation) override;
     int Parse() override;
     int IsParsed() override;
     int UpdateContent() override;

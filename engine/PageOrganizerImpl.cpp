@@ -22,8 +22,7 @@ bool AllIndexesValid(const int* pages, int count, int pageCount)
 
 // What references to pages, the page tree and form fields become in a copy: the same object
 // when copying within one document, null in another document (its pages are not there).
-PdfObjectCopier::OutsideRule OutsideRuleFor(fz_context* ctx, pdf_document* source,
-                                            pdf_document* target)
+PdfObjectCopier::OutsideRule OutsideRuleFor(fz_context* ctx, pdf_document* source, pdf_document* target)
 {
     if (source != target)
         return [](int) -> pdf_obj* { return nullptr; };
@@ -58,8 +57,7 @@ public:
 private:
     std::unique_ptr<PdfObjectCopier> NewCopier()
     {
-        return std::make_unique<PdfObjectCopier>(m_ctx, m_source, m_target,
-                                                 OutsideRuleFor(m_ctx, m_source, m_target));
+        return std::make_unique<PdfObjectCopier>(m_ctx, m_source, m_target, OutsideRuleFor(m_ctx, m_source, m_target));
     }
 
     fz_context* m_ctx;
@@ -78,9 +76,15 @@ pdf_document* PdfOf(IPD_Document* document)
 
 }  // namespace
 
-void PageOrganizerImpl::Release() { delete this; }
+void PageOrganizerImpl::Release()
+{
+    delete this;
+}
 
-pdf_document* PageOrganizerImpl::Doc() const { return m_document ? m_document->PdfDocument() : nullptr; }
+pdf_document* PageOrganizerImpl::Doc() const
+{
+    return m_document ? m_document->PdfDocument() : nullptr;
+}
 
 int PageOrganizerImpl::MovePages(int position, const int* pages, int count)
 {
@@ -95,8 +99,8 @@ int PageOrganizerImpl::MovePages(int position, const int* pages, int count)
     fz_try(ctx)
     {
         const int pageCount = pdf_count_pages(ctx, doc);
-        if (!AllIndexesValid(pages, count, pageCount) || static_cast<int>(moved.size()) != count ||
-            position < 0 || position > pageCount) {
+        if (!AllIndexesValid(pages, count, pageCount) || static_cast<int>(moved.size()) != count || position < 0 ||
+            position > pageCount) {
             status = PD_ERROR;
         } else {
             for (int i = 0; i < count; ++i)
@@ -122,13 +126,16 @@ int PageOrganizerImpl::MovePages(int position, const int* pages, int count)
             pdf_drop_obj(ctx, anchorObj);
         }
     }
-    fz_catch(ctx) { status = PD_ERROR; }
+    fz_catch(ctx)
+    {
+        status = PD_ERROR;
+    }
     ForgetOpenPages(ctx, doc, -1);
     return status;
 }
 
-int PageOrganizerImpl::CopyPagesInto(pdf_document* source, const int* pages, int count,
-                                     pdf_document* target, int position)
+int PageOrganizerImpl::CopyPagesInto(pdf_document* source, const int* pages, int count, pdf_document* target,
+                                     int position)
 {
     fz_context* ctx = ThreadContext();
     if (!ctx || !source || !target)
@@ -158,7 +165,10 @@ int PageOrganizerImpl::CopyPagesInto(pdf_document* source, const int* pages, int
                 pdf_insert_page(ctx, target, position + i, created[i]);
         }
     }
-    fz_catch(ctx) { status = PD_ERROR; }
+    fz_catch(ctx)
+    {
+        status = PD_ERROR;
+    }
     for (pdf_obj* ref : created)
         pdf_drop_obj(ctx, ref);
     ForgetOpenPages(ctx, target, -1);
@@ -192,13 +202,15 @@ int PageOrganizerImpl::DeletePages(int first, int count)
         else
             pdf_delete_page_range(ctx, doc, first, first + count);
     }
-    fz_catch(ctx) { status = PD_ERROR; }
+    fz_catch(ctx)
+    {
+        status = PD_ERROR;
+    }
     ForgetOpenPages(ctx, doc, -1);
     return status;
 }
 
-int PageOrganizerImpl::ReplacePages(int position, int count, IPD_Document* source,
-                                    const int* pages, int sourceCount)
+int PageOrganizerImpl::ReplacePages(int position, int count, IPD_Document* source, const int* pages, int sourceCount)
 {
     fz_context* ctx = ThreadContext();
     pdf_document* doc = Doc();
@@ -214,8 +226,7 @@ int PageOrganizerImpl::ReplacePages(int position, int count, IPD_Document* sourc
     fz_try(ctx)
     {
         const int pageCount = pdf_count_pages(ctx, doc);
-        if (!AllIndexesValid(pages, count, pdf_count_pages(ctx, src)) || position < 0 ||
-            count > pageCount - position) {
+        if (!AllIndexesValid(pages, count, pdf_count_pages(ctx, src)) || position < 0 || count > pageCount - position) {
             status = PD_ERROR;
         } else {
             for (int i = 0; i < count; ++i) {
@@ -227,7 +238,10 @@ int PageOrganizerImpl::ReplacePages(int position, int count, IPD_Document* sourc
                 WritePageDictionary(ctx, pdf_lookup_page_obj(ctx, doc, position + i), dicts[i]);
         }
     }
-    fz_catch(ctx) { status = PD_ERROR; }
+    fz_catch(ctx)
+    {
+        status = PD_ERROR;
+    }
     for (pdf_obj* dict : dicts)
         pdf_drop_obj(ctx, dict);
     for (int handle : handles)
@@ -250,7 +264,10 @@ int PageOrganizerImpl::SetPageRotation(int page, int rotation)
             handle = pdf_to_num(ctx, pageObj);
         }
     }
-    fz_catch(ctx) { handle = 0; }
+    fz_catch(ctx)
+    {
+        handle = 0;
+    }
     if (handle == 0)
         return PD_ERROR;
     ReloadLivePages(m_document, handle);  // parsed content depends on the rotation
@@ -271,9 +288,8 @@ int PageOrganizerImpl::SetBox(int page, pdf_obj* key, const FloatRect& box)
 {
     fz_context* ctx = ThreadContext();
     pdf_document* doc = Doc();
-    const bool sound = std::isfinite(box.left) && std::isfinite(box.bottom) &&
-                       std::isfinite(box.right) && std::isfinite(box.top) &&
-                       box.left < box.right && box.bottom < box.top;
+    const bool sound = std::isfinite(box.left) && std::isfinite(box.bottom) && std::isfinite(box.right) &&
+        std::isfinite(box.top) && box.left < box.right && box.bottom < box.top;
     if (!ctx || !doc || !sound)
         return PD_ERROR;
     int handle = 0;
@@ -285,7 +301,10 @@ int PageOrganizerImpl::SetBox(int page, pdf_obj* key, const FloatRect& box)
             handle = pdf_to_num(ctx, pageObj);
         }
     }
-    fz_catch(ctx) { handle = 0; }
+    fz_catch(ctx)
+    {
+        handle = 0;
+    }
     if (handle == 0)
         return PD_ERROR;
     ReloadLivePages(m_document, handle);

@@ -20,16 +20,14 @@ public:
     int InsertPages(int position, IPD_Document* source, const int* pages, int count) override;
     int ExtractPages(const int* pages, int count, IPD_Document* target) override;
     int DeletePages(int first, int count) override;
-    int ReplacePages(int position, int count, IPD_Document* source, const int* pages,
-                     int sourceCount) override;
+    int ReplacePages(int position, int count, IPD_Document* source, const int* pages, int sourceCount) override;
     int SetPageRotation(int page, int rotation) override;
     int SetCropBox(int page, const FloatRect& box) override;
     int SetPageBox9(int page, const FloatRect& box) override;
 
 private:
     int SetBox(int page, pdf_obj* key, const FloatRect& box);
-    int CopyPagesInto(pdf_document* source, const int* pages, int count, pdf_document* target,
-                      int position);
+    int CopyPagesInto(pdf_document* source, const int* pages, int count, pdf_document* target, int position);
     pdf_document* Doc() const;
 
     DocumentImpl* m_document;

@@ -21,9 +21,18 @@ bool IsPageInTree(fz_context* ctx, pdf_document* doc, int pageNumber)
         return false;
     pdf_obj* ref = pdf_new_indirect(ctx, doc, pageNumber, 0);
     int index = -1;
-    fz_try(ctx) { index = pdf_lookup_page_number(ctx, doc, ref); }
-    fz_always(ctx) { pdf_drop_obj(ctx, ref); }
-    fz_catch(ctx) { index = -1; }
+    fz_try(ctx)
+    {
+        index = pdf_lookup_page_number(ctx, doc, ref);
+    }
+    fz_always(ctx)
+    {
+        pdf_drop_obj(ctx, ref);
+    }
+    fz_catch(ctx)
+    {
+        index = -1;
+    }
     return index >= 0;
 }
 
@@ -74,7 +83,10 @@ void IPD_PageSnapshot::Take(fz_context* ctx, pdf_document* doc, int pageNumber)
         pdf_drop_obj(ctx, page);
         pdf_drop_obj(ctx, self);
     }
-    fz_catch(ctx) { fz_rethrow(ctx); }
+    fz_catch(ctx)
+    {
+        fz_rethrow(ctx);
+    }
 }
 
 void IPD_PageSnapshot::WriteInto(fz_context* ctx, pdf_document* doc, int pageNumber) const
@@ -105,7 +117,10 @@ void IPD_PageSnapshot::WriteInto(fz_context* ctx, pdf_document* doc, int pageNum
         for (pdf_obj* obj : held)
             pdf_drop_obj(ctx, obj);
     }
-    fz_catch(ctx) { fz_rethrow(ctx); }
+    fz_catch(ctx)
+    {
+        fz_rethrow(ctx);
+    }
 }
 
 IPD_PageSnapshot* PDSDK_ClonePageHandler(IPD_Document* document, int pageHandle)
@@ -116,7 +131,10 @@ IPD_PageSnapshot* PDSDK_ClonePageHandler(IPD_Document* document, int pageHandle)
     if (!ctx || !doc || !IsPageInTree(ctx, doc, pageHandle))
         return nullptr;
     auto* snapshot = new IPD_PageSnapshot;
-    fz_try(ctx) { snapshot->Take(ctx, doc, pageHandle); }
+    fz_try(ctx)
+    {
+        snapshot->Take(ctx, doc, pageHandle);
+    }
     fz_catch(ctx)
     {
         delete snapshot;
@@ -133,10 +151,19 @@ int PDSDK_CopyPageHandler(IPD_Document* document, int pageHandle, const IPD_Page
     if (!ctx || !doc || !snapshot || !IsPageInTree(ctx, doc, pageHandle))
         return PD_ERROR;
     int status = PD_OK;
-    fz_try(ctx) { snapshot->WriteInto(ctx, doc, pageHandle); }
-    fz_catch(ctx) { status = PD_ERROR; }
+    fz_try(ctx)
+    {
+        snapshot->WriteInto(ctx, doc, pageHandle);
+    }
+    fz_catch(ctx)
+    {
+        status = PD_ERROR;
+    }
     orvend::engine::ReloadLivePages(impl, pageHandle);
     return status;
 }
 
-void PDSDK_DestroyPageHandlerClone(IPD_PageSnapshot* snapshot) { delete snapshot; }
+void PDSDK_DestroyPageHandlerClone(IPD_PageSnapshot* snapshot)
+{
+    delete snapshot;
+}

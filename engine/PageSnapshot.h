@@ -27,7 +27,7 @@ public:
 
 private:
     pdf_document* m_scratch = nullptr;
-    int m_pageDict = 0;                       // scratch object holding the page dictionary
-    int m_selfPlaceholder = 0;                // stands for the page itself
-    std::unordered_map<int, int> m_outside;   // scratch placeholder -> object number in the document
+    int m_pageDict = 0;  // scratch object holding the page dictionary
+    int m_selfPlaceholder = 0;  // stands for the page itself
+    std::unordered_map<int, int> m_outside;  // scratch placeholder -> object number in the document
 };

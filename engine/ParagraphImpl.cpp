@@ -9,11 +9,20 @@
 namespace orvend::engine {
 namespace {
 
-float Dot(const PointF& a, const PointF& b) { return a.x * b.x + a.y * b.y; }
+float Dot(const PointF& a, const PointF& b)
+{
+    return a.x * b.x + a.y * b.y;
+}
 
-PointF Centre(const FloatRect& r) { return PointF{(r.left + r.right) / 2, (r.bottom + r.top) / 2}; }
+PointF Centre(const FloatRect& r)
+{
+    return PointF{(r.left + r.right) / 2, (r.bottom + r.top) / 2};
+}
 
-bool IsFinite(const PointF& p) { return std::isfinite(p.x) && std::isfinite(p.y); }
+bool IsFinite(const PointF& p)
+{
+    return std::isfinite(p.x) && std::isfinite(p.y);
+}
 
 }  // namespace
 
@@ -36,8 +45,7 @@ void ParagraphImpl::GetQuad(float quad[8])
     if (!quad)
         return;
     const FloatRect& box = m_block->box;
-    const float corners[8] = {box.left,  box.bottom, box.right, box.bottom,
-                              box.right, box.top,    box.left,  box.top};
+    const float corners[8] = {box.left, box.bottom, box.right, box.bottom, box.right, box.top, box.left, box.top};
     std::copy(std::begin(corners), std::end(corners), quad);
 }
 
@@ -48,18 +56,30 @@ int ParagraphImpl::GetOrientation()
     return ((static_cast<int>(std::lround(quarters)) % 4) + 4) % 4;
 }
 
-int ParagraphImpl::CountChars() { return m_last - m_first + 1; }
+int ParagraphImpl::CountChars()
+{
+    return m_last - m_first + 1;
+}
 
-int ParagraphImpl::CountLines() { return m_block->lastLine - m_block->firstLine + 1; }
+int ParagraphImpl::CountLines()
+{
+    return m_block->lastLine - m_block->firstLine + 1;
+}
 
-int ParagraphImpl::GetFirstCharIndex() { return m_first; }
+int ParagraphImpl::GetFirstCharIndex()
+{
+    return m_first;
+}
 
 bool ParagraphImpl::IsPosition(int position) const
 {
     return position >= 0 && position <= m_last - m_first;
 }
 
-int ParagraphImpl::CodeAt(int position) const { return m_layout->chars[m_first + position].code; }
+int ParagraphImpl::CodeAt(int position) const
+{
+    return m_layout->chars[m_first + position].code;
+}
 
 const char* ParagraphImpl::GetText(int from, int to)
 {
@@ -98,7 +118,10 @@ int ParagraphImpl::GetCharIndexAtPoint(const PointF* point)
     return index < 0 ? -1 : index - m_first;
 }
 
-int ParagraphImpl::IndexAtPoint(const PointF* point) { return GetCharIndexAtPoint(point); }
+int ParagraphImpl::IndexAtPoint(const PointF* point)
+{
+    return GetCharIndexAtPoint(point);
+}
 
 int ParagraphImpl::PositionAtPoint(const PointF* point)
 {

@@ -43,7 +43,7 @@ private:
     std::shared_ptr<const TextLayout> m_layout;
     const TextBlock* m_block;
     int m_first;  // text-page index of position 0
-    int m_last;   // text-page index of the last position
+    int m_last;  // text-page index of the last position
     std::string m_text;
 };
 

@@ -14,15 +14,20 @@ bool IsPageTreeNode(fz_context* ctx, pdf_obj* obj)
     return pdf_name_eq(ctx, type, PDF_NAME(Page)) || pdf_name_eq(ctx, type, PDF_NAME(Pages));
 }
 
-PdfObjectCopier::PdfObjectCopier(fz_context* ctx, pdf_document* source, pdf_document* target,
-                                 OutsideRule rule)
+PdfObjectCopier::PdfObjectCopier(fz_context* ctx, pdf_document* source, pdf_document* target, OutsideRule rule)
     : m_ctx(ctx), m_source(source), m_target(target), m_rule(std::move(rule))
 {
 }
 
-void PdfObjectCopier::MapObject(int sourceNumber, pdf_obj* value) { m_mapped[sourceNumber] = value; }
+void PdfObjectCopier::MapObject(int sourceNumber, pdf_obj* value)
+{
+    m_mapped[sourceNumber] = value;
+}
 
-pdf_obj* PdfObjectCopier::Copy(pdf_obj* obj) { return CopyAt(obj, 0, false); }
+pdf_obj* PdfObjectCopier::Copy(pdf_obj* obj)
+{
+    return CopyAt(obj, 0, false);
+}
 
 pdf_obj* PdfObjectCopier::CopyAt(pdf_obj* obj, int depth, bool outside)
 {
@@ -53,9 +58,18 @@ pdf_obj* PdfObjectCopier::CopyIndirect(pdf_obj* ref, int depth, bool outside)
     const int copyNumber = pdf_create_object(m_ctx, m_target);
     m_copied[number] = copyNumber;  // before recursing: cycles come back to this copy
     pdf_obj* copy = CopyAt(resolved, depth + 1, false);
-    fz_try(m_ctx) { pdf_update_object(m_ctx, m_target, copyNumber, copy); }
-    fz_always(m_ctx) { pdf_drop_obj(m_ctx, copy); }
-    fz_catch(m_ctx) { fz_rethrow(m_ctx); }
+    fz_try(m_ctx)
+    {
+        pdf_update_object(m_ctx, m_target, copyNumber, copy);
+    }
+    fz_always(m_ctx)
+    {
+        pdf_drop_obj(m_ctx, copy);
+    }
+    fz_catch(m_ctx)
+    {
+        fz_rethrow(m_ctx);
+    }
 
     pdf_obj* result = pdf_new_indirect(m_ctx, m_target, copyNumber, 0);
     if (pdf_is_stream(m_ctx, ref)) {
@@ -67,7 +81,10 @@ pdf_obj* PdfObjectCopier::CopyIndirect(pdf_obj* ref, int depth, bool outside)
             bytes = pdf_load_raw_stream_number(m_ctx, m_source, number);
             pdf_update_stream(m_ctx, m_target, result, bytes, 1);
         }
-        fz_always(m_ctx) { fz_drop_buffer(m_ctx, bytes); }
+        fz_always(m_ctx)
+        {
+            fz_drop_buffer(m_ctx, bytes);
+        }
         fz_catch(m_ctx)
         {
             pdf_drop_obj(m_ctx, result);

@@ -41,8 +41,8 @@ private:
     pdf_document* m_source;
     pdf_document* m_target;
     OutsideRule m_rule;
-    std::unordered_map<int, int> m_copied;        // source number -> target number
-    std::unordered_map<int, pdf_obj*> m_mapped;   // source number -> borrowed target value
+    std::unordered_map<int, int> m_copied;  // source number -> target number
+    std::unordered_map<int, pdf_obj*> m_mapped;  // source number -> borrowed target value
 };
 
 // True for dictionaries of /Type /Page or /Pages (resolving references).

@@ -18,8 +18,8 @@ struct PremultipliedColor {
 
 inline PremultipliedColor Premultiply(uint32_t argb, unsigned alpha)
 {
-    return {MulDiv255(argb & 0xFF, alpha), MulDiv255((argb >> 8) & 0xFF, alpha),
-            MulDiv255((argb >> 16) & 0xFF, alpha), static_cast<uint8_t>(alpha)};
+    return {MulDiv255(argb & 0xFF, alpha), MulDiv255((argb >> 8) & 0xFF, alpha), MulDiv255((argb >> 16) & 0xFF, alpha),
+            static_cast<uint8_t>(alpha)};
 }
 
 // Source over destination for one pixel of 4 premultiplied bytes.

@@ -27,9 +27,15 @@ struct BitmapReleaser {
 
 }  // namespace
 
-ProgressiveRendererImpl::~ProgressiveRendererImpl() { Reset(); }
+ProgressiveRendererImpl::~ProgressiveRendererImpl()
+{
+    Reset();
+}
 
-void ProgressiveRendererImpl::Release() { delete this; }
+void ProgressiveRendererImpl::Release()
+{
+    delete this;
+}
 
 void ProgressiveRendererImpl::Reset()
 {
@@ -101,8 +107,14 @@ bool ProgressiveRendererImpl::Record(fz_context* ctx, IPD_RenderContext* context
         items->Run(ctx, device, area, m_options, nullptr);
         fz_close_device(ctx, device);
     }
-    fz_always(ctx) { fz_drop_device(ctx, device); }
-    fz_catch(ctx) { ok = false; }
+    fz_always(ctx)
+    {
+        fz_drop_device(ctx, device);
+    }
+    fz_catch(ctx)
+    {
+        ok = false;
+    }
     return ok;
 }
 
@@ -141,8 +153,14 @@ bool ProgressiveRendererImpl::DrawBandInto(fz_context* ctx, fz_pixmap* pixmap, c
         fz_run_display_list(ctx, m_list, device, fz_identity, fz_rect_from_irect(band), nullptr);
         fz_close_device(ctx, device);
     }
-    fz_always(ctx) { fz_drop_device(ctx, device); }
-    fz_catch(ctx) { ok = false; }
+    fz_always(ctx)
+    {
+        fz_drop_device(ctx, device);
+    }
+    fz_catch(ctx)
+    {
+        ok = false;
+    }
     return ok;
 }
 
@@ -153,8 +171,14 @@ bool ProgressiveRendererImpl::DrawBand(fz_context* ctx, int top, int bottom)
     if (m_bitmap) {
         // Straight into the bitmap's rows.
         fz_pixmap* pixmap = nullptr;
-        fz_try(ctx) { pixmap = m_bitmap->NewRowsPixmap(ctx, top, bottom); }
-        fz_catch(ctx) { return false; }
+        fz_try(ctx)
+        {
+            pixmap = m_bitmap->NewRowsPixmap(ctx, top, bottom);
+        }
+        fz_catch(ctx)
+        {
+            return false;
+        }
         const bool ok = DrawBandInto(ctx, pixmap, band);
         fz_drop_pixmap(ctx, pixmap);
         if (ok && m_options.colorMode == PD_COLOR_GRAY)
@@ -171,7 +195,10 @@ bool ProgressiveRendererImpl::DrawBand(fz_context* ctx, int top, int bottom)
     {
         pixmap = fz_new_pixmap_with_bbox_and_data(ctx, fz_device_bgr(ctx), band, nullptr, 1, strip->GetBuffer());
     }
-    fz_catch(ctx) { return false; }
+    fz_catch(ctx)
+    {
+        return false;
+    }
     const bool ok = DrawBandInto(ctx, pixmap, band);
     fz_drop_pixmap(ctx, pixmap);
     if (!ok)

@@ -32,10 +32,10 @@ private:
 
     int m_status = PD_PROGRESS_READY;
     fz_display_list* m_list = nullptr;  // the items in device pixels
-    IPD_Device* m_device = nullptr;     // not owned
-    DIBitmapImpl* m_bitmap = nullptr;   // the raster device's bitmap when drawing directly
+    IPD_Device* m_device = nullptr;  // not owned
+    DIBitmapImpl* m_bitmap = nullptr;  // the raster device's bitmap when drawing directly
     PD_RenderOptions m_options;
-    PixelRect m_area;                   // what is drawn, in device pixels
+    PixelRect m_area;  // what is drawn, in device pixels
     int m_nextRow = 0;
 };
 

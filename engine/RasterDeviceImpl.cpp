@@ -24,7 +24,10 @@ PixelRect Intersect(const PixelRect& a, const PixelRect& b)
     return r;
 }
 
-bool IsEmpty(const PixelRect& r) { return r.right <= r.left || r.bottom <= r.top; }
+bool IsEmpty(const PixelRect& r)
+{
+    return r.right <= r.left || r.bottom <= r.top;
+}
 
 // Rounded a·b/c for c > 0 (halves upwards), in 128 bits so that no product overflows.
 long long RoundedRatio(long long a, long long b, long long c)
@@ -43,9 +46,7 @@ bool BuildPath(fz_context* ctx, fz_path* path, const PD_PathPoint* points, int c
     for (int i = 0; i < count; ++i) {
         const PD_PathPoint& p = points[i];
         switch (p.flag & PD_PATH_TYPE_MASK) {
-        case PD_PATH_MOVETO:
-            fz_moveto(ctx, path, p.x, p.y);
-            break;
+        case PD_PATH_MOVETO: fz_moveto(ctx, path, p.x, p.y); break;
         case PD_PATH_LINETO:
             if (i == 0)
                 return false;
@@ -58,8 +59,7 @@ bool BuildPath(fz_context* ctx, fz_path* path, const PD_PathPoint* points, int c
             fz_curveto(ctx, path, p.x, p.y, points[i + 1].x, points[i + 1].y, points[i + 2].x, points[i + 2].y);
             i += 2;
             break;
-        default:
-            return false;
+        default: return false;
         }
         if (points[i].flag & PD_PATH_CLOSE)
             fz_closepath(ctx, path);
@@ -74,11 +74,17 @@ void ToRgb(uint32_t argb, float rgb[3])
     rgb[2] = (argb & 0xFF) / 255.0f;
 }
 
-float AlphaOf(uint32_t argb) { return (argb >> 24) / 255.0f; }
+float AlphaOf(uint32_t argb)
+{
+    return (argb >> 24) / 255.0f;
+}
 
 }  // namespace
 
-void RasterDeviceImpl::Release() { delete this; }
+void RasterDeviceImpl::Release()
+{
+    delete this;
+}
 
 int RasterDeviceImpl::Attach(IPD_DIBitmap* bitmap)
 {
@@ -90,16 +96,25 @@ int RasterDeviceImpl::Attach(IPD_DIBitmap* bitmap)
     return PD_OK;
 }
 
-IPD_DIBitmap* RasterDeviceImpl::GetBitmap() const { return m_bitmap; }
+IPD_DIBitmap* RasterDeviceImpl::GetBitmap() const
+{
+    return m_bitmap;
+}
 
 PixelRect RasterDeviceImpl::BitmapBounds() const
 {
     return m_bitmap ? PixelRect{0, 0, m_bitmap->GetWidth(), m_bitmap->GetHeight()} : PixelRect{};
 }
 
-void RasterDeviceImpl::SetClipRect(const PixelRect& rect) { m_clip = Intersect(rect, BitmapBounds()); }
+void RasterDeviceImpl::SetClipRect(const PixelRect& rect)
+{
+    m_clip = Intersect(rect, BitmapBounds());
+}
 
-void RasterDeviceImpl::SaveState() { m_saved.push_back(m_clip); }
+void RasterDeviceImpl::SaveState()
+{
+    m_saved.push_back(m_clip);
+}
 
 void RasterDeviceImpl::RestoreState()
 {
@@ -212,10 +227,16 @@ int RasterDeviceImpl::DrawPath(const PD_PathPoint* points, int count, int lineWi
         fz_drop_pixmap(ctx, target);
         fz_drop_path(ctx, path);
     }
-    fz_catch(ctx) { status = PD_ERROR; }
+    fz_catch(ctx)
+    {
+        status = PD_ERROR;
+    }
     return status;
 }
 
 }  // namespace orvend::engine
 
-IPD_RasterDevice* PDSDK_CreateRasterDevice() { return new (std::nothrow) orvend::engine::RasterDeviceImpl(); }
+IPD_RasterDevice* PDSDK_CreateRasterDevice()
+{
+    return new (std::nothrow) orvend::engine::RasterDeviceImpl();
+}

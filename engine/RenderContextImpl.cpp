@@ -35,9 +35,15 @@ void ConvertToGray(IPD_DIBitmap* bitmap, const PixelRect& area)
     }
 }
 
-RenderContextImpl::~RenderContextImpl() { DropItems(); }
+RenderContextImpl::~RenderContextImpl()
+{
+    DropItems();
+}
 
-void RenderContextImpl::Release() { delete this; }
+void RenderContextImpl::Release()
+{
+    delete this;
+}
 
 void RenderContextImpl::DropItems()
 {
@@ -93,7 +99,10 @@ int RenderContextImpl::AppendPage(IPD_Page* page, const IPD_Matrix* matrix)
         item.content = fz_keep_display_list(ctx, impl->ContentList());
         m_items.push_back(item);
     }
-    fz_catch(ctx) { status = PD_ERROR; }
+    fz_catch(ctx)
+    {
+        status = PD_ERROR;
+    }
     return status;
 }
 
@@ -114,7 +123,10 @@ int RenderContextImpl::AppendAnnotation(pdf_annot* annotation, fz_matrix pageToD
         item.annotation = pdf_keep_annot(ctx, annotation);
         m_items.push_back(item);
     }
-    fz_catch(ctx) { status = PD_ERROR; }
+    fz_catch(ctx)
+    {
+        status = PD_ERROR;
+    }
     return status;
 }
 
@@ -171,7 +183,10 @@ int RenderContextImpl::Render(IPD_DIBitmap* bitmap, const PD_RenderOptions* opti
         fz_drop_device(ctx, device);
         fz_drop_pixmap(ctx, pixmap);
     }
-    fz_catch(ctx) { status = PD_ERROR; }
+    fz_catch(ctx)
+    {
+        status = PD_ERROR;
+    }
     if (chosen.colorMode == PD_COLOR_GRAY)
         ConvertToGray(bitmap, PixelRect{0, 0, bitmap->GetWidth(), bitmap->GetHeight()});
     return status;
@@ -179,4 +194,7 @@ int RenderContextImpl::Render(IPD_DIBitmap* bitmap, const PD_RenderOptions* opti
 
 }  // namespace orvend::engine
 
-IPD_RenderContext* PDSDK_NewRenderContext() { return new (std::nothrow) orvend::engine::RenderContextImpl(); }
+IPD_RenderContext* PDSDK_NewRenderContext()
+{
+    return new (std::nothrow) orvend::engine::RenderContextImpl();
+}

@@ -34,10 +34,10 @@ public:
 
 private:
     struct Item {
-        fz_page* page = nullptr;             // kept reference
-        pdf_annot* annotation = nullptr;     // kept reference, or null for the page's content
+        fz_page* page = nullptr;  // kept reference
+        pdf_annot* annotation = nullptr;  // kept reference, or null for the page's content
         fz_display_list* content = nullptr;  // the page's parsed content when there was one, kept
-        fz_matrix ctm = fz_identity;         // MuPDF page space to device pixels
+        fz_matrix ctm = fz_identity;  // MuPDF page space to device pixels
     };
 
     static fz_matrix UserSpaceToFz(fz_context* ctx, fz_page* page);

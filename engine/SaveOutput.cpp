@@ -40,10 +40,8 @@ mode_t ModeForTarget(const std::string& target)
 
 }  // namespace
 
-SaveOutput::SaveOutput(std::string target, int64_t expectedSize, IPD_Pause* pause,
-                       IPD_SaveProgress* progress)
-    : m_target(std::move(target)), m_expected(std::max<int64_t>(expectedSize, 1)), m_pause(pause),
-      m_progress(progress)
+SaveOutput::SaveOutput(std::string target, int64_t expectedSize, IPD_Pause* pause, IPD_SaveProgress* progress)
+    : m_target(std::move(target)), m_expected(std::max<int64_t>(expectedSize, 1)), m_pause(pause), m_progress(progress)
 {
 }
 
@@ -100,8 +98,7 @@ void SaveOutput::ReportProgress(fz_context* ctx)
     if (!m_progress || (m_pause && !m_pause->NeedToPauseNow()))
         return;
     // The size is an estimate: stay below 100 until the file is complete.
-    const float position =
-        std::min(99.0f, 100.0f * static_cast<float>(m_written) / static_cast<float>(m_expected));
+    const float position = std::min(99.0f, 100.0f * static_cast<float>(m_written) / static_cast<float>(m_expected));
     if (AskCancelled(position))
         fz_throw(ctx, FZ_ERROR_GENERIC, "save cancelled");
 }

@@ -11,9 +11,15 @@
 namespace orvend::engine {
 namespace {
 
-FloatRect ToFloatRect(const fz_rect& r) { return FloatRect{r.x0, r.y0, r.x1, r.y1}; }
+FloatRect ToFloatRect(const fz_rect& r)
+{
+    return FloatRect{r.x0, r.y0, r.x1, r.y1};
+}
 
-bool IsNothing(const FloatRect& r) { return r == FloatRect{}; }
+bool IsNothing(const FloatRect& r)
+{
+    return r == FloatRect{};
+}
 
 // MuPDF lays pages out in its own space (y down, /Rotate applied); this maps it back to the
 // page's PDF user space, in which callers give and take every point and rectangle.
@@ -45,7 +51,10 @@ fz_stext_page* RunStructuredText(fz_context* ctx, fz_page* page, fz_display_list
         fz_run_page_contents(ctx, page, device, fz_identity, nullptr);
         fz_close_device(ctx, device);
     }
-    fz_always(ctx) { fz_drop_device(ctx, device); }
+    fz_always(ctx)
+    {
+        fz_drop_device(ctx, device);
+    }
     fz_catch(ctx)
     {
         fz_drop_stext_page(ctx, text);
@@ -136,8 +145,8 @@ FloatRect UniteRects(const FloatRect& a, const FloatRect& b)
         return b;
     if (IsNothing(b))
         return a;
-    return FloatRect{std::min(a.left, b.left), std::min(a.bottom, b.bottom),
-                     std::max(a.right, b.right), std::max(a.top, b.top)};
+    return FloatRect{std::min(a.left, b.left), std::min(a.bottom, b.bottom), std::max(a.right, b.right),
+                     std::max(a.top, b.top)};
 }
 
 std::string TextLayout::Text(int first, int last) const
@@ -200,8 +209,7 @@ HitScore ScoreHit(const FloatRect& box, const PointF& p, float xTolerance, float
 
 }  // namespace
 
-int TextLayout::CharAtPoint(const PointF& point, float xTolerance, float yTolerance, int first,
-                            int last) const
+int TextLayout::CharAtPoint(const PointF& point, float xTolerance, float yTolerance, int first, int last) const
 {
     if (!std::isfinite(point.x) || !std::isfinite(point.y))
         return -1;
@@ -221,8 +229,7 @@ int TextLayout::CharAtPoint(const PointF& point, float xTolerance, float yTolera
     return best;
 }
 
-std::shared_ptr<const TextLayout> ExtractTextLayout(fz_context* ctx, fz_page* page,
-                                                    fz_display_list* content)
+std::shared_ptr<const TextLayout> ExtractTextLayout(fz_context* ctx, fz_page* page, fz_display_list* content)
 {
     if (!ctx || !page)
         return nullptr;

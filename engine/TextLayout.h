@@ -18,18 +18,18 @@
 namespace orvend::engine {
 
 struct TextChar {
-    int code = 0;        // Unicode code point; '\n' for a line end
-    FloatRect box;       // page space; zero width for a line end
-    int line = 0;        // index of the line it belongs to (a line end belongs to the line it ends)
+    int code = 0;  // Unicode code point; '\n' for a line end
+    FloatRect box;  // page space; zero width for a line end
+    int line = 0;  // index of the line it belongs to (a line end belongs to the line it ends)
     bool lineEnd = false;
 };
 
 struct TextLine {
-    int first = 0;          // first character
-    int last = 0;           // last character of the line's own text (its line end excluded)
+    int first = 0;  // first character
+    int last = 0;  // last character of the line's own text (its line end excluded)
     int block = 0;
-    FloatRect box;          // page space
-    PointF direction{1, 0}; // unit vector of the baseline in page space
+    FloatRect box;  // page space
+    PointF direction{1, 0};  // unit vector of the baseline in page space
 };
 
 struct TextBlock {
@@ -56,15 +56,13 @@ struct TextLayout {
     // The character (line ends excluded) among first..last whose box holds the point, else
     // the nearest within the tolerances; -1 when none. On an edge shared by two boxes the
     // character that begins there wins.
-    int CharAtPoint(const PointF& point, float xTolerance, float yTolerance, int first,
-                    int last) const;
+    int CharAtPoint(const PointF& point, float xTolerance, float yTolerance, int first, int last) const;
 };
 
 // Extracts the text of a page's content (annotations are not part of it). content is the
 // page's parsed display list when it has one (it is replayed instead of interpreting the page
 // again); the result is null when MuPDF fails.
-std::shared_ptr<const TextLayout> ExtractTextLayout(fz_context* ctx, fz_page* page,
-                                                    fz_display_list* content);
+std::shared_ptr<const TextLayout> ExtractTextLayout(fz_context* ctx, fz_page* page, fz_display_list* content);
 
 // Distance from a point to a rectangle along each axis (0 inside or on the edge).
 float AxisDistance(float value, float low, float high);

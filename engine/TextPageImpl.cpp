@@ -17,7 +17,10 @@ TextPageImpl::TextPageImpl(PageImpl* page)
     m_content = fz_keep_display_list(ctx, page->ContentList());
 }
 
-TextPageImpl::~TextPageImpl() { DropSource(); }
+TextPageImpl::~TextPageImpl()
+{
+    DropSource();
+}
 
 TextPageImpl* TextPageImpl::From(IPD_TextPage* textPage)
 {
@@ -35,7 +38,10 @@ void TextPageImpl::DropSource()
     m_page = nullptr;
 }
 
-void TextPageImpl::Release() { delete this; }
+void TextPageImpl::Release()
+{
+    delete this;
+}
 
 int TextPageImpl::Load()
 {
@@ -48,7 +54,10 @@ int TextPageImpl::Load()
     return m_layout ? PD_OK : PD_ERROR;
 }
 
-int TextPageImpl::IsLoaded() { return m_loaded ? 1 : 0; }
+int TextPageImpl::IsLoaded()
+{
+    return m_loaded ? 1 : 0;
+}
 
 std::shared_ptr<const TextLayout> TextPageImpl::Layout()
 {
@@ -56,7 +65,10 @@ std::shared_ptr<const TextLayout> TextPageImpl::Layout()
     return m_layout;
 }
 
-int TextPageImpl::CountChars() { return m_layout ? static_cast<int>(m_layout->chars.size()) : 0; }
+int TextPageImpl::CountChars()
+{
+    return m_layout ? static_cast<int>(m_layout->chars.size()) : 0;
+}
 
 bool TextPageImpl::IsCharIndex(int index) const
 {
@@ -82,8 +94,7 @@ const char* TextPageImpl::GetText(int start, int count)
 {
     if (!IsCharIndex(start) || count < 1)
         return nullptr;
-    const int last = static_cast<int>(std::min<long long>(static_cast<long long>(start) + count - 1,
-                                                          CountChars() - 1));
+    const int last = static_cast<int>(std::min<long long>(static_cast<long long>(start) + count - 1, CountChars() - 1));
     return KeepText(m_layout->Text(start, last));
 }
 
@@ -154,13 +165,12 @@ int TextPageImpl::FindStart(const char* pattern, int flags, int start)
     const std::vector<int> codes = DecodeUtf8(pattern);
     if (!m_layout || codes.empty())
         return PD_ERROR;
-    m_matches = FindMatches(*m_layout, codes, (flags & PD_FIND_MATCH_CASE) != 0,
-                            (flags & PD_FIND_WHOLE_WORDS) != 0);
+    m_matches = FindMatches(*m_layout, codes, (flags & PD_FIND_MATCH_CASE) != 0, (flags & PD_FIND_WHOLE_WORDS) != 0);
     if (start < 0) {
         m_gap = static_cast<int>(m_matches.size());
     } else {
-        const auto next = std::find_if(m_matches.begin(), m_matches.end(),
-                                       [start](const TextMatch& m) { return m.first >= start; });
+        const auto next =
+            std::find_if(m_matches.begin(), m_matches.end(), [start](const TextMatch& m) { return m.first >= start; });
         m_gap = static_cast<int>(next - m_matches.begin());
     }
     return m_matches.empty() ? 0 : 1;
@@ -196,9 +206,15 @@ int TextPageImpl::FindPrev()
     return 0;
 }
 
-int TextPageImpl::GetMatchIndex() { return m_current >= 0 ? m_matches[m_current].first : -1; }
+int TextPageImpl::GetMatchIndex()
+{
+    return m_current >= 0 ? m_matches[m_current].first : -1;
+}
 
-int TextPageImpl::CountMatchRects() { return static_cast<int>(m_matchRects.size()); }
+int TextPageImpl::CountMatchRects()
+{
+    return static_cast<int>(m_matchRects.size());
+}
 
 int TextPageImpl::GetMatchRect(int index, FloatRect* out)
 {

@@ -46,8 +46,8 @@ int MatchAt(const std::vector<int>& text, const std::vector<int>& keys, int star
 
 }  // namespace
 
-std::vector<TextMatch> FindMatches(const TextLayout& layout, const std::vector<int>& pattern,
-                                   bool matchCase, bool wholeWords)
+std::vector<TextMatch> FindMatches(const TextLayout& layout, const std::vector<int>& pattern, bool matchCase,
+                                   bool wholeWords)
 {
     std::vector<TextMatch> matches;
     const std::vector<int> keys = PatternKeys(pattern, matchCase);
@@ -64,8 +64,8 @@ std::vector<TextMatch> FindMatches(const TextLayout& layout, const std::vector<i
     int start = 0;
     while (start < size) {
         const int end = MatchAt(text, keys, start);
-        const bool found = end > start && (!wholeWords || (IsWordBoundaryAt(codes, start) &&
-                                                           IsWordBoundaryAt(codes, end)));
+        const bool found =
+            end > start && (!wholeWords || (IsWordBoundaryAt(codes, start) && IsWordBoundaryAt(codes, end)));
         if (found) {
             matches.push_back(TextMatch{start, end - 1});
             start = end;

@@ -10,7 +10,7 @@ namespace orvend::engine {
 
 struct TextMatch {
     int first = 0;  // first character of the match
-    int last = 0;   // last character, inclusive
+    int last = 0;  // last character, inclusive
 };
 
 // Every match of pattern (code points) in reading order, each search going on after the end
@@ -18,7 +18,7 @@ struct TextMatch {
 // page, line ends included, so a phrase is found where the page breaks its line. Without
 // matchCase letters compare by simple case folding; with wholeWords a match must begin and
 // end at word boundaries.
-std::vector<TextMatch> FindMatches(const TextLayout& layout, const std::vector<int>& pattern,
-                                   bool matchCase, bool wholeWords);
+std::vector<TextMatch> FindMatches(const TextLayout& layout, const std::vector<int>& pattern, bool matchCase,
+                                   bool wholeWords);
 
 }  // namespace orvend::engine

@@ -78,7 +78,10 @@ void AppendUtf8(std::string& out, int c)
     }
 }
 
-int FoldCase(int c) { return fz_tolower(fz_toupper(c)); }
+int FoldCase(int c)
+{
+    return fz_tolower(fz_toupper(c));
+}
 
 bool IsWhitespace(int c)
 {
@@ -86,7 +89,7 @@ bool IsWhitespace(int c)
         return true;
     const int category = ucdn_get_general_category(static_cast<uint32_t>(c));
     return category == UCDN_GENERAL_CATEGORY_ZS || category == UCDN_GENERAL_CATEGORY_ZL ||
-           category == UCDN_GENERAL_CATEGORY_ZP;
+        category == UCDN_GENERAL_CATEGORY_ZP;
 }
 
 WordClass ClassifyForWords(int c)
@@ -106,23 +109,21 @@ WordClass ClassifyForWords(int c)
     case UCDN_GENERAL_CATEGORY_ND:
     case UCDN_GENERAL_CATEGORY_NL:
     case UCDN_GENERAL_CATEGORY_NO:
-    case UCDN_GENERAL_CATEGORY_PC:
-        break;
-    default:
-        return WordClass::Other;
+    case UCDN_GENERAL_CATEGORY_PC: break;
+    default: return WordClass::Other;
     }
     switch (ucdn_get_script(code)) {
     case UCDN_SCRIPT_HAN:
-    case UCDN_SCRIPT_HIRAGANA:
-        return WordClass::Ideograph;
-    case UCDN_SCRIPT_KATAKANA:
-        return WordClass::Katakana;
-    default:
-        return WordClass::Letter;
+    case UCDN_SCRIPT_HIRAGANA: return WordClass::Ideograph;
+    case UCDN_SCRIPT_KATAKANA: return WordClass::Katakana;
+    default: return WordClass::Letter;
     }
 }
 
-bool IsInWordApostrophe(int c) { return c == '\'' || c == 0x2019; }
+bool IsInWordApostrophe(int c)
+{
+    return c == '\'' || c == 0x2019;
+}
 
 namespace {
 
@@ -150,7 +151,10 @@ bool IsWordBoundaryAt(const std::vector<int>& codes, size_t i)
     return a == WordClass::Ideograph || a == WordClass::Other || a == WordClass::Space;
 }
 
-bool IsFullWidthTerminator(int c) { return c == 0x3002 || c == 0xFF01 || c == 0xFF1F; }
+bool IsFullWidthTerminator(int c)
+{
+    return c == 0x3002 || c == 0xFF01 || c == 0xFF1F;
+}
 
 bool IsSentenceTerminator(int c)
 {
@@ -170,8 +174,7 @@ bool IsSentenceCloser(int c)
     case 0x300F:  // right white corner bracket
     case 0xFF09:  // full-width right parenthesis
         return true;
-    default:
-        return false;
+    default: return false;
     }
 }
 

@@ -18,11 +18,11 @@ bool IsWhitespace(int codePoint);
 
 // How a character takes part in words.
 enum class WordClass {
-    Letter,       // letters, digits, marks and connectors of scripts that separate words
-    Ideograph,    // Han and Hiragana: each character is a word of its own
-    Katakana,     // a run of Katakana is one word
+    Letter,  // letters, digits, marks and connectors of scripts that separate words
+    Ideograph,  // Han and Hiragana: each character is a word of its own
+    Katakana,  // a run of Katakana is one word
     Space,
-    Other,        // punctuation and symbols: each one alone
+    Other,  // punctuation and symbols: each one alone
 };
 WordClass ClassifyForWords(int codePoint);
 

@@ -16,13 +16,15 @@ void DropList(fz_display_list* list)
 
 }  // namespace
 
-ViewerContentCache::~ViewerContentCache() { Clear(); }
+ViewerContentCache::~ViewerContentCache()
+{
+    Clear();
+}
 
 const PageContent* ViewerContentCache::Get(int pageIndex, IPD_Page* page, int viewRotation)
 {
     auto found = m_entries.find(pageIndex);
-    if (found != m_entries.end() && found->second.content.rotation == viewRotation &&
-        IsCurrent(pageIndex, page)) {
+    if (found != m_entries.end() && found->second.content.rotation == viewRotation && IsCurrent(pageIndex, page)) {
         found->second.lastUse = ++m_uses;
         return &found->second.content;
     }

@@ -16,8 +16,8 @@ struct PageContent {
     // MuPDF's page space to the page as shown (view rotation applied) on a 1 × 1 square; scale
     // by the page rectangle's size for pixels.
     fz_matrix toUnit = fz_identity;
-    int rotation = 0;                 // the view rotation toUnit was made for
-    const IPD_Page* page = nullptr;   // the host's page object it was recorded from (identity)
+    int rotation = 0;  // the view rotation toUnit was made for
+    const IPD_Page* page = nullptr;  // the host's page object it was recorded from (identity)
     const fz_display_list* parsed = nullptr;  // the page's own parsed content it shares, or null
 };
 

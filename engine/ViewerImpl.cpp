@@ -19,10 +19,13 @@ namespace {
 bool IsFitMode(int mode)
 {
     return mode == PD_ZOOM_FIT_PAGE || mode == PD_ZOOM_FIT_WIDTH || mode == PD_ZOOM_FIT_HEIGHT ||
-           mode == PD_ZOOM_FIT_WINDOW;
+        mode == PD_ZOOM_FIT_WINDOW;
 }
 
-bool IsKnownZoomMode(int mode) { return mode == PD_ZOOM_CUSTOM || mode == PD_ZOOM_ACTUAL_SIZE || IsFitMode(mode); }
+bool IsKnownZoomMode(int mode)
+{
+    return mode == PD_ZOOM_CUSTOM || mode == PD_ZOOM_ACTUAL_SIZE || IsFitMode(mode);
+}
 
 float ClampZoom(double zoom)
 {
@@ -33,7 +36,8 @@ float ClampZoom(double zoom)
 
 int ToInt(int64_t value)
 {
-    return static_cast<int>(std::clamp<int64_t>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+    return static_cast<int>(
+        std::clamp<int64_t>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
 PixelRect ToPixelRect(int64_t left, int64_t top, int64_t right, int64_t bottom)
@@ -59,7 +63,10 @@ ViewerImpl::~ViewerImpl()
         m_backBuffer->Release();
 }
 
-void ViewerImpl::Release() { delete this; }
+void ViewerImpl::Release()
+{
+    delete this;
+}
 
 // ---- settings -------------------------------------------------------------------------------
 
@@ -292,9 +299,15 @@ void ViewerImpl::RestoreAnchor(const Anchor& anchor)
     SetScroll(std::llround(docX) + OriginX() - anchor.viewX, std::llround(docY) + OriginY() - anchor.viewY);
 }
 
-int64_t ViewerImpl::OriginX() const { return std::max<int64_t>(0, (m_clientWidth - m_layout.Width()) / 2); }
+int64_t ViewerImpl::OriginX() const
+{
+    return std::max<int64_t>(0, (m_clientWidth - m_layout.Width()) / 2);
+}
 
-int64_t ViewerImpl::OriginY() const { return std::max<int64_t>(0, (m_clientHeight - m_layout.Height()) / 2); }
+int64_t ViewerImpl::OriginY() const
+{
+    return std::max<int64_t>(0, (m_clientHeight - m_layout.Height()) / 2);
+}
 
 ViewerImpl::DocArea ViewerImpl::ViewArea() const
 {
@@ -475,9 +488,22 @@ bool ViewerImpl::PagePointToDoc(int page, float x, float y, double* docX, double
     const double w = geometry.width, h = geometry.height;
     double tu = u, tv = v, tw = w, th = h;
     switch (((geometry.rotation + m_rotation) % 4 + 4) % 4) {
-    case 1: tu = h - v; tv = u; tw = h; th = w; break;
-    case 2: tu = w - u; tv = h - v; break;
-    case 3: tu = v; tv = w - u; tw = h; th = w; break;
+    case 1:
+        tu = h - v;
+        tv = u;
+        tw = h;
+        th = w;
+        break;
+    case 2:
+        tu = w - u;
+        tv = h - v;
+        break;
+    case 3:
+        tu = v;
+        tv = w - u;
+        tw = h;
+        th = w;
+        break;
     default: break;
     }
     if (tw <= 0 || th <= 0)
@@ -517,7 +543,8 @@ void ViewerImpl::GoToDestination(const PD_Destination* destination)
     case PD_DEST_FITR: {
         double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
         Relayout(nullptr);
-        if (PagePointToDoc(page, values[0], values[1], &x0, &y0) && PagePointToDoc(page, values[2], values[3], &x1, &y1)) {
+        if (PagePointToDoc(page, values[0], values[1], &x0, &y0) &&
+            PagePointToDoc(page, values[2], values[3], &x1, &y1)) {
             const double width = std::max(1.0, std::fabs(x1 - x0)), height = std::max(1.0, std::fabs(y1 - y0));
             m_zoomMode = PD_ZOOM_CUSTOM;
             m_zoom = ClampZoom(m_zoom * std::min(m_clientWidth / width, m_clientHeight / height));
@@ -550,7 +577,8 @@ void ViewerImpl::GoToDestination(const PD_Destination* destination)
             x = std::llround(docX) + OriginX();
     } else if (kind == PD_DEST_FITR) {
         double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-        if (PagePointToDoc(page, values[0], values[1], &x0, &y0) && PagePointToDoc(page, values[2], values[3], &x1, &y1)) {
+        if (PagePointToDoc(page, values[0], values[1], &x0, &y0) &&
+            PagePointToDoc(page, values[2], values[3], &x1, &y1)) {
             x = std::llround((x0 + x1) / 2) + OriginX() - m_clientWidth / 2;
             y = std::llround((y0 + y1) / 2) + OriginY() - m_clientHeight / 2;
         }
@@ -686,7 +714,10 @@ void ViewerImpl::FinishDeferredRender()
     }
 }
 
-int ViewerImpl::OutstandingJobs() const { return m_workers ? m_workers->Outstanding() : 0; }
+int ViewerImpl::OutstandingJobs() const
+{
+    return m_workers ? m_workers->Outstanding() : 0;
+}
 
 IPD_DIBitmap* ViewerImpl::GetRenderedBitmap(int update)
 {
@@ -846,8 +877,10 @@ void ViewerImpl::FillWhite(int64_t left, int64_t top, int64_t right, int64_t bot
 void ViewerImpl::BlitTile(const Tile& tile, int64_t pageLeft, int64_t pageTop)
 {
     const int64_t destLeft = pageLeft + tile.left, destTop = pageTop + tile.top;
-    const int64_t left = std::max<int64_t>(destLeft, 0), right = std::min<int64_t>(destLeft + tile.width, m_clientWidth);
-    const int64_t top = std::max<int64_t>(destTop, 0), bottom = std::min<int64_t>(destTop + tile.height, m_clientHeight);
+    const int64_t left = std::max<int64_t>(destLeft, 0),
+                  right = std::min<int64_t>(destLeft + tile.width, m_clientWidth);
+    const int64_t top = std::max<int64_t>(destTop, 0),
+                  bottom = std::min<int64_t>(destTop + tile.height, m_clientHeight);
     if (left >= right || top >= bottom)
         return;
     const size_t stride = m_backBuffer->GetStride();
@@ -890,4 +923,7 @@ void ViewerImpl::Compose()
 
 }  // namespace orvend::engine
 
-IPD_Viewer* PDSDK_NewViewer() { return new (std::nothrow) orvend::engine::ViewerImpl(); }
+IPD_Viewer* PDSDK_NewViewer()
+{
+    return new (std::nothrow) orvend::engine::ViewerImpl();
+}

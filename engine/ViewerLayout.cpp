@@ -22,7 +22,10 @@ PixelSize SizeInPixels(const PageGeometry& page, const LayoutSettings& settings)
     return size;
 }
 
-bool IsSinglePageMode(int mode) { return mode == PD_LAYOUT_SINGLE_PAGE || mode == PD_LAYOUT_FACING; }
+bool IsSinglePageMode(int mode)
+{
+    return mode == PD_LAYOUT_SINGLE_PAGE || mode == PD_LAYOUT_FACING;
+}
 
 }  // namespace
 
@@ -139,9 +142,15 @@ bool ViewerLayout::IsLaidOut(int page) const
     return page >= 0 && page < PageCount() && m_pages[page].laidOut;
 }
 
-DocRect ViewerLayout::PageRect(int page) const { return IsLaidOut(page) ? m_pages[page].page : DocRect{}; }
+DocRect ViewerLayout::PageRect(int page) const
+{
+    return IsLaidOut(page) ? m_pages[page].page : DocRect{};
+}
 
-DocRect ViewerLayout::Bounds(int page) const { return IsLaidOut(page) ? m_pages[page].bounds : DocRect{}; }
+DocRect ViewerLayout::Bounds(int page) const
+{
+    return IsLaidOut(page) ? m_pages[page].bounds : DocRect{};
+}
 
 int ViewerLayout::FirstPageOfRow(int page) const
 {
@@ -154,8 +163,7 @@ std::vector<int> ViewerLayout::PagesIn(int64_t left, int64_t top, int64_t right,
 {
     std::vector<int> found;
     // Rows are ordered from the top: skip those ending above the area.
-    auto row = std::partition_point(m_rows.begin(), m_rows.end(),
-                                    [top](const Row& r) { return r.bottom <= top; });
+    auto row = std::partition_point(m_rows.begin(), m_rows.end(), [top](const Row& r) { return r.bottom <= top; });
     for (; row != m_rows.end() && row->top < bottom; ++row) {
         for (int i = row->firstPage; i <= row->lastPage; ++i) {
             if (m_pages[i].bounds.Intersects(left, top, right, bottom))
@@ -170,8 +178,8 @@ double ViewerLayout::FitZoom(const std::vector<PageGeometry>& pages, const Layou
 {
     if (pages.empty() || dpiX <= 0 || dpiY <= 0)
         return 0;
-    const bool pairs = !settings.thumbnails &&
-                       (settings.mode == PD_LAYOUT_FACING || settings.mode == PD_LAYOUT_CONTINUOUS_FACING);
+    const bool pairs =
+        !settings.thumbnails && (settings.mode == PD_LAYOUT_FACING || settings.mode == PD_LAYOUT_CONTINUOUS_FACING);
     double leftWidth = 0, rightWidth = 0, height = 0;
     for (size_t i = 0; i < pages.size(); ++i) {
         double w = 0, h = 0;

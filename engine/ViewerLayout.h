@@ -30,15 +30,15 @@ struct DocRect {
 };
 
 struct LayoutSettings {
-    int mode = 1;              // PD_PageLayout
-    bool thumbnails = false;   // grid of cells with room for a page number
-    int viewRotation = 0;      // quarter turns
-    double scaleX = 1.0;       // pixels per point
+    int mode = 1;  // PD_PageLayout
+    bool thumbnails = false;  // grid of cells with room for a page number
+    int viewRotation = 0;  // quarter turns
+    double scaleX = 1.0;  // pixels per point
     double scaleY = 1.0;
     int gap = 8;
     int margin = 18;
-    int clientWidth = 0;       // thumbnails: the grid's column count depends on it
-    int shownPage = 0;         // single-page layouts: the page whose page (pair) is shown
+    int clientWidth = 0;  // thumbnails: the grid's column count depends on it
+    int shownPage = 0;  // single-page layouts: the page whose page (pair) is shown
 };
 
 class ViewerLayout {
@@ -67,8 +67,8 @@ public:
     // The zoom of a fit mode (PD_ZoomMode 3, 4, 5, 7) for the client area of the settings, at
     // that resolution (zoom 1 shows a point as dpi / 72 pixels); 0 when there is nothing to fit.
     // Taken over every page of the document, so it does not change while scrolling.
-    static double FitZoom(const std::vector<PageGeometry>& pages, const LayoutSettings& settings,
-                          int mode, int clientHeight, double dpiX, double dpiY);
+    static double FitZoom(const std::vector<PageGeometry>& pages, const LayoutSettings& settings, int mode,
+                          int clientHeight, double dpiX, double dpiY);
 
     // The page's size in points as shown (turned by its rotation plus the view's).
     static void TurnedSize(const PageGeometry& page, int viewRotation, double* width, double* height);

@@ -49,7 +49,10 @@ PageGeometry GeometryOf(fz_context* ctx, pdf_obj* pageObj)
 
 }  // namespace
 
-ViewerPageSizes::~ViewerPageSizes() { Release(); }
+ViewerPageSizes::~ViewerPageSizes()
+{
+    Release();
+}
 
 void ViewerPageSizes::Release()
 {
@@ -99,7 +102,10 @@ void ViewerPageSizes::Start(IPD_Document* document)
             m_path.push_back(TreeNode{pdf_keep_obj(ctx, root), 0});
         }
     }
-    fz_catch(ctx) { m_lookUp = true; }
+    fz_catch(ctx)
+    {
+        m_lookUp = true;
+    }
 }
 
 // The next leaf of the page tree in page order, or null when the tree has no more. A Pages node

@@ -41,7 +41,7 @@ void ViewerRenderWorkers::Submit(std::vector<TileJob> jobs)
         dropped.swap(m_queue);
         for (TileJob& job : jobs) {
             const bool busy = m_running.count({job.key, job.generation}) != 0 ||
-                              std::any_of(m_finished.begin(), m_finished.end(), [&](const auto& tile) {
+                std::any_of(m_finished.begin(), m_finished.end(), [&](const auto& tile) {
                                   return tile->key == job.key && tile->generation == job.generation;
                               });
             if (busy)
@@ -135,7 +135,9 @@ std::shared_ptr<Tile> ViewerRenderWorkers::Draw(const TileJob& job)
         fz_drop_pixmap(ctx, pixmap);
     }
     // A damaged page keeps what was drawn before the failure: there is nothing better to show.
-    fz_catch(ctx) {}
+    fz_catch(ctx)
+    {
+    }
     return tile;
 }
 

@@ -27,8 +27,8 @@ struct TileKeyHash {
     size_t operator()(const TileKey& key) const
     {
         size_t hash = 1469598103934665603ull;
-        for (int64_t value : {int64_t(key.page), int64_t(key.pageWidth), int64_t(key.pageHeight),
-                              int64_t(key.rotation), int64_t(key.version), int64_t(key.column), int64_t(key.row)})
+        for (int64_t value : {int64_t(key.page), int64_t(key.pageWidth), int64_t(key.pageHeight), int64_t(key.rotation),
+                              int64_t(key.version), int64_t(key.column), int64_t(key.row)})
             hash = (hash ^ std::hash<int64_t>()(value)) * 1099511628211ull;
         return hash;
     }
@@ -40,7 +40,7 @@ struct Tile {
 
     TileKey key;
     uint64_t generation = 0;  // the viewer's render generation it was made for
-    int left = 0;             // its place in the page's pixel grid
+    int left = 0;  // its place in the page's pixel grid
     int top = 0;
     int width = 0;
     int height = 0;

@@ -62,11 +62,20 @@ void XmlElementImpl::Release()
         delete this;
 }
 
-const char* XmlElementImpl::GetTag() { return m_tag.c_str(); }
+const char* XmlElementImpl::GetTag()
+{
+    return m_tag.c_str();
+}
 
-const char* XmlElementImpl::GetNamespace() { return m_prefix.c_str(); }
+const char* XmlElementImpl::GetNamespace()
+{
+    return m_prefix.c_str();
+}
 
-int XmlElementImpl::CountChildren() { return static_cast<int>(m_children.size()); }
+int XmlElementImpl::CountChildren()
+{
+    return static_cast<int>(m_children.size());
+}
 
 IPD_XmlElement* XmlElementImpl::GetChild(int index)
 {
@@ -130,7 +139,10 @@ float XmlElementImpl::GetAttrFloat(const char* name)
     return value ? ParseNumber<float>(*value) : 0.0f;
 }
 
-int XmlElementImpl::HasAttr(const char* name) { return FindAttr(name) ? 1 : 0; }
+int XmlElementImpl::HasAttr(const char* name)
+{
+    return FindAttr(name) ? 1 : 0;
+}
 
 void XmlElementImpl::SetAttrString(const char* name, const char* value)
 {

@@ -25,10 +25,9 @@ std::unique_ptr<XmlElementImpl> MakeElement(const pugi::xml_node& node)
 // Input from a clipboard block may carry the terminating zero and padding after the text.
 size_t WithoutTrailingZeros(const unsigned char* bytes, size_t length)
 {
-    const bool utf16 = length >= 2 && ((bytes[0] == 0xFF && bytes[1] == 0xFE) ||
-                                       (bytes[0] == 0xFE && bytes[1] == 0xFF) ||
-                                       (bytes[0] == '<' && bytes[1] == 0) ||
-                                       (bytes[0] == 0 && bytes[1] == '<'));
+    const bool utf16 = length >= 2 &&
+        ((bytes[0] == 0xFF && bytes[1] == 0xFE) || (bytes[0] == 0xFE && bytes[1] == 0xFF) ||
+         (bytes[0] == '<' && bytes[1] == 0) || (bytes[0] == 0 && bytes[1] == '<'));
     if (utf16)
         return length;  // zero bytes belong to the characters; pugixml stops at a zero unit
     while (length > 0 && bytes[length - 1] == 0)
@@ -47,10 +46,7 @@ bool HasSecondRoot(const pugi::xml_node& root)
 
 class StringWriter final : public pugi::xml_writer {
 public:
-    void write(const void* data, size_t size) override
-    {
-        text.append(static_cast<const char*>(data), size);
-    }
+    void write(const void* data, size_t size) override { text.append(static_cast<const char*>(data), size); }
     std::string text;
 };
 
@@ -62,8 +58,7 @@ std::unique_ptr<XmlElementImpl> ReadXmlText(const void* bytes, size_t length)
     if (length == 0)
         return nullptr;
     pugi::xml_document document;
-    const pugi::xml_parse_result parsed =
-        document.load_buffer(bytes, length, pugi::parse_default, pugi::encoding_auto);
+    const pugi::xml_parse_result parsed = document.load_buffer(bytes, length, pugi::parse_default, pugi::encoding_auto);
     const pugi::xml_node rootNode = document.document_element();
     if (!parsed || !rootNode || HasSecondRoot(rootNode))
         return nullptr;

@@ -11,8 +11,7 @@ class IPD_PageSnapshot;
 
 class CPageDeleteUndo : public IUndoItem {
 public:
-    CPageDeleteUndo(IDocument* document, int first, int count)
-        : m_first(first), m_count(count), m_document(document) {}
+    CPageDeleteUndo(IDocument* document, int first, int count) : m_first(first), m_count(count), m_document(document) {}
     ~CPageDeleteUndo() override;
 
     QString GetName() override { return m_name; }

@@ -7,7 +7,9 @@ class IDocument;
 class CPageRotateUndo : public IUndoItem {
 public:
     CPageRotateUndo(IDocument* document, int page, int newRotation)
-        : m_newRotation(newRotation), m_document(document), m_page(page) {}
+        : m_newRotation(newRotation), m_document(document), m_page(page)
+    {
+    }
 
     QString GetName() override { return m_name; }
     void Undo() override { Apply(m_oldRotation); }

@@ -108,7 +108,8 @@ void CPasswordPromptDlg::BuildWindow()
 
     m_okButton = new CSkinButton(QStringLiteral("解锁"), this);
     m_okButton->setGeometry(kOkArea);
-    m_okButton->SetBkColors(CSkinButton::kPrimaryBkNormal, CSkinButton::kPrimaryBkHover, CSkinButton::kPrimaryBkDisabled);
+    m_okButton->SetBkColors(CSkinButton::kPrimaryBkNormal, CSkinButton::kPrimaryBkHover,
+                            CSkinButton::kPrimaryBkDisabled);
     m_okButton->SetTextColors(CSkinButton::kPrimaryTextNormal, CSkinButton::kPrimaryTextHover,
                               CSkinButton::kPrimaryTextDisabled);
     m_cancelButton = new CSkinButton(QStringLiteral("取消"), this);

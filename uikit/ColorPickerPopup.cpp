@@ -13,7 +13,7 @@
 namespace {
 constexpr int kFrame = 5;  // three edges of 2 pixels plus 4, split over both sides
 constexpr int kSwatch = 12;
-constexpr ColorRef kHotFill = 0xF2AA9F;      // RGB(159,170,242)
+constexpr ColorRef kHotFill = 0xF2AA9F;  // RGB(159,170,242)
 constexpr ColorRef kSwatchFrame = 0x79ABC4;  // RGB(196,171,121)
 constexpr ColorRef kNoColourCross = 0x0000FF;
 constexpr unsigned kTransparentTextId = 33937;
@@ -142,8 +142,7 @@ int CColorPickerPopup::MoveHotCell(int cell, int key, bool hasTransparentRow)
         if (bottomRow)
             return kMoreColoursCell;
         return cell + 1;
-    default:
-        return cell;
+    default: return cell;
     }
 }
 
@@ -297,19 +296,12 @@ void CColorPickerPopup::keyPressEvent(QKeyEvent* event)
     case Qt::Key_Left:
     case Qt::Key_Right:
     case Qt::Key_Up:
-    case Qt::Key_Down:
-        SetHotCell(MoveHotCell(m_hotCell, event->key(), m_hasTransparentRow));
-        return;
+    case Qt::Key_Down: SetHotCell(MoveHotCell(m_hotCell, event->key(), m_hasTransparentRow)); return;
     case Qt::Key_Space:
     case Qt::Key_Return:
-    case Qt::Key_Enter:
-        PickHotCell();
-        return;
-    case Qt::Key_Escape:
-        reject();
-        return;
-    default:
-        QDialog::keyPressEvent(event);
+    case Qt::Key_Enter: PickHotCell(); return;
+    case Qt::Key_Escape: reject(); return;
+    default: QDialog::keyPressEvent(event);
     }
 }
 

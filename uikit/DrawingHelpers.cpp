@@ -86,9 +86,8 @@ QPainterPath RoundedRectPath(float x, float y, float width, float height, float 
     return path;
 }
 
-void DrawRoundedRect(QPainter& painter, float x, float y, float width, float height, float divisor,
-                     QRgb outlineArgb, float outlineWidth, bool drawOutline, bool dashed, bool fill,
-                     QRgb fillArgb)
+void DrawRoundedRect(QPainter& painter, float x, float y, float width, float height, float divisor, QRgb outlineArgb,
+                     float outlineWidth, bool drawOutline, bool dashed, bool fill, QRgb fillArgb)
 {
     const QPainterPath path = RoundedRectPath(x, y, width, height, divisor);
     painter.save();

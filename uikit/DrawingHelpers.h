@@ -1,8 +1,8 @@
 #pragma once
 // Drawing helpers shared by the owner-drawn controls: the anti-aliased rounded rectangle,
 // the soft drop shadow around popup windows and the capsule-shaped slider track.
-#include <QRgb>
 #include <QPointF>
+#include <QRgb>
 #include <cstdint>
 
 class QColor;
@@ -23,9 +23,8 @@ QPainterPath RoundedRectPath(float x, float y, float width, float height, float 
 
 // Fills (when fill) and then outlines (when drawOutline, dashed when dashed) the rounded
 // rectangle with anti-aliasing; colours are ARGB.
-void DrawRoundedRect(QPainter& painter, float x, float y, float width, float height, float divisor,
-                     QRgb outlineArgb, float outlineWidth, bool drawOutline, bool dashed, bool fill,
-                     QRgb fillArgb);
+void DrawRoundedRect(QPainter& painter, float x, float y, float width, float height, float divisor, QRgb outlineArgb,
+                     float outlineWidth, bool drawOutline, bool dashed, bool fill, QRgb fillArgb);
 
 // Edges of a rectangle as the system's RECT: right and bottom are one past the last pixel.
 struct EdgeRect {

@@ -112,7 +112,8 @@ void CDropDownBox::SelectItemAndNotify(CPopupListItem* item)
     if (index >= 0)
         SetCurSel(index);
     const int id = m_controlId;
-    QMetaObject::invokeMethod(this, [this, id] { Q_EMIT selectionChanged(id); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, id] { Q_EMIT selectionChanged(id); }, Qt::QueuedConnection);
 }
 
 QRect CDropDownBox::ArrowArea(const QRect& c)

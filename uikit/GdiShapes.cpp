@@ -11,8 +11,7 @@ QPainterPath RoundRectPath(const QRect& rect, int ellipseWidth, int ellipseHeigh
     return path;
 }
 
-void FillRoundRegion(QPainter& painter, const QRect& rect, int ellipseWidth, int ellipseHeight,
-                     const QColor& colour)
+void FillRoundRegion(QPainter& painter, const QRect& rect, int ellipseWidth, int ellipseHeight, const QColor& colour)
 {
     if (rect.isEmpty())
         return;
@@ -24,8 +23,8 @@ void FillRoundRegion(QPainter& painter, const QRect& rect, int ellipseWidth, int
     painter.restore();
 }
 
-void OutlineRoundRect(QPainter& painter, const QRect& rect, int ellipseWidth, int ellipseHeight,
-                      const QColor& colour, int penWidth)
+void OutlineRoundRect(QPainter& painter, const QRect& rect, int ellipseWidth, int ellipseHeight, const QColor& colour,
+                      int penWidth)
 {
     if (rect.width() <= penWidth || rect.height() <= penWidth)
         return;

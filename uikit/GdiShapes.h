@@ -14,11 +14,10 @@ namespace GdiShapes {
 QPainterPath RoundRectPath(const QRect& rect, int ellipseWidth, int ellipseHeight);
 
 // Fills the rounded region of rect (exclusive right and bottom edges).
-void FillRoundRegion(QPainter& painter, const QRect& rect, int ellipseWidth, int ellipseHeight,
-                     const QColor& colour);
+void FillRoundRegion(QPainter& painter, const QRect& rect, int ellipseWidth, int ellipseHeight, const QColor& colour);
 
 // Strokes a rounded rectangle inside rect with a pen of the given width (hollow brush).
-void OutlineRoundRect(QPainter& painter, const QRect& rect, int ellipseWidth, int ellipseHeight,
-                      const QColor& colour, int penWidth = 1);
+void OutlineRoundRect(QPainter& painter, const QRect& rect, int ellipseWidth, int ellipseHeight, const QColor& colour,
+                      int penWidth = 1);
 
 }  // namespace GdiShapes

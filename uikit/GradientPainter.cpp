@@ -11,7 +11,9 @@ int Channel(ColorRef colour, int shift)
 }
 }  // namespace
 
-CGradientPainter::CGradientPainter(QPainter& painter) : m_painter(painter) {}
+CGradientPainter::CGradientPainter(QPainter& painter) : m_painter(painter)
+{
+}
 
 ColorRef CGradientPainter::BandColour(ColorRef colour1, ColorRef colour2, int band)
 {
@@ -28,8 +30,8 @@ int CGradientPainter::BandStart(int band, int size)
     return (band * size) >> 6;
 }
 
-void CGradientPainter::Fill(const QRect& rect, ColorRef colour1, ColorRef colour2, bool vertical,
-                            int headPercent, int tailPercent)
+void CGradientPainter::Fill(const QRect& rect, ColorRef colour1, ColorRef colour2, bool vertical, int headPercent,
+                            int tailPercent)
 {
     if (colour1 == colour2) {
         m_painter.fillRect(rect, ColorFromColorRef(colour1));

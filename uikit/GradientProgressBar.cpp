@@ -92,8 +92,7 @@ void CGradientProgressBar::paintEvent(QPaintEvent*)
     painter.fillRect(client, ColorFromColorRef(kTrackColour));
     if (*filled > 0) {
         CGradientPainter gradient(painter);
-        gradient.Fill(QRect(client.left(), client.top(), *filled, client.height()), m_startColour, m_endColour,
-                      false);
+        gradient.Fill(QRect(client.left(), client.top(), *filled, client.height()), m_startColour, m_endColour, false);
     }
     if (m_showPercentage) {
         QFont percentFont = QApplication::font();

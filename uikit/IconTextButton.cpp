@@ -170,8 +170,8 @@ void CIconTextButton::DrawItem(QPainter& painter, QRect r)
         const QRectF outline = OutlineRect(r, m_borderWidth, pressedLook);
         painter.save();
         DrawRoundedRect(painter, float(outline.x()), float(outline.y()), float(outline.width()),
-                        float(outline.height()), 10, ColorFromColorRef(colour).rgba(), float(m_borderWidth),
-                        true, false, false, 0u);
+                        float(outline.height()), 10, ColorFromColorRef(colour).rgba(), float(m_borderWidth), true,
+                        false, false, 0u);
         painter.restore();
     }
 }

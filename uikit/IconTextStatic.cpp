@@ -37,7 +37,8 @@ CIconTextStatic::Layout CIconTextStatic::ComputeLayout(const QRect& c, const QSi
 {
     Layout layout;
     layout.icon = QPoint(c.left() + 10, c.top() + (c.height() - icon.height()) / 2);
-    layout.sideIcon = QPoint(c.left() + c.width() - 8 - sideIcon.width(), c.top() + (c.height() - sideIcon.height()) / 2);
+    layout.sideIcon =
+        QPoint(c.left() + c.width() - 8 - sideIcon.width(), c.top() + (c.height() - sideIcon.height()) / 2);
     const int blockHeight = titleHeight + subtitleHeight + 6;
     const int blockTop = c.top() + (c.height() - blockHeight) / 2;
     // Without an icon the texts start where the icon would have started.

@@ -5,8 +5,7 @@
 #include "uikit/PdfIcon.h"
 #include "uikit/SkinImageCache.h"
 
-CLoadingWnd::CLoadingWnd(int mode, QWidget* parent)
-    : QWidget(parent), m_iconPath(SkinPath(IconForMode(mode)))
+CLoadingWnd::CLoadingWnd(int mode, QWidget* parent) : QWidget(parent), m_iconPath(SkinPath(IconForMode(mode)))
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
     connect(&m_timer, &QTimer::timeout, this, &CLoadingWnd::Advance);

@@ -16,8 +16,8 @@ namespace {
 constexpr ColorRef kChevron = 0x565656;
 constexpr ColorRef kButtonFrame = 0xD5D5D5;
 constexpr ColorRef kHighlightRow = 0xEEEEEE;
-constexpr ColorRef kBlockedRow = 0x0000FF;   // RGB(255,0,0)
-constexpr ColorRef kDeleteMark = 0x2311E7;   // RGB(231,17,35)
+constexpr ColorRef kBlockedRow = 0x0000FF;  // RGB(255,0,0)
+constexpr ColorRef kDeleteMark = 0x2311E7;  // RGB(231,17,35)
 constexpr int kItemDataRole = Qt::UserRole;
 constexpr int kTranslucentAlphaFloor = 10;
 
@@ -193,7 +193,8 @@ QSize CMyComboBox::minimumSizeHint() const
 void CMyComboBox::OnSelectionChange(int index)
 {
     m_currentText = index >= 0 ? itemText(index) : QString();
-    QMetaObject::invokeMethod(this, [this] { Q_EMIT selectionChanged(m_controlId); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { Q_EMIT selectionChanged(m_controlId); }, Qt::QueuedConnection);
 }
 
 void CMyComboBox::OnFocusLost()
@@ -208,8 +209,8 @@ void CMyComboBox::OnFocusLost()
 
 void CMyComboBox::PostHighlighted(int index)
 {
-    QMetaObject::invokeMethod(this, [this, index] { Q_EMIT itemHighlighted(m_controlId, index); },
-                              Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, index] { Q_EMIT itemHighlighted(m_controlId, index); }, Qt::QueuedConnection);
 }
 
 void CMyComboBox::enterEvent(QEnterEvent* event)
@@ -275,7 +276,7 @@ void CMyComboBox::PlaceLineEdit()
 bool CMyComboBox::eventFilter(QObject* watched, QEvent* event)
 {
     const bool press = event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease ||
-                       event->type() == QEvent::MouseButtonDblClick;
+        event->type() == QEvent::MouseButtonDblClick;
     if (watched == view()->viewport() && press) {
         const auto* mouse = static_cast<QMouseEvent*>(event);
         const QModelIndex row = view()->indexAt(mouse->position().toPoint());

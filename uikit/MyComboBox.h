@@ -31,7 +31,11 @@ public:
     // The picture behind the box and the constant alpha of translucent painting (above 10 turns it on).
     void SetBackground(const QImage* background, int alpha);
     // Text painted in the field of a list-style or disabled box; the current text when empty.
-    void SetDisplayText(const QString& text) { m_displayText = text; update(); }
+    void SetDisplayText(const QString& text)
+    {
+        m_displayText = text;
+        update();
+    }
     // Highlighted rows show a red delete mark, and clicks in the list are swallowed.
     void SetDeleteMark(bool on) { m_deleteMark = on; }
     bool DeleteMark() const { return m_deleteMark; }

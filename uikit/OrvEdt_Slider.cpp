@@ -113,28 +113,14 @@ void COrvEdt_Slider::keyPressEvent(QKeyEvent* event)
     // position by a page, Page Down raises it.
     switch (event->key()) {
     case Qt::Key_Left:
-    case Qt::Key_Up:
-        triggerAction(SliderSingleStepSub);
-        break;
+    case Qt::Key_Up: triggerAction(SliderSingleStepSub); break;
     case Qt::Key_Right:
-    case Qt::Key_Down:
-        triggerAction(SliderSingleStepAdd);
-        break;
-    case Qt::Key_PageUp:
-        triggerAction(SliderPageStepSub);
-        break;
-    case Qt::Key_PageDown:
-        triggerAction(SliderPageStepAdd);
-        break;
-    case Qt::Key_Home:
-        triggerAction(SliderToMinimum);
-        break;
-    case Qt::Key_End:
-        triggerAction(SliderToMaximum);
-        break;
-    default:
-        event->ignore();
-        return;
+    case Qt::Key_Down: triggerAction(SliderSingleStepAdd); break;
+    case Qt::Key_PageUp: triggerAction(SliderPageStepSub); break;
+    case Qt::Key_PageDown: triggerAction(SliderPageStepAdd); break;
+    case Qt::Key_Home: triggerAction(SliderToMinimum); break;
+    case Qt::Key_End: triggerAction(SliderToMaximum); break;
+    default: event->ignore(); return;
     }
     event->accept();
 }
@@ -154,8 +140,7 @@ void COrvEdt_Slider::keyReleaseEvent(QKeyEvent* event)
             Notify(TB_ENDTRACK);
         event->accept();
         return;
-    default:
-        QSlider::keyReleaseEvent(event);
+    default: QSlider::keyReleaseEvent(event);
     }
 }
 

@@ -17,8 +17,7 @@ const QColor kCrossHot(225, 225, 225);
 constexpr int kCloseSize = 32;
 }  // namespace
 
-COwnCaptionDialog::COwnCaptionDialog(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
+COwnCaptionDialog::COwnCaptionDialog(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
 {
     setMouseTracking(true);
     // Children lay out inside the client area below the caption band.
@@ -51,9 +50,8 @@ void COwnCaptionDialog::resizeEvent(QResizeEvent* event)
 {
     QDialog::resizeEvent(event);
     // Rounded window corners: a 5 × 5 corner ellipse over the window plus one pixel.
-    setMask(QRegion(GdiShapes::RoundRectPath(QRect(0, 0, width() + 1, height() + 1), 5, 5)
-                        .toFillPolygon()
-                        .toPolygon()));
+    setMask(
+        QRegion(GdiShapes::RoundRectPath(QRect(0, 0, width() + 1, height() + 1), 5, 5).toFillPolygon().toPolygon()));
 }
 
 void COwnCaptionDialog::paintEvent(QPaintEvent* event)

@@ -18,8 +18,17 @@ public:
     explicit COwnCaptionDialog(QWidget* parent = nullptr);
 
     // Where the title starts (the rename dialog starts it at 12).
-    void SetTitleLeft(int x) { m_titleLeft = x; update(); }
-    void SetTitleFont(const QFont& font) { m_titleFont = font; m_hasTitleFont = true; update(); }
+    void SetTitleLeft(int x)
+    {
+        m_titleLeft = x;
+        update();
+    }
+    void SetTitleFont(const QFont& font)
+    {
+        m_titleFont = font;
+        m_hasTitleFont = true;
+        update();
+    }
 
     bool IsCloseHot() const { return m_closeHot; }
     bool IsPressed() const { return m_pressed; }

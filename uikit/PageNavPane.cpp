@@ -49,9 +49,7 @@ CPageNavPane::StepResult CPageNavPane::Step(PageStep step, int pageCount, int cu
         return StepResult{0, false, false};
     }
     switch (step) {
-    case PageStep::First:
-        result = {0, false, true};
-        break;
+    case PageStep::First: result = {0, false, true}; break;
     case PageStep::Previous:
         result.current = std::max(current - 1, 0);
         result.firstAndPreviousEnabled = result.current > 0;
@@ -62,9 +60,7 @@ CPageNavPane::StepResult CPageNavPane::Step(PageStep step, int pageCount, int cu
         result.firstAndPreviousEnabled = true;
         result.nextAndLastEnabled = result.current + 1 != pageCount;
         break;
-    case PageStep::Last:
-        result = {pageCount - 1, true, false};
-        break;
+    case PageStep::Last: result = {pageCount - 1, true, false}; break;
     }
     return result;
 }

@@ -14,7 +14,10 @@ namespace {
 // does so exactly once (pages before their document: declare the document first).
 struct ReleaseEngineObject {
     template <typename T>
-    void operator()(T* object) const { object->Release(); }
+    void operator()(T* object) const
+    {
+        object->Release();
+    }
 };
 struct CloseAndReleaseDocument {
     void operator()(IPD_Document* document) const
@@ -97,8 +100,8 @@ std::optional<QList<QImage>> LoadPdfIconPages(const QString& path, int width, in
     return pages;
 }
 
-void RenderPdfStateIcons(const QString& path, int width, int height, QImage* first, QImage* second,
-                         QImage* third, QImage* fourth)
+void RenderPdfStateIcons(const QString& path, int width, int height, QImage* first, QImage* second, QImage* third,
+                         QImage* fourth)
 {
     const std::optional<QList<QImage>> pages = LoadPdfIconPages(path, width, height, 4);
     if (!pages)
@@ -142,8 +145,8 @@ IconPlacement PlaceIconInRect(const QRect& rect, int width, int height)
     return placement;
 }
 
-void DrawRotatedPdfIcon(QPainter& painter, const QRect& rect, const QString& path, int pageIndex,
-                        float angleDegrees, int width, int height)
+void DrawRotatedPdfIcon(QPainter& painter, const QRect& rect, const QString& path, int pageIndex, float angleDegrees,
+                        int width, int height)
 {
     DocumentHolder document = OpenIconFile(path);
     if (!document)

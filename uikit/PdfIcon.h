@@ -17,8 +17,8 @@ class QRect;
 // 3 → fourth. A file of exactly two pages has no hover picture: its page 1 goes to the third
 // result and the second is set to none. Results that no page fills keep what the caller put
 // there; when the file does not load, all four stay untouched. Any result may be null.
-void RenderPdfStateIcons(const QString& path, int width, int height, QImage* first, QImage* second,
-                         QImage* third, QImage* fourth);
+void RenderPdfStateIcons(const QString& path, int width, int height, QImage* first, QImage* second, QImage* third,
+                         QImage* fourth);
 
 // One page of the file as an opaque width × height image, or a null image.
 QImage LoadPdfIconBitmap(const QString& path, int pageIndex, int width, int height);
@@ -35,8 +35,8 @@ std::optional<QList<QImage>> LoadPdfIconPages(const QString& path, int width, in
 // counter-clockwise; paths and text stay) and paints it straight away: centred in rect where the
 // picture is smaller than rect in that direction, otherwise from rect's left (or top) edge.
 // Nothing is kept; busy spinners call this on every animation step.
-void DrawRotatedPdfIcon(QPainter& painter, const QRect& rect, const QString& path, int pageIndex,
-                        float angleDegrees, int width, int height);
+void DrawRotatedPdfIcon(QPainter& painter, const QRect& rect, const QString& path, int pageIndex, float angleDegrees,
+                        int width, int height);
 
 // Where DrawRotatedPdfIcon puts the top-left corner of a width × height picture in rect.
 struct IconPlacement {

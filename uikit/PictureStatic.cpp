@@ -3,7 +3,9 @@
 #include <QImageReader>
 #include <QPainter>
 
-CPictureStatic::CPictureStatic(QWidget* parent) : QWidget(parent) {}
+CPictureStatic::CPictureStatic(QWidget* parent) : QWidget(parent)
+{
+}
 
 void CPictureStatic::LoadPicture(const QString& path)
 {

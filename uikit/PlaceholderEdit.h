@@ -16,8 +16,16 @@ public:
     explicit CPlaceholderEdit(QWidget* parent = nullptr);
 
     // An explicit text wins; the id is used only while the text is empty.
-    void SetPlaceholderText(const QString& text) { m_placeholderText = text; update(); }
-    void SetPlaceholderId(unsigned id) { m_placeholderId = id; update(); }
+    void SetPlaceholderText(const QString& text)
+    {
+        m_placeholderText = text;
+        update();
+    }
+    void SetPlaceholderId(unsigned id)
+    {
+        m_placeholderId = id;
+        update();
+    }
 
     // The hint text, fetched from the language texts on first use when none was given.
     QString PlaceholderText();

@@ -371,7 +371,7 @@ void CPopupListDlg::HandleRightDown(const QPoint& point)
 bool CPopupListDlg::ForwardToParent(const QPointF& globalPoint)
 {
     return !m_topLevel && m_parentList && m_parentList->isVisible() &&
-           m_parentList->geometry().contains(globalPoint.toPoint());
+        m_parentList->geometry().contains(globalPoint.toPoint());
 }
 
 void CPopupListDlg::mouseMoveEvent(QMouseEvent* event)

@@ -16,7 +16,7 @@
 #include "uikit/UiCommandEvent.h"
 
 namespace {
-constexpr int kEdge = 2;      // the system edge size, both ways
+constexpr int kEdge = 2;  // the system edge size, both ways
 constexpr int kMargin = 2;
 constexpr int kTextLeft = 12;
 constexpr int kTextTop = 8;
@@ -29,8 +29,7 @@ const char* const kCancelIcon = "ProgressCtrl/CancelBtn.pdf";
 const char* const kCancelText = " Cancel ";
 }  // namespace
 
-CProgressPopup::CProgressPopup(QWidget* owner, const QString& title, bool smooth, bool anchorIsOwner,
-                               bool showCancel)
+CProgressPopup::CProgressPopup(QWidget* owner, const QString& title, bool smooth, bool anchorIsOwner, bool showCancel)
     : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint),
       m_owner(owner ? owner : GetCommandMainWindow()),
       m_savedFocus(QApplication::focusWidget()),
@@ -153,8 +152,8 @@ void CProgressPopup::PlaceAtAnchor()
 {
     QRect anchorRect;
     if (QWidget* anchor = Anchor()) {
-        anchorRect = anchor->isWindow() ? anchor->frameGeometry()
-                                        : QRect(anchor->mapToGlobal(QPoint(0, 0)), anchor->size());
+        anchorRect =
+            anchor->isWindow() ? anchor->frameGeometry() : QRect(anchor->mapToGlobal(QPoint(0, 0)), anchor->size());
     } else if (QScreen* screen = QGuiApplication::primaryScreen()) {
         anchorRect = screen->availableGeometry();
     }

@@ -100,8 +100,8 @@ void CSkinButton::paintEvent(QPaintEvent*)
     painter.drawText(item, Qt::AlignCenter | Qt::TextSingleLine, text());
 
     if (m_spinning && !m_iconPath.isEmpty())
-        DrawRotatedPdfIcon(painter, SpinIconRect(item.size(), textWidth), m_iconPath, 0, float(-m_angle),
-                           kIconSize, kIconSize);
+        DrawRotatedPdfIcon(painter, SpinIconRect(item.size(), textWidth), m_iconPath, 0, float(-m_angle), kIconSize,
+                           kIconSize);
 }
 
 void CSkinButton::enterEvent(QEnterEvent* event)

@@ -110,8 +110,7 @@ void CSpinnerStatic::RenderTurnedPicture()
     QImage turned(m_spinSize, QImage::Format_RGB32);
     turned.fill(Qt::white);
     QPainter painter(&turned);
-    DrawRotatedPdfIcon(painter, turned.rect(), m_spinPath, 0, float(-m_angle), m_spinSize.width(),
-                       m_spinSize.height());
+    DrawRotatedPdfIcon(painter, turned.rect(), m_spinPath, 0, float(-m_angle), m_spinSize.width(), m_spinSize.height());
     painter.end();
     m_turned = turned;
 }

@@ -32,8 +32,14 @@ constexpr int kPressedShift = 2;
 constexpr int kRaisedMenuOffset = 40;
 
 // The rectangle's edges as the system counts them: right and bottom one past the last pixel.
-int RightEdge(const QRect& r) { return r.x() + r.width(); }
-int BottomEdge(const QRect& r) { return r.y() + r.height(); }
+int RightEdge(const QRect& r)
+{
+    return r.x() + r.width();
+}
+int BottomEdge(const QRect& r)
+{
+    return r.y() + r.height();
+}
 
 }  // namespace
 
@@ -55,8 +61,8 @@ void CUiButton::SetRect(const QRect& rect)
     m_rect = rect;
 }
 
-void CUiButton::Init(const QString& text, const QString& tooltip, const QRect& rect, QWidget* parent,
-                     QWidget* owner, const QString& iconPath, int commandId)
+void CUiButton::Init(const QString& text, const QString& tooltip, const QRect& rect, QWidget* parent, QWidget* owner,
+                     const QString& iconPath, int commandId)
 {
     if (!text.isEmpty())
         m_text = text;
@@ -93,8 +99,8 @@ void CUiButton::Measure(int* cx, int* cy, int withText)
     GetIconSize(&iw, &ih);
     if (withText)
         MeasureText(&tw, &th);
-    const QSize size = MeasureContent(iw, ih, tw, th, withText != 0,
-                                      Metrics{m_paddingX, m_paddingY, m_gap, m_dropDownArrow != 0});
+    const QSize size =
+        MeasureContent(iw, ih, tw, th, withText != 0, Metrics{m_paddingX, m_paddingY, m_gap, m_dropDownArrow != 0});
     *cx = size.width();
     *cy = size.height();
 }
@@ -119,7 +125,7 @@ void CUiButton::GetIconSize(int* cx, int* cy) const
 int CUiButton::Contains(const QPoint& point) const
 {
     return point.x() >= m_rect.x() && point.x() < RightEdge(m_rect) && point.y() >= m_rect.y() &&
-           point.y() < BottomEdge(m_rect);
+        point.y() < BottomEdge(m_rect);
 }
 
 void CUiButton::LoadStateIcons(const QString& path, int cx, int cy)
@@ -203,8 +209,8 @@ void CUiButton::PaintArrow(QPainter& painter, int textRight, int iconRight, int 
         painter.drawImage(x, y, m_arrow);
         return;
     }
-    const QRect box(RightEdge(m_rect) - kArrowWidth, m_rect.y() + (m_rect.height() - kArrowWidth) / 2,
-                    kArrowWidth, kArrowWidth);
+    const QRect box(RightEdge(m_rect) - kArrowWidth, m_rect.y() + (m_rect.height() - kArrowWidth) / 2, kArrowWidth,
+                    kArrowWidth);
     QPainterPath triangle;
     triangle.moveTo(box.x() + 2, box.y() + 4);
     triangle.lineTo(RightEdge(box) - 2, box.y() + 4);
@@ -361,13 +367,53 @@ void CUiButton::UpdateCmdUI()
     }
 }
 
-CUiButton* CUiButton::SetPaddingX(int padding) { m_paddingX = padding; return this; }
-CUiButton* CUiButton::SetPaddingY(int padding) { m_paddingY = padding; return this; }
-CUiButton* CUiButton::SetTextColor(UiColorRef colour) { m_textColor = colour; return this; }
-CUiButton* CUiButton::SetHoverTextColor(UiColorRef colour) { m_hoverTextColor = colour; return this; }
-CUiButton* CUiButton::SetPressedTextColor(UiColorRef colour) { m_pressedTextColor = colour; return this; }
-CUiButton* CUiButton::SetBkColor(UiColorRef colour) { m_bkColor = colour; return this; }
-CUiButton* CUiButton::SetHoverBkColor(UiColorRef colour) { m_hoverBkColor = colour; return this; }
-CUiButton* CUiButton::SetFont(const QFont* font) { m_font = font; return this; }
-CUiButton* CUiButton::SetSeparator(int separator) { m_separator = separator; return this; }
-CUiButton* CUiButton::SetMenuId(int menuId) { m_menuId = menuId; return this; }
+CUiButton* CUiButton::SetPaddingX(int padding)
+{
+    m_paddingX = padding;
+    return this;
+}
+CUiButton* CUiButton::SetPaddingY(int padding)
+{
+    m_paddingY = padding;
+    return this;
+}
+CUiButton* CUiButton::SetTextColor(UiColorRef colour)
+{
+    m_textColor = colour;
+    return this;
+}
+CUiButton* CUiButton::SetHoverTextColor(UiColorRef colour)
+{
+    m_hoverTextColor = colour;
+    return this;
+}
+CUiButton* CUiButton::SetPressedTextColor(UiColorRef colour)
+{
+    m_pressedTextColor = colour;
+    return this;
+}
+CUiButton* CUiButton::SetBkColor(UiColorRef colour)
+{
+    m_bkColor = colour;
+    return this;
+}
+CUiButton* CUiButton::SetHoverBkColor(UiColorRef colour)
+{
+    m_hoverBkColor = colour;
+    return this;
+}
+CUiButton* CUiButton::SetFont(const QFont* font)
+{
+    m_font = font;
+    return this;
+}
+CUiButton* CUiButton::SetSeparator(int separator)
+{
+    m_separator = separator;
+    return this;
+}
+CUiButton* CUiButton::SetMenuId(int menuId)
+{
+    m_menuId = menuId;
+    return this;
+}

@@ -47,8 +47,8 @@ public:
     virtual void SetRect(const QRect& rect);
     virtual void Paint(QPainter& painter);
     // Texts when not empty; rectangle, windows and id; the icon when iconPath is not empty.
-    virtual void Init(const QString& text, const QString& tooltip, const QRect& rect, QWidget* parent,
-                      QWidget* owner, const QString& iconPath, int commandId);
+    virtual void Init(const QString& text, const QString& tooltip, const QRect& rect, QWidget* parent, QWidget* owner,
+                      const QString& iconPath, int commandId);
     virtual void Measure(int* cx, int* cy, int withText);
     virtual void OnLButtonDown(int flags);
     virtual void OnLButtonUp(int flags);
@@ -100,7 +100,11 @@ public:
     void SetCheckable(int checkable) { m_notCheckable = !checkable; }
     void SetShowText(int show) { m_showText = show; }
     void SetGap(int gap) { m_gap = gap; }
-    void SetIconSize(int cx, int cy) { m_iconWidth = cx; m_iconHeight = cy; }
+    void SetIconSize(int cx, int cy)
+    {
+        m_iconWidth = cx;
+        m_iconHeight = cy;
+    }
     void SetArrowBitmap(const QImage& arrow) { m_arrow = arrow; }
     void SetMenuOwnerIsMainWindow(int on) { m_menuOwnerIsMainWindow = on; }
     void SetMenuRaised(int on) { m_menuRaised = on; }

@@ -12,7 +12,9 @@ class CUiCommandUpdateEvent : public QEvent {
 public:
     static QEvent::Type EventType();
     CUiCommandUpdateEvent(int commandId, CUiButton* element)
-        : QEvent(EventType()), m_commandId(commandId), m_element(element) {}
+        : QEvent(EventType()), m_commandId(commandId), m_element(element)
+    {
+    }
     int CommandId() const { return m_commandId; }
     void Enable(bool enabled);
     void SetCheck(int state);

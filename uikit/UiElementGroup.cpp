@@ -5,7 +5,9 @@
 #include <QPainter>
 #include <algorithm>
 
-CUiElementGroup::CUiElementGroup(QWidget* owner, int direction) : m_direction(direction), m_owner(owner) {}
+CUiElementGroup::CUiElementGroup(QWidget* owner, int direction) : m_direction(direction), m_owner(owner)
+{
+}
 
 CUiElementGroup::~CUiElementGroup()
 {

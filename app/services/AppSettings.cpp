@@ -28,8 +28,8 @@ std::mutex& ProcessWriteMutex()
 // A section path goes into a "[...]" line of the file: it must have a name and no line break.
 bool IsUsableSection(const QString& section)
 {
-    return !CSettingsIniFile::NormaliseSection(section).isEmpty() &&
-           !section.contains(u'\n') && !section.contains(u'\r');
+    return !CSettingsIniFile::NormaliseSection(section).isEmpty() && !section.contains(u'\n') &&
+        !section.contains(u'\r');
 }
 
 }  // namespace
@@ -40,7 +40,7 @@ CAppSettings::~CAppSettings() = default;
 QString CAppSettings::SettingsFilePath()
 {
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
-           QStringLiteral("/OrvendPDF/OrvendPDF.ini");
+        QStringLiteral("/OrvendPDF/OrvendPDF.ini");
 }
 
 CSettingsIniFile CAppSettings::ReadFile() const
@@ -83,41 +83,33 @@ int CAppSettings::GetInt(const QString& section, const QString& name, int defaul
     if (!value)
         return defaultValue;
     switch (value->kind) {
-    case SettingsValue::Kind::Int:
-        return value->number;
+    case SettingsValue::Kind::Int: return value->number;
     case SettingsValue::Kind::String: {
         bool ok = false;
         const qlonglong number = value->text.trimmed().toLongLong(&ok, 10);
-        const bool fits = number >= std::numeric_limits<int>::min() &&
-                          number <= std::numeric_limits<int>::max();
+        const bool fits = number >= std::numeric_limits<int>::min() && number <= std::numeric_limits<int>::max();
         return ok && fits ? static_cast<int>(number) : defaultValue;
     }
-    case SettingsValue::Kind::Binary:
-        break;
+    case SettingsValue::Kind::Binary: break;
     }
     return defaultValue;
 }
 
-QString CAppSettings::GetString(const QString& section, const QString& name,
-                                const QString& defaultValue) const
+QString CAppSettings::GetString(const QString& section, const QString& name, const QString& defaultValue) const
 {
     const CSettingsIniFile contents = ReadFile();
     const SettingsValue* value = contents.Find(section, name);
     if (!value)
         return defaultValue;
     switch (value->kind) {
-    case SettingsValue::Kind::String:
-        return value->text;
-    case SettingsValue::Kind::Int:
-        return QString::number(value->number);
-    case SettingsValue::Kind::Binary:
-        break;
+    case SettingsValue::Kind::String: return value->text;
+    case SettingsValue::Kind::Int: return QString::number(value->number);
+    case SettingsValue::Kind::Binary: break;
     }
     return defaultValue;
 }
 
-QByteArray CAppSettings::GetBinary(const QString& section, const QString& name,
-                                   const QByteArray& defaultValue) const
+QByteArray CAppSettings::GetBinary(const QString& section, const QString& name, const QByteArray& defaultValue) const
 {
     const CSettingsIniFile contents = ReadFile();
     const SettingsValue* value = contents.Find(section, name);
@@ -181,13 +173,12 @@ bool CAppSettings::WriteBinary(const QString& section, const QString& name, cons
 bool CAppSettings::DeleteValue(const QString& section, const QString& name)
 {
     return IsUsableSection(section) &&
-           Modify([&](CSettingsIniFile& contents) { return contents.RemoveValue(section, name); });
+        Modify([&](CSettingsIniFile& contents) { return contents.RemoveValue(section, name); });
 }
 
 bool CAppSettings::DeleteSection(const QString& section)
 {
-    return IsUsableSection(section) &&
-           Modify([&](CSettingsIniFile& contents) { return contents.RemoveTree(section); });
+    return IsUsableSection(section) && Modify([&](CSettingsIniFile& contents) { return contents.RemoveTree(section); });
 }
 
 bool CAppSettings::WriteAll(const std::function<void(CSettingsIniFile&)>& changes)
@@ -200,6 +191,5 @@ bool CAppSettings::WriteAll(const std::function<void(CSettingsIniFile&)>& change
 
 bool CAppSettings::CreateSectionKey(const QString& section)
 {
-    return IsUsableSection(section) &&
-           Modify([&](CSettingsIniFile& contents) { return contents.AddSection(section); });
+    return IsUsableSection(section) && Modify([&](CSettingsIniFile& contents) { return contents.AddSection(section); });
 }

@@ -30,8 +30,7 @@ public:
     // An integer value; a text value counts when it is a whole decimal number that fits.
     int GetInt(const QString& section, const QString& name, int defaultValue) const;
     // A text value; an integer value reads as its decimal digits.
-    QString GetString(const QString& section, const QString& name,
-                      const QString& defaultValue = QString()) const;
+    QString GetString(const QString& section, const QString& name, const QString& defaultValue = QString()) const;
     QByteArray GetBinary(const QString& section, const QString& name,
                          const QByteArray& defaultValue = QByteArray()) const;
 

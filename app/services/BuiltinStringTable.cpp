@@ -28,9 +28,7 @@ QString DecodeEscapes(const QString& text)
         case 'n': out += u'\n'; break;
         case 'r': out += u'\r'; break;
         case '\\': out += u'\\'; break;
-        default:
-            out += c;
-            out += next;
+        default: out += c; out += next;
         }
     }
     return out;

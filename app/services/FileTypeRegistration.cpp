@@ -30,8 +30,8 @@ QString ReadTextFile(const QString& path)
 
 QString MimeTypeForExtension(const QString& extension)
 {
-    const QMimeType type = QMimeDatabase().mimeTypeForFile(QStringLiteral("file") + extension,
-                                                             QMimeDatabase::MatchExtension);
+    const QMimeType type =
+        QMimeDatabase().mimeTypeForFile(QStringLiteral("file") + extension, QMimeDatabase::MatchExtension);
     return type.isDefault() ? QString() : type.name();
 }
 

@@ -6,19 +6,20 @@
 namespace FontStandardTables {
 namespace {
 const std::array<const char*, kStandardFontCount> kStandardNames = {
-    "Courier",   "Courier-Bold",          "Courier-BoldOblique", "Courier-Oblique", "Helvetica",
-    "Helvetica-Bold", "Helvetica-BoldOblique", "Helvetica-Oblique", "Times-Roman", "Times-Bold",
-    "Times-BoldItalic", "Times-Italic",   "Symbol",              "ZapfDingbats"};
+    "Courier",     "Courier-Bold",   "Courier-BoldOblique",   "Courier-Oblique",
+    "Helvetica",   "Helvetica-Bold", "Helvetica-BoldOblique", "Helvetica-Oblique",
+    "Times-Roman", "Times-Bold",     "Times-BoldItalic",      "Times-Italic",
+    "Symbol",      "ZapfDingbats"};
 
 // Row n lists the spellings that documents use for standard font n.
 const std::array<std::initializer_list<const char*>, kStandardFontCount> kVariants = {{
     {"Courier", "CourierNew", "CourierNewPSMT", "CourierStd"},
     {"Courier,Bold", "Courier-Bold", "CourierBold", "CourierNew,Bold", "CourierNew-Bold", "CourierNewBold",
      "CourierNewPS-BoldMT", "CourierStd-Bold"},
-    {"Courier,BoldItalic", "Courier-BoldOblique", "CourierBoldItalic", "CourierNew,BoldItalic",
-     "CourierNew-BoldItalic", "CourierNewBoldItalic", "CourierNewPS-BoldItalicMT", "CourierStd-BoldOblique"},
-    {"Courier,Italic", "Courier-Oblique", "CourierItalic", "CourierNew,Italic", "CourierNew-Italic",
-     "CourierNewItalic", "CourierNewPS-ItalicMT", "CourierStd-Oblique"},
+    {"Courier,BoldItalic", "Courier-BoldOblique", "CourierBoldItalic", "CourierNew,BoldItalic", "CourierNew-BoldItalic",
+     "CourierNewBoldItalic", "CourierNewPS-BoldItalicMT", "CourierStd-BoldOblique"},
+    {"Courier,Italic", "Courier-Oblique", "CourierItalic", "CourierNew,Italic", "CourierNew-Italic", "CourierNewItalic",
+     "CourierNewPS-ItalicMT", "CourierStd-Oblique"},
     {"Arial", "ArialMT", "Helvetica"},
     {"Arial,Bold", "Arial-Bold", "Arial-BoldMT", "ArialBold", "ArialMT,Bold", "ArialRoundedMTBold", "Helvetica,Bold",
      "Helvetica-Bold", "HelveticaBold"},
@@ -27,8 +28,8 @@ const std::array<std::initializer_list<const char*>, kStandardFontCount> kVarian
     {"Arial,Italic", "Arial-Italic", "Arial-ItalicMT", "ArialItalic", "ArialMT,Italic", "Helvetica,Italic",
      "Helvetica-Italic", "Helvetica-Oblique", "HelveticaItalic"},
     {"Times-Roman", "TimesNewRoman", "TimesNewRomanPS", "TimesNewRomanPSMT"},
-    {"Times-Bold", "TimesBold", "TimesNewRoman,Bold", "TimesNewRoman-Bold", "TimesNewRomanBold",
-     "TimesNewRomanPS-Bold", "TimesNewRomanPS-BoldMT", "TimesNewRomanPSMT,Bold"},
+    {"Times-Bold", "TimesBold", "TimesNewRoman,Bold", "TimesNewRoman-Bold", "TimesNewRomanBold", "TimesNewRomanPS-Bold",
+     "TimesNewRomanPS-BoldMT", "TimesNewRomanPSMT,Bold"},
     {"Times-BoldItalic", "TimesBoldItalic", "TimesNewRoman,BoldItalic", "TimesNewRoman-BoldItalic",
      "TimesNewRomanBoldItalic", "TimesNewRomanPS-BoldItalic", "TimesNewRomanPS-BoldItalicMT",
      "TimesNewRomanPSMT,BoldItalic"},

@@ -45,7 +45,7 @@ QStringList LanguagesOf(FcPattern* pattern)
 int Distance(const ReportedFace& face)
 {
     return std::abs(face.description.weight - 400) + (face.description.italic ? 1000 : 0) +
-           std::abs(face.width - FC_WIDTH_NORMAL) * 10;
+        std::abs(face.width - FC_WIDTH_NORMAL) * 10;
 }
 
 ReportedFace FaceOf(FcPattern* pattern)
@@ -111,8 +111,7 @@ const char* WindowsFacePattern(const QString& faceName)
           u"YouYuan", u"幼圆", u"LiSu", u"隶书"}},
         {"sans-serif:lang=zh-tw",
          {u"MingLiU", u"PMingLiU", u"MingLiU-ExtB", u"PMingLiU-ExtB", u"Microsoft JhengHei",
-          u"Microsoft JhengHei Light", u"Microsoft JhengHei UI", u"Microsoft JhengHei UI Light",
-          u"Microsoft JhenHei"}},
+          u"Microsoft JhengHei Light", u"Microsoft JhengHei UI", u"Microsoft JhengHei UI Light", u"Microsoft JhenHei"}},
         {"sans-serif:lang=ja", {u"MS Gothic", u"MS PGothic", u"MS Mincho", u"MS PMincho", u"Meiryo", u"Yu Gothic"}},
         {"sans-serif:lang=ko", {u"Malgun Gothic", u"Malgun Gothic semilight", u"Gulim", u"Dotum", u"Batang"}},
         {"sans-serif:lang=th", {u"Leelawadee"}},
@@ -149,8 +148,8 @@ std::vector<ReportedFace> CFontconfigCatalog::EnumerateFaces()
     if (!FcInit())
         return faces;
     PatternPtr all(FcPatternCreate());
-    FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, FC_WEIGHT, FC_SLANT, FC_WIDTH, FC_SPACING, FC_POSTSCRIPT_NAME, FC_LANG,
-                                            FC_OUTLINE, nullptr);
+    FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, FC_WEIGHT, FC_SLANT, FC_WIDTH, FC_SPACING, FC_POSTSCRIPT_NAME,
+                                            FC_LANG, FC_OUTLINE, nullptr);
     FcFontSet* set = FcFontList(nullptr, all.get(), objects);
     FcObjectSetDestroy(objects);
     if (!set)

@@ -74,7 +74,7 @@ QStringList UploadHeaders(const QStringList& names, const QStringList& values, b
             headers << names[i] + QStringLiteral(": ") + values[i];
     }
     headers << QStringLiteral("Content-Type:multipart/form-data; boundary=") +
-                   QLatin1String(CHttpMultipartBody::kBoundary);
+            QLatin1String(CHttpMultipartBody::kBoundary);
     headers << kNoExpect;
     return headers;
 }

@@ -20,8 +20,7 @@ constexpr qsizetype kHttpMaxReplyBytes = 2 * 1024 * 1024;
 int HttpGet(const QString& url, const QString& header, QByteArray& body, ITransferObserver* observer);
 
 // GET with one header line, or two joined by "\r\n". Results as HttpGet.
-int HttpGetWithHeaders(const QString& url, const QString& headers, QByteArray& text,
-                       ITransferObserver* observer);
+int HttpGetWithHeaders(const QString& url, const QString& headers, QByteArray& text, ITransferObserver* observer);
 
 // POST of a JSON body (sent as UTF-8) with "Authorization: <token>" when the token is not empty.
 // 1 on status 200 with a JSON reply; 0 otherwise.

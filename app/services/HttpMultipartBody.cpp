@@ -7,8 +7,11 @@
 
 CHttpMultipartBody::CHttpMultipartBody(const QString& filePath, const QStringList& fieldNames,
                                        const QStringList& fieldValues, ITransferObserver* observer)
-    : m_file(filePath), m_names(fieldNames), m_values(fieldValues),
-      m_useFields(!fieldNames.isEmpty() && fieldNames.size() == fieldValues.size()), m_observer(observer)
+    : m_file(filePath),
+      m_names(fieldNames),
+      m_values(fieldValues),
+      m_useFields(!fieldNames.isEmpty() && fieldNames.size() == fieldValues.size()),
+      m_observer(observer)
 {
     m_head = BuildHead();
     m_tail = QByteArray("\r\n--") + kBoundary + "--\r\n";
@@ -49,13 +52,12 @@ QByteArray CHttpMultipartBody::BuildHead() const
             if (i > 0)
                 head += "\r\n";
             head += QByteArray("--") + kBoundary + "\r\nContent-Disposition: form-data; name=\"" +
-                    QuotedParameter(m_names[i]) + "\"\r\n\r\n" + m_values[i].toUtf8();
+                QuotedParameter(m_names[i]) + "\"\r\n\r\n" + m_values[i].toUtf8();
         }
     }
     const QString fileName = UploadFileName(m_file.fileName());
-    head += QByteArray("\r\n--") + kBoundary +
-            "\r\nContent-Disposition: form-data; name=\"file\"; filename=\"" + QuotedParameter(fileName) +
-            "\"\r\nContent-Type: " + UploadContentType(fileName).toUtf8() + "\r\n\r\n";
+    head += QByteArray("\r\n--") + kBoundary + "\r\nContent-Disposition: form-data; name=\"file\"; filename=\"" +
+        QuotedParameter(fileName) + "\"\r\nContent-Type: " + UploadContentType(fileName).toUtf8() + "\r\n\r\n";
     return head;
 }
 

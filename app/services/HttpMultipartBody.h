@@ -16,8 +16,8 @@ public:
     static constexpr qint64 kPieceSize = 65536;
 
     // The fields are used only when both lists have the same length.
-    CHttpMultipartBody(const QString& filePath, const QStringList& fieldNames,
-                       const QStringList& fieldValues, ITransferObserver* observer);
+    CHttpMultipartBody(const QString& filePath, const QStringList& fieldNames, const QStringList& fieldValues,
+                       ITransferObserver* observer);
 
     // Opens the file; false when it cannot be read.
     bool Open();

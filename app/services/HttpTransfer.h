@@ -12,7 +12,7 @@ class IHttpBodySource;
 
 struct HttpTimeouts {
     long connectMs = 60000;  // to set up the connection (TLS included)
-    long idleMs = 60000;     // longest time without a byte in either direction
+    long idleMs = 60000;  // longest time without a byte in either direction
     int connectRetries = 0;  // further attempts when the connection cannot be made
 };
 

@@ -11,10 +11,10 @@ class IEngineFontFactory;
 // How a face was reported by the system (the fields a Windows LOGFONT carries and callers read).
 struct FontDescription {
     QString faceName;
-    int charSet = 0;          // Windows character-set number (0 Western, 134 GB2312, ...)
-    int weight = 400;         // 100 to 900
+    int charSet = 0;  // Windows character-set number (0 Western, 134 GB2312, ...)
+    int weight = 400;  // 100 to 900
     bool italic = false;
-    int pitchAndFamily = 0;   // 1 fixed pitch, 2 variable pitch
+    int pitchAndFamily = 0;  // 1 fixed pitch, 2 variable pitch
     bool operator==(const FontDescription&) const = default;
 };
 
@@ -42,8 +42,8 @@ public:
     // First installed face of the character set, -1 when none.
     virtual int FindByCharset(int charSet) const = 0;
     // The entry to use for the font of existing PDF text; -1 when none fits.
-    virtual int MapFontRequest(const PdfFontNames& font, int charSet, int italic, int bold,
-                               int useCharsetDefault, int useFamilyAlias) const = 0;
+    virtual int MapFontRequest(const PdfFontNames& font, int charSet, int italic, int bold, int useCharsetDefault,
+                               int useFamilyAlias) const = 0;
     // The installed face name for an alias ("SimSun" gives "宋体"), else the name unchanged.
     virtual void ResolveFaceName(QString& out, const QString& name) const = 0;
     // The engine font for an entry: a standard font or one made from the description.

@@ -172,8 +172,7 @@ uint16_t GetLanguageSetting()
 
 void SaveLanguageSetting(uint16_t id)
 {
-    CAppSettings().WriteString(kLanguageSection, kLanguageIdValue,
-                               QString::number(id) + QStringLiteral("d"));
+    CAppSettings().WriteString(kLanguageSection, kLanguageIdValue, QString::number(id) + QStringLiteral("d"));
     State().currentId = id;
 }
 
@@ -196,8 +195,7 @@ QString GetLanguageFilePath(uint16_t id)
     const QString fileName = GetLanguageFileName(id);
     if (fileName.isEmpty())
         return QString();
-    return GetModuleDirectory() + QStringLiteral("lang/") + CodeOfFileName(fileName) + u'/' +
-           fileName;
+    return GetModuleDirectory() + QStringLiteral("lang/") + CodeOfFileName(fileName) + u'/' + fileName;
 }
 
 IPD_XmlElement* LoadLanguageXml(const QString& path)
@@ -209,10 +207,8 @@ IPD_XmlElement* LoadLanguageXml(const QString& path)
     if (bytes.isEmpty())
         return nullptr;
     const QString key = LanguageFileKey();
-    if (PDSDK_ArcFourCryptBlock(reinterpret_cast<unsigned char*>(bytes.data()),
-                                static_cast<int>(bytes.size()),
-                                reinterpret_cast<const char16_t*>(key.utf16()),
-                                static_cast<int>(key.size())) != 0)
+    if (PDSDK_ArcFourCryptBlock(reinterpret_cast<unsigned char*>(bytes.data()), static_cast<int>(bytes.size()),
+                                reinterpret_cast<const char16_t*>(key.utf16()), static_cast<int>(key.size())) != 0)
         return nullptr;
     return PDSDK_ParseXmlFromBuf(bytes.constData(), static_cast<int>(bytes.size()));
 }
@@ -249,8 +245,7 @@ IPD_XmlElement* FindXmlChildById(IPD_XmlElement* element, const QString& id)
     return nullptr;
 }
 
-QString LookupLangText(IPD_XmlElement* root, const char* section, const char* group,
-                       const QString& id)
+QString LookupLangText(IPD_XmlElement* root, const char* section, const char* group, const QString& id)
 {
     IPD_XmlElement* sectionElement = FindXmlChildByTag(root, section);
     IPD_XmlElement* groupElement = FindXmlChildByTag(sectionElement, group);

@@ -54,8 +54,7 @@ IPD_XmlElement* FindXmlChildById(IPD_XmlElement* element, const QString& id);
 
 // The unescaped "text" attribute of root / section / group / item with the given id; "" when
 // any level is missing.
-QString LookupLangText(IPD_XmlElement* root, const char* section, const char* group,
-                       const QString& id);
+QString LookupLangText(IPD_XmlElement* root, const char* section, const char* group, const QString& id);
 
 // Replaces the two-character escapes "\t" and "\n" with tab and line feed, from the start up to
 // the first backslash that begins no such escape; that backslash and the rest stay as they are.

@@ -184,9 +184,8 @@ bool CPdfDate::ToSystemTime(QDateTime& out) const
 
 QString CPdfDate::Format() const
 {
-    return QString::asprintf("D:%04d%02d%02d%02d%02d%02d%c%02d'%02d'", year, month, day, hour,
-                             minute, second, IsOffsetNegative() ? '-' : '+',
-                             std::abs(offsetHours), offsetMinutes);
+    return QString::asprintf("D:%04d%02d%02d%02d%02d%02d%c%02d'%02d'", year, month, day, hour, minute, second,
+                             IsOffsetNegative() ? '-' : '+', std::abs(offsetHours), offsetMinutes);
 }
 
 QString CPdfDate::FormatForDisplay(const CPdfDate& date, bool withOffset, bool dateOnly)
@@ -214,5 +213,5 @@ QString FormatLocalDateTime(const QDateTime& localTime)
     QString timeFormat = locale.timeFormat(QLocale::LongFormat);
     timeFormat.remove(QRegularExpression(QStringLiteral("\\s*t+\\s*")));
     return locale.toString(localTime.date(), QLocale::ShortFormat) + u' ' +
-           locale.toString(localTime.time(), timeFormat.trimmed());
+        locale.toString(localTime.time(), timeFormat.trimmed());
 }

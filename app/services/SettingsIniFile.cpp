@@ -14,7 +14,7 @@ bool SameName(const QString& a, const QString& b)
 bool IsBelow(const QString& path, const QString& ancestor)
 {
     return path.size() > ancestor.size() && path.at(ancestor.size()) == u'\\' &&
-           path.startsWith(ancestor, Qt::CaseInsensitive);
+        path.startsWith(ancestor, Qt::CaseInsensitive);
 }
 
 QString Quote(const QString& text)
@@ -71,8 +71,7 @@ QString FormatValue(const SettingsValue& value)
             bytes << QStringLiteral("%1").arg(static_cast<unsigned char>(b), 2, 16, QChar(u'0'));
         return QStringLiteral("hex:") + bytes.join(u',');
     }
-    case SettingsValue::Kind::String:
-        break;
+    case SettingsValue::Kind::String: break;
     }
     return Quote(value.text);
 }
@@ -238,9 +237,7 @@ bool CSettingsIniFile::RemoveTree(const QString& section)
     if (path.isEmpty())
         return false;
     const auto before = m_sections.size();
-    std::erase_if(m_sections, [&](const Section& s) {
-        return SameName(s.path, path) || IsBelow(s.path, path);
-    });
+    std::erase_if(m_sections, [&](const Section& s) { return SameName(s.path, path) || IsBelow(s.path, path); });
     return m_sections.size() != before;
 }
 
@@ -258,9 +255,8 @@ bool CSettingsIniFile::HasSection(const QString& section) const
     const QString path = NormaliseSection(section);
     if (path.isEmpty())
         return false;
-    return std::any_of(m_sections.begin(), m_sections.end(), [&](const Section& s) {
-        return SameName(s.path, path) || IsBelow(s.path, path);
-    });
+    return std::any_of(m_sections.begin(), m_sections.end(),
+                       [&](const Section& s) { return SameName(s.path, path) || IsBelow(s.path, path); });
 }
 
 QStringList CSettingsIniFile::ChildSections(const QString& section) const
@@ -273,14 +269,13 @@ QStringList CSettingsIniFile::ChildSections(const QString& section) const
         if (!IsBelow(s.path, path))
             continue;
         const QString child = s.path.mid(path.size() + 1).section(u'\\', 0, 0);
-        const bool known = std::any_of(children.begin(), children.end(),
-                                       [&](const QString& c) { return SameName(c, child); });
+        const bool known =
+            std::any_of(children.begin(), children.end(), [&](const QString& c) { return SameName(c, child); });
         if (!known)
             children << child;
     }
-    std::sort(children.begin(), children.end(), [](const QString& a, const QString& b) {
-        return a.compare(b, Qt::CaseInsensitive) < 0;
-    });
+    std::sort(children.begin(), children.end(),
+              [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
     return children;
 }
 

@@ -26,8 +26,7 @@ QString AbsoluteUnlessSwitch(const QString& argument)
 }
 }  // namespace
 
-CSingleInstance::CSingleInstance(const QString& serverName, QObject* parent)
-    : QObject(parent), m_serverName(serverName)
+CSingleInstance::CSingleInstance(const QString& serverName, QObject* parent) : QObject(parent), m_serverName(serverName)
 {
 }
 

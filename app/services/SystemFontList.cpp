@@ -69,24 +69,41 @@ int CSystemFontList::AnsiCodePageOf(const QLocale& locale)
     switch (locale.language()) {
     case QLocale::Chinese: {
         const bool traditional = locale.script() == QLocale::TraditionalChineseScript ||
-                                 locale.territory() == QLocale::Taiwan || locale.territory() == QLocale::HongKong ||
-                                 locale.territory() == QLocale::Macao;
+            locale.territory() == QLocale::Taiwan || locale.territory() == QLocale::HongKong ||
+            locale.territory() == QLocale::Macao;
         return traditional ? 950 : 936;
     }
     case QLocale::Japanese: return 932;
     case QLocale::Korean: return 949;
     case QLocale::Thai: return 874;
-    case QLocale::Arabic: case QLocale::Persian: case QLocale::Urdu: return 1256;
+    case QLocale::Arabic:
+    case QLocale::Persian:
+    case QLocale::Urdu: return 1256;
     case QLocale::Greek: return 1253;
-    case QLocale::Turkish: case QLocale::Azerbaijani: return 1254;
+    case QLocale::Turkish:
+    case QLocale::Azerbaijani: return 1254;
     case QLocale::Hebrew: return 1255;
-    case QLocale::Lithuanian: case QLocale::Latvian: case QLocale::Estonian: return 1257;
+    case QLocale::Lithuanian:
+    case QLocale::Latvian:
+    case QLocale::Estonian: return 1257;
     case QLocale::Vietnamese: return 1258;
-    case QLocale::Russian: case QLocale::Ukrainian: case QLocale::Belarusian: case QLocale::Bulgarian:
-    case QLocale::Macedonian: case QLocale::Kazakh: case QLocale::Kyrgyz: case QLocale::Mongolian: return 1251;
+    case QLocale::Russian:
+    case QLocale::Ukrainian:
+    case QLocale::Belarusian:
+    case QLocale::Bulgarian:
+    case QLocale::Macedonian:
+    case QLocale::Kazakh:
+    case QLocale::Kyrgyz:
+    case QLocale::Mongolian: return 1251;
     case QLocale::Serbian: return locale.script() == QLocale::LatinScript ? 1250 : 1251;
-    case QLocale::Polish: case QLocale::Czech: case QLocale::Slovak: case QLocale::Hungarian:
-    case QLocale::Slovenian: case QLocale::Croatian: case QLocale::Romanian: case QLocale::Albanian: return 1250;
+    case QLocale::Polish:
+    case QLocale::Czech:
+    case QLocale::Slovak:
+    case QLocale::Hungarian:
+    case QLocale::Slovenian:
+    case QLocale::Croatian:
+    case QLocale::Romanian:
+    case QLocale::Albanian: return 1250;
     default: return 1252;
     }
 }
@@ -94,10 +111,12 @@ int CSystemFontList::AnsiCodePageOf(const QLocale& locale)
 int CSystemFontList::PreferredCharsetForCodePage(int codePage)
 {
     switch (codePage) {
-    case 1256: case 864: return 178;
+    case 1256:
+    case 864: return 178;
     case 1253: return 161;
     case 1257: return 186;
-    case 855: case 866: return 204;
+    case 855:
+    case 866: return 204;
     case 1254: return 162;
     case 874: return 222;
     case 936: return 134;
@@ -250,8 +269,8 @@ QString CSystemFontList::AliasStep(const PdfFontNames& font) const
     return QString();
 }
 
-int CSystemFontList::MapFontRequest(const PdfFontNames& font, int charSet, int italic,
-                                    int bold, int useCharsetDefault, int useFamilyAlias) const
+int CSystemFontList::MapFontRequest(const PdfFontNames& font, int charSet, int italic, int bold, int useCharsetDefault,
+                                    int useFamilyAlias) const
 {
     if (const int standard = StandardStep(font, italic != 0, bold != 0); standard >= 0)
         return standard;
@@ -264,8 +283,8 @@ int CSystemFontList::MapFontRequest(const PdfFontNames& font, int charSet, int i
         case 129: face = QStringLiteral("Gulim"); break;
         case 134: face = QStringLiteral(u"宋体"); break;
         case 136:
-            face = font.tertiary.contains(QLatin1String("MSung")) ? QStringLiteral("MingLiu")
-                                                                  : QStringLiteral("PMingLiU");
+            face =
+                font.tertiary.contains(QLatin1String("MSung")) ? QStringLiteral("MingLiu") : QStringLiteral("PMingLiU");
             break;
         default: break;
         }

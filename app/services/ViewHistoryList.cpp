@@ -22,9 +22,8 @@ QString RecordSection(int number)
 
 void CViewHistoryList::Add(const CViewHistoryItem& record)
 {
-    const auto same = std::find_if(m_items.begin(), m_items.end(), [&](const auto& item) {
-        return item->filePath == record.filePath;
-    });
+    const auto same = std::find_if(m_items.begin(), m_items.end(),
+                                   [&](const auto& item) { return item->filePath == record.filePath; });
     if (same != m_items.end())
         m_items.erase(same);
     m_items.insert(m_items.begin(), std::make_unique<CViewHistoryItem>(record));

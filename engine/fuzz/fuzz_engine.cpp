@@ -22,7 +22,10 @@ constexpr int kIconSize = 48;
 
 struct Releaser {
     template <typename T>
-    void operator()(T* object) const { object->Release(); }
+    void operator()(T* object) const
+    {
+        object->Release();
+    }
     void operator()(IPD_Document* document) const { PDSDK_ReleaseDocument(document); }
 };
 template <typename T>
@@ -66,9 +69,17 @@ void ExtractText(IPD_Page* page)
         return;
     fz_stext_page* text = nullptr;
     fz_var(text);
-    fz_try(ctx) { text = fz_new_stext_page_from_page(ctx, fzPage, nullptr); }
-    fz_always(ctx) { fz_drop_stext_page(ctx, text); }
-    fz_catch(ctx) {}
+    fz_try(ctx)
+    {
+        text = fz_new_stext_page_from_page(ctx, fzPage, nullptr);
+    }
+    fz_always(ctx)
+    {
+        fz_drop_stext_page(ctx, text);
+    }
+    fz_catch(ctx)
+    {
+    }
 }
 
 void RenderPage(IPD_Page* page, int rotation)

@@ -5,9 +5,9 @@
 #include <QTimer>
 
 #include "app/OrvendPDFApp.h"
-#include "engine/PDSDK.h"
 #include "document/ChildFrame.h"
 #include "document/IDocument.h"
+#include "engine/PDSDK.h"
 #include "mainframe/MainFrame.h"
 
 #include <QTabWidget>
@@ -48,22 +48,24 @@ TEST(AppStartup, BuildsTheHostInOrderAndQuitsWhenTheFrameCloses)
 
 TEST(AppStartup, RegisterCommandLineIsTheWholeLineIgnoringCase)
 {
-    struct Case { QStringList arguments; bool registerLine; bool registerSwitch; };
+    struct Case {
+        QStringList arguments;
+        bool registerLine;
+        bool registerSwitch;
+    };
     const Case cases[] = {
         // The whole line "-register" is checked first; followed by more, the framework's parser
         // still reads it as its register switch.
-        {{"-register"}, true, true},
-        {{"-REGISTER"}, true, true},
-        {{"-register", "a.pdf"}, false, true},
-        {{"/Register"}, false, true},
-        {{"-regserver"}, false, true},
-        {{"a.pdf", "/REGSERVER"}, false, true},
-        {{"register"}, false, false},
-        {{}, false, false},
+        {{"-register"}, true, true},           {{"-REGISTER"}, true, true},
+        {{"-register", "a.pdf"}, false, true}, {{"/Register"}, false, true},
+        {{"-regserver"}, false, true},         {{"a.pdf", "/REGSERVER"}, false, true},
+        {{"register"}, false, false},          {{}, false, false},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(COrvendPDFApp::IsRegisterCommandLine(c.arguments), c.registerLine) << c.arguments.join(' ').toStdString();
-        EXPECT_EQ(COrvendPDFApp::HasRegisterSwitch(c.arguments), c.registerSwitch) << c.arguments.join(' ').toStdString();
+        EXPECT_EQ(COrvendPDFApp::IsRegisterCommandLine(c.arguments), c.registerLine)
+            << c.arguments.join(' ').toStdString();
+        EXPECT_EQ(COrvendPDFApp::HasRegisterSwitch(c.arguments), c.registerSwitch)
+            << c.arguments.join(' ').toStdString();
     }
 }
 

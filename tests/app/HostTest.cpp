@@ -22,13 +22,14 @@ struct CallLog {
 class RecordingTool : public ITool {
 public:
     RecordingTool(const char* name, CallLog& log, IObjectHandler* handler = nullptr)
-        : m_name(name), m_log(log), m_handler(handler) {}
+        : m_name(name), m_log(log), m_handler(handler)
+    {
+    }
     void SetHost(IHost* host) override { m_host = host; }
     const char* GetName() override { return m_name; }
     int Activate(int flag) override
     {
-        m_log.Add(std::string(m_name) + ".Activate(" + std::to_string(flag) + ") current="
-                  + CurrentName());
+        m_log.Add(std::string(m_name) + ".Activate(" + std::to_string(flag) + ") current=" + CurrentName());
         return 7;
     }
     void Deactivate(ITool* next) override
@@ -44,7 +45,10 @@ public:
     int OnMouseWheel(IPage*, unsigned, short, QPoint*) override { return 0; }
     int DrawOverlay(IPage*, QPainter*) override { return 0; }
     IObjectHandler* GetObjectHandler() override { return m_handler; }
-    void DismissPopups(int value) override { m_log.Add(std::string(m_name) + ".Dismiss(" + std::to_string(value) + ")"); }
+    void DismissPopups(int value) override
+    {
+        m_log.Add(std::string(m_name) + ".Dismiss(" + std::to_string(value) + ")");
+    }
 
 private:
     std::string CurrentName() const
@@ -158,11 +162,12 @@ TEST(Host, ToolLookupIsExactAndSwitchingDetachesBeforeDeactivate)
 
     EXPECT_EQ(host.SetCurrentTool("Hand", 1), 7);
     EXPECT_EQ(host.SetCurrentTool("SelectText", 3), 7);
-    EXPECT_EQ(log.calls, (std::vector<std::string>{
-                             "Hand.Activate(1) current=Hand",
-                             "Hand.Deactivate(SelectText) current=none",
-                             "SelectText.Activate(3) current=SelectText",
-                         }));
+    EXPECT_EQ(log.calls,
+              (std::vector<std::string>{
+                  "Hand.Activate(1) current=Hand",
+                  "Hand.Deactivate(SelectText) current=none",
+                  "SelectText.Activate(3) current=SelectText",
+              }));
 
     // Unknown names change nothing; the current tool again calls no tool operation.
     log.calls.clear();
@@ -312,7 +317,11 @@ TEST(Host, ShutdownReleasesModulesAndEmptiesRegistries)
         explicit CountedModule(int& released) : released(released) {}
         const char* GetName() override { return "M"; }
         void SetHost(IHost*) override {}
-        void Release() override { ++released; delete this; }
+        void Release() override
+        {
+            ++released;
+            delete this;
+        }
         void Init() override {}
         int& released;
     };

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "document/AnnotAddUndo.h"
-#include "document/IUndoManager.h"
 #include "document/AnnotBorderWidthUndo.h"
 #include "document/AnnotColorUndo.h"
 #include "document/AnnotDeleteUndo.h"
@@ -12,6 +11,7 @@
 #include "document/AnnotMoveUndo.h"
 #include "document/AnnotReshapeUndo.h"
 #include "document/DocumentTestSupport.h"
+#include "document/IUndoManager.h"
 #include "document/OrvEdt_MultiDocTemplate.h"
 #include "document/OrvendPDFDoc.h"
 #include "engine/IPD_Annot.h"
@@ -159,9 +159,9 @@ TEST_F(AnnotUndoTest, ColourRecordsChangeOnlyTheKindsThatHaveThatColour)
 {
     struct Case {
         int kind;
-        bool colourChanges;      // CAnnotColorUndo
-        bool fillSetsColour;     // CAnnotFillColorUndo on a markup
-        bool fillSetsInterior;   // CAnnotFillColorUndo on a closed shape
+        bool colourChanges;  // CAnnotColorUndo
+        bool fillSetsColour;  // CAnnotFillColorUndo on a markup
+        bool fillSetsInterior;  // CAnnotFillColorUndo on a closed shape
     };
     const Case cases[] = {
         {PD_ANNOT_TEXT, false, false, false},

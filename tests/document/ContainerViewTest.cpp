@@ -22,8 +22,9 @@ protected:
     void SetUp() override
     {
         m_path = ScratchPath(QStringLiteral("container.pdf"));
-        ASSERT_TRUE(WriteTextPdf(m_path, {{{72, 700, QStringLiteral("A")}}, {{72, 700, QStringLiteral("B")}},
-                                          {{72, 700, QStringLiteral("C")}}}));
+        ASSERT_TRUE(WriteTextPdf(
+            m_path,
+            {{{72, 700, QStringLiteral("A")}}, {{72, 700, QStringLiteral("B")}}, {{72, 700, QStringLiteral("C")}}}));
         m_tab = std::make_unique<COpenTab>(m_path);
         ASSERT_NE(m_tab->Frame(), nullptr);
         m_view = m_tab->Frame()->GetDocView();
@@ -104,7 +105,7 @@ TEST_F(ContainerViewTest, ToolButtonsAreMarkedForTheCurrentTool)
         bool checked;
     };
     const Case cases[] = {
-        {"Hand", 0, 33071, true},       {"Hand", 0, 33072, false},      {"SelectText", 0, 33072, true},
+        {"Hand", 0, 33071, true},        {"Hand", 0, 33072, false},      {"SelectText", 0, 33072, true},
         {"SelectText", 1, 33072, false}, {"SelectText", 1, 34238, true}, {"SelectText", 0, 34238, false},
     };
     IHost* host = ToolHost();

@@ -72,8 +72,8 @@ TEST_F(DocumentPagesTest, DeleteNotifiesAroundTheEngineCallAndUndoBringsThePages
 
     Undo()->Undo();
     EXPECT_EQ(Widths(), original);
-    EXPECT_EQ(TakeLog(), (QStringList{"BeforeInsert 1 2 pages=3", "AfterInsert 1 2 pages=5",
-                                      "AfterReplace 1 [1,2] pages=5"}));
+    EXPECT_EQ(TakeLog(),
+              (QStringList{"BeforeInsert 1 2 pages=3", "AfterInsert 1 2 pages=5", "AfterReplace 1 [1,2] pages=5"}));
     Undo()->Redo();
     EXPECT_EQ(Widths(), (QList<int>{100, 400, 500}));
     Undo()->Undo();  // the same snapshots serve again
@@ -142,8 +142,9 @@ TEST_F(DocumentPagesTest, RotationUndoRestoresTheOldRotation)
 {
     ASSERT_EQ(document->RotatePage(2, 1), 1);
     ASSERT_EQ(document->RotatePage(2, 3), 1);
-    EXPECT_EQ(TakeLog(), (QStringList{"BeforeRotate 2 1 pages=5", "AfterRotate 2 1 pages=5",
-                                      "BeforeRotate 2 3 pages=5", "AfterRotate 2 3 pages=5"}));
+    EXPECT_EQ(TakeLog(),
+              (QStringList{"BeforeRotate 2 1 pages=5", "AfterRotate 2 1 pages=5", "BeforeRotate 2 3 pages=5",
+                           "AfterRotate 2 3 pages=5"}));
     Undo()->Undo();
     EXPECT_EQ(Rotation(2), 1);
     Undo()->Undo();
@@ -157,8 +158,8 @@ TEST_F(DocumentPagesTest, PageBoxesAndExtractNotifyButRecordNothing)
 {
     const FloatRect crop{10, 10, 60, 300};
     ASSERT_EQ(document->SetPageBoxes(0, nullptr, &crop), 1);
-    EXPECT_EQ(TakeLog(), (QStringList{"BeforeBoxes 0 0,0,0,0/10,10,60,300 pages=5",
-                                      "AfterBoxes 0 0,0,0,0/10,10,60,300 pages=5"}));
+    EXPECT_EQ(TakeLog(),
+              (QStringList{"BeforeBoxes 0 0,0,0,0/10,10,60,300 pages=5", "AfterBoxes 0 0,0,0,0/10,10,60,300 pages=5"}));
     EXPECT_EQ(Widths().first(), 50);
 
     EngineDocumentPtr target(PDSDK_NewDocument());

@@ -9,8 +9,8 @@
 #include <QTimer>
 
 #include "app/OrvendPDFApp.h"
-#include "document/EngineDocumentDeleter.h"
 #include "document/DocumentTestSupport.h"
+#include "document/EngineDocumentDeleter.h"
 #include "document/OrvEdt_MultiDocTemplate.h"
 #include "document/OrvendPDFDoc.h"
 #include "engine/IPD_Creator.h"

@@ -35,7 +35,8 @@ TEST_F(FileListStoreTest, ANewFileGoesToTheTopAndTheOthersKeepTheirOrder)
     EXPECT_EQ(pinned, 1);
     store.GetRecentFile(2, nullptr, &pinned);
     EXPECT_EQ(pinned, 0);
-    EXPECT_EQ(CAppSettings().GetString(QStringLiteral("RecentFiles\\1"), QStringLiteral("File")), QStringLiteral("/c.pdf"));
+    EXPECT_EQ(CAppSettings().GetString(QStringLiteral("RecentFiles\\1"), QStringLiteral("File")),
+              QStringLiteral("/c.pdf"));
 }
 
 TEST_F(FileListStoreTest, AListedFileKeepsItsPlace)

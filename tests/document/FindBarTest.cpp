@@ -21,11 +21,11 @@ namespace {
 void Click(QWidget* widget)
 {
     const QPointF centre = QRectF(widget->rect()).center();
-    QMouseEvent press(QEvent::MouseButtonPress, centre, widget->mapToGlobal(centre), Qt::LeftButton,
-                      Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent press(QEvent::MouseButtonPress, centre, widget->mapToGlobal(centre), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
     QApplication::sendEvent(widget, &press);
-    QMouseEvent release(QEvent::MouseButtonRelease, centre, widget->mapToGlobal(centre), Qt::LeftButton,
-                        Qt::NoButton, Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, centre, widget->mapToGlobal(centre), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
     QApplication::sendEvent(widget, &release);
 }
 
@@ -47,9 +47,10 @@ protected:
     void SetUp() override
     {
         m_path = ScratchPath(QStringLiteral("find.pdf"));
-        ASSERT_TRUE(WriteTextPdf(m_path, {{{72, 700, QStringLiteral("Nothing to see")}},
-                                          {{72, 700, QStringLiteral("Still nothing")}},
-                                          {{72, 700, QStringLiteral("needle Needle")}}}));
+        ASSERT_TRUE(WriteTextPdf(m_path,
+                                 {{{72, 700, QStringLiteral("Nothing to see")}},
+                                  {{72, 700, QStringLiteral("Still nothing")}},
+                                  {{72, 700, QStringLiteral("needle Needle")}}}));
         m_tab = std::make_unique<COpenTab>(m_path);
         ASSERT_NE(m_tab->PageView(), nullptr);
         m_bar = std::make_unique<CFindBar>(m_tab->PageView(), m_tab->PageView()->viewport());

@@ -20,7 +20,8 @@ protected:
     void SetUp() override
     {
         m_path = ScratchPath(QStringLiteral("hand.pdf"));
-        ASSERT_TRUE(WriteTextPdf(m_path, {{{72, 700, QStringLiteral("Some text")}}, {{72, 700, QStringLiteral("More")}}}));
+        ASSERT_TRUE(
+            WriteTextPdf(m_path, {{{72, 700, QStringLiteral("Some text")}}, {{72, 700, QStringLiteral("More")}}}));
         ToolHost()->SetCurrentTool("Hand", 1);
         m_tab = std::make_unique<COpenTab>(m_path, 500, 400);
         ASSERT_NE(m_tab->PageView(), nullptr);

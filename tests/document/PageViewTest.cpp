@@ -14,8 +14,8 @@
 #include <QImage>
 #include <QMenu>
 #include <QScrollBar>
-#include <QToolButton>
 #include <QTimer>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -33,9 +33,17 @@ public:
     const char* GetName() override { return "Hand"; }
     int Activate(int) override { return 1; }
     void Deactivate(ITool*) override {}
-    int OnLButtonDown(IPage*, unsigned, QPoint*) override { ++presses; return 0; }
+    int OnLButtonDown(IPage*, unsigned, QPoint*) override
+    {
+        ++presses;
+        return 0;
+    }
     int OnLButtonUp(IPage*, unsigned, QPoint*) override { return 0; }
-    int OnLButtonDblClk(IPage*, unsigned, QPoint*) override { ++doubleClicks; return 0; }
+    int OnLButtonDblClk(IPage*, unsigned, QPoint*) override
+    {
+        ++doubleClicks;
+        return 0;
+    }
     int OnMouseMove(IPage*, unsigned, QPoint*) override { return 0; }
     int OnRButtonDown(IPage*, unsigned, QPoint*) override { return 0; }
     int OnRButtonUp(IPage*, unsigned, QPoint*) override { return rightUpAnswer; }
@@ -120,13 +128,13 @@ TEST_F(PageViewTest, ZoomCommandsWalkTheLadderAndStopAtItsEnds)
 {
     CTestDocument document(m_path);
     auto view = OpenView(&document);
-    view->ExecuteCommand(33502); // actual size
+    view->ExecuteCommand(33502);  // actual size
     EXPECT_EQ(view->GetViewer()->GetZoomMode(), kZoomActualSize);
     EXPECT_FLOAT_EQ(view->GetZoom(), 1.0f);
 
     const FitZooms fits = view->CurrentFitZooms();
     const ZoomStep expected = CZoomLadder::PickStep(CZoomLadder::Build(fits), fits, 1.0, true);
-    view->ExecuteCommand(33065); // zoom in
+    view->ExecuteCommand(33065);  // zoom in
     EXPECT_FLOAT_EQ(view->GetZoom(), static_cast<float>(expected.zoom));
     EXPECT_EQ(view->GetViewer()->GetZoomMode(), expected.mode);
     EXPECT_EQ(view->GetPageBar()->ZoomText(), QStringLiteral("%1%").arg(int(expected.zoom * 100)));
@@ -246,7 +254,7 @@ TEST_F(PageViewTest, PaintShowsThePageContentOverTheGreyGround)
 {
     CTestDocument document(m_path);
     auto view = OpenView(&document);
-    view->ExecuteCommand(33501); // fit page: grey ground on both sides
+    view->ExecuteCommand(33501);  // fit page: grey ground on both sides
     ASSERT_TRUE(WaitForRendering(view.get()));
     view->GetPageBar()->hide();
     const QImage shot = view->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
@@ -338,8 +346,8 @@ TEST_F(PageViewTest, PageMessageGoesOnlyToExistingPages)
     EXPECT_EQ(view->GetCurrentPageIndex(), 0);
     view->OnGoToPageMessage(10);
     EXPECT_EQ(view->GetCurrentPageIndex(), 9);
-    view->ExecuteCommand(33069); // next page on the last page stays there
+    view->ExecuteCommand(33069);  // next page on the last page stays there
     EXPECT_EQ(view->GetCurrentPageIndex(), 9);
 }
 
-} // namespace
+}  // namespace

@@ -26,7 +26,7 @@ QByteArray BuildPdf(const QList<QByteArray>& objects)
     for (qsizetype offset : offsets)
         out += QByteArray::number(offset).rightJustified(10, '0') + " 00000 n \n";
     out += "trailer\n<< /Size " + QByteArray::number(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
-           QByteArray::number(xref) + "\n%%EOF\n";
+        QByteArray::number(xref) + "\n%%EOF\n";
     return out;
 }
 
@@ -84,16 +84,16 @@ bool WaitForRendering(COrvEdt_PDFView* view, int timeoutMs)
 void SendWheel(COrvEdt_PDFView* view, QPoint point, int delta, Qt::KeyboardModifiers modifiers)
 {
     QWidget* target = view->viewport();
-    QWheelEvent event(QPointF(point), QPointF(target->mapToGlobal(point)), QPoint(), QPoint(0, delta),
-                      Qt::NoButton, modifiers, Qt::NoScrollPhase, false);
+    QWheelEvent event(QPointF(point), QPointF(target->mapToGlobal(point)), QPoint(), QPoint(0, delta), Qt::NoButton,
+                      modifiers, Qt::NoScrollPhase, false);
     QApplication::sendEvent(target, &event);
 }
 
 void SendPress(COrvEdt_PDFView* view, QPoint point, Qt::MouseButton button, ulong timestamp)
 {
     QWidget* target = view->viewport();
-    QMouseEvent event(QEvent::MouseButtonPress, QPointF(point), QPointF(target->mapToGlobal(point)), button,
-                      button, Qt::NoModifier);
+    QMouseEvent event(QEvent::MouseButtonPress, QPointF(point), QPointF(target->mapToGlobal(point)), button, button,
+                      Qt::NoModifier);
     event.setTimestamp(timestamp);
     QApplication::sendEvent(target, &event);
 }

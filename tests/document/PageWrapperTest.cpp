@@ -87,7 +87,8 @@ protected:
     void SetUp() override
     {
         m_path = ScratchPath(QStringLiteral("wrapper.pdf"));
-        ASSERT_TRUE(WriteTextPdf(m_path, {{{72, 700, QStringLiteral("Wrapped text")}}, {{72, 700, QStringLiteral("Two")}}}));
+        ASSERT_TRUE(
+            WriteTextPdf(m_path, {{{72, 700, QStringLiteral("Wrapped text")}}, {{72, 700, QStringLiteral("Two")}}}));
         m_tab = std::make_unique<COpenTab>(m_path);
         ASSERT_NE(m_tab->PageView(), nullptr);
     }

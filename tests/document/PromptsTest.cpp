@@ -83,7 +83,8 @@ TEST(PasswordPromptTest, MessagesComeFromTheLanguageService)
 {
     EXPECT_EQ(CPasswordPromptDlg::MessageText(0, QStringLiteral("a%d.pdf"), QString()),
               LoadLangString("OrvendPDF", 34050).replace(QStringLiteral("%s"), QStringLiteral("a%d.pdf")));
-    EXPECT_EQ(CPasswordPromptDlg::MessageText(1, QStringLiteral("a.pdf"), QString()), LoadLangString("OrvendPDF", 34321));
+    EXPECT_EQ(CPasswordPromptDlg::MessageText(1, QStringLiteral("a.pdf"), QString()),
+              LoadLangString("OrvendPDF", 34321));
     EXPECT_EQ(CPasswordPromptDlg::MessageText(1, QString(), QStringLiteral("own")), QStringLiteral("own"));
 }
 

@@ -20,7 +20,7 @@ TEST(ReadingPositionTest, StoredPlaceComesBackForTheSamePath)
     EXPECT_FLOAT_EQ(place.zoom, 1.5f);
     EXPECT_EQ(place.layoutMode, 3);
     EXPECT_EQ(place.layoutFlag, 2);
-    EXPECT_FALSE(position.Lookup("/tmp/A.pdf", 10, &place)); // paths compare with letter case
+    EXPECT_FALSE(position.Lookup("/tmp/A.pdf", 10, &place));  // paths compare with letter case
 }
 
 TEST(ReadingPositionTest, DocumentWithoutPathStoresNothing)
@@ -55,7 +55,7 @@ TEST_P(ReadingPositionPageTest, PageIsValidBeforeItReachesTheViewer)
 
 INSTANTIATE_TEST_SUITE_P(Pages, ReadingPositionPageTest,
                          ::testing::Values(PageCase{-3, 4, true, 0}, PageCase{3, 4, true, 3},
-                                           PageCase{4, 4, false, 0}, // the file shrank since
+                                           PageCase{4, 4, false, 0},  // the file shrank since
                                            PageCase{0, 0, false, 0}));
 
-} // namespace
+}  // namespace

@@ -44,10 +44,12 @@ bool WriteTextPdf(const QString& path, const QList<QList<TextLine>>& pages, int 
     for (qsizetype i = 0; i < pages.size(); ++i) {
         QByteArray content;
         for (const TextLine& line : pages[i])
-            content += "BT /F1 12 Tf " + QByteArray::number(line.x) + " " + QByteArray::number(line.y) +
-                       " Td " + PdfString(line.text) + " Tj ET\n";
-        objects.append("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 " + QByteArray::number(pageHeight) + "] /Resources << /Font << /F1 3 0 R >> >> "
-                       "/Contents " + QByteArray::number(5 + 2 * i) + " 0 R >>");
+            content += "BT /F1 12 Tf " + QByteArray::number(line.x) + " " + QByteArray::number(line.y) + " Td " +
+                PdfString(line.text) + " Tj ET\n";
+        objects.append("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 " + QByteArray::number(pageHeight) +
+                       "] /Resources << /Font << /F1 3 0 R >> >> "
+                       "/Contents " +
+                       QByteArray::number(5 + 2 * i) + " 0 R >>");
         objects.append("<< /Length " + QByteArray::number(content.size()) + " >>\nstream\n" + content + "\nendstream");
     }
     QFile file(path);
@@ -132,8 +134,8 @@ namespace {
 
 ulong g_clock = 100000;
 
-void SendMouse(COrvEdt_PDFView* view, QEvent::Type type, QPoint point, Qt::MouseButton button,
-               Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers, ulong timestamp)
+void SendMouse(COrvEdt_PDFView* view, QEvent::Type type, QPoint point, Qt::MouseButton button, Qt::MouseButtons buttons,
+               Qt::KeyboardModifiers modifiers, ulong timestamp)
 {
     QWidget* target = view->viewport();
     QMouseEvent event(type, QPointF(point), QPointF(target->mapToGlobal(point)), button, buttons, modifiers);
@@ -152,8 +154,8 @@ void Press(COrvEdt_PDFView* view, QPoint point, Qt::KeyboardModifiers modifiers)
 
 void Move(COrvEdt_PDFView* view, QPoint point, bool leftDown)
 {
-    SendMouse(view, QEvent::MouseMove, point, Qt::NoButton, leftDown ? Qt::LeftButton : Qt::NoButton,
-              Qt::NoModifier, g_clock);
+    SendMouse(view, QEvent::MouseMove, point, Qt::NoButton, leftDown ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier,
+              g_clock);
 }
 
 void Release(COrvEdt_PDFView* view, QPoint point)

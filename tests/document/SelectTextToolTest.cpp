@@ -7,12 +7,12 @@
 
 #include "SelectTextTestSupport.h"
 #include "app/IHost.h"
+#include "document/IUndoManager.h"
 #include "document/OrvendPDFDoc.h"
 #include "document/PageView.h"
 #include "document/PageWrapper.h"
 #include "document/SelectTextPopupLines.h"
 #include "document/SelectTextTool.h"
-#include "document/IUndoManager.h"
 #include "engine/IPD_AnnotList.h"
 #include "engine/IPD_Page.h"
 
@@ -42,7 +42,8 @@ TEST(SelectTextPanePlacement, CentredAboveBelowOrPulledInside)
         {QRect(300, 10, 100, 580), QRect(250, 560, 200, 40)},
     };
     for (const PaneCase& c : cases)
-        EXPECT_EQ(CSelectTextTool::PlacePane(c.selection, client, pane), c.expected) << c.selection.x() << "," << c.selection.y();
+        EXPECT_EQ(CSelectTextTool::PlacePane(c.selection, client, pane), c.expected)
+            << c.selection.x() << "," << c.selection.y();
 }
 
 TEST(SelectTextDragSelection, BackwardsDragIsASelection)
@@ -66,10 +67,11 @@ protected:
     void SetUp() override
     {
         m_path = ScratchPath(QStringLiteral("select.pdf"));
-        ASSERT_TRUE(WriteTextPdf(m_path, {{{72, 700, QStringLiteral("Hello world")},
-                                           {72, 600, QStringLiteral("Single")},
-                                           {72, 500, QStringLiteral("Last paragraph here")}},
-                                          {{72, 700, QStringLiteral("Second page")}}}));
+        ASSERT_TRUE(WriteTextPdf(m_path,
+                                 {{{72, 700, QStringLiteral("Hello world")},
+                                   {72, 600, QStringLiteral("Single")},
+                                   {72, 500, QStringLiteral("Last paragraph here")}},
+                                  {{72, 700, QStringLiteral("Second page")}}}));
         ToolHost()->SetCurrentTool("SelectText", 1);
         m_tab = std::make_unique<COpenTab>(m_path);
         ASSERT_NE(m_tab->PageView(), nullptr);
@@ -135,7 +137,8 @@ TEST_F(SelectTextToolTest, BackwardsDragEnablesCopyAndMarkupsInTheContextMenu)
 TEST(SelectTextAcrossPages, DragSelectsFromTheAnchorToThePointerOnTheNextPage)
 {
     const QString path = ScratchPath(QStringLiteral("short-pages.pdf"));
-    ASSERT_TRUE(WriteTextPdf(path, {{{72, 120, QStringLiteral("Anchor line text")}}, {{72, 120, QStringLiteral("Second page")}}}, 200));
+    ASSERT_TRUE(WriteTextPdf(
+        path, {{{72, 120, QStringLiteral("Anchor line text")}}, {{72, 120, QStringLiteral("Second page")}}}, 200));
     ToolHost()->SetCurrentTool("SelectText", 1);
     COpenTab tab(path);
     COrvEdt_PDFView* view = tab.PageView();
@@ -242,9 +245,10 @@ namespace {
 TEST(SelectTextStructure, CtrlDoubleClickSelectsASentenceAndShiftAParagraph)
 {
     const QString path = ScratchPath(QStringLiteral("sentences.pdf"));
-    ASSERT_TRUE(WriteTextPdf(path, {{{72, 700, QStringLiteral("First one. Second one.")},
-                                     {72, 686, QStringLiteral("Still second.")},
-                                     {72, 500, QStringLiteral("Far away paragraph.")}}}));
+    ASSERT_TRUE(WriteTextPdf(path,
+                             {{{72, 700, QStringLiteral("First one. Second one.")},
+                               {72, 686, QStringLiteral("Still second.")},
+                               {72, 500, QStringLiteral("Far away paragraph.")}}}));
     ToolHost()->SetCurrentTool("SelectText", 1);
     COpenTab tab(path);
     ASSERT_NE(tab.PageView(), nullptr);

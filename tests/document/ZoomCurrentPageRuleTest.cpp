@@ -9,9 +9,9 @@ namespace {
 
 int PickFrom(const std::vector<QRect>& pages, int current)
 {
-    const QRect client(0, 0, 800, 600); // centre (400, 300)
-    return CCurrentPageRule::Pick(client, static_cast<int>(pages.size()),
-                                  [&](int i) { return pages[static_cast<size_t>(i)]; }, current);
+    const QRect client(0, 0, 800, 600);  // centre (400, 300)
+    return CCurrentPageRule::Pick(
+        client, static_cast<int>(pages.size()), [&](int i) { return pages[static_cast<size_t>(i)]; }, current);
 }
 
 TEST(CurrentPageRuleTest, PageUnderTheCentreWins)
@@ -55,6 +55,6 @@ INSTANTIATE_TEST_SUITE_P(
                       DeletionCase{4, 3, 2, 8, 3},  // inside the range: likewise
                       DeletionCase{9, 3, 2, 8, 7},  // after the range: the same page, renumbered
                       DeletionCase{9, 8, 2, 8, 7},  // the range ended the document: the new last page
-                      DeletionCase{0, 0, 5, 0, 0})); // nothing left
+                      DeletionCase{0, 0, 5, 0, 0}));  // nothing left
 
-} // namespace
+}  // namespace

@@ -52,19 +52,18 @@ TEST_P(ZoomStepTest, StepTakesTheNearestEntryAndItsMode)
     EXPECT_EQ(step.mode, c.expectMode);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Ladder, ZoomStepTest,
-    ::testing::Values(StepCase{1.0, true, static_cast<double>(1.1f), kZoomFitFourth},
-                      StepCase{static_cast<double>(1.1f), true, 1.25, kZoomCustom},
-                      // The page fit is tested before the window fit, which has the same value.
-                      StepCase{1.0, false, static_cast<double>(0.9f), kZoomFitPage},
-                      StepCase{0.75, true, static_cast<double>(0.9f), kZoomFitPage},
-                      StepCase{0.8, true, static_cast<double>(0.9f), kZoomFitPage},
-                      StepCase{static_cast<double>(0.9f), true, 1.0, kZoomActualSize},
-                      StepCase{1.25, true, static_cast<double>(1.3f), kZoomFitWidth},
-                      // Beyond either end the step falls back to 1.0.
-                      StepCase{64.0, true, 1.0, kZoomActualSize},
-                      StepCase{0.05, false, 1.0, kZoomActualSize}));
+INSTANTIATE_TEST_SUITE_P(Ladder, ZoomStepTest,
+                         ::testing::Values(StepCase{1.0, true, static_cast<double>(1.1f), kZoomFitFourth},
+                                           StepCase{static_cast<double>(1.1f), true, 1.25, kZoomCustom},
+                                           // The page fit is tested before the window fit, which has the same value.
+                                           StepCase{1.0, false, static_cast<double>(0.9f), kZoomFitPage},
+                                           StepCase{0.75, true, static_cast<double>(0.9f), kZoomFitPage},
+                                           StepCase{0.8, true, static_cast<double>(0.9f), kZoomFitPage},
+                                           StepCase{static_cast<double>(0.9f), true, 1.0, kZoomActualSize},
+                                           StepCase{1.25, true, static_cast<double>(1.3f), kZoomFitWidth},
+                                           // Beyond either end the step falls back to 1.0.
+                                           StepCase{64.0, true, 1.0, kZoomActualSize},
+                                           StepCase{0.05, false, 1.0, kZoomActualSize}));
 
 TEST(ZoomLadderTest, NoStepBeyondTheEnds)
 {
@@ -79,4 +78,4 @@ TEST(ZoomLadderTest, NoStepBeyondTheEnds)
     EXPECT_TRUE(CZoomLadder::CanStep(low, CZoomLadder::MinLevel(), false));
 }
 
-} // namespace
+}  // namespace

@@ -50,13 +50,13 @@ TEST_F(AnnotTest, EveryKindIsMadeAndKeepsItsPropertiesThroughASave)
     const std::vector<PointF> quad{{20, 60}, {120, 60}, {20, 40}, {120, 40}};
     const std::vector<PointF> path{{10, 10}, {50, 80}, {90, 15}};
     const KindCase cases[] = {
-        {PD_ANNOT_TEXT, corners, false},       {PD_ANNOT_LINK, corners, false},
-        {PD_ANNOT_FREE_TEXT, corners, false},  {PD_ANNOT_LINE, {{10, 10}, {90, 70}}, false},
-        {PD_ANNOT_SQUARE, corners, true},      {PD_ANNOT_CIRCLE, corners, true},
-        {PD_ANNOT_POLYGON, path, true},        {PD_ANNOT_POLYLINE, path, false},
-        {PD_ANNOT_INK, path, false},           {PD_ANNOT_HIGHLIGHT, quad, false},
-        {PD_ANNOT_UNDERLINE, quad, false},     {PD_ANNOT_SQUIGGLY, quad, false},
-        {PD_ANNOT_STRIKE_OUT, quad, false},    {PD_ANNOT_CARET, corners, false},
+        {PD_ANNOT_TEXT, corners, false},      {PD_ANNOT_LINK, corners, false},
+        {PD_ANNOT_FREE_TEXT, corners, false}, {PD_ANNOT_LINE, {{10, 10}, {90, 70}}, false},
+        {PD_ANNOT_SQUARE, corners, true},     {PD_ANNOT_CIRCLE, corners, true},
+        {PD_ANNOT_POLYGON, path, true},       {PD_ANNOT_POLYLINE, path, false},
+        {PD_ANNOT_INK, path, false},          {PD_ANNOT_HIGHLIGHT, quad, false},
+        {PD_ANNOT_UNDERLINE, quad, false},    {PD_ANNOT_SQUIGGLY, quad, false},
+        {PD_ANNOT_STRIKE_OUT, quad, false},   {PD_ANNOT_CARET, corners, false},
         {PD_ANNOT_POPUP, corners, false},
     };
     for (const KindCase& c : cases) {
@@ -260,8 +260,7 @@ TEST_F(AnnotTest, PopupIsLinkedBothWays)
 TEST_F(AnnotTest, MarkupEndsAreTheOuterEdgesOfTheQuads)
 {
     IPD_Annot* highlight = m_list->CreateAnnot(PD_ANNOT_HIGHLIGHT);
-    const PointF quads[] = {{20, 60}, {120, 60}, {20, 40}, {120, 40},
-                            {10, 30}, {70, 30}, {10, 10}, {70, 10}};
+    const PointF quads[] = {{20, 60}, {120, 60}, {20, 40}, {120, 40}, {10, 30}, {70, 30}, {10, 10}, {70, 10}};
     ASSERT_EQ(PD_OK, highlight->SetPoints(quads, 8, 0));
     EXPECT_EQ(PD_ERROR, highlight->SetPoints(quads, 3, 0));
     PointF first, last;

@@ -92,15 +92,14 @@ TEST_P(BitmapClearTest, ClearFollowsColourRule)
     EXPECT_EQ(PixelAt(*bitmap, 3, 3), c.pixel);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Colours, BitmapClearTest,
-    ::testing::Values(ClearCase{2, 0xFFFFFF, 0xFFFFFFFF},     // plain RGB: opaque white (icons)
-                      ClearCase{2, 0xE6E6E6, 0xFFE6E6E6},     // plain RGB grey
-                      ClearCase{2, 0, 0},                      // transparent (print bands)
-                      ClearCase{2, 0xFFF5F7FA, 0xFFF5F7FA},   // opaque ARGB
-                      ClearCase{2, 0x80FF0000, 0x80800000},   // half red, premultiplied
-                      ClearCase{0, 0, 0xFF000000},             // opaque formats ignore alpha
-                      ClearCase{0, 0x80FF0000, 0xFFFF0000}, ClearCase{3, 0xFFFFFFFF, 0xFFFFFFFF}));
+INSTANTIATE_TEST_SUITE_P(Colours, BitmapClearTest,
+                         ::testing::Values(ClearCase{2, 0xFFFFFF, 0xFFFFFFFF},  // plain RGB: opaque white (icons)
+                                           ClearCase{2, 0xE6E6E6, 0xFFE6E6E6},  // plain RGB grey
+                                           ClearCase{2, 0, 0},  // transparent (print bands)
+                                           ClearCase{2, 0xFFF5F7FA, 0xFFF5F7FA},  // opaque ARGB
+                                           ClearCase{2, 0x80FF0000, 0x80800000},  // half red, premultiplied
+                                           ClearCase{0, 0, 0xFF000000},  // opaque formats ignore alpha
+                                           ClearCase{0, 0x80FF0000, 0xFFFF0000}, ClearCase{3, 0xFFFFFFFF, 0xFFFFFFFF}));
 
 TEST(BitmapCompositeTest, SourceOverWithTrimming)
 {
@@ -159,7 +158,7 @@ std::string WritePng(const std::string& folder)
     const std::string path = folder + "/pixels.png";
     fz_context* ctx = orvend::engine::ThreadContext();
     fz_pixmap* pix = fz_new_pixmap(ctx, fz_device_rgb(ctx), 3, 2, nullptr, 1);
-    const unsigned char samples[] = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255,
+    const unsigned char samples[] = {255, 0, 0, 255, 0,   255, 0,   255, 0,   0,   255, 255,
                                      0,   0, 0, 0,   128, 128, 128, 128, 128, 128, 128, 128};
     std::copy(std::begin(samples), std::end(samples), pix->samples);
     fz_save_pixmap_as_png(ctx, pix, path.c_str());

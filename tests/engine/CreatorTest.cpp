@@ -22,8 +22,8 @@ protected:
         return names;
     }
 
-    int SaveWith(IPD_Document* document, const std::string& path, int flags,
-                 IPD_Pause* pause = nullptr, IPD_SaveProgress* progress = nullptr)
+    int SaveWith(IPD_Document* document, const std::string& path, int flags, IPD_Pause* pause = nullptr,
+                 IPD_SaveProgress* progress = nullptr)
     {
         CreatorPtr creator(PDSDK_NewCreator());
         EXPECT_EQ(0, creator->Attach(document, flags));
@@ -49,8 +49,7 @@ TEST_P(CreatorCipher, EncryptedFileOpensOnlyWithItsPasswordsAndKeepsItsPermissio
     CreatorPtr creator(PDSDK_NewCreator());
     ASSERT_EQ(0, creator->Attach(document.get(), PD_CREATE_COMPRESS));
     creator->ClearSecurity();
-    ASSERT_EQ(0, creator->SetEncryption(permissions, "own\xc3\xa9r", "us\xc3\xa9r", c.cipher,
-                                        c.keyLength, 1));
+    ASSERT_EQ(0, creator->SetEncryption(permissions, "own\xc3\xa9r", "us\xc3\xa9r", c.cipher, c.keyLength, 1));
     const std::string path = PathIn(std::string(c.name) + ".pdf");
     ASSERT_EQ(PD_SAVE_OK, creator->Save(path.c_str(), nullptr, nullptr));
 
@@ -77,9 +76,7 @@ INSTANTIATE_TEST_SUITE_P(Ciphers, CreatorCipher,
                                          CipherCase{"rc4_128", PD_CIPHER_RC4, 16},
                                          CipherCase{"aes_128", PD_CIPHER_AES, 16},
                                          CipherCase{"aes_256", PD_CIPHER_AES_256, 32}),
-                         [](const testing::TestParamInfo<CipherCase>& info) {
-                             return std::string(info.param.name);
-                         });
+                         [](const testing::TestParamInfo<CipherCase>& info) { return std::string(info.param.name); });
 
 TEST_F(CreatorTest, UnusableEncryptionSettingsAreRefused)
 {
@@ -341,9 +338,7 @@ TEST_P(CreatorCancel, LeavesNoOutputAndTheOldFileUntouched)
 
 INSTANTIATE_TEST_SUITE_P(Moments, CreatorCancel,
                          testing::Values(CancelCase{"first_report", 1}, CancelCase{"last_report", 99}),
-                         [](const testing::TestParamInfo<CancelCase>& info) {
-                             return std::string(info.param.name);
-                         });
+                         [](const testing::TestParamInfo<CancelCase>& info) { return std::string(info.param.name); });
 
 TEST_F(CreatorTest, FailuresEndInTheirStatus)
 {

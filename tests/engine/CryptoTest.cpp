@@ -30,19 +30,20 @@ TEST_P(CryptoArcFour, EnciphersKnownVectorAndDeciphersBack)
 {
     const Rc4Case& c = GetParam();
     std::vector<unsigned char> data(c.plain.begin(), c.plain.end());
-    ASSERT_EQ(0, PDSDK_ArcFourCryptBlock(data.data(), static_cast<int>(data.size()), c.key.data(),
-                                         static_cast<int>(c.key.size())));
+    ASSERT_EQ(0,
+              PDSDK_ArcFourCryptBlock(data.data(), static_cast<int>(data.size()), c.key.data(),
+                                      static_cast<int>(c.key.size())));
     EXPECT_EQ(c.cipherHex, Hex(data.data(), data.size()));
-    ASSERT_EQ(0, PDSDK_ArcFourCryptBlock(data.data(), static_cast<int>(data.size()), c.key.data(),
-                                         static_cast<int>(c.key.size())));
+    ASSERT_EQ(0,
+              PDSDK_ArcFourCryptBlock(data.data(), static_cast<int>(data.size()), c.key.data(),
+                                      static_cast<int>(c.key.size())));
     EXPECT_EQ(c.plain, std::string(data.begin(), data.end()));
 }
 
 INSTANTIATE_TEST_SUITE_P(KnownVectors, CryptoArcFour,
                          testing::Values(Rc4Case{u"Key", "Plaintext", "bbf316e8d940af0ad3"},
                                          Rc4Case{u"Wiki", "pedia", "1021bf0420"},
-                                         Rc4Case{u"Secret", "Attack at dawn",
-                                                 "45a01f645fc35b383552544b9bf5"}));
+                                         Rc4Case{u"Secret", "Attack at dawn", "45a01f645fc35b383552544b9bf5"}));
 
 TEST(CryptoArcFour, KeyLengthCountsCharactersNotTheWholeString)
 {
@@ -78,8 +79,9 @@ TEST(CryptoArcFour, NonAsciiKeyIsUsedAsItsUtf8Bytes)
     const std::u16string key = u"Schl\u00fcssel\U0001F511";
     const std::vector<unsigned char> plain{'s', 'e', 'c', 'r', 'e', 't', 0, 255};
     std::vector<unsigned char> data = plain;
-    ASSERT_EQ(0, PDSDK_ArcFourCryptBlock(data.data(), static_cast<int>(data.size()), key.data(),
-                                         static_cast<int>(key.size())));
+    ASSERT_EQ(
+        0,
+        PDSDK_ArcFourCryptBlock(data.data(), static_cast<int>(data.size()), key.data(), static_cast<int>(key.size())));
     EXPECT_EQ(ReferenceRc4("Schl\xc3\xbcssel\xf0\x9f\x94\x91", plain), data);
 }
 
@@ -115,16 +117,15 @@ TEST_P(CryptoDigest, MatchesKnownValue)
     EXPECT_EQ(c.sha256, Hex(sha, 32));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    KnownVectors, CryptoDigest,
-    testing::Values(
-        DigestCase{"", "d41d8cd98f00b204e9800998ecf8427e",
-                   "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855"},
-        DigestCase{"abc", "900150983cd24fb0d6963f7d28e17f72",
-                   "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"},
-        DigestCase{"abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq",
-                   "8215ef0796a20bcaaae116d3876c664a",
-                   "248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1"}));
+INSTANTIATE_TEST_SUITE_P(KnownVectors, CryptoDigest,
+                         testing::Values(DigestCase{"", "d41d8cd98f00b204e9800998ecf8427e",
+                                                    "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855"},
+                                         DigestCase{"abc", "900150983cd24fb0d6963f7d28e17f72",
+                                                    "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"},
+                                         DigestCase{
+                                             "abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq",
+                                             "8215ef0796a20bcaaae116d3876c664a",
+                                             "248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1"}));
 
 TEST(CryptoDigest, RefusesUnusableArguments)
 {

@@ -10,7 +10,10 @@ namespace {
 
 struct Releaser {
     template <typename T>
-    void operator()(T* object) const { object->Release(); }
+    void operator()(T* object) const
+    {
+        object->Release();
+    }
 };
 using BitmapPtr = std::unique_ptr<IPD_DIBitmap, Releaser>;
 using DevicePtr = std::unique_ptr<IPD_RasterDevice, Releaser>;
@@ -93,14 +96,14 @@ TEST_P(DeviceLineAlphaTest, OpacityComesFromColourOrArgument)
     EXPECT_EQ(PixelAt(*bitmap, 0, 0), c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Modes, DeviceLineAlphaTest,
-    ::testing::Values(AlphaCase{0xFF000000, 0, 0, 0xFF000000},   // opaque black
-                      AlphaCase{0x00000000, 0, 0, kWhite},       // alpha 0 draws nothing
-                      AlphaCase{0x2D000000, 2, 45, 0xFFD2D2D2},  // shadow: 45/255 of black
-                      AlphaCase{0xFF000000, 2, 45, 0xFFD2D2D2},  // mode 2 ignores the colour's alpha
-                      AlphaCase{0x2D000000, 2, 0, kWhite},
-                      AlphaCase{0x64CED6E1, 0, 0, 0xFFECEFF3}));  // page border grey at alpha 100
+INSTANTIATE_TEST_SUITE_P(Modes, DeviceLineAlphaTest,
+                         ::testing::Values(AlphaCase{0xFF000000, 0, 0, 0xFF000000},  // opaque black
+                                           AlphaCase{0x00000000, 0, 0, kWhite},  // alpha 0 draws nothing
+                                           AlphaCase{0x2D000000, 2, 45, 0xFFD2D2D2},  // shadow: 45/255 of black
+                                           AlphaCase{0xFF000000, 2, 45,
+                                                     0xFFD2D2D2},  // mode 2 ignores the colour's alpha
+                                           AlphaCase{0x2D000000, 2, 0, kWhite},
+                                           AlphaCase{0x64CED6E1, 0, 0, 0xFFECEFF3}));  // page border grey at alpha 100
 
 TEST_F(DeviceTest, ClipLimitsLinesAndRestoreBringsItBack)
 {
@@ -127,8 +130,14 @@ TEST_F(DeviceTest, DrawBitmapPlacesAndClips)
     EXPECT_NE(device->DrawBitmap(nullptr, 0, 0, 0), 0);
 }
 
-PD_PathPoint Move(float x, float y) { return {x, y, PD_PATH_MOVETO}; }
-PD_PathPoint Line(float x, float y) { return {x, y, PD_PATH_LINETO}; }
+PD_PathPoint Move(float x, float y)
+{
+    return {x, y, PD_PATH_MOVETO};
+}
+PD_PathPoint Line(float x, float y)
+{
+    return {x, y, PD_PATH_LINETO};
+}
 
 TEST_F(DeviceTest, FilledRectanglePathCoversItsPixels)
 {
@@ -144,7 +153,7 @@ TEST_F(DeviceTest, FilledRectanglePathCoversItsPixels)
 TEST_F(DeviceTest, EvenOddLeavesHoleWindingFillsIt)
 {
     // Outer square 0..8 and inner square 2..6, both drawn the same way round.
-    const PD_PathPoint squares[] = {Move(0, 0), Line(8, 0), Line(8, 8), Line(0, 8) , Line(0, 0),
+    const PD_PathPoint squares[] = {Move(0, 0), Line(8, 0), Line(8, 8), Line(0, 8), Line(0, 0),
                                     Move(2, 2), Line(6, 2), Line(6, 6), Line(2, 6), Line(2, 2)};
     device->DrawPath(squares, 10, 0, 0xFF000000, 0, PD_FILL_ALTERNATE);
     EXPECT_EQ(PixelAt(*bitmap, 4, 4), kWhite);
@@ -155,9 +164,10 @@ TEST_F(DeviceTest, EvenOddLeavesHoleWindingFillsIt)
 
 TEST_F(DeviceTest, StrokeOnlyLeavesInsideUntouched)
 {
-    const PD_PathPoint box[] = {Move(2, 2), Line(12, 2), Line(12, 8), Line(2, 8), {2, 2, PD_PATH_LINETO | PD_PATH_CLOSE}};
+    const PD_PathPoint box[] = {
+        Move(2, 2), Line(12, 2), Line(12, 8), Line(2, 8), {2, 2, PD_PATH_LINETO | PD_PATH_CLOSE}};
     ASSERT_EQ(device->DrawPath(box, 5, 2, 0, 0xFF00FF00, PD_FILL_ALTERNATE), 0);
-    EXPECT_EQ(PixelAt(*bitmap, 7, 5), kWhite);   // inside
+    EXPECT_EQ(PixelAt(*bitmap, 7, 5), kWhite);  // inside
     EXPECT_EQ(PixelAt(*bitmap, 7, 1), 0xFF00FF00u);  // the 2-pixel stroke straddles y = 2
     EXPECT_EQ(PixelAt(*bitmap, 7, 2), 0xFF00FF00u);
     EXPECT_EQ(PixelAt(*bitmap, 7, 4), kWhite);

@@ -39,8 +39,7 @@ TEST_P(DocumentLoadBadFile, EndsInItsStatus)
     EXPECT_EQ(nullptr, document->GetPage(0));
 }
 
-const std::string kOnePage = BuildPdf({"<< /Type /Catalog /Pages 2 0 R >>",
-                                       "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+const std::string kOnePage = BuildPdf({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
                                        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 10 10] >>"});
 
 INSTANTIATE_TEST_SUITE_P(
@@ -48,8 +47,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(BadFile{"zero_bytes", "", PD_LOAD_FORMAT_ERROR},
                     BadFile{"garbage", std::string(5000, 'x') + "trailer", PD_LOAD_FORMAT_ERROR},
                     BadFile{"header_only", "%PDF-1.7\n", PD_LOAD_FORMAT_ERROR},
-                    BadFile{"truncated_in_header_object", kOnePage.substr(0, 40),
-                            PD_LOAD_FORMAT_ERROR},
+                    BadFile{"truncated_in_header_object", kOnePage.substr(0, 40), PD_LOAD_FORMAT_ERROR},
                     BadFile{"no_catalogue", "%PDF-1.4\n1 0 obj\n42\nendobj\ntrailer\n<< >>\n%%EOF\n",
                             PD_LOAD_FORMAT_ERROR},
                     BadFile{"html", "<html><body>not a pdf</body></html>", PD_LOAD_FORMAT_ERROR}),
@@ -124,10 +122,10 @@ TEST_F(DocumentLoad, DeeplyNestedObjectsEndInAStatus)
     // A catalogue entry nested far deeper than any real file, and a page tree of many levels.
     std::string nested(100000, '[');
     nested += std::string(100000, ']');
-    WriteFileBytes(PathIn("arrays.pdf"),
-                   BuildPdf({"<< /Type /Catalog /Pages 2 0 R /Deep " + nested + " >>",
-                             "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
-                             "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 10 10] >>"}));
+    WriteFileBytes(
+        PathIn("arrays.pdf"),
+        BuildPdf({"<< /Type /Catalog /Pages 2 0 R /Deep " + nested + " >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                  "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 10 10] >>"}));
     int status = -1;
     DocumentPtr arrays = LoadDocument(PathIn("arrays.pdf"), &status);
     EXPECT_TRUE(status == PD_LOAD_OK || status == PD_LOAD_FORMAT_ERROR);
@@ -148,8 +146,7 @@ TEST_F(DocumentLoad, DeeplyNestedObjectsEndInAStatus)
 TEST_F(DocumentLoad, PageTreeLoopDoesNotHang)
 {
     WriteFileBytes(PathIn("loop.pdf"),
-                   BuildPdf({"<< /Type /Catalog /Pages 2 0 R >>",
-                             "<< /Type /Pages /Kids [3 0 R] /Count 2 >>",
+                   BuildPdf({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 2 >>",
                              "<< /Type /Pages /Kids [2 0 R] /Count 1 >>"}));
     int status = -1;
     DocumentPtr document = LoadDocument(PathIn("loop.pdf"), &status);

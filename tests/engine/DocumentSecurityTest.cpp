@@ -49,14 +49,13 @@ TEST_P(DocumentSecurityRights, TheOpeningPasswordDecidesOwnerRights)
     if (GetParam().ownerRights) {
         EXPECT_EQ(PD_ALL_PERMISSIONS, p);
     } else {
-        EXPECT_EQ(0, p & 0x4);   // print
-        EXPECT_EQ(0, p & 0x8);   // modify
+        EXPECT_EQ(0, p & 0x4);  // print
+        EXPECT_EQ(0, p & 0x8);  // modify
         EXPECT_NE(0, p & 0x10);  // copy
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Passwords, DocumentSecurityRights,
-                         testing::Values(OpenCase{"user", 0}, OpenCase{"owner", 1}));
+INSTANTIATE_TEST_SUITE_P(Passwords, DocumentSecurityRights, testing::Values(OpenCase{"user", 0}, OpenCase{"owner", 1}));
 
 TEST_F(DocumentSecurity, EmptyUserPasswordOpensWithoutAskingAndWithoutOwnerRights)
 {

@@ -12,9 +12,15 @@
 
 namespace orvend::test {
 
-void EngineDocumentTest::SetUpTestSuite() { ASSERT_EQ(0, PDF_LoadSDK(nullptr)); }
+void EngineDocumentTest::SetUpTestSuite()
+{
+    ASSERT_EQ(0, PDF_LoadSDK(nullptr));
+}
 
-void EngineDocumentTest::SetUp() { m_dir = MakeScratchDir("engine-doc"); }
+void EngineDocumentTest::SetUp()
+{
+    m_dir = MakeScratchDir("engine-doc");
+}
 
 void WriteBlankPdf(const std::string& path, int pageCount, float width, float height, int flags)
 {
@@ -42,8 +48,8 @@ std::string BuildPdf(const std::vector<std::string>& objects, const std::string&
         std::snprintf(line, sizeof line, "%010zu 00000 n \n", offset);
         text += line;
     }
-    text += "trailer\n<< /Size " + std::to_string(objects.size() + 1) + " /Root 1 0 R " +
-            trailerExtra + " >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
+    text += "trailer\n<< /Size " + std::to_string(objects.size() + 1) + " /Root 1 0 R " + trailerExtra +
+        " >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
     return text;
 }
 

@@ -37,8 +37,7 @@ protected:
 };
 
 // A document of pageCount blank pages made by the engine and saved to path (with flags).
-void WriteBlankPdf(const std::string& path, int pageCount, float width = 200, float height = 100,
-                   int flags = 0);
+void WriteBlankPdf(const std::string& path, int pageCount, float width = 200, float height = 100, int flags = 0);
 
 // A PDF file from numbered object bodies (object i + 1 is objects[i]) and the trailer's extra
 // entries, with a correct cross-reference table. The catalogue must be object 1.

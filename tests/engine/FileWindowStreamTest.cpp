@@ -49,10 +49,12 @@ TEST_F(FileWindowStreamTest, SeeksAndReadsGiveTheFileBytes)
     // it holds [50, 50 + W). Forwards and backwards within it, onto its last byte and just past
     // it, just before the new window, far ahead, back to the start, from the end and onto the end.
     constexpr int64_t W = static_cast<int64_t>(orvend::engine::kFileWindowBytes);
-    const Seek seeks[] = {{50, SEEK_SET, 50},           {100, SEEK_SET, 100},         {60, SEEK_SET, 60},
-                          {50 + W - 1, SEEK_SET, 50 + W - 1}, {50 + W, SEEK_SET, 50 + W}, {50 + W - 1, SEEK_SET, 50 + W - 1},
-                          {150000, SEEK_SET, 150000}, {0, SEEK_SET, 0},             {-10, SEEK_END, kSize - 10},
-                          {5, SEEK_CUR, kSize - 10 + 3 + 5}, {0, SEEK_END, kSize}};
+    const Seek seeks[] = {{50, SEEK_SET, 50},          {100, SEEK_SET, 100},
+                          {60, SEEK_SET, 60},          {50 + W - 1, SEEK_SET, 50 + W - 1},
+                          {50 + W, SEEK_SET, 50 + W},  {50 + W - 1, SEEK_SET, 50 + W - 1},
+                          {150000, SEEK_SET, 150000},  {0, SEEK_SET, 0},
+                          {-10, SEEK_END, kSize - 10}, {5, SEEK_CUR, kSize - 10 + 3 + 5},
+                          {0, SEEK_END, kSize}};
     for (const Seek& seek : seeks) {
         SCOPED_TRACE(testing::Message() << "seek " << seek.offset << " whence " << seek.whence);
         fz_seek(ctx, stream, seek.offset, seek.whence);
@@ -81,8 +83,14 @@ TEST_F(FileWindowStreamTest, MissingFileThrows)
     ASSERT_TRUE(ctx);
     fz_stream* stream = nullptr;
     bool thrown = false;
-    fz_try(ctx) { stream = orvend::engine::OpenFileWindowStream(ctx, (m_folder.Path() + "/missing").c_str()); }
-    fz_catch(ctx) { thrown = true; }
+    fz_try(ctx)
+    {
+        stream = orvend::engine::OpenFileWindowStream(ctx, (m_folder.Path() + "/missing").c_str());
+    }
+    fz_catch(ctx)
+    {
+        thrown = true;
+    }
     EXPECT_TRUE(thrown);
     EXPECT_EQ(stream, nullptr);
 }

@@ -10,7 +10,7 @@ namespace {
 std::string FindContent()
 {
     return TextLine(72, 700, "The cat saw the Catalog.") + TextLine(72, 686, "A CAT sat on the") +
-           TextLine(72, 672, "end of it.");
+        TextLine(72, 672, "end of it.");
 }
 
 // Every match start, stepping forwards from the top of the page.
@@ -47,21 +47,20 @@ TEST_P(Find, FindsEveryMatchInOrderBothWays)
     EXPECT_EQ(0, Text()->FindPrev());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    TextPage, Find,
-    testing::Values(
-        FindCase{"ignoringCase", "cat", 0, {4, 16, 27}},
-        FindCase{"matchCase", "cat", PD_FIND_MATCH_CASE, {4}},
-        FindCase{"matchCaseUpper", "CAT", PD_FIND_MATCH_CASE, {27}},
-        FindCase{"wholeWords", "cat", PD_FIND_WHOLE_WORDS, {4, 27}},
-        FindCase{"wholeWordsAndCase", "Cat", PD_FIND_WHOLE_WORDS | PD_FIND_MATCH_CASE, {}},
-        FindCase{"insideWords", "at", 0, {5, 17, 28, 32}},
-        FindCase{"insideWordsOnlyAsWholeWords", "at", PD_FIND_WHOLE_WORDS, {}},
-        FindCase{"acrossALineBreak", "the end", 0, {38}},
-        FindCase{"spaceRunsMatchAnyWhiteSpace", "saw   the", 0, {8}},
-        FindCase{"punctuationAsWholeWord", "Catalog.", PD_FIND_WHOLE_WORDS, {16}},
-        FindCase{"noMatch", "dog", 0, {}}),
-    [](const testing::TestParamInfo<FindCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(TextPage, Find,
+                         testing::Values(FindCase{"ignoringCase", "cat", 0, {4, 16, 27}},
+                                         FindCase{"matchCase", "cat", PD_FIND_MATCH_CASE, {4}},
+                                         FindCase{"matchCaseUpper", "CAT", PD_FIND_MATCH_CASE, {27}},
+                                         FindCase{"wholeWords", "cat", PD_FIND_WHOLE_WORDS, {4, 27}},
+                                         FindCase{
+                                             "wholeWordsAndCase", "Cat", PD_FIND_WHOLE_WORDS | PD_FIND_MATCH_CASE, {}},
+                                         FindCase{"insideWords", "at", 0, {5, 17, 28, 32}},
+                                         FindCase{"insideWordsOnlyAsWholeWords", "at", PD_FIND_WHOLE_WORDS, {}},
+                                         FindCase{"acrossALineBreak", "the end", 0, {38}},
+                                         FindCase{"spaceRunsMatchAnyWhiteSpace", "saw   the", 0, {8}},
+                                         FindCase{"punctuationAsWholeWord", "Catalog.", PD_FIND_WHOLE_WORDS, {16}},
+                                         FindCase{"noMatch", "dog", 0, {}}),
+                         [](const testing::TestParamInfo<FindCase>& info) { return std::string(info.param.name); });
 
 TEST_F(TextPageTest, FindSwitchesDirectionFromTheCurrentMatch)
 {
@@ -82,8 +81,7 @@ TEST_F(TextPageTest, FindAfterRunningOutForwardsStepsBackToTheLastMatch)
 {
     ASSERT_TRUE(Open(FindContent()));
     Text()->FindStart("cat", 0, 0);
-    while (Text()->FindNext() > 0) {
-    }
+    while (Text()->FindNext() > 0) {}
     EXPECT_EQ(-1, Text()->FindNext());
     ASSERT_EQ(1, Text()->FindPrev());
     EXPECT_EQ(27, Text()->GetMatchIndex());

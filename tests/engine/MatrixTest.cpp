@@ -17,7 +17,10 @@ MatrixPtr NewMatrix(float a, float b, float c, float d, float e, float f)
     return MatrixPtr(PDSDK_NewMatrix(a, b, c, d, e, f));
 }
 
-MatrixPtr Identity() { return NewMatrix(1, 0, 0, 1, 0, 0); }
+MatrixPtr Identity()
+{
+    return NewMatrix(1, 0, 0, 1, 0, 0);
+}
 
 PointF Transformed(const IPD_Matrix& m, PointF p)
 {
@@ -70,8 +73,8 @@ TEST(MatrixTest, ScaleThenTranslateAppliesScaleFirst)
 
 TEST(MatrixTest, ConcatAppliesTheOtherMatrixAfter)
 {
-    auto m = NewMatrix(1, 0, 0, 1, 5, 0);       // move right by 5
-    auto turn = NewMatrix(0, 1, -1, 0, 0, 0);   // then a quarter turn
+    auto m = NewMatrix(1, 0, 0, 1, 5, 0);  // move right by 5
+    auto turn = NewMatrix(0, 1, -1, 0, 0, 0);  // then a quarter turn
     m->Concat(turn.get());
     ExpectPoint(Transformed(*m, {1, 0}), 0, 6);
     m->Concat(nullptr);

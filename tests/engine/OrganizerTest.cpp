@@ -49,10 +49,10 @@ struct MoveCase {
 TEST_F(OrganizerTest, MovePagesPutsTheListBeforeThePageAtThePosition)
 {
     const MoveCase cases[] = {
-        {4, {1}, {0, 2, 3, 1, 4}},     // forwards
+        {4, {1}, {0, 2, 3, 1, 4}},  // forwards
         {0, {3, 4}, {3, 4, 0, 1, 2}},  // backwards, to the front
-        {5, {0}, {1, 2, 3, 4, 0}},     // to the end
-        {2, {2}, {0, 1, 2, 3, 4}},     // onto itself: no change
+        {5, {0}, {1, 2, 3, 4, 0}},  // to the end
+        {2, {2}, {0, 1, 2, 3, 4}},  // onto itself: no change
         {1, {4, 2}, {0, 4, 2, 1, 3}},  // list order is kept, not index order
     };
     for (const MoveCase& c : cases) {

@@ -4,8 +4,7 @@
 
 namespace orvend::test {
 
-DocumentPtr LoadMarkedDocument(const std::string& path, int count, int firstWidth,
-                               bool squareAnnotations)
+DocumentPtr LoadMarkedDocument(const std::string& path, int count, int firstWidth, bool squareAnnotations)
 {
     std::vector<TestPageSpec> pages;
     for (int i = 0; i < count; ++i) {

@@ -13,8 +13,7 @@ namespace orvend::test {
 
 // Writes count pages of width firstWidth + i (height 100), each with a filled box, to path and
 // loads it.
-DocumentPtr LoadMarkedDocument(const std::string& path, int count, int firstWidth,
-                               bool squareAnnotations = false);
+DocumentPtr LoadMarkedDocument(const std::string& path, int count, int firstWidth, bool squareAnnotations = false);
 
 // The page widths in order (the marker of each page).
 std::vector<int> PageWidths(IPD_Document* document);

@@ -22,10 +22,9 @@ PointF Map(IPD_Matrix* matrix, float x, float y)
 // A page 200 x 100 with its media box offset from the origin, and a /Rotate of its own.
 std::string OffsetPagePdf(int rotate)
 {
-    return BuildPdf({"<< /Type /Catalog /Pages 2 0 R >>",
-                     "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
-                     "<< /Type /Page /Parent 2 0 R /MediaBox [10 20 210 120] /Rotate " +
-                         std::to_string(rotate) + " >>"});
+    return BuildPdf(
+        {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+         "<< /Type /Page /Parent 2 0 R /MediaBox [10 20 210 120] /Rotate " + std::to_string(rotate) + " >>"});
 }
 
 struct Corners {
@@ -51,8 +50,7 @@ TEST_P(PageDisplayMatrix, MapsThePageCornersOntoThePixelRectangle)
         const int width = quarter ? 50 : 400, height = quarter ? 400 : 50;
         std::unique_ptr<IPD_Matrix, MatrixDeleter> m(PDSDK_NewMatrix(1, 0, 0, 1, 0, 0));
         ASSERT_EQ(0, page->GetDisplayMatrix(m.get(), 5, 7, width, height, viewTurns));
-        const PointF tl = Map(m.get(), 10, 120), tr = Map(m.get(), 210, 120),
-                     bl = Map(m.get(), 10, 20);
+        const PointF tl = Map(m.get(), 10, 120), tr = Map(m.get(), 210, 120), bl = Map(m.get(), 10, 20);
         EXPECT_NEAR(c.topLeft.x, tl.x, 1e-3);
         EXPECT_NEAR(c.topLeft.y, tl.y, 1e-3);
         EXPECT_NEAR(c.topRight.x, tr.x, 1e-3);
@@ -64,8 +62,7 @@ TEST_P(PageDisplayMatrix, MapsThePageCornersOntoThePixelRectangle)
 
 // Pixel rectangle: left 5, top 7; 400 x 50 upright, 50 x 400 turned a quarter.
 INSTANTIATE_TEST_SUITE_P(Rotations, PageDisplayMatrix,
-                         testing::Values(Corners{0, {5, 7}, {405, 7}, {5, 57}},
-                                         Corners{1, {55, 7}, {55, 407}, {5, 7}},
+                         testing::Values(Corners{0, {5, 7}, {405, 7}, {5, 57}}, Corners{1, {55, 7}, {55, 407}, {5, 7}},
                                          Corners{2, {405, 57}, {5, 57}, {405, 7}},
                                          Corners{3, {5, 407}, {5, 7}, {55, 407}}));
 
@@ -131,8 +128,7 @@ TEST_F(PageTest, HandlesStayWithTheirPagesWhenOtherPagesComeAndGo)
 TEST_F(PageTest, ParseAndUpdateContent)
 {
     WriteFileBytes(PathIn("content.pdf"),
-                   BuildPdf({"<< /Type /Catalog /Pages 2 0 R >>",
-                             "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                   BuildPdf({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
                              "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 100 100] /Contents 4 0 R >>",
                              "<< /Length 22 >>\nstream\n0 0 m 100 100 l S\n   \nendstream"}));
     int status = -1;

@@ -49,8 +49,7 @@ TEST_F(ParagraphTest, TextBlocksBecomeParagraphsOfLines)
     EXPECT_EQ(60, first->CountChars());
     EXPECT_EQ("The quick brown fox. Jumps over\r\nthe lazy dog! Does it sleep?",
               TextOf(first, 0, first->CountChars() - 1));
-    EXPECT_EQ("Second paragraph here.\r\nIt has two lines.",
-              TextOf(second, second->CountChars() - 1, 0));
+    EXPECT_EQ("Second paragraph here.\r\nIt has two lines.", TextOf(second, second->CountChars() - 1, 0));
     EXPECT_EQ("<null>", TextOf(first, 0, first->CountChars()));
     EXPECT_EQ(0, first->GetOrientation());
     EXPECT_EQ(nullptr, m_analyser->GetParagraph(2));
@@ -157,24 +156,22 @@ TEST_P(Sentences, EndAtTerminatorsAndParagraphEnds)
 
 INSTANTIATE_TEST_SUITE_P(
     Paragraph, Sentences,
-    testing::Values(
-        SentenceCase{TwoParagraphContent(), 0, 6, "The quick brown fox."},
-        SentenceCase{TwoParagraphContent(), 0, 19, "The quick brown fox."},
-        SentenceCase{TwoParagraphContent(), 0, 20, "The quick brown fox."},  // the space after
-        // A sentence runs on over the line end.
-        SentenceCase{TwoParagraphContent(), 0, 23, "Jumps over\r\nthe lazy dog!"},
-        SentenceCase{TwoParagraphContent(), 0, 50, "Does it sleep?"},
-        SentenceCase{TwoParagraphContent(), 1, 3, "Second paragraph here."},
-        // The paragraph's end ends its last sentence.
-        SentenceCase{TextLine(72, 700, "Pi is 3.14 (about). No end"), 0, 23, "No end"},
-        SentenceCase{TextLine(72, 700, "Pi is 3.14 (about). No end"), 0, 8, "Pi is 3.14 (about)."},
-        SentenceCase{TextLine(72, 700, "He said \"Stop!\" Then left."), 0, 2,
-                     "He said \"Stop!\""},
-        // 中文您好。中文: the full-width stop ends a sentence without a space.
-        SentenceCase{"BT /F2 12 Tf 72 700 Td <0001000200030004000500010002> Tj ET", 0, 1,
-                     "\xe4\xb8\xad\xe6\x96\x87\xe6\x82\xa8\xe5\xa5\xbd\xe3\x80\x82"},
-        SentenceCase{"BT /F2 12 Tf 72 700 Td <0001000200030004000500010002> Tj ET", 0, 6,
-                     "\xe4\xb8\xad\xe6\x96\x87"}));
+    testing::Values(SentenceCase{TwoParagraphContent(), 0, 6, "The quick brown fox."},
+                    SentenceCase{TwoParagraphContent(), 0, 19, "The quick brown fox."},
+                    SentenceCase{TwoParagraphContent(), 0, 20, "The quick brown fox."},  // the space after
+                    // A sentence runs on over the line end.
+                    SentenceCase{TwoParagraphContent(), 0, 23, "Jumps over\r\nthe lazy dog!"},
+                    SentenceCase{TwoParagraphContent(), 0, 50, "Does it sleep?"},
+                    SentenceCase{TwoParagraphContent(), 1, 3, "Second paragraph here."},
+                    // The paragraph's end ends its last sentence.
+                    SentenceCase{TextLine(72, 700, "Pi is 3.14 (about). No end"), 0, 23, "No end"},
+                    SentenceCase{TextLine(72, 700, "Pi is 3.14 (about). No end"), 0, 8, "Pi is 3.14 (about)."},
+                    SentenceCase{TextLine(72, 700, "He said \"Stop!\" Then left."), 0, 2, "He said \"Stop!\""},
+                    // 中文您好。中文: the full-width stop ends a sentence without a space.
+                    SentenceCase{"BT /F2 12 Tf 72 700 Td <0001000200030004000500010002> Tj ET", 0, 1,
+                                 "\xe4\xb8\xad\xe6\x96\x87\xe6\x82\xa8\xe5\xa5\xbd\xe3\x80\x82"},
+                    SentenceCase{"BT /F2 12 Tf 72 700 Td <0001000200030004000500010002> Tj ET", 0, 6,
+                                 "\xe4\xb8\xad\xe6\x96\x87"}));
 
 // The word, sentence and paragraph double-clicks map paragraph positions back onto the text
 // page by probing the middle of each end character's left edge.
@@ -189,8 +186,7 @@ TEST_F(ParagraphTest, ProbesOfParagraphEndsLandOnTheSameTextPageCharacters)
     auto probe = [&](int position, float xTolerance, float yTolerance) {
         PointF a{-1, -1}, b{-1, -1};
         paragraph->GetCharPosition(position, &a, &b);
-        return Text()->GetCharIndexAtPos(PointF{a.x, b.y + (a.y - b.y) / 2}, xTolerance,
-                                         yTolerance);
+        return Text()->GetCharIndexAtPos(PointF{a.x, b.y + (a.y - b.y) / 2}, xTolerance, yTolerance);
     };
     int lo = 0, hi = paragraph->CountLines() - 1;
     ASSERT_EQ(1, paragraph->GetParagraphRange(k, &lo, &hi));
@@ -199,8 +195,7 @@ TEST_F(ParagraphTest, ProbesOfParagraphEndsLandOnTheSameTextPageCharacters)
 
     lo = hi = -1;
     ASSERT_EQ(1, paragraph->GetSentenceRange(k, &lo, &hi));
-    EXPECT_EQ("Jumps over\r\nthe lazy dog!",
-              std::string(Text()->GetTextRange(probe(lo, 8, 0), probe(hi, 8, 0))));
+    EXPECT_EQ("Jumps over\r\nthe lazy dog!", std::string(Text()->GetTextRange(probe(lo, 8, 0), probe(hi, 8, 0))));
 }
 
 TEST_F(ParagraphTest, AnalysingATextPageGivesTheSameParagraphs)

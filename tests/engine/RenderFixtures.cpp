@@ -30,7 +30,9 @@ void AddSquareAnnotation(fz_context* ctx, pdf_page* page)
 
 }  // namespace
 
-ScratchFolder::ScratchFolder(const std::string& prefix) : m_path(MakeScratchDir(prefix)) {}
+ScratchFolder::ScratchFolder(const std::string& prefix) : m_path(MakeScratchDir(prefix))
+{
+}
 
 ScratchFolder::~ScratchFolder()
 {
@@ -59,8 +61,8 @@ std::string WriteTestPdf(const std::string& path, const std::vector<TestPageSpec
             pdf_dict_puts(ctx, fonts, "F1", fontRef);
             fz_buffer* content = fz_new_buffer_from_copied_data(
                 ctx, reinterpret_cast<const unsigned char*>(spec.content.data()), spec.content.size());
-            pdf_obj* pageObj = pdf_add_page(ctx, doc, fz_make_rect(0, 0, spec.width, spec.height), spec.rotate,
-                                            resources, content);
+            pdf_obj* pageObj =
+                pdf_add_page(ctx, doc, fz_make_rect(0, 0, spec.width, spec.height), spec.rotate, resources, content);
             fz_drop_buffer(ctx, content);
             pdf_drop_obj(ctx, resources);
             pdf_insert_page(ctx, doc, -1, pageObj);
@@ -79,7 +81,10 @@ std::string WriteTestPdf(const std::string& path, const std::vector<TestPageSpec
         fz_drop_font(ctx, font);
         pdf_drop_document(ctx, doc);
     }
-    fz_catch(ctx) { ok = false; }
+    fz_catch(ctx)
+    {
+        ok = false;
+    }
     if (!ok)
         throw std::runtime_error("could not write " + path);
     return path;
@@ -94,7 +99,7 @@ uint32_t PixelAt(const IPD_DIBitmap& bitmap, int x, int y)
 bool SamePixels(const IPD_DIBitmap& a, const IPD_DIBitmap& b)
 {
     return a.GetWidth() == b.GetWidth() && a.GetHeight() == b.GetHeight() &&
-           std::memcmp(a.GetBuffer(), b.GetBuffer(), static_cast<size_t>(a.GetStride()) * a.GetHeight()) == 0;
+        std::memcmp(a.GetBuffer(), b.GetBuffer(), static_cast<size_t>(a.GetStride()) * a.GetHeight()) == 0;
 }
 
 int MaxChannelDifference(const IPD_DIBitmap& a, const IPD_DIBitmap& b)

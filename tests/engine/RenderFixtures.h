@@ -11,8 +11,8 @@ namespace orvend::test {
 struct TestPageSpec {
     float width = 200;
     float height = 100;
-    int rotate = 0;           // the page's /Rotate in degrees
-    std::string content;      // content stream; /F1 is Helvetica
+    int rotate = 0;  // the page's /Rotate in degrees
+    std::string content;  // content stream; /F1 is Helvetica
     // A blue-bordered yellow square annotation at x 120–180, y 20–80 measured from the page's top.
     bool squareAnnotation = false;
 };
@@ -35,7 +35,10 @@ std::string WriteTestPdf(const std::string& path, const std::vector<TestPageSpec
 
 struct EngineReleaser {
     template <typename T>
-    void operator()(T* object) const { object->Release(); }
+    void operator()(T* object) const
+    {
+        object->Release();
+    }
     void operator()(IPD_Document* document) const { PDSDK_ReleaseDocument(document); }
 };
 template <typename T>

@@ -42,13 +42,21 @@ TEST_F(SnapshotTest, WritingBackUndoesEveryEdit)
     using Edit = void (*)(SnapshotTest&);
     const std::pair<const char*, Edit> edits[] = {
         {"rotation", [](SnapshotTest& t) { t.Organizer()->SetPageRotation(1, 1); }},
-        {"crop box", [](SnapshotTest& t) { t.Organizer()->SetCropBox(1, FloatRect{0, 0, 50, 50}); }},
-        {"media box", [](SnapshotTest& t) { t.Organizer()->SetPageBox9(1, FloatRect{0, 0, 500, 500}); }},
-        {"content", [](SnapshotTest& t) {
+        {"crop box",
+         [](SnapshotTest& t) {
+             t.Organizer()->SetCropBox(1, FloatRect{0, 0, 50, 50});
+         }},
+        {"media box",
+         [](SnapshotTest& t) {
+             t.Organizer()->SetPageBox9(1, FloatRect{0, 0, 500, 500});
+         }},
+        {"content",
+         [](SnapshotTest& t) {
              const int other[] = {0};
              t.Organizer()->ReplacePages(1, 1, t.m_doc.get(), other, 1);
          }},
-        {"annotation added", [](SnapshotTest& t) {
+        {"annotation added",
+         [](SnapshotTest& t) {
              PagePtr page(t.m_doc->GetPage(1));
              IPD_Annot* ink = page->GetAnnotList()->CreateAnnot(PD_ANNOT_INK);
              const PointF stroke[] = {{10, 10}, {150, 90}};
@@ -56,11 +64,13 @@ TEST_F(SnapshotTest, WritingBackUndoesEveryEdit)
              ink->SetBorderWidth(8);
              ink->UpdateAppearance();
          }},
-        {"annotation removed", [](SnapshotTest& t) {
+        {"annotation removed",
+         [](SnapshotTest& t) {
              PagePtr page(t.m_doc->GetPage(1));
              page->GetAnnotList()->RemoveAnnot(page->GetAnnotList()->GetAnnot(0));
          }},
-        {"annotation moved", [](SnapshotTest& t) {
+        {"annotation moved",
+         [](SnapshotTest& t) {
              PagePtr page(t.m_doc->GetPage(1));
              page->GetAnnotList()->GetAnnot(0)->MoveBy(-60, 0);
          }},

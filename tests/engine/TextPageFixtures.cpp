@@ -8,32 +8,26 @@ std::string TextPagePdf(const std::string& content, int rotate)
 {
     // Identity-H codes with a ToUnicode map: text extraction then needs no CJK font or CMap
     // file, whatever the MuPDF build carries.
-    const std::string cjkFont =
-        "<< /Type /Font /Subtype /Type0 /BaseFont /CJKTest /Encoding /Identity-H "
-        "/ToUnicode 7 0 R /DescendantFonts [<< /Type /Font /Subtype /CIDFontType2 "
-        "/BaseFont /CJKTest /CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) "
-        "/Supplement 0 >> /DW 1000 /FontDescriptor << /Type /FontDescriptor /FontName /CJKTest "
-        "/Flags 4 /FontBBox [0 -120 1000 880] /ItalicAngle 0 /Ascent 880 /Descent -120 "
-        "/CapHeight 700 /StemV 80 >> >>] >>";
-    const std::string toUnicode =
-        "/CIDInit /ProcSet findresource begin 12 dict begin begincmap\n"
-        "/CMapName /CJKTest def /CMapType 2 def\n"
-        "1 begincodespacerange <0000> <FFFF> endcodespacerange\n"
-        "5 beginbfchar <0001> <4E2D> <0002> <6587> <0003> <60A8> <0004> <597D> "
-        "<0005> <3002> endbfchar\n"
-        "endcmap CMapName currentdict /CMap defineresource pop end end";
-    return BuildPdf({"<< /Type /Catalog /Pages 2 0 R >>",
-                     "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
-                     "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Rotate " +
-                         std::to_string(rotate) +
+    const std::string cjkFont = "<< /Type /Font /Subtype /Type0 /BaseFont /CJKTest /Encoding /Identity-H "
+                                "/ToUnicode 7 0 R /DescendantFonts [<< /Type /Font /Subtype /CIDFontType2 "
+                                "/BaseFont /CJKTest /CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) "
+                                "/Supplement 0 >> /DW 1000 /FontDescriptor << /Type /FontDescriptor /FontName /CJKTest "
+                                "/Flags 4 /FontBBox [0 -120 1000 880] /ItalicAngle 0 /Ascent 880 /Descent -120 "
+                                "/CapHeight 700 /StemV 80 >> >>] >>";
+    const std::string toUnicode = "/CIDInit /ProcSet findresource begin 12 dict begin begincmap\n"
+                                  "/CMapName /CJKTest def /CMapType 2 def\n"
+                                  "1 begincodespacerange <0000> <FFFF> endcodespacerange\n"
+                                  "5 beginbfchar <0001> <4E2D> <0002> <6587> <0003> <60A8> <0004> <597D> "
+                                  "<0005> <3002> endbfchar\n"
+                                  "endcmap CMapName currentdict /CMap defineresource pop end end";
+    return BuildPdf({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                     "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Rotate " + std::to_string(rotate) +
                          " /Resources << /Font << /F1 5 0 R /F2 6 0 R >> >> /Contents 4 0 R >>",
-                     "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content +
-                         "\nendstream",
+                     "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream",
                      "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica "
                      "/Encoding /WinAnsiEncoding >>",
                      cjkFont,
-                     "<< /Length " + std::to_string(toUnicode.size()) + " >>\nstream\n" +
-                         toUnicode + "\nendstream"});
+                     "<< /Length " + std::to_string(toUnicode.size()) + " >>\nstream\n" + toUnicode + "\nendstream"});
 }
 
 std::string TextLine(float x, float y, const std::string& text)
@@ -45,9 +39,8 @@ std::string TextLine(float x, float y, const std::string& text)
 
 std::string TwoParagraphContent()
 {
-    return TextLine(72, 700, "The quick brown fox. Jumps over") +
-           TextLine(72, 686, "the lazy dog! Does it sleep?") +
-           TextLine(72, 600, "Second paragraph here.") + TextLine(72, 586, "It has two lines.");
+    return TextLine(72, 700, "The quick brown fox. Jumps over") + TextLine(72, 686, "the lazy dog! Does it sleep?") +
+        TextLine(72, 600, "Second paragraph here.") + TextLine(72, 586, "It has two lines.");
 }
 
 bool TextPageTest::Open(const std::string& content, int rotate)

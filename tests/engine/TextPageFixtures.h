@@ -10,8 +10,7 @@
 namespace orvend::test {
 
 using TextPagePtr = std::unique_ptr<IPD_TextPage, ReleaseDeleter<IPD_TextPage>>;
-using AnalyserPtr =
-    std::unique_ptr<IPD_LogicalStructAnalyser, ReleaseDeleter<IPD_LogicalStructAnalyser>>;
+using AnalyserPtr = std::unique_ptr<IPD_LogicalStructAnalyser, ReleaseDeleter<IPD_LogicalStructAnalyser>>;
 
 // Font size and line spacing of the text written by TextLine.
 constexpr float kFontSize = 12;

@@ -5,9 +5,8 @@
 namespace orvend::test {
 namespace {
 
-const char* const kTwoParagraphText =
-    "The quick brown fox. Jumps over\r\nthe lazy dog! Does it sleep?\r\n"
-    "Second paragraph here.\r\nIt has two lines.";
+const char* const kTwoParagraphText = "The quick brown fox. Jumps over\r\nthe lazy dog! Does it sleep?\r\n"
+                                      "Second paragraph here.\r\nIt has two lines.";
 
 FloatRect Box(IPD_TextPage* text, int index)
 {
@@ -16,7 +15,10 @@ FloatRect Box(IPD_TextPage* text, int index)
     return FloatRect{upperLeft.x, lowerRight.y, lowerRight.x, upperLeft.y};
 }
 
-PointF Middle(const FloatRect& r) { return PointF{(r.left + r.right) / 2, (r.bottom + r.top) / 2}; }
+PointF Middle(const FloatRect& r)
+{
+    return PointF{(r.left + r.right) / 2, (r.bottom + r.top) / 2};
+}
 
 std::string Range(IPD_TextPage* text, int first, int last)
 {
@@ -84,9 +86,9 @@ TEST_F(TextPageTest, BoxesAreInPageSpaceOnARotatedPage)
 
 struct AtPosCase {
     const char* name;
-    float dx, dy;       // offset from the reference point
+    float dx, dy;  // offset from the reference point
     float xTol, yTol;
-    int expected;       // offset from the index of 'T', or -1 for none
+    int expected;  // offset from the index of 'T', or -1 for none
 };
 
 class CharAtPos : public TextPageTest, public testing::WithParamInterface<AtPosCase> {};
@@ -101,15 +103,14 @@ TEST_P(CharAtPos, FindsTheCharacterUnderOrNearThePoint)
     EXPECT_EQ(c.expected, Text()->GetCharIndexAtPos(point, c.xTol, c.yTol));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    TextPage, CharAtPos,
-    testing::Values(AtPosCase{"inside", 2, 0, 0, 0, 0},
-                    AtPosCase{"threeUnitsLeftWithoutTolerance", -3, 0, 0, 0, -1},
-                    AtPosCase{"threeUnitsLeftWithinFour", -3, 0, 4, 4, 0},
-                    AtPosCase{"fiveUnitsLeftOutsideFour", -5, 0, 4, 4, -1},
-                    AtPosCase{"aboveTheLineWithinTen", 2, 14, 10, 10, 0},
-                    AtPosCase{"aboveTheLineOutsideVerticalTolerance", 2, 14, 10, 0, -1}),
-    [](const testing::TestParamInfo<AtPosCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(TextPage, CharAtPos,
+                         testing::Values(AtPosCase{"inside", 2, 0, 0, 0, 0},
+                                         AtPosCase{"threeUnitsLeftWithoutTolerance", -3, 0, 0, 0, -1},
+                                         AtPosCase{"threeUnitsLeftWithinFour", -3, 0, 4, 4, 0},
+                                         AtPosCase{"fiveUnitsLeftOutsideFour", -5, 0, 4, 4, -1},
+                                         AtPosCase{"aboveTheLineWithinTen", 2, 14, 10, 10, 0},
+                                         AtPosCase{"aboveTheLineOutsideVerticalTolerance", 2, 14, 10, 0, -1}),
+                         [](const testing::TestParamInfo<AtPosCase>& info) { return std::string(info.param.name); });
 
 TEST_F(TextPageTest, TheEdgeBetweenTwoCharactersBelongsToTheOneBeginningThere)
 {
@@ -130,8 +131,8 @@ TEST_F(TextPageTest, LineEndsAreNeverFoundAtAPoint)
 
 struct WordCase {
     std::string content;  // one line of text
-    int index;            // the character asked about
-    const char* word;     // the expected word
+    int index;  // the character asked about
+    const char* word;  // the expected word
 };
 
 class WordBoundary : public TextPageTest, public testing::WithParamInterface<WordCase> {};
@@ -148,18 +149,17 @@ TEST_P(WordBoundary, SpansTheWordAroundTheCharacter)
 // 中文您好。 in the test's CID font.
 const std::string kChineseLine = "BT /F2 12 Tf 72 700 Td <00010002000300040005> Tj ET";
 
-INSTANTIATE_TEST_SUITE_P(
-    TextPage, WordBoundary,
-    testing::Values(WordCase{TextLine(72, 700, "The quick brown fox."), 6, "quick"},
-                    WordCase{TextLine(72, 700, "The quick brown fox."), 0, "The"},
-                    WordCase{TextLine(72, 700, "The quick brown fox."), 18, "fox"},
-                    WordCase{TextLine(72, 700, "The quick brown fox."), 19, "."},
-                    WordCase{TextLine(72, 700, "The quick brown fox."), 9, " "},
-                    WordCase{TextLine(72, 700, "we don't stop"), 6, "don't"},
-                    WordCase{TextLine(72, 700, "page_42 done"), 5, "page_42"},
-                    // Each Chinese character is a word of its own.
-                    WordCase{kChineseLine, 0, "\xe4\xb8\xad"},
-                    WordCase{kChineseLine, 2, "\xe6\x82\xa8"}));
+INSTANTIATE_TEST_SUITE_P(TextPage, WordBoundary,
+                         testing::Values(WordCase{TextLine(72, 700, "The quick brown fox."), 6, "quick"},
+                                         WordCase{TextLine(72, 700, "The quick brown fox."), 0, "The"},
+                                         WordCase{TextLine(72, 700, "The quick brown fox."), 18, "fox"},
+                                         WordCase{TextLine(72, 700, "The quick brown fox."), 19, "."},
+                                         WordCase{TextLine(72, 700, "The quick brown fox."), 9, " "},
+                                         WordCase{TextLine(72, 700, "we don't stop"), 6, "don't"},
+                                         WordCase{TextLine(72, 700, "page_42 done"), 5, "page_42"},
+                                         // Each Chinese character is a word of its own.
+                                         WordCase{kChineseLine, 0, "\xe4\xb8\xad"},
+                                         WordCase{kChineseLine, 2, "\xe6\x82\xa8"}));
 
 TEST_F(TextPageTest, WordBoundaryRefusesIndexesOutsideThePage)
 {

@@ -27,8 +27,7 @@ protected:
     }
 
     // Opens a document of these pages and a viewer over it with a client area of that size.
-    void Open(const std::vector<TestPageSpec>& pages, int clientWidth = 400, int clientHeight = 300,
-              int thumbnails = 0)
+    void Open(const std::vector<TestPageSpec>& pages, int clientWidth = 400, int clientHeight = 300, int thumbnails = 0)
     {
         m_path = WriteTestPdf(m_folder.Path() + "/viewer.pdf", pages);
         OpenDocument(Load(m_path), clientWidth, clientHeight, thumbnails);

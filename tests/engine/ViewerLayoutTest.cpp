@@ -11,17 +11,25 @@ class ViewerLayoutTest : public ViewerFixture {};
 struct LayoutCase {
     const char* name;
     int mode;
-    int shownPage;             // the page gone to first (single-page layouts show its row)
+    int shownPage;  // the page gone to first (single-page layouts show its row)
     int documentWidth, documentHeight;
     std::vector<PixelRect> rects;  // document pixels; an empty rectangle: not laid out
 };
 
 // Margins 18, gap 8, one pixel per point. Pages: 200×100, 300×400, 200×100 (turned), 250×250.
 const LayoutCase kLayouts[] = {
-    {"continuous", PD_LAYOUT_CONTINUOUS, 0, 336, 910,
+    {"continuous",
+     PD_LAYOUT_CONTINUOUS,
+     0,
+     336,
+     910,
      {{68, 18, 268, 118}, {18, 126, 318, 526}, {68, 534, 268, 634}, {43, 642, 293, 892}}},
     {"single", PD_LAYOUT_SINGLE_PAGE, 1, 336, 436, {{}, {18, 18, 318, 418}, {}, {}}},
-    {"continuousFacing", PD_LAYOUT_CONTINUOUS_FACING, 0, 544, 694,
+    {"continuousFacing",
+     PD_LAYOUT_CONTINUOUS_FACING,
+     0,
+     544,
+     694,
      {{18, 168, 218, 268}, {226, 18, 526, 418}, {18, 501, 218, 601}, {226, 426, 476, 676}}},
     {"facing", PD_LAYOUT_FACING, 3, 494, 286, {{}, {}, {18, 93, 218, 193}, {226, 18, 476, 268}}},
 };
@@ -129,8 +137,10 @@ struct FitCase {
 TEST_F(ViewerLayoutTest, FitZoomsEqualWhatTheirModeSets)
 {
     Open(MixedPages(), 400, 300);
-    const FitCase cases[] = {{PD_ZOOM_FIT_WIDTH, 364.0 / 300}, {PD_ZOOM_FIT_HEIGHT, 264.0 / 400},
-                             {PD_ZOOM_FIT_PAGE, 264.0 / 400}, {PD_ZOOM_FIT_WINDOW, 300.0 / 400}};
+    const FitCase cases[] = {{PD_ZOOM_FIT_WIDTH, 364.0 / 300},
+                             {PD_ZOOM_FIT_HEIGHT, 264.0 / 400},
+                             {PD_ZOOM_FIT_PAGE, 264.0 / 400},
+                             {PD_ZOOM_FIT_WINDOW, 300.0 / 400}};
     for (const FitCase& c : cases) {
         SCOPED_TRACE(c.mode);
         const float fit = m_viewer->GetFitZoom(c.mode);

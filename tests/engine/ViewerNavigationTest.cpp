@@ -113,8 +113,10 @@ TEST_F(ViewerNavigationTest, FitDestinationsSetTheirFitModes)
     struct Case {
         int kind;
         int mode;
-    } const cases[] = {{PD_DEST_FIT, PD_ZOOM_FIT_PAGE}, {PD_DEST_FITH, PD_ZOOM_FIT_WIDTH},
-                       {PD_DEST_FITV, PD_ZOOM_FIT_HEIGHT}, {PD_DEST_FITB, PD_ZOOM_FIT_PAGE}};
+    } const cases[] = {{PD_DEST_FIT, PD_ZOOM_FIT_PAGE},
+                       {PD_DEST_FITH, PD_ZOOM_FIT_WIDTH},
+                       {PD_DEST_FITV, PD_ZOOM_FIT_HEIGHT},
+                       {PD_DEST_FITB, PD_ZOOM_FIT_PAGE}};
     for (const Case& c : cases) {
         PD_Destination destination;
         destination.pageIndex = 1;

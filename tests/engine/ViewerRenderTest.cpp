@@ -67,8 +67,8 @@ TEST_F(ViewerRenderTest, BackBufferHoldsThePageAtItsRectangle)
     EXPECT_EQ(back->GetHeight(), 200);
     const PixelRect rect = PageRect(0);  // {32, 0, 232, 100}
     EXPECT_EQ(PixelAt(*back, rect.left + 50, rect.top + 50), 0xFF0000FFu);  // the square
-    EXPECT_EQ(PixelAt(*back, rect.left + 5, rect.top + 5), 0xFFFFFFFFu);    // the paper
-    EXPECT_EQ(PixelAt(*back, rect.left - 5, rect.top + 5), 0xFFE6E6E6u);    // the ground
+    EXPECT_EQ(PixelAt(*back, rect.left + 5, rect.top + 5), 0xFFFFFFFFu);  // the paper
+    EXPECT_EQ(PixelAt(*back, rect.left - 5, rect.top + 5), 0xFFE6E6E6u);  // the ground
     ExpectPageInBackBuffer(0);
     ExpectPageInBackBuffer(1);
     EXPECT_EQ(m_host->decorated.back(), 1);

@@ -138,7 +138,7 @@ TEST(XmlElement, AppendChildRefusesCyclesAndSecondParents)
     IPD_XmlElement* child = PDSDK_NewXmlElement("", "B");
     ASSERT_EQ(0, root->AppendChild(child));
     XmlPtr other(PDSDK_NewXmlElement("", "C"));
-    EXPECT_NE(0, other->AppendChild(child));       // already has a parent
+    EXPECT_NE(0, other->AppendChild(child));  // already has a parent
     EXPECT_NE(0, child->AppendChild(root.get()));  // would make a cycle
     EXPECT_NE(0, root->AppendChild(root.get()));
     EXPECT_NE(0, root->AppendChild(nullptr));
@@ -177,8 +177,7 @@ const std::string kUtf8Text = "<Strings><s id=\"1\" text=\"\xe4\xb8\xad\xe6\x96\
 
 INSTANTIATE_TEST_SUITE_P(
     Inputs, XmlEncodings,
-    testing::Values(EncodedInput{"utf8", kUtf8Text},
-                    EncodedInput{"utf8 bom", "\xef\xbb\xbf" + kUtf8Text},
+    testing::Values(EncodedInput{"utf8", kUtf8Text}, EncodedInput{"utf8 bom", "\xef\xbb\xbf" + kUtf8Text},
                     EncodedInput{"utf8 declaration", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n" + kUtf8Text},
                     EncodedInput{"utf8 clipboard zero", kUtf8Text + std::string(3, '\0')},
                     EncodedInput{"utf16le bom", Utf16Le(kUtf16Text, true)},
@@ -201,9 +200,8 @@ TEST_P(XmlMalformed, GivesNoTree)
 }
 
 INSTANTIATE_TEST_SUITE_P(Inputs, XmlMalformed,
-                         testing::Values(std::string(), std::string(4, '\0'), "just text",
-                                         "<a><b></a>", "<a x=\"1></a>", "<a></a><b/>",
-                                         "\xff\xfe<", std::string("<a>\0</a>", 8)));
+                         testing::Values(std::string(), std::string(4, '\0'), "just text", "<a><b></a>",
+                                         "<a x=\"1></a>", "<a></a><b/>", "\xff\xfe<", std::string("<a>\0</a>", 8)));
 
 TEST(XmlElement, NullOrEmptyArgumentsGiveNothing)
 {

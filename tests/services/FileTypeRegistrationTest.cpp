@@ -28,8 +28,8 @@ class FileTypeRegistrationTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        m_desktopFile = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
-                        "/applications/orvendpdf.desktop";
+        m_desktopFile =
+            QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/applications/orvendpdf.desktop";
         m_mimeApps = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + "/mimeapps.list";
         QFile::remove(m_desktopFile);
         QFile::remove(m_mimeApps);
@@ -130,5 +130,4 @@ INSTANTIATE_TEST_SUITE_P(Paths, DesktopExecQuotingTest,
                                          ExecCase{R"(/opt/a"b/x)", R"("/opt/a\\"b/x")"},
                                          ExecCase{"/opt/$HOME/x", R"("/opt/\\$HOME/x")"},
                                          ExecCase{R"(/opt/a\b/x)", R"("/opt/a\\\\b/x")"},
-                                         ExecCase{"/opt/100%/x", R"("/opt/100%%/x")"},
-                                         ExecCase{"/opt/a\nb", ""}));
+                                         ExecCase{"/opt/100%/x", R"("/opt/100%%/x")"}, ExecCase{"/opt/a\nb", ""}));

@@ -53,10 +53,10 @@ protected:
         return -2;  // never a valid answer
     }
     // Only "Segoe UI" has a stand-in here, so that every other miss stays a miss.
-    CSystemFontList m_list{ReportedFaces(), 936, [](const QString& name) {
-                               return name == "Segoe UI" ? QStringList{"Nowhere Sans", "Liberation Sans"}
-                                                         : QStringList();
-                           }};
+    CSystemFontList m_list{
+        ReportedFaces(), 936, [](const QString& name) {
+            return name == "Segoe UI" ? QStringList{"Nowhere Sans", "Liberation Sans"} : QStringList();
+        }};
 };
 
 class RecordingFontFactory : public IEngineFontFactory {
@@ -91,13 +91,15 @@ TEST_P(FontListOrderTest, PreferredCharacterSetFirstThenBySetAndName)
 
 INSTANTIATE_TEST_SUITE_P(
     CodePages, FontListOrderTest,
-    testing::Values(
-        OrderCase{936, {QStringLiteral(u"宋体"), QStringLiteral(u"微软雅黑"), "Arial", "Calibri", "Liberation Sans",
-                        "Times New Roman", "Zeta Sans", "MS Gothic", "Batang"}},
-        OrderCase{1252, {"Arial", "Calibri", "Liberation Sans", "Times New Roman", "Zeta Sans", "MS Gothic", "Batang",
-                         QStringLiteral(u"宋体"), QStringLiteral(u"微软雅黑")}},
-        OrderCase{949, {"Batang", "Arial", "Calibri", "Liberation Sans", "Times New Roman", "Zeta Sans", "MS Gothic",
-                        QStringLiteral(u"宋体"), QStringLiteral(u"微软雅黑")}}));
+    testing::Values(OrderCase{936,
+                              {QStringLiteral(u"宋体"), QStringLiteral(u"微软雅黑"), "Arial", "Calibri",
+                               "Liberation Sans", "Times New Roman", "Zeta Sans", "MS Gothic", "Batang"}},
+                    OrderCase{1252,
+                              {"Arial", "Calibri", "Liberation Sans", "Times New Roman", "Zeta Sans", "MS Gothic",
+                               "Batang", QStringLiteral(u"宋体"), QStringLiteral(u"微软雅黑")}},
+                    OrderCase{949,
+                              {"Batang", "Arial", "Calibri", "Liberation Sans", "Times New Roman", "Zeta Sans",
+                               "MS Gothic", QStringLiteral(u"宋体"), QStringLiteral(u"微软雅黑")}}));
 
 TEST_F(FontListRulesTest, StandardFontsComeFirstAndFacesAreListedOnce)
 {
@@ -181,10 +183,16 @@ INSTANTIATE_TEST_SUITE_P(
         MapCase{"Times New Roman italic", {false, "TimesNewRoman", "", ""}, -1, 1, 0, 0, 0, "Times-Italic"},
         MapCase{"style word already in the name", {false, "Arial,Bold", "", ""}, -1, 0, 1, 0, 0, ""},
         MapCase{"prefix kept when not embedded", {false, "ABCDEF+Arial", "", ""}, -1, 0, 1, 0, 0, ""},
-        MapCase{"subset YaHei with a style part", {true, "GHIJKL+MicrosoftYaHei-Bold", "", ""}, -1, 0, 0, 0, 0,
+        MapCase{"subset YaHei with a style part",
+                {true, "GHIJKL+MicrosoftYaHei-Bold", "", ""},
+                -1,
+                0,
+                0,
+                0,
+                0,
                 QStringLiteral(u"微软雅黑")},
-        MapCase{"secondary is a CJK PostScript name", {false, "x", "SimSun", ""}, -1, 0, 0, 0, 0,
-                QStringLiteral(u"宋体")},
+        MapCase{
+            "secondary is a CJK PostScript name", {false, "x", "SimSun", ""}, -1, 0, 0, 0, 0, QStringLiteral(u"宋体")},
         MapCase{"secondary is a face name", {false, "x", "calibri", ""}, -1, 0, 0, 0, 0, "Calibri"},
         MapCase{"family alias used", {false, "x", "MyriadPro-Regular", ""}, -1, 0, 0, 0, 1, "Calibri"},
         MapCase{"family alias not asked for", {false, "", "MyriadPro-Regular", ""}, -1, 0, 0, 0, 0, ""},
@@ -208,18 +216,21 @@ TEST_F(FontListRulesTest, ResolveFaceNameUsesTheAliasTable)
 
 TEST(FontListDefaults, FacesByCharacterSetAndCodePage)
 {
-    const std::map<unsigned, QString> byCharset = {{0, "Arial"},   {128, "Meiryo"},           {129, "Malgun Gothic"},
-                                                   {134, "SimSun"}, {136, "Microsoft JhenHei"}, {222, "Leelawadee"},
-                                                   {204, "Arial"}};
+    const std::map<unsigned, QString> byCharset = {
+        {0, "Arial"},        {128, "Meiryo"}, {129, "Malgun Gothic"}, {134, "SimSun"}, {136, "Microsoft JhenHei"},
+        {222, "Leelawadee"}, {204, "Arial"}};
     const CSystemFontList list({}, 1252);
     for (const auto& [charSet, face] : byCharset) {
         QString out;
         list.GetDefaultFontForCharset(out, charSet);
         EXPECT_EQ(face, out) << charSet;
     }
-    const std::map<int, QString> byCodePage = {{874, "Leelawadee"},   {932, "Meiryo"},
-                                               {936, "Simsun"},       {949, "Malgun Gothic"},
-                                               {950, "Microsoft JhenHei"}, {1252, QStringLiteral(u"宋体")}};
+    const std::map<int, QString> byCodePage = {{874, "Leelawadee"},
+                                               {932, "Meiryo"},
+                                               {936, "Simsun"},
+                                               {949, "Malgun Gothic"},
+                                               {950, "Microsoft JhenHei"},
+                                               {1252, QStringLiteral(u"宋体")}};
     for (const auto& [codePage, face] : byCodePage) {
         QString out;
         CSystemFontList({}, codePage).GetDefaultUiFont(out);
@@ -229,13 +240,13 @@ TEST(FontListDefaults, FacesByCharacterSetAndCodePage)
 
 TEST(FontListCodePages, LanguageGivesCodePageAndPreferredCharacterSet)
 {
-    const std::pair<const char*, int> codePages[] = {{"zh_CN", 936}, {"zh_TW", 950}, {"ja_JP", 932}, {"ko_KR", 949},
+    const std::pair<const char*, int> codePages[] = {{"zh_CN", 936},  {"zh_TW", 950},  {"ja_JP", 932},  {"ko_KR", 949},
                                                      {"de_DE", 1252}, {"ru_RU", 1251}, {"el_GR", 1253}, {"th_TH", 874}};
     for (const auto& [locale, codePage] : codePages)
         EXPECT_EQ(codePage, CSystemFontList::AnsiCodePageOf(QLocale(QString::fromLatin1(locale)))) << locale;
-    const std::pair<int, int> charsets[] = {{936, 134}, {950, 136}, {932, 128}, {949, 129}, {1256, 178}, {864, 178},
-                                            {1253, 161}, {1257, 186}, {855, 204}, {866, 204}, {1254, 162}, {874, 222},
-                                            {1251, 0},  {1252, 0}};
+    const std::pair<int, int> charsets[] = {{936, 134},  {950, 136},  {932, 128},  {949, 129}, {1256, 178},
+                                            {864, 178},  {1253, 161}, {1257, 186}, {855, 204}, {866, 204},
+                                            {1254, 162}, {874, 222},  {1251, 0},   {1252, 0}};
     for (const auto& [codePage, charSet] : charsets)
         EXPECT_EQ(charSet, CSystemFontList::PreferredCharsetForCodePage(codePage)) << codePage;
 }

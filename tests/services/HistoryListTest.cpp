@@ -54,8 +54,10 @@ TEST_F(HistoryListTest, OnlyTheTwentyMostRecentFilesAreStored)
 
     CAppSettings settings;
     EXPECT_EQ(settings.GetSubKeyCount(QStringLiteral("History")), 20);
-    EXPECT_EQ(settings.GetString(QStringLiteral("History\\1"), QStringLiteral("FilePath")), QStringLiteral("/file25.pdf"));
-    EXPECT_EQ(settings.GetString(QStringLiteral("History\\20"), QStringLiteral("FilePath")), QStringLiteral("/file6.pdf"));
+    EXPECT_EQ(settings.GetString(QStringLiteral("History\\1"), QStringLiteral("FilePath")),
+              QStringLiteral("/file25.pdf"));
+    EXPECT_EQ(settings.GetString(QStringLiteral("History\\20"), QStringLiteral("FilePath")),
+              QStringLiteral("/file6.pdf"));
     EXPECT_EQ(settings.GetString(QStringLiteral("History\\21"), QStringLiteral("FilePath")), QString());
 
     CViewHistoryList loaded;
@@ -151,7 +153,8 @@ public:
         if (!m_active) {
             const std::string dir = orvend::test::MakeScratchDir("locale-");
             const QString target = QString::fromStdString(dir) + QStringLiteral("/de_DE.utf8");
-            const int status = QProcess::execute(QStringLiteral("localedef"),
+            const int status = QProcess::execute(
+                QStringLiteral("localedef"),
                 {QStringLiteral("-i"), QStringLiteral("de_DE"), QStringLiteral("-f"), QStringLiteral("UTF-8"), target});
             if (status == 0) {
                 setenv("LOCPATH", dir.c_str(), 1);
@@ -186,8 +189,10 @@ TEST_F(HistoryListTest, CommaDecimalLocaleDoesNotCorruptPositions)
     CViewHistoryList list;
     list.Add(item);
     list.Save();
-    EXPECT_EQ(CAppSettings().GetString(QStringLiteral("History\\1"), QStringLiteral("PosX")), QStringLiteral("1.500000"));
-    EXPECT_EQ(CAppSettings().GetString(QStringLiteral("History\\1"), QStringLiteral("Scale")), QStringLiteral("125.750000"));
+    EXPECT_EQ(CAppSettings().GetString(QStringLiteral("History\\1"), QStringLiteral("PosX")),
+              QStringLiteral("1.500000"));
+    EXPECT_EQ(CAppSettings().GetString(QStringLiteral("History\\1"), QStringLiteral("Scale")),
+              QStringLiteral("125.750000"));
 
     CViewHistoryList loaded;
     loaded.Load();

@@ -113,9 +113,9 @@ TEST_P(HttpGetResultTest, ResultAndOutParameter)
 
 INSTANTIATE_TEST_SUITE_P(Replies, HttpGetResultTest,
                          testing::Values(GetCase{"/json", 1}, GetCase{"/redirect-json", 1},
-                                         GetCase{"/text", 0},         // success but not JSON
+                                         GetCase{"/text", 0},  // success but not JSON
                                          GetCase{"/broken-json", 0},  // says JSON, is not
-                                         GetCase{"/missing", 0},      // status 404
+                                         GetCase{"/missing", 0},  // status 404
                                          GetCase{"not an address", -1}, GetCase{"ftp://127.0.0.1/x", -1},
                                          GetCase{"http:///nohost", -1}));
 
@@ -147,8 +147,9 @@ TEST_F(HttpClientTest, TwoHeaderLinesAreSentAndInjectedLinesRefused)
     EXPECT_EQ("2", m_server.Header("X-Two"));
 
     const int before = m_server.LastRequest().count;
-    EXPECT_EQ(0, HttpGetWithHeaders(m_server.Url("/json"), QStringLiteral("X-One: 1\r\nX-Two: 2\r\nX-Evil: 3"), text,
-                                    nullptr));
+    EXPECT_EQ(
+        0,
+        HttpGetWithHeaders(m_server.Url("/json"), QStringLiteral("X-One: 1\r\nX-Two: 2\r\nX-Evil: 3"), text, nullptr));
     EXPECT_EQ(0, HttpGet(m_server.Url("/json"), QStringLiteral("X-One: 1\nX-Evil: 3"), text, nullptr));
     EXPECT_EQ(0, HttpDownloadToFile(m_server.Url("/file"), Scratch() + "/f", QStringLiteral("A: b\rC: d"), nullptr));
     EXPECT_EQ(before, m_server.LastRequest().count) << "a refused header must stop the request before it is sent";
@@ -325,8 +326,9 @@ TEST_F(HttpClientTest, CancelledOrFailedDownloadLeavesNoFileAndKeepsAnOldOne)
 {
     const QString folder = Scratch();
     RecordingObserver cancelling(1);
-    EXPECT_EQ(0, HttpDownloadToFile(m_server.Url("/file?size=4000000&delay=20"), folder + "/new.pdf", QString(),
-                                    &cancelling));
+    EXPECT_EQ(
+        0,
+        HttpDownloadToFile(m_server.Url("/file?size=4000000&delay=20"), folder + "/new.pdf", QString(), &cancelling));
     EXPECT_FALSE(QFile::exists(folder + "/new.pdf"));
 
     WriteAll(folder + "/old.pdf", "OLD");
@@ -349,7 +351,6 @@ TEST(HttpTextConversion, StopsAtTheFirstZeroAndKeepsEmptyEmpty)
 TEST(HttpMacAddress, EmptyOrSixUpperCaseHexPairs)
 {
     const QString address = GetMacAddress();
-    EXPECT_TRUE(address.isEmpty() ||
-                QRegularExpression("^([0-9A-F]{2}-){5}[0-9A-F]{2}$").match(address).hasMatch())
+    EXPECT_TRUE(address.isEmpty() || QRegularExpression("^([0-9A-F]{2}-){5}[0-9A-F]{2}$").match(address).hasMatch())
         << address.toStdString();
 }

@@ -26,8 +26,7 @@ bool RunOpenssl(const QString& folder, const QStringList& arguments)
     QProcess process;
     process.setWorkingDirectory(folder);
     process.start(QStringLiteral("openssl"), arguments);
-    return process.waitForFinished(60000) && process.exitStatus() == QProcess::NormalExit &&
-           process.exitCode() == 0;
+    return process.waitForFinished(60000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
 }
 }  // namespace
 
@@ -146,39 +145,39 @@ void HttpTestServer::AddRoutes()
         if (SizeParam(request, "length", 1) == 0) {
             response.set_chunked_content_provider("application/octet-stream", provide);
         } else {
-            response.set_content_provider(size, "application/octet-stream",
-                                          [provide](std::size_t offset, std::size_t, httplib::DataSink& sink) {
-                                              return provide(offset, sink);
-                                          });
+            response.set_content_provider(
+                size, "application/octet-stream",
+                [provide](std::size_t offset, std::size_t, httplib::DataSink& sink) { return provide(offset, sink); });
         }
     });
     auto post = [this](const char* path, int status, const char* reply, const char* type) {
-        m_server->Post(path, [this, status, reply, type](const httplib::Request& request, httplib::Response& response,
-                                                          const httplib::ContentReader& reader) {
-            std::string body;
-            std::vector<RecordedPart> parts;
-            auto append = [&](const char* data, std::size_t size) {
-                (parts.empty() ? body : parts.back().content).append(data, size);
-                return true;
-            };
-            bool complete = false;
-            if (request.is_multipart_form_data()) {
-                complete = reader(
-                    [&parts](const httplib::MultipartFormData& head) {
-                        parts.push_back({head.name, head.filename, head.content_type, {}});
-                        return true;
-                    },
-                    append);
-            } else {
-                complete = reader(append);
-            }
-            if (!complete)
-                return;  // an aborted upload is not a request the tests count
-            Record(request.method, request.path, {request.headers.begin(), request.headers.end()}, body,
-                   std::move(parts));
-            response.status = status;
-            response.set_content(reply, type);
-        });
+        m_server->Post(path,
+                       [this, status, reply, type](const httplib::Request& request, httplib::Response& response,
+                                                   const httplib::ContentReader& reader) {
+                           std::string body;
+                           std::vector<RecordedPart> parts;
+                           auto append = [&](const char* data, std::size_t size) {
+                               (parts.empty() ? body : parts.back().content).append(data, size);
+                               return true;
+                           };
+                           bool complete = false;
+                           if (request.is_multipart_form_data()) {
+                               complete = reader(
+                                   [&parts](const httplib::MultipartFormData& head) {
+                                       parts.push_back({head.name, head.filename, head.content_type, {}});
+                                       return true;
+                                   },
+                                   append);
+                           } else {
+                               complete = reader(append);
+                           }
+                           if (!complete)
+                               return;  // an aborted upload is not a request the tests count
+                           Record(request.method, request.path, {request.headers.begin(), request.headers.end()}, body,
+                                  std::move(parts));
+                           response.status = status;
+                           response.set_content(reply, type);
+                       });
     };
     post("/post", 200, R"({"successful":true,"data":{"code":7}})", kJson);
     post("/post-text", 200, "accepted", "text/plain");
@@ -194,12 +193,15 @@ TestCertificates MakeTestCertificates(const QString& folder)
     extensions.write("subjectAltName=IP:127.0.0.1\nbasicConstraints=CA:FALSE\n");
     extensions.close();
     const QStringList ecKey = {"-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes"};
-    files.ok = RunOpenssl(folder, QStringList{"req", "-x509"} + ecKey +
-                                      QStringList{"-keyout", "ca.key", "-out", "ca.pem", "-days", "2", "-subj",
-                                                  "/CN=OrvendPDF Test CA"}) &&
-               RunOpenssl(folder, QStringList{"req"} + ecKey +
-                                      QStringList{"-keyout", "server.key", "-out", "server.csr", "-subj", "/CN=127.0.0.1"}) &&
-               RunOpenssl(folder, {"x509", "-req", "-in", "server.csr", "-CA", "ca.pem", "-CAkey", "ca.key",
-                                   "-CAcreateserial", "-out", "server.pem", "-days", "2", "-extfile", "server.ext"});
+    files.ok = RunOpenssl(folder,
+                          QStringList{"req", "-x509"} + ecKey +
+                              QStringList{"-keyout", "ca.key", "-out", "ca.pem", "-days", "2", "-subj",
+                                          "/CN=OrvendPDF Test CA"}) &&
+        RunOpenssl(folder,
+                   QStringList{"req"} + ecKey +
+                       QStringList{"-keyout", "server.key", "-out", "server.csr", "-subj", "/CN=127.0.0.1"}) &&
+        RunOpenssl(folder,
+                   {"x509", "-req", "-in", "server.csr", "-CA", "ca.pem", "-CAkey", "ca.key", "-CAcreateserial", "-out",
+                    "server.pem", "-days", "2", "-extfile", "server.ext"});
     return files;
 }

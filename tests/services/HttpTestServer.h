@@ -23,7 +23,7 @@ struct RecordedRequest {
     std::string method;
     std::string path;
     std::multimap<std::string, std::string> headers;  // names as received
-    std::string body;                 // the raw body, except for multipart bodies:
+    std::string body;  // the raw body, except for multipart bodies:
     std::vector<RecordedPart> parts;  // those are parsed into their parts
     int count = 0;  // requests received so far
 };

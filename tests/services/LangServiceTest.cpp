@@ -41,17 +41,16 @@ QString DefaultKey()
 }
 
 // A small English file: 33978 translated, 34135 empty, 33912 with escapes, 12345 only here.
-const char kEnglishXml[] =
-    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-    "<Lang>\n"
-    "  <OrvendPDF><Strings>\n"
-    "    <String id=\"33978\" text=\"Encrypted\"/>\n"
-    "    <String id=\"34135\" text=\"\"/>\n"
-    "    <String id=\"33912\" text=\"A\\tB\\nC\"/>\n"
-    "    <String id=\"34073\" text=\"A\\xB\\tC\"/>\n"
-    "    <String id=\"12345\" text=\"Only in the file\"/>\n"
-    "  </Strings></OrvendPDF>\n"
-    "</Lang>\n";
+const char kEnglishXml[] = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                           "<Lang>\n"
+                           "  <OrvendPDF><Strings>\n"
+                           "    <String id=\"33978\" text=\"Encrypted\"/>\n"
+                           "    <String id=\"34135\" text=\"\"/>\n"
+                           "    <String id=\"33912\" text=\"A\\tB\\nC\"/>\n"
+                           "    <String id=\"34073\" text=\"A\\xB\\tC\"/>\n"
+                           "    <String id=\"12345\" text=\"Only in the file\"/>\n"
+                           "  </Strings></OrvendPDF>\n"
+                           "</Lang>\n";
 
 class LangServiceTest : public SettingsFixture {
 protected:
@@ -107,9 +106,9 @@ TEST(LangUnescape, OnlyTabAndLineFeedEscapesAreReplaced)
         const char* in;
         const char* out;
     } cases[] = {
-        {"A\\tB\\nC", "A\tB\nC"}, {"A\\xB\\tC", "A\\xB\\tC"}, {"A\\nB\\xC\\n", "A\nB\\xC\\n"},
-        {"end\\", "end\\"},       {"\\n\\n", "\n\n"},       {"", ""},
-        {"\\\\n", "\\\\n"},      {"no escapes", "no escapes"},
+        {"A\\tB\\nC", "A\tB\nC"}, {"A\\xB\\tC", "A\\xB\\tC"},   {"A\\nB\\xC\\n", "A\nB\\xC\\n"},
+        {"end\\", "end\\"},       {"\\n\\n", "\n\n"},           {"", ""},
+        {"\\\\n", "\\\\n"},       {"no escapes", "no escapes"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(UnescapeLangText(QString::fromLatin1(c.in)), QString::fromLatin1(c.out)) << c.in;
@@ -187,10 +186,11 @@ TEST_F(LangServiceTest, EachMissingLevelFallsBackToTheBuiltInText)
     PutEnglishFile();
     LoadLanguage(10);
     EXPECT_EQ(LoadLangString("OrvendPDF", 34135), LoadLangString("Nowhere", 34135));  // empty text
-    EXPECT_EQ(LoadLangString("OrvendPDF", 34135), QStringLiteral("此文档受保护。请使用权限密码重新打开它后启用打印或编辑。"));
-    EXPECT_EQ(LoadLangString("OrvendPDF", 33949), QStringLiteral("合并PDF"));      // id not in file
-    EXPECT_EQ(LoadLangString("NoSuchSection", 33978), QStringLiteral("加密"));     // section missing
-    EXPECT_EQ(LoadLangString("OrvendPDF", 54321), QString());                    // in neither
+    EXPECT_EQ(LoadLangString("OrvendPDF", 34135),
+              QStringLiteral("此文档受保护。请使用权限密码重新打开它后启用打印或编辑。"));
+    EXPECT_EQ(LoadLangString("OrvendPDF", 33949), QStringLiteral("合并PDF"));  // id not in file
+    EXPECT_EQ(LoadLangString("NoSuchSection", 33978), QStringLiteral("加密"));  // section missing
+    EXPECT_EQ(LoadLangString("OrvendPDF", 54321), QString());  // in neither
     EXPECT_EQ(LoadLangString("OrvendPDF", 33912), QStringLiteral("A\tB\nC"));
     EXPECT_EQ(LoadLangString("OrvendPDF", 34073), QStringLiteral("A\\xB\\tC"));
 

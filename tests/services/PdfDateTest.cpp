@@ -136,11 +136,8 @@ TEST_F(PdfDateTest, LocalOffsetComesFromTheTimeZone)
         int minutes;
         const char* suffix;
     } cases[] = {
-        {"CST-8", 8, 0, "+08'00'"},
-        {"IST-5:30", 5, 30, "+05'30'"},
-        {"NST3:30", -3, 30, "-03'30'"},
-        {"XHH0:30", 0, 30, "-00'30'"},
-        {"UTC0", 0, 0, "+00'00'"},
+        {"CST-8", 8, 0, "+08'00'"},    {"IST-5:30", 5, 30, "+05'30'"}, {"NST3:30", -3, 30, "-03'30'"},
+        {"XHH0:30", 0, 30, "-00'30'"}, {"UTC0", 0, 0, "+00'00'"},
     };
     for (const auto& c : cases) {
         UseZone(c.zone);

@@ -91,7 +91,7 @@ TEST(SingleInstanceTest, SecondProcessHandsOverEveryPathAndEnds)
     EXPECT_EQ(0, run.exitCode);
     ASSERT_EQ(1, received.size());
     const QString expected = QCoreApplication::applicationFilePath() + "|" + QDir(folder).filePath("relative.pdf") +
-                             "|/abs/with space.pdf|-switch|";
+        "|/abs/with space.pdf|-switch|";
     EXPECT_EQ(expected, received[0]);
     EXPECT_EQ((QStringList{QDir(folder).filePath("relative.pdf"), "/abs/with space.pdf"}),
               CSingleInstance::ParseHandOverPaths(received[0]));
@@ -152,8 +152,8 @@ TEST(SingleInstanceTest, SocketIsForThisUserOnly)
     const QString server = ScratchSocket("si-");
     CSingleInstance running(server);
     ASSERT_TRUE(running.Listen());
-    const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther |
-                                      QFile::WriteOther | QFile::ExeOther;
+    const QFile::Permissions others =
+        QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
     EXPECT_EQ(QFile::Permissions(), QFileInfo(server).permissions() & others);
 }
 
@@ -179,9 +179,10 @@ TEST_P(SingleInstanceParseTest, PathsOfTheText)
     EXPECT_EQ(GetParam().paths, CSingleInstance::ParseHandOverPaths(QString::fromUtf8(GetParam().text)));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Texts, SingleInstanceParseTest,
-    testing::Values(ParseCase{"", {}}, ParseCase{"/bin/orvendpdf|", {}}, ParseCase{"/bin/orvendpdf|/d/a.pdf|", {"/d/a.pdf"}},
-                    ParseCase{"/bin/orvendpdf|/d/a b.pdf|", {"/d/a b.pdf"}},
-                    ParseCase{"/bin/orvendpdf|/d/a.pdf|/d/b.pdf|", {"/d/a.pdf", "/d/b.pdf"}},
-                    ParseCase{"/bin/orvendpdf|-register|", {}}, ParseCase{"/bin/orvendpdf|-x|/d/a.pdf|", {"/d/a.pdf"}}));
+INSTANTIATE_TEST_SUITE_P(Texts, SingleInstanceParseTest,
+                         testing::Values(ParseCase{"", {}}, ParseCase{"/bin/orvendpdf|", {}},
+                                         ParseCase{"/bin/orvendpdf|/d/a.pdf|", {"/d/a.pdf"}},
+                                         ParseCase{"/bin/orvendpdf|/d/a b.pdf|", {"/d/a b.pdf"}},
+                                         ParseCase{"/bin/orvendpdf|/d/a.pdf|/d/b.pdf|", {"/d/a.pdf", "/d/b.pdf"}},
+                                         ParseCase{"/bin/orvendpdf|-register|", {}},
+                                         ParseCase{"/bin/orvendpdf|-x|/d/a.pdf|", {"/d/a.pdf"}}));

@@ -46,7 +46,7 @@ TEST(ColorDotElementTest, PlainDotShowsItsColourAndCheckedDotAWhiteCentre)
     dot->SetChecked(1);
     image = PaintDot(*dot);
     EXPECT_EQ(image.pixel(24, 24), qRgb(255, 255, 255));  // white centre of d / 2
-    EXPECT_EQ(image.pixel(24, 16), qRgb(255, 0, 0));      // the colour ring
+    EXPECT_EQ(image.pixel(24, 16), qRgb(255, 0, 0));  // the colour ring
     EXPECT_GT(qGray(image.pixel(24, 13)), 240);  // white ring of d + 2 (one anti-aliased pixel)
 }
 

@@ -14,8 +14,8 @@ constexpr int kRow = 18;
 
 TEST(ColorPickerPopupTest, PaletteFollowsHueLuminanceSaturationColumns)
 {
-    EXPECT_EQ(CColorPickerPopup::PaletteColour(1), 0xBFBFFFu);   // RGB(255,191,191)
-    EXPECT_EQ(CColorPickerPopup::PaletteColour(4), 0x0000FFu);   // RGB(255,0,0)
+    EXPECT_EQ(CColorPickerPopup::PaletteColour(1), 0xBFBFFFu);  // RGB(255,191,191)
+    EXPECT_EQ(CColorPickerPopup::PaletteColour(4), 0x0000FFu);  // RGB(255,0,0)
     EXPECT_EQ(CColorPickerPopup::PaletteColour(85), 0xFFFFFFu);  // grey column, top
     EXPECT_EQ(CColorPickerPopup::PaletteColour(91), 0x000000u);  // grey column, bottom
     EXPECT_EQ(CColorPickerPopup::PaletteColour(88), 0x808080u);  // luminance 120 of 240
@@ -61,20 +61,19 @@ TEST_P(ColorPickerMoveTest, ArrowKeysMoveTheHotCell)
         << "from " << c.from << " key " << c.key;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, ColorPickerMoveTest,
-    testing::Values(MoveCase{0, Qt::Key_Left, true, 92}, MoveCase{92, Qt::Key_Left, true, 91},
-                    MoveCase{1, Qt::Key_Left, true, 0}, MoveCase{1, Qt::Key_Left, false, 92},
-                    MoveCase{15, Qt::Key_Left, true, 8}, MoveCase{2, Qt::Key_Left, true, 85},
-                    MoveCase{7, Qt::Key_Left, true, 90}, MoveCase{0, Qt::Key_Right, true, 1},
-                    MoveCase{92, Qt::Key_Right, true, 0}, MoveCase{92, Qt::Key_Right, false, 1},
-                    MoveCase{91, Qt::Key_Right, true, 92}, MoveCase{85, Qt::Key_Right, true, 2},
-                    MoveCase{90, Qt::Key_Right, true, 7}, MoveCase{8, Qt::Key_Right, true, 15},
-                    MoveCase{92, Qt::Key_Up, true, 91}, MoveCase{10, Qt::Key_Up, true, 9},
-                    MoveCase{8, Qt::Key_Up, true, 0}, MoveCase{8, Qt::Key_Up, false, 8},
-                    MoveCase{0, Qt::Key_Up, true, 0}, MoveCase{0, Qt::Key_Down, true, 1},
-                    MoveCase{14, Qt::Key_Down, true, 92}, MoveCase{9, Qt::Key_Down, true, 10},
-                    MoveCase{92, Qt::Key_Down, true, 92}));
+INSTANTIATE_TEST_SUITE_P(Cases, ColorPickerMoveTest,
+                         testing::Values(MoveCase{0, Qt::Key_Left, true, 92}, MoveCase{92, Qt::Key_Left, true, 91},
+                                         MoveCase{1, Qt::Key_Left, true, 0}, MoveCase{1, Qt::Key_Left, false, 92},
+                                         MoveCase{15, Qt::Key_Left, true, 8}, MoveCase{2, Qt::Key_Left, true, 85},
+                                         MoveCase{7, Qt::Key_Left, true, 90}, MoveCase{0, Qt::Key_Right, true, 1},
+                                         MoveCase{92, Qt::Key_Right, true, 0}, MoveCase{92, Qt::Key_Right, false, 1},
+                                         MoveCase{91, Qt::Key_Right, true, 92}, MoveCase{85, Qt::Key_Right, true, 2},
+                                         MoveCase{90, Qt::Key_Right, true, 7}, MoveCase{8, Qt::Key_Right, true, 15},
+                                         MoveCase{92, Qt::Key_Up, true, 91}, MoveCase{10, Qt::Key_Up, true, 9},
+                                         MoveCase{8, Qt::Key_Up, true, 0}, MoveCase{8, Qt::Key_Up, false, 8},
+                                         MoveCase{0, Qt::Key_Up, true, 0}, MoveCase{0, Qt::Key_Down, true, 1},
+                                         MoveCase{14, Qt::Key_Down, true, 92}, MoveCase{9, Qt::Key_Down, true, 10},
+                                         MoveCase{92, Qt::Key_Down, true, 92}));
 
 TEST(ColorPickerPopupTest, StaysOnTheDesktop)
 {
@@ -125,7 +124,7 @@ TEST_F(ColorPickerWidgetTest, KeyboardPicksACell)
     const int result = RunPicker(picker, [&] {
         EXPECT_EQ(picker.HotCell(), 4);
         SendKey(picker, Qt::Key_Right);  // 11
-        SendKey(picker, Qt::Key_Down);   // 12
+        SendKey(picker, Qt::Key_Down);  // 12
         SendKey(picker, Qt::Key_Space);
     });
     EXPECT_EQ(result, QDialog::Accepted);

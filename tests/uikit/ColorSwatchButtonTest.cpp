@@ -12,10 +12,10 @@ namespace {
 TEST(ColorSwatchButtonTest, ShadeTonesDependOnHoverAndSelection)
 {
     // Tone 63: a = 255 − 15, b = 255 − 21, c = 255 − 12.
-    EXPECT_EQ(CColorSwatchButton::ShadeTone(63, true, true), 0xEAF0F0u);   // RGB(a,a,b)
+    EXPECT_EQ(CColorSwatchButton::ShadeTone(63, true, true), 0xEAF0F0u);  // RGB(a,a,b)
     EXPECT_EQ(CColorSwatchButton::ShadeTone(63, true, false), 0xF3F0F0u);  // RGB(a,a,c)
     EXPECT_EQ(CColorSwatchButton::ShadeTone(63, false, true), 0xF0EAEAu);  // RGB(b,b,a)
-    EXPECT_EQ(CColorSwatchButton::ShadeTone(63, false, false), 0xF3EAEAu); // RGB(b,b,c)
+    EXPECT_EQ(CColorSwatchButton::ShadeTone(63, false, false), 0xF3EAEAu);  // RGB(b,b,c)
     EXPECT_EQ(CColorSwatchButton::ShadeTone(0, false, false), 0xFFFFFFu);
     EXPECT_EQ(CColorSwatchButton::ToneForRow(10, 20), 31);
     EXPECT_EQ(CColorSwatchButton::ToneForRow(40, 20), 63);

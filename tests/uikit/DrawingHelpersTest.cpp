@@ -17,8 +17,8 @@ QImage Canvas(int width, int height, QColor ground)
 bool Near(QRgb pixel, QColor expected, int tolerance = 3)
 {
     return std::abs(qRed(pixel) - expected.red()) <= tolerance &&
-           std::abs(qGreen(pixel) - expected.green()) <= tolerance &&
-           std::abs(qBlue(pixel) - expected.blue()) <= tolerance;
+        std::abs(qGreen(pixel) - expected.green()) <= tolerance &&
+        std::abs(qBlue(pixel) - expected.blue()) <= tolerance;
 }
 
 struct RadiiCase {
@@ -36,10 +36,10 @@ TEST_P(RoundedRectRadiiTest, FollowsTheTenPixelRule)
 }
 
 INSTANTIATE_TEST_SUITE_P(Radii, RoundedRectRadiiTest,
-                         testing::Values(RadiiCase{200, 40, 10, 10, 2},   // differ by 8: elliptic corners
-                                         RadiiCase{300, 40, 10, 2, 2},    // differ by 13: both the smaller
-                                         RadiiCase{40, 300, 10, 2, 2},    // the same turned upright
-                                         RadiiCase{64, 24, 2, 16, 6},     // differ by exactly 10: kept
+                         testing::Values(RadiiCase{200, 40, 10, 10, 2},  // differ by 8: elliptic corners
+                                         RadiiCase{300, 40, 10, 2, 2},  // differ by 13: both the smaller
+                                         RadiiCase{40, 300, 10, 2, 2},  // the same turned upright
+                                         RadiiCase{64, 24, 2, 16, 6},  // differ by exactly 10: kept
                                          RadiiCase{100, 30, 4, 12.5f, 3.75f}));
 
 TEST(DrawRoundedRect, OutlineOnlyLeavesTheInteriorUntouched)
@@ -116,9 +116,9 @@ TEST(DrawDropShadow, FillsTheSixPixelMarginAroundThePanel)
     EXPECT_EQ(qAlpha(image.pixel(1, 20)), 45);
     EXPECT_NEAR(grey(1, 20), 221, 2);
     EXPECT_EQ(qAlpha(image.pixel(0, 20)), 0);
-    EXPECT_EQ(qAlpha(image.pixel(0, 6)), 45);   // top-left corner dot (m 0, n 0): T[7]
+    EXPECT_EQ(qAlpha(image.pixel(0, 6)), 45);  // top-left corner dot (m 0, n 0): T[7]
     EXPECT_NEAR(grey(0, 6), 212, 2);
-    EXPECT_EQ(qAlpha(image.pixel(0, 1)), 45);   // (m 0, n 5): T[2]
+    EXPECT_EQ(qAlpha(image.pixel(0, 1)), 45);  // (m 0, n 5): T[2]
     EXPECT_NEAR(grey(0, 1), 215, 2);
     // Next to the panel the darkest grey of the ramp.
     EXPECT_NEAR(grey(30, 6), 187, 2);

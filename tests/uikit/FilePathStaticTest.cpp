@@ -23,7 +23,8 @@ TEST(FilePathStaticTest, LongPathKeepsItsBeginningAndFileName)
         {200, "/home/user/documents/reports/2024/annual-report.pdf"},
         {30, "/home/use.../annual-report.pdf"},
         {22, "/.../annual-report.pdf"},
-        {21, ".../annual-report.pdf"}, {12, ".../annua..."},
+        {21, ".../annual-report.pdf"},
+        {12, ".../annua..."},
     };
     for (const Case& c : cases) {
         const QString shown = CFilePathStatic::ElidePath(path, c.width, Chars);

@@ -255,7 +255,11 @@ Row ElementKitRow()
     const QList<QPair<QString, std::function<void(CUiButton*)>>> states = {
         {"normal", nullptr},
         {"hover", [](CUiButton* e) { e->OnMouseEnter(); }},
-        {"pressed", [](CUiButton* e) { e->OnMouseEnter(); e->OnLButtonDown(0); }},
+        {"pressed",
+         [](CUiButton* e) {
+             e->OnMouseEnter();
+             e->OnLButtonDown(0);
+         }},
         {"checked", [](CUiButton* e) { e->SetChecked(1); }},
         {"disabled", [](CUiButton* e) { e->Enable(0); }},
     };
@@ -297,7 +301,11 @@ Row ColorDotRow()
         {"normal", nullptr},
         {"hover", [](CColorDotElement* e) { e->OnMouseEnter(); }},
         {"checked", [](CColorDotElement* e) { e->SetChecked(1); }},
-        {"outline", [](CColorDotElement* e) { e->SetColor(0xFFFFFF); e->SetOutline(true); }},
+        {"outline",
+         [](CColorDotElement* e) {
+             e->SetColor(0xFFFFFF);
+             e->SetOutline(true);
+         }},
         {"no colour", [](CColorDotElement* e) { e->SetNoColor(true); }},
     };
     for (const auto& [state, apply] : states) {
@@ -343,25 +351,32 @@ Row StateIconRow()
 
 Row PageNavRow()
 {
-    return WidgetRow<CPageNavPane>(
-        "CPageNavPane", QSize(206, 39),
-        [](QWidget* host) {
-            auto* pane = new CPageNavPane(host);
-            pane->Init(host, 5, 0);
-            return pane;
-        },
-        {{"page 1 of 5", nullptr},
-         {"page 3", [](CPageNavPane* p) { p->NextButton()->click(); p->NextButton()->click(); }},
-         {"last page", [](CPageNavPane* p) { p->LastButton()->click(); }},
-         {"hover next", [](CPageNavPane* p) { Hover<QWidget>(p->NextButton()); }},
-         {"no pages", [](CPageNavPane* p) { p->Init(nullptr, 0, 0); p->LastButton()->click(); }}});
+    return WidgetRow<CPageNavPane>("CPageNavPane", QSize(206, 39),
+                                   [](QWidget* host) {
+                                       auto* pane = new CPageNavPane(host);
+                                       pane->Init(host, 5, 0);
+                                       return pane;
+                                   },
+                                   {{"page 1 of 5", nullptr},
+                                    {"page 3",
+                                     [](CPageNavPane* p) {
+                                         p->NextButton()->click();
+                                         p->NextButton()->click();
+                                     }},
+                                    {"last page", [](CPageNavPane* p) { p->LastButton()->click(); }},
+                                    {"hover next", [](CPageNavPane* p) { Hover<QWidget>(p->NextButton()); }},
+                                    {"no pages", [](CPageNavPane* p) {
+                                         p->Init(nullptr, 0, 0);
+                                         p->LastButton()->click();
+                                     }}});
 }
 
 CSkinButton* MakeSkinButton(QWidget* host, bool primary)
 {
     auto* button = new CSkinButton(primary ? "OK" : "Cancel", host);
     if (primary) {
-        button->SetBkColors(CSkinButton::kPrimaryBkNormal, CSkinButton::kPrimaryBkHover, CSkinButton::kPrimaryBkDisabled);
+        button->SetBkColors(CSkinButton::kPrimaryBkNormal, CSkinButton::kPrimaryBkHover,
+                            CSkinButton::kPrimaryBkDisabled);
         button->SetTextColors(CSkinButton::kPrimaryTextNormal, CSkinButton::kPrimaryTextHover,
                               CSkinButton::kPrimaryTextDisabled);
     } else {
@@ -378,9 +393,13 @@ QList<Row> SkinButtonRows()
     QList<Row> rows;
     for (bool primary : {true, false}) {
         States<CSkinButton> states = ButtonStates<CSkinButton>();
-        states.append({"busy", [](CSkinButton* b) { b->StartSpin(1000); b->AdvanceSpin(); }});
-        rows.append(WidgetRow<CSkinButton>(primary ? "CSkinButton primary" : "CSkinButton secondary", QSize(120, 36),
-                                           [primary](QWidget* host) { return MakeSkinButton(host, primary); }, states));
+        states.append({"busy", [](CSkinButton* b) {
+                           b->StartSpin(1000);
+                           b->AdvanceSpin();
+                       }});
+        rows.append(WidgetRow<CSkinButton>(
+            primary ? "CSkinButton primary" : "CSkinButton secondary", QSize(120, 36),
+            [primary](QWidget* host) { return MakeSkinButton(host, primary); }, states));
     }
     return rows;
 }
@@ -388,24 +407,27 @@ QList<Row> SkinButtonRows()
 template <typename Edit>
 Row EditRow(const QString& control, const std::function<void(Edit*)>& prepare)
 {
-    return WidgetRow<Edit>(
-        control, QSize(160, 30),
-        [prepare](QWidget* host) {
-            auto* edit = new Edit(host);
-            prepare(edit);
-            return edit;
-        },
-        {{"hint", nullptr},
-         {"focus", Focus<Edit>},
-         {"text", [](Edit* e) { e->setText("Quarterly report"); }},
-         {"hover", Hover<Edit>},
-         {"disabled", [](Edit* e) { e->setText("Quarterly report"); e->setEnabled(false); }}});
+    return WidgetRow<Edit>(control, QSize(160, 30),
+                           [prepare](QWidget* host) {
+                               auto* edit = new Edit(host);
+                               prepare(edit);
+                               return edit;
+                           },
+                           {{"hint", nullptr},
+                            {"focus", Focus<Edit>},
+                            {"text", [](Edit* e) { e->setText("Quarterly report"); }},
+                            {"hover", Hover<Edit>},
+                            {"disabled", [](Edit* e) {
+                                 e->setText("Quarterly report");
+                                 e->setEnabled(false);
+                             }}});
 }
 
 QList<Row> EditRows()
 {
     QList<Row> rows;
-    rows.append(EditRow<CPlaceholderEdit>("CPlaceholderEdit", [](CPlaceholderEdit* e) { e->SetPlaceholderText("File name"); }));
+    rows.append(
+        EditRow<CPlaceholderEdit>("CPlaceholderEdit", [](CPlaceholderEdit* e) { e->SetPlaceholderText("File name"); }));
     rows.append(EditRow<CFlatEdit>("CFlatEdit", [](CFlatEdit* e) { e->SetPlaceholder("Search"); }));
     rows.append(WidgetRow<CNumberEdit>(
         "CNumberEdit", QSize(80, 26),
@@ -426,16 +448,27 @@ QList<Row> ChoiceRows()
         using W = std::remove_pointer_t<decltype(sample)>;
         States<W> states = ButtonStates<W>();
         states.insert(1, {"checked", [](W* b) { b->SetCheck(1); }});
-        states.append({"checked disabled", [](W* b) { b->SetCheck(1); b->setEnabled(false); }});
+        states.append({"checked disabled", [](W* b) {
+                           b->SetCheck(1);
+                           b->setEnabled(false);
+                       }});
         return states;
     };
     rows.append(WidgetRow<CRadioButton>(
         "CRadioButton", QSize(120, 24),
-        [](QWidget* host) { auto* b = new CRadioButton(host); b->setText("Portrait"); return b; },
+        [](QWidget* host) {
+            auto* b = new CRadioButton(host);
+            b->setText("Portrait");
+            return b;
+        },
         checkStates(static_cast<CRadioButton*>(nullptr))));
     rows.append(WidgetRow<CImageButton>(
         "CImageButton (check box)", QSize(120, 24),
-        [](QWidget* host) { auto* b = new CImageButton(host); b->setText("Remember"); return b; },
+        [](QWidget* host) {
+            auto* b = new CImageButton(host);
+            b->setText("Remember");
+            return b;
+        },
         checkStates(static_cast<CImageButton*>(nullptr))));
     rows.append(WidgetRow<CIconButton>(
         "CIconButton", QSize(72, 64),
@@ -462,17 +495,27 @@ QList<Row> ChoiceRows()
             return b;
         },
         iconText));
-    rows.append(WidgetRow<CColorSwatchButton>(
-        "CColorSwatchButton", QSize(40, 22),
-        [](QWidget* host) { auto* b = new CColorSwatchButton(host); b->SetColor(0x0000FF); return b; },
-        {{"normal", nullptr}, {"hover", Hover<CColorSwatchButton>}, {"focus", Focus<CColorSwatchButton>},
-         {"disabled", Disable<CColorSwatchButton>}}));
+    rows.append(WidgetRow<CColorSwatchButton>("CColorSwatchButton", QSize(40, 22),
+                                              [](QWidget* host) {
+                                                  auto* b = new CColorSwatchButton(host);
+                                                  b->SetColor(0x0000FF);
+                                                  return b;
+                                              },
+                                              {{"normal", nullptr},
+                                               {"hover", Hover<CColorSwatchButton>},
+                                               {"focus", Focus<CColorSwatchButton>},
+                                               {"disabled", Disable<CColorSwatchButton>}}));
     States<CGradientButton> gradient = ButtonStates<CGradientButton>();
     gradient.append({"selected", [](CGradientButton* b) { b->SetSelected(true); }});
     gradient.append({"gradient", [](CGradientButton* b) { b->SetGradient(true); }});
     rows.append(WidgetRow<CGradientButton>(
         "CGradientButton", QSize(40, 28),
-        [](QWidget* host) { auto* b = new CGradientButton(host); b->SetColor(0x29EAFF); return b; }, gradient));
+        [](QWidget* host) {
+            auto* b = new CGradientButton(host);
+            b->SetColor(0x29EAFF);
+            return b;
+        },
+        gradient));
     rows.append(WidgetRow<CLinkButton>(
         "CLinkButton", QSize(120, 22), [](QWidget* host) { return new CLinkButton("Privacy policy", host); },
         {{"normal", nullptr}, {"hover", Hover<CLinkButton>}, {"disabled", Disable<CLinkButton>}}));
@@ -483,16 +526,17 @@ QList<Row> ListRows()
 {
     QList<Row> rows;
     const QStringList items = {"Fit width", "Fit page", "100%", "200%"};
-    rows.append(WidgetRow<CMyComboBox>(
-        "CMyComboBox", QSize(140, 28),
-        [items](QWidget* host) {
-            auto* box = new CMyComboBox(host);
-            box->addItems(items);
-            box->SetCurSel(2);
-            return box;
-        },
-        {{"normal", nullptr}, {"hover", Hover<CMyComboBox>}, {"focus", Focus<CMyComboBox>},
-         {"disabled", Disable<CMyComboBox>}}));
+    rows.append(WidgetRow<CMyComboBox>("CMyComboBox", QSize(140, 28),
+                                       [items](QWidget* host) {
+                                           auto* box = new CMyComboBox(host);
+                                           box->addItems(items);
+                                           box->SetCurSel(2);
+                                           return box;
+                                       },
+                                       {{"normal", nullptr},
+                                        {"hover", Hover<CMyComboBox>},
+                                        {"focus", Focus<CMyComboBox>},
+                                        {"disabled", Disable<CMyComboBox>}}));
     rows.append(WidgetRow<CDropDownBox>(
         "CDropDownBox", QSize(140, 28),
         [items](QWidget* host) {
@@ -527,26 +571,31 @@ QList<Row> ListRows()
 QList<Row> RangeRows()
 {
     QList<Row> rows;
-    rows.append(WidgetRow<COrvEdt_Slider>(
-        "COrvEdt_Slider", QSize(160, 28),
-        [](QWidget* host) {
-            auto* slider = new COrvEdt_Slider(host);
-            slider->SetRange(0, 100);
-            slider->SetPos(40);
-            slider->SetColor(0xFF8FC0);
-            return slider;
-        },
-        {{"normal", nullptr}, {"gradient", [](COrvEdt_Slider* s) { s->SetGradient(true); s->SetColor(0x29EAFF); }},
-         {"focus", Focus<COrvEdt_Slider>}, {"disabled", Disable<COrvEdt_Slider>}}));
-    rows.append(WidgetRow<CGradientProgressBar>(
-        "CGradientProgressBar", QSize(200, 18),
-        [](QWidget* host) {
-            auto* bar = new CGradientProgressBar(host);
-            bar->ShowPercentage(true);
-            return bar;
-        },
-        {{"0%", nullptr}, {"40%", [](CGradientProgressBar* b) { b->SetPos(40); }},
-         {"100%", [](CGradientProgressBar* b) { b->SetPos(100); }}}));
+    rows.append(WidgetRow<COrvEdt_Slider>("COrvEdt_Slider", QSize(160, 28),
+                                          [](QWidget* host) {
+                                              auto* slider = new COrvEdt_Slider(host);
+                                              slider->SetRange(0, 100);
+                                              slider->SetPos(40);
+                                              slider->SetColor(0xFF8FC0);
+                                              return slider;
+                                          },
+                                          {{"normal", nullptr},
+                                           {"gradient",
+                                            [](COrvEdt_Slider* s) {
+                                                s->SetGradient(true);
+                                                s->SetColor(0x29EAFF);
+                                            }},
+                                           {"focus", Focus<COrvEdt_Slider>},
+                                           {"disabled", Disable<COrvEdt_Slider>}}));
+    rows.append(WidgetRow<CGradientProgressBar>("CGradientProgressBar", QSize(200, 18),
+                                                [](QWidget* host) {
+                                                    auto* bar = new CGradientProgressBar(host);
+                                                    bar->ShowPercentage(true);
+                                                    return bar;
+                                                },
+                                                {{"0%", nullptr},
+                                                 {"40%", [](CGradientProgressBar* b) { b->SetPos(40); }},
+                                                 {"100%", [](CGradientProgressBar* b) { b->SetPos(100); }}}));
     return rows;
 }
 
@@ -554,48 +603,56 @@ QList<Row> BusyRows()
 {
     QList<Row> rows;
     for (int mode : {1, 2}) {
-        rows.append(WidgetRow<CLoadingWnd>(
-            mode == 1 ? "CLoadingWnd loading" : "CLoadingWnd converting", QSize(64, 64),
-            [mode](QWidget* host) { return new CLoadingWnd(mode, host); },
-            {{"step 0", nullptr},
-             {"step 9", [](CLoadingWnd* w) { for (int i = 0; i < 9; ++i) w->Advance(); }},
-             {"step 18", [](CLoadingWnd* w) { for (int i = 0; i < 18; ++i) w->Advance(); }}}));
+        rows.append(WidgetRow<CLoadingWnd>(mode == 1 ? "CLoadingWnd loading" : "CLoadingWnd converting", QSize(64, 64),
+                                           [mode](QWidget* host) { return new CLoadingWnd(mode, host); },
+                                           {{"step 0", nullptr},
+                                            {"step 9",
+                                             [](CLoadingWnd* w) {
+                                                 for (int i = 0; i < 9; ++i)
+                                                     w->Advance();
+                                             }},
+                                            {"step 18", [](CLoadingWnd* w) {
+                                                 for (int i = 0; i < 18; ++i)
+                                                     w->Advance();
+                                             }}}));
     }
-    rows.append(WidgetRow<CSpinnerStatic>(
-        "CSpinnerStatic", QSize(64, 64),
-        [](QWidget* host) {
-            auto* spinner = new CSpinnerStatic(host);
-            spinner->LoadSpinDocument(Skin("Loading_Mini.pdf"));
-            spinner->SetText("42%");
-            return spinner;
-        },
-        {{"step 1", [](CSpinnerStatic* s) { s->Step(); }},
-         {"step 10", [](CSpinnerStatic* s) { for (int i = 0; i < 10; ++i) s->Step(); }}}));
+    rows.append(
+        WidgetRow<CSpinnerStatic>("CSpinnerStatic", QSize(64, 64),
+                                  [](QWidget* host) {
+                                      auto* spinner = new CSpinnerStatic(host);
+                                      spinner->LoadSpinDocument(Skin("Loading_Mini.pdf"));
+                                      spinner->SetText("42%");
+                                      return spinner;
+                                  },
+                                  {{"step 1", [](CSpinnerStatic* s) { s->Step(); }}, {"step 10", [](CSpinnerStatic* s) {
+                                                                                          for (int i = 0; i < 10; ++i)
+                                                                                              s->Step();
+                                                                                      }}}));
     return rows;
 }
 
 QList<Row> StaticRows()
 {
     QList<Row> rows;
-    rows.append(WidgetRow<CPictureStatic>(
-        "CPictureStatic", QSize(200, 60),
-        [](QWidget* host) {
-            auto* picture = new CPictureStatic(host);
-            picture->LoadPicture(Skin("TitleBar\\FrameBackground.png"));
-            return picture;
-        },
-        {{"picture", nullptr}}));
-    rows.append(WidgetRow<CCardStatic>(
-        "CCardStatic", QSize(180, 56),
-        [](QWidget* host) {
-            auto* card = new CCardStatic(host);
-            card->SetIcon(Skin("SavePromptIcon.pdf"));
-            card->SetTitle("Password");
-            card->SetSecondLine("Protect the document");
-            card->SetFaceColors(0xF0F0F0, 0xFAFAFA, 0xFFE8F4);
-            return card;
-        },
-        {{"normal", nullptr}, {"hover", Hover<CCardStatic>}, {"selected", [](CCardStatic* c) { c->SetSelected(true); }}}));
+    rows.append(WidgetRow<CPictureStatic>("CPictureStatic", QSize(200, 60),
+                                          [](QWidget* host) {
+                                              auto* picture = new CPictureStatic(host);
+                                              picture->LoadPicture(Skin("TitleBar\\FrameBackground.png"));
+                                              return picture;
+                                          },
+                                          {{"picture", nullptr}}));
+    rows.append(WidgetRow<CCardStatic>("CCardStatic", QSize(180, 56),
+                                       [](QWidget* host) {
+                                           auto* card = new CCardStatic(host);
+                                           card->SetIcon(Skin("SavePromptIcon.pdf"));
+                                           card->SetTitle("Password");
+                                           card->SetSecondLine("Protect the document");
+                                           card->SetFaceColors(0xF0F0F0, 0xFAFAFA, 0xFFE8F4);
+                                           return card;
+                                       },
+                                       {{"normal", nullptr},
+                                        {"hover", Hover<CCardStatic>},
+                                        {"selected", [](CCardStatic* c) { c->SetSelected(true); }}}));
     rows.append(WidgetRow<CIconTextStatic>(
         "CIconTextStatic", QSize(200, 48),
         [](QWidget* host) {
@@ -606,14 +663,14 @@ QList<Row> StaticRows()
             return tile;
         },
         {{"normal", nullptr}, {"hover", Hover<CIconTextStatic>}, {"disabled", Disable<CIconTextStatic>}}));
-    rows.append(WidgetRow<CFilePathStatic>(
-        "CFilePathStatic", QSize(220, 20),
-        [](QWidget* host) {
-            auto* path = new CFilePathStatic(host);
-            path->SetText("/home/user/Documents/Projects/2024/Quarterly report final.pdf");
-            return path;
-        },
-        {{"normal", nullptr}, {"hover", Hover<CFilePathStatic>}}));
+    rows.append(WidgetRow<CFilePathStatic>("CFilePathStatic", QSize(220, 20),
+                                           [](QWidget* host) {
+                                               auto* path = new CFilePathStatic(host);
+                                               path->SetText(
+                                                   "/home/user/Documents/Projects/2024/Quarterly report final.pdf");
+                                               return path;
+                                           },
+                                           {{"normal", nullptr}, {"hover", Hover<CFilePathStatic>}}));
     return rows;
 }
 
@@ -754,7 +811,8 @@ int DrawnPixels(const QImage& image)
         for (int x = 0; x < image.width(); ++x) {
             const QRgb p = image.pixel(x, y);
             if (std::abs(qRed(p) - qRed(ground)) + std::abs(qGreen(p) - qGreen(ground)) +
-                    std::abs(qBlue(p) - qBlue(ground)) > 30)
+                    std::abs(qBlue(p) - qBlue(ground)) >
+                30)
                 ++drawn;
         }
     return drawn;

@@ -67,7 +67,7 @@ TEST(IconTextButtonTest, NonToggleFaceMovesByTwoPixelsWhilePressedToggleDoesNot)
         CIconTextButton button;
         button.resize(40, 40);
         button.SetToggle(toggle);
-        button.SetGroundColor(0x0000FF);       // red ground
+        button.SetGroundColor(0x0000FF);  // red ground
         button.SetBkColors(0x00FF00, 0x00FF00, 0x00FF00);  // green face
         SendMousePress(&button, QPoint(20, 20));
         ASSERT_TRUE(button.isDown());

@@ -42,14 +42,13 @@ TEST_P(ComboColourTest, ChoosesOutlineTextAndField)
     EXPECT_EQ(colours.field, c.field);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, ComboColourTest,
-    testing::Values(ColourCase{false, true, false, true, false, 0xBFBFBF, 0x6D6D7D, 0xCCCCCC},
-                    ColourCase{true, true, false, true, false, 0xD5D5D5, 0x000000, 0xEEEEEE},
-                    ColourCase{true, false, true, false, false, 0xD5D5D5, 0x000000, 0xEEEEEE},
-                    ColourCase{true, true, false, false, true, 0xD5D5D5, 0x000000, 0xEEEEEE},
-                    ColourCase{true, true, false, false, false, 0x171717, 0x000000, 0xEEEEEE},
-                    ColourCase{true, false, false, true, false, 0xEEEEEE, 0x000000, 0xEEEEEE}));
+INSTANTIATE_TEST_SUITE_P(Cases, ComboColourTest,
+                         testing::Values(ColourCase{false, true, false, true, false, 0xBFBFBF, 0x6D6D7D, 0xCCCCCC},
+                                         ColourCase{true, true, false, true, false, 0xD5D5D5, 0x000000, 0xEEEEEE},
+                                         ColourCase{true, false, true, false, false, 0xD5D5D5, 0x000000, 0xEEEEEE},
+                                         ColourCase{true, true, false, false, true, 0xD5D5D5, 0x000000, 0xEEEEEE},
+                                         ColourCase{true, true, false, false, false, 0x171717, 0x000000, 0xEEEEEE},
+                                         ColourCase{true, false, false, true, false, 0xEEEEEE, 0x000000, 0xEEEEEE}));
 
 TEST(MyComboBoxTest, ButtonFrameOnlyForEditStyleWithButtonHover)
 {

@@ -152,7 +152,8 @@ TEST(NumberEditTest, LeavingWithAnIntegerOutsideTheRangeWarnsAndRestores)
         }
     });
     LoseFocus(*edit);
-    EXPECT_TRUE(message.contains(QStringLiteral("1")) && message.contains(QStringLiteral("100"))) << message.toStdString();
+    EXPECT_TRUE(message.contains(QStringLiteral("1")) && message.contains(QStringLiteral("100")))
+        << message.toStdString();
     EXPECT_FALSE(message.contains(QStringLiteral("%d")));
     EXPECT_EQ(edit->text(), QStringLiteral("42"));
     EXPECT_EQ(edit->GetInt(), 42);

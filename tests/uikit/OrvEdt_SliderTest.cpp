@@ -20,8 +20,9 @@ struct SliderFixture : ::testing::Test {
     SliderFixture()
     {
         slider.resize(200, 24);
-        QObject::connect(&slider, &COrvEdt_Slider::trackbarScroll,
-                         [this](int code, int position) { notes.push_back({code, position, slider.GetPos()}); });
+        QObject::connect(&slider, &COrvEdt_Slider::trackbarScroll, [this](int code, int position) {
+            notes.push_back({code, position, slider.GetPos()});
+        });
     }
     int TrackY() const { return 12; }
 };
@@ -48,7 +49,7 @@ TEST_F(SliderFixture, KeysMoveLikeTheTrackbarAndNotifyAfterTheMove)
         int code;
         int position;
     } cases[] = {
-        {Qt::Key_Right, S::TB_LINEDOWN, 51}, {Qt::Key_Down, S::TB_LINEDOWN, 52}, {Qt::Key_Left, S::TB_LINEUP, 51},
+        {Qt::Key_Right, S::TB_LINEDOWN, 51}, {Qt::Key_Down, S::TB_LINEDOWN, 52},     {Qt::Key_Left, S::TB_LINEUP, 51},
         {Qt::Key_Up, S::TB_LINEUP, 50},      {Qt::Key_PageDown, S::TB_PAGEDOWN, 70}, {Qt::Key_PageUp, S::TB_PAGEUP, 50},
         {Qt::Key_End, S::TB_BOTTOM, 100},    {Qt::Key_Home, S::TB_TOP, 0},
     };

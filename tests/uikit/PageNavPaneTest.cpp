@@ -36,18 +36,14 @@ TEST_P(PageStepTest, MovesAndEnablesAsTheBarDoes)
 
 INSTANTIATE_TEST_SUITE_P(
     Steps, PageStepTest,
-    testing::Values(StepCase{Step::First, 5, 3, 0, false, true},
-                    StepCase{Step::Previous, 5, 3, 2, true, true},
+    testing::Values(StepCase{Step::First, 5, 3, 0, false, true}, StepCase{Step::Previous, 5, 3, 2, true, true},
                     StepCase{Step::Previous, 5, 1, 0, false, true},
-                    StepCase{Step::Previous, 5, 0, 0, false, true},   // stays on the first page
-                    StepCase{Step::Next, 5, 2, 3, true, true},
-                    StepCase{Step::Next, 5, 3, 4, true, false},
-                    StepCase{Step::Next, 5, 4, 4, true, false},       // stays on the last page
-                    StepCase{Step::Last, 5, 0, 4, true, false},
-                    StepCase{Step::Next, 1, 0, 0, true, false},       // one page
-                    StepCase{Step::Last, 1, 0, 0, true, false},
-                    StepCase{Step::First, 1, 0, 0, false, true},
-                    StepCase{Step::Last, 0, 0, 0, false, false},      // no pages: never page −1
+                    StepCase{Step::Previous, 5, 0, 0, false, true},  // stays on the first page
+                    StepCase{Step::Next, 5, 2, 3, true, true}, StepCase{Step::Next, 5, 3, 4, true, false},
+                    StepCase{Step::Next, 5, 4, 4, true, false},  // stays on the last page
+                    StepCase{Step::Last, 5, 0, 4, true, false}, StepCase{Step::Next, 1, 0, 0, true, false},  // one page
+                    StepCase{Step::Last, 1, 0, 0, true, false}, StepCase{Step::First, 1, 0, 0, false, true},
+                    StepCase{Step::Last, 0, 0, 0, false, false},  // no pages: never page −1
                     StepCase{Step::Next, 0, 0, 0, false, false}));
 
 // The window the bar reports to.

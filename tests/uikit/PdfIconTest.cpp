@@ -15,7 +15,7 @@ bool IsColour(const QImage& image, QColor colour)
 {
     const QRgb pixel = image.pixel(image.width() / 2, image.height() / 2);
     return std::abs(qRed(pixel) - colour.red()) < 8 && std::abs(qGreen(pixel) - colour.green()) < 8 &&
-           std::abs(qBlue(pixel) - colour.blue()) < 8;
+        std::abs(qBlue(pixel) - colour.blue()) < 8;
 }
 
 class PdfIconTest : public testing::Test {
@@ -125,7 +125,7 @@ TEST_P(IconPlacementTest, CentresOnlyWhereThePictureIsSmaller)
 INSTANTIATE_TEST_SUITE_P(Placement, IconPlacementTest,
                          testing::Values(PlacementCase{QRect(10, 20, 33, 40), 16, 16, 18, 32},
                                          PlacementCase{QRect(10, 20, 16, 16), 16, 16, 10, 20},  // exact size
-                                         PlacementCase{QRect(10, 20, 8, 40), 16, 16, 10, 32},   // overhangs
+                                         PlacementCase{QRect(10, 20, 8, 40), 16, 16, 10, 32},  // overhangs
                                          PlacementCase{QRect(0, 0, 8, 8), 16, 16, 0, 0}));
 
 TEST_F(PdfIconTest, RotatedIconAtAngleZeroMatchesTheKeptBitmap)

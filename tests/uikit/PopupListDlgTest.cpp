@@ -148,8 +148,9 @@ TEST(PopupListDlgTest, PickingASubItemCancelsTheTopListAndLeavesItsData)
         P* sub = list.SubMenu();
         ASSERT_NE(sub, nullptr);
         subMenuOpened = sub->isVisible();
-        EXPECT_EQ(sub->pos(), QPoint(list.geometry().right() + 1 - 8,
-                                     list.mapToGlobal(QPoint(0, list.GetItem(1)->GetRect().top())).y() - 8));
+        EXPECT_EQ(sub->pos(),
+                  QPoint(list.geometry().right() + 1 - 8,
+                         list.mapToGlobal(QPoint(0, list.GetItem(1)->GetRect().top())).y() - 8));
         const QPoint at = RowCentre(*sub, 1);
         SendMouseMove(sub, at);
         SendClick(sub, at);

@@ -69,8 +69,8 @@ void Click(QWidget& widget, const QPoint& point)
     QMouseEvent press(QEvent::MouseButtonPress, QPointF(point), QPointF(widget.mapToGlobal(point)), Qt::LeftButton,
                       Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(&widget, &press);
-    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(point), QPointF(widget.mapToGlobal(point)),
-                        Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(point), QPointF(widget.mapToGlobal(point)), Qt::LeftButton,
+                        Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(&widget, &release);
 }
 
@@ -112,8 +112,9 @@ TEST_F(ProgressPopupTest, SitsAtTheOwnersBottomRightCorner)
 {
     CProgressPopup popup(&m_owner, QStringLiteral("Uploading"));
     const QRect owner = m_owner.frameGeometry();
-    EXPECT_EQ(popup.pos(), QPoint(owner.left() + owner.width() - popup.width() - 40,
-                                  owner.top() + owner.height() - popup.height() - 45));
+    EXPECT_EQ(
+        popup.pos(),
+        QPoint(owner.left() + owner.width() - popup.width() - 40, owner.top() + owner.height() - popup.height() - 45));
     EXPECT_TRUE(popup.isVisible());
 }
 
@@ -178,7 +179,9 @@ TEST_F(ProgressPopupTest, ModalPopupBlocksOtherWindowsAndThePumpStopsAfterCancel
 TEST_F(ProgressPopupTest, PopupThatNeverBecameModalLeavesTheOwnerAlone)
 {
     m_owner.setEnabled(false);
-    { CProgressPopup popup(&m_owner, QStringLiteral("Short")); }
+    {
+        CProgressPopup popup(&m_owner, QStringLiteral("Short"));
+    }
     EXPECT_FALSE(m_owner.isEnabled());
     m_owner.setEnabled(true);
 }

@@ -11,8 +11,8 @@ namespace orvend::test {
 
 QColor IconPageColor(int pageIndex)
 {
-    static const QColor colours[] = {Qt::red, Qt::green, Qt::blue, Qt::yellow, Qt::magenta, Qt::cyan,
-                                     Qt::darkRed, Qt::darkGreen};
+    static const QColor colours[] = {Qt::red,     Qt::green, Qt::blue,    Qt::yellow,
+                                     Qt::magenta, Qt::cyan,  Qt::darkRed, Qt::darkGreen};
     return colours[pageIndex % 8];
 }
 
@@ -20,8 +20,8 @@ namespace {
 
 QByteArray ColourOperator(const QColor& colour)
 {
-    return QByteArray::number(colour.redF(), 'f', 3) + ' ' + QByteArray::number(colour.greenF(), 'f', 3) +
-           ' ' + QByteArray::number(colour.blueF(), 'f', 3) + " rg ";
+    return QByteArray::number(colour.redF(), 'f', 3) + ' ' + QByteArray::number(colour.greenF(), 'f', 3) + ' ' +
+        QByteArray::number(colour.blueF(), 'f', 3) + " rg ";
 }
 
 }  // namespace
@@ -36,8 +36,7 @@ bool WriteIconPdf(const QString& path, int pageCount, bool fullPage)
     objects.push_back("<< /Type /Catalog /Pages 2 0 R >>");
     objects.push_back("<< /Type /Pages /Kids [" + kids + "] /Count " + QByteArray::number(pageCount) + " >>");
     for (int i = 0; i < pageCount; ++i) {
-        const QByteArray content =
-            ColourOperator(IconPageColor(i)) + (fullPage ? "0 0 24 24 re f" : "6 6 12 12 re f");
+        const QByteArray content = ColourOperator(IconPageColor(i)) + (fullPage ? "0 0 24 24 re f" : "6 6 12 12 re f");
         objects.push_back("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 24 24] /Contents " +
                           QByteArray::number(4 + 2 * i) + " 0 R >>");
         objects.push_back("<< /Length " + QByteArray::number(content.size()) + " >>\nstream\n" + content +
@@ -54,7 +53,7 @@ bool WriteIconPdf(const QString& path, int pageCount, bool fullPage)
     for (qsizetype offset : offsets)
         pdf += QByteArray::number(offset).rightJustified(10, '0') + " 00000 n \n";
     pdf += "trailer\n<< /Size " + QByteArray::number(static_cast<int>(objects.size() + 1)) +
-           " /Root 1 0 R >>\nstartxref\n" + QByteArray::number(xref) + "\n%%EOF\n";
+        " /Root 1 0 R >>\nstartxref\n" + QByteArray::number(xref) + "\n%%EOF\n";
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(pdf) == pdf.size();
 }

@@ -8,11 +8,11 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QTimer>
 #include <QFont>
 #include <QImage>
 #include <QMenu>
 #include <QPainter>
+#include <QTimer>
 #include <QWidget>
 #include <gtest/gtest.h>
 #include <vector>
@@ -69,8 +69,8 @@ INSTANTIATE_TEST_SUITE_P(Measure, MeasureContentTest,
                          testing::Values(MeasureCase{32, 32, 40, 16, true, false, 82, 40},
                                          MeasureCase{32, 32, 40, 16, true, true, 94, 40},
                                          MeasureCase{32, 32, 40, 16, false, false, 34, 34},
-                                         MeasureCase{32, 32, 0, 0, true, false, 40, 40},   // no gap without text
-                                         MeasureCase{0, 0, 40, 16, true, false, 48, 24},   // no gap without icon
+                                         MeasureCase{32, 32, 0, 0, true, false, 40, 40},  // no gap without text
+                                         MeasureCase{0, 0, 40, 16, true, false, 48, 24},  // no gap without icon
                                          MeasureCase{16, 16, 40, 30, true, false, 66, 38}));
 
 TEST(UiButton, SeparatorMeasuresTwoByTwentyFour)
@@ -119,8 +119,8 @@ INSTANTIATE_TEST_SUITE_P(
     States, StatePictureTest,
     testing::Values(StatePictureCase{false, false, false, {true, true, true, true}, 0},
                     StatePictureCase{false, false, true, {true, true, true, true}, 1},
-                    StatePictureCase{true, false, true, {true, true, true, true}, 2},   // checked wins
-                    StatePictureCase{false, true, true, {true, true, true, true}, 3},   // disabled over hover
+                    StatePictureCase{true, false, true, {true, true, true, true}, 2},  // checked wins
+                    StatePictureCase{false, true, true, {true, true, true, true}, 3},  // disabled over hover
                     StatePictureCase{true, true, false, {true, true, true, true}, 2},
                     StatePictureCase{false, true, false, {true, true, true, false}, 0},  // missing → normal
                     StatePictureCase{false, false, true, {true, false, false, false}, 0}));
@@ -391,7 +391,8 @@ TEST(UiButtonPopup, ShownOnClickAndOnHoverOnlyWhenFlagsAllow)
     element.OnLButtonDown(0);
     element.OnLButtonUp(0);
     EXPECT_FALSE(popup.isVisible());  // no click flag
-    element.SetPopup(&popup, CUiButton::kPopupOnClick | CUiButton::kPopupNeverOnHover | CUiButton::kPopupOnHoverWhenChecked);
+    element.SetPopup(&popup,
+                     CUiButton::kPopupOnClick | CUiButton::kPopupNeverOnHover | CUiButton::kPopupOnHoverWhenChecked);
     element.OnMouseLeave();
     element.OnMouseEnter();
     EXPECT_FALSE(popup.isVisible());

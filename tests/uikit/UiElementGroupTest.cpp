@@ -12,7 +12,11 @@ namespace {
 class SizedElement : public CUiButton {
 public:
     SizedElement(int cx, int cy, int id = -1) : m_cx(cx), m_cy(cy) { Init({}, {}, QRect(), nullptr, nullptr, {}, id); }
-    void Measure(int* cx, int* cy, int) override { *cx = m_cx; *cy = m_cy; }
+    void Measure(int* cx, int* cy, int) override
+    {
+        *cx = m_cx;
+        *cy = m_cy;
+    }
     void Paint(QPainter&) override { ++paints; }
     int paints = 0;
 

@@ -11,8 +11,7 @@ namespace orvend::test {
 
 namespace {
 
-void SendMouse(QWidget* widget, QEvent::Type type, const QPoint& pos, Qt::MouseButton button,
-               Qt::MouseButtons held)
+void SendMouse(QWidget* widget, QEvent::Type type, const QPoint& pos, Qt::MouseButton button, Qt::MouseButtons held)
 {
     const QPointF global = widget->mapToGlobal(QPointF(pos));
     QMouseEvent event(type, QPointF(pos), global, button, held, Qt::NoModifier);
