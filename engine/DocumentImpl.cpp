@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/AnnotListImpl.h"
 #include "engine/EngineContext.h"
 #include "engine/FileWindowStream.h"
 #include "engine/PageImpl.h"
@@ -66,6 +67,13 @@ void DocumentImpl::RememberWrittenPasswords(const std::string& ownerPassword, co
 {
     m_writtenOwnerPassword = ownerPassword;
     m_writtenUserPassword = userPassword;
+}
+
+AnnotListImpl* DocumentImpl::LooseAnnots()
+{
+    if (!m_looseAnnots)
+        m_looseAnnots = std::make_unique<AnnotListImpl>(this);
+    return m_looseAnnots.get();
 }
 
 void DocumentImpl::AttachPage(PageImpl* page)
@@ -212,6 +220,8 @@ void DocumentImpl::Adopt(Opened& opened, const char* path)
     m_writtenOwnerPassword.clear();
     m_writtenUserPassword.clear();
     RebindPages();
+    if (m_looseAnnots)
+        m_looseAnnots->ForgetAll();  // their objects were never saved
     if (old)
         pdf_drop_document(ThreadContext(), old);
 }
@@ -430,6 +440,8 @@ void DocumentImpl::DropDocument()
     for (PageImpl* page : m_pages)
         page->Orphan();
     m_pages.clear();
+    if (m_looseAnnots)
+        m_looseAnnots->ForgetAll();
     if (m_doc)
         pdf_drop_document(ThreadContext(), m_doc);
     m_doc = nullptr;

@@ -3,6 +3,7 @@
 #include <mupdf/fitz.h>
 #include <mupdf/pdf.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 
 namespace orvend::engine {
 
+class AnnotListImpl;
 class PageImpl;
 
 class DocumentImpl final : public IPD_Document {
@@ -45,6 +47,9 @@ public:
     // The pages handed out and not yet released.
     const std::vector<PageImpl*>& LivePages() const { return m_pages; }
 
+    // The annotations made from XML that are on no page yet (made on first use).
+    AnnotListImpl* LooseAnnots();
+
     int CreateNew(float width, float height, int pageCount) override;
     int Load(const char* path, int reopen) override;
     void SetPassword(const char* password) override;
@@ -76,6 +81,7 @@ private:
     bool m_ownerRights = true;
     bool m_fileInMemory = false;  // let go of the file: its bytes are read from memory
     std::vector<PageImpl*> m_pages;  // live pages, not owned
+    std::unique_ptr<AnnotListImpl> m_looseAnnots;
 };
 
 }  // namespace orvend::engine
