@@ -93,7 +93,7 @@ bool Contains(const FloatRect& r, PointF p)
 }
 
 // The part [enter, leave] of the segment a → b (as fractions of it) that lies inside the
-// rectangle, edges included (Liang-Barsky); false when none does.
+// rectangle, edges included (Liang-Barsky); false when none does, or only a point of it.
 bool ClipSegment(PointF a, PointF b, const FloatRect& r, float* enter, float* leave)
 {
     float t0 = 0, t1 = 1;
@@ -114,6 +114,9 @@ bool ClipSegment(PointF a, PointF b, const FloatRect& r, float* enter, float* le
         if (t0 > t1)
             return false;
     }
+    // A segment that only grazes the rectangle (it ends on an edge) does not enter it.
+    if (t1 - t0 <= 1e-6f && (dx != 0 || dy != 0))
+        return false;
     *enter = t0;
     *leave = t1;
     return true;
