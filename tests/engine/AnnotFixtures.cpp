@@ -184,7 +184,24 @@ std::string AnnotationsWithoutAppearancesPdf()
     return BuildPdf(objects);
 }
 
-EnginePtr<IPD_DIBitmap> RenderThroughViewer(IPD_Document* document, int pageIndex, int dpi)
+namespace {
+
+bool Settle(IPD_Viewer* viewer, ViewerTestHost& host)
+{
+    auto* impl = engine::ViewerImpl::From(viewer);
+    for (int i = 0; i < 100; ++i) {
+        host.StartTimer();
+        host.RunTimer(viewer);
+        if (impl->IsViewComplete() && !host.timerRunning && impl->OutstandingJobs() == 0)
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return false;
+}
+
+}  // namespace
+
+EnginePtr<IPD_DIBitmap> RenderThroughViewer(IPD_Document* document, int pageIndex, int dpi, const ViewerEdit& edit)
 {
     ViewerTestHost host(document);
     EnginePtr<IPD_Viewer> viewer(PDSDK_NewViewer());
@@ -202,13 +219,15 @@ EnginePtr<IPD_DIBitmap> RenderThroughViewer(IPD_Document* document, int pageInde
         return nullptr;
     viewer->SetClientSize(rect.Width(), rect.Height());
     viewer->GoToPage(pageIndex, 0);
-    auto* impl = engine::ViewerImpl::From(viewer.get());
-    for (int i = 0; i < 100 && !(impl->IsViewComplete() && !host.timerRunning); ++i) {
-        host.StartTimer();
-        host.RunTimer(viewer.get());
+    if (!Settle(viewer.get(), host))
+        return nullptr;
+    if (edit) {
+        edit(*viewer, *host.GetPage(pageIndex));
+        if (!Settle(viewer.get(), host))
+            return nullptr;
     }
     IPD_DIBitmap* back = viewer->GetRenderedBitmap(1);
-    if (!back || !impl->IsViewComplete())
+    if (!back)
         return nullptr;
     EnginePtr<IPD_DIBitmap> copy(PDSDK_NewDIBitmap(PD_BITMAP_RGB32, back->GetWidth(), back->GetHeight()));
     for (int y = 0; y < back->GetHeight(); ++y)

@@ -3,6 +3,7 @@
 // the engine, with appearance streams, or written by hand without any), the page drawn through
 // the viewer's tile path, and the same page drawn by `mutool draw` for comparison.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -27,7 +28,11 @@ std::string AnnotationsWithoutAppearancesPdf();
 
 // The page drawn the way the page view draws it: a viewer at dpi, one page shown at zoom 1 in a
 // window of exactly its size, its pieces rendered by the workers, the back buffer copied out.
-EnginePtr<IPD_DIBitmap> RenderThroughViewer(IPD_Document* document, int pageIndex, int dpi);
+// With edit, the page is drawn, edit runs on the viewer and the page object the viewer drew, and
+// the page is drawn again.
+using ViewerEdit = std::function<void(IPD_Viewer& viewer, IPD_Page& page)>;
+EnginePtr<IPD_DIBitmap> RenderThroughViewer(IPD_Document* document, int pageIndex, int dpi,
+                                            const ViewerEdit& edit = nullptr);
 
 // An RGB picture read from `mutool draw`.
 struct RgbImage {
