@@ -352,7 +352,7 @@ void RunAnnotation(fz_context* ctx, pdf_page* page, int handle, fz_device* devic
                [&](pdf_obj* entry) { return pdf_is_indirect(ctx, entry) && pdf_to_num(ctx, entry) == handle; });
 }
 
-fz_display_list* RecordPageAnnotations(fz_context* ctx, pdf_page* page)
+fz_display_list* RecordPageAnnotations(fz_context* ctx, pdf_page* page, fz_cookie* cookie)
 {
     if (!ctx || !page)
         return nullptr;
@@ -366,7 +366,7 @@ fz_display_list* RecordPageAnnotations(fz_context* ctx, pdf_page* page)
         if (pdf_array_len(ctx, pdf_dict_get(ctx, page->obj, PDF_NAME(Annots))) > 0) {
             list = fz_new_display_list(ctx, fz_infinite_rect);
             device = fz_new_list_device(ctx, list);
-            RunPageAnnotations(ctx, page, device, fz_identity, kViewUsage, nullptr);
+            RunPageAnnotations(ctx, page, device, fz_identity, kViewUsage, cookie);
             fz_close_device(ctx, device);
         }
     }

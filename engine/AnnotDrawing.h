@@ -35,7 +35,8 @@ void RunAnnotation(fz_context* ctx, pdf_page* page, int handle, fz_device* devic
                    fz_cookie* cookie);
 
 // The page's annotations as the viewer shows them, recorded in MuPDF's page space (appearances
-// brought up to date first). A new reference; null when the page has nothing to draw.
-fz_display_list* RecordPageAnnotations(fz_context* ctx, pdf_page* page);
+// brought up to date first). A new reference; null when the page has nothing to draw. A cookie
+// whose abort is set stops the recording between annotations (what was recorded is kept).
+fz_display_list* RecordPageAnnotations(fz_context* ctx, pdf_page* page, fz_cookie* cookie = nullptr);
 
 }  // namespace orvend::engine
