@@ -2,12 +2,12 @@
 
 #include <cstring>
 
-#include "annotations/IAnnotHandler.h"
-#include "annotations/IAnnotOperation.h"
+#include "contracts/IAnnotHandler.h"
+#include "contracts/IAnnotOperation.h"
 #include "app/services/SystemFontList.h"
-#include "document/IDocItem.h"
-#include "editing/IPageObjectHandler.h"
-#include "editing/ITextFormatTarget.h"
+#include "contracts/IDocItem.h"
+#include "contracts/IPageObjectHandler.h"
+#include "contracts/ITextFormatTarget.h"
 
 namespace {
 constexpr int kFirstKind = 1;

@@ -6,8 +6,8 @@
 #include <array>
 #include <memory>
 
-#include "annotations/IAnnotHandler.h"
-#include "app/IHost.h"
+#include "contracts/IAnnotHandler.h"
+#include "contracts/IHost.h"
 #include "engine/EngineTypes.h"
 
 class CHost : public IHost {

@@ -6,7 +6,7 @@
 #include <QScreen>
 
 #include "annotations/AnnotModule.h"
-#include "app/BuiltinModule.h"
+#include "contracts/BuiltinModule.h"
 #include "app/services/AppSettings.h"
 #include "app/services/FileTypeRegistration.h"
 #include "app/services/LangService.h"

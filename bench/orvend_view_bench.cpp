@@ -9,7 +9,7 @@
 // Never a pass/fail test.
 #include "app/Host.h"
 #include "app/services/ViewHistoryList.h"
-#include "document/IDocument.h"
+#include "contracts/IDocument.h"
 #include "document/PageView.h"
 #include "engine/PDSDK.h"
 #include "engine/ViewerImpl.h"

@@ -1,9 +1,9 @@
 #include "document/AnnotAddUndo.h"
 
 #include "document/AnnotDocItem.h"
-#include "document/IDocument.h"
-#include "document/IPage.h"
-#include "document/IPageView.h"
+#include "contracts/IDocument.h"
+#include "contracts/IPage.h"
+#include "contracts/IPageView.h"
 #include "engine/IPD_Annot.h"
 #include "engine/IPD_AnnotList.h"
 #include "engine/IPD_Document.h"

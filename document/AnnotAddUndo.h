@@ -5,7 +5,7 @@
 // being moved and page wrappers being rebuilt.
 #include <functional>
 
-#include "document/IUndoItem.h"
+#include "contracts/IUndoItem.h"
 
 class IDocument;
 class IPD_Annot;

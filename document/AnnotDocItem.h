@@ -1,7 +1,7 @@
 #pragma once
 // The selectable item of one annotation on a page: its type name is always "Annot", its handler
 // name names the annotation operation that edits it.
-#include "document/IDocItem.h"
+#include "contracts/IDocItem.h"
 
 class IPD_Annot;
 

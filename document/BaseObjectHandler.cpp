@@ -1,7 +1,7 @@
 #include "document/BaseObjectHandler.h"
 
-#include "app/IHost.h"
-#include "document/IDocItem.h"
+#include "contracts/IHost.h"
+#include "contracts/IDocItem.h"
 
 QString CBaseObjectHandler::GetName()
 {

@@ -3,7 +3,7 @@
 // registered under the type name of the item concerned ("Annot" …). It owns no items.
 #include <utility>
 
-#include "app/PluginInterfaces.h"
+#include "contracts/PluginInterfaces.h"
 
 class CBaseObjectHandler : public IObjectHandler {
 public:

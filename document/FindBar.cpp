@@ -7,7 +7,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
-#include "document/IPage.h"
+#include "contracts/IPage.h"
 #include "document/PageView.h"
 #include "engine/IPD_Page.h"
 #include "engine/IPD_TextPage.h"

@@ -2,9 +2,9 @@
 
 #include <QWidget>
 
-#include "app/IHost.h"
-#include "document/IPage.h"
-#include "document/IPageView.h"
+#include "contracts/IHost.h"
+#include "contracts/IPage.h"
+#include "contracts/IPageView.h"
 #include "engine/IPD_TextPage.h"
 
 bool CHandTool::IsOverText(IPage* page, const QPoint& point)

@@ -6,7 +6,7 @@
 #include <QPoint>
 #include <Qt>
 
-#include "app/PluginInterfaces.h"
+#include "contracts/PluginInterfaces.h"
 
 class CHandTool : public ITool {
 public:

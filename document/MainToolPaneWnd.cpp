@@ -1,4 +1,5 @@
 #include "document/MainToolPaneWnd.h"
+#include "contracts/CommandIds.h"
 
 #include "app/OrvendPDFApp.h"
 #include "document/PageView.h"
@@ -31,31 +32,31 @@ CMainToolPaneWnd::CMainToolPaneWnd(COrvEdt_PDFView* view, QWidget* parent) : QWi
     layout->setContentsMargins(10, 10, 10, 10);
     layout->setSpacing(kSpacing);
 
-    layout->addWidget(AddButton(33066, QStringLiteral("-"), tr("Zoom out")));
+    layout->addWidget(AddButton(cmd::kZoomOut, QStringLiteral("-"), tr("Zoom out")));
     m_zoomBox = new QComboBox(this);
     m_zoomBox->setObjectName(QStringLiteral("zoomBox"));
     for (double level : CZoomLadder::FixedLevels())
         m_zoomBox->addItem(PercentText(level), level);
     connect(m_zoomBox, &QComboBox::activated, this, &CMainToolPaneWnd::OnZoomChosen);
     layout->addWidget(m_zoomBox);
-    layout->addWidget(AddButton(33065, QStringLiteral("+"), tr("Zoom in")));
+    layout->addWidget(AddButton(cmd::kZoomIn, QStringLiteral("+"), tr("Zoom in")));
 
-    layout->addWidget(AddButton(33068, QStringLiteral("<"), tr("Previous page")));
+    layout->addWidget(AddButton(cmd::kPreviousPage, QStringLiteral("<"), tr("Previous page")));
     m_pageBox = new QLineEdit(this);
     m_pageBox->setObjectName(QStringLiteral("pageBox"));
     m_pageBox->setAlignment(Qt::AlignCenter);
     m_pageBox->setFixedWidth(m_pageBox->fontMetrics().horizontalAdvance(QStringLiteral("00000 / 00000")));
     connect(m_pageBox, &QLineEdit::returnPressed, this, &CMainToolPaneWnd::OnPageEntered);
     layout->addWidget(m_pageBox);
-    layout->addWidget(AddButton(33069, QStringLiteral(">"), tr("Next page")));
+    layout->addWidget(AddButton(cmd::kNextPage, QStringLiteral(">"), tr("Next page")));
 
-    layout->addWidget(AddButton(32898, tr("Hand"), tr("Hand tool")));
-    layout->addWidget(AddButton(32897, tr("Select"), tr("Select text")));
-    QToolButton* twoPages = AddButton(kTwoPages, tr("Two pages"), tr("Two pages side by side"));
+    layout->addWidget(AddButton(cmd::kPageBarHand, tr("Hand"), tr("Hand tool")));
+    layout->addWidget(AddButton(cmd::kPageBarSelectText, tr("Select"), tr("Select text")));
+    QToolButton* twoPages = AddButton(cmd::kPageBarTwoPages, tr("Two pages"), tr("Two pages side by side"));
     twoPages->setCheckable(true);
     connect(twoPages, &QToolButton::toggled, this, &CMainToolPaneWnd::OnTwoPagesToggled);
     layout->addWidget(twoPages);
-    QToolButton* pin = AddButton(kPin, tr("Pin"), tr("Keep this bar shown"));
+    QToolButton* pin = AddButton(cmd::kPageBarPin, tr("Pin"), tr("Keep this bar shown"));
     pin->setCheckable(true);
     if (COrvendPDFApp* app = COrvendPDFApp::Instance())
         pin->setChecked(app->GetAlwaysShowFloatBar() != 0);
@@ -72,7 +73,7 @@ QToolButton* CMainToolPaneWnd::AddButton(unsigned commandId, const QString& text
     button->setToolTip(tip);
     button->setAutoRaise(true);
     // The checkable buttons act through their toggled signal; the others send their command.
-    if (commandId != kTwoPages && commandId != kPin)
+    if (commandId != cmd::kPageBarTwoPages && commandId != cmd::kPageBarPin)
         connect(button, &QToolButton::clicked, this, [this, commandId] {
             if (m_view)
                 m_view->ExecuteCommand(commandId);
@@ -115,7 +116,7 @@ QString CMainToolPaneWnd::ZoomText() const
 
 void CMainToolPaneWnd::SetTwoPagesChecked(bool checked)
 {
-    QToolButton* button = Button(kTwoPages);
+    QToolButton* button = Button(cmd::kPageBarTwoPages);
     const bool blocked = button->blockSignals(true);
     button->setChecked(checked);
     button->blockSignals(blocked);

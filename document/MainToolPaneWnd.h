@@ -13,12 +13,6 @@ class QToolButton;
 class CMainToolPaneWnd : public QWidget {
     Q_OBJECT
 public:
-    // Command ids of the bar's elements.
-    static constexpr unsigned kZoomBox = 33067;
-    static constexpr unsigned kPageBox = 33070;
-    static constexpr unsigned kTwoPages = 34247;
-    static constexpr unsigned kPin = 34248;
-
     explicit CMainToolPaneWnd(COrvEdt_PDFView* view, QWidget* parent = nullptr);
 
     // The bar's size for its elements.

@@ -6,11 +6,11 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
-#include "annotations/IAnnotHandler.h"
-#include "annotations/IAnnotOperation.h"
+#include "contracts/IAnnotHandler.h"
+#include "contracts/IAnnotOperation.h"
 #include "app/OrvendPDFApp.h"
 #include "app/services/LangService.h"
-#include "document/IDocItem.h"
+#include "contracts/IDocItem.h"
 #include "document/IDocumentPageSource.h"
 #include "document/OrvEdt_OpenPDFErroDlg.h"
 #include "document/UndoManager.h"

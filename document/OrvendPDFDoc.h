@@ -10,7 +10,7 @@
 
 #include "document/DocSecuritySettings.h"
 #include "document/EngineDocumentDeleter.h"
-#include "document/IDocument.h"
+#include "contracts/IDocument.h"
 
 class CHost;
 class CUndoManager;

@@ -2,7 +2,7 @@
 // after the engine change, with the edit's own arguments, and hands its undo record to the undo
 // manager as the last step.
 #include "app/Host.h"
-#include "document/IUndoManager.h"
+#include "contracts/IUndoManager.h"
 #include "document/OrvendPDFDoc.h"
 #include "pages/PageDeleteUndo.h"
 #include "pages/PageInsertUndo.h"

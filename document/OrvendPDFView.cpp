@@ -1,4 +1,5 @@
 #include "document/OrvendPDFView.h"
+#include "contracts/CommandIds.h"
 
 #include <QContextMenuEvent>
 #include <QKeyEvent>
@@ -137,30 +138,30 @@ int COrvendPDFView::OnGoToPageMessage(int pageNumber)
 const char* COrvendPDFView::MarkingToolOf(unsigned commandId)
 {
     switch (commandId) {
-    case 12782: return "EditPara";
-    case 12784: return "AddImage";
-    case 12787: return "RectLink";
-    case 12792: return "Note";
-    case 12793: return "Highlight";
-    case 12794: return "Underline";
-    case 12795: return "StrikeOut";
-    case 12796: return "Replace";
-    case 12800: return "Ink";
-    case 12801: return "Eraser";
-    case 32979: return "Line";
-    case 32981: return "Rectangle";
-    case 32982: return "Ellipse";
-    case 32983: return "Polyline";
-    case 32984: return "Polygon";
-    case 33071: return "Hand";
-    case 12816: return "PlaceSign";
+    case cmd::kToolEditPara: return "EditPara";
+    case cmd::kToolAddImage: return "AddImage";
+    case cmd::kToolLink: return "RectLink";
+    case cmd::kToolNote: return "Note";
+    case cmd::kToolHighlight: return "Highlight";
+    case cmd::kToolUnderline: return "Underline";
+    case cmd::kToolStrikeOut: return "StrikeOut";
+    case cmd::kToolReplace: return "Replace";
+    case cmd::kToolInk: return "Ink";
+    case cmd::kToolEraser: return "Eraser";
+    case cmd::kToolLine: return "Line";
+    case cmd::kToolRectangle: return "Rectangle";
+    case cmd::kToolEllipse: return "Ellipse";
+    case cmd::kToolPolyline: return "Polyline";
+    case cmd::kToolPolygon: return "Polygon";
+    case cmd::kToolHand: return "Hand";
+    case cmd::kToolPlaceSign: return "PlaceSign";
     default: return nullptr;
     }
 }
 
 bool COrvendPDFView::UpdateCommandState(unsigned commandId, CommandState* state) const
 {
-    if (commandId == 33099) {
+    if (commandId == cmd::kToggleNavigationPanel) {
         state->checked = IsNavigationPaneShown() != 0;
         return true;
     }
@@ -175,8 +176,8 @@ bool COrvendPDFView::UpdateCommandState(unsigned commandId, CommandState* state)
         return true;
     }
     const bool translateMode = (host->GetModeFlags() & 1) != 0;
-    if (commandId == 33072 || commandId == 34238) {
-        state->checked = isTool("SelectText") && translateMode == (commandId == 34238);
+    if (commandId == cmd::kToolSelectText || commandId == cmd::kToolTranslateSelect) {
+        state->checked = isTool("SelectText") && translateMode == (commandId == cmd::kToolTranslateSelect);
         return true;
     }
     // The engine document's own permission bits decide, not the document's full-rights answer.
@@ -184,15 +185,15 @@ bool COrvendPDFView::UpdateCommandState(unsigned commandId, CommandState* state)
     const int permissions = engine ? engine->GetPermissions() : 0;
     const bool assemble = permissions & 0x400;
     switch (commandId) {
-    case 12804:
-    case 33047:
-    case 12806:
-    case 33057:
-    case 12807: state->enabled = assemble; return true;
-    case 12809: state->enabled = assemble && engine && engine->CountPages() >= 2; return true;
-    case 12805:
-    case 12810: state->enabled = (permissions & 0x8) && (permissions & 0x20); return true;
-    case 12815: state->enabled = m_document && !m_document->GetOpenPassword().isEmpty(); return true;
+    case cmd::kInsertPagesFromFile:
+    case cmd::kInsertBlankPage:
+    case cmd::kReplacePages:
+    case cmd::kRotatePagesLeft:
+    case cmd::kRotatePagesRight: state->enabled = assemble; return true;
+    case cmd::kDeletePages: state->enabled = assemble && engine && engine->CountPages() >= 2; return true;
+    case cmd::kExtractPages:
+    case cmd::kSplitDocument: state->enabled = (permissions & 0x8) && (permissions & 0x20); return true;
+    case cmd::kRemovePassword: state->enabled = m_document && !m_document->GetOpenPassword().isEmpty(); return true;
     default: return false;
     }
 }
@@ -206,26 +207,26 @@ bool COrvendPDFView::ExecuteCommand(unsigned commandId)
     COrvEdt_PDFView* pageView = GetPDFView();
     const bool reading = m_showView && m_showView->isVisibleTo(this);
     switch (commandId) {
-    case kPageModeTab:
+    case cmd::kTabPages:
         if (!m_pageModeShown || (m_showView && m_showView->isVisibleTo(this)))
             ShowPageOrganizer();
         return true;
-    case 33038:
-    case 33039:
-    case 33041:
-    case 33042:
-    case 33043:
-    case 33044: ShowReadingView(); return true;
-    case kFindClose: OnFindClose(); return true;
-    case kCopy:
+    case cmd::kTabEdit:
+    case cmd::kTabComment:
+    case cmd::kTabProtect:
+    case cmd::kTabConvert:
+    case cmd::kTabSign:
+    case cmd::kTabTools: ShowReadingView(); return true;
+    case cmd::kFindClose: OnFindClose(); return true;
+    case cmd::kEditCopy:
         if (reading && pageView)
             pageView->OnEditCopy();
         return true;
-    case kCut:
+    case cmd::kEditCut:
         if (reading && pageView)
             pageView->OnEditCut();
         return true;
-    case kPaste:
+    case cmd::kEditPaste:
         // Consumed here: the page view pastes when it is the routed view itself.
         return true;
     default: return false;
@@ -281,8 +282,8 @@ void COrvendPDFView::contextMenuEvent(QContextMenuEvent* event)
         QAction* action = menu.addAction(QString::fromUtf8(text));
         connect(action, &QAction::triggered, this, [this, id] { ExecuteCommand(id); });
     };
-    add("剪切\tCtrl+X", kCut);
-    add("复制\tCtrl+C", kCopy);
-    add("粘贴\tCtrl+V", kPaste);
+    add("剪切\tCtrl+X", cmd::kEditCut);
+    add("复制\tCtrl+C", cmd::kEditCopy);
+    add("粘贴\tCtrl+V", cmd::kEditPaste);
     menu.exec(event->globalPos());
 }

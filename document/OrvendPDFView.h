@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include "document/IDocumentPageSource.h"
+#include "contracts/CommandIds.h"
 
 class CChildFrame;
 class CMainFrame;
@@ -18,14 +19,6 @@ class IHost;
 class COrvendPDFView : public QWidget, public IDocumentPageSource {
     Q_OBJECT
 public:
-    // Commands of the tool-pane tabs, the context menu and the find pane that this view handles.
-    enum Command : unsigned {
-        kPageModeTab = 33040,
-        kFindClose = 33089,
-        kCut = 57635,
-        kCopy = 57634,
-        kPaste = 57637,
-    };
     // The private "go to page" message: the page number counted from 1.
     static constexpr unsigned kGoToPageMessage = 0x812E;
 

@@ -14,8 +14,8 @@
 #include <memory>
 #include <vector>
 
-#include "app/PluginInterfaces.h"
-#include "document/IPageView.h"
+#include "contracts/PluginInterfaces.h"
+#include "contracts/IPageView.h"
 #include "document/ZoomLadder.h"
 #include "engine/EngineTypes.h"
 

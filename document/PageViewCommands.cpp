@@ -1,13 +1,14 @@
 // COrvEdt_PDFView: the commands that act on the document as shown (edit, find, save, zoom,
 // pages, tool switches).
 #include "document/PageView.h"
+#include "contracts/CommandIds.h"
 
-#include "annotations/IAnnotOperation.h"
+#include "contracts/IAnnotOperation.h"
 #include "app/Host.h"
 #include "document/FindBar.h"
-#include "document/IDocItem.h"
-#include "document/IDocument.h"
-#include "document/IUndoManager.h"
+#include "contracts/IDocItem.h"
+#include "contracts/IDocument.h"
+#include "contracts/IUndoManager.h"
 #include "document/PageWrapper.h"
 #include "engine/IPD_Document.h"
 
@@ -30,15 +31,15 @@ struct ToolSwitch {
 // Each command makes its tool current, or "Hand" when that tool is current already; the drawing
 // tools (flag 0) learn on activation that they create shapes.
 constexpr ToolSwitch kToolSwitches[] = {
-    {12782, "EditPara", 1},  {32897, "SelectText", 1}, {12797, "Caret", 1},    {12793, "Highlight", 1},
-    {12794, "Underline", 1}, {12795, "StrikeOut", 1},  {12798, "Squiggly", 1}, {12801, "Eraser", 1},
-    {12792, "Note", 0},      {12800, "Ink", 0},        {32979, "Line", 0},     {32981, "Rectangle", 0},
-    {32982, "Ellipse", 0},   {32983, "Polyline", 0},   {32984, "Polygon", 0},
+    {cmd::kToolEditPara, "EditPara", 1},  {cmd::kPageBarSelectText, "SelectText", 1}, {cmd::kToolCaret, "Caret", 1},    {cmd::kToolHighlight, "Highlight", 1},
+    {cmd::kToolUnderline, "Underline", 1}, {cmd::kToolStrikeOut, "StrikeOut", 1},  {cmd::kToolSquiggly, "Squiggly", 1}, {cmd::kToolEraser, "Eraser", 1},
+    {cmd::kToolNote, "Note", 0},      {cmd::kToolInk, "Ink", 0},        {cmd::kToolLine, "Line", 0},     {cmd::kToolRectangle, "Rectangle", 0},
+    {cmd::kToolEllipse, "Ellipse", 0},   {cmd::kToolPolyline, "Polyline", 0},   {cmd::kToolPolygon, "Polygon", 0},
 };
 
 // Commands the view takes without any action, so that they go no further along the route.
-constexpr unsigned kSwallowedCommands[] = {12870, 12873, 12880, 32917, 32918, 32919, 32920,
-                                           32921, 32922, 33099, 34238, 57602, 57641};
+constexpr unsigned kSwallowedCommands[] = {cmd::kSwallowed12870, cmd::kSwallowed12873, cmd::kSwallowed12880, cmd::kSelectionHighlight, cmd::kSelectionUnderline, cmd::kSelectionStrikeOut, cmd::kSelectionSquiggly,
+                                           cmd::kSelectionReserved, cmd::kSelectionComment, cmd::kToggleNavigationPanel, cmd::kToolTranslateSelect, cmd::kFileClose, cmd::kEditReplace};
 
 bool IsTool(ITool* tool, const char* name)
 {
@@ -58,33 +59,33 @@ bool COrvEdt_PDFView::ExecuteCommand(unsigned commandId)
         std::end(kSwallowedCommands))
         return true;
     switch (commandId) {
-    case 57634: OnEditCopy(); return true;
-    case 57635: OnEditCut(); return true;
-    case 57637: OnEditPaste(); return true;
-    case 57643: OnEditUndo(); return true;
-    case 57644: OnEditRedo(); return true;
-    case 57642: OnEditSelectAll(); return true;
-    case 57636: OnFind(); return true;
-    case 57603:
+    case cmd::kEditCopy: OnEditCopy(); return true;
+    case cmd::kEditCut: OnEditCut(); return true;
+    case cmd::kEditPaste: OnEditPaste(); return true;
+    case cmd::kEditUndo: OnEditUndo(); return true;
+    case cmd::kEditRedo: OnEditRedo(); return true;
+    case cmd::kEditSelectAll: OnEditSelectAll(); return true;
+    case cmd::kEditFind: OnFind(); return true;
+    case cmd::kFileSave:
         if (m_document)
             m_document->Save();
         return true;
-    case 57604:
+    case cmd::kFileSaveAs:
         if (m_document)
             m_document->SaveAs();
         return true;
-    case 33065:
-    case 32853: OnZoomIn(); return true;
-    case 33066:
-    case 32854: OnZoomOut(); return true;
-    case 32855: RotateClockwise(); return true;
-    case 33501: OnZoomFitPage(); return true;
-    case 33502: OnZoomActualSize(); return true;
-    case 33503: OnZoomFitWidth(); return true;
-    case 33504: OnZoomFitWindow(); return true;
-    case 33068: OnPrevPage(); return true;
-    case 33069: OnNextPage(); return true;
-    case 32898: OnHandTool(); return true;
+    case cmd::kZoomIn:
+    case cmd::kMenuZoomIn: OnZoomIn(); return true;
+    case cmd::kZoomOut:
+    case cmd::kMenuZoomOut: OnZoomOut(); return true;
+    case cmd::kMenuRotateClockwise: RotateClockwise(); return true;
+    case cmd::kZoomFitPage: OnZoomFitPage(); return true;
+    case cmd::kZoomActualSize: OnZoomActualSize(); return true;
+    case cmd::kZoomFitWidth: OnZoomFitWidth(); return true;
+    case cmd::kZoomFitWindow: OnZoomFitWindow(); return true;
+    case cmd::kPreviousPage: OnPrevPage(); return true;
+    case cmd::kNextPage: OnNextPage(); return true;
+    case cmd::kPageBarHand: OnHandTool(); return true;
     default: return false;
     }
 }

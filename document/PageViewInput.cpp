@@ -4,12 +4,13 @@
 // otherwise the object under the pointer goes to the object handler first and the tool only
 // when nothing took the event.
 #include "document/PageView.h"
+#include "contracts/CommandIds.h"
 
-#include "annotations/IAnnotHandler.h"
+#include "contracts/IAnnotHandler.h"
 #include "app/OrvendPDFApp.h"
 #include "app/services/LangService.h"
-#include "document/IDocItem.h"
-#include "document/IDocument.h"
+#include "contracts/IDocItem.h"
+#include "contracts/IDocument.h"
 #include "document/PageWrapper.h"
 #include "document/ViewDocItem.h"
 #include "document/ViewInputFlags.h"
@@ -25,11 +26,6 @@
 
 namespace {
 
-constexpr unsigned kMenuZoomIn = 32853;
-constexpr unsigned kMenuZoomOut = 32854;
-constexpr unsigned kMenuRotate = 32855;
-constexpr unsigned kMenuNext = 32856;
-constexpr unsigned kMenuPrevious = 32857;
 
 QPoint ViewPointOf(const QMouseEvent* event)
 {
@@ -132,7 +128,7 @@ void COrvEdt_PDFView::contextMenuEvent(QContextMenuEvent* event)
     const struct {
         unsigned id;
         const char* text;
-    } items[] = {{57635, "剪切"}, {57634, "复制"}, {57637, "粘贴"}};
+    } items[] = {{cmd::kEditCut, "剪切"}, {cmd::kEditCopy, "复制"}, {cmd::kEditPaste, "粘贴"}};
     for (const auto& item : items)
         menu.addAction(MenuText(item.id, item.text))->setData(item.id);
     QAction* chosen = menu.exec(event->globalPos());
@@ -416,15 +412,15 @@ void COrvEdt_PDFView::OnKeyDown(int key, Qt::KeyboardModifiers modifiers, bool a
 void COrvEdt_PDFView::ShowContextMenu(const QPoint& point)
 {
     QMenu menu(this);
-    menu.addAction(MenuText(kMenuZoomIn, "放大"))->setData(kMenuZoomIn);
-    menu.addAction(MenuText(kMenuZoomOut, "缩小"))->setData(kMenuZoomOut);
+    menu.addAction(MenuText(cmd::kMenuZoomIn, "放大"))->setData(cmd::kMenuZoomIn);
+    menu.addAction(MenuText(cmd::kMenuZoomOut, "缩小"))->setData(cmd::kMenuZoomOut);
     menu.addSeparator();
-    menu.addAction(MenuText(kMenuRotate, "顺时针旋转"))->setData(kMenuRotate);
+    menu.addAction(MenuText(cmd::kMenuRotateClockwise, "顺时针旋转"))->setData(cmd::kMenuRotateClockwise);
     menu.addSeparator();
-    QAction* next = menu.addAction(MenuText(kMenuNext, "下一张"));
-    next->setData(kMenuNext);
-    QAction* previous = menu.addAction(MenuText(kMenuPrevious, "上一张"));
-    previous->setData(kMenuPrevious);
+    QAction* next = menu.addAction(MenuText(cmd::kMenuNextView, "下一张"));
+    next->setData(cmd::kMenuNextView);
+    QAction* previous = menu.addAction(MenuText(cmd::kMenuPreviousView, "上一张"));
+    previous->setData(cmd::kMenuPreviousView);
     if (m_viewer) {
         next->setEnabled(m_viewer->CanGoNext() != 0);
         previous->setEnabled(m_viewer->CanGoPrevious() != 0);
@@ -433,14 +429,14 @@ void COrvEdt_PDFView::ShowContextMenu(const QPoint& point)
     if (!chosen)
         return;
     switch (chosen->data().toUInt()) {
-    case kMenuZoomIn: OnZoomIn(); break;
-    case kMenuZoomOut: OnZoomOut(); break;
-    case kMenuRotate: RotateClockwise(); break;
-    case kMenuNext:
-    case kMenuPrevious:
+    case cmd::kMenuZoomIn: OnZoomIn(); break;
+    case cmd::kMenuZoomOut: OnZoomOut(); break;
+    case cmd::kMenuRotateClockwise: RotateClockwise(); break;
+    case cmd::kMenuNextView:
+    case cmd::kMenuPreviousView:
         // The viewer's own back and forward; the current page index stays as it is.
         if (m_viewer) {
-            chosen->data().toUInt() == kMenuNext ? m_viewer->GoNext() : m_viewer->GoPrevious();
+            chosen->data().toUInt() == cmd::kMenuNextView ? m_viewer->GoNext() : m_viewer->GoPrevious();
             UpdateScrollBars();
             Invalidate();
         }

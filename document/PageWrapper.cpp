@@ -7,11 +7,11 @@
 
 #include <random>
 
-#include "annotations/IAnnotHandler.h"
-#include "app/IHost.h"
+#include "contracts/IAnnotHandler.h"
+#include "contracts/IHost.h"
 #include "app/OrvendPDFApp.h"
 #include "document/EditSelectionEntry.h"
-#include "document/IDocument.h"
+#include "contracts/IDocument.h"
 #include "document/PageView.h"
 #include "engine/IPD_Annot.h"
 #include "engine/IPD_AnnotList.h"

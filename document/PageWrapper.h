@@ -6,7 +6,7 @@
 #include <QList>
 #include <QRect>
 
-#include "document/IPage.h"
+#include "contracts/IPage.h"
 
 class COrvEdt_PDFView;
 class IPD_Annot;

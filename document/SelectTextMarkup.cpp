@@ -5,13 +5,13 @@
 
 #include <algorithm>
 
-#include "annotations/IAnnotHandler.h"
-#include "app/IHost.h"
+#include "contracts/IAnnotHandler.h"
+#include "contracts/IHost.h"
 #include "app/services/PdfDate.h"
 #include "document/AnnotAddUndo.h"
-#include "document/IDocument.h"
-#include "document/IPage.h"
-#include "document/IUndoManager.h"
+#include "contracts/IDocument.h"
+#include "contracts/IPage.h"
+#include "contracts/IUndoManager.h"
 #include "engine/IPD_Annot.h"
 #include "engine/IPD_AnnotList.h"
 #include "engine/IPD_Page.h"

@@ -1,6 +1,6 @@
 #include "document/SelectTextModule.h"
 
-#include "app/IHost.h"
+#include "contracts/IHost.h"
 #include "document/SelectTextTool.h"
 
 CSelectTextModule::~CSelectTextModule()

@@ -1,7 +1,7 @@
 #pragma once
 // The built-in module "SelectText": creates the text-selection tool, registers it with the host
 // and owns it until the module is released.
-#include "app/BuiltinModule.h"
+#include "contracts/BuiltinModule.h"
 
 class CSelectTextTool;
 

@@ -1,10 +1,11 @@
 #include "document/SelectTextPane.h"
+#include "contracts/CommandIds.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QToolButton>
 
-#include "app/PluginInterfaces.h"
+#include "contracts/PluginInterfaces.h"
 
 namespace {
 
@@ -15,8 +16,8 @@ struct PaneButton {
 
 // The buttons in strip order.
 constexpr PaneButton kButtons[] = {
-    {57634, "复制"}, {32917, "高亮"}, {32918, "下划线"}, {32919, "删除线"}, {32920, "波浪线"},
-    {32922, "注释"}, {32924, "链接"}, {32923, "书签"},   {32928, "翻译"},
+    {cmd::kEditCopy, "复制"}, {cmd::kSelectionHighlight, "高亮"}, {cmd::kSelectionUnderline, "下划线"}, {cmd::kSelectionStrikeOut, "删除线"}, {cmd::kSelectionSquiggly, "波浪线"},
+    {cmd::kSelectionComment, "注释"}, {cmd::kSelectionLink, "链接"}, {cmd::kSelectionBookmark, "书签"},   {cmd::kSelectionTranslate, "翻译"},
 };
 
 }  // namespace

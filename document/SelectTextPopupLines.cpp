@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "document/IPage.h"
+#include "contracts/IPage.h"
 #include "engine/IPD_LogicalStructAnalyser.h"
 #include "engine/IPD_Paragraph.h"
 #include "engine/IPD_TextPage.h"

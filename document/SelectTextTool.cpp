@@ -1,4 +1,5 @@
 #include "document/SelectTextTool.h"
+#include "contracts/CommandIds.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -7,11 +8,11 @@
 #include <QRegion>
 #include <QWidget>
 
-#include "app/IHost.h"
+#include "contracts/IHost.h"
 #include "app/services/LangService.h"
-#include "document/IDocument.h"
-#include "document/IPage.h"
-#include "document/IPageView.h"
+#include "contracts/IDocument.h"
+#include "contracts/IPage.h"
+#include "contracts/IPageView.h"
 #include "document/PageView.h"
 #include "document/SelectTextMarkup.h"
 #include "document/SelectTextPane.h"
@@ -414,23 +415,23 @@ int CSelectTextTool::OnRButtonUp(IPage* page, unsigned /*keyFlags*/, QPoint* poi
         action->setData(id);
         action->setEnabled(enabled);
     };
-    add("复制", kCopy, copyOk);
-    add("全选", kSelectAll, true);
-    add("取消全选", kDeselectAll, true);
+    add("复制", cmd::kEditCopy, copyOk);
+    add("全选", cmd::kEditSelectAll, true);
+    add("取消全选", cmd::kEditDeselectAll, true);
     menu.addSeparator();
-    add("高亮", kHighlight, annotateOk);
-    add("下划线", kUnderline, annotateOk);
-    add("删除线", kStrikeOut, annotateOk);
+    add("高亮", cmd::kSelectionHighlight, annotateOk);
+    add("下划线", cmd::kSelectionUnderline, annotateOk);
+    add("删除线", cmd::kSelectionStrikeOut, annotateOk);
 
     const unsigned chosen = g_menuRunner(&menu, window->mapToGlobal(*point));
     switch (chosen) {
-    case kCopy: RunViewCopy(page); break;
-    case kSelectAll: SelectAllOf(page); break;
-    case kDeselectAll: DeselectAll(page); break;
-    case kHighlight:
-    case kUnderline:
-    case kStrikeOut: {
-        const int kind = chosen == kHighlight ? kHighlightKind : chosen == kUnderline ? kUnderlineKind : kStrikeOutKind;
+    case cmd::kEditCopy: RunViewCopy(page); break;
+    case cmd::kEditSelectAll: SelectAllOf(page); break;
+    case cmd::kEditDeselectAll: DeselectAll(page); break;
+    case cmd::kSelectionHighlight:
+    case cmd::kSelectionUnderline:
+    case cmd::kSelectionStrikeOut: {
+        const int kind = chosen == cmd::kSelectionHighlight ? kHighlightKind : chosen == cmd::kSelectionUnderline ? kUnderlineKind : kStrikeOutKind;
         FinishMarkup(page, MakeMarkup(page, kind));
         break;
     }
@@ -459,7 +460,7 @@ void CSelectTextTool::RunViewCopy(IPage* page)
 {
     // The view's own Copy command: it copies the selection of its current page.
     if (auto* view = dynamic_cast<COrvEdt_PDFView*>(page->GetView()))
-        view->ExecuteCommand(kCopy);
+        view->ExecuteCommand(cmd::kEditCopy);
 }
 
 int CSelectTextTool::Copy(IPage* page)
@@ -498,16 +499,16 @@ int CSelectTextTool::ExecSelectionCommand(IPage* page, unsigned commandId)
         return 0;
     const QRect box = SelectionBox(page);
     switch (commandId) {
-    case kDeselectAll: DeselectAll(page); return 0;
-    case kCopy: RunViewCopy(page); return 0;
-    case kSelectAll: SelectAllOf(page); return 0;
-    case kTranslate: view->ShowSelectionPopup(page); return 1;
-    case kHighlight: FinishMarkup(page, MakeMarkup(page, kHighlightKind)); return 0;
-    case kUnderline: FinishMarkup(page, MakeMarkup(page, kUnderlineKind)); return 0;
-    case kStrikeOut: FinishMarkup(page, MakeMarkup(page, kStrikeOutKind)); return 0;
-    case kSquiggly: FinishMarkup(page, MakeMarkup(page, kSquigglyKind)); return 0;
-    case kComment: FinishMarkup(page, MakeMarkup(page, kHighlightKind)); return 0;
-    case kBookmark: AddBookmarkFromSelection(page, box); return 0;
+    case cmd::kEditDeselectAll: DeselectAll(page); return 0;
+    case cmd::kEditCopy: RunViewCopy(page); return 0;
+    case cmd::kEditSelectAll: SelectAllOf(page); return 0;
+    case cmd::kSelectionTranslate: view->ShowSelectionPopup(page); return 1;
+    case cmd::kSelectionHighlight: FinishMarkup(page, MakeMarkup(page, kHighlightKind)); return 0;
+    case cmd::kSelectionUnderline: FinishMarkup(page, MakeMarkup(page, kUnderlineKind)); return 0;
+    case cmd::kSelectionStrikeOut: FinishMarkup(page, MakeMarkup(page, kStrikeOutKind)); return 0;
+    case cmd::kSelectionSquiggly: FinishMarkup(page, MakeMarkup(page, kSquigglyKind)); return 0;
+    case cmd::kSelectionComment: FinishMarkup(page, MakeMarkup(page, kHighlightKind)); return 0;
+    case cmd::kSelectionBookmark: AddBookmarkFromSelection(page, box); return 0;
     default: return 0;
     }
 }

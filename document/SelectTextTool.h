@@ -9,7 +9,7 @@
 #include <QPointer>
 #include <QRect>
 
-#include "app/PluginInterfaces.h"
+#include "contracts/PluginInterfaces.h"
 #include "document/SelectTextPane.h"
 #include "engine/EngineTypes.h"
 
@@ -19,20 +19,6 @@ class QMenu;
 
 class CSelectTextTool : public ITool {
 public:
-    // Commands of the context menu, the pane and ExecSelectionCommand.
-    enum Command : unsigned {
-        kDeselectAll = 57633,
-        kCopy = 57634,
-        kSelectAll = 57642,
-        kHighlight = 32917,
-        kUnderline = 32918,
-        kStrikeOut = 32919,
-        kSquiggly = 32920,
-        kComment = 32922,
-        kBookmark = 32923,
-        kLink = 32924,
-        kTranslate = 32928,
-    };
     // Annotation kinds of the markups.
     static constexpr int kHighlightKind = 10;
     static constexpr int kUnderlineKind = 11;

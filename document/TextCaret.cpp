@@ -1,7 +1,7 @@
 #include "document/TextCaret.h"
 
-#include "document/IPage.h"
-#include "document/IPageView.h"
+#include "contracts/IPage.h"
+#include "contracts/IPageView.h"
 
 #include <QPainter>
 #include <QWidget>

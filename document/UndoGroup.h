@@ -2,7 +2,7 @@
 // A named bundle of records that undoes and redoes as one step.
 #include <QList>
 
-#include "document/IUndoItem.h"
+#include "contracts/IUndoItem.h"
 
 class CUndoGroup : public IUndoItem {
 public:

@@ -3,7 +3,7 @@
 // that collect several records into one step.
 #include <QList>
 
-#include "document/IUndoManager.h"
+#include "contracts/IUndoManager.h"
 
 class CUndoGroup;
 class IDocument;

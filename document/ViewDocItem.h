@@ -1,7 +1,7 @@
 #pragma once
 // CViewDocItem: the item the page view hands to the object handlers for the object under the
 // pointer (an annotation), made for the length of one dispatch; receivers that keep it clone it.
-#include "document/IDocItem.h"
+#include "contracts/IDocItem.h"
 
 class CViewDocItem : public IDocItem {
 public:

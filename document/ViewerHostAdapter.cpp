@@ -1,7 +1,7 @@
 #include "document/ViewerHostAdapter.h"
 
-#include "document/IDocument.h"
-#include "document/IPage.h"
+#include "contracts/IDocument.h"
+#include "contracts/IPage.h"
 #include "document/PageView.h"
 #include "engine/IPD_DIBitmap.h"
 #include "engine/IPD_RasterDevice.h"

@@ -4,7 +4,7 @@
 // page-range records.
 #include <QList>
 
-#include "document/IUndoItem.h"
+#include "contracts/IUndoItem.h"
 
 class IDocument;
 class IPD_PageSnapshot;

@@ -4,7 +4,7 @@
 // order (page handles) that the record took before the move.
 #include <QList>
 
-#include "document/IUndoItem.h"
+#include "contracts/IUndoItem.h"
 
 class IDocument;
 

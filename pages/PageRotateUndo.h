@@ -1,6 +1,6 @@
 #pragma once
 // Undo record of a page rotation: undo sets the rotation the page had, redo the new one.
-#include "document/IUndoItem.h"
+#include "contracts/IUndoItem.h"
 
 class IDocument;
 

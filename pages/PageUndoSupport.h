@@ -4,7 +4,7 @@
 #include <QList>
 #include <memory>
 
-#include "document/IDocument.h"
+#include "contracts/IDocument.h"
 #include "engine/IPD_Document.h"
 #include "engine/IPD_Page.h"
 #include "engine/IPD_PageOrganizer.h"

@@ -6,7 +6,7 @@
 
 #include "app/OrvendPDFApp.h"
 #include "document/ChildFrame.h"
-#include "document/IDocument.h"
+#include "contracts/IDocument.h"
 #include "engine/PDSDK.h"
 #include "mainframe/MainFrame.h"
 

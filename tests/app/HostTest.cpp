@@ -4,12 +4,12 @@
 #include <string>
 #include <vector>
 
-#include "annotations/IAnnotHandler.h"
-#include "annotations/IAnnotOperation.h"
+#include "contracts/IAnnotHandler.h"
+#include "contracts/IAnnotOperation.h"
 #include "app/Host.h"
 #include "app/services/IFontList.h"
 #include "document/BaseObjectHandler.h"
-#include "document/IDocItem.h"
+#include "contracts/IDocItem.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "document/AnnotMoveUndo.h"
 #include "document/AnnotReshapeUndo.h"
 #include "document/DocumentTestSupport.h"
-#include "document/IUndoManager.h"
+#include "contracts/IUndoManager.h"
 #include "document/OrvEdt_MultiDocTemplate.h"
 #include "document/OrvendPDFDoc.h"
 #include "engine/IPD_Annot.h"

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "SelectTextTestSupport.h"
-#include "app/IHost.h"
+#include "contracts/IHost.h"
 #include "document/ChildFrame.h"
 #include "document/OrvendPDFDoc.h"
 #include "document/OrvendPDFView.h"

@@ -5,7 +5,7 @@
 #include "app/OrvendPDFApp.h"
 #include "document/DocumentTestSupport.h"
 #include "document/EngineDocumentDeleter.h"
-#include "document/IUndoManager.h"
+#include "contracts/IUndoManager.h"
 #include "document/OrvEdt_MultiDocTemplate.h"
 #include "document/OrvendPDFDoc.h"
 #include "engine/IPD_Page.h"

@@ -10,7 +10,7 @@
 #include "app/OrvendPDFApp.h"
 #include "common/TestEnvironment.h"
 #include "document/EngineDocumentDeleter.h"
-#include "document/IDocument.h"
+#include "contracts/IDocument.h"
 #include "engine/IPD_Creator.h"
 #include "engine/IPD_PageOrganizer.h"
 #include "engine/PDSDK.h"

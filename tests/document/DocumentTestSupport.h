@@ -8,7 +8,7 @@
 #include <functional>
 #include <vector>
 
-#include "app/PluginInterfaces.h"
+#include "contracts/PluginInterfaces.h"
 #include "engine/EngineTypes.h"
 
 class QDialog;

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "SelectTextTestSupport.h"
-#include "app/IHost.h"
+#include "contracts/IHost.h"
 #include "document/HandTool.h"
 #include "document/PageView.h"
 #include "document/PageWrapper.h"

@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "common/EngineDocumentStub.h"
-#include "document/IDocument.h"
+#include "contracts/IDocument.h"
 
 class CHost;
 class COrvEdt_PDFView;

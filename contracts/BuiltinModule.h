@@ -1,6 +1,6 @@
 #pragma once
 // Common ground of the four built-in modules: a name, the host, and deletion through Release.
-#include "app/PluginInterfaces.h"
+#include "contracts/PluginInterfaces.h"
 
 class CBuiltinModule : public IModule {
 public:

@@ -9,7 +9,7 @@
 #include <QPoint>
 #include <QString>
 
-#include "app/PluginInterfaces.h"
+#include "contracts/PluginInterfaces.h"
 
 class IAnnotHandler;
 class IAnnotOperation;
