@@ -10,7 +10,7 @@
 #include "app/Host.h"
 #include "app/services/ViewHistoryList.h"
 #include "contracts/IDocument.h"
-#include "document/PageView.h"
+#include "document/view/OrvEdt_PDFView.h"
 #include "engine/PDSDK.h"
 #include "engine/ViewerImpl.h"
 #include "tests/common/EngineDocumentStub.h"

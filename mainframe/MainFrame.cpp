@@ -7,8 +7,8 @@
 #include <QTabWidget>
 
 #include "app/services/LangService.h"
-#include "document/ChildFrame.h"
-#include "document/OrvendPDFView.h"
+#include "document/frame/ChildFrame.h"
+#include "document/frame/OrvendPDFView.h"
 
 CMainFrame::CMainFrame()
 {

@@ -6,7 +6,7 @@
 #include <QPainter>
 
 #include "app/services/LangService.h"
-#include "document/ProgramMainWindow.h"
+#include "document/prompts/ProgramMainWindow.h"
 #include "uikit/FlatEdit.h"
 #include "uikit/MaskWnd.h"
 #include "uikit/PdfIcon.h"

@@ -5,7 +5,7 @@
 #include <QTimer>
 
 #include "app/OrvendPDFApp.h"
-#include "document/ChildFrame.h"
+#include "document/frame/ChildFrame.h"
 #include "contracts/IDocument.h"
 #include "engine/PDSDK.h"
 #include "mainframe/MainFrame.h"

@@ -8,7 +8,7 @@
 #include "contracts/IAnnotOperation.h"
 #include "app/Host.h"
 #include "app/services/IFontList.h"
-#include "document/BaseObjectHandler.h"
+#include "document/tools/BaseObjectHandler.h"
 #include "contracts/IDocItem.h"
 
 namespace {

@@ -7,9 +7,9 @@
 
 #include "SelectTextTestSupport.h"
 #include "contracts/IHost.h"
-#include "document/ChildFrame.h"
-#include "document/OrvendPDFDoc.h"
-#include "document/OrvendPDFView.h"
+#include "document/frame/ChildFrame.h"
+#include "document/model/OrvendPDFDoc.h"
+#include "document/frame/OrvendPDFView.h"
 #include "mainframe/MainFrame.h"
 
 using namespace viewb_test;

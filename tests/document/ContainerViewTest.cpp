@@ -6,12 +6,12 @@
 #include "SelectTextTestSupport.h"
 #include "contracts/CommandIds.h"
 #include "contracts/IHost.h"
-#include "document/ChildFrame.h"
-#include "document/FindBar.h"
-#include "document/OrvendPDFDoc.h"
-#include "document/OrvendPDFView.h"
-#include "document/PageView.h"
-#include "document/ShowView.h"
+#include "document/frame/ChildFrame.h"
+#include "document/tools/FindBar.h"
+#include "document/model/OrvendPDFDoc.h"
+#include "document/frame/OrvendPDFView.h"
+#include "document/view/OrvEdt_PDFView.h"
+#include "document/frame/OrvEdt_ShowView.h"
 #include "mainframe/MainFrame.h"
 
 using namespace viewb_test;

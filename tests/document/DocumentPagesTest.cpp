@@ -4,12 +4,12 @@
 
 #include "app/OrvendPDFApp.h"
 #include "document/DocumentTestSupport.h"
-#include "document/EngineDocumentDeleter.h"
+#include "document/model/EngineDocumentDeleter.h"
 #include "contracts/IUndoManager.h"
-#include "document/OrvEdt_MultiDocTemplate.h"
-#include "document/OrvendPDFDoc.h"
+#include "document/model/OrvEdt_MultiDocTemplate.h"
+#include "document/model/OrvendPDFDoc.h"
 #include "engine/IPD_Page.h"
-#include "pages/PageMoveUndo.h"
+#include "document/undo/PageMoveUndo.h"
 
 using namespace doctest;
 

@@ -10,9 +10,9 @@
 
 #include "app/OrvendPDFApp.h"
 #include "document/DocumentTestSupport.h"
-#include "document/EngineDocumentDeleter.h"
-#include "document/OrvEdt_MultiDocTemplate.h"
-#include "document/OrvendPDFDoc.h"
+#include "document/model/EngineDocumentDeleter.h"
+#include "document/model/OrvEdt_MultiDocTemplate.h"
+#include "document/model/OrvendPDFDoc.h"
 #include "engine/IPD_Creator.h"
 #include "engine/IPD_Document.h"
 #include "uikit/ProgressPopup.h"

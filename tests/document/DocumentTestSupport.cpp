@@ -9,7 +9,7 @@
 
 #include "app/OrvendPDFApp.h"
 #include "common/TestEnvironment.h"
-#include "document/EngineDocumentDeleter.h"
+#include "document/model/EngineDocumentDeleter.h"
 #include "contracts/IDocument.h"
 #include "engine/IPD_Creator.h"
 #include "engine/IPD_PageOrganizer.h"

@@ -6,9 +6,9 @@
 
 #include "SelectTextTestSupport.h"
 #include "contracts/IHost.h"
-#include "document/HandTool.h"
-#include "document/PageView.h"
-#include "document/PageWrapper.h"
+#include "document/tools/HandTool.h"
+#include "document/view/OrvEdt_PDFView.h"
+#include "document/view/ViewPage.h"
 #include "engine/IPD_TextPage.h"
 
 using namespace viewb_test;

@@ -6,9 +6,9 @@
 #include "app/services/ViewHistoryList.h"
 #include "common/TestEnvironment.h"
 #include "contracts/IPage.h"
-#include "document/MainToolPaneWnd.h"
-#include "document/PageView.h"
-#include "document/ZoomLadder.h"
+#include "document/view/MainToolPaneWnd.h"
+#include "document/view/OrvEdt_PDFView.h"
+#include "document/view/ZoomLadder.h"
 #include "engine/IPD_Viewer.h"
 
 #include <QApplication>

@@ -1,6 +1,6 @@
 #include "PageViewTestSupport.h"
 
-#include "document/PageView.h"
+#include "document/view/OrvEdt_PDFView.h"
 #include "engine/PDSDK.h"
 
 #include <QApplication>

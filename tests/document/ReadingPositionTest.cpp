@@ -1,5 +1,5 @@
 // The reading-position record: what is stored, and when a stored place is used again.
-#include "document/ReadingPosition.h"
+#include "document/view/ReadingPosition.h"
 
 #include "app/services/ViewHistoryList.h"
 
