@@ -2,9 +2,9 @@
 
 #include <cstring>
 
+#include "app/services/SystemFontList.h"
 #include "contracts/IAnnotHandler.h"
 #include "contracts/IAnnotOperation.h"
-#include "app/services/SystemFontList.h"
 #include "contracts/IDocItem.h"
 #include "contracts/IPageObjectHandler.h"
 #include "contracts/ITextFormatTarget.h"

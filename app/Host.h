@@ -138,10 +138,11 @@ public:
     void SetTextScript(int script);
     void SetNewTextFont(int fontIndex);
 
-protected:
-    // The default "Hand" tool and the "Base" handler, owned from start-up to Shutdown.
+    // The default "Hand" tool and the "Base" handler, owned by the host from start-up to Shutdown.
     void AdoptDefaultTool(ITool* tool) { m_defaultTool = tool; }
     void AdoptBaseHandler(IObjectHandler* handler) { m_baseHandler = handler; }
+
+protected:
     ITool* DefaultTool() const { return m_defaultTool; }
     void ReleaseFontList();
     IObjectHandler* BaseHandler() const { return m_baseHandler; }

@@ -64,6 +64,13 @@ void CMainFrame::ActivateDocumentTab(CChildFrame* frame)
         m_tabs->setCurrentIndex(index);
 }
 
+void CMainFrame::RemoveDocumentTab(CChildFrame* frame)
+{
+    const int index = TabIndexOf(frame);
+    if (index >= 0)
+        m_tabs->removeTab(index);
+}
+
 COrvendPDFView* CMainFrame::GetActiveDocView() const
 {
     return static_cast<COrvendPDFView*>(m_activeDocView.data());

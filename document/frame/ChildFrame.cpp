@@ -1,13 +1,12 @@
 #include "document/frame/ChildFrame.h"
 
 #include <QCloseEvent>
-#include <QTabWidget>
 
-#include "app/OrvendPDFApp.h"
-#include "document/prompts/OrvEdt_SavePromptDlg.h"
-#include "document/model/OrvendPDFDoc.h"
+#include "app/Host.h"
+#include "document/frame/IDocumentFrameHost.h"
 #include "document/frame/OrvendPDFView.h"
-#include "mainframe/MainFrame.h"
+#include "document/model/OrvendPDFDoc.h"
+#include "document/prompts/OrvEdt_SavePromptDlg.h"
 #include "uikit/MaskWnd.h"
 
 namespace {
@@ -20,13 +19,14 @@ int AskWithSavePrompt(const QString& title, QWidget* parent)
 
 }  // namespace
 
-CChildFrame::CChildFrame(CMainFrame* mainFrame) : m_mainFrame(mainFrame), m_savePrompt(&AskWithSavePrompt)
+CChildFrame::CChildFrame(IDocumentFrameHost* mainFrame) : m_mainFrame(mainFrame), m_savePrompt(&AskWithSavePrompt)
 {
 }
 
 CChildFrame::~CChildFrame() = default;
 
-CChildFrame* CChildFrame::CreateForDocument(COrvendPDFDoc* document, CMainFrame* mainFrame, DocumentCloser closer)
+CChildFrame* CChildFrame::CreateForDocument(COrvendPDFDoc* document, IDocumentFrameHost* mainFrame,
+                                            DocumentCloser closer)
 {
     auto* frame = new CChildFrame(mainFrame);
     frame->SetDocumentCloser(std::move(closer));
@@ -71,7 +71,6 @@ QString CChildFrame::GetDocumentTitle() const
 
 void CChildFrame::OnMDIActivate(bool activate, CChildFrame* activated, CChildFrame* deactivated)
 {
-    COrvendPDFApp* app = COrvendPDFApp::Instance();
     if (activate) {
         if (m_mainFrame)
             m_mainFrame->ActivateDocumentTab(this);
@@ -84,8 +83,9 @@ void CChildFrame::OnMDIActivate(bool activate, CChildFrame* activated, CChildFra
         }
         view->OnActivateView(true);
         COrvendPDFDoc* document = view->GetDocument();
-        if (app && document && document->GetEngineDocument())
-            app->FireDocumentActivated(document);
+        CHost* host = document ? document->Host() : nullptr;
+        if (host && document->GetEngineDocument())
+            host->FireDocumentActivated(document);
         return;
     }
     COrvendPDFView* view = deactivated ? deactivated->GetDocView() : nullptr;
@@ -93,8 +93,9 @@ void CChildFrame::OnMDIActivate(bool activate, CChildFrame* activated, CChildFra
         return;
     view->OnActivateView(false);
     COrvendPDFDoc* document = view->GetDocument();
-    if (app && document && document->GetEngineDocument())
-        app->FireDocumentDeactivated(document);
+    CHost* host = document ? document->Host() : nullptr;
+    if (host && document->GetEngineDocument())
+        host->FireDocumentDeactivated(document);
 }
 
 bool CChildFrame::ConfirmClose()
@@ -145,10 +146,7 @@ void CChildFrame::OnDestroyed()
     if (!m_mainFrame)
         return;
     m_mainFrame->SetTabState(this, 0);
-    QTabWidget* tabs = m_mainFrame->GetTabWidget();
-    const int index = tabs ? tabs->indexOf(this) : -1;
-    if (index >= 0)
-        tabs->removeTab(index);
+    m_mainFrame->RemoveDocumentTab(this);
     if (!m_mainFrame->GetActiveChildFrame()) {
         m_mainFrame->SetToolPaneOwner(nullptr);
         m_mainFrame->SetActiveDocView(nullptr);

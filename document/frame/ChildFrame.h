@@ -7,7 +7,7 @@
 
 #include <functional>
 
-class CMainFrame;
+class IDocumentFrameHost;
 class COrvendPDFDoc;
 class COrvendPDFView;
 
@@ -19,16 +19,17 @@ public:
     // Closes (and deletes) the document once its frame has closed.
     using DocumentCloser = std::function<void(COrvendPDFDoc* document)>;
 
-    explicit CChildFrame(CMainFrame* mainFrame);
+    explicit CChildFrame(IDocumentFrameHost* mainFrame);
     ~CChildFrame() override;
 
     // Makes the frame and the views of a document and adds its tab to the main frame (none when
     // mainFrame is null). Null when the views cannot be made.
-    static CChildFrame* CreateForDocument(COrvendPDFDoc* document, CMainFrame* mainFrame, DocumentCloser closer);
+    static CChildFrame* CreateForDocument(COrvendPDFDoc* document, IDocumentFrameHost* mainFrame,
+                                          DocumentCloser closer);
 
     void SetDocView(COrvendPDFView* view);
     COrvendPDFView* GetDocView() const;
-    CMainFrame* GetMainFrame() const { return m_mainFrame; }
+    IDocumentFrameHost* GetMainFrame() const { return m_mainFrame; }
     // The document of the container view, null without one.
     COrvendPDFDoc* GetActiveDocument() const;
     // The document's title, or the frame's window title without a document.
@@ -52,7 +53,7 @@ private:
     bool ConfirmClose();
     void OnDestroyed();
 
-    CMainFrame* m_mainFrame;
+    IDocumentFrameHost* m_mainFrame;
     // Guarded: the view may go before its frame (kept as QWidget so that this header needs only
     // its name).
     QPointer<QWidget> m_docView;

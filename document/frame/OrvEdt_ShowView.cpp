@@ -16,6 +16,12 @@ bool COrvEdt_ShowView::Create()
 {
     auto* view = new COrvEdt_PDFView(this);
     view->SetDocument(m_document);
+    if (m_document) {
+        const CDocumentServices& services = m_document->Services();
+        view->SetHost(services.host);
+        view->SetViewHistory(services.history);
+        view->SetViewPreferences(services.viewPreferences);
+    }
     m_pdfView = view;
     view->show();
     LayOut();

@@ -1,19 +1,19 @@
 #include "document/frame/OrvendPDFView.h"
-#include "contracts/CommandIds.h"
 
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMenu>
 
-#include "app/OrvendPDFApp.h"
+#include "app/Host.h"
+#include "contracts/CommandIds.h"
 #include "document/frame/ChildFrame.h"
-#include "document/tools/FindBar.h"
+#include "document/frame/IDocumentFrameHost.h"
+#include "document/frame/OrvEdt_ShowView.h"
 #include "document/model/OrvendPDFDoc.h"
+#include "document/tools/FindBar.h"
 #include "document/view/OrvEdt_PDFView.h"
 #include "document/view/ViewPage.h"
-#include "document/frame/OrvEdt_ShowView.h"
 #include "engine/IPD_Document.h"
-#include "mainframe/MainFrame.h"
 
 COrvendPDFView::COrvendPDFView(COrvendPDFDoc* document, CChildFrame* frame)
     : QWidget(frame), m_document(document), m_frame(frame)
@@ -29,14 +29,14 @@ COrvendPDFView::~COrvendPDFView()
         m_document->SetPageSource(nullptr);
 }
 
-CMainFrame* COrvendPDFView::MainFrame() const
+IDocumentFrameHost* COrvendPDFView::MainFrame() const
 {
     return m_frame ? m_frame->GetMainFrame() : nullptr;
 }
 
 IHost* COrvendPDFView::Host() const
 {
-    return COrvendPDFApp::Instance();
+    return m_document ? m_document->Host() : nullptr;
 }
 
 bool COrvendPDFView::Create()
@@ -52,7 +52,7 @@ bool COrvendPDFView::Create()
     if (m_document)
         m_document->SetPageSource(this);
     LayOutChildren();
-    if (CMainFrame* mainFrame = MainFrame()) {
+    if (IDocumentFrameHost* mainFrame = MainFrame()) {
         if (mainFrame->IsPageOrganizerMode())
             ShowPageOrganizer();
         else
@@ -65,14 +65,14 @@ void COrvendPDFView::OnInitialUpdate()
 {
     if (COrvEdt_PDFView* pageView = GetPDFView())
         pageView->OnInitialUpdate();
-    CMainFrame* mainFrame = MainFrame();
+    IDocumentFrameHost* mainFrame = MainFrame();
     if (mainFrame && m_frame && m_document && m_document->GetEngineDocument())
         mainFrame->AddDocumentTab(m_frame);
 }
 
 void COrvendPDFView::OnActivateView(bool activate)
 {
-    CMainFrame* mainFrame = MainFrame();
+    IDocumentFrameHost* mainFrame = MainFrame();
     if (activate && mainFrame) {
         if (mainFrame->IsPageOrganizerMode())
             ShowPageOrganizer();
@@ -96,7 +96,7 @@ void COrvendPDFView::ShowPageOrganizer()
     m_pageModeShown = true;
     if (m_showView)
         m_showView->hide();
-    if (CMainFrame* mainFrame = MainFrame())
+    if (IDocumentFrameHost* mainFrame = MainFrame())
         mainFrame->SetPageOrganizerMode(1);
     if (IHost* host = Host())
         host->SetCurrentTool("Hand", 1);
@@ -106,7 +106,7 @@ void COrvendPDFView::ShowReadingView()
 {
     if (m_showView)
         m_showView->show();
-    if (CMainFrame* mainFrame = MainFrame())
+    if (IDocumentFrameHost* mainFrame = MainFrame())
         mainFrame->SetPageOrganizerMode(0);
 }
 
@@ -267,7 +267,7 @@ void COrvendPDFView::resizeEvent(QResizeEvent* event)
 
 void COrvendPDFView::keyPressEvent(QKeyEvent* event)
 {
-    CMainFrame* mainFrame = MainFrame();
+    IDocumentFrameHost* mainFrame = MainFrame();
     if (mainFrame && event->key() == Qt::Key_F11 && !mainFrame->IsFullScreen())
         mainFrame->EnterFullScreen();
     else if (mainFrame && event->key() == Qt::Key_Escape && mainFrame->IsFullScreen())

@@ -6,11 +6,11 @@
 // every tab.
 #include <QWidget>
 
-#include "document/model/IDocumentPageSource.h"
 #include "contracts/CommandIds.h"
+#include "document/model/IDocumentPageSource.h"
 
 class CChildFrame;
-class CMainFrame;
+class IDocumentFrameHost;
 class COrvEdt_PDFView;
 class COrvEdt_ShowView;
 class COrvendPDFDoc;
@@ -73,7 +73,7 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
-    CMainFrame* MainFrame() const;
+    IDocumentFrameHost* MainFrame() const;
     IHost* Host() const;
     void LayOutChildren();
     // The tool name that marks the command's element, or null when it has no such rule.

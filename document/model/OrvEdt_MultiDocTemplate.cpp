@@ -15,7 +15,9 @@ public:
 };
 }  // namespace
 
-COrvEdt_MultiDocTemplate::COrvEdt_MultiDocTemplate() = default;
+COrvEdt_MultiDocTemplate::COrvEdt_MultiDocTemplate(CDocumentServices services) : m_services(std::move(services))
+{
+}
 
 COrvEdt_MultiDocTemplate::~COrvEdt_MultiDocTemplate()
 {
@@ -28,6 +30,13 @@ QList<COrvendPDFDoc*> COrvEdt_MultiDocTemplate::Documents() const
     for (const auto& document : m_documents)
         documents.append(document.get());
     return documents;
+}
+
+std::unique_ptr<COrvendPDFDoc> COrvEdt_MultiDocTemplate::MakeDocument() const
+{
+    auto document = std::make_unique<COrvendPDFDoc>();
+    document->SetServices(m_services);
+    return document;
 }
 
 COrvendPDFDoc* COrvEdt_MultiDocTemplate::Adopt(std::unique_ptr<COrvendPDFDoc> document)
@@ -46,7 +55,7 @@ COrvendPDFDoc* COrvEdt_MultiDocTemplate::OpenDocumentFile(const QString& path)
             return m_active;
         }
     }
-    auto document = std::make_unique<COrvendPDFDoc>();
+    auto document = MakeDocument();
     if (!document->OnOpenDocument(absolute))
         return nullptr;
     if (m_makeFrame && !m_makeFrame(document.get()))
@@ -59,7 +68,7 @@ COrvendPDFDoc* COrvEdt_MultiDocTemplate::OpenEngineDocument(IPD_Document* engine
     if (!engineDocument)
         return nullptr;
     WaitCursor wait;
-    auto document = std::make_unique<COrvendPDFDoc>();
+    auto document = MakeDocument();
     const QString shownTitle = title.isEmpty() ? MakeUntitledDocumentTitle() : title;
     if (!document->AttachEngineDocument(engineDocument, shownTitle))
         return nullptr;

@@ -8,6 +8,8 @@
 #include <memory>
 #include <vector>
 
+#include "document/model/DocumentServices.h"
+
 class COrvendPDFDoc;
 class IPD_Document;
 
@@ -16,10 +18,12 @@ public:
     // Makes the child frame and views of a new document; false when they cannot be made.
     using FrameFactory = std::function<bool(COrvendPDFDoc* document)>;
 
-    COrvEdt_MultiDocTemplate();
+    // Every document made here receives these services.
+    explicit COrvEdt_MultiDocTemplate(CDocumentServices services = CDocumentServices());
     ~COrvEdt_MultiDocTemplate();
 
     void SetFrameFactory(FrameFactory factory) { m_makeFrame = std::move(factory); }
+    const CDocumentServices& Services() const { return m_services; }
 
     // Opens the file as a new document (a file that is open already gives its document).
     // Null when the open failed or was cancelled; the user has been told what went wrong.
@@ -41,9 +45,11 @@ public:
     void SetActiveDocument(COrvendPDFDoc* document) { m_active = document; }
 
 private:
+    std::unique_ptr<COrvendPDFDoc> MakeDocument() const;
     COrvendPDFDoc* Adopt(std::unique_ptr<COrvendPDFDoc> document);
 
     std::vector<std::unique_ptr<COrvendPDFDoc>> m_documents;
     COrvendPDFDoc* m_active = nullptr;
     FrameFactory m_makeFrame;
+    CDocumentServices m_services;
 };

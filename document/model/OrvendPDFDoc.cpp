@@ -6,16 +6,14 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include "app/Host.h"
+#include "app/services/LangService.h"
 #include "contracts/IAnnotHandler.h"
 #include "contracts/IAnnotOperation.h"
-#include "app/OrvendPDFApp.h"
-#include "app/services/LangService.h"
 #include "contracts/IDocItem.h"
 #include "document/model/IDocumentPageSource.h"
 #include "document/prompts/OrvEdt_OpenPDFErroDlg.h"
 #include "document/undo/UndoManager.h"
-#include "home/FileListStore.h"
-#include "security/PasswordPromptDlg.h"
 #include "uikit/MaskWnd.h"
 
 namespace {
@@ -51,11 +49,6 @@ COrvendPDFDoc::~COrvendPDFDoc()
     m_engine.reset();
 }
 
-CHost* COrvendPDFDoc::Host() const
-{
-    return COrvendPDFApp::Instance();
-}
-
 // ---- open ----
 
 bool COrvendPDFDoc::OnOpenDocument(const QString& path)
@@ -89,7 +82,7 @@ bool COrvendPDFDoc::OnOpenDocument(const QString& path)
     m_fullRights = m_engine->HasOwnerRights();
     m_untitled = 0;
     SetPathName(path, false);
-    CFileListStore().AddRecentFile(path, 0);
+    AddToRecentFiles(path);
     return true;
 }
 
@@ -100,20 +93,19 @@ int COrvendPDFDoc::LoadWithPasswordPrompts(IPD_Document* engine, const QString& 
     int status = engine->Load(utf8Path.constData(), 0);
     int failedTries = 0;
     while (status == PD_LOAD_PASSWORD) {
-        CPasswordPromptDlg prompt;
-        prompt.m_mode = CPasswordPromptDlg::OpenPassword;
-        prompt.SetTexts(PromptFileName(path), QString(), QString());
-        if (prompt.DoModal() != CPasswordPromptDlg::IDOK)
+        QString typed;
+        if (!m_services.askPassword ||
+            !m_services.askPassword(CDocumentServices::PasswordKind::Open, PromptFileName(path), &typed))
             return -1;
-        const QByteArray password = prompt.m_password.toUtf8();
+        const QByteArray password = typed.toUtf8();
         engine->SetPassword(password.constData());
         status = engine->Load(utf8Path.constData(), 0);
         if (status == PD_LOAD_OK) {
-            m_openPassword = prompt.m_password;
+            m_openPassword = typed;
             if (engine->HasOwnerRights())
-                m_security.permissionPassword = prompt.m_password;
+                m_security.permissionPassword = typed;
             else
-                m_security.openPassword = prompt.m_password;
+                m_security.openPassword = typed;
             break;
         }
         if (++failedTries >= kOpenPasswordTries)
@@ -124,7 +116,7 @@ int COrvendPDFDoc::LoadWithPasswordPrompts(IPD_Document* engine, const QString& 
 
 void COrvendPDFDoc::ShowOpenError(const QString& message)
 {
-    COrvEdt_OpenPDFErroDlg prompt(nullptr, message);
+    COrvEdt_OpenPDFErroDlg prompt(m_services.PromptOwner(), message);
     prompt.DoModal();
 }
 
@@ -183,7 +175,7 @@ void COrvendPDFDoc::SetPathName(const QString& path, bool addToRecent)
     m_pathName = QFileInfo(path).absoluteFilePath();
     SetTitle(QFileInfo(m_pathName).fileName());
     if (addToRecent)
-        CFileListStore().AddRecentFile(m_pathName, 0);
+        AddToRecentFiles(m_pathName);
 }
 
 void COrvendPDFDoc::SetEngineDocument(IPD_Document* document)
@@ -413,11 +405,11 @@ int COrvendPDFDoc::AskOwnerPassword()
     int verified = 0;
     int wrongTries = 0;
     while (m_engine) {
-        CPasswordPromptDlg prompt;
-        prompt.m_mode = CPasswordPromptDlg::PermissionPassword;
-        if (prompt.DoModal() != CPasswordPromptDlg::IDOK)
+        QString typed;
+        if (!m_services.askPassword ||
+            !m_services.askPassword(CDocumentServices::PasswordKind::Permission, GetTitle(), &typed))
             break;
-        const QByteArray password = prompt.m_password.toUtf8();
+        const QByteArray password = typed.toUtf8();
         verified = m_engine->VerifyPassword(password.constData(), int(password.size()), 1) ? 1 : 0;
         if (verified || ++wrongTries >= kOwnerPasswordTries)
             break;
@@ -429,6 +421,12 @@ int COrvendPDFDoc::AskOwnerPassword()
 QString COrvendPDFDoc::ModDateText(const QDateTime& localTime)
 {
     return localTime.toString(QStringLiteral("'D:'yyyyMMddHHmmss"));
+}
+
+void COrvendPDFDoc::AddToRecentFiles(const QString& path)
+{
+    if (m_services.addRecentFile)
+        m_services.addRecentFile(path);
 }
 
 // ---- untitled title ----

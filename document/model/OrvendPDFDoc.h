@@ -8,9 +8,10 @@
 #include <functional>
 #include <memory>
 
-#include "document/model/DocSecuritySettings.h"
-#include "document/model/EngineDocumentDeleter.h"
 #include "contracts/IDocument.h"
+#include "document/model/DocSecuritySettings.h"
+#include "document/model/DocumentServices.h"
+#include "document/model/EngineDocumentDeleter.h"
 
 class CHost;
 class CUndoManager;
@@ -49,6 +50,12 @@ public:
     void SetPathName(const QString& path, bool addToRecent);
     bool IsUntitled() const { return m_untitled != 0; }
     QString GetTargetPath() const { return m_targetPath; }
+
+    // What the document needs from the program around it; the template sets it before opening.
+    void SetServices(const CDocumentServices& services) { m_services = services; }
+    const CDocumentServices& Services() const { return m_services; }
+    // Registries and notifications; null when the document runs without a host (tests).
+    CHost* Host() const { return m_services.host; }
 
     // The page view that shows the document registers itself here (null when it goes).
     void SetPageSource(IDocumentPageSource* source) { m_pageSource = source; }
@@ -115,9 +122,9 @@ Q_SIGNALS:
 private:
     enum class WriteResult { Written, Cancelled, Failed };
 
-    CHost* Host() const;
     int LoadWithPasswordPrompts(IPD_Document* engine, const QString& path);
     void ShowOpenError(const QString& message = QString());
+    void AddToRecentFiles(const QString& path);
     WriteResult WriteDocument(const QString& path, int* engineStatus);
     void SetModDateNow();
     QString ChooseSaveFile();
@@ -145,6 +152,7 @@ private:
     QString m_pathName;
     QString m_title;
     IDocumentPageSource* m_pageSource = nullptr;
+    CDocumentServices m_services;
     SaveFileChooser m_chooseSaveFile;
 };
 

@@ -11,7 +11,6 @@
 #include "app/Host.h"
 #include "app/services/LangService.h"
 #include "document/model/OrvendPDFDoc.h"
-#include "document/prompts/ProgramMainWindow.h"
 #include "document/model/SavePause.h"
 #include "document/model/SaveProgress.h"
 #include "engine/IPD_Creator.h"
@@ -24,11 +23,6 @@ constexpr int kSaveFlags = PD_CREATE_COMPRESS | PD_CREATE_COMPRESS_RESOURCES;
 struct CreatorDeleter {
     void operator()(IPD_Creator* creator) const { creator->Release(); }
 };
-
-QWidget* MainWindow()
-{
-    return ProgramMainWindow();
-}
 
 QString WithPdfExtension(const QString& path)
 {
@@ -50,7 +44,7 @@ QString COrvendPDFDoc::ChooseSaveFile()
         return WithPdfExtension(m_chooseSaveFile(m_title));
     // The dialog asks before replacing an existing file.
     return WithPdfExtension(
-        QFileDialog::getSaveFileName(MainWindow(), QString(), m_title, QStringLiteral("PDF文件(*.pdf)")));
+        QFileDialog::getSaveFileName(m_services.PromptOwner(), QString(), m_title, QStringLiteral("PDF文件(*.pdf)")));
 }
 
 COrvendPDFDoc::WriteResult COrvendPDFDoc::WriteDocument(const QString& path, int* engineStatus)
@@ -77,7 +71,7 @@ COrvendPDFDoc::WriteResult COrvendPDFDoc::WriteDocument(const QString& path, int
 
     CSavePause pause(50);
     const QString title = LoadLangString("OrvendPDF", 34073);
-    CProgressPopup window(MainWindow(), title, false, true, true);
+    CProgressPopup window(m_services.PromptOwner(), title, false, true, true);
     window.SetText(title);
     window.BeginModal(QStringLiteral("Progress"), false);
     CSaveProgress progress(&window);
@@ -90,7 +84,7 @@ COrvendPDFDoc::WriteResult COrvendPDFDoc::WriteDocument(const QString& path, int
 void COrvendPDFDoc::ReportSaveFailure(const QString& path, int engineStatus)
 {
     const QString text = QStringLiteral("保存文档失败：%1").arg(QDir::toNativeSeparators(path));
-    QMessageBox box(QMessageBox::Warning, QStringLiteral("OrvendPDF"), text, QMessageBox::Ok, MainWindow());
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("OrvendPDF"), text, QMessageBox::Ok, m_services.PromptOwner());
     box.setProperty("orvendSaveStatus", engineStatus);
     box.exec();
 }

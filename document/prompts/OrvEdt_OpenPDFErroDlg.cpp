@@ -3,17 +3,7 @@
 #include <QLabel>
 #include <QPainter>
 
-#include "document/prompts/ProgramMainWindow.h"
 #include "uikit/SkinButton.h"
-
-namespace {
-QWidget* OwnerOrMainWindow(QWidget* parent)
-{
-    if (parent)
-        return parent;
-    return ProgramMainWindow();
-}
-}  // namespace
 
 QString COrvEdt_OpenPDFErroDlg::DefaultMessage()
 {
@@ -25,8 +15,7 @@ QString COrvEdt_OpenPDFErroDlg::OfdNotSupportedMessage()
     return QStringLiteral("暂不支持打开OFD文件。");
 }
 
-COrvEdt_OpenPDFErroDlg::COrvEdt_OpenPDFErroDlg(QWidget* parent, const QString& message)
-    : COwnCaptionDialog(OwnerOrMainWindow(parent))
+COrvEdt_OpenPDFErroDlg::COrvEdt_OpenPDFErroDlg(QWidget* parent, const QString& message) : COwnCaptionDialog(parent)
 {
     setWindowTitle(QStringLiteral("打开错误"));
     setFixedSize(420, 200);

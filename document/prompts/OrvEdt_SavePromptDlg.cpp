@@ -5,7 +5,6 @@
 #include <QPainter>
 
 #include "app/services/LangService.h"
-#include "document/prompts/ProgramMainWindow.h"
 #include "uikit/GdiShapes.h"
 #include "uikit/MaskWnd.h"
 #include "uikit/PdfIcon.h"
@@ -21,14 +20,10 @@ const QSize kWindowSize(520, 200);
 const QRect kIconArea(28, 56, 56, 56);
 const QRect kQuestionArea(100, 52, 390, 64);
 
-QWidget* MainWindow()
-{
-    return ProgramMainWindow();
-}
 }  // namespace
 
 COrvEdt_SavePromptDlg::COrvEdt_SavePromptDlg(const QString& documentTitle, QWidget* parent)
-    : QDialog(parent ? parent : MainWindow(), Qt::Dialog | Qt::FramelessWindowHint), m_title(documentTitle)
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), m_title(documentTitle)
 {
     setFixedSize(kWindowSize);
     setMouseTracking(true);
@@ -94,10 +89,11 @@ int COrvEdt_SavePromptDlg::DoModal()
 
 void COrvEdt_SavePromptDlg::showEvent(QShowEvent* event)
 {
-    // The main window stays dimmed exactly while the question is open.
-    if (!m_mask && MainWindow()) {
+    // The window that owns the question stays dimmed exactly while it is open.
+    QWidget* owner = parentWidget() ? parentWidget()->window() : nullptr;
+    if (!m_mask && owner) {
         m_mask = new CMaskWnd();
-        m_mask->Create(MainWindow());
+        m_mask->Create(owner);
     }
     QDialog::showEvent(event);
 }

@@ -1,7 +1,7 @@
 #pragma once
 // Asks, when the tab of a modified document is closed, whether to save it first. Drawn by the
 // program: flat light grey face, rounded outline, its own close box, the save icon and coloured
-// buttons, over a mask that dims the main window while the question is open.
+// buttons, over a mask that dims the owning window while the question is open.
 #include <QDialog>
 #include <QImage>
 #include <QPointer>

@@ -1,7 +1,7 @@
 #include "document/tools/BaseObjectHandler.h"
 
-#include "contracts/IHost.h"
 #include "contracts/IDocItem.h"
+#include "contracts/IHost.h"
 
 QString CBaseObjectHandler::GetName()
 {

@@ -1,10 +1,10 @@
 #include "document/tools/SelTextPane.h"
-#include "contracts/CommandIds.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QToolButton>
 
+#include "contracts/CommandIds.h"
 #include "contracts/PluginInterfaces.h"
 
 namespace {
@@ -16,8 +16,15 @@ struct PaneButton {
 
 // The buttons in strip order.
 constexpr PaneButton kButtons[] = {
-    {cmd::kEditCopy, "复制"}, {cmd::kSelectionHighlight, "高亮"}, {cmd::kSelectionUnderline, "下划线"}, {cmd::kSelectionStrikeOut, "删除线"}, {cmd::kSelectionSquiggly, "波浪线"},
-    {cmd::kSelectionComment, "注释"}, {cmd::kSelectionLink, "链接"}, {cmd::kSelectionBookmark, "书签"},   {cmd::kSelectionTranslate, "翻译"},
+    {cmd::kEditCopy, "复制"},
+    {cmd::kSelectionHighlight, "高亮"},
+    {cmd::kSelectionUnderline, "下划线"},
+    {cmd::kSelectionStrikeOut, "删除线"},
+    {cmd::kSelectionSquiggly, "波浪线"},
+    {cmd::kSelectionComment, "注释"},
+    {cmd::kSelectionLink, "链接"},
+    {cmd::kSelectionBookmark, "书签"},
+    {cmd::kSelectionTranslate, "翻译"},
 };
 
 }  // namespace

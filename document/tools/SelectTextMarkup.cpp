@@ -5,13 +5,13 @@
 
 #include <algorithm>
 
-#include "contracts/IAnnotHandler.h"
-#include "contracts/IHost.h"
 #include "app/services/PdfDate.h"
-#include "document/undo/AnnotAddUndo.h"
+#include "contracts/IAnnotHandler.h"
 #include "contracts/IDocument.h"
+#include "contracts/IHost.h"
 #include "contracts/IPage.h"
 #include "contracts/IUndoManager.h"
+#include "document/undo/AnnotAddUndo.h"
 #include "engine/IPD_Annot.h"
 #include "engine/IPD_AnnotList.h"
 #include "engine/IPD_Page.h"

@@ -1,5 +1,4 @@
 #include "document/tools/SelectTextTool.h"
-#include "contracts/CommandIds.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -8,14 +7,15 @@
 #include <QRegion>
 #include <QWidget>
 
-#include "contracts/IHost.h"
 #include "app/services/LangService.h"
+#include "contracts/CommandIds.h"
 #include "contracts/IDocument.h"
+#include "contracts/IHost.h"
 #include "contracts/IPage.h"
 #include "contracts/IPageView.h"
-#include "document/view/OrvEdt_PDFView.h"
-#include "document/tools/SelectTextMarkup.h"
 #include "document/tools/SelTextPane.h"
+#include "document/tools/SelectTextMarkup.h"
+#include "document/view/OrvEdt_PDFView.h"
 #include "document/view/ViewInputFlags.h"
 #include "engine/IPD_LogicalStructAnalyser.h"
 #include "engine/IPD_Paragraph.h"
@@ -431,7 +431,9 @@ int CSelectTextTool::OnRButtonUp(IPage* page, unsigned /*keyFlags*/, QPoint* poi
     case cmd::kSelectionHighlight:
     case cmd::kSelectionUnderline:
     case cmd::kSelectionStrikeOut: {
-        const int kind = chosen == cmd::kSelectionHighlight ? kHighlightKind : chosen == cmd::kSelectionUnderline ? kUnderlineKind : kStrikeOutKind;
+        const int kind = chosen == cmd::kSelectionHighlight ? kHighlightKind
+            : chosen == cmd::kSelectionUnderline            ? kUnderlineKind
+                                                            : kStrikeOutKind;
         FinishMarkup(page, MakeMarkup(page, kind));
         break;
     }

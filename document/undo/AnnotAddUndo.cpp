@@ -1,9 +1,9 @@
 #include "document/undo/AnnotAddUndo.h"
 
-#include "document/view/AnnotDocItem.h"
 #include "contracts/IDocument.h"
 #include "contracts/IPage.h"
 #include "contracts/IPageView.h"
+#include "document/view/AnnotDocItem.h"
 #include "engine/IPD_Annot.h"
 #include "engine/IPD_AnnotList.h"
 #include "engine/IPD_Document.h"

@@ -1,8 +1,8 @@
 #include "document/undo/PageCropUndo.h"
 
 #include "app/Host.h"
-#include "engine/IPD_PageSnapshot.h"
 #include "document/undo/PageUndoSupport.h"
+#include "engine/IPD_PageSnapshot.h"
 
 CPageCropUndo::~CPageCropUndo()
 {
@@ -25,7 +25,7 @@ void CPageCropUndo::CopyIn(const QList<IPD_PageSnapshot*>& snapshots)
 {
     if (snapshots.isEmpty() || !m_document)
         return;
-    CHost* host = PageUndo::Host();
+    CHost* host = PageUndo::Host(m_document);
     IPD_Document* engine = m_document->GetEngineDocument();
     const FloatRect none;
     for (qsizetype i = 0; i < snapshots.size() && i < m_pages.size(); ++i) {

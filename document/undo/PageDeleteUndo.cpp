@@ -26,7 +26,7 @@ void CPageDeleteUndo::ReInsert()
         return;
     const int inserted = placeholder->CountPages();
     const QList<int> indices = PageUndo::Range(0, inserted);
-    CHost* host = PageUndo::Host();
+    CHost* host = PageUndo::Host(m_document);
     if (host)
         host->FireBeforeInsertPages(m_document, m_first, inserted);
     const int status = organizer->InsertPages(m_first, placeholder.get(), indices.constData(), inserted);
@@ -45,7 +45,7 @@ void CPageDeleteUndo::RemoveAgain()
     PageUndo::OrganizerPtr organizer = PageUndo::Organizer(m_document);
     if (!organizer)
         return;
-    CHost* host = PageUndo::Host();
+    CHost* host = PageUndo::Host(m_document);
     if (host)
         host->FireBeforeDeletePages(m_document, m_first, m_count);
     organizer->DeletePages(m_first, m_count);

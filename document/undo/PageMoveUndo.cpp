@@ -41,7 +41,7 @@ void CPageMoveUndo::Move(int position, const QList<int>& pages)
     PageUndo::OrganizerPtr organizer = PageUndo::Organizer(m_document);
     if (!organizer)
         return;
-    CHost* host = PageUndo::Host();
+    CHost* host = PageUndo::Host(m_document);
     if (host)
         host->FireBeforeMovePages(m_document, position, &pages);
     organizer->MovePages(position, pages.constData(), int(pages.size()));

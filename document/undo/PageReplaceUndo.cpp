@@ -17,6 +17,6 @@ void CPageReplaceUndo::SnapshotAfter()
 void CPageReplaceUndo::CopyIn(const QList<IPD_PageSnapshot*>& snapshots)
 {
     const QList<int> restored = PageUndo::RestorePages(m_document, PageUndo::Range(m_first, m_count), snapshots);
-    if (CHost* host = PageUndo::Host())
+    if (CHost* host = PageUndo::Host(m_document))
         host->FireAfterReplacePages(m_document, m_first, nullptr, &restored);
 }

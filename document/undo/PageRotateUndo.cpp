@@ -8,7 +8,7 @@ void CPageRotateUndo::Apply(int rotation)
     PageUndo::OrganizerPtr organizer = PageUndo::Organizer(m_document);
     if (!organizer)
         return;
-    CHost* host = PageUndo::Host();
+    CHost* host = PageUndo::Host(m_document);
     if (host)
         host->FireBeforeRotatePage(m_document, m_page, rotation);
     organizer->SetPageRotation(m_page, rotation);

@@ -1,13 +1,14 @@
 #include "document/undo/PageUndoSupport.h"
 
-#include "app/OrvendPDFApp.h"
+#include "document/model/OrvendPDFDoc.h"
 #include "engine/IPD_PageSnapshot.h"
 
 namespace PageUndo {
 
-CHost* Host()
+CHost* Host(IDocument* document)
 {
-    return COrvendPDFApp::Instance();
+    auto* own = dynamic_cast<COrvendPDFDoc*>(document);
+    return own ? own->Host() : nullptr;
 }
 
 OrganizerPtr Organizer(IDocument* document)

@@ -19,8 +19,8 @@ struct OrganizerDeleter {
 };
 using OrganizerPtr = std::unique_ptr<IPD_PageOrganizer, OrganizerDeleter>;
 
-// The application's notifier, or null when there is no application object.
-CHost* Host();
+// The host that tells the document's observers, or null for a document without one.
+CHost* Host(IDocument* document);
 // The organiser of the document's engine document, or null.
 OrganizerPtr Organizer(IDocument* document);
 // The handle of page index, or 0 when the engine gives no such page.

@@ -1,8 +1,8 @@
 #include "document/view/MainToolPaneWnd.h"
-#include "contracts/CommandIds.h"
 
-#include "app/OrvendPDFApp.h"
+#include "contracts/CommandIds.h"
 #include "document/view/OrvEdt_PDFView.h"
+#include "document/view/ViewPreferences.h"
 #include "document/view/ZoomLadder.h"
 
 #include <QComboBox>
@@ -58,8 +58,8 @@ CMainToolPaneWnd::CMainToolPaneWnd(COrvEdt_PDFView* view, QWidget* parent) : QWi
     layout->addWidget(twoPages);
     QToolButton* pin = AddButton(cmd::kPageBarPin, tr("Pin"), tr("Keep this bar shown"));
     pin->setCheckable(true);
-    if (COrvendPDFApp* app = COrvendPDFApp::Instance())
-        pin->setChecked(app->GetAlwaysShowFloatBar() != 0);
+    if (CViewPreferences* preferences = m_view ? m_view->GetViewPreferences() : nullptr)
+        pin->setChecked(preferences->GetAlwaysShowFloatBar() != 0);
     connect(pin, &QToolButton::toggled, this, &CMainToolPaneWnd::OnPinToggled);
     layout->addWidget(pin);
     resize(sizeHint());
@@ -146,8 +146,8 @@ void CMainToolPaneWnd::OnTwoPagesToggled(bool checked)
 
 void CMainToolPaneWnd::OnPinToggled(bool checked)
 {
-    if (COrvendPDFApp* app = COrvendPDFApp::Instance())
-        app->SetAlwaysShowFloatBar(checked ? 1 : 0);
+    if (CViewPreferences* preferences = m_view ? m_view->GetViewPreferences() : nullptr)
+        preferences->SetAlwaysShowFloatBar(checked ? 1 : 0);
 }
 
 void CMainToolPaneWnd::paintEvent(QPaintEvent* /*event*/)

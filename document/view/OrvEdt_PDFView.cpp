@@ -1,22 +1,23 @@
 #include "document/view/OrvEdt_PDFView.h"
 
-#include "contracts/IAnnotHandler.h"
-#include "contracts/IAnnotOperation.h"
-#include "app/OrvendPDFApp.h"
+#include "app/Host.h"
 #include "app/services/LangService.h"
 #include "app/services/ViewHistoryList.h"
-#include "document/view/CurrentPageRule.h"
-#include "document/tools/FindBar.h"
+#include "contracts/IAnnotHandler.h"
+#include "contracts/IAnnotOperation.h"
 #include "contracts/IDocument.h"
 #include "contracts/IUndoManager.h"
+#include "document/tools/FindBar.h"
+#include "document/view/CurrentPageRule.h"
 #include "document/view/MainToolPaneWnd.h"
-#include "document/view/ViewPage.h"
+#include "document/view/PageViewerHost.h"
 #include "document/view/ReadingPosition.h"
 #include "document/view/SelectionHighlight.h"
 #include "document/view/TextCaret.h"
 #include "document/view/ViewDocItem.h"
 #include "document/view/ViewInputFlags.h"
-#include "document/view/PageViewerHost.h"
+#include "document/view/ViewPage.h"
+#include "document/view/ViewPreferences.h"
 #include "engine/IPD_Annot.h"
 #include "engine/IPD_DIBitmap.h"
 #include "engine/IPD_Document.h"
@@ -104,11 +105,6 @@ COrvEdt_PDFView::COrvEdt_PDFView(QWidget* parent) : QAbstractScrollArea(parent)
 COrvEdt_PDFView::~COrvEdt_PDFView()
 {
     OnDestroy();
-}
-
-CHost* COrvEdt_PDFView::Host()
-{
-    return m_host ? m_host : COrvendPDFApp::Instance();
 }
 
 ITool* COrvEdt_PDFView::CurrentTool()
@@ -820,8 +816,7 @@ void COrvEdt_PDFView::UpdatePageBarVisibility(const QPoint& point)
 {
     if (!m_pageBar)
         return;
-    COrvendPDFApp* app = COrvendPDFApp::Instance();
-    if (app && app->GetAlwaysShowFloatBar())
+    if (m_preferences && m_preferences->GetAlwaysShowFloatBar())
         return;
     const QRect near = m_pageBarRect.adjusted(-kPageBarMargin, -kPageBarMargin, kPageBarMargin, kPageBarMargin);
     m_pageBar->setVisible(near.contains(point));
@@ -855,8 +850,6 @@ void COrvEdt_PDFView::SaveReadingPosition()
     if (!m_viewer || !m_document)
         return;
     CViewHistoryList* history = m_history;
-    if (!history && COrvendPDFApp::Instance())
-        history = &COrvendPDFApp::Instance()->GetViewHistory();
     if (!history)
         return;
     ReadingPlace place;
@@ -869,8 +862,6 @@ void COrvEdt_PDFView::SaveReadingPosition()
 void COrvEdt_PDFView::RestoreReadingPosition()
 {
     CViewHistoryList* history = m_history;
-    if (!history && COrvendPDFApp::Instance())
-        history = &COrvendPDFApp::Instance()->GetViewHistory();
     ReadingPlace place;
     if (!history || !m_viewer ||
         !CReadingPosition(*history).Lookup(m_document->GetPathName(), GetPageCount(), &place)) {

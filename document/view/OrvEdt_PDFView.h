@@ -14,8 +14,8 @@
 #include <memory>
 #include <vector>
 
-#include "contracts/PluginInterfaces.h"
 #include "contracts/IPageView.h"
+#include "contracts/PluginInterfaces.h"
 #include "document/view/ZoomLadder.h"
 #include "engine/EngineTypes.h"
 
@@ -25,6 +25,7 @@ class CMainToolPaneWnd;
 class CPageViewerHost;
 class CTextCaret;
 class CViewHistoryList;
+class CViewPreferences;
 class CViewPage;
 class IDocument;
 class IPD_Annot;
@@ -47,12 +48,15 @@ public:
     explicit COrvEdt_PDFView(QWidget* parent = nullptr);
     ~COrvEdt_PDFView() override;
 
-    // Set before the initial update: the document shown (not owned), the host (defaults to the
-    // application) and the reading history (defaults to the application's).
+    // Set before the initial update: the document shown (not owned), the host, the reading history
+    // and the shared view preferences (each may be null: no tools, no stored position, defaults).
     void SetDocument(IDocument* document) { m_document = document; }
     IDocument* GetDocument() const { return m_document; }
     void SetHost(CHost* host) { m_host = host; }
+    CHost* Host() const { return m_host; }
     void SetViewHistory(CViewHistoryList* history) { m_history = history; }
+    void SetViewPreferences(CViewPreferences* preferences) { m_preferences = preferences; }
+    CViewPreferences* GetViewPreferences() const { return m_preferences; }
 
     // Binds the view to its document: page wrappers, the viewer, and the reading position or
     // the default view. Without an engine document the view stays empty.
@@ -232,7 +236,6 @@ private:
 
     ITool* CurrentTool();
     bool ToolIsCapturing();
-    CHost* Host();
     void CreateViewer(float initialZoom);
     void ReleaseViewer();
     void CreatePageWrappers();
@@ -269,6 +272,7 @@ private:
     IDocument* m_document = nullptr;
     CHost* m_host = nullptr;
     CViewHistoryList* m_history = nullptr;
+    CViewPreferences* m_preferences = nullptr;
     std::vector<std::unique_ptr<CViewPage>> m_pages;
     int m_vLineStep = 10;
     int m_hLineStep = 10;

@@ -1,14 +1,14 @@
 // COrvEdt_PDFView: the commands that act on the document as shown (edit, find, save, zoom,
 // pages, tool switches).
-#include "document/view/OrvEdt_PDFView.h"
 #include "contracts/CommandIds.h"
+#include "document/view/OrvEdt_PDFView.h"
 
-#include "contracts/IAnnotOperation.h"
 #include "app/Host.h"
-#include "document/tools/FindBar.h"
+#include "contracts/IAnnotOperation.h"
 #include "contracts/IDocItem.h"
 #include "contracts/IDocument.h"
 #include "contracts/IUndoManager.h"
+#include "document/tools/FindBar.h"
 #include "document/view/ViewPage.h"
 #include "engine/IPD_Document.h"
 
@@ -31,15 +31,22 @@ struct ToolSwitch {
 // Each command makes its tool current, or "Hand" when that tool is current already; the drawing
 // tools (flag 0) learn on activation that they create shapes.
 constexpr ToolSwitch kToolSwitches[] = {
-    {cmd::kToolEditPara, "EditPara", 1},  {cmd::kPageBarSelectText, "SelectText", 1}, {cmd::kToolCaret, "Caret", 1},    {cmd::kToolHighlight, "Highlight", 1},
-    {cmd::kToolUnderline, "Underline", 1}, {cmd::kToolStrikeOut, "StrikeOut", 1},  {cmd::kToolSquiggly, "Squiggly", 1}, {cmd::kToolEraser, "Eraser", 1},
-    {cmd::kToolNote, "Note", 0},      {cmd::kToolInk, "Ink", 0},        {cmd::kToolLine, "Line", 0},     {cmd::kToolRectangle, "Rectangle", 0},
-    {cmd::kToolEllipse, "Ellipse", 0},   {cmd::kToolPolyline, "Polyline", 0},   {cmd::kToolPolygon, "Polygon", 0},
+    {cmd::kToolEditPara, "EditPara", 1},   {cmd::kPageBarSelectText, "SelectText", 1},
+    {cmd::kToolCaret, "Caret", 1},         {cmd::kToolHighlight, "Highlight", 1},
+    {cmd::kToolUnderline, "Underline", 1}, {cmd::kToolStrikeOut, "StrikeOut", 1},
+    {cmd::kToolSquiggly, "Squiggly", 1},   {cmd::kToolEraser, "Eraser", 1},
+    {cmd::kToolNote, "Note", 0},           {cmd::kToolInk, "Ink", 0},
+    {cmd::kToolLine, "Line", 0},           {cmd::kToolRectangle, "Rectangle", 0},
+    {cmd::kToolEllipse, "Ellipse", 0},     {cmd::kToolPolyline, "Polyline", 0},
+    {cmd::kToolPolygon, "Polygon", 0},
 };
 
 // Commands the view takes without any action, so that they go no further along the route.
-constexpr unsigned kSwallowedCommands[] = {cmd::kSwallowed12870, cmd::kSwallowed12873, cmd::kSwallowed12880, cmd::kSelectionHighlight, cmd::kSelectionUnderline, cmd::kSelectionStrikeOut, cmd::kSelectionSquiggly,
-                                           cmd::kSelectionReserved, cmd::kSelectionComment, cmd::kToggleNavigationPanel, cmd::kToolTranslateSelect, cmd::kFileClose, cmd::kEditReplace};
+constexpr unsigned kSwallowedCommands[] = {
+    cmd::kSwallowed12870,     cmd::kSwallowed12873,        cmd::kSwallowed12880,      cmd::kSelectionHighlight,
+    cmd::kSelectionUnderline, cmd::kSelectionStrikeOut,    cmd::kSelectionSquiggly,   cmd::kSelectionReserved,
+    cmd::kSelectionComment,   cmd::kToggleNavigationPanel, cmd::kToolTranslateSelect, cmd::kFileClose,
+    cmd::kEditReplace};
 
 bool IsTool(ITool* tool, const char* name)
 {

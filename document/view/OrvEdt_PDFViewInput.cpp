@@ -3,17 +3,17 @@
 // A pointer event counts only over a page the viewer shows. A capturing tool gets it alone;
 // otherwise the object under the pointer goes to the object handler first and the tool only
 // when nothing took the event.
-#include "document/view/OrvEdt_PDFView.h"
 #include "contracts/CommandIds.h"
+#include "document/view/OrvEdt_PDFView.h"
 
-#include "contracts/IAnnotHandler.h"
-#include "app/OrvendPDFApp.h"
+#include "app/Host.h"
 #include "app/services/LangService.h"
+#include "contracts/IAnnotHandler.h"
 #include "contracts/IDocItem.h"
 #include "contracts/IDocument.h"
-#include "document/view/ViewPage.h"
 #include "document/view/ViewDocItem.h"
 #include "document/view/ViewInputFlags.h"
+#include "document/view/ViewPage.h"
 #include "engine/IPD_Annot.h"
 #include "engine/IPD_Viewer.h"
 
@@ -25,7 +25,6 @@
 #include <QWheelEvent>
 
 namespace {
-
 
 QPoint ViewPointOf(const QMouseEvent* event)
 {

@@ -7,11 +7,11 @@
 
 #include <random>
 
+#include "app/Host.h"
 #include "contracts/IAnnotHandler.h"
-#include "contracts/IHost.h"
-#include "app/OrvendPDFApp.h"
-#include "document/tools/EditSelectionEntry.h"
 #include "contracts/IDocument.h"
+#include "contracts/IHost.h"
+#include "document/tools/EditSelectionEntry.h"
 #include "document/view/OrvEdt_PDFView.h"
 #include "engine/IPD_Annot.h"
 #include "engine/IPD_AnnotList.h"
@@ -366,7 +366,7 @@ IPD_Annot* CViewPage::HitTestAnnot(const QPoint& viewPoint, QString* typeName)
     IPD_AnnotList* list = GetAnnotList();
     if (!list)
         return nullptr;
-    IHost* host = COrvendPDFApp::Instance();
+    IHost* host = m_view ? m_view->Host() : nullptr;
     for (int i = list->Count() - 1; i >= 0; --i) {
         IPD_Annot* annot = list->GetAnnot(i);
         if (!annot)

@@ -2,18 +2,18 @@
 // find the pages through the engine document).
 #include <gtest/gtest.h>
 
+#include "contracts/IUndoManager.h"
+#include "document/DocumentTestSupport.h"
+#include "document/model/OrvEdt_MultiDocTemplate.h"
+#include "document/model/OrvendPDFDoc.h"
 #include "document/undo/AnnotAddUndo.h"
 #include "document/undo/AnnotBorderWidthUndo.h"
 #include "document/undo/AnnotColorUndo.h"
 #include "document/undo/AnnotDeleteUndo.h"
-#include "document/view/AnnotDocItem.h"
 #include "document/undo/AnnotFillColorUndo.h"
 #include "document/undo/AnnotMoveUndo.h"
 #include "document/undo/AnnotReshapeUndo.h"
-#include "document/DocumentTestSupport.h"
-#include "contracts/IUndoManager.h"
-#include "document/model/OrvEdt_MultiDocTemplate.h"
-#include "document/model/OrvendPDFDoc.h"
+#include "document/view/AnnotDocItem.h"
 #include "engine/IPD_Annot.h"
 #include "engine/IPD_AnnotList.h"
 #include "engine/IPD_Page.h"
@@ -71,7 +71,7 @@ protected:
         return new Record(document, 1, pageHandle, annotHandle, popupHandle);
     }
 
-    COrvEdt_MultiDocTemplate docTemplate;
+    COrvEdt_MultiDocTemplate docTemplate{Services()};
     COrvendPDFDoc* document = nullptr;
 };
 

@@ -7,11 +7,11 @@
 #include "contracts/CommandIds.h"
 #include "contracts/IHost.h"
 #include "document/frame/ChildFrame.h"
-#include "document/tools/FindBar.h"
-#include "document/model/OrvendPDFDoc.h"
-#include "document/frame/OrvendPDFView.h"
-#include "document/view/OrvEdt_PDFView.h"
 #include "document/frame/OrvEdt_ShowView.h"
+#include "document/frame/OrvendPDFView.h"
+#include "document/model/OrvendPDFDoc.h"
+#include "document/tools/FindBar.h"
+#include "document/view/OrvEdt_PDFView.h"
 #include "mainframe/MainFrame.h"
 
 using namespace viewb_test;
@@ -106,8 +106,12 @@ TEST_F(ContainerViewTest, ToolButtonsAreMarkedForTheCurrentTool)
         bool checked;
     };
     const Case cases[] = {
-        {"Hand", 0, cmd::kToolHand, true},        {"Hand", 0, cmd::kToolSelectText, false},      {"SelectText", 0, cmd::kToolSelectText, true},
-        {"SelectText", 1, cmd::kToolSelectText, false}, {"SelectText", 1, cmd::kToolTranslateSelect, true}, {"SelectText", 0, cmd::kToolTranslateSelect, false},
+        {"Hand", 0, cmd::kToolHand, true},
+        {"Hand", 0, cmd::kToolSelectText, false},
+        {"SelectText", 0, cmd::kToolSelectText, true},
+        {"SelectText", 1, cmd::kToolSelectText, false},
+        {"SelectText", 1, cmd::kToolTranslateSelect, true},
+        {"SelectText", 0, cmd::kToolTranslateSelect, false},
     };
     IHost* host = ToolHost();
     for (const Case& c : cases) {

@@ -2,14 +2,14 @@
 // at each notice) and undo and redo of every edit.
 #include <gtest/gtest.h>
 
-#include "app/OrvendPDFApp.h"
+#include "app/Host.h"
+#include "contracts/IUndoManager.h"
 #include "document/DocumentTestSupport.h"
 #include "document/model/EngineDocumentDeleter.h"
-#include "contracts/IUndoManager.h"
 #include "document/model/OrvEdt_MultiDocTemplate.h"
 #include "document/model/OrvendPDFDoc.h"
-#include "engine/IPD_Page.h"
 #include "document/undo/PageMoveUndo.h"
+#include "engine/IPD_Page.h"
 
 using namespace doctest;
 
@@ -19,7 +19,7 @@ class DocumentPagesTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        host = static_cast<COrvendPDFApp*>(App());
+        host = App();
         const QString dir = ScratchDir("pages-");
         document = docTemplate.OpenDocumentFile(MakePdf(dir + "/five.pdf", PdfSpec{{100, 200, 300, 400, 500}}));
         ASSERT_NE(document, nullptr);
@@ -55,8 +55,8 @@ protected:
         return log;
     }
 
-    COrvendPDFApp* host = nullptr;
-    COrvEdt_MultiDocTemplate docTemplate;
+    CHost* host = nullptr;
+    COrvEdt_MultiDocTemplate docTemplate{Services()};
     COrvendPDFDoc* document = nullptr;
     std::unique_ptr<RecordingObserver> observer;
     EngineDocumentPtr source;

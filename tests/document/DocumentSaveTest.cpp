@@ -8,7 +8,7 @@
 #include <QFile>
 #include <QTimer>
 
-#include "app/OrvendPDFApp.h"
+#include "app/Host.h"
 #include "document/DocumentTestSupport.h"
 #include "document/model/EngineDocumentDeleter.h"
 #include "document/model/OrvEdt_MultiDocTemplate.h"
@@ -43,7 +43,7 @@ protected:
         ASSERT_NE(document, nullptr);
         document->SetModified(1);
     }
-    void TearDown() override { static_cast<COrvendPDFApp*>(App())->RemoveDocumentListener(&listener); }
+    void TearDown() override { App()->RemoveDocumentListener(&listener); }
 
     // The chooser answers the given path and counts how often it was asked.
     void ChooseFile(const QString& path)
@@ -77,7 +77,7 @@ protected:
     SaveListener listener;
     QString dir;
     QString original;
-    COrvEdt_MultiDocTemplate docTemplate;
+    COrvEdt_MultiDocTemplate docTemplate{Services()};
     COrvendPDFDoc* document = nullptr;
     int chooserCalls = 0;
 };

@@ -7,13 +7,15 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
-#include "app/OrvendPDFApp.h"
+#include "app/Host.h"
+#include "app/services/ViewHistoryList.h"
 #include "common/TestEnvironment.h"
-#include "document/model/EngineDocumentDeleter.h"
 #include "contracts/IDocument.h"
+#include "document/model/EngineDocumentDeleter.h"
 #include "engine/IPD_Creator.h"
 #include "engine/IPD_PageOrganizer.h"
 #include "engine/PDSDK.h"
+#include "program/ProgramWiring.h"
 #include "security/PasswordPromptDlg.h"
 #include "uikit/FlatEdit.h"
 #include "uikit/MaskWnd.h"
@@ -23,13 +25,23 @@ namespace doctest {
 
 CHost* App()
 {
-    static COrvendPDFApp* app = [] {
+    static CHost* host = [] {
         if (!PDF_IsSDKLoaded())
             PDF_LoadSDK(nullptr);
         // Never deleted: it lives as long as the test program, like the real one.
-        return new COrvendPDFApp();
+        auto* made = new CHost();
+        made->Initialize();
+        return made;
     }();
-    return app;
+    return host;
+}
+
+const CDocumentServices& Services()
+{
+    static CViewHistoryList history;
+    static const CDocumentServices services =
+        ProgramWiring::MakeDocumentServices(App(), &history, nullptr, [] { return nullptr; });
+    return services;
 }
 
 QString MakePdf(const QString& path, const PdfSpec& spec)

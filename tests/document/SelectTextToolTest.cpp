@@ -10,10 +10,10 @@
 #include "contracts/IHost.h"
 #include "contracts/IUndoManager.h"
 #include "document/model/OrvendPDFDoc.h"
-#include "document/view/OrvEdt_PDFView.h"
-#include "document/view/ViewPage.h"
 #include "document/tools/SelectTextPopupLines.h"
 #include "document/tools/SelectTextTool.h"
+#include "document/view/OrvEdt_PDFView.h"
+#include "document/view/ViewPage.h"
 #include "engine/IPD_AnnotList.h"
 #include "engine/IPD_Page.h"
 

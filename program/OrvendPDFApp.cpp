@@ -1,38 +1,24 @@
-#include "app/OrvendPDFApp.h"
+#include "program/OrvendPDFApp.h"
 
 #include <QApplication>
 #include <QFontDatabase>
 #include <QLocale>
 #include <QScreen>
 
-#include "annotations/AnnotModule.h"
-#include "contracts/BuiltinModule.h"
 #include "app/services/AppSettings.h"
 #include "app/services/FileTypeRegistration.h"
 #include "app/services/LangService.h"
 #include "app/services/SingleInstance.h"
-#include "document/tools/BaseObjectHandler.h"
 #include "document/frame/ChildFrame.h"
-#include "document/tools/HandTool.h"
 #include "document/model/OrvEdt_MultiDocTemplate.h"
 #include "document/model/OrvendPDFDoc.h"
-#include "document/tools/SelectTextModule.h"
-#include "editing/EditContentModule.h"
 #include "engine/PDSDK.h"
 #include "mainframe/MainFrame.h"
 #include "online/AccountClient.h"
-#include "security/SignatureModule.h"
+#include "program/ProgramWiring.h"
 
 namespace {
 COrvendPDFApp* g_app = nullptr;
-
-// The built-in modules, created in this order at start-up.
-const ModuleFactory kModuleFactories[] = {
-    CreateSelectTextModule,
-    CreateEditContentModule,
-    CreateAnnotModule,
-    CreateSignatureModule,
-};
 }  // namespace
 
 COrvendPDFApp::COrvendPDFApp()
@@ -83,15 +69,15 @@ bool COrvendPDFApp::InitInstance(const QStringList& arguments)
     Initialize();
     if (PDF_LoadSDK(nullptr) != 0)
         return false;
-    CreateDefaultTool();
+    ProgramWiring::CreateDefaultTool(this);
     CreateModules();
 
     m_account = std::make_unique<CAccountClient>();
     StartAutoLogin();
 
-    m_alwaysShowFloatBar =
-        CAppSettings().GetInt(QStringLiteral("ViewHistory"), QStringLiteral("AlwaysShowFloatBar"), 0);
-    m_docTemplate = std::make_unique<COrvEdt_MultiDocTemplate>();
+    m_viewPreferences.Load();
+    m_docTemplate = std::make_unique<COrvEdt_MultiDocTemplate>(ProgramWiring::MakeDocumentServices(
+        this, &m_viewHistory, &m_viewPreferences, [this]() -> QWidget* { return m_mainFrame.get(); }));
 
     if (HasRegisterSwitch(arguments)) {
         RegisterFileAssociation();
@@ -186,23 +172,9 @@ int COrvendPDFApp::ExitInstance()
     return 0;
 }
 
-void COrvendPDFApp::CreateDefaultTool()
-{
-    auto* hand = new CHandTool;
-    hand->SetHost(this);
-    AddTool(hand);
-    AdoptDefaultTool(hand);
-
-    auto* base = new CBaseObjectHandler(this);
-    AddObjectHandler(base);
-    AdoptBaseHandler(base);
-
-    ActivateTool(hand, 1);
-}
-
 void COrvendPDFApp::CreateModules()
 {
-    for (ModuleFactory factory : kModuleFactories) {
+    for (ModuleFactory factory : ProgramWiring::BuiltinModules()) {
         IModule* module = factory(this);
         if (!module)
             continue;
@@ -218,13 +190,7 @@ bool COrvendPDFApp::CreateMainFrame()
         m_mainFrame.reset();
         return false;
     }
-    // Each document opened through the template gets its tab: a child frame with its views.
-    m_docTemplate->SetFrameFactory([this](COrvendPDFDoc* document) {
-        return CChildFrame::CreateForDocument(document, m_mainFrame.get(), [this](COrvendPDFDoc* closing) {
-                   if (m_docTemplate)
-                       m_docTemplate->CloseDocument(closing);
-               }) != nullptr;
-    });
+    m_docTemplate->SetFrameFactory(ProgramWiring::MakeFrameFactory(m_mainFrame.get(), m_docTemplate.get()));
     return true;
 }
 
@@ -349,12 +315,6 @@ bool COrvendPDFApp::HasRegisterSwitch(const QStringList& arguments)
             return true;
     }
     return false;
-}
-
-void COrvendPDFApp::SetAlwaysShowFloatBar(int show)
-{
-    m_alwaysShowFloatBar = show;
-    CAppSettings().WriteInt(QStringLiteral("ViewHistory"), QStringLiteral("AlwaysShowFloatBar"), show);
 }
 
 void COrvendPDFApp::GetDpiScale(float* x, float* y)

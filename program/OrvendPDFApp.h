@@ -12,6 +12,7 @@
 
 #include "app/Host.h"
 #include "app/services/ViewHistoryList.h"
+#include "document/view/ViewPreferences.h"
 
 class QApplication;
 class CMainFrame;
@@ -42,8 +43,8 @@ public:
     CAccountClient* GetAccount() const { return m_account.get(); }
     const QFont& GetUiFont() const { return m_uiFont; }
     int IsStartupLoginFinished() const { return m_startupLoginFinished.load(); }
-    int GetAlwaysShowFloatBar() const { return m_alwaysShowFloatBar; }
-    void SetAlwaysShowFloatBar(int show);
+    int GetAlwaysShowFloatBar() const { return m_viewPreferences.GetAlwaysShowFloatBar(); }
+    void SetAlwaysShowFloatBar(int show) { m_viewPreferences.SetAlwaysShowFloatBar(show); }
 
     // Logical dots per inch of the primary screen over 96.
     void GetDpiScale(float* x, float* y);
@@ -74,7 +75,6 @@ public:
     COrvEdt_MultiDocTemplate* GetDocTemplate() const { return m_docTemplate.get(); }
 
 private:
-    void CreateDefaultTool();
     void CreateModules();
     void CreateUiFont();
     void StartAutoLogin();
@@ -100,7 +100,7 @@ private:
     bool m_uiFontMade = false;
     float m_dpiScaleX = 1.0f;
     float m_dpiScaleY = 1.0f;
-    int m_alwaysShowFloatBar = 1;
+    CViewPreferences m_viewPreferences;
     bool m_started = false;
     bool m_exited = false;
 

@@ -4,11 +4,11 @@
 #include <QApplication>
 #include <QTimer>
 
-#include "app/OrvendPDFApp.h"
-#include "document/frame/ChildFrame.h"
 #include "contracts/IDocument.h"
+#include "document/frame/ChildFrame.h"
 #include "engine/PDSDK.h"
 #include "mainframe/MainFrame.h"
+#include "program/OrvendPDFApp.h"
 
 #include <QTabWidget>
 
