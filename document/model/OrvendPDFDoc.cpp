@@ -65,7 +65,7 @@ bool COrvendPDFDoc::OnOpenDocument(const QString& path)
     }
     file.close();
 
-    EngineDocumentPtr engine(PDSDK_NewDocument());
+    EngineRef<IPD_Document> engine(PDSDK_NewDocument());
     if (!engine) {
         ShowOpenError();
         return false;
@@ -138,7 +138,7 @@ int COrvendPDFDoc::AttachEngineDocument(IPD_Document* document, const QString& t
 
 bool COrvendPDFDoc::Reload(const QString& path)
 {
-    EngineDocumentPtr fresh(PDSDK_NewDocument());
+    EngineRef<IPD_Document> fresh(PDSDK_NewDocument());
     if (!fresh)
         return false;
     const QByteArray password = m_openPassword.toUtf8();
@@ -152,7 +152,7 @@ bool COrvendPDFDoc::Reload(const QString& path)
     if (host)
         host->SetCurrentTool("Hand", 1);
 
-    EngineDocumentPtr old = std::move(m_engine);
+    EngineRef<IPD_Document> old = std::move(m_engine);
     m_engine = std::move(fresh);
     m_fullRights = m_engine->HasOwnerRights();
     Q_EMIT EngineDocumentReplaced();

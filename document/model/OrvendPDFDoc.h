@@ -11,7 +11,7 @@
 #include "contracts/IDocument.h"
 #include "document/model/DocSecuritySettings.h"
 #include "document/model/DocumentServices.h"
-#include "document/model/EngineDocumentDeleter.h"
+#include "engine/EngineRef.h"
 
 class CHost;
 class CUndoManager;
@@ -135,7 +135,7 @@ private:
     int EncryptedMark();
     bool SameObject(IDocItem* a, IDocItem* b) const;
 
-    EngineDocumentPtr m_engine;
+    EngineRef<IPD_Document> m_engine;
     int m_fullRights = 0;
     QString m_openPassword;
     DocSecuritySettings m_security;

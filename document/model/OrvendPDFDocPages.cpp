@@ -114,10 +114,8 @@ int COrvendPDFDoc::RotatePage(int page, int rotation)
     if (!organizer)
         return 0;
     auto* record = new CPageRotateUndo(this, page, rotation);
-    if (IPD_Page* enginePage = m_engine->GetPage(page)) {
+    if (EngineRef<IPD_Page> enginePage{m_engine->GetPage(page)})
         record->SetOldRotation(enginePage->GetRotation());
-        enginePage->Release();
-    }
     CHost* host = Host();
     if (host)
         host->FireBeforeRotatePage(this, page, rotation);

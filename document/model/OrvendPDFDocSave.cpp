@@ -20,10 +20,6 @@ namespace {
 // Streams compressed, fonts and images too.
 constexpr int kSaveFlags = PD_CREATE_COMPRESS | PD_CREATE_COMPRESS_RESOURCES;
 
-struct CreatorDeleter {
-    void operator()(IPD_Creator* creator) const { creator->Release(); }
-};
-
 QString WithPdfExtension(const QString& path)
 {
     if (path.isEmpty() || !QFileInfo(path).suffix().isEmpty())
@@ -50,7 +46,7 @@ QString COrvendPDFDoc::ChooseSaveFile()
 COrvendPDFDoc::WriteResult COrvendPDFDoc::WriteDocument(const QString& path, int* engineStatus)
 {
     *engineStatus = PD_SAVE_NO_DOCUMENT;
-    std::unique_ptr<IPD_Creator, CreatorDeleter> creator(m_engine ? PDSDK_NewCreator() : nullptr);
+    EngineRef<IPD_Creator> creator(m_engine ? PDSDK_NewCreator() : nullptr);
     if (!creator || creator->Attach(m_engine.get(), kSaveFlags) != 0)
         return WriteResult::Failed;
 

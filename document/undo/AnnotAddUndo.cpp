@@ -4,6 +4,7 @@
 #include "contracts/IPage.h"
 #include "contracts/IPageView.h"
 #include "document/view/AnnotDocItem.h"
+#include "engine/EngineRef.h"
 #include "engine/IPD_Annot.h"
 #include "engine/IPD_AnnotList.h"
 #include "engine/IPD_Document.h"
@@ -33,11 +34,6 @@ public:
         }
         m_list = m_enginePage ? m_enginePage->GetAnnotList() : nullptr;
     }
-    ~AnnotUndoTarget()
-    {
-        if (m_ownedPage)
-            m_ownedPage->Release();
-    }
     AnnotUndoTarget(const AnnotUndoTarget&) = delete;
     AnnotUndoTarget& operator=(const AnnotUndoTarget&) = delete;
 
@@ -56,27 +52,19 @@ private:
     {
         if (!engine)
             return;
-        IPD_Page* page = engine->GetPage(pageIndex);
-        if (page && page->GetHandle() == pageHandle) {
-            m_ownedPage = m_enginePage = page;
-            return;
-        }
-        if (page)
-            page->Release();
-        for (int i = 0; i < engine->CountPages(); ++i) {
-            page = engine->GetPage(i);
-            if (page && page->GetHandle() == pageHandle) {
-                m_ownedPage = m_enginePage = page;
+        EngineRef<IPD_Page> page(engine->GetPage(pageIndex));
+        for (int i = 0; !(page && page->GetHandle() == pageHandle); ++i) {
+            if (i >= engine->CountPages())
                 return;
-            }
-            if (page)
-                page->Release();
+            page.reset(engine->GetPage(i));
         }
+        m_ownedPage = std::move(page);
+        m_enginePage = m_ownedPage.get();
     }
 
     IPage* m_page = nullptr;
     IPD_Page* m_enginePage = nullptr;
-    IPD_Page* m_ownedPage = nullptr;
+    EngineRef<IPD_Page> m_ownedPage;
     IPD_AnnotList* m_list = nullptr;
 };
 

@@ -1,8 +1,8 @@
 #include "document/undo/PageDeleteUndo.h"
 
 #include "app/Host.h"
-#include "document/model/EngineDocumentDeleter.h"
 #include "document/undo/PageUndoSupport.h"
+#include "engine/EngineRef.h"
 
 CPageDeleteUndo::~CPageDeleteUndo()
 {
@@ -21,7 +21,7 @@ void CPageDeleteUndo::ReInsert()
     if (!organizer || m_count <= 0)
         return;
     // Blank 1 × 1 point pages take the places; the snapshots then give them their old state.
-    EngineDocumentPtr placeholder(PDSDK_NewDocument());
+    EngineRef<IPD_Document> placeholder(PDSDK_NewDocument());
     if (!placeholder || placeholder->CreateNew(1.0f, 1.0f, m_count) != 0)
         return;
     const int inserted = placeholder->CountPages();

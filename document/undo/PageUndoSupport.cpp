@@ -20,12 +20,8 @@ OrganizerPtr Organizer(IDocument* document)
 int PageHandle(IDocument* document, int index)
 {
     IPD_Document* engine = document ? document->GetEngineDocument() : nullptr;
-    IPD_Page* page = engine ? engine->GetPage(index) : nullptr;
-    if (!page)
-        return 0;
-    const int handle = page->GetHandle();
-    page->Release();
-    return handle;
+    EngineRef<IPD_Page> page(engine ? engine->GetPage(index) : nullptr);
+    return page ? page->GetHandle() : 0;
 }
 
 QList<IPD_PageSnapshot*> SnapshotPages(IDocument* document, const QList<int>& pages)

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "contracts/IDocument.h"
+#include "engine/EngineRef.h"
 #include "engine/IPD_Document.h"
 #include "engine/IPD_Page.h"
 #include "engine/IPD_PageOrganizer.h"
@@ -14,10 +15,7 @@ class IPD_PageSnapshot;
 
 namespace PageUndo {
 
-struct OrganizerDeleter {
-    void operator()(IPD_PageOrganizer* organizer) const { organizer->Release(); }
-};
-using OrganizerPtr = std::unique_ptr<IPD_PageOrganizer, OrganizerDeleter>;
+using OrganizerPtr = EngineRef<IPD_PageOrganizer>;
 
 // The host that tells the document's observers, or null for a document without one.
 CHost* Host(IDocument* document);

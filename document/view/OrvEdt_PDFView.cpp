@@ -150,7 +150,7 @@ void COrvEdt_PDFView::CreatePageWrappers()
 void COrvEdt_PDFView::CreateViewer(float initialZoom)
 {
     m_viewerHost = std::make_unique<CPageViewerHost>(this);
-    m_viewer = PDSDK_NewViewer();
+    m_viewer.reset(PDSDK_NewViewer());
     if (!m_viewer)
         return;
     m_viewer->SetHost(m_viewerHost.get(), 0);
@@ -165,9 +165,7 @@ void COrvEdt_PDFView::ReleaseViewer()
     m_renderTimer.stop();
     m_deferredTimer.stop();
     m_renderTimerRunning = false;
-    if (m_viewer)
-        m_viewer->Release();
-    m_viewer = nullptr;
+    m_viewer.reset();
     m_viewerHost.reset();
 }
 
@@ -286,12 +284,11 @@ void COrvEdt_PDFView::ResetPage(int index, IPD_Page* page)
     if (index < 0 || static_cast<size_t>(index) >= m_pages.size() || !m_pages[static_cast<size_t>(index)])
         return;
     CViewPage* wrapper = m_pages[static_cast<size_t>(index)].get();
-    IPD_Page* old = wrapper->GetEnginePage();
-    if (!old)
+    if (!wrapper->GetEnginePage())
         return;
     wrapper->ReleaseAnnotList();
+    // The wrapper gives back its old page as it takes the new one.
     wrapper->SetEnginePage(page);
-    old->Release();
 }
 
 void COrvEdt_PDFView::ResetAllPages()

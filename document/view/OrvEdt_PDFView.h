@@ -17,7 +17,9 @@
 #include "contracts/IPageView.h"
 #include "contracts/PluginInterfaces.h"
 #include "document/view/ZoomLadder.h"
+#include "engine/EngineRef.h"
 #include "engine/EngineTypes.h"
+#include "engine/IPD_Viewer.h"
 
 class CFindBar;
 class CHost;
@@ -67,7 +69,7 @@ public:
     // Writes the reading position and lets go of everything; called once when the view closes
     // (the destructor calls it when nobody did).
     void OnDestroy();
-    IPD_Viewer* GetViewer() const { return m_viewer; }
+    IPD_Viewer* GetViewer() const { return m_viewer.get(); }
 
     // ---- page wrappers
     IPage* GetPage(int index);
@@ -268,7 +270,7 @@ private:
     void DropSelectionItems(bool keepAnnotItems);
 
     bool m_renderTimerRunning = false;
-    IPD_Viewer* m_viewer = nullptr;
+    EngineRef<IPD_Viewer> m_viewer;
     IDocument* m_document = nullptr;
     CHost* m_host = nullptr;
     CViewHistoryList* m_history = nullptr;

@@ -3,6 +3,7 @@
 #include "contracts/IDocument.h"
 #include "contracts/IPage.h"
 #include "document/view/OrvEdt_PDFView.h"
+#include "engine/EngineRef.h"
 #include "engine/IPD_DIBitmap.h"
 #include "engine/IPD_RasterDevice.h"
 #include "engine/IPD_Viewer.h"
@@ -48,7 +49,7 @@ void CPageViewerHost::DrawPageDecoration(IPD_DIBitmap* backBuffer, int pageIndex
     const QRect client = m_view->viewport()->rect();
     const int cLeft = client.left(), cTop = client.top();
     const int cRight = client.left() + client.width(), cBottom = client.top() + client.height();
-    IPD_RasterDevice* device = PDSDK_CreateRasterDevice();
+    EngineRef<IPD_RasterDevice> device(PDSDK_CreateRasterDevice());
     if (!device)
         return;
     device->Attach(backBuffer);
@@ -59,7 +60,6 @@ void CPageViewerHost::DrawPageDecoration(IPD_DIBitmap* backBuffer, int pageIndex
     device->DrawLine(std::max(p.left, cLeft), p.bottom, std::min(p.right, cRight), p.bottom, kBorderColour,
                      PD_LINE_CONSTANT_ALPHA, 45);
     device->DrawLine(p.right, std::max(p.top, cTop), p.right, std::min(p.bottom, cBottom), kBorderColour, 0, 0);
-    device->Release();
 }
 
 void CPageViewerHost::OnPageVisibilityChanged(int pageIndex, int visible)

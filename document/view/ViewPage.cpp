@@ -13,6 +13,7 @@
 #include "contracts/IHost.h"
 #include "document/tools/EditSelectionEntry.h"
 #include "document/view/OrvEdt_PDFView.h"
+#include "engine/EngineRef.h"
 #include "engine/IPD_Annot.h"
 #include "engine/IPD_AnnotList.h"
 #include "engine/IPD_Document.h"
@@ -23,11 +24,11 @@
 
 namespace {
 
-// Holds an engine matrix for the length of one transform.
-struct MatrixHolder {
-    IPD_Matrix* matrix = PDSDK_NewMatrix(1, 0, 0, 1, 0, 0);
-    ~MatrixHolder() { matrix->Release(); }
-};
+// An identity matrix held for the length of one transform.
+EngineRef<IPD_Matrix> NewMatrix()
+{
+    return EngineRef<IPD_Matrix>(PDSDK_NewMatrix(1, 0, 0, 1, 0, 0));
+}
 
 QRect RectFromEdges(int left, int top, int right, int bottom)
 {
@@ -56,12 +57,12 @@ int CViewPage::GetIndex()
 IPD_Page* CViewPage::GetEnginePage()
 {
     if (m_enginePage || !m_document || !m_document->GetEngineDocument())
-        return m_enginePage;
+        return m_enginePage.get();
     const int index = GetIndex();
     if (index < 0)
         return nullptr;
-    m_enginePage = m_document->GetEngineDocument()->GetPage(index);
-    return m_enginePage;
+    m_enginePage.reset(m_document->GetEngineDocument()->GetPage(index));
+    return m_enginePage.get();
 }
 
 void CViewPage::GetDisplayMatrix(IPD_Matrix* out)
@@ -92,33 +93,33 @@ int CViewPage::GetDisplayRect(QRect* out, int flag)
 
 void CViewPage::DeviceToPageRect(const QRect& rect, FloatRect* out)
 {
-    MatrixHolder display;
-    MatrixHolder inverse;
-    GetDisplayMatrix(display.matrix);
-    inverse.matrix->SetReverse(display.matrix);
+    EngineRef<IPD_Matrix> display = NewMatrix();
+    EngineRef<IPD_Matrix> inverse = NewMatrix();
+    GetDisplayMatrix(display.get());
+    inverse->SetReverse(display.get());
     FloatRect r{static_cast<float>(rect.left()), static_cast<float>(rect.top()),
                 static_cast<float>(rect.left() + rect.width()), static_cast<float>(rect.top() + rect.height())};
-    inverse.matrix->TransformRect(r);
+    inverse->TransformRect(r);
     *out = r;
 }
 
 void CViewPage::DeviceToPagePoint(const QPoint& point, PointF* out)
 {
-    MatrixHolder display;
-    MatrixHolder inverse;
-    GetDisplayMatrix(display.matrix);
-    inverse.matrix->SetReverse(display.matrix);
+    EngineRef<IPD_Matrix> display = NewMatrix();
+    EngineRef<IPD_Matrix> inverse = NewMatrix();
+    GetDisplayMatrix(display.get());
+    inverse->SetReverse(display.get());
     PointF p{static_cast<float>(point.x()), static_cast<float>(point.y())};
-    inverse.matrix->TransformPoint(p);
+    inverse->TransformPoint(p);
     *out = p;
 }
 
 void CViewPage::PageToDeviceRect(const FloatRect& rect, QRect* out)
 {
-    MatrixHolder display;
-    GetDisplayMatrix(display.matrix);
+    EngineRef<IPD_Matrix> display = NewMatrix();
+    GetDisplayMatrix(display.get());
     FloatRect r = rect;
-    display.matrix->TransformRect(r);
+    display->TransformRect(r);
     int left = RoundToDevice(r.left), right = RoundToDevice(r.right);
     int top = RoundToDevice(r.top), bottom = RoundToDevice(r.bottom);
     if (left > right)
@@ -130,10 +131,10 @@ void CViewPage::PageToDeviceRect(const FloatRect& rect, QRect* out)
 
 void CViewPage::PageToDevicePoint(const PointF& point, QPoint* out)
 {
-    MatrixHolder display;
-    GetDisplayMatrix(display.matrix);
+    EngineRef<IPD_Matrix> display = NewMatrix();
+    GetDisplayMatrix(display.get());
     PointF p = point;
-    display.matrix->TransformPoint(p);
+    display->TransformPoint(p);
     *out = QPoint(RoundToDevice(p.x), RoundToDevice(p.y));
 }
 
@@ -152,11 +153,11 @@ void CViewPage::HideCaret()
 IPD_TextPage* CViewPage::GetTextPage()
 {
     if (!m_textPage && m_enginePage) {
-        m_textPage = m_enginePage->GetTextPage();
+        m_textPage.reset(m_enginePage->GetTextPage());
         if (m_textPage)
             m_textPage->Load();
     }
-    return m_textPage;
+    return m_textPage.get();
 }
 
 void CViewPage::SetTextSelection(int from, int to)
@@ -202,28 +203,18 @@ void CViewPage::GetTextSelection(int* from, int* to)
 
 void CViewPage::ReleaseEngineObjects()
 {
-    if (m_textPage) {
-        m_textPage->Release();
-        m_textPage = nullptr;
-    }
-    if (m_structAnalyser) {
-        m_structAnalyser->Release();
-        m_structAnalyser = nullptr;
-    }
+    m_textPage.reset();
+    m_structAnalyser.reset();
     if (m_enginePage) {
         // The page frees its annotation list with itself.
         m_annotList = nullptr;
-        m_enginePage->Release();
-        m_enginePage = nullptr;
+        m_enginePage.reset();
     }
 }
 
 void CViewPage::ReloadTextPage()
 {
-    if (m_textPage) {
-        m_textPage->Release();
-        m_textPage = nullptr;
-    }
+    m_textPage.reset();
     GetTextPage();
 }
 
@@ -266,11 +257,11 @@ IPD_LogicalStructAnalyser* CViewPage::GetStructAnalyser()
     if (!m_structAnalyser && m_enginePage && !m_enginePage->IsParsed())
         m_enginePage->Parse();
     if (!m_structAnalyser && m_enginePage && m_enginePage->IsParsed()) {
-        m_structAnalyser = PDSDK_CreateLogicalStructAnalyser();
+        m_structAnalyser.reset(PDSDK_CreateLogicalStructAnalyser());
         if (m_structAnalyser)
-            m_structAnalyser->Analyse(m_enginePage);
+            m_structAnalyser->Analyse(m_enginePage.get());
     }
-    return m_structAnalyser;
+    return m_structAnalyser.get();
 }
 
 IPD_AnnotList* CViewPage::GetAnnotList()

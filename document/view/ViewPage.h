@@ -7,6 +7,10 @@
 #include <QRect>
 
 #include "contracts/IPage.h"
+#include "engine/EngineRef.h"
+#include "engine/IPD_LogicalStructAnalyser.h"
+#include "engine/IPD_Page.h"
+#include "engine/IPD_TextPage.h"
 
 class COrvEdt_PDFView;
 class IPD_Annot;
@@ -20,7 +24,7 @@ public:
 
     void SetView(COrvEdt_PDFView* view) { m_view = view; }
     // Takes a (possibly null) replacement engine page; the old one is the caller's to release.
-    void SetEnginePage(IPD_Page* page) { m_enginePage = page; }
+    void SetEnginePage(IPD_Page* page) { m_enginePage.reset(page); }
     void SetVisible(int visible) { m_visible = visible; }
 
     int IsVisible() override { return m_visible; }
@@ -91,10 +95,10 @@ private:
 
     IDocument* m_document;
     COrvEdt_PDFView* m_view = nullptr;
-    IPD_Page* m_enginePage = nullptr;
+    EngineRef<IPD_Page> m_enginePage;
     int m_visible = 0;
-    IPD_LogicalStructAnalyser* m_structAnalyser = nullptr;
-    IPD_TextPage* m_textPage = nullptr;
+    EngineRef<IPD_LogicalStructAnalyser> m_structAnalyser;
+    EngineRef<IPD_TextPage> m_textPage;
     int m_selectionFrom = -1;
     int m_selectionTo = -1;
     int m_previousFrom = -1;

@@ -14,6 +14,7 @@
 #include "document/undo/AnnotMoveUndo.h"
 #include "document/undo/AnnotReshapeUndo.h"
 #include "document/view/AnnotDocItem.h"
+#include "engine/EngineRef.h"
 #include "engine/IPD_Annot.h"
 #include "engine/IPD_AnnotList.h"
 #include "engine/IPD_Page.h"
@@ -26,8 +27,7 @@ namespace {
 class PageHold {
 public:
     PageHold(COrvendPDFDoc* document, int index) : m_page(document->GetEngineDocument()->GetPage(index)) {}
-    ~PageHold() { m_page->Release(); }
-    IPD_Page* operator->() const { return m_page; }
+    IPD_Page* operator->() const { return m_page.get(); }
     IPD_AnnotList* List() const { return m_page->GetAnnotList(); }
     QList<int> Handles() const
     {
@@ -38,7 +38,7 @@ public:
     }
 
 private:
-    IPD_Page* m_page;
+    EngineRef<IPD_Page> m_page;
 };
 
 class AnnotUndoTest : public testing::Test {

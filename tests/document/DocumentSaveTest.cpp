@@ -10,9 +10,9 @@
 
 #include "app/Host.h"
 #include "document/DocumentTestSupport.h"
-#include "document/model/EngineDocumentDeleter.h"
 #include "document/model/OrvEdt_MultiDocTemplate.h"
 #include "document/model/OrvendPDFDoc.h"
+#include "engine/EngineRef.h"
 #include "engine/IPD_Creator.h"
 #include "engine/IPD_Document.h"
 #include "uikit/ProgressPopup.h"
@@ -62,7 +62,7 @@ protected:
     };
     static Opened Open(const QString& path, const QString& password)
     {
-        EngineDocumentPtr engine(PDSDK_NewDocument());
+        EngineRef<IPD_Document> engine(PDSDK_NewDocument());
         engine->SetPassword(password.isEmpty() ? nullptr : password.toUtf8().constData());
         Opened opened;
         opened.status = engine->Load(path.toUtf8().constData(), 0);

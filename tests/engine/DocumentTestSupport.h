@@ -7,25 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "engine/EngineRef.h"
 #include "engine/PDSDK.h"
 
 namespace orvend::test {
 
-struct DocumentDeleter {
-    void operator()(IPD_Document* document) const { PDSDK_ReleaseDocument(document); }
-};
-using DocumentPtr = std::unique_ptr<IPD_Document, DocumentDeleter>;
-
-template <typename T>
-struct ReleaseDeleter {
-    void operator()(T* object) const
-    {
-        if (object)
-            object->Release();
-    }
-};
-using PagePtr = std::unique_ptr<IPD_Page, ReleaseDeleter<IPD_Page>>;
-using CreatorPtr = std::unique_ptr<IPD_Creator, ReleaseDeleter<IPD_Creator>>;
+using DocumentPtr = EngineRef<IPD_Document>;
+using PagePtr = EngineRef<IPD_Page>;
+using CreatorPtr = EngineRef<IPD_Creator>;
 
 // Loads the engine once for the test program and gives each test a scratch folder.
 class EngineDocumentTest : public testing::Test {

@@ -9,7 +9,7 @@
 namespace orvend::test {
 namespace {
 
-using OrganizerPtr = std::unique_ptr<IPD_PageOrganizer, ReleaseDeleter<IPD_PageOrganizer>>;
+using OrganizerPtr = EngineRef<IPD_PageOrganizer>;
 
 class OrganizerTest : public EngineDocumentTest {
 protected:
