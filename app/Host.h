@@ -101,6 +101,17 @@ public:
     void SetCommandPopup(unsigned commandId, QWidget* popup) override;
     void ResetTools(int value) override;
 
+    void AddCommandHandler(ICommandHandler* handler) override { m_commandHandlers.append(handler); }
+    int GetCommandHandlerCount() override { return int(m_commandHandlers.size()); }
+    ICommandHandler* GetCommandHandler(int index) override { return m_commandHandlers.value(index); }
+    void AddPaneProvider(IPaneProvider* provider) override { m_paneProviders.append(provider); }
+    int GetPaneProviderCount() override { return int(m_paneProviders.size()); }
+    IPaneProvider* GetPaneProvider(int index) override { return m_paneProviders.value(index); }
+    // Offers the command to every contributed handler in order; true when one took it.
+    bool RouteCommand(IDocument* document, unsigned commandId);
+    // The state from the first contributed handler that knows the command; false when none does.
+    bool RouteCommandState(IDocument* document, unsigned commandId, bool* enabled, bool* checked);
+
     // Notifications to every registered listener, in registry order.
     void RemoveDocObserver(IDocObserver* observer) { m_docObservers.removeOne(observer); }
     void RemovePageViewListener(IPageViewListener* listener) { m_pageViewListeners.removeOne(listener); }
@@ -184,6 +195,8 @@ private:
     QList<IAnnotHandler*> m_annotHandlers;
     QList<IAnnotOperation*> m_annotOperations;
     QList<IPlaceSignListener*> m_placeSignListeners;
+    QList<ICommandHandler*> m_commandHandlers;
+    QList<IPaneProvider*> m_paneProviders;
 
     ITool* m_currentTool = nullptr;
     ITool* m_defaultTool = nullptr;

@@ -12,6 +12,8 @@
 #include "contracts/PluginInterfaces.h"
 
 class IAnnotHandler;
+class ICommandHandler;
+class IPaneProvider;
 class IAnnotOperation;
 class IPageObjectHandler;
 class ITextFormatTarget;
@@ -117,6 +119,15 @@ public:
     virtual void SetCommandPopup(unsigned commandId, QWidget* popup) = 0;
     // Every tool's DismissPopups, in registry order.
     virtual void ResetTools(int value) = 0;
+
+    // What modules contribute to every document tab: handlers of commands the tab's views do not
+    // handle, and panes (see ICommandHandler and IPaneProvider). Registered at module start-up.
+    virtual void AddCommandHandler(ICommandHandler* handler) = 0;
+    virtual int GetCommandHandlerCount() = 0;
+    virtual ICommandHandler* GetCommandHandler(int index) = 0;
+    virtual void AddPaneProvider(IPaneProvider* provider) = 0;
+    virtual int GetPaneProviderCount() = 0;
+    virtual IPaneProvider* GetPaneProvider(int index) = 0;
 
 protected:
     virtual ~IHost() = default;

@@ -1,8 +1,8 @@
 #pragma once
 // EngineRef<T>: holds one engine object that its holder received and must give back, and gives it
 // back when the holder goes: Release() for every interface that has it, Close(0) and
-// PDSDK_ReleaseDocument for a document, PDSDK_DestroyPageHandlerClone for a page snapshot. Program code holds engine objects only through it, so that
-// no path leaks one or releases it twice.
+// PDSDK_ReleaseDocument for a document, PDSDK_DestroyPageHandlerClone for a page snapshot. Program code holds engine
+// objects only through it, so that no path leaks one or releases it twice.
 //
 //     EngineRef<IPD_Page> page(document->GetPage(0));
 //     if (!page) return;

@@ -1,7 +1,10 @@
 #include "document/frame/OrvEdt_ShowView.h"
 
 #include <QPainter>
+#include <algorithm>
 
+#include "app/Host.h"
+#include "contracts/IPaneProvider.h"
 #include "document/model/OrvendPDFDoc.h"
 #include "document/view/OrvEdt_PDFView.h"
 
@@ -24,17 +27,33 @@ bool COrvEdt_ShowView::Create()
     }
     m_pdfView = view;
     view->show();
+    CreateContributedPanes();
     LayOut();
     return true;
 }
 
-int COrvEdt_ShowView::IsNavPanelExpanded() const
+void COrvEdt_ShowView::CreateContributedPanes()
 {
-    return 0;
+    CHost* host = m_document ? m_document->Host() : nullptr;
+    for (int i = 0; host && i < host->GetPaneProviderCount(); ++i) {
+        IPaneProvider* provider = host->GetPaneProvider(i);
+        if (provider->GetPlace() != IPaneProvider::kNavigationPanel || m_navPanel)
+            continue;
+        m_navPanel = provider->CreatePane(m_document, m_pdfView, this);
+        if (m_navPanel)
+            m_navPanel->show();
+    }
 }
 
-void COrvEdt_ShowView::SetNavPanelExpanded(int /*expanded*/)
+int COrvEdt_ShowView::IsNavPanelExpanded() const
 {
+    return m_navPanel && m_navPanel->isVisibleTo(this) ? 1 : 0;
+}
+
+void COrvEdt_ShowView::SetNavPanelExpanded(int expanded)
+{
+    if (m_navPanel)
+        m_navPanel->setVisible(expanded != 0);
     LayOut();
 }
 
@@ -81,7 +100,14 @@ void COrvEdt_ShowView::resizeEvent(QResizeEvent* event)
 
 void COrvEdt_ShowView::LayOut()
 {
-    // Without a navigation panel the page view takes the whole client area.
+    // The panel takes its own width, but never so much that the page view has no width left;
+    // without a panel the page view takes the whole client area.
+    QRect pageArea = rect();
+    if (m_navPanel && m_navPanel->isVisibleTo(this)) {
+        const int panelWidth = std::clamp(m_navPanel->sizeHint().width(), 0, std::max(0, width() - kMinPageViewWidth));
+        m_navPanel->setGeometry(0, 0, panelWidth, height());
+        pageArea.setLeft(panelWidth);
+    }
     if (m_pdfView)
-        m_pdfView->setGeometry(rect());
+        m_pdfView->setGeometry(pageArea);
 }

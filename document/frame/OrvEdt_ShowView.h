@@ -3,8 +3,9 @@
 // left, the navigation panel, lays them out and passes notices between them. It paints nothing
 // but a white ground.
 //
-// The navigation panel comes with the navigation subsystem; until then the container has none,
-// the page view takes the whole width and everything forwarded to the panel does nothing.
+// The navigation panel is a pane that a module contributes through the host (IPaneProvider, place
+// kNavigationPanel); without one the page view takes the whole width and everything forwarded to
+// the panel does nothing.
 #include <QPointer>
 #include <QWidget>
 
@@ -23,6 +24,8 @@ public:
 
     COrvendPDFDoc* GetDocument() const { return m_document; }
     COrvEdt_PDFView* GetPDFView() const { return m_pdfView; }
+    // The contributed navigation panel, or null.
+    QWidget* GetNavPanel() const { return m_navPanel; }
 
     int IsNavPanelExpanded() const;
     void SetNavPanelExpanded(int expanded);
@@ -41,8 +44,14 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // The page view keeps at least this width next to the navigation panel.
+    static constexpr int kMinPageViewWidth = 100;
+
     void LayOut();
+
+    void CreateContributedPanes();
 
     COrvendPDFDoc* m_document;
     QPointer<COrvEdt_PDFView> m_pdfView;
+    QPointer<QWidget> m_navPanel;
 };

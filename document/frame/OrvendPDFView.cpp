@@ -169,7 +169,7 @@ bool COrvendPDFView::UpdateCommandState(unsigned commandId, CommandState* state)
     ITool* tool = host ? host->GetCurrentTool() : nullptr;
     const char* toolName = tool ? tool->GetName() : nullptr;
     if (!toolName || !*toolName)
-        return false;
+        return ContributedCommandState(commandId, state);
     const auto isTool = [toolName](const char* name) { return qstrcmp(toolName, name) == 0; };
     if (const char* marking = MarkingToolOf(commandId)) {
         state->checked = isTool(marking);
@@ -194,7 +194,7 @@ bool COrvendPDFView::UpdateCommandState(unsigned commandId, CommandState* state)
     case cmd::kExtractPages:
     case cmd::kSplitDocument: state->enabled = (permissions & 0x8) && (permissions & 0x20); return true;
     case cmd::kRemovePassword: state->enabled = m_document && !m_document->GetOpenPassword().isEmpty(); return true;
-    default: return false;
+    default: return ContributedCommandState(commandId, state);
     }
 }
 
@@ -229,8 +229,17 @@ bool COrvendPDFView::ExecuteCommand(unsigned commandId)
     case cmd::kEditPaste:
         // Consumed here: the page view pastes when it is the routed view itself.
         return true;
-    default: return false;
+    default: {
+        CHost* host = m_document ? m_document->Host() : nullptr;
+        return host && host->RouteCommand(m_document, commandId);
     }
+    }
+}
+
+bool COrvendPDFView::ContributedCommandState(unsigned commandId, CommandState* state) const
+{
+    CHost* host = m_document ? m_document->Host() : nullptr;
+    return host && host->RouteCommandState(m_document, commandId, &state->enabled, &state->checked);
 }
 
 IPage* COrvendPDFView::GetPage(int index)

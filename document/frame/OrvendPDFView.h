@@ -49,8 +49,9 @@ public:
     // The "go to page" message; the page view's answer, 0 without one.
     int OnGoToPageMessage(int pageNumber);
 
-    // Runs a command sent to this view; false when the view has no handler for it. A command
-    // that the update rules disable is consumed without effect.
+    // Runs a command sent to this view; commands the view does not know go to the handlers that
+    // modules contributed through the host. False when nobody took it. A command that the update
+    // rules disable is consumed without effect.
     bool ExecuteCommand(unsigned commandId);
 
     // How a tool-pane element of a command looks: enabled, and whether its mark is set.
@@ -58,8 +59,8 @@ public:
         bool enabled = true;
         bool checked = false;
     };
-    // Applies the view's update rule for the command to state; false (state untouched) for a
-    // command without a rule, or when there is no current tool with a name.
+    // Applies the view's update rule for the command to state, or a contributed handler's;
+    // false (state untouched) for a command without a rule.
     bool UpdateCommandState(unsigned commandId, CommandState* state) const;
 
     // IDocumentPageSource: the pages of the page view.
@@ -68,6 +69,7 @@ public:
     int GetCurrentPageIndex() override;
 
 protected:
+    bool ContributedCommandState(unsigned commandId, CommandState* state) const;
     void resizeEvent(QResizeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
