@@ -192,10 +192,12 @@ TEST_F(AnnotUndoTest, ColourRecordsChangeOnlyTheKindsThatHaveThatColour)
         auto* fill = Make<CAnnotFillColorUndo>(annot, pageHandle);
         fill->SetColors(c.kind, 0x123456, 0x654321);
         fill->Redo();
-        if (c.fillSetsColour)
+        if (c.fillSetsColour) {
             EXPECT_EQ(colour(), 0x654321);
-        if (c.fillSetsInterior)
+        }
+        if (c.fillSetsInterior) {
             EXPECT_EQ(interior(), 0x654321);
+        }
         fill->Release();
     }
 }

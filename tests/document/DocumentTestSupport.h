@@ -26,8 +26,8 @@ const CDocumentServices& Services();
 
 struct PdfSpec {
     QList<float> widths{200, 300, 400};  // one page per width; the width tells pages apart
-    QString userPassword;
-    QString ownerPassword;
+    QString userPassword{};
+    QString ownerPassword{};
     int cipher = 0;  // 0: not encrypted
     int keyLength = 16;
     int permissions = -4;

@@ -49,8 +49,9 @@ TEST_P(ReadingPositionPageTest, PageIsValidBeforeItReachesTheViewer)
     history.Add(item);
     ReadingPlace place;
     EXPECT_EQ(CReadingPosition(history).Lookup("/tmp/b.pdf", c.pageCount, &place), c.usable);
-    if (c.usable)
+    if (c.usable) {
         EXPECT_EQ(place.page, c.page);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Pages, ReadingPositionPageTest,

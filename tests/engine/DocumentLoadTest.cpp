@@ -139,8 +139,9 @@ TEST_F(DocumentLoad, DeeplyNestedObjectsEndInAStatus)
     DocumentPtr tree = LoadDocument(PathIn("tree.pdf"), &status);
     EXPECT_TRUE(status == PD_LOAD_OK || status == PD_LOAD_FORMAT_ERROR);
     PagePtr page(tree->GetPage(0));  // found or not, but no crash
-    if (page)
+    if (page) {
         EXPECT_EQ(0, page->Parse());
+    }
 }
 
 TEST_F(DocumentLoad, PageTreeLoopDoesNotHang)
