@@ -217,13 +217,28 @@ TEST_F(AnnotUndoTest, BorderWidthRecordChangesLinesAndShapes)
 
 TEST_F(AnnotUndoTest, MissingObjectsEndTheStepQuietly)
 {
-    auto* record = new CAnnotAddUndo(document, 7, 12345, 999, 0);
-    record->Undo();
-    record->Redo();
-    record->Release();
+    int pageHandle = 0;
+    const int kept = AddAnnot(PD_ANNOT_SQUARE, &pageHandle);
+    const QList<int> before = PageHold(document, 1).Handles();
+    ASSERT_EQ(before, QList<int>{kept});
+    document->SetModified(0);
+
+    // A page that is not there (index and handle), and an annotation its page no longer has:
+    // undo and redo change nothing and leave the document unmodified.
+    auto* noPage = new CAnnotAddUndo(document, 7, 12345, kept, 0);
+    auto* noAnnot = Make<CAnnotDeleteUndo>(999, pageHandle);
+    for (IUndoItem* record : {static_cast<IUndoItem*>(noPage), static_cast<IUndoItem*>(noAnnot)}) {
+        record->Undo();
+        record->Redo();
+        record->Release();
+    }
     auto* noDocument = new CAnnotDeleteUndo(nullptr, 0, 1, 2, 0);
     noDocument->Undo();
     noDocument->Release();
+
+    EXPECT_EQ(PageHold(document, 1).Handles(), before);
+    EXPECT_EQ(document->GetPageCount(), 3);
+    EXPECT_EQ(document->IsModified(), 0);
 }
 
 TEST(AnnotDocItemTest, ItemsAreAnnotsWithTheirHandlerName)

@@ -21,7 +21,8 @@ protected:
     {
         host = App();
         const QString dir = ScratchDir("pages-");
-        document = docTemplate.OpenDocumentFile(MakePdf(dir + "/five.pdf", PdfSpec{.widths = {100, 200, 300, 400, 500}}));
+        document =
+            docTemplate.OpenDocumentFile(MakePdf(dir + "/five.pdf", PdfSpec{.widths = {100, 200, 300, 400, 500}}));
         ASSERT_NE(document, nullptr);
         observer = std::make_unique<RecordingObserver>(document);
         host->AddDocObserver(observer.get());

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "common/PdfBuilder.h"
 #include "engine/EngineRef.h"
 #include "engine/PDSDK.h"
 
@@ -27,10 +28,6 @@ protected:
 
 // A document of pageCount blank pages made by the engine and saved to path (with flags).
 void WriteBlankPdf(const std::string& path, int pageCount, float width = 200, float height = 100, int flags = 0);
-
-// A PDF file from numbered object bodies (object i + 1 is objects[i]) and the trailer's extra
-// entries, with a correct cross-reference table. The catalogue must be object 1.
-std::string BuildPdf(const std::vector<std::string>& objects, const std::string& trailerExtra = "");
 
 // Runs qpdf with the arguments (each quoted); returns its exit code.
 int RunQpdf(const std::vector<std::string>& arguments);

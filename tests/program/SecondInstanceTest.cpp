@@ -2,11 +2,14 @@
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QLocalSocket>
 #include <QProcess>
 #include <QThread>
 
 #include "app/services/SingleInstance.h"
+#include "common/TestEnvironment.h"
+#include "home/FileListStore.h"
 
 namespace {
 QString ProgramPath()
@@ -43,16 +46,28 @@ TEST(SecondInstance, HandsOverAndEndsWhileTheFirstKeepsRunning)
     ASSERT_TRUE(first.waitForStarted(5000));
     ASSERT_TRUE(WaitUntilListening(10000)) << first.readAllStandardError().toStdString();
 
+    // The file is handed over under a name that no other test opens, so that the recent-file
+    // list shows whether the first copy opened it.
+    const QString path = QString::fromStdString(orvend::test::MakeScratchDir("handover")) + "/handed over.pdf";
+    ASSERT_TRUE(QFile::copy(QStringLiteral(ORVEND_SOURCE_DIR "/resources/samples/sample.pdf"), path));
+    ASSERT_FALSE(CFileListStore().IsRecentFile(path));
+
     QProcess second;
     second.setProcessEnvironment(environment);
     QElapsedTimer timer;
     timer.start();
-    second.start(ProgramPath(), {QStringLiteral(ORVEND_SOURCE_DIR "/resources/samples/sample.pdf")});
+    second.start(ProgramPath(), {path});
     ASSERT_TRUE(second.waitForFinished(10000));
     EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(second.exitCode(), 0);
     RecordProperty("second_instance_ms", int(timer.elapsed()));
 
+    // The first copy opens what it was handed: the file joins its recent-file list.
+    QElapsedTimer opening;
+    opening.start();
+    while (!CFileListStore().IsRecentFile(path) && opening.elapsed() < 10000)
+        QThread::msleep(50);
+    EXPECT_TRUE(CFileListStore().IsRecentFile(path));
     EXPECT_EQ(first.state(), QProcess::Running);
     first.terminate();
     if (!first.waitForFinished(5000)) {
