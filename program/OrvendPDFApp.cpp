@@ -17,25 +17,11 @@
 #include "online/AccountClient.h"
 #include "program/ProgramWiring.h"
 
-namespace {
-COrvendPDFApp* g_app = nullptr;
-}  // namespace
-
-COrvendPDFApp::COrvendPDFApp()
-{
-    g_app = this;
-}
+COrvendPDFApp::COrvendPDFApp() = default;
 
 COrvendPDFApp::~COrvendPDFApp()
 {
     ExitInstance();
-    if (g_app == this)
-        g_app = nullptr;
-}
-
-COrvendPDFApp* COrvendPDFApp::Instance()
-{
-    return g_app;
 }
 
 int COrvendPDFApp::Run(int argc, char** argv)

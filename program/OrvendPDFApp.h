@@ -1,7 +1,8 @@
 #pragma once
 // The application object: runs start-up and shut-down in their fixed order, owns the
 // process-wide objects (host registries, built-in modules, default tool, account, start-up
-// threads, UI font) and is the host every component talks to.
+// threads, UI font) and is the host every component talks to. Nothing below it reaches it
+// except through what start-up hands in (program/ProgramWiring.h).
 
 #include <QFont>
 #include <QObject>
@@ -25,9 +26,6 @@ class COrvendPDFApp : public QObject, public CHost {
 public:
     COrvendPDFApp();
     ~COrvendPDFApp() override;
-
-    // The one application object of the process, or null before it exists.
-    static COrvendPDFApp* Instance();
 
     // Makes the Qt application when none exists, runs start-up, the event loop and shut-down.
     int Run(int argc, char** argv);
