@@ -189,6 +189,7 @@ int AnnotImpl::Change(Edit edit)
     if (!a)
         return PD_ERROR;
     int status = PD_OK;
+    fz_var(edit);
     fz_try(a.ctx)
     {
         if (!edit(a))
@@ -230,6 +231,7 @@ int AnnotImpl::GetId()
     if (a.kind != PD_ANNOT_LINE)
         return a.kind;
     bool arrow = false;
+    fz_var(arrow);
     fz_try(a.ctx)
     {
         pdf_obj* endings = pdf_dict_get(a.ctx, a.obj, PDF_NAME(LE));
@@ -471,6 +473,7 @@ int AnnotImpl::ReadColorEntry(pdf_obj* key, int* out)
     if (!a || !out)
         return 0;
     int found = 0;
+    fz_var(found);
     fz_try(a.ctx)
     {
         pdf_obj* c = pdf_dict_get(a.ctx, a.obj, key);
@@ -849,6 +852,7 @@ int AnnotImpl::GetGoToDestination(PD_Destination* out)
     if (!a || !out)
         return 0;
     bool found = false;
+    fz_var(found);
     fz_try(a.ctx)
     {
         found = ReadGoToDestination(a.ctx, a.doc, a.obj, out);
