@@ -230,6 +230,7 @@ bool WritePng(IPD_DIBitmap* bitmap, const std::string& path)
     fz_pixmap* pixmap = nullptr;
     bool written = true;
     fz_var(pixmap);
+    fz_var(written);
     fz_try(ctx)
     {
         pixmap = fz_new_pixmap(ctx, fz_device_rgb(ctx), width, height, nullptr, 0);

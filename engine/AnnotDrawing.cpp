@@ -296,7 +296,22 @@ void RunEntry(fz_context* ctx, pdf_page* page, pdf_obj* entry, const LoadedAnnot
     // loaded again.
 }
 
-// Draws the entries of /Annots for which want(index, entry) holds.
+// A broken annotation is left out; the others are still drawn.
+void RunEntryOrSkip(fz_context* ctx, pdf_page* page, pdf_obj* entry, const LoadedAnnotations& loaded, fz_device* device,
+                    fz_matrix ctm, const char* usage, fz_cookie* cookie)
+{
+    fz_try(ctx)
+    {
+        RunEntry(ctx, page, entry, loaded, device, ctm, usage, cookie);
+    }
+    fz_catch(ctx)
+    {
+        fz_rethrow_if(ctx, FZ_ERROR_ABORT);
+        fz_rethrow_if(ctx, FZ_ERROR_TRYLATER);
+    }
+}
+
+// Draws the entries of /Annots for which want(entry) holds.
 template <typename Want>
 void RunEntries(fz_context* ctx, pdf_page* page, fz_device* device, fz_matrix ctm, const char* usage, fz_cookie* cookie,
                 Want want)
@@ -310,18 +325,8 @@ void RunEntries(fz_context* ctx, pdf_page* page, fz_device* device, fz_matrix ct
         if (cookie && cookie->abort)
             break;
         pdf_obj* entry = pdf_array_get(ctx, annots, i);
-        if (!want(entry))
-            continue;
-        fz_try(ctx)
-        {
-            RunEntry(ctx, page, entry, loaded, device, ctm, usage, cookie);
-        }
-        fz_catch(ctx)
-        {
-            // A broken annotation is left out; the others are still drawn.
-            fz_rethrow_if(ctx, FZ_ERROR_ABORT);
-            fz_rethrow_if(ctx, FZ_ERROR_TRYLATER);
-        }
+        if (want(entry))
+            RunEntryOrSkip(ctx, page, entry, loaded, device, ctm, usage, cookie);
     }
 }
 

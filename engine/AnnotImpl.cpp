@@ -362,6 +362,7 @@ int AnnotImpl::CountStrokes()
     if (!a || a.kind != PD_ANNOT_INK)
         return 0;
     int count = 0;
+    fz_var(count);
     fz_try(a.ctx)
     {
         count = pdf_array_len(a.ctx, pdf_dict_get(a.ctx, a.obj, PDF_NAME(InkList)));
@@ -379,6 +380,7 @@ int AnnotImpl::GetStroke(int stroke, PointF* out, int count)
     if (!a || a.kind != PD_ANNOT_INK || stroke < 0)
         return 0;
     InkStrokes strokes;
+    fz_var(strokes);
     fz_try(a.ctx)
     {
         strokes = ReadInkStrokes(a.ctx, a.obj);
@@ -420,6 +422,7 @@ int AnnotImpl::HitTestRect(const FloatRect& rect)
     if (!a || a.kind != PD_ANNOT_INK)
         return 0;
     bool hit = false;
+    fz_var(hit);
     fz_try(a.ctx)
     {
         hit = StrokesTouchRect(ReadInkStrokes(a.ctx, a.obj), reach);
@@ -603,6 +606,7 @@ int AnnotImpl::GetBorderStyle()
     if (!a)
         return PD_BORDER_SOLID;
     int style = PD_BORDER_SOLID;
+    fz_var(style);
     fz_try(a.ctx)
     {
         pdf_obj* bs = pdf_dict_get(a.ctx, a.obj, PDF_NAME(BS));
@@ -641,6 +645,7 @@ int AnnotImpl::GetLineEndings(int* start, int* end)
     if (!a || !HasLineEndings(a.kind) || !start || !end)
         return PD_ERROR;
     int status = PD_OK;
+    fz_var(status);
     fz_try(a.ctx)
     {
         pdf_obj* endings = pdf_dict_get(a.ctx, a.obj, PDF_NAME(LE));
@@ -929,6 +934,7 @@ int AnnotImpl::GetHighlightMode()
     if (!a)
         return PD_HIGHLIGHT_INVERT;
     int mode = PD_HIGHLIGHT_INVERT;
+    fz_var(mode);
     fz_try(a.ctx)
     {
         mode = IndexOfName(a.ctx, pdf_dict_get(a.ctx, a.obj, PDF_NAME(H)), kHighlightModeNames, PD_HIGHLIGHT_INVERT);
@@ -962,6 +968,7 @@ int AnnotImpl::UpdateAppearance()
     if (!live)
         return PD_ERROR;
     int status = PD_OK;
+    fz_var(status);
     fz_try(a.ctx)
     {
         if (a.kind == PD_ANNOT_INK && pdf_array_len(a.ctx, pdf_dict_get(a.ctx, a.obj, PDF_NAME(InkList))) == 0) {
@@ -1021,6 +1028,7 @@ IPD_XmlElement* AnnotImpl::ExportXml()
     if (!a)
         return nullptr;
     std::unique_ptr<XmlElementImpl> element;
+    fz_var(element);
     fz_try(a.ctx)
     {
         element = ExportAnnotXml(a.ctx, a.doc, a.obj, a.kind);

@@ -173,6 +173,7 @@ int AnnotListImpl::AddAnnot(IPD_Annot* annot)
         return PD_ERROR;
     bool added = false;
     pdf_obj* ref = nullptr;
+    fz_var(added);
     fz_var(ref);
     fz_try(ctx)
     {

@@ -436,6 +436,7 @@ bool IsReadableAppearanceString(fz_context* ctx, const std::string& da)
     float size = 0, color[4] = {0, 0, 0, 0};
     int components = 0;
     bool readable = true;
+    fz_var(readable);
     fz_try(ctx)
     {
         pdf_parse_default_appearance(ctx, da.c_str(), &font, &size, &components, color);

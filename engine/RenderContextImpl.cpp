@@ -141,6 +141,7 @@ fz_rect RenderContextImpl::AnnotationBounds(fz_context* ctx, const Item& item)
     pdf_obj* annot = nullptr;
     fz_rect bounds = fz_empty_rect;
     fz_var(annot);
+    fz_var(bounds);
     fz_try(ctx)
     {
         annot = page ? pdf_new_indirect(ctx, page->doc, item.annotation, 0) : nullptr;

@@ -7,19 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "engine/EngineRef.h"
 #include "tests/engine/OrganizerTestSupport.h"
 
 namespace orvend::test {
 namespace {
 
-struct XmlDeleter {
-    void operator()(IPD_XmlElement* element) const
-    {
-        if (element)
-            element->Release();
-    }
-};
-using XmlPtr = std::unique_ptr<IPD_XmlElement, XmlDeleter>;
+using XmlPtr = EngineRef<IPD_XmlElement>;
 
 XmlPtr Parse(const std::string& text)
 {
@@ -115,8 +109,9 @@ protected:
         EXPECT_TRUE(parsed);
         IPD_Annot* copy = PDSDK_NewAnnotFromXML(parsed->GetChild(0), m_target.get());
         EXPECT_TRUE(copy);
-        if (copy)
+        if (copy) {
             EXPECT_EQ(PD_OK, m_targetPage->GetAnnotList()->AddAnnot(copy));
+        }
         return copy;
     }
 
