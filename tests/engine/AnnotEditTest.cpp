@@ -259,5 +259,22 @@ TEST_F(AnnotEditTest, NewLinksShowNoBorderAndNeedNoAppearance)
     EXPECT_EQ(PD_ERROR, link->UpdateAppearance());  // not on the page any more
 }
 
+TEST(AnnotNewDocumentTest, AnnotationsOfANewDocumentGetTheirAppearance)
+{
+    ASSERT_EQ(0, PDF_LoadSDK(nullptr));
+    DocumentPtr document(PDSDK_NewDocument());
+    ASSERT_EQ(PD_OK, document->CreateNew(300, 100, 1));
+    {
+        PagePtr page(document->GetPage(0));
+        IPD_Annot* square = page->GetAnnotList()->CreateAnnot(PD_ANNOT_SQUARE);
+        square->SetColor(0x000000FF);
+        square->SetInteriorColor(0x000000FF);
+        const PointF corners[] = {{40, 20}, {120, 80}};
+        ASSERT_EQ(PD_OK, square->SetPoints(corners, 2, 0));
+    }
+    EnginePtr<IPD_DIBitmap> bitmap = RenderPageWithAnnots(document.get(), 0);
+    EXPECT_EQ(0xFFFF0000u, PixelAt(*bitmap, 80, 50));
+}
+
 }  // namespace
 }  // namespace orvend::test
