@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "app/services/SingleInstance.h"
+#include "app/services/SingleInstanceHold.h"
 #include "common/TestEnvironment.h"
 
 namespace {
@@ -372,7 +373,7 @@ TEST(SingleInstanceTest, HeldHandOversWaitForTheRelease)
                      [&](const QStringList& arguments) { delivered << CSingleInstance::DocumentPaths(arguments); });
 
     running.Hold();
-    running.Hold();
+    auto scope = std::make_unique<CSingleInstanceHold>(&running);
     RoleChild sender(server, {"/d/held.pdf"}, {});
     QEventLoop work;  // the long work's own event loop
     QObject::connect(&sender.Process(), &QProcess::finished, &work, &QEventLoop::quit);
@@ -383,7 +384,7 @@ TEST(SingleInstanceTest, HeldHandOversWaitForTheRelease)
     QCoreApplication::processEvents();
     EXPECT_TRUE(delivered.isEmpty());
 
-    running.Release();
+    scope.reset();
     QCoreApplication::processEvents();
     EXPECT_TRUE(delivered.isEmpty());  // still held once
     running.Release();
@@ -391,6 +392,17 @@ TEST(SingleInstanceTest, HeldHandOversWaitForTheRelease)
     QCoreApplication::processEvents();
     EXPECT_EQ(QStringList({"/d/held.pdf"}), delivered);
     EXPECT_FALSE(running.IsHeld());
+}
+
+TEST(SingleInstanceTest, HoldScopeOutlivingItsInstanceIsHarmless)
+{
+    {
+        CSingleInstanceHold none(nullptr);
+    }
+    auto instance = std::make_unique<CSingleInstance>(ScratchSocket("si-"));
+    CSingleInstanceHold hold(instance.get());
+    EXPECT_TRUE(instance->IsHeld());
+    instance.reset();  // the scope ends later without touching it
 }
 
 TEST(SingleInstanceTest, ArgumentsArriveAsAListEvenWithBarsInNames)
