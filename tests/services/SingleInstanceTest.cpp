@@ -362,6 +362,41 @@ TEST(SingleInstanceTest, HandOverIsAnsweredAtOnceAndNeverDeliveredInsideAPrompt)
     EXPECT_EQ(QStringList({"SI:" + ResultText(CSingleInstance::EStart::HandedOver)}), second->Reports());
 }
 
+// A prompt left open longer than a connection may take (5 s): the connection is long gone when
+// the prompt closes, and the running copy goes on receiving.
+TEST(SingleInstanceTest, PromptOpenPastTheReceiveTimeoutIsSurvived)
+{
+    const QString server = ScratchSocket("si-");
+    CSingleInstance running(server);
+    ASSERT_EQ(CSingleInstance::EStart::Primary, running.Start({QCoreApplication::applicationFilePath()}));
+    QStringList delivered;
+    bool senderEndedInPrompt = false;
+    std::unique_ptr<RoleChild> sender;
+    QObject::connect(&running, &CSingleInstance::ArgumentsReceived, [&](const QStringList& arguments) {
+        delivered << CSingleInstance::DocumentPaths(arguments);
+        if (delivered.size() > 1)
+            return;
+        QEventLoop prompt;
+        QTimer::singleShot(6000, &prompt, &QEventLoop::quit);
+        prompt.exec();
+        senderEndedInPrompt = sender->Process().state() == QProcess::NotRunning;
+    });
+    sender = std::make_unique<RoleChild>(server, QStringList{"/d/encrypted.pdf"}, QStringList{});
+    QElapsedTimer clock;
+    clock.start();
+    while (delivered.isEmpty() && clock.elapsed() < 30000)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+    ASSERT_EQ(QStringList({"/d/encrypted.pdf"}), delivered);
+    EXPECT_TRUE(senderEndedInPrompt);
+    EXPECT_EQ(ResultText(CSingleInstance::EStart::HandedOver), sender->WaitFor("RESULT"));
+
+    RoleChild next(server, {"/d/next.pdf"}, {});
+    ASSERT_TRUE(next.Finish());
+    while (delivered.size() < 2 && clock.elapsed() < 30000)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+    EXPECT_EQ(QStringList({"/d/encrypted.pdf", "/d/next.pdf"}), delivered);
+}
+
 // Long work that pumps events (a save behind its progress window) holds hand-overs back.
 TEST(SingleInstanceTest, HeldHandOversWaitForTheRelease)
 {
