@@ -3,6 +3,7 @@
 #include "app/services/LangService.h"
 #include "app/services/SettingsFileStore.h"
 #include "app/services/SettingsIniFile.h"
+#include "app/services/SettingsNotice.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -313,6 +314,18 @@ INSTANTIATE_TEST_SUITE_P(Files, SettingsUnreadableFileTest,
                              UnreadableCase{"UTF-16", QByteArray("\xFF\xFE[\0N\0a\0v\0P\0a\0n\0e\0l\0]\0\n\0", 24)},
                              UnreadableCase{"binary", QByteArray("\x1F\x8B\x08\0\0\0\0\0\0\x03\xCB\x48\xCD", 13)},
                              UnreadableCase{"text", "This is not a settings file.\nIsExpand=1\n"}));
+
+TEST_F(SettingsStoreTest, UserIsToldOnceWhereTheUnreadableFileWasKept)
+{
+    WriteSettingsFile(QByteArray("\xFF\xFE[\0A\0]\0\n\0", 10));
+    const QString notice = TakeUnreadableSettingsNotice();
+    const QStringList kept = QDir(m_configDir + "/OrvendPDF").entryList({"OrvendPDF.ini.unreadable-*"});
+    ASSERT_EQ(1, kept.size());
+    EXPECT_EQ(QString::fromUtf8("设置文件无法读取，已保留为“%1”。程序使用新的设置。")
+                  .arg(m_configDir + "/OrvendPDF/" + kept[0]),
+              notice);
+    EXPECT_EQ(QString(), TakeUnreadableSettingsNotice());
+}
 
 TEST_F(SettingsStoreTest, AFolderInPlaceOfTheFileIsKeptAsideToo)
 {
