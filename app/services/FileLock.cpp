@@ -34,7 +34,7 @@ bool CFileLock::Open()
 {
     if (m_fd >= 0)
         return true;
-    m_openFailed = true;
+    m_unusable = true;
     const QByteArray name = QFile::encodeName(m_path);
     // No symbolic links: in a shared folder a link could point the lock at someone's file.
     int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
@@ -51,7 +51,7 @@ bool CFileLock::Open()
         return false;
     }
     m_fd = fd;
-    m_openFailed = false;
+    m_unusable = false;
     return true;
 }
 
@@ -61,12 +61,17 @@ bool CFileLock::TryLock()
         return true;
     if (!Open())
         return false;
-    if (::flock(m_fd, LOCK_EX | LOCK_NB) == 0) {
+    int result = ::flock(m_fd, LOCK_EX | LOCK_NB);
+    while (result != 0 && errno == EINTR)
+        result = ::flock(m_fd, LOCK_EX | LOCK_NB);
+    if (result == 0) {
         m_locked = true;
         m_error.clear();
         return true;
     }
-    m_error = errno == EWOULDBLOCK ? QStringLiteral("held by another process") : ErrnoText("flock", errno);
+    const int error = errno;
+    m_unusable = error != EWOULDBLOCK;
+    m_error = m_unusable ? ErrnoText("flock", error) : QStringLiteral("held by another process");
     return false;
 }
 
@@ -76,7 +81,7 @@ bool CFileLock::Lock(int timeoutMs)
     clock.start();
     auto pause = std::chrono::milliseconds(2);
     while (!TryLock()) {
-        if (m_openFailed || clock.elapsed() >= timeoutMs)
+        if (m_unusable || clock.elapsed() >= timeoutMs)
             return false;
         std::this_thread::sleep_for(pause);
         pause = std::min(pause * 2, std::chrono::milliseconds(10));

@@ -25,8 +25,9 @@ public:
     // A lock file that does not belong to this user is refused (in a shared folder such as /tmp
     // another user could otherwise hold it and lock this user out).
     void SetRequireOwnFile(bool require) { m_requireOwnFile = require; }
-    // True when the last attempt failed because the file could not be opened at all.
-    bool OpenFailed() const { return m_openFailed; }
+    // True when the last attempt failed for another reason than a holder: the file could not
+    // be opened, or its file system does not lock.
+    bool Unusable() const { return m_unusable; }
     QString ErrorString() const { return m_error; }
     QString Path() const { return m_path; }
 
@@ -37,6 +38,6 @@ private:
     int m_fd = -1;
     bool m_locked = false;
     bool m_requireOwnFile = false;
-    bool m_openFailed = false;
+    bool m_unusable = false;
     QString m_error;
 };

@@ -19,6 +19,7 @@
 #include <mutex>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -136,7 +137,7 @@ public:
             return Fail(QStringLiteral("cannot make its folder"));
         CFileLock lock(m_path + QStringLiteral(".lock"));
         if (!lock.Lock(CSettingsFileStore::kLockWaitMs)) {
-            if (!lock.OpenFailed())
+            if (!lock.Unusable())
                 return Fail(QStringLiteral("another process holds the settings lock"));
             // Without the lock file only other processes could interleave: better than losing the write.
             qWarning("Settings lock %s unusable (%s); writing without it", qUtf8Printable(lock.Path()),
@@ -145,8 +146,9 @@ public:
         const Loaded current = Current();
         CSettingsIniFile next = *current.contents;
         bool changed = change(next);
+        QString backup;
         if (current.unreadable) {
-            const QString backup = KeepAside();
+            backup = KeepAside();
             if (backup.isEmpty())
                 return false;
             next.SetString(kNoticeSection, kBackupValue, backup);
@@ -154,7 +156,23 @@ public:
         }
         if (!changed)
             return true;
-        return Write(std::move(next));
+        if (Write(std::move(next)))
+            return true;
+        // The fresh file that should carry the notice was not written: this process tells it.
+        if (!backup.isEmpty())
+            SetPendingBackup(backup);
+        return false;
+    }
+
+    void SetPendingBackup(const QString& backup)
+    {
+        std::lock_guard<std::mutex> guard(m_cacheMutex);
+        m_pendingBackup = backup;
+    }
+    QString TakePendingBackup()
+    {
+        std::lock_guard<std::mutex> guard(m_cacheMutex);
+        return std::exchange(m_pendingBackup, QString());
     }
 
 private:
@@ -203,6 +221,7 @@ private:
     FileStamp m_stamp;
     Loaded m_cached;
     std::atomic<bool> m_asideTried{false};
+    QString m_pendingBackup;
 };
 
 FileState& StateFor(const QString& path)
@@ -231,11 +250,14 @@ bool CSettingsFileStore::Modify(const QString& path, const std::function<bool(CS
 
 QString CSettingsFileStore::TakeUnreadableFileBackup(const QString& path)
 {
-    const Contents contents = Read(path);
+    FileState& state = StateFor(path);
+    const Contents contents = state.Read();
+    if (const QString pending = state.TakePendingBackup(); !pending.isEmpty())
+        return pending;
     if (!contents->Find(kNoticeSection, kBackupValue))
         return QString();
     QString backup;
-    StateFor(path).Modify([&](CSettingsIniFile& file) {
+    state.Modify([&](CSettingsIniFile& file) {
         if (const SettingsValue* value = file.Find(kNoticeSection, kBackupValue))
             backup = value->text;
         return file.RemoveTree(kNoticeSection);

@@ -135,9 +135,15 @@ CSingleInstance::EStart CSingleInstance::Start(const QStringList& arguments, int
     QElapsedTimer clock;
     clock.start();
     for (;;) {
-        if (m_lock->TryLock())
-            return ListenClaimed() ? EStart::Primary : EStart::Alone;
-        if (m_lock->OpenFailed()) {
+        if (m_lock->TryLock()) {
+            m_anotherInstance = false;  // one that was waited for has ended
+            if (ListenClaimed())
+                return EStart::Primary;
+            // Nobody could hand over to this copy: later starts run on their own rather than wait.
+            m_lock->Unlock();
+            return EStart::Alone;
+        }
+        if (m_lock->Unusable()) {
             qWarning("Single-instance lock %s unusable: %s", qUtf8Printable(m_lock->Path()),
                      qUtf8Printable(m_lock->ErrorString()));
             return HandOverUnclaimed(frame, patienceMs);
@@ -236,7 +242,7 @@ bool CSingleInstance::Listen()
     }
     if (m_lock->TryLock())
         return ListenClaimed();
-    if (!m_lock->OpenFailed())
+    if (!m_lock->Unusable())
         return false;  // a running copy holds the lock
     // Without a lock only the socket can tell whether a copy runs.
     QLocalSocket probe;

@@ -31,7 +31,7 @@ public:
         Primary,  // this copy is the running one and receives later starts
         HandedOver,  // a running copy took the command line: this copy ends
         NotHandedOver,  // a running copy is alive but did not take it in time: this copy ends too
-        Alone,  // no lock or socket could be made: this copy runs, without hand-overs
+        Alone,  // no usable lock or socket: this copy runs without hand-overs (and claims nothing)
     };
 
     // How long a later start waits for a running copy that is alive but busy.
