@@ -199,8 +199,9 @@ TEST(RegisterSwitchesTest, OtherCommandLinesStartTheProgram)
     };
     for (const auto& c : cases) {
         EXPECT_EQ(c.registers, HasRegisterSwitch(static_cast<int>(c.argv.size()), c.argv.data())) << c.argv.back();
-        if (!c.registers)
+        if (!c.registers) {
             EXPECT_EQ(-1, RunRegisterSwitches(static_cast<int>(c.argv.size()), c.argv.data()));
+        }
     }
 }
 
