@@ -10,6 +10,7 @@
 #include "engine/FileWindowStream.h"
 #include "engine/PageImpl.h"
 #include "engine/PageOrganizerImpl.h"
+#include "engine/fonts/FontRegistry.h"
 
 namespace orvend::engine {
 
@@ -433,6 +434,7 @@ void DocumentImpl::DropDocument()
     if (m_doc)
         pdf_drop_document(ThreadContext(), m_doc);
     m_doc = nullptr;
+    m_fonts.reset();
 }
 
 void DocumentImpl::Close(int keepInMemory)
@@ -476,6 +478,27 @@ IPD_PageOrganizer* DocumentImpl::GetPageOrganizer()
     if (!m_doc)
         return nullptr;
     return new PageOrganizerImpl(this);
+}
+
+FontRegistry& DocumentImpl::Fonts()
+{
+    if (!m_fonts)
+        m_fonts = std::make_unique<FontRegistry>();
+    return *m_fonts;
+}
+
+IPD_Font* DocumentImpl::LoadFont(const PD_FontRequest* request, int vertical, int /*embed*/)
+{
+    if (!m_doc || !request || vertical != 0)
+        return nullptr;
+    return Fonts().LoadRequestedFont(*request).get();
+}
+
+IPD_Font* DocumentImpl::LoadStandardFont(const char* standardName, int /*embed*/)
+{
+    if (!m_doc || !standardName)
+        return nullptr;
+    return Fonts().LoadStandardFont(standardName).get();
 }
 
 }  // namespace orvend::engine

@@ -3,6 +3,7 @@
 #include <mupdf/fitz.h>
 #include <mupdf/pdf.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 namespace orvend::engine {
 
 class PageImpl;
+class FontRegistry;
 
 class DocumentImpl final : public IPD_Document {
 public:
@@ -45,6 +47,9 @@ public:
     // The pages handed out and not yet released.
     const std::vector<PageImpl*>& LivePages() const { return m_pages; }
 
+    // The document's fonts (made on first use, dropped when the document is closed).
+    FontRegistry& Fonts();
+
     int CreateNew(float width, float height, int pageCount) override;
     int Load(const char* path, int reopen) override;
     void SetPassword(const char* password) override;
@@ -57,6 +62,8 @@ public:
     void Close(int keepInMemory) override;
     int SetModDate(const char* pdfDate) override;
     IPD_PageOrganizer* GetPageOrganizer() override;
+    IPD_Font* LoadFont(const PD_FontRequest* request, int vertical, int embed) override;
+    IPD_Font* LoadStandardFont(const char* standardName, int embed) override;
 
 private:
     struct Opened;
@@ -76,6 +83,7 @@ private:
     bool m_ownerRights = true;
     bool m_fileInMemory = false;  // let go of the file: its bytes are read from memory
     std::vector<PageImpl*> m_pages;  // live pages, not owned
+    std::unique_ptr<FontRegistry> m_fonts;
 };
 
 }  // namespace orvend::engine

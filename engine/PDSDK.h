@@ -7,6 +7,7 @@
 #include "engine/IPD_DIBitmap.h"
 #include "engine/IPD_Device.h"
 #include "engine/IPD_Document.h"
+#include "engine/IPD_Font.h"
 #include "engine/IPD_Matrix.h"
 #include "engine/IPD_Page.h"
 #include "engine/IPD_PageOrganizer.h"
