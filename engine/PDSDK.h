@@ -12,6 +12,7 @@
 #include "engine/IPD_Page.h"
 #include "engine/IPD_PageOrganizer.h"
 #include "engine/IPD_PageSnapshot.h"
+#include "engine/IPD_ParaUndoItem.h"
 #include "engine/IPD_Pause.h"
 #include "engine/IPD_ProgressiveRenderer.h"
 #include "engine/IPD_RasterDevice.h"
