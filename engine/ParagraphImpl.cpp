@@ -633,7 +633,7 @@ int ParagraphImpl::BreakLine(int position, IPD_ParaUndoItem* undo)
 namespace {
 
 // Applies a change to the style of every character of a range (breaks included, so that an
-// empty line keeps the size it was given); counts the characters whose style changed.
+// empty line keeps the size it was given); 1 when some character's style changed, else 0.
 template <typename StyleChange>
 int ChangeStyles(ParagraphState& state, int from, int to, StyleChange&& change)
 {
@@ -658,7 +658,7 @@ int ChangeStyles(ParagraphState& state, int from, int to, StyleChange&& change)
             ++changed;
         }
     }
-    return changed;
+    return changed > 0 ? 1 : 0;
 }
 
 }  // namespace
@@ -790,7 +790,7 @@ int ParagraphImpl::SetAlignment(int from, int to, int alignment, IPD_ParaUndoIte
             Alignment& current = state.alignments[static_cast<size_t>(s)];
             if (current != static_cast<Alignment>(alignment)) {
                 current = static_cast<Alignment>(alignment);
-                ++changed;
+                changed = 1;
             }
         }
         return changed;

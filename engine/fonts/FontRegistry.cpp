@@ -119,29 +119,29 @@ FontPtr FontRegistry::DocumentFontFor(fz_context* ctx, pdf_document* doc, pdf_ob
 
 FontPtr FontRegistry::FallbackFor(char32_t character, FontImpl* like)
 {
-    const std::string language = SystemFontLocator::LanguageFor(character);
-    const bool bold = like && like->IsBold();
-    const bool italic = like && like->IsItalic();
-    // A face found before for the same script and style serves again when it has the character.
-    for (const FontPtr& font : m_fallbacks) {
-        if (font->HasGlyph(static_cast<int>(character)) && (font->IsBold() != 0) == bold &&
-            (font->IsItalic() != 0) == italic)
-            return font;
-    }
     SystemFontQuery query;
-    query.weight = bold ? 700 : 400;
-    query.italic = italic;
-    query.language = language;
-    query.mustCover = character;
-    if (like && language.empty() && SystemFontLocator::HasFamily(like->GetFamilyName()))
+    query.language = SystemFontLocator::LanguageFor(character);
+    query.weight = like && like->IsBold() ? 700 : 400;
+    query.italic = like && like->IsItalic();
+    if (like && query.language.empty() && SystemFontLocator::HasFamily(like->GetFamilyName()))
         query.family = like->GetFamilyName();
     if (const FontProgram* program = like ? like->Program() : nullptr) {
         query.monospace = program->Metrics().fixedPitch;
         query.serif = program->Metrics().serif;
     }
-    FontPtr font = LoadSystemFont(query);
-    if (font && std::find(m_fallbacks.begin(), m_fallbacks.end(), font) == m_fallbacks.end())
-        m_fallbacks.push_back(font);
+    // A face found before for the same question serves again when it has the character.
+    for (const Fallback& fallback : m_fallbacks) {
+        const SystemFontQuery& q = fallback.query;
+        if (q.family == query.family && q.language == query.language && q.weight == query.weight &&
+            q.italic == query.italic && q.monospace == query.monospace && q.serif == query.serif &&
+            fallback.font->HasGlyph(static_cast<int>(character)))
+            return fallback.font;
+    }
+    SystemFontQuery covering = query;
+    covering.mustCover = character;
+    FontPtr font = LoadSystemFont(covering);
+    if (font)
+        m_fallbacks.push_back(Fallback{query, font});
     return font;
 }
 

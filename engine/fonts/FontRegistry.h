@@ -58,7 +58,11 @@ private:
     std::map<std::pair<std::string, int>, FontPtr> m_faces;
     std::map<int, FontPtr> m_documentFonts;  // by font dictionary object number
     std::map<const void*, FontPtr> m_directFonts;  // font dictionaries held directly in resources
-    std::vector<FontPtr> m_fallbacks;
+    struct Fallback {
+        SystemFontQuery query;  // mustCover left out
+        FontPtr font;
+    };
+    std::vector<Fallback> m_fallbacks;
     std::map<const SystemFont*, EmbeddedFace> m_embedded;
 };
 

@@ -27,7 +27,7 @@ struct GlyphKeyHash {
     }
 };
 
-enum DrawKind : unsigned { kFill = 1, kStroke = 2, kClip = 4, kInvisible = 8 };
+enum DrawKind : unsigned { kFill = 1, kStroke = 2, kClip = 4, kInvisible = 8, kInForm = 16 };
 
 struct GlyphRecord {
     int glyph = -1;
@@ -48,11 +48,14 @@ struct RecorderDevice {
     fz_device super;
     GlyphMap* glyphs;
     bool failed;
+    int formDepth;  // form XObjects being run
 };
 
 void RecordText(fz_context*, fz_device* device, const fz_text* text, fz_matrix ctm, unsigned kind)
 {
     auto* recorder = reinterpret_cast<RecorderDevice*>(device);
+    if (recorder->formDepth > 0)
+        kind |= kInForm;
     try {
         for (const fz_text_span* span = text->head; span; span = span->next) {
             fz_matrix tm = span->trm;
@@ -101,29 +104,65 @@ void IgnoreText(fz_context* ctx, fz_device* dev, const fz_text* text, fz_matrix 
     RecordText(ctx, dev, text, ctm, kInvisible);
 }
 
-// Runs the display list through the recorder; false when MuPDF or memory failed.
-bool RecordGlyphs(fz_context* ctx, fz_display_list* list, GlyphMap& glyphs)
+// The run processor's handler of form XObjects, and the recorder of the run, so that glyphs drawn
+// by a form are told apart from the page's own (the same font may serve both).
+thread_local RecorderDevice* t_recorder = nullptr;
+thread_local void (*t_runForm)(fz_context*, pdf_processor*, const char*, pdf_obj*, pdf_obj*) = nullptr;
+
+void RunForm(fz_context* ctx, pdf_processor* processor, const char* name, pdf_obj* form, pdf_obj* pageResources)
+{
+    ++t_recorder->formDepth;
+    fz_try(ctx)
+    {
+        t_runForm(ctx, processor, name, form, pageResources);
+    }
+    fz_always(ctx)
+    {
+        --t_recorder->formDepth;
+    }
+    fz_catch(ctx)
+    {
+        fz_rethrow(ctx);
+    }
+}
+
+// Interprets the page's content through the recorder, in the space the structured text of the
+// page's content is in; false when MuPDF or memory failed.
+bool RecordGlyphs(fz_context* ctx, pdf_document* doc, pdf_page* page, GlyphMap& glyphs)
 {
     RecorderDevice* device = nullptr;
+    pdf_processor* processor = nullptr;
     bool ok = true;
     fz_var(device);
+    fz_var(processor);
     fz_try(ctx)
     {
         device = fz_new_derived_device(ctx, RecorderDevice);
         device->glyphs = &glyphs;
         device->failed = false;
+        device->formDepth = 0;
         device->super.fill_text = FillText;
         device->super.stroke_text = StrokeText;
         device->super.clip_text = ClipText;
         device->super.clip_stroke_text = ClipStrokeText;
         device->super.ignore_text = IgnoreText;
-        fz_run_display_list(ctx, list, &device->super, fz_identity, fz_infinite_rect, nullptr);
+        fz_matrix ctm;
+        pdf_page_transform(ctx, page, nullptr, &ctm);
+        processor = pdf_new_run_processor(ctx, &device->super, ctm, "View", nullptr, nullptr, nullptr);
+        t_recorder = device;
+        t_runForm = processor->op_Do_form;
+        processor->op_Do_form = RunForm;
+        pdf_process_contents(ctx, processor, doc, pdf_page_resources(ctx, page), pdf_page_contents(ctx, page), nullptr);
+        pdf_close_processor(ctx, processor);
         fz_close_device(ctx, &device->super);
         ok = !device->failed;
     }
     fz_always(ctx)
     {
+        pdf_drop_processor(ctx, processor);
         fz_drop_device(ctx, reinterpret_cast<fz_device*>(device));
+        t_recorder = nullptr;
+        t_runForm = nullptr;
     }
     fz_catch(ctx)
     {
@@ -135,7 +174,6 @@ bool RecordGlyphs(fz_context* ctx, fz_display_list* list, GlyphMap& glyphs)
 // The fonts the page's resources name, by the MuPDF font that draws their text.
 struct PageFont {
     FontPtr font;
-    bool inForm = true;
 };
 
 struct FontTable {
@@ -163,7 +201,7 @@ std::string DigestKey(fz_context* ctx, fz_font* font)
 }
 
 void AddFont(fz_context* ctx, pdf_document* doc, FontRegistry& registry, pdf_obj* fontDict, pdf_obj* resources,
-             bool inForm, FontTable& table)
+             FontTable& table)
 {
     pdf_font_desc* desc = nullptr;
     fz_try(ctx)
@@ -178,25 +216,20 @@ void AddFont(fz_context* ctx, pdf_document* doc, FontRegistry& registry, pdf_obj
     FontPtr font = registry.DocumentFontFor(ctx, doc, fontDict, resources);
     if (!font)
         return;
-    PageFont& entry = table.byPointer[desc->font];
-    entry.font = font;
-    entry.inForm = entry.inForm && inForm;
+    table.byPointer[desc->font].font = font;
     const std::string digest = DigestKey(ctx, desc->font);
-    if (!digest.empty()) {
-        PageFont& byDigest = table.byDigest[digest];
-        byDigest.font = font;
-        byDigest.inForm = byDigest.inForm && inForm;
-    }
+    if (!digest.empty())
+        table.byDigest[digest].font = font;
 }
 
-void CollectFonts(fz_context* ctx, pdf_document* doc, FontRegistry& registry, pdf_obj* resources, bool inForm,
-                  int depth, std::set<int>& visited, FontTable& table)
+void CollectFonts(fz_context* ctx, pdf_document* doc, FontRegistry& registry, pdf_obj* resources, int depth,
+                  std::set<int>& visited, FontTable& table)
 {
     if (!resources || depth > 8)
         return;
     pdf_obj* fonts = pdf_dict_get(ctx, resources, PDF_NAME(Font));
     for (int i = 0; i < pdf_dict_len(ctx, fonts); ++i)
-        AddFont(ctx, doc, registry, pdf_dict_get_val(ctx, fonts, i), resources, inForm, table);
+        AddFont(ctx, doc, registry, pdf_dict_get_val(ctx, fonts, i), resources, table);
     pdf_obj* xobjects = pdf_dict_get(ctx, resources, PDF_NAME(XObject));
     for (int i = 0; i < pdf_dict_len(ctx, xobjects); ++i) {
         pdf_obj* xobject = pdf_dict_get_val(ctx, xobjects, i);
@@ -205,8 +238,7 @@ void CollectFonts(fz_context* ctx, pdf_document* doc, FontRegistry& registry, pd
         const int number = pdf_to_num(ctx, xobject);
         if (number > 0 && !visited.insert(number).second)
             continue;
-        CollectFonts(ctx, doc, registry, pdf_dict_get(ctx, xobject, PDF_NAME(Resources)), true, depth + 1, visited,
-                     table);
+        CollectFonts(ctx, doc, registry, pdf_dict_get(ctx, xobject, PDF_NAME(Resources)), depth + 1, visited, table);
     }
 }
 
@@ -241,20 +273,21 @@ PageText ReadPageText(fz_context* ctx, DocumentImpl& document, PageImpl& page)
     PageText result;
     pdf_document* doc = document.PdfDocument();
     pdf_page* pdfPage = page.PdfPage();
-    if (!ctx || !doc || !pdfPage || page.Parse() != PD_OK || !page.ContentList())
+    if (!ctx || !doc || !pdfPage)
         return result;
-    fz_display_list* list = page.ContentList();
 
     FontTable table;
     std::set<int> visited;
-    pdf_obj* resources = pdf_dict_get_inheritable(ctx, pdfPage->obj, PDF_NAME(Resources));
-    CollectFonts(ctx, doc, document.Fonts(), resources, false, 0, visited, table);
+    pdf_obj* resources = pdf_page_resources(ctx, pdfPage);
+    CollectFonts(ctx, doc, document.Fonts(), resources, 0, visited, table);
 
+    // Both passes interpret the page afresh, with the fonts held above, so that they see the same
+    // MuPDF fonts (a parsed display list may hold fonts loaded before and dropped since).
     GlyphMap glyphs;
     std::vector<StextChar> seen;
-    const bool recorded = RecordGlyphs(ctx, list, glyphs);
+    const bool recorded = RecordGlyphs(ctx, doc, pdfPage, glyphs);
     result.layout =
-        ExtractTextLayout(ctx, page.FzPage(), list, [&seen](const fz_stext_char* ch, const fz_stext_line* line) {
+        ExtractTextLayout(ctx, page.FzPage(), nullptr, [&seen](const fz_stext_char* ch, const fz_stext_line* line) {
             StextChar s;
             if (ch) {
                 s.font = ch->font;
@@ -278,10 +311,8 @@ PageText ReadPageText(fz_context* ctx, DocumentImpl& document, PageImpl& page)
             if (s.lineEnd)
                 continue;
             const PageFont* font = FindFont(ctx, table, s.font, digests);
-            if (font) {
+            if (font)
                 source.font = font->font;
-                source.inForm = font->inForm;
-            }
             source.size = s.size;
             source.argb = 0xFF000000u | (static_cast<uint32_t>(s.rgb) & 0xFFFFFF);
             source.vertical = s.vertical;
@@ -298,6 +329,7 @@ PageText ReadPageText(fz_context* ctx, DocumentImpl& document, PageImpl& page)
                 source.c = trm.c / size;
                 source.d = trm.d / size;
                 source.clip = (record.kinds & kClip) != 0;
+                source.inForm = (record.kinds & kInForm) != 0;
                 if (record.kinds & kInvisible)
                     source.mode = RenderMode::Invisible;
                 else if ((record.kinds & kFill) && (record.kinds & kStroke))
@@ -313,6 +345,7 @@ PageText ReadPageText(fz_context* ctx, DocumentImpl& document, PageImpl& page)
                 source.c = before.c;
                 source.d = before.d;
                 source.mode = before.mode;
+                source.inForm = before.inForm;
                 source.joined = s.zeroWidth && seen[i - 1].font == s.font && (before.glyph >= 0 || before.joined);
             }
         }

@@ -220,13 +220,14 @@ TEST_F(FontTest, AnEmbeddedSubsetLacksOtherGlyphsAndFallsBackToItsFamily)
     EXPECT_NEAR(722, font->GetCharWidth('H'), 1);
     EXPECT_STREQ("Liberation Sans", font->GetFamilyName());
 
+    FontPtr chinese = impl->Fonts().FallbackFor(0x4E2D, font.get());
+    ASSERT_TRUE(chinese);
+    EXPECT_EQ(1, chinese->HasGlyph(0x4E2D));
+    // The Chinese face has Latin letters too, but a Latin letter keeps to the subset's family.
     FontPtr fallback = impl->Fonts().FallbackFor('Z', font.get());
     ASSERT_TRUE(fallback);
     EXPECT_EQ(1, fallback->HasGlyph('Z'));
     EXPECT_STREQ("Liberation Sans", fallback->GetFamilyName());
-    FontPtr chinese = impl->Fonts().FallbackFor(0x4E2D, font.get());
-    ASSERT_TRUE(chinese);
-    EXPECT_EQ(1, chinese->HasGlyph(0x4E2D));
 }
 
 }  // namespace
