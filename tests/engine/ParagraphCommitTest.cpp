@@ -4,6 +4,8 @@
 
 #include "FragmentTestSupport.h"
 #include "ParagraphEditFixture.h"
+#include "engine/DocumentImpl.h"
+#include "engine/EngineContext.h"
 #include "engine/ParagraphImpl.h"
 
 namespace orvend::test {
@@ -144,6 +146,92 @@ TEST_F(ParagraphEditTest, TextWrittenByTheEngineReadsBackAsEditableText)
     EXPECT_NE(subset, fallback);
     EXPECT_STREQ("Liberation Sans", fallback->GetFamilyName());
     EXPECT_EQ(1, fallback->HasGlyph('Z'));
+}
+
+}  // namespace
+}  // namespace orvend::test
+
+namespace orvend::test {
+namespace {
+
+struct PlacedText {
+    std::string text;
+    std::vector<FloatRect> boxes;  // of every character that is not a space or line end
+};
+
+std::vector<PlacedText> ReadParagraphs(IPD_LogicalStructAnalyser* analyser)
+{
+    std::vector<PlacedText> paragraphs;
+    for (int i = 0; i < analyser->CountParagraphs(); ++i) {
+        IPD_Paragraph* paragraph = analyser->GetParagraph(i);
+        PlacedText placed;
+        placed.text = paragraph->GetText(0, paragraph->CountChars() - 1);
+        for (int p = 0; p < paragraph->CountChars(); ++p) {
+            const std::string ch = paragraph->GetText(p, p);
+            if (ch == " " || ch == "\r\n")
+                continue;
+            PointF upperLeft, lowerRight;
+            paragraph->GetCharPosition(p, &upperLeft, &lowerRight);
+            placed.boxes.push_back(FloatRect{upperLeft.x, lowerRight.y, lowerRight.x, upperLeft.y});
+        }
+        paragraphs.push_back(placed);
+    }
+    return paragraphs;
+}
+
+TEST_F(ParagraphEditTest, AnUneditedParagraphIsRewrittenWithItsOwnCodesAtItsOwnPlaces)
+{
+    std::vector<FixtureLine> lines = TextLines(1, {"Latin text in a simple font,", "written with WinAnsi codes."});
+    for (const FixtureLine& line : TextLines(2, {"中文用字形编号写成", "第二行"}, 72, 600))
+        lines.push_back(line);
+    lines.push_back(FixtureLine{3, 10, 72, 500, "Monospaced (and escaped) text", "1 0 0.2 1"});
+    ASSERT_TRUE(Open(lines));
+    const std::vector<PlacedText> before = ReadParagraphs(m_analyser.get());
+    ASSERT_EQ(3u, before.size());
+
+    // The page's content is replaced by the paragraphs' own fragments.
+    std::vector<engine::TextFragment> fragments;
+    for (int i = 0; i < m_analyser->CountParagraphs(); ++i)
+        fragments.push_back(engine::ParagraphImpl::From(Paragraph(i))->Fragment());
+    fz_context* ctx = engine::ThreadContext();
+    pdf_document* doc = engine::DocumentImpl::From(m_document.get())->PdfDocument();
+    pdf_obj* page = pdf_lookup_page_obj(ctx, doc, 0);
+    fz_buffer* empty = fz_new_buffer(ctx, 1);
+    pdf_dict_put_drop(ctx, page, PDF_NAME(Contents), pdf_add_stream(ctx, doc, empty, nullptr, 0));
+    fz_drop_buffer(ctx, empty);
+    for (const engine::TextFragment& fragment : fragments)
+        ASSERT_TRUE(AppendFragment(m_document.get(), 0, fragment));
+    ASSERT_TRUE(SaveDocument(m_document.get(), PathIn("rewritten.pdf")));
+    EXPECT_EQ(0, QpdfCheck(PathIn("rewritten.pdf")));
+
+    ASSERT_TRUE(OpenFile(PathIn("rewritten.pdf")));
+    const std::vector<PlacedText> after = ReadParagraphs(m_analyser.get());
+    ASSERT_EQ(before.size(), after.size());
+    for (size_t i = 0; i < before.size(); ++i) {
+        EXPECT_EQ(before[i].text, after[i].text);
+        ASSERT_EQ(before[i].boxes.size(), after[i].boxes.size());
+        for (size_t k = 0; k < before[i].boxes.size(); ++k) {
+            EXPECT_NEAR(before[i].boxes[k].left, after[i].boxes[k].left, 0.02) << i << ':' << k;
+            EXPECT_NEAR(before[i].boxes[k].bottom, after[i].boxes[k].bottom, 0.02) << i << ':' << k;
+            EXPECT_NEAR(before[i].boxes[k].right, after[i].boxes[k].right, 0.02) << i << ':' << k;
+        }
+    }
+    // No font was added: the page's own fonts wrote their own text.
+    page = pdf_lookup_page_obj(ctx, engine::DocumentImpl::From(m_document.get())->PdfDocument(), 0);
+    EXPECT_EQ(3, pdf_dict_len(ctx, pdf_dict_getp(ctx, page, "Resources/Font")));
+}
+
+TEST_F(ParagraphEditTest, TextOnARotatedPageIsUprightInPageSpaceAndEditable)
+{
+    WriteFileBytes(PathIn("rotated.pdf"), TextPagePdf(TextLine(72, 700, "Upright on a turned page"), 90));
+    ASSERT_TRUE(OpenFile(PathIn("rotated.pdf")));
+    IPD_Paragraph* paragraph = Paragraph(0);
+    EXPECT_EQ(0, paragraph->GetOrientation());
+    EXPECT_EQ(PD_PARA_EDITABLE, paragraph->GetEditRefusal());
+    ASSERT_EQ(1, paragraph->InsertText(0, nullptr, 0, 0xFF000000, "Still ", 0, 0, -1, nullptr));
+    const PointF top = CaretTop(paragraph, 0);
+    EXPECT_NEAR(72, top.x, 0.01);
+    EXPECT_GT(top.y, 700);
 }
 
 }  // namespace
