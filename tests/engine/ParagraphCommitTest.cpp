@@ -236,3 +236,22 @@ TEST_F(ParagraphEditTest, TextOnARotatedPageIsUprightInPageSpaceAndEditable)
 
 }  // namespace
 }  // namespace orvend::test
+
+namespace orvend::test {
+namespace {
+
+TEST_F(ParagraphEditTest, InvisibleTextStaysInvisibleWhenEdited)
+{
+    WriteFileBytes(PathIn("ocr.pdf"), TextPagePdf("BT /F1 12 Tf 3 Tr 72 700 Td (Recognised words) Tj ET"));
+    ASSERT_TRUE(OpenFile(PathIn("ocr.pdf")));
+    IPD_Paragraph* paragraph = Paragraph(0);
+    ASSERT_EQ(PD_PARA_EDITABLE, paragraph->GetEditRefusal());
+    ASSERT_EQ(1, paragraph->InsertText(10, nullptr, 0, 0xFF000000, " text", 0, 0, -1, nullptr));
+    EXPECT_EQ("Recognised text words", TextOf(paragraph));
+    const std::string content = ContentOf(paragraph);
+    EXPECT_NE(std::string::npos, content.find("3 Tr")) << content;
+    EXPECT_EQ(std::string::npos, content.find("0 Tr")) << content;
+}
+
+}  // namespace
+}  // namespace orvend::test
