@@ -217,6 +217,8 @@ std::map<const FontImpl*, std::string> ContentFragmentWriter::BindFonts(fz_conte
         names[fonts[i].get()] = name;
     }
     bool failed = false;
+    fz_var(fontDict);
+    fz_var(failed);
     fz_try(ctx)
     {
         if (!toAdd.empty() && !fontDict)

@@ -47,6 +47,7 @@ std::shared_ptr<DocumentFont> DocumentFont::Load(fz_context* ctx, pdf_document* 
                                                  pdf_obj* resources)
 {
     pdf_font_desc* desc = nullptr;
+    fz_var(desc);
     fz_try(ctx)
     {
         desc = pdf_load_font(ctx, doc, resources, fontDict);

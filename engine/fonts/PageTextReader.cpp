@@ -135,6 +135,7 @@ bool RecordGlyphs(fz_context* ctx, pdf_document* doc, pdf_page* page, GlyphMap& 
     bool ok = true;
     fz_var(device);
     fz_var(processor);
+    fz_var(ok);
     fz_try(ctx)
     {
         device = fz_new_derived_device(ctx, RecorderDevice);
@@ -204,6 +205,7 @@ void AddFont(fz_context* ctx, pdf_document* doc, FontRegistry& registry, pdf_obj
              FontTable& table)
 {
     pdf_font_desc* desc = nullptr;
+    fz_var(desc);
     fz_try(ctx)
     {
         desc = pdf_load_font(ctx, doc, resources, fontDict);

@@ -71,7 +71,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ParagraphEditTest, TextReadWithoutItsPageIsReadOnly)
 {
     ASSERT_TRUE(Open(TextLines(1, {"Read only"})));
-    std::unique_ptr<IPD_TextPage, ReleaseDeleter<IPD_TextPage>> text(m_page->GetTextPage());
+    TextPagePtr text(m_page->GetTextPage());
     ASSERT_EQ(0, text->Load());
     AnalyserPtr analyser(PDSDK_CreateLogicalStructAnalyser());
     ASSERT_EQ(0, analyser->Analyse(text.get()));

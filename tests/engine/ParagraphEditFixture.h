@@ -8,7 +8,7 @@
 
 namespace orvend::test {
 
-using UndoPtr = std::unique_ptr<IPD_ParaUndoItem, ReleaseDeleter<IPD_ParaUndoItem>>;
+using UndoPtr = EngineRef<IPD_ParaUndoItem>;
 
 class ParagraphEditTest : public EngineDocumentTest {
 protected:

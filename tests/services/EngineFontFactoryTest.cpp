@@ -13,8 +13,9 @@ class EngineFontFactoryTest : public testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        if (!PDF_IsSDKLoaded())
+        if (!PDF_IsSDKLoaded()) {
             ASSERT_EQ(0, PDF_LoadSDK(nullptr));
+        }
     }
     void SetUp() override
     {
