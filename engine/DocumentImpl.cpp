@@ -434,10 +434,11 @@ void DocumentImpl::DropDocument()
     for (PageImpl* page : m_pages)
         page->Orphan();
     m_pages.clear();
+    // The fonts first: a Type 3 font keeps a pointer to the document it was read from.
+    m_fonts.reset();
     if (m_doc)
         pdf_drop_document(ThreadContext(), m_doc);
     m_doc = nullptr;
-    m_fonts.reset();
 }
 
 void DocumentImpl::Close(int keepInMemory)

@@ -148,3 +148,25 @@ TEST_F(ParagraphCaretTest, ARangeIsCoveredLineByLine)
 
 }  // namespace
 }  // namespace orvend::test
+
+namespace orvend::test {
+namespace {
+
+TEST_F(ParagraphEditTest, HeadingsTableCellsAndGapsStartNewParagraphs)
+{
+    std::vector<FixtureLine> lines{FixtureLine{1, 20, 72, 720, "A heading", ""}};
+    for (const FixtureLine& line : TextLines(1, {"Body text runs on", "over two lines."}, 72, 698))
+        lines.push_back(line);
+    lines.push_back(FixtureLine{1, 12, 72, 600, "Left cell", ""});
+    lines.push_back(FixtureLine{1, 12, 400, 600, "Right cell", ""});
+    ASSERT_TRUE(Open(lines));
+    std::vector<std::string> texts;
+    for (int i = 0; i < m_analyser->CountParagraphs(); ++i)
+        texts.push_back(TextOf(Paragraph(i)));
+    EXPECT_EQ(
+        (std::vector<std::string>{"A heading", "Body text runs on\r\nover two lines.", "Left cell", "Right cell"}),
+        texts);
+}
+
+}  // namespace
+}  // namespace orvend::test
