@@ -39,9 +39,6 @@ public:
     int Id() const { return m_id; }
     // True when the point lies in the paragraph's box, edges included.
     bool Contains(const PointF& point);
-    // The first text-page character of the paragraph; -1 for a new paragraph.
-    int PageFirstChar() const { return m_source.layout ? m_first : -1; }
-    int PageLastChar() const { return m_source.layout ? m_last : -1; }
 
     // The rich-text state (made from the page's text on first use) and its restoration by undo.
     const ParagraphState& State();

@@ -28,8 +28,6 @@ public:
     DocumentFont(const DocumentFont&) = delete;
     DocumentFont& operator=(const DocumentFont&) = delete;
 
-    // The MuPDF font that page text in this font is drawn with.
-    fz_font* FzFont() const { return m_desc->font; }
     // The font dictionary, for a font held directly in a resource dictionary (else null).
     pdf_obj* DirectDict() const { return m_directDict; }
 
