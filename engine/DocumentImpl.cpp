@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/AnnotListImpl.h"
 #include "engine/EngineContext.h"
 #include "engine/FileWindowStream.h"
 #include "engine/PageImpl.h"
@@ -67,6 +68,13 @@ void DocumentImpl::RememberWrittenPasswords(const std::string& ownerPassword, co
 {
     m_writtenOwnerPassword = ownerPassword;
     m_writtenUserPassword = userPassword;
+}
+
+AnnotListImpl* DocumentImpl::LooseAnnots()
+{
+    if (!m_looseAnnots)
+        m_looseAnnots = std::make_unique<AnnotListImpl>(this);
+    return m_looseAnnots.get();
 }
 
 void DocumentImpl::AttachPage(PageImpl* page)
@@ -214,6 +222,8 @@ void DocumentImpl::Adopt(Opened& opened, const char* path)
     m_writtenOwnerPassword.clear();
     m_writtenUserPassword.clear();
     RebindPages();
+    if (m_looseAnnots)
+        m_looseAnnots->ForgetAll();  // their objects were never saved
     if (old)
         pdf_drop_document(ThreadContext(), old);
 }
@@ -436,6 +446,8 @@ void DocumentImpl::DropDocument()
     m_pages.clear();
     // The fonts first: a Type 3 font keeps a pointer to the document it was read from.
     m_fonts.reset();
+    if (m_looseAnnots)
+        m_looseAnnots->ForgetAll();
     if (m_doc)
         pdf_drop_document(ThreadContext(), m_doc);
     m_doc = nullptr;

@@ -11,6 +11,7 @@
 
 namespace orvend::engine {
 
+class AnnotListImpl;
 class PageImpl;
 class FontRegistry;
 
@@ -50,6 +51,9 @@ public:
     // The document's fonts (made on first use, dropped when the document is closed).
     FontRegistry& Fonts();
 
+    // The annotations made from XML that are on no page yet (made on first use).
+    AnnotListImpl* LooseAnnots();
+
     int CreateNew(float width, float height, int pageCount) override;
     int Load(const char* path, int reopen) override;
     void SetPassword(const char* password) override;
@@ -84,6 +88,7 @@ private:
     bool m_fileInMemory = false;  // let go of the file: its bytes are read from memory
     std::vector<PageImpl*> m_pages;  // live pages, not owned
     std::unique_ptr<FontRegistry> m_fonts;
+    std::unique_ptr<AnnotListImpl> m_looseAnnots;
 };
 
 }  // namespace orvend::engine
