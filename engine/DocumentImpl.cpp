@@ -11,6 +11,7 @@
 #include "engine/FileWindowStream.h"
 #include "engine/PageImpl.h"
 #include "engine/PageOrganizerImpl.h"
+#include "engine/fonts/FontRegistry.h"
 
 namespace orvend::engine {
 
@@ -443,6 +444,8 @@ void DocumentImpl::DropDocument()
     for (PageImpl* page : m_pages)
         page->Orphan();
     m_pages.clear();
+    // The fonts first: a Type 3 font keeps a pointer to the document it was read from.
+    m_fonts.reset();
     if (m_looseAnnots)
         m_looseAnnots->ForgetAll();
     if (m_doc)
@@ -491,6 +494,27 @@ IPD_PageOrganizer* DocumentImpl::GetPageOrganizer()
     if (!m_doc)
         return nullptr;
     return new PageOrganizerImpl(this);
+}
+
+FontRegistry& DocumentImpl::Fonts()
+{
+    if (!m_fonts)
+        m_fonts = std::make_unique<FontRegistry>();
+    return *m_fonts;
+}
+
+IPD_Font* DocumentImpl::LoadFont(const PD_FontRequest* request, int vertical, int /*embed*/)
+{
+    if (!m_doc || !request || vertical != 0)
+        return nullptr;
+    return Fonts().LoadRequestedFont(*request).get();
+}
+
+IPD_Font* DocumentImpl::LoadStandardFont(const char* standardName, int /*embed*/)
+{
+    if (!m_doc || !standardName)
+        return nullptr;
+    return Fonts().LoadStandardFont(standardName).get();
 }
 
 }  // namespace orvend::engine

@@ -13,6 +13,7 @@ namespace orvend::engine {
 
 class AnnotListImpl;
 class PageImpl;
+class FontRegistry;
 
 class DocumentImpl final : public IPD_Document {
 public:
@@ -47,6 +48,9 @@ public:
     // The pages handed out and not yet released.
     const std::vector<PageImpl*>& LivePages() const { return m_pages; }
 
+    // The document's fonts (made on first use, dropped when the document is closed).
+    FontRegistry& Fonts();
+
     // The annotations made from XML that are on no page yet (made on first use).
     AnnotListImpl* LooseAnnots();
 
@@ -62,6 +66,8 @@ public:
     void Close(int keepInMemory) override;
     int SetModDate(const char* pdfDate) override;
     IPD_PageOrganizer* GetPageOrganizer() override;
+    IPD_Font* LoadFont(const PD_FontRequest* request, int vertical, int embed) override;
+    IPD_Font* LoadStandardFont(const char* standardName, int embed) override;
 
 private:
     struct Opened;
@@ -81,6 +87,7 @@ private:
     bool m_ownerRights = true;
     bool m_fileInMemory = false;  // let go of the file: its bytes are read from memory
     std::vector<PageImpl*> m_pages;  // live pages, not owned
+    std::unique_ptr<FontRegistry> m_fonts;
     std::unique_ptr<AnnotListImpl> m_looseAnnots;
 };
 
