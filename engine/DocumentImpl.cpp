@@ -8,6 +8,7 @@
 
 #include "engine/EngineContext.h"
 #include "engine/FileWindowStream.h"
+#include "engine/OutlineImpl.h"
 #include "engine/PageImpl.h"
 #include "engine/PageOrganizerImpl.h"
 
@@ -430,6 +431,9 @@ void DocumentImpl::DropDocument()
     for (PageImpl* page : m_pages)
         page->Orphan();
     m_pages.clear();
+    if (m_outline)
+        m_outline->Orphan();
+    m_outline.reset();
     if (m_doc)
         pdf_drop_document(ThreadContext(), m_doc);
     m_doc = nullptr;
@@ -476,6 +480,15 @@ IPD_PageOrganizer* DocumentImpl::GetPageOrganizer()
     if (!m_doc)
         return nullptr;
     return new PageOrganizerImpl(this);
+}
+
+IPD_Outline* DocumentImpl::GetOutline()
+{
+    if (!m_doc)
+        return nullptr;
+    if (!m_outline)
+        m_outline = OutlineTree::Read(this);
+    return new OutlineImpl(m_outline);
 }
 
 }  // namespace orvend::engine

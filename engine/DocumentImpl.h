@@ -3,6 +3,7 @@
 #include <mupdf/fitz.h>
 #include <mupdf/pdf.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 
 namespace orvend::engine {
 
+class OutlineTree;
 class PageImpl;
 
 class DocumentImpl final : public IPD_Document {
@@ -30,6 +32,9 @@ public:
 
     // The file the document was read from ("" for a new document).
     const std::string& Path() const { return m_path; }
+    // The password that opened it ("" for none), and whether its file was let go (Close(1)).
+    const std::string& OpenedWith() const { return m_openedWith; }
+    bool FileInMemory() const { return m_fileInMemory; }
 
     // Called by the creator after it wrote an encrypted file, so that taking that file up again
     // (Load with reopen) finds the passwords it was written with.
@@ -57,6 +62,7 @@ public:
     void Close(int keepInMemory) override;
     int SetModDate(const char* pdfDate) override;
     IPD_PageOrganizer* GetPageOrganizer() override;
+    IPD_Outline* GetOutline() override;
 
 private:
     struct Opened;
@@ -76,6 +82,7 @@ private:
     bool m_ownerRights = true;
     bool m_fileInMemory = false;  // let go of the file: its bytes are read from memory
     std::vector<PageImpl*> m_pages;  // live pages, not owned
+    std::shared_ptr<OutlineTree> m_outline;  // read on first use, shared by its outline objects
 };
 
 }  // namespace orvend::engine

@@ -2,6 +2,7 @@
 // A PDF document of the engine: open, create, query security, hand out pages.
 #include "engine/EngineTypes.h"
 
+class IPD_Outline;
 class IPD_Page;
 class IPD_PageOrganizer;
 
@@ -69,6 +70,10 @@ public:
     // A new page organiser working on this document (released with IPD_PageOrganizer::Release
     // before the document), or null when nothing is open.
     virtual IPD_PageOrganizer* GetPageOrganizer() = 0;
+
+    // The document's outline (bookmarks), also when it has none yet; released with
+    // IPD_Outline::Release before the document. Null when nothing is open.
+    virtual IPD_Outline* GetOutline() = 0;
 
 protected:
     virtual ~IPD_Document() = default;
