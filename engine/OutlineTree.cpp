@@ -47,15 +47,17 @@ std::shared_ptr<OutlineTree> OutlineTree::Read(DocumentImpl* document)
     pdf_document* doc = document ? document->PdfDocument() : nullptr;
     if (!ctx || !doc)
         return tree;
+    // Items whose children are still to be read, with their dictionaries. Each level is followed
+    // along /First and /Next; a level ends where it loops or meets an item twice. (Declared
+    // outside fz_try, which leaves by longjmp.)
+    std::vector<std::pair<Node*, pdf_obj*>> pending;
+    std::unordered_set<int> seen;
     fz_try(ctx)
     {
         pdf_obj* outlines = pdf_dict_get(ctx, Catalog(ctx, doc), PDF_NAME(Outlines));
-        std::unordered_set<int> seen;
         if (pdf_is_indirect(ctx, outlines))
             seen.insert(pdf_to_num(ctx, outlines));
-        // Items whose children are still to be read, with their dictionaries. Each level is
-        // followed along /First and /Next; a level ends where it loops or meets an item twice.
-        std::vector<std::pair<Node*, pdf_obj*>> pending{{&tree->m_top, outlines}};
+        pending.emplace_back(&tree->m_top, outlines);
         while (!pending.empty()) {
             auto [parent, dict] = pending.back();
             pending.pop_back();
@@ -138,23 +140,11 @@ size_t OutlineTree::Unlink(Node* node)
 bool OutlineTree::Commit(fz_context* ctx, const std::function<void()>& undo)
 {
     pdf_document* doc = m_document->PdfDocument();
-    fz_try(ctx)
-    {
-        WriteLinks(ctx, doc);
-    }
-    fz_catch(ctx)
-    {
-        undo();
-        fz_try(ctx)
-        {
-            WriteLinks(ctx, doc);
-        }
-        fz_catch(ctx)
-        {
-        }
-        return false;
-    }
-    return true;
+    if (WriteLinks(ctx, doc))
+        return true;
+    undo();
+    WriteLinks(ctx, doc);
+    return false;
 }
 
 OutlineTree::Node* OutlineTree::Insert(const char* title, Node* parent, Node* predecessor)
@@ -261,11 +251,19 @@ pdf_obj* OutlineTree::OutlineRoot(fz_context* ctx, pdf_document* doc, bool creat
     return pdf_dict_get(ctx, catalog, PDF_NAME(Outlines));
 }
 
-void OutlineTree::WriteLinks(fz_context* ctx, pdf_document* doc)
+bool OutlineTree::WriteLinks(fz_context* ctx, pdf_document* doc)
 {
-    pdf_obj* root = OutlineRoot(ctx, doc, !m_top.children.empty());
+    pdf_obj* root = nullptr;
+    fz_try(ctx)
+    {
+        root = OutlineRoot(ctx, doc, !m_top.children.empty());
+    }
+    fz_catch(ctx)
+    {
+        return false;
+    }
     if (!root)
-        return;
+        return true;  // no outline and nothing to write
     std::vector<Node*> order = PreOrder(&m_top);
     order.insert(order.begin(), &m_top);
     // How many items show below each node when it is open: each child, and the children's
@@ -277,51 +275,49 @@ void OutlineTree::WriteLinks(fz_context* ctx, pdf_document* doc)
             count += 1 + (child->open ? visible[child] : 0);
         visible[*it] = count;
     }
-    for (const Node* node : order) {
-        pdf_obj* item = node == &m_top ? pdf_keep_obj(ctx, root) : pdf_new_indirect(ctx, doc, node->object, 0);
-        fz_try(ctx)
-        {
-            WriteNode(ctx, doc, item, node, visible[node]);
-        }
-        fz_always(ctx)
-        {
-            pdf_drop_obj(ctx, item);
-        }
-        fz_catch(ctx)
-        {
-            fz_rethrow(ctx);
-        }
-    }
+    for (const Node* node : order)
+        if (!WriteNode(ctx, doc, node == &m_top ? root : nullptr, node, visible[node]))
+            return false;
+    return true;
 }
 
-void OutlineTree::WriteNode(fz_context* ctx, pdf_document* doc, pdf_obj* item, const Node* node, int visible)
+bool OutlineTree::WriteNode(fz_context* ctx, pdf_document* doc, pdf_obj* root, const Node* node, int visible)
 {
     const std::vector<Node*>& children = node->children;
-    PutLink(ctx, doc, item, PDF_NAME(First), children.empty() ? nullptr : children.front());
-    PutLink(ctx, doc, item, PDF_NAME(Last), children.empty() ? nullptr : children.back());
-    // The outline dictionary counts the visible items and has no count without any; an item
-    // counts its visible descendants, negated while it is closed.
-    if (children.empty())
-        pdf_dict_del(ctx, item, PDF_NAME(Count));
-    else
-        pdf_dict_put_int(ctx, item, PDF_NAME(Count), node == &m_top || node->open ? visible : -visible);
-    for (size_t i = 0; i < children.size(); ++i) {
-        pdf_obj* child = pdf_new_indirect(ctx, doc, children[i]->object, 0);
-        fz_try(ctx)
-        {
+    pdf_obj* item = nullptr;
+    pdf_obj* child = nullptr;
+    fz_var(item);
+    fz_var(child);
+    fz_try(ctx)
+    {
+        item = root ? pdf_keep_obj(ctx, root) : pdf_new_indirect(ctx, doc, node->object, 0);
+        PutLink(ctx, doc, item, PDF_NAME(First), children.empty() ? nullptr : children.front());
+        PutLink(ctx, doc, item, PDF_NAME(Last), children.empty() ? nullptr : children.back());
+        // The outline dictionary counts the visible items and has no count without any; an item
+        // counts its visible descendants, negated while it is closed.
+        if (children.empty())
+            pdf_dict_del(ctx, item, PDF_NAME(Count));
+        else
+            pdf_dict_put_int(ctx, item, PDF_NAME(Count), root || node->open ? visible : -visible);
+        for (size_t i = 0; i < children.size(); ++i) {
+            child = pdf_new_indirect(ctx, doc, children[i]->object, 0);
             pdf_dict_put(ctx, child, PDF_NAME(Parent), item);
             PutLink(ctx, doc, child, PDF_NAME(Prev), i > 0 ? children[i - 1] : nullptr);
             PutLink(ctx, doc, child, PDF_NAME(Next), i + 1 < children.size() ? children[i + 1] : nullptr);
-        }
-        fz_always(ctx)
-        {
             pdf_drop_obj(ctx, child);
-        }
-        fz_catch(ctx)
-        {
-            fz_rethrow(ctx);
+            child = nullptr;
         }
     }
+    fz_always(ctx)
+    {
+        pdf_drop_obj(ctx, child);
+        pdf_drop_obj(ctx, item);
+    }
+    fz_catch(ctx)
+    {
+        return false;
+    }
+    return true;
 }
 
 }  // namespace orvend::engine

@@ -66,8 +66,9 @@ private:
     // it was and the links are written from that. False when the change did not take.
     bool Commit(fz_context* ctx, const std::function<void()>& undo);
     pdf_obj* OutlineRoot(fz_context* ctx, pdf_document* doc, bool create);
-    void WriteLinks(fz_context* ctx, pdf_document* doc);
-    void WriteNode(fz_context* ctx, pdf_document* doc, pdf_obj* item, const Node* node, int visible);
+    // Both false when MuPDF fails. root: the outline dictionary when node is the top level.
+    bool WriteLinks(fz_context* ctx, pdf_document* doc);
+    bool WriteNode(fz_context* ctx, pdf_document* doc, pdf_obj* root, const Node* node, int visible);
 
     DocumentImpl* m_document = nullptr;
     Node m_top;
