@@ -135,6 +135,7 @@ void AttachmentMgrImpl::ReadList()
     tree.Read();
     for (const EmbeddedFileTree::Entry& entry : tree.Entries()) {
         bool embedded = false;
+        fz_var(embedded);
         fz_try(ctx)
         {
             embedded = pdf_is_embedded_file(ctx, entry.value);
@@ -197,6 +198,7 @@ const char* AttachmentMgrImpl::GetFileName(int index)
     if (!a)
         return m_name.c_str();
     const char* name = nullptr;
+    fz_var(name);
     fz_try(a.ctx)
     {
         name = FileSpecName(a.ctx, a.fileSpec);
@@ -216,6 +218,7 @@ const char* AttachmentMgrImpl::GetDescription(int index)
     if (!a)
         return m_description.c_str();
     const char* text = nullptr;
+    fz_var(text);
     fz_try(a.ctx)
     {
         text = pdf_dict_get_text_string(a.ctx, a.fileSpec, PDF_NAME(Desc));
@@ -235,6 +238,7 @@ const char* AttachmentMgrImpl::ParamText(int index, pdf_obj* key, std::string& o
     if (!a)
         return out.c_str();
     const char* text = nullptr;
+    fz_var(text);
     fz_try(a.ctx)
     {
         pdf_obj* params = pdf_dict_get(a.ctx, EmbeddedStream(a.ctx, a.fileSpec), PDF_NAME(Params));
@@ -266,6 +270,7 @@ fz_buffer* AttachmentMgrImpl::LoadData(int index)
     if (!a)
         return nullptr;
     fz_buffer* data = nullptr;
+    fz_var(data);
     fz_try(a.ctx)
     {
         pdf_obj* stream = EmbeddedStream(a.ctx, a.fileSpec);
@@ -332,6 +337,7 @@ int AttachmentMgrImpl::GetPageIndex(int index)
     if (!item || !item->IsAnnotation() || !ctx || !doc)
         return -1;
     int page = -1;
+    fz_var(page);
     fz_try(ctx)
     {
         if (item->page < pdf_xref_len(ctx, doc)) {
@@ -434,6 +440,7 @@ int AttachmentMgrImpl::DeleteAnnotation(const Item& item)
     if (!a || item.page >= pdf_xref_len(a.ctx, a.doc))
         return PD_ERROR;
     bool removed = false;
+    fz_var(removed);
     pdf_obj* page = nullptr;
     fz_var(page);
     fz_try(a.ctx)
@@ -479,6 +486,7 @@ int AttachmentMgrImpl::SetDescription(int index, const char* description)
     if (!a || !description)
         return PD_ERROR;
     int status = PD_OK;
+    fz_var(status);
     fz_try(a.ctx)
     {
         if (!pdf_is_dict(a.ctx, a.fileSpec))

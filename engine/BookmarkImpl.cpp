@@ -45,6 +45,7 @@ int BookmarkImpl::SetTitle(const char* title)
     if (!item)
         return PD_ERROR;
     int status = PD_OK;
+    fz_var(status);
     fz_try(ctx)
     {
         pdf_dict_put_text_string(ctx, item, PDF_NAME(Title), title);
@@ -67,6 +68,7 @@ int BookmarkImpl::GetDestination(PD_Destination* out, IPD_Document* document)
     if (!item)
         return PD_ERROR;
     bool found = false;
+    fz_var(found);
     fz_try(ctx)
     {
         found = ReadDestination(ctx, m_tree->Document()->PdfDocument(), item, out);
@@ -89,6 +91,7 @@ int BookmarkImpl::SetDestination(const PD_Destination& destination, IPD_Document
     if (!item)
         return PD_ERROR;
     bool written = false;
+    fz_var(written);
     fz_try(ctx)
     {
         written = WriteDestination(ctx, m_tree->Document()->PdfDocument(), item, destination);

@@ -55,6 +55,7 @@ bool DocumentSearchImpl::SourceOf(DocumentImpl* document, Source* out)
         return false;
     out->password = document->OpenedWith();
     bool changed = true;
+    fz_var(changed);
     fz_try(ctx)
     {
         changed = pdf_has_unsaved_changes(ctx, doc) != 0;
@@ -133,6 +134,7 @@ void DocumentSearchImpl::Run()
         return;
     }
     int pages = 0;
+    fz_var(pages);
     fz_try(ctx)
     {
         pages = pdf_count_pages(ctx, doc);
@@ -151,6 +153,7 @@ void DocumentSearchImpl::Run()
 void DocumentSearchImpl::SearchPage(fz_context* ctx, pdf_document* doc, int index)
 {
     fz_page* page = nullptr;
+    fz_var(page);
     fz_try(ctx)
     {
         page = fz_load_page(ctx, &doc->super, index);

@@ -96,6 +96,7 @@ bool EmbeddedFileTree::Add(const std::string& text, pdf_obj* value)
     pdf_obj* key = nullptr;
     fz_var(key);
     bool added = false;
+    fz_var(added);
     fz_try(m_ctx)
     {
         key = pdf_new_text_string(m_ctx, text.c_str());

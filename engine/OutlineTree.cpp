@@ -154,6 +154,7 @@ OutlineTree::Node* OutlineTree::Insert(const char* title, Node* parent, Node* pr
         return nullptr;
     pdf_document* doc = m_document->PdfDocument();
     int object = 0;
+    fz_var(object);
     fz_try(ctx)
     {
         pdf_obj* item = pdf_add_new_dict(ctx, doc, 6);
@@ -254,6 +255,7 @@ pdf_obj* OutlineTree::OutlineRoot(fz_context* ctx, pdf_document* doc, bool creat
 bool OutlineTree::WriteLinks(fz_context* ctx, pdf_document* doc)
 {
     pdf_obj* root = nullptr;
+    fz_var(root);
     fz_try(ctx)
     {
         root = OutlineRoot(ctx, doc, !m_top.children.empty());

@@ -9,7 +9,7 @@
 namespace orvend::test {
 namespace {
 
-using AttachmentsPtr = std::unique_ptr<IPD_AttachmentMgr, ReleaseDeleter<IPD_AttachmentMgr>>;
+using AttachmentsPtr = EngineRef<IPD_AttachmentMgr>;
 
 std::string Stream(const std::string& dict, const std::string& data)
 {

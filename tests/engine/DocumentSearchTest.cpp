@@ -12,7 +12,7 @@
 namespace orvend::test {
 namespace {
 
-using SearchPtr = std::unique_ptr<IPD_DocumentSearch, ReleaseDeleter<IPD_DocumentSearch>>;
+using SearchPtr = EngineRef<IPD_DocumentSearch>;
 
 struct Hit {
     int page = 0;

@@ -15,8 +15,8 @@
 namespace orvend::test {
 namespace {
 
-using OutlinePtr = std::unique_ptr<IPD_Outline, ReleaseDeleter<IPD_Outline>>;
-using BookmarkPtr = std::unique_ptr<IPD_Bookmark, ReleaseDeleter<IPD_Bookmark>>;
+using OutlinePtr = EngineRef<IPD_Outline>;
+using BookmarkPtr = EngineRef<IPD_Bookmark>;
 
 // Three pages, and an outline of every kind of destination:
 //   Chapter 1 (open)  -> page 0 XYZ 10 290 1.5
