@@ -74,8 +74,12 @@ bool DocumentSearchImpl::SourceOf(DocumentImpl* document, Source* out)
     return out->copy != nullptr;
 }
 
-DocumentSearchImpl::DocumentSearchImpl(Source source, std::vector<int> pattern, int flags, IPD_SearchSink* sink)
-    : m_source(std::move(source)), m_pattern(std::move(pattern)), m_flags(flags), m_sink(sink)
+DocumentSearchImpl::DocumentSearchImpl(Source source, std::string pattern, int flags, IPD_SearchSink* sink)
+    : m_source(std::move(source)),
+      m_patternText(std::move(pattern)),
+      m_pattern(DecodeUtf8(m_patternText.c_str())),
+      m_flags(flags),
+      m_sink(sink)
 {
     m_thread = std::thread([this] { Run(); });
 }
@@ -152,6 +156,31 @@ void DocumentSearchImpl::Run()
 
 void DocumentSearchImpl::SearchPage(fz_context* ctx, pdf_document* doc, int index)
 {
+    std::vector<std::string> contexts;
+    std::vector<std::vector<FloatRect>> rects;
+    std::vector<PD_SearchHit> hits;
+    if (!FindInText(ctx, doc, index, contexts, rects, hits))
+        return;  // cancelled
+    if (m_flags & PD_SEARCH_COMMENTS)
+        FindInComments(ctx, doc, index, contexts, hits);
+    if (hits.empty() || m_cancel)
+        return;
+    // The strings and rectangles have all been made: the pointers into them stay put now.
+    size_t text = 0;
+    for (size_t k = 0; k < hits.size(); ++k) {
+        hits[k].context = contexts[k].c_str();
+        if (hits[k].annotHandle == 0) {
+            hits[k].rects = rects[text].data();
+            hits[k].rectCount = static_cast<int>(rects[text].size());
+            ++text;
+        }
+    }
+    m_sink->OnPageMatches(index, hits.data(), static_cast<int>(hits.size()));
+}
+
+bool DocumentSearchImpl::FindInText(fz_context* ctx, pdf_document* doc, int index, std::vector<std::string>& contexts,
+                                    std::vector<std::vector<FloatRect>>& rects, std::vector<PD_SearchHit>& hits)
+{
     fz_page* page = nullptr;
     fz_var(page);
     fz_try(ctx)
@@ -160,35 +189,61 @@ void DocumentSearchImpl::SearchPage(fz_context* ctx, pdf_document* doc, int inde
     }
     fz_catch(ctx)
     {
-        return;  // an unreadable page holds no match
+        return true;  // an unreadable page holds no match
     }
     // The same extraction and matcher as a text page's, so the hits are the ones a text page of
     // the caller's document finds.
     std::shared_ptr<const TextLayout> layout = ExtractTextLayout(ctx, page, nullptr);
     fz_drop_page(ctx, page);
     if (!layout)
-        return;
+        return true;
     const std::vector<TextMatch> matches =
         FindMatches(*layout, m_pattern, (m_flags & PD_FIND_MATCH_CASE) != 0, (m_flags & PD_FIND_WHOLE_WORDS) != 0);
-    std::vector<std::string> contexts;
-    std::vector<std::vector<FloatRect>> rects;
     for (const TextMatch& match : matches) {
         if (m_cancel)
-            return;
+            return false;
         const int last = std::min(match.first + kContextChars - 1, static_cast<int>(layout->chars.size()) - 1);
         contexts.push_back(layout->Text(match.first, last));
         rects.push_back(layout->LineRects(match.first, match.last));
+        PD_SearchHit hit;
+        hit.charIndex = match.first;
+        hits.push_back(hit);
     }
-    if (matches.empty() || m_cancel)
-        return;
-    std::vector<PD_SearchHit> hits(matches.size());
-    for (size_t k = 0; k < matches.size(); ++k) {
-        hits[k].charIndex = matches[k].first;
-        hits[k].context = contexts[k].c_str();
-        hits[k].rects = rects[k].data();
-        hits[k].rectCount = static_cast<int>(rects[k].size());
+    return true;
+}
+
+void DocumentSearchImpl::FindInComments(fz_context* ctx, pdf_document* doc, int index,
+                                        std::vector<std::string>& contexts, std::vector<PD_SearchHit>& hits)
+{
+    // The page's annotations as handles and contents (the vector lives outside fz_try).
+    std::vector<std::pair<int, std::string>> comments;
+    fz_try(ctx)
+    {
+        pdf_obj* annots = pdf_dict_get(ctx, pdf_lookup_page_obj(ctx, doc, index), PDF_NAME(Annots));
+        for (int i = 0; i < pdf_array_len(ctx, annots); ++i) {
+            pdf_obj* annot = pdf_array_get(ctx, annots, i);
+            pdf_obj* subtype = pdf_dict_get(ctx, annot, PDF_NAME(Subtype));
+            if (!pdf_is_indirect(ctx, annot) || pdf_name_eq(ctx, subtype, PDF_NAME(Popup)) ||
+                pdf_name_eq(ctx, subtype, PDF_NAME(Link)))
+                continue;
+            const char* contents = pdf_dict_get_text_string(ctx, annot, PDF_NAME(Contents));
+            const int handle = pdf_to_num(ctx, annot);
+            comments.emplace_back(handle, contents);
+        }
     }
-    m_sink->OnPageMatches(index, hits.data(), static_cast<int>(hits.size()));
+    fz_catch(ctx)
+    {
+        // The annotations read before the damage are searched.
+    }
+    for (const auto& [handle, contents] : comments) {
+        if (m_cancel || contents.find(m_patternText) == std::string::npos)
+            continue;
+        contexts.push_back(contents);
+        PD_SearchHit hit;
+        hit.charIndex = -1;
+        hit.annotHandle = handle;
+        hits.push_back(hit);
+    }
 }
 
 }  // namespace orvend::engine
@@ -197,13 +252,12 @@ IPD_DocumentSearch* PDSDK_StartDocumentSearch(IPD_Document* document, const char
                                               IPD_SearchSink* sink)
 {
     using orvend::engine::DocumentSearchImpl;
-    std::vector<int> codes = orvend::engine::DecodeUtf8(pattern);
     DocumentSearchImpl::Source source;
-    if (!sink || codes.empty() || !DocumentSearchImpl::SourceOf(orvend::engine::DocumentImpl::From(document), &source))
+    if (!sink || !pattern || !*pattern ||
+        !DocumentSearchImpl::SourceOf(orvend::engine::DocumentImpl::From(document), &source))
         return nullptr;
     fz_buffer* copy = source.copy;
-    IPD_DocumentSearch* search =
-        new (std::nothrow) DocumentSearchImpl(std::move(source), std::move(codes), flags, sink);
+    IPD_DocumentSearch* search = new (std::nothrow) DocumentSearchImpl(std::move(source), pattern, flags, sink);
     if (!search)
         fz_drop_buffer(orvend::engine::ThreadContext(), copy);
     return search;

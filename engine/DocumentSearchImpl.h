@@ -29,7 +29,7 @@ public:
     // when nothing is open or the copy cannot be made.
     static bool SourceOf(DocumentImpl* document, Source* out);
 
-    DocumentSearchImpl(Source source, std::vector<int> pattern, int flags, IPD_SearchSink* sink);
+    DocumentSearchImpl(Source source, std::string pattern, int flags, IPD_SearchSink* sink);
     ~DocumentSearchImpl();
     DocumentSearchImpl(const DocumentSearchImpl&) = delete;
     DocumentSearchImpl& operator=(const DocumentSearchImpl&) = delete;
@@ -43,9 +43,16 @@ private:
     void Run();
     pdf_document* OpenCopy(fz_context* ctx) const;
     void SearchPage(fz_context* ctx, pdf_document* doc, int index);
+    // Both add hits, with their contexts (and a text hit's rectangles) at the same places. False
+    // when cancelled.
+    bool FindInText(fz_context* ctx, pdf_document* doc, int index, std::vector<std::string>& contexts,
+                    std::vector<std::vector<FloatRect>>& rects, std::vector<PD_SearchHit>& hits);
+    void FindInComments(fz_context* ctx, pdf_document* doc, int index, std::vector<std::string>& contexts,
+                        std::vector<PD_SearchHit>& hits);
 
     Source m_source;
-    std::vector<int> m_pattern;
+    std::string m_patternText;  // UTF-8, for the comments
+    std::vector<int> m_pattern;  // code points, for the text
     int m_flags;
     IPD_SearchSink* m_sink;
     std::atomic<bool> m_cancel{false};

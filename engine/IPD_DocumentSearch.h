@@ -15,12 +15,23 @@ enum PD_SearchStatus : int {
     PD_SEARCH_OPEN_FAILED = 2,  // the private copy could not be opened
 };
 
-// One match, as IPD_TextPage's find gives it.
+// Flags of PDSDK_StartDocumentSearch besides PD_FindFlags.
+enum PD_SearchFlags : int {
+    // Also the comments: every annotation but popups and links whose contents hold the pattern
+    // as it is (case and word bounds always count, as the search pane's comment pass has it).
+    PD_SEARCH_COMMENTS = 0x100,
+};
+
+// One match: in the page's text, as IPD_TextPage's find gives it, or in a comment's contents.
 struct PD_SearchHit {
-    int charIndex = 0;  // the first character among the page's characters (as a text page numbers them)
-    const char* context = nullptr;  // up to 30 characters from there, UTF-8, "\r\n" between lines
-    const FloatRect* rects = nullptr;  // one per line the match touches, page space
+    int charIndex = 0;  // text: the first character among the page's characters (as a text page
+                        // numbers them); comment: -1
+    const char* context = nullptr;  // text: up to 30 characters from there, UTF-8, "\r\n" between
+                                    // lines; comment: its whole contents
+    const FloatRect* rects = nullptr;  // text: one per line the match touches, page space
     int rectCount = 0;
+    int annotHandle = 0;  // comment: the annotation's handle (IPD_Annot::GetHandle), the same in
+                          // the caller's document; text: 0
 };
 
 // Implemented by the caller; called on the search's thread, never on the caller's. Hand what it
@@ -28,8 +39,8 @@ struct PD_SearchHit {
 // must not wait for the thread that releases the search.
 class IPD_SearchSink {
 public:
-    // The matches of one page in reading order. Pages come in ascending order; pages without a
-    // match are not reported.
+    // The matches of one page: the text's in reading order, then the comments' in the page's
+    // order. Pages come in ascending order; pages without a match are not reported.
     virtual void OnPageMatches(int pageIndex, const PD_SearchHit* hits, int count) = 0;
     // Last call of the search, with a PD_SearchStatus.
     virtual void OnSearchEnded(int status) = 0;
@@ -57,7 +68,7 @@ protected:
 };
 
 // Starts finding pattern (UTF-8; white space matches any white space, line ends included) with
-// PD_FindFlags on every page of document, reporting to sink. Call it on the document's thread:
+// PD_FindFlags and PD_SearchFlags on every page of document, reporting to sink. Call it on the document's thread:
 // a document with changes not saved yet is copied here, before the search thread starts. Null
 // (nothing started) for an empty pattern, a null sink or when nothing is open.
 IPD_DocumentSearch* PDSDK_StartDocumentSearch(IPD_Document* document, const char* pattern, int flags,

@@ -19,6 +19,7 @@ struct Hit {
     int charIndex = 0;
     std::string context;
     std::vector<FloatRect> rects;
+    int annotHandle = 0;
     bool operator==(const Hit&) const = default;
 };
 
@@ -44,7 +45,8 @@ public:
         pages.push_back(pageIndex);
         for (int i = 0; i < count; ++i)
             this->hits.push_back(Hit{pageIndex, hits[i].charIndex, hits[i].context,
-                                     std::vector<FloatRect>(hits[i].rects, hits[i].rects + hits[i].rectCount)});
+                                     std::vector<FloatRect>(hits[i].rects, hits[i].rects + hits[i].rectCount),
+                                     hits[i].annotHandle});
         m_changed.notify_all();
         // Holds the search on this page until the test lets it go on.
         m_changed.wait(lock, [&] { return pages.size() != holdAfterPages || released; });
@@ -303,6 +305,66 @@ TEST_F(DocumentSearchTest, RefusesWhatCannotBeSearched)
     DocumentPtr empty(PDSDK_NewDocument());
     EXPECT_EQ(nullptr, PDSDK_StartDocumentSearch(empty.get(), "cat", 0, &sink));
     EXPECT_EQ(nullptr, PDSDK_StartDocumentSearch(nullptr, "cat", 0, &sink));
+}
+
+// One page with the text "a cat" and comments: a note and a square that mention a cat, a popup
+// and a link that do too (never searched), a free text with "Cat" only (case counts).
+std::string CommentedPdf()
+{
+    const std::string content = TextLine(72, 700, "a cat");
+    return BuildPdf({
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources << /Font << /F1 4 0 R >> >> "
+        "/Contents 5 0 R /Annots [6 0 R 7 0 R 8 0 R 9 0 R 10 0 R] >>",
+        "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>",
+        "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream",
+        "<< /Type /Annot /Subtype /Text /Rect [10 10 30 30] /Contents (the cat\\r\\nsleeps) /Popup 7 0 R >>",
+        "<< /Type /Annot /Subtype /Popup /Rect [40 40 90 90] /Parent 6 0 R /Contents (cat) >>",
+        "<< /Type /Annot /Subtype /Link /Rect [40 40 90 90] /Contents (cat link) >>",
+        "<< /Type /Annot /Subtype /FreeText /Rect [40 100 90 150] /Contents (Cat only) /DA (/Helv 12 Tf 0 g) >>",
+        "<< /Type /Annot /Subtype /Square /Rect [40 200 90 250] /Contents (concatenate) >>",
+    });
+}
+
+TEST_F(DocumentSearchTest, CommentsAreSearchedAfterTheTextWhenAsked)
+{
+    WriteFileBytes(PathIn("commented.pdf"), CommentedPdf());
+    int status = -1;
+    DocumentPtr document = LoadDocument(PathIn("commented.pdf"), &status);
+    ASSERT_EQ(PD_LOAD_OK, status);
+    const Found textOnly = Search(document.get(), "cat", 0);
+    ASSERT_EQ(1u, textOnly.hits.size());
+    const Found found = Search(document.get(), "cat", PD_SEARCH_COMMENTS);
+    ASSERT_EQ(3u, found.hits.size());
+    EXPECT_EQ(textOnly.hits[0], found.hits[0]);
+    // The note and the square, by handles that name them in the caller's document.
+    PagePtr page(document->GetPage(0));
+    IPD_AnnotList* annots = page->GetAnnotList();
+    for (size_t i = 1; i < 3; ++i) {
+        EXPECT_EQ(-1, found.hits[i].charIndex);
+        EXPECT_TRUE(found.hits[i].rects.empty());
+        IPD_Annot* annot = annots->GetAnnotByHandle(found.hits[i].annotHandle);
+        ASSERT_TRUE(annot) << i;
+        EXPECT_EQ(std::string(annot->GetContents()), found.hits[i].context);
+    }
+    EXPECT_EQ(PD_ANNOT_TEXT, annots->GetAnnotByHandle(found.hits[1].annotHandle)->GetSubtype());
+    EXPECT_EQ(PD_ANNOT_SQUARE, annots->GetAnnotByHandle(found.hits[2].annotHandle)->GetSubtype());
+    EXPECT_EQ(PD_SEARCH_DONE, Search(document.get(), "Cat only", PD_SEARCH_COMMENTS).ended);
+    EXPECT_EQ(1u, Search(document.get(), "Cat only", PD_SEARCH_COMMENTS).hits.size());
+}
+
+TEST_F(DocumentSearchTest, AnUnsavedCommentIsFoundUnderItsHandle)
+{
+    DocumentPtr document = OpenBook({"no match here"});
+    PagePtr page(document->GetPage(0));
+    IPD_Annot* note = page->GetAnnotList()->CreateAnnot(PD_ANNOT_TEXT);
+    ASSERT_TRUE(note);
+    ASSERT_EQ(0, note->SetContents("a new cat", 0));
+    const Found found = Search(document.get(), "cat", PD_SEARCH_COMMENTS);
+    ASSERT_EQ(1u, found.hits.size());
+    EXPECT_EQ(note->GetHandle(), found.hits[0].annotHandle);
+    EXPECT_EQ("a new cat", found.hits[0].context);
 }
 
 TEST_F(DocumentSearchTest, NewDocumentIsSearchedFromACopy)
