@@ -8,6 +8,7 @@
 
 #include "TextPageFixtures.h"
 #include "engine/IPD_DocumentSearch.h"
+#include "tests/engine/OrganizerTestSupport.h"
 
 namespace orvend::test {
 namespace {
@@ -267,6 +268,11 @@ TEST_F(DocumentSearchTest, SeesChangesNotSavedYet)
     Found again = Search(document.get(), "cat", 0);
     EXPECT_EQ((std::vector<int>{1}), again.pages);
     EXPECT_EQ(3, document->CountPages());
+    // Nor does it spoil the document's own save.
+    DocumentPtr saved = SaveCheckAndReload(document.get(), PathIn("saved.pdf"));
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(3, saved->CountPages());
+    EXPECT_EQ((std::vector<int>{1}), Search(saved.get(), "cat", 0).pages);
 }
 
 TEST_F(DocumentSearchTest, EncryptedDocumentsWithAndWithoutChanges)

@@ -445,6 +445,9 @@ TEST_F(OutlineTest, BookmarksOfAClosedDocumentAnswerEmpty)
     EXPECT_NE(0, chapter1->GetDestination(&dest, nullptr));
     EXPECT_EQ(nullptr, outline->GetFirstChild(nullptr));
     EXPECT_EQ(nullptr, outline->InsertBookmark("x", nullptr, nullptr));
+    document.reset();  // released before its bookmarks: they still answer empty
+    EXPECT_STREQ("", chapter1->GetTitle());
+    EXPECT_NE(0, outline->DeleteBookmark(chapter1.get()));
 }
 
 }  // namespace
