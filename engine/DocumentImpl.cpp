@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/AnnotListImpl.h"
 #include "engine/EngineContext.h"
 #include "engine/FileWindowStream.h"
 #include "engine/OutlineImpl.h"
@@ -67,6 +68,13 @@ void DocumentImpl::RememberWrittenPasswords(const std::string& ownerPassword, co
 {
     m_writtenOwnerPassword = ownerPassword;
     m_writtenUserPassword = userPassword;
+}
+
+AnnotListImpl* DocumentImpl::LooseAnnots()
+{
+    if (!m_looseAnnots)
+        m_looseAnnots = std::make_unique<AnnotListImpl>(this);
+    return m_looseAnnots.get();
 }
 
 void DocumentImpl::AttachPage(PageImpl* page)
@@ -214,6 +222,8 @@ void DocumentImpl::Adopt(Opened& opened, const char* path)
     m_writtenOwnerPassword.clear();
     m_writtenUserPassword.clear();
     RebindPages();
+    if (m_looseAnnots)
+        m_looseAnnots->ForgetAll();  // their objects were never saved
     if (old)
         pdf_drop_document(ThreadContext(), old);
 }
@@ -434,6 +444,8 @@ void DocumentImpl::DropDocument()
     for (PageImpl* page : m_pages)
         page->Orphan();
     m_pages.clear();
+    if (m_looseAnnots)
+        m_looseAnnots->ForgetAll();
     if (m_outline)
         m_outline->Orphan();
     m_outline.reset();

@@ -11,6 +11,7 @@
 
 namespace orvend::engine {
 
+class AnnotListImpl;
 class OutlineTree;
 class PageImpl;
 
@@ -50,6 +51,9 @@ public:
     // The pages handed out and not yet released.
     const std::vector<PageImpl*>& LivePages() const { return m_pages; }
 
+    // The annotations made from XML that are on no page yet (made on first use).
+    AnnotListImpl* LooseAnnots();
+
     int CreateNew(float width, float height, int pageCount) override;
     int Load(const char* path, int reopen) override;
     void SetPassword(const char* password) override;
@@ -82,6 +86,7 @@ private:
     bool m_ownerRights = true;
     bool m_fileInMemory = false;  // let go of the file: its bytes are read from memory
     std::vector<PageImpl*> m_pages;  // live pages, not owned
+    std::unique_ptr<AnnotListImpl> m_looseAnnots;
     std::shared_ptr<OutlineTree> m_outline;  // read on first use, shared by its outline objects
 };
 
