@@ -9,6 +9,7 @@
 #include "engine/AnnotListImpl.h"
 #include "engine/EngineContext.h"
 #include "engine/FileWindowStream.h"
+#include "engine/OutlineImpl.h"
 #include "engine/PageImpl.h"
 #include "engine/PageOrganizerImpl.h"
 #include "engine/fonts/FontRegistry.h"
@@ -448,6 +449,9 @@ void DocumentImpl::DropDocument()
     m_fonts.reset();
     if (m_looseAnnots)
         m_looseAnnots->ForgetAll();
+    if (m_outline)
+        m_outline->Orphan();
+    m_outline.reset();
     if (m_doc)
         pdf_drop_document(ThreadContext(), m_doc);
     m_doc = nullptr;
@@ -515,6 +519,15 @@ IPD_Font* DocumentImpl::LoadStandardFont(const char* standardName, int /*embed*/
     if (!m_doc || !standardName)
         return nullptr;
     return Fonts().LoadStandardFont(standardName).get();
+}
+
+IPD_Outline* DocumentImpl::GetOutline()
+{
+    if (!m_doc)
+        return nullptr;
+    if (!m_outline)
+        m_outline = OutlineTree::Read(this);
+    return new OutlineImpl(m_outline);
 }
 
 }  // namespace orvend::engine

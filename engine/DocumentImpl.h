@@ -12,6 +12,7 @@
 namespace orvend::engine {
 
 class AnnotListImpl;
+class OutlineTree;
 class PageImpl;
 class FontRegistry;
 
@@ -33,6 +34,9 @@ public:
 
     // The file the document was read from ("" for a new document).
     const std::string& Path() const { return m_path; }
+    // The password that opened it ("" for none), and whether its file was let go (Close(1)).
+    const std::string& OpenedWith() const { return m_openedWith; }
+    bool FileInMemory() const { return m_fileInMemory; }
 
     // Called by the creator after it wrote an encrypted file, so that taking that file up again
     // (Load with reopen) finds the passwords it was written with.
@@ -68,6 +72,7 @@ public:
     IPD_PageOrganizer* GetPageOrganizer() override;
     IPD_Font* LoadFont(const PD_FontRequest* request, int vertical, int embed) override;
     IPD_Font* LoadStandardFont(const char* standardName, int embed) override;
+    IPD_Outline* GetOutline() override;
 
 private:
     struct Opened;
@@ -89,6 +94,7 @@ private:
     std::vector<PageImpl*> m_pages;  // live pages, not owned
     std::unique_ptr<FontRegistry> m_fonts;
     std::unique_ptr<AnnotListImpl> m_looseAnnots;
+    std::shared_ptr<OutlineTree> m_outline;  // read on first use, shared by its outline objects
 };
 
 }  // namespace orvend::engine

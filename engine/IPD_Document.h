@@ -3,6 +3,7 @@
 #include "engine/EngineTypes.h"
 
 class IPD_Font;
+class IPD_Outline;
 class IPD_Page;
 class IPD_PageOrganizer;
 struct PD_FontRequest;
@@ -84,6 +85,9 @@ public:
     // that stands in for it (Liberation Sans for Helvetica where installed); null for another
     // name. `embed` as for LoadFont.
     virtual IPD_Font* LoadStandardFont(const char* standardName, int embed) = 0;
+    // The document's outline (bookmarks), also when it has none yet; released with
+    // IPD_Outline::Release before the document. Null when nothing is open.
+    virtual IPD_Outline* GetOutline() = 0;
 
 protected:
     virtual ~IPD_Document() = default;

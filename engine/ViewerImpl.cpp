@@ -12,6 +12,7 @@
 #include "engine/IPD_ViewerHost.h"
 #include "engine/ViewerPageSizes.h"
 #include "engine/ViewerRenderWorkers.h"
+#include "engine/ViewerThumbnails.h"
 
 namespace orvend::engine {
 namespace {
@@ -102,6 +103,7 @@ void ViewerImpl::SetHost(IPD_ViewerHost* host, int thumbnailMode)
     m_thumbnails = thumbnailMode != 0;
     ++m_generation;
     m_tiles.Clear();
+    m_tiles.SetLimit(m_thumbnails ? kThumbnailCacheLimit : ViewerTileCache::kDefaultLimit);
     m_contents.Clear();
     m_annotChanges.Clear();
     m_visible.clear();
@@ -467,7 +469,10 @@ void ViewerImpl::GoToPage(int pageIndex, int flag)
         return;
     if (flag == 1)
         m_history.Record(CurrentPlace());
-    ShowPage(pageIndex, true, 0, 0);
+    // A thumbnail is shown from the top of its cell, so that its frame is not cut off.
+    ReadPageSizesThrough(pageIndex);
+    const int64_t above = m_thumbnails ? m_layout.PageRect(pageIndex).top - m_layout.Bounds(pageIndex).top : 0;
+    ShowPage(pageIndex, true, 0, -static_cast<double>(above));
 }
 
 void ViewerImpl::GoToPagePosition(int pageIndex, float x, float y)
