@@ -3,6 +3,7 @@
 #include <mupdf/fitz.h>
 #include <mupdf/pdf.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -11,10 +12,11 @@
 namespace orvend::engine {
 
 class PageImpl;
+class WorkGroup;
 
 class DocumentImpl final : public IPD_Document {
 public:
-    DocumentImpl() = default;
+    DocumentImpl();
     ~DocumentImpl() override;
     DocumentImpl(const DocumentImpl&) = delete;
     DocumentImpl& operator=(const DocumentImpl&) = delete;
@@ -44,9 +46,13 @@ public:
     void DetachPage(PageImpl* page);
     // The pages handed out and not yet released.
     const std::vector<PageImpl*>& LivePages() const { return m_pages; }
+    // The page work running for this document, which AbortPageWork stops.
+    const std::shared_ptr<WorkGroup>& PageWork() const { return m_pageWork; }
 
     int CreateNew(float width, float height, int pageCount) override;
     int Load(const char* path, int reopen) override;
+    void SetOpenProgress(IPD_OpenProgress* progress) override;
+    void AbortPageWork() override;
     void SetPassword(const char* password) override;
     int VerifyPassword(const char* password, int length, int ownerOnly) override;
     int HasOwnerRights() override;
@@ -61,6 +67,8 @@ public:
 private:
     struct Opened;
     int OpenFile(const char* path, const std::vector<std::string>& passwords, Opened& result);
+    static int Authenticate(fz_context* ctx, pdf_document* doc, const std::vector<std::string>& passwords,
+                            Opened& result);
     void Adopt(Opened& opened, const char* path);
     void DropDocument();
     void RebindPages();
@@ -76,6 +84,8 @@ private:
     bool m_ownerRights = true;
     bool m_fileInMemory = false;  // let go of the file: its bytes are read from memory
     std::vector<PageImpl*> m_pages;  // live pages, not owned
+    IPD_OpenProgress* m_openProgress = nullptr;
+    std::shared_ptr<WorkGroup> m_pageWork;
 };
 
 }  // namespace orvend::engine

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <new>
 
+#include "engine/BoundedWork.h"
+#include "engine/DocumentImpl.h"
 #include "engine/EngineContext.h"
 #include "engine/PageImpl.h"
 #include "engine/TextPageImpl.h"
@@ -30,13 +32,17 @@ int LogicalStructAnalyserImpl::Analyse(IPD_Page* page)
     PageImpl* impl = PageImpl::From(page);
     if (!impl)
         return TakeLayout(nullptr);
-    return TakeLayout(ExtractTextLayout(ThreadContext(), impl->FzPage(), impl->ContentList()));
+    BoundedWork work(WorkKind::Page, {impl->Document() ? impl->Document()->PageWork() : nullptr});
+    std::shared_ptr<const TextLayout> layout =
+        ExtractTextLayout(ThreadContext(), impl->FzPage(), impl->ContentList(), work.Cookie());
+    return work.Status(TakeLayout(work.Stopping() ? nullptr : std::move(layout)));
 }
 
 int LogicalStructAnalyserImpl::Analyse(IPD_TextPage* textPage)
 {
     TextPageImpl* impl = TextPageImpl::From(textPage);
-    return TakeLayout(impl ? impl->Layout() : nullptr);
+    const int status = TakeLayout(impl ? impl->Layout() : nullptr);
+    return impl && impl->Load() == PD_OVER_BOUND ? PD_OVER_BOUND : status;
 }
 
 int LogicalStructAnalyserImpl::CountParagraphs()

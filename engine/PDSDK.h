@@ -17,6 +17,7 @@
 #include "engine/IPD_RenderContext.h"
 #include "engine/IPD_SaveProgress.h"
 #include "engine/IPD_XmlElement.h"
+#include "engine/PDSDK_Bounds.h"
 #include "engine/PDSDK_Crypto.h"
 
 // Once at start-up, before any other engine call. The string is reserved for engine options

@@ -33,22 +33,24 @@ fz_matrix ToPageSpace(fz_context* ctx, fz_page* page)
     return fz_invert_matrix(pageCtm);
 }
 
-fz_stext_page* RunStructuredText(fz_context* ctx, fz_page* page, fz_display_list* content)
+fz_stext_page* RunStructuredText(fz_context* ctx, fz_page* page, fz_display_list* content, fz_cookie* cookie)
 {
     // Spaces between separated words are inferred (FZ_STEXT_INHIBIT_SPACES is off) so that
     // words stay apart in copied text and whole-word find; ligatures are split into their
     // letters so that find sees them.
     fz_stext_options options{};
     options.flags = FZ_STEXT_MEDIABOX_CLIP;
-    if (content)
-        return fz_new_stext_page_from_display_list(ctx, content, &options);
-    fz_stext_page* text = fz_new_stext_page(ctx, fz_bound_page(ctx, page));
+    fz_stext_page* text =
+        fz_new_stext_page(ctx, content ? fz_bound_display_list(ctx, content) : fz_bound_page(ctx, page));
     fz_device* device = nullptr;
     fz_var(device);
     fz_try(ctx)
     {
         device = fz_new_stext_device(ctx, text, &options);
-        fz_run_page_contents(ctx, page, device, fz_identity, nullptr);
+        if (content)
+            fz_run_display_list(ctx, content, device, fz_identity, fz_infinite_rect, cookie);
+        else
+            fz_run_page_contents(ctx, page, device, fz_identity, cookie);
         fz_close_device(ctx, device);
     }
     fz_always(ctx)
@@ -229,7 +231,8 @@ int TextLayout::CharAtPoint(const PointF& point, float xTolerance, float yTolera
     return best;
 }
 
-std::shared_ptr<const TextLayout> ExtractTextLayout(fz_context* ctx, fz_page* page, fz_display_list* content)
+std::shared_ptr<const TextLayout> ExtractTextLayout(fz_context* ctx, fz_page* page, fz_display_list* content,
+                                                    fz_cookie* cookie)
 {
     if (!ctx || !page)
         return nullptr;
@@ -238,7 +241,7 @@ std::shared_ptr<const TextLayout> ExtractTextLayout(fz_context* ctx, fz_page* pa
     fz_var(text);
     fz_try(ctx)
     {
-        text = RunStructuredText(ctx, page, content);
+        text = RunStructuredText(ctx, page, content, cookie);
         toPage = ToPageSpace(ctx, page);
     }
     fz_catch(ctx)

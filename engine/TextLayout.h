@@ -61,8 +61,9 @@ struct TextLayout {
 
 // Extracts the text of a page's content (annotations are not part of it). content is the
 // page's parsed display list when it has one (it is replayed instead of interpreting the page
-// again); the result is null when MuPDF fails.
-std::shared_ptr<const TextLayout> ExtractTextLayout(fz_context* ctx, fz_page* page, fz_display_list* content);
+// again); the result is null when MuPDF fails. cookie (may be null) can stop the extraction.
+std::shared_ptr<const TextLayout> ExtractTextLayout(fz_context* ctx, fz_page* page, fz_display_list* content,
+                                                    fz_cookie* cookie = nullptr);
 
 // Distance from a point to a rectangle along each axis (0 inside or on the edge).
 float AxisDistance(float value, float low, float high);

@@ -2,6 +2,7 @@
 
 #include <mupdf/pdf.h>
 
+#include "engine/BoundedWork.h"
 #include "engine/EngineContext.h"
 #include "engine/PageImpl.h"
 
@@ -29,9 +30,17 @@ const PageContent* ViewerContentCache::Get(int pageIndex, IPD_Page* page, int vi
         return &found->second.content;
     }
     Drop(pageIndex);
+    auto overBound = m_overBound.find(pageIndex);
+    if (overBound != m_overBound.end() && overBound->second == page)
+        return nullptr;  // recording it again would run into the bound again
     PageContent content;
-    if (!Record(page, viewRotation, &content))
+    bool tooMuch = false;
+    if (!Record(page, viewRotation, &content, &tooMuch)) {
+        if (tooMuch)
+            m_overBound[pageIndex] = page;
         return nullptr;
+    }
+    m_overBound.erase(pageIndex);
     if (m_entries.size() >= kLimit)
         DropOldest();
     Entry& entry = m_entries[pageIndex];
@@ -40,7 +49,7 @@ const PageContent* ViewerContentCache::Get(int pageIndex, IPD_Page* page, int vi
     return &entry.content;
 }
 
-bool ViewerContentCache::Record(IPD_Page* page, int viewRotation, PageContent* out) const
+bool ViewerContentCache::Record(IPD_Page* page, int viewRotation, PageContent* out, bool* overBound) const
 {
     PageImpl* impl = PageImpl::From(page);
     fz_context* ctx = ThreadContext();
@@ -48,11 +57,12 @@ bool ViewerContentCache::Record(IPD_Page* page, int viewRotation, PageContent* o
         return false;
     fz_page* fzPage = impl->FzPage();
     fz_display_list* list = nullptr;
+    BoundedWork work(WorkKind::Page);
     fz_var(list);
     fz_try(ctx)
     {
         list = impl->ContentList() ? fz_keep_display_list(ctx, impl->ContentList())
-                                   : fz_new_display_list_from_page_contents(ctx, fzPage);
+                                   : RecordPageContents(ctx, fzPage, work.Cookie());
         fz_matrix userToFz = fz_identity;
         if (pdf_page* pdfPage = pdf_page_from_fz_page(ctx, fzPage))
             pdf_page_transform(ctx, pdfPage, nullptr, &userToFz);
@@ -61,6 +71,12 @@ bool ViewerContentCache::Record(IPD_Page* page, int viewRotation, PageContent* o
     fz_catch(ctx)
     {
         fz_drop_display_list(ctx, list);
+        *overBound = work.OverBound();
+        return false;
+    }
+    if (work.OverBound()) {  // a recording cut short is not the page
+        fz_drop_display_list(ctx, list);
+        *overBound = true;
         return false;
     }
     out->list = list;
@@ -109,6 +125,7 @@ void ViewerContentCache::Clear()
     for (auto& [index, entry] : m_entries)
         DropList(entry.content.list);
     m_entries.clear();
+    m_overBound.clear();
 }
 
 }  // namespace orvend::engine

@@ -38,6 +38,9 @@ public:
     // False when the page object is another one than the content was recorded from, or its
     // parsed content was replaced since (an edit).
     bool IsCurrent(int pageIndex, IPD_Page* page) const;
+    // The page's recording went over its bound; Get answers null for it, without recording it
+    // again, until Clear or another page object for the index.
+    bool IsOverBound(int pageIndex) const { return m_overBound.count(pageIndex) != 0; }
     void Drop(int pageIndex);
     void Clear();
     size_t Count() const { return m_entries.size(); }
@@ -47,10 +50,11 @@ private:
         PageContent content;
         uint64_t lastUse = 0;
     };
-    bool Record(IPD_Page* page, int viewRotation, PageContent* out) const;
+    bool Record(IPD_Page* page, int viewRotation, PageContent* out, bool* overBound) const;
     void DropOldest();
 
     std::unordered_map<int, Entry> m_entries;
+    std::unordered_map<int, const IPD_Page*> m_overBound;
     uint64_t m_uses = 0;
 };
 

@@ -113,6 +113,7 @@ void ViewerImpl::SetHost(IPD_ViewerHost* host, int thumbnailMode)
 void ViewerImpl::ReadPages()
 {
     IPD_Document* document = m_host ? m_host->GetDocument() : nullptr;
+    m_overBoundPages.clear();
     m_sizes.Start(document);
     m_versions.assign(Pages().size(), 0);
     m_shownPage = std::clamp(m_shownPage, 0, std::max(0, static_cast<int>(Pages().size()) - 1));
@@ -726,6 +727,11 @@ IPD_DIBitmap* ViewerImpl::GetRenderedBitmap(int update)
     return m_backBuffer;
 }
 
+int ViewerImpl::IsPageOverBound(int pageIndex)
+{
+    return m_overBoundPages.count(pageIndex) || m_contents.IsOverBound(pageIndex) ? 1 : 0;
+}
+
 bool ViewerImpl::TakeFinishedTiles()
 {
     if (!m_workers)
@@ -734,6 +740,8 @@ bool ViewerImpl::TakeFinishedTiles()
     for (auto& tile : m_workers->TakeFinished()) {
         if (tile->generation != m_generation || tile->key.version != m_versions[tile->key.page])
             continue;  // made for content that has changed since
+        if (tile->overBound)
+            m_overBoundPages.insert(tile->key.page);
         m_tiles.Insert(std::move(tile));
         any = true;
     }

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <vector>
 
 #include "engine/IPD_Viewer.h"
@@ -72,6 +73,7 @@ public:
     void OnTimerStep() override;
     void FinishDeferredRender() override;
     IPD_DIBitmap* GetRenderedBitmap(int update) override;
+    int IsPageOverBound(int pageIndex) override;
 
     // For tests and benchmarks: the rendered-piece memory limit and what is held now.
     void SetCacheLimit(size_t bytes) { m_tiles.SetLimit(bytes); }
@@ -175,6 +177,7 @@ private:
     uint64_t m_generation = 1;  // bumped when every rendered piece becomes invalid
     ViewerTileCache m_tiles;
     ViewerContentCache m_contents;
+    std::set<int> m_overBoundPages;  // pages with a piece drawn over its bound
     std::unique_ptr<ViewerRenderWorkers> m_workers;
     IPD_DIBitmap* m_backBuffer = nullptr;
     bool m_composeNeeded = true;

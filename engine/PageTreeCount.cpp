@@ -1,0 +1,89 @@
+#include "engine/PageTreeCount.h"
+
+#include <vector>
+
+namespace orvend::engine {
+namespace {
+
+// Nodes between two looks at whether the work should stop.
+constexpr int kCheckEvery = 256;
+
+// MuPDF's page look-up descends into a kid typed /Pages, or untyped with Kids and no MediaBox;
+// every other kid counts as one page.
+bool IsPagesNode(fz_context* ctx, pdf_obj* kid)
+{
+    pdf_obj* type = pdf_dict_get(ctx, kid, PDF_NAME(Type));
+    if (type)
+        return pdf_name_eq(ctx, type, PDF_NAME(Pages));
+    return pdf_dict_get(ctx, kid, PDF_NAME(Kids)) && !pdf_dict_get(ctx, kid, PDF_NAME(MediaBox));
+}
+
+struct Frame {
+    pdf_obj* node;  // borrowed: the document keeps its objects while it is open
+    int nextKid = 0;
+    int leaves = 0;
+};
+
+bool OnPath(fz_context* ctx, const std::vector<Frame>& path, pdf_obj* node)
+{
+    const int number = pdf_to_num(ctx, node);
+    if (number <= 0)
+        return false;  // a direct node cannot be its own ancestor
+    for (const Frame& frame : path)
+        if (pdf_to_num(ctx, frame.node) == number)
+            return true;
+    return false;
+}
+
+void SetCount(fz_context* ctx, pdf_obj* node, int leaves)
+{
+    pdf_obj* count = pdf_dict_get(ctx, node, PDF_NAME(Count));
+    if (!pdf_is_int(ctx, count) || pdf_to_int(ctx, count) != leaves)
+        pdf_dict_put_int(ctx, node, PDF_NAME(Count), leaves);
+}
+
+}  // namespace
+
+int CountAndMendPageTree(fz_context* ctx, pdf_document* doc, const std::function<bool()>& shouldStop)
+{
+    pdf_obj* root = pdf_dict_getp(ctx, pdf_trailer(ctx, doc), "Root/Pages");
+    if (!pdf_is_dict(ctx, root))
+        return 0;
+    std::vector<Frame> path;
+    path.push_back(Frame{root});
+    int nodes = 1;
+    for (;;) {
+        Frame& frame = path.back();
+        pdf_obj* kids = pdf_dict_get(ctx, frame.node, PDF_NAME(Kids));
+        if (frame.nextKid >= pdf_array_len(ctx, kids)) {
+            SetCount(ctx, frame.node, frame.leaves);
+            const int leaves = frame.leaves;
+            path.pop_back();
+            if (path.empty())
+                return leaves;
+            path.back().leaves += leaves;
+            continue;
+        }
+        if (++nodes > kMaxPageTreeNodes)
+            fz_throw(ctx, FZ_ERROR_GENERIC, "page tree has more than %d nodes", kMaxPageTreeNodes);
+        if (nodes % kCheckEvery == 0 && shouldStop())
+            fz_throw(ctx, FZ_ERROR_GENERIC, "page tree walk stopped");
+        pdf_obj* kid = pdf_array_get(ctx, kids, frame.nextKid);
+        if (!IsPagesNode(ctx, kid)) {
+            ++frame.nextKid;
+            ++frame.leaves;
+            continue;
+        }
+        if (OnPath(ctx, path, kid)) {
+            // A loop: the kid is already counted where the walk first met it.
+            pdf_array_delete(ctx, kids, frame.nextKid);
+            continue;
+        }
+        if (static_cast<int>(path.size()) >= kMaxPageTreeDepth)
+            fz_throw(ctx, FZ_ERROR_GENERIC, "page tree deeper than %d", kMaxPageTreeDepth);
+        ++frame.nextKid;
+        path.push_back(Frame{kid});
+    }
+}
+
+}  // namespace orvend::engine
