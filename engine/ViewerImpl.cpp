@@ -920,7 +920,7 @@ void ViewerImpl::Compose()
         for (const TileKey& key : TilesOf(page, view, &pageLeft, &pageTop)) {
             if (const Tile* tile = m_tiles.Find(key))
                 BlitTile(*tile, left, top);
-            else
+            else if (!m_contents.IsOverBound(page))  // nothing more is coming for that page
                 complete = false;
         }
         m_host->DrawPageDecoration(m_backBuffer, page);
