@@ -129,7 +129,10 @@ void WorkGroup::Add(BoundedWork* work)
 void WorkGroup::Remove(BoundedWork* work)
 {
     std::lock_guard lock(m_mutex);
-    std::erase(m_works, work);
+    // One entry: a joined work registers the work it joined once more.
+    const auto found = std::find(m_works.begin(), m_works.end(), work);
+    if (found != m_works.end())
+        m_works.erase(found);
 }
 
 void WorkGroup::AbortAll()

@@ -35,10 +35,12 @@ bool OnPath(fz_context* ctx, const std::vector<Frame>& path, pdf_obj* node)
     return false;
 }
 
+// Only what MuPDF would read otherwise is changed: a node without pages and without /Count
+// already counts as none.
 void SetCount(fz_context* ctx, pdf_obj* node, int leaves)
 {
     pdf_obj* count = pdf_dict_get(ctx, node, PDF_NAME(Count));
-    if (!pdf_is_int(ctx, count) || pdf_to_int(ctx, count) != leaves)
+    if (pdf_to_int(ctx, count) != leaves || (!pdf_is_int(ctx, count) && leaves > 0))
         pdf_dict_put_int(ctx, node, PDF_NAME(Count), leaves);
 }
 

@@ -112,8 +112,9 @@ bool SaveOutput::Open()
         return false;
     }
     m_tempPath = name.data();
-    ::fchmod(fd, ModeForTarget(m_final));
+    // Owner first: a change of owner may clear mode bits that fchmod then sets.
     KeepOwner(fd, m_final);
+    ::fchmod(fd, ModeForTarget(m_final));
     m_file = ::fdopen(fd, "wb");
     if (!m_file) {
         Fail("cannot write", m_tempPath);
