@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdlib>
+#include <cstring>
 
 namespace orvend::engine {
 
@@ -30,6 +31,7 @@ struct Header {
 static_assert(sizeof(Header) == 16);
 
 std::atomic<uint64_t> g_nextId{1};
+constexpr size_t kZeroedBytes = 256;
 thread_local State* t_current = nullptr;
 
 bool Admit(State* state, size_t extra, size_t requested)
@@ -67,6 +69,12 @@ void* Malloc(void*, size_t size)
     auto* header = static_cast<Header*>(std::malloc(sizeof(Header) + size));
     if (!header)
         return nullptr;
+    // MuPDF 1.21's pdf_mark_list_push loses its first eight entries when it grows (it does not
+    // copy them to the new block), so a page look-up in a tree deeper than eight levels compares
+    // against whatever the block held before: "cycle in page tree" at random. Small blocks start
+    // zeroed, which no object number matches.
+    if (size <= kZeroedBytes)
+        std::memset(header + 1, 0, size);
     header->size = size;
     header->tag = state ? state->id : 0;
     if (state) {

@@ -42,6 +42,22 @@ bool HasPdfHeader(const char* path)
     return false;
 }
 
+// pdf_authenticate_password's answer; 0 when it throws. No C++ object lives across its longjmp.
+int TryPassword(fz_context* ctx, pdf_document* doc, const char* password)
+{
+    int auth = 0;
+    fz_var(auth);
+    fz_try(ctx)
+    {
+        auth = pdf_authenticate_password(ctx, doc, password);
+    }
+    fz_catch(ctx)
+    {
+        auth = 0;
+    }
+    return auth;
+}
+
 // MuPDF reports an encryption dictionary it cannot use only through its message.
 bool IsSecurityHandlerError(const char* message)
 {
@@ -176,14 +192,8 @@ int DocumentImpl::OpenFile(const char* path, const std::vector<std::string>& pas
         status = Authenticate(ctx, doc, passwords, result);
     // Only now: objects loaded before the right password was given would keep a wrong key.
     if (status == PD_LOAD_OK) {
-        fz_try(ctx)
-        {
-            CountAndMendPageTree(ctx, doc, [&watch] { return watch.ShouldStop(); });
-        }
-        fz_catch(ctx)
-        {
+        if (CountAndMendPageTree(ctx, doc, watch) < 0)
             status = PD_LOAD_FORMAT_ERROR;
-        }
     }
     SetFileReadWatch(file, nullptr);
     fz_drop_stream(ctx, file);  // the document holds its own reference
@@ -211,15 +221,7 @@ int DocumentImpl::Authenticate(fz_context* ctx, pdf_document* doc, const std::ve
     std::vector<std::string> tries = passwords;
     tries.emplace_back();
     for (const std::string& password : tries) {
-        int auth = 0;
-        fz_try(ctx)
-        {
-            auth = pdf_authenticate_password(ctx, doc, password.c_str());
-        }
-        fz_catch(ctx)
-        {
-            auth = 0;
-        }
+        const int auth = TryPassword(ctx, doc, password.c_str());
         if (auth) {
             result.password = password;
             result.ownerRights = (auth & kAuthOwner) != 0;
@@ -384,12 +386,14 @@ void DocumentImpl::RebindPages()
     for (PageImpl* page : m_pages) {
         const int handle = page->GetHandle();
         pdf_page* replacement = nullptr;
+        fz_var(replacement);
         fz_try(ctx)
         {
             // The same page object if the new file has it, else the page at the same place.
             int index = -1;
             if (handle > 0 && handle < pdf_xref_len(ctx, m_doc)) {
                 pdf_obj* ref = pdf_new_indirect(ctx, m_doc, handle, 0);
+                fz_var(index);
                 fz_try(ctx)
                 {
                     index = pdf_lookup_page_number(ctx, m_doc, ref);

@@ -11,7 +11,8 @@ public:
     // position: the file offset reached (0 ... fileSize); fileSize: the file's size in bytes.
     // Non-zero stops opening: Load then returns PD_LOAD_CANCELLED and the document holds what
     // it held before (nothing for a first open, the old file for a reopen). A flag set from
-    // the UI thread and read here is all a cancel button needs.
+    // the UI thread and read here is all a cancel button needs. Called from inside MuPDF: it must
+    // not throw.
     virtual int OnOpenProgress(int64_t position, int64_t fileSize) = 0;
 
 protected:

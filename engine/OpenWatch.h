@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "engine/FileWindowStream.h"
+#include "engine/PageTreeCount.h"
 
 class IPD_OpenProgress;
 
@@ -12,7 +13,7 @@ namespace orvend::engine {
 
 class BoundedWork;
 
-class OpenWatch final : public FileReadWatch {
+class OpenWatch final : public FileReadWatch, public PageTreeStop {
 public:
     // progress may be null.
     OpenWatch(IPD_OpenProgress* progress, const BoundedWork& work, int64_t fileSize);
@@ -21,7 +22,7 @@ public:
     // over its bound (and from then on).
     bool ContinueReading(int64_t position, int64_t fileSize) override;
     // The same, for work of our own that reads nothing new (the position stays where it was).
-    bool ShouldStop();
+    bool ShouldStop() override;
 
     bool Cancelled() const { return m_cancelled; }
 

@@ -24,17 +24,6 @@ struct Frame {
     int leaves = 0;
 };
 
-bool OnPath(fz_context* ctx, const std::vector<Frame>& path, pdf_obj* node)
-{
-    const int number = pdf_to_num(ctx, node);
-    if (number <= 0)
-        return false;  // a direct node cannot be its own ancestor
-    for (const Frame& frame : path)
-        if (pdf_to_num(ctx, frame.node) == number)
-            return true;
-    return false;
-}
-
 // Only what MuPDF would read otherwise is changed: a node without pages and without /Count
 // already counts as none.
 void SetCount(fz_context* ctx, pdf_obj* node, int leaves)
@@ -44,21 +33,31 @@ void SetCount(fz_context* ctx, pdf_obj* node, int leaves)
         pdf_dict_put_int(ctx, node, PDF_NAME(Count), leaves);
 }
 
-}  // namespace
+// Enters a Pages node: false when it is on the path already (a loop). The nodes on the path
+// carry MuPDF's mark, so the test takes no time whatever the depth.
+bool Enter(fz_context* ctx, std::vector<Frame>& path, pdf_obj* node)
+{
+    if (pdf_mark_obj(ctx, node))
+        return false;
+    path.push_back(Frame{node});
+    return true;
+}
 
-int CountAndMendPageTree(fz_context* ctx, pdf_document* doc, const std::function<bool()>& shouldStop)
+// Throws through MuPDF. path has room for the deepest walk, so nothing here allocates through C++
+// (an exception must not cross MuPDF's error handling, nor its longjmp a C++ object).
+int Walk(fz_context* ctx, pdf_document* doc, std::vector<Frame>& path, PageTreeStop& stop)
 {
     pdf_obj* root = pdf_dict_getp(ctx, pdf_trailer(ctx, doc), "Root/Pages");
     if (!pdf_is_dict(ctx, root))
         return 0;
-    std::vector<Frame> path;
-    path.push_back(Frame{root});
+    Enter(ctx, path, root);
     int nodes = 1;
     for (;;) {
         Frame& frame = path.back();
         pdf_obj* kids = pdf_dict_get(ctx, frame.node, PDF_NAME(Kids));
         if (frame.nextKid >= pdf_array_len(ctx, kids)) {
             SetCount(ctx, frame.node, frame.leaves);
+            pdf_unmark_obj(ctx, frame.node);
             const int leaves = frame.leaves;
             path.pop_back();
             if (path.empty())
@@ -68,7 +67,7 @@ int CountAndMendPageTree(fz_context* ctx, pdf_document* doc, const std::function
         }
         if (++nodes > kMaxPageTreeNodes)
             fz_throw(ctx, FZ_ERROR_GENERIC, "page tree has more than %d nodes", kMaxPageTreeNodes);
-        if (nodes % kCheckEvery == 0 && shouldStop())
+        if (nodes % kCheckEvery == 0 && stop.ShouldStop())
             fz_throw(ctx, FZ_ERROR_GENERIC, "page tree walk stopped");
         pdf_obj* kid = pdf_array_get(ctx, kids, frame.nextKid);
         if (!IsPagesNode(ctx, kid)) {
@@ -76,16 +75,47 @@ int CountAndMendPageTree(fz_context* ctx, pdf_document* doc, const std::function
             ++frame.leaves;
             continue;
         }
-        if (OnPath(ctx, path, kid)) {
+        if (static_cast<int>(path.size()) >= kMaxPageTreeDepth)
+            fz_throw(ctx, FZ_ERROR_GENERIC, "page tree deeper than %d", kMaxPageTreeDepth);
+        if (!Enter(ctx, path, kid)) {
             // A loop: the kid is already counted where the walk first met it.
             pdf_array_delete(ctx, kids, frame.nextKid);
             continue;
         }
-        if (static_cast<int>(path.size()) >= kMaxPageTreeDepth)
-            fz_throw(ctx, FZ_ERROR_GENERIC, "page tree deeper than %d", kMaxPageTreeDepth);
-        ++frame.nextKid;
-        path.push_back(Frame{kid});
+        ++frame.nextKid;  // frame is still valid: path never grows beyond its reserved room
     }
+}
+
+void UnmarkPath(fz_context* ctx, const std::vector<Frame>& path)
+{
+    fz_try(ctx)
+    {
+        for (const Frame& frame : path)
+            pdf_unmark_obj(ctx, frame.node);
+    }
+    fz_catch(ctx)
+    {
+    }
+}
+
+}  // namespace
+
+int CountAndMendPageTree(fz_context* ctx, pdf_document* doc, PageTreeStop& stop)
+{
+    std::vector<Frame> path;
+    path.reserve(kMaxPageTreeDepth + 1);
+    int count = -1;
+    fz_var(count);
+    fz_try(ctx)
+    {
+        count = Walk(ctx, doc, path, stop);
+    }
+    fz_catch(ctx)
+    {
+        count = -1;
+        UnmarkPath(ctx, path);
+    }
+    return count;
 }
 
 }  // namespace orvend::engine

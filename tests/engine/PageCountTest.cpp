@@ -81,7 +81,7 @@ TEST_F(PageCount, AHugeDeclaredCountLaysOutOnePage)
     ASSERT_EQ(PD_LOAD_OK, status);
     ASSERT_EQ(1, document->CountPages());
     ViewerTestHost host(document.get());
-    std::unique_ptr<IPD_Viewer, ReleaseDeleter<IPD_Viewer>> viewer(PDSDK_NewViewer());
+    EngineRef<IPD_Viewer> viewer(PDSDK_NewViewer());
     viewer->SetHost(&host, 0);
     viewer->SetClientSize(400, 300);
     viewer->SetDeviceOptions(72, 72, nullptr);
@@ -91,10 +91,11 @@ TEST_F(PageCount, AHugeDeclaredCountLaysOutOnePage)
     viewer.reset();
 }
 
-// A tree deeper than any real one (MuPDF's own page map walks it recursively) is damage.
+// A tree far deeper than any real one is damage (every look-up of a page walks down from the
+// root); a few thousand levels still open (DocumentLoad.DeeplyNestedObjectsEndInAStatus).
 TEST_F(PageCount, ATreeTooDeepIsDamaged)
 {
-    constexpr int kDepth = 1100;
+    constexpr int kDepth = 5000;
     std::vector<std::string> objects = {kCatalog};
     for (int level = 0; level < kDepth; ++level)
         objects.push_back("<< /Type /Pages /Kids [" + std::to_string(level + 3) + " 0 R] /Count 1 >>");

@@ -85,8 +85,9 @@ TEST_P(SaveThroughLink, WritesTheFileTheLinkNames)
     const std::string link = PathIn("links/doc.pdf");
     const std::string linkText = c.linkText == "ABSOLUTE" ? PathIn(c.file) : c.linkText;
     ASSERT_EQ(0, ::symlink(linkText.c_str(), link.c_str()));
-    if (c.name == std::string("chain"))
+    if (c.name == std::string("chain")) {
         ASSERT_EQ(0, ::symlink("real.pdf", PathIn("files/middle.pdf").c_str()));
+    }
     const std::string file = PathIn(c.file);
 
     DocumentPtr document;
@@ -99,8 +100,9 @@ TEST_P(SaveThroughLink, WritesTheFileTheLinkNames)
 
     EXPECT_TRUE(IsLink(link)) << "the link must stay a link";
     EXPECT_TRUE(HasNewBytes(file));
-    if (c.fileExists)
+    if (c.fileExists) {
         EXPECT_EQ(0640u, ModeOf(file)) << "the file keeps its permissions";
+    }
     EXPECT_EQ((std::set<std::string>{"doc.pdf"}), Entries(PathIn("links"))) << "nothing written beside the link";
     // The program takes the file up again through the same path.
     document->Close(1);
@@ -131,11 +133,13 @@ TEST_F(SaveTarget, AHardLinkKeepsTheOldBytes)
 void AsUnprivileged(const std::function<void()>& fn)
 {
     const uid_t was = ::geteuid();
-    if (was == 0)
+    if (was == 0) {
         ASSERT_EQ(0, ::seteuid(65534));
+    }
     fn();
-    if (was == 0)
+    if (was == 0) {
         ASSERT_EQ(0, ::seteuid(was));
+    }
 }
 
 // Runs fn with files limited to limit bytes, as a full disk would: writes beyond fail (EFBIG).

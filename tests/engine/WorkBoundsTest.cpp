@@ -13,8 +13,8 @@
 namespace orvend::test {
 namespace {
 
-using TextPagePtr = std::unique_ptr<IPD_TextPage, ReleaseDeleter<IPD_TextPage>>;
-using ViewerPtr = std::unique_ptr<IPD_Viewer, ReleaseDeleter<IPD_Viewer>>;
+using TextPagePtr = EngineRef<IPD_TextPage>;
+using ViewerPtr = EngineRef<IPD_Viewer>;
 
 class WorkBounds : public EngineDocumentTest {
 protected:
@@ -39,10 +39,10 @@ protected:
 // The page drawn at 72 dpi into a fresh bitmap; the render's status.
 int RenderPage(IPD_Page* page)
 {
-    std::unique_ptr<IPD_DIBitmap, ReleaseDeleter<IPD_DIBitmap>> bitmap(
+    EngineRef<IPD_DIBitmap> bitmap(
         PDSDK_NewDIBitmap(PD_BITMAP_RGB, static_cast<int>(page->GetWidth()), static_cast<int>(page->GetHeight())));
-    std::unique_ptr<IPD_Matrix, ReleaseDeleter<IPD_Matrix>> matrix(PDSDK_NewMatrix(1, 0, 0, 1, 0, 0));
-    std::unique_ptr<IPD_RenderContext, ReleaseDeleter<IPD_RenderContext>> context(PDSDK_NewRenderContext());
+    EngineRef<IPD_Matrix> matrix(PDSDK_NewMatrix(1, 0, 0, 1, 0, 0));
+    EngineRef<IPD_RenderContext> context(PDSDK_NewRenderContext());
     page->GetDisplayMatrix(matrix.get(), 0, 0, bitmap->GetWidth(), bitmap->GetHeight(), 0);
     EXPECT_EQ(PD_OK, context->AppendPage(page, matrix.get()));
     return context->Render(bitmap.get(), nullptr);
@@ -51,13 +51,12 @@ int RenderPage(IPD_Page* page)
 // The same through the progressive renderer; its final status.
 int RenderProgressively(IPD_Page* page)
 {
-    std::unique_ptr<IPD_DIBitmap, ReleaseDeleter<IPD_DIBitmap>> bitmap(
+    EngineRef<IPD_DIBitmap> bitmap(
         PDSDK_NewDIBitmap(PD_BITMAP_RGB, static_cast<int>(page->GetWidth()), static_cast<int>(page->GetHeight())));
-    std::unique_ptr<IPD_Matrix, ReleaseDeleter<IPD_Matrix>> matrix(PDSDK_NewMatrix(1, 0, 0, 1, 0, 0));
-    std::unique_ptr<IPD_RenderContext, ReleaseDeleter<IPD_RenderContext>> context(PDSDK_NewRenderContext());
-    std::unique_ptr<IPD_RasterDevice, ReleaseDeleter<IPD_RasterDevice>> device(PDSDK_CreateRasterDevice());
-    std::unique_ptr<IPD_ProgressiveRenderer, ReleaseDeleter<IPD_ProgressiveRenderer>> renderer(
-        PDSDK_NewProgressiveRenderer());
+    EngineRef<IPD_Matrix> matrix(PDSDK_NewMatrix(1, 0, 0, 1, 0, 0));
+    EngineRef<IPD_RenderContext> context(PDSDK_NewRenderContext());
+    EngineRef<IPD_RasterDevice> device(PDSDK_CreateRasterDevice());
+    EngineRef<IPD_ProgressiveRenderer> renderer(PDSDK_NewProgressiveRenderer());
     page->GetDisplayMatrix(matrix.get(), 0, 0, bitmap->GetWidth(), bitmap->GetHeight(), 0);
     context->AppendPage(page, matrix.get());
     device->Attach(bitmap.get());
@@ -71,9 +70,8 @@ int LoadText(IPD_Page* page)
 {
     TextPagePtr text(page->GetTextPage());
     const int status = text->Load();
-    EXPECT_EQ(status == PD_OK ? text->CountChars() > 0 : true, true);
-    if (status != PD_OK)
-        EXPECT_EQ(0, text->CountChars()) << "text cut short is no text";
+    // Text cut short is no text.
+    EXPECT_EQ(status == PD_OK, text->CountChars() > 0);
     return status;
 }
 
