@@ -41,7 +41,7 @@ std::string DeclaredCountPdf(long long declared)
                      "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 10 10] >>"});
 }
 
-std::string FormsBombPdf(int levels, int copies)
+std::string FormsBombPdf(int levels, int copies, bool wholePage)
 {
     std::vector<std::string> objects = {kCatalog, kOnePageTree,
                                         "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] "
@@ -53,7 +53,7 @@ std::string FormsBombPdf(int levels, int copies)
         for (int i = 0; i < copies && !last; ++i)
             body += "/F Do ";
         if (last)
-            body = "0 0 1 1 re f";
+            body = wholePage ? "0 0 612 792 re f" : "0 0 1 1 re f";
         const std::string resources =
             last ? "" : "/Resources << /XObject << /F " + std::to_string(6 + level) + " 0 R >> >>";
         objects.push_back(Stream("/Type /XObject /Subtype /Form /BBox [0 0 612 792] " + resources, body));

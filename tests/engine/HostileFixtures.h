@@ -11,9 +11,10 @@ namespace orvend::test {
 // One page of width 10 whose page tree declares `declared` pages.
 std::string DeclaredCountPdf(long long declared);
 
-// A pathological page: a form drawing a form `copies` times, `levels` deep, the last one a tiny
-// fill: copies^levels fills from a file of a few kilobytes.
-std::string FormsBombPdf(int levels = 9, int copies = 10);
+// A pathological page: a form drawing a form `copies` times, `levels` deep, the last one a fill
+// (a tiny one, or with wholePage one over the whole page): copies^levels fills from a file of a
+// few kilobytes.
+std::string FormsBombPdf(int levels = 9, int copies = 10, bool wholePage = false);
 
 // One page showing a JBIG2 image whose own page is 65,535 × 65,535 pixels (a gigabyte to
 // decode) in under a kilobyte.

@@ -7,8 +7,12 @@
 #include "DocumentTestSupport.h"
 #include "HostileFixtures.h"
 #include "ViewerTestHost.h"
+#include "engine/BoundedWork.h"
+#include "engine/EngineContext.h"
 #include "engine/IPD_TextPage.h"
 #include "engine/IPD_Viewer.h"
+#include "engine/PageImpl.h"
+#include "engine/ViewerRenderWorkers.h"
 
 namespace orvend::test {
 namespace {
@@ -146,6 +150,36 @@ TEST_F(WorkBounds, AbortStopsARunawayPageOnAnotherThread)
     while (rendering.wait_for(std::chrono::milliseconds(5)) != std::future_status::ready)
         m_document->AbortPageWork();
     EXPECT_EQ(PD_ERROR, rendering.get());
+}
+
+// The viewer's render workers stop the piece they are drawing when the view goes: a piece of
+// 4,096 × 4,096 pixels of a display list of some hundred thousand whole-page fills (about 20
+// minutes to draw here) does not keep the view from closing.
+TEST_F(WorkBounds, ClosingTheViewStopsAPieceBeingDrawn)
+{
+    using namespace orvend::engine;
+    Open(FormsBombPdf(9, 10, true));
+    fz_display_list* list = nullptr;
+    {
+        ScopedWorkBounds bounds(300, 0);  // a recording cut short: as many fills as fit in 300 ms
+        BoundedWork recording(WorkKind::Page);
+        list = RecordPageContents(ThreadContext(), PageImpl::From(m_page.get())->FzPage(), recording.Cookie());
+        ASSERT_TRUE(recording.TimedOut());
+    }
+    ScopedWorkBounds unbounded(0, 0);
+    auto workers = std::make_unique<ViewerRenderWorkers>(1);
+    TileJob job;
+    job.list = list;  // the job's reference
+    constexpr int kSide = 4096;
+    job.pageToPixels = fz_scale(kSide / 612.0f, kSide / 792.0f);
+    job.width = job.height = kSide;
+    workers->Submit({job});
+    // Drawing has begun once the queue has handed the job to the worker.
+    while (!workers->IsPending(job.key, job.generation) || workers->Outstanding() != 1)
+        std::this_thread::yield();
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    workers.reset();  // returns at once; without the abort it waits for the whole list
+    SUCCEED();
 }
 
 class ViewerBounds : public WorkBounds {
