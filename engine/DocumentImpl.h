@@ -11,7 +11,9 @@
 
 namespace orvend::engine {
 
+class AnnotListImpl;
 class PageImpl;
+class FontRegistry;
 class WorkGroup;
 
 class DocumentImpl final : public IPD_Document {
@@ -49,6 +51,12 @@ public:
     // The page work running for this document, which AbortPageWork stops.
     const std::shared_ptr<WorkGroup>& PageWork() const { return m_pageWork; }
 
+    // The document's fonts (made on first use, dropped when the document is closed).
+    FontRegistry& Fonts();
+
+    // The annotations made from XML that are on no page yet (made on first use).
+    AnnotListImpl* LooseAnnots();
+
     int CreateNew(float width, float height, int pageCount) override;
     int Load(const char* path, int reopen) override;
     void SetOpenProgress(IPD_OpenProgress* progress) override;
@@ -63,6 +71,8 @@ public:
     void Close(int keepInMemory) override;
     int SetModDate(const char* pdfDate) override;
     IPD_PageOrganizer* GetPageOrganizer() override;
+    IPD_Font* LoadFont(const PD_FontRequest* request, int vertical, int embed) override;
+    IPD_Font* LoadStandardFont(const char* standardName, int embed) override;
 
 private:
     struct Opened;
@@ -84,6 +94,8 @@ private:
     bool m_ownerRights = true;
     bool m_fileInMemory = false;  // let go of the file: its bytes are read from memory
     std::vector<PageImpl*> m_pages;  // live pages, not owned
+    std::unique_ptr<FontRegistry> m_fonts;
+    std::unique_ptr<AnnotListImpl> m_looseAnnots;
     IPD_OpenProgress* m_openProgress = nullptr;
     std::shared_ptr<WorkGroup> m_pageWork;
 };

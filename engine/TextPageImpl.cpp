@@ -53,7 +53,7 @@ int TextPageImpl::Load()
         return m_loadStatus;
     {
         BoundedWork work(WorkKind::Page, {m_pageWork});
-        m_layout = ExtractTextLayout(ThreadContext(), m_page, m_content, work.Cookie());
+        m_layout = ExtractTextLayout(ThreadContext(), m_page, m_content);  // under the work's cookie
         m_loadStatus = work.Status(m_layout ? PD_OK : PD_ERROR);
     }
     // Text cut short is not the page's text: the page reads as one without characters, and

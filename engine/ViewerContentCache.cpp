@@ -2,6 +2,7 @@
 
 #include <mupdf/pdf.h>
 
+#include "engine/AnnotDrawing.h"
 #include "engine/BoundedWork.h"
 #include "engine/EngineContext.h"
 #include "engine/PageImpl.h"
@@ -22,7 +23,40 @@ ViewerContentCache::~ViewerContentCache()
     Clear();
 }
 
-const PageContent* ViewerContentCache::Get(int pageIndex, IPD_Page* page, int viewRotation)
+void ViewerContentCache::Release(PageContent& content)
+{
+    DropList(content.list);
+    DropList(content.annots);
+    content.list = content.annots = nullptr;
+}
+
+void ViewerContentCache::RefreshAnnotations(int pageIndex, IPD_Page* page, uint64_t annotRevision)
+{
+    auto found = m_entries.find(pageIndex);
+    if (found == m_entries.end())
+        return;
+    PageContent& content = found->second.content;
+    PageImpl* impl = PageImpl::From(page);
+    if (content.page != page || !impl || !impl->PdfPage())
+        return;  // recorded from another page object: the viewer records it all anew
+    DropList(content.annots);
+    content.annots = RecordAnnotations(pageIndex, impl->PdfPage());
+    content.annotRevision = annotRevision;
+}
+
+fz_display_list* ViewerContentCache::RecordAnnotations(int pageIndex, pdf_page* page)
+{
+    BoundedWork work(WorkKind::Page);
+    fz_display_list* annots = RecordPageAnnotations(ThreadContext(), page, work.Cookie());
+    m_annotsOverBound.erase(pageIndex);
+    if (!work.OverBound())
+        return annots;
+    DropList(annots);
+    m_annotsOverBound.insert(pageIndex);
+    return nullptr;
+}
+
+const PageContent* ViewerContentCache::Get(int pageIndex, IPD_Page* page, int viewRotation, uint64_t annotRevision)
 {
     auto found = m_entries.find(pageIndex);
     if (found != m_entries.end() && found->second.content.rotation == viewRotation && IsCurrent(pageIndex, page)) {
@@ -41,6 +75,8 @@ const PageContent* ViewerContentCache::Get(int pageIndex, IPD_Page* page, int vi
         return nullptr;
     }
     m_overBound.erase(pageIndex);
+    content.annots = RecordAnnotations(pageIndex, PageImpl::From(page)->PdfPage());
+    content.annotRevision = annotRevision;
     if (m_entries.size() >= kLimit)
         DropOldest();
     Entry& entry = m_entries[pageIndex];
@@ -103,7 +139,7 @@ void ViewerContentCache::Drop(int pageIndex)
     auto found = m_entries.find(pageIndex);
     if (found == m_entries.end())
         return;
-    DropList(found->second.content.list);
+    Release(found->second.content);
     m_entries.erase(found);
 }
 
@@ -115,7 +151,7 @@ void ViewerContentCache::DropOldest()
             oldest = it;
     }
     if (oldest != m_entries.end()) {
-        DropList(oldest->second.content.list);
+        Release(oldest->second.content);
         m_entries.erase(oldest);
     }
 }
@@ -123,9 +159,10 @@ void ViewerContentCache::DropOldest()
 void ViewerContentCache::Clear()
 {
     for (auto& [index, entry] : m_entries)
-        DropList(entry.content.list);
+        Release(entry.content);
     m_entries.clear();
     m_overBound.clear();
+    m_annotsOverBound.clear();
 }
 
 }  // namespace orvend::engine
