@@ -116,6 +116,7 @@ void ViewerImpl::SetHost(IPD_ViewerHost* host, int thumbnailMode)
 void ViewerImpl::ReadPages()
 {
     IPD_Document* document = m_host ? m_host->GetDocument() : nullptr;
+    m_overBoundPages.clear();
     m_sizes.Start(document);
     m_versions.assign(Pages().size(), 0);
     m_shownPage = std::clamp(m_shownPage, 0, std::max(0, static_cast<int>(Pages().size()) - 1));
@@ -734,6 +735,14 @@ IPD_DIBitmap* ViewerImpl::GetRenderedBitmap(int update)
     return m_backBuffer;
 }
 
+int ViewerImpl::IsPageOverBound(int pageIndex)
+{
+    return m_overBoundPages.count(pageIndex) || m_contents.IsOverBound(pageIndex) ||
+            m_contents.AnnotationsOverBound(pageIndex)
+        ? 1
+        : 0;
+}
+
 bool ViewerImpl::TakeFinishedTiles()
 {
     if (!m_workers)
@@ -746,6 +755,8 @@ bool ViewerImpl::TakeFinishedTiles()
             continue;  // made for content that has changed since
         if (IsStale(tile->key, tile->annotRevision))
             continue;  // made before a change of annotations it shows
+        if (tile->overBound)
+            m_overBoundPages.insert(tile->key.page);
         m_tiles.Insert(std::move(tile));
         any = true;
     }
@@ -953,7 +964,8 @@ void ViewerImpl::Compose()
             const Tile* tile = m_tiles.Find(key);
             if (tile)
                 BlitTile(*tile, left, top);  // a stale piece stays on show until its successor comes
-            if (!tile || IsStale(key, tile->annotRevision))
+            // Nothing more is coming for a page whose recording went over its bound.
+            if ((!tile && !m_contents.IsOverBound(page)) || (tile && IsStale(key, tile->annotRevision)))
                 complete = false;
         }
         m_host->DrawPageDecoration(m_backBuffer, page);
