@@ -46,6 +46,8 @@ public:
     static constexpr int kWheelNotch = 120;
     // The page bar floats this far above the bottom edge; the pointer shows it within this margin.
     static constexpr int kPageBarMargin = 12;
+    // Pixels repainted around a changed annotation, for its selection frame and handles.
+    static constexpr int kAnnotRepaintMargin = 12;
 
     explicit COrvEdt_PDFView(QWidget* parent = nullptr);
     ~COrvEdt_PDFView() override;
@@ -197,6 +199,7 @@ public:
     void NotifyAnnotAdded(IPage* page, IPD_Annot* annot) override;
     void NotifyAnnotRemoved(IPage* page, IPD_Annot* annot) override;
     void NotifyAnnotsChanged(IPage* page, int value) override;
+    void InvalidateAnnot(IPage* page, const FloatRect& rect) override;
 
     // ---- IDocObserver
     void OnBeforeInsertPages(IDocument*, int, int) override {}
