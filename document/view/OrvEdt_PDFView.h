@@ -159,6 +159,10 @@ public:
     void OnHandTool();
     // Makes the tool current, or "Hand" when the tool is current already.
     void ToggleTool(const char* toolName, int flag);
+    // The name of the tool a tool command switches to; null for other commands.
+    static const char* ToolOfCommand(unsigned commandId);
+    // The annotation tools' commands, offered by the view's context menu.
+    static bool IsAnnotationToolCommand(unsigned commandId);
     CFindBar* GetFindBar() const { return m_findBar; }
 
     // ---- keys from the navigation panes (Qt key code, Qt modifiers)
@@ -258,6 +262,7 @@ private:
     void PaintOverlays(QPainter* painter);
     void DrawSelectRect(QPainter* painter);
     void ShowContextMenu(const QPoint& point);
+    void AddAnnotationToolMenu(QMenu* menu);
     bool IsMine(IDocument* document) const { return document && document == m_document; }
     void AfterPageStructureChange(int goToPage);
 
