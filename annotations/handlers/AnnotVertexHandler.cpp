@@ -10,7 +10,9 @@
 #include "annotations/AnnotUndoSupport.h"
 #include "annotations/handlers/AnnotBoxHandler.h"
 #include "annotations/handlers/AnnotGrips.h"
+#include "contracts/IDocument.h"
 #include "contracts/IPage.h"
+#include "contracts/IUndoManager.h"
 #include "document/undo/AnnotMoveUndo.h"
 #include "document/undo/AnnotReshapeUndo.h"
 #include "engine/IPD_Annot.h"
@@ -34,8 +36,35 @@ CAnnotVertexHandler::CAnnotVertexHandler(const CAnnotServices& services, int kin
 
 CAnnotVertexHandler::~CAnnotVertexHandler()
 {
-    for (auto& pending : m_pendingReshapes)
-        pending.second->Release();
+    for (auto& entry : m_pending)
+        Finish(entry.second, false);
+}
+
+void CAnnotVertexHandler::Finish(PendingDrag& pending, bool keep)
+{
+    IUndoManager* undo = (keep && pending.document) ? pending.document->GetUndoManager() : nullptr;
+    for (IUndoItem* record : {static_cast<IUndoItem*>(pending.reshape), static_cast<IUndoItem*>(pending.move)}) {
+        if (!record)
+            continue;
+        if (undo)
+            undo->Add(record);
+        else
+            record->Release();
+    }
+    pending.reshape = nullptr;
+    pending.move = nullptr;
+}
+
+void CAnnotVertexHandler::FlushPending(IDocument* document)
+{
+    // Only the records of the document pressed in now are kept: another document may have
+    // closed since.
+    for (auto& entry : m_pending) {
+        PendingDrag& pending = entry.second;
+        const bool moved = !pending.move || !UnderThreshold(pending.moved.x, pending.moved.y);
+        Finish(pending, pending.document == document && moved);
+    }
+    m_pending.clear();
 }
 
 std::vector<PointF> CAnnotVertexHandler::Vertices(IPD_Annot* annot)
@@ -127,6 +156,7 @@ int CAnnotVertexHandler::OnLButtonDown(IPage* page, IPD_Annot* annot, unsigned f
 {
     if (EraserIsCurrent() || !page || !annot || !point)
         return 0;
+    FlushPending(page->GetDocument());
     HidePane();
     const bool selected = page->IsObjectSelected(annot) != 0;
     m_pressed = true;
@@ -193,6 +223,8 @@ void CAnnotVertexHandler::SetCursorFor(IPage* page, IPD_Annot* annot, int grip, 
     PointF before, now;
     page->DeviceToPagePoint(previous, &before);
     page->DeviceToPagePoint(current, &now);
+    PendingDrag& pending = m_pending[annot];
+    pending.document = page->GetDocument();
     if (grip == AnnotGrips::kBody) {
         const float dx = now.x - before.x, dy = now.y - before.y;
         if (UnderThreshold(dx, dy))
@@ -201,9 +233,12 @@ void CAnnotVertexHandler::SetCursorFor(IPage* page, IPD_Annot* annot, int grip, 
             CAnnotChange change(page, annot);
             annot->MoveBy(dx, dy);
         }
-        PointF& moved = m_movedBy[annot];
-        moved.x += dx;
-        moved.y += dy;
+        if (!pending.move)
+            pending.move = AnnotUndo::Make<CAnnotMoveUndo>(page, annot);
+        pending.moved.x += dx;
+        pending.moved.y += dy;
+        if (pending.move)
+            pending.move->SetOffset(pending.moved.x, pending.moved.y);
     } else {
         std::vector<PointF> vertices = Vertices(annot);
         const size_t index = size_t(grip - AnnotGrips::kFirstHandle);
@@ -211,18 +246,18 @@ void CAnnotVertexHandler::SetCursorFor(IPage* page, IPD_Annot* annot, int grip, 
         if (index >= vertices.size())
             return;
         // The old vertices are those before the first step of this drag.
-        const std::vector<PointF>& original = m_dragStartVertices.try_emplace(annot, vertices).first->second;
-        CAnnotReshapeUndo*& pending = m_pendingReshapes[annot];
-        if (!pending)
-            pending = AnnotUndo::Make<CAnnotReshapeUndo>(page, annot);
+        if (!pending.reshape) {
+            pending.reshape = AnnotUndo::Make<CAnnotReshapeUndo>(page, annot);
+            pending.original = vertices;
+        }
         std::vector<PointF> newVertices = vertices;
         newVertices[index] = now;
         {
             CAnnotChange change(page, annot);
             annot->SetPoints(newVertices.data(), int(newVertices.size()), 0);
         }
-        if (pending)
-            pending->SetPoints(original, newVertices);
+        if (pending.reshape)
+            pending.reshape->SetPoints(pending.original, newVertices);
     }
     MarkModified(page);
     AnnotCursor::Set(page, VertexCursor(page, annot, current, true));
@@ -233,26 +268,16 @@ int CAnnotVertexHandler::ApplyDrag(IPage* page, IPD_Annot* annot, int grip, cons
 {
     if (!page || !annot)
         return 0;
-    if (grip == AnnotGrips::kBody) {
-        const auto moved = m_movedBy.find(annot);
-        const PointF offset = moved != m_movedBy.end() ? moved->second : PointF{};
-        if (moved != m_movedBy.end())
-            m_movedBy.erase(moved);
-        // The step records what the shape really moved, which is what undo must take back.
-        if (UnderThreshold(offset.x, offset.y))
-            return 0;
-        if (CAnnotMoveUndo* record = AnnotUndo::Make<CAnnotMoveUndo>(page, annot)) {
-            record->SetOffset(offset.x, offset.y);
-            AnnotUndo::Add(page, record);
-        }
-    } else {
-        const auto pending = m_pendingReshapes.find(annot);
-        if (pending != m_pendingReshapes.end()) {
-            AnnotUndo::Add(page, pending->second);
-            m_pendingReshapes.erase(pending);
-        }
-        m_dragStartVertices.erase(annot);
-    }
+    const auto found = m_pending.find(annot);
+    if (found == m_pending.end())
+        return 0;
+    PendingDrag pending = found->second;
+    m_pending.erase(found);
+    // A move records what the shape really moved, which is what undo must take back.
+    const bool moved = pending.move && !UnderThreshold(pending.moved.x, pending.moved.y);
+    Finish(pending, grip == AnnotGrips::kBody ? moved : true);
+    if (grip == AnnotGrips::kBody && !moved)
+        return 0;
     AnnotCursor::Set(page, VertexCursor(page, annot, end, true));
     RepaintView(page);
     return 1;

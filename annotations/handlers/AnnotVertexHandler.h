@@ -7,6 +7,7 @@
 
 #include "annotations/handlers/AnnotHandlerBase.h"
 
+class CAnnotMoveUndo;
 class CAnnotReshapeUndo;
 
 class CAnnotVertexHandler : public CAnnotHandlerBase {
@@ -36,11 +37,21 @@ protected:
     static int VertexGripAt(IPage* page, IPD_Annot* annot, const QPoint& point);
     int VertexCursor(IPage* page, IPD_Annot* annot, const QPoint& point, bool selected) const;
 
+    // What a drag has done so far to one annotation (several shapes may be dragged at once):
+    // its undo record, handed to the undo manager at the release. A move records the sum of the
+    // steps that moved the shape (steps under a page unit do not).
+    struct PendingDrag {
+        IDocument* document = nullptr;
+        CAnnotReshapeUndo* reshape = nullptr;
+        std::vector<PointF> original;
+        CAnnotMoveUndo* move = nullptr;
+        PointF moved;
+    };
+    // Hands the records of a drag that never got its release (the pointer was let go off the
+    // pages) to the undo manager: the shapes did change.
+    void FlushPending(IDocument* document);
+    static void Finish(PendingDrag& pending, bool keep);
+
     bool m_closed;
-    // What a drag has done so far, per annotation: several shapes may be dragged at once.
-    // The vertex record is handed to the undo manager at the release; the move offset is the
-    // sum of the steps that moved the shape (steps under a page unit do not).
-    std::map<IPD_Annot*, CAnnotReshapeUndo*> m_pendingReshapes;
-    std::map<IPD_Annot*, PointF> m_movedBy;
-    std::map<IPD_Annot*, std::vector<PointF>> m_dragStartVertices;
+    std::map<IPD_Annot*, PendingDrag> m_pending;
 };

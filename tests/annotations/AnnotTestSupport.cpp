@@ -88,7 +88,7 @@ int FirstExtraObject(int pageCount)
 }
 
 bool WriteTextPdf(const QString& path, const QList<QList<TextLine>>& pages, const QList<QByteArray>& extraObjects,
-                  const QList<QList<int>>& annotsOfPages)
+                  const QList<QList<int>>& annotsOfPages, int pageWidth, int pageHeight)
 {
     // 1 catalogue, 2 page tree, 3 font, then a page and its content per page, then the extras.
     std::vector<std::string> objects;
@@ -107,8 +107,8 @@ bool WriteTextPdf(const QString& path, const QList<QList<TextLine>>& pages, cons
         QByteArray annots;
         for (int object : annotsOfPages.value(i))
             annots += QByteArray::number(object) + " 0 R ";
-        QByteArray page = "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources << /Font << /F1 3 0 R "
-                          ">> >> /Contents " +
+        QByteArray page = "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 " + QByteArray::number(pageWidth) + " " +
+            QByteArray::number(pageHeight) + "] /Resources << /Font << /F1 3 0 R >> >> /Contents " +
             QByteArray::number(5 + 2 * i) + " 0 R";
         if (!annots.isEmpty())
             page += " /Annots [" + annots + "]";

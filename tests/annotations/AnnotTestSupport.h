@@ -53,10 +53,10 @@ struct TextLine {
     float y = 700;
     QString text;
 };
-// A PDF of 612 × 792 point pages, each with its lines; extraObjects are added after the pages and
+// A PDF of 612 × 792 point pages (or the size given), each with its lines; extraObjects are added after the pages and
 // each page's /Annots lists the annotation objects given for it (object numbers).
 bool WriteTextPdf(const QString& path, const QList<QList<TextLine>>& pages, const QList<QByteArray>& extraObjects = {},
-                  const QList<QList<int>>& annotsOfPages = {});
+                  const QList<QList<int>>& annotsOfPages = {}, int pageWidth = 612, int pageHeight = 792);
 // Object number of the first extra object of WriteTextPdf for that many pages.
 int FirstExtraObject(int pageCount);
 
