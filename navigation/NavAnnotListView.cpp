@@ -26,6 +26,7 @@
 #include "navigation/NavIconButton.h"
 #include "navigation/NavPaneTitleBar.h"
 #include "navigation/NavText.h"
+#include "uikit/SkinImageCache.h"
 
 namespace {
 
@@ -108,7 +109,8 @@ CNavPaneTitleBar* COrvEdt_NavAnnotListView::CreateHeader(QWidget* parent)
     m_searchBox = new QLineEdit(row);
     m_searchBox->setPlaceholderText(NavText(34341, "搜索注释"));
     m_searchBox->setClearButtonEnabled(true);
-    auto* search = new CNavIconButton(cmd::kCommentSearch, QString(), NavText(34341, "搜索注释"), 20, row);
+    auto* search = new CNavIconButton(cmd::kCommentSearch, SkinPath(QStringLiteral("Navagation\\Annot\\Search.pdf")),
+                                      NavText(34341, "搜索注释"), 20, row);
     layout->addWidget(m_searchBox);
     layout->addWidget(search);
     row->setGeometry(0, 44, 200, 32);

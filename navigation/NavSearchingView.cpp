@@ -13,6 +13,7 @@
 #include "navigation/NavIconButton.h"
 #include "navigation/NavPaneTitleBar.h"
 #include "navigation/NavText.h"
+#include "uikit/SkinImageCache.h"
 
 COrvEdt_NavSearchingView::COrvEdt_NavSearchingView(const CNavContext& context, QWidget* parent)
     : CNavPane(context, parent), m_panel(new QWidget(this)), m_results(new COrvEdt_FindResultView(context, this))
@@ -20,7 +21,8 @@ COrvEdt_NavSearchingView::COrvEdt_NavSearchingView(const CNavContext& context, Q
     auto* layout = new QGridLayout(m_panel);
     layout->setContentsMargins(6, 4, 6, 4);
     m_line = new QLineEdit(m_panel);
-    auto* search = new CNavIconButton(cmd::kSearchNormal, QString(), NavText(34348, "普通搜索"), 20, m_panel);
+    auto* search = new CNavIconButton(cmd::kSearchNormal, SkinPath(QStringLiteral("Navagation\\Search\\Search.pdf")),
+                                      NavText(34348, "普通搜索"), 20, m_panel);
     m_matchCase = new QCheckBox(QStringLiteral("区分大小写"), m_panel);
     m_wholeWords = new QCheckBox(QStringLiteral("全字匹配"), m_panel);
     m_comments = new QCheckBox(QStringLiteral("包含注释"), m_panel);
