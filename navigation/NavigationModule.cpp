@@ -1,11 +1,13 @@
 #include "navigation/NavigationModule.h"
 
 #include "app/Host.h"
+#include "app/services/ModuleDirectory.h"
 #include "contracts/IPaneProvider.h"
 #include "document/model/OrvendPDFDoc.h"
 #include "document/view/OrvEdt_PDFView.h"
 #include "navigation/NavPageThumbnView.h"
 #include "navigation/OrvEdt_NavPanelView.h"
+#include "uikit/SkinImageCache.h"
 
 namespace {
 
@@ -50,6 +52,10 @@ CNavigationModule::~CNavigationModule() = default;
 
 void CNavigationModule::Init()
 {
+    // The panel's pictures live in the skin folder; until the main window names it, the
+    // program's own data folder is the place.
+    if (CSkinImageCache::GetInstance()->GetBaseDir().isEmpty())
+        CSkinImageCache::GetInstance()->SetBaseDir(GetModuleDirectory() + QStringLiteral("Skins/"));
     m_panel = std::make_unique<CNavPanelProvider>();
     m_organizer = std::make_unique<CPageOrganizerProvider>();
     Host()->AddPaneProvider(m_panel.get());
