@@ -2,7 +2,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QApplication>
 #include <QLineEdit>
+#include <QWheelEvent>
 #include <QTest>
 
 #include <sys/stat.h>
@@ -239,4 +241,53 @@ TEST_F(PanesTest, ANonPdfAttachmentOpensOnlyAfterConfirmingFromAPrivateFolderRem
     // The folder goes with the pane (the tab closing, or a reload making the panes anew).
     delete Panel(document);
     EXPECT_FALSE(QFileInfo::exists(tempFolder));
+}
+
+TEST_F(PanesTest, ALongCommentGetsTheHeightItsPaintedTextNeeds)
+{
+    IDocument* document = Open(MakePdf(ScratchDir("comments") + "/long.pdf", {612}));
+    QByteArray text;
+    for (int i = 0; i < 60; ++i)
+        text += "wrapping words ";
+    AddComment(document, 0, text.constData());
+    auto* list = Show<COrvEdt_NavAnnotListView>(document, cmd::kNavComments);
+    ASSERT_TRUE(PumpUntil([&] { return !list->IsLoading(); }, 5000));
+    const COrvEdt_NavAnnotListView::Entry& entry = list->Groups()[0].entries[0];
+    // The text is painted from 24 pixels inside the left edge to 24 inside the right edge,
+    // 48 pixels below the entry's top: the entry must be tall enough for it there.
+    QFont font;
+    font.setPixelSize(16);
+    const QRect painted = QFontMetrics(font).boundingRect(QRect(0, 0, entry.rect.width() - 48, 100000),
+                                                          Qt::TextWordWrap | Qt::TextWrapAnywhere,
+                                                          QString::fromUtf8(text));
+    EXPECT_GE(entry.rect.height(), 48 + painted.height());
+}
+
+TEST_F(PanesTest, ManyAttachmentsScroll)
+{
+    const QString folder = ScratchDir("attach");
+    IDocument* document = Open(MakePdf(folder + "/many.pdf", {612}));
+    auto* pane = Show<COrvEdt_NavAttachmentView>(document, cmd::kNavAttachments);
+    ASSERT_NE(pane, nullptr);
+    QStringList files;
+    for (int i = 0; i < 30; ++i) {
+        files.append(folder + QStringLiteral("/file%1.txt").arg(i));
+        QFile f(files.last());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("x");
+    }
+    CAttachmentPrompts prompts;
+    prompts.chooseFilesToAdd = [&] { return files; };
+    pane->SetPrompts(prompts);
+    pane->OnAdd();
+    ASSERT_EQ(pane->CardCount(), 30);
+    const QRect last = pane->CardRect(29);
+    EXPECT_GT(last.bottom(), pane->height());
+    for (int i = 0; i < 40; ++i) {
+        const QPointF at(pane->width() / 2.0, pane->height() / 2.0);
+        QWheelEvent wheel(at, pane->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(pane, &wheel);
+    }
+    EXPECT_LE(pane->CardRect(29).bottom(), pane->height());
 }
