@@ -1,8 +1,9 @@
-// orvend-bench: opens PDF files through the engine, renders every page, optionally extracts the
-// text and saves a copy, and prints one line of figures per file:
+// orvend-bench: opens PDF files through the engine, renders every page (unless --no-render),
+// optionally extracts every page's text through IPD_TextPage (--text) and saves a copy, and
+// prints one line of figures per file:
 //   path  load-status  pages  open-ms  render-ms  text-ms  peak-MiB
 //
-// orvend-bench [--dpi N] [--password P] [--text]
+// orvend-bench [--dpi N] [--password P] [--text] [--no-render]
 //              [--save-as OUT [--incremental]
 //               [--encrypt rc4-40|rc4-128|aes-128|aes-256 --user-password U --owner-password O
 //                --permissions P]] FILE...
@@ -16,11 +17,8 @@
 #include <string>
 #include <vector>
 
-#include <mupdf/fitz.h>
-
-#include "engine/EngineContext.h"
+#include "engine/IPD_TextPage.h"
 #include "engine/PDSDK.h"
-#include "engine/PageImpl.h"
 
 namespace {
 
@@ -35,6 +33,7 @@ struct Options {
     int dpi = 96;
     std::string password;
     bool text = false;
+    bool render = true;
     std::string saveAs;
     bool incremental = false;
     Encryption encryption;
@@ -76,7 +75,8 @@ double PeakMiB()
 void Usage()
 {
     std::fprintf(stderr,
-                 "usage: orvend-bench [--dpi N] [--password P] [--text] [--save-as OUT [--incremental]\n"
+                 "usage: orvend-bench [--dpi N] [--password P] [--text] [--no-render]\n"
+                 "       [--save-as OUT [--incremental]\n"
                  "       [--encrypt rc4-40|rc4-128|aes-128|aes-256 --user-password U --owner-password O\n"
                  "        --permissions P]] FILE...\n");
 }
@@ -100,6 +100,8 @@ bool ParseArguments(int argc, char** argv, Options& options)
                 return false;
         } else if (arg == "--text") {
             options.text = true;
+        } else if (arg == "--no-render") {
+            options.render = false;
         } else if (arg == "--save-as") {
             if (!value(options.saveAs))
                 return false;
@@ -155,36 +157,16 @@ bool RenderPage(IPD_Page* page, int dpi, Holder<IPD_DIBitmap>& bitmap)
     return context->AppendPage(page, matrix.get()) == 0 && context->Render(bitmap.get(), &options) == 0;
 }
 
-// The engine has no text-page interface yet: the text is taken with MuPDF's structured text.
+// The page's text as find and selection take it: through the engine's text page, every
+// character read out as UTF-8. Returns the bytes of text.
 size_t ExtractText(IPD_Page* page)
 {
-    fz_context* ctx = orvend::engine::ThreadContext();
-    fz_page* fzPage = orvend::engine::PageImpl::From(page)->FzPage();
-    if (!ctx || !fzPage)
+    Holder<IPD_TextPage> textPage(page->GetTextPage());
+    if (!textPage || textPage->Load() != 0)
         return 0;
-    size_t characters = 0;
-    fz_stext_page* text = nullptr;
-    fz_var(text);
-    fz_try(ctx)
-    {
-        text = fz_new_stext_page_from_page(ctx, fzPage, nullptr);
-        for (fz_stext_block* block = text->first_block; block; block = block->next) {
-            if (block->type != FZ_STEXT_BLOCK_TEXT)
-                continue;
-            for (fz_stext_line* line = block->u.t.first_line; line; line = line->next)
-                for (fz_stext_char* ch = line->first_char; ch; ch = ch->next)
-                    ++characters;
-        }
-    }
-    fz_always(ctx)
-    {
-        fz_drop_stext_page(ctx, text);
-    }
-    fz_catch(ctx)
-    {
-        characters = 0;
-    }
-    return characters;
+    const int count = textPage->CountChars();
+    const char* text = count > 0 ? textPage->GetTextRange(0, count - 1) : nullptr;
+    return text ? std::strlen(text) : 0;
 }
 
 bool ChooseCipher(const std::string& name, int& cipher, int& keyLength)
@@ -240,7 +222,7 @@ Figures Measure(const std::string& path, const Options& options)
 
     Holder<IPD_DIBitmap> bitmap;
     const auto renderStart = Clock::now();
-    for (int i = 0; i < figures.pages; ++i) {
+    for (int i = 0; options.render && i < figures.pages; ++i) {
         Holder<IPD_Page> page(document->GetPage(i));
         if (page)
             RenderPage(page.get(), options.dpi, bitmap);

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <mutex>
 
+#include "engine/AllocatorTuning.h"
 #include "engine/PDSDK.h"
 
 namespace orvend::engine {
@@ -67,6 +68,7 @@ int PDF_LoadSDK(const char* /*initString*/)
     std::lock_guard guard(g_baseMutex);
     if (g_baseContext)
         return PD_OK;
+    TuneAllocator();
     g_baseContext = fz_new_context(nullptr, &g_lockContext, FZ_STORE_DEFAULT);
     if (!g_baseContext)
         return PD_ERROR;

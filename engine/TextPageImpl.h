@@ -48,7 +48,7 @@ public:
 
 private:
     bool IsCharIndex(int index) const;
-    const char* KeepText(std::string text);
+    const char* KeepText(int first, int last);
     int MakeCurrent(int match);
     void DropSource();
 
