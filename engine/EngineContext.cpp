@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "engine/AllocatorTuning.h"
+#include "engine/ImageDecodePolicy.h"
 #include "engine/PDSDK.h"
 
 namespace orvend::engine {
@@ -75,6 +76,7 @@ int PDF_LoadSDK(const char* /*initString*/)
     fz_try(g_baseContext)
     {
         fz_register_document_handlers(g_baseContext);
+        UseImageDecodePolicy(g_baseContext);
     }
     fz_catch(g_baseContext)
     {
