@@ -8,15 +8,18 @@
 // system, one page fault per 4 KiB. (glibc raises both limits by itself once a large mapped block
 // is freed, up to 32 and 64 MiB, but only then and by the size of that block.)
 //
-// TuneAllocator fixes the two limits at start-up instead: blocks below kMmapThreshold (pieces of
-// 1 MiB, a page's text, a page's display list) come from the heap and are used again by the next
-// page; larger ones (back buffers, whole-page bitmaps) are mapped and go back to the system when
-// released; at most kTrimThreshold of free memory stays at the top of each heap.
+// TuneAllocator fixes the two limits at start-up instead. Blocks below kMmapThreshold (a page's
+// text arrays, MuPDF's structured text and display-list pieces, glyphs) come from the heap and
+// are used again by the next page; at most kTrimThreshold of free memory stays at the top of each
+// heap. Larger blocks (the viewer's rendered pieces of up to 1 MiB, back buffers, page bitmaps)
+// are mapped on their own and go back to the system when freed: the viewer's caches are bounded,
+// and what they let go must not stay behind in a render thread's heap, where freed pieces
+// interleaved with small blocks would never be returned.
 #include <cstddef>
 
 namespace orvend::engine {
 
-constexpr size_t kMmapThreshold = 2u << 20;
+constexpr size_t kMmapThreshold = 256u << 10;
 constexpr size_t kTrimThreshold = 8u << 20;
 
 // Sets the two limits (glibc only; elsewhere it does nothing). True when they were set.

@@ -2,6 +2,8 @@
 
 #include <mupdf/pdf.h>
 
+#include <algorithm>
+
 #include "engine/EngineContext.h"
 #include "engine/PageImpl.h"
 
@@ -32,12 +34,19 @@ const PageContent* ViewerContentCache::Get(int pageIndex, IPD_Page* page, int vi
     PageContent content;
     if (!Record(page, viewRotation, &content))
         return nullptr;
-    if (m_entries.size() >= kLimit)
+    while (m_entries.size() >= m_limit)
         DropOldest();
     Entry& entry = m_entries[pageIndex];
     entry.content = content;
     entry.lastUse = ++m_uses;
     return &entry.content;
+}
+
+void ViewerContentCache::SetLimit(size_t pages)
+{
+    m_limit = std::max(pages, kMinLimit);
+    while (m_entries.size() > m_limit)
+        DropOldest();
 }
 
 bool ViewerContentCache::Record(IPD_Page* page, int viewRotation, PageContent* out) const

@@ -1,7 +1,8 @@
 #pragma once
 // Internal to the engine: the recorded content (MuPDF display lists) of the pages the viewer
 // draws, made on the UI thread, which is the only thread that touches the document, and then
-// drawn by the render workers without it. Holds at most kLimit pages, least recently used out.
+// drawn by the render workers without it. Holds at most Limit() pages, least recently used out;
+// the viewer sets the limit from the pages its view and read-ahead area show.
 #include <mupdf/fitz.h>
 
 #include <cstdint>
@@ -23,7 +24,9 @@ struct PageContent {
 
 class ViewerContentCache {
 public:
+    // The limit until SetLimit; the smallest one SetLimit takes.
     static constexpr size_t kLimit = 32;
+    static constexpr size_t kMinLimit = 4;
 
     ViewerContentCache() = default;
     ~ViewerContentCache();
@@ -41,6 +44,9 @@ public:
     void Drop(int pageIndex);
     void Clear();
     size_t Count() const { return m_entries.size(); }
+    // Keeps at most pages entries (at least kMinLimit), dropping the least recently used now.
+    void SetLimit(size_t pages);
+    size_t Limit() const { return m_limit; }
 
 private:
     struct Entry {
@@ -52,6 +58,7 @@ private:
 
     std::unordered_map<int, Entry> m_entries;
     uint64_t m_uses = 0;
+    size_t m_limit = kLimit;
 };
 
 }  // namespace orvend::engine

@@ -45,12 +45,6 @@ PixelRect ToPixelRect(int64_t left, int64_t top, int64_t right, int64_t bottom)
     return PixelRect{ToInt(left), ToInt(top), ToInt(right), ToInt(bottom)};
 }
 
-int WorkerCount()
-{
-    const unsigned cores = std::thread::hardware_concurrency();
-    return std::clamp(static_cast<int>(cores) - 1, 1, 4);
-}
-
 }  // namespace
 
 ViewerImpl::ViewerImpl() = default;
@@ -154,9 +148,35 @@ void ViewerImpl::ReadPageSizesInView()
 void ViewerImpl::SetClientSize(int width, int height)
 {
     const Anchor anchor = TopCentreAnchor();
+    const bool resized = width != m_clientWidth || height != m_clientHeight;
     m_clientWidth = std::max(0, width);
     m_clientHeight = std::max(0, height);
     Relayout(&anchor);
+    if (resized)
+        ReleaseOldSizeMemory();
+}
+
+void ViewerImpl::ReleaseOldSizeMemory()
+{
+    // Pieces drawn for page sizes the new window no longer shows (a fit zoom follows the window)
+    // would only wait to be dropped as least recently used.
+    const int count = m_layout.PageCount();
+    m_tiles.DropWhere([&](const TileKey& key) {
+        if (key.page >= count)
+            return true;
+        const DocRect rect = m_layout.PageRect(key.page);
+        return key.pageWidth != rect.right - rect.left || key.pageHeight != rect.bottom - rect.top;
+    });
+    if (!m_cacheLimitSet)
+        m_tiles.SetLimit(ViewerTileCache::kScreens * ViewerTileCache::ScreenBytes(m_clientWidth, m_clientHeight));
+    m_tiles.Trim();
+    // The back buffer takes the new size at the next composition, in its own memory when that
+    // fits (DIBitmapImpl::Reshape); a buffer much larger than the window is given back now.
+    if (m_backBuffer && !BackBufferFits() &&
+        size_t(m_clientWidth) * m_clientHeight * 4 * 2 < DIBitmapImpl::From(m_backBuffer)->CapacityBytes()) {
+        m_backBuffer->Release();
+        m_backBuffer = nullptr;
+    }
 }
 
 void ViewerImpl::SetDeviceOptions(int dpiX, int dpiY, const PD_ViewerOptions* options)
@@ -817,7 +837,7 @@ void ViewerImpl::ScheduleTiles()
     if (!m_host || !ThreadContext())
         return;
     if (!m_workers)
-        m_workers = std::make_unique<ViewerRenderWorkers>(WorkerCount());
+        m_workers = std::make_unique<ViewerRenderWorkers>(ViewerRenderWorkers::DefaultThreadCount());
     const uint32_t start = m_host->GetTickCount();
     const DocArea view = ViewArea();
     // Pages nearest the middle of the window first.
@@ -827,6 +847,10 @@ void ViewerImpl::ScheduleTiles()
         const DocRect ra = m_layout.PageRect(a), rb = m_layout.PageRect(b);
         return std::llabs((ra.top + ra.bottom) / 2 - middle) < std::llabs((rb.top + rb.bottom) / 2 - middle);
     });
+    // Recorded content is kept for twice the pages that the view and the read-ahead show.
+    const std::vector<int> around =
+        m_layout.PagesIn(view.left, view.top - m_clientHeight, view.right, view.bottom + m_clientHeight);
+    m_contents.SetLimit(2 * around.size());
     std::vector<TileJob> jobs;
     for (int page : order)
         AddJobsForPage(page, view, jobs, start);
@@ -852,13 +876,13 @@ bool ViewerImpl::EnsureBackBuffer()
         return false;
     if (BackBufferFits())
         return true;
-    IPD_DIBitmap* buffer = DIBitmapImpl::Create(PD_BITMAP_RGB32, m_clientWidth, m_clientHeight);
-    if (!buffer)
-        return false;
+    // Compose writes every pixel: the buffer is neither cleared when made nor when reshaped.
+    if (m_backBuffer && DIBitmapImpl::From(m_backBuffer)->Reshape(m_clientWidth, m_clientHeight))
+        return true;
     if (m_backBuffer)
         m_backBuffer->Release();
-    m_backBuffer = buffer;
-    return true;
+    m_backBuffer = DIBitmapImpl::CreateForOverwrite(PD_BITMAP_RGB32, m_clientWidth, m_clientHeight);
+    return m_backBuffer != nullptr;
 }
 
 void ViewerImpl::FillWhite(int64_t left, int64_t top, int64_t right, int64_t bottom)
@@ -907,13 +931,18 @@ void ViewerImpl::Compose()
     for (int page : m_visible) {
         const DocRect rect = m_layout.PageRect(page);
         const int64_t left = rect.left - view.left, top = rect.top - view.top;
-        FillWhite(left, top, rect.right - view.left, rect.bottom - view.top);
         int pageLeft = 0, pageTop = 0;
         for (const TileKey& key : TilesOf(page, view, &pageLeft, &pageTop)) {
-            if (const Tile* tile = m_tiles.Find(key))
+            if (const Tile* tile = m_tiles.Find(key)) {
                 BlitTile(*tile, left, top);
-            else
-                complete = false;
+                continue;
+            }
+            // The paper shows where the piece will come.
+            const int64_t pieceLeft = left + int64_t(key.column) * Tile::kSize;
+            const int64_t pieceTop = top + int64_t(key.row) * Tile::kSize;
+            FillWhite(pieceLeft, pieceTop, std::min(pieceLeft + Tile::kSize, rect.right - view.left),
+                      std::min(pieceTop + Tile::kSize, rect.bottom - view.top));
+            complete = false;
         }
         m_host->DrawPageDecoration(m_backBuffer, page);
     }

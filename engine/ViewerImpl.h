@@ -74,7 +74,14 @@ public:
     IPD_DIBitmap* GetRenderedBitmap(int update) override;
 
     // For tests and benchmarks: the rendered-piece memory limit and what is held now.
-    void SetCacheLimit(size_t bytes) { m_tiles.SetLimit(bytes); }
+    // The piece limit follows the window (ViewerTileCache::kScreens screens) unless set here.
+    void SetCacheLimit(size_t bytes)
+    {
+        m_tiles.SetLimit(bytes);
+        m_cacheLimitSet = true;
+    }
+    size_t CacheLimit() const { return m_tiles.Limit(); }
+    size_t ContentLimit() const { return m_contents.Limit(); }
     size_t CachedBytes() const { return m_tiles.Bytes(); }
     size_t CachedContents() const { return m_contents.Count(); }
     // Pieces waiting for or being drawn by the workers.
@@ -141,6 +148,7 @@ private:
     std::vector<TileKey> TilesOf(int page, const DocArea& area, int* pageLeft, int* pageTop) const;
     const PageContent* ContentFor(int page);
     bool BackBufferFits() const;
+    void ReleaseOldSizeMemory();
     bool EnsureBackBuffer();
     void Compose();
     void BlitTile(const Tile& tile, int64_t pageLeft, int64_t pageTop);
@@ -174,6 +182,7 @@ private:
 
     uint64_t m_generation = 1;  // bumped when every rendered piece becomes invalid
     ViewerTileCache m_tiles;
+    bool m_cacheLimitSet = false;
     ViewerContentCache m_contents;
     std::unique_ptr<ViewerRenderWorkers> m_workers;
     IPD_DIBitmap* m_backBuffer = nullptr;

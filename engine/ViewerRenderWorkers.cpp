@@ -12,6 +12,12 @@ ViewerRenderWorkers::ViewerRenderWorkers(int threadCount)
         m_threads.emplace_back([this] { Run(); });
 }
 
+int ViewerRenderWorkers::DefaultThreadCount()
+{
+    const unsigned cores = std::thread::hardware_concurrency();
+    return std::clamp(static_cast<int>(cores) - 1, 1, 4);
+}
+
 ViewerRenderWorkers::~ViewerRenderWorkers()
 {
     {

@@ -29,6 +29,8 @@ struct TileJob {
 class ViewerRenderWorkers {
 public:
     explicit ViewerRenderWorkers(int threadCount);
+    // The viewer's number of workers: one core is left to the UI thread, at most four.
+    static int DefaultThreadCount();
     // Waits for the pieces being drawn; jobs not started are dropped.
     ~ViewerRenderWorkers();
     ViewerRenderWorkers(const ViewerRenderWorkers&) = delete;
