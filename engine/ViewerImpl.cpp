@@ -713,7 +713,7 @@ void ViewerImpl::OnTimerStep()
     // Once the view is shown, the sizes of the pages not read yet, a piece per step. A wrong
     // estimate lays the pages out again, and the timer goes on to compose that.
     if (m_viewComplete && !m_composeNeeded && !m_sizes.Complete())
-        ApplyPageSizes(m_sizes.ReadFor(m_pageSizeBudgetMs));
+        ApplyPageSizes(m_sizes.ReadFarPages(m_pageSizeBudgetMs));
     if (m_viewComplete && !m_composeNeeded && !m_listsDeferred && m_sizes.Complete()) {
         if (m_timerRunning)
             m_host->StopTimer();
