@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "engine/DisplayListImages.h"
 #include "engine/EngineContext.h"
 #include "engine/PageImpl.h"
 
@@ -73,6 +74,7 @@ bool ViewerContentCache::Record(IPD_Page* page, int viewRotation, PageContent* o
         return false;
     }
     out->list = list;
+    out->largestImage = LargestImagePixels(ctx, list);
     out->rotation = viewRotation;
     out->page = page;
     out->parsed = impl->ContentList();

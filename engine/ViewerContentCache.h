@@ -20,6 +20,7 @@ struct PageContent {
     int rotation = 0;  // the view rotation toUnit was made for
     const IPD_Page* page = nullptr;  // the host's page object it was recorded from (identity)
     const fz_display_list* parsed = nullptr;  // the page's own parsed content it shares, or null
+    int64_t largestImage = 0;  // pixels of the largest image the content draws
 };
 
 class ViewerContentCache {

@@ -10,6 +10,7 @@
 #include "engine/EngineContext.h"
 #include "engine/IPD_Document.h"
 #include "engine/IPD_ViewerHost.h"
+#include "engine/ImageDecodePolicy.h"
 #include "engine/ViewerPageSizes.h"
 #include "engine/ViewerRenderWorkers.h"
 
@@ -814,6 +815,8 @@ void ViewerImpl::AddJobsForPage(int page, const DocArea& area, std::vector<TileJ
     const PageContent* content = ContentFor(page);
     if (!content)
         return;  // the page cannot be read: it stays white
+    if (DecodesALargeImageFirst(*content, keys.front()))
+        keys.resize(1);
     fz_context* ctx = ThreadContext();
     for (TileKey key : keys) {
         key.version = m_versions[page];
@@ -828,6 +831,31 @@ void ViewerImpl::AddJobsForPage(int page, const DocArea& area, std::vector<TileJ
         job.list = fz_keep_display_list(ctx, content->list);
         jobs.push_back(job);
     }
+}
+
+// A page showing a large image is drawn one piece first when none of its pieces at this size is
+// there yet: that piece decodes the image whole into MuPDF's store (ImageDecodePolicy), where the
+// other pieces find it. Handed out together, every worker would decode the same image at once.
+bool ViewerImpl::DecodesALargeImageFirst(const PageContent& content, const TileKey& key) const
+{
+    constexpr int64_t kLargeImagePixels = int64_t(1) << 20;
+    if (content.largestImage < kLargeImagePixels)
+        return false;
+    // MuPDF's subsampling for the page's size, at the most: the image drawn over the whole page.
+    const int64_t pagePixels = std::max<int64_t>(1, int64_t(key.pageWidth) * key.pageHeight);
+    int factor = 0;
+    while (factor < 6 && (content.largestImage >> (2 * (factor + 1))) >= pagePixels)
+        ++factor;
+    if ((content.largestImage >> (2 * factor)) * 4 > static_cast<int64_t>(kWholeImageBytes))
+        return false;  // decoded by the piece: nothing to share
+    TileKey piece = key;
+    for (piece.row = 0; int64_t(piece.row) * Tile::kSize < key.pageHeight; ++piece.row) {
+        for (piece.column = 0; int64_t(piece.column) * Tile::kSize < key.pageWidth; ++piece.column) {
+            if (m_tiles.Contains(piece))
+                return false;
+        }
+    }
+    return true;
 }
 
 void ViewerImpl::ScheduleTiles()

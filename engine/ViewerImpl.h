@@ -147,6 +147,7 @@ private:
     void AddJobsForPage(int page, const DocArea& area, std::vector<struct TileJob>& jobs, uint32_t start);
     std::vector<TileKey> TilesOf(int page, const DocArea& area, int* pageLeft, int* pageTop) const;
     const PageContent* ContentFor(int page);
+    bool DecodesALargeImageFirst(const PageContent& content, const TileKey& key) const;
     bool BackBufferFits() const;
     void ReleaseOldSizeMemory();
     bool EnsureBackBuffer();
