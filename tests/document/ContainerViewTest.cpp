@@ -4,13 +4,14 @@
 #include <gtest/gtest.h>
 
 #include "SelectTextTestSupport.h"
-#include "app/IHost.h"
-#include "document/ChildFrame.h"
-#include "document/FindBar.h"
-#include "document/OrvendPDFDoc.h"
-#include "document/OrvendPDFView.h"
-#include "document/PageView.h"
-#include "document/ShowView.h"
+#include "contracts/CommandIds.h"
+#include "contracts/IHost.h"
+#include "document/frame/ChildFrame.h"
+#include "document/frame/OrvEdt_ShowView.h"
+#include "document/frame/OrvendPDFView.h"
+#include "document/model/OrvendPDFDoc.h"
+#include "document/tools/FindBar.h"
+#include "document/view/OrvEdt_PDFView.h"
 #include "mainframe/MainFrame.h"
 
 using namespace viewb_test;
@@ -39,13 +40,13 @@ protected:
 TEST_F(ContainerViewTest, PageModeSetsTheSharedFlagAndHandTool)
 {
     ToolHost()->SetCurrentTool("SelectText", 1);
-    EXPECT_TRUE(m_view->ExecuteCommand(COrvendPDFView::kPageModeTab));
+    EXPECT_TRUE(m_view->ExecuteCommand(cmd::kTabPages));
     EXPECT_EQ(m_tab->MainFrame()->IsPageOrganizerMode(), 1);
     EXPECT_FALSE(ReadingVisible());
     EXPECT_STREQ(ToolHost()->GetCurrentTool()->GetName(), "Hand");
     // Another tab command returns to reading mode without changing the tool.
     ToolHost()->SetCurrentTool("SelectText", 1);
-    EXPECT_TRUE(m_view->ExecuteCommand(33039));
+    EXPECT_TRUE(m_view->ExecuteCommand(cmd::kTabComment));
     EXPECT_EQ(m_tab->MainFrame()->IsPageOrganizerMode(), 0);
     EXPECT_TRUE(ReadingVisible());
     EXPECT_STREQ(ToolHost()->GetCurrentTool()->GetName(), "SelectText");
@@ -88,7 +89,7 @@ TEST_F(ContainerViewTest, FindCloseHidesTheFindBar)
     pageView->OnFind();
     ASSERT_NE(pageView->GetFindBar(), nullptr);
     EXPECT_TRUE(pageView->GetFindBar()->isVisibleTo(pageView->viewport()));
-    EXPECT_TRUE(m_view->ExecuteCommand(COrvendPDFView::kFindClose));
+    EXPECT_TRUE(m_view->ExecuteCommand(cmd::kFindClose));
     EXPECT_FALSE(pageView->GetFindBar()->isVisibleTo(pageView->viewport()));
 }
 
@@ -105,8 +106,12 @@ TEST_F(ContainerViewTest, ToolButtonsAreMarkedForTheCurrentTool)
         bool checked;
     };
     const Case cases[] = {
-        {"Hand", 0, 33071, true},        {"Hand", 0, 33072, false},      {"SelectText", 0, 33072, true},
-        {"SelectText", 1, 33072, false}, {"SelectText", 1, 34238, true}, {"SelectText", 0, 34238, false},
+        {"Hand", 0, cmd::kToolHand, true},
+        {"Hand", 0, cmd::kToolSelectText, false},
+        {"SelectText", 0, cmd::kToolSelectText, true},
+        {"SelectText", 1, cmd::kToolSelectText, false},
+        {"SelectText", 1, cmd::kToolTranslateSelect, true},
+        {"SelectText", 0, cmd::kToolTranslateSelect, false},
     };
     IHost* host = ToolHost();
     for (const Case& c : cases) {
@@ -120,7 +125,7 @@ TEST_F(ContainerViewTest, ToolButtonsAreMarkedForTheCurrentTool)
     host->SetModeFlags(0);
     host->SetCurrentTool("Hand", 1);
     COrvendPDFView::CommandState untouched;
-    EXPECT_FALSE(m_view->UpdateCommandState(57634, &untouched));
+    EXPECT_FALSE(m_view->UpdateCommandState(cmd::kEditCopy, &untouched));
 }
 
 TEST(ContainerViewCommandState, DeletingPagesNeedsTwoPagesAndAssembling)
@@ -130,12 +135,12 @@ TEST(ContainerViewCommandState, DeletingPagesNeedsTwoPagesAndAssembling)
     COpenTab tab(path);
     COrvendPDFView* view = tab.Frame()->GetDocView();
     COrvendPDFView::CommandState state;
-    ASSERT_TRUE(view->UpdateCommandState(12809, &state));
+    ASSERT_TRUE(view->UpdateCommandState(cmd::kDeletePages, &state));
     EXPECT_FALSE(state.enabled);
-    ASSERT_TRUE(view->UpdateCommandState(12804, &state));
+    ASSERT_TRUE(view->UpdateCommandState(cmd::kInsertPagesFromFile, &state));
     EXPECT_TRUE(state.enabled) << "an unprotected document allows assembling";
     // A disabled command is consumed without effect.
-    EXPECT_TRUE(view->ExecuteCommand(12809));
+    EXPECT_TRUE(view->ExecuteCommand(cmd::kDeletePages));
 }
 
 }  // namespace
