@@ -43,6 +43,7 @@ int64_t LargestImagePixels(fz_context* ctx, fz_display_list* list)
     ImageProbe* probe = nullptr;
     int64_t largest = 0;
     fz_var(probe);
+    fz_var(largest);
     fz_try(ctx)
     {
         probe = fz_new_derived_device(ctx, ImageProbe);

@@ -90,6 +90,7 @@ int DuplicateFileWindowDescriptor(fz_stream* stream)
 fz_stream* OpenFileWindowStream(fz_context* ctx, int fd)
 {
     FileWindow* file = nullptr;
+    fz_var(file);
     fz_try(ctx)
     {
         file = static_cast<FileWindow*>(fz_malloc(ctx, sizeof(FileWindow)));

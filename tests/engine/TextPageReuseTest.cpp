@@ -69,8 +69,9 @@ protected:
         PagePtr enginePage(m_document->GetPage(page));
         TextPagePtr text(enginePage ? enginePage->GetTextPage() : nullptr);
         EXPECT_TRUE(text);
-        if (text)
+        if (text) {
             EXPECT_EQ(0, text->Load());
+        }
         return text;
     }
 
