@@ -711,8 +711,8 @@ void ViewerImpl::OnTimerStep()
         else
             m_host->Invalidate(0);
     }
-    // Once the view is shown, the sizes of the pages not read yet, a piece per step. A wrong
-    // estimate lays the pages out again, and the timer goes on to compose that.
+    // Once the view is shown, the sizes of the pages not read yet, as the far reading delivers
+    // them. A wrong estimate lays the pages out again, and the timer goes on to compose that.
     if (m_viewComplete && !m_composeNeeded && !m_sizes.Complete())
         ApplyPageSizes(m_sizes.ReadFarPages(m_pageSizeBudgetMs));
     if (m_viewComplete && !m_composeNeeded && !m_listsDeferred && m_sizes.Complete()) {

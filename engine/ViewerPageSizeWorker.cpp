@@ -5,7 +5,6 @@
 
 #include <system_error>
 
-#include "engine/DocumentImpl.h"
 #include "engine/EngineContext.h"
 #include "engine/FileWindowStream.h"
 #include "engine/ViewerPageSizes.h"
@@ -18,10 +17,9 @@ constexpr int kBatch = 64;
 
 // The file the document reads, as a descriptor of its own, when its page tree is the one in that
 // file: no password, no repair, nothing changed in memory; -1 otherwise.
-int FileOfUnchangedDocument(DocumentImpl* document)
+int FileOfUnchangedDocument(pdf_document* doc)
 {
     fz_context* ctx = ThreadContext();
-    pdf_document* doc = document ? document->PdfDocument() : nullptr;
     if (!ctx || !doc || doc->crypt || doc->repair_attempted)
         return -1;
     int changed = 1;
@@ -38,7 +36,7 @@ int FileOfUnchangedDocument(DocumentImpl* document)
 
 }  // namespace
 
-std::unique_ptr<ViewerPageSizeWorker> ViewerPageSizeWorker::Start(DocumentImpl* document, int count)
+std::unique_ptr<ViewerPageSizeWorker> ViewerPageSizeWorker::Start(pdf_document* document, int count)
 {
     if (count <= 0)
         return nullptr;

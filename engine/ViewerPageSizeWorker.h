@@ -10,6 +10,8 @@
 // thread takes what it read from time to time. Only a document whose page tree is the one in its
 // file can be read so: a new or an edited document, an encrypted or repaired one, or one that let
 // go of its file is read on the UI thread as before (Start answers null).
+#include <mupdf/pdf.h>
+
 #include <atomic>
 #include <memory>
 #include <mutex>
@@ -21,12 +23,11 @@
 
 namespace orvend::engine {
 
-class DocumentImpl;
-
 class ViewerPageSizeWorker {
 public:
     // Starts reading the sizes of the document's count pages; null when it cannot be read so.
-    static std::unique_ptr<ViewerPageSizeWorker> Start(DocumentImpl* document, int count);
+    // Called on the thread that uses the document.
+    static std::unique_ptr<ViewerPageSizeWorker> Start(pdf_document* document, int count);
     // Stops the reading and waits for the thread.
     ~ViewerPageSizeWorker();
     ViewerPageSizeWorker(const ViewerPageSizeWorker&) = delete;

@@ -75,7 +75,6 @@ void ViewerPageSizes::Release()
 void ViewerPageSizes::Start(IPD_Document* document)
 {
     DocumentImpl* impl = DocumentImpl::From(document);
-    m_document = impl;
     Start(impl ? impl->PdfDocument() : nullptr, document ? document->CountPages() : 0);
 }
 
@@ -218,7 +217,7 @@ bool ViewerPageSizes::ReadFarPages(double milliseconds)
         return false;
     if (!m_far && !m_farTried) {
         m_farTried = true;
-        m_far = ViewerPageSizeWorker::Start(m_document, static_cast<int>(m_sizes.size()));
+        m_far = ViewerPageSizeWorker::Start(m_doc, static_cast<int>(m_sizes.size()));
     }
     if (!m_far)
         return ReadFor(milliseconds);

@@ -19,8 +19,6 @@ class IPD_Document;
 
 namespace orvend::engine {
 
-class DocumentImpl;
-
 class ViewerPageSizes {
 public:
     ViewerPageSizes() = default;
@@ -64,7 +62,6 @@ private:
     void Estimate(size_t from);
 
     pdf_document* m_doc = nullptr;  // a reference of our own until every page is read
-    DocumentImpl* m_document = nullptr;  // the engine document, for the far reading
     std::vector<PageGeometry> m_sizes;
     size_t m_known = 0;
     size_t m_walked = 0;  // pages the tree walk went past

@@ -65,7 +65,7 @@ TEST_F(ViewerPageSizeWorkerTest, ReadsTheSizesOfEveryPageAsTheDocumentHasThem)
 {
     const std::string path = WriteTestPdf(m_folder.Path() + "/mixed.pdf", MixedPages(150));
     EnginePtr<IPD_Document> document = LoadFile(path);
-    auto worker = ViewerPageSizeWorker::Start(DocumentImpl::From(document.get()), 150);
+    auto worker = ViewerPageSizeWorker::Start(DocumentImpl::From(document.get())->PdfDocument(), 150);
     ASSERT_TRUE(worker);
     const std::vector<PageGeometry> far = WaitForEverything(*worker, 150);
     EXPECT_FALSE(worker->Failed());
@@ -78,11 +78,12 @@ TEST_F(ViewerPageSizeWorkerTest, DocumentsThatDoNotShowTheirFileAsItIsAreNotRead
     const std::string path = WriteTestPdf(m_folder.Path() + "/plain.pdf", MixedPages(3));
     EnginePtr<IPD_Document> fresh(PDSDK_NewDocument());
     ASSERT_EQ(0, fresh->CreateNew(200, 100, 3));
-    EXPECT_FALSE(ViewerPageSizeWorker::Start(DocumentImpl::From(fresh.get()), 3)) << "a new document";
+    EXPECT_FALSE(ViewerPageSizeWorker::Start(DocumentImpl::From(fresh.get())->PdfDocument(), 3)) << "a new document";
 
     EnginePtr<IPD_Document> letGo = LoadFile(path);
     letGo->Close(1);
-    EXPECT_FALSE(ViewerPageSizeWorker::Start(DocumentImpl::From(letGo.get()), 3)) << "the file was let go";
+    EXPECT_FALSE(ViewerPageSizeWorker::Start(DocumentImpl::From(letGo.get())->PdfDocument(), 3))
+        << "the file was let go";
 
     EnginePtr<IPD_Document> edited = LoadFile(path);
     EnginePtr<IPD_Page> page(edited->GetPage(0));
@@ -90,7 +91,8 @@ TEST_F(ViewerPageSizeWorkerTest, DocumentsThatDoNotShowTheirFileAsItIsAreNotRead
     fz_context* ctx = orvend::engine::ThreadContext();
     pdf_document* doc = DocumentImpl::From(edited.get())->PdfDocument();
     pdf_dict_put_int(ctx, pdf_dict_get(ctx, pdf_trailer(ctx, doc), PDF_NAME(Root)), PDF_NAME(Version), 1);
-    EXPECT_FALSE(ViewerPageSizeWorker::Start(DocumentImpl::From(edited.get()), 3)) << "changed in memory";
+    EXPECT_FALSE(ViewerPageSizeWorker::Start(DocumentImpl::From(edited.get())->PdfDocument(), 3))
+        << "changed in memory";
 
     EnginePtr<IPD_Creator> creator(PDSDK_NewCreator());
     EnginePtr<IPD_Document> source = LoadFile(path);
@@ -99,10 +101,10 @@ TEST_F(ViewerPageSizeWorkerTest, DocumentsThatDoNotShowTheirFileAsItIsAreNotRead
     const std::string encryptedPath = m_folder.Path() + "/encrypted.pdf";
     ASSERT_EQ(0, creator->Save(encryptedPath.c_str(), nullptr, nullptr));
     EnginePtr<IPD_Document> encrypted = LoadFile(encryptedPath);
-    EXPECT_FALSE(ViewerPageSizeWorker::Start(DocumentImpl::From(encrypted.get()), 3)) << "encrypted";
+    EXPECT_FALSE(ViewerPageSizeWorker::Start(DocumentImpl::From(encrypted.get())->PdfDocument(), 3)) << "encrypted";
 
     EnginePtr<IPD_Document> plain = LoadFile(path);
-    EXPECT_TRUE(ViewerPageSizeWorker::Start(DocumentImpl::From(plain.get()), 3));
+    EXPECT_TRUE(ViewerPageSizeWorker::Start(DocumentImpl::From(plain.get())->PdfDocument(), 3));
 }
 
 TEST_F(ViewerPageSizeWorkerTest, AFileSavedOverTheSameNameMeanwhileDoesNotMatter)
@@ -116,7 +118,7 @@ TEST_F(ViewerPageSizeWorkerTest, AFileSavedOverTheSameNameMeanwhileDoesNotMatter
         WriteTestPdf(m_folder.Path() + "/other.pdf", std::vector<TestPageSpec>(80, TestPageSpec{500, 500, 0, ""}));
     ASSERT_EQ(0, std::rename(other.c_str(), path.c_str()));
 
-    auto worker = ViewerPageSizeWorker::Start(DocumentImpl::From(document.get()), 80);
+    auto worker = ViewerPageSizeWorker::Start(DocumentImpl::From(document.get())->PdfDocument(), 80);
     ASSERT_TRUE(worker);
     EXPECT_EQ(WaitForEverything(*worker, 80), expected);
     EXPECT_FALSE(worker->Failed());
