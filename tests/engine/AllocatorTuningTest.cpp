@@ -2,7 +2,9 @@
 // used again by the next one instead of going back to the system in between.
 #include <gtest/gtest.h>
 
-#if defined(__GLIBC__)
+// glibc's own allocator only: a sanitizer brings its own, which these limits do not govern.
+#if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__)
+#define ORVEND_GLIBC_MALLOC 1
 #include <malloc.h>
 #endif
 
@@ -16,7 +18,7 @@
 namespace orvend::test {
 namespace {
 
-#if defined(__GLIBC__)
+#if defined(ORVEND_GLIBC_MALLOC)
 
 class AllocatorTuningTest : public testing::Test {
 protected:
