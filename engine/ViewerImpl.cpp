@@ -97,6 +97,7 @@ void ViewerImpl::SetHost(IPD_ViewerHost* host, int thumbnailMode)
     m_thumbnails = thumbnailMode != 0;
     ++m_generation;
     m_tiles.Clear();
+    m_drawnSizes.clear();
     m_contents.Clear();
     m_visible.clear();
     m_scrollX = m_scrollY = 0;
@@ -675,6 +676,7 @@ void ViewerImpl::RefreshPages()
     Anchor anchor = TopCentreAnchor();
     ++m_generation;
     m_tiles.Clear();
+    m_drawnSizes.clear();
     m_contents.Clear();
     ReadPages();
     m_history.ForgetPagesFrom(static_cast<int>(Pages().size()));
@@ -755,6 +757,7 @@ bool ViewerImpl::TakeFinishedTiles()
     for (auto& tile : m_workers->TakeFinished()) {
         if (tile->generation != m_generation || tile->key.version != m_versions[tile->key.page])
             continue;  // made for content that has changed since
+        NoteDrawnSize(tile->key);
         m_tiles.Insert(std::move(tile));
         any = true;
     }
@@ -833,8 +836,8 @@ void ViewerImpl::AddJobsForPage(int page, const DocArea& area, std::vector<TileJ
     }
 }
 
-// A page showing a large image is drawn one piece first when none of its pieces at this size is
-// there yet: that piece decodes the image whole into MuPDF's store (ImageDecodePolicy), where the
+// A page showing a large image is drawn one piece first when no piece of it was drawn at this
+// size yet: that piece decodes the image whole into MuPDF's store (ImageDecodePolicy), where the
 // other pieces find it. Handed out together, every worker would decode the same image at once.
 bool ViewerImpl::DecodesALargeImageFirst(const PageContent& content, const TileKey& key) const
 {
@@ -848,14 +851,17 @@ bool ViewerImpl::DecodesALargeImageFirst(const PageContent& content, const TileK
         ++factor;
     if ((content.largestImage >> (2 * factor)) * 4 > static_cast<int64_t>(kWholeImageBytes))
         return false;  // decoded by the piece: nothing to share
-    TileKey piece = key;
-    for (piece.row = 0; int64_t(piece.row) * Tile::kSize < key.pageHeight; ++piece.row) {
-        for (piece.column = 0; int64_t(piece.column) * Tile::kSize < key.pageWidth; ++piece.column) {
-            if (m_tiles.Contains(piece))
-                return false;
-        }
-    }
-    return true;
+    const auto drawn = m_drawnSizes.find(key.page);
+    return drawn == m_drawnSizes.end() || drawn->second != std::make_pair(key.pageWidth, key.pageHeight);
+}
+
+void ViewerImpl::NoteDrawnSize(const TileKey& key)
+{
+    // Pages seen lately are enough: a page forgotten is at worst drawn one piece first again.
+    constexpr size_t kPagesNoted = 1024;
+    if (m_drawnSizes.size() >= kPagesNoted && !m_drawnSizes.count(key.page))
+        m_drawnSizes.clear();
+    m_drawnSizes[key.page] = {key.pageWidth, key.pageHeight};
 }
 
 void ViewerImpl::ScheduleTiles()

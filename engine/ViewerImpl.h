@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/IPD_Viewer.h"
@@ -148,6 +150,7 @@ private:
     std::vector<TileKey> TilesOf(int page, const DocArea& area, int* pageLeft, int* pageTop) const;
     const PageContent* ContentFor(int page);
     bool DecodesALargeImageFirst(const PageContent& content, const TileKey& key) const;
+    void NoteDrawnSize(const TileKey& key);
     bool BackBufferFits() const;
     void ReleaseOldSizeMemory();
     bool EnsureBackBuffer();
@@ -183,6 +186,8 @@ private:
 
     uint64_t m_generation = 1;  // bumped when every rendered piece becomes invalid
     ViewerTileCache m_tiles;
+    // The page size (width, height) each page had a piece drawn at last, for DecodesALargeImageFirst.
+    std::unordered_map<int, std::pair<int, int>> m_drawnSizes;
     bool m_cacheLimitSet = false;
     ViewerContentCache m_contents;
     std::unique_ptr<ViewerRenderWorkers> m_workers;
