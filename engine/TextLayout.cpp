@@ -43,18 +43,6 @@ bool IsNothing(const FloatRect& r)
     return r == FloatRect{};
 }
 
-// MuPDF lays pages out in its own space (y down, /Rotate applied); this maps it back to the
-// page's PDF user space, in which callers give and take every point and rectangle.
-fz_matrix ToPageSpace(fz_context* ctx, fz_page* page)
-{
-    pdf_page* pdfPage = pdf_page_from_fz_page(ctx, page);
-    if (!pdfPage)
-        return fz_identity;
-    fz_matrix pageCtm;
-    pdf_page_transform(ctx, pdfPage, nullptr, &pageCtm);
-    return fz_invert_matrix(pageCtm);
-}
-
 fz_stext_page* RunStructuredText(fz_context* ctx, fz_page* page, fz_display_list* content)
 {
     // Spaces between separated words are inferred (FZ_STEXT_INHIBIT_SPACES is off) so that
@@ -157,7 +145,8 @@ std::shared_ptr<TextLayout> NewLayout(const LayoutCounts& counts)
 
 class LayoutBuilder {
 public:
-    LayoutBuilder(const fz_matrix& toPage, const LayoutCounts& counts) : m_toPage(toPage), m_layout(NewLayout(counts))
+    LayoutBuilder(const fz_matrix& toPage, const LayoutCounts& counts, const StextCharObserver& observe)
+        : m_toPage(toPage), m_observe(observe), m_layout(NewLayout(counts))
     {
     }
 
@@ -192,6 +181,8 @@ private:
         for (const fz_stext_char* ch = line.first_char; ch; ch = ch->next) {
             const FloatRect box = QuadBoxInPageSpace(ch->quad, m_toPage);
             m_layout->chars.push_back(TextChar{ch->c, box, lineIndex, false});
+            if (m_observe)
+                m_observe(ch, &line);
             result.box = UniteRects(result.box, box);
         }
         result.last = static_cast<int>(m_layout->chars.size()) - 1;
@@ -216,9 +207,12 @@ private:
             box.bottom = box.top = line.direction.y >= 0 ? last.top : last.bottom;
         }
         m_layout->chars.push_back(TextChar{'\n', box, lineIndex, true});
+        if (m_observe)
+            m_observe(nullptr, nullptr);
     }
 
     fz_matrix m_toPage;
+    const StextCharObserver& m_observe;
     std::shared_ptr<TextLayout> m_layout;
 };
 
@@ -230,6 +224,18 @@ void RecycleTextLayout(std::shared_ptr<const TextLayout> layout)
     if (!layout || layout.use_count() != 1 || layout->CapacityBytes() > kMaxSpareBytes)
         return;
     t_spareLayout = std::const_pointer_cast<TextLayout>(std::move(layout));
+}
+
+// MuPDF lays pages out in its own space (y down, /Rotate applied); this maps it back to the
+// page's PDF user space, in which callers give and take every point and rectangle.
+fz_matrix ToPageSpace(fz_context* ctx, fz_page* page)
+{
+    pdf_page* pdfPage = pdf_page_from_fz_page(ctx, page);
+    if (!pdfPage)
+        return fz_identity;
+    fz_matrix pageCtm;
+    pdf_page_transform(ctx, pdfPage, nullptr, &pageCtm);
+    return fz_invert_matrix(pageCtm);
 }
 
 float AxisDistance(float value, float low, float high)
@@ -350,7 +356,8 @@ int TextLayout::CharAtPoint(const PointF& point, float xTolerance, float yTolera
     return best;
 }
 
-std::shared_ptr<const TextLayout> ExtractTextLayout(fz_context* ctx, fz_page* page, fz_display_list* content)
+std::shared_ptr<const TextLayout> ExtractTextLayout(fz_context* ctx, fz_page* page, fz_display_list* content,
+                                                    const StextCharObserver& observe)
 {
     if (!ctx || !page)
         return nullptr;
@@ -370,7 +377,7 @@ std::shared_ptr<const TextLayout> ExtractTextLayout(fz_context* ctx, fz_page* pa
     // The structured text is plain data from here on; C++ code may run over it freely.
     std::shared_ptr<const TextLayout> layout;
     try {
-        LayoutBuilder builder(toPage, CountLayout(*text));
+        LayoutBuilder builder(toPage, CountLayout(*text), observe);
         for (const fz_stext_block* block = text->first_block; block; block = block->next) {
             if (block->type == FZ_STEXT_BLOCK_TEXT)
                 builder.AddBlock(*block);

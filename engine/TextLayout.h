@@ -9,6 +9,7 @@
 // zero-width box at the end of its line, and is never hit by a point.
 #include <mupdf/fitz.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -64,12 +65,20 @@ struct TextLayout {
     int CharAtPoint(const PointF& point, float xTolerance, float yTolerance, int first, int last) const;
 };
 
+// Called for every character as it is added to the layout, in order: with MuPDF's character and
+// line, or with nulls for a line end the engine adds.
+using StextCharObserver = std::function<void(const fz_stext_char* ch, const fz_stext_line* line)>;
+
 // Extracts the text of a page's content (annotations are not part of it). content is the
 // page's parsed display list when it has one (it is replayed instead of interpreting the page
 // again); the result is null when MuPDF fails.
 // Every array is allocated once, at the size the structured text asks for; the arrays of the
 // last layout recycled on the calling thread are filled again when they are large enough.
-std::shared_ptr<const TextLayout> ExtractTextLayout(fz_context* ctx, fz_page* page, fz_display_list* content);
+std::shared_ptr<const TextLayout> ExtractTextLayout(fz_context* ctx, fz_page* page, fz_display_list* content,
+                                                    const StextCharObserver& observe = {});
+
+// The matrix from MuPDF's page space (y down, /Rotate applied) to the page's PDF user space.
+fz_matrix ToPageSpace(fz_context* ctx, fz_page* page);
 
 // Hands a layout that is no longer needed back to the calling thread, whose next extraction
 // reuses its memory. Does nothing while someone else still holds the layout.

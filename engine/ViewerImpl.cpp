@@ -13,6 +13,7 @@
 #include "engine/ImageDecodePolicy.h"
 #include "engine/ViewerPageSizes.h"
 #include "engine/ViewerRenderWorkers.h"
+#include "engine/ViewerThumbnails.h"
 
 namespace orvend::engine {
 namespace {
@@ -98,7 +99,10 @@ void ViewerImpl::SetHost(IPD_ViewerHost* host, int thumbnailMode)
     ++m_generation;
     m_tiles.Clear();
     m_drawnSizes.clear();
+    if (!m_cacheLimitSet)
+        m_tiles.SetLimit(PieceLimit());
     m_contents.Clear();
+    m_annotChanges.Clear();
     m_visible.clear();
     m_scrollX = m_scrollY = 0;
     m_shownPage = 0;
@@ -158,6 +162,15 @@ void ViewerImpl::SetClientSize(int width, int height)
         ReleaseOldSizeMemory();
 }
 
+// Rendered pieces kept: a few screens at the window's size in the page view; thumbnails keep
+// their own, larger share of small pieces (kThumbnailCacheLimit).
+size_t ViewerImpl::PieceLimit() const
+{
+    if (m_thumbnails)
+        return kThumbnailCacheLimit;
+    return ViewerTileCache::kScreens * ViewerTileCache::ScreenBytes(m_clientWidth, m_clientHeight);
+}
+
 void ViewerImpl::ReleaseOldSizeMemory()
 {
     // Pieces drawn for page sizes the new window no longer shows (a fit zoom follows the window)
@@ -170,7 +183,7 @@ void ViewerImpl::ReleaseOldSizeMemory()
         return key.pageWidth != rect.right - rect.left || key.pageHeight != rect.bottom - rect.top;
     });
     if (!m_cacheLimitSet)
-        m_tiles.SetLimit(ViewerTileCache::kScreens * ViewerTileCache::ScreenBytes(m_clientWidth, m_clientHeight));
+        m_tiles.SetLimit(PieceLimit());
     m_tiles.Trim();
     // The back buffer takes the new size at the next composition, in its own memory when that
     // fits (DIBitmapImpl::Reshape); a buffer much larger than the window is given back now.
@@ -488,7 +501,10 @@ void ViewerImpl::GoToPage(int pageIndex, int flag)
         return;
     if (flag == 1)
         m_history.Record(CurrentPlace());
-    ShowPage(pageIndex, true, 0, 0);
+    // A thumbnail is shown from the top of its cell, so that its frame is not cut off.
+    ReadPageSizesThrough(pageIndex);
+    const int64_t above = m_thumbnails ? m_layout.PageRect(pageIndex).top - m_layout.Bounds(pageIndex).top : 0;
+    ShowPage(pageIndex, true, 0, -static_cast<double>(above));
 }
 
 void ViewerImpl::GoToPagePosition(int pageIndex, float x, float y)
@@ -660,6 +676,7 @@ void ViewerImpl::UpdateLayout()
         if (m_contents.Has(page) && !m_contents.IsCurrent(page, m_host->GetPage(page))) {
             m_contents.Drop(page);
             ++m_versions[page];
+            m_annotChanges.ForgetPage(page);
             contentChanged = true;
         }
     }
@@ -678,6 +695,7 @@ void ViewerImpl::RefreshPages()
     m_tiles.Clear();
     m_drawnSizes.clear();
     m_contents.Clear();
+    m_annotChanges.Clear();
     ReadPages();
     m_history.ForgetPagesFrom(static_cast<int>(Pages().size()));
     if (anchor.page >= static_cast<int>(Pages().size()))
@@ -755,8 +773,12 @@ bool ViewerImpl::TakeFinishedTiles()
         return false;
     bool any = false;
     for (auto& tile : m_workers->TakeFinished()) {
+        if (m_tileObserver)
+            m_tileObserver(tile->key);
         if (tile->generation != m_generation || tile->key.version != m_versions[tile->key.page])
             continue;  // made for content that has changed since
+        if (IsStale(tile->key, tile->annotRevision))
+            continue;  // made before a change of annotations it shows
         NoteDrawnSize(tile->key);
         m_tiles.Insert(std::move(tile));
         any = true;
@@ -796,15 +818,41 @@ const PageContent* ViewerImpl::ContentFor(int page)
     if (m_contents.Has(page) && !m_contents.IsCurrent(page, enginePage)) {
         m_contents.Drop(page);
         ++m_versions[page];  // pieces of the old content must not be shown again
+        m_annotChanges.ForgetPage(page);
     }
-    return m_contents.Get(page, enginePage, m_rotation);
+    return m_contents.Get(page, enginePage, m_rotation, m_annotChanges.Revision());
+}
+
+bool ViewerImpl::IsStale(const TileKey& key, uint64_t annotRevision) const
+{
+    if (key.page < 0 || key.page >= static_cast<int>(Pages().size()))
+        return false;
+    return m_annotChanges.IsStale(key, annotRevision, Pages()[static_cast<size_t>(key.page)]);
+}
+
+bool ViewerImpl::HasCurrentTile(const TileKey& key) const
+{
+    const Tile* tile = m_tiles.Peek(key);
+    return tile && !IsStale(key, tile->annotRevision);
+}
+
+void ViewerImpl::InvalidatePageRect(int pageIndex, const FloatRect& rect)
+{
+    if (!m_host || pageIndex < 0 || pageIndex >= static_cast<int>(Pages().size()))
+        return;
+    const uint64_t revision = m_annotChanges.Add(pageIndex, rect);
+    if (m_contents.Has(pageIndex))
+        m_contents.RefreshAnnotations(pageIndex, m_host->GetPage(pageIndex), revision);
+    m_composeNeeded = true;
+    m_scheduleNeeded = true;
+    StartTimers();
 }
 
 void ViewerImpl::AddJobsForPage(int page, const DocArea& area, std::vector<TileJob>& jobs, uint32_t start)
 {
     int pageLeft = 0, pageTop = 0;
     std::vector<TileKey> keys = TilesOf(page, area, &pageLeft, &pageTop);
-    keys.erase(std::remove_if(keys.begin(), keys.end(), [this](const TileKey& key) { return m_tiles.Contains(key); }),
+    keys.erase(std::remove_if(keys.begin(), keys.end(), [this](const TileKey& key) { return HasCurrentTile(key); }),
                keys.end());
     if (keys.empty())
         return;
@@ -832,6 +880,8 @@ void ViewerImpl::AddJobsForPage(int page, const DocArea& area, std::vector<TileJ
         job.height = std::min(Tile::kSize, key.pageHeight - job.top);
         job.pageToPixels = fz_concat(content->toUnit, fz_scale(float(key.pageWidth), float(key.pageHeight)));
         job.list = fz_keep_display_list(ctx, content->list);
+        job.annots = content->annots ? fz_keep_display_list(ctx, content->annots) : nullptr;
+        job.annotRevision = content->annotRevision;
         jobs.push_back(job);
     }
 }
@@ -967,16 +1017,18 @@ void ViewerImpl::Compose()
         const int64_t left = rect.left - view.left, top = rect.top - view.top;
         int pageLeft = 0, pageTop = 0;
         for (const TileKey& key : TilesOf(page, view, &pageLeft, &pageTop)) {
-            if (const Tile* tile = m_tiles.Find(key)) {
-                BlitTile(*tile, left, top);
-                continue;
+            const Tile* tile = m_tiles.Find(key);
+            if (tile) {
+                BlitTile(*tile, left, top);  // a stale piece stays on show until its successor comes
+            } else {
+                // The paper shows where the piece will come.
+                const int64_t pieceLeft = left + int64_t(key.column) * Tile::kSize;
+                const int64_t pieceTop = top + int64_t(key.row) * Tile::kSize;
+                FillWhite(pieceLeft, pieceTop, std::min(pieceLeft + Tile::kSize, rect.right - view.left),
+                          std::min(pieceTop + Tile::kSize, rect.bottom - view.top));
             }
-            // The paper shows where the piece will come.
-            const int64_t pieceLeft = left + int64_t(key.column) * Tile::kSize;
-            const int64_t pieceTop = top + int64_t(key.row) * Tile::kSize;
-            FillWhite(pieceLeft, pieceTop, std::min(pieceLeft + Tile::kSize, rect.right - view.left),
-                      std::min(pieceTop + Tile::kSize, rect.bottom - view.top));
-            complete = false;
+            if (!tile || IsStale(key, tile->annotRevision))
+                complete = false;
         }
         m_host->DrawPageDecoration(m_backBuffer, page);
     }

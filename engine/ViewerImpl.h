@@ -4,12 +4,14 @@
 // ViewerContentCache, drawing happens on ViewerRenderWorkers, jumps are kept by ViewerHistory.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "engine/IPD_Viewer.h"
+#include "engine/ViewerAnnotChanges.h"
 #include "engine/ViewerContentCache.h"
 #include "engine/ViewerHistory.h"
 #include "engine/ViewerLayout.h"
@@ -74,6 +76,7 @@ public:
     void OnTimerStep() override;
     void FinishDeferredRender() override;
     IPD_DIBitmap* GetRenderedBitmap(int update) override;
+    void InvalidatePageRect(int pageIndex, const FloatRect& rect) override;
 
     // For tests and benchmarks: the rendered-piece memory limit and what is held now.
     // The piece limit follows the window (ViewerTileCache::kScreens screens) unless set here.
@@ -95,6 +98,8 @@ public:
     // How many of them are read (the others carry estimates); how long one go of reading lasts.
     int KnownPageSizes() const { return m_sizes.Known(); }
     void SetPageSizeBudget(double milliseconds) { m_pageSizeBudgetMs = milliseconds; }
+    // For tests: called with the key of every piece the workers finished drawing.
+    void SetTileObserver(std::function<void(const TileKey&)> observer) { m_tileObserver = std::move(observer); }
 
 private:
     // One axis of an anchor: on the page, a fraction of its extent (scales with the zoom);
@@ -151,7 +156,11 @@ private:
     const PageContent* ContentFor(int page);
     bool DecodesALargeImageFirst(const PageContent& content, const TileKey& key) const;
     void NoteDrawnSize(const TileKey& key);
+    // Whether a piece misses a change of annotations made after it was drawn.
+    bool IsStale(const TileKey& key, uint64_t annotRevision) const;
+    bool HasCurrentTile(const TileKey& key) const;
     bool BackBufferFits() const;
+    size_t PieceLimit() const;
     void ReleaseOldSizeMemory();
     bool EnsureBackBuffer();
     void Compose();
@@ -190,6 +199,8 @@ private:
     std::unordered_map<int, std::pair<int, int>> m_drawnSizes;
     bool m_cacheLimitSet = false;
     ViewerContentCache m_contents;
+    ViewerAnnotChanges m_annotChanges;
+    std::function<void(const TileKey&)> m_tileObserver;
     std::unique_ptr<ViewerRenderWorkers> m_workers;
     IPD_DIBitmap* m_backBuffer = nullptr;
     bool m_composeNeeded = true;

@@ -1,7 +1,8 @@
 #pragma once
 // The application object: runs start-up and shut-down in their fixed order, owns the
 // process-wide objects (host registries, built-in modules, default tool, account, start-up
-// threads, UI font) and is the host every component talks to.
+// threads, UI font) and is the host every component talks to. Nothing below it reaches it
+// except through what start-up hands in (program/ProgramWiring.h).
 
 #include <QFont>
 #include <QObject>
@@ -25,9 +26,6 @@ class COrvendPDFApp : public QObject, public CHost {
 public:
     COrvendPDFApp();
     ~COrvendPDFApp() override;
-
-    // The one application object of the process, or null before it exists.
-    static COrvendPDFApp* Instance();
 
     // Makes the Qt application when none exists, runs start-up, the event loop and shut-down.
     int Run(int argc, char** argv);
@@ -85,7 +83,7 @@ private:
     bool CreateMainFrame();
     bool OpenCommandLineFiles(const QStringList& arguments);
     bool HandOverToRunningInstance(const QStringList& arguments);
-    void OnCommandLineHandedOver(const QString& text);
+    void OnArgumentsHandedOver(const QStringList& arguments);
     static int RegisterFileAssociation();
 
     std::unique_ptr<QApplication> m_ownedQtApp;
@@ -96,6 +94,7 @@ private:
     CViewHistoryList m_viewHistory;
     bool m_historyLoaded = false;
     int m_anotherInstance = 0;
+    int m_startStatus = 0;  // the exit status of a start-up that ended early
     QFont m_uiFont;
     bool m_uiFontMade = false;
     float m_dpiScaleX = 1.0f;
