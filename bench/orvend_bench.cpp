@@ -1,17 +1,23 @@
 // orvend-bench: opens PDF files through the engine, renders every page (unless --no-render),
 // optionally extracts every page's text through IPD_TextPage (--text) and saves a copy, and
 // prints one line of figures per file:
-//   path  load-status  pages  open-ms  render-ms  text-ms  peak-MiB
+//   path  load-status  pages  open-ms  render-ms  text-ms  peak-MiB  over-bound  failed  verdict
+// over-bound and failed count the pages whose rendering or text went over the engine's bounds or
+// failed; the verdict is ok, open-failed, open-over-bound, save-failed, over-bound or
+// page-failed. The exit status is 0 when every file is ok, 1 when any is not, 2 for a wrong
+// command line.
 // With --png DIR it also writes every page as DIR/<file name>-<page number>.png, drawn by the
 // engine viewer exactly as the page view shows it (its pieces, annotations included), at --dpi.
 //
 // orvend-bench [--dpi N] [--password P] [--text] [--no-render] [--png DIR]
+//              [--page-ms N] [--page-mib N] [--open-ms N] [--open-mib N]
 //              [--save-as OUT [--incremental]
 //               [--encrypt rc4-40|rc4-128|aes-128|aes-256 --user-password U --owner-password O
 //                --permissions P]] FILE...
 #include <sys/resource.h>
 
 #include <chrono>
+#include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -28,7 +34,6 @@
 #include "engine/IPD_TextPage.h"
 #include "engine/IPD_ViewerHost.h"
 #include "engine/PDSDK.h"
-#include "engine/PageImpl.h"
 #include "engine/ViewerImpl.h"
 
 namespace {
@@ -49,6 +54,7 @@ struct Options {
     std::string saveAs;
     bool incremental = false;
     Encryption encryption;
+    PD_WorkBounds bounds;  // the engine's defaults unless given
     std::vector<std::string> files;
 };
 
@@ -56,8 +62,23 @@ struct Figures {
     int status = -1;
     int pages = 0;
     double openMs = 0, renderMs = 0, textMs = 0;
+    int overBound = 0;  // pages whose rendering or text went over a bound
+    int failed = 0;  // pages that could not be rendered or read
     int saveStatus = -1;  // -1: not saved
+    std::string saveFailure;  // why the save failed
     int pngsWritten = -1;  // -1: none asked for
+
+    const char* Verdict() const
+    {
+        if (status != PD_LOAD_OK)
+            return status == PD_LOAD_OVER_BOUND ? "open-over-bound" : "open-failed";
+        if (saveStatus > 0)
+            return "save-failed";
+        if (overBound > 0)
+            return "over-bound";
+        return failed > 0 ? "page-failed" : "ok";
+    }
+    bool Ok() const { return std::strcmp(Verdict(), "ok") == 0; }
 };
 
 struct Releaser {
@@ -89,7 +110,7 @@ void Usage()
 {
     std::fprintf(stderr,
                  "usage: orvend-bench [--dpi N] [--password P] [--text] [--no-render] [--png DIR]\n"
-                 "       [--save-as OUT [--incremental]\n"
+                 "       [--page-ms N] [--page-mib N] [--open-ms N] [--open-mib N] [--save-as OUT [--incremental]\n"
                  "       [--encrypt rc4-40|rc4-128|aes-128|aes-256 --user-password U --owner-password O\n"
                  "        --permissions P]] FILE...\n");
 }
@@ -105,7 +126,29 @@ bool ParseArguments(int argc, char** argv, Options& options)
             return true;
         };
         std::string number;
-        if (arg == "--dpi") {
+        const auto bound = [&](int& field) {
+            if (!value(number))
+                return false;
+            char* end = nullptr;
+            const long parsed = std::strtol(number.c_str(), &end, 10);
+            if (*end != '\0' || parsed < 0 || parsed > INT32_MAX)
+                return false;
+            field = static_cast<int>(parsed);
+            return true;
+        };
+        if (arg == "--page-ms") {
+            if (!bound(options.bounds.pageMilliseconds))
+                return false;
+        } else if (arg == "--page-mib") {
+            if (!bound(options.bounds.pageMegabytes))
+                return false;
+        } else if (arg == "--open-ms") {
+            if (!bound(options.bounds.openMilliseconds))
+                return false;
+        } else if (arg == "--open-mib") {
+            if (!bound(options.bounds.openMegabytes))
+                return false;
+        } else if (arg == "--dpi") {
             if (!value(number) || (options.dpi = std::atoi(number.c_str())) <= 0)
                 return false;
         } else if (arg == "--password") {
@@ -151,7 +194,8 @@ int PixelsFor(float points, int dpi)
 }
 
 // Renders one page at the resolution into a white bitmap, kept between pages of the same size.
-bool RenderPage(IPD_Page* page, int dpi, Holder<IPD_DIBitmap>& bitmap)
+// Returns the engine's status (PD_OVER_BOUND for a page over its bound).
+int RenderPage(IPD_Page* page, int dpi, Holder<IPD_DIBitmap>& bitmap)
 {
     const int rotation = page->GetRotation();
     int width = PixelsFor(page->GetWidth(), dpi);
@@ -159,18 +203,20 @@ bool RenderPage(IPD_Page* page, int dpi, Holder<IPD_DIBitmap>& bitmap)
     if (rotation % 2 == 1)
         std::swap(width, height);
     if (width < 1 || height < 1)
-        return false;
+        return PD_ERROR;
     if (!bitmap || bitmap->GetWidth() != width || bitmap->GetHeight() != height)
         bitmap.reset(PDSDK_NewDIBitmap(PD_BITMAP_RGB, width, height));
     if (!bitmap)
-        return false;
+        return PD_ERROR;
     bitmap->Clear(0xFFFFFF);
     Holder<IPD_Matrix> matrix(PDSDK_NewMatrix(1, 0, 0, 1, 0, 0));
     Holder<IPD_RenderContext> context(PDSDK_NewRenderContext());
     if (!matrix || !context || page->GetDisplayMatrix(matrix.get(), 0, 0, width, height, 0) != 0)
-        return false;
+        return PD_ERROR;
     PD_RenderOptions options;
-    return context->AppendPage(page, matrix.get()) == 0 && context->Render(bitmap.get(), &options) == 0;
+    if (context->AppendPage(page, matrix.get()) != 0)
+        return PD_ERROR;
+    return context->Render(bitmap.get(), &options);
 }
 
 // The window side of a viewer for the PNG pass: serves the pages, paints nothing of its own and
@@ -311,15 +357,25 @@ int WritePagePngs(IPD_Document* document, int pageCount, const Options& options,
 }
 
 // The page's text as find and selection take it: through the engine's text page, every
-// character read out as UTF-8. Returns the bytes of text.
-size_t ExtractText(IPD_Page* page)
+// character read out as UTF-8 (as mutool writes it). Returns the text page's status.
+int ExtractText(IPD_Page* page)
 {
-    Holder<IPD_TextPage> textPage(page->GetTextPage());
-    if (!textPage || textPage->Load() != 0)
-        return 0;
-    const int count = textPage->CountChars();
-    const char* text = count > 0 ? textPage->GetTextRange(0, count - 1) : nullptr;
-    return text ? std::strlen(text) : 0;
+    Holder<IPD_TextPage> text(page->GetTextPage());
+    if (!text)
+        return PD_ERROR;
+    const int status = text->Load();
+    const int count = text->CountChars();
+    if (status == PD_OK && count > 0 && !text->GetTextRange(0, count - 1))
+        return PD_ERROR;
+    return status;
+}
+
+void Count(int status, Figures& figures)
+{
+    if (status == PD_OVER_BOUND)
+        ++figures.overBound;
+    else if (status != PD_OK)
+        ++figures.failed;
 }
 
 bool ChooseCipher(const std::string& name, int& cipher, int& keyLength)
@@ -342,7 +398,7 @@ bool ChooseCipher(const std::string& name, int& cipher, int& keyLength)
     return true;
 }
 
-int Save(IPD_Document* document, const Options& options)
+int Save(IPD_Document* document, const Options& options, std::string& failure)
 {
     Holder<IPD_Creator> creator(PDSDK_NewCreator());
     if (!creator || creator->Attach(document, options.incremental ? PD_CREATE_INCREMENTAL : 0) != 0)
@@ -355,7 +411,9 @@ int Save(IPD_Document* document, const Options& options)
                                    encryption.userPassword.c_str(), cipher, keyLength, 1) != 0)
             return PD_SAVE_BAD_SETTINGS;
     }
-    return creator->Save(options.saveAs.c_str(), nullptr, nullptr);
+    const int status = creator->Save(options.saveAs.c_str(), nullptr, nullptr);
+    failure = creator->GetFailureMessage();
+    return status;
 }
 
 Figures Measure(const std::string& path, const Options& options)
@@ -377,8 +435,7 @@ Figures Measure(const std::string& path, const Options& options)
     const auto renderStart = Clock::now();
     for (int i = 0; options.render && i < figures.pages; ++i) {
         Holder<IPD_Page> page(document->GetPage(i));
-        if (page)
-            RenderPage(page.get(), options.dpi, bitmap);
+        Count(page ? RenderPage(page.get(), options.dpi, bitmap) : PD_ERROR, figures);
     }
     figures.renderMs = MillisecondsSince(renderStart);
     bitmap.reset();
@@ -387,15 +444,14 @@ Figures Measure(const std::string& path, const Options& options)
         const auto textStart = Clock::now();
         for (int i = 0; i < figures.pages; ++i) {
             Holder<IPD_Page> page(document->GetPage(i));
-            if (page)
-                ExtractText(page.get());
+            Count(page ? ExtractText(page.get()) : PD_ERROR, figures);
         }
         figures.textMs = MillisecondsSince(textStart);
     }
     if (!options.pngDir.empty())
         figures.pngsWritten = WritePagePngs(document.get(), figures.pages, options, path);
     if (!options.saveAs.empty())
-        figures.saveStatus = Save(document.get(), options);
+        figures.saveStatus = Save(document.get(), options, figures.saveFailure);
     return figures;
 }
 
@@ -416,17 +472,23 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "orvend-bench: the engine did not load\n");
         return 1;
     }
+    PDSDK_SetWorkBounds(&options.bounds);
+    bool allOk = true;
     for (const std::string& file : options.files) {
         const Figures f = Measure(file, options);
-        std::printf("%s %d %d %.1f %.1f %.1f %.1f\n", file.c_str(), f.status, f.pages, f.openMs, f.renderMs, f.textMs,
-                    PeakMiB());
+        std::printf("%s %d %d %.1f %.1f %.1f %.1f %d %d %s\n", file.c_str(), f.status, f.pages, f.openMs, f.renderMs,
+                    f.textMs, PeakMiB(), f.overBound, f.failed, f.Verdict());
         if (f.pngsWritten >= 0)
             std::fprintf(stderr, "orvend-bench: wrote %d of %d pages of %s to %s\n", f.pngsWritten, f.pages,
                          file.c_str(), options.pngDir.c_str());
-        if (f.saveStatus >= 0)
-            std::fprintf(stderr, "orvend-bench: saved %s with status %d\n", options.saveAs.c_str(), f.saveStatus);
+        if (f.saveStatus > 0)
+            std::fprintf(stderr, "orvend-bench: saving %s failed with status %d: %s\n", options.saveAs.c_str(),
+                         f.saveStatus, f.saveFailure.c_str());
+        else if (f.saveStatus == 0)
+            std::fprintf(stderr, "orvend-bench: saved %s\n", options.saveAs.c_str());
         std::fflush(stdout);
+        allOk = allOk && f.Ok();
     }
     PDF_UnLoadSDK();
-    return 0;
+    return allOk ? 0 : 1;
 }

@@ -15,10 +15,11 @@ class AnnotListImpl;
 class OutlineTree;
 class PageImpl;
 class FontRegistry;
+class WorkGroup;
 
 class DocumentImpl final : public IPD_Document {
 public:
-    DocumentImpl() = default;
+    DocumentImpl();
     ~DocumentImpl() override;
     DocumentImpl(const DocumentImpl&) = delete;
     DocumentImpl& operator=(const DocumentImpl&) = delete;
@@ -51,6 +52,8 @@ public:
     void DetachPage(PageImpl* page);
     // The pages handed out and not yet released.
     const std::vector<PageImpl*>& LivePages() const { return m_pages; }
+    // The page work running for this document, which AbortPageWork stops.
+    const std::shared_ptr<WorkGroup>& PageWork() const { return m_pageWork; }
 
     // The document's fonts (made on first use, dropped when the document is closed).
     FontRegistry& Fonts();
@@ -60,6 +63,8 @@ public:
 
     int CreateNew(float width, float height, int pageCount) override;
     int Load(const char* path, int reopen) override;
+    void SetOpenProgress(IPD_OpenProgress* progress) override;
+    void AbortPageWork() override;
     void SetPassword(const char* password) override;
     int VerifyPassword(const char* password, int length, int ownerOnly) override;
     int HasOwnerRights() override;
@@ -77,6 +82,8 @@ public:
 private:
     struct Opened;
     int OpenFile(const char* path, const std::vector<std::string>& passwords, Opened& result);
+    static int Authenticate(fz_context* ctx, pdf_document* doc, const std::vector<std::string>& passwords,
+                            Opened& result);
     void Adopt(Opened& opened, const char* path);
     void DropDocument();
     void RebindPages();
@@ -95,6 +102,8 @@ private:
     std::unique_ptr<FontRegistry> m_fonts;
     std::unique_ptr<AnnotListImpl> m_looseAnnots;
     std::shared_ptr<OutlineTree> m_outline;  // read on first use, shared by its outline objects
+    IPD_OpenProgress* m_openProgress = nullptr;
+    std::shared_ptr<WorkGroup> m_pageWork;
 };
 
 }  // namespace orvend::engine

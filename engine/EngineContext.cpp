@@ -4,6 +4,8 @@
 #include <mutex>
 
 #include "engine/AllocatorTuning.h"
+#include "engine/BoundedWork.h"
+#include "engine/CountingAllocator.h"
 #include "engine/ImageDecodePolicy.h"
 #include "engine/PDSDK.h"
 
@@ -70,7 +72,7 @@ int PDF_LoadSDK(const char* /*initString*/)
     if (g_baseContext)
         return PD_OK;
     TuneAllocator();
-    g_baseContext = fz_new_context(nullptr, &g_lockContext, FZ_STORE_DEFAULT);
+    g_baseContext = fz_new_context(CountingAllocator(), &g_lockContext, FZ_STORE_DEFAULT);
     if (!g_baseContext)
         return PD_ERROR;
     fz_try(g_baseContext)
@@ -95,6 +97,7 @@ void PDF_UnLoadSDK()
 {
     // The calling thread's clone goes first; clones of other threads must be gone already.
     t_clone.Drop();
+    StopWorkWatchdog();
     std::lock_guard guard(g_baseMutex);
     if (!g_baseContext)
         return;

@@ -23,6 +23,7 @@
 #include "engine/IPD_RenderContext.h"
 #include "engine/IPD_SaveProgress.h"
 #include "engine/IPD_XmlElement.h"
+#include "engine/PDSDK_Bounds.h"
 #include "engine/PDSDK_Crypto.h"
 #include "engine/PDSDK_Thumbnails.h"
 

@@ -113,6 +113,7 @@ void ViewerImpl::SetHost(IPD_ViewerHost* host, int thumbnailMode)
 void ViewerImpl::ReadPages()
 {
     IPD_Document* document = m_host ? m_host->GetDocument() : nullptr;
+    m_overBoundPages.clear();
     m_sizes.Start(document);
     m_versions.assign(Pages().size(), 0);
     m_shownPage = std::clamp(m_shownPage, 0, std::max(0, static_cast<int>(Pages().size()) - 1));
@@ -767,6 +768,14 @@ IPD_DIBitmap* ViewerImpl::GetRenderedBitmap(int update)
     return m_backBuffer;
 }
 
+int ViewerImpl::IsPageOverBound(int pageIndex)
+{
+    return m_overBoundPages.count(pageIndex) || m_contents.IsOverBound(pageIndex) ||
+            m_contents.AnnotationsOverBound(pageIndex)
+        ? 1
+        : 0;
+}
+
 bool ViewerImpl::TakeFinishedTiles()
 {
     if (!m_workers)
@@ -779,6 +788,8 @@ bool ViewerImpl::TakeFinishedTiles()
             continue;  // made for content that has changed since
         if (IsStale(tile->key, tile->annotRevision))
             continue;  // made before a change of annotations it shows
+        if (tile->overBound)
+            m_overBoundPages.insert(tile->key.page);
         NoteDrawnSize(tile->key);
         m_tiles.Insert(std::move(tile));
         any = true;
@@ -1027,7 +1038,8 @@ void ViewerImpl::Compose()
                 FillWhite(pieceLeft, pieceTop, std::min(pieceLeft + Tile::kSize, rect.right - view.left),
                           std::min(pieceTop + Tile::kSize, rect.bottom - view.top));
             }
-            if (!tile || IsStale(key, tile->annotRevision))
+            // Nothing more is coming for a page whose recording went over its bound.
+            if ((!tile && !m_contents.IsOverBound(page)) || (tile && IsStale(key, tile->annotRevision)))
                 complete = false;
         }
         m_host->DrawPageDecoration(m_backBuffer, page);

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <set>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -77,6 +78,7 @@ public:
     void FinishDeferredRender() override;
     IPD_DIBitmap* GetRenderedBitmap(int update) override;
     void InvalidatePageRect(int pageIndex, const FloatRect& rect) override;
+    int IsPageOverBound(int pageIndex) override;
 
     // For tests and benchmarks: the rendered-piece memory limit and what is held now.
     // The piece limit follows the window (ViewerTileCache::kScreens screens) unless set here.
@@ -201,6 +203,7 @@ private:
     ViewerContentCache m_contents;
     ViewerAnnotChanges m_annotChanges;
     std::function<void(const TileKey&)> m_tileObserver;
+    std::set<int> m_overBoundPages;  // pages with a piece drawn over its bound
     std::unique_ptr<ViewerRenderWorkers> m_workers;
     IPD_DIBitmap* m_backBuffer = nullptr;
     bool m_composeNeeded = true;
