@@ -36,7 +36,7 @@ void ClipImageMask(fz_context*, fz_device* device, fz_image* image, fz_matrix, f
 
 }  // namespace
 
-int64_t LargestImagePixels(fz_context* ctx, fz_display_list* list)
+int64_t LargestImagePixels(fz_context* ctx, fz_display_list* list, fz_cookie* cookie)
 {
     if (!ctx || !list)
         return 0;
@@ -51,7 +51,7 @@ int64_t LargestImagePixels(fz_context* ctx, fz_display_list* list)
         probe->super.fill_image = FillImage;
         probe->super.fill_image_mask = FillImageMask;
         probe->super.clip_image_mask = ClipImageMask;
-        fz_run_display_list(ctx, list, &probe->super, fz_identity, fz_infinite_rect, nullptr);
+        fz_run_display_list(ctx, list, &probe->super, fz_identity, fz_infinite_rect, cookie);
         fz_close_device(ctx, &probe->super);
         largest = probe->largest;
     }

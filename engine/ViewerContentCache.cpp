@@ -126,7 +126,7 @@ bool ViewerContentCache::Record(IPD_Page* page, int viewRotation, PageContent* o
         return false;
     }
     out->list = list;
-    out->largestImage = LargestImagePixels(ctx, list);
+    out->largestImage = LargestImagePixels(ctx, list, work.Cookie());
     out->rotation = viewRotation;
     out->page = page;
     out->parsed = impl->ContentList();
