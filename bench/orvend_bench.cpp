@@ -31,6 +31,7 @@
 #include <mupdf/fitz.h>
 
 #include "engine/EngineContext.h"
+#include "engine/EngineRef.h"
 #include "engine/IPD_TextPage.h"
 #include "engine/IPD_ViewerHost.h"
 #include "engine/PDSDK.h"
@@ -80,17 +81,6 @@ struct Figures {
     }
     bool Ok() const { return std::strcmp(Verdict(), "ok") == 0; }
 };
-
-struct Releaser {
-    template <typename T>
-    void operator()(T* object) const
-    {
-        object->Release();
-    }
-    void operator()(IPD_Document* document) const { PDSDK_ReleaseDocument(document); }
-};
-template <typename T>
-using Holder = std::unique_ptr<T, Releaser>;
 
 using Clock = std::chrono::steady_clock;
 
@@ -195,7 +185,7 @@ int PixelsFor(float points, int dpi)
 
 // Renders one page at the resolution into a white bitmap, kept between pages of the same size.
 // Returns the engine's status (PD_OVER_BOUND for a page over its bound).
-int RenderPage(IPD_Page* page, int dpi, Holder<IPD_DIBitmap>& bitmap)
+int RenderPage(IPD_Page* page, int dpi, EngineRef<IPD_DIBitmap>& bitmap)
 {
     const int rotation = page->GetRotation();
     int width = PixelsFor(page->GetWidth(), dpi);
@@ -209,8 +199,8 @@ int RenderPage(IPD_Page* page, int dpi, Holder<IPD_DIBitmap>& bitmap)
     if (!bitmap)
         return PD_ERROR;
     bitmap->Clear(0xFFFFFF);
-    Holder<IPD_Matrix> matrix(PDSDK_NewMatrix(1, 0, 0, 1, 0, 0));
-    Holder<IPD_RenderContext> context(PDSDK_NewRenderContext());
+    EngineRef<IPD_Matrix> matrix(PDSDK_NewMatrix(1, 0, 0, 1, 0, 0));
+    EngineRef<IPD_RenderContext> context(PDSDK_NewRenderContext());
     if (!matrix || !context || page->GetDisplayMatrix(matrix.get(), 0, 0, width, height, 0) != 0)
         return PD_ERROR;
     PD_RenderOptions options;
@@ -224,18 +214,13 @@ int RenderPage(IPD_Page* page, int dpi, Holder<IPD_DIBitmap>& bitmap)
 class PngViewerHost final : public IPD_ViewerHost {
 public:
     explicit PngViewerHost(IPD_Document* document) : m_document(document) {}
-    ~PngViewerHost()
-    {
-        for (auto& [index, page] : m_pages)
-            page->Release();
-    }
     IPD_Document* GetDocument() override { return m_document; }
     IPD_Page* GetPage(int index) override
     {
-        IPD_Page*& page = m_pages[index];
+        EngineRef<IPD_Page>& page = m_pages[index];
         if (!page)
-            page = m_document->GetPage(index);
-        return page;
+            page.reset(m_document->GetPage(index));
+        return page.get();
     }
     uint32_t GetTickCount() override
     {
@@ -254,7 +239,7 @@ public:
 
 private:
     IPD_Document* m_document;
-    std::map<int, IPD_Page*> m_pages;
+    std::map<int, EngineRef<IPD_Page>> m_pages;
 };
 
 // Steps the viewer's timer, as an event loop would, until everything in view is drawn (or a
@@ -325,7 +310,7 @@ std::string BaseNameWithoutExtension(const std::string& path)
 int WritePagePngs(IPD_Document* document, int pageCount, const Options& options, const std::string& file)
 {
     PngViewerHost host(document);
-    Holder<IPD_Viewer> viewer(PDSDK_NewViewer());
+    EngineRef<IPD_Viewer> viewer(PDSDK_NewViewer());
     if (!viewer)
         return 0;
     PD_ViewerOptions layout;
@@ -360,7 +345,7 @@ int WritePagePngs(IPD_Document* document, int pageCount, const Options& options,
 // character read out as UTF-8 (as mutool writes it). Returns the text page's status.
 int ExtractText(IPD_Page* page)
 {
-    Holder<IPD_TextPage> text(page->GetTextPage());
+    EngineRef<IPD_TextPage> text(page->GetTextPage());
     if (!text)
         return PD_ERROR;
     const int status = text->Load();
@@ -400,7 +385,7 @@ bool ChooseCipher(const std::string& name, int& cipher, int& keyLength)
 
 int Save(IPD_Document* document, const Options& options, std::string& failure)
 {
-    Holder<IPD_Creator> creator(PDSDK_NewCreator());
+    EngineRef<IPD_Creator> creator(PDSDK_NewCreator());
     if (!creator || creator->Attach(document, options.incremental ? PD_CREATE_INCREMENTAL : 0) != 0)
         return PD_SAVE_NO_DOCUMENT;
     const Encryption& encryption = options.encryption;
@@ -420,7 +405,7 @@ Figures Measure(const std::string& path, const Options& options)
 {
     Figures figures;
     const auto openStart = Clock::now();
-    Holder<IPD_Document> document(PDSDK_NewDocument());
+    EngineRef<IPD_Document> document(PDSDK_NewDocument());
     if (!document)
         return figures;
     if (!options.password.empty())
@@ -431,10 +416,10 @@ Figures Measure(const std::string& path, const Options& options)
     if (figures.status != 0)
         return figures;
 
-    Holder<IPD_DIBitmap> bitmap;
+    EngineRef<IPD_DIBitmap> bitmap;
     const auto renderStart = Clock::now();
     for (int i = 0; options.render && i < figures.pages; ++i) {
-        Holder<IPD_Page> page(document->GetPage(i));
+        EngineRef<IPD_Page> page(document->GetPage(i));
         Count(page ? RenderPage(page.get(), options.dpi, bitmap) : PD_ERROR, figures);
     }
     figures.renderMs = MillisecondsSince(renderStart);
@@ -443,7 +428,7 @@ Figures Measure(const std::string& path, const Options& options)
     if (options.text) {
         const auto textStart = Clock::now();
         for (int i = 0; i < figures.pages; ++i) {
-            Holder<IPD_Page> page(document->GetPage(i));
+            EngineRef<IPD_Page> page(document->GetPage(i));
             Count(page ? ExtractText(page.get()) : PD_ERROR, figures);
         }
         figures.textMs = MillisecondsSince(textStart);
