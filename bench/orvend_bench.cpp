@@ -6,6 +6,11 @@
 //              [--save-as OUT [--incremental]
 //               [--encrypt rc4-40|rc4-128|aes-128|aes-256 --user-password U --owner-password O
 //                --permissions P]] FILE...
+// orvend-bench --rewrite OUT FILE
+//   reads every page of FILE into the engine's page objects, writes each page's content back
+//   from them without edits, saves the result to OUT and prints
+//   path  load-status  pages  objects  refused-pages  read-ms  write-ms  save-ms  save-status  peak-MiB
+//   (pages whose content the engine refuses to edit keep their content; each is named on stderr).
 #include <sys/resource.h>
 
 #include <chrono>
@@ -21,6 +26,7 @@
 #include "engine/EngineContext.h"
 #include "engine/PDSDK.h"
 #include "engine/PageImpl.h"
+#include "engine/content/PageObjectList.h"
 
 namespace {
 
@@ -37,6 +43,7 @@ struct Options {
     bool text = false;
     std::string saveAs;
     bool incremental = false;
+    std::string rewriteTo;
     Encryption encryption;
     std::vector<std::string> files;
 };
@@ -78,7 +85,8 @@ void Usage()
     std::fprintf(stderr,
                  "usage: orvend-bench [--dpi N] [--password P] [--text] [--save-as OUT [--incremental]\n"
                  "       [--encrypt rc4-40|rc4-128|aes-128|aes-256 --user-password U --owner-password O\n"
-                 "        --permissions P]] FILE...\n");
+                 "        --permissions P]] FILE...\n"
+                 "       orvend-bench --rewrite OUT FILE\n");
 }
 
 bool ParseArguments(int argc, char** argv, Options& options)
@@ -102,6 +110,9 @@ bool ParseArguments(int argc, char** argv, Options& options)
             options.text = true;
         } else if (arg == "--save-as") {
             if (!value(options.saveAs))
+                return false;
+        } else if (arg == "--rewrite") {
+            if (!value(options.rewriteTo))
                 return false;
         } else if (arg == "--incremental") {
             options.incremental = true;
@@ -262,6 +273,54 @@ Figures Measure(const std::string& path, const Options& options)
     return figures;
 }
 
+// Reads every page into page objects and writes it back unedited, then saves to options.rewriteTo.
+int Rewrite(const std::string& path, const Options& options)
+{
+    Holder<IPD_Document> document(PDSDK_NewDocument());
+    if (!document)
+        return 1;
+    if (!options.password.empty())
+        document->SetPassword(options.password.c_str());
+    const int status = document->Load(path.c_str(), 0);
+    const int pages = status == 0 ? document->CountPages() : 0;
+    long objects = 0;
+    int refused = 0;
+    double readMs = 0, writeMs = 0, saveMs = 0;
+    int saveStatus = -1;
+    if (status == 0) {
+        for (int i = 0; i < pages; ++i) {
+            Holder<IPD_Page> page(document->GetPage(i));
+            if (!page) {
+                ++refused;
+                std::fprintf(stderr, "orvend-bench: page %d cannot be read\n", i + 1);
+                continue;
+            }
+            auto& list = orvend::engine::PageImpl::From(page.get())->Objects();
+            const auto readStart = Clock::now();
+            objects += list.Count();
+            const int pageStatus = list.Status();
+            readMs += MillisecondsSince(readStart);
+            const auto writeStart = Clock::now();
+            const bool written = pageStatus == PD_CONTENT_EDITABLE && list.Rewrite();
+            writeMs += MillisecondsSince(writeStart);
+            if (!written) {
+                ++refused;
+                std::fprintf(stderr, "orvend-bench: page %d kept as it was (status %d, %d operators skipped)\n", i + 1,
+                             pageStatus, list.ParseErrors());
+            }
+        }
+        const auto saveStart = Clock::now();
+        Holder<IPD_Creator> creator(PDSDK_NewCreator());
+        saveStatus = creator && creator->Attach(document.get(), PD_CREATE_COMPRESS | PD_CREATE_REMOVE_UNUSED) == 0
+            ? creator->Save(options.rewriteTo.c_str(), nullptr, nullptr)
+            : PD_SAVE_NO_DOCUMENT;
+        saveMs = MillisecondsSince(saveStart);
+    }
+    std::printf("%s %d %d %ld %d %.1f %.1f %.1f %d %.1f\n", path.c_str(), status, pages, objects, refused, readMs,
+                writeMs, saveMs, saveStatus, PeakMiB());
+    return status == 0 && saveStatus == 0 ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -275,9 +334,18 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "orvend-bench: --save-as takes exactly one FILE\n");
         return 2;
     }
+    if (!options.rewriteTo.empty() && options.files.size() != 1) {
+        std::fprintf(stderr, "orvend-bench: --rewrite takes exactly one FILE\n");
+        return 2;
+    }
     if (PDF_LoadSDK(nullptr) != 0) {
         std::fprintf(stderr, "orvend-bench: the engine did not load\n");
         return 1;
+    }
+    if (!options.rewriteTo.empty()) {
+        const int result = Rewrite(options.files.front(), options);
+        PDF_UnLoadSDK();
+        return result;
     }
     for (const std::string& file : options.files) {
         const Figures f = Measure(file, options);

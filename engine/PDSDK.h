@@ -9,6 +9,7 @@
 #include "engine/IPD_Document.h"
 #include "engine/IPD_Matrix.h"
 #include "engine/IPD_Page.h"
+#include "engine/IPD_PageObject.h"
 #include "engine/IPD_PageOrganizer.h"
 #include "engine/IPD_PageSnapshot.h"
 #include "engine/IPD_Pause.h"

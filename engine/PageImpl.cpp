@@ -7,6 +7,7 @@
 #include "engine/EngineContext.h"
 #include "engine/IPD_Matrix.h"
 #include "engine/TextPageImpl.h"
+#include "engine/content/PageObjectList.h"
 
 namespace orvend::engine {
 namespace {
@@ -72,6 +73,8 @@ void PageImpl::Rebind(pdf_page* page)
 
 void PageImpl::Orphan()
 {
+    if (m_objects)
+        m_objects->Orphan();
     Rebind(nullptr);
     m_document = nullptr;
 }

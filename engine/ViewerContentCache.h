@@ -19,6 +19,7 @@ struct PageContent {
     int rotation = 0;  // the view rotation toUnit was made for
     const IPD_Page* page = nullptr;  // the host's page object it was recorded from (identity)
     const fz_display_list* parsed = nullptr;  // the page's own parsed content it shares, or null
+    uint64_t version = 0;  // the page's content version it was recorded from
 };
 
 class ViewerContentCache {
