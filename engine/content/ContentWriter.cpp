@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/content/GlyphLayout.h"
 #include "engine/content/MuCall.h"
 #include "engine/content/PdfSyntax.h"
 #include "engine/content/ResourceNamer.h"
@@ -512,7 +513,11 @@ void ContentWriter::Write(ObjectData& object)
         object.inlineImage = ImageRef();
     }
 
+    if (object.kind == ObjectKind::Text && ShowIsEmpty(object.show))
+        return;  // every glyph was removed: nothing to draw
     SwitchMarks(*object.marks);
+    if (object.kind != ObjectKind::Text)
+        EndText();  // paths, images and the rest are not allowed inside BT … ET
     if (m_inGroup && !FitsGroup(object))
         CloseGroup();
     if (!m_inGroup && NeedsGroup(object)) {
