@@ -6,8 +6,11 @@
 #include <iterator>
 #include <vector>
 
+#include <mupdf/fitz.h>
+
 #include "DocumentTestSupport.h"
 #include "RenderFixtures.h"
+#include "engine/EngineContext.h"
 
 namespace orvend::test {
 namespace {
@@ -197,6 +200,35 @@ std::string MakeBook(const std::string& folder, int pages)
     if (std::system(command.c_str()) != 0)
         return {};
     return folder + "/book-" + std::to_string(pages) + ".pdf";
+}
+
+std::string WriteSolidPng(const std::string& path, int width, int height, uint32_t rgb)
+{
+    fz_context* ctx = orvend::engine::ThreadContext();
+    fz_pixmap* pixmap = nullptr;
+    fz_var(pixmap);
+    fz_try(ctx)
+    {
+        pixmap = fz_new_pixmap(ctx, fz_device_rgb(ctx), width, height, nullptr, 0);
+        for (int y = 0; y < height; ++y) {
+            unsigned char* row = pixmap->samples + static_cast<size_t>(y) * pixmap->stride;
+            for (int x = 0; x < width; ++x) {
+                row[3 * x] = static_cast<unsigned char>(rgb >> 16);
+                row[3 * x + 1] = static_cast<unsigned char>(rgb >> 8);
+                row[3 * x + 2] = static_cast<unsigned char>(rgb);
+            }
+        }
+        fz_save_pixmap_as_png(ctx, pixmap, path.c_str());
+    }
+    fz_always(ctx)
+    {
+        fz_drop_pixmap(ctx, pixmap);
+    }
+    fz_catch(ctx)
+    {
+        return {};
+    }
+    return path;
 }
 
 IPD_DIBitmap* RenderAt(IPD_Page* page, int dpi)

@@ -2,6 +2,7 @@
 // Documents for the page-object tests: hand-written PDFs of the constructs that are hard to
 // round-trip, the committed documents of tests/data/content, and a book made by the benchmark
 // script; plus rendering and pixel comparison.
+#include <cstdint>
 #include <string>
 
 #include "engine/PDSDK.h"
@@ -30,6 +31,9 @@ std::string DataFile(const std::string& name);
 
 // A book of pages pages written by bench/make_bench_pdfs.py into folder; "" when it failed.
 std::string MakeBook(const std::string& folder, int pages);
+
+// A PNG of width × height pixels in one RGB colour (0xRRGGBB); returns path.
+std::string WriteSolidPng(const std::string& path, int width, int height, uint32_t rgb);
 
 // The page drawn at dpi into a new white bitmap (rotation applied).
 IPD_DIBitmap* RenderAt(IPD_Page* page, int dpi);
