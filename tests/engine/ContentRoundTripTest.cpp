@@ -2,6 +2,7 @@
 // as before, in the open document and after saving and opening the file again.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,11 @@ constexpr double kMaxDifferingPerMillion = 300;
 struct RoundTripCase {
     const char* name;
 };
+
+void PrintTo(const RoundTripCase& value, std::ostream* out)
+{
+    *out << value.name;
+}
 
 class ContentRoundTripTest : public EngineDocumentTest, public testing::WithParamInterface<RoundTripCase> {
 protected:
