@@ -65,7 +65,7 @@ public:
     void Show(std::vector<TextItem> items);
 
     // Images, forms, shadings, marked content.
-    void Image(const char* name, fz_image* inlineImage);
+    void Image(const char* name, fz_image* inlineImage, const char* inlineSpace = nullptr);
     void Form(const char* name);
     void Shading(const char* name);
     void BeginMark(const char* tag, pdf_obj* raw);
@@ -333,12 +333,14 @@ void Builder::Show(std::vector<TextItem> items)
     object.show = std::move(show);
 }
 
-void Builder::Image(const char* name, fz_image* inlineImage)
+void Builder::Image(const char* name, fz_image* inlineImage, const char* inlineSpace)
 {
     ObjectData& object = NewObject(ObjectKind::Image);
-    if (inlineImage)
+    if (inlineImage) {
         object.inlineImage = ImageRef(inlineImage);
-    else
+        if (inlineSpace && *inlineSpace)
+            object.inlineSpace = Lookup(ResKind::ColorSpace, inlineSpace);
+    } else
         object.resource = Lookup(ResKind::XObject, name);
 }
 
@@ -602,8 +604,8 @@ void SetUpProcessor(Processor* p)
         Guarded(ctx, [&] { B(proc).SetDevice(false, "DeviceCMYK", {c, m, y, k}); });
     };
 
-    s.op_BI = [](fz_context* ctx, pdf_processor* proc, fz_image* image, const char*) {
-        Guarded(ctx, [&] { B(proc).Image(nullptr, image); });
+    s.op_BI = [](fz_context* ctx, pdf_processor* proc, fz_image* image, const char* space) {
+        Guarded(ctx, [&] { B(proc).Image(nullptr, image, space); });
     };
     s.op_sh = [](fz_context* ctx, pdf_processor* proc, const char* name, fz_shade*) {
         Guarded(ctx, [&] { B(proc).Shading(name); });

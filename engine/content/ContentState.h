@@ -149,9 +149,11 @@ struct ObjectData {
     TextShow show;
 
     // Image, form and shading: the resource (XObject or Shading). An inline image has no
-    // resource until it is first written; then it becomes an image XObject.
+    // resource: it is written back inline (its colour space, when named, is inlineSpace), or as
+    // an image XObject when that cannot be done.
     NamedRes resource;
     ImageRef inlineImage;
+    NamedRes inlineSpace;
 
     // Marked point: the tag and properties (as in Mark).
     Mark point;

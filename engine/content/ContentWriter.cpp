@@ -65,6 +65,38 @@ bool RelativeMatrix(const fz_matrix& from, const fz_matrix& to, fz_matrix* out)
     return true;
 }
 
+const char* DeviceInlineSpace(fz_context* ctx, fz_colorspace* space)
+{
+    if (space == fz_device_gray(ctx))
+        return "G";
+    if (space == fz_device_rgb(ctx))
+        return "RGB";
+    if (space == fz_device_cmyk(ctx))
+        return "CMYK";
+    return nullptr;
+}
+
+// Whether an inline image can be written inline again from what MuPDF kept of it: its
+// compressed bytes with a filter that inline images may use, and a colour space that is a
+// device space or a named resource.
+bool CanWriteInline(fz_context* ctx, const ObjectData& object)
+{
+    fz_image* image = object.inlineImage.Get();
+    fz_compressed_buffer* compressed = image ? fz_compressed_image_buffer(ctx, image) : nullptr;
+    if (!compressed || !compressed->buffer || image->mask || image->use_colorkey)
+        return false;
+    switch (compressed->params.type) {
+    case FZ_IMAGE_RAW:
+    case FZ_IMAGE_FLATE:
+    case FZ_IMAGE_LZW:
+    case FZ_IMAGE_RLD:
+    case FZ_IMAGE_FAX:
+    case FZ_IMAGE_JPEG: break;
+    default: return false;
+    }
+    return image->imagemask || DeviceInlineSpace(ctx, image->colorspace) || object.inlineSpace.ref;
+}
+
 }  // namespace
 
 void ContentWriter::Emitted::ForgetExtGStateParams()
@@ -475,6 +507,72 @@ void ContentWriter::WriteText(ObjectData& object)
     WriteShow(object.show, object.show.tm);
 }
 
+bool ContentWriter::WriteInlineImage(const ObjectData& object)
+{
+    fz_image* image = object.inlineImage.Get();
+    fz_compressed_buffer* compressed = fz_compressed_image_buffer(m_ctx, image);
+    const fz_compression_params& params = compressed->params;
+    EndText();
+    auto entry = [&](const char* key, int value) { m_out += std::string(key) + ' ' + std::to_string(value) + '\n'; };
+    auto flag = [](int value) { return value ? "true" : "false"; };
+    m_out += "BI\n";
+    entry("/W", image->w);
+    entry("/H", image->h);
+    entry("/BPC", image->bpc);
+    if (image->imagemask) {
+        m_out += "/IM true\n";
+    } else if (const char* device = DeviceInlineSpace(m_ctx, image->colorspace)) {
+        m_out += std::string("/CS /") + device + '\n';
+    } else {
+        m_out += "/CS ";
+        AppendName(m_out, m_names.NameFor(ResKind::ColorSpace, object.inlineSpace));
+        m_out += '\n';
+    }
+    if (image->interpolate)
+        m_out += "/I true\n";
+    if (image->use_decode) {
+        m_out += "/D [";
+        for (int i = 0; i < image->n * 2; ++i)
+            Num(image->decode[i]);
+        m_out += "]\n";
+    }
+    switch (params.type) {
+    case FZ_IMAGE_JPEG:
+        m_out += "/F /DCT\n";
+        if (params.u.jpeg.color_transform != -1)
+            m_out += "/DP << /ColorTransform " + std::to_string(params.u.jpeg.color_transform) + " >>\n";
+        break;
+    case FZ_IMAGE_FAX:
+        m_out += "/F /CCF\n/DP << /K " + std::to_string(params.u.fax.k) + " /Columns " +
+            std::to_string(params.u.fax.columns) + " /Rows " + std::to_string(params.u.fax.rows) + " /EndOfLine " +
+            flag(params.u.fax.end_of_line) + " /EncodedByteAlign " + flag(params.u.fax.encoded_byte_align) +
+            " /EndOfBlock " + flag(params.u.fax.end_of_block) + " /BlackIs1 " + flag(params.u.fax.black_is_1) +
+            " /DamagedRowsBeforeError " + std::to_string(params.u.fax.damaged_rows_before_error) + " >>\n";
+        break;
+    case FZ_IMAGE_RLD: m_out += "/F /RL\n"; break;
+    case FZ_IMAGE_FLATE:
+        m_out += "/F /Fl\n";
+        if (params.u.flate.predictor > 1)
+            m_out += "/DP << /Predictor " + std::to_string(params.u.flate.predictor) + " /Columns " +
+                std::to_string(params.u.flate.columns) + " /Colors " + std::to_string(params.u.flate.colors) +
+                " /BitsPerComponent " + std::to_string(params.u.flate.bpc) + " >>\n";
+        break;
+    case FZ_IMAGE_LZW:
+        m_out += "/F /LZW\n/DP << /Predictor " + std::to_string(params.u.lzw.predictor) + " /Columns " +
+            std::to_string(params.u.lzw.columns) + " /Colors " + std::to_string(params.u.lzw.colors) +
+            " /BitsPerComponent " + std::to_string(params.u.lzw.bpc) + " /EarlyChange " +
+            std::to_string(params.u.lzw.early_change) + " >>\n";
+        break;
+    default: break;
+    }
+    unsigned char* data = nullptr;
+    const size_t length = fz_buffer_storage(m_ctx, compressed->buffer, &data);
+    m_out += "ID\n";
+    m_out.append(reinterpret_cast<const char*>(data), length);
+    m_out += "\nEI\n";
+    return true;
+}
+
 std::shared_ptr<const GraphicsParams>
 ContentWriter::LocalisedParams(const std::shared_ptr<const GraphicsParams>& params)
 {
@@ -504,7 +602,11 @@ void ContentWriter::Write(ObjectData& object)
     m_names.Localise(object.resource.ref);
     m_names.Localise(object.point.properties.ref);
     m_names.Localise(object.point.inlineProperties);
-    if (object.kind == ObjectKind::Image && !object.resource.ref && object.inlineImage.Get()) {
+    m_names.Localise(object.inlineSpace.ref);
+    if (object.kind == ObjectKind::Image && !object.resource.ref && object.inlineImage.Get() &&
+        !CanWriteInline(m_ctx, object)) {
+        // What cannot stay inline becomes an image XObject (MuPDF writes device and Indexed
+        // colour spaces; other spaces make the write fail, and the page refuses the edit).
         pdf_obj* ref = nullptr;
         fz_image* image = object.inlineImage.Get();
         MuCall(m_ctx, [&] { ref = pdf_add_image(m_ctx, m_doc, image); });
@@ -537,6 +639,11 @@ void ContentWriter::Write(ObjectData& object)
         Op(object.paintOp.empty() ? "n" : object.paintOp.c_str());
         break;
     case ObjectKind::Image:
+        if (!object.resource.ref && object.inlineImage.Get()) {
+            WriteInlineImage(object);
+            break;
+        }
+        [[fallthrough]];
     case ObjectKind::Form:
         EndText();
         AppendName(m_out, m_names.NameFor(ResKind::XObject, object.resource));

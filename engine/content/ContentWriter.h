@@ -68,6 +68,7 @@ private:
     void WriteShow(const TextShow& show, const fz_matrix& tm);
     void WriteMarkOperator(const Mark& mark, const char* op);
     void WriteInlineDict(const PdfRef& dict);
+    bool WriteInlineImage(const ObjectData& object);
     void BeginText();
     void EndText();
     void SetCtm(const fz_matrix& target);

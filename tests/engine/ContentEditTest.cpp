@@ -11,6 +11,7 @@
 #include "RenderFixtures.h"
 #include "engine/EngineContext.h"
 #include "engine/PageImpl.h"
+#include "engine/ViewerContentCache.h"
 #include "engine/content/GlyphLayout.h"
 #include "engine/content/PageObjectImpl.h"
 #include "engine/content/PageObjectList.h"
@@ -116,6 +117,19 @@ TEST_F(ContentEditTest, TranslateMovesTheObjectInTheFileAndTheView)
     ASSERT_EQ(again->CountObjects(), 3);
     ExpectRect(Bounds(again->GetObject(0)), 20, 120, 120, 180);
     EXPECT_EQ(ColourAt(again.get(), 30, 130), kRed);
+}
+
+TEST_F(ContentEditTest, ViewersDrawAnEditedPageAgain)
+{
+    DocumentPtr document = OpenContent(kTwoRects);
+    PagePtr page(document->GetPage(0));
+    orvend::engine::ViewerContentCache cache;
+    ASSERT_TRUE(cache.Get(0, page.get(), 0));
+    EXPECT_TRUE(cache.IsCurrent(0, page.get()));
+    ASSERT_EQ(page->GetObject(0)->Translate(5, 0), 0);
+    EXPECT_FALSE(cache.IsCurrent(0, page.get()));  // recorded before the edit
+    ASSERT_TRUE(cache.Get(0, page.get(), 0));
+    EXPECT_TRUE(cache.IsCurrent(0, page.get()));
 }
 
 TEST_F(ContentEditTest, TransformRotateAndCopyFromRestore)
