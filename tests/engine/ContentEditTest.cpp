@@ -409,6 +409,28 @@ TEST_F(ContentEditTest, ClonesCarryTheirResourcesIntoAnotherDocument)
     EXPECT_EQ(ColourAt(again.get(), 30, 30), kBlue);
 }
 
+TEST_F(ContentEditTest, ResourcesSharedWithOtherPagesAreNotChanged)
+{
+    // Both pages of the hard cases use one resource dictionary (object 5).
+    DocumentPtr document = Open(WriteFixture(m_dir, "hard.pdf", HardCasesPdf()));
+    PagePtr first(document->GetPage(0));
+    PagePtr second(document->GetPage(1));
+    fz_context* ctx = orvend::engine::ThreadContext();
+    auto resources = [&](IPD_Page* page) {
+        return pdf_dict_get(ctx, PageImpl::From(page)->PdfPage()->obj, PDF_NAME(Resources));
+    };
+    pdf_obj* shared = resources(first.get());
+    ASSERT_TRUE(pdf_is_indirect(ctx, shared));
+    const int xobjects = pdf_dict_len(ctx, pdf_dict_get(ctx, shared, PDF_NAME(XObject)));
+
+    const std::string png = WriteSolidPng(PathIn("blue.png"), 4, 4, kBlue);
+    ASSERT_TRUE(second->AddImageObject(png.c_str(), 10, 10, 50, 50, 255.0f));
+    EXPECT_EQ(resources(first.get()), shared);
+    EXPECT_EQ(pdf_dict_len(ctx, pdf_dict_get(ctx, shared, PDF_NAME(XObject))), xobjects);
+    EXPECT_NE(pdf_to_num(ctx, resources(second.get())), pdf_to_num(ctx, shared));  // a copy of its own
+    EXPECT_EQ(pdf_dict_len(ctx, pdf_dict_get(ctx, resources(second.get()), PDF_NAME(XObject))), xobjects + 1);
+}
+
 TEST_F(ContentEditTest, RemovedGlyphsLeaveTheOthersInPlace)
 {
     DocumentPtr document = Open(DataFile("paper.pdf"));
