@@ -20,8 +20,9 @@ struct ParseResult {
     bool tooLarge = false;
 };
 
-// The most objects one page may have (a bound for hostile files; real pages stay far below).
-constexpr size_t kMaxObjectsPerPage = 1'000'000;
+// The most objects one page may have: a bound for hostile files (an object takes about half a
+// kilobyte); the busiest real pages, detailed maps, stay below it.
+constexpr size_t kMaxObjectsPerPage = 500'000;
 
 // Reads the content of the page dictionary pageObj. Never throws.
 ParseResult ParsePageContent(fz_context* ctx, pdf_document* doc, pdf_obj* pageObj);

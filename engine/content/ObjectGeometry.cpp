@@ -95,6 +95,49 @@ bool SameResource(const NamedRes& a, const NamedRes& b)
     return !a.name.empty() && a.name == b.name;
 }
 
+// A copy of a pattern whose pattern space moves by m: a pattern is placed in the page's space,
+// not the object's, so it would otherwise stay behind when its object moves. Null on failure
+// (the object then keeps the old pattern).
+PdfRef MovedPattern(const PdfRef& pattern, const fz_matrix& m)
+{
+    fz_context* ctx = ThreadContext();
+    pdf_document* doc = pattern.Doc();
+    if (!ctx || !doc || !pattern)
+        return {};
+    pdf_obj* copy = nullptr;
+    pdf_obj* ref = nullptr;
+    fz_buffer* raw = nullptr;
+    fz_var(copy);
+    fz_var(ref);
+    fz_var(raw);
+    fz_try(ctx)
+    {
+        pdf_obj* dict = pdf_resolve_indirect(ctx, pattern.Obj());
+        const fz_matrix matrix = pdf_dict_get_matrix(ctx, dict, PDF_NAME(Matrix));
+        copy = pdf_copy_dict(ctx, dict);
+        pdf_dict_put_matrix(ctx, copy, PDF_NAME(Matrix), fz_concat(matrix, m));
+        if (pdf_is_stream(ctx, pattern.Obj())) {
+            raw = pdf_load_raw_stream(ctx, pattern.Obj());
+            ref = pdf_add_stream(ctx, doc, raw, copy, 1);
+        } else {
+            ref = pdf_add_object(ctx, doc, copy);
+        }
+    }
+    fz_always(ctx)
+    {
+        pdf_drop_obj(ctx, copy);
+        fz_drop_buffer(ctx, raw);
+    }
+    fz_catch(ctx)
+    {
+        pdf_drop_obj(ctx, ref);
+        return {};
+    }
+    PdfRef moved(doc, ref);
+    pdf_drop_obj(ctx, ref);
+    return moved;
+}
+
 }  // namespace
 
 fz_rect OwnBounds(const ObjectData& object, const fz_rect& pageBox)
@@ -157,11 +200,18 @@ void TransformObject(ObjectData& object, const fz_matrix& m)
     bool softMasks = false;
     for (const ExtGState& gs : object.params->gs)
         softMasks = softMasks || gs.softMask;
-    if (softMasks) {
+    const bool patterns = object.params->fill.pattern.ref || object.params->stroke.pattern.ref;
+    if (softMasks || patterns) {
         auto params = std::make_shared<GraphicsParams>(*object.params);
         for (ExtGState& gs : params->gs)
             if (gs.softMask)
                 gs.ctm = fz_concat(gs.ctm, m);
+        for (Colour* colour : {&params->fill, &params->stroke}) {
+            if (!colour->pattern.ref)
+                continue;
+            if (PdfRef moved = MovedPattern(colour->pattern.ref, m))
+                colour->pattern = NamedRes{colour->pattern.name, std::move(moved)};
+        }
         object.params = std::move(params);
     }
 }

@@ -44,6 +44,28 @@ pdf_obj* NewOpacityState(fz_context* ctx, pdf_document* doc, float opacity)
     return ref;
 }
 
+// Whether the object lies in optional content that the document's default view hides.
+bool InHiddenLayer(fz_context* ctx, pdf_document* doc, const ObjectData& object)
+{
+    for (const auto& mark : *object.marks) {
+        if (mark->tag != "OC")
+            continue;
+        pdf_obj* properties = mark->properties.ref ? mark->properties.ref.Obj() : mark->inlineProperties.Obj();
+        int hidden = 0;
+        fz_try(ctx)
+        {
+            hidden = pdf_is_ocg_hidden(ctx, doc, nullptr, "View", properties);
+        }
+        fz_catch(ctx)
+        {
+            hidden = 0;
+        }
+        if (hidden)
+            return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 PageObjectList::PageObjectList(PageImpl* page) : m_page(page)
@@ -416,7 +438,9 @@ PageObjectImpl* PageObjectList::FindAt(const PointF& point)
         if (kind != ObjectKind::Image && kind != ObjectKind::Path)
             continue;
         const fz_rect box = ObjectBounds((*it)->Data(), pageBox);
-        if (!fz_is_empty_rect(box) && point.x >= box.x0 && point.x <= box.x1 && point.y >= box.y0 && point.y <= box.y1)
+        if (fz_is_empty_rect(box) || point.x < box.x0 || point.x > box.x1 || point.y < box.y0 || point.y > box.y1)
+            continue;
+        if (!InHiddenLayer(ThreadContext(), m_doc, (*it)->Data()))
             return *it;
     }
     return nullptr;

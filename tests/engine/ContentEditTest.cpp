@@ -431,6 +431,34 @@ TEST_F(ContentEditTest, ResourcesSharedWithOtherPagesAreNotChanged)
     EXPECT_EQ(pdf_dict_len(ctx, pdf_dict_get(ctx, resources(second.get()), PDF_NAME(XObject))), xobjects + 1);
 }
 
+TEST_F(ContentEditTest, PatternFillsMoveWithTheirObject)
+{
+    DocumentPtr document = Open(WriteFixture(m_dir, "hard.pdf", HardCasesPdf()));
+    PagePtr page(document->GetPage(0));
+    // A rectangle filled with a horizontal yellow-to-green shading pattern placed at x = 300.
+    IPD_PageObject* gradient = page->FindObjectAt(PointF{310, 640});
+    ASSERT_TRUE(gradient);
+    const uint32_t yellow = ColourAt(page.get(), 302, 640);
+    EXPECT_GT(yellow >> 16, 230u);
+    EXPECT_GT((yellow >> 8) & 255, 230u);
+    ASSERT_EQ(gradient->Translate(100, 0), 0);
+    const uint32_t moved = ColourAt(page.get(), 402, 640);  // the left edge after the move
+    EXPECT_GT(moved >> 16, 230u);
+    EXPECT_GT((moved >> 8) & 255, 230u);
+    EXPECT_LT(moved & 255, 40u);
+    DocumentPtr reopened = SaveAndReopen(document.get());
+    PagePtr again(reopened->GetPage(0));
+    EXPECT_EQ(ColourAt(again.get(), 402, 640), moved);
+}
+
+TEST_F(ContentEditTest, ObjectsOfAHiddenLayerAreNotFoundAtAPoint)
+{
+    DocumentPtr document = Open(WriteFixture(m_dir, "hard.pdf", HardCasesPdf()));
+    PagePtr page(document->GetPage(0));
+    EXPECT_EQ(page->FindObjectAt(PointF{350, 160}), nullptr);  // the red rectangle of the hidden layer
+    EXPECT_NE(page->FindObjectAt(PointF{320, 110}), nullptr);
+}
+
 TEST_F(ContentEditTest, RemovedGlyphsLeaveTheOthersInPlace)
 {
     DocumentPtr document = Open(DataFile("paper.pdf"));
