@@ -10,7 +10,10 @@
 //   reads every page of FILE into the engine's page objects, writes each page's content back
 //   from them without edits, saves the result to OUT and prints
 //   path  load-status  pages  objects  refused-pages  read-ms  write-ms  save-ms  save-status  peak-MiB
-//   (pages whose content the engine refuses to edit keep their content; each is named on stderr).
+//   move-ms
+//   (pages whose content the engine refuses to edit keep their content; each is named on stderr;
+//   move-ms is the mean time of moving one object, which writes its whole page again, over the
+//   first 20 pages, measured before saving and undone again).
 #include <sys/resource.h>
 
 #include <chrono>
@@ -285,7 +288,7 @@ int Rewrite(const std::string& path, const Options& options)
     const int pages = status == 0 ? document->CountPages() : 0;
     long objects = 0;
     int refused = 0;
-    double readMs = 0, writeMs = 0, saveMs = 0;
+    double readMs = 0, writeMs = 0, saveMs = 0, moveMs = 0;
     int saveStatus = -1;
     if (status == 0) {
         for (int i = 0; i < pages; ++i) {
@@ -309,6 +312,15 @@ int Rewrite(const std::string& path, const Options& options)
                              pageStatus, list.ParseErrors());
             }
         }
+        int moves = 0;
+        const auto moveStart = Clock::now();
+        for (int i = 0; i < pages && i < 20; ++i) {
+            Holder<IPD_Page> page(document->GetPage(i));
+            IPD_PageObject* object = page ? page->GetObject(0) : nullptr;
+            if (object && object->Translate(1, 0) == 0 && object->Translate(-1, 0) == 0)
+                moves += 2;
+        }
+        moveMs = moves ? MillisecondsSince(moveStart) / moves : 0;
         const auto saveStart = Clock::now();
         Holder<IPD_Creator> creator(PDSDK_NewCreator());
         saveStatus = creator && creator->Attach(document.get(), PD_CREATE_COMPRESS | PD_CREATE_REMOVE_UNUSED) == 0
@@ -316,8 +328,8 @@ int Rewrite(const std::string& path, const Options& options)
             : PD_SAVE_NO_DOCUMENT;
         saveMs = MillisecondsSince(saveStart);
     }
-    std::printf("%s %d %d %ld %d %.1f %.1f %.1f %d %.1f\n", path.c_str(), status, pages, objects, refused, readMs,
-                writeMs, saveMs, saveStatus, PeakMiB());
+    std::printf("%s %d %d %ld %d %.1f %.1f %.1f %d %.1f %.2f\n", path.c_str(), status, pages, objects, refused, readMs,
+                writeMs, saveMs, saveStatus, PeakMiB(), moveMs);
     return status == 0 && saveStatus == 0 ? 0 : 1;
 }
 
