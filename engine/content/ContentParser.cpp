@@ -35,8 +35,16 @@ public:
     // Graphics state.
     void Save() { m_stack.push_back(m_stack.back()); }
     void Restore();
-    void Concat(const fz_matrix& m) { Top().ctm = fz_concat(m, Top().ctm); }
+    void Concat(const fz_matrix& m)
+    {
+        FlushTextClip();
+        Top().ctm = fz_concat(m, Top().ctm);
+    }
+    // The parameters, to change; changing them makes MuPDF flush text.
     GraphicsParams& Params();
+    // The same without the flush (flatness and the bookkeeping of an ExtGState do not flush).
+    GraphicsParams& ParamsNoFlush();
+    void SetFlatness(float value) { ParamsNoFlush().flatness = value; }
     void SetDash(fz_context* ctx, pdf_obj* array, float phase);
     void BeginExtGState(const char* name, pdf_obj* dict);
     void SoftMaskSet() { m_gsSoftMask = true; }
@@ -57,7 +65,13 @@ public:
     TextParams& Text() { return Top().text; }
     void SetFont(const char* name, pdf_font_desc* font, float size);
     void BeginText();
-    void EndText();
+    void EndText() { FlushTextClip(); }
+    // MuPDF turns text of the clipping render modes gathered so far into a clip whenever it
+    // flushes text: at ET, and also when the render mode changes from one show to the next and
+    // at every change of colour, line style, ExtGState entries or CTM. The clip then applies to
+    // everything drawn after that point (even later text of the same BT … ET), and two flushes
+    // make two clips (they intersect). We follow it, so what we write draws the same.
+    void FlushTextClip();
     void MoveText(float tx, float ty, bool setLeading);
     void SetTextMatrix(const fz_matrix& m);
     void NextLine();
@@ -87,6 +101,7 @@ private:
     PathData m_path;
     int m_pendingClip = 0;  // 1 nonzero, 2 even-odd
     std::vector<ClipText> m_textClip;
+    int m_textClipMode = -1;  // render mode of m_textClip
     std::shared_ptr<const MarkList> m_marks = NoMarks();
     // The ExtGState being applied between op_gs_begin and op_gs_end.
     NamedRes m_gs;
@@ -141,13 +156,20 @@ bool IsDeviceSpace(const std::string& name)
 
 void Builder::Restore()
 {
-    if (m_stack.size() > 1)
-        m_stack.pop_back();
     // MuPDF applies a pending text clip to the state being left, so it ends with it.
     m_textClip.clear();
+    m_textClipMode = -1;
+    if (m_stack.size() > 1)
+        m_stack.pop_back();
 }
 
 GraphicsParams& Builder::Params()
+{
+    FlushTextClip();
+    return ParamsNoFlush();
+}
+
+GraphicsParams& Builder::ParamsNoFlush()
 {
     // Copy on write: the state may be shared with objects already made or saved states.
     auto copy = std::make_shared<GraphicsParams>(*Top().params);
@@ -178,7 +200,7 @@ void Builder::EndExtGState()
 {
     if (!m_gs.ref && m_gs.name.empty())
         return;
-    GraphicsParams& params = Params();
+    GraphicsParams& params = ParamsNoFlush();
     // Applying the same ExtGState again overrides everything it set before, so only its last
     // application matters.
     for (auto it = params.gs.begin(); it != params.gs.end(); ++it) {
@@ -279,13 +301,14 @@ void Builder::BeginText()
     m_textClip.clear();
 }
 
-void Builder::EndText()
+void Builder::FlushTextClip()
 {
     if (m_textClip.empty())
         return;
     auto entry = std::make_shared<ClipEntry>();
     entry->text = std::move(m_textClip);
     m_textClip.clear();
+    m_textClipMode = -1;
     PushClip(std::move(entry));
 }
 
@@ -319,7 +342,10 @@ void Builder::Show(std::vector<TextItem> items)
     if (ShowIsEmpty(show))
         return;
     const int render = text.render;
+    if (!m_textClip.empty() && render != m_textClipMode)
+        FlushTextClip();
     if (render >= 4 && render <= 7) {
+        m_textClipMode = render;
         ClipText clip{text, TextShow{fz_concat(show.tm, Top().ctm), show.items}};
         clip.params.render = 7;
         m_textClip.push_back(std::move(clip));
@@ -478,9 +504,22 @@ void SetUpProcessor(Processor* p)
     s.op_gs_begin = [](fz_context* ctx, pdf_processor* proc, const char* name, pdf_obj* dict) {
         Guarded(ctx, [&] { B(proc).BeginExtGState(name, dict); });
     };
-    s.op_gs_SMask = [](fz_context*, pdf_processor* proc, pdf_obj* smask, pdf_obj*, float*, int) {
+    s.op_gs_SMask = [](fz_context* ctx, pdf_processor* proc, pdf_obj* smask, pdf_obj*, float*, int) {
+        Guarded(ctx, [&] { B(proc).FlushTextClip(); });
         if (smask)
             B(proc).SoftMaskSet();
+    };
+    // ExtGState entries that make MuPDF flush text (their values are kept with the ExtGState).
+    s.op_gs_BM = [](fz_context* ctx, pdf_processor* proc, const char*) {
+        Guarded(ctx, [&] { B(proc).FlushTextClip(); });
+    };
+    s.op_gs_ca = [](fz_context* ctx, pdf_processor* proc, float) { Guarded(ctx, [&] { B(proc).FlushTextClip(); }); };
+    s.op_gs_CA = [](fz_context* ctx, pdf_processor* proc, float) { Guarded(ctx, [&] { B(proc).FlushTextClip(); }); };
+    s.op_gs_OP = [](fz_context* ctx, pdf_processor* proc, int) { Guarded(ctx, [&] { B(proc).FlushTextClip(); }); };
+    s.op_gs_op = [](fz_context* ctx, pdf_processor* proc, int) { Guarded(ctx, [&] { B(proc).FlushTextClip(); }); };
+    s.op_gs_OPM = [](fz_context* ctx, pdf_processor* proc, int) { Guarded(ctx, [&] { B(proc).FlushTextClip(); }); };
+    s.op_gs_UseBlackPtComp = [](fz_context* ctx, pdf_processor* proc, pdf_obj*) {
+        Guarded(ctx, [&] { B(proc).FlushTextClip(); });
     };
     s.op_gs_end = [](fz_context* ctx, pdf_processor* proc) { Guarded(ctx, [&] { B(proc).EndExtGState(); }); };
 

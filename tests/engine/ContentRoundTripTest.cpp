@@ -98,5 +98,65 @@ INSTANTIATE_TEST_SUITE_P(RealDocuments, ContentRoundTripTest,
                              return std::string(info.param.name);
                          });
 
+// Content that breaks the rules in ways real files do; MuPDF draws something for each, and the
+// objects written back must draw the same.
+struct MalformedCase {
+    const char* name;
+    const char* content;
+};
+
+void PrintTo(const MalformedCase& value, std::ostream* out)
+{
+    *out << value.name;
+}
+
+class MalformedContentTest : public EngineDocumentTest, public testing::WithParamInterface<MalformedCase> {};
+
+TEST_P(MalformedContentTest, RendersAsBeforeAfterRewrite)
+{
+    const std::string path = WriteTestPdf(PathIn("bad.pdf"), {TestPageSpec{200, 200, 0, GetParam().content}});
+    int status = -1;
+    DocumentPtr document = LoadDocument(path, &status);
+    ASSERT_EQ(status, 0);
+    PagePtr page(document->GetPage(0));
+    EnginePtr<IPD_DIBitmap> before(RenderAt(page.get(), kDpi));
+    auto& list = PageImpl::From(page.get())->Objects();
+    ASSERT_EQ(list.Status(), PD_CONTENT_EDITABLE);
+    ASSERT_TRUE(list.Rewrite());
+    EnginePtr<IPD_DIBitmap> after(RenderAt(page.get(), kDpi));
+    EXPECT_LE(DifferingPerMillion(before.get(), after.get(), kTolerance), kMaxDifferingPerMillion);
+    // Written once, the content reads back as the same objects.
+    const int count = list.Count();
+    ASSERT_TRUE(list.Rewrite());
+    EXPECT_EQ(list.Count(), count);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MalformedContentTest,
+    testing::Values(MalformedCase{"ExtraRestore", "Q Q 1 0 0 rg 10 10 50 50 re f Q 0 0 1 rg 100 100 50 50 re f"},
+                    MalformedCase{"MissingRestore", "q 0.5 0 0 0.5 0 0 cm q 1 0 0 rg 10 10 80 80 re f"},
+                    MalformedCase{"UnbalancedMarks",
+                                  "EMC /Span BMC 1 0 0 rg 10 10 50 50 re f /P <</MCID 3>> BDC 20 20 m 90 90 l S"},
+                    MalformedCase{"TextOutsideBT", "/F1 12 Tf 20 20 Td (loose text) Tj BT 20 60 Td (inside) Tj"},
+                    MalformedCase{"PathInsideText", "BT /F1 12 Tf 20 20 Td (a) Tj 0 0 1 rg 50 50 40 40 re f (b) Tj ET"},
+                    MalformedCase{"MissingResources",
+                                  "/Nope Do /GSx gs /Shx sh BT /Fx 14 Tf 20 100 Td (hail mary) Tj ET "
+                                  "/CSx cs 0.5 scn 10 10 40 40 re f"},
+                    MalformedCase{"SingularMatrix",
+                                  "q 0 0 0 0 0 0 cm 1 0 0 rg 0 0 100 100 re f Q 0 1 0 rg 10 10 20 20 re f"},
+                    MalformedCase{"HugeNumbers", "1 0 0 rg 1e30 0 m 10 10 l 10 1e30 l f 0 g 5 5 10 10 re f"},
+                    MalformedCase{"ClipThenFill", "50 50 100 100 re W f 0 0 1 rg 0 0 200 200 re f"},
+                    MalformedCase{"EmptyClip", "q W n 1 0 0 rg 0 0 200 200 re f Q 0 1 0 rg 10 10 30 30 re f"},
+                    MalformedCase{"NestedBT", "BT /F1 12 Tf BT 30 30 Td (nested) Tj ET ET"},
+                    MalformedCase{"TooFewOperands", "1 0 rg 10 10 re 20 20 50 50 re f 5 m 80 80 l S"},
+                    MalformedCase{"UnknownOperators", "1 0 0 rg foo 10 10 50 50 re bar f BX baz EX"},
+                    MalformedCase{"TruncatedInlineImage",
+                                  "q 50 0 0 50 10 10 cm BI /W 4 /H 4 /CS /G /BPC 8 ID \x01\x02 EI Q "
+                                  "0 0 1 rg 100 100 50 50 re f"},
+                    MalformedCase{"TextRenderModes",
+                                  "BT /F1 30 Tf 1 0 0 RG 4 Tr 10 150 Td (fill) Tj 5 Tr (clip) Tj 6 Tr (both) Tj "
+                                  "ET 0 0 1 rg 0 0 200 200 re f"}),
+    [](const testing::TestParamInfo<MalformedCase>& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace orvend::test
