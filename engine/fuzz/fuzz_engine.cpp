@@ -13,6 +13,7 @@
 #include "engine/EngineContext.h"
 #include "engine/PDSDK.h"
 #include "engine/PageImpl.h"
+#include "engine/content/PageObjectList.h"
 
 namespace {
 
@@ -126,6 +127,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         page->Parse();
         RenderPage(page.get(), 0);
         ExtractText(page.get());
+        // The page's objects read and written back, then drawn from what was written.
+        if (orvend::engine::PageImpl::From(page.get())->Objects().Rewrite())
+            RenderPage(page.get(), 0);
     }
     return 0;
 }
