@@ -1,6 +1,6 @@
 #pragma once
 // The built-in module "module_annotation": registers the annotation tools and handlers with the host.
-#include "app/BuiltinModule.h"
+#include "contracts/BuiltinModule.h"
 
 class CAnnotModule : public CBuiltinModule {
 public:

@@ -2,12 +2,13 @@
 
 #include <cstring>
 
-#include "annotations/IAnnotHandler.h"
-#include "annotations/IAnnotOperation.h"
 #include "app/services/SystemFontList.h"
-#include "document/IDocItem.h"
-#include "editing/IPageObjectHandler.h"
-#include "editing/ITextFormatTarget.h"
+#include "contracts/IAnnotHandler.h"
+#include "contracts/IAnnotOperation.h"
+#include "contracts/ICommandHandler.h"
+#include "contracts/IDocItem.h"
+#include "contracts/IPageObjectHandler.h"
+#include "contracts/ITextFormatTarget.h"
 
 namespace {
 constexpr int kFirstKind = 1;
@@ -292,6 +293,23 @@ void CHost::SetCommandPopup(unsigned /*commandId*/, QWidget* /*popup*/)
 void CHost::ResetTools(int value)
 {
     Notify(m_tools, [&](ITool* tool) { tool->DismissPopups(value); });
+}
+
+bool CHost::RouteCommand(IDocument* document, unsigned commandId)
+{
+    const QList<ICommandHandler*> handlers = m_commandHandlers;
+    for (ICommandHandler* handler : handlers)
+        if (handler->ExecuteCommand(document, commandId))
+            return true;
+    return false;
+}
+
+bool CHost::RouteCommandState(IDocument* document, unsigned commandId, bool* enabled, bool* checked)
+{
+    for (ICommandHandler* handler : m_commandHandlers)
+        if (handler->UpdateCommandState(document, commandId, enabled, checked))
+            return true;
+    return false;
 }
 
 void CHost::FireCurrentPageChanged(int pageIndex)

@@ -6,8 +6,8 @@
 #include <array>
 #include <memory>
 
-#include "annotations/IAnnotHandler.h"
-#include "app/IHost.h"
+#include "contracts/IAnnotHandler.h"
+#include "contracts/IHost.h"
 #include "engine/EngineTypes.h"
 
 class CHost : public IHost {
@@ -101,6 +101,17 @@ public:
     void SetCommandPopup(unsigned commandId, QWidget* popup) override;
     void ResetTools(int value) override;
 
+    void AddCommandHandler(ICommandHandler* handler) override { m_commandHandlers.append(handler); }
+    int GetCommandHandlerCount() override { return int(m_commandHandlers.size()); }
+    ICommandHandler* GetCommandHandler(int index) override { return m_commandHandlers.value(index); }
+    void AddPaneProvider(IPaneProvider* provider) override { m_paneProviders.append(provider); }
+    int GetPaneProviderCount() override { return int(m_paneProviders.size()); }
+    IPaneProvider* GetPaneProvider(int index) override { return m_paneProviders.value(index); }
+    // Offers the command to every contributed handler in order; true when one took it.
+    bool RouteCommand(IDocument* document, unsigned commandId);
+    // The state from the first contributed handler that knows the command; false when none does.
+    bool RouteCommandState(IDocument* document, unsigned commandId, bool* enabled, bool* checked);
+
     // Notifications to every registered listener, in registry order.
     void RemoveDocObserver(IDocObserver* observer) { m_docObservers.removeOne(observer); }
     void RemovePageViewListener(IPageViewListener* listener) { m_pageViewListeners.removeOne(listener); }
@@ -138,10 +149,11 @@ public:
     void SetTextScript(int script);
     void SetNewTextFont(int fontIndex);
 
-protected:
-    // The default "Hand" tool and the "Base" handler, owned from start-up to Shutdown.
+    // The default "Hand" tool and the "Base" handler, owned by the host from start-up to Shutdown.
     void AdoptDefaultTool(ITool* tool) { m_defaultTool = tool; }
     void AdoptBaseHandler(IObjectHandler* handler) { m_baseHandler = handler; }
+
+protected:
     ITool* DefaultTool() const { return m_defaultTool; }
     void ReleaseFontList();
     IObjectHandler* BaseHandler() const { return m_baseHandler; }
@@ -183,6 +195,8 @@ private:
     QList<IAnnotHandler*> m_annotHandlers;
     QList<IAnnotOperation*> m_annotOperations;
     QList<IPlaceSignListener*> m_placeSignListeners;
+    QList<ICommandHandler*> m_commandHandlers;
+    QList<IPaneProvider*> m_paneProviders;
 
     ITool* m_currentTool = nullptr;
     ITool* m_defaultTool = nullptr;

@@ -9,8 +9,9 @@
 // Never a pass/fail test.
 #include "app/Host.h"
 #include "app/services/ViewHistoryList.h"
-#include "document/IDocument.h"
-#include "document/PageView.h"
+#include "contracts/IDocument.h"
+#include "document/view/OrvEdt_PDFView.h"
+#include "engine/EngineRef.h"
 #include "engine/PDSDK.h"
 #include "engine/ViewerImpl.h"
 #include "tests/common/EngineDocumentStub.h"
@@ -98,40 +99,26 @@ long PeakResidentKb()
 // that page ready.
 double EngineFirstPageRenderMs(const char* path, int width)
 {
-    IPD_Document* document = PDSDK_NewDocument();
-    if (!document || document->Load(path, 0) != PD_LOAD_OK) {
-        if (document)
-            PDSDK_ReleaseDocument(document);
+    EngineRef<IPD_Document> document(PDSDK_NewDocument());
+    if (!document || document->Load(path, 0) != PD_LOAD_OK)
         return 0.0;
-    }
-    IPD_Page* page = document->GetPage(0);
-    if (!page) {
-        PDSDK_ReleaseDocument(document);
+    EngineRef<IPD_Page> page(document->GetPage(0));
+    if (!page)
         return 0.0;
-    }
     QElapsedTimer timer;
     timer.start();
     page->Parse();
     const int height = static_cast<int>(page->GetHeight() * width / page->GetWidth());
-    IPD_DIBitmap* bitmap = PDSDK_NewDIBitmap(PD_BITMAP_RGB, width, height);
-    IPD_RenderContext* context = PDSDK_NewRenderContext();
-    IPD_Matrix* matrix = PDSDK_NewMatrix(1, 0, 0, 1, 0, 0);
+    EngineRef<IPD_DIBitmap> bitmap(PDSDK_NewDIBitmap(PD_BITMAP_RGB, width, height));
+    EngineRef<IPD_RenderContext> context(PDSDK_NewRenderContext());
+    EngineRef<IPD_Matrix> matrix(PDSDK_NewMatrix(1, 0, 0, 1, 0, 0));
     if (bitmap && context && matrix) {
         bitmap->Clear(0xFFFFFF);
-        page->GetDisplayMatrix(matrix, 0, 0, width, height, 0);
-        context->AppendPage(page, matrix);
-        context->Render(bitmap, nullptr);
+        page->GetDisplayMatrix(matrix.get(), 0, 0, width, height, 0);
+        context->AppendPage(page.get(), matrix.get());
+        context->Render(bitmap.get(), nullptr);
     }
-    const double ms = Milliseconds(timer);
-    if (matrix)
-        matrix->Release();
-    if (context)
-        context->Release();
-    if (bitmap)
-        bitmap->Release();
-    page->Release();
-    PDSDK_ReleaseDocument(document);
-    return ms;
+    return Milliseconds(timer);
 }
 
 // Pages down from the top to the bottom of the document, one client height per step.

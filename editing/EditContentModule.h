@@ -1,6 +1,6 @@
 #pragma once
 // The built-in module "EditContent": registers the paragraph-editing and add-image tools with the host.
-#include "app/BuiltinModule.h"
+#include "contracts/BuiltinModule.h"
 
 class CEditContentModule : public CBuiltinModule {
 public:

@@ -135,6 +135,7 @@ int AnnotImpl::Change(Edit edit)
     if (!a)
         return PD_ERROR;
     int status = PD_OK;
+    fz_var(edit);
     fz_try(a.ctx)
     {
         if (!edit(a))
@@ -176,6 +177,7 @@ int AnnotImpl::GetId()
     if (a.kind != PD_ANNOT_LINE)
         return a.kind;
     bool arrow = false;
+    fz_var(arrow);
     fz_try(a.ctx)
     {
         pdf_obj* endings = pdf_dict_get(a.ctx, a.obj, PDF_NAME(LE));
@@ -324,6 +326,7 @@ int AnnotImpl::ReadColorEntry(pdf_obj* key, int* out)
     if (!a || !out)
         return 0;
     int found = 0;
+    fz_var(found);
     fz_try(a.ctx)
     {
         pdf_obj* c = pdf_dict_get(a.ctx, a.obj, key);
@@ -613,6 +616,7 @@ int AnnotImpl::GetGoToDestination(PD_Destination* out)
     if (!a || !out)
         return 0;
     bool found = false;
+    fz_var(found);
     fz_try(a.ctx)
     {
         pdf_obj* dest = pdf_dict_get(a.ctx, a.obj, PDF_NAME(Dest));

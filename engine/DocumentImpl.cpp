@@ -176,6 +176,7 @@ int DocumentImpl::OpenFile(const char* path, const std::vector<std::string>& pas
         tries.emplace_back();
         for (const std::string& password : tries) {
             int auth = 0;
+            fz_var(auth);
             fz_try(ctx)
             {
                 auth = pdf_authenticate_password(ctx, doc, password.c_str());
@@ -345,12 +346,14 @@ void DocumentImpl::RebindPages()
     for (PageImpl* page : m_pages) {
         const int handle = page->GetHandle();
         pdf_page* replacement = nullptr;
+        fz_var(replacement);
         fz_try(ctx)
         {
             // The same page object if the new file has it, else the page at the same place.
             int index = -1;
             if (handle > 0 && handle < pdf_xref_len(ctx, m_doc)) {
                 pdf_obj* ref = pdf_new_indirect(ctx, m_doc, handle, 0);
+                fz_var(index);
                 fz_try(ctx)
                 {
                     index = pdf_lookup_page_number(ctx, m_doc, ref);

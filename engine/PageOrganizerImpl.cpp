@@ -145,6 +145,7 @@ int PageOrganizerImpl::CopyPagesInto(pdf_document* source, const int* pages, int
     // C++ objects live outside fz_try: a MuPDF error unwinds with longjmp, past destructors.
     created.reserve(static_cast<size_t>(std::max(count, 0)));
     PageCopies copies(ctx, source, target);
+    fz_var(position);
     fz_try(ctx)
     {
         const int targetCount = pdf_count_pages(ctx, target);

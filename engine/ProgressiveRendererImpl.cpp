@@ -97,6 +97,7 @@ bool ProgressiveRendererImpl::Record(fz_context* ctx, IPD_RenderContext* context
     fz_device* device = nullptr;
     bool ok = true;
     fz_var(device);
+    fz_var(ok);
     fz_try(ctx)
     {
         m_area = Intersect(items->Bounds(ctx), clip);
@@ -171,6 +172,7 @@ bool ProgressiveRendererImpl::DrawBand(fz_context* ctx, int top, int bottom)
     if (m_bitmap) {
         // Straight into the bitmap's rows.
         fz_pixmap* pixmap = nullptr;
+        fz_var(pixmap);
         fz_try(ctx)
         {
             pixmap = m_bitmap->NewRowsPixmap(ctx, top, bottom);
@@ -191,6 +193,7 @@ bool ProgressiveRendererImpl::DrawBand(fz_context* ctx, int top, int bottom)
     if (!strip)
         return false;
     fz_pixmap* pixmap = nullptr;
+    fz_var(pixmap);
     fz_try(ctx)
     {
         pixmap = fz_new_pixmap_with_bbox_and_data(ctx, fz_device_bgr(ctx), band, nullptr, 1, strip->GetBuffer());

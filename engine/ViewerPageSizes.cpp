@@ -162,6 +162,7 @@ bool ViewerPageSizes::ReadUntil(size_t end)
         PageGeometry geometry;
         bool treeEnded = false;
         fz_var(treeEnded);
+        fz_var(end);
         fz_try(ctx)
         {
             pdf_obj* page = m_lookUp ? pdf_lookup_page_obj(ctx, m_doc, static_cast<int>(m_known)) : NextPageObject(ctx);

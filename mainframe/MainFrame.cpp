@@ -7,8 +7,8 @@
 #include <QTabWidget>
 
 #include "app/services/LangService.h"
-#include "document/ChildFrame.h"
-#include "document/OrvendPDFView.h"
+#include "document/frame/ChildFrame.h"
+#include "document/frame/OrvendPDFView.h"
 
 CMainFrame::CMainFrame()
 {
@@ -62,6 +62,13 @@ void CMainFrame::ActivateDocumentTab(CChildFrame* frame)
     const int index = TabIndexOf(frame);
     if (index >= 0 && m_tabs->currentIndex() != index)
         m_tabs->setCurrentIndex(index);
+}
+
+void CMainFrame::RemoveDocumentTab(CChildFrame* frame)
+{
+    const int index = TabIndexOf(frame);
+    if (index >= 0)
+        m_tabs->removeTab(index);
 }
 
 COrvendPDFView* CMainFrame::GetActiveDocView() const

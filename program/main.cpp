@@ -1,5 +1,5 @@
 // The OrvendPDF executable: everything lives in the application object.
-#include "app/OrvendPDFApp.h"
+#include "program/OrvendPDFApp.h"
 
 int main(int argc, char** argv)
 {

@@ -6,7 +6,6 @@
 #include <QPainter>
 
 #include "app/services/LangService.h"
-#include "document/ProgramMainWindow.h"
 #include "uikit/FlatEdit.h"
 #include "uikit/MaskWnd.h"
 #include "uikit/PdfIcon.h"
@@ -24,11 +23,6 @@ const QRect kEyeArea(428, 86, 24, 24);
 const QRect kOkArea(208, 138, 120, 32);
 const QRect kCancelArea(338, 138, 120, 32);
 
-QWidget* MainWindow()
-{
-    return ProgramMainWindow();
-}
-
 // The text of a format with one %s, the argument inserted as it stands (a "%" in it stays).
 QString FormatWithString(const QString& format, const QString& argument)
 {
@@ -40,8 +34,7 @@ QString FormatWithString(const QString& format, const QString& argument)
 }
 }  // namespace
 
-CPasswordPromptDlg::CPasswordPromptDlg(QWidget* parent)
-    : QDialog(parent ? parent : MainWindow(), Qt::Dialog | Qt::FramelessWindowHint)
+CPasswordPromptDlg::CPasswordPromptDlg(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
 {
     setFixedSize(kWindowSize);
     setMouseTracking(true);
@@ -78,7 +71,8 @@ int CPasswordPromptDlg::DoModal()
 
 void CPasswordPromptDlg::ShowMask()
 {
-    QWidget* mainWindow = MainWindow();
+    // The window that owns the prompt is dimmed while it is open.
+    QWidget* mainWindow = parentWidget() ? parentWidget()->window() : nullptr;
     if (!m_showMask || m_mask || !mainWindow)
         return;
     m_mask = new CMaskWnd();

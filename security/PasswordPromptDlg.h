@@ -22,7 +22,7 @@ public:
     // The medium black circle shown for each hidden character.
     static constexpr char16_t kPasswordCharacter = 0x26AB;
 
-    // Passing no parent makes the main window the owner.
+    // The owner (normally the main window) is dimmed while the prompt is open; null for none.
     explicit CPasswordPromptDlg(QWidget* parent = nullptr);
     ~CPasswordPromptDlg() override;
 

@@ -1,6 +1,6 @@
 #pragma once
 // The built-in module "Signature": registers the signature-placing tool with the host.
-#include "app/BuiltinModule.h"
+#include "contracts/BuiltinModule.h"
 
 class CSignatureModule : public CBuiltinModule {
 public:

@@ -1,5 +1,6 @@
 #include "uikit/PdfIcon.h"
 
+#include "engine/EngineRef.h"
 #include "engine/PDSDK.h"
 
 #include <QPainter>
@@ -10,33 +11,16 @@
 
 namespace {
 
-// Engine objects are released by whoever received them; these holders make sure every path
-// does so exactly once (pages before their document: declare the document first).
-struct ReleaseEngineObject {
-    template <typename T>
-    void operator()(T* object) const
-    {
-        object->Release();
-    }
-};
-struct CloseAndReleaseDocument {
-    void operator()(IPD_Document* document) const
-    {
-        document->Close(0);
-        PDSDK_ReleaseDocument(document);
-    }
-};
-template <typename T>
-using EngineHolder = std::unique_ptr<T, ReleaseEngineObject>;
-using DocumentHolder = std::unique_ptr<IPD_Document, CloseAndReleaseDocument>;
+// Engine objects are held in EngineRefs; pages go before their document, so the document is
+// always declared first.
 
 // Icons are drawn for the screen in their own colours: the engine's plain options.
 const PD_RenderOptions kIconRenderOptions{PD_COLOR_NORMAL, 0};
 constexpr uint32_t kIconGround = 0xFFFFFF;
 
-DocumentHolder OpenIconFile(const QString& path)
+EngineRef<IPD_Document> OpenIconFile(const QString& path)
 {
-    DocumentHolder document(PDSDK_NewDocument());
+    EngineRef<IPD_Document> document(PDSDK_NewDocument());
     if (!document)
         return nullptr;
     if (document->Load(path.toUtf8().constData(), 0) != PD_LOAD_OK) {
@@ -53,7 +37,7 @@ void TurnAboutCentre(IPD_Matrix& matrix, int width, int height, float angleDegre
     const double radians = angleDegrees * std::numbers::pi / 180.0;
     const float c = static_cast<float>(std::cos(radians));
     const float s = static_cast<float>(std::sin(radians));
-    EngineHolder<IPD_Matrix> turn(PDSDK_NewMatrix(c, -s, s, c, 0, 0));
+    EngineRef<IPD_Matrix> turn(PDSDK_NewMatrix(c, -s, s, c, 0, 0));
     matrix.Translate(-width / 2.0f, -height / 2.0f);
     matrix.Concat(turn.get());
     matrix.Translate(width / 2.0f, height / 2.0f);
@@ -64,16 +48,16 @@ QImage RenderPage(IPD_Document& document, int pageIndex, int width, int height, 
 {
     if (width < 1 || height < 1)
         return QImage();
-    EngineHolder<IPD_Page> page(document.GetPage(pageIndex));
+    EngineRef<IPD_Page> page(document.GetPage(pageIndex));
     if (!page || page->Parse() != PD_OK)
         return QImage();
-    EngineHolder<IPD_Matrix> matrix(PDSDK_NewMatrix(1, 0, 0, 1, 0, 0));
+    EngineRef<IPD_Matrix> matrix(PDSDK_NewMatrix(1, 0, 0, 1, 0, 0));
     if (!matrix || page->GetDisplayMatrix(matrix.get(), 0, 0, width, height, 0) != PD_OK)
         return QImage();
     if (angleDegrees != 0)
         TurnAboutCentre(*matrix, width, height, angleDegrees);
-    EngineHolder<IPD_DIBitmap> bitmap(PDSDK_NewDIBitmap(PD_BITMAP_ARGB, width, height));
-    EngineHolder<IPD_RenderContext> context(PDSDK_NewRenderContext());
+    EngineRef<IPD_DIBitmap> bitmap(PDSDK_NewDIBitmap(PD_BITMAP_ARGB, width, height));
+    EngineRef<IPD_RenderContext> context(PDSDK_NewRenderContext());
     if (!bitmap || !context)
         return QImage();
     bitmap->Clear(kIconGround);
@@ -90,7 +74,7 @@ QImage RenderPage(IPD_Document& document, int pageIndex, int width, int height, 
 
 std::optional<QList<QImage>> LoadPdfIconPages(const QString& path, int width, int height, int maxPages)
 {
-    DocumentHolder document = OpenIconFile(path);
+    EngineRef<IPD_Document> document = OpenIconFile(path);
     if (!document)
         return std::nullopt;
     const int count = std::min(document->CountPages(), maxPages);
@@ -124,7 +108,7 @@ void RenderPdfStateIcons(const QString& path, int width, int height, QImage* fir
 
 QImage LoadPdfIconBitmap(const QString& path, int pageIndex, int width, int height)
 {
-    DocumentHolder document = OpenIconFile(path);
+    EngineRef<IPD_Document> document = OpenIconFile(path);
     if (!document)
         return QImage();
     return RenderPage(*document, pageIndex, width, height);
@@ -148,7 +132,7 @@ IconPlacement PlaceIconInRect(const QRect& rect, int width, int height)
 void DrawRotatedPdfIcon(QPainter& painter, const QRect& rect, const QString& path, int pageIndex, float angleDegrees,
                         int width, int height)
 {
-    DocumentHolder document = OpenIconFile(path);
+    EngineRef<IPD_Document> document = OpenIconFile(path);
     if (!document)
         return;
     const QImage picture = RenderPage(*document, pageIndex, width, height, angleDegrees);

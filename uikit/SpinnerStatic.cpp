@@ -3,29 +3,11 @@
 #include <QPainter>
 #include <QTimerEvent>
 
+#include "engine/EngineRef.h"
 #include "engine/IPD_Document.h"
 #include "engine/IPD_Page.h"
 #include "uikit/GdiShapes.h"
 #include "uikit/PdfIcon.h"
-
-namespace {
-
-// Releases the engine document (and its page) of one size query on every path.
-struct PageSizeQuery {
-    IPD_Document* document = PDSDK_NewDocument();
-    IPD_Page* page = nullptr;
-    ~PageSizeQuery()
-    {
-        if (page)
-            page->Release();
-        if (document) {
-            document->Close(0);
-            PDSDK_ReleaseDocument(document);
-        }
-    }
-};
-
-}  // namespace
 
 CSpinnerStatic::CSpinnerStatic(QWidget* parent) : QWidget(parent)
 {
@@ -43,13 +25,14 @@ QSize CSpinnerStatic::NaturalSize(float widthPt, float heightPt, double dpiX, do
 
 std::optional<QSize> CSpinnerStatic::PageNaturalSize(const QString& path) const
 {
-    PageSizeQuery query;
-    if (!query.document || query.document->Load(path.toUtf8().constData(), 0) != PD_LOAD_OK)
+    // The page goes before its document.
+    EngineRef<IPD_Document> document(PDSDK_NewDocument());
+    if (!document || document->Load(path.toUtf8().constData(), 0) != PD_LOAD_OK)
         return std::nullopt;
-    query.page = query.document->GetPage(0);
-    if (!query.page)
+    EngineRef<IPD_Page> page(document->GetPage(0));
+    if (!page)
         return std::nullopt;
-    return NaturalSize(query.page->GetWidth(), query.page->GetHeight(), logicalDpiX(), logicalDpiY());
+    return NaturalSize(page->GetWidth(), page->GetHeight(), logicalDpiX(), logicalDpiY());
 }
 
 void CSpinnerStatic::LoadSpinDocument(const QString& path)

@@ -4,12 +4,15 @@
 #include <string>
 #include <vector>
 
-#include "annotations/IAnnotHandler.h"
-#include "annotations/IAnnotOperation.h"
 #include "app/Host.h"
 #include "app/services/IFontList.h"
-#include "document/BaseObjectHandler.h"
-#include "document/IDocItem.h"
+#include "common/HostFakes.h"
+#include "contracts/IAnnotHandler.h"
+#include "contracts/IAnnotOperation.h"
+#include "contracts/IDocItem.h"
+
+using hostfakes::FakeItem;
+using hostfakes::RecordingHandler;
 
 namespace {
 
@@ -60,57 +63,6 @@ private:
     CallLog& m_log;
     IObjectHandler* m_handler;
     IHost* m_host = nullptr;
-};
-
-// An object handler that answers every event with a fixed result and remembers the last one.
-class RecordingHandler : public IObjectHandler {
-public:
-    RecordingHandler(QString name, int result) : m_name(std::move(name)), m_result(result) {}
-    QString GetName() override { return m_name; }
-    IDocItem* HitTest(IPage*, const QPoint&) override { return m_hit; }
-    int OnLButtonDown(IPage*, IDocItem*, unsigned, QPoint*) override { return Record("LButtonDown"); }
-    int OnLButtonUp(IPage*, IDocItem*, unsigned, QPoint*) override { return Record("LButtonUp"); }
-    int OnLButtonDblClk(IPage*, IDocItem*, unsigned, QPoint*) override { return Record("LButtonDblClk"); }
-    int OnMouseMove(IPage*, IDocItem*, unsigned, QPoint*) override { return Record("MouseMove"); }
-    int OnRButtonDown(IPage*, IDocItem*, unsigned, QPoint*) override { return Record("RButtonDown"); }
-    int OnRButtonUp(IPage*, IDocItem*, unsigned, QPoint*) override { return Record("RButtonUp"); }
-    int OnEvent8(IPage*, IDocItem*, unsigned, QPoint*) override { return Record("Event8"); }
-    int OnMouseWheel(IPage*, IDocItem*, unsigned, short delta, QPoint*) override
-    {
-        lastDelta = delta;
-        return Record("MouseWheel");
-    }
-    void OnEvent10(IPage*, IDocItem*) override { Record("Event10"); }
-    void OnEvent11(IPage*, IDocItem*) override { Record("Event11"); }
-
-    std::string last;
-    short lastDelta = 0;
-    IDocItem* m_hit = nullptr;
-
-private:
-    int Record(const char* what)
-    {
-        last = what;
-        return m_result;
-    }
-    QString m_name;
-    int m_result;
-};
-
-class FakeItem : public IDocItem {
-public:
-    FakeItem(QString type, void* object) : m_type(std::move(type)), m_object(object) {}
-    void Release() override {}
-    QString GetTypeName() override { return m_type; }
-    void* GetObject() override { return m_object; }
-    int GetId() override { return 0; }
-    QString GetHandlerName() override { return {}; }
-    IDocItem* Clone() override { return new FakeItem(m_type, m_object); }
-    IPage* GetPage() override { return nullptr; }
-
-private:
-    QString m_type;
-    void* m_object;
 };
 
 // Accepts only the annotation object it was made for.
@@ -278,37 +230,6 @@ TEST(Host, DispatchGoesThroughTheCurrentToolsObjectHandler)
 
     host.SetCurrentTool("Bare", 1);
     EXPECT_EQ(host.DispatchLButtonDown(nullptr, &item, 0, &point), 0);
-}
-
-TEST(BaseObjectHandler, ForwardsByItemTypeNameIgnoringCase)
-{
-    CHost host;
-    CBaseObjectHandler base(&host);
-    FakeItem item(QStringLiteral("annot"), nullptr);
-    QPoint point;
-
-    // Nothing registered: every operation is unhandled.
-    EXPECT_EQ(base.OnLButtonDown(nullptr, &item, 0, &point), 0);
-    EXPECT_EQ(base.HitTest(nullptr, point), nullptr);
-
-    RecordingHandler annot(QStringLiteral("Annot"), 9);
-    host.AddObjectHandler(&annot);
-    EXPECT_EQ(base.OnLButtonDblClk(nullptr, &item, 0, &point), 9);
-    EXPECT_EQ(annot.last, "LButtonDblClk");
-    EXPECT_EQ(base.OnMouseWheel(nullptr, &item, 0, 32767, &point), 9);
-    EXPECT_EQ(annot.lastDelta, 32767);
-
-    FakeItem hit(QStringLiteral("Annot"), nullptr);
-    annot.m_hit = &hit;
-    EXPECT_EQ(base.HitTest(nullptr, point), &hit);
-
-    // A "TextLink" handler answers when the annotations have nothing under the point.
-    annot.m_hit = nullptr;
-    RecordingHandler links(QStringLiteral("TextLink"), 0);
-    FakeItem link(QStringLiteral("TextLink"), nullptr);
-    links.m_hit = &link;
-    host.AddObjectHandler(&links);
-    EXPECT_EQ(base.HitTest(nullptr, point), &link);
 }
 
 TEST(Host, ShutdownReleasesModulesAndEmptiesRegistries)

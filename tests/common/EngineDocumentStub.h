@@ -4,7 +4,7 @@
 // borrowed; whoever made it releases it.
 #include <QString>
 
-#include "document/IDocument.h"
+#include "contracts/IDocument.h"
 #include "engine/IPD_Document.h"
 
 class CEngineDocumentStub : public IDocument {

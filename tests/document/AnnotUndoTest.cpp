@@ -2,18 +2,19 @@
 // find the pages through the engine document).
 #include <gtest/gtest.h>
 
-#include "document/AnnotAddUndo.h"
-#include "document/AnnotBorderWidthUndo.h"
-#include "document/AnnotColorUndo.h"
-#include "document/AnnotDeleteUndo.h"
-#include "document/AnnotDocItem.h"
-#include "document/AnnotFillColorUndo.h"
-#include "document/AnnotMoveUndo.h"
-#include "document/AnnotReshapeUndo.h"
+#include "contracts/IUndoManager.h"
 #include "document/DocumentTestSupport.h"
-#include "document/IUndoManager.h"
-#include "document/OrvEdt_MultiDocTemplate.h"
-#include "document/OrvendPDFDoc.h"
+#include "document/model/OrvEdt_MultiDocTemplate.h"
+#include "document/model/OrvendPDFDoc.h"
+#include "document/undo/AnnotAddUndo.h"
+#include "document/undo/AnnotBorderWidthUndo.h"
+#include "document/undo/AnnotColorUndo.h"
+#include "document/undo/AnnotDeleteUndo.h"
+#include "document/undo/AnnotFillColorUndo.h"
+#include "document/undo/AnnotMoveUndo.h"
+#include "document/undo/AnnotReshapeUndo.h"
+#include "document/view/AnnotDocItem.h"
+#include "engine/EngineRef.h"
 #include "engine/IPD_Annot.h"
 #include "engine/IPD_AnnotList.h"
 #include "engine/IPD_Page.h"
@@ -26,8 +27,7 @@ namespace {
 class PageHold {
 public:
     PageHold(COrvendPDFDoc* document, int index) : m_page(document->GetEngineDocument()->GetPage(index)) {}
-    ~PageHold() { m_page->Release(); }
-    IPD_Page* operator->() const { return m_page; }
+    IPD_Page* operator->() const { return m_page.get(); }
     IPD_AnnotList* List() const { return m_page->GetAnnotList(); }
     QList<int> Handles() const
     {
@@ -38,7 +38,7 @@ public:
     }
 
 private:
-    IPD_Page* m_page;
+    EngineRef<IPD_Page> m_page;
 };
 
 class AnnotUndoTest : public testing::Test {
@@ -71,7 +71,7 @@ protected:
         return new Record(document, 1, pageHandle, annotHandle, popupHandle);
     }
 
-    COrvEdt_MultiDocTemplate docTemplate;
+    COrvEdt_MultiDocTemplate docTemplate{Services()};
     COrvendPDFDoc* document = nullptr;
 };
 
@@ -192,10 +192,12 @@ TEST_F(AnnotUndoTest, ColourRecordsChangeOnlyTheKindsThatHaveThatColour)
         auto* fill = Make<CAnnotFillColorUndo>(annot, pageHandle);
         fill->SetColors(c.kind, 0x123456, 0x654321);
         fill->Redo();
-        if (c.fillSetsColour)
+        if (c.fillSetsColour) {
             EXPECT_EQ(colour(), 0x654321);
-        if (c.fillSetsInterior)
+        }
+        if (c.fillSetsInterior) {
             EXPECT_EQ(interior(), 0x654321);
+        }
         fill->Release();
     }
 }
@@ -215,13 +217,28 @@ TEST_F(AnnotUndoTest, BorderWidthRecordChangesLinesAndShapes)
 
 TEST_F(AnnotUndoTest, MissingObjectsEndTheStepQuietly)
 {
-    auto* record = new CAnnotAddUndo(document, 7, 12345, 999, 0);
-    record->Undo();
-    record->Redo();
-    record->Release();
+    int pageHandle = 0;
+    const int kept = AddAnnot(PD_ANNOT_SQUARE, &pageHandle);
+    const QList<int> before = PageHold(document, 1).Handles();
+    ASSERT_EQ(before, QList<int>{kept});
+    document->SetModified(0);
+
+    // A page that is not there (index and handle), and an annotation its page no longer has:
+    // undo and redo change nothing and leave the document unmodified.
+    auto* noPage = new CAnnotAddUndo(document, 7, 12345, kept, 0);
+    auto* noAnnot = Make<CAnnotDeleteUndo>(999, pageHandle);
+    for (IUndoItem* record : {static_cast<IUndoItem*>(noPage), static_cast<IUndoItem*>(noAnnot)}) {
+        record->Undo();
+        record->Redo();
+        record->Release();
+    }
     auto* noDocument = new CAnnotDeleteUndo(nullptr, 0, 1, 2, 0);
     noDocument->Undo();
     noDocument->Release();
+
+    EXPECT_EQ(PageHold(document, 1).Handles(), before);
+    EXPECT_EQ(document->GetPageCount(), 3);
+    EXPECT_EQ(document->IsModified(), 0);
 }
 
 TEST(AnnotDocItemTest, ItemsAreAnnotsWithTheirHandlerName)

@@ -6,10 +6,11 @@
 #include <gtest/gtest.h>
 
 #include "SelectTextTestSupport.h"
-#include "app/IHost.h"
-#include "document/ChildFrame.h"
-#include "document/OrvendPDFDoc.h"
-#include "document/OrvendPDFView.h"
+#include "contracts/IHost.h"
+#include "document/DocumentTestSupport.h"
+#include "document/frame/ChildFrame.h"
+#include "document/frame/OrvendPDFView.h"
+#include "document/model/OrvendPDFDoc.h"
 #include "mainframe/MainFrame.h"
 
 using namespace viewb_test;
@@ -131,6 +132,7 @@ TEST(ChildFrameActivation, SwitchingTabsAnnouncesBothDocumentsAndMovesTheOwner)
     const QString otherPath = ScratchPath(QStringLiteral("other.pdf"));
     ASSERT_TRUE(WriteTextPdf(otherPath, {{{72, 700, QStringLiteral("Other")}}}));
     auto* other = new COrvendPDFDoc;
+    other->SetServices(doctest::Services());
     ASSERT_TRUE(other->OnOpenDocument(otherPath));
     listener.events.clear();
     CChildFrame* second = CChildFrame::CreateForDocument(other, tab.MainFrame(), [](COrvendPDFDoc* d) { delete d; });

@@ -1,16 +1,27 @@
 // The container view: reading and page mode as one flag of the main frame shared by every tab,
 // the tab commands, the layout of the reading container and the go-to-page message.
 #include <QApplication>
+#include <QFile>
+#include <QImage>
+#include <QPointer>
 #include <gtest/gtest.h>
 
+#include "DocumentTestSupport.h"
+#include "PageViewTestSupport.h"
 #include "SelectTextTestSupport.h"
-#include "app/IHost.h"
-#include "document/ChildFrame.h"
-#include "document/FindBar.h"
-#include "document/OrvendPDFDoc.h"
-#include "document/OrvendPDFView.h"
-#include "document/PageView.h"
-#include "document/ShowView.h"
+#include "contracts/CommandIds.h"
+#include "contracts/IHost.h"
+#include "contracts/IPage.h"
+#include "document/frame/ChildFrame.h"
+#include "document/frame/OrvEdt_ShowView.h"
+#include "document/frame/OrvendPDFView.h"
+#include "document/model/OrvEdt_MultiDocTemplate.h"
+#include "document/model/OrvendPDFDoc.h"
+#include "document/tools/FindBar.h"
+#include "document/view/OrvEdt_PDFView.h"
+#include "engine/EngineRef.h"
+#include "engine/IPD_Page.h"
+#include "engine/PDSDK.h"
 #include "mainframe/MainFrame.h"
 
 using namespace viewb_test;
@@ -39,13 +50,13 @@ protected:
 TEST_F(ContainerViewTest, PageModeSetsTheSharedFlagAndHandTool)
 {
     ToolHost()->SetCurrentTool("SelectText", 1);
-    EXPECT_TRUE(m_view->ExecuteCommand(COrvendPDFView::kPageModeTab));
+    EXPECT_TRUE(m_view->ExecuteCommand(cmd::kTabPages));
     EXPECT_EQ(m_tab->MainFrame()->IsPageOrganizerMode(), 1);
     EXPECT_FALSE(ReadingVisible());
     EXPECT_STREQ(ToolHost()->GetCurrentTool()->GetName(), "Hand");
     // Another tab command returns to reading mode without changing the tool.
     ToolHost()->SetCurrentTool("SelectText", 1);
-    EXPECT_TRUE(m_view->ExecuteCommand(33039));
+    EXPECT_TRUE(m_view->ExecuteCommand(cmd::kTabComment));
     EXPECT_EQ(m_tab->MainFrame()->IsPageOrganizerMode(), 0);
     EXPECT_TRUE(ReadingVisible());
     EXPECT_STREQ(ToolHost()->GetCurrentTool()->GetName(), "SelectText");
@@ -88,7 +99,7 @@ TEST_F(ContainerViewTest, FindCloseHidesTheFindBar)
     pageView->OnFind();
     ASSERT_NE(pageView->GetFindBar(), nullptr);
     EXPECT_TRUE(pageView->GetFindBar()->isVisibleTo(pageView->viewport()));
-    EXPECT_TRUE(m_view->ExecuteCommand(COrvendPDFView::kFindClose));
+    EXPECT_TRUE(m_view->ExecuteCommand(cmd::kFindClose));
     EXPECT_FALSE(pageView->GetFindBar()->isVisibleTo(pageView->viewport()));
 }
 
@@ -105,8 +116,12 @@ TEST_F(ContainerViewTest, ToolButtonsAreMarkedForTheCurrentTool)
         bool checked;
     };
     const Case cases[] = {
-        {"Hand", 0, 33071, true},        {"Hand", 0, 33072, false},      {"SelectText", 0, 33072, true},
-        {"SelectText", 1, 33072, false}, {"SelectText", 1, 34238, true}, {"SelectText", 0, 34238, false},
+        {"Hand", 0, cmd::kToolHand, true},
+        {"Hand", 0, cmd::kToolSelectText, false},
+        {"SelectText", 0, cmd::kToolSelectText, true},
+        {"SelectText", 1, cmd::kToolSelectText, false},
+        {"SelectText", 1, cmd::kToolTranslateSelect, true},
+        {"SelectText", 0, cmd::kToolTranslateSelect, false},
     };
     IHost* host = ToolHost();
     for (const Case& c : cases) {
@@ -120,7 +135,7 @@ TEST_F(ContainerViewTest, ToolButtonsAreMarkedForTheCurrentTool)
     host->SetModeFlags(0);
     host->SetCurrentTool("Hand", 1);
     COrvendPDFView::CommandState untouched;
-    EXPECT_FALSE(m_view->UpdateCommandState(57634, &untouched));
+    EXPECT_FALSE(m_view->UpdateCommandState(cmd::kEditCopy, &untouched));
 }
 
 TEST(ContainerViewCommandState, DeletingPagesNeedsTwoPagesAndAssembling)
@@ -130,12 +145,77 @@ TEST(ContainerViewCommandState, DeletingPagesNeedsTwoPagesAndAssembling)
     COpenTab tab(path);
     COrvendPDFView* view = tab.Frame()->GetDocView();
     COrvendPDFView::CommandState state;
-    ASSERT_TRUE(view->UpdateCommandState(12809, &state));
+    ASSERT_TRUE(view->UpdateCommandState(cmd::kDeletePages, &state));
     EXPECT_FALSE(state.enabled);
-    ASSERT_TRUE(view->UpdateCommandState(12804, &state));
+    ASSERT_TRUE(view->UpdateCommandState(cmd::kInsertPagesFromFile, &state));
     EXPECT_TRUE(state.enabled) << "an unprotected document allows assembling";
     // A disabled command is consumed without effect.
-    EXPECT_TRUE(view->ExecuteCommand(12809));
+    EXPECT_TRUE(view->ExecuteCommand(cmd::kDeletePages));
 }
 
 }  // namespace
+
+namespace {
+
+// Counts the pixels of the page view that are the blue of the squares the test file draws.
+int BluePixels(COrvEdt_PDFView* view)
+{
+    const QImage image = view->viewport()->grab().toImage();
+    int blue = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            blue += c.blue() > 200 && c.red() < 60 && c.green() < 60;
+        }
+    return blue;
+}
+
+}  // namespace
+
+TEST(ContainerViewReload, TheFirstSaveOfAnUntitledDocumentRebindsTheView)
+{
+    ToolHost();
+    const QString source = ScratchPath(QStringLiteral("squares-source.pdf"));
+    ASSERT_TRUE(pageview_test::WriteSquaresPdf(source, 3));
+    EngineRef<IPD_Document> engine(PDSDK_NewDocument());
+    ASSERT_EQ(engine->Load(source.toUtf8().constData(), 0), PD_LOAD_OK);
+
+    // An untitled document in a tab, as a new or converted document is shown.
+    COrvEdt_MultiDocTemplate docTemplate(doctest::Services());
+    QPointer<CChildFrame> frame;
+    docTemplate.SetFrameFactory([&](COrvendPDFDoc* document) {
+        frame = CChildFrame::CreateForDocument(document, nullptr, [](COrvendPDFDoc*) {});
+        return frame != nullptr;
+    });
+    COrvendPDFDoc* document = docTemplate.OpenEngineDocument(engine.release(), QStringLiteral("Untitled"));
+    ASSERT_NE(document, nullptr);
+    frame->resize(700, 600);
+    frame->show();
+    COrvEdt_PDFView* view = frame->GetDocView()->GetPDFView();
+    // A whole page in view, so that its square shows.
+    EXPECT_TRUE(view->ExecuteCommand(cmd::kZoomFitPage));
+    ASSERT_TRUE(pageview_test::WaitForRendering(view));
+    ASSERT_GT(BluePixels(view), 0);
+
+    const QString target = ScratchPath(QStringLiteral("squares-saved.pdf"));
+    QFile::remove(target);
+    document->SetSaveFileChooser([&](const QString&) { return target; });
+    ASSERT_TRUE(document->Save());
+    ASSERT_FALSE(document->IsUntitled());
+
+    // The document now reads the written file; the view's pages are the new document's pages,
+    // and after a zoom step it still shows them.
+    IPD_Document* reloaded = document->GetEngineDocument();
+    for (int i = 0; i < document->GetPageCount(); ++i) {
+        EngineRef<IPD_Page> fresh(reloaded->GetPage(i));
+        ASSERT_NE(view->GetPage(i)->GetEnginePage(), nullptr);
+        EXPECT_EQ(view->GetPage(i)->GetEnginePage()->GetHandle(), fresh->GetHandle());
+    }
+    EXPECT_TRUE(view->ExecuteCommand(cmd::kZoomOut));
+    ASSERT_TRUE(pageview_test::WaitForRendering(view));
+    EXPECT_GT(BluePixels(view), 0);
+
+    frame->SetSavePrompt([](const QString&, QWidget*) { return 7; });
+    frame->close();
+    QApplication::processEvents();
+}

@@ -2,14 +2,14 @@
 // at each notice) and undo and redo of every edit.
 #include <gtest/gtest.h>
 
-#include "app/OrvendPDFApp.h"
+#include "app/Host.h"
+#include "contracts/IUndoManager.h"
 #include "document/DocumentTestSupport.h"
-#include "document/EngineDocumentDeleter.h"
-#include "document/IUndoManager.h"
-#include "document/OrvEdt_MultiDocTemplate.h"
-#include "document/OrvendPDFDoc.h"
+#include "document/model/OrvEdt_MultiDocTemplate.h"
+#include "document/model/OrvendPDFDoc.h"
+#include "document/undo/PageMoveUndo.h"
+#include "engine/EngineRef.h"
 #include "engine/IPD_Page.h"
-#include "pages/PageMoveUndo.h"
 
 using namespace doctest;
 
@@ -19,13 +19,14 @@ class DocumentPagesTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        host = static_cast<COrvendPDFApp*>(App());
+        host = App();
         const QString dir = ScratchDir("pages-");
-        document = docTemplate.OpenDocumentFile(MakePdf(dir + "/five.pdf", PdfSpec{{100, 200, 300, 400, 500}}));
+        document =
+            docTemplate.OpenDocumentFile(MakePdf(dir + "/five.pdf", PdfSpec{.widths = {100, 200, 300, 400, 500}}));
         ASSERT_NE(document, nullptr);
         observer = std::make_unique<RecordingObserver>(document);
         host->AddDocObserver(observer.get());
-        source = EngineDocumentPtr(PDSDK_NewDocument());
+        source = EngineRef<IPD_Document>(PDSDK_NewDocument());
         source->CreateNew(700, 500, 2);
     }
     void TearDown() override { host->RemoveDocObserver(observer.get()); }
@@ -34,17 +35,15 @@ protected:
     {
         QList<int> widths;
         for (int i = 0; i < document->GetPageCount(); ++i) {
-            IPD_Page* page = document->GetEngineDocument()->GetPage(i);
+            EngineRef<IPD_Page> page(document->GetEngineDocument()->GetPage(i));
             widths << qRound(page->GetWidth());
-            page->Release();
         }
         return widths;
     }
     int Rotation(int index)
     {
-        IPD_Page* page = document->GetEngineDocument()->GetPage(index);
+        EngineRef<IPD_Page> page(document->GetEngineDocument()->GetPage(index));
         const int rotation = page->GetRotation();
-        page->Release();
         return rotation;
     }
     IUndoManager* Undo() { return document->GetUndoManager(); }
@@ -55,11 +54,11 @@ protected:
         return log;
     }
 
-    COrvendPDFApp* host = nullptr;
-    COrvEdt_MultiDocTemplate docTemplate;
+    CHost* host = nullptr;
+    COrvEdt_MultiDocTemplate docTemplate{Services()};
     COrvendPDFDoc* document = nullptr;
     std::unique_ptr<RecordingObserver> observer;
-    EngineDocumentPtr source;
+    EngineRef<IPD_Document> source;
     const QList<int> original{100, 200, 300, 400, 500};
 };
 
@@ -162,7 +161,7 @@ TEST_F(DocumentPagesTest, PageBoxesAndExtractNotifyButRecordNothing)
               (QStringList{"BeforeBoxes 0 0,0,0,0/10,10,60,300 pages=5", "AfterBoxes 0 0,0,0,0/10,10,60,300 pages=5"}));
     EXPECT_EQ(Widths().first(), 50);
 
-    EngineDocumentPtr target(PDSDK_NewDocument());
+    EngineRef<IPD_Document> target(PDSDK_NewDocument());
     target->CreateNew(10, 10, 0);
     ASSERT_EQ(document->ExtractPages({3, 4}, target.get()), 1);
     EXPECT_EQ(TakeLog(), (QStringList{"BeforeExtract -1 [3,4] pages=5", "AfterExtract -1 [3,4] pages=5"}));

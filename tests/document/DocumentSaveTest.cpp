@@ -8,11 +8,11 @@
 #include <QFile>
 #include <QTimer>
 
-#include "app/OrvendPDFApp.h"
+#include "app/Host.h"
 #include "document/DocumentTestSupport.h"
-#include "document/EngineDocumentDeleter.h"
-#include "document/OrvEdt_MultiDocTemplate.h"
-#include "document/OrvendPDFDoc.h"
+#include "document/model/OrvEdt_MultiDocTemplate.h"
+#include "document/model/OrvendPDFDoc.h"
+#include "engine/EngineRef.h"
 #include "engine/IPD_Creator.h"
 #include "engine/IPD_Document.h"
 #include "uikit/ProgressPopup.h"
@@ -43,7 +43,7 @@ protected:
         ASSERT_NE(document, nullptr);
         document->SetModified(1);
     }
-    void TearDown() override { static_cast<COrvendPDFApp*>(App())->RemoveDocumentListener(&listener); }
+    void TearDown() override { App()->RemoveDocumentListener(&listener); }
 
     // The chooser answers the given path and counts how often it was asked.
     void ChooseFile(const QString& path)
@@ -62,7 +62,7 @@ protected:
     };
     static Opened Open(const QString& path, const QString& password)
     {
-        EngineDocumentPtr engine(PDSDK_NewDocument());
+        EngineRef<IPD_Document> engine(PDSDK_NewDocument());
         engine->SetPassword(password.isEmpty() ? nullptr : password.toUtf8().constData());
         Opened opened;
         opened.status = engine->Load(path.toUtf8().constData(), 0);
@@ -77,7 +77,7 @@ protected:
     SaveListener listener;
     QString dir;
     QString original;
-    COrvEdt_MultiDocTemplate docTemplate;
+    COrvEdt_MultiDocTemplate docTemplate{Services()};
     COrvendPDFDoc* document = nullptr;
     int chooserCalls = 0;
 };

@@ -7,13 +7,15 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
-#include "app/OrvendPDFApp.h"
+#include "app/Host.h"
+#include "app/services/ViewHistoryList.h"
 #include "common/TestEnvironment.h"
-#include "document/EngineDocumentDeleter.h"
-#include "document/IDocument.h"
+#include "contracts/IDocument.h"
+#include "engine/EngineRef.h"
 #include "engine/IPD_Creator.h"
 #include "engine/IPD_PageOrganizer.h"
 #include "engine/PDSDK.h"
+#include "program/ProgramWiring.h"
 #include "security/PasswordPromptDlg.h"
 #include "uikit/FlatEdit.h"
 #include "uikit/MaskWnd.h"
@@ -23,36 +25,44 @@ namespace doctest {
 
 CHost* App()
 {
-    static COrvendPDFApp* app = [] {
+    static CHost* host = [] {
         if (!PDF_IsSDKLoaded())
             PDF_LoadSDK(nullptr);
         // Never deleted: it lives as long as the test program, like the real one.
-        return new COrvendPDFApp();
+        auto* made = new CHost();
+        made->Initialize();
+        return made;
     }();
-    return app;
+    return host;
+}
+
+const CDocumentServices& Services()
+{
+    static CViewHistoryList history;
+    static const CDocumentServices services =
+        ProgramWiring::MakeDocumentServices(App(), &history, nullptr, [] { return nullptr; });
+    return services;
 }
 
 QString MakePdf(const QString& path, const PdfSpec& spec)
 {
     App();
-    EngineDocumentPtr document(PDSDK_NewDocument());
+    EngineRef<IPD_Document> document(PDSDK_NewDocument());
     document->CreateNew(spec.widths.value(0, 100), 500, spec.widths.isEmpty() ? 0 : 1);
     // One page per width: the first is made by CreateNew; the others come from small documents.
     for (qsizetype i = 1; i < spec.widths.size(); ++i) {
-        EngineDocumentPtr single(PDSDK_NewDocument());
+        EngineRef<IPD_Document> single(PDSDK_NewDocument());
         single->CreateNew(spec.widths[i], 500, 1);
-        IPD_PageOrganizer* pages = document->GetPageOrganizer();
+        EngineRef<IPD_PageOrganizer> pages(document->GetPageOrganizer());
         const int index = 0;
         pages->InsertPages(int(i), single.get(), &index, 1);
-        pages->Release();
     }
-    IPD_Creator* creator = PDSDK_NewCreator();
+    EngineRef<IPD_Creator> creator(PDSDK_NewCreator());
     creator->Attach(document.get(), PD_CREATE_COMPRESS);
     if (spec.cipher)
         creator->SetEncryption(spec.permissions, spec.ownerPassword.toUtf8().constData(),
                                spec.userPassword.toUtf8().constData(), spec.cipher, spec.keyLength, 1);
     const int status = creator->Save(path.toUtf8().constData(), nullptr, nullptr);
-    creator->Release();
     EXPECT_EQ(status, 0) << path.toStdString();
     return path;
 }
@@ -83,15 +93,14 @@ bool QpdfAccepts(const QString& path, const QString& password)
 QList<int> PageWidthsOfFile(const QString& path, const QString& password)
 {
     App();
-    EngineDocumentPtr document(PDSDK_NewDocument());
+    EngineRef<IPD_Document> document(PDSDK_NewDocument());
     document->SetPassword(password.isEmpty() ? nullptr : password.toUtf8().constData());
     QList<int> widths;
     if (document->Load(path.toUtf8().constData(), 0) != PD_LOAD_OK)
         return widths;
     for (int i = 0; i < document->CountPages(); ++i) {
-        IPD_Page* page = document->GetPage(i);
+        EngineRef<IPD_Page> page(document->GetPage(i));
         widths.append(qRound(page->GetWidth()));
-        page->Release();
     }
     return widths;
 }

@@ -8,22 +8,26 @@
 #include <functional>
 #include <vector>
 
-#include "app/PluginInterfaces.h"
+#include "contracts/PluginInterfaces.h"
 #include "engine/EngineTypes.h"
 
 class QDialog;
 class QTimer;
 class CHost;
+struct CDocumentServices;
 
 namespace doctest {
 
-// Loads the engine and makes the one application object of the test program.
+// Loads the engine and makes the one host of the test program.
 CHost* App();
+// What the program hands its documents: this host, the program's own prompts and lists, and a
+// reading history of the test program. Templates and documents of the tests are made with it.
+const CDocumentServices& Services();
 
 struct PdfSpec {
     QList<float> widths{200, 300, 400};  // one page per width; the width tells pages apart
-    QString userPassword;
-    QString ownerPassword;
+    QString userPassword{};
+    QString ownerPassword{};
     int cipher = 0;  // 0: not encrypted
     int keyLength = 16;
     int permissions = -4;

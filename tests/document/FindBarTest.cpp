@@ -6,9 +6,9 @@
 #include <gtest/gtest.h>
 
 #include "SelectTextTestSupport.h"
-#include "document/FindBar.h"
-#include "document/PageView.h"
-#include "document/PageWrapper.h"
+#include "document/tools/FindBar.h"
+#include "document/view/OrvEdt_PDFView.h"
+#include "document/view/ViewPage.h"
 #include "uikit/FlatEdit.h"
 #include "uikit/ImageButton.h"
 #include "uikit/SkinButton.h"

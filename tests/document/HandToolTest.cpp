@@ -5,10 +5,10 @@
 #include <gtest/gtest.h>
 
 #include "SelectTextTestSupport.h"
-#include "app/IHost.h"
-#include "document/HandTool.h"
-#include "document/PageView.h"
-#include "document/PageWrapper.h"
+#include "contracts/IHost.h"
+#include "document/tools/HandTool.h"
+#include "document/view/OrvEdt_PDFView.h"
+#include "document/view/ViewPage.h"
 #include "engine/IPD_TextPage.h"
 
 using namespace viewb_test;

@@ -1,13 +1,14 @@
 // The page view over the real engine viewer, in an offscreen window, driven by real events.
 #include "PageViewTestSupport.h"
+#include "contracts/CommandIds.h"
 
 #include "app/Host.h"
 #include "app/services/ViewHistoryList.h"
 #include "common/TestEnvironment.h"
-#include "document/IPage.h"
-#include "document/MainToolPaneWnd.h"
-#include "document/PageView.h"
-#include "document/ZoomLadder.h"
+#include "contracts/IPage.h"
+#include "document/view/MainToolPaneWnd.h"
+#include "document/view/OrvEdt_PDFView.h"
+#include "document/view/ZoomLadder.h"
 #include "engine/IPD_Viewer.h"
 
 #include <QApplication>
@@ -128,13 +129,13 @@ TEST_F(PageViewTest, ZoomCommandsWalkTheLadderAndStopAtItsEnds)
 {
     CTestDocument document(m_path);
     auto view = OpenView(&document);
-    view->ExecuteCommand(33502);  // actual size
+    view->ExecuteCommand(cmd::kZoomActualSize);  // actual size
     EXPECT_EQ(view->GetViewer()->GetZoomMode(), kZoomActualSize);
     EXPECT_FLOAT_EQ(view->GetZoom(), 1.0f);
 
     const FitZooms fits = view->CurrentFitZooms();
     const ZoomStep expected = CZoomLadder::PickStep(CZoomLadder::Build(fits), fits, 1.0, true);
-    view->ExecuteCommand(33065);  // zoom in
+    view->ExecuteCommand(cmd::kZoomIn);  // zoom in
     EXPECT_FLOAT_EQ(view->GetZoom(), static_cast<float>(expected.zoom));
     EXPECT_EQ(view->GetViewer()->GetZoomMode(), expected.mode);
     EXPECT_EQ(view->GetPageBar()->ZoomText(), QStringLiteral("%1%").arg(int(expected.zoom * 100)));
@@ -172,7 +173,7 @@ TEST_F(PageViewTest, CtrlWheelZoomsAroundThePointer)
 {
     CTestDocument document(m_path);
     auto view = OpenView(&document);
-    view->ExecuteCommand(33502);
+    view->ExecuteCommand(cmd::kZoomActualSize);
     const QPoint pointer(300, 250);
     IPage* page = view->GetPage(view->GetCurrentPageIndex());
     PointF anchor;
@@ -213,7 +214,7 @@ TEST_F(PageViewTest, ReopeningRestoresTheTwoPageLayout)
     {
         CTestDocument document(m_path);
         auto view = OpenView(&document);
-        view->GetPageBar()->Button(CMainToolPaneWnd::kTwoPages)->click();
+        view->GetPageBar()->Button(cmd::kPageBarTwoPages)->click();
         int flag = 0;
         ASSERT_EQ(LayoutMode(view.get(), &flag), PD_LAYOUT_CONTINUOUS_FACING);
         ASSERT_EQ(flag, 2);
@@ -254,7 +255,7 @@ TEST_F(PageViewTest, PaintShowsThePageContentOverTheGreyGround)
 {
     CTestDocument document(m_path);
     auto view = OpenView(&document);
-    view->ExecuteCommand(33501);  // fit page: grey ground on both sides
+    view->ExecuteCommand(cmd::kZoomFitPage);  // fit page: grey ground on both sides
     ASSERT_TRUE(WaitForRendering(view.get()));
     view->GetPageBar()->hide();
     const QImage shot = view->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
@@ -292,7 +293,7 @@ TEST_F(PageViewTest, RightClickShowsTheMenuOnlyOverAPageNobodyTookItOn)
 {
     CTestDocument document(m_path);
     auto view = OpenView(&document);
-    view->ExecuteCommand(33502);
+    view->ExecuteCommand(cmd::kZoomActualSize);
     QRect bounds;
     view->GetPage(0)->GetRect(&bounds);
     int menusSeen = 0;
@@ -346,7 +347,7 @@ TEST_F(PageViewTest, PageMessageGoesOnlyToExistingPages)
     EXPECT_EQ(view->GetCurrentPageIndex(), 0);
     view->OnGoToPageMessage(10);
     EXPECT_EQ(view->GetCurrentPageIndex(), 9);
-    view->ExecuteCommand(33069);  // next page on the last page stays there
+    view->ExecuteCommand(cmd::kNextPage);  // next page on the last page stays there
     EXPECT_EQ(view->GetCurrentPageIndex(), 9);
 }
 

@@ -1,6 +1,7 @@
 #include "PageViewTestSupport.h"
 
-#include "document/PageView.h"
+#include "common/PdfBuilder.h"
+#include "document/view/OrvEdt_PDFView.h"
 #include "engine/PDSDK.h"
 
 #include <QApplication>
@@ -15,19 +16,11 @@ namespace pageview_test {
 
 QByteArray BuildPdf(const QList<QByteArray>& objects)
 {
-    QByteArray out = "%PDF-1.7\n";
-    QList<qsizetype> offsets;
-    for (qsizetype i = 0; i < objects.size(); ++i) {
-        offsets.append(out.size());
-        out += QByteArray::number(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
-    }
-    const qsizetype xref = out.size();
-    out += "xref\n0 " + QByteArray::number(objects.size() + 1) + "\n0000000000 65535 f \n";
-    for (qsizetype offset : offsets)
-        out += QByteArray::number(offset).rightJustified(10, '0') + " 00000 n \n";
-    out += "trailer\n<< /Size " + QByteArray::number(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
-        QByteArray::number(xref) + "\n%%EOF\n";
-    return out;
+    std::vector<std::string> parts;
+    for (const QByteArray& object : objects)
+        parts.emplace_back(object.constData(), size_t(object.size()));
+    const std::string pdf = orvend::test::BuildPdf(parts);
+    return QByteArray(pdf.data(), qsizetype(pdf.size()));
 }
 
 bool WriteSquaresPdf(const QString& path, int pageCount, int width, int height)

@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "common/EngineDocumentStub.h"
-#include "document/IDocument.h"
+#include "contracts/IDocument.h"
 
 class CHost;
 class COrvEdt_PDFView;
@@ -18,8 +18,8 @@ class CViewHistoryList;
 
 namespace pageview_test {
 
-// A PDF file's bytes with a correct cross-reference table; object i + 1 is objects[i] and object 1
-// is the catalogue.
+// The bytes of a hand-written PDF (orvend::test::BuildPdf) from Qt byte arrays; object i + 1 is
+// objects[i] and object 1 is the catalogue.
 QByteArray BuildPdf(const QList<QByteArray>& objects);
 
 // Writes a PDF of pageCount pages of width × height points; page i carries a filled blue square

@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "SelectTextTestSupport.h"
-#include "document/EditSelectionEntry.h"
-#include "document/PageView.h"
-#include "document/PageWrapper.h"
+#include "document/tools/EditSelectionEntry.h"
+#include "document/view/OrvEdt_PDFView.h"
+#include "document/view/ViewPage.h"
 #include "engine/IPD_Annot.h"
 #include "engine/IPD_AnnotList.h"
 #include "engine/IPD_Page.h"

@@ -10,11 +10,11 @@
 #include <QTimer>
 
 #include "app/services/LangService.h"
-#include "document/BlankPageSettingDlg.h"
 #include "document/DocumentTestSupport.h"
-#include "document/OrvEdt_OpenPDFErroDlg.h"
-#include "document/OrvEdt_SavePromptDlg.h"
-#include "document/OrvendPDFDoc.h"
+#include "document/model/OrvendPDFDoc.h"
+#include "document/prompts/BlankPageSettingDlg.h"
+#include "document/prompts/OrvEdt_OpenPDFErroDlg.h"
+#include "document/prompts/OrvEdt_SavePromptDlg.h"
 #include "security/PasswordPromptDlg.h"
 #include "uikit/FlatEdit.h"
 #include "uikit/MyComboBox.h"

@@ -1,5 +1,5 @@
 // The reading-position record: what is stored, and when a stored place is used again.
-#include "document/ReadingPosition.h"
+#include "document/view/ReadingPosition.h"
 
 #include "app/services/ViewHistoryList.h"
 
@@ -49,8 +49,9 @@ TEST_P(ReadingPositionPageTest, PageIsValidBeforeItReachesTheViewer)
     history.Add(item);
     ReadingPlace place;
     EXPECT_EQ(CReadingPosition(history).Lookup("/tmp/b.pdf", c.pageCount, &place), c.usable);
-    if (c.usable)
+    if (c.usable) {
         EXPECT_EQ(place.page, c.page);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Pages, ReadingPositionPageTest,

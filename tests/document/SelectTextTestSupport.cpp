@@ -4,17 +4,17 @@
 #include <QFile>
 #include <QMouseEvent>
 
-#include "app/OrvendPDFApp.h"
+#include "app/Host.h"
 #include "common/TestEnvironment.h"
-#include "document/ChildFrame.h"
 #include "document/DocumentTestSupport.h"
-#include "document/HandTool.h"
-#include "document/OrvendPDFDoc.h"
-#include "document/OrvendPDFView.h"
-#include "document/PageView.h"
 #include "document/PageViewTestSupport.h"
-#include "document/PageWrapper.h"
-#include "document/SelectTextModule.h"
+#include "document/frame/ChildFrame.h"
+#include "document/frame/OrvendPDFView.h"
+#include "document/model/OrvendPDFDoc.h"
+#include "document/tools/HandTool.h"
+#include "document/tools/SelectTextModule.h"
+#include "document/view/OrvEdt_PDFView.h"
+#include "document/view/ViewPage.h"
 #include "engine/IPD_Matrix.h"
 #include "mainframe/MainFrame.h"
 
@@ -91,6 +91,7 @@ COpenTab::COpenTab(const QString& path, int width, int height)
     m_mainFrame->resize(width, height);
     m_mainFrame->show();
     auto document = new COrvendPDFDoc;
+    document->SetServices(doctest::Services());
     if (!document->OnOpenDocument(path)) {
         delete document;
         return;

@@ -9,7 +9,7 @@
 #include <QStringList>
 #include <memory>
 
-#include "document/ChildFrame.h"
+#include "document/frame/ChildFrame.h"
 
 class CMainFrame;
 class COrvEdt_PDFView;

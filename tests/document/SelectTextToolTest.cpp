@@ -6,13 +6,14 @@
 #include <gtest/gtest.h>
 
 #include "SelectTextTestSupport.h"
-#include "app/IHost.h"
-#include "document/IUndoManager.h"
-#include "document/OrvendPDFDoc.h"
-#include "document/PageView.h"
-#include "document/PageWrapper.h"
-#include "document/SelectTextPopupLines.h"
-#include "document/SelectTextTool.h"
+#include "contracts/CommandIds.h"
+#include "contracts/IHost.h"
+#include "contracts/IUndoManager.h"
+#include "document/model/OrvendPDFDoc.h"
+#include "document/tools/SelectTextPopupLines.h"
+#include "document/tools/SelectTextTool.h"
+#include "document/view/OrvEdt_PDFView.h"
+#include "document/view/ViewPage.h"
 #include "engine/IPD_AnnotList.h"
 #include "engine/IPD_Page.h"
 
@@ -106,7 +107,7 @@ TEST_F(SelectTextToolTest, DragSelectsAndCopyPutsTheTextOnTheClipboard)
     Drag(At(73, 704), At(130, 704));
     EXPECT_EQ(SelectedText(), QStringLiteral("Hello world"));
     QApplication::clipboard()->clear();
-    m_tab->PageView()->ExecuteCommand(CSelectTextTool::kCopy);
+    m_tab->PageView()->ExecuteCommand(cmd::kEditCopy);
     EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("Hello world"));
 }
 
@@ -202,7 +203,7 @@ TEST_F(SelectTextToolTest, MarkupOnAPageOtherThanTheCurrentOneCanBeUndone)
     second->SetTextSelection(0, 5);
     auto* tool = ToolHost()->FindTool("SelectText");
     const int before = second->GetAnnotList()->Count();
-    tool->ExecSelectionCommand(second, CSelectTextTool::kHighlight);
+    tool->ExecSelectionCommand(second, cmd::kSelectionHighlight);
     ASSERT_EQ(second->GetAnnotList()->Count(), before + 2) << "the highlight and its popup note";
     EXPECT_EQ(m_tab->Document()->IsModified(), 1);
     IUndoManager* undo = m_tab->Document()->GetUndoManager();
@@ -231,9 +232,9 @@ TEST_F(SelectTextToolTest, WithHandCurrentAReleasedSelectionOpensThePaneAboveIt)
     EXPECT_LT(pane->geometry().bottom(), selection.top());
     // Its copy button runs the view's Copy.
     QApplication::clipboard()->clear();
-    auto* copy = pane->findChild<QWidget*>(QStringLiteral("57634"));
+    auto* copy = pane->findChild<QWidget*>(QString::number(cmd::kEditCopy));
     ASSERT_NE(copy, nullptr);
-    pane->RunCommand(CSelectTextTool::kCopy);
+    pane->RunCommand(cmd::kEditCopy);
     EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("Single"));
     EXPECT_EQ(tool->Pane(), nullptr) << "a command closes the pane";
 }

@@ -3,8 +3,8 @@
 
 #include <QStringList>
 
-#include "document/UndoGroup.h"
-#include "document/UndoManager.h"
+#include "document/undo/UndoGroup.h"
+#include "document/undo/UndoManager.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The current-page rule of the page view and the current page after pages were deleted.
-#include "document/CurrentPageRule.h"
+#include "document/view/CurrentPageRule.h"
 
 #include <gtest/gtest.h>
 

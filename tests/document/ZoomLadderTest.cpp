@@ -1,5 +1,5 @@
 // The zoom ladder: fixed levels, fit-zoom insertion and the one-step rules.
-#include "document/ZoomLadder.h"
+#include "document/view/ZoomLadder.h"
 
 #include <gtest/gtest.h>
 

@@ -65,8 +65,9 @@ TEST_F(AnnotTest, EveryKindIsMadeAndKeepsItsPropertiesThroughASave)
         EXPECT_EQ(c.kind, annot->GetSubtype());
         EXPECT_EQ(PD_OK, annot->SetPoints(c.points.data(), static_cast<int>(c.points.size()), 0));
         EXPECT_EQ(PD_OK, annot->SetColor(0x00336699));
-        if (c.interior)
+        if (c.interior) {
             EXPECT_EQ(PD_OK, annot->SetInteriorColor(0x0000FF00));
+        }
         EXPECT_EQ(PD_OK, annot->SetBorderWidth(3));
         EXPECT_EQ(PD_OK, annot->SetBorderStyle(PD_BORDER_DASHED));
         EXPECT_EQ(PD_OK, annot->SetOpacity(0.5f));
@@ -78,8 +79,9 @@ TEST_F(AnnotTest, EveryKindIsMadeAndKeepsItsPropertiesThroughASave)
         EXPECT_EQ(PD_OK, annot->SetDate("D:20240305090702", 0));
         EXPECT_EQ(PD_OK, annot->SetDate("D:20230101000000", 1));
         // MuPDF draws no appearance of its own for links and popups; the others get one.
-        if (c.kind != PD_ANNOT_LINK && c.kind != PD_ANNOT_POPUP)
+        if (c.kind != PD_ANNOT_LINK && c.kind != PD_ANNOT_POPUP) {
             EXPECT_EQ(PD_OK, annot->UpdateAppearance()) << c.kind;
+        }
     }
     ASSERT_EQ(15, m_list->Count());
 

@@ -11,15 +11,13 @@
 
 #include "RenderFixtures.h"
 #include "engine/EngineContext.h"
+#include "engine/EngineRef.h"
 #include "engine/IPD_DIBitmap.h"
 #include "engine/PDSDK.h"
 
 namespace {
 
-struct BitmapReleaser {
-    void operator()(IPD_DIBitmap* b) const { b->Release(); }
-};
-using BitmapPtr = std::unique_ptr<IPD_DIBitmap, BitmapReleaser>;
+using BitmapPtr = EngineRef<IPD_DIBitmap>;
 
 // Bytes B, G, R, A of one pixel.
 uint32_t PixelAt(const IPD_DIBitmap& bitmap, int x, int y)

@@ -104,15 +104,25 @@ TEST_F(DocumentLoad, TruncatedFileIsRepairedOrRefusedButNeverCrashes)
 {
     WriteBlankPdf(PathIn("whole.pdf"), 4);
     const std::string bytes = ReadFileBytes(PathIn("whole.pdf"));
-    for (size_t cut : {bytes.size() / 4, bytes.size() / 2, bytes.size() - 20}) {
-        WriteFileBytes(PathIn("cut.pdf"), bytes.substr(0, cut));
+    // Cut before the pages' objects the file cannot be repaired; cut in the cross-reference
+    // table at the end, repair finds every page.
+    const struct {
+        size_t cut;
+        int status;
+        int pages;
+    } cases[] = {{bytes.size() / 4, PD_LOAD_FORMAT_ERROR, 0},
+                 {bytes.size() / 2, PD_LOAD_FORMAT_ERROR, 0},
+                 {bytes.size() - 20, PD_LOAD_OK, 4}};
+    for (const auto& c : cases) {
+        WriteFileBytes(PathIn("cut.pdf"), bytes.substr(0, c.cut));
         int status = -1;
         DocumentPtr document = LoadDocument(PathIn("cut.pdf"), &status);
-        ASSERT_TRUE(status == PD_LOAD_OK || status == PD_LOAD_FORMAT_ERROR) << cut;
+        ASSERT_EQ(status, c.status) << c.cut;
+        ASSERT_EQ(document->CountPages(), c.pages) << c.cut;
         for (int i = 0; i < document->CountPages(); ++i) {
             PagePtr page(document->GetPage(i));
-            if (page)
-                page->Parse();
+            ASSERT_NE(page, nullptr) << c.cut << " page " << i;
+            EXPECT_EQ(page->Parse(), 0) << c.cut << " page " << i;
         }
     }
 }
@@ -128,7 +138,8 @@ TEST_F(DocumentLoad, DeeplyNestedObjectsEndInAStatus)
                   "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 10 10] >>"}));
     int status = -1;
     DocumentPtr arrays = LoadDocument(PathIn("arrays.pdf"), &status);
-    EXPECT_TRUE(status == PD_LOAD_OK || status == PD_LOAD_FORMAT_ERROR);
+    // Nesting beyond the parser's limit makes the catalogue unreadable: the file is damaged.
+    EXPECT_EQ(status, PD_LOAD_FORMAT_ERROR);
 
     const int levels = 3000;
     std::vector<std::string> objects{"<< /Type /Catalog /Pages 2 0 R >>"};
@@ -137,10 +148,12 @@ TEST_F(DocumentLoad, DeeplyNestedObjectsEndInAStatus)
     objects.push_back("<< /Type /Page /MediaBox [0 0 10 10] >>");
     WriteFileBytes(PathIn("tree.pdf"), BuildPdf(objects));
     DocumentPtr tree = LoadDocument(PathIn("tree.pdf"), &status);
-    EXPECT_TRUE(status == PD_LOAD_OK || status == PD_LOAD_FORMAT_ERROR);
-    PagePtr page(tree->GetPage(0));  // found or not, but no crash
-    if (page)
-        EXPECT_EQ(0, page->Parse());
+    // A deep but well-formed page tree is walked to its one page.
+    ASSERT_EQ(status, PD_LOAD_OK);
+    ASSERT_EQ(tree->CountPages(), 1);
+    PagePtr page(tree->GetPage(0));
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(0, page->Parse());
 }
 
 TEST_F(DocumentLoad, PageTreeLoopDoesNotHang)

@@ -7,25 +7,15 @@
 #include <string>
 #include <vector>
 
+#include "common/PdfBuilder.h"
+#include "engine/EngineRef.h"
 #include "engine/PDSDK.h"
 
 namespace orvend::test {
 
-struct DocumentDeleter {
-    void operator()(IPD_Document* document) const { PDSDK_ReleaseDocument(document); }
-};
-using DocumentPtr = std::unique_ptr<IPD_Document, DocumentDeleter>;
-
-template <typename T>
-struct ReleaseDeleter {
-    void operator()(T* object) const
-    {
-        if (object)
-            object->Release();
-    }
-};
-using PagePtr = std::unique_ptr<IPD_Page, ReleaseDeleter<IPD_Page>>;
-using CreatorPtr = std::unique_ptr<IPD_Creator, ReleaseDeleter<IPD_Creator>>;
+using DocumentPtr = EngineRef<IPD_Document>;
+using PagePtr = EngineRef<IPD_Page>;
+using CreatorPtr = EngineRef<IPD_Creator>;
 
 // Loads the engine once for the test program and gives each test a scratch folder.
 class EngineDocumentTest : public testing::Test {
@@ -38,10 +28,6 @@ protected:
 
 // A document of pageCount blank pages made by the engine and saved to path (with flags).
 void WriteBlankPdf(const std::string& path, int pageCount, float width = 200, float height = 100, int flags = 0);
-
-// A PDF file from numbered object bodies (object i + 1 is objects[i]) and the trailer's extra
-// entries, with a correct cross-reference table. The catalogue must be object 1.
-std::string BuildPdf(const std::vector<std::string>& objects, const std::string& trailerExtra = "");
 
 // Runs qpdf with the arguments (each quoted); returns its exit code.
 int RunQpdf(const std::vector<std::string>& arguments);

@@ -3,14 +3,12 @@
 
 #include <memory>
 
+#include "engine/EngineRef.h"
 #include "engine/IPD_Matrix.h"
 
 namespace {
 
-struct MatrixReleaser {
-    void operator()(IPD_Matrix* m) const { m->Release(); }
-};
-using MatrixPtr = std::unique_ptr<IPD_Matrix, MatrixReleaser>;
+using MatrixPtr = EngineRef<IPD_Matrix>;
 
 MatrixPtr NewMatrix(float a, float b, float c, float d, float e, float f)
 {

@@ -9,7 +9,7 @@
 namespace orvend::test {
 namespace {
 
-using OrganizerPtr = std::unique_ptr<IPD_PageOrganizer, ReleaseDeleter<IPD_PageOrganizer>>;
+using OrganizerPtr = EngineRef<IPD_PageOrganizer>;
 
 class OrganizerTest : public EngineDocumentTest {
 protected:
@@ -31,8 +31,9 @@ protected:
         const std::vector<int> widths = PageWidths(m_doc.get());
         const std::vector<int> handles = PageHandles(m_doc.get());
         for (size_t i = 0; i < widths.size(); ++i)
-            if (m_handleOfWidth.count(widths[i]))
+            if (m_handleOfWidth.count(widths[i])) {
                 EXPECT_EQ(m_handleOfWidth[widths[i]], handles[i]) << "page " << i;
+            }
     }
 
     DocumentPtr m_doc;

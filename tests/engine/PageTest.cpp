@@ -1,16 +1,13 @@
 #include "DocumentTestSupport.h"
 #include "engine/DocumentImpl.h"
 #include "engine/EngineContext.h"
+#include "engine/EngineRef.h"
 #include "engine/IPD_Matrix.h"
 
 namespace orvend::test {
 namespace {
 
 class PageTest : public EngineDocumentTest {};
-
-struct MatrixDeleter {
-    void operator()(IPD_Matrix* m) const { m->Release(); }
-};
 
 PointF Map(IPD_Matrix* matrix, float x, float y)
 {
@@ -48,7 +45,7 @@ TEST_P(PageDisplayMatrix, MapsThePageCornersOntoThePixelRectangle)
         ASSERT_TRUE(page);
         const bool quarter = c.rotation % 2 == 1;
         const int width = quarter ? 50 : 400, height = quarter ? 400 : 50;
-        std::unique_ptr<IPD_Matrix, MatrixDeleter> m(PDSDK_NewMatrix(1, 0, 0, 1, 0, 0));
+        EngineRef<IPD_Matrix> m(PDSDK_NewMatrix(1, 0, 0, 1, 0, 0));
         ASSERT_EQ(0, page->GetDisplayMatrix(m.get(), 5, 7, width, height, viewTurns));
         const PointF tl = Map(m.get(), 10, 120), tr = Map(m.get(), 210, 120), bl = Map(m.get(), 10, 20);
         EXPECT_NEAR(c.topLeft.x, tl.x, 1e-3);

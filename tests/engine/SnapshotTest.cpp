@@ -7,12 +7,9 @@
 namespace orvend::test {
 namespace {
 
-using OrganizerPtr = std::unique_ptr<IPD_PageOrganizer, ReleaseDeleter<IPD_PageOrganizer>>;
+using OrganizerPtr = EngineRef<IPD_PageOrganizer>;
 
-struct SnapshotDeleter {
-    void operator()(IPD_PageSnapshot* snapshot) const { PDSDK_DestroyPageHandlerClone(snapshot); }
-};
-using SnapshotPtr = std::unique_ptr<IPD_PageSnapshot, SnapshotDeleter>;
+using SnapshotPtr = EngineRef<IPD_PageSnapshot>;
 
 class SnapshotTest : public EngineDocumentTest {
 public:

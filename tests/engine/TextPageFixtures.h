@@ -9,8 +9,8 @@
 
 namespace orvend::test {
 
-using TextPagePtr = std::unique_ptr<IPD_TextPage, ReleaseDeleter<IPD_TextPage>>;
-using AnalyserPtr = std::unique_ptr<IPD_LogicalStructAnalyser, ReleaseDeleter<IPD_LogicalStructAnalyser>>;
+using TextPagePtr = EngineRef<IPD_TextPage>;
+using AnalyserPtr = EngineRef<IPD_LogicalStructAnalyser>;
 
 // Font size and line spacing of the text written by TextLine.
 constexpr float kFontSize = 12;

@@ -4,18 +4,12 @@
 #include <string>
 #include <vector>
 
+#include "engine/EngineRef.h"
 #include "engine/IPD_XmlElement.h"
 
 namespace {
 
-struct XmlDeleter {
-    void operator()(IPD_XmlElement* element) const
-    {
-        if (element)
-            element->Release();
-    }
-};
-using XmlPtr = std::unique_ptr<IPD_XmlElement, XmlDeleter>;
+using XmlPtr = EngineRef<IPD_XmlElement>;
 
 XmlPtr Parse(const std::string& bytes)
 {

@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <atomic>
 #include <mutex>
@@ -348,9 +349,28 @@ TEST(HttpTextConversion, StopsAtTheFirstZeroAndKeepsEmptyEmpty)
     EXPECT_EQ(QByteArray("x"), WideToUtf8(QStringLiteral("x") + QChar(0) + QStringLiteral("y")));
 }
 
-TEST(HttpMacAddress, EmptyOrSixUpperCaseHexPairs)
+TEST(HttpMacAddress, IsAnAdapterOfThisMachineInUpperCaseWithDashes)
 {
+    // The machine's own adapters, as the kernel lists them: every one but loopback with a real
+    // hardware address.
+    QStringList adapters;
+    for (const QFileInfo& entry :
+         QDir(QStringLiteral("/sys/class/net")).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        if (entry.fileName() == QLatin1String("lo"))
+            continue;
+        QFile file(entry.filePath() + QStringLiteral("/address"));
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        const QString address = QString::fromLatin1(file.readAll()).trimmed();
+        if (address.size() == 17 && address != QLatin1String("00:00:00:00:00:00"))
+            adapters << address.toUpper().replace(u':', u'-');
+    }
     const QString address = GetMacAddress();
-    EXPECT_TRUE(address.isEmpty() || QRegularExpression("^([0-9A-F]{2}-){5}[0-9A-F]{2}$").match(address).hasMatch())
-        << address.toStdString();
+    if (adapters.isEmpty()) {
+        EXPECT_TRUE(address.isEmpty()) << address.toStdString();
+    } else {
+        EXPECT_TRUE(adapters.contains(address))
+            << address.toStdString() << " not in " << adapters.join(u' ').toStdString();
+        EXPECT_TRUE(QRegularExpression("^([0-9A-F]{2}-){5}[0-9A-F]{2}$").match(address).hasMatch());
+    }
 }

@@ -1,7 +1,9 @@
 // Placeholder edit: hint text, its grey paint and the focus line.
 #include <QApplication>
+#include <QDialog>
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QPushButton>
 #include <gtest/gtest.h>
 
 #include "app/services/LangService.h"
@@ -77,13 +79,22 @@ TEST(PlaceholderEditTest, BottomLineTakesTheAccentWithFocus)
     EXPECT_EQ(edit->grab().toImage().pixel(100, 27), qRgb(125, 125, 125));
 }
 
-TEST(PlaceholderEditTest, EnterInsertsNothing)
+TEST(PlaceholderEditTest, EnterInsertsNothingAndReachesTheDialogsDefaultButton)
 {
-    CPlaceholderEdit edit;
-    edit.setText(QStringLiteral("abc"));
+    // A sign-in page: the edit has the focus and Enter confirms the dialog.
+    QDialog dialog;
+    auto* edit = new CPlaceholderEdit(&dialog);
+    auto* ok = new QPushButton(QStringLiteral("OK"), &dialog);
+    ok->setDefault(true);
+    QObject::connect(ok, &QPushButton::clicked, &dialog, &QDialog::accept);
+    dialog.show();
+    edit->setFocus();
+    edit->setText(QStringLiteral("abc"));
+    edit->setCursorPosition(1);
     QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
-    QApplication::sendEvent(&edit, &enter);
-    EXPECT_EQ(edit.text(), QStringLiteral("abc"));
+    QApplication::sendEvent(edit, &enter);
+    EXPECT_EQ(edit->text(), QStringLiteral("abc"));
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
 }
 
 }  // namespace

@@ -178,11 +178,22 @@ TEST_F(ProgressPopupTest, ModalPopupBlocksOtherWindowsAndThePumpStopsAfterCancel
 
 TEST_F(ProgressPopupTest, PopupThatNeverBecameModalLeavesTheOwnerAlone)
 {
-    m_owner.setEnabled(false);
-    {
-        CProgressPopup popup(&m_owner, QStringLiteral("Short"));
+    // Shown by a step but never made modal, the popup blocks no window while it is up, and the
+    // owner keeps whatever state it had, enabled or not, after it goes.
+    for (const bool enabled : {true, false}) {
+        m_owner.setEnabled(enabled);
+        {
+            CProgressPopup popup(&m_owner, QStringLiteral("Short"));
+            popup.SetRange(0, 2, 1);
+            popup.SetPos(1);
+            ASSERT_TRUE(popup.isVisible());
+            EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+            EXPECT_EQ(popup.windowModality(), Qt::NonModal);
+        }
+        QApplication::processEvents();
+        EXPECT_EQ(m_owner.isEnabled(), enabled);
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     }
-    EXPECT_FALSE(m_owner.isEnabled());
     m_owner.setEnabled(true);
 }
 

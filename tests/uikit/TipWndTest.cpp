@@ -1,8 +1,10 @@
+#include <QFontMetrics>
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 
+#include "uikit/LogFont.h"
 #include "uikit/TipWnd.h"
 
 TEST(TipWndTest, AnchorPlacement)
@@ -39,8 +41,11 @@ TEST(TipWndTest, ShowsAtThePointAndHidesAfterItsTime)
 
 TEST(TipWndTest, SizeIsTheTextPlusEight)
 {
-    CTipWnd tip(QStringLiteral("copied"));
-    EXPECT_GT(tip.width(), 8);
-    EXPECT_GT(tip.height(), 8);
-    EXPECT_FALSE(tip.isVisible());
+    // The tip's text is set in a 24-pixel cell of the UI face; the window adds 8 pixels each way.
+    const QFontMetrics metrics(FontFromCellHeight(QStringLiteral("微软雅黑"), 24, 400));
+    for (const QString& text : {QStringLiteral("copied"), QStringLiteral("已复制到剪贴板")}) {
+        CTipWnd tip(text);
+        EXPECT_EQ(tip.size(), metrics.size(Qt::TextSingleLine, text) + QSize(8, 8)) << text.toStdString();
+        EXPECT_FALSE(tip.isVisible());
+    }
 }

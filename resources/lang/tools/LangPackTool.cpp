@@ -3,6 +3,7 @@
 // The source must parse as XML; the output is its bytes under RC4 with the program's default
 // language-file key. The output is written through a temporary file and a rename.
 #include "app/services/LangFileKey.h"
+#include "engine/EngineRef.h"
 #include "engine/IPD_XmlElement.h"
 #include "engine/PDSDK_Crypto.h"
 
@@ -26,11 +27,7 @@ bool ReadAll(const char* path, std::vector<unsigned char>& bytes)
 
 bool ParsesAsXml(const std::vector<unsigned char>& bytes)
 {
-    IPD_XmlElement* root = PDSDK_ParseXmlFromBuf(bytes.data(), static_cast<int>(bytes.size()));
-    if (!root)
-        return false;
-    root->Release();
-    return true;
+    return EngineRef<IPD_XmlElement>(PDSDK_ParseXmlFromBuf(bytes.data(), static_cast<int>(bytes.size()))) != nullptr;
 }
 
 bool WriteAtomically(const std::string& path, const std::vector<unsigned char>& bytes)

@@ -1,0 +1,161 @@
+#include "document/frame/ChildFrame.h"
+
+#include <QCloseEvent>
+
+#include "app/Host.h"
+#include "document/frame/IDocumentFrameHost.h"
+#include "document/frame/OrvendPDFView.h"
+#include "document/model/OrvendPDFDoc.h"
+#include "document/prompts/OrvEdt_SavePromptDlg.h"
+#include "uikit/MaskWnd.h"
+
+namespace {
+
+int AskWithSavePrompt(const QString& title, QWidget* parent)
+{
+    COrvEdt_SavePromptDlg prompt(title, parent);
+    return prompt.DoModal();
+}
+
+}  // namespace
+
+CChildFrame::CChildFrame(IDocumentFrameHost* mainFrame) : m_mainFrame(mainFrame), m_savePrompt(&AskWithSavePrompt)
+{
+}
+
+CChildFrame::~CChildFrame() = default;
+
+CChildFrame* CChildFrame::CreateForDocument(COrvendPDFDoc* document, IDocumentFrameHost* mainFrame,
+                                            DocumentCloser closer)
+{
+    auto* frame = new CChildFrame(mainFrame);
+    frame->SetDocumentCloser(std::move(closer));
+    auto* view = new COrvendPDFView(document, frame);
+    if (!view->Create()) {
+        delete frame;
+        return nullptr;
+    }
+    // The document's own tab follows its title and marks, whichever tab is active.
+    QObject::connect(document, &COrvendPDFDoc::TabTitleChanged, frame,
+                     [frame](const QString& title, int modified, int encrypted) {
+                         if (frame->m_mainFrame)
+                             frame->m_mainFrame->UpdateTabTitleOf(frame, title, modified, encrypted);
+                     });
+    view->OnInitialUpdate();
+    if (!mainFrame)
+        frame->resize(800, 600);
+    return frame;
+}
+
+void CChildFrame::SetDocView(COrvendPDFView* view)
+{
+    m_docView = view;
+}
+
+COrvendPDFView* CChildFrame::GetDocView() const
+{
+    return static_cast<COrvendPDFView*>(m_docView.data());
+}
+
+COrvendPDFDoc* CChildFrame::GetActiveDocument() const
+{
+    COrvendPDFView* view = GetDocView();
+    return view ? view->GetDocument() : nullptr;
+}
+
+QString CChildFrame::GetDocumentTitle() const
+{
+    COrvendPDFDoc* document = GetActiveDocument();
+    return document ? document->GetTitle() : windowTitle();
+}
+
+void CChildFrame::OnMDIActivate(bool activate, CChildFrame* activated, CChildFrame* deactivated)
+{
+    if (activate) {
+        if (m_mainFrame)
+            m_mainFrame->ActivateDocumentTab(this);
+        COrvendPDFView* view = activated ? activated->GetDocView() : nullptr;
+        if (!view)
+            return;
+        if (m_mainFrame) {
+            m_mainFrame->SetToolPaneOwner(view);
+            m_mainFrame->SetActiveDocView(view);
+        }
+        view->OnActivateView(true);
+        COrvendPDFDoc* document = view->GetDocument();
+        CHost* host = document ? document->Host() : nullptr;
+        if (host && document->GetEngineDocument())
+            host->FireDocumentActivated(document);
+        return;
+    }
+    COrvendPDFView* view = deactivated ? deactivated->GetDocView() : nullptr;
+    if (!view)
+        return;
+    view->OnActivateView(false);
+    COrvendPDFDoc* document = view->GetDocument();
+    CHost* host = document ? document->Host() : nullptr;
+    if (host && document->GetEngineDocument())
+        host->FireDocumentDeactivated(document);
+}
+
+bool CChildFrame::ConfirmClose()
+{
+    COrvendPDFDoc* document = GetActiveDocument();
+    if (!document || !document->IsModified())
+        return true;
+    switch (m_savePrompt(document->GetTitle(), this)) {
+    case COrvEdt_SavePromptDlg::Cancel:
+        if (m_mainFrame)
+            m_mainFrame->SetTabState(this, 1);
+        return false;
+    case COrvEdt_SavePromptDlg::Save:
+        // A save that does not complete does not stop the close.
+        document->Save();
+        break;
+    default: break;
+    }
+    return true;
+}
+
+void CChildFrame::closeEvent(QCloseEvent* event)
+{
+    if (m_closed) {
+        event->accept();
+        return;
+    }
+    if (!ConfirmClose()) {
+        event->ignore();
+        return;
+    }
+    if (m_mainFrame)
+        m_mainFrame->SetTabState(this, 1);
+    m_closed = true;
+    event->accept();
+    COrvendPDFDoc* document = GetActiveDocument();
+    // The views go before their document.
+    if (m_docView)
+        delete m_docView.data();
+    if (document && m_closeDocument)
+        m_closeDocument(document);
+    OnDestroyed();
+    deleteLater();
+}
+
+void CChildFrame::OnDestroyed()
+{
+    if (!m_mainFrame)
+        return;
+    m_mainFrame->SetTabState(this, 0);
+    m_mainFrame->RemoveDocumentTab(this);
+    if (!m_mainFrame->GetActiveChildFrame()) {
+        m_mainFrame->SetToolPaneOwner(nullptr);
+        m_mainFrame->SetActiveDocView(nullptr);
+    }
+}
+
+void CChildFrame::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    if (m_docView)
+        m_docView->setGeometry(rect());
+}

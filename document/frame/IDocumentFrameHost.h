@@ -1,0 +1,39 @@
+#pragma once
+// The window that holds the document tabs (the main frame), as tabs and their views see it. The
+// main frame implements it; start-up hands it to the frame factory of the document template.
+#include <QString>
+
+class CChildFrame;
+class COrvendPDFView;
+class QWidget;
+
+class IDocumentFrameHost {
+public:
+    // ---- tabs: one child frame per open document
+    virtual void AddDocumentTab(CChildFrame* frame) = 0;
+    // Selects the frame's tab.
+    virtual void ActivateDocumentTab(CChildFrame* frame) = 0;
+    // Takes the frame's tab away (the frame is closing).
+    virtual void RemoveDocumentTab(CChildFrame* frame) = 0;
+    // The frame of the selected tab, or null.
+    virtual CChildFrame* GetActiveChildFrame() const = 0;
+    // Re-titles the tab of the given frame, whether active or not.
+    virtual void UpdateTabTitleOf(CChildFrame* frame, const QString& title, int modified, int encrypted) = 0;
+    virtual void SetTabState(CChildFrame* frame, int state) = 0;
+
+    // ---- the active document view and the receiver of the tool-pane commands
+    virtual void SetActiveDocView(COrvendPDFView* view) = 0;
+    virtual void SetToolPaneOwner(QWidget* owner) = 0;
+
+    // ---- reading or page mode, shared by every tab
+    virtual int IsPageOrganizerMode() const = 0;
+    virtual void SetPageOrganizerMode(int mode) = 0;
+
+    // ---- full screen
+    virtual int IsFullScreen() const = 0;
+    virtual void EnterFullScreen() = 0;
+    virtual void ExitFullScreen() = 0;
+
+protected:
+    ~IDocumentFrameHost() = default;
+};

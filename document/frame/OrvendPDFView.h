@@ -1,0 +1,90 @@
+#pragma once
+// COrvendPDFView: the container view of a document tab, through which the main frame's commands
+// reach the document. It shows nothing itself: it owns the reading container (page view and
+// navigation panel) and, once page mode has been shown, the full-window page-thumbnail view;
+// exactly one of them is visible. Reading or page mode is one flag of the main frame, shared by
+// every tab.
+#include <QWidget>
+
+#include "contracts/CommandIds.h"
+#include "document/model/IDocumentPageSource.h"
+
+class CChildFrame;
+class IDocumentFrameHost;
+class COrvEdt_PDFView;
+class COrvEdt_ShowView;
+class COrvendPDFDoc;
+class IHost;
+
+class COrvendPDFView : public QWidget, public IDocumentPageSource {
+    Q_OBJECT
+public:
+    // The private "go to page" message: the page number counted from 1.
+    static constexpr unsigned kGoToPageMessage = 0x812E;
+
+    // The view of a document inside its child frame (which may be null in tests).
+    COrvendPDFView(COrvendPDFDoc* document, CChildFrame* frame);
+    ~COrvendPDFView() override;
+
+    // Window creation: registers with the frame and the document, makes the reading container
+    // and shows the mode the main frame's flag asks for. False when the container cannot be made.
+    bool Create();
+    // Binds the page view to the document and adds the tab to the main frame.
+    void OnInitialUpdate();
+    // Follows the main frame's mode flag when activated; the document area replaces the start page.
+    void OnActivateView(bool activate);
+
+    COrvendPDFDoc* GetDocument() const { return m_document; }
+    COrvEdt_ShowView* GetShowView() const { return m_showView; }
+    COrvEdt_PDFView* GetPDFView() const;
+    int IsNavigationPaneShown() const;
+
+    // The mode switch.
+    void ShowPageOrganizer();
+    void ShowReadingView();
+    // The document took up a new engine document: the page view rebuilds over it.
+    void ResetForReload();
+    // Ends the page view's search: no search text, no hits, no find bar.
+    void OnFindClose();
+    // The "go to page" message; the page view's answer, 0 without one.
+    int OnGoToPageMessage(int pageNumber);
+
+    // Runs a command sent to this view; commands the view does not know go to the handlers that
+    // modules contributed through the host. False when nobody took it. A command that the update
+    // rules disable is consumed without effect.
+    bool ExecuteCommand(unsigned commandId);
+
+    // How a tool-pane element of a command looks: enabled, and whether its mark is set.
+    struct CommandState {
+        bool enabled = true;
+        bool checked = false;
+    };
+    // Applies the view's update rule for the command to state, or a contributed handler's;
+    // false (state untouched) for a command without a rule.
+    bool UpdateCommandState(unsigned commandId, CommandState* state) const;
+
+    // IDocumentPageSource: the pages of the page view.
+    IPage* GetPage(int index) override;
+    IPage* FindPageById(int handle) override;
+    int GetCurrentPageIndex() override;
+
+protected:
+    bool ContributedCommandState(unsigned commandId, CommandState* state) const;
+    void resizeEvent(QResizeEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+private:
+    IDocumentFrameHost* MainFrame() const;
+    IHost* Host() const;
+    void LayOutChildren();
+    // The tool name that marks the command's element, or null when it has no such rule.
+    static const char* MarkingToolOf(unsigned commandId);
+
+    COrvendPDFDoc* m_document;
+    CChildFrame* m_frame;
+    COrvEdt_ShowView* m_showView = nullptr;
+    // The page-thumbnail view of page mode comes with the navigation subsystem; until then page
+    // mode hides the reading container and shows the empty document area.
+    bool m_pageModeShown = false;
+};

@@ -1,0 +1,32 @@
+#pragma once
+// What documents, their tabs and their views need from the program around them. The program's
+// start-up fills it in (program/) and hands it to the document template, which passes it to every
+// document it makes; tabs and views read it from their document. The prompts and lists named here
+// live in higher layers, which is why they arrive as callbacks rather than as includes.
+#include <QString>
+#include <functional>
+
+class CHost;
+class CViewHistoryList;
+class CViewPreferences;
+class QWidget;
+
+struct CDocumentServices {
+    enum class PasswordKind { Open, Permission };
+    // Asks for a password of the named file; false when the user cancelled.
+    using PasswordPrompt = std::function<bool(PasswordKind kind, const QString& fileName, QString* password)>;
+
+    // Registries, current tool and the notifications to listeners and observers.
+    CHost* host = nullptr;
+    // Reading positions that views restore at open and store at close.
+    CViewHistoryList* history = nullptr;
+    // Preferences every page view shares.
+    CViewPreferences* viewPreferences = nullptr;
+    // The window that owns prompts and progress windows (the main window), null when none.
+    std::function<QWidget*()> promptOwner;
+    PasswordPrompt askPassword;
+    // Lists a file in the recent-file list.
+    std::function<void(const QString& path)> addRecentFile;
+
+    QWidget* PromptOwner() const { return promptOwner ? promptOwner() : nullptr; }
+};

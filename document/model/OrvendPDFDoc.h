@@ -1,0 +1,161 @@
+#pragma once
+// One open PDF file: owns its engine document and the state that tools and panes share
+// (passwords, protection for the next save, selection, modified flag, undo manager), and is the
+// IDocument through which they reach it.
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <functional>
+#include <memory>
+
+#include "contracts/IDocument.h"
+#include "document/model/DocSecuritySettings.h"
+#include "document/model/DocumentServices.h"
+#include "engine/EngineRef.h"
+
+class CHost;
+class CUndoManager;
+class IDocumentPageSource;
+
+class COrvendPDFDoc : public QObject, public IDocument {
+    Q_OBJECT
+public:
+    // Asks for a file to save to; the proposed name is the document title. "" when cancelled.
+    using SaveFileChooser = std::function<QString(const QString& proposedName)>;
+
+    COrvendPDFDoc();
+    ~COrvendPDFDoc() override;
+
+    // Opens the file: passwords are asked up to three times, failures get the open-error prompt
+    // (a cancelled password prompt ends quietly), and an opened file joins the recent list.
+    bool OnOpenDocument(const QString& path);
+    bool OnNewDocument() { return true; }
+    // Every route to saving ends in the program's own save, to the document's own file.
+    bool OnSaveDocument(const QString& /*path*/) { return Save(); }
+    // Tells the document listeners that the document is closing; its owner then deletes it.
+    void OnCloseDocument();
+
+    // Takes ownership of an engine document built in memory; the document is untitled until its
+    // first save. 0 (nothing changes) for a null document.
+    int AttachEngineDocument(IPD_Document* document, const QString& title);
+    // Replaces the engine document by a fresh load of the file, which becomes the path name.
+    // A file that does not load leaves the document as it was (false).
+    bool Reload(const QString& path);
+
+    QString GetOpenPassword() const { return m_openPassword; }
+    DocSecuritySettings* GetSecurity() { return &m_security; }
+    QString GetTitle() const { return m_title; }
+    void SetTitle(const QString& title);
+    // Sets the path and the title (its file name); addToRecent also lists it as a recent file.
+    void SetPathName(const QString& path, bool addToRecent);
+    bool IsUntitled() const { return m_untitled != 0; }
+    QString GetTargetPath() const { return m_targetPath; }
+
+    // What the document needs from the program around it; the template sets it before opening.
+    void SetServices(const CDocumentServices& services) { m_services = services; }
+    const CDocumentServices& Services() const { return m_services; }
+    // Registries and notifications; null when the document runs without a host (tests).
+    CHost* Host() const { return m_services.host; }
+
+    // The page view that shows the document registers itself here (null when it goes).
+    void SetPageSource(IDocumentPageSource* source) { m_pageSource = source; }
+    // Replaces the file dialog of Save and Save As (tests, scripted saves).
+    void SetSaveFileChooser(SaveFileChooser chooser) { m_chooseSaveFile = std::move(chooser); }
+
+    // IDocument
+    IPD_Document* GetEngineDocument() override { return m_engine.get(); }
+    void SetEngineDocument(IPD_Document* document) override;
+    int GetPageCount() override;
+    IPage* GetPage(int index) override;
+    IPage* FindPageById(int handle) override;
+    IPage* GetCurrentPage(int* index) override;
+    int IsModified() override { return m_modified; }
+    void SetModified(int modified) override;
+    void AddFlags(int bits) override { m_flags |= bits; }
+    int GetFlags() override { return m_flags; }
+    QString GetPathName() override { return m_pathName; }
+    int MovePages(int position, const QList<int>& pages) override;
+    int InsertPages(int position, IPD_Document* source, const QList<int>& sourcePages) override;
+    int ExtractPages(const QList<int>& pages, IPD_Document* target) override;
+    int DeletePages(int first, int count) override;
+    int ReplacePages(int position, IPD_Document* source, const QList<int>& sourcePages) override;
+    int RotatePage(int page, int rotation) override;
+    int SetPageBoxes(int page, const FloatRect* firstBox, const FloatRect* secondBox) override;
+    bool Save() override;
+    bool SaveAs() override;
+    void SetUserValue(int value) override { m_userValue = value; }
+    int GetUserValue() override { return m_userValue; }
+    IDocItem* GetFocusItem() override { return m_focusItem; }
+    void SetFocusItem(IDocItem* item) override;
+    int IsSelected(void* engineObject) override;
+    int AddSelection(IDocItem* item) override;
+    int GetSelectionCount() override { return int(m_selection.size()); }
+    void ClearSelection() override;
+    void RemoveSelection(IDocItem* item) override;
+    IDocItem* GetSelection(int index) override { return m_selection.value(index); }
+    void TrackSelectedAnnotsDrag(IPage* page, int handleKind, const QPoint* downPoint, const QPoint* lastPoint,
+                                 const QPoint* point, int firstMove) override;
+    void DropSelectedAnnots(IPage* page, int handleKind, const QPoint* downPoint, const QPoint* point) override;
+    void InvalidateSelectedAnnotDrags(IPage* page, int handleKind, const QPoint* downPoint,
+                                      const QPoint* point) override;
+    int OnKeyDown(IPage* page, unsigned key, unsigned repeatCount, unsigned flags) override;
+    int OnKeyUp(IPage* page, unsigned key, unsigned repeatCount, unsigned flags) override;
+    void SetUserString(const QString& text) override { m_userString = text; }
+    QString GetUserString() override { return m_userString; }
+    IUndoManager* GetUndoManager() override;
+    void RebindUndoItems() override;
+    void GetPermissions(int* modify, int* assemble, int* annotate, int* fillForms, int* copy, int* extract,
+                        int* editAnnots) override;
+    int HasOwnerRights() override { return m_fullRights; }
+    int AskOwnerPassword() override;
+
+    // The modification date text of a local time: "D:YYYYMMDDHHMMSS", no UTC offset.
+    static QString ModDateText(const QDateTime& localTime);
+
+Q_SIGNALS:
+    // The document's own tab shows this title with these marks (sent when the modified state or
+    // the title changes). The frame that holds the document re-titles its tab from it.
+    void TabTitleChanged(const QString& title, int modified, int encrypted);
+    // The engine document was replaced by a reload; the views rebuild over the new one.
+    void EngineDocumentReplaced();
+
+private:
+    enum class WriteResult { Written, Cancelled, Failed };
+
+    int LoadWithPasswordPrompts(IPD_Document* engine, const QString& path);
+    void ShowOpenError(const QString& message = QString());
+    void AddToRecentFiles(const QString& path);
+    WriteResult WriteDocument(const QString& path, int* engineStatus);
+    void SetModDateNow();
+    QString ChooseSaveFile();
+    void ReportSaveFailure(const QString& path, int engineStatus);
+    void TakePasswordsFromSavedSecurity();
+    void TakeUpWrittenFile(const QString& path);
+    void EmitTabTitle();
+    int EncryptedMark();
+    bool SameObject(IDocItem* a, IDocItem* b) const;
+
+    EngineRef<IPD_Document> m_engine;
+    int m_fullRights = 0;
+    QString m_openPassword;
+    DocSecuritySettings m_security;
+    int m_userValue = 0;
+    IDocItem* m_focusItem = nullptr;
+    int m_modified = 0;
+    int m_flags = 0;
+    QList<IDocItem*> m_selection;
+    int m_untitled = 0;
+    QString m_targetPath;
+    QString m_userString;
+    std::unique_ptr<CUndoManager> m_undoManager;
+
+    QString m_pathName;
+    QString m_title;
+    IDocumentPageSource* m_pageSource = nullptr;
+    CDocumentServices m_services;
+    SaveFileChooser m_chooseSaveFile;
+};
+
+// A title for a new untitled document: the localised "Untitled" name, followed by the first
+// number (none, 1, 2 …) for which the Documents folder holds no PDF file of that name.
+QString MakeUntitledDocumentTitle();

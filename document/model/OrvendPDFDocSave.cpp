@@ -1,0 +1,191 @@
+// Saving: the document's own file (Save) and a copy the user chooses (Save As), with the
+// protection chosen for the next save. The engine writes a private temporary file beside the
+// target and renames it over the target only when complete, so a failed or cancelled save
+// leaves the target as it was.
+#include <QDateTime>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+
+#include "app/Host.h"
+#include "app/services/LangService.h"
+#include "document/model/OrvendPDFDoc.h"
+#include "document/model/SavePause.h"
+#include "document/model/SaveProgress.h"
+#include "engine/IPD_Creator.h"
+#include "uikit/ProgressPopup.h"
+
+namespace {
+// Streams compressed, fonts and images too.
+constexpr int kSaveFlags = PD_CREATE_COMPRESS | PD_CREATE_COMPRESS_RESOURCES;
+
+QString WithPdfExtension(const QString& path)
+{
+    if (path.isEmpty() || !QFileInfo(path).suffix().isEmpty())
+        return path;
+    return path + QStringLiteral(".pdf");
+}
+}  // namespace
+
+void COrvendPDFDoc::SetModDateNow()
+{
+    if (m_engine)
+        m_engine->SetModDate(ModDateText(QDateTime::currentDateTime()).toUtf8().constData());
+}
+
+QString COrvendPDFDoc::ChooseSaveFile()
+{
+    if (m_chooseSaveFile)
+        return WithPdfExtension(m_chooseSaveFile(m_title));
+    // The dialog asks before replacing an existing file.
+    return WithPdfExtension(
+        QFileDialog::getSaveFileName(m_services.PromptOwner(), QString(), m_title, QStringLiteral("PDF文件(*.pdf)")));
+}
+
+COrvendPDFDoc::WriteResult COrvendPDFDoc::WriteDocument(const QString& path, int* engineStatus)
+{
+    *engineStatus = PD_SAVE_NO_DOCUMENT;
+    EngineRef<IPD_Creator> creator(m_engine ? PDSDK_NewCreator() : nullptr);
+    if (!creator || creator->Attach(m_engine.get(), kSaveFlags) != 0)
+        return WriteResult::Failed;
+
+    if (m_security.mode == DocSecuritySettings::RemoveSecurity) {
+        creator->ClearSecurity();
+    } else if (m_security.mode == DocSecuritySettings::SetPasswords) {
+        const QByteArray user = m_security.openPasswordSet ? m_security.openPassword.toUtf8() : QByteArray();
+        const QByteArray owner =
+            m_security.permissionPasswordSet ? m_security.permissionPassword.toUtf8() : QByteArray();
+        creator->ClearSecurity();
+        if (creator->SetEncryption(m_security.permissions, owner.constData(), user.constData(), m_security.cipher,
+                                   m_security.keyLength, m_security.encryptMetadata) != 0) {
+            // Never write the file unprotected when protection was asked for.
+            *engineStatus = PD_SAVE_BAD_SETTINGS;
+            return WriteResult::Failed;
+        }
+    }
+
+    CSavePause pause(50);
+    const QString title = LoadLangString("OrvendPDF", 34073);
+    CProgressPopup window(m_services.PromptOwner(), title, false, true, true);
+    window.SetText(title);
+    window.BeginModal(QStringLiteral("Progress"), false);
+    CSaveProgress progress(&window);
+    *engineStatus = creator->Save(path.toUtf8().constData(), &pause, &progress);
+    if (progress.IsCancelled() || *engineStatus == PD_SAVE_CANCELLED)
+        return WriteResult::Cancelled;
+    return *engineStatus == PD_SAVE_OK ? WriteResult::Written : WriteResult::Failed;
+}
+
+void COrvendPDFDoc::ReportSaveFailure(const QString& path, int engineStatus)
+{
+    const QString text = QStringLiteral("保存文档失败：%1").arg(QDir::toNativeSeparators(path));
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("OrvendPDF"), text, QMessageBox::Ok, m_services.PromptOwner());
+    box.setProperty("orvendSaveStatus", engineStatus);
+    box.exec();
+}
+
+// The passwords the document is protected with after a save that changed its security.
+void COrvendPDFDoc::TakePasswordsFromSavedSecurity()
+{
+    if (m_security.mode == DocSecuritySettings::RemoveSecurity) {
+        m_openPassword.clear();
+    } else if (m_security.mode == DocSecuritySettings::SetPasswords) {
+        if (m_security.permissionPasswordSet)
+            m_openPassword = m_security.permissionPassword;
+        else if (m_security.openPasswordSet)
+            m_openPassword = m_security.openPassword;
+    }
+}
+
+// Lets go of the old file and reads from the written one, so later saves and page loads use it.
+void COrvendPDFDoc::TakeUpWrittenFile(const QString& path)
+{
+    m_engine->Close(1);
+    const QByteArray password = m_openPassword.toUtf8();
+    m_engine->SetPassword(password.constData());
+    m_engine->Load(path.toUtf8().constData(), 1);
+    m_fullRights = m_engine->HasOwnerRights() || m_fullRights;
+}
+
+bool COrvendPDFDoc::Save()
+{
+    if (!m_engine)
+        return false;
+    SetModDateNow();
+    QString target = m_pathName;
+    if (m_untitled) {
+        // Asked before anything is written, so that a cancelled dialog leaves nothing behind.
+        if (m_targetPath.isEmpty()) {
+            const QString chosen = ChooseSaveFile();
+            if (chosen.isEmpty())
+                return false;
+            m_targetPath = QFileInfo(chosen).absoluteFilePath();
+        }
+        target = m_targetPath;
+    }
+
+    if (CHost* host = Host())
+        host->FireBeforeSave(this);
+    int engineStatus = 0;
+    const WriteResult written = WriteDocument(target, &engineStatus);
+    if (written == WriteResult::Cancelled)
+        return false;
+    if (written == WriteResult::Failed) {
+        ReportSaveFailure(target, engineStatus);
+        return false;
+    }
+
+    TakePasswordsFromSavedSecurity();
+    if (m_untitled) {
+        m_untitled = 0;
+        m_targetPath.clear();
+        if (!Reload(target)) {
+            TakeUpWrittenFile(target);
+            SetPathName(target, true);
+        }
+    } else {
+        TakeUpWrittenFile(m_pathName);
+    }
+    if (CHost* host = Host())
+        host->FireAfterSave(this);
+    // Set to 0 from 1, so that the tab is re-titled with the new encryption mark in any case.
+    m_modified = 1;
+    SetModified(0);
+    return true;
+}
+
+bool COrvendPDFDoc::SaveAs()
+{
+    if (!m_engine)
+        return false;
+    SetModDateNow();
+    const QString chosen = ChooseSaveFile();
+    if (chosen.isEmpty())
+        return false;
+    const QString target = QFileInfo(chosen).absoluteFilePath();
+
+    if (CHost* host = Host())
+        host->FireBeforeSave(this);
+    int engineStatus = 0;
+    const WriteResult written = WriteDocument(target, &engineStatus);
+    if (written == WriteResult::Cancelled)
+        return false;
+    if (written == WriteResult::Failed) {
+        ReportSaveFailure(target, engineStatus);
+        return false;
+    }
+
+    // The document now belongs to the written file, which holds every edit: later saves go
+    // there, and the file it came from stays as it was.
+    TakePasswordsFromSavedSecurity();
+    m_untitled = 0;
+    m_targetPath.clear();
+    TakeUpWrittenFile(target);
+    SetPathName(target, true);
+    if (CHost* host = Host())
+        host->FireAfterSave(this);
+    m_modified = 1;
+    SetModified(0);
+    return true;
+}

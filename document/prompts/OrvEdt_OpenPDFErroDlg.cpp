@@ -1,0 +1,42 @@
+#include "document/prompts/OrvEdt_OpenPDFErroDlg.h"
+
+#include <QLabel>
+#include <QPainter>
+
+#include "uikit/SkinButton.h"
+
+QString COrvEdt_OpenPDFErroDlg::DefaultMessage()
+{
+    return QStringLiteral("无法打开此文件。可能该文件不是支持的PDF格式，或者已损坏！");
+}
+
+QString COrvEdt_OpenPDFErroDlg::OfdNotSupportedMessage()
+{
+    return QStringLiteral("暂不支持打开OFD文件。");
+}
+
+COrvEdt_OpenPDFErroDlg::COrvEdt_OpenPDFErroDlg(QWidget* parent, const QString& message) : COwnCaptionDialog(parent)
+{
+    setWindowTitle(QStringLiteral("打开错误"));
+    setFixedSize(420, 200);
+    const QRect client = contentsRect();
+    m_message = new QLabel(message.isEmpty() ? DefaultMessage() : message, this);
+    m_message->setWordWrap(true);
+    m_message->setGeometry(client.left() + 28, client.top() + 10, client.width() - 56, 60);
+    m_ok = new CSkinButton(QStringLiteral("确定"), this);
+    m_ok->SetBkColors(CSkinButton::kPrimaryBkNormal, CSkinButton::kPrimaryBkHover, CSkinButton::kPrimaryBkDisabled);
+    m_ok->SetTextColors(CSkinButton::kPrimaryTextNormal, CSkinButton::kPrimaryTextHover,
+                        CSkinButton::kPrimaryTextDisabled);
+    m_ok->setGeometry(client.right() - 28 - 100, client.bottom() - 16 - 32, 100, 32);
+    connect(m_ok, &QAbstractButton::clicked, this, &QDialog::accept);
+}
+
+void COrvEdt_OpenPDFErroDlg::paintEvent(QPaintEvent* event)
+{
+    // The client area is white; the caption band and frame are the base's.
+    {
+        QPainter painter(this);
+        painter.fillRect(contentsRect(), Qt::white);
+    }
+    COwnCaptionDialog::paintEvent(event);
+}

@@ -1,0 +1,12 @@
+#pragma once
+// Undo record of a changed fill colour: the interior of squares, circles and polygons, the colour
+// of text markups; other kinds change nothing.
+#include "document/undo/AnnotColorUndo.h"
+
+class CAnnotFillColorUndo : public CAnnotColorUndo {
+public:
+    using CAnnotColorUndo::CAnnotColorUndo;
+
+protected:
+    void Apply(int color) override;
+};

@@ -1,0 +1,55 @@
+#include "document/undo/PageDeleteUndo.h"
+
+#include "app/Host.h"
+#include "document/undo/PageUndoSupport.h"
+#include "engine/EngineRef.h"
+
+CPageDeleteUndo::~CPageDeleteUndo()
+{
+    PageUndo::DestroySnapshots(m_snapshots);
+}
+
+void CPageDeleteUndo::Snapshot()
+{
+    PageUndo::DestroySnapshots(m_snapshots);
+    m_snapshots = PageUndo::SnapshotPages(m_document, PageUndo::Range(m_first, m_count));
+}
+
+void CPageDeleteUndo::ReInsert()
+{
+    PageUndo::OrganizerPtr organizer = PageUndo::Organizer(m_document);
+    if (!organizer || m_count <= 0)
+        return;
+    // Blank 1 × 1 point pages take the places; the snapshots then give them their old state.
+    EngineRef<IPD_Document> placeholder(PDSDK_NewDocument());
+    if (!placeholder || placeholder->CreateNew(1.0f, 1.0f, m_count) != 0)
+        return;
+    const int inserted = placeholder->CountPages();
+    const QList<int> indices = PageUndo::Range(0, inserted);
+    CHost* host = PageUndo::Host(m_document);
+    if (host)
+        host->FireBeforeInsertPages(m_document, m_first, inserted);
+    const int status = organizer->InsertPages(m_first, placeholder.get(), indices.constData(), inserted);
+    organizer.reset();
+    if (host)
+        host->FireAfterInsertPages(m_document, m_first, inserted);
+    if (status != 0)
+        return;
+    const QList<int> restored = PageUndo::RestorePages(m_document, PageUndo::Range(m_first, m_count), m_snapshots);
+    if (host)
+        host->FireAfterReplacePages(m_document, m_first, placeholder.get(), &restored);
+}
+
+void CPageDeleteUndo::RemoveAgain()
+{
+    PageUndo::OrganizerPtr organizer = PageUndo::Organizer(m_document);
+    if (!organizer)
+        return;
+    CHost* host = PageUndo::Host(m_document);
+    if (host)
+        host->FireBeforeDeletePages(m_document, m_first, m_count);
+    organizer->DeletePages(m_first, m_count);
+    organizer.reset();
+    if (host)
+        host->FireAfterDeletePages(m_document, m_first, m_count);
+}

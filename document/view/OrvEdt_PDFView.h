@@ -1,0 +1,308 @@
+#pragma once
+// COrvEdt_PDFView: the window that shows the pages of one open document and lets tools work on
+// them. The engine viewer (IPD_Viewer) lays the pages out, keeps the zoom, the scroll position
+// and the page layout, and renders into a back buffer; the view supplies the window, the scroll
+// bars, the input routing (tool, object handlers, document), the overlays painted over the back
+// buffer, one page wrapper (CViewPage) per page, the floating page bar and the reading position.
+//
+// The client area is the scroll area's viewport: every view coordinate is a viewport pixel.
+#include <QAbstractScrollArea>
+#include <QElapsedTimer>
+#include <QRect>
+#include <QTimer>
+
+#include <memory>
+#include <vector>
+
+#include "contracts/IPageView.h"
+#include "contracts/PluginInterfaces.h"
+#include "document/view/ZoomLadder.h"
+#include "engine/EngineRef.h"
+#include "engine/EngineTypes.h"
+#include "engine/IPD_Viewer.h"
+
+class CFindBar;
+class CHost;
+class CMainToolPaneWnd;
+class CPageViewerHost;
+class CTextCaret;
+class CViewHistoryList;
+class CViewPreferences;
+class CViewPage;
+class IDocument;
+class IPD_Annot;
+class IPD_Matrix;
+class IPD_Page;
+class IPD_Viewer;
+
+class COrvEdt_PDFView : public QAbstractScrollArea, public IPageView, public IDocObserver {
+    Q_OBJECT
+public:
+    // Timer periods of the viewer's render steps and of its deferred render.
+    static constexpr int kDeferredRenderMs = 500;
+    // Two presses closer than this are a double click, whatever the desktop's setting.
+    static constexpr int kDoubleClickMs = 500;
+    // Pixels one wheel notch scrolls.
+    static constexpr int kWheelNotch = 120;
+    // The page bar floats this far above the bottom edge; the pointer shows it within this margin.
+    static constexpr int kPageBarMargin = 12;
+
+    explicit COrvEdt_PDFView(QWidget* parent = nullptr);
+    ~COrvEdt_PDFView() override;
+
+    // Set before the initial update: the document shown (not owned), the host, the reading history
+    // and the shared view preferences (each may be null: no tools, no stored position, defaults).
+    void SetDocument(IDocument* document) { m_document = document; }
+    IDocument* GetDocument() const { return m_document; }
+    void SetHost(CHost* host) { m_host = host; }
+    CHost* Host() const { return m_host; }
+    void SetViewHistory(CViewHistoryList* history) { m_history = history; }
+    void SetViewPreferences(CViewPreferences* preferences) { m_preferences = preferences; }
+    CViewPreferences* GetViewPreferences() const { return m_preferences; }
+
+    // Binds the view to its document: page wrappers, the viewer, and the reading position or
+    // the default view. Without an engine document the view stays empty.
+    void OnInitialUpdate();
+    // Replaces the viewer after the document took up a new engine document (after saving),
+    // keeping the current page, the scroll position and the zoom mode.
+    void RecreateViewer();
+    // Writes the reading position and lets go of everything; called once when the view closes
+    // (the destructor calls it when nobody did).
+    void OnDestroy();
+    IPD_Viewer* GetViewer() const { return m_viewer.get(); }
+
+    // ---- page wrappers
+    IPage* GetPage(int index);
+    int GetPageCount() override { return static_cast<int>(m_pages.size()); }
+    int IndexOfPage(const CViewPage* page) const;
+    CViewPage* FindPageById(int handle);
+    void RebuildPages();
+    void DeletePages(int first, int count);
+    void ResetPage(int index, IPD_Page* page);
+    void ResetAllPages();
+    int GetCurrentPageIndex() const { return m_currentPage; }
+    void ShowCaret(IPage* page, const PointF* from, const PointF* to);
+    void DeleteCaret();
+    CTextCaret* GetCaret() const { return m_caret.get(); }
+
+    // ---- geometry for the page wrappers
+    void GetPageViewRect(CViewPage* page, QRect* out, int flag);
+    void GetPageDisplayMatrix(int index, IPD_Matrix* out, int rotation);
+    void GetPageVisibleRect(QRect* out, int index);
+    void GetPageVisiblePageRect(FloatRect* out, int index);
+    int GetRotation() const { return m_rotation; }
+    // The page under the view point among the pages the viewer shows; null on no page.
+    CViewPage* HitTestPage(const QPoint& point);
+
+    // ---- pages in view, ascending, as the viewer reports them
+    void AddVisiblePage(unsigned index);
+    void RemoveVisiblePage(unsigned index);
+    int GetVisiblePageCount() const { return static_cast<int>(m_visiblePages.size()); }
+    unsigned GetVisiblePage(int i) const { return m_visiblePages.at(static_cast<size_t>(i)); }
+
+    // Asks the container's navigation panel to add a bookmark; 1 when added.
+    int AddBookmark(int pageIndex, const QString& title, float x, float y, float zoom);
+
+    // ---- zoom and layout
+    void OnZoomActualSize();
+    void OnZoomFitPage();
+    void OnZoomFitWidth();
+    void OnZoomFitWindow();
+    void OnZoomIn();
+    void OnZoomOut();
+    // One step up or down; custom non-zero forces the custom mode instead of the step's mode.
+    void ZoomIn(int custom);
+    void ZoomOut(int custom);
+    void SetZoomMode(int mode, double zoom);
+    void SetPageLayout(int mode, int flag);
+    void NormalizeLayout();
+    // The viewer's layout mode (flag through the pointer); 0 without a viewer.
+    int GetPageLayoutMode(int* flag);
+    void RotateClockwise();
+    FitZooms CurrentFitZooms();
+
+    // ---- scrolling, navigation, painting
+    void UpdateScrollBars();
+    void UpdateCurrentPage();
+    void GoToPage(int page, int flag);
+    void GoToPagePosition(int page, float x, float y);
+    void ScrollToPageRect(int page, const FloatRect* rect);
+    void ClearSearchHighlights();
+    void OnNextPage();
+    void OnPrevPage();
+    // Page number counted from 1; other values are ignored.
+    void OnGoToPageMessage(int pageNumber);
+    void RepositionPageBar();
+    CMainToolPaneWnd* GetPageBar() const { return m_pageBar; }
+    // The scroll-bar steps: line steps as recomputed by UpdateScrollBars.
+    int GetHorizontalLineStep() const { return m_hLineStep; }
+    int GetVerticalLineStep() const { return m_vLineStep; }
+    bool IsPositioned() const { return m_positioned; }
+    bool IsRenderPending() const { return m_renderPending; }
+
+    // ---- reading position
+    void GetPagePosition(int page, float* zoom, float* x, float* y);
+    void GetCurrentPosition(int* page, float* zoom, float* x, float* y);
+
+    // ---- commands (the numeric ids of the menus and the page bar)
+    // Carries the command out; false when the view has no handler for it.
+    bool ExecuteCommand(unsigned commandId);
+    void OnEditCopy();
+    void OnEditCut();
+    void OnEditPaste();
+    void OnEditUndo();
+    void OnEditRedo();
+    void OnEditSelectAll();
+    void OnFind();
+    void OnHandTool();
+    // Makes the tool current, or "Hand" when the tool is current already.
+    void ToggleTool(const char* toolName, int flag);
+    CFindBar* GetFindBar() const { return m_findBar; }
+
+    // ---- keys from the navigation panes (Qt key code, Qt modifiers)
+    void OnKeyDown(int key, Qt::KeyboardModifiers modifiers, bool autoRepeat);
+
+    // ---- the viewer host's calls (CPageViewerHost)
+    void StartRenderTimers();
+    void StopRenderTimer();
+    void OnViewerInvalidate(bool now);
+    void OnPageVisibilityChanged(int index, int visible);
+    bool IsRenderTimerRunning() const { return m_renderTimerRunning; }
+
+    // ---- IPageView
+    void Invalidate() override;
+    void InvalidateRect(int left, int top, int right, int bottom) override;
+    void InvalidateRgn(const QRegion& region) override;
+    void ScrollBy(QPoint* out, int dx, int dy, int flag) override;
+    void DragScroll(int x, int y, int prevX, int prevY) override;
+    int GetPageIndex(IPage* page) override;
+    int TrackMenu(QMenu* menu, QPoint* clientPoint) override;
+    void ClientToScreen(QPoint* point) override;
+    void ClientToScreenRect(QRect* rect) override;
+    void ScreenToClient(QPoint* point) override;
+    void ScreenToClientRect(QRect* rect) override;
+    void CopyTextToClipboard(const QString& text) override;
+    void RefreshView() override;
+    void UpdateViewLayout() override { RefreshView(); }
+    void GoToPosition(int page, int kind, float a, float b, float c, float d) override;
+    float GetZoom() override;
+    QWidget* GetWindow() override { return viewport(); }
+    void SetSelectRect(const QRect* oldRect, const QRect* newRect, int width, unsigned colour) override;
+    void ExpandNavPanel(int expanded) override;
+    int IsRightPanelTab(int panelType) override;
+    void SetFocus() override { setFocus(Qt::OtherFocusReason); }
+    CPopupFrame* GetActiveEditWindow() override { return m_activePopup; }
+    void SetActiveEditWindow(CPopupFrame* popup) override { m_activePopup = popup; }
+    int ShowSelectionPopup(IPage* page) override;
+    void NotifyAnnotAdded(IPage* page, IPD_Annot* annot) override;
+    void NotifyAnnotRemoved(IPage* page, IPD_Annot* annot) override;
+    void NotifyAnnotsChanged(IPage* page, int value) override;
+
+    // ---- IDocObserver
+    void OnBeforeInsertPages(IDocument*, int, int) override {}
+    void OnAfterInsertPages(IDocument* document, int position, int count) override;
+    void OnBeforeDeletePages(IDocument* document, int first, int count) override;
+    void OnAfterDeletePages(IDocument* document, int first, int count) override;
+    void OnBeforeReplacePages(IDocument* document, int position, IPD_Document* source,
+                              const QList<int>* sourcePages) override;
+    void OnAfterReplacePages(IDocument* document, int position, IPD_Document* source,
+                             const QList<int>* sourcePages) override;
+    void OnBeforePageOp16(IDocument*, int, int) override {}
+    void OnAfterPageOp16(IDocument* document, int first, int second) override;
+    void OnBeforeRotatePage(IDocument*, int, int) override {}
+    void OnAfterRotatePage(IDocument* document, int page, int rotation) override;
+    void OnBeforeSetPageBoxes(IDocument* document, int page, const FloatRect& first, const FloatRect& second) override;
+    void OnAfterSetPageBoxes(IDocument* document, int page, const FloatRect& first, const FloatRect& second) override;
+    void OnBeforeExtractPages(IDocument*, const QList<int>*, IPD_Document*) override {}
+    void OnAfterExtractPages(IDocument*, const QList<int>*, IPD_Document*) override {}
+    void OnBeforeMovePages(IDocument*, int, const QList<int>*) override {}
+    void OnAfterMovePages(IDocument* document, int position, const QList<int>* pages) override;
+
+protected:
+    bool event(QEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void scrollContentsBy(int, int) override {}
+
+private:
+    struct ScrollState;
+
+    ITool* CurrentTool();
+    bool ToolIsCapturing();
+    void CreateViewer(float initialZoom);
+    void ReleaseViewer();
+    void CreatePageWrappers();
+    void ApplyZoom(int mode, double zoom);
+    void StepZoom(bool up, int custom);
+    void ShowPageAndZoom(bool withZoom);
+    void AnnounceCurrentPage();
+    void AfterScroll(bool announce, bool showPage);
+    void OnScrollBarMoved(Qt::Orientation orientation, int value);
+    void RestoreReadingPosition();
+    void SaveReadingPosition();
+    void SetDefaultView();
+    void UpdatePageBarVisibility(const QPoint& point);
+    void PaintView(QPainter* painter, const QRect& clip);
+    void PaintOverlays(QPainter* painter);
+    void DrawSelectRect(QPainter* painter);
+    void ShowContextMenu(const QPoint& point);
+    bool IsMine(IDocument* document) const { return document && document == m_document; }
+    void AfterPageStructureChange(int goToPage);
+
+    // Pointer handlers, in the order the dispatch rules give them.
+    void OnLButtonDown(unsigned flags, QPoint point);
+    void OnLButtonUp(unsigned flags, QPoint point);
+    void OnLButtonDblClk(unsigned flags, QPoint point);
+    void OnMouseMove(unsigned flags, QPoint point);
+    void OnRButtonDown(unsigned flags, QPoint point);
+    bool OnRButtonUp(unsigned flags, QPoint point);
+    bool OnMouseWheel(unsigned flags, int delta, QPoint point, bool ctrl);
+    int DispatchToObject(int kind, CViewPage* page, unsigned flags, QPoint* point, int delta = 0);
+    void DropSelectionItems(bool keepAnnotItems);
+
+    bool m_renderTimerRunning = false;
+    EngineRef<IPD_Viewer> m_viewer;
+    IDocument* m_document = nullptr;
+    CHost* m_host = nullptr;
+    CViewHistoryList* m_history = nullptr;
+    CViewPreferences* m_preferences = nullptr;
+    std::vector<std::unique_ptr<CViewPage>> m_pages;
+    int m_vLineStep = 10;
+    int m_hLineStep = 10;
+    int m_rotation = 0;
+    std::unique_ptr<CPageViewerHost> m_viewerHost;
+    bool m_renderPending = false;
+    bool m_positioned = false;
+    int m_currentPage = -1;
+    std::unique_ptr<CTextCaret> m_caret;
+    QPoint m_buttonDownPoint;
+    QPoint m_lastDragPoint;
+    bool m_firstDragMove = true;
+    bool m_dragging = false;
+    IPD_Annot* m_hoveredAnnot = nullptr;
+    CViewPage* m_hoveredPage = nullptr;
+    CPopupFrame* m_activePopup = nullptr;
+    QRect m_selectRect;
+    int m_selectPenWidth = 1;
+    unsigned m_selectColour = 0;
+    // Time of the last left press in ms, -1 for none; and of the event being handled.
+    qint64 m_lastPressTick = -1;
+    qint64 m_lastEventTime = 0;
+    QElapsedTimer m_clock;
+    std::vector<unsigned> m_visiblePages;
+    CMainToolPaneWnd* m_pageBar = nullptr;
+    QRect m_pageBarRect;
+    CFindBar* m_findBar = nullptr;
+    bool m_destroyed = false;
+    QTimer m_renderTimer;
+    QTimer m_deferredTimer;
+};

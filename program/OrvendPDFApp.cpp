@@ -1,0 +1,345 @@
+#include "program/OrvendPDFApp.h"
+
+#include <QApplication>
+#include <QFontDatabase>
+#include <QLocale>
+#include <QScreen>
+
+#include "app/services/AppSettings.h"
+#include "app/services/FileTypeRegistration.h"
+#include "app/services/LangService.h"
+#include "app/services/SingleInstance.h"
+#include "document/frame/ChildFrame.h"
+#include "document/model/OrvEdt_MultiDocTemplate.h"
+#include "document/model/OrvendPDFDoc.h"
+#include "engine/PDSDK.h"
+#include "mainframe/MainFrame.h"
+#include "online/AccountClient.h"
+#include "program/ProgramWiring.h"
+
+COrvendPDFApp::COrvendPDFApp() = default;
+
+COrvendPDFApp::~COrvendPDFApp()
+{
+    ExitInstance();
+}
+
+int COrvendPDFApp::Run(int argc, char** argv)
+{
+    if (!QCoreApplication::instance())
+        m_ownedQtApp = std::make_unique<QApplication>(argc, argv);
+    QCoreApplication::setOrganizationName(QStringLiteral("OrvendPDF"));
+    QCoreApplication::setApplicationName(QStringLiteral("OrvendPDF"));
+    QCoreApplication::setApplicationVersion(GetVersionString(false));
+
+    QStringList arguments = QCoreApplication::arguments();
+    if (!arguments.isEmpty())
+        arguments.removeFirst();
+
+    int status = 0;
+    // A start-up that ends without a main window (registration, hand-over) has no loop to run.
+    if (InitInstance(arguments) && m_mainFrame)
+        status = QCoreApplication::exec();
+    const int exitStatus = ExitInstance();
+    return status != 0 ? status : exitStatus;
+}
+
+bool COrvendPDFApp::InitInstance(const QStringList& arguments)
+{
+    m_started = true;
+    if (IsRegisterCommandLine(arguments)) {
+        RegisterFileAssociation();
+        return true;  // no main window: the process ends after registering
+    }
+
+    Initialize();
+    if (PDF_LoadSDK(nullptr) != 0)
+        return false;
+    ProgramWiring::CreateDefaultTool(this);
+    CreateModules();
+
+    m_account = std::make_unique<CAccountClient>();
+    StartAutoLogin();
+
+    m_viewPreferences.Load();
+    m_docTemplate = std::make_unique<COrvEdt_MultiDocTemplate>(ProgramWiring::MakeDocumentServices(
+        this, &m_viewHistory, &m_viewPreferences, [this]() -> QWidget* { return m_mainFrame.get(); }));
+
+    if (HasRegisterSwitch(arguments)) {
+        RegisterFileAssociation();
+        return false;
+    }
+    if (HandOverToRunningInstance(arguments))
+        return false;
+
+    InitLanguage();
+    if (!CreateMainFrame())
+        return false;
+    CreateUiFont();
+    m_viewHistory.Load();
+    m_historyLoaded = true;
+    // A file named on the command line that cannot be opened ends the program (after its message).
+    if (!OpenCommandLineFiles(arguments))
+        return false;
+
+    m_mainFrame->show();
+    StartCountStartup();
+    return true;
+}
+
+bool COrvendPDFApp::OpenCommandLineFiles(const QStringList& arguments)
+{
+    for (const QString& argument : arguments) {
+        if (argument.isEmpty() || argument.startsWith(u'-'))
+            continue;
+        if (!OpenDocumentFile(argument))
+            return false;
+    }
+    return true;
+}
+
+bool COrvendPDFApp::HandOverToRunningInstance(const QStringList& arguments)
+{
+    m_singleInstance = std::make_unique<CSingleInstance>();
+    if (m_singleInstance->TryHandOver(QStringList{QCoreApplication::applicationFilePath()} + arguments)) {
+        m_anotherInstance = 1;
+        return true;
+    }
+    // When listening fails (a copy started at the same moment won the socket) this copy still
+    // runs; it only cannot receive hand-overs.
+    m_singleInstance->Listen();
+    connect(m_singleInstance.get(), &CSingleInstance::CommandLineReceived, this,
+            &COrvendPDFApp::OnCommandLineHandedOver);
+    return false;
+}
+
+void COrvendPDFApp::OnCommandLineHandedOver(const QString& text)
+{
+    if (!m_mainFrame)
+        return;
+    // Every path handed over opens, not only a single one.
+    const QStringList paths = CSingleInstance::ParseHandOverPaths(text);
+    for (const QString& path : paths)
+        OpenDocumentFile(path);
+    m_mainFrame->BringToFront();
+}
+
+int COrvendPDFApp::RegisterFileAssociation()
+{
+    return RegisterDocumentType(QStringLiteral("OrvendPDF.document"), QStringLiteral(".pdf"),
+                                QCoreApplication::applicationFilePath());
+}
+
+int COrvendPDFApp::ExitInstance()
+{
+    if (!m_started || m_exited)
+        return 0;
+    m_exited = true;
+
+    // Windows go before the objects they show, then the documents.
+    m_mainFrame.reset();
+    if (m_docTemplate)
+        m_docTemplate->CloseAllDocuments();
+    m_docTemplate.reset();
+    m_singleInstance.reset();
+    // A copy that ended before loading the history leaves the stored one untouched.
+    if (m_historyLoaded)
+        m_viewHistory.Save();
+    m_historyLoaded = false;
+    ReleaseFontList();
+    m_uiFontMade = false;
+    // The start-up threads use the account object and the engine: they end before either goes.
+    StopStartupThreads();
+    m_account.reset();
+    Shutdown();
+    // The language tree is an engine object: released before the engine goes.
+    FreeLanguage();
+    PDF_UnLoadSDK();
+    return 0;
+}
+
+void COrvendPDFApp::CreateModules()
+{
+    for (ModuleFactory factory : ProgramWiring::BuiltinModules()) {
+        IModule* module = factory(this);
+        if (!module)
+            continue;
+        AddModule(module);
+        module->Init();
+    }
+}
+
+bool COrvendPDFApp::CreateMainFrame()
+{
+    m_mainFrame = std::make_unique<CMainFrame>();
+    if (!m_mainFrame->LoadFrame()) {
+        m_mainFrame.reset();
+        return false;
+    }
+    m_docTemplate->SetFrameFactory(ProgramWiring::MakeFrameFactory(m_mainFrame.get(), m_docTemplate.get()));
+    return true;
+}
+
+IDocument* COrvendPDFApp::GetActiveDocument()
+{
+    if (m_mainFrame) {
+        if (CChildFrame* frame = m_mainFrame->GetActiveChildFrame())
+            return frame->GetActiveDocument();
+        return nullptr;
+    }
+    return m_docTemplate ? m_docTemplate->GetActiveDocument() : nullptr;
+}
+
+IDocument* COrvendPDFApp::OpenEngineDocument(IPD_Document* document, const QString& title)
+{
+    return m_docTemplate ? m_docTemplate->OpenEngineDocument(document, title) : nullptr;
+}
+
+IDocument* COrvendPDFApp::NewDocument(float width, float height, int pageCount, const QString& title)
+{
+    return m_docTemplate ? m_docTemplate->NewDocument(width, height, pageCount, title) : nullptr;
+}
+
+IDocument* COrvendPDFApp::OpenDocumentFile(const QString& path)
+{
+    return m_docTemplate ? m_docTemplate->OpenDocumentFile(path) : nullptr;
+}
+
+void COrvendPDFApp::StartAutoLogin()
+{
+    m_stopAutoLogin = false;
+    m_autoLoginThread = std::thread([this] { AutoLogin(); });
+}
+
+void COrvendPDFApp::AutoLogin()
+{
+    // Signing in with a stored token comes with the account subsystem; the flag tells the
+    // account button that the start-up attempt is over.
+    if (m_stopAutoLogin)
+        return;
+    m_startupLoginFinished = 1;
+}
+
+void COrvendPDFApp::StartCountStartup()
+{
+    m_stopCountStartup = false;
+    m_countStartupThread = std::thread([this] { CountStartup(); });
+}
+
+void COrvendPDFApp::CountStartup()
+{
+    if (m_stopCountStartup)
+        return;
+    const QString section = QStringLiteral("Startup\\Record");
+    const QString name = QStringLiteral("StartupTimes");
+    CAppSettings settings;
+    settings.WriteInt(section, name, settings.GetInt(section, name, 0) + 1);
+}
+
+void COrvendPDFApp::StopStartupThreads()
+{
+    m_stopAutoLogin = true;
+    m_stopCountStartup = true;
+    if (m_autoLoginThread.joinable())
+        m_autoLoginThread.join();
+    if (m_countStartupThread.joinable())
+        m_countStartupThread.join();
+}
+
+void COrvendPDFApp::CreateUiFont()
+{
+    if (m_uiFontMade)
+        return;
+    m_uiFont = MakeUiFont(QFontDatabase::systemFont(QFontDatabase::TitleFont), AnsiCodePage());
+    m_uiFontMade = true;
+}
+
+QFont COrvendPDFApp::MakeUiFont(const QFont& captionFont, int codePage)
+{
+    QFont font = captionFont;
+    switch (codePage) {
+    case 936:
+    case 950:
+    case 932:
+    case 949: break;
+    default:
+        // The caption font's own face stays behind as the fall-back where Segoe UI is missing.
+        font.setFamilies({QStringLiteral("Segoe UI"), captionFont.family()});
+        break;
+    }
+    return font;
+}
+
+int COrvendPDFApp::AnsiCodePage()
+{
+    const QLocale locale = QLocale::system();
+    switch (locale.language()) {
+    case QLocale::Chinese:
+        return (locale.script() == QLocale::TraditionalChineseScript || locale.territory() == QLocale::Taiwan ||
+                locale.territory() == QLocale::HongKong)
+            ? 950
+            : 936;
+    case QLocale::Japanese: return 932;
+    case QLocale::Korean: return 949;
+    default: return 1252;
+    }
+}
+
+bool COrvendPDFApp::IsRegisterCommandLine(const QStringList& arguments)
+{
+    return arguments.size() == 1 && arguments.front().compare(QLatin1String("-register"), Qt::CaseInsensitive) == 0;
+}
+
+bool COrvendPDFApp::HasRegisterSwitch(const QStringList& arguments)
+{
+    for (const QString& argument : arguments) {
+        if (argument.size() < 2 || (argument[0] != u'/' && argument[0] != u'-'))
+            continue;
+        const QString name = argument.mid(1);
+        if (name.compare(QLatin1String("Register"), Qt::CaseInsensitive) == 0 ||
+            name.compare(QLatin1String("Regserver"), Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
+void COrvendPDFApp::GetDpiScale(float* x, float* y)
+{
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        m_dpiScaleX = float(screen->logicalDotsPerInchX() / 96.0);
+        m_dpiScaleY = float(screen->logicalDotsPerInchY() / 96.0);
+    }
+    if (x)
+        *x = m_dpiScaleX;
+    if (y)
+        *y = m_dpiScaleY;
+}
+
+void COrvendPDFApp::GetScreenScale(float* x, float* y)
+{
+    QSize size(1920, 1080);
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        size = screen->size();
+    if (x)
+        *x = size.width() > 1920 ? size.width() / 1920.0f : 1.0f;
+    if (y)
+        *y = size.height() > 1080 ? size.height() / 1080.0f : 1.0f;
+}
+
+bool COrvendPDFApp::SetWindowCornerPreference(QWidget* /*window*/, int /*preference*/)
+{
+    return false;
+}
+
+QString COrvendPDFApp::GetVersionString(bool withBuild)
+{
+    if (withBuild)
+        return QString::asprintf("%d.%d.%d.%04d", ORVEND_VERSION_MAJOR, ORVEND_VERSION_MINOR, ORVEND_VERSION_PATCH,
+                                 ORVEND_VERSION_BUILD);
+    return QString::asprintf("%d.%d.%d", ORVEND_VERSION_MAJOR, ORVEND_VERSION_MINOR, ORVEND_VERSION_PATCH);
+}
+
+void COrvendPDFApp::SetCommandPopup(unsigned /*commandId*/, QWidget* /*popup*/)
+{
+    // The main frame's tool pane shows command popups once the window chrome is built.
+}

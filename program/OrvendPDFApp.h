@@ -1,0 +1,110 @@
+#pragma once
+// The application object: runs start-up and shut-down in their fixed order, owns the
+// process-wide objects (host registries, built-in modules, default tool, account, start-up
+// threads, UI font) and is the host every component talks to. Nothing below it reaches it
+// except through what start-up hands in (program/ProgramWiring.h).
+
+#include <QFont>
+#include <QObject>
+#include <QStringList>
+#include <atomic>
+#include <memory>
+#include <thread>
+
+#include "app/Host.h"
+#include "app/services/ViewHistoryList.h"
+#include "document/view/ViewPreferences.h"
+
+class QApplication;
+class CMainFrame;
+class CAccountClient;
+class CSingleInstance;
+class COrvEdt_MultiDocTemplate;
+
+class COrvendPDFApp : public QObject, public CHost {
+    Q_OBJECT
+public:
+    COrvendPDFApp();
+    ~COrvendPDFApp() override;
+
+    // Makes the Qt application when none exists, runs start-up, the event loop and shut-down.
+    int Run(int argc, char** argv);
+    // Start-up; false ends the process (shut-down still runs). arguments excludes the program name.
+    bool InitInstance(const QStringList& arguments);
+    // Shut-down; safe to call after a start-up that ended early, and only once.
+    int ExitInstance();
+
+    CMainFrame* MainFrame() const { return m_mainFrame.get(); }
+    CViewHistoryList& GetViewHistory() { return m_viewHistory; }
+    // 1 when another copy of the program was running at start-up and took the command line.
+    int IsAnotherInstance() const { return m_anotherInstance; }
+    CAccountClient* GetAccount() const { return m_account.get(); }
+    const QFont& GetUiFont() const { return m_uiFont; }
+    int IsStartupLoginFinished() const { return m_startupLoginFinished.load(); }
+    int GetAlwaysShowFloatBar() const { return m_viewPreferences.GetAlwaysShowFloatBar(); }
+    void SetAlwaysShowFloatBar(int show) { m_viewPreferences.SetAlwaysShowFloatBar(show); }
+
+    // Logical dots per inch of the primary screen over 96.
+    void GetDpiScale(float* x, float* y);
+    // Primary screen size over 1920 x 1080, never below 1.
+    static void GetScreenScale(float* x, float* y);
+    // The desktop offers no window-corner preference here: nothing happens.
+    static bool SetWindowCornerPreference(QWidget* window, int preference);
+    // "major.minor.build.rrrr" with the build flag, "major.minor.build" without.
+    static QString GetVersionString(bool withBuild);
+
+    // The dialog font: the caption font, with the face "Segoe UI" unless the code page is one
+    // of the East Asian ones (936, 950, 932, 949), which keep the caption font's own face.
+    static QFont MakeUiFont(const QFont& captionFont, int codePage);
+    // The Windows ANSI code page that matches the user's locale (936 for Simplified Chinese …).
+    static int AnsiCodePage();
+
+    // True when the arguments are exactly "-register", compared ignoring case.
+    static bool IsRegisterCommandLine(const QStringList& arguments);
+    // True when an argument is the framework's register switch ("/Register", "-Regserver" …).
+    static bool HasRegisterSwitch(const QStringList& arguments);
+
+    // IHost operations that need the application's frame and documents.
+    void SetCommandPopup(unsigned commandId, QWidget* popup) override;
+    IDocument* GetActiveDocument() override;
+    IDocument* OpenEngineDocument(IPD_Document* document, const QString& title) override;
+    IDocument* NewDocument(float width, float height, int pageCount, const QString& title) override;
+    IDocument* OpenDocumentFile(const QString& path) override;
+    COrvEdt_MultiDocTemplate* GetDocTemplate() const { return m_docTemplate.get(); }
+
+private:
+    void CreateModules();
+    void CreateUiFont();
+    void StartAutoLogin();
+    void StartCountStartup();
+    void StopStartupThreads();
+    void AutoLogin();
+    void CountStartup();
+    bool CreateMainFrame();
+    bool OpenCommandLineFiles(const QStringList& arguments);
+    bool HandOverToRunningInstance(const QStringList& arguments);
+    void OnCommandLineHandedOver(const QString& text);
+    static int RegisterFileAssociation();
+
+    std::unique_ptr<QApplication> m_ownedQtApp;
+    std::unique_ptr<COrvEdt_MultiDocTemplate> m_docTemplate;
+    std::unique_ptr<CMainFrame> m_mainFrame;
+    std::unique_ptr<CAccountClient> m_account;
+    std::unique_ptr<CSingleInstance> m_singleInstance;
+    CViewHistoryList m_viewHistory;
+    bool m_historyLoaded = false;
+    int m_anotherInstance = 0;
+    QFont m_uiFont;
+    bool m_uiFontMade = false;
+    float m_dpiScaleX = 1.0f;
+    float m_dpiScaleY = 1.0f;
+    CViewPreferences m_viewPreferences;
+    bool m_started = false;
+    bool m_exited = false;
+
+    std::atomic<int> m_startupLoginFinished{0};
+    std::atomic<bool> m_stopAutoLogin{false};
+    std::atomic<bool> m_stopCountStartup{false};
+    std::thread m_autoLoginThread;
+    std::thread m_countStartupThread;
+};

@@ -1,0 +1,84 @@
+#include "program/ProgramWiring.h"
+
+#include "annotations/AnnotModule.h"
+#include "app/Host.h"
+#include "document/frame/ChildFrame.h"
+#include "document/model/OrvendPDFDoc.h"
+#include "document/tools/BaseObjectHandler.h"
+#include "document/tools/HandTool.h"
+#include "document/tools/SelectTextModule.h"
+#include "editing/EditContentModule.h"
+#include "home/FileListStore.h"
+#include "security/PasswordPromptDlg.h"
+#include "security/SignatureModule.h"
+
+namespace ProgramWiring {
+
+QList<ModuleFactory> BuiltinModules()
+{
+    return {
+        CreateSelectTextModule,
+        CreateEditContentModule,
+        CreateAnnotModule,
+        CreateSignatureModule,
+    };
+}
+
+void CreateDefaultTool(CHost* host)
+{
+    auto* hand = new CHandTool;
+    hand->SetHost(host);
+    host->AddTool(hand);
+    host->AdoptDefaultTool(hand);
+
+    auto* base = new CBaseObjectHandler(host);
+    host->AddObjectHandler(base);
+    host->AdoptBaseHandler(base);
+
+    host->ActivateTool(hand, 1);
+}
+
+namespace {
+
+bool AskPassword(QWidget* owner, CDocumentServices::PasswordKind kind, const QString& fileName, QString* password)
+{
+    CPasswordPromptDlg prompt(owner);
+    if (kind == CDocumentServices::PasswordKind::Open) {
+        prompt.m_mode = CPasswordPromptDlg::OpenPassword;
+        prompt.SetTexts(fileName, QString(), QString());
+    } else {
+        prompt.m_mode = CPasswordPromptDlg::PermissionPassword;
+    }
+    if (prompt.DoModal() != CPasswordPromptDlg::IDOK)
+        return false;
+    *password = prompt.m_password;
+    return true;
+}
+
+}  // namespace
+
+CDocumentServices MakeDocumentServices(CHost* host, CViewHistoryList* history, CViewPreferences* preferences,
+                                       std::function<QWidget*()> owner)
+{
+    CDocumentServices services;
+    services.host = host;
+    services.history = history;
+    services.viewPreferences = preferences;
+    services.promptOwner = owner;
+    services.askPassword = [owner](CDocumentServices::PasswordKind kind, const QString& fileName, QString* password) {
+        return AskPassword(owner ? owner() : nullptr, kind, fileName, password);
+    };
+    services.addRecentFile = [](const QString& path) { CFileListStore().AddRecentFile(path, 0); };
+    return services;
+}
+
+COrvEdt_MultiDocTemplate::FrameFactory MakeFrameFactory(IDocumentFrameHost* mainFrame,
+                                                        COrvEdt_MultiDocTemplate* docTemplate)
+{
+    return [mainFrame, docTemplate](COrvendPDFDoc* document) {
+        const auto closeDocument = [docTemplate](COrvendPDFDoc* closing) { docTemplate->CloseDocument(closing); };
+        return CChildFrame::CreateForDocument(document, mainFrame, closeDocument) != nullptr;
+    };
+}
+
+}  // namespace ProgramWiring

@@ -1,0 +1,37 @@
+#pragma once
+// Where the program's parts are put together: the built-in modules in their start-up order, the
+// default tool and object handler, what documents receive from the program around them, and the
+// factory that gives each new document its tab in the main frame. Only the application object
+// calls these; every layer below reaches the others through what is handed in here.
+#include <QList>
+#include <functional>
+
+#include "contracts/BuiltinModule.h"
+#include "document/model/DocumentServices.h"
+#include "document/model/OrvEdt_MultiDocTemplate.h"
+
+class CHost;
+class IDocumentFrameHost;
+class QWidget;
+
+namespace ProgramWiring {
+
+// The built-in modules, created in this order at start-up.
+QList<ModuleFactory> BuiltinModules();
+
+// Makes the default "Hand" tool and the "Base" object handler, registers both with the host,
+// hands their ownership to it and makes "Hand" current.
+void CreateDefaultTool(CHost* host);
+
+// Documents get the host, the reading history and view preferences, the password prompt of the
+// security subsystem and the recent-file list of the start page; prompts are owned by the window
+// that owner() gives at the time they open.
+CDocumentServices MakeDocumentServices(CHost* host, CViewHistoryList* history, CViewPreferences* preferences,
+                                       std::function<QWidget*()> owner);
+
+// Each document opened through the template gets its tab in the main frame: a child frame with its
+// views. A closed tab closes its document in the template.
+COrvEdt_MultiDocTemplate::FrameFactory MakeFrameFactory(IDocumentFrameHost* mainFrame,
+                                                        COrvEdt_MultiDocTemplate* docTemplate);
+
+}  // namespace ProgramWiring

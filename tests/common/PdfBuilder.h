@@ -1,0 +1,13 @@
+#pragma once
+// The PDF files that tests write by hand: objects numbered from 1 in order, a correct
+// cross-reference table, object 1 as the catalogue.
+#include <string>
+#include <vector>
+
+namespace orvend::test {
+
+// A PDF file from numbered object bodies (object i + 1 is objects[i]) and the trailer's extra
+// entries, with a correct cross-reference table. The catalogue must be object 1.
+std::string BuildPdf(const std::vector<std::string>& objects, const std::string& trailerExtra = "");
+
+}  // namespace orvend::test

@@ -1,0 +1,154 @@
+// Start-up and shut-down of the application object, in process.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTimer>
+
+#include "contracts/IDocument.h"
+#include "document/frame/ChildFrame.h"
+#include "engine/PDSDK.h"
+#include "mainframe/MainFrame.h"
+#include "program/OrvendPDFApp.h"
+
+#include <QTabWidget>
+
+TEST(AppStartup, BuildsTheHostInOrderAndQuitsWhenTheFrameCloses)
+{
+    COrvendPDFApp app;
+    ASSERT_TRUE(app.InitInstance({}));
+    EXPECT_TRUE(PDF_IsSDKLoaded());
+
+    ASSERT_EQ(app.GetModuleCount(), 4);
+    const char* expected[] = {"SelectText", "EditContent", "module_annotation", "Signature"};
+    for (int i = 0; i < 4; ++i)
+        EXPECT_STREQ(app.GetModule(i)->GetName(), expected[i]);
+
+    ITool* hand = app.GetCurrentTool();
+    ASSERT_NE(hand, nullptr);
+    EXPECT_STREQ(hand->GetName(), "Hand");
+    EXPECT_EQ(hand->GetObjectHandler(), app.FindObjectHandler(QStringLiteral("base")));
+    EXPECT_NE(app.GetAccount(), nullptr);
+
+    ASSERT_NE(app.MainFrame(), nullptr);
+    EXPECT_TRUE(app.MainFrame()->isVisible());
+    EXPECT_EQ(app.MainFrame()->objectName(), QStringLiteral("OrvendPDFMainWnd"));
+
+    // Closing the only window ends the event loop.
+    QTimer::singleShot(0, app.MainFrame(), [&app] { app.MainFrame()->close(); });
+    QTimer::singleShot(5000, qApp, [] { QCoreApplication::exit(99); });
+    EXPECT_EQ(QApplication::exec(), 0);
+
+    EXPECT_EQ(app.ExitInstance(), 0);
+    EXPECT_FALSE(PDF_IsSDKLoaded());
+    EXPECT_EQ(app.GetModuleCount(), 0);
+    EXPECT_EQ(app.GetCurrentTool(), nullptr);
+    EXPECT_EQ(app.MainFrame(), nullptr);
+    EXPECT_EQ(app.ExitInstance(), 0);  // a second shut-down does nothing
+}
+
+TEST(AppStartup, RegisterCommandLineIsTheWholeLineIgnoringCase)
+{
+    struct Case {
+        QStringList arguments;
+        bool registerLine;
+        bool registerSwitch;
+    };
+    const Case cases[] = {
+        // The whole line "-register" is checked first; followed by more, the framework's parser
+        // still reads it as its register switch.
+        {{"-register"}, true, true},           {{"-REGISTER"}, true, true},
+        {{"-register", "a.pdf"}, false, true}, {{"/Register"}, false, true},
+        {{"-regserver"}, false, true},         {{"a.pdf", "/REGSERVER"}, false, true},
+        {{"register"}, false, false},          {{}, false, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(COrvendPDFApp::IsRegisterCommandLine(c.arguments), c.registerLine)
+            << c.arguments.join(' ').toStdString();
+        EXPECT_EQ(COrvendPDFApp::HasRegisterSwitch(c.arguments), c.registerSwitch)
+            << c.arguments.join(' ').toStdString();
+    }
+}
+
+TEST(AppStartup, RegisterSwitchEndsStartUpWithoutAWindow)
+{
+    COrvendPDFApp app;
+    EXPECT_FALSE(app.InitInstance({QStringLiteral("/Regserver")}));
+    EXPECT_EQ(app.MainFrame(), nullptr);
+    EXPECT_EQ(app.ExitInstance(), 0);
+    EXPECT_FALSE(PDF_IsSDKLoaded());
+}
+
+TEST(AppStartup, UiFontFaceDependsOnTheCodePage)
+{
+    QFont caption(QStringLiteral("Noto Sans CJK SC"), 9);
+    for (int codePage : {936, 950, 932, 949})
+        EXPECT_EQ(COrvendPDFApp::MakeUiFont(caption, codePage).families().value(0), caption.family()) << codePage;
+    const QFont western = COrvendPDFApp::MakeUiFont(caption, 1252);
+    EXPECT_EQ(western.families().value(0), QStringLiteral("Segoe UI"));
+    EXPECT_EQ(western.pointSize(), 9);
+}
+
+TEST(AppStartup, VersionStringHasThreeOrFourFields)
+{
+    EXPECT_EQ(COrvendPDFApp::GetVersionString(false).count(u'.'), 2);
+    const QString full = COrvendPDFApp::GetVersionString(true);
+    EXPECT_EQ(full.count(u'.'), 3);
+    EXPECT_EQ(full.section(u'.', 3).size(), 4);
+}
+
+TEST(AppStartup, CommandLineFileOpensInATab)
+{
+    COrvendPDFApp app;
+    ASSERT_TRUE(app.InitInstance({QStringLiteral(ORVEND_SOURCE_DIR "/resources/samples/sample.pdf")}));
+    ASSERT_NE(app.MainFrame(), nullptr);
+    ASSERT_NE(app.MainFrame()->GetTabWidget(), nullptr);
+    EXPECT_EQ(app.MainFrame()->GetTabWidget()->count(), 1);
+    IDocument* document = app.GetActiveDocument();
+    ASSERT_NE(document, nullptr);
+    EXPECT_EQ(document->GetPageCount(), 3);
+    EXPECT_EQ(app.ExitInstance(), 0);
+}
+
+TEST(AppStartup, CommandLineFileThatCannotOpenEndsStartUpAfterItsMessage)
+{
+    COrvendPDFApp app;
+    bool promptSeen = false;
+    // The open-error prompt is modal: answer it as a user would.
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            promptSeen = true;
+            modal->close();
+        }
+    });
+    closer.start(20);
+    EXPECT_FALSE(app.InitInstance({QStringLiteral("/nonexistent/folder/missing.pdf")}));
+    closer.stop();
+    EXPECT_TRUE(promptSeen);
+    EXPECT_EQ(app.ExitInstance(), 0);
+}
+
+TEST(AppStartup, ClosingTheWindowAsksAboutModifiedDocumentsAndCancelKeepsIt)
+{
+    COrvendPDFApp app;
+    ASSERT_TRUE(app.InitInstance({QStringLiteral(ORVEND_SOURCE_DIR "/resources/samples/sample.pdf")}));
+    auto* frame = qobject_cast<CChildFrame*>(app.MainFrame()->GetTabWidget()->widget(0));
+    ASSERT_NE(frame, nullptr);
+    app.GetActiveDocument()->SetModified(1);
+
+    int asked = 0;
+    int answer = 2;  // Cancel
+    frame->SetSavePrompt([&](const QString&, QWidget*) {
+        ++asked;
+        return answer;
+    });
+    EXPECT_FALSE(app.MainFrame()->close());
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(app.MainFrame()->isVisible());
+    EXPECT_EQ(app.MainFrame()->GetTabWidget()->count(), 1);
+
+    answer = 7;  // Do not save
+    EXPECT_TRUE(app.MainFrame()->close());
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(app.ExitInstance(), 0);
+}
