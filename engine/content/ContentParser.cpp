@@ -680,6 +680,8 @@ ParseResult ParsePageContent(fz_context* ctx, pdf_document* doc, pdf_obj* pageOb
         return failed;
     pdf_obj* resources = nullptr;
     pdf_obj* contents = nullptr;
+    fz_var(resources);
+    fz_var(contents);
     fz_try(ctx)
     {
         resources = pdf_dict_get_inheritable(ctx, pageObj, PDF_NAME(Resources));
@@ -694,6 +696,7 @@ ParseResult ParsePageContent(fz_context* ctx, pdf_document* doc, pdf_obj* pageOb
     fz_cookie cookie = {};
     bool ok = true;
     fz_var(processor);
+    fz_var(ok);
     fz_try(ctx)
     {
         processor = static_cast<Processor*>(pdf_new_processor(ctx, sizeof(Processor)));

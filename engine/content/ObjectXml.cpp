@@ -41,13 +41,6 @@ void ReleaseXml(IPD_XmlElement* element)
         element->Release();
 }
 
-std::string NumberText(float value)
-{
-    std::string text;
-    AppendNumber(text, value);
-    return text;
-}
-
 std::string NumbersText(const std::vector<float>& values)
 {
     std::string text;
@@ -312,6 +305,36 @@ bool ImportColour(IPD_XmlElement* state, const char* valuesName, const char* spa
     return true;
 }
 
+// An ExtGState of constant opacities and a blend mode ("" for none), or a null reference.
+PdfRef NewTransparencyState(fz_context* ctx, pdf_document* doc, float fillAlpha, float strokeAlpha, const char* blend)
+{
+    pdf_obj* dict = nullptr;
+    pdf_obj* ref = nullptr;
+    fz_var(dict);
+    fz_var(ref);
+    fz_try(ctx)
+    {
+        dict = pdf_new_dict(ctx, doc, 4);
+        pdf_dict_put(ctx, dict, PDF_NAME(Type), PDF_NAME(ExtGState));
+        pdf_dict_put_real(ctx, dict, PDF_NAME(ca), fillAlpha);
+        pdf_dict_put_real(ctx, dict, PDF_NAME(CA), strokeAlpha);
+        if (*blend)
+            pdf_dict_put_name(ctx, dict, PDF_NAME(BM), blend);
+        ref = pdf_add_object(ctx, doc, dict);
+    }
+    fz_always(ctx)
+    {
+        pdf_drop_obj(ctx, dict);
+    }
+    fz_catch(ctx)
+    {
+        ref = nullptr;
+    }
+    PdfRef state(doc, ref);
+    pdf_drop_obj(ctx, ref);
+    return state;
+}
+
 bool ImportState(fz_context* ctx, pdf_document* doc, IPD_XmlElement* state, ObjectData* object)
 {
     auto params = std::make_shared<GraphicsParams>();
@@ -352,29 +375,10 @@ bool ImportState(fz_context* ctx, pdf_document* doc, IPD_XmlElement* state, Obje
         if (!knownBlend)
             blend.clear();
         if (fillAlpha < 1 || strokeAlpha < 1 || (!blend.empty() && blend != "Normal")) {
-            pdf_obj* dict = nullptr;
-            pdf_obj* ref = nullptr;
-            fz_var(dict);
-            fz_try(ctx)
-            {
-                dict = pdf_new_dict(ctx, doc, 4);
-                pdf_dict_put(ctx, dict, PDF_NAME(Type), PDF_NAME(ExtGState));
-                pdf_dict_put_real(ctx, dict, PDF_NAME(ca), fillAlpha);
-                pdf_dict_put_real(ctx, dict, PDF_NAME(CA), strokeAlpha);
-                if (!blend.empty())
-                    pdf_dict_put_name(ctx, dict, PDF_NAME(BM), blend.c_str());
-                ref = pdf_add_object(ctx, doc, dict);
-            }
-            fz_always(ctx)
-            {
-                pdf_drop_obj(ctx, dict);
-            }
-            fz_catch(ctx)
-            {
+            PdfRef state = NewTransparencyState(ctx, doc, fillAlpha, strokeAlpha, blend.c_str());
+            if (!state)
                 return false;
-            }
-            params->gs.push_back(ExtGState{NamedRes{"GS1", PdfRef(doc, ref)}, fz_identity, false});
-            pdf_drop_obj(ctx, ref);
+            params->gs.push_back(ExtGState{NamedRes{"GS1", std::move(state)}, fz_identity, false});
         }
     }
     object->params = std::move(params);
@@ -388,6 +392,51 @@ bool IsPaintOperator(const std::string& op)
         if (op == known)
             return true;
     return false;
+}
+
+// The picture of an image object (a new reference), or null.
+fz_image* PictureOf(fz_context* ctx, const ObjectData& object)
+{
+    if (object.inlineImage.Get())
+        return fz_keep_image(ctx, object.inlineImage.Get());
+    if (!object.resource.ref)
+        return nullptr;
+    fz_image* image = nullptr;
+    fz_var(image);
+    fz_try(ctx)
+    {
+        image = pdf_load_image(ctx, object.resource.ref.Doc(), object.resource.ref.Obj());
+    }
+    fz_catch(ctx)
+    {
+        image = nullptr;
+    }
+    return image;
+}
+
+// The picture in bytes (an image file) as an image XObject of doc, or a null reference.
+PdfRef AddPicture(fz_context* ctx, pdf_document* doc, const std::vector<unsigned char>& bytes)
+{
+    fz_image* image = LoadImageBuffer(ctx, bytes.data(), bytes.size());
+    if (!image)
+        return {};
+    pdf_obj* ref = nullptr;
+    fz_var(ref);
+    fz_try(ctx)
+    {
+        ref = pdf_add_image(ctx, doc, image);
+    }
+    fz_always(ctx)
+    {
+        fz_drop_image(ctx, image);
+    }
+    fz_catch(ctx)
+    {
+        ref = nullptr;
+    }
+    PdfRef added(doc, ref);
+    pdf_drop_obj(ctx, ref);
+    return added;
 }
 
 }  // namespace
@@ -466,19 +515,7 @@ IPD_XmlElement* ExportObjectXml(const ObjectData& object, const char* imagePath)
 
     if (!imagePath || !*imagePath)
         return nullptr;
-    fz_image* image = nullptr;
-    if (object.inlineImage.Get()) {
-        image = fz_keep_image(ctx, object.inlineImage.Get());
-    } else if (object.resource.ref) {
-        fz_try(ctx)
-        {
-            image = pdf_load_image(ctx, object.resource.ref.Doc(), object.resource.ref.Obj());
-        }
-        fz_catch(ctx)
-        {
-            image = nullptr;
-        }
-    }
+    fz_image* image = PictureOf(ctx, object);
     if (!image)
         return nullptr;
     float colour[3] = {0, 0, 0};
@@ -564,27 +601,10 @@ IPD_PageObject* PDSDK_NewPageObjectFromXML(IPD_XmlElement* xml, IPD_Page* page, 
             std::vector<unsigned char> bytes;
             if (!picture || !ReadFileInFolder(imageFolder, picture->GetAttrString("file"), &bytes))
                 return nullptr;
-            fz_image* image = LoadImageBuffer(ctx, bytes.data(), bytes.size());
-            if (!image)
+            PdfRef added = AddPicture(ctx, doc, bytes);
+            if (!added)
                 return nullptr;
-            pdf_obj* ref = nullptr;
-            fz_var(ref);
-            fz_try(ctx)
-            {
-                ref = pdf_add_image(ctx, doc, image);
-            }
-            fz_always(ctx)
-            {
-                fz_drop_image(ctx, image);
-            }
-            fz_catch(ctx)
-            {
-                ref = nullptr;
-            }
-            if (!ref)
-                return nullptr;
-            data.resource = NamedRes{"Im1", PdfRef(doc, ref)};
-            pdf_drop_obj(ctx, ref);
+            data.resource = NamedRes{"Im1", std::move(added)};
         }
 
         // The upper-left corner of the bounds goes to (x, y).

@@ -52,6 +52,7 @@ bool InHiddenLayer(fz_context* ctx, pdf_document* doc, const ObjectData& object)
             continue;
         pdf_obj* properties = mark->properties.ref ? mark->properties.ref.Obj() : mark->inlineProperties.Obj();
         int hidden = 0;
+        fz_var(hidden);
         fz_try(ctx)
         {
             hidden = pdf_is_ocg_hidden(ctx, doc, nullptr, "View", properties);
