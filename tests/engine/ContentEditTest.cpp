@@ -66,7 +66,7 @@ protected:
     // The colour (0xRRGGBB) the page shows at the page-space point, drawn at 72 dpi.
     static uint32_t ColourAt(IPD_Page* page, float x, float y)
     {
-        EnginePtr<IPD_DIBitmap> bitmap(RenderAt(page, 72));
+        EngineRef<IPD_DIBitmap> bitmap(RenderAt(page, 72));
         const int column = static_cast<int>(x);
         const int row = static_cast<int>(page->GetHeight() - y);
         return PixelAt(*bitmap, column, row) & 0xFFFFFF;
@@ -137,9 +137,9 @@ TEST_F(ContentEditTest, TransformRotateAndCopyFromRestore)
     DocumentPtr document = OpenContent(kTwoRects);
     PagePtr page(document->GetPage(0));
     IPD_PageObject* red = page->GetObject(0);
-    EnginePtr<IPD_PageObject> before(red->Clone());
+    EngineRef<IPD_PageObject> before(red->Clone());
 
-    EnginePtr<IPD_Matrix> matrix(PDSDK_NewMatrix(1, 0, 0, 1, 0, 0));
+    EngineRef<IPD_Matrix> matrix(PDSDK_NewMatrix(1, 0, 0, 1, 0, 0));
     ASSERT_EQ(matrix->MatchRect(FloatRect{10, 10, 60, 40}, FloatRect{20, 20, 120, 80}), 0);
     ASSERT_EQ(red->Transform(matrix.get()), 0);
     ExpectRect(Bounds(red), 10, 10, 60, 40);
@@ -166,7 +166,7 @@ TEST_F(ContentEditTest, RemoveCloneInsertAndReorder)
     ASSERT_EQ(page->MoveObjectTo(red, 0), 0);
     EXPECT_EQ(ColourAt(page.get(), 100, 60), kBlue);
 
-    EnginePtr<IPD_PageObject> copy(blue->Clone());
+    EngineRef<IPD_PageObject> copy(blue->Clone());
     ASSERT_TRUE(copy);
     ASSERT_EQ(copy->Translate(0, 100), 0);  // a free copy moves without touching the page
     EXPECT_EQ(ColourAt(page.get(), 100, 160), kWhite);
@@ -237,7 +237,7 @@ TEST_F(ContentEditTest, AddReplaceCropAndSaveOutImages)
     for (const char* name : {"out.png", "out.jpg", "out.bmp"}) {
         const std::string path = PathIn(name);
         ASSERT_EQ(replaced->IsImage()->SaveToFile(path.c_str()), 0) << name;
-        EnginePtr<IPD_DIBitmap> saved(PDSDK_LoadDIBitmap(path.c_str()));
+        EngineRef<IPD_DIBitmap> saved(PDSDK_LoadDIBitmap(path.c_str()));
         ASSERT_TRUE(saved) << name;
         EXPECT_EQ(saved->GetWidth(), 3);
         EXPECT_EQ(saved->GetHeight(), 2);
@@ -342,7 +342,7 @@ TEST_F(ContentEditTest, IdsAreUniqueAndSurviveRewriteSaveAndReload)
     ExpectRect(Bounds(objects[1]), 60, 90, 160, 140);
 
     // A clone inserted next to its original loses the id, which must stay unique.
-    EnginePtr<IPD_PageObject> copy(objects[2]->Clone());
+    EngineRef<IPD_PageObject> copy(objects[2]->Clone());
     EXPECT_EQ(copy->GetId(), objects[2]->GetId());
     ASSERT_EQ(page->InsertObject(3, copy.get()), 0);
     EXPECT_EQ(copy.release()->GetId(), 0);
@@ -389,7 +389,7 @@ TEST_F(ContentEditTest, DamagedContentIsRefusedAndLeftAsItWas)
 TEST_F(ContentEditTest, ClonesCarryTheirResourcesIntoAnotherDocument)
 {
     const std::string png = WriteSolidPng(PathIn("blue.png"), 8, 8, kBlue);
-    EnginePtr<IPD_PageObject> copy;
+    EngineRef<IPD_PageObject> copy;
     {
         DocumentPtr source = OpenContent("");
         PagePtr page(source->GetPage(0));

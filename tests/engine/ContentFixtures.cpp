@@ -240,14 +240,14 @@ IPD_DIBitmap* RenderAt(IPD_Page* page, int dpi)
     int height = static_cast<int>(page->GetHeight() * dpi / 72.0f + 0.5f);
     if (page->GetRotation() % 2 == 1)
         std::swap(width, height);
-    EnginePtr<IPD_Matrix> matrix(PDSDK_NewMatrix(1, 0, 0, 1, 0, 0));
+    EngineRef<IPD_Matrix> matrix(PDSDK_NewMatrix(1, 0, 0, 1, 0, 0));
     if (page->GetDisplayMatrix(matrix.get(), 0, 0, width, height, 0) != 0)
         return nullptr;
     IPD_DIBitmap* bitmap = PDSDK_NewDIBitmap(PD_BITMAP_RGB, width, height);
     if (!bitmap)
         return nullptr;
     bitmap->Clear(0xFFFFFF);
-    EnginePtr<IPD_RenderContext> context(PDSDK_NewRenderContext());
+    EngineRef<IPD_RenderContext> context(PDSDK_NewRenderContext());
     PD_RenderOptions options;
     if (context->AppendPage(page, matrix.get()) != 0 || context->Render(bitmap, &options) != 0) {
         bitmap->Release();

@@ -56,7 +56,7 @@ TEST_P(ContentRoundTripTest, EveryPageRendersAsBeforeAfterRewriteAndSave)
     const int pages = document->CountPages();
     ASSERT_GT(pages, 0);
 
-    std::vector<EnginePtr<IPD_DIBitmap>> before;
+    std::vector<EngineRef<IPD_DIBitmap>> before;
     long objects = 0;
     for (int i = 0; i < pages; ++i) {
         PagePtr page(document->GetPage(i));
@@ -66,7 +66,7 @@ TEST_P(ContentRoundTripTest, EveryPageRendersAsBeforeAfterRewriteAndSave)
         objects += list.Count();
         ASSERT_EQ(list.Status(), PD_CONTENT_EDITABLE) << "page " << i + 1;
         ASSERT_TRUE(list.Rewrite()) << "page " << i + 1;
-        EnginePtr<IPD_DIBitmap> after(RenderAt(page.get(), kDpi));
+        EngineRef<IPD_DIBitmap> after(RenderAt(page.get(), kDpi));
         EXPECT_LE(DifferingPerMillion(before.back().get(), after.get(), kTolerance), kMaxDifferingPerMillion)
             << "page " << i + 1 << " in the open document";
     }
@@ -83,7 +83,7 @@ TEST_P(ContentRoundTripTest, EveryPageRendersAsBeforeAfterRewriteAndSave)
     ASSERT_EQ(reopened->CountPages(), pages);
     for (int i = 0; i < pages; ++i) {
         PagePtr page(reopened->GetPage(i));
-        EnginePtr<IPD_DIBitmap> after(RenderAt(page.get(), kDpi));
+        EngineRef<IPD_DIBitmap> after(RenderAt(page.get(), kDpi));
         EXPECT_LE(DifferingPerMillion(before[i].get(), after.get(), kTolerance), kMaxDifferingPerMillion)
             << "page " << i + 1 << " of the saved file";
         // Reading the written content again gives the same objects.
@@ -119,11 +119,11 @@ TEST_P(MalformedContentTest, RendersAsBeforeAfterRewrite)
     DocumentPtr document = LoadDocument(path, &status);
     ASSERT_EQ(status, 0);
     PagePtr page(document->GetPage(0));
-    EnginePtr<IPD_DIBitmap> before(RenderAt(page.get(), kDpi));
+    EngineRef<IPD_DIBitmap> before(RenderAt(page.get(), kDpi));
     auto& list = PageImpl::From(page.get())->Objects();
     ASSERT_EQ(list.Status(), PD_CONTENT_EDITABLE);
     ASSERT_TRUE(list.Rewrite());
-    EnginePtr<IPD_DIBitmap> after(RenderAt(page.get(), kDpi));
+    EngineRef<IPD_DIBitmap> after(RenderAt(page.get(), kDpi));
     EXPECT_LE(DifferingPerMillion(before.get(), after.get(), kTolerance), kMaxDifferingPerMillion);
     // Written once, the content reads back as the same objects.
     const int count = list.Count();

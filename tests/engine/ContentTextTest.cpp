@@ -109,7 +109,7 @@ TEST_F(ContentTextTest, NewTextObjectsAreDrawnAndExtracted)
     EXPECT_EQ(found.characters, 7);
     EXPECT_EQ(found.matched, 7);
 
-    EnginePtr<IPD_DIBitmap> bitmap(RenderAt(page.get(), 72));
+    EngineRef<IPD_DIBitmap> bitmap(RenderAt(page.get(), 72));
     int red = 0;
     for (int y = 0; y < bitmap->GetHeight(); ++y)
         for (int x = 0; x < bitmap->GetWidth(); ++x)

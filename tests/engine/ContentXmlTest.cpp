@@ -51,7 +51,7 @@ protected:
     // The XML text the clipboard would carry for object, its picture written into the folder.
     std::string Export(IPD_PageObject* object, const std::string& pictureName = "ImgObj1.tmp")
     {
-        EnginePtr<IPD_XmlElement> xml(object->ExportXml((m_folder + "/" + pictureName).c_str()));
+        EngineRef<IPD_XmlElement> xml(object->ExportXml((m_folder + "/" + pictureName).c_str()));
         if (!xml)
             return {};
         std::string text(static_cast<size_t>(xml->OutputToBuffer(nullptr, -1)), '\0');
@@ -64,7 +64,7 @@ protected:
     {
         std::string block = text;
         block.push_back('\0');  // the clipboard block ends in a zero byte
-        EnginePtr<IPD_XmlElement> xml(PDSDK_ParseXmlFromBuf(block.data(), static_cast<int>(block.size())));
+        EngineRef<IPD_XmlElement> xml(PDSDK_ParseXmlFromBuf(block.data(), static_cast<int>(block.size())));
         if (!xml)
             return nullptr;
         return PDSDK_NewPageObjectFromXML(xml.get(), m_targetPage.get(), x, y, folder);
@@ -79,7 +79,7 @@ protected:
 
     uint32_t ColourAt(float x, float y)
     {
-        EnginePtr<IPD_DIBitmap> bitmap(RenderAt(m_targetPage.get(), 72));
+        EngineRef<IPD_DIBitmap> bitmap(RenderAt(m_targetPage.get(), 72));
         return PixelAt(*bitmap, static_cast<int>(x), static_cast<int>(m_targetPage->GetHeight() - y)) & 0xFFFFFF;
     }
 
@@ -95,7 +95,7 @@ TEST_F(ContentXmlTest, PathAndImageArriveOnAnotherDocumentsPage)
 {
     const std::string pathXml = Export(m_sourcePage->GetObject(0));
     ASSERT_FALSE(pathXml.empty());
-    EnginePtr<IPD_PageObject> path(Import(pathXml, nullptr, 50, 250));  // a path needs no folder
+    EngineRef<IPD_PageObject> path(Import(pathXml, nullptr, 50, 250));  // a path needs no folder
     ASSERT_TRUE(path);
     FloatRect box;
     ASSERT_EQ(path->GetBounds(&box), 0);
@@ -111,7 +111,7 @@ TEST_F(ContentXmlTest, PathAndImageArriveOnAnotherDocumentsPage)
     const std::string imageXml = Export(m_image);
     ASSERT_FALSE(imageXml.empty());
     EXPECT_EQ(imageXml.find(m_folder), std::string::npos);  // the XML names the picture, not the folder
-    EnginePtr<IPD_PageObject> image(Import(imageXml, m_folder.c_str(), 150, 100));
+    EngineRef<IPD_PageObject> image(Import(imageXml, m_folder.c_str(), 150, 100));
     ASSERT_TRUE(image);
     ASSERT_EQ(image->GetBounds(&box), 0);
     EXPECT_NEAR(box.left, 150, 0.01);
@@ -161,10 +161,10 @@ TEST_P(ContentXmlHostileTest, IsRefused)
     std::string xml = Export(m_image, "picture.png");
     ASSERT_FALSE(xml.empty());
     std::string folder = m_folder;
-    EnginePtr<IPD_PageObject> sound(Import(xml, folder.c_str()));
+    EngineRef<IPD_PageObject> sound(Import(xml, folder.c_str()));
     ASSERT_TRUE(sound);  // the unspoilt XML is read
     GetParam().spoil(*this, xml, folder);
-    EnginePtr<IPD_PageObject> object(Import(xml, folder.empty() ? nullptr : folder.c_str()));
+    EngineRef<IPD_PageObject> object(Import(xml, folder.empty() ? nullptr : folder.c_str()));
     EXPECT_FALSE(object);
 }
 
