@@ -119,6 +119,46 @@ TEST_F(ContentEditTest, TranslateMovesTheObjectInTheFileAndTheView)
     EXPECT_EQ(ColourAt(again.get(), 30, 130), kRed);
 }
 
+TEST_F(ContentEditTest, FormsShadingsInlineImagesAndMarkedPointsAreObjectsToo)
+{
+    DocumentPtr forms = Open(WriteFixture(m_dir, "forms.pdf", FormsPdf()));
+    PagePtr formPage(forms->GetPage(0));
+    IPD_PageObject* logo = formPage->GetObject(0);
+    ASSERT_EQ(logo->GetType(), PD_PAGEOBJ_FORM);
+    ExpectRect(Bounds(logo), 40, 60, 100, 90);  // its 100 × 50 box at scale 0.6
+    ASSERT_EQ(logo->Translate(0, 400), 0);
+    ExpectRect(Bounds(logo), 40, 460, 100, 490);
+
+    DocumentPtr hard = Open(WriteFixture(m_dir, "hard.pdf", HardCasesPdf()));
+    PagePtr page(hard->GetPage(0));
+    int shadings = 0, images = 0, marks = 0, texts = 0;
+    for (int i = 0; i < page->CountObjects(); ++i) {
+        IPD_PageObject* object = page->GetObject(i);
+        switch (object->GetType()) {
+        case PD_PAGEOBJ_SHADING:
+            if (shadings++ == 0)
+                ExpectRect(Bounds(object), 60, 560, 260, 660);  // the sh cut by its clip
+            break;
+        case PD_PAGEOBJ_IMAGE:
+            EXPECT_TRUE(object->IsImage());
+            ++images;
+            break;
+        case PD_PAGEOBJ_MARK: {
+            FloatRect box = Bounds(object);
+            EXPECT_EQ(box.Width(), 0);
+            ++marks;
+            break;
+        }
+        case PD_PAGEOBJ_TEXT: ++texts; break;
+        default: break;
+        }
+    }
+    EXPECT_EQ(shadings, 2);
+    EXPECT_EQ(images, 5);  // four inline, one XObject
+    EXPECT_EQ(marks, 2);
+    EXPECT_GE(texts, 10);
+}
+
 TEST_F(ContentEditTest, ViewersDrawAnEditedPageAgain)
 {
     DocumentPtr document = OpenContent(kTwoRects);
