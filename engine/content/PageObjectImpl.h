@@ -19,8 +19,10 @@ public:
     static PageObjectImpl* From(IPD_PageObject* object) { return static_cast<PageObjectImpl*>(object); }
 
     const ObjectData& Data() const { return m_data; }
-    // For the list that owns the object: replaces the drawing without writing anything.
+    // For the list that owns the object: replaces the drawing without writing anything, and
+    // lets the writer make the object's resources the page document's own.
     void SetData(ObjectData data) { m_data = std::move(data); }
+    ObjectData& DataForWriting() { return m_data; }
 
     // The list the object belongs to (null for a free object), and whether it is on the page
     // (false once removed).

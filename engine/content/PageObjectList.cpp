@@ -490,7 +490,7 @@ bool PageObjectList::Write()
             ResourceNamer names(ctx, doc, pageObj);
             ContentWriter writer(ctx, doc, names);
             for (PageObjectImpl* object : m_list)
-                writer.Write(const_cast<ObjectData&>(object->Data()));
+                writer.Write(object->DataForWriting());
             stream = writer.Finish();
         }
         pdf_obj* current = nullptr;
