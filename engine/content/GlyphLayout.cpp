@@ -1,5 +1,6 @@
 #include "engine/content/GlyphLayout.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -112,16 +113,14 @@ fz_rect GlyphBox(const TextParams& params, const GlyphPlacement& glyph, const fz
     pdf_font_desc* font = params.desc.Get();
     if (!ctx || !font || glyph.cid < 0)
         return fz_empty_rect;
-    fz_rect box;
-    if (!glyph.vertical) {
-        const float ascender = fz_font_ascender(ctx, font->font);
-        const float descender = fz_font_descender(ctx, font->font);
-        box = {0, descender, glyph.advance, ascender};
-    } else {
-        box = {-0.5f, -glyph.advance, 0.5f, 0};
-    }
-    if (box.x0 > box.x1)
-        std::swap(box.x0, box.x1);
+    // The em box from the font's descender to its ascender, as wide as the glyph's advance; in
+    // vertical writing (where the advance runs down) one em wide, placed by the text matrix,
+    // which already holds the vertical origin's shift.
+    const float ascender = fz_font_ascender(ctx, font->font);
+    const float descender = fz_font_descender(ctx, font->font);
+    const float width = glyph.vertical ? 1.0f : glyph.advance;
+    fz_rect box = {std::min(0.0f, width), std::min(descender, ascender), std::max(0.0f, width),
+                   std::max(descender, ascender)};
     return fz_transform_rect(box, fz_concat(glyph.trm, ctm));
 }
 

@@ -149,7 +149,14 @@ TEST_F(ContentEditTest, FormsShadingsInlineImagesAndMarkedPointsAreObjectsToo)
             ++marks;
             break;
         }
-        case PD_PAGEOBJ_TEXT: ++texts; break;
+        case PD_PAGEOBJ_TEXT: {
+            // Every text has an area, vertical writing and Type 3 glyphs included.
+            FloatRect box = Bounds(object);
+            EXPECT_GT(box.Width(), 1) << i;
+            EXPECT_GT(box.Height(), 1) << i;
+            ++texts;
+            break;
+        }
         default: break;
         }
     }
