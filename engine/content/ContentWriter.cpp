@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <string_view>
 
 #include "engine/content/GlyphLayout.h"
 #include "engine/content/MuCall.h"
@@ -76,6 +77,14 @@ const char* DeviceInlineSpace(fz_context* ctx, fz_colorspace* space)
     return nullptr;
 }
 
+// The inline name of the device base of an Indexed space, or null.
+const char* IndexedInlineBase(fz_context* ctx, fz_colorspace* space)
+{
+    if (!space || fz_colorspace_type(ctx, space) != FZ_COLORSPACE_INDEXED)
+        return nullptr;
+    return DeviceInlineSpace(ctx, space->u.indexed.base);
+}
+
 // Whether an inline image can be written inline again from what MuPDF kept of it: its
 // compressed bytes with a filter that inline images may use, and a colour space that is a
 // device space or a named resource.
@@ -94,7 +103,8 @@ bool CanWriteInline(fz_context* ctx, const ObjectData& object)
     case FZ_IMAGE_JPEG: break;
     default: return false;
     }
-    return image->imagemask || DeviceInlineSpace(ctx, image->colorspace) || object.inlineSpace.ref;
+    return image->imagemask || DeviceInlineSpace(ctx, image->colorspace) || IndexedInlineBase(ctx, image->colorspace) ||
+        object.inlineSpace.ref;
 }
 
 }  // namespace
@@ -523,6 +533,12 @@ bool ContentWriter::WriteInlineImage(const ObjectData& object)
         m_out += "/IM true\n";
     } else if (const char* device = DeviceInlineSpace(m_ctx, image->colorspace)) {
         m_out += std::string("/CS /") + device + '\n';
+    } else if (const char* base = IndexedInlineBase(m_ctx, image->colorspace)) {
+        const auto& indexed = image->colorspace->u.indexed;
+        const size_t entries = static_cast<size_t>(indexed.high + 1) * static_cast<size_t>(indexed.base->n);
+        m_out += std::string("/CS [/I /") + base + ' ' + std::to_string(indexed.high) + ' ';
+        AppendString(m_out, std::string_view(reinterpret_cast<const char*>(indexed.lookup), entries));
+        m_out += "]\n";
     } else {
         m_out += "/CS ";
         AppendName(m_out, m_names.NameFor(ResKind::ColorSpace, object.inlineSpace));
@@ -606,7 +622,11 @@ void ContentWriter::Write(ObjectData& object)
     if (object.kind == ObjectKind::Image && !object.resource.ref && object.inlineImage.Get() &&
         !CanWriteInline(m_ctx, object)) {
         // What cannot stay inline becomes an image XObject (MuPDF writes device and Indexed
-        // colour spaces; other spaces make the write fail, and the page refuses the edit).
+        // colour spaces; other spaces make the write fail, and the page refuses the edit). It
+        // writes no Decode and no colour key, so an image with either is refused rather than
+        // drawn differently.
+        if (object.inlineImage.Get()->use_decode || object.inlineImage.Get()->use_colorkey)
+            throw MuPdfError();
         pdf_obj* ref = nullptr;
         fz_image* image = object.inlineImage.Get();
         MuCall(m_ctx, [&] { ref = pdf_add_image(m_ctx, m_doc, image); });

@@ -161,7 +161,7 @@ TEST_F(ContentEditTest, FormsShadingsInlineImagesAndMarkedPointsAreObjectsToo)
         }
     }
     EXPECT_EQ(shadings, 2);
-    EXPECT_EQ(images, 5);  // four inline, one XObject
+    EXPECT_EQ(images, 7);  // six inline, one XObject
     EXPECT_EQ(marks, 2);
     EXPECT_GE(texts, 10);
 }

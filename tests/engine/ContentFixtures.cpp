@@ -55,6 +55,12 @@ q 40 0 0 40 230 300 cm /Im1 Do Q
 q 30 0 0 40 10 300 cm BI /W 2 /H 1 /CS /CSs /BPC 8 /F /AHx ID
 20F0>
 EI Q
+q 30 0 0 30 10 360 cm BI /W 2 /H 2 /CS [/I /RGB 1 <FF000000FF00>] /BPC 8 /F /AHx ID
+00010100>
+EI Q
+q 30 0 0 30 10 400 cm BI /W 2 /H 2 /CS /G /BPC 8 /D [1 0] /F /AHx ID
+00FF80C0>
+EI Q
 q BT /F1 48 Tf 7 Tr 300 300 Td (CLIP) Tj ET 150 0 0 60 300 290 cm /Sh2 sh Q
 BT /F1 14 Tf 1 0 0 RG 0.5 w 2 Tr 50 250 Td (Stroked and filled) Tj 0 Tr 2 Tc 3 Tw 80 Tz (spaced out) Tj 5 Ts (up) Tj
 0 Ts 100 Tz 0 Tc 0 Tw 16 TL T* (next line) Tj (quote) ' 4 1 (dquote) " ET

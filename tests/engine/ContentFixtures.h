@@ -16,7 +16,8 @@ std::string FormsPdf();
 // Two pages (sharing one resource dictionary) with what a content stream can hold beyond plain
 // text and paths: clips spanning several objects and nested clips, tiling and shading patterns,
 // sh with a clip, Separation and Indexed colour, a soft mask set under one CTM and used under
-// another, transparency, inline images (RGB, an image mask, named Indexed and Separation spaces), text
+// another, transparency, inline images (RGB, an image mask, named Indexed and Separation spaces,
+// an inline Indexed space, an inverted Decode), text
 // clipping (render mode 7), stroked text, character and word spacing, scaling, rise, ' and ",
 // a font set by an ExtGState, a Type 3 font, vertical writing with an embedded font, marked
 // content (an MCID, a hidden optional-content layer, an artifact), MP and DP, BX/EX, ri and i,
