@@ -1,8 +1,10 @@
 // orvend-bench: opens PDF files through the engine, renders every page, optionally extracts the
 // text and saves a copy, and prints one line of figures per file:
 //   path  load-status  pages  open-ms  render-ms  text-ms  peak-MiB
+// With --png DIR it also writes every page as DIR/<file name>-<page number>.png, drawn by the
+// engine viewer exactly as the page view shows it (its pieces, annotations included), at --dpi.
 //
-// orvend-bench [--dpi N] [--password P] [--text]
+// orvend-bench [--dpi N] [--password P] [--text] [--png DIR]
 //              [--save-as OUT [--incremental]
 //               [--encrypt rc4-40|rc4-128|aes-128|aes-256 --user-password U --owner-password O
 //                --permissions P]] FILE...
@@ -17,18 +19,23 @@
 #include <sys/resource.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <mupdf/fitz.h>
 
 #include "engine/EngineContext.h"
+#include "engine/IPD_ViewerHost.h"
 #include "engine/PDSDK.h"
 #include "engine/PageImpl.h"
+#include "engine/ViewerImpl.h"
 #include "engine/content/PageObjectList.h"
 
 namespace {
@@ -44,6 +51,7 @@ struct Options {
     int dpi = 96;
     std::string password;
     bool text = false;
+    std::string pngDir;
     std::string saveAs;
     bool incremental = false;
     std::string rewriteTo;
@@ -56,6 +64,7 @@ struct Figures {
     int pages = 0;
     double openMs = 0, renderMs = 0, textMs = 0;
     int saveStatus = -1;  // -1: not saved
+    int pngsWritten = -1;  // -1: none asked for
 };
 
 struct Releaser {
@@ -86,7 +95,7 @@ double PeakMiB()
 void Usage()
 {
     std::fprintf(stderr,
-                 "usage: orvend-bench [--dpi N] [--password P] [--text] [--save-as OUT [--incremental]\n"
+                 "usage: orvend-bench [--dpi N] [--password P] [--text] [--png DIR] [--save-as OUT [--incremental]\n"
                  "       [--encrypt rc4-40|rc4-128|aes-128|aes-256 --user-password U --owner-password O\n"
                  "        --permissions P]] FILE...\n"
                  "       orvend-bench --rewrite OUT FILE\n");
@@ -111,6 +120,9 @@ bool ParseArguments(int argc, char** argv, Options& options)
                 return false;
         } else if (arg == "--text") {
             options.text = true;
+        } else if (arg == "--png") {
+            if (!value(options.pngDir))
+                return false;
         } else if (arg == "--save-as") {
             if (!value(options.saveAs))
                 return false;
@@ -167,6 +179,143 @@ bool RenderPage(IPD_Page* page, int dpi, Holder<IPD_DIBitmap>& bitmap)
         return false;
     PD_RenderOptions options;
     return context->AppendPage(page, matrix.get()) == 0 && context->Render(bitmap.get(), &options) == 0;
+}
+
+// The window side of a viewer for the PNG pass: serves the pages, paints nothing of its own and
+// lets the pass run timer 1 by hand.
+class PngViewerHost final : public IPD_ViewerHost {
+public:
+    explicit PngViewerHost(IPD_Document* document) : m_document(document) {}
+    ~PngViewerHost()
+    {
+        for (auto& [index, page] : m_pages)
+            page->Release();
+    }
+    IPD_Document* GetDocument() override { return m_document; }
+    IPD_Page* GetPage(int index) override
+    {
+        IPD_Page*& page = m_pages[index];
+        if (!page)
+            page = m_document->GetPage(index);
+        return page;
+    }
+    uint32_t GetTickCount() override
+    {
+        return static_cast<uint32_t>(
+            std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now().time_since_epoch()).count());
+    }
+    void FillBackground(IPD_DIBitmap* backBuffer) override { backBuffer->Clear(0xFFFFFF); }
+    void DrawPageDecoration(IPD_DIBitmap*, int) override {}
+    void OnPageVisibilityChanged(int, int) override {}
+    void StartTimer() override { timerRunning = true; }
+    void StopTimer() override { timerRunning = false; }
+    void Invalidate(int) override {}
+    void InvalidateNow(int) override {}
+
+    bool timerRunning = false;
+
+private:
+    IPD_Document* m_document;
+    std::map<int, IPD_Page*> m_pages;
+};
+
+// Steps the viewer's timer, as an event loop would, until everything in view is drawn (or a
+// minute has passed).
+bool RunUntilComplete(IPD_Viewer* viewer, PngViewerHost& host)
+{
+    auto* impl = orvend::engine::ViewerImpl::From(viewer);
+    const auto end = Clock::now() + std::chrono::seconds(60);
+    host.timerRunning = true;
+    while (Clock::now() < end) {
+        viewer->OnTimerStep();
+        if (!host.timerRunning && impl->IsViewComplete())
+            return true;
+        host.timerRunning = true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return false;
+}
+
+// The back buffer (B, G, R, A rows) as an RGB PNG, through MuPDF's writer.
+bool WritePng(IPD_DIBitmap* bitmap, const std::string& path)
+{
+    fz_context* ctx = orvend::engine::ThreadContext();
+    const int width = bitmap->GetWidth(), height = bitmap->GetHeight();
+    fz_pixmap* pixmap = nullptr;
+    bool written = true;
+    fz_var(pixmap);
+    fz_var(written);
+    fz_try(ctx)
+    {
+        pixmap = fz_new_pixmap(ctx, fz_device_rgb(ctx), width, height, nullptr, 0);
+        unsigned char* out = fz_pixmap_samples(ctx, pixmap);
+        const int outStride = fz_pixmap_stride(ctx, pixmap);
+        for (int y = 0; y < height; ++y) {
+            const uint8_t* in = bitmap->GetBuffer() + static_cast<size_t>(y) * bitmap->GetStride();
+            unsigned char* row = out + static_cast<size_t>(y) * outStride;
+            for (int x = 0; x < width; ++x) {
+                row[x * 3] = in[x * 4 + 2];
+                row[x * 3 + 1] = in[x * 4 + 1];
+                row[x * 3 + 2] = in[x * 4];
+            }
+        }
+        fz_save_pixmap_as_png(ctx, pixmap, path.c_str());
+    }
+    fz_always(ctx)
+    {
+        fz_drop_pixmap(ctx, pixmap);
+    }
+    fz_catch(ctx)
+    {
+        written = false;
+    }
+    return written;
+}
+
+std::string BaseNameWithoutExtension(const std::string& path)
+{
+    const size_t slash = path.find_last_of('/');
+    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    const size_t dot = name.find_last_of('.');
+    if (dot != std::string::npos && dot > 0)
+        name.erase(dot);
+    return name;
+}
+
+// Every page through a viewer laid out as one page at a time, edge to edge, in a window the size
+// of the page: the back buffer is the page as the page view shows it.
+int WritePagePngs(IPD_Document* document, int pageCount, const Options& options, const std::string& file)
+{
+    PngViewerHost host(document);
+    Holder<IPD_Viewer> viewer(PDSDK_NewViewer());
+    if (!viewer)
+        return 0;
+    PD_ViewerOptions layout;
+    layout.layoutMode = PD_LAYOUT_SINGLE_PAGE;
+    layout.pageGap = 0;
+    layout.margin = 0;
+    viewer->SetHost(&host, 0);
+    viewer->SetDeviceOptions(options.dpi, options.dpi, &layout);
+    int written = 0;
+    for (int i = 0; i < pageCount; ++i) {
+        PixelRect rect;
+        viewer->GoToPage(i, 0);
+        if (viewer->GetPageRect(&rect, i, 1) != 0)
+            continue;
+        viewer->SetClientSize(rect.Width(), rect.Height());
+        viewer->GoToPage(i, 0);
+        if (!RunUntilComplete(viewer.get(), host))
+            std::fprintf(stderr, "orvend-bench: page %d of %s was not drawn in time\n", i + 1, file.c_str());
+        IPD_DIBitmap* back = viewer->GetRenderedBitmap(1);
+        const std::string path =
+            options.pngDir + "/" + BaseNameWithoutExtension(file) + "-" + std::to_string(i + 1) + ".png";
+        if (back && WritePng(back, path))
+            ++written;
+        else
+            std::fprintf(stderr, "orvend-bench: could not write %s\n", path.c_str());
+    }
+    viewer.reset();  // before the host that serves its pages
+    return written;
 }
 
 // The engine has no text-page interface yet: the text is taken with MuPDF's structured text.
@@ -271,6 +420,8 @@ Figures Measure(const std::string& path, const Options& options)
         }
         figures.textMs = MillisecondsSince(textStart);
     }
+    if (!options.pngDir.empty())
+        figures.pngsWritten = WritePagePngs(document.get(), figures.pages, options, path);
     if (!options.saveAs.empty())
         figures.saveStatus = Save(document.get(), options);
     return figures;
@@ -363,6 +514,9 @@ int main(int argc, char** argv)
         const Figures f = Measure(file, options);
         std::printf("%s %d %d %.1f %.1f %.1f %.1f\n", file.c_str(), f.status, f.pages, f.openMs, f.renderMs, f.textMs,
                     PeakMiB());
+        if (f.pngsWritten >= 0)
+            std::fprintf(stderr, "orvend-bench: wrote %d of %d pages of %s to %s\n", f.pngsWritten, f.pages,
+                         file.c_str(), options.pngDir.c_str());
         if (f.saveStatus >= 0)
             std::fprintf(stderr, "orvend-bench: saved %s with status %d\n", options.saveAs.c_str(), f.saveStatus);
         std::fflush(stdout);

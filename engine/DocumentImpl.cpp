@@ -6,10 +6,12 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/AnnotListImpl.h"
 #include "engine/EngineContext.h"
 #include "engine/FileWindowStream.h"
 #include "engine/PageImpl.h"
 #include "engine/PageOrganizerImpl.h"
+#include "engine/fonts/FontRegistry.h"
 
 namespace orvend::engine {
 
@@ -66,6 +68,13 @@ void DocumentImpl::RememberWrittenPasswords(const std::string& ownerPassword, co
 {
     m_writtenOwnerPassword = ownerPassword;
     m_writtenUserPassword = userPassword;
+}
+
+AnnotListImpl* DocumentImpl::LooseAnnots()
+{
+    if (!m_looseAnnots)
+        m_looseAnnots = std::make_unique<AnnotListImpl>(this);
+    return m_looseAnnots.get();
 }
 
 void DocumentImpl::AttachPage(PageImpl* page)
@@ -213,6 +222,8 @@ void DocumentImpl::Adopt(Opened& opened, const char* path)
     m_writtenOwnerPassword.clear();
     m_writtenUserPassword.clear();
     RebindPages();
+    if (m_looseAnnots)
+        m_looseAnnots->ForgetAll();  // their objects were never saved
     if (old)
         pdf_drop_document(ThreadContext(), old);
 }
@@ -433,6 +444,10 @@ void DocumentImpl::DropDocument()
     for (PageImpl* page : m_pages)
         page->Orphan();
     m_pages.clear();
+    // The fonts first: a Type 3 font keeps a pointer to the document it was read from.
+    m_fonts.reset();
+    if (m_looseAnnots)
+        m_looseAnnots->ForgetAll();
     if (m_doc)
         pdf_drop_document(ThreadContext(), m_doc);
     m_doc = nullptr;
@@ -479,6 +494,27 @@ IPD_PageOrganizer* DocumentImpl::GetPageOrganizer()
     if (!m_doc)
         return nullptr;
     return new PageOrganizerImpl(this);
+}
+
+FontRegistry& DocumentImpl::Fonts()
+{
+    if (!m_fonts)
+        m_fonts = std::make_unique<FontRegistry>();
+    return *m_fonts;
+}
+
+IPD_Font* DocumentImpl::LoadFont(const PD_FontRequest* request, int vertical, int /*embed*/)
+{
+    if (!m_doc || !request || vertical != 0)
+        return nullptr;
+    return Fonts().LoadRequestedFont(*request).get();
+}
+
+IPD_Font* DocumentImpl::LoadStandardFont(const char* standardName, int /*embed*/)
+{
+    if (!m_doc || !standardName)
+        return nullptr;
+    return Fonts().LoadStandardFont(standardName).get();
 }
 
 }  // namespace orvend::engine

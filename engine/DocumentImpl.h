@@ -3,6 +3,7 @@
 #include <mupdf/fitz.h>
 #include <mupdf/pdf.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -10,7 +11,9 @@
 
 namespace orvend::engine {
 
+class AnnotListImpl;
 class PageImpl;
+class FontRegistry;
 
 class DocumentImpl final : public IPD_Document {
 public:
@@ -45,6 +48,12 @@ public:
     // The pages handed out and not yet released.
     const std::vector<PageImpl*>& LivePages() const { return m_pages; }
 
+    // The document's fonts (made on first use, dropped when the document is closed).
+    FontRegistry& Fonts();
+
+    // The annotations made from XML that are on no page yet (made on first use).
+    AnnotListImpl* LooseAnnots();
+
     int CreateNew(float width, float height, int pageCount) override;
     int Load(const char* path, int reopen) override;
     void SetPassword(const char* password) override;
@@ -57,6 +66,8 @@ public:
     void Close(int keepInMemory) override;
     int SetModDate(const char* pdfDate) override;
     IPD_PageOrganizer* GetPageOrganizer() override;
+    IPD_Font* LoadFont(const PD_FontRequest* request, int vertical, int embed) override;
+    IPD_Font* LoadStandardFont(const char* standardName, int embed) override;
 
 private:
     struct Opened;
@@ -76,6 +87,8 @@ private:
     bool m_ownerRights = true;
     bool m_fileInMemory = false;  // let go of the file: its bytes are read from memory
     std::vector<PageImpl*> m_pages;  // live pages, not owned
+    std::unique_ptr<FontRegistry> m_fonts;
+    std::unique_ptr<AnnotListImpl> m_looseAnnots;
 };
 
 }  // namespace orvend::engine

@@ -2,8 +2,10 @@
 // A PDF document of the engine: open, create, query security, hand out pages.
 #include "engine/EngineTypes.h"
 
+class IPD_Font;
 class IPD_Page;
 class IPD_PageOrganizer;
+struct PD_FontRequest;
 
 // Results of IPD_Document::Load.
 enum PD_LoadStatus : int {
@@ -69,6 +71,19 @@ public:
     // A new page organiser working on this document (released with IPD_PageOrganizer::Release
     // before the document), or null when nothing is open.
     virtual IPD_PageOrganizer* GetPageOrganizer() = 0;
+
+    // An installed face for new text, found through fontconfig from the request (a face name
+    // fontconfig does not know is matched by its character set's script). vertical must be 0:
+    // vertical writing is not supported. Installed faces are always embedded when text is
+    // written with them, so `embed` is accepted for the callers' sake and a 0 changes nothing:
+    // text in a font that is not embedded looks different on every other machine. The same
+    // request gives the same font. Null when nothing is open, for vertical writing, or when no
+    // installed TrueType face fits.
+    virtual IPD_Font* LoadFont(const PD_FontRequest* request, int vertical, int embed) = 0;
+    // One of the 14 standard PDF fonts by its name ("Helvetica-Bold"), as the installed face
+    // that stands in for it (Liberation Sans for Helvetica where installed); null for another
+    // name. `embed` as for LoadFont.
+    virtual IPD_Font* LoadStandardFont(const char* standardName, int embed) = 0;
 
 protected:
     virtual ~IPD_Document() = default;

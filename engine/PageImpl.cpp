@@ -64,9 +64,10 @@ void PageImpl::DropContent()
     m_content = nullptr;
 }
 
-void PageImpl::Rebind(pdf_page* page)
+void PageImpl::Rebind(pdf_page* page, bool keepContent)
 {
-    DropContent();
+    if (!keepContent || !page)
+        DropContent();
     fz_drop_page(ThreadContext(), FzPage());
     m_page = page;
 }

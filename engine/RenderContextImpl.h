@@ -20,9 +20,10 @@ public:
     int AppendPage(IPD_Page* page, const IPD_Matrix* matrix) override;
     int Render(IPD_DIBitmap* bitmap, const PD_RenderOptions* options) override;
 
-    // Adds one annotation's appearance, drawn with the matrix from its page's space (PDF user
-    // space) to device pixels. Returns 0, or PD_ERROR.
-    int AppendAnnotation(pdf_annot* annotation, fz_matrix pageToDevice);
+    // Adds the annotation of that handle on the page, drawn as the viewer draws it (see
+    // AnnotDrawing.h), with the matrix from the page's space (PDF user space) to device pixels.
+    // Returns 0, or PD_ERROR.
+    int AppendAnnotation(fz_page* page, int handle, fz_matrix pageToDevice);
 
     // The device-pixel area that the items cover (empty when there are none).
     fz_irect Bounds(fz_context* ctx) const;
@@ -35,12 +36,13 @@ public:
 private:
     struct Item {
         fz_page* page = nullptr;  // kept reference
-        pdf_annot* annotation = nullptr;  // kept reference, or null for the page's content
+        int annotation = 0;  // the handle of an annotation of the page, or 0 for the page's content
         fz_display_list* content = nullptr;  // the page's parsed content when there was one, kept
         fz_matrix ctm = fz_identity;  // MuPDF page space to device pixels
     };
 
     static fz_matrix UserSpaceToFz(fz_context* ctx, fz_page* page);
+    static fz_rect AnnotationBounds(fz_context* ctx, const Item& item);
     void DropItems();
     bool ReserveItem();
 

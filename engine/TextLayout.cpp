@@ -21,18 +21,6 @@ bool IsNothing(const FloatRect& r)
     return r == FloatRect{};
 }
 
-// MuPDF lays pages out in its own space (y down, /Rotate applied); this maps it back to the
-// page's PDF user space, in which callers give and take every point and rectangle.
-fz_matrix ToPageSpace(fz_context* ctx, fz_page* page)
-{
-    pdf_page* pdfPage = pdf_page_from_fz_page(ctx, page);
-    if (!pdfPage)
-        return fz_identity;
-    fz_matrix pageCtm;
-    pdf_page_transform(ctx, pdfPage, nullptr, &pageCtm);
-    return fz_invert_matrix(pageCtm);
-}
-
 fz_stext_page* RunStructuredText(fz_context* ctx, fz_page* page, fz_display_list* content)
 {
     // Spaces between separated words are inferred (FZ_STEXT_INHIBIT_SPACES is off) so that
@@ -65,7 +53,7 @@ fz_stext_page* RunStructuredText(fz_context* ctx, fz_page* page, fz_display_list
 
 class LayoutBuilder {
 public:
-    explicit LayoutBuilder(const fz_matrix& toPage) : m_toPage(toPage) {}
+    LayoutBuilder(const fz_matrix& toPage, const StextCharObserver& observe) : m_toPage(toPage), m_observe(observe) {}
 
     void AddBlock(const fz_stext_block& block)
     {
@@ -98,6 +86,8 @@ private:
         for (const fz_stext_char* ch = line.first_char; ch; ch = ch->next) {
             const FloatRect box = ToFloatRect(fz_rect_from_quad(fz_transform_quad(ch->quad, m_toPage)));
             m_layout->chars.push_back(TextChar{ch->c, box, lineIndex, false});
+            if (m_observe)
+                m_observe(ch, &line);
             result.box = UniteRects(result.box, box);
         }
         result.last = static_cast<int>(m_layout->chars.size()) - 1;
@@ -122,13 +112,28 @@ private:
             box.bottom = box.top = line.direction.y >= 0 ? last.top : last.bottom;
         }
         m_layout->chars.push_back(TextChar{'\n', box, lineIndex, true});
+        if (m_observe)
+            m_observe(nullptr, nullptr);
     }
 
     fz_matrix m_toPage;
+    const StextCharObserver& m_observe;
     std::shared_ptr<TextLayout> m_layout = std::make_shared<TextLayout>();
 };
 
 }  // namespace
+
+// MuPDF lays pages out in its own space (y down, /Rotate applied); this maps it back to the
+// page's PDF user space, in which callers give and take every point and rectangle.
+fz_matrix ToPageSpace(fz_context* ctx, fz_page* page)
+{
+    pdf_page* pdfPage = pdf_page_from_fz_page(ctx, page);
+    if (!pdfPage)
+        return fz_identity;
+    fz_matrix pageCtm;
+    pdf_page_transform(ctx, pdfPage, nullptr, &pageCtm);
+    return fz_invert_matrix(pageCtm);
+}
 
 float AxisDistance(float value, float low, float high)
 {
@@ -229,7 +234,8 @@ int TextLayout::CharAtPoint(const PointF& point, float xTolerance, float yTolera
     return best;
 }
 
-std::shared_ptr<const TextLayout> ExtractTextLayout(fz_context* ctx, fz_page* page, fz_display_list* content)
+std::shared_ptr<const TextLayout> ExtractTextLayout(fz_context* ctx, fz_page* page, fz_display_list* content,
+                                                    const StextCharObserver& observe)
 {
     if (!ctx || !page)
         return nullptr;
@@ -249,7 +255,7 @@ std::shared_ptr<const TextLayout> ExtractTextLayout(fz_context* ctx, fz_page* pa
     // The structured text is plain data from here on; C++ code may run over it freely.
     std::shared_ptr<const TextLayout> layout;
     try {
-        LayoutBuilder builder(toPage);
+        LayoutBuilder builder(toPage, observe);
         for (const fz_stext_block* block = text->first_block; block; block = block->next) {
             if (block->type == FZ_STEXT_BLOCK_TEXT)
                 builder.AddBlock(*block);

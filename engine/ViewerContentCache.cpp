@@ -2,6 +2,7 @@
 
 #include <mupdf/pdf.h>
 
+#include "engine/AnnotDrawing.h"
 #include "engine/EngineContext.h"
 #include "engine/PageImpl.h"
 
@@ -21,7 +22,28 @@ ViewerContentCache::~ViewerContentCache()
     Clear();
 }
 
-const PageContent* ViewerContentCache::Get(int pageIndex, IPD_Page* page, int viewRotation)
+void ViewerContentCache::Release(PageContent& content)
+{
+    DropList(content.list);
+    DropList(content.annots);
+    content.list = content.annots = nullptr;
+}
+
+void ViewerContentCache::RefreshAnnotations(int pageIndex, IPD_Page* page, uint64_t annotRevision)
+{
+    auto found = m_entries.find(pageIndex);
+    if (found == m_entries.end())
+        return;
+    PageContent& content = found->second.content;
+    PageImpl* impl = PageImpl::From(page);
+    if (content.page != page || !impl || !impl->PdfPage())
+        return;  // recorded from another page object: the viewer records it all anew
+    DropList(content.annots);
+    content.annots = RecordPageAnnotations(ThreadContext(), impl->PdfPage());
+    content.annotRevision = annotRevision;
+}
+
+const PageContent* ViewerContentCache::Get(int pageIndex, IPD_Page* page, int viewRotation, uint64_t annotRevision)
 {
     auto found = m_entries.find(pageIndex);
     if (found != m_entries.end() && found->second.content.rotation == viewRotation && IsCurrent(pageIndex, page)) {
@@ -32,6 +54,8 @@ const PageContent* ViewerContentCache::Get(int pageIndex, IPD_Page* page, int vi
     PageContent content;
     if (!Record(page, viewRotation, &content))
         return nullptr;
+    content.annots = RecordPageAnnotations(ThreadContext(), PageImpl::From(page)->PdfPage());
+    content.annotRevision = annotRevision;
     if (m_entries.size() >= kLimit)
         DropOldest();
     Entry& entry = m_entries[pageIndex];
@@ -90,7 +114,7 @@ void ViewerContentCache::Drop(int pageIndex)
     auto found = m_entries.find(pageIndex);
     if (found == m_entries.end())
         return;
-    DropList(found->second.content.list);
+    Release(found->second.content);
     m_entries.erase(found);
 }
 
@@ -102,7 +126,7 @@ void ViewerContentCache::DropOldest()
             oldest = it;
     }
     if (oldest != m_entries.end()) {
-        DropList(oldest->second.content.list);
+        Release(oldest->second.content);
         m_entries.erase(oldest);
     }
 }
@@ -110,7 +134,7 @@ void ViewerContentCache::DropOldest()
 void ViewerContentCache::Clear()
 {
     for (auto& [index, entry] : m_entries)
-        DropList(entry.content.list);
+        Release(entry.content);
     m_entries.clear();
 }
 

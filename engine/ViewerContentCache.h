@@ -2,6 +2,8 @@
 // Internal to the engine: the recorded content (MuPDF display lists) of the pages the viewer
 // draws, made on the UI thread, which is the only thread that touches the document, and then
 // drawn by the render workers without it. Holds at most kLimit pages, least recently used out.
+// A page's annotations are recorded apart from its content, so that a change of annotations
+// records them again without touching the content.
 #include <mupdf/fitz.h>
 
 #include <cstdint>
@@ -20,6 +22,8 @@ struct PageContent {
     const IPD_Page* page = nullptr;  // the host's page object it was recorded from (identity)
     const fz_display_list* parsed = nullptr;  // the page's own parsed content it shares, or null
     uint64_t version = 0;  // the page's content version it was recorded from
+    fz_display_list* annots = nullptr;  // kept reference; null when there is nothing to draw
+    uint64_t annotRevision = 0;  // the revision of annotation changes the annotations were recorded at
 };
 
 class ViewerContentCache {
@@ -34,7 +38,9 @@ public:
     // The content of the page index, recorded from page when missing or made for another view
     // rotation. Shares the page's parsed content when it has some. Null when page is null or
     // cannot be read.
-    const PageContent* Get(int pageIndex, IPD_Page* page, int viewRotation);
+    const PageContent* Get(int pageIndex, IPD_Page* page, int viewRotation, uint64_t annotRevision);
+    // Records the page's annotations again (at the revision) when its content is kept.
+    void RefreshAnnotations(int pageIndex, IPD_Page* page, uint64_t annotRevision);
     bool Has(int pageIndex) const { return m_entries.count(pageIndex) != 0; }
     // False when the page object is another one than the content was recorded from, or its
     // parsed content was replaced since (an edit).
@@ -49,6 +55,7 @@ private:
         uint64_t lastUse = 0;
     };
     bool Record(IPD_Page* page, int viewRotation, PageContent* out) const;
+    static void Release(PageContent& content);
     void DropOldest();
 
     std::unordered_map<int, Entry> m_entries;

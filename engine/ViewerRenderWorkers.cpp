@@ -30,7 +30,9 @@ void ViewerRenderWorkers::DropJob(TileJob& job)
 {
     if (job.list)
         fz_drop_display_list(ThreadContext(), job.list);
-    job.list = nullptr;
+    if (job.annots)
+        fz_drop_display_list(ThreadContext(), job.annots);
+    job.list = job.annots = nullptr;
 }
 
 void ViewerRenderWorkers::Submit(std::vector<TileJob> jobs)
@@ -108,6 +110,7 @@ std::shared_ptr<Tile> ViewerRenderWorkers::Draw(const TileJob& job)
     auto tile = std::make_shared<Tile>();
     tile->key = job.key;
     tile->generation = job.generation;
+    tile->annotRevision = job.annotRevision;
     tile->left = job.left;
     tile->top = job.top;
     tile->width = job.width;
@@ -127,6 +130,8 @@ std::shared_ptr<Tile> ViewerRenderWorkers::Draw(const TileJob& job)
         fz_clear_pixmap_with_value(ctx, pixmap, 255);  // the paper: opaque white
         device = fz_new_draw_device(ctx, fz_identity, pixmap);
         fz_run_display_list(ctx, job.list, device, job.pageToPixels, fz_rect_from_irect(area), nullptr);
+        if (job.annots)
+            fz_run_display_list(ctx, job.annots, device, job.pageToPixels, fz_rect_from_irect(area), nullptr);
         fz_close_device(ctx, device);
     }
     fz_always(ctx)

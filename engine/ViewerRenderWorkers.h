@@ -22,6 +22,8 @@ struct TileJob {
     TileKey key;
     uint64_t generation = 0;
     fz_display_list* list = nullptr;  // a reference of its own, dropped when the job is done
+    fz_display_list* annots = nullptr;  // the page's annotations, drawn over it (the same)
+    uint64_t annotRevision = 0;
     fz_matrix pageToPixels = fz_identity;  // MuPDF page space to the page's pixel grid
     int left = 0, top = 0, width = 0, height = 0;  // the piece within the page's pixel grid
 };

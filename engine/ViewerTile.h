@@ -40,6 +40,7 @@ struct Tile {
 
     TileKey key;
     uint64_t generation = 0;  // the viewer's render generation it was made for
+    uint64_t annotRevision = 0;  // the revision of annotation changes it was drawn at
     int left = 0;  // its place in the page's pixel grid
     int top = 0;
     int width = 0;

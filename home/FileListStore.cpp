@@ -1,6 +1,7 @@
 #include "home/FileListStore.h"
 
 #include "app/services/AppSettings.h"
+#include "app/services/SettingsIniFile.h"
 
 namespace {
 const QString kRecentFiles = QStringLiteral("RecentFiles");
@@ -40,13 +41,18 @@ bool CFileListStore::IsRecentFile(const QString& path) const
     return false;
 }
 
-void CFileListStore::AddRecentFile(const QString& path, int pinned)
+bool CFileListStore::AddRecentFile(const QString& path, int pinned)
 {
-    if (IsRecentFile(path))
-        return;
-    const int count = GetRecentFileCount();
-    WriteRecentFile(count, path, pinned);
-    MoveRecentFileToTop(count);
+    // Read, move down and write under one lock: another process adding at the same moment
+    // cannot interleave, and a failed write leaves the list as it was.
+    return CAppSettings().Update([&](CSettingsIniFile& contents) {
+        if (contents.FindListEntry(kRecentFiles, kFile, path) >= 0)
+            return false;  // listed already: it keeps its place
+        contents.InsertListEntryOnTop(kRecentFiles);
+        contents.SetString(RecentSection(0), kFile, path);
+        contents.SetInt(RecentSection(0), kStick, pinned);
+        return true;
+    });
 }
 
 void CFileListStore::WriteRecentFile(int index, const QString& path, int pinned)

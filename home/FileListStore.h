@@ -11,9 +11,9 @@ public:
     void GetRecentFile(int index, QString* path, int* pinned) const;
     // True when an entry's path equals path exactly (case-sensitive).
     bool IsRecentFile(const QString& path) const;
-    // Unless the path is listed already (it then keeps its place), writes it as a new entry and
-    // moves that to the top.
-    void AddRecentFile(const QString& path, int pinned);
+    // Unless the path is listed already (it then keeps its place), writes it as a new entry on
+    // top, in one write of the settings. False when that write failed (the list is unchanged).
+    bool AddRecentFile(const QString& path, int pinned);
     void WriteRecentFile(int index, const QString& path, int pinned);
     // Carries entry index to the top; the other entries keep their order.
     void MoveRecentFileToTop(int index);
