@@ -171,11 +171,11 @@ TEST_F(ContentEditTest, ViewersDrawAnEditedPageAgain)
     DocumentPtr document = OpenContent(kTwoRects);
     PagePtr page(document->GetPage(0));
     orvend::engine::ViewerContentCache cache;
-    ASSERT_TRUE(cache.Get(0, page.get(), 0));
+    ASSERT_TRUE(cache.Get(0, page.get(), 0, 0));
     EXPECT_TRUE(cache.IsCurrent(0, page.get()));
     ASSERT_EQ(page->GetObject(0)->Translate(5, 0), 0);
     EXPECT_FALSE(cache.IsCurrent(0, page.get()));  // recorded before the edit
-    ASSERT_TRUE(cache.Get(0, page.get(), 0));
+    ASSERT_TRUE(cache.Get(0, page.get(), 0, 0));
     EXPECT_TRUE(cache.IsCurrent(0, page.get()));
 }
 
