@@ -1,10 +1,15 @@
 // orvend-bench: opens PDF files through the engine, renders every page, optionally extracts the
 // text and saves a copy, and prints one line of figures per file:
-//   path  load-status  pages  open-ms  render-ms  text-ms  peak-MiB
+//   path  load-status  pages  open-ms  render-ms  text-ms  peak-MiB  over-bound  failed  verdict
+// over-bound and failed count the pages whose rendering or text went over the engine's bounds or
+// failed; the verdict is ok, open-failed, open-over-bound, save-failed, over-bound or
+// page-failed. The exit status is 0 when every file is ok, 1 when any is not, 2 for a wrong
+// command line.
 // With --png DIR it also writes every page as DIR/<file name>-<page number>.png, drawn by the
 // engine viewer exactly as the page view shows it (its pieces, annotations included), at --dpi.
 //
 // orvend-bench [--dpi N] [--password P] [--text] [--png DIR]
+//              [--page-ms N] [--page-mib N] [--open-ms N] [--open-mib N]
 //              [--save-as OUT [--incremental]
 //               [--encrypt rc4-40|rc4-128|aes-128|aes-256 --user-password U --owner-password O
 //                --permissions P]] FILE...
@@ -19,6 +24,7 @@
 #include <sys/resource.h>
 
 #include <chrono>
+#include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -32,11 +38,10 @@
 #include <mupdf/fitz.h>
 
 #include "engine/EngineContext.h"
+#include "engine/IPD_TextPage.h"
 #include "engine/IPD_ViewerHost.h"
 #include "engine/PDSDK.h"
-#include "engine/PageImpl.h"
 #include "engine/ViewerImpl.h"
-#include "engine/content/PageObjectList.h"
 
 namespace {
 
@@ -56,6 +61,7 @@ struct Options {
     bool incremental = false;
     std::string rewriteTo;
     Encryption encryption;
+    PD_WorkBounds bounds;  // the engine's defaults unless given
     std::vector<std::string> files;
 };
 
@@ -63,8 +69,23 @@ struct Figures {
     int status = -1;
     int pages = 0;
     double openMs = 0, renderMs = 0, textMs = 0;
+    int overBound = 0;  // pages whose rendering or text went over a bound
+    int failed = 0;  // pages that could not be rendered or read
     int saveStatus = -1;  // -1: not saved
+    std::string saveFailure;  // why the save failed
     int pngsWritten = -1;  // -1: none asked for
+
+    const char* Verdict() const
+    {
+        if (status != PD_LOAD_OK)
+            return status == PD_LOAD_OVER_BOUND ? "open-over-bound" : "open-failed";
+        if (saveStatus > 0)
+            return "save-failed";
+        if (overBound > 0)
+            return "over-bound";
+        return failed > 0 ? "page-failed" : "ok";
+    }
+    bool Ok() const { return std::strcmp(Verdict(), "ok") == 0; }
 };
 
 struct Releaser {
@@ -95,7 +116,8 @@ double PeakMiB()
 void Usage()
 {
     std::fprintf(stderr,
-                 "usage: orvend-bench [--dpi N] [--password P] [--text] [--png DIR] [--save-as OUT [--incremental]\n"
+                 "usage: orvend-bench [--dpi N] [--password P] [--text] [--png DIR]\n"
+                 "       [--page-ms N] [--page-mib N] [--open-ms N] [--open-mib N] [--save-as OUT [--incremental]\n"
                  "       [--encrypt rc4-40|rc4-128|aes-128|aes-256 --user-password U --owner-password O\n"
                  "        --permissions P]] FILE...\n"
                  "       orvend-bench --rewrite OUT FILE\n");
@@ -112,7 +134,29 @@ bool ParseArguments(int argc, char** argv, Options& options)
             return true;
         };
         std::string number;
-        if (arg == "--dpi") {
+        const auto bound = [&](int& field) {
+            if (!value(number))
+                return false;
+            char* end = nullptr;
+            const long parsed = std::strtol(number.c_str(), &end, 10);
+            if (*end != '\0' || parsed < 0 || parsed > INT32_MAX)
+                return false;
+            field = static_cast<int>(parsed);
+            return true;
+        };
+        if (arg == "--page-ms") {
+            if (!bound(options.bounds.pageMilliseconds))
+                return false;
+        } else if (arg == "--page-mib") {
+            if (!bound(options.bounds.pageMegabytes))
+                return false;
+        } else if (arg == "--open-ms") {
+            if (!bound(options.bounds.openMilliseconds))
+                return false;
+        } else if (arg == "--open-mib") {
+            if (!bound(options.bounds.openMegabytes))
+                return false;
+        } else if (arg == "--dpi") {
             if (!value(number) || (options.dpi = std::atoi(number.c_str())) <= 0)
                 return false;
         } else if (arg == "--password") {
@@ -159,7 +203,8 @@ int PixelsFor(float points, int dpi)
 }
 
 // Renders one page at the resolution into a white bitmap, kept between pages of the same size.
-bool RenderPage(IPD_Page* page, int dpi, Holder<IPD_DIBitmap>& bitmap)
+// Returns the engine's status (PD_OVER_BOUND for a page over its bound).
+int RenderPage(IPD_Page* page, int dpi, Holder<IPD_DIBitmap>& bitmap)
 {
     const int rotation = page->GetRotation();
     int width = PixelsFor(page->GetWidth(), dpi);
@@ -167,18 +212,20 @@ bool RenderPage(IPD_Page* page, int dpi, Holder<IPD_DIBitmap>& bitmap)
     if (rotation % 2 == 1)
         std::swap(width, height);
     if (width < 1 || height < 1)
-        return false;
+        return PD_ERROR;
     if (!bitmap || bitmap->GetWidth() != width || bitmap->GetHeight() != height)
         bitmap.reset(PDSDK_NewDIBitmap(PD_BITMAP_RGB, width, height));
     if (!bitmap)
-        return false;
+        return PD_ERROR;
     bitmap->Clear(0xFFFFFF);
     Holder<IPD_Matrix> matrix(PDSDK_NewMatrix(1, 0, 0, 1, 0, 0));
     Holder<IPD_RenderContext> context(PDSDK_NewRenderContext());
     if (!matrix || !context || page->GetDisplayMatrix(matrix.get(), 0, 0, width, height, 0) != 0)
-        return false;
+        return PD_ERROR;
     PD_RenderOptions options;
-    return context->AppendPage(page, matrix.get()) == 0 && context->Render(bitmap.get(), &options) == 0;
+    if (context->AppendPage(page, matrix.get()) != 0)
+        return PD_ERROR;
+    return context->Render(bitmap.get(), &options);
 }
 
 // The window side of a viewer for the PNG pass: serves the pages, paints nothing of its own and
@@ -318,36 +365,19 @@ int WritePagePngs(IPD_Document* document, int pageCount, const Options& options,
     return written;
 }
 
-// The engine has no text-page interface yet: the text is taken with MuPDF's structured text.
-size_t ExtractText(IPD_Page* page)
+// The page's text through the engine's text page; returns its status.
+int ExtractText(IPD_Page* page)
 {
-    fz_context* ctx = orvend::engine::ThreadContext();
-    fz_page* fzPage = orvend::engine::PageImpl::From(page)->FzPage();
-    if (!ctx || !fzPage)
-        return 0;
-    size_t characters = 0;
-    fz_stext_page* text = nullptr;
-    fz_var(text);
-    fz_try(ctx)
-    {
-        text = fz_new_stext_page_from_page(ctx, fzPage, nullptr);
-        for (fz_stext_block* block = text->first_block; block; block = block->next) {
-            if (block->type != FZ_STEXT_BLOCK_TEXT)
-                continue;
-            for (fz_stext_line* line = block->u.t.first_line; line; line = line->next)
-                for (fz_stext_char* ch = line->first_char; ch; ch = ch->next)
-                    ++characters;
-        }
-    }
-    fz_always(ctx)
-    {
-        fz_drop_stext_page(ctx, text);
-    }
-    fz_catch(ctx)
-    {
-        characters = 0;
-    }
-    return characters;
+    Holder<IPD_TextPage> text(page->GetTextPage());
+    return text ? text->Load() : PD_ERROR;
+}
+
+void Count(int status, Figures& figures)
+{
+    if (status == PD_OVER_BOUND)
+        ++figures.overBound;
+    else if (status != PD_OK)
+        ++figures.failed;
 }
 
 bool ChooseCipher(const std::string& name, int& cipher, int& keyLength)
@@ -370,7 +400,7 @@ bool ChooseCipher(const std::string& name, int& cipher, int& keyLength)
     return true;
 }
 
-int Save(IPD_Document* document, const Options& options)
+int Save(IPD_Document* document, const Options& options, std::string& failure)
 {
     Holder<IPD_Creator> creator(PDSDK_NewCreator());
     if (!creator || creator->Attach(document, options.incremental ? PD_CREATE_INCREMENTAL : 0) != 0)
@@ -383,7 +413,9 @@ int Save(IPD_Document* document, const Options& options)
                                    encryption.userPassword.c_str(), cipher, keyLength, 1) != 0)
             return PD_SAVE_BAD_SETTINGS;
     }
-    return creator->Save(options.saveAs.c_str(), nullptr, nullptr);
+    const int status = creator->Save(options.saveAs.c_str(), nullptr, nullptr);
+    failure = creator->GetFailureMessage();
+    return status;
 }
 
 Figures Measure(const std::string& path, const Options& options)
@@ -405,8 +437,7 @@ Figures Measure(const std::string& path, const Options& options)
     const auto renderStart = Clock::now();
     for (int i = 0; i < figures.pages; ++i) {
         Holder<IPD_Page> page(document->GetPage(i));
-        if (page)
-            RenderPage(page.get(), options.dpi, bitmap);
+        Count(page ? RenderPage(page.get(), options.dpi, bitmap) : PD_ERROR, figures);
     }
     figures.renderMs = MillisecondsSince(renderStart);
     bitmap.reset();
@@ -415,15 +446,14 @@ Figures Measure(const std::string& path, const Options& options)
         const auto textStart = Clock::now();
         for (int i = 0; i < figures.pages; ++i) {
             Holder<IPD_Page> page(document->GetPage(i));
-            if (page)
-                ExtractText(page.get());
+            Count(page ? ExtractText(page.get()) : PD_ERROR, figures);
         }
         figures.textMs = MillisecondsSince(textStart);
     }
     if (!options.pngDir.empty())
         figures.pngsWritten = WritePagePngs(document.get(), figures.pages, options, path);
     if (!options.saveAs.empty())
-        figures.saveStatus = Save(document.get(), options);
+        figures.saveStatus = Save(document.get(), options, figures.saveFailure);
     return figures;
 }
 
@@ -440,6 +470,7 @@ int Rewrite(const std::string& path, const Options& options)
     long objects = 0;
     int refused = 0;
     double readMs = 0, writeMs = 0, saveMs = 0, moveMs = 0;
+    int moves = 0;
     int saveStatus = -1;
     if (status == 0) {
         for (int i = 0; i < pages; ++i) {
@@ -449,29 +480,29 @@ int Rewrite(const std::string& path, const Options& options)
                 std::fprintf(stderr, "orvend-bench: page %d cannot be read\n", i + 1);
                 continue;
             }
-            auto& list = orvend::engine::PageImpl::From(page.get())->Objects();
             const auto readStart = Clock::now();
-            objects += list.Count();
-            const int pageStatus = list.Status();
+            const int count = page->CountObjects();
+            const int pageStatus = page->GetObjectsStatus();
+            objects += count;
             readMs += MillisecondsSince(readStart);
+            // Moving an object by nothing writes its page again from the objects.
             const auto writeStart = Clock::now();
-            const bool written = pageStatus == PD_CONTENT_EDITABLE && list.Rewrite();
+            const bool written =
+                pageStatus == PD_CONTENT_EDITABLE && (count == 0 || page->GetObject(0)->Translate(0, 0) == PD_OK);
             writeMs += MillisecondsSince(writeStart);
             if (!written) {
                 ++refused;
-                std::fprintf(stderr, "orvend-bench: page %d kept as it was (status %d, %d operators skipped)\n", i + 1,
-                             pageStatus, list.ParseErrors());
+                std::fprintf(stderr, "orvend-bench: page %d kept as it was (status %d)\n", i + 1, pageStatus);
+            } else if (i < 20 && count > 0) {
+                const auto moveStart = Clock::now();
+                IPD_PageObject* object = page->GetObject(0);
+                if (object->Translate(1, 0) == PD_OK && object->Translate(-1, 0) == PD_OK) {
+                    moveMs += MillisecondsSince(moveStart);
+                    moves += 2;
+                }
             }
         }
-        int moves = 0;
-        const auto moveStart = Clock::now();
-        for (int i = 0; i < pages && i < 20; ++i) {
-            Holder<IPD_Page> page(document->GetPage(i));
-            IPD_PageObject* object = page ? page->GetObject(0) : nullptr;
-            if (object && object->Translate(1, 0) == 0 && object->Translate(-1, 0) == 0)
-                moves += 2;
-        }
-        moveMs = moves ? MillisecondsSince(moveStart) / moves : 0;
+        moveMs = moves ? moveMs / moves : 0;
         const auto saveStart = Clock::now();
         Holder<IPD_Creator> creator(PDSDK_NewCreator());
         saveStatus = creator && creator->Attach(document.get(), PD_CREATE_COMPRESS | PD_CREATE_REMOVE_UNUSED) == 0
@@ -505,22 +536,28 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "orvend-bench: the engine did not load\n");
         return 1;
     }
+    PDSDK_SetWorkBounds(&options.bounds);
     if (!options.rewriteTo.empty()) {
         const int result = Rewrite(options.files.front(), options);
         PDF_UnLoadSDK();
         return result;
     }
+    bool allOk = true;
     for (const std::string& file : options.files) {
         const Figures f = Measure(file, options);
-        std::printf("%s %d %d %.1f %.1f %.1f %.1f\n", file.c_str(), f.status, f.pages, f.openMs, f.renderMs, f.textMs,
-                    PeakMiB());
+        std::printf("%s %d %d %.1f %.1f %.1f %.1f %d %d %s\n", file.c_str(), f.status, f.pages, f.openMs, f.renderMs,
+                    f.textMs, PeakMiB(), f.overBound, f.failed, f.Verdict());
         if (f.pngsWritten >= 0)
             std::fprintf(stderr, "orvend-bench: wrote %d of %d pages of %s to %s\n", f.pngsWritten, f.pages,
                          file.c_str(), options.pngDir.c_str());
-        if (f.saveStatus >= 0)
-            std::fprintf(stderr, "orvend-bench: saved %s with status %d\n", options.saveAs.c_str(), f.saveStatus);
+        if (f.saveStatus > 0)
+            std::fprintf(stderr, "orvend-bench: saving %s failed with status %d: %s\n", options.saveAs.c_str(),
+                         f.saveStatus, f.saveFailure.c_str());
+        else if (f.saveStatus == 0)
+            std::fprintf(stderr, "orvend-bench: saved %s\n", options.saveAs.c_str());
         std::fflush(stdout);
+        allOk = allOk && f.Ok();
     }
     PDF_UnLoadSDK();
-    return 0;
+    return allOk ? 0 : 1;
 }

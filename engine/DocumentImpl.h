@@ -12,12 +12,14 @@
 namespace orvend::engine {
 
 class AnnotListImpl;
+class OutlineTree;
 class PageImpl;
 class FontRegistry;
+class WorkGroup;
 
 class DocumentImpl final : public IPD_Document {
 public:
-    DocumentImpl() = default;
+    DocumentImpl();
     ~DocumentImpl() override;
     DocumentImpl(const DocumentImpl&) = delete;
     DocumentImpl& operator=(const DocumentImpl&) = delete;
@@ -33,6 +35,9 @@ public:
 
     // The file the document was read from ("" for a new document).
     const std::string& Path() const { return m_path; }
+    // The password that opened it ("" for none), and whether its file was let go (Close(1)).
+    const std::string& OpenedWith() const { return m_openedWith; }
+    bool FileInMemory() const { return m_fileInMemory; }
 
     // Called by the creator after it wrote an encrypted file, so that taking that file up again
     // (Load with reopen) finds the passwords it was written with.
@@ -47,6 +52,8 @@ public:
     void DetachPage(PageImpl* page);
     // The pages handed out and not yet released.
     const std::vector<PageImpl*>& LivePages() const { return m_pages; }
+    // The page work running for this document, which AbortPageWork stops.
+    const std::shared_ptr<WorkGroup>& PageWork() const { return m_pageWork; }
 
     // The document's fonts (made on first use, dropped when the document is closed).
     FontRegistry& Fonts();
@@ -56,6 +63,8 @@ public:
 
     int CreateNew(float width, float height, int pageCount) override;
     int Load(const char* path, int reopen) override;
+    void SetOpenProgress(IPD_OpenProgress* progress) override;
+    void AbortPageWork() override;
     void SetPassword(const char* password) override;
     int VerifyPassword(const char* password, int length, int ownerOnly) override;
     int HasOwnerRights() override;
@@ -68,10 +77,13 @@ public:
     IPD_PageOrganizer* GetPageOrganizer() override;
     IPD_Font* LoadFont(const PD_FontRequest* request, int vertical, int embed) override;
     IPD_Font* LoadStandardFont(const char* standardName, int embed) override;
+    IPD_Outline* GetOutline() override;
 
 private:
     struct Opened;
     int OpenFile(const char* path, const std::vector<std::string>& passwords, Opened& result);
+    static int Authenticate(fz_context* ctx, pdf_document* doc, const std::vector<std::string>& passwords,
+                            Opened& result);
     void Adopt(Opened& opened, const char* path);
     void DropDocument();
     void RebindPages();
@@ -89,6 +101,9 @@ private:
     std::vector<PageImpl*> m_pages;  // live pages, not owned
     std::unique_ptr<FontRegistry> m_fonts;
     std::unique_ptr<AnnotListImpl> m_looseAnnots;
+    std::shared_ptr<OutlineTree> m_outline;  // read on first use, shared by its outline objects
+    IPD_OpenProgress* m_openProgress = nullptr;
+    std::shared_ptr<WorkGroup> m_pageWork;
 };
 
 }  // namespace orvend::engine

@@ -18,7 +18,7 @@ public:
 
     // Analyses the text of a page, or of a text page (loaded first when needed). Paragraphs
     // handed out earlier are gone afterwards. Returns 0, or PD_ERROR when the text cannot be
-    // read (no paragraphs then).
+    // read, PD_OVER_BOUND when reading it went over its bound (no paragraphs then).
     virtual int Analyse(IPD_Page* page) = 0;
     virtual int Analyse(IPD_TextPage* textPage) = 0;
 

@@ -178,6 +178,11 @@ public:
     // when the layout changed or pieces arrived since the last composition.
     virtual IPD_DIBitmap* GetRenderedBitmap(int update) = 0;
 
+    // Non-zero when the page's recording or a piece of its drawing went over its time or memory
+    // bound (PDSDK_SetWorkBounds): the page shows white, or what was drawn until then, and is
+    // not recorded again until RefreshPages. The host marks such a page when it paints it.
+    virtual int IsPageOverBound(int pageIndex) = 0;
+
 protected:
     ~IPD_Viewer() = default;
 };

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <new>
 
+#include "engine/BoundedWork.h"
 #include "engine/DocumentImpl.h"
 #include "engine/EngineContext.h"
 #include "engine/PageImpl.h"
@@ -40,9 +41,15 @@ int LogicalStructAnalyserImpl::Analyse(IPD_Page* page)
     m_document = impl ? impl->Document() : nullptr;
     if (!impl || !ctx || !m_document)
         return TakeLayout(nullptr, nullptr);
+    // Text cut short by the page's bound is no text.
+    BoundedWork work(WorkKind::Page, {m_document->PageWork()});
     PageText text = ReadPageText(ctx, *m_document, *impl);
-    if (!text.layout)
-        return TakeLayout(ExtractTextLayout(ctx, impl->FzPage(), impl->ContentList()), nullptr);
+    if (work.Stopping())
+        return work.Status(TakeLayout(nullptr, nullptr));
+    if (!text.layout) {
+        std::shared_ptr<const TextLayout> layout = ExtractTextLayout(ctx, impl->FzPage(), impl->ContentList());
+        return work.Status(TakeLayout(work.Stopping() ? nullptr : std::move(layout), nullptr));
+    }
     auto sources = std::make_shared<const std::vector<CharSource>>(std::move(text.sources));
     return TakeLayout(std::move(text.layout), std::move(sources));
 }
@@ -51,7 +58,8 @@ int LogicalStructAnalyserImpl::Analyse(IPD_TextPage* textPage)
 {
     TextPageImpl* impl = TextPageImpl::From(textPage);
     m_document = nullptr;
-    return TakeLayout(impl ? impl->Layout() : nullptr, nullptr);
+    const int status = TakeLayout(impl ? impl->Layout() : nullptr, nullptr);
+    return impl && impl->Load() == PD_OVER_BOUND ? PD_OVER_BOUND : status;
 }
 
 int LogicalStructAnalyserImpl::CountParagraphs()

@@ -3,12 +3,16 @@
 #include "engine/EngineTypes.h"
 #include "engine/IPD_Annot.h"
 #include "engine/IPD_AnnotList.h"
+#include "engine/IPD_AttachmentMgr.h"
+#include "engine/IPD_Bookmark.h"
 #include "engine/IPD_Creator.h"
 #include "engine/IPD_DIBitmap.h"
 #include "engine/IPD_Device.h"
 #include "engine/IPD_Document.h"
 #include "engine/IPD_Font.h"
+#include "engine/IPD_DocumentSearch.h"
 #include "engine/IPD_Matrix.h"
+#include "engine/IPD_Outline.h"
 #include "engine/IPD_Page.h"
 #include "engine/IPD_PageObject.h"
 #include "engine/IPD_PageOrganizer.h"
@@ -20,7 +24,9 @@
 #include "engine/IPD_RenderContext.h"
 #include "engine/IPD_SaveProgress.h"
 #include "engine/IPD_XmlElement.h"
+#include "engine/PDSDK_Bounds.h"
 #include "engine/PDSDK_Crypto.h"
+#include "engine/PDSDK_Thumbnails.h"
 
 // Once at start-up, before any other engine call. The string is reserved for engine options
 // and may be null. Returns 0 on success.

@@ -1,9 +1,12 @@
 #include "engine/RenderContextImpl.h"
 
+#include <algorithm>
 #include <new>
 
 #include "engine/AnnotDrawing.h"
+#include "engine/BoundedWork.h"
 #include "engine/DIBitmapImpl.h"
+#include "engine/DocumentImpl.h"
 #include "engine/EngineContext.h"
 #include "engine/MatrixImpl.h"
 #include "engine/PageImpl.h"
@@ -90,6 +93,11 @@ int RenderContextImpl::AppendPage(IPD_Page* page, const IPD_Matrix* matrix)
         return PD_ERROR;
     if (!ReserveItem())
         return PD_ERROR;
+    if (impl->Document()) {
+        const auto& group = impl->Document()->PageWork();
+        if (std::find(m_workGroups.begin(), m_workGroups.end(), group) == m_workGroups.end())
+            m_workGroups.push_back(group);
+    }
     int status = PD_OK;
     fz_try(ctx)
     {
@@ -205,13 +213,14 @@ int RenderContextImpl::Render(IPD_DIBitmap* bitmap, const PD_RenderOptions* opti
     fz_pixmap* pixmap = nullptr;
     fz_device* device = nullptr;
     int status = PD_OK;
+    BoundedWork work(WorkKind::Page, m_workGroups);
     fz_var(pixmap);
     fz_var(device);
     fz_try(ctx)
     {
         pixmap = target->NewRowsPixmap(ctx, 0, target->GetHeight());
         device = fz_new_draw_device(ctx, fz_identity, pixmap);
-        Run(ctx, device, fz_rect_from_irect(fz_pixmap_bbox(ctx, pixmap)), chosen, nullptr);
+        Run(ctx, device, fz_rect_from_irect(fz_pixmap_bbox(ctx, pixmap)), chosen, work.Cookie());
         fz_close_device(ctx, device);
     }
     fz_always(ctx)
@@ -223,6 +232,7 @@ int RenderContextImpl::Render(IPD_DIBitmap* bitmap, const PD_RenderOptions* opti
     {
         status = PD_ERROR;
     }
+    status = work.Status(status);
     if (chosen.colorMode == PD_COLOR_GRAY)
         ConvertToGray(bitmap, PixelRect{0, 0, bitmap->GetWidth(), bitmap->GetHeight()});
     return status;

@@ -3,11 +3,14 @@
 #include <mupdf/fitz.h>
 #include <mupdf/pdf.h>
 
+#include <memory>
 #include <vector>
 
 #include "engine/IPD_RenderContext.h"
 
 namespace orvend::engine {
+
+class WorkGroup;
 
 class RenderContextImpl final : public IPD_RenderContext {
 public:
@@ -33,6 +36,9 @@ public:
     void Run(fz_context* ctx, fz_device* device, fz_rect scissor, const PD_RenderOptions& options,
              fz_cookie* cookie) const;
 
+    // The page work groups of the documents whose pages were added (drawing is their page work).
+    const std::vector<std::shared_ptr<WorkGroup>>& WorkGroups() const { return m_workGroups; }
+
 private:
     struct Item {
         fz_page* page = nullptr;  // kept reference
@@ -47,6 +53,7 @@ private:
     bool ReserveItem();
 
     std::vector<Item> m_items;
+    std::vector<std::shared_ptr<WorkGroup>> m_workGroups;
 };
 
 // The options the caller gave, or the defaults for null.

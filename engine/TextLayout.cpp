@@ -6,6 +6,7 @@
 #include <cmath>
 #include <new>
 
+#include "engine/BoundedWork.h"
 #include "engine/UnicodeText.h"
 
 namespace orvend::engine {
@@ -25,18 +26,21 @@ fz_stext_page* RunStructuredText(fz_context* ctx, fz_page* page, fz_display_list
 {
     // Spaces between separated words are inferred (FZ_STEXT_INHIBIT_SPACES is off) so that
     // words stay apart in copied text and whole-word find; ligatures are split into their
-    // letters so that find sees them.
+    // letters so that find sees them. The bounded work running on this thread (if any) can stop
+    // the run through its cookie.
     fz_stext_options options{};
     options.flags = FZ_STEXT_MEDIABOX_CLIP;
-    if (content)
-        return fz_new_stext_page_from_display_list(ctx, content, &options);
-    fz_stext_page* text = fz_new_stext_page(ctx, fz_bound_page(ctx, page));
+    fz_stext_page* text =
+        fz_new_stext_page(ctx, content ? fz_bound_display_list(ctx, content) : fz_bound_page(ctx, page));
     fz_device* device = nullptr;
     fz_var(device);
     fz_try(ctx)
     {
         device = fz_new_stext_device(ctx, text, &options);
-        fz_run_page_contents(ctx, page, device, fz_identity, nullptr);
+        if (content)
+            fz_run_display_list(ctx, content, device, fz_identity, fz_infinite_rect, CurrentWorkCookie());
+        else
+            fz_run_page_contents(ctx, page, device, fz_identity, CurrentWorkCookie());
         fz_close_device(ctx, device);
     }
     fz_always(ctx)

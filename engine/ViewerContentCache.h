@@ -5,9 +5,11 @@
 // A page's annotations are recorded apart from its content, so that a change of annotations
 // records them again without touching the content.
 #include <mupdf/fitz.h>
+#include <mupdf/pdf.h>
 
 #include <cstdint>
 #include <unordered_map>
+#include <unordered_set>
 
 class IPD_Page;
 
@@ -45,6 +47,11 @@ public:
     // False when the page object is another one than the content was recorded from, or its
     // parsed content was replaced since (an edit).
     bool IsCurrent(int pageIndex, IPD_Page* page) const;
+    // The page's recording went over its bound; Get answers null for it, without recording it
+    // again, until Clear or another page object for the index.
+    bool IsOverBound(int pageIndex) const { return m_overBound.count(pageIndex) != 0; }
+    // The page's annotations went over their bound: the page shows without them.
+    bool AnnotationsOverBound(int pageIndex) const { return m_annotsOverBound.count(pageIndex) != 0; }
     void Drop(int pageIndex);
     void Clear();
     size_t Count() const { return m_entries.size(); }
@@ -54,11 +61,16 @@ private:
         PageContent content;
         uint64_t lastUse = 0;
     };
-    bool Record(IPD_Page* page, int viewRotation, PageContent* out) const;
+    bool Record(IPD_Page* page, int viewRotation, PageContent* out, bool* overBound) const;
+    // The page's annotations, recorded within the page bound; null when they went over it (the
+    // page then shows without them, marked as over its bound).
+    fz_display_list* RecordAnnotations(int pageIndex, pdf_page* page);
     static void Release(PageContent& content);
     void DropOldest();
 
     std::unordered_map<int, Entry> m_entries;
+    std::unordered_map<int, const IPD_Page*> m_overBound;
+    std::unordered_set<int> m_annotsOverBound;
     uint64_t m_uses = 0;
 };
 

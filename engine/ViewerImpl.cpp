@@ -12,6 +12,7 @@
 #include "engine/IPD_ViewerHost.h"
 #include "engine/ViewerPageSizes.h"
 #include "engine/ViewerRenderWorkers.h"
+#include "engine/ViewerThumbnails.h"
 
 namespace orvend::engine {
 namespace {
@@ -102,6 +103,7 @@ void ViewerImpl::SetHost(IPD_ViewerHost* host, int thumbnailMode)
     m_thumbnails = thumbnailMode != 0;
     ++m_generation;
     m_tiles.Clear();
+    m_tiles.SetLimit(m_thumbnails ? kThumbnailCacheLimit : ViewerTileCache::kDefaultLimit);
     m_contents.Clear();
     m_annotChanges.Clear();
     m_visible.clear();
@@ -114,6 +116,7 @@ void ViewerImpl::SetHost(IPD_ViewerHost* host, int thumbnailMode)
 void ViewerImpl::ReadPages()
 {
     IPD_Document* document = m_host ? m_host->GetDocument() : nullptr;
+    m_overBoundPages.clear();
     m_sizes.Start(document);
     m_versions.assign(Pages().size(), 0);
     m_shownPage = std::clamp(m_shownPage, 0, std::max(0, static_cast<int>(Pages().size()) - 1));
@@ -467,7 +470,10 @@ void ViewerImpl::GoToPage(int pageIndex, int flag)
         return;
     if (flag == 1)
         m_history.Record(CurrentPlace());
-    ShowPage(pageIndex, true, 0, 0);
+    // A thumbnail is shown from the top of its cell, so that its frame is not cut off.
+    ReadPageSizesThrough(pageIndex);
+    const int64_t above = m_thumbnails ? m_layout.PageRect(pageIndex).top - m_layout.Bounds(pageIndex).top : 0;
+    ShowPage(pageIndex, true, 0, -static_cast<double>(above));
 }
 
 void ViewerImpl::GoToPagePosition(int pageIndex, float x, float y)
@@ -729,6 +735,14 @@ IPD_DIBitmap* ViewerImpl::GetRenderedBitmap(int update)
     return m_backBuffer;
 }
 
+int ViewerImpl::IsPageOverBound(int pageIndex)
+{
+    return m_overBoundPages.count(pageIndex) || m_contents.IsOverBound(pageIndex) ||
+            m_contents.AnnotationsOverBound(pageIndex)
+        ? 1
+        : 0;
+}
+
 bool ViewerImpl::TakeFinishedTiles()
 {
     if (!m_workers)
@@ -741,6 +755,8 @@ bool ViewerImpl::TakeFinishedTiles()
             continue;  // made for content that has changed since
         if (IsStale(tile->key, tile->annotRevision))
             continue;  // made before a change of annotations it shows
+        if (tile->overBound)
+            m_overBoundPages.insert(tile->key.page);
         m_tiles.Insert(std::move(tile));
         any = true;
     }
@@ -948,7 +964,8 @@ void ViewerImpl::Compose()
             const Tile* tile = m_tiles.Find(key);
             if (tile)
                 BlitTile(*tile, left, top);  // a stale piece stays on show until its successor comes
-            if (!tile || IsStale(key, tile->annotRevision))
+            // Nothing more is coming for a page whose recording went over its bound.
+            if ((!tile && !m_contents.IsOverBound(page)) || (tile && IsStale(key, tile->annotRevision)))
                 complete = false;
         }
         m_host->DrawPageDecoration(m_backBuffer, page);

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <set>
 #include <vector>
 
 #include "engine/IPD_Viewer.h"
@@ -75,6 +76,7 @@ public:
     void FinishDeferredRender() override;
     IPD_DIBitmap* GetRenderedBitmap(int update) override;
     void InvalidatePageRect(int pageIndex, const FloatRect& rect) override;
+    int IsPageOverBound(int pageIndex) override;
 
     // For tests and benchmarks: the rendered-piece memory limit and what is held now.
     void SetCacheLimit(size_t bytes) { m_tiles.SetLimit(bytes); }
@@ -185,6 +187,7 @@ private:
     ViewerContentCache m_contents;
     ViewerAnnotChanges m_annotChanges;
     std::function<void(const TileKey&)> m_tileObserver;
+    std::set<int> m_overBoundPages;  // pages with a piece drawn over its bound
     std::unique_ptr<ViewerRenderWorkers> m_workers;
     IPD_DIBitmap* m_backBuffer = nullptr;
     bool m_composeNeeded = true;

@@ -46,6 +46,7 @@ struct Tile {
     int width = 0;
     int height = 0;
     std::unique_ptr<uint8_t[]> pixels;
+    bool overBound = false;  // the drawing went over its bound: the pixels may be incomplete
 
     size_t Bytes() const { return static_cast<size_t>(width) * height * 4; }
 };

@@ -178,6 +178,8 @@ fz_rect ObjectBounds(const ObjectData& object, const fz_rect& pageBox)
 
 void TransformObject(ObjectData& object, const fz_matrix& m)
 {
+    if (m.a == 1 && m.b == 0 && m.c == 0 && m.d == 1 && m.e == 0 && m.f == 0)
+        return;  // nothing moves (the page is still written again)
     object.ctm = fz_concat(object.ctm, m);
     bool ownClips = false;
     for (const auto& clip : *object.clips)
