@@ -28,6 +28,9 @@ enum PD_ContentStatus : int {
     PD_CONTENT_TOO_LARGE = 2,
     // The page is gone (document closed) or has no content the engine can reach.
     PD_CONTENT_UNAVAILABLE = 3,
+    // Reading the content went over the time or memory bound of page work
+    // (PDSDK_SetWorkBounds) or was stopped (IPD_Document::AbortPageWork).
+    PD_CONTENT_OVER_BOUND = 4,
 };
 
 // An object of a page, or a free copy of one.

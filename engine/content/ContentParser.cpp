@@ -673,10 +673,10 @@ void SetUpProcessor(Processor* p)
 
 }  // namespace
 
-ParseResult ParsePageContent(fz_context* ctx, pdf_document* doc, pdf_obj* pageObj)
+ParseResult ParsePageContent(fz_context* ctx, pdf_document* doc, pdf_obj* pageObj, fz_cookie* cookie)
 {
     ParseResult failed;
-    if (!ctx || !doc || !pageObj)
+    if (!ctx || !doc || !pageObj || !cookie)
         return failed;
     pdf_obj* resources = nullptr;
     pdf_obj* contents = nullptr;
@@ -693,7 +693,6 @@ ParseResult ParsePageContent(fz_context* ctx, pdf_document* doc, pdf_obj* pageOb
     }
     Builder builder(doc, resources);
     Processor* processor = nullptr;
-    fz_cookie cookie = {};
     bool ok = true;
     fz_var(processor);
     fz_var(ok);
@@ -702,7 +701,7 @@ ParseResult ParsePageContent(fz_context* ctx, pdf_document* doc, pdf_obj* pageOb
         processor = static_cast<Processor*>(pdf_new_processor(ctx, sizeof(Processor)));
         processor->builder = &builder;
         SetUpProcessor(processor);
-        pdf_process_contents(ctx, &processor->super, doc, resources, contents, &cookie);
+        pdf_process_contents(ctx, &processor->super, doc, resources, contents, cookie);
         pdf_close_processor(ctx, &processor->super);
     }
     fz_always(ctx)
@@ -719,8 +718,9 @@ ParseResult ParsePageContent(fz_context* ctx, pdf_document* doc, pdf_obj* pageOb
     } catch (...) {
         ok = false;
     }
-    result.errors = cookie.errors;
-    result.complete = ok && cookie.incomplete == 0 && cookie.errors < kMaxErrors && !result.tooLarge;
+    result.errors = cookie->errors;
+    result.complete =
+        ok && !cookie->abort && cookie->incomplete == 0 && cookie->errors < kMaxErrors && !result.tooLarge;
     return std::move(result);
 }
 

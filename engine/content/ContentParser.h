@@ -24,7 +24,8 @@ struct ParseResult {
 // kilobyte); the busiest real pages, detailed maps, stay below it.
 constexpr size_t kMaxObjectsPerPage = 500'000;
 
-// Reads the content of the page dictionary pageObj. Never throws.
-ParseResult ParsePageContent(fz_context* ctx, pdf_document* doc, pdf_obj* pageObj);
+// Reads the content of the page dictionary pageObj under cookie (the page work's: an abort stops
+// the reading, and the caller then knows the objects are not all there). Never throws.
+ParseResult ParsePageContent(fz_context* ctx, pdf_document* doc, pdf_obj* pageObj, fz_cookie* cookie);
 
 }  // namespace orvend::engine::content

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/BoundedWork.h"
+#include "engine/DocumentImpl.h"
 #include "engine/EngineContext.h"
 #include "engine/PageImpl.h"
 #include "engine/content/ContentParser.h"
@@ -142,7 +144,10 @@ void PageObjectList::Read(bool keepMatching)
 {
     fz_context* ctx = ThreadContext();
     pdf_page* page = PdfPageOf(m_page);
-    ParseResult parsed = ParsePageContent(ctx, page->doc, page->obj);
+    DocumentImpl* document = m_page->Document();
+    BoundedWork work(WorkKind::Page, {document ? document->PageWork() : nullptr});
+    ParseResult parsed = ParsePageContent(ctx, page->doc, page->obj, work.Cookie());
+    const bool cut = work.OverBound() || work.Aborted();
     if (page->doc != m_doc) {
         if (m_doc)
             fz_drop_document(ctx, &m_doc->super);
@@ -150,7 +155,12 @@ void PageObjectList::Read(bool keepMatching)
     }
     m_read = true;
     m_errors = parsed.errors;
-    m_status = parsed.tooLarge ? PD_CONTENT_TOO_LARGE : (parsed.complete ? PD_CONTENT_EDITABLE : PD_CONTENT_DAMAGED);
+    if (cut)
+        m_status = PD_CONTENT_OVER_BOUND;
+    else if (parsed.tooLarge)
+        m_status = PD_CONTENT_TOO_LARGE;
+    else
+        m_status = parsed.complete ? PD_CONTENT_EDITABLE : PD_CONTENT_DAMAGED;
     m_fingerprint = ContentFingerprint(ctx, page->obj);
 
     // Objects that are still the same drawing at the same place keep their identity.

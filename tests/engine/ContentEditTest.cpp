@@ -8,6 +8,7 @@
 
 #include "ContentFixtures.h"
 #include "DocumentTestSupport.h"
+#include "HostileFixtures.h"
 #include "RenderFixtures.h"
 #include "engine/EngineContext.h"
 #include "engine/PageImpl.h"
@@ -431,6 +432,27 @@ TEST_F(ContentEditTest, DamagedContentIsRefusedAndLeftAsItWas)
     EXPECT_EQ(pdf_to_num(ctx, pdf_dict_get(ctx, PageImpl::From(page.get())->PdfPage()->obj, PDF_NAME(Contents))),
               number);
     ExpectRect(Bounds(page->GetObject(0)), 10, 10, 60, 60);
+}
+
+TEST_F(ContentEditTest, ReadingOverTheWorkBoundIsRefused)
+{
+    std::string content;
+    for (int i = 0; i < 100'000; ++i)
+        content += "0 0 1 1 re f\n";
+    const std::string path = WriteTestPdf(PathIn("long.pdf"), {TestPageSpec{200, 200, 0, content}});
+    {
+        ScopedWorkBounds bounds(5, 1024);  // five milliseconds for one page's work
+        DocumentPtr document = Open(path);
+        PagePtr page(document->GetPage(0));
+        EXPECT_EQ(page->GetObjectsStatus(), PD_CONTENT_OVER_BOUND);
+        ASSERT_GT(page->CountObjects(), 0);
+        EXPECT_LT(page->CountObjects(), 100'000);  // what was read before the bound
+        EXPECT_NE(page->GetObject(0)->Translate(1, 1), 0);
+    }
+    DocumentPtr document = Open(path);
+    PagePtr page(document->GetPage(0));
+    EXPECT_EQ(page->GetObjectsStatus(), PD_CONTENT_EDITABLE);
+    EXPECT_EQ(page->CountObjects(), 100'000);
 }
 
 TEST_F(ContentEditTest, ClonesCarryTheirResourcesIntoAnotherDocument)
