@@ -102,7 +102,10 @@ private:
                 std::min_element(m_entries.begin(), m_entries.end(),
                                  [](const Entry& a, const Entry& b) { return a.deadline < b.deadline; });
             if (Clock::now() < nearest->deadline) {
-                m_wake.wait_until(lock, nearest->deadline);
+                // A copy: wait_until reads the deadline again after waking, when Arm or Disarm may
+                // have moved or freed the entry it came from.
+                const Clock::time_point deadline = nearest->deadline;
+                m_wake.wait_until(lock, deadline);
                 continue;
             }
             nearest->work->Expire();
