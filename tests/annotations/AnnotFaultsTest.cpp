@@ -33,31 +33,11 @@ using namespace annot_test;
 
 namespace {
 
-// Page 0: a square, a line, a note, a polygon of three and one of five vertices, an ink of two
-// strokes; page 1: a square.
-enum FixtureAnnot { kSquare, kLine, kNote, kPolygon3, kPolygon5, kInk };
+using FixtureAnnot = ShapesFixture;
 
 QString WriteFixture(const QString& name)
 {
-    const QString path = ScratchPath(name);
-    QFile::remove(path);
-    const int first = FirstExtraObject(2);
-    const QList<QByteArray> annots = {
-        "<< /Type /Annot /Subtype /Square /F 4 /Rect [100 600 200 700] /C [1 0 0] /BS << /W 2 >> >>",
-        "<< /Type /Annot /Subtype /Line /F 4 /L [100 500 250 550] /Rect [95 495 255 555] /C [0 0 1] /BS << /W 2 >> "
-        "/CreationDate (D:20200101120000+01'00') /M (D:20200101120000+01'00') >>",
-        "<< /Type /Annot /Subtype /Text /F 4 /Rect [300 700 320 720] /C [1 1 0] /Name /Comment >>",
-        "<< /Type /Annot /Subtype /Polygon /F 4 /Vertices [300 500 400 500 350 560] /Rect [299 499 401 561] "
-        "/C [0 0 1] >>",
-        "<< /Type /Annot /Subtype /Polygon /F 4 /Vertices [300 300 400 300 420 380 350 430 280 380] "
-        "/Rect [279 299 421 431] /C [0 0.5 0] >>",
-        "<< /Type /Annot /Subtype /Ink /F 4 /InkList [[100 300 150 350 200 300] [100 250 200 250]] "
-        "/Rect [98 248 202 352] /C [0.5 0 0.5] /BS << /W 2 >> >>",
-        "<< /Type /Annot /Subtype /Square /F 4 /Rect [100 600 200 700] /C [1 0 0] >>",
-    };
-    EXPECT_TRUE(WriteTextPdf(path, {{{72, 760, QStringLiteral("Some words to select here")}}, {}}, annots,
-                             {{first, first + 1, first + 2, first + 3, first + 4, first + 5}, {first + 6}}));
-    return path;
+    return WriteShapesPdf(name);
 }
 
 QPoint Middle(CAnnotTab& tab, IPD_Annot* annot, int page = 0)

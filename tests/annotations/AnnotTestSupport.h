@@ -62,6 +62,12 @@ int FirstExtraObject(int pageCount);
 
 QString ScratchPath(const QString& name);
 
+// A PDF of two pages: page 1 holds, in this order, a square, a line, a note, a polygon of three
+// and one of five vertices and an ink of two strokes, and a line of text at the top; page 2 a
+// square. Written to the scratch folder under name.
+enum ShapesFixture { kSquare, kLine, kNote, kPolygon3, kPolygon5, kInk };
+QString WriteShapesPdf(const QString& name);
+
 // A document opened into a tab of an offscreen main frame, active in the host, its page view
 // rendered.
 class CAnnotTab {
