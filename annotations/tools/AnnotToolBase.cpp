@@ -54,7 +54,10 @@ int CAnnotToolBase::Activate(int flag)
 
 void CAnnotToolBase::Deactivate(ITool* /*next*/)
 {
-    m_pressed = false;
+    // An annotation still being made when the tool goes would stay without its popup, undo
+    // record or selection, and the tool would keep pointing at it: it goes with the press.
+    DropAnnotInProgress();
+    ResetPress();
     m_pressPage = nullptr;
     ClearActiveSelection();
 }

@@ -29,6 +29,13 @@ int CInkTool::StrokePixels(int borderWidth, float zoom)
     return std::max(1, int(float(borderWidth) * zoom * std::sqrt(2.0f)));
 }
 
+void CInkTool::Deactivate(ITool* next)
+{
+    // A stroke cut short by another tool is not carried into the next one.
+    m_stroke.clear();
+    CAnnotToolBase::Deactivate(next);
+}
+
 int CInkTool::OnLButtonDown(IPage* page, unsigned /*keyFlags*/, QPoint* point)
 {
     if (!page || !page->GetDocument() || !point)

@@ -10,6 +10,7 @@ class CInkTool : public CAnnotToolBase {
 public:
     explicit CInkTool(const CAnnotServices& services);
 
+    void Deactivate(ITool* next) override;
     int OnLButtonDown(IPage* page, unsigned keyFlags, QPoint* point) override;
     int OnLButtonUp(IPage* page, unsigned keyFlags, QPoint* point) override;
     int OnLButtonDblClk(IPage* page, unsigned keyFlags, QPoint* point) override;

@@ -62,7 +62,8 @@ int CRectLinkTool::Activate(int /*flag*/)
 
 void CRectLinkTool::Deactivate(ITool* /*next*/)
 {
-    m_pressed = false;
+    m_band = QRect();
+    ResetPress();
     m_pressPage = nullptr;
     ClearActiveSelection();
 }

@@ -314,3 +314,27 @@ TEST_F(AnnotBehaviourTest, ACtrlClickOnASelectedLinkTakesItOutAndStillFollowsIt)
     Drag(view, on, on + QPoint(50, 50));
     EXPECT_EQ(link->GetRect(), before);
 }
+
+TEST_F(AnnotBehaviourTest, AShapeHalfMadeWhenTheToolChangesGoesWithIt)
+{
+    Open(QStringLiteral("halfmade.pdf"));
+    const int before = tab->AnnotCount(0);
+    view->ExecuteCommand(cmd::kToolRectangle);
+    const QPoint start = tab->At(0, 450, 650);
+    Press(view, start);
+    Move(view, start + QPoint(40, 40), true);
+    ASSERT_EQ(tab->AnnotCount(0), before + 1);
+    view->ExecuteCommand(cmd::kPageBarHand);
+    Release(view, start + QPoint(40, 40));
+    EXPECT_EQ(tab->AnnotCount(0), before);
+
+    view->ExecuteCommand(cmd::kToolPolygon);
+    Click(view, tab->At(0, 450, 450));
+    Move(view, tab->At(0, 500, 450), false);
+    Click(view, tab->At(0, 500, 450));
+    Move(view, tab->At(0, 480, 400), false);
+    ASSERT_EQ(tab->AnnotCount(0), before + 1);
+    view->ExecuteCommand(cmd::kPageBarHand);
+    EXPECT_EQ(tab->AnnotCount(0), before);
+    EXPECT_FALSE(document->GetUndoManager()->CanUndo());
+}
