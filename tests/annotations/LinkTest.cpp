@@ -3,6 +3,7 @@
 // new link that goes to a page view.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -10,6 +11,7 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QUrl>
+#include <QWheelEvent>
 
 #include "AnnotTestSupport.h"
 #include "annotations/AnnotHelpers.h"
@@ -339,6 +341,13 @@ TEST_F(LinkTest, ANewLinkToAPageViewIsKeptOnlyWhenItsDestinationIsConfirmed)
 
     drawLink();
     ASSERT_EQ(tab.AnnotCount(0), 1);
+    // The wheel over the prompt scrolls the document behind it.
+    CSetDestinationDlg* prompt = tool->DestinationPrompt();
+    const int scroll = view->GetViewer()->GetScrollY();
+    QWheelEvent wheel(QPointF(5, 5), QPointF(prompt->mapToGlobal(QPoint(5, 5))), QPoint(), QPoint(0, -240),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(prompt, &wheel);
+    EXPECT_GT(view->GetViewer()->GetScrollY(), scroll);
     view->GoToPage(1, 1);
     tool->DestinationPrompt()->accept();
     PD_Destination destination;
