@@ -13,6 +13,9 @@ public:
     enum Place {
         // Left of the page view in the reading container.
         kNavigationPanel = 0,
+        // The page organiser of page mode, over the whole tab (the page-thumbnail view); made
+        // the first time the tab shows page mode.
+        kPageOrganizer = 1,
     };
 
     virtual QString GetPaneName() = 0;

@@ -74,3 +74,17 @@ void CFileListStore::SwapRecentFiles(int index)
     WriteRecentFile(index - 1, lowerPath, lowerPinned);
     WriteRecentFile(index, upperPath, upperPinned);
 }
+
+void CFileListStore::RemoveRecentFile(int index)
+{
+    const int count = GetRecentFileCount();
+    if (index < 0 || index >= count)
+        return;
+    for (int k = index; k + 1 < count; ++k) {
+        QString path;
+        int pinned = 0;
+        GetRecentFile(k + 1, &path, &pinned);
+        WriteRecentFile(k, path, pinned);
+    }
+    CAppSettings().DeleteSection(RecentSection(count - 1));
+}

@@ -1,21 +1,29 @@
 #include "program/OrvendPDFApp.h"
 
 #include <QApplication>
+#include <QDesktopServices>
+#include <QFileDialog>
 #include <QFontDatabase>
 #include <QLocale>
+#include <QProcess>
 #include <QScreen>
 
 #include "app/services/AppSettings.h"
 #include "app/services/FileTypeRegistration.h"
 #include "app/services/LangService.h"
+#include "app/services/ModuleDirectory.h"
 #include "app/services/SingleInstance.h"
 #include "document/frame/ChildFrame.h"
 #include "document/model/OrvEdt_MultiDocTemplate.h"
 #include "document/model/OrvendPDFDoc.h"
 #include "engine/PDSDK.h"
 #include "mainframe/MainFrame.h"
+#include "mainframe/OrvEdt_ToolPane.h"
 #include "online/AccountClient.h"
 #include "program/ProgramWiring.h"
+#include "uikit/SkinImageCache.h"
+#include "uikit/UiButton.h"
+#include "uikit/UiCommandEvent.h"
 
 COrvendPDFApp::COrvendPDFApp() = default;
 
@@ -30,7 +38,7 @@ int COrvendPDFApp::Run(int argc, char** argv)
         m_ownedQtApp = std::make_unique<QApplication>(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("OrvendPDF"));
     QCoreApplication::setApplicationName(QStringLiteral("OrvendPDF"));
-    QCoreApplication::setApplicationVersion(GetVersionString(false));
+    QCoreApplication::setApplicationVersion(GetVersionString(true));
 
     QStringList arguments = QCoreApplication::arguments();
     if (!arguments.isEmpty())
@@ -41,6 +49,10 @@ int COrvendPDFApp::Run(int argc, char** argv)
     if (InitInstance(arguments) && m_mainFrame)
         status = QCoreApplication::exec();
     const int exitStatus = ExitInstance();
+    // The old copy has let go of everything (its single-instance claim included) before the new
+    // one starts.
+    if (m_restartRequested)
+        QProcess::startDetached(QCoreApplication::applicationFilePath(), RestartArguments());
     return status != 0 ? status : exitStatus;
 }
 
@@ -53,6 +65,8 @@ bool COrvendPDFApp::InitInstance(const QStringList& arguments)
     }
 
     Initialize();
+    // Every window of the program finds its pictures here, the first one included.
+    SetSkinFolder();
     if (PDF_LoadSDK(nullptr) != 0)
         return false;
     ProgramWiring::CreateDefaultTool(this);
@@ -73,9 +87,10 @@ bool COrvendPDFApp::InitInstance(const QStringList& arguments)
         return false;
 
     InitLanguage();
+    // The interface font is the font of every window, the main window's included.
+    CreateUiFont();
     if (!CreateMainFrame())
         return false;
-    CreateUiFont();
     m_viewHistory.Load();
     m_historyLoaded = true;
     // A file named on the command line that cannot be opened ends the program (after its message).
@@ -90,7 +105,7 @@ bool COrvendPDFApp::InitInstance(const QStringList& arguments)
 bool COrvendPDFApp::OpenCommandLineFiles(const QStringList& arguments)
 {
     for (const QString& argument : arguments) {
-        if (argument.isEmpty() || argument.startsWith(u'-'))
+        if (argument.isEmpty() || argument.startsWith(u'-') || RestartArguments().contains(argument))
             continue;
         if (!OpenDocumentFile(argument))
             return false;
@@ -117,11 +132,20 @@ void COrvendPDFApp::OnCommandLineHandedOver(const QString& text)
 {
     if (!m_mainFrame)
         return;
-    // Every path handed over opens, not only a single one.
+    // The frame opens every document of the hand-over, each on its own.
     const QStringList paths = CSingleInstance::ParseHandOverPaths(text);
-    for (const QString& path : paths)
-        OpenDocumentFile(path);
+    m_mainFrame->OnCopyData(QStringList{QString()} + paths);
     m_mainFrame->BringToFront();
+}
+
+QStringList COrvendPDFApp::RestartArguments()
+{
+    return {QStringLiteral("/restart")};
+}
+
+void COrvendPDFApp::SetSkinFolder()
+{
+    CSkinImageCache::GetInstance()->SetBaseDir(GetModuleDirectory() + QStringLiteral("Skins/"));
 }
 
 int COrvendPDFApp::RegisterFileAssociation()
@@ -137,6 +161,8 @@ int COrvendPDFApp::ExitInstance()
     m_exited = true;
 
     // Windows go before the objects they show, then the documents.
+    CUiButton::SetMenuFactory(nullptr);
+    SetCommandMainWindow(nullptr);
     m_mainFrame.reset();
     if (m_docTemplate)
         m_docTemplate->CloseAllDocuments();
@@ -171,11 +197,17 @@ void COrvendPDFApp::CreateModules()
 
 bool COrvendPDFApp::CreateMainFrame()
 {
-    m_mainFrame = std::make_unique<CMainFrame>();
+    CMainFrameServices services = ProgramWiring::MakeMainFrameServices(this);
+    services.requestRestart = [this] { m_restartRequested = true; };
+    m_mainFrame = std::make_unique<CMainFrame>(services);
     if (!m_mainFrame->LoadFrame()) {
         m_mainFrame.reset();
         return false;
     }
+    // The element kit sends commands without an owner to the main window and has it make menus.
+    SetCommandMainWindow(m_mainFrame.get());
+    CMainFrame* frame = m_mainFrame.get();
+    CUiButton::SetMenuFactory([frame](int menuId, QWidget* parent) { return frame->CreateMenu(menuId, parent); });
     m_docTemplate->SetFrameFactory(ProgramWiring::MakeFrameFactory(m_mainFrame.get(), m_docTemplate.get()));
     return true;
 }
@@ -252,6 +284,7 @@ void COrvendPDFApp::CreateUiFont()
         return;
     m_uiFont = MakeUiFont(QFontDatabase::systemFont(QFontDatabase::TitleFont), AnsiCodePage());
     m_uiFontMade = true;
+    QApplication::setFont(m_uiFont);
 }
 
 QFont COrvendPDFApp::MakeUiFont(const QFont& captionFont, int codePage)
@@ -339,7 +372,8 @@ QString COrvendPDFApp::GetVersionString(bool withBuild)
     return QString::asprintf("%d.%d.%d", ORVEND_VERSION_MAJOR, ORVEND_VERSION_MINOR, ORVEND_VERSION_PATCH);
 }
 
-void COrvendPDFApp::SetCommandPopup(unsigned /*commandId*/, QWidget* /*popup*/)
+void COrvendPDFApp::SetCommandPopup(unsigned commandId, QWidget* popup)
 {
-    // The main frame's tool pane shows command popups once the window chrome is built.
+    if (m_mainFrame && m_mainFrame->GetToolPane())
+        m_mainFrame->GetToolPane()->SetCommandPopup(commandId, popup);
 }

@@ -113,6 +113,7 @@ public:
     void SetRemovedCommands(const QList<int>& commandIds) { m_removedCommands = commandIds; }
     void SetPopup(QWidget* popup, int flags);
     QWidget* GetPopup() const { return m_popup; }
+    int GetPopupFlags() const { return m_popupFlags; }
     // The window that receives the element's command and answers its update queries; null sends
     // them to the main window.
     void SetCommandTarget(QWidget* target) { m_owner = target; }

@@ -62,7 +62,12 @@ void CUiEditElement::Paint(QPainter& painter)
             }
         }
     }
+    // A disabled element's label greys out with its icon.
+    const UiColorRef textColor = m_textColor;
+    if (IsDisabled())
+        m_textColor = kDisabledTextColor;
     CUiButton::Paint(painter);
+    m_textColor = textColor;
 }
 
 void CUiEditElement::OnLButtonDown(int flags)

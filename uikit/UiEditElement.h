@@ -14,6 +14,7 @@ public:
     static constexpr UiColorRef kSelectedTabColor = 0xFFA529;  // RGB(41,165,255)
     static constexpr UiColorRef kHoverColor = 0xE3D5C3;  // RGB(195,213,227)
     static constexpr UiColorRef kCheckedColor = 0xEECAD6;  // RGB(214,202,238)
+    static constexpr UiColorRef kDisabledTextColor = 0xACACAC;
     static constexpr float kPanelDivisor = 4.3f;
 
     CUiEditElement();

@@ -7,10 +7,9 @@
 #include "contracts/IDocument.h"
 #include "document/frame/ChildFrame.h"
 #include "engine/PDSDK.h"
+#include "mainframe/DocTabBar.h"
 #include "mainframe/MainFrame.h"
 #include "program/OrvendPDFApp.h"
-
-#include <QTabWidget>
 
 TEST(AppStartup, BuildsTheHostInOrderAndQuitsWhenTheFrameCloses)
 {
@@ -101,8 +100,8 @@ TEST(AppStartup, CommandLineFileOpensInATab)
     COrvendPDFApp app;
     ASSERT_TRUE(app.InitInstance({QStringLiteral(ORVEND_SOURCE_DIR "/resources/samples/sample.pdf")}));
     ASSERT_NE(app.MainFrame(), nullptr);
-    ASSERT_NE(app.MainFrame()->GetTabWidget(), nullptr);
-    EXPECT_EQ(app.MainFrame()->GetTabWidget()->count(), 1);
+    ASSERT_NE(app.MainFrame()->GetTabBar(), nullptr);
+    EXPECT_EQ(app.MainFrame()->GetTabBar()->GetTabCount(), 1);
     IDocument* document = app.GetActiveDocument();
     ASSERT_NE(document, nullptr);
     EXPECT_EQ(document->GetPageCount(), 3);
@@ -132,7 +131,7 @@ TEST(AppStartup, ClosingTheWindowAsksAboutModifiedDocumentsAndCancelKeepsIt)
 {
     COrvendPDFApp app;
     ASSERT_TRUE(app.InitInstance({QStringLiteral(ORVEND_SOURCE_DIR "/resources/samples/sample.pdf")}));
-    auto* frame = qobject_cast<CChildFrame*>(app.MainFrame()->GetTabWidget()->widget(0));
+    auto* frame = app.MainFrame()->GetTabBar()->GetTab(0)->frame.data();
     ASSERT_NE(frame, nullptr);
     app.GetActiveDocument()->SetModified(1);
 
@@ -145,7 +144,7 @@ TEST(AppStartup, ClosingTheWindowAsksAboutModifiedDocumentsAndCancelKeepsIt)
     EXPECT_FALSE(app.MainFrame()->close());
     EXPECT_EQ(asked, 1);
     EXPECT_TRUE(app.MainFrame()->isVisible());
-    EXPECT_EQ(app.MainFrame()->GetTabWidget()->count(), 1);
+    EXPECT_EQ(app.MainFrame()->GetTabBar()->GetTabCount(), 1);
 
     answer = 7;  // Do not save
     EXPECT_TRUE(app.MainFrame()->close());
