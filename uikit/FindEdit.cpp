@@ -12,6 +12,8 @@ CFindEdit::CFindEdit(CUiFindBoxElement* element, int commandId, QWidget* parent)
     : QLineEdit(parent), m_element(element), m_commandId(commandId), m_background(QColor::fromRgb(kUnfocused))
 {
     setFrame(false);
+    // Focus comes by a click only: the window's keys stay with the document until then.
+    setFocusPolicy(Qt::ClickFocus);
     connect(this, &QLineEdit::textChanged, this, [this] { UpdateClearButton(); });
 }
 

@@ -9,7 +9,7 @@ CPageNumberEdit::CPageNumberEdit(CUiPageBoxElement* element, int commandId, QWid
 {
     setFrame(false);
     setAlignment(Qt::AlignCenter);
-    setAttribute(Qt::WA_MacShowFocusRect, false);
+    setFocusPolicy(Qt::ClickFocus);
 }
 
 int CPageNumberEdit::LeadingNumber(const QString& text)
@@ -30,6 +30,12 @@ void CPageNumberEdit::keyPressEvent(QKeyEvent* event)
     const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
     const bool backspace = key == Qt::Key_Backspace;
     QChar typed;
+    const bool shortcut = event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+    if (shortcut) {
+        // Select all, copy, paste and the like are no typed characters.
+        QLineEdit::keyPressEvent(event);
+        return;
+    }
     if (enter || backspace) {
         typed = enter ? QChar(u'\r') : QChar(u'\b');
     } else if (text.size() == 1 && text.at(0).isPrint()) {

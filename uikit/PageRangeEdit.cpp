@@ -11,6 +11,7 @@ CPageRangeEdit::CPageRangeEdit(QWidget* parent) : QLineEdit(parent)
 {
     setFrame(false);
     setAlignment(Qt::AlignCenter);
+    setFocusPolicy(Qt::ClickFocus);
     QPalette palette = this->palette();
     palette.setColor(QPalette::Base, kBackground);
     palette.setColor(QPalette::Text, Qt::black);
@@ -32,7 +33,8 @@ QChar CPageRangeEdit::Filter(const QString& current, QChar typed)
 void CPageRangeEdit::keyPressEvent(QKeyEvent* event)
 {
     const QString text = event->text();
-    if (text.size() != 1 || !text.at(0).isPrint()) {
+    const bool shortcut = event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+    if (shortcut || text.size() != 1 || !text.at(0).isPrint()) {
         QLineEdit::keyPressEvent(event);
         return;
     }

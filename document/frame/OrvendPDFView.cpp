@@ -82,6 +82,9 @@ void COrvendPDFView::OnActivateView(bool activate)
             ShowPageOrganizer();
         else
             ShowReadingView();
+        // The keys go to the document the user now looks at.
+        if (COrvEdt_PDFView* pageView = GetPDFView(); pageView && m_showView && m_showView->isVisibleTo(this))
+            pageView->setFocus(Qt::OtherFocusReason);
     }
     mainFrame->ShowStartPage(0);
 }

@@ -409,8 +409,9 @@ void COrvendPDFView::RotatePages(int quarterTurns)
     undo->BeginGroup(QStringLiteral("Rotate Pages"), 1);
     for (int page : pages) {
         EngineRef<IPD_Page> enginePage{m_document->GetEngineDocument()->GetPage(page)};
+        // Rotations are quarter turns.
         const int rotation = enginePage ? enginePage->GetRotation() : 0;
-        m_document->RotatePage(page, (rotation + 90 * quarterTurns) % 360);
+        m_document->RotatePage(page, (rotation + quarterTurns) % 4);
     }
     undo->EndGroup();
     m_document->SetModified(1);
