@@ -1,6 +1,5 @@
 // CMainFrame: the commands the frame carries out itself, the ones it hands to the active tab's
 // container view, their update rules and the keys.
-#include <QCoreApplication>
 #include <QFileInfo>
 #include <QKeySequence>
 #include <QMessageBox>
@@ -324,7 +323,7 @@ void CMainFrame::OnSaveToCloud()
 
 void CMainFrame::OnAbout()
 {
-    CAboutDlg about(QCoreApplication::applicationVersion(), this);
+    CAboutDlg about(m_services.version, this);
     about.exec();
 }
 

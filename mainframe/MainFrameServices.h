@@ -26,6 +26,8 @@ struct CMainFrameServices {
     // Uploads a file to the user's cloud documents, reporting progress; true when it arrived.
     // None until the cloud documents exist (the command is then disabled).
     std::function<bool(const QString& path, const QString& fileName, CProgressPopup* progress)> uploadToCloud;
+    // The program's version as the About box shows it ("major.minor.patch.build").
+    QString version;
     // The address of the maker's web site (feedback, support, manual and help pages).
     QString webSite = QStringLiteral("https://www.orvendpdf.com");
 };

@@ -1,8 +1,6 @@
 #include "program/OrvendPDFApp.h"
 
 #include <QApplication>
-#include <QDesktopServices>
-#include <QFileDialog>
 #include <QFontDatabase>
 #include <QLocale>
 #include <QProcess>
@@ -38,7 +36,7 @@ int COrvendPDFApp::Run(int argc, char** argv)
         m_ownedQtApp = std::make_unique<QApplication>(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("OrvendPDF"));
     QCoreApplication::setApplicationName(QStringLiteral("OrvendPDF"));
-    QCoreApplication::setApplicationVersion(GetVersionString(true));
+    QCoreApplication::setApplicationVersion(GetVersionString(false));
 
     QStringList arguments = QCoreApplication::arguments();
     if (!arguments.isEmpty())
@@ -199,6 +197,7 @@ bool COrvendPDFApp::CreateMainFrame()
 {
     CMainFrameServices services = ProgramWiring::MakeMainFrameServices(this);
     services.requestRestart = [this] { m_restartRequested = true; };
+    services.version = GetVersionString(true);
     m_mainFrame = std::make_unique<CMainFrame>(services);
     if (!m_mainFrame->LoadFrame()) {
         m_mainFrame.reset();
