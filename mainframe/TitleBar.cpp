@@ -24,6 +24,8 @@ constexpr int kCaption = CMainFrame::kCaptionHeight;
 // The top edge of the caption sizes the window within this many pixels.
 constexpr int kTopSizingEdge = 4;
 constexpr int kCornerGrab = 12;
+constexpr UiColorRef kAccountText = 0xB1F658;  // RGB(88,246,177)
+constexpr UiColorRef kDisabledText = 0x706A6A;
 
 QString Text(unsigned id)
 {
@@ -87,8 +89,8 @@ void CTitleBar::BuildTitleBar()
     for (const auto& entry : rightButtons) {
         auto* button = new CUiButton;
         button->SetFont(&m_buttonFont);
-        button->SetTextColor(0xB1F658);  // RGB(88,246,177)
-        button->SetHoverTextColor(0xB1F658);
+        button->SetTextColor(kAccountText);
+        button->SetHoverTextColor(kAccountText);
         button->SetIconSize(24, 24);
         button->Init(entry.text ? Text(entry.text) : QString(), Text(entry.tooltip), QRect(), this, m_frame,
                      SkinPath(QString::fromLatin1(entry.icon)), static_cast<int>(entry.command));
@@ -205,6 +207,11 @@ void CTitleBar::UpdateElements()
             m_frame->GetCommandState(static_cast<unsigned>(element->GetCommandId()), &enabled, &checked);
             if (element->IsDisabled() == enabled) {
                 element->Enable(enabled);
+                // A disabled caption button greys its text with its icon.
+                if (element->GetCommandId() == static_cast<int>(cmd::kAccount)) {
+                    element->SetTextColor(enabled ? kAccountText : kDisabledText);
+                    element->SetHoverTextColor(enabled ? kAccountText : kDisabledText);
+                }
                 changed = true;
             }
         }
