@@ -451,6 +451,42 @@ void CMainFrame::OnStartPage()
     ShowHomePage(1);
 }
 
+// ---------------------------------------------------------------- the tool pane for other windows
+
+void CMainFrame::GetToolElementScreenRect(unsigned commandId, QRect* rect) const
+{
+    if (m_toolPane)
+        m_toolPane->GetElementScreenRect(commandId, rect);
+}
+
+int CMainFrame::ToolPaneHitTest(const QPoint& screenPoint, QRect* rect) const
+{
+    CUiButton* element = m_toolPane ? m_toolPane->HitTest(m_toolPane->mapFromGlobal(screenPoint)) : nullptr;
+    if (!element)
+        return -1;
+    if (rect)
+        *rect = QRect(m_toolPane->mapToGlobal(element->GetRect().topLeft()), element->GetRect().size());
+    return element->GetCommandId();
+}
+
+bool CMainFrame::IsPointInWindow(const QPoint& screenPoint) const
+{
+    return m_toolPane && m_toolPane->isVisible() &&
+        QRect(m_toolPane->mapToGlobal(QPoint(0, 0)), m_toolPane->size()).contains(screenPoint);
+}
+
+void CMainFrame::ResetToolButton(unsigned commandId)
+{
+    if (m_toolPane)
+        m_toolPane->ResetToolButton(commandId);
+}
+
+void CMainFrame::SetCommandPopup(unsigned commandId, QWidget* popup)
+{
+    if (m_toolPane)
+        m_toolPane->SetCommandPopup(commandId, popup);
+}
+
 // ---------------------------------------------------------------- the tool pane's boxes
 
 QString CMainFrame::GetPageRangeText() const

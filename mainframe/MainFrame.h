@@ -107,6 +107,17 @@ public:
     void ShowStartPage(int show) override;
     QWidget* FrameWindow() override { return this; }
 
+    // ---- the tool pane as other windows use it (floating panes, drop-downs under a button)
+    // The screen rectangle of the sub-pane element of the command; rect is left alone for none.
+    void GetToolElementScreenRect(unsigned commandId, QRect* rect) const;
+    // The command of the tool-pane element under a screen point and its screen rectangle; -1 for none.
+    int ToolPaneHitTest(const QPoint& screenPoint, QRect* rect) const;
+    // True when the screen point lies on the tool pane.
+    bool IsPointInWindow(const QPoint& screenPoint) const;
+    // Unchecks the sub-pane element of the command and makes "Hand" current.
+    void ResetToolButton(unsigned commandId);
+    void SetCommandPopup(unsigned commandId, QWidget* popup);
+
     // ---- start page
     void ShowHomePage(int show);
     void OnStartPage();

@@ -147,6 +147,10 @@ bool CMainFrame::RunFrameCommand(unsigned commandId)
     case cmd::kAbout:
     case cmd::kAppAbout: return ExecuteFrameCommand(commandId);
     case cmd::kEditFind: OnFind(); return true;
+    case cmd::kSetDefaultReader:
+        if (m_services.registerDefaultReader)
+            m_services.registerDefaultReader();
+        return true;
     default: return false;
     }
 }
@@ -236,6 +240,7 @@ bool CMainFrame::FrameCommandState(unsigned commandId, bool* enabled, bool* chec
     case cmd::kAbout:
     case cmd::kAppAbout:
     case cmd::kCloseTab: return true;
+    case cmd::kSetDefaultReader: *enabled = bool(m_services.registerDefaultReader); return true;
     case cmd::kSaveToCloud: *enabled = m_services.uploadToCloud && GetActiveDocView() && !m_homePageShown; return true;
     default: return false;
     }
@@ -286,7 +291,7 @@ bool CMainFrame::SaveFirst()
     // A document that was never saved is saved first; the user then chooses the command again.
     COrvendPDFView* view = GetActiveDocView();
     COrvendPDFDoc* document = view ? view->GetDocument() : nullptr;
-    if (!document || !document->GetPathName().isEmpty())
+    if (!document || !document->IsUntitled())
         return false;
     document->Save();
     return true;
@@ -304,11 +309,11 @@ void CMainFrame::OnSaveToCloud()
     COrvendPDFDoc* document = view ? view->GetDocument() : nullptr;
     if (!document || !m_services.uploadToCloud)
         return;
-    const QString path = document->GetPathName();
-    if (path.isEmpty()) {
+    if (document->IsUntitled()) {
         document->Save();
         return;
     }
+    const QString path = document->GetPathName();
     CProgressPopup progress(this, LoadLangString("OrvendPDF", 34447), true);
     progress.SetText(LoadLangString("OrvendPDF", 34447));
     progress.SetRange(0, 100, 1);

@@ -21,6 +21,8 @@ struct CMainFrameServices {
     // The window closed after the user chose to restart: start the program again once this one
     // has ended.
     std::function<void()> requestRestart;
+    // Makes the program the user's reader of PDF files; true when the association was written.
+    std::function<bool()> registerDefaultReader;
     // The weekly update check; none until the online subsystem brings it (then no check runs).
     IUpdateChecker* updateChecker = nullptr;
     // Uploads a file to the user's cloud documents, reporting progress; true when it arrived.

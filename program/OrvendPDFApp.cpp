@@ -16,7 +16,6 @@
 #include "document/model/OrvendPDFDoc.h"
 #include "engine/PDSDK.h"
 #include "mainframe/MainFrame.h"
-#include "mainframe/OrvEdt_ToolPane.h"
 #include "online/AccountClient.h"
 #include "program/ProgramWiring.h"
 #include "uikit/SkinImageCache.h"
@@ -162,6 +161,8 @@ int COrvendPDFApp::ExitInstance()
     CUiButton::SetMenuFactory(nullptr);
     SetCommandMainWindow(nullptr);
     m_mainFrame.reset();
+    // The pictures go with the last window that shows them.
+    CSkinImageCache::Release();
     if (m_docTemplate)
         m_docTemplate->CloseAllDocuments();
     m_docTemplate.reset();
@@ -198,6 +199,7 @@ bool COrvendPDFApp::CreateMainFrame()
     CMainFrameServices services = ProgramWiring::MakeMainFrameServices(this);
     services.requestRestart = [this] { m_restartRequested = true; };
     services.version = GetVersionString(true);
+    services.registerDefaultReader = [] { return RegisterFileAssociation() == 1; };
     m_mainFrame = std::make_unique<CMainFrame>(services);
     if (!m_mainFrame->LoadFrame()) {
         m_mainFrame.reset();
@@ -373,6 +375,6 @@ QString COrvendPDFApp::GetVersionString(bool withBuild)
 
 void COrvendPDFApp::SetCommandPopup(unsigned commandId, QWidget* popup)
 {
-    if (m_mainFrame && m_mainFrame->GetToolPane())
-        m_mainFrame->GetToolPane()->SetCommandPopup(commandId, popup);
+    if (m_mainFrame)
+        m_mainFrame->SetCommandPopup(commandId, popup);
 }

@@ -178,35 +178,39 @@ void CRunningProgram::Keys(int key, Qt::KeyboardModifiers modifiers)
 
 void CRunningProgram::AnswerNextMenu(unsigned command)
 {
+    // Each tick looks at the topmost open menu: the item itself is chosen with Enter; an item
+    // whose submenu holds it is entered with the Right key, and the next tick goes on there.
     auto* timer = new QTimer;
     timer->setInterval(10);
     QObject::connect(timer, &QTimer::timeout, [timer, command] {
         auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
         if (!menu)
             return;
-        timer->stop();
-        timer->deleteLater();
+        const auto finish = [timer] {
+            timer->stop();
+            timer->deleteLater();
+        };
         if (!command) {
+            finish();
             QTest::keyClick(menu, Qt::Key_Escape);
             return;
         }
-        // Down the submenus as the keyboard goes: each level's item is made active and entered.
-        QMenu* level = menu;
-        while (level) {
-            QAction* action = FindAction(level, command);
-            if (!action || !action->isEnabled()) {
-                ADD_FAILURE() << "no enabled item " << command;
-                menu->close();
-                return;
-            }
-            level->setActiveAction(action);
-            if (!action->menu()) {
-                QTest::keyClick(level, Qt::Key_Return);
-                return;
-            }
-            QTest::keyClick(level, Qt::Key_Right);
-            level = action->menu();
+        QAction* action = FindAction(menu, command);
+        if (!action || !action->isEnabled()) {
+            finish();
+            ADD_FAILURE() << "no enabled item " << command;
+            menu->close();
+            return;
         }
+        if (menu->activeAction() == action && action->menu())
+            return;  // its submenu is opening
+        menu->setActiveAction(action);
+        if (action->menu()) {
+            QTest::keyClick(menu, Qt::Key_Right);
+            return;
+        }
+        finish();
+        QTest::keyClick(menu, Qt::Key_Return);
     });
     timer->start();
 }
