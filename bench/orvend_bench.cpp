@@ -1,26 +1,39 @@
 // orvend-bench: opens PDF files through the engine, renders every page, optionally extracts the
 // text and saves a copy, and prints one line of figures per file:
-//   path  load-status  pages  open-ms  render-ms  text-ms  peak-MiB
+//   path  load-status  pages  open-ms  render-ms  text-ms  peak-MiB  over-bound  failed  verdict
+// over-bound and failed count the pages whose rendering or text went over the engine's bounds or
+// failed; the verdict is ok, open-failed, open-over-bound, save-failed, over-bound or
+// page-failed. The exit status is 0 when every file is ok, 1 when any is not, 2 for a wrong
+// command line.
+// With --png DIR it also writes every page as DIR/<file name>-<page number>.png, drawn by the
+// engine viewer exactly as the page view shows it (its pieces, annotations included), at --dpi.
 //
-// orvend-bench [--dpi N] [--password P] [--text]
+// orvend-bench [--dpi N] [--password P] [--text] [--png DIR]
+//              [--page-ms N] [--page-mib N] [--open-ms N] [--open-mib N]
 //              [--save-as OUT [--incremental]
 //               [--encrypt rc4-40|rc4-128|aes-128|aes-256 --user-password U --owner-password O
 //                --permissions P]] FILE...
 #include <sys/resource.h>
 
 #include <chrono>
+#include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <mupdf/fitz.h>
 
 #include "engine/EngineContext.h"
+#include "engine/IPD_TextPage.h"
+#include "engine/IPD_ViewerHost.h"
 #include "engine/PDSDK.h"
-#include "engine/PageImpl.h"
+#include "engine/ViewerImpl.h"
 
 namespace {
 
@@ -35,9 +48,11 @@ struct Options {
     int dpi = 96;
     std::string password;
     bool text = false;
+    std::string pngDir;
     std::string saveAs;
     bool incremental = false;
     Encryption encryption;
+    PD_WorkBounds bounds;  // the engine's defaults unless given
     std::vector<std::string> files;
 };
 
@@ -45,7 +60,23 @@ struct Figures {
     int status = -1;
     int pages = 0;
     double openMs = 0, renderMs = 0, textMs = 0;
+    int overBound = 0;  // pages whose rendering or text went over a bound
+    int failed = 0;  // pages that could not be rendered or read
     int saveStatus = -1;  // -1: not saved
+    std::string saveFailure;  // why the save failed
+    int pngsWritten = -1;  // -1: none asked for
+
+    const char* Verdict() const
+    {
+        if (status != PD_LOAD_OK)
+            return status == PD_LOAD_OVER_BOUND ? "open-over-bound" : "open-failed";
+        if (saveStatus > 0)
+            return "save-failed";
+        if (overBound > 0)
+            return "over-bound";
+        return failed > 0 ? "page-failed" : "ok";
+    }
+    bool Ok() const { return std::strcmp(Verdict(), "ok") == 0; }
 };
 
 struct Releaser {
@@ -76,7 +107,8 @@ double PeakMiB()
 void Usage()
 {
     std::fprintf(stderr,
-                 "usage: orvend-bench [--dpi N] [--password P] [--text] [--save-as OUT [--incremental]\n"
+                 "usage: orvend-bench [--dpi N] [--password P] [--text] [--png DIR]\n"
+                 "       [--page-ms N] [--page-mib N] [--open-ms N] [--open-mib N] [--save-as OUT [--incremental]\n"
                  "       [--encrypt rc4-40|rc4-128|aes-128|aes-256 --user-password U --owner-password O\n"
                  "        --permissions P]] FILE...\n");
 }
@@ -92,7 +124,29 @@ bool ParseArguments(int argc, char** argv, Options& options)
             return true;
         };
         std::string number;
-        if (arg == "--dpi") {
+        const auto bound = [&](int& field) {
+            if (!value(number))
+                return false;
+            char* end = nullptr;
+            const long parsed = std::strtol(number.c_str(), &end, 10);
+            if (*end != '\0' || parsed < 0 || parsed > INT32_MAX)
+                return false;
+            field = static_cast<int>(parsed);
+            return true;
+        };
+        if (arg == "--page-ms") {
+            if (!bound(options.bounds.pageMilliseconds))
+                return false;
+        } else if (arg == "--page-mib") {
+            if (!bound(options.bounds.pageMegabytes))
+                return false;
+        } else if (arg == "--open-ms") {
+            if (!bound(options.bounds.openMilliseconds))
+                return false;
+        } else if (arg == "--open-mib") {
+            if (!bound(options.bounds.openMegabytes))
+                return false;
+        } else if (arg == "--dpi") {
             if (!value(number) || (options.dpi = std::atoi(number.c_str())) <= 0)
                 return false;
         } else if (arg == "--password") {
@@ -100,6 +154,9 @@ bool ParseArguments(int argc, char** argv, Options& options)
                 return false;
         } else if (arg == "--text") {
             options.text = true;
+        } else if (arg == "--png") {
+            if (!value(options.pngDir))
+                return false;
         } else if (arg == "--save-as") {
             if (!value(options.saveAs))
                 return false;
@@ -133,7 +190,8 @@ int PixelsFor(float points, int dpi)
 }
 
 // Renders one page at the resolution into a white bitmap, kept between pages of the same size.
-bool RenderPage(IPD_Page* page, int dpi, Holder<IPD_DIBitmap>& bitmap)
+// Returns the engine's status (PD_OVER_BOUND for a page over its bound).
+int RenderPage(IPD_Page* page, int dpi, Holder<IPD_DIBitmap>& bitmap)
 {
     const int rotation = page->GetRotation();
     int width = PixelsFor(page->GetWidth(), dpi);
@@ -141,50 +199,172 @@ bool RenderPage(IPD_Page* page, int dpi, Holder<IPD_DIBitmap>& bitmap)
     if (rotation % 2 == 1)
         std::swap(width, height);
     if (width < 1 || height < 1)
-        return false;
+        return PD_ERROR;
     if (!bitmap || bitmap->GetWidth() != width || bitmap->GetHeight() != height)
         bitmap.reset(PDSDK_NewDIBitmap(PD_BITMAP_RGB, width, height));
     if (!bitmap)
-        return false;
+        return PD_ERROR;
     bitmap->Clear(0xFFFFFF);
     Holder<IPD_Matrix> matrix(PDSDK_NewMatrix(1, 0, 0, 1, 0, 0));
     Holder<IPD_RenderContext> context(PDSDK_NewRenderContext());
     if (!matrix || !context || page->GetDisplayMatrix(matrix.get(), 0, 0, width, height, 0) != 0)
-        return false;
+        return PD_ERROR;
     PD_RenderOptions options;
-    return context->AppendPage(page, matrix.get()) == 0 && context->Render(bitmap.get(), &options) == 0;
+    if (context->AppendPage(page, matrix.get()) != 0)
+        return PD_ERROR;
+    return context->Render(bitmap.get(), &options);
 }
 
-// The engine has no text-page interface yet: the text is taken with MuPDF's structured text.
-size_t ExtractText(IPD_Page* page)
+// The window side of a viewer for the PNG pass: serves the pages, paints nothing of its own and
+// lets the pass run timer 1 by hand.
+class PngViewerHost final : public IPD_ViewerHost {
+public:
+    explicit PngViewerHost(IPD_Document* document) : m_document(document) {}
+    ~PngViewerHost()
+    {
+        for (auto& [index, page] : m_pages)
+            page->Release();
+    }
+    IPD_Document* GetDocument() override { return m_document; }
+    IPD_Page* GetPage(int index) override
+    {
+        IPD_Page*& page = m_pages[index];
+        if (!page)
+            page = m_document->GetPage(index);
+        return page;
+    }
+    uint32_t GetTickCount() override
+    {
+        return static_cast<uint32_t>(
+            std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now().time_since_epoch()).count());
+    }
+    void FillBackground(IPD_DIBitmap* backBuffer) override { backBuffer->Clear(0xFFFFFF); }
+    void DrawPageDecoration(IPD_DIBitmap*, int) override {}
+    void OnPageVisibilityChanged(int, int) override {}
+    void StartTimer() override { timerRunning = true; }
+    void StopTimer() override { timerRunning = false; }
+    void Invalidate(int) override {}
+    void InvalidateNow(int) override {}
+
+    bool timerRunning = false;
+
+private:
+    IPD_Document* m_document;
+    std::map<int, IPD_Page*> m_pages;
+};
+
+// Steps the viewer's timer, as an event loop would, until everything in view is drawn (or a
+// minute has passed).
+bool RunUntilComplete(IPD_Viewer* viewer, PngViewerHost& host)
+{
+    auto* impl = orvend::engine::ViewerImpl::From(viewer);
+    const auto end = Clock::now() + std::chrono::seconds(60);
+    host.timerRunning = true;
+    while (Clock::now() < end) {
+        viewer->OnTimerStep();
+        if (!host.timerRunning && impl->IsViewComplete())
+            return true;
+        host.timerRunning = true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return false;
+}
+
+// The back buffer (B, G, R, A rows) as an RGB PNG, through MuPDF's writer.
+bool WritePng(IPD_DIBitmap* bitmap, const std::string& path)
 {
     fz_context* ctx = orvend::engine::ThreadContext();
-    fz_page* fzPage = orvend::engine::PageImpl::From(page)->FzPage();
-    if (!ctx || !fzPage)
-        return 0;
-    size_t characters = 0;
-    fz_stext_page* text = nullptr;
-    fz_var(text);
+    const int width = bitmap->GetWidth(), height = bitmap->GetHeight();
+    fz_pixmap* pixmap = nullptr;
+    bool written = true;
+    fz_var(pixmap);
+    fz_var(written);
     fz_try(ctx)
     {
-        text = fz_new_stext_page_from_page(ctx, fzPage, nullptr);
-        for (fz_stext_block* block = text->first_block; block; block = block->next) {
-            if (block->type != FZ_STEXT_BLOCK_TEXT)
-                continue;
-            for (fz_stext_line* line = block->u.t.first_line; line; line = line->next)
-                for (fz_stext_char* ch = line->first_char; ch; ch = ch->next)
-                    ++characters;
+        pixmap = fz_new_pixmap(ctx, fz_device_rgb(ctx), width, height, nullptr, 0);
+        unsigned char* out = fz_pixmap_samples(ctx, pixmap);
+        const int outStride = fz_pixmap_stride(ctx, pixmap);
+        for (int y = 0; y < height; ++y) {
+            const uint8_t* in = bitmap->GetBuffer() + static_cast<size_t>(y) * bitmap->GetStride();
+            unsigned char* row = out + static_cast<size_t>(y) * outStride;
+            for (int x = 0; x < width; ++x) {
+                row[x * 3] = in[x * 4 + 2];
+                row[x * 3 + 1] = in[x * 4 + 1];
+                row[x * 3 + 2] = in[x * 4];
+            }
         }
+        fz_save_pixmap_as_png(ctx, pixmap, path.c_str());
     }
     fz_always(ctx)
     {
-        fz_drop_stext_page(ctx, text);
+        fz_drop_pixmap(ctx, pixmap);
     }
     fz_catch(ctx)
     {
-        characters = 0;
+        written = false;
     }
-    return characters;
+    return written;
+}
+
+std::string BaseNameWithoutExtension(const std::string& path)
+{
+    const size_t slash = path.find_last_of('/');
+    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    const size_t dot = name.find_last_of('.');
+    if (dot != std::string::npos && dot > 0)
+        name.erase(dot);
+    return name;
+}
+
+// Every page through a viewer laid out as one page at a time, edge to edge, in a window the size
+// of the page: the back buffer is the page as the page view shows it.
+int WritePagePngs(IPD_Document* document, int pageCount, const Options& options, const std::string& file)
+{
+    PngViewerHost host(document);
+    Holder<IPD_Viewer> viewer(PDSDK_NewViewer());
+    if (!viewer)
+        return 0;
+    PD_ViewerOptions layout;
+    layout.layoutMode = PD_LAYOUT_SINGLE_PAGE;
+    layout.pageGap = 0;
+    layout.margin = 0;
+    viewer->SetHost(&host, 0);
+    viewer->SetDeviceOptions(options.dpi, options.dpi, &layout);
+    int written = 0;
+    for (int i = 0; i < pageCount; ++i) {
+        PixelRect rect;
+        viewer->GoToPage(i, 0);
+        if (viewer->GetPageRect(&rect, i, 1) != 0)
+            continue;
+        viewer->SetClientSize(rect.Width(), rect.Height());
+        viewer->GoToPage(i, 0);
+        if (!RunUntilComplete(viewer.get(), host))
+            std::fprintf(stderr, "orvend-bench: page %d of %s was not drawn in time\n", i + 1, file.c_str());
+        IPD_DIBitmap* back = viewer->GetRenderedBitmap(1);
+        const std::string path =
+            options.pngDir + "/" + BaseNameWithoutExtension(file) + "-" + std::to_string(i + 1) + ".png";
+        if (back && WritePng(back, path))
+            ++written;
+        else
+            std::fprintf(stderr, "orvend-bench: could not write %s\n", path.c_str());
+    }
+    viewer.reset();  // before the host that serves its pages
+    return written;
+}
+
+// The page's text through the engine's text page; returns its status.
+int ExtractText(IPD_Page* page)
+{
+    Holder<IPD_TextPage> text(page->GetTextPage());
+    return text ? text->Load() : PD_ERROR;
+}
+
+void Count(int status, Figures& figures)
+{
+    if (status == PD_OVER_BOUND)
+        ++figures.overBound;
+    else if (status != PD_OK)
+        ++figures.failed;
 }
 
 bool ChooseCipher(const std::string& name, int& cipher, int& keyLength)
@@ -207,7 +387,7 @@ bool ChooseCipher(const std::string& name, int& cipher, int& keyLength)
     return true;
 }
 
-int Save(IPD_Document* document, const Options& options)
+int Save(IPD_Document* document, const Options& options, std::string& failure)
 {
     Holder<IPD_Creator> creator(PDSDK_NewCreator());
     if (!creator || creator->Attach(document, options.incremental ? PD_CREATE_INCREMENTAL : 0) != 0)
@@ -220,7 +400,9 @@ int Save(IPD_Document* document, const Options& options)
                                    encryption.userPassword.c_str(), cipher, keyLength, 1) != 0)
             return PD_SAVE_BAD_SETTINGS;
     }
-    return creator->Save(options.saveAs.c_str(), nullptr, nullptr);
+    const int status = creator->Save(options.saveAs.c_str(), nullptr, nullptr);
+    failure = creator->GetFailureMessage();
+    return status;
 }
 
 Figures Measure(const std::string& path, const Options& options)
@@ -242,8 +424,7 @@ Figures Measure(const std::string& path, const Options& options)
     const auto renderStart = Clock::now();
     for (int i = 0; i < figures.pages; ++i) {
         Holder<IPD_Page> page(document->GetPage(i));
-        if (page)
-            RenderPage(page.get(), options.dpi, bitmap);
+        Count(page ? RenderPage(page.get(), options.dpi, bitmap) : PD_ERROR, figures);
     }
     figures.renderMs = MillisecondsSince(renderStart);
     bitmap.reset();
@@ -252,13 +433,14 @@ Figures Measure(const std::string& path, const Options& options)
         const auto textStart = Clock::now();
         for (int i = 0; i < figures.pages; ++i) {
             Holder<IPD_Page> page(document->GetPage(i));
-            if (page)
-                ExtractText(page.get());
+            Count(page ? ExtractText(page.get()) : PD_ERROR, figures);
         }
         figures.textMs = MillisecondsSince(textStart);
     }
+    if (!options.pngDir.empty())
+        figures.pngsWritten = WritePagePngs(document.get(), figures.pages, options, path);
     if (!options.saveAs.empty())
-        figures.saveStatus = Save(document.get(), options);
+        figures.saveStatus = Save(document.get(), options, figures.saveFailure);
     return figures;
 }
 
@@ -279,14 +461,23 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "orvend-bench: the engine did not load\n");
         return 1;
     }
+    PDSDK_SetWorkBounds(&options.bounds);
+    bool allOk = true;
     for (const std::string& file : options.files) {
         const Figures f = Measure(file, options);
-        std::printf("%s %d %d %.1f %.1f %.1f %.1f\n", file.c_str(), f.status, f.pages, f.openMs, f.renderMs, f.textMs,
-                    PeakMiB());
-        if (f.saveStatus >= 0)
-            std::fprintf(stderr, "orvend-bench: saved %s with status %d\n", options.saveAs.c_str(), f.saveStatus);
+        std::printf("%s %d %d %.1f %.1f %.1f %.1f %d %d %s\n", file.c_str(), f.status, f.pages, f.openMs, f.renderMs,
+                    f.textMs, PeakMiB(), f.overBound, f.failed, f.Verdict());
+        if (f.pngsWritten >= 0)
+            std::fprintf(stderr, "orvend-bench: wrote %d of %d pages of %s to %s\n", f.pngsWritten, f.pages,
+                         file.c_str(), options.pngDir.c_str());
+        if (f.saveStatus > 0)
+            std::fprintf(stderr, "orvend-bench: saving %s failed with status %d: %s\n", options.saveAs.c_str(),
+                         f.saveStatus, f.saveFailure.c_str());
+        else if (f.saveStatus == 0)
+            std::fprintf(stderr, "orvend-bench: saved %s\n", options.saveAs.c_str());
         std::fflush(stdout);
+        allOk = allOk && f.Ok();
     }
     PDF_UnLoadSDK();
-    return 0;
+    return allOk ? 0 : 1;
 }

@@ -92,6 +92,41 @@ bool Contains(const FloatRect& r, PointF p)
     return p.x >= r.left && p.x <= r.right && p.y >= r.bottom && p.y <= r.top;
 }
 
+// The part [enter, leave] of the segment a → b (as fractions of it) that lies inside the
+// rectangle, edges included (Liang-Barsky); false when none does, or only a point of it.
+bool ClipSegment(PointF a, PointF b, const FloatRect& r, float* enter, float* leave)
+{
+    float t0 = 0, t1 = 1;
+    const float dx = b.x - a.x, dy = b.y - a.y;
+    const float p[4] = {-dx, dx, -dy, dy};
+    const float q[4] = {a.x - r.left, r.right - a.x, a.y - r.bottom, r.top - a.y};
+    for (int i = 0; i < 4; ++i) {
+        if (p[i] == 0) {
+            if (q[i] < 0)
+                return false;  // parallel to this edge and outside it
+            continue;
+        }
+        const float t = q[i] / p[i];
+        if (p[i] < 0)
+            t0 = std::max(t0, t);
+        else
+            t1 = std::min(t1, t);
+        if (t0 > t1)
+            return false;
+    }
+    // A segment that only grazes the rectangle (it ends on an edge) does not enter it.
+    if (t1 - t0 <= 1e-6f && (dx != 0 || dy != 0))
+        return false;
+    *enter = t0;
+    *leave = t1;
+    return true;
+}
+
+PointF Along(PointF a, PointF b, float t)
+{
+    return PointF{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t};
+}
+
 }  // namespace
 
 FloatRect ReadAnnotRect(fz_context* ctx, pdf_obj* annot)
@@ -164,7 +199,10 @@ void MapAnnotGeometry(fz_context* ctx, pdf_obj* annot, const std::function<Point
 
 bool HitTestAnnot(fz_context* ctx, pdf_obj* annot, int kind, float lineWidth, PointF point)
 {
-    if (pdf_dict_get_int(ctx, annot, PDF_NAME(F)) & PD_ANNOT_FLAG_HIDDEN)
+    // What is not drawn cannot be hit: hidden and no-view annotations, and popups.
+    if (pdf_dict_get_int(ctx, annot, PDF_NAME(F)) & (PD_ANNOT_FLAG_HIDDEN | PD_ANNOT_FLAG_NO_VIEW))
+        return false;
+    if (kind == PD_ANNOT_POPUP)
         return false;
     const float reach = lineWidth / 2 + kStrokeTolerance;
     if (kind == PD_ANNOT_LINE || kind == PD_ANNOT_POLYLINE)
@@ -190,6 +228,82 @@ bool HitTestAnnot(fz_context* ctx, pdf_obj* annot, int kind, float lineWidth, Po
         return false;
     }
     return Contains(ReadAnnotRect(ctx, annot), point);
+}
+
+InkStrokes ReadInkStrokes(fz_context* ctx, pdf_obj* annot)
+{
+    InkStrokes strokes;
+    pdf_obj* list = pdf_dict_get(ctx, annot, PDF_NAME(InkList));
+    for (int i = 0; i < pdf_array_len(ctx, list); ++i)
+        strokes.push_back(PairsOf(ctx, pdf_array_get(ctx, list, i)));
+    return strokes;
+}
+
+void WriteInkStrokes(fz_context* ctx, pdf_obj* annot, const InkStrokes& strokes, float margin)
+{
+    pdf_document* doc = pdf_get_bound_document(ctx, annot);
+    pdf_obj* list = pdf_dict_put_array(ctx, annot, PDF_NAME(InkList), static_cast<int>(strokes.size()));
+    fz_rect box = fz_empty_rect;
+    for (const std::vector<PointF>& stroke : strokes) {
+        pdf_array_push_drop(ctx, list, NumberArray(ctx, doc, stroke));
+        for (const PointF& p : stroke)
+            box = fz_include_point_in_rect(box, fz_make_point(p.x, p.y));
+    }
+    if (!strokes.empty())
+        pdf_dict_put_rect(ctx, annot, PDF_NAME(Rect), fz_expand_rect(box, margin));
+}
+
+bool StrokesTouchRect(const InkStrokes& strokes, const FloatRect& rect)
+{
+    float enter = 0, leave = 0;
+    for (const std::vector<PointF>& stroke : strokes) {
+        if (stroke.size() == 1 && Contains(rect, stroke[0]))
+            return true;
+        for (size_t i = 0; i + 1 < stroke.size(); ++i)
+            if (ClipSegment(stroke[i], stroke[i + 1], rect, &enter, &leave))
+                return true;
+    }
+    return false;
+}
+
+InkStrokes EraseFromStrokes(const InkStrokes& strokes, const FloatRect& rect)
+{
+    InkStrokes result;
+    std::vector<PointF> piece;
+    const auto finish = [&] {
+        if (piece.size() >= 2)
+            result.push_back(piece);
+        piece.clear();
+    };
+    for (const std::vector<PointF>& stroke : strokes) {
+        if (stroke.size() == 1) {  // a dot
+            if (!Contains(rect, stroke[0]))
+                result.push_back(stroke);
+            continue;
+        }
+        for (size_t i = 0; i + 1 < stroke.size(); ++i) {
+            const PointF a = stroke[i], b = stroke[i + 1];
+            float enter = 0, leave = 0;
+            if (!ClipSegment(a, b, rect, &enter, &leave)) {
+                if (piece.empty())
+                    piece.push_back(a);
+                piece.push_back(b);
+                continue;
+            }
+            if (enter > 0) {  // the part before the rectangle ends at its edge
+                if (piece.empty())
+                    piece.push_back(a);
+                piece.push_back(Along(a, b, enter));
+            }
+            finish();
+            if (leave < 1) {  // the part after it starts at its edge
+                piece.push_back(Along(a, b, leave));
+                piece.push_back(b);
+            }
+        }
+        finish();
+    }
+    return result;
 }
 
 }  // namespace orvend::engine

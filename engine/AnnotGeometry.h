@@ -26,4 +26,15 @@ FloatRect ReadAnnotRect(fz_context* ctx, pdf_obj* annot);
 
 bool HitTestAnnot(fz_context* ctx, pdf_obj* annot, int kind, float lineWidth, PointF point);
 
+// Ink lists: the strokes of /InkList, and writing them back with /Rect around them (grown by
+// margin; an ink without strokes keeps its rectangle).
+using InkStrokes = std::vector<std::vector<PointF>>;
+InkStrokes ReadInkStrokes(fz_context* ctx, pdf_obj* annot);
+void WriteInkStrokes(fz_context* ctx, pdf_obj* annot, const InkStrokes& strokes, float margin);
+
+// Plain geometry, no MuPDF: whether a stroke passes through the rectangle, and the strokes with
+// what lies inside the rectangle cut out (a stroke that crosses it is split at its edges).
+bool StrokesTouchRect(const InkStrokes& strokes, const FloatRect& rect);
+InkStrokes EraseFromStrokes(const InkStrokes& strokes, const FloatRect& rect);
+
 }  // namespace orvend::engine

@@ -7,18 +7,119 @@
 #include "engine/AnnotGeometry.h"
 #include "engine/AnnotKinds.h"
 #include "engine/AnnotListImpl.h"
+#include "engine/AnnotXml.h"
 #include "engine/DocumentImpl.h"
 #include "engine/EngineContext.h"
 #include "engine/IPD_ProgressiveRenderer.h"
+#include "engine/LinkActions.h"
+#include "engine/PdfDestination.h"
 #include "engine/MatrixImpl.h"
 #include "engine/PageImpl.h"
 #include "engine/RenderContextImpl.h"
+#include "engine/XmlElementImpl.h"
 
 namespace orvend::engine {
 namespace {
 
 constexpr const char* kBorderStyleNames[] = {"S", "D", "B", "I", "U"};
 constexpr const char* kHighlightModeNames[] = {"N", "I", "O", "P"};
+constexpr const char* kLineEndingNames[] = {"None",        "Square", "Circle",     "Diamond",      "OpenArrow",
+                                            "ClosedArrow", "Butt",   "ROpenArrow", "RClosedArrow", "Slash"};
+
+// The index of the name in the table, or fallback.
+template <size_t N>
+int IndexOfName(fz_context* ctx, pdf_obj* name, const char* const (&names)[N], int fallback)
+{
+    for (size_t i = 0; i < N; ++i)
+        if (std::strcmp(pdf_to_name(ctx, name), names[i]) == 0)
+            return static_cast<int>(i);
+    return fallback;
+}
+
+bool HasLineEndings(int kind)
+{
+    return kind == PD_ANNOT_LINE || kind == PD_ANNOT_POLYLINE;
+}
+
+bool HasIcon(int kind)
+{
+    return kind == PD_ANNOT_TEXT || kind == PD_ANNOT_STAMP || kind == PD_ANNOT_FILE_ATTACHMENT ||
+        kind == PD_ANNOT_SOUND;
+}
+
+// The kinds whose appearance MuPDF strokes with the border width.
+bool IsStrokedKind(int kind)
+{
+    return kind == PD_ANNOT_SQUARE || kind == PD_ANNOT_CIRCLE || kind == PD_ANNOT_POLYGON ||
+        kind == PD_ANNOT_POLYLINE || kind == PD_ANNOT_LINE || kind == PD_ANNOT_INK;
+}
+
+// MuPDF 1.21 strokes every border it synthesises solid; a dashed border style gets its dash set
+// in front of the appearance stream MuPDF has just written.
+void AddBorderDash(fz_context* ctx, pdf_document* doc, pdf_obj* annot, int kind)
+{
+    if (!IsStrokedKind(kind) || !pdf_name_eq(ctx, pdf_dict_getp(ctx, annot, "BS/S"), PDF_NAME(D)))
+        return;
+    pdf_obj* form = pdf_dict_getp(ctx, annot, "AP/N");
+    if (!pdf_is_stream(ctx, form))
+        return;
+    pdf_obj* dash = pdf_dict_getp(ctx, annot, "BS/D");
+    fz_buffer* content = nullptr;
+    fz_buffer* dashed = nullptr;
+    fz_var(content);
+    fz_var(dashed);
+    fz_try(ctx)
+    {
+        dashed = fz_new_buffer(ctx, 256);
+        fz_append_string(ctx, dashed, "[");
+        if (pdf_array_len(ctx, dash) == 0)
+            fz_append_string(ctx, dashed, "3");  // the dash of ISO 32000
+        for (int i = 0; i < pdf_array_len(ctx, dash) && i < 16; ++i)
+            fz_append_printf(ctx, dashed, "%s%g", i ? " " : "", std::max(0.0f, pdf_array_get_real(ctx, dash, i)));
+        fz_append_string(ctx, dashed, "] 0 d\n");
+        content = pdf_load_stream(ctx, form);
+        fz_append_buffer(ctx, dashed, content);
+        pdf_update_stream(ctx, doc, form, dashed, 0);
+    }
+    fz_always(ctx)
+    {
+        fz_drop_buffer(ctx, content);
+        fz_drop_buffer(ctx, dashed);
+    }
+    fz_catch(ctx)
+    {
+        fz_rethrow(ctx);
+    }
+}
+
+// An appearance that draws nothing, for an ink whose strokes were all erased (MuPDF would make
+// no sensible rectangle for it).
+void WriteEmptyAppearance(fz_context* ctx, pdf_document* doc, pdf_obj* annot)
+{
+    fz_buffer* nothing = nullptr;
+    fz_var(nothing);
+    fz_try(ctx)
+    {
+        nothing = fz_new_buffer(ctx, 1);
+        pdf_obj* form =
+            pdf_new_xobject(ctx, doc, pdf_dict_get_rect(ctx, annot, PDF_NAME(Rect)), fz_identity, nullptr, nothing);
+        pdf_dict_put_drop(ctx, pdf_dict_put_dict(ctx, annot, PDF_NAME(AP), 1), PDF_NAME(N), form);
+    }
+    fz_always(ctx)
+    {
+        fz_drop_buffer(ctx, nothing);
+    }
+    fz_catch(ctx)
+    {
+        fz_rethrow(ctx);
+    }
+}
+
+FloatRect Widened(const FloatRect& r, float by)
+{
+    return FloatRect{std::min(r.left, r.right) - by, std::min(r.bottom, r.top) - by, std::max(r.left, r.right) + by,
+                     std::max(r.bottom, r.top) + by};
+}
 
 int Channel(float value)
 {
@@ -36,51 +137,6 @@ bool IsArrowEnding(fz_context* ctx, pdf_obj* ending)
         pdf_name_eq(ctx, ending, PDF_NAME(ROpenArrow)) || pdf_name_eq(ctx, ending, PDF_NAME(RClosedArrow));
 }
 
-struct DestinationName {
-    int kind;
-    const char* name;
-    int valueCount;
-};
-
-// PDF's destination types in the order of PD_DestinationKind, with how many numbers follow.
-constexpr DestinationName kDestinationNames[] = {
-    {PD_DEST_XYZ, "XYZ", 3},   {PD_DEST_FIT, "Fit", 0},   {PD_DEST_FITH, "FitH", 1},   {PD_DEST_FITV, "FitV", 1},
-    {PD_DEST_FITR, "FitR", 4}, {PD_DEST_FITB, "FitB", 0}, {PD_DEST_FITBH, "FitBH", 1}, {PD_DEST_FITBV, "FitBV", 1},
-};
-
-const DestinationName* DestinationNameOf(int kind)
-{
-    for (const DestinationName& row : kDestinationNames)
-        if (row.kind == kind)
-            return &row;
-    return nullptr;
-}
-
-// The page index and place of an explicit destination array; false for anything else. A null
-// coordinate (keep the current one) reads as NaN.
-bool ReadExplicitDestination(fz_context* ctx, pdf_document* doc, pdf_obj* dest, PD_Destination* out)
-{
-    if (!pdf_is_array(ctx, dest))
-        return false;
-    const int page = pdf_lookup_page_number(ctx, doc, pdf_array_get(ctx, dest, 0));
-    if (page < 0)
-        return false;
-    PD_Destination result;
-    result.pageIndex = page;
-    const char* type = pdf_to_name(ctx, pdf_array_get(ctx, dest, 1));
-    for (const DestinationName& row : kDestinationNames) {
-        if (std::strcmp(row.name, type) != 0)
-            continue;
-        result.kind = row.kind;
-        for (int i = 0; i < row.valueCount; ++i) {
-            pdf_obj* value = pdf_array_get(ctx, dest, 2 + i);
-            result.values[i] = pdf_is_number(ctx, value) ? pdf_to_real(ctx, value) : NAN;
-        }
-    }
-    *out = result;
-    return true;
-}
-
 }  // namespace
 
 // The annotation's dictionary for one call: the context, the document and a reference to the
@@ -89,8 +145,7 @@ class AnnotImpl::Access {
 public:
     explicit Access(const AnnotImpl& annot) : ctx(ThreadContext())
     {
-        PageImpl* page = annot.m_list->Page();
-        DocumentImpl* document = page ? page->Document() : nullptr;
+        DocumentImpl* document = annot.m_list->Document();
         doc = document ? document->PdfDocument() : nullptr;
         if (!ctx || !doc)
             return;
@@ -150,9 +205,9 @@ int AnnotImpl::Change(Edit edit)
 
 pdf_annot* AnnotImpl::LiveAnnot(fz_context* ctx, pdf_page* page) const
 {
-    if (!page)
+    if (!page && m_list->Page())
         page = m_list->Page()->PdfPage();
-    if (!ctx || !page)
+    if (!ctx || !page || m_handle <= 0)
         return nullptr;
     for (pdf_annot* a = pdf_first_annot(ctx, page); a; a = pdf_next_annot(ctx, a))
         if (pdf_to_num(ctx, pdf_annot_obj(ctx, a)) == m_handle)
@@ -228,7 +283,7 @@ int AnnotImpl::MoveBy(float dx, float dy)
 
 int AnnotImpl::Resize(const FloatRect& rect)
 {
-    return Change([&](Access& a) {
+    return RemakeAppearance(Change([&](Access& a) {
         const FloatRect old = ReadAnnotRect(a.ctx, a.obj);
         const FloatRect target{std::min(rect.left, rect.right), std::min(rect.bottom, rect.top),
                                std::max(rect.left, rect.right), std::max(rect.bottom, rect.top)};
@@ -240,7 +295,7 @@ int AnnotImpl::Resize(const FloatRect& rect)
         pdf_dict_put_rect(a.ctx, a.obj, PDF_NAME(Rect),
                           fz_make_rect(target.left, target.bottom, target.right, target.top));
         return true;
-    });
+    }));
 }
 
 int AnnotImpl::SetPoints(const PointF* points, int count, int /*reserved*/)
@@ -249,7 +304,7 @@ int AnnotImpl::SetPoints(const PointF* points, int count, int /*reserved*/)
         return PD_ERROR;
     const std::vector<PointF> list(points, points + count);
     const float margin = static_cast<float>(std::max(GetBorderWidth(), 1));
-    return Change([&](Access& a) { return WriteAnnotPoints(a.ctx, a.obj, a.kind, list, margin); });
+    return RemakeAppearance(Change([&](Access& a) { return WriteAnnotPoints(a.ctx, a.obj, a.kind, list, margin); }));
 }
 
 int AnnotImpl::CountPoints()
@@ -300,6 +355,102 @@ int AnnotImpl::GetMarkupEnds(PointF* first, PointF* last)
     *first = {(quads[0].x + quads[2].x) / 2, (quads[0].y + quads[2].y) / 2};
     *last = {(quads[lastQuad + 1].x + quads[lastQuad + 3].x) / 2, (quads[lastQuad + 1].y + quads[lastQuad + 3].y) / 2};
     return 1;
+}
+
+int AnnotImpl::CountStrokes()
+{
+    Access a(*this);
+    if (!a || a.kind != PD_ANNOT_INK)
+        return 0;
+    int count = 0;
+    fz_var(count);
+    fz_try(a.ctx)
+    {
+        count = pdf_array_len(a.ctx, pdf_dict_get(a.ctx, a.obj, PDF_NAME(InkList)));
+    }
+    fz_catch(a.ctx)
+    {
+        count = 0;
+    }
+    return count;
+}
+
+int AnnotImpl::GetStroke(int stroke, PointF* out, int count)
+{
+    Access a(*this);
+    if (!a || a.kind != PD_ANNOT_INK || stroke < 0)
+        return 0;
+    InkStrokes strokes;
+    fz_var(strokes);
+    fz_try(a.ctx)
+    {
+        strokes = ReadInkStrokes(a.ctx, a.obj);
+    }
+    fz_catch(a.ctx)
+    {
+        strokes.clear();
+    }
+    if (stroke >= static_cast<int>(strokes.size()))
+        return 0;
+    const std::vector<PointF>& points = strokes[static_cast<size_t>(stroke)];
+    if (!out)
+        return static_cast<int>(points.size());
+    const int written = std::clamp(count, 0, static_cast<int>(points.size()));
+    std::copy_n(points.begin(), written, out);
+    return written;
+}
+
+int AnnotImpl::AddStroke(const PointF* points, int count)
+{
+    if (!points || count <= 0)
+        return PD_ERROR;
+    const std::vector<PointF> stroke(points, points + count);
+    const float margin = static_cast<float>(std::max(GetBorderWidth(), 1));
+    return RemakeAppearance(Change([&](Access& a) {
+        if (a.kind != PD_ANNOT_INK)
+            return false;
+        InkStrokes strokes = ReadInkStrokes(a.ctx, a.obj);
+        strokes.push_back(stroke);
+        WriteInkStrokes(a.ctx, a.obj, strokes, margin);
+        return true;
+    }));
+}
+
+int AnnotImpl::HitTestRect(const FloatRect& rect)
+{
+    const FloatRect reach = Widened(rect, static_cast<float>(GetBorderWidth()) / 2);
+    Access a(*this);
+    if (!a || a.kind != PD_ANNOT_INK)
+        return 0;
+    bool hit = false;
+    fz_var(hit);
+    fz_try(a.ctx)
+    {
+        hit = StrokesTouchRect(ReadInkStrokes(a.ctx, a.obj), reach);
+    }
+    fz_catch(a.ctx)
+    {
+        hit = false;
+    }
+    return hit ? 1 : 0;
+}
+
+int AnnotImpl::EraseRect(const FloatRect& rect)
+{
+    const int width = GetBorderWidth();
+    const FloatRect reach = Widened(rect, static_cast<float>(width) / 2);
+    bool changed = false;
+    const int status = Change([&](Access& a) {
+        if (a.kind != PD_ANNOT_INK)
+            return false;
+        const InkStrokes before = ReadInkStrokes(a.ctx, a.obj);
+        const InkStrokes after = EraseFromStrokes(before, reach);
+        changed = after != before;
+        if (changed)
+            WriteInkStrokes(a.ctx, a.obj, after, static_cast<float>(std::max(width, 1)));
+        return true;
+    });
+    return changed ? RemakeAppearance(status) : status;
 }
 
 int AnnotImpl::HitTest(float x, float y)
@@ -450,6 +601,28 @@ int AnnotImpl::SetBorderWidth(int width)
     });
 }
 
+int AnnotImpl::GetBorderStyle()
+{
+    Access a(*this);
+    if (!a)
+        return PD_BORDER_SOLID;
+    int style = PD_BORDER_SOLID;
+    fz_var(style);
+    fz_try(a.ctx)
+    {
+        pdf_obj* bs = pdf_dict_get(a.ctx, a.obj, PDF_NAME(BS));
+        if (pdf_is_dict(a.ctx, bs))
+            style = IndexOfName(a.ctx, pdf_dict_get(a.ctx, bs, PDF_NAME(S)), kBorderStyleNames, PD_BORDER_SOLID);
+        else if (pdf_is_array(a.ctx, pdf_array_get(a.ctx, pdf_dict_get(a.ctx, a.obj, PDF_NAME(Border)), 3)))
+            style = PD_BORDER_DASHED;  // the old /Border form carries a dash array
+    }
+    fz_catch(a.ctx)
+    {
+        style = PD_BORDER_SOLID;
+    }
+    return style;
+}
+
 int AnnotImpl::SetBorderStyle(int style)
 {
     if (style < PD_BORDER_SOLID || style > PD_BORDER_UNDERLINE)
@@ -463,6 +636,41 @@ int AnnotImpl::SetBorderStyle(int style)
             pdf_obj* dash = pdf_dict_put_array(a.ctx, bs, PDF_NAME(D), 1);
             pdf_array_push_int(a.ctx, dash, 3);
         }
+        return true;
+    });
+}
+
+int AnnotImpl::GetLineEndings(int* start, int* end)
+{
+    Access a(*this);
+    if (!a || !HasLineEndings(a.kind) || !start || !end)
+        return PD_ERROR;
+    int status = PD_OK;
+    fz_var(status);
+    fz_try(a.ctx)
+    {
+        pdf_obj* endings = pdf_dict_get(a.ctx, a.obj, PDF_NAME(LE));
+        *start = IndexOfName(a.ctx, pdf_array_get(a.ctx, endings, 0), kLineEndingNames, PD_LINE_END_NONE);
+        *end = IndexOfName(a.ctx, pdf_array_get(a.ctx, endings, 1), kLineEndingNames, PD_LINE_END_NONE);
+    }
+    fz_catch(a.ctx)
+    {
+        status = PD_ERROR;
+    }
+    return status;
+}
+
+int AnnotImpl::SetLineEndings(int start, int end)
+{
+    const auto valid = [](int ending) { return ending >= PD_LINE_END_NONE && ending <= PD_LINE_END_SLASH; };
+    if (!valid(start) || !valid(end))
+        return PD_ERROR;
+    return Change([&](Access& a) {
+        if (!HasLineEndings(a.kind))
+            return false;
+        pdf_obj* endings = pdf_dict_put_array(a.ctx, a.obj, PDF_NAME(LE), 2);
+        pdf_array_push_name(a.ctx, endings, kLineEndingNames[start]);
+        pdf_array_push_name(a.ctx, endings, kLineEndingNames[end]);
         return true;
     });
 }
@@ -567,6 +775,36 @@ int AnnotImpl::SetContents(const char* text, int /*reserved*/)
     return WriteText("Contents", text);
 }
 
+const char* AnnotImpl::GetIconName()
+{
+    m_icon.clear();
+    Access a(*this);
+    if (a && HasIcon(a.kind)) {
+        fz_try(a.ctx)
+        {
+            m_icon = pdf_to_name(a.ctx, pdf_dict_get(a.ctx, a.obj, PDF_NAME(Name)));
+        }
+        fz_catch(a.ctx)
+        {
+            m_icon.clear();
+        }
+    }
+    return m_icon.c_str();
+}
+
+int AnnotImpl::SetIconName(const char* icon)
+{
+    return Change([&](Access& a) {
+        if (!HasIcon(a.kind))
+            return false;
+        if (icon && *icon)
+            pdf_dict_put_name(a.ctx, a.obj, PDF_NAME(Name), icon);
+        else
+            pdf_dict_del(a.ctx, a.obj, PDF_NAME(Name));
+        return true;
+    });
+}
+
 IPD_Annot* AnnotImpl::GetPopup()
 {
     Access a(*this);
@@ -594,7 +832,11 @@ int AnnotImpl::SetPopup(IPD_Annot* popup)
             pdf_dict_del(a.ctx, a.obj, PDF_NAME(Popup));
             return true;
         }
-        pdf_dict_put_drop(a.ctx, a.obj, PDF_NAME(Popup), pdf_new_indirect(a.ctx, a.doc, handle, 0));
+        pdf_obj* popupObj = pdf_new_indirect(a.ctx, a.doc, handle, 0);
+        pdf_dict_put_drop(a.ctx, a.obj, PDF_NAME(Popup), popupObj);
+        // A popup whose parent is not this annotation would show another one's text.
+        if (pdf_name_eq(a.ctx, pdf_dict_get(a.ctx, popupObj, PDF_NAME(Subtype)), PDF_NAME(Popup)))
+            pdf_dict_put(a.ctx, popupObj, PDF_NAME(Parent), a.obj);
         return true;
     });
 }
@@ -619,13 +861,7 @@ int AnnotImpl::GetGoToDestination(PD_Destination* out)
     fz_var(found);
     fz_try(a.ctx)
     {
-        pdf_obj* dest = pdf_dict_get(a.ctx, a.obj, PDF_NAME(Dest));
-        pdf_obj* action = pdf_dict_get(a.ctx, a.obj, PDF_NAME(A));
-        if (!dest && pdf_name_eq(a.ctx, pdf_dict_get(a.ctx, action, PDF_NAME(S)), PDF_NAME(GoTo)))
-            dest = pdf_dict_get(a.ctx, action, PDF_NAME(D));
-        if (pdf_is_name(a.ctx, dest) || pdf_is_string(a.ctx, dest))
-            dest = pdf_lookup_dest(a.ctx, a.doc, dest);  // named destination
-        found = ReadExplicitDestination(a.ctx, a.doc, dest, out);
+        found = ReadDestination(a.ctx, a.doc, a.obj, out);
     }
     fz_catch(a.ctx)
     {
@@ -636,24 +872,7 @@ int AnnotImpl::GetGoToDestination(PD_Destination* out)
 
 int AnnotImpl::SetGoToDestination(const PD_Destination& destination)
 {
-    const DestinationName* type = DestinationNameOf(destination.kind);
-    if (!type)
-        return PD_ERROR;
-    return Change([&](Access& a) {
-        if (destination.pageIndex < 0 || destination.pageIndex >= pdf_count_pages(a.ctx, a.doc))
-            return false;
-        pdf_obj* dest = pdf_dict_put_array(a.ctx, a.obj, PDF_NAME(Dest), 2 + type->valueCount);
-        pdf_array_push(a.ctx, dest, pdf_lookup_page_obj(a.ctx, a.doc, destination.pageIndex));
-        pdf_array_push_name(a.ctx, dest, type->name);
-        for (int i = 0; i < type->valueCount; ++i) {
-            if (std::isnan(destination.values[i]))
-                pdf_array_push(a.ctx, dest, PDF_NULL);
-            else
-                pdf_array_push_real(a.ctx, dest, destination.values[i]);
-        }
-        pdf_dict_del(a.ctx, a.obj, PDF_NAME(A));
-        return true;
-    });
+    return Change([&](Access& a) { return WriteDestination(a.ctx, a.doc, a.obj, destination); });
 }
 
 const char* AnnotImpl::GetURI()
@@ -663,9 +882,7 @@ const char* AnnotImpl::GetURI()
     if (a) {
         fz_try(a.ctx)
         {
-            pdf_obj* action = pdf_dict_get(a.ctx, a.obj, PDF_NAME(A));
-            if (pdf_name_eq(a.ctx, pdf_dict_get(a.ctx, action, PDF_NAME(S)), PDF_NAME(URI)))
-                m_uri = pdf_dict_get_text_string(a.ctx, action, PDF_NAME(URI));
+            m_uri = ReadUri(a.ctx, a.obj);
         }
         fz_catch(a.ctx)
         {
@@ -680,11 +897,7 @@ int AnnotImpl::SetURI(const char* uri)
     if (!uri)
         return PD_ERROR;
     return Change([&](Access& a) {
-        pdf_obj* action = pdf_dict_put_dict(a.ctx, a.obj, PDF_NAME(A), 2);
-        pdf_dict_put(a.ctx, action, PDF_NAME(S), PDF_NAME(URI));
-        // URIs are 7-bit ASCII byte strings, not text strings.
-        pdf_dict_put_string(a.ctx, action, PDF_NAME(URI), uri, std::strlen(uri));
-        pdf_dict_del(a.ctx, a.obj, PDF_NAME(Dest));
+        WriteUri(a.ctx, a.obj, uri);
         return true;
     });
 }
@@ -696,14 +909,7 @@ const char* AnnotImpl::GetLaunchPath()
     if (a) {
         fz_try(a.ctx)
         {
-            pdf_obj* action = pdf_dict_get(a.ctx, a.obj, PDF_NAME(A));
-            if (pdf_name_eq(a.ctx, pdf_dict_get(a.ctx, action, PDF_NAME(S)), PDF_NAME(Launch))) {
-                pdf_obj* file = pdf_dict_get(a.ctx, action, PDF_NAME(F));
-                if (pdf_is_dict(a.ctx, file))
-                    file = pdf_dict_get(a.ctx, file, PDF_NAME(UF)) ? pdf_dict_get(a.ctx, file, PDF_NAME(UF))
-                                                                   : pdf_dict_get(a.ctx, file, PDF_NAME(F));
-                m_launchPath = pdf_to_text_string(a.ctx, file);
-            }
+            m_launchPath = ReadLaunchPath(a.ctx, a.obj);
         }
         fz_catch(a.ctx)
         {
@@ -718,15 +924,27 @@ int AnnotImpl::SetLaunchPath(const char* path)
     if (!path)
         return PD_ERROR;
     return Change([&](Access& a) {
-        pdf_obj* action = pdf_dict_put_dict(a.ctx, a.obj, PDF_NAME(A), 2);
-        pdf_dict_put(a.ctx, action, PDF_NAME(S), PDF_NAME(Launch));
-        pdf_obj* file = pdf_dict_put_dict(a.ctx, action, PDF_NAME(F), 3);
-        pdf_dict_put(a.ctx, file, PDF_NAME(Type), PDF_NAME(Filespec));
-        pdf_dict_put_text_string(a.ctx, file, PDF_NAME(F), path);
-        pdf_dict_put_text_string(a.ctx, file, PDF_NAME(UF), path);
-        pdf_dict_del(a.ctx, a.obj, PDF_NAME(Dest));
+        WriteLaunchPath(a.ctx, a.obj, path);
         return true;
     });
+}
+
+int AnnotImpl::GetHighlightMode()
+{
+    Access a(*this);
+    if (!a)
+        return PD_HIGHLIGHT_INVERT;
+    int mode = PD_HIGHLIGHT_INVERT;
+    fz_var(mode);
+    fz_try(a.ctx)
+    {
+        mode = IndexOfName(a.ctx, pdf_dict_get(a.ctx, a.obj, PDF_NAME(H)), kHighlightModeNames, PD_HIGHLIGHT_INVERT);
+    }
+    fz_catch(a.ctx)
+    {
+        mode = PD_HIGHLIGHT_INVERT;
+    }
+    return mode;
 }
 
 int AnnotImpl::SetHighlightMode(int mode)
@@ -741,32 +959,47 @@ int AnnotImpl::SetHighlightMode(int mode)
 
 int AnnotImpl::UpdateAppearance()
 {
-    fz_context* ctx = ThreadContext();
-    pdf_annot* live = LiveAnnot(ctx, nullptr);
+    Access a(*this);
+    if (!a || !m_list->FindAnnot(m_handle))
+        return PD_ERROR;
+    // A link's border is drawn from its properties and a popup is never drawn.
+    if (a.kind == PD_ANNOT_LINK || a.kind == PD_ANNOT_POPUP)
+        return PD_OK;
+    pdf_annot* live = LiveAnnot(a.ctx, nullptr);
     if (!live)
         return PD_ERROR;
     int status = PD_OK;
-    fz_try(ctx)
+    fz_var(status);
+    fz_try(a.ctx)
     {
-        pdf_dirty_annot(ctx, live);
-        pdf_update_annot(ctx, live);
+        if (a.kind == PD_ANNOT_INK && pdf_array_len(a.ctx, pdf_dict_get(a.ctx, a.obj, PDF_NAME(InkList))) == 0) {
+            WriteEmptyAppearance(a.ctx, a.doc, a.obj);
+        } else {
+            pdf_dirty_annot(a.ctx, live);
+            if (pdf_update_annot(a.ctx, live))
+                AddBorderDash(a.ctx, a.doc, a.obj, a.kind);
+        }
     }
-    fz_catch(ctx)
+    fz_catch(a.ctx)
     {
         status = PD_ERROR;
     }
-    // The page's parsed content does not include annotations; nothing else to refresh.
     return status;
+}
+
+int AnnotImpl::RemakeAppearance(int status)
+{
+    return status == PD_OK ? UpdateAppearance() : status;
 }
 
 int AnnotImpl::AppendToRenderContext(IPD_Page* page, IPD_RenderContext* context, const IPD_Matrix* matrix,
                                      int /*reserved*/)
 {
-    PageImpl* pageImpl = PageImpl::From(page);
-    pdf_annot* live = LiveAnnot(ThreadContext(), pageImpl ? pageImpl->PdfPage() : nullptr);
-    if (!live || !context || !matrix)
+    PageImpl* pageImpl = page ? PageImpl::From(page) : m_list->Page();
+    if (!pageImpl || !pageImpl->FzPage() || !context || !matrix || !m_list->Page() ||
+        pageImpl->GetHandle() != m_list->Page()->GetHandle() || !m_list->FindAnnot(m_handle))
         return PD_ERROR;
-    return RenderContextImpl::From(context)->AppendAnnotation(live, ToFzMatrix(matrix));
+    return RenderContextImpl::From(context)->AppendAnnotation(pageImpl->FzPage(), m_handle, ToFzMatrix(matrix));
 }
 
 int AnnotImpl::Draw(IPD_Page* page, IPD_Device* device, const IPD_Matrix* matrix, int /*reserved*/,
@@ -788,6 +1021,24 @@ int AnnotImpl::Draw(IPD_Page* page, IPD_Device* device, const IPD_Matrix* matrix
     if (context)
         context->Release();
     return status;
+}
+
+IPD_XmlElement* AnnotImpl::ExportXml()
+{
+    Access a(*this);
+    if (!a)
+        return nullptr;
+    std::unique_ptr<XmlElementImpl> element;
+    fz_var(element);
+    fz_try(a.ctx)
+    {
+        element = ExportAnnotXml(a.ctx, a.doc, a.obj, a.kind);
+    }
+    fz_catch(a.ctx)
+    {
+        element.reset();
+    }
+    return element.release();
 }
 
 }  // namespace orvend::engine

@@ -46,7 +46,13 @@ constexpr KindRow kKinds[] = {
 
 int KindOfSubtype(fz_context* ctx, pdf_obj* subtype)
 {
-    const char* name = pdf_to_name(ctx, subtype);
+    return KindOfSubtypeName(pdf_to_name(ctx, subtype));
+}
+
+int KindOfSubtypeName(const char* name)
+{
+    if (!name)
+        return PD_ANNOT_UNKNOWN;
     for (const KindRow& row : kKinds)
         if (std::strcmp(row.subtype, name) == 0)
             return row.kind;

@@ -4,11 +4,13 @@
 
 #include "engine/AnnotImpl.h"
 #include "engine/AnnotKinds.h"
+#include "engine/AnnotXml.h"
 #include "engine/DocumentImpl.h"
 #include "engine/EngineContext.h"
 #include "engine/PageDictionary.h"
 #include "engine/PageImpl.h"
 #include "engine/PdfObjectCopier.h"
+#include "engine/XmlElementImpl.h"
 
 namespace orvend::engine {
 
@@ -16,12 +18,39 @@ AnnotListImpl::AnnotListImpl(PageImpl* page) : m_page(page)
 {
 }
 
+AnnotListImpl::AnnotListImpl(DocumentImpl* document) : m_document(document)
+{
+}
+
 AnnotListImpl::~AnnotListImpl() = default;
 
 void AnnotListImpl::Release()
 {
-    m_page->ForgetAnnotList();
-}  // frees this list
+    if (m_page)
+        m_page->ForgetAnnotList();  // frees this list
+}
+
+DocumentImpl* AnnotListImpl::Document() const
+{
+    return m_page ? m_page->Document() : m_document;
+}
+
+bool AnnotListImpl::Owns(const AnnotImpl* annot) const
+{
+    auto found = annot ? m_annots.find(annot->Handle()) : m_annots.end();
+    return found != m_annots.end() && found->second.get() == annot;
+}
+
+void AnnotListImpl::GiveTo(AnnotListImpl& other, AnnotImpl* annot)
+{
+    auto found = m_annots.find(annot->Handle());
+    if (found == m_annots.end() || found->second.get() != annot)
+        return;
+    std::unique_ptr<AnnotImpl> moving = std::move(found->second);
+    m_annots.erase(found);
+    moving->MoveTo(&other);
+    other.m_annots[moving->Handle()] = std::move(moving);
+}
 
 AnnotImpl* AnnotListImpl::Wrapper(int handle)
 {
@@ -31,11 +60,17 @@ AnnotImpl* AnnotListImpl::Wrapper(int handle)
     return slot.get();
 }
 
+void AnnotListImpl::ForgetAll()
+{
+    for (auto& [handle, annot] : m_annots)
+        annot->Forget();
+}
+
 std::vector<int> AnnotListImpl::Handles() const
 {
     std::vector<int> handles;
     fz_context* ctx = ThreadContext();
-    pdf_page* page = m_page->PdfPage();
+    pdf_page* page = m_page ? m_page->PdfPage() : nullptr;
     if (!ctx || !page)
         return handles;
     fz_try(ctx)
@@ -83,7 +118,7 @@ IPD_Annot* AnnotListImpl::GetAnnotByHandle(int handle)
 IPD_Annot* AnnotListImpl::CreateAnnot(int kind)
 {
     fz_context* ctx = ThreadContext();
-    pdf_page* page = m_page->PdfPage();
+    pdf_page* page = m_page ? m_page->PdfPage() : nullptr;
     const int type = MuPdfTypeOfCreatableKind(kind);
     if (!ctx || !page || type < 0)
         return nullptr;
@@ -97,6 +132,10 @@ IPD_Annot* AnnotListImpl::CreateAnnot(int kind)
         annot = pdf_create_annot(ctx, page, static_cast<enum pdf_annot_type>(type));
         pdf_obj* obj = pdf_annot_obj(ctx, annot);
         handle = pdf_to_num(ctx, obj);
+        // A link shows no border until one is asked for (a missing /BS means a black border 1
+        // point wide to readers that draw links).
+        if (type == PDF_ANNOT_LINK)
+            pdf_dict_put_int(ctx, pdf_dict_put_dict(ctx, obj, PDF_NAME(BS), 1), PDF_NAME(W), 0);
         // MuPDF gives a new note a popup of its own; the program makes and links its popups
         // itself, so a new annotation starts without one.
         if (pdf_obj* popup = pdf_dict_get(ctx, obj, PDF_NAME(Popup))) {
@@ -117,16 +156,58 @@ IPD_Annot* AnnotListImpl::CreateAnnot(int kind)
         handle = 0;
     }
     if (reload)
-        ReloadLivePages(m_page->Document(), m_page->GetHandle());
+        ReloadLivePages(m_page->Document(), m_page->GetHandle(), true);
     if (handle <= 0)
         return nullptr;
     return Wrapper(handle);
 }
 
+int AnnotListImpl::AddAnnot(IPD_Annot* annot)
+{
+    auto* impl = static_cast<AnnotImpl*>(annot);
+    fz_context* ctx = ThreadContext();
+    pdf_page* page = m_page ? m_page->PdfPage() : nullptr;
+    DocumentImpl* document = Document();
+    AnnotListImpl* loose = document ? document->LooseAnnots() : nullptr;
+    if (!impl || !ctx || !page || !loose || !loose->Owns(impl))
+        return PD_ERROR;
+    bool added = false;
+    pdf_obj* ref = nullptr;
+    fz_var(added);
+    fz_var(ref);
+    fz_try(ctx)
+    {
+        ref = pdf_new_indirect(ctx, page->doc, impl->Handle(), 0);
+        if (pdf_is_dict(ctx, ref) && pdf_dict_get(ctx, ref, PDF_NAME(Subtype))) {
+            pdf_obj* annots = pdf_dict_get(ctx, page->obj, PDF_NAME(Annots));
+            if (!pdf_is_array(ctx, annots))
+                annots = pdf_dict_put_array(ctx, page->obj, PDF_NAME(Annots), 1);
+            pdf_array_push(ctx, annots, ref);
+            pdf_dict_put(ctx, ref, PDF_NAME(P), page->obj);
+            added = true;
+        }
+    }
+    fz_always(ctx)
+    {
+        pdf_drop_obj(ctx, ref);
+    }
+    fz_catch(ctx)
+    {
+        added = false;
+    }
+    if (!added)
+        return PD_ERROR;
+    ReloadLivePages(m_page->Document(), m_page->GetHandle(), true);
+    loose->GiveTo(*this, impl);
+    // A copy travels without appearance: it gets one made for it, written into the document.
+    impl->UpdateAppearance();
+    return PD_OK;
+}
+
 int AnnotListImpl::TakeOut(int handle)
 {
     fz_context* ctx = ThreadContext();
-    pdf_page* page = m_page->PdfPage();
+    pdf_page* page = m_page ? m_page->PdfPage() : nullptr;
     if (!ctx || !page || handle <= 0)
         return PD_ERROR;
     int status = PD_ERROR;
@@ -149,7 +230,7 @@ int AnnotListImpl::TakeOut(int handle)
         status = PD_ERROR;
     }
     if (status == PD_OK)
-        ReloadLivePages(m_page->Document(), m_page->GetHandle());
+        ReloadLivePages(m_page->Document(), m_page->GetHandle(), true);
     return status;
 }
 
@@ -166,7 +247,7 @@ int AnnotListImpl::DetachAnnot(int handle)
 IPD_Annot* AnnotListImpl::InsertAnnotHandle(int index, int handle)
 {
     fz_context* ctx = ThreadContext();
-    pdf_page* page = m_page->PdfPage();
+    pdf_page* page = m_page ? m_page->PdfPage() : nullptr;
     if (!ctx || !page || handle <= 0 || FindAnnot(handle))
         return nullptr;
     bool inserted = false;
@@ -198,8 +279,28 @@ IPD_Annot* AnnotListImpl::InsertAnnotHandle(int index, int handle)
     }
     if (!inserted)
         return nullptr;
-    ReloadLivePages(m_page->Document(), m_page->GetHandle());
+    ReloadLivePages(m_page->Document(), m_page->GetHandle(), true);
     return Wrapper(handle);
 }
 
 }  // namespace orvend::engine
+
+IPD_Annot* PDSDK_NewAnnotFromXML(IPD_XmlElement* element, IPD_Document* document)
+{
+    using namespace orvend::engine;
+    DocumentImpl* impl = DocumentImpl::From(document);
+    fz_context* ctx = ThreadContext();
+    pdf_document* doc = impl ? impl->PdfDocument() : nullptr;
+    if (!element || !ctx || !doc)
+        return nullptr;
+    try {
+        pdf_obj* ref = ImportAnnotXml(ctx, doc, *static_cast<XmlElementImpl*>(element));
+        if (!ref)
+            return nullptr;
+        const int handle = pdf_to_num(ctx, ref);
+        pdf_drop_obj(ctx, ref);
+        return impl->LooseAnnots()->Wrapper(handle);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}

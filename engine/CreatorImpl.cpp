@@ -3,6 +3,7 @@
 #include <mupdf/fitz.h>
 #include <mupdf/pdf.h>
 
+#include <cerrno>
 #include <cstring>
 #include <optional>
 
@@ -33,6 +34,24 @@ int EncryptMethod(int cipher, int keyLength)
     if (cipher == PD_CIPHER_AES_256 && keyLength == 32)
         return PDF_ENCRYPT_AES_256;
     return PDF_ENCRYPT_UNKNOWN;
+}
+
+PD_SaveFailure ReasonOf(int error)
+{
+    switch (error) {
+    case EACCES:
+    case EPERM:
+    case EROFS: return PD_SAVE_FAILURE_NO_PERMISSION;
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG: return PD_SAVE_FAILURE_NO_SPACE;
+    case ENOENT:
+    case ENOTDIR:
+    case ESTALE:
+    case ENODEV:
+    case ENXIO: return PD_SAVE_FAILURE_GONE;
+    default: return PD_SAVE_FAILURE_OTHER;
+    }
 }
 
 // The bytes of the file the document was read from, for an incremental save to append to.
@@ -125,14 +144,34 @@ int CreatorImpl::SetEncryption(int permissions, const char* ownerPassword, const
     return PD_OK;
 }
 
+void CreatorImpl::NoteFailure(int reason, std::string message)
+{
+    m_failureReason = reason;
+    m_failureMessage = std::move(message);
+}
+
 int CreatorImpl::Save(const char* path, IPD_Pause* pause, IPD_SaveProgress* progress)
+{
+    NoteFailure(PD_SAVE_FAILURE_NONE, "");
+    const int status = Write(path, pause, progress);
+    if (status != PD_SAVE_OK && status != PD_SAVE_CANCELLED && m_failureReason == PD_SAVE_FAILURE_NONE)
+        NoteFailure(PD_SAVE_FAILURE_OTHER,
+                    status == PD_SAVE_NO_DOCUMENT        ? "no document to save"
+                        : status == PD_SAVE_BAD_SETTINGS ? "the save settings cannot be used"
+                                                         : "the file cannot be written");
+    return status;
+}
+
+int CreatorImpl::Write(const char* path, IPD_Pause* pause, IPD_SaveProgress* progress)
 {
     fz_context* ctx = ThreadContext();
     pdf_document* doc = m_document ? m_document->PdfDocument() : nullptr;
     if (!ctx || !doc)
         return PD_SAVE_NO_DOCUMENT;
-    if (!path || !*path)
+    if (!path || !*path) {
+        NoteFailure(PD_SAVE_FAILURE_OTHER, "no file name");
         return PD_SAVE_FILE_ERROR;
+    }
 
     pdf_write_options options = pdf_default_write_options;
     const bool incremental = (m_flags & PD_CREATE_INCREMENTAL) != 0;
@@ -158,8 +197,10 @@ int CreatorImpl::Save(const char* path, IPD_Pause* pause, IPD_SaveProgress* prog
 
     const int64_t expected = doc->file ? doc->file_size : 0;
     SaveOutput output(path, expected + 4096, pause, progress);
-    if (!output.Open())
+    if (!output.Open()) {
+        NoteFailure(ReasonOf(output.Error()), output.ErrorMessage());
         return PD_SAVE_FILE_ERROR;
+    }
 
     fz_output* out = nullptr;
     fz_var(out);
@@ -180,14 +221,28 @@ int CreatorImpl::Save(const char* path, IPD_Pause* pause, IPD_SaveProgress* prog
     }
     fz_catch(ctx)
     {
-        return output.Cancelled() ? PD_SAVE_CANCELLED : PD_SAVE_WRITE_ERROR;
+        if (output.Cancelled())
+            return PD_SAVE_CANCELLED;
+        // The file's own failure (a full disk) is the cause MuPDF's writer stopped for.
+        if (output.Error() != 0) {
+            NoteFailure(ReasonOf(output.Error()), output.ErrorMessage());
+            return PD_SAVE_FILE_ERROR;
+        }
+        NoteFailure(PD_SAVE_FAILURE_OTHER, std::string("cannot write the document: ") + fz_caught_message(ctx));
+        return PD_SAVE_WRITE_ERROR;
     }
     guard.reset();
-    if (!output.Commit())
-        return output.Cancelled() ? PD_SAVE_CANCELLED : PD_SAVE_FILE_ERROR;
+    if (!output.Commit()) {
+        if (output.Cancelled())
+            return PD_SAVE_CANCELLED;
+        NoteFailure(ReasonOf(output.Error()), output.ErrorMessage());
+        return PD_SAVE_FILE_ERROR;
+    }
     if (incremental) {
-        if (!m_document->ReadFromAppendedFile(path))
+        if (!m_document->ReadFromAppendedFile(output.FinalPath().c_str())) {
+            NoteFailure(ReasonOf(errno), "cannot read back " + output.FinalPath());
             return PD_SAVE_FILE_ERROR;
+        }
     }
     if (m_security == Security::Encrypt)
         m_document->RememberWrittenPasswords(m_ownerPassword, m_userPassword);

@@ -16,9 +16,14 @@ public:
     int SetEncryption(int permissions, const char* ownerPassword, const char* userPassword, int cipher, int keyLength,
                       int encryptMetadata) override;
     int Save(const char* path, IPD_Pause* pause, IPD_SaveProgress* progress) override;
+    int GetFailureReason() override { return m_failureReason; }
+    const char* GetFailureMessage() override { return m_failureMessage.c_str(); }
 
 private:
     enum class Security { Keep, Clear, Encrypt };
+
+    int Write(const char* path, IPD_Pause* pause, IPD_SaveProgress* progress);
+    void NoteFailure(int reason, std::string message);
 
     DocumentImpl* m_document = nullptr;
     int m_flags = 0;
@@ -27,6 +32,8 @@ private:
     int m_permissions = 0;
     std::string m_ownerPassword;
     std::string m_userPassword;
+    int m_failureReason = PD_SAVE_FAILURE_NONE;
+    std::string m_failureMessage;
 };
 
 }  // namespace orvend::engine

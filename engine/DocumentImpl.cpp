@@ -6,10 +6,16 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/AnnotListImpl.h"
+#include "engine/BoundedWork.h"
 #include "engine/EngineContext.h"
 #include "engine/FileWindowStream.h"
+#include "engine/OutlineImpl.h"
+#include "engine/OpenWatch.h"
 #include "engine/PageImpl.h"
 #include "engine/PageOrganizerImpl.h"
+#include "engine/PageTreeCount.h"
+#include "engine/fonts/FontRegistry.h"
 
 namespace orvend::engine {
 
@@ -39,6 +45,22 @@ bool HasPdfHeader(const char* path)
     return false;
 }
 
+// pdf_authenticate_password's answer; 0 when it throws. No C++ object lives across its longjmp.
+int TryPassword(fz_context* ctx, pdf_document* doc, const char* password)
+{
+    int auth = 0;
+    fz_var(auth);
+    fz_try(ctx)
+    {
+        auth = pdf_authenticate_password(ctx, doc, password);
+    }
+    fz_catch(ctx)
+    {
+        auth = 0;
+    }
+    return auth;
+}
+
 // MuPDF reports an encryption dictionary it cannot use only through its message.
 bool IsSecurityHandlerError(const char* message)
 {
@@ -51,6 +73,10 @@ bool IsSecurityHandlerError(const char* message)
 }
 
 }  // namespace
+
+DocumentImpl::DocumentImpl() : m_pageWork(std::make_shared<WorkGroup>())
+{
+}
 
 DocumentImpl::~DocumentImpl()
 {
@@ -66,6 +92,13 @@ void DocumentImpl::RememberWrittenPasswords(const std::string& ownerPassword, co
 {
     m_writtenOwnerPassword = ownerPassword;
     m_writtenUserPassword = userPassword;
+}
+
+AnnotListImpl* DocumentImpl::LooseAnnots()
+{
+    if (!m_looseAnnots)
+        m_looseAnnots = std::make_unique<AnnotListImpl>(this);
+    return m_looseAnnots.get();
 }
 
 void DocumentImpl::AttachPage(PageImpl* page)
@@ -143,6 +176,10 @@ int DocumentImpl::OpenFile(const char* path, const std::vector<std::string>& pas
     if (!HasPdfHeader(path))
         return PD_LOAD_FORMAT_ERROR;
 
+    BoundedWork work(WorkKind::Open);
+    OpenWatch watch(m_openProgress, work, info.st_size);
+    if (watch.ShouldStop())  // the first report may cancel already
+        return watch.Cancelled() ? PD_LOAD_CANCELLED : PD_LOAD_OVER_BOUND;
     pdf_document* doc = nullptr;
     fz_stream* file = nullptr;
     fz_var(doc);
@@ -151,54 +188,57 @@ int DocumentImpl::OpenFile(const char* path, const std::vector<std::string>& pas
     fz_try(ctx)
     {
         file = OpenFileWindowStream(ctx, path);
+        SetFileReadWatch(file, &watch);
         doc = pdf_open_document_with_stream(ctx, file);
-        // A file without catalogue is no document; the page tree itself is read on demand.
+        // A file without catalogue is no document.
         if (!pdf_is_dict(ctx, pdf_dict_get(ctx, pdf_trailer(ctx, doc), PDF_NAME(Root))))
             fz_throw(ctx, FZ_ERROR_GENERIC, "no catalogue");
-        pdf_count_pages(ctx, doc);
     }
-    fz_always(ctx)
-    {
-        fz_drop_stream(ctx, file);
-    }  // the document holds its own reference
     fz_catch(ctx)
     {
-        pdf_drop_document(ctx, doc);
-        return IsSecurityHandlerError(fz_caught_message(ctx)) ? PD_LOAD_SECURITY : PD_LOAD_FORMAT_ERROR;
+        status = IsSecurityHandlerError(fz_caught_message(ctx)) ? PD_LOAD_SECURITY : PD_LOAD_FORMAT_ERROR;
     }
-
-    result.ownerRights = true;
-    result.password.clear();
-    if (doc->crypt) {
-        status = PD_LOAD_PASSWORD;
-        // The given passwords first, so that an owner password wins over an empty user one.
-        std::vector<std::string> tries = passwords;
-        tries.emplace_back();
-        for (const std::string& password : tries) {
-            int auth = 0;
-            fz_var(auth);
-            fz_try(ctx)
-            {
-                auth = pdf_authenticate_password(ctx, doc, password.c_str());
-            }
-            fz_catch(ctx)
-            {
-                auth = 0;
-            }
-            if (auth) {
-                result.password = password;
-                result.ownerRights = (auth & kAuthOwner) != 0;
-                status = PD_LOAD_OK;
-                break;
-            }
-        }
+    if (status == PD_LOAD_OK)
+        status = Authenticate(ctx, doc, passwords, result);
+    // Only now: objects loaded before the right password was given would keep a wrong key.
+    if (status == PD_LOAD_OK) {
+        if (CountAndMendPageTree(ctx, doc, watch) < 0)
+            status = PD_LOAD_FORMAT_ERROR;
     }
+    SetFileReadWatch(file, nullptr);
+    fz_drop_stream(ctx, file);  // the document holds its own reference
+    // MuPDF may take a stopped read for a damaged file or for the file's end: the stop decides.
+    if (watch.Cancelled())
+        status = PD_LOAD_CANCELLED;
+    else if (work.OverBound())
+        status = PD_LOAD_OVER_BOUND;
     if (status != PD_LOAD_OK) {
         pdf_drop_document(ctx, doc);
         return status;
     }
     result.doc = doc;
     return PD_LOAD_OK;
+}
+
+int DocumentImpl::Authenticate(fz_context* ctx, pdf_document* doc, const std::vector<std::string>& passwords,
+                               Opened& result)
+{
+    result.ownerRights = true;
+    result.password.clear();
+    if (!doc->crypt)
+        return PD_LOAD_OK;
+    // The given passwords first, so that an owner password wins over an empty user one.
+    std::vector<std::string> tries = passwords;
+    tries.emplace_back();
+    for (const std::string& password : tries) {
+        const int auth = TryPassword(ctx, doc, password.c_str());
+        if (auth) {
+            result.password = password;
+            result.ownerRights = (auth & kAuthOwner) != 0;
+            return PD_LOAD_OK;
+        }
+    }
+    return PD_LOAD_PASSWORD;
 }
 
 void DocumentImpl::Adopt(Opened& opened, const char* path)
@@ -213,6 +253,8 @@ void DocumentImpl::Adopt(Opened& opened, const char* path)
     m_writtenOwnerPassword.clear();
     m_writtenUserPassword.clear();
     RebindPages();
+    if (m_looseAnnots)
+        m_looseAnnots->ForgetAll();  // their objects were never saved
     if (old)
         pdf_drop_document(ThreadContext(), old);
 }
@@ -243,6 +285,16 @@ int DocumentImpl::Load(const char* path, int reopen)
     if (status == PD_LOAD_OK)
         Adopt(opened, path);
     return status;
+}
+
+void DocumentImpl::SetOpenProgress(IPD_OpenProgress* progress)
+{
+    m_openProgress = progress;
+}
+
+void DocumentImpl::AbortPageWork()
+{
+    m_pageWork->AbortAll();
 }
 
 void DocumentImpl::SetPassword(const char* password)
@@ -433,6 +485,13 @@ void DocumentImpl::DropDocument()
     for (PageImpl* page : m_pages)
         page->Orphan();
     m_pages.clear();
+    // The fonts first: a Type 3 font keeps a pointer to the document it was read from.
+    m_fonts.reset();
+    if (m_looseAnnots)
+        m_looseAnnots->ForgetAll();
+    if (m_outline)
+        m_outline->Orphan();
+    m_outline.reset();
     if (m_doc)
         pdf_drop_document(ThreadContext(), m_doc);
     m_doc = nullptr;
@@ -479,6 +538,36 @@ IPD_PageOrganizer* DocumentImpl::GetPageOrganizer()
     if (!m_doc)
         return nullptr;
     return new PageOrganizerImpl(this);
+}
+
+FontRegistry& DocumentImpl::Fonts()
+{
+    if (!m_fonts)
+        m_fonts = std::make_unique<FontRegistry>();
+    return *m_fonts;
+}
+
+IPD_Font* DocumentImpl::LoadFont(const PD_FontRequest* request, int vertical, int /*embed*/)
+{
+    if (!m_doc || !request || vertical != 0)
+        return nullptr;
+    return Fonts().LoadRequestedFont(*request).get();
+}
+
+IPD_Font* DocumentImpl::LoadStandardFont(const char* standardName, int /*embed*/)
+{
+    if (!m_doc || !standardName)
+        return nullptr;
+    return Fonts().LoadStandardFont(standardName).get();
+}
+
+IPD_Outline* DocumentImpl::GetOutline()
+{
+    if (!m_doc)
+        return nullptr;
+    if (!m_outline)
+        m_outline = OutlineTree::Read(this);
+    return new OutlineImpl(m_outline);
 }
 
 }  // namespace orvend::engine

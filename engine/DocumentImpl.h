@@ -3,6 +3,7 @@
 #include <mupdf/fitz.h>
 #include <mupdf/pdf.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -10,11 +11,15 @@
 
 namespace orvend::engine {
 
+class AnnotListImpl;
+class OutlineTree;
 class PageImpl;
+class FontRegistry;
+class WorkGroup;
 
 class DocumentImpl final : public IPD_Document {
 public:
-    DocumentImpl() = default;
+    DocumentImpl();
     ~DocumentImpl() override;
     DocumentImpl(const DocumentImpl&) = delete;
     DocumentImpl& operator=(const DocumentImpl&) = delete;
@@ -30,6 +35,9 @@ public:
 
     // The file the document was read from ("" for a new document).
     const std::string& Path() const { return m_path; }
+    // The password that opened it ("" for none), and whether its file was let go (Close(1)).
+    const std::string& OpenedWith() const { return m_openedWith; }
+    bool FileInMemory() const { return m_fileInMemory; }
 
     // Called by the creator after it wrote an encrypted file, so that taking that file up again
     // (Load with reopen) finds the passwords it was written with.
@@ -44,9 +52,19 @@ public:
     void DetachPage(PageImpl* page);
     // The pages handed out and not yet released.
     const std::vector<PageImpl*>& LivePages() const { return m_pages; }
+    // The page work running for this document, which AbortPageWork stops.
+    const std::shared_ptr<WorkGroup>& PageWork() const { return m_pageWork; }
+
+    // The document's fonts (made on first use, dropped when the document is closed).
+    FontRegistry& Fonts();
+
+    // The annotations made from XML that are on no page yet (made on first use).
+    AnnotListImpl* LooseAnnots();
 
     int CreateNew(float width, float height, int pageCount) override;
     int Load(const char* path, int reopen) override;
+    void SetOpenProgress(IPD_OpenProgress* progress) override;
+    void AbortPageWork() override;
     void SetPassword(const char* password) override;
     int VerifyPassword(const char* password, int length, int ownerOnly) override;
     int HasOwnerRights() override;
@@ -57,10 +75,15 @@ public:
     void Close(int keepInMemory) override;
     int SetModDate(const char* pdfDate) override;
     IPD_PageOrganizer* GetPageOrganizer() override;
+    IPD_Font* LoadFont(const PD_FontRequest* request, int vertical, int embed) override;
+    IPD_Font* LoadStandardFont(const char* standardName, int embed) override;
+    IPD_Outline* GetOutline() override;
 
 private:
     struct Opened;
     int OpenFile(const char* path, const std::vector<std::string>& passwords, Opened& result);
+    static int Authenticate(fz_context* ctx, pdf_document* doc, const std::vector<std::string>& passwords,
+                            Opened& result);
     void Adopt(Opened& opened, const char* path);
     void DropDocument();
     void RebindPages();
@@ -76,6 +99,11 @@ private:
     bool m_ownerRights = true;
     bool m_fileInMemory = false;  // let go of the file: its bytes are read from memory
     std::vector<PageImpl*> m_pages;  // live pages, not owned
+    std::unique_ptr<FontRegistry> m_fonts;
+    std::unique_ptr<AnnotListImpl> m_looseAnnots;
+    std::shared_ptr<OutlineTree> m_outline;  // read on first use, shared by its outline objects
+    IPD_OpenProgress* m_openProgress = nullptr;
+    std::shared_ptr<WorkGroup> m_pageWork;
 };
 
 }  // namespace orvend::engine

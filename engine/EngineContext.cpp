@@ -3,6 +3,8 @@
 #include <atomic>
 #include <mutex>
 
+#include "engine/BoundedWork.h"
+#include "engine/CountingAllocator.h"
 #include "engine/PDSDK.h"
 
 namespace orvend::engine {
@@ -67,7 +69,7 @@ int PDF_LoadSDK(const char* /*initString*/)
     std::lock_guard guard(g_baseMutex);
     if (g_baseContext)
         return PD_OK;
-    g_baseContext = fz_new_context(nullptr, &g_lockContext, FZ_STORE_DEFAULT);
+    g_baseContext = fz_new_context(CountingAllocator(), &g_lockContext, FZ_STORE_DEFAULT);
     if (!g_baseContext)
         return PD_ERROR;
     fz_try(g_baseContext)
@@ -91,6 +93,7 @@ void PDF_UnLoadSDK()
 {
     // The calling thread's clone goes first; clones of other threads must be gone already.
     t_clone.Drop();
+    StopWorkWatchdog();
     std::lock_guard guard(g_baseMutex);
     if (!g_baseContext)
         return;

@@ -28,4 +28,7 @@ struct PixelRect {
 enum PD_Status : int {
     PD_OK = 0,
     PD_ERROR = -1,
+    // The work went over its time or memory bound (PDSDK_SetWorkBounds) and was stopped; what it
+    // made is left out or incomplete.
+    PD_OVER_BOUND = -2,
 };

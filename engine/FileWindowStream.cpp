@@ -14,6 +14,8 @@ struct FileWindow {
     int fd = -1;
     int64_t start = 0;  // file offset of window[0]
     size_t length = 0;  // valid bytes in window
+    int64_t size = 0;  // the file's size when opened
+    FileReadWatch* watch = nullptr;
     unsigned char window[kFileWindowBytes];
 };
 
@@ -22,6 +24,8 @@ struct FileWindow {
 int NextBytes(fz_context* ctx, fz_stream* stm, size_t)
 {
     auto* file = static_cast<FileWindow*>(stm->state);
+    if (file->watch && !file->watch->ContinueReading(stm->pos, file->size))
+        fz_throw(ctx, FZ_ERROR_GENERIC, "reading stopped");
     ssize_t count;
     do {
         count = ::pread(file->fd, file->window, kFileWindowBytes, stm->pos);
@@ -90,10 +94,19 @@ fz_stream* OpenFileWindowStream(fz_context* ctx, const char* path)
     file->fd = fd;
     file->start = 0;
     file->length = 0;
+    struct stat info {};
+    file->size = ::fstat(fd, &info) == 0 ? info.st_size : 0;
+    file->watch = nullptr;
     // fz_new_stream drops the state itself when it fails.
     fz_stream* stm = fz_new_stream(ctx, file, NextBytes, Drop);
     stm->seek = Seek;
     return stm;
+}
+
+void SetFileReadWatch(fz_stream* stream, FileReadWatch* watch)
+{
+    if (stream && stream->next == NextBytes)
+        static_cast<FileWindow*>(stream->state)->watch = watch;
 }
 
 }  // namespace orvend::engine

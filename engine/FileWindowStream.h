@@ -15,4 +15,20 @@ constexpr size_t kFileWindowBytes = 32 * 1024;
 // Opens path for reading; throws through MuPDF's error mechanism when it cannot be opened.
 fz_stream* OpenFileWindowStream(fz_context* ctx, const char* path);
 
+// Asked before every read of the file while it is set on a stream (opening uses it for
+// progress, cancel and its bounds).
+class FileReadWatch {
+public:
+    // position: the file offset about to be read; fileSize: the file's size when it was opened.
+    // False stops reading: the read throws.
+    virtual bool ContinueReading(int64_t position, int64_t fileSize) = 0;
+
+protected:
+    ~FileReadWatch() = default;
+};
+
+// Sets (or with null clears) the watch of a stream made by OpenFileWindowStream; other streams
+// are left alone. The watch must outlive its time on the stream.
+void SetFileReadWatch(fz_stream* stream, FileReadWatch* watch);
+
 }  // namespace orvend::engine

@@ -21,8 +21,15 @@ public:
     virtual IPD_Annot* GetAnnotByHandle(int handle) = 0;
 
     // A new annotation of the kind (PD_AnnotKind: 1 to 14, 16) added at the end; null for other
-    // kinds or a closed page.
+    // kinds or a closed page. It starts with MuPDF's defaults for the kind (a link with no
+    // visible border, a note without popup: the program makes and links popups itself).
     virtual IPD_Annot* CreateAnnot(int kind) = 0;
+
+    // Puts an annotation made by PDSDK_NewAnnotFromXML for this page's document at the end of
+    // the list and makes its appearance; from then on the list owns it (the same object is
+    // handed out by GetAnnot). Returns 0, or PD_ERROR for null, an annotation of another
+    // document, or one that is on a page already.
+    virtual int AddAnnot(IPD_Annot* annot) = 0;
 
     // Removes the annotation from the page (its popup is a separate annotation). Returns 0, or
     // PD_ERROR when it is not on this page.

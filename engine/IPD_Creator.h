@@ -31,6 +31,15 @@ enum PD_SaveStatus : int {
     PD_SAVE_BAD_SETTINGS = 5,  // unusable encryption settings, or incremental not possible
 };
 
+// Why the last Save failed (IPD_Creator::GetFailureReason), from the system's error.
+enum PD_SaveFailure : int {
+    PD_SAVE_FAILURE_NONE = 0,  // the last Save succeeded, was cancelled, or none was made
+    PD_SAVE_FAILURE_NO_PERMISSION = 1,  // the folder or file may not be written (EACCES, EPERM, EROFS)
+    PD_SAVE_FAILURE_NO_SPACE = 2,  // the disk or the quota is full, or the file is too large for it
+    PD_SAVE_FAILURE_GONE = 3,  // the folder does not exist (any more), e.g. removed or unmounted
+    PD_SAVE_FAILURE_OTHER = 4,  // another reason; GetFailureMessage says which
+};
+
 // Made by PDSDK_NewCreator, released with Release. Used by one thread at a time.
 class IPD_Creator {
 public:
@@ -53,9 +62,20 @@ public:
 
     // Writes the document to path through a temporary file beside it that replaces the target
     // only when complete, so the target (which may be the document's own file) is never left
-    // half written. pause and progress may be null: progress hears the position whenever pause
-    // asks for a break (or always, without pause) and may cancel. Returns PD_SaveStatus.
+    // half written. A path that is a symbolic link is followed: the file it names is replaced
+    // (keeping its permissions) and the link stays. pause and progress may be null: progress
+    // hears the position whenever pause asks for a break (or always, without pause) and may
+    // cancel. Returns PD_SaveStatus; a failure caused by the system (no permission, disk full,
+    // folder gone) answers PD_SAVE_FILE_ERROR, and GetFailureReason says which.
     virtual int Save(const char* path, IPD_Pause* pause, IPD_SaveProgress* progress) = 0;
+
+    // Why the last Save failed: a PD_SaveFailure.
+    virtual int GetFailureReason() = 0;
+    // The last failure in words (UTF-8, English, naming the file or folder and the system's
+    // own text, e.g. "cannot write /home/a/.b.pdf.Xy12ab: No space left on device"); "" when
+    // the last Save did not fail. For a log or a details line; the program says it in its
+    // own words from GetFailureReason. Valid until the next Save.
+    virtual const char* GetFailureMessage() = 0;
 
 protected:
     virtual ~IPD_Creator() = default;

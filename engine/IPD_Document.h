@@ -2,8 +2,12 @@
 // A PDF document of the engine: open, create, query security, hand out pages.
 #include "engine/EngineTypes.h"
 
+class IPD_Font;
+class IPD_Outline;
+class IPD_OpenProgress;
 class IPD_Page;
 class IPD_PageOrganizer;
+struct PD_FontRequest;
 
 // Results of IPD_Document::Load.
 enum PD_LoadStatus : int {
@@ -12,6 +16,8 @@ enum PD_LoadStatus : int {
     PD_LOAD_FORMAT_ERROR = 2,  // not a PDF, or damaged beyond repair
     PD_LOAD_PASSWORD = 3,  // a password is needed: SetPassword, then Load again
     PD_LOAD_SECURITY = 4,  // the file uses a security handler the engine does not know
+    PD_LOAD_CANCELLED = 5,  // the open progress hook asked to stop
+    PD_LOAD_OVER_BOUND = 6,  // opening went over its time or memory bound (PDSDK_SetWorkBounds)
 };
 
 // All ISO 32000 permission bits (bits 3 and up, the two low bits clear): what an unencrypted
@@ -30,7 +36,21 @@ public:
     // reopen 0: whatever was open is closed first. reopen 1: take up a file again after
     // Close(1) or a save over it; the document stays usable whatever the result, and on
     // success every page handed out earlier reads from the new file. Returns PD_LoadStatus.
+    // The page count is the one the page tree bears out: /Count entries that disagree with
+    // the tree are corrected in memory (docs/engine.md, "Page count").
+    // Load may run on a worker thread (the document is then that thread's until Load returns);
+    // SetOpenProgress gives progress and cancel.
     virtual int Load(const char* path, int reopen) = 0;
+
+    // The progress hook of the following Loads (null: none). Not owned; it must outlive them.
+    virtual void SetOpenProgress(IPD_OpenProgress* progress) = 0;
+
+    // Stops the page work of this document that is running now on any thread (recording,
+    // rendering, text extraction of its pages): each ends at MuPDF's next look at its cookie,
+    // answering PD_ERROR. The one call that may come from another thread than the document's:
+    // call it before closing a document whose pages a worker may be busy with, then wait for
+    // the worker, which no longer waits for a runaway page.
+    virtual void AbortPageWork() = 0;
 
     // The password for the next Load (UTF-8; null clears it).
     virtual void SetPassword(const char* password) = 0;
@@ -69,6 +89,22 @@ public:
     // A new page organiser working on this document (released with IPD_PageOrganizer::Release
     // before the document), or null when nothing is open.
     virtual IPD_PageOrganizer* GetPageOrganizer() = 0;
+
+    // An installed face for new text, found through fontconfig from the request (a face name
+    // fontconfig does not know is matched by its character set's script). vertical must be 0:
+    // vertical writing is not supported. Installed faces are always embedded when text is
+    // written with them, so `embed` is accepted for the callers' sake and a 0 changes nothing:
+    // text in a font that is not embedded looks different on every other machine. The same
+    // request gives the same font. Null when nothing is open, for vertical writing, or when no
+    // installed TrueType face fits.
+    virtual IPD_Font* LoadFont(const PD_FontRequest* request, int vertical, int embed) = 0;
+    // One of the 14 standard PDF fonts by its name ("Helvetica-Bold"), as the installed face
+    // that stands in for it (Liberation Sans for Helvetica where installed); null for another
+    // name. `embed` as for LoadFont.
+    virtual IPD_Font* LoadStandardFont(const char* standardName, int embed) = 0;
+    // The document's outline (bookmarks), also when it has none yet; released with
+    // IPD_Outline::Release before the document. Null when nothing is open.
+    virtual IPD_Outline* GetOutline() = 0;
 
 protected:
     virtual ~IPD_Document() = default;

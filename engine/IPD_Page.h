@@ -37,7 +37,8 @@ public:
     virtual int GetDisplayMatrix(IPD_Matrix* out, int left, int top, int width, int height, int rotation) = 0;
 
     // Interprets the page content so that rendering and text extraction can use it.
-    // Returns 0 on success.
+    // Returns 0 on success, PD_OVER_BOUND when the page went over its time or memory bound
+    // (PDSDK_SetWorkBounds; the page stays unparsed), PD_ERROR otherwise.
     virtual int Parse() = 0;
     virtual int IsParsed() = 0;
 

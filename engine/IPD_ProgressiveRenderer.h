@@ -16,6 +16,9 @@ enum PD_ProgressiveStatus : int {
     PD_PROGRESS_TOBECONTINUED = 1,  // paused: call Continue
     PD_PROGRESS_DONE = 2,
     PD_PROGRESS_FAILED = 3,
+    // The drawing went over its time or memory bound (PDSDK_SetWorkBounds); what was drawn
+    // until then stays. Each Start and each Continue has a bound of its own.
+    PD_PROGRESS_OVER_BOUND = 4,
 };
 
 class IPD_ProgressiveRenderer {

@@ -37,9 +37,10 @@ public:
     virtual int AppendPage(IPD_Page* page, const IPD_Matrix* matrix) = 0;
 
     // Draws every item into the bitmap at once, over what the bitmap holds (clear it first for a
-    // ground). options may be null (normal colours, screen). Returns 0, or PD_ERROR when the
-    // bitmap is null, the engine is not loaded, or a page could not be drawn (the pixels may then
-    // hold part of the drawing).
+    // ground). options may be null (normal colours, screen). Returns 0, PD_OVER_BOUND when the
+    // drawing went over its time or memory bound (PDSDK_SetWorkBounds), or PD_ERROR when the
+    // bitmap is null, the engine is not loaded, or a page could not be drawn (in both cases the
+    // pixels may hold part of the drawing).
     virtual int Render(IPD_DIBitmap* bitmap, const PD_RenderOptions* options) = 0;
 
 protected:

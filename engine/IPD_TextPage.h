@@ -18,7 +18,9 @@ public:
     virtual void Release() = 0;
 
     // Extracts the page's text (its content, without annotations). Returns 0 on success; a
-    // page that cannot be read loads as a page without characters and answers PD_ERROR.
+    // page that cannot be read loads as a page without characters and answers PD_ERROR, one
+    // whose extraction went over its time or memory bound (PDSDK_SetWorkBounds) likewise with
+    // PD_OVER_BOUND. Later calls answer the same without extracting again.
     virtual int Load() = 0;
     virtual int IsLoaded() = 0;
 

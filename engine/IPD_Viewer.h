@@ -12,7 +12,8 @@
 // IPD_Viewer::OnTimerStep takes in the pieces that worker threads have rendered and composes the
 // back buffer from them (ground, pages, borders); when everything in view is there, the viewer
 // stops timer 1. Pages still being rendered show white until their pixels arrive. The UI thread
-// never waits for the workers.
+// never waits for the workers. The pieces hold the page with its annotations, drawn as
+// IPD_Annot describes; the host paints only its own overlays (selection frames, handles) on top.
 #include "engine/EngineTypes.h"
 
 class IPD_DIBitmap;
@@ -157,6 +158,14 @@ public:
     // again and renders everything anew. The scroll position stays, within the new document.
     virtual void RefreshPages() = 0;
 
+    // Annotations of the page changed within rect (page space; for a move, the union of the old
+    // and the new rectangle): the page's annotations are recorded again and only the rendered
+    // pieces the rectangle touches are drawn again; until they arrive the old pixels stay on
+    // show. Call it after every change of an annotation (added, removed, moved, reshaped, a new
+    // appearance). Out-of-range pages are ignored; a rectangle that is not finite means the
+    // whole page.
+    virtual void InvalidatePageRect(int pageIndex, const FloatRect& rect) = 0;
+
     // Timer 1 of the host: takes in rendered pieces, hands out new work, composes the back buffer
     // and asks the host to repaint; stops the timer when everything in view is rendered.
     virtual void OnTimerStep() = 0;
@@ -168,6 +177,11 @@ public:
     // viewer call); null before anything was composed. update non-zero first composes it anew
     // when the layout changed or pieces arrived since the last composition.
     virtual IPD_DIBitmap* GetRenderedBitmap(int update) = 0;
+
+    // Non-zero when the page's recording or a piece of its drawing went over its time or memory
+    // bound (PDSDK_SetWorkBounds): the page shows white, or what was drawn until then, and is
+    // not recorded again until RefreshPages. The host marks such a page when it paints it.
+    virtual int IsPageOverBound(int pageIndex) = 0;
 
 protected:
     ~IPD_Viewer() = default;

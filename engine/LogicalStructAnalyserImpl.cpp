@@ -1,11 +1,18 @@
 #include "engine/LogicalStructAnalyserImpl.h"
 
+#include <algorithm>
 #include <cmath>
 #include <new>
 
+#include "engine/BoundedWork.h"
+#include "engine/DocumentImpl.h"
 #include "engine/EngineContext.h"
 #include "engine/PageImpl.h"
 #include "engine/TextPageImpl.h"
+#include "engine/fonts/FontRegistry.h"
+#include "engine/fonts/ParaUndoItemImpl.h"
+#include "engine/fonts/ParagraphGrouper.h"
+#include "engine/fonts/ParagraphStateBuilder.h"
 
 namespace orvend::engine {
 
@@ -14,29 +21,45 @@ void LogicalStructAnalyserImpl::Release()
     delete this;
 }
 
-int LogicalStructAnalyserImpl::TakeLayout(std::shared_ptr<const TextLayout> layout)
+int LogicalStructAnalyserImpl::TakeLayout(std::shared_ptr<const TextLayout> layout,
+                                          std::shared_ptr<const std::vector<CharSource>> sources)
 {
     m_paragraphs.clear();
+    m_removed.clear();
     if (!layout)
         return PD_ERROR;
-    const int blockCount = static_cast<int>(layout->blocks.size());
-    for (int block = 0; block < blockCount; ++block)
-        m_paragraphs.push_back(std::make_unique<ParagraphImpl>(layout, block));
+    for (const auto& [firstLine, lastLine] : GroupLinesIntoParagraphs(*layout))
+        m_paragraphs.push_back(std::make_unique<ParagraphImpl>(m_nextId++, m_document,
+                                                               ParagraphSource{layout, sources, firstLine, lastLine}));
     return PD_OK;
 }
 
 int LogicalStructAnalyserImpl::Analyse(IPD_Page* page)
 {
     PageImpl* impl = PageImpl::From(page);
-    if (!impl)
-        return TakeLayout(nullptr);
-    return TakeLayout(ExtractTextLayout(ThreadContext(), impl->FzPage(), impl->ContentList()));
+    fz_context* ctx = ThreadContext();
+    m_document = impl ? impl->Document() : nullptr;
+    if (!impl || !ctx || !m_document)
+        return TakeLayout(nullptr, nullptr);
+    // Text cut short by the page's bound is no text.
+    BoundedWork work(WorkKind::Page, {m_document->PageWork()});
+    PageText text = ReadPageText(ctx, *m_document, *impl);
+    if (work.Stopping())
+        return work.Status(TakeLayout(nullptr, nullptr));
+    if (!text.layout) {
+        std::shared_ptr<const TextLayout> layout = ExtractTextLayout(ctx, impl->FzPage(), impl->ContentList());
+        return work.Status(TakeLayout(work.Stopping() ? nullptr : std::move(layout), nullptr));
+    }
+    auto sources = std::make_shared<const std::vector<CharSource>>(std::move(text.sources));
+    return TakeLayout(std::move(text.layout), std::move(sources));
 }
 
 int LogicalStructAnalyserImpl::Analyse(IPD_TextPage* textPage)
 {
     TextPageImpl* impl = TextPageImpl::From(textPage);
-    return TakeLayout(impl ? impl->Layout() : nullptr);
+    m_document = nullptr;
+    const int status = TakeLayout(impl ? impl->Layout() : nullptr, nullptr);
+    return impl && impl->Load() == PD_OVER_BOUND ? PD_OVER_BOUND : status;
 }
 
 int LogicalStructAnalyserImpl::CountParagraphs()
@@ -48,7 +71,7 @@ IPD_Paragraph* LogicalStructAnalyserImpl::GetParagraph(int index)
 {
     if (index < 0 || index >= CountParagraphs())
         return nullptr;
-    return m_paragraphs[index].get();
+    return m_paragraphs[static_cast<size_t>(index)].get();
 }
 
 IPD_Paragraph* LogicalStructAnalyserImpl::ParagraphAt(const PointF* point)
@@ -60,6 +83,60 @@ IPD_Paragraph* LogicalStructAnalyserImpl::ParagraphAt(const PointF* point)
             return paragraph.get();
     }
     return nullptr;
+}
+
+IPD_Paragraph* LogicalStructAnalyserImpl::NewParagraph(const PointF* at, float minWidth, float fontSize)
+{
+    if (!m_document || !at || !std::isfinite(at->x) || !std::isfinite(at->y))
+        return nullptr;
+    FontPtr font = m_document->Fonts().LoadStandardFont("Helvetica");
+    if (!font)
+        return nullptr;
+    m_paragraphs.push_back(std::make_unique<ParagraphImpl>(
+        m_nextId++, m_document, BuildNewParagraphState(*at, std::isfinite(minWidth) ? minWidth : 0, font, fontSize)));
+    return m_paragraphs.back().get();
+}
+
+int LogicalStructAnalyserImpl::DeleteParagraph(IPD_Paragraph* paragraph, IPD_ParaUndoItem* undo)
+{
+    const auto it = std::find_if(m_paragraphs.begin(), m_paragraphs.end(),
+                                 [paragraph](const auto& held) { return held.get() == paragraph; });
+    if (!paragraph || it == m_paragraphs.end())
+        return PD_ERROR;
+    const int index = static_cast<int>(it - m_paragraphs.begin());
+    const int id = (*it)->Id();
+    m_removed.push_back(std::move(*it));
+    m_paragraphs.erase(it);
+    if (undo)
+        ParaUndoItemImpl::From(undo)->RecordRemoval(id, index);
+    return PD_OK;
+}
+
+ParagraphImpl* LogicalStructAnalyserImpl::FindById(int id)
+{
+    for (const auto& paragraph : m_paragraphs) {
+        if (paragraph->Id() == id)
+            return paragraph.get();
+    }
+    return nullptr;
+}
+
+bool LogicalStructAnalyserImpl::Reinsert(int id, int index)
+{
+    const auto it =
+        std::find_if(m_removed.begin(), m_removed.end(), [id](const auto& held) { return held->Id() == id; });
+    if (it == m_removed.end())
+        return false;
+    index = std::clamp(index, 0, CountParagraphs());
+    m_paragraphs.insert(m_paragraphs.begin() + index, std::move(*it));
+    m_removed.erase(it);
+    return true;
+}
+
+bool LogicalStructAnalyserImpl::Remove(int id)
+{
+    ParagraphImpl* paragraph = FindById(id);
+    return paragraph && DeleteParagraph(paragraph, nullptr) == PD_OK;
 }
 
 }  // namespace orvend::engine

@@ -1,5 +1,5 @@
 #pragma once
-// Internal to the engine: paragraphs from the text blocks of MuPDF's structured text.
+// Internal to the engine: the paragraphs of a page, their editing and their undo bookkeeping.
 #include <memory>
 #include <vector>
 
@@ -9,19 +9,40 @@
 
 namespace orvend::engine {
 
+class DocumentImpl;
+
 class LogicalStructAnalyserImpl final : public IPD_LogicalStructAnalyser {
 public:
+    static LogicalStructAnalyserImpl* From(IPD_LogicalStructAnalyser* analyser)
+    {
+        return static_cast<LogicalStructAnalyserImpl*>(analyser);
+    }
+
     void Release() override;
     int Analyse(IPD_Page* page) override;
     int Analyse(IPD_TextPage* textPage) override;
     int CountParagraphs() override;
     IPD_Paragraph* GetParagraph(int index) override;
     IPD_Paragraph* ParagraphAt(const PointF* point) override;
+    IPD_Paragraph* NewParagraph(const PointF* at, float minWidth, float fontSize) override;
+    int DeleteParagraph(IPD_Paragraph* paragraph, IPD_ParaUndoItem* undo) override;
+
+    // The listed paragraph with the id; null when it is not in the list.
+    ParagraphImpl* FindById(int id);
+    // Puts a taken-out paragraph back at index (undo of a deletion); false when it is not held.
+    bool Reinsert(int id, int index);
+    // Takes a listed paragraph out again (redo of a deletion).
+    bool Remove(int id);
+    // Paragraphs taken out of the list, still held for undo: a commit removes their page text.
+    const std::vector<std::unique_ptr<ParagraphImpl>>& Removed() const { return m_removed; }
 
 private:
-    int TakeLayout(std::shared_ptr<const TextLayout> layout);
+    int TakeLayout(std::shared_ptr<const TextLayout> layout, std::shared_ptr<const std::vector<CharSource>> sources);
 
+    DocumentImpl* m_document = nullptr;
     std::vector<std::unique_ptr<ParagraphImpl>> m_paragraphs;
+    std::vector<std::unique_ptr<ParagraphImpl>> m_removed;
+    int m_nextId = 1;
 };
 
 }  // namespace orvend::engine

@@ -94,7 +94,7 @@ void ForgetOpenPages(fz_context* ctx, pdf_document* doc, int pageNumber)
     }
 }
 
-void ReloadLivePages(DocumentImpl* document, int pageNumber)
+void ReloadLivePages(DocumentImpl* document, int pageNumber, bool contentUnchanged)
 {
     pdf_document* doc = document ? document->PdfDocument() : nullptr;
     fz_context* ctx = ThreadContext();
@@ -124,7 +124,7 @@ void ReloadLivePages(DocumentImpl* document, int pageNumber)
         return;  // not in the page tree: whoever holds it keeps what it had
     for (PageImpl* page : document->LivePages())
         if (page->GetHandle() == pageNumber)
-            page->Rebind(reinterpret_cast<pdf_page*>(fz_keep_page(ctx, &fresh->super)));
+            page->Rebind(reinterpret_cast<pdf_page*>(fz_keep_page(ctx, &fresh->super)), contentUnchanged);
     fz_drop_page(ctx, &fresh->super);
 }
 

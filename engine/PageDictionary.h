@@ -24,8 +24,9 @@ void WritePageDictionary(fz_context* ctx, pdf_obj* pageObj, pdf_obj* dict);
 void ForgetOpenPages(fz_context* ctx, pdf_document* doc, int pageNumber);
 
 // After the dictionary or the /Annots of the page object pageNumber changed: every page object
-// of the program that shows it is moved onto a freshly loaded MuPDF page.
-void ReloadLivePages(DocumentImpl* document, int pageNumber);
+// of the program that shows it is moved onto a freshly loaded MuPDF page. contentUnchanged: only
+// /Annots changed, so the pages keep their parsed content.
+void ReloadLivePages(DocumentImpl* document, int pageNumber, bool contentUnchanged = false);
 
 // Writes the inheritable attributes into the page dictionary itself, so that moving the page to
 // another parent in the tree does not change what it shows.

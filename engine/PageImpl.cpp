@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/AnnotListImpl.h"
+#include "engine/BoundedWork.h"
 #include "engine/DocumentImpl.h"
 #include "engine/EngineContext.h"
 #include "engine/IPD_Matrix.h"
@@ -63,9 +64,10 @@ void PageImpl::DropContent()
     m_content = nullptr;
 }
 
-void PageImpl::Rebind(pdf_page* page)
+void PageImpl::Rebind(pdf_page* page, bool keepContent)
 {
-    DropContent();
+    if (!keepContent || !page)
+        DropContent();
     fz_drop_page(ThreadContext(), FzPage());
     m_page = page;
 }
@@ -237,16 +239,23 @@ int PageImpl::Parse()
         return PD_ERROR;
     if (m_content)
         return PD_OK;
+    BoundedWork work(WorkKind::Page, {m_document ? m_document->PageWork() : nullptr});
+    fz_display_list* list = nullptr;
     fz_try(ctx)
     {
-        m_content = fz_new_display_list_from_page_contents(ctx, FzPage());
+        list = RecordPageContents(ctx, FzPage(), work.Cookie());
     }
     fz_catch(ctx)
     {
-        m_content = nullptr;
-        return PD_ERROR;
+        return work.Status(PD_ERROR);
     }
-    return PD_OK;
+    // A recording cut short is not the page's content.
+    const int status = work.Status(PD_OK);
+    if (status != PD_OK)
+        fz_drop_display_list(ctx, list);
+    else
+        m_content = list;
+    return status;
 }
 
 int PageImpl::IsParsed()

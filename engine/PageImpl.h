@@ -38,7 +38,9 @@ public:
 
     // Called by the document when it took up a new file: this page now shows the page of the
     // same object (or, failing that, the same index) in it; page may be null when it is gone.
-    void Rebind(pdf_page* page);
+    // keepContent: only the annotations changed, so the parsed content stays (and with it every
+    // rendering made from it).
+    void Rebind(pdf_page* page, bool keepContent = false);
     // Called by the document when it is closed with its pages still alive.
     void Orphan();
 

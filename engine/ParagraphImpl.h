@@ -1,21 +1,50 @@
 #pragma once
-// Internal to the engine: a paragraph over one text block of a shared text layout.
+// Internal to the engine: a paragraph of a page's text (some lines of a shared text layout), or a
+// new one. Until it is first edited it answers from the page's text exactly as the text page
+// does; editing works on its rich-text model (engine/fonts/RichText.h) and layout.
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "engine/IPD_Paragraph.h"
 #include "engine/TextLayout.h"
+#include "engine/fonts/PageTextReader.h"
+#include "engine/fonts/ParagraphLayout.h"
+#include "engine/fonts/RichText.h"
 
 namespace orvend::engine {
 
+class DocumentImpl;
+class ParaUndoItemImpl;
+
+// What a paragraph of a page is made of: lines firstLine..lastLine of the layout, and the sources
+// of the layout's characters (empty when the text was read without its page: read-only).
+struct ParagraphSource {
+    std::shared_ptr<const TextLayout> layout;
+    std::shared_ptr<const std::vector<CharSource>> sources;
+    int firstLine = 0, lastLine = 0;
+};
+
 class ParagraphImpl final : public IPD_Paragraph {
 public:
-    ParagraphImpl(std::shared_ptr<const TextLayout> layout, int block);
+    ParagraphImpl(int id, DocumentImpl* document, ParagraphSource source);
+    // A new paragraph holding the state (no page text behind it).
+    ParagraphImpl(int id, DocumentImpl* document, ParagraphState state);
 
+    static ParagraphImpl* From(IPD_Paragraph* paragraph) { return static_cast<ParagraphImpl*>(paragraph); }
+
+    // Stable for the analyser's life, so that undo items find the paragraph again.
+    int Id() const { return m_id; }
     // True when the point lies in the paragraph's box, edges included.
-    bool Contains(const PointF& point) const;
+    bool Contains(const PointF& point);
+
+    // The rich-text state (made from the page's text on first use) and its restoration by undo.
+    const ParagraphState& State();
+    void RestoreState(const ParagraphState& state, bool edited);
+    // The glyphs and underlines the paragraph is to be written with.
+    TextFragment Fragment();
 
     void GetQuad(float quad[8]) override;
     int GetOrientation() override;
@@ -30,20 +59,78 @@ public:
     int GetParagraphRange(int position, int* first, int* last) override;
     int GetSentenceRange(int position, int* first, int* last) override;
 
-private:
-    bool IsPosition(int position) const;
-    const TextLine* NearestLine(const PointF& point) const;
-    // The sentences as (first, last) positions, trailing white space left out.
-    std::vector<std::pair<int, int>> Sentences() const;
-    // Where the sentence whose terminator is at position ends (after repeated terminators
-    // and closing marks), or -1 when the terminator does not end a sentence there.
-    int SentenceEndAfter(int position) const;
-    int CodeAt(int position) const;
+    int GetEditRefusal() override { return m_refusal; }
+    int IsEdited() override { return m_edited ? 1 : 0; }
+    int GetEditPosition() override;
+    void UpdateRange(int* from, int* to) override;
+    int GetCaretLine(int position, PointF* top, PointF* bottom) override;
+    int MovePosition(int position, int direction) override;
+    int LineStart(int position) override;
+    int LineEnd(int position) override;
+    int CountRangeRects(int from, int to) override;
+    int GetRangeRect(int index, float quad[8]) override;
+    int InsertText(int position, IPD_Font* font, float size, unsigned argb, const char* text, int styleBits,
+                   int decorationBits, int script, IPD_ParaUndoItem* undo) override;
+    int DeleteRange(int from, int to, IPD_ParaUndoItem* undo) override;
+    int DeleteChar(int position, IPD_ParaUndoItem* undo) override;
+    int BreakLine(int position, IPD_ParaUndoItem* undo) override;
+    int SetTextColor(int from, int to, unsigned argb, IPD_ParaUndoItem* undo) override;
+    int SetFont(int from, int to, IPD_Font* font, IPD_ParaUndoItem* undo) override;
+    int SetFontSize(int from, int to, float size, IPD_ParaUndoItem* undo) override;
+    int SetBold(int from, int to, int bold, IPD_ParaUndoItem* undo) override;
+    int SetItalic(int from, int to, int italic, IPD_ParaUndoItem* undo) override;
+    int SetUnderline(int from, int to, int underline, IPD_ParaUndoItem* undo) override;
+    int SetScript(int from, int to, int script, IPD_ParaUndoItem* undo) override;
+    int SetAlignment(int from, int to, int alignment, IPD_ParaUndoItem* undo) override;
+    int Translate(float dx, float dy, IPD_ParaUndoItem* undo) override;
+    IPD_Font* GetFontAt(int position) override;
+    float GetFontSizeAt(int position) override;
+    unsigned GetColorAt(int position) override;
+    int IsBoldAt(int position) override;
+    int IsItalicAt(int position) override;
+    int IsUnderlineAt(int position) override;
+    int IsSuperscriptAt(int position) override;
+    int IsSubscriptAt(int position) override;
+    int GetAlignmentAt(int position) override;
+    int GetCharsetAt(int position) override;
 
-    std::shared_ptr<const TextLayout> m_layout;
-    const TextBlock* m_block;
-    int m_first;  // text-page index of position 0
-    int m_last;  // text-page index of the last position
+private:
+    // How an edit is applied: on the state, with the caller's positions mapped into it.
+    using PositionMap = std::vector<int>;
+    template <typename Change>
+    int Edit(IPD_ParaUndoItem* undo, bool needsLayout, Change&& change);
+    int MapPosition(int position) const;
+
+    bool AnswersFromPage() const;
+    bool IsPosition(int position) const;
+    bool IsCaretPosition(int position);
+    const ParagraphLayout& Layout();
+    void ComputeRefusal();
+    int CodeAt(int position);
+    int Count();
+    // The character whose format a caret position has; -1 for an empty paragraph.
+    int FormatIndexAt(int position);
+    const TextStyle& FormatAt(int position);
+    FontPtr FaceFor(const FontPtr& font, bool bold, bool italic);
+
+    // Page-text answers (before the paragraph is edited).
+    const TextLine* NearestLine(const PointF& point) const;
+    std::vector<std::pair<int, int>> Sentences();
+    int SentenceEndAfter(int position);
+
+    int m_id;
+    DocumentImpl* m_document;
+    ParagraphSource m_source;
+    int m_first = 0;  // text-page index of position 0
+    int m_last = -1;  // text-page index of the last position
+    FloatRect m_box;
+    int m_refusal = PD_PARA_EDITABLE;
+    std::optional<ParagraphState> m_state;
+    std::unique_ptr<ParagraphLayout> m_layout;
+    bool m_edited = false;
+    PositionMap m_lastMap;  // positions before the last edit to positions after it (empty: unchanged)
+    int m_stickyEnd = -1;  // a caret position shown at the end of its wrapped line
+    std::vector<FloatRect> m_rangeRects;
     std::string m_text;
 };
 

@@ -4,6 +4,7 @@
 #include <memory>
 #include <new>
 
+#include "engine/BoundedWork.h"
 #include "engine/DIBitmapImpl.h"
 #include "engine/EngineContext.h"
 #include "engine/IPD_Pause.h"
@@ -49,6 +50,7 @@ void ProgressiveRendererImpl::Reset()
     m_status = PD_PROGRESS_READY;
     m_area = PixelRect{};
     m_nextRow = 0;
+    m_workGroups.clear();
 }
 
 int ProgressiveRendererImpl::Start(IPD_RenderContext* context, IPD_Device* device, const PD_RenderOptions* options,
@@ -81,8 +83,12 @@ int ProgressiveRendererImpl::Begin(IPD_RenderContext* context, IPD_Device* devic
     }
     m_device = device;
     m_options = OptionsOrDefault(options);
-    if (!Record(ctx, context, device->GetClipRect())) {
-        m_status = PD_PROGRESS_FAILED;
+    m_workGroups = RenderContextImpl::From(context)->WorkGroups();
+    // One bound for the recording and the first steps (Continue below joins it).
+    BoundedWork work(WorkKind::Page, m_workGroups);
+    const bool recorded = Record(ctx, context, device->GetClipRect());
+    if (work.Stopping() || !recorded) {
+        m_status = work.OverBound() ? PD_PROGRESS_OVER_BOUND : PD_PROGRESS_FAILED;
         return m_status;
     }
     m_nextRow = m_area.top;
@@ -105,7 +111,7 @@ bool ProgressiveRendererImpl::Record(fz_context* ctx, IPD_RenderContext* context
                                           static_cast<float>(m_area.right), static_cast<float>(m_area.bottom));
         m_list = fz_new_display_list(ctx, area);
         device = fz_new_list_device(ctx, m_list);
-        items->Run(ctx, device, area, m_options, nullptr);
+        items->Run(ctx, device, area, m_options, CurrentWorkCookie());
         fz_close_device(ctx, device);
     }
     fz_always(ctx)
@@ -128,11 +134,13 @@ int ProgressiveRendererImpl::Continue(IPD_Pause* pause)
         m_status = PD_PROGRESS_FAILED;
         return m_status;
     }
+    BoundedWork work(WorkKind::Page, m_workGroups);
     // Bands always start at the same rows, whenever the pauses fall, so the result is the same.
     while (m_nextRow < m_area.bottom) {
         const int bottom = std::min(m_nextRow + kBandRows, m_area.bottom);
-        if (!DrawBand(ctx, m_nextRow, bottom)) {
-            m_status = PD_PROGRESS_FAILED;
+        const bool drawn = DrawBand(ctx, m_nextRow, bottom);
+        if (work.Stopping() || !drawn) {
+            m_status = work.OverBound() ? PD_PROGRESS_OVER_BOUND : PD_PROGRESS_FAILED;
             return m_status;
         }
         m_nextRow = bottom;
@@ -151,7 +159,7 @@ bool ProgressiveRendererImpl::DrawBandInto(fz_context* ctx, fz_pixmap* pixmap, c
     fz_try(ctx)
     {
         device = fz_new_draw_device_with_bbox(ctx, fz_identity, pixmap, &band);
-        fz_run_display_list(ctx, m_list, device, fz_identity, fz_rect_from_irect(band), nullptr);
+        fz_run_display_list(ctx, m_list, device, fz_identity, fz_rect_from_irect(band), CurrentWorkCookie());
         fz_close_device(ctx, device);
     }
     fz_always(ctx)

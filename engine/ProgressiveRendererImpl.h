@@ -2,11 +2,15 @@
 // Internal to the engine: band-by-band drawing of a display list recorded at the start.
 #include <mupdf/fitz.h>
 
+#include <memory>
+#include <vector>
+
 #include "engine/IPD_ProgressiveRenderer.h"
 
 namespace orvend::engine {
 
 class DIBitmapImpl;
+class WorkGroup;
 
 class ProgressiveRendererImpl final : public IPD_ProgressiveRenderer {
 public:
@@ -37,6 +41,7 @@ private:
     PD_RenderOptions m_options;
     PixelRect m_area;  // what is drawn, in device pixels
     int m_nextRow = 0;
+    std::vector<std::shared_ptr<WorkGroup>> m_workGroups;  // the context's, for every step
 };
 
 }  // namespace orvend::engine

@@ -1,8 +1,12 @@
 #include "engine/RenderContextImpl.h"
 
+#include <algorithm>
 #include <new>
 
+#include "engine/AnnotDrawing.h"
+#include "engine/BoundedWork.h"
 #include "engine/DIBitmapImpl.h"
+#include "engine/DocumentImpl.h"
 #include "engine/EngineContext.h"
 #include "engine/MatrixImpl.h"
 #include "engine/PageImpl.h"
@@ -52,7 +56,6 @@ void RenderContextImpl::DropItems()
     if (ctx) {
         for (Item& item : m_items) {
             fz_drop_display_list(ctx, item.content);
-            pdf_drop_annot(ctx, item.annotation);
             fz_drop_page(ctx, item.page);
         }
     }
@@ -90,6 +93,11 @@ int RenderContextImpl::AppendPage(IPD_Page* page, const IPD_Matrix* matrix)
         return PD_ERROR;
     if (!ReserveItem())
         return PD_ERROR;
+    if (impl->Document()) {
+        const auto& group = impl->Document()->PageWork();
+        if (std::find(m_workGroups.begin(), m_workGroups.end(), group) == m_workGroups.end())
+            m_workGroups.push_back(group);
+    }
     int status = PD_OK;
     fz_try(ctx)
     {
@@ -106,21 +114,24 @@ int RenderContextImpl::AppendPage(IPD_Page* page, const IPD_Matrix* matrix)
     return status;
 }
 
-int RenderContextImpl::AppendAnnotation(pdf_annot* annotation, fz_matrix pageToDevice)
+int RenderContextImpl::AppendAnnotation(fz_page* page, int handle, fz_matrix pageToDevice)
 {
     fz_context* ctx = ThreadContext();
-    if (!annotation || !ctx)
+    if (!page || handle <= 0 || !ctx)
         return PD_ERROR;
     if (!ReserveItem())
         return PD_ERROR;
+    // Appearances MuPDF made for display only are gone after any edit; they are made again now,
+    // while the caller holds the document.
+    if (pdf_page* pdfPage = pdf_page_from_fz_page(ctx, page))
+        BringAppearancesUpToDate(ctx, pdfPage);
     int status = PD_OK;
     fz_try(ctx)
     {
         Item item;
-        fz_page* page = &pdf_annot_page(ctx, annotation)->super;
         item.ctm = fz_concat(UserSpaceToFz(ctx, page), pageToDevice);
         item.page = fz_keep_page(ctx, page);
-        item.annotation = pdf_keep_annot(ctx, annotation);
+        item.annotation = handle;
         m_items.push_back(item);
     }
     fz_catch(ctx)
@@ -130,13 +141,45 @@ int RenderContextImpl::AppendAnnotation(pdf_annot* annotation, fz_matrix pageToD
     return status;
 }
 
+// The device area of an annotation item: its rectangle on the page (anywhere, for one that
+// keeps upright on a turned page).
+fz_rect RenderContextImpl::AnnotationBounds(fz_context* ctx, const Item& item)
+{
+    pdf_page* page = pdf_page_from_fz_page(ctx, item.page);
+    pdf_obj* annot = nullptr;
+    fz_rect bounds = fz_empty_rect;
+    fz_var(annot);
+    fz_var(bounds);
+    fz_try(ctx)
+    {
+        annot = page ? pdf_new_indirect(ctx, page->doc, item.annotation, 0) : nullptr;
+        if (pdf_dict_get_int(ctx, annot, PDF_NAME(F)) & PDF_ANNOT_IS_NO_ROTATE) {
+            bounds = fz_infinite_rect;
+        } else if (page) {
+            fz_matrix pageCtm;
+            pdf_page_transform(ctx, page, nullptr, &pageCtm);
+            const fz_rect rect = pdf_dict_get_rect(ctx, annot, PDF_NAME(Rect));
+            bounds = fz_transform_rect(rect, fz_concat(pageCtm, item.ctm));
+        }
+    }
+    fz_always(ctx)
+    {
+        pdf_drop_obj(ctx, annot);
+    }
+    fz_catch(ctx)
+    {
+        bounds = fz_empty_rect;
+    }
+    return bounds;
+}
+
 fz_irect RenderContextImpl::Bounds(fz_context* ctx) const
 {
     fz_rect all = fz_empty_rect;
-    for (const Item& item : m_items) {
-        const fz_rect own = item.annotation ? pdf_bound_annot(ctx, item.annotation) : fz_bound_page(ctx, item.page);
-        all = fz_union_rect(all, fz_transform_rect(own, item.ctm));
-    }
+    for (const Item& item : m_items)
+        all = fz_union_rect(all,
+                            item.annotation ? AnnotationBounds(ctx, item)
+                                            : fz_transform_rect(fz_bound_page(ctx, item.page), item.ctm));
     return fz_round_rect(all);
 }
 
@@ -146,7 +189,8 @@ void RenderContextImpl::Run(fz_context* ctx, fz_device* device, fz_rect scissor,
     const char* usage = UsageFor(options);
     for (const Item& item : m_items) {
         if (item.annotation) {
-            pdf_run_annot(ctx, item.annotation, device, item.ctm, cookie);
+            if (pdf_page* pdfPage = pdf_page_from_fz_page(ctx, item.page))
+                RunAnnotation(ctx, pdfPage, item.annotation, device, item.ctm, usage, cookie);
         } else if (item.content && !(options.flags & PD_RENDER_PRINTING)) {
             // The parsed content was recorded for viewing; printing runs the page again for its
             // print-only optional content.
@@ -169,13 +213,14 @@ int RenderContextImpl::Render(IPD_DIBitmap* bitmap, const PD_RenderOptions* opti
     fz_pixmap* pixmap = nullptr;
     fz_device* device = nullptr;
     int status = PD_OK;
+    BoundedWork work(WorkKind::Page, m_workGroups);
     fz_var(pixmap);
     fz_var(device);
     fz_try(ctx)
     {
         pixmap = target->NewRowsPixmap(ctx, 0, target->GetHeight());
         device = fz_new_draw_device(ctx, fz_identity, pixmap);
-        Run(ctx, device, fz_rect_from_irect(fz_pixmap_bbox(ctx, pixmap)), chosen, nullptr);
+        Run(ctx, device, fz_rect_from_irect(fz_pixmap_bbox(ctx, pixmap)), chosen, work.Cookie());
         fz_close_device(ctx, device);
     }
     fz_always(ctx)
@@ -187,6 +232,7 @@ int RenderContextImpl::Render(IPD_DIBitmap* bitmap, const PD_RenderOptions* opti
     {
         status = PD_ERROR;
     }
+    status = work.Status(status);
     if (chosen.colorMode == PD_COLOR_GRAY)
         ConvertToGray(bitmap, PixelRect{0, 0, bitmap->GetWidth(), bitmap->GetHeight()});
     return status;

@@ -3,11 +3,14 @@
 #include <mupdf/fitz.h>
 #include <mupdf/pdf.h>
 
+#include <memory>
 #include <vector>
 
 #include "engine/IPD_RenderContext.h"
 
 namespace orvend::engine {
+
+class WorkGroup;
 
 class RenderContextImpl final : public IPD_RenderContext {
 public:
@@ -20,9 +23,10 @@ public:
     int AppendPage(IPD_Page* page, const IPD_Matrix* matrix) override;
     int Render(IPD_DIBitmap* bitmap, const PD_RenderOptions* options) override;
 
-    // Adds one annotation's appearance, drawn with the matrix from its page's space (PDF user
-    // space) to device pixels. Returns 0, or PD_ERROR.
-    int AppendAnnotation(pdf_annot* annotation, fz_matrix pageToDevice);
+    // Adds the annotation of that handle on the page, drawn as the viewer draws it (see
+    // AnnotDrawing.h), with the matrix from the page's space (PDF user space) to device pixels.
+    // Returns 0, or PD_ERROR.
+    int AppendAnnotation(fz_page* page, int handle, fz_matrix pageToDevice);
 
     // The device-pixel area that the items cover (empty when there are none).
     fz_irect Bounds(fz_context* ctx) const;
@@ -32,19 +36,24 @@ public:
     void Run(fz_context* ctx, fz_device* device, fz_rect scissor, const PD_RenderOptions& options,
              fz_cookie* cookie) const;
 
+    // The page work groups of the documents whose pages were added (drawing is their page work).
+    const std::vector<std::shared_ptr<WorkGroup>>& WorkGroups() const { return m_workGroups; }
+
 private:
     struct Item {
         fz_page* page = nullptr;  // kept reference
-        pdf_annot* annotation = nullptr;  // kept reference, or null for the page's content
+        int annotation = 0;  // the handle of an annotation of the page, or 0 for the page's content
         fz_display_list* content = nullptr;  // the page's parsed content when there was one, kept
         fz_matrix ctm = fz_identity;  // MuPDF page space to device pixels
     };
 
     static fz_matrix UserSpaceToFz(fz_context* ctx, fz_page* page);
+    static fz_rect AnnotationBounds(fz_context* ctx, const Item& item);
     void DropItems();
     bool ReserveItem();
 
     std::vector<Item> m_items;
+    std::vector<std::shared_ptr<WorkGroup>> m_workGroups;
 };
 
 // The options the caller gave, or the defaults for null.

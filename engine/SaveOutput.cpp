@@ -4,7 +4,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "engine/IPD_Pause.h"
@@ -27,6 +30,25 @@ std::string NameOf(const std::string& path)
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+// Follows symbolic links from path to the name of the file itself (which need not exist yet:
+// a link to a file not yet made leads to where it is to be made). Relative link texts count
+// from the link's own folder. Gives up after as many links as the system itself follows.
+std::string FollowLinks(std::string path)
+{
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat info {};
+        if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode))
+            return path;
+        std::vector<char> text(PATH_MAX + 1);
+        const ssize_t length = ::readlink(path.c_str(), text.data(), text.size() - 1);
+        if (length <= 0)
+            return path;
+        const std::string target(text.data(), static_cast<size_t>(length));
+        path = target.front() == '/' ? target : FolderOf(path) + "/" + target;
+    }
+    return path;
+}
+
 // New files get the usual mode (0666 less the umask); a replaced file keeps its own.
 mode_t ModeForTarget(const std::string& target)
 {
@@ -38,10 +60,25 @@ mode_t ModeForTarget(const std::string& target)
     return 0666 & ~mask;
 }
 
+// A replaced file keeps its owner and group where the system lets us (it does for the owner's
+// own group, or for the super-user); otherwise the new file is the saving user's.
+void KeepOwner(int fd, const std::string& target)
+{
+    struct stat info {};
+    if (::stat(target.c_str(), &info) != 0)
+        return;
+    if (::fchown(fd, info.st_uid, info.st_gid) != 0)
+        (void)::fchown(fd, static_cast<uid_t>(-1), info.st_gid);
+}
+
 }  // namespace
 
 SaveOutput::SaveOutput(std::string target, int64_t expectedSize, IPD_Pause* pause, IPD_SaveProgress* progress)
-    : m_target(std::move(target)), m_expected(std::max<int64_t>(expectedSize, 1)), m_pause(pause), m_progress(progress)
+    : m_target(std::move(target)),
+      m_final(FollowLinks(m_target)),
+      m_expected(std::max<int64_t>(expectedSize, 1)),
+      m_pause(pause),
+      m_progress(progress)
 {
 }
 
@@ -53,19 +90,34 @@ SaveOutput::~SaveOutput()
         ::unlink(m_tempPath.c_str());
 }
 
+void SaveOutput::Fail(const std::string& doing, const std::string& path)
+{
+    // The first failure is the cause; what fails after it (closing, removing) follows from it.
+    if (m_errno != 0)
+        return;
+    m_errno = errno != 0 ? errno : EIO;
+    m_errorMessage = doing + " " + path + ": " + std::strerror(m_errno);
+}
+
 bool SaveOutput::Open()
 {
-    // A hidden name in the target's folder, so that the final rename is atomic.
-    std::string pattern = FolderOf(m_target) + "/." + NameOf(m_target) + ".XXXXXX";
+    // A hidden name in the folder of the file itself, so that the final rename is atomic.
+    const std::string folder = FolderOf(m_final);
+    std::string pattern = folder + "/." + NameOf(m_final) + ".XXXXXX";
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');
     const int fd = ::mkstemp(name.data());
-    if (fd < 0)
+    if (fd < 0) {
+        Fail("cannot create a file in", folder);
         return false;
+    }
     m_tempPath = name.data();
-    ::fchmod(fd, ModeForTarget(m_target));
+    // Owner first: a change of owner may clear mode bits that fchmod then sets.
+    KeepOwner(fd, m_final);
+    ::fchmod(fd, ModeForTarget(m_final));
     m_file = ::fdopen(fd, "wb");
     if (!m_file) {
+        Fail("cannot write", m_tempPath);
         ::close(fd);
         return false;
     }
@@ -106,8 +158,11 @@ void SaveOutput::ReportProgress(fz_context* ctx)
 void SaveOutput::Write(fz_context* ctx, void* state, const void* data, size_t size)
 {
     auto* self = static_cast<SaveOutput*>(state);
-    if (std::fwrite(data, 1, size, self->m_file) != size)
+    errno = 0;
+    if (std::fwrite(data, 1, size, self->m_file) != size) {
+        self->Fail("cannot write", self->m_tempPath);
         fz_throw(ctx, FZ_ERROR_GENERIC, "cannot write the output file");
+    }
     self->m_written = std::max<int64_t>(self->m_written, ::ftello(self->m_file));
     self->ReportProgress(ctx);
 }
@@ -129,18 +184,23 @@ void SaveOutput::Seek(fz_context* ctx, void* state, int64_t offset, int whence)
 // Cuts the file at the current position.
 void SaveOutput::Truncate(fz_context* ctx, void* state)
 {
-    FILE* file = static_cast<SaveOutput*>(state)->m_file;
+    auto* self = static_cast<SaveOutput*>(state);
+    FILE* file = self->m_file;
     const off_t position = ::ftello(file);
-    if (position < 0 || std::fflush(file) != 0 || ::ftruncate(::fileno(file), position) != 0)
+    if (position < 0 || std::fflush(file) != 0 || ::ftruncate(::fileno(file), position) != 0) {
+        self->Fail("cannot write", self->m_tempPath);
         fz_throw(ctx, FZ_ERROR_GENERIC, "cannot truncate the output file");
+    }
 }
 
 // An incremental save reads back the bytes written so far (the original file's end).
 fz_stream* SaveOutput::AsStream(fz_context* ctx, void* state)
 {
     auto* self = static_cast<SaveOutput*>(state);
-    if (std::fflush(self->m_file) != 0)
+    if (std::fflush(self->m_file) != 0) {
+        self->Fail("cannot write", self->m_tempPath);
         fz_throw(ctx, FZ_ERROR_GENERIC, "cannot write the output file");
+    }
     return fz_open_file(ctx, self->m_tempPath.c_str());
 }
 
@@ -148,11 +208,20 @@ bool SaveOutput::Commit()
 {
     if (!m_file || AskCancelled(100.0f))
         return false;
+    // Buffered bytes meet a full disk only here, and some file systems report it only at close.
     const bool flushed = std::fflush(m_file) == 0 && ::fsync(::fileno(m_file)) == 0;
+    if (!flushed)
+        Fail("cannot write", m_tempPath);
     const bool closed = std::fclose(m_file) == 0;
+    if (!closed)
+        Fail("cannot write", m_tempPath);
     m_file = nullptr;
-    if (!flushed || !closed || std::rename(m_tempPath.c_str(), m_target.c_str()) != 0)
+    if (!flushed || !closed)
         return false;
+    if (std::rename(m_tempPath.c_str(), m_final.c_str()) != 0) {
+        Fail("cannot replace", m_final);
+        return false;
+    }
     m_committed = true;
     return true;
 }

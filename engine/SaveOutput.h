@@ -1,6 +1,10 @@
 #pragma once
 // Internal to the engine: the file output of a save, written beside its target and put in
 // place only when complete, with progress reports and cancellation on the way.
+//
+// A target that is a symbolic link is followed to the file it names: the temporary file is
+// made beside that file and renamed over it, so the link stays a link and the real file gets
+// the new bytes, with its permissions (and, where the system allows, its owner and group).
 #include <mupdf/fitz.h>
 
 #include <cstdint>
@@ -30,6 +34,12 @@ public:
     bool Commit();
 
     bool Cancelled() const { return m_cancelled; }
+    // The system error (errno) of the step that failed, 0 when none did, and what that step
+    // was doing, e.g. "cannot write /home/a/.b.pdf.Xy12ab: No space left on device".
+    int Error() const { return m_errno; }
+    const std::string& ErrorMessage() const { return m_errorMessage; }
+    // The file the bytes go to: the target with its symbolic links followed.
+    const std::string& FinalPath() const { return m_final; }
 
 private:
     static void Write(fz_context* ctx, void* state, const void* data, size_t size);
@@ -39,8 +49,12 @@ private:
     static void Truncate(fz_context* ctx, void* state);
     void ReportProgress(fz_context* ctx);
     bool AskCancelled(float position);
+    void Fail(const std::string& doing, const std::string& path);
 
     std::string m_target;
+    std::string m_final;  // m_target with its symbolic links followed
+    int m_errno = 0;
+    std::string m_errorMessage;
     std::string m_tempPath;
     FILE* m_file = nullptr;
     int64_t m_written = 0;  // the furthest byte written, for the progress

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <new>
 
+#include "engine/BoundedWork.h"
 #include "engine/UnicodeText.h"
 
 namespace orvend::engine {
@@ -21,34 +22,25 @@ bool IsNothing(const FloatRect& r)
     return r == FloatRect{};
 }
 
-// MuPDF lays pages out in its own space (y down, /Rotate applied); this maps it back to the
-// page's PDF user space, in which callers give and take every point and rectangle.
-fz_matrix ToPageSpace(fz_context* ctx, fz_page* page)
-{
-    pdf_page* pdfPage = pdf_page_from_fz_page(ctx, page);
-    if (!pdfPage)
-        return fz_identity;
-    fz_matrix pageCtm;
-    pdf_page_transform(ctx, pdfPage, nullptr, &pageCtm);
-    return fz_invert_matrix(pageCtm);
-}
-
 fz_stext_page* RunStructuredText(fz_context* ctx, fz_page* page, fz_display_list* content)
 {
     // Spaces between separated words are inferred (FZ_STEXT_INHIBIT_SPACES is off) so that
     // words stay apart in copied text and whole-word find; ligatures are split into their
-    // letters so that find sees them.
+    // letters so that find sees them. The bounded work running on this thread (if any) can stop
+    // the run through its cookie.
     fz_stext_options options{};
     options.flags = FZ_STEXT_MEDIABOX_CLIP;
-    if (content)
-        return fz_new_stext_page_from_display_list(ctx, content, &options);
-    fz_stext_page* text = fz_new_stext_page(ctx, fz_bound_page(ctx, page));
+    fz_stext_page* text =
+        fz_new_stext_page(ctx, content ? fz_bound_display_list(ctx, content) : fz_bound_page(ctx, page));
     fz_device* device = nullptr;
     fz_var(device);
     fz_try(ctx)
     {
         device = fz_new_stext_device(ctx, text, &options);
-        fz_run_page_contents(ctx, page, device, fz_identity, nullptr);
+        if (content)
+            fz_run_display_list(ctx, content, device, fz_identity, fz_infinite_rect, CurrentWorkCookie());
+        else
+            fz_run_page_contents(ctx, page, device, fz_identity, CurrentWorkCookie());
         fz_close_device(ctx, device);
     }
     fz_always(ctx)
@@ -65,7 +57,7 @@ fz_stext_page* RunStructuredText(fz_context* ctx, fz_page* page, fz_display_list
 
 class LayoutBuilder {
 public:
-    explicit LayoutBuilder(const fz_matrix& toPage) : m_toPage(toPage) {}
+    LayoutBuilder(const fz_matrix& toPage, const StextCharObserver& observe) : m_toPage(toPage), m_observe(observe) {}
 
     void AddBlock(const fz_stext_block& block)
     {
@@ -98,6 +90,8 @@ private:
         for (const fz_stext_char* ch = line.first_char; ch; ch = ch->next) {
             const FloatRect box = ToFloatRect(fz_rect_from_quad(fz_transform_quad(ch->quad, m_toPage)));
             m_layout->chars.push_back(TextChar{ch->c, box, lineIndex, false});
+            if (m_observe)
+                m_observe(ch, &line);
             result.box = UniteRects(result.box, box);
         }
         result.last = static_cast<int>(m_layout->chars.size()) - 1;
@@ -122,13 +116,28 @@ private:
             box.bottom = box.top = line.direction.y >= 0 ? last.top : last.bottom;
         }
         m_layout->chars.push_back(TextChar{'\n', box, lineIndex, true});
+        if (m_observe)
+            m_observe(nullptr, nullptr);
     }
 
     fz_matrix m_toPage;
+    const StextCharObserver& m_observe;
     std::shared_ptr<TextLayout> m_layout = std::make_shared<TextLayout>();
 };
 
 }  // namespace
+
+// MuPDF lays pages out in its own space (y down, /Rotate applied); this maps it back to the
+// page's PDF user space, in which callers give and take every point and rectangle.
+fz_matrix ToPageSpace(fz_context* ctx, fz_page* page)
+{
+    pdf_page* pdfPage = pdf_page_from_fz_page(ctx, page);
+    if (!pdfPage)
+        return fz_identity;
+    fz_matrix pageCtm;
+    pdf_page_transform(ctx, pdfPage, nullptr, &pageCtm);
+    return fz_invert_matrix(pageCtm);
+}
 
 float AxisDistance(float value, float low, float high)
 {
@@ -229,7 +238,8 @@ int TextLayout::CharAtPoint(const PointF& point, float xTolerance, float yTolera
     return best;
 }
 
-std::shared_ptr<const TextLayout> ExtractTextLayout(fz_context* ctx, fz_page* page, fz_display_list* content)
+std::shared_ptr<const TextLayout> ExtractTextLayout(fz_context* ctx, fz_page* page, fz_display_list* content,
+                                                    const StextCharObserver& observe)
 {
     if (!ctx || !page)
         return nullptr;
@@ -249,7 +259,7 @@ std::shared_ptr<const TextLayout> ExtractTextLayout(fz_context* ctx, fz_page* pa
     // The structured text is plain data from here on; C++ code may run over it freely.
     std::shared_ptr<const TextLayout> layout;
     try {
-        LayoutBuilder builder(toPage);
+        LayoutBuilder builder(toPage, observe);
         for (const fz_stext_block* block = text->first_block; block; block = block->next) {
             if (block->type == FZ_STEXT_BLOCK_TEXT)
                 builder.AddBlock(*block);

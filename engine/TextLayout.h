@@ -9,6 +9,7 @@
 // zero-width box at the end of its line, and is never hit by a point.
 #include <mupdf/fitz.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -59,10 +60,18 @@ struct TextLayout {
     int CharAtPoint(const PointF& point, float xTolerance, float yTolerance, int first, int last) const;
 };
 
+// Called for every character as it is added to the layout, in order: with MuPDF's character and
+// line, or with nulls for a line end the engine adds.
+using StextCharObserver = std::function<void(const fz_stext_char* ch, const fz_stext_line* line)>;
+
 // Extracts the text of a page's content (annotations are not part of it). content is the
 // page's parsed display list when it has one (it is replayed instead of interpreting the page
 // again); the result is null when MuPDF fails.
-std::shared_ptr<const TextLayout> ExtractTextLayout(fz_context* ctx, fz_page* page, fz_display_list* content);
+std::shared_ptr<const TextLayout> ExtractTextLayout(fz_context* ctx, fz_page* page, fz_display_list* content,
+                                                    const StextCharObserver& observe = {});
+
+// The matrix from MuPDF's page space (y down, /Rotate applied) to the page's PDF user space.
+fz_matrix ToPageSpace(fz_context* ctx, fz_page* page);
 
 // Distance from a point to a rectangle along each axis (0 inside or on the edge).
 float AxisDistance(float value, float low, float high);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/BoundedWork.h"
+#include "engine/DocumentImpl.h"
 #include "engine/EngineContext.h"
 #include "engine/PageImpl.h"
 #include "engine/UnicodeText.h"
@@ -15,6 +17,8 @@ TextPageImpl::TextPageImpl(PageImpl* page)
         return;
     m_page = fz_keep_page(ctx, page->FzPage());
     m_content = fz_keep_display_list(ctx, page->ContentList());
+    if (page->Document())
+        m_pageWork = page->Document()->PageWork();
 }
 
 TextPageImpl::~TextPageImpl()
@@ -46,12 +50,21 @@ void TextPageImpl::Release()
 int TextPageImpl::Load()
 {
     if (m_loaded)
-        return m_layout ? PD_OK : PD_ERROR;
-    m_layout = ExtractTextLayout(ThreadContext(), m_page, m_content);
+        return m_loadStatus;
+    {
+        BoundedWork work(WorkKind::Page, {m_pageWork});
+        m_layout = ExtractTextLayout(ThreadContext(), m_page, m_content);  // under the work's cookie
+        m_loadStatus = work.Status(m_layout ? PD_OK : PD_ERROR);
+    }
+    // Text cut short is not the page's text: the page reads as one without characters, and
+    // asking again does not run the work again.
+    if (m_loadStatus != PD_OK)
+        m_layout = nullptr;
     m_loaded = true;
     // The characters are all the text page needs from now on.
     DropSource();
-    return m_layout ? PD_OK : PD_ERROR;
+    m_pageWork.reset();
+    return m_loadStatus;
 }
 
 int TextPageImpl::IsLoaded()

@@ -13,6 +13,7 @@
 namespace orvend::engine {
 
 class PageImpl;
+class WorkGroup;
 
 class TextPageImpl final : public IPD_TextPage {
 public:
@@ -55,6 +56,8 @@ private:
     fz_page* m_page = nullptr;
     fz_display_list* m_content = nullptr;
     bool m_loaded = false;
+    int m_loadStatus = PD_ERROR;
+    std::shared_ptr<WorkGroup> m_pageWork;  // the page's document's, while the source is kept
     std::shared_ptr<const TextLayout> m_layout;
     std::string m_text;
     std::vector<FloatRect> m_rangeRects;

@@ -2,6 +2,8 @@
 
 #include <mupdf/pdf.h>
 
+#include "engine/AnnotDrawing.h"
+#include "engine/BoundedWork.h"
 #include "engine/EngineContext.h"
 #include "engine/PageImpl.h"
 
@@ -21,7 +23,40 @@ ViewerContentCache::~ViewerContentCache()
     Clear();
 }
 
-const PageContent* ViewerContentCache::Get(int pageIndex, IPD_Page* page, int viewRotation)
+void ViewerContentCache::Release(PageContent& content)
+{
+    DropList(content.list);
+    DropList(content.annots);
+    content.list = content.annots = nullptr;
+}
+
+void ViewerContentCache::RefreshAnnotations(int pageIndex, IPD_Page* page, uint64_t annotRevision)
+{
+    auto found = m_entries.find(pageIndex);
+    if (found == m_entries.end())
+        return;
+    PageContent& content = found->second.content;
+    PageImpl* impl = PageImpl::From(page);
+    if (content.page != page || !impl || !impl->PdfPage())
+        return;  // recorded from another page object: the viewer records it all anew
+    DropList(content.annots);
+    content.annots = RecordAnnotations(pageIndex, impl->PdfPage());
+    content.annotRevision = annotRevision;
+}
+
+fz_display_list* ViewerContentCache::RecordAnnotations(int pageIndex, pdf_page* page)
+{
+    BoundedWork work(WorkKind::Page);
+    fz_display_list* annots = RecordPageAnnotations(ThreadContext(), page, work.Cookie());
+    m_annotsOverBound.erase(pageIndex);
+    if (!work.OverBound())
+        return annots;
+    DropList(annots);
+    m_annotsOverBound.insert(pageIndex);
+    return nullptr;
+}
+
+const PageContent* ViewerContentCache::Get(int pageIndex, IPD_Page* page, int viewRotation, uint64_t annotRevision)
 {
     auto found = m_entries.find(pageIndex);
     if (found != m_entries.end() && found->second.content.rotation == viewRotation && IsCurrent(pageIndex, page)) {
@@ -29,9 +64,19 @@ const PageContent* ViewerContentCache::Get(int pageIndex, IPD_Page* page, int vi
         return &found->second.content;
     }
     Drop(pageIndex);
+    auto overBound = m_overBound.find(pageIndex);
+    if (overBound != m_overBound.end() && overBound->second == page)
+        return nullptr;  // recording it again would run into the bound again
     PageContent content;
-    if (!Record(page, viewRotation, &content))
+    bool tooMuch = false;
+    if (!Record(page, viewRotation, &content, &tooMuch)) {
+        if (tooMuch)
+            m_overBound[pageIndex] = page;
         return nullptr;
+    }
+    m_overBound.erase(pageIndex);
+    content.annots = RecordAnnotations(pageIndex, PageImpl::From(page)->PdfPage());
+    content.annotRevision = annotRevision;
     if (m_entries.size() >= kLimit)
         DropOldest();
     Entry& entry = m_entries[pageIndex];
@@ -40,7 +85,7 @@ const PageContent* ViewerContentCache::Get(int pageIndex, IPD_Page* page, int vi
     return &entry.content;
 }
 
-bool ViewerContentCache::Record(IPD_Page* page, int viewRotation, PageContent* out) const
+bool ViewerContentCache::Record(IPD_Page* page, int viewRotation, PageContent* out, bool* overBound) const
 {
     PageImpl* impl = PageImpl::From(page);
     fz_context* ctx = ThreadContext();
@@ -48,11 +93,12 @@ bool ViewerContentCache::Record(IPD_Page* page, int viewRotation, PageContent* o
         return false;
     fz_page* fzPage = impl->FzPage();
     fz_display_list* list = nullptr;
+    BoundedWork work(WorkKind::Page);
     fz_var(list);
     fz_try(ctx)
     {
         list = impl->ContentList() ? fz_keep_display_list(ctx, impl->ContentList())
-                                   : fz_new_display_list_from_page_contents(ctx, fzPage);
+                                   : RecordPageContents(ctx, fzPage, work.Cookie());
         fz_matrix userToFz = fz_identity;
         if (pdf_page* pdfPage = pdf_page_from_fz_page(ctx, fzPage))
             pdf_page_transform(ctx, pdfPage, nullptr, &userToFz);
@@ -61,6 +107,12 @@ bool ViewerContentCache::Record(IPD_Page* page, int viewRotation, PageContent* o
     fz_catch(ctx)
     {
         fz_drop_display_list(ctx, list);
+        *overBound = work.OverBound();
+        return false;
+    }
+    if (work.OverBound()) {  // a recording cut short is not the page
+        fz_drop_display_list(ctx, list);
+        *overBound = true;
         return false;
     }
     out->list = list;
@@ -87,7 +139,7 @@ void ViewerContentCache::Drop(int pageIndex)
     auto found = m_entries.find(pageIndex);
     if (found == m_entries.end())
         return;
-    DropList(found->second.content.list);
+    Release(found->second.content);
     m_entries.erase(found);
 }
 
@@ -99,7 +151,7 @@ void ViewerContentCache::DropOldest()
             oldest = it;
     }
     if (oldest != m_entries.end()) {
-        DropList(oldest->second.content.list);
+        Release(oldest->second.content);
         m_entries.erase(oldest);
     }
 }
@@ -107,8 +159,10 @@ void ViewerContentCache::DropOldest()
 void ViewerContentCache::Clear()
 {
     for (auto& [index, entry] : m_entries)
-        DropList(entry.content.list);
+        Release(entry.content);
     m_entries.clear();
+    m_overBound.clear();
+    m_annotsOverBound.clear();
 }
 
 }  // namespace orvend::engine

@@ -2,10 +2,14 @@
 // Internal to the engine: the recorded content (MuPDF display lists) of the pages the viewer
 // draws, made on the UI thread, which is the only thread that touches the document, and then
 // drawn by the render workers without it. Holds at most kLimit pages, least recently used out.
+// A page's annotations are recorded apart from its content, so that a change of annotations
+// records them again without touching the content.
 #include <mupdf/fitz.h>
+#include <mupdf/pdf.h>
 
 #include <cstdint>
 #include <unordered_map>
+#include <unordered_set>
 
 class IPD_Page;
 
@@ -19,6 +23,8 @@ struct PageContent {
     int rotation = 0;  // the view rotation toUnit was made for
     const IPD_Page* page = nullptr;  // the host's page object it was recorded from (identity)
     const fz_display_list* parsed = nullptr;  // the page's own parsed content it shares, or null
+    fz_display_list* annots = nullptr;  // kept reference; null when there is nothing to draw
+    uint64_t annotRevision = 0;  // the revision of annotation changes the annotations were recorded at
 };
 
 class ViewerContentCache {
@@ -33,11 +39,18 @@ public:
     // The content of the page index, recorded from page when missing or made for another view
     // rotation. Shares the page's parsed content when it has some. Null when page is null or
     // cannot be read.
-    const PageContent* Get(int pageIndex, IPD_Page* page, int viewRotation);
+    const PageContent* Get(int pageIndex, IPD_Page* page, int viewRotation, uint64_t annotRevision);
+    // Records the page's annotations again (at the revision) when its content is kept.
+    void RefreshAnnotations(int pageIndex, IPD_Page* page, uint64_t annotRevision);
     bool Has(int pageIndex) const { return m_entries.count(pageIndex) != 0; }
     // False when the page object is another one than the content was recorded from, or its
     // parsed content was replaced since (an edit).
     bool IsCurrent(int pageIndex, IPD_Page* page) const;
+    // The page's recording went over its bound; Get answers null for it, without recording it
+    // again, until Clear or another page object for the index.
+    bool IsOverBound(int pageIndex) const { return m_overBound.count(pageIndex) != 0; }
+    // The page's annotations went over their bound: the page shows without them.
+    bool AnnotationsOverBound(int pageIndex) const { return m_annotsOverBound.count(pageIndex) != 0; }
     void Drop(int pageIndex);
     void Clear();
     size_t Count() const { return m_entries.size(); }
@@ -47,10 +60,16 @@ private:
         PageContent content;
         uint64_t lastUse = 0;
     };
-    bool Record(IPD_Page* page, int viewRotation, PageContent* out) const;
+    bool Record(IPD_Page* page, int viewRotation, PageContent* out, bool* overBound) const;
+    // The page's annotations, recorded within the page bound; null when they went over it (the
+    // page then shows without them, marked as over its bound).
+    fz_display_list* RecordAnnotations(int pageIndex, pdf_page* page);
+    static void Release(PageContent& content);
     void DropOldest();
 
     std::unordered_map<int, Entry> m_entries;
+    std::unordered_map<int, const IPD_Page*> m_overBound;
+    std::unordered_set<int> m_annotsOverBound;
     uint64_t m_uses = 0;
 };
 

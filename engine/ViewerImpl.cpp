@@ -12,6 +12,7 @@
 #include "engine/IPD_ViewerHost.h"
 #include "engine/ViewerPageSizes.h"
 #include "engine/ViewerRenderWorkers.h"
+#include "engine/ViewerThumbnails.h"
 
 namespace orvend::engine {
 namespace {
@@ -102,7 +103,9 @@ void ViewerImpl::SetHost(IPD_ViewerHost* host, int thumbnailMode)
     m_thumbnails = thumbnailMode != 0;
     ++m_generation;
     m_tiles.Clear();
+    m_tiles.SetLimit(m_thumbnails ? kThumbnailCacheLimit : ViewerTileCache::kDefaultLimit);
     m_contents.Clear();
+    m_annotChanges.Clear();
     m_visible.clear();
     m_scrollX = m_scrollY = 0;
     m_shownPage = 0;
@@ -113,6 +116,7 @@ void ViewerImpl::SetHost(IPD_ViewerHost* host, int thumbnailMode)
 void ViewerImpl::ReadPages()
 {
     IPD_Document* document = m_host ? m_host->GetDocument() : nullptr;
+    m_overBoundPages.clear();
     m_sizes.Start(document);
     m_versions.assign(Pages().size(), 0);
     m_shownPage = std::clamp(m_shownPage, 0, std::max(0, static_cast<int>(Pages().size()) - 1));
@@ -466,7 +470,10 @@ void ViewerImpl::GoToPage(int pageIndex, int flag)
         return;
     if (flag == 1)
         m_history.Record(CurrentPlace());
-    ShowPage(pageIndex, true, 0, 0);
+    // A thumbnail is shown from the top of its cell, so that its frame is not cut off.
+    ReadPageSizesThrough(pageIndex);
+    const int64_t above = m_thumbnails ? m_layout.PageRect(pageIndex).top - m_layout.Bounds(pageIndex).top : 0;
+    ShowPage(pageIndex, true, 0, -static_cast<double>(above));
 }
 
 void ViewerImpl::GoToPagePosition(int pageIndex, float x, float y)
@@ -638,6 +645,7 @@ void ViewerImpl::UpdateLayout()
         if (m_contents.Has(page) && !m_contents.IsCurrent(page, m_host->GetPage(page))) {
             m_contents.Drop(page);
             ++m_versions[page];
+            m_annotChanges.ForgetPage(page);
             contentChanged = true;
         }
     }
@@ -655,6 +663,7 @@ void ViewerImpl::RefreshPages()
     ++m_generation;
     m_tiles.Clear();
     m_contents.Clear();
+    m_annotChanges.Clear();
     ReadPages();
     m_history.ForgetPagesFrom(static_cast<int>(Pages().size()));
     if (anchor.page >= static_cast<int>(Pages().size()))
@@ -726,14 +735,28 @@ IPD_DIBitmap* ViewerImpl::GetRenderedBitmap(int update)
     return m_backBuffer;
 }
 
+int ViewerImpl::IsPageOverBound(int pageIndex)
+{
+    return m_overBoundPages.count(pageIndex) || m_contents.IsOverBound(pageIndex) ||
+            m_contents.AnnotationsOverBound(pageIndex)
+        ? 1
+        : 0;
+}
+
 bool ViewerImpl::TakeFinishedTiles()
 {
     if (!m_workers)
         return false;
     bool any = false;
     for (auto& tile : m_workers->TakeFinished()) {
+        if (m_tileObserver)
+            m_tileObserver(tile->key);
         if (tile->generation != m_generation || tile->key.version != m_versions[tile->key.page])
             continue;  // made for content that has changed since
+        if (IsStale(tile->key, tile->annotRevision))
+            continue;  // made before a change of annotations it shows
+        if (tile->overBound)
+            m_overBoundPages.insert(tile->key.page);
         m_tiles.Insert(std::move(tile));
         any = true;
     }
@@ -772,15 +795,41 @@ const PageContent* ViewerImpl::ContentFor(int page)
     if (m_contents.Has(page) && !m_contents.IsCurrent(page, enginePage)) {
         m_contents.Drop(page);
         ++m_versions[page];  // pieces of the old content must not be shown again
+        m_annotChanges.ForgetPage(page);
     }
-    return m_contents.Get(page, enginePage, m_rotation);
+    return m_contents.Get(page, enginePage, m_rotation, m_annotChanges.Revision());
+}
+
+bool ViewerImpl::IsStale(const TileKey& key, uint64_t annotRevision) const
+{
+    if (key.page < 0 || key.page >= static_cast<int>(Pages().size()))
+        return false;
+    return m_annotChanges.IsStale(key, annotRevision, Pages()[static_cast<size_t>(key.page)]);
+}
+
+bool ViewerImpl::HasCurrentTile(const TileKey& key) const
+{
+    const Tile* tile = m_tiles.Peek(key);
+    return tile && !IsStale(key, tile->annotRevision);
+}
+
+void ViewerImpl::InvalidatePageRect(int pageIndex, const FloatRect& rect)
+{
+    if (!m_host || pageIndex < 0 || pageIndex >= static_cast<int>(Pages().size()))
+        return;
+    const uint64_t revision = m_annotChanges.Add(pageIndex, rect);
+    if (m_contents.Has(pageIndex))
+        m_contents.RefreshAnnotations(pageIndex, m_host->GetPage(pageIndex), revision);
+    m_composeNeeded = true;
+    m_scheduleNeeded = true;
+    StartTimers();
 }
 
 void ViewerImpl::AddJobsForPage(int page, const DocArea& area, std::vector<TileJob>& jobs, uint32_t start)
 {
     int pageLeft = 0, pageTop = 0;
     std::vector<TileKey> keys = TilesOf(page, area, &pageLeft, &pageTop);
-    keys.erase(std::remove_if(keys.begin(), keys.end(), [this](const TileKey& key) { return m_tiles.Contains(key); }),
+    keys.erase(std::remove_if(keys.begin(), keys.end(), [this](const TileKey& key) { return HasCurrentTile(key); }),
                keys.end());
     if (keys.empty())
         return;
@@ -806,6 +855,8 @@ void ViewerImpl::AddJobsForPage(int page, const DocArea& area, std::vector<TileJ
         job.height = std::min(Tile::kSize, key.pageHeight - job.top);
         job.pageToPixels = fz_concat(content->toUnit, fz_scale(float(key.pageWidth), float(key.pageHeight)));
         job.list = fz_keep_display_list(ctx, content->list);
+        job.annots = content->annots ? fz_keep_display_list(ctx, content->annots) : nullptr;
+        job.annotRevision = content->annotRevision;
         jobs.push_back(job);
     }
 }
@@ -910,9 +961,11 @@ void ViewerImpl::Compose()
         FillWhite(left, top, rect.right - view.left, rect.bottom - view.top);
         int pageLeft = 0, pageTop = 0;
         for (const TileKey& key : TilesOf(page, view, &pageLeft, &pageTop)) {
-            if (const Tile* tile = m_tiles.Find(key))
-                BlitTile(*tile, left, top);
-            else
+            const Tile* tile = m_tiles.Find(key);
+            if (tile)
+                BlitTile(*tile, left, top);  // a stale piece stays on show until its successor comes
+            // Nothing more is coming for a page whose recording went over its bound.
+            if ((!tile && !m_contents.IsOverBound(page)) || (tile && IsStale(key, tile->annotRevision)))
                 complete = false;
         }
         m_host->DrawPageDecoration(m_backBuffer, page);

@@ -4,10 +4,13 @@
 // ViewerContentCache, drawing happens on ViewerRenderWorkers, jumps are kept by ViewerHistory.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <set>
 #include <vector>
 
 #include "engine/IPD_Viewer.h"
+#include "engine/ViewerAnnotChanges.h"
 #include "engine/ViewerContentCache.h"
 #include "engine/ViewerHistory.h"
 #include "engine/ViewerLayout.h"
@@ -72,6 +75,8 @@ public:
     void OnTimerStep() override;
     void FinishDeferredRender() override;
     IPD_DIBitmap* GetRenderedBitmap(int update) override;
+    void InvalidatePageRect(int pageIndex, const FloatRect& rect) override;
+    int IsPageOverBound(int pageIndex) override;
 
     // For tests and benchmarks: the rendered-piece memory limit and what is held now.
     void SetCacheLimit(size_t bytes) { m_tiles.SetLimit(bytes); }
@@ -86,6 +91,8 @@ public:
     // How many of them are read (the others carry estimates); how long one go of reading lasts.
     int KnownPageSizes() const { return m_sizes.Known(); }
     void SetPageSizeBudget(double milliseconds) { m_pageSizeBudgetMs = milliseconds; }
+    // For tests: called with the key of every piece the workers finished drawing.
+    void SetTileObserver(std::function<void(const TileKey&)> observer) { m_tileObserver = std::move(observer); }
 
 private:
     // One axis of an anchor: on the page, a fraction of its extent (scales with the zoom);
@@ -140,6 +147,9 @@ private:
     void AddJobsForPage(int page, const DocArea& area, std::vector<struct TileJob>& jobs, uint32_t start);
     std::vector<TileKey> TilesOf(int page, const DocArea& area, int* pageLeft, int* pageTop) const;
     const PageContent* ContentFor(int page);
+    // Whether a piece misses a change of annotations made after it was drawn.
+    bool IsStale(const TileKey& key, uint64_t annotRevision) const;
+    bool HasCurrentTile(const TileKey& key) const;
     bool BackBufferFits() const;
     bool EnsureBackBuffer();
     void Compose();
@@ -175,6 +185,9 @@ private:
     uint64_t m_generation = 1;  // bumped when every rendered piece becomes invalid
     ViewerTileCache m_tiles;
     ViewerContentCache m_contents;
+    ViewerAnnotChanges m_annotChanges;
+    std::function<void(const TileKey&)> m_tileObserver;
+    std::set<int> m_overBoundPages;  // pages with a piece drawn over its bound
     std::unique_ptr<ViewerRenderWorkers> m_workers;
     IPD_DIBitmap* m_backBuffer = nullptr;
     bool m_composeNeeded = true;

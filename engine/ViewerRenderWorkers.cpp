@@ -2,11 +2,12 @@
 
 #include <algorithm>
 
+#include "engine/BoundedWork.h"
 #include "engine/EngineContext.h"
 
 namespace orvend::engine {
 
-ViewerRenderWorkers::ViewerRenderWorkers(int threadCount)
+ViewerRenderWorkers::ViewerRenderWorkers(int threadCount) : m_drawing(std::make_shared<WorkGroup>())
 {
     for (int i = 0; i < std::max(1, threadCount); ++i)
         m_threads.emplace_back([this] { Run(); });
@@ -22,6 +23,8 @@ ViewerRenderWorkers::~ViewerRenderWorkers()
         m_queue.clear();
     }
     m_wake.notify_all();
+    // Closing the view never waits for a runaway page.
+    m_drawing->AbortAll();
     for (std::thread& thread : m_threads)
         thread.join();
 }
@@ -30,7 +33,9 @@ void ViewerRenderWorkers::DropJob(TileJob& job)
 {
     if (job.list)
         fz_drop_display_list(ThreadContext(), job.list);
-    job.list = nullptr;
+    if (job.annots)
+        fz_drop_display_list(ThreadContext(), job.annots);
+    job.list = job.annots = nullptr;
 }
 
 void ViewerRenderWorkers::Submit(std::vector<TileJob> jobs)
@@ -91,7 +96,15 @@ void ViewerRenderWorkers::Run()
             m_queue.pop_front();
             m_running.insert({job.key, job.generation});
         }
-        std::shared_ptr<Tile> tile = Draw(job);
+        std::shared_ptr<Tile> tile;
+        {
+            BoundedWork work(WorkKind::Page, {m_drawing});
+            // Stopped between taking the job and registering it: the destructor's abort missed it.
+            if (!IsStopping())
+                tile = Draw(job, work.Cookie());
+            if (tile)
+                tile->overBound = work.OverBound();
+        }
         DropJob(job);
         std::lock_guard lock(m_mutex);
         m_running.erase({job.key, job.generation});
@@ -100,7 +113,13 @@ void ViewerRenderWorkers::Run()
     }
 }
 
-std::shared_ptr<Tile> ViewerRenderWorkers::Draw(const TileJob& job)
+bool ViewerRenderWorkers::IsStopping() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_stopping;
+}
+
+std::shared_ptr<Tile> ViewerRenderWorkers::Draw(const TileJob& job, fz_cookie* cookie)
 {
     fz_context* ctx = ThreadContext();
     if (!ctx || !job.list || job.width <= 0 || job.height <= 0)
@@ -108,6 +127,7 @@ std::shared_ptr<Tile> ViewerRenderWorkers::Draw(const TileJob& job)
     auto tile = std::make_shared<Tile>();
     tile->key = job.key;
     tile->generation = job.generation;
+    tile->annotRevision = job.annotRevision;
     tile->left = job.left;
     tile->top = job.top;
     tile->width = job.width;
@@ -126,7 +146,9 @@ std::shared_ptr<Tile> ViewerRenderWorkers::Draw(const TileJob& job)
         pixmap = fz_new_pixmap_with_bbox_and_data(ctx, fz_device_bgr(ctx), area, nullptr, 1, tile->pixels.get());
         fz_clear_pixmap_with_value(ctx, pixmap, 255);  // the paper: opaque white
         device = fz_new_draw_device(ctx, fz_identity, pixmap);
-        fz_run_display_list(ctx, job.list, device, job.pageToPixels, fz_rect_from_irect(area), nullptr);
+        fz_run_display_list(ctx, job.list, device, job.pageToPixels, fz_rect_from_irect(area), cookie);
+        if (job.annots)
+            fz_run_display_list(ctx, job.annots, device, job.pageToPixels, fz_rect_from_irect(area), cookie);
         fz_close_device(ctx, device);
     }
     fz_always(ctx)

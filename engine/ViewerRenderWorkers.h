@@ -18,10 +18,14 @@
 
 namespace orvend::engine {
 
+class WorkGroup;
+
 struct TileJob {
     TileKey key;
     uint64_t generation = 0;
     fz_display_list* list = nullptr;  // a reference of its own, dropped when the job is done
+    fz_display_list* annots = nullptr;  // the page's annotations, drawn over it (the same)
+    uint64_t annotRevision = 0;
     fz_matrix pageToPixels = fz_identity;  // MuPDF page space to the page's pixel grid
     int left = 0, top = 0, width = 0, height = 0;  // the piece within the page's pixel grid
 };
@@ -29,7 +33,8 @@ struct TileJob {
 class ViewerRenderWorkers {
 public:
     explicit ViewerRenderWorkers(int threadCount);
-    // Waits for the pieces being drawn; jobs not started are dropped.
+    // Stops the pieces being drawn (through their cookies) and waits for the threads; jobs not
+    // started are dropped.
     ~ViewerRenderWorkers();
     ViewerRenderWorkers(const ViewerRenderWorkers&) = delete;
     ViewerRenderWorkers& operator=(const ViewerRenderWorkers&) = delete;
@@ -44,11 +49,13 @@ public:
     // Jobs waiting or running.
     int Outstanding() const;
 
-    // Draws one piece on the calling thread (used by the workers; open for tests).
-    static std::shared_ptr<Tile> Draw(const TileJob& job);
+    // Draws one piece on the calling thread (used by the workers; open for tests); the cookie
+    // (may be null) can stop it.
+    static std::shared_ptr<Tile> Draw(const TileJob& job, fz_cookie* cookie = nullptr);
 
 private:
     void Run();
+    bool IsStopping() const;
     static void DropJob(TileJob& job);
 
     mutable std::mutex m_mutex;
@@ -58,6 +65,7 @@ private:
     std::vector<std::shared_ptr<Tile>> m_finished;
     bool m_stopping = false;
     std::vector<std::thread> m_threads;
+    std::shared_ptr<WorkGroup> m_drawing;  // the pieces being drawn, for the destructor to stop
 };
 
 }  // namespace orvend::engine

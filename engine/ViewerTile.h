@@ -40,11 +40,13 @@ struct Tile {
 
     TileKey key;
     uint64_t generation = 0;  // the viewer's render generation it was made for
+    uint64_t annotRevision = 0;  // the revision of annotation changes it was drawn at
     int left = 0;  // its place in the page's pixel grid
     int top = 0;
     int width = 0;
     int height = 0;
     std::unique_ptr<uint8_t[]> pixels;
+    bool overBound = false;  // the drawing went over its bound: the pixels may be incomplete
 
     size_t Bytes() const { return static_cast<size_t>(width) * height * 4; }
 };

@@ -23,6 +23,12 @@ public:
     // The piece, or null; a hit marks it as used in the current view (see BeginView).
     const Tile* Find(const TileKey& key);
     bool Contains(const TileKey& key) const { return m_index.count(key) != 0; }
+    // The piece, or null, without marking it used.
+    const Tile* Peek(const TileKey& key) const
+    {
+        auto found = m_index.find(key);
+        return found == m_index.end() ? nullptr : found->second->tile.get();
+    }
     // Takes the piece (replacing one of the same key); Trim keeps the limit afterwards.
     void Insert(std::shared_ptr<Tile> tile);
     // Starts a new view: from now on only pieces found again count as in use.

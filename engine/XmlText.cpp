@@ -44,6 +44,14 @@ bool HasSecondRoot(const pugi::xml_node& root)
     return false;
 }
 
+bool HasDoctype(const pugi::xml_document& document)
+{
+    for (pugi::xml_node node = document.first_child(); node; node = node.next_sibling())
+        if (node.type() == pugi::node_doctype)
+            return true;
+    return false;
+}
+
 class StringWriter final : public pugi::xml_writer {
 public:
     void write(const void* data, size_t size) override { text.append(static_cast<const char*>(data), size); }
@@ -55,12 +63,15 @@ public:
 std::unique_ptr<XmlElementImpl> ReadXmlText(const void* bytes, size_t length)
 {
     length = WithoutTrailingZeros(static_cast<const unsigned char*>(bytes), length);
-    if (length == 0)
+    if (length == 0 || length > kMaxXmlBytes)
         return nullptr;
     pugi::xml_document document;
-    const pugi::xml_parse_result parsed = document.load_buffer(bytes, length, pugi::parse_default, pugi::encoding_auto);
+    // pugixml expands no entity of a DTD and reads no file, but the declaration is kept so that
+    // a document carrying one can be refused outright.
+    const pugi::xml_parse_result parsed =
+        document.load_buffer(bytes, length, pugi::parse_default | pugi::parse_doctype, pugi::encoding_auto);
     const pugi::xml_node rootNode = document.document_element();
-    if (!parsed || !rootNode || HasSecondRoot(rootNode))
+    if (!parsed || !rootNode || HasSecondRoot(rootNode) || HasDoctype(document))
         return nullptr;
 
     // Walk without recursion, pairing every source node with the element made for it.

@@ -1,6 +1,7 @@
 #include "home/FileListStore.h"
 
 #include "app/services/AppSettings.h"
+#include "app/services/SettingsIniFile.h"
 
 namespace {
 const QString kRecentFiles = QStringLiteral("RecentFiles");
@@ -40,13 +41,18 @@ bool CFileListStore::IsRecentFile(const QString& path) const
     return false;
 }
 
-void CFileListStore::AddRecentFile(const QString& path, int pinned)
+bool CFileListStore::AddRecentFile(const QString& path, int pinned)
 {
-    if (IsRecentFile(path))
-        return;
-    const int count = GetRecentFileCount();
-    WriteRecentFile(count, path, pinned);
-    MoveRecentFileToTop(count);
+    // Read, move down and write under one lock: another process adding at the same moment
+    // cannot interleave, and a failed write leaves the list as it was.
+    return CAppSettings().Update([&](CSettingsIniFile& contents) {
+        if (contents.FindListEntry(kRecentFiles, kFile, path) >= 0)
+            return false;  // listed already: it keeps its place
+        contents.InsertListEntryOnTop(kRecentFiles);
+        contents.SetString(RecentSection(0), kFile, path);
+        contents.SetInt(RecentSection(0), kStick, pinned);
+        return true;
+    });
 }
 
 void CFileListStore::WriteRecentFile(int index, const QString& path, int pinned)
@@ -75,16 +81,22 @@ void CFileListStore::SwapRecentFiles(int index)
     WriteRecentFile(index, upperPath, upperPinned);
 }
 
-void CFileListStore::RemoveRecentFile(int index)
+bool CFileListStore::RemoveRecentFile(int index)
 {
-    const int count = GetRecentFileCount();
-    if (index < 0 || index >= count)
-        return;
-    for (int k = index; k + 1 < count; ++k) {
-        QString path;
-        int pinned = 0;
-        GetRecentFile(k + 1, &path, &pinned);
-        WriteRecentFile(k, path, pinned);
-    }
-    CAppSettings().DeleteSection(RecentSection(count - 1));
+    // In one locked write, as the adds: the entries below move up and the last number goes.
+    return CAppSettings().Update([&](CSettingsIniFile& contents) {
+        const int count = static_cast<int>(contents.ChildSections(kRecentFiles).size());
+        if (index < 0 || index >= count)
+            return false;
+        for (int k = index; k + 1 < count; ++k) {
+            for (const QString& name : {kFile, kStick}) {
+                if (const SettingsValue* value = contents.Find(RecentSection(k + 1), name))
+                    contents.Set(RecentSection(k), name, *value);
+                else
+                    contents.RemoveValue(RecentSection(k), name);
+            }
+        }
+        contents.RemoveTree(RecentSection(count - 1));
+        return true;
+    });
 }

@@ -11,17 +11,17 @@ public:
     void GetRecentFile(int index, QString* path, int* pinned) const;
     // True when an entry's path equals path exactly (case-sensitive).
     bool IsRecentFile(const QString& path) const;
-    // Unless the path is listed already (it then keeps its place), writes it as a new entry and
-    // moves that to the top.
-    void AddRecentFile(const QString& path, int pinned);
+    // Unless the path is listed already (it then keeps its place), writes it as a new entry on
+    // top, in one write of the settings. False when that write failed (the list is unchanged).
+    bool AddRecentFile(const QString& path, int pinned);
     void WriteRecentFile(int index, const QString& path, int pinned);
     // Carries entry index to the top; the other entries keep their order.
     void MoveRecentFileToTop(int index);
     // Exchanges entries index − 1 and index; nothing for an index below 1.
     void SwapRecentFiles(int index);
-    // Takes entry index out of the list; the entries below it move up. Nothing for an index
-    // outside the list.
-    void RemoveRecentFile(int index);
+    // Takes entry index out of the list in one write; the entries below it move up. False for
+    // an index outside the list or a failed write (the list is unchanged).
+    bool RemoveRecentFile(int index);
 
 private:
     static QString RecentSection(int index);

@@ -1,15 +1,20 @@
 #include "program/OrvendPDFApp.h"
 
+#include <cstdio>
+
 #include <QApplication>
 #include <QFontDatabase>
 #include <QLocale>
+#include <QMessageBox>
 #include <QProcess>
 #include <QScreen>
+#include <QTimer>
 
 #include "app/services/AppSettings.h"
 #include "app/services/FileTypeRegistration.h"
 #include "app/services/LangService.h"
 #include "app/services/ModuleDirectory.h"
+#include "app/services/SettingsNotice.h"
 #include "app/services/SingleInstance.h"
 #include "document/frame/ChildFrame.h"
 #include "document/model/OrvEdt_MultiDocTemplate.h"
@@ -50,7 +55,9 @@ int COrvendPDFApp::Run(int argc, char** argv)
     // one starts.
     if (m_restartRequested)
         QProcess::startDetached(QCoreApplication::applicationFilePath(), RestartArguments());
-    return status != 0 ? status : exitStatus;
+    if (status != 0)
+        return status;
+    return m_startStatus != 0 ? m_startStatus : exitStatus;
 }
 
 bool COrvendPDFApp::InitInstance(const QStringList& arguments)
@@ -74,7 +81,8 @@ bool COrvendPDFApp::InitInstance(const QStringList& arguments)
 
     m_viewPreferences.Load();
     m_docTemplate = std::make_unique<COrvEdt_MultiDocTemplate>(ProgramWiring::MakeDocumentServices(
-        this, &m_viewHistory, &m_viewPreferences, [this]() -> QWidget* { return m_mainFrame.get(); }));
+        this, &m_viewHistory, &m_viewPreferences, [this]() -> QWidget* { return m_mainFrame.get(); },
+        [this] { return m_singleInstance.get(); }));
 
     if (HasRegisterSwitch(arguments)) {
         RegisterFileAssociation();
@@ -96,6 +104,14 @@ bool COrvendPDFApp::InitInstance(const QStringList& arguments)
 
     m_mainFrame->show();
     StartCountStartup();
+    // The settings file could not be read and was kept aside: the user hears it once.
+    if (const QString notice = TakeUnreadableSettingsNotice(); !notice.isEmpty()) {
+        QTimer::singleShot(0, m_mainFrame.get(), [this, notice] {
+            QMessageBox::warning(m_mainFrame.get(), QStringLiteral("OrvendPDF"), notice);
+        });
+    }
+    // Start-up is done: files handed over meanwhile open now, from the event loop.
+    m_singleInstance->Release();
     return true;
 }
 
@@ -113,25 +129,30 @@ bool COrvendPDFApp::OpenCommandLineFiles(const QStringList& arguments)
 bool COrvendPDFApp::HandOverToRunningInstance(const QStringList& arguments)
 {
     m_singleInstance = std::make_unique<CSingleInstance>();
-    if (m_singleInstance->TryHandOver(QStringList{QCoreApplication::applicationFilePath()} + arguments)) {
+    switch (m_singleInstance->Start(QStringList{QCoreApplication::applicationFilePath()} + arguments)) {
+    case CSingleInstance::EStart::HandedOver: m_anotherInstance = 1; return true;
+    case CSingleInstance::EStart::NotHandedOver:
+        // A running copy is alive but busy beyond all patience: never a second window.
         m_anotherInstance = 1;
+        m_startStatus = 1;
+        std::fprintf(stderr, "orvendpdf: the running copy does not answer; nothing was opened\n");
         return true;
+    case CSingleInstance::EStart::Primary:
+    case CSingleInstance::EStart::Alone: break;
     }
-    // When listening fails (a copy started at the same moment won the socket) this copy still
-    // runs; it only cannot receive hand-overs.
-    m_singleInstance->Listen();
-    connect(m_singleInstance.get(), &CSingleInstance::CommandLineReceived, this,
-            &COrvendPDFApp::OnCommandLineHandedOver);
+    // Start-up still opens the command line's files and may show prompts: hand-overs wait until
+    // InitInstance has finished.
+    m_singleInstance->Hold();
+    connect(m_singleInstance.get(), &CSingleInstance::ArgumentsReceived, this, &COrvendPDFApp::OnArgumentsHandedOver);
     return false;
 }
 
-void COrvendPDFApp::OnCommandLineHandedOver(const QString& text)
+void COrvendPDFApp::OnArgumentsHandedOver(const QStringList& arguments)
 {
     if (!m_mainFrame)
         return;
     // The frame opens every document of the hand-over, each on its own.
-    const QStringList paths = CSingleInstance::ParseHandOverPaths(text);
-    m_mainFrame->OnCopyData(QStringList{QString()} + paths);
+    m_mainFrame->OnCopyData(arguments);
     m_mainFrame->BringToFront();
 }
 

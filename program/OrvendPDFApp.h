@@ -87,7 +87,7 @@ private:
     bool CreateMainFrame();
     bool OpenCommandLineFiles(const QStringList& arguments);
     bool HandOverToRunningInstance(const QStringList& arguments);
-    void OnCommandLineHandedOver(const QString& text);
+    void OnArgumentsHandedOver(const QStringList& arguments);
     void SetSkinFolder();
     static int RegisterFileAssociation();
 
@@ -99,6 +99,7 @@ private:
     CViewHistoryList m_viewHistory;
     bool m_historyLoaded = false;
     int m_anotherInstance = 0;
+    int m_startStatus = 0;  // the exit status of a start-up that ended early
     QFont m_uiFont;
     bool m_uiFontMade = false;
     float m_dpiScaleX = 1.0f;

@@ -62,7 +62,7 @@ bool AskPassword(QWidget* owner, CDocumentServices::PasswordKind kind, const QSt
 }  // namespace
 
 CDocumentServices MakeDocumentServices(CHost* host, CViewHistoryList* history, CViewPreferences* preferences,
-                                       std::function<QWidget*()> owner)
+                                       std::function<QWidget*()> owner, std::function<CSingleInstance*()> handOvers)
 {
     CDocumentServices services;
     services.host = host;
@@ -73,6 +73,7 @@ CDocumentServices MakeDocumentServices(CHost* host, CViewHistoryList* history, C
         return AskPassword(owner ? owner() : nullptr, kind, fileName, password);
     };
     services.addRecentFile = [](const QString& path) { CFileListStore().AddRecentFile(path, 0); };
+    services.handOvers = std::move(handOvers);
     return services;
 }
 

@@ -12,6 +12,7 @@
 #include "mainframe/MainFrameServices.h"
 
 class CHost;
+class CSingleInstance;
 class IDocumentFrameHost;
 class QWidget;
 
@@ -28,7 +29,8 @@ void CreateDefaultTool(CHost* host);
 // security subsystem and the recent-file list of the start page; prompts are owned by the window
 // that owner() gives at the time they open.
 CDocumentServices MakeDocumentServices(CHost* host, CViewHistoryList* history, CViewPreferences* preferences,
-                                       std::function<QWidget*()> owner);
+                                       std::function<QWidget*()> owner,
+                                       std::function<CSingleInstance*()> handOvers = {});
 
 // Each document opened through the template gets its tab in the main frame: a child frame with its
 // views. A closed tab closes its document in the template.

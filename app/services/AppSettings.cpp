@@ -1,35 +1,27 @@
 #include "app/services/AppSettings.h"
 
+#include "app/services/SettingsFileStore.h"
 #include "app/services/SettingsIniFile.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QLockFile>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 #include <limits>
-#include <mutex>
 
 namespace {
-
-// How long a writer waits for another thread or process to finish its write.
-constexpr int kLockWaitMs = 10000;
-
-// QLockFile keeps other processes out; threads of this process also queue here, because a
-// lock file held by this process would not keep out a second thread of it.
-std::mutex& ProcessWriteMutex()
-{
-    static std::mutex mutex;
-    return mutex;
-}
 
 // A section path goes into a "[...]" line of the file: it must have a name and no line break.
 bool IsUsableSection(const QString& section)
 {
     return !CSettingsIniFile::NormaliseSection(section).isEmpty() && !section.contains(u'\n') &&
         !section.contains(u'\r');
+}
+
+SettingsValue IntValue(int value)
+{
+    SettingsValue stored;
+    stored.kind = SettingsValue::Kind::Int;
+    stored.number = value;
+    return stored;
 }
 
 }  // namespace
@@ -43,43 +35,25 @@ QString CAppSettings::SettingsFilePath()
         QStringLiteral("/OrvendPDF/OrvendPDF.ini");
 }
 
-CSettingsIniFile CAppSettings::ReadFile() const
+std::shared_ptr<const CSettingsIniFile> CAppSettings::ReadFile() const
 {
-    // Writers replace the file by renaming, so a reader sees either the old or the new whole.
-    QFile file(SettingsFilePath());
-    if (!file.open(QIODevice::ReadOnly))
-        return CSettingsIniFile();
-    return CSettingsIniFile::Parse(file.readAll());
+    return CSettingsFileStore::Read(SettingsFilePath());
 }
 
-bool CAppSettings::Modify(const std::function<bool(CSettingsIniFile&)>& change)
+bool CAppSettings::Update(const std::function<bool(CSettingsIniFile&)>& change)
 {
-    const QString path = SettingsFilePath();
-    if (!QDir().mkpath(QFileInfo(path).absolutePath()))
-        return false;
+    return CSettingsFileStore::Modify(SettingsFilePath(), change);
+}
 
-    std::lock_guard<std::mutex> threadLock(ProcessWriteMutex());
-    QLockFile processLock(path + QStringLiteral(".lock"));
-    if (!processLock.tryLock(kLockWaitMs))
-        return false;
-
-    CSettingsIniFile contents = ReadFile();
-    if (!change(contents))
-        return true;
-
-    QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly))
-        return false;
-    const QByteArray bytes = contents.Serialise();
-    if (out.write(bytes) != bytes.size())
-        return false;
-    return out.commit();
+QString CAppSettings::TakeUnreadableFileBackup()
+{
+    return CSettingsFileStore::TakeUnreadableFileBackup(SettingsFilePath());
 }
 
 int CAppSettings::GetInt(const QString& section, const QString& name, int defaultValue) const
 {
-    const CSettingsIniFile contents = ReadFile();
-    const SettingsValue* value = contents.Find(section, name);
+    const auto contents = ReadFile();
+    const SettingsValue* value = contents->Find(section, name);
     if (!value)
         return defaultValue;
     switch (value->kind) {
@@ -97,8 +71,8 @@ int CAppSettings::GetInt(const QString& section, const QString& name, int defaul
 
 QString CAppSettings::GetString(const QString& section, const QString& name, const QString& defaultValue) const
 {
-    const CSettingsIniFile contents = ReadFile();
-    const SettingsValue* value = contents.Find(section, name);
+    const auto contents = ReadFile();
+    const SettingsValue* value = contents->Find(section, name);
     if (!value)
         return defaultValue;
     switch (value->kind) {
@@ -111,8 +85,8 @@ QString CAppSettings::GetString(const QString& section, const QString& name, con
 
 QByteArray CAppSettings::GetBinary(const QString& section, const QString& name, const QByteArray& defaultValue) const
 {
-    const CSettingsIniFile contents = ReadFile();
-    const SettingsValue* value = contents.Find(section, name);
+    const auto contents = ReadFile();
+    const SettingsValue* value = contents->Find(section, name);
     if (!value || value->kind != SettingsValue::Kind::Binary)
         return defaultValue;
     return value->bytes;
@@ -120,43 +94,33 @@ QByteArray CAppSettings::GetBinary(const QString& section, const QString& name, 
 
 int CAppSettings::GetSubKeyCount(const QString& section) const
 {
-    return static_cast<int>(ReadFile().ChildSections(section).size());
+    return static_cast<int>(ReadFile()->ChildSections(section).size());
 }
 
 QString CAppSettings::GetSubKeyName(const QString& section, int index) const
 {
-    const QStringList children = ReadFile().ChildSections(section);
+    const QStringList children = ReadFile()->ChildSections(section);
     return index >= 0 && index < children.size() ? children.at(index) : QString();
 }
 
 QString CAppSettings::GetValueName(const QString& section, int index) const
 {
-    const QStringList names = ReadFile().ValueNames(section);
+    const QStringList names = ReadFile()->ValueNames(section);
     return index >= 0 && index < names.size() ? names.at(index) : QString();
 }
 
 bool CAppSettings::WriteInt(const QString& section, const QString& name, int value)
 {
-    SettingsValue stored;
-    stored.kind = SettingsValue::Kind::Int;
-    stored.number = value;
-    return IsUsableSection(section) && Modify([&](CSettingsIniFile& contents) {
-               contents.Set(section, name, stored);
-               return true;
-           });
+    return IsUsableSection(section) &&
+        Update([&](CSettingsIniFile& contents) { return contents.Set(section, name, IntValue(value)); });
 }
 
 bool CAppSettings::WriteString(const QString& section, const QString& name, const QString& value)
 {
     if (value.isNull())
         return DeleteValue(section, name);
-    SettingsValue stored;
-    stored.kind = SettingsValue::Kind::String;
-    stored.text = value;
-    return IsUsableSection(section) && Modify([&](CSettingsIniFile& contents) {
-               contents.Set(section, name, stored);
-               return true;
-           });
+    return IsUsableSection(section) &&
+        Update([&](CSettingsIniFile& contents) { return contents.SetString(section, name, value); });
 }
 
 bool CAppSettings::WriteBinary(const QString& section, const QString& name, const QByteArray& value)
@@ -164,26 +128,24 @@ bool CAppSettings::WriteBinary(const QString& section, const QString& name, cons
     SettingsValue stored;
     stored.kind = SettingsValue::Kind::Binary;
     stored.bytes = value;
-    return IsUsableSection(section) && Modify([&](CSettingsIniFile& contents) {
-               contents.Set(section, name, stored);
-               return true;
-           });
+    return IsUsableSection(section) &&
+        Update([&](CSettingsIniFile& contents) { return contents.Set(section, name, stored); });
 }
 
 bool CAppSettings::DeleteValue(const QString& section, const QString& name)
 {
     return IsUsableSection(section) &&
-        Modify([&](CSettingsIniFile& contents) { return contents.RemoveValue(section, name); });
+        Update([&](CSettingsIniFile& contents) { return contents.RemoveValue(section, name); });
 }
 
 bool CAppSettings::DeleteSection(const QString& section)
 {
-    return IsUsableSection(section) && Modify([&](CSettingsIniFile& contents) { return contents.RemoveTree(section); });
+    return IsUsableSection(section) && Update([&](CSettingsIniFile& contents) { return contents.RemoveTree(section); });
 }
 
 bool CAppSettings::WriteAll(const std::function<void(CSettingsIniFile&)>& changes)
 {
-    return Modify([&](CSettingsIniFile& contents) {
+    return Update([&](CSettingsIniFile& contents) {
         changes(contents);
         return true;
     });
@@ -191,5 +153,5 @@ bool CAppSettings::WriteAll(const std::function<void(CSettingsIniFile&)>& change
 
 bool CAppSettings::CreateSectionKey(const QString& section)
 {
-    return IsUsableSection(section) && Modify([&](CSettingsIniFile& contents) { return contents.AddSection(section); });
+    return IsUsableSection(section) && Update([&](CSettingsIniFile& contents) { return contents.AddSection(section); });
 }

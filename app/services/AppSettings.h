@@ -1,19 +1,22 @@
 #pragma once
 // The per-user settings store: typed values by section path and value name.
 //
-// Made on the stack for one or a few accesses. Every read goes to the file, so a value written
-// by another thread or process is seen at once. The file is
+// Made on the stack for one or a few accesses. The file is
 // $XDG_CONFIG_HOME/OrvendPDF/OrvendPDF.ini (see SettingsIniFile.h for its format). Section
-// paths use "\" for nested sections ("CmnSettings\Lan", "History\3").
+// paths use "\" for nested sections ("CmnSettings\Lan", "History\3"). The file is parsed once
+// per process and shared by every object (SettingsFileStore.h); a value written by another
+// thread or process is still seen at once.
 //
 // Reads never fail: a missing section or value, or a value of another type, gives the
-// default. Writes return whether they reached the file; each one re-reads the file under a
-// lock and replaces it atomically, so concurrent writers of other values lose nothing and the
-// last write of one value wins.
+// default. Writes return whether they reached the file (a failure is also logged with its
+// reason); each one starts from the current file under a lock and replaces it atomically, so
+// concurrent writers of other values lose nothing and the last write of one value wins. A write
+// that changes nothing does not touch the file.
 #include <QByteArray>
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 class CSettingsIniFile;
 
@@ -56,10 +59,17 @@ public:
     // Makes several changes as one write: other readers see all of them or none, and the file
     // is rewritten once (the reading history saves its twenty records this way).
     bool WriteAll(const std::function<void(CSettingsIniFile&)>& changes);
+    // As WriteAll, for changes that depend on what is stored (read, decide and write under one
+    // lock, e.g. adding an entry on top of a numbered list): change returns whether it changed
+    // anything, and nothing is written when it did not.
+    bool Update(const std::function<bool(CSettingsIniFile&)>& change);
+
+    // When the settings file could not be read at all (UTF-16, binary garbage, no permission) it
+    // was renamed to a backup and fresh settings were started. This returns the backup's path
+    // the first time it is asked for after that (in any process), so that the program tells
+    // the user once; "" otherwise.
+    static QString TakeUnreadableFileBackup();
 
 private:
-    CSettingsIniFile ReadFile() const;
-    // Runs change on the file's current contents under the store's locks and writes the result
-    // when change reports a modification.
-    bool Modify(const std::function<bool(CSettingsIniFile&)>& change);
+    std::shared_ptr<const CSettingsIniFile> ReadFile() const;
 };

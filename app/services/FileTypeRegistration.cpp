@@ -7,6 +7,8 @@
 #include <QStandardPaths>
 #include <QStringList>
 
+#include <cstdio>
+
 namespace {
 const QString kDefaultSection = QStringLiteral("[Default Applications]");
 
@@ -126,4 +128,30 @@ int RegisterDocumentType(const QString& documentType, const QString& extension, 
         return 0;
     const QString mimeApps = configHome + QStringLiteral("/mimeapps.list");
     return WriteTextFile(mimeApps, SetDefaultApplication(ReadTextFile(mimeApps), mimeType, desktopId)) ? 1 : 0;
+}
+
+bool HasRegisterSwitch(int argc, const char* const* argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        const QString argument = QString::fromLocal8Bit(argv[i]);
+        if (argument.size() < 2 || (argument[0] != u'-' && argument[0] != u'/'))
+            continue;
+        const QString name = argument.mid(1);
+        if (name.compare(QLatin1String("register"), Qt::CaseInsensitive) == 0 ||
+            name.compare(QLatin1String("regserver"), Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
+int RunRegisterSwitches(int argc, const char* const* argv)
+{
+    if (!HasRegisterSwitch(argc, argv))
+        return -1;
+    // No application object yet, so not QCoreApplication::applicationFilePath().
+    const QString program = QFile::symLinkTarget(QStringLiteral("/proc/self/exe"));
+    if (RegisterDocumentType(QStringLiteral("OrvendPDF.document"), QStringLiteral(".pdf"), program) == 1)
+        return 0;
+    std::fprintf(stderr, "orvendpdf: could not register as the handler of PDF files\n");
+    return 1;
 }

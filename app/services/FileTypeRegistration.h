@@ -21,3 +21,14 @@ QString QuoteDesktopExecProgram(const QString& programPath);
 // mimeapps.list text with `mimeType=desktopId` set under [Default Applications]; every other
 // line is kept as it was.
 QString SetDefaultApplication(const QString& mimeAppsText, const QString& mimeType, const QString& desktopId);
+
+// True when an argument after the program path is a register switch: "register" or
+// "regserver" after "-" or "/", in any case ("-register", "/RegServer").
+bool HasRegisterSwitch(int argc, const char* const* argv);
+
+// The register switches, handled before anything needs a window system (main() calls this
+// before it makes the application object): registers this program (its own file, read from
+// /proc/self/exe) as the handler of ".pdf" under "OrvendPDF.document". Returns the exit status
+// (0 registered, 1 not, with a line on standard error); -1 when the command line holds no
+// register switch and the program starts normally.
+int RunRegisterSwitches(int argc, const char* const* argv);

@@ -170,10 +170,15 @@ uint16_t GetLanguageSetting()
     return static_cast<uint16_t>(value);
 }
 
-void SaveLanguageSetting(uint16_t id)
+bool SaveLanguageSetting(uint16_t id)
 {
-    CAppSettings().WriteString(kLanguageSection, kLanguageIdValue, QString::number(id) + QStringLiteral("d"));
     State().currentId = id;
+    // Start-up stores the language it loads: no write at every start when nothing changed.
+    CAppSettings settings;
+    const QString stored = QString::number(id) + QStringLiteral("d");
+    if (settings.GetString(kLanguageSection, kLanguageIdValue) == stored)
+        return true;
+    return settings.WriteString(kLanguageSection, kLanguageIdValue, stored);
 }
 
 uint16_t GetCurrentLanguageId()

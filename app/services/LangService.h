@@ -26,8 +26,9 @@ void LoadLanguage(uint16_t id);
 // not a number.
 uint16_t GetLanguageSetting();
 
-// Stores id as the chosen language and makes it the current id.
-void SaveLanguageSetting(uint16_t id);
+// Makes id the current id and stores it as the chosen language; the settings file is written
+// only when the stored id differs. False when that write failed.
+bool SaveLanguageSetting(uint16_t id);
 
 // The current language id (0: built-in texts).
 uint16_t GetCurrentLanguageId();

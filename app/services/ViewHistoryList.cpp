@@ -65,10 +65,10 @@ void CViewHistoryList::Load()
     }
 }
 
-void CViewHistoryList::Save() const
+bool CViewHistoryList::Save() const
 {
     // One write for the whole history: a crash or a second process never sees half of it.
-    CAppSettings().WriteAll([this](CSettingsIniFile& contents) {
+    return CAppSettings().WriteAll([this](CSettingsIniFile& contents) {
         contents.RemoveTree(kHistorySection);
         const int count = std::min(Count(), kMaxStoredRecords);
         for (int index = 0; index < count; ++index) {

@@ -35,8 +35,9 @@ public:
 
     // Replaces the list with the records stored in the settings.
     void Load();
-    // Replaces the stored records with the first kMaxStoredRecords of the list.
-    void Save() const;
+    // Replaces the stored records with the first kMaxStoredRecords of the list, in one write.
+    // False when the settings could not be written.
+    bool Save() const;
 
     // The stored form of a position value ("%4f" in the C locale: six decimals), and its
     // reading (the leading decimal number of the text, 0 when there is none).

@@ -83,6 +83,13 @@ void COrvEdt_ShowView::Reset()
 {
     if (m_pdfView)
         m_pdfView->RecreateViewer();
+    // Contributed panes were made over the old engine document: they are made anew.
+    const bool expanded = !m_navPanel || m_navPanel->isVisibleTo(this);
+    delete m_navPanel.data();
+    CreateContributedPanes();
+    if (m_navPanel)
+        m_navPanel->setVisible(expanded);
+    LayOut();
 }
 
 void COrvEdt_ShowView::paintEvent(QPaintEvent* /*event*/)

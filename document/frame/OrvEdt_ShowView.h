@@ -36,7 +36,8 @@ public:
     void NotifyAnnotsChanged(int pageIndex, int value);
     // 1 only when a right panel shows that tab; the program has no right panel.
     int IsRightPanelTab(int panelType) const;
-    // The document replaced its engine document: the page view rebuilds over the new one.
+    // The document replaced its engine document: the page view and the contributed panes are
+    // rebuilt over the new one.
     void Reset();
 
 protected:

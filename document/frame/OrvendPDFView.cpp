@@ -21,6 +21,10 @@ COrvendPDFView::COrvendPDFView(COrvendPDFDoc* document, CChildFrame* frame)
     : QWidget(frame), m_document(document), m_frame(frame)
 {
     setFocusPolicy(Qt::StrongFocus);
+    // Synchronous: the views let go of the old engine document's pages before the document
+    // releases it.
+    if (m_document)
+        connect(m_document, &COrvendPDFDoc::EngineDocumentReplaced, this, &COrvendPDFView::ResetForReload);
 }
 
 COrvendPDFView::~COrvendPDFView()
@@ -139,6 +143,8 @@ void COrvendPDFView::ShowReadingView()
 
 void COrvendPDFView::ResetForReload()
 {
+    // A search holds text pages of the old document.
+    OnFindClose();
     if (m_showView)
         m_showView->Reset();
 }

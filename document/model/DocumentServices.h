@@ -7,6 +7,7 @@
 #include <functional>
 
 class CHost;
+class CSingleInstance;
 class CViewHistoryList;
 class CViewPreferences;
 class QWidget;
@@ -27,6 +28,8 @@ struct CDocumentServices {
     PasswordPrompt askPassword;
     // Lists a file in the recent-file list.
     std::function<void(const QString& path)> addRecentFile;
+    // The program's single instance, whose hand-overs long work holds back; null when none.
+    std::function<CSingleInstance*()> handOvers;
 
     QWidget* PromptOwner() const { return promptOwner ? promptOwner() : nullptr; }
 };

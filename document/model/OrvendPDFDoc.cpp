@@ -7,6 +7,7 @@
 #include <QStandardPaths>
 
 #include "app/Host.h"
+#include "app/services/FileReadCheck.h"
 #include "app/services/LangService.h"
 #include "contracts/IAnnotHandler.h"
 #include "contracts/IAnnotOperation.h"
@@ -58,12 +59,12 @@ bool COrvendPDFDoc::OnOpenDocument(const QString& path)
         ShowOpenError(COrvEdt_OpenPDFErroDlg::OfdNotSupportedMessage());
         return false;
     }
-    QFile file(path);
-    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly)) {
-        ShowOpenError();
+    // Told apart before the engine sees the file: a lack of permission has its own message.
+    if (const EFileReadProblem problem = CheckFileReadable(path); problem != EFileReadProblem::None) {
+        const unsigned textId = OpenErrorTextId(problem);
+        ShowOpenError(textId ? LoadLangString("OrvendPDF", textId) : QString());
         return false;
     }
-    file.close();
 
     EngineRef<IPD_Document> engine(PDSDK_NewDocument());
     if (!engine) {

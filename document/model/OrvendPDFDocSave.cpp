@@ -10,6 +10,7 @@
 
 #include "app/Host.h"
 #include "app/services/LangService.h"
+#include "app/services/SingleInstanceHold.h"
 #include "document/model/OrvendPDFDoc.h"
 #include "document/model/SavePause.h"
 #include "document/model/SaveProgress.h"
@@ -65,6 +66,8 @@ COrvendPDFDoc::WriteResult COrvendPDFDoc::WriteDocument(const QString& path, int
         }
     }
 
+    // A file handed over meanwhile opens after the save, not in the middle of it.
+    CSingleInstanceHold holdHandOvers(m_services.handOvers ? m_services.handOvers() : nullptr);
     CSavePause pause(50);
     const QString title = LoadLangString("OrvendPDF", 34073);
     CProgressPopup window(m_services.PromptOwner(), title, false, true, true);

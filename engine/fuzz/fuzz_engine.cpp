@@ -8,11 +8,8 @@
 #include <memory>
 #include <string>
 
-#include <mupdf/fitz.h>
-
-#include "engine/EngineContext.h"
+#include "engine/IPD_TextPage.h"
 #include "engine/PDSDK.h"
-#include "engine/PageImpl.h"
 
 namespace {
 
@@ -61,25 +58,12 @@ private:
     int m_fd;
 };
 
+// Through the engine's text page, which holds the extraction to its bounds.
 void ExtractText(IPD_Page* page)
 {
-    fz_context* ctx = orvend::engine::ThreadContext();
-    fz_page* fzPage = orvend::engine::PageImpl::From(page)->FzPage();
-    if (!ctx || !fzPage)
-        return;
-    fz_stext_page* text = nullptr;
-    fz_var(text);
-    fz_try(ctx)
-    {
-        text = fz_new_stext_page_from_page(ctx, fzPage, nullptr);
-    }
-    fz_always(ctx)
-    {
-        fz_drop_stext_page(ctx, text);
-    }
-    fz_catch(ctx)
-    {
-    }
+    Holder<IPD_TextPage> text(page->GetTextPage());
+    if (text)
+        text->Load();
 }
 
 void RenderPage(IPD_Page* page, int rotation)
@@ -106,7 +90,15 @@ void RenderPage(IPD_Page* page, int rotation)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const bool loaded = PDF_LoadSDK(nullptr) == 0;
+    static const bool loaded = [] {
+        if (PDF_LoadSDK(nullptr) != 0)
+            return false;
+        // Tight bounds keep each input within the fuzzer's patience: a decompression bomb or a
+        // pathological page ends over its bound in half a second, not after minutes.
+        const PD_WorkBounds bounds{500, 256, 2000, 256};
+        PDSDK_SetWorkBounds(&bounds);
+        return true;
+    }();
     if (!loaded)
         return 0;
     MemoryFile file(data, size);

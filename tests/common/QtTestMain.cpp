@@ -2,10 +2,14 @@
 #include <QApplication>
 #include <gtest/gtest.h>
 
+#include "common/ChildEntry.h"
 #include "common/TestEnvironment.h"
 
 int main(int argc, char** argv)
 {
+    // A child started for work without any window system: before the QApplication.
+    if (const int status = orvend::test::RunChildEntryFromEnvironment(argc, argv); status >= 0)
+        return status;
     orvend::test::IsolateUserFolders();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");

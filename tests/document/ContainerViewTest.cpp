@@ -1,19 +1,29 @@
 // The container view: reading and page mode as one flag of the main frame shared by every tab,
 // the tab commands, the layout of the reading container and the go-to-page message.
 #include <QApplication>
+#include <QFile>
+#include <QImage>
+#include <QPointer>
 #include <gtest/gtest.h>
 
+#include "DocumentTestSupport.h"
+#include "PageViewTestSupport.h"
 #include "SelectTextTestSupport.h"
 #include "contracts/CommandIds.h"
 #include "contracts/ICommandHandler.h"
 #include "contracts/IHost.h"
+#include "contracts/IPage.h"
 #include "contracts/IPaneProvider.h"
 #include "document/frame/ChildFrame.h"
 #include "document/frame/OrvEdt_ShowView.h"
 #include "document/frame/OrvendPDFView.h"
+#include "document/model/OrvEdt_MultiDocTemplate.h"
 #include "document/model/OrvendPDFDoc.h"
 #include "document/tools/FindBar.h"
 #include "document/view/OrvEdt_PDFView.h"
+#include "engine/EngineRef.h"
+#include "engine/IPD_Page.h"
+#include "engine/PDSDK.h"
 #include "mainframe/MainFrame.h"
 
 using namespace viewb_test;
@@ -181,3 +191,68 @@ TEST(ContainerViewCommandState, DeletingPagesNeedsTwoPagesAndAssembling)
 }
 
 }  // namespace
+
+namespace {
+
+// Counts the pixels of the page view that are the blue of the squares the test file draws.
+int BluePixels(COrvEdt_PDFView* view)
+{
+    const QImage image = view->viewport()->grab().toImage();
+    int blue = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            blue += c.blue() > 200 && c.red() < 60 && c.green() < 60;
+        }
+    return blue;
+}
+
+}  // namespace
+
+TEST(ContainerViewReload, TheFirstSaveOfAnUntitledDocumentRebindsTheView)
+{
+    ToolHost();
+    const QString source = ScratchPath(QStringLiteral("squares-source.pdf"));
+    ASSERT_TRUE(pageview_test::WriteSquaresPdf(source, 3));
+    EngineRef<IPD_Document> engine(PDSDK_NewDocument());
+    ASSERT_EQ(engine->Load(source.toUtf8().constData(), 0), PD_LOAD_OK);
+
+    // An untitled document in a tab, as a new or converted document is shown.
+    COrvEdt_MultiDocTemplate docTemplate(doctest::Services());
+    QPointer<CChildFrame> frame;
+    docTemplate.SetFrameFactory([&](COrvendPDFDoc* document) {
+        frame = CChildFrame::CreateForDocument(document, nullptr, [](COrvendPDFDoc*) {});
+        return frame != nullptr;
+    });
+    COrvendPDFDoc* document = docTemplate.OpenEngineDocument(engine.release(), QStringLiteral("Untitled"));
+    ASSERT_NE(document, nullptr);
+    frame->resize(700, 600);
+    frame->show();
+    COrvEdt_PDFView* view = frame->GetDocView()->GetPDFView();
+    // A whole page in view, so that its square shows.
+    EXPECT_TRUE(view->ExecuteCommand(cmd::kZoomFitPage));
+    ASSERT_TRUE(pageview_test::WaitForRendering(view));
+    ASSERT_GT(BluePixels(view), 0);
+
+    const QString target = ScratchPath(QStringLiteral("squares-saved.pdf"));
+    QFile::remove(target);
+    document->SetSaveFileChooser([&](const QString&) { return target; });
+    ASSERT_TRUE(document->Save());
+    ASSERT_FALSE(document->IsUntitled());
+
+    // The document now reads the written file; the view's pages are the new document's pages,
+    // and after a zoom step it still shows them.
+    IPD_Document* reloaded = document->GetEngineDocument();
+    for (int i = 0; i < document->GetPageCount(); ++i) {
+        EngineRef<IPD_Page> fresh(reloaded->GetPage(i));
+        ASSERT_NE(view->GetPage(i)->GetEnginePage(), nullptr);
+        EXPECT_EQ(view->GetPage(i)->GetEnginePage()->GetHandle(), fresh->GetHandle());
+    }
+    EXPECT_TRUE(view->ExecuteCommand(cmd::kZoomOut));
+    ASSERT_TRUE(pageview_test::WaitForRendering(view));
+    EXPECT_GT(BluePixels(view), 0);
+
+    frame->SetSavePrompt([](const QString&, QWidget*) { return 7; });
+    frame->close();
+    QApplication::processEvents();
+}

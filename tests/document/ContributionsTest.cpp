@@ -59,11 +59,13 @@ public:
         seenView = view;
         auto* pane = new GreedyPane(parent);
         made = pane;
+        ++madeCount;
         return pane;
     }
     IDocument* seenDocument = nullptr;
     IPageView* seenView = nullptr;
     QPointer<QWidget> made;
+    int madeCount = 0;
 };
 
 class ContributionsTest : public testing::Test {
@@ -204,6 +206,19 @@ TEST_F(ContributionsTest, ToolCommandsAreDisabledWhileTheirToolIsMissing)
     COrvendPDFView::CommandState state;
     ASSERT_TRUE(view->UpdateCommandState(cmd::kToolHighlight, &state));
     EXPECT_FALSE(state.enabled) << "no annotation module registers \"Highlight\" in this host";
+}
+
+TEST_F(ContributionsTest, AReloadMakesThePanelAnewOverTheNewDocumentAndKeepsItCollapsed)
+{
+    COrvEdt_ShowView* reading = m_frame->GetDocView()->GetShowView();
+    QPointer<QWidget> first = m_panel.made;
+    reading->SetNavPanelExpanded(0);
+    ASSERT_TRUE(m_document->Reload(m_document->GetPathName()));
+    QApplication::processEvents();
+    EXPECT_EQ(first, nullptr);
+    EXPECT_EQ(m_panel.madeCount, 2);
+    EXPECT_EQ(reading->GetNavPanel(), m_panel.made.data());
+    EXPECT_EQ(reading->IsNavPanelExpanded(), 0);
 }
 
 }  // namespace

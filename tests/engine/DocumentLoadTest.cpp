@@ -1,5 +1,8 @@
 #include <sys/stat.h>
 
+#include <chrono>
+#include <future>
+
 #include "DocumentTestSupport.h"
 #include "RenderFixtures.h"
 
@@ -161,11 +164,18 @@ TEST_F(DocumentLoad, PageTreeLoopDoesNotHang)
     WriteFileBytes(PathIn("loop.pdf"),
                    BuildPdf({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 2 >>",
                              "<< /Type /Pages /Kids [2 0 R] /Count 1 >>"}));
-    int status = -1;
-    DocumentPtr document = LoadDocument(PathIn("loop.pdf"), &status);
-    if (status == PD_LOAD_OK)
-        for (int i = 0; i < document->CountPages(); ++i)
-            PagePtr(document->GetPage(i));
+    // Bounded: the load runs on a thread of its own, and a hang fails the test instead of
+    // stalling the run until the test program's time limit.
+    auto loading = std::async(std::launch::async, [this] {
+        int status = -1;
+        DocumentPtr document = LoadDocument(PathIn("loop.pdf"), &status);
+        return std::pair{status, document ? document->CountPages() : -1};
+    });
+    ASSERT_EQ(loading.wait_for(std::chrono::seconds(60)), std::future_status::ready);
+    // The loop is cut where it comes back; the tree then holds no page, whatever /Count says.
+    const auto [status, pages] = loading.get();
+    EXPECT_EQ(status, PD_LOAD_OK);
+    EXPECT_EQ(pages, 0);
 }
 
 TEST_F(DocumentLoad, LoadingAgainReplacesTheDocument)

@@ -83,9 +83,13 @@ TEST_F(FileWindowStreamTest, MissingFileThrows)
     ASSERT_TRUE(ctx);
     fz_stream* stream = nullptr;
     bool thrown = false;
+    // Made before the try: the engine's error jumps past the destructors of temporaries.
+    const std::string missing = m_folder.Path() + "/missing";
+    fz_var(stream);
+    fz_var(thrown);
     fz_try(ctx)
     {
-        stream = orvend::engine::OpenFileWindowStream(ctx, (m_folder.Path() + "/missing").c_str());
+        stream = orvend::engine::OpenFileWindowStream(ctx, missing.c_str());
     }
     fz_catch(ctx)
     {

@@ -106,13 +106,9 @@ protected:
         page->GetDisplayMatrix(matrix.get(), 0, 0, width, height, 0);
         EnginePtr<IPD_RenderContext> context(PDSDK_NewRenderContext());
         context->AppendPage(page, matrix.get());
-        if (annotations) {
-            auto* impl = orvend::engine::RenderContextImpl::From(context.get());
-            fz_context* ctx = orvend::engine::ThreadContext();
-            pdf_page* pdfPage = orvend::engine::PageImpl::From(page)->PdfPage();
-            for (pdf_annot* annot = pdf_first_annot(ctx, pdfPage); annot; annot = pdf_next_annot(ctx, annot))
-                EXPECT_EQ(impl->AppendAnnotation(annot, orvend::engine::ToFzMatrix(matrix.get())), 0);
-        }
+        IPD_AnnotList* annots = annotations ? page->GetAnnotList() : nullptr;
+        for (int i = 0; annots && i < annots->Count(); ++i)
+            EXPECT_EQ(annots->GetAnnot(i)->AppendToRenderContext(page, context.get(), matrix.get(), 0), 0);
         return context;
     }
 

@@ -4,6 +4,8 @@
 #include "app/services/AppSettings.h"
 #include "home/FileListStore.h"
 
+#include <QCoreApplication>
+#include <QProcess>
 #include <QStringList>
 
 namespace {
@@ -76,4 +78,39 @@ TEST_F(FileListStoreTest, RemovingAnEntryMovesTheOnesBelowUp)
     store.RemoveRecentFile(1);
     store.RemoveRecentFile(0);
     EXPECT_TRUE(Paths().isEmpty());
+}
+
+// Run as a second process by AddsFromTwoProcessesLoseNoEntry; skipped otherwise.
+TEST(FileListStoreChild, AddsItsRecentFiles)
+{
+    const QString prefix = qEnvironmentVariable("ORVEND_RECENT_CHILD_PREFIX");
+    if (prefix.isEmpty())
+        GTEST_SKIP() << "only run as the child of AddsFromTwoProcessesLoseNoEntry";
+    qputenv("XDG_CONFIG_HOME", qgetenv("ORVEND_RECENT_CHILD_CONFIG"));  // the parent's settings
+    for (int i = 0; i < 40; ++i)
+        ASSERT_TRUE(CFileListStore().AddRecentFile(prefix + QString::number(i), 0));
+}
+
+// Each add reads the list, moves it down and writes the new entry in one locked write: two
+// programs adding at the same moment lose no entry and leave no gap or duplicate.
+TEST_F(FileListStoreTest, AddsFromTwoProcessesLoseNoEntry)
+{
+    QProcess first, second;
+    for (auto [child, prefix] : {std::pair{&first, "/one/"}, std::pair{&second, "/two/"}}) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("ORVEND_RECENT_CHILD_PREFIX"), QString::fromLatin1(prefix));
+        env.insert(QStringLiteral("ORVEND_RECENT_CHILD_CONFIG"), qEnvironmentVariable("XDG_CONFIG_HOME"));
+        child->setProcessEnvironment(env);
+        child->start(QCoreApplication::applicationFilePath(),
+                     {QStringLiteral("--gtest_filter=FileListStoreChild.AddsItsRecentFiles")});
+    }
+    ASSERT_TRUE(first.waitForFinished(60000));
+    ASSERT_TRUE(second.waitForFinished(60000));
+    EXPECT_EQ(0, first.exitCode());
+    EXPECT_EQ(0, second.exitCode());
+    QStringList paths = Paths();
+    EXPECT_EQ(80, paths.size());
+    paths.removeDuplicates();
+    EXPECT_EQ(80, paths.size());
+    EXPECT_FALSE(paths.contains(QString()));
 }

@@ -7,7 +7,12 @@
 #include <QStandardPaths>
 
 #include "app/services/FileTypeRegistration.h"
+#include "common/ChildEntry.h"
 #include "common/TestEnvironment.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QProcess>
 
 namespace {
 QString ReadFile(const QString& path)
@@ -22,6 +27,41 @@ void WriteFile(const QString& path, const QString& text)
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(text.toUtf8());
+}
+
+// The child processes below start without any QApplication and without a display.
+const bool kRegisterEntry = orvend::test::RegisterChildEntry(
+    "register-switches", [](int argc, char** argv) { return RunRegisterSwitches(argc, argv); });
+// What the register switches must not need: a GUI application object aborts here.
+const bool kGuiEntry = orvend::test::RegisterChildEntry("gui-application", [](int argc, char** argv) {
+    QGuiApplication app(argc, argv);
+    return 0;
+});
+
+struct HeadlessRun {
+    bool crashed = true;
+    int exitCode = -1;
+};
+
+// Runs a child entry with no display of any kind and the given XDG folders.
+HeadlessRun RunHeadless(const char* entry, const QStringList& arguments, const QString& dataHome,
+                        const QString& configHome)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XAUTHORITY"})
+        env.remove(variable);
+    env.insert(orvend::test::kChildEntryVariable, entry);
+    env.insert("XDG_DATA_HOME", dataHome);
+    env.insert("XDG_CONFIG_HOME", configHome);
+    QProcess child;
+    child.setProcessEnvironment(env);
+    child.start(QCoreApplication::applicationFilePath(), arguments);  // its complaints stay unread
+    HeadlessRun run;
+    if (!child.waitForFinished(60000))
+        return run;
+    run.crashed = child.exitStatus() != QProcess::NormalExit;
+    run.exitCode = child.exitCode();
+    return run;
 }
 
 class FileTypeRegistrationTest : public testing::Test {
@@ -104,6 +144,65 @@ TEST_F(FileTypeRegistrationTest, NothingWritableIsAFailure)
     qputenv("XDG_DATA_HOME", saved);
     EXPECT_EQ(0, result);
     EXPECT_FALSE(QFile::exists(m_mimeApps)) << "no default may name an entry that was not written";
+}
+
+// "-register" and the other register switches run in a process that has no display and no
+// QGuiApplication: they need no window system.
+TEST(RegisterSwitchesTest, RegisterWithoutAnyDisplay)
+{
+    ASSERT_TRUE(kRegisterEntry && kGuiEntry);
+    const QString home = QString::fromStdString(orvend::test::MakeScratchDir("headless-"));
+    // The environment really has no window system: a GUI application object dies in it.
+    const HeadlessRun gui = RunHeadless("gui-application", {}, home + "/data", home + "/config");
+    ASSERT_TRUE(gui.crashed || gui.exitCode != 0);
+
+    for (const char* switchText : {"-register", "-REGISTER", "/RegServer"}) {
+        QDir(home).removeRecursively();
+        const HeadlessRun run = RunHeadless("register-switches", {switchText}, home + "/data", home + "/config");
+        EXPECT_FALSE(run.crashed) << switchText;
+        EXPECT_EQ(0, run.exitCode) << switchText;
+        const QString entry = ReadFile(home + "/data/applications/orvendpdf.desktop");
+        EXPECT_TRUE(entry.contains("\nExec=\"" + QCoreApplication::applicationFilePath() + "\" %f\n")) << switchText;
+        EXPECT_EQ("[Default Applications]\napplication/pdf=orvendpdf.desktop\n",
+                  ReadFile(home + "/config/mimeapps.list"));
+    }
+    // A switch next to a file name registers too and ends the program (the file is not opened).
+    QDir(home).removeRecursively();
+    const HeadlessRun withFile =
+        RunHeadless("register-switches", {"-Register", "/tmp/a.pdf"}, home + "/data", home + "/config");
+    EXPECT_EQ(0, withFile.exitCode);
+    EXPECT_TRUE(QFile::exists(home + "/data/applications/orvendpdf.desktop"));
+}
+
+TEST(RegisterSwitchesTest, FailedRegistrationEndsWithAFailureStatus)
+{
+    const QString home = QString::fromStdString(orvend::test::MakeScratchDir("headless-"));
+    WriteFile(home + "/plain", "not a folder");
+    const HeadlessRun run = RunHeadless("register-switches", {"-register"}, home + "/plain/data", home + "/config");
+    EXPECT_FALSE(run.crashed);
+    EXPECT_EQ(1, run.exitCode);
+}
+
+TEST(RegisterSwitchesTest, OtherCommandLinesStartTheProgram)
+{
+    const struct {
+        std::vector<const char*> argv;
+        bool registers;
+    } cases[] = {
+        {{"orvendpdf"}, false},
+        {{"orvendpdf", "/d/a.pdf"}, false},
+        {{"orvendpdf", "-registered"}, false},
+        {{"orvendpdf", "register"}, false},
+        {{"orvendpdf", "-"}, false},
+        {{"orvendpdf", "/register"}, true},
+        {{"orvendpdf", "/d/a.pdf", "-regserver"}, true},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.registers, HasRegisterSwitch(static_cast<int>(c.argv.size()), c.argv.data())) << c.argv.back();
+        if (!c.registers) {
+            EXPECT_EQ(-1, RunRegisterSwitches(static_cast<int>(c.argv.size()), c.argv.data()));
+        }
+    }
 }
 
 TEST(FileTypeRegistrationNames, DesktopIdOfTheDocumentType)

@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <QByteArray>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
 #include <QString>
 
 #include "app/services/AppSettings.h"
@@ -25,12 +28,15 @@ protected:
         QFile file(CAppSettings::SettingsFilePath());
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
+    // Replaces the file as an editor would (a new file renamed over the old one).
     static void WriteSettingsFile(const QByteArray& bytes)
     {
-        CAppSettings().CreateSectionKey(QStringLiteral("Scratch"));  // makes the folder
-        QFile file(CAppSettings::SettingsFilePath());
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        const QString path = CAppSettings::SettingsFilePath();
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
+        QSaveFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(bytes);
+        ASSERT_TRUE(file.commit());
     }
 
     QString m_configDir;

@@ -2,17 +2,28 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFileInfo>
+#include <QLocalSocket>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QThread>
 #include <QTimer>
+#include <QtEndian>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
+#include <vector>
 
 #include "app/services/SingleInstance.h"
+#include "app/services/SingleInstanceHold.h"
 #include "common/TestEnvironment.h"
 
 namespace {
@@ -59,6 +70,121 @@ ChildRun RunHandOverChild(const QString& server, const QStringList& arguments, c
     run.exitCode = child.exitCode();
     return run;
 }
+
+// ---- A copy in a real second process, in the role the parent test gives it ----
+//
+// ORVEND_SI_ROLE=start: waits until ORVEND_SI_START_AT (ms since the epoch) when given, then
+// Start() with ORVEND_SI_ARGS (one a line) and ORVEND_SI_PATIENCE, and prints "SI:RESULT <n>".
+// As the running copy it then stops for ORVEND_SI_BUSY_MS without turning its event loop (a
+// copy busy starting up), ends at once without cleaning up when ORVEND_SI_CRASH is set, and
+// otherwise waits for ORVEND_SI_RECEIVE hand-overs, printing each as "SI:GOT <args, tab-joined>".
+const char* kRole = "ORVEND_SI_ROLE";
+
+QString ResultText(CSingleInstance::EStart result)
+{
+    return QStringLiteral("RESULT %1").arg(static_cast<int>(result));
+}
+
+void Report(const QString& line)
+{
+    std::printf("SI:%s\n", qPrintable(line));
+    std::fflush(stdout);
+}
+
+}  // namespace
+
+TEST(SingleInstanceChild, PlaysItsRole)
+{
+    if (qEnvironmentVariable(kRole) != QLatin1String("start"))
+        GTEST_SKIP() << "runs only as a child of SingleInstanceTest";
+    const qint64 startAt = qEnvironmentVariable("ORVEND_SI_START_AT").toLongLong();
+    while (QDateTime::currentMSecsSinceEpoch() < startAt)
+        QThread::usleep(200);
+    QStringList arguments{QCoreApplication::applicationFilePath()};
+    if (!qEnvironmentVariable("ORVEND_SI_ARGS").isEmpty())
+        arguments += qEnvironmentVariable("ORVEND_SI_ARGS").split(u'\n');
+    const int patience = qEnvironmentVariableIntValue("ORVEND_SI_PATIENCE");
+    CSingleInstance instance(qEnvironmentVariable(kChildServer));
+    QStringList received;
+    QObject::connect(&instance, &CSingleInstance::ArgumentsReceived, [&](const QStringList& got) {
+        received << got.join(u'\t');
+        Report(QStringLiteral("GOT ") + got.join(u'\t'));
+    });
+    const auto result = instance.Start(arguments, patience > 0 ? patience : CSingleInstance::kDefaultPatienceMs);
+    Report(QStringLiteral("RESULT %1").arg(static_cast<int>(result)));
+    if (result != CSingleInstance::EStart::Primary)
+        return;
+    if (qEnvironmentVariableIsSet("ORVEND_SI_CRASH"))
+        std::_Exit(3);
+    QThread::msleep(static_cast<unsigned long>(qEnvironmentVariableIntValue("ORVEND_SI_BUSY_MS")));
+    const int wanted = qEnvironmentVariableIntValue("ORVEND_SI_RECEIVE");
+    QElapsedTimer clock;
+    clock.start();
+    while (received.size() < wanted && clock.elapsed() < 30000)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+}
+
+namespace {
+// A child copy in the role above.
+class RoleChild {
+public:
+    RoleChild(const QString& server, const QStringList& arguments, const QStringList& environment)
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(kRole, "start");
+        env.insert(kChildServer, server);
+        env.insert("ORVEND_SI_ARGS", arguments.join(u'\n'));
+        for (const QString& entry : environment)
+            env.insert(entry.section(u'=', 0, 0), entry.section(u'=', 1));
+        m_process.setProcessEnvironment(env);
+        m_process.setProcessChannelMode(QProcess::SeparateChannels);
+        m_process.setReadChannel(QProcess::StandardOutput);
+        m_process.start(QCoreApplication::applicationFilePath(),
+                        {QStringLiteral("--gtest_filter=SingleInstanceChild.PlaysItsRole")});
+    }
+    ~RoleChild()
+    {
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.kill();
+            m_process.waitForFinished();
+        }
+    }
+
+    // Waits for the first report that begins with `report`; null when none came.
+    QString WaitFor(const QString& report, int timeoutMs = 30000)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        do {
+            while (m_process.canReadLine()) {
+                m_lines << QString::fromUtf8(m_process.readLine()).chopped(1);
+                if (m_lines.last().startsWith(QStringLiteral("SI:") + report))
+                    return m_lines.last().mid(3);
+            }
+        } while (clock.elapsed() < timeoutMs &&
+                 (m_process.waitForReadyRead(200) || m_process.state() != QProcess::NotRunning));
+        return QString();
+    }
+    // Waits for the end with this process's event loop turning (a copy running here answers).
+    bool Finish(int timeoutMs = 60000)
+    {
+        if (m_process.state() != QProcess::NotRunning) {
+            QEventLoop loop;
+            QObject::connect(&m_process, &QProcess::finished, &loop, &QEventLoop::quit);
+            QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+            loop.exec();
+        }
+        while (m_process.canReadLine())
+            m_lines << QString::fromUtf8(m_process.readLine()).chopped(1);
+        return m_process.state() == QProcess::NotRunning;
+    }
+    QStringList Reports() const { return m_lines.filter(QRegularExpression(QStringLiteral("^SI:"))); }
+    QProcess& Process() { return m_process; }
+
+private:
+    QProcess m_process;
+    QStringList m_lines;
+};
 }  // namespace
 
 // The second copy; does nothing unless the parent test started it with its environment.
@@ -186,3 +312,281 @@ INSTANTIATE_TEST_SUITE_P(Texts, SingleInstanceParseTest,
                                          ParseCase{"/bin/orvendpdf|/d/a.pdf|/d/b.pdf|", {"/d/a.pdf", "/d/b.pdf"}},
                                          ParseCase{"/bin/orvendpdf|-register|", {}},
                                          ParseCase{"/bin/orvendpdf|-x|/d/a.pdf|", {"/d/a.pdf"}}));
+
+// ---- Receiving: answered at once, delivered later, one at a time ----
+
+// The handler of a hand-over shows a modal prompt (here: an event loop of its own, as a dialog
+// runs). The later start has its answer before the prompt closes, and a second hand-over that
+// arrives meanwhile waits until the first handler has returned.
+TEST(SingleInstanceTest, HandOverIsAnsweredAtOnceAndNeverDeliveredInsideAPrompt)
+{
+    const QString server = ScratchSocket("si-");
+    CSingleInstance running(server);
+    ASSERT_EQ(CSingleInstance::EStart::Primary, running.Start({QCoreApplication::applicationFilePath()}));
+
+    std::unique_ptr<RoleChild> second;
+    QStringList delivered;
+    int depth = 0, deepest = 0;
+    bool firstEndedInPrompt = false, secondEndedInPrompt = false;
+    std::unique_ptr<RoleChild> first;
+    QObject::connect(&running, &CSingleInstance::ArgumentsReceived, [&](const QStringList& arguments) {
+        deepest = std::max(deepest, ++depth);
+        delivered << CSingleInstance::DocumentPaths(arguments).join(u',');
+        if (delivered.size() == 1) {
+            second = std::make_unique<RoleChild>(server, QStringList{"/d/b.pdf"}, QStringList{});
+            QEventLoop prompt;
+            QObject::connect(&second->Process(), &QProcess::finished, &prompt, [&] {
+                QTimer::singleShot(300, &prompt, &QEventLoop::quit);  // the prompt stays a little longer
+            });
+            QTimer::singleShot(20000, &prompt, &QEventLoop::quit);
+            prompt.exec();
+            firstEndedInPrompt = first->Process().state() == QProcess::NotRunning;
+            secondEndedInPrompt = second->Process().state() == QProcess::NotRunning;
+        }
+        --depth;
+    });
+    first = std::make_unique<RoleChild>(server, QStringList{"/d/a.pdf"}, QStringList{});
+    QElapsedTimer clock;
+    clock.start();
+    while (delivered.size() < 2 && clock.elapsed() < 30000)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+
+    EXPECT_EQ(QStringList({"/d/a.pdf", "/d/b.pdf"}), delivered);
+    EXPECT_EQ(1, deepest);
+    EXPECT_TRUE(firstEndedInPrompt);
+    EXPECT_TRUE(secondEndedInPrompt);
+    ASSERT_TRUE(first->Finish());
+    ASSERT_TRUE(second->Finish());
+    EXPECT_EQ(0, first->Process().exitCode());
+    EXPECT_EQ(QStringList({"SI:" + ResultText(CSingleInstance::EStart::HandedOver)}), first->Reports());
+    EXPECT_EQ(QStringList({"SI:" + ResultText(CSingleInstance::EStart::HandedOver)}), second->Reports());
+}
+
+// A prompt left open longer than a connection may take (5 s): the connection is long gone when
+// the prompt closes, and the running copy goes on receiving.
+TEST(SingleInstanceTest, PromptOpenPastTheReceiveTimeoutIsSurvived)
+{
+    const QString server = ScratchSocket("si-");
+    CSingleInstance running(server);
+    ASSERT_EQ(CSingleInstance::EStart::Primary, running.Start({QCoreApplication::applicationFilePath()}));
+    QStringList delivered;
+    bool senderEndedInPrompt = false;
+    std::unique_ptr<RoleChild> sender;
+    QObject::connect(&running, &CSingleInstance::ArgumentsReceived, [&](const QStringList& arguments) {
+        delivered << CSingleInstance::DocumentPaths(arguments);
+        if (delivered.size() > 1)
+            return;
+        QEventLoop prompt;
+        QTimer::singleShot(6000, &prompt, &QEventLoop::quit);
+        prompt.exec();
+        senderEndedInPrompt = sender->Process().state() == QProcess::NotRunning;
+    });
+    sender = std::make_unique<RoleChild>(server, QStringList{"/d/encrypted.pdf"}, QStringList{});
+    QElapsedTimer clock;
+    clock.start();
+    while (delivered.isEmpty() && clock.elapsed() < 30000)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+    ASSERT_EQ(QStringList({"/d/encrypted.pdf"}), delivered);
+    EXPECT_TRUE(senderEndedInPrompt);
+    EXPECT_EQ(ResultText(CSingleInstance::EStart::HandedOver), sender->WaitFor("RESULT"));
+
+    RoleChild next(server, {"/d/next.pdf"}, {});
+    ASSERT_TRUE(next.Finish());
+    while (delivered.size() < 2 && clock.elapsed() < 30000)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+    EXPECT_EQ(QStringList({"/d/encrypted.pdf", "/d/next.pdf"}), delivered);
+}
+
+// Long work that pumps events (a save behind its progress window) holds hand-overs back.
+TEST(SingleInstanceTest, HeldHandOversWaitForTheRelease)
+{
+    const QString server = ScratchSocket("si-");
+    CSingleInstance running(server);
+    ASSERT_EQ(CSingleInstance::EStart::Primary, running.Start({QCoreApplication::applicationFilePath()}));
+    QStringList delivered;
+    QObject::connect(&running, &CSingleInstance::ArgumentsReceived,
+                     [&](const QStringList& arguments) { delivered << CSingleInstance::DocumentPaths(arguments); });
+
+    running.Hold();
+    auto scope = std::make_unique<CSingleInstanceHold>(&running);
+    RoleChild sender(server, {"/d/held.pdf"}, {});
+    QEventLoop work;  // the long work's own event loop
+    QObject::connect(&sender.Process(), &QProcess::finished, &work, &QEventLoop::quit);
+    QTimer::singleShot(20000, &work, &QEventLoop::quit);
+    work.exec();
+    ASSERT_TRUE(sender.Finish());
+    EXPECT_EQ(0, sender.Process().exitCode());  // answered although held
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(delivered.isEmpty());
+
+    scope.reset();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(delivered.isEmpty());  // still held once
+    running.Release();
+    EXPECT_TRUE(delivered.isEmpty());  // never from inside Release: from the event loop
+    QCoreApplication::processEvents();
+    EXPECT_EQ(QStringList({"/d/held.pdf"}), delivered);
+    EXPECT_FALSE(running.IsHeld());
+}
+
+TEST(SingleInstanceTest, HoldScopeOutlivingItsInstanceIsHarmless)
+{
+    {
+        CSingleInstanceHold none(nullptr);
+    }
+    auto instance = std::make_unique<CSingleInstance>(ScratchSocket("si-"));
+    CSingleInstanceHold hold(instance.get());
+    EXPECT_TRUE(instance->IsHeld());
+    instance.reset();  // the scope ends later without touching it
+}
+
+TEST(SingleInstanceTest, ArgumentsArriveAsAListEvenWithBarsInNames)
+{
+    const QString server = ScratchSocket("si-");
+    CSingleInstance running(server);
+    ASSERT_EQ(CSingleInstance::EStart::Primary, running.Start({QCoreApplication::applicationFilePath()}));
+    QList<QStringList> received;
+    QObject::connect(&running, &CSingleInstance::ArgumentsReceived,
+                     [&](const QStringList& arguments) { received << arguments; });
+
+    RoleChild sender(server, {"/d/a|b.pdf", "-x", "relative name.pdf", "/d/\xE4\xB8\xAD.pdf"}, {});
+    ASSERT_TRUE(sender.Finish());
+    QElapsedTimer clock;
+    clock.start();
+    while (received.isEmpty() && clock.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+    ASSERT_EQ(1, received.size());
+    const QString relative = QDir::current().filePath("relative name.pdf");  // the child works where we do
+    EXPECT_EQ(QStringList({QCoreApplication::applicationFilePath(), "/d/a|b.pdf", "-x", relative,
+                           QString::fromUtf8("/d/\xE4\xB8\xAD.pdf")}),
+              received[0]);
+    EXPECT_EQ(QStringList({"/d/a|b.pdf", relative, QString::fromUtf8("/d/\xE4\xB8\xAD.pdf")}),
+              CSingleInstance::DocumentPaths(received[0]));
+}
+
+TEST(SingleInstanceTest, OverlongFramesAreRefusedOnBothSides)
+{
+    const QString server = ScratchSocket("si-");
+    CSingleInstance running(server);
+    ASSERT_EQ(CSingleInstance::EStart::Primary, running.Start({QCoreApplication::applicationFilePath()}));
+    int deliveries = 0;
+    QObject::connect(&running, &CSingleInstance::ArgumentsReceived, [&] { ++deliveries; });
+
+    // A peer that announces more than the bound is cut off without an answer.
+    QLocalSocket peer;
+    peer.connectToServer(server);
+    ASSERT_TRUE(peer.waitForConnected(2000));
+    QByteArray header(4, '\0');
+    qToBigEndian<quint32>(CSingleInstance::kMaxHandOverBytes + 1, header.data());
+    peer.write(header);
+    peer.flush();
+    QElapsedTimer clock;
+    clock.start();
+    while (peer.state() == QLocalSocket::ConnectedState && clock.elapsed() < 5000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        peer.waitForReadyRead(10);
+    }
+    EXPECT_NE(QLocalSocket::ConnectedState, peer.state());
+    EXPECT_EQ(0, peer.bytesAvailable());
+
+    // A later start with a command line over the bound does not send it, and does not run.
+    CSingleInstance later(server);
+    const QString huge = "/d/" + QString(CSingleInstance::kMaxHandOverBytes, u'x');
+    EXPECT_EQ(CSingleInstance::EStart::NotHandedOver, later.Start({QCoreApplication::applicationFilePath(), huge}));
+    EXPECT_TRUE(later.AnotherInstanceFound());
+    EXPECT_FALSE(later.IsListening());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(0, deliveries);
+    EXPECT_TRUE(running.IsListening());
+}
+
+// ---- A later start never becomes a second copy while the first is alive ----
+
+// The running copy is still starting up (its event loop does not turn for four seconds): the
+// later start waits for it instead of giving up and opening a second window.
+TEST(SingleInstanceTest, BusyRunningCopyIsWaitedFor)
+{
+    const QString server = ScratchSocket("si-");
+    RoleChild first(server, {}, {"ORVEND_SI_BUSY_MS=4000", "ORVEND_SI_RECEIVE=1"});
+    ASSERT_EQ(ResultText(CSingleInstance::EStart::Primary), first.WaitFor("RESULT"));
+
+    CSingleInstance later(server);
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_EQ(CSingleInstance::EStart::HandedOver,
+              later.Start({QCoreApplication::applicationFilePath(), "/d/late.pdf"}));
+    EXPECT_GE(clock.elapsed(), 3000);
+    EXPECT_FALSE(later.IsListening());
+    EXPECT_EQ("GOT " + QCoreApplication::applicationFilePath() + "\t/d/late.pdf", first.WaitFor("GOT "));
+}
+
+// A copy that is alive but never answers keeps the later start from running; once it has ended,
+// the next start takes over.
+TEST(SingleInstanceTest, OnlyAnEndedCopyIsReplaced)
+{
+    const QString server = ScratchSocket("si-");
+    auto first = std::make_unique<RoleChild>(server, QStringList{}, QStringList{"ORVEND_SI_BUSY_MS=120000"});
+    ASSERT_EQ(ResultText(CSingleInstance::EStart::Primary), first->WaitFor("RESULT"));
+
+    CSingleInstance later(server);
+    EXPECT_EQ(CSingleInstance::EStart::NotHandedOver, later.Start({QCoreApplication::applicationFilePath()}, 1500));
+    EXPECT_TRUE(later.AnotherInstanceFound());
+    EXPECT_FALSE(later.IsListening());
+
+    first.reset();  // killed
+    EXPECT_EQ(CSingleInstance::EStart::Primary, later.Start({QCoreApplication::applicationFilePath()}, 1500));
+    EXPECT_TRUE(later.IsListening());
+}
+
+// A copy that crashed right after claiming leaves its socket file and lock file behind.
+TEST(SingleInstanceTest, CrashedCopyIsReplaced)
+{
+    const QString server = ScratchSocket("si-");
+    RoleChild crashed(server, {}, {"ORVEND_SI_CRASH=1"});
+    ASSERT_TRUE(crashed.Finish());
+    ASSERT_EQ(3, crashed.Process().exitCode());
+    ASSERT_TRUE(QFileInfo::exists(server));
+
+    CSingleInstance restarted(server);
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_EQ(CSingleInstance::EStart::Primary, restarted.Start({QCoreApplication::applicationFilePath()}, 30000));
+    EXPECT_LT(clock.elapsed(), 5000);
+}
+
+// Pairs of copies started at the same moment: in every pair exactly one runs and the other
+// hands its command line to it.
+TEST(SingleInstanceTest, SimultaneousStartsGiveOneRunningCopy)
+{
+    constexpr int kPairs = 10;
+    constexpr int kRounds = 3;
+    for (int round = 0; round < kRounds; ++round) {
+        const qint64 startAt = QDateTime::currentMSecsSinceEpoch() + 1500;
+        const QString at = QStringLiteral("ORVEND_SI_START_AT=%1").arg(startAt);
+        std::vector<QString> servers;
+        std::vector<std::unique_ptr<RoleChild>> children;
+        for (int pair = 0; pair < kPairs; ++pair) {
+            servers.push_back(ScratchSocket("si-race-"));
+            for (int side = 0; side < 2; ++side) {
+                const QString path = QStringLiteral("/race/%1/%2/%3.pdf").arg(round).arg(pair).arg(side);
+                children.push_back(
+                    std::make_unique<RoleChild>(servers.back(), QStringList{path},
+                                                QStringList{at, "ORVEND_SI_RECEIVE=1", "ORVEND_SI_PATIENCE=30000"}));
+            }
+        }
+        for (auto& child : children)
+            ASSERT_TRUE(child->Finish());
+        for (int pair = 0; pair < kPairs; ++pair) {
+            const QStringList a = children[2 * pair]->Reports(), b = children[2 * pair + 1]->Reports();
+            const QString primary = "SI:" + ResultText(CSingleInstance::EStart::Primary);
+            const QString handed = "SI:" + ResultText(CSingleInstance::EStart::HandedOver);
+            const bool aRuns = a.contains(primary);
+            EXPECT_NE(aRuns, b.contains(primary)) << "round " << round << " pair " << pair << ": "
+                                                  << a.join(' ').toStdString() << " / " << b.join(' ').toStdString();
+            EXPECT_TRUE((aRuns ? b : a).contains(handed)) << "round " << round << " pair " << pair;
+            const QString otherPath = QStringLiteral("/race/%1/%2/%3.pdf").arg(round).arg(pair).arg(aRuns ? 1 : 0);
+            EXPECT_TRUE((aRuns ? a : b).filter("SI:GOT ").join(' ').endsWith("\t" + otherPath))
+                << "round " << round << " pair " << pair;
+        }
+    }
+}

@@ -1,0 +1,19 @@
+#include "app/services/SettingsNotice.h"
+
+#include "app/services/AppSettings.h"
+#include "app/services/LangService.h"
+
+#include <QDir>
+
+QString TakeUnreadableSettingsNotice()
+{
+    const QString backup = CAppSettings::TakeUnreadableFileBackup();
+    if (backup.isEmpty())
+        return QString();
+    QString text = LoadLangString("OrvendPDF", kUnreadableSettingsTextId);
+    // The path is an argument, not part of the format: a "%" in it stays as it is.
+    const qsizetype at = text.indexOf(QStringLiteral("%s"));
+    if (at >= 0)
+        text.replace(at, 2, QDir::toNativeSeparators(backup));
+    return text;
+}

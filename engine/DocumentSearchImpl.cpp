@@ -1,0 +1,264 @@
+#include "engine/DocumentSearchImpl.h"
+
+#include <algorithm>
+#include <new>
+
+#include "engine/DocumentImpl.h"
+#include "engine/EngineContext.h"
+#include "engine/FileWindowStream.h"
+#include "engine/TextLayout.h"
+#include "engine/TextSearch.h"
+#include "engine/UnicodeText.h"
+
+namespace orvend::engine {
+namespace {
+
+// Characters of context a hit carries, as the result lists show them.
+constexpr int kContextChars = 30;
+
+// The document as it stands, written into memory: what the file holds plus the changes made
+// since. Written as a save keeps it (same encryption), without a new file identity.
+fz_buffer* CopyOfDocument(fz_context* ctx, pdf_document* doc)
+{
+    fz_buffer* bytes = nullptr;
+    fz_output* out = nullptr;
+    fz_var(bytes);
+    fz_var(out);
+    fz_try(ctx)
+    {
+        bytes = fz_new_buffer(ctx, doc->file_size > 0 ? static_cast<size_t>(doc->file_size) + 4096 : 65536);
+        out = fz_new_output_with_buffer(ctx, bytes);
+        pdf_write_options options = pdf_default_write_options;
+        options.dont_regenerate_id = 1;
+        pdf_write_document(ctx, doc, out, &options);
+        fz_close_output(ctx, out);
+    }
+    fz_always(ctx)
+    {
+        fz_drop_output(ctx, out);
+    }
+    fz_catch(ctx)
+    {
+        fz_drop_buffer(ctx, bytes);
+        return nullptr;
+    }
+    return bytes;
+}
+
+}  // namespace
+
+bool DocumentSearchImpl::SourceOf(DocumentImpl* document, Source* out)
+{
+    fz_context* ctx = ThreadContext();
+    pdf_document* doc = document ? document->PdfDocument() : nullptr;
+    if (!ctx || !doc)
+        return false;
+    out->password = document->OpenedWith();
+    bool changed = true;
+    fz_var(changed);
+    fz_try(ctx)
+    {
+        changed = pdf_has_unsaved_changes(ctx, doc) != 0;
+    }
+    fz_catch(ctx)
+    {
+        changed = true;
+    }
+    // The file itself when it is what the document shows; else a copy of the document, so the
+    // search finds what the user sees (pages inserted or deleted, text edited).
+    if (!changed && !document->Path().empty() && !document->FileInMemory()) {
+        out->path = document->Path();
+        return true;
+    }
+    out->copy = CopyOfDocument(ctx, doc);
+    return out->copy != nullptr;
+}
+
+DocumentSearchImpl::DocumentSearchImpl(Source source, std::string pattern, int flags, IPD_SearchSink* sink)
+    : m_source(std::move(source)),
+      m_patternText(std::move(pattern)),
+      m_pattern(DecodeUtf8(m_patternText.c_str())),
+      m_flags(flags),
+      m_sink(sink)
+{
+    m_thread = std::thread([this] { Run(); });
+}
+
+DocumentSearchImpl::~DocumentSearchImpl()
+{
+    m_cancel = true;
+    Wait();
+    fz_drop_buffer(ThreadContext(), m_source.copy);
+}
+
+void DocumentSearchImpl::Release()
+{
+    delete this;
+}
+
+void DocumentSearchImpl::Wait()
+{
+    if (m_thread.joinable() && m_thread.get_id() != std::this_thread::get_id())
+        m_thread.join();
+}
+
+pdf_document* DocumentSearchImpl::OpenCopy(fz_context* ctx) const
+{
+    pdf_document* doc = nullptr;
+    fz_stream* stream = nullptr;
+    fz_var(doc);
+    fz_var(stream);
+    fz_try(ctx)
+    {
+        stream = m_source.copy ? fz_open_buffer(ctx, m_source.copy) : OpenFileWindowStream(ctx, m_source.path.c_str());
+        doc = pdf_open_document_with_stream(ctx, stream);
+        if (doc->crypt && !pdf_authenticate_password(ctx, doc, m_source.password.c_str()))
+            fz_throw(ctx, FZ_ERROR_GENERIC, "the password no longer opens the file");
+    }
+    fz_always(ctx)
+    {
+        fz_drop_stream(ctx, stream);
+    }
+    fz_catch(ctx)
+    {
+        pdf_drop_document(ctx, doc);
+        return nullptr;
+    }
+    return doc;
+}
+
+void DocumentSearchImpl::Run()
+{
+    // This thread's own context: nothing here is shared with the caller's thread.
+    fz_context* ctx = ThreadContext();
+    pdf_document* doc = ctx ? OpenCopy(ctx) : nullptr;
+    if (!doc) {
+        m_sink->OnSearchEnded(PD_SEARCH_OPEN_FAILED);
+        m_running = false;
+        return;
+    }
+    int pages = 0;
+    fz_var(pages);
+    fz_try(ctx)
+    {
+        pages = pdf_count_pages(ctx, doc);
+    }
+    fz_catch(ctx)
+    {
+        pages = 0;
+    }
+    for (int i = 0; i < pages && !m_cancel; ++i)
+        SearchPage(ctx, doc, i);
+    pdf_drop_document(ctx, doc);
+    m_sink->OnSearchEnded(m_cancel ? PD_SEARCH_CANCELLED : PD_SEARCH_DONE);
+    m_running = false;
+}
+
+void DocumentSearchImpl::SearchPage(fz_context* ctx, pdf_document* doc, int index)
+{
+    std::vector<std::string> contexts;
+    std::vector<std::vector<FloatRect>> rects;
+    std::vector<PD_SearchHit> hits;
+    if (!FindInText(ctx, doc, index, contexts, rects, hits))
+        return;  // cancelled
+    if (m_flags & PD_SEARCH_COMMENTS)
+        FindInComments(ctx, doc, index, contexts, hits);
+    if (hits.empty() || m_cancel)
+        return;
+    // The strings and rectangles have all been made: the pointers into them stay put now.
+    size_t text = 0;
+    for (size_t k = 0; k < hits.size(); ++k) {
+        hits[k].context = contexts[k].c_str();
+        if (hits[k].annotHandle == 0) {
+            hits[k].rects = rects[text].data();
+            hits[k].rectCount = static_cast<int>(rects[text].size());
+            ++text;
+        }
+    }
+    m_sink->OnPageMatches(index, hits.data(), static_cast<int>(hits.size()));
+}
+
+bool DocumentSearchImpl::FindInText(fz_context* ctx, pdf_document* doc, int index, std::vector<std::string>& contexts,
+                                    std::vector<std::vector<FloatRect>>& rects, std::vector<PD_SearchHit>& hits)
+{
+    fz_page* page = nullptr;
+    fz_var(page);
+    fz_try(ctx)
+    {
+        page = fz_load_page(ctx, &doc->super, index);
+    }
+    fz_catch(ctx)
+    {
+        return true;  // an unreadable page holds no match
+    }
+    // The same extraction and matcher as a text page's, so the hits are the ones a text page of
+    // the caller's document finds.
+    std::shared_ptr<const TextLayout> layout = ExtractTextLayout(ctx, page, nullptr);
+    fz_drop_page(ctx, page);
+    if (!layout)
+        return true;
+    const std::vector<TextMatch> matches =
+        FindMatches(*layout, m_pattern, (m_flags & PD_FIND_MATCH_CASE) != 0, (m_flags & PD_FIND_WHOLE_WORDS) != 0);
+    for (const TextMatch& match : matches) {
+        if (m_cancel)
+            return false;
+        const int last = std::min(match.first + kContextChars - 1, static_cast<int>(layout->chars.size()) - 1);
+        contexts.push_back(layout->Text(match.first, last));
+        rects.push_back(layout->LineRects(match.first, match.last));
+        PD_SearchHit hit;
+        hit.charIndex = match.first;
+        hits.push_back(hit);
+    }
+    return true;
+}
+
+void DocumentSearchImpl::FindInComments(fz_context* ctx, pdf_document* doc, int index,
+                                        std::vector<std::string>& contexts, std::vector<PD_SearchHit>& hits)
+{
+    // The page's annotations as handles and contents (the vector lives outside fz_try).
+    std::vector<std::pair<int, std::string>> comments;
+    fz_try(ctx)
+    {
+        pdf_obj* annots = pdf_dict_get(ctx, pdf_lookup_page_obj(ctx, doc, index), PDF_NAME(Annots));
+        for (int i = 0; i < pdf_array_len(ctx, annots); ++i) {
+            pdf_obj* annot = pdf_array_get(ctx, annots, i);
+            pdf_obj* subtype = pdf_dict_get(ctx, annot, PDF_NAME(Subtype));
+            if (!pdf_is_indirect(ctx, annot) || pdf_name_eq(ctx, subtype, PDF_NAME(Popup)) ||
+                pdf_name_eq(ctx, subtype, PDF_NAME(Link)))
+                continue;
+            const char* contents = pdf_dict_get_text_string(ctx, annot, PDF_NAME(Contents));
+            const int handle = pdf_to_num(ctx, annot);
+            comments.emplace_back(handle, contents);
+        }
+    }
+    fz_catch(ctx)
+    {
+        // The annotations read before the damage are searched.
+    }
+    for (const auto& [handle, contents] : comments) {
+        if (m_cancel || contents.find(m_patternText) == std::string::npos)
+            continue;
+        contexts.push_back(contents);
+        PD_SearchHit hit;
+        hit.charIndex = -1;
+        hit.annotHandle = handle;
+        hits.push_back(hit);
+    }
+}
+
+}  // namespace orvend::engine
+
+IPD_DocumentSearch* PDSDK_StartDocumentSearch(IPD_Document* document, const char* pattern, int flags,
+                                              IPD_SearchSink* sink)
+{
+    using orvend::engine::DocumentSearchImpl;
+    DocumentSearchImpl::Source source;
+    if (!sink || !pattern || !*pattern ||
+        !DocumentSearchImpl::SourceOf(orvend::engine::DocumentImpl::From(document), &source))
+        return nullptr;
+    fz_buffer* copy = source.copy;
+    IPD_DocumentSearch* search = new (std::nothrow) DocumentSearchImpl(std::move(source), pattern, flags, sink);
+    if (!search)
+        fz_drop_buffer(orvend::engine::ThreadContext(), copy);
+    return search;
+}

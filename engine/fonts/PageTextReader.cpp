@@ -1,0 +1,362 @@
+#include "engine/fonts/PageTextReader.h"
+
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <set>
+#include <string>
+#include <unordered_map>
+
+#include "engine/DocumentImpl.h"
+#include "engine/PageImpl.h"
+#include "engine/fonts/FontRegistry.h"
+
+namespace orvend::engine {
+namespace {
+
+struct GlyphKey {
+    const fz_font* font;
+    long x, y;
+    bool operator==(const GlyphKey&) const = default;
+};
+
+struct GlyphKeyHash {
+    size_t operator()(const GlyphKey& k) const
+    {
+        return std::hash<const void*>()(k.font) ^ (std::hash<long>()(k.x) * 31) ^ (std::hash<long>()(k.y) * 1000003);
+    }
+};
+
+enum DrawKind : unsigned { kFill = 1, kStroke = 2, kClip = 4, kInvisible = 8, kInForm = 16 };
+
+struct GlyphRecord {
+    int glyph = -1;
+    fz_matrix trm = fz_identity;
+    unsigned kinds = 0;
+};
+
+using GlyphMap = std::unordered_map<GlyphKey, GlyphRecord, GlyphKeyHash>;
+
+long Quantise(float value)
+{
+    return std::lround(value * 64);
+}
+
+// A device that notes, for every glyph drawn, where it was drawn, its glyph id, text matrix and
+// how it was painted. The structured-text device sees the same glyphs at the same places.
+struct RecorderDevice {
+    fz_device super;
+    GlyphMap* glyphs;
+    bool failed;
+    int formDepth;  // form XObjects being run
+};
+
+void RecordText(fz_context*, fz_device* device, const fz_text* text, fz_matrix ctm, unsigned kind)
+{
+    auto* recorder = reinterpret_cast<RecorderDevice*>(device);
+    if (recorder->formDepth > 0)
+        kind |= kInForm;
+    try {
+        for (const fz_text_span* span = text->head; span; span = span->next) {
+            fz_matrix tm = span->trm;
+            for (int i = 0; i < span->len; ++i) {
+                tm.e = span->items[i].x;
+                tm.f = span->items[i].y;
+                const fz_matrix trm = fz_concat(tm, ctm);
+                GlyphRecord& record = (*recorder->glyphs)[GlyphKey{span->font, Quantise(trm.e), Quantise(trm.f)}];
+                if (record.kinds == 0) {
+                    record.glyph = span->items[i].gid;
+                    record.trm = trm;
+                }
+                record.kinds |= kind;
+            }
+        }
+    } catch (...) {
+        recorder->failed = true;
+    }
+}
+
+void FillText(fz_context* ctx, fz_device* dev, const fz_text* text, fz_matrix ctm, fz_colorspace*, const float*, float,
+              fz_color_params)
+{
+    RecordText(ctx, dev, text, ctm, kFill);
+}
+
+void StrokeText(fz_context* ctx, fz_device* dev, const fz_text* text, const fz_stroke_state*, fz_matrix ctm,
+                fz_colorspace*, const float*, float, fz_color_params)
+{
+    RecordText(ctx, dev, text, ctm, kStroke);
+}
+
+void ClipText(fz_context* ctx, fz_device* dev, const fz_text* text, fz_matrix ctm, fz_rect)
+{
+    RecordText(ctx, dev, text, ctm, kClip);
+}
+
+void ClipStrokeText(fz_context* ctx, fz_device* dev, const fz_text* text, const fz_stroke_state*, fz_matrix ctm,
+                    fz_rect)
+{
+    RecordText(ctx, dev, text, ctm, kClip);
+}
+
+void IgnoreText(fz_context* ctx, fz_device* dev, const fz_text* text, fz_matrix ctm)
+{
+    RecordText(ctx, dev, text, ctm, kInvisible);
+}
+
+// The run processor's handler of form XObjects, and the recorder of the run, so that glyphs drawn
+// by a form are told apart from the page's own (the same font may serve both).
+thread_local RecorderDevice* t_recorder = nullptr;
+thread_local void (*t_runForm)(fz_context*, pdf_processor*, const char*, pdf_obj*, pdf_obj*) = nullptr;
+
+void RunForm(fz_context* ctx, pdf_processor* processor, const char* name, pdf_obj* form, pdf_obj* pageResources)
+{
+    ++t_recorder->formDepth;
+    fz_try(ctx)
+    {
+        t_runForm(ctx, processor, name, form, pageResources);
+    }
+    fz_always(ctx)
+    {
+        --t_recorder->formDepth;
+    }
+    fz_catch(ctx)
+    {
+        fz_rethrow(ctx);
+    }
+}
+
+// Interprets the page's content through the recorder, in the space the structured text of the
+// page's content is in; false when MuPDF or memory failed.
+bool RecordGlyphs(fz_context* ctx, pdf_document* doc, pdf_page* page, GlyphMap& glyphs)
+{
+    RecorderDevice* device = nullptr;
+    pdf_processor* processor = nullptr;
+    bool ok = true;
+    fz_var(device);
+    fz_var(processor);
+    fz_var(ok);
+    fz_try(ctx)
+    {
+        device = fz_new_derived_device(ctx, RecorderDevice);
+        device->glyphs = &glyphs;
+        device->failed = false;
+        device->formDepth = 0;
+        device->super.fill_text = FillText;
+        device->super.stroke_text = StrokeText;
+        device->super.clip_text = ClipText;
+        device->super.clip_stroke_text = ClipStrokeText;
+        device->super.ignore_text = IgnoreText;
+        fz_matrix ctm;
+        pdf_page_transform(ctx, page, nullptr, &ctm);
+        processor = pdf_new_run_processor(ctx, &device->super, ctm, "View", nullptr, nullptr, nullptr);
+        t_recorder = device;
+        t_runForm = processor->op_Do_form;
+        processor->op_Do_form = RunForm;
+        pdf_process_contents(ctx, processor, doc, pdf_page_resources(ctx, page), pdf_page_contents(ctx, page), nullptr);
+        pdf_close_processor(ctx, processor);
+        fz_close_device(ctx, &device->super);
+        ok = !device->failed;
+    }
+    fz_always(ctx)
+    {
+        pdf_drop_processor(ctx, processor);
+        fz_drop_device(ctx, reinterpret_cast<fz_device*>(device));
+        t_recorder = nullptr;
+        t_runForm = nullptr;
+    }
+    fz_catch(ctx)
+    {
+        ok = false;
+    }
+    return ok;
+}
+
+// The fonts the page's resources name, by the MuPDF font that draws their text.
+struct PageFont {
+    FontPtr font;
+};
+
+struct FontTable {
+    std::map<const fz_font*, PageFont> byPointer;
+    std::map<std::string, PageFont> byDigest;  // name and program digest, for fonts loaded anew
+    std::vector<pdf_font_desc*> held;  // keeps MuPDF's fonts loaded while the page is read
+};
+
+std::string DigestKey(fz_context* ctx, fz_font* font)
+{
+    unsigned char digest[16] = {};
+    bool ok = true;
+    fz_try(ctx)
+    {
+        fz_font_digest(ctx, font, digest);
+    }
+    fz_catch(ctx)
+    {
+        ok = false;
+    }
+    if (!ok)
+        return {};
+    return std::string(fz_font_name(ctx, font)) + '/' +
+        std::string(reinterpret_cast<const char*>(digest), sizeof digest);
+}
+
+void AddFont(fz_context* ctx, pdf_document* doc, FontRegistry& registry, pdf_obj* fontDict, pdf_obj* resources,
+             FontTable& table)
+{
+    pdf_font_desc* desc = nullptr;
+    fz_var(desc);
+    fz_try(ctx)
+    {
+        desc = pdf_load_font(ctx, doc, resources, fontDict);
+    }
+    fz_catch(ctx)
+    {
+        return;
+    }
+    table.held.push_back(desc);
+    FontPtr font = registry.DocumentFontFor(ctx, doc, fontDict, resources);
+    if (!font)
+        return;
+    table.byPointer[desc->font].font = font;
+    const std::string digest = DigestKey(ctx, desc->font);
+    if (!digest.empty())
+        table.byDigest[digest].font = font;
+}
+
+void CollectFonts(fz_context* ctx, pdf_document* doc, FontRegistry& registry, pdf_obj* resources, int depth,
+                  std::set<int>& visited, FontTable& table)
+{
+    if (!resources || depth > 8)
+        return;
+    pdf_obj* fonts = pdf_dict_get(ctx, resources, PDF_NAME(Font));
+    for (int i = 0; i < pdf_dict_len(ctx, fonts); ++i)
+        AddFont(ctx, doc, registry, pdf_dict_get_val(ctx, fonts, i), resources, table);
+    pdf_obj* xobjects = pdf_dict_get(ctx, resources, PDF_NAME(XObject));
+    for (int i = 0; i < pdf_dict_len(ctx, xobjects); ++i) {
+        pdf_obj* xobject = pdf_dict_get_val(ctx, xobjects, i);
+        if (!pdf_name_eq(ctx, pdf_dict_get(ctx, xobject, PDF_NAME(Subtype)), PDF_NAME(Form)))
+            continue;
+        const int number = pdf_to_num(ctx, xobject);
+        if (number > 0 && !visited.insert(number).second)
+            continue;
+        CollectFonts(ctx, doc, registry, pdf_dict_get(ctx, xobject, PDF_NAME(Resources)), depth + 1, visited, table);
+    }
+}
+
+// What the structured-text pass saw of each character.
+struct StextChar {
+    const fz_font* font = nullptr;
+    fz_point origin{};
+    float size = 0;
+    int rgb = 0;
+    bool zeroWidth = false;
+    bool vertical = false;
+    bool lineEnd = true;
+};
+
+const PageFont* FindFont(fz_context* ctx, FontTable& table, const fz_font* font,
+                         std::map<const fz_font*, std::string>& digests)
+{
+    if (auto it = table.byPointer.find(font); it != table.byPointer.end())
+        return &it->second;
+    auto digest = digests.find(font);
+    if (digest == digests.end())
+        digest = digests.emplace(font, DigestKey(ctx, const_cast<fz_font*>(font))).first;
+    if (auto it = table.byDigest.find(digest->second); !digest->second.empty() && it != table.byDigest.end())
+        return &it->second;
+    return nullptr;
+}
+
+}  // namespace
+
+PageText ReadPageText(fz_context* ctx, DocumentImpl& document, PageImpl& page)
+{
+    PageText result;
+    pdf_document* doc = document.PdfDocument();
+    pdf_page* pdfPage = page.PdfPage();
+    if (!ctx || !doc || !pdfPage)
+        return result;
+
+    FontTable table;
+    std::set<int> visited;
+    pdf_obj* resources = pdf_page_resources(ctx, pdfPage);
+    CollectFonts(ctx, doc, document.Fonts(), resources, 0, visited, table);
+
+    // Both passes interpret the page afresh, with the fonts held above, so that they see the same
+    // MuPDF fonts (a parsed display list may hold fonts loaded before and dropped since).
+    GlyphMap glyphs;
+    std::vector<StextChar> seen;
+    const bool recorded = RecordGlyphs(ctx, doc, pdfPage, glyphs);
+    result.layout =
+        ExtractTextLayout(ctx, page.FzPage(), nullptr, [&seen](const fz_stext_char* ch, const fz_stext_line* line) {
+            StextChar s;
+            if (ch) {
+                s.font = ch->font;
+                s.origin = ch->origin;
+                s.size = ch->size;
+                s.rgb = ch->color;
+                s.zeroWidth = std::fabs(ch->quad.lr.x - ch->quad.ll.x) < 0.001f &&
+                    std::fabs(ch->quad.lr.y - ch->quad.ll.y) < 0.001f;
+                s.vertical = line->wmode != 0;
+                s.lineEnd = false;
+            }
+            seen.push_back(s);
+        });
+    const fz_matrix toPage = ToPageSpace(ctx, page.FzPage());
+    if (result.layout && recorded && seen.size() == result.layout->chars.size()) {
+        std::map<const fz_font*, std::string> digests;
+        result.sources.resize(seen.size());
+        for (size_t i = 0; i < seen.size(); ++i) {
+            const StextChar& s = seen[i];
+            CharSource& source = result.sources[i];
+            if (s.lineEnd)
+                continue;
+            const PageFont* font = FindFont(ctx, table, s.font, digests);
+            if (font)
+                source.font = font->font;
+            source.size = s.size;
+            source.argb = 0xFF000000u | (static_cast<uint32_t>(s.rgb) & 0xFFFFFF);
+            source.vertical = s.vertical;
+            const fz_point origin = fz_transform_point(s.origin, toPage);
+            source.origin = PointF{origin.x, origin.y};
+            const auto it = glyphs.find(GlyphKey{s.font, Quantise(s.origin.x), Quantise(s.origin.y)});
+            if (it != glyphs.end()) {
+                const GlyphRecord& record = it->second;
+                source.glyph = record.glyph;
+                const fz_matrix trm = fz_concat(record.trm, toPage);
+                const float size = s.size > 0 ? s.size : 1;
+                source.a = trm.a / size;
+                source.b = trm.b / size;
+                source.c = trm.c / size;
+                source.d = trm.d / size;
+                source.clip = (record.kinds & kClip) != 0;
+                source.inForm = (record.kinds & kInForm) != 0;
+                if (record.kinds & kInvisible)
+                    source.mode = RenderMode::Invisible;
+                else if ((record.kinds & kFill) && (record.kinds & kStroke))
+                    source.mode = RenderMode::FillStroke;
+                else if (record.kinds & kStroke)
+                    source.mode = RenderMode::Stroke;
+            } else if (i > 0 && !seen[i - 1].lineEnd) {
+                // No glyph of its own: a later letter of a ligature (no width) or a space the
+                // extraction inferred from a gap (with width). It takes its neighbour's matrix.
+                const CharSource& before = result.sources[i - 1];
+                source.a = before.a;
+                source.b = before.b;
+                source.c = before.c;
+                source.d = before.d;
+                source.mode = before.mode;
+                source.inForm = before.inForm;
+                source.joined = s.zeroWidth && seen[i - 1].font == s.font && (before.glyph >= 0 || before.joined);
+            }
+        }
+    }
+    for (pdf_font_desc* desc : table.held)
+        pdf_drop_font(ctx, desc);
+    if (!recorded || result.sources.size() != (result.layout ? result.layout->chars.size() : 0))
+        result.sources.clear();
+    return result;
+}
+
+}  // namespace orvend::engine

@@ -1,0 +1,386 @@
+// Searching every page of a document on the search's own thread: the hits of a text page, in page
+// order, cancelled on request, from a private copy of the document (the caller's document is not
+// used: it may even be released while the search runs), with changes not saved yet included.
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+#include "TextPageFixtures.h"
+#include "engine/IPD_DocumentSearch.h"
+#include "tests/engine/OrganizerTestSupport.h"
+
+namespace orvend::test {
+namespace {
+
+using SearchPtr = EngineRef<IPD_DocumentSearch>;
+
+struct Hit {
+    int page = 0;
+    int charIndex = 0;
+    std::string context;
+    std::vector<FloatRect> rects;
+    int annotHandle = 0;
+    bool operator==(const Hit&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Hit& hit)
+{
+    return out << "page " << hit.page << " char " << hit.charIndex << " '" << hit.context << "' rects "
+               << hit.rects.size();
+}
+
+// What a search reported.
+struct Found {
+    std::vector<int> pages;
+    std::vector<Hit> hits;
+    int ended = -1;
+};
+
+// Collects what the search thread reports; the test thread waits on it.
+class CollectingSink : public IPD_SearchSink, public Found {
+public:
+    void OnPageMatches(int pageIndex, const PD_SearchHit* hits, int count) override
+    {
+        std::unique_lock lock(m_mutex);
+        pages.push_back(pageIndex);
+        for (int i = 0; i < count; ++i)
+            this->hits.push_back(Hit{pageIndex, hits[i].charIndex, hits[i].context,
+                                     std::vector<FloatRect>(hits[i].rects, hits[i].rects + hits[i].rectCount),
+                                     hits[i].annotHandle});
+        m_changed.notify_all();
+        // Holds the search on this page until the test lets it go on.
+        m_changed.wait(lock, [&] { return pages.size() != holdAfterPages || released; });
+    }
+    void OnSearchEnded(int status) override
+    {
+        std::lock_guard lock(m_mutex);
+        ended = status;
+        m_changed.notify_all();
+    }
+    void WaitForPages(size_t count)
+    {
+        std::unique_lock lock(m_mutex);
+        m_changed.wait_for(lock, std::chrono::seconds(30), [&] { return pages.size() >= count || ended >= 0; });
+    }
+
+    void Release()
+    {
+        std::lock_guard lock(m_mutex);
+        released = true;
+        m_changed.notify_all();
+    }
+
+    size_t holdAfterPages = 0;  // 0: never held
+    bool released = false;
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+};
+
+// Pages of text: page i holds lines[i] (several lines, one per entry separated by '|').
+std::string TextPagesPdf(const std::vector<std::string>& pages)
+{
+    std::vector<std::string> objects = {"<< /Type /Catalog /Pages 2 0 R >>", "",
+                                        "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica "
+                                        "/Encoding /WinAnsiEncoding >>"};
+    std::string kids;
+    for (const std::string& text : pages) {
+        std::string content;
+        float y = 700;
+        size_t start = 0;
+        for (size_t bar = text.find('|'); start <= text.size(); bar = text.find('|', start)) {
+            content += TextLine(72, y, text.substr(start, bar == std::string::npos ? std::string::npos : bar - start));
+            y -= 14;
+            if (bar == std::string::npos)
+                break;
+            start = bar + 1;
+        }
+        const size_t pageNumber = objects.size() + 1;
+        kids += std::to_string(pageNumber) + " 0 R ";
+        objects.push_back("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources << /Font << /F1 3 0 R >> "
+                          ">> /Contents " +
+                          std::to_string(pageNumber + 1) + " 0 R >>");
+        objects.push_back("<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream");
+    }
+    objects[1] = "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(pages.size()) + " >>";
+    return BuildPdf(objects);
+}
+
+const std::vector<std::string> kBook = {"The cat sat.|Another Cat here, and a category.",
+                                        "No match on this page.",
+                                        "cat cat|the end of the|cat",
+                                        "CAT in capitals",
+                                        "",
+                                        "last cat"};
+
+// What text pages of the document itself find, page by page, as the result list builds its items.
+std::vector<Hit> HitsOfTextPages(IPD_Document* document, const char* pattern, int flags)
+{
+    std::vector<Hit> hits;
+    for (int i = 0; i < document->CountPages(); ++i) {
+        PagePtr page(document->GetPage(i));
+        TextPagePtr text(page->GetTextPage());
+        text->Load();
+        if (text->FindStart(pattern, flags, 0) < 1)
+            continue;
+        while (text->FindNext() >= 1) {
+            Hit hit{i, text->GetMatchIndex(), text->GetText(text->GetMatchIndex(), 30), {}};
+            for (int r = 0; r < text->CountMatchRects(); ++r) {
+                FloatRect rect;
+                text->GetMatchRect(r, &rect);
+                hit.rects.push_back(rect);
+            }
+            hits.push_back(hit);
+        }
+    }
+    return hits;
+}
+
+class DocumentSearchTest : public EngineDocumentTest {
+protected:
+    DocumentPtr OpenBook(const std::vector<std::string>& pages, const char* password = nullptr)
+    {
+        WriteFileBytes(PathIn("book.pdf"), TextPagesPdf(pages));
+        int status = -1;
+        DocumentPtr document = LoadDocument(PathIn("book.pdf"), &status, password);
+        EXPECT_EQ(PD_LOAD_OK, status);
+        return document;
+    }
+
+    // Runs a search to its end.
+    Found Search(IPD_Document* document, const char* pattern, int flags)
+    {
+        CollectingSink sink;
+        SearchPtr search(PDSDK_StartDocumentSearch(document, pattern, flags, &sink));
+        EXPECT_TRUE(search);
+        if (search)
+            search->Wait();
+        return sink;
+    }
+};
+
+struct FlagCase {
+    const char* name;
+    const char* pattern;
+    int flags;
+};
+
+class SearchEveryPage : public DocumentSearchTest, public testing::WithParamInterface<FlagCase> {};
+
+TEST_P(SearchEveryPage, FindsWhatTextPagesFindInPageOrder)
+{
+    DocumentPtr document = OpenBook(kBook);
+    const FlagCase& c = GetParam();
+    const std::vector<Hit> expected = HitsOfTextPages(document.get(), c.pattern, c.flags);
+    ASSERT_FALSE(expected.empty());
+    Found sink = Search(document.get(), c.pattern, c.flags);
+    EXPECT_EQ(PD_SEARCH_DONE, sink.ended);
+    EXPECT_EQ(expected, sink.hits);
+    EXPECT_TRUE(std::is_sorted(sink.pages.begin(), sink.pages.end()));
+}
+
+INSTANTIATE_TEST_SUITE_P(DocumentSearch, SearchEveryPage,
+                         testing::Values(FlagCase{"anyCase", "cat", 0},
+                                         FlagCase{"matchCase", "cat", PD_FIND_MATCH_CASE},
+                                         FlagCase{"wholeWords", "cat", PD_FIND_WHOLE_WORDS},
+                                         FlagCase{"acrossLines", "the end of the cat", 0}),
+                         [](const testing::TestParamInfo<FlagCase>& info) { return std::string(info.param.name); });
+
+TEST_F(DocumentSearchTest, ReportsOnlyPagesWithMatchesAndTheirContext)
+{
+    DocumentPtr document = OpenBook(kBook);
+    Found sink = Search(document.get(), "cat", PD_FIND_WHOLE_WORDS);
+    EXPECT_EQ((std::vector<int>{0, 2, 3, 5}), sink.pages);
+    ASSERT_FALSE(sink.hits.empty());
+    EXPECT_EQ("cat sat.\r\nAnother Cat here, and", sink.hits[0].context);  // 30 with the line end
+}
+
+TEST_F(DocumentSearchTest, RunsWithoutTheCallersDocument)
+{
+    // Many pages, so the search is still running when the document goes.
+    std::vector<std::string> pages(300, "one cat and another cat|and a third cat");
+    DocumentPtr document = OpenBook(pages);
+    CollectingSink sink;
+    SearchPtr search(PDSDK_StartDocumentSearch(document.get(), "cat", 0, &sink));
+    ASSERT_TRUE(search);
+    document.reset();  // released: the search has its own copy
+    search->Wait();
+    EXPECT_EQ(PD_SEARCH_DONE, sink.ended);
+    EXPECT_EQ(900u, sink.hits.size());
+    EXPECT_EQ(300u, sink.pages.size());
+}
+
+TEST_F(DocumentSearchTest, CancelStopsBeforeTheNextPage)
+{
+    std::vector<std::string> pages(300, "cat");
+    DocumentPtr document = OpenBook(pages);
+    CollectingSink sink;
+    sink.holdAfterPages = 3;
+    SearchPtr search(PDSDK_StartDocumentSearch(document.get(), "cat", 0, &sink));
+    ASSERT_TRUE(search);
+    sink.WaitForPages(3);
+    EXPECT_EQ(1, search->IsRunning());
+    search->Cancel();
+    sink.Release();
+    search->Wait();
+    EXPECT_EQ(PD_SEARCH_CANCELLED, sink.ended);
+    EXPECT_EQ((std::vector<int>{0, 1, 2}), sink.pages);
+    EXPECT_EQ(0, search->IsRunning());
+}
+
+TEST_F(DocumentSearchTest, ReleaseWhileRunningStopsAndWaits)
+{
+    std::vector<std::string> pages(50, "cat and dog");
+    DocumentPtr document = OpenBook(pages);
+    CollectingSink sink;
+    sink.holdAfterPages = 1;
+    SearchPtr search(PDSDK_StartDocumentSearch(document.get(), "dog", 0, &sink));
+    ASSERT_TRUE(search);
+    sink.WaitForPages(1);
+    // The search is held in its first report; it goes on only once Release is waiting for it.
+    std::thread opener([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        sink.Release();
+    });
+    search.reset();
+    EXPECT_EQ(PD_SEARCH_CANCELLED, sink.ended);  // ended before Release returned
+    EXPECT_EQ((std::vector<int>{0}), sink.pages);
+    opener.join();
+}
+
+TEST_F(DocumentSearchTest, SeesChangesNotSavedYet)
+{
+    DocumentPtr document = OpenBook({"first page", "second page"});
+    WriteFileBytes(PathIn("other.pdf"), TextPagesPdf({"an inserted cat"}));
+    int status = -1;
+    DocumentPtr other = LoadDocument(PathIn("other.pdf"), &status);
+    IPD_PageOrganizer* organizer = document->GetPageOrganizer();
+    const int first = 0;
+    ASSERT_EQ(0, organizer->InsertPages(1, other.get(), &first, 1));
+    organizer->Release();
+    // The file still has two pages without "cat"; the document has the cat on page 2.
+    Found sink = Search(document.get(), "cat", 0);
+    EXPECT_EQ(PD_SEARCH_DONE, sink.ended);
+    EXPECT_EQ((std::vector<int>{1}), sink.pages);
+    // Copying the document for the search does not make it look saved.
+    Found again = Search(document.get(), "cat", 0);
+    EXPECT_EQ((std::vector<int>{1}), again.pages);
+    EXPECT_EQ(3, document->CountPages());
+    // Nor does it spoil the document's own save.
+    DocumentPtr saved = SaveCheckAndReload(document.get(), PathIn("saved.pdf"));
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(3, saved->CountPages());
+    EXPECT_EQ((std::vector<int>{1}), Search(saved.get(), "cat", 0).pages);
+}
+
+TEST_F(DocumentSearchTest, EncryptedDocumentsWithAndWithoutChanges)
+{
+    WriteFileBytes(PathIn("plain.pdf"), TextPagesPdf({"secret cat", "plain page"}));
+    ASSERT_EQ(0,
+              RunQpdf({"--allow-weak-crypto", "--encrypt", "user", "owner", "128", "--", PathIn("plain.pdf"),
+                       PathIn("locked.pdf")}));
+    int status = -1;
+    DocumentPtr document = LoadDocument(PathIn("locked.pdf"), &status, "user");
+    ASSERT_EQ(PD_LOAD_OK, status);
+    EXPECT_EQ((std::vector<int>{0}), Search(document.get(), "cat", 0).pages);
+    IPD_PageOrganizer* organizer = document->GetPageOrganizer();
+    const int moved = 0;
+    ASSERT_EQ(0, organizer->MovePages(2, &moved, 1));
+    organizer->Release();
+    EXPECT_EQ((std::vector<int>{1}), Search(document.get(), "cat", 0).pages);
+}
+
+TEST_F(DocumentSearchTest, AFileGoneSinceOpeningIsReported)
+{
+    DocumentPtr document = OpenBook(kBook);
+    ASSERT_EQ(0, std::remove(PathIn("book.pdf").c_str()));
+    Found sink = Search(document.get(), "cat", 0);
+    EXPECT_EQ(PD_SEARCH_OPEN_FAILED, sink.ended);
+    EXPECT_TRUE(sink.hits.empty());
+}
+
+TEST_F(DocumentSearchTest, RefusesWhatCannotBeSearched)
+{
+    DocumentPtr document = OpenBook(kBook);
+    CollectingSink sink;
+    EXPECT_EQ(nullptr, PDSDK_StartDocumentSearch(document.get(), "", 0, &sink));
+    EXPECT_EQ(nullptr, PDSDK_StartDocumentSearch(document.get(), nullptr, 0, &sink));
+    EXPECT_EQ(nullptr, PDSDK_StartDocumentSearch(document.get(), "cat", 0, nullptr));
+    DocumentPtr empty(PDSDK_NewDocument());
+    EXPECT_EQ(nullptr, PDSDK_StartDocumentSearch(empty.get(), "cat", 0, &sink));
+    EXPECT_EQ(nullptr, PDSDK_StartDocumentSearch(nullptr, "cat", 0, &sink));
+}
+
+// One page with the text "a cat" and comments: a note and a square that mention a cat, a popup
+// and a link that do too (never searched), a free text with "Cat" only (case counts).
+std::string CommentedPdf()
+{
+    const std::string content = TextLine(72, 700, "a cat");
+    return BuildPdf({
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources << /Font << /F1 4 0 R >> >> "
+        "/Contents 5 0 R /Annots [6 0 R 7 0 R 8 0 R 9 0 R 10 0 R] >>",
+        "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>",
+        "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream",
+        "<< /Type /Annot /Subtype /Text /Rect [10 10 30 30] /Contents (the cat\\r\\nsleeps) /Popup 7 0 R >>",
+        "<< /Type /Annot /Subtype /Popup /Rect [40 40 90 90] /Parent 6 0 R /Contents (cat) >>",
+        "<< /Type /Annot /Subtype /Link /Rect [40 40 90 90] /Contents (cat link) >>",
+        "<< /Type /Annot /Subtype /FreeText /Rect [40 100 90 150] /Contents (Cat only) /DA (/Helv 12 Tf 0 g) >>",
+        "<< /Type /Annot /Subtype /Square /Rect [40 200 90 250] /Contents (concatenate) >>",
+    });
+}
+
+TEST_F(DocumentSearchTest, CommentsAreSearchedAfterTheTextWhenAsked)
+{
+    WriteFileBytes(PathIn("commented.pdf"), CommentedPdf());
+    int status = -1;
+    DocumentPtr document = LoadDocument(PathIn("commented.pdf"), &status);
+    ASSERT_EQ(PD_LOAD_OK, status);
+    const Found textOnly = Search(document.get(), "cat", 0);
+    ASSERT_EQ(1u, textOnly.hits.size());
+    const Found found = Search(document.get(), "cat", PD_SEARCH_COMMENTS);
+    ASSERT_EQ(3u, found.hits.size());
+    EXPECT_EQ(textOnly.hits[0], found.hits[0]);
+    // The note and the square, by handles that name them in the caller's document.
+    PagePtr page(document->GetPage(0));
+    IPD_AnnotList* annots = page->GetAnnotList();
+    for (size_t i = 1; i < 3; ++i) {
+        EXPECT_EQ(-1, found.hits[i].charIndex);
+        EXPECT_TRUE(found.hits[i].rects.empty());
+        IPD_Annot* annot = annots->GetAnnotByHandle(found.hits[i].annotHandle);
+        ASSERT_TRUE(annot) << i;
+        EXPECT_EQ(std::string(annot->GetContents()), found.hits[i].context);
+    }
+    EXPECT_EQ(PD_ANNOT_TEXT, annots->GetAnnotByHandle(found.hits[1].annotHandle)->GetSubtype());
+    EXPECT_EQ(PD_ANNOT_SQUARE, annots->GetAnnotByHandle(found.hits[2].annotHandle)->GetSubtype());
+    EXPECT_EQ(PD_SEARCH_DONE, Search(document.get(), "Cat only", PD_SEARCH_COMMENTS).ended);
+    EXPECT_EQ(1u, Search(document.get(), "Cat only", PD_SEARCH_COMMENTS).hits.size());
+}
+
+TEST_F(DocumentSearchTest, AnUnsavedCommentIsFoundUnderItsHandle)
+{
+    DocumentPtr document = OpenBook({"no match here"});
+    PagePtr page(document->GetPage(0));
+    IPD_Annot* note = page->GetAnnotList()->CreateAnnot(PD_ANNOT_TEXT);
+    ASSERT_TRUE(note);
+    ASSERT_EQ(0, note->SetContents("a new cat", 0));
+    const Found found = Search(document.get(), "cat", PD_SEARCH_COMMENTS);
+    ASSERT_EQ(1u, found.hits.size());
+    EXPECT_EQ(note->GetHandle(), found.hits[0].annotHandle);
+    EXPECT_EQ("a new cat", found.hits[0].context);
+}
+
+TEST_F(DocumentSearchTest, NewDocumentIsSearchedFromACopy)
+{
+    DocumentPtr document(PDSDK_NewDocument());
+    ASSERT_EQ(0, document->CreateNew(100, 100, 2));
+    Found sink = Search(document.get(), "cat", 0);
+    EXPECT_EQ(PD_SEARCH_DONE, sink.ended);
+    EXPECT_TRUE(sink.hits.empty());
+}
+
+}  // namespace
+}  // namespace orvend::test

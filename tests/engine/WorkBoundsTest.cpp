@@ -1,0 +1,263 @@
+// Every page's recording, rendering and text extraction runs within the engine's time and memory
+// bounds; a page over its bound says so, and another thread can stop a document's page work.
+#include <atomic>
+#include <chrono>
+#include <future>
+#include <thread>
+#include <vector>
+
+#include "DocumentTestSupport.h"
+#include "HostileFixtures.h"
+#include "ViewerTestHost.h"
+#include "engine/BoundedWork.h"
+#include "engine/EngineContext.h"
+#include "engine/IPD_TextPage.h"
+#include "engine/IPD_Viewer.h"
+#include "engine/PageImpl.h"
+#include "engine/ViewerRenderWorkers.h"
+
+namespace orvend::test {
+namespace {
+
+using TextPagePtr = EngineRef<IPD_TextPage>;
+using ViewerPtr = EngineRef<IPD_Viewer>;
+
+class WorkBounds : public EngineDocumentTest {
+protected:
+    void TearDown() override { PDSDK_SetWorkBounds(nullptr); }
+
+    // Loads the file and its first page.
+    void Open(const std::string& bytes)
+    {
+        const std::string path = PathIn("page.pdf");
+        WriteFileBytes(path, bytes);
+        int status = -1;
+        m_document = LoadDocument(path, &status);
+        ASSERT_EQ(PD_LOAD_OK, status);
+        m_page.reset(m_document->GetPage(0));
+        ASSERT_TRUE(m_page);
+    }
+
+    DocumentPtr m_document;
+    PagePtr m_page;
+};
+
+// The page drawn at 72 dpi into a fresh bitmap; the render's status.
+int RenderPage(IPD_Page* page)
+{
+    EngineRef<IPD_DIBitmap> bitmap(
+        PDSDK_NewDIBitmap(PD_BITMAP_RGB, static_cast<int>(page->GetWidth()), static_cast<int>(page->GetHeight())));
+    EngineRef<IPD_Matrix> matrix(PDSDK_NewMatrix(1, 0, 0, 1, 0, 0));
+    EngineRef<IPD_RenderContext> context(PDSDK_NewRenderContext());
+    page->GetDisplayMatrix(matrix.get(), 0, 0, bitmap->GetWidth(), bitmap->GetHeight(), 0);
+    EXPECT_EQ(PD_OK, context->AppendPage(page, matrix.get()));
+    return context->Render(bitmap.get(), nullptr);
+}
+
+// The same through the progressive renderer; its final status.
+int RenderProgressively(IPD_Page* page)
+{
+    EngineRef<IPD_DIBitmap> bitmap(
+        PDSDK_NewDIBitmap(PD_BITMAP_RGB, static_cast<int>(page->GetWidth()), static_cast<int>(page->GetHeight())));
+    EngineRef<IPD_Matrix> matrix(PDSDK_NewMatrix(1, 0, 0, 1, 0, 0));
+    EngineRef<IPD_RenderContext> context(PDSDK_NewRenderContext());
+    EngineRef<IPD_RasterDevice> device(PDSDK_CreateRasterDevice());
+    EngineRef<IPD_ProgressiveRenderer> renderer(PDSDK_NewProgressiveRenderer());
+    page->GetDisplayMatrix(matrix.get(), 0, 0, bitmap->GetWidth(), bitmap->GetHeight(), 0);
+    context->AppendPage(page, matrix.get());
+    device->Attach(bitmap.get());
+    int status = renderer->StartOnBitmap(context.get(), device.get(), nullptr, nullptr);
+    while (status == PD_PROGRESS_TOBECONTINUED)
+        status = renderer->Continue(nullptr);
+    return status;
+}
+
+int LoadText(IPD_Page* page)
+{
+    TextPagePtr text(page->GetTextPage());
+    const int status = text->Load();
+    // Text cut short is no text.
+    EXPECT_EQ(status == PD_OK, text->CountChars() > 0);
+    return status;
+}
+
+enum class Work { Parse, Render, Progressive, Text };
+
+struct BoundCase {
+    const char* name;
+    std::string file;
+    int pageMilliseconds;
+    int pageMegabytes;
+    Work work;
+    int expected;
+};
+
+class WorkOverItsBound : public WorkBounds, public testing::WithParamInterface<BoundCase> {};
+
+TEST_P(WorkOverItsBound, StopsAndSaysSo)
+{
+    const BoundCase& c = GetParam();
+    Open(c.file);
+    ScopedWorkBounds bounds(c.pageMilliseconds, c.pageMegabytes);
+    switch (c.work) {
+    case Work::Parse:
+        EXPECT_EQ(c.expected, m_page->Parse());
+        EXPECT_EQ(c.expected == PD_OK ? 1 : 0, m_page->IsParsed()) << "a recording cut short is not the content";
+        break;
+    case Work::Render: EXPECT_EQ(c.expected, RenderPage(m_page.get())); break;
+    case Work::Progressive: EXPECT_EQ(c.expected, RenderProgressively(m_page.get())); break;
+    case Work::Text: EXPECT_EQ(c.expected, LoadText(m_page.get())); break;
+    }
+}
+
+// Forms nine deep draw 10^9 fills: minutes for MuPDF. Seven deep (10^7) is enough to pass a
+// memory bound while recording, and finishes (in seconds, with a gigabyte) when unbounded.
+INSTANTIATE_TEST_SUITE_P(
+    Bombs, WorkOverItsBound,
+    testing::Values(
+        BoundCase{"forms_parse_time", FormsBombPdf(7), 200, 0, Work::Parse, PD_OVER_BOUND},
+        BoundCase{"forms_parse_memory", FormsBombPdf(7), 0, 64, Work::Parse, PD_OVER_BOUND},
+        BoundCase{"forms_render_time", FormsBombPdf(9), 200, 0, Work::Render, PD_OVER_BOUND},
+        BoundCase{"forms_progressive_time", FormsBombPdf(9), 200, 0, Work::Progressive, PD_PROGRESS_OVER_BOUND},
+        BoundCase{"forms_text_time", FormsBombPdf(9), 200, 0, Work::Text, PD_OVER_BOUND},
+        BoundCase{"jbig2_render_memory", Jbig2BombPdf(), 0, 64, Work::Render, PD_OVER_BOUND},
+        BoundCase{"jbig2_progressive_memory", Jbig2BombPdf(), 0, 64, Work::Progressive, PD_PROGRESS_OVER_BOUND},
+        BoundCase{"jbig2_parse_within", Jbig2BombPdf(), 200, 64, Work::Parse, PD_OK}),
+    [](const testing::TestParamInfo<BoundCase>& info) { return std::string(info.param.name); });
+
+// Tight bounds leave an ordinary page alone.
+TEST_F(WorkBounds, AnOrdinaryPageStaysWithinTightBounds)
+{
+    Open(
+        BuildPdf({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                  "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 200] /Contents 4 0 R "
+                  "/Resources << /Font << /F1 << /Type /Font /Subtype /Type1 /BaseFont /Helvetica >> >> >> >>",
+                  "<< /Length 62 >>\nstream\nBT /F1 24 Tf 20 100 Td (Within bounds) Tj ET 0 0 50 50 re f\nendstream"}));
+    ScopedWorkBounds bounds(1000, 16);
+    EXPECT_EQ(PD_OK, RenderPage(m_page.get()));
+    EXPECT_EQ(PD_PROGRESS_DONE, RenderProgressively(m_page.get()));
+    EXPECT_EQ(PD_OK, LoadText(m_page.get()));
+    EXPECT_EQ(PD_OK, m_page->Parse());
+    EXPECT_EQ(PD_OK, RenderPage(m_page.get()));
+}
+
+// A worker busy with a runaway page (no bound at all) is stopped by its document, as the
+// program does before it closes the document, and does not run on for minutes.
+TEST_F(WorkBounds, AbortStopsARunawayPageOnAnotherThread)
+{
+    Open(FormsBombPdf(9));
+    ScopedWorkBounds unbounded(0, 0);
+    IPD_Page* page = m_page.get();
+    std::future<int> rendering = std::async(std::launch::async, [page] { return RenderPage(page); });
+    while (rendering.wait_for(std::chrono::milliseconds(5)) != std::future_status::ready)
+        m_document->AbortPageWork();
+    EXPECT_EQ(PD_ERROR, rendering.get());
+}
+
+// The viewer's render workers stop the piece they are drawing when the view goes: a piece of
+// 4,096 × 4,096 pixels of a display list of some hundred thousand whole-page fills (about 20
+// minutes to draw here) does not keep the view from closing.
+TEST_F(WorkBounds, ClosingTheViewStopsAPieceBeingDrawn)
+{
+    using namespace orvend::engine;
+    Open(FormsBombPdf(9, 10, true));
+    fz_display_list* list = nullptr;
+    {
+        ScopedWorkBounds bounds(300, 0);  // a recording cut short: as many fills as fit in 300 ms
+        BoundedWork recording(WorkKind::Page);
+        list = RecordPageContents(ThreadContext(), PageImpl::From(m_page.get())->FzPage(), recording.Cookie());
+        ASSERT_TRUE(recording.TimedOut());
+    }
+    ScopedWorkBounds unbounded(0, 0);
+    auto workers = std::make_unique<ViewerRenderWorkers>(1);
+    TileJob job;
+    job.list = list;  // the job's reference
+    constexpr int kSide = 4096;
+    job.pageToPixels = fz_scale(kSide / 612.0f, kSide / 792.0f);
+    job.width = job.height = kSide;
+    workers->Submit({job});
+    // Drawing has begun once the queue has handed the job to the worker.
+    while (!workers->IsPending(job.key, job.generation) || workers->Outstanding() != 1)
+        std::this_thread::yield();
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    workers.reset();  // returns at once; without the abort it waits for the whole list
+    SUCCEED();
+}
+
+class ViewerBounds : public WorkBounds {
+protected:
+    // Shows the first page in a viewer and runs its timer; false when it did not stop.
+    bool Show()
+    {
+        m_host = std::make_unique<ViewerTestHost>(m_document.get());
+        m_viewer.reset(PDSDK_NewViewer());
+        m_viewer->SetHost(m_host.get(), 0);
+        m_viewer->SetClientSize(400, 300);
+        m_viewer->SetDeviceOptions(72, 72, nullptr);
+        return m_host->RunTimer(m_viewer.get(), 3000);
+    }
+    void TearDown() override
+    {
+        m_viewer.reset();
+        m_host.reset();
+        WorkBounds::TearDown();
+    }
+
+    std::unique_ptr<ViewerTestHost> m_host;
+    ViewerPtr m_viewer;
+};
+
+// A page whose recording runs over its bound is marked and counts as shown: the render timer
+// stops rather than recording it again on every step.
+TEST_F(ViewerBounds, MarksAPageWhoseRecordingWentOverItsBound)
+{
+    Open(FormsBombPdf(9));
+    ScopedWorkBounds bounds(200, 64);
+    EXPECT_TRUE(Show());
+    EXPECT_EQ(1, m_viewer->IsPageOverBound(0));
+}
+
+// A page whose drawing runs over its bound (the image is decoded by the render workers) is
+// marked too.
+TEST_F(ViewerBounds, MarksAPageWhoseDrawingWentOverItsBound)
+{
+    Open(Jbig2BombPdf());
+    ScopedWorkBounds bounds(2000, 64);
+    EXPECT_TRUE(Show());
+    EXPECT_EQ(1, m_viewer->IsPageOverBound(0));
+}
+
+TEST_F(ViewerBounds, LeavesAnOrdinaryPageUnmarked)
+{
+    Open(DeclaredCountPdf(1));
+    ScopedWorkBounds bounds(2000, 64);
+    EXPECT_TRUE(Show());
+    EXPECT_EQ(0, m_viewer->IsPageOverBound(0));
+}
+
+TEST_F(WorkBounds, WorksArmedWhileTheWatchdogWaitsLeaveItsWaitSound)
+{
+    // The watchdog sleeps until the nearest deadline; many works starting at once on other
+    // threads meanwhile grow its list of deadlines and wake it again and again.
+    orvend::engine::BoundedWork waitedFor(orvend::engine::WorkKind::Page);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    constexpr int kThreads = 32;
+    std::atomic<int> started{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&started] {
+            orvend::engine::BoundedWork work(orvend::engine::WorkKind::Page);
+            ++started;
+            while (started.load() < kThreads)
+                std::this_thread::yield();
+            EXPECT_FALSE(work.Stopping());
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    // Works well within their time are never stopped by any of this.
+    EXPECT_FALSE(waitedFor.Stopping());
+}
+
+}  // namespace
+}  // namespace orvend::test
