@@ -219,20 +219,20 @@ void CDocTabBar::ShowMenu(int menuId, const QPoint& windowPoint) const
     }
 }
 
-void CDocTabBar::OnLButton(const QPoint& point, bool released)
+bool CDocTabBar::OnLButton(const QPoint& point, bool released)
 {
     m_rightClicked = -1;
     if (!released) {
         if (m_plus && !m_tabs.empty() && m_plus->Contains(point)) {
             const QRect plus = m_plus->GetRect();
             ShowMenu(menu_id::kCreateFile, QPoint(plus.x(), plus.y() + plus.height()));
-            return;
+            return true;
         }
         if (IsOnCloseButton(point))
-            return;
+            return false;
         CDocTabItem* tab = TabAt(point);
         if (!tab || tab->state == CDocTabItem::kActive)
-            return;
+            return false;
         if (tab->frame) {
             m_owner->ActivateChildFrame(tab->frame);
             m_owner->ShowHomePage(0);
@@ -241,17 +241,18 @@ void CDocTabBar::OnLButton(const QPoint& point, bool released)
             m_owner->HideAllDocumentFrames();
         }
         Redraw();
-        return;
+        return false;
     }
     CDocTabItem* tab = TabAt(point);
     if (!tab || tab->closeRect.isEmpty() || !tab->closeRect.contains(point))
-        return;
+        return false;
     QPointer<CChildFrame> frame = tab->frame;
     if (!frame)
-        return;
+        return false;
     // The child frame asks about saving; when the user keeps it, it stays the active tab.
     if (!frame->close() && frame)
         m_owner->ActivateChildFrame(frame);
+    return false;
 }
 
 void CDocTabBar::CloseRightClickedTab()

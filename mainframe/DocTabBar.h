@@ -58,7 +58,8 @@ public:
     int GetScrollOffset() const { return m_scrollOffset; }
 
     // Mouse, in the window's coordinates; the frame sends only points inside the bar (and leaves).
-    void OnLButton(const QPoint& point, bool released);
+    // True when the press opened the "+" menu: nothing more belongs to that press.
+    bool OnLButton(const QPoint& point, bool released);
     void OnMouseMove(const QPoint& point);
     void OnMouseLeave();
     void OnRButtonDown(const QPoint& point);

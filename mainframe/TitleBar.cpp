@@ -315,9 +315,10 @@ void CTitleBar::mousePressEvent(QMouseEvent* event)
         element->OnLButtonUp(0);
     }
     if (m_tabBar && m_tabBar->GetRect().contains(point)) {
-        m_tabBar->OnLButton(point, false);
+        // The "+" menu took the press; the close button waits for its release.
+        const bool menuShown = m_tabBar->OnLButton(point, false);
         update();
-        if (m_tabBar->IsOnCloseButton(point))
+        if (menuShown || m_tabBar->IsOnCloseButton(point))
             return;
     }
     m_pressed = true;
