@@ -320,6 +320,20 @@ TEST_F(WindowTest, TheTabMenuClosesTheRightClickedTabAndARightClickBesideTheTabs
     EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
 }
 
+TEST_F(WindowTest, ThePlusMenuDoesNotGoOnToMoveTheWindow)
+{
+    OpenWithKeys(MakePdf(QStringLiteral("plus.pdf")));
+    Frame()->showNormal();
+    ProcessEvents();
+    const QPoint before = Frame()->pos();
+    const QPoint plus = Frame()->GetTabBar()->GetPlusButton()->GetRect().center();
+    AnswerNextMenu(0);
+    QTest::mousePress(Frame()->GetTitleBar(), Qt::LeftButton, Qt::NoModifier, plus);
+    QTest::mouseMove(Frame()->GetTitleBar(), plus + QPoint(120, 30));
+    QTest::mouseRelease(Frame()->GetTitleBar(), Qt::LeftButton, Qt::NoModifier, plus + QPoint(120, 30));
+    EXPECT_EQ(Frame()->pos(), before);
+}
+
 TEST_F(WindowTest, ADoubleClickOnTheEmptyCaptionMaximisesAndRestores)
 {
     Frame()->showNormal();
