@@ -64,6 +64,8 @@ CRestartDlg::CRestartDlg(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::Fra
 
 int CRestartDlg::DoModal()
 {
+    // Enter restarts now, as the dialog's default button.
+    m_now->setFocus();
     const int result = exec();
     return result == IDOK ? IDOK : IDCANCEL;
 }

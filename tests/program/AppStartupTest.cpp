@@ -4,12 +4,20 @@
 #include <QApplication>
 #include <QTimer>
 
+#include "contracts/CommandIds.h"
 #include "contracts/IDocument.h"
 #include "document/frame/ChildFrame.h"
 #include "engine/PDSDK.h"
 #include "mainframe/DocTabBar.h"
 #include "mainframe/MainFrame.h"
 #include "program/OrvendPDFApp.h"
+#include "uikit/PdfIcon.h"
+#include "uikit/SkinImageCache.h"
+#include "uikit/UiButton.h"
+#include "uikit/UiCommandEvent.h"
+
+#include <QMenu>
+#include <memory>
 
 TEST(AppStartup, BuildsTheHostInOrderAndQuitsWhenTheFrameCloses)
 {
@@ -43,6 +51,20 @@ TEST(AppStartup, BuildsTheHostInOrderAndQuitsWhenTheFrameCloses)
     EXPECT_EQ(app.GetCurrentTool(), nullptr);
     EXPECT_EQ(app.MainFrame(), nullptr);
     EXPECT_EQ(app.ExitInstance(), 0);  // a second shut-down does nothing
+}
+
+TEST(AppStartup, TheSkinFolderTheKitAndTheUiFontAreSetBeforeTheFirstWindow)
+{
+    COrvendPDFApp app;
+    ASSERT_TRUE(app.InitInstance({}));
+    // Every picture loads in the running program: the progress window's Cancel, the save prompt's icon.
+    for (const char* picture : {"ProgressCtrl/CancelBtn.pdf", "SavePromptIcon.pdf", "TitleBar/close.pdf"})
+        EXPECT_FALSE(LoadPdfIcon(SkinPath(QString::fromLatin1(picture)), 16, 16).isNull()) << picture;
+    EXPECT_EQ(GetCommandMainWindow(), static_cast<QWidget*>(app.MainFrame()));
+    EXPECT_NE(std::unique_ptr<QMenu>(CUiButton::CreateMenu(menu_id::kFile, nullptr)), nullptr);
+    EXPECT_EQ(QApplication::font(), app.GetUiFont());
+    EXPECT_EQ(app.ExitInstance(), 0);
+    EXPECT_EQ(GetCommandMainWindow(), nullptr);
 }
 
 TEST(AppStartup, RegisterCommandLineIsTheWholeLineIgnoringCase)
