@@ -1,5 +1,6 @@
-// orvend-bench: opens PDF files through the engine, renders every page, optionally extracts the
-// text and saves a copy, and prints one line of figures per file:
+// orvend-bench: opens PDF files through the engine, renders every page (unless --no-render),
+// optionally extracts every page's text through IPD_TextPage (--text) and saves a copy, and
+// prints one line of figures per file:
 //   path  load-status  pages  open-ms  render-ms  text-ms  peak-MiB  over-bound  failed  verdict
 // over-bound and failed count the pages whose rendering or text went over the engine's bounds or
 // failed; the verdict is ok, open-failed, open-over-bound, save-failed, over-bound or
@@ -8,7 +9,7 @@
 // With --png DIR it also writes every page as DIR/<file name>-<page number>.png, drawn by the
 // engine viewer exactly as the page view shows it (its pieces, annotations included), at --dpi.
 //
-// orvend-bench [--dpi N] [--password P] [--text] [--png DIR]
+// orvend-bench [--dpi N] [--password P] [--text] [--no-render] [--png DIR]
 //              [--page-ms N] [--page-mib N] [--open-ms N] [--open-mib N]
 //              [--save-as OUT [--incremental]
 //               [--encrypt rc4-40|rc4-128|aes-128|aes-256 --user-password U --owner-password O
@@ -30,6 +31,7 @@
 #include <mupdf/fitz.h>
 
 #include "engine/EngineContext.h"
+#include "engine/EngineRef.h"
 #include "engine/IPD_TextPage.h"
 #include "engine/IPD_ViewerHost.h"
 #include "engine/PDSDK.h"
@@ -48,6 +50,7 @@ struct Options {
     int dpi = 96;
     std::string password;
     bool text = false;
+    bool render = true;
     std::string pngDir;
     std::string saveAs;
     bool incremental = false;
@@ -79,17 +82,6 @@ struct Figures {
     bool Ok() const { return std::strcmp(Verdict(), "ok") == 0; }
 };
 
-struct Releaser {
-    template <typename T>
-    void operator()(T* object) const
-    {
-        object->Release();
-    }
-    void operator()(IPD_Document* document) const { PDSDK_ReleaseDocument(document); }
-};
-template <typename T>
-using Holder = std::unique_ptr<T, Releaser>;
-
 using Clock = std::chrono::steady_clock;
 
 double MillisecondsSince(Clock::time_point start)
@@ -107,7 +99,7 @@ double PeakMiB()
 void Usage()
 {
     std::fprintf(stderr,
-                 "usage: orvend-bench [--dpi N] [--password P] [--text] [--png DIR]\n"
+                 "usage: orvend-bench [--dpi N] [--password P] [--text] [--no-render] [--png DIR]\n"
                  "       [--page-ms N] [--page-mib N] [--open-ms N] [--open-mib N] [--save-as OUT [--incremental]\n"
                  "       [--encrypt rc4-40|rc4-128|aes-128|aes-256 --user-password U --owner-password O\n"
                  "        --permissions P]] FILE...\n");
@@ -154,6 +146,8 @@ bool ParseArguments(int argc, char** argv, Options& options)
                 return false;
         } else if (arg == "--text") {
             options.text = true;
+        } else if (arg == "--no-render") {
+            options.render = false;
         } else if (arg == "--png") {
             if (!value(options.pngDir))
                 return false;
@@ -191,7 +185,7 @@ int PixelsFor(float points, int dpi)
 
 // Renders one page at the resolution into a white bitmap, kept between pages of the same size.
 // Returns the engine's status (PD_OVER_BOUND for a page over its bound).
-int RenderPage(IPD_Page* page, int dpi, Holder<IPD_DIBitmap>& bitmap)
+int RenderPage(IPD_Page* page, int dpi, EngineRef<IPD_DIBitmap>& bitmap)
 {
     const int rotation = page->GetRotation();
     int width = PixelsFor(page->GetWidth(), dpi);
@@ -205,8 +199,8 @@ int RenderPage(IPD_Page* page, int dpi, Holder<IPD_DIBitmap>& bitmap)
     if (!bitmap)
         return PD_ERROR;
     bitmap->Clear(0xFFFFFF);
-    Holder<IPD_Matrix> matrix(PDSDK_NewMatrix(1, 0, 0, 1, 0, 0));
-    Holder<IPD_RenderContext> context(PDSDK_NewRenderContext());
+    EngineRef<IPD_Matrix> matrix(PDSDK_NewMatrix(1, 0, 0, 1, 0, 0));
+    EngineRef<IPD_RenderContext> context(PDSDK_NewRenderContext());
     if (!matrix || !context || page->GetDisplayMatrix(matrix.get(), 0, 0, width, height, 0) != 0)
         return PD_ERROR;
     PD_RenderOptions options;
@@ -220,18 +214,13 @@ int RenderPage(IPD_Page* page, int dpi, Holder<IPD_DIBitmap>& bitmap)
 class PngViewerHost final : public IPD_ViewerHost {
 public:
     explicit PngViewerHost(IPD_Document* document) : m_document(document) {}
-    ~PngViewerHost()
-    {
-        for (auto& [index, page] : m_pages)
-            page->Release();
-    }
     IPD_Document* GetDocument() override { return m_document; }
     IPD_Page* GetPage(int index) override
     {
-        IPD_Page*& page = m_pages[index];
+        EngineRef<IPD_Page>& page = m_pages[index];
         if (!page)
-            page = m_document->GetPage(index);
-        return page;
+            page.reset(m_document->GetPage(index));
+        return page.get();
     }
     uint32_t GetTickCount() override
     {
@@ -250,7 +239,7 @@ public:
 
 private:
     IPD_Document* m_document;
-    std::map<int, IPD_Page*> m_pages;
+    std::map<int, EngineRef<IPD_Page>> m_pages;
 };
 
 // Steps the viewer's timer, as an event loop would, until everything in view is drawn (or a
@@ -321,7 +310,7 @@ std::string BaseNameWithoutExtension(const std::string& path)
 int WritePagePngs(IPD_Document* document, int pageCount, const Options& options, const std::string& file)
 {
     PngViewerHost host(document);
-    Holder<IPD_Viewer> viewer(PDSDK_NewViewer());
+    EngineRef<IPD_Viewer> viewer(PDSDK_NewViewer());
     if (!viewer)
         return 0;
     PD_ViewerOptions layout;
@@ -352,11 +341,18 @@ int WritePagePngs(IPD_Document* document, int pageCount, const Options& options,
     return written;
 }
 
-// The page's text through the engine's text page; returns its status.
+// The page's text as find and selection take it: through the engine's text page, every
+// character read out as UTF-8 (as mutool writes it). Returns the text page's status.
 int ExtractText(IPD_Page* page)
 {
-    Holder<IPD_TextPage> text(page->GetTextPage());
-    return text ? text->Load() : PD_ERROR;
+    EngineRef<IPD_TextPage> text(page->GetTextPage());
+    if (!text)
+        return PD_ERROR;
+    const int status = text->Load();
+    const int count = text->CountChars();
+    if (status == PD_OK && count > 0 && !text->GetTextRange(0, count - 1))
+        return PD_ERROR;
+    return status;
 }
 
 void Count(int status, Figures& figures)
@@ -389,7 +385,7 @@ bool ChooseCipher(const std::string& name, int& cipher, int& keyLength)
 
 int Save(IPD_Document* document, const Options& options, std::string& failure)
 {
-    Holder<IPD_Creator> creator(PDSDK_NewCreator());
+    EngineRef<IPD_Creator> creator(PDSDK_NewCreator());
     if (!creator || creator->Attach(document, options.incremental ? PD_CREATE_INCREMENTAL : 0) != 0)
         return PD_SAVE_NO_DOCUMENT;
     const Encryption& encryption = options.encryption;
@@ -409,7 +405,7 @@ Figures Measure(const std::string& path, const Options& options)
 {
     Figures figures;
     const auto openStart = Clock::now();
-    Holder<IPD_Document> document(PDSDK_NewDocument());
+    EngineRef<IPD_Document> document(PDSDK_NewDocument());
     if (!document)
         return figures;
     if (!options.password.empty())
@@ -420,10 +416,10 @@ Figures Measure(const std::string& path, const Options& options)
     if (figures.status != 0)
         return figures;
 
-    Holder<IPD_DIBitmap> bitmap;
+    EngineRef<IPD_DIBitmap> bitmap;
     const auto renderStart = Clock::now();
-    for (int i = 0; i < figures.pages; ++i) {
-        Holder<IPD_Page> page(document->GetPage(i));
+    for (int i = 0; options.render && i < figures.pages; ++i) {
+        EngineRef<IPD_Page> page(document->GetPage(i));
         Count(page ? RenderPage(page.get(), options.dpi, bitmap) : PD_ERROR, figures);
     }
     figures.renderMs = MillisecondsSince(renderStart);
@@ -432,7 +428,7 @@ Figures Measure(const std::string& path, const Options& options)
     if (options.text) {
         const auto textStart = Clock::now();
         for (int i = 0; i < figures.pages; ++i) {
-            Holder<IPD_Page> page(document->GetPage(i));
+            EngineRef<IPD_Page> page(document->GetPage(i));
             Count(page ? ExtractText(page.get()) : PD_ERROR, figures);
         }
         figures.textMs = MillisecondsSince(textStart);

@@ -11,10 +11,11 @@ class QWidget;
 class IPaneProvider {
 public:
     enum Place {
-        // Left of the page view in the reading container.
+        // Left of the page view in the reading container (the pane may implement
+        // INavigationPanel).
         kNavigationPanel = 0,
-        // The page organiser of page mode, over the whole tab (the page-thumbnail view); made
-        // the first time the tab shows page mode.
+        // The whole tab in page mode: the page organiser. It may implement ICommandHandler for
+        // the page commands of page mode, which the container view then offers it first.
         kPageOrganizer = 1,
     };
 

@@ -10,6 +10,7 @@
 #include "document/tools/SelectTextModule.h"
 #include "editing/EditContentModule.h"
 #include "home/FileListStore.h"
+#include "navigation/NavigationModule.h"
 #include "security/PasswordPromptDlg.h"
 #include "security/SignatureModule.h"
 
@@ -25,6 +26,13 @@ QList<ModuleFactory> BuiltinModules()
         CreateEditContentModule,
         CreateAnnotModule,
         CreateSignatureModule,
+    };
+}
+
+QList<ModuleFactory> SubsystemModules()
+{
+    return {
+        CreateNavigationModule,
     };
 }
 

@@ -7,6 +7,7 @@
 #include "app/Host.h"
 #include "app/services/LangService.h"
 #include "contracts/CommandIds.h"
+#include "contracts/ICommandHandler.h"
 #include "contracts/IPaneProvider.h"
 #include "document/frame/ChildFrame.h"
 #include "document/frame/IDocumentFrameHost.h"
@@ -106,22 +107,34 @@ int COrvendPDFView::IsNavigationPaneShown() const
 void COrvendPDFView::CreatePageOrganizer()
 {
     CHost* host = m_document ? m_document->Host() : nullptr;
-    for (int i = 0; host && !m_pageOrganizer && i < host->GetPaneProviderCount(); ++i) {
+    for (int i = 0; host && !m_organizer && i < host->GetPaneProviderCount(); ++i) {
         IPaneProvider* provider = host->GetPaneProvider(i);
         if (provider->GetPlace() == IPaneProvider::kPageOrganizer)
-            m_pageOrganizer = provider->CreatePane(m_document, GetPDFView(), this);
+            m_organizer = provider->CreatePane(m_document, GetPDFView(), this);
     }
-    if (m_pageOrganizer)
-        m_pageOrganizer->setGeometry(rect());
+    if (m_organizer)
+        m_organizer->setGeometry(rect());
+}
+
+ICommandHandler* COrvendPDFView::OrganizerCommands() const
+{
+    return dynamic_cast<ICommandHandler*>(m_organizer.data());
+}
+
+bool COrvendPDFView::OrganizerShown() const
+{
+    return m_organizer && m_organizer->isVisibleTo(this);
 }
 
 void COrvendPDFView::ShowPageOrganizer()
 {
     m_pageModeShown = true;
-    if (!m_pageOrganizer)
+    if (!m_organizer)
         CreatePageOrganizer();
-    if (m_pageOrganizer) {
-        m_pageOrganizer->show();
+    // Without an organiser the document stays in view (the page commands then work on the pages
+    // of the page-range box).
+    if (m_organizer) {
+        m_organizer->show();
         if (m_showView)
             m_showView->hide();
     }
@@ -133,8 +146,8 @@ void COrvendPDFView::ShowPageOrganizer()
 
 void COrvendPDFView::ShowReadingView()
 {
-    if (m_pageOrganizer)
-        m_pageOrganizer->hide();
+    if (m_organizer)
+        m_organizer->hide();
     if (m_showView)
         m_showView->show();
     if (IDocumentFrameHost* mainFrame = MainFrame())
@@ -147,6 +160,11 @@ void COrvendPDFView::ResetForReload()
     OnFindClose();
     if (m_showView)
         m_showView->Reset();
+    // The organiser was made over the old engine document: it is made anew when shown.
+    const bool organizerShown = m_organizer && m_organizer->isVisibleTo(this);
+    delete m_organizer.data();
+    if (organizerShown)
+        ShowPageOrganizer();
 }
 
 void COrvendPDFView::OnFindClose()
@@ -192,8 +210,8 @@ void COrvendPDFView::LayOutChildren()
 {
     if (m_showView)
         m_showView->setGeometry(rect());
-    if (m_pageOrganizer)
-        m_pageOrganizer->setGeometry(rect());
+    if (m_organizer)
+        m_organizer->setGeometry(rect());
 }
 
 void COrvendPDFView::resizeEvent(QResizeEvent* event)

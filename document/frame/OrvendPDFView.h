@@ -5,6 +5,7 @@
 // exactly one of them is visible. Reading or page mode is one flag of the main frame, shared by
 // every tab.
 #include <QList>
+#include <QPointer>
 #include <QWidget>
 
 #include "contracts/CommandIds.h"
@@ -15,6 +16,7 @@ class IDocumentFrameHost;
 class COrvEdt_PDFView;
 class COrvEdt_ShowView;
 class COrvendPDFDoc;
+class ICommandHandler;
 class IHost;
 
 class COrvendPDFView : public QWidget, public IDocumentPageSource {
@@ -38,6 +40,8 @@ public:
     COrvendPDFDoc* GetDocument() const { return m_document; }
     COrvEdt_ShowView* GetShowView() const { return m_showView; }
     COrvEdt_PDFView* GetPDFView() const;
+    // The page organiser of page mode, null until page mode was first shown (or without one).
+    QWidget* GetPageOrganizer() const { return m_organizer; }
     int IsNavigationPaneShown() const;
 
     // The mode switch.
@@ -103,14 +107,16 @@ private:
     bool CheckPermission(int which);
     void RunUndo(bool redo);
     void RotatePages(int quarterTurns);
-    bool PageModeShowsOrganizer() const { return m_pageOrganizer != nullptr; }
-    void CreatePageOrganizer();
 
     COrvendPDFDoc* m_document;
     CChildFrame* m_frame;
     COrvEdt_ShowView* m_showView = nullptr;
-    // The page organiser of page mode, a contributed pane made on first use. Without one (the
-    // navigation subsystem brings it) page mode keeps the reading container visible.
-    QWidget* m_pageOrganizer = nullptr;
+    // Makes the page organiser of page mode once, from the module that contributes one
+    // (IPaneProvider, place kPageOrganizer); without one page mode keeps the reading container.
+    void CreatePageOrganizer();
+    ICommandHandler* OrganizerCommands() const;
+    bool OrganizerShown() const;
+
     bool m_pageModeShown = false;
+    QPointer<QWidget> m_organizer;
 };

@@ -11,6 +11,7 @@
 #include "app/Host.h"
 #include "app/services/LangService.h"
 #include "contracts/CommandIds.h"
+#include "contracts/ICommandHandler.h"
 #include "contracts/IUndoManager.h"
 #include "document/frame/IDocumentFrameHost.h"
 #include "document/frame/OrvEdt_ShowView.h"
@@ -171,6 +172,10 @@ bool COrvendPDFView::UpdateCommandState(unsigned commandId, CommandState* state)
             state->checked = IsToolCurrent(host, marking);
         return true;
     }
+    // In page mode the organiser answers for its page commands first.
+    if (ICommandHandler* organizer = OrganizerCommands(); organizer && OrganizerShown())
+        if (organizer->UpdateCommandState(m_document, commandId, &state->enabled, &state->checked))
+            return true;
     if (CommandsOfLaterSubsystems().count(commandId)) {
         CommandState contributed;
         if (!ContributedCommandState(commandId, &contributed))
@@ -234,7 +239,7 @@ bool COrvendPDFView::ExecuteCommand(unsigned commandId)
     IHost* host = Host();
     switch (commandId) {
     case cmd::kTabPages:
-        if (!m_pageModeShown || !m_pageOrganizer || !m_pageOrganizer->isVisibleTo(this))
+        if (!m_pageModeShown || !OrganizerShown())
             ShowPageOrganizer();
         return true;
     case cmd::kTabEdit:
@@ -268,7 +273,13 @@ bool COrvendPDFView::ExecuteCommand(unsigned commandId)
             commandId == cmd::kEditCopy ? pageView->OnEditCopy() : pageView->OnEditCut();
         return true;
     case cmd::kEditUndo:
-    case cmd::kEditRedo: RunUndo(commandId == cmd::kEditRedo); return true;
+    case cmd::kEditRedo:
+        // The organiser undoes its own page edits while it is shown.
+        if (ICommandHandler* organizer = OrganizerCommands(); organizer && OrganizerShown())
+            if (organizer->ExecuteCommand(m_document, commandId))
+                return true;
+        RunUndo(commandId == cmd::kEditRedo);
+        return true;
     case cmd::kPreviousPage:
     case cmd::kNextPage:
     case cmd::kZoomIn:
@@ -290,7 +301,7 @@ bool COrvendPDFView::ExecuteCommand(unsigned commandId)
     }
     case cmd::kToggleNavigationPanel:
         if (reading)
-            m_showView->SetNavPanelExpanded(m_showView->IsNavPanelExpanded() ? 0 : 1);
+            m_showView->ToggleNavPanel();
         return true;
     case cmd::kFeedback:
     case cmd::kTechSupport:
@@ -302,6 +313,9 @@ bool COrvendPDFView::ExecuteCommand(unsigned commandId)
     }
     if (IsConsumedCommand(commandId))
         return true;
+    if (ICommandHandler* organizer = OrganizerCommands(); organizer && OrganizerShown())
+        if (organizer->ExecuteCommand(m_document, commandId))
+            return true;
     CHost* contributedHost = m_document ? m_document->Host() : nullptr;
     if (contributedHost && contributedHost->RouteCommand(m_document, commandId))
         return true;
@@ -370,7 +384,7 @@ void COrvendPDFView::RunUndo(bool redo)
     if (m_showView && m_showView->isVisibleTo(this)) {
         if (COrvEdt_PDFView* pageView = GetPDFView())
             redo ? pageView->OnEditRedo() : pageView->OnEditUndo();
-    } else if (m_pageOrganizer && m_pageOrganizer->isVisibleTo(this) && m_document) {
+    } else if (OrganizerShown() && m_document) {
         IUndoManager* undo = m_document->GetUndoManager();
         redo ? undo->Redo() : undo->Undo();
     }

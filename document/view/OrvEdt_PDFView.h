@@ -8,6 +8,7 @@
 // The client area is the scroll area's viewport: every view coordinate is a viewport pixel.
 #include <QAbstractScrollArea>
 #include <QElapsedTimer>
+#include <QPointer>
 #include <QRect>
 #include <QTimer>
 
@@ -31,6 +32,7 @@ class CViewHistoryList;
 class CViewPreferences;
 class CViewPage;
 class IDocument;
+class INavigationPanel;
 class IPD_Annot;
 class IPD_Matrix;
 class IPD_Page;
@@ -103,6 +105,9 @@ public:
 
     // Asks the container's navigation panel to add a bookmark; 1 when added.
     int AddBookmark(int pageIndex, const QString& title, float x, float y, float zoom);
+    // The navigation panel beside the view, set by the reading container (null: none). The view
+    // hands it the bookmark requests and annotation notices when it implements INavigationPanel.
+    void SetNavigationPanel(QWidget* panel) { m_navPanel = panel; }
 
     // ---- zoom and layout
     void OnZoomActualSize();
@@ -274,6 +279,7 @@ private:
     // A text selection on the current page also becomes the window system's primary selection.
     void OfferPrimarySelection();
     bool IsMine(IDocument* document) const { return document && document == m_document; }
+    INavigationPanel* NavigationPanel() const;
     void AfterPageStructureChange(int goToPage);
 
     // Pointer handlers, in the order the dispatch rules give them.
@@ -323,4 +329,5 @@ private:
     bool m_destroyed = false;
     QTimer m_renderTimer;
     QTimer m_deferredTimer;
+    QPointer<QWidget> m_navPanel;
 };
