@@ -14,6 +14,14 @@
 //              [--save-as OUT [--incremental]
 //               [--encrypt rc4-40|rc4-128|aes-128|aes-256 --user-password U --owner-password O
 //                --permissions P]] FILE...
+// orvend-bench --rewrite OUT FILE
+//   reads every page of FILE into the engine's page objects, writes each page's content back
+//   from them without edits, saves the result to OUT and prints
+//   path  load-status  pages  objects  refused-pages  read-ms  write-ms  save-ms  save-status  peak-MiB
+//   move-ms
+//   (pages whose content the engine refuses to edit keep their content; each is named on stderr;
+//   move-ms is the mean time of moving one object, which writes its whole page again, over the
+//   first 20 pages, measured before saving and undone again).
 #include <sys/resource.h>
 
 #include <chrono>
@@ -54,6 +62,7 @@ struct Options {
     std::string pngDir;
     std::string saveAs;
     bool incremental = false;
+    std::string rewriteTo;
     Encryption encryption;
     PD_WorkBounds bounds;  // the engine's defaults unless given
     std::vector<std::string> files;
@@ -102,7 +111,8 @@ void Usage()
                  "usage: orvend-bench [--dpi N] [--password P] [--text] [--no-render] [--png DIR]\n"
                  "       [--page-ms N] [--page-mib N] [--open-ms N] [--open-mib N] [--save-as OUT [--incremental]\n"
                  "       [--encrypt rc4-40|rc4-128|aes-128|aes-256 --user-password U --owner-password O\n"
-                 "        --permissions P]] FILE...\n");
+                 "        --permissions P]] FILE...\n"
+                 "       orvend-bench --rewrite OUT FILE\n");
 }
 
 bool ParseArguments(int argc, char** argv, Options& options)
@@ -153,6 +163,9 @@ bool ParseArguments(int argc, char** argv, Options& options)
                 return false;
         } else if (arg == "--save-as") {
             if (!value(options.saveAs))
+                return false;
+        } else if (arg == "--rewrite") {
+            if (!value(options.rewriteTo))
                 return false;
         } else if (arg == "--incremental") {
             options.incremental = true;
@@ -440,6 +453,64 @@ Figures Measure(const std::string& path, const Options& options)
     return figures;
 }
 
+// Reads every page into page objects and writes it back unedited, then saves to options.rewriteTo.
+int Rewrite(const std::string& path, const Options& options)
+{
+    EngineRef<IPD_Document> document(PDSDK_NewDocument());
+    if (!document)
+        return 1;
+    if (!options.password.empty())
+        document->SetPassword(options.password.c_str());
+    const int status = document->Load(path.c_str(), 0);
+    const int pages = status == 0 ? document->CountPages() : 0;
+    long objects = 0;
+    int refused = 0;
+    double readMs = 0, writeMs = 0, saveMs = 0, moveMs = 0;
+    int moves = 0;
+    int saveStatus = -1;
+    if (status == 0) {
+        for (int i = 0; i < pages; ++i) {
+            EngineRef<IPD_Page> page(document->GetPage(i));
+            if (!page) {
+                ++refused;
+                std::fprintf(stderr, "orvend-bench: page %d cannot be read\n", i + 1);
+                continue;
+            }
+            const auto readStart = Clock::now();
+            const int count = page->CountObjects();
+            const int pageStatus = page->GetObjectsStatus();
+            objects += count;
+            readMs += MillisecondsSince(readStart);
+            // Moving an object by nothing writes its page again from the objects.
+            const auto writeStart = Clock::now();
+            const bool written =
+                pageStatus == PD_CONTENT_EDITABLE && (count == 0 || page->GetObject(0)->Translate(0, 0) == PD_OK);
+            writeMs += MillisecondsSince(writeStart);
+            if (!written) {
+                ++refused;
+                std::fprintf(stderr, "orvend-bench: page %d kept as it was (status %d)\n", i + 1, pageStatus);
+            } else if (i < 20 && count > 0) {
+                const auto moveStart = Clock::now();
+                IPD_PageObject* object = page->GetObject(0);
+                if (object->Translate(1, 0) == PD_OK && object->Translate(-1, 0) == PD_OK) {
+                    moveMs += MillisecondsSince(moveStart);
+                    moves += 2;
+                }
+            }
+        }
+        moveMs = moves ? moveMs / moves : 0;
+        const auto saveStart = Clock::now();
+        EngineRef<IPD_Creator> creator(PDSDK_NewCreator());
+        saveStatus = creator && creator->Attach(document.get(), PD_CREATE_COMPRESS | PD_CREATE_REMOVE_UNUSED) == 0
+            ? creator->Save(options.rewriteTo.c_str(), nullptr, nullptr)
+            : PD_SAVE_NO_DOCUMENT;
+        saveMs = MillisecondsSince(saveStart);
+    }
+    std::printf("%s %d %d %ld %d %.1f %.1f %.1f %d %.1f %.2f\n", path.c_str(), status, pages, objects, refused, readMs,
+                writeMs, saveMs, saveStatus, PeakMiB(), moveMs);
+    return status == 0 && saveStatus == 0 ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -453,11 +524,20 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "orvend-bench: --save-as takes exactly one FILE\n");
         return 2;
     }
+    if (!options.rewriteTo.empty() && options.files.size() != 1) {
+        std::fprintf(stderr, "orvend-bench: --rewrite takes exactly one FILE\n");
+        return 2;
+    }
     if (PDF_LoadSDK(nullptr) != 0) {
         std::fprintf(stderr, "orvend-bench: the engine did not load\n");
         return 1;
     }
     PDSDK_SetWorkBounds(&options.bounds);
+    if (!options.rewriteTo.empty()) {
+        const int result = Rewrite(options.files.front(), options);
+        PDF_UnLoadSDK();
+        return result;
+    }
     bool allOk = true;
     for (const std::string& file : options.files) {
         const Figures f = Measure(file, options);

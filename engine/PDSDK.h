@@ -14,6 +14,7 @@
 #include "engine/IPD_Matrix.h"
 #include "engine/IPD_Outline.h"
 #include "engine/IPD_Page.h"
+#include "engine/IPD_PageObject.h"
 #include "engine/IPD_PageOrganizer.h"
 #include "engine/IPD_PageSnapshot.h"
 #include "engine/IPD_ParaUndoItem.h"

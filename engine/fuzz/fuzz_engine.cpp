@@ -108,6 +108,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         page->Parse();
         RenderPage(page.get(), 0);
         ExtractText(page.get());
+        // The page's objects read, written back (a move by nothing writes the page), then drawn
+        // from what was written.
+        if (page->GetObjectsStatus() == PD_CONTENT_EDITABLE && page->CountObjects() > 0 &&
+            page->GetObject(0)->Translate(0, 0) == PD_OK)
+            RenderPage(page.get(), 0);
     }
     return 0;
 }
