@@ -168,7 +168,7 @@ public:
     void ToggleTool(const char* toolName, int flag);
     CFindBar* GetFindBar() const { return m_findBar; }
     // Pictures dropped on the main window, to be placed on the current page. False when the view
-    // cannot place pictures: the engine has no page objects yet (the content editor brings them),
+    // cannot place pictures: placing them is the content editor's work (it registers the image tool),
     // so nothing is changed and the caller tells the user.
     bool InsertImages(const QStringList& paths);
 
