@@ -67,16 +67,23 @@ const ToolCommand* FindToolCommand(unsigned command)
 
 // Commands that only a later subsystem carries out: until a module contributes a handler that
 // knows them, their elements are disabled. The comment names the subsystem that brings each.
+// The page commands that only the page organiser carries out (rotation has its own fallback).
+bool IsOrganizerCommand(unsigned commandId)
+{
+    switch (commandId) {
+    case cmd::kInsertPagesFromFile:
+    case cmd::kInsertBlankPage:
+    case cmd::kExtractPages:
+    case cmd::kReplacePages:
+    case cmd::kSplitDocument:
+    case cmd::kDeletePages: return true;
+    default: return false;
+    }
+}
+
 const std::set<unsigned>& CommandsOfLaterSubsystems()
 {
     static const std::set<unsigned> commands = {
-        // page organiser (navigation panel): insert, extract, replace, split, delete
-        cmd::kInsertPagesFromFile,
-        cmd::kInsertBlankPage,
-        cmd::kExtractPages,
-        cmd::kReplacePages,
-        cmd::kSplitDocument,
-        cmd::kDeletePages,
         // page design and crop
         cmd::kWatermarkAdd,
         cmd::kWatermarkUpdate,
@@ -176,7 +183,10 @@ bool COrvendPDFView::UpdateCommandState(unsigned commandId, CommandState* state)
     if (ICommandHandler* organizer = OrganizerCommands(); organizer && OrganizerShown())
         if (organizer->UpdateCommandState(m_document, commandId, &state->enabled, &state->checked))
             return true;
-    if (CommandsOfLaterSubsystems().count(commandId)) {
+    // The organiser's page commands follow the permission rules below while it is shown; without
+    // it they are there only when a contributed handler knows them.
+    const bool organizerShown = OrganizerCommands() && OrganizerShown();
+    if (CommandsOfLaterSubsystems().count(commandId) || (IsOrganizerCommand(commandId) && !organizerShown)) {
         CommandState contributed;
         if (!ContributedCommandState(commandId, &contributed))
             contributed.enabled = false;

@@ -105,6 +105,27 @@ TEST_F(OpenSaveTest, ThePageRangeBoxChoosesThePagesToRotate)
     EXPECT_EQ(RotationInDocument(document, 1), 3);
 }
 
+TEST_F(OpenSaveTest, PageModeOffersThePageCommandsOfTheOrganiser)
+{
+    OpenWithKeys(m_path);
+    COrvendPDFDoc* document = ActiveDocument();
+    COrvEdt_ToolPane* pane = Frame()->GetToolPane();
+    pane->OnIdleUpdateCmdUI();
+    EXPECT_TRUE(pane->FindElement(cmd::kInsertBlankPage)->IsDisabled()) << "reading: no organiser shown";
+    ClickTab(cmd::kTabPages);
+    pane->OnIdleUpdateCmdUI();
+    for (unsigned command : {cmd::kInsertPagesFromFile, cmd::kInsertBlankPage, cmd::kExtractPages, cmd::kReplacePages,
+                             cmd::kSplitDocument, cmd::kDeletePages})
+        EXPECT_FALSE(pane->FindElement(command)->IsDisabled()) << command;
+    Frame()->SetPageRangeText(QStringLiteral("1"));
+    ClickToolPane(cmd::kDeletePages);
+    ASSERT_EQ(document->GetPageCount(), 1);
+    pane->OnIdleUpdateCmdUI();
+    EXPECT_TRUE(pane->FindElement(cmd::kDeletePages)->IsDisabled()) << "a document keeps one page";
+    Keys(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(document->GetPageCount(), 2);
+}
+
 TEST_F(OpenSaveTest, CtrlShiftSSavesUnderTheChosenName)
 {
     OpenWithKeys(m_path);
