@@ -132,6 +132,36 @@ int DescriptorFlags(const FontProgramMetrics& m)
     return flags;
 }
 
+// MuPDF keeps the fonts it loaded, keyed by their dictionary, and would go on drawing a font
+// rewritten in place with its old widths and program (missing the glyphs just added): the font
+// is taken out of MuPDF's store so that the next page drawn loads it afresh. The store knows
+// fonts by their drop function, which a loaded font carries.
+void ForgetLoadedFont(fz_context* ctx, pdf_document* doc, int objectNumber)
+{
+    pdf_obj* ref = nullptr;
+    pdf_font_desc* desc = nullptr;
+    fz_var(ref);
+    fz_var(desc);
+    fz_try(ctx)
+    {
+        ref = pdf_new_indirect(ctx, doc, objectNumber, 0);
+        desc = pdf_load_font(ctx, doc, nullptr, ref);
+        fz_store_drop_fn* drop = desc->storable.drop;
+        pdf_drop_font(ctx, desc);
+        desc = nullptr;
+        pdf_remove_item(ctx, drop, ref);
+    }
+    fz_always(ctx)
+    {
+        pdf_drop_font(ctx, desc);
+        pdf_drop_obj(ctx, ref);
+    }
+    fz_catch(ctx)
+    {
+        // Nothing was loaded, so nothing stale is kept.
+    }
+}
+
 }  // namespace
 
 std::string FontEmbedder::ToUnicodeCMap(const std::map<unsigned, std::u32string>& glyphs)
@@ -212,6 +242,8 @@ pdf_obj* FontEmbedder::Embed(fz_context* ctx, pdf_document* doc, FontRegistry& r
         state.glyphs = before;
         return nullptr;
     }
+    if (state.objectNumber != 0)
+        ForgetLoadedFont(ctx, doc, state.objectNumber);
     const pdf_obj* result = WriteObjects(ctx, doc, state.objectNumber, m, baseFont, program, toUnicode, widthMap);
     if (!result) {
         state.glyphs = before;

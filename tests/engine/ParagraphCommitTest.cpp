@@ -93,10 +93,7 @@ TEST_F(ParagraphEditTest, AnEditedParagraphWritesTextThatExtractsAndAddsLittle)
     const int end = paragraph->CountChars();
     ASSERT_EQ(1,
               paragraph->InsertText(end, nullptr, 0, 0xFF000000, " 这是编辑后新增的一行中文文字。", 0, 0, -1, nullptr));
-    // Away from the page's own copy of the paragraph, which stays until the page-object model
-    // removes it.
-    ASSERT_EQ(1, paragraph->Translate(0, -300, nullptr));
-    ASSERT_TRUE(AppendFragment(m_document.get(), 0, engine::ParagraphImpl::From(paragraph)->Fragment()));
+    // Every edit went into the page's content as it was made.
     ASSERT_TRUE(SaveDocument(m_document.get(), PathIn("edited.pdf")));
 
     EXPECT_EQ(0, QpdfCheck(PathIn("edited.pdf")));
@@ -126,7 +123,6 @@ TEST_F(ParagraphEditTest, TextWrittenByTheEngineReadsBackAsEditableText)
         const PointF at{72, 720};
         IPD_Paragraph* added = analyser->NewParagraph(&at, 20, 14);
         ASSERT_EQ(1, added->InsertText(0, nullptr, 14, 0xFF000000, "Hello", 0, 0, 0, nullptr));
-        ASSERT_TRUE(AppendFragment(blank.get(), 0, engine::ParagraphImpl::From(added)->Fragment()));
         ASSERT_TRUE(SaveDocument(blank.get(), PathIn("subset.pdf")));
     }
     ASSERT_TRUE(OpenFile(PathIn("subset.pdf")));
