@@ -184,11 +184,8 @@ int ParagraphImpl::Commit()
         return PD_ERROR;
     if (!m_onPage.originalTaken || ParagraphWriter::StillOnPage(m_onPage))
         return PD_OK;
-    // The page's content was replaced since the paragraph was last written: whatever of its
-    // original text the content holds again goes, and the paragraph is written anew.
-    m_onPage.originalTaken = false;
-    m_onPage.spare.insert(m_onPage.spare.end(), m_onPage.objects.begin(), m_onPage.objects.end());
-    m_onPage.objects.clear();
+    // The page's content was read again without its objects being recognised: the paragraph is
+    // found on the page by the places of its glyphs and written anew.
     return WritePage(true) ? PD_OK : PD_ERROR;
 }
 

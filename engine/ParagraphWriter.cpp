@@ -38,9 +38,11 @@ int FontObjectOf(fz_context* ctx, const content::ObjectData& data)
     return font && pdf_is_indirect(ctx, font) ? pdf_to_num(ctx, font) : 0;
 }
 
-// The page's glyphs that draw the paragraph's original text: every glyph at the place and in the
-// font of one of them (a glyph drawn twice over itself, as some programs fake bold, goes too).
-std::vector<PageGlyph> FindOriginals(PageObjectList& list, const std::vector<OriginalGlyph>& originals)
+// The page's glyphs that draw the paragraph's original text: every glyph at the place (and with
+// sameFonts in the font) of one of them (a glyph drawn twice over itself, as some programs fake
+// bold, goes too).
+std::vector<PageGlyph> FindOriginals(PageObjectList& list, const std::vector<OriginalGlyph>& originals,
+                                     bool sameFonts = true)
 {
     std::vector<PageGlyph> found;
     if (originals.empty())
@@ -61,7 +63,7 @@ std::vector<PageGlyph> FindOriginals(PageObjectList& list, const std::vector<Ori
                     const OriginalGlyph& original = *it->second;
                     match = std::fabs(original.origin.x - glyph.origin.x) <= kOriginTolerance &&
                         std::fabs(original.origin.y - glyph.origin.y) <= kOriginTolerance &&
-                        (original.fontObject == 0 || font == 0 || original.fontObject == font);
+                        (!sameFonts || original.fontObject == 0 || font == 0 || original.fontObject == font);
                 }
             }
         }
@@ -149,10 +151,32 @@ content::ObjectData RuleData(const FilledRect& rule, const std::shared_ptr<const
     return data;
 }
 
+// Where the fragment's glyphs land, in the fonts they are written with.
+std::vector<OriginalGlyph> GlyphsOf(fz_context* ctx, const TextFragment& fragment,
+                                    const std::map<const FontImpl*, pdf_obj*>& fontObjects)
+{
+    std::vector<OriginalGlyph> glyphs;
+    for (const GlyphRun& run : fragment.runs) {
+        const auto font = fontObjects.find(run.font.get());
+        const int number =
+            font != fontObjects.end() && pdf_is_indirect(ctx, font->second) ? pdf_to_num(ctx, font->second) : 0;
+        const float length = std::hypot(run.a, run.b);
+        const float ux = length > 0 ? run.a / length : 1, uy = length > 0 ? run.b / length : 0;
+        for (const RunGlyph& glyph : run.glyphs) {
+            if (glyph.visible)
+                glyphs.push_back(OriginalGlyph{PointF{run.origin.x + glyph.x * ux + glyph.rise * run.c,
+                                                      run.origin.y + glyph.x * uy + glyph.rise * run.d},
+                                               number});
+        }
+    }
+    return glyphs;
+}
+
 // What the page's objects are to hold to draw the fragment, its fonts written into the document.
 // Throws when a font cannot be written.
 std::vector<content::ObjectData> DataOf(PageImpl& page, const TextFragment& fragment,
-                                        const std::shared_ptr<const content::MarkList>& marks)
+                                        const std::shared_ptr<const content::MarkList>& marks,
+                                        std::vector<OriginalGlyph>* shown)
 {
     fz_context* ctx = ThreadContext();
     pdf_document* doc = page.PdfPage()->doc;
@@ -165,6 +189,7 @@ std::vector<content::ObjectData> DataOf(PageImpl& page, const TextFragment& frag
         fontObjects[font.get()] = object;
     std::vector<content::ObjectData> objects;
     try {
+        *shown = GlyphsOf(ctx, fragment, fontObjects);
         for (const GlyphRun& run : fragment.runs) {
             pdf_obj* font = fontObjects.at(run.font.get());
             // Marks placed off the baseline need a rise of their own.
@@ -188,6 +213,28 @@ std::vector<content::ObjectData> DataOf(PageImpl& page, const TextFragment& frag
     for (const auto& entry : fonts)
         pdf_drop_obj(ctx, entry.second);
     return objects;
+}
+
+// The page's filled rectangles that draw underlines written earlier.
+std::vector<PageObjectImpl*> FindRules(PageObjectList& list, const std::vector<FloatRect>& rules)
+{
+    std::vector<PageObjectImpl*> found;
+    for (PageObjectImpl* object : list.Objects()) {
+        const content::ObjectData& data = object->Data();
+        if (data.kind != content::ObjectKind::Path || data.path.ops != std::vector<char>{'r'} ||
+            data.path.coords.size() != 4)
+            continue;
+        const auto& c = data.path.coords;
+        for (const FloatRect& rule : rules) {
+            if (std::fabs(c[0] - rule.left) < kOriginTolerance && std::fabs(c[1] - rule.bottom) < kOriginTolerance &&
+                std::fabs(c[2] - rule.Width()) < kOriginTolerance &&
+                std::fabs(c[3] - rule.Height()) < kOriginTolerance) {
+                found.push_back(object);
+                break;
+            }
+        }
+    }
+    return found;
 }
 
 // Removes the codes of the found glyphs from their objects, keeping each touched object's data
@@ -248,14 +295,22 @@ bool ParagraphWriter::Write(PageImpl& page, ParagraphOnPage& onPage, const std::
     PageObjectList& list = page.Objects();
     if (list.Status() != PD_CONTENT_EDITABLE)
         return false;
-    const std::vector<PageGlyph> found =
-        onPage.originalTaken ? std::vector<PageGlyph>() : FindOriginals(list, originals);
+    // What the paragraph shows on the page now: its objects, or glyphs found by their places
+    // (its original glyphs before it was first written; those written last when the page's
+    // content was read again without recognising its objects).
+    const bool lost = onPage.originalTaken && !StillOnPage(onPage);
+    const std::vector<OriginalGlyph>* toFind = !onPage.originalTaken ? &originals : lost ? &onPage.shown : nullptr;
+    // A page put back from a snapshot holds copies of the fonts, under new numbers.
+    const std::vector<PageGlyph> found = toFind ? FindOriginals(list, *toFind, !lost) : std::vector<PageGlyph>();
+    const std::vector<PageObjectImpl*> lostRules =
+        lost ? FindRules(list, onPage.shownRules) : std::vector<PageObjectImpl*>();
     std::shared_ptr<const content::MarkList> marks = onPage.marks;
     int index = PlaceOf(list, onPage, found, &marks);
     std::vector<content::ObjectData> data;
+    std::vector<OriginalGlyph> shown;
     try {
         if (fragment)
-            data = DataOf(page, *fragment, marks);
+            data = DataOf(page, *fragment, marks, &shown);
     } catch (...) {
         return false;
     }
@@ -269,7 +324,19 @@ bool ParagraphWriter::Write(PageImpl& page, ParagraphOnPage& onPage, const std::
     bool ok = true;
     try {
         ok = RemoveGlyphs(list, found, touched);
-        for (PageObjectImpl* object : onPage.objects) {
+        // Text objects left without glyphs go (they would write nothing, and a page read again
+        // after a save could not match them).
+        for (const auto& entry : touched) {
+            const int at = list.IndexOf(entry.first);
+            if (ok && at >= 0 && entry.first->CountGlyphCodes() == 0) {
+                ok = list.Remove(entry.first) == PD_OK;
+                if (at < index)
+                    --index;
+            }
+        }
+        std::vector<PageObjectImpl*> leaving = onPage.objects;
+        leaving.insert(leaving.end(), lostRules.begin(), lostRules.end());
+        for (PageObjectImpl* object : leaving) {
             const int at = list.IndexOf(object);
             if (ok && at >= 0) {
                 ok = list.Remove(object) == PD_OK;
@@ -320,6 +387,12 @@ bool ParagraphWriter::Write(PageImpl& page, ParagraphOnPage& onPage, const std::
     onPage.spare = std::move(pool);
     onPage.index = index;
     onPage.marks = marks;
+    onPage.shown = std::move(shown);
+    onPage.shownRules.clear();
+    if (fragment) {
+        for (const FilledRect& rule : fragment->rules)
+            onPage.shownRules.push_back(rule.rect);
+    }
     return true;
 }
 

@@ -38,12 +38,18 @@ struct ParagraphOnPage {
     int index = -1;
     // The marked-content sequences its text belonged to (so that a tagged page keeps its tags).
     std::shared_ptr<const content::MarkList> marks;
+    // Where the glyphs and underlines written last lie: should the page read its content again
+    // without recognising the objects (a page snapshot put back), they are found by place.
+    std::vector<OriginalGlyph> shown;
+    std::vector<FloatRect> shownRules;
 };
 
 class ParagraphWriter {
 public:
     // Writes fragment in place of what the paragraph has on the page; a null fragment takes the
     // paragraph off the page. False when the page cannot take it (page and onPage unchanged).
+    // What the paragraph had on the page is found by its objects, or, when the page no longer
+    // holds them, by the places of its glyphs (originals before its first write).
     static bool Write(PageImpl& page, ParagraphOnPage& onPage, const std::vector<OriginalGlyph>& originals,
                       const TextFragment* fragment);
 
