@@ -6,6 +6,7 @@
 #include "ParagraphEditFixture.h"
 #include "engine/DocumentImpl.h"
 #include "engine/EngineContext.h"
+#include "engine/PageImpl.h"
 #include "engine/ParagraphImpl.h"
 
 namespace orvend::test {
@@ -46,15 +47,22 @@ TEST_P(Refusals, AreClearAndChangeNothing)
     IPD_Paragraph* paragraph = Paragraph(0);
     EXPECT_EQ(GetParam().refusal, paragraph->GetEditRefusal());
     const std::string before = TextOf(paragraph);
+    const uint64_t version = engine::PageImpl::From(m_page.get())->ContentVersion();
     const int changed = paragraph->InsertText(0, nullptr, 0, 0xFF000000, "x", 0, 0, -1, nullptr);
     if (GetParam().refusal == PD_PARA_EDITABLE) {
         EXPECT_EQ(1, changed);
+        EXPECT_EQ(0, paragraph->Commit());
+        EXPECT_GT(engine::PageImpl::From(m_page.get())->ContentVersion(), version);
     } else {
         EXPECT_EQ(0, changed);
         EXPECT_EQ(0, paragraph->SetBold(0, 2, 1, nullptr));
         EXPECT_EQ(0, paragraph->Translate(5, 5, nullptr));
+        EXPECT_EQ(PD_ERROR, m_analyser->DeleteParagraph(paragraph, nullptr));
+        EXPECT_EQ(PD_ERROR, paragraph->Commit());
         EXPECT_EQ(before, TextOf(paragraph));
         EXPECT_EQ(0, paragraph->IsEdited());
+        // The page was not written.
+        EXPECT_EQ(version, engine::PageImpl::From(m_page.get())->ContentVersion());
     }
 }
 
