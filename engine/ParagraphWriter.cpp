@@ -317,7 +317,14 @@ bool ParagraphWriter::Write(PageImpl& page, ParagraphOnPage& onPage, const std::
 
     const std::vector<PageObjectImpl*> order = list.Order();
     std::vector<std::pair<PageObjectImpl*, content::ObjectData>> touched;
-    std::vector<PageObjectImpl*> pool = onPage.objects;
+    // Objects to take the new drawing: those this write takes off the page and those it took off
+    // before. One of its objects that someone else took off the page (the program deleting an
+    // underline, say) may still be held there for an undo, so it is left alone.
+    std::vector<PageObjectImpl*> pool;
+    for (PageObjectImpl* object : onPage.objects) {
+        if (object->OnPage())
+            pool.push_back(object);
+    }
     pool.insert(pool.end(), onPage.spare.begin(), onPage.spare.end());
     std::vector<PageObjectImpl*> written, made;
     list.BeginBatch();

@@ -204,6 +204,27 @@ TEST_F(ParagraphOnPageTest, ANewParagraphGoesOnTopInAnEmbeddedSubset)
     EXPECT_LT(bytes.size(), 30000u);
 }
 
+// The program may take an underline (a path) off the page and keep it for its undo step: the
+// paragraph's next write draws a new underline and leaves that object off the page.
+TEST_F(ParagraphOnPageTest, AnUnderlineTheProgramRemovedStaysRemoved)
+{
+    DocumentPtr blank = NewBlankDocument();
+    PagePtr page(blank->GetPage(0));
+    ASSERT_EQ(0, page->Parse());
+    AnalyserPtr analyser(PDSDK_CreateLogicalStructAnalyser());
+    ASSERT_EQ(0, analyser->Analyse(page.get()));
+    const PointF at{72, 720};
+    IPD_Paragraph* added = analyser->NewParagraph(&at, 20, 14);
+    ASSERT_EQ(1, added->InsertText(0, nullptr, 14, kBlack, "Underlined", 0, 1, 0, nullptr));
+    IPD_PageObject* rule = page->GetObject(1);
+    ASSERT_EQ(1, rule->IsPath());
+    ASSERT_EQ(0, page->RemoveObject(rule));
+    ASSERT_EQ(1, added->InsertText(10, nullptr, 14, kBlack, "!", 0, 1, 0, nullptr));
+    EXPECT_EQ(-1, page->IndexOfObject(rule));
+    ASSERT_EQ(2, page->CountObjects());
+    EXPECT_EQ(1, page->GetObject(1)->IsPath());
+}
+
 // A face embedded as a subset and then extended in place: MuPDF keeps the fonts it loaded, and
 // without being told drew the extended font with its old program, so the new letter was missing.
 TEST_F(ParagraphOnPageTest, LettersAddedToAnEmbeddedSubsetShowAtOnce)
