@@ -38,8 +38,9 @@ enum PD_ParaAlign : int { PD_ALIGN_LEFT = 0, PD_ALIGN_CENTER = 1, PD_ALIGN_RIGHT
 // Belongs to the analyser that handed it out (no Release); valid until that analyser analyses
 // again or is released. Positions count the paragraph's own characters from 0 to
 // CountChars() - 1, line ends between its lines included; position p is the text page's
-// character GetFirstCharIndex() + p for a text page of the same page, until the paragraph is
-// edited. Points are in page space; strings are UTF-8 and stay valid until the next call that
+// character GetFirstCharIndex() + p for a text page of the page as it was analysed, until a
+// paragraph of the page is edited (the page's text then changes; a new analysis numbers it
+// afresh). Points are in page space; strings are UTF-8 and stay valid until the next call that
 // returns a string.
 //
 // Editing. Caret positions run from 0 (before the first character) to CountChars() (after the
