@@ -30,21 +30,36 @@ std::vector<PageGlyph> PageGlyphs(PageObjectList& list)
     return glyphs;
 }
 
-bool NewTextData(pdf_document* doc, pdf_obj* font, float size, const fz_matrix& tm, std::vector<TextItem> items,
-                 const Colour& fill, ObjectData* out)
+namespace {
+
+// The font as MuPDF loads it (a new reference), or null; apart, so that no C++ object of the
+// caller lives across MuPDF's error handling.
+pdf_font_desc* LoadFont(fz_context* ctx, pdf_document* doc, pdf_obj* font)
 {
-    fz_context* ctx = ThreadContext();
-    if (!ctx || !doc || !font || !out)
-        return false;
     pdf_font_desc* desc = nullptr;
+    fz_var(desc);
     fz_try(ctx)
     {
         desc = pdf_load_font(ctx, doc, nullptr, font);
     }
     fz_catch(ctx)
     {
-        return false;
+        desc = nullptr;
     }
+    return desc;
+}
+
+}  // namespace
+
+bool NewTextData(pdf_document* doc, pdf_obj* font, float size, const fz_matrix& tm, std::vector<TextItem> items,
+                 const Colour& fill, ObjectData* out)
+{
+    fz_context* ctx = ThreadContext();
+    if (!ctx || !doc || !font || !out)
+        return false;
+    pdf_font_desc* desc = LoadFont(ctx, doc, font);
+    if (!desc)
+        return false;
     FontRef loaded(desc);  // kept from here on, so nothing below can lose it
     pdf_drop_font(ctx, desc);
     ObjectData data;
