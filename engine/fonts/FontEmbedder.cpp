@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <set>
 #include <sstream>
 
@@ -162,6 +163,40 @@ void ForgetLoadedFont(fz_context* ctx, pdf_document* doc, int objectNumber)
     }
 }
 
+// Whether the object is still the Type0 font written for the face (its BaseFont is a subset tag
+// and the face's PostScript name).
+bool StillWritten(fz_context* ctx, pdf_document* doc, int objectNumber, const std::string& postScriptName)
+{
+    if (objectNumber <= 0)
+        return false;
+    bool written = false;
+    pdf_obj* ref = nullptr;
+    fz_var(written);
+    fz_var(ref);
+    fz_try(ctx)
+    {
+        if (objectNumber < pdf_xref_len(ctx, doc)) {
+            ref = pdf_new_indirect(ctx, doc, objectNumber, 0);
+            pdf_obj* font = pdf_resolve_indirect(ctx, ref);
+            const char* base = pdf_to_name(ctx, pdf_dict_get(ctx, font, PDF_NAME(BaseFont)));
+            const size_t length = std::strlen(base);
+            written = pdf_name_eq(ctx, pdf_dict_get(ctx, font, PDF_NAME(Subtype)), PDF_NAME(Type0)) &&
+                pdf_is_array(ctx, pdf_dict_get(ctx, font, PDF_NAME(DescendantFonts))) &&
+                length == postScriptName.size() + 7 && base[6] == '+' &&
+                std::strcmp(base + 7, postScriptName.c_str()) == 0;
+        }
+    }
+    fz_always(ctx)
+    {
+        pdf_drop_obj(ctx, ref);
+    }
+    fz_catch(ctx)
+    {
+        written = false;
+    }
+    return written;
+}
+
 }  // namespace
 
 std::string FontEmbedder::ToUnicodeCMap(const std::map<unsigned, std::u32string>& glyphs)
@@ -216,6 +251,8 @@ pdf_obj* FontEmbedder::Embed(fz_context* ctx, pdf_document* doc, FontRegistry& r
                              const std::shared_ptr<SystemFont>& font, const std::map<unsigned, std::u32string>& glyphs)
 {
     EmbeddedFace& state = registry.EmbeddingOf(*font);
+    if (state.objectNumber != 0 && !StillWritten(ctx, doc, state.objectNumber, font->Program()->PostScriptName()))
+        registry.ForgetEmbedding(*font);
     const std::map<unsigned, std::u32string> before = state.glyphs;
     bool added = state.objectNumber == 0;
     for (const auto& [glyph, text] : glyphs) {

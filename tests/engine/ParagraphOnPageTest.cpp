@@ -11,6 +11,7 @@
 #include "ParagraphEditFixture.h"
 #include "engine/DocumentImpl.h"
 #include "engine/EngineContext.h"
+#include "engine/IPD_Creator.h"
 #include "engine/IPD_PageSnapshot.h"
 #include "engine/PageImpl.h"
 #include "tests/engine/AnnotFixtures.h"
@@ -223,6 +224,44 @@ TEST_F(ParagraphOnPageTest, AnUnderlineTheProgramRemovedStaysRemoved)
     EXPECT_EQ(-1, page->IndexOfObject(rule));
     ASSERT_EQ(2, page->CountObjects());
     EXPECT_EQ(1, page->GetObject(1)->IsPath());
+}
+
+// A subset the engine embedded and that nothing uses any more (the page put back as it was before
+// the text was typed) is left out by a save that drops unused objects. Typed again after the
+// document was taken up from that file, the face is embedded anew rather than named by the
+// number of an object that is gone.
+TEST_F(ParagraphOnPageTest, AFaceWhoseSubsetASaveDroppedIsEmbeddedAgain)
+{
+    DocumentPtr blank = NewBlankDocument();
+    ASSERT_TRUE(SaveDocument(blank.get(), PathIn("blank.pdf")));
+    int status = -1;
+    DocumentPtr document = LoadDocument(PathIn("blank.pdf"), &status);
+    ASSERT_EQ(PD_LOAD_OK, status);
+    PagePtr page(document->GetPage(0));
+    ASSERT_EQ(0, page->Parse());
+    EngineRef<IPD_PageSnapshot> empty(PDSDK_ClonePageHandler(document.get(), page->GetHandle()));
+    {
+        AnalyserPtr analyser(PDSDK_CreateLogicalStructAnalyser());
+        ASSERT_EQ(0, analyser->Analyse(page.get()));
+        const PointF at{72, 720};
+        ASSERT_EQ(1,
+                  analyser->NewParagraph(&at, 20, 24)->InsertText(0, nullptr, 24, kBlack, "Hello", 0, 0, 0, nullptr));
+    }
+    ASSERT_EQ(0, PDSDK_CopyPageHandler(document.get(), page->GetHandle(), empty.get()));
+    EngineRef<IPD_Creator> creator(PDSDK_NewCreator());
+    ASSERT_EQ(0, creator->Attach(document.get(), PD_CREATE_REMOVE_UNUSED | PD_CREATE_COMPRESS));
+    ASSERT_EQ(0, creator->Save(PathIn("dropped.pdf").c_str(), nullptr, nullptr));
+    document->Close(1);
+    ASSERT_EQ(PD_LOAD_OK, document->Load(PathIn("dropped.pdf").c_str(), 1));
+
+    AnalyserPtr analyser(PDSDK_CreateLogicalStructAnalyser());
+    ASSERT_EQ(0, analyser->Analyse(page.get()));
+    const PointF at{72, 720};
+    ASSERT_EQ(1, analyser->NewParagraph(&at, 20, 24)->InsertText(0, nullptr, 24, kBlack, "Hello", 0, 0, 0, nullptr));
+    ASSERT_TRUE(SaveDocument(document.get(), PathIn("typed.pdf")));
+    EXPECT_EQ(0, QpdfCheck(PathIn("typed.pdf")));
+    EXPECT_EQ("Hello", WithoutWhiteSpace(MutoolText(PathIn("typed.pdf"))));
+    EXPECT_NE(std::string::npos, ReadFileBytes(PathIn("typed.pdf")).find("/FontFile2"));
 }
 
 // A face embedded as a subset and then extended in place: MuPDF keeps the fonts it loaded, and
