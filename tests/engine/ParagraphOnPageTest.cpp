@@ -159,6 +159,26 @@ TEST_F(ParagraphOnPageTest, UndoAndRedoAreExactAcrossCommitsAndASave)
     EXPECT_EQ(1u, Occurrences(WithoutWhiteSpace(MutoolText(PathIn("redone.pdf"))), "TheFirstparagraph"));
 }
 
+// The analyser is meant to live as long as the page is edited; analysing again reads the text as
+// written, editable, and the items of the earlier history leave the page alone.
+TEST_F(ParagraphOnPageTest, AnalysingAgainReadsTheWrittenTextAndEndsTheEarlierHistory)
+{
+    ASSERT_TRUE(OpenTwoParagraphs());
+    UndoPtr item(PDSDK_CreateParaUndoItem(PD_PARA_CHANGE_INSERT));
+    ASSERT_EQ(1, Paragraph(0)->InsertText(0, nullptr, 0, kBlack, "Ünïcode ", 0, 0, -1, item.get()));
+    ASSERT_EQ(0, m_analyser->Analyse(m_page.get()));
+    const uint64_t version = VersionOf(m_page.get());
+    EXPECT_EQ(PD_ERROR, item->Undo(m_analyser.get()));
+    EXPECT_EQ(version, VersionOf(m_page.get()));
+    IPD_Paragraph* again = Paragraph(0);
+    ASSERT_EQ(PD_PARA_EDITABLE, again->GetEditRefusal());
+    EXPECT_EQ("ÜnïcodeFirstparagraphonlineoneanditssecondline.",
+              WithoutWhiteSpace(again->GetText(0, again->CountChars() - 1)));
+    ASSERT_EQ(8, again->DeleteRange(0, 8, nullptr));
+    EXPECT_EQ(1u, Occurrences(WithoutWhiteSpace(PageTextOf(m_page.get())), "Firstparagraphonlineone"));
+    EXPECT_EQ(0u, Occurrences(PageTextOf(m_page.get()), "Ünïcode"));
+}
+
 TEST_F(ParagraphOnPageTest, DeletingAParagraphTakesItsTextOffThePageAndUndoPutsItBack)
 {
     ASSERT_TRUE(OpenTwoParagraphs());
