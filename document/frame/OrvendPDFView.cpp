@@ -139,6 +139,12 @@ void COrvendPDFView::ShowReadingView()
         mainFrame->SetPageOrganizerMode(0);
 }
 
+void COrvendPDFView::InsertImages(const QStringList& paths)
+{
+    if (COrvEdt_PDFView* pageView = GetPDFView())
+        pageView->InsertImages(paths);
+}
+
 void COrvendPDFView::ResetForReload()
 {
     // A search holds text pages of the old document.

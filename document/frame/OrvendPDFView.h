@@ -5,6 +5,7 @@
 // exactly one of them is visible. Reading or page mode is one flag of the main frame, shared by
 // every tab.
 #include <QPointer>
+#include <QStringList>
 #include <QWidget>
 
 #include "contracts/CommandIds.h"
@@ -52,6 +53,8 @@ public:
     void OnFindClose();
     // The "go to page" message; the page view's answer, 0 without one.
     int OnGoToPageMessage(int pageNumber);
+    // Picture files dropped on the main window: the page view puts them on its current page.
+    void InsertImages(const QStringList& paths);
 
     // Runs a command sent to this view; commands the view does not know go to the handlers that
     // modules contributed through the host. False when nobody took it. A command that the update

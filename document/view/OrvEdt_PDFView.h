@@ -163,6 +163,10 @@ public:
     // Makes the tool current, or "Hand" when the tool is current already.
     void ToggleTool(const char* toolName, int flag);
     CFindBar* GetFindBar() const { return m_findBar; }
+    // Puts picture files on the current page, stacked downwards from the middle of what is shown
+    // of it, each one undoable and selected, and hands over to the content-editing tool. Files
+    // that are no picture are skipped.
+    void InsertImages(const QStringList& paths);
 
     // ---- keys from the navigation panes (Qt key code, Qt modifiers)
     void OnKeyDown(int key, Qt::KeyboardModifiers modifiers, bool autoRepeat);
