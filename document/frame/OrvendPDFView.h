@@ -4,6 +4,7 @@
 // navigation panel) and, once page mode has been shown, the full-window page-thumbnail view;
 // exactly one of them is visible. Reading or page mode is one flag of the main frame, shared by
 // every tab.
+#include <QList>
 #include <QPointer>
 #include <QStringList>
 #include <QWidget>
@@ -53,8 +54,6 @@ public:
     void OnFindClose();
     // The "go to page" message; the page view's answer, 0 without one.
     int OnGoToPageMessage(int pageNumber);
-    // Picture files dropped on the main window: the page view puts them on its current page.
-    void InsertImages(const QStringList& paths);
 
     // Runs a command sent to this view; commands the view does not know go to the handlers that
     // modules contributed through the host. False when nobody took it. A command that the update
@@ -67,8 +66,25 @@ public:
         bool checked = false;
     };
     // Applies the view's update rule for the command to state, or a contributed handler's;
-    // false (state untouched) for a command without a rule.
+    // false (state untouched) for a command without a rule. A command whose subsystem is not
+    // there (no tool of its name, no handler that knows it) is disabled.
     bool UpdateCommandState(unsigned commandId, CommandState* state) const;
+
+    // Pictures dropped on the main window; false when they could not be placed (see the page view).
+    bool InsertImages(const QStringList& paths);
+    // The main window that holds the tab, or null.
+    IDocumentFrameHost* FrameHost() const { return MainFrame(); }
+
+    // The permission checks of the tool and page-design commands: pass when the document allows
+    // it, else ask for the permissions password; refused with message 34135 when the document
+    // still has no owner rights.
+    bool CheckAnnotatePermission();
+    bool CheckModifyPermission();
+    bool CheckAssemblePermission();
+
+    // The pages a range text ("1-3,5,") names, as sorted indices without repeats, within
+    // 0 … pageCount − 1; an empty text names none.
+    static QList<int> PagesOfRange(const QString& text, int pageCount);
 
     // IDocumentPageSource: the pages of the page view.
     IPage* GetPage(int index) override;
@@ -77,6 +93,7 @@ public:
 
 protected:
     bool ContributedCommandState(unsigned commandId, CommandState* state) const;
+    bool event(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
@@ -87,14 +104,19 @@ private:
     void LayOutChildren();
     // The tool name that marks the command's element, or null when it has no such rule.
     static const char* MarkingToolOf(unsigned commandId);
+    bool RunToolCommand(unsigned commandId);
+    bool CheckPermission(int which);
+    void RunUndo(bool redo);
+    void RotatePages(int quarterTurns);
 
     COrvendPDFDoc* m_document;
     CChildFrame* m_frame;
     COrvEdt_ShowView* m_showView = nullptr;
     // Makes the page organiser of page mode once, from the module that contributes one
-    // (IPaneProvider, place kPageOrganizer); without one page mode shows the empty area.
+    // (IPaneProvider, place kPageOrganizer); without one page mode keeps the reading container.
     void CreatePageOrganizer();
     ICommandHandler* OrganizerCommands() const;
+    bool OrganizerShown() const;
 
     bool m_pageModeShown = false;
     QPointer<QWidget> m_organizer;

@@ -410,18 +410,19 @@ int CSelectTextTool::OnRButtonUp(IPage* page, unsigned /*keyFlags*/, QPoint* poi
     const bool annotateOk = document && AnnotateAllowed(document) && selection;
 
     QMenu menu(window);
-    const auto add = [&menu](const char* text, unsigned id, bool enabled) {
-        QAction* action = menu.addAction(QString::fromUtf8(text));
+    // Each item's text is the string of the same text (section "OrvendPDF").
+    const auto add = [&menu](unsigned textId, unsigned id, bool enabled) {
+        QAction* action = menu.addAction(LoadLangString("OrvendPDF", textId));
         action->setData(id);
         action->setEnabled(enabled);
     };
-    add("复制", cmd::kEditCopy, copyOk);
-    add("全选", cmd::kEditSelectAll, true);
-    add("取消全选", cmd::kEditDeselectAll, true);
+    add(57634, cmd::kEditCopy, copyOk);  // 复制
+    add(57642, cmd::kEditSelectAll, true);  // 全选
+    add(32827, cmd::kEditDeselectAll, true);  // 全部取消
     menu.addSeparator();
-    add("高亮", cmd::kSelectionHighlight, annotateOk);
-    add("下划线", cmd::kSelectionUnderline, annotateOk);
-    add("删除线", cmd::kSelectionStrikeOut, annotateOk);
+    add(12793, cmd::kSelectionHighlight, annotateOk);  // 高亮
+    add(12794, cmd::kSelectionUnderline, annotateOk);  // 下划线
+    add(12795, cmd::kSelectionStrikeOut, annotateOk);  // 删除线
 
     const unsigned chosen = g_menuRunner(&menu, window->mapToGlobal(*point));
     switch (chosen) {

@@ -3,6 +3,7 @@
 #include "app/Host.h"
 #include "app/services/LangService.h"
 #include "app/services/ViewHistoryList.h"
+#include "contracts/CommandIds.h"
 #include "contracts/IAnnotHandler.h"
 #include "contracts/IAnnotOperation.h"
 #include "contracts/IDocument.h"
@@ -26,6 +27,7 @@
 #include "engine/IPD_Page.h"
 #include "engine/IPD_Viewer.h"
 #include "uikit/UiCommandEvent.h"
+#include "uikit/UiWindowMessageEvent.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -1246,6 +1248,14 @@ bool COrvEdt_PDFView::event(QEvent* event)
 {
     if (event->type() == CUiCommandEvent::EventType()) {
         ExecuteCommand(static_cast<unsigned>(static_cast<CUiCommandEvent*>(event)->CommandId()));
+        return true;
+    }
+    if (event->type() == CUiWindowMessageEvent::EventType()) {
+        auto* message = static_cast<CUiWindowMessageEvent*>(event);
+        if (message->Message() == msg::kGoToPage) {
+            OnGoToPageMessage(static_cast<int>(message->LParam()));
+            message->SetResult(1);
+        }
         return true;
     }
     return QAbstractScrollArea::event(event);

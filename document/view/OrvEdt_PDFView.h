@@ -24,6 +24,7 @@
 
 class CFindBar;
 class CHost;
+class IDocumentFrameHost;
 class CMainToolPaneWnd;
 class CPageViewerHost;
 class CTextCaret;
@@ -159,14 +160,23 @@ public:
     void OnEditRedo();
     void OnEditSelectAll();
     void OnFind();
+    // The tool pane's search: the find bar opens with the main frame's search text and goes to
+    // its first match.
+    void OnSearchFromFindBox();
     void OnHandTool();
     // Makes the tool current, or "Hand" when the tool is current already.
     void ToggleTool(const char* toolName, int flag);
     CFindBar* GetFindBar() const { return m_findBar; }
-    // Puts picture files on the current page, stacked downwards from the middle of what is shown
-    // of it, each one undoable and selected, and hands over to the content-editing tool. Files
-    // that are no picture are skipped.
-    void InsertImages(const QStringList& paths);
+    // Pictures dropped on the main window: put on the current page, stacked downwards from the
+    // middle of what is shown of it, each one undoable and selected, and the content-editing tool
+    // takes over. Files that are no picture are skipped; false when none could be placed.
+    bool InsertImages(const QStringList& paths);
+
+    // The window that receives the page bar's commands: the tab's container view, or the page
+    // view itself when it stands alone.
+    QWidget* CommandWindow();
+    // The main window that holds the tab, null when the view stands alone.
+    IDocumentFrameHost* FrameHost();
 
     // ---- keys from the navigation panes (Qt key code, Qt modifiers)
     void OnKeyDown(int key, Qt::KeyboardModifiers modifiers, bool autoRepeat);
@@ -264,6 +274,10 @@ private:
     void PaintOverlays(QPainter* painter);
     void DrawSelectRect(QPainter* painter);
     void ShowContextMenu(const QPoint& point);
+    // The keys the scroll bars answer (page, end and line steps); false for any other key.
+    bool ScrollByKey(int key);
+    // A text selection on the current page also becomes the window system's primary selection.
+    void OfferPrimarySelection();
     bool IsMine(IDocument* document) const { return document && document == m_document; }
     INavigationPanel* NavigationPanel() const;
     void AfterPageStructureChange(int goToPage);

@@ -8,9 +8,12 @@
 #include "contracts/IDocItem.h"
 #include "contracts/IDocument.h"
 #include "contracts/IUndoManager.h"
+#include "document/frame/IDocumentFrameHost.h"
+#include "document/frame/OrvendPDFView.h"
 #include "document/tools/FindBar.h"
 #include "document/view/ViewPage.h"
 #include "engine/IPD_Document.h"
+#include "uikit/FlatEdit.h"
 
 #include <algorithm>
 #include <cstring>
@@ -73,6 +76,7 @@ bool COrvEdt_PDFView::ExecuteCommand(unsigned commandId)
     case cmd::kEditRedo: OnEditRedo(); return true;
     case cmd::kEditSelectAll: OnEditSelectAll(); return true;
     case cmd::kEditFind: OnFind(); return true;
+    case cmd::kFindBox: OnSearchFromFindBox(); return true;
     case cmd::kFileSave:
         if (m_document)
             m_document->Save();
@@ -219,4 +223,29 @@ void COrvEdt_PDFView::OnFind()
     m_findBar->SetPage(m_currentPage);
     m_findBar->show();
     m_findBar->raise();
+}
+
+void COrvEdt_PDFView::OnSearchFromFindBox()
+{
+    IDocumentFrameHost* host = FrameHost();
+    const QString text = host ? host->GetFindText() : QString();
+    if (text.isEmpty())
+        return;
+    OnFind();
+    m_findBar->Edit()->setText(text);
+    m_findBar->OnNext();
+}
+
+QWidget* COrvEdt_PDFView::CommandWindow()
+{
+    for (QWidget* widget = parentWidget(); widget; widget = widget->parentWidget())
+        if (auto* container = qobject_cast<COrvendPDFView*>(widget))
+            return container;
+    return this;
+}
+
+IDocumentFrameHost* COrvEdt_PDFView::FrameHost()
+{
+    auto* container = qobject_cast<COrvendPDFView*>(CommandWindow());
+    return container ? container->FrameHost() : nullptr;
 }

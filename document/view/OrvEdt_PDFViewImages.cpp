@@ -12,11 +12,11 @@
 #include "document/view/ViewPage.h"
 #include "engine/IPD_PageObject.h"
 
-void COrvEdt_PDFView::InsertImages(const QStringList& paths)
+bool COrvEdt_PDFView::InsertImages(const QStringList& paths)
 {
     IPage* page = m_currentPage >= 0 ? GetPage(m_currentPage) : nullptr;
     if (paths.isEmpty() || !page || !m_document)
-        return;
+        return false;
     m_document->ClearSelection();
     // The first picture's upper-left corner: the middle of the page or of the window, whichever
     // lies further up and left, so that it is in sight.
@@ -45,9 +45,10 @@ void COrvEdt_PDFView::InsertImages(const QStringList& paths)
         m_document->AddSelection(&item);
     }
     if (!placed)
-        return;
+        return false;
     page->SetFlags(page->GetFlags() | 2);
     RefreshView();
     Invalidate();
     m_document->SetModified(1);
+    return true;
 }

@@ -12,12 +12,16 @@
 #include "contracts/IAnnotHandler.h"
 #include "contracts/IDocItem.h"
 #include "contracts/IDocument.h"
+#include "document/frame/IDocumentFrameHost.h"
 #include "document/view/ViewDocItem.h"
 #include "document/view/ViewInputFlags.h"
 #include "document/view/ViewPage.h"
 #include "engine/IPD_Annot.h"
+#include "engine/IPD_Document.h"
 #include "engine/IPD_Viewer.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMenu>
@@ -242,6 +246,7 @@ void COrvEdt_PDFView::OnLButtonUp(unsigned flags, QPoint point)
         if (handled <= 0 && tool)
             tool->OnLButtonUp(page, flags, &point);
     }
+    OfferPrimarySelection();
     m_buttonDownPoint = QPoint();
     m_lastDragPoint = QPoint();
 }
@@ -398,13 +403,72 @@ void COrvEdt_PDFView::OnKeyDown(int key, Qt::KeyboardModifiers modifiers, bool a
                                         static_cast<unsigned>(key), autoRepeat ? 1 : 0, flags);
     if (!handled && tool)
         handled = tool->OnKeyDown(static_cast<unsigned>(key), flags);
-    if (handled)
+    if (handled || ScrollByKey(key))
         return;
+    // Full screen belongs to the main window, which also hides its chrome; a view that stands
+    // alone fills the screen with its own window.
+    if (IDocumentFrameHost* host = FrameHost()) {
+        if (key == Qt::Key_F11 && !host->IsFullScreen())
+            host->EnterFullScreen();
+        else if (key == Qt::Key_Escape && host->IsFullScreen())
+            host->ExitFullScreen();
+        return;
+    }
     QWidget* frame = window();
     if (key == Qt::Key_F11 && !frame->isFullScreen())
         frame->showFullScreen();
     else if (key == Qt::Key_Escape && frame->isFullScreen())
         frame->showNormal();
+}
+
+bool COrvEdt_PDFView::ScrollByKey(int key)
+{
+    QScrollBar* vertical = verticalScrollBar();
+    QScrollBar* horizontal = horizontalScrollBar();
+    QScrollBar* bar = vertical;
+    QAbstractSlider::SliderAction action = QAbstractSlider::SliderNoAction;
+    switch (key) {
+    case Qt::Key_PageUp: action = QAbstractSlider::SliderPageStepSub; break;
+    case Qt::Key_PageDown: action = QAbstractSlider::SliderPageStepAdd; break;
+    case Qt::Key_Home: action = QAbstractSlider::SliderToMinimum; break;
+    case Qt::Key_End: action = QAbstractSlider::SliderToMaximum; break;
+    case Qt::Key_Up: action = QAbstractSlider::SliderSingleStepSub; break;
+    case Qt::Key_Down: action = QAbstractSlider::SliderSingleStepAdd; break;
+    case Qt::Key_Left:
+        bar = horizontal;
+        action = QAbstractSlider::SliderSingleStepSub;
+        break;
+    case Qt::Key_Right:
+        bar = horizontal;
+        action = QAbstractSlider::SliderSingleStepAdd;
+        break;
+    default: return false;
+    }
+    // The bars scroll the viewer through their value signal, as a click on them would.
+    if (bar->isEnabled() && bar->maximum() > bar->minimum())
+        bar->triggerAction(action);
+    return true;
+}
+
+void COrvEdt_PDFView::OfferPrimarySelection()
+{
+    QClipboard* clipboard = QApplication::clipboard();
+    if (!clipboard->supportsSelection() || m_currentPage < 0 || !m_document)
+        return;
+    IPD_Document* engine = m_document->GetEngineDocument();
+    // A document that forbids copying gives nothing to other programs either.
+    if (!engine || !(engine->GetPermissions() & 0x10))
+        return;
+    auto* page = static_cast<CViewPage*>(GetPage(m_currentPage));
+    int from = -1, to = -1;
+    if (page)
+        page->GetTextSelection(&from, &to);
+    if (from < 0 || to < 0 || from == to)
+        return;
+    QString text;
+    page->GetSelectedText(&text);
+    if (!text.isEmpty())
+        clipboard->setText(text, QClipboard::Selection);
 }
 
 // ---------------------------------------------------------------- context menu

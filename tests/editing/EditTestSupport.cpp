@@ -133,9 +133,7 @@ IDocument* EditFixture::Open(const QString& path)
 
 COrvEdt_PDFView* EditFixture::View() const
 {
-    QTabWidget* tabs = app->MainFrame()->GetTabWidget();
-    for (int i = 0; i < tabs->count(); ++i) {
-        auto* frame = qobject_cast<CChildFrame*>(tabs->widget(i));
+    for (CChildFrame* frame : app->MainFrame()->ChildFrames()) {
         if (frame && frame->GetDocView() && static_cast<IDocument*>(frame->GetDocView()->GetDocument()) == document)
             return frame->GetDocView()->GetPDFView();
     }
