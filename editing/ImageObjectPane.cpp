@@ -64,7 +64,7 @@ CImageObjectPane::CImageObjectPane(CImageObjectHandler* handler, QWidget* parent
     m_width = new QLineEdit(this);
     m_width->setObjectName(QStringLiteral("Width"));
     m_width->setValidator(validator);
-    m_width->setFixedWidth(56);
+    m_width->setFixedWidth(68);
     layout->addWidget(m_width);
     m_ratioButton = AddButton("KeepRatio", "EditPaneBtns/Img_EqualRatio_normal.pdf", 34459, "等比例缩放");
     m_ratioButton->SetToggle(true);
@@ -76,7 +76,7 @@ CImageObjectPane::CImageObjectPane(CImageObjectHandler* handler, QWidget* parent
     m_height = new QLineEdit(this);
     m_height->setObjectName(QStringLiteral("Height"));
     m_height->setValidator(validator);
-    m_height->setFixedWidth(56);
+    m_height->setFixedWidth(68);
     layout->addWidget(m_height);
     layout->addWidget(new QLabel(QStringLiteral("点"), this));
     for (QTimer* timer : {&m_widthTimer, &m_heightTimer}) {
