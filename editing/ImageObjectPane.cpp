@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QRegularExpressionValidator>
 #include <QSignalBlocker>
@@ -206,4 +207,14 @@ void CImageObjectPane::paintEvent(QPaintEvent*)
     painter.setPen(QPen(QColor(204, 204, 204), 1));
     painter.setBrush(QColor(240, 240, 240));
     painter.drawRoundedRect(card, 6, 6);
+}
+
+void CImageObjectPane::mousePressEvent(QMouseEvent* event)
+{
+    event->accept();
+}
+
+void CImageObjectPane::mouseReleaseEvent(QMouseEvent* event)
+{
+    event->accept();
 }

@@ -34,6 +34,9 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    // Clicks on the pane are its own: they never reach the page under it.
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 

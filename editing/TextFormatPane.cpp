@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
@@ -279,4 +280,14 @@ void CTextFormatPane::paintEvent(QPaintEvent*)
     painter.setPen(QPen(QColor(204, 204, 204), 1));
     painter.setBrush(QColor(240, 240, 240));
     painter.drawRoundedRect(rect().adjusted(3, 3, -4, -4), 6, 6);
+}
+
+void CTextFormatPane::mousePressEvent(QMouseEvent* event)
+{
+    event->accept();
+}
+
+void CTextFormatPane::mouseReleaseEvent(QMouseEvent* event)
+{
+    event->accept();
 }

@@ -48,6 +48,9 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    // Clicks on the pane are its own: they never reach the page under it.
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
