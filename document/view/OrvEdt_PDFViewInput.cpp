@@ -23,6 +23,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
@@ -117,6 +118,14 @@ void COrvEdt_PDFView::keyReleaseEvent(QKeyEvent* event)
         tool->OnKeyUp(key, flags);
     if (!event->text().isEmpty() && tool)
         tool->OnChar(event->text().at(0).unicode(), flags);
+    event->accept();
+}
+
+void COrvEdt_PDFView::inputMethodEvent(QInputMethodEvent* event)
+{
+    if (ITool* tool = CurrentTool())
+        for (QChar character : event->commitString())
+            tool->OnChar(character.unicode(), 0);
     event->accept();
 }
 

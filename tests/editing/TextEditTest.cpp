@@ -1,6 +1,8 @@
 // Paragraph text through the page view: the caret, typing, selecting and deleting, the text
 // pane's attributes, new paragraphs, each undone and redone.
+#include <QApplication>
 #include <QComboBox>
+#include <QInputMethodEvent>
 #include <QDir>
 #include <QTest>
 
@@ -13,6 +15,7 @@
 #include "document/view/ViewPage.h"
 #include "editing/EditParaTool.h"
 #include "editing/TextFormatPane.h"
+#include "engine/IPD_Font.h"
 #include "engine/IPD_LogicalStructAnalyser.h"
 #include "engine/IPD_Paragraph.h"
 #include "program/OrvendPDFApp.h"
@@ -65,6 +68,22 @@ TEST_F(TextEditTest, AClickPlacesTheCaretAndTypedTextIsOneUndoableStepPerCharact
     Undo()->Redo();
     Undo()->Redo();
     EXPECT_EQ(HelloText(), QStringLiteral("HelloXY world"));
+}
+
+TEST_F(TextEditTest, ChineseTextFromAnInputMethodTakesAFaceThatHasItsGlyphs)
+{
+    Click(OnLine(kHelloEnd));
+    QInputMethodEvent composed;
+    composed.setCommitString(QStringLiteral("中文"));
+    QApplication::sendEvent(View(), &composed);
+    Pump(10);
+    EXPECT_EQ(HelloText(), QStringLiteral("Hello中文 world"));
+    IPD_Font* font = Hello()->GetFontAt(6);
+    ASSERT_TRUE(font);
+    EXPECT_TRUE(font->HasGlyph(0x4E2D));
+    Undo()->Undo();
+    Undo()->Undo();
+    EXPECT_EQ(HelloText(), QStringLiteral("Hello world"));
 }
 
 TEST_F(TextEditTest, ADraggedSelectionIsDeletedWithTheKeyAndComesBackWithUndo)
