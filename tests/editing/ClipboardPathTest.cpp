@@ -74,10 +74,10 @@ TEST_F(ClipboardPathTest, AnImageCopiedOnOnePageIsPastedOnAnotherAsAnUndoableSte
     EXPECT_TRUE(document->IsModified());
     EXPECT_EQ(document->GetSelection(0)->GetObject(), pasted[0]);
     // The paste is a step of its own: undo takes the pasted image away, redo brings it back.
-    document->GetUndoManager()->Undo();
+    Command(cmd::kEditUndo);
     EXPECT_TRUE(Objects(1, true).isEmpty());
     EXPECT_EQ(Objects(0, true).size(), 1);
-    document->GetUndoManager()->Redo();
+    Command(cmd::kEditRedo);
     EXPECT_EQ(Objects(1, true).size(), 1);
 }
 
@@ -180,9 +180,9 @@ TEST_F(ClipboardPathTest, APathMovedWithTheMouseIsOneUndoableStep)
     EXPECT_NEAR(after.left - before.left, -30, 1.0);
     EXPECT_NEAR(after.top - before.top, -15, 1.0);
     EXPECT_TRUE(document->IsModified());
-    document->GetUndoManager()->Undo();
+    Command(cmd::kEditUndo);
     EXPECT_NEAR(Bounds(Objects(0, false).value(0)).left, before.left, 0.01);
-    document->GetUndoManager()->Redo();
+    Command(cmd::kEditRedo);
     EXPECT_NEAR(Bounds(Objects(0, false).value(0)).left, after.left, 0.01);
 }
 

@@ -4,6 +4,7 @@
 #include <QTest>
 
 #include "EditTestSupport.h"
+#include "contracts/CommandIds.h"
 #include "contracts/IDocItem.h"
 #include "contracts/IDocument.h"
 #include "contracts/IHost.h"
@@ -85,10 +86,10 @@ TEST_F(ImageEditTest, DroppedPicturesAreStackedSelectedUndoableAndHandOverToTheE
     EXPECT_NE(images[1]->GetId(), images[2]->GetId());
     EXPECT_NE(images[0]->GetId(), 0);
     for (int i = 3; i > 0; --i) {
-        Undo()->Undo();
+        Command(cmd::kEditUndo);
         EXPECT_EQ(Objects(0, true).size(), i - 1);
     }
-    Undo()->Redo();
+    Command(cmd::kEditRedo);
     EXPECT_EQ(Objects(0, true).size(), 1);
 }
 
@@ -110,10 +111,10 @@ TEST_F(ImageEditTest, ClickSelectsDragMovesAndUndoRedoPutItBack)
     EXPECT_NEAR(after.left - before.left, 30, 1.0);
     EXPECT_NEAR(after.top - before.top, -22.5, 1.0);
     EXPECT_TRUE(document->IsModified());
-    Undo()->Undo();
+    Command(cmd::kEditUndo);
     EXPECT_NEAR(Bounds(Objects(0, true).last()).left, before.left, 0.01);
     EXPECT_NEAR(Bounds(Objects(0, true).last()).top, before.top, 0.01);
-    Undo()->Redo();
+    Command(cmd::kEditRedo);
     EXPECT_NEAR(Bounds(Objects(0, true).last()).left, after.left, 0.01);
 }
 
@@ -132,7 +133,7 @@ TEST_F(ImageEditTest, ShiftDragOfTheLowerRightGripKeepsTheRatioAndTheUpperLeftCo
     EXPECT_NEAR(after.Height(), 150, 1.5);
     EXPECT_NEAR(after.left, before.left, 0.5);
     EXPECT_NEAR(after.top, before.top, 0.5);
-    Undo()->Undo();
+    Command(cmd::kEditUndo);
     EXPECT_NEAR(Bounds(Objects(0, true).last()).Width(), 200, 0.01);
 }
 
@@ -159,10 +160,10 @@ TEST_F(ImageEditTest, NudgesAndRotationsMarkTheDocumentModifiedAndAreUndoneOneBy
     const FloatRect turned = Bounds(Objects(0, true).last());
     EXPECT_NEAR(turned.Width(), 50, 0.5);
     EXPECT_NEAR(turned.Height(), 100, 0.5);
-    Undo()->Undo();
+    Command(cmd::kEditUndo);
     EXPECT_NEAR(Bounds(Objects(0, true).last()).Width(), 100, 0.5);
     for (int i = 0; i < 5; ++i)
-        Undo()->Undo();
+        Command(cmd::kEditUndo);
     EXPECT_NEAR(Bounds(Objects(0, true).last()).left, start.left, 0.01);
     EXPECT_NEAR(Bounds(Objects(0, true).last()).top, start.top, 0.01);
 }
@@ -176,7 +177,7 @@ TEST_F(ImageEditTest, RotateCropReplaceAndDeleteFromTheImageMenu)
     Click(centre);
     ASSERT_TRUE(ChooseFromMenu(centre, QStringLiteral("向右旋转")));
     EXPECT_NEAR(Bounds(Objects(0, true).last()).Height(), 200, 0.5);
-    Undo()->Undo();
+    Command(cmd::kEditUndo);
 
     // Crop: the lower-right crop mark dragged inwards by half.
     ASSERT_TRUE(ChooseFromMenu(CentreOf(0, Objects(0, true).last()), QStringLiteral("裁剪图片")));
@@ -188,7 +189,7 @@ TEST_F(ImageEditTest, RotateCropReplaceAndDeleteFromTheImageMenu)
     EXPECT_FALSE(Tool()->ImageHandler()->IsCropMode());
     EXPECT_NEAR(cropped.Width(), 100, 2.0);
     EXPECT_NEAR(cropped.left, full.left, 1.0);
-    Undo()->Undo();
+    Command(cmd::kEditUndo);
     EXPECT_NEAR(Bounds(Objects(0, true).last()).Width(), 200, 0.5);
 
     // Replace: a 50 × 50 picture takes the old one's place and size.
@@ -200,14 +201,14 @@ TEST_F(ImageEditTest, RotateCropReplaceAndDeleteFromTheImageMenu)
     ASSERT_EQ(Objects(0, true).size(), 1);
     IPD_ImageObject* replaced = Objects(0, true).last()->IsImage();
     EXPECT_EQ(replaced->GetPixelWidth(), 50);
-    Undo()->Undo();
+    Command(cmd::kEditUndo);
     EXPECT_EQ(Objects(0, true).last()->IsImage()->GetPixelWidth(), 200);
 
     // Delete with the key, then undo puts it back where it was.
     Click(CentreOf(0, Objects(0, true).last()));
     Key(Qt::Key_Delete);
     EXPECT_TRUE(Objects(0, true).isEmpty());
-    Undo()->Undo();
+    Command(cmd::kEditUndo);
     EXPECT_EQ(Objects(0, true).size(), 1);
 }
 
@@ -226,8 +227,8 @@ TEST_F(ImageEditTest, UndoFindsItsObjectByIdAfterOthersChangedItsPlaceInTheList)
     const int id = second->GetId();
     Tool()->ImageHandler()->SendToBack(Page(0), second);
     EXPECT_EQ(engine->IndexOfObject(second), 0);
-    document->GetUndoManager()->Undo();  // the order
-    document->GetUndoManager()->Undo();  // the move
+    Command(cmd::kEditUndo);  // the order
+    Command(cmd::kEditUndo);  // the move
     IPD_PageObject* found = nullptr;
     for (IPD_PageObject* object : Objects(0, true))
         if (object->GetId() == id)

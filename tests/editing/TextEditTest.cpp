@@ -61,12 +61,12 @@ TEST_F(TextEditTest, AClickPlacesTheCaretAndTypedTextIsOneUndoableStepPerCharact
     EXPECT_EQ(HelloText(), QStringLiteral("HelloXY world"));
     EXPECT_TRUE(document->IsModified());
     EXPECT_EQ(Tool()->EditState().anchor, 7);
-    Undo()->Undo();
+    Command(cmd::kEditUndo);
     EXPECT_EQ(HelloText(), QStringLiteral("HelloX world"));
-    Undo()->Undo();
+    Command(cmd::kEditUndo);
     EXPECT_EQ(HelloText(), QStringLiteral("Hello world"));
-    Undo()->Redo();
-    Undo()->Redo();
+    Command(cmd::kEditRedo);
+    Command(cmd::kEditRedo);
     EXPECT_EQ(HelloText(), QStringLiteral("HelloXY world"));
 }
 
@@ -81,8 +81,8 @@ TEST_F(TextEditTest, ChineseTextFromAnInputMethodTakesAFaceThatHasItsGlyphs)
     IPD_Font* font = Hello()->GetFontAt(6);
     ASSERT_TRUE(font);
     EXPECT_TRUE(font->HasGlyph(0x4E2D));
-    Undo()->Undo();
-    Undo()->Undo();
+    Command(cmd::kEditUndo);
+    Command(cmd::kEditUndo);
     EXPECT_EQ(HelloText(), QStringLiteral("Hello world"));
 }
 
@@ -95,8 +95,8 @@ TEST_F(TextEditTest, ADraggedSelectionIsDeletedWithTheKeyAndComesBackWithUndo)
     EXPECT_EQ(HelloText(), QStringLiteral("Hello "));
     Key(Qt::Key_Backspace);
     EXPECT_EQ(HelloText(), QStringLiteral("Hello"));
-    Undo()->Undo();
-    Undo()->Undo();
+    Command(cmd::kEditUndo);
+    Command(cmd::kEditUndo);
     EXPECT_EQ(HelloText(), QStringLiteral("Hello world"));
 }
 
@@ -105,9 +105,9 @@ TEST_F(TextEditTest, TypingOverASelectionReplacesItInOneStep)
     SelectOnLine(kWorldStart, kWorldEnd + 2);
     Type("Z");
     EXPECT_EQ(HelloText(), QStringLiteral("Hello Z"));
-    Undo()->Undo();
+    Command(cmd::kEditUndo);
     EXPECT_EQ(HelloText(), QStringLiteral("Hello world"));
-    Undo()->Redo();
+    Command(cmd::kEditRedo);
     EXPECT_EQ(HelloText(), QStringLiteral("Hello Z"));
 }
 
@@ -144,7 +144,7 @@ TEST_F(TextEditTest, TheTextPaneSetsFontSizeColourAndAlignmentEachAsOneUndoableS
     EXPECT_EQ(para->GetAlignmentAt(3), 1);
     // Five steps, undone one by one back to the page's own text.
     for (int i = 0; i < 5; ++i)
-        Undo()->Undo();
+        Command(cmd::kEditUndo);
     EXPECT_FALSE(para->IsBoldAt(3));
     EXPECT_FLOAT_EQ(para->GetFontSizeAt(3), 12.0f);
     EXPECT_EQ(para->GetColorAt(3) & 0xFFFFFF, 0u);
@@ -152,7 +152,7 @@ TEST_F(TextEditTest, TheTextPaneSetsFontSizeColourAndAlignmentEachAsOneUndoableS
     EXPECT_EQ(para->GetAlignmentAt(3), 0);
     EXPECT_FALSE(Undo()->CanUndo());
     for (int i = 0; i < 5; ++i)
-        Undo()->Redo();
+        Command(cmd::kEditRedo);
     EXPECT_TRUE(para->IsBoldAt(3));
     EXPECT_EQ(para->GetAlignmentAt(3), 1);
 }
@@ -177,7 +177,7 @@ TEST_F(TextEditTest, AnAlignmentTheLinesAlreadyHaveRecordsNoStep)
 {
     Click(OnLine(kHelloEnd));
     Type("!");
-    Undo()->Undo();
+    Command(cmd::kEditUndo);
     ASSERT_FALSE(Undo()->CanUndo());
     Tool()->SetAlignment(0);
     EXPECT_FALSE(Undo()->CanUndo());
@@ -206,11 +206,11 @@ TEST_F(TextEditTest, AddTextFromTheMenuRecordsItsNewParagraph)
     EXPECT_TRUE(ParagraphWith(0, "New"));
     // Three letters, then the paragraph itself.
     for (int i = 0; i < 4; ++i)
-        Undo()->Undo();
+        Command(cmd::kEditUndo);
     EXPECT_EQ(analyser->CountParagraphs(), before);
     EXPECT_FALSE(Undo()->CanUndo());
     for (int i = 0; i < 4; ++i)
-        Undo()->Redo();
+        Command(cmd::kEditRedo);
     EXPECT_TRUE(ParagraphWith(0, "New"));
 }
 
@@ -239,7 +239,7 @@ TEST_F(TextEditTest, MovingAParagraphByItsFrameIsUndoable)
     para->GetQuad(after);
     EXPECT_NEAR(after[0] - before[0], 30, 1.0);
     EXPECT_NEAR(after[1] - before[1], -30, 1.0);
-    Undo()->Undo();
+    Command(cmd::kEditUndo);
     para->GetQuad(after);
     EXPECT_NEAR(after[0], before[0], 0.01);
     EXPECT_NEAR(after[1], before[1], 0.01);
