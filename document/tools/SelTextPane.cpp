@@ -6,6 +6,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include "app/services/LangService.h"
 #include "contracts/CommandIds.h"
 #include "contracts/PluginInterfaces.h"
 #include "uikit/IconTextButton.h"
@@ -17,20 +18,20 @@ namespace {
 struct PaneButton {
     unsigned command;
     const char* icon;
-    const char* tip;
+    unsigned textId;  // the tooltip's string (section "OrvendPDF")
     bool separatorAfter;
 };
 
 // The buttons in strip order, with their pictures in the skin folder (named as shipped).
 constexpr PaneButton kButtons[] = {
-    {cmd::kEditCopy, "SelTextPane/Copy_normal.pdf", "复制", true},
-    {cmd::kSelectionHighlight, "SelTextPane/Highlight_normal .pdf", "高亮", false},
-    {cmd::kSelectionUnderline, "SelTextPane/Underline_normal.pdf", "下划线", false},
-    {cmd::kSelectionStrikeOut, "SelTextPane/Strikeout_normal.pdf", "删除线", false},
-    {cmd::kSelectionSquiggly, "SelTextPane/Squiggly_normal.pdf", "波浪线", false},
-    {cmd::kSelectionComment, "SelTextPane/Note_nomal.pdf", "注释", true},
-    {cmd::kSelectionLink, "SelTextPane/Link_normal.pdf", "链接", false},
-    {cmd::kSelectionBookmark, "SelTextPane/AddBookmark_normal.pdf", "书签", true},
+    {cmd::kEditCopy, "SelTextPane/Copy_normal.pdf", 57634, true},  // 复制
+    {cmd::kSelectionHighlight, "SelTextPane/Highlight_normal .pdf", 12793, false},  // 高亮
+    {cmd::kSelectionUnderline, "SelTextPane/Underline_normal.pdf", 12794, false},  // 下划线
+    {cmd::kSelectionStrikeOut, "SelTextPane/Strikeout_normal.pdf", 12795, false},  // 删除线
+    {cmd::kSelectionSquiggly, "SelTextPane/Squiggly_normal.pdf", 12798, false},  // 波浪线
+    {cmd::kSelectionComment, "SelTextPane/Note_nomal.pdf", 33039, true},  // 注释
+    {cmd::kSelectionLink, "SelTextPane/Link_normal.pdf", 12787, false},  // 链接
+    {cmd::kSelectionBookmark, "SelTextPane/AddBookmark_normal.pdf", 34331, true},  // 添加书签
 };
 
 constexpr int kCardInset = 6;
@@ -44,11 +45,6 @@ QFont LabelFont()
     return font;
 }
 
-QString LabelText()
-{
-    return QStringLiteral("翻译");
-}
-
 }  // namespace
 
 CSelTextPane::CSelTextPane(QWidget* parent) : QWidget(parent)
@@ -59,6 +55,12 @@ CSelTextPane::CSelTextPane(QWidget* parent) : QWidget(parent)
     m_layout->setContentsMargins(kCardInset + 6, kCardInset + 4, kCardInset + 6, kCardInset + 4);
     m_layout->setSpacing(4);
     hide();
+}
+
+QString CSelTextPane::LabelText() const
+{
+    const QString text = LoadLangString("OrvendPDF", 34228);
+    return text.isEmpty() ? QStringLiteral("翻译") : text;
 }
 
 void CSelTextPane::SetTarget(IPage* page, ITool* tool)
@@ -78,7 +80,7 @@ void CSelTextPane::RefreshButtons()
         button->setObjectName(QString::number(entry.command));
         button->SetIcon(SkinPath(QString::fromLatin1(entry.icon)));
         button->SetBkColors(0xF0F0F0, 0xD8D8D8, 0xC0C0C0);
-        button->setToolTip(QString::fromUtf8(entry.tip));
+        button->setToolTip(LoadLangString("OrvendPDF", entry.textId));
         button->setFixedSize(26, 26);
         const unsigned command = entry.command;
         connect(button, &QPushButton::clicked, this, [this, command] { RunCommand(command); });

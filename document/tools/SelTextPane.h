@@ -27,6 +27,8 @@ public:
     // mark beside it (a click there does nothing).
     QRect LabelRect() const { return m_labelRect; }
     QRect DropDownRect() const { return m_dropDownRect; }
+    // The label's text (the translate string of the language in use).
+    QString LabelText() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
