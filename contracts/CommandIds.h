@@ -186,6 +186,17 @@ inline constexpr unsigned kToolEllipse = 32982;
 inline constexpr unsigned kToolPolyline = 32983;
 inline constexpr unsigned kToolPolygon = 32984;
 
+// ---- the context menu of a selected annotation
+inline constexpr unsigned kAnnotMenuProperties = 32795;
+inline constexpr unsigned kAnnotMenuCopy = 32796;
+inline constexpr unsigned kAnnotMenuCut = 32797;
+inline constexpr unsigned kAnnotMenuPaste = 32798;
+inline constexpr unsigned kAnnotMenuOpenNote = 32802;
+inline constexpr unsigned kAnnotMenuDelete = 32803;
+// ---- the context menu of a link
+inline constexpr unsigned kLinkMenuDelete = 32945;
+inline constexpr unsigned kLinkMenuEdit = 32946;
+
 // ---- tool-pane tabs
 inline constexpr unsigned kTabEdit = 33038;
 inline constexpr unsigned kTabComment = 33039;
