@@ -16,6 +16,7 @@
 #include "editing/EditSelItem.h"
 #include "editing/ImageObjectHandler.h"
 #include "editing/ParaUndo.h"
+#include "editing/PageStructureWatch.h"
 #include "editing/ParagraphCommit.h"
 #include "editing/PathObjectHandler.h"
 #include "editing/TextFormatPane.h"
@@ -45,6 +46,7 @@ CEditParaTool::~CEditParaTool()
     delete m_imageHandler;
     delete m_pathHandler;
     delete m_clipboard;
+    delete m_pageWatch;
 }
 
 void CEditParaTool::SetHost(IHost* host)
@@ -57,7 +59,30 @@ void CEditParaTool::SetHost(IHost* host)
         host->AddPageObjectHandler(m_imageHandler);
         host->AddPageObjectHandler(m_pathHandler);
         host->AddDocumentListener(this);
+        m_pageWatch = new CPageStructureWatch([this](IDocument* document) { LetGoOfPages(document); });
+        host->AddDocObserver(m_pageWatch);
     }
+}
+
+void CEditParaTool::LetGoOfPages(IDocument* document)
+{
+    const bool holds = (m_edit.page && m_edit.page->GetDocument() == document) ||
+        (m_multiPage && m_multiPage->GetDocument() == document) ||
+        (m_imageHandler && m_imageHandler->Pane());
+    if (!holds)
+        return;
+    if (m_edit.page)
+        m_edit.page->HideCaret();
+    CommitDocument(document);
+    CloseTextPane();
+    if (m_imageHandler)
+        m_imageHandler->CloseImagePane();
+    ResetEditState();
+    m_multiPage = nullptr;
+    m_hoverPara = nullptr;
+    m_rubberBand = QRect();
+    m_movingMulti = false;
+    m_buttonDown = false;
 }
 
 void CEditParaTool::ResetEditState()
@@ -217,6 +242,8 @@ void CEditParaTool::OnBeforeSave(IDocument* document)
 {
     // What the user sees is what is saved: pending text and object changes are written first.
     CommitDocument(document);
+    // The saved file is taken up again and the page view builds its pages anew.
+    LetGoOfPages(document);
 }
 
 bool CEditParaTool::CheckRights(IPage* page)

@@ -17,6 +17,7 @@
 #include "editing/TextFormatPane.h"
 
 class CEditClipboard;
+class CPageStructureWatch;
 class CEditSelectionEntry;
 class IPD_ParaUndoItem;
 class CImageObjectHandler;
@@ -144,6 +145,9 @@ private:
     };
 
     void ResetEditState();
+    // Forgets every page, paragraph and object of the document the tool holds (the page view is
+    // about to build its pages anew): pending text is written first, panes close.
+    void LetGoOfPages(IDocument* document);
     IDocument* ActiveDocument() const;
     bool CheckRights(IPage* page);
     // The first item of the document's selection when it is an image or path object on page.
@@ -206,5 +210,6 @@ private:
     CPathObjectHandler* m_pathHandler = nullptr;
     QPointer<CTextFormatPane> m_textPane;
     CEditClipboard* m_clipboard = nullptr;
+    CPageStructureWatch* m_pageWatch = nullptr;
     ParaEditState m_edit;
 };

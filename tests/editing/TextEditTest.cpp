@@ -226,6 +226,29 @@ TEST_F(TextEditTest, TheAddTextCommandStartsAParagraphWhereTheUserClicks)
     EXPECT_TRUE(ParagraphWith(0, "Typed"));
 }
 
+TEST_F(TextEditTest, SavingOrDeletingAPageWhileEditingLeavesNothingStaleBehind)
+{
+    Click(OnLine(kHelloEnd));
+    Type("A");
+    ASSERT_TRUE(document->Save());
+    Pump(50);
+    // The page view built its pages anew: the tool holds none of the old ones.
+    EXPECT_EQ(Tool()->EditState().page, nullptr);
+    EXPECT_EQ(Tool()->EditState().para, nullptr);
+    Click(OnLine(kHelloEnd));
+    Type("B");
+    EXPECT_TRUE(HelloText().contains(QLatin1Char('B'))) << HelloText().toStdString();
+    Click(OnLine(kHelloEnd));
+    ASSERT_TRUE(document->InsertPages(1, document->GetEngineDocument(), {0}));
+    Pump(50);
+    EXPECT_EQ(Tool()->EditState().page, nullptr);
+    View()->GoToPage(0, 0);
+    Pump(50);
+    Click(OnLine(kHelloEnd));
+    Type("C");
+    EXPECT_TRUE(HelloText().contains(QLatin1Char('C'))) << HelloText().toStdString();
+}
+
 TEST_F(TextEditTest, MovingAParagraphByItsFrameIsUndoable)
 {
     Click(OnLine(kHelloEnd));
