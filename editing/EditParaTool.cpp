@@ -369,20 +369,18 @@ IPD_PageObject* CEditParaTool::HitObject(IPage* page, const QPoint& point)
     IPD_PageObject* object = engine->FindObjectAt(at);
     if (!object)
         return nullptr;
-    // Text drawn over an object keeps the click, unless the object is a path inside its paragraph.
+    // Objects painted under a paragraph's text keep out of its way, except a path lying wholly
+    // inside the paragraph (a rule or a box of the text itself).
     IPD_LogicalStructAnalyser* analyser = page->GetStructAnalyser();
     IPD_Paragraph* para = analyser ? analyser->ParagraphAt(&at) : nullptr;
-    if (para && engine->IndexOfObject(object) < engine->CountObjects()) {
+    if (para && engine->IndexOfObject(object) < para->GetPageObjectIndex()) {
         float quad[8];
         para->GetQuad(quad);
         FloatRect bounds;
         object->GetBounds(&bounds);
         const bool inside = object->IsPath() && bounds.left > quad[0] && bounds.right < quad[2] &&
             bounds.bottom > quad[1] && bounds.top < quad[7];
-        const FloatRect paraRect{quad[0], quad[1], quad[2], quad[7]};
-        const float objectArea = bounds.Width() * bounds.Height();
-        const float paraArea = paraRect.Width() * paraRect.Height();
-        if (!inside && objectArea >= paraArea)
+        if (!inside)
             return nullptr;
     }
     return object;
