@@ -10,17 +10,15 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-#include <memory>
-
 #include "contracts/IDocument.h"
 #include "contracts/IPage.h"
 #include "contracts/IUndoManager.h"
 #include "document/view/OrvEdt_PDFView.h"
+#include "editing/ParaUndo.h"
 #include "engine/IPD_LogicalStructAnalyser.h"
 #include "engine/IPD_Page.h"
 #include "engine/IPD_Paragraph.h"
 #include "navigation/NavText.h"
-#include "navigation/ParaReplaceUndo.h"
 #include "navigation/TextReplacer.h"
 #include "uikit/ProgressPopup.h"
 #include "uikit/SkinButton.h"
@@ -330,23 +328,24 @@ void CSearchReplaceDlg::Replace()
     // An empty replacement never deletes text.
     if (m_replaceText.isEmpty() || !ConfirmHit(page))
         return;
-    auto record = std::make_unique<CParaReplaceUndo>(document, page);
+    auto* record = new CParaEditUndo(document, page);
     CTextReplacer replacer({m_searchText, Flags(), m_replaceText});
-    const CTextReplacer::HitResult result = replacer.ReplaceHit(analyser, m_hit.first, m_hit.last, record->NewItem());
-    switch (result.outcome) {
-    case CTextReplacer::Outcome::NotPlaced: return;
-    case CTextReplacer::Outcome::Refused:
-        m_status->setText(QStringLiteral("此处为%1，无法编辑，未替换。").arg(RefusalWords(result.refusal)));
-        FindNext();
+    const CTextReplacer::HitResult result =
+        replacer.ReplaceHit(analyser, m_hit.first, m_hit.last, record->GetEngineItem(kParaChangeReplace));
+    if (result.outcome != CTextReplacer::Outcome::Replaced) {
+        // Nothing changed: the paragraph is as it was (a failed edit is taken back whole).
+        record->Release();
+        if (result.outcome == CTextReplacer::Outcome::Refused) {
+            m_status->setText(QStringLiteral("此处为%1，无法编辑，未替换。").arg(RefusalWords(result.refusal)));
+            FindNext();
+        } else if (result.outcome == CTextReplacer::Outcome::NotWritten) {
+            m_status->setText(QStringLiteral("此处文字无法写入页面，未替换。"));
+        }
         return;
-    case CTextReplacer::Outcome::NotWritten:
-        m_status->setText(QStringLiteral("此处文字无法写入页面，未替换。"));
-        return;
-    case CTextReplacer::Outcome::Replaced: break;
     }
-    document->GetUndoManager()->Add(record.release());
+    document->GetUndoManager()->Add(record);
     document->SetModified(1);
-    page->ReloadTextPage();
+    CTextReplacer::AfterPageEdit(page);
     RepaintPage(page, result.before, result.after);
     m_status->clear();
     ContinueAfter(page, result.lastInserted);
@@ -404,16 +403,11 @@ void CSearchReplaceDlg::ReplaceAll()
     CTextReplacer::PageResult total;
     for (int i = 0; i < pageCount && !progress.IsCancelled(); ++i) {
         if (IPage* page = document->GetPage(i)) {
-            auto* record = new CParaReplaceUndo(document, page);
-            const CTextReplacer::PageResult result = replacer.ReplaceAllOnPage(page, record);
+            const CTextReplacer::PageResult result = replacer.ReplaceAllOnPage(document, page);
             total.hits += result.hits;
             total.replaced += result.replaced;
             total.refused += result.refused;
             total.refusals.unite(result.refusals);
-            if (record->HasChange())
-                undo->Add(record);
-            else
-                record->Release();
         }
         progress.SetPos(i + 1);
         progress.PumpMessages(true);

@@ -2,14 +2,17 @@
 
 #include <algorithm>
 
+#include "contracts/IDocument.h"
 #include "contracts/IPage.h"
+#include "contracts/IUndoManager.h"
+#include "editing/ParaUndo.h"
+#include "editing/ParagraphCommit.h"
 #include "engine/EngineRef.h"
 #include "engine/IPD_LogicalStructAnalyser.h"
 #include "engine/IPD_Page.h"
 #include "engine/IPD_ParaUndoItem.h"
 #include "engine/IPD_Paragraph.h"
 #include "engine/IPD_TextPage.h"
-#include "navigation/ParaReplaceUndo.h"
 
 namespace {
 
@@ -165,11 +168,12 @@ CTextReplacer::HitResult CTextReplacer::ReplaceHit(IPD_LogicalStructAnalyser* an
     return result;
 }
 
-CTextReplacer::PageResult CTextReplacer::ReplaceAllOnPage(IPage* page, CParaReplaceUndo* record)
+CTextReplacer::PageResult CTextReplacer::ReplaceAllOnPage(IDocument* document, IPage* page)
 {
     PageResult result;
     IPD_Page* engine = page ? page->GetEnginePage() : nullptr;
-    if (!engine || !record)
+    IUndoManager* undo = document ? document->GetUndoManager() : nullptr;
+    if (!engine || !undo)
         return result;
     // A text page of the page's content as it stands, with a find state of its own.
     EngineRef<IPD_TextPage> text(engine->GetTextPage());
@@ -199,13 +203,28 @@ CTextReplacer::PageResult CTextReplacer::ReplaceAllOnPage(IPage* page, CParaRepl
         }
         group->spans.push_back(placement.span);
     }
-    for (ParagraphHits& group : groups)
-        if (IPD_ParaUndoItem* undo = record->NewItem())
-            result.replaced += ReplaceInParagraph(page, std::move(group), undo);
-    record->DropUnused();
+    for (ParagraphHits& group : groups) {
+        auto* record = new CParaEditUndo(document, page);
+        IPD_ParaUndoItem* item = record->GetEngineItem(kParaChangeReplace);
+        const int replaced = item ? ReplaceInParagraph(page, std::move(group), item) : 0;
+        // A paragraph put back after a failed edit holds nothing to undo.
+        if (replaced > 0 && record->HasChange()) {
+            result.replaced += replaced;
+            undo->Add(record);
+        } else {
+            record->Release();
+        }
+    }
     if (result.replaced > 0)
-        page->ReloadTextPage();
+        AfterPageEdit(page);
     return result;
+}
+
+void CTextReplacer::AfterPageEdit(IPage* page)
+{
+    page->SetFlags(page->GetFlags() | 1);
+    ParagraphCommit::CommitPage(page);
+    page->ReloadTextPage();
 }
 
 int CTextReplacer::ReplaceInParagraph(IPage* page, ParagraphHits hits, IPD_ParaUndoItem* undo) const

@@ -12,7 +12,9 @@
 //
 // The replacement takes the look of the hit's last character (font, size, colour, bold, italic,
 // underline); it is inserted after the hit and the hit is then deleted, both through the same
-// engine undo item, so that one undo puts the paragraph back.
+// engine undo item, so that one undo puts the paragraph back. The engine writes each edit into
+// the page at once; a page whose text changed is then committed as the paragraph editor commits
+// it (ParagraphCommit), so that the view, a save and the undo records all see the new content.
 #include <QList>
 #include <QSet>
 #include <QString>
@@ -21,7 +23,7 @@
 
 #include "engine/EngineTypes.h"
 
-class CParaReplaceUndo;
+class IDocument;
 class IPage;
 class IPD_LogicalStructAnalyser;
 class IPD_Paragraph;
@@ -71,8 +73,12 @@ public:
     // Replaces the hit given by its first and last rectangle on the page of the analyser.
     HitResult ReplaceHit(IPD_LogicalStructAnalyser* analyser, const FloatRect& first, const FloatRect& last,
                          IPD_ParaUndoItem* undo);
-    // Replaces every hit of the page, recording the paragraphs' undo items in record.
-    PageResult ReplaceAllOnPage(IPage* page, CParaReplaceUndo* record);
+    // Replaces every hit of the page. Each paragraph changed is one record (CParaEditUndo) added
+    // to the document's undo manager; the caller groups them into one step.
+    PageResult ReplaceAllOnPage(IDocument* document, IPage* page);
+    // After text of the page was replaced: the page is marked edited, committed and its text read
+    // again.
+    static void AfterPageEdit(IPage* page);
 
     // Every hit of a loaded text page, in page order.
     static QList<FoundHit> FindAll(IPD_TextPage* text, const QString& pattern, int flags);
