@@ -241,3 +241,33 @@ TEST_F(SearchReplaceTest, ReplaceAllOverSeveralPagesIsOneUndoStep)
     undo->Redo();
     EXPECT_EQ(DocumentTexts(document), after);
 }
+
+TEST_F(SearchReplaceTest, NextStopsAfterTheLastHitAndPreviousWalksBackToTheFirst)
+{
+    IDocument* document =
+        Open(MakeTextPdf(ScratchDir("replace") + "/ends.pdf", {"alpha one alpha", "none here", "alpha two"}));
+    CSearchReplaceDlg* dlg = ReplacePanel(document);
+    ASSERT_NE(dlg, nullptr);
+    QTest::keyClicks(dlg->SearchEdit(), QStringLiteral("alpha"));
+    auto at = [dlg] { return QPair<int, int>(dlg->PageIndex(), dlg->CurrentMatchIndex()); };
+    QList<QPair<int, int>> forward;
+    while (dlg->NextButton()->isEnabled() && forward.size() < 10) {
+        Press(dlg->NextButton());
+        if (dlg->NextButton()->isEnabled())
+            forward.append(at());
+    }
+    EXPECT_EQ(forward, (QList<QPair<int, int>>{{0, 0}, {0, 10}, {2, 0}}));
+    EXPECT_FALSE(dlg->HasHit()) << "Next stops after the last hit";
+
+    // Previous starts again from the last page and walks back to the first hit.
+    QList<QPair<int, int>> backward;
+    while (dlg->PreviousButton()->isEnabled() && backward.size() < 10) {
+        Press(dlg->PreviousButton());
+        if (dlg->PreviousButton()->isEnabled())
+            backward.append(at());
+    }
+    EXPECT_EQ(backward, (QList<QPair<int, int>>{{2, 0}, {0, 10}, {0, 0}}));
+    // Before the first hit Previous stops; the first hit stays the current one.
+    EXPECT_EQ(at(), qMakePair(0, 0));
+    EXPECT_TRUE(dlg->NextButton()->isEnabled());
+}
