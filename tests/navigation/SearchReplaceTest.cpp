@@ -271,3 +271,19 @@ TEST_F(SearchReplaceTest, NextStopsAfterTheLastHitAndPreviousWalksBackToTheFirst
     EXPECT_EQ(at(), qMakePair(0, 0));
     EXPECT_TRUE(dlg->NextButton()->isEnabled());
 }
+
+TEST_F(SearchReplaceTest, AnotherDocumentsPageChangeLeavesThisReplaceCursor)
+{
+    const QString folder = ScratchDir("replace");
+    IDocument* first = Open(MakeTextPdf(folder + "/one.pdf", {"alpha one alpha", "b", "c"}));
+    CSearchReplaceDlg* dlg = ReplacePanel(first);
+    ASSERT_NE(dlg, nullptr);
+    QTest::keyClicks(dlg->SearchEdit(), QStringLiteral("alpha"));
+    Press(dlg->NextButton());
+    ASSERT_EQ(dlg->CurrentMatchIndex(), 0);
+    IDocument* second = Open(MakeTextPdf(folder + "/two.pdf", {"d", "e", "f", "g"}));
+    PageView(second)->GoToPage(3, 1);
+    Pump(20);
+    EXPECT_EQ(dlg->PageIndex(), 0);
+    EXPECT_EQ(dlg->CurrentMatchIndex(), 0);
+}
