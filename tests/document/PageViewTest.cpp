@@ -9,6 +9,7 @@
 #include "document/view/MainToolPaneWnd.h"
 #include "document/view/OrvEdt_PDFView.h"
 #include "document/view/ZoomLadder.h"
+#include "engine/IPD_Document.h"
 #include "engine/IPD_Viewer.h"
 
 #include <QApplication>
@@ -108,6 +109,33 @@ TEST_F(PageViewTest, NewDocumentOpensAtFitWidthOnTheFirstPageInOneColumn)
     EXPECT_EQ(LayoutMode(view.get()), PD_LAYOUT_CONTINUOUS);
     EXPECT_EQ(view->GetPageBar()->PageText(), QStringLiteral("1 / 10"));
     EXPECT_EQ(view->GetPageCount(), 10);
+}
+
+// A file of a few kilobytes whose page tree holds a million pages: the view makes page objects
+// for the pages it shows and the pages asked for, never one per page of the document.
+TEST_F(PageViewTest, AMillionPagesMakeOnlyThePageObjectsAskedFor)
+{
+    const QString path = m_dir + "/million.pdf";
+    ASSERT_TRUE(WriteSharedTreePdf(path, 1000, 1000));
+    CTestDocument document(path);
+    ASSERT_TRUE(document.IsLoaded());
+    ASSERT_EQ(document.GetEngineDocument()->CountPages(), 1000000);
+
+    auto view = OpenView(&document);
+    // The viewer reads every page's size in the background, and is done.
+    EXPECT_TRUE(WaitForRendering(view.get(), 20000));
+    EXPECT_EQ(view->GetPageCount(), 1000000);
+    EXPECT_EQ(view->GetPageBar()->PageText(), QStringLiteral("1 / 1000000"));
+    EXPECT_GE(view->GetVisiblePageCount(), 1);
+    EXPECT_LE(view->CountPageObjects(), 8);
+
+    view->GoToPage(999999, 0);
+    WaitForRendering(view.get());
+    EXPECT_EQ(view->GetCurrentPageIndex(), 999999);
+    ASSERT_NE(view->GetPage(999999), nullptr);
+    EXPECT_EQ(view->GetPage(1000000), nullptr);
+    EXPECT_EQ(view->GetPageIndex(view->GetPage(999999)), 999999);
+    EXPECT_LE(view->CountPageObjects(), 16);
 }
 
 TEST_F(PageViewTest, ZoomBoxFollowsTheFitZoomWhenTheWindowResizes)
