@@ -10,6 +10,7 @@
 #include "document/tools/FindBar.h"
 #include "document/view/CurrentPageRule.h"
 #include "document/view/MainToolPaneWnd.h"
+#include "document/view/OverBoundMark.h"
 #include "document/view/PageViewerHost.h"
 #include "document/view/ReadingPosition.h"
 #include "document/view/SelectionHighlight.h"
@@ -1195,6 +1196,13 @@ void COrvEdt_PDFView::PaintView(QPainter* painter, const QRect& clip)
 
 void COrvEdt_PDFView::PaintOverlays(QPainter* painter)
 {
+    // Pages the engine stopped at their work bound say so; the overlays below go over the mark.
+    for (unsigned index : m_visiblePages) {
+        PixelRect r;
+        if (m_viewer && m_viewer->IsPageOverBound(static_cast<int>(index)) &&
+            m_viewer->GetPageRect(&r, static_cast<int>(index), 0) == PD_OK)
+            DrawOverBoundMark(painter, ToQRect(r), viewport()->rect());
+    }
     for (const auto& [index, page] : m_pages) {
         QRegion previous, current;
         if (page->IsVisible() && page->GetSelectionRegions(&previous, &current))

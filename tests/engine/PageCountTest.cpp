@@ -1,7 +1,7 @@
 // The page count is the one the page tree bears out, whatever its /Count entries declare.
 #include "DocumentTestSupport.h"
-#include "HostileFixtures.h"
 #include "ViewerTestHost.h"
+#include "common/HostileFixtures.h"
 #include "engine/IPD_Viewer.h"
 #include "engine/ViewerPageSizes.h"
 

@@ -5,8 +5,8 @@
 #include <thread>
 
 #include "DocumentTestSupport.h"
-#include "HostileFixtures.h"
 #include "ViewerTestHost.h"
+#include "common/HostileFixtures.h"
 #include "engine/BoundedWork.h"
 #include "engine/EngineContext.h"
 #include "engine/IPD_TextPage.h"
