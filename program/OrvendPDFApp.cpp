@@ -21,6 +21,7 @@
 #include "mainframe/MainFrame.h"
 #include "online/AccountClient.h"
 #include "program/ProgramWiring.h"
+#include "program/WorkBoundsSettings.h"
 
 COrvendPDFApp::COrvendPDFApp() = default;
 
@@ -62,6 +63,8 @@ bool COrvendPDFApp::InitInstance(const QStringList& arguments)
     Initialize();
     if (PDF_LoadSDK(nullptr) != 0)
         return false;
+    // Every page and every opening from now on runs within the user's bounds.
+    CWorkBoundsSettings::Apply();
     ProgramWiring::CreateDefaultTool(this);
     CreateModules();
 
