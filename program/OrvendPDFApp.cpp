@@ -160,7 +160,11 @@ int COrvendPDFApp::ExitInstance()
         return 0;
     m_exited = true;
 
-    // Windows go before the objects they show, then the documents.
+    // Windows go before the objects they show, then the documents. Page work still running
+    // stops first, so that no window waits for a runaway page's worker.
+    if (m_docTemplate)
+        for (COrvendPDFDoc* document : m_docTemplate->Documents())
+            document->StopPageWork();
     m_mainFrame.reset();
     if (m_docTemplate)
         m_docTemplate->CloseAllDocuments();

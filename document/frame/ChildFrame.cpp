@@ -132,7 +132,9 @@ void CChildFrame::closeEvent(QCloseEvent* event)
     m_closed = true;
     event->accept();
     COrvendPDFDoc* document = GetActiveDocument();
-    // The views go before their document.
+    // The views and panes go before their document; none of them waits for a runaway page.
+    if (document)
+        document->StopPageWork();
     if (m_docView)
         delete m_docView.data();
     if (document && m_closeDocument)

@@ -121,8 +121,15 @@ void COrvendPDFDoc::ShowOpenError(const QString& message)
     prompt.DoModal();
 }
 
+void COrvendPDFDoc::StopPageWork()
+{
+    if (m_engine)
+        m_engine->AbortPageWork();
+}
+
 void COrvendPDFDoc::OnCloseDocument()
 {
+    StopPageWork();
     if (CHost* host = Host())
         host->FireDocumentClosing(this);
 }

@@ -32,7 +32,12 @@ public:
     bool OnNewDocument() { return true; }
     // Every route to saving ends in the program's own save, to the document's own file.
     bool OnSaveDocument(const QString& /*path*/) { return Save(); }
-    // Tells the document listeners that the document is closing; its owner then deletes it.
+    // Stops the page work of the document that runs now on any thread (a page that takes
+    // minutes, a pane's worker), first thing when the document closes: nothing that then waits
+    // for a worker waits for a runaway page.
+    void StopPageWork();
+    // Stops the page work, then tells the document listeners that the document is closing; its
+    // owner then deletes it.
     void OnCloseDocument();
 
     // Takes ownership of an engine document built in memory; the document is untitled until its
