@@ -126,14 +126,21 @@ Q_SIGNALS:
 
 private:
     enum class WriteResult { Written, Cancelled, Failed };
+    // What a failed write leaves for its message: the engine's status, and for a file error the
+    // reason (IPD_Creator::GetFailureReason) and the system's own words.
+    struct WriteFailure {
+        int status = 0;
+        int reason = 0;
+        QString systemMessage;
+    };
 
     int LoadWithPasswordPrompts(IPD_Document* engine, const QString& path);
     void ShowOpenError(const QString& message = QString());
     void AddToRecentFiles(const QString& path);
-    WriteResult WriteDocument(const QString& path, int* engineStatus);
+    WriteResult WriteDocument(const QString& path, WriteFailure* failure);
     void SetModDateNow();
     QString ChooseSaveFile();
-    void ReportSaveFailure(const QString& path, int engineStatus);
+    void ReportSaveFailure(const QString& path, const WriteFailure& failure);
     void TakePasswordsFromSavedSecurity();
     void TakeUpWrittenFile(const QString& path);
     void EmitTabTitle();
