@@ -1,13 +1,17 @@
 #!/usr/bin/env python3
 """Writes the benchmark books: text-heavy PDF pages of varied words, rules and a figure.
 
-    make_bench_pdfs.py OUTDIR [PAGES...]      (default pages: 20 300 2000)
+    make_bench_pdfs.py OUTDIR [PAGES...] [photo]      (default pages: 20 300 2000)
 
 Each file is OUTDIR/book-<pages>.pdf: A4 pages, 46 justified-looking lines of body text in
 Times-Roman with a Helvetica-Bold heading, a page number, a thin rule, and on every fifth page a
 small vector figure. Content streams are deflated. The text is pseudo-random but fixed (seeded).
+
+"photo" writes OUTDIR/photo.pdf: one A4 page filled by a 3000 x 4000 RGB JPEG (quality 85, a
+textured synthetic picture) under a caption line. It needs cjpeg (Debian libjpeg-turbo-progs).
 """
 import random
+import subprocess
 import sys
 import zlib
 
@@ -67,9 +71,68 @@ def write_book(path, pages):
         f.write(b"trailer\n<< /Size %d /Root 1 0 R >>\nstartxref\n%d\n%%%%EOF\n" % (size, xref))
 
 
+def write_pdf(path, objects):
+    with open(path, "wb") as f:
+        f.write(b"%PDF-1.7\n%\xe2\xe3\xcf\xd3\n")
+        offsets = {}
+        for number in sorted(objects):
+            offsets[number] = f.tell()
+            f.write(b"%d 0 obj\n" % number + objects[number] + b"\nendobj\n")
+        xref = f.tell()
+        size = max(objects) + 1
+        f.write(b"xref\n0 %d\n0000000000 65535 f \n" % size)
+        for number in range(1, size):
+            f.write(b"%010d 00000 n \n" % offsets[number])
+        f.write(b"trailer\n<< /Size %d /Root 1 0 R >>\nstartxref\n%d\n%%%%EOF\n" % (size, xref))
+
+
+def photo_pixels(width, height):
+    """A binary PPM of smooth colour gradients with a fine texture, as detailed as a photograph."""
+    rng = random.Random(3000)
+    rows = []
+    for r in range(64):
+        row = bytearray(width * 3)
+        for x in range(width):
+            noise = rng.randrange(24)
+            row[3 * x] = (x * 255 // width + noise) % 256
+            row[3 * x + 1] = (r * 4 + noise * 2) % 256
+            row[3 * x + 2] = (255 - x * 255 // width + noise) % 256
+        rows.append(bytes(row * 2))
+    out = [b"P6\n%d %d\n255\n" % (width, height)]
+    for y in range(height):
+        shift = 3 * ((y * 37) % width)
+        out.append(rows[(y * 7 + y // 13) % 64][shift:shift + width * 3])
+    return b"".join(out)
+
+
+def write_photo(path, width=3000, height=4000):
+    jpeg = subprocess.run(["cjpeg", "-quality", "85"], input=photo_pixels(width, height),
+                          stdout=subprocess.PIPE, check=True).stdout
+    content = (b"q 535 0 0 713 30 90 cm /Im1 Do Q\n"
+               b"BT /F1 12 Tf 30 60 Td (A page filled by one photograph, 3000 x 4000 pixels.) Tj ET")
+    write_pdf(path, {
+        1: b"<< /Type /Catalog /Pages 2 0 R >>",
+        2: b"<< /Type /Pages /Count 1 /Kids [3 0 R] >>",
+        3: (b"<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents 4 0 R "
+            b"/Resources << /XObject << /Im1 5 0 R >> /Font << /F1 6 0 R >> >> >>"),
+        4: b"<< /Length %d >>\nstream\n" % len(content) + content + b"\nendstream",
+        5: (b"<< /Type /XObject /Subtype /Image /Width %d /Height %d /ColorSpace /DeviceRGB "
+            b"/BitsPerComponent 8 /Filter /DCTDecode /Length %d >>\nstream\n" % (width, height, len(jpeg)) +
+            jpeg + b"\nendstream"),
+        6: b"<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",
+    })
+
+
 def main():
     if len(sys.argv) < 2:
         sys.exit(__doc__)
+    if "photo" in sys.argv[2:]:
+        path = "%s/photo.pdf" % sys.argv[1]
+        write_photo(path)
+        print(path)
+        sys.argv.remove("photo")
+        if len(sys.argv) == 2:
+            return
     counts = [int(a) for a in sys.argv[2:]] or [20, 300, 2000]
     for pages in counts:
         path = "%s/book-%d.pdf" % (sys.argv[1], pages)

@@ -1,5 +1,6 @@
-// orvend-bench: opens PDF files through the engine, renders every page, optionally extracts the
-// text and saves a copy, and prints one line of figures per file:
+// orvend-bench: opens PDF files through the engine, renders every page (unless --no-render),
+// optionally extracts every page's text through IPD_TextPage (--text) and saves a copy, and
+// prints one line of figures per file:
 //   path  load-status  pages  open-ms  render-ms  text-ms  peak-MiB  over-bound  failed  verdict
 // over-bound and failed count the pages whose rendering or text went over the engine's bounds or
 // failed; the verdict is ok, open-failed, open-over-bound, save-failed, over-bound or
@@ -8,7 +9,7 @@
 // With --png DIR it also writes every page as DIR/<file name>-<page number>.png, drawn by the
 // engine viewer exactly as the page view shows it (its pieces, annotations included), at --dpi.
 //
-// orvend-bench [--dpi N] [--password P] [--text] [--png DIR]
+// orvend-bench [--dpi N] [--password P] [--text] [--no-render] [--png DIR]
 //              [--page-ms N] [--page-mib N] [--open-ms N] [--open-mib N]
 //              [--save-as OUT [--incremental]
 //               [--encrypt rc4-40|rc4-128|aes-128|aes-256 --user-password U --owner-password O
@@ -48,6 +49,7 @@ struct Options {
     int dpi = 96;
     std::string password;
     bool text = false;
+    bool render = true;
     std::string pngDir;
     std::string saveAs;
     bool incremental = false;
@@ -107,7 +109,7 @@ double PeakMiB()
 void Usage()
 {
     std::fprintf(stderr,
-                 "usage: orvend-bench [--dpi N] [--password P] [--text] [--png DIR]\n"
+                 "usage: orvend-bench [--dpi N] [--password P] [--text] [--no-render] [--png DIR]\n"
                  "       [--page-ms N] [--page-mib N] [--open-ms N] [--open-mib N] [--save-as OUT [--incremental]\n"
                  "       [--encrypt rc4-40|rc4-128|aes-128|aes-256 --user-password U --owner-password O\n"
                  "        --permissions P]] FILE...\n");
@@ -154,6 +156,8 @@ bool ParseArguments(int argc, char** argv, Options& options)
                 return false;
         } else if (arg == "--text") {
             options.text = true;
+        } else if (arg == "--no-render") {
+            options.render = false;
         } else if (arg == "--png") {
             if (!value(options.pngDir))
                 return false;
@@ -352,11 +356,18 @@ int WritePagePngs(IPD_Document* document, int pageCount, const Options& options,
     return written;
 }
 
-// The page's text through the engine's text page; returns its status.
+// The page's text as find and selection take it: through the engine's text page, every
+// character read out as UTF-8 (as mutool writes it). Returns the text page's status.
 int ExtractText(IPD_Page* page)
 {
     Holder<IPD_TextPage> text(page->GetTextPage());
-    return text ? text->Load() : PD_ERROR;
+    if (!text)
+        return PD_ERROR;
+    const int status = text->Load();
+    const int count = text->CountChars();
+    if (status == PD_OK && count > 0 && !text->GetTextRange(0, count - 1))
+        return PD_ERROR;
+    return status;
 }
 
 void Count(int status, Figures& figures)
@@ -422,7 +433,7 @@ Figures Measure(const std::string& path, const Options& options)
 
     Holder<IPD_DIBitmap> bitmap;
     const auto renderStart = Clock::now();
-    for (int i = 0; i < figures.pages; ++i) {
+    for (int i = 0; options.render && i < figures.pages; ++i) {
         Holder<IPD_Page> page(document->GetPage(i));
         Count(page ? RenderPage(page.get(), options.dpi, bitmap) : PD_ERROR, figures);
     }

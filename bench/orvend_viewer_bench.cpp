@@ -1,9 +1,16 @@
-// Figures of the engine viewer on a given file (no window): layout time, time to the first
-// complete frame against the engine's own render of that page, UI-thread time per scroll step at
-// fit width and at 200 %, time per zoom step, and memory. Prints figures; never fails a build.
+// Figures of the engine viewer on a given file, driven without a window as the page view drives
+// it: layout time; time to the first complete frame against the engine drawing the same visible
+// area itself on as many threads as the viewer has; paging through the document, each step timed
+// on the UI thread and until the new view is composed complete; zoom steps; resident memory
+// (VmRSS and its peak VmHWM from /proc/self/status). Prints figures; never fails a build.
 //
-//   orvend-viewer-bench FILE [--width W] [--height H] [--step PIXELS]
-#include <sys/resource.h>
+//   orvend-viewer-bench FILE [--width W] [--height H] [--step PIXELS] [--zoom PERCENT]
+//                            [--zoomed-pages N]
+//
+// --step: pixels per scroll step (default: the window height, a page-down); --zoom: the zoom of
+// the first frame and the first pass (default: fit width); --zoomed-pages: how many pages the
+// second pass, at 200 %, pages through (default 100; 0 leaves it out).
+#include <mupdf/fitz.h>
 
 #include <algorithm>
 #include <chrono>
@@ -11,15 +18,20 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "engine/DIBitmapImpl.h"
+#include "engine/EngineContext.h"
 #include "engine/IPD_Viewer.h"
 #include "engine/IPD_ViewerHost.h"
 #include "engine/PDSDK.h"
+#include "engine/PageImpl.h"
 #include "engine/ViewerImpl.h"
+#include "engine/ViewerRenderWorkers.h"
 
 namespace {
 
@@ -30,11 +42,23 @@ double MsSince(Clock::time_point start)
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
-double PeakMiB()
+// A "VmRSS:" style line of /proc/self/status in MiB.
+double StatusMiB(const char* field)
 {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss / 1024.0;
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind(field, 0) == 0)
+            return std::atof(line.c_str() + std::strlen(field)) / 1024.0;  // the kernel gives kB
+    }
+    return 0;
+}
+
+std::string Memory()
+{
+    char text[96];
+    std::snprintf(text, sizeof text, "RSS %.0f MiB (peak %.0f MiB)", StatusMiB("VmRSS:"), StatusMiB("VmHWM:"));
+    return text;
 }
 
 // Serves the document's pages and runs the timers by hand, as the page view's window does.
@@ -56,6 +80,14 @@ public:
             m_pages[index] = m_document->GetPage(index);
         return m_pages[index];
     }
+    // The page view lets page objects of pages out of view go; so does this host.
+    void OnPageVisibilityChanged(int page, int visible) override
+    {
+        if (!visible && page < static_cast<int>(m_pages.size()) && m_pages[page]) {
+            m_pages[page]->Release();
+            m_pages[page] = nullptr;
+        }
+    }
     uint32_t GetTickCount() override
     {
         return static_cast<uint32_t>(
@@ -63,19 +95,12 @@ public:
     }
     void FillBackground(IPD_DIBitmap* buffer) override { buffer->Clear(0xE6E6E6); }
     void DrawPageDecoration(IPD_DIBitmap*, int) override {}
-    void OnPageVisibilityChanged(int, int) override {}
     void StartTimer() override { running = true; }
     void StopTimer() override { running = false; }
     void Invalidate(int) override {}
-    // The viewer asks for an immediate repaint the moment the view is complete.
-    void InvalidateNow(int) override
-    {
-        if (!completed)
-            completed = Clock::now();
-    }
+    void InvalidateNow(int) override {}
 
     bool running = false;
-    std::optional<Clock::time_point> completed;
 
 private:
     IPD_Document* m_document;
@@ -98,51 +123,98 @@ Stats Summarise(std::vector<double> values)
     return stats;
 }
 
-// Steps timer 1 until the view is complete; returns the milliseconds it took.
-double RenderView(IPD_Viewer* viewer, BenchHost& host)
+// Steps timer 1, as the event loop would, until the composed view is complete; returns the
+// milliseconds from start.
+double UntilComplete(IPD_Viewer* viewer, BenchHost& host, Clock::time_point start)
 {
-    const auto start = Clock::now();
-    host.completed.reset();
-    // Until the view is complete: the timer may run on afterwards to render ahead.
-    while (host.running && !host.completed && MsSince(start) < 60000) {
-        viewer->OnTimerStep();
-        if (host.running && !host.completed)
-            std::this_thread::sleep_for(std::chrono::microseconds(200));
+    auto* impl = orvend::engine::ViewerImpl::From(viewer);
+    for (;;) {
+        viewer->GetRenderedBitmap(1);
+        if (impl->IsViewComplete() || MsSince(start) > 60000)
+            break;
+        std::this_thread::sleep_for(std::chrono::microseconds(100));
+        if (host.running)
+            viewer->OnTimerStep();
     }
-    viewer->GetRenderedBitmap(1);
-    const auto end = host.completed ? *host.completed : Clock::now();
-    return std::chrono::duration<double, std::milli>(end - start).count();
+    return MsSince(start);
 }
 
-double EngineRenderMs(IPD_Document* document, int page, int width, int height)
+// The engine's own drawing of what the first view shows, cold, on a document handle of its own:
+// page content recorded once, then the visible area of the page drawn in as many bands as the
+// viewer has workers, each band on its own thread into one window-sized bitmap.
+double EngineReferenceMs(const char* path, int page, const PixelRect& pageRect, int width, int height)
 {
+    IPD_Document* document = PDSDK_NewDocument();
+    if (document->Load(path, 0) != 0) {
+        PDSDK_ReleaseDocument(document);
+        return 0;
+    }
     IPD_Page* enginePage = document->GetPage(page);
-    IPD_DIBitmap* bitmap = PDSDK_NewDIBitmap(PD_BITMAP_RGB32, width, height);
-    IPD_Matrix* matrix = PDSDK_NewMatrix(1, 0, 0, 1, 0, 0);
-    IPD_RenderContext* context = PDSDK_NewRenderContext();
+    auto* bitmap = orvend::engine::DIBitmapImpl::CreateForOverwrite(PD_BITMAP_RGB32, width, height);
+    const int left = std::max(0, pageRect.left), right = std::min(width, pageRect.right);
+    const int top = std::max(0, pageRect.top), bottom = std::min(height, pageRect.bottom);
+    const int threads = orvend::engine::ViewerRenderWorkers::DefaultThreadCount();
+
     const auto start = Clock::now();
-    bitmap->Clear(0xFFFFFF);
-    enginePage->GetDisplayMatrix(matrix, 0, 0, width, height, 0);
-    context->AppendPage(enginePage, matrix);
-    context->Render(bitmap, nullptr);
+    auto* impl = orvend::engine::PageImpl::From(enginePage);
+    enginePage->Parse();
+    fz_context* ctx = orvend::engine::ThreadContext();
+    fz_matrix userToFz = fz_identity;
+    pdf_page_transform(ctx, pdf_page_from_fz_page(ctx, impl->FzPage()), nullptr, &userToFz);
+    const fz_matrix pageToView =
+        fz_concat(fz_invert_matrix(userToFz),
+                  impl->DisplayMatrix(pageRect.left, pageRect.top, pageRect.Width(), pageRect.Height(), 0));
+    fz_display_list* list = impl->ContentList();
+    std::vector<std::thread> workers;
+    for (int i = 0; i < threads && bottom > top; ++i) {
+        const int bandTop = top + (bottom - top) * i / threads, bandBottom = top + (bottom - top) * (i + 1) / threads;
+        workers.emplace_back([=] {
+            fz_context* own = orvend::engine::ThreadContext();
+            const fz_irect band{left, bandTop, right, bandBottom};
+            fz_pixmap* pixmap = nullptr;
+            fz_device* device = nullptr;
+            fz_try(own)
+            {
+                pixmap = fz_new_pixmap_with_bbox_and_data(own, fz_device_bgr(own), band, nullptr, 1,
+                                                          bitmap->Row(bandTop) + size_t(left) * 4);
+                pixmap->stride = bitmap->GetStride();
+                fz_clear_pixmap_with_value(own, pixmap, 255);
+                device = fz_new_draw_device(own, fz_identity, pixmap);
+                fz_run_display_list(own, list, device, pageToView, fz_rect_from_irect(band), nullptr);
+                fz_close_device(own, device);
+            }
+            fz_always(own)
+            {
+                fz_drop_device(own, device);
+                fz_drop_pixmap(own, pixmap);
+            }
+            fz_catch(own)
+            {
+            }
+        });
+    }
+    for (std::thread& worker : workers)
+        worker.join();
     const double ms = MsSince(start);
-    context->Release();
-    matrix->Release();
     bitmap->Release();
     enginePage->Release();
+    PDSDK_ReleaseDocument(document);
     return ms;
 }
 
-// Scrolls from the top to the end by step pixels, one timer step per scroll (the UI thread's
-// share of a frame), and reports the time of each.
-void ScrollThrough(IPD_Viewer* viewer, BenchHost& host, int step, const char* label)
+// Pages from the top to the end (or through lastPage) by step pixels. Each step is timed on the
+// UI thread (scroll, one timer step, the repaint's composition) and until the new view is
+// composed complete, the workers' drawing included.
+void PageThrough(IPD_Viewer* viewer, BenchHost& host, int step, int lastPage, const char* label)
 {
     auto* impl = orvend::engine::ViewerImpl::From(viewer);
     viewer->SetScrollY(0);
-    RenderView(viewer, host);
-    std::vector<double> steps;
+    UntilComplete(viewer, host, Clock::now());
+    PixelRect last;
+    viewer->GetPageRect(&last, std::max(0, lastPage), 1);
+    std::vector<double> uiSteps, completeSteps;
     int incomplete = 0;
-    size_t cacheLargest = 0;
+    size_t cacheLargest = 0, contentsLargest = 0;
     const auto start = Clock::now();
     for (;;) {
         const int before = viewer->GetScrollY();
@@ -150,80 +222,111 @@ void ScrollThrough(IPD_Viewer* viewer, BenchHost& host, int step, const char* la
         viewer->ScrollBy(0, step, 0);
         viewer->OnTimerStep();
         viewer->GetRenderedBitmap(1);
-        steps.push_back(MsSince(stepStart));
+        uiSteps.push_back(MsSince(stepStart));
         incomplete += impl->IsViewComplete() ? 0 : 1;
+        completeSteps.push_back(UntilComplete(viewer, host, stepStart));
         cacheLargest = std::max(cacheLargest, impl->CachedBytes());
-        if (viewer->GetScrollY() == before)
+        contentsLargest = std::max(contentsLargest, impl->CachedContents());
+        if (viewer->GetScrollY() == before || (lastPage >= 0 && viewer->GetScrollY() >= last.top))
             break;
     }
-    const Stats stats = Summarise(steps);
-    std::printf("%-22s steps %zu  median %.2f ms  p95 %.2f ms  max %.2f ms  frames with pages still "
-                "rendering %d  total %.0f ms  cache peak %.1f MiB  peak RSS %.0f MiB\n",
-                label, steps.size(), stats.median, stats.p95, stats.max, incomplete, MsSince(start),
-                cacheLargest / 1048576.0, PeakMiB());
+    const Stats ui = Summarise(uiSteps), complete = Summarise(completeSteps);
+    std::printf("%s %zu steps of %d px in %.0f ms\n", label, uiSteps.size(), step, MsSince(start));
+    std::printf("  UI thread per step: median %.2f ms, p95 %.2f ms, max %.2f ms; %d steps showed paper first\n",
+                ui.median, ui.p95, ui.max, incomplete);
+    std::printf("  until composed complete: median %.2f ms, p95 %.2f ms, max %.2f ms\n", complete.median, complete.p95,
+                complete.max);
+    std::printf("  pieces held at most %.1f MiB (limit %.1f MiB), recorded pages at most %zu (limit now %zu); %s\n",
+                cacheLargest / 1048576.0, impl->CacheLimit() / 1048576.0, contentsLargest, impl->ContentLimit(),
+                Memory().c_str());
+}
+
+struct Options {
+    const char* file = nullptr;
+    int width = 1280, height = 900, step = 0, zoomPercent = 0, zoomedPages = 100;
+};
+
+bool Parse(int argc, char** argv, Options& options)
+{
+    if (argc < 2)
+        return false;
+    options.file = argv[1];
+    for (int i = 2; i + 1 < argc; i += 2) {
+        const int value = std::atoi(argv[i + 1]);
+        if (!std::strcmp(argv[i], "--width"))
+            options.width = value;
+        else if (!std::strcmp(argv[i], "--height"))
+            options.height = value;
+        else if (!std::strcmp(argv[i], "--step"))
+            options.step = value;
+        else if (!std::strcmp(argv[i], "--zoom"))
+            options.zoomPercent = value;
+        else if (!std::strcmp(argv[i], "--zoomed-pages"))
+            options.zoomedPages = value;
+        else
+            return false;
+    }
+    return options.width > 0 && options.height > 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: %s FILE [--width W] [--height H] [--step PIXELS]\n", argv[0]);
+    Options options;
+    if (!Parse(argc, argv, options)) {
+        std::fprintf(stderr,
+                     "usage: %s FILE [--width W] [--height H] [--step PIXELS] [--zoom PERCENT] [--zoomed-pages N]\n",
+                     argv[0]);
         return 2;
     }
-    int width = 1280, height = 900, step = 120;
-    for (int i = 2; i + 1 < argc; i += 2) {
-        if (!std::strcmp(argv[i], "--width"))
-            width = std::atoi(argv[i + 1]);
-        else if (!std::strcmp(argv[i], "--height"))
-            height = std::atoi(argv[i + 1]);
-        else if (!std::strcmp(argv[i], "--step"))
-            step = std::atoi(argv[i + 1]);
-    }
+    const int step = options.step > 0 ? options.step : options.height;
     if (PDF_LoadSDK(nullptr) != 0)
         return 1;
     IPD_Document* document = PDSDK_NewDocument();
-    if (document->Load(argv[1], 0) != 0) {
-        std::fprintf(stderr, "cannot open %s\n", argv[1]);
+    if (document->Load(options.file, 0) != 0) {
+        std::fprintf(stderr, "cannot open %s\n", options.file);
         return 1;
     }
     {
-        // The engine's own render of page 1 first, on a document handle of its own, so that
-        // neither side finds the other's fonts and glyphs ready.
-        IPD_Document* reference = PDSDK_NewDocument();
-        reference->Load(argv[1], 0);
-        IPD_Page* firstPage = reference->GetPage(0);
-        const float zoom = (width - 36) / (firstPage->GetWidth() * 96.0f / 72.0f);
-        const int pageWidth = static_cast<int>(std::lround(firstPage->GetWidth() * zoom * 96 / 72));
-        const int pageHeight = static_cast<int>(std::lround(firstPage->GetHeight() * zoom * 96 / 72));
-        firstPage->Release();
-        const double engineMs = EngineRenderMs(reference, 0, pageWidth, pageHeight);
-        PDSDK_ReleaseDocument(reference);
-
         BenchHost host(document);
         IPD_Viewer* viewer = PDSDK_NewViewer();
-        auto layoutStart = Clock::now();
+        const auto layoutStart = Clock::now();
         viewer->SetHost(&host, 0);
-        viewer->SetClientSize(width, height);
+        viewer->SetClientSize(options.width, options.height);
         viewer->SetDeviceOptions(96, 96, nullptr);
         viewer->GoToPage(0, 0);
-        viewer->SetZoom(PD_ZOOM_FIT_WIDTH, 1.0f, -1, -1, 1);
+        if (options.zoomPercent > 0)
+            viewer->SetZoom(PD_ZOOM_CUSTOM, options.zoomPercent / 100.0f, -1, -1, 1);
+        else
+            viewer->SetZoom(PD_ZOOM_FIT_WIDTH, 1.0f, -1, -1, 1);
         const double layoutMs = MsSince(layoutStart);
-        const double firstMs = RenderView(viewer, host);
+        // Laying out renders nothing: the reference draws first, then both start cold (fonts are
+        // the document's own; glyphs and images are forgotten in between).
         PixelRect rect;
         viewer->GetPageRect(&rect, 0, 0);
-        std::printf("%s: %d pages, window %d x %d at 96 dpi\n", argv[1], document->CountPages(), width, height);
-        std::printf("layout (set host, size, options, go to page 1, fit width): %.2f ms\n", layoutMs);
-        std::printf("first complete frame: %.2f ms; engine render of page 1 at %d x %d: %.2f ms (ratio %.2f)\n",
-                    firstMs, rect.Width(), rect.Height(), engineMs, firstMs / engineMs);
+        const double engineMs = EngineReferenceMs(options.file, 0, rect, options.width, options.height);
+        fz_purge_glyph_cache(orvend::engine::ThreadContext());
+        fz_empty_store(orvend::engine::ThreadContext());
+        const double firstMs = UntilComplete(viewer, host, Clock::now());
+        std::printf("%s: %d pages, window %d x %d at 96 dpi, %d render threads\n", options.file, document->CountPages(),
+                    options.width, options.height, orvend::engine::ViewerRenderWorkers::DefaultThreadCount());
+        std::printf("layout (set host, size, options, go to page 1, zoom): %.2f ms\n", layoutMs);
+        std::printf("first complete frame: %.2f ms; engine drawing the same view (page %d x %d) on as many threads: "
+                    "%.2f ms (ratio %.2f)\n",
+                    firstMs, rect.Width(), rect.Height(), engineMs, engineMs > 0 ? firstMs / engineMs : 0);
 
-        ScrollThrough(viewer, host, step, "scroll at fit width:");
-        viewer->GoToPage(0, 0);
-        viewer->SetZoom(PD_ZOOM_CUSTOM, 2.0f, -1, -1, 1);
-        ScrollThrough(viewer, host, step, "scroll at 200 %:");
+        PageThrough(viewer, host, step, -1,
+                    options.zoomPercent > 0 ? "paging through at the given zoom:" : "paging through at fit width:");
+        if (options.zoomedPages > 0) {
+            viewer->GoToPage(0, 0);
+            viewer->SetZoom(PD_ZOOM_CUSTOM, 2.0f, -1, -1, 1);
+            PageThrough(viewer, host, step, std::min(options.zoomedPages, document->CountPages()) - 1,
+                        "paging through at 200 %:");
+        }
 
         const float ladder[] = {0.5f, 0.75f, 1.0f, 1.25f, 1.5f, 2.0f, 3.0f, 4.0f};
-        std::vector<double> zooms;
+        std::vector<double> zooms, zoomsComplete;
         viewer->GoToPage(document->CountPages() / 2, 0);
         for (float zoom : ladder) {
             const auto start = Clock::now();
@@ -231,14 +334,15 @@ int main(int argc, char** argv)
             viewer->OnTimerStep();
             viewer->GetRenderedBitmap(1);
             zooms.push_back(MsSince(start));
-            RenderView(viewer, host);
+            zoomsComplete.push_back(UntilComplete(viewer, host, start));
         }
-        const Stats zoomStats = Summarise(zooms);
-        std::printf("zoom step (UI thread): median %.2f ms, max %.2f ms\n", zoomStats.median, zoomStats.max);
+        const Stats zoomStats = Summarise(zooms), zoomComplete = Summarise(zoomsComplete);
+        std::printf("zoom step: UI thread median %.2f ms, max %.2f ms; until complete median %.2f ms, max %.2f ms\n",
+                    zoomStats.median, zoomStats.max, zoomComplete.median, zoomComplete.max);
         viewer->Release();
     }
     PDSDK_ReleaseDocument(document);
-    std::printf("peak RSS %.0f MiB\n", PeakMiB());
+    std::printf("at the end: %s\n", Memory().c_str());
     PDF_UnLoadSDK();
     return 0;
 }

@@ -111,6 +111,59 @@ inline constexpr unsigned kZoomActualSize = 33502;
 inline constexpr unsigned kZoomFitWidth = 33503;
 inline constexpr unsigned kZoomFitWindow = 33504;
 
+// ---- the navigation panel: its pane buttons and the commands of its panes
+inline constexpr unsigned kNavThumbnails = 33094;
+inline constexpr unsigned kNavBookmarks = 33095;
+inline constexpr unsigned kNavComments = 33097;
+inline constexpr unsigned kNavLayers = 33098;
+inline constexpr unsigned kNavAttachments = 33101;
+inline constexpr unsigned kNavSearch = 33102;
+inline constexpr unsigned kNavPaneOptions = 34324;
+// thumbnails (context menu 343 and header)
+inline constexpr unsigned kThumbInsertBlank = 32782;
+inline constexpr unsigned kThumbInsertFromFile = 32783;
+inline constexpr unsigned kThumbReplace = 32785;
+inline constexpr unsigned kThumbExtract = 32786;
+inline constexpr unsigned kThumbDelete = 32787;
+inline constexpr unsigned kThumbRotate = 32788;
+inline constexpr unsigned kThumbZoomIn = 32789;
+inline constexpr unsigned kThumbZoomOut = 32790;
+inline constexpr unsigned kThumbRotateLeft = 34328;
+inline constexpr unsigned kThumbRotateRight = 34329;
+// bookmarks (context menu 340 and header)
+inline constexpr unsigned kBookmarkDelete = 32776;
+inline constexpr unsigned kBookmarkRename = 32777;
+inline constexpr unsigned kBookmarkAdd = 32778;
+inline constexpr unsigned kBookmarkAddChild = 32779;
+inline constexpr unsigned kBookmarkSetDestination = 32780;
+inline constexpr unsigned kBookmarkDeleteButton = 34330;
+inline constexpr unsigned kBookmarkAddButton = 34331;
+inline constexpr unsigned kBookmarkRenameButton = 34332;
+inline constexpr unsigned kBookmarkLargerText = 34333;
+inline constexpr unsigned kBookmarkSmallerText = 34334;
+// comment list
+inline constexpr unsigned kCommentSort = 34336;
+inline constexpr unsigned kCommentExpandAll = 34337;
+inline constexpr unsigned kCommentCollapseAll = 34338;
+inline constexpr unsigned kCommentFilter = 34339;
+inline constexpr unsigned kCommentSearch = 34340;
+inline constexpr unsigned kCommentDelete = 32985;
+// attachments (header and menu 578)
+inline constexpr unsigned kAttachmentAdd = 34342;
+inline constexpr unsigned kAttachmentOpen = 34343;
+inline constexpr unsigned kAttachmentEditDescription = 34344;
+inline constexpr unsigned kAttachmentSaveAs = 34345;
+inline constexpr unsigned kAttachmentDelete = 34346;
+inline constexpr unsigned kAttachmentMenuOpen = 33029;
+inline constexpr unsigned kAttachmentMenuAdd = 33030;
+inline constexpr unsigned kAttachmentMenuSaveAs = 33031;
+inline constexpr unsigned kAttachmentMenuDelete = 33032;
+inline constexpr unsigned kAttachmentMenuEditDescription = 33033;
+// search pane modes
+inline constexpr unsigned kSearchNormal = 34348;
+inline constexpr unsigned kSearchReplace = 34349;
+inline constexpr unsigned kSearchAdvanced = 34350;
+
 inline constexpr unsigned kToolTranslateSelect = 34238;
 inline constexpr unsigned kPageBarTwoPages = 34247;
 inline constexpr unsigned kPageBarPin = 34248;

@@ -6,6 +6,7 @@
 // Tools and modules are found by name compared exactly; object handlers and annotation
 // operations by name compared ignoring case.
 
+#include <QList>
 #include <QPoint>
 #include <QString>
 
@@ -31,6 +32,8 @@ public:
     virtual void Shutdown() = 0;
 
     virtual IDocument* GetActiveDocument() = 0;
+    // Every open document, in the order they were opened (none by default).
+    virtual QList<IDocument*> GetOpenDocuments() { return {}; }
     virtual IDocument* OpenEngineDocument(IPD_Document* document, const QString& title) = 0;
     virtual IDocument* NewDocument(float width, float height, int pageCount, const QString& title) = 0;
     virtual IDocument* OpenDocumentFile(const QString& path) = 0;

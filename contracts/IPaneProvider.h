@@ -11,8 +11,12 @@ class QWidget;
 class IPaneProvider {
 public:
     enum Place {
-        // Left of the page view in the reading container.
+        // Left of the page view in the reading container (the pane may implement
+        // INavigationPanel).
         kNavigationPanel = 0,
+        // The whole tab in page mode: the page organiser. It may implement ICommandHandler for
+        // the page commands of page mode, which the container view then offers it first.
+        kPageOrganizer = 1,
     };
 
     virtual QString GetPaneName() = 0;

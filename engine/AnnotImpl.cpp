@@ -12,6 +12,7 @@
 #include "engine/EngineContext.h"
 #include "engine/IPD_ProgressiveRenderer.h"
 #include "engine/LinkActions.h"
+#include "engine/PdfDestination.h"
 #include "engine/MatrixImpl.h"
 #include "engine/PageImpl.h"
 #include "engine/RenderContextImpl.h"
@@ -860,7 +861,7 @@ int AnnotImpl::GetGoToDestination(PD_Destination* out)
     fz_var(found);
     fz_try(a.ctx)
     {
-        found = ReadGoToDestination(a.ctx, a.doc, a.obj, out);
+        found = ReadDestination(a.ctx, a.doc, a.obj, out);
     }
     fz_catch(a.ctx)
     {
@@ -871,7 +872,7 @@ int AnnotImpl::GetGoToDestination(PD_Destination* out)
 
 int AnnotImpl::SetGoToDestination(const PD_Destination& destination)
 {
-    return Change([&](Access& a) { return WriteGoToDestination(a.ctx, a.doc, a.obj, destination); });
+    return Change([&](Access& a) { return WriteDestination(a.ctx, a.doc, a.obj, destination); });
 }
 
 const char* AnnotImpl::GetURI()

@@ -11,6 +11,7 @@
 #include "engine/AnnotKinds.h"
 #include "engine/IPD_Annot.h"
 #include "engine/LinkActions.h"
+#include "engine/PdfDestination.h"
 #include "engine/XmlElementImpl.h"
 
 namespace orvend::engine {
@@ -76,7 +77,7 @@ void PutName(fz_context* ctx, XmlElementImpl& element, const char* name, pdf_obj
 void PutDestination(fz_context* ctx, pdf_document* doc, XmlElementImpl& element, pdf_obj* link)
 {
     PD_Destination destination;
-    if (!ReadGoToDestination(ctx, doc, link, &destination))
+    if (!ReadDestination(ctx, doc, link, &destination))
         return;
     std::string text = std::to_string(destination.pageIndex) + " " + std::to_string(destination.kind);
     for (float value : destination.values) {
@@ -491,7 +492,7 @@ void WriteRecord(fz_context* ctx, pdf_document* doc, pdf_obj* dict, const AnnotR
     if (!r.highlight.empty())
         pdf_dict_put_name(ctx, dict, PDF_NAME(H), r.highlight.c_str());
     // One action, as a link has: a destination this document does not have is left out.
-    const bool wentTo = r.destination && WriteGoToDestination(ctx, doc, dict, *r.destination);
+    const bool wentTo = r.destination && WriteDestination(ctx, doc, dict, *r.destination);
     if (!wentTo && !r.uri.empty())
         WriteUri(ctx, dict, r.uri.c_str());
     else if (!wentTo && !r.launch.empty())

@@ -102,7 +102,10 @@ private:
                 std::min_element(m_entries.begin(), m_entries.end(),
                                  [](const Entry& a, const Entry& b) { return a.deadline < b.deadline; });
             if (Clock::now() < nearest->deadline) {
-                m_wake.wait_until(lock, nearest->deadline);
+                // A copy: the wait reads the deadline again after waking, and while it waits
+                // another thread may arm a work and move the entries elsewhere.
+                const Clock::time_point deadline = nearest->deadline;
+                m_wake.wait_until(lock, deadline);
                 continue;
             }
             nearest->work->Expire();

@@ -45,7 +45,11 @@ void FillPixels(uint8_t* pixels, int width, int height, const PremultipliedColor
 }  // namespace
 
 DIBitmapImpl::DIBitmapImpl(int format, int width, int height, std::unique_ptr<uint8_t[]> pixels)
-    : m_format(format), m_width(width), m_height(height), m_pixels(std::move(pixels))
+    : m_format(format),
+      m_width(width),
+      m_height(height),
+      m_pixels(std::move(pixels)),
+      m_capacity(static_cast<size_t>(width) * height * 4)
 {
 }
 
@@ -61,15 +65,40 @@ bool DIBitmapImpl::IsAcceptableSize(int width, int height)
 
 DIBitmapImpl* DIBitmapImpl::Create(int format, int width, int height)
 {
+    DIBitmapImpl* bitmap = CreateForOverwrite(format, width, height);
+    if (bitmap)
+        bitmap->Clear(0);
+    return bitmap;
+}
+
+DIBitmapImpl* DIBitmapImpl::CreateForOverwrite(int format, int width, int height)
+{
     if (!IsKnownFormat(format) || !IsAcceptableSize(width, height))
         return nullptr;
     auto pixels = AllocatePixels(width, height);
     if (!pixels)
         return nullptr;
-    auto* bitmap = new (std::nothrow) DIBitmapImpl(format, width, height, std::move(pixels));
-    if (bitmap)
-        bitmap->Clear(0);
-    return bitmap;
+    return new (std::nothrow) DIBitmapImpl(format, width, height, std::move(pixels));
+}
+
+bool DIBitmapImpl::Reshape(int width, int height)
+{
+    if (!IsAcceptableSize(width, height))
+        return false;
+    const size_t needed = static_cast<size_t>(width) * height * 4;
+    if (needed > m_capacity || needed * 2 < m_capacity) {
+        m_pixels.reset();  // the old size's memory goes before the new is taken
+        m_pixels = AllocatePixels(width, height);
+        if (!m_pixels) {
+            m_width = m_height = 0;
+            m_capacity = 0;
+            return false;
+        }
+        m_capacity = needed;
+    }
+    m_width = width;
+    m_height = height;
+    return true;
 }
 
 void DIBitmapImpl::Release()
@@ -149,6 +178,7 @@ int DIBitmapImpl::StretchTo(int width, int height)
     if (status != PD_OK)
         return status;
     m_pixels = std::move(pixels);
+    m_capacity = static_cast<size_t>(width) * height * 4;
     m_width = width;
     m_height = height;
     KeepOpaque();

@@ -13,6 +13,9 @@ class DIBitmapImpl final : public IPD_DIBitmap {
 public:
     // Null for an unknown format, a bad size or when memory runs out.
     static DIBitmapImpl* Create(int format, int width, int height);
+    // The same without clearing: for a caller that writes every pixel before anyone reads them
+    // (the viewer's back buffer). Fresh memory is slow to touch; touching it twice doubles that.
+    static DIBitmapImpl* CreateForOverwrite(int format, int width, int height);
     // The implementation behind an interface pointer of this engine (null stays null).
     static DIBitmapImpl* From(IPD_DIBitmap* bitmap) { return static_cast<DIBitmapImpl*>(bitmap); }
     static const DIBitmapImpl* From(const IPD_DIBitmap* bitmap) { return static_cast<const DIBitmapImpl*>(bitmap); }
@@ -34,6 +37,14 @@ public:
     int CompositeBitmap(int destX, int destY, int width, int height, const IPD_DIBitmap* source, int srcX, int srcY,
                         int blendMode) override;
 
+    // Takes a new size, keeping the memory when the new pixels fit in it and fill at least half
+    // of it, so that a window growing and shrinking by some pixels does not allocate each time;
+    // otherwise the old memory is freed before the new is taken. The pixels are undefined
+    // afterwards. False for a bad size (the bitmap unchanged) or when memory runs out (the
+    // bitmap is then empty, 0 × 0, and only fit to be released).
+    bool Reshape(int width, int height);
+    size_t CapacityBytes() const { return m_capacity; }
+
     uint8_t* Row(int y) { return m_pixels.get() + static_cast<size_t>(y) * GetStride(); }
     const uint8_t* Row(int y) const { return m_pixels.get() + static_cast<size_t>(y) * GetStride(); }
 
@@ -50,6 +61,7 @@ private:
     int m_width;
     int m_height;
     std::unique_ptr<uint8_t[]> m_pixels;
+    size_t m_capacity;  // bytes of m_pixels
 };
 
 }  // namespace orvend::engine

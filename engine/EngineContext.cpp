@@ -3,8 +3,10 @@
 #include <atomic>
 #include <mutex>
 
+#include "engine/AllocatorTuning.h"
 #include "engine/BoundedWork.h"
 #include "engine/CountingAllocator.h"
+#include "engine/ImageDecodePolicy.h"
 #include "engine/PDSDK.h"
 
 namespace orvend::engine {
@@ -69,12 +71,14 @@ int PDF_LoadSDK(const char* /*initString*/)
     std::lock_guard guard(g_baseMutex);
     if (g_baseContext)
         return PD_OK;
+    TuneAllocator();
     g_baseContext = fz_new_context(CountingAllocator(), &g_lockContext, FZ_STORE_DEFAULT);
     if (!g_baseContext)
         return PD_ERROR;
     fz_try(g_baseContext)
     {
         fz_register_document_handlers(g_baseContext);
+        UseImageDecodePolicy(g_baseContext);
     }
     fz_catch(g_baseContext)
     {

@@ -81,7 +81,20 @@ fz_stream* OpenFileWindowStream(fz_context* ctx, const char* path)
     const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         fz_throw(ctx, FZ_ERROR_GENERIC, "cannot open %s: %s", path, std::strerror(errno));
+    return OpenFileWindowStream(ctx, fd);
+}
+
+int DuplicateFileWindowDescriptor(fz_stream* stream)
+{
+    if (!stream || stream->next != NextBytes)
+        return -1;
+    return ::fcntl(static_cast<FileWindow*>(stream->state)->fd, F_DUPFD_CLOEXEC, 0);
+}
+
+fz_stream* OpenFileWindowStream(fz_context* ctx, int fd)
+{
     FileWindow* file = nullptr;
+    fz_var(file);
     fz_try(ctx)
     {
         file = static_cast<FileWindow*>(fz_malloc(ctx, sizeof(FileWindow)));

@@ -14,6 +14,15 @@ constexpr size_t kFileWindowBytes = 32 * 1024;
 
 // Opens path for reading; throws through MuPDF's error mechanism when it cannot be opened.
 fz_stream* OpenFileWindowStream(fz_context* ctx, const char* path);
+// A stream over an open file descriptor, which it takes over (closed with the stream, also when
+// this throws).
+fz_stream* OpenFileWindowStream(fz_context* ctx, int fd);
+
+// A new descriptor of the file that a stream made here reads (the same file, even if its name
+// now belongs to another), for a second reader on another thread; -1 when the stream is not one
+// of these (a document reading from memory) or the descriptor cannot be duplicated. Needs no
+// MuPDF context: the stream is only looked at.
+int DuplicateFileWindowDescriptor(fz_stream* stream);
 
 // Asked before every read of the file while it is set on a stream (opening uses it for
 // progress, cancel and its bounds).

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <new>
 
 #include "engine/BoundedWork.h"
@@ -15,6 +16,27 @@ namespace {
 FloatRect ToFloatRect(const fz_rect& r)
 {
     return FloatRect{r.x0, r.y0, r.x1, r.y1};
+}
+
+// Bytes of a code point in UTF-8 as AppendUtf8 writes it (what is no character becomes U+FFFD).
+size_t Utf8Length(int c)
+{
+    if (c < 0 || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
+        return 3;
+    return c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4;
+}
+
+// Writes the code point as AppendUtf8 does; returns the bytes written (Utf8Length).
+size_t WriteUtf8(char* out, int c)
+{
+    if (c >= 0 && c < 0x80) {
+        *out = static_cast<char>(c);
+        return 1;
+    }
+    std::string encoded;
+    AppendUtf8(encoded, c);
+    std::memcpy(out, encoded.data(), encoded.size());
+    return encoded.size();
 }
 
 bool IsNothing(const FloatRect& r)
@@ -55,9 +77,82 @@ fz_stext_page* RunStructuredText(fz_context* ctx, fz_page* page, fz_display_list
     return text;
 }
 
+// The page-space box of a character's quad. The map to page space only flips and turns by
+// quarter turns (pdf_page_transform), so the box of the quad maps onto the box of the mapped
+// quad: four points are transformed only when the map is slanted.
+FloatRect QuadBoxInPageSpace(const fz_quad& quad, const fz_matrix& m)
+{
+    if ((m.b != 0 || m.c != 0) && (m.a != 0 || m.d != 0))
+        return ToFloatRect(fz_rect_from_quad(fz_transform_quad(quad, m)));
+    const fz_rect r = fz_rect_from_quad(quad);
+    float x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+    if (m.b == 0 && m.c == 0) {
+        x0 = m.a * r.x0 + m.e, x1 = m.a * r.x1 + m.e;
+        y0 = m.d * r.y0 + m.f, y1 = m.d * r.y1 + m.f;
+    } else {
+        x0 = m.c * r.y0 + m.e, x1 = m.c * r.y1 + m.e;
+        y0 = m.b * r.x0 + m.f, y1 = m.b * r.x1 + m.f;
+    }
+    return FloatRect{std::min(x0, x1), std::min(y0, y1), std::max(x0, x1), std::max(y0, y1)};
+}
+
+// How many entries the layout of a structured text page needs, counted before it is built so
+// that every array is allocated once at its final size.
+struct LayoutCounts {
+    size_t chars = 0;  // line ends included
+    size_t lines = 0;
+    size_t blocks = 0;
+};
+
+LayoutCounts CountLayout(const fz_stext_page& text)
+{
+    LayoutCounts counts;
+    for (const fz_stext_block* block = text.first_block; block; block = block->next) {
+        if (block->type != FZ_STEXT_BLOCK_TEXT)
+            continue;
+        bool blockHasText = false;
+        for (const fz_stext_line* line = block->u.t.first_line; line; line = line->next) {
+            if (!line->first_char)
+                continue;
+            blockHasText = true;
+            ++counts.lines;
+            for (const fz_stext_char* ch = line->first_char; ch; ch = ch->next)
+                ++counts.chars;
+        }
+        counts.blocks += blockHasText ? 1 : 0;
+    }
+    if (counts.lines > 1)
+        counts.chars += counts.lines - 1;
+    return counts;
+}
+
+// Text pages come and go one after another (find runs through a document page by page); the
+// arrays of the last one released on a thread are kept for the next one, so that extracting a
+// page asks for no fresh memory. Arrays beyond this size are not kept.
+constexpr size_t kMaxSpareBytes = 4u << 20;
+
+thread_local std::shared_ptr<TextLayout> t_spareLayout;
+
+std::shared_ptr<TextLayout> NewLayout(const LayoutCounts& counts)
+{
+    std::shared_ptr<TextLayout> layout = std::move(t_spareLayout);
+    if (!layout)
+        layout = std::make_shared<TextLayout>();
+    layout->chars.clear();
+    layout->lines.clear();
+    layout->blocks.clear();
+    layout->chars.reserve(counts.chars);
+    layout->lines.reserve(counts.lines);
+    layout->blocks.reserve(counts.blocks);
+    return layout;
+}
+
 class LayoutBuilder {
 public:
-    LayoutBuilder(const fz_matrix& toPage, const StextCharObserver& observe) : m_toPage(toPage), m_observe(observe) {}
+    LayoutBuilder(const fz_matrix& toPage, const LayoutCounts& counts, const StextCharObserver& observe)
+        : m_toPage(toPage), m_observe(observe), m_layout(NewLayout(counts))
+    {
+    }
 
     void AddBlock(const fz_stext_block& block)
     {
@@ -88,7 +183,7 @@ private:
         result.first = static_cast<int>(m_layout->chars.size());
         const int lineIndex = static_cast<int>(m_layout->lines.size());
         for (const fz_stext_char* ch = line.first_char; ch; ch = ch->next) {
-            const FloatRect box = ToFloatRect(fz_rect_from_quad(fz_transform_quad(ch->quad, m_toPage)));
+            const FloatRect box = QuadBoxInPageSpace(ch->quad, m_toPage);
             m_layout->chars.push_back(TextChar{ch->c, box, lineIndex, false});
             if (m_observe)
                 m_observe(ch, &line);
@@ -122,10 +217,18 @@ private:
 
     fz_matrix m_toPage;
     const StextCharObserver& m_observe;
-    std::shared_ptr<TextLayout> m_layout = std::make_shared<TextLayout>();
+    std::shared_ptr<TextLayout> m_layout;
 };
 
 }  // namespace
+
+void RecycleTextLayout(std::shared_ptr<const TextLayout> layout)
+{
+    // Only a layout nobody else holds may be written again; it was made writable by NewLayout.
+    if (!layout || layout.use_count() != 1 || layout->CapacityBytes() > kMaxSpareBytes)
+        return;
+    t_spareLayout = std::const_pointer_cast<TextLayout>(std::move(layout));
+}
 
 // MuPDF lays pages out in its own space (y down, /Rotate applied); this maps it back to the
 // page's PDF user space, in which callers give and take every point and rectangle.
@@ -158,15 +261,34 @@ FloatRect UniteRects(const FloatRect& a, const FloatRect& b)
                      std::max(a.top, b.top)};
 }
 
+size_t TextLayout::CapacityBytes() const
+{
+    return chars.capacity() * sizeof(TextChar) + lines.capacity() * sizeof(TextLine) +
+        blocks.capacity() * sizeof(TextBlock);
+}
+
+void TextLayout::AppendText(int first, int last, std::string& text) const
+{
+    // Sized once, then written in place.
+    size_t bytes = 0;
+    for (int i = first; i <= last; ++i)
+        bytes += chars[i].lineEnd ? 2 : Utf8Length(chars[i].code);
+    size_t at = text.size();
+    text.resize(at + bytes);
+    for (int i = first; i <= last; ++i) {
+        if (chars[i].lineEnd) {
+            text[at++] = '\r';
+            text[at++] = '\n';
+        } else {
+            at += WriteUtf8(&text[at], chars[i].code);
+        }
+    }
+}
+
 std::string TextLayout::Text(int first, int last) const
 {
     std::string text;
-    for (int i = first; i <= last; ++i) {
-        if (chars[i].lineEnd)
-            text += "\r\n";
-        else
-            AppendUtf8(text, chars[i].code);
-    }
+    AppendText(first, last, text);
     return text;
 }
 
@@ -259,7 +381,7 @@ std::shared_ptr<const TextLayout> ExtractTextLayout(fz_context* ctx, fz_page* pa
     // The structured text is plain data from here on; C++ code may run over it freely.
     std::shared_ptr<const TextLayout> layout;
     try {
-        LayoutBuilder builder(toPage, observe);
+        LayoutBuilder builder(toPage, CountLayout(*text), observe);
         for (const fz_stext_block* block = text->first_block; block; block = block->next) {
             if (block->type == FZ_STEXT_BLOCK_TEXT)
                 builder.AddBlock(*block);

@@ -49,6 +49,11 @@ struct TextLayout {
 
     // The text of characters first..last (inclusive, within range) as UTF-8.
     std::string Text(int first, int last) const;
+    // The same, appended to text.
+    void AppendText(int first, int last, std::string& text) const;
+
+    // Bytes the arrays hold, used or not.
+    size_t CapacityBytes() const;
 
     // One rectangle for each line that characters first..last (inclusive, within range)
     // touch: the box of those characters within the line. A range of line ends only has none.
@@ -67,11 +72,17 @@ using StextCharObserver = std::function<void(const fz_stext_char* ch, const fz_s
 // Extracts the text of a page's content (annotations are not part of it). content is the
 // page's parsed display list when it has one (it is replayed instead of interpreting the page
 // again); the result is null when MuPDF fails.
+// Every array is allocated once, at the size the structured text asks for; the arrays of the
+// last layout recycled on the calling thread are filled again when they are large enough.
 std::shared_ptr<const TextLayout> ExtractTextLayout(fz_context* ctx, fz_page* page, fz_display_list* content,
                                                     const StextCharObserver& observe = {});
 
 // The matrix from MuPDF's page space (y down, /Rotate applied) to the page's PDF user space.
 fz_matrix ToPageSpace(fz_context* ctx, fz_page* page);
+
+// Hands a layout that is no longer needed back to the calling thread, whose next extraction
+// reuses its memory. Does nothing while someone else still holds the layout.
+void RecycleTextLayout(std::shared_ptr<const TextLayout> layout);
 
 // Distance from a point to a rectangle along each axis (0 inside or on the edge).
 float AxisDistance(float value, float low, float high);

@@ -24,6 +24,7 @@ TextPageImpl::TextPageImpl(PageImpl* page)
 TextPageImpl::~TextPageImpl()
 {
     DropSource();
+    RecycleTextLayout(std::move(m_layout));
 }
 
 TextPageImpl* TextPageImpl::From(IPD_TextPage* textPage)
@@ -88,9 +89,11 @@ bool TextPageImpl::IsCharIndex(int index) const
     return m_layout && index >= 0 && index < static_cast<int>(m_layout->chars.size());
 }
 
-const char* TextPageImpl::KeepText(std::string text)
+const char* TextPageImpl::KeepText(int first, int last)
 {
-    m_text = std::move(text);
+    // The string's memory is kept from call to call.
+    m_text.clear();
+    m_layout->AppendText(first, last, m_text);
     return m_text.c_str();
 }
 
@@ -100,7 +103,7 @@ const char* TextPageImpl::GetTextRange(int first, int last)
         return nullptr;
     if (first > last)
         std::swap(first, last);
-    return KeepText(m_layout->Text(first, last));
+    return KeepText(first, last);
 }
 
 const char* TextPageImpl::GetText(int start, int count)
@@ -108,7 +111,7 @@ const char* TextPageImpl::GetText(int start, int count)
     if (!IsCharIndex(start) || count < 1)
         return nullptr;
     const int last = static_cast<int>(std::min<long long>(static_cast<long long>(start) + count - 1, CountChars() - 1));
-    return KeepText(m_layout->Text(start, last));
+    return KeepText(start, last);
 }
 
 int TextPageImpl::GetCharBox(int index, PointF* upperLeft, PointF* lowerRight)

@@ -49,7 +49,7 @@ public:
 
 private:
     bool IsCharIndex(int index) const;
-    const char* KeepText(std::string text);
+    const char* KeepText(int first, int last);
     int MakeCurrent(int match);
     void DropSource();
 

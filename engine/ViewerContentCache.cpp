@@ -2,8 +2,11 @@
 
 #include <mupdf/pdf.h>
 
+#include <algorithm>
+
 #include "engine/AnnotDrawing.h"
 #include "engine/BoundedWork.h"
+#include "engine/DisplayListImages.h"
 #include "engine/EngineContext.h"
 #include "engine/PageImpl.h"
 
@@ -77,12 +80,19 @@ const PageContent* ViewerContentCache::Get(int pageIndex, IPD_Page* page, int vi
     m_overBound.erase(pageIndex);
     content.annots = RecordAnnotations(pageIndex, PageImpl::From(page)->PdfPage());
     content.annotRevision = annotRevision;
-    if (m_entries.size() >= kLimit)
+    while (m_entries.size() >= m_limit)
         DropOldest();
     Entry& entry = m_entries[pageIndex];
     entry.content = content;
     entry.lastUse = ++m_uses;
     return &entry.content;
+}
+
+void ViewerContentCache::SetLimit(size_t pages)
+{
+    m_limit = std::max(pages, kMinLimit);
+    while (m_entries.size() > m_limit)
+        DropOldest();
 }
 
 bool ViewerContentCache::Record(IPD_Page* page, int viewRotation, PageContent* out, bool* overBound) const
@@ -116,6 +126,7 @@ bool ViewerContentCache::Record(IPD_Page* page, int viewRotation, PageContent* o
         return false;
     }
     out->list = list;
+    out->largestImage = LargestImagePixels(ctx, list, work.Cookie());
     out->rotation = viewRotation;
     out->page = page;
     out->parsed = impl->ContentList();

@@ -1,9 +1,10 @@
 #pragma once
 // Internal to the engine: the recorded content (MuPDF display lists) of the pages the viewer
 // draws, made on the UI thread, which is the only thread that touches the document, and then
-// drawn by the render workers without it. Holds at most kLimit pages, least recently used out.
-// A page's annotations are recorded apart from its content, so that a change of annotations
-// records them again without touching the content.
+// drawn by the render workers without it. Holds at most Limit() pages, least recently used out;
+// the viewer sets the limit from the pages its view and read-ahead area show. A page's
+// annotations are recorded apart from its content, so that a change of annotations records them
+// again without touching the content.
 #include <mupdf/fitz.h>
 #include <mupdf/pdf.h>
 
@@ -23,13 +24,16 @@ struct PageContent {
     int rotation = 0;  // the view rotation toUnit was made for
     const IPD_Page* page = nullptr;  // the host's page object it was recorded from (identity)
     const fz_display_list* parsed = nullptr;  // the page's own parsed content it shares, or null
+    int64_t largestImage = 0;  // pixels of the largest image the content draws
     fz_display_list* annots = nullptr;  // kept reference; null when there is nothing to draw
     uint64_t annotRevision = 0;  // the revision of annotation changes the annotations were recorded at
 };
 
 class ViewerContentCache {
 public:
+    // The limit until SetLimit; the smallest one SetLimit takes.
     static constexpr size_t kLimit = 32;
+    static constexpr size_t kMinLimit = 4;
 
     ViewerContentCache() = default;
     ~ViewerContentCache();
@@ -54,6 +58,9 @@ public:
     void Drop(int pageIndex);
     void Clear();
     size_t Count() const { return m_entries.size(); }
+    // Keeps at most pages entries (at least kMinLimit), dropping the least recently used now.
+    void SetLimit(size_t pages);
+    size_t Limit() const { return m_limit; }
 
 private:
     struct Entry {
@@ -71,6 +78,7 @@ private:
     std::unordered_map<int, const IPD_Page*> m_overBound;
     std::unordered_set<int> m_annotsOverBound;
     uint64_t m_uses = 0;
+    size_t m_limit = kLimit;
 };
 
 }  // namespace orvend::engine

@@ -10,6 +10,7 @@
 #include "engine/EngineContext.h"
 #include "engine/IPD_Document.h"
 #include "engine/IPD_ViewerHost.h"
+#include "engine/ImageDecodePolicy.h"
 #include "engine/ViewerPageSizes.h"
 #include "engine/ViewerRenderWorkers.h"
 #include "engine/ViewerThumbnails.h"
@@ -44,12 +45,6 @@ int ToInt(int64_t value)
 PixelRect ToPixelRect(int64_t left, int64_t top, int64_t right, int64_t bottom)
 {
     return PixelRect{ToInt(left), ToInt(top), ToInt(right), ToInt(bottom)};
-}
-
-int WorkerCount()
-{
-    const unsigned cores = std::thread::hardware_concurrency();
-    return std::clamp(static_cast<int>(cores) - 1, 1, 4);
 }
 
 }  // namespace
@@ -103,7 +98,9 @@ void ViewerImpl::SetHost(IPD_ViewerHost* host, int thumbnailMode)
     m_thumbnails = thumbnailMode != 0;
     ++m_generation;
     m_tiles.Clear();
-    m_tiles.SetLimit(m_thumbnails ? kThumbnailCacheLimit : ViewerTileCache::kDefaultLimit);
+    m_drawnSizes.clear();
+    if (!m_cacheLimitSet)
+        m_tiles.SetLimit(PieceLimit());
     m_contents.Clear();
     m_annotChanges.Clear();
     m_visible.clear();
@@ -158,9 +155,44 @@ void ViewerImpl::ReadPageSizesInView()
 void ViewerImpl::SetClientSize(int width, int height)
 {
     const Anchor anchor = TopCentreAnchor();
+    const bool resized = width != m_clientWidth || height != m_clientHeight;
     m_clientWidth = std::max(0, width);
     m_clientHeight = std::max(0, height);
     Relayout(&anchor);
+    if (resized)
+        ReleaseOldSizeMemory();
+}
+
+// Rendered pieces kept: a few screens at the window's size in the page view; thumbnails keep
+// their own, larger share of small pieces (kThumbnailCacheLimit).
+size_t ViewerImpl::PieceLimit() const
+{
+    if (m_thumbnails)
+        return kThumbnailCacheLimit;
+    return ViewerTileCache::kScreens * ViewerTileCache::ScreenBytes(m_clientWidth, m_clientHeight);
+}
+
+void ViewerImpl::ReleaseOldSizeMemory()
+{
+    // Pieces drawn for page sizes the new window no longer shows (a fit zoom follows the window)
+    // would only wait to be dropped as least recently used.
+    const int count = m_layout.PageCount();
+    m_tiles.DropWhere([&](const TileKey& key) {
+        if (key.page >= count)
+            return true;
+        const DocRect rect = m_layout.PageRect(key.page);
+        return key.pageWidth != rect.right - rect.left || key.pageHeight != rect.bottom - rect.top;
+    });
+    if (!m_cacheLimitSet)
+        m_tiles.SetLimit(PieceLimit());
+    m_tiles.Trim();
+    // The back buffer takes the new size at the next composition, in its own memory when that
+    // fits (DIBitmapImpl::Reshape); a buffer much larger than the window is given back now.
+    if (m_backBuffer && !BackBufferFits() &&
+        size_t(m_clientWidth) * m_clientHeight * 4 * 2 < DIBitmapImpl::From(m_backBuffer)->CapacityBytes()) {
+        m_backBuffer->Release();
+        m_backBuffer = nullptr;
+    }
 }
 
 void ViewerImpl::SetDeviceOptions(int dpiX, int dpiY, const PD_ViewerOptions* options)
@@ -662,6 +694,7 @@ void ViewerImpl::RefreshPages()
     Anchor anchor = TopCentreAnchor();
     ++m_generation;
     m_tiles.Clear();
+    m_drawnSizes.clear();
     m_contents.Clear();
     m_annotChanges.Clear();
     ReadPages();
@@ -699,10 +732,10 @@ void ViewerImpl::OnTimerStep()
         else
             m_host->Invalidate(0);
     }
-    // Once the view is shown, the sizes of the pages not read yet, a piece per step. A wrong
-    // estimate lays the pages out again, and the timer goes on to compose that.
+    // Once the view is shown, the sizes of the pages not read yet, as the far reading delivers
+    // them. A wrong estimate lays the pages out again, and the timer goes on to compose that.
     if (m_viewComplete && !m_composeNeeded && !m_sizes.Complete())
-        ApplyPageSizes(m_sizes.ReadFor(m_pageSizeBudgetMs));
+        ApplyPageSizes(m_sizes.ReadFarPages(m_pageSizeBudgetMs));
     if (m_viewComplete && !m_composeNeeded && !m_listsDeferred && m_sizes.Complete()) {
         if (m_timerRunning)
             m_host->StopTimer();
@@ -757,6 +790,7 @@ bool ViewerImpl::TakeFinishedTiles()
             continue;  // made before a change of annotations it shows
         if (tile->overBound)
             m_overBoundPages.insert(tile->key.page);
+        NoteDrawnSize(tile->key);
         m_tiles.Insert(std::move(tile));
         any = true;
     }
@@ -843,6 +877,8 @@ void ViewerImpl::AddJobsForPage(int page, const DocArea& area, std::vector<TileJ
     const PageContent* content = ContentFor(page);
     if (!content)
         return;  // the page cannot be read: it stays white
+    if (DecodesALargeImageFirst(*content, keys.front()))
+        keys.resize(1);
     fz_context* ctx = ThreadContext();
     for (TileKey key : keys) {
         key.version = m_versions[page];
@@ -861,6 +897,34 @@ void ViewerImpl::AddJobsForPage(int page, const DocArea& area, std::vector<TileJ
     }
 }
 
+// A page showing a large image is drawn one piece first when no piece of it was drawn at this
+// size yet: that piece decodes the image whole into MuPDF's store (ImageDecodePolicy), where the
+// other pieces find it. Handed out together, every worker would decode the same image at once.
+bool ViewerImpl::DecodesALargeImageFirst(const PageContent& content, const TileKey& key) const
+{
+    constexpr int64_t kLargeImagePixels = int64_t(1) << 20;
+    if (content.largestImage < kLargeImagePixels)
+        return false;
+    // MuPDF's subsampling for the page's size, at the most: the image drawn over the whole page.
+    const int64_t pagePixels = std::max<int64_t>(1, int64_t(key.pageWidth) * key.pageHeight);
+    int factor = 0;
+    while (factor < 6 && (content.largestImage >> (2 * (factor + 1))) >= pagePixels)
+        ++factor;
+    if ((content.largestImage >> (2 * factor)) * 4 > static_cast<int64_t>(kWholeImageBytes))
+        return false;  // decoded by the piece: nothing to share
+    const auto drawn = m_drawnSizes.find(key.page);
+    return drawn == m_drawnSizes.end() || drawn->second != std::make_pair(key.pageWidth, key.pageHeight);
+}
+
+void ViewerImpl::NoteDrawnSize(const TileKey& key)
+{
+    // Pages seen lately are enough: a page forgotten is at worst drawn one piece first again.
+    constexpr size_t kPagesNoted = 1024;
+    if (m_drawnSizes.size() >= kPagesNoted && !m_drawnSizes.count(key.page))
+        m_drawnSizes.clear();
+    m_drawnSizes[key.page] = {key.pageWidth, key.pageHeight};
+}
+
 void ViewerImpl::ScheduleTiles()
 {
     m_scheduleNeeded = false;
@@ -868,7 +932,7 @@ void ViewerImpl::ScheduleTiles()
     if (!m_host || !ThreadContext())
         return;
     if (!m_workers)
-        m_workers = std::make_unique<ViewerRenderWorkers>(WorkerCount());
+        m_workers = std::make_unique<ViewerRenderWorkers>(ViewerRenderWorkers::DefaultThreadCount());
     const uint32_t start = m_host->GetTickCount();
     const DocArea view = ViewArea();
     // Pages nearest the middle of the window first.
@@ -878,6 +942,10 @@ void ViewerImpl::ScheduleTiles()
         const DocRect ra = m_layout.PageRect(a), rb = m_layout.PageRect(b);
         return std::llabs((ra.top + ra.bottom) / 2 - middle) < std::llabs((rb.top + rb.bottom) / 2 - middle);
     });
+    // Recorded content is kept for twice the pages that the view and the read-ahead show.
+    const std::vector<int> around =
+        m_layout.PagesIn(view.left, view.top - m_clientHeight, view.right, view.bottom + m_clientHeight);
+    m_contents.SetLimit(2 * around.size());
     std::vector<TileJob> jobs;
     for (int page : order)
         AddJobsForPage(page, view, jobs, start);
@@ -903,13 +971,13 @@ bool ViewerImpl::EnsureBackBuffer()
         return false;
     if (BackBufferFits())
         return true;
-    IPD_DIBitmap* buffer = DIBitmapImpl::Create(PD_BITMAP_RGB32, m_clientWidth, m_clientHeight);
-    if (!buffer)
-        return false;
+    // Compose writes every pixel: the buffer is neither cleared when made nor when reshaped.
+    if (m_backBuffer && DIBitmapImpl::From(m_backBuffer)->Reshape(m_clientWidth, m_clientHeight))
+        return true;
     if (m_backBuffer)
         m_backBuffer->Release();
-    m_backBuffer = buffer;
-    return true;
+    m_backBuffer = DIBitmapImpl::CreateForOverwrite(PD_BITMAP_RGB32, m_clientWidth, m_clientHeight);
+    return m_backBuffer != nullptr;
 }
 
 void ViewerImpl::FillWhite(int64_t left, int64_t top, int64_t right, int64_t bottom)
@@ -958,12 +1026,18 @@ void ViewerImpl::Compose()
     for (int page : m_visible) {
         const DocRect rect = m_layout.PageRect(page);
         const int64_t left = rect.left - view.left, top = rect.top - view.top;
-        FillWhite(left, top, rect.right - view.left, rect.bottom - view.top);
         int pageLeft = 0, pageTop = 0;
         for (const TileKey& key : TilesOf(page, view, &pageLeft, &pageTop)) {
             const Tile* tile = m_tiles.Find(key);
-            if (tile)
+            if (tile) {
                 BlitTile(*tile, left, top);  // a stale piece stays on show until its successor comes
+            } else {
+                // The paper shows where the piece will come.
+                const int64_t pieceLeft = left + int64_t(key.column) * Tile::kSize;
+                const int64_t pieceTop = top + int64_t(key.row) * Tile::kSize;
+                FillWhite(pieceLeft, pieceTop, std::min(pieceLeft + Tile::kSize, rect.right - view.left),
+                          std::min(pieceTop + Tile::kSize, rect.bottom - view.top));
+            }
             // Nothing more is coming for a page whose recording went over its bound.
             if ((!tile && !m_contents.IsOverBound(page)) || (tile && IsStale(key, tile->annotRevision)))
                 complete = false;

@@ -7,6 +7,8 @@
 #include <functional>
 #include <memory>
 #include <set>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/IPD_Viewer.h"
@@ -79,7 +81,14 @@ public:
     int IsPageOverBound(int pageIndex) override;
 
     // For tests and benchmarks: the rendered-piece memory limit and what is held now.
-    void SetCacheLimit(size_t bytes) { m_tiles.SetLimit(bytes); }
+    // The piece limit follows the window (ViewerTileCache::kScreens screens) unless set here.
+    void SetCacheLimit(size_t bytes)
+    {
+        m_tiles.SetLimit(bytes);
+        m_cacheLimitSet = true;
+    }
+    size_t CacheLimit() const { return m_tiles.Limit(); }
+    size_t ContentLimit() const { return m_contents.Limit(); }
     size_t CachedBytes() const { return m_tiles.Bytes(); }
     size_t CachedContents() const { return m_contents.Count(); }
     // Pieces waiting for or being drawn by the workers.
@@ -147,10 +156,14 @@ private:
     void AddJobsForPage(int page, const DocArea& area, std::vector<struct TileJob>& jobs, uint32_t start);
     std::vector<TileKey> TilesOf(int page, const DocArea& area, int* pageLeft, int* pageTop) const;
     const PageContent* ContentFor(int page);
+    bool DecodesALargeImageFirst(const PageContent& content, const TileKey& key) const;
+    void NoteDrawnSize(const TileKey& key);
     // Whether a piece misses a change of annotations made after it was drawn.
     bool IsStale(const TileKey& key, uint64_t annotRevision) const;
     bool HasCurrentTile(const TileKey& key) const;
     bool BackBufferFits() const;
+    size_t PieceLimit() const;
+    void ReleaseOldSizeMemory();
     bool EnsureBackBuffer();
     void Compose();
     void BlitTile(const Tile& tile, int64_t pageLeft, int64_t pageTop);
@@ -184,6 +197,9 @@ private:
 
     uint64_t m_generation = 1;  // bumped when every rendered piece becomes invalid
     ViewerTileCache m_tiles;
+    // The page size (width, height) each page had a piece drawn at last, for DecodesALargeImageFirst.
+    std::unordered_map<int, std::pair<int, int>> m_drawnSizes;
+    bool m_cacheLimitSet = false;
     ViewerContentCache m_contents;
     ViewerAnnotChanges m_annotChanges;
     std::function<void(const TileKey&)> m_tileObserver;

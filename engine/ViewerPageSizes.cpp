@@ -51,6 +51,7 @@ PageGeometry GeometryOf(fz_context* ctx, pdf_obj* pageObj)
 
 ViewerPageSizes::~ViewerPageSizes()
 {
+    m_far.reset();
     Release();
 }
 
@@ -73,18 +74,24 @@ void ViewerPageSizes::Release()
 
 void ViewerPageSizes::Start(IPD_Document* document)
 {
+    DocumentImpl* impl = DocumentImpl::From(document);
+    Start(impl ? impl->PdfDocument() : nullptr, document ? document->CountPages() : 0);
+}
+
+void ViewerPageSizes::Start(pdf_document* doc, int count)
+{
+    m_far.reset();  // stops a far reading of the document before
+    m_farTried = false;
     Release();
     m_sizes.clear();
     m_known = 0;
+    m_walked = 0;
     m_lookUp = false;
     m_estimate = PageGeometry{};
     m_restarted = false;
-    DocumentImpl* impl = DocumentImpl::From(document);
     fz_context* ctx = ThreadContext();
-    pdf_document* doc = impl ? impl->PdfDocument() : nullptr;
     if (!ctx || !doc)
         return;
-    const int count = document->CountPages();
     m_sizes.resize(count > 0 ? static_cast<size_t>(count) : 0);
     if (m_sizes.empty())
         return;
@@ -149,6 +156,7 @@ void ViewerPageSizes::LookUpEveryPage()
     m_pathNodes.clear();
     m_lookUp = true;
     m_known = 0;
+    m_walked = 0;
     m_restarted = true;
 }
 
@@ -175,17 +183,20 @@ bool ViewerPageSizes::ReadUntil(size_t end)
     // Until Estimate below, each entry not read in this call still holds what the layout used.
     bool changed = false;
     while (m_known < end) {
+        // The tree walk stands at page m_walked; pages that the far reading delivered meanwhile
+        // are walked past without being read again.
+        const size_t index = m_lookUp ? m_known : m_walked;
         PageGeometry geometry;
         bool treeEnded = false;
         fz_var(treeEnded);
         fz_var(end);
         fz_try(ctx)
         {
-            pdf_obj* page = m_lookUp ? pdf_lookup_page_obj(ctx, m_doc, static_cast<int>(m_known)) : NextPageObject(ctx);
-            if (page)
-                geometry = GeometryOf(ctx, page);
-            else
+            pdf_obj* page = m_lookUp ? pdf_lookup_page_obj(ctx, m_doc, static_cast<int>(index)) : NextPageObject(ctx);
+            if (!page)
                 treeEnded = true;
+            else if (index >= m_known)
+                geometry = GeometryOf(ctx, page);
         }
         fz_catch(ctx)
         {
@@ -196,6 +207,10 @@ bool ViewerPageSizes::ReadUntil(size_t end)
             LookUpEveryPage();
             continue;
         }
+        if (!m_lookUp)
+            ++m_walked;
+        if (index < m_known)
+            continue;
         changed = changed || !(m_sizes[m_known] == geometry);
         m_sizes[m_known++] = geometry;
     }
@@ -210,6 +225,43 @@ bool ViewerPageSizes::ReadThrough(int page)
     if (page < 0)
         return false;
     return ReadUntil(static_cast<size_t>(page) + 1);
+}
+
+bool ViewerPageSizes::ReadFarPages(double milliseconds)
+{
+    if (Complete())
+        return false;
+    if (!m_far && !m_farTried) {
+        m_farTried = true;
+        m_far = ViewerPageSizeWorker::Start(m_doc, static_cast<int>(m_sizes.size()));
+    }
+    if (!m_far)
+        return ReadFor(milliseconds);
+    const bool failed = m_far->Failed();
+    const bool changed = TakeFarSizes();
+    if (failed && !Complete()) {
+        m_far.reset();
+        return ReadFor(milliseconds) || changed;
+    }
+    return changed;
+}
+
+bool ViewerPageSizes::TakeFarSizes()
+{
+    const std::vector<PageGeometry> read = m_far->ReadFrom(m_known);
+    if (read.empty())
+        return false;
+    bool changed = false;
+    for (size_t i = 0; i < read.size() && m_known < m_sizes.size(); ++i, ++m_known) {
+        changed = changed || !(m_sizes[m_known] == read[i]);
+        m_sizes[m_known] = read[i];
+    }
+    Estimate(m_known);
+    if (Complete()) {
+        m_far.reset();
+        Release();
+    }
+    return changed;
 }
 
 bool ViewerPageSizes::ReadFor(double milliseconds)

@@ -8,10 +8,12 @@
 // page turns out otherwise.
 #include <mupdf/pdf.h>
 
+#include <memory>
 #include <unordered_set>
 #include <vector>
 
 #include "engine/ViewerLayout.h"
+#include "engine/ViewerPageSizeWorker.h"
 
 class IPD_Document;
 
@@ -26,11 +28,18 @@ public:
 
     // Starts over on the document (null: no pages). Every page gets an estimate; nothing is read.
     void Start(IPD_Document* document);
+    // The same over a MuPDF document of count pages (the far reading's own handle).
+    void Start(pdf_document* doc, int count);
     // Reads on until page is read (clamped to the last page). True when a size read differed
     // from its estimate, so that a layout made with the estimates is wrong.
     bool ReadThrough(int page);
     // Reads on for about the given time, at least a few pages. True as for ReadThrough.
     bool ReadFor(double milliseconds);
+    // The pages not read yet, off the calling thread: the first call starts a far reading
+    // (ViewerPageSizeWorker) over a document handle of its own, and each call takes the sizes it
+    // read so far. A document that cannot be read that way is read here, for about the given
+    // time per call (ReadFor). True as for ReadThrough.
+    bool ReadFarPages(double milliseconds);
 
     bool Complete() const { return m_known >= m_sizes.size(); }
     // Pages [0, Known()) are read; the others are estimates.
@@ -50,6 +59,7 @@ private:
 
     void Release();
     bool ReadUntil(size_t end);
+    bool TakeFarSizes();
     pdf_obj* NextPageObject(fz_context* ctx);
     void LookUpEveryPage();
     void Estimate(size_t from);
@@ -57,6 +67,9 @@ private:
     pdf_document* m_doc = nullptr;  // a reference of our own until every page is read
     std::vector<PageGeometry> m_sizes;
     size_t m_known = 0;
+    size_t m_walked = 0;  // pages the tree walk went past
+    std::unique_ptr<ViewerPageSizeWorker> m_far;
+    bool m_farTried = false;
     // The walk through the page tree: the Pages nodes from the root down to the current one.
     std::vector<TreeNode> m_path;
     // The object numbers of the nodes on m_path.

@@ -13,6 +13,12 @@ ViewerRenderWorkers::ViewerRenderWorkers(int threadCount) : m_drawing(std::make_
         m_threads.emplace_back([this] { Run(); });
 }
 
+int ViewerRenderWorkers::DefaultThreadCount()
+{
+    const unsigned cores = std::thread::hardware_concurrency();
+    return std::clamp(static_cast<int>(cores) - 1, 1, 4);
+}
+
 ViewerRenderWorkers::~ViewerRenderWorkers()
 {
     {

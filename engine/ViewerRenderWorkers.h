@@ -33,6 +33,8 @@ struct TileJob {
 class ViewerRenderWorkers {
 public:
     explicit ViewerRenderWorkers(int threadCount);
+    // The viewer's number of workers: one core is left to the UI thread, at most four.
+    static int DefaultThreadCount();
     // Stops the pieces being drawn (through their cookies) and waits for the threads; jobs not
     // started are dropped.
     ~ViewerRenderWorkers();

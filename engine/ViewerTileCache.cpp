@@ -1,5 +1,7 @@
 #include "engine/ViewerTileCache.h"
 
+#include <algorithm>
+
 namespace orvend::engine {
 
 const Tile* ViewerTileCache::Find(const TileKey& key)
@@ -38,6 +40,26 @@ void ViewerTileCache::Trim()
         m_bytes -= it->tile->Bytes();
         m_index.erase(it->tile->key);
         it = m_entries.erase(it);
+    }
+}
+
+size_t ViewerTileCache::ScreenBytes(int width, int height)
+{
+    const size_t columns = (static_cast<size_t>(std::max(width, 0)) + Tile::kSize - 1) / Tile::kSize + 1;
+    const size_t rows = (static_cast<size_t>(std::max(height, 0)) + Tile::kSize - 1) / Tile::kSize + 1;
+    return columns * rows * Tile::kSize * Tile::kSize * 4;
+}
+
+void ViewerTileCache::DropWhere(const std::function<bool(const TileKey&)>& stale)
+{
+    for (auto it = m_entries.begin(); it != m_entries.end();) {
+        if (stale(it->tile->key)) {
+            m_bytes -= it->tile->Bytes();
+            m_index.erase(it->tile->key);
+            it = m_entries.erase(it);
+        } else {
+            ++it;
+        }
     }
 }
 

@@ -1,8 +1,10 @@
 #pragma once
 // Internal to the engine: the rendered pieces the viewer keeps, least recently used first out,
 // within a byte limit. Pieces in use for the current view are never dropped, so the memory held
-// is at most the limit or the pieces of one view, whichever is larger. UI thread only.
+// is at most the limit or the pieces of one view, whichever is larger. The viewer sets the limit
+// from its window size (ScreensOfPieces). UI thread only.
 #include <cstddef>
+#include <functional>
 #include <list>
 #include <memory>
 #include <unordered_map>
@@ -14,6 +16,12 @@ namespace orvend::engine {
 class ViewerTileCache {
 public:
     static constexpr size_t kDefaultLimit = 96u * 1024 * 1024;
+    // Screens of pieces kept: the view and the read-ahead window heights above and below it.
+    static constexpr int kScreens = 3;
+
+    // The bytes of the pieces that can meet a window of this size, a piece partly in view
+    // counting whole.
+    static size_t ScreenBytes(int width, int height);
 
     void SetLimit(size_t bytes) { m_limit = bytes; }
     size_t Limit() const { return m_limit; }
@@ -36,6 +44,8 @@ public:
     // Drops pieces beyond the limit, oldest first, sparing those in use for the current view.
     void Trim();
     void Clear();
+    // Drops every piece for which stale answers true.
+    void DropWhere(const std::function<bool(const TileKey&)>& stale);
 
 private:
     struct Entry {

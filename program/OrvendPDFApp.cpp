@@ -184,6 +184,9 @@ int COrvendPDFApp::ExitInstance()
     // The start-up threads use the account object and the engine: they end before either goes.
     StopStartupThreads();
     m_account.reset();
+    for (IModule* module : m_subsystemModules)
+        module->Release();
+    m_subsystemModules.clear();
     Shutdown();
     // The language tree is an engine object: released before the engine goes.
     FreeLanguage();
@@ -200,6 +203,12 @@ void COrvendPDFApp::CreateModules()
         AddModule(module);
         module->Init();
     }
+    for (ModuleFactory factory : ProgramWiring::SubsystemModules()) {
+        if (IModule* module = factory(this)) {
+            module->Init();
+            m_subsystemModules.append(module);
+        }
+    }
 }
 
 bool COrvendPDFApp::CreateMainFrame()
@@ -211,6 +220,15 @@ bool COrvendPDFApp::CreateMainFrame()
     }
     m_docTemplate->SetFrameFactory(ProgramWiring::MakeFrameFactory(m_mainFrame.get(), m_docTemplate.get()));
     return true;
+}
+
+QList<IDocument*> COrvendPDFApp::GetOpenDocuments()
+{
+    QList<IDocument*> documents;
+    if (m_docTemplate)
+        for (COrvendPDFDoc* document : m_docTemplate->Documents())
+            documents.append(document);
+    return documents;
 }
 
 IDocument* COrvendPDFApp::GetActiveDocument()

@@ -67,6 +67,7 @@ public:
     // IHost operations that need the application's frame and documents.
     void SetCommandPopup(unsigned commandId, QWidget* popup) override;
     IDocument* GetActiveDocument() override;
+    QList<IDocument*> GetOpenDocuments() override;
     IDocument* OpenEngineDocument(IPD_Document* document, const QString& title) override;
     IDocument* NewDocument(float width, float height, int pageCount, const QString& title) override;
     IDocument* OpenDocumentFile(const QString& path) override;
@@ -88,6 +89,8 @@ private:
 
     std::unique_ptr<QApplication> m_ownedQtApp;
     std::unique_ptr<COrvEdt_MultiDocTemplate> m_docTemplate;
+    // Modules of the feature subsystems (ProgramWiring::SubsystemModules), released at shut-down.
+    QList<IModule*> m_subsystemModules;
     std::unique_ptr<CMainFrame> m_mainFrame;
     std::unique_ptr<CAccountClient> m_account;
     std::unique_ptr<CSingleInstance> m_singleInstance;

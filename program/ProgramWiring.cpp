@@ -9,6 +9,7 @@
 #include "document/tools/SelectTextModule.h"
 #include "editing/EditContentModule.h"
 #include "home/FileListStore.h"
+#include "navigation/NavigationModule.h"
 #include "security/PasswordPromptDlg.h"
 #include "security/SignatureModule.h"
 
@@ -21,6 +22,13 @@ QList<ModuleFactory> BuiltinModules()
         CreateEditContentModule,
         CreateAnnotModule,
         CreateSignatureModule,
+    };
+}
+
+QList<ModuleFactory> SubsystemModules()
+{
+    return {
+        CreateNavigationModule,
     };
 }
 

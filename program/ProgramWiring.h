@@ -20,6 +20,11 @@ namespace ProgramWiring {
 // The built-in modules, created in this order at start-up.
 QList<ModuleFactory> BuiltinModules();
 
+// The modules of the feature subsystems that contribute to every document tab (panes, command
+// handlers) without being built-in modules: created after these, in this order, and released
+// before the host shuts down.
+QList<ModuleFactory> SubsystemModules();
+
 // Makes the default "Hand" tool and the "Base" object handler, registers both with the host,
 // hands their ownership to it and makes "Hand" current.
 void CreateDefaultTool(CHost* host);

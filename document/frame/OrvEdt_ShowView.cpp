@@ -1,9 +1,12 @@
 #include "document/frame/OrvEdt_ShowView.h"
 
+#include <QEvent>
 #include <QPainter>
+#include <QShortcut>
 #include <algorithm>
 
 #include "app/Host.h"
+#include "contracts/INavigationPanel.h"
 #include "contracts/IPaneProvider.h"
 #include "document/model/OrvendPDFDoc.h"
 #include "document/view/OrvEdt_PDFView.h"
@@ -11,6 +14,11 @@
 COrvEdt_ShowView::COrvEdt_ShowView(COrvendPDFDoc* document, QWidget* parent) : QWidget(parent), m_document(document)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
+    // F4 opens and closes the navigation panel wherever the focus is inside the tab, as the
+    // panel's buttons tell.
+    auto* toggle = new QShortcut(QKeySequence(Qt::Key_F4), this);
+    toggle->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(toggle, &QShortcut::activated, this, &COrvEdt_ShowView::ToggleNavPanel);
 }
 
 COrvEdt_ShowView::~COrvEdt_ShowView() = default;
@@ -43,35 +51,63 @@ void COrvEdt_ShowView::CreateContributedPanes()
         if (m_navPanel)
             m_navPanel->show();
     }
+    if (m_pdfView)
+        m_pdfView->SetNavigationPanel(m_navPanel);
+}
+
+INavigationPanel* COrvEdt_ShowView::Panel() const
+{
+    return dynamic_cast<INavigationPanel*>(m_navPanel.data());
+}
+
+void COrvEdt_ShowView::ToggleNavPanel()
+{
+    if (isVisible())
+        SetNavPanelExpanded(IsNavPanelExpanded() ? 0 : 1);
 }
 
 int COrvEdt_ShowView::IsNavPanelExpanded() const
 {
+    if (INavigationPanel* panel = Panel())
+        return panel->IsExpanded() ? 1 : 0;
     return m_navPanel && m_navPanel->isVisibleTo(this) ? 1 : 0;
 }
 
 void COrvEdt_ShowView::SetNavPanelExpanded(int expanded)
 {
-    if (m_navPanel)
+    if (INavigationPanel* panel = Panel())
+        panel->SetExpanded(expanded ? 1 : 0);
+    else if (m_navPanel)
         m_navPanel->setVisible(expanded != 0);
     LayOut();
 }
 
-int COrvEdt_ShowView::AddBookmark(int /*pageIndex*/, const QString& /*title*/, float /*x*/, float /*y*/, float /*zoom*/)
+int COrvEdt_ShowView::AddBookmark(int pageIndex, const QString& title, float x, float y, float zoom)
 {
-    return 0;
+    INavigationPanel* panel = Panel();
+    if (!panel)
+        return 0;
+    const int added = panel->AddBookmark(pageIndex, title, x, y, zoom);
+    LayOut();
+    return added;
 }
 
-void COrvEdt_ShowView::NotifyAnnotAdded(int /*pageIndex*/, IPD_Annot* /*annot*/)
+void COrvEdt_ShowView::NotifyAnnotAdded(int pageIndex, IPD_Annot* annot)
 {
+    if (INavigationPanel* panel = Panel())
+        panel->OnAnnotAdded(pageIndex, annot);
 }
 
-void COrvEdt_ShowView::NotifyAnnotRemoved(int /*pageIndex*/, IPD_Annot* /*annot*/)
+void COrvEdt_ShowView::NotifyAnnotRemoved(int pageIndex, IPD_Annot* annot)
 {
+    if (INavigationPanel* panel = Panel())
+        panel->OnAnnotRemoved(pageIndex, annot);
 }
 
-void COrvEdt_ShowView::NotifyAnnotsChanged(int /*pageIndex*/, int /*value*/)
+void COrvEdt_ShowView::NotifyAnnotsChanged(int pageIndex, int value)
 {
+    if (INavigationPanel* panel = Panel())
+        panel->OnAnnotsChanged(pageIndex, value);
 }
 
 int COrvEdt_ShowView::IsRightPanelTab(int /*panelType*/) const
@@ -84,10 +120,14 @@ void COrvEdt_ShowView::Reset()
     if (m_pdfView)
         m_pdfView->RecreateViewer();
     // Contributed panes were made over the old engine document: they are made anew.
+    // A panel of its own keeps its expanded state in the settings; another pane keeps being
+    // shown or hidden as it was.
     const bool expanded = !m_navPanel || m_navPanel->isVisibleTo(this);
+    if (m_pdfView)
+        m_pdfView->SetNavigationPanel(nullptr);
     delete m_navPanel.data();
     CreateContributedPanes();
-    if (m_navPanel)
+    if (m_navPanel && !Panel())
         m_navPanel->setVisible(expanded);
     LayOut();
 }
@@ -96,6 +136,14 @@ void COrvEdt_ShowView::paintEvent(QPaintEvent* /*event*/)
 {
     QPainter painter(this);
     painter.fillRect(rect(), Qt::white);
+}
+
+bool COrvEdt_ShowView::event(QEvent* event)
+{
+    // The panel asks for a new layout when its width changes (grip, collapse, expand).
+    if (event->type() == QEvent::LayoutRequest)
+        LayOut();
+    return QWidget::event(event);
 }
 
 void COrvEdt_ShowView::resizeEvent(QResizeEvent* event)
@@ -111,7 +159,9 @@ void COrvEdt_ShowView::LayOut()
     // without a panel the page view takes the whole client area.
     QRect pageArea = rect();
     if (m_navPanel && m_navPanel->isVisibleTo(this)) {
-        const int panelWidth = std::clamp(m_navPanel->sizeHint().width(), 0, std::max(0, width() - kMinPageViewWidth));
+        INavigationPanel* panel = Panel();
+        const int wanted = panel ? panel->PreferredWidth() : m_navPanel->sizeHint().width();
+        const int panelWidth = std::clamp(wanted, 0, std::max(0, width() - kMinPageViewWidth));
         m_navPanel->setGeometry(0, 0, panelWidth, height());
         pageArea.setLeft(panelWidth);
     }

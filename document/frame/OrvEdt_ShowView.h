@@ -11,6 +11,7 @@
 
 class COrvEdt_PDFView;
 class COrvendPDFDoc;
+class INavigationPanel;
 class IPD_Annot;
 
 class COrvEdt_ShowView : public QWidget {
@@ -39,8 +40,12 @@ public:
     // The document replaced its engine document: the page view and the contributed panes are
     // rebuilt over the new one.
     void Reset();
+    // Command 33099 and F4: collapses an expanded panel and expands a collapsed one, while the
+    // container is shown.
+    void ToggleNavPanel();
 
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
@@ -51,6 +56,7 @@ private:
     void LayOut();
 
     void CreateContributedPanes();
+    INavigationPanel* Panel() const;
 
     COrvendPDFDoc* m_document;
     QPointer<COrvEdt_PDFView> m_pdfView;

@@ -6,6 +6,8 @@
 
 #include "app/Host.h"
 #include "contracts/CommandIds.h"
+#include "contracts/ICommandHandler.h"
+#include "contracts/IPaneProvider.h"
 #include "document/frame/ChildFrame.h"
 #include "document/frame/IDocumentFrameHost.h"
 #include "document/frame/OrvEdt_ShowView.h"
@@ -95,9 +97,30 @@ int COrvendPDFView::IsNavigationPaneShown() const
     return (m_showView && m_showView->isVisibleTo(this) && m_showView->IsNavPanelExpanded()) ? 1 : 0;
 }
 
+void COrvendPDFView::CreatePageOrganizer()
+{
+    CHost* host = m_document ? m_document->Host() : nullptr;
+    for (int i = 0; host && !m_organizer && i < host->GetPaneProviderCount(); ++i) {
+        IPaneProvider* provider = host->GetPaneProvider(i);
+        if (provider->GetPlace() == IPaneProvider::kPageOrganizer)
+            m_organizer = provider->CreatePane(m_document, GetPDFView(), this);
+    }
+    if (m_organizer)
+        m_organizer->setGeometry(rect());
+}
+
+ICommandHandler* COrvendPDFView::OrganizerCommands() const
+{
+    return dynamic_cast<ICommandHandler*>(m_organizer.data());
+}
+
 void COrvendPDFView::ShowPageOrganizer()
 {
     m_pageModeShown = true;
+    if (!m_organizer)
+        CreatePageOrganizer();
+    if (m_organizer)
+        m_organizer->show();
     if (m_showView)
         m_showView->hide();
     if (IDocumentFrameHost* mainFrame = MainFrame())
@@ -108,6 +131,8 @@ void COrvendPDFView::ShowPageOrganizer()
 
 void COrvendPDFView::ShowReadingView()
 {
+    if (m_organizer)
+        m_organizer->hide();
     if (m_showView)
         m_showView->show();
     if (IDocumentFrameHost* mainFrame = MainFrame())
@@ -120,6 +145,11 @@ void COrvendPDFView::ResetForReload()
     OnFindClose();
     if (m_showView)
         m_showView->Reset();
+    // The organiser was made over the old engine document: it is made anew when shown.
+    const bool organizerShown = m_organizer && m_organizer->isVisibleTo(this);
+    delete m_organizer.data();
+    if (organizerShown)
+        ShowPageOrganizer();
 }
 
 void COrvendPDFView::OnFindClose()
@@ -171,6 +201,10 @@ bool COrvendPDFView::UpdateCommandState(unsigned commandId, CommandState* state)
         state->checked = IsNavigationPaneShown() != 0;
         return true;
     }
+    // In page mode the organiser answers for its page commands first.
+    if (ICommandHandler* organizer = OrganizerCommands(); organizer && m_organizer->isVisibleTo(this))
+        if (organizer->UpdateCommandState(m_document, commandId, &state->enabled, &state->checked))
+            return true;
     IHost* host = Host();
     ITool* tool = host ? host->GetCurrentTool() : nullptr;
     const char* toolName = tool ? tool->GetName() : nullptr;
@@ -224,6 +258,10 @@ bool COrvendPDFView::ExecuteCommand(unsigned commandId)
     case cmd::kTabSign:
     case cmd::kTabTools: ShowReadingView(); return true;
     case cmd::kFindClose: OnFindClose(); return true;
+    case cmd::kToggleNavigationPanel:
+        if (m_showView)
+            m_showView->ToggleNavPanel();
+        return true;
     case cmd::kEditCopy:
         if (reading && pageView)
             pageView->OnEditCopy();
@@ -236,6 +274,9 @@ bool COrvendPDFView::ExecuteCommand(unsigned commandId)
         // Consumed here: the page view pastes when it is the routed view itself.
         return true;
     default: {
+        if (ICommandHandler* organizer = OrganizerCommands(); organizer && m_organizer->isVisibleTo(this))
+            if (organizer->ExecuteCommand(m_document, commandId))
+                return true;
         CHost* host = m_document ? m_document->Host() : nullptr;
         return host && host->RouteCommand(m_document, commandId);
     }
@@ -270,6 +311,8 @@ void COrvendPDFView::LayOutChildren()
 {
     if (m_showView)
         m_showView->setGeometry(rect());
+    if (m_organizer)
+        m_organizer->setGeometry(rect());
 }
 
 void COrvendPDFView::resizeEvent(QResizeEvent* event)

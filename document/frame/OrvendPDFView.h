@@ -4,6 +4,7 @@
 // navigation panel) and, once page mode has been shown, the full-window page-thumbnail view;
 // exactly one of them is visible. Reading or page mode is one flag of the main frame, shared by
 // every tab.
+#include <QPointer>
 #include <QWidget>
 
 #include "contracts/CommandIds.h"
@@ -14,6 +15,7 @@ class IDocumentFrameHost;
 class COrvEdt_PDFView;
 class COrvEdt_ShowView;
 class COrvendPDFDoc;
+class ICommandHandler;
 class IHost;
 
 class COrvendPDFView : public QWidget, public IDocumentPageSource {
@@ -37,6 +39,8 @@ public:
     COrvendPDFDoc* GetDocument() const { return m_document; }
     COrvEdt_ShowView* GetShowView() const { return m_showView; }
     COrvEdt_PDFView* GetPDFView() const;
+    // The page organiser of page mode, null until page mode was first shown (or without one).
+    QWidget* GetPageOrganizer() const { return m_organizer; }
     int IsNavigationPaneShown() const;
 
     // The mode switch.
@@ -84,7 +88,11 @@ private:
     COrvendPDFDoc* m_document;
     CChildFrame* m_frame;
     COrvEdt_ShowView* m_showView = nullptr;
-    // The page-thumbnail view of page mode comes with the navigation subsystem; until then page
-    // mode hides the reading container and shows the empty document area.
+    // Makes the page organiser of page mode once, from the module that contributes one
+    // (IPaneProvider, place kPageOrganizer); without one page mode shows the empty area.
+    void CreatePageOrganizer();
+    ICommandHandler* OrganizerCommands() const;
+
     bool m_pageModeShown = false;
+    QPointer<QWidget> m_organizer;
 };

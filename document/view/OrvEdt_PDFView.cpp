@@ -6,6 +6,7 @@
 #include "contracts/IAnnotHandler.h"
 #include "contracts/IAnnotOperation.h"
 #include "contracts/IDocument.h"
+#include "contracts/INavigationPanel.h"
 #include "contracts/IUndoManager.h"
 #include "document/tools/FindBar.h"
 #include "document/view/CurrentPageRule.h"
@@ -428,10 +429,16 @@ void COrvEdt_PDFView::RemoveVisiblePage(unsigned index)
         m_visiblePages.erase(at);
 }
 
-int COrvEdt_PDFView::AddBookmark(int /*pageIndex*/, const QString& /*title*/, float /*x*/, float /*y*/, float /*zoom*/)
+INavigationPanel* COrvEdt_PDFView::NavigationPanel() const
+{
+    return dynamic_cast<INavigationPanel*>(m_navPanel.data());
+}
+
+int COrvEdt_PDFView::AddBookmark(int pageIndex, const QString& title, float x, float y, float zoom)
 {
     // The bookmark goes to the container's navigation panel; a view outside a container has none.
-    return 0;
+    INavigationPanel* panel = NavigationPanel();
+    return panel ? panel->AddBookmark(pageIndex, title, x, y, zoom) : 0;
 }
 
 // ---------------------------------------------------------------- zoom and layout
@@ -1028,9 +1035,11 @@ void COrvEdt_PDFView::SetSelectRect(const QRect* oldRect, const QRect* newRect, 
     viewport()->update(dirty.adjusted(-2, -2, 2, 2));
 }
 
-void COrvEdt_PDFView::ExpandNavPanel(int /*expanded*/)
+void COrvEdt_PDFView::ExpandNavPanel(int expanded)
 {
     // The navigation panel belongs to the container; a view outside a container has none.
+    if (INavigationPanel* panel = NavigationPanel())
+        panel->SetExpanded(expanded ? 1 : 0);
 }
 
 int COrvEdt_PDFView::IsRightPanelTab(int /*panelType*/)
@@ -1045,14 +1054,20 @@ int COrvEdt_PDFView::ShowSelectionPopup(IPage* /*page*/)
     return 0;
 }
 
-void COrvEdt_PDFView::NotifyAnnotAdded(IPage* /*page*/, IPD_Annot* /*annot*/)
+void COrvEdt_PDFView::NotifyAnnotAdded(IPage* page, IPD_Annot* annot)
 {
+    if (INavigationPanel* panel = NavigationPanel())
+        panel->OnAnnotAdded(GetPageIndex(page), annot);
 }
-void COrvEdt_PDFView::NotifyAnnotRemoved(IPage* /*page*/, IPD_Annot* /*annot*/)
+void COrvEdt_PDFView::NotifyAnnotRemoved(IPage* page, IPD_Annot* annot)
 {
+    if (INavigationPanel* panel = NavigationPanel())
+        panel->OnAnnotRemoved(GetPageIndex(page), annot);
 }
-void COrvEdt_PDFView::NotifyAnnotsChanged(IPage* /*page*/, int /*value*/)
+void COrvEdt_PDFView::NotifyAnnotsChanged(IPage* page, int value)
 {
+    if (INavigationPanel* panel = NavigationPanel())
+        panel->OnAnnotsChanged(GetPageIndex(page), value);
 }
 
 // ---------------------------------------------------------------- IDocObserver

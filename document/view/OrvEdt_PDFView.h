@@ -9,6 +9,7 @@
 // The client area is the scroll area's viewport: every view coordinate is a viewport pixel.
 #include <QAbstractScrollArea>
 #include <QElapsedTimer>
+#include <QPointer>
 #include <QRect>
 #include <QTimer>
 
@@ -32,6 +33,7 @@ class CViewHistoryList;
 class CViewPreferences;
 class CViewPage;
 class IDocument;
+class INavigationPanel;
 class IPD_Annot;
 class IPD_Matrix;
 class IPD_Page;
@@ -108,6 +110,9 @@ public:
 
     // Asks the container's navigation panel to add a bookmark; 1 when added.
     int AddBookmark(int pageIndex, const QString& title, float x, float y, float zoom);
+    // The navigation panel beside the view, set by the reading container (null: none). The view
+    // hands it the bookmark requests and annotation notices when it implements INavigationPanel.
+    void SetNavigationPanel(QWidget* panel) { m_navPanel = panel; }
 
     // ---- zoom and layout
     void OnZoomActualSize();
@@ -266,6 +271,7 @@ private:
     void DrawSelectRect(QPainter* painter);
     void ShowContextMenu(const QPoint& point);
     bool IsMine(IDocument* document) const { return document && document == m_document; }
+    INavigationPanel* NavigationPanel() const;
     void AfterPageStructureChange(int goToPage);
 
     // Pointer handlers, in the order the dispatch rules give them.
@@ -317,4 +323,5 @@ private:
     bool m_destroyed = false;
     QTimer m_renderTimer;
     QTimer m_deferredTimer;
+    QPointer<QWidget> m_navPanel;
 };

@@ -4,6 +4,7 @@
 // otherwise the object under the pointer goes to the object handler first and the tool only
 // when nothing took the event.
 #include "contracts/CommandIds.h"
+#include "contracts/INavigationPanel.h"
 #include "document/view/OrvEdt_PDFView.h"
 
 #include "app/Host.h"
@@ -424,6 +425,14 @@ void COrvEdt_PDFView::ShowContextMenu(const QPoint& point)
         next->setEnabled(m_viewer->CanGoNext() != 0);
         previous->setEnabled(m_viewer->CanGoPrevious() != 0);
     }
+    INavigationPanel* panel = NavigationPanel();
+    if (panel) {
+        menu.addSeparator();
+        QAction* toggle = menu.addAction(MenuText(cmd::kToggleNavigationPanel, "显示/隐藏导航面板\tF4"));
+        toggle->setData(cmd::kToggleNavigationPanel);
+        toggle->setCheckable(true);
+        toggle->setChecked(panel->IsExpanded() != 0);
+    }
     QAction* chosen = menu.exec(viewport()->mapToGlobal(point));
     if (!chosen)
         return;
@@ -431,6 +440,10 @@ void COrvEdt_PDFView::ShowContextMenu(const QPoint& point)
     case cmd::kMenuZoomIn: OnZoomIn(); break;
     case cmd::kMenuZoomOut: OnZoomOut(); break;
     case cmd::kMenuRotateClockwise: RotateClockwise(); break;
+    case cmd::kToggleNavigationPanel:
+        if (panel)
+            panel->SetExpanded(panel->IsExpanded() ? 0 : 1);
+        break;
     case cmd::kMenuNextView:
     case cmd::kMenuPreviousView:
         // The viewer's own back and forward; the current page index stays as it is.

@@ -1,8 +1,10 @@
 // Every page's recording, rendering and text extraction runs within the engine's time and memory
 // bounds; a page over its bound says so, and another thread can stop a document's page work.
+#include <atomic>
 #include <chrono>
 #include <future>
 #include <thread>
+#include <vector>
 
 #include "DocumentTestSupport.h"
 #include "ViewerTestHost.h"
@@ -231,6 +233,30 @@ TEST_F(ViewerBounds, LeavesAnOrdinaryPageUnmarked)
     ScopedWorkBounds bounds(2000, 64);
     EXPECT_TRUE(Show());
     EXPECT_EQ(0, m_viewer->IsPageOverBound(0));
+}
+
+TEST_F(WorkBounds, WorksArmedWhileTheWatchdogWaitsLeaveItsWaitSound)
+{
+    // The watchdog sleeps until the nearest deadline; many works starting at once on other
+    // threads meanwhile grow its list of deadlines and wake it again and again.
+    orvend::engine::BoundedWork waitedFor(orvend::engine::WorkKind::Page);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    constexpr int kThreads = 32;
+    std::atomic<int> started{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&started] {
+            orvend::engine::BoundedWork work(orvend::engine::WorkKind::Page);
+            ++started;
+            while (started.load() < kThreads)
+                std::this_thread::yield();
+            EXPECT_FALSE(work.Stopping());
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    // Works well within their time are never stopped by any of this.
+    EXPECT_FALSE(waitedFor.Stopping());
 }
 
 }  // namespace

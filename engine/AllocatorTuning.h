@@ -1,0 +1,28 @@
+#pragma once
+// Internal to the engine: how the C library's allocator keeps memory that was given back.
+//
+// Rendering and text extraction allocate and free the same amounts for every page (MuPDF's
+// structured text, display lists, glyphs; our pieces and text arrays). glibc by default returns
+// free memory at the top of its heap to the system whenever more than 128 KiB lie there, and
+// maps every block of 128 KiB or more on its own: each page then takes its memory back from the
+// system, one page fault per 4 KiB. (glibc raises both limits by itself once a large mapped block
+// is freed, up to 32 and 64 MiB, but only then and by the size of that block.)
+//
+// TuneAllocator fixes the two limits at start-up instead. Blocks below kMmapThreshold (a page's
+// text arrays, MuPDF's structured text and display-list pieces, glyphs) come from the heap and
+// are used again by the next page; at most kTrimThreshold of free memory stays at the top of each
+// heap. Larger blocks (the viewer's rendered pieces of up to 1 MiB, back buffers, page bitmaps)
+// are mapped on their own and go back to the system when freed: the viewer's caches are bounded,
+// and what they let go must not stay behind in a render thread's heap, where freed pieces
+// interleaved with small blocks would never be returned.
+#include <cstddef>
+
+namespace orvend::engine {
+
+constexpr size_t kMmapThreshold = 256u << 10;
+constexpr size_t kTrimThreshold = 8u << 20;
+
+// Sets the two limits (glibc only; elsewhere it does nothing). True when they were set.
+bool TuneAllocator();
+
+}  // namespace orvend::engine

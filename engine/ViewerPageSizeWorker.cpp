@@ -1,0 +1,121 @@
+#include "engine/ViewerPageSizeWorker.h"
+
+#include <mupdf/pdf.h>
+#include <unistd.h>
+
+#include <system_error>
+
+#include "engine/EngineContext.h"
+#include "engine/FileWindowStream.h"
+#include "engine/ViewerPageSizes.h"
+
+namespace orvend::engine {
+namespace {
+
+// Pages read between two hand-overs to the UI thread.
+constexpr int kBatch = 64;
+
+// The file the document reads, as a descriptor of its own, when its page tree is the one in that
+// file: no password, no repair, nothing changed in memory; -1 otherwise.
+int FileOfUnchangedDocument(pdf_document* doc)
+{
+    fz_context* ctx = ThreadContext();
+    if (!ctx || !doc || doc->crypt || doc->repair_attempted)
+        return -1;
+    int changed = 1;
+    fz_try(ctx)
+    {
+        changed = pdf_has_unsaved_changes(ctx, doc);
+    }
+    fz_catch(ctx)
+    {
+        changed = 1;
+    }
+    return changed == 0 ? DuplicateFileWindowDescriptor(doc->file) : -1;
+}
+
+}  // namespace
+
+std::unique_ptr<ViewerPageSizeWorker> ViewerPageSizeWorker::Start(pdf_document* document, int count)
+{
+    if (count <= 0)
+        return nullptr;
+    const int fd = FileOfUnchangedDocument(document);
+    if (fd < 0)
+        return nullptr;
+    std::unique_ptr<ViewerPageSizeWorker> worker(new ViewerPageSizeWorker());
+    try {
+        worker->m_thread = std::thread([w = worker.get(), fd, count] { w->Run(fd, count); });
+    } catch (const std::system_error&) {
+        ::close(fd);
+        return nullptr;
+    }
+    return worker;
+}
+
+ViewerPageSizeWorker::~ViewerPageSizeWorker()
+{
+    m_stop = true;
+    if (m_thread.joinable())
+        m_thread.join();
+}
+
+size_t ViewerPageSizeWorker::Available() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_read.size();
+}
+
+std::vector<PageGeometry> ViewerPageSizeWorker::ReadFrom(size_t first) const
+{
+    std::lock_guard lock(m_mutex);
+    if (first >= m_read.size())
+        return {};
+    return std::vector<PageGeometry>(m_read.begin() + first, m_read.end());
+}
+
+void ViewerPageSizeWorker::Run(int fd, int count)
+{
+    fz_context* ctx = ThreadContext();
+    if (!ctx) {
+        ::close(fd);
+        m_failed = true;
+        return;
+    }
+    pdf_document* doc = nullptr;
+    fz_stream* file = nullptr;
+    fz_var(doc);
+    fz_var(file);
+    fz_try(ctx)
+    {
+        file = OpenFileWindowStream(ctx, fd);
+        doc = pdf_open_document_with_stream(ctx, file);
+        // Not the document shown after all (a file appended to since, for one).
+        if (pdf_needs_password(ctx, doc) || pdf_count_pages(ctx, doc) != count)
+            fz_throw(ctx, FZ_ERROR_GENERIC, "not the document shown");
+    }
+    fz_always(ctx)
+    {
+        fz_drop_stream(ctx, file);
+    }
+    fz_catch(ctx)
+    {
+        pdf_drop_document(ctx, doc);
+        m_failed = true;
+        return;
+    }
+    {
+        // The same reading as on the UI thread, over this thread's own handle.
+        ViewerPageSizes sizes;
+        sizes.Start(doc, count);
+        while (!m_stop && !sizes.Complete()) {
+            const size_t before = sizes.Known();
+            sizes.ReadThrough(sizes.Known() + kBatch - 1);
+            std::lock_guard lock(m_mutex);
+            m_read.insert(m_read.end(), sizes.Sizes().begin() + before, sizes.Sizes().begin() + sizes.Known());
+        }
+    }
+    pdf_drop_document(ctx, doc);
+}
+
+}  // namespace orvend::engine

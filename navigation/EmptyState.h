@@ -1,0 +1,20 @@
+#pragma once
+// The empty state of the panes: the "nothing here" picture of the skin folder at half its size
+// at screen resolution, its top 24 pixels down and centred, with a grey text below it.
+#include <QImage>
+#include <QString>
+
+class QPainter;
+class QRect;
+
+class CEmptyState {
+public:
+    explicit CEmptyState(unsigned textId, const char* builtIn) : m_textId(textId), m_builtIn(builtIn) {}
+    void Paint(QPainter* painter, const QRect& client);
+
+private:
+    unsigned m_textId;
+    const char* m_builtIn;
+    QImage m_picture;
+    bool m_made = false;
+};

@@ -1,0 +1,613 @@
+#include "navigation/NavPageThumbnView.h"
+
+#include <QContextMenuEvent>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScreen>
+#include <QScrollBar>
+#include <QWheelEvent>
+
+#include <algorithm>
+
+#include "app/Host.h"
+#include "contracts/CommandIds.h"
+#include "contracts/IDocument.h"
+#include "document/model/OrvendPDFDoc.h"
+#include "document/view/OrvEdt_PDFView.h"
+#include "engine/IPD_DIBitmap.h"
+#include "engine/PDSDK_Thumbnails.h"
+#include "navigation/NavIconButton.h"
+#include "navigation/NavPaneTitleBar.h"
+#include "navigation/NavText.h"
+#include "navigation/ThumbnailViewerHost.h"
+
+namespace {
+constexpr int kLineStep = 10;
+}  // namespace
+
+COrvEdt_NavPageThumbnView::COrvEdt_NavPageThumbnView(const CNavContext& context, bool organizer, QWidget* parent)
+    : CNavPane(context, parent),
+      m_organizer(organizer),
+      m_scrollBar(new QScrollBar(Qt::Vertical, this)),
+      m_zoomStep(organizer ? PD_THUMBNAIL_ORGANISER_STEP : PD_THUMBNAIL_PANEL_STEP)
+{
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setFocusPolicy(Qt::StrongFocus);
+    setMouseTracking(true);
+    m_prompts = DefaultPageCommandPrompts(this);
+    m_renderTimer.setInterval(0);
+    connect(&m_renderTimer, &QTimer::timeout, this, [this] {
+        // The strip renders only while the page view's own rendering is idle.
+        if (m_viewer && !(m_context.pageView && m_context.pageView->IsRenderTimerRunning()))
+            m_viewer->OnTimerStep();
+    });
+    m_deferredTimer.setSingleShot(true);
+    m_deferredTimer.setInterval(500);
+    connect(&m_deferredTimer, &QTimer::timeout, this, [this] {
+        if (m_viewer)
+            m_viewer->FinishDeferredRender();
+    });
+    connect(m_scrollBar, &QScrollBar::valueChanged, this, [this](int value) {
+        if (m_syncing || !m_viewer)
+            return;
+        m_viewer->SetScrollY(value);
+        update();
+    });
+    if (m_context.host) {
+        m_context.host->AddDocObserver(this);
+        m_context.host->AddPageViewListener(this);
+    }
+}
+
+COrvEdt_NavPageThumbnView::~COrvEdt_NavPageThumbnView()
+{
+    if (m_context.host) {
+        m_context.host->RemoveDocObserver(this);
+        m_context.host->RemovePageViewListener(this);
+    }
+    m_renderTimer.stop();
+    m_deferredTimer.stop();
+    m_viewer.reset();
+    m_host.reset();
+}
+
+IDocument* COrvEdt_NavPageThumbnView::Document() const
+{
+    return m_context.document;
+}
+
+bool COrvEdt_NavPageThumbnView::IsMine(IDocument* document) const
+{
+    return document && document == Document();
+}
+
+CNavPaneTitleBar* COrvEdt_NavPageThumbnView::CreateHeader(QWidget* parent)
+{
+    auto* header = new CNavPaneTitleBar(parent);
+    auto* options = new QMenu(header);
+    QMenu* insert = options->addMenu(QStringLiteral("插入"));
+    insert->addAction(QStringLiteral("空白页"))->setData(cmd::kThumbInsertBlank);
+    insert->addAction(QStringLiteral("来自PDF"))->setData(cmd::kThumbInsertFromFile);
+    options->addAction(QStringLiteral("替换页面..."))->setData(cmd::kThumbReplace);
+    options->addAction(QStringLiteral("提取"))->setData(cmd::kThumbExtract);
+    options->addSeparator();
+    options->addAction(QStringLiteral("删除"))->setData(cmd::kThumbDelete);
+    options->addAction(QStringLiteral("旋转"))->setData(cmd::kThumbRotate);
+    options->addSeparator();
+    options->addAction(QStringLiteral("放大缩略图"))->setData(cmd::kThumbZoomIn);
+    options->addAction(QStringLiteral("缩小缩略图"))->setData(cmd::kThumbZoomOut);
+    header->AddButton(cmd::kNavPaneOptions, "Navagation\\Options.pdf", NavText(34324, "选项"), options);
+    header->AddButton(cmd::kThumbZoomIn, "Navagation\\Thumb\\Zoomin.pdf", NavText(34325, "放大页面缩略图"));
+    header->AddButton(cmd::kThumbZoomOut, "Navagation\\Thumb\\Zoomout.pdf", NavText(34326, "缩小页面缩略图"));
+    header->AddButton(cmd::kThumbRotateLeft, "Navagation\\Thumb\\RotateLeft.pdf", NavText(34328, "左旋转"));
+    header->AddButton(cmd::kThumbRotateRight, "Navagation\\Thumb\\RotateRight.pdf", NavText(34329, "右旋转"));
+    header->AddButton(cmd::kThumbDelete, "Navagation\\Del.pdf", NavText(34327, "删除页面"));
+    connect(header, &CNavPaneTitleBar::commandTriggered, this, [this](unsigned id) { ExecuteCommand(Document(), id); });
+    return header;
+}
+
+void COrvEdt_NavPageThumbnView::OnInitialUpdate()
+{
+    IDocument* document = Document();
+    if (m_viewer || !document || !document->GetEngineDocument())
+        return;
+    m_host = std::make_unique<CThumbnailViewerHost>(this);
+    m_viewer.reset(PDSDK_NewViewer());
+    if (!m_viewer)
+        return;
+    m_viewer->SetHost(m_host.get(), 1);
+    const QRect client = ClientRect();
+    m_viewer->SetClientSize(std::max(1, client.width()), std::max(1, client.height()));
+    PD_ViewerOptions options;
+    options.layoutMode = PD_LAYOUT_CONTINUOUS;
+    options.layoutFlag = 1;
+    options.zoom = 1.0f;
+    options.pageGap = 0;
+    options.margin = 0;
+    const int dpi = screen() ? int(screen()->logicalDotsPerInch()) : 96;
+    m_viewer->SetDeviceOptions(dpi, dpi, &options);
+    const int current = m_context.pageView ? std::max(0, m_context.pageView->GetCurrentPageIndex()) : 0;
+    m_focused = std::min(current, document->GetPageCount() - 1);
+    m_selection = {m_focused};
+    ApplyZoomStep();
+    m_viewer->GoToPage(m_focused, 0);
+    AfterViewerChange();
+}
+
+QRect COrvEdt_NavPageThumbnView::ClientRect() const
+{
+    return QRect(0, 0, std::max(0, width() - m_scrollBar->sizeHint().width()), height());
+}
+
+QPoint COrvEdt_NavPageThumbnView::ScrollOffset() const
+{
+    return m_viewer ? QPoint(m_viewer->GetScrollX(), m_viewer->GetScrollY()) : QPoint();
+}
+
+QRect COrvEdt_NavPageThumbnView::PageRectOf(int page) const
+{
+    PixelRect r;
+    if (!m_viewer || m_viewer->GetPageRect(&r, page, 0) != PD_OK)
+        return QRect();
+    return QRect(QPoint(r.left, r.top), QPoint(r.right - 1, r.bottom - 1));
+}
+
+QRect COrvEdt_NavPageThumbnView::CellRectOf(int page) const
+{
+    PixelRect r;
+    if (!m_viewer || m_viewer->GetPageBounds(&r, page) != PD_OK)
+        return QRect();
+    return QRect(QPoint(r.left, r.top), QPoint(r.right - 1, r.bottom - 1));
+}
+
+int COrvEdt_NavPageThumbnView::HitTestPage(const QPoint& point) const
+{
+    for (int page : m_visible)
+        if (PageRectOf(page).contains(point))
+            return page;
+    return -1;
+}
+
+void COrvEdt_NavPageThumbnView::SetSelection(const QList<int>& pages)
+{
+    m_selection.clear();
+    for (int page : pages)
+        if (!m_selection.contains(page))
+            m_selection.append(page);
+    update();
+}
+
+QString COrvEdt_NavPageThumbnView::BuildSelectedPagesText() const
+{
+    return PageRuns::BuildSelectedPagesText(m_selection, m_focused);
+}
+
+QList<int> COrvEdt_NavPageThumbnView::ChosenPages() const
+{
+    IDocument* document = Document();
+    return PageRuns::NormalisedPages(PageRuns::ParsePageRuns(BuildSelectedPagesText()),
+                                     document ? document->GetPageCount() : 0);
+}
+
+void COrvEdt_NavPageThumbnView::SetFocusedPage(int page)
+{
+    IDocument* document = Document();
+    const int count = document ? document->GetPageCount() : 0;
+    m_focused = count > 0 ? std::clamp(page, 0, count - 1) : -1;
+}
+
+void COrvEdt_NavPageThumbnView::ShowPageInView(int page)
+{
+    if (m_context.pageView && !m_organizer)
+        m_context.pageView->GoToPage(page, 1);
+}
+
+void COrvEdt_NavPageThumbnView::StartRenderTimers()
+{
+    m_renderTimerRunning = true;
+    m_renderTimer.start();
+    m_deferredTimer.start();
+}
+
+void COrvEdt_NavPageThumbnView::StopRenderTimer()
+{
+    m_renderTimerRunning = false;
+    m_renderTimer.stop();
+}
+
+void COrvEdt_NavPageThumbnView::OnPageVisibilityChanged(int page, bool visible)
+{
+    if (visible)
+        m_visible.insert(page);
+    else
+        m_visible.erase(page);
+}
+
+void COrvEdt_NavPageThumbnView::SyncScrollBar()
+{
+    if (!m_viewer)
+        return;
+    int docWidth = 0, docHeight = 0;
+    m_viewer->GetDocumentSize(&docWidth, &docHeight);
+    m_syncing = true;
+    const int client = ClientRect().height();
+    m_scrollBar->setRange(0, std::max(0, docHeight - client));
+    m_scrollBar->setPageStep(std::max(1, client));
+    m_scrollBar->setSingleStep(kLineStep);
+    m_scrollBar->setValue(m_viewer->GetScrollY());
+    m_syncing = false;
+}
+
+void COrvEdt_NavPageThumbnView::AfterViewerChange()
+{
+    if (m_viewer)
+        m_viewer->UpdateLayout();
+    SyncScrollBar();
+    update();
+}
+
+void COrvEdt_NavPageThumbnView::ApplyZoomStep()
+{
+    if (m_viewer)
+        m_viewer->SetZoom(PD_ZOOM_CUSTOM, PDSDK_ThumbnailZoom(m_zoomStep), -1, -1, 1);
+}
+
+void COrvEdt_NavPageThumbnView::ZoomIn()
+{
+    m_zoomStep = std::min(m_zoomStep + 1, PD_THUMBNAIL_ZOOM_STEPS - 1);
+    ApplyZoomStep();
+    AfterViewerChange();
+}
+
+void COrvEdt_NavPageThumbnView::ZoomOut()
+{
+    m_zoomStep = std::max(m_zoomStep - 1, 0);
+    ApplyZoomStep();
+    AfterViewerChange();
+}
+
+void COrvEdt_NavPageThumbnView::resizeEvent(QResizeEvent* event)
+{
+    CNavPane::resizeEvent(event);
+    const int barWidth = m_scrollBar->sizeHint().width();
+    m_scrollBar->setGeometry(width() - barWidth, 0, barWidth, height());
+    const QRect client = ClientRect();
+    if (m_viewer && client.width() > 0 && client.height() > 0) {
+        m_viewer->SetClientSize(client.width(), client.height());
+        SyncScrollBar();
+    }
+}
+
+void COrvEdt_NavPageThumbnView::PaintSelection(QPainter* painter, int page, const QColor& fill, const QColor& frame)
+{
+    const QRect cell = CellRectOf(page);
+    const QRect p = PageRectOf(page);
+    if (cell.isEmpty() || p.isEmpty())
+        return;
+    // The band between the page and its cell, translucent, and a frame round the cell.
+    QRegion band(cell);
+    band -= QRegion(p.adjusted(0, 0, 1, 1));
+    painter->save();
+    painter->setClipRegion(band);
+    painter->setOpacity(79.0 / 255.0);
+    painter->fillRect(cell, fill);
+    painter->restore();
+    painter->setPen(frame);
+    painter->drawRect(cell);
+}
+
+void COrvEdt_NavPageThumbnView::paintEvent(QPaintEvent* /*event*/)
+{
+    QPainter painter(this);
+    const QRect client = ClientRect();
+    painter.fillRect(client, QColor(0xF5, 0xF7, 0xFA));
+    if (!m_viewer)
+        return;
+    if (IPD_DIBitmap* back = m_viewer->GetRenderedBitmap(1)) {
+        const QImage image(back->GetBuffer(), back->GetWidth(), back->GetHeight(), back->GetStride(),
+                           QImage::Format_ARGB32_Premultiplied);
+        painter.drawImage(0, 0, image);
+    }
+    painter.setPen(Qt::black);
+    for (int page : m_visible) {
+        const QRect cell = CellRectOf(page);
+        const QRect p = PageRectOf(page);
+        painter.drawText(QRect(cell.left(), p.bottom() + 2, cell.width(), cell.bottom() - p.bottom() - 2),
+                         Qt::AlignHCenter | Qt::TextSingleLine, QString::number(page + 1));
+    }
+    for (int page : m_selection)
+        if (m_visible.count(page))
+            PaintSelection(&painter, page, QColor(0x00, 0xFF, 0xFF), QColor(0x00, 0x00, 0xFF));
+    if (m_focused >= 0 && !m_selection.contains(m_focused) && m_visible.count(m_focused))
+        PaintSelection(&painter, m_focused, QColor(0x00, 0x64, 0xFA), QColor(0x00, 0x00, 0xFF));
+    if (m_dragState == 1 && !m_dropIndicator.isEmpty())
+        painter.fillRect(m_dropIndicator.adjusted(0, -4, 0, 4), QColor(0x00, 0x32, 0x7D));
+    if (m_dragState == 0 && !m_band.isEmpty()) {
+        painter.setPen(QPen(QColor(0, 0, 255, 0x5A), 2));
+        painter.setBrush(QColor(255, 255, 0, 0x78));
+        painter.drawRect(m_band.translated(-ScrollOffset()));
+    }
+}
+
+void COrvEdt_NavPageThumbnView::mousePressEvent(QMouseEvent* event)
+{
+    setFocus(Qt::MouseFocusReason);
+    if (!m_viewer || event->button() != Qt::LeftButton) {
+        CNavPane::mousePressEvent(event);
+        return;
+    }
+    const QPoint point = event->position().toPoint();
+    const bool ctrl = event->modifiers() & Qt::ControlModifier;
+    const bool shift = event->modifiers() & Qt::ShiftModifier;
+    const int page = HitTestPage(point);
+    const int previous = m_focused;
+    m_pressed = true;
+    m_pressPage = page;
+    if (page >= 0) {
+        SetFocusedPage(page);
+        if (shift && previous >= 0 && previous != page) {
+            // Shift adds the pages between the previous focus and this one.
+            for (int i = std::min(previous, page); i <= std::max(previous, page); ++i)
+                if (!m_selection.contains(i))
+                    m_selection.append(i);
+        } else if (ctrl) {
+            if (!m_selection.contains(page))
+                m_selection.append(page);
+        } else if (!m_selection.contains(page)) {
+            // A press on an unchosen page chooses it alone; a press on a chosen page keeps the
+            // choice, so that the chosen pages can be dragged together.
+            m_selection = {page};
+        }
+    } else {
+        if (!ctrl)
+            m_selection.clear();
+    }
+    m_dragState = page >= 0 ? -1 : 0;
+    m_pressPoint = point + ScrollOffset();
+    m_band = QRect();
+    update();
+}
+
+void COrvEdt_NavPageThumbnView::mouseMoveEvent(QMouseEvent* event)
+{
+    if (!m_pressed || !m_viewer || !(event->buttons() & Qt::LeftButton))
+        return;
+    const QPoint point = event->position().toPoint();
+    const QPoint q = point + ScrollOffset();
+    if (m_dragState == -1 && m_pressPage >= 0 &&
+        (std::abs(q.x() - m_pressPoint.x()) > 5 || std::abs(q.y() - m_pressPoint.y()) > 5))
+        m_dragState = 1;
+    if (m_dragState == 1) {
+        ComputeDropIndex(point);
+        update();
+    } else if (m_dragState == 0) {
+        m_band = QRect(m_pressPoint, q).normalized();
+        update();
+    }
+}
+
+int COrvEdt_NavPageThumbnView::ComputeDropIndex(const QPoint& point)
+{
+    m_dropIndicator = QRect();
+    if (!m_viewer || m_viewer->GetFlowDirection() == PD_FLOW_NONE)
+        return -2;
+    const bool vertical = m_viewer->GetFlowDirection() == PD_FLOW_VERTICAL;
+    for (int page : m_visible) {
+        const QRect cell = CellRectOf(page);
+        if (!cell.contains(point))
+            continue;
+        const bool after = vertical ? point.y() > cell.center().y() : point.x() > cell.center().x();
+        const QRect anchor = after ? cell : CellRectOf(page - 1);
+        const int index = after ? page : page - 1;
+        if (index < 0) {
+            m_dropIndicator = vertical ? QRect(cell.left(), cell.top() - 4, cell.width(), 4)
+                                       : QRect(cell.left() - 4, cell.top(), 4, cell.height());
+        } else if (!anchor.isEmpty()) {
+            m_dropIndicator = vertical ? QRect(anchor.left(), anchor.bottom() - 3, anchor.width(), 4)
+                                       : QRect(anchor.right() - 3, anchor.top(), 4, anchor.height());
+        }
+        return index;
+    }
+    return -2;
+}
+
+void COrvEdt_NavPageThumbnView::SelectInRubberBand()
+{
+    const QRect band = m_band.translated(-ScrollOffset());
+    m_selection.clear();
+    for (int page : m_visible)
+        if (PageRectOf(page).intersects(band))
+            m_selection.append(page);
+}
+
+void COrvEdt_NavPageThumbnView::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (!m_pressed || !m_viewer || event->button() != Qt::LeftButton) {
+        CNavPane::mouseReleaseEvent(event);
+        return;
+    }
+    m_pressed = false;
+    const QPoint point = event->position().toPoint();
+    const int releasedOn = HitTestPage(point);
+    if (m_dragState == 0) {
+        SelectInRubberBand();
+    } else if (m_dragState == 1 && releasedOn != m_pressPage) {
+        const int target = ComputeDropIndex(point);
+        IDocument* document = Document();
+        const bool ontoChosen = releasedOn >= 0 && m_selection.contains(releasedOn);
+        if (target >= -1 && document && !ontoChosen) {
+            QList<int> moved = m_selection.isEmpty() ? QList<int>{m_pressPage} : m_selection;
+            std::sort(moved.begin(), moved.end());
+            if (document->MovePages(target + 1, moved)) {
+                document->SetModified(1);
+                // The moved pages stand before the page that followed the drop place.
+                int before = 0;
+                for (int page : moved)
+                    before += page <= target ? 1 : 0;
+                SetFocusedPage(target + 1 - before);
+            }
+            m_selection.clear();
+        }
+    } else if (m_pressPage >= 0 && releasedOn == m_pressPage) {
+        // A click: the page view shows the page; without Ctrl the choice is the page alone.
+        SetFocusedPage(m_pressPage);
+        if (!(event->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier)))
+            m_selection = {m_pressPage};
+        ShowPageInView(m_pressPage);
+    }
+    m_dragState = -1;
+    m_band = QRect();
+    m_dropIndicator = QRect();
+    m_pressPage = -1;
+    update();
+}
+
+void COrvEdt_NavPageThumbnView::contextMenuEvent(QContextMenuEvent* event)
+{
+    const int page = HitTestPage(event->pos());
+    if (page < 0)
+        return;
+    SetFocusedPage(page);
+    if (!m_selection.contains(page))
+        m_selection = {page};
+    ShowPageInView(page);
+    update();
+    IDocument* document = Document();
+    QMenu menu(this);
+    QMenu* insert = menu.addMenu(QStringLiteral("插入"));
+    insert->addAction(QStringLiteral("空白页"))->setData(cmd::kThumbInsertBlank);
+    insert->addAction(QStringLiteral("来自PDF"))->setData(cmd::kThumbInsertFromFile);
+    menu.addAction(QStringLiteral("替换页面..."))->setData(cmd::kThumbReplace);
+    menu.addAction(QStringLiteral("提取"))->setData(cmd::kThumbExtract);
+    menu.addSeparator();
+    QAction* remove = menu.addAction(QStringLiteral("删除"));
+    remove->setData(cmd::kThumbDelete);
+    remove->setEnabled(document && document->GetPageCount() >= 2);
+    menu.addAction(QStringLiteral("旋转"))->setData(cmd::kThumbRotate);
+    menu.addSeparator();
+    menu.addAction(QStringLiteral("放大缩略图"))->setData(cmd::kThumbZoomIn);
+    menu.addAction(QStringLiteral("缩小缩略图"))->setData(cmd::kThumbZoomOut);
+    QAction* chosen = menu.exec(event->globalPos());
+    if (chosen && chosen->data().isValid())
+        ExecuteCommand(document, chosen->data().toUInt());
+}
+
+void COrvEdt_NavPageThumbnView::wheelEvent(QWheelEvent* event)
+{
+    if (!m_viewer)
+        return;
+    m_viewer->ScrollBy(0, -event->angleDelta().y(), 0);
+    if (m_pressed && m_dragState == 0) {
+        m_band = QRect(m_pressPoint, event->position().toPoint() + ScrollOffset()).normalized();
+    }
+    SyncScrollBar();
+    repaint();
+    event->accept();
+}
+
+void COrvEdt_NavPageThumbnView::keyPressEvent(QKeyEvent* event)
+{
+    if (ForwardViewKey(event->key(), event->modifiers()) || !m_viewer) {
+        event->accept();
+        return;
+    }
+    const int client = ClientRect().height();
+    switch (event->key()) {
+    case Qt::Key_PageUp: m_viewer->ScrollBy(0, -client, 0); break;
+    case Qt::Key_PageDown: m_viewer->ScrollBy(0, client, 0); break;
+    case Qt::Key_Up: m_viewer->ScrollBy(0, -kLineStep, 0); break;
+    case Qt::Key_Down: m_viewer->ScrollBy(0, kLineStep, 0); break;
+    case Qt::Key_Home: m_viewer->SetScrollY(0); break;
+    case Qt::Key_End: {
+        // The last cell's bottom in document pixels: its place in view plus the scroll position,
+        // so End reaches the last page however far the strip is scrolled already.
+        IDocument* document = Document();
+        const int last = document ? document->GetPageCount() - 1 : -1;
+        PixelRect cell;
+        if (last >= 0 && m_viewer->GetPageBounds(&cell, last) == PD_OK)
+            m_viewer->SetScrollY(cell.bottom + m_viewer->GetScrollY() - client);
+        break;
+    }
+    case Qt::Key_Delete:
+        if (m_organizer)
+            OnDeletePages();
+        break;
+    default: CNavPane::keyPressEvent(event); return;
+    }
+    AfterViewerChange();
+    event->accept();
+}
+
+void COrvEdt_NavPageThumbnView::OnCurrentPageChanged(int pageIndex)
+{
+    // The notice carries no document: only the own page view's current page is followed.
+    if (!m_viewer || !m_context.pageView || m_context.pageView->GetCurrentPageIndex() != pageIndex || m_organizer)
+        return;
+    SetFocusedPage(pageIndex);
+    const QRect cell = CellRectOf(pageIndex);
+    const QRect client = ClientRect();
+    if (cell.isEmpty() || !cell.intersects(client)) {
+        m_viewer->GoToPage(pageIndex, 0);
+        SyncScrollBar();
+    }
+    update();
+}
+
+void COrvEdt_NavPageThumbnView::OnPagesChanged(IDocument* document, const QList<int>* /*pageIndices*/)
+{
+    if (IsMine(document) && m_viewer) {
+        m_viewer->RefreshPages();
+        AfterViewerChange();
+    }
+}
+
+void COrvEdt_NavPageThumbnView::PagesChanged(IDocument* document, int focus)
+{
+    if (!IsMine(document) || !m_viewer)
+        return;
+    if (focus >= 0)
+        SetFocusedPage(focus);
+    m_viewer->RefreshPages();
+    AfterViewerChange();
+}
+
+void COrvEdt_NavPageThumbnView::OnAfterInsertPages(IDocument* document, int position, int count)
+{
+    if (!IsMine(document) || !m_viewer)
+        return;
+    m_viewer->RefreshPages();
+    m_viewer->GoToPage(position, 0);
+    m_selection.clear();
+    for (int i = 0; i < count; ++i)
+        m_selection.append(position + i);
+    SetFocusedPage(position);
+    AfterViewerChange();
+}
+
+void COrvEdt_NavPageThumbnView::OnAfterDeletePages(IDocument* document, int first, int /*count*/)
+{
+    if (!IsMine(document) || !m_viewer)
+        return;
+    m_visible.clear();
+    m_selection.clear();
+    SetFocusedPage(first);
+    m_viewer->RefreshPages();
+    AfterViewerChange();
+}
+
+void COrvEdt_NavPageThumbnView::OnAfterReplacePages(IDocument* document, int position, IPD_Document*, const QList<int>*)
+{
+    if (!IsMine(document) || !m_viewer)
+        return;
+    SetFocusedPage(position);
+    m_viewer->RefreshPages();
+    m_viewer->GoToPage(position, 0);
+    AfterViewerChange();
+}
+
+void COrvEdt_NavPageThumbnView::OnAfterMovePages(IDocument* document, int /*position*/, const QList<int>*)
+{
+    PagesChanged(document, -1);
+}

@@ -1,0 +1,100 @@
+#include "navigation/NavSearchingView.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QLineEdit>
+
+#include "app/Host.h"
+#include "contracts/CommandIds.h"
+#include "document/view/OrvEdt_PDFView.h"
+#include "navigation/AdvancedSearchDlg.h"
+#include "navigation/FindResultView.h"
+#include "navigation/NavIconButton.h"
+#include "navigation/NavPaneTitleBar.h"
+#include "navigation/NavText.h"
+#include "uikit/SkinImageCache.h"
+
+COrvEdt_NavSearchingView::COrvEdt_NavSearchingView(const CNavContext& context, QWidget* parent)
+    : CNavPane(context, parent), m_panel(new QWidget(this)), m_results(new COrvEdt_FindResultView(context, this))
+{
+    auto* layout = new QGridLayout(m_panel);
+    layout->setContentsMargins(6, 4, 6, 4);
+    m_line = new QLineEdit(m_panel);
+    auto* search = new CNavIconButton(cmd::kSearchNormal, SkinPath(QStringLiteral("Navagation\\Search\\Search.pdf")),
+                                      NavText(34348, "普通搜索"), 20, m_panel);
+    m_matchCase = new QCheckBox(QStringLiteral("区分大小写"), m_panel);
+    m_wholeWords = new QCheckBox(QStringLiteral("全字匹配"), m_panel);
+    m_comments = new QCheckBox(QStringLiteral("包含注释"), m_panel);
+    m_comments->setChecked(true);
+    layout->addWidget(m_line, 0, 0);
+    layout->addWidget(search, 0, 1);
+    layout->addWidget(m_matchCase, 1, 0, 1, 2);
+    layout->addWidget(m_wholeWords, 2, 0, 1, 2);
+    layout->addWidget(m_comments, 3, 0, 1, 2);
+    connect(m_line, &QLineEdit::returnPressed, this, &COrvEdt_NavSearchingView::StartSearch);
+    connect(search, &CNavIconButton::commandTriggered, this, &COrvEdt_NavSearchingView::StartSearch);
+    if (m_context.pageView)
+        m_startPage = std::max(0, m_context.pageView->GetCurrentPageIndex());
+    if (m_context.host)
+        m_context.host->AddPageViewListener(this);
+}
+
+COrvEdt_NavSearchingView::~COrvEdt_NavSearchingView()
+{
+    if (m_context.host)
+        m_context.host->RemovePageViewListener(this);
+    delete m_advanced;
+}
+
+CNavPaneTitleBar* COrvEdt_NavSearchingView::CreateHeader(QWidget* parent)
+{
+    auto* header = new CNavPaneTitleBar(parent);
+    CNavIconButton* normal =
+        header->AddButton(cmd::kSearchNormal, "Navagation\\Search\\Search.pdf", NavText(34348, "普通搜索"));
+    normal->setCheckable(true);
+    normal->setChecked(true);
+    // Search and replace comes with the paragraph editing of page text.
+    header->AddButton(cmd::kSearchReplace, "Navagation\\Search\\SearchReplace.pdf", NavText(34349, "搜索和替换"))
+        ->setEnabled(false);
+    header->AddButton(cmd::kSearchAdvanced, "Navagation\\Search\\Advance.pdf", NavText(34350, "高级搜索"));
+    connect(header, &CNavPaneTitleBar::commandTriggered, this, [this](unsigned id) {
+        if (id == cmd::kSearchAdvanced)
+            ShowAdvancedSearch();
+    });
+    return header;
+}
+
+bool COrvEdt_NavSearchingView::StartSearch()
+{
+    return m_results->StartSearch(m_line->text(), m_matchCase->isChecked(), m_wholeWords->isChecked(),
+                                  m_comments->isChecked());
+}
+
+void COrvEdt_NavSearchingView::ShowAdvancedSearch()
+{
+    if (!m_advanced)
+        m_advanced = new CAdvancedSearchDlg(m_context, window());
+    m_advanced->show();
+    m_advanced->raise();
+}
+
+void COrvEdt_NavSearchingView::OnCurrentPageChanged(int pageIndex)
+{
+    if (m_context.pageView && m_context.pageView->GetCurrentPageIndex() == pageIndex)
+        m_startPage = pageIndex;
+}
+
+void COrvEdt_NavSearchingView::resizeEvent(QResizeEvent* event)
+{
+    CNavPane::resizeEvent(event);
+    const int panelHeight = m_panel->sizeHint().height();
+    m_panel->setGeometry(0, 0, std::max(0, width() - 12), panelHeight);
+    m_results->setGeometry(0, panelHeight + 1, width(), std::max(0, height() - panelHeight - 1));
+}
+
+void COrvEdt_NavSearchingView::keyPressEvent(QKeyEvent* event)
+{
+    if (!ForwardViewKey(event->key(), event->modifiers()))
+        CNavPane::keyPressEvent(event);
+}

@@ -1,0 +1,54 @@
+#pragma once
+// What the page commands of the thumbnails ask the user, as replaceable functions: the dialogs
+// that collect each command's parameters, the open-file chooser, messages, a yes/no question and
+// opening a folder in the file manager. DefaultPageCommandPrompts gives the program's own; tests
+// set their own answers.
+#include <QString>
+
+#include <functional>
+
+class QWidget;
+
+struct ExtractRequest {
+    QString range;  // "1-3,5" as typed
+    int subset = 0;  // 0 all, 1 odd page numbers, 2 even page numbers
+};
+
+struct ReplaceRequest {
+    int from = 0;  // the pages replaced, zero-based and inclusive
+    int to = 0;
+    QString sourcePath;
+    int sourceFrom = 0;  // the source's pages, zero-based and inclusive
+    int sourceTo = 0;
+};
+
+struct InsertFilesRequest {
+    bool allPages = true;
+    QString range;
+    int subset = 0;
+    int insertAt = 0;  // the pages go before this page
+};
+
+struct SplitRequest {
+    int mode = 0;  // 0 parts of a number of pages, 2 one part per top-level bookmark
+    int pagesPerPart = 1;
+    bool sameFolder = true;  // the parts go into a new folder beside the document
+    QString folder;  // otherwise into a new folder under this one
+    bool overwrite = false;
+};
+
+struct CPageCommandPrompts {
+    std::function<bool(int* count)> insertBlank;
+    std::function<bool(int pageCount, int currentPage, ExtractRequest* request)> extract;
+    std::function<bool(int pageCount, const QString& title, ReplaceRequest* request)> replace;
+    std::function<QString()> choosePdfFile;
+    std::function<bool(int targetPageCount, int sourcePageCount, InsertFilesRequest* request)> insertFiles;
+    std::function<bool(SplitRequest* request)> split;
+    std::function<void(const QString& text)> message;
+    // True for yes.
+    std::function<bool(const QString& text)> confirm;
+    // Opens the folder in the desktop's file manager, never through a shell.
+    std::function<void(const QString& folder)> openFolder;
+};
+
+CPageCommandPrompts DefaultPageCommandPrompts(QWidget* owner);

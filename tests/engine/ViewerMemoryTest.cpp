@@ -1,0 +1,159 @@
+// The viewer's memory follows its window: pieces kept for a few screens at the current size,
+// recorded content for the pages around the view, pieces and buffers of an old window size let
+// go, and one back buffer reused when the window changes a little.
+#include "ViewerFixture.h"
+#include "engine/DIBitmapImpl.h"
+#include "engine/ViewerContentCache.h"
+#include "engine/ViewerTileCache.h"
+
+namespace orvend::test {
+namespace {
+
+using orvend::engine::DIBitmapImpl;
+using orvend::engine::ViewerContentCache;
+using orvend::engine::ViewerTileCache;
+
+class ViewerMemoryTest : public ViewerFixture {
+protected:
+    static std::vector<TestPageSpec> SquarePages(int count)
+    {
+        return std::vector<TestPageSpec>(count, TestPageSpec{200, 100, 0, "0 0 1 rg 20 20 60 40 re f"});
+    }
+
+    static size_t LimitFor(int width, int height)
+    {
+        return ViewerTileCache::kScreens * ViewerTileCache::ScreenBytes(width, height);
+    }
+
+    // Scrolls from the top to the end, a window height at a time, rendering each view.
+    size_t ScrollThroughEverything(int windowHeight)
+    {
+        int height = 0;
+        m_viewer->GetDocumentSize(nullptr, &height);
+        size_t largest = 0;
+        for (int y = 0; y < height; y += windowHeight) {
+            m_viewer->SetScrollY(y);
+            EXPECT_TRUE(m_host->RunTimer(m_viewer.get())) << "at " << y;
+            largest = std::max(largest, Impl()->CachedBytes());
+            EXPECT_LE(Impl()->CachedContents(), Impl()->ContentLimit());
+        }
+        return largest;
+    }
+};
+
+TEST_F(ViewerMemoryTest, ThePieceLimitIsAFewScreensAtTheWindowSize)
+{
+    Open(SquarePages(4), 400, 300);
+    EXPECT_EQ(Impl()->CacheLimit(), LimitFor(400, 300));
+    EXPECT_LT(Impl()->CacheLimit(), ViewerTileCache::kDefaultLimit);
+    m_viewer->SetClientSize(1600, 1200);
+    EXPECT_EQ(Impl()->CacheLimit(), LimitFor(1600, 1200));
+    EXPECT_GT(LimitFor(1600, 1200), LimitFor(400, 300));
+    m_viewer->SetClientSize(400, 300);
+    EXPECT_EQ(Impl()->CacheLimit(), LimitFor(400, 300));
+}
+
+TEST_F(ViewerMemoryTest, ShrinkingTheWindowShrinksThePiecesHeld)
+{
+    // Pages of 800 × 400 pixels: two pieces each, sixty of them, far more than a small window's
+    // few screens.
+    Open(SquarePages(60), 1600, 1200);
+    m_viewer->SetZoom(PD_ZOOM_CUSTOM, 4.0f, -1, -1, 1);
+    const size_t largest = ScrollThroughEverything(1200);
+    EXPECT_GT(largest, LimitFor(400, 300));
+    EXPECT_LE(largest, LimitFor(1600, 1200) + ViewerTileCache::ScreenBytes(1600, 1200));
+    m_viewer->SetClientSize(400, 300);
+    EXPECT_LE(Impl()->CachedBytes(), LimitFor(400, 300));
+    EXPECT_LE(ScrollThroughEverything(300), LimitFor(400, 300) + ViewerTileCache::ScreenBytes(400, 300));
+}
+
+TEST_F(ViewerMemoryTest, PiecesOfTheOldWindowSizeAreDroppedAtOnce)
+{
+    Open(SquarePages(3), 400, 300);
+    m_viewer->SetZoom(PD_ZOOM_FIT_WIDTH, 1, -1, -1, 1);
+    m_viewer->GoToPage(0, 0);
+    ASSERT_TRUE(m_host->RunTimer(m_viewer.get()));
+    ASSERT_GT(Impl()->CachedBytes(), 0u);
+    // At fit width every page takes a new size with the window: nothing drawn before fits.
+    m_viewer->SetClientSize(600, 300);
+    EXPECT_EQ(Impl()->CachedBytes(), 0u);
+    ASSERT_TRUE(m_host->RunTimer(m_viewer.get()));
+    EXPECT_GT(Impl()->CachedBytes(), 0u);
+    // A window of another height at a fixed zoom keeps every page's size and the pieces of that
+    // size; those of the fit width before go.
+    m_viewer->SetZoom(PD_ZOOM_CUSTOM, 1, -1, -1, 1);
+    ASSERT_TRUE(m_host->RunTimer(m_viewer.get()));
+    ASSERT_GT(Impl()->CachedBytes(), 3u * 200 * 100 * 4);
+    m_viewer->SetClientSize(600, 280);
+    EXPECT_EQ(Impl()->CachedBytes(), 3u * 200 * 100 * 4);
+}
+
+TEST_F(ViewerMemoryTest, OneBackBufferServesTheWindowAsItChangesALittle)
+{
+    Open(SquarePages(3), 400, 300);
+    m_viewer->GoToPage(0, 0);
+    ASSERT_TRUE(m_host->RunTimer(m_viewer.get()));
+    IPD_DIBitmap* first = m_viewer->GetRenderedBitmap(1);
+    ASSERT_TRUE(first);
+    const size_t capacity = DIBitmapImpl::From(first)->CapacityBytes();
+
+    m_viewer->SetClientSize(380, 290);
+    ASSERT_TRUE(m_host->RunTimer(m_viewer.get()));
+    IPD_DIBitmap* smaller = m_viewer->GetRenderedBitmap(1);
+    EXPECT_EQ(smaller, first);
+    EXPECT_EQ(DIBitmapImpl::From(smaller)->CapacityBytes(), capacity);
+    EXPECT_EQ(smaller->GetWidth(), 380);
+    EXPECT_EQ(smaller->GetHeight(), 290);
+    // Every pixel of the reused memory was composed anew: ground, paper and the square.
+    const PixelRect rect = PageRect(0);
+    EXPECT_EQ(PixelAt(*smaller, 379, 289), 0xFFE6E6E6u);
+    EXPECT_EQ(PixelAt(*smaller, rect.left + 5, rect.top + 5), 0xFFFFFFFFu);
+    EXPECT_EQ(PixelAt(*smaller, rect.left + 50, rect.top + 50), 0xFF0000FFu);
+
+    // Much smaller: the large buffer goes at once, a small one comes with the next composition.
+    m_viewer->SetClientSize(150, 100);
+    EXPECT_EQ(m_viewer->GetRenderedBitmap(0), nullptr);
+    ASSERT_TRUE(m_host->RunTimer(m_viewer.get()));
+    IPD_DIBitmap* small = m_viewer->GetRenderedBitmap(1);
+    ASSERT_TRUE(small);
+    EXPECT_EQ(DIBitmapImpl::From(small)->CapacityBytes(), 150u * 100 * 4);
+}
+
+TEST_F(ViewerMemoryTest, RecordedPagesFollowThePagesAroundTheView)
+{
+    Open(SquarePages(300), 400, 300);
+    // Pages of 20 × 10 pixels: dozens of them in view.
+    m_viewer->SetZoom(PD_ZOOM_CUSTOM, 0.1f, -1, -1, 1);
+    m_viewer->GoToPage(100, 0);
+    ASSERT_TRUE(m_host->RunTimer(m_viewer.get()));
+    EXPECT_GT(Impl()->ContentLimit(), ViewerContentCache::kLimit);
+    EXPECT_GE(Impl()->CachedContents(), m_host->visible.size()) << "every page in view is recorded once";
+    EXPECT_LE(Impl()->CachedContents(), Impl()->ContentLimit());
+    // Pages of 800 × 400: one or two in view, a handful recorded.
+    m_viewer->SetZoom(PD_ZOOM_CUSTOM, 4.0f, -1, -1, 1);
+    ASSERT_TRUE(m_host->RunTimer(m_viewer.get()));
+    EXPECT_EQ(Impl()->ContentLimit(), ViewerContentCache::kMinLimit + 2);
+    EXPECT_LE(Impl()->CachedContents(), Impl()->ContentLimit());
+}
+
+TEST(DIBitmapReshapeTest, KeepsMemoryThatFitsAndGivesBackMemoryMuchLarger)
+{
+    DIBitmapImpl* bitmap = DIBitmapImpl::CreateForOverwrite(PD_BITMAP_RGB32, 100, 100);
+    ASSERT_TRUE(bitmap);
+    const uint8_t* memory = bitmap->GetBuffer();
+    ASSERT_TRUE(bitmap->Reshape(120, 70));  // 8,400 pixels of 10,000
+    EXPECT_EQ(bitmap->GetBuffer(), memory);
+    EXPECT_EQ(bitmap->GetStride(), 480);
+    EXPECT_EQ(bitmap->CapacityBytes(), 40000u);
+    ASSERT_TRUE(bitmap->Reshape(60, 60));  // 3,600 pixels: less than half, reallocated
+    EXPECT_EQ(bitmap->CapacityBytes(), 14400u);
+    ASSERT_TRUE(bitmap->Reshape(200, 100));  // more than held
+    EXPECT_EQ(bitmap->CapacityBytes(), 80000u);
+    EXPECT_EQ(bitmap->GetFormat(), PD_BITMAP_RGB32);
+    EXPECT_FALSE(bitmap->Reshape(0, 10));
+    EXPECT_EQ(bitmap->GetWidth(), 200) << "a refused size leaves the bitmap as it was";
+    bitmap->Release();
+}
+
+}  // namespace
+}  // namespace orvend::test

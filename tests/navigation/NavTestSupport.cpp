@@ -1,0 +1,209 @@
+#include "NavTestSupport.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QTabWidget>
+
+#include "app/services/AppSettings.h"
+#include "common/TestEnvironment.h"
+#include "document/frame/ChildFrame.h"
+#include "document/frame/OrvEdt_ShowView.h"
+#include "document/frame/OrvendPDFView.h"
+#include "document/model/OrvendPDFDoc.h"
+#include "document/view/OrvEdt_PDFView.h"
+#include "engine/EngineRef.h"
+#include "engine/IPD_Creator.h"
+#include "engine/IPD_Page.h"
+#include "engine/IPD_PageOrganizer.h"
+#include "engine/PDSDK.h"
+#include "mainframe/MainFrame.h"
+#include "navigation/OrvEdt_NavPanelView.h"
+#include "program/OrvendPDFApp.h"
+
+namespace navtest {
+
+namespace {
+
+bool Save(IPD_Document* document, const QString& path)
+{
+    EngineRef<IPD_Creator> creator(PDSDK_NewCreator());
+    return creator && creator->Attach(document, 12) == 0 &&
+        creator->Save(QFile::encodeName(path).constData(), nullptr, nullptr) == 0;
+}
+
+}  // namespace
+
+void Pump(int ms)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < ms)
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+bool PumpUntil(const std::function<bool()>& done, int ms)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done() && clock.elapsed() < ms)
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+    return done();
+}
+
+QString ScratchDir(const char* prefix)
+{
+    return QString::fromStdString(orvend::test::MakeScratchDir(prefix));
+}
+
+QString MakePdf(const QString& path, const QList<float>& widths)
+{
+    EngineRef<IPD_Document> document(PDSDK_NewDocument());
+    if (!document || document->CreateNew(widths.value(0, 612), 792, 0) != 0)
+        return QString();
+    for (float width : widths) {
+        EngineRef<IPD_Document> page(PDSDK_NewDocument());
+        page->CreateNew(width, 792, 1);
+        EngineRef<IPD_PageOrganizer> organizer(document->GetPageOrganizer());
+        const int first = 0;
+        organizer->InsertPages(document->CountPages(), page.get(), &first, 1);
+    }
+    return Save(document.get(), path) ? path : QString();
+}
+
+QString MakeTextPdf(const QString& path, const QStringList& pageTexts)
+{
+    // Written by hand: one page per text, Helvetica 14 at the top left.
+    QByteArray body = "%PDF-1.4\n";
+    QList<qint64> offsets;
+    const int pages = int(pageTexts.size());
+    auto object = [&](const QByteArray& text) {
+        offsets.append(body.size());
+        body += QByteArray::number(offsets.size()) + " 0 obj\n" + text + "\nendobj\n";
+    };
+    object("<< /Type /Catalog /Pages 2 0 R >>");
+    QByteArray kids;
+    for (int i = 0; i < pages; ++i)
+        kids += QByteArray::number(4 + 2 * i) + " 0 R ";
+    object("<< /Type /Pages /Kids [" + kids + "] /Count " + QByteArray::number(pages) + " >>");
+    object("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
+    for (int i = 0; i < pages; ++i) {
+        object("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources << /Font << /F1 3 0 R >> >> "
+               "/Contents " +
+               QByteArray::number(5 + 2 * i) + " 0 R >>");
+        const QByteArray content = "BT /F1 14 Tf 72 720 Td (" + pageTexts[i].toLatin1() + ") Tj ET";
+        object("<< /Length " + QByteArray::number(content.size()) + " >>\nstream\n" + content + "\nendstream");
+    }
+    const qint64 xref = body.size();
+    body += "xref\n0 " + QByteArray::number(offsets.size() + 1) + "\n0000000000 65535 f \n";
+    for (qint64 offset : offsets)
+        body += QByteArray::number(offset).rightJustified(10, '0') + " 00000 n \n";
+    body += "trailer\n<< /Size " + QByteArray::number(offsets.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
+        QByteArray::number(xref) + "\n%%EOF\n";
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(body) != body.size())
+        return QString();
+    return path;
+}
+
+QString BenchBook(int pages)
+{
+    static QMap<int, QString> made;
+    if (made.contains(pages))
+        return made[pages];
+    const QString folder = ScratchDir("bench-books");
+    QProcess python;
+    python.start(QStringLiteral("python3"),
+                 {QStringLiteral(ORVEND_SOURCE_DIR "/bench/make_bench_pdfs.py"), folder, QString::number(pages)});
+    python.waitForFinished(120000);
+    const QString path = QDir(folder).filePath(QStringLiteral("book-%1.pdf").arg(pages));
+    made[pages] = QFile::exists(path) ? path : QString();
+    return made[pages];
+}
+
+bool QpdfAccepts(const QString& path)
+{
+    QProcess qpdf;
+    qpdf.start(QStringLiteral("qpdf"), {QStringLiteral("--check"), path});
+    qpdf.waitForFinished(60000);
+    return qpdf.exitStatus() == QProcess::NormalExit && qpdf.exitCode() == 0;
+}
+
+QList<int> PageWidths(const QString& path)
+{
+    QList<int> widths;
+    EngineRef<IPD_Document> document(PDSDK_NewDocument());
+    if (document->Load(QFile::encodeName(path).constData(), 0) != 0)
+        return widths;
+    for (int i = 0; i < document->CountPages(); ++i) {
+        EngineRef<IPD_Page> page(document->GetPage(i));
+        widths.append(page ? qRound(page->GetWidth()) : -1);
+    }
+    return widths;
+}
+
+void AppFixture::SetUp()
+{
+    // Every test starts as a first start: no panel state of an earlier test.
+    CAppSettings().DeleteSection(QStringLiteral("NavPanel"));
+    app = std::make_unique<COrvendPDFApp>();
+    ASSERT_TRUE(app->InitInstance({}));
+    app->MainFrame()->resize(1200, 800);
+    Pump(50);
+}
+
+void AppFixture::TearDown()
+{
+    if (!app)
+        return;
+    // Nothing asks to save: the tests' documents are thrown away.
+    for (IDocument* document : app->GetOpenDocuments())
+        document->SetModified(0);
+    app->ExitInstance();
+    app.reset();
+}
+
+IDocument* AppFixture::Open(const QString& path)
+{
+    IDocument* document = app->OpenDocumentFile(path);
+    Pump(100);
+    return document;
+}
+
+CChildFrame* AppFixture::Frame(IDocument* document) const
+{
+    QTabWidget* tabs = app->MainFrame()->GetTabWidget();
+    for (int i = 0; i < tabs->count(); ++i) {
+        auto* frame = qobject_cast<CChildFrame*>(tabs->widget(i));
+        if (frame && frame->GetDocView() && frame->GetDocView()->GetDocument() == document)
+            return frame;
+    }
+    return nullptr;
+}
+
+COrvendPDFView* AppFixture::DocView(IDocument* document) const
+{
+    CChildFrame* frame = Frame(document);
+    return frame ? frame->GetDocView() : nullptr;
+}
+
+COrvEdt_ShowView* AppFixture::ShowView(IDocument* document) const
+{
+    COrvendPDFView* view = DocView(document);
+    return view ? view->GetShowView() : nullptr;
+}
+
+COrvEdt_PDFView* AppFixture::PageView(IDocument* document) const
+{
+    COrvendPDFView* view = DocView(document);
+    return view ? view->GetPDFView() : nullptr;
+}
+
+COrvEdt_NavPanelView* AppFixture::Panel(IDocument* document) const
+{
+    COrvEdt_ShowView* show = ShowView(document);
+    return show ? qobject_cast<COrvEdt_NavPanelView*>(show->GetNavPanel()) : nullptr;
+}
+
+}  // namespace navtest

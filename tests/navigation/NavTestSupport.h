@@ -1,0 +1,52 @@
+#pragma once
+// Fixtures of the navigation tests: the real application (main window, tabs, page views) with a
+// document opened through it, the tab's navigation panel and panes, and PDF files made through
+// the engine.
+#include <QList>
+#include <QString>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+class CChildFrame;
+class COrvEdt_NavPanelView;
+class COrvEdt_PDFView;
+class COrvEdt_ShowView;
+class COrvendPDFApp;
+class COrvendPDFDoc;
+class COrvendPDFView;
+class IDocument;
+
+namespace navtest {
+
+// A PDF of blank pages of the given widths (points; 792 high): the widths tell pages apart.
+QString MakePdf(const QString& path, const QList<float>& widths);
+// A PDF with a text line per page (the texts, one page each).
+QString MakeTextPdf(const QString& path, const QStringList& pageTexts);
+// The benchmark book of that many pages (bench/make_bench_pdfs.py), made once per test program.
+QString BenchBook(int pages);
+QString ScratchDir(const char* prefix);
+bool QpdfAccepts(const QString& path);
+// Page widths of a file, rounded.
+QList<int> PageWidths(const QString& path);
+// Lets the event loop run for ms milliseconds.
+void Pump(int ms);
+// Pumps until done() or ms have passed; returns done().
+bool PumpUntil(const std::function<bool()>& done, int ms);
+
+class AppFixture : public testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    // Opens the file through the application: its tab, container and page view.
+    IDocument* Open(const QString& path);
+    CChildFrame* Frame(IDocument* document) const;
+    COrvendPDFView* DocView(IDocument* document) const;
+    COrvEdt_ShowView* ShowView(IDocument* document) const;
+    COrvEdt_PDFView* PageView(IDocument* document) const;
+    COrvEdt_NavPanelView* Panel(IDocument* document) const;
+
+    std::unique_ptr<COrvendPDFApp> app;
+};
+
+}  // namespace navtest

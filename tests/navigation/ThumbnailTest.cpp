@@ -1,0 +1,246 @@
+// The thumbnail pane with real events: scrolling a long book, choosing and dragging pages,
+// and the page commands on the chosen pages.
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTest>
+#include <QWheelEvent>
+
+#include "NavTestSupport.h"
+#include "contracts/CommandIds.h"
+#include "contracts/IDocument.h"
+#include "contracts/IPage.h"
+#include "contracts/IUndoManager.h"
+#include "document/frame/OrvendPDFView.h"
+#include "document/view/OrvEdt_PDFView.h"
+#include "engine/IPD_Page.h"
+#include "engine/IPD_Viewer.h"
+#include "navigation/NavPageThumbnView.h"
+#include "navigation/OrvEdt_NavPanelView.h"
+#include "program/OrvendPDFApp.h"
+
+using namespace navtest;
+
+namespace {
+
+long ResidentKilobytes()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLong();
+    return 0;
+}
+
+class ThumbnailTest : public AppFixture {
+protected:
+    COrvEdt_NavPageThumbnView* Thumbs(IDocument* document)
+    {
+        COrvEdt_NavPanelView* panel = Panel(document);
+        return panel ? qobject_cast<COrvEdt_NavPageThumbnView*>(panel->Pane(cmd::kNavThumbnails)) : nullptr;
+    }
+    // Waits until the strip has drawn what is in view.
+    void Settle(COrvEdt_NavPageThumbnView* thumbs)
+    {
+        PumpUntil([&] { return !thumbs->Viewer() || !thumbs->Viewer()->GetRenderedBitmap(0) || true; }, 0);
+        Pump(150);
+    }
+    void Wheel(QWidget* widget, int delta)
+    {
+        const QPointF at(widget->width() / 2.0, widget->height() / 2.0);
+        QWheelEvent wheel(at, widget->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(widget, &wheel);
+    }
+    QPoint CenterOf(COrvEdt_NavPageThumbnView* thumbs, int page) { return thumbs->PageRectOf(page).center(); }
+};
+
+}  // namespace
+
+TEST_F(ThumbnailTest, ALongBookScrollsToItsEndWithBoundedMemory)
+{
+    const QString book = BenchBook(300);
+    ASSERT_FALSE(book.isEmpty());
+    IDocument* document = Open(book);
+    COrvEdt_NavPageThumbnView* thumbs = Thumbs(document);
+    ASSERT_NE(thumbs, nullptr);
+    Settle(thumbs);
+    const long before = ResidentKilobytes();
+    for (int step = 0; step < 400 && thumbs->HitTestPage(CenterOf(thumbs, 299)) != 299; ++step) {
+        Wheel(thumbs, -240);
+        Pump(5);
+    }
+    Settle(thumbs);
+    EXPECT_EQ(thumbs->HitTestPage(CenterOf(thumbs, 299)), 299);
+    // Every thumbnail of the book was drawn once on the way; the strip keeps a bounded cache of
+    // pieces (32 MiB), so the process grows by far less than every page's pixels at once.
+    const long grown = ResidentKilobytes() - before;
+    EXPECT_LT(grown, 160 * 1024) << grown << " KiB";
+}
+
+TEST_F(ThumbnailTest, EndReachesTheLastPageAlsoFromAScrolledStrip)
+{
+    IDocument* document = Open(BenchBook(300));
+    COrvEdt_NavPageThumbnView* thumbs = Thumbs(document);
+    ASSERT_NE(thumbs, nullptr);
+    Settle(thumbs);
+    for (int i = 0; i < 30; ++i)
+        Wheel(thumbs, -240);
+    Pump(20);
+    ASSERT_GT(thumbs->Viewer()->GetScrollY(), 0);
+    thumbs->setFocus();
+    QTest::keyClick(thumbs, Qt::Key_End);
+    Pump(50);
+    // The last page's cell is in view, at the bottom.
+    const QRect cell = thumbs->CellRectOf(299);
+    EXPECT_FALSE(cell.isEmpty());
+    EXPECT_TRUE(thumbs->ClientRect().contains(cell.center())) << cell.top() << " " << thumbs->ClientRect().height();
+}
+
+TEST_F(ThumbnailTest, DraggingAThumbnailMovesItsPageAndUndoPutsItBack)
+{
+    const QString path = MakePdf(ScratchDir("thumbs") + "/drag.pdf", {200, 300, 400, 500});
+    IDocument* document = Open(path);
+    COrvEdt_NavPageThumbnView* thumbs = Thumbs(document);
+    ASSERT_NE(thumbs, nullptr);
+    Settle(thumbs);
+    const QPoint from = CenterOf(thumbs, 0);
+    const QRect target = thumbs->CellRectOf(2);
+    const QPoint to(target.right() - 3, target.bottom() - 3);  // the far half of page 3's cell: after it
+    QTest::mousePress(thumbs, Qt::LeftButton, {}, from);
+    for (int i = 1; i <= 10; ++i)
+        QTest::mouseMove(thumbs, from + (to - from) * i / 10);
+    QTest::mouseRelease(thumbs, Qt::LeftButton, {}, to);
+    Pump(50);
+    EXPECT_EQ(document->GetPageCount(), 4);
+    EXPECT_EQ(document->IsModified(), 1);
+    const auto widths = [&] {
+        QList<int> list;
+        for (int i = 0; i < document->GetPageCount(); ++i)
+            list.append(qRound(document->GetPage(i)->GetEnginePage()->GetWidth()));
+        return list;
+    };
+    EXPECT_EQ(widths(), (QList<int>{300, 400, 200, 500}));
+    // Undo through the tab, as the menu and Ctrl+Z send it.
+    PageView(document)->OnEditUndo();
+    Pump(20);
+    EXPECT_EQ(widths(), (QList<int>{200, 300, 400, 500}));
+}
+
+TEST_F(ThumbnailTest, DeletionTakesTheChosenPagesSortedOnceFromTheHighestDown)
+{
+    IDocument* document = Open(MakePdf(ScratchDir("thumbs") + "/del.pdf", {100, 200, 300, 400, 500, 600}));
+    COrvEdt_NavPageThumbnView* thumbs = Thumbs(document);
+    ASSERT_NE(thumbs, nullptr);
+    // Chosen in a scattered order, with a repeat: pages 5, 2, 3 and 2 again.
+    thumbs->SetSelection({4, 1, 2, 1});
+    thumbs->ExecuteCommand(document, cmd::kThumbDelete);
+    Pump(20);
+    QList<int> widths;
+    for (int i = 0; i < document->GetPageCount(); ++i)
+        widths.append(qRound(document->GetPage(i)->GetEnginePage()->GetWidth()));
+    EXPECT_EQ(widths, (QList<int>{100, 400, 600}));
+    // One undo step brings all three back.
+    document->GetUndoManager()->Undo();
+    Pump(20);
+    EXPECT_EQ(document->GetPageCount(), 6);
+}
+
+TEST_F(ThumbnailTest, ReplacingFromAFileThatDoesNotOpenStopsWithAMessage)
+{
+    const QString folder = ScratchDir("thumbs");
+    IDocument* document = Open(MakePdf(folder + "/replace.pdf", {100, 200, 300}));
+    COrvEdt_NavPageThumbnView* thumbs = Thumbs(document);
+    ASSERT_NE(thumbs, nullptr);
+    QFile broken(folder + "/broken.pdf");
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    broken.write("not a pdf at all");
+    broken.close();
+    CPageCommandPrompts prompts;
+    QStringList messages;
+    prompts.message = [&](const QString& text) { messages.append(text); };
+    prompts.replace = [&](int, const QString&, ReplaceRequest* request) {
+        request->from = 0;
+        request->to = 1;
+        request->sourcePath = folder + "/broken.pdf";
+        request->sourceFrom = 0;
+        request->sourceTo = 1;
+        return true;
+    };
+    thumbs->SetPrompts(prompts);
+    thumbs->ExecuteCommand(document, cmd::kThumbReplace);
+    EXPECT_EQ(messages.size(), 1);
+    EXPECT_EQ(document->IsModified(), 0);
+    EXPECT_EQ(document->GetUndoManager()->CanUndo(), 0);
+    EXPECT_EQ(document->GetPageCount(), 3);
+}
+
+TEST_F(ThumbnailTest, SplitWarnsOfUnsavedEditsReportsAnUnmadeFolderAndOpensTheFolderWithoutAShell)
+{
+    const QString folder = ScratchDir("split");
+    const QString path = MakePdf(folder + "/book.pdf", {100, 200, 300, 400, 500});
+    IDocument* document = Open(path);
+    COrvEdt_NavPageThumbnView* thumbs = Thumbs(document);
+    ASSERT_NE(thumbs, nullptr);
+    CPageCommandPrompts prompts;
+    QStringList messages, confirms, opened;
+    bool answer = false;
+    prompts.message = [&](const QString& text) { messages.append(text); };
+    prompts.confirm = [&](const QString& text) {
+        confirms.append(text);
+        return answer;
+    };
+    prompts.openFolder = [&](const QString& where) { opened.append(where); };
+    QString parent = folder;
+    prompts.split = [&](SplitRequest* request) {
+        request->mode = 0;
+        request->pagesPerPart = 2;
+        request->sameFolder = false;
+        request->folder = parent;
+        return true;
+    };
+    thumbs->SetPrompts(prompts);
+
+    // Unsaved edits: the user is warned, and "no" splits nothing.
+    document->SetModified(1);
+    thumbs->ExecuteCommand(document, cmd::kSplitDocument);
+    EXPECT_EQ(confirms.size(), 1);
+    EXPECT_FALSE(QDir(folder + "/book").exists());
+
+    // A parent folder where nothing can be made: reported, nothing opened.
+    document->SetModified(0);
+    parent = folder + "/book.pdf/inside-a-file";
+    thumbs->ExecuteCommand(document, cmd::kSplitDocument);
+    EXPECT_EQ(messages.size(), 1);
+    EXPECT_TRUE(opened.isEmpty());
+
+    parent = folder;
+    thumbs->ExecuteCommand(document, cmd::kSplitDocument);
+    ASSERT_EQ(opened, QStringList{folder});
+    EXPECT_EQ(PageWidths(folder + "/book/book_1.pdf"), (QList<int>{100, 200}));
+    EXPECT_EQ(PageWidths(folder + "/book/book_3.pdf"), (QList<int>{500}));
+    EXPECT_TRUE(QpdfAccepts(folder + "/book/book_2.pdf"));
+}
+
+TEST_F(ThumbnailTest, PageModeShowsTheOrganiserWhichTakesThePageCommands)
+{
+    IDocument* document = Open(MakePdf(ScratchDir("thumbs") + "/mode.pdf", {100, 200, 300}));
+    COrvendPDFView* container = DocView(document);
+    ASSERT_TRUE(container->ExecuteCommand(cmd::kTabPages));
+    Pump(50);
+    auto* organizer = qobject_cast<COrvEdt_NavPageThumbnView*>(container->GetPageOrganizer());
+    ASSERT_NE(organizer, nullptr);
+    EXPECT_TRUE(organizer->isVisible());
+    EXPECT_TRUE(organizer->IsOrganizer());
+    EXPECT_EQ(organizer->ZoomStep(), 4);
+    organizer->SetSelection({0});
+    EXPECT_TRUE(container->ExecuteCommand(cmd::kRotatePagesRight));
+    EXPECT_EQ(document->GetPage(0)->GetEnginePage()->GetRotation(), 1);
+    EXPECT_TRUE(container->ExecuteCommand(cmd::kEditUndo));
+    EXPECT_EQ(document->GetPage(0)->GetEnginePage()->GetRotation(), 0);
+    container->ExecuteCommand(cmd::kTabComment);
+    Pump(20);
+    EXPECT_FALSE(organizer->isVisible());
+}
