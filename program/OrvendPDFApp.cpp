@@ -12,7 +12,6 @@
 #include "app/services/AppSettings.h"
 #include "app/services/FileTypeRegistration.h"
 #include "app/services/LangService.h"
-#include "app/services/ModuleDirectory.h"
 #include "app/services/SettingsNotice.h"
 #include "app/services/SingleInstance.h"
 #include "document/frame/ChildFrame.h"
@@ -23,7 +22,6 @@
 #include "online/AccountClient.h"
 #include "program/ProgramWiring.h"
 #include "program/WorkBoundsSettings.h"
-#include "uikit/SkinImageCache.h"
 
 COrvendPDFApp::COrvendPDFApp() = default;
 
@@ -86,9 +84,6 @@ bool COrvendPDFApp::InitInstance(const QStringList& arguments)
         return false;
 
     InitLanguage();
-    // Icons of the program's own controls (the progress window's Cancel among them) come from
-    // the skin folder.
-    CSkinImageCache::GetInstance()->SetBaseDir(GetModuleDirectory() + QStringLiteral("Skins/"));
     if (!CreateMainFrame())
         return false;
     CreateUiFont();
