@@ -14,6 +14,14 @@
 //              [--save-as OUT [--incremental]
 //               [--encrypt rc4-40|rc4-128|aes-128|aes-256 --user-password U --owner-password O
 //                --permissions P]] FILE...
+// orvend-bench --rewrite OUT FILE
+//   reads every page of FILE into the engine's page objects, writes each page's content back
+//   from them without edits, saves the result to OUT and prints
+//   path  load-status  pages  objects  refused-pages  read-ms  write-ms  save-ms  save-status  peak-MiB
+//   move-ms
+//   (pages whose content the engine refuses to edit keep their content; each is named on stderr;
+//   move-ms is the mean time of moving one object, which writes its whole page again, over the
+//   first 20 pages, measured before saving and undone again).
 #include <sys/resource.h>
 
 #include <chrono>
@@ -31,6 +39,7 @@
 #include <mupdf/fitz.h>
 
 #include "engine/EngineContext.h"
+#include "engine/EngineRef.h"
 #include "engine/IPD_TextPage.h"
 #include "engine/IPD_ViewerHost.h"
 #include "engine/PDSDK.h"
@@ -53,6 +62,7 @@ struct Options {
     std::string pngDir;
     std::string saveAs;
     bool incremental = false;
+    std::string rewriteTo;
     Encryption encryption;
     PD_WorkBounds bounds;  // the engine's defaults unless given
     std::vector<std::string> files;
@@ -81,17 +91,6 @@ struct Figures {
     bool Ok() const { return std::strcmp(Verdict(), "ok") == 0; }
 };
 
-struct Releaser {
-    template <typename T>
-    void operator()(T* object) const
-    {
-        object->Release();
-    }
-    void operator()(IPD_Document* document) const { PDSDK_ReleaseDocument(document); }
-};
-template <typename T>
-using Holder = std::unique_ptr<T, Releaser>;
-
 using Clock = std::chrono::steady_clock;
 
 double MillisecondsSince(Clock::time_point start)
@@ -112,7 +111,8 @@ void Usage()
                  "usage: orvend-bench [--dpi N] [--password P] [--text] [--no-render] [--png DIR]\n"
                  "       [--page-ms N] [--page-mib N] [--open-ms N] [--open-mib N] [--save-as OUT [--incremental]\n"
                  "       [--encrypt rc4-40|rc4-128|aes-128|aes-256 --user-password U --owner-password O\n"
-                 "        --permissions P]] FILE...\n");
+                 "        --permissions P]] FILE...\n"
+                 "       orvend-bench --rewrite OUT FILE\n");
 }
 
 bool ParseArguments(int argc, char** argv, Options& options)
@@ -164,6 +164,9 @@ bool ParseArguments(int argc, char** argv, Options& options)
         } else if (arg == "--save-as") {
             if (!value(options.saveAs))
                 return false;
+        } else if (arg == "--rewrite") {
+            if (!value(options.rewriteTo))
+                return false;
         } else if (arg == "--incremental") {
             options.incremental = true;
         } else if (arg == "--encrypt") {
@@ -195,7 +198,7 @@ int PixelsFor(float points, int dpi)
 
 // Renders one page at the resolution into a white bitmap, kept between pages of the same size.
 // Returns the engine's status (PD_OVER_BOUND for a page over its bound).
-int RenderPage(IPD_Page* page, int dpi, Holder<IPD_DIBitmap>& bitmap)
+int RenderPage(IPD_Page* page, int dpi, EngineRef<IPD_DIBitmap>& bitmap)
 {
     const int rotation = page->GetRotation();
     int width = PixelsFor(page->GetWidth(), dpi);
@@ -209,8 +212,8 @@ int RenderPage(IPD_Page* page, int dpi, Holder<IPD_DIBitmap>& bitmap)
     if (!bitmap)
         return PD_ERROR;
     bitmap->Clear(0xFFFFFF);
-    Holder<IPD_Matrix> matrix(PDSDK_NewMatrix(1, 0, 0, 1, 0, 0));
-    Holder<IPD_RenderContext> context(PDSDK_NewRenderContext());
+    EngineRef<IPD_Matrix> matrix(PDSDK_NewMatrix(1, 0, 0, 1, 0, 0));
+    EngineRef<IPD_RenderContext> context(PDSDK_NewRenderContext());
     if (!matrix || !context || page->GetDisplayMatrix(matrix.get(), 0, 0, width, height, 0) != 0)
         return PD_ERROR;
     PD_RenderOptions options;
@@ -224,18 +227,13 @@ int RenderPage(IPD_Page* page, int dpi, Holder<IPD_DIBitmap>& bitmap)
 class PngViewerHost final : public IPD_ViewerHost {
 public:
     explicit PngViewerHost(IPD_Document* document) : m_document(document) {}
-    ~PngViewerHost()
-    {
-        for (auto& [index, page] : m_pages)
-            page->Release();
-    }
     IPD_Document* GetDocument() override { return m_document; }
     IPD_Page* GetPage(int index) override
     {
-        IPD_Page*& page = m_pages[index];
+        EngineRef<IPD_Page>& page = m_pages[index];
         if (!page)
-            page = m_document->GetPage(index);
-        return page;
+            page.reset(m_document->GetPage(index));
+        return page.get();
     }
     uint32_t GetTickCount() override
     {
@@ -254,7 +252,7 @@ public:
 
 private:
     IPD_Document* m_document;
-    std::map<int, IPD_Page*> m_pages;
+    std::map<int, EngineRef<IPD_Page>> m_pages;
 };
 
 // Steps the viewer's timer, as an event loop would, until everything in view is drawn (or a
@@ -325,7 +323,7 @@ std::string BaseNameWithoutExtension(const std::string& path)
 int WritePagePngs(IPD_Document* document, int pageCount, const Options& options, const std::string& file)
 {
     PngViewerHost host(document);
-    Holder<IPD_Viewer> viewer(PDSDK_NewViewer());
+    EngineRef<IPD_Viewer> viewer(PDSDK_NewViewer());
     if (!viewer)
         return 0;
     PD_ViewerOptions layout;
@@ -360,7 +358,7 @@ int WritePagePngs(IPD_Document* document, int pageCount, const Options& options,
 // character read out as UTF-8 (as mutool writes it). Returns the text page's status.
 int ExtractText(IPD_Page* page)
 {
-    Holder<IPD_TextPage> text(page->GetTextPage());
+    EngineRef<IPD_TextPage> text(page->GetTextPage());
     if (!text)
         return PD_ERROR;
     const int status = text->Load();
@@ -400,7 +398,7 @@ bool ChooseCipher(const std::string& name, int& cipher, int& keyLength)
 
 int Save(IPD_Document* document, const Options& options, std::string& failure)
 {
-    Holder<IPD_Creator> creator(PDSDK_NewCreator());
+    EngineRef<IPD_Creator> creator(PDSDK_NewCreator());
     if (!creator || creator->Attach(document, options.incremental ? PD_CREATE_INCREMENTAL : 0) != 0)
         return PD_SAVE_NO_DOCUMENT;
     const Encryption& encryption = options.encryption;
@@ -420,7 +418,7 @@ Figures Measure(const std::string& path, const Options& options)
 {
     Figures figures;
     const auto openStart = Clock::now();
-    Holder<IPD_Document> document(PDSDK_NewDocument());
+    EngineRef<IPD_Document> document(PDSDK_NewDocument());
     if (!document)
         return figures;
     if (!options.password.empty())
@@ -431,10 +429,10 @@ Figures Measure(const std::string& path, const Options& options)
     if (figures.status != 0)
         return figures;
 
-    Holder<IPD_DIBitmap> bitmap;
+    EngineRef<IPD_DIBitmap> bitmap;
     const auto renderStart = Clock::now();
     for (int i = 0; options.render && i < figures.pages; ++i) {
-        Holder<IPD_Page> page(document->GetPage(i));
+        EngineRef<IPD_Page> page(document->GetPage(i));
         Count(page ? RenderPage(page.get(), options.dpi, bitmap) : PD_ERROR, figures);
     }
     figures.renderMs = MillisecondsSince(renderStart);
@@ -443,7 +441,7 @@ Figures Measure(const std::string& path, const Options& options)
     if (options.text) {
         const auto textStart = Clock::now();
         for (int i = 0; i < figures.pages; ++i) {
-            Holder<IPD_Page> page(document->GetPage(i));
+            EngineRef<IPD_Page> page(document->GetPage(i));
             Count(page ? ExtractText(page.get()) : PD_ERROR, figures);
         }
         figures.textMs = MillisecondsSince(textStart);
@@ -453,6 +451,64 @@ Figures Measure(const std::string& path, const Options& options)
     if (!options.saveAs.empty())
         figures.saveStatus = Save(document.get(), options, figures.saveFailure);
     return figures;
+}
+
+// Reads every page into page objects and writes it back unedited, then saves to options.rewriteTo.
+int Rewrite(const std::string& path, const Options& options)
+{
+    EngineRef<IPD_Document> document(PDSDK_NewDocument());
+    if (!document)
+        return 1;
+    if (!options.password.empty())
+        document->SetPassword(options.password.c_str());
+    const int status = document->Load(path.c_str(), 0);
+    const int pages = status == 0 ? document->CountPages() : 0;
+    long objects = 0;
+    int refused = 0;
+    double readMs = 0, writeMs = 0, saveMs = 0, moveMs = 0;
+    int moves = 0;
+    int saveStatus = -1;
+    if (status == 0) {
+        for (int i = 0; i < pages; ++i) {
+            EngineRef<IPD_Page> page(document->GetPage(i));
+            if (!page) {
+                ++refused;
+                std::fprintf(stderr, "orvend-bench: page %d cannot be read\n", i + 1);
+                continue;
+            }
+            const auto readStart = Clock::now();
+            const int count = page->CountObjects();
+            const int pageStatus = page->GetObjectsStatus();
+            objects += count;
+            readMs += MillisecondsSince(readStart);
+            // Moving an object by nothing writes its page again from the objects.
+            const auto writeStart = Clock::now();
+            const bool written =
+                pageStatus == PD_CONTENT_EDITABLE && (count == 0 || page->GetObject(0)->Translate(0, 0) == PD_OK);
+            writeMs += MillisecondsSince(writeStart);
+            if (!written) {
+                ++refused;
+                std::fprintf(stderr, "orvend-bench: page %d kept as it was (status %d)\n", i + 1, pageStatus);
+            } else if (i < 20 && count > 0) {
+                const auto moveStart = Clock::now();
+                IPD_PageObject* object = page->GetObject(0);
+                if (object->Translate(1, 0) == PD_OK && object->Translate(-1, 0) == PD_OK) {
+                    moveMs += MillisecondsSince(moveStart);
+                    moves += 2;
+                }
+            }
+        }
+        moveMs = moves ? moveMs / moves : 0;
+        const auto saveStart = Clock::now();
+        EngineRef<IPD_Creator> creator(PDSDK_NewCreator());
+        saveStatus = creator && creator->Attach(document.get(), PD_CREATE_COMPRESS | PD_CREATE_REMOVE_UNUSED) == 0
+            ? creator->Save(options.rewriteTo.c_str(), nullptr, nullptr)
+            : PD_SAVE_NO_DOCUMENT;
+        saveMs = MillisecondsSince(saveStart);
+    }
+    std::printf("%s %d %d %ld %d %.1f %.1f %.1f %d %.1f %.2f\n", path.c_str(), status, pages, objects, refused, readMs,
+                writeMs, saveMs, saveStatus, PeakMiB(), moveMs);
+    return status == 0 && saveStatus == 0 ? 0 : 1;
 }
 
 }  // namespace
@@ -468,11 +524,20 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "orvend-bench: --save-as takes exactly one FILE\n");
         return 2;
     }
+    if (!options.rewriteTo.empty() && options.files.size() != 1) {
+        std::fprintf(stderr, "orvend-bench: --rewrite takes exactly one FILE\n");
+        return 2;
+    }
     if (PDF_LoadSDK(nullptr) != 0) {
         std::fprintf(stderr, "orvend-bench: the engine did not load\n");
         return 1;
     }
     PDSDK_SetWorkBounds(&options.bounds);
+    if (!options.rewriteTo.empty()) {
+        const int result = Rewrite(options.files.front(), options);
+        PDF_UnLoadSDK();
+        return result;
+    }
     bool allOk = true;
     for (const std::string& file : options.files) {
         const Figures f = Measure(file, options);

@@ -26,6 +26,7 @@
 
 #include "engine/DIBitmapImpl.h"
 #include "engine/EngineContext.h"
+#include "engine/EngineRef.h"
 #include "engine/IPD_Viewer.h"
 #include "engine/IPD_ViewerHost.h"
 #include "engine/PDSDK.h"
@@ -65,28 +66,20 @@ std::string Memory()
 class BenchHost final : public IPD_ViewerHost {
 public:
     explicit BenchHost(IPD_Document* document) : m_document(document) {}
-    ~BenchHost()
-    {
-        for (IPD_Page* page : m_pages)
-            if (page)
-                page->Release();
-    }
     IPD_Document* GetDocument() override { return m_document; }
     IPD_Page* GetPage(int index) override
     {
         if (index >= static_cast<int>(m_pages.size()))
-            m_pages.resize(index + 1, nullptr);
+            m_pages.resize(index + 1);
         if (!m_pages[index])
-            m_pages[index] = m_document->GetPage(index);
-        return m_pages[index];
+            m_pages[index].reset(m_document->GetPage(index));
+        return m_pages[index].get();
     }
     // The page view lets page objects of pages out of view go; so does this host.
     void OnPageVisibilityChanged(int page, int visible) override
     {
-        if (!visible && page < static_cast<int>(m_pages.size()) && m_pages[page]) {
-            m_pages[page]->Release();
-            m_pages[page] = nullptr;
-        }
+        if (!visible && page < static_cast<int>(m_pages.size()))
+            m_pages[page].reset();
     }
     uint32_t GetTickCount() override
     {
@@ -104,7 +97,7 @@ public:
 
 private:
     IPD_Document* m_document;
-    std::vector<IPD_Page*> m_pages;
+    std::vector<EngineRef<IPD_Page>> m_pages;
 };
 
 struct Stats {

@@ -12,9 +12,9 @@
 #include "engine/EngineContext.h"
 #include "engine/IPD_ProgressiveRenderer.h"
 #include "engine/LinkActions.h"
-#include "engine/PdfDestination.h"
 #include "engine/MatrixImpl.h"
 #include "engine/PageImpl.h"
+#include "engine/PdfDestination.h"
 #include "engine/RenderContextImpl.h"
 #include "engine/XmlElementImpl.h"
 

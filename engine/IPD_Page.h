@@ -4,6 +4,7 @@
 
 class IPD_AnnotList;
 class IPD_Matrix;
+class IPD_PageObject;
 class IPD_TextPage;
 
 // Handed out by IPD_Document::GetPage; released with Release before its document.
@@ -54,6 +55,33 @@ public:
     // The page's annotations; owned by the page (the same list on every call), null when the
     // page is closed.
     virtual IPD_AnnotList* GetAnnotList() = 0;
+
+    // The page's content as objects (engine/IPD_PageObject.h), read on first use; index order
+    // is painting order (the last is on top). Edits are written into the page's content at once.
+    virtual int CountObjects() = 0;
+    virtual IPD_PageObject* GetObject(int index) = 0;  // null out of range
+    virtual int IndexOfObject(IPD_PageObject* object) = 0;  // -1 when not on this page
+    // Puts a free object (the page then owns it), or one removed from this page, at index
+    // (clamped to 0 … count). PD_ERROR for an object on a page or another page's object.
+    virtual int InsertObject(int index, IPD_PageObject* object) = 0;
+    // The object leaves the page; its pointer stays valid until the page is released.
+    virtual int RemoveObject(IPD_PageObject* object) = 0;
+    virtual int MoveObjectTo(IPD_PageObject* object, int index) = 0;
+    virtual int MoveObjectToBack(IPD_PageObject* object) = 0;  // to index 0
+    virtual int MoveObjectToFront(IPD_PageObject* object) = 0;  // to index count - 1
+    // A new image object on top, showing the image file at path on the rectangle left, bottom,
+    // width × height; opacity 0 … 255 (255 opaque). Null when the file is no readable image.
+    virtual IPD_PageObject* AddImageObject(const char* path, float left, float bottom, float width, float height,
+                                           float opacity) = 0;
+    // A new image object showing the image file in the old one's place, state and id; the old
+    // object leaves the page. Null (nothing changed) when the file is no readable image.
+    virtual IPD_PageObject* ReplaceImage(IPD_PageObject* object, const char* path) = 0;
+    // The topmost image or path object whose bounds hold the point (edges included), or null.
+    virtual IPD_PageObject* FindObjectAt(const PointF& point) = 0;
+    // An id no object of this page has had (for IPD_PageObject::SetId).
+    virtual int NewObjectId() = 0;
+    // PD_ContentStatus: whether the objects may be edited, and if not, why.
+    virtual int GetObjectsStatus() = 0;
 
 protected:
     virtual ~IPD_Page() = default;

@@ -8,6 +8,7 @@
 #include "engine/EngineContext.h"
 #include "engine/IPD_Matrix.h"
 #include "engine/TextPageImpl.h"
+#include "engine/content/PageObjectList.h"
 
 namespace orvend::engine {
 namespace {
@@ -74,6 +75,8 @@ void PageImpl::Rebind(pdf_page* page, bool keepContent)
 
 void PageImpl::Orphan()
 {
+    if (m_objects)
+        m_objects->Orphan();
     Rebind(nullptr);
     m_document = nullptr;
 }

@@ -3,11 +3,15 @@
 #include <mupdf/fitz.h>
 #include <mupdf/pdf.h>
 
+#include <cstdint>
 #include <memory>
 
 #include "engine/IPD_Page.h"
 
 namespace orvend::engine {
+namespace content {
+class PageObjectList;
+}
 
 class AnnotListImpl;
 class DocumentImpl;
@@ -61,6 +65,28 @@ public:
     // Called by the annotation list's Release.
     void ForgetAnnotList();
 
+    // The page's objects (engine/content), made on first use.
+    content::PageObjectList& Objects();
+    // Called after the page's content stream was rewritten: the parsed content is made again
+    // (when there was some) and the content version moves on, so viewers draw it again.
+    void ContentChanged();
+    uint64_t ContentVersion() const { return m_contentVersion; }
+
+    int CountObjects() override;
+    IPD_PageObject* GetObject(int index) override;
+    int IndexOfObject(IPD_PageObject* object) override;
+    int InsertObject(int index, IPD_PageObject* object) override;
+    int RemoveObject(IPD_PageObject* object) override;
+    int MoveObjectTo(IPD_PageObject* object, int index) override;
+    int MoveObjectToBack(IPD_PageObject* object) override;
+    int MoveObjectToFront(IPD_PageObject* object) override;
+    IPD_PageObject* AddImageObject(const char* path, float left, float bottom, float width, float height,
+                                   float opacity) override;
+    IPD_PageObject* ReplaceImage(IPD_PageObject* object, const char* path) override;
+    IPD_PageObject* FindObjectAt(const PointF& point) override;
+    int NewObjectId() override;
+    int GetObjectsStatus() override;
+
 private:
     fz_rect VisibleBox() const;
     int Rotation() const;
@@ -70,6 +96,8 @@ private:
     pdf_page* m_page;
     fz_display_list* m_content = nullptr;
     std::unique_ptr<AnnotListImpl> m_annotList;
+    std::unique_ptr<content::PageObjectList> m_objects;
+    uint64_t m_contentVersion = 0;
 };
 
 }  // namespace orvend::engine

@@ -130,6 +130,7 @@ bool ViewerContentCache::Record(IPD_Page* page, int viewRotation, PageContent* o
     out->rotation = viewRotation;
     out->page = page;
     out->parsed = impl->ContentList();
+    out->version = impl->ContentVersion();
     return true;
 }
 
@@ -142,7 +143,9 @@ bool ViewerContentCache::IsCurrent(int pageIndex, IPD_Page* page) const
     if (content.page != page)
         return false;
     PageImpl* impl = PageImpl::From(page);
-    return !content.parsed || (impl && impl->ContentList() == content.parsed);
+    if (!impl || impl->ContentVersion() != content.version)
+        return false;  // the content stream was rewritten (an object edit)
+    return !content.parsed || impl->ContentList() == content.parsed;
 }
 
 void ViewerContentCache::Drop(int pageIndex)

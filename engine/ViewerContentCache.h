@@ -25,6 +25,7 @@ struct PageContent {
     const IPD_Page* page = nullptr;  // the host's page object it was recorded from (identity)
     const fz_display_list* parsed = nullptr;  // the page's own parsed content it shares, or null
     int64_t largestImage = 0;  // pixels of the largest image the content draws
+    uint64_t version = 0;  // the page's content version it was recorded from
     fz_display_list* annots = nullptr;  // kept reference; null when there is nothing to draw
     uint64_t annotRevision = 0;  // the revision of annotation changes the annotations were recorded at
 };

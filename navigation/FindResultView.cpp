@@ -76,11 +76,8 @@ bool COrvEdt_FindResultView::IsSearching() const
 void COrvEdt_FindResultView::StopSearch()
 {
     ++m_generation;
-    if (m_search) {
-        // Release cancels and waits for the search's thread; its sink lives until then.
-        m_search->Release();
-        m_search = nullptr;
-    }
+    // Releasing the search cancels it and waits for its thread; its sink lives until then.
+    m_search.reset();
     m_sink.reset();
     m_running = false;
 }
@@ -102,7 +99,7 @@ bool COrvEdt_FindResultView::StartSearch(const QString& text, bool matchCase, bo
     if (includeComments)
         flags |= PD_SEARCH_COMMENTS;
     m_sink = std::make_unique<Sink>(this, m_generation);
-    m_search = PDSDK_StartDocumentSearch(engine, m_text.toUtf8().constData(), flags, m_sink.get());
+    m_search.reset(PDSDK_StartDocumentSearch(engine, m_text.toUtf8().constData(), flags, m_sink.get()));
     m_running = m_search != nullptr;
     if (!m_search)
         m_sink.reset();

@@ -12,7 +12,9 @@
 #include <atomic>
 #include <memory>
 
+#include "engine/EngineRef.h"
 #include "engine/EngineTypes.h"
+#include "engine/IPD_DocumentSearch.h"
 #include "navigation/FindResultLayout.h"
 #include "navigation/NavContext.h"
 
@@ -68,7 +70,7 @@ private:
     QList<Item> m_items;
     QString m_text;
     std::unique_ptr<Sink> m_sink;
-    IPD_DocumentSearch* m_search = nullptr;
+    EngineRef<IPD_DocumentSearch> m_search;
     int m_generation = 0;
     bool m_running = false;
     int m_hovered = -1;

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/EngineRef.h"
 #include "engine/IPD_TextPage.h"
 #include "engine/PDSDK.h"
 
@@ -16,17 +17,6 @@ namespace {
 // Enough pages to reach page-tree and resource sharing faults, few enough to stay fast.
 constexpr int kMaxPages = 8;
 constexpr int kIconSize = 48;
-
-struct Releaser {
-    template <typename T>
-    void operator()(T* object) const
-    {
-        object->Release();
-    }
-    void operator()(IPD_Document* document) const { PDSDK_ReleaseDocument(document); }
-};
-template <typename T>
-using Holder = std::unique_ptr<T, Releaser>;
 
 class StepPause : public IPD_Pause {
 public:
@@ -61,25 +51,25 @@ private:
 // Through the engine's text page, which holds the extraction to its bounds.
 void ExtractText(IPD_Page* page)
 {
-    Holder<IPD_TextPage> text(page->GetTextPage());
+    EngineRef<IPD_TextPage> text(page->GetTextPage());
     if (text)
         text->Load();
 }
 
 void RenderPage(IPD_Page* page, int rotation)
 {
-    Holder<IPD_Matrix> matrix(PDSDK_NewMatrix(1, 0, 0, 1, 0, 0));
+    EngineRef<IPD_Matrix> matrix(PDSDK_NewMatrix(1, 0, 0, 1, 0, 0));
     if (page->GetDisplayMatrix(matrix.get(), 0, 0, kIconSize, kIconSize, rotation) != 0)
         return;
-    Holder<IPD_DIBitmap> bitmap(PDSDK_NewDIBitmap(PD_BITMAP_ARGB, kIconSize, kIconSize));
+    EngineRef<IPD_DIBitmap> bitmap(PDSDK_NewDIBitmap(PD_BITMAP_ARGB, kIconSize, kIconSize));
     bitmap->Clear(0xFFFFFF);
-    Holder<IPD_RenderContext> context(PDSDK_NewRenderContext());
+    EngineRef<IPD_RenderContext> context(PDSDK_NewRenderContext());
     context->AppendPage(page, matrix.get());
     context->Render(bitmap.get(), nullptr);
 
-    Holder<IPD_RasterDevice> device(PDSDK_CreateRasterDevice());
+    EngineRef<IPD_RasterDevice> device(PDSDK_CreateRasterDevice());
     device->Attach(bitmap.get());
-    Holder<IPD_ProgressiveRenderer> renderer(PDSDK_NewProgressiveRenderer());
+    EngineRef<IPD_ProgressiveRenderer> renderer(PDSDK_NewProgressiveRenderer());
     StepPause pause;
     int status = renderer->StartOnBitmap(context.get(), device.get(), nullptr, &pause);
     while (status == PD_PROGRESS_TOBECONTINUED)
@@ -104,20 +94,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     MemoryFile file(data, size);
     if (!file.Ok())
         return 0;
-    Holder<IPD_DIBitmap> image(PDSDK_LoadDIBitmap(file.Path().c_str()));
+    EngineRef<IPD_DIBitmap> image(PDSDK_LoadDIBitmap(file.Path().c_str()));
 
-    Holder<IPD_Document> document(PDSDK_NewDocument());
+    EngineRef<IPD_Document> document(PDSDK_NewDocument());
     if (!document || document->Load(file.Path().c_str(), 0) != 0)
         return 0;
     const int pages = std::min(document->CountPages(), kMaxPages);
     for (int i = 0; i < pages; ++i) {
-        Holder<IPD_Page> page(document->GetPage(i));
+        EngineRef<IPD_Page> page(document->GetPage(i));
         if (!page)
             continue;
         RenderPage(page.get(), i % 4);
         page->Parse();
         RenderPage(page.get(), 0);
         ExtractText(page.get());
+        // The page's objects read, written back (a move by nothing writes the page), then drawn
+        // from what was written.
+        if (page->GetObjectsStatus() == PD_CONTENT_EDITABLE && page->CountObjects() > 0 &&
+            page->GetObject(0)->Translate(0, 0) == PD_OK)
+            RenderPage(page.get(), 0);
     }
     return 0;
 }

@@ -46,7 +46,7 @@ protected:
             GTEST_SKIP() << "mutool is not installed";
         DocumentPtr document = Load(path);
         ASSERT_TRUE(document);
-        EnginePtr<IPD_DIBitmap> ours = RenderThroughViewer(document.get(), 0, 96);
+        EngineRef<IPD_DIBitmap> ours = RenderThroughViewer(document.get(), 0, 96);
         ASSERT_TRUE(ours);
         const RgbImage reference = RenderWithMutool(path, 0, 96, m_dir);
         ASSERT_GT(reference.width, 0);
@@ -82,13 +82,13 @@ TEST_F(AnnotDrawingTest, AnnotationsWithoutAppearanceStreamsLookAsMutoolDrawsThe
 
 // The page with its annotations one by one through a render context, as a one-off render (a
 // thumbnail, a print band) does, at 96 dpi.
-EnginePtr<IPD_DIBitmap> RenderOneOff(IPD_Document* document, uint32_t flags = 0)
+EngineRef<IPD_DIBitmap> RenderOneOff(IPD_Document* document, uint32_t flags = 0)
 {
     PagePtr page(document->GetPage(0));
     const int width = 480, height = 360;
-    EnginePtr<IPD_DIBitmap> bitmap(PDSDK_NewDIBitmap(PD_BITMAP_RGB32, width, height));
-    EnginePtr<IPD_Matrix> matrix(PDSDK_NewMatrix(1, 0, 0, 1, 0, 0));
-    EnginePtr<IPD_RenderContext> context(PDSDK_NewRenderContext());
+    EngineRef<IPD_DIBitmap> bitmap(PDSDK_NewDIBitmap(PD_BITMAP_RGB32, width, height));
+    EngineRef<IPD_Matrix> matrix(PDSDK_NewMatrix(1, 0, 0, 1, 0, 0));
+    EngineRef<IPD_RenderContext> context(PDSDK_NewRenderContext());
     bitmap->Clear(0xFFFFFF);
     page->GetDisplayMatrix(matrix.get(), 0, 0, width, height, 0);
     context->AppendPage(page.get(), matrix.get());
@@ -107,8 +107,8 @@ TEST_F(AnnotDrawingTest, AOneOffRenderDrawsTheAnnotationsAsTheViewerDoes)
     const std::string path = PathIn("no-appearance.pdf");
     WriteFileBytes(path, AnnotationsWithoutAppearancesPdf());
     DocumentPtr document = Load(path);
-    EnginePtr<IPD_DIBitmap> viewer = RenderThroughViewer(document.get(), 0, 96);
-    EnginePtr<IPD_DIBitmap> oneOff = RenderOneOff(document.get());
+    EngineRef<IPD_DIBitmap> viewer = RenderThroughViewer(document.get(), 0, 96);
+    EngineRef<IPD_DIBitmap> oneOff = RenderOneOff(document.get());
     ASSERT_TRUE(viewer && oneOff);
     EXPECT_LE(MaxChannelDifference(*viewer, *oneOff), kTolerance);
     EXPECT_GT(Inked(*oneOff, {140, 20, 200, 70}), 2000);
@@ -119,7 +119,7 @@ TEST_F(AnnotDrawingTest, PrintingDrawsWhatIsMarkedForPrintNotWhatIsMarkedForTheS
     const std::string path = PathIn("no-appearance.pdf");
     WriteFileBytes(path, AnnotationsWithoutAppearancesPdf());
     DocumentPtr document = Load(path);
-    EnginePtr<IPD_DIBitmap> printed = RenderOneOff(document.get(), PD_RENDER_PRINTING);
+    EngineRef<IPD_DIBitmap> printed = RenderOneOff(document.get(), PD_RENDER_PRINTING);
     EXPECT_GT(Inked(*printed, {286, 116, 334, 164}), 200);  // the no-view square prints
     EXPECT_EQ(0, Inked(*printed, {236, 116, 284, 164}));  // the hidden one does not
 }
@@ -131,7 +131,7 @@ TEST_F(AnnotDrawingTest, AnnotationsWithoutAppearanceStayDrawnAfterAnEdit)
     const std::string path = PathIn("no-appearance.pdf");
     WriteFileBytes(path, AnnotationsWithoutAppearancesPdf());
     DocumentPtr document = Load(path);
-    EnginePtr<IPD_DIBitmap> ours = RenderThroughViewer(document.get(), 0, 96, [](IPD_Viewer& viewer, IPD_Page& page) {
+    EngineRef<IPD_DIBitmap> ours = RenderThroughViewer(document.get(), 0, 96, [](IPD_Viewer& viewer, IPD_Page& page) {
         // A move, as the arrow keys make it: no new appearance is asked for.
         IPD_Annot* square = page.GetAnnotList()->GetAnnot(5);
         const FloatRect before = square->GetRect();
@@ -168,7 +168,7 @@ TEST_F(AnnotDrawingTest, LinksShowTheirOwnAppearanceOrTheirBorderAndPopupsNothin
     const std::string path = PathIn("links.pdf");
     WriteFileBytes(path, BuildPdf(objects));
     DocumentPtr document = Load(path);
-    EnginePtr<IPD_DIBitmap> ours = RenderThroughViewer(document.get(), 0, 96);
+    EngineRef<IPD_DIBitmap> ours = RenderThroughViewer(document.get(), 0, 96);
     ASSERT_TRUE(ours);
     const PixelRect own = Pixels({20, 200, 70, 230});
     EXPECT_EQ(0xFF0000FFu, PixelAt(*ours, (own.left + own.right) / 2, (own.top + own.bottom) / 2));

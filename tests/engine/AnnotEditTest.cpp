@@ -42,7 +42,7 @@ protected:
     int Inked(const FloatRect& r)
     {
         IPD_Document* document = m_reloaded ? m_reloaded.get() : m_doc.get();
-        EnginePtr<IPD_DIBitmap> bitmap = RenderPageWithAnnots(document, 0);
+        EngineRef<IPD_DIBitmap> bitmap = RenderPageWithAnnots(document, 0);
         int inked = 0;
         for (int y = static_cast<int>(100 - r.top); y < static_cast<int>(100 - r.bottom); ++y)
             for (int x = static_cast<int>(r.left); x < static_cast<int>(r.right); ++x)
@@ -272,7 +272,7 @@ TEST(AnnotNewDocumentTest, AnnotationsOfANewDocumentGetTheirAppearance)
         const PointF corners[] = {{40, 20}, {120, 80}};
         ASSERT_EQ(PD_OK, square->SetPoints(corners, 2, 0));
     }
-    EnginePtr<IPD_DIBitmap> bitmap = RenderPageWithAnnots(document.get(), 0);
+    EngineRef<IPD_DIBitmap> bitmap = RenderPageWithAnnots(document.get(), 0);
     EXPECT_EQ(0xFFFF0000u, PixelAt(*bitmap, 80, 50));
 }
 

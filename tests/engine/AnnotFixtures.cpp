@@ -201,10 +201,10 @@ bool Settle(IPD_Viewer* viewer, ViewerTestHost& host)
 
 }  // namespace
 
-EnginePtr<IPD_DIBitmap> RenderThroughViewer(IPD_Document* document, int pageIndex, int dpi, const ViewerEdit& edit)
+EngineRef<IPD_DIBitmap> RenderThroughViewer(IPD_Document* document, int pageIndex, int dpi, const ViewerEdit& edit)
 {
     ViewerTestHost host(document);
-    EnginePtr<IPD_Viewer> viewer(PDSDK_NewViewer());
+    EngineRef<IPD_Viewer> viewer(PDSDK_NewViewer());
     if (!viewer)
         return nullptr;
     PD_ViewerOptions options;
@@ -229,7 +229,7 @@ EnginePtr<IPD_DIBitmap> RenderThroughViewer(IPD_Document* document, int pageInde
     IPD_DIBitmap* back = viewer->GetRenderedBitmap(1);
     if (!back)
         return nullptr;
-    EnginePtr<IPD_DIBitmap> copy(PDSDK_NewDIBitmap(PD_BITMAP_RGB32, back->GetWidth(), back->GetHeight()));
+    EngineRef<IPD_DIBitmap> copy(PDSDK_NewDIBitmap(PD_BITMAP_RGB32, back->GetWidth(), back->GetHeight()));
     for (int y = 0; y < back->GetHeight(); ++y)
         std::memcpy(copy->GetBuffer() + y * copy->GetStride(), back->GetBuffer() + y * back->GetStride(),
                     static_cast<size_t>(back->GetWidth()) * 4);

@@ -31,7 +31,7 @@ std::string AnnotationsWithoutAppearancesPdf();
 // With edit, the page is drawn, edit runs on the viewer and the page object the viewer drew, and
 // the page is drawn again.
 using ViewerEdit = std::function<void(IPD_Viewer& viewer, IPD_Page& page)>;
-EnginePtr<IPD_DIBitmap> RenderThroughViewer(IPD_Document* document, int pageIndex, int dpi,
+EngineRef<IPD_DIBitmap> RenderThroughViewer(IPD_Document* document, int pageIndex, int dpi,
                                             const ViewerEdit& edit = nullptr);
 
 // An RGB picture read from `mutool draw`.

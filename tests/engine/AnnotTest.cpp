@@ -292,7 +292,7 @@ TEST_F(AnnotTest, AppearanceIsDrawnOnThePage)
     square->SetOpacity(1);
     ASSERT_EQ(PD_OK, square->UpdateAppearance());
     m_page.reset();
-    EnginePtr<IPD_DIBitmap> bitmap = RenderPageWithAnnots(m_doc.get(), 0);
+    EngineRef<IPD_DIBitmap> bitmap = RenderPageWithAnnots(m_doc.get(), 0);
     ASSERT_TRUE(bitmap);
     EXPECT_EQ(0xFFFF0000u, PixelAt(*bitmap, 200, 50));  // y from the top: page y 50
     EXPECT_EQ(0xFFFFFFFFu, PixelAt(*bitmap, 280, 50));

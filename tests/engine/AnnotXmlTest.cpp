@@ -254,7 +254,7 @@ TEST_F(AnnotXmlTest, ARebuiltAnnotationGoesOnOnePageOfItsOwnDocumentOnce)
     EXPECT_EQ(square, m_targetPage->GetAnnotList()->GetAnnot(0));
     // Its appearance was made when it went on the page: it is drawn.
     m_targetPage.reset();
-    EnginePtr<IPD_DIBitmap> bitmap = RenderPageWithAnnots(m_target.get(), 0);
+    EngineRef<IPD_DIBitmap> bitmap = RenderPageWithAnnots(m_target.get(), 0);
     EXPECT_EQ(0xFFFF0000u, PixelAt(*bitmap, 30, 100 - 11));  // the red bottom edge
 }
 

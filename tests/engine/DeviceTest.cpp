@@ -4,19 +4,13 @@
 #include <memory>
 #include <vector>
 
+#include "engine/EngineRef.h"
 #include "engine/PDSDK.h"
 
 namespace {
 
-struct Releaser {
-    template <typename T>
-    void operator()(T* object) const
-    {
-        object->Release();
-    }
-};
-using BitmapPtr = std::unique_ptr<IPD_DIBitmap, Releaser>;
-using DevicePtr = std::unique_ptr<IPD_RasterDevice, Releaser>;
+using BitmapPtr = EngineRef<IPD_DIBitmap>;
+using DevicePtr = EngineRef<IPD_RasterDevice>;
 
 constexpr uint32_t kWhite = 0xFFFFFFFF;
 

@@ -54,16 +54,16 @@ DocumentPtr SaveCheckAndReload(IPD_Document* document, const std::string& path)
     return reloaded;
 }
 
-EnginePtr<IPD_DIBitmap> RenderPageWithAnnots(IPD_Document* document, int index)
+EngineRef<IPD_DIBitmap> RenderPageWithAnnots(IPD_Document* document, int index)
 {
     PagePtr page(document->GetPage(index));
     if (!page)
         return nullptr;
     const int width = static_cast<int>(std::lround(page->GetWidth()));
     const int height = static_cast<int>(std::lround(page->GetHeight()));
-    EnginePtr<IPD_DIBitmap> bitmap(PDSDK_NewDIBitmap(PD_BITMAP_RGB32, width, height));
-    EnginePtr<IPD_Matrix> matrix(PDSDK_NewMatrix(1, 0, 0, 1, 0, 0));
-    EnginePtr<IPD_RenderContext> context(PDSDK_NewRenderContext());
+    EngineRef<IPD_DIBitmap> bitmap(PDSDK_NewDIBitmap(PD_BITMAP_RGB32, width, height));
+    EngineRef<IPD_Matrix> matrix(PDSDK_NewMatrix(1, 0, 0, 1, 0, 0));
+    EngineRef<IPD_RenderContext> context(PDSDK_NewRenderContext());
     bitmap->Clear(0xFFFFFF);
     page->GetDisplayMatrix(matrix.get(), 0, 0, width, height, 0);
     context->AppendPage(page.get(), matrix.get());

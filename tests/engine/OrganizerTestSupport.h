@@ -25,6 +25,6 @@ std::vector<int> PageHandles(IPD_Document* document);
 DocumentPtr SaveCheckAndReload(IPD_Document* document, const std::string& path);
 
 // The page at index drawn with its annotations at 1 pixel per point (white ground).
-EnginePtr<IPD_DIBitmap> RenderPageWithAnnots(IPD_Document* document, int index);
+EngineRef<IPD_DIBitmap> RenderPageWithAnnots(IPD_Document* document, int index);
 
 }  // namespace orvend::test

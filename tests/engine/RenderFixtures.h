@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/EngineRef.h"
 #include "engine/PDSDK.h"
 
 namespace orvend::test {
@@ -32,17 +33,6 @@ private:
 
 // Writes a PDF with these pages to path; returns path.
 std::string WriteTestPdf(const std::string& path, const std::vector<TestPageSpec>& pages);
-
-struct EngineReleaser {
-    template <typename T>
-    void operator()(T* object) const
-    {
-        object->Release();
-    }
-    void operator()(IPD_Document* document) const { PDSDK_ReleaseDocument(document); }
-};
-template <typename T>
-using EnginePtr = std::unique_ptr<T, EngineReleaser>;
 
 // Pixel (x, y) as 0xAARRGGBB (premultiplied values).
 uint32_t PixelAt(const IPD_DIBitmap& bitmap, int x, int y);

@@ -11,7 +11,6 @@
 
 namespace {
 
-using orvend::test::EnginePtr;
 using orvend::test::PixelAt;
 using orvend::test::SamePixels;
 using orvend::test::TestPageSpec;
@@ -67,8 +66,8 @@ public:
     int bands = 0;
 
 private:
-    EnginePtr<IPD_DIBitmap> m_bitmap;
-    EnginePtr<IPD_RasterDevice> m_raster;
+    EngineRef<IPD_DIBitmap> m_bitmap;
+    EngineRef<IPD_RasterDevice> m_raster;
 };
 
 class RenderTest : public ::testing::Test {
@@ -83,28 +82,28 @@ protected:
         ASSERT_EQ(document->Load(path.c_str(), 0), 0);
     }
 
-    EnginePtr<IPD_Page> Page(int index) { return EnginePtr<IPD_Page>(document->GetPage(index)); }
+    EngineRef<IPD_Page> Page(int index) { return EngineRef<IPD_Page>(document->GetPage(index)); }
 
     // The page drawn into a new white bitmap of width × height with the view rotation.
-    EnginePtr<IPD_DIBitmap> Render(IPD_Page* page, int width, int height, int rotation = 0,
+    EngineRef<IPD_DIBitmap> Render(IPD_Page* page, int width, int height, int rotation = 0,
                                    PD_RenderOptions options = {})
     {
-        EnginePtr<IPD_Matrix> matrix(PDSDK_NewMatrix(1, 0, 0, 1, 0, 0));
+        EngineRef<IPD_Matrix> matrix(PDSDK_NewMatrix(1, 0, 0, 1, 0, 0));
         EXPECT_EQ(page->GetDisplayMatrix(matrix.get(), 0, 0, width, height, rotation), 0);
-        EnginePtr<IPD_DIBitmap> bitmap(PDSDK_NewDIBitmap(PD_BITMAP_ARGB, width, height));
+        EngineRef<IPD_DIBitmap> bitmap(PDSDK_NewDIBitmap(PD_BITMAP_ARGB, width, height));
         bitmap->Clear(0xFFFFFF);
-        EnginePtr<IPD_RenderContext> context(PDSDK_NewRenderContext());
+        EngineRef<IPD_RenderContext> context(PDSDK_NewRenderContext());
         EXPECT_EQ(context->AppendPage(page, matrix.get()), 0);
         EXPECT_EQ(context->Render(bitmap.get(), &options), 0);
         return bitmap;
     }
 
     // A context with the page and (when asked) its annotations, mapped onto width × height.
-    EnginePtr<IPD_RenderContext> ContextFor(IPD_Page* page, int width, int height, bool annotations)
+    EngineRef<IPD_RenderContext> ContextFor(IPD_Page* page, int width, int height, bool annotations)
     {
-        EnginePtr<IPD_Matrix> matrix(PDSDK_NewMatrix(1, 0, 0, 1, 0, 0));
+        EngineRef<IPD_Matrix> matrix(PDSDK_NewMatrix(1, 0, 0, 1, 0, 0));
         page->GetDisplayMatrix(matrix.get(), 0, 0, width, height, 0);
-        EnginePtr<IPD_RenderContext> context(PDSDK_NewRenderContext());
+        EngineRef<IPD_RenderContext> context(PDSDK_NewRenderContext());
         context->AppendPage(page, matrix.get());
         IPD_AnnotList* annots = annotations ? page->GetAnnotList() : nullptr;
         for (int i = 0; annots && i < annots->Count(); ++i)
@@ -113,7 +112,7 @@ protected:
     }
 
     orvend::test::ScratchFolder folder{"render"};
-    EnginePtr<IPD_Document> document;
+    EngineRef<IPD_Document> document;
 };
 
 TEST_F(RenderTest, RedRectangleLandsWherePageSpaceSaysAtTwoScales)
@@ -175,16 +174,16 @@ TEST_F(RenderTest, BadInputsEndInAStatus)
 {
     Open({{200, 100, 0, kRedBox}});
     auto page = Page(0);
-    EnginePtr<IPD_Matrix> matrix(PDSDK_NewMatrix(1, 0, 0, 1, 0, 0));
-    EnginePtr<IPD_RenderContext> context(PDSDK_NewRenderContext());
+    EngineRef<IPD_Matrix> matrix(PDSDK_NewMatrix(1, 0, 0, 1, 0, 0));
+    EngineRef<IPD_RenderContext> context(PDSDK_NewRenderContext());
     EXPECT_NE(context->AppendPage(nullptr, matrix.get()), 0);
     EXPECT_NE(context->AppendPage(page.get(), nullptr), 0);
     EXPECT_NE(context->Render(nullptr, nullptr), 0);
 
-    EnginePtr<IPD_ProgressiveRenderer> renderer(PDSDK_NewProgressiveRenderer());
+    EngineRef<IPD_ProgressiveRenderer> renderer(PDSDK_NewProgressiveRenderer());
     EXPECT_EQ(renderer->GetStatus(), PD_PROGRESS_READY);
     EXPECT_EQ(renderer->Continue(nullptr), PD_PROGRESS_READY);
-    EnginePtr<IPD_RasterDevice> device(PDSDK_CreateRasterDevice());
+    EngineRef<IPD_RasterDevice> device(PDSDK_CreateRasterDevice());
     EXPECT_EQ(renderer->StartOnBitmap(nullptr, device.get(), nullptr, nullptr), PD_PROGRESS_FAILED);
     EXPECT_EQ(renderer->StartOnBitmap(context.get(), nullptr, nullptr, nullptr), PD_PROGRESS_FAILED);
     // A device without a bitmap has nothing to draw into.
@@ -201,22 +200,22 @@ protected:
         page = Page(0);
     }
 
-    EnginePtr<IPD_DIBitmap> WhiteBitmap()
+    EngineRef<IPD_DIBitmap> WhiteBitmap()
     {
-        EnginePtr<IPD_DIBitmap> bitmap(PDSDK_NewDIBitmap(PD_BITMAP_ARGB, kWidth, kHeight));
+        EngineRef<IPD_DIBitmap> bitmap(PDSDK_NewDIBitmap(PD_BITMAP_ARGB, kWidth, kHeight));
         bitmap->Clear(0xFFFFFF);
         return bitmap;
     }
 
     // Draws page and annotations progressively; pause null runs to the end in one call.
-    EnginePtr<IPD_DIBitmap> RenderInSteps(IPD_Pause* pause, int* calls, PixelRect clip = {0, 0, kWidth, kHeight})
+    EngineRef<IPD_DIBitmap> RenderInSteps(IPD_Pause* pause, int* calls, PixelRect clip = {0, 0, kWidth, kHeight})
     {
         auto bitmap = WhiteBitmap();
-        EnginePtr<IPD_RasterDevice> device(PDSDK_CreateRasterDevice());
+        EngineRef<IPD_RasterDevice> device(PDSDK_CreateRasterDevice());
         device->Attach(bitmap.get());
         device->SetClipRect(clip);
         auto context = ContextFor(page.get(), kWidth, kHeight, true);
-        EnginePtr<IPD_ProgressiveRenderer> renderer(PDSDK_NewProgressiveRenderer());
+        EngineRef<IPD_ProgressiveRenderer> renderer(PDSDK_NewProgressiveRenderer());
         int status = renderer->StartOnBitmap(context.get(), device.get(), nullptr, pause);
         context.reset();  // the renderer took what it needs
         *calls = 1;
@@ -228,7 +227,7 @@ protected:
         return bitmap;
     }
 
-    EnginePtr<IPD_Page> page;
+    EngineRef<IPD_Page> page;
 };
 
 TEST_F(ProgressiveRenderTest, PausedAfterEveryStepEndsWithTheSamePixels)
@@ -272,7 +271,7 @@ TEST_F(ProgressiveRenderTest, OtherDevicesGetTheDrawingInBands)
     CollectingDevice device(kWidth, kHeight);
     device.Bitmap().Clear(0xFFFFFF);
     auto context = ContextFor(page.get(), kWidth, kHeight, true);
-    EnginePtr<IPD_ProgressiveRenderer> renderer(PDSDK_NewProgressiveRenderer());
+    EngineRef<IPD_ProgressiveRenderer> renderer(PDSDK_NewProgressiveRenderer());
     AlwaysPause pause;
     int status = renderer->Start(context.get(), &device, nullptr, &pause);
     while (status == PD_PROGRESS_TOBECONTINUED)

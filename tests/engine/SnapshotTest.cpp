@@ -76,14 +76,14 @@ TEST_F(SnapshotTest, WritingBackUndoesEveryEdit)
         SCOPED_TRACE(name);
         SetUp();
         const int handle = HandleOf(1);
-        EnginePtr<IPD_DIBitmap> before = RenderPageWithAnnots(m_doc.get(), 1);
+        EngineRef<IPD_DIBitmap> before = RenderPageWithAnnots(m_doc.get(), 1);
         PagePtr held(m_doc->GetPage(1));
         const FloatRect box = held->GetPageBox();
         SnapshotPtr snapshot(PDSDK_ClonePageHandler(m_doc.get(), handle));
         ASSERT_TRUE(snapshot);
 
         edit(*this);
-        EnginePtr<IPD_DIBitmap> edited = RenderPageWithAnnots(m_doc.get(), 1);
+        EngineRef<IPD_DIBitmap> edited = RenderPageWithAnnots(m_doc.get(), 1);
         EXPECT_FALSE(SamePixels(*before, *edited));
 
         ASSERT_EQ(PD_OK, PDSDK_CopyPageHandler(m_doc.get(), handle, snapshot.get()));
@@ -91,7 +91,7 @@ TEST_F(SnapshotTest, WritingBackUndoesEveryEdit)
         EXPECT_EQ(box, held->GetPageBox());
         EXPECT_EQ(0, held->GetRotation());
         EXPECT_EQ(1, held->GetAnnotList()->Count());
-        EnginePtr<IPD_DIBitmap> restored = RenderPageWithAnnots(m_doc.get(), 1);
+        EngineRef<IPD_DIBitmap> restored = RenderPageWithAnnots(m_doc.get(), 1);
         EXPECT_TRUE(SamePixels(*before, *restored));
         held.reset();
         EXPECT_TRUE(SaveCheckAndReload(m_doc.get(), PathIn("restored.pdf")));
@@ -101,7 +101,7 @@ TEST_F(SnapshotTest, WritingBackUndoesEveryEdit)
 TEST_F(SnapshotTest, ADeletedPageComesBackIntoAPlaceholder)
 {
     const int handle = HandleOf(1);
-    EnginePtr<IPD_DIBitmap> before = RenderPageWithAnnots(m_doc.get(), 1);
+    EngineRef<IPD_DIBitmap> before = RenderPageWithAnnots(m_doc.get(), 1);
     SnapshotPtr snapshot(PDSDK_ClonePageHandler(m_doc.get(), handle));
     ASSERT_TRUE(snapshot);
     ASSERT_EQ(PD_OK, Organizer()->DeletePages(1, 1));
@@ -115,7 +115,7 @@ TEST_F(SnapshotTest, ADeletedPageComesBackIntoAPlaceholder)
     ASSERT_EQ(PD_OK, PDSDK_CopyPageHandler(m_doc.get(), newHandle, snapshot.get()));
 
     EXPECT_EQ((std::vector<int>{200, 201, 202}), PageWidths(m_doc.get()));
-    EnginePtr<IPD_DIBitmap> restored = RenderPageWithAnnots(m_doc.get(), 1);
+    EngineRef<IPD_DIBitmap> restored = RenderPageWithAnnots(m_doc.get(), 1);
     EXPECT_TRUE(SamePixels(*before, *restored));
     // The restored annotation belongs to its new page.
     DocumentPtr reloaded = SaveCheckAndReload(m_doc.get(), PathIn("undeleted.pdf"));
@@ -128,7 +128,7 @@ TEST_F(SnapshotTest, ADeletedPageComesBackIntoAPlaceholder)
 TEST_F(SnapshotTest, ASnapshotOutlivesASaveAndReload)
 {
     const int handle = HandleOf(2);
-    EnginePtr<IPD_DIBitmap> before = RenderPageWithAnnots(m_doc.get(), 2);
+    EngineRef<IPD_DIBitmap> before = RenderPageWithAnnots(m_doc.get(), 2);
     SnapshotPtr snapshot(PDSDK_ClonePageHandler(m_doc.get(), handle));
     const int other[] = {0};
     ASSERT_EQ(PD_OK, Organizer()->ReplacePages(2, 1, m_doc.get(), other, 1));
@@ -142,7 +142,7 @@ TEST_F(SnapshotTest, ASnapshotOutlivesASaveAndReload)
     ASSERT_EQ(PD_LOAD_OK, m_doc->Load(path.c_str(), 1));
 
     ASSERT_EQ(PD_OK, PDSDK_CopyPageHandler(m_doc.get(), handle, snapshot.get()));
-    EnginePtr<IPD_DIBitmap> restored = RenderPageWithAnnots(m_doc.get(), 2);
+    EngineRef<IPD_DIBitmap> restored = RenderPageWithAnnots(m_doc.get(), 2);
     EXPECT_TRUE(SamePixels(*before, *restored));
 }
 

@@ -78,9 +78,9 @@ protected:
 
     ScratchFolder m_folder{"viewer"};
     std::string m_path;
-    EnginePtr<IPD_Document> m_document;
+    EngineRef<IPD_Document> m_document;
     std::unique_ptr<ViewerTestHost> m_host;
-    EnginePtr<IPD_Viewer> m_viewer;
+    EngineRef<IPD_Viewer> m_viewer;
 };
 
 }  // namespace orvend::test

@@ -43,9 +43,9 @@ class ViewerPageSizeWorkerTest : public testing::Test {
 protected:
     static void SetUpTestSuite() { ASSERT_EQ(PDF_LoadSDK(nullptr), 0); }
 
-    EnginePtr<IPD_Document> LoadFile(const std::string& path)
+    EngineRef<IPD_Document> LoadFile(const std::string& path)
     {
-        EnginePtr<IPD_Document> document(PDSDK_NewDocument());
+        EngineRef<IPD_Document> document(PDSDK_NewDocument());
         EXPECT_EQ(0, document->Load(path.c_str(), 0));
         return document;
     }
@@ -64,7 +64,7 @@ protected:
 TEST_F(ViewerPageSizeWorkerTest, ReadsTheSizesOfEveryPageAsTheDocumentHasThem)
 {
     const std::string path = WriteTestPdf(m_folder.Path() + "/mixed.pdf", MixedPages(150));
-    EnginePtr<IPD_Document> document = LoadFile(path);
+    EngineRef<IPD_Document> document = LoadFile(path);
     auto worker = ViewerPageSizeWorker::Start(DocumentImpl::From(document.get())->PdfDocument(), 150);
     ASSERT_TRUE(worker);
     const std::vector<PageGeometry> far = WaitForEverything(*worker, 150);
@@ -76,17 +76,17 @@ TEST_F(ViewerPageSizeWorkerTest, ReadsTheSizesOfEveryPageAsTheDocumentHasThem)
 TEST_F(ViewerPageSizeWorkerTest, DocumentsThatDoNotShowTheirFileAsItIsAreNotReadFromIt)
 {
     const std::string path = WriteTestPdf(m_folder.Path() + "/plain.pdf", MixedPages(3));
-    EnginePtr<IPD_Document> fresh(PDSDK_NewDocument());
+    EngineRef<IPD_Document> fresh(PDSDK_NewDocument());
     ASSERT_EQ(0, fresh->CreateNew(200, 100, 3));
     EXPECT_FALSE(ViewerPageSizeWorker::Start(DocumentImpl::From(fresh.get())->PdfDocument(), 3)) << "a new document";
 
-    EnginePtr<IPD_Document> letGo = LoadFile(path);
+    EngineRef<IPD_Document> letGo = LoadFile(path);
     letGo->Close(1);
     EXPECT_FALSE(ViewerPageSizeWorker::Start(DocumentImpl::From(letGo.get())->PdfDocument(), 3))
         << "the file was let go";
 
-    EnginePtr<IPD_Document> edited = LoadFile(path);
-    EnginePtr<IPD_Page> page(edited->GetPage(0));
+    EngineRef<IPD_Document> edited = LoadFile(path);
+    EngineRef<IPD_Page> page(edited->GetPage(0));
     ASSERT_TRUE(page);
     fz_context* ctx = orvend::engine::ThreadContext();
     pdf_document* doc = DocumentImpl::From(edited.get())->PdfDocument();
@@ -94,23 +94,23 @@ TEST_F(ViewerPageSizeWorkerTest, DocumentsThatDoNotShowTheirFileAsItIsAreNotRead
     EXPECT_FALSE(ViewerPageSizeWorker::Start(DocumentImpl::From(edited.get())->PdfDocument(), 3))
         << "changed in memory";
 
-    EnginePtr<IPD_Creator> creator(PDSDK_NewCreator());
-    EnginePtr<IPD_Document> source = LoadFile(path);
+    EngineRef<IPD_Creator> creator(PDSDK_NewCreator());
+    EngineRef<IPD_Document> source = LoadFile(path);
     ASSERT_EQ(0, creator->Attach(source.get(), 0));
     ASSERT_EQ(0, creator->SetEncryption(-4, "owner", "", PD_CIPHER_AES, 16, 1));
     const std::string encryptedPath = m_folder.Path() + "/encrypted.pdf";
     ASSERT_EQ(0, creator->Save(encryptedPath.c_str(), nullptr, nullptr));
-    EnginePtr<IPD_Document> encrypted = LoadFile(encryptedPath);
+    EngineRef<IPD_Document> encrypted = LoadFile(encryptedPath);
     EXPECT_FALSE(ViewerPageSizeWorker::Start(DocumentImpl::From(encrypted.get())->PdfDocument(), 3)) << "encrypted";
 
-    EnginePtr<IPD_Document> plain = LoadFile(path);
+    EngineRef<IPD_Document> plain = LoadFile(path);
     EXPECT_TRUE(ViewerPageSizeWorker::Start(DocumentImpl::From(plain.get())->PdfDocument(), 3));
 }
 
 TEST_F(ViewerPageSizeWorkerTest, AFileSavedOverTheSameNameMeanwhileDoesNotMatter)
 {
     const std::string path = WriteTestPdf(m_folder.Path() + "/book.pdf", MixedPages(80));
-    EnginePtr<IPD_Document> document = LoadFile(path);
+    EngineRef<IPD_Document> document = LoadFile(path);
     const std::vector<PageGeometry> expected = ReadHere(document.get());
     // Another file of as many pages of other sizes takes the name; the open document still reads
     // its own file, and so does the far reading.
@@ -127,7 +127,7 @@ TEST_F(ViewerPageSizeWorkerTest, AFileSavedOverTheSameNameMeanwhileDoesNotMatter
 TEST_F(ViewerPageSizeWorkerTest, PagesReadForAJumpAndPagesReadFarMeetWithoutGaps)
 {
     const std::string path = WriteTestPdf(m_folder.Path() + "/long.pdf", MixedPages(400));
-    EnginePtr<IPD_Document> document = LoadFile(path);
+    EngineRef<IPD_Document> document = LoadFile(path);
     const std::vector<PageGeometry> expected = ReadHere(document.get());
     ViewerPageSizes sizes;
     sizes.Start(document.get());

@@ -20,14 +20,14 @@ protected:
     }
 
     // The page as the engine's own renderer draws it on white at that size.
-    EnginePtr<IPD_DIBitmap> ReferenceRendering(int page, int width, int height)
+    EngineRef<IPD_DIBitmap> ReferenceRendering(int page, int width, int height)
     {
         IPD_Page* enginePage = m_host->GetPage(page);
-        EnginePtr<IPD_DIBitmap> bitmap(PDSDK_NewDIBitmap(PD_BITMAP_RGB32, width, height));
+        EngineRef<IPD_DIBitmap> bitmap(PDSDK_NewDIBitmap(PD_BITMAP_RGB32, width, height));
         bitmap->Clear(0xFFFFFF);
-        EnginePtr<IPD_Matrix> matrix(PDSDK_NewMatrix(1, 0, 0, 1, 0, 0));
+        EngineRef<IPD_Matrix> matrix(PDSDK_NewMatrix(1, 0, 0, 1, 0, 0));
         enginePage->GetDisplayMatrix(matrix.get(), 0, 0, width, height, m_viewer->GetRotation());
-        EnginePtr<IPD_RenderContext> context(PDSDK_NewRenderContext());
+        EngineRef<IPD_RenderContext> context(PDSDK_NewRenderContext());
         context->AppendPage(enginePage, matrix.get());
         context->Render(bitmap.get(), nullptr);
         return bitmap;
@@ -39,7 +39,7 @@ protected:
         IPD_DIBitmap* back = m_viewer->GetRenderedBitmap(1);
         ASSERT_TRUE(back);
         const PixelRect rect = PageRect(page);
-        EnginePtr<IPD_DIBitmap> reference = ReferenceRendering(page, rect.Width(), rect.Height());
+        EngineRef<IPD_DIBitmap> reference = ReferenceRendering(page, rect.Width(), rect.Height());
         int mismatches = 0;
         for (int y = std::max(0, rect.top); y < std::min(rect.bottom, back->GetHeight()); ++y)
             for (int x = std::max(0, rect.left); x < std::min(rect.right, back->GetWidth()); ++x)
@@ -187,9 +187,9 @@ TEST_F(ViewerLongDocumentTest, FarPageSizesAreReadLaterWithoutMovingTheView)
     m_path = WriteTestPdf(m_folder.Path() + "/mixed.pdf", pages);
 
     // What a viewer shows once it has read every size.
-    EnginePtr<IPD_Document> referenceDocument(Load(m_path));
+    EngineRef<IPD_Document> referenceDocument(Load(m_path));
     ViewerTestHost referenceHost(referenceDocument.get());
-    EnginePtr<IPD_Viewer> reference(PDSDK_NewViewer());
+    EngineRef<IPD_Viewer> reference(PDSDK_NewViewer());
     reference->SetHost(&referenceHost, 0);
     reference->SetClientSize(400, 300);
     reference->SetDeviceOptions(72, 72, nullptr);

@@ -4,22 +4,16 @@
 
 namespace orvend::test {
 
-ViewerTestHost::~ViewerTestHost()
-{
-    for (auto& [index, page] : m_pages) {
-        if (page)
-            page->Release();
-    }
-}
+ViewerTestHost::~ViewerTestHost() = default;
 
 IPD_Page* ViewerTestHost::GetPage(int index)
 {
     m_asked.insert(index);
     auto found = m_pages.find(index);
     if (found != m_pages.end())
-        return found->second;
+        return found->second.get();
     IPD_Page* page = m_document ? m_document->GetPage(index) : nullptr;
-    m_pages[index] = page;
+    m_pages[index].reset(page);
     return page;
 }
 

@@ -6,6 +6,7 @@
 #include <set>
 #include <vector>
 
+#include "engine/EngineRef.h"
 #include "engine/IPD_Viewer.h"
 #include "engine/IPD_ViewerHost.h"
 #include "engine/PDSDK.h"
@@ -45,7 +46,7 @@ public:
 
 private:
     IPD_Document* m_document;
-    std::map<int, IPD_Page*> m_pages;
+    std::map<int, EngineRef<IPD_Page>> m_pages;
     std::set<int> m_asked;
 };
 

@@ -1,11 +1,11 @@
 // The comment list and the attachments pane over a real document.
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QApplication>
 #include <QLineEdit>
-#include <QWheelEvent>
 #include <QTest>
+#include <QWheelEvent>
 
 #include <sys/stat.h>
 
@@ -257,9 +257,8 @@ TEST_F(PanesTest, ALongCommentGetsTheHeightItsPaintedTextNeeds)
     // 48 pixels below the entry's top: the entry must be tall enough for it there.
     QFont font;
     font.setPixelSize(16);
-    const QRect painted = QFontMetrics(font).boundingRect(QRect(0, 0, entry.rect.width() - 48, 100000),
-                                                          Qt::TextWordWrap | Qt::TextWrapAnywhere,
-                                                          QString::fromUtf8(text));
+    const QRect painted = QFontMetrics(font).boundingRect(
+        QRect(0, 0, entry.rect.width() - 48, 100000), Qt::TextWordWrap | Qt::TextWrapAnywhere, QString::fromUtf8(text));
     EXPECT_GE(entry.rect.height(), 48 + painted.height());
 }
 

@@ -1,0 +1,162 @@
+// Every page of real documents read into page objects and written back without edits renders
+// as before, in the open document and after saving and opening the file again.
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "ContentFixtures.h"
+#include "DocumentTestSupport.h"
+#include "RenderFixtures.h"
+#include "engine/PageImpl.h"
+#include "engine/content/PageObjectList.h"
+
+namespace orvend::test {
+namespace {
+
+using orvend::engine::PageImpl;
+
+constexpr int kDpi = 96;
+constexpr int kTolerance = 48;
+// Edges anti-aliased a hair differently (a clip or CTM multiplied out) may differ; nothing else.
+constexpr double kMaxDifferingPerMillion = 300;
+
+struct RoundTripCase {
+    const char* name;
+};
+
+void PrintTo(const RoundTripCase& value, std::ostream* out)
+{
+    *out << value.name;
+}
+
+class ContentRoundTripTest : public EngineDocumentTest, public testing::WithParamInterface<RoundTripCase> {
+protected:
+    std::string Fixture()
+    {
+        const std::string name = GetParam().name;
+        if (name == "book")
+            return MakeBook(m_dir, 20);
+        if (name == "forms")
+            return WriteFixture(m_dir, "forms.pdf", FormsPdf());
+        if (name == "hardcases")
+            return WriteFixture(m_dir, "hardcases.pdf", HardCasesPdf());
+        return DataFile(name + ".pdf");
+    }
+};
+
+TEST_P(ContentRoundTripTest, EveryPageRendersAsBeforeAfterRewriteAndSave)
+{
+    const std::string path = Fixture();
+    ASSERT_FALSE(path.empty());
+    int status = -1;
+    DocumentPtr document = LoadDocument(path, &status);
+    ASSERT_EQ(status, 0);
+    const int pages = document->CountPages();
+    ASSERT_GT(pages, 0);
+
+    std::vector<EngineRef<IPD_DIBitmap>> before;
+    long objects = 0;
+    for (int i = 0; i < pages; ++i) {
+        PagePtr page(document->GetPage(i));
+        ASSERT_TRUE(page);
+        before.emplace_back(RenderAt(page.get(), kDpi));
+        auto& list = PageImpl::From(page.get())->Objects();
+        objects += list.Count();
+        ASSERT_EQ(list.Status(), PD_CONTENT_EDITABLE) << "page " << i + 1;
+        ASSERT_TRUE(list.Rewrite()) << "page " << i + 1;
+        EngineRef<IPD_DIBitmap> after(RenderAt(page.get(), kDpi));
+        EXPECT_LE(DifferingPerMillion(before.back().get(), after.get(), kTolerance), kMaxDifferingPerMillion)
+            << "page " << i + 1 << " in the open document";
+    }
+    EXPECT_GT(objects, 0);
+
+    const std::string out = PathIn("rewritten.pdf");
+    CreatorPtr creator(PDSDK_NewCreator());
+    ASSERT_EQ(creator->Attach(document.get(), PD_CREATE_COMPRESS | PD_CREATE_REMOVE_UNUSED), 0);
+    ASSERT_EQ(creator->Save(out.c_str(), nullptr, nullptr), PD_SAVE_OK);
+    EXPECT_EQ(RunQpdf({"--check", out}), 0);
+
+    DocumentPtr reopened = LoadDocument(out, &status);
+    ASSERT_EQ(status, 0);
+    ASSERT_EQ(reopened->CountPages(), pages);
+    for (int i = 0; i < pages; ++i) {
+        PagePtr page(reopened->GetPage(i));
+        EngineRef<IPD_DIBitmap> after(RenderAt(page.get(), kDpi));
+        EXPECT_LE(DifferingPerMillion(before[i].get(), after.get(), kTolerance), kMaxDifferingPerMillion)
+            << "page " << i + 1 << " of the saved file";
+        // Reading the written content again gives the same objects.
+        EXPECT_EQ(PageImpl::From(page.get())->Objects().Status(), PD_CONTENT_EDITABLE);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(RealDocuments, ContentRoundTripTest,
+                         testing::Values(RoundTripCase{"paper"}, RoundTripCase{"book"}, RoundTripCase{"cjk"},
+                                         RoundTripCase{"scan"}, RoundTripCase{"forms"}, RoundTripCase{"hardcases"}),
+                         [](const testing::TestParamInfo<RoundTripCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// Content that breaks the rules in ways real files do; MuPDF draws something for each, and the
+// objects written back must draw the same.
+struct MalformedCase {
+    const char* name;
+    const char* content;
+};
+
+void PrintTo(const MalformedCase& value, std::ostream* out)
+{
+    *out << value.name;
+}
+
+class MalformedContentTest : public EngineDocumentTest, public testing::WithParamInterface<MalformedCase> {};
+
+TEST_P(MalformedContentTest, RendersAsBeforeAfterRewrite)
+{
+    const std::string path = WriteTestPdf(PathIn("bad.pdf"), {TestPageSpec{200, 200, 0, GetParam().content}});
+    int status = -1;
+    DocumentPtr document = LoadDocument(path, &status);
+    ASSERT_EQ(status, 0);
+    PagePtr page(document->GetPage(0));
+    EngineRef<IPD_DIBitmap> before(RenderAt(page.get(), kDpi));
+    auto& list = PageImpl::From(page.get())->Objects();
+    ASSERT_EQ(list.Status(), PD_CONTENT_EDITABLE);
+    ASSERT_TRUE(list.Rewrite());
+    EngineRef<IPD_DIBitmap> after(RenderAt(page.get(), kDpi));
+    EXPECT_LE(DifferingPerMillion(before.get(), after.get(), kTolerance), kMaxDifferingPerMillion);
+    // Written once, the content reads back as the same objects.
+    const int count = list.Count();
+    ASSERT_TRUE(list.Rewrite());
+    EXPECT_EQ(list.Count(), count);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MalformedContentTest,
+    testing::Values(MalformedCase{"ExtraRestore", "Q Q 1 0 0 rg 10 10 50 50 re f Q 0 0 1 rg 100 100 50 50 re f"},
+                    MalformedCase{"MissingRestore", "q 0.5 0 0 0.5 0 0 cm q 1 0 0 rg 10 10 80 80 re f"},
+                    MalformedCase{"UnbalancedMarks",
+                                  "EMC /Span BMC 1 0 0 rg 10 10 50 50 re f /P <</MCID 3>> BDC 20 20 m 90 90 l S"},
+                    MalformedCase{"TextOutsideBT", "/F1 12 Tf 20 20 Td (loose text) Tj BT 20 60 Td (inside) Tj"},
+                    MalformedCase{"PathInsideText", "BT /F1 12 Tf 20 20 Td (a) Tj 0 0 1 rg 50 50 40 40 re f (b) Tj ET"},
+                    MalformedCase{"MissingResources",
+                                  "/Nope Do /GSx gs /Shx sh BT /Fx 14 Tf 20 100 Td (hail mary) Tj ET "
+                                  "/CSx cs 0.5 scn 10 10 40 40 re f"},
+                    MalformedCase{"SingularMatrix",
+                                  "q 0 0 0 0 0 0 cm 1 0 0 rg 0 0 100 100 re f Q 0 1 0 rg 10 10 20 20 re f"},
+                    MalformedCase{"HugeNumbers", "1 0 0 rg 1e30 0 m 10 10 l 10 1e30 l f 0 g 5 5 10 10 re f"},
+                    MalformedCase{"ClipThenFill", "50 50 100 100 re W f 0 0 1 rg 0 0 200 200 re f"},
+                    MalformedCase{"EmptyClip", "q W n 1 0 0 rg 0 0 200 200 re f Q 0 1 0 rg 10 10 30 30 re f"},
+                    MalformedCase{"NestedBT", "BT /F1 12 Tf BT 30 30 Td (nested) Tj ET ET"},
+                    MalformedCase{"TooFewOperands", "1 0 rg 10 10 re 20 20 50 50 re f 5 m 80 80 l S"},
+                    MalformedCase{"UnknownOperators", "1 0 0 rg foo 10 10 50 50 re bar f BX baz EX"},
+                    MalformedCase{"TruncatedInlineImage",
+                                  "q 50 0 0 50 10 10 cm BI /W 4 /H 4 /CS /G /BPC 8 ID \x01\x02 EI Q "
+                                  "0 0 1 rg 100 100 50 50 re f"},
+                    MalformedCase{"TextRenderModes",
+                                  "BT /F1 30 Tf 1 0 0 RG 4 Tr 10 150 Td (fill) Tj 5 Tr (clip) Tj 6 Tr (both) Tj "
+                                  "ET 0 0 1 rg 0 0 200 200 re f"}),
+    [](const testing::TestParamInfo<MalformedCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace orvend::test
