@@ -8,6 +8,7 @@
 namespace cmd {
 
 // ---- the framework's standard commands
+inline constexpr unsigned kFileOpen = 57601;
 inline constexpr unsigned kFileClose = 57602;
 inline constexpr unsigned kFileSave = 57603;
 inline constexpr unsigned kFileSaveAs = 57604;
@@ -21,6 +22,66 @@ inline constexpr unsigned kEditReplace = 57641;
 inline constexpr unsigned kEditSelectAll = 57642;
 inline constexpr unsigned kEditUndo = 57643;
 inline constexpr unsigned kEditRedo = 57644;
+inline constexpr unsigned kAppAbout = 57664;
+inline constexpr unsigned kAppExit = 57665;
+
+// ---- the main frame's title bar
+inline constexpr unsigned kMinimize = 137;
+inline constexpr unsigned kMaximize = 138;
+inline constexpr unsigned kCloseWindow = 139;
+inline constexpr unsigned kAccount = 33080;
+inline constexpr unsigned kStartPage = 33941;
+inline constexpr unsigned kSettingsMenu = 34361;
+// the settings menu
+inline constexpr unsigned kFeedback = 32817;
+inline constexpr unsigned kTechSupport = 32818;
+inline constexpr unsigned kAbout = 32819;
+inline constexpr unsigned kHelpPage = 33079;
+// makes the program the user's reader of PDF files (no menu of the frame issues it)
+inline constexpr unsigned kSetDefaultReader = 32861;
+// (the user manual shares its id with the "工具" tab: kTabTools)
+
+// ---- the tab bar's menus: the "+" menu and a tab's menu
+inline constexpr unsigned kNewBlankDocument = 32948;
+inline constexpr unsigned kCreateFromMsWord = 32949;
+inline constexpr unsigned kCreateFromPowerPoint = 32950;
+inline constexpr unsigned kCreateFromMsExcel = 32951;
+inline constexpr unsigned kMergePdf = 32953;
+inline constexpr unsigned kCreateFromImages = 32954;
+inline constexpr unsigned kCloseTab = 32955;
+inline constexpr unsigned kPrintAll = 32960;
+inline constexpr unsigned kPrintTab = 32961;
+// issued by no element; answered without effect
+inline constexpr unsigned kNoEffect32772 = 32772;
+inline constexpr unsigned kNoEffect33009 = 33009;
+
+// ---- the file menu of the tool pane
+inline constexpr unsigned kFileMenu = 34322;
+inline constexpr unsigned kNewBlankFile = 33003;
+inline constexpr unsigned kCreateFromExcel = 33005;
+inline constexpr unsigned kCreateFromPpt = 33006;
+inline constexpr unsigned kCreateFromImage = 33007;
+inline constexpr unsigned kCreateFromText = 33008;
+inline constexpr unsigned kCreateFromWord = 33028;
+inline constexpr unsigned kCreateFromOfd = 33970;
+// the recent files: the first five, then the next five
+inline constexpr unsigned kRecentFileFirst = 33010;
+inline constexpr unsigned kRecentFileFifth = 33014;
+inline constexpr unsigned kRecentFileSixth = 34446;
+inline constexpr unsigned kRecentFileTenth = 34450;
+inline constexpr unsigned kExportToImage = 33019;
+inline constexpr unsigned kExportToWord = 33020;
+inline constexpr unsigned kExportToPpt = 33021;
+inline constexpr unsigned kExportToExcel = 33022;
+inline constexpr unsigned kSaveToCloud = 33026;
+inline constexpr unsigned kDocumentProperties = 32816;
+inline constexpr unsigned kSendByEmail = 134;
+
+// ---- the language commands (no menu of the program issues them but the language menu)
+inline constexpr unsigned kLanguageFirst = 12001;
+inline constexpr unsigned kLanguageLast = 12022;
+inline constexpr unsigned kLanguageRussian = 32986;
+inline constexpr unsigned kLanguageThai = 32988;
 
 // ---- tool-pane commands: tools and page operations
 inline constexpr unsigned kToolEditPara = 12782;
@@ -46,6 +107,39 @@ inline constexpr unsigned kSplitDocument = 12810;
 inline constexpr unsigned kPasswordProtect = 12814;
 inline constexpr unsigned kRemovePassword = 12815;
 inline constexpr unsigned kToolPlaceSign = 12816;
+// page design (each button opens its menu of add, update and remove)
+inline constexpr unsigned kHeaderFooterMenu = 12789;
+inline constexpr unsigned kWatermarkMenu = 12790;
+inline constexpr unsigned kBackgroundMenu = 12811;
+inline constexpr unsigned kBatesMenu = 12813;
+inline constexpr unsigned kWatermarkAdd = 1501;
+inline constexpr unsigned kWatermarkUpdate = 1502;
+inline constexpr unsigned kWatermarkRemove = 1503;
+inline constexpr unsigned kBackgroundAdd = 1504;
+inline constexpr unsigned kBackgroundUpdate = 1505;
+inline constexpr unsigned kBackgroundRemove = 1506;
+inline constexpr unsigned kHeaderFooterAdd = 1507;
+inline constexpr unsigned kHeaderFooterUpdate = 1508;
+inline constexpr unsigned kHeaderFooterRemove = 1509;
+inline constexpr unsigned kBatesAdd = 1510;
+inline constexpr unsigned kBatesUpdate = 1511;
+inline constexpr unsigned kBatesRemove = 1512;
+// conversion, export and tools
+inline constexpr unsigned kConvertToWord = 12821;
+inline constexpr unsigned kConvertToPpt = 12822;
+inline constexpr unsigned kConvertToExcel = 12823;
+inline constexpr unsigned kConvertToImageMenu = 12825;
+inline constexpr unsigned kExportJpeg = 34031;
+inline constexpr unsigned kExportPng = 34032;
+inline constexpr unsigned kExportBitmap = 34033;
+inline constexpr unsigned kExportTiff = 34034;
+inline constexpr unsigned kExportGif = 32812;
+inline constexpr unsigned kOcr = 12826;
+inline constexpr unsigned kMerge = 12828;
+inline constexpr unsigned kCompress = 34176;
+inline constexpr unsigned kCreatePdfMenu = 33948;
+inline constexpr unsigned kCreateBlankDocument = 34171;
+inline constexpr unsigned kCreateFromFile = 34172;
 // Tool-pane commands whose update entry leaves their state alone and which the page view takes
 // without action, so that they go no further along the route.
 inline constexpr unsigned kSwallowed12870 = 12870;
@@ -74,12 +168,34 @@ inline constexpr unsigned kSelectionBookmark = 32923;
 inline constexpr unsigned kSelectionLink = 32924;
 inline constexpr unsigned kSelectionTranslate = 32928;
 
+// ---- the fit menu of the page bar
+inline constexpr unsigned kFitActualSize = 32791;
+inline constexpr unsigned kFitPage = 32792;
+inline constexpr unsigned kFitWidth = 32793;
+inline constexpr unsigned kFitWindow = 32794;
+
+// ---- the zoom menu of the page bar: 21 consecutive commands from 1 % to 6400 %. Four of them
+// share their numbers with drawing-tool commands; the page bar alone answers the zoom menu.
+inline constexpr unsigned kZoomFactorFirst = 32963;
+inline constexpr unsigned kZoomFactorLast = 32983;
+
 // ---- drawing tools
 inline constexpr unsigned kToolLine = 32979;
 inline constexpr unsigned kToolRectangle = 32981;
 inline constexpr unsigned kToolEllipse = 32982;
 inline constexpr unsigned kToolPolyline = 32983;
 inline constexpr unsigned kToolPolygon = 32984;
+
+// ---- the context menu of a selected annotation
+inline constexpr unsigned kAnnotMenuProperties = 32795;
+inline constexpr unsigned kAnnotMenuCopy = 32796;
+inline constexpr unsigned kAnnotMenuCut = 32797;
+inline constexpr unsigned kAnnotMenuPaste = 32798;
+inline constexpr unsigned kAnnotMenuOpenNote = 32802;
+inline constexpr unsigned kAnnotMenuDelete = 32803;
+// ---- the context menu of a link
+inline constexpr unsigned kLinkMenuDelete = 32945;
+inline constexpr unsigned kLinkMenuEdit = 32946;
 
 // ---- tool-pane tabs
 inline constexpr unsigned kTabEdit = 33038;
@@ -91,9 +207,11 @@ inline constexpr unsigned kTabSign = 33043;
 inline constexpr unsigned kTabTools = 33044;
 
 inline constexpr unsigned kInsertBlankPage = 33047;
+inline constexpr unsigned kPageRangeBox = 33058;
 inline constexpr unsigned kRotatePagesLeft = 33057;
 
 // ---- zoom and page navigation (tool pane and page bar)
+inline constexpr unsigned kFitMenu = 33064;
 inline constexpr unsigned kZoomIn = 33065;
 inline constexpr unsigned kZoomOut = 33066;
 inline constexpr unsigned kZoomBox = 33067;
@@ -103,6 +221,11 @@ inline constexpr unsigned kPageBox = 33070;
 inline constexpr unsigned kToolHand = 33071;
 inline constexpr unsigned kToolSelectText = 33072;
 
+// a separator row of a command table
+inline constexpr unsigned kSeparator = 33078;
+// the find group of the tool pane
+inline constexpr unsigned kFindMagnifier = 33086;
+inline constexpr unsigned kFindBox = 33088;
 inline constexpr unsigned kFindClose = 33089;
 inline constexpr unsigned kToggleNavigationPanel = 33099;
 
@@ -169,3 +292,34 @@ inline constexpr unsigned kPageBarTwoPages = 34247;
 inline constexpr unsigned kPageBarPin = 34248;
 
 }  // namespace cmd
+
+// Menu resources: the menus that elements and windows open, by their resource id.
+namespace menu_id {
+
+inline constexpr int kCutCopyPaste = 311;
+inline constexpr int kFitModes = 346;
+inline constexpr int kConvertToImage = 379;
+inline constexpr int kSettings = 412;
+inline constexpr int kWatermark = 470;
+inline constexpr int kBackground = 473;
+inline constexpr int kHeaderFooter = 474;
+inline constexpr int kBates = 475;
+inline constexpr int kCreateFile = 513;
+inline constexpr int kTab = 514;
+inline constexpr int kZoomFactors = 515;
+inline constexpr int kFile = 577;
+inline constexpr int kCreatePdf = 34170;
+// the program's own menu of the interface languages
+inline constexpr int kLanguages = 12000;
+
+}  // namespace menu_id
+
+// Private window messages between windows that know nothing of each other's classes.
+namespace msg {
+
+// Go to page: wParam and lParam the page number counted from 1.
+inline constexpr unsigned kGoToPage = 0x812E;
+// Lay the window out again (an element changed its size).
+inline constexpr unsigned kRelayout = 0x813F;
+
+}  // namespace msg

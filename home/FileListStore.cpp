@@ -80,3 +80,23 @@ void CFileListStore::SwapRecentFiles(int index)
     WriteRecentFile(index - 1, lowerPath, lowerPinned);
     WriteRecentFile(index, upperPath, upperPinned);
 }
+
+bool CFileListStore::RemoveRecentFile(int index)
+{
+    // In one locked write, as the adds: the entries below move up and the last number goes.
+    return CAppSettings().Update([&](CSettingsIniFile& contents) {
+        const int count = static_cast<int>(contents.ChildSections(kRecentFiles).size());
+        if (index < 0 || index >= count)
+            return false;
+        for (int k = index; k + 1 < count; ++k) {
+            for (const QString& name : {kFile, kStick}) {
+                if (const SettingsValue* value = contents.Find(RecentSection(k + 1), name))
+                    contents.Set(RecentSection(k), name, *value);
+                else
+                    contents.RemoveValue(RecentSection(k), name);
+            }
+        }
+        contents.RemoveTree(RecentSection(count - 1));
+        return true;
+    });
+}

@@ -19,6 +19,9 @@ public:
     void MoveRecentFileToTop(int index);
     // Exchanges entries index − 1 and index; nothing for an index below 1.
     void SwapRecentFiles(int index);
+    // Takes entry index out of the list in one write; the entries below it move up. False for
+    // an index outside the list or a failed write (the list is unchanged).
+    bool RemoveRecentFile(int index);
 
 private:
     static QString RecentSection(int index);

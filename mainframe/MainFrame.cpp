@@ -1,37 +1,121 @@
 #include "mainframe/MainFrame.h"
 
-#include <QCloseEvent>
 #include <QGuiApplication>
+#include <QMouseEvent>
+#include <QPainter>
 #include <QScreen>
-#include <QTabBar>
-#include <QTabWidget>
+#include <QStackedWidget>
+#include <QWindow>
 
+#include "app/Host.h"
 #include "app/services/LangService.h"
-#include "document/frame/ChildFrame.h"
+#include "contracts/IHost.h"
 #include "document/frame/OrvendPDFView.h"
+#include "document/model/OrvendPDFDoc.h"
+#include "mainframe/DocTabBar.h"
+#include "mainframe/OrvEdt_Rebar.h"
+#include "mainframe/OrvEdt_ToolPane.h"
+#include "mainframe/SeparatorWnd.h"
+#include "mainframe/TitleBar.h"
+#include "uikit/GdiShapes.h"
+#include "uikit/SkinImageCache.h"
+#include "uikit/UiButton.h"
+#include "uikit/UiCommandEvent.h"
+#include "uikit/UiCommandUpdateEvent.h"
+#include "uikit/UiWindowMessageEvent.h"
+#include "uikit/WindowEdges.h"
 
-CMainFrame::CMainFrame()
+namespace {
+
+constexpr int kCornerGrab = 16;
+const QColor kDocumentGround(128, 128, 128);
+
+}  // namespace
+
+CMainFrame::CMainFrame(const CMainFrameServices& services) : QWidget(nullptr), m_services(services)
 {
     // The name a second instance's hand-over and window searches know the frame by.
     setObjectName(QStringLiteral("OrvendPDFMainWnd"));
+    setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
     setAttribute(Qt::WA_DeleteOnClose, false);
-    m_tabs = new QTabWidget(this);
-    m_tabs->setDocumentMode(true);
-    m_tabs->setTabsClosable(true);
-    m_tabs->setMovable(true);
-    setCentralWidget(m_tabs);
-    connect(m_tabs, &QTabWidget::currentChanged, this, &CMainFrame::OnCurrentTabChanged);
-    connect(m_tabs, &QTabWidget::tabCloseRequested, this, &CMainFrame::OnTabCloseRequested);
+    setMouseTracking(true);
+    m_updateTimer.setInterval(kUpdateTimerMs);
+    connect(&m_updateTimer, &QTimer::timeout, this, &CMainFrame::OnUpdateTimer);
+    CreateParts();
+    CreateShortcuts();
+    SetFrameTitle();
+    ShowHomePage(1);
+}
+
+CMainFrame::~CMainFrame()
+{
+    // The update worker goes before the frame it reports to.
+    m_updateTimer.stop();
+    m_cancelUpdate = true;
+    JoinUpdateWorker();
+    // Document frames still open go while the chrome they report to is there.
+    QStackedWidget* area = m_documentArea;
+    m_documentArea = nullptr;
+    delete area;
 }
 
 bool CMainFrame::LoadFrame()
 {
-    setWindowTitle(QStringLiteral("OrvendPDF"));
     setAcceptDrops(true);
+    setMinimumSize(kMinimumSize, kMinimumSize);
     const QScreen* screen = QGuiApplication::primaryScreen();
-    const QSize available = screen ? screen->availableSize() : QSize(1280, 800);
-    resize(available.width() * 3 / 4, available.height() * 3 / 4);
-    return true;
+    const QSize available = screen ? screen->availableSize() : QSize(1280, 900);
+    resize(std::max(kMinimumSize, available.width() * 3 / 4), std::max(kMinimumSize, available.height() * 7 / 8));
+    ScheduleUpdateCheck();
+    return m_titleBar && m_rebar && m_toolPane;
+}
+
+void CMainFrame::CreateParts()
+{
+    m_titleBar = new CTitleBar(this);
+    m_titleBar->BuildTitleBar();
+    m_rebar = new COrvEdt_Rebar(this);
+    m_toolPane = new COrvEdt_ToolPane(m_services.host, m_rebar);
+    m_toolPane->SetRebar(m_rebar);
+    m_rebar->SetToolPane(m_toolPane);
+    m_toolPane->SetActiveTabSpan([this]() -> QRect {
+        CDocTabBar* bar = GetTabBar();
+        CDocTabItem* tab = bar ? bar->GetActiveTab() : nullptr;
+        if (!tab || m_homePageShown)
+            return QRect();
+        return tab->rect.translated(-m_rebar->x(), 0);
+    });
+    connect(m_rebar, &COrvEdt_Rebar::heightChanged, this, [this] { LayOutParts(); });
+    m_documentArea = new QStackedWidget(this);
+    m_emptyArea = new QWidget(m_documentArea);
+    m_emptyArea->setAutoFillBackground(true);
+    QPalette palette = m_emptyArea->palette();
+    palette.setColor(QPalette::Window, kDocumentGround);
+    m_emptyArea->setPalette(palette);
+    m_documentArea->addWidget(m_emptyArea);
+    m_separator = new CSeparatorWnd(this);
+    m_separator->hide();
+    m_toolPane->SetCommandTarget(nullptr);
+}
+
+CDocTabBar* CMainFrame::GetTabBar() const
+{
+    return m_titleBar ? m_titleBar->GetTabBar() : nullptr;
+}
+
+QWidget* CMainFrame::GetSeparator() const
+{
+    return m_separator;
+}
+
+void CMainFrame::SetStartPage(QWidget* startPage)
+{
+    m_startPage = startPage;
+    if (startPage) {
+        startPage->setParent(this);
+        startPage->setVisible(m_homePageShown);
+    }
+    LayOutParts();
 }
 
 void CMainFrame::BringToFront()
@@ -43,48 +127,128 @@ void CMainFrame::BringToFront()
     activateWindow();
 }
 
-int CMainFrame::TabIndexOf(CChildFrame* frame) const
+void CMainFrame::SetFrameTitle()
 {
-    return frame ? m_tabs->indexOf(frame) : -1;
+    setWindowTitle(GetLanguageSetting() == 6 ? QStringLiteral("OrvendPDF编辑") : QStringLiteral("OrvendPDF"));
 }
 
-void CMainFrame::AddDocumentTab(CChildFrame* frame)
+int CMainFrame::BorderWidth() const
 {
-    if (!frame || TabIndexOf(frame) >= 0)
+    return (isMaximized() || m_fullScreen) ? 0 : kBorderWidth;
+}
+
+void CMainFrame::LayOutParts()
+{
+    if (!m_titleBar || !m_documentArea)
         return;
-    m_tabStates.insert(frame, 0);
-    const int index = m_tabs->addTab(frame, MakeTabText(frame->GetDocumentTitle(), 0, 0));
-    m_tabs->setCurrentIndex(index);
+    const int b = BorderWidth();
+    const int caption = m_fullScreen ? 0 : kCaptionHeight;
+    m_titleBar->setVisible(!m_fullScreen);
+    m_titleBar->setGeometry(0, 0, width(), caption);
+    const QRect client(b, caption, width() - 2 * b, height() - caption - b);
+    int top = client.y();
+    m_rebar->setVisible(!m_fullScreen);
+    if (!m_fullScreen) {
+        m_rebar->setGeometry(client.x(), top, client.width(), m_rebar->GetPaneHeight());
+        top += m_rebar->GetPaneHeight();
+    }
+    m_documentArea->setGeometry(client.x(), top, client.width(), client.y() + client.height() - top);
+    m_separator->setGeometry(client.x(), top, client.width(), 2);
+    const bool tabsOpen = GetTabBar() && GetTabBar()->GetTabCount() > 0;
+    m_separator->setVisible(tabsOpen && !m_homePageShown && !m_fullScreen);
+    if (m_separator->isVisible())
+        m_separator->raise();
+    if (m_startPage) {
+        m_startPage->setGeometry(client);
+        m_startPage->setVisible(m_homePageShown && !m_fullScreen);
+        if (m_startPage->isVisible())
+            m_startPage->raise();
+    }
 }
 
-void CMainFrame::ActivateDocumentTab(CChildFrame* frame)
+void CMainFrame::ApplyWindowMask()
 {
-    const int index = TabIndexOf(frame);
-    if (index >= 0 && m_tabs->currentIndex() != index)
-        m_tabs->setCurrentIndex(index);
+    // Rounded corners while the window floats; none when it fills the screen.
+    if (isMaximized() || isFullScreen() || isMinimized()) {
+        clearMask();
+        return;
+    }
+    setMask(
+        QRegion(GdiShapes::RoundRectPath(QRect(0, 0, width() + 1, height() + 1), 5, 5).toFillPolygon().toPolygon()));
 }
 
-void CMainFrame::RemoveDocumentTab(CChildFrame* frame)
+void CMainFrame::resizeEvent(QResizeEvent* event)
 {
-    const int index = TabIndexOf(frame);
-    if (index >= 0)
-        m_tabs->removeTab(index);
+    QWidget::resizeEvent(event);
+    ApplyWindowMask();
+    LayOutParts();
 }
 
-COrvendPDFView* CMainFrame::GetActiveDocView() const
+void CMainFrame::changeEvent(QEvent* event)
 {
-    return static_cast<COrvendPDFView*>(m_activeDocView.data());
+    QWidget::changeEvent(event);
+    if (event->type() != QEvent::WindowStateChange)
+        return;
+    // A minimised window closes the tools' popups.
+    if (isMinimized() && m_services.host)
+        m_services.host->ResetTools(0);
+    ApplyWindowMask();
+    LayOutParts();
 }
 
-void CMainFrame::SetActiveDocView(COrvendPDFView* view)
+void CMainFrame::paintEvent(QPaintEvent* /*event*/)
 {
-    m_activeDocView = view;
+    // The border around the client area, in the colour of the frame background's edge.
+    QPainter painter(this);
+    const QImage* background =
+        CSkinImageCache::GetInstance()->GetBitmap(QStringLiteral("TitleBar\\FrameBackground.png"));
+    QColor edge(48, 48, 52);
+    if (background && !background->isNull())
+        edge = background->pixelColor(background->width() / 2, background->height() - 1);
+    painter.fillRect(rect(), edge);
 }
 
-CChildFrame* CMainFrame::GetActiveChildFrame() const
+// ---------------------------------------------------------------- sizing by the border
+
+void CMainFrame::mousePressEvent(QMouseEvent* event)
 {
-    return qobject_cast<CChildFrame*>(m_tabs->currentWidget());
+    const Qt::Edges edges =
+        BorderWidth() ? BorderEdgesAt(event->position().toPoint(), size(), BorderWidth(), kCornerGrab) : Qt::Edges();
+    if (event->button() != Qt::LeftButton || !edges) {
+        QWidget::mousePressEvent(event);
+        return;
+    }
+    QWindow* handle = windowHandle();
+    if (handle && handle->startSystemResize(edges))
+        return;
+    m_sizingEdges = edges;
+    m_sizingStart = geometry();
+    m_sizingPress = event->globalPosition().toPoint();
 }
+
+void CMainFrame::mouseMoveEvent(QMouseEvent* event)
+{
+    if (m_sizingEdges) {
+        const QPoint delta = event->globalPosition().toPoint() - m_sizingPress;
+        setGeometry(ResizedGeometry(m_sizingStart, m_sizingEdges, delta, minimumSize(), maximumSize()));
+        return;
+    }
+    const Qt::Edges edges =
+        BorderWidth() ? BorderEdgesAt(event->position().toPoint(), size(), BorderWidth(), kCornerGrab) : Qt::Edges();
+    if (edges)
+        setCursor(CursorForEdges(edges));
+    else
+        unsetCursor();
+    QWidget::mouseMoveEvent(event);
+}
+
+void CMainFrame::mouseReleaseEvent(QMouseEvent* event)
+{
+    m_sizingEdges = {};
+    QWidget::mouseReleaseEvent(event);
+}
+
+// ---------------------------------------------------------------- tabs and frames
 
 QString CMainFrame::MakeTabText(const QString& title, int modified, int encrypted)
 {
@@ -99,25 +263,130 @@ QString CMainFrame::MakeTabText(const QString& title, int modified, int encrypte
     return text;
 }
 
+QList<CChildFrame*> CMainFrame::ChildFrames() const
+{
+    QList<CChildFrame*> frames;
+    CDocTabBar* bar = GetTabBar();
+    for (int i = 0; bar && i < bar->GetTabCount(); ++i)
+        if (CChildFrame* frame = bar->GetTab(i)->frame)
+            frames << frame;
+    return frames;
+}
+
+void CMainFrame::AddDocumentTab(CChildFrame* frame)
+{
+    CDocTabBar* bar = GetTabBar();
+    if (!frame || !bar || !m_documentArea || bar->IndexOfFrame(frame) >= 0)
+        return;
+    m_tabStates.insert(frame, 0);
+    m_documentArea->addWidget(frame);
+    // The new tab shows the title without its ending, and the encrypted mark from the start.
+    QString title = frame->GetDocumentTitle();
+    const int dot = title.lastIndexOf(QLatin1Char('.'));
+    if (dot >= 1)
+        title.truncate(dot);
+    COrvendPDFDoc* document = frame->GetActiveDocument();
+    if (document && document->EncryptedMark())
+        title += QLatin1Char('[') + LoadLangString("OrvendPDF", 33978) + QLatin1Char(']');
+    bar->AddTab(frame, title);
+    ActivateChildFrame(frame);
+    ShowHomePage(0);
+    m_titleBar->update();
+}
+
+void CMainFrame::ActivateChildFrame(CChildFrame* frame)
+{
+    if (!frame || !m_documentArea)
+        return;
+    m_documentArea->setCurrentWidget(frame);
+    if (CDocTabBar* bar = GetTabBar())
+        bar->ActivateFrame(frame);
+    auto* previous = static_cast<CChildFrame*>(m_activeFrame.data());
+    if (previous != frame) {
+        m_activeFrame = frame;
+        if (previous)
+            previous->OnMDIActivate(false, frame, previous);
+        frame->OnMDIActivate(true, frame, previous);
+    }
+    frame->show();
+    m_titleBar->update();
+    m_toolPane->update();
+}
+
+void CMainFrame::ActivateDocumentTab(CChildFrame* frame)
+{
+    if (frame && m_documentArea && m_documentArea->indexOf(frame) >= 0)
+        ActivateChildFrame(frame);
+}
+
+void CMainFrame::RemoveDocumentTab(CChildFrame* frame)
+{
+    CDocTabBar* bar = GetTabBar();
+    if (!bar || !m_documentArea || bar->IndexOfFrame(frame) < 0)
+        return;
+    const bool wasActive = m_activeFrame == frame;
+    CChildFrame* neighbour = bar->RemoveTab(frame);
+    m_documentArea->removeWidget(frame);
+    m_tabStates.remove(frame);
+    if (wasActive)
+        m_activeFrame = nullptr;
+    if (neighbour) {
+        if (wasActive || !m_activeFrame)
+            ActivateChildFrame(neighbour);
+    } else {
+        m_activeFrame = nullptr;
+        SetToolPaneOwner(nullptr);
+        SetActiveDocView(nullptr);
+        ShowHomePage(1);
+    }
+    LayOutParts();
+    m_titleBar->update();
+}
+
+CChildFrame* CMainFrame::GetActiveChildFrame() const
+{
+    return static_cast<CChildFrame*>(m_activeFrame.data());
+}
+
+void CMainFrame::HideAllDocumentFrames()
+{
+    for (CChildFrame* frame : ChildFrames()) {
+        COrvendPDFDoc* document = frame->GetActiveDocument();
+        CHost* host = document ? document->Host() : nullptr;
+        if (host && document->GetEngineDocument())
+            host->FireDocumentDeactivated(document);
+    }
+    if (m_documentArea)
+        m_documentArea->setCurrentWidget(m_emptyArea);
+}
+
 void CMainFrame::UpdateTabTitle(const QString& title, int modified, int encrypted)
 {
-    UpdateTabTitleOf(GetActiveChildFrame(), title, modified, encrypted);
+    CDocTabBar* bar = GetTabBar();
+    CDocTabItem* tab = bar ? bar->GetActiveTab() : nullptr;
+    if (tab && tab->frame)
+        UpdateTabTitleOf(tab->frame, title, modified, encrypted);
 }
 
 void CMainFrame::UpdateTabTitleOf(CChildFrame* frame, const QString& title, int modified, int encrypted)
 {
-    const int index = TabIndexOf(frame);
-    if (index < 0)
+    CDocTabBar* bar = GetTabBar();
+    CDocTabItem* tab = bar ? bar->GetTab(bar->IndexOfFrame(frame)) : nullptr;
+    if (!tab)
         return;
     QString base = frame->GetDocumentTitle();
     if (base.isEmpty())
         base = title;
-    m_tabs->setTabText(index, MakeTabText(base, modified, encrypted));
+    tab->title = MakeTabText(base, modified, encrypted);
+    m_titleBar->update();
 }
 
 void CMainFrame::SetTabState(CChildFrame* frame, int state)
 {
-    if (TabIndexOf(frame) >= 0 || m_tabStates.contains(frame))
+    CDocTabBar* bar = GetTabBar();
+    if (CDocTabItem* tab = bar ? bar->GetTab(bar->IndexOfFrame(frame)) : nullptr)
+        tab->closeRefused = state;
+    if (m_tabStates.contains(frame) || (bar && bar->IndexOfFrame(frame) >= 0))
         m_tabStates.insert(frame, state);
 }
 
@@ -126,71 +395,154 @@ int CMainFrame::GetTabState(CChildFrame* frame) const
     return m_tabStates.value(frame, -1);
 }
 
-void CMainFrame::OnCurrentTabChanged(int /*index*/)
+COrvendPDFView* CMainFrame::GetActiveDocView() const
 {
-    CChildFrame* activated = GetActiveChildFrame();
-    auto* deactivated = static_cast<CChildFrame*>(m_activeFrame.data());
-    if (activated == deactivated)
+    return static_cast<COrvendPDFView*>(m_activeDocView.data());
+}
+
+void CMainFrame::SetActiveDocView(COrvendPDFView* view)
+{
+    m_activeDocView = view;
+}
+
+void CMainFrame::SetToolPaneOwner(QWidget* owner)
+{
+    m_toolPaneOwner = owner;
+    if (m_toolPane)
+        m_toolPane->SetCommandTarget(owner);
+}
+
+QWidget* CMainFrame::GetToolPaneOwner() const
+{
+    return m_toolPaneOwner;
+}
+
+// ---------------------------------------------------------------- start page
+
+void CMainFrame::ShowHomePage(int show)
+{
+    m_homePageShown = show ? 1 : 0;
+    if (CUiButton* start = m_titleBar ? m_titleBar->FindTitleBarElement(cmd::kStartPage) : nullptr)
+        start->SetChecked(m_homePageShown);
+    if (m_documentArea && m_homePageShown)
+        m_documentArea->setCurrentWidget(m_emptyArea);
+    else if (m_documentArea && GetActiveChildFrame())
+        m_documentArea->setCurrentWidget(GetActiveChildFrame());
+    LayOutParts();
+    if (m_titleBar)
+        m_titleBar->update();
+    if (m_toolPane)
+        m_toolPane->update();
+}
+
+void CMainFrame::ShowStartPage(int show)
+{
+    if (!show && !m_homePageShown)
         return;
-    m_activeFrame = activated;
-    if (deactivated)
-        deactivated->OnMDIActivate(false, activated, deactivated);
-    if (activated)
-        activated->OnMDIActivate(true, activated, deactivated);
+    ShowHomePage(show);
 }
 
-void CMainFrame::closeEvent(QCloseEvent* event)
+void CMainFrame::OnStartPage()
 {
-    QList<CChildFrame*> frames;
-    for (int i = 0; i < m_tabs->count(); ++i) {
-        if (auto* frame = qobject_cast<CChildFrame*>(m_tabs->widget(i)))
-            frames << frame;
-    }
-    // The find bar of the first tab closes before the save questions.
-    if (!frames.isEmpty()) {
-        if (COrvendPDFView* view = frames.front()->GetDocView())
-            view->OnFindClose();
-    }
-    for (CChildFrame* frame : frames) {
-        if (!frame->close()) {
-            event->ignore();
-            return;
-        }
-    }
-    QMainWindow::closeEvent(event);
+    if (CDocTabBar* bar = GetTabBar())
+        bar->DeactivateAll();
+    SetToolPaneOwner(this);
+    HideAllDocumentFrames();
+    ShowHomePage(1);
 }
 
-void CMainFrame::OnTabCloseRequested(int index)
+// ---------------------------------------------------------------- the tool pane for other windows
+
+void CMainFrame::GetToolElementScreenRect(unsigned commandId, QRect* rect) const
 {
-    if (auto* frame = qobject_cast<CChildFrame*>(m_tabs->widget(index)))
-        frame->close();
+    if (m_toolPane)
+        m_toolPane->GetElementScreenRect(commandId, rect);
 }
 
-void CMainFrame::EnterFullScreen()
+int CMainFrame::ToolPaneHitTest(const QPoint& screenPoint, QRect* rect) const
 {
-    if (m_fullScreen)
+    CUiButton* element = m_toolPane ? m_toolPane->HitTest(m_toolPane->mapFromGlobal(screenPoint)) : nullptr;
+    if (!element)
+        return -1;
+    if (rect)
+        *rect = QRect(m_toolPane->mapToGlobal(element->GetRect().topLeft()), element->GetRect().size());
+    return element->GetCommandId();
+}
+
+bool CMainFrame::IsPointInWindow(const QPoint& screenPoint) const
+{
+    return m_toolPane && m_toolPane->isVisible() &&
+        QRect(m_toolPane->mapToGlobal(QPoint(0, 0)), m_toolPane->size()).contains(screenPoint);
+}
+
+void CMainFrame::ResetToolButton(unsigned commandId)
+{
+    if (m_toolPane)
+        m_toolPane->ResetToolButton(commandId);
+}
+
+void CMainFrame::SetCommandPopup(unsigned commandId, QWidget* popup)
+{
+    if (m_toolPane)
+        m_toolPane->SetCommandPopup(commandId, popup);
+}
+
+// ---------------------------------------------------------------- the tool pane's boxes
+
+QString CMainFrame::GetPageRangeText() const
+{
+    QString text;
+    if (m_toolPane)
+        m_toolPane->GetPageRangeText(&text);
+    return text;
+}
+
+void CMainFrame::SetPageRangeText(const QString& text)
+{
+    if (m_toolPane)
+        m_toolPane->SetPageRangeText(text);
+}
+
+QString CMainFrame::GetFindText() const
+{
+    QString text;
+    if (m_toolPane)
+        m_toolPane->GetFindText(&text);
+    return text;
+}
+
+void CMainFrame::SetFindText(const QString& text)
+{
+    if (m_toolPane)
+        m_toolPane->SetFindText(text);
+}
+
+void CMainFrame::OnRelayoutToolPane()
+{
+    if (!m_toolPane)
         return;
-    m_wasMaximized = isMaximized();
-    m_savedGeometry = geometry();
-    m_fullScreen = 1;
-    m_tabs->tabBar()->hide();
-    showFullScreen();
+    m_toolPane->RecalcLayout();
+    m_toolPane->update();
 }
 
-void CMainFrame::ExitFullScreen()
+bool CMainFrame::event(QEvent* event)
 {
-    if (!m_fullScreen)
-        return;
-    m_fullScreen = 0;
-    setUpdatesEnabled(false);
-    if (m_wasMaximized) {
-        showMaximized();
-    } else {
-        showNormal();
-        if (m_savedGeometry.isValid())
-            setGeometry(m_savedGeometry);
+    if (event->type() == CUiCommandEvent::EventType()) {
+        OnCommand(static_cast<unsigned>(static_cast<CUiCommandEvent*>(event)->CommandId()));
+        return true;
     }
-    m_tabs->tabBar()->show();
-    setUpdatesEnabled(true);
-    update();
+    if (event->type() == CUiCommandUpdateEvent::EventType()) {
+        auto* update = static_cast<CUiCommandUpdateEvent*>(event);
+        bool enabled = true, checked = false;
+        GetCommandState(static_cast<unsigned>(update->CommandId()), &enabled, &checked);
+        update->Enable(enabled);
+        update->SetCheck(checked);
+        return true;
+    }
+    if (event->type() == CUiWindowMessageEvent::EventType()) {
+        if (static_cast<CUiWindowMessageEvent*>(event)->Message() == msg::kRelayout)
+            OnRelayoutToolPane();
+        return true;
+    }
+    return QWidget::event(event);
 }

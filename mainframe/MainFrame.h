@@ -1,80 +1,242 @@
 #pragma once
-// The program's main window. For now a plain frame whose central widget holds the document tabs;
-// the window chrome (title bar, tool panes, own tab bar) joins it when that subsystem is built.
+// CMainFrame: the program's single top-level window. A frameless window that draws its own
+// caption (CTitleBar, with the document tabs) and border, moved and sized through the window
+// system; under the caption the rebar with the tool pane; under that the document area, one
+// child frame per open document, of which the active tab's is shown. It carries out the
+// commands that need no document and hands the rest to the active tab's container view; it
+// closes documents with save questions, takes over the command line of a second start and
+// dropped files, shows the active document full screen, switches the interface language with a
+// restart and runs the weekly update check.
 #include <QHash>
-#include <QMainWindow>
 #include <QPointer>
 #include <QRect>
+#include <QTimer>
+#include <QWidget>
 
+#include <atomic>
+#include <memory>
+#include <thread>
+
+#include "contracts/IUpdateChecker.h"
+#include "document/frame/ChildFrame.h"
 #include "document/frame/IDocumentFrameHost.h"
+#include "mainframe/MainFrameServices.h"
 
-class CChildFrame;
+class CDocTabBar;
+class COrvEdt_Rebar;
+class COrvEdt_ToolPane;
 class COrvendPDFView;
-class QTabWidget;
+class CSeparatorWnd;
+class CTitleBar;
+class QMenu;
+class QStackedWidget;
 
-class CMainFrame : public QMainWindow, public IDocumentFrameHost {
+class CMainFrame : public QWidget, public IDocumentFrameHost {
     Q_OBJECT
 public:
-    CMainFrame();
+    static constexpr int kCaptionHeight = 42;
+    // Outside full screen the window is never made smaller than this by dragging its border.
+    static constexpr int kMinimumSize = 800;
+    // The border the window is sized by (twice the usual sizing frame).
+    static constexpr int kBorderWidth = 8;
+    // Timer of the update schedule: a due check starts this long after the window was made.
+    static constexpr int kUpdateTimerMs = 1000;
 
-    // Creates the window; false when it cannot be made.
+    explicit CMainFrame(const CMainFrameServices& services = CMainFrameServices());
+    ~CMainFrame() override;
+
+    // Creates the window's parts; false when they cannot be made.
     bool LoadFrame();
-
     // Brings the window to the front, e.g. when a second start handed its files over.
     void BringToFront();
+    const CMainFrameServices& Services() const { return m_services; }
+    // Replaces the facilities (tests answer the file dialog and the browser themselves).
+    void SetServices(const CMainFrameServices& services) { m_services = services; }
 
-    // ---- document tabs: one child frame per open document
-    QTabWidget* GetTabWidget() const { return m_tabs; }
+    // ---- parts
+    CTitleBar* GetTitleBar() const { return m_titleBar; }
+    CDocTabBar* GetTabBar() const;
+    COrvEdt_Rebar* GetRebar() const { return m_rebar; }
+    COrvEdt_ToolPane* GetToolPane() const { return m_toolPane; }
+    QWidget* GetSeparator() const;
+    // The area of the document frames.
+    QStackedWidget* GetDocumentArea() const { return m_documentArea; }
+    // The start page, which the start-page subsystem hands in; none until then.
+    void SetStartPage(QWidget* startPage);
+
+    // ---- IDocumentFrameHost: tabs
     void AddDocumentTab(CChildFrame* frame) override;
-    // Selects the frame's tab.
     void ActivateDocumentTab(CChildFrame* frame) override;
     void RemoveDocumentTab(CChildFrame* frame) override;
-    // The frame of the selected tab, or null.
     CChildFrame* GetActiveChildFrame() const override;
-    // Rewrites the active tab's text: the frame's document title (the given title when that is
-    // empty), without a ".pdf" ending, then "[encrypted]" and "*" marks.
-    void UpdateTabTitle(const QString& title, int modified, int encrypted);
-    // The same for the tab of a given frame, whether active or not.
     void UpdateTabTitleOf(CChildFrame* frame, const QString& title, int modified, int encrypted) override;
-    // The tab text for a document title with its marks.
-    static QString MakeTabText(const QString& title, int modified, int encrypted);
     void SetTabState(CChildFrame* frame, int state) override;
+    // Re-titles the active tab (the document that changed re-titles its own tab through
+    // UpdateTabTitleOf).
+    void UpdateTabTitle(const QString& title, int modified, int encrypted);
     // -1 when the frame has no tab.
     int GetTabState(CChildFrame* frame) const;
+    // The tab text for a document title with its marks: a "pdf" ending (any case) is cut at its
+    // last dot, then "[加密]" for an encrypted file and "*" for a modified one.
+    static QString MakeTabText(const QString& title, int modified, int encrypted);
+    // Shows the frame in the document area and makes it the active document frame.
+    void ActivateChildFrame(CChildFrame* frame);
+    // Every document frame is hidden and its document reported inactive (the start page shows).
+    void HideAllDocumentFrames();
+    QList<CChildFrame*> ChildFrames() const;
 
-    // ---- the active document view and the receiver of the tool-pane commands
+    // ---- the active view and the tool pane's command target
     COrvendPDFView* GetActiveDocView() const;
     void SetActiveDocView(COrvendPDFView* view) override;
-    void SetToolPaneOwner(QWidget* owner) override { m_toolPaneOwner = owner; }
-    QWidget* GetToolPaneOwner() const { return m_toolPaneOwner; }
+    void SetToolPaneOwner(QWidget* owner) override;
+    QWidget* GetToolPaneOwner() const;
 
-    // ---- reading or page mode, shared by every tab
     int IsPageOrganizerMode() const override { return m_pageOrganizerMode; }
     void SetPageOrganizerMode(int mode) override { m_pageOrganizerMode = mode; }
 
-    // ---- full screen (F11 enters, Esc leaves)
+    // ---- full screen: the active document fills the monitor, the chrome is hidden
     int IsFullScreen() const override { return m_fullScreen; }
     void EnterFullScreen() override;
     void ExitFullScreen() override;
 
+    QString GetPageRangeText() const override;
+    void SetPageRangeText(const QString& text) override;
+    QString GetFindText() const override;
+    void SetFindText(const QString& text) override;
+    bool ExecuteFrameCommand(unsigned commandId) override;
+    void ShowStartPage(int show) override;
+    QWidget* FrameWindow() override { return this; }
+
+    // ---- the tool pane as other windows use it (floating panes, drop-downs under a button)
+    // The screen rectangle of the sub-pane element of the command; rect is left alone for none.
+    void GetToolElementScreenRect(unsigned commandId, QRect* rect) const;
+    // The command of the tool-pane element under a screen point and its screen rectangle; -1 for none.
+    int ToolPaneHitTest(const QPoint& screenPoint, QRect* rect) const;
+    // True when the screen point lies on the tool pane.
+    bool IsPointInWindow(const QPoint& screenPoint) const;
+    // Unchecks the sub-pane element of the command and makes "Hand" current.
+    void ResetToolButton(unsigned commandId);
+    void SetCommandPopup(unsigned commandId, QWidget* popup);
+
+    // ---- start page
+    void ShowHomePage(int show);
+    void OnStartPage();
+    int IsHomePageShown() const { return m_homePageShown; }
+
+    // ---- commands (tool pane, title bar, menus, keys)
+    // Carries the command out, or hands it to the active tab's container view; false when
+    // nobody took it. A command its update rule disables is not carried out.
+    bool OnCommand(unsigned commandId);
+    // The command's state as the frame's update rules (or the active view's) give it.
+    void GetCommandState(unsigned commandId, bool* enabled, bool* checked) const;
+    // The menu of a menu id with every item enabled and checked by the update rules; null for an
+    // unknown id. The caller owns it.
+    QMenu* CreateMenu(int menuId, QWidget* parent);
+
+    // ---- closing, hand-over, dropped files
+    // Asks about every modified document, last tab first; false when the user cancelled or a
+    // save did not complete (the window then stays with every document).
+    bool ConfirmCloseAll();
+    // Replaces the save question of the close (tests answer it).
+    void SetSavePrompt(CChildFrame::SavePrompt prompt) { m_savePrompt = std::move(prompt); }
+    // A later start's arguments (program path first): every document path opens.
+    void OnCopyData(const QStringList& arguments);
+    // Files dropped on the window: pictures go to the active document, other files open.
+    void OnDropFiles(const QStringList& paths);
+    // True for a picture the active document takes ("png", "jpg", "bmp", "gif", "tiff").
+    static bool IsImageFile(const QString& path);
+
+    // ---- language, restart, update check
+    void SwitchLanguage(unsigned languageCommand);
+    // The language id a language command stores (0 for none).
+    static int LanguageOfCommand(unsigned command);
+    // Closes the window (with its save questions) and, only when it really closed, asks for
+    // the program to start again.
+    void OnRestart();
+    // Whether the stored date of the last check makes a check due today: empty, malformed or at
+    // least seven days old.
+    static bool IsUpdateDue(const QString& storedDate, const QDate& today);
+    // Reads the schedule and starts the timer of a due check (writing today's date at once).
+    void ScheduleUpdateCheck();
+    bool IsUpdateTimerActive() const { return m_updateTimer.isActive(); }
+    bool IsLoginDialogOpen() const { return m_loginDialogOpen; }
+    void SetLoginDialogOpen(bool open) { m_loginDialogOpen = open; }
+    // Runs the timer's step now: the check starts unless the login dialog is open.
+    void OnUpdateTimer();
+    // Waits for a running update check to end (tests).
+    void JoinUpdateWorker();
+    // A newer version was found: the user is told and may open its download page.
+    void OnUpdateAvailable(const CUpdateInfo& info);
+
+    void SetFrameTitle();
+
+Q_SIGNALS:
+    // The update worker found a newer version (queued to the window's thread).
+    void updateFound(const CUpdateInfo& info);
+
 protected:
-    // Every tab asks about its modified document first; one Cancel keeps the window open.
+    bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
-    void OnCurrentTabChanged(int index);
-    void OnTabCloseRequested(int index);
-    int TabIndexOf(CChildFrame* frame) const;
+    void CreateParts();
+    void CreateShortcuts();
+    void LayOutParts();
+    int BorderWidth() const;
+    void OnCurrentFrameChanged(CChildFrame* frame);
+    void OnRelayoutToolPane();
+    // The window command handlers of the frame itself.
+    bool RunFrameCommand(unsigned commandId);
+    bool FrameCommandState(unsigned commandId, bool* enabled, bool* checked) const;
+    bool RouteToView(unsigned commandId);
+    void OpenWebPage(const QString& path);
+    void OnFileOpen();
+    void OpenRecentFile(int index);
+    void OnNewBlankDocument();
+    void OnSaveToCloud();
+    void OnAbout();
+    void OnFind();
+    void OnCloseTab();
+    bool SaveFirst();
+    void StartUpdateWorker();
+    void ApplyWindowMask();
 
-    QTabWidget* m_tabs = nullptr;
-    // Guarded, as the frames and views go with their tabs (kept as QWidget so that this header
-    // needs only their names).
+    CMainFrameServices m_services;
+    CTitleBar* m_titleBar = nullptr;
+    COrvEdt_Rebar* m_rebar = nullptr;
+    COrvEdt_ToolPane* m_toolPane = nullptr;
+    CSeparatorWnd* m_separator = nullptr;
+    QStackedWidget* m_documentArea = nullptr;
+    QWidget* m_emptyArea = nullptr;
+    QPointer<QWidget> m_startPage;
     QPointer<QWidget> m_activeFrame;
     QPointer<QWidget> m_activeDocView;
     QPointer<QWidget> m_toolPaneOwner;
     QHash<CChildFrame*, int> m_tabStates;
+    CChildFrame::SavePrompt m_savePrompt;
     int m_pageOrganizerMode = 0;
+    int m_homePageShown = 0;
+    // Full screen: the window's geometry and state before it.
     int m_fullScreen = 0;
     QRect m_savedGeometry;
     bool m_wasMaximized = false;
+    // Sizing by the border when the window system does not do it.
+    Qt::Edges m_sizingEdges;
+    QRect m_sizingStart;
+    QPoint m_sizingPress;
+    // Update check: the timer of a due check, the worker and its cancel flag.
+    QTimer m_updateTimer;
+    std::thread m_updateWorker;
+    std::atomic<bool> m_cancelUpdate{false};
+    bool m_loginDialogOpen = false;
+    // Restart asked for while the window closes.
+    bool m_restarting = false;
 };

@@ -14,6 +14,7 @@
 #include "app/Host.h"
 #include "contracts/CommandIds.h"
 #include "contracts/IDocument.h"
+#include "document/frame/IDocumentFrameHost.h"
 #include "document/model/OrvendPDFDoc.h"
 #include "document/view/OrvEdt_PDFView.h"
 #include "engine/IPD_DIBitmap.h"
@@ -131,6 +132,7 @@ void COrvEdt_NavPageThumbnView::OnInitialUpdate()
     const int current = m_context.pageView ? std::max(0, m_context.pageView->GetCurrentPageIndex()) : 0;
     m_focused = std::min(current, document->GetPageCount() - 1);
     m_selection = {m_focused};
+    SendChosenPagesText();
     ApplyZoomStep();
     m_viewer->GoToPage(m_focused, 0);
     AfterViewerChange();
@@ -176,7 +178,22 @@ void COrvEdt_NavPageThumbnView::SetSelection(const QList<int>& pages)
     for (int page : pages)
         if (!m_selection.contains(page))
             m_selection.append(page);
+    SendChosenPagesText();
     update();
+}
+
+IDocumentFrameHost* COrvEdt_NavPageThumbnView::FrameHost() const
+{
+    return m_context.pageView ? m_context.pageView->FrameHost() : nullptr;
+}
+
+void COrvEdt_NavPageThumbnView::SendChosenPagesText()
+{
+    // Both uses show their choice in the main window's page-range box, when there is one.
+    IDocumentFrameHost* frame = FrameHost();
+    const QString text = BuildSelectedPagesText();
+    if (frame && !text.isEmpty())
+        frame->SetPageRangeText(text);
 }
 
 QString COrvEdt_NavPageThumbnView::BuildSelectedPagesText() const
@@ -187,8 +204,10 @@ QString COrvEdt_NavPageThumbnView::BuildSelectedPagesText() const
 QList<int> COrvEdt_NavPageThumbnView::ChosenPages() const
 {
     IDocument* document = Document();
-    return PageRuns::NormalisedPages(PageRuns::ParsePageRuns(BuildSelectedPagesText()),
-                                     document ? document->GetPageCount() : 0);
+    // The organiser works on the pages of the main window's page-range box, as typed there.
+    IDocumentFrameHost* frame = m_organizer ? FrameHost() : nullptr;
+    const QString text = frame ? frame->GetPageRangeText() : BuildSelectedPagesText();
+    return PageRuns::NormalisedPages(PageRuns::ParsePageRuns(text), document ? document->GetPageCount() : 0);
 }
 
 void COrvEdt_NavPageThumbnView::SetFocusedPage(int page)
@@ -367,6 +386,7 @@ void COrvEdt_NavPageThumbnView::mousePressEvent(QMouseEvent* event)
     m_dragState = page >= 0 ? -1 : 0;
     m_pressPoint = point + ScrollOffset();
     m_band = QRect();
+    SendChosenPagesText();
     update();
 }
 
@@ -461,6 +481,7 @@ void COrvEdt_NavPageThumbnView::mouseReleaseEvent(QMouseEvent* event)
     m_band = QRect();
     m_dropIndicator = QRect();
     m_pressPage = -1;
+    SendChosenPagesText();
     update();
 }
 
@@ -473,6 +494,7 @@ void COrvEdt_NavPageThumbnView::contextMenuEvent(QContextMenuEvent* event)
     if (!m_selection.contains(page))
         m_selection = {page};
     ShowPageInView(page);
+    SendChosenPagesText();
     update();
     IDocument* document = Document();
     QMenu menu(this);
@@ -583,6 +605,7 @@ void COrvEdt_NavPageThumbnView::OnAfterInsertPages(IDocument* document, int posi
     for (int i = 0; i < count; ++i)
         m_selection.append(position + i);
     SetFocusedPage(position);
+    SendChosenPagesText();
     AfterViewerChange();
 }
 
@@ -594,6 +617,8 @@ void COrvEdt_NavPageThumbnView::OnAfterDeletePages(IDocument* document, int firs
     m_selection.clear();
     SetFocusedPage(first);
     m_viewer->RefreshPages();
+    if (m_organizer)
+        SendChosenPagesText();
     AfterViewerChange();
 }
 

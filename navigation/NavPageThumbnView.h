@@ -23,6 +23,7 @@
 
 class CThumbnailViewerHost;
 class IDocument;
+class IDocumentFrameHost;
 class QScrollBar;
 
 class COrvEdt_NavPageThumbnView : public CNavPane,
@@ -127,6 +128,10 @@ private:
     void ApplyZoomStep();
     // Chosen pages normalised: ascending, each once, inside the document.
     QList<int> ChosenPages() const;
+    // The main window holding the document, null when the view stands alone.
+    IDocumentFrameHost* FrameHost() const;
+    // Shows the selected-pages text in the main window's page-range box (when it is not empty).
+    void SendChosenPagesText();
     bool Allowed(bool modify, bool assemble, bool extract);
     QPoint ScrollOffset() const;
     void PaintSelection(class QPainter* painter, int page, const QColor& fill, const QColor& frame);

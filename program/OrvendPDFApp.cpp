@@ -6,12 +6,14 @@
 #include <QFontDatabase>
 #include <QLocale>
 #include <QMessageBox>
+#include <QProcess>
 #include <QScreen>
 #include <QTimer>
 
 #include "app/services/AppSettings.h"
 #include "app/services/FileTypeRegistration.h"
 #include "app/services/LangService.h"
+#include "app/services/ModuleDirectory.h"
 #include "app/services/SettingsNotice.h"
 #include "app/services/SingleInstance.h"
 #include "document/frame/ChildFrame.h"
@@ -22,6 +24,9 @@
 #include "online/AccountClient.h"
 #include "program/ProgramWiring.h"
 #include "program/WorkBoundsSettings.h"
+#include "uikit/SkinImageCache.h"
+#include "uikit/UiButton.h"
+#include "uikit/UiCommandEvent.h"
 
 COrvendPDFApp::COrvendPDFApp() = default;
 
@@ -47,6 +52,10 @@ int COrvendPDFApp::Run(int argc, char** argv)
     if (InitInstance(arguments) && m_mainFrame)
         status = QCoreApplication::exec();
     const int exitStatus = ExitInstance();
+    // The old copy has let go of everything (its single-instance claim included) before the new
+    // one starts.
+    if (m_restartRequested)
+        QProcess::startDetached(QCoreApplication::applicationFilePath(), RestartArguments());
     if (status != 0)
         return status;
     return m_startStatus != 0 ? m_startStatus : exitStatus;
@@ -61,6 +70,8 @@ bool COrvendPDFApp::InitInstance(const QStringList& arguments)
     }
 
     Initialize();
+    // Every window of the program finds its pictures here, the first one included.
+    SetSkinFolder();
     if (PDF_LoadSDK(nullptr) != 0)
         return false;
     // Every page and every opening from now on runs within the user's bounds.
@@ -84,9 +95,10 @@ bool COrvendPDFApp::InitInstance(const QStringList& arguments)
         return false;
 
     InitLanguage();
+    // The interface font is the font of every window, the main window's included.
+    CreateUiFont();
     if (!CreateMainFrame())
         return false;
-    CreateUiFont();
     m_viewHistory.Load();
     m_historyLoaded = true;
     // A file named on the command line that cannot be opened ends the program (after its message).
@@ -109,7 +121,7 @@ bool COrvendPDFApp::InitInstance(const QStringList& arguments)
 bool COrvendPDFApp::OpenCommandLineFiles(const QStringList& arguments)
 {
     for (const QString& argument : arguments) {
-        if (argument.isEmpty() || argument.startsWith(u'-'))
+        if (argument.isEmpty() || argument.startsWith(u'-') || RestartArguments().contains(argument))
             continue;
         if (!OpenDocumentFile(argument))
             return false;
@@ -142,10 +154,19 @@ void COrvendPDFApp::OnArgumentsHandedOver(const QStringList& arguments)
 {
     if (!m_mainFrame)
         return;
-    // Every path handed over opens, not only a single one.
-    for (const QString& path : CSingleInstance::DocumentPaths(arguments))
-        OpenDocumentFile(path);
+    // The frame opens every document of the hand-over, each on its own.
+    m_mainFrame->OnCopyData(arguments);
     m_mainFrame->BringToFront();
+}
+
+QStringList COrvendPDFApp::RestartArguments()
+{
+    return {QStringLiteral("/restart")};
+}
+
+void COrvendPDFApp::SetSkinFolder()
+{
+    CSkinImageCache::GetInstance()->SetBaseDir(GetModuleDirectory() + QStringLiteral("Skins/"));
 }
 
 int COrvendPDFApp::RegisterFileAssociation()
@@ -165,7 +186,11 @@ int COrvendPDFApp::ExitInstance()
     if (m_docTemplate)
         for (COrvendPDFDoc* document : m_docTemplate->Documents())
             document->StopPageWork();
+    CUiButton::SetMenuFactory(nullptr);
+    SetCommandMainWindow(nullptr);
     m_mainFrame.reset();
+    // The pictures go with the last window that shows them.
+    CSkinImageCache::Release();
     if (m_docTemplate)
         m_docTemplate->CloseAllDocuments();
     m_docTemplate.reset();
@@ -208,11 +233,19 @@ void COrvendPDFApp::CreateModules()
 
 bool COrvendPDFApp::CreateMainFrame()
 {
-    m_mainFrame = std::make_unique<CMainFrame>();
+    CMainFrameServices services = ProgramWiring::MakeMainFrameServices(this);
+    services.requestRestart = [this] { m_restartRequested = true; };
+    services.version = GetVersionString(true);
+    services.registerDefaultReader = [] { return RegisterFileAssociation() == 1; };
+    m_mainFrame = std::make_unique<CMainFrame>(services);
     if (!m_mainFrame->LoadFrame()) {
         m_mainFrame.reset();
         return false;
     }
+    // The element kit sends commands without an owner to the main window and has it make menus.
+    SetCommandMainWindow(m_mainFrame.get());
+    CMainFrame* frame = m_mainFrame.get();
+    CUiButton::SetMenuFactory([frame](int menuId, QWidget* parent) { return frame->CreateMenu(menuId, parent); });
     m_docTemplate->SetFrameFactory(ProgramWiring::MakeFrameFactory(m_mainFrame.get(), m_docTemplate.get()));
     return true;
 }
@@ -298,6 +331,7 @@ void COrvendPDFApp::CreateUiFont()
         return;
     m_uiFont = MakeUiFont(QFontDatabase::systemFont(QFontDatabase::TitleFont), AnsiCodePage());
     m_uiFontMade = true;
+    QApplication::setFont(m_uiFont);
 }
 
 QFont COrvendPDFApp::MakeUiFont(const QFont& captionFont, int codePage)
@@ -385,7 +419,8 @@ QString COrvendPDFApp::GetVersionString(bool withBuild)
     return QString::asprintf("%d.%d.%d", ORVEND_VERSION_MAJOR, ORVEND_VERSION_MINOR, ORVEND_VERSION_PATCH);
 }
 
-void COrvendPDFApp::SetCommandPopup(unsigned /*commandId*/, QWidget* /*popup*/)
+void COrvendPDFApp::SetCommandPopup(unsigned commandId, QWidget* popup)
 {
-    // The main frame's tool pane shows command popups once the window chrome is built.
+    if (m_mainFrame)
+        m_mainFrame->SetCommandPopup(commandId, popup);
 }

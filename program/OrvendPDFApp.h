@@ -35,6 +35,10 @@ public:
     int ExitInstance();
 
     CMainFrame* MainFrame() const { return m_mainFrame.get(); }
+    // True once the user chose to restart and the window closed: Run starts the program again.
+    bool IsRestartRequested() const { return m_restartRequested; }
+    // The arguments a restarted program is started with.
+    static QStringList RestartArguments();
     CViewHistoryList& GetViewHistory() { return m_viewHistory; }
     // 1 when another copy of the program was running at start-up and took the command line.
     int IsAnotherInstance() const { return m_anotherInstance; }
@@ -85,6 +89,7 @@ private:
     bool OpenCommandLineFiles(const QStringList& arguments);
     bool HandOverToRunningInstance(const QStringList& arguments);
     void OnArgumentsHandedOver(const QStringList& arguments);
+    void SetSkinFolder();
     static int RegisterFileAssociation();
 
     std::unique_ptr<QApplication> m_ownedQtApp;
@@ -104,6 +109,7 @@ private:
     float m_dpiScaleY = 1.0f;
     CViewPreferences m_viewPreferences;
     bool m_started = false;
+    bool m_restartRequested = false;
     bool m_exited = false;
 
     std::atomic<int> m_startupLoginFinished{0};

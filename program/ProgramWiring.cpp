@@ -2,6 +2,7 @@
 
 #include "annotations/AnnotModule.h"
 #include "app/Host.h"
+#include "app/services/LangService.h"
 #include "document/frame/ChildFrame.h"
 #include "document/model/OrvendPDFDoc.h"
 #include "document/tools/BaseObjectHandler.h"
@@ -12,6 +13,9 @@
 #include "navigation/NavigationModule.h"
 #include "security/PasswordPromptDlg.h"
 #include "security/SignatureModule.h"
+
+#include <QDesktopServices>
+#include <QFileDialog>
 
 namespace ProgramWiring {
 
@@ -88,6 +92,20 @@ COrvEdt_MultiDocTemplate::FrameFactory MakeFrameFactory(IDocumentFrameHost* main
         const auto closeDocument = [docTemplate](COrvendPDFDoc* closing) { docTemplate->CloseDocument(closing); };
         return CChildFrame::CreateForDocument(document, mainFrame, closeDocument) != nullptr;
     };
+}
+
+CMainFrameServices MakeMainFrameServices(CHost* host)
+{
+    CMainFrameServices services;
+    services.host = host;
+    services.chooseFilesToOpen = [](QWidget* parent) {
+        QString filter = LoadLangString("OrvendPDF", 34104).section(u'|', 0, 0);
+        if (filter.isEmpty())
+            filter = QStringLiteral("PDF (*.pdf)");
+        return QFileDialog::getOpenFileNames(parent, QString(), QString(), filter);
+    };
+    services.openUrl = [](const QUrl& address) { QDesktopServices::openUrl(address); };
+    return services;
 }
 
 }  // namespace ProgramWiring

@@ -9,6 +9,7 @@
 #include "contracts/BuiltinModule.h"
 #include "document/model/DocumentServices.h"
 #include "document/model/OrvEdt_MultiDocTemplate.h"
+#include "mainframe/MainFrameServices.h"
 
 class CHost;
 class CSingleInstance;
@@ -40,5 +41,9 @@ CDocumentServices MakeDocumentServices(CHost* host, CViewHistoryList* history, C
 // views. A closed tab closes its document in the template.
 COrvEdt_MultiDocTemplate::FrameFactory MakeFrameFactory(IDocumentFrameHost* mainFrame,
                                                         COrvEdt_MultiDocTemplate* docTemplate);
+
+// What the main window uses of the world around it: the host, the file dialog and the web
+// browser. The update check and the cloud upload join when their subsystems exist.
+CMainFrameServices MakeMainFrameServices(CHost* host);
 
 }  // namespace ProgramWiring

@@ -148,7 +148,9 @@ int CColorPickerPopup::MoveHotCell(int cell, int key, bool hasTransparentRow)
 
 QSize CColorPickerPopup::ClientSize(int rowHeight, bool hasTransparentRow)
 {
-    return QSize(kColumns * kPitch, kRows * kPitch + rowHeight + (hasTransparentRow ? rowHeight : 0));
+    // The palette starts 2 pixels below the row above it and the more-colours row ends 2 pixels
+    // above the bottom: the 4 pixels keep that row from covering the palette's last row.
+    return QSize(kColumns * kPitch, kRows * kPitch + rowHeight + (hasTransparentRow ? rowHeight : 0) + 4);
 }
 
 QRect CColorPickerPopup::HitRect(int cell, const QRect& client, int rowHeight, bool hasTransparentRow)

@@ -170,3 +170,31 @@ void DrawSliderTrack(QPainter& painter, const EdgeRect& rect, bool gradient, Col
     }
     painter.restore();
 }
+
+void DrawRoundedPanel(QPainter& painter, float x, float y, float width, float height, float divisor,
+                      const QColor& outline, float outlineWidth, bool fill, const QColor& fillColour)
+{
+    const QPainterPath path = RoundedRectPath(x, y, width, height, divisor);
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(outline, outlineWidth));
+    painter.drawPath(path);
+    if (fill)
+        painter.fillPath(path, fillColour.isValid() ? fillColour : outline);
+    painter.restore();
+}
+
+QPainterPath CapsulePath(const EdgeRect& rect)
+{
+    const int h = rect.bottom - rect.top;
+    const int q = h / 4;
+    QPainterPath path;
+    path.moveTo(rect.left + q, rect.bottom);
+    AddScreenArc(path, rect.left - q, rect.top, h, h, 90, 180);
+    path.lineTo(rect.right, rect.top);
+    AddScreenArc(path, rect.right - h / 2, rect.top, h, h, 270, 180);
+    path.lineTo(rect.left + q, rect.bottom);
+    path.closeSubpath();
+    return path;
+}

@@ -44,3 +44,14 @@ int ShadowGrey(int index);
 // else in the plain colour.
 QPainterPath SliderTrackPath(const EdgeRect& rect);
 void DrawSliderTrack(QPainter& painter, const EdgeRect& rect, bool gradient, ColorRef colour);
+
+// The tool panes' highlight: the rounded rectangle of RoundedRectPath, outlined with the outline
+// colour and width, then (when fill) filled with the fill colour (the outline colour when the fill
+// colour is not valid), so that the fill covers the inner half of the outline.
+void DrawRoundedPanel(QPainter& painter, float x, float y, float width, float height, float divisor,
+                      const QColor& outline, float outlineWidth, bool fill, const QColor& fillColour);
+
+// The category tabs' capsule over rect (edges as EdgeRect): with h its height and q = h / 4, an
+// arc of h × h at (left − q, top) from 90° sweeping 180°, a line to (right, top), an arc of h × h
+// at (right − h / 2, top) from 270° sweeping 180°, and a line back to (left + q, bottom).
+QPainterPath CapsulePath(const EdgeRect& rect);

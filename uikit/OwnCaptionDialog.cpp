@@ -6,6 +6,7 @@
 #include <QWindow>
 
 #include "uikit/GdiShapes.h"
+#include "uikit/WindowEdges.h"
 
 namespace {
 const QColor kBand(240, 240, 240);
@@ -44,6 +45,13 @@ COwnCaptionDialog::HitArea COwnCaptionDialog::HitTest(const QPoint& point) const
         point.x() < width() - kFrameWidth)
         return HitArea::Caption;
     return HitArea::Border;
+}
+
+Qt::Edges COwnCaptionDialog::SizingEdgesAt(const QPoint& point) const
+{
+    if (minimumSize() == maximumSize() || HitTest(point) != HitArea::Border)
+        return {};
+    return BorderEdgesAt(point, size(), kFrameWidth, kCornerGrab);
 }
 
 void COwnCaptionDialog::resizeEvent(QResizeEvent* event)
@@ -103,6 +111,15 @@ void COwnCaptionDialog::mousePressEvent(QMouseEvent* event)
         return;
     }
     m_pressed = true;
+    if (const Qt::Edges edges = SizingEdgesAt(point)) {
+        QWindow* handle = windowHandle();
+        if (!handle || !handle->startSystemResize(edges)) {
+            m_sizingEdges = edges;
+            m_sizingStart = geometry();
+            m_sizingPress = event->globalPosition().toPoint();
+        }
+        return;
+    }
     if (area == HitArea::Caption) {
         QWindow* handle = windowHandle();
         if (!handle || !handle->startSystemMove()) {
@@ -118,6 +135,15 @@ void COwnCaptionDialog::mouseMoveEvent(QMouseEvent* event)
         move(event->globalPosition().toPoint() - m_dragOffset);
         return;
     }
+    if (m_sizingEdges) {
+        const QPoint delta = event->globalPosition().toPoint() - m_sizingPress;
+        setGeometry(ResizedGeometry(m_sizingStart, m_sizingEdges, delta, minimumSize(), maximumSize()));
+        return;
+    }
+    if (const Qt::Edges edges = SizingEdgesAt(event->position().toPoint()))
+        setCursor(CursorForEdges(edges));
+    else
+        unsetCursor();
     SetCloseHot(CloseRect().contains(event->position().toPoint()));
     QDialog::mouseMoveEvent(event);
 }
@@ -127,6 +153,7 @@ void COwnCaptionDialog::mouseReleaseEvent(QMouseEvent* event)
     const bool overClose = event->button() == Qt::LeftButton && CloseRect().contains(event->position().toPoint());
     m_pressed = false;
     m_dragging = false;
+    m_sizingEdges = {};
     if (overClose) {
         close();
         return;

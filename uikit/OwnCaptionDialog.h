@@ -1,8 +1,9 @@
 #pragma once
 // A dialog that draws its own caption and frame instead of the desktop's: a light grey caption
 // band 50 pixels high with the title at the left and a rounded close box at the right, a thin
-// grey outline and rounded corners. The caption moves the dialog; releasing the pointer over the
-// close box closes it; a double click on the caption changes nothing.
+// grey outline and rounded corners. The caption moves the dialog, the border sizes it (unless its
+// size is fixed); releasing the pointer over the close box closes it; a double click on the
+// caption changes nothing.
 #include <QDialog>
 #include <QFont>
 
@@ -12,6 +13,8 @@ public:
     static constexpr int kCaptionHeight = 50;
     static constexpr int kFrameWidth = 4;
     static constexpr int kTitleLeft = 32;
+    // A corner of the border sizes in both directions this far along each side.
+    static constexpr int kCornerGrab = 12;
 
     enum class HitArea { Client, Caption, Close, Border };
 
@@ -36,6 +39,8 @@ public:
     // The close box in window coordinates for a window of this size.
     static QRect CloseBoxRect(const QSize& windowSize, int captionHeight, int frameWidth);
     HitArea HitTest(const QPoint& point) const;
+    // The edges the border point sizes; none inside, or when the dialog cannot change its size.
+    Qt::Edges SizingEdgesAt(const QPoint& point) const;
     QRect CloseRect() const { return CloseBoxRect(size(), kCaptionHeight, kFrameWidth); }
 
 protected:
@@ -56,7 +61,10 @@ private:
     bool m_hasTitleFont = false;
     bool m_pressed = false;
     bool m_closeHot = false;
-    // Fallback move when the window system does not move the window itself.
+    // Fallback move and size when the window system does not move or size the window itself.
     bool m_dragging = false;
     QPoint m_dragOffset;
+    Qt::Edges m_sizingEdges;
+    QRect m_sizingStart;
+    QPoint m_sizingPress;
 };

@@ -1,5 +1,7 @@
 #include "uikit/RadioButton.h"
 
+#include <QKeyEvent>
+
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -113,6 +115,18 @@ void CRadioButton::mouseReleaseEvent(QMouseEvent* event)
     if (event->button() == Qt::LeftButton)
         OnReleased();
     QPushButton::mouseReleaseEvent(event);
+}
+
+void CRadioButton::keyReleaseEvent(QKeyEvent* event)
+{
+    // Space clicks the button as a mouse click does: its check state changes before the owner
+    // hears of the click (the base class only emits the click).
+    if (event->key() == Qt::Key_Space && !event->isAutoRepeat() && isDown()) {
+        m_pressed = true;
+        OnReleased();
+        m_pressed = false;
+    }
+    QPushButton::keyReleaseEvent(event);
 }
 
 void CRadioButton::OnReleased()

@@ -48,6 +48,11 @@ void CUiButton::SetMenuFactory(MenuFactory factory)
     Factory() = std::move(factory);
 }
 
+QMenu* CUiButton::CreateMenu(int menuId, QWidget* parent)
+{
+    return Factory() ? Factory()(menuId, parent) : nullptr;
+}
+
 CUiButton::CUiButton() = default;
 CUiButton::~CUiButton() = default;
 

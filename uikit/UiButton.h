@@ -36,6 +36,8 @@ public:
     // registers a factory that makes the menu for an id, or null for an id it does not know.
     using MenuFactory = std::function<QMenu*(int menuId, QWidget* parent)>;
     static void SetMenuFactory(MenuFactory factory);
+    // The menu of an id made by the registered factory (null without one); the caller owns it.
+    static QMenu* CreateMenu(int menuId, QWidget* parent);
 
     CUiButton();
     virtual ~CUiButton();
@@ -111,6 +113,15 @@ public:
     void SetRemovedCommands(const QList<int>& commandIds) { m_removedCommands = commandIds; }
     void SetPopup(QWidget* popup, int flags);
     QWidget* GetPopup() const { return m_popup; }
+    int GetPopupFlags() const { return m_popupFlags; }
+    // The window that receives the element's command and answers its update queries; null sends
+    // them to the main window.
+    void SetCommandTarget(QWidget* target) { m_owner = target; }
+    QWidget* GetCommandTarget() const { return m_owner; }
+    QWidget* GetParentWindow() const { return m_parent; }
+    const QFont* GetFont() const { return m_font; }
+    void SetPressed(int pressed) { m_pressed = pressed; }
+    void SetHovered(int hovered) { m_hovered = hovered; }
     // The picture painted for the current state (see StatePicture), or null.
     const QImage* CurrentIcon() const;
 

@@ -98,19 +98,25 @@ void CChildFrame::OnMDIActivate(bool activate, CChildFrame* activated, CChildFra
         host->FireDocumentDeactivated(document);
 }
 
-bool CChildFrame::ConfirmClose()
+bool CChildFrame::ConfirmClose(const SavePrompt& prompt)
 {
     COrvendPDFDoc* document = GetActiveDocument();
     if (!document || !document->IsModified())
         return true;
-    switch (m_savePrompt(document->GetTitle(), this)) {
+    const SavePrompt& ask = prompt ? prompt : m_savePrompt;
+    switch (ask(document->GetTitle(), this)) {
     case COrvEdt_SavePromptDlg::Cancel:
         if (m_mainFrame)
             m_mainFrame->SetTabState(this, 1);
         return false;
     case COrvEdt_SavePromptDlg::Save:
-        // A save that does not complete does not stop the close.
-        document->Save();
+        // A save that failed or was cancelled (a never-saved document whose file dialog was
+        // closed) keeps the tab open with its edits: closing would lose them.
+        if (!document->Save()) {
+            if (m_mainFrame)
+                m_mainFrame->SetTabState(this, 1);
+            return false;
+        }
         break;
     default: break;
     }
@@ -123,7 +129,7 @@ void CChildFrame::closeEvent(QCloseEvent* event)
         event->accept();
         return;
     }
-    if (!ConfirmClose()) {
+    if (m_askBeforeClosing && !ConfirmClose()) {
         event->ignore();
         return;
     }
@@ -141,6 +147,12 @@ void CChildFrame::closeEvent(QCloseEvent* event)
         m_closeDocument(document);
     OnDestroyed();
     deleteLater();
+}
+
+void CChildFrame::CloseWithoutAsking()
+{
+    m_askBeforeClosing = false;
+    close();
 }
 
 void CChildFrame::OnDestroyed()

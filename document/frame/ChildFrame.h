@@ -39,6 +39,12 @@ public:
     // Replaces the save question (scripted closes).
     void SetSavePrompt(SavePrompt prompt) { m_savePrompt = std::move(prompt); }
 
+    // Asks about saving a modified document (with prompt, or the frame's own question when it is
+    // empty); false when the user cancelled or the save did not complete.
+    bool ConfirmClose(const SavePrompt& prompt = {});
+    // Closes the tab without asking again (the main window asked already).
+    void CloseWithoutAsking();
+
     // Tab activation: the activated frame selects its tab, becomes the tool panes' owner and the
     // active document view, and its document is announced as active; a deactivated frame
     // announces its document as inactive.
@@ -49,8 +55,6 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    // Asks about saving a modified document; false when the user cancelled.
-    bool ConfirmClose();
     void OnDestroyed();
 
     IDocumentFrameHost* m_mainFrame;
@@ -60,4 +64,5 @@ private:
     SavePrompt m_savePrompt;
     DocumentCloser m_closeDocument;
     bool m_closed = false;
+    bool m_askBeforeClosing = true;
 };

@@ -34,6 +34,23 @@ public:
     virtual void EnterFullScreen() = 0;
     virtual void ExitFullScreen() = 0;
 
+    // ---- the tool pane's boxes
+    // The page-range box of the "页面" tab without '-' at either end and with one ',' appended;
+    // "" when it is empty or missing.
+    virtual QString GetPageRangeText() const = 0;
+    virtual void SetPageRangeText(const QString& text) = 0;
+    // The text of the search box.
+    virtual QString GetFindText() const = 0;
+    virtual void SetFindText(const QString& text) = 0;
+
+    // ---- the main window's own commands (help, About, the support pages), which the tab's
+    // views hand on: true when it carried the command out.
+    virtual bool ExecuteFrameCommand(unsigned commandId) = 0;
+    // The document area replaces the start page (a tab became active).
+    virtual void ShowStartPage(int show) = 0;
+    // The window that owns prompts and message boxes.
+    virtual QWidget* FrameWindow() = 0;
+
 protected:
     ~IDocumentFrameHost() = default;
 };

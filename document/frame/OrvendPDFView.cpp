@@ -5,6 +5,7 @@
 #include <QMenu>
 
 #include "app/Host.h"
+#include "app/services/LangService.h"
 #include "contracts/CommandIds.h"
 #include "contracts/ICommandHandler.h"
 #include "contracts/IPaneProvider.h"
@@ -79,12 +80,18 @@ void COrvendPDFView::OnInitialUpdate()
 void COrvendPDFView::OnActivateView(bool activate)
 {
     IDocumentFrameHost* mainFrame = MainFrame();
-    if (activate && mainFrame) {
+    if (!mainFrame)
+        return;
+    if (activate) {
         if (mainFrame->IsPageOrganizerMode())
             ShowPageOrganizer();
         else
             ShowReadingView();
+        // The keys go to the document the user now looks at.
+        if (COrvEdt_PDFView* pageView = GetPDFView(); pageView && m_showView && m_showView->isVisibleTo(this))
+            pageView->setFocus(Qt::OtherFocusReason);
     }
+    mainFrame->ShowStartPage(0);
 }
 
 COrvEdt_PDFView* COrvendPDFView::GetPDFView() const
@@ -114,15 +121,23 @@ ICommandHandler* COrvendPDFView::OrganizerCommands() const
     return dynamic_cast<ICommandHandler*>(m_organizer.data());
 }
 
+bool COrvendPDFView::OrganizerShown() const
+{
+    return m_organizer && m_organizer->isVisibleTo(this);
+}
+
 void COrvendPDFView::ShowPageOrganizer()
 {
     m_pageModeShown = true;
     if (!m_organizer)
         CreatePageOrganizer();
-    if (m_organizer)
+    // Without an organiser the document stays in view (the page commands then work on the pages
+    // of the page-range box).
+    if (m_organizer) {
         m_organizer->show();
-    if (m_showView)
-        m_showView->hide();
+        if (m_showView)
+            m_showView->hide();
+    }
     if (IDocumentFrameHost* mainFrame = MainFrame())
         mainFrame->SetPageOrganizerMode(1);
     if (IHost* host = Host())
@@ -154,6 +169,8 @@ void COrvendPDFView::ResetForReload()
 
 void COrvendPDFView::OnFindClose()
 {
+    if (IDocumentFrameHost* mainFrame = MainFrame())
+        mainFrame->SetFindText(QString());
     COrvEdt_PDFView* pageView = GetPDFView();
     if (!pageView)
         return;
@@ -169,124 +186,6 @@ int COrvendPDFView::OnGoToPageMessage(int pageNumber)
         return 0;
     pageView->OnGoToPageMessage(pageNumber);
     return 1;
-}
-
-const char* COrvendPDFView::MarkingToolOf(unsigned commandId)
-{
-    switch (commandId) {
-    case cmd::kToolEditPara: return "EditPara";
-    case cmd::kToolAddImage: return "AddImage";
-    case cmd::kToolLink: return "RectLink";
-    case cmd::kToolNote: return "Note";
-    case cmd::kToolHighlight: return "Highlight";
-    case cmd::kToolUnderline: return "Underline";
-    case cmd::kToolStrikeOut: return "StrikeOut";
-    case cmd::kToolReplace: return "Replace";
-    case cmd::kToolInk: return "Ink";
-    case cmd::kToolEraser: return "Eraser";
-    case cmd::kToolLine: return "Line";
-    case cmd::kToolRectangle: return "Rectangle";
-    case cmd::kToolEllipse: return "Ellipse";
-    case cmd::kToolPolyline: return "Polyline";
-    case cmd::kToolPolygon: return "Polygon";
-    case cmd::kToolHand: return "Hand";
-    case cmd::kToolPlaceSign: return "PlaceSign";
-    default: return nullptr;
-    }
-}
-
-bool COrvendPDFView::UpdateCommandState(unsigned commandId, CommandState* state) const
-{
-    if (commandId == cmd::kToggleNavigationPanel) {
-        state->checked = IsNavigationPaneShown() != 0;
-        return true;
-    }
-    // In page mode the organiser answers for its page commands first.
-    if (ICommandHandler* organizer = OrganizerCommands(); organizer && m_organizer->isVisibleTo(this))
-        if (organizer->UpdateCommandState(m_document, commandId, &state->enabled, &state->checked))
-            return true;
-    IHost* host = Host();
-    ITool* tool = host ? host->GetCurrentTool() : nullptr;
-    const char* toolName = tool ? tool->GetName() : nullptr;
-    if (!toolName || !*toolName)
-        return ContributedCommandState(commandId, state);
-    const auto isTool = [toolName](const char* name) { return qstrcmp(toolName, name) == 0; };
-    if (const char* marking = MarkingToolOf(commandId)) {
-        state->checked = isTool(marking);
-        return true;
-    }
-    const bool translateMode = (host->GetModeFlags() & 1) != 0;
-    if (commandId == cmd::kToolSelectText || commandId == cmd::kToolTranslateSelect) {
-        state->checked = isTool("SelectText") && translateMode == (commandId == cmd::kToolTranslateSelect);
-        return true;
-    }
-    // The engine document's own permission bits decide, not the document's full-rights answer.
-    IPD_Document* engine = m_document ? m_document->GetEngineDocument() : nullptr;
-    const int permissions = engine ? engine->GetPermissions() : 0;
-    const bool assemble = permissions & 0x400;
-    switch (commandId) {
-    case cmd::kInsertPagesFromFile:
-    case cmd::kInsertBlankPage:
-    case cmd::kReplacePages:
-    case cmd::kRotatePagesLeft:
-    case cmd::kRotatePagesRight: state->enabled = assemble; return true;
-    case cmd::kDeletePages: state->enabled = assemble && engine && engine->CountPages() >= 2; return true;
-    case cmd::kExtractPages:
-    case cmd::kSplitDocument: state->enabled = (permissions & 0x8) && (permissions & 0x20); return true;
-    case cmd::kRemovePassword: state->enabled = m_document && !m_document->GetOpenPassword().isEmpty(); return true;
-    default: return ContributedCommandState(commandId, state);
-    }
-}
-
-bool COrvendPDFView::ExecuteCommand(unsigned commandId)
-{
-    CommandState state;
-    if (UpdateCommandState(commandId, &state) && !state.enabled)
-        return true;
-
-    COrvEdt_PDFView* pageView = GetPDFView();
-    const bool reading = m_showView && m_showView->isVisibleTo(this);
-    switch (commandId) {
-    case cmd::kTabPages:
-        if (!m_pageModeShown || (m_showView && m_showView->isVisibleTo(this)))
-            ShowPageOrganizer();
-        return true;
-    case cmd::kTabEdit:
-    case cmd::kTabComment:
-    case cmd::kTabProtect:
-    case cmd::kTabConvert:
-    case cmd::kTabSign:
-    case cmd::kTabTools: ShowReadingView(); return true;
-    case cmd::kFindClose: OnFindClose(); return true;
-    case cmd::kToggleNavigationPanel:
-        if (m_showView)
-            m_showView->ToggleNavPanel();
-        return true;
-    case cmd::kEditCopy:
-        if (reading && pageView)
-            pageView->OnEditCopy();
-        return true;
-    case cmd::kEditCut:
-        if (reading && pageView)
-            pageView->OnEditCut();
-        return true;
-    case cmd::kEditPaste:
-        // Consumed here: the page view pastes when it is the routed view itself.
-        return true;
-    default: {
-        if (ICommandHandler* organizer = OrganizerCommands(); organizer && m_organizer->isVisibleTo(this))
-            if (organizer->ExecuteCommand(m_document, commandId))
-                return true;
-        CHost* host = m_document ? m_document->Host() : nullptr;
-        return host && host->RouteCommand(m_document, commandId);
-    }
-    }
-}
-
-bool COrvendPDFView::ContributedCommandState(unsigned commandId, CommandState* state) const
-{
-    CHost* host = m_document ? m_document->Host() : nullptr;
-    return host && host->RouteCommandState(m_document, commandId, &state->enabled, &state->checked);
 }
 
 IPage* COrvendPDFView::GetPage(int index)
@@ -336,12 +235,13 @@ void COrvendPDFView::keyPressEvent(QKeyEvent* event)
 void COrvendPDFView::contextMenuEvent(QContextMenuEvent* event)
 {
     QMenu menu(this);
-    const auto add = [&](const char* text, unsigned id) {
-        QAction* action = menu.addAction(QString::fromUtf8(text));
+    // The texts of the cut, copy and paste items of the same menu elsewhere in the program.
+    const auto add = [&](unsigned textId, unsigned id) {
+        QAction* action = menu.addAction(LoadLangString("OrvendPDF", textId));
         connect(action, &QAction::triggered, this, [this, id] { ExecuteCommand(id); });
     };
-    add("剪切\tCtrl+X", cmd::kEditCut);
-    add("复制\tCtrl+C", cmd::kEditCopy);
-    add("粘贴\tCtrl+V", cmd::kEditPaste);
+    add(32834, cmd::kEditCut);
+    add(32835, cmd::kEditCopy);
+    add(32836, cmd::kEditPaste);
     menu.exec(event->globalPos());
 }

@@ -4,6 +4,7 @@
 // navigation panel) and, once page mode has been shown, the full-window page-thumbnail view;
 // exactly one of them is visible. Reading or page mode is one flag of the main frame, shared by
 // every tab.
+#include <QList>
 #include <QPointer>
 #include <QWidget>
 
@@ -64,8 +65,25 @@ public:
         bool checked = false;
     };
     // Applies the view's update rule for the command to state, or a contributed handler's;
-    // false (state untouched) for a command without a rule.
+    // false (state untouched) for a command without a rule. A command whose subsystem is not
+    // there (no tool of its name, no handler that knows it) is disabled.
     bool UpdateCommandState(unsigned commandId, CommandState* state) const;
+
+    // Pictures dropped on the main window; false when they could not be placed (see the page view).
+    bool InsertImages(const QStringList& paths);
+    // The main window that holds the tab, or null.
+    IDocumentFrameHost* FrameHost() const { return MainFrame(); }
+
+    // The permission checks of the tool and page-design commands: pass when the document allows
+    // it, else ask for the permissions password; refused with message 34135 when the document
+    // still has no owner rights.
+    bool CheckAnnotatePermission();
+    bool CheckModifyPermission();
+    bool CheckAssemblePermission();
+
+    // The pages a range text ("1-3,5,") names, as sorted indices without repeats, within
+    // 0 … pageCount − 1; an empty text names none.
+    static QList<int> PagesOfRange(const QString& text, int pageCount);
 
     // IDocumentPageSource: the pages of the page view.
     IPage* GetPage(int index) override;
@@ -74,6 +92,7 @@ public:
 
 protected:
     bool ContributedCommandState(unsigned commandId, CommandState* state) const;
+    bool event(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
@@ -84,14 +103,19 @@ private:
     void LayOutChildren();
     // The tool name that marks the command's element, or null when it has no such rule.
     static const char* MarkingToolOf(unsigned commandId);
+    bool RunToolCommand(unsigned commandId);
+    bool CheckPermission(int which);
+    void RunUndo(bool redo);
+    void RotatePages(int quarterTurns);
 
     COrvendPDFDoc* m_document;
     CChildFrame* m_frame;
     COrvEdt_ShowView* m_showView = nullptr;
     // Makes the page organiser of page mode once, from the module that contributes one
-    // (IPaneProvider, place kPageOrganizer); without one page mode shows the empty area.
+    // (IPaneProvider, place kPageOrganizer); without one page mode keeps the reading container.
     void CreatePageOrganizer();
     ICommandHandler* OrganizerCommands() const;
+    bool OrganizerShown() const;
 
     bool m_pageModeShown = false;
     QPointer<QWidget> m_organizer;

@@ -117,6 +117,9 @@ public:
     // The modification date text of a local time: "D:YYYYMMDDHHMMSS", no UTC offset.
     static QString ModDateText(const QDateTime& localTime);
 
+    // 1 when the file is encrypted: its tab carries the encrypted mark.
+    int EncryptedMark();
+
 Q_SIGNALS:
     // The document's own tab shows this title with these marks (sent when the modified state or
     // the title changes). The frame that holds the document re-titles its tab from it.
@@ -144,7 +147,6 @@ private:
     void TakePasswordsFromSavedSecurity();
     void TakeUpWrittenFile(const QString& path);
     void EmitTabTitle();
-    int EncryptedMark();
     bool SameObject(IDocItem* a, IDocItem* b) const;
 
     EngineRef<IPD_Document> m_engine;

@@ -3,27 +3,28 @@
 #include <QLabel>
 #include <QPainter>
 
+#include "app/services/LangService.h"
 #include "uikit/SkinButton.h"
 
 QString COrvEdt_OpenPDFErroDlg::DefaultMessage()
 {
-    return QStringLiteral("无法打开此文件。可能该文件不是支持的PDF格式，或者已损坏！");
+    return LoadLangString("OrvendPDF", 34601);
 }
 
 QString COrvEdt_OpenPDFErroDlg::OfdNotSupportedMessage()
 {
-    return QStringLiteral("暂不支持打开OFD文件。");
+    return LoadLangString("OrvendPDF", 34602);
 }
 
 COrvEdt_OpenPDFErroDlg::COrvEdt_OpenPDFErroDlg(QWidget* parent, const QString& message) : COwnCaptionDialog(parent)
 {
-    setWindowTitle(QStringLiteral("打开错误"));
+    setWindowTitle(LoadLangString("OrvendPDF", 34600));
     setFixedSize(420, 200);
     const QRect client = contentsRect();
     m_message = new QLabel(message.isEmpty() ? DefaultMessage() : message, this);
     m_message->setWordWrap(true);
     m_message->setGeometry(client.left() + 28, client.top() + 10, client.width() - 56, 60);
-    m_ok = new CSkinButton(QStringLiteral("确定"), this);
+    m_ok = new CSkinButton(LoadLangString("OrvendPDF", 34603), this);
     m_ok->SetBkColors(CSkinButton::kPrimaryBkNormal, CSkinButton::kPrimaryBkHover, CSkinButton::kPrimaryBkDisabled);
     m_ok->SetTextColors(CSkinButton::kPrimaryTextNormal, CSkinButton::kPrimaryTextHover,
                         CSkinButton::kPrimaryTextDisabled);

@@ -37,9 +37,9 @@ COrvEdt_SavePromptDlg::COrvEdt_SavePromptDlg(const QString& documentTitle, QWidg
     m_question->setFont(questionFont);
 
     const int top = kWindowSize.height() - 56;
-    m_save = MakeButton(QStringLiteral("保存"), QRect(160, top, 104, 32), true, Save);
-    m_dontSave = MakeButton(QStringLiteral("不保存"), QRect(274, top, 104, 32), true, DontSave);
-    m_cancel = MakeButton(QStringLiteral("取消"), QRect(388, top, 104, 32), false, Cancel);
+    m_save = MakeButton(LoadLangString("OrvendPDF", 33026), QRect(160, top, 104, 32), true, Save);
+    m_dontSave = MakeButton(LoadLangString("OrvendPDF", 34614), QRect(274, top, 104, 32), true, DontSave);
+    m_cancel = MakeButton(LoadLangString("OrvendPDF", 34604), QRect(388, top, 104, 32), false, Cancel);
 
     m_iconRect = kIconArea;
     m_icon = LoadPdfIcon(SkinPath(QStringLiteral("SavePromptIcon.pdf")), kIconArea.width(), kIconArea.height());

@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QToolButton>
 
+#include "app/services/LangService.h"
 #include "contracts/CommandIds.h"
 #include "contracts/PluginInterfaces.h"
 
@@ -11,20 +12,20 @@ namespace {
 
 struct PaneButton {
     unsigned command;
-    const char* text;
+    unsigned textId;  // the string of the same text (section "OrvendPDF")
 };
 
 // The buttons in strip order.
 constexpr PaneButton kButtons[] = {
-    {cmd::kEditCopy, "复制"},
-    {cmd::kSelectionHighlight, "高亮"},
-    {cmd::kSelectionUnderline, "下划线"},
-    {cmd::kSelectionStrikeOut, "删除线"},
-    {cmd::kSelectionSquiggly, "波浪线"},
-    {cmd::kSelectionComment, "注释"},
-    {cmd::kSelectionLink, "链接"},
-    {cmd::kSelectionBookmark, "书签"},
-    {cmd::kSelectionTranslate, "翻译"},
+    {cmd::kEditCopy, 57634},  // 复制
+    {cmd::kSelectionHighlight, 12793},  // 高亮
+    {cmd::kSelectionUnderline, 12794},  // 下划线
+    {cmd::kSelectionStrikeOut, 12795},  // 删除线
+    {cmd::kSelectionSquiggly, 12798},  // 波浪线
+    {cmd::kSelectionComment, 33039},  // 注释
+    {cmd::kSelectionLink, 12787},  // 链接
+    {cmd::kSelectionBookmark, 34331},  // 添加书签
+    {cmd::kSelectionTranslate, 34228},  // 翻译
 };
 
 }  // namespace
@@ -55,7 +56,7 @@ void CSelTextPane::RefreshButtons()
     }
     for (const PaneButton& entry : kButtons) {
         auto* button = new QToolButton(this);
-        button->setText(QString::fromUtf8(entry.text));
+        button->setText(LoadLangString("OrvendPDF", entry.textId));
         button->setObjectName(QString::number(entry.command));
         button->setAutoRaise(true);
         const unsigned command = entry.command;

@@ -17,6 +17,7 @@
 #include "document/tools/SelectTextMarkup.h"
 #include "document/view/OrvEdt_PDFView.h"
 #include "document/view/ViewInputFlags.h"
+#include "engine/IPD_Annot.h"
 #include "engine/IPD_LogicalStructAnalyser.h"
 #include "engine/IPD_Paragraph.h"
 #include "engine/IPD_TextPage.h"
@@ -410,18 +411,19 @@ int CSelectTextTool::OnRButtonUp(IPage* page, unsigned /*keyFlags*/, QPoint* poi
     const bool annotateOk = document && AnnotateAllowed(document) && selection;
 
     QMenu menu(window);
-    const auto add = [&menu](const char* text, unsigned id, bool enabled) {
-        QAction* action = menu.addAction(QString::fromUtf8(text));
+    // Each item's text is the string of the same text (section "OrvendPDF").
+    const auto add = [&menu](unsigned textId, unsigned id, bool enabled) {
+        QAction* action = menu.addAction(LoadLangString("OrvendPDF", textId));
         action->setData(id);
         action->setEnabled(enabled);
     };
-    add("复制", cmd::kEditCopy, copyOk);
-    add("全选", cmd::kEditSelectAll, true);
-    add("取消全选", cmd::kEditDeselectAll, true);
+    add(57634, cmd::kEditCopy, copyOk);  // 复制
+    add(57642, cmd::kEditSelectAll, true);  // 全选
+    add(32827, cmd::kEditDeselectAll, true);  // 全部取消
     menu.addSeparator();
-    add("高亮", cmd::kSelectionHighlight, annotateOk);
-    add("下划线", cmd::kSelectionUnderline, annotateOk);
-    add("删除线", cmd::kSelectionStrikeOut, annotateOk);
+    add(12793, cmd::kSelectionHighlight, annotateOk);  // 高亮
+    add(12794, cmd::kSelectionUnderline, annotateOk);  // 下划线
+    add(12795, cmd::kSelectionStrikeOut, annotateOk);  // 删除线
 
     const unsigned chosen = g_menuRunner(&menu, window->mapToGlobal(*point));
     switch (chosen) {
@@ -500,6 +502,14 @@ int CSelectTextTool::ExecSelectionCommand(IPage* page, unsigned commandId)
     if (!view || !page->GetTextPage() || !HasUsableSelection(page))
         return 0;
     const QRect box = SelectionBox(page);
+    // A markup is an annotation: a document that forbids annotating gets none, from the pane as
+    // from the selection's own menu.
+    const bool markup = commandId == cmd::kSelectionHighlight || commandId == cmd::kSelectionUnderline ||
+        commandId == cmd::kSelectionStrikeOut || commandId == cmd::kSelectionSquiggly ||
+        commandId == cmd::kSelectionComment;
+    IDocument* document = page->GetDocument();
+    if (markup && !(document && AnnotateAllowed(document)))
+        return 0;
     switch (commandId) {
     case cmd::kEditDeselectAll: DeselectAll(page); return 0;
     case cmd::kEditCopy: RunViewCopy(page); return 0;
@@ -538,8 +548,11 @@ IPD_Annot* CSelectTextTool::MakeMarkup(IPage* page, int kind)
 void CSelectTextTool::FinishMarkup(IPage* page, IPD_Annot* annot)
 {
     if (annot) {
-        if (IPageView* view = page->GetView())
+        if (IPageView* view = page->GetView()) {
             view->NotifyAnnotAdded(page, annot);
+            // The viewer draws annotations into the page: the new markup needs drawing.
+            view->InvalidateAnnot(page, annot->GetRect());
+        }
         CSelectTextMarkup::SelectWithHandler(m_host, page, annot);
     }
     m_anchor = m_lastEnd = -1;

@@ -1,160 +1,379 @@
 #include "document/view/MainToolPaneWnd.h"
 
+#include <QApplication>
+#include <QFontInfo>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QToolTip>
+
+#include <cstring>
+
+#include "app/Host.h"
 #include "contracts/CommandIds.h"
 #include "document/view/OrvEdt_PDFView.h"
+#include "document/view/PageBarTable.h"
 #include "document/view/ViewPreferences.h"
-#include "document/view/ZoomLadder.h"
-
-#include <QComboBox>
-#include <QHBoxLayout>
-#include <QIntValidator>
-#include <QLineEdit>
-#include <QPainter>
-#include <QToolButton>
-
-#include <cmath>
+#include "uikit/DrawingHelpers.h"
+#include "uikit/UiCommandEvent.h"
+#include "uikit/UiEditGroup.h"
+#include "uikit/UiMenuButtonElement.h"
+#include "uikit/UiPageBoxElement.h"
+#include "uikit/UiWindowMessageEvent.h"
+#include "uikit/UiZoomBoxElement.h"
 
 namespace {
 
 constexpr int kSpacing = 4;
+constexpr int kOrigin = 10;
+constexpr int kIdleUpdateMs = 200;
 
-QString PercentText(double zoom)
+// The caption font, at most 20 pixels high, at normal weight.
+QFont ToolPaneFont()
 {
-    return QStringLiteral("%1%").arg(static_cast<int>(zoom * 100.0));
+    QFont font = QApplication::font();
+    font.setWeight(QFont::Normal);
+    if (QFontInfo(font).pixelSize() > 20)
+        font.setPixelSize(20);
+    return font;
+}
+
+bool IsToolNamed(ITool* tool, const char* name)
+{
+    return tool && std::strcmp(tool->GetName(), name) == 0;
 }
 
 }  // namespace
 
 CMainToolPaneWnd::CMainToolPaneWnd(COrvEdt_PDFView* view, QWidget* parent) : QWidget(parent), m_view(view)
 {
-    setAttribute(Qt::WA_StyledBackground, false);
-    auto* layout = new QHBoxLayout(this);
-    layout->setContentsMargins(10, 10, 10, 10);
-    layout->setSpacing(kSpacing);
-
-    layout->addWidget(AddButton(cmd::kZoomOut, QStringLiteral("-"), tr("Zoom out")));
-    m_zoomBox = new QComboBox(this);
-    m_zoomBox->setObjectName(QStringLiteral("zoomBox"));
-    for (double level : CZoomLadder::FixedLevels())
-        m_zoomBox->addItem(PercentText(level), level);
-    connect(m_zoomBox, &QComboBox::activated, this, &CMainToolPaneWnd::OnZoomChosen);
-    layout->addWidget(m_zoomBox);
-    layout->addWidget(AddButton(cmd::kZoomIn, QStringLiteral("+"), tr("Zoom in")));
-
-    layout->addWidget(AddButton(cmd::kPreviousPage, QStringLiteral("<"), tr("Previous page")));
-    m_pageBox = new QLineEdit(this);
-    m_pageBox->setObjectName(QStringLiteral("pageBox"));
-    m_pageBox->setAlignment(Qt::AlignCenter);
-    m_pageBox->setFixedWidth(m_pageBox->fontMetrics().horizontalAdvance(QStringLiteral("00000 / 00000")));
-    connect(m_pageBox, &QLineEdit::returnPressed, this, &CMainToolPaneWnd::OnPageEntered);
-    layout->addWidget(m_pageBox);
-    layout->addWidget(AddButton(cmd::kNextPage, QStringLiteral(">"), tr("Next page")));
-
-    layout->addWidget(AddButton(cmd::kPageBarHand, tr("Hand"), tr("Hand tool")));
-    layout->addWidget(AddButton(cmd::kPageBarSelectText, tr("Select"), tr("Select text")));
-    QToolButton* twoPages = AddButton(cmd::kPageBarTwoPages, tr("Two pages"), tr("Two pages side by side"));
-    twoPages->setCheckable(true);
-    connect(twoPages, &QToolButton::toggled, this, &CMainToolPaneWnd::OnTwoPagesToggled);
-    layout->addWidget(twoPages);
-    QToolButton* pin = AddButton(cmd::kPageBarPin, tr("Pin"), tr("Keep this bar shown"));
-    pin->setCheckable(true);
-    if (CViewPreferences* preferences = m_view ? m_view->GetViewPreferences() : nullptr)
-        pin->setChecked(preferences->GetAlwaysShowFloatBar() != 0);
-    connect(pin, &QToolButton::toggled, this, &CMainToolPaneWnd::OnPinToggled);
-    layout->addWidget(pin);
-    resize(sizeHint());
+    setMouseTracking(true);
+    setAttribute(Qt::WA_NoSystemBackground);
+    m_font = ToolPaneFont();
+    setFont(m_font);
+    BuildElements();
+    m_idleTimer.setInterval(kIdleUpdateMs);
+    connect(&m_idleTimer, &QTimer::timeout, this, &CMainToolPaneWnd::OnIdleUpdateCmdUI);
 }
 
-QToolButton* CMainToolPaneWnd::AddButton(unsigned commandId, const QString& text, const QString& tip)
+CMainToolPaneWnd::~CMainToolPaneWnd() = default;
+
+QWidget* CMainToolPaneWnd::DocumentView() const
 {
-    auto* button = new QToolButton(this);
-    button->setObjectName(QStringLiteral("cmd%1").arg(commandId));
-    button->setText(text);
-    button->setToolTip(tip);
-    button->setAutoRaise(true);
-    // The checkable buttons act through their toggled signal; the others send their command.
-    if (commandId != cmd::kPageBarTwoPages && commandId != cmd::kPageBarPin)
-        connect(button, &QToolButton::clicked, this, [this, commandId] {
-            if (m_view)
-                m_view->ExecuteCommand(commandId);
-        });
-    return button;
+    // The page view's container view, or the page view itself when it stands alone.
+    return m_view ? m_view->CommandWindow() : nullptr;
 }
 
-QToolButton* CMainToolPaneWnd::Button(unsigned commandId) const
+void CMainToolPaneWnd::BuildElements()
 {
-    return findChild<QToolButton*>(QStringLiteral("cmd%1").arg(commandId));
+    m_group = std::make_unique<CUiEditGroup>(this, CUiElementGroup::kRow);
+    QWidget* target = DocumentView();
+    for (const CCommandRow& row : kPageBarRows) {
+        CUiEditElement* element = nullptr;
+        switch (row.command) {
+        case cmd::kFitMenu: element = new CUiMenuButtonElement; break;
+        case cmd::kZoomBox: element = new CUiZoomBoxElement; break;
+        case cmd::kPageBox: element = new CUiPageBoxElement; break;
+        default: element = new CUiEditElement; break;
+        }
+        if (row.command == cmd::kZoomBox || row.command == cmd::kPageBox)
+            element->SetFont(&m_font);
+        QWidget* owner = row.command == cmd::kPageBarPin ? static_cast<QWidget*>(this) : target;
+        if (row.command == cmd::kSeparator) {
+            element->SetSeparator(1);
+            element->Init(QString(), QString(), QRect(), this, owner, QString(), static_cast<int>(row.command));
+        } else {
+            element->Init(QString(), CommandRowTooltip(row), QRect(), this, owner, CommandRowIconPath(row),
+                          static_cast<int>(row.command));
+            element->SetEditFlags(1, 1);
+        }
+        if (row.command == cmd::kFitMenu || row.command == cmd::kZoomBox) {
+            element->SetMenuId(row.command == cmd::kFitMenu ? menu_id::kFitModes : menu_id::kZoomFactors);
+            element->SetDropDownArrow(1);
+        }
+        m_group->Add(element);
+    }
+    m_group->SetSpacing(kSpacing);
+    m_group->SetPosition(QPoint(kOrigin, kOrigin), 1);
 }
 
-void CMainToolPaneWnd::CalcSize(int* cx, int* cy) const
+CUiButton* CMainToolPaneWnd::Element(unsigned commandId) const
 {
-    const QSize size = sizeHint();
-    *cx = size.width();
-    *cy = size.height();
+    return m_group ? m_group->FindById(static_cast<int>(commandId)) : nullptr;
+}
+
+CUiPageBoxElement* CMainToolPaneWnd::PageBox() const
+{
+    return static_cast<CUiPageBoxElement*>(Element(cmd::kPageBox));
+}
+
+CUiZoomBoxElement* CMainToolPaneWnd::ZoomBox() const
+{
+    return static_cast<CUiZoomBoxElement*>(Element(cmd::kZoomBox));
+}
+
+QRect CMainToolPaneWnd::ElementRect(unsigned commandId) const
+{
+    CUiButton* element = Element(commandId);
+    return element ? element->GetRect() : QRect();
+}
+
+void CMainToolPaneWnd::CalcSize(int* cx, int* cy)
+{
+    *cx = *cy = 0;
+    if (!m_group)
+        return;
+    m_group->SetSpacing(kSpacing);
+    m_group->SetPosition(QPoint(kOrigin, kOrigin), 1);
+    *cx = m_group->GetRect().width() + 2 * kOrigin;
+    *cy = m_group->GetRect().height() + 2 * kOrigin;
 }
 
 void CMainToolPaneWnd::SetPageText(int current, int total)
 {
-    m_pageBox->setText(QStringLiteral("%1 / %2").arg(current).arg(total));
+    CUiPageBoxElement* box = PageBox();
+    if (!box)
+        return;
+    const int oldWidth = m_group->GetRect().width();
+    box->SetPageNumbers(current, total);
+    update(box->GetRect());
+    if (box->NeedsResize(current))
+        GrowAroundCentre(oldWidth);
 }
 
 void CMainToolPaneWnd::SetZoomText(float zoom)
 {
-    m_zoomBox->setEditable(true);
-    m_zoomBox->setEditText(PercentText(zoom));
+    CUiZoomBoxElement* box = ZoomBox();
+    if (!box)
+        return;
+    int before = 0, after = 0, cy = 0;
+    box->Measure(&before, &cy, 1);
+    box->SetText(QStringLiteral("%1%").arg(static_cast<int>(zoom * 100)));
+    box->Measure(&after, &cy, 1);
+    if (before == after)
+        update(box->GetRect().adjusted(-2, -2, 2, 2));
+    else
+        GrowAroundCentre(m_group->GetRect().width());
+}
+
+void CMainToolPaneWnd::GrowAroundCentre(int oldGroupWidth)
+{
+    m_group->Layout();
+    const int change = m_group->GetRect().width() - oldGroupWidth;
+    if (change == 0) {
+        update();
+        return;
+    }
+    const QRect r = geometry();
+    const int half = change / 2;
+    setGeometry(r.x() - half, r.y(), r.width() + 2 * half, r.height());
+    update();
 }
 
 QString CMainToolPaneWnd::PageText() const
 {
-    return m_pageBox->text();
+    CUiPageBoxElement* box = PageBox();
+    return box ? QStringLiteral("%1 / %2").arg(box->GetCurrentPage()).arg(box->GetPageCount()) : QString();
 }
 
 QString CMainToolPaneWnd::ZoomText() const
 {
-    return m_zoomBox->currentText();
+    CUiZoomBoxElement* box = ZoomBox();
+    return box ? box->GetText() : QString();
 }
 
 void CMainToolPaneWnd::SetTwoPagesChecked(bool checked)
 {
-    QToolButton* button = Button(cmd::kPageBarTwoPages);
-    const bool blocked = button->blockSignals(true);
-    button->setChecked(checked);
-    button->blockSignals(blocked);
+    if (CUiButton* element = Element(cmd::kPageBarTwoPages))
+        element->SetChecked(checked ? 1 : 0);
 }
 
-void CMainToolPaneWnd::OnZoomChosen(int index)
+void CMainToolPaneWnd::OnIdleUpdateCmdUI()
 {
-    // The zoom menu always sets a custom zoom, even for 100 %.
-    const QVariant level = m_zoomBox->itemData(index);
-    if (m_view && level.isValid())
-        m_view->SetZoomMode(kZoomCustom, level.toDouble());
+    if (!m_group)
+        return;
+    CHost* host = m_view ? m_view->Host() : nullptr;
+    CUiButton* hand = Element(cmd::kToolHand);
+    CUiButton* select = Element(cmd::kToolSelectText);
+    if (ITool* tool = host ? host->GetCurrentTool() : nullptr) {
+        const bool isHand = IsToolNamed(tool, "Hand");
+        const bool isSelect = IsToolNamed(tool, "SelectText");
+        if (hand)
+            hand->SetChecked(isHand);
+        if (select)
+            select->SetChecked(isSelect);
+        m_currentTool = isHand ? hand : isSelect ? select : nullptr;
+    }
+    CViewPreferences* preferences = m_view ? m_view->GetViewPreferences() : nullptr;
+    if (CUiButton* pin = Element(cmd::kPageBarPin))
+        pin->SetChecked(preferences && preferences->GetAlwaysShowFloatBar());
+    if (m_view) {
+        const int page = m_view->GetCurrentPageIndex();
+        const float zoom = m_view->GetZoom();
+        if (CUiButton* previous = Element(cmd::kPreviousPage))
+            previous->Enable(page >= 1);
+        if (CUiButton* next = Element(cmd::kNextPage))
+            next->Enable(page < m_view->GetPageCount() - 1);
+        if (CUiButton* in = Element(cmd::kZoomIn))
+            in->Enable(zoom < 64.0f);
+        if (CUiButton* out = Element(cmd::kZoomOut))
+            out->Enable(zoom > 0.01f);
+    }
 }
 
-void CMainToolPaneWnd::OnPageEntered()
+void CMainToolPaneWnd::showEvent(QShowEvent* event)
 {
-    bool ok = false;
-    const int number = m_pageBox->text().section(QLatin1Char('/'), 0, 0).trimmed().toInt(&ok);
-    if (m_view && ok)
-        m_view->OnGoToPageMessage(number);
+    QWidget::showEvent(event);
+    OnIdleUpdateCmdUI();
+    m_idleTimer.start();
 }
 
-void CMainToolPaneWnd::OnTwoPagesToggled(bool checked)
+void CMainToolPaneWnd::hideEvent(QHideEvent* event)
 {
-    if (m_view)
-        checked ? m_view->SetPageLayout(3, 2) : m_view->SetPageLayout(1, 1);
+    m_idleTimer.stop();
+    QWidget::hideEvent(event);
 }
 
-void CMainToolPaneWnd::OnPinToggled(bool checked)
+bool CMainToolPaneWnd::event(QEvent* event)
 {
-    if (CViewPreferences* preferences = m_view ? m_view->GetViewPreferences() : nullptr)
-        preferences->SetAlwaysShowFloatBar(checked ? 1 : 0);
+    if (event->type() == CUiCommandEvent::EventType()) {
+        const auto command = static_cast<unsigned>(static_cast<CUiCommandEvent*>(event)->CommandId());
+        if (command == cmd::kPageBarPin)
+            OnTogglePin();
+        else
+            OnZoomFactor(command);
+        return true;
+    }
+    if (event->type() == CUiWindowMessageEvent::EventType()) {
+        if (static_cast<CUiWindowMessageEvent*>(event)->Message() == msg::kRelayout && m_view)
+            m_view->RepositionPageBar();
+        return true;
+    }
+    if (event->type() == QEvent::ToolTip) {
+        auto* help = static_cast<QHelpEvent*>(event);
+        CUiButton* element = m_group ? m_group->HitTest(help->pos()) : nullptr;
+        if (element && !element->GetTooltip().isEmpty())
+            QToolTip::showText(help->globalPos(), element->GetTooltip(), this, element->GetRect());
+        else
+            QToolTip::hideText();
+        return true;
+    }
+    return QWidget::event(event);
+}
+
+void CMainToolPaneWnd::OnTogglePin()
+{
+    CViewPreferences* preferences = m_view ? m_view->GetViewPreferences() : nullptr;
+    if (preferences)
+        preferences->SetAlwaysShowFloatBar(preferences->GetAlwaysShowFloatBar() ? 0 : 1);
+}
+
+void CMainToolPaneWnd::OnZoomFactor(unsigned command)
+{
+    float factor = 0.0f;
+    if (command == 0 || !ZoomFactorOfCommand(command, &factor) || !m_view)
+        return;
+    m_view->SetZoomMode(1, factor);
+}
+
+void CMainToolPaneWnd::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    if (width() > 0 && height() > 0 && m_group)
+        m_group->SetPosition(QPoint(kPanelInset + 4, kPanelInset + 4), 1);
 }
 
 void CMainToolPaneWnd::paintEvent(QPaintEvent* /*event*/)
 {
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QColor(210, 210, 210));
-    painter.setBrush(QColor(250, 250, 250, 235));
-    painter.drawRoundedRect(rect().adjusted(0, 0, -1, -1), 6, 6);
+    const QRect panel = rect().adjusted(kPanelInset, kPanelInset, -kPanelInset, -kPanelInset);
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    const QPainterPath path = RoundedRectPath(panel.x(), panel.y(), panel.width(), panel.height(), 4.3f);
+    painter.fillPath(path, QColor(254, 254, 254));
+    painter.setPen(QPen(QColor(228, 228, 228), 2.0));
+    painter.drawPath(path);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    if (m_group)
+        m_group->Paint(painter);
+    const EdgeRect inner{panel.x(), panel.y(), panel.x() + panel.width(), panel.y() + panel.height()};
+    const EdgeRect outer{0, 0, width(), height()};
+    DrawDropShadow(painter, outer, inner);
+}
+
+void CMainToolPaneWnd::SetHovered(CUiButton* element)
+{
+    if (element == m_hovered)
+        return;
+    if (m_hovered)
+        m_hovered->OnMouseLeave();
+    m_hovered = element;
+    if (m_hovered)
+        m_hovered->OnMouseEnter();
+}
+
+void CMainToolPaneWnd::mouseMoveEvent(QMouseEvent* event)
+{
+    QWidget::mouseMoveEvent(event);
+    setCursor(Qt::ArrowCursor);
+    SetHovered(m_group ? m_group->HitTest(event->position().toPoint()) : nullptr);
+}
+
+void CMainToolPaneWnd::leaveEvent(QEvent* event)
+{
+    QWidget::leaveEvent(event);
+    SetHovered(nullptr);
+}
+
+void CMainToolPaneWnd::mousePressEvent(QMouseEvent* event)
+{
+    CUiButton* element = m_group ? m_group->HitTest(event->position().toPoint()) : nullptr;
+    if (!element || event->button() != Qt::LeftButton) {
+        QWidget::mousePressEvent(event);
+        return;
+    }
+    if (element != m_currentTool)
+        element->OnLButtonDown(0);
+    event->accept();
+}
+
+void CMainToolPaneWnd::mouseReleaseEvent(QMouseEvent* event)
+{
+    CUiButton* element = m_group ? m_group->HitTest(event->position().toPoint()) : nullptr;
+    if (!element || event->button() != Qt::LeftButton) {
+        QWidget::mouseReleaseEvent(event);
+        return;
+    }
+    const auto command = static_cast<unsigned>(element->GetCommandId());
+    if (command == cmd::kPageBarPin) {
+        element->SetPressed(0);
+        element->SetChecked(element->IsChecked() ? 0 : 1);
+        if (CViewPreferences* preferences = m_view ? m_view->GetViewPreferences() : nullptr)
+            preferences->SetAlwaysShowFloatBar(element->IsChecked());
+        update();
+        return;
+    }
+    if (command == cmd::kPageBarTwoPages) {
+        element->SetPressed(0);
+        const bool twoPages = !element->IsChecked();
+        element->SetChecked(twoPages ? 1 : 0);
+        if (m_view)
+            twoPages ? m_view->SetPageLayout(3, 2) : m_view->SetPageLayout(1, 1);
+        update();
+        return;
+    }
+    if (element != m_currentTool) {
+        if (command == cmd::kZoomBox) {
+            CUiZoomBoxElement* box = ZoomBox();
+            box->SetCheckedCommand(m_view ? ZoomCommandOfFactor(m_view->GetZoom()) : 0);
+        }
+        element->OnLButtonUp(0);
+        if (command == cmd::kToolHand || command == cmd::kToolSelectText) {
+            if (m_currentTool && m_currentTool != element)
+                m_currentTool->SetChecked(0);
+            element->SetChecked(1);
+            m_currentTool = element;
+        }
+    }
+    update();
+    event->accept();
 }

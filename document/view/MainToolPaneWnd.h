@@ -1,45 +1,75 @@
 #pragma once
-// CMainToolPaneWnd: the floating page and zoom bar of a page view: zoom out, zoom box with the
-// zoom levels, zoom in, previous page, page box ("page / count", type a number and Enter to go
-// there), next page, the "Hand" and "SelectText" tools, the two-page layout and the pin that
-// keeps the bar shown. Its buttons send their command ids to the page view.
+// CMainToolPaneWnd: the floating page bar of a page view, built with the element kit from the
+// page-bar table: two-page layout, fit modes, zoom box, zoom out, zoom in, previous page, page
+// box ("page / count"), next page, the "Hand" and "SelectText" tools and the pin that keeps the
+// bar shown. It paints a white rounded panel with a soft shadow; the page view shows through
+// around it. Most buttons send their command to the document view; the pin, the two-page toggle
+// and the zoom menu are the bar's own.
+#include <QFont>
+#include <QTimer>
 #include <QWidget>
 
+#include <memory>
+
 class COrvEdt_PDFView;
-class QComboBox;
-class QLineEdit;
-class QToolButton;
+class CUiButton;
+class CUiEditGroup;
+class CUiPageBoxElement;
+class CUiZoomBoxElement;
 
 class CMainToolPaneWnd : public QWidget {
     Q_OBJECT
 public:
-    explicit CMainToolPaneWnd(COrvEdt_PDFView* view, QWidget* parent = nullptr);
+    // The panel lies this far inside the bar's rectangle; the shadow fills the margin.
+    static constexpr int kPanelInset = 6;
 
-    // The bar's size for its elements.
-    void CalcSize(int* cx, int* cy) const;
-    // Shows "current / total" in the page box.
+    explicit CMainToolPaneWnd(COrvEdt_PDFView* view, QWidget* parent = nullptr);
+    ~CMainToolPaneWnd() override;
+
+    // The bar's size for its elements (spacing 4, origin (10, 10), and 20 more each way).
+    void CalcSize(int* cx, int* cy);
+    // Shows the numbers in the page box; the bar grows or shrinks around its centre when the box
+    // needs another width.
     void SetPageText(int current, int total);
-    // Shows the zoom as a whole percentage ("150%") in the zoom box.
+    // Shows the zoom as a whole percentage ("150%").
     void SetZoomText(float zoom);
+    // "current / total" and the zoom text as shown.
     QString PageText() const;
     QString ZoomText() const;
-    // Checks the two-page button without sending its command.
+    // Marks the two-page button without sending anything.
     void SetTwoPagesChecked(bool checked);
-    QToolButton* Button(unsigned commandId) const;
-    QComboBox* ZoomBox() const { return m_zoomBox; }
-    QLineEdit* PageBox() const { return m_pageBox; }
+
+    CUiButton* Element(unsigned commandId) const;
+    CUiPageBoxElement* PageBox() const;
+    CUiZoomBoxElement* ZoomBox() const;
+    // The element's rectangle in bar coordinates (empty for none).
+    QRect ElementRect(unsigned commandId) const;
+    // Enables and checks the elements as their command targets say (run when the program is idle).
+    void OnIdleUpdateCmdUI();
 
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
-    QToolButton* AddButton(unsigned commandId, const QString& text, const QString& tip);
-    void OnZoomChosen(int index);
-    void OnPageEntered();
-    void OnTwoPagesToggled(bool checked);
-    void OnPinToggled(bool checked);
+    void BuildElements();
+    QWidget* DocumentView() const;
+    void OnTogglePin();
+    void OnZoomFactor(unsigned command);
+    void GrowAroundCentre(int oldGroupWidth);
+    void SetHovered(CUiButton* element);
 
     COrvEdt_PDFView* m_view;
-    QComboBox* m_zoomBox = nullptr;
-    QLineEdit* m_pageBox = nullptr;
+    std::unique_ptr<CUiEditGroup> m_group;
+    CUiButton* m_hovered = nullptr;
+    CUiButton* m_currentTool = nullptr;
+    QFont m_font;
+    QTimer m_idleTimer;
 };

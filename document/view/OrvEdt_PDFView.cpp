@@ -3,6 +3,7 @@
 #include "app/Host.h"
 #include "app/services/LangService.h"
 #include "app/services/ViewHistoryList.h"
+#include "contracts/CommandIds.h"
 #include "contracts/IAnnotHandler.h"
 #include "contracts/IAnnotOperation.h"
 #include "contracts/IDocument.h"
@@ -27,6 +28,7 @@
 #include "engine/IPD_Page.h"
 #include "engine/IPD_Viewer.h"
 #include "uikit/UiCommandEvent.h"
+#include "uikit/UiWindowMessageEvent.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -1070,6 +1072,28 @@ void COrvEdt_PDFView::NotifyAnnotsChanged(IPage* page, int value)
         panel->OnAnnotsChanged(GetPageIndex(page), value);
 }
 
+void COrvEdt_PDFView::InvalidateAnnot(IPage* page, const FloatRect& rect)
+{
+    const int index = GetPageIndex(page);
+    if (index < 0)
+        return;
+    // The viewer records the page's annotations again and draws only the pieces the change
+    // touches; until they arrive the old pixels stay, and the view repaints when they do.
+    if (m_viewer)
+        m_viewer->InvalidatePageRect(index, rect);
+    // A rectangle that is not finite stands for the whole page.
+    if (!std::isfinite(rect.left) || !std::isfinite(rect.bottom) || !std::isfinite(rect.right) ||
+        !std::isfinite(rect.top)) {
+        viewport()->update();
+        return;
+    }
+    QRect area;
+    page->PageToDeviceRect(rect, &area);
+    // Selection frames and handles are painted by the view around the annotation.
+    viewport()->update(
+        area.adjusted(-kAnnotRepaintMargin, -kAnnotRepaintMargin, kAnnotRepaintMargin, kAnnotRepaintMargin));
+}
+
 // ---------------------------------------------------------------- IDocObserver
 
 void COrvEdt_PDFView::AfterPageStructureChange(int goToPage)
@@ -1226,6 +1250,12 @@ void COrvEdt_PDFView::PaintOverlays(QPainter* painter)
     if (ITool* tool = CurrentTool())
         tool->DrawOverlay(GetPage(m_currentPage), painter);
     for (const auto& [index, page] : m_pages) {
+        // The viewer draws the annotations themselves into the page; the view adds their
+        // selection frames, handles and drag outlines.
+        if (page->IsVisible())
+            page->DrawAnnotations(painter);
+    }
+    for (const auto& [index, page] : m_pages) {
         if (!page->IsVisible())
             continue;
         FloatRect highlight;
@@ -1282,6 +1312,14 @@ bool COrvEdt_PDFView::event(QEvent* event)
 {
     if (event->type() == CUiCommandEvent::EventType()) {
         ExecuteCommand(static_cast<unsigned>(static_cast<CUiCommandEvent*>(event)->CommandId()));
+        return true;
+    }
+    if (event->type() == CUiWindowMessageEvent::EventType()) {
+        auto* message = static_cast<CUiWindowMessageEvent*>(event);
+        if (message->Message() == msg::kGoToPage) {
+            OnGoToPageMessage(static_cast<int>(message->LParam()));
+            message->SetResult(1);
+        }
         return true;
     }
     return QAbstractScrollArea::event(event);

@@ -26,6 +26,7 @@
 
 class CFindBar;
 class CHost;
+class IDocumentFrameHost;
 class CMainToolPaneWnd;
 class CPageViewerHost;
 class CTextCaret;
@@ -50,6 +51,8 @@ public:
     static constexpr int kWheelNotch = 120;
     // The page bar floats this far above the bottom edge; the pointer shows it within this margin.
     static constexpr int kPageBarMargin = 12;
+    // Pixels repainted around a changed annotation, for its selection frame and handles.
+    static constexpr int kAnnotRepaintMargin = 12;
 
     explicit COrvEdt_PDFView(QWidget* parent = nullptr);
     ~COrvEdt_PDFView() override;
@@ -165,10 +168,27 @@ public:
     void OnEditRedo();
     void OnEditSelectAll();
     void OnFind();
+    // The tool pane's search: the find bar opens with the main frame's search text and goes to
+    // its first match.
+    void OnSearchFromFindBox();
     void OnHandTool();
     // Makes the tool current, or "Hand" when the tool is current already.
     void ToggleTool(const char* toolName, int flag);
+    // The name of the tool a tool command switches to; null for other commands.
+    static const char* ToolOfCommand(unsigned commandId);
+    // The annotation tools' commands, offered by the view's context menu.
+    static bool IsAnnotationToolCommand(unsigned commandId);
     CFindBar* GetFindBar() const { return m_findBar; }
+    // Pictures dropped on the main window, to be placed on the current page. False when the view
+    // cannot place pictures: placing them is the content editor's work (it registers the image tool),
+    // so nothing is changed and the caller tells the user.
+    bool InsertImages(const QStringList& paths);
+
+    // The window that receives the page bar's commands: the tab's container view, or the page
+    // view itself when it stands alone.
+    QWidget* CommandWindow();
+    // The main window that holds the tab, null when the view stands alone.
+    IDocumentFrameHost* FrameHost();
 
     // ---- keys from the navigation panes (Qt key code, Qt modifiers)
     void OnKeyDown(int key, Qt::KeyboardModifiers modifiers, bool autoRepeat);
@@ -208,6 +228,7 @@ public:
     void NotifyAnnotAdded(IPage* page, IPD_Annot* annot) override;
     void NotifyAnnotRemoved(IPage* page, IPD_Annot* annot) override;
     void NotifyAnnotsChanged(IPage* page, int value) override;
+    void InvalidateAnnot(IPage* page, const FloatRect& rect) override;
 
     // ---- IDocObserver
     void OnBeforeInsertPages(IDocument*, int, int) override {}
@@ -270,6 +291,11 @@ private:
     void PaintOverlays(QPainter* painter);
     void DrawSelectRect(QPainter* painter);
     void ShowContextMenu(const QPoint& point);
+    // The keys the scroll bars answer (page, end and line steps); false for any other key.
+    bool ScrollByKey(int key);
+    // A text selection on the current page also becomes the window system's primary selection.
+    void OfferPrimarySelection();
+    void AddAnnotationToolMenu(QMenu* menu);
     bool IsMine(IDocument* document) const { return document && document == m_document; }
     INavigationPanel* NavigationPanel() const;
     void AfterPageStructureChange(int goToPage);

@@ -8,9 +8,12 @@
 #include "contracts/IDocItem.h"
 #include "contracts/IDocument.h"
 #include "contracts/IUndoManager.h"
+#include "document/frame/IDocumentFrameHost.h"
+#include "document/frame/OrvendPDFView.h"
 #include "document/tools/FindBar.h"
 #include "document/view/ViewPage.h"
 #include "engine/IPD_Document.h"
+#include "uikit/FlatEdit.h"
 
 #include <algorithm>
 #include <cstring>
@@ -38,7 +41,7 @@ constexpr ToolSwitch kToolSwitches[] = {
     {cmd::kToolNote, "Note", 0},           {cmd::kToolInk, "Ink", 0},
     {cmd::kToolLine, "Line", 0},           {cmd::kToolRectangle, "Rectangle", 0},
     {cmd::kToolEllipse, "Ellipse", 0},     {cmd::kToolPolyline, "Polyline", 0},
-    {cmd::kToolPolygon, "Polygon", 0},
+    {cmd::kToolPolygon, "Polygon", 0},     {cmd::kToolLink, "RectLink", 0},
 };
 
 // Commands the view takes without any action, so that they go no further along the route.
@@ -54,6 +57,14 @@ bool IsTool(ITool* tool, const char* name)
 }
 
 }  // namespace
+
+const char* COrvEdt_PDFView::ToolOfCommand(unsigned commandId)
+{
+    for (const ToolSwitch& entry : kToolSwitches)
+        if (entry.command == commandId)
+            return entry.tool;
+    return nullptr;
+}
 
 bool COrvEdt_PDFView::ExecuteCommand(unsigned commandId)
 {
@@ -73,6 +84,7 @@ bool COrvEdt_PDFView::ExecuteCommand(unsigned commandId)
     case cmd::kEditRedo: OnEditRedo(); return true;
     case cmd::kEditSelectAll: OnEditSelectAll(); return true;
     case cmd::kEditFind: OnFind(); return true;
+    case cmd::kFindBox: OnSearchFromFindBox(); return true;
     case cmd::kFileSave:
         if (m_document)
             m_document->Save();
@@ -219,4 +231,34 @@ void COrvEdt_PDFView::OnFind()
     m_findBar->SetPage(m_currentPage);
     m_findBar->show();
     m_findBar->raise();
+}
+
+void COrvEdt_PDFView::OnSearchFromFindBox()
+{
+    IDocumentFrameHost* host = FrameHost();
+    const QString text = host ? host->GetFindText() : QString();
+    if (text.isEmpty())
+        return;
+    OnFind();
+    m_findBar->Edit()->setText(text);
+    m_findBar->OnNext();
+}
+
+bool COrvEdt_PDFView::InsertImages(const QStringList& /*paths*/)
+{
+    return false;
+}
+
+QWidget* COrvEdt_PDFView::CommandWindow()
+{
+    for (QWidget* widget = parentWidget(); widget; widget = widget->parentWidget())
+        if (auto* container = qobject_cast<COrvendPDFView*>(widget))
+            return container;
+    return this;
+}
+
+IDocumentFrameHost* COrvEdt_PDFView::FrameHost()
+{
+    auto* container = qobject_cast<COrvendPDFView*>(CommandWindow());
+    return container ? container->FrameHost() : nullptr;
 }

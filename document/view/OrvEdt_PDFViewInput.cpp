@@ -12,18 +12,24 @@
 #include "contracts/IAnnotHandler.h"
 #include "contracts/IDocItem.h"
 #include "contracts/IDocument.h"
+#include "document/frame/IDocumentFrameHost.h"
 #include "document/view/ViewDocItem.h"
 #include "document/view/ViewInputFlags.h"
 #include "document/view/ViewPage.h"
 #include "engine/IPD_Annot.h"
+#include "engine/IPD_Document.h"
 #include "engine/IPD_Viewer.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QWheelEvent>
+
+#include <cstring>
 
 namespace {
 
@@ -242,6 +248,7 @@ void COrvEdt_PDFView::OnLButtonUp(unsigned flags, QPoint point)
         if (handled <= 0 && tool)
             tool->OnLButtonUp(page, flags, &point);
     }
+    OfferPrimarySelection();
     m_buttonDownPoint = QPoint();
     m_lastDragPoint = QPoint();
 }
@@ -398,8 +405,17 @@ void COrvEdt_PDFView::OnKeyDown(int key, Qt::KeyboardModifiers modifiers, bool a
                                         static_cast<unsigned>(key), autoRepeat ? 1 : 0, flags);
     if (!handled && tool)
         handled = tool->OnKeyDown(static_cast<unsigned>(key), flags);
-    if (handled)
+    if (handled || ScrollByKey(key))
         return;
+    // Full screen belongs to the main window, which also hides its chrome; a view that stands
+    // alone fills the screen with its own window.
+    if (IDocumentFrameHost* host = FrameHost()) {
+        if (key == Qt::Key_F11 && !host->IsFullScreen())
+            host->EnterFullScreen();
+        else if (key == Qt::Key_Escape && host->IsFullScreen())
+            host->ExitFullScreen();
+        return;
+    }
     QWidget* frame = window();
     if (key == Qt::Key_F11 && !frame->isFullScreen())
         frame->showFullScreen();
@@ -407,7 +423,103 @@ void COrvEdt_PDFView::OnKeyDown(int key, Qt::KeyboardModifiers modifiers, bool a
         frame->showNormal();
 }
 
+bool COrvEdt_PDFView::ScrollByKey(int key)
+{
+    QScrollBar* vertical = verticalScrollBar();
+    QScrollBar* horizontal = horizontalScrollBar();
+    QScrollBar* bar = vertical;
+    QAbstractSlider::SliderAction action = QAbstractSlider::SliderNoAction;
+    switch (key) {
+    case Qt::Key_PageUp: action = QAbstractSlider::SliderPageStepSub; break;
+    case Qt::Key_PageDown: action = QAbstractSlider::SliderPageStepAdd; break;
+    case Qt::Key_Home: action = QAbstractSlider::SliderToMinimum; break;
+    case Qt::Key_End: action = QAbstractSlider::SliderToMaximum; break;
+    case Qt::Key_Up: action = QAbstractSlider::SliderSingleStepSub; break;
+    case Qt::Key_Down: action = QAbstractSlider::SliderSingleStepAdd; break;
+    case Qt::Key_Left:
+        bar = horizontal;
+        action = QAbstractSlider::SliderSingleStepSub;
+        break;
+    case Qt::Key_Right:
+        bar = horizontal;
+        action = QAbstractSlider::SliderSingleStepAdd;
+        break;
+    default: return false;
+    }
+    // The bars scroll the viewer through their value signal, as a click on them would.
+    if (bar->isEnabled() && bar->maximum() > bar->minimum())
+        bar->triggerAction(action);
+    return true;
+}
+
+void COrvEdt_PDFView::OfferPrimarySelection()
+{
+    QClipboard* clipboard = QApplication::clipboard();
+    if (!clipboard->supportsSelection() || m_currentPage < 0 || !m_document)
+        return;
+    IPD_Document* engine = m_document->GetEngineDocument();
+    // A document that forbids copying gives nothing to other programs either.
+    if (!engine || !(engine->GetPermissions() & 0x10))
+        return;
+    auto* page = static_cast<CViewPage*>(GetPage(m_currentPage));
+    int from = -1, to = -1;
+    if (page)
+        page->GetTextSelection(&from, &to);
+    if (from < 0 || to < 0 || from == to)
+        return;
+    QString text;
+    page->GetSelectedText(&text);
+    if (!text.isEmpty())
+        clipboard->setText(text, QClipboard::Selection);
+}
+
 // ---------------------------------------------------------------- context menu
+
+namespace {
+
+// The annotation tools by their tool-pane commands, as the comment tools of the tool pane offer
+// them; the page view's menu offers them too.
+const struct {
+    unsigned command;
+    const char* text;
+} kAnnotationTools[] = {
+    {cmd::kToolHighlight, "高亮"},   {cmd::kToolUnderline, "下划线"}, {cmd::kToolSquiggly, "波浪线"},
+    {cmd::kToolStrikeOut, "删除线"}, {cmd::kToolCaret, "脱字号"},     {cmd::kToolNote, "笔记"},
+    {cmd::kToolRectangle, "矩形"},   {cmd::kToolEllipse, "椭圆"},     {cmd::kToolLine, "线条"},
+    {cmd::kToolPolygon, "多边形"},   {cmd::kToolPolyline, "折线"},    {cmd::kToolInk, "铅笔"},
+    {cmd::kToolEraser, "橡皮擦"},    {cmd::kToolLink, "链接"},
+};
+
+}  // namespace
+
+bool COrvEdt_PDFView::IsAnnotationToolCommand(unsigned commandId)
+{
+    for (const auto& tool : kAnnotationTools)
+        if (tool.command == commandId)
+            return true;
+    return false;
+}
+
+void COrvEdt_PDFView::AddAnnotationToolMenu(QMenu* menu)
+{
+    menu->addSeparator();
+    QMenu* tools = menu->addMenu(MenuText(cmd::kTabComment, "注释"));
+    int annotate = 0;
+    if (m_document) {
+        int modify = 0, assemble = 0, fill = 0, copy = 0, extract = 0, edit = 0;
+        m_document->GetPermissions(&modify, &assemble, &annotate, &fill, &copy, &extract, &edit);
+    }
+    // A document that forbids annotating offers none of the tools.
+    tools->setEnabled(annotate != 0);
+    ITool* current = CurrentTool();
+    for (const auto& tool : kAnnotationTools) {
+        QAction* action = tools->addAction(MenuText(tool.command, tool.text));
+        action->setData(tool.command);
+        action->setCheckable(true);
+        action->setChecked(current && ToolOfCommand(tool.command) &&
+                           std::strcmp(current->GetName(), ToolOfCommand(tool.command)) == 0);
+    }
+}
 
 void COrvEdt_PDFView::ShowContextMenu(const QPoint& point)
 {
@@ -433,9 +545,14 @@ void COrvEdt_PDFView::ShowContextMenu(const QPoint& point)
         toggle->setCheckable(true);
         toggle->setChecked(panel->IsExpanded() != 0);
     }
+    AddAnnotationToolMenu(&menu);
     QAction* chosen = menu.exec(viewport()->mapToGlobal(point));
     if (!chosen)
         return;
+    if (IsAnnotationToolCommand(chosen->data().toUInt())) {
+        ExecuteCommand(chosen->data().toUInt());
+        return;
+    }
     switch (chosen->data().toUInt()) {
     case cmd::kMenuZoomIn: OnZoomIn(); break;
     case cmd::kMenuZoomOut: OnZoomOut(); break;

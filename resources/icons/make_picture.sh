@@ -15,8 +15,18 @@ colour_of() {
     echo "$colour"
 }
 
-recolour() {  # line art drawn in currentColor takes the state's colour
+ground_of() {
+    awk -F'\t' -v s="$1" '$1 == s { print $4 }' "$states_file"
+}
+
+recolour() {  # line art drawn in currentColor takes the state's colour, over its ground if any
+    local ground="${3:-}"
     sed "s/currentColor/$1/g" "$source" > "$2"
+    if [ -n "$ground" ]; then
+        # The ground covers the whole page: a rectangle right after the opening tag, past the
+        # view box on every side.
+        perl -0777 -pi -e "s{(<svg\\b[^>]*>)}{\$1<rect x=\"-100\" y=\"-100\" width=\"1000\" height=\"1000\" fill=\"$ground\" stroke=\"none\"/>}s" "$2"
+    fi
 }
 
 # Writes to a temporary name first so that a failed step never leaves half a picture behind.
@@ -25,7 +35,7 @@ states)
     pages=()
     IFS=',' read -ra names <<< "$states"
     for i in "${!names[@]}"; do
-        recolour "$(colour_of "${names[$i]}")" "$work/$i.svg"
+        recolour "$(colour_of "${names[$i]}")" "$work/$i.svg" "$(ground_of "${names[$i]}")"
         rsvg-convert -f pdf -o "$work/$i.pdf" "$work/$i.svg"
         pages+=("$work/$i.pdf")
     done

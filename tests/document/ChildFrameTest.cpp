@@ -2,7 +2,6 @@
 // activation and the tool-pane owner, full screen from the container view's keys.
 #include <QApplication>
 #include <QKeyEvent>
-#include <QTabWidget>
 #include <gtest/gtest.h>
 
 #include "SelectTextTestSupport.h"
@@ -11,6 +10,7 @@
 #include "document/frame/ChildFrame.h"
 #include "document/frame/OrvendPDFView.h"
 #include "document/model/OrvendPDFDoc.h"
+#include "mainframe/DocTabBar.h"
 #include "mainframe/MainFrame.h"
 
 using namespace viewb_test;
@@ -38,9 +38,9 @@ TEST(ChildFrameTest, OpeningAddsAnActiveTitledTab)
 {
     COpenTab tab(TwoPagePdf());
     ASSERT_NE(tab.Frame(), nullptr);
-    QTabWidget* tabs = tab.MainFrame()->GetTabWidget();
-    ASSERT_EQ(tabs->count(), 1);
-    EXPECT_EQ(tabs->tabText(0), QStringLiteral("tab"));
+    CDocTabBar* tabs = tab.MainFrame()->GetTabBar();
+    ASSERT_EQ(tabs->GetTabCount(), 1);
+    EXPECT_EQ(tabs->GetTab(0)->title, QStringLiteral("tab"));
     EXPECT_EQ(tab.MainFrame()->GetActiveChildFrame(), tab.Frame());
     EXPECT_EQ(tab.MainFrame()->GetActiveDocView(), tab.Frame()->GetDocView());
     EXPECT_EQ(tab.MainFrame()->GetToolPaneOwner(), tab.Frame()->GetDocView());
@@ -53,7 +53,7 @@ TEST(ChildFrameTest, ModifiedMarkFollowsTheDocumentsOwnTab)
 {
     COpenTab tab(TwoPagePdf());
     tab.Document()->SetModified(1);
-    EXPECT_EQ(tab.MainFrame()->GetTabWidget()->tabText(0), QStringLiteral("tab*"));
+    EXPECT_EQ(tab.MainFrame()->GetTabBar()->GetTab(0)->title, QStringLiteral("tab*"));
 }
 
 TEST(ChildFrameTest, ClosingAnUnmodifiedDocumentAsksNothing)
@@ -66,7 +66,7 @@ TEST(ChildFrameTest, ClosingAnUnmodifiedDocumentAsksNothing)
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(asked, 0);
     EXPECT_TRUE(frame.isNull());
-    EXPECT_EQ(tab.MainFrame()->GetTabWidget()->count(), 0);
+    EXPECT_EQ(tab.MainFrame()->GetTabBar()->GetTabCount(), 0);
     EXPECT_EQ(tab.MainFrame()->GetToolPaneOwner(), nullptr);
 }
 
@@ -78,7 +78,7 @@ TEST(ChildFrameTest, CancelInTheSaveQuestionKeepsTheTabOpenAndModified)
     tab.Frame()->SetSavePrompt([&askedTitle](const QString& title, QWidget*) { return askedTitle = title, 2; });
     EXPECT_FALSE(tab.Frame()->close());
     EXPECT_EQ(askedTitle, QStringLiteral("tab.pdf"));
-    EXPECT_EQ(tab.MainFrame()->GetTabWidget()->count(), 1);
+    EXPECT_EQ(tab.MainFrame()->GetTabBar()->GetTabCount(), 1);
     EXPECT_EQ(tab.MainFrame()->GetTabState(tab.Frame()), 1);
     EXPECT_EQ(tab.Document()->IsModified(), 1);
 }
@@ -90,7 +90,7 @@ TEST(ChildFrameTest, DontSaveClosesTheModifiedDocument)
     tab.Frame()->SetSavePrompt([](const QString&, QWidget*) { return 7; });
     EXPECT_TRUE(tab.Frame()->close());
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_EQ(tab.MainFrame()->GetTabWidget()->count(), 0);
+    EXPECT_EQ(tab.MainFrame()->GetTabBar()->GetTabCount(), 0);
 }
 
 TEST(ContainerViewKeys, F11EntersFullScreenAndEscLeavesIt)

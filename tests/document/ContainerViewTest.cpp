@@ -10,8 +10,10 @@
 #include "PageViewTestSupport.h"
 #include "SelectTextTestSupport.h"
 #include "contracts/CommandIds.h"
+#include "contracts/ICommandHandler.h"
 #include "contracts/IHost.h"
 #include "contracts/IPage.h"
+#include "contracts/IPaneProvider.h"
 #include "document/frame/ChildFrame.h"
 #include "document/frame/OrvEdt_ShowView.h"
 #include "document/frame/OrvendPDFView.h"
@@ -28,10 +30,44 @@ using namespace viewb_test;
 
 namespace {
 
+// The page organiser of page mode, as the navigation subsystem contributes it.
+class StubOrganizer : public IPaneProvider {
+public:
+    QString GetPaneName() override { return QStringLiteral("Organizer"); }
+    int GetPlace() override { return kPageOrganizer; }
+    QWidget* CreatePane(IDocument*, IPageView*, QWidget* parent) override { return new QWidget(parent); }
+};
+
+// The page commands, known (and allowed) as the navigation subsystem's handler knows them.
+class PageCommands : public ICommandHandler {
+public:
+    bool ExecuteCommand(IDocument*, unsigned) override { return false; }
+    bool UpdateCommandState(IDocument*, unsigned commandId, bool* enabled, bool*) override
+    {
+        if (commandId != cmd::kDeletePages && commandId != cmd::kInsertPagesFromFile)
+            return false;
+        *enabled = true;
+        return true;
+    }
+};
+
+void ContributeToToolHost()
+{
+    static StubOrganizer organizer;
+    static PageCommands commands;
+    static bool added = false;
+    if (added)
+        return;
+    ToolHost()->AddPaneProvider(&organizer);
+    ToolHost()->AddCommandHandler(&commands);
+    added = true;
+}
+
 class ContainerViewTest : public testing::Test {
 protected:
     void SetUp() override
     {
+        ContributeToToolHost();
         m_path = ScratchPath(QStringLiteral("container.pdf"));
         ASSERT_TRUE(WriteTextPdf(
             m_path,
@@ -140,6 +176,7 @@ TEST_F(ContainerViewTest, ToolButtonsAreMarkedForTheCurrentTool)
 
 TEST(ContainerViewCommandState, DeletingPagesNeedsTwoPagesAndAssembling)
 {
+    ContributeToToolHost();
     const QString path = ScratchPath(QStringLiteral("one-page.pdf"));
     ASSERT_TRUE(WriteTextPdf(path, {{{72, 700, QStringLiteral("Only")}}}));
     COpenTab tab(path);

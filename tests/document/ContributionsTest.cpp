@@ -7,6 +7,7 @@
 
 #include "SelectTextTestSupport.h"
 #include "app/Host.h"
+#include "contracts/CommandIds.h"
 #include "contracts/ICommandHandler.h"
 #include "contracts/IPaneProvider.h"
 #include "document/frame/ChildFrame.h"
@@ -152,6 +153,59 @@ TEST_F(ContributionsTest, TheNavigationPanelSitsLeftAndNeverTakesThePageViewsWid
     reading->SetNavPanelExpanded(0);
     EXPECT_EQ(reading->IsNavPanelExpanded(), 0);
     EXPECT_EQ(reading->GetPDFView()->geometry(), reading->rect());
+}
+
+TEST_F(ContributionsTest, PageModeShowsAContributedOrganizerInsteadOfTheReadingContainer)
+{
+    class Organizer : public IPaneProvider {
+    public:
+        QString GetPaneName() override { return QStringLiteral("Organizer"); }
+        int GetPlace() override { return kPageOrganizer; }
+        QWidget* CreatePane(IDocument*, IPageView*, QWidget* parent) override { return made = new QWidget(parent); }
+        QPointer<QWidget> made;
+    } organizer;
+    m_host.AddPaneProvider(&organizer);
+    COrvendPDFView* view = m_frame->GetDocView();
+    EXPECT_TRUE(view->ExecuteCommand(cmd::kTabPages));
+    ASSERT_NE(organizer.made, nullptr);
+    EXPECT_TRUE(organizer.made->isVisibleTo(view));
+    EXPECT_FALSE(view->GetShowView()->isVisibleTo(view));
+    EXPECT_TRUE(view->ExecuteCommand(cmd::kTabEdit));
+    EXPECT_FALSE(organizer.made->isVisibleTo(view));
+    EXPECT_TRUE(view->GetShowView()->isVisibleTo(view));
+    delete organizer.made.data();
+}
+
+TEST_F(ContributionsTest, WithoutAnOrganizerPageModeKeepsTheDocumentInView)
+{
+    COrvendPDFView* view = m_frame->GetDocView();
+    EXPECT_TRUE(view->ExecuteCommand(cmd::kTabPages));
+    EXPECT_TRUE(view->GetShowView()->isVisibleTo(view));
+}
+
+TEST_F(ContributionsTest, PageCommandsOfTheOrganizerAreDisabledUntilAHandlerKnowsThem)
+{
+    COrvendPDFView* view = m_frame->GetDocView();
+    for (unsigned command : {cmd::kInsertPagesFromFile, cmd::kInsertBlankPage, cmd::kExtractPages, cmd::kReplacePages,
+                             cmd::kSplitDocument, cmd::kDeletePages}) {
+        COrvendPDFView::CommandState state;
+        ASSERT_TRUE(view->UpdateCommandState(command, &state)) << command;
+        EXPECT_FALSE(state.enabled) << command;
+        // Consumed without effect, never passed on as if done.
+        EXPECT_TRUE(view->ExecuteCommand(command)) << command;
+    }
+    // The rotations are there: they turn the current page until the organiser takes them over.
+    COrvendPDFView::CommandState rotate;
+    view->UpdateCommandState(cmd::kRotatePagesRight, &rotate);
+    EXPECT_TRUE(rotate.enabled);
+}
+
+TEST_F(ContributionsTest, ToolCommandsAreDisabledWhileTheirToolIsMissing)
+{
+    COrvendPDFView* view = m_frame->GetDocView();
+    COrvendPDFView::CommandState state;
+    ASSERT_TRUE(view->UpdateCommandState(cmd::kToolHighlight, &state));
+    EXPECT_FALSE(state.enabled) << "no annotation module registers \"Highlight\" in this host";
 }
 
 TEST_F(ContributionsTest, AReloadMakesThePanelAnewOverTheNewDocumentAndKeepsItCollapsed)

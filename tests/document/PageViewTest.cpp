@@ -18,6 +18,7 @@
 #include <QFile>
 #include <QImage>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QScrollBar>
 #include <QTimer>
 #include <QToolButton>
@@ -28,6 +29,22 @@
 #include <cstring>
 
 using namespace pageview_test;
+
+namespace {
+
+// A click on an element of the page bar, as the mouse gives it.
+void ClickPageBarElement(CMainToolPaneWnd* bar, unsigned command)
+{
+    const QPointF at = bar->ElementRect(command).center();
+    QMouseEvent press(QEvent::MouseButtonPress, at, bar->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(bar, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, bar->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(bar, &release);
+}
+
+}  // namespace
 
 namespace {
 
@@ -280,7 +297,7 @@ TEST_F(PageViewTest, ReopeningRestoresTheTwoPageLayout)
     {
         CTestDocument document(m_path);
         auto view = OpenView(&document);
-        view->GetPageBar()->Button(cmd::kPageBarTwoPages)->click();
+        ClickPageBarElement(view->GetPageBar(), cmd::kPageBarTwoPages);
         int flag = 0;
         ASSERT_EQ(LayoutMode(view.get(), &flag), PD_LAYOUT_CONTINUOUS_FACING);
         ASSERT_EQ(flag, 2);

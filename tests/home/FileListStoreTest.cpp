@@ -66,6 +66,20 @@ TEST_F(FileListStoreTest, AMissingStickValueReadsAsPinned)
 
 }  // namespace
 
+TEST_F(FileListStoreTest, RemovingAnEntryMovesTheOnesBelowUp)
+{
+    for (const char* path : {"/a.pdf", "/b.pdf", "/c.pdf"})
+        store.AddRecentFile(QString::fromLatin1(path), 0);
+    store.RemoveRecentFile(5);
+    store.RemoveRecentFile(-1);
+    EXPECT_EQ(Paths().size(), 3);
+    store.RemoveRecentFile(1);
+    EXPECT_EQ(Paths(), (QStringList{QStringLiteral("/c.pdf"), QStringLiteral("/a.pdf")}));
+    store.RemoveRecentFile(1);
+    store.RemoveRecentFile(0);
+    EXPECT_TRUE(Paths().isEmpty());
+}
+
 // Run as a second process by AddsFromTwoProcessesLoseNoEntry; skipped otherwise.
 TEST(FileListStoreChild, AddsItsRecentFiles)
 {

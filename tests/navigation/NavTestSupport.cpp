@@ -4,7 +4,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QProcess>
-#include <QTabWidget>
 
 #include "app/services/AppSettings.h"
 #include "common/TestEnvironment.h"
@@ -173,9 +172,7 @@ IDocument* AppFixture::Open(const QString& path)
 
 CChildFrame* AppFixture::Frame(IDocument* document) const
 {
-    QTabWidget* tabs = app->MainFrame()->GetTabWidget();
-    for (int i = 0; i < tabs->count(); ++i) {
-        auto* frame = qobject_cast<CChildFrame*>(tabs->widget(i));
+    for (CChildFrame* frame : app->MainFrame()->ChildFrames()) {
         if (frame && frame->GetDocView() && frame->GetDocView()->GetDocument() == document)
             return frame;
     }

@@ -15,6 +15,7 @@
 #include "document/view/OrvEdt_PDFView.h"
 #include "engine/IPD_Page.h"
 #include "engine/IPD_Viewer.h"
+#include "mainframe/MainFrame.h"
 #include "navigation/NavPageThumbnView.h"
 #include "navigation/OrvEdt_NavPanelView.h"
 #include "program/OrvendPDFApp.h"
@@ -243,4 +244,25 @@ TEST_F(ThumbnailTest, PageModeShowsTheOrganiserWhichTakesThePageCommands)
     container->ExecuteCommand(cmd::kTabComment);
     Pump(20);
     EXPECT_FALSE(organizer->isVisible());
+}
+
+TEST_F(ThumbnailTest, TheOrganiserShowsItsChoiceInThePageRangeBoxAndWorksOnWhatTheBoxSays)
+{
+    IDocument* document = Open(MakePdf(ScratchDir("thumbs") + "/range.pdf", {100, 200, 300}));
+    COrvendPDFView* container = DocView(document);
+    ASSERT_TRUE(container->ExecuteCommand(cmd::kTabPages));
+    Pump(100);
+    auto* organizer = qobject_cast<COrvEdt_NavPageThumbnView*>(container->GetPageOrganizer());
+    ASSERT_NE(organizer, nullptr);
+    // Opening shows the current page in the box.
+    EXPECT_EQ(app->MainFrame()->GetPageRangeText(), QStringLiteral("1,"));
+    ASSERT_FALSE(organizer->PageRectOf(2).isEmpty());
+    QTest::mouseClick(organizer, Qt::LeftButton, Qt::NoModifier, CenterOf(organizer, 2));
+    EXPECT_EQ(app->MainFrame()->GetPageRangeText(), QStringLiteral("3,"));
+    // What is typed in the box, not the click, chooses the pages.
+    app->MainFrame()->SetPageRangeText(QStringLiteral("1-2"));
+    EXPECT_TRUE(container->ExecuteCommand(cmd::kRotatePagesRight));
+    EXPECT_EQ(document->GetPage(0)->GetEnginePage()->GetRotation(), 1);
+    EXPECT_EQ(document->GetPage(1)->GetEnginePage()->GetRotation(), 1);
+    EXPECT_EQ(document->GetPage(2)->GetEnginePage()->GetRotation(), 0);
 }

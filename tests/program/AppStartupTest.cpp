@@ -4,13 +4,20 @@
 #include <QApplication>
 #include <QTimer>
 
+#include "contracts/CommandIds.h"
 #include "contracts/IDocument.h"
 #include "document/frame/ChildFrame.h"
 #include "engine/PDSDK.h"
+#include "mainframe/DocTabBar.h"
 #include "mainframe/MainFrame.h"
 #include "program/OrvendPDFApp.h"
+#include "uikit/PdfIcon.h"
+#include "uikit/SkinImageCache.h"
+#include "uikit/UiButton.h"
+#include "uikit/UiCommandEvent.h"
 
-#include <QTabWidget>
+#include <QMenu>
+#include <memory>
 
 TEST(AppStartup, BuildsTheHostInOrderAndQuitsWhenTheFrameCloses)
 {
@@ -44,6 +51,20 @@ TEST(AppStartup, BuildsTheHostInOrderAndQuitsWhenTheFrameCloses)
     EXPECT_EQ(app.GetCurrentTool(), nullptr);
     EXPECT_EQ(app.MainFrame(), nullptr);
     EXPECT_EQ(app.ExitInstance(), 0);  // a second shut-down does nothing
+}
+
+TEST(AppStartup, TheSkinFolderTheKitAndTheUiFontAreSetBeforeTheFirstWindow)
+{
+    COrvendPDFApp app;
+    ASSERT_TRUE(app.InitInstance({}));
+    // Every picture loads in the running program: the progress window's Cancel, the save prompt's icon.
+    for (const char* picture : {"ProgressCtrl/CancelBtn.pdf", "SavePromptIcon.pdf", "TitleBar/close.pdf"})
+        EXPECT_FALSE(LoadPdfIcon(SkinPath(QString::fromLatin1(picture)), 16, 16).isNull()) << picture;
+    EXPECT_EQ(GetCommandMainWindow(), static_cast<QWidget*>(app.MainFrame()));
+    EXPECT_NE(std::unique_ptr<QMenu>(CUiButton::CreateMenu(menu_id::kFile, nullptr)), nullptr);
+    EXPECT_EQ(QApplication::font(), app.GetUiFont());
+    EXPECT_EQ(app.ExitInstance(), 0);
+    EXPECT_EQ(GetCommandMainWindow(), nullptr);
 }
 
 TEST(AppStartup, RegisterCommandLineIsTheWholeLineIgnoringCase)
@@ -101,8 +122,8 @@ TEST(AppStartup, CommandLineFileOpensInATab)
     COrvendPDFApp app;
     ASSERT_TRUE(app.InitInstance({QStringLiteral(ORVEND_SOURCE_DIR "/resources/samples/sample.pdf")}));
     ASSERT_NE(app.MainFrame(), nullptr);
-    ASSERT_NE(app.MainFrame()->GetTabWidget(), nullptr);
-    EXPECT_EQ(app.MainFrame()->GetTabWidget()->count(), 1);
+    ASSERT_NE(app.MainFrame()->GetTabBar(), nullptr);
+    EXPECT_EQ(app.MainFrame()->GetTabBar()->GetTabCount(), 1);
     IDocument* document = app.GetActiveDocument();
     ASSERT_NE(document, nullptr);
     EXPECT_EQ(document->GetPageCount(), 3);
@@ -132,7 +153,7 @@ TEST(AppStartup, ClosingTheWindowAsksAboutModifiedDocumentsAndCancelKeepsIt)
 {
     COrvendPDFApp app;
     ASSERT_TRUE(app.InitInstance({QStringLiteral(ORVEND_SOURCE_DIR "/resources/samples/sample.pdf")}));
-    auto* frame = qobject_cast<CChildFrame*>(app.MainFrame()->GetTabWidget()->widget(0));
+    auto* frame = app.MainFrame()->GetTabBar()->GetTab(0)->frame.data();
     ASSERT_NE(frame, nullptr);
     app.GetActiveDocument()->SetModified(1);
 
@@ -145,7 +166,7 @@ TEST(AppStartup, ClosingTheWindowAsksAboutModifiedDocumentsAndCancelKeepsIt)
     EXPECT_FALSE(app.MainFrame()->close());
     EXPECT_EQ(asked, 1);
     EXPECT_TRUE(app.MainFrame()->isVisible());
-    EXPECT_EQ(app.MainFrame()->GetTabWidget()->count(), 1);
+    EXPECT_EQ(app.MainFrame()->GetTabBar()->GetTabCount(), 1);
 
     answer = 7;  // Do not save
     EXPECT_TRUE(app.MainFrame()->close());

@@ -12,7 +12,6 @@
 #include <QLocalSocket>
 #include <QPointer>
 #include <QProcess>
-#include <QTabWidget>
 #include <QThread>
 #include <QTimer>
 
@@ -87,8 +86,8 @@ private:
         if (!m_quitFlag.isEmpty() && QFileInfo::exists(m_quitFlag) && frame && !m_quitting) {
             m_quitting = true;
             QStringList titles;
-            for (int i = 0; i < frame->GetTabWidget()->count(); ++i)
-                titles << frame->GetTabWidget()->tabText(i);
+            for (CChildFrame* tab : frame->ChildFrames())
+                titles << tab->GetDocumentTitle();
             Say(QStringLiteral("TABS ") + titles.join(u'|'));
             frame->close();
         }
@@ -254,8 +253,7 @@ TEST(PromptedHandOver, OnePromptLeftOpenTenSecondsIsSurvivedAndTheCopyEndsWithZe
     QFile(quitFlag).open(QIODevice::WriteOnly);
     // One tab: the file handed over during the prompt, opened after it.
     const QString tabs = running.WaitFor(QStringLiteral("TABS"), 20000);
-    EXPECT_TRUE(tabs.startsWith(QStringLiteral("TABS handed during the prompt")) && !tabs.contains(u'|'))
-        << tabs.toStdString();
+    EXPECT_EQ(QStringLiteral("TABS handed during the prompt.pdf"), tabs) << tabs.toStdString();
     ASSERT_TRUE(running.Process().waitForFinished(20000));
     running.WaitFor(QStringLiteral("STATUS"), 1000);
     EXPECT_EQ(QProcess::NormalExit, running.Process().exitStatus());

@@ -33,7 +33,8 @@ TEST(ColorPickerPopupTest, OpensWithTheMatchingCellHighlighted)
 TEST(ColorPickerPopupTest, CellRectanglesUseAnEighteenPixelPitch)
 {
     const QRect client(QPoint(0, 0), CColorPickerPopup::ClientSize(kRow, true));
-    EXPECT_EQ(client.size(), QSize(234, 126 + 2 * kRow));
+    // Four pixels more than the palette and the two rows: the margins above and below the palette.
+    EXPECT_EQ(client.size(), QSize(234, 126 + 2 * kRow + 4));
     // Cell 9 is column 1, row 1; the palette starts below the transparent row (t = r + 2).
     EXPECT_EQ(CColorPickerPopup::HitRect(9, client, kRow, true), QRect(20, 20 + 18, 18, 18));
     EXPECT_EQ(CColorPickerPopup::SwatchRect(9, client, kRow, true), QRect(23, 41, 12, 12));
@@ -74,6 +75,17 @@ INSTANTIATE_TEST_SUITE_P(Cases, ColorPickerMoveTest,
                                          MoveCase{0, Qt::Key_Up, true, 0}, MoveCase{0, Qt::Key_Down, true, 1},
                                          MoveCase{14, Qt::Key_Down, true, 92}, MoveCase{9, Qt::Key_Down, true, 10},
                                          MoveCase{92, Qt::Key_Down, true, 92}));
+
+TEST(ColorPickerPopupTest, MoreColoursRowLeavesThePaletteAlone)
+{
+    for (const bool transparent : {false, true}) {
+        const QRect client(QPoint(0, 0), CColorPickerPopup::ClientSize(kRow, transparent));
+        const QRect more = CColorPickerPopup::HitRect(CColorPickerPopup::kMoreColoursCell, client, kRow, transparent);
+        for (int cell = 1; cell <= 91; ++cell)
+            EXPECT_FALSE(CColorPickerPopup::HitRect(cell, client, kRow, transparent).intersects(more))
+                << cell << (transparent ? " with" : " without") << " the transparent row";
+    }
+}
 
 TEST(ColorPickerPopupTest, StaysOnTheDesktop)
 {

@@ -39,7 +39,11 @@
 #include "uikit/StateIcon.h"
 #include "uikit/TipWnd.h"
 #include "uikit/UiButton.h"
+#include "uikit/UiEditElement.h"
+#include "uikit/UiEditGroup.h"
 #include "uikit/UiElementGroup.h"
+#include "uikit/UiTabElement.h"
+#include "uikit/UiZoomBoxElement.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -285,6 +289,57 @@ Row ElementKitRow()
             apply(element);
         QImage image(group.GetRect().adjusted(-4, -4, 4, 4).size(), QImage::Format_ARGB32_Premultiplied);
         image.fill(Qt::white);
+        QPainter painter(&image);
+        group.Paint(painter);
+        painter.end();
+        row.cells.append({state, image});
+    }
+    return row;
+}
+
+Row ToolPaneElementRow()
+{
+    Row row{"CUiEditElement, CUiTabElement, CUiZoomBoxElement (tool panes)", {}};
+    static const QFont font = GalleryFont(13);
+    QWidget owner;
+    const QList<QPair<QString, std::function<void(CUiButton*)>>> states = {
+        {"normal", nullptr},
+        {"hover", [](CUiButton* e) { e->OnMouseEnter(); }},
+        {"pressed",
+         [](CUiButton* e) {
+             e->OnMouseEnter();
+             e->OnLButtonDown(0);
+         }},
+        {"checked", [](CUiButton* e) { e->SetChecked(1); }},
+        {"disabled", [](CUiButton* e) { e->Enable(0); }},
+    };
+    for (const auto& [state, apply] : states) {
+        CUiEditGroup group(&owner, CUiElementGroup::kRow);
+        auto* tool = new CUiEditElement();
+        tool->SetIconSize(24, 24);
+        tool->SetEditFlags(1, 1);
+        tool->Init("Save", {}, QRect(), &owner, &owner, Skin("MainToolPane\\File\\Save.pdf"), 10);
+        tool->SetFont(&font);
+        group.Add(tool);
+        auto* tab = new CUiTabElement();
+        tab->Init("Pages", {}, QRect(), &owner, &owner, {}, 11);
+        tab->SetFont(&font);
+        group.Add(tab);
+        auto* zoom = new CUiZoomBoxElement();
+        zoom->Init({}, {}, QRect(), &owner, &owner, {}, 12);
+        zoom->SetFont(&font);
+        zoom->SetText(QStringLiteral("150%"));
+        zoom->SetDropDownArrow(1);
+        group.Add(zoom);
+        group.SetFixedItemSize(48, 40);
+        group.SetPosition(QPoint(8, 6), 1);
+        if (apply) {
+            apply(tool);
+            apply(tab);
+            apply(zoom);
+        }
+        QImage image(group.GetRect().adjusted(-8, -6, 8, 6).size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(QColor(219, 218, 219));
         QPainter painter(&image);
         group.Paint(painter);
         painter.end();
@@ -744,6 +799,7 @@ QList<Row> Rows()
     rows.append(SpinnerTurnRow());
     rows.append(DrawingHelpersRow());
     rows.append(ElementKitRow());
+    rows.append(ToolPaneElementRow());
     rows.append(ColorDotRow());
     rows.append(StateIconRow());
     rows.append(PageNavRow());

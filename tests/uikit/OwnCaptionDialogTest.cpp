@@ -109,3 +109,22 @@ TEST_F(OwnCaptionDialogTest, ResizingKeepsRoundedCorners)
 }
 
 }  // namespace
+
+TEST_F(OwnCaptionDialogTest, DraggingTheRightBorderWidensTheDialog)
+{
+    const QRect before = m_dialog.geometry();
+    const QPoint border(m_dialog.width() - 2, 150);
+    EXPECT_EQ(m_dialog.SizingEdgesAt(border), Qt::Edges(Qt::RightEdge));
+    SendMouse(m_dialog, QEvent::MouseButtonPress, border);
+    SendMouse(m_dialog, QEvent::MouseMove, border + QPoint(30, 0));
+    SendMouse(m_dialog, QEvent::MouseButtonRelease, border + QPoint(30, 0));
+    EXPECT_EQ(m_dialog.geometry(), before.adjusted(0, 0, 30, 0));
+}
+
+TEST_F(OwnCaptionDialogTest, TopLeftCornerSizesBothWaysAndAFixedDialogDoesNotSize)
+{
+    EXPECT_EQ(m_dialog.SizingEdgesAt(QPoint(1, 1)), Qt::LeftEdge | Qt::TopEdge);
+    EXPECT_EQ(m_dialog.SizingEdgesAt(QPoint(100, 100)), Qt::Edges());
+    m_dialog.setFixedSize(m_dialog.size());
+    EXPECT_EQ(m_dialog.SizingEdgesAt(QPoint(m_dialog.width() - 2, 150)), Qt::Edges());
+}

@@ -72,3 +72,16 @@ TEST(RadioButtonTest, MarkSquareIsAtMostSixteenAndVerticallyCentred)
     EXPECT_EQ(CRadioButton::MarkSquare(QRect(0, 0, 12, 40)), QRect(0, 14, 12, 12));
     EXPECT_EQ(CRadioButton::TextRect(QRect(0, 0, 100, 40)).left(), 24);
 }
+
+TEST(RadioButtonTest, SpaceChecksLikeAClickBeforeTheClickIsHeard)
+{
+    RadioGroup group;
+    int checkedWhenClicked = -1;
+    QObject::connect(&group.buttons[1], &QPushButton::clicked,
+                     [&] { checkedWhenClicked = group.buttons[1].GetCheck(); });
+    group.buttons[0].SetCheck(1);
+    SendKey(&group.buttons[1], Qt::Key_Space);
+    EXPECT_EQ(checkedWhenClicked, 1);
+    EXPECT_EQ(group.buttons[1].GetCheck(), 1);
+    EXPECT_EQ(group.buttons[0].GetCheck(), 0);
+}

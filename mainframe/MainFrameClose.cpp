@@ -1,0 +1,163 @@
+// CMainFrame: closing with the save questions, the hand-over of a later start, dropped files
+// and full screen.
+#include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QStackedWidget>
+
+#include "app/services/LangService.h"
+#include "contracts/IHost.h"
+#include "document/frame/OrvendPDFView.h"
+#include "mainframe/MainFrame.h"
+#include "mainframe/TitleBar.h"
+
+namespace {
+
+// The argument a restarted program carries; never a document.
+const QString kRestartSwitch = QStringLiteral("/restart");
+
+}  // namespace
+
+bool CMainFrame::ConfirmCloseAll()
+{
+    const QList<CChildFrame*> frames = ChildFrames();
+    // The find bar of the first tab closes before the save questions.
+    if (!frames.isEmpty())
+        if (COrvendPDFView* view = frames.front()->GetDocView())
+            view->OnFindClose();
+    // Last tab first; a cancel, or a save that did not complete, keeps everything open.
+    for (auto it = frames.rbegin(); it != frames.rend(); ++it) {
+        if (!(*it)->ConfirmClose(m_savePrompt))
+            return false;
+    }
+    return true;
+}
+
+void CMainFrame::closeEvent(QCloseEvent* event)
+{
+    if (!ConfirmCloseAll()) {
+        event->ignore();
+        return;
+    }
+    for (CChildFrame* frame : ChildFrames())
+        frame->CloseWithoutAsking();
+    m_updateTimer.stop();
+    m_cancelUpdate = true;
+    event->accept();
+}
+
+void CMainFrame::OnCopyData(const QStringList& arguments)
+{
+    bool opened = false;
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const QString& argument = arguments[i];
+        // Switches are no documents, and neither is the restart mark of a restarted copy.
+        if (argument.isEmpty() || argument.startsWith(u'-') || argument == kRestartSwitch)
+            continue;
+        if (m_services.host && m_services.host->OpenDocumentFile(argument))
+            opened = true;
+    }
+    if (!opened)
+        return;
+    showMaximized();
+    raise();
+    activateWindow();
+}
+
+bool CMainFrame::IsImageFile(const QString& path)
+{
+    const QString name = QFileInfo(path).fileName();
+    const qsizetype dot = name.lastIndexOf(u'.');
+    if (dot <= 0)
+        return false;
+    const QString extension = name.mid(dot + 1);
+    for (const char* image : {"png", "jpg", "bmp", "gif", "tiff"})
+        if (extension.compare(QLatin1String(image), Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+void CMainFrame::OnDropFiles(const QStringList& paths)
+{
+    if (paths.isEmpty())
+        return;
+    QStringList images;
+    for (const QString& path : paths)
+        if (IsImageFile(path))
+            images << path;
+    if (images.isEmpty()) {
+        activateWindow();
+        for (const QString& path : paths)
+            if (m_services.host)
+                m_services.host->OpenDocumentFile(path);
+        return;
+    }
+    // Pictures go to the active document; the other files of the same drop are left alone.
+    COrvendPDFView* view = GetActiveDocView();
+    if (!view || m_homePageShown)
+        return;
+    if (!view->InsertImages(images))
+        QMessageBox::information(this, QStringLiteral("OrvendPDF"), LoadLangString("OrvendPDF", 34606));
+}
+
+void CMainFrame::dragEnterEvent(QDragEnterEvent* event)
+{
+    const QMimeData* data = event->mimeData();
+    if (data && data->hasUrls()) {
+        for (const QUrl& url : data->urls())
+            if (url.isLocalFile()) {
+                event->acceptProposedAction();
+                return;
+            }
+    }
+    QWidget::dragEnterEvent(event);
+}
+
+void CMainFrame::dropEvent(QDropEvent* event)
+{
+    QStringList paths;
+    if (const QMimeData* data = event->mimeData())
+        for (const QUrl& url : data->urls())
+            if (url.isLocalFile())
+                paths << url.toLocalFile();
+    if (paths.isEmpty()) {
+        QWidget::dropEvent(event);
+        return;
+    }
+    event->acceptProposedAction();
+    OnDropFiles(paths);
+}
+
+void CMainFrame::EnterFullScreen()
+{
+    if (m_fullScreen || !GetActiveChildFrame() || !GetActiveDocView())
+        return;
+    m_wasMaximized = isMaximized();
+    m_savedGeometry = geometry();
+    m_fullScreen = 1;
+    // Outside full screen the window keeps its minimum size; the screen may be smaller.
+    setMinimumSize(0, 0);
+    LayOutParts();
+    showFullScreen();
+}
+
+void CMainFrame::ExitFullScreen()
+{
+    if (!m_fullScreen)
+        return;
+    m_fullScreen = 0;
+    setUpdatesEnabled(false);
+    if (m_wasMaximized) {
+        showMaximized();
+    } else {
+        showNormal();
+        setGeometry(m_savedGeometry);
+    }
+    setMinimumSize(kMinimumSize, kMinimumSize);
+    LayOutParts();
+    setUpdatesEnabled(true);
+    update();
+}

@@ -1,0 +1,35 @@
+#pragma once
+// What the main window receives from start-up: the host, and the outside facilities it uses
+// (file dialog, web browser, restart, update check, cloud upload). Tests replace the facilities
+// that would open windows of other programs.
+#include <QStringList>
+#include <QUrl>
+
+#include <functional>
+
+class CProgressPopup;
+class IHost;
+class IUpdateChecker;
+class QWidget;
+
+struct CMainFrameServices {
+    IHost* host = nullptr;
+    // The files the user chose to open (a file dialog owned by parent); empty when cancelled.
+    std::function<QStringList(QWidget* parent)> chooseFilesToOpen;
+    // Shows a web page in the user's browser.
+    std::function<void(const QUrl& address)> openUrl;
+    // The window closed after the user chose to restart: start the program again once this one
+    // has ended.
+    std::function<void()> requestRestart;
+    // Makes the program the user's reader of PDF files; true when the association was written.
+    std::function<bool()> registerDefaultReader;
+    // The weekly update check; none until the online subsystem brings it (then no check runs).
+    IUpdateChecker* updateChecker = nullptr;
+    // Uploads a file to the user's cloud documents, reporting progress; true when it arrived.
+    // None until the cloud documents exist (the command is then disabled).
+    std::function<bool(const QString& path, const QString& fileName, CProgressPopup* progress)> uploadToCloud;
+    // The program's version as the About box shows it ("major.minor.patch.build").
+    QString version;
+    // The address of the maker's web site (feedback, support, manual and help pages).
+    QString webSite = QStringLiteral("https://www.orvendpdf.com");
+};

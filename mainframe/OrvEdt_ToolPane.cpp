@@ -1,0 +1,578 @@
+#include "mainframe/OrvEdt_ToolPane.h"
+
+#include <QHelpEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QToolTip>
+
+#include <algorithm>
+
+#include "contracts/CommandIds.h"
+#include "contracts/IHost.h"
+#include "mainframe/OrvEdt_Rebar.h"
+#include "mainframe/ToolPaneTables.h"
+#include "uikit/FindEdit.h"
+#include "uikit/UiEditElement.h"
+#include "uikit/UiEditGroup.h"
+#include "uikit/UiFindBoxElement.h"
+#include "uikit/UiFindGroup.h"
+#include "uikit/UiPageRangeElement.h"
+#include "uikit/UiTabElement.h"
+
+namespace {
+
+const QColor kPaneGround(219, 218, 219);
+constexpr UiColorRef kLabelColor = 0x333333;  // RGB(51,51,51)
+constexpr UiColorRef kHoverBackground = 0xE3D5C3;  // RGB(195,213,227)
+// Popup mode 6: shown on a click, and when the pointer enters the button while it is checked.
+constexpr int kPopupOnHoverAndClick = CUiButton::kPopupOnClick | CUiButton::kPopupOnHoverWhenChecked;
+
+int RightOf(const QRect& r)
+{
+    return r.x() + r.width();
+}
+int BottomOf(const QRect& r)
+{
+    return r.y() + r.height();
+}
+int CentreX(const QRect& r)
+{
+    return r.x() + r.width() / 2;
+}
+
+// The label and tab fonts: the interface font's family in the pane's fixed pixel sizes.
+QFont PaneFont(const QFont& base, int pixelSize, QFont::Weight weight)
+{
+    QFont font = base;
+    font.setPixelSize(pixelSize);
+    font.setWeight(weight);
+    return font;
+}
+
+}  // namespace
+
+COrvEdt_ToolPane::COrvEdt_ToolPane(IHost* host, QWidget* parent) : QWidget(parent), m_host(host)
+{
+    setMouseTracking(true);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    m_tabFont = PaneFont(font(), 17, QFont::Bold);
+    m_labelFont = PaneFont(font(), 14, QFont::Normal);
+    BuildGroups();
+    m_idleTimer.setInterval(kIdleUpdateMs);
+    connect(&m_idleTimer, &QTimer::timeout, this, &COrvEdt_ToolPane::OnIdleUpdateCmdUI);
+    m_idleTimer.start();
+}
+
+COrvEdt_ToolPane::~COrvEdt_ToolPane() = default;
+
+void COrvEdt_ToolPane::BuildGroups()
+{
+    BuildFileGroup();
+    BuildCategoryTabs();
+    BuildFindGroup();
+}
+
+void COrvEdt_ToolPane::FillGroup(CUiEditGroup* group, const CCommandRow* rows, int count, const QFont* font,
+                                 int iconSize, unsigned hoverBackground, bool highlights, int popupFlags)
+{
+    for (int i = 0; i < count; ++i) {
+        const CCommandRow& row = rows[i];
+        CUiEditElement* element = nullptr;
+        if (row.command == cmd::kPageRangeBox)
+            element = new CUiPageRangeElement;
+        else
+            element = new CUiEditElement;
+        element->SetFont(font);
+        if (iconSize > 0)
+            element->SetIconSize(iconSize, iconSize);
+        if (hoverBackground != kNoColor)
+            element->SetHoverBkColor(hoverBackground);
+        if (highlights)
+            element->SetEditFlags(1, 1);
+        element->Init(CommandRowLabel(row), CommandRowTooltip(row), QRect(), this, nullptr, CommandRowIconPath(row),
+                      static_cast<int>(row.command));
+        if (row.command == cmd::kSeparator)
+            element->SetSeparator(1);
+        bool arrow = false;
+        if (const int menu = toolpane::MenuOfRow(row.command, &arrow)) {
+            element->SetMenuId(menu);
+            element->SetDropDownArrow(arrow ? 1 : 0);
+        }
+        if (popupFlags)
+            element->SetPopup(nullptr, popupFlags);
+        group->Add(element);
+    }
+}
+
+void COrvEdt_ToolPane::BuildFileGroup()
+{
+    m_fileGroup = std::make_unique<CUiEditGroup>(this, CUiElementGroup::kRow);
+    m_fileGroup->SetFixedItemSize(48, 48);
+    FillGroup(m_fileGroup.get(), toolpane::kFileRows.data(), int(toolpane::kFileRows.size()), &m_labelFont, 24,
+              kHoverBackground, true, 0);
+    for (int i = 0; i < m_fileGroup->GetCount(); ++i)
+        m_fileGroup->GetAt(i)->SetTextColor(kLabelColor);
+}
+
+void COrvEdt_ToolPane::BuildCategoryTabs()
+{
+    m_tabGroup = std::make_unique<CUiEditGroup>(this, CUiElementGroup::kRow);
+    m_tabGroup->SetFixedItemSize(60, 48);
+    m_tabGroup->SetSpacing(32);
+    for (const CCommandRow& row : toolpane::kTabRows) {
+        auto* tab = new CUiTabElement;
+        tab->SetFont(&m_tabFont);
+        tab->SetHoverTextColor(0x000000);
+        tab->SetTextColor(kLabelColor);
+        tab->Init(CommandRowLabel(row), QString(), QRect(), this, nullptr, QString(), static_cast<int>(row.command));
+        m_tabGroup->Add(tab);
+        CUiEditGroup* subPane = BuildSubPane(row.command);
+        if (!subPane)
+            continue;
+        tab->SetSubPane(subPane);
+        subPane->SetVisible(row.command == cmd::kTabEdit ? 1 : 0);
+        if (row.command == cmd::kTabEdit)
+            SelectTab(tab);
+    }
+}
+
+CUiEditGroup* COrvEdt_ToolPane::BuildSubPane(unsigned tabCommand)
+{
+    auto* pane = new CUiEditGroup(this, CUiElementGroup::kRow);
+    pane->SetFixedItemSize(48, 48);
+    switch (tabCommand) {
+    case cmd::kTabEdit:
+        FillGroup(pane, toolpane::kEditRows.data(), int(toolpane::kEditRows.size()), &m_labelFont, 24, kHoverBackground,
+                  true, 0);
+        break;
+    case cmd::kTabComment:
+        FillGroup(pane, toolpane::kCommentRows.data(), int(toolpane::kCommentRows.size()), &m_labelFont, 0,
+                  kHoverBackground, true, kPopupOnHoverAndClick);
+        break;
+    case cmd::kTabConvert:
+        FillGroup(pane, toolpane::kConvertRows.data(), int(toolpane::kConvertRows.size()), &m_labelFont, 0, kNoColor,
+                  true, 0);
+        break;
+    case cmd::kTabPages:
+        FillGroup(pane, toolpane::kPagesRows.data(), int(toolpane::kPagesRows.size()), &m_labelFont, 0, kNoColor, true,
+                  0);
+        break;
+    case cmd::kTabProtect:
+        FillGroup(pane, toolpane::kProtectRows.data(), int(toolpane::kProtectRows.size()), &m_labelFont, 0, kNoColor,
+                  true, 0);
+        if (CUiButton* sign = pane->FindById(static_cast<int>(cmd::kToolPlaceSign)))
+            sign->SetPopup(nullptr, kPopupOnHoverAndClick);
+        break;
+    case cmd::kTabTools:
+        FillGroup(pane, toolpane::kToolsRows.data(), int(toolpane::kToolsRows.size()), &m_labelFont, 0, kNoColor, true,
+                  0);
+        break;
+    default: delete pane; return nullptr;
+    }
+    return pane;
+}
+
+void COrvEdt_ToolPane::BuildFindGroup()
+{
+    m_findGroup = std::make_unique<CUiFindGroup>(this, CUiElementGroup::kRow);
+    m_findGroup->SetFindBoxId(static_cast<int>(cmd::kFindBox));
+    CUiFindBoxElement* box = nullptr;
+    CUiEditElement* clear = nullptr;
+    for (const CCommandRow& row : toolpane::kFindRows) {
+        CUiEditElement* element = nullptr;
+        if (row.command == cmd::kFindBox)
+            element = box = new CUiFindBoxElement;
+        else
+            element = new CUiEditElement;
+        element->SetFont(&m_labelFont);
+        element->SetIconSize(24, 24);
+        element->Init(QString(), QString(), QRect(), this, nullptr, CommandRowIconPath(row),
+                      static_cast<int>(row.command));
+        if (row.command == cmd::kFindClose) {
+            clear = element;
+            element->SetVisible(0);
+        }
+        m_findGroup->Add(element);
+    }
+    if (box && clear)
+        box->SetClearButton(clear);
+}
+
+void COrvEdt_ToolPane::ForEachElement(const std::function<void(CUiButton*)>& visit) const
+{
+    for (CUiEditGroup* group : {static_cast<CUiEditGroup*>(m_fileGroup.get()), m_tabGroup.get(),
+                                static_cast<CUiEditGroup*>(m_findGroup.get())}) {
+        for (int i = 0; group && i < group->GetCount(); ++i)
+            visit(group->GetAt(i));
+    }
+    for (CUiEditGroup* pane : SubPanes())
+        for (int i = 0; i < pane->GetCount(); ++i)
+            visit(pane->GetAt(i));
+}
+
+std::vector<CUiEditGroup*> COrvEdt_ToolPane::SubPanes() const
+{
+    std::vector<CUiEditGroup*> panes;
+    for (int i = 0; m_tabGroup && i < m_tabGroup->GetCount(); ++i)
+        if (auto* tab = static_cast<CUiEditElement*>(m_tabGroup->GetAt(i)); tab->GetSubPane())
+            panes.push_back(tab->GetSubPane());
+    return panes;
+}
+
+void COrvEdt_ToolPane::SetCommandTarget(QWidget* window)
+{
+    m_target = window;
+    ForEachElement([window](CUiButton* element) { element->SetCommandTarget(window); });
+}
+
+CUiTabElement* COrvEdt_ToolPane::FindTab(unsigned commandId) const
+{
+    return m_tabGroup ? static_cast<CUiTabElement*>(m_tabGroup->FindById(static_cast<int>(commandId))) : nullptr;
+}
+
+void COrvEdt_ToolPane::SelectTab(CUiTabElement* tab)
+{
+    if (!tab)
+        return;
+    if (m_selectedTab && m_selectedTab != tab) {
+        m_selectedTab->SetChecked(0);
+        if (CUiEditGroup* pane = m_selectedTab->GetSubPane())
+            pane->SetVisible(0);
+    }
+    tab->SetChecked(1);
+    if (CUiEditGroup* pane = tab->GetSubPane())
+        pane->SetVisible(1);
+    m_selectedTab = tab;
+    update();
+}
+
+void COrvEdt_ToolPane::PlaceFirstRow(int left, int spacing, int gap)
+{
+    int x = left;
+    for (CUiEditGroup* group : {static_cast<CUiEditGroup*>(m_fileGroup.get()), m_tabGroup.get(),
+                                static_cast<CUiEditGroup*>(m_findGroup.get())}) {
+        if (!group)
+            continue;
+        if (group != m_findGroup.get())
+            group->SetVisible(1);
+        group->SetShowText(1, 0);
+        group->SetSpacing(group == m_tabGroup.get() && spacing > 2 ? 32 : spacing);
+        group->SetPosition(QPoint(x, 4), 1);
+        if (group == m_findGroup.get() && m_tabGroup && m_tabGroup->GetRect().height() > group->GetRect().height())
+            group->Offset(0, (m_tabGroup->GetRect().height() - group->GetRect().height()) / 2);
+        x = RightOf(group->GetRect()) + gap;
+    }
+}
+
+void COrvEdt_ToolPane::RecalcLayout()
+{
+    const QRect client = rect();
+    if (!m_fileGroup || !m_tabGroup || !m_findGroup)
+        return;
+    // The find group takes part in the width tests while it is shown again below.
+    m_findGroup->SetVisible(1);
+    if (QWidget* edit = GetFindEditWindow()) {
+        QString text;
+        GetFindText(&text);
+        if (CUiButton* clear = m_findGroup->FindById(static_cast<int>(cmd::kFindClose)))
+            clear->SetVisible(static_cast<QLineEdit*>(edit)->text().isEmpty() ? 0 : 1);
+    }
+    int margin = 8, gap = 4;
+    PlaceFirstRow(margin, 4, gap);
+    const int limit = client.width() - 4;
+    if (RightOf(m_findGroup->GetRect()) > limit) {
+        margin = 2;
+        gap = 2;
+        PlaceFirstRow(margin, 2, gap);
+        if (RightOf(m_findGroup->GetRect()) > limit) {
+            const int before = m_tabGroup->GetRect().width();
+            m_tabGroup->SetShowText(0, 1);
+            m_findGroup->Offset(m_tabGroup->GetRect().width() - before, 0);
+        }
+    }
+    // The file-menu button is as wide as its label needs.
+    if (CUiButton* fileButton = m_fileGroup->GetAt(0)) {
+        int cx = 0, cy = 0;
+        fileButton->Measure(&cx, &cy, 1);
+        const QRect r = fileButton->GetRect();
+        if (cx > r.width()) {
+            const int grow = cx - r.width() + 4;
+            fileButton->SetRect(r.adjusted(0, 0, grow, 0));
+            for (int i = 1; i < m_fileGroup->GetCount(); ++i)
+                m_fileGroup->GetAt(i)->SetRect(m_fileGroup->GetAt(i)->GetRect().translated(grow, 0));
+            m_fileGroup->SetRect(m_fileGroup->GetRect().adjusted(0, 0, grow, 0), 1);
+        }
+    }
+    if (RightOf(m_findGroup->GetRect()) <= limit) {
+        const int free = limit - RightOf(m_findGroup->GetRect());
+        if (free > 0) {
+            m_findGroup->Offset(free, 0);
+            m_tabGroup->Offset(free, 0);
+        }
+        const QRect tabs = m_tabGroup->GetRect();
+        if (CentreX(tabs) > CentreX(client)) {
+            const int shift = std::max(CentreX(client) - CentreX(tabs), RightOf(m_fileGroup->GetRect()) - tabs.x());
+            m_tabGroup->Offset(shift, 0);
+        }
+    }
+    int layoutHeight = BottomOf(m_fileGroup->GetRect()) + 4;
+    const int y0 = BottomOf(m_fileGroup->GetRect()) + 12;
+    const int x0 = margin + 96 + 2 * gap;
+    for (CUiEditGroup* pane : SubPanes()) {
+        pane->SetShowText(1, 0);
+        pane->SetSpacing(12);
+        pane->SetPosition(QPoint(x0, y0), 1);
+        layoutHeight = std::max(layoutHeight, BottomOf(pane->GetRect()) + 4);
+        if (RightOf(pane->GetRect()) > client.width())
+            pane->SetShowText(0, 1);
+        pane->Offset(CentreX(m_tabGroup->GetRect()) - CentreX(pane->GetRect()), 0);
+        if (pane->GetRect().x() <= x0)
+            pane->Offset(x0 - pane->GetRect().x(), 0);
+    }
+    if (m_findGroup->GetRect().x() - RightOf(m_tabGroup->GetRect()) >= 24)
+        m_findGroup->Offset(-24, 0);
+    // A find group that would cover the tabs is left out in a window too narrow for it.
+    if (m_findGroup->GetRect().x() < RightOf(m_tabGroup->GetRect()) || RightOf(m_findGroup->GetRect()) > limit)
+        m_findGroup->SetVisible(0);
+    // Elements that live in windows of their own (the boxes' edits) follow their sub-pane.
+    for (CUiEditGroup* pane : SubPanes())
+        pane->SetVisible(m_selectedTab && pane == m_selectedTab->GetSubPane() ? 1 : 0);
+    m_layoutHeight = layoutHeight;
+    if (m_rebar)
+        m_rebar->SetPaneHeight(m_layoutHeight);
+    update();
+}
+
+void COrvEdt_ToolPane::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    if (width() > 0 && height() > 0)
+        RecalcLayout();
+}
+
+void COrvEdt_ToolPane::paintEvent(QPaintEvent* /*event*/)
+{
+    QPainter painter(this);
+    const QRect client = rect();
+    painter.fillRect(client, Qt::black);
+    {
+        // The light panel with rounded top corners over the upper half, a plain rectangle below.
+        painter.save();
+        painter.setRenderHint(QPainter::Antialiasing, true);
+        QPainterPath path;
+        path.addRoundedRect(QRectF(client.left() - 1, client.top() - 1, client.width() + 1, client.height() / 2), 16,
+                            16);
+        painter.fillPath(path, kPaneGround);
+        painter.restore();
+        painter.fillRect(
+            QRect(client.left(), client.height() - client.height() / 2 - 12, client.width(), client.height() / 2 + 12),
+            kPaneGround);
+    }
+    const QRect tab = m_activeTabSpan ? m_activeTabSpan() : QRect();
+    if (!tab.isEmpty())
+        painter.fillRect(QRect(tab.left() - 8, 0, tab.width() + 1, 4), kPaneGround);
+    for (CUiEditGroup* group : {static_cast<CUiEditGroup*>(m_fileGroup.get()), m_tabGroup.get(),
+                                static_cast<CUiEditGroup*>(m_findGroup.get())}) {
+        if (!group)
+            continue;
+        group->Paint(painter);
+        for (int i = 0; i < group->GetCount(); ++i) {
+            auto* element = static_cast<CUiEditElement*>(group->GetAt(i));
+            if (CUiEditGroup* pane = group == m_tabGroup.get() ? element->GetSubPane() : nullptr)
+                if (pane->IsVisible())
+                    pane->Paint(painter);
+        }
+    }
+}
+
+CUiButton* COrvEdt_ToolPane::HitTest(const QPoint& point) const
+{
+    for (CUiEditGroup* group : {static_cast<CUiEditGroup*>(m_fileGroup.get()), m_tabGroup.get(),
+                                static_cast<CUiEditGroup*>(m_findGroup.get())}) {
+        if (!group || !group->IsVisible())
+            continue;
+        CUiButton* element = group->HitTest(point);
+        if (element && element->IsVisible())
+            return element;
+    }
+    for (CUiEditGroup* pane : SubPanes()) {
+        if (pane->IsVisible()) {
+            CUiButton* element = pane->HitTest(point);
+            return element && element->IsVisible() ? element : nullptr;
+        }
+    }
+    return nullptr;
+}
+
+CUiButton* COrvEdt_ToolPane::FindSubPaneElement(unsigned commandId) const
+{
+    for (CUiEditGroup* pane : SubPanes())
+        if (CUiButton* element = pane->FindById(static_cast<int>(commandId)))
+            return element;
+    return nullptr;
+}
+
+CUiButton* COrvEdt_ToolPane::FindElement(unsigned commandId) const
+{
+    for (CUiEditGroup* group : {static_cast<CUiEditGroup*>(m_fileGroup.get()), m_tabGroup.get(),
+                                static_cast<CUiEditGroup*>(m_findGroup.get())})
+        if (CUiButton* element = group ? group->FindById(static_cast<int>(commandId)) : nullptr)
+            return element;
+    return FindSubPaneElement(commandId);
+}
+
+void COrvEdt_ToolPane::GetElementScreenRect(unsigned commandId, QRect* rect) const
+{
+    if (CUiButton* element = FindSubPaneElement(commandId))
+        *rect = QRect(mapToGlobal(element->GetRect().topLeft()), element->GetRect().size());
+}
+
+void COrvEdt_ToolPane::SetCommandPopup(unsigned commandId, QWidget* popup)
+{
+    CUiButton* element = FindSubPaneElement(commandId);
+    if (!element)
+        return;
+    // The element keeps the popup mode its builder gave it.
+    element->SetPopup(popup, element->GetPopupFlags());
+}
+
+void COrvEdt_ToolPane::ResetToolButton(unsigned commandId)
+{
+    CUiButton* element = FindSubPaneElement(commandId);
+    if (!element)
+        return;
+    element->SetChecked(0);
+    if (m_host)
+        m_host->SetCurrentTool("Hand", 1);
+    update();
+}
+
+CUiFindBoxElement* COrvEdt_ToolPane::FindBox() const
+{
+    return m_findGroup ? static_cast<CUiFindBoxElement*>(m_findGroup->FindById(static_cast<int>(cmd::kFindBox)))
+                       : nullptr;
+}
+
+CUiPageRangeElement* COrvEdt_ToolPane::RangeBox() const
+{
+    CUiTabElement* pages = FindTab(cmd::kTabPages);
+    CUiEditGroup* pane = pages ? pages->GetSubPane() : nullptr;
+    return pane ? static_cast<CUiPageRangeElement*>(pane->FindById(static_cast<int>(cmd::kPageRangeBox))) : nullptr;
+}
+
+QWidget* COrvEdt_ToolPane::GetFindEditWindow() const
+{
+    CUiFindBoxElement* box = FindBox();
+    return box ? box->GetEditWindow() : nullptr;
+}
+
+void COrvEdt_ToolPane::GetFindText(QString* text) const
+{
+    if (CUiFindBoxElement* box = FindBox())
+        box->GetText(text);
+    else
+        text->clear();
+}
+
+void COrvEdt_ToolPane::SetFindText(const QString& text)
+{
+    if (CUiFindBoxElement* box = FindBox())
+        box->SetText(text, true);
+}
+
+void COrvEdt_ToolPane::GetPageRangeText(QString* text) const
+{
+    if (CUiPageRangeElement* box = RangeBox())
+        box->GetRangeText(text);
+}
+
+void COrvEdt_ToolPane::SetPageRangeText(const QString& text)
+{
+    if (CUiPageRangeElement* box = RangeBox())
+        box->SetRangeText(text);
+}
+
+void COrvEdt_ToolPane::OnIdleUpdateCmdUI()
+{
+    bool changed = false;
+    ForEachElement([&changed](CUiButton* element) {
+        const int disabled = element->IsDisabled(), checked = element->IsChecked();
+        element->UpdateCmdUI();
+        changed = changed || disabled != element->IsDisabled() || checked != element->IsChecked();
+    });
+    if (changed)
+        update();
+}
+
+bool COrvEdt_ToolPane::event(QEvent* event)
+{
+    if (event->type() == QEvent::ToolTip) {
+        auto* help = static_cast<QHelpEvent*>(event);
+        CUiButton* element = HitTest(help->pos());
+        if (element && !element->GetTooltip().isEmpty())
+            QToolTip::showText(help->globalPos(), element->GetTooltip(), this, element->GetRect());
+        else
+            QToolTip::hideText();
+        return true;
+    }
+    return QWidget::event(event);
+}
+
+void COrvEdt_ToolPane::SetHovered(CUiButton* element)
+{
+    if (element == m_hovered)
+        return;
+    if (m_hovered)
+        m_hovered->OnMouseLeave();
+    m_hovered = element;
+    if (m_hovered)
+        m_hovered->OnMouseEnter();
+}
+
+void COrvEdt_ToolPane::mouseMoveEvent(QMouseEvent* event)
+{
+    QWidget::mouseMoveEvent(event);
+    setCursor(Qt::ArrowCursor);
+    SetHovered(HitTest(event->position().toPoint()));
+}
+
+void COrvEdt_ToolPane::leaveEvent(QEvent* event)
+{
+    QWidget::leaveEvent(event);
+    SetHovered(nullptr);
+}
+
+void COrvEdt_ToolPane::mousePressEvent(QMouseEvent* event)
+{
+    CUiButton* element = event->button() == Qt::LeftButton ? HitTest(event->position().toPoint()) : nullptr;
+    if (!element) {
+        QWidget::mousePressEvent(event);
+        return;
+    }
+    if (element != m_selectedTab)
+        element->OnLButtonDown(0);
+    update();
+}
+
+void COrvEdt_ToolPane::mouseReleaseEvent(QMouseEvent* event)
+{
+    CUiButton* element = event->button() == Qt::LeftButton ? HitTest(event->position().toPoint()) : nullptr;
+    if (!element) {
+        QWidget::mouseReleaseEvent(event);
+        return;
+    }
+    auto* tab = m_tabGroup && m_tabGroup->FindById(element->GetCommandId()) == element
+        ? static_cast<CUiTabElement*>(element)
+        : nullptr;
+    if (tab && tab->GetSubPane()) {
+        if (tab == m_selectedTab)
+            return;
+        // The tab's command first (the view switches its mode), then the sub-pane shows.
+        tab->OnLButtonUp(0);
+        SelectTab(tab);
+    } else {
+        element->OnLButtonUp(0);
+    }
+    update();
+}

@@ -1,0 +1,129 @@
+#include "mainframe/RestartDlg.h"
+
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScreen>
+
+#include "app/services/LangService.h"
+#include "uikit/GdiShapes.h"
+#include "uikit/PdfIcon.h"
+#include "uikit/SkinButton.h"
+#include "uikit/SkinImageCache.h"
+
+namespace {
+
+const QColor kFace(240, 240, 240);
+// Dialog units of the template (font 9) in pixels.
+const QSize kWindowSize(441, 168);
+const QRect kIconPlaceholder(22, 34, 102, 88);
+const QRect kMessageArea(144, 36, 243, 36);
+
+int Scaled(int length, float scale)
+{
+    return static_cast<int>(length * scale + 0.5f);
+}
+
+float HorizontalScale(const QWidget* widget)
+{
+    const QScreen* screen = widget->screen();
+    return screen ? float(screen->logicalDotsPerInchX() / 96.0) : 1.0f;
+}
+
+}  // namespace
+
+CRestartDlg::CRestartDlg(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
+{
+    setFixedSize(kWindowSize);
+    setMouseTracking(true);
+    m_message = new QLabel(LoadLangString("OrvendPDF", 34611), this);
+    m_message->setGeometry(kMessageArea);
+    m_message->setWordWrap(true);
+    QFont font = this->font();
+    font.setPixelSize(15);
+    font.setWeight(QFont::Bold);
+    m_message->setFont(font);
+
+    m_now = new CSkinButton(LoadLangString("OrvendPDF", 34609), this);
+    m_now->setGeometry(166, 120, 94, 29);
+    m_now->SetBkColors(CSkinButton::kPrimaryBkNormal, CSkinButton::kPrimaryBkHover, CSkinButton::kPrimaryBkDisabled);
+    m_now->SetTextColors(CSkinButton::kPrimaryTextNormal, CSkinButton::kPrimaryTextHover,
+                         CSkinButton::kPrimaryTextDisabled);
+    m_later = new CSkinButton(LoadLangString("OrvendPDF", 34610), this);
+    m_later->setGeometry(273, 120, 102, 29);
+    m_later->SetBkColors(CSkinButton::kSecondaryBkNormal, CSkinButton::kSecondaryBkHover,
+                         CSkinButton::kSecondaryBkDisabled);
+    m_later->SetTextColors(CSkinButton::kSecondaryText, CSkinButton::kSecondaryText, CSkinButton::kSecondaryText);
+    connect(m_now, &QAbstractButton::clicked, this, [this] { done(IDOK); });
+    connect(m_later, &QAbstractButton::clicked, this, [this] { done(IDCANCEL); });
+
+    m_iconRect = kIconPlaceholder;
+    m_icon = LoadPdfIcon(SkinPath(QStringLiteral("SavePromptIcon.pdf")), kIconPlaceholder.width(),
+                         kIconPlaceholder.height());
+}
+
+int CRestartDlg::DoModal()
+{
+    // Enter restarts now, as the dialog's default button.
+    m_now->setFocus();
+    const int result = exec();
+    return result == IDOK ? IDOK : IDCANCEL;
+}
+
+QRect CRestartDlg::CloseRect(const QSize& client, float scale)
+{
+    const int d = Scaled(32, scale);
+    const int right = client.width() - Scaled(20, scale);
+    return QRect(right - d, Scaled(12, scale), d, d);
+}
+
+QRect CRestartDlg::Close() const
+{
+    return CloseRect(size(), HorizontalScale(this));
+}
+
+void CRestartDlg::paintEvent(QPaintEvent* /*event*/)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), kFace);
+    if (!m_icon.isNull())
+        painter.drawImage(m_iconRect.x() + (m_iconRect.width() - m_icon.width()) / 2,
+                          m_iconRect.y() + (m_iconRect.height() - m_icon.height()) / 2, m_icon);
+    const QRect close = Close();
+    GdiShapes::FillRoundRegion(painter, close, 6, 6, m_closeHot ? QColor(255, 98, 98) : kFace);
+    const float scale = HorizontalScale(this);
+    const int inset = Scaled(8, scale);
+    const QRectF cross = QRectF(close.adjusted(inset, inset, -inset, -inset));
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(m_closeHot ? QColor(225, 225, 225) : QColor(88, 88, 88), 2.0));
+    painter.drawLine(cross.topLeft(), cross.bottomRight());
+    painter.drawLine(cross.bottomLeft(), cross.topRight());
+}
+
+void CRestartDlg::mousePressEvent(QMouseEvent* event)
+{
+    m_closePressed = event->button() == Qt::LeftButton && Close().contains(event->position().toPoint());
+    QDialog::mousePressEvent(event);
+}
+
+void CRestartDlg::mouseReleaseEvent(QMouseEvent* event)
+{
+    const bool onClose = Close().contains(event->position().toPoint());
+    if (m_closePressed && onClose) {
+        m_closePressed = false;
+        done(IDCANCEL);
+        return;
+    }
+    m_closePressed = false;
+    QDialog::mouseReleaseEvent(event);
+}
+
+void CRestartDlg::mouseMoveEvent(QMouseEvent* event)
+{
+    const bool hot = Close().contains(event->position().toPoint());
+    if (hot != m_closeHot) {
+        m_closeHot = hot;
+        update(Close());
+    }
+    QDialog::mouseMoveEvent(event);
+}

@@ -1,0 +1,74 @@
+#pragma once
+// CTitleBar: the caption band of the main window, drawn from the skin's frame background: the
+// logo, the start-page button, the document tabs, the account and settings buttons, a separator
+// and the minimise, maximise and close buttons. Pressing the band elsewhere moves the window
+// through the window system (so that it snaps and docks as the desktop does); a double click
+// maximises or restores it; the top edge sizes it.
+#include <QFont>
+#include <QImage>
+#include <QTimer>
+#include <QWidget>
+
+#include <memory>
+
+class CDocTabBar;
+class CMainFrame;
+class CUiButton;
+class CUiElementGroup;
+
+class CTitleBar : public QWidget {
+    Q_OBJECT
+public:
+    explicit CTitleBar(CMainFrame* frame);
+    ~CTitleBar() override;
+
+    void BuildTitleBar();
+    void LayoutTitleBar();
+    CDocTabBar* GetTabBar() const { return m_tabBar.get(); }
+    CUiElementGroup* LeftGroup() const { return m_leftGroup.get(); }
+    CUiElementGroup* RightGroup() const { return m_rightGroup.get(); }
+    CUiElementGroup* WindowButtons() const { return m_windowButtons.get(); }
+    const QFont& TitleFont() const { return m_titleFont; }
+
+    // The element under a point (groups left, right, window buttons) and its rectangle; -1 for none.
+    int TitleBarHitTest(const QPoint& point, QRect* rect) const;
+    CUiButton* FindTitleBarElement(unsigned commandId) const;
+    // The account button's text; the right group is laid out again.
+    void SetAccountButtonText(const QString& text);
+    // Updates the elements' enabled and checked state from the frame's update rules.
+    void UpdateElements();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    bool event(QEvent* event) override;
+
+private:
+    void PlaceRightGroup();
+    void PaintBackground(QPainter& painter);
+    void SetHovered(CUiButton* element);
+    // True when the press starts a move or size of the window by the window system.
+    bool StartWindowDrag(const QPoint& point, const QPoint& globalPoint);
+
+    CMainFrame* m_frame;
+    QFont m_titleFont;
+    QFont m_buttonFont;
+    QImage m_logo;
+    QRect m_logoRect;
+    QImage m_separatorIcon;
+    std::unique_ptr<CUiElementGroup> m_leftGroup;
+    std::unique_ptr<CUiElementGroup> m_rightGroup;
+    std::unique_ptr<CUiElementGroup> m_windowButtons;
+    std::unique_ptr<CDocTabBar> m_tabBar;
+    CUiButton* m_hovered = nullptr;
+    bool m_pressed = false;
+    // Moving by hand where the window system does not move the window itself.
+    bool m_dragging = false;
+    QPoint m_dragOffset;
+    QTimer m_idleTimer;
+};

@@ -1,0 +1,128 @@
+// The boxes of the main window: the find box of the tool pane, the page box and the zoom box of
+// the page bar, and the keys the find box keeps for itself.
+#include <QApplication>
+#include <QClipboard>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QTest>
+
+#include "MainFrameTestSupport.h"
+#include "contracts/CommandIds.h"
+#include "document/tools/FindBar.h"
+#include "document/view/MainToolPaneWnd.h"
+#include "document/view/OrvEdt_PDFView.h"
+#include "mainframe/MainFrame.h"
+#include "mainframe/OrvEdt_ToolPane.h"
+#include "uikit/FlatEdit.h"
+#include "uikit/PageNumberEdit.h"
+#include "uikit/UiPageBoxElement.h"
+
+using namespace mainframe_test;
+
+namespace {
+
+class ToolPaneBoxesTest : public CRunningProgram {
+protected:
+    void SetUp() override
+    {
+        CRunningProgram::SetUp();
+        const QString path = ScratchPath(QStringLiteral("ten.pdf"));
+        QList<QStringList> pages;
+        for (int i = 1; i <= 10; ++i)
+            pages << QStringList{QStringLiteral("Page %1 text").arg(i)};
+        pages[6] << QStringLiteral("the needle is here");
+        ASSERT_TRUE(WriteTextPdf(path, pages));
+        OpenWithKeys(path);
+        ASSERT_NE(ActivePageView(), nullptr);
+        ProcessEvents(50);
+    }
+    QLineEdit* FindEdit() const { return static_cast<QLineEdit*>(Frame()->GetToolPane()->GetFindEditWindow()); }
+    void TypeInto(QWidget* widget, const QString& text)
+    {
+        Click(widget, widget->rect().center());
+        QTest::keyClicks(widget, text);
+        ProcessEvents();
+    }
+};
+
+TEST_F(ToolPaneBoxesTest, EnterInTheFindBoxFindsTheWord)
+{
+    QLineEdit* edit = FindEdit();
+    ASSERT_NE(edit, nullptr);
+    ASSERT_TRUE(edit->isVisible()) << "the find box is on screen in a window wide enough";
+    TypeInto(edit, QStringLiteral("needle"));
+    QTest::keyClick(edit, Qt::Key_Return);
+    ProcessEvents(50);
+    COrvEdt_PDFView* view = ActivePageView();
+    ASSERT_NE(view->GetFindBar(), nullptr);
+    EXPECT_TRUE(view->GetFindBar()->isVisible());
+    EXPECT_EQ(view->GetFindBar()->Edit()->text(), QStringLiteral("needle"));
+    EXPECT_EQ(view->GetFindBar()->GetPage(), 6) << "the match is on page 7";
+    EXPECT_EQ(Frame()->GetFindText(), QStringLiteral("needle"));
+}
+
+TEST_F(ToolPaneBoxesTest, TheFindBoxKeepsSelectAllCopyCutAndPaste)
+{
+    QLineEdit* edit = FindEdit();
+    TypeInto(edit, QStringLiteral("word"));
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(edit->selectedText(), QStringLiteral("word"));
+    QTest::keyClick(edit, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("word"));
+    QTest::keyClick(edit, Qt::Key_X, Qt::ControlModifier);
+    EXPECT_TRUE(edit->text().isEmpty());
+    QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+    QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(edit->text(), QStringLiteral("wordword"));
+}
+
+TEST_F(ToolPaneBoxesTest, ANumberTypedIntoThePageBoxGoesThere)
+{
+    CMainToolPaneWnd* bar = ActivePageView()->GetPageBar();
+    CPageNumberEdit* edit = bar->PageBox()->GetEdit();
+    Click(edit, edit->rect().center());
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    QTest::keyClicks(edit, QStringLiteral("7"));
+    ProcessEvents(50);
+    EXPECT_EQ(ActivePageView()->GetCurrentPageIndex(), 6);
+    EXPECT_EQ(bar->PageText(), QStringLiteral("7 / 10"));
+}
+
+TEST_F(ToolPaneBoxesTest, AZoomChosenFromTheZoomBoxIsApplied)
+{
+    CMainToolPaneWnd* bar = ActivePageView()->GetPageBar();
+    AnswerNextMenu(cmd::kZoomFactorFirst + 11);  // 200%
+    Click(bar, bar->ElementRect(cmd::kZoomBox).center());
+    ProcessEvents(50);
+    EXPECT_FLOAT_EQ(ActivePageView()->GetZoom(), 2.0f);
+    EXPECT_EQ(bar->ZoomText(), QStringLiteral("200%"));
+}
+
+TEST_F(ToolPaneBoxesTest, TheZoomMenuNeverStartsTheToolThatSharesItsCommand)
+{
+    // 1200 % carries the number of the line tool.
+    CMainToolPaneWnd* bar = ActivePageView()->GetPageBar();
+    AnswerNextMenu(cmd::kToolLine);
+    Click(bar, bar->ElementRect(cmd::kZoomBox).center());
+    ProcessEvents(50);
+    EXPECT_FLOAT_EQ(ActivePageView()->GetZoom(), 12.0f);
+    EXPECT_STREQ(App()->GetCurrentTool()->GetName(), "Hand");
+}
+
+TEST_F(ToolPaneBoxesTest, PageDownAndEndScrollTheView)
+{
+    COrvEdt_PDFView* view = ActivePageView();
+    view->setFocus();
+    const int top = view->verticalScrollBar()->value();
+    Keys(Qt::Key_PageDown);
+    EXPECT_GT(view->verticalScrollBar()->value(), top);
+    Keys(Qt::Key_End);
+    EXPECT_EQ(view->verticalScrollBar()->value(), view->verticalScrollBar()->maximum());
+    Keys(Qt::Key_Home);
+    EXPECT_EQ(view->verticalScrollBar()->value(), 0);
+    Keys(Qt::Key_Down);
+    EXPECT_EQ(view->verticalScrollBar()->value(), view->verticalScrollBar()->singleStep());
+}
+
+}  // namespace

@@ -1,0 +1,210 @@
+// The container view's commands as the main window reaches them: the tool toggles with their
+// permission check, Ctrl+C on a text selection, and the save to the cloud.
+#include <QApplication>
+#include <QClipboard>
+#include <QMessageBox>
+#include <QProcess>
+#include <QTest>
+
+#include "MainFrameTestSupport.h"
+#include "app/services/LangService.h"
+#include "contracts/CommandIds.h"
+#include "contracts/IPage.h"
+#include "document/model/OrvendPDFDoc.h"
+#include "document/view/MainToolPaneWnd.h"
+#include "document/view/OrvEdt_PDFView.h"
+#include "engine/IPD_Annot.h"
+#include "engine/IPD_AnnotList.h"
+#include "mainframe/MainFrame.h"
+#include "mainframe/OrvEdt_ToolPane.h"
+#include "uikit/ProgressPopup.h"
+#include "uikit/UiButton.h"
+
+using namespace mainframe_test;
+
+namespace {
+
+// A creation tool that only answers to its name.
+class FakeTool : public ITool {
+public:
+    explicit FakeTool(const char* name) : m_name(name) {}
+    void SetHost(IHost*) override {}
+    const char* GetName() override { return m_name; }
+    int Activate(int) override { return 1; }
+    void Deactivate(ITool*) override {}
+    int OnLButtonDown(IPage*, unsigned, QPoint*) override { return 0; }
+    int OnLButtonUp(IPage*, unsigned, QPoint*) override { return 0; }
+    int OnLButtonDblClk(IPage*, unsigned, QPoint*) override { return 0; }
+    int OnMouseMove(IPage*, unsigned, QPoint*) override { return 0; }
+    int OnRButtonDown(IPage*, unsigned, QPoint*) override { return 0; }
+    int OnRButtonUp(IPage*, unsigned, QPoint*) override { return 0; }
+    int OnMouseWheel(IPage*, unsigned, short, QPoint*) override { return 0; }
+    int DrawOverlay(IPage*, QPainter*) override { return 0; }
+
+private:
+    const char* m_name;
+};
+
+class ViewCommandsTest : public CRunningProgram {
+protected:
+    QString MakePdf(const QString& name, const QString& text)
+    {
+        const QString path = ScratchPath(name);
+        EXPECT_TRUE(WriteTextPdf(path, {{text}}));
+        return path;
+    }
+};
+
+TEST_F(ViewCommandsTest, AToolButtonTogglesItsToolOnceItsModuleRegisteredIt)
+{
+    static FakeTool highlight("Highlight");
+    App()->AddTool(&highlight);
+    OpenWithKeys(MakePdf(QStringLiteral("tools.pdf"), QStringLiteral("Marked")));
+    ClickTab(cmd::kTabComment);
+    ClickToolPane(cmd::kToolHighlight);
+    EXPECT_STREQ(App()->GetCurrentTool()->GetName(), "Highlight");
+    Frame()->GetToolPane()->OnIdleUpdateCmdUI();
+    EXPECT_TRUE(Frame()->GetToolPane()->FindElement(cmd::kToolHighlight)->IsChecked());
+    ClickToolPane(cmd::kToolHighlight);
+    EXPECT_STREQ(App()->GetCurrentTool()->GetName(), "Hand");
+    // A tool its module registered is enabled; one nobody registered stays disabled.
+    Frame()->GetToolPane()->OnIdleUpdateCmdUI();
+    EXPECT_FALSE(Frame()->GetToolPane()->FindElement(cmd::kToolInk)->IsDisabled());
+    ClickTab(cmd::kTabProtect);
+    Frame()->GetToolPane()->OnIdleUpdateCmdUI();
+    EXPECT_TRUE(Frame()->GetToolPane()->FindElement(cmd::kToolPlaceSign)->IsDisabled());
+}
+
+TEST_F(ViewCommandsTest, AnAnnotationToolOnAProtectedDocumentAsksForThePasswordAndSaysNo)
+{
+    static FakeTool underline("Underline");
+    App()->AddTool(&underline);
+    const QString plain = MakePdf(QStringLiteral("plain.pdf"), QStringLiteral("Closed"));
+    const QString locked = ScratchPath(QStringLiteral("no-annotations.pdf"));
+    ASSERT_EQ(QProcess::execute(QStringLiteral("qpdf"),
+                                {QStringLiteral("--encrypt"), QString(), QStringLiteral("owner"), QStringLiteral("256"),
+                                 QStringLiteral("--annotate=n"), QStringLiteral("--"), plain, locked}),
+              0);
+    OpenWithKeys(locked);
+    ASSERT_EQ(TabCount(), 1);
+    QString said;
+    AnswerNextModal([this, &said](QWidget* prompt) {
+        // The permission password is asked for: cancelled.
+        AnswerNextModal([&said](QWidget* message) {
+            said = static_cast<QMessageBox*>(message)->text();
+            message->close();
+        });
+        static_cast<QDialog*>(prompt)->reject();
+    });
+    ClickTab(cmd::kTabComment);
+    ClickToolPane(cmd::kToolUnderline);
+    ProcessEvents(50);
+    EXPECT_EQ(said, LoadLangString("OrvendPDF", 34135));
+    EXPECT_STREQ(App()->GetCurrentTool()->GetName(), "Hand");
+}
+
+class TextSelectionTest : public ViewCommandsTest {
+protected:
+    // Selects "Hello world" by a drag with the text-selection tool of the page bar.
+    void SelectLine()
+    {
+        OpenWithKeys(MakePdf(QStringLiteral("copy.pdf"), QStringLiteral("Hello world")));
+        COrvEdt_PDFView* view = ActivePageView();
+        ProcessEvents(50);
+        IPage* page = view->GetPage(0);
+        // A drag over the line with the text-selection tool of the page bar.
+        Click(view->GetPageBar(), view->GetPageBar()->ElementRect(cmd::kToolSelectText).center());
+        ASSERT_STREQ(App()->GetCurrentTool()->GetName(), "SelectText");
+        QPoint from, to;
+        page->PageToDevicePoint(PointF{73, 704}, &from);
+        page->PageToDevicePoint(PointF{130, 704}, &to);
+        QTest::mousePress(view->viewport(), Qt::LeftButton, Qt::NoModifier, from);
+        QTest::mouseMove(view->viewport(), from + QPoint(1, 0));
+        QTest::mouseMove(view->viewport(), to);
+        QTest::mouseRelease(view->viewport(), Qt::LeftButton, Qt::NoModifier, to);
+        view->setFocus();
+    }
+};
+
+TEST_F(TextSelectionTest, CtrlCCopiesTheTextSelection)
+{
+    QApplication::clipboard()->clear();
+    SelectLine();
+    Keys(Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("Hello world"));
+}
+
+TEST_F(TextSelectionTest, ASelectionBecomesThePrimarySelection)
+{
+    if (!QApplication::clipboard()->supportsSelection())
+        GTEST_SKIP() << "this window system has no primary selection (the offscreen platform has none)";
+    SelectLine();
+    EXPECT_EQ(QApplication::clipboard()->text(QClipboard::Selection), QStringLiteral("Hello world"));
+}
+
+TEST_F(ViewCommandsTest, AFailedUploadToTheCloudIsToldNotPassedOverAsDone)
+{
+    OpenWithKeys(MakePdf(QStringLiteral("cloud.pdf"), QStringLiteral("Up")));
+    CMainFrameServices services = Frame()->Services();
+    QString uploaded;
+    services.uploadToCloud = [&uploaded](const QString&, const QString& name, CProgressPopup*) {
+        uploaded = name;
+        return false;
+    };
+    Frame()->SetServices(services);
+    QString said;
+    AnswerNextModal([&said](QWidget* modal) {
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            said = box->text();
+            box->close();
+        }
+    });
+    AnswerNextMenu(cmd::kSaveToCloud);
+    ClickToolPane(cmd::kFileMenu);
+    ProcessEvents(50);
+    EXPECT_EQ(uploaded, QStringLiteral("cloud.pdf"));
+    EXPECT_EQ(said, LoadLangString("OrvendPDF", 34608));
+}
+
+}  // namespace
+
+TEST_F(ViewCommandsTest, TheCommentTabsButtonsAreTheAnnotationToolsAndDraw)
+{
+    OpenWithKeys(MakePdf(QStringLiteral("draw.pdf"), QStringLiteral("Drawn on")));
+    ASSERT_EQ(TabCount(), 1);
+    ClickTab(cmd::kTabComment);
+    const struct {
+        unsigned command;
+        const char* tool;
+    } buttons[] = {{cmd::kToolHighlight, "Highlight"}, {cmd::kToolUnderline, "Underline"},
+                   {cmd::kToolStrikeOut, "StrikeOut"}, {cmd::kToolInk, "Ink"},
+                   {cmd::kToolEraser, "Eraser"},       {cmd::kToolLine, "Line"},
+                   {cmd::kToolEllipse, "Ellipse"},     {cmd::kToolPolyline, "Polyline"},
+                   {cmd::kToolPolygon, "Polygon"},     {cmd::kToolNote, "Note"}};
+    for (const auto& button : buttons) {
+        ClickToolPane(button.command);
+        EXPECT_STREQ(App()->GetCurrentTool()->GetName(), button.tool);
+        ClickToolPane(button.command);
+        EXPECT_STREQ(App()->GetCurrentTool()->GetName(), "Hand");
+    }
+    // A rectangle drawn with the mouse after its button.
+    ClickToolPane(cmd::kToolRectangle);
+    ASSERT_STREQ(App()->GetCurrentTool()->GetName(), "Rectangle");
+    COrvEdt_PDFView* view = ActivePageView();
+    QWidget* surface = view->viewport();
+    const QPoint from = surface->rect().center();
+    QTest::mousePress(surface, Qt::LeftButton, Qt::NoModifier, from);
+    for (int i = 1; i <= 5; ++i)
+        QTest::mouseMove(surface, from + QPoint(12 * i, 8 * i));
+    QTest::mouseRelease(surface, Qt::LeftButton, Qt::NoModifier, from + QPoint(60, 40));
+    ProcessEvents(50);
+    IPage* page = view->GetPage(view->GetCurrentPageIndex());
+    ASSERT_NE(page, nullptr);
+    IPD_AnnotList* annots = page->GetAnnotList();
+    ASSERT_NE(annots, nullptr);
+    ASSERT_GE(annots->Count(), 1);
+    EXPECT_EQ(annots->GetAnnot(0)->GetSubtype(), PD_ANNOT_SQUARE);
+    EXPECT_TRUE(ActiveDocument()->IsModified());
+    // The tool pane's drawing tools stay current after a shape.
+    EXPECT_STREQ(App()->GetCurrentTool()->GetName(), "Rectangle");
+}

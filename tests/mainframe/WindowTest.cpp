@@ -1,0 +1,379 @@
+// The main window as a whole: the language switch and its restart, dropped files, full screen,
+// closing with save questions, the hand-over of a later start, the tabs and the title bar.
+#include <QApplication>
+#include <QDir>
+#include <QDropEvent>
+#include <QFile>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QProcess>
+#include <QTest>
+
+#include "MainFrameTestSupport.h"
+#include "app/services/LangService.h"
+#include "contracts/CommandIds.h"
+#include "document/frame/ChildFrame.h"
+#include "document/frame/OrvendPDFView.h"
+#include "document/model/OrvendPDFDoc.h"
+#include "document/view/OrvEdt_PDFView.h"
+#include "mainframe/DocTabBar.h"
+#include "mainframe/MainFrame.h"
+#include "mainframe/OrvEdt_ToolPane.h"
+#include "mainframe/RestartDlg.h"
+#include "mainframe/TitleBar.h"
+#include "uikit/SkinButton.h"
+#include "uikit/UiButton.h"
+#include "uikit/UiElementGroup.h"
+
+using namespace mainframe_test;
+
+namespace {
+
+class WindowTest : public CRunningProgram {
+protected:
+    QString MakePdf(const QString& name, const QString& text = QStringLiteral("Text"))
+    {
+        const QString path = ScratchPath(name);
+        EXPECT_TRUE(WriteTextPdf(path, {{text}}));
+        return path;
+    }
+    void Drop(const QStringList& paths)
+    {
+        QMimeData data;
+        QList<QUrl> urls;
+        for (const QString& path : paths)
+            urls << QUrl::fromLocalFile(path);
+        data.setUrls(urls);
+        const QPoint at = Frame()->rect().center();
+        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(Frame(), &enter);
+        ASSERT_TRUE(enter.isAccepted());
+        QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(Frame(), &drop);
+        ProcessEvents();
+    }
+    // Clicks the button of a message box or dialog that shows the text.
+    static void ClickButton(QWidget* modal, const QString& text)
+    {
+        for (QAbstractButton* button : modal->findChildren<QAbstractButton*>())
+            if (button->text().remove(u'&') == text) {
+                button->click();
+                return;
+            }
+        ADD_FAILURE() << "no button " << text.toStdString() << " in " << modal->metaObject()->className();
+    }
+    CUiButton* TitleElement(unsigned command) const { return Frame()->GetTitleBar()->FindTitleBarElement(command); }
+};
+
+TEST_F(WindowTest, ALanguageFromTheSettingsMenuIsStoredAndTheRestartOffered)
+{
+    AnswerNextMenu(cmd::kLanguageFirst);  // English
+    QString later;
+    AnswerNextModal([&later](QWidget* modal) {
+        auto* restart = qobject_cast<CRestartDlg*>(modal);
+        ASSERT_NE(restart, nullptr);
+        later = restart->RestartLaterButton()->text();
+        restart->RestartLaterButton()->click();
+    });
+    CUiButton* settings = TitleElement(cmd::kSettingsMenu);
+    Click(Frame()->GetTitleBar(), settings->GetRect().center());
+    ProcessEvents();
+    EXPECT_EQ(m_seenModals, QStringList{QStringLiteral("CRestartDlg")});
+    EXPECT_EQ(GetLanguageSetting(), 10);
+    EXPECT_FALSE(App()->IsRestartRequested());
+    EXPECT_TRUE(Frame()->isVisible());
+    EXPECT_EQ(later, LoadLangString("OrvendPDF", 34610));
+    SaveLanguageSetting(0);
+}
+
+TEST_F(WindowTest, RestartNowAsksForTheRestartOnlyOnceTheWindowClosed)
+{
+    OpenWithKeys(MakePdf(QStringLiteral("kept.pdf")));
+    ActiveDocument()->SetModified(1);
+    // The user keeps the document: no restart, the window stays.
+    Frame()->SetSavePrompt([](const QString&, QWidget*) { return 2; });
+    AnswerNextModal([](QWidget* modal) { static_cast<CRestartDlg*>(modal)->RestartNowButton()->click(); });
+    Frame()->SwitchLanguage(cmd::kLanguageFirst + 8);  // Chinese (simplified)
+    ProcessEvents();
+    EXPECT_TRUE(Frame()->isVisible());
+    EXPECT_FALSE(App()->IsRestartRequested());
+    EXPECT_EQ(GetLanguageSetting(), 6);
+    // Now the document may go: the window closes, then the restart is asked for.
+    Frame()->SetSavePrompt([](const QString&, QWidget*) { return 7; });
+    AnswerNextModal([](QWidget* modal) { static_cast<CRestartDlg*>(modal)->RestartNowButton()->click(); });
+    Frame()->SwitchLanguage(cmd::kLanguageFirst + 8);
+    ProcessEvents();
+    EXPECT_FALSE(Frame()->isVisible());
+    EXPECT_TRUE(App()->IsRestartRequested());
+    EXPECT_EQ(COrvendPDFApp::RestartArguments(), QStringList{QStringLiteral("/restart")});
+    SaveLanguageSetting(0);
+}
+
+TEST_F(WindowTest, ADroppedPdfOpensAndADroppedPictureIsRefusedWithAWord)
+{
+    const QString pdf = MakePdf(QStringLiteral("dropped.pdf"));
+    Drop({pdf});
+    ASSERT_EQ(TabCount(), 1);
+    EXPECT_EQ(ActiveDocument()->GetPathName(), pdf);
+
+    const QString picture = ScratchPath(QStringLiteral("photo.PNG"));
+    QImage(8, 8, QImage::Format_RGB32).save(picture, "PNG");
+    QString said;
+    AnswerNextModal([&said](QWidget* modal) {
+        said = static_cast<QMessageBox*>(modal)->text();
+        static_cast<QMessageBox*>(modal)->accept();
+    });
+    Drop({picture, MakePdf(QStringLiteral("with-picture.pdf"))});
+    EXPECT_EQ(said, LoadLangString("OrvendPDF", 34606));
+    EXPECT_EQ(TabCount(), 1) << "the PDF of a drop with pictures is left alone";
+}
+
+TEST_F(WindowTest, APathLongerThanTheOldBufferStillOpens)
+{
+    QString folder = ScratchPath(QString(120, u'd'));
+    QDir().mkpath(folder);
+    folder += u'/' + QString(120, u'e');
+    QDir().mkpath(folder);
+    const QString path = folder + QStringLiteral("/long-name.pdf");
+    ASSERT_TRUE(WriteTextPdf(path, {{QStringLiteral("Far")}}));
+    ASSERT_GT(path.size(), 255);
+    Drop({path});
+    ASSERT_EQ(TabCount(), 1);
+    EXPECT_EQ(ActiveDocument()->GetPathName(), path);
+}
+
+TEST_F(WindowTest, PicturesAreKnownByTheirEndingWhateverItsCase)
+{
+    EXPECT_TRUE(CMainFrame::IsImageFile(QStringLiteral("/a/b.PNG")));
+    EXPECT_TRUE(CMainFrame::IsImageFile(QStringLiteral("/a/b.tiff")));
+    EXPECT_FALSE(CMainFrame::IsImageFile(QStringLiteral("/a/b.tif")));
+    EXPECT_FALSE(CMainFrame::IsImageFile(QStringLiteral("/a/png")));
+    EXPECT_FALSE(CMainFrame::IsImageFile(QStringLiteral("/a/.png")));
+    EXPECT_FALSE(CMainFrame::IsImageFile(QStringLiteral("/a.png/file")));
+}
+
+TEST_F(WindowTest, FullScreenHidesTheTabsAndEscapeRestoresTheWindowExactly)
+{
+    OpenWithKeys(MakePdf(QStringLiteral("full.pdf")));
+    Frame()->setGeometry(120, 80, 1100, 850);
+    ProcessEvents();
+    const QRect before = Frame()->geometry();
+    COrvEdt_PDFView* view = ActivePageView();
+    view->setFocus();
+    Keys(Qt::Key_F11);
+    EXPECT_EQ(Frame()->IsFullScreen(), 1);
+    EXPECT_FALSE(Frame()->GetTitleBar()->isVisible()) << "the caption with the tabs is hidden";
+    EXPECT_FALSE(Frame()->GetToolPane()->isVisible());
+    Keys(Qt::Key_Escape);
+    EXPECT_EQ(Frame()->IsFullScreen(), 0);
+    EXPECT_TRUE(Frame()->GetTitleBar()->isVisible());
+    EXPECT_EQ(Frame()->geometry(), before);
+}
+
+TEST_F(WindowTest, ClosingAsksLastTabFirstAndAFailedSaveKeepsEverything)
+{
+    OpenWithKeys(MakePdf(QStringLiteral("first.pdf")));
+    COrvendPDFDoc* first = ActiveDocument();
+    IDocument* second = App()->NewDocument(612, 792, 1, QStringLiteral("Untitled"));
+    ASSERT_NE(second, nullptr);
+    auto* secondDocument = static_cast<COrvendPDFDoc*>(second);
+    ASSERT_EQ(TabCount(), 2);
+    first->SetModified(1);
+    secondDocument->SetModified(1);
+    // The never-saved document's Save As is cancelled: the save does not complete.
+    secondDocument->SetSaveFileChooser([](const QString&) { return QString(); });
+    QStringList asked;
+    Frame()->SetSavePrompt([&asked](const QString& title, QWidget*) {
+        asked << title;
+        return 1;  // save
+    });
+    EXPECT_FALSE(Frame()->close());
+    EXPECT_EQ(asked, QStringList{secondDocument->GetTitle()}) << "the last tab is asked first, and the failure stops";
+    EXPECT_TRUE(Frame()->isVisible());
+    EXPECT_EQ(TabCount(), 2);
+    EXPECT_EQ(first->IsModified(), 1);
+    EXPECT_EQ(secondDocument->IsModified(), 1);
+
+    asked.clear();
+    Frame()->SetSavePrompt([&asked](const QString& title, QWidget*) {
+        asked << title;
+        return 7;  // do not save
+    });
+    EXPECT_TRUE(Frame()->close());
+    EXPECT_EQ(asked, (QStringList{secondDocument->GetTitle(), QStringLiteral("first.pdf")}));
+}
+
+TEST_F(WindowTest, AFailedSaveKeepsATabThatIsClosedByItsButton)
+{
+    IDocument* created = App()->NewDocument(612, 792, 1, QStringLiteral("Draft"));
+    auto* document = static_cast<COrvendPDFDoc*>(created);
+    document->SetSaveFileChooser([](const QString&) { return QString(); });
+    CChildFrame* child = ActiveChild();
+    child->SetSavePrompt([](const QString&, QWidget*) { return 1; });
+    CDocTabItem* tab = Frame()->GetTabBar()->GetActiveTab();
+    ASSERT_NE(tab, nullptr);
+    Frame()->GetTitleBar()->update();
+    ProcessEvents(30);
+    ASSERT_FALSE(tab->closeRect.isEmpty()) << "painted with its close button";
+    Click(Frame()->GetTitleBar(), tab->closeRect.center());
+    ProcessEvents();
+    EXPECT_EQ(TabCount(), 1);
+    EXPECT_EQ(document->IsModified(), 1);
+    EXPECT_EQ(Frame()->GetActiveChildFrame(), child);
+}
+
+TEST_F(WindowTest, AHandOverOpensEveryDocumentAndNeverTheRestartMark)
+{
+    const QString piped = MakePdf(QStringLiteral("a|b.pdf"));
+    const QString plain = MakePdf(QStringLiteral("plain.pdf"));
+    int errors = 0;
+    AnswerNextModal([&errors](QWidget* modal) {
+        ++errors;
+        modal->close();
+    });
+    Frame()->OnCopyData(
+        {QStringLiteral("/usr/bin/orvendpdf"), piped, QStringLiteral("/restart"), QStringLiteral("-register"), plain});
+    ProcessEvents(50);
+    EXPECT_EQ(errors, 0) << "nothing tried to open \"/restart\"";
+    ASSERT_EQ(TabCount(), 2);
+    EXPECT_EQ(Frame()->GetTabBar()->GetTab(0)->title, QStringLiteral("a|b"));
+    EXPECT_TRUE(Frame()->isMaximized());
+}
+
+TEST_F(WindowTest, TheDocumentThatChangedMarksItsOwnTab)
+{
+    OpenWithKeys(MakePdf(QStringLiteral("one.pdf")));
+    COrvendPDFDoc* one = ActiveDocument();
+    OpenWithKeys(MakePdf(QStringLiteral("two.pdf")));
+    ASSERT_EQ(TabCount(), 2);
+    one->SetModified(1);
+    EXPECT_EQ(Frame()->GetTabBar()->GetTab(0)->title, QStringLiteral("one*"));
+    EXPECT_EQ(Frame()->GetTabBar()->GetTab(1)->title, QStringLiteral("two"));
+}
+
+TEST_F(WindowTest, AnEncryptedFileShowsItsMarkFromTheStart)
+{
+    const QString plain = MakePdf(QStringLiteral("open.pdf"));
+    const QString locked = ScratchPath(QStringLiteral("locked.pdf"));
+    ASSERT_EQ(QProcess::execute(QStringLiteral("qpdf"),
+                                {QStringLiteral("--encrypt"), QString(), QStringLiteral("owner"), QStringLiteral("256"),
+                                 QStringLiteral("--"), plain, locked}),
+              0);
+    OpenWithKeys(locked);
+    ASSERT_EQ(TabCount(), 1);
+    EXPECT_EQ(Frame()->GetTabBar()->GetTab(0)->title,
+              QStringLiteral("locked[") + LoadLangString("OrvendPDF", 33978) + QStringLiteral("]"));
+}
+
+TEST_F(WindowTest, TabsShareTheBarAndNeverGetNarrowerThanTheMinimum)
+{
+    EXPECT_EQ(CDocTabBar::TabWidthFor(1200 - 30, 10), 115);
+    EXPECT_EQ(CDocTabBar::TabWidthFor(1200 - 30, 1), CDocTabBar::kTabWidth);
+    EXPECT_EQ(CDocTabBar::TabWidthFor(300, 40), CDocTabBar::kMinTabWidth);
+    for (int i = 0; i < 12; ++i)
+        App()->NewDocument(612, 792, 1, QStringLiteral("Untitled"));
+    Frame()->resize(900, 900);
+    ProcessEvents();
+    CDocTabBar* bar = Frame()->GetTabBar();
+    ASSERT_EQ(bar->GetTabCount(), 12);
+    for (int i = 0; i < bar->GetTabCount(); ++i)
+        EXPECT_GE(bar->GetTab(i)->rect.width(), CDocTabBar::kMinTabWidth);
+    // The active (last) tab is in view.
+    const QRect area = bar->GetArea();
+    EXPECT_LE(bar->GetActiveTab()->rect.right(), area.right());
+    for (CChildFrame* frame : Frame()->ChildFrames())
+        frame->GetActiveDocument()->SetModified(0);
+}
+
+TEST_F(WindowTest, ClickingATabActivatesItsDocumentAndTheStartButtonShowsTheStartPage)
+{
+    OpenWithKeys(MakePdf(QStringLiteral("left.pdf")));
+    CChildFrame* left = ActiveChild();
+    OpenWithKeys(MakePdf(QStringLiteral("right.pdf")));
+    ASSERT_NE(ActiveChild(), left);
+    Click(Frame()->GetTitleBar(), Frame()->GetTabBar()->GetTab(0)->rect.center() - QPoint(20, 0));
+    EXPECT_EQ(ActiveChild(), left);
+    EXPECT_EQ(Frame()->GetToolPaneOwner(), static_cast<QWidget*>(left->GetDocView()));
+    // The start page shows on the press already.
+    CUiButton* start = TitleElement(cmd::kStartPage);
+    QTest::mousePress(Frame()->GetTitleBar(), Qt::LeftButton, Qt::NoModifier, start->GetRect().center());
+    EXPECT_EQ(Frame()->IsHomePageShown(), 1);
+    EXPECT_EQ(Frame()->GetTabBar()->GetActiveTab(), nullptr);
+    QTest::mouseRelease(Frame()->GetTitleBar(), Qt::LeftButton, Qt::NoModifier, start->GetRect().center());
+    Click(Frame()->GetTitleBar(), Frame()->GetTabBar()->GetTab(1)->rect.center() - QPoint(20, 0));
+    EXPECT_EQ(Frame()->IsHomePageShown(), 0);
+    EXPECT_NE(ActiveChild(), left);
+}
+
+TEST_F(WindowTest, TheTabMenuClosesTheRightClickedTabAndARightClickBesideTheTabsShowsNothing)
+{
+    OpenWithKeys(MakePdf(QStringLiteral("kept-tab.pdf")));
+    OpenWithKeys(MakePdf(QStringLiteral("closed-tab.pdf")));
+    CDocTabBar* bar = Frame()->GetTabBar();
+    AnswerNextMenu(cmd::kCloseTab);
+    Click(Frame()->GetTitleBar(), bar->GetTab(1)->rect.center() - QPoint(20, 0), Qt::RightButton);
+    ProcessEvents();
+    ASSERT_EQ(TabCount(), 1);
+    EXPECT_EQ(bar->GetTab(0)->title, QStringLiteral("kept-tab"));
+    const QPoint beside(bar->GetArea().right() - 5, bar->GetArea().center().y());
+    Click(Frame()->GetTitleBar(), beside, Qt::RightButton);
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+}
+
+TEST_F(WindowTest, ThePlusMenuDoesNotGoOnToMoveTheWindow)
+{
+    OpenWithKeys(MakePdf(QStringLiteral("plus.pdf")));
+    Frame()->showNormal();
+    ProcessEvents();
+    const QPoint before = Frame()->pos();
+    const QPoint plus = Frame()->GetTabBar()->GetPlusButton()->GetRect().center();
+    AnswerNextMenu(0);
+    QTest::mousePress(Frame()->GetTitleBar(), Qt::LeftButton, Qt::NoModifier, plus);
+    QTest::mouseMove(Frame()->GetTitleBar(), plus + QPoint(120, 30));
+    QTest::mouseRelease(Frame()->GetTitleBar(), Qt::LeftButton, Qt::NoModifier, plus + QPoint(120, 30));
+    EXPECT_EQ(Frame()->pos(), before);
+}
+
+TEST_F(WindowTest, ADoubleClickOnTheEmptyCaptionMaximisesAndRestores)
+{
+    Frame()->showNormal();
+    ProcessEvents();
+    // Between the start-page button and the account button, where no tab is.
+    const auto empty = [this] {
+        CTitleBar* bar = Frame()->GetTitleBar();
+        return QPoint((bar->LeftGroup()->GetRect().right() + bar->RightGroup()->GetRect().left()) / 2, 20);
+    };
+    QTest::mouseDClick(Frame()->GetTitleBar(), Qt::LeftButton, Qt::NoModifier, empty());
+    ProcessEvents();
+    EXPECT_TRUE(Frame()->isMaximized());
+    // Two double clicks, not one quadruple click.
+    QTest::qWait(QApplication::doubleClickInterval() + 50);
+    QTest::mouseDClick(Frame()->GetTitleBar(), Qt::LeftButton, Qt::NoModifier, empty());
+    ProcessEvents();
+    EXPECT_FALSE(Frame()->isMaximized());
+}
+
+TEST_F(WindowTest, TheCloseButtonEndsTheWindow)
+{
+    CUiButton* close = TitleElement(cmd::kCloseWindow);
+    Click(Frame()->GetTitleBar(), close->GetRect().center());
+    ProcessEvents();
+    EXPECT_FALSE(Frame()->isVisible());
+}
+
+TEST_F(WindowTest, CommandsOfMissingSubsystemsAreShownDisabledAndDoNothing)
+{
+    OpenWithKeys(MakePdf(QStringLiteral("commands.pdf")));
+    COrvEdt_ToolPane* pane = Frame()->GetToolPane();
+    pane->OnIdleUpdateCmdUI();
+    for (unsigned command : {cmd::kFilePrint, cmd::kSendByEmail})
+        EXPECT_TRUE(pane->FindElement(command)->IsDisabled()) << command;
+    EXPECT_FALSE(pane->FindElement(cmd::kFileSave)->IsDisabled());
+    bool enabled = true, checked = false;
+    Frame()->GetCommandState(cmd::kAccount, &enabled, &checked);
+    EXPECT_FALSE(enabled) << "the account waits for the online services";
+    Keys(Qt::Key_P, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+}  // namespace
