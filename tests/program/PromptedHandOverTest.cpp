@@ -1,7 +1,7 @@
-// A running copy of the program, in a real process of its own, is handed an encrypted file by a
-// real second start: it shows one password prompt, lives through the prompt staying open longer
-// than a connection may take, opens a file handed over meanwhile once the prompt is gone, and
-// ends with status 0.
+// A running copy of the program, in a real process of its own, is handed files by real later
+// starts while it shows prompts: a password prompt left open longer than a connection may take,
+// and the open-error prompt after a huge damaged file. It lives through both, opens what was
+// handed over meanwhile once the prompt is gone, and ends with status 0.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -17,6 +17,7 @@
 
 #include <cstdio>
 
+#include "app/services/AppSettings.h"
 #include "app/services/SingleInstance.h"
 #include "common/ChildEntry.h"
 #include "common/TestEnvironment.h"
@@ -262,6 +263,44 @@ TEST(PromptedHandOver, OnePromptLeftOpenTenSecondsIsSurvivedAndTheCopyEndsWithZe
     EXPECT_EQ(1, running.Lines().filter(QStringLiteral("PROMPT shown")).size())
         << running.Lines().join(' ').toStdString();
     EXPECT_TRUE(running.Lines().filter(QStringLiteral("DIALOG")).isEmpty()) << running.Lines().join(' ').toStdString();
+    EXPECT_TRUE(running.Lines().contains(QStringLiteral("STATUS 0"))) << running.Lines().join(' ').toStdString();
+}
+
+// A huge file that begins like a PDF and holds nothing else, handed to a running copy: it used to
+// freeze the copy while MuPDF repaired it, and the copy died at exit (status 139, from the prompt
+// shown while the hand-over's connection was being torn down). Now the opening runs within the
+// open bound from the settings file, the open-error prompt comes, and the copy ends with 0.
+TEST(PromptedHandOver, AFailedOpeningOfAHugeFileIsSurvivedAndTheCopyEndsWithZero)
+{
+    const QString dir = QString::fromStdString(orvend::test::MakeScratchDir("failed-open-"));
+    const QString huge = dir + "/huge.pdf";
+    QFile file(huge);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("%PDF-1.7\n");
+    ASSERT_TRUE(file.resize(qint64(8) << 30));
+    file.close();
+    const QString quitFlag = dir + "/quit";
+    // The running copy reads the same settings file: its openings end after one second.
+    const QString section = QStringLiteral("CmnSettings\\WorkBounds");
+    ASSERT_TRUE(CAppSettings().WriteInt(section, QStringLiteral("OpenMilliseconds"), 1000));
+
+    RunningCopy running(0, quitFlag);
+    ASSERT_TRUE(running.Process().waitForStarted(5000));
+    ASSERT_TRUE(WaitUntilListening(20000)) << running.Process().readAllStandardError().toStdString();
+    qint64 elapsed = 0;
+    EXPECT_EQ(0, HandOver(huge, &elapsed));
+    EXPECT_LT(elapsed, 5000);
+    EXPECT_EQ(QStringLiteral("DIALOG COrvEdt_OpenPDFErroDlg"), running.WaitFor(QStringLiteral("DIALOG"), 30000));
+    QThread::msleep(500);
+    EXPECT_EQ(QProcess::Running, running.Process().state()) << "alive after the failed opening";
+
+    QFile(quitFlag).open(QIODevice::WriteOnly);
+    EXPECT_EQ(QStringLiteral("TABS"), running.WaitFor(QStringLiteral("TABS"), 20000)) << "no tab";
+    ASSERT_TRUE(running.Process().waitForFinished(20000));
+    running.WaitFor(QStringLiteral("STATUS"), 1000);
+    CAppSettings().DeleteSection(section);
+    EXPECT_EQ(QProcess::NormalExit, running.Process().exitStatus());
+    EXPECT_EQ(0, running.Process().exitCode());
     EXPECT_TRUE(running.Lines().contains(QStringLiteral("STATUS 0"))) << running.Lines().join(' ').toStdString();
 }
 
