@@ -26,8 +26,10 @@ public:
     COrvendPDFDoc();
     ~COrvendPDFDoc() override;
 
-    // Opens the file: passwords are asked up to three times, failures get the open-error prompt
-    // (a cancelled password prompt ends quietly), and an opened file joins the recent list.
+    // Opens the file: the engine's load runs on a worker behind the progress window
+    // (COpenOnWorker), passwords are asked up to three times between loads, failures get the
+    // open-error prompt (a cancelled password prompt or opening ends quietly), and an opened file
+    // joins the recent list.
     bool OnOpenDocument(const QString& path);
     bool OnNewDocument() { return true; }
     // Every route to saving ends in the program's own save, to the document's own file.
