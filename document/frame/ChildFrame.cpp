@@ -23,7 +23,12 @@ CChildFrame::CChildFrame(IDocumentFrameHost* mainFrame) : m_mainFrame(mainFrame)
 {
 }
 
-CChildFrame::~CChildFrame() = default;
+CChildFrame::~CChildFrame()
+{
+    // The views reach their frame (and through it the main window) as they go: they go while the
+    // frame is still whole, not later among the plain widget's children.
+    delete m_docView.data();
+}
 
 CChildFrame* CChildFrame::CreateForDocument(COrvendPDFDoc* document, IDocumentFrameHost* mainFrame,
                                             DocumentCloser closer)
