@@ -179,9 +179,9 @@ public:
     // The annotation tools' commands, offered by the view's context menu.
     static bool IsAnnotationToolCommand(unsigned commandId);
     CFindBar* GetFindBar() const { return m_findBar; }
-    // Pictures dropped on the main window, to be placed on the current page. False when the view
-    // cannot place pictures: placing them is the content editor's work (it registers the image tool),
-    // so nothing is changed and the caller tells the user.
+    // Pictures dropped on the main window: put on the current page, stacked downwards from the
+    // middle of what is shown of it, each one undoable and selected, and the content-editing tool
+    // takes over. Files that are no picture are skipped; false when none could be placed.
     bool InsertImages(const QStringList& paths);
 
     // The window that receives the page bar's commands: the tab's container view, or the page
@@ -262,6 +262,8 @@ protected:
     void wheelEvent(QWheelEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
+    // Text composed by an input method (Chinese, Japanese, Korean) reaches the tool as characters.
+    void inputMethodEvent(QInputMethodEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void scrollContentsBy(int, int) override {}
 
