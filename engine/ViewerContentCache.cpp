@@ -4,9 +4,6 @@
 
 #include <algorithm>
 
-#include "engine/AnnotDrawing.h"
-#include "engine/BoundedWork.h"
-#include "engine/DisplayListImages.h"
 #include "engine/EngineContext.h"
 #include "engine/PageImpl.h"
 
@@ -43,42 +40,67 @@ void ViewerContentCache::RefreshAnnotations(int pageIndex, IPD_Page* page, uint6
     if (content.page != page || !impl || !impl->PdfPage())
         return;  // recorded from another page object: the viewer records it all anew
     DropList(content.annots);
-    content.annots = RecordAnnotations(pageIndex, impl->PdfPage());
+    bool overBound = false;
+    content.annots = RecordAnnotationsWithinBound(ThreadContext(), impl->PdfPage(), {}, &overBound);
     content.annotRevision = annotRevision;
+    if (overBound)
+        m_annotsOverBound.insert(pageIndex);
+    else
+        m_annotsOverBound.erase(pageIndex);
 }
 
-fz_display_list* ViewerContentCache::RecordAnnotations(int pageIndex, pdf_page* page)
+const PageContent* ViewerContentCache::Kept(int pageIndex, IPD_Page* page, int viewRotation)
 {
-    BoundedWork work(WorkKind::Page);
-    fz_display_list* annots = RecordPageAnnotations(ThreadContext(), page, work.Cookie());
-    m_annotsOverBound.erase(pageIndex);
-    if (!work.OverBound())
-        return annots;
-    DropList(annots);
-    m_annotsOverBound.insert(pageIndex);
-    return nullptr;
+    auto found = m_entries.find(pageIndex);
+    if (found == m_entries.end() || found->second.content.rotation != viewRotation || !IsCurrent(pageIndex, page))
+        return nullptr;
+    found->second.lastUse = ++m_uses;
+    return &found->second.content;
+}
+
+bool ViewerContentCache::IsOverBoundFor(int pageIndex, const IPD_Page* page) const
+{
+    auto overBound = m_overBound.find(pageIndex);
+    return overBound != m_overBound.end() && overBound->second == page;
 }
 
 const PageContent* ViewerContentCache::Get(int pageIndex, IPD_Page* page, int viewRotation, uint64_t annotRevision)
 {
-    auto found = m_entries.find(pageIndex);
-    if (found != m_entries.end() && found->second.content.rotation == viewRotation && IsCurrent(pageIndex, page)) {
-        found->second.lastUse = ++m_uses;
-        return &found->second.content;
-    }
+    if (const PageContent* kept = Kept(pageIndex, page, viewRotation))
+        return kept;
     Drop(pageIndex);
-    auto overBound = m_overBound.find(pageIndex);
-    if (overBound != m_overBound.end() && overBound->second == page)
+    if (IsOverBoundFor(pageIndex, page))
         return nullptr;  // recording it again would run into the bound again
+    PageImpl* impl = PageImpl::From(page);
+    if (!impl || !impl->FzPage())
+        return nullptr;
+    return Adopt(pageIndex, page, viewRotation, annotRevision,
+                 RecordPage(ThreadContext(), impl->FzPage(), impl->ContentList(), {}));
+}
+
+const PageContent* ViewerContentCache::Adopt(int pageIndex, IPD_Page* page, int viewRotation, uint64_t annotRevision,
+                                             PageRecording recording)
+{
+    PageImpl* impl = PageImpl::From(page);
     PageContent content;
-    bool tooMuch = false;
-    if (!Record(page, viewRotation, &content, &tooMuch)) {
-        if (tooMuch)
-            m_overBound[pageIndex] = page;
+    if (recording.overBound)
+        m_overBound[pageIndex] = page;
+    if (!recording.list || !impl || !Place(impl, viewRotation, &content)) {
+        DropRecording(ThreadContext(), recording);
         return nullptr;
     }
+    Drop(pageIndex);
     m_overBound.erase(pageIndex);
-    content.annots = RecordAnnotations(pageIndex, PageImpl::From(page)->PdfPage());
+    if (recording.annotsOverBound)
+        m_annotsOverBound.insert(pageIndex);
+    else
+        m_annotsOverBound.erase(pageIndex);
+    content.list = recording.list;
+    content.annots = recording.annots;
+    content.largestImage = recording.largestImage;
+    content.page = page;
+    content.parsed = recording.list == impl->ContentList() ? recording.list : nullptr;
+    content.version = impl->ContentVersion();
     content.annotRevision = annotRevision;
     while (m_entries.size() >= m_limit)
         DropOldest();
@@ -95,42 +117,23 @@ void ViewerContentCache::SetLimit(size_t pages)
         DropOldest();
 }
 
-bool ViewerContentCache::Record(IPD_Page* page, int viewRotation, PageContent* out, bool* overBound) const
+bool ViewerContentCache::Place(PageImpl* impl, int viewRotation, PageContent* out)
 {
-    PageImpl* impl = PageImpl::From(page);
     fz_context* ctx = ThreadContext();
-    if (!impl || !impl->FzPage() || !ctx)
+    if (!impl->FzPage() || !ctx)
         return false;
-    fz_page* fzPage = impl->FzPage();
-    fz_display_list* list = nullptr;
-    BoundedWork work(WorkKind::Page);
-    fz_var(list);
     fz_try(ctx)
     {
-        list = impl->ContentList() ? fz_keep_display_list(ctx, impl->ContentList())
-                                   : RecordPageContents(ctx, fzPage, work.Cookie());
         fz_matrix userToFz = fz_identity;
-        if (pdf_page* pdfPage = pdf_page_from_fz_page(ctx, fzPage))
+        if (pdf_page* pdfPage = pdf_page_from_fz_page(ctx, impl->FzPage()))
             pdf_page_transform(ctx, pdfPage, nullptr, &userToFz);
         out->toUnit = fz_concat(fz_invert_matrix(userToFz), impl->DisplayMatrix(0, 0, 1, 1, viewRotation));
     }
     fz_catch(ctx)
     {
-        fz_drop_display_list(ctx, list);
-        *overBound = work.OverBound();
         return false;
     }
-    if (work.OverBound()) {  // a recording cut short is not the page
-        fz_drop_display_list(ctx, list);
-        *overBound = true;
-        return false;
-    }
-    out->list = list;
-    out->largestImage = LargestImagePixels(ctx, list, work.Cookie());
     out->rotation = viewRotation;
-    out->page = page;
-    out->parsed = impl->ContentList();
-    out->version = impl->ContentVersion();
     return true;
 }
 

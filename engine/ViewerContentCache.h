@@ -1,7 +1,8 @@
 #pragma once
 // Internal to the engine: the recorded content (MuPDF display lists) of the pages the viewer
-// draws, made on the UI thread, which is the only thread that touches the document, and then
-// drawn by the render workers without it. Holds at most Limit() pages, least recently used out;
+// draws, made on the UI thread from the document the program uses, or taken over from
+// ViewerPageRecorder, which records from a handle of its own on its own thread; the render
+// workers draw it without the document. Holds at most Limit() pages, least recently used out;
 // the viewer sets the limit from the pages its view and read-ahead area show. A page's
 // annotations are recorded apart from its content, so that a change of annotations records them
 // again without touching the content.
@@ -12,9 +13,13 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "engine/PageRecording.h"
+
 class IPD_Page;
 
 namespace orvend::engine {
+
+class PageImpl;
 
 struct PageContent {
     fz_display_list* list = nullptr;  // kept reference
@@ -45,6 +50,16 @@ public:
     // rotation. Shares the page's parsed content when it has some. Null when page is null or
     // cannot be read.
     const PageContent* Get(int pageIndex, IPD_Page* page, int viewRotation, uint64_t annotRevision);
+    // The content kept for the page index when it is current for page and made for the view
+    // rotation; null otherwise (nothing is recorded).
+    const PageContent* Kept(int pageIndex, IPD_Page* page, int viewRotation);
+    // Takes over a recording of the page index made elsewhere (ViewerPageRecorder) as the content
+    // of page, replacing what was kept. Null when the recording holds nothing to draw; one over its
+    // bound is remembered as Get remembers its own.
+    const PageContent* Adopt(int pageIndex, IPD_Page* page, int viewRotation, uint64_t annotRevision,
+                             PageRecording recording);
+    // Recording page again would run into its bound again (see IsOverBound).
+    bool IsOverBoundFor(int pageIndex, const IPD_Page* page) const;
     // Records the page's annotations again (at the revision) when its content is kept.
     void RefreshAnnotations(int pageIndex, IPD_Page* page, uint64_t annotRevision);
     bool Has(int pageIndex) const { return m_entries.count(pageIndex) != 0; }
@@ -68,10 +83,8 @@ private:
         PageContent content;
         uint64_t lastUse = 0;
     };
-    bool Record(IPD_Page* page, int viewRotation, PageContent* out, bool* overBound) const;
-    // The page's annotations, recorded within the page bound; null when they went over it (the
-    // page then shows without them, marked as over its bound).
-    fz_display_list* RecordAnnotations(int pageIndex, pdf_page* page);
+    // Where the page goes: its matrix to the unit square for the view rotation.
+    static bool Place(PageImpl* page, int viewRotation, PageContent* out);
     static void Release(PageContent& content);
     void DropOldest();
 

@@ -7,10 +7,13 @@
 #include <thread>
 
 #include "engine/DIBitmapImpl.h"
+#include "engine/DocumentImpl.h"
 #include "engine/EngineContext.h"
 #include "engine/IPD_Document.h"
 #include "engine/IPD_ViewerHost.h"
 #include "engine/ImageDecodePolicy.h"
+#include "engine/PageImpl.h"
+#include "engine/ViewerPageRecorder.h"
 #include "engine/ViewerPageSizes.h"
 #include "engine/ViewerRenderWorkers.h"
 #include "engine/ViewerThumbnails.h"
@@ -53,6 +56,7 @@ ViewerImpl::ViewerImpl() = default;
 
 ViewerImpl::~ViewerImpl()
 {
+    m_recorder.reset();  // stops the page being recorded
     m_workers.reset();  // joins the workers before the content they draw goes
     m_contents.Clear();
     if (m_backBuffer)
@@ -114,6 +118,9 @@ void ViewerImpl::ReadPages()
 {
     IPD_Document* document = m_host ? m_host->GetDocument() : nullptr;
     m_overBoundPages.clear();
+    m_recorder.reset();
+    m_unreadOffThread.clear();
+    m_recorder = ViewerPageRecorder::Start(DocumentImpl::From(document));
     m_sizes.Start(document);
     m_versions.assign(Pages().size(), 0);
     m_shownPage = std::clamp(m_shownPage, 0, std::max(0, static_cast<int>(Pages().size()) - 1));
@@ -831,7 +838,51 @@ const PageContent* ViewerImpl::ContentFor(int page)
         ++m_versions[page];  // pieces of the old content must not be shown again
         m_annotChanges.ForgetPage(page);
     }
+    if (const PageContent* kept = m_contents.Kept(page, enginePage, m_rotation))
+        return kept;
+    if (RecordsOffThread(page, enginePage)) {
+        m_contents.Drop(page);  // made for another view rotation
+        if (!m_contents.IsOverBoundFor(page, enginePage))
+            m_recordAsks.push_back(page);  // taken over in a later step
+        return nullptr;
+    }
     return m_contents.Get(page, enginePage, m_rotation, m_annotChanges.Revision());
+}
+
+bool ViewerImpl::RecordsOffThread(int page, IPD_Page* enginePage) const
+{
+    // A page the program has parsed shares its parsed content here at once.
+    const PageImpl* impl = PageImpl::From(enginePage);
+    return m_recorder && impl && !impl->ContentList() && !m_unreadOffThread.count(page);
+}
+
+void ViewerImpl::TakeRecordedPages()
+{
+    if (!m_recorder)
+        return;
+    // Once the document changed in memory (an edit, a new page, an annotation) or reads another
+    // file (a save), the recorder's handle no longer shows it: what it recorded is dropped unseen
+    // and the pages are recorded here from the document itself.
+    if (!m_recorder->StillShows(DocumentImpl::From(m_host->GetDocument()))) {
+        m_recorder.reset();
+        return;
+    }
+    fz_context* ctx = ThreadContext();
+    for (ViewerPageRecorder::Recorded& recorded : m_recorder->TakeRecorded()) {
+        const int page = recorded.page;
+        IPD_Page* enginePage = page >= 0 && page < static_cast<int>(Pages().size()) ? m_host->GetPage(page) : nullptr;
+        if (!enginePage || !RecordsOffThread(page, enginePage) || m_contents.Has(page)) {
+            DropRecording(ctx, recorded.recording);  // the page is shown from its own content now
+            continue;
+        }
+        if (!recorded.recording.list && !recorded.recording.overBound) {
+            m_unreadOffThread.insert(page);
+            continue;
+        }
+        m_contents.Adopt(page, enginePage, m_rotation, m_annotChanges.Revision(), recorded.recording);
+        ++m_recordedOffThread;
+        m_composeNeeded = true;  // a page over its bound is shown as complete
+    }
 }
 
 bool ViewerImpl::IsStale(const TileKey& key, uint64_t annotRevision) const
@@ -929,8 +980,10 @@ void ViewerImpl::ScheduleTiles()
 {
     m_scheduleNeeded = false;
     m_listsDeferred = false;
+    m_recordAsks.clear();
     if (!m_host || !ThreadContext())
         return;
+    TakeRecordedPages();
     if (!m_workers)
         m_workers = std::make_unique<ViewerRenderWorkers>(ViewerRenderWorkers::DefaultThreadCount());
     const uint32_t start = m_host->GetTickCount();
@@ -958,6 +1011,11 @@ void ViewerImpl::ScheduleTiles()
         }
     }
     m_workers->Submit(std::move(jobs));
+    if (m_recorder && !m_recordAsks.empty()) {
+        m_listsDeferred = true;  // the timer goes on to take them over
+        m_recorder->Ask(std::move(m_recordAsks));
+    }
+    m_recordAsks.clear();
 }
 
 bool ViewerImpl::BackBufferFits() const

@@ -23,6 +23,7 @@ class IPD_DIBitmap;
 
 namespace orvend::engine {
 
+class ViewerPageRecorder;
 class ViewerRenderWorkers;
 
 class ViewerImpl final : public IPD_Viewer {
@@ -100,6 +101,8 @@ public:
     // How many of them are read (the others carry estimates); how long one go of reading lasts.
     int KnownPageSizes() const { return m_sizes.Known(); }
     void SetPageSizeBudget(double milliseconds) { m_pageSizeBudgetMs = milliseconds; }
+    // Pages whose content was recorded off the UI thread (ViewerPageRecorder) and taken over.
+    int PagesRecordedOffThread() const { return m_recordedOffThread; }
     // For tests: called with the key of every piece the workers finished drawing.
     void SetTileObserver(std::function<void(const TileKey&)> observer) { m_tileObserver = std::move(observer); }
 
@@ -156,6 +159,11 @@ private:
     void AddJobsForPage(int page, const DocArea& area, std::vector<struct TileJob>& jobs, uint32_t start);
     std::vector<TileKey> TilesOf(int page, const DocArea& area, int* pageLeft, int* pageTop) const;
     const PageContent* ContentFor(int page);
+    // Whether the page is to be recorded by the recorder thread rather than here.
+    bool RecordsOffThread(int page, IPD_Page* enginePage) const;
+    // Stops recording off the UI thread when the document no longer shows what the recorder
+    // reads; takes over what it recorded.
+    void TakeRecordedPages();
     bool DecodesALargeImageFirst(const PageContent& content, const TileKey& key) const;
     void NoteDrawnSize(const TileKey& key);
     // Whether a piece misses a change of annotations made after it was drawn.
@@ -205,6 +213,11 @@ private:
     std::function<void(const TileKey&)> m_tileObserver;
     std::set<int> m_overBoundPages;  // pages with a piece drawn over its bound
     std::unique_ptr<ViewerRenderWorkers> m_workers;
+    // Records page content off the UI thread while the document is its file unchanged.
+    std::unique_ptr<ViewerPageRecorder> m_recorder;
+    std::vector<int> m_recordAsks;  // pages for the recorder, gathered while scheduling
+    std::set<int> m_unreadOffThread;  // pages the recorder could not read: recorded here
+    int m_recordedOffThread = 0;
     IPD_DIBitmap* m_backBuffer = nullptr;
     bool m_composeNeeded = true;
     bool m_scheduleNeeded = true;  // the view changed since the workers were last given jobs

@@ -127,6 +127,70 @@ TEST_F(ViewerRenderTest, EditedPageIsRenderedAgainOnUpdateLayout)
     EXPECT_EQ(m_host->timerStarts, starts);
 }
 
+// The pages of a file the program has not changed are recorded on the viewer's recorder thread;
+// a new document (no file behind it) is recorded on the UI thread. Both are shown.
+TEST_F(ViewerRenderTest, PagesOfAnUnchangedFileAreRecordedOffTheUiThread)
+{
+    Open(SquarePages(3), 300, 200);
+    m_viewer->GoToPage(0, 0);
+    ASSERT_TRUE(m_host->RunTimer(m_viewer.get()));
+    EXPECT_GE(Impl()->PagesRecordedOffThread(), 1);
+    ExpectPageInBackBuffer(0);
+
+    OpenBlank(2, 200, 100, 300, 200);
+    m_viewer->GoToPage(0, 0);
+    ASSERT_TRUE(m_host->RunTimer(m_viewer.get()));
+    EXPECT_EQ(0, Impl()->PagesRecordedOffThread());
+    EXPECT_TRUE(Impl()->IsViewComplete());
+}
+
+// The recorder thread reads the file; a change made in memory while it records a page (here an
+// annotation, added before the recording is taken over) is not in what it recorded. The page is
+// then recorded again from the document itself, and the change shows.
+TEST_F(ViewerRenderTest, AChangeMadeWhileThePageIsRecordedOffThreadIsShown)
+{
+    Open(SquarePages(1), 300, 200);
+    m_viewer->GoToPage(0, 0);
+    m_viewer->OnTimerStep();  // asks the recorder thread for the page
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));  // and lets it record the page
+    IPD_Annot* square = m_host->GetPage(0)->GetAnnotList()->CreateAnnot(PD_ANNOT_SQUARE);
+    ASSERT_TRUE(square);
+    square->SetColor(0x000000FF);
+    square->SetInteriorColor(0x000000FF);
+    const PointF corners[] = {{120, 20}, {180, 80}};
+    square->SetPoints(corners, 2, 0);
+    m_viewer->InvalidatePageRect(0, square->GetRect());
+    ASSERT_TRUE(m_host->RunTimer(m_viewer.get()));
+    WaitForWorkers();
+    m_viewer->OnTimerStep();
+    const PixelRect page = PageRect(0);
+    // Page point (150, 50): the middle of the new square (the page is 100 points high, y up).
+    EXPECT_EQ(0xFFFF0000u, PixelAt(*m_viewer->GetRenderedBitmap(1), page.left + 150, page.top + 50));
+    // The page's own content is there too: the blue square at (50, 40).
+    EXPECT_EQ(0xFF0000FFu, PixelAt(*m_viewer->GetRenderedBitmap(1), page.left + 50, page.top + 60));
+}
+
+// An edit of the page's content after the recorder thread recorded it is shown: the edited
+// document is recorded on the UI thread.
+TEST_F(ViewerRenderTest, AnEditAfterThePageWasRecordedOffThreadIsShown)
+{
+    Open(SquarePages(1), 300, 200);
+    m_viewer->GoToPage(0, 0);
+    ASSERT_TRUE(m_host->RunTimer(m_viewer.get()));
+    ASSERT_GE(Impl()->PagesRecordedOffThread(), 1);
+    const PixelRect page = PageRect(0);
+    ASSERT_EQ(0xFF0000FFu, PixelAt(*m_viewer->GetRenderedBitmap(1), page.left + 50, page.top + 60));
+    IPD_Page* enginePage = m_host->GetPage(0);
+    ASSERT_EQ(1, enginePage->CountObjects());
+    ASSERT_EQ(PD_OK, enginePage->RemoveObject(enginePage->GetObject(0)));
+    m_viewer->UpdateLayout();
+    ASSERT_TRUE(m_host->RunTimer(m_viewer.get()));
+    WaitForWorkers();
+    m_viewer->OnTimerStep();
+    EXPECT_EQ(0xFFFFFFFFu, PixelAt(*m_viewer->GetRenderedBitmap(1), page.left + 50, page.top + 60));
+    ExpectPageInBackBuffer(0);
+}
+
 TEST_F(ViewerRenderTest, NothingIsComposedWithoutAWindow)
 {
     Open(SquarePages(1), 0, 0);

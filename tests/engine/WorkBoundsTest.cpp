@@ -189,12 +189,17 @@ protected:
     // Shows the first page in a viewer and runs its timer; false when it did not stop.
     bool Show()
     {
+        Bind();
+        return m_host->RunTimer(m_viewer.get(), 3000);
+    }
+    // A viewer over the document, its first page in view, before any timer step.
+    void Bind()
+    {
         m_host = std::make_unique<ViewerTestHost>(m_document.get());
         m_viewer.reset(PDSDK_NewViewer());
         m_viewer->SetHost(m_host.get(), 0);
         m_viewer->SetClientSize(400, 300);
         m_viewer->SetDeviceOptions(72, 72, nullptr);
-        return m_host->RunTimer(m_viewer.get(), 3000);
     }
     void TearDown() override
     {
@@ -225,6 +230,33 @@ TEST_F(ViewerBounds, MarksAPageWhoseDrawingWentOverItsBound)
     ScopedWorkBounds bounds(2000, 64);
     EXPECT_TRUE(Show());
     EXPECT_EQ(1, m_viewer->IsPageOverBound(0));
+}
+
+// The page is recorded off the UI thread: the timer step that asks for its content returns
+// while the recording runs on towards its bound, and a later step marks the page.
+TEST_F(ViewerBounds, AStepDoesNotWaitForThePageBeingRecorded)
+{
+    Open(FormsBombPdf(9));
+    ScopedWorkBounds bounds(1500, 256);
+    Bind();
+    m_viewer->OnTimerStep();
+    ASSERT_EQ(1u, m_host->PagesAsked().count(0));
+    EXPECT_EQ(0, m_viewer->IsPageOverBound(0)) << "the step waited for the page's recording to end";
+    EXPECT_TRUE(m_host->RunTimer(m_viewer.get(), 20000));
+    EXPECT_EQ(1, m_viewer->IsPageOverBound(0));
+}
+
+// Closing the view stops the page being recorded for it: with no bound at all, the recording
+// of forms drawing forms would go on for minutes.
+TEST_F(ViewerBounds, ClosingTheViewStopsAPageBeingRecorded)
+{
+    Open(FormsBombPdf(9));
+    ScopedWorkBounds unbounded(0, 0);
+    Bind();
+    m_viewer->OnTimerStep();
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    m_viewer.reset();  // returns at once; without the abort it waits for the whole recording
+    SUCCEED();
 }
 
 TEST_F(ViewerBounds, LeavesAnOrdinaryPageUnmarked)

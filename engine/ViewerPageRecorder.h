@@ -1,0 +1,82 @@
+#pragma once
+// Internal to the engine: the viewer's page recording on a thread of its own.
+//
+// Recording a page (its content and annotations into display lists) takes as long as the page
+// asks: up to the page time bound for a pathological one, and the UI thread must not wait for
+// that. A MuPDF document is not safe to use from two threads, so, as ViewerPageSizeWorker does,
+// the thread opens the document's file again as a document handle of its own, with its own cloned
+// context, over the very file the document reads (a duplicate of its descriptor), and records the
+// pages there. What it records is what the document shows only while the document's pages are
+// the ones in its file: a new, edited, encrypted or repaired document is not recorded so (Start
+// answers null), and the viewer stops asking once the document changes in memory or reads
+// another file (StillShows); the UI thread records from then on. The display lists outlive the
+// handle: MuPDF detaches what they hold (Type 3 glyphs) from a document when it goes.
+#include <mupdf/pdf.h>
+#include <sys/types.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <thread>
+#include <vector>
+
+#include "engine/PageRecording.h"
+
+namespace orvend::engine {
+
+class DocumentImpl;
+class WorkGroup;
+
+class ViewerPageRecorder {
+public:
+    struct Recorded {
+        int page = -1;
+        PageRecording recording;  // its lists are the taker's to drop
+    };
+
+    // Starts the thread for the document when its pages can be recorded so; null otherwise.
+    // Called on the thread that uses the document.
+    static std::unique_ptr<ViewerPageRecorder> Start(DocumentImpl* document);
+    // Stops the page being recorded (through its cookie), waits for the thread and drops what
+    // was not taken: never waits for a runaway page to end.
+    ~ViewerPageRecorder();
+    ViewerPageRecorder(const ViewerPageRecorder&) = delete;
+    ViewerPageRecorder& operator=(const ViewerPageRecorder&) = delete;
+
+    // Whether the document still shows what this thread reads: the same document, reading the
+    // same file, nothing changed in memory, and the file read as the document reads it.
+    bool StillShows(DocumentImpl* document) const;
+    // Replaces the pages waiting to be recorded with these, first first. A page being recorded or
+    // recorded and not taken yet is not recorded again.
+    void Ask(std::vector<int> pages);
+    // The pages recorded since the last call.
+    std::vector<Recorded> TakeRecorded();
+
+private:
+    ViewerPageRecorder() = default;
+    void Run(int fd, int count);
+    bool NextPage(int* page);
+    PageRecording RecordOne(pdf_document* doc, int page);
+
+    pdf_document* m_source = nullptr;  // the document recorded for (identity only)
+    dev_t m_fileDevice = 0;  // the file it read when the thread started
+    ino_t m_fileInode = 0;
+    off_t m_fileSize = 0;
+    std::shared_ptr<WorkGroup> m_documentWork;  // the document's page work (AbortPageWork)
+    std::shared_ptr<WorkGroup> m_recording;  // the page being recorded, for the destructor to stop
+
+    mutable std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::deque<int> m_queue;
+    int m_running = -1;
+    std::vector<Recorded> m_recorded;
+    bool m_stopping = false;
+    bool m_finished = false;  // the thread has ended its work
+    std::atomic<bool> m_failed{false};
+    std::thread m_thread;
+};
+
+}  // namespace orvend::engine
