@@ -193,6 +193,37 @@ TEST_F(PageViewTest, APageOverItsWorkBoundIsMarked)
     EXPECT_FALSE(PageOverBoundText().isEmpty());
 }
 
+// A page whose recording runs into its work bound does not hold the window meanwhile: it is
+// recorded off the UI thread, so an event posted once the first paint asked for it is handled
+// before the page is marked, and the mark comes afterwards.
+TEST_F(PageViewTest, EventsAreHandledWhileAPageIsRecorded)
+{
+    orvend::test::ScopedWorkBounds bounds(3000, 256);
+    const QString path = m_dir + "/forms-bomb.pdf";
+    const std::string bytes = orvend::test::FormsBombPdf();
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes.data(), qint64(bytes.size()));
+    file.close();
+    CTestDocument document(path);
+    ASSERT_TRUE(document.IsLoaded());
+
+    auto view = std::make_unique<COrvEdt_PDFView>();
+    view->SetHost(&m_host);
+    view->SetViewHistory(&m_history);
+    view->SetDocument(&document);
+    view->resize(800, 600);
+    view->show();
+    QApplication::processEvents();
+    view->OnInitialUpdate();
+    view->viewport()->repaint();  // the first paint asks for the page's content
+    int markWhenHandled = -1;
+    QTimer::singleShot(0, view.get(), [&] { markWhenHandled = view->GetViewer()->IsPageOverBound(0); });
+    EXPECT_TRUE(WaitForRendering(view.get(), 20000));
+    EXPECT_EQ(0, markWhenHandled) << "the event waited for the page's recording to end";
+    EXPECT_EQ(1, view->GetViewer()->IsPageOverBound(0));
+}
+
 TEST_F(PageViewTest, ZoomBoxFollowsTheFitZoomWhenTheWindowResizes)
 {
     CTestDocument document(m_path);
