@@ -332,6 +332,8 @@ int main(int argc, char** argv)
         const Stats zoomStats = Summarise(zooms), zoomComplete = Summarise(zoomsComplete);
         std::printf("zoom step: UI thread median %.2f ms, max %.2f ms; until complete median %.2f ms, max %.2f ms\n",
                     zoomStats.median, zoomStats.max, zoomComplete.median, zoomComplete.max);
+        std::printf("pages recorded off the UI thread: %d\n",
+                    orvend::engine::ViewerImpl::From(viewer)->PagesRecordedOffThread());
         viewer->Release();
     }
     PDSDK_ReleaseDocument(document);

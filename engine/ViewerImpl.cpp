@@ -1011,11 +1011,28 @@ void ViewerImpl::ScheduleTiles()
         }
     }
     m_workers->Submit(std::move(jobs));
-    if (m_recorder && !m_recordAsks.empty()) {
-        m_listsDeferred = true;  // the timer goes on to take them over
-        m_recorder->Ask(std::move(m_recordAsks));
-    }
-    m_recordAsks.clear();
+    AskRecorder(start);
+}
+
+void ViewerImpl::AskRecorder(uint32_t start)
+{
+    std::vector<int> asks;
+    asks.swap(m_recordAsks);
+    if (!m_recorder || asks.empty())
+        return;
+    m_listsDeferred = true;  // the timer goes on to take them over
+    const bool inViewAskedAnew =
+        m_recorder->Ask(asks) && std::binary_search(m_visible.begin(), m_visible.end(), asks[0]);
+    // A page coming into view is waited for within the step's budget, as long as it took to record
+    // here before: an ordinary page is back by then and its pieces are handed out in this step,
+    // not one round of the event loop later. A page that takes longer is taken in a later step.
+    const uint32_t spent = m_host->GetTickCount() - start;
+    if (!inViewAskedAnew || m_waitingForRecorder || spent >= kStepBudgetMs ||
+        !m_recorder->WaitForRecorded(kStepBudgetMs - spent))
+        return;
+    m_waitingForRecorder = true;
+    ScheduleTiles();
+    m_waitingForRecorder = false;
 }
 
 bool ViewerImpl::BackBufferFits() const

@@ -164,6 +164,8 @@ private:
     // Stops recording off the UI thread when the document no longer shows what the recorder
     // reads; takes over what it recorded.
     void TakeRecordedPages();
+    // Hands the pages gathered while scheduling to the recorder thread.
+    void AskRecorder(uint32_t start);
     bool DecodesALargeImageFirst(const PageContent& content, const TileKey& key) const;
     void NoteDrawnSize(const TileKey& key);
     // Whether a piece misses a change of annotations made after it was drawn.
@@ -218,6 +220,7 @@ private:
     std::vector<int> m_recordAsks;  // pages for the recorder, gathered while scheduling
     std::set<int> m_unreadOffThread;  // pages the recorder could not read: recorded here
     int m_recordedOffThread = 0;
+    bool m_waitingForRecorder = false;  // scheduling again after a wait for the recorder
     IPD_DIBitmap* m_backBuffer = nullptr;
     bool m_composeNeeded = true;
     bool m_scheduleNeeded = true;  // the view changed since the workers were last given jobs

@@ -112,20 +112,33 @@ bool ViewerPageRecorder::StillShows(DocumentImpl* document) const
     return same;
 }
 
-void ViewerPageRecorder::Ask(std::vector<int> pages)
+bool ViewerPageRecorder::Ask(const std::vector<int>& pages)
 {
+    bool firstIsNew = false;
     {
         std::lock_guard lock(m_mutex);
-        m_queue.clear();
-        for (int page : pages) {
-            const bool busy = page == m_running || std::find(m_queue.begin(), m_queue.end(), page) != m_queue.end() ||
+        const auto busy = [this](const std::deque<int>& queue, int page) {
+            return page == m_running || std::find(queue.begin(), queue.end(), page) != queue.end() ||
                 std::any_of(m_recorded.begin(), m_recorded.end(),
                             [page](const Recorded& recorded) { return recorded.page == page; });
-            if (!busy)
+        };
+        firstIsNew = !pages.empty() && !busy(m_queue, pages.front());
+        m_queue.clear();
+        for (int page : pages) {
+            if (!busy(m_queue, page))
                 m_queue.push_back(page);
         }
     }
     m_wake.notify_all();
+    return firstIsNew;
+}
+
+bool ViewerPageRecorder::WaitForRecorded(uint32_t milliseconds)
+{
+    std::unique_lock lock(m_mutex);
+    return m_wake.wait_for(lock, std::chrono::milliseconds(milliseconds),
+                           [this] { return !m_recorded.empty() || m_finished; }) &&
+        !m_recorded.empty();
 }
 
 std::vector<ViewerPageRecorder::Recorded> ViewerPageRecorder::TakeRecorded()
@@ -187,6 +200,7 @@ void ViewerPageRecorder::Run(int fd, int count)
             DropRecording(ctx, recording);  // asked again if still wanted
         else
             m_recorded.push_back(Recorded{page, recording});
+        m_wake.notify_all();
     }
     if (doc)
         pdf_drop_document(ctx, doc);

@@ -16,6 +16,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <cstdint>
 #include <deque>
 #include <memory>
 #include <mutex>
@@ -50,8 +51,11 @@ public:
     // same file, nothing changed in memory, and the file read as the document reads it.
     bool StillShows(DocumentImpl* document) const;
     // Replaces the pages waiting to be recorded with these, first first. A page being recorded or
-    // recorded and not taken yet is not recorded again.
-    void Ask(std::vector<int> pages);
+    // recorded and not taken yet is not recorded again. True when the first page was neither
+    // waiting, being recorded nor recorded before.
+    bool Ask(const std::vector<int>& pages);
+    // Waits at most that long until a recorded page is there to take; whether one is.
+    bool WaitForRecorded(uint32_t milliseconds);
     // The pages recorded since the last call.
     std::vector<Recorded> TakeRecorded();
 
