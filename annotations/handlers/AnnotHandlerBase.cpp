@@ -261,15 +261,16 @@ void CAnnotHandlerBase::RunContextMenu(IPage* page, IPD_Annot* annot, const QPoi
 {
     std::vector<AnnotMenu::Item> items;
     // Opening the note and the properties need the popup note and the action pane.
-    if (m_services.panes)
+    const bool panes = m_services.panes != nullptr;
+    if (panes) {
         items.push_back({cmd::kAnnotMenuOpenNote, MenuText(cmd::kAnnotMenuOpenNote, "打开备忘录")});
-    if (m_services.panes)
         items.push_back({0, QString()});
+    }
     items.push_back({cmd::kAnnotMenuCopy, MenuText(cmd::kAnnotMenuCopy, "复制\tCtrl+C")});
     items.push_back({cmd::kAnnotMenuCut, MenuText(cmd::kAnnotMenuCut, "剪切\tCtrl+X")});
     items.push_back({cmd::kAnnotMenuPaste, MenuText(cmd::kAnnotMenuPaste, "粘贴\tCtrl+V")});
     items.push_back({cmd::kAnnotMenuDelete, MenuText(cmd::kAnnotMenuDelete, "删除\tDelete")});
-    if (m_services.panes) {
+    if (panes) {
         items.push_back({0, QString()});
         items.push_back({cmd::kAnnotMenuProperties, MenuText(cmd::kAnnotMenuProperties, "属性...")});
     }
