@@ -290,6 +290,29 @@ inline constexpr unsigned kSearchNormal = 34348;
 inline constexpr unsigned kSearchReplace = 34349;
 inline constexpr unsigned kSearchAdvanced = 34350;
 
+// ---- the content-editing tool's context menus: multi-selection (428), edit (429), image (430)
+inline constexpr unsigned kMultiDelete = 32825;
+inline constexpr unsigned kMultiSelectAll = 32826;
+inline constexpr unsigned kMultiDeselectAll = 32827;
+inline constexpr unsigned kEditMenuCut = 32834;
+inline constexpr unsigned kEditMenuCopy = 32835;
+inline constexpr unsigned kEditMenuPaste = 32836;
+inline constexpr unsigned kEditMenuDelete = 32837;
+inline constexpr unsigned kEditMenuSelectAll = 32838;
+inline constexpr unsigned kEditMenuDeselectAll = 32839;
+inline constexpr unsigned kEditMenuAddText = 32840;
+inline constexpr unsigned kEditMenuAddImage = 32841;
+inline constexpr unsigned kImageMenuCut = 32842;
+inline constexpr unsigned kImageMenuCopy = 32843;
+inline constexpr unsigned kImageMenuDelete = 32844;
+inline constexpr unsigned kImageMenuCrop = 32846;
+inline constexpr unsigned kImageMenuExport = 32847;
+inline constexpr unsigned kImageMenuReplace = 32848;
+inline constexpr unsigned kImageMenuRotateLeft = 32849;
+inline constexpr unsigned kImageMenuRotateRight = 32850;
+inline constexpr unsigned kImageMenuSendToBack = 32851;
+inline constexpr unsigned kImageMenuBringToFront = 32852;
+
 inline constexpr unsigned kToolTranslateSelect = 34238;
 inline constexpr unsigned kPageBarTwoPages = 34247;
 inline constexpr unsigned kPageBarPin = 34248;

@@ -3,7 +3,8 @@
 // them. The engine viewer (IPD_Viewer) lays the pages out, keeps the zoom, the scroll position
 // and the page layout, and renders into a back buffer; the view supplies the window, the scroll
 // bars, the input routing (tool, object handlers, document), the overlays painted over the back
-// buffer, one page wrapper (CViewPage) per page, the floating page bar and the reading position.
+// buffer, page wrappers (CViewPage, made for a page when something first asks for it), the
+// floating page bar and the reading position.
 //
 // The client area is the scroll area's viewport: every view coordinate is a viewport pixel.
 #include <QAbstractScrollArea>
@@ -12,6 +13,7 @@
 #include <QRect>
 #include <QTimer>
 
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -77,8 +79,12 @@ public:
     IPD_Viewer* GetViewer() const { return m_viewer.get(); }
 
     // ---- page wrappers
+    // The wrapper of the page (made on first request, its engine page loaded); null outside the
+    // document's pages. Nothing is made per page up front: a file may hold millions of them.
     IPage* GetPage(int index);
-    int GetPageCount() override { return static_cast<int>(m_pages.size()); }
+    int GetPageCount() override { return m_pageCount; }
+    // How many page wrappers exist now (those of the pages something asked for).
+    int CountPageObjects() const { return static_cast<int>(m_pages.size()); }
     int IndexOfPage(const CViewPage* page) const;
     CViewPage* FindPageById(int handle);
     void RebuildPages();
@@ -173,9 +179,9 @@ public:
     // The annotation tools' commands, offered by the view's context menu.
     static bool IsAnnotationToolCommand(unsigned commandId);
     CFindBar* GetFindBar() const { return m_findBar; }
-    // Pictures dropped on the main window, to be placed on the current page. False when the view
-    // cannot place pictures: placing them is the content editor's work (it registers the image tool),
-    // so nothing is changed and the caller tells the user.
+    // Pictures dropped on the main window: put on the current page, stacked downwards from the
+    // middle of what is shown of it, each one undoable and selected, and the content-editing tool
+    // takes over. Files that are no picture are skipped; false when none could be placed.
     bool InsertImages(const QStringList& paths);
 
     // The window that receives the page bar's commands: the tab's container view, or the page
@@ -264,6 +270,8 @@ protected:
     void wheelEvent(QWheelEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
+    // Text composed by an input method (Chinese, Japanese, Korean) reaches the tool as characters.
+    void inputMethodEvent(QInputMethodEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void scrollContentsBy(int, int) override {}
 
@@ -274,7 +282,11 @@ private:
     bool ToolIsCapturing();
     void CreateViewer(float initialZoom);
     void ReleaseViewer();
-    void CreatePageWrappers();
+    void CountDocumentPages();
+    // The wrapper of the page, made when missing, without loading its engine page.
+    CViewPage* PageObject(int index);
+    // The wrapper of the page when one exists.
+    CViewPage* ExistingPage(int index) const;
     void ApplyZoom(int mode, double zoom);
     void StepZoom(bool up, int custom);
     void ShowPageAndZoom(bool withZoom);
@@ -320,7 +332,9 @@ private:
     CHost* m_host = nullptr;
     CViewHistoryList* m_history = nullptr;
     CViewPreferences* m_preferences = nullptr;
-    std::vector<std::unique_ptr<CViewPage>> m_pages;
+    // Page wrappers by page index; only pages something asked for have one.
+    std::map<int, std::unique_ptr<CViewPage>> m_pages;
+    int m_pageCount = 0;
     int m_vLineStep = 10;
     int m_hLineStep = 10;
     int m_rotation = 0;

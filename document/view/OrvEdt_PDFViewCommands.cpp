@@ -270,11 +270,6 @@ void COrvEdt_PDFView::OnSearchFromFindBox()
     m_findBar->OnNext();
 }
 
-bool COrvEdt_PDFView::InsertImages(const QStringList& /*paths*/)
-{
-    return false;
-}
-
 QWidget* COrvEdt_PDFView::CommandWindow()
 {
     for (QWidget* widget = parentWidget(); widget; widget = widget->parentWidget())

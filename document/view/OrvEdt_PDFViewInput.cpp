@@ -23,6 +23,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
@@ -122,6 +123,14 @@ void COrvEdt_PDFView::keyReleaseEvent(QKeyEvent* event)
         tool->OnKeyUp(key, flags);
     if (!event->text().isEmpty() && tool)
         tool->OnChar(event->text().at(0).unicode(), flags);
+    event->accept();
+}
+
+void COrvEdt_PDFView::inputMethodEvent(QInputMethodEvent* event)
+{
+    if (ITool* tool = CurrentTool())
+        for (QChar character : event->commitString())
+            tool->OnChar(character.unicode(), 0);
     event->accept();
 }
 
@@ -540,6 +549,14 @@ void COrvEdt_PDFView::ShowContextMenu(const QPoint& point)
         next->setEnabled(m_viewer->CanGoNext() != 0);
         previous->setEnabled(m_viewer->CanGoPrevious() != 0);
     }
+    // The content-editing tools, reachable here as well as from the tool pane's Edit tab.
+    menu.addSeparator();
+    for (unsigned id : {cmd::kToolEditPara, cmd::kAddText, cmd::kToolAddImage})
+        menu.addAction(MenuText(id,
+                                id == cmd::kToolEditPara  ? "编辑全部"
+                                    : id == cmd::kAddText ? "添加文本"
+                                                          : "添加图像"))
+            ->setData(id);
     INavigationPanel* panel = NavigationPanel();
     if (panel) {
         menu.addSeparator();
@@ -573,6 +590,12 @@ void COrvEdt_PDFView::ShowContextMenu(const QPoint& point)
             Invalidate();
         }
         break;
-    default: break;
+    default: {
+        // Commands of the subsystems above the page view go to the handlers they registered.
+        const unsigned id = chosen->data().toUInt();
+        if (!ExecuteCommand(id) && m_host)
+            m_host->RouteCommand(m_document, id);
+        break;
+    }
     }
 }
