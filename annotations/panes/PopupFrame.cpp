@@ -249,6 +249,11 @@ void CPopupFrame::Reposition()
         CloseNote();
         return;
     }
+    // Undo and redo change the colour without telling the note; the paint that shows them does.
+    ColorRef shown = m_colour;
+    ReadColour(m_ref.Annot());
+    if (m_colour != shown)
+        RefreshColor();
     if (m_pressed)
         return;
     QPoint topLeft;
