@@ -173,6 +173,9 @@ TEST(PopupNoteTest, ClosingTheProgramWithTheNoteOpenKeepsItsText)
         CPopupFrame* note = NoteWindow(tab, annot);
         ASSERT_NE(note, nullptr);
         ASSERT_TRUE(note->isVisible());
+        // Saved with the note open: the text typed next is the only change.
+        ASSERT_TRUE(tab.Document()->Save());
+        ASSERT_FALSE(tab.Document()->IsModified());
         QTest::keyClicks(note->Edit(), QStringLiteral("Typed before leaving"));
         // The box still has the text only: nothing took the focus from it.
         EXPECT_EQ(ContentsOf(annot), QString());
