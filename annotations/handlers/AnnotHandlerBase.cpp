@@ -106,9 +106,10 @@ void CAnnotHandlerBase::SetFillColor(IPage* page, IPD_Annot* annot, unsigned col
     if (ownColour || interior) {
         CAnnotFillColorUndo* record = AnnotUndo::Make<CAnnotFillColorUndo>(page, annot);
         int old = 0;
-        if (interior)
-            annot->GetInteriorColor(&old);
-        else
+        // A shape without fill keeps "no fill" (-1) as the colour that undo puts back, not black.
+        if (interior && !annot->GetInteriorColor(&old))
+            old = -1;
+        else if (!interior)
             annot->GetColor(&old);
         {
             CAnnotChange change(page, annot);

@@ -93,8 +93,12 @@ CPopupFrame::CPopupFrame(const CAnnotServices& services, IPage* page, IPD_Annot*
 
 CPopupFrame::~CPopupFrame()
 {
-    ClearRubberBand();
     delete m_leader.data();
+    // A closed note has already let go of the view; it may be deleted as a child of a view that
+    // is being destroyed, which it must not call then.
+    if (m_closing)
+        return;
+    ClearRubberBand();
     if (COrvEdt_PDFView* view = m_ref.View())
         view->RemovePopupNote(this);
 }
@@ -304,6 +308,9 @@ void CPopupFrame::CloseNote()
 void CPopupFrame::CloseForView()
 {
     CommitText();
+    ClearRubberBand();
+    if (COrvEdt_PDFView* view = m_ref.View())
+        view->RemovePopupNote(this);
     m_closing = true;
     delete this;
 }

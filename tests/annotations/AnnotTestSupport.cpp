@@ -87,6 +87,12 @@ void SendMouse(COrvEdt_PDFView* view, QEvent::Type type, QPoint point, Qt::Mouse
 
 }  // namespace
 
+void CTestHost::SetCommandPopup(unsigned commandId, QWidget* popup)
+{
+    if (mainFrame)
+        mainFrame->SetCommandPopup(commandId, popup);
+}
+
 CAnnotPanes* Panes()
 {
     for (int i = 0; i < Host()->GetModuleCount(); ++i)
@@ -198,6 +204,7 @@ CAnnotTab::CAnnotTab(const QString& path, int width, int height) : m_path(path)
     m_mainFrame = std::make_unique<CMainFrame>();
     m_mainFrame->resize(width, height);
     m_mainFrame->show();
+    host->mainFrame = m_mainFrame.get();
     auto* document = new COrvendPDFDoc;
     document->SetServices(Services());
     if (!document->OnOpenDocument(path)) {
@@ -223,6 +230,8 @@ CAnnotTab::~CAnnotTab()
         m_frame->close();
     }
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    if (Host()->mainFrame == m_mainFrame.get())
+        Host()->mainFrame = nullptr;
     m_mainFrame.reset();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }

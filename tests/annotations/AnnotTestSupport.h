@@ -40,7 +40,10 @@ public:
         return nullptr;
     }
     void SetActive(IDocument* document) { m_active = document; }
+    // A tool's pane goes to the tool pane of the test's main window, as the application hands it.
+    void SetCommandPopup(unsigned commandId, QWidget* popup) override;
     QStringList opened;
+    CMainFrame* mainFrame = nullptr;
 
 private:
     IDocument* m_active = nullptr;
