@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFile>
+#include <QMouseEvent>
 #include <QTest>
 
 #include "AnnotTestSupport.h"
@@ -308,6 +309,58 @@ TEST(AnnotPanesTest, AToolButtonOpensThePaneOfTheKindsDefaults)
     Host()->SetCurrentTool("Hand", 1);
     // The defaults are the program's: the next test starts from the stored ones again.
     DefaultsOf(PD_ANNOT_SQUARE)->borderWidth = widthBefore;
+}
+
+// The hide rules: a press elsewhere (which still reaches the page), the pointer leaving a
+// property pane it had entered, the pointer on another tool's button (not on the pane's own).
+void MoveOver(QWidget* widget, QPoint point)
+{
+    QMouseEvent move(QEvent::MouseMove, QPointF(point), QPointF(widget->mapToGlobal(point)), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(widget, &move);
+}
+
+TEST(AnnotPanesTest, APressElsewhereHidesTheActionPaneAndReachesThePage)
+{
+    CAnnotTab tab(WriteShapesPdf(QStringLiteral("panes-hide-press.pdf")));
+    IPD_Annot* square = tab.Annot(0, kSquare);
+    CAnnotActionPane* action = ClickForActionPane(tab, square);
+    ASSERT_NE(action, nullptr);
+    ASSERT_TRUE(tab.Document()->IsSelected(square));
+    Click(tab.View(), tab.At(0, 560, 100));  // an empty part of the page
+    EXPECT_FALSE(action->isVisible());
+    EXPECT_FALSE(tab.Document()->IsSelected(square)) << "the press deselected on the page as well";
+}
+
+TEST(AnnotPanesTest, APropertyPaneHidesWhenThePointerLeavesItAfterEntering)
+{
+    CAnnotTab tab(WriteShapesPdf(QStringLiteral("panes-hide-leave.pdf")));
+    CAnnotActionPane* action = ClickForActionPane(tab, tab.Annot(0, kSquare));
+    ASSERT_NE(action, nullptr);
+    ClickButton(action->ButtonAt(CAnnotActionPane::kProperties));
+    CAnnotPropertyPane* pane = action->PropertyPane();
+    ASSERT_TRUE(pane && pane->isVisible());
+    const QPoint outside = pane->geometry().bottomRight() + QPoint(40, 40);
+    MoveOver(tab.View()->viewport(), outside);
+    EXPECT_TRUE(pane->isVisible()) << "the pointer was never inside";
+    MoveOver(pane, pane->rect().center());
+    MoveOver(tab.View()->viewport(), outside);
+    EXPECT_FALSE(pane->isVisible()) << "it left after entering";
+}
+
+TEST(AnnotPanesTest, AToolsPaneHidesOverAnotherToolButtonButNotOverItsOwn)
+{
+    CAnnotTab tab(MakeTextFixture(QStringLiteral("panes-hide-tool.pdf")));
+    ClickTab(tab, cmd::kTabComment);
+    ClickToolPaneElement(tab, cmd::kToolHighlight);
+    CAnnotPropertyPane* pane = Panes()->ToolPane(Host()->GetCurrentTool());
+    ASSERT_TRUE(pane && pane->isVisible());
+    COrvEdt_ToolPane* toolPane = tab.MainWindow()->GetToolPane();
+    MoveOver(toolPane, toolPane->FindElement(cmd::kToolHighlight)->GetRect().center());
+    EXPECT_TRUE(pane->isVisible()) << "its own button keeps it";
+    MoveOver(toolPane, toolPane->FindElement(cmd::kToolUnderline)->GetRect().center());
+    EXPECT_FALSE(pane->isVisible()) << "another tool's button hides it";
+    Host()->SetCurrentTool("Hand", 1);
 }
 
 }  // namespace
