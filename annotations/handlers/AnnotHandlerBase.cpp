@@ -18,6 +18,7 @@
 #include "document/undo/AnnotBorderWidthUndo.h"
 #include "document/undo/AnnotColorUndo.h"
 #include "document/undo/AnnotFillColorUndo.h"
+#include "document/undo/AnnotOpacityUndo.h"
 #include "document/view/AnnotDocItem.h"
 #include "document/view/ViewInputFlags.h"
 #include "engine/IPD_Annot.h"
@@ -159,13 +160,16 @@ void CAnnotHandlerBase::SetOpacity(IPage* page, IPD_Annot* annot, float opacity)
 {
     if (!annot)
         return;
+    // Undoable as the colour and the width are: a pane's slider drag is one step with them.
+    CAnnotOpacityUndo* record = AnnotUndo::Make<CAnnotOpacityUndo>(page, annot);
+    if (record)
+        record->SetOpacities(annot->GetOpacity(), opacity);
     {
         CAnnotChange change(page, annot);
         annot->SetOpacity(opacity);
         annot->UpdateAppearance();
     }
-    // No undo step, but the file changes: the document must say so, or the change is lost on
-    // closing without a question.
+    AnnotUndo::Add(page, record);
     MarkModified(page);
     RepaintView(page);
 }

@@ -216,6 +216,11 @@ TEST_P(AnnotModePaneTest, ChangesTheAnnotationAndUndoRestoresIt)
         EXPECT_EQ(pane->Width(), annot->GetBorderWidth());
         undo->Undo();
         EXPECT_EQ(annot->GetBorderWidth(), widthBefore) << "undo restores the width, the whole drag at once";
+        const float opacityBefore = annot->GetOpacity();
+        DragSlider(pane->OpacitySlider(), -40);
+        EXPECT_LT(annot->GetOpacity(), opacityBefore - 0.05f) << "the opacity slider makes it fainter";
+        undo->Undo();
+        EXPECT_FLOAT_EQ(annot->GetOpacity(), opacityBefore) << "undo restores the opacity";
     }
     ExpectTranslucentCard(pane);
 
@@ -264,6 +269,15 @@ TEST(AnnotPanesTest, AToolButtonOpensThePaneOfTheKindsDefaults)
 {
     CAnnotTab tab(MakeTextFixture(QStringLiteral("panes-tool.pdf")));
     ASSERT_TRUE(tab.IsOpen());
+    // The defaults are the program's: the next test starts from these again.
+    struct Saved {
+        int kind;
+        CAnnotSetting setting;
+        int kindColour;
+    };
+    std::vector<Saved> saved;
+    for (int kind : {PD_ANNOT_HIGHLIGHT, PD_ANNOT_SQUARE, PD_ANNOT_LINE})
+        saved.push_back({kind, *DefaultsOf(kind), Host()->GetKindColor(kind)});
     ClickTab(tab, cmd::kTabComment);
 
     // The highlight tool's colour pane: the chosen preset is the next highlight's colour.
@@ -307,8 +321,37 @@ TEST(AnnotPanesTest, AToolButtonOpensThePaneOfTheKindsDefaults)
     EXPECT_EQ(ColourOf(square), int(CAnnotPropertyPane::kColourPresets[4]));
     EXPECT_EQ(square->GetBorderWidth(), width);
     Host()->SetCurrentTool("Hand", 1);
-    // The defaults are the program's: the next test starts from the stored ones again.
-    DefaultsOf(PD_ANNOT_SQUARE)->borderWidth = widthBefore;
+
+    // The line tool's line pane: opacity and width for the next line.
+    ClickTab(tab, cmd::kTabComment);
+    ClickToolPaneElement(tab, cmd::kToolLine);
+    ASSERT_STREQ(Host()->GetCurrentTool()->GetName(), "Line");
+    pane = Panes()->ToolPane(Host()->GetCurrentTool());
+    ASSERT_NE(pane, nullptr);
+    ASSERT_TRUE(pane->isVisible());
+    const float opacityBefore = DefaultsOf(PD_ANNOT_LINE)->opacity;
+    DragSlider(pane->OpacitySlider(), -40);
+    const float opacity = DefaultsOf(PD_ANNOT_LINE)->opacity;
+    EXPECT_LT(opacity, opacityBefore - 0.05f) << "the opacity slider lowers the default";
+    EXPECT_EQ(pane->Opacity(), CAnnotPropertyPane::PercentOf(opacity));
+    const int lineWidthBefore = DefaultsOf(PD_ANNOT_LINE)->borderWidth;
+    DragSlider(pane->WidthSlider(), 25);
+    const int lineWidth = DefaultsOf(PD_ANNOT_LINE)->borderWidth;
+    EXPECT_GT(lineWidth, lineWidthBefore);
+    QTest::keyClick(pane, Qt::Key_Escape);
+    Drag(tab.View(), tab.At(0, 300, 300), tab.At(0, 420, 240));
+    Settle(tab.View());
+    IPD_Annot* line = FirstOfKind(tab, PD_ANNOT_LINE);
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->GetBorderWidth(), lineWidth);
+    EXPECT_NEAR(line->GetOpacity(), opacity, 0.011f);
+    Host()->SetCurrentTool("Hand", 1);
+
+    for (const Saved& s : saved) {
+        *DefaultsOf(s.kind) = s.setting;
+        s.setting.Save(s.kind);
+        Host()->SetKindColor(s.kind, s.kindColour);
+    }
 }
 
 // The hide rules: a press elsewhere (which still reaches the page), the pointer leaving a
