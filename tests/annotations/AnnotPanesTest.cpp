@@ -29,6 +29,7 @@
 #include "engine/IPD_AnnotList.h"
 #include "mainframe/MainFrame.h"
 #include "mainframe/OrvEdt_ToolPane.h"
+#include "uikit/DropDownBox.h"
 #include "uikit/GradientButton.h"
 #include "uikit/IconTextButton.h"
 #include "uikit/OrvEdt_Slider.h"
@@ -404,6 +405,36 @@ TEST(AnnotPanesTest, AToolsPaneHidesOverAnotherToolButtonButNotOverItsOwn)
     MoveOver(toolPane, toolPane->FindElement(cmd::kToolUnderline)->GetRect().center());
     EXPECT_FALSE(pane->isVisible()) << "another tool's button hides it";
     Host()->SetCurrentTool("Hand", 1);
+}
+
+// The lists beside the sliders: an annotation's opacity between the steps is shown as it is
+// and leaves the list's selection alone; a stored default on a step selects that step.
+TEST(AnnotPanesTest, TheOpacityListShowsTheValueBetweenItsSteps)
+{
+    CAnnotTab tab(WriteShapesPdf(QStringLiteral("panes-lists.pdf")));
+    IPD_Annot* square = tab.Annot(0, kSquare);
+    square->SetOpacity(0.55f);
+    CAnnotActionPane* action = ClickForActionPane(tab, square);
+    ASSERT_NE(action, nullptr);
+    ClickButton(action->ButtonAt(CAnnotActionPane::kProperties));
+    CAnnotPropertyPane* pane = action->PropertyPane();
+    ASSERT_TRUE(pane && pane->isVisible());
+    EXPECT_EQ(pane->OpacityList()->GetText(), QStringLiteral("55%"));
+    EXPECT_EQ(pane->OpacitySlider()->GetPos(), 55);
+    EXPECT_EQ(pane->OpacityList()->GetCurSel(), -1) << "no step is selected for 55%";
+    QTest::keyClick(pane, Qt::Key_Escape);
+
+    CAnnotSetting* defaults = DefaultsOf(PD_ANNOT_SQUARE);
+    const CAnnotSetting saved = *defaults;
+    defaults->opacity = 0.3f;
+    ClickTab(tab, cmd::kTabComment);
+    ClickToolPaneElement(tab, cmd::kToolRectangle);
+    CAnnotPropertyPane* toolPane = Panes()->ToolPane(Host()->GetCurrentTool());
+    ASSERT_TRUE(toolPane && toolPane->isVisible());
+    EXPECT_EQ(toolPane->OpacityList()->GetCurSel(), 2) << "30% is the third step";
+    EXPECT_EQ(toolPane->OpacityList()->GetText(), QStringLiteral("30%"));
+    Host()->SetCurrentTool("Hand", 1);
+    *defaults = saved;
 }
 
 }  // namespace
