@@ -121,9 +121,16 @@ TEST_F(ClipboardPathTest, PicturesTravelThroughAFolderOfTheUsersOwnNotTheSharedT
 
 TEST_F(ClipboardPathTest, ClipboardXmlFromElsewhereIsBoundedAndNamesNoFileOutsideThePrivateFolder)
 {
-    // Before this run copied anything, the object format is not taken at all.
+    // Before this run copied anything, the object format is not taken at all, not even a whole
+    // path description as this program writes it.
+    IPD_PageObject* shape = Objects(0, false).value(0);
+    ASSERT_TRUE(shape);
+    EngineRef<IPD_XmlElement> description(shape->ExportXml(nullptr));
+    ASSERT_TRUE(description);
+    QByteArray whole(description->OutputToBuffer(nullptr, -1), '\0');
+    ASSERT_EQ(description->OutputToBuffer(whole.data(), int(whole.size())), int(whole.size()));
     auto* foreign = new QMimeData;
-    foreign->setData(CEditClipboard::kObjectFormat, QByteArray("<PageObject version=\"1\" kind=\"path\"/>"));
+    foreign->setData(CEditClipboard::kObjectFormat, whole);
     QGuiApplication::clipboard()->setMimeData(foreign);
     MakeCurrent(1);
     Command(cmd::kEditPaste);
