@@ -4,7 +4,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QProcess>
 #include <QTest>
+#include <QTimer>
 #include <QWheelEvent>
 
 #include <sys/stat.h>
@@ -115,6 +117,44 @@ TEST_F(PanesTest, ADeleteTheDocumentRefusesLeavesTheEntry)
     document->GetUndoManager()->Undo();
     Pump(20);
     EXPECT_EQ(list->Groups().size(), 1);
+}
+
+TEST_F(PanesTest, ADeleteTheDocumentsPermissionsForbidLeavesTheEntryAndTheComment)
+{
+    // A file with a comment whose permissions allow neither changes nor comments (no owner
+    // password given).
+    const QString folder = ScratchDir("comments");
+    IDocument* maker = Open(MakePdf(folder + "/open.pdf", {612}));
+    AddComment(maker, 0, "keep me");
+    ASSERT_TRUE(maker->Save());
+    QProcess qpdf;
+    qpdf.start(QStringLiteral("qpdf"),
+               {QStringLiteral("--encrypt"), QString(), QStringLiteral("owner-secret"), QStringLiteral("256"),
+                QStringLiteral("--modify=none"), QStringLiteral("--annotate=n"), QStringLiteral("--"),
+                folder + "/open.pdf", folder + "/locked.pdf"});
+    ASSERT_TRUE(qpdf.waitForFinished(60000));
+    ASSERT_EQ(qpdf.exitCode(), 0) << qpdf.readAllStandardError().toStdString();
+    IDocument* document = Open(folder + "/locked.pdf");
+    ASSERT_NE(document, nullptr);
+    ASSERT_NE(document, maker);
+    auto* list = Show<COrvEdt_NavAnnotListView>(document, cmd::kNavComments);
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return !list->IsLoading(); }, 5000));
+    ASSERT_EQ(list->Groups().size(), 1);
+    // The refusal is said in a message box, closed here as the user would.
+    bool told = false;
+    QTimer::singleShot(0, [&] {
+        if (QWidget* box = QApplication::activeModalWidget()) {
+            told = true;
+            box->close();
+        }
+    });
+    EXPECT_FALSE(list->DeleteEntry(list->Groups()[0].entries[0]));
+    EXPECT_TRUE(told);
+    ASSERT_EQ(list->Groups().size(), 1);
+    EXPECT_EQ(list->Groups()[0].entries.size(), 1);
+    EXPECT_EQ(document->GetPage(0)->GetAnnotList()->Count(), 1);
+    EXPECT_FALSE(document->GetUndoManager()->CanUndo());
 }
 
 TEST_F(PanesTest, AnAttachmentIsAddedListedSavedOutAndDeleted)
