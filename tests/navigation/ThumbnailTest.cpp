@@ -1,9 +1,11 @@
 // The thumbnail pane with real events: scrolling a long book, choosing and dragging pages,
 // and the page commands on the chosen pages.
 #include <QApplication>
+#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QTest>
+#include <QUrl>
 #include <QWheelEvent>
 
 #include "NavTestSupport.h"
@@ -18,6 +20,7 @@
 #include "mainframe/MainFrame.h"
 #include "navigation/NavPageThumbnView.h"
 #include "navigation/OrvEdt_NavPanelView.h"
+#include "navigation/PageCommandPrompts.h"
 #include "program/OrvendPDFApp.h"
 
 using namespace navtest;
@@ -178,6 +181,58 @@ TEST_F(ThumbnailTest, ReplacingFromAFileThatDoesNotOpenStopsWithAMessage)
     EXPECT_EQ(document->GetPageCount(), 3);
 }
 
+TEST_F(ThumbnailTest, InsertingFromAFileThatDoesNotOpenStopsWithAMessage)
+{
+    const QString folder = ScratchDir("thumbs");
+    IDocument* document = Open(MakePdf(folder + "/insert.pdf", {100, 200, 300}));
+    COrvEdt_NavPageThumbnView* thumbs = Thumbs(document);
+    ASSERT_NE(thumbs, nullptr);
+    QFile broken(folder + "/broken.pdf");
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    broken.write("%PDF-1.4 and nothing else");
+    broken.close();
+    CPageCommandPrompts prompts;
+    QStringList messages;
+    bool asked = false;
+    prompts.message = [&](const QString& text) { messages.append(text); };
+    prompts.choosePdfFile = [&] { return folder + "/broken.pdf"; };
+    prompts.insertFiles = [&](int, int, InsertFilesRequest* request) {
+        asked = true;
+        request->allPages = true;
+        request->insertAt = 0;
+        return true;
+    };
+    thumbs->SetPrompts(prompts);
+    thumbs->ExecuteCommand(document, cmd::kThumbInsertFromFile);
+    EXPECT_EQ(messages.size(), 1);
+    EXPECT_FALSE(asked) << "no page choice for a file that did not open";
+    EXPECT_EQ(document->IsModified(), 0);
+    EXPECT_EQ(document->GetUndoManager()->CanUndo(), 0);
+    EXPECT_EQ(document->GetPageCount(), 3);
+}
+
+// Takes the desktop's opening of file addresses for the test.
+class FileUrlCatcher : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> urls;
+public Q_SLOTS:
+    void open(const QUrl& url) { urls.append(url); }
+};
+
+TEST_F(ThumbnailTest, TheSplitFolderOpensThroughTheDesktopNeverAShell)
+{
+    // A folder name a shell would read as a command.
+    const QString folder = ScratchDir("split") + QStringLiteral("/parts $(echo shell) 'x'; true");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    FileUrlCatcher catcher;
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), &catcher, "open");
+    DefaultPageCommandPrompts(nullptr).openFolder(folder);
+    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+    ASSERT_EQ(catcher.urls.size(), 1);
+    EXPECT_EQ(catcher.urls[0].toLocalFile(), folder);
+}
+
 TEST_F(ThumbnailTest, SplitWarnsOfUnsavedEditsReportsAnUnmadeFolderAndOpensTheFolderWithoutAShell)
 {
     const QString folder = ScratchDir("split");
@@ -266,3 +321,5 @@ TEST_F(ThumbnailTest, TheOrganiserShowsItsChoiceInThePageRangeBoxAndWorksOnWhatT
     EXPECT_EQ(document->GetPage(1)->GetEnginePage()->GetRotation(), 1);
     EXPECT_EQ(document->GetPage(2)->GetEnginePage()->GetRotation(), 0);
 }
+
+#include "ThumbnailTest.moc"
