@@ -4,7 +4,9 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTest>
+#include <QTimer>
 #include <QUrl>
 #include <QWheelEvent>
 
@@ -22,6 +24,9 @@
 #include "navigation/OrvEdt_NavPanelView.h"
 #include "navigation/PageCommandPrompts.h"
 #include "program/OrvendPDFApp.h"
+#include "security/PasswordPromptDlg.h"
+#include "uikit/FlatEdit.h"
+#include "uikit/SkinButton.h"
 
 using namespace navtest;
 
@@ -208,6 +213,51 @@ TEST_F(ThumbnailTest, InsertingFromAFileThatDoesNotOpenStopsWithAMessage)
     EXPECT_FALSE(asked) << "no page choice for a file that did not open";
     EXPECT_EQ(document->IsModified(), 0);
     EXPECT_EQ(document->GetUndoManager()->CanUndo(), 0);
+    EXPECT_EQ(document->GetPageCount(), 3);
+}
+
+TEST_F(ThumbnailTest, InsertingFromAFileWhosePasswordIsTypedWrongThreeTimesStopsWithAMessage)
+{
+    const QString folder = ScratchDir("thumbs");
+    IDocument* document = Open(MakePdf(folder + "/target.pdf", {100, 200, 300}));
+    COrvEdt_NavPageThumbnView* thumbs = Thumbs(document);
+    ASSERT_NE(thumbs, nullptr);
+    MakePdf(folder + "/open.pdf", {400});
+    QProcess qpdf;
+    qpdf.start(QStringLiteral("qpdf"),
+               {QStringLiteral("--encrypt"), QStringLiteral("user-secret"), QStringLiteral("owner-secret"),
+                QStringLiteral("256"), QStringLiteral("--"), folder + "/open.pdf", folder + "/locked.pdf"});
+    ASSERT_TRUE(qpdf.waitForFinished(60000));
+    ASSERT_EQ(qpdf.exitCode(), 0) << qpdf.readAllStandardError().toStdString();
+    CPageCommandPrompts prompts;
+    QStringList messages;
+    bool asked = false;
+    prompts.message = [&](const QString& text) { messages.append(text); };
+    prompts.choosePdfFile = [&] { return folder + "/locked.pdf"; };
+    prompts.insertFiles = [&](int, int, InsertFilesRequest* request) {
+        asked = true;
+        request->allPages = true;
+        return true;
+    };
+    thumbs->SetPrompts(prompts);
+    // The user types a wrong password into every prompt.
+    int prompted = 0;
+    QTimer typist;
+    QObject::connect(&typist, &QTimer::timeout, [&] {
+        auto* prompt = qobject_cast<CPasswordPromptDlg*>(QApplication::activeModalWidget());
+        if (!prompt || !prompt->isVisible() || prompted > 5)
+            return;
+        ++prompted;
+        prompt->PasswordEdit()->setText(QStringLiteral("wrong"));
+        prompt->OkButton()->click();
+    });
+    typist.start(20);
+    thumbs->ExecuteCommand(document, cmd::kThumbInsertFromFile);
+    typist.stop();
+    EXPECT_EQ(prompted, 3);
+    EXPECT_EQ(messages.size(), 1);
+    EXPECT_FALSE(asked) << "no page choice for a file that did not open";
+    EXPECT_EQ(document->IsModified(), 0);
     EXPECT_EQ(document->GetPageCount(), 3);
 }
 
