@@ -235,6 +235,8 @@ TEST_F(WindowTest, AWriteThatFailsWhileClosingKeepsTheWindowOpenWithTheEdits)
     ASSERT_EQ(TabCount(), 2);
     one->SetModified(1);
     two->SetModified(1);
+    const QString oneTitle = one->GetTitle();
+    const QString twoTitle = two->GetTitle();
     ASSERT_TRUE(QFile::remove(onePath));
     ASSERT_TRUE(QDir().mkdir(onePath));
 
@@ -263,11 +265,11 @@ TEST_F(WindowTest, AWriteThatFailsWhileClosingKeepsTheWindowOpenWithTheEdits)
     answer.stop();
 
     ASSERT_EQ(seen.size(), 3) << seen.join(u'|').toStdString();
-    EXPECT_EQ(seen[0], COrvEdt_SavePromptDlg::QuestionText(two->GetTitle())) << "the last tab is asked first";
-    EXPECT_EQ(seen[1], COrvEdt_SavePromptDlg::QuestionText(one->GetTitle()));
+    EXPECT_EQ(seen[0], COrvEdt_SavePromptDlg::QuestionText(twoTitle)) << "the last tab is asked first";
+    EXPECT_EQ(seen[1], COrvEdt_SavePromptDlg::QuestionText(oneTitle));
     EXPECT_TRUE(seen[2].contains(QDir::toNativeSeparators(onePath))) << seen[2].toStdString();
-    EXPECT_TRUE(Frame()->isVisible());
-    EXPECT_EQ(TabCount(), 2);
+    ASSERT_TRUE(Frame()->isVisible());
+    ASSERT_EQ(TabCount(), 2);
     EXPECT_EQ(two->IsModified(), 0) << "its save went through";
     EXPECT_EQ(one->IsModified(), 1);
     EXPECT_TRUE(QFileInfo(onePath).isDir()) << "nothing replaced the folder";
