@@ -251,11 +251,12 @@ int CAnnotClipboard::Delete(IDocument* document, IDocItem* /*item*/)
             continue;
         auto* annot = static_cast<IPD_Annot*>(item->GetObject());
         IPD_Annot* popup = annot->GetPopup();
+        // The note writes its text first, so that undoing the delete brings the text back too.
+        if (m_panes)
+            m_panes->ClosePopupNote(page, annot);
         if (IPageView* view = page->GetView())
             view->NotifyAnnotRemoved(page, annot);
         AnnotUndo::Add(page, AnnotUndo::Make<CAnnotDeleteUndo>(page, annot, popup));
-        if (m_panes)
-            m_panes->ClosePopupNote(page, annot);
         {
             CAnnotChange change(page, annot);
             list->RemoveAnnot(annot);
