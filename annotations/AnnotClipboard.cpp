@@ -39,14 +39,7 @@ constexpr unsigned kProtectedMessageId = 34135;
 PointF g_pasteOffset{CAnnotClipboard::kPasteStep, CAnnotClipboard::kPasteStep};
 
 // An XML tree held for one operation: the root frees its children.
-struct XmlRelease {
-    void operator()(IPD_XmlElement* element) const
-    {
-        if (element)
-            element->Release();
-    }
-};
-using XmlTree = std::unique_ptr<IPD_XmlElement, XmlRelease>;
+using XmlTree = EngineRef<IPD_XmlElement>;
 
 bool IsAnnotItem(IDocItem* item)
 {
