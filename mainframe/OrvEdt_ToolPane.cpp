@@ -505,6 +505,13 @@ void COrvEdt_ToolPane::OnIdleUpdateCmdUI()
         update();
 }
 
+void COrvEdt_ToolPane::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // The first paint shows the states of now, not those the idle timer would set a moment later.
+    OnIdleUpdateCmdUI();
+}
+
 bool COrvEdt_ToolPane::event(QEvent* event)
 {
     if (event->type() == QEvent::ToolTip) {

@@ -753,6 +753,8 @@ void COrvEdt_PDFView::ShowPageAndZoom(bool withZoom)
     m_pageBar->SetPageText(m_currentPage + 1, GetPageCount());
     if (withZoom && m_viewer)
         m_pageBar->SetZoomText(m_viewer->GetZoom());
+    // The buttons follow the page and the zoom at once, not at the bar's next idle update.
+    m_pageBar->OnIdleUpdateCmdUI();
 }
 
 void COrvEdt_PDFView::GoToPage(int page, int flag)

@@ -7,6 +7,7 @@
 #include "common/TestEnvironment.h"
 #include "contracts/CommandIds.h"
 #include "contracts/IPage.h"
+#include "document/view/MainToolPaneWnd.h"
 #include "document/view/OrvEdt_PDFView.h"
 #include "document/view/PageViewerHost.h"
 #include "document/view/ZoomLadder.h"
@@ -19,6 +20,8 @@
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QWidget>
+
+#include "uikit/UiButton.h"
 
 #include <gtest/gtest.h>
 
@@ -115,6 +118,13 @@ TEST_F(PageViewStartupTest, AViewShownAfterItsWindowIsOnScreenIsLaidOutAtOnce)
     EXPECT_FALSE(view->IsClientSizeBound());
     view->show();
     EXPECT_TRUE(view->IsClientSizeBound());
+    // The page bar shows the bound view's state in its first paint, not after its idle update.
+    CMainToolPaneWnd* bar = view->GetPageBar();
+    EXPECT_TRUE(bar->Element(cmd::kPreviousPage)->IsDisabled());
+    EXPECT_FALSE(bar->Element(cmd::kNextPage)->IsDisabled());
+    EXPECT_FALSE(bar->Element(cmd::kZoomOut)->IsDisabled());
+    EXPECT_FALSE(bar->Element(cmd::kZoomIn)->IsDisabled());
+    EXPECT_EQ(bar->ZoomText(), QStringLiteral("%1%").arg(static_cast<int>(view->GetZoom() * 100)));
     view->ExecuteCommand(cmd::kZoomFitPage);  // the whole page, its square included
     WaitUntilDrawn(view);
     const QImage shot = view->viewport()->grab().toImage();
