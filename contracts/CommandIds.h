@@ -186,6 +186,17 @@ inline constexpr unsigned kToolEllipse = 32982;
 inline constexpr unsigned kToolPolyline = 32983;
 inline constexpr unsigned kToolPolygon = 32984;
 
+// ---- the context menu of a selected annotation
+inline constexpr unsigned kAnnotMenuProperties = 32795;
+inline constexpr unsigned kAnnotMenuCopy = 32796;
+inline constexpr unsigned kAnnotMenuCut = 32797;
+inline constexpr unsigned kAnnotMenuPaste = 32798;
+inline constexpr unsigned kAnnotMenuOpenNote = 32802;
+inline constexpr unsigned kAnnotMenuDelete = 32803;
+// ---- the context menu of a link
+inline constexpr unsigned kLinkMenuDelete = 32945;
+inline constexpr unsigned kLinkMenuEdit = 32946;
+
 // ---- tool-pane tabs
 inline constexpr unsigned kTabEdit = 33038;
 inline constexpr unsigned kTabComment = 33039;
@@ -275,6 +286,29 @@ inline constexpr unsigned kAttachmentMenuEditDescription = 33033;
 inline constexpr unsigned kSearchNormal = 34348;
 inline constexpr unsigned kSearchReplace = 34349;
 inline constexpr unsigned kSearchAdvanced = 34350;
+
+// ---- the content-editing tool's context menus: multi-selection (428), edit (429), image (430)
+inline constexpr unsigned kMultiDelete = 32825;
+inline constexpr unsigned kMultiSelectAll = 32826;
+inline constexpr unsigned kMultiDeselectAll = 32827;
+inline constexpr unsigned kEditMenuCut = 32834;
+inline constexpr unsigned kEditMenuCopy = 32835;
+inline constexpr unsigned kEditMenuPaste = 32836;
+inline constexpr unsigned kEditMenuDelete = 32837;
+inline constexpr unsigned kEditMenuSelectAll = 32838;
+inline constexpr unsigned kEditMenuDeselectAll = 32839;
+inline constexpr unsigned kEditMenuAddText = 32840;
+inline constexpr unsigned kEditMenuAddImage = 32841;
+inline constexpr unsigned kImageMenuCut = 32842;
+inline constexpr unsigned kImageMenuCopy = 32843;
+inline constexpr unsigned kImageMenuDelete = 32844;
+inline constexpr unsigned kImageMenuCrop = 32846;
+inline constexpr unsigned kImageMenuExport = 32847;
+inline constexpr unsigned kImageMenuReplace = 32848;
+inline constexpr unsigned kImageMenuRotateLeft = 32849;
+inline constexpr unsigned kImageMenuRotateRight = 32850;
+inline constexpr unsigned kImageMenuSendToBack = 32851;
+inline constexpr unsigned kImageMenuBringToFront = 32852;
 
 inline constexpr unsigned kToolTranslateSelect = 34238;
 inline constexpr unsigned kPageBarTwoPages = 34247;

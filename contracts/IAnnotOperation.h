@@ -8,6 +8,9 @@ class IDocItem;
 class IAnnotOperation {
 public:
     virtual QString GetName() = 0;
+    // Deleting the document's selected annotations (the Delete key, menus and panes).
+    virtual int CanDelete(IDocument* /*document*/, IDocItem* /*item*/) { return 0; }
+    virtual int Delete(IDocument* /*document*/, IDocItem* /*item*/) { return 0; }
     virtual int CanCopy(IDocument* /*document*/, IDocItem* /*item*/) { return 0; }
     virtual int CanCut(IDocument* /*document*/, IDocItem* /*item*/) { return 0; }
     virtual int Copy(IDocument* /*document*/, IDocItem* /*item*/) { return 0; }

@@ -5,6 +5,8 @@
 // View coordinates are client pixels of the page view window, y growing downwards.
 #include <QString>
 
+#include "engine/EngineTypes.h"
+
 class CPopupFrame;
 class IPage;
 class IPD_Annot;
@@ -71,6 +73,12 @@ public:
     virtual void NotifyAnnotAdded(IPage* page, IPD_Annot* annot) = 0;
     virtual void NotifyAnnotRemoved(IPage* page, IPD_Annot* annot) = 0;
     virtual void NotifyAnnotsChanged(IPage* page, int value) = 0;
+
+    // An annotation of the page changed within rect (page space; for a move the union of the old
+    // and the new rectangle): the viewer draws the touched part of the page again, and the view
+    // repaints it. Every annotation change (added, removed, moved, reshaped, restyled) calls it,
+    // since the viewer draws annotations into the page pieces it keeps.
+    virtual void InvalidateAnnot(IPage* page, const FloatRect& rect) = 0;
 
 protected:
     virtual ~IPageView() = default;

@@ -12,6 +12,8 @@ class IPD_TextPage;
 // change of size, a column or table cell, or a wide gap), with the same characters as the page's
 // text page. Paragraphs of a page analysed with Analyse(IPD_Page*) can be edited; those of a
 // text page are read-only.
+// Editing writes into the page given to Analyse (IPD_Paragraph.h): keep the page until the
+// analyser is released (an analyser whose page was released refuses edits).
 class IPD_LogicalStructAnalyser {
 public:
     virtual void Release() = 0;
@@ -33,9 +35,10 @@ public:
     // its frame being at least minWidth wide. Added after the page's paragraphs; null when the
     // analyser has no page to edit.
     virtual IPD_Paragraph* NewParagraph(const PointF* at, float minWidth, float fontSize) = 0;
-    // Takes a paragraph out of the list (a commit then removes its text from the page). With an
-    // undo item, undoing puts the same paragraph back at its index. Returns 0, or PD_ERROR when
-    // the paragraph is not in this analyser's list.
+    // Takes a paragraph out of the list and its text off the page (in one write of the page).
+    // With an undo item, undoing puts the same paragraph back at its index and its text back on
+    // the page. Returns 0, or PD_ERROR when the paragraph is not in this analyser's list or its
+    // text cannot be taken off the page (nothing changes then).
     virtual int DeleteParagraph(IPD_Paragraph* paragraph, IPD_ParaUndoItem* undo) = 0;
 
 protected:

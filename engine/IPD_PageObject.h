@@ -38,7 +38,9 @@ enum PD_ContentStatus : int {
 // Objects on a page belong to the page: GetObject hands out pointers that stay valid, even after
 // the object was removed or the page's content was read again, until the page is released;
 // Release does nothing for them. Clone and PDSDK_NewPageObjectFromXML hand out free objects that
-// belong to the caller (Release frees them) until IPD_Page::InsertObject takes them.
+// belong to the caller (Release frees them) until IPD_Page::InsertObject takes them. The text
+// objects and underlines a paragraph writes (IPD_Paragraph.h) are the paragraph's: its next
+// write takes them off the page and may reuse them for its new text.
 // Every change to an object on a page is written into the page's content at once; a change the
 // page cannot take (see IPD_Page::GetObjectsStatus) answers PD_ERROR and changes nothing.
 // Geometry is in page space (points, y up).

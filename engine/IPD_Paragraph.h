@@ -17,6 +17,9 @@ enum PD_ParaRefusal : int {
     PD_PARA_UNKNOWN_FONT = 6,  // text whose font the page's resources do not name
     PD_PARA_CLIP_TEXT = 7,  // text used as a clipping path
     PD_PARA_RIGHT_TO_LEFT = 8,  // Hebrew or Arabic text: lines are laid out left to right only
+    // The page's content cannot be rewritten (IPD_Page::GetObjectsStatus is not
+    // PD_CONTENT_EDITABLE: damaged, too large, over its work bound), or the page is gone.
+    PD_PARA_PAGE_LOCKED = 9,
 };
 
 // Directions of IPD_Paragraph::MovePosition.
@@ -35,8 +38,9 @@ enum PD_ParaAlign : int { PD_ALIGN_LEFT = 0, PD_ALIGN_CENTER = 1, PD_ALIGN_RIGHT
 // Belongs to the analyser that handed it out (no Release); valid until that analyser analyses
 // again or is released. Positions count the paragraph's own characters from 0 to
 // CountChars() - 1, line ends between its lines included; position p is the text page's
-// character GetFirstCharIndex() + p for a text page of the same page, until the paragraph is
-// edited. Points are in page space; strings are UTF-8 and stay valid until the next call that
+// character GetFirstCharIndex() + p for a text page of the page as it was analysed, until a
+// paragraph of the page is edited (the page's text then changes; a new analysis numbers it
+// afresh). Points are in page space; strings are UTF-8 and stay valid until the next call that
 // returns a string.
 //
 // Editing. Caret positions run from 0 (before the first character) to CountChars() (after the
@@ -47,6 +51,20 @@ enum PD_ParaAlign : int { PD_ALIGN_LEFT = 0, PD_ALIGN_CENTER = 1, PD_ALIGN_RIGHT
 // positions after them may move; GetEditPosition and UpdateRange give the new ones. Every edit
 // takes an undo item (or null) and answers non-zero when it changed the paragraph. A paragraph
 // whose GetEditRefusal is not 0 answers every edit with 0 and changes nothing.
+//
+// Writing into the page. A paragraph of an analysed page (and a new one) is written into the
+// page's content by every edit that changes it, by IPD_ParaUndoItem's Undo and Redo and by
+// IPD_LogicalStructAnalyser::DeleteParagraph, in one write of the page each: the glyphs it had on
+// the page are taken out of their text objects (the other glyphs of those objects stay where they
+// are) and its text goes in as new text objects (plus a filled rectangle per underline) in the
+// fonts it needs, at the place of its first glyph in the painting order. Each write moves the
+// page's content version on, so the viewer draws the new text at its next UpdateLayout, and a
+// save, a text page or another reader sees it at once. An edit the page cannot take (a font that
+// cannot be written, a page whose content cannot be rewritten) answers 0 and leaves paragraph and
+// page as they were. Keep the analyser for as long as the page is edited: its paragraphs know the
+// objects they wrote, so later edits and every undo item of the analyser work across commits and
+// saves; a new analysis reads the page's text as it now stands, and undo items made before it
+// answer PD_ERROR.
 class IPD_Paragraph {
 public:
     // The four corners lower-left, lower-right, upper-right, upper-left (x, y pairs).
@@ -145,6 +163,15 @@ public:
     virtual int SetAlignment(int from, int to, int alignment, IPD_ParaUndoItem* undo) = 0;
     // Moves the paragraph in page space.
     virtual int Translate(float dx, float dy, IPD_ParaUndoItem* undo) = 0;
+
+    // Makes sure the page shows the paragraph as it stands: edits are written as they are made,
+    // so this writes only when the page's content was replaced since (a page snapshot put back).
+    // Returns 0, or PD_ERROR when the paragraph cannot be written (GetEditRefusal says why).
+    virtual int Commit() = 0;
+    // The index in the page's object list (IPD_Page::GetObject) from which on objects are painted
+    // over the paragraph: one past its last text object, or the object count for a paragraph that
+    // has nothing on the page.
+    virtual int GetPageObjectIndex() = 0;
 
     // The format at a caret position: that of the character before it (of the one after it at
     // the start of the paragraph or of a line group).

@@ -29,8 +29,8 @@ int LogicalStructAnalyserImpl::TakeLayout(std::shared_ptr<const TextLayout> layo
     if (!layout)
         return PD_ERROR;
     for (const auto& [firstLine, lastLine] : GroupLinesIntoParagraphs(*layout))
-        m_paragraphs.push_back(std::make_unique<ParagraphImpl>(m_nextId++, m_document,
-                                                               ParagraphSource{layout, sources, firstLine, lastLine}));
+        m_paragraphs.push_back(std::make_unique<ParagraphImpl>(
+            m_nextId++, m_document, ParagraphSource{layout, sources, firstLine, lastLine}, m_page));
     return PD_OK;
 }
 
@@ -39,6 +39,7 @@ int LogicalStructAnalyserImpl::Analyse(IPD_Page* page)
     PageImpl* impl = PageImpl::From(page);
     fz_context* ctx = ThreadContext();
     m_document = impl ? impl->Document() : nullptr;
+    m_page = impl ? impl->Link() : nullptr;
     if (!impl || !ctx || !m_document)
         return TakeLayout(nullptr, nullptr);
     // Text cut short by the page's bound is no text.
@@ -58,6 +59,7 @@ int LogicalStructAnalyserImpl::Analyse(IPD_TextPage* textPage)
 {
     TextPageImpl* impl = TextPageImpl::From(textPage);
     m_document = nullptr;
+    m_page = nullptr;
     const int status = TakeLayout(impl ? impl->Layout() : nullptr, nullptr);
     return impl && impl->Load() == PD_OVER_BOUND ? PD_OVER_BOUND : status;
 }
@@ -93,7 +95,8 @@ IPD_Paragraph* LogicalStructAnalyserImpl::NewParagraph(const PointF* at, float m
     if (!font)
         return nullptr;
     m_paragraphs.push_back(std::make_unique<ParagraphImpl>(
-        m_nextId++, m_document, BuildNewParagraphState(*at, std::isfinite(minWidth) ? minWidth : 0, font, fontSize)));
+        m_nextId++, m_document, BuildNewParagraphState(*at, std::isfinite(minWidth) ? minWidth : 0, font, fontSize),
+        m_page));
     return m_paragraphs.back().get();
 }
 
@@ -105,6 +108,8 @@ int LogicalStructAnalyserImpl::DeleteParagraph(IPD_Paragraph* paragraph, IPD_Par
         return PD_ERROR;
     const int index = static_cast<int>(it - m_paragraphs.begin());
     const int id = (*it)->Id();
+    if (!(*it)->TakeOffPage())
+        return PD_ERROR;
     m_removed.push_back(std::move(*it));
     m_paragraphs.erase(it);
     if (undo)
@@ -126,6 +131,8 @@ bool LogicalStructAnalyserImpl::Reinsert(int id, int index)
     const auto it =
         std::find_if(m_removed.begin(), m_removed.end(), [id](const auto& held) { return held->Id() == id; });
     if (it == m_removed.end())
+        return false;
+    if (!(*it)->PutOnPage())
         return false;
     index = std::clamp(index, 0, CountParagraphs());
     m_paragraphs.insert(m_paragraphs.begin() + index, std::move(*it));

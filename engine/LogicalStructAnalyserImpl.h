@@ -10,6 +10,7 @@
 namespace orvend::engine {
 
 class DocumentImpl;
+struct PageLink;
 
 class LogicalStructAnalyserImpl final : public IPD_LogicalStructAnalyser {
 public:
@@ -29,7 +30,8 @@ public:
 
     // The listed paragraph with the id; null when it is not in the list.
     ParagraphImpl* FindById(int id);
-    // Puts a taken-out paragraph back at index (undo of a deletion); false when it is not held.
+    // Puts a taken-out paragraph back at index, its text back on the page (undo of a deletion);
+    // false when it is not held or the page cannot take it.
     bool Reinsert(int id, int index);
     // Takes a listed paragraph out again (redo of a deletion).
     bool Remove(int id);
@@ -40,6 +42,7 @@ private:
     int TakeLayout(std::shared_ptr<const TextLayout> layout, std::shared_ptr<const std::vector<CharSource>> sources);
 
     DocumentImpl* m_document = nullptr;
+    std::shared_ptr<PageLink> m_page;  // the page paragraphs are written into (null: read-only text)
     std::vector<std::unique_ptr<ParagraphImpl>> m_paragraphs;
     std::vector<std::unique_ptr<ParagraphImpl>> m_removed;
     int m_nextId = 1;

@@ -40,7 +40,8 @@ int NormalisedQuarterTurns(int turns)
 
 }  // namespace
 
-PageImpl::PageImpl(DocumentImpl* document, pdf_page* page) : m_document(document), m_page(page)
+PageImpl::PageImpl(DocumentImpl* document, pdf_page* page)
+    : m_document(document), m_page(page), m_link(std::make_shared<PageLink>(PageLink{this}))
 {
     if (m_document)
         m_document->AttachPage(this);
@@ -48,6 +49,7 @@ PageImpl::PageImpl(DocumentImpl* document, pdf_page* page) : m_document(document
 
 PageImpl::~PageImpl()
 {
+    m_link->page = nullptr;
     DropContent();
     if (fz_context* ctx = ThreadContext())
         fz_drop_page(ctx, FzPage());

@@ -15,6 +15,13 @@ class PageObjectList;
 
 class AnnotListImpl;
 class DocumentImpl;
+class PageImpl;
+
+// A weak handle on a page for those that may outlive it (an analyser editing the page's text):
+// page turns null when the page is released.
+struct PageLink {
+    PageImpl* page = nullptr;
+};
 
 class PageImpl final : public IPD_Page {
 public:
@@ -71,6 +78,8 @@ public:
     // (when there was some) and the content version moves on, so viewers draw it again.
     void ContentChanged();
     uint64_t ContentVersion() const { return m_contentVersion; }
+    // The handle that tells whether this page still lives.
+    const std::shared_ptr<PageLink>& Link() const { return m_link; }
 
     int CountObjects() override;
     IPD_PageObject* GetObject(int index) override;
@@ -98,6 +107,7 @@ private:
     std::unique_ptr<AnnotListImpl> m_annotList;
     std::unique_ptr<content::PageObjectList> m_objects;
     uint64_t m_contentVersion = 0;
+    std::shared_ptr<PageLink> m_link;
 };
 
 }  // namespace orvend::engine

@@ -5,7 +5,9 @@
 #include <cmath>
 
 #include "engine/DocumentImpl.h"
+#include "engine/PageImpl.h"
 #include "engine/UnicodeText.h"
+#include "engine/content/PageObjectList.h"
 #include "engine/fonts/FontRegistry.h"
 #include "engine/fonts/ParaUndoItemImpl.h"
 #include "engine/fonts/ParagraphStateBuilder.h"
@@ -100,8 +102,8 @@ bool IsWordStart(const std::vector<int>& codes, size_t i)
 
 }  // namespace
 
-ParagraphImpl::ParagraphImpl(int id, DocumentImpl* document, ParagraphSource source)
-    : m_id(id), m_document(document), m_source(std::move(source))
+ParagraphImpl::ParagraphImpl(int id, DocumentImpl* document, ParagraphSource source, std::shared_ptr<PageLink> page)
+    : m_id(id), m_document(document), m_source(std::move(source)), m_page(std::move(page))
 {
     const TextLayout& layout = *m_source.layout;
     m_first = layout.lines[static_cast<size_t>(m_source.firstLine)].first;
@@ -111,10 +113,96 @@ ParagraphImpl::ParagraphImpl(int id, DocumentImpl* document, ParagraphSource sou
     ComputeRefusal();
 }
 
-ParagraphImpl::ParagraphImpl(int id, DocumentImpl* document, ParagraphState state)
-    : m_id(id), m_document(document), m_state(std::move(state)), m_edited(true)
+ParagraphImpl::ParagraphImpl(int id, DocumentImpl* document, ParagraphState state, std::shared_ptr<PageLink> page)
+    : m_id(id), m_document(document), m_state(std::move(state)), m_edited(true), m_page(std::move(page))
 {
     m_refusal = document ? PD_PARA_EDITABLE : PD_PARA_READ_ONLY;
+    // Nothing of it is on the page yet; its text goes on top.
+    m_onPage.originalTaken = true;
+}
+
+int ParagraphImpl::GetEditRefusal()
+{
+    if (m_refusal != PD_PARA_EDITABLE || !m_page)
+        return m_refusal;
+    PageImpl* page = LivePage();
+    if (!page || page->Objects().Status() != PD_CONTENT_EDITABLE)
+        return PD_PARA_PAGE_LOCKED;
+    return PD_PARA_EDITABLE;
+}
+
+PageImpl* ParagraphImpl::LivePage() const
+{
+    return m_page ? m_page->page : nullptr;
+}
+
+const std::vector<OriginalGlyph>& ParagraphImpl::Originals()
+{
+    if (!m_originals) {
+        std::vector<OriginalGlyph> glyphs;
+        if (m_source.sources && !m_source.sources->empty()) {
+            for (int i = m_first; i <= m_last; ++i) {
+                const CharSource& source = (*m_source.sources)[static_cast<size_t>(i)];
+                if (source.glyph < 0 || source.joined)
+                    continue;  // drawn by no glyph of its own (an inferred space, a ligature's later letter)
+                glyphs.push_back(OriginalGlyph{source.origin, source.font ? source.font->ObjectNumber() : 0});
+            }
+        }
+        m_originals = std::move(glyphs);
+    }
+    return *m_originals;
+}
+
+bool ParagraphImpl::WritePage(bool show)
+{
+    PageImpl* page = LivePage();
+    if (!page)
+        return false;
+    if (!show)
+        return ParagraphWriter::Write(*page, m_onPage, Originals(), nullptr);
+    const TextFragment fragment = Layout().Fragment();
+    return ParagraphWriter::Write(*page, m_onPage, Originals(), &fragment);
+}
+
+bool ParagraphImpl::TakeOffPage()
+{
+    if (!m_page)
+        return true;  // text read without its page: there is nothing to take off
+    return GetEditRefusal() == PD_PARA_EDITABLE && WritePage(false);
+}
+
+bool ParagraphImpl::PutOnPage()
+{
+    if (!m_page)
+        return true;
+    return GetEditRefusal() == PD_PARA_EDITABLE && WritePage(true);
+}
+
+int ParagraphImpl::Commit()
+{
+    if (GetEditRefusal() != PD_PARA_EDITABLE)
+        return PD_ERROR;
+    if (!m_onPage.originalTaken || ParagraphWriter::StillOnPage(m_onPage))
+        return PD_OK;
+    // The page's content was read again without its objects being recognised: the paragraph is
+    // found on the page by the places of its glyphs and written anew.
+    return WritePage(true) ? PD_OK : PD_ERROR;
+}
+
+int ParagraphImpl::GetPageObjectIndex()
+{
+    PageImpl* page = LivePage();
+    if (!page)
+        return 0;
+    if (m_onPage.originalTaken)
+        return ParagraphWriter::IndexAbove(*page, m_onPage, {});
+    // Finding the original glyphs reads every glyph of the page: once per content version.
+    const int objects = page->CountObjects();
+    if (m_indexVersion != page->ContentVersion()) {
+        m_indexAbove = ParagraphWriter::IndexAbove(*page, m_onPage, Originals());
+        m_indexVersion = page->ContentVersion();
+    }
+    return std::min(m_indexAbove, objects);
 }
 
 void ParagraphImpl::ComputeRefusal()
@@ -183,14 +271,23 @@ const ParagraphLayout& ParagraphImpl::Layout()
     return *m_layout;
 }
 
-void ParagraphImpl::RestoreState(const ParagraphState& state, bool edited)
+bool ParagraphImpl::RestoreState(const ParagraphState& state, bool edited)
 {
+    std::optional<ParagraphState> previous = std::move(m_state);
+    const bool wasEdited = m_edited;
     m_state = state;
     m_edited = edited;
     m_layout.reset();
+    m_state->editPosition = std::clamp(m_state->editPosition, 0, m_state->Count());
+    if (m_page && !WritePage(true)) {
+        m_state = std::move(previous);
+        m_edited = wasEdited;
+        m_layout.reset();
+        return false;
+    }
     m_lastMap.clear();
     m_stickyEnd = -1;
-    m_state->editPosition = std::clamp(m_state->editPosition, 0, m_state->Count());
+    return true;
 }
 
 TextFragment ParagraphImpl::Fragment()
@@ -456,7 +553,7 @@ int ParagraphImpl::GetSentenceRange(int position, int* first, int* last)
 template <typename Change>
 int ParagraphImpl::Edit(IPD_ParaUndoItem* undo, bool needsLayout, Change&& change)
 {
-    if (m_refusal != PD_PARA_EDITABLE)
+    if (GetEditRefusal() != PD_PARA_EDITABLE)
         return 0;
     State();
     ParagraphState before = *m_state;
@@ -474,9 +571,15 @@ int ParagraphImpl::Edit(IPD_ParaUndoItem* undo, bool needsLayout, Change&& chang
         m_state = std::move(before);
         return 0;
     }
+    m_layout.reset();
+    if (m_page && !WritePage(true)) {
+        // The page cannot take it: the edit did not happen.
+        m_state = std::move(before);
+        m_layout.reset();
+        return 0;
+    }
     m_lastMap = std::move(map);
     m_edited = true;
-    m_layout.reset();
     m_stickyEnd = -1;
     if (undo)
         ParaUndoItemImpl::From(undo)->RecordEdit(m_id, before, editedBefore, *m_state);

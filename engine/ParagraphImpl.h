@@ -2,6 +2,7 @@
 // Internal to the engine: a paragraph of a page's text (some lines of a shared text layout), or a
 // new one. Until it is first edited it answers from the page's text exactly as the text page
 // does; editing works on its rich-text model (engine/fonts/RichText.h) and layout.
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "engine/IPD_Paragraph.h"
+#include "engine/ParagraphWriter.h"
 #include "engine/TextLayout.h"
 #include "engine/fonts/PageTextReader.h"
 #include "engine/fonts/ParagraphLayout.h"
@@ -17,7 +19,9 @@
 namespace orvend::engine {
 
 class DocumentImpl;
+class PageImpl;
 class ParaUndoItemImpl;
+struct PageLink;
 
 // What a paragraph of a page is made of: lines firstLine..lastLine of the layout, and the sources
 // of the layout's characters (empty when the text was read without its page: read-only).
@@ -29,9 +33,10 @@ struct ParagraphSource {
 
 class ParagraphImpl final : public IPD_Paragraph {
 public:
-    ParagraphImpl(int id, DocumentImpl* document, ParagraphSource source);
+    // page: the page it is written into (null for text read without its page).
+    ParagraphImpl(int id, DocumentImpl* document, ParagraphSource source, std::shared_ptr<PageLink> page);
     // A new paragraph holding the state (no page text behind it).
-    ParagraphImpl(int id, DocumentImpl* document, ParagraphState state);
+    ParagraphImpl(int id, DocumentImpl* document, ParagraphState state, std::shared_ptr<PageLink> page);
 
     static ParagraphImpl* From(IPD_Paragraph* paragraph) { return static_cast<ParagraphImpl*>(paragraph); }
 
@@ -40,9 +45,14 @@ public:
     // True when the point lies in the paragraph's box, edges included.
     bool Contains(const PointF& point);
 
-    // The rich-text state (made from the page's text on first use) and its restoration by undo.
+    // The rich-text state (made from the page's text on first use) and its restoration by undo,
+    // written into the page; false (nothing changed) when the page cannot take it.
     const ParagraphState& State();
-    void RestoreState(const ParagraphState& state, bool edited);
+    bool RestoreState(const ParagraphState& state, bool edited);
+    // Its text off the page (deleting the paragraph) and back on it (undoing that); false when
+    // the page cannot take it.
+    bool TakeOffPage();
+    bool PutOnPage();
     // The glyphs and underlines the paragraph is to be written with.
     TextFragment Fragment();
 
@@ -59,7 +69,7 @@ public:
     int GetParagraphRange(int position, int* first, int* last) override;
     int GetSentenceRange(int position, int* first, int* last) override;
 
-    int GetEditRefusal() override { return m_refusal; }
+    int GetEditRefusal() override;
     int IsEdited() override { return m_edited ? 1 : 0; }
     int GetEditPosition() override;
     void UpdateRange(int* from, int* to) override;
@@ -93,6 +103,8 @@ public:
     int IsSubscriptAt(int position) override;
     int GetAlignmentAt(int position) override;
     int GetCharsetAt(int position) override;
+    int Commit() override;
+    int GetPageObjectIndex() override;
 
 private:
     // How an edit is applied: on the state, with the caller's positions mapped into it.
@@ -112,6 +124,11 @@ private:
     int FormatIndexAt(int position);
     const TextStyle& FormatAt(int position);
     FontPtr FaceFor(const FontPtr& font, bool bold, bool italic);
+    // Writing into the page: the page while it lives, the glyphs the paragraph was read from, and
+    // the write of its current state (show) or of nothing.
+    PageImpl* LivePage() const;
+    const std::vector<OriginalGlyph>& Originals();
+    bool WritePage(bool show);
 
     // Page-text answers (before the paragraph is edited).
     const TextLine* NearestLine(const PointF& point) const;
@@ -132,6 +149,12 @@ private:
     int m_stickyEnd = -1;  // a caret position shown at the end of its wrapped line
     std::vector<FloatRect> m_rangeRects;
     std::string m_text;
+    std::shared_ptr<PageLink> m_page;
+    ParagraphOnPage m_onPage;
+    std::optional<std::vector<OriginalGlyph>> m_originals;
+    // GetPageObjectIndex of the original text, for the page's content version it was found in.
+    uint64_t m_indexVersion = UINT64_MAX;
+    int m_indexAbove = 0;
 };
 
 }  // namespace orvend::engine

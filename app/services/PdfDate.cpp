@@ -215,3 +215,23 @@ QString FormatLocalDateTime(const QDateTime& localTime)
     return locale.toString(localTime.date(), QLocale::ShortFormat) + u' ' +
         locale.toString(localTime.time(), timeFormat.trimmed());
 }
+
+QByteArray MakePdfDateString(std::time_t instant)
+{
+    bool ok = false;
+    const std::tm parts = LocalBrokenDown(instant, &ok);
+    if (!ok)
+        return QByteArray();
+    // tm_gmtoff is the offset of that very instant, so a summer date carries the summer offset
+    // (the zone's standard offset alone would be an hour off for half the year).
+    const long east = parts.tm_gmtoff;
+    return QString::asprintf("D:%04d%02d%02d%02d%02d%02d%c%02ld'%02ld'", parts.tm_year + 1900, parts.tm_mon + 1,
+                             parts.tm_mday, parts.tm_hour, parts.tm_min, parts.tm_sec, east < 0 ? '-' : '+',
+                             std::labs(east) / 3600, (std::labs(east) % 3600) / 60)
+        .toLatin1();
+}
+
+QByteArray MakePdfDateString()
+{
+    return MakePdfDateString(std::time(nullptr));
+}

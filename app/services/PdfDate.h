@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <ctime>
 
 class CPdfDate {
 public:
@@ -57,3 +58,9 @@ private:
 
 // The user's short date, a blank and the user's time of day.
 QString FormatLocalDateTime(const QDateTime& localTime);
+
+// An instant as a PDF date of local time, "D:YYYYMMDDHHmmSS+HH'mm'", with the UTC offset in
+// force at that instant (daylight saving included), as annotations' dates are written.
+QByteArray MakePdfDateString(std::time_t instant);
+// The current time as such a PDF date.
+QByteArray MakePdfDateString();

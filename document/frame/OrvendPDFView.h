@@ -6,6 +6,7 @@
 // every tab.
 #include <QList>
 #include <QPointer>
+#include <QStringList>
 #include <QWidget>
 
 #include "contracts/CommandIds.h"

@@ -1,45 +1,66 @@
 #include "document/tools/SelTextPane.h"
 
+#include <QFontMetrics>
 #include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPainter>
-#include <QToolButton>
 
 #include "app/services/LangService.h"
 #include "contracts/CommandIds.h"
 #include "contracts/PluginInterfaces.h"
+#include "uikit/IconTextButton.h"
+#include "uikit/PdfIcon.h"
+#include "uikit/SkinImageCache.h"
 
 namespace {
 
 struct PaneButton {
     unsigned command;
-    unsigned textId;  // the string of the same text (section "OrvendPDF")
+    const char* icon;
+    unsigned textId;  // the tooltip's string (section "OrvendPDF")
+    bool separatorAfter;
 };
 
-// The buttons in strip order.
+// The buttons in strip order, with their pictures in the skin folder (named as shipped).
 constexpr PaneButton kButtons[] = {
-    {cmd::kEditCopy, 57634},  // 复制
-    {cmd::kSelectionHighlight, 12793},  // 高亮
-    {cmd::kSelectionUnderline, 12794},  // 下划线
-    {cmd::kSelectionStrikeOut, 12795},  // 删除线
-    {cmd::kSelectionSquiggly, 12798},  // 波浪线
-    {cmd::kSelectionComment, 33039},  // 注释
-    {cmd::kSelectionLink, 12787},  // 链接
-    {cmd::kSelectionBookmark, 34331},  // 添加书签
-    {cmd::kSelectionTranslate, 34228},  // 翻译
+    {cmd::kEditCopy, "SelTextPane/Copy_normal.pdf", 57634, true},  // 复制
+    {cmd::kSelectionHighlight, "SelTextPane/Highlight_normal .pdf", 12793, false},  // 高亮
+    {cmd::kSelectionUnderline, "SelTextPane/Underline_normal.pdf", 12794, false},  // 下划线
+    {cmd::kSelectionStrikeOut, "SelTextPane/Strikeout_normal.pdf", 12795, false},  // 删除线
+    {cmd::kSelectionSquiggly, "SelTextPane/Squiggly_normal.pdf", 12798, false},  // 波浪线
+    {cmd::kSelectionComment, "SelTextPane/Note_nomal.pdf", 33039, true},  // 注释
+    {cmd::kSelectionLink, "SelTextPane/Link_normal.pdf", 12787, false},  // 链接
+    {cmd::kSelectionBookmark, "SelTextPane/AddBookmark_normal.pdf", 34331, true},  // 添加书签
 };
+
+constexpr int kCardInset = 6;
+constexpr int kIconSide = 16;
+
+QFont LabelFont()
+{
+    QFont font(QStringLiteral("Segoe UI"));
+    font.setPixelSize(20);
+    font.setBold(true);
+    return font;
+}
 
 }  // namespace
 
 CSelTextPane::CSelTextPane(QWidget* parent) : QWidget(parent)
 {
-    setAutoFillBackground(true);
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, QColor(255, 255, 255));
-    setPalette(palette);
+    setObjectName(QStringLiteral("SelTextPane"));
+    setMouseTracking(true);
     m_layout = new QHBoxLayout(this);
-    m_layout->setContentsMargins(6, 4, 6, 4);
-    m_layout->setSpacing(2);
+    m_layout->setContentsMargins(kCardInset + 6, kCardInset + 4, kCardInset + 6, kCardInset + 4);
+    m_layout->setSpacing(4);
     hide();
+}
+
+QString CSelTextPane::LabelText() const
+{
+    const QString text = LoadLangString("OrvendPDF", 34228);
+    return text.isEmpty() ? QStringLiteral("翻译") : text;
 }
 
 void CSelTextPane::SetTarget(IPage* page, ITool* tool)
@@ -55,22 +76,95 @@ void CSelTextPane::RefreshButtons()
         delete item;
     }
     for (const PaneButton& entry : kButtons) {
-        auto* button = new QToolButton(this);
-        button->setText(LoadLangString("OrvendPDF", entry.textId));
+        auto* button = new CIconTextButton(this);
         button->setObjectName(QString::number(entry.command));
-        button->setAutoRaise(true);
+        button->SetIcon(SkinPath(QString::fromLatin1(entry.icon)));
+        button->SetBkColors(0xF0F0F0, 0xD8D8D8, 0xC0C0C0);
+        button->setToolTip(LoadLangString("OrvendPDF", entry.textId));
+        button->setFixedSize(26, 26);
         const unsigned command = entry.command;
-        connect(button, &QToolButton::clicked, this, [this, command] { RunCommand(command); });
+        connect(button, &QPushButton::clicked, this, [this, command] { RunCommand(command); });
         m_layout->addWidget(button);
+        if (entry.separatorAfter)
+            m_layout->addSpacing(12);
     }
+    // The label's room: its text's width in the label font, and the drop-down mark after it.
+    const int textWidth = QFontMetrics(LabelFont()).horizontalAdvance(LabelText());
+    m_layout->addSpacing(textWidth + 8 + kIconSide);
+    m_dropDown = LoadPdfIcon(SkinPath(QStringLiteral("DropDown.pdf")), kIconSide, kIconSide);
     adjustSize();
+    const int right = width() - kCardInset - 6;
+    m_dropDownRect = QRect(right - kIconSide, (height() - kIconSide) / 2, kIconSide, kIconSide);
+    m_labelRect = QRect(right - kIconSide - 4 - textWidth, kCardInset, textWidth + 4, height() - 2 * kCardInset);
 }
 
 void CSelTextPane::RunCommand(unsigned commandId)
 {
-    // The tool closes (deletes) the pane first, so nothing of this object is used afterwards.
+    // The tool closes the pane while this call is under way; the pane goes only after it
+    // (deferred deletion), and nothing of it is used after the tool returned.
     ITool* tool = m_tool;
     IPage* page = m_page;
     if (tool && page)
         tool->ExecSelectionCommand(page, commandId);
+}
+
+void CSelTextPane::mousePressEvent(QMouseEvent* event)
+{
+    // Presses on the card are the pane's: they never reach the page under it.
+    event->accept();
+}
+
+void CSelTextPane::mouseReleaseEvent(QMouseEvent* event)
+{
+    event->accept();
+    if (event->button() == Qt::LeftButton && m_labelRect.contains(event->position().toPoint()))
+        RunCommand(cmd::kSelectionTranslate);
+}
+
+void CSelTextPane::mouseMoveEvent(QMouseEvent* event)
+{
+    const bool hot = m_labelRect.contains(event->position().toPoint());
+    if (hot != m_labelHot) {
+        m_labelHot = hot;
+        update(m_labelRect.adjusted(-2, -2, 2, 2));
+    }
+    QWidget::mouseMoveEvent(event);
+}
+
+void CSelTextPane::leaveEvent(QEvent* event)
+{
+    if (m_labelHot) {
+        m_labelHot = false;
+        update();
+    }
+    QWidget::leaveEvent(event);
+}
+
+void CSelTextPane::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        hide();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void CSelTextPane::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRect card = rect().adjusted(kCardInset, kCardInset, -kCardInset, -kCardInset);
+    painter.setPen(QPen(QColor(0xCC, 0xCC, 0xCC), 1));
+    painter.setBrush(QColor(0xF0, 0xF0, 0xF0));
+    painter.drawRoundedRect(card, 6, 6);
+    painter.setFont(LabelFont());
+    painter.setPen(QColor(0x66, 0x66, 0x66));
+    painter.drawText(m_labelRect, Qt::AlignLeft | Qt::AlignVCenter, LabelText());
+    if (!m_dropDown.isNull())
+        painter.drawImage(m_dropDownRect.topLeft(), m_dropDown);
+    if (m_labelHot) {
+        painter.setPen(QPen(QColor(0xCC, 0xCC, 0xCC), 1));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(m_labelRect.adjusted(-2, 0, 2, 0), 6, 6);
+    }
 }

@@ -17,6 +17,7 @@
 #include "document/tools/SelectTextMarkup.h"
 #include "document/view/OrvEdt_PDFView.h"
 #include "document/view/ViewInputFlags.h"
+#include "engine/IPD_Annot.h"
 #include "engine/IPD_LogicalStructAnalyser.h"
 #include "engine/IPD_Paragraph.h"
 #include "engine/IPD_TextPage.h"
@@ -501,6 +502,14 @@ int CSelectTextTool::ExecSelectionCommand(IPage* page, unsigned commandId)
     if (!view || !page->GetTextPage() || !HasUsableSelection(page))
         return 0;
     const QRect box = SelectionBox(page);
+    // A markup is an annotation: a document that forbids annotating gets none, from the pane as
+    // from the selection's own menu.
+    const bool markup = commandId == cmd::kSelectionHighlight || commandId == cmd::kSelectionUnderline ||
+        commandId == cmd::kSelectionStrikeOut || commandId == cmd::kSelectionSquiggly ||
+        commandId == cmd::kSelectionComment;
+    IDocument* document = page->GetDocument();
+    if (markup && !(document && AnnotateAllowed(document)))
+        return 0;
     switch (commandId) {
     case cmd::kEditDeselectAll: DeselectAll(page); return 0;
     case cmd::kEditCopy: RunViewCopy(page); return 0;
@@ -539,8 +548,11 @@ IPD_Annot* CSelectTextTool::MakeMarkup(IPage* page, int kind)
 void CSelectTextTool::FinishMarkup(IPage* page, IPD_Annot* annot)
 {
     if (annot) {
-        if (IPageView* view = page->GetView())
+        if (IPageView* view = page->GetView()) {
             view->NotifyAnnotAdded(page, annot);
+            // The viewer draws annotations into the page: the new markup needs drawing.
+            view->InvalidateAnnot(page, annot->GetRect());
+        }
         CSelectTextMarkup::SelectWithHandler(m_host, page, annot);
     }
     m_anchor = m_lastEnd = -1;

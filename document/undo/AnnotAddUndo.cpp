@@ -10,6 +10,9 @@
 #include "engine/IPD_Document.h"
 #include "engine/IPD_Page.h"
 
+#include <algorithm>
+#include <limits>
+
 namespace {
 
 // The live page of a record: the page view's wrapper when the document is shown, else the engine
@@ -41,10 +44,17 @@ public:
     IPage* Page() const { return m_page; }
     IPD_AnnotList* List() const { return m_list; }
     IPD_Annot* Annot(int handle) const { return m_list ? m_list->GetAnnotByHandle(handle) : nullptr; }
-    void Refresh() const
+    // The viewer draws the annotations into the page, so it is told what part of the page to
+    // draw again; without a known rectangle the whole page.
+    void Refresh(const FloatRect* changed) const
     {
-        if (IPageView* view = m_page ? m_page->GetView() : nullptr)
-            view->Invalidate();
+        IPageView* view = m_page ? m_page->GetView() : nullptr;
+        if (!view)
+            return;
+        // A rectangle that is not finite stands for the whole page.
+        constexpr float kAll = std::numeric_limits<float>::infinity();
+        view->InvalidateAnnot(m_page, changed ? *changed : FloatRect{-kAll, -kAll, kAll, kAll});
+        view->Invalidate();
     }
 
 private:
@@ -68,6 +78,12 @@ private:
     IPD_AnnotList* m_list = nullptr;
 };
 
+FloatRect UniteRects(const FloatRect& a, const FloatRect& b)
+{
+    return FloatRect{std::min(a.left, b.left), std::min(a.bottom, b.bottom), std::max(a.right, b.right),
+                     std::max(a.top, b.top)};
+}
+
 }  // namespace
 
 void CAnnotAddUndo::WithAnnot(const std::function<bool(IPD_Annot*)>& work, bool refreshAlways)
@@ -78,9 +94,12 @@ void CAnnotAddUndo::WithAnnot(const std::function<bool(IPD_Annot*)>& work, bool 
     if (!target.HasPage())
         return;
     IPD_Annot* annot = target.Annot(m_annotHandle);
+    FloatRect area = annot ? annot->GetRect() : FloatRect{};
     const bool changed = annot && work(annot);
+    if (annot)
+        area = UniteRects(area, annot->GetRect());
     if (changed || refreshAlways)
-        target.Refresh();
+        target.Refresh(annot ? &area : nullptr);
 }
 
 void CAnnotAddUndo::TakeOut()
@@ -97,11 +116,14 @@ void CAnnotAddUndo::TakeOut()
         IPageView* view = target.Page() ? target.Page()->GetView() : nullptr;
         if (annot && view)
             view->NotifyAnnotRemoved(target.Page(), annot);
+        const FloatRect area = annot ? annot->GetRect() : FloatRect{};
         list->DetachAnnot(m_annotHandle);
         // The selection may hold the annotation that just left the page.
         m_document->ClearSelection();
+        target.Refresh(annot ? &area : nullptr);
+        return;
     }
-    target.Refresh();
+    target.Refresh(nullptr);
 }
 
 void CAnnotAddUndo::PutBack()
@@ -126,7 +148,10 @@ void CAnnotAddUndo::PutBack()
                 if (IPageView* view = page->GetView())
                     view->NotifyAnnotAdded(page, annot);
             }
+            const FloatRect area = annot->GetRect();
+            target.Refresh(&area);
+            return;
         }
     }
-    target.Refresh();
+    target.Refresh(nullptr);
 }

@@ -5,7 +5,9 @@
 void CAnnotFillColorUndo::Apply(int color)
 {
     const bool closedShape = m_annotType >= PD_ANNOT_SQUARE && m_annotType <= PD_ANNOT_POLYGON;
-    const bool markup = m_annotType >= PD_ANNOT_HIGHLIGHT && m_annotType <= PD_ANNOT_CARET;
+    // A note's colour is its fill colour too.
+    const bool markup =
+        m_annotType == PD_ANNOT_TEXT || (m_annotType >= PD_ANNOT_HIGHLIGHT && m_annotType <= PD_ANNOT_CARET);
     if (!closedShape && !markup)
         return;
     WithAnnot(

@@ -1,6 +1,6 @@
 #pragma once
 // Undo record of a changed fill colour: the interior of squares, circles and polygons, the colour
-// of text markups; other kinds change nothing.
+// of notes and text markups; other kinds change nothing.
 #include "document/undo/AnnotColorUndo.h"
 
 class CAnnotFillColorUndo : public CAnnotColorUndo {

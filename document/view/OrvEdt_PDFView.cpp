@@ -69,6 +69,7 @@ COrvEdt_PDFView::COrvEdt_PDFView(QWidget* parent) : QAbstractScrollArea(parent)
     m_clock.start();
     setFrameShape(QFrame::NoFrame);
     setFocusPolicy(Qt::StrongFocus);
+    setAttribute(Qt::WA_InputMethodEnabled);
     // The vertical bar stays shown, disabled, while the document fits; the horizontal one goes.
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -1117,6 +1118,28 @@ void COrvEdt_PDFView::NotifyAnnotsChanged(IPage* page, int value)
         panel->OnAnnotsChanged(GetPageIndex(page), value);
 }
 
+void COrvEdt_PDFView::InvalidateAnnot(IPage* page, const FloatRect& rect)
+{
+    const int index = GetPageIndex(page);
+    if (index < 0)
+        return;
+    // The viewer records the page's annotations again and draws only the pieces the change
+    // touches; until they arrive the old pixels stay, and the view repaints when they do.
+    if (m_viewer)
+        m_viewer->InvalidatePageRect(index, rect);
+    // A rectangle that is not finite stands for the whole page.
+    if (!std::isfinite(rect.left) || !std::isfinite(rect.bottom) || !std::isfinite(rect.right) ||
+        !std::isfinite(rect.top)) {
+        viewport()->update();
+        return;
+    }
+    QRect area;
+    page->PageToDeviceRect(rect, &area);
+    // Selection frames and handles are painted by the view around the annotation.
+    viewport()->update(
+        area.adjusted(-kAnnotRepaintMargin, -kAnnotRepaintMargin, kAnnotRepaintMargin, kAnnotRepaintMargin));
+}
+
 // ---------------------------------------------------------------- IDocObserver
 
 void COrvEdt_PDFView::AfterPageStructureChange(int goToPage)
@@ -1267,6 +1290,12 @@ void COrvEdt_PDFView::PaintOverlays(QPainter* painter)
     }
     if (ITool* tool = CurrentTool())
         tool->DrawOverlay(GetPage(m_currentPage), painter);
+    for (auto& page : m_pages) {
+        // The viewer draws the annotations themselves into the page; the view adds their
+        // selection frames, handles and drag outlines.
+        if (page && page->IsVisible())
+            page->DrawAnnotations(painter);
+    }
     for (auto& page : m_pages) {
         if (!page || !page->IsVisible())
             continue;

@@ -51,6 +51,8 @@ public:
     static constexpr int kWheelNotch = 120;
     // The page bar floats this far above the bottom edge; the pointer shows it within this margin.
     static constexpr int kPageBarMargin = 12;
+    // Pixels repainted around a changed annotation, for its selection frame and handles.
+    static constexpr int kAnnotRepaintMargin = 12;
 
     explicit COrvEdt_PDFView(QWidget* parent = nullptr);
     ~COrvEdt_PDFView() override;
@@ -168,10 +170,14 @@ public:
     void OnHandTool();
     // Makes the tool current, or "Hand" when the tool is current already.
     void ToggleTool(const char* toolName, int flag);
+    // The name of the tool a tool command switches to; null for other commands.
+    static const char* ToolOfCommand(unsigned commandId);
+    // The annotation tools' commands, offered by the view's context menu.
+    static bool IsAnnotationToolCommand(unsigned commandId);
     CFindBar* GetFindBar() const { return m_findBar; }
-    // Pictures dropped on the main window, to be placed on the current page. False when the view
-    // cannot place pictures: placing them is the content editor's work (it registers the image tool),
-    // so nothing is changed and the caller tells the user.
+    // Pictures dropped on the main window: put on the current page, stacked downwards from the
+    // middle of what is shown of it, each one undoable and selected, and the content-editing tool
+    // takes over. Files that are no picture are skipped; false when none could be placed.
     bool InsertImages(const QStringList& paths);
 
     // The window that receives the page bar's commands: the tab's container view, or the page
@@ -231,6 +237,7 @@ public:
     void NotifyAnnotAdded(IPage* page, IPD_Annot* annot) override;
     void NotifyAnnotRemoved(IPage* page, IPD_Annot* annot) override;
     void NotifyAnnotsChanged(IPage* page, int value) override;
+    void InvalidateAnnot(IPage* page, const FloatRect& rect) override;
 
     // ---- IDocObserver
     void OnBeforeInsertPages(IDocument*, int, int) override {}
@@ -266,6 +273,8 @@ protected:
     void wheelEvent(QWheelEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
+    // Text composed by an input method (Chinese, Japanese, Korean) reaches the tool as characters.
+    void inputMethodEvent(QInputMethodEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void scrollContentsBy(int, int) override {}
 
@@ -300,6 +309,7 @@ private:
     bool ScrollByKey(int key);
     // A text selection on the current page also becomes the window system's primary selection.
     void OfferPrimarySelection();
+    void AddAnnotationToolMenu(QMenu* menu);
     bool IsMine(IDocument* document) const { return document && document == m_document; }
     INavigationPanel* NavigationPanel() const;
     void AfterPageStructureChange(int goToPage);

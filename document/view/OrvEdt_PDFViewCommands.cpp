@@ -41,7 +41,7 @@ constexpr ToolSwitch kToolSwitches[] = {
     {cmd::kToolNote, "Note", 0},           {cmd::kToolInk, "Ink", 0},
     {cmd::kToolLine, "Line", 0},           {cmd::kToolRectangle, "Rectangle", 0},
     {cmd::kToolEllipse, "Ellipse", 0},     {cmd::kToolPolyline, "Polyline", 0},
-    {cmd::kToolPolygon, "Polygon", 0},
+    {cmd::kToolPolygon, "Polygon", 0},     {cmd::kToolLink, "RectLink", 0},
 };
 
 // Commands the view takes without any action, so that they go no further along the route.
@@ -57,6 +57,14 @@ bool IsTool(ITool* tool, const char* name)
 }
 
 }  // namespace
+
+const char* COrvEdt_PDFView::ToolOfCommand(unsigned commandId)
+{
+    for (const ToolSwitch& entry : kToolSwitches)
+        if (entry.command == commandId)
+            return entry.tool;
+    return nullptr;
+}
 
 bool COrvEdt_PDFView::ExecuteCommand(unsigned commandId)
 {
@@ -234,11 +242,6 @@ void COrvEdt_PDFView::OnSearchFromFindBox()
     OnFind();
     m_findBar->Edit()->setText(text);
     m_findBar->OnNext();
-}
-
-bool COrvEdt_PDFView::InsertImages(const QStringList& /*paths*/)
-{
-    return false;
 }
 
 QWidget* COrvEdt_PDFView::CommandWindow()

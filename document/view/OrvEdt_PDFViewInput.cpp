@@ -23,11 +23,14 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QWheelEvent>
+
+#include <cstring>
 
 namespace {
 
@@ -117,6 +120,14 @@ void COrvEdt_PDFView::keyReleaseEvent(QKeyEvent* event)
         tool->OnKeyUp(key, flags);
     if (!event->text().isEmpty() && tool)
         tool->OnChar(event->text().at(0).unicode(), flags);
+    event->accept();
+}
+
+void COrvEdt_PDFView::inputMethodEvent(QInputMethodEvent* event)
+{
+    if (ITool* tool = CurrentTool())
+        for (QChar character : event->commitString())
+            tool->OnChar(character.unicode(), 0);
     event->accept();
 }
 
@@ -473,6 +484,52 @@ void COrvEdt_PDFView::OfferPrimarySelection()
 
 // ---------------------------------------------------------------- context menu
 
+namespace {
+
+// The annotation tools by their tool-pane commands, as the comment tools of the tool pane offer
+// them; the page view's menu offers them too.
+const struct {
+    unsigned command;
+    const char* text;
+} kAnnotationTools[] = {
+    {cmd::kToolHighlight, "高亮"},   {cmd::kToolUnderline, "下划线"}, {cmd::kToolSquiggly, "波浪线"},
+    {cmd::kToolStrikeOut, "删除线"}, {cmd::kToolCaret, "脱字号"},     {cmd::kToolNote, "笔记"},
+    {cmd::kToolRectangle, "矩形"},   {cmd::kToolEllipse, "椭圆"},     {cmd::kToolLine, "线条"},
+    {cmd::kToolPolygon, "多边形"},   {cmd::kToolPolyline, "折线"},    {cmd::kToolInk, "铅笔"},
+    {cmd::kToolEraser, "橡皮擦"},    {cmd::kToolLink, "链接"},
+};
+
+}  // namespace
+
+bool COrvEdt_PDFView::IsAnnotationToolCommand(unsigned commandId)
+{
+    for (const auto& tool : kAnnotationTools)
+        if (tool.command == commandId)
+            return true;
+    return false;
+}
+
+void COrvEdt_PDFView::AddAnnotationToolMenu(QMenu* menu)
+{
+    menu->addSeparator();
+    QMenu* tools = menu->addMenu(MenuText(cmd::kTabComment, "注释"));
+    int annotate = 0;
+    if (m_document) {
+        int modify = 0, assemble = 0, fill = 0, copy = 0, extract = 0, edit = 0;
+        m_document->GetPermissions(&modify, &assemble, &annotate, &fill, &copy, &extract, &edit);
+    }
+    // A document that forbids annotating offers none of the tools.
+    tools->setEnabled(annotate != 0);
+    ITool* current = CurrentTool();
+    for (const auto& tool : kAnnotationTools) {
+        QAction* action = tools->addAction(MenuText(tool.command, tool.text));
+        action->setData(tool.command);
+        action->setCheckable(true);
+        action->setChecked(current && ToolOfCommand(tool.command) &&
+                           std::strcmp(current->GetName(), ToolOfCommand(tool.command)) == 0);
+    }
+}
+
 void COrvEdt_PDFView::ShowContextMenu(const QPoint& point)
 {
     QMenu menu(this);
@@ -489,6 +546,14 @@ void COrvEdt_PDFView::ShowContextMenu(const QPoint& point)
         next->setEnabled(m_viewer->CanGoNext() != 0);
         previous->setEnabled(m_viewer->CanGoPrevious() != 0);
     }
+    // The content-editing tools, reachable here as well as from the tool pane's Edit tab.
+    menu.addSeparator();
+    for (unsigned id : {cmd::kToolEditPara, cmd::kAddText, cmd::kToolAddImage})
+        menu.addAction(MenuText(id,
+                                id == cmd::kToolEditPara  ? "编辑全部"
+                                    : id == cmd::kAddText ? "添加文本"
+                                                          : "添加图像"))
+            ->setData(id);
     INavigationPanel* panel = NavigationPanel();
     if (panel) {
         menu.addSeparator();
@@ -497,9 +562,14 @@ void COrvEdt_PDFView::ShowContextMenu(const QPoint& point)
         toggle->setCheckable(true);
         toggle->setChecked(panel->IsExpanded() != 0);
     }
+    AddAnnotationToolMenu(&menu);
     QAction* chosen = menu.exec(viewport()->mapToGlobal(point));
     if (!chosen)
         return;
+    if (IsAnnotationToolCommand(chosen->data().toUInt())) {
+        ExecuteCommand(chosen->data().toUInt());
+        return;
+    }
     switch (chosen->data().toUInt()) {
     case cmd::kMenuZoomIn: OnZoomIn(); break;
     case cmd::kMenuZoomOut: OnZoomOut(); break;
@@ -517,6 +587,12 @@ void COrvEdt_PDFView::ShowContextMenu(const QPoint& point)
             Invalidate();
         }
         break;
-    default: break;
+    default: {
+        // Commands of the subsystems above the page view go to the handlers they registered.
+        const unsigned id = chosen->data().toUInt();
+        if (!ExecuteCommand(id) && m_host)
+            m_host->RouteCommand(m_document, id);
+        break;
+    }
     }
 }

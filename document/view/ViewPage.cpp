@@ -9,6 +9,7 @@
 
 #include "app/Host.h"
 #include "contracts/IAnnotHandler.h"
+#include "contracts/IDocItem.h"
 #include "contracts/IDocument.h"
 #include "contracts/IHost.h"
 #include "document/tools/EditSelectionEntry.h"
@@ -383,6 +384,23 @@ IPD_Annot* CViewPage::HitTestAnnot(const QPoint& viewPoint, QString* typeName)
         }
     }
     return nullptr;
+}
+
+void CViewPage::DrawAnnotations(QPainter* painter)
+{
+    IHost* host = m_view ? m_view->Host() : nullptr;
+    if (!host || !m_document || !GetAnnotList())
+        return;
+    // Only a selected annotation has anything to show over the page, so the selection is walked
+    // rather than the page's whole list on every paint.
+    for (int i = 0; i < m_document->GetSelectionCount(); ++i) {
+        IDocItem* item = m_document->GetSelection(i);
+        if (!item || item->GetPage() != this || item->GetTypeName() != QLatin1String("Annot"))
+            continue;
+        auto* annot = static_cast<IPD_Annot*>(item->GetObject());
+        if (IAnnotHandler* handler = annot ? host->GetAnnotHandlerByType(annot->GetSubtype()) : nullptr)
+            handler->Draw(annot, this, painter);
+    }
 }
 
 void CViewPage::GetSelectedText(QString* out)

@@ -14,6 +14,7 @@
 
 class COrvEdt_PDFView;
 class IPD_Annot;
+class QPainter;
 
 class CViewPage : public IPage {
 public:
@@ -75,6 +76,9 @@ public:
 
     // The annotation under the view point, topmost first; typeName (may be null) becomes "Annot".
     IPD_Annot* HitTestAnnot(const QPoint& viewPoint, QString* typeName);
+    // Lets the handlers of the page's selected annotations paint their selection frames, handles
+    // and drag outlines. The annotations themselves are in the page the viewer rendered.
+    void DrawAnnotations(QPainter* painter);
     // The selected text for Copy; out is left unchanged when there is none.
     void GetSelectedText(QString* out);
     // Forgets the annotation list so that the next request loads it from the (new) engine page.

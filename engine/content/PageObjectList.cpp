@@ -481,6 +481,21 @@ bool PageObjectList::EndBatch()
     return Write();
 }
 
+void PageObjectList::RestoreOrder(const std::vector<PageObjectImpl*>& order)
+{
+    for (const auto& object : m_owned)
+        object->SetOwner(this, false);
+    m_list = order;
+    for (PageObjectImpl* object : m_list)
+        object->SetOwner(this, true);
+}
+
+void PageObjectList::AbandonBatch()
+{
+    if (m_batch > 0 && --m_batch == 0)
+        m_batchDirty = false;
+}
+
 bool PageObjectList::Rewrite()
 {
     return Editable() && Write();

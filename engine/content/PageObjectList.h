@@ -63,6 +63,14 @@ public:
     // only mark the page; End writes. Batches nest.
     void BeginBatch();
     bool EndBatch();
+    // Ends a batch without writing what it changed (the caller puts the list back).
+    void AbandonBatch();
+
+    // The painting order, and putting one taken earlier back without writing anything (the
+    // paragraph commit undoes its batch this way when the page cannot take it): the objects in
+    // order are on the page, every other object of the list is not.
+    std::vector<PageObjectImpl*> Order() const { return m_list; }
+    void RestoreOrder(const std::vector<PageObjectImpl*>& order);
 
     // Writes the objects back even when nothing changed (the round trip of orvend-bench and the
     // tests). False when the page cannot be written.

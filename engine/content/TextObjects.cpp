@@ -30,21 +30,38 @@ std::vector<PageGlyph> PageGlyphs(PageObjectList& list)
     return glyphs;
 }
 
-PageObjectImpl* NewTextObject(pdf_document* doc, pdf_obj* font, float size, const fz_matrix& tm,
-                              std::vector<TextItem> items, const Colour& fill)
+namespace {
+
+// The font as MuPDF loads it (a new reference), or null; apart, so that no C++ object of the
+// caller lives across MuPDF's error handling.
+pdf_font_desc* LoadFont(fz_context* ctx, pdf_document* doc, pdf_obj* font)
 {
-    fz_context* ctx = ThreadContext();
-    if (!ctx || !doc || !font)
-        return nullptr;
     pdf_font_desc* desc = nullptr;
+    fz_var(desc);
     fz_try(ctx)
     {
         desc = pdf_load_font(ctx, doc, nullptr, font);
     }
     fz_catch(ctx)
     {
-        return nullptr;
+        desc = nullptr;
     }
+    return desc;
+}
+
+}  // namespace
+
+bool NewTextData(pdf_document* doc, pdf_obj* font, float size, const fz_matrix& tm, std::vector<TextItem> items,
+                 const Colour& fill, ObjectData* out)
+{
+    fz_context* ctx = ThreadContext();
+    if (!ctx || !doc || !font || !out)
+        return false;
+    pdf_font_desc* desc = LoadFont(ctx, doc, font);
+    if (!desc)
+        return false;
+    FontRef loaded(desc);  // kept from here on, so nothing below can lose it
+    pdf_drop_font(ctx, desc);
     ObjectData data;
     data.kind = ObjectKind::Text;
     data.clips = NoClips();
@@ -53,12 +70,21 @@ PageObjectImpl* NewTextObject(pdf_document* doc, pdf_obj* font, float size, cons
     params->fill = fill;
     data.params = std::move(params);
     data.text.font = NamedRes{"F1", PdfRef(doc, font)};
-    data.text.desc = FontRef(desc);
+    data.text.desc = loaded;
     data.text.size = size;
     data.show.tm = tm;
     data.show.items = std::move(items);
-    pdf_drop_font(ctx, desc);
+    *out = std::move(data);
+    return true;
+}
+
+PageObjectImpl* NewTextObject(pdf_document* doc, pdf_obj* font, float size, const fz_matrix& tm,
+                              std::vector<TextItem> items, const Colour& fill)
+{
+    ObjectData data;
     try {
+        if (!NewTextData(doc, font, size, tm, std::move(items), fill, &data))
+            return nullptr;
         return new PageObjectImpl(std::move(data));
     } catch (...) {
         return nullptr;

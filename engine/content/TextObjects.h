@@ -36,4 +36,9 @@ std::vector<PageGlyph> PageGlyphs(PageObjectList& list);
 PageObjectImpl* NewTextObject(pdf_document* doc, pdf_obj* font, float size, const fz_matrix& tm,
                               std::vector<TextItem> items, const Colour& fill);
 
+// The same as the data of an object (for recycling an object the caller already has); false when
+// the font cannot be loaded.
+bool NewTextData(pdf_document* doc, pdf_obj* font, float size, const fz_matrix& tm, std::vector<TextItem> items,
+                 const Colour& fill, ObjectData* out);
+
 }  // namespace orvend::engine::content

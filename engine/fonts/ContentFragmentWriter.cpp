@@ -166,9 +166,9 @@ std::string ExistingName(fz_context* ctx, pdf_obj* fonts, pdf_obj* object)
 
 }  // namespace
 
-std::map<const FontImpl*, std::string> ContentFragmentWriter::BindFonts(fz_context* ctx, pdf_document* doc,
-                                                                        FontRegistry& registry, pdf_obj* resources,
-                                                                        const TextFragment& fragment)
+std::vector<std::pair<FontPtr, pdf_obj*>> ContentFragmentWriter::FontObjects(fz_context* ctx, pdf_document* doc,
+                                                                             FontRegistry& registry,
+                                                                             const TextFragment& fragment)
 {
     // The glyphs each font shows, with their text (for the ToUnicode map of new subsets).
     std::vector<FontPtr> fonts;
@@ -187,17 +187,26 @@ std::map<const FontImpl*, std::string> ContentFragmentWriter::BindFonts(fz_conte
                 text = glyph.text;
         }
     }
-    std::vector<pdf_obj*> objects;
+    std::vector<std::pair<FontPtr, pdf_obj*>> objects;
     for (const FontPtr& font : fonts) {
         pdf_obj* object = FontObjectOf(ctx, doc, registry, font, glyphsOf[font.get()]);
         if (!object) {
-            for (pdf_obj* made : objects)
-                pdf_drop_obj(ctx, made);
+            for (const auto& made : objects)
+                pdf_drop_obj(ctx, made.second);
             return {};
         }
-        objects.push_back(object);
+        objects.emplace_back(font, object);
     }
+    return objects;
+}
 
+std::map<const FontImpl*, std::string> ContentFragmentWriter::BindFonts(fz_context* ctx, pdf_document* doc,
+                                                                        FontRegistry& registry, pdf_obj* resources,
+                                                                        const TextFragment& fragment)
+{
+    const std::vector<std::pair<FontPtr, pdf_obj*>> objects = FontObjects(ctx, doc, registry, fragment);
+    if (objects.empty())
+        return {};
     std::map<const FontImpl*, std::string> names;
     pdf_obj* fontDict = pdf_dict_get(ctx, resources, PDF_NAME(Font));
     std::set<std::string> taken;
@@ -205,16 +214,16 @@ std::map<const FontImpl*, std::string> ContentFragmentWriter::BindFonts(fz_conte
         taken.insert(pdf_to_name(ctx, pdf_dict_get_key(ctx, fontDict, i)));
     int next = 1;
     std::vector<std::pair<std::string, pdf_obj*>> toAdd;
-    for (size_t i = 0; i < fonts.size(); ++i) {
-        std::string name = fontDict ? ExistingName(ctx, fontDict, objects[i]) : std::string();
+    for (const auto& [font, object] : objects) {
+        std::string name = fontDict ? ExistingName(ctx, fontDict, object) : std::string();
         if (name.empty()) {
             do
                 name = "OrvF" + std::to_string(next++);
             while (taken.count(name));
             taken.insert(name);
-            toAdd.emplace_back(name, objects[i]);
+            toAdd.emplace_back(name, object);
         }
-        names[fonts[i].get()] = name;
+        names[font.get()] = name;
     }
     bool failed = false;
     fz_var(fontDict);
@@ -230,7 +239,7 @@ std::map<const FontImpl*, std::string> ContentFragmentWriter::BindFonts(fz_conte
     {
         failed = true;
     }
-    for (pdf_obj* object : objects)
+    for (const auto& [font, object] : objects)
         pdf_drop_obj(ctx, object);
     if (failed)
         names.clear();

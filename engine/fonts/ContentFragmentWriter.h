@@ -7,6 +7,8 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/fonts/TextFragment.h"
 
@@ -34,6 +36,13 @@ public:
     // then unchanged, though subsets made on the way stay in the document unused).
     static std::map<const FontImpl*, std::string> BindFonts(fz_context* ctx, pdf_document* doc, FontRegistry& registry,
                                                             pdf_obj* resources, const TextFragment& fragment);
+
+    // The font object of every font of the fragment, holding the glyphs the fragment uses
+    // (installed faces are embedded as subsets, or their subset is extended): new references for
+    // the caller to drop, in the order the runs first name them; empty when a font cannot be
+    // written.
+    static std::vector<std::pair<FontPtr, pdf_obj*>> FontObjects(fz_context* ctx, pdf_document* doc,
+                                                                 FontRegistry& registry, const TextFragment& fragment);
 };
 
 }  // namespace orvend::engine

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <set>
 #include <sstream>
 
@@ -132,6 +133,70 @@ int DescriptorFlags(const FontProgramMetrics& m)
     return flags;
 }
 
+// MuPDF keeps the fonts it loaded, keyed by their dictionary, and would go on drawing a font
+// rewritten in place with its old widths and program (missing the glyphs just added): the font
+// is taken out of MuPDF's store so that the next page drawn loads it afresh. The store knows
+// fonts by their drop function, which a loaded font carries.
+void ForgetLoadedFont(fz_context* ctx, pdf_document* doc, int objectNumber)
+{
+    pdf_obj* ref = nullptr;
+    pdf_font_desc* desc = nullptr;
+    fz_var(ref);
+    fz_var(desc);
+    fz_try(ctx)
+    {
+        ref = pdf_new_indirect(ctx, doc, objectNumber, 0);
+        desc = pdf_load_font(ctx, doc, nullptr, ref);
+        fz_store_drop_fn* drop = desc->storable.drop;
+        pdf_drop_font(ctx, desc);
+        desc = nullptr;
+        pdf_remove_item(ctx, drop, ref);
+    }
+    fz_always(ctx)
+    {
+        pdf_drop_font(ctx, desc);
+        pdf_drop_obj(ctx, ref);
+    }
+    fz_catch(ctx)
+    {
+        // Nothing was loaded, so nothing stale is kept.
+    }
+}
+
+// Whether the object is still the Type0 font written for the face (its BaseFont is a subset tag
+// and the face's PostScript name).
+bool StillWritten(fz_context* ctx, pdf_document* doc, int objectNumber, const std::string& postScriptName)
+{
+    if (objectNumber <= 0)
+        return false;
+    bool written = false;
+    pdf_obj* ref = nullptr;
+    fz_var(written);
+    fz_var(ref);
+    fz_try(ctx)
+    {
+        if (objectNumber < pdf_xref_len(ctx, doc)) {
+            ref = pdf_new_indirect(ctx, doc, objectNumber, 0);
+            pdf_obj* font = pdf_resolve_indirect(ctx, ref);
+            const char* base = pdf_to_name(ctx, pdf_dict_get(ctx, font, PDF_NAME(BaseFont)));
+            const size_t length = std::strlen(base);
+            written = pdf_name_eq(ctx, pdf_dict_get(ctx, font, PDF_NAME(Subtype)), PDF_NAME(Type0)) &&
+                pdf_is_array(ctx, pdf_dict_get(ctx, font, PDF_NAME(DescendantFonts))) &&
+                length == postScriptName.size() + 7 && base[6] == '+' &&
+                std::strcmp(base + 7, postScriptName.c_str()) == 0;
+        }
+    }
+    fz_always(ctx)
+    {
+        pdf_drop_obj(ctx, ref);
+    }
+    fz_catch(ctx)
+    {
+        written = false;
+    }
+    return written;
+}
+
 }  // namespace
 
 std::string FontEmbedder::ToUnicodeCMap(const std::map<unsigned, std::u32string>& glyphs)
@@ -186,6 +251,8 @@ pdf_obj* FontEmbedder::Embed(fz_context* ctx, pdf_document* doc, FontRegistry& r
                              const std::shared_ptr<SystemFont>& font, const std::map<unsigned, std::u32string>& glyphs)
 {
     EmbeddedFace& state = registry.EmbeddingOf(*font);
+    if (state.objectNumber != 0 && !StillWritten(ctx, doc, state.objectNumber, font->Program()->PostScriptName()))
+        registry.ForgetEmbedding(*font);
     const std::map<unsigned, std::u32string> before = state.glyphs;
     bool added = state.objectNumber == 0;
     for (const auto& [glyph, text] : glyphs) {
@@ -212,6 +279,8 @@ pdf_obj* FontEmbedder::Embed(fz_context* ctx, pdf_document* doc, FontRegistry& r
         state.glyphs = before;
         return nullptr;
     }
+    if (state.objectNumber != 0)
+        ForgetLoadedFont(ctx, doc, state.objectNumber);
     const pdf_obj* result = WriteObjects(ctx, doc, state.objectNumber, m, baseFont, program, toUnicode, widthMap);
     if (!result) {
         state.glyphs = before;

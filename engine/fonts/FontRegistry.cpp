@@ -172,4 +172,13 @@ void FontRegistry::RecordEmbeddedObject(const std::shared_ptr<SystemFont>& font,
     m_documentFonts[objectNumber] = font;
 }
 
+void FontRegistry::ForgetEmbedding(const SystemFont& font)
+{
+    EmbeddedFace& state = m_embedded[&font];
+    const auto known = m_documentFonts.find(state.objectNumber);
+    if (known != m_documentFonts.end() && known->second.get() == &font)
+        m_documentFonts.erase(known);
+    state = EmbeddedFace{};
+}
+
 }  // namespace orvend::engine

@@ -51,6 +51,10 @@ public:
     // Called when the font object of an embedded face was written, so that page text read back in
     // that font is matched with the face.
     void RecordEmbeddedObject(const std::shared_ptr<SystemFont>& font, int objectNumber);
+    // Called when the font object written for a face is gone from the document (a save dropped
+    // it as unused and the document was taken up from that file): the face is embedded afresh
+    // next time.
+    void ForgetEmbedding(const SystemFont& font);
 
 private:
     FontPtr LoadFace(const FontFileRef& file);

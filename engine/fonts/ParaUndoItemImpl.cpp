@@ -38,8 +38,7 @@ int ParaUndoItemImpl::Undo(IPD_LogicalStructAnalyser* analyser)
     ParagraphImpl* paragraph = impl->FindById(m_paragraphId);
     if (!paragraph || !m_before)
         return PD_ERROR;
-    paragraph->RestoreState(*m_before, m_editedBefore);
-    return PD_OK;
+    return paragraph->RestoreState(*m_before, m_editedBefore) ? PD_OK : PD_ERROR;
 }
 
 int ParaUndoItemImpl::Redo(IPD_LogicalStructAnalyser* analyser)
@@ -52,8 +51,7 @@ int ParaUndoItemImpl::Redo(IPD_LogicalStructAnalyser* analyser)
     ParagraphImpl* paragraph = impl->FindById(m_paragraphId);
     if (!paragraph || !m_after)
         return PD_ERROR;
-    paragraph->RestoreState(*m_after, true);
-    return PD_OK;
+    return paragraph->RestoreState(*m_after, true) ? PD_OK : PD_ERROR;
 }
 
 }  // namespace orvend::engine

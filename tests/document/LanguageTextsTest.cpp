@@ -2,6 +2,7 @@
 // selected-text pane, the selection menu and the open-error prompt speak English.
 #include <QAction>
 #include <QMenu>
+#include <QPushButton>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -54,11 +55,11 @@ TEST_F(LanguageTextsTest, TheSelectedTextPaneSpeaksEnglish)
     CSelTextPane pane(&parent);
     pane.RefreshButtons();
     QStringList texts;
-    for (QToolButton* button : pane.findChildren<QToolButton*>())
-        texts << button->text();
+    for (QPushButton* button : pane.findChildren<QPushButton*>())
+        texts << button->toolTip();
     EXPECT_TRUE(texts.contains(QStringLiteral("Copy")));
     EXPECT_TRUE(texts.contains(QStringLiteral("Highlight")));
-    EXPECT_TRUE(texts.contains(QStringLiteral("Translate")));
+    EXPECT_EQ(pane.LabelText(), QStringLiteral("Translate"));
 }
 
 TEST_F(LanguageTextsTest, TheSelectionMenuSpeaksEnglish)

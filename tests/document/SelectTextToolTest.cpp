@@ -1,3 +1,5 @@
+#include <QPointer>
+#include <QMouseEvent>
 // The text-selection tool: pane placement, what counts as a selection, and selections made and
 // copied with real pointer events through the page view of an open document.
 #include <QApplication>
@@ -237,6 +239,41 @@ TEST_F(SelectTextToolTest, WithHandCurrentAReleasedSelectionOpensThePaneAboveIt)
     pane->RunCommand(cmd::kEditCopy);
     EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("Single"));
     EXPECT_EQ(tool->Pane(), nullptr) << "a command closes the pane";
+}
+
+TEST_F(SelectTextToolTest, APaneClosedByItsOwnButtonOutlivesTheClickAndGoesAfterIt)
+{
+    ToolHost()->SetCurrentTool("Hand", 1);
+    Drag(At(73, 604), At(100, 604));
+    auto* tool = static_cast<CSelectTextTool*>(ToolHost()->FindTool("SelectText"));
+    QPointer<CSelTextPane> pane = tool->Pane();
+    ASSERT_TRUE(pane);
+    // Clicking the drop-down mark beside the label does nothing.
+    const QPoint mark = pane->DropDownRect().center();
+    QMouseEvent markPress(QEvent::MouseButtonPress, mark, pane->mapToGlobal(mark), Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
+    QMouseEvent markRelease(QEvent::MouseButtonRelease, mark, pane->mapToGlobal(mark), Qt::LeftButton,
+                            Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(pane, &markPress);
+    QApplication::sendEvent(pane, &markRelease);
+    EXPECT_EQ(tool->Pane(), pane.data());
+    // A real click on the copy button: the tool closes the pane inside the button's own click.
+    QApplication::clipboard()->clear();
+    auto* copy = pane->findChild<QWidget*>(QString::number(cmd::kEditCopy));
+    ASSERT_NE(copy, nullptr);
+    const QPoint centre = copy->rect().center();
+    QMouseEvent press(QEvent::MouseButtonPress, centre, copy->mapToGlobal(centre), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, centre, copy->mapToGlobal(centre), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(copy, &press);
+    QApplication::sendEvent(copy, &release);
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("Single"));
+    EXPECT_EQ(tool->Pane(), nullptr);
+    ASSERT_TRUE(pane) << "the pane is still whole while its click is being handled";
+    EXPECT_FALSE(pane->isVisible());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(pane) << "and goes once the click is over";
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "ParagraphEditFixture.h"
 #include "engine/DocumentImpl.h"
 #include "engine/EngineContext.h"
+#include "engine/PageImpl.h"
 #include "engine/ParagraphImpl.h"
 
 namespace orvend::test {
@@ -46,15 +47,22 @@ TEST_P(Refusals, AreClearAndChangeNothing)
     IPD_Paragraph* paragraph = Paragraph(0);
     EXPECT_EQ(GetParam().refusal, paragraph->GetEditRefusal());
     const std::string before = TextOf(paragraph);
+    const uint64_t version = engine::PageImpl::From(m_page.get())->ContentVersion();
     const int changed = paragraph->InsertText(0, nullptr, 0, 0xFF000000, "x", 0, 0, -1, nullptr);
     if (GetParam().refusal == PD_PARA_EDITABLE) {
         EXPECT_EQ(1, changed);
+        EXPECT_EQ(0, paragraph->Commit());
+        EXPECT_GT(engine::PageImpl::From(m_page.get())->ContentVersion(), version);
     } else {
         EXPECT_EQ(0, changed);
         EXPECT_EQ(0, paragraph->SetBold(0, 2, 1, nullptr));
         EXPECT_EQ(0, paragraph->Translate(5, 5, nullptr));
+        EXPECT_EQ(PD_ERROR, m_analyser->DeleteParagraph(paragraph, nullptr));
+        EXPECT_EQ(PD_ERROR, paragraph->Commit());
         EXPECT_EQ(before, TextOf(paragraph));
         EXPECT_EQ(0, paragraph->IsEdited());
+        // The page was not written.
+        EXPECT_EQ(version, engine::PageImpl::From(m_page.get())->ContentVersion());
     }
 }
 
@@ -93,10 +101,7 @@ TEST_F(ParagraphEditTest, AnEditedParagraphWritesTextThatExtractsAndAddsLittle)
     const int end = paragraph->CountChars();
     ASSERT_EQ(1,
               paragraph->InsertText(end, nullptr, 0, 0xFF000000, " 这是编辑后新增的一行中文文字。", 0, 0, -1, nullptr));
-    // Away from the page's own copy of the paragraph, which stays until the page-object model
-    // removes it.
-    ASSERT_EQ(1, paragraph->Translate(0, -300, nullptr));
-    ASSERT_TRUE(AppendFragment(m_document.get(), 0, engine::ParagraphImpl::From(paragraph)->Fragment()));
+    // Every edit went into the page's content as it was made.
     ASSERT_TRUE(SaveDocument(m_document.get(), PathIn("edited.pdf")));
 
     EXPECT_EQ(0, QpdfCheck(PathIn("edited.pdf")));
@@ -126,7 +131,6 @@ TEST_F(ParagraphEditTest, TextWrittenByTheEngineReadsBackAsEditableText)
         const PointF at{72, 720};
         IPD_Paragraph* added = analyser->NewParagraph(&at, 20, 14);
         ASSERT_EQ(1, added->InsertText(0, nullptr, 14, 0xFF000000, "Hello", 0, 0, 0, nullptr));
-        ASSERT_TRUE(AppendFragment(blank.get(), 0, engine::ParagraphImpl::From(added)->Fragment()));
         ASSERT_TRUE(SaveDocument(blank.get(), PathIn("subset.pdf")));
     }
     ASSERT_TRUE(OpenFile(PathIn("subset.pdf")));

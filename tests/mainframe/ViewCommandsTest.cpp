@@ -13,6 +13,8 @@
 #include "document/model/OrvendPDFDoc.h"
 #include "document/view/MainToolPaneWnd.h"
 #include "document/view/OrvEdt_PDFView.h"
+#include "engine/IPD_Annot.h"
+#include "engine/IPD_AnnotList.h"
 #include "mainframe/MainFrame.h"
 #include "mainframe/OrvEdt_ToolPane.h"
 #include "uikit/ProgressPopup.h"
@@ -65,9 +67,12 @@ TEST_F(ViewCommandsTest, AToolButtonTogglesItsToolOnceItsModuleRegisteredIt)
     EXPECT_TRUE(Frame()->GetToolPane()->FindElement(cmd::kToolHighlight)->IsChecked());
     ClickToolPane(cmd::kToolHighlight);
     EXPECT_STREQ(App()->GetCurrentTool()->GetName(), "Hand");
-    // A tool nobody registered stays disabled and its click does nothing.
+    // A tool its module registered is enabled; one nobody registered stays disabled.
     Frame()->GetToolPane()->OnIdleUpdateCmdUI();
-    EXPECT_TRUE(Frame()->GetToolPane()->FindElement(cmd::kToolInk)->IsDisabled());
+    EXPECT_FALSE(Frame()->GetToolPane()->FindElement(cmd::kToolInk)->IsDisabled());
+    ClickTab(cmd::kTabProtect);
+    Frame()->GetToolPane()->OnIdleUpdateCmdUI();
+    EXPECT_TRUE(Frame()->GetToolPane()->FindElement(cmd::kToolPlaceSign)->IsDisabled());
 }
 
 TEST_F(ViewCommandsTest, AnAnnotationToolOnAProtectedDocumentAsksForThePasswordAndSaysNo)
@@ -162,3 +167,44 @@ TEST_F(ViewCommandsTest, AFailedUploadToTheCloudIsToldNotPassedOverAsDone)
 }
 
 }  // namespace
+
+TEST_F(ViewCommandsTest, TheCommentTabsButtonsAreTheAnnotationToolsAndDraw)
+{
+    OpenWithKeys(MakePdf(QStringLiteral("draw.pdf"), QStringLiteral("Drawn on")));
+    ASSERT_EQ(TabCount(), 1);
+    ClickTab(cmd::kTabComment);
+    const struct {
+        unsigned command;
+        const char* tool;
+    } buttons[] = {{cmd::kToolHighlight, "Highlight"}, {cmd::kToolUnderline, "Underline"},
+                   {cmd::kToolStrikeOut, "StrikeOut"}, {cmd::kToolInk, "Ink"},
+                   {cmd::kToolEraser, "Eraser"},       {cmd::kToolLine, "Line"},
+                   {cmd::kToolEllipse, "Ellipse"},     {cmd::kToolPolyline, "Polyline"},
+                   {cmd::kToolPolygon, "Polygon"},     {cmd::kToolNote, "Note"}};
+    for (const auto& button : buttons) {
+        ClickToolPane(button.command);
+        EXPECT_STREQ(App()->GetCurrentTool()->GetName(), button.tool);
+        ClickToolPane(button.command);
+        EXPECT_STREQ(App()->GetCurrentTool()->GetName(), "Hand");
+    }
+    // A rectangle drawn with the mouse after its button.
+    ClickToolPane(cmd::kToolRectangle);
+    ASSERT_STREQ(App()->GetCurrentTool()->GetName(), "Rectangle");
+    COrvEdt_PDFView* view = ActivePageView();
+    QWidget* surface = view->viewport();
+    const QPoint from = surface->rect().center();
+    QTest::mousePress(surface, Qt::LeftButton, Qt::NoModifier, from);
+    for (int i = 1; i <= 5; ++i)
+        QTest::mouseMove(surface, from + QPoint(12 * i, 8 * i));
+    QTest::mouseRelease(surface, Qt::LeftButton, Qt::NoModifier, from + QPoint(60, 40));
+    ProcessEvents(50);
+    IPage* page = view->GetPage(view->GetCurrentPageIndex());
+    ASSERT_NE(page, nullptr);
+    IPD_AnnotList* annots = page->GetAnnotList();
+    ASSERT_NE(annots, nullptr);
+    ASSERT_GE(annots->Count(), 1);
+    EXPECT_EQ(annots->GetAnnot(0)->GetSubtype(), PD_ANNOT_SQUARE);
+    EXPECT_TRUE(ActiveDocument()->IsModified());
+    // The tool pane's drawing tools stay current after a shape.
+    EXPECT_STREQ(App()->GetCurrentTool()->GetName(), "Rectangle");
+}

@@ -109,23 +109,36 @@ TEST_F(WindowTest, RestartNowAsksForTheRestartOnlyOnceTheWindowClosed)
     SaveLanguageSetting(0);
 }
 
-TEST_F(WindowTest, ADroppedPdfOpensAndADroppedPictureIsRefusedWithAWord)
+TEST_F(WindowTest, ADroppedPdfOpensAndADroppedPictureGoesOntoTheActiveDocument)
 {
     const QString pdf = MakePdf(QStringLiteral("dropped.pdf"));
     Drop({pdf});
     ASSERT_EQ(TabCount(), 1);
     EXPECT_EQ(ActiveDocument()->GetPathName(), pdf);
 
+    // A picture is placed on the current page (and selected); the PDF of the same drop is left alone.
     const QString picture = ScratchPath(QStringLiteral("photo.PNG"));
     QImage(8, 8, QImage::Format_RGB32).save(picture, "PNG");
+    ActiveDocument()->ClearSelection();
+    Drop({picture, MakePdf(QStringLiteral("with-picture.pdf"))});
+    EXPECT_EQ(ActiveDocument()->GetSelectionCount(), 1);
+    EXPECT_TRUE(ActiveDocument()->IsModified());
+    EXPECT_EQ(TabCount(), 1) << "the PDF of a drop with pictures is left alone";
+
+    // A file that only looks like a picture cannot be placed: the user is told.
+    const QString fake = ScratchPath(QStringLiteral("fake.png"));
+    QFile file(fake);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("not a picture");
+    file.close();
     QString said;
     AnswerNextModal([&said](QWidget* modal) {
         said = static_cast<QMessageBox*>(modal)->text();
         static_cast<QMessageBox*>(modal)->accept();
     });
-    Drop({picture, MakePdf(QStringLiteral("with-picture.pdf"))});
+    Drop({fake});
     EXPECT_EQ(said, LoadLangString("OrvendPDF", 34606));
-    EXPECT_EQ(TabCount(), 1) << "the PDF of a drop with pictures is left alone";
+    ActiveDocument()->SetModified(0);
 }
 
 TEST_F(WindowTest, APathLongerThanTheOldBufferStillOpens)

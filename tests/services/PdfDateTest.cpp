@@ -210,4 +210,30 @@ TEST_F(PdfDateTest, DisplayFollowsTheUserLocale)
     EXPECT_TRUE(CPdfDate::FormatForDisplay(date, true, false).endsWith(QStringLiteral(" -00:30")));
 }
 
+TEST_F(PdfDateTest, AnnotationDatesCarryTheOffsetOfTheirInstant)
+{
+    // 2024-07-01 10:00:05 UTC and 2024-01-15 07:30:00 UTC.
+    const std::time_t summer = 1719828005;
+    const std::time_t winter = 1705303800;
+    const struct {
+        const char* zone;
+        std::time_t instant;
+        const char* expected;
+    } cases[] = {
+        // Daylight saving is part of the offset: a summer instant in Berlin is two hours east.
+        {"CET-1CEST,M3.5.0,M10.5.0/3", summer, "D:20240701120005+02'00'"},
+        {"CET-1CEST,M3.5.0,M10.5.0/3", winter, "D:20240115083000+01'00'"},
+        {"EST5EDT,M3.2.0,M11.1.0", summer, "D:20240701060005-04'00'"},
+        {"IST-5:30", winter, "D:20240115130000+05'30'"},
+        {"UTC0", summer, "D:20240701100005+00'00'"},
+        {"NST3:30", winter, "D:20240115040000-03'30'"},
+    };
+    for (const auto& c : cases) {
+        UseZone(c.zone);
+        EXPECT_EQ(MakePdfDateString(c.instant), QByteArray(c.expected)) << c.zone;
+    }
+    UseZone("CET-1CEST,M3.5.0,M10.5.0/3");
+    EXPECT_EQ(MakePdfDateString().size(), QByteArray("D:20240701120005+02'00'").size());
+}
+
 }  // namespace

@@ -1,0 +1,325 @@
+#include "annotations/AnnotClipboard.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QMessageBox>
+#include <QMimeData>
+
+#include <vector>
+
+#include "annotations/AnnotChange.h"
+#include "annotations/AnnotUndoSupport.h"
+#include "annotations/IAnnotPaneHooks.h"
+#include "app/services/LangService.h"
+#include "contracts/IDocItem.h"
+#include "contracts/IDocument.h"
+#include "contracts/IHost.h"
+#include "contracts/IPage.h"
+#include "contracts/IPageView.h"
+#include "document/undo/AnnotAddUndo.h"
+#include "document/undo/AnnotDeleteUndo.h"
+#include "document/undo/AnnotMoveUndo.h"
+#include "document/view/AnnotDocItem.h"
+#include "engine/EngineRef.h"
+#include "engine/IPD_Annot.h"
+#include "engine/IPD_AnnotList.h"
+#include "engine/IPD_Document.h"
+#include "engine/IPD_Page.h"
+#include "engine/IPD_XmlElement.h"
+
+const char* const CAnnotClipboard::kMimeType = "application/x-orvendpdf-annots+xml";
+
+namespace {
+
+// The permission bit of the engine document that allows annotating.
+constexpr int kPermissionAnnotate = 0x20;
+// The message shown when the document may not be modified.
+constexpr unsigned kProtectedMessageId = 34135;
+
+PointF g_pasteOffset{CAnnotClipboard::kPasteStep, CAnnotClipboard::kPasteStep};
+
+// An XML tree held for one operation: the root frees its children.
+struct XmlRelease {
+    void operator()(IPD_XmlElement* element) const
+    {
+        if (element)
+            element->Release();
+    }
+};
+using XmlTree = std::unique_ptr<IPD_XmlElement, XmlRelease>;
+
+bool IsAnnotItem(IDocItem* item)
+{
+    return item && item->GetTypeName() == QLatin1String("Annot") && item->GetObject();
+}
+
+// Puts the element of one annotation, with the page attributes, under the root.
+void AppendExport(IPD_XmlElement* root, IPD_Annot* annot, IPage* page)
+{
+    IPD_XmlElement* element = annot->ExportXml();
+    if (!element)
+        return;
+    IPD_Page* enginePage = page ? page->GetEnginePage() : nullptr;
+    if (enginePage) {
+        const int index = page->GetIndex();
+        if (index >= 0)
+            element->SetAttrInt("PageIndex", index);
+        element->SetAttrFloat("PageWidth", enginePage->GetWidth());
+        element->SetAttrFloat("PageHeight", enginePage->GetHeight());
+    }
+    if (root->AppendChild(element) != 0)
+        element->Release();
+}
+
+void TellDocumentChanged(IDocument* document)
+{
+    if (document)
+        document->SetModified(1);
+}
+
+}  // namespace
+
+PointF CAnnotClipboard::PasteOffset()
+{
+    return g_pasteOffset;
+}
+
+int CAnnotClipboard::CanCopy(IDocument* document, IDocItem* /*item*/)
+{
+    return (document && document->GetSelectionCount() > 0 &&
+            document->GetSelection(0)->GetTypeName() == QLatin1String("Annot"))
+        ? 1
+        : 0;
+}
+
+QByteArray CAnnotClipboard::ExportSelection(IDocument* document)
+{
+    XmlTree root(PDSDK_NewXmlElement("", "Annots"));
+    if (!root || !document)
+        return QByteArray();
+    for (int i = 0; i < document->GetSelectionCount(); ++i) {
+        IDocItem* item = document->GetSelection(i);
+        if (!IsAnnotItem(item))
+            continue;
+        auto* annot = static_cast<IPD_Annot*>(item->GetObject());
+        // The page attributes are those of the annotation's own page, which a paste compares
+        // with the page it lands on.
+        AppendExport(root.get(), annot, item->GetPage());
+        if (IPD_Annot* popup = annot->GetPopup())
+            AppendExport(root.get(), popup, item->GetPage());
+    }
+    if (root->CountChildren() == 0)
+        return QByteArray();
+    const int size = root->OutputToBuffer(nullptr, -1);
+    if (size <= 0)
+        return QByteArray();
+    QByteArray bytes(size, '\0');
+    if (root->OutputToBuffer(bytes.data(), size) != size)
+        return QByteArray();
+    return bytes;
+}
+
+int CAnnotClipboard::Copy(IDocument* document, IDocItem* /*item*/)
+{
+    const QByteArray bytes = ExportSelection(document);
+    if (bytes.isEmpty())
+        return 0;
+    auto* data = new QMimeData;
+    data->setData(QString::fromLatin1(kMimeType), bytes);
+    QApplication::clipboard()->setMimeData(data);
+    g_pasteOffset = PointF{kPasteStep, kPasteStep};
+    return 1;
+}
+
+int CAnnotClipboard::Cut(IDocument* document, IDocItem* item)
+{
+    const int copied = Copy(document, item);
+    Delete(document, item);
+    return copied;
+}
+
+int CAnnotClipboard::CanPaste(IDocument* document)
+{
+    IPD_Document* engine = document ? document->GetEngineDocument() : nullptr;
+    return (engine && (engine->GetPermissions() & kPermissionAnnotate)) ? 1 : 0;
+}
+
+int CAnnotClipboard::Paste(IDocument* document)
+{
+    if (!document)
+        return 0;
+    document->ClearSelection();
+    const QMimeData* data = QApplication::clipboard()->mimeData();
+    const QString format = QString::fromLatin1(kMimeType);
+    if (!data || !data->hasFormat(format))
+        return 0;
+    const QByteArray bytes = data->data(format);
+    if (bytes.isEmpty() || bytes.size() > kMaxClipboardBytes)
+        return 0;
+    XmlTree root(PDSDK_ParseXmlFromBuf(bytes.constData(), int(bytes.size())));
+    if (!root || qstrcmp(root->GetTag(), "Annots") != 0)
+        return 0;
+    int pageIndex = -1;
+    IPage* page = document->GetCurrentPage(&pageIndex);
+    IPD_Page* enginePage = page ? page->GetEnginePage() : nullptr;
+    IPD_AnnotList* list = page ? page->GetAnnotList() : nullptr;
+    IPD_Document* engine = document->GetEngineDocument();
+    if (!enginePage || !list || !engine)
+        return 0;
+
+    // Every element is rebuilt first (the engine refuses what is not an annotation it makes);
+    // a popup then belongs to the annotation before it.
+    struct Built {
+        IPD_Annot* annot;
+        IPD_XmlElement* element;
+    };
+    std::vector<Built> built;
+    for (int i = 0; i < root->CountChildren(); ++i) {
+        IPD_XmlElement* element = root->GetChild(i);
+        if (IPD_Annot* annot = PDSDK_NewAnnotFromXML(element, engine))
+            built.push_back({annot, element});
+    }
+
+    const float pageHeight = enginePage->GetHeight();
+    IUndoManager* undo = document->GetUndoManager();
+    undo->BeginGroup(QStringLiteral("Paste Annots"), 1);
+    int pasted = 0;
+    for (size_t i = 0; i < built.size(); ++i) {
+        IPD_Annot* annot = built[i].annot;
+        // A popup without its annotation belongs to nobody and stays off the page.
+        if (annot->GetSubtype() == PD_ANNOT_POPUP)
+            continue;
+        // The annotation keeps its distance from the top edge of the page.
+        const float copiedHeight =
+            built[i].element->HasAttr("PageHeight") ? built[i].element->GetAttrFloat("PageHeight") : pageHeight;
+        const float dx = g_pasteOffset.x;
+        const float dy = g_pasteOffset.y + pageHeight - copiedHeight;
+        if (list->AddAnnot(annot) != PD_OK)
+            continue;
+        if (IPageView* view = page->GetView())
+            view->NotifyAnnotAdded(page, annot);
+        CAnnotChange change(page, annot);
+        annot->MoveBy(dx, dy);
+        IPD_Annot* popup = nullptr;
+        if (i + 1 < built.size() && built[i + 1].annot->GetSubtype() == PD_ANNOT_POPUP) {
+            popup = built[++i].annot;
+            if (list->AddAnnot(popup) == PD_OK) {
+                annot->SetPopup(popup);
+                popup->MoveBy(dx, dy);
+            } else {
+                popup = nullptr;
+            }
+        }
+        CAnnotDocItem item(annot, page);
+        item.SetHandlerName(AnnotTypeToHandlerName(annot->GetSubtype()));
+        document->AddSelection(&item);
+        AnnotUndo::Add(page, AnnotUndo::Make<CAnnotAddUndo>(page, annot, popup));
+        ++pasted;
+    }
+    g_pasteOffset = PointF{g_pasteOffset.x + kPasteStep, g_pasteOffset.y - kPasteStep};
+    root.reset();
+    undo->EndGroup();
+    if (pasted) {
+        // A paste changes what the file holds.
+        TellDocumentChanged(document);
+        if (IPageView* view = page->GetView())
+            view->Invalidate();
+    }
+    return pasted;
+}
+
+int CAnnotClipboard::Delete(IDocument* document, IDocItem* /*item*/)
+{
+    if (!document || document->GetSelectionCount() == 0)
+        return 0;
+    int modify = 0, assemble = 0, annotate = 0, fill = 0, copy = 0, extract = 0, edit = 0;
+    document->GetPermissions(&modify, &assemble, &annotate, &fill, &copy, &extract, &edit);
+    if (!modify) {
+        QMessageBox::information(QApplication::activeWindow(), QString(),
+                                 LoadLangString("OrvendPDF", kProtectedMessageId));
+        return 0;
+    }
+    IUndoManager* undo = document->GetUndoManager();
+    undo->BeginGroup(QStringLiteral("Delete Annots"), 1);
+    int deleted = 0;
+    IPage* lastPage = nullptr;
+    for (int i = document->GetSelectionCount() - 1; i >= 0; --i) {
+        IDocItem* item = document->GetSelection(i);
+        IPage* page = item ? item->GetPage() : nullptr;
+        IPD_AnnotList* list = page ? page->GetAnnotList() : nullptr;
+        if (!IsAnnotItem(item) || !list)
+            continue;
+        auto* annot = static_cast<IPD_Annot*>(item->GetObject());
+        IPD_Annot* popup = annot->GetPopup();
+        if (IPageView* view = page->GetView())
+            view->NotifyAnnotRemoved(page, annot);
+        AnnotUndo::Add(page, AnnotUndo::Make<CAnnotDeleteUndo>(page, annot, popup));
+        if (m_panes)
+            m_panes->ClosePopupNote(page, annot);
+        {
+            CAnnotChange change(page, annot);
+            list->RemoveAnnot(annot);
+            change.Removed();
+            if (popup)
+                list->RemoveAnnot(popup);
+        }
+        document->RemoveSelection(item);
+        lastPage = page;
+        ++deleted;
+    }
+    undo->EndGroup();
+    if (deleted) {
+        document->SetModified(1);
+        if (IPageView* view = lastPage->GetView())
+            view->Invalidate();
+    }
+    return deleted;
+}
+
+int CAnnotClipboard::MoveSelection(IDocument* document, float dx, float dy)
+{
+    IUndoManager* undo = document->GetUndoManager();
+    undo->BeginGroup(QStringLiteral("Move Annots"), 1);
+    int moved = 0;
+    for (int i = 0; i < document->GetSelectionCount(); ++i) {
+        IDocItem* item = document->GetSelection(i);
+        if (!IsAnnotItem(item) || !item->GetPage())
+            continue;
+        // The record names the annotation's own page, so that undo finds it there even when
+        // another page is the current one.
+        IPage* page = item->GetPage();
+        auto* annot = static_cast<IPD_Annot*>(item->GetObject());
+        CAnnotMoveUndo* record = AnnotUndo::Make<CAnnotMoveUndo>(page, annot);
+        {
+            CAnnotChange change(page, annot);
+            annot->MoveBy(dx, dy);
+        }
+        if (record) {
+            record->SetOffset(dx, dy);
+            undo->Add(record);
+        }
+        ++moved;
+    }
+    undo->EndGroup();
+    // A key move changes what the file holds.
+    if (moved)
+        TellDocumentChanged(document);
+    return moved ? 1 : 0;
+}
+
+int CAnnotClipboard::OnKeyDown(IDocument* document, IDocItem* item, unsigned key, unsigned /*flags*/)
+{
+    if (!document)
+        return 0;
+    switch (key) {
+    case Qt::Key_Delete: Delete(document, item); return 1;
+    case Qt::Key_Up: return MoveSelection(document, 0, 1);
+    // Page Up moves down as Down does, as it always has.
+    case Qt::Key_Down:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown: return MoveSelection(document, 0, -1);
+    case Qt::Key_Left: return MoveSelection(document, -1, 0);
+    case Qt::Key_Right: return MoveSelection(document, 1, 0);
+    default: return 0;
+    }
+}

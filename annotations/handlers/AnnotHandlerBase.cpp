@@ -1,0 +1,358 @@
+#include "annotations/handlers/AnnotHandlerBase.h"
+
+#include <QPainter>
+
+#include "annotations/AnnotChange.h"
+#include "annotations/AnnotHelpers.h"
+#include "annotations/AnnotMenu.h"
+#include "annotations/AnnotSettings.h"
+#include "annotations/AnnotUndoSupport.h"
+#include "annotations/IAnnotPaneHooks.h"
+#include "app/services/LangService.h"
+#include "contracts/CommandIds.h"
+#include "contracts/IDocItem.h"
+#include "contracts/IDocument.h"
+#include "contracts/IHost.h"
+#include "contracts/IPage.h"
+#include "contracts/IPageView.h"
+#include "document/undo/AnnotBorderWidthUndo.h"
+#include "document/undo/AnnotColorUndo.h"
+#include "document/undo/AnnotFillColorUndo.h"
+#include "document/view/AnnotDocItem.h"
+#include "document/view/ViewInputFlags.h"
+#include "engine/IPD_Annot.h"
+#include "engine/IPD_AnnotList.h"
+#include "engine/IPD_Page.h"
+
+namespace {
+
+// Kinds whose border (stroke) colour and width can be set: line to ink.
+bool HasBorder(int kind)
+{
+    return kind >= PD_ANNOT_LINE && kind <= PD_ANNOT_INK;
+}
+
+QString MenuText(unsigned id, const char* fallback)
+{
+    const QString text = LoadLangString("OrvendPDF", id);
+    return text.isEmpty() ? QString::fromUtf8(fallback) : text;
+}
+
+}  // namespace
+
+CAnnotHandlerBase::CAnnotHandlerBase(const CAnnotServices& services, int kind, const char* operationName)
+    : m_services(services),
+      m_kind(kind),
+      m_name(QString::fromLatin1(operationName)),
+      m_clipboard(services.host, services.panes)
+{
+}
+
+CAnnotHandlerBase::~CAnnotHandlerBase()
+{
+    if (m_services.panes)
+        m_services.panes->CloseActionPane(this);
+}
+
+int CAnnotHandlerBase::CanHandle(IPD_Annot* annot)
+{
+    return (annot && annot->GetSubtype() == m_kind) ? 1 : 0;
+}
+
+int CAnnotHandlerBase::DeleteAnnot(IPage* page, IPD_Annot* annot)
+{
+    IPD_Page* enginePage = page ? page->GetEnginePage() : nullptr;
+    IPD_AnnotList* list = enginePage ? enginePage->GetAnnotList() : nullptr;
+    if (!list || !annot)
+        return 0;
+    CAnnotChange change(page, annot);
+    list->RemoveAnnot(annot);
+    change.Removed();
+    if (IPageView* view = page->GetView())
+        view->NotifyAnnotRemoved(page, annot);
+    return 1;
+}
+
+void CAnnotHandlerBase::SetBorderColor(IPage* page, IPD_Annot* annot, unsigned colorref)
+{
+    const int colour = int(colorref);
+    if (annot && HasBorder(annot->GetSubtype())) {
+        CAnnotColorUndo* record = AnnotUndo::Make<CAnnotColorUndo>(page, annot);
+        int old = 0;
+        annot->GetColor(&old);
+        {
+            CAnnotChange change(page, annot);
+            annot->SetColor(colour);
+            annot->UpdateAppearance();
+        }
+        if (record)
+            record->SetColors(annot->GetSubtype(), old, colour);
+        AnnotUndo::Add(page, record);
+        MarkModified(page);
+        RepaintView(page);
+        if (m_services.panes && page)
+            m_services.panes->RefreshPopupNote(page, annot);
+    }
+    if (m_tellsBorderKindColor && m_services.host && annot)
+        m_services.host->SetKindColor(annot->GetSubtype(), colour);
+}
+
+void CAnnotHandlerBase::SetFillColor(IPage* page, IPD_Annot* annot, unsigned colorref)
+{
+    const int colour = int(colorref);
+    const int kind = annot ? annot->GetSubtype() : 0;
+    const bool ownColour = kind == PD_ANNOT_TEXT || (kind >= PD_ANNOT_HIGHLIGHT && kind <= PD_ANNOT_CARET);
+    const bool interior = kind >= PD_ANNOT_SQUARE && kind <= PD_ANNOT_POLYGON;
+    if (ownColour || interior) {
+        CAnnotFillColorUndo* record = AnnotUndo::Make<CAnnotFillColorUndo>(page, annot);
+        int old = 0;
+        if (interior)
+            annot->GetInteriorColor(&old);
+        else
+            annot->GetColor(&old);
+        {
+            CAnnotChange change(page, annot);
+            if (interior)
+                annot->SetInteriorColor(colour);
+            else
+                annot->SetColor(colour);
+            annot->UpdateAppearance();
+        }
+        if (record)
+            record->SetColors(kind, old, colour);
+        AnnotUndo::Add(page, record);
+        MarkModified(page);
+        RepaintView(page);
+        if (m_services.panes && page)
+            m_services.panes->RefreshPopupNote(page, annot);
+    }
+    if (m_tellsFillKindColor && m_services.host && annot)
+        m_services.host->SetKindColor(kind, colour);
+}
+
+void CAnnotHandlerBase::SetBorderWidth(IPage* page, IPD_Annot* annot, float width)
+{
+    if (!annot || !HasBorder(annot->GetSubtype()))
+        return;
+    const int whole = int(width);
+    CAnnotBorderWidthUndo* record = AnnotUndo::Make<CAnnotBorderWidthUndo>(page, annot);
+    if (record)
+        record->SetWidths(annot->GetSubtype(), annot->GetBorderWidth(), whole);
+    {
+        CAnnotChange change(page, annot);
+        annot->SetBorderWidth(whole);
+        annot->UpdateAppearance();
+    }
+    AnnotUndo::Add(page, record);
+    MarkModified(page);
+    RepaintView(page);
+    // A line's width becomes the width of the next lines.
+    if (annot->GetSubtype() == PD_ANNOT_LINE && m_services.settings) {
+        CAnnotSetting* defaults = m_services.settings->GetAt(PD_ANNOT_LINE);
+        defaults->borderWidth = whole;
+        defaults->Save(PD_ANNOT_LINE);
+    }
+}
+
+void CAnnotHandlerBase::SetOpacity(IPage* page, IPD_Annot* annot, float opacity)
+{
+    if (!annot)
+        return;
+    {
+        CAnnotChange change(page, annot);
+        annot->SetOpacity(opacity);
+        annot->UpdateAppearance();
+    }
+    // No undo step, but the file changes: the document must say so, or the change is lost on
+    // closing without a question.
+    MarkModified(page);
+    RepaintView(page);
+}
+
+int CAnnotHandlerBase::OnMouseWheel(IPage* /*page*/, IPD_Annot* /*annot*/, unsigned /*flags*/, short /*delta*/,
+                                    QPoint* /*point*/)
+{
+    HidePane();
+    return 0;
+}
+
+void CAnnotHandlerBase::ClosePane()
+{
+    if (m_services.panes)
+        m_services.panes->CloseActionPane(this);
+}
+
+int CAnnotHandlerBase::OnKeyDown(IDocument* document, IDocItem* item, unsigned key, unsigned flags)
+{
+    if (!item || item->GetHandlerName().compare(m_name, Qt::CaseInsensitive) != 0)
+        return 0;
+    return m_clipboard.OnKeyDown(document, item, key, flags);
+}
+
+bool CAnnotHandlerBase::EraserIsCurrent() const
+{
+    ITool* tool = m_services.host ? m_services.host->GetCurrentTool() : nullptr;
+    return tool && QString::fromLatin1(tool->GetName()).compare(QLatin1String("Eraser"), Qt::CaseInsensitive) == 0;
+}
+
+void CAnnotHandlerBase::MakeItem(IPD_Annot* annot, IPage* page, CAnnotDocItem* out) const
+{
+    *out = CAnnotDocItem(annot, page);
+    out->SetHandlerName(m_name);
+}
+
+bool CAnnotHandlerBase::SelectOnPress(IPage* page, IPD_Annot* annot, unsigned flags, bool wasSelected, FocusRule rule)
+{
+    IDocument* document = page ? page->GetDocument() : nullptr;
+    if (!document)
+        return false;
+    CAnnotDocItem item(annot, page);
+    MakeItem(annot, page, &item);
+    const bool ctrl = (flags & ViewInput::kControl) != 0;
+    if (wasSelected && ctrl) {
+        document->RemoveSelection(&item);
+        return true;
+    }
+    if (wasSelected) {
+        if (rule != FocusRule::Never)
+            document->SetFocusItem(&item);
+        return false;
+    }
+    if (!ctrl && document->GetSelectionCount() > 0)
+        document->ClearSelection();
+    document->AddSelection(&item);
+    if (rule == FocusRule::Always)
+        document->SetFocusItem(&item);
+    return false;
+}
+
+void CAnnotHandlerBase::SelectOnRightPress(IPage* page, IPD_Annot* annot)
+{
+    IDocument* document = page ? page->GetDocument() : nullptr;
+    if (!document)
+        return;
+    if (!page->IsObjectSelected(annot))
+        document->ClearSelection();
+    CAnnotDocItem item(annot, page);
+    MakeItem(annot, page, &item);
+    document->AddSelection(&item);
+    RepaintArea(page, AnnotHelpers::Grown(AnnotHelpers::DeviceRectOf(page, annot), 10));
+}
+
+IDocItem* CAnnotHandlerBase::FindSelectedItem(IDocument* document, IPD_Annot* annot, bool fromLast)
+{
+    const int count = document ? document->GetSelectionCount() : 0;
+    for (int n = 0; n < count; ++n) {
+        IDocItem* item = document->GetSelection(fromLast ? count - 1 - n : n);
+        if (item && item->GetTypeName() == QLatin1String("Annot") && item->GetObject() == annot)
+            return item;
+    }
+    return nullptr;
+}
+
+bool CAnnotHandlerBase::IsLastSelected(IPage* page, IPD_Annot* annot)
+{
+    IDocument* document = page ? page->GetDocument() : nullptr;
+    const int count = document ? document->GetSelectionCount() : 0;
+    return count > 0 && document->GetSelection(count - 1)->GetObject() == annot;
+}
+
+void CAnnotHandlerBase::RunContextMenu(IPage* page, IPD_Annot* annot, const QPoint& point, bool deleteFromLast)
+{
+    std::vector<AnnotMenu::Item> items;
+    // Opening the note and the properties need the popup note and the action pane.
+    if (m_services.panes)
+        items.push_back({cmd::kAnnotMenuOpenNote, MenuText(cmd::kAnnotMenuOpenNote, "打开备忘录")});
+    if (m_services.panes)
+        items.push_back({0, QString()});
+    items.push_back({cmd::kAnnotMenuCopy, MenuText(cmd::kAnnotMenuCopy, "复制\tCtrl+C")});
+    items.push_back({cmd::kAnnotMenuCut, MenuText(cmd::kAnnotMenuCut, "剪切\tCtrl+X")});
+    items.push_back({cmd::kAnnotMenuPaste, MenuText(cmd::kAnnotMenuPaste, "粘贴\tCtrl+V")});
+    items.push_back({cmd::kAnnotMenuDelete, MenuText(cmd::kAnnotMenuDelete, "删除\tDelete")});
+    if (m_services.panes) {
+        items.push_back({0, QString()});
+        items.push_back({cmd::kAnnotMenuProperties, MenuText(cmd::kAnnotMenuProperties, "属性...")});
+    }
+    const unsigned chosen = AnnotMenu::Track(page, point, items);
+    IDocument* document = page ? page->GetDocument() : nullptr;
+    switch (chosen) {
+    case cmd::kAnnotMenuProperties: ShowActionPane(page, annot, point); return;
+    case cmd::kAnnotMenuOpenNote: ShowPopupNote(page, annot); return;
+    case cmd::kAnnotMenuCopy:
+    case cmd::kAnnotMenuCut:
+    case cmd::kAnnotMenuPaste:
+    case cmd::kAnnotMenuDelete: break;
+    default: return;
+    }
+    IDocItem* item = FindSelectedItem(document, annot, chosen == cmd::kAnnotMenuDelete && deleteFromLast);
+    if (!item)
+        return;
+    switch (chosen) {
+    case cmd::kAnnotMenuCopy: Copy(document, item); break;
+    case cmd::kAnnotMenuCut: Cut(document, item); break;
+    case cmd::kAnnotMenuPaste: Paste(document); break;
+    default: Delete(document, item); break;
+    }
+}
+
+void CAnnotHandlerBase::ShowActionPane(IPage* page, IPD_Annot* annot, const QPoint& point)
+{
+    if (m_services.panes)
+        m_services.panes->ShowActionPane(this, this, page, annot, point);
+}
+
+void CAnnotHandlerBase::HidePane()
+{
+    if (m_services.panes)
+        m_services.panes->HideActionPane(this);
+}
+
+int CAnnotHandlerBase::ShowPopupNote(IPage* page, IPD_Annot* annot)
+{
+    return m_services.panes ? m_services.panes->ShowPopupNote(page, annot, 1) : 0;
+}
+
+void CAnnotHandlerBase::UpdatePopupLeader(IPage* page, IPD_Annot* annot, int show)
+{
+    if (m_services.panes)
+        m_services.panes->UpdatePopupLeader(page, annot, show);
+}
+
+QColor CAnnotHandlerBase::FeedbackColour(IPD_Annot* annot, int fallback)
+{
+    int colour = fallback;
+    if (annot)
+        annot->GetColor(&colour);
+    colour ^= 0xAAAAAA;
+    return QColor(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
+}
+
+QRect CAnnotHandlerBase::HandleSquare(const QPoint& anchor, int margin)
+{
+    return AnnotHelpers::RectFromEdges(anchor.x() - kHandleBefore - margin, anchor.y() - kHandleBefore - margin,
+                                       anchor.x() + kHandleAfter + margin, anchor.y() + kHandleAfter + margin);
+}
+
+void CAnnotHandlerBase::DrawHandle(QPainter* painter, const QPoint& anchor, const QColor& colour)
+{
+    const QRect square = HandleSquare(anchor);
+    painter->fillRect(square, colour);
+}
+
+void CAnnotHandlerBase::RepaintView(IPage* page)
+{
+    if (IPageView* view = page ? page->GetView() : nullptr)
+        view->Invalidate();
+}
+
+void CAnnotHandlerBase::RepaintArea(IPage* page, const QRect& area)
+{
+    if (IPageView* view = page ? page->GetView() : nullptr)
+        view->InvalidateRect(area.x(), area.y(), AnnotHelpers::RightEdge(area), AnnotHelpers::BottomEdge(area));
+}
+
+void CAnnotHandlerBase::MarkModified(IPage* page)
+{
+    if (IDocument* document = page ? page->GetDocument() : nullptr)
+        document->SetModified(1);
+}

@@ -1,0 +1,9 @@
+#pragma once
+// "Rectangle": draws rectangle annotations (kind 5), filled with the kind's fill colour when it
+// has one.
+#include "annotations/tools/BoxShapeTool.h"
+
+class CRectangleTool : public CBoxShapeTool {
+public:
+    explicit CRectangleTool(const CAnnotServices& services);
+};

@@ -1,0 +1,124 @@
+// CEditParaTool: the feedback drawn over the page view — paragraph frames and handles, the text
+// selection, the multi-selection, the rubber band, drag outlines and the objects' frames.
+#include "editing/EditParaTool.h"
+
+#include <QPainter>
+#include <QRegion>
+
+#include "contracts/IDocItem.h"
+#include "contracts/IDocument.h"
+#include "contracts/IPage.h"
+#include "editing/EditSelItem.h"
+#include "editing/ImageObjectHandler.h"
+#include "editing/PathObjectHandler.h"
+#include "engine/IPD_LogicalStructAnalyser.h"
+#include "engine/IPD_PageObject.h"
+#include "engine/IPD_Paragraph.h"
+
+namespace {
+
+const QColor kBlue(0, 0, 255);
+const QColor kGrey(125, 125, 125);
+
+void DrawGuides(QPainter* painter, const QRect& r, const QRect& pageRect)
+{
+    painter->setPen(QPen(kBlue, 1, Qt::DotLine));
+    painter->drawLine(r.left(), pageRect.top(), r.left(), pageRect.bottom());
+    painter->drawLine(r.right(), pageRect.top(), r.right(), pageRect.bottom());
+    painter->drawLine(pageRect.left(), r.top(), pageRect.right(), r.top());
+    painter->drawLine(pageRect.left(), r.bottom(), pageRect.right(), r.bottom());
+}
+
+}  // namespace
+
+void CEditParaTool::DrawParagraphFrame(QPainter* painter, const QRect& box, bool handles, bool blue) const
+{
+    painter->setPen(QPen(blue || handles ? kBlue : kGrey, 1));
+    painter->setBrush(Qt::NoBrush);
+    painter->drawRect(box);
+    if (!handles)
+        return;
+    const int left = box.left(), right = box.right(), top = box.top(), bottom = box.bottom();
+    const int midX = left + box.width() / 2, midY = top + box.height() / 2;
+    const QPoint centres[8] = {{left, bottom}, {midX, bottom}, {right, bottom}, {right, midY},
+                               {right, top},   {midX, top},    {left, top},     {left, midY}};
+    for (const QPoint& c : centres)
+        painter->fillRect(QRect(c.x() - 6, c.y() - 6, 12, 12), kBlue);
+}
+
+int CEditParaTool::DrawOverlay(IPage* current, QPainter* painter)
+{
+    IDocument* document = current ? current->GetDocument() : ActiveDocument();
+    if (!document || !painter)
+        return 1;
+    painter->save();
+    for (int i = 0; i < document->GetPageCount(); ++i) {
+        IPage* page = document->GetPage(i);
+        if (!page || !page->IsVisible())
+            continue;
+        IPD_LogicalStructAnalyser* analyser = page->GetStructAnalyser();
+        for (int p = 0; analyser && p < analyser->CountParagraphs(); ++p) {
+            IPD_Paragraph* para = analyser->GetParagraph(p);
+            if (!para || para->GetOrientation() != 0)
+                continue;
+            const bool inMulti = page->IsInContentSelection(CEditSelItem::kParagraph, CEditSelItem::KeyOf(para));
+            const bool edited = para == m_edit.para && m_edit.phase == kPhaseText;
+            DrawParagraphFrame(painter, ParagraphBox(page, para), inMulti || edited, para == m_hoverPara);
+        }
+        for (int e = 0; e < page->GetContentSelectionCount(); ++e) {
+            auto* item = static_cast<CEditSelItem*>(page->GetContentSelection(e));
+            if (item->GetKind() != CEditSelItem::kParagraph)
+                DrawObjectFrame(painter,
+                                CPageObjectHandler::DeviceRect(page, static_cast<IPD_PageObject*>(item->Object())),
+                                true, false);
+        }
+        if (long long hover = page->GetSpareValue2()) {
+            auto* object = reinterpret_cast<IPD_PageObject*>(hover);
+            if (CPageObjectHandler* handler = HandlerFor(object))
+                handler->DrawSelection(object, page, painter);
+        }
+        if (IDocItem* item = SelectedObjectItem(page)) {
+            auto* object = static_cast<IPD_PageObject*>(item->GetObject());
+            if (CPageObjectHandler* handler = HandlerFor(object))
+                handler->DrawSelection(object, page, painter);
+        }
+        if (m_movingMulti && page == m_multiPage && page->GetContentSelectionCount() > 0) {
+            QRect united;
+            for (int e = 0; e < page->GetContentSelectionCount(); ++e) {
+                auto* item = static_cast<CEditSelItem*>(page->GetContentSelection(e));
+                united |= item->GetKind() == CEditSelItem::kParagraph
+                    ? ParagraphBox(page, static_cast<IPD_Paragraph*>(item->Object()))
+                    : CPageObjectHandler::DeviceRect(page, static_cast<IPD_PageObject*>(item->Object()));
+            }
+            united.translate(m_lastPoint - m_startPoint);
+            QRect pageRect;
+            page->GetRect(&pageRect);
+            DrawParagraphFrame(painter, united, true, true);
+            DrawGuides(painter, united, pageRect);
+        }
+    }
+    if (m_buttonDown && !m_rubberBand.isEmpty()) {
+        painter->setPen(QPen(QColor(0, 0, 255, 90), 2));
+        painter->setBrush(QColor(0, 255, 255, 120));
+        painter->drawRect(m_rubberBand);
+    }
+    if (m_edit.page && m_edit.para && m_edit.page->IsVisible()) {
+        if (m_edit.phase == kPhaseMove || m_edit.phase == kPhaseResize) {
+            const QRect r = m_edit.frameRect.adjusted(-6, -6, 6, 6);
+            DrawParagraphFrame(painter, r, true, true);
+            if (m_edit.phase == kPhaseMove) {
+                QRect pageRect;
+                m_edit.page->GetRect(&pageRect);
+                DrawGuides(painter, r, pageRect);
+            }
+        }
+        const QRegion selection = SelectionRegion(m_edit.anchor, m_edit.selEnd);
+        if (!selection.isEmpty()) {
+            painter->setClipRegion(selection);
+            painter->fillRect(selection.boundingRect(), QColor(0, 100, 150, 79));
+            painter->setClipping(false);
+        }
+    }
+    painter->restore();
+    return 1;
+}

@@ -1,0 +1,272 @@
+// Paragraph text through the page view: the caret, typing, selecting and deleting, the text
+// pane's attributes, new paragraphs, each undone and redone.
+#include <QApplication>
+#include <QComboBox>
+#include <QInputMethodEvent>
+#include <QDir>
+#include <QTest>
+
+#include "EditTestSupport.h"
+#include "contracts/CommandIds.h"
+#include "contracts/IDocument.h"
+#include "contracts/IHost.h"
+#include "contracts/IUndoManager.h"
+#include "document/view/OrvEdt_PDFView.h"
+#include "document/view/ViewPage.h"
+#include "editing/EditParaTool.h"
+#include "editing/TextFormatPane.h"
+#include "engine/IPD_Font.h"
+#include "engine/IPD_LogicalStructAnalyser.h"
+#include "engine/IPD_Paragraph.h"
+#include "program/OrvendPDFApp.h"
+#include "uikit/IconTextButton.h"
+
+namespace edittest {
+namespace {
+
+// "Hello world" in Helvetica 12 from x = 72 on the baseline y = 700: "Hello" ends at 99.34.
+constexpr float kLeft = 72;
+constexpr float kBaseline = 700;
+constexpr float kHelloEnd = 72 + 27.336f;
+constexpr float kWorldStart = 72 + 30.672f;
+constexpr float kWorldEnd = 72 + 60.024f;
+
+class TextEditTest : public EditFixture {
+protected:
+    void SetUp() override
+    {
+        EditFixture::SetUp();
+        const QString path = QDir(ScratchDir()).filePath("text.pdf");
+        ASSERT_FALSE(MakePdf(path, {{{kLeft, kBaseline, "Hello world"}, {kLeft, 400, "Second paragraph here"}}})
+                         .isEmpty());
+        ASSERT_TRUE(Open(path));
+        ASSERT_TRUE(ParagraphWith(0, "Hello world"));
+    }
+    // A view point on the first line at page x, in the middle of the letters' height.
+    QPoint OnLine(float x) const { return At(0, x, kBaseline + 4); }
+    IPD_Paragraph* Hello() const { return ParagraphWith(0, "Hello"); }
+    QString HelloText() const { return TextOf(Hello()); }
+    IUndoManager* Undo() const { return document->GetUndoManager(); }
+    // Selects from one page x to another on the first line by dragging.
+    void SelectOnLine(float from, float to) { Drag(OnLine(from), OnLine(to)); }
+};
+
+TEST_F(TextEditTest, AClickPlacesTheCaretAndTypedTextIsOneUndoableStepPerCharacter)
+{
+    document->SetModified(0);
+    Click(OnLine(kHelloEnd));
+    EXPECT_EQ(Tool()->EditState().phase, CEditParaTool::kPhaseText);
+    EXPECT_EQ(Tool()->EditState().anchor, 5);
+    Type("XY");
+    EXPECT_EQ(HelloText(), QStringLiteral("HelloXY world"));
+    EXPECT_TRUE(document->IsModified());
+    EXPECT_EQ(Tool()->EditState().anchor, 7);
+    Command(cmd::kEditUndo);
+    EXPECT_EQ(HelloText(), QStringLiteral("HelloX world"));
+    Command(cmd::kEditUndo);
+    EXPECT_EQ(HelloText(), QStringLiteral("Hello world"));
+    Command(cmd::kEditRedo);
+    Command(cmd::kEditRedo);
+    EXPECT_EQ(HelloText(), QStringLiteral("HelloXY world"));
+}
+
+TEST_F(TextEditTest, ChineseTextFromAnInputMethodTakesAFaceThatHasItsGlyphs)
+{
+    Click(OnLine(kHelloEnd));
+    QInputMethodEvent composed;
+    composed.setCommitString(QStringLiteral("中文"));
+    QApplication::sendEvent(View(), &composed);
+    Pump(10);
+    EXPECT_EQ(HelloText(), QStringLiteral("Hello中文 world"));
+    IPD_Font* font = Hello()->GetFontAt(6);
+    ASSERT_TRUE(font);
+    EXPECT_TRUE(font->HasGlyph(0x4E2D));
+    Command(cmd::kEditUndo);
+    Command(cmd::kEditUndo);
+    EXPECT_EQ(HelloText(), QStringLiteral("Hello world"));
+}
+
+TEST_F(TextEditTest, ADraggedSelectionIsDeletedWithTheKeyAndComesBackWithUndo)
+{
+    SelectOnLine(kWorldStart, kWorldEnd + 2);
+    EXPECT_EQ(Tool()->EditState().anchor, 6);
+    EXPECT_EQ(Tool()->EditState().selEnd, 11);
+    Key(Qt::Key_Delete);
+    EXPECT_EQ(HelloText(), QStringLiteral("Hello "));
+    Key(Qt::Key_Backspace);
+    EXPECT_EQ(HelloText(), QStringLiteral("Hello"));
+    Command(cmd::kEditUndo);
+    Command(cmd::kEditUndo);
+    EXPECT_EQ(HelloText(), QStringLiteral("Hello world"));
+}
+
+TEST_F(TextEditTest, TypingOverASelectionReplacesItInOneStep)
+{
+    SelectOnLine(kWorldStart, kWorldEnd + 2);
+    Type("Z");
+    EXPECT_EQ(HelloText(), QStringLiteral("Hello Z"));
+    Command(cmd::kEditUndo);
+    EXPECT_EQ(HelloText(), QStringLiteral("Hello world"));
+    Command(cmd::kEditRedo);
+    EXPECT_EQ(HelloText(), QStringLiteral("Hello Z"));
+}
+
+TEST_F(TextEditTest, TheTextPaneSetsFontSizeColourAndAlignmentEachAsOneUndoableStep)
+{
+    SelectOnLine(kLeft + 3.5f, kHelloEnd);
+    CTextFormatPane* pane = Tool()->TextPane();
+    ASSERT_TRUE(pane);
+    ASSERT_TRUE(pane->isVisible());
+    IPD_Paragraph* para = Hello();
+    // Bold from its button.
+    QTest::mouseClick(pane->findChild<CIconTextButton*>(QStringLiteral("Bold")), Qt::LeftButton);
+    EXPECT_TRUE(para->IsBoldAt(3));
+    EXPECT_FALSE(para->IsBoldAt(9));
+    // A size from the size box.
+    QComboBox* sizes = pane->SizeBox();
+    const int eighteen = sizes->findText(QStringLiteral("18"));
+    ASSERT_GE(eighteen, 0);
+    sizes->setCurrentIndex(eighteen);
+    Q_EMIT sizes->activated(eighteen);
+    EXPECT_FLOAT_EQ(para->GetFontSizeAt(3), 18.0f);
+    // A colour as the colour picker sends it.
+    pane->ChooseColor(0xFFFF0000);
+    EXPECT_EQ(para->GetColorAt(3) & 0xFFFFFF, 0xFF0000u);
+    // A font from the font box: the first installed face after the standard fonts.
+    QComboBox* fonts = pane->FontBox();
+    ASSERT_GT(fonts->count(), 14);
+    IPD_Font* before = para->GetFontAt(3);
+    fonts->setCurrentIndex(14);
+    Q_EMIT fonts->activated(14);
+    EXPECT_NE(para->GetFontAt(3), before);
+    // Centre alignment from its button.
+    QTest::mouseClick(pane->findChild<CIconTextButton*>(QStringLiteral("AlignCenter")), Qt::LeftButton);
+    EXPECT_EQ(para->GetAlignmentAt(3), 1);
+    // Five steps, undone one by one back to the page's own text.
+    for (int i = 0; i < 5; ++i)
+        Command(cmd::kEditUndo);
+    EXPECT_FALSE(para->IsBoldAt(3));
+    EXPECT_FLOAT_EQ(para->GetFontSizeAt(3), 12.0f);
+    EXPECT_EQ(para->GetColorAt(3) & 0xFFFFFF, 0u);
+    EXPECT_EQ(para->GetFontAt(3), before);
+    EXPECT_EQ(para->GetAlignmentAt(3), 0);
+    EXPECT_FALSE(Undo()->CanUndo());
+    for (int i = 0; i < 5; ++i)
+        Command(cmd::kEditRedo);
+    EXPECT_TRUE(para->IsBoldAt(3));
+    EXPECT_EQ(para->GetAlignmentAt(3), 1);
+}
+
+TEST_F(TextEditTest, BoldOnAMixedRangeSetsTheButtonsStateOnEveryCharacter)
+{
+    SelectOnLine(kLeft + 3.5f, kHelloEnd);
+    Tool()->SetBold(1);
+    IPD_Paragraph* para = Hello();
+    ASSERT_TRUE(para->IsBoldAt(3));
+    ASSERT_FALSE(para->IsBoldAt(9));
+    SelectOnLine(kLeft + 3.5f, kWorldEnd + 2);
+    Tool()->SetBold(1);
+    for (int position : {1, 3, 5, 7, 9, 11})
+        EXPECT_TRUE(para->IsBoldAt(position)) << position;
+    Tool()->SetBold(0);
+    for (int position : {1, 3, 5, 7, 9, 11})
+        EXPECT_FALSE(para->IsBoldAt(position)) << position;
+}
+
+TEST_F(TextEditTest, AnAlignmentTheLinesAlreadyHaveRecordsNoStep)
+{
+    Click(OnLine(kHelloEnd));
+    Type("!");
+    Command(cmd::kEditUndo);
+    ASSERT_FALSE(Undo()->CanUndo());
+    Tool()->SetAlignment(0);
+    EXPECT_FALSE(Undo()->CanUndo());
+    Tool()->SetAlignment(2);
+    EXPECT_TRUE(Undo()->CanUndo());
+}
+
+TEST_F(TextEditTest, ADoubleClickInsideAParagraphKeepsItInTextEditing)
+{
+    DoubleClick(OnLine(kHelloEnd));
+    EXPECT_EQ(Tool()->EditState().phase, CEditParaTool::kPhaseText);
+    Click(OnLine(kHelloEnd));
+    DoubleClick(OnLine(kHelloEnd));
+    Type("Q");
+    EXPECT_TRUE(HelloText().contains(QLatin1Char('Q'))) << HelloText().toStdString();
+}
+
+TEST_F(TextEditTest, AddTextFromTheMenuRecordsItsNewParagraph)
+{
+    IPD_LogicalStructAnalyser* analyser = Page(0)->GetStructAnalyser();
+    const int before = analyser->CountParagraphs();
+    ASSERT_TRUE(ChooseFromMenu(At(0, 300, 250), QStringLiteral("添加文本")));
+    ASSERT_EQ(analyser->CountParagraphs(), before + 1);
+    EXPECT_TRUE(Undo()->CanUndo());
+    Type("New");
+    EXPECT_TRUE(ParagraphWith(0, "New"));
+    // Three letters, then the paragraph itself.
+    for (int i = 0; i < 4; ++i)
+        Command(cmd::kEditUndo);
+    EXPECT_EQ(analyser->CountParagraphs(), before);
+    EXPECT_FALSE(Undo()->CanUndo());
+    for (int i = 0; i < 4; ++i)
+        Command(cmd::kEditRedo);
+    EXPECT_TRUE(ParagraphWith(0, "New"));
+}
+
+TEST_F(TextEditTest, TheAddTextCommandStartsAParagraphWhereTheUserClicks)
+{
+    app->SetCurrentTool("Hand", 1);
+    ASSERT_TRUE(View()->ExecuteCommand(cmd::kAddText) || app->RouteCommand(document, cmd::kAddText));
+    EXPECT_STREQ(app->GetCurrentTool()->GetName(), "EditPara");
+    EXPECT_EQ(Tool()->EditMode(), 1);
+    Click(At(0, 300, 250));
+    EXPECT_EQ(Tool()->EditMode(), 0);
+    Type("Typed");
+    EXPECT_TRUE(ParagraphWith(0, "Typed"));
+}
+
+TEST_F(TextEditTest, SavingOrDeletingAPageWhileEditingLeavesNothingStaleBehind)
+{
+    Click(OnLine(kHelloEnd));
+    Type("A");
+    ASSERT_TRUE(document->Save());
+    Pump(50);
+    // The page view built its pages anew: the tool holds none of the old ones.
+    EXPECT_EQ(Tool()->EditState().page, nullptr);
+    EXPECT_EQ(Tool()->EditState().para, nullptr);
+    Click(OnLine(kHelloEnd));
+    Type("B");
+    EXPECT_TRUE(HelloText().contains(QLatin1Char('B'))) << HelloText().toStdString();
+    Click(OnLine(kHelloEnd));
+    ASSERT_TRUE(document->InsertPages(1, document->GetEngineDocument(), {0}));
+    Pump(50);
+    EXPECT_EQ(Tool()->EditState().page, nullptr);
+    View()->GoToPage(0, 0);
+    Pump(50);
+    Click(OnLine(kHelloEnd));
+    Type("C");
+    EXPECT_TRUE(HelloText().contains(QLatin1Char('C'))) << HelloText().toStdString();
+}
+
+TEST_F(TextEditTest, MovingAParagraphByItsFrameIsUndoable)
+{
+    Click(OnLine(kHelloEnd));
+    IPD_Paragraph* para = Hello();
+    float before[8];
+    para->GetQuad(before);
+    // The frame band lies just outside the paragraph's box.
+    const QPoint band = At(0, before[0], before[1]) + QPoint(-6, 0);
+    Drag(band, band + QPoint(40, 40));
+    float after[8];
+    para->GetQuad(after);
+    EXPECT_NEAR(after[0] - before[0], 30, 1.0);
+    EXPECT_NEAR(after[1] - before[1], -30, 1.0);
+    Command(cmd::kEditUndo);
+    para->GetQuad(after);
+    EXPECT_NEAR(after[0], before[0], 0.01);
+    EXPECT_NEAR(after[1], before[1], 0.01);
+}
+
+}  // namespace
+}  // namespace edittest
