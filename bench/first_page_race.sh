@@ -1,7 +1,7 @@
 #!/bin/bash
 # Launch to the first page fully on screen: OrvendPDF against MuPDF's X11 viewer.
 #
-#   bench/first_page_race.sh [--runs N] WATCH ORVENDPDF FILE...
+#   bench/first_page_race.sh [--runs N] [--compare OTHER_ORVENDPDF] WATCH ORVENDPDF FILE...
 #
 # WATCH is build/orvend-first-page-watch, ORVENDPDF build/orvendpdf. Both readers run on one
 # Xvfb display of 1600 x 1000 (depth 24) under openbox, started here on a free display number and
@@ -11,18 +11,24 @@
 # launching OrvendPDF and then MuPDF's viewer, alternately. The figure of a launch is the
 # watch's: from just before the reader is started to the first screen grab from which the
 # first page never changed again. Prints every launch and, per file and reader, the median.
+# --compare races a second build of OrvendPDF (another commit's build/orvendpdf) in the same
+# rounds, as "other", with a home folder of its own.
 #
 # Needs Xvfb, openbox and MuPDF's viewer (Debian packages xvfb, openbox, mupdf; the viewer is
 # mupdf-x11 or mupdf).
 set -euo pipefail
 
 runs=5
-if [ "${1:-}" = "--runs" ]; then
-    runs=$2
-    shift 2
-fi
+other=""
+while [ $# -gt 0 ]; do
+    case "$1" in
+    --runs) runs=$2; shift 2 ;;
+    --compare) other=$(realpath "$2"); shift 2 ;;
+    *) break ;;
+    esac
+done
 if [ $# -lt 3 ]; then
-    echo "usage: $0 [--runs N] WATCH ORVENDPDF FILE..." >&2
+    echo "usage: $0 [--runs N] [--compare OTHER_ORVENDPDF] WATCH ORVENDPDF FILE..." >&2
     exit 2
 fi
 watch=$(realpath "$1")
@@ -60,17 +66,19 @@ openbox >"$work/openbox.log" 2>&1 &
 wm_pid=$!
 sleep 1
 
-mkdir -p "$work/home-orvend/run" "$work/home-mupdf/run"
-chmod 700 "$work/home-orvend/run" "$work/home-mupdf/run"
+mkdir -p "$work/home-orvend/run" "$work/home-other/run" "$work/home-mupdf/run"
+chmod 700 "$work/home-orvend/run" "$work/home-other/run" "$work/home-mupdf/run"
+readers="orvendpdf${other:+ other} mupdf"
 
 # One launch: prints the milliseconds to the first page, or "failed".
 launch() {
-    local reader=$1 file=$2 home line
-    if [ "$reader" = orvendpdf ]; then
-        home=$work/home-orvend
+    local reader=$1 file=$2 home line program
+    if [ "$reader" != mupdf ]; then
+        home=$work/home-orvend program=$orvend
+        [ "$reader" = other ] && home=$work/home-other program=$other
         line=$(HOME=$home XDG_CONFIG_HOME=$home/.config XDG_DATA_HOME=$home/.local/share \
             XDG_CACHE_HOME=$home/.cache XDG_RUNTIME_DIR=$home/run QT_QPA_PLATFORM=xcb \
-            "$watch" -- "$orvend" "$file" 2>>"$work/errors") || true
+            "$watch" -- "$program" "$file" 2>>"$work/errors") || true
     else
         home=$work/home-mupdf
         line=$(HOME=$home XDG_RUNTIME_DIR=$home/run "$watch" -- "$mupdf" "$file" 2>>"$work/errors") || true
@@ -85,23 +93,26 @@ median() {
     sort -n | awk '{ v[NR] = $1 } END { if (NR == 0) print "-"; else if (NR % 2) print v[(NR + 1) / 2]; else printf "%.1f\n", (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
 }
 
-echo "display :$display 1600x1000 under openbox; $runs interleaved runs; viewer $mupdf"
+echo "display :$display 1600x1000 under openbox; $runs interleaved runs; viewer $mupdf${other:+; other $other}"
 for file in "$@"; do
     file=$(realpath "$file")
     name=$(basename "$file")
-    launch orvendpdf "$file" >/dev/null
-    launch mupdf "$file" >/dev/null
-    : >"$work/orvendpdf.ms"
-    : >"$work/mupdf.ms"
+    for reader in $readers; do
+        launch $reader "$file" >/dev/null
+        : >"$work/$reader.ms"
+    done
     for run in $(seq "$runs"); do
-        for reader in orvendpdf mupdf; do
+        for reader in $readers; do
             ms=$(launch $reader "$file")
             echo "$name run $run $reader $ms"
             [ "$ms" = failed ] || echo "$ms" >>"$work/$reader.ms"
         done
     done
-    echo "$name median orvendpdf $(median <"$work/orvendpdf.ms") ms ($(wc -l <"$work/orvendpdf.ms") runs)," \
-        "mupdf $(median <"$work/mupdf.ms") ms ($(wc -l <"$work/mupdf.ms") runs)"
+    summary="$name median"
+    for reader in $readers; do
+        summary="$summary $reader $(median <"$work/$reader.ms") ms ($(wc -l <"$work/$reader.ms") runs)"
+    done
+    echo "$summary"
 done
 if [ -s "$work/errors" ]; then
     echo "messages of the launches:"
