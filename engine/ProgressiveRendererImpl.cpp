@@ -7,6 +7,7 @@
 #include "engine/BoundedWork.h"
 #include "engine/DIBitmapImpl.h"
 #include "engine/EngineContext.h"
+#include "engine/EngineRef.h"
 #include "engine/IPD_Pause.h"
 #include "engine/RasterDeviceImpl.h"
 #include "engine/RenderContextImpl.h"
@@ -21,10 +22,6 @@ PixelRect Intersect(const fz_irect& a, const PixelRect& b)
         return PixelRect{};
     return r;
 }
-
-struct BitmapReleaser {
-    void operator()(IPD_DIBitmap* bitmap) const { bitmap->Release(); }
-};
 
 }  // namespace
 
@@ -196,8 +193,7 @@ bool ProgressiveRendererImpl::DrawBand(fz_context* ctx, int top, int bottom)
         return ok;
     }
     // Another kind of device: the band is drawn on a transparent bitmap and handed over.
-    std::unique_ptr<DIBitmapImpl, BitmapReleaser> strip(
-        DIBitmapImpl::Create(PD_BITMAP_ARGB, bandRect.Width(), bandRect.Height()));
+    EngineRef<DIBitmapImpl> strip(DIBitmapImpl::Create(PD_BITMAP_ARGB, bandRect.Width(), bandRect.Height()));
     if (!strip)
         return false;
     fz_pixmap* pixmap = nullptr;

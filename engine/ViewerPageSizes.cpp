@@ -66,7 +66,7 @@ void ViewerPageSizes::Release()
     for (TreeNode& node : m_path)
         pdf_drop_obj(ctx, node.node);
     m_path.clear();
-    m_seenNodes.clear();
+    m_pathNodes.clear();
     if (m_doc)
         pdf_drop_document(ctx, m_doc);
     m_doc = nullptr;
@@ -87,6 +87,8 @@ void ViewerPageSizes::Start(pdf_document* doc, int count)
     m_known = 0;
     m_walked = 0;
     m_lookUp = false;
+    m_estimate = PageGeometry{};
+    m_restarted = false;
     fz_context* ctx = ThreadContext();
     if (!ctx || !doc)
         return;
@@ -105,7 +107,7 @@ void ViewerPageSizes::Start(pdf_document* doc, int count)
         if (!pdf_is_array(ctx, pdf_dict_get(ctx, root, PDF_NAME(Kids)))) {
             m_lookUp = true;
         } else {
-            m_seenNodes.insert(pdf_to_num(ctx, root));
+            m_pathNodes.insert(pdf_to_num(ctx, root));
             m_path.push_back(TreeNode{pdf_keep_obj(ctx, root), 0});
         }
     }
@@ -116,13 +118,16 @@ void ViewerPageSizes::Start(pdf_document* doc, int count)
 }
 
 // The next leaf of the page tree in page order, or null when the tree has no more. A Pages node
-// met twice is skipped, so a tree that loops cannot run away.
+// that leads back to one of its ancestors is skipped, so a tree that loops cannot run away; a node
+// shared by several parents is read under each, as MuPDF's look-up and page count take it (the
+// node count of such a tree is bounded when the document opens).
 pdf_obj* ViewerPageSizes::NextPageObject(fz_context* ctx)
 {
     while (!m_path.empty()) {
         TreeNode& current = m_path.back();
         pdf_obj* kids = pdf_dict_get(ctx, current.node, PDF_NAME(Kids));
         if (current.nextKid >= pdf_array_len(ctx, kids)) {
+            m_pathNodes.erase(pdf_to_num(ctx, current.node));
             pdf_drop_obj(ctx, current.node);
             m_path.pop_back();
             continue;
@@ -131,8 +136,10 @@ pdf_obj* ViewerPageSizes::NextPageObject(fz_context* ctx)
         if (!pdf_is_array(ctx, pdf_dict_get(ctx, kid, PDF_NAME(Kids))))
             return kid;
         const int number = pdf_to_num(ctx, kid);
-        if ((number > 0 && !m_seenNodes.insert(number).second) || m_path.size() >= kMaxTreeDepth)
+        if ((number > 0 && m_pathNodes.count(number)) || m_path.size() >= kMaxTreeDepth)
             continue;
+        if (number > 0)
+            m_pathNodes.insert(number);
         m_path.push_back(TreeNode{pdf_keep_obj(ctx, kid), 0});
     }
     return nullptr;
@@ -146,16 +153,25 @@ void ViewerPageSizes::LookUpEveryPage()
     for (TreeNode& node : m_path)
         pdf_drop_obj(ctx, node.node);
     m_path.clear();
+    m_pathNodes.clear();
     m_lookUp = true;
     m_known = 0;
     m_walked = 0;
+    m_restarted = true;
 }
 
 void ViewerPageSizes::Estimate(size_t from)
 {
     const PageGeometry estimate = m_known > 0 ? m_sizes[m_known - 1] : PageGeometry{};
+    // The pages after `from` hold the last estimate already unless the walk started over: a book
+    // of equal pages is not rewritten after every few pages read (a million-page file took a
+    // minute of timer steps for that alone).
+    if (!m_restarted && estimate == m_estimate)
+        return;
     for (size_t i = from; i < m_sizes.size(); ++i)
         m_sizes[i] = estimate;
+    m_estimate = estimate;
+    m_restarted = false;
 }
 
 bool ViewerPageSizes::ReadUntil(size_t end)

@@ -47,6 +47,9 @@ public:
     // One entry per page. A page whose dictionary cannot be read gets the US Letter size, as
     // readers show it.
     const std::vector<PageGeometry>& Sizes() const { return m_sizes; }
+    // True once the tree disagreed with the page count and every page is looked up from the
+    // root (a walk of the whole tree each): a tree MuPDF counts the same never needs it.
+    bool LooksUpEveryPage() const { return m_lookUp; }
 
 private:
     struct TreeNode {
@@ -69,9 +72,13 @@ private:
     bool m_farTried = false;
     // The walk through the page tree: the Pages nodes from the root down to the current one.
     std::vector<TreeNode> m_path;
-    std::unordered_set<int> m_seenNodes;
+    // The object numbers of the nodes on m_path.
+    std::unordered_set<int> m_pathNodes;
     // The tree disagrees with the page count: every page is looked up the way MuPDF counts them.
     bool m_lookUp = false;
+    // What the pages not read yet hold; m_restarted: pages read earlier may hold other sizes.
+    PageGeometry m_estimate;
+    bool m_restarted = false;
 };
 
 }  // namespace orvend::engine

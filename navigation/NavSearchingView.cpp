@@ -13,6 +13,7 @@
 #include "navigation/NavIconButton.h"
 #include "navigation/NavPaneTitleBar.h"
 #include "navigation/NavText.h"
+#include "navigation/SearchReplaceDlg.h"
 #include "uikit/SkinImageCache.h"
 
 COrvEdt_NavSearchingView::COrvEdt_NavSearchingView(const CNavContext& context, QWidget* parent)
@@ -36,6 +37,8 @@ COrvEdt_NavSearchingView::COrvEdt_NavSearchingView(const CNavContext& context, Q
     connect(search, &CNavIconButton::commandTriggered, this, &COrvEdt_NavSearchingView::StartSearch);
     if (m_context.pageView)
         m_startPage = std::max(0, m_context.pageView->GetCurrentPageIndex());
+    m_replace = new CSearchReplaceDlg(context, m_startPage, this);
+    m_replace->hide();
     if (m_context.host)
         m_context.host->AddPageViewListener(this);
 }
@@ -50,16 +53,21 @@ COrvEdt_NavSearchingView::~COrvEdt_NavSearchingView()
 CNavPaneTitleBar* COrvEdt_NavSearchingView::CreateHeader(QWidget* parent)
 {
     auto* header = new CNavPaneTitleBar(parent);
+    m_header = header;
     CNavIconButton* normal =
         header->AddButton(cmd::kSearchNormal, "Navagation\\Search\\Search.pdf", NavText(34348, "普通搜索"));
-    normal->setCheckable(true);
-    normal->setChecked(true);
-    // Search and replace comes with the paragraph editing of page text.
-    header->AddButton(cmd::kSearchReplace, "Navagation\\Search\\SearchReplace.pdf", NavText(34349, "搜索和替换"))
-        ->setEnabled(false);
+    CNavIconButton* replace =
+        header->AddButton(cmd::kSearchReplace, "Navagation\\Search\\SearchReplace.pdf", NavText(34349, "搜索和替换"));
+    for (CNavIconButton* mode : {normal, replace})
+        mode->setCheckable(true);
+    CheckMode(m_replace->isVisibleTo(this) ? cmd::kSearchReplace : cmd::kSearchNormal);
     header->AddButton(cmd::kSearchAdvanced, "Navagation\\Search\\Advance.pdf", NavText(34350, "高级搜索"));
     connect(header, &CNavPaneTitleBar::commandTriggered, this, [this](unsigned id) {
-        if (id == cmd::kSearchAdvanced)
+        if (id == cmd::kSearchNormal)
+            ShowNormalPanel();
+        else if (id == cmd::kSearchReplace)
+            ShowReplacePanel();
+        else if (id == cmd::kSearchAdvanced)
             ShowAdvancedSearch();
     });
     return header;
@@ -79,17 +87,54 @@ void COrvEdt_NavSearchingView::ShowAdvancedSearch()
     m_advanced->raise();
 }
 
+void COrvEdt_NavSearchingView::ShowNormalPanel()
+{
+    CheckMode(cmd::kSearchNormal);
+    if (m_panel->isVisibleTo(this))
+        return;
+    m_replace->hide();
+    m_panel->show();
+    LayOutPanels();
+}
+
+void COrvEdt_NavSearchingView::ShowReplacePanel()
+{
+    CheckMode(cmd::kSearchReplace);
+    if (m_replace->isVisibleTo(this))
+        return;
+    m_panel->hide();
+    m_replace->show();
+    LayOutPanels();
+}
+
+void COrvEdt_NavSearchingView::CheckMode(unsigned commandId)
+{
+    if (!m_header)
+        return;
+    for (unsigned mode : {cmd::kSearchNormal, cmd::kSearchReplace})
+        if (CNavIconButton* button = m_header->FindButton(mode))
+            button->setChecked(mode == commandId);
+}
+
 void COrvEdt_NavSearchingView::OnCurrentPageChanged(int pageIndex)
 {
-    if (m_context.pageView && m_context.pageView->GetCurrentPageIndex() == pageIndex)
-        m_startPage = pageIndex;
+    if (!m_context.pageView || m_context.pageView->GetCurrentPageIndex() != pageIndex || pageIndex == m_startPage)
+        return;
+    m_startPage = pageIndex;
+    m_replace->OnViewPageChanged(pageIndex);
 }
 
 void COrvEdt_NavSearchingView::resizeEvent(QResizeEvent* event)
 {
     CNavPane::resizeEvent(event);
-    const int panelHeight = m_panel->sizeHint().height();
-    m_panel->setGeometry(0, 0, std::max(0, width() - 12), panelHeight);
+    LayOutPanels();
+}
+
+void COrvEdt_NavSearchingView::LayOutPanels()
+{
+    QWidget* panel = m_replace->isVisibleTo(this) ? static_cast<QWidget*>(m_replace) : m_panel;
+    const int panelHeight = panel->sizeHint().height();
+    panel->setGeometry(0, 0, std::max(0, width() - 12), panelHeight);
     m_results->setGeometry(0, panelHeight + 1, width(), std::max(0, height() - panelHeight - 1));
 }
 

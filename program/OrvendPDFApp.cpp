@@ -23,6 +23,7 @@
 #include "mainframe/MainFrame.h"
 #include "online/AccountClient.h"
 #include "program/ProgramWiring.h"
+#include "program/WorkBoundsSettings.h"
 #include "uikit/SkinImageCache.h"
 #include "uikit/UiButton.h"
 #include "uikit/UiCommandEvent.h"
@@ -73,6 +74,8 @@ bool COrvendPDFApp::InitInstance(const QStringList& arguments)
     SetSkinFolder();
     if (PDF_LoadSDK(nullptr) != 0)
         return false;
+    // Every page and every opening from now on runs within the user's bounds.
+    CWorkBoundsSettings::Apply();
     ProgramWiring::CreateDefaultTool(this);
     CreateModules();
 
@@ -178,7 +181,11 @@ int COrvendPDFApp::ExitInstance()
         return 0;
     m_exited = true;
 
-    // Windows go before the objects they show, then the documents.
+    // Windows go before the objects they show, then the documents. Page work still running
+    // stops first, so that no window waits for a runaway page's worker.
+    if (m_docTemplate)
+        for (COrvendPDFDoc* document : m_docTemplate->Documents())
+            document->StopPageWork();
     CUiButton::SetMenuFactory(nullptr);
     SetCommandMainWindow(nullptr);
     m_mainFrame.reset();

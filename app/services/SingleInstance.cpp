@@ -106,22 +106,6 @@ QStringList CSingleInstance::DocumentPaths(const QStringList& arguments)
     return paths;
 }
 
-QString CSingleInstance::BuildHandOverText(const QStringList& arguments)
-{
-    QString text;
-    for (const QString& argument : AbsoluteArguments(arguments))
-        text += argument + u'|';
-    return text;
-}
-
-QStringList CSingleInstance::ParseHandOverPaths(const QString& text)
-{
-    QStringList elements = text.split(u'|');
-    if (!elements.isEmpty() && elements.last().isEmpty())
-        elements.removeLast();  // after the closing "|"
-    return DocumentPaths(elements);
-}
-
 CSingleInstance::EStart CSingleInstance::Start(const QStringList& arguments, int patienceMs)
 {
     if (IsListening())
@@ -226,30 +210,6 @@ bool CSingleInstance::ListenClaimed()
     return true;
 }
 
-bool CSingleInstance::TryHandOver(const QStringList& arguments, int patienceMs)
-{
-    const EStart result = Start(arguments, patienceMs);
-    return result == EStart::HandedOver || result == EStart::NotHandedOver;
-}
-
-bool CSingleInstance::Listen()
-{
-    if (IsListening())
-        return true;
-    if (!m_lock) {
-        m_lock = std::make_unique<CFileLock>(LockPath());
-        m_lock->SetRequireOwnFile(true);
-    }
-    if (m_lock->TryLock())
-        return ListenClaimed();
-    if (!m_lock->Unusable())
-        return false;  // a running copy holds the lock
-    // Without a lock only the socket can tell whether a copy runs.
-    QLocalSocket probe;
-    probe.connectToServer(m_serverName);
-    return !probe.waitForConnected(500) && ListenClaimed();
-}
-
 bool CSingleInstance::IsListening() const
 {
     return m_server && m_server->isListening();
@@ -331,8 +291,6 @@ void CSingleInstance::DeliverNext()
     QPointer<CSingleInstance> alive(this);
     ++m_holds;
     Q_EMIT ArgumentsReceived(arguments);
-    if (alive)
-        Q_EMIT CommandLineReceived(BuildHandOverText(arguments));
     if (!alive)
         return;
     --m_holds;

@@ -64,25 +64,16 @@ public:
     // Every argument after the program path made absolute unless it is empty or a switch.
     static QStringList AbsoluteArguments(const QStringList& arguments);
 
-    // The earlier interface, kept while the application moves to Start() and
-    // ArgumentsReceived. TryHandOver is Start(): true when this copy must end (HandedOver or
-    // NotHandedOver), false when it runs. Listen claims and listens without handing over.
-    bool TryHandOver(const QStringList& arguments, int patienceMs = kDefaultPatienceMs);
+    // True once Start() found another copy alive (this copy then ends).
     bool AnotherInstanceFound() const { return m_anotherInstance; }
-    bool Listen();
+    // True while this copy is the running one and receives hand-overs.
     bool IsListening() const;
-    // The "|"-joined text of the arguments, and the paths of such a text (a path holding "|"
-    // cannot be told apart there; ArgumentsReceived has no such limit).
-    static QString BuildHandOverText(const QStringList& arguments);
-    static QStringList ParseHandOverPaths(const QString& text);
 
 Q_SIGNALS:
     // A later start handed over its arguments (program path first, paths absolute). The
     // receiver brings its window forward and opens DocumentPaths(arguments). Never emitted
     // while another delivery is still running or while held.
     void ArgumentsReceived(const QStringList& arguments);
-    // The same hand-over as its "|"-joined text (earlier interface).
-    void CommandLineReceived(const QString& text);
 
 private:
     enum class ESend { Taken, NoServer, Dropped, TimedOut };

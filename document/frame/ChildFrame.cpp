@@ -23,7 +23,12 @@ CChildFrame::CChildFrame(IDocumentFrameHost* mainFrame) : m_mainFrame(mainFrame)
 {
 }
 
-CChildFrame::~CChildFrame() = default;
+CChildFrame::~CChildFrame()
+{
+    // The views reach their frame (and through it the main window) as they go: they go while the
+    // frame is still whole, not later among the plain widget's children.
+    delete m_docView.data();
+}
 
 CChildFrame* CChildFrame::CreateForDocument(COrvendPDFDoc* document, IDocumentFrameHost* mainFrame,
                                             DocumentCloser closer)
@@ -138,7 +143,9 @@ void CChildFrame::closeEvent(QCloseEvent* event)
     m_closed = true;
     event->accept();
     COrvendPDFDoc* document = GetActiveDocument();
-    // The views go before their document.
+    // The views and panes go before their document; none of them waits for a runaway page.
+    if (document)
+        document->StopPageWork();
     if (m_docView)
         delete m_docView.data();
     if (document && m_closeDocument)

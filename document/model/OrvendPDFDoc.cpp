@@ -13,6 +13,7 @@
 #include "contracts/IAnnotOperation.h"
 #include "contracts/IDocItem.h"
 #include "document/model/IDocumentPageSource.h"
+#include "document/model/OpenOnWorker.h"
 #include "document/prompts/OrvEdt_OpenPDFErroDlg.h"
 #include "document/undo/UndoManager.h"
 #include "uikit/MaskWnd.h"
@@ -73,7 +74,7 @@ bool COrvendPDFDoc::OnOpenDocument(const QString& path)
     }
     const int status = LoadWithPasswordPrompts(engine.get(), path);
     if (status < 0)
-        return false;  // the user cancelled the password prompt
+        return false;  // the user cancelled the password prompt or the opening
     if (status != PD_LOAD_OK || engine->CountPages() == 0) {
         engine.reset();
         ShowOpenError();
@@ -87,11 +88,13 @@ bool COrvendPDFDoc::OnOpenDocument(const QString& path)
     return true;
 }
 
-// The load status after at most three password prompts; -1 when the user cancelled a prompt.
+// The load status after at most three password prompts; -1 when the user cancelled a prompt or
+// the opening. Each load runs on a worker behind the progress window; the prompts come between
+// them, here on the UI thread.
 int COrvendPDFDoc::LoadWithPasswordPrompts(IPD_Document* engine, const QString& path)
 {
-    const QByteArray utf8Path = path.toUtf8();
-    int status = engine->Load(utf8Path.constData(), 0);
+    COpenOnWorker opener(m_services.PromptOwner(), m_services.handOvers ? m_services.handOvers() : nullptr);
+    int status = opener.Load(engine, path);
     int failedTries = 0;
     while (status == PD_LOAD_PASSWORD) {
         QString typed;
@@ -100,7 +103,7 @@ int COrvendPDFDoc::LoadWithPasswordPrompts(IPD_Document* engine, const QString& 
             return -1;
         const QByteArray password = typed.toUtf8();
         engine->SetPassword(password.constData());
-        status = engine->Load(utf8Path.constData(), 0);
+        status = opener.Load(engine, path);
         if (status == PD_LOAD_OK) {
             m_openPassword = typed;
             if (engine->HasOwnerRights())
@@ -112,7 +115,7 @@ int COrvendPDFDoc::LoadWithPasswordPrompts(IPD_Document* engine, const QString& 
         if (++failedTries >= kOpenPasswordTries)
             break;
     }
-    return status;
+    return status == PD_LOAD_CANCELLED ? -1 : status;
 }
 
 void COrvendPDFDoc::ShowOpenError(const QString& message)
@@ -121,8 +124,15 @@ void COrvendPDFDoc::ShowOpenError(const QString& message)
     prompt.DoModal();
 }
 
+void COrvendPDFDoc::StopPageWork()
+{
+    if (m_engine)
+        m_engine->AbortPageWork();
+}
+
 void COrvendPDFDoc::OnCloseDocument()
 {
+    StopPageWork();
     if (CHost* host = Host())
         host->FireDocumentClosing(this);
 }

@@ -26,13 +26,20 @@ public:
     COrvendPDFDoc();
     ~COrvendPDFDoc() override;
 
-    // Opens the file: passwords are asked up to three times, failures get the open-error prompt
-    // (a cancelled password prompt ends quietly), and an opened file joins the recent list.
+    // Opens the file: the engine's load runs on a worker behind the progress window
+    // (COpenOnWorker), passwords are asked up to three times between loads, failures get the
+    // open-error prompt (a cancelled password prompt or opening ends quietly), and an opened file
+    // joins the recent list.
     bool OnOpenDocument(const QString& path);
     bool OnNewDocument() { return true; }
     // Every route to saving ends in the program's own save, to the document's own file.
     bool OnSaveDocument(const QString& /*path*/) { return Save(); }
-    // Tells the document listeners that the document is closing; its owner then deletes it.
+    // Stops the page work of the document that runs now on any thread (a page that takes
+    // minutes, a pane's worker), first thing when the document closes: nothing that then waits
+    // for a worker waits for a runaway page.
+    void StopPageWork();
+    // Stops the page work, then tells the document listeners that the document is closing; its
+    // owner then deletes it.
     void OnCloseDocument();
 
     // Takes ownership of an engine document built in memory; the document is untitled until its
@@ -124,14 +131,21 @@ Q_SIGNALS:
 
 private:
     enum class WriteResult { Written, Cancelled, Failed };
+    // What a failed write leaves for its message: the engine's status, and for a file error the
+    // reason (IPD_Creator::GetFailureReason) and the system's own words.
+    struct WriteFailure {
+        int status = 0;
+        int reason = 0;
+        QString systemMessage;
+    };
 
     int LoadWithPasswordPrompts(IPD_Document* engine, const QString& path);
     void ShowOpenError(const QString& message = QString());
     void AddToRecentFiles(const QString& path);
-    WriteResult WriteDocument(const QString& path, int* engineStatus);
+    WriteResult WriteDocument(const QString& path, WriteFailure* failure);
     void SetModDateNow();
     QString ChooseSaveFile();
-    void ReportSaveFailure(const QString& path, int engineStatus);
+    void ReportSaveFailure(const QString& path, const WriteFailure& failure);
     void TakePasswordsFromSavedSecurity();
     void TakeUpWrittenFile(const QString& path);
     void EmitTabTitle();

@@ -20,6 +20,19 @@
 namespace {
 // Streams compressed, fonts and images too.
 constexpr int kSaveFlags = PD_CREATE_COMPRESS | PD_CREATE_COMPRESS_RESOURCES;
+// "The document could not be saved: %s".
+constexpr unsigned kSaveFailedTextId = 34492;
+
+// The language string that names why a save failed; 0 when the reason has no text of its own.
+unsigned SaveFailureTextId(int reason)
+{
+    switch (reason) {
+    case PD_SAVE_FAILURE_NO_PERMISSION: return 34493;
+    case PD_SAVE_FAILURE_NO_SPACE: return 34494;
+    case PD_SAVE_FAILURE_GONE: return 34495;
+    default: return 0;
+    }
+}
 
 QString WithPdfExtension(const QString& path)
 {
@@ -44,9 +57,9 @@ QString COrvendPDFDoc::ChooseSaveFile()
         QFileDialog::getSaveFileName(m_services.PromptOwner(), QString(), m_title, QStringLiteral("PDF文件(*.pdf)")));
 }
 
-COrvendPDFDoc::WriteResult COrvendPDFDoc::WriteDocument(const QString& path, int* engineStatus)
+COrvendPDFDoc::WriteResult COrvendPDFDoc::WriteDocument(const QString& path, WriteFailure* failure)
 {
-    *engineStatus = PD_SAVE_NO_DOCUMENT;
+    failure->status = PD_SAVE_NO_DOCUMENT;
     EngineRef<IPD_Creator> creator(m_engine ? PDSDK_NewCreator() : nullptr);
     if (!creator || creator->Attach(m_engine.get(), kSaveFlags) != 0)
         return WriteResult::Failed;
@@ -61,7 +74,7 @@ COrvendPDFDoc::WriteResult COrvendPDFDoc::WriteDocument(const QString& path, int
         if (creator->SetEncryption(m_security.permissions, owner.constData(), user.constData(), m_security.cipher,
                                    m_security.keyLength, m_security.encryptMetadata) != 0) {
             // Never write the file unprotected when protection was asked for.
-            *engineStatus = PD_SAVE_BAD_SETTINGS;
+            failure->status = PD_SAVE_BAD_SETTINGS;
             return WriteResult::Failed;
         }
     }
@@ -74,17 +87,34 @@ COrvendPDFDoc::WriteResult COrvendPDFDoc::WriteDocument(const QString& path, int
     window.SetText(title);
     window.BeginModal(QStringLiteral("Progress"), false);
     CSaveProgress progress(&window);
-    *engineStatus = creator->Save(path.toUtf8().constData(), &pause, &progress);
-    if (progress.IsCancelled() || *engineStatus == PD_SAVE_CANCELLED)
+    failure->status = creator->Save(path.toUtf8().constData(), &pause, &progress);
+    if (progress.IsCancelled() || failure->status == PD_SAVE_CANCELLED)
         return WriteResult::Cancelled;
-    return *engineStatus == PD_SAVE_OK ? WriteResult::Written : WriteResult::Failed;
+    if (failure->status == PD_SAVE_OK)
+        return WriteResult::Written;
+    failure->reason = creator->GetFailureReason();
+    failure->systemMessage = QString::fromUtf8(creator->GetFailureMessage());
+    return WriteResult::Failed;
 }
 
-void COrvendPDFDoc::ReportSaveFailure(const QString& path, int engineStatus)
+void COrvendPDFDoc::ReportSaveFailure(const QString& path, const WriteFailure& failure)
 {
-    const QString text = QStringLiteral("保存文档失败：%1").arg(QDir::toNativeSeparators(path));
+    QString text = LoadLangString("OrvendPDF", kSaveFailedTextId);
+    // The path is an argument, not part of the format: a "%" in it stays as it is.
+    if (const qsizetype at = text.indexOf(QStringLiteral("%s")); at >= 0)
+        text.replace(at, 2, QDir::toNativeSeparators(path));
     QMessageBox box(QMessageBox::Warning, QStringLiteral("OrvendPDF"), text, QMessageBox::Ok, m_services.PromptOwner());
-    box.setProperty("orvendSaveStatus", engineStatus);
+    // The reason in the user's language; the system's own words (in English, with the file the
+    // step failed on) for whoever needs the detail, or as the reason when it has no name.
+    const unsigned reasonId = SaveFailureTextId(failure.reason);
+    if (reasonId != 0) {
+        box.setInformativeText(LoadLangString("OrvendPDF", reasonId));
+        box.setDetailedText(failure.systemMessage);
+    } else {
+        box.setInformativeText(failure.systemMessage);
+    }
+    box.setProperty("orvendSaveStatus", failure.status);
+    box.setProperty("orvendSaveFailureReason", failure.reason);
     box.exec();
 }
 
@@ -130,12 +160,12 @@ bool COrvendPDFDoc::Save()
 
     if (CHost* host = Host())
         host->FireBeforeSave(this);
-    int engineStatus = 0;
-    const WriteResult written = WriteDocument(target, &engineStatus);
+    WriteFailure failure;
+    const WriteResult written = WriteDocument(target, &failure);
     if (written == WriteResult::Cancelled)
         return false;
     if (written == WriteResult::Failed) {
-        ReportSaveFailure(target, engineStatus);
+        ReportSaveFailure(target, failure);
         return false;
     }
 
@@ -170,12 +200,12 @@ bool COrvendPDFDoc::SaveAs()
 
     if (CHost* host = Host())
         host->FireBeforeSave(this);
-    int engineStatus = 0;
-    const WriteResult written = WriteDocument(target, &engineStatus);
+    WriteFailure failure;
+    const WriteResult written = WriteDocument(target, &failure);
     if (written == WriteResult::Cancelled)
         return false;
     if (written == WriteResult::Failed) {
-        ReportSaveFailure(target, engineStatus);
+        ReportSaveFailure(target, failure);
         return false;
     }
 

@@ -12,6 +12,7 @@
 #include "document/tools/FindBar.h"
 #include "document/view/CurrentPageRule.h"
 #include "document/view/MainToolPaneWnd.h"
+#include "document/view/OverBoundMark.h"
 #include "document/view/PageViewerHost.h"
 #include "document/view/ReadingPosition.h"
 #include "document/view/SelectionHighlight.h"
@@ -131,7 +132,7 @@ void COrvEdt_PDFView::OnInitialUpdate()
         host->AddDocObserver(this);
     if (!m_document || !m_document->GetEngineDocument())
         return;
-    CreatePageWrappers();
+    CountDocumentPages();
     CreateViewer(1.0f);
     m_currentPage = 0;
     RestoreReadingPosition();
@@ -139,18 +140,10 @@ void COrvEdt_PDFView::OnInitialUpdate()
         WatchForExpose();
 }
 
-void COrvEdt_PDFView::CreatePageWrappers()
+void COrvEdt_PDFView::CountDocumentPages()
 {
     IPD_Document* engine = m_document ? m_document->GetEngineDocument() : nullptr;
-    if (!engine)
-        return;
-    const int count = engine->CountPages();
-    m_pages.reserve(static_cast<size_t>(std::max(count, 0)));
-    for (int i = 0; i < count; ++i) {
-        auto page = std::make_unique<CViewPage>(m_document);
-        page->SetView(this);
-        m_pages.push_back(std::move(page));
-    }
+    m_pageCount = engine ? std::max(engine->CountPages(), 0) : 0;
 }
 
 void COrvEdt_PDFView::CreateViewer(float initialZoom)
@@ -273,8 +266,7 @@ void COrvEdt_PDFView::OnDestroy()
     if (m_caret)
         m_caret->Hide();
     m_caret.reset();
-    while (!m_pages.empty())
-        m_pages.pop_back();
+    m_pages.clear();
     delete m_pageBar;
     m_pageBar = nullptr;
     ReleaseViewer();
@@ -284,44 +276,69 @@ void COrvEdt_PDFView::OnDestroy()
 
 // ---------------------------------------------------------------- page wrappers
 
-IPage* COrvEdt_PDFView::GetPage(int index)
+CViewPage* COrvEdt_PDFView::ExistingPage(int index) const
 {
-    if (index < 0)
-        return nullptr;
-    if (static_cast<size_t>(index) >= m_pages.size())
-        m_pages.resize(static_cast<size_t>(index) + 1);
-    auto& slot = m_pages[static_cast<size_t>(index)];
+    const auto at = m_pages.find(index);
+    return at != m_pages.end() ? at->second.get() : nullptr;
+}
+
+CViewPage* COrvEdt_PDFView::PageObject(int index)
+{
+    auto& slot = m_pages[index];
     if (!slot) {
         slot = std::make_unique<CViewPage>(m_document);
         slot->SetView(this);
     }
-    // GetEnginePage loads the page from the engine document on first need.
-    slot->GetEnginePage();
     return slot.get();
+}
+
+IPage* COrvEdt_PDFView::GetPage(int index)
+{
+    // The engine's count may already include pages inserted before the view was told.
+    IPD_Document* engine = m_document ? m_document->GetEngineDocument() : nullptr;
+    const int count = std::max(m_pageCount, engine ? engine->CountPages() : 0);
+    if (index < 0 || index >= count)
+        return nullptr;
+    CViewPage* page = PageObject(index);
+    // GetEnginePage loads the page from the engine document on first need.
+    page->GetEnginePage();
+    return page;
 }
 
 int COrvEdt_PDFView::IndexOfPage(const CViewPage* page) const
 {
-    for (size_t i = 0; i < m_pages.size(); ++i)
-        if (m_pages[i].get() == page)
-            return static_cast<int>(i);
+    for (const auto& [index, wrapper] : m_pages)
+        if (wrapper.get() == page)
+            return index;
     return -1;
 }
 
 int COrvEdt_PDFView::GetPageIndex(IPage* page)
 {
-    for (size_t i = 0; i < m_pages.size(); ++i)
-        if (m_pages[i].get() == page)
-            return static_cast<int>(i);
+    for (const auto& [index, wrapper] : m_pages)
+        if (wrapper.get() == page)
+            return index;
     return -1;
 }
 
 CViewPage* COrvEdt_PDFView::FindPageById(int handle)
 {
-    for (auto& page : m_pages) {
-        IPD_Page* engine = page ? page->GetEnginePage() : nullptr;
+    for (const auto& [index, wrapper] : m_pages) {
+        IPD_Page* engine = wrapper->GetEnginePage();
         if (engine && engine->GetHandle() == handle)
-            return page.get();
+            return wrapper.get();
+    }
+    // A page nothing asked for yet: its wrapper is made only when it is the one.
+    IPD_Document* engine = m_document ? m_document->GetEngineDocument() : nullptr;
+    for (int index = 0; engine && index < m_pageCount; ++index) {
+        if (m_pages.count(index))
+            continue;
+        EngineRef<IPD_Page> page(engine->GetPage(index));
+        if (page && page->GetHandle() == handle) {
+            CViewPage* wrapper = PageObject(index);
+            wrapper->SetEnginePage(page.release());
+            return wrapper;
+        }
     }
     return nullptr;
 }
@@ -329,15 +346,25 @@ CViewPage* COrvEdt_PDFView::FindPageById(int handle)
 void COrvEdt_PDFView::RebuildPages()
 {
     m_pages.clear();
-    CreatePageWrappers();
+    CountDocumentPages();
 }
 
 void COrvEdt_PDFView::DeletePages(int first, int count)
 {
-    const int size = static_cast<int>(m_pages.size());
+    const int size = m_pageCount;
     const int begin = std::clamp(first, 0, size);
     const int end = std::clamp(first + count, begin, size);
-    m_pages.erase(m_pages.begin() + begin, m_pages.begin() + end);
+    // Wrappers of the pages after the range move up with their pages.
+    std::map<int, std::unique_ptr<CViewPage>> moved;
+    for (auto& [index, wrapper] : m_pages) {
+        if (index < begin)
+            moved.emplace(index, std::move(wrapper));
+        else if (index >= end)
+            moved.emplace(index - (end - begin), std::move(wrapper));
+    }
+    m_pages.swap(moved);
+    moved.clear();
+    m_pageCount = size - (end - begin);
     // Pages after the range move up: their entries in the visible list follow them, so that the
     // list never names a page that no longer exists.
     std::vector<unsigned> kept;
@@ -352,11 +379,12 @@ void COrvEdt_PDFView::DeletePages(int first, int count)
 
 void COrvEdt_PDFView::ResetPage(int index, IPD_Page* page)
 {
-    if (index < 0 || static_cast<size_t>(index) >= m_pages.size() || !m_pages[static_cast<size_t>(index)])
+    CViewPage* wrapper = ExistingPage(index);
+    if (!wrapper || !wrapper->GetEnginePage()) {
+        // Nothing holds the old page: the replacement is not needed either.
+        EngineRef<IPD_Page> unused(page);
         return;
-    CViewPage* wrapper = m_pages[static_cast<size_t>(index)].get();
-    if (!wrapper->GetEnginePage())
-        return;
+    }
     wrapper->ReleaseAnnotList();
     // The wrapper gives back its old page as it takes the new one.
     wrapper->SetEnginePage(page);
@@ -364,8 +392,8 @@ void COrvEdt_PDFView::ResetPage(int index, IPD_Page* page)
 
 void COrvEdt_PDFView::ResetAllPages()
 {
-    for (int i = 0; i < static_cast<int>(m_pages.size()); ++i)
-        ResetPage(i, nullptr);
+    for (const auto& [index, wrapper] : m_pages)
+        ResetPage(index, nullptr);
 }
 
 void COrvEdt_PDFView::ShowCaret(IPage* page, const PointF* from, const PointF* to)
@@ -403,10 +431,10 @@ void COrvEdt_PDFView::GetPageViewRect(CViewPage* page, QRect* out, int flag)
 
 void COrvEdt_PDFView::GetPageDisplayMatrix(int index, IPD_Matrix* out, int rotation)
 {
-    if (!m_viewer || !out || index < 0 || static_cast<size_t>(index) >= m_pages.size())
+    CViewPage* page = ExistingPage(index);
+    if (!m_viewer || !out || !page)
         return;
-    IPD_Page* engine =
-        m_pages[static_cast<size_t>(index)] ? m_pages[static_cast<size_t>(index)]->GetEnginePage() : nullptr;
+    IPD_Page* engine = page->GetEnginePage();
     if (!engine)
         return;
     PixelRect r;
@@ -443,12 +471,12 @@ CViewPage* COrvEdt_PDFView::HitTestPage(const QPoint& point)
 {
     if (!m_viewer)
         return nullptr;
-    for (size_t i = 0; i < m_pages.size(); ++i) {
-        CViewPage* page = m_pages[i].get();
+    for (unsigned index : m_visiblePages) {
+        CViewPage* page = ExistingPage(static_cast<int>(index));
         if (!page || !page->IsVisible())
             continue;
         PixelRect r;
-        if (m_viewer->GetPageBounds(&r, static_cast<int>(i)) == PD_OK && ToQRect(r).contains(point))
+        if (m_viewer->GetPageBounds(&r, static_cast<int>(index)) == PD_OK && ToQRect(r).contains(point))
             return page;
     }
     return nullptr;
@@ -853,9 +881,8 @@ void COrvEdt_PDFView::ScrollToPageRect(int page, const FloatRect* rect)
 void COrvEdt_PDFView::ClearSearchHighlights()
 {
     const FloatRect none;
-    for (auto& page : m_pages)
-        if (page)
-            page->SetHighlightRect(&none);
+    for (const auto& [index, page] : m_pages)
+        page->SetHighlightRect(&none);
     Invalidate();
 }
 
@@ -991,14 +1018,16 @@ void COrvEdt_PDFView::OnViewerInvalidate(bool now)
 
 void COrvEdt_PDFView::OnPageVisibilityChanged(int index, int visible)
 {
-    if (index < 0 || static_cast<size_t>(index) >= m_pages.size() || !m_pages[static_cast<size_t>(index)])
+    if (index < 0 || index >= m_pageCount)
         return;
-    CViewPage* page = m_pages[static_cast<size_t>(index)].get();
-    page->SetVisible(visible);
     if (!visible) {
+        if (CViewPage* page = ExistingPage(index))
+            page->SetVisible(0);
         RemoveVisiblePage(static_cast<unsigned>(index));
         return;
     }
+    CViewPage* page = PageObject(index);
+    page->SetVisible(1);
     AddVisiblePage(static_cast<unsigned>(index));
     // The paragraph editor finds the paragraphs of every page that comes into view.
     ITool* tool = CurrentTool();
@@ -1283,21 +1312,28 @@ void COrvEdt_PDFView::PaintView(QPainter* painter, const QRect& clip)
 
 void COrvEdt_PDFView::PaintOverlays(QPainter* painter)
 {
-    for (auto& page : m_pages) {
+    // Pages the engine stopped at their work bound say so; the overlays below go over the mark.
+    for (unsigned index : m_visiblePages) {
+        PixelRect r;
+        if (m_viewer && m_viewer->IsPageOverBound(static_cast<int>(index)) &&
+            m_viewer->GetPageRect(&r, static_cast<int>(index), 0) == PD_OK)
+            DrawOverBoundMark(painter, ToQRect(r), viewport()->rect());
+    }
+    for (const auto& [index, page] : m_pages) {
         QRegion previous, current;
-        if (page && page->IsVisible() && page->GetSelectionRegions(&previous, &current))
+        if (page->IsVisible() && page->GetSelectionRegions(&previous, &current))
             DrawSelectionHighlight(painter, current);
     }
     if (ITool* tool = CurrentTool())
         tool->DrawOverlay(GetPage(m_currentPage), painter);
-    for (auto& page : m_pages) {
+    for (const auto& [index, page] : m_pages) {
         // The viewer draws the annotations themselves into the page; the view adds their
         // selection frames, handles and drag outlines.
-        if (page && page->IsVisible())
+        if (page->IsVisible())
             page->DrawAnnotations(painter);
     }
-    for (auto& page : m_pages) {
-        if (!page || !page->IsVisible())
+    for (const auto& [index, page] : m_pages) {
+        if (!page->IsVisible())
             continue;
         FloatRect highlight;
         page->GetHighlightRect(&highlight);

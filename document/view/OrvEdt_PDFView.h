@@ -3,7 +3,8 @@
 // them. The engine viewer (IPD_Viewer) lays the pages out, keeps the zoom, the scroll position
 // and the page layout, and renders into a back buffer; the view supplies the window, the scroll
 // bars, the input routing (tool, object handlers, document), the overlays painted over the back
-// buffer, one page wrapper (CViewPage) per page, the floating page bar and the reading position.
+// buffer, page wrappers (CViewPage, made for a page when something first asks for it), the
+// floating page bar and the reading position.
 //
 // The client area is the scroll area's viewport: every view coordinate is a viewport pixel.
 #include <QAbstractScrollArea>
@@ -14,6 +15,7 @@
 #include <QWindow>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -79,8 +81,12 @@ public:
     IPD_Viewer* GetViewer() const { return m_viewer.get(); }
 
     // ---- page wrappers
+    // The wrapper of the page (made on first request, its engine page loaded); null outside the
+    // document's pages. Nothing is made per page up front: a file may hold millions of them.
     IPage* GetPage(int index);
-    int GetPageCount() override { return static_cast<int>(m_pages.size()); }
+    int GetPageCount() override { return m_pageCount; }
+    // How many page wrappers exist now (those of the pages something asked for).
+    int CountPageObjects() const { return static_cast<int>(m_pages.size()); }
     int IndexOfPage(const CViewPage* page) const;
     CViewPage* FindPageById(int handle);
     void RebuildPages();
@@ -285,7 +291,11 @@ private:
     bool ToolIsCapturing();
     void CreateViewer(float initialZoom);
     void ReleaseViewer();
-    void CreatePageWrappers();
+    void CountDocumentPages();
+    // The wrapper of the page, made when missing, without loading its engine page.
+    CViewPage* PageObject(int index);
+    // The wrapper of the page when one exists.
+    CViewPage* ExistingPage(int index) const;
     void ApplyZoom(int mode, double zoom);
     void StepZoom(bool up, int custom);
     void ShowPageAndZoom(bool withZoom);
@@ -335,7 +345,9 @@ private:
     CHost* m_host = nullptr;
     CViewHistoryList* m_history = nullptr;
     CViewPreferences* m_preferences = nullptr;
-    std::vector<std::unique_ptr<CViewPage>> m_pages;
+    // Page wrappers by page index; only pages something asked for have one.
+    std::map<int, std::unique_ptr<CViewPage>> m_pages;
+    int m_pageCount = 0;
     int m_vLineStep = 10;
     int m_hLineStep = 10;
     int m_rotation = 0;

@@ -1,6 +1,6 @@
 #pragma once
 // CViewPage: one page of an open document as one page view shows it. The page view makes one
-// per page, keeps them in its page array and deletes them with itself. The engine page, its text
+// for a page when something first asks for that page, keeps it and deletes it with itself. The engine page, its text
 // page, structure analyser and annotation list are taken on first need and kept; transforms are
 // computed afresh on every call from the rectangle the viewer gives the page.
 #include <QList>

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/EngineContext.h"
+#include "engine/EngineRef.h"
 #include "engine/IPD_PageObject.h"
 #include "engine/IPD_XmlElement.h"
 #include "engine/PageImpl.h"
@@ -32,14 +33,6 @@ constexpr float kMaxCoordinate = 1e7f;
 constexpr size_t kMaxFileName = 255;
 
 const char* const kRoot = "PageObject";
-
-using XmlPtr = std::unique_ptr<IPD_XmlElement, void (*)(IPD_XmlElement*)>;
-
-void ReleaseXml(IPD_XmlElement* element)
-{
-    if (element)
-        element->Release();
-}
 
 std::string NumbersText(const std::vector<float>& values)
 {
@@ -448,7 +441,7 @@ IPD_XmlElement* ExportObjectXml(const ObjectData& object, const char* imagePath)
     fz_context* ctx = ThreadContext();
     if (!ctx)
         return nullptr;
-    XmlPtr root(PDSDK_NewXmlElement(nullptr, kRoot), ReleaseXml);
+    EngineRef<IPD_XmlElement> root(PDSDK_NewXmlElement(nullptr, kRoot));
     if (!root)
         return nullptr;
     root->SetAttrInt("version", 1);

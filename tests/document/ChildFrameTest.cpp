@@ -93,6 +93,29 @@ TEST(ChildFrameTest, DontSaveClosesTheModifiedDocument)
     EXPECT_EQ(tab.MainFrame()->GetTabBar()->GetTabCount(), 0);
 }
 
+// At shut-down the main window goes with its tabs. A tab's views still reach their tab as they
+// go (through it, the main window's find box), so they go while the tab is whole, not among the
+// plain widget's children after the tab's own part has gone.
+TEST(ChildFrameTest, ViewsGoWhileTheirFrameIsWholeWhenTheMainWindowGoes)
+{
+    ToolHost();
+    auto mainFrame = std::make_unique<CMainFrame>();
+    mainFrame->show();
+    auto document = std::make_unique<COrvendPDFDoc>();
+    document->SetServices(doctest::Services());
+    ASSERT_TRUE(document->OnOpenDocument(TwoPagePdf()));
+    CChildFrame* frame = CChildFrame::CreateForDocument(document.get(), mainFrame.get(), [](COrvendPDFDoc*) {});
+    ASSERT_NE(frame, nullptr);
+    bool viewGone = false, frameWhole = false;
+    QObject::connect(frame->GetDocView(), &QObject::destroyed, [&] {
+        viewGone = true;
+        frameWhole = qobject_cast<CChildFrame*>(frame) != nullptr;
+    });
+    mainFrame.reset();
+    EXPECT_TRUE(viewGone);
+    EXPECT_TRUE(frameWhole);
+}
+
 TEST(ContainerViewKeys, F11EntersFullScreenAndEscLeavesIt)
 {
     COpenTab tab(TwoPagePdf());

@@ -6,9 +6,16 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QMessageBox>
 #include <QTimer>
 
+#include <csignal>
+#include <functional>
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include "app/Host.h"
+#include "app/services/LangService.h"
 #include "document/DocumentTestSupport.h"
 #include "document/model/OrvEdt_MultiDocTemplate.h"
 #include "document/model/OrvendPDFDoc.h"
@@ -294,6 +301,95 @@ TEST_F(DocumentSaveTest, AnUntitledDocumentAsksForItsFileOnce)
     EXPECT_EQ(PageWidthsOfFile(target), (QList<int>{612, 612}));
     EXPECT_TRUE(QpdfAccepts(target));
 }
+
+// ---- a failed save says why ----
+
+// Runs fn as the unprivileged user when the tests run as root (who may write anywhere).
+void AsUnprivileged(const std::function<void()>& fn)
+{
+    const uid_t was = ::geteuid();
+    if (was == 0) {
+        ASSERT_EQ(0, ::seteuid(65534));
+    }
+    fn();
+    if (was == 0) {
+        ASSERT_EQ(0, ::seteuid(was));
+    }
+}
+
+// Runs fn with files limited to limit bytes, as a full disk would: writes beyond fail (EFBIG).
+void WithFileSizeLimit(rlim_t limit, const std::function<void()>& fn)
+{
+    rlimit old{};
+    ASSERT_EQ(0, ::getrlimit(RLIMIT_FSIZE, &old));
+    rlimit limited = old;
+    limited.rlim_cur = limit;
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(0, ::setrlimit(RLIMIT_FSIZE, &limited));
+    fn();
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+}
+
+struct SaveFailureCase {
+    const char* name;
+    unsigned reasonTextId;  // the reason the message names
+    const char* systemWords;  // strerror's words in its details
+};
+
+class SaveFailureMessage : public testing::TestWithParam<SaveFailureCase> {};
+
+// The message names the file and the reason in the user's language (it used to say only "save
+// failed: path"); the system's own words are its details. The document stays modified.
+TEST_P(SaveFailureMessage, SaysWhyTheSaveFailed)
+{
+    const SaveFailureCase& c = GetParam();
+    const QString folder = ScratchDir("save-fail-") + "/folder";
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString target = MakePdf(folder + "/doc.pdf", PdfSpec{.widths = QList<float>(200, 300.0f)});
+    COrvEdt_MultiDocTemplate docTemplate(Services());
+    COrvendPDFDoc* document = docTemplate.OpenDocumentFile(target);
+    ASSERT_NE(document, nullptr);
+    document->SetModified(1);
+
+    QString text, reason, details;
+    ModalDriver driver({[&](QDialog* dialog) {
+        auto* box = qobject_cast<QMessageBox*>(dialog);
+        ASSERT_NE(box, nullptr);
+        text = box->text();
+        reason = box->informativeText();
+        details = box->detailedText();
+        dialog->accept();
+    }});
+    bool saved = true;
+    const std::string name = c.name;
+    if (name == "no_permission") {
+        QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther);
+        AsUnprivileged([&] { saved = document->Save(); });
+        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    } else if (name == "folder_gone") {
+        ASSERT_TRUE(QDir(folder).removeRecursively());
+        saved = document->Save();
+    } else {
+        WithFileSizeLimit(4096, [&] { saved = document->Save(); });
+    }
+
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(driver.Seen(), QStringList{"QMessageBox"});
+    EXPECT_TRUE(text.contains(QDir::toNativeSeparators(target))) << text.toStdString();
+    EXPECT_EQ(reason, LoadLangString("OrvendPDF", c.reasonTextId));
+    EXPECT_FALSE(reason.isEmpty());
+    EXPECT_TRUE(details.contains(QString::fromLatin1(c.systemWords))) << details.toStdString();
+    EXPECT_EQ(document->IsModified(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Reasons, SaveFailureMessage,
+                         testing::Values(SaveFailureCase{"no_permission", 34493, "Permission denied"},
+                                         SaveFailureCase{"folder_gone", 34495, "No such file or directory"},
+                                         SaveFailureCase{"no_room", 34494, "File too large"}),
+                         [](const testing::TestParamInfo<SaveFailureCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST(DocumentDateTest, ModificationDateHasNoOffset)
 {

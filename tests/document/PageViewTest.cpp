@@ -4,14 +4,18 @@
 
 #include "app/Host.h"
 #include "app/services/ViewHistoryList.h"
+#include "common/HostileFixtures.h"
 #include "common/TestEnvironment.h"
 #include "contracts/IPage.h"
 #include "document/view/MainToolPaneWnd.h"
 #include "document/view/OrvEdt_PDFView.h"
+#include "document/view/OverBoundMark.h"
 #include "document/view/ZoomLadder.h"
+#include "engine/IPD_Document.h"
 #include "engine/IPD_Viewer.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QImage>
 #include <QMenu>
 #include <QMouseEvent>
@@ -125,6 +129,68 @@ TEST_F(PageViewTest, NewDocumentOpensAtFitWidthOnTheFirstPageInOneColumn)
     EXPECT_EQ(LayoutMode(view.get()), PD_LAYOUT_CONTINUOUS);
     EXPECT_EQ(view->GetPageBar()->PageText(), QStringLiteral("1 / 10"));
     EXPECT_EQ(view->GetPageCount(), 10);
+}
+
+// A file of a few kilobytes whose page tree holds a million pages: the view makes page objects
+// for the pages it shows and the pages asked for, never one per page of the document.
+TEST_F(PageViewTest, AMillionPagesMakeOnlyThePageObjectsAskedFor)
+{
+    const QString path = m_dir + "/million.pdf";
+    ASSERT_TRUE(WriteSharedTreePdf(path, 1000, 1000));
+    CTestDocument document(path);
+    ASSERT_TRUE(document.IsLoaded());
+    ASSERT_EQ(document.GetEngineDocument()->CountPages(), 1000000);
+
+    auto view = OpenView(&document);
+    // The viewer reads every page's size in the background, and is done.
+    EXPECT_TRUE(WaitForRendering(view.get(), 20000));
+    EXPECT_EQ(view->GetPageCount(), 1000000);
+    EXPECT_EQ(view->GetPageBar()->PageText(), QStringLiteral("1 / 1000000"));
+    EXPECT_GE(view->GetVisiblePageCount(), 1);
+    EXPECT_LE(view->CountPageObjects(), 8);
+
+    view->GoToPage(999999, 0);
+    WaitForRendering(view.get());
+    EXPECT_EQ(view->GetCurrentPageIndex(), 999999);
+    ASSERT_NE(view->GetPage(999999), nullptr);
+    EXPECT_EQ(view->GetPage(1000000), nullptr);
+    EXPECT_EQ(view->GetPageIndex(view->GetPage(999999)), 999999);
+    EXPECT_LE(view->CountPageObjects(), 16);
+}
+
+// A page the engine stops at its work bound (forms drawing forms, 10^9 tiny fills) would show as
+// a plain white page; it carries the mark instead: an amber frame round it and the text box in
+// its middle.
+TEST_F(PageViewTest, APageOverItsWorkBoundIsMarked)
+{
+    orvend::test::ScopedWorkBounds bounds(300, 256);
+    const QString path = m_dir + "/forms-bomb.pdf";
+    const std::string bytes = orvend::test::FormsBombPdf();
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes.data(), qint64(bytes.size()));
+    file.close();
+    CTestDocument document(path);
+    ASSERT_TRUE(document.IsLoaded());
+
+    auto view = OpenView(&document);
+    EXPECT_TRUE(WaitForRendering(view.get(), 20000));
+    ASSERT_EQ(1, view->GetViewer()->IsPageOverBound(0));
+    PixelRect r;
+    ASSERT_EQ(PD_OK, view->GetViewer()->GetPageRect(&r, 0, 0));
+    const QRect page = QRect(r.left, r.top, r.Width(), r.Height()).intersected(view->viewport()->rect());
+    const QImage shot = view->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    int frame = 0, box = 0;
+    for (int y = page.top(); y <= page.bottom(); ++y) {
+        for (int x = page.left(); x <= page.right(); ++x) {
+            const QRgb pixel = shot.pixel(x, y);
+            frame += pixel == qRgb(0xC8, 0x82, 0x00);
+            box += pixel == qRgb(0xFF, 0xF4, 0xCE);
+        }
+    }
+    EXPECT_GE(frame, 2 * page.height()) << "the frame runs down both sides of the page";
+    EXPECT_GE(box, 2000) << "the text box sits in the page's middle";
+    EXPECT_FALSE(PageOverBoundText().isEmpty());
 }
 
 TEST_F(PageViewTest, ZoomBoxFollowsTheFitZoomWhenTheWindowResizes)

@@ -43,6 +43,28 @@ bool WriteSquaresPdf(const QString& path, int pageCount, int width, int height)
     return file.write(BuildPdf(objects)) > 0;
 }
 
+bool WriteSharedTreePdf(const QString& path, int branches, int leaves)
+{
+    // 1 catalogue, 2 root, 3 the shared branch, 4 the shared page, 5 its content.
+    QByteArray branchKids, pageKids;
+    for (int i = 0; i < branches; ++i)
+        branchKids += "3 0 R ";
+    for (int i = 0; i < leaves; ++i)
+        pageKids += "4 0 R ";
+    const QByteArray content = "0 0 1 rg 50 50 100 100 re f";
+    const QList<QByteArray> objects = {
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Count " + QByteArray::number(qint64(branches) * leaves) + " /Kids [" + branchKids + "] >>",
+        "<< /Type /Pages /Parent 2 0 R /Count " + QByteArray::number(leaves) + " /Kids [" + pageKids + "] >>",
+        "<< /Type /Page /Parent 3 0 R /MediaBox [0 0 612 792] /Contents 5 0 R >>",
+        "<< /Length " + QByteArray::number(content.size()) + " >>\nstream\n" + content + "\nendstream",
+    };
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    return file.write(BuildPdf(objects)) > 0;
+}
+
 CTestDocument::CTestDocument(const QString& path) : CEngineDocumentStub(nullptr, path)
 {
     EnsureEngineLoaded();

@@ -26,6 +26,11 @@ QByteArray BuildPdf(const QList<QByteArray>& objects);
 // 100 points wide whose lower-left corner is at (50, 50). Returns false when it cannot be written.
 bool WriteSquaresPdf(const QString& path, int pageCount, int width = 612, int height = 792);
 
+// Writes a PDF of a few hundred bytes whose page tree truly holds branches × leaves pages: the
+// root's kids are one node named `branches` times, whose kids are one page named `leaves` times
+// (every page the same page object, a blue square on it).
+bool WriteSharedTreePdf(const QString& path, int branches, int leaves);
+
 // A document over an engine document loaded from path, released with it.
 class CTestDocument : public CEngineDocumentStub {
 public:

@@ -8,8 +8,8 @@
 
 #include "ContentFixtures.h"
 #include "DocumentTestSupport.h"
-#include "HostileFixtures.h"
 #include "RenderFixtures.h"
+#include "common/HostileFixtures.h"
 #include "engine/EngineContext.h"
 #include "engine/PageImpl.h"
 #include "engine/ViewerContentCache.h"

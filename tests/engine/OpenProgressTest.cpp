@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "DocumentTestSupport.h"
-#include "HostileFixtures.h"
+#include "common/HostileFixtures.h"
 #include "engine/IPD_OpenProgress.h"
 
 namespace orvend::test {

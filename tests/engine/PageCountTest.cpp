@@ -1,8 +1,9 @@
 // The page count is the one the page tree bears out, whatever its /Count entries declare.
 #include "DocumentTestSupport.h"
-#include "HostileFixtures.h"
 #include "ViewerTestHost.h"
+#include "common/HostileFixtures.h"
 #include "engine/IPD_Viewer.h"
+#include "engine/ViewerPageSizes.h"
 
 namespace orvend::test {
 namespace {
@@ -120,6 +121,31 @@ TEST_F(PageCount, ATreeOfSharedNodesIsCutOffAtTheNodeLimit)
     int status = -1;
     DocumentPtr document = Open(BuildPdf(objects), &status);
     EXPECT_EQ(PD_LOAD_FORMAT_ERROR, status);
+}
+
+// A node shared by several parents holds its pages under each, for MuPDF's count and look-up
+// alike; the viewer's walk reads them so too, in one pass, instead of giving up on the walk and
+// looking every page up from the root (a million look-ups of a thousand kids each took a minute
+// when the page view jumped to the last page of such a file).
+TEST_F(PageCount, TheViewerWalkReadsASharedNodeUnderEachParent)
+{
+    int status = -1;
+    DocumentPtr document = Open(BuildPdf({kCatalog, "<< /Type /Pages /Kids [3 0 R 3 0 R 3 0 R] /Count 6 >>",
+                                          "<< /Type /Pages /Parent 2 0 R /Kids [4 0 R 5 0 R] /Count 2 >>",
+                                          "<< /Type /Page /Parent 3 0 R /MediaBox [0 0 10 10] >>",
+                                          "<< /Type /Page /Parent 3 0 R /MediaBox [0 0 20 10] >>"}),
+                                &status);
+    ASSERT_EQ(PD_LOAD_OK, status);
+    ASSERT_EQ(6, document->CountPages());
+    engine::ViewerPageSizes sizes;
+    sizes.Start(document.get());
+    sizes.ReadThrough(5);
+    ASSERT_TRUE(sizes.Complete());
+    EXPECT_FALSE(sizes.LooksUpEveryPage());
+    std::vector<float> widths;
+    for (const auto& geometry : sizes.Sizes())
+        widths.push_back(geometry.width);
+    EXPECT_EQ((std::vector<float>{10, 20, 10, 20, 10, 20}), widths);
 }
 
 // The mended counts are the document's: a save writes them, and the written file needs no

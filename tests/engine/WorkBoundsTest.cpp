@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "DocumentTestSupport.h"
-#include "HostileFixtures.h"
 #include "ViewerTestHost.h"
+#include "common/HostileFixtures.h"
 #include "engine/BoundedWork.h"
 #include "engine/EngineContext.h"
 #include "engine/IPD_TextPage.h"

@@ -16,6 +16,7 @@
 #include "engine/IPD_Creator.h"
 #include "engine/IPD_Page.h"
 #include "engine/IPD_PageOrganizer.h"
+#include "engine/IPD_TextPage.h"
 #include "engine/PDSDK.h"
 #include "mainframe/MainFrame.h"
 #include "navigation/OrvEdt_NavPanelView.h"
@@ -73,10 +74,19 @@ QString MakePdf(const QString& path, const QList<float>& widths)
 
 QString MakeTextPdf(const QString& path, const QStringList& pageTexts)
 {
-    // Written by hand: one page per text, Helvetica 14 at the top left.
+    // One page per text, Helvetica 14 at the top left.
+    QList<QByteArray> contents;
+    for (const QString& text : pageTexts)
+        contents.append("BT /F1 14 Tf 72 720 Td (" + text.toLatin1() + ") Tj ET");
+    return MakeContentPdf(path, contents);
+}
+
+QString MakeContentPdf(const QString& path, const QList<QByteArray>& contents)
+{
+    // Written by hand, so that the content is exactly what the test says.
     QByteArray body = "%PDF-1.4\n";
     QList<qint64> offsets;
-    const int pages = int(pageTexts.size());
+    const int pages = int(contents.size());
     auto object = [&](const QByteArray& text) {
         offsets.append(body.size());
         body += QByteArray::number(offsets.size()) + " 0 obj\n" + text + "\nendobj\n";
@@ -91,7 +101,7 @@ QString MakeTextPdf(const QString& path, const QStringList& pageTexts)
         object("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources << /Font << /F1 3 0 R >> >> "
                "/Contents " +
                QByteArray::number(5 + 2 * i) + " 0 R >>");
-        const QByteArray content = "BT /F1 14 Tf 72 720 Td (" + pageTexts[i].toLatin1() + ") Tj ET";
+        const QByteArray& content = contents[i];
         object("<< /Length " + QByteArray::number(content.size()) + " >>\nstream\n" + content + "\nendstream");
     }
     const qint64 xref = body.size();
@@ -127,6 +137,25 @@ bool QpdfAccepts(const QString& path)
     qpdf.start(QStringLiteral("qpdf"), {QStringLiteral("--check"), path});
     qpdf.waitForFinished(60000);
     return qpdf.exitStatus() == QProcess::NormalExit && qpdf.exitCode() == 0;
+}
+
+QStringList PageTexts(const QString& path)
+{
+    QStringList texts;
+    EngineRef<IPD_Document> document(PDSDK_NewDocument());
+    if (document->Load(QFile::encodeName(path).constData(), 0) != 0)
+        return texts;
+    for (int i = 0; i < document->CountPages(); ++i) {
+        EngineRef<IPD_Page> page(document->GetPage(i));
+        EngineRef<IPD_TextPage> text(page ? page->GetTextPage() : nullptr);
+        if (!text || text->Load() != 0) {
+            texts.append(QString());
+            continue;
+        }
+        const char* chars = text->GetText(0, text->CountChars());
+        texts.append(QString::fromUtf8(chars ? chars : "").simplified());
+    }
+    return texts;
 }
 
 QList<int> PageWidths(const QString& path)

@@ -23,6 +23,10 @@ namespace navtest {
 QString MakePdf(const QString& path, const QList<float>& widths);
 // A PDF with a text line per page (the texts, one page each).
 QString MakeTextPdf(const QString& path, const QStringList& pageTexts);
+// A PDF of US Letter pages with the given content streams, Helvetica as /F1.
+QString MakeContentPdf(const QString& path, const QList<QByteArray>& contents);
+// The text of every page of a file as the engine reads it.
+QStringList PageTexts(const QString& path);
 // The benchmark book of that many pages (bench/make_bench_pdfs.py), made once per test program.
 QString BenchBook(int pages);
 QString ScratchDir(const char* prefix);

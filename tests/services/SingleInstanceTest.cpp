@@ -198,59 +198,79 @@ TEST(SingleInstanceChild, HandOverFromEnvironment)
     if (!extra.isEmpty())
         arguments += extra.split(u'\n');
     CSingleInstance instance(server);
-    EXPECT_TRUE(instance.TryHandOver(arguments));
+    EXPECT_EQ(CSingleInstance::EStart::HandedOver, instance.Start(arguments));
     EXPECT_TRUE(instance.AnotherInstanceFound());
+    EXPECT_FALSE(instance.IsListening());
 }
+
+namespace {
+// Turns this process's event loop until `received` holds `count` hand-overs or 10 s have passed.
+void WaitForDeliveries(const QList<QStringList>& received, qsizetype count)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (received.size() < count && clock.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+}
+}  // namespace
 
 TEST(SingleInstanceTest, SecondProcessHandsOverEveryPathAndEnds)
 {
     const QString server = ScratchSocket("si-");
     CSingleInstance running(server);
-    ASSERT_TRUE(running.Listen());
-    QStringList received;
-    QObject::connect(&running, &CSingleInstance::CommandLineReceived, [&](const QString& text) { received << text; });
+    ASSERT_EQ(CSingleInstance::EStart::Primary, running.Start({QCoreApplication::applicationFilePath()}));
+    QList<QStringList> received;
+    QObject::connect(&running, &CSingleInstance::ArgumentsReceived,
+                     [&](const QStringList& arguments) { received << arguments; });
 
     const QString folder = QString::fromStdString(orvend::test::MakeScratchDir("si-cwd-"));
     const ChildRun run = RunHandOverChild(server, {"relative.pdf", "/abs/with space.pdf", "-switch"}, folder);
+    WaitForDeliveries(received, 1);
 
     ASSERT_TRUE(run.finished);
     EXPECT_EQ(0, run.exitCode);
     ASSERT_EQ(1, received.size());
-    const QString expected = QCoreApplication::applicationFilePath() + "|" + QDir(folder).filePath("relative.pdf") +
-        "|/abs/with space.pdf|-switch|";
-    EXPECT_EQ(expected, received[0]);
-    EXPECT_EQ((QStringList{QDir(folder).filePath("relative.pdf"), "/abs/with space.pdf"}),
-              CSingleInstance::ParseHandOverPaths(received[0]));
+    const QString relative = QDir(folder).filePath("relative.pdf");
+    EXPECT_EQ(QStringList({QCoreApplication::applicationFilePath(), relative, "/abs/with space.pdf", "-switch"}),
+              received[0]);
+    EXPECT_EQ(QStringList({relative, "/abs/with space.pdf"}), CSingleInstance::DocumentPaths(received[0]));
 }
 
 TEST(SingleInstanceTest, StartWithoutArgumentsHandsOverOnlyTheProgram)
 {
     const QString server = ScratchSocket("si-");
     CSingleInstance running(server);
-    ASSERT_TRUE(running.Listen());
-    QStringList received;
-    QObject::connect(&running, &CSingleInstance::CommandLineReceived, [&](const QString& text) { received << text; });
+    ASSERT_EQ(CSingleInstance::EStart::Primary, running.Start({QCoreApplication::applicationFilePath()}));
+    QList<QStringList> received;
+    QObject::connect(&running, &CSingleInstance::ArgumentsReceived,
+                     [&](const QStringList& arguments) { received << arguments; });
     const ChildRun run = RunHandOverChild(server, {}, QDir::tempPath());
+    WaitForDeliveries(received, 1);
     EXPECT_EQ(0, run.exitCode);
     ASSERT_EQ(1, received.size());
-    EXPECT_TRUE(CSingleInstance::ParseHandOverPaths(received[0]).isEmpty());
+    EXPECT_EQ(QStringList({QCoreApplication::applicationFilePath()}), received[0]);
+    EXPECT_TRUE(CSingleInstance::DocumentPaths(received[0]).isEmpty());
 }
 
 TEST(SingleInstanceTest, NobodyListeningMeansThisCopyRuns)
 {
     CSingleInstance first(ScratchSocket("si-"));
-    EXPECT_FALSE(first.TryHandOver({"/usr/bin/orvendpdf", "/tmp/a.pdf"}, 500));
+    EXPECT_EQ(CSingleInstance::EStart::Primary, first.Start({"/usr/bin/orvendpdf", "/tmp/a.pdf"}, 500));
     EXPECT_FALSE(first.AnotherInstanceFound());
-    EXPECT_TRUE(first.Listen());
+    EXPECT_TRUE(first.IsListening());
 }
 
+// The second copy lives in this process too, so the first cannot answer it: it is refused
+// without ever listening.
 TEST(SingleInstanceTest, SecondListenerIsRefusedWhileTheFirstRuns)
 {
     const QString server = ScratchSocket("si-");
     CSingleInstance first(server);
-    ASSERT_TRUE(first.Listen());
+    ASSERT_EQ(CSingleInstance::EStart::Primary, first.Start({"/usr/bin/orvendpdf"}));
     CSingleInstance second(server);
-    EXPECT_FALSE(second.Listen());
+    EXPECT_EQ(CSingleInstance::EStart::NotHandedOver, second.Start({"/usr/bin/orvendpdf"}, 500));
+    EXPECT_TRUE(second.AnotherInstanceFound());
+    EXPECT_FALSE(second.IsListening());
     EXPECT_TRUE(first.IsListening());
 }
 
@@ -270,14 +290,15 @@ TEST(SingleInstanceTest, SocketLeftByACrashedCopyIsReplaced)
     ASSERT_TRUE(QFileInfo::exists(server));
 
     CSingleInstance restarted(server);
-    EXPECT_TRUE(restarted.Listen());
+    EXPECT_EQ(CSingleInstance::EStart::Primary, restarted.Start({"/usr/bin/orvendpdf"}, 500));
+    EXPECT_TRUE(restarted.IsListening());
 }
 
 TEST(SingleInstanceTest, SocketIsForThisUserOnly)
 {
     const QString server = ScratchSocket("si-");
     CSingleInstance running(server);
-    ASSERT_TRUE(running.Listen());
+    ASSERT_EQ(CSingleInstance::EStart::Primary, running.Start({"/usr/bin/orvendpdf"}));
     const QFile::Permissions others =
         QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
     EXPECT_EQ(QFile::Permissions(), QFileInfo(server).permissions() & others);
@@ -293,25 +314,28 @@ TEST(SingleInstanceTest, DefaultNameIsPrivateToTheUser)
         EXPECT_TRUE(name.endsWith(QString::number(getuid()))) << name.toStdString();
 }
 
-struct ParseCase {
-    const char* text;
+struct PathsCase {
+    QStringList arguments;
     QStringList paths;
 };
 
-class SingleInstanceParseTest : public testing::TestWithParam<ParseCase> {};
+class SingleInstancePathsTest : public testing::TestWithParam<PathsCase> {};
 
-TEST_P(SingleInstanceParseTest, PathsOfTheText)
+TEST_P(SingleInstancePathsTest, DocumentsOfTheArguments)
 {
-    EXPECT_EQ(GetParam().paths, CSingleInstance::ParseHandOverPaths(QString::fromUtf8(GetParam().text)));
+    EXPECT_EQ(GetParam().paths, CSingleInstance::DocumentPaths(GetParam().arguments));
 }
 
-INSTANTIATE_TEST_SUITE_P(Texts, SingleInstanceParseTest,
-                         testing::Values(ParseCase{"", {}}, ParseCase{"/bin/orvendpdf|", {}},
-                                         ParseCase{"/bin/orvendpdf|/d/a.pdf|", {"/d/a.pdf"}},
-                                         ParseCase{"/bin/orvendpdf|/d/a b.pdf|", {"/d/a b.pdf"}},
-                                         ParseCase{"/bin/orvendpdf|/d/a.pdf|/d/b.pdf|", {"/d/a.pdf", "/d/b.pdf"}},
-                                         ParseCase{"/bin/orvendpdf|-register|", {}},
-                                         ParseCase{"/bin/orvendpdf|-x|/d/a.pdf|", {"/d/a.pdf"}}));
+INSTANTIATE_TEST_SUITE_P(Arguments, SingleInstancePathsTest,
+                         testing::Values(PathsCase{{}, {}}, PathsCase{{"/bin/orvendpdf"}, {}},
+                                         PathsCase{{"/bin/orvendpdf", "/d/a.pdf"}, {"/d/a.pdf"}},
+                                         PathsCase{{"/bin/orvendpdf", "/d/a b.pdf"}, {"/d/a b.pdf"}},
+                                         PathsCase{{"/bin/orvendpdf", "/d/a.pdf", "/d/b.pdf"},
+                                                   {"/d/a.pdf", "/d/b.pdf"}},
+                                         PathsCase{{"/bin/orvendpdf", "-register"}, {}},
+                                         PathsCase{{"/bin/orvendpdf", "-x", "", "/d/a.pdf"}, {"/d/a.pdf"}},
+                                         // The program path is never a document, whatever it looks like.
+                                         PathsCase{{"/d/first.pdf", "/d/a|b.pdf"}, {"/d/a|b.pdf"}}));
 
 // ---- Receiving: answered at once, delivered later, one at a time ----
 

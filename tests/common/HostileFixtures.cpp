@@ -1,8 +1,8 @@
-#include "HostileFixtures.h"
+#include "common/HostileFixtures.h"
 
 #include <cstdint>
 
-#include "DocumentTestSupport.h"
+#include "common/PdfBuilder.h"
 
 namespace orvend::test {
 namespace {

@@ -1,0 +1,272 @@
+#include "navigation/TextReplacer.h"
+
+#include <algorithm>
+
+#include "contracts/IDocument.h"
+#include "contracts/IPage.h"
+#include "contracts/IUndoManager.h"
+#include "editing/ParaUndo.h"
+#include "editing/ParagraphCommit.h"
+#include "engine/EngineRef.h"
+#include "engine/IPD_LogicalStructAnalyser.h"
+#include "engine/IPD_Page.h"
+#include "engine/IPD_ParaUndoItem.h"
+#include "engine/IPD_Paragraph.h"
+#include "engine/IPD_TextPage.h"
+
+namespace {
+
+PointF MiddleOfLeftEdge(const FloatRect& r)
+{
+    return PointF{r.left, r.top - r.Height() / 2};
+}
+
+PointF MiddleOfRightEdge(const FloatRect& r)
+{
+    return PointF{r.right, r.top - r.Height() / 2};
+}
+
+FloatRect QuadBox(IPD_Paragraph* paragraph)
+{
+    float quad[8] = {};
+    paragraph->GetQuad(quad);
+    FloatRect box{quad[0], quad[1], quad[0], quad[1]};
+    for (int i = 2; i < 8; i += 2) {
+        box.left = std::min(box.left, quad[i]);
+        box.right = std::max(box.right, quad[i]);
+        box.bottom = std::min(box.bottom, quad[i + 1]);
+        box.top = std::max(box.top, quad[i + 1]);
+    }
+    return box;
+}
+
+QString Normalised(QString text, int flags)
+{
+    text.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+    text = text.simplified();
+    return (flags & PD_FIND_MATCH_CASE) ? text : text.toCaseFolded();
+}
+
+}  // namespace
+
+QList<FoundHit> CTextReplacer::FindAll(IPD_TextPage* text, const QString& pattern, int flags)
+{
+    QList<FoundHit> hits;
+    if (!text || pattern.isEmpty())
+        return hits;
+    if (!text->IsLoaded())
+        text->Load();
+    if (text->FindStart(pattern.toUtf8().constData(), flags, 0) != 1)
+        return hits;
+    while (text->FindNext() > 0) {
+        FoundHit hit;
+        hit.matchIndex = text->GetMatchIndex();
+        const int count = text->CountMatchRects();
+        for (int i = 0; i < count; ++i) {
+            FloatRect r;
+            if (text->GetMatchRect(i, &r) == 0)
+                hit.rects.append(r);
+        }
+        if (!hit.rects.isEmpty())
+            hits.append(hit);
+    }
+    return hits;
+}
+
+bool CTextReplacer::TextMatches(const QString& found, const QString& pattern, int flags)
+{
+    const QString wanted = Normalised(pattern, flags);
+    return !wanted.isEmpty() && Normalised(found, flags) == wanted;
+}
+
+CTextReplacer::Placement CTextReplacer::Place(IPD_LogicalStructAnalyser* analyser, const FloatRect& first,
+                                              const FloatRect& last) const
+{
+    Placement placement;
+    if (!analyser || first.Width() <= 0 || last.Width() <= 0)
+        return placement;
+    const PointF start = MiddleOfLeftEdge(first);
+    const PointF end = MiddleOfRightEdge(last);
+    IPD_Paragraph* paragraph = analyser->ParagraphAt(&start);
+    if (!paragraph)
+        return placement;
+    placement.paragraph = paragraph;
+    placement.refusal = paragraph->GetEditRefusal();
+    if (placement.refusal != PD_PARA_EDITABLE)
+        return placement;
+    const int from = paragraph->PositionAtPoint(&start);
+    const int to = paragraph->PositionAtPoint(&end);
+    if (from < 0 || to <= from)
+        return placement;
+    const char* text = paragraph->GetText(from, to - 1);
+    if (!text || !TextMatches(QString::fromUtf8(text), m_request.pattern, m_request.flags))
+        return placement;
+    placement.placed = true;
+    placement.span = {from, to};
+    return placement;
+}
+
+CTextReplacer::Applied CTextReplacer::Apply(IPD_LogicalStructAnalyser* analyser, IPD_Paragraph* paragraph, Span span,
+                                            IPD_ParaUndoItem* undo) const
+{
+    Applied applied;
+    const QByteArray text = m_request.replacement.toUtf8();
+    if (text.isEmpty() || !undo)
+        return applied;
+    // The replacement looks like the hit's last character: the caret after it reads that one.
+    const unsigned argb = paragraph->GetColorAt(span.end);
+    const int style = (paragraph->IsBoldAt(span.end) ? 1 : 0) | (paragraph->IsItalicAt(span.end) ? 2 : 0);
+    const int decoration = paragraph->IsUnderlineAt(span.end) ? 1 : 0;
+    const int countBefore = paragraph->CountChars();
+    if (!paragraph->InsertText(span.end, nullptr, 0, argb, text.constData(), style, decoration, -1, undo))
+        return applied;
+    // The first edit of a paragraph as read from the page lays it out anew, which may take line
+    // ends out and move the positions; the hit's ends follow.
+    int from = span.start, to = span.end;
+    paragraph->UpdateRange(&from, &to);
+    const int insertedEnd = paragraph->GetEditPosition();
+    const int inserted = insertedEnd - to;
+    applied.renumbered = countBefore + inserted != paragraph->CountChars();
+    if (paragraph->DeleteRange(from, to, undo) != to - from) {
+        // The page did not take the deletion: the insertion goes too, so that the paragraph never
+        // holds the hit and its replacement side by side.
+        if (paragraph->DeleteRange(to, insertedEnd, undo) != inserted) {
+            undo->Undo(analyser);
+            applied.reverted = true;
+        }
+        return applied;
+    }
+    applied.written = true;
+    applied.start = from;
+    applied.insertedEnd = from + inserted;
+    return applied;
+}
+
+CTextReplacer::HitResult CTextReplacer::ReplaceHit(IPD_LogicalStructAnalyser* analyser, const FloatRect& first,
+                                                   const FloatRect& last, IPD_ParaUndoItem* undo)
+{
+    HitResult result;
+    const Placement placement = Place(analyser, first, last);
+    if (placement.paragraph && placement.refusal != PD_PARA_EDITABLE) {
+        result.outcome = Outcome::Refused;
+        result.refusal = placement.refusal;
+        return result;
+    }
+    if (!placement.placed)
+        return result;
+    result.before = QuadBox(placement.paragraph);
+    const Applied applied = Apply(analyser, placement.paragraph, placement.span, undo);
+    if (!applied.written) {
+        result.outcome = Outcome::NotWritten;
+        return result;
+    }
+    result.outcome = Outcome::Replaced;
+    result.after = QuadBox(placement.paragraph);
+    PointF upperLeft, lowerRight;
+    if (placement.paragraph->GetCharPosition(applied.insertedEnd - 1, &upperLeft, &lowerRight) == 0)
+        result.lastInserted = PointF{(upperLeft.x + lowerRight.x) / 2, (upperLeft.y + lowerRight.y) / 2};
+    return result;
+}
+
+CTextReplacer::PageResult CTextReplacer::ReplaceAllOnPage(IDocument* document, IPage* page)
+{
+    PageResult result;
+    IPD_Page* engine = page ? page->GetEnginePage() : nullptr;
+    IUndoManager* undo = document ? document->GetUndoManager() : nullptr;
+    if (!engine || !undo)
+        return result;
+    // A text page of the page's content as it stands, with a find state of its own.
+    EngineRef<IPD_TextPage> text(engine->GetTextPage());
+    const QList<FoundHit> found = FindAll(text.get(), m_request.pattern, m_request.flags);
+    result.hits = int(found.size());
+    if (found.isEmpty())
+        return result;
+    IPD_LogicalStructAnalyser* analyser = page->GetStructAnalyser();
+    if (!analyser)
+        return result;
+    // Every hit is placed before anything is written: an edit moves only its own paragraph.
+    std::vector<ParagraphHits> groups;
+    for (const FoundHit& hit : found) {
+        const Placement placement = Place(analyser, hit.rects.first(), hit.rects.last());
+        if (placement.paragraph && placement.refusal != PD_PARA_EDITABLE) {
+            ++result.refused;
+            result.refusals.insert(placement.refusal);
+            continue;
+        }
+        if (!placement.placed)
+            continue;
+        auto group = std::find_if(groups.rbegin(), groups.rend(),
+                                  [&](const ParagraphHits& g) { return g.paragraph == placement.paragraph; });
+        if (group == groups.rend()) {
+            groups.push_back({placement.paragraph, {}});
+            group = groups.rbegin();
+        }
+        group->spans.push_back(placement.span);
+    }
+    for (ParagraphHits& group : groups) {
+        auto* record = new CParaEditUndo(document, page);
+        IPD_ParaUndoItem* item = record->GetEngineItem(kParaChangeReplace);
+        const int replaced = item ? ReplaceInParagraph(page, std::move(group), item) : 0;
+        // A paragraph put back after a failed edit holds nothing to undo.
+        if (replaced > 0 && record->HasChange()) {
+            result.replaced += replaced;
+            undo->Add(record);
+        } else {
+            record->Release();
+        }
+    }
+    if (result.replaced > 0)
+        AfterPageEdit(page);
+    return result;
+}
+
+void CTextReplacer::AfterPageEdit(IPage* page)
+{
+    page->SetFlags(page->GetFlags() | 1);
+    ParagraphCommit::CommitPage(page);
+    page->ReloadTextPage();
+}
+
+int CTextReplacer::ReplaceInParagraph(IPage* page, ParagraphHits hits, IPD_ParaUndoItem* undo) const
+{
+    IPD_LogicalStructAnalyser* analyser = page->GetStructAnalyser();
+    std::vector<Span>& spans = hits.spans;
+    // From the last to the first, so that the positions of the hits before stay as they are.
+    std::sort(spans.begin(), spans.end(), [](const Span& a, const Span& b) { return a.start > b.start; });
+    int replaced = 0;
+    for (size_t i = 0; i < spans.size(); ++i) {
+        const Applied applied = Apply(analyser, hits.paragraph, spans[i], undo);
+        if (applied.reverted)
+            return 0;
+        if (!applied.written)
+            continue;
+        ++replaced;
+        if (applied.renumbered && i + 1 < spans.size()) {
+            std::vector<Span> again = PlaceAgain(page, hits.paragraph, applied.start, spans.size() - i - 1);
+            spans.resize(i + 1);
+            spans.insert(spans.end(), again.begin(), again.end());
+        }
+    }
+    return replaced;
+}
+
+std::vector<CTextReplacer::Span> CTextReplacer::PlaceAgain(IPage* page, IPD_Paragraph* paragraph, int boundary,
+                                                           size_t most) const
+{
+    // The paragraph is on the page in its new layout now: a text page of the page as written
+    // shows its hits where the paragraph has them.
+    std::vector<Span> spans;
+    IPD_Page* engine = page->GetEnginePage();
+    EngineRef<IPD_TextPage> text(engine ? engine->GetTextPage() : nullptr);
+    IPD_LogicalStructAnalyser* analyser = page->GetStructAnalyser();
+    for (const FoundHit& hit : FindAll(text.get(), m_request.pattern, m_request.flags)) {
+        const Placement placement = Place(analyser, hit.rects.first(), hit.rects.last());
+        if (placement.placed && placement.paragraph == paragraph && placement.span.end <= boundary)
+            spans.push_back(placement.span);
+    }
+    // Found otherwise than before: nothing more of this paragraph is replaced on a guess.
+    if (spans.size() != most)
+        return {};
+    std::sort(spans.begin(), spans.end(), [](const Span& a, const Span& b) { return a.start > b.start; });
+    return spans;
+}

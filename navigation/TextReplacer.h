@@ -1,0 +1,120 @@
+#pragma once
+// CTextReplacer: puts a replacement text in place of search hits of a page, through the page's
+// paragraphs (its structure analyser), so the page's content is written anew by the engine.
+//
+// A hit is placed in a paragraph by its rectangles: the start is the middle of its first
+// rectangle's left edge, the end the middle of its last rectangle's right edge. Before anything
+// is written the paragraph's characters between the two positions must read as the search text
+// (ignoring case unless asked, white space as one space), so a hit that the geometry puts
+// elsewhere, or a page that changed since it was searched, never has other text replaced.
+// A paragraph the engine refuses to edit (turned text, a Type 3 font, text inside a form ...)
+// is never written: its hits are counted as refused.
+//
+// The replacement takes the look of the hit's last character (font, size, colour, bold, italic,
+// underline); it is inserted after the hit and the hit is then deleted, both through the same
+// engine undo item, so that one undo puts the paragraph back. The engine writes each edit into
+// the page at once; a page whose text changed is then committed as the paragraph editor commits
+// it (ParagraphCommit), so that the view, a save and the undo records all see the new content.
+#include <QList>
+#include <QSet>
+#include <QString>
+
+#include <vector>
+
+#include "engine/EngineTypes.h"
+
+class IDocument;
+class IPage;
+class IPD_LogicalStructAnalyser;
+class IPD_Paragraph;
+class IPD_ParaUndoItem;
+class IPD_TextPage;
+
+// The change type the program gives the engine's undo item of a replacement.
+inline constexpr int kParaChangeReplace = 19;
+
+struct ReplaceRequest {
+    QString pattern;
+    int flags = 0;  // PD_FindFlags
+    QString replacement;
+};
+
+// One hit as the search found it: its first character and its line rectangles.
+struct FoundHit {
+    int matchIndex = -1;
+    QList<FloatRect> rects;
+};
+
+class CTextReplacer {
+public:
+    enum class Outcome {
+        Replaced,
+        NotPlaced,  // no paragraph holds it as found (or its text is not the search text)
+        Refused,  // the paragraph cannot be edited (refusal says why)
+        NotWritten,  // the page could not take the edit; nothing changed
+    };
+
+    struct HitResult {
+        Outcome outcome = Outcome::NotPlaced;
+        int refusal = 0;  // PD_ParaRefusal when refused
+        FloatRect before, after;  // the paragraph's box before and after the edit (page space)
+        PointF lastInserted;  // the middle of the last character put in
+    };
+
+    struct PageResult {
+        int hits = 0;
+        int replaced = 0;
+        int refused = 0;
+        QSet<int> refusals;  // PD_ParaRefusal values met
+    };
+
+    explicit CTextReplacer(const ReplaceRequest& request) : m_request(request) {}
+
+    // Replaces the hit given by its first and last rectangle on the page of the analyser.
+    HitResult ReplaceHit(IPD_LogicalStructAnalyser* analyser, const FloatRect& first, const FloatRect& last,
+                         IPD_ParaUndoItem* undo);
+    // Replaces every hit of the page. Each paragraph changed is one record (CParaEditUndo) added
+    // to the document's undo manager; the caller groups them into one step.
+    PageResult ReplaceAllOnPage(IDocument* document, IPage* page);
+    // After text of the page was replaced: the page is marked edited, committed and its text read
+    // again.
+    static void AfterPageEdit(IPage* page);
+
+    // Every hit of a loaded text page, in page order.
+    static QList<FoundHit> FindAll(IPD_TextPage* text, const QString& pattern, int flags);
+    // Whether a paragraph's text is what the search text finds.
+    static bool TextMatches(const QString& found, const QString& pattern, int flags);
+
+private:
+    struct Span {
+        int start = 0, end = 0;
+    };
+    struct Placement {
+        bool placed = false;
+        int refusal = 0;  // PD_ParaRefusal of the paragraph found; 0 when editable
+        IPD_Paragraph* paragraph = nullptr;
+        Span span;
+    };
+    struct Applied {
+        bool written = false;
+        // The edit failed half-way and the paragraph was put back as it was before the undo
+        // item's first edit: earlier replacements through the same item are gone too.
+        bool reverted = false;
+        int start = 0, insertedEnd = 0;  // the replacement's place after the edit
+        bool renumbered = false;  // the edit laid the paragraph out anew and removed line ends
+    };
+    struct ParagraphHits {
+        IPD_Paragraph* paragraph = nullptr;
+        std::vector<Span> spans;
+    };
+
+    Placement Place(IPD_LogicalStructAnalyser* analyser, const FloatRect& first, const FloatRect& last) const;
+    Applied Apply(IPD_LogicalStructAnalyser* analyser, IPD_Paragraph* paragraph, Span span,
+                  IPD_ParaUndoItem* undo) const;
+    // Replaces the spans of one paragraph from the last to the first; returns how many.
+    int ReplaceInParagraph(IPage* page, ParagraphHits hits, IPD_ParaUndoItem* undo) const;
+    // After the first edit renumbered the paragraph: its hits before boundary found again.
+    std::vector<Span> PlaceAgain(IPage* page, IPD_Paragraph* paragraph, int boundary, size_t most) const;
+
+    ReplaceRequest m_request;
+};

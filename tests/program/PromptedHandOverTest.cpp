@@ -1,0 +1,307 @@
+// A running copy of the program, in a real process of its own, is handed files by real later
+// starts while it shows prompts: a password prompt left open longer than a connection may take,
+// and the open-error prompt after a huge damaged file. It lives through both, opens what was
+// handed over meanwhile once the prompt is gone, and ends with status 0.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocalSocket>
+#include <QPointer>
+#include <QProcess>
+#include <QThread>
+#include <QTimer>
+
+#include <cstdio>
+
+#include "app/services/AppSettings.h"
+#include "app/services/SingleInstance.h"
+#include "common/ChildEntry.h"
+#include "common/TestEnvironment.h"
+#include "engine/EngineRef.h"
+#include "engine/IPD_Creator.h"
+#include "engine/IPD_Document.h"
+#include "engine/PDSDK.h"
+#include "mainframe/MainFrame.h"
+#include "program/OrvendPDFApp.h"
+#include "security/PasswordPromptDlg.h"
+
+namespace {
+
+const char* const kEntry = "running-copy-playing-the-user";
+// How long the user leaves each password prompt open (ms).
+const char* const kHoldVariable = "ORVEND_TEST_PROMPT_HOLD_MS";
+// The running copy closes its window once this file exists.
+const char* const kQuitVariable = "ORVEND_TEST_QUIT_FLAG";
+
+void Say(const QString& line)
+{
+    std::printf("RUNNING:%s\n", qUtf8Printable(line));
+    std::fflush(stdout);
+}
+
+CMainFrame* FindMainFrame()
+{
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* frame = qobject_cast<CMainFrame*>(widget))
+            return frame;
+    return nullptr;
+}
+
+// Plays the user of the running copy: leaves every password prompt open for the hold time and
+// then cancels it, answers any other dialog, and closes the main window when told to. Says what
+// it sees on standard output.
+class CPlayingUser : public QObject {
+public:
+    CPlayingUser(int holdMs, QString quitFlag) : m_holdMs(holdMs), m_quitFlag(std::move(quitFlag))
+    {
+        connect(&m_timer, &QTimer::timeout, this, [this] { Look(); });
+        m_timer.start(50);
+    }
+
+private:
+    void Look()
+    {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (auto* prompt = qobject_cast<CPasswordPromptDlg*>(modal)) {
+            if (prompt != m_prompt) {
+                m_prompt = prompt;
+                m_shown.start();
+                Say(QStringLiteral("PROMPT shown"));
+            } else if (m_shown.elapsed() >= m_holdMs) {
+                Say(QStringLiteral("PROMPT cancelled after %1 ms").arg(m_shown.elapsed()));
+                m_prompt = nullptr;
+                prompt->reject();
+            }
+            return;
+        }
+        if (auto* dialog = qobject_cast<QDialog*>(modal)) {
+            Say(QStringLiteral("DIALOG ") + QString::fromLatin1(dialog->metaObject()->className()));
+            dialog->reject();
+            return;
+        }
+        CMainFrame* frame = FindMainFrame();
+        if (!m_quitFlag.isEmpty() && QFileInfo::exists(m_quitFlag) && frame && !m_quitting) {
+            m_quitting = true;
+            QStringList titles;
+            for (CChildFrame* tab : frame->ChildFrames())
+                titles << tab->GetDocumentTitle();
+            Say(QStringLiteral("TABS ") + titles.join(u'|'));
+            frame->close();
+        }
+    }
+
+    QTimer m_timer;
+    int m_holdMs;
+    QString m_quitFlag;
+    QPointer<CPasswordPromptDlg> m_prompt;
+    QElapsedTimer m_shown;
+    bool m_quitting = false;
+};
+
+// The program's own start (as main() makes it) with the playing user beside it.
+const bool kEntryRegistered = orvend::test::RegisterChildEntry(kEntry, [](int argc, char** argv) {
+    QApplication qt(argc, argv);
+    CPlayingUser user(qEnvironmentVariableIntValue(kHoldVariable), qEnvironmentVariable(kQuitVariable));
+    int status = -1;
+    {
+        COrvendPDFApp app;
+        status = app.Run(argc, argv);
+    }
+    Say(QStringLiteral("STATUS %1").arg(status));
+    return status;
+});
+
+QString ProgramPath()
+{
+    return QStringLiteral(ORVEND_BINARY_DIR "/orvendpdf");
+}
+
+// One page protected by the user password "secret".
+void WriteEncryptedPdf(const QString& path)
+{
+    const bool loaded = PDF_IsSDKLoaded();
+    if (!loaded) {
+        ASSERT_EQ(0, PDF_LoadSDK(nullptr));
+    }
+    {
+        EngineRef<IPD_Document> document(PDSDK_NewDocument());
+        ASSERT_EQ(0, document->CreateNew(300, 400, 1));
+        EngineRef<IPD_Creator> creator(PDSDK_NewCreator());
+        ASSERT_EQ(0, creator->Attach(document.get(), PD_CREATE_COMPRESS));
+        ASSERT_EQ(0, creator->SetEncryption(-4, "owner", "secret", 2, 16, 1));
+        ASSERT_EQ(PD_SAVE_OK, creator->Save(path.toUtf8().constData(), nullptr, nullptr));
+    }
+    if (!loaded)
+        PDF_UnLoadSDK();
+}
+
+bool WaitUntilListening(int timeoutMs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < timeoutMs) {
+        QLocalSocket probe;
+        probe.connectToServer(CSingleInstance::DefaultServerName());
+        if (probe.waitForConnected(100)) {
+            probe.disconnectFromServer();
+            return true;
+        }
+        QThread::msleep(50);
+    }
+    return false;
+}
+
+// A later start of the real program with one file; its exit code, -1 when it did not end in time
+// or ended by a signal.
+int HandOver(const QString& path, qint64* elapsedMs)
+{
+    QProcess second;
+    second.setProcessChannelMode(QProcess::ForwardedChannels);
+    QElapsedTimer clock;
+    clock.start();
+    second.start(ProgramPath(), {path});
+    const bool ended = second.waitForFinished(10000);
+    *elapsedMs = clock.elapsed();
+    if (!ended) {
+        second.kill();
+        second.waitForFinished();
+        return -1;
+    }
+    return second.exitStatus() == QProcess::NormalExit ? second.exitCode() : -1;
+}
+
+class RunningCopy {
+public:
+    RunningCopy(int holdMs, const QString& quitFlag)
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QString::fromLatin1(orvend::test::kChildEntryVariable), QString::fromLatin1(kEntry));
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        environment.insert(QString::fromLatin1(kHoldVariable), QString::number(holdMs));
+        environment.insert(QString::fromLatin1(kQuitVariable), quitFlag);
+        m_process.setProcessEnvironment(environment);
+        m_process.setReadChannel(QProcess::StandardOutput);
+        m_process.setProcessChannelMode(QProcess::SeparateChannels);
+        m_process.start(QCoreApplication::applicationFilePath(), {});
+    }
+    ~RunningCopy()
+    {
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.kill();
+            m_process.waitForFinished();
+        }
+    }
+    // Waits for the first line that begins with `said`; empty when none came in time.
+    QString WaitFor(const QString& said, int timeoutMs)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        for (;;) {
+            while (m_process.canReadLine()) {
+                const QString line = QString::fromUtf8(m_process.readLine()).trimmed();
+                if (!line.startsWith(QStringLiteral("RUNNING:")))
+                    continue;
+                m_lines << line.mid(8);
+                if (m_lines.last().startsWith(said))
+                    return m_lines.last();
+            }
+            const qint64 left = timeoutMs - clock.elapsed();
+            if (left <= 0 || (m_process.state() == QProcess::NotRunning && !m_process.canReadLine()))
+                return QString();
+            m_process.waitForReadyRead(int(std::min<qint64>(left, 200)));
+        }
+    }
+    QStringList Lines() const { return m_lines; }
+    QProcess& Process() { return m_process; }
+
+private:
+    QProcess m_process;
+    QStringList m_lines;
+};
+
+TEST(PromptedHandOver, OnePromptLeftOpenTenSecondsIsSurvivedAndTheCopyEndsWithZero)
+{
+    const QString dir = QString::fromStdString(orvend::test::MakeScratchDir("prompted-"));
+    const QString encrypted = dir + "/encrypted.pdf";
+    WriteEncryptedPdf(encrypted);
+    const QString plain = dir + "/handed during the prompt.pdf";
+    ASSERT_TRUE(QFile::copy(QStringLiteral(ORVEND_SOURCE_DIR "/resources/samples/sample.pdf"), plain));
+    const QString quitFlag = dir + "/quit";
+
+    RunningCopy running(10000, quitFlag);
+    ASSERT_TRUE(running.Process().waitForStarted(5000));
+    ASSERT_TRUE(WaitUntilListening(20000)) << running.Process().readAllStandardError().toStdString();
+
+    qint64 elapsed = 0;
+    EXPECT_EQ(0, HandOver(encrypted, &elapsed)) << "the running copy takes the file";
+    EXPECT_LT(elapsed, 5000);
+    ASSERT_EQ(QStringLiteral("PROMPT shown"), running.WaitFor(QStringLiteral("PROMPT"), 20000));
+
+    // While the prompt is open, a further start is answered at once and ends; its file waits.
+    EXPECT_EQ(0, HandOver(plain, &elapsed));
+    EXPECT_LT(elapsed, 5000) << "answered while the prompt is open";
+    RecordProperty("handover_during_prompt_ms", int(elapsed));
+
+    const QString cancelled = running.WaitFor(QStringLiteral("PROMPT"), 20000);
+    EXPECT_TRUE(cancelled.startsWith(QStringLiteral("PROMPT cancelled after"))) << cancelled.toStdString();
+    QThread::msleep(1500);
+    EXPECT_EQ(QProcess::Running, running.Process().state()) << "alive after the prompt";
+
+    QFile(quitFlag).open(QIODevice::WriteOnly);
+    // One tab: the file handed over during the prompt, opened after it.
+    const QString tabs = running.WaitFor(QStringLiteral("TABS"), 20000);
+    EXPECT_EQ(QStringLiteral("TABS handed during the prompt.pdf"), tabs) << tabs.toStdString();
+    ASSERT_TRUE(running.Process().waitForFinished(20000));
+    running.WaitFor(QStringLiteral("STATUS"), 1000);
+    EXPECT_EQ(QProcess::NormalExit, running.Process().exitStatus());
+    EXPECT_EQ(0, running.Process().exitCode());
+    // Exactly one password prompt, and no other dialog.
+    EXPECT_EQ(1, running.Lines().filter(QStringLiteral("PROMPT shown")).size())
+        << running.Lines().join(' ').toStdString();
+    EXPECT_TRUE(running.Lines().filter(QStringLiteral("DIALOG")).isEmpty()) << running.Lines().join(' ').toStdString();
+    EXPECT_TRUE(running.Lines().contains(QStringLiteral("STATUS 0"))) << running.Lines().join(' ').toStdString();
+}
+
+// A huge file that begins like a PDF and holds nothing else, handed to a running copy: it used to
+// freeze the copy while MuPDF repaired it, and the copy died at exit (status 139, from the prompt
+// shown while the hand-over's connection was being torn down). Now the opening runs within the
+// open bound from the settings file, the open-error prompt comes, and the copy ends with 0.
+TEST(PromptedHandOver, AFailedOpeningOfAHugeFileIsSurvivedAndTheCopyEndsWithZero)
+{
+    const QString dir = QString::fromStdString(orvend::test::MakeScratchDir("failed-open-"));
+    const QString huge = dir + "/huge.pdf";
+    QFile file(huge);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("%PDF-1.7\n");
+    ASSERT_TRUE(file.resize(qint64(8) << 30));
+    file.close();
+    const QString quitFlag = dir + "/quit";
+    // The running copy reads the same settings file: its openings end after one second.
+    const QString section = QStringLiteral("CmnSettings\\WorkBounds");
+    ASSERT_TRUE(CAppSettings().WriteInt(section, QStringLiteral("OpenMilliseconds"), 1000));
+
+    RunningCopy running(0, quitFlag);
+    ASSERT_TRUE(running.Process().waitForStarted(5000));
+    ASSERT_TRUE(WaitUntilListening(20000)) << running.Process().readAllStandardError().toStdString();
+    qint64 elapsed = 0;
+    EXPECT_EQ(0, HandOver(huge, &elapsed));
+    EXPECT_LT(elapsed, 5000);
+    EXPECT_EQ(QStringLiteral("DIALOG COrvEdt_OpenPDFErroDlg"), running.WaitFor(QStringLiteral("DIALOG"), 30000));
+    QThread::msleep(500);
+    EXPECT_EQ(QProcess::Running, running.Process().state()) << "alive after the failed opening";
+
+    QFile(quitFlag).open(QIODevice::WriteOnly);
+    EXPECT_EQ(QStringLiteral("TABS"), running.WaitFor(QStringLiteral("TABS"), 20000)) << "no tab";
+    ASSERT_TRUE(running.Process().waitForFinished(20000));
+    running.WaitFor(QStringLiteral("STATUS"), 1000);
+    CAppSettings().DeleteSection(section);
+    EXPECT_EQ(QProcess::NormalExit, running.Process().exitStatus());
+    EXPECT_EQ(0, running.Process().exitCode());
+    EXPECT_TRUE(running.Lines().contains(QStringLiteral("STATUS 0"))) << running.Lines().join(' ').toStdString();
+}
+
+}  // namespace
