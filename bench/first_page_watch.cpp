@@ -264,9 +264,6 @@ int main(int argc, char** argv)
     grabs.reserve(8192);
 
     const Clock::time_point start = Clock::now();
-    if (std::getenv("ORV_TRACE"))
-        std::fprintf(stderr, "MARK %.3f launch\n",
-                     std::chrono::duration<double, std::milli>(start.time_since_epoch()).count());
     const pid_t child = fork();
     if (child == 0) {
         execvp(options.command[0], options.command);
