@@ -433,6 +433,17 @@ TEST_F(WindowTest, TheCloseButtonEndsTheWindow)
     EXPECT_FALSE(Frame()->isVisible());
 }
 
+TEST_F(WindowTest, SaveIsOfferedOnceADocumentOpensAfterTheStartPageDisabledIt)
+{
+    COrvEdt_ToolPane* pane = Frame()->GetToolPane();
+    // The idle update while no document is open: nothing that works on one is offered.
+    pane->OnIdleUpdateCmdUI();
+    ASSERT_TRUE(pane->FindElement(cmd::kFileSave)->IsDisabled());
+    OpenWithKeys(MakePdf(QStringLiteral("later.pdf")));
+    pane->OnIdleUpdateCmdUI();
+    EXPECT_FALSE(pane->FindElement(cmd::kFileSave)->IsDisabled());
+}
+
 TEST_F(WindowTest, CommandsOfMissingSubsystemsAreShownDisabledAndDoNothing)
 {
     OpenWithKeys(MakePdf(QStringLiteral("commands.pdf")));
