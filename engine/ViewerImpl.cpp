@@ -1023,11 +1023,12 @@ void ViewerImpl::AskRecorder(uint32_t start)
     m_listsDeferred = true;  // the timer goes on to take them over
     const bool inViewAskedAnew =
         m_recorder->Ask(asks) && std::binary_search(m_visible.begin(), m_visible.end(), asks[0]);
-    // A page coming into view is waited for within the step's budget, as long as it took to record
-    // here before: an ordinary page is back by then and its pieces are handed out in this step,
-    // not one round of the event loop later. A page that takes longer is taken in a later step.
+    // For the first frame, a page coming into view is waited for within the step's budget (what
+    // recording here was allowed): an ordinary page is back by then and its pieces are handed out
+    // in this step, not one round of the event loop later. A page that takes longer is taken in a
+    // later step, and so is every page once a frame is shown (the UI thread goes on meanwhile).
     const uint32_t spent = m_host->GetTickCount() - start;
-    if (!inViewAskedAnew || m_waitingForRecorder || spent >= kStepBudgetMs ||
+    if (!inViewAskedAnew || m_backBuffer || m_waitingForRecorder || spent >= kStepBudgetMs ||
         !m_recorder->WaitForRecorded(kStepBudgetMs - spent))
         return;
     m_waitingForRecorder = true;
