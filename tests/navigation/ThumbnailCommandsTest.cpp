@@ -13,6 +13,7 @@
 #include "contracts/CommandIds.h"
 #include "contracts/IDocument.h"
 #include "contracts/IPage.h"
+#include "document/frame/OrvendPDFView.h"
 #include "document/view/OrvEdt_PDFView.h"
 #include "engine/EngineRef.h"
 #include "engine/IPD_Page.h"
@@ -268,6 +269,63 @@ TEST_F(ThumbnailCommandsTest, TheZoomButtonsStepTheThumbnailsThroughNineSizesAnd
     for (int step = 7; step >= 0; --step) {
         QTest::mouseClick(zoomOut, Qt::LeftButton);
         EXPECT_EQ(thumbs->PageRectOf(0).width(), widths[step]) << "step " << step;
+    }
+}
+
+TEST_F(ThumbnailCommandsTest, ThePageOrganiserReplacesInsertsAndInsertsFromAFileOnTheClickedPages)
+{
+    const QString folder = ScratchDir("thumbcmd");
+    IDocument* document = Open(MakeTextPdf(folder + "/organiser.pdf", {"a", "b", "c", "d"}));
+    const QString single = MakeTextPdf(folder + "/single.pdf", {"new"});
+    COrvendPDFView* container = DocView(document);
+    ASSERT_TRUE(container->ExecuteCommand(cmd::kTabPages));
+    Pump(100);
+    auto* organizer = qobject_cast<COrvEdt_NavPageThumbnView*>(container->GetPageOrganizer());
+    ASSERT_NE(organizer, nullptr);
+    CPageCommandPrompts prompts;
+    ReplaceRequest offered;
+    prompts.replace = [&](int, const QString&, ReplaceRequest* request) {
+        offered = *request;
+        request->sourcePath = single;
+        request->sourceFrom = 0;
+        request->sourceTo = 0;
+        return true;
+    };
+    prompts.insertBlank = [](int* count) {
+        *count = 1;
+        return true;
+    };
+    prompts.choosePdfFile = [&] { return single; };
+    prompts.insertFiles = [](int, int, InsertFilesRequest* request) {
+        request->allPages = false;
+        request->range.clear();  // a one-page file gives its page anyway
+        return true;
+    };
+    organizer->SetPrompts(prompts);
+    // Pages 2-3 chosen with real clicks; the tab's commands (as its tool pane sends them) act on them.
+    Click(organizer, 1);
+    Click(organizer, 2, Qt::ShiftModifier);
+    EXPECT_EQ(app->MainFrame()->GetPageRangeText(), QStringLiteral("2-3,"));
+
+    // One source page for two chosen pages: the first is replaced, the second stays.
+    EXPECT_TRUE(container->ExecuteCommand(cmd::kReplacePages));
+    EXPECT_EQ(offered.from, 1);
+    EXPECT_EQ(offered.to, 2);
+    EXPECT_EQ(Texts(document), (QStringList{"a", "new", "c", "d"}));
+    // The replaced page is the focused one now; a blank page goes before it.
+    EXPECT_EQ(organizer->FocusedPage(), 1);
+    EXPECT_TRUE(container->ExecuteCommand(cmd::kInsertBlankPage));
+    EXPECT_EQ(Texts(document), (QStringList{"a", "", "new", "c", "d"}));
+    // The file's page goes before the clicked page 5.
+    Click(organizer, 4);
+    EXPECT_TRUE(container->ExecuteCommand(cmd::kInsertPagesFromFile));
+    EXPECT_EQ(Texts(document), (QStringList{"a", "", "new", "c", "new", "d"}));
+
+    // The tab's undo takes the three back one by one.
+    for (const QStringList& before : {QStringList{"a", "", "new", "c", "d"}, QStringList{"a", "new", "c", "d"},
+                                      QStringList{"a", "b", "c", "d"}}) {
+        EXPECT_TRUE(container->ExecuteCommand(cmd::kEditUndo));
+        EXPECT_EQ(Texts(document), before);
     }
 }
 
