@@ -322,8 +322,8 @@ TEST_F(ThumbnailCommandsTest, ThePageOrganiserReplacesInsertsAndInsertsFromAFile
     EXPECT_EQ(Texts(document), (QStringList{"a", "", "new", "c", "new", "d"}));
 
     // The tab's undo takes the three back one by one.
-    for (const QStringList& before : {QStringList{"a", "", "new", "c", "d"}, QStringList{"a", "new", "c", "d"},
-                                      QStringList{"a", "b", "c", "d"}}) {
+    for (const QStringList& before :
+         {QStringList{"a", "", "new", "c", "d"}, QStringList{"a", "new", "c", "d"}, QStringList{"a", "b", "c", "d"}}) {
         EXPECT_TRUE(container->ExecuteCommand(cmd::kEditUndo));
         EXPECT_EQ(Texts(document), before);
     }
