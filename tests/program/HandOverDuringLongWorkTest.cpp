@@ -9,13 +9,16 @@
 #include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 #include "common/PdfBuilder.h"
 #include "common/TestEnvironment.h"
 #include "contracts/IDocument.h"
 #include "document/model/OrvEdt_MultiDocTemplate.h"
 #include "document/model/OrvendPDFDoc.h"
+#include "mainframe/MainFrame.h"
 #include "program/OrvendPDFApp.h"
 #include "uikit/ProgressPopup.h"
 #include "uikit/UiCommandEvent.h"
@@ -117,6 +120,65 @@ TEST(HandOverDuringSave, TheFileOpensOnlyAfterTheSave)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     ASSERT_EQ(2, documents->Documents().size()) << "the handed-over file opens after the save";
     EXPECT_EQ(handed, documents->Documents().last()->GetPathName());
+    EXPECT_EQ(0, app.ExitInstance());
+}
+
+// The user presses Ctrl+O on the main window while a save's progress window handles events (the
+// keys go through the window system, as a real key press does): the open command does not run
+// in the middle of the save; once the save has ended, the same keys open a file.
+TEST(KeysDuringSave, CtrlOOpensNothingInTheMiddleOfTheSave)
+{
+    const QString dir = QString::fromStdString(orvend::test::MakeScratchDir("save-keys-"));
+    const QString slow = WriteSlowToSavePdf(dir + "/slow to save.pdf");
+    const QString chosen = dir + "/chosen in the open prompt.pdf";
+    ASSERT_TRUE(QFile::copy(QStringLiteral(ORVEND_SOURCE_DIR "/resources/samples/sample.pdf"), chosen));
+
+    COrvendPDFApp app;
+    ASSERT_TRUE(app.InitInstance({slow}));
+    COrvEdt_MultiDocTemplate* documents = app.GetDocTemplate();
+    CMainFrame* frame = app.MainFrame();
+    ASSERT_NE(frame, nullptr);
+    QWindow* window = frame->windowHandle();
+    ASSERT_NE(window, nullptr);
+    // The open prompt answered at once: the file the user would pick.
+    int openPrompts = 0;
+    CMainFrameServices services = frame->Services();
+    services.chooseFilesToOpen = [&](QWidget*) {
+        ++openPrompts;
+        return QStringList{chosen};
+    };
+    frame->SetServices(services);
+    IDocument* document = app.GetActiveDocument();
+    ASSERT_NE(document, nullptr);
+    document->SetModified(1);
+
+    bool inSave = false, tried = false;
+    int promptsDuringSave = -1;
+    qsizetype documentsDuringSave = -1;
+    QTimer::singleShot(0, [&] {
+        if (!inSave || !ShownProgressWindow())
+            return;
+        tried = true;
+        QTest::keyClick(window, Qt::Key_O, Qt::ControlModifier);
+        TurnTheLoop(300);
+        promptsDuringSave = openPrompts;
+        documentsDuringSave = documents->Documents().size();
+    });
+    inSave = true;
+    EXPECT_TRUE(document->Save());
+    inSave = false;
+
+    ASSERT_TRUE(tried) << "the save showed no progress window that handled events";
+    EXPECT_EQ(0, promptsDuringSave) << "the open command ran in the middle of the save";
+    EXPECT_EQ(1, documentsDuringSave);
+    // The same keys after the save: the keys and the command are real.
+    frame->activateWindow();
+    TurnTheLoop(100);
+    QTest::keyClick(window, Qt::Key_O, Qt::ControlModifier);
+    TurnTheLoop(300);
+    EXPECT_EQ(1, openPrompts);
+    ASSERT_EQ(2, documents->Documents().size());
+    EXPECT_EQ(chosen, documents->Documents().last()->GetPathName());
     EXPECT_EQ(0, app.ExitInstance());
 }
 
