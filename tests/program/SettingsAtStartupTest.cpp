@@ -10,8 +10,8 @@
 
 namespace {
 
-// How long a start may take before the test calls it a hang: far above a sound start (about a
-// second), far below the minutes a parse at every read takes over a file this size.
+// How long a start may take before the test calls it a hang: far above a sound start (seconds),
+// far below the minutes the slow parsers took over the files below.
 constexpr int kStartBoundMs = 60000;
 
 QByteArray ReadAll(const QString& path)
@@ -41,25 +41,36 @@ QByteArray LargeSettingsFile(int sectionCount)
     return bytes;
 }
 
-TEST(SettingsAtStartup, TwentyThousandSectionsReachTheWindowAndAreKept)
+class LargeSettingsAtStartup : public testing::TestWithParam<int> {};
+
+// The 20,000 sections a user's file had when the program never showed its window, and five times
+// as many: a parse at every read, or a parse that slows down with the square of the sections,
+// takes minutes over them; a sound start takes seconds.
+TEST_P(LargeSettingsAtStartup, ReachesTheWindowAndKeepsEverySection)
 {
+    const int sections = GetParam();
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid());
     CWatchedProgram program(home.path());
     ASSERT_TRUE(QDir().mkpath(QFileInfo(program.SettingsFilePath()).absolutePath()));
-    ASSERT_TRUE(WriteAll(program.SettingsFilePath(), LargeSettingsFile(20000)));
+    ASSERT_TRUE(WriteAll(program.SettingsFilePath(), LargeSettingsFile(sections)));
 
     program.Start({});
-    EXPECT_EQ(QStringLiteral("WINDOW shown"), program.WaitFor(QStringLiteral("WINDOW"), kStartBoundMs))
+    EXPECT_EQ("WINDOW shown", program.WaitFor(QStringLiteral("WINDOW"), kStartBoundMs).toStdString())
         << "no window within " << kStartBoundMs << " ms; " << program.Errors().toStdString();
     ASSERT_TRUE(program.WaitForEnd(20000));
     EXPECT_TRUE(program.Lines().contains(QStringLiteral("STATUS 0"))) << program.Lines().join(u' ').toStdString();
     EXPECT_TRUE(program.Lines().filter(QStringLiteral("DIALOG")).isEmpty()) << program.Lines().join(u' ').toStdString();
     // Every section is still there after the program wrote its own settings.
     const QByteArray after = ReadAll(program.SettingsFilePath());
-    EXPECT_EQ(20000, after.count("\n[Archive\\Document ") + (after.startsWith("[Archive\\Document ") ? 1 : 0));
-    EXPECT_TRUE(after.contains("[Archive\\Document 19999]\n\"Path\"=\"/home/user/documents/report 19999.pdf\""));
+    EXPECT_EQ(sections, after.count("\n[Archive\\Document ") + (after.startsWith("[Archive\\Document ") ? 1 : 0));
+    const QByteArray last = QStringLiteral("[Archive\\Document %1]\n\"Path\"=\"/home/user/documents/report %1.pdf\"")
+                                .arg(sections - 1)
+                                .toUtf8();
+    EXPECT_TRUE(after.contains(last));
 }
+
+INSTANTIATE_TEST_SUITE_P(Sections, LargeSettingsAtStartup, testing::Values(20000, 100000));
 
 // A settings file in UTF-16 (as another editor may save it): the program cannot read it, keeps it
 // aside untouched, tells the user where at the first start, and never again.
@@ -75,7 +86,7 @@ TEST(SettingsAtStartup, AnUnreadableFileIsKeptAsideAndTheUserIsToldOnce)
 
     program.Start({});
     const QString told = program.WaitFor(QStringLiteral("DIALOG"), kStartBoundMs);
-    EXPECT_EQ(QStringLiteral("WINDOW shown"), program.WaitFor(QStringLiteral("WINDOW"), kStartBoundMs));
+    EXPECT_EQ("WINDOW shown", program.WaitFor(QStringLiteral("WINDOW"), kStartBoundMs).toStdString());
     ASSERT_TRUE(program.WaitForEnd(20000));
     const QStringList kept = QDir(settingsDir).entryList({QStringLiteral("OrvendPDF.ini.unreadable-*")});
     ASSERT_EQ(1, kept.size()) << QDir(settingsDir).entryList().join(u' ').toStdString();
@@ -87,7 +98,7 @@ TEST(SettingsAtStartup, AnUnreadableFileIsKeptAsideAndTheUserIsToldOnce)
 
     // The next start has nothing to tell.
     program.Start({});
-    EXPECT_EQ(QStringLiteral("WINDOW shown"), program.WaitFor(QStringLiteral("WINDOW"), kStartBoundMs));
+    EXPECT_EQ("WINDOW shown", program.WaitFor(QStringLiteral("WINDOW"), kStartBoundMs).toStdString());
     ASSERT_TRUE(program.WaitForEnd(20000));
     EXPECT_TRUE(program.Lines().filter(QStringLiteral("DIALOG")).isEmpty()) << program.Lines().join(u' ').toStdString();
     EXPECT_TRUE(program.Lines().contains(QStringLiteral("STATUS 0"))) << program.Lines().join(u' ').toStdString();
