@@ -38,7 +38,7 @@ TEST(UnreadableFile, TheProgramSaysThePermissionIsLacking)
 
     const QString permissionText = CBuiltinStringTable::Instance().Text(kNoReadPermissionTextId);
     ASSERT_FALSE(permissionText.isEmpty());
-    EXPECT_EQ(QStringLiteral("DIALOG COrvEdt_OpenPDFErroDlg|") + permissionText, shown)
+    EXPECT_EQ(("DIALOG COrvEdt_OpenPDFErroDlg|" + permissionText).toStdString(), shown.toStdString())
         << program.Lines().join(u' ').toStdString() << program.Errors().toStdString();
     EXPECT_FALSE(shown.contains(COrvEdt_OpenPDFErroDlg::DefaultMessage()));
     EXPECT_EQ(1, program.Lines().filter(QStringLiteral("DIALOG")).size()) << program.Lines().join(u' ').toStdString();
