@@ -39,14 +39,7 @@ constexpr unsigned kProtectedMessageId = 34135;
 PointF g_pasteOffset{CAnnotClipboard::kPasteStep, CAnnotClipboard::kPasteStep};
 
 // An XML tree held for one operation: the root frees its children.
-struct XmlRelease {
-    void operator()(IPD_XmlElement* element) const
-    {
-        if (element)
-            element->Release();
-    }
-};
-using XmlTree = std::unique_ptr<IPD_XmlElement, XmlRelease>;
+using XmlTree = EngineRef<IPD_XmlElement>;
 
 bool IsAnnotItem(IDocItem* item)
 {
@@ -251,11 +244,12 @@ int CAnnotClipboard::Delete(IDocument* document, IDocItem* /*item*/)
             continue;
         auto* annot = static_cast<IPD_Annot*>(item->GetObject());
         IPD_Annot* popup = annot->GetPopup();
+        // The note writes its text first, so that undoing the delete brings the text back too.
+        if (m_panes)
+            m_panes->ClosePopupNote(page, annot);
         if (IPageView* view = page->GetView())
             view->NotifyAnnotRemoved(page, annot);
         AnnotUndo::Add(page, AnnotUndo::Make<CAnnotDeleteUndo>(page, annot, popup));
-        if (m_panes)
-            m_panes->ClosePopupNote(page, annot);
         {
             CAnnotChange change(page, annot);
             list->RemoveAnnot(annot);

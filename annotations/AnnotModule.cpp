@@ -11,6 +11,7 @@
 #include "annotations/handlers/AnnotPolylineHandler.h"
 #include "annotations/handlers/AnnotRectHandler.h"
 #include "annotations/handlers/AnnotStickNoteHandler.h"
+#include "annotations/panes/AnnotPanes.h"
 #include "annotations/tools/EllipseTool.h"
 #include "annotations/tools/EraserTool.h"
 #include "annotations/tools/InkTool.h"
@@ -38,6 +39,7 @@ CAnnotModule::~CAnnotModule()
     m_objectHandler.reset();
     for (auto& handler : m_handlers)
         handler.reset();
+    m_panes.reset();
 }
 
 void CAnnotModule::AddTool(std::unique_ptr<ITool> tool)
@@ -61,7 +63,11 @@ void CAnnotModule::Init()
     if (!host || m_settings)
         return;
     m_settings = std::make_unique<CAnnotSettings>();
-    m_services = CAnnotServices{host, m_settings.get(), nullptr};
+    m_panes = std::make_unique<CAnnotPanes>();
+    m_services = CAnnotServices{host, m_settings.get(), m_panes.get()};
+    m_panes->SetServices(m_services);
+    // Notes being typed into write their text before their document is saved.
+    host->AddDocumentListener(m_panes.get());
     const CAnnotServices& s = m_services;
 
     AddTool(std::make_unique<CInkTool>(s));

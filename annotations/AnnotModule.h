@@ -8,6 +8,7 @@
 #include "annotations/AnnotServices.h"
 #include "contracts/BuiltinModule.h"
 
+class CAnnotPanes;
 class CAnnotSettings;
 class IAnnotHandler;
 class IObjectHandler;
@@ -22,12 +23,15 @@ public:
 
     // The per-kind defaults; made at initialisation.
     CAnnotSettings* Settings() const { return m_settings.get(); }
+    // The popup notes and the floating panes; made at initialisation.
+    CAnnotPanes* Panes() const { return m_panes.get(); }
 
 private:
     void AddTool(std::unique_ptr<ITool> tool);
     void AddHandler(std::unique_ptr<IAnnotHandler> handler);
 
     std::unique_ptr<CAnnotSettings> m_settings;
+    std::unique_ptr<CAnnotPanes> m_panes;
     CAnnotServices m_services;
     // In the order of their creation, which is the order in which they are deleted.
     std::vector<std::unique_ptr<ITool>> m_tools;

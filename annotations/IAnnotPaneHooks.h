@@ -2,7 +2,7 @@
 // The windows that belong to annotations but come with the annotation panes: the popup note of
 // an annotation, the floating action pane beside a selected annotation, and the property pane of
 // a creation tool under its tool-pane button. Handlers and tools call them through this
-// interface; until the panes are there the module hands out none and the calls are skipped.
+// interface (the annotation module's CAnnotPanes); a caller without hooks skips the calls.
 class IAnnotHandler;
 class IAnnotOperation;
 class IPage;
@@ -30,6 +30,9 @@ public:
 
     // The property pane of a creation tool for its kind, attached to the tool's command.
     virtual void ShowToolPane(ITool* tool, int kind, unsigned commandId) = 0;
+    // Hides the tool's property pane (it stays attached to its command).
+    virtual void HideToolPane(ITool* tool) = 0;
+    // Detaches the tool's property pane from its command and deletes it.
     virtual void CloseToolPane(ITool* tool) = 0;
 
 protected:

@@ -196,6 +196,9 @@ inline constexpr unsigned kAnnotMenuDelete = 32803;
 // ---- the context menu of a link
 inline constexpr unsigned kLinkMenuDelete = 32945;
 inline constexpr unsigned kLinkMenuEdit = 32946;
+// ---- the five colour swatches of a popup note, left to right (also their tooltip string ids)
+inline constexpr unsigned kNoteSwatchFirst = 33979;
+inline constexpr unsigned kNoteSwatchLast = 33983;
 
 // ---- tool-pane tabs
 inline constexpr unsigned kTabEdit = 33038;

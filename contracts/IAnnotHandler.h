@@ -72,6 +72,8 @@ public:
         return 0;
     }
     virtual void ClosePane() {}
+    // Opens the popup note of the annotation; non-zero when it is shown.
+    virtual int OpenPopupNote(IPage* /*page*/, IPD_Annot* /*annot*/) { return 0; }
     virtual void SelectAnnot(IPage* /*page*/, IPD_Annot* /*annot*/, int /*showPane*/) {}
     virtual ~IAnnotHandler() = default;
 };

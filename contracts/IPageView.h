@@ -7,8 +7,8 @@
 
 #include "engine/EngineTypes.h"
 
-class CPopupFrame;
 class IPage;
+class IPopupNote;
 class IPD_Annot;
 class QMenu;
 class QPoint;
@@ -62,9 +62,15 @@ public:
     virtual int IsRightPanelTab(int panelType) = 0;
     virtual void SetFocus() = 0;
 
-    // The popup note whose edit box takes the edit commands (copy, undo …), or null.
-    virtual CPopupFrame* GetActiveEditWindow() = 0;
-    virtual void SetActiveEditWindow(CPopupFrame* popup) = 0;
+    // The popup note whose edit box takes the edit commands (copy, undo …) while it is shown,
+    // or null.
+    virtual IPopupNote* GetActiveEditWindow() = 0;
+    virtual void SetActiveEditWindow(IPopupNote* popup) = 0;
+    // The popup notes shown over the view: the view moves them after it painted, lets them
+    // write their text before its document closes, and closes them when it goes. A note removes
+    // itself before it is deleted.
+    virtual void AddPopupNote(IPopupNote* note) = 0;
+    virtual void RemovePopupNote(IPopupNote* note) = 0;
 
     // Shows the popup for the page's selected text; called by the text-selection tool.
     virtual int ShowSelectionPopup(IPage* page) = 0;

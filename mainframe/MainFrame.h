@@ -111,11 +111,11 @@ public:
     // The screen rectangle of the sub-pane element of the command; rect is left alone for none.
     void GetToolElementScreenRect(unsigned commandId, QRect* rect) const;
     // The command of the tool-pane element under a screen point and its screen rectangle; -1 for none.
-    int ToolPaneHitTest(const QPoint& screenPoint, QRect* rect) const;
+    int ToolPaneHitTest(const QPoint& screenPoint, QRect* rect) const override;
     // True when the screen point lies on the tool pane.
-    bool IsPointInWindow(const QPoint& screenPoint) const;
+    bool IsPointInWindow(const QPoint& screenPoint) const override;
     // Unchecks the sub-pane element of the command and makes "Hand" current.
-    void ResetToolButton(unsigned commandId);
+    void ResetToolButton(unsigned commandId) override;
     void SetCommandPopup(unsigned commandId, QWidget* popup);
 
     // ---- start page

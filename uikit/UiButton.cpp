@@ -54,7 +54,10 @@ QMenu* CUiButton::CreateMenu(int menuId, QWidget* parent)
 }
 
 CUiButton::CUiButton() = default;
-CUiButton::~CUiButton() = default;
+CUiButton::~CUiButton()
+{
+    *m_alive = false;
+}
 
 CUiElementGroup* CUiButton::GetChildGroup()
 {
@@ -264,11 +267,15 @@ void CUiButton::OnLButtonUp(int /*flags*/)
     Invalidate(0);
     if (m_menuId > 0)
         return;  // a drop-down element acts on the press
-    // The owner may rebuild its elements while handling the command: nothing of this element is
-    // touched after it is sent.
+    // The owner may rebuild its elements while handling the command: the element is read again
+    // afterwards only when it is still there. The command may attach the popup (a tool attaches
+    // its pane when it becomes current), so the popup is the one attached after it.
+    const std::shared_ptr<bool> alive = m_alive;
     QPointer<QWidget> popup = (m_popupFlags & kPopupOnClick) ? m_popup : nullptr;
     const QRect anchor = PopupAnchor();
     SendCommand(m_commandId);
+    if (*alive)
+        popup = (m_popupFlags & kPopupOnClick) ? m_popup : nullptr;
     if (popup)
         ShowPopupAt(popup, anchor);
 }

@@ -13,6 +13,7 @@
 #include <QString>
 #include <QWidget>
 #include <functional>
+#include <memory>
 
 class CUiElementGroup;
 class QFont;
@@ -175,4 +176,7 @@ protected:
     int m_dropDownArrow = 0;
     QPointer<QWidget> m_popup;
     int m_popupFlags = kPopupOnClick;
+    // Cleared when the element is deleted: a click reads the popup after its command only when
+    // the owner kept the element while handling the command.
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };

@@ -18,6 +18,7 @@
 #include "document/undo/AnnotBorderWidthUndo.h"
 #include "document/undo/AnnotColorUndo.h"
 #include "document/undo/AnnotFillColorUndo.h"
+#include "document/undo/AnnotOpacityUndo.h"
 #include "document/view/AnnotDocItem.h"
 #include "document/view/ViewInputFlags.h"
 #include "engine/IPD_Annot.h"
@@ -106,9 +107,10 @@ void CAnnotHandlerBase::SetFillColor(IPage* page, IPD_Annot* annot, unsigned col
     if (ownColour || interior) {
         CAnnotFillColorUndo* record = AnnotUndo::Make<CAnnotFillColorUndo>(page, annot);
         int old = 0;
-        if (interior)
-            annot->GetInteriorColor(&old);
-        else
+        // A shape without fill keeps "no fill" (-1) as the colour that undo puts back, not black.
+        if (interior && !annot->GetInteriorColor(&old))
+            old = -1;
+        else if (!interior)
             annot->GetColor(&old);
         {
             CAnnotChange change(page, annot);
@@ -158,13 +160,16 @@ void CAnnotHandlerBase::SetOpacity(IPage* page, IPD_Annot* annot, float opacity)
 {
     if (!annot)
         return;
+    // Undoable as the colour and the width are: a pane's slider drag is one step with them.
+    CAnnotOpacityUndo* record = AnnotUndo::Make<CAnnotOpacityUndo>(page, annot);
+    if (record)
+        record->SetOpacities(annot->GetOpacity(), opacity);
     {
         CAnnotChange change(page, annot);
         annot->SetOpacity(opacity);
         annot->UpdateAppearance();
     }
-    // No undo step, but the file changes: the document must say so, or the change is lost on
-    // closing without a question.
+    AnnotUndo::Add(page, record);
     MarkModified(page);
     RepaintView(page);
 }
@@ -261,15 +266,16 @@ void CAnnotHandlerBase::RunContextMenu(IPage* page, IPD_Annot* annot, const QPoi
 {
     std::vector<AnnotMenu::Item> items;
     // Opening the note and the properties need the popup note and the action pane.
-    if (m_services.panes)
+    const bool panes = m_services.panes != nullptr;
+    if (panes) {
         items.push_back({cmd::kAnnotMenuOpenNote, MenuText(cmd::kAnnotMenuOpenNote, "打开备忘录")});
-    if (m_services.panes)
         items.push_back({0, QString()});
+    }
     items.push_back({cmd::kAnnotMenuCopy, MenuText(cmd::kAnnotMenuCopy, "复制\tCtrl+C")});
     items.push_back({cmd::kAnnotMenuCut, MenuText(cmd::kAnnotMenuCut, "剪切\tCtrl+X")});
     items.push_back({cmd::kAnnotMenuPaste, MenuText(cmd::kAnnotMenuPaste, "粘贴\tCtrl+V")});
     items.push_back({cmd::kAnnotMenuDelete, MenuText(cmd::kAnnotMenuDelete, "删除\tDelete")});
-    if (m_services.panes) {
+    if (panes) {
         items.push_back({0, QString()});
         items.push_back({cmd::kAnnotMenuProperties, MenuText(cmd::kAnnotMenuProperties, "属性...")});
     }

@@ -35,6 +35,7 @@ public:
     int OnEvent8(IPage*, IPD_Annot*, unsigned, QPoint*) override { return 1; }
     int OnMouseWheel(IPage* page, IPD_Annot* annot, unsigned flags, short delta, QPoint* point) override;
     void ClosePane() override;
+    int OpenPopupNote(IPage* page, IPD_Annot* annot) override { return ShowPopupNote(page, annot); }
 
     // ---- IAnnotOperation
     QString GetName() override { return m_name; }

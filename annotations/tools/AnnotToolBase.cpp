@@ -60,6 +60,9 @@ void CAnnotToolBase::Deactivate(ITool* /*next*/)
     ResetPress();
     m_pressPage = nullptr;
     ClearActiveSelection();
+    // The pane of a tool that is no longer current goes out of sight.
+    if (m_services.panes)
+        m_services.panes->HideToolPane(this);
 }
 
 IPD_AnnotList* CAnnotToolBase::EngineListOf(IPage* page)

@@ -126,6 +126,6 @@ int CInkTool::OnLButtonUp(IPage* page, unsigned /*keyFlags*/, QPoint* point)
 int CInkTool::OnLButtonDblClk(IPage* page, unsigned keyFlags, QPoint* point)
 {
     if (m_services.panes)
-        m_services.panes->CloseToolPane(this);
+        m_services.panes->HideToolPane(this);
     return CAnnotToolBase::OnLButtonDblClk(page, keyFlags, point);
 }

@@ -30,6 +30,8 @@ void CNoteTool::Deactivate(ITool* /*next*/)
 {
     m_pressed = false;
     ClearActiveSelection();
+    if (m_services.panes)
+        m_services.panes->HideToolPane(this);
 }
 
 int CNoteTool::OnLButtonDown(IPage* page, unsigned /*keyFlags*/, QPoint* /*point*/)
@@ -43,7 +45,7 @@ int CNoteTool::OnLButtonDown(IPage* page, unsigned /*keyFlags*/, QPoint* /*point
 int CNoteTool::OnLButtonDblClk(IPage* /*page*/, unsigned /*keyFlags*/, QPoint* /*point*/)
 {
     if (m_services.panes)
-        m_services.panes->CloseToolPane(this);
+        m_services.panes->HideToolPane(this);
     return 1;
 }
 

@@ -19,6 +19,7 @@
 #include "contracts/IPage.h"
 #include "contracts/IPageView.h"
 #include "document/prompts/SetDestinationDlg.h"
+#include "document/tools/SelectTextTool.h"
 #include "document/view/OrvEdt_PDFView.h"
 #include "document/view/ViewInputFlags.h"
 #include "document/view/ViewPage.h"
@@ -126,7 +127,7 @@ int CRectLinkTool::DrawOverlay(IPage* /*page*/, QPainter* painter)
     return 1;
 }
 
-IPD_Annot* CRectLinkTool::CreateLink(IPage* page)
+IPD_Annot* CRectLinkTool::CreateLink(IPage* page, const QPoint& corner1, const QPoint& corner2)
 {
     const QByteArray date = MakePdfDateString();
     IPD_AnnotList* list = EngineListOf(page);
@@ -141,11 +142,58 @@ IPD_Annot* CRectLinkTool::CreateLink(IPage* page)
     link->SetName(AnnotHelpers::MakeUuidString().constData());
     link->SetDate(date.constData(), 0);
     link->SetDate(date.constData(), 1);
-    PointF press, current;
-    page->DeviceToPagePoint(m_pressPoint, &press);
-    page->DeviceToPagePoint(m_currentPoint, &current);
-    link->SetRect(AnnotHelpers::NormalizedRect(FloatRect{press.x, current.y, current.x, press.y}));
+    PointF first, second;
+    page->DeviceToPagePoint(corner1, &first);
+    page->DeviceToPagePoint(corner2, &second);
+    link->SetRect(AnnotHelpers::NormalizedRect(FloatRect{first.x, second.y, second.x, first.y}));
     return link;
+}
+
+bool CRectLinkTool::LinkFromDialog(IPage* target, const QPoint& corner1, const QPoint& corner2)
+{
+    COrvEdt_LinkSettingDlg dialog;
+    IPageView* view = target->GetView();
+    if (dialog.DoModal() != LinkPrompt::kOk)
+        return false;
+    IPD_Annot* link = CreateLink(target, corner1, corner2);
+    if (!link)
+        return false;
+    LinkSettings::ApplyAppearance(dialog, link);
+    CAnnotChange::Notify(target, link->GetRect());
+    IDocument* document = target->GetDocument();
+    if (dialog.m_action == COrvEdt_LinkSettingDlg::kGoToView) {
+        // The link is kept only with a destination: the prompt records it when the user
+        // confirms one, and removes it when the user cancels.
+        delete m_prompt.data();
+        if (auto* pageView = dynamic_cast<COrvEdt_PDFView*>(view)) {
+            m_prompt = new CSetDestinationDlg(pageView);
+            m_prompt->SetLink(link, target, 0);
+            const int linkHandle = link->GetHandle();
+            IPD_Page* enginePage = target->GetEnginePage();
+            const int pageHandle = enginePage ? enginePage->GetHandle() : 0;
+            auto recorded = std::make_shared<bool>(false);
+            m_prompt->SetOnLinkConfirmed([pageView, pageHandle, linkHandle, recorded] {
+                // Pages may have been rebuilt while the prompt was open: found again by handle.
+                IPage* page = pageView->FindPageById(pageHandle);
+                IPD_AnnotList* list = page ? page->GetAnnotList() : nullptr;
+                IPD_Annot* made = list ? list->GetAnnotByHandle(linkHandle) : nullptr;
+                if (!made)
+                    return;
+                if (!*recorded)
+                    RecordAdd(page, made, nullptr);
+                *recorded = true;
+                if (IDocument* owner = page->GetDocument())
+                    owner->SetModified(1);
+            });
+            m_prompt->Open();
+        }
+    } else {
+        LinkSettings::ApplyAction(dialog, link);
+        RecordAdd(target, link, nullptr);
+        if (document)
+            document->SetModified(1);
+    }
+    return true;
 }
 
 int CRectLinkTool::OnLButtonUp(IPage* page, unsigned /*keyFlags*/, QPoint* point)
@@ -160,62 +208,34 @@ int CRectLinkTool::OnLButtonUp(IPage* page, unsigned /*keyFlags*/, QPoint* point
     if (page != m_pressPage)
         return 0;
     SetCursor(page);
-    COrvEdt_LinkSettingDlg dialog;
     IPage* target = m_pressPage;
     IPageView* view = target->GetView();
-    if (dialog.DoModal() != LinkPrompt::kOk) {
-        m_band = QRect();
-        ResetPress();
-        if (view)
-            view->Invalidate();
-        return 0;
-    }
-    if (IPD_Annot* link = CreateLink(target)) {
-        LinkSettings::ApplyAppearance(dialog, link);
-        CAnnotChange::Notify(target, link->GetRect());
-        IDocument* document = target->GetDocument();
-        if (dialog.m_action == COrvEdt_LinkSettingDlg::kGoToView) {
-            // The link is kept only with a destination: the prompt records it when the user
-            // confirms one, and removes it when the user cancels.
-            delete m_prompt.data();
-            if (auto* pageView = dynamic_cast<COrvEdt_PDFView*>(view)) {
-                m_prompt = new CSetDestinationDlg(pageView);
-                m_prompt->SetLink(link, target, 0);
-                const int linkHandle = link->GetHandle();
-                IPD_Page* enginePage = target->GetEnginePage();
-                const int pageHandle = enginePage ? enginePage->GetHandle() : 0;
-                auto recorded = std::make_shared<bool>(false);
-                m_prompt->SetOnLinkConfirmed([pageView, pageHandle, linkHandle, recorded] {
-                    // Pages may have been rebuilt while the prompt was open: found again by handle.
-                    IPage* page = pageView->FindPageById(pageHandle);
-                    IPD_AnnotList* list = page ? page->GetAnnotList() : nullptr;
-                    IPD_Annot* made = list ? list->GetAnnotByHandle(linkHandle) : nullptr;
-                    if (!made)
-                        return;
-                    if (!*recorded)
-                        RecordAdd(page, made, nullptr);
-                    *recorded = true;
-                    if (IDocument* owner = page->GetDocument())
-                        owner->SetModified(1);
-                });
-                m_prompt->Open();
-            }
-        } else {
-            LinkSettings::ApplyAction(dialog, link);
-            RecordAdd(target, link, nullptr);
-            if (document)
-                document->SetModified(1);
-        }
-    }
+    const bool made = LinkFromDialog(target, m_pressPoint, m_currentPoint);
     m_band = QRect();
+    ResetPress();
     if (view)
         view->Invalidate();
+    if (!made)
+        return 0;
     if (IDocument* document = target->GetDocument())
         document->ClearSelection();
-    ResetPress();
     if (m_services.host)
         m_services.host->SetCurrentTool("Hand", 1);
     return 1;
+}
+
+int CRectLinkTool::ExecSelectionCommand(IPage* page, unsigned commandId)
+{
+    // The selected text's box is the link's rectangle, as a dragged band would be.
+    if (commandId != cmd::kSelectionLink || !page || !page->GetDocument())
+        return 0;
+    const QRect box = CSelectTextTool::SelectionBox(page);
+    if (box.isEmpty())
+        return 0;
+    const bool made = LinkFromDialog(page, box.topLeft(), QPoint(RightEdge(box), BottomEdge(box)));
+    if (IPageView* view = page->GetView())
+        view->Invalidate();
+    return made ? 1 : 0;
 }
 
 CSetDestinationDlg* CRectLinkTool::DestinationPrompt() const

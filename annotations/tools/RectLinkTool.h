@@ -27,13 +27,18 @@ public:
     int OnLButtonDblClk(IPage*, unsigned, QPoint*) override { return 0; }
     int OnMouseMove(IPage* page, unsigned keyFlags, QPoint* point) override;
     int DrawOverlay(IPage* page, QPainter* painter) override;
+    // The selected-text pane's link button: a link over the selected text's box.
+    int ExecSelectionCommand(IPage* page, unsigned commandId) override;
 
     QRect Band() const { return m_band; }
     CSetDestinationDlg* DestinationPrompt() const;
 
 private:
-    // The link in the press page's rectangle from the press to the current point.
-    IPD_Annot* CreateLink(IPage* page);
+    // The link in the page's rectangle between two view points.
+    IPD_Annot* CreateLink(IPage* page, const QPoint& corner1, const QPoint& corner2);
+    // Asks the link settings dialog and makes the link it describes over the rectangle between
+    // the two view points; false when the dialog was cancelled or no link could be made.
+    bool LinkFromDialog(IPage* target, const QPoint& corner1, const QPoint& corner2);
     void RepaintBand(IPage* page, const QRect& previous);
 
     QRect m_band;

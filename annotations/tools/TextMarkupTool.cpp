@@ -106,7 +106,7 @@ int CTextMarkupTool::OnMouseMove(IPage* page, unsigned keyFlags, QPoint* point)
 int CTextMarkupTool::OnLButtonDblClk(IPage* page, unsigned keyFlags, QPoint* point)
 {
     if (m_services.panes)
-        m_services.panes->CloseToolPane(this);
+        m_services.panes->HideToolPane(this);
     return CAnnotToolBase::OnLButtonDblClk(page, keyFlags, point);
 }
 

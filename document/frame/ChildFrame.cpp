@@ -7,6 +7,7 @@
 #include "document/frame/OrvendPDFView.h"
 #include "document/model/OrvendPDFDoc.h"
 #include "document/prompts/OrvEdt_SavePromptDlg.h"
+#include "document/view/OrvEdt_PDFView.h"
 #include "uikit/MaskWnd.h"
 
 namespace {
@@ -105,6 +106,11 @@ void CChildFrame::OnMDIActivate(bool activate, CChildFrame* activated, CChildFra
 
 bool CChildFrame::ConfirmClose(const SavePrompt& prompt)
 {
+    // Text typed into a popup note becomes the annotation's before the question, so that it is
+    // asked about and saved.
+    if (COrvendPDFView* view = GetDocView())
+        if (COrvEdt_PDFView* pageView = view->GetPDFView())
+            pageView->CommitPopupNotes();
     COrvendPDFDoc* document = GetActiveDocument();
     if (!document || !document->IsModified())
         return true;

@@ -5,6 +5,8 @@
 
 class CChildFrame;
 class COrvendPDFView;
+class QPoint;
+class QRect;
 class QWidget;
 
 class IDocumentFrameHost {
@@ -50,6 +52,15 @@ public:
     virtual void ShowStartPage(int show) = 0;
     // The window that owns prompts and message boxes.
     virtual QWidget* FrameWindow() = 0;
+
+    // ---- the tool pane as floating panes see it
+    // The command of the tool-pane element under a screen point (and its screen rectangle when
+    // rect is not null); -1 for none.
+    virtual int ToolPaneHitTest(const QPoint& screenPoint, QRect* rect) const = 0;
+    // True when the screen point lies on the tool pane.
+    virtual bool IsPointInWindow(const QPoint& screenPoint) const = 0;
+    // Unchecks the element of the command and makes "Hand" current.
+    virtual void ResetToolButton(unsigned commandId) = 0;
 
 protected:
     ~IDocumentFrameHost() = default;

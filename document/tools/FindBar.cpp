@@ -14,6 +14,7 @@
 #include "uikit/DrawingHelpers.h"
 #include "uikit/FlatEdit.h"
 #include "uikit/ImageButton.h"
+#include "uikit/LogFont.h"
 #include "uikit/SkinButton.h"
 
 namespace {
@@ -24,13 +25,11 @@ constexpr int kMargin = 16;
 constexpr int kEditHoverSlack = 5;
 constexpr int kEditFrameGrowth = 4;
 
-QFont BarFont(int pixelHeight, int weight)
+// The design gives the bar's fonts as cell heights ("Segoe UI", 24 bold and 22 regular), not as em
+// sizes: taken as pixel sizes, the option labels grew past their half of the bar into each other.
+QFont BarFont(int cellHeight, int weight)
 {
-    QFont font(QStringLiteral("Segoe UI"));
-    font.setStyleHint(QFont::SansSerif);
-    font.setPixelSize(pixelHeight);
-    font.setWeight(static_cast<QFont::Weight>(weight));
-    return font;
+    return FontFromCellHeight(QStringLiteral("Segoe UI"), cellHeight, weight);
 }
 
 }  // namespace
@@ -39,6 +38,10 @@ CFindBar::CFindBar(COrvEdt_PDFView* view, QWidget* parent) : QWidget(parent), m_
 {
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
+    // The bar's own font is its template's; the check boxes draw their labels with it.
+    QFont templateFont(QStringLiteral("黑体"));
+    templateFont.setPointSize(9);
+    setFont(templateFont);
     resize(kBarWidth, kBarHeight);
     CreateControls();
     LayOutControls();

@@ -35,6 +35,8 @@ constexpr PaneButton kButtons[] = {
 };
 
 constexpr int kCardInset = 6;
+// The translate label while translation is not offered.
+const QColor kDisabledLabel(0xBD, 0xBD, 0xBD);
 constexpr int kIconSide = 16;
 
 QFont LabelFont()
@@ -117,13 +119,13 @@ void CSelTextPane::mousePressEvent(QMouseEvent* event)
 void CSelTextPane::mouseReleaseEvent(QMouseEvent* event)
 {
     event->accept();
-    if (event->button() == Qt::LeftButton && m_labelRect.contains(event->position().toPoint()))
+    if (TranslateEnabled() && event->button() == Qt::LeftButton && m_labelRect.contains(event->position().toPoint()))
         RunCommand(cmd::kSelectionTranslate);
 }
 
 void CSelTextPane::mouseMoveEvent(QMouseEvent* event)
 {
-    const bool hot = m_labelRect.contains(event->position().toPoint());
+    const bool hot = TranslateEnabled() && m_labelRect.contains(event->position().toPoint());
     if (hot != m_labelHot) {
         m_labelHot = hot;
         update(m_labelRect.adjusted(-2, -2, 2, 2));
@@ -158,10 +160,13 @@ void CSelTextPane::paintEvent(QPaintEvent*)
     painter.setBrush(QColor(0xF0, 0xF0, 0xF0));
     painter.drawRoundedRect(card, 6, 6);
     painter.setFont(LabelFont());
-    painter.setPen(QColor(0x66, 0x66, 0x66));
+    painter.setPen(TranslateEnabled() ? QColor(0x66, 0x66, 0x66) : kDisabledLabel);
     painter.drawText(m_labelRect, Qt::AlignLeft | Qt::AlignVCenter, LabelText());
-    if (!m_dropDown.isNull())
+    if (!m_dropDown.isNull()) {
+        painter.setOpacity(TranslateEnabled() ? 1.0 : 0.4);
         painter.drawImage(m_dropDownRect.topLeft(), m_dropDown);
+        painter.setOpacity(1.0);
+    }
     if (m_labelHot) {
         painter.setPen(QPen(QColor(0xCC, 0xCC, 0xCC), 1));
         painter.setBrush(Qt::NoBrush);

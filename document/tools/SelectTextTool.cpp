@@ -9,6 +9,7 @@
 
 #include "app/services/LangService.h"
 #include "contracts/CommandIds.h"
+#include "contracts/IAnnotHandler.h"
 #include "contracts/IDocument.h"
 #include "contracts/IHost.h"
 #include "contracts/IPage.h"
@@ -519,8 +520,21 @@ int CSelectTextTool::ExecSelectionCommand(IPage* page, unsigned commandId)
     case cmd::kSelectionUnderline: FinishMarkup(page, MakeMarkup(page, kUnderlineKind)); return 0;
     case cmd::kSelectionStrikeOut: FinishMarkup(page, MakeMarkup(page, kStrikeOutKind)); return 0;
     case cmd::kSelectionSquiggly: FinishMarkup(page, MakeMarkup(page, kSquigglyKind)); return 0;
-    case cmd::kSelectionComment: FinishMarkup(page, MakeMarkup(page, kHighlightKind)); return 0;
+    case cmd::kSelectionComment: {
+        // A highlight whose popup note opens for typing.
+        IPD_Annot* made = MakeMarkup(page, kHighlightKind);
+        FinishMarkup(page, made);
+        IAnnotHandler* handler = (made && m_host) ? m_host->GetAnnotHandlerByType(kHighlightKind) : nullptr;
+        if (handler)
+            handler->OpenPopupNote(page, made);
+        return 0;
+    }
     case cmd::kSelectionBookmark: AddBookmarkFromSelection(page, box); return 0;
+    case cmd::kSelectionLink: {
+        // The link tool makes links; over the selection's box as over a dragged rectangle.
+        ITool* linker = m_host ? m_host->FindTool("RectLink") : nullptr;
+        return linker ? linker->ExecSelectionCommand(page, commandId) : 0;
+    }
     default: return 0;
     }
 }

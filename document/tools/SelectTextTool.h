@@ -58,6 +58,9 @@ public:
     // Whether the anchor and last end of the last drag make a selection, in either direction.
     static bool HasDragSelection(int anchor, int lastEnd);
 
+    // The selection's bounding box on the page in view pixels (empty without a selection).
+    static QRect SelectionBox(IPage* page);
+
     int Anchor() const { return m_anchor; }
     int LastEnd() const { return m_lastEnd; }
     int End() const { return m_end; }
@@ -71,8 +74,6 @@ private:
     // The character under the view point within the tolerances, -1 when none.
     static int CharAt(IPage* page, IPD_TextPage* textPage, const QPoint& point, float xTolerance, float yTolerance);
     static bool HasUsableSelection(IPage* page);
-    // The selection's bounding box in view pixels.
-    static QRect SelectionBox(IPage* page);
     void ClearDocumentSelections(IPage* page);
     void LeavePage(IPage* left, IPage* entered);
     void OpenPane(IPage* page);

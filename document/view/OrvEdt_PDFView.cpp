@@ -8,6 +8,7 @@
 #include "contracts/IAnnotOperation.h"
 #include "contracts/IDocument.h"
 #include "contracts/INavigationPanel.h"
+#include "contracts/IPopupNote.h"
 #include "contracts/IUndoManager.h"
 #include "document/tools/FindBar.h"
 #include "document/view/CurrentPageRule.h"
@@ -193,6 +194,10 @@ void COrvEdt_PDFView::OnDestroy()
     if (m_destroyed)
         return;
     m_destroyed = true;
+    // The notes go first: each writes its text while its page and annotation are still here.
+    while (!m_popupNotes.empty())
+        m_popupNotes.back()->CloseForView();
+    m_activePopup = nullptr;
     SaveReadingPosition();
     if (CHost* host = Host())
         host->RemoveDocObserver(this);
@@ -1217,6 +1222,56 @@ void COrvEdt_PDFView::paintEvent(QPaintEvent* event)
 {
     QPainter painter(viewport());
     PaintView(&painter, event->rect());
+    SchedulePopupNoteReposition();
+}
+
+// ---------------------------------------------------------------- popup notes
+
+void COrvEdt_PDFView::AddPopupNote(IPopupNote* note)
+{
+    if (note && std::find(m_popupNotes.begin(), m_popupNotes.end(), note) == m_popupNotes.end())
+        m_popupNotes.push_back(note);
+}
+
+void COrvEdt_PDFView::RemovePopupNote(IPopupNote* note)
+{
+    m_popupNotes.erase(std::remove(m_popupNotes.begin(), m_popupNotes.end(), note), m_popupNotes.end());
+    if (m_activePopup == note)
+        m_activePopup = nullptr;
+}
+
+void COrvEdt_PDFView::CommitPopupNotes()
+{
+    // A note may close while it commits (its annotation gone): walk a copy.
+    const std::vector<IPopupNote*> notes = m_popupNotes;
+    for (IPopupNote* note : notes)
+        if (std::find(m_popupNotes.begin(), m_popupNotes.end(), note) != m_popupNotes.end())
+            note->CommitText();
+}
+
+void COrvEdt_PDFView::SchedulePopupNoteReposition()
+{
+    if (m_popupNotes.empty() || m_notesRepositionPending)
+        return;
+    // Moving child windows inside the paint would paint again at once; the move waits for the
+    // event loop.
+    m_notesRepositionPending = true;
+    QMetaObject::invokeMethod(
+        this, [this] { RepositionPopupNotes(); }, Qt::QueuedConnection);
+}
+
+void COrvEdt_PDFView::RepositionPopupNotes()
+{
+    m_notesRepositionPending = false;
+    const std::vector<IPopupNote*> notes = m_popupNotes;
+    for (IPopupNote* note : notes)
+        if (std::find(m_popupNotes.begin(), m_popupNotes.end(), note) != m_popupNotes.end())
+            note->Reposition();
+}
+
+IPopupNote* COrvEdt_PDFView::ShownEditNote()
+{
+    return (m_activePopup && m_activePopup->IsShown()) ? m_activePopup : nullptr;
 }
 
 void COrvEdt_PDFView::PaintView(QPainter* painter, const QRect& clip)

@@ -190,6 +190,12 @@ public:
     // The main window that holds the tab, null when the view stands alone.
     IDocumentFrameHost* FrameHost();
 
+    // ---- popup notes
+    // Every note writes its text into its annotation (before the document is asked about
+    // saving, and before it is saved).
+    void CommitPopupNotes();
+    int GetPopupNoteCount() const { return static_cast<int>(m_popupNotes.size()); }
+
     // ---- keys from the navigation panes (Qt key code, Qt modifiers)
     void OnKeyDown(int key, Qt::KeyboardModifiers modifiers, bool autoRepeat);
 
@@ -222,8 +228,10 @@ public:
     void ExpandNavPanel(int expanded) override;
     int IsRightPanelTab(int panelType) override;
     void SetFocus() override { setFocus(Qt::OtherFocusReason); }
-    CPopupFrame* GetActiveEditWindow() override { return m_activePopup; }
-    void SetActiveEditWindow(CPopupFrame* popup) override { m_activePopup = popup; }
+    IPopupNote* GetActiveEditWindow() override { return m_activePopup; }
+    void SetActiveEditWindow(IPopupNote* popup) override { m_activePopup = popup; }
+    void AddPopupNote(IPopupNote* note) override;
+    void RemovePopupNote(IPopupNote* note) override;
     int ShowSelectionPopup(IPage* page) override;
     void NotifyAnnotAdded(IPage* page, IPD_Annot* annot) override;
     void NotifyAnnotRemoved(IPage* page, IPD_Annot* annot) override;
@@ -291,6 +299,11 @@ private:
     void UpdatePageBarVisibility(const QPoint& point);
     void PaintView(QPainter* painter, const QRect& clip);
     void PaintOverlays(QPainter* painter);
+    // The notes follow their pages once the paint that may have moved the pages is over.
+    void SchedulePopupNoteReposition();
+    void RepositionPopupNotes();
+    // The shown note whose text box takes the edit commands, or null.
+    IPopupNote* ShownEditNote();
     void DrawSelectRect(QPainter* painter);
     void ShowContextMenu(const QPoint& point);
     // The keys the scroll bars answer (page, end and line steps); false for any other key.
@@ -334,9 +347,13 @@ private:
     QPoint m_lastDragPoint;
     bool m_firstDragMove = true;
     bool m_dragging = false;
-    IPD_Annot* m_hoveredAnnot = nullptr;
-    CViewPage* m_hoveredPage = nullptr;
-    CPopupFrame* m_activePopup = nullptr;
+    // The annotation under the pointer, by its page and handle (a pointer would outlive an
+    // annotation that undo or delete takes away); 0 for none.
+    int m_hoveredPageIndex = -1;
+    int m_hoveredAnnotHandle = 0;
+    IPopupNote* m_activePopup = nullptr;
+    std::vector<IPopupNote*> m_popupNotes;
+    bool m_notesRepositionPending = false;
     QRect m_selectRect;
     int m_selectPenWidth = 1;
     unsigned m_selectColour = 0;

@@ -7,6 +7,7 @@
 #include "contracts/IAnnotOperation.h"
 #include "contracts/IDocItem.h"
 #include "contracts/IDocument.h"
+#include "contracts/IPopupNote.h"
 #include "contracts/IUndoManager.h"
 #include "document/frame/IDocumentFrameHost.h"
 #include "document/frame/OrvendPDFView.h"
@@ -128,6 +129,11 @@ void COrvEdt_PDFView::OnHandTool()
 
 void COrvEdt_PDFView::OnEditCopy()
 {
+    // A note being typed into takes the edit commands for its text.
+    if (IPopupNote* note = ShownEditNote()) {
+        note->Copy();
+        return;
+    }
     if (m_currentPage < 0 || !m_document)
         return;
     ITool* tool = CurrentTool();
@@ -162,6 +168,11 @@ void COrvEdt_PDFView::OnEditCopy()
 
 void COrvEdt_PDFView::OnEditCut()
 {
+    // A note being typed into takes the edit commands for its text.
+    if (IPopupNote* note = ShownEditNote()) {
+        note->Cut();
+        return;
+    }
     ITool* tool = CurrentTool();
     if (!tool || IsTool(tool, "SelectText") || m_currentPage < 0 || !m_document)
         return;
@@ -182,6 +193,11 @@ void COrvEdt_PDFView::OnEditCut()
 
 void COrvEdt_PDFView::OnEditPaste()
 {
+    // A note being typed into takes the edit commands for its text.
+    if (IPopupNote* note = ShownEditNote()) {
+        note->Paste();
+        return;
+    }
     ITool* tool = CurrentTool();
     if (!tool || IsTool(tool, "SelectText") || m_currentPage < 0 || !m_document)
         return;
@@ -200,6 +216,11 @@ void COrvEdt_PDFView::OnEditPaste()
 
 void COrvEdt_PDFView::OnEditUndo()
 {
+    // A note being typed into takes the edit commands for its text.
+    if (IPopupNote* note = ShownEditNote()) {
+        note->Undo();
+        return;
+    }
     if (m_document)
         if (IUndoManager* undo = m_document->GetUndoManager())
             undo->Undo();
@@ -207,6 +228,11 @@ void COrvEdt_PDFView::OnEditUndo()
 
 void COrvEdt_PDFView::OnEditRedo()
 {
+    // A note being typed into takes the edit commands for its text.
+    if (IPopupNote* note = ShownEditNote()) {
+        note->Redo();
+        return;
+    }
     if (m_document)
         if (IUndoManager* undo = m_document->GetUndoManager())
             undo->Redo();

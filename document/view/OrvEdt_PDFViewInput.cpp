@@ -57,6 +57,9 @@ QString MenuText(unsigned id, const char* fallback)
 void COrvEdt_PDFView::mousePressEvent(QMouseEvent* event)
 {
     const unsigned flags = ViewInput::FlagsOf(event->buttons(), event->modifiers());
+    // A press on the page takes the edit commands back from the note that had them (a note
+    // opened by this press takes them again).
+    m_activePopup = nullptr;
     if (event->button() == Qt::LeftButton) {
         // Real events carry their time; events made by other code may not.
         m_lastEventTime = event->timestamp() ? static_cast<qint64>(event->timestamp()) : m_clock.elapsed();
@@ -299,11 +302,11 @@ void COrvEdt_PDFView::OnMouseMove(unsigned flags, QPoint point)
     QString typeName;
     IPD_Annot* annot = page->HitTestAnnot(point, &typeName);
     if (annot && IsAnnotType(typeName)) {
-        m_hoveredAnnot = annot;
-        m_hoveredPage = page;
+        m_hoveredPageIndex = IndexOfPage(page);
+        m_hoveredAnnotHandle = annot->GetHandle();
     } else {
-        m_hoveredAnnot = nullptr;
-        m_hoveredPage = nullptr;
+        m_hoveredPageIndex = -1;
+        m_hoveredAnnotHandle = 0;
     }
     const int handled = DispatchToObject(3, page, flags, &point);
     if (handled <= 0 && tool)

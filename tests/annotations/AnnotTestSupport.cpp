@@ -71,16 +71,60 @@ QByteArray PdfString(const QString& text)
 
 ulong g_clock = 100000;
 
-void SendMouse(COrvEdt_PDFView* view, QEvent::Type type, QPoint point, Qt::MouseButton button, Qt::MouseButtons buttons,
-               Qt::KeyboardModifiers modifiers)
+void SendMouseTo(QWidget* target, QEvent::Type type, QPoint point, Qt::MouseButton button, Qt::MouseButtons buttons,
+                 Qt::KeyboardModifiers modifiers)
 {
-    QWidget* target = view->viewport();
     QMouseEvent event(type, QPointF(point), QPointF(target->mapToGlobal(point)), button, buttons, modifiers);
     event.setTimestamp(g_clock);
     QApplication::sendEvent(target, &event);
 }
 
+void SendMouse(COrvEdt_PDFView* view, QEvent::Type type, QPoint point, Qt::MouseButton button, Qt::MouseButtons buttons,
+               Qt::KeyboardModifiers modifiers)
+{
+    SendMouseTo(view->viewport(), type, point, button, buttons, modifiers);
+}
+
 }  // namespace
+
+void CTestHost::SetCommandPopup(unsigned commandId, QWidget* popup)
+{
+    if (mainFrame)
+        mainFrame->SetCommandPopup(commandId, popup);
+}
+
+CAnnotPanes* Panes()
+{
+    for (int i = 0; i < Host()->GetModuleCount(); ++i)
+        if (auto* module = dynamic_cast<CAnnotModule*>(Host()->GetModule(i)))
+            return module->Panes();
+    return nullptr;
+}
+
+void ClickOn(QWidget* widget, QPoint point)
+{
+    g_clock += 5000;
+    SendMouseTo(widget, QEvent::MouseButtonPress, point, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    SendMouseTo(widget, QEvent::MouseButtonRelease, point, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+}
+
+void DragOn(QWidget* widget, QPoint from, QPoint to, int steps)
+{
+    g_clock += 5000;
+    // The widget may move under the pointer: every point is taken on the screen where it began.
+    const QPoint origin = widget->mapToGlobal(QPoint(0, 0));
+    auto send = [&](QEvent::Type type, QPoint point, Qt::MouseButton button, Qt::MouseButtons buttons) {
+        const QPoint global = origin + point;
+        QMouseEvent event(type, QPointF(widget->mapFromGlobal(global)), QPointF(global), button, buttons,
+                          Qt::NoModifier);
+        event.setTimestamp(g_clock);
+        QApplication::sendEvent(widget, &event);
+    };
+    send(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+    for (int i = 1; i <= steps; ++i)
+        send(QEvent::MouseMove, from + (to - from) * i / steps, Qt::NoButton, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+}
 
 int FirstExtraObject(int pageCount)
 {
@@ -160,6 +204,7 @@ CAnnotTab::CAnnotTab(const QString& path, int width, int height) : m_path(path)
     m_mainFrame = std::make_unique<CMainFrame>();
     m_mainFrame->resize(width, height);
     m_mainFrame->show();
+    host->mainFrame = m_mainFrame.get();
     auto* document = new COrvendPDFDoc;
     document->SetServices(Services());
     if (!document->OnOpenDocument(path)) {
@@ -185,8 +230,23 @@ CAnnotTab::~CAnnotTab()
         m_frame->close();
     }
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    if (Host()->mainFrame == m_mainFrame.get())
+        Host()->mainFrame = nullptr;
     m_mainFrame.reset();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+bool CAnnotTab::CloseMainWindow(int answer)
+{
+    m_mainFrame->SetSavePrompt([answer](const QString&, QWidget*) { return answer; });
+    if (!m_mainFrame->close())
+        return false;
+    // The tab and its document are gone with the window.
+    m_frame = nullptr;
+    m_document = nullptr;
+    Host()->SetActive(nullptr);
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return true;
 }
 
 COrvEdt_PDFView* CAnnotTab::View() const

@@ -14,6 +14,7 @@
 #include "app/Host.h"
 #include "engine/EngineTypes.h"
 
+class CAnnotPanes;
 class CChildFrame;
 class CMainFrame;
 class COrvEdt_PDFView;
@@ -39,13 +40,18 @@ public:
         return nullptr;
     }
     void SetActive(IDocument* document) { m_active = document; }
+    // A tool's pane goes to the tool pane of the test's main window, as the application hands it.
+    void SetCommandPopup(unsigned commandId, QWidget* popup) override;
     QStringList opened;
+    CMainFrame* mainFrame = nullptr;
 
 private:
     IDocument* m_active = nullptr;
 };
 
 CTestHost* Host();
+// The annotation module's notes and panes.
+CAnnotPanes* Panes();
 
 // One line of text on a page: baseline at (x, y), Helvetica 12 pt.
 struct TextLine {
@@ -86,6 +92,10 @@ public:
     // The view point of a page-space point.
     QPoint At(int pageIndex, float x, float y) const;
     QString Path() const { return m_path; }
+    CMainFrame* MainWindow() const { return m_mainFrame.get(); }
+    // Closes the main window as the user does, answering the save question with answer (the
+    // save prompt's result); false when the window stayed open.
+    bool CloseMainWindow(int answer);
 
 private:
     std::unique_ptr<CMainFrame> m_mainFrame;
@@ -107,6 +117,9 @@ void Drag(COrvEdt_PDFView* view, QPoint from, QPoint to, Qt::KeyboardModifiers m
 void Click(COrvEdt_PDFView* view, QPoint point, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 void DoubleClick(COrvEdt_PDFView* view, QPoint point);
 void RightClick(COrvEdt_PDFView* view, QPoint point);
+// Real input on any widget (a note, a pane): a click, and a drag with the left button.
+void ClickOn(QWidget* widget, QPoint point);
+void DragOn(QWidget* widget, QPoint from, QPoint to, int steps = 5);
 void Key(COrvEdt_PDFView* view, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 // Lets queued events and the viewer's rendering run.
 void Settle(COrvEdt_PDFView* view);

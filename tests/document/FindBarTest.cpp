@@ -145,3 +145,19 @@ TEST_F(FindBarTest, EmptyTextDisablesBothButtons)
 }
 
 }  // namespace
+
+TEST_F(FindBarTest, OptionLabelsFitTheirHalvesWhateverFontTheViewCarries)
+{
+    // The bar keeps its template's font rather than the one of the view it floats over, so
+    // the option labels stay inside their half of the bar.
+    QWidget view;
+    QFont large = view.font();
+    large.setPixelSize(22);
+    view.setFont(large);
+    CFindBar bar(m_tab->PageView(), &view);
+
+    const QFontMetrics metrics(bar.font());
+    for (CImageButton* box : {bar.MatchCaseBox(), bar.WholeWordsBox()})
+        EXPECT_LE(metrics.horizontalAdvance(box->text()), CRadioButton::TextRect(box->rect()).width())
+            << box->text().toStdString();
+}

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QMimeData>
+#include <QRegularExpression>
 
 #include "EditTestSupport.h"
 #include "contracts/CommandIds.h"
@@ -120,9 +121,16 @@ TEST_F(ClipboardPathTest, PicturesTravelThroughAFolderOfTheUsersOwnNotTheSharedT
 
 TEST_F(ClipboardPathTest, ClipboardXmlFromElsewhereIsBoundedAndNamesNoFileOutsideThePrivateFolder)
 {
-    // Before this run copied anything, the object format is not taken at all.
+    // Before this run copied anything, the object format is not taken at all, not even a whole
+    // path description as this program writes it.
+    IPD_PageObject* shape = Objects(0, false).value(0);
+    ASSERT_TRUE(shape);
+    EngineRef<IPD_XmlElement> description(shape->ExportXml(nullptr));
+    ASSERT_TRUE(description);
+    QByteArray whole(description->OutputToBuffer(nullptr, -1), '\0');
+    ASSERT_EQ(description->OutputToBuffer(whole.data(), int(whole.size())), int(whole.size()));
     auto* foreign = new QMimeData;
-    foreign->setData(CEditClipboard::kObjectFormat, QByteArray("<PageObject version=\"1\" kind=\"path\"/>"));
+    foreign->setData(CEditClipboard::kObjectFormat, whole);
     QGuiApplication::clipboard()->setMimeData(foreign);
     MakeCurrent(1);
     Command(cmd::kEditPaste);
@@ -163,6 +171,43 @@ TEST_F(ClipboardPathTest, ClipboardXmlFromElsewhereIsBoundedAndNamesNoFileOutsid
     QGuiApplication::clipboard()->setMimeData(good);
     Command(cmd::kEditPaste);
     EXPECT_EQ(Objects(1, false).size(), 1);
+}
+
+TEST_F(ClipboardPathTest, APastedPictureIsReadFromThePrivateFolderOnlyNeverThroughAPathOutOfIt)
+{
+    IPD_PageObject* image = DropOnFirstPage();
+    ASSERT_TRUE(image);
+    document->ClearSelection();
+    Click(CentreOf(0, image));
+    ASSERT_TRUE(Command(cmd::kEditCopy));
+    const QByteArray own = QGuiApplication::clipboard()->mimeData()->data(CEditClipboard::kObjectFormat);
+    const QRegularExpressionMatch file =
+        QRegularExpression(QStringLiteral("file=\"([^\"]*)\"")).match(QString::fromUtf8(own));
+    ASSERT_TRUE(file.hasMatch()) << own.toStdString();
+    // The private folder is the one holding the copied picture.
+    QString folder;
+    for (const QFileInfo& entry : QDir(QDir::tempPath()).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot))
+        if (entry.fileName().startsWith(QStringLiteral("orvendpdf-edit-")) &&
+            QFileInfo::exists(QDir(entry.filePath()).filePath(file.captured(1))))
+            folder = entry.filePath();
+    ASSERT_FALSE(folder.isEmpty());
+    const QString outside = MakePicture(QDir(dir).filePath("outside.png"), 10, 10);
+    const auto pasteNaming = [&](const QString& name) {
+        QByteArray xml = own;
+        xml.replace(file.captured(0).toUtf8(), "file=\"" + name.toUtf8() + "\"");
+        auto* data = new QMimeData;
+        data->setData(CEditClipboard::kObjectFormat, xml);
+        QGuiApplication::clipboard()->setMimeData(data);
+        MakeCurrent(1);
+        document->ClearSelection();
+        Command(cmd::kEditPaste);
+        return Objects(1, true).size();
+    };
+    // A picture outside the folder, named by a path that climbs out of it or by its full path.
+    for (const QString& name : {QDir(folder).relativeFilePath(outside), outside})
+        EXPECT_EQ(pasteNaming(name), 0) << name.toStdString();
+    // The description as copied pastes: only the name made the difference.
+    EXPECT_EQ(pasteNaming(file.captured(1)), 1);
 }
 
 TEST_F(ClipboardPathTest, APathMovedWithTheMouseIsOneUndoableStep)

@@ -195,6 +195,29 @@ TEST_F(TextEditTest, ADoubleClickInsideAParagraphKeepsItInTextEditing)
     EXPECT_TRUE(HelloText().contains(QLatin1Char('Q'))) << HelloText().toStdString();
 }
 
+TEST_F(TextEditTest, ADoubleClickAsTheMouseGivesItKeepsTypingInTheParagraph)
+{
+    // Press, release, the system's double click and its release, 40 ms apart as a mouse gives
+    // them: the second press is the view's double click.
+    QWidget* viewport = View()->viewport();
+    const QPoint at = OnLine(kHelloEnd);
+    const ulong start = QTest::lastMouseTimestamp + 1000;
+    const QEvent::Type types[] = {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick,
+                                  QEvent::MouseButtonRelease};
+    for (int i = 0; i < 4; ++i) {
+        const bool down = types[i] != QEvent::MouseButtonRelease;
+        QMouseEvent event(types[i], at, viewport->mapToGlobal(at), Qt::LeftButton, down ? Qt::LeftButton : Qt::NoButton,
+                          Qt::NoModifier);
+        event.setTimestamp(start + 40 * i);
+        QApplication::sendEvent(viewport, &event);
+    }
+    QTest::lastMouseTimestamp = int(start + 1000);
+    Pump(10);
+    EXPECT_EQ(Tool()->EditState().phase, CEditParaTool::kPhaseText);
+    Type("Q");
+    EXPECT_EQ(HelloText(), QStringLiteral("HelloQ world"));
+}
+
 TEST_F(TextEditTest, AddTextFromTheMenuRecordsItsNewParagraph)
 {
     IPD_LogicalStructAnalyser* analyser = Page(0)->GetStructAnalyser();

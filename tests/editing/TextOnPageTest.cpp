@@ -110,5 +110,53 @@ TEST_F(TextOnPageTest, ARestyledAndRealignedParagraphIsWrittenAndReadByOtherRead
     EXPECT_TRUE(text.contains(QStringLiteral("world"))) << text.toStdString();
 }
 
+// Text edited on two pages, then the tool left: the text every other tool reads (the find bar,
+// text selection) is the edited text on both pages, not only on the page edited last.
+class TextOnTwoPagesTest : public EditFixture {
+protected:
+    void SetUp() override
+    {
+        EditFixture::SetUp();
+        path = QDir(ScratchDir()).filePath("two.pdf");
+        ASSERT_FALSE(MakePdf(path, {{{72, 700, "Hello world"}}, {{72, 700, "Second page"}}}).isEmpty());
+        ASSERT_TRUE(Open(path));
+    }
+    // The page's text as the other tools have it now: the page's kept text page, not read again.
+    QString KeptText(int page)
+    {
+        IPD_TextPage* text = Page(page)->GetTextPage();
+        if (!text || text->CountChars() == 0)
+            return QString();
+        return QString::fromUtf8(text->GetTextRange(0, text->CountChars() - 1))
+            .replace(QStringLiteral("\r\n"), " ")
+            .simplified();
+    }
+
+    QString path;
+};
+
+TEST_F(TextOnTwoPagesTest, LeavingTheToolWritesTheEditsOfEveryPageNotOnlyTheLastOne)
+{
+    ASSERT_TRUE(KeptText(0).contains(QStringLiteral("Hello world")));
+    ASSERT_TRUE(KeptText(1).contains(QStringLiteral("Second page")));
+    Click(At(0, kHelloEnd, 704));
+    Type("XY");
+    View()->GoToPage(1, 0);
+    Pump(50);
+    // The second page's paragraph edited too, then taken as a whole (a press on its frame) and
+    // deleted: nothing is left being edited.
+    Click(At(1, 72 + 20, 704));
+    Type("Q");
+    IPD_Paragraph* second = ParagraphWith(1, "Q");
+    ASSERT_TRUE(second);
+    float quad[8];
+    second->GetQuad(quad);
+    Click(At(1, quad[0], quad[1]) + QPoint(-6, 0));
+    Key(Qt::Key_Delete);
+    app->SetCurrentTool("Hand", 1);
+    EXPECT_TRUE(KeptText(0).contains(QStringLiteral("HelloXY world"))) << KeptText(0).toStdString();
+    EXPECT_FALSE(KeptText(1).contains(QStringLiteral("Second"))) << KeptText(1).toStdString();
+}
+
 }  // namespace
 }  // namespace edittest

@@ -168,6 +168,25 @@ TEST_F(BookmarksTest, ADeletedItemIsForgottenAsTheCommandsTarget)
     EXPECT_EQ(tree->Target(), nullptr);
 }
 
+TEST_F(BookmarksTest, AReloadForgetsTheItemsTheCommandsWouldTarget)
+{
+    IDocument* document = Open(MakePdf(ScratchDir("bookmarks") + "/reload.pdf", {612}));
+    COrvEdt_NavCatalogView* pane = Bookmarks(document);
+    ASSERT_NE(pane, nullptr);
+    pane->AddBookmark(0, QStringLiteral("A"), 0, 700, 1);
+    pane->AddBookmark(0, QStringLiteral("B"), 0, 700, 1);
+    CBookmarkTree* tree = pane->Tree();
+    // "A" right-clicked, then the outline is read again (as after a save): the items are new,
+    // nothing is chosen in the new tree, and the next command acts on what is chosen there.
+    tree->SetContextItem(tree->topLevelItem(0));
+    pane->ReloadOutline();
+    ASSERT_EQ(tree->topLevelItemCount(), 2);
+    ASSERT_EQ(tree->currentItem(), nullptr);
+    EXPECT_EQ(tree->Target(), nullptr);
+    tree->setCurrentItem(tree->topLevelItem(1));
+    EXPECT_EQ(tree->Target(), tree->topLevelItem(1));
+}
+
 TEST_F(BookmarksTest, ABookmarkTheOutlineRefusesLeavesNoItem)
 {
     IDocument* document = Open(MakePdf(ScratchDir("bookmarks") + "/refused.pdf", {612}));

@@ -4,7 +4,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QProcess>
 #include <QTest>
+#include <QTimer>
 #include <QWheelEvent>
 
 #include <sys/stat.h>
@@ -115,6 +117,44 @@ TEST_F(PanesTest, ADeleteTheDocumentRefusesLeavesTheEntry)
     document->GetUndoManager()->Undo();
     Pump(20);
     EXPECT_EQ(list->Groups().size(), 1);
+}
+
+TEST_F(PanesTest, ADeleteTheDocumentsPermissionsForbidLeavesTheEntryAndTheComment)
+{
+    // A file with a comment whose permissions allow neither changes nor comments (no owner
+    // password given).
+    const QString folder = ScratchDir("comments");
+    IDocument* maker = Open(MakePdf(folder + "/open.pdf", {612}));
+    AddComment(maker, 0, "keep me");
+    ASSERT_TRUE(maker->Save());
+    QProcess qpdf;
+    qpdf.start(QStringLiteral("qpdf"),
+               {QStringLiteral("--encrypt"), QString(), QStringLiteral("owner-secret"), QStringLiteral("256"),
+                QStringLiteral("--modify=none"), QStringLiteral("--annotate=n"), QStringLiteral("--"),
+                folder + "/open.pdf", folder + "/locked.pdf"});
+    ASSERT_TRUE(qpdf.waitForFinished(60000));
+    ASSERT_EQ(qpdf.exitCode(), 0) << qpdf.readAllStandardError().toStdString();
+    IDocument* document = Open(folder + "/locked.pdf");
+    ASSERT_NE(document, nullptr);
+    ASSERT_NE(document, maker);
+    auto* list = Show<COrvEdt_NavAnnotListView>(document, cmd::kNavComments);
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return !list->IsLoading(); }, 5000));
+    ASSERT_EQ(list->Groups().size(), 1);
+    // The refusal is said in a message box, closed here as the user would.
+    bool told = false;
+    QTimer::singleShot(0, [&] {
+        if (QWidget* box = QApplication::activeModalWidget()) {
+            told = true;
+            box->close();
+        }
+    });
+    EXPECT_FALSE(list->DeleteEntry(list->Groups()[0].entries[0]));
+    EXPECT_TRUE(told);
+    ASSERT_EQ(list->Groups().size(), 1);
+    EXPECT_EQ(list->Groups()[0].entries.size(), 1);
+    EXPECT_EQ(document->GetPage(0)->GetAnnotList()->Count(), 1);
+    EXPECT_FALSE(document->GetUndoManager()->CanUndo());
 }
 
 TEST_F(PanesTest, AnAttachmentIsAddedListedSavedOutAndDeleted)
@@ -241,6 +281,72 @@ TEST_F(PanesTest, ANonPdfAttachmentOpensOnlyAfterConfirmingFromAPrivateFolderRem
     // The folder goes with the pane (the tab closing, or a reload making the panes anew).
     delete Panel(document);
     EXPECT_FALSE(QFileInfo::exists(tempFolder));
+}
+
+// A one-page PDF whose only attachment is named by the document as name says.
+static QString MakePdfWithAttachmentNamed(const QString& path, const QByteArray& name, const QByteArray& data)
+{
+    const QList<QByteArray> objects = {
+        "<< /Type /Catalog /Pages 2 0 R /Names << /EmbeddedFiles << /Names [(" + name + ") 4 0 R] >> >> >>",
+        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] >>",
+        "<< /Type /Filespec /F (" + name + ") /UF (" + name + ") /EF << /F 5 0 R >> >>",
+        "<< /Type /EmbeddedFile /Length " + QByteArray::number(data.size()) + " >>\nstream\n" + data + "\nendstream",
+    };
+    QByteArray body = "%PDF-1.7\n";
+    QList<qsizetype> offsets;
+    for (qsizetype i = 0; i < objects.size(); ++i) {
+        offsets.append(body.size());
+        body += QByteArray::number(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
+    }
+    const qsizetype xref = body.size();
+    body += "xref\n0 " + QByteArray::number(objects.size() + 1) + "\n0000000000 65535 f \n";
+    for (qsizetype offset : offsets)
+        body += QByteArray::number(offset).rightJustified(10, '0') + " 00000 n \n";
+    body += "trailer\n<< /Size " + QByteArray::number(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
+        QByteArray::number(xref) + "\n%%EOF\n";
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(body) != body.size())
+        return QString();
+    return path;
+}
+
+TEST_F(PanesTest, AnAttachmentNamedWithAPathIsWrittenUnderItsBaseNameOnlyAndItsDescriptionMarksTheDocument)
+{
+    const QString folder = ScratchDir("attach");
+    // Named to climb out of whatever folder it is written into, into a folder of the test's.
+    const QByteArray climbing = "../../../../../../../../.." + QFile::encodeName(folder) + "/escaped.txt";
+    IDocument* document = Open(MakePdfWithAttachmentNamed(folder + "/named.pdf", climbing, "just words"));
+    ASSERT_NE(document, nullptr);
+    auto* pane = Show<COrvEdt_NavAttachmentView>(document, cmd::kNavAttachments);
+    ASSERT_NE(pane, nullptr);
+    ASSERT_EQ(pane->CardCount(), 1);
+    CAttachmentPrompts prompts;
+    QStringList opened, proposed;
+    prompts.confirm = [](const QString&) { return true; };
+    prompts.message = [](const QString&) {};
+    prompts.openExternally = [&](const QString& file) { opened.append(file); };
+    prompts.chooseSavePath = [&](const QString& name) {
+        proposed.append(name);
+        return QString();
+    };
+    prompts.editDescription = [](const QString&, QString* edited) {
+        *edited = QStringLiteral("new words");
+        return true;
+    };
+    pane->SetPrompts(prompts);
+    pane->Select(0);
+    pane->OnOpen();
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(QFileInfo(opened[0]).absolutePath(), pane->TemporaryFolder());
+    EXPECT_EQ(QFileInfo(opened[0]).fileName(), QStringLiteral("escaped.txt"));
+    EXPECT_FALSE(QFileInfo::exists(folder + "/escaped.txt"));
+    pane->OnSaveAs();
+    EXPECT_EQ(proposed, QStringList{QStringLiteral("escaped.txt")});
+    // A new description is a change to the file.
+    document->SetModified(0);
+    pane->OnEditDescription();
+    EXPECT_EQ(document->IsModified(), 1);
 }
 
 TEST_F(PanesTest, ALongCommentGetsTheHeightItsPaintedTextNeeds)

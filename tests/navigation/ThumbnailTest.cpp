@@ -1,9 +1,13 @@
 // The thumbnail pane with real events: scrolling a long book, choosing and dragging pages,
 // and the page commands on the chosen pages.
 #include <QApplication>
+#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTest>
+#include <QTimer>
+#include <QUrl>
 #include <QWheelEvent>
 
 #include "NavTestSupport.h"
@@ -18,7 +22,11 @@
 #include "mainframe/MainFrame.h"
 #include "navigation/NavPageThumbnView.h"
 #include "navigation/OrvEdt_NavPanelView.h"
+#include "navigation/PageCommandPrompts.h"
 #include "program/OrvendPDFApp.h"
+#include "security/PasswordPromptDlg.h"
+#include "uikit/FlatEdit.h"
+#include "uikit/SkinButton.h"
 
 using namespace navtest;
 
@@ -178,6 +186,103 @@ TEST_F(ThumbnailTest, ReplacingFromAFileThatDoesNotOpenStopsWithAMessage)
     EXPECT_EQ(document->GetPageCount(), 3);
 }
 
+TEST_F(ThumbnailTest, InsertingFromAFileThatDoesNotOpenStopsWithAMessage)
+{
+    const QString folder = ScratchDir("thumbs");
+    IDocument* document = Open(MakePdf(folder + "/insert.pdf", {100, 200, 300}));
+    COrvEdt_NavPageThumbnView* thumbs = Thumbs(document);
+    ASSERT_NE(thumbs, nullptr);
+    QFile broken(folder + "/broken.pdf");
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    broken.write("%PDF-1.4 and nothing else");
+    broken.close();
+    CPageCommandPrompts prompts;
+    QStringList messages;
+    bool asked = false;
+    prompts.message = [&](const QString& text) { messages.append(text); };
+    prompts.choosePdfFile = [&] { return folder + "/broken.pdf"; };
+    prompts.insertFiles = [&](int, int, InsertFilesRequest* request) {
+        asked = true;
+        request->allPages = true;
+        request->insertAt = 0;
+        return true;
+    };
+    thumbs->SetPrompts(prompts);
+    thumbs->ExecuteCommand(document, cmd::kThumbInsertFromFile);
+    EXPECT_EQ(messages.size(), 1);
+    EXPECT_FALSE(asked) << "no page choice for a file that did not open";
+    EXPECT_EQ(document->IsModified(), 0);
+    EXPECT_EQ(document->GetUndoManager()->CanUndo(), 0);
+    EXPECT_EQ(document->GetPageCount(), 3);
+}
+
+TEST_F(ThumbnailTest, InsertingFromAFileWhosePasswordIsTypedWrongThreeTimesStopsWithAMessage)
+{
+    const QString folder = ScratchDir("thumbs");
+    IDocument* document = Open(MakePdf(folder + "/target.pdf", {100, 200, 300}));
+    COrvEdt_NavPageThumbnView* thumbs = Thumbs(document);
+    ASSERT_NE(thumbs, nullptr);
+    MakePdf(folder + "/open.pdf", {400});
+    QProcess qpdf;
+    qpdf.start(QStringLiteral("qpdf"),
+               {QStringLiteral("--encrypt"), QStringLiteral("user-secret"), QStringLiteral("owner-secret"),
+                QStringLiteral("256"), QStringLiteral("--"), folder + "/open.pdf", folder + "/locked.pdf"});
+    ASSERT_TRUE(qpdf.waitForFinished(60000));
+    ASSERT_EQ(qpdf.exitCode(), 0) << qpdf.readAllStandardError().toStdString();
+    CPageCommandPrompts prompts;
+    QStringList messages;
+    bool asked = false;
+    prompts.message = [&](const QString& text) { messages.append(text); };
+    prompts.choosePdfFile = [&] { return folder + "/locked.pdf"; };
+    prompts.insertFiles = [&](int, int, InsertFilesRequest* request) {
+        asked = true;
+        request->allPages = true;
+        return true;
+    };
+    thumbs->SetPrompts(prompts);
+    // The user types a wrong password into every prompt.
+    int prompted = 0;
+    QTimer typist;
+    QObject::connect(&typist, &QTimer::timeout, [&] {
+        auto* prompt = qobject_cast<CPasswordPromptDlg*>(QApplication::activeModalWidget());
+        if (!prompt || !prompt->isVisible() || prompted > 5)
+            return;
+        ++prompted;
+        prompt->PasswordEdit()->setText(QStringLiteral("wrong"));
+        prompt->OkButton()->click();
+    });
+    typist.start(20);
+    thumbs->ExecuteCommand(document, cmd::kThumbInsertFromFile);
+    typist.stop();
+    EXPECT_EQ(prompted, 3);
+    EXPECT_EQ(messages.size(), 1);
+    EXPECT_FALSE(asked) << "no page choice for a file that did not open";
+    EXPECT_EQ(document->IsModified(), 0);
+    EXPECT_EQ(document->GetPageCount(), 3);
+}
+
+// Takes the desktop's opening of file addresses for the test.
+class FileUrlCatcher : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> urls;
+public Q_SLOTS:
+    void open(const QUrl& url) { urls.append(url); }
+};
+
+TEST_F(ThumbnailTest, TheSplitFolderOpensThroughTheDesktopNeverAShell)
+{
+    // A folder name a shell would read as a command.
+    const QString folder = ScratchDir("split") + QStringLiteral("/parts $(echo shell) 'x'; true");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    FileUrlCatcher catcher;
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), &catcher, "open");
+    DefaultPageCommandPrompts(nullptr).openFolder(folder);
+    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+    ASSERT_EQ(catcher.urls.size(), 1);
+    EXPECT_EQ(catcher.urls[0].toLocalFile(), folder);
+}
+
 TEST_F(ThumbnailTest, SplitWarnsOfUnsavedEditsReportsAnUnmadeFolderAndOpensTheFolderWithoutAShell)
 {
     const QString folder = ScratchDir("split");
@@ -266,3 +371,5 @@ TEST_F(ThumbnailTest, TheOrganiserShowsItsChoiceInThePageRangeBoxAndWorksOnWhatT
     EXPECT_EQ(document->GetPage(1)->GetEnginePage()->GetRotation(), 1);
     EXPECT_EQ(document->GetPage(2)->GetEnginePage()->GetRotation(), 0);
 }
+
+#include "ThumbnailTest.moc"
