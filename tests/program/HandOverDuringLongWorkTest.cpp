@@ -208,6 +208,9 @@ TEST(UserInputDuringSave, NoCommandRunsInTheMiddleOfTheSave)
     ClickThroughTheWindowSystem(frame, pane, fileMenu->GetRect().center());
     TurnTheLoop(300);
     EXPECT_EQ(1, menusShown);
+    // The closed menu may leave no window active, as a real one would not.
+    frame->activateWindow();
+    TurnTheLoop(100);
     QTest::keyClick(window, Qt::Key_O, Qt::ControlModifier);
     TurnTheLoop(300);
     EXPECT_EQ(1, openPrompts);
