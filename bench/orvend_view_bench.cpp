@@ -2,13 +2,16 @@
 //
 //   orvend-view-bench BOOK.pdf [--first-paint-only]
 //
-// Figures: the engine's own render time of the first page; time from binding the view to the
-// first page painted with its content; median and 95th percentile of one scroll step (a page of
-// client height, repainted at once) from the first page to the last at fit width and at 200 %,
-// after the pages in view have been rendered; time per zoom step; peak resident memory.
+// Figures: time from binding the view to the first paint that shows everything in view, against
+// the engine drawing the same visible part of page 1 itself on as many threads as the viewer
+// has; paging from the first page to the last at fit width and at 200 %, each step (a client
+// height through the scroll bar) timed to its first repaint and until a paint shows the new view
+// complete, the workers' drawing included; zoom steps the same two ways; the pieces and recorded
+// pages the viewer held at most; resident memory (VmRSS, and the peak VmHWM) after each pass.
 // Never a pass/fail test.
 #include "app/Host.h"
 #include "app/services/ViewHistoryList.h"
+#include "bench/EngineViewReference.h"
 #include "contracts/IDocument.h"
 #include "document/view/OrvEdt_PDFView.h"
 #include "engine/EngineRef.h"
@@ -21,61 +24,67 @@
 #include <QElapsedTimer>
 #include <QScrollBar>
 
-#include <sys/resource.h>
-
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <memory>
+#include <string>
 #include <vector>
 
 namespace {
 
-double Milliseconds(const QElapsedTimer& timer)
-{
-    return static_cast<double>(timer.nsecsElapsed()) / 1e6;
-}
-
-void WaitForRendering(COrvEdt_PDFView* view)
-{
-    QDeadlineTimer deadline(30000);
-    QApplication::processEvents();
-    while (view->IsRenderTimerRunning() && !deadline.hasExpired())
-        QApplication::processEvents(QEventLoop::AllEvents, 1);
-}
-
-// Times the first paint of the window with everything in view. The viewer repaints the window
-// the moment its frame is complete; the timer step that did so may go on reading the sizes of far
-// pages, which is no part of the first paint.
-class CompletePaintWatch : public QObject {
+// Times paints of the viewport from the moment it is armed: the first paint, whatever it shows,
+// and the first paint of a complete view (everything in view drawn), each to the end of that
+// paint. The viewer repaints the window the moment its frame is complete.
+class PaintWatch : public QObject {
 public:
-    explicit CompletePaintWatch(COrvEdt_PDFView* view) : m_view(view)
+    explicit PaintWatch(COrvEdt_PDFView* view) : m_view(view) { m_view->viewport()->installEventFilter(this); }
+    ~PaintWatch() override { m_view->viewport()->removeEventFilter(this); }
+
+    void Arm()
     {
-        m_view->viewport()->installEventFilter(this);
+        m_firstNs = m_completeNs = -1;
         m_clock.start();
     }
-    ~CompletePaintWatch() override { m_view->viewport()->removeEventFilter(this); }
-
-    bool Painted() const { return m_paintedNs >= 0; }
-    // From the watch's start to the end of that paint.
-    double PaintedMs() const { return static_cast<double>(m_paintedNs) / 1e6; }
+    bool Painted() const { return m_firstNs >= 0; }
+    bool PaintedComplete() const { return m_completeNs >= 0; }
+    double FirstMs() const { return static_cast<double>(m_firstNs) / 1e6; }
+    double CompleteMs() const { return static_cast<double>(m_completeNs) / 1e6; }
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        auto* viewer = orvend::engine::ViewerImpl::From(m_view->GetViewer());
-        if (Painted() || event->type() != QEvent::Paint || !viewer || !viewer->IsViewComplete())
+        if (m_inside || event->type() != QEvent::Paint || PaintedComplete() || !m_clock.isValid())
             return false;
+        auto* viewer = orvend::engine::ViewerImpl::From(m_view->GetViewer());
+        const bool complete = viewer && viewer->IsViewComplete();
         // Paint here, so that the time is taken once the painting is done.
-        watched->removeEventFilter(this);
+        m_inside = true;
         QCoreApplication::sendEvent(watched, event);
-        m_paintedNs = m_clock.nsecsElapsed();
+        m_inside = false;
+        const qint64 now = m_clock.nsecsElapsed();
+        if (m_firstNs < 0)
+            m_firstNs = now;
+        if (complete)
+            m_completeNs = now;
         return true;
     }
 
 private:
     COrvEdt_PDFView* m_view;
     QElapsedTimer m_clock;
-    qint64 m_paintedNs = -1;
+    qint64 m_firstNs = -1, m_completeNs = -1;
+    bool m_inside = false;
 };
+
+// Runs the event loop until the armed watch saw a complete view painted (30 s at most).
+void UntilPaintedComplete(const PaintWatch& watch)
+{
+    QDeadlineTimer deadline(30000);
+    while (!watch.PaintedComplete() && !deadline.hasExpired())
+        QApplication::processEvents(QEventLoop::AllEvents, 1);
+}
 
 double Percentile(std::vector<double> values, double fraction)
 {
@@ -86,67 +95,49 @@ double Percentile(std::vector<double> values, double fraction)
     return values[index];
 }
 
-long PeakResidentKb()
+// A "VmRSS:" style line of /proc/self/status in MiB.
+double StatusMiB(const char* field)
 {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
-}
-
-// The engine's own render of page 1 at the size the view shows it (width pixels wide), from a
-// fresh bitmap: parsing, the bitmap's memory and drawing, as the view has to do them too. It
-// opens the file on a document handle of its own, so that the view finds no fonts or glyphs of
-// that page ready.
-double EngineFirstPageRenderMs(const char* path, int width)
-{
-    EngineRef<IPD_Document> document(PDSDK_NewDocument());
-    if (!document || document->Load(path, 0) != PD_LOAD_OK)
-        return 0.0;
-    EngineRef<IPD_Page> page(document->GetPage(0));
-    if (!page)
-        return 0.0;
-    QElapsedTimer timer;
-    timer.start();
-    page->Parse();
-    const int height = static_cast<int>(page->GetHeight() * width / page->GetWidth());
-    EngineRef<IPD_DIBitmap> bitmap(PDSDK_NewDIBitmap(PD_BITMAP_RGB, width, height));
-    EngineRef<IPD_RenderContext> context(PDSDK_NewRenderContext());
-    EngineRef<IPD_Matrix> matrix(PDSDK_NewMatrix(1, 0, 0, 1, 0, 0));
-    if (bitmap && context && matrix) {
-        bitmap->Clear(0xFFFFFF);
-        page->GetDisplayMatrix(matrix.get(), 0, 0, width, height, 0);
-        context->AppendPage(page.get(), matrix.get());
-        context->Render(bitmap.get(), nullptr);
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind(field, 0) == 0)
+            return std::atof(line.c_str() + std::strlen(field)) / 1024.0;  // the kernel gives kB
     }
-    return Milliseconds(timer);
+    return 0;
 }
 
-// Pages down from the top to the bottom of the document, one client height per step.
-void ScrollThrough(COrvEdt_PDFView* view, const char* label)
+// Pages down from the top to the bottom of the document, one client height per step through the
+// scroll bar. A step is timed from the scroll to the first repaint, and until a paint shows the
+// new view complete (the pieces that came into view drawn by the workers and composed).
+void ScrollThrough(COrvEdt_PDFView* view, PaintWatch& watch, const char* label)
 {
     view->GoToPage(0, 1);
-    WaitForRendering(view);
-    std::vector<double> cold;
-    std::vector<double> warm;
+    watch.Arm();
+    view->viewport()->update();
+    UntilPaintedComplete(watch);
+    auto* viewer = orvend::engine::ViewerImpl::From(view->GetViewer());
+    std::vector<double> first, complete;
+    size_t piecesMost = 0, contentsMost = 0;
     QScrollBar* bar = view->verticalScrollBar();
-    long steps = 0;
     while (bar->value() < bar->maximum()) {
-        QElapsedTimer timer;
-        timer.start();
+        watch.Arm();
         bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
-        cold.push_back(Milliseconds(timer));
-        // Once the step is shown, let the workers finish what came into view, then repaint from
-        // the cached pages: the step a reader sees after a short pause.
-        WaitForRendering(view);
-        timer.restart();
-        view->viewport()->repaint();
-        warm.push_back(Milliseconds(timer));
-        ++steps;
+        UntilPaintedComplete(watch);
+        first.push_back(watch.FirstMs());
+        complete.push_back(watch.CompleteMs());
+        piecesMost = std::max(piecesMost, viewer->CachedBytes());
+        contentsMost = std::max(contentsMost, viewer->CachedContents());
     }
-    std::printf("%-28s steps %6ld   step median %7.2f ms  p95 %7.2f ms   repaint from cache median %6.2f ms  p95 %6.2f "
-                "ms   peak RSS %ld MB\n",
-                label, steps, Percentile(cold, 0.5), Percentile(cold, 0.95), Percentile(warm, 0.5),
-                Percentile(warm, 0.95), PeakResidentKb() / 1024);
+    std::printf("%s, %zu steps\n", label, first.size());
+    std::printf("  to the first repaint:          median %6.2f ms, p95 %6.2f ms\n", Percentile(first, 0.5),
+                Percentile(first, 0.95));
+    std::printf("  until the new view is on screen: median %6.2f ms, p95 %6.2f ms, max %6.2f ms\n",
+                Percentile(complete, 0.5), Percentile(complete, 0.95), Percentile(complete, 1.0));
+    std::printf("  pieces held at most %.1f MiB (limit %.1f MiB), recorded pages at most %zu; RSS %.0f MiB (peak %.0f "
+                "MiB)\n",
+                piecesMost / 1048576.0, viewer->CacheLimit() / 1048576.0, contentsMost, StatusMiB("VmRSS:"),
+                StatusMiB("VmHWM:"));
 }
 
 }  // namespace
@@ -179,42 +170,48 @@ int main(int argc, char** argv)
         view->show();
         QApplication::processEvents();
 
-        std::printf("file %s, %d pages, view 1280 x 900\n", argv[1], document.GetPageCount());
-        // At fit width the page fills the view's width less the viewer's margins on both sides.
-        const double engineMs = EngineFirstPageRenderMs(argv[1], view->viewport()->width() - 2 * 18);
-        {
-            CompletePaintWatch watch(view);
-            view->OnInitialUpdate();
-            QDeadlineTimer deadline(30000);
-            while (!watch.Painted() && !deadline.hasExpired())
-                QApplication::processEvents(QEventLoop::AllEvents, 1);
-            std::printf(
-                "first page painted            %8.2f ms (engine alone renders page 1 at that size in %.2f ms)\n",
-                watch.PaintedMs(), engineMs);
-        }
-        WaitForRendering(view);
+        const int width = view->viewport()->width(), height = view->viewport()->height();
+        std::printf("file %s, %d pages, view 1280 x 900 (viewport %d x %d), %d render threads\n", argv[1],
+                    document.GetPageCount(), width, height, EngineViewReferenceThreads());
+        auto ownedWatch = std::make_unique<PaintWatch>(view);
+        PaintWatch& watch = *ownedWatch;
+        watch.Arm();
+        view->OnInitialUpdate();
+        UntilPaintedComplete(watch);
+        const double firstMs = watch.CompleteMs();
+        // The reference draws the part of page 1 the view showed, cold: the glyphs and images the
+        // view made are forgotten first, and it opens the file on a handle of its own.
+        PixelRect rect;
+        view->GetViewer()->GetPageRect(&rect, 0, 0);
+        ForgetEngineDrawingCaches();
+        const double engineMs = EngineViewReferenceMs(argv[1], 0, rect, width, height);
+        std::printf("first page painted complete: %.2f ms; the engine drawing the same view (page %d x %d) on as many "
+                    "threads: %.2f ms (ratio %.2f)\n",
+                    firstMs, rect.Width(), rect.Height(), engineMs, engineMs > 0 ? firstMs / engineMs : 0);
 
         if (!firstPaintOnly) {
-            ScrollThrough(view, "scroll at fit width");
+            ScrollThrough(view, watch, "paging through at fit width");
             view->SetZoomMode(1, 2.0);
-            ScrollThrough(view, "scroll at 200 %");
+            ScrollThrough(view, watch, "paging through at 200 %");
 
             view->GoToPage(0, 1);
             view->SetZoomMode(1, 1.0);
-            WaitForRendering(view);
-            std::vector<double> zooms;
+            watch.Arm();
+            UntilPaintedComplete(watch);
+            std::vector<double> first, complete;
             for (int i = 0; i < 8; ++i) {
-                QElapsedTimer timer;
-                timer.start();
+                watch.Arm();
                 i < 4 ? view->OnZoomIn() : view->OnZoomOut();
-                view->viewport()->repaint();
-                zooms.push_back(Milliseconds(timer));
-                WaitForRendering(view);
+                UntilPaintedComplete(watch);
+                first.push_back(watch.FirstMs());
+                complete.push_back(watch.CompleteMs());
             }
-            std::printf("zoom step                     median %6.2f ms  max %6.2f ms\n", Percentile(zooms, 0.5),
-                        Percentile(zooms, 1.0));
-            std::printf("peak resident memory          %ld MB\n", PeakResidentKb() / 1024);
+            std::printf("zoom step (4 in, 4 out): to the first repaint median %.2f ms, max %.2f ms; until on screen "
+                        "complete median %.2f ms, max %.2f ms\n",
+                        Percentile(first, 0.5), Percentile(first, 1.0), Percentile(complete, 0.5),
+                        Percentile(complete, 1.0));
         }
+        ownedWatch.reset();  // before the view it watches
         delete view;
     }
     PDSDK_ReleaseDocument(engine);

@@ -168,7 +168,7 @@ void ViewerImpl::SetClientSize(int width, int height)
 size_t ViewerImpl::PieceLimit() const
 {
     if (m_thumbnails)
-        return kThumbnailCacheLimit;
+        return ThumbnailPieceLimit(m_clientWidth, m_clientHeight);
     return ViewerTileCache::kScreens * ViewerTileCache::ScreenBytes(m_clientWidth, m_clientHeight);
 }
 

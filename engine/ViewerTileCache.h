@@ -16,8 +16,10 @@ namespace orvend::engine {
 class ViewerTileCache {
 public:
     static constexpr size_t kDefaultLimit = 96u * 1024 * 1024;
-    // Screens of pieces kept: the view and the read-ahead window heights above and below it.
-    static constexpr int kScreens = 3;
+    // Screens of whole pieces kept: the view's, and as much again for the read-ahead (a window
+    // height above and below the view, whose upper half is mostly the pieces of the view before).
+    // Least recently used go first, so the pieces of pages left behind make room for those ahead.
+    static constexpr int kScreens = 2;
 
     // The bytes of the pieces that can meet a window of this size, a piece partly in view
     // counting whole.

@@ -12,7 +12,9 @@
 #include "contracts/IHost.h"
 #include "mainframe/OrvEdt_Rebar.h"
 #include "mainframe/ToolPaneTables.h"
+#include "uikit/CommandRow.h"
 #include "uikit/FindEdit.h"
+#include "uikit/PdfIconPrefetch.h"
 #include "uikit/UiEditElement.h"
 #include "uikit/UiEditGroup.h"
 #include "uikit/UiFindBoxElement.h"
@@ -50,6 +52,27 @@ QFont PaneFont(const QFont& base, int pixelSize, QFont::Weight weight)
     return font;
 }
 
+// Every picture the pane's groups load, at the sizes BuildGroups gives them (24 where it says so,
+// the elements' default otherwise). One missing here is only rendered later, on its own.
+std::vector<CPdfIconPrefetch::Request> PaneIconRequests()
+{
+    std::vector<CPdfIconPrefetch::Request> requests;
+    auto add = [&requests](const auto& rows, int size) {
+        for (const CCommandRow& row : rows)
+            requests.push_back({CommandRowIconPath(row), size, size});
+    };
+    constexpr int kDefault = CUiButton::kDefaultIconSize;
+    add(toolpane::kFileRows, 24);
+    add(toolpane::kEditRows, 24);
+    add(toolpane::kCommentRows, kDefault);
+    add(toolpane::kConvertRows, kDefault);
+    add(toolpane::kPagesRows, kDefault);
+    add(toolpane::kProtectRows, kDefault);
+    add(toolpane::kToolsRows, kDefault);
+    add(toolpane::kFindRows, 24);
+    return requests;
+}
+
 }  // namespace
 
 COrvEdt_ToolPane::COrvEdt_ToolPane(IHost* host, QWidget* parent) : QWidget(parent), m_host(host)
@@ -58,7 +81,12 @@ COrvEdt_ToolPane::COrvEdt_ToolPane(IHost* host, QWidget* parent) : QWidget(paren
     setAttribute(Qt::WA_OpaquePaintEvent);
     m_tabFont = PaneFont(font(), 17, QFont::Bold);
     m_labelFont = PaneFont(font(), 14, QFont::Normal);
-    BuildGroups();
+    {
+        // The pictures of all tabs on a few threads at once, before the first paint waits for
+        // them one by one.
+        const CPdfIconPrefetch prefetch(PaneIconRequests());
+        BuildGroups();
+    }
     m_idleTimer.setInterval(kIdleUpdateMs);
     connect(&m_idleTimer, &QTimer::timeout, this, &COrvEdt_ToolPane::OnIdleUpdateCmdUI);
     m_idleTimer.start();
@@ -503,6 +531,13 @@ void COrvEdt_ToolPane::OnIdleUpdateCmdUI()
     });
     if (changed)
         update();
+}
+
+void COrvEdt_ToolPane::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // The first paint shows the states of now, not those the idle timer would set a moment later.
+    OnIdleUpdateCmdUI();
 }
 
 bool COrvEdt_ToolPane::event(QEvent* event)

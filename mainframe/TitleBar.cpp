@@ -14,6 +14,7 @@
 #include "mainframe/MainFrame.h"
 #include "mainframe/TitleBarTabButton.h"
 #include "uikit/PdfIcon.h"
+#include "uikit/PdfIconPrefetch.h"
 #include "uikit/SkinImageCache.h"
 #include "uikit/UiElementGroup.h"
 #include "uikit/WindowEdges.h"
@@ -57,6 +58,12 @@ void CTitleBar::BuildTitleBar()
     m_buttonFont = font();
     m_buttonFont.setPixelSize(14);
 
+    // The buttons' pictures on a few threads at once (the sizes given below).
+    const CPdfIconPrefetch prefetch({{SkinPath(QStringLiteral("TitleBar\\login.pdf")), 24, 24},
+                                     {SkinPath(QStringLiteral("TitleBar\\settings.pdf")), 24, 24},
+                                     {SkinPath(QStringLiteral("TitleBar\\min.pdf")), 32, 32},
+                                     {SkinPath(QStringLiteral("TitleBar\\max.pdf")), 32, 32},
+                                     {SkinPath(QStringLiteral("TitleBar\\close.pdf")), 32, 32}});
     m_tabBar = std::make_unique<CDocTabBar>(m_frame, this, &m_titleFont);
     m_tabBar->LoadIcons();
     m_logo = LoadPdfIconBitmap(SkinPath(QStringLiteral("TitleBar\\logo.pdf")), 0, 32, 32);

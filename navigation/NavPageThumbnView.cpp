@@ -26,6 +26,8 @@
 
 namespace {
 constexpr int kLineStep = 10;
+// How often the strip looks whether the page view has finished drawing.
+constexpr int kBusyRetryMs = 10;
 }  // namespace
 
 COrvEdt_NavPageThumbnView::COrvEdt_NavPageThumbnView(const CNavContext& context, bool organizer, QWidget* parent)
@@ -40,8 +42,14 @@ COrvEdt_NavPageThumbnView::COrvEdt_NavPageThumbnView(const CNavContext& context,
     m_prompts = DefaultPageCommandPrompts(this);
     m_renderTimer.setInterval(0);
     connect(&m_renderTimer, &QTimer::timeout, this, [this] {
-        // The strip renders only while the page view's own rendering is idle.
-        if (m_viewer && !(m_context.pageView && m_context.pageView->IsRenderTimerRunning()))
+        // The strip renders only while the page view's own rendering is idle; meanwhile it looks
+        // again now and then instead of at every turn of the event loop.
+        if (PageViewBusy()) {
+            m_renderTimer.setInterval(kBusyRetryMs);
+            return;
+        }
+        m_renderTimer.setInterval(0);
+        if (m_viewer)
             m_viewer->OnTimerStep();
     });
     m_deferredTimer.setSingleShot(true);
@@ -223,6 +231,11 @@ void COrvEdt_NavPageThumbnView::ShowPageInView(int page)
         m_context.pageView->GoToPage(page, 1);
 }
 
+bool COrvEdt_NavPageThumbnView::PageViewBusy() const
+{
+    return m_context.pageView && m_context.pageView->IsRenderBusy();
+}
+
 void COrvEdt_NavPageThumbnView::StartRenderTimers()
 {
     m_renderTimerRunning = true;
@@ -324,7 +337,9 @@ void COrvEdt_NavPageThumbnView::paintEvent(QPaintEvent* /*event*/)
     painter.fillRect(client, QColor(0xF5, 0xF7, 0xFA));
     if (!m_viewer)
         return;
-    if (IPD_DIBitmap* back = m_viewer->GetRenderedBitmap(1)) {
+    // While the page view draws what it shows, the strip paints what it has without composing
+    // anew (which would hand its own pieces to its workers).
+    if (IPD_DIBitmap* back = m_viewer->GetRenderedBitmap(PageViewBusy() ? 0 : 1)) {
         const QImage image(back->GetBuffer(), back->GetWidth(), back->GetHeight(), back->GetStride(),
                            QImage::Format_ARGB32_Premultiplied);
         painter.drawImage(0, 0, image);

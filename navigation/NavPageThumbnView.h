@@ -79,6 +79,8 @@ public:
     void OnPageVisibilityChanged(int page, bool visible);
     void StartRenderTimers();
     void StopRenderTimer();
+    // Whether the page view beside the strip is drawing what it shows (the strip then waits).
+    bool PageViewBusy() const;
 
     // IDocObserver
     void OnBeforeInsertPages(IDocument*, int, int) override {}

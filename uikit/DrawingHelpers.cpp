@@ -1,6 +1,7 @@
 #include "uikit/DrawingHelpers.h"
 
 #include <QColor>
+#include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -8,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <map>
 
 namespace {
 
@@ -108,7 +110,10 @@ int ShadowGrey(int index)
     return kShadowGreys.at(static_cast<size_t>(index));
 }
 
-void DrawDropShadow(QPainter& painter, const EdgeRect& outer, const EdgeRect& inner)
+namespace {
+
+// The marks of DrawDropShadow, as its comment describes them.
+void DrawShadowMarks(QPainter& painter, const EdgeRect& outer, const EdgeRect& inner)
 {
     const int L = inner.left, T = inner.top, R = inner.right, B = inner.bottom;
     const int OL = outer.left;
@@ -136,6 +141,49 @@ void DrawDropShadow(QPainter& painter, const EdgeRect& outer, const EdgeRect& in
             if (!(m >= 4 && n >= 6))
                 ShadowMark(painter, R + 1 + m, B + n, R + 1 + m, B + n, kShadowGreys[6 * m + n]);
     painter.restore();
+}
+
+// The marks of one shadow geometry, drawn once on a transparent picture: painting a few hundred
+// single points and lines took milliseconds, and the page bar's shadow is painted again whenever
+// the page under it is. Source-over is associative, so marks drawn on the picture and the
+// picture drawn over the ground give the same pixels (to rounding) as the marks drawn directly.
+struct ShadowPicture {
+    QImage image;
+    QPoint origin;
+};
+
+const ShadowPicture& ShadowPictureFor(const EdgeRect& outer, const EdgeRect& inner)
+{
+    static std::map<std::array<int, 3>, ShadowPicture> pictures;
+    // Relative to the panel's top-left corner, the marks depend on the panel's size and on
+    // where the outer left edge lies.
+    const std::array<int, 3> key{inner.right - inner.left, inner.bottom - inner.top, outer.left - inner.left};
+    auto found = pictures.find(key);
+    if (found != pictures.end())
+        return found->second;
+    if (pictures.size() > 16)
+        pictures.clear();
+    // Every mark lies within 7 pixels of the panel, or on the outer left edge's columns.
+    const int left = std::min(-kShadowDepth, key[2]), right = key[0] + kShadowDepth + 1;
+    const int top = -kShadowDepth, bottom = key[1] + 8;
+    ShadowPicture picture;
+    picture.origin = QPoint(left, top);
+    picture.image = QImage(right - left, bottom - top, QImage::Format_ARGB32_Premultiplied);
+    picture.image.fill(Qt::transparent);
+    QPainter marks(&picture.image);
+    const EdgeRect shiftedOuter{key[2] - left, 0, 0, 0};
+    const EdgeRect shiftedInner{-left, -top, key[0] - left, key[1] - top};
+    DrawShadowMarks(marks, shiftedOuter, shiftedInner);
+    marks.end();
+    return pictures.emplace(key, std::move(picture)).first->second;
+}
+
+}  // namespace
+
+void DrawDropShadow(QPainter& painter, const EdgeRect& outer, const EdgeRect& inner)
+{
+    const ShadowPicture& picture = ShadowPictureFor(outer, inner);
+    painter.drawImage(QPoint(inner.left, inner.top) + picture.origin, picture.image);
 }
 
 QPainterPath SliderTrackPath(const EdgeRect& rect)

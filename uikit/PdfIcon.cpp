@@ -2,6 +2,7 @@
 
 #include "engine/EngineRef.h"
 #include "engine/PDSDK.h"
+#include "uikit/PdfIconPrefetch.h"
 
 #include <QPainter>
 #include <QRect>
@@ -74,6 +75,8 @@ QImage RenderPage(IPD_Document& document, int pageIndex, int width, int height, 
 
 std::optional<QList<QImage>> LoadPdfIconPages(const QString& path, int width, int height, int maxPages)
 {
+    if (std::optional<std::optional<QList<QImage>>> prefetched = CPdfIconPrefetch::Take(path, width, height, maxPages))
+        return std::move(*prefetched);
     EngineRef<IPD_Document> document = OpenIconFile(path);
     if (!document)
         return std::nullopt;

@@ -357,6 +357,9 @@ CUiButton* CUiButton::SetVisible(int shown)
 
 void CUiButton::Enable(int enabled)
 {
+    // The idle updates set every state again several times a second: only a change repaints.
+    if (m_disabled == !enabled)
+        return;
     m_disabled = !enabled;
     Invalidate(2);
 }

@@ -32,6 +32,8 @@ public:
     static constexpr int kPopupOnClick = 4;
     static constexpr int kArrowWidth = 12;
     static constexpr int kSeparatorHeight = 24;
+    // The pictures' size until SetIconSize says otherwise.
+    static constexpr int kDefaultIconSize = 32;
 
     // The drop-down menus of elements (their menu ids) are built by the program's frame: it
     // registers a factory that makes the menu for an id, or null for an id it does not know.
@@ -163,7 +165,7 @@ protected:
     int m_separator = 0;
     int m_notCheckable = 0;
     QList<int> m_removedCommands;
-    int m_iconWidth = 32, m_iconHeight = 32;
+    int m_iconWidth = kDefaultIconSize, m_iconHeight = kDefaultIconSize;
     UiColorRef m_textColor = 0, m_hoverTextColor = 0, m_pressedTextColor = 0;
     UiColorRef m_hoverBkColor = kNoColor;
     UiColorRef m_bkColor = 0xFFFFFF;

@@ -455,11 +455,14 @@ bool COrvendPDFView::event(QEvent* event)
     }
     if (event->type() == CUiCommandUpdateEvent::EventType()) {
         auto* update = static_cast<CUiCommandUpdateEvent*>(event);
+        // A command nobody here rules on is offered, as the main frame offers it while a document
+        // is open; leaving the element as it was would keep the state the frame gave it before
+        // any document was open (no document: disabled) for good.
         CommandState state;
-        if (UpdateCommandState(static_cast<unsigned>(update->CommandId()), &state)) {
-            update->Enable(state.enabled);
-            update->SetCheck(state.checked);
-        }
+        if (!UpdateCommandState(static_cast<unsigned>(update->CommandId()), &state))
+            state = CommandState{};
+        update->Enable(state.enabled);
+        update->SetCheck(state.checked);
         return true;
     }
     if (event->type() == CUiWindowMessageEvent::EventType()) {

@@ -14,7 +14,9 @@
 #include "document/view/OrvEdt_PDFView.h"
 #include "document/view/PageBarTable.h"
 #include "document/view/ViewPreferences.h"
+#include "uikit/CommandRow.h"
 #include "uikit/DrawingHelpers.h"
+#include "uikit/PdfIconPrefetch.h"
 #include "uikit/UiCommandEvent.h"
 #include "uikit/UiEditGroup.h"
 #include "uikit/UiMenuButtonElement.h"
@@ -67,6 +69,13 @@ QWidget* CMainToolPaneWnd::DocumentView() const
 void CMainToolPaneWnd::BuildElements()
 {
     m_group = std::make_unique<CUiEditGroup>(this, CUiElementGroup::kRow);
+    // The bar's pictures on a few threads at once: it is built with every page view, before the
+    // view's first paint.
+    std::vector<CPdfIconPrefetch::Request> pictures;
+    for (const CCommandRow& row : kPageBarRows)
+        if (row.command != cmd::kSeparator)
+            pictures.push_back({CommandRowIconPath(row), CUiButton::kDefaultIconSize, CUiButton::kDefaultIconSize});
+    const CPdfIconPrefetch prefetch(pictures);
     QWidget* target = DocumentView();
     for (const CCommandRow& row : kPageBarRows) {
         CUiEditElement* element = nullptr;

@@ -137,6 +137,8 @@ void COrvEdt_PDFView::OnInitialUpdate()
     CreateViewer(1.0f);
     m_currentPage = 0;
     RestoreReadingPosition();
+    if (!m_clientBound)
+        WatchForExpose();
 }
 
 void COrvEdt_PDFView::CountDocumentPages()
@@ -152,14 +154,79 @@ void COrvEdt_PDFView::CreateViewer(float initialZoom)
     if (!m_viewer)
         return;
     m_viewer->SetHost(m_viewerHost.get(), 0);
-    m_viewer->SetClientSize(viewport()->width(), viewport()->height());
     PD_ViewerOptions options;
     options.zoom = initialZoom;
     m_viewer->SetDeviceOptions(viewport()->logicalDpiX(), viewport()->logicalDpiY(), &options);
+    // Until the window is on screen the viewer has no client size: a view made before its window
+    // is shown (the start-up's document) is laid out once, at the size it is shown at.
+    if (m_clientBound || IsOnScreen()) {
+        m_clientBound = true;
+        m_viewer->SetClientSize(viewport()->width(), viewport()->height());
+    }
+}
+
+bool COrvEdt_PDFView::IsOnScreen() const
+{
+    const QWindow* handle = window()->windowHandle();
+    return isVisible() && handle && handle->isExposed() && !viewport()->size().isEmpty();
+}
+
+void COrvEdt_PDFView::WatchForExpose()
+{
+    QWindow* handle = window()->windowHandle();
+    if (!handle || handle == m_watchedWindow)
+        return;
+    if (m_watchedWindow)
+        m_watchedWindow->removeEventFilter(this);
+    m_watchedWindow = handle;
+    handle->installEventFilter(this);
+}
+
+void COrvEdt_PDFView::BindClientSize()
+{
+    if (m_clientBound || !m_viewer || viewport()->size().isEmpty())
+        return;
+    m_clientBound = true;
+    if (m_watchedWindow) {
+        m_watchedWindow->removeEventFilter(this);
+        m_watchedWindow = nullptr;
+    }
+    m_viewer->SetClientSize(viewport()->width(), viewport()->height());
+    UpdateScrollBars();
+    ShowPageAndZoom(true);
+    RepositionPageBar();
+    if (m_timersWanted) {
+        m_timersWanted = false;
+        StartRenderTimers();
+    }
+    // The first step now, before the window paints its other parts: the workers start on the
+    // pages in view while the rest of the window is painted.
+    if (m_renderTimerRunning)
+        m_viewer->OnTimerStep();
+}
+
+void COrvEdt_PDFView::showEvent(QShowEvent* event)
+{
+    QAbstractScrollArea::showEvent(event);
+    if (!m_viewer || m_clientBound)
+        return;
+    if (IsOnScreen())
+        BindClientSize();
+    else
+        WatchForExpose();
+}
+
+bool COrvEdt_PDFView::eventFilter(QObject* watched, QEvent* event)
+{
+    // The window's first expose, before its widgets are painted: the size it is mapped at.
+    if (watched == m_watchedWindow && event->type() == QEvent::Expose && IsOnScreen())
+        BindClientSize();
+    return QAbstractScrollArea::eventFilter(watched, event);
 }
 
 void COrvEdt_PDFView::ReleaseViewer()
 {
+    m_timersWanted = false;
     m_renderTimer.stop();
     m_deferredTimer.stop();
     m_renderTimerRunning = false;
@@ -720,6 +787,8 @@ void COrvEdt_PDFView::ShowPageAndZoom(bool withZoom)
     m_pageBar->SetPageText(m_currentPage + 1, GetPageCount());
     if (withZoom && m_viewer)
         m_pageBar->SetZoomText(m_viewer->GetZoom());
+    // The buttons follow the page and the zoom at once, not at the bar's next idle update.
+    m_pageBar->OnIdleUpdateCmdUI();
 }
 
 void COrvEdt_PDFView::GoToPage(int page, int flag)
@@ -927,6 +996,10 @@ void COrvEdt_PDFView::SetDefaultView()
 
 void COrvEdt_PDFView::StartRenderTimers()
 {
+    if (!m_clientBound) {
+        m_timersWanted = true;
+        return;
+    }
     m_renderTimer.start();
     m_deferredTimer.start();
     m_renderTimerRunning = true;
@@ -934,6 +1007,7 @@ void COrvEdt_PDFView::StartRenderTimers()
 
 void COrvEdt_PDFView::StopRenderTimer()
 {
+    m_timersWanted = false;
     m_renderTimer.stop();
     m_renderTimerRunning = false;
 }
@@ -1220,6 +1294,8 @@ void COrvEdt_PDFView::OnAfterMovePages(IDocument* document, int position, const 
 
 void COrvEdt_PDFView::paintEvent(QPaintEvent* event)
 {
+    if (!m_clientBound)
+        BindClientSize();
     QPainter painter(viewport());
     PaintView(&painter, event->rect());
     SchedulePopupNoteReposition();
@@ -1353,11 +1429,12 @@ bool COrvEdt_PDFView::viewportEvent(QEvent* event)
     if (event->type() == QEvent::Resize) {
         const QSize size = viewport()->size();
         if (size.width() > 0 && size.height() > 0) {
-            if (m_viewer)
+            if (m_viewer && m_clientBound) {
                 m_viewer->SetClientSize(size.width(), size.height());
-            UpdateScrollBars();
-            // A fit zoom follows the window's size: the zoom box shows the new value.
-            ShowPageAndZoom(true);
+                UpdateScrollBars();
+                // A fit zoom follows the window's size: the zoom box shows the new value.
+                ShowPageAndZoom(true);
+            }
             RepositionPageBar();
         }
     }

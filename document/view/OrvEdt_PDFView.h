@@ -12,7 +12,9 @@
 #include <QPointer>
 #include <QRect>
 #include <QTimer>
+#include <QWindow>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -205,6 +207,19 @@ public:
     void OnViewerInvalidate(bool now);
     void OnPageVisibilityChanged(int index, int visible);
     bool IsRenderTimerRunning() const { return m_renderTimerRunning; }
+    // Whether the view's own drawing has the machine: its render timer runs, or it is shown and
+    // waits for its window to be mapped before it lays out and draws the first page. Other
+    // viewers (the thumbnail strip) hold back meanwhile.
+    bool IsRenderBusy() const { return m_renderTimerRunning || (m_viewer && !m_clientBound && isVisible()); }
+    // Whether the viewer has been given the client size: once the window is on screen.
+    bool IsClientSizeBound() const { return m_clientBound; }
+    // For tests: called with the back buffer's size each time the viewer composes it.
+    void SetComposeObserver(std::function<void(QSize)> observer) { m_composeObserver = std::move(observer); }
+    void NotifyCompose(QSize size)
+    {
+        if (m_composeObserver)
+            m_composeObserver(size);
+    }
 
     // ---- IPageView
     void Invalidate() override;
@@ -260,6 +275,8 @@ public:
 
 protected:
     bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     bool viewportEvent(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -296,6 +313,11 @@ private:
     void RestoreReadingPosition();
     void SaveReadingPosition();
     void SetDefaultView();
+    // The viewer learns the client size only once the window is on screen at its mapped size,
+    // so that nothing is laid out, composed or drawn for a size the window never shows.
+    bool IsOnScreen() const;
+    void WatchForExpose();
+    void BindClientSize();
     void UpdatePageBarVisibility(const QPoint& point);
     void PaintView(QPainter* painter, const QRect& clip);
     void PaintOverlays(QPainter* painter);
@@ -327,6 +349,10 @@ private:
     void DropSelectionItems(bool keepAnnotItems);
 
     bool m_renderTimerRunning = false;
+    bool m_clientBound = false;
+    bool m_timersWanted = false;  // the viewer asked for its timers before the client size was bound
+    QPointer<QWindow> m_watchedWindow;
+    std::function<void(QSize)> m_composeObserver;
     EngineRef<IPD_Viewer> m_viewer;
     IDocument* m_document = nullptr;
     CHost* m_host = nullptr;

@@ -8,6 +8,8 @@
 #include "engine/IPD_RasterDevice.h"
 #include "engine/IPD_Viewer.h"
 
+#include <QRegion>
+
 #include <algorithm>
 
 CPageViewerHost::CPageViewerHost(COrvEdt_PDFView* view) : m_view(view)
@@ -34,8 +36,31 @@ uint32_t CPageViewerHost::GetTickCount()
 
 void CPageViewerHost::FillBackground(IPD_DIBitmap* backBuffer)
 {
-    if (backBuffer)
-        backBuffer->Clear(kGroundColour);
+    if (!backBuffer)
+        return;
+    const QRect all(0, 0, backBuffer->GetWidth(), backBuffer->GetHeight());
+    m_view->NotifyCompose(all.size());
+    // The viewer covers every page in view with its pieces or white paper, so the ground is
+    // painted around them only: at fit width the pages fill nearly the whole window, and each
+    // pixel is written once.
+    QRegion ground(all);
+    if (IPD_Viewer* viewer = m_view->GetViewer()) {
+        for (int i = 0; i < m_view->GetVisiblePageCount(); ++i) {
+            PixelRect page;
+            if (viewer->GetPageRect(&page, static_cast<int>(m_view->GetVisiblePage(i)), 0) == PD_OK)
+                ground -= QRect(page.left, page.top, page.right - page.left, page.bottom - page.top);
+        }
+    }
+    // Rows of B, G, R, A bytes: one 32-bit word per pixel on a little-endian machine.
+    const uint32_t pixel = 0xFF000000u | kGroundColour;
+    const int stride = backBuffer->GetStride();
+    for (const QRect& rect : ground) {
+        const QRect r = rect.intersected(all);
+        for (int y = r.top(); y <= r.bottom(); ++y) {
+            auto* row = reinterpret_cast<uint32_t*>(backBuffer->GetBuffer() + static_cast<ptrdiff_t>(y) * stride);
+            std::fill_n(row + r.left(), r.width(), pixel);
+        }
+    }
 }
 
 void CPageViewerHost::DrawPageDecoration(IPD_DIBitmap* backBuffer, int pageIndex)

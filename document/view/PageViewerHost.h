@@ -1,7 +1,8 @@
 #pragma once
 // CPageViewerHost: the page view's side of the engine viewer. The viewer asks it for the
-// document and its pages, has it paint the grey ground and the page borders of the back buffer,
-// tells it which pages came into view, and has it run the render timers and repaint the view.
+// document and its pages, has it paint the grey ground around the pages in view and their
+// borders into the back buffer, tells it which pages came into view, and has it run the render
+// timers and repaint the view.
 #include "engine/IPD_ViewerHost.h"
 
 #include <QElapsedTimer>

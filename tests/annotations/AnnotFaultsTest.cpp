@@ -286,6 +286,10 @@ TEST_F(AnnotFaultsTest, ClipboardDataFromElsewhereIsRebuiltOnlyWhereTheEngineAcc
     view->ExecuteCommand(cmd::kEditPaste);
     put(QByteArray(CAnnotClipboard::kMaxClipboardBytes + 1, ' ') + "<Annots/>");
     view->ExecuteCommand(cmd::kEditPaste);
+    // A square the engine would rebuild, made too long by blanks: refused for its size alone.
+    put("<Annots><Annot Subtype=\"Square\" Rect=\"10 10 50 50\"/>" +
+        QByteArray(CAnnotClipboard::kMaxClipboardBytes, ' ') + "</Annots>");
+    view->ExecuteCommand(cmd::kEditPaste);
     EXPECT_EQ(tab->AnnotCount(0), before);
     EXPECT_FALSE(document->IsModified());
     // A square and an element the engine refuses: the square alone.

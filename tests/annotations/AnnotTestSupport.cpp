@@ -9,6 +9,7 @@
 #include <QMouseEvent>
 #include <QProcess>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 
 #include "annotations/AnnotModule.h"
@@ -351,6 +352,18 @@ void Key(COrvEdt_PDFView* view, int key, Qt::KeyboardModifiers modifiers)
     QApplication::sendEvent(view, &press);
     QKeyEvent release(QEvent::KeyRelease, key, modifiers);
     QApplication::sendEvent(view, &release);
+}
+
+void TypeKey(COrvEdt_PDFView* view, int key, Qt::KeyboardModifiers modifiers)
+{
+    QWidget* window = view->window();
+    if (QApplication::activeWindow() != window) {
+        window->activateWindow();
+        (void)QTest::qWaitForWindowActive(window, 2000);
+    }
+    view->setFocus();
+    QTest::keyClick(view, static_cast<Qt::Key>(key), modifiers);
+    QApplication::processEvents();
 }
 
 void Settle(COrvEdt_PDFView* view)

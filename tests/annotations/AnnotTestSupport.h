@@ -121,6 +121,10 @@ void RightClick(COrvEdt_PDFView* view, QPoint point);
 void ClickOn(QWidget* widget, QPoint point);
 void DragOn(QWidget* widget, QPoint from, QPoint to, int steps = 5);
 void Key(COrvEdt_PDFView* view, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+// A key typed into the page view as the window system delivers it: the main window's shortcuts
+// (Ctrl+C, Ctrl+V, Ctrl+Z, Ctrl+Y...) see it first, then the focused view. The main window is
+// made the active one, as shortcuts of an inactive window do not fire.
+void TypeKey(COrvEdt_PDFView* view, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 // Lets queued events and the viewer's rendering run.
 void Settle(COrvEdt_PDFView* view);
 

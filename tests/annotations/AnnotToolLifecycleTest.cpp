@@ -1,7 +1,9 @@
 // Every annotation tool through the real page view with real pointer and key events: the tool
 // makes its annotation, which is then selected, moved, reshaped (where its kind can be),
-// recoloured, copied and pasted, deleted, undone and redone; the saved file holds the result,
-// qpdf accepts it, and the file opened again shows the annotation drawn.
+// recoloured, copied and pasted (Ctrl+C, Ctrl+V), deleted, undone and redone (Ctrl+Z, Ctrl+Y);
+// the saved file holds the result, qpdf accepts it, and the file opened again shows the
+// annotation drawn. The keys go through the main window's shortcuts as typed keys do. Only the
+// recolouring of kinds other than links calls the handler's setter, as their property pane does.
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
@@ -280,10 +282,10 @@ TEST_P(AnnotToolLifecycleTest, MadeSelectedMovedReshapedRecolouredCopiedDeletedU
         EXPECT_FALSE(std::fabs(reshaped.bottom - moved.bottom) < 5 && std::fabs(reshaped.left - moved.left) < 5 &&
                      std::fabs(reshaped.right - moved.right) < 5)
             << "the shape changed";
-        undo->Undo();
-        EXPECT_NEAR(annot->GetRect().bottom, moved.bottom, 1.0) << "undo restores the old shape";
-        undo->Redo();
-        EXPECT_NEAR(annot->GetRect().bottom, reshaped.bottom, 1.0) << "redo the new one";
+        TypeKey(view, Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_NEAR(annot->GetRect().bottom, moved.bottom, 1.0) << "Ctrl+Z restores the old shape";
+        TypeKey(view, Qt::Key_Y, Qt::ControlModifier);
+        EXPECT_NEAR(annot->GetRect().bottom, reshaped.bottom, 1.0) << "Ctrl+Y the new one";
     }
 
     // Recoloured.
@@ -296,9 +298,9 @@ TEST_P(AnnotToolLifecycleTest, MadeSelectedMovedReshapedRecolouredCopiedDeletedU
     document->ClearSelection();
     ClickToSelect(*tab, annot);
     ASSERT_TRUE(document->IsSelected(annot));
-    view->ExecuteCommand(cmd::kEditCopy);
-    view->ExecuteCommand(cmd::kEditPaste);
-    ASSERT_EQ(CountOfKind(*tab, c.kind), 2);
+    TypeKey(view, Qt::Key_C, Qt::ControlModifier);
+    TypeKey(view, Qt::Key_V, Qt::ControlModifier);
+    ASSERT_EQ(CountOfKind(*tab, c.kind), 2) << "Ctrl+C and Ctrl+V made a second one";
     IPD_Annot* pasted = tab->LastAnnot(0);
     EXPECT_TRUE(document->IsSelected(pasted));
     EXPECT_FALSE(document->IsSelected(annot));
@@ -306,12 +308,12 @@ TEST_P(AnnotToolLifecycleTest, MadeSelectedMovedReshapedRecolouredCopiedDeletedU
     int pastedColour = 0;
     pasted->GetColor(&pastedColour);
     EXPECT_EQ(pastedColour, kGreen);
-    Key(view, Qt::Key_Delete);
+    TypeKey(view, Qt::Key_Delete);
     EXPECT_EQ(CountOfKind(*tab, c.kind), 1);
-    undo->Undo();
-    EXPECT_EQ(CountOfKind(*tab, c.kind), 2) << "undo brings the deleted one back";
-    undo->Redo();
-    EXPECT_EQ(CountOfKind(*tab, c.kind), 1);
+    TypeKey(view, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(CountOfKind(*tab, c.kind), 2) << "Ctrl+Z brings the deleted one back";
+    TypeKey(view, Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(CountOfKind(*tab, c.kind), 1) << "Ctrl+Y deletes it again";
 
     // Saved, checked, and drawn when opened again.
     const FloatRect saved = annot->GetRect();

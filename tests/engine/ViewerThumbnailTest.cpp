@@ -142,5 +142,37 @@ TEST_F(ViewerThumbnailTest, RenderedPiecesStayWithinTheThumbnailLimit)
     EXPECT_EQ(m_host->visible.count(299), 1u);
 }
 
+TEST_F(ViewerThumbnailTest, ThePieceLimitFollowsTheStripsSize)
+{
+    // A few strips' worth of pixels, between the floor and the fixed limit; paging through a
+    // long book in a narrow strip keeps no more than that.
+    struct Case {
+        int width, height;
+        size_t limit;
+    };
+    using orvend::engine::kThumbnailCacheFloor;
+    using orvend::engine::kThumbnailCacheLimit;
+    using orvend::engine::kThumbnailScreens;
+    OpenStrip(300, 2, 260, 600);
+    for (const Case c : {Case{100, 100, kThumbnailCacheFloor}, Case{2000, 1500, kThumbnailCacheLimit},
+                         Case{260, 600, kThumbnailScreens * 260 * 600 * 4}}) {
+        m_viewer->SetClientSize(c.width, c.height);
+        EXPECT_EQ(Impl()->CacheLimit(), c.limit) << c.width << " x " << c.height;
+    }
+    int height = 0;
+    m_viewer->GetDocumentSize(nullptr, &height);
+    size_t largest = 0;
+    for (int y = 0; y < height; y += 600) {
+        m_viewer->SetScrollY(y);
+        ASSERT_TRUE(m_host->RunTimer(m_viewer.get())) << "at " << y;
+        largest = std::max(largest, Impl()->CachedBytes());
+    }
+    EXPECT_GT(largest, 0u);
+    EXPECT_LE(largest, kThumbnailScreens * 260 * 600 * 4);
+    // The strip grown keeps more.
+    m_viewer->SetClientSize(260, 1200);
+    EXPECT_EQ(Impl()->CacheLimit(), kThumbnailScreens * 260 * 1200 * 4);
+}
+
 }  // namespace
 }  // namespace orvend::test

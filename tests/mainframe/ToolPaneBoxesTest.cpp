@@ -123,6 +123,30 @@ TEST_F(ToolPaneBoxesTest, PageDownAndEndScrollTheView)
     EXPECT_EQ(view->verticalScrollBar()->value(), 0);
     Keys(Qt::Key_Down);
     EXPECT_EQ(view->verticalScrollBar()->value(), view->verticalScrollBar()->singleStep());
+
+    // Every page key steps its bar as the bar's own page and line steps do, from mid-way (zoomed in
+    // so that the page is wider than the view and the arrows across have room to go both ways).
+    view->SetZoomMode(kZoomCustom, 4.0);
+    ProcessEvents(50);
+    QScrollBar* vertical = view->verticalScrollBar();
+    QScrollBar* horizontal = view->horizontalScrollBar();
+    ASSERT_GT(horizontal->maximum(), 2 * horizontal->singleStep());
+    struct Case {
+        Qt::Key key;
+        QScrollBar* bar;
+        int step;
+    } cases[] = {
+        {Qt::Key_PageUp, vertical, -vertical->pageStep()},     {Qt::Key_PageDown, vertical, vertical->pageStep()},
+        {Qt::Key_Up, vertical, -vertical->singleStep()},       {Qt::Key_Down, vertical, vertical->singleStep()},
+        {Qt::Key_Left, horizontal, -horizontal->singleStep()}, {Qt::Key_Right, horizontal, horizontal->singleStep()},
+    };
+    for (const Case& c : cases) {
+        const int middle = (c.bar->minimum() + c.bar->maximum()) / 2;
+        c.bar->setValue(middle);
+        ProcessEvents();
+        Keys(c.key);
+        EXPECT_EQ(c.bar->value(), middle + c.step) << "key " << int(c.key);
+    }
 }
 
 }  // namespace

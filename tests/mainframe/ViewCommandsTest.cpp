@@ -1,5 +1,6 @@
 // The container view's commands as the main window reaches them: the tool toggles with their
-// permission check, Ctrl+C on a text selection, and the save to the cloud.
+// permission check, Ctrl+C on a text selection, the save to the cloud, and the annotation tools
+// chosen from the page view's right-click menu.
 #include <QApplication>
 #include <QClipboard>
 #include <QMessageBox>
@@ -207,4 +208,52 @@ TEST_F(ViewCommandsTest, TheCommentTabsButtonsAreTheAnnotationToolsAndDraw)
     EXPECT_TRUE(ActiveDocument()->IsModified());
     // The tool pane's drawing tools stay current after a shape.
     EXPECT_STREQ(App()->GetCurrentTool()->GetName(), "Rectangle");
+}
+
+TEST_F(ViewCommandsTest, CaretAndSquigglyAreChosenFromThePageViewsCommentMenuAndMarkText)
+{
+    // The Comment tab has no buttons for these two: the page view's right-click menu, submenu
+    // "注释", is where the user finds them.
+    const QString path = ScratchPath(QStringLiteral("caret.pdf"));
+    ASSERT_TRUE(WriteTextPdf(
+        path, {{QStringLiteral("Squiggly under these words"), QStringLiteral("Caret after these words")}}));
+    OpenWithKeys(path);
+    ASSERT_EQ(TabCount(), 1);
+    COrvEdt_PDFView* view = ActivePageView();
+    ProcessEvents(50);
+    IPage* page = view->GetPage(0);
+    ASSERT_NE(page, nullptr);
+    const auto at = [page](float x, float y) {
+        QPoint point;
+        page->PageToDevicePoint(PointF{x, y}, &point);
+        return point;
+    };
+    const struct {
+        unsigned command;
+        const char* tool;
+        int kind;
+        float baseline;
+    } tools[] = {{cmd::kToolSquiggly, "Squiggly", PD_ANNOT_SQUIGGLY, 700},
+                 {cmd::kToolCaret, "Caret", PD_ANNOT_CARET, 680}};
+    for (const auto& tool : tools) {
+        // A right-click on blank page: the menu's "注释" submenu, then the tool, by keys.
+        AnswerNextMenu(tool.command);
+        Click(view->viewport(), at(400, 300), Qt::RightButton);
+        ProcessEvents(50);
+        ASSERT_STREQ(App()->GetCurrentTool()->GetName(), tool.tool);
+        // The tool marks the words under a drag along the line.
+        const QPoint from = at(74, tool.baseline + 4), to = at(170, tool.baseline + 4);
+        QTest::mousePress(view->viewport(), Qt::LeftButton, Qt::NoModifier, from);
+        QTest::mouseMove(view->viewport(), from + QPoint(1, 0));
+        QTest::mouseMove(view->viewport(), to);
+        QTest::mouseRelease(view->viewport(), Qt::LeftButton, Qt::NoModifier, to);
+        ProcessEvents(50);
+        IPD_AnnotList* annots = page->GetAnnotList();
+        ASSERT_NE(annots, nullptr);
+        int made = 0;
+        for (int i = 0; i < annots->Count(); ++i)
+            made += annots->GetAnnot(i)->GetSubtype() == tool.kind ? 1 : 0;
+        EXPECT_EQ(made, 1) << tool.tool;
+    }
+    EXPECT_TRUE(ActiveDocument()->IsModified());
 }

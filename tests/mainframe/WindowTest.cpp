@@ -4,10 +4,14 @@
 #include <QDir>
 #include <QDropEvent>
 #include <QFile>
+#include <QFileInfo>
+#include <QLabel>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QPointer>
 #include <QProcess>
 #include <QTest>
+#include <QTimer>
 
 #include "MainFrameTestSupport.h"
 #include "app/services/LangService.h"
@@ -15,6 +19,7 @@
 #include "document/frame/ChildFrame.h"
 #include "document/frame/OrvendPDFView.h"
 #include "document/model/OrvendPDFDoc.h"
+#include "document/prompts/OrvEdt_SavePromptDlg.h"
 #include "document/view/OrvEdt_PDFView.h"
 #include "mainframe/DocTabBar.h"
 #include "mainframe/MainFrame.h"
@@ -216,6 +221,60 @@ TEST_F(WindowTest, ClosingAsksLastTabFirstAndAFailedSaveKeepsEverything)
     EXPECT_EQ(asked, (QStringList{secondDocument->GetTitle(), QStringLiteral("first.pdf")}));
 }
 
+// Both documents are saved from the close questions; the first one's file has become a folder,
+// so its write fails (for root too): the user is told, and the window stays with that document's
+// edits.
+TEST_F(WindowTest, AWriteThatFailsWhileClosingKeepsTheWindowOpenWithTheEdits)
+{
+    const QString onePath = MakePdf(QStringLiteral("one.pdf"));
+    OpenWithKeys(onePath);
+    COrvendPDFDoc* one = ActiveDocument();
+    const QString twoPath = MakePdf(QStringLiteral("two.pdf"));
+    OpenWithKeys(twoPath);
+    COrvendPDFDoc* two = ActiveDocument();
+    ASSERT_EQ(TabCount(), 2);
+    one->SetModified(1);
+    two->SetModified(1);
+    const QString oneTitle = one->GetTitle();
+    const QString twoTitle = two->GetTitle();
+    ASSERT_TRUE(QFile::remove(onePath));
+    ASSERT_TRUE(QDir().mkdir(onePath));
+
+    // Every question is answered "save" in the real prompt; the failure message is acknowledged.
+    QStringList seen;
+    QPointer<QWidget> answered;
+    QTimer answer;
+    answer.setInterval(20);
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || modal == answered)
+            return;
+        if (auto* prompt = qobject_cast<COrvEdt_SavePromptDlg*>(modal)) {
+            answered = modal;
+            seen << prompt->QuestionLabel()->text();
+            prompt->SaveButton()->click();
+        } else if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            answered = modal;
+            seen << box->text();
+            box->accept();
+        }
+    });
+    answer.start();
+    Click(Frame()->GetTitleBar(), TitleElement(cmd::kCloseWindow)->GetRect().center());
+    ProcessEvents(50);
+    answer.stop();
+
+    ASSERT_EQ(seen.size(), 3) << seen.join(u'|').toStdString();
+    EXPECT_EQ(seen[0], COrvEdt_SavePromptDlg::QuestionText(twoTitle)) << "the last tab is asked first";
+    EXPECT_EQ(seen[1], COrvEdt_SavePromptDlg::QuestionText(oneTitle));
+    EXPECT_TRUE(seen[2].contains(QDir::toNativeSeparators(onePath))) << seen[2].toStdString();
+    ASSERT_TRUE(Frame()->isVisible());
+    ASSERT_EQ(TabCount(), 2);
+    EXPECT_EQ(two->IsModified(), 0) << "its save went through";
+    EXPECT_EQ(one->IsModified(), 1);
+    EXPECT_TRUE(QFileInfo(onePath).isDir()) << "nothing replaced the folder";
+}
+
 TEST_F(WindowTest, AFailedSaveKeepsATabThatIsClosedByItsButton)
 {
     IDocument* created = App()->NewDocument(612, 792, 1, QStringLiteral("Draft"));
@@ -372,6 +431,17 @@ TEST_F(WindowTest, TheCloseButtonEndsTheWindow)
     Click(Frame()->GetTitleBar(), close->GetRect().center());
     ProcessEvents();
     EXPECT_FALSE(Frame()->isVisible());
+}
+
+TEST_F(WindowTest, SaveIsOfferedOnceADocumentOpensAfterTheStartPageDisabledIt)
+{
+    COrvEdt_ToolPane* pane = Frame()->GetToolPane();
+    // The idle update while no document is open: nothing that works on one is offered.
+    pane->OnIdleUpdateCmdUI();
+    ASSERT_TRUE(pane->FindElement(cmd::kFileSave)->IsDisabled());
+    OpenWithKeys(MakePdf(QStringLiteral("later.pdf")));
+    pane->OnIdleUpdateCmdUI();
+    EXPECT_FALSE(pane->FindElement(cmd::kFileSave)->IsDisabled());
 }
 
 TEST_F(WindowTest, CommandsOfMissingSubsystemsAreShownDisabledAndDoNothing)

@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFileInfo>
+#include <QLocalServer>
 #include <QLocalSocket>
 #include <QProcess>
 #include <QRegularExpression>
@@ -522,6 +523,51 @@ TEST(SingleInstanceTest, OverlongFramesAreRefusedOnBothSides)
     QCoreApplication::processEvents();
     EXPECT_EQ(0, deliveries);
     EXPECT_TRUE(running.IsListening());
+}
+
+// The bound holds for a whole frame too, not only for a peer that stops after announcing one: a
+// complete frame over the bound is neither answered nor delivered. A later start with such a
+// command line does not even connect.
+TEST(SingleInstanceTest, ACompleteFrameOverTheBoundIsNeitherTakenNorSent)
+{
+    const QString server = ScratchSocket("si-");
+    CSingleInstance running(server);
+    ASSERT_EQ(CSingleInstance::EStart::Primary, running.Start({QCoreApplication::applicationFilePath()}));
+    int deliveries = 0;
+    QObject::connect(&running, &CSingleInstance::ArgumentsReceived, [&] { ++deliveries; });
+
+    const QByteArray payload = "/d/" + QByteArray(CSingleInstance::kMaxHandOverBytes, 'x') + '\0';
+    QByteArray header(4, '\0');
+    qToBigEndian<quint32>(static_cast<quint32>(payload.size()), header.data());
+    QLocalSocket peer;
+    peer.connectToServer(server);
+    ASSERT_TRUE(peer.waitForConnected(2000));
+    peer.write(header + payload);
+    QElapsedTimer clock;
+    clock.start();
+    while (peer.state() == QLocalSocket::ConnectedState && clock.elapsed() < 20000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        if (peer.bytesToWrite() > 0)
+            peer.waitForBytesWritten(10);
+        else
+            peer.waitForReadyRead(10);
+    }
+    EXPECT_NE(QLocalSocket::ConnectedState, peer.state());
+    EXPECT_EQ(0, peer.bytesAvailable()) << "no answer for a frame over the bound";
+    QCoreApplication::processEvents();
+    EXPECT_EQ(0, deliveries);
+
+    auto* listener = running.findChild<QLocalServer*>();
+    ASSERT_NE(listener, nullptr);
+    int connections = 0;
+    QObject::connect(listener, &QLocalServer::newConnection, [&] { ++connections; });
+    CSingleInstance later(server);
+    const QString huge = "/d/" + QString(CSingleInstance::kMaxHandOverBytes, u'x');
+    EXPECT_EQ(CSingleInstance::EStart::NotHandedOver,
+              later.Start({QCoreApplication::applicationFilePath(), huge}, 3000));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(0, connections) << "the later start sent what the running copy would refuse";
+    EXPECT_EQ(0, deliveries);
 }
 
 // ---- A later start never becomes a second copy while the first is alive ----

@@ -402,3 +402,43 @@ TEST(UiButtonPopup, ShownOnClickAndOnHoverOnlyWhenFlagsAllow)
 }
 
 }  // namespace
+
+namespace {
+
+// Counts the paint events its widget receives.
+class PaintCounter : public QObject {
+public:
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
+}  // namespace
+
+TEST(UiButtonUpdate, TheIdleUpdateRepaintsOnlyWhatItChanged)
+{
+    OwnerWindow owner;
+    owner.resize(100, 40);
+    owner.answersUpdates = true;
+    CUiButton element;
+    element.Init("A", {}, QRect(0, 0, 40, 20), &owner, &owner, {}, 1);
+    owner.show();
+    QApplication::processEvents();
+    PaintCounter counter;
+    owner.installEventFilter(&counter);
+    // The owner answers the same state again and again, as the idle timer asks.
+    for (int i = 0; i < 3; ++i) {
+        element.UpdateCmdUI();
+        QApplication::processEvents();
+    }
+    EXPECT_EQ(counter.paints, 0);
+    owner.enable = false;
+    element.UpdateCmdUI();
+    QApplication::processEvents();
+    EXPECT_TRUE(element.IsDisabled());
+    EXPECT_EQ(counter.paints, 1);
+}

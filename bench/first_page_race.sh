@@ -1,0 +1,120 @@
+#!/bin/bash
+# Launch to the first page fully on screen: OrvendPDF against MuPDF's X11 viewer.
+#
+#   bench/first_page_race.sh [--runs N] [--compare OTHER_ORVENDPDF] WATCH ORVENDPDF FILE...
+#
+# WATCH is build/orvend-first-page-watch, ORVENDPDF build/orvendpdf. Both readers run on one
+# Xvfb display of 1600 x 1000 (depth 24) under openbox, started here on a free display number and
+# ended at the end; each with a home folder of its own made here (so no settings of the user's
+# are read or written). For each file: one warm-up launch of each reader (not counted: file and
+# libraries in the page cache, our settings folder made), then N rounds (5 by default), each
+# launching OrvendPDF and then MuPDF's viewer, alternately. The figure of a launch is the
+# watch's: from just before the reader is started to the first screen grab from which the
+# first page never changed again. Prints every launch and, per file and reader, the median.
+# --compare races a second build of OrvendPDF (another commit's build/orvendpdf) in the same
+# rounds, as "other", with a home folder of its own.
+#
+# Needs Xvfb, openbox and MuPDF's viewer (Debian packages xvfb, openbox, mupdf; the viewer is
+# mupdf-x11 or mupdf).
+set -euo pipefail
+
+runs=5
+other=""
+while [ $# -gt 0 ]; do
+    case "$1" in
+    --runs) runs=$2; shift 2 ;;
+    --compare) other=$(realpath "$2"); shift 2 ;;
+    *) break ;;
+    esac
+done
+if [ $# -lt 3 ]; then
+    echo "usage: $0 [--runs N] [--compare OTHER_ORVENDPDF] WATCH ORVENDPDF FILE..." >&2
+    exit 2
+fi
+watch=$(realpath "$1")
+orvend=$(realpath "$2")
+shift 2
+mupdf=$(command -v mupdf-x11 || command -v mupdf || true)
+for tool in Xvfb openbox; do
+    command -v $tool >/dev/null || { echo "$tool is missing" >&2; exit 2; }
+done
+[ -n "$mupdf" ] || { echo "MuPDF's viewer (mupdf-x11 or mupdf) is missing" >&2; exit 2; }
+
+work=$(mktemp -d)
+xvfb_pid=""
+wm_pid=""
+cleanup() {
+    [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null || true
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+# A display number nobody uses.
+display=70
+while [ -e /tmp/.X11-unix/X$display ] || [ -e /tmp/.X$display-lock ]; do
+    display=$((display + 1))
+done
+Xvfb :$display -screen 0 1600x1000x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 100); do
+    [ -e /tmp/.X11-unix/X$display ] && break
+    sleep 0.05
+done
+export DISPLAY=:$display
+openbox >"$work/openbox.log" 2>&1 &
+wm_pid=$!
+sleep 1
+
+mkdir -p "$work/home-orvend/run" "$work/home-other/run" "$work/home-mupdf/run"
+chmod 700 "$work/home-orvend/run" "$work/home-other/run" "$work/home-mupdf/run"
+readers="orvendpdf${other:+ other} mupdf"
+
+# One launch: prints the milliseconds to the first page, or "failed".
+launch() {
+    local reader=$1 file=$2 home line program
+    if [ "$reader" != mupdf ]; then
+        home=$work/home-orvend program=$orvend
+        [ "$reader" = other ] && home=$work/home-other program=$other
+        line=$(HOME=$home XDG_CONFIG_HOME=$home/.config XDG_DATA_HOME=$home/.local/share \
+            XDG_CACHE_HOME=$home/.cache XDG_RUNTIME_DIR=$home/run QT_QPA_PLATFORM=xcb \
+            "$watch" -- "$program" "$file" 2>>"$work/errors") || true
+    else
+        home=$work/home-mupdf
+        line=$(HOME=$home XDG_RUNTIME_DIR=$home/run "$watch" -- "$mupdf" "$file" 2>>"$work/errors") || true
+    fi
+    case "$line" in
+    first-page-ms*) echo "$line" | awk '{ print $2 }' ;;
+    *) echo failed ;;
+    esac
+}
+
+median() {
+    sort -n | awk '{ v[NR] = $1 } END { if (NR == 0) print "-"; else if (NR % 2) print v[(NR + 1) / 2]; else printf "%.1f\n", (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
+}
+
+echo "display :$display 1600x1000 under openbox; $runs interleaved runs; viewer $mupdf${other:+; other $other}"
+for file in "$@"; do
+    file=$(realpath "$file")
+    name=$(basename "$file")
+    for reader in $readers; do
+        launch $reader "$file" >/dev/null
+        : >"$work/$reader.ms"
+    done
+    for run in $(seq "$runs"); do
+        for reader in $readers; do
+            ms=$(launch $reader "$file")
+            echo "$name run $run $reader $ms"
+            [ "$ms" = failed ] || echo "$ms" >>"$work/$reader.ms"
+        done
+    done
+    summary="$name median"
+    for reader in $readers; do
+        summary="$summary $reader $(median <"$work/$reader.ms") ms ($(wc -l <"$work/$reader.ms") runs)"
+    done
+    echo "$summary"
+done
+if [ -s "$work/errors" ]; then
+    echo "messages of the launches:"
+    sort "$work/errors" | uniq -c | head -20
+fi
