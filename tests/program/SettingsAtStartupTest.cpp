@@ -105,4 +105,34 @@ TEST(SettingsAtStartup, AnUnreadableFileIsKeptAsideAndTheUserIsToldOnce)
     EXPECT_EQ(1, QDir(settingsDir).entryList({QStringLiteral("OrvendPDF.ini.unreadable-*")}).size());
 }
 
+// Whatever a killed copy left in the settings lock file, the next start opens the file named on
+// its command line and the file joins the recent list: no write at start-up waits on the
+// leftover or fails for it.
+TEST(SettingsAtStartup, ALeftoverLockFileStopsNoWriteOfTheStart)
+{
+    const std::pair<const char*, QByteArray> leftovers[] = {
+        {"garbage", QByteArray("\x01\x02garbage\xFF", 11)},
+        {"a process of another machine", "2147483646\nOrvendPDF\nanother-host\n"},
+        {"empty", ""},
+    };
+    for (const auto& [what, bytes] : leftovers) {
+        SCOPED_TRACE(what);
+        QTemporaryDir home;
+        ASSERT_TRUE(home.isValid());
+        CWatchedProgram program(home.path());
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(program.SettingsFilePath()).absolutePath()));
+        ASSERT_TRUE(WriteAll(program.SettingsFilePath() + QStringLiteral(".lock"), bytes));
+        const QString opened = home.filePath(QStringLiteral("opened at start.pdf"));
+        ASSERT_TRUE(QFile::copy(QStringLiteral(ORVEND_SOURCE_DIR "/resources/samples/sample.pdf"), opened));
+
+        program.Start({opened});
+        EXPECT_EQ("WINDOW shown", program.WaitFor(QStringLiteral("WINDOW"), kStartBoundMs).toStdString());
+        ASSERT_TRUE(program.WaitForEnd(20000));
+        EXPECT_TRUE(program.Lines().contains(QStringLiteral("STATUS 0"))) << program.Lines().join(u' ').toStdString();
+        const QByteArray settings = ReadAll(program.SettingsFilePath());
+        EXPECT_TRUE(settings.contains("[RecentFiles\\1]\n\"File\"=\"" + opened.toUtf8() + "\""))
+            << settings.toStdString();
+    }
+}
+
 }  // namespace
