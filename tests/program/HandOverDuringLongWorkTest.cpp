@@ -1,6 +1,7 @@
 // A later start of the real program hands a file over while the running copy saves or opens a
 // file behind its progress window: the window keeps the program painted, and the hand-over is
-// answered at once, but the file opens only after the long work.
+// answered at once, but the file opens only after the long work. Keys and clicks of the user on
+// the main window meanwhile run no command either.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -9,15 +10,21 @@
 #include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 #include "common/PdfBuilder.h"
 #include "common/TestEnvironment.h"
+#include "contracts/CommandIds.h"
 #include "contracts/IDocument.h"
 #include "document/model/OrvEdt_MultiDocTemplate.h"
 #include "document/model/OrvendPDFDoc.h"
+#include "mainframe/MainFrame.h"
+#include "mainframe/OrvEdt_ToolPane.h"
 #include "program/OrvendPDFApp.h"
 #include "uikit/ProgressPopup.h"
+#include "uikit/UiButton.h"
 #include "uikit/UiCommandEvent.h"
 
 namespace {
@@ -117,6 +124,99 @@ TEST(HandOverDuringSave, TheFileOpensOnlyAfterTheSave)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     ASSERT_EQ(2, documents->Documents().size()) << "the handed-over file opens after the save";
     EXPECT_EQ(handed, documents->Documents().last()->GetPathName());
+    EXPECT_EQ(0, app.ExitInstance());
+}
+
+// Clicks at point of widget (a part of the main window) through the window system, as a real
+// click comes: a window that a modal window blocks does not get it.
+void ClickThroughTheWindowSystem(CMainFrame* frame, QWidget* widget, const QPoint& point)
+{
+    const QPoint inWindow = widget->mapTo(frame, point);
+    QTest::mouseMove(frame->windowHandle(), inWindow);
+    QTest::mouseClick(frame->windowHandle(), Qt::LeftButton, Qt::NoModifier, inWindow);
+}
+
+// The user presses Ctrl+O and clicks the File menu on the main window while a save's progress
+// window handles events (both go through the window system, as real ones do): no command runs
+// in the middle of the save; once the save has ended, the same keys and click work.
+TEST(UserInputDuringSave, NoCommandRunsInTheMiddleOfTheSave)
+{
+    const QString dir = QString::fromStdString(orvend::test::MakeScratchDir("save-keys-"));
+    const QString slow = WriteSlowToSavePdf(dir + "/slow to save.pdf");
+    const QString chosen = dir + "/chosen in the open prompt.pdf";
+    ASSERT_TRUE(QFile::copy(QStringLiteral(ORVEND_SOURCE_DIR "/resources/samples/sample.pdf"), chosen));
+
+    COrvendPDFApp app;
+    ASSERT_TRUE(app.InitInstance({slow}));
+    COrvEdt_MultiDocTemplate* documents = app.GetDocTemplate();
+    CMainFrame* frame = app.MainFrame();
+    ASSERT_NE(frame, nullptr);
+    QWindow* window = frame->windowHandle();
+    ASSERT_NE(window, nullptr);
+    // The open prompt answered at once: the file the user would pick.
+    int openPrompts = 0;
+    CMainFrameServices services = frame->Services();
+    services.chooseFilesToOpen = [&](QWidget*) {
+        ++openPrompts;
+        return QStringList{chosen};
+    };
+    frame->SetServices(services);
+    COrvEdt_ToolPane* pane = frame->GetToolPane();
+    pane->OnIdleUpdateCmdUI();
+    CUiButton* fileMenu = pane->FindElement(cmd::kFileMenu);
+    ASSERT_NE(fileMenu, nullptr);
+    ASSERT_TRUE(fileMenu->IsVisible());
+    // Every menu that opens is counted and closed.
+    int menusShown = 0;
+    QTimer menuCloser;
+    QObject::connect(&menuCloser, &QTimer::timeout, [&] {
+        if (QWidget* menu = QApplication::activePopupWidget()) {
+            ++menusShown;
+            menu->close();
+        }
+    });
+    menuCloser.start(10);
+    IDocument* document = app.GetActiveDocument();
+    ASSERT_NE(document, nullptr);
+    document->SetModified(1);
+
+    bool inSave = false, tried = false;
+    int promptsDuringSave = -1, menusDuringSave = -1;
+    qsizetype documentsDuringSave = -1;
+    QTimer::singleShot(0, [&] {
+        if (!inSave || !ShownProgressWindow())
+            return;
+        tried = true;
+        QTest::keyClick(window, Qt::Key_O, Qt::ControlModifier);
+        ClickThroughTheWindowSystem(frame, pane, fileMenu->GetRect().center());
+        TurnTheLoop(300);
+        promptsDuringSave = openPrompts;
+        menusDuringSave = menusShown;
+        documentsDuringSave = documents->Documents().size();
+    });
+    inSave = true;
+    EXPECT_TRUE(document->Save());
+    inSave = false;
+
+    ASSERT_TRUE(tried) << "the save showed no progress window that handled events";
+    EXPECT_EQ(0, promptsDuringSave) << "the open command ran in the middle of the save";
+    EXPECT_EQ(0, menusDuringSave) << "the File menu opened in the middle of the save";
+    EXPECT_EQ(1, documentsDuringSave);
+    // The same click and keys after the save: they are real, and they work.
+    frame->activateWindow();
+    TurnTheLoop(100);
+    ClickThroughTheWindowSystem(frame, pane, fileMenu->GetRect().center());
+    TurnTheLoop(300);
+    EXPECT_EQ(1, menusShown);
+    // The closed menu may leave no window active, as a real one would not.
+    frame->activateWindow();
+    TurnTheLoop(100);
+    QTest::keyClick(window, Qt::Key_O, Qt::ControlModifier);
+    TurnTheLoop(300);
+    EXPECT_EQ(1, openPrompts);
+    ASSERT_EQ(2, documents->Documents().size());
+    EXPECT_EQ(chosen, documents->Documents().last()->GetPathName());
+    menuCloser.stop();
     EXPECT_EQ(0, app.ExitInstance());
 }
 
