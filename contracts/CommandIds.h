@@ -274,6 +274,8 @@ inline constexpr unsigned kCommentCollapseAll = 34338;
 inline constexpr unsigned kCommentFilter = 34339;
 inline constexpr unsigned kCommentSearch = 34340;
 inline constexpr unsigned kCommentDelete = 32985;
+inline constexpr unsigned kCommentImport = 33034;
+inline constexpr unsigned kCommentExport = 33035;
 // attachments (header and menu 578)
 inline constexpr unsigned kAttachmentAdd = 34342;
 inline constexpr unsigned kAttachmentOpen = 34343;

@@ -10,6 +10,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <utility>
 
 #include "app/Host.h"
 #include "contracts/CommandIds.h"
@@ -95,14 +96,20 @@ CNavPaneTitleBar* COrvEdt_NavAnnotListView::CreateHeader(QWidget* parent)
 {
     auto* header = new CNavPaneTitleBar(parent);
     header->SetTitleLine(88);
+    // Sorting, filtering and comment import/export are not offered yet: their controls are shown
+    // disabled rather than answering a click with nothing.
     auto* options = new QMenu(header);
-    options->addAction(QStringLiteral("导入注释"));
-    options->addAction(QStringLiteral("导出注释"));
+    for (const auto& [id, text] :
+         {std::pair{cmd::kCommentImport, "导入注释"}, std::pair{cmd::kCommentExport, "导出注释"}}) {
+        QAction* action = options->addAction(NavText(id, text));
+        action->setData(id);
+        action->setEnabled(false);
+    }
     header->AddButton(cmd::kNavPaneOptions, "Navagation\\Options.pdf", NavText(34324, "选项"), options);
-    header->AddButton(cmd::kCommentSort, "Navagation\\Annot\\SortItem.pdf", NavText(34336, "排序"));
+    header->AddButton(cmd::kCommentSort, "Navagation\\Annot\\SortItem.pdf", NavText(34336, "排序"))->setEnabled(false);
     header->AddButton(cmd::kCommentExpandAll, "Navagation\\Annot\\ExpandAll.pdf", NavText(34337, "全部展开"));
     header->AddButton(cmd::kCommentCollapseAll, "Navagation\\Annot\\CollapseAll.pdf", NavText(34338, "全部折叠"));
-    header->AddButton(cmd::kCommentFilter, "Navagation\\Annot\\Filter.pdf", NavText(34339, "过滤"));
+    header->AddButton(cmd::kCommentFilter, "Navagation\\Annot\\Filter.pdf", NavText(34339, "过滤"))->setEnabled(false);
     auto* row = new QWidget(header);
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(8, 0, 4, 0);
@@ -336,8 +343,27 @@ int COrvEdt_NavAnnotListView::ContentBottom() const
 
 void COrvEdt_NavAnnotListView::Relayout()
 {
+    // The notice comes after an annotation's text or author changed (its note edited): the
+    // entries take what their annotations say now, so the list and its search never show an
+    // old text.
+    for (Group& group : m_groups)
+        for (Entry& entry : group.entries)
+            Refresh(&entry);
+    for (Entry& entry : m_results)
+        Refresh(&entry);
     LayOut();
     update();
+}
+
+void COrvEdt_NavAnnotListView::Refresh(Entry* entry) const
+{
+    IPage* page = nullptr;
+    if (IPD_Annot* annot = LiveAnnot(*entry, &page)) {
+        const Entry now = MakeEntry(entry->page, annot);
+        entry->subtype = now.subtype;
+        entry->contents = now.contents;
+        entry->info = now.info;
+    }
 }
 
 void COrvEdt_NavAnnotListView::resizeEvent(QResizeEvent* event)

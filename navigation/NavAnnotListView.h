@@ -107,6 +107,8 @@ private:
     void StructureChanged(IDocument* document);
     void ReadPage(int page, bool keepEmpty);
     Entry MakeEntry(int page, IPD_Annot* annot) const;
+    // Reads the entry's text, author and date again from its annotation.
+    void Refresh(Entry* entry) const;
     int MeasureEntry(const Entry& entry, int width) const;
     void LayOut();
     void ScrollBy(int delta);
