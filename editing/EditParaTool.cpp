@@ -18,6 +18,7 @@
 #include "editing/ParaUndo.h"
 #include "editing/PageStructureWatch.h"
 #include "editing/ParagraphCommit.h"
+#include "editing/ParagraphRefusal.h"
 #include "editing/PathObjectHandler.h"
 #include "editing/TextFormatPane.h"
 #include "engine/IPD_LogicalStructAnalyser.h"
@@ -88,6 +89,7 @@ void CEditParaTool::LetGoOfPages(IDocument* document)
 void CEditParaTool::ResetEditState()
 {
     m_edit = ParaEditState();
+    m_refusalTold = nullptr;
 }
 
 IDocument* CEditParaTool::ActiveDocument() const
@@ -264,6 +266,19 @@ bool CEditParaTool::CheckRights(IPage* page)
     IPageView* view = page->GetView();
     QMessageBox::information(view ? view->GetWindow() : nullptr, QString(), text);
     return false;
+}
+
+bool CEditParaTool::EditRefused(IPage* page, IPD_Paragraph* para, bool always)
+{
+    const int refusal = para ? para->GetEditRefusal() : PD_PARA_EDITABLE;
+    if (refusal == PD_PARA_EDITABLE)
+        return false;
+    if (always || m_refusalTold != para) {
+        m_refusalTold = para;
+        IPageView* view = page ? page->GetView() : nullptr;
+        ShowParagraphRefusal(view ? view->GetWindow() : nullptr, refusal);
+    }
+    return true;
 }
 
 IDocItem* CEditParaTool::SelectedObjectItem(IPage* page) const

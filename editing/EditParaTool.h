@@ -150,6 +150,11 @@ private:
     void LetGoOfPages(IDocument* document);
     IDocument* ActiveDocument() const;
     bool CheckRights(IPage* page);
+    // True when the engine refuses to edit para. The user is told why in a message box: on every
+    // click into it (always), else once for the paragraph, so keys that keep trying stay quiet.
+    bool EditRefused(IPage* page, IPD_Paragraph* para, bool always);
+    // A press on a paragraph the engine refuses to edit: ends any editing and tells why.
+    bool RefuseClickInto(IPage* page, IPD_Paragraph* para);
     // The first item of the document's selection when it is an image or path object on page.
     IDocItem* SelectedObjectItem(IPage* page) const;
     CPageObjectHandler* HandlerFor(IPD_PageObject* object) const;
@@ -212,4 +217,6 @@ private:
     CEditClipboard* m_clipboard = nullptr;
     CPageStructureWatch* m_pageWatch = nullptr;
     ParaEditState m_edit;
+    // The refused paragraph the user was last told about (compared, never used).
+    const IPD_Paragraph* m_refusalTold = nullptr;
 };

@@ -122,6 +122,9 @@ int CEditParaTool::OnLButtonDown(IPage* page, unsigned flags, QPoint* point)
     if (preferObject)
         para = nullptr;
 
+    if (RefuseClickInto(page, preferObject ? nullptr : HitParagraphFrame(page, pt).para))
+        return 1;
+
     if (m_edit.para && m_edit.phase == kPhaseText) {
         FrameHit hit = HitParagraphFrame(page, pt);
         if (preferObject)
@@ -192,6 +195,22 @@ int CEditParaTool::OnLButtonDown(IPage* page, unsigned flags, QPoint* point)
     }
     InvalidateView(page);
     return 1;
+}
+
+bool CEditParaTool::RefuseClickInto(IPage* page, IPD_Paragraph* para)
+{
+    if (!para || para->GetEditRefusal() == PD_PARA_EDITABLE)
+        return false;
+    // Neither caret nor frame: nothing of the paragraph can be changed. The message box takes
+    // the button's release, so no drag follows.
+    if (m_edit.para)
+        EndParagraphEdit();
+    page->HideCaret();
+    ResetEditState();
+    m_buttonDown = false;
+    InvalidateView(page);
+    EditRefused(page, para, true);
+    return true;
 }
 
 int CEditParaTool::OnMouseMove(IPage* page, unsigned flags, QPoint* point)
@@ -419,7 +438,8 @@ int CEditParaTool::OnLButtonDblClk(IPage* page, unsigned, QPoint* point)
     if (!page || !point)
         return 1;
     const FrameHit hit = HitParagraphFrame(page, *point);
-    if (hit.para && hit.inside) {
+    // The press of this double click told why a refused paragraph cannot be edited.
+    if (hit.para && hit.inside && hit.para->GetEditRefusal() == PD_PARA_EDITABLE) {
         // A double click inside a paragraph keeps it in text editing: the handle the hit test
         // found (none inside the box) is a handle, not a phase.
         if (m_edit.para != hit.para)

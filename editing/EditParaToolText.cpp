@@ -102,6 +102,8 @@ int CEditParaTool::InsertTyped(const QString& text)
 {
     IPD_Paragraph* para = m_edit.para;
     IPage* page = m_edit.page;
+    if (EditRefused(page, para, false))
+        return 0;
     const QRect before = ParagraphBox(page, para).adjusted(-22, -22, 22, 22);
     auto* record = NewParaRecord(page);
     IPD_ParaUndoItem* item = record->GetEngineItem(PD_PARA_CHANGE_INSERT);
@@ -233,6 +235,11 @@ int CEditParaTool::KeyOnParagraph(unsigned key)
 {
     IPD_Paragraph* para = m_edit.para;
     IPage* page = m_edit.page;
+    const bool moves = key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up || key == Qt::Key_Down;
+    const bool edits = key == Qt::Key_Backspace || key == Qt::Key_Return || key == Qt::Key_Enter ||
+        key == Qt::Key_Delete || (moves && m_edit.anchor < 0);
+    if (edits && EditRefused(page, para, false))
+        return 1;
     const QRect before = ParagraphBox(page, para).adjusted(-22, -22, 22, 22);
     switch (key) {
     case Qt::Key_Backspace: {
@@ -326,7 +333,8 @@ int CEditParaTool::KeyOnParagraph(unsigned key)
 
 void CEditParaTool::MoveParagraph(IPage* page, IPD_Paragraph* para, float dx, float dy)
 {
-    if (!page || !para)
+    // A paragraph the engine refuses stays where it is, and the document unchanged.
+    if (!page || !para || para->GetEditRefusal() != PD_PARA_EDITABLE)
         return;
     auto* record = NewParaRecord(page);
     para->Translate(dx, dy, record->GetEngineItem(PD_PARA_CHANGE_MOVE));
@@ -396,7 +404,7 @@ IPD_Paragraph* CEditParaTool::AddParagraphAt(IPage* page, const QPoint& point)
 
 void CEditParaTool::ApplyRangeFormat(int changeType, const std::function<int(int, int, IPD_ParaUndoItem*)>& change)
 {
-    if (!m_edit.page || !m_edit.para || !HasSelection())
+    if (!m_edit.page || !m_edit.para || !HasSelection() || EditRefused(m_edit.page, m_edit.para, false))
         return;
     IPage* page = m_edit.page;
     const QRect before = ParagraphBox(page, m_edit.para).adjusted(-22, -22, 22, 22);
@@ -465,7 +473,7 @@ void CEditParaTool::SetAlignment(int alignment)
         view->SetFocus();
     const int from = std::min(m_edit.anchor, m_edit.selEnd < 0 ? m_edit.anchor : m_edit.selEnd);
     const int to = std::max(m_edit.anchor, m_edit.selEnd);
-    if (from < 0)
+    if (from < 0 || EditRefused(page, m_edit.para, false))
         return;
     const QRect before = ParagraphBox(page, m_edit.para).adjusted(-22, -22, 22, 22);
     auto* record = NewParaRecord(page);

@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QSignalBlocker>
@@ -104,6 +105,8 @@ CTextFormatPane::CTextFormatPane(IHost* host, QWidget* parent) : QWidget(parent)
         if (index >= 0)
             ChooseFont(m_fontBox->itemData(index).toInt());
     });
+    // The size box's text passes on the Enter that confirmed it (see keyPressEvent).
+    connect(m_sizeBox->lineEdit(), &QLineEdit::returnPressed, this, [this] { m_sizeEntered = true; });
     connect(m_sizeBox, QOverload<int>::of(&QComboBox::activated), this, [this](int index) {
         if (index >= 0)
             ChooseSize(static_cast<float>(m_sizeBox->itemData(index).toDouble()));
@@ -261,6 +264,14 @@ void CTextFormatPane::PickColor()
 
 void CTextFormatPane::keyPressEvent(QKeyEvent* event)
 {
+    // Enter in the size box's text confirms the size (the box has sent it): it is no key for the
+    // paragraph, where it would put a line break in place of the text just resized.
+    const bool sizeEntered = m_sizeEntered;
+    m_sizeEntered = false;
+    if (sizeEntered && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
+        event->accept();
+        return;
+    }
     // Typing goes on in the page view.
     hide();
     if (QWidget* view = parentWidget()) {

@@ -77,4 +77,6 @@ private:
     int m_script = 0;
     float m_size = 0;
     unsigned m_color = 0;
+    // Enter was pressed in the size box's text and comes on to the pane unused by the box.
+    bool m_sizeEntered = false;
 };

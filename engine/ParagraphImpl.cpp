@@ -211,6 +211,14 @@ void ParagraphImpl::ComputeRefusal()
         m_refusal = PD_PARA_READ_ONLY;
         return;
     }
+    // Vertical lines also read as turned: the writing mode is the reason the user should hear.
+    for (int i = m_first; i <= m_last; ++i) {
+        if (!m_source.layout->chars[static_cast<size_t>(i)].lineEnd &&
+            (*m_source.sources)[static_cast<size_t>(i)].vertical) {
+            m_refusal = PD_PARA_VERTICAL;
+            return;
+        }
+    }
     if (GetOrientation() != 0) {
         m_refusal = PD_PARA_ROTATED;
         return;

@@ -1,10 +1,13 @@
 // Paragraph text through the page view: the caret, typing, selecting and deleting, the text
 // pane's attributes, new paragraphs, each undone and redone.
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QInputMethodEvent>
 #include <QDir>
+#include <QLineEdit>
 #include <QTest>
+#include <QTimer>
 
 #include "EditTestSupport.h"
 #include "contracts/CommandIds.h"
@@ -19,6 +22,7 @@
 #include "engine/IPD_LogicalStructAnalyser.h"
 #include "engine/IPD_Paragraph.h"
 #include "program/OrvendPDFApp.h"
+#include "uikit/ColorPickerPopup.h"
 #include "uikit/IconTextButton.h"
 
 namespace edittest {
@@ -155,6 +159,98 @@ TEST_F(TextEditTest, TheTextPaneSetsFontSizeColourAndAlignmentEachAsOneUndoableS
         Command(cmd::kEditRedo);
     EXPECT_TRUE(para->IsBoldAt(3));
     EXPECT_EQ(para->GetAlignmentAt(3), 1);
+}
+
+// Chooses the item of a combo box of the text pane as the user does: a click opens its list, a
+// click on the item chooses it.
+void ChooseInBox(QComboBox* box, int index)
+{
+    QTest::mouseClick(box, Qt::LeftButton);
+    ASSERT_TRUE(PumpUntil([&] { return box->view()->isVisible(); }, 2000));
+    QAbstractItemView* list = box->view();
+    list->scrollTo(box->model()->index(index, 0));
+    Pump(20);
+    // The list takes no release that comes at once after it opened.
+    QTest::qWait(QApplication::doubleClickInterval() + 50);
+    const QPoint centre = list->visualRect(box->model()->index(index, 0)).center();
+    QTest::mouseMove(list->viewport(), centre);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, centre);
+    ASSERT_TRUE(PumpUntil([&] { return !list->isVisible(); }, 2000));
+}
+
+TEST_F(TextEditTest, TheTextPanesControlsSetFontColourAndSizeAndCtrlZCtrlYUndoAndRedoThem)
+{
+    SelectOnLine(kLeft + 3.5f, kHelloEnd);
+    CTextFormatPane* pane = Tool()->TextPane();
+    ASSERT_TRUE(pane && pane->isVisible());
+    IPD_Paragraph* para = Hello();
+    IPD_Font* ownFont = para->GetFontAt(3);
+    const unsigned ownColour = para->GetColorAt(3) & 0xFFFFFF;
+    // The font from the font box's list: the first installed face after the standard fonts.
+    ASSERT_GT(pane->FontBox()->count(), 14);
+    ChooseInBox(pane->FontBox(), 14);
+    IPD_Font* chosenFont = para->GetFontAt(3);
+    ASSERT_NE(ownFont, chosenFont);
+    // The colour from the picker the colour button opens: a click on a cell of its palette.
+    constexpr int kCell = 5;
+    const unsigned picked = CColorPickerPopup::PaletteColour(kCell);  // 0x00BBGGRR
+    const unsigned rgb = ((picked & 0xFF) << 16) | (picked & 0xFF00) | ((picked >> 16) & 0xFF);
+    ASSERT_NE(ownColour, rgb);
+    bool clicked = false;
+    QTimer picker;
+    QObject::connect(&picker, &QTimer::timeout, [&] {
+        auto* popup = qobject_cast<CColorPickerPopup*>(QApplication::activeModalWidget());
+        if (!popup || clicked)
+            return;
+        clicked = true;
+        const QPoint cell = CColorPickerPopup::HitRect(kCell, popup->ClientRect(), popup->RowHeight(), false).center();
+        QTest::mouseMove(popup, cell);
+        QTest::mouseClick(popup, Qt::LeftButton, Qt::NoModifier, cell);
+    });
+    picker.start(20);
+    pane = Tool()->TextPane();
+    ASSERT_TRUE(pane && pane->isVisible());
+    QTest::mouseClick(pane->findChild<CIconTextButton*>(QStringLiteral("Color")), Qt::LeftButton);
+    Pump(20);
+    ASSERT_TRUE(clicked);
+    ASSERT_EQ(rgb, para->GetColorAt(3) & 0xFFFFFF);
+    EXPECT_EQ(chosenFont, para->GetFontAt(3));
+    // A size typed into the size box and confirmed with Enter: the size, and nothing else (the
+    // Enter once went on to the paragraph and put a line break in place of the selected text).
+    pane = Tool()->TextPane();
+    ASSERT_TRUE(pane && pane->isVisible());
+    QComboBox* sizes = pane->SizeBox();
+    QTest::mouseClick(sizes->lineEdit(), Qt::LeftButton);
+    QTest::keyClick(sizes->lineEdit(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(sizes->lineEdit(), QStringLiteral("18"));
+    QTest::keyClick(sizes->lineEdit(), Qt::Key_Return);
+    Pump(20);
+    EXPECT_EQ("Hello world", HelloText());
+    ASSERT_FLOAT_EQ(18.0f, para->GetFontSizeAt(3));
+    EXPECT_EQ(3, UndoSteps());
+
+    // Ctrl+Z on the page view takes the steps back one by one, newest first.
+    View()->setFocus();
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_FLOAT_EQ(12.0f, para->GetFontSizeAt(3));
+    EXPECT_EQ(rgb, para->GetColorAt(3) & 0xFFFFFF);
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(ownColour, para->GetColorAt(3) & 0xFFFFFF);
+    EXPECT_EQ(chosenFont, para->GetFontAt(3));
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(ownFont, para->GetFontAt(3));
+    EXPECT_FALSE(Undo()->CanUndo());
+    // Ctrl+Y brings them back in order.
+    Key(Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(chosenFont, para->GetFontAt(3));
+    EXPECT_EQ(ownColour, para->GetColorAt(3) & 0xFFFFFF);
+    Key(Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(rgb, para->GetColorAt(3) & 0xFFFFFF);
+    EXPECT_FLOAT_EQ(12.0f, para->GetFontSizeAt(3));
+    Key(Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_FLOAT_EQ(18.0f, para->GetFontSizeAt(3));
+    EXPECT_FALSE(Undo()->CanRedo());
+    EXPECT_EQ("Hello world", HelloText());
 }
 
 TEST_F(TextEditTest, BoldOnAMixedRangeSetsTheButtonsStateOnEveryCharacter)

@@ -330,8 +330,8 @@ TEST_P(ParagraphHardCasesTest, EveryParagraphIsEditedInPlaceOrRefused)
 
 INSTANTIATE_TEST_SUITE_P(Documents, ParagraphHardCasesTest,
                          testing::Values(HardCase{"forms", {PD_PARA_FORM_XOBJECT}},
-                                         // The vertical line reads as turned text.
-                                         HardCase{"hardcases", {PD_PARA_TYPE3, PD_PARA_ROTATED, PD_PARA_CLIP_TEXT}}),
+                                         // The vertical line (Identity-V) is refused as vertical writing.
+                                         HardCase{"hardcases", {PD_PARA_TYPE3, PD_PARA_VERTICAL, PD_PARA_CLIP_TEXT}}),
                          [](const testing::TestParamInfo<HardCase>& info) { return info.param.name; });
 
 }  // namespace
