@@ -525,6 +525,10 @@ void COrvEdt_ToolPane::OnIdleUpdateCmdUI()
 {
     bool changed = false;
     ForEachElement([&changed](CUiButton* element) {
+        // Which category tab is chosen is the pane's own state, not a command's, and the tabs
+        // are always offered: the update rules would only take the choice away.
+        if (dynamic_cast<CUiTabElement*>(element))
+            return;
         const int disabled = element->IsDisabled(), checked = element->IsChecked();
         element->UpdateCmdUI();
         changed = changed || disabled != element->IsDisabled() || checked != element->IsChecked();

@@ -29,6 +29,7 @@
 #include "uikit/SkinButton.h"
 #include "uikit/UiButton.h"
 #include "uikit/UiElementGroup.h"
+#include "uikit/UiTabElement.h"
 
 using namespace mainframe_test;
 
@@ -442,6 +443,16 @@ TEST_F(WindowTest, SaveIsOfferedOnceADocumentOpensAfterTheStartPageDisabledIt)
     OpenWithKeys(MakePdf(QStringLiteral("later.pdf")));
     pane->OnIdleUpdateCmdUI();
     EXPECT_FALSE(pane->FindElement(cmd::kFileSave)->IsDisabled());
+}
+
+TEST_F(WindowTest, TheChosenCategoryTabStaysChosenThroughTheIdleUpdates)
+{
+    OpenWithKeys(MakePdf(QStringLiteral("tabs.pdf")));
+    COrvEdt_ToolPane* pane = Frame()->GetToolPane();
+    pane->OnIdleUpdateCmdUI();
+    // The category tabs are the pane's own choice, not a state the document rules on.
+    EXPECT_TRUE(pane->FindTab(cmd::kTabEdit)->IsChecked());
+    EXPECT_FALSE(pane->FindTab(cmd::kTabComment)->IsChecked());
 }
 
 TEST_F(WindowTest, CommandsOfMissingSubsystemsAreShownDisabledAndDoNothing)
