@@ -60,7 +60,7 @@ const ColorRef CAnnotPropertyPane::kFillPresets[kPresetCount] = {kNoColour, 0x00
 
 CAnnotPropertyPane::CAnnotPropertyPane(const CAnnotServices& services, int kind, Mode mode, QWidget* parent)
     : QWidget(parent,
-              mode == Mode::Tool ? Qt::Popup | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint : Qt::Widget),
+              mode == Mode::Tool ? Qt::ToolTip | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint : Qt::Widget),
       m_services(services),
       m_kind(kind),
       m_mode(mode)
@@ -70,8 +70,9 @@ CAnnotPropertyPane::CAnnotPropertyPane(const CAnnotServices& services, int kind,
     setMouseTracking(true);
     m_rules = new CPaneHideRules(this);
     m_rules->SetHideOnLeave(true);
-    // A popup window closes on a press outside by itself and sees that press first.
-    m_rules->SetWatchPresses(mode == Mode::Annot);
+    // The pane takes no grab (a popup's grab swallowed the first press on the page under X11):
+    // its rules hide it on a press elsewhere, and that press goes on to the page.
+    m_rules->SetWatchPresses(true);
     m_grid = new QGridLayout(this);
     const int margin = PaneCard::kShadow + kPadding;
     m_grid->setContentsMargins(margin, margin, margin, margin);

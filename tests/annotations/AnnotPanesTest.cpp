@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QMouseEvent>
 #include <QTest>
+#include <QWindow>
 
 #include "AnnotTestSupport.h"
 #include "annotations/AnnotHelpers.h"
@@ -374,6 +375,32 @@ TEST(AnnotPanesTest, APressElsewhereHidesTheActionPaneAndReachesThePage)
     Click(tab.View(), tab.At(0, 560, 100));  // an empty part of the page
     EXPECT_FALSE(action->isVisible());
     EXPECT_FALSE(tab.Document()->IsSelected(square)) << "the press deselected on the page as well";
+}
+
+TEST(AnnotPanesTest, TheFirstDragOnThePageWithAToolsPaneOpenMakesItsMarkup)
+{
+    CAnnotTab tab(MakeTextFixture(QStringLiteral("panes-first-drag.pdf")));
+    ASSERT_TRUE(tab.IsOpen());
+    ClickTab(tab, cmd::kTabComment);
+    ClickToolPaneElement(tab, cmd::kToolHighlight);
+    CAnnotPropertyPane* pane = Panes()->ToolPane(Host()->GetCurrentTool());
+    ASSERT_TRUE(pane && pane->isVisible());
+    // Through the window system, as the user's pointer comes: a pane that grabbed the pointer
+    // would take this press for itself and the page would never see it.
+    QWidget* top = tab.View()->window();
+    QWindow* window = top->windowHandle();
+    ASSERT_NE(window, nullptr);
+    QWidget* viewport = tab.View()->viewport();
+    const QPoint from = viewport->mapTo(top, tab.At(0, 76, 664));
+    const QPoint to = viewport->mapTo(top, tab.At(0, 150, 664));
+    QTest::mousePress(window, Qt::LeftButton, {}, from);
+    QTest::mouseMove(window, (from + to) / 2);
+    QTest::mouseMove(window, to);
+    QTest::mouseRelease(window, Qt::LeftButton, {}, to);
+    Settle(tab.View());
+    EXPECT_FALSE(pane->isVisible()) << "the press on the page hid the pane";
+    EXPECT_NE(FirstOfKind(tab, PD_ANNOT_HIGHLIGHT), nullptr) << "and went on to make the highlight";
+    Host()->SetCurrentTool("Hand", 1);
 }
 
 TEST(AnnotPanesTest, APropertyPaneHidesWhenThePointerLeavesItAfterEntering)
