@@ -257,6 +257,9 @@ void COrvEdt_PDFView::OnFind()
     m_findBar->SetPage(m_currentPage);
     m_findBar->show();
     m_findBar->raise();
+    // Find, then type: the words go into the bar's text box, ready to be replaced.
+    m_findBar->Edit()->setFocus(Qt::ShortcutFocusReason);
+    m_findBar->Edit()->selectAll();
 }
 
 void COrvEdt_PDFView::OnSearchFromFindBox()

@@ -45,6 +45,23 @@ protected:
     }
 };
 
+TEST_F(ToolPaneBoxesTest, CtrlFThenTypingAndEnterFindsTheWord)
+{
+    Frame()->activateWindow();
+    ActivePageView()->setFocus();
+    ProcessEvents();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F, Qt::ControlModifier);
+    ProcessEvents(50);
+    COrvEdt_PDFView* view = ActivePageView();
+    ASSERT_NE(view->GetFindBar(), nullptr);
+    ASSERT_TRUE(view->GetFindBar()->isVisible());
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("needle"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    ProcessEvents(50);
+    EXPECT_EQ(view->GetFindBar()->Edit()->text(), QStringLiteral("needle")) << "the typing went into the bar";
+    EXPECT_EQ(view->GetFindBar()->GetPage(), 6) << "and Enter found the match on page 7";
+}
+
 TEST_F(ToolPaneBoxesTest, EnterInTheFindBoxFindsTheWord)
 {
     QLineEdit* edit = FindEdit();
