@@ -106,6 +106,12 @@ void COrvEdt_PDFView::wheelEvent(QWheelEvent* event)
 void COrvEdt_PDFView::keyPressEvent(QKeyEvent* event)
 {
     OnKeyDown(event->key(), event->modifiers(), event->isAutoRepeat());
+    // The typed character follows its key press, as the press gives it: taken at the release it
+    // lost a Shift let go first ("X" came out "x"), came once for a held key, and came in the
+    // order the keys were let go rather than pressed.
+    if (!event->text().isEmpty())
+        if (ITool* tool = CurrentTool())
+            tool->OnChar(event->text().at(0).unicode(), ViewInput::FlagsOf(Qt::NoButton, event->modifiers()));
     event->accept();
 }
 
@@ -121,8 +127,6 @@ void COrvEdt_PDFView::keyReleaseEvent(QKeyEvent* event)
         handled = m_document->OnKeyUp(GetPage(m_currentPage), key, event->isAutoRepeat() ? 1 : 0, flags);
     if (!handled && tool)
         tool->OnKeyUp(key, flags);
-    if (!event->text().isEmpty() && tool)
-        tool->OnChar(event->text().at(0).unicode(), flags);
     event->accept();
 }
 

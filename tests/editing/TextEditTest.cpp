@@ -104,6 +104,28 @@ TEST_F(TextEditTest, ADraggedSelectionIsDeletedWithTheKeyAndComesBackWithUndo)
     EXPECT_EQ(HelloText(), QStringLiteral("Hello world"));
 }
 
+TEST_F(TextEditTest, EachCharacterComesWithItsKeyPressAsTheKeyboardGaveIt)
+{
+    Click(OnLine(kHelloEnd));
+    auto send = [this](QEvent::Type type, int key, Qt::KeyboardModifiers modifiers, const QString& text,
+                       bool repeat = false) {
+        QKeyEvent event(type, key, modifiers, text, repeat);
+        QApplication::sendEvent(View(), &event);
+    };
+    // Shift let go before the key: the press said "X".
+    send(QEvent::KeyPress, Qt::Key_Shift, Qt::ShiftModifier, QString());
+    send(QEvent::KeyPress, Qt::Key_X, Qt::ShiftModifier, QStringLiteral("X"));
+    send(QEvent::KeyRelease, Qt::Key_Shift, Qt::NoModifier, QString());
+    send(QEvent::KeyRelease, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+    // A held key repeats; overlapping keys keep the order they were pressed in.
+    send(QEvent::KeyPress, Qt::Key_Y, Qt::NoModifier, QStringLiteral("y"));
+    send(QEvent::KeyPress, Qt::Key_Y, Qt::NoModifier, QStringLiteral("y"), true);
+    send(QEvent::KeyPress, Qt::Key_Z, Qt::NoModifier, QStringLiteral("z"));
+    send(QEvent::KeyRelease, Qt::Key_Z, Qt::NoModifier, QStringLiteral("z"));
+    send(QEvent::KeyRelease, Qt::Key_Y, Qt::NoModifier, QStringLiteral("y"));
+    EXPECT_EQ(HelloText(), QStringLiteral("HelloXyyz world"));
+}
+
 TEST_F(TextEditTest, TypingOverASelectionReplacesItInOneStep)
 {
     SelectOnLine(kWorldStart, kWorldEnd + 2);
