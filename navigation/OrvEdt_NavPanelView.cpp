@@ -1,5 +1,6 @@
 #include "navigation/OrvEdt_NavPanelView.h"
 
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -179,6 +180,10 @@ void COrvEdt_NavPanelView::OnButtonClicked(unsigned id)
     SetCurrentButton(button);
     RecalcLayout(1);
     ShowPaneById(id);
+    // Opened to search: the keyboard goes to its search box.
+    if (id == kSearch)
+        if (auto* search = static_cast<COrvEdt_NavSearchingView*>(CreatePane(id)))
+            search->SearchLine()->setFocus(Qt::OtherFocusReason);
 }
 
 int COrvEdt_NavPanelView::MaxWidth() const

@@ -21,6 +21,7 @@
 #include "engine/IPD_TextPage.h"
 #include "navigation/AdvancedSearchDlg.h"
 #include "navigation/FindResultView.h"
+#include "navigation/NavIconButton.h"
 #include "navigation/NavSearchingView.h"
 #include "navigation/OrvEdt_NavPanelView.h"
 #include "program/OrvendPDFApp.h"
@@ -109,6 +110,24 @@ TEST_F(SearchTest, EveryHitOfAWordInA352PageBookInPageOrderWhileTheWindowAnswers
     results->GoToItem(last_);
     Pump(50);
     EXPECT_EQ(PageView(document)->GetCurrentPageIndex(), results->Items()[last_].page);
+}
+
+TEST_F(SearchTest, TheSearchButtonOpensThePaneReadyToTypeInto)
+{
+    IDocument* document = Open(MakeTextPdf(ScratchDir("search") + "/k.pdf", {"alpha beta", "beta gamma"}));
+    COrvEdt_NavPanelView* panel = Panel(document);
+    ASSERT_NE(panel, nullptr);
+    QTest::mouseClick(panel->Button(cmd::kNavSearch), Qt::LeftButton);
+    Pump(20);
+    auto* pane = qobject_cast<COrvEdt_NavSearchingView*>(panel->Pane(cmd::kNavSearch));
+    ASSERT_TRUE(pane && pane->isVisible());
+    QWidget* typedInto = panel->window()->focusWidget();
+    ASSERT_NE(typedInto, nullptr);
+    QTest::keyClicks(typedInto, QStringLiteral("beta"));
+    QTest::keyClick(typedInto, Qt::Key_Return);
+    ASSERT_TRUE(PumpUntil([&] { return !pane->Results()->IsSearching(); }, 20000));
+    EXPECT_EQ(pane->SearchLine()->text(), QStringLiteral("beta"));
+    EXPECT_EQ(pane->Results()->Items().size(), 2);
 }
 
 TEST_F(SearchTest, AnEmptySearchTextIsRefused)
