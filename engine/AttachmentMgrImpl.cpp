@@ -25,8 +25,8 @@ pdf_obj* EmbeddedStream(fz_context* ctx, pdf_obj* fileSpec)
     return nullptr;
 }
 
-// The name of a file specification (a dictionary, or a plain file specification string); null
-// when it has none. Borrowed from the object.
+// The name an attachment's file entry gives (the entry is a dictionary, or a plain string naming
+// the file); null when it has none. Borrowed from the object.
 const char* FileSpecName(fz_context* ctx, pdf_obj* fileSpec)
 {
     if (pdf_is_string(ctx, fileSpec))
@@ -66,7 +66,7 @@ bool IsRegularFile(const char* path)
 
 }  // namespace
 
-// The file specification of one attachment (and its annotation) for the length of one call,
+// The file entry of one attachment (and its annotation) for the length of one call,
 // looked up in the document's current objects.
 class AttachmentMgrImpl::Access {
 public:
@@ -490,7 +490,7 @@ int AttachmentMgrImpl::SetDescription(int index, const char* description)
     fz_try(a.ctx)
     {
         if (!pdf_is_dict(a.ctx, a.fileSpec))
-            fz_throw(a.ctx, FZ_ERROR_GENERIC, "a file specification string has no description");
+            fz_throw(a.ctx, FZ_ERROR_GENERIC, "a file entry that is a plain string has no description");
         if (*description)
             pdf_dict_put_text_string(a.ctx, a.fileSpec, PDF_NAME(Desc), description);
         else

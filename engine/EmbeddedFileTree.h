@@ -17,7 +17,7 @@ class EmbeddedFileTree {
 public:
     struct Entry {
         pdf_obj* key = nullptr;  // the key string, a reference of its own
-        pdf_obj* value = nullptr;  // the file specification (or whatever the file put there)
+        pdf_obj* value = nullptr;  // the file entry dictionary (or whatever the file put there)
         std::string bytes;  // the key's bytes, for ordering
         std::string text;  // the key as text (UTF-8), for comparing names
     };

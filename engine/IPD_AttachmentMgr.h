@@ -28,7 +28,7 @@ public:
     // The number of attachments; reread non-zero reads the list from the document again first.
     virtual int CountAttachments(int reread) = 0;
 
-    // The file's name (the file specification's /UF, /F, ...; for the document-level files the
+    // The file's name (the file entry's /UF, /F, ...; for the document-level files the
     // tree's key when it has none).
     virtual const char* GetFileName(int index) = 0;
     virtual const char* GetDescription(int index) = 0;
