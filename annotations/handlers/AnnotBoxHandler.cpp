@@ -115,20 +115,6 @@ int CAnnotBoxHandler::OnMouseMove(IPage* page, IPD_Annot* annot, unsigned /*flag
     return 1;
 }
 
-int CAnnotBoxHandler::OnRButtonDown(IPage* page, IPD_Annot* annot, unsigned /*flags*/, QPoint* /*point*/)
-{
-    HidePane();
-    SelectOnRightPress(page, annot);
-    return 1;
-}
-
-int CAnnotBoxHandler::OnRButtonUp(IPage* page, IPD_Annot* annot, unsigned /*flags*/, QPoint* point)
-{
-    if (point)
-        RunContextMenu(page, annot, *point);
-    return 1;
-}
-
 void CAnnotBoxHandler::SetOutline(IPD_Annot* annot, const QRect& outline)
 {
     for (Outline& existing : m_outlines)

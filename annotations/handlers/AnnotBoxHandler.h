@@ -18,8 +18,6 @@ public:
     int OnLButtonUp(IPage* page, IPD_Annot* annot, unsigned flags, QPoint* point) override;
     int OnLButtonDblClk(IPage* page, IPD_Annot* annot, unsigned flags, QPoint* point) override;
     int OnMouseMove(IPage* page, IPD_Annot* annot, unsigned flags, QPoint* point) override;
-    int OnRButtonDown(IPage* page, IPD_Annot* annot, unsigned flags, QPoint* point) override;
-    int OnRButtonUp(IPage* page, IPD_Annot* annot, unsigned flags, QPoint* point) override;
     void SetCursorFor(IPage* page, IPD_Annot* annot, int grip, const QPoint& start, const QPoint& previous,
                       const QPoint& current, int firstMove) override;
     int ApplyDrag(IPage* page, IPD_Annot* annot, int grip, const QPoint& start, const QPoint& end) override;

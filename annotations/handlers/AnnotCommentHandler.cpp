@@ -87,13 +87,6 @@ int CAnnotCommentHandler::OnMouseMove(IPage* page, IPD_Annot* /*annot*/, unsigne
     return 1;
 }
 
-int CAnnotCommentHandler::OnRButtonDown(IPage* page, IPD_Annot* annot, unsigned /*flags*/, QPoint* /*point*/)
-{
-    HidePane();
-    SelectOnRightPress(page, annot);
-    return 1;
-}
-
 int CAnnotCommentHandler::OnRButtonUp(IPage* page, IPD_Annot* annot, unsigned /*flags*/, QPoint* point)
 {
     if (point)

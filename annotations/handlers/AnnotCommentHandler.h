@@ -15,7 +15,6 @@ public:
     int OnLButtonUp(IPage* page, IPD_Annot* annot, unsigned flags, QPoint* point) override;
     int OnLButtonDblClk(IPage* page, IPD_Annot* annot, unsigned flags, QPoint* point) override;
     int OnMouseMove(IPage* page, IPD_Annot* annot, unsigned flags, QPoint* point) override;
-    int OnRButtonDown(IPage* page, IPD_Annot* annot, unsigned flags, QPoint* point) override;
     int OnRButtonUp(IPage* page, IPD_Annot* annot, unsigned flags, QPoint* point) override;
     // Selects the markup alone (the markup made from selected text), showing the action pane
     // beside it when showPane is non-zero.

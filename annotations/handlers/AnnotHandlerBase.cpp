@@ -231,6 +231,20 @@ bool CAnnotHandlerBase::SelectOnPress(IPage* page, IPD_Annot* annot, unsigned fl
     return false;
 }
 
+int CAnnotHandlerBase::OnRButtonDown(IPage* page, IPD_Annot* annot, unsigned /*flags*/, QPoint* /*point*/)
+{
+    HidePane();
+    SelectOnRightPress(page, annot);
+    return 1;
+}
+
+int CAnnotHandlerBase::OnRButtonUp(IPage* page, IPD_Annot* annot, unsigned /*flags*/, QPoint* point)
+{
+    if (point)
+        RunContextMenu(page, annot, *point);
+    return 1;
+}
+
 void CAnnotHandlerBase::SelectOnRightPress(IPage* page, IPD_Annot* annot)
 {
     IDocument* document = page ? page->GetDocument() : nullptr;

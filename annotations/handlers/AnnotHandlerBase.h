@@ -34,6 +34,9 @@ public:
     void SetOpacity(IPage* page, IPD_Annot* annot, float opacity) override;
     int OnEvent8(IPage*, IPD_Annot*, unsigned, QPoint*) override { return 1; }
     int OnMouseWheel(IPage* page, IPD_Annot* annot, unsigned flags, short delta, QPoint* point) override;
+    // A right press hides any open pane and selects the annotation; the release shows its menu.
+    int OnRButtonDown(IPage* page, IPD_Annot* annot, unsigned flags, QPoint* point) override;
+    int OnRButtonUp(IPage* page, IPD_Annot* annot, unsigned flags, QPoint* point) override;
     void ClosePane() override;
     int OpenPopupNote(IPage* page, IPD_Annot* annot) override { return ShowPopupNote(page, annot); }
 

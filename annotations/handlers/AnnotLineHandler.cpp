@@ -163,20 +163,6 @@ int CAnnotLineHandler::OnMouseMove(IPage* page, IPD_Annot* annot, unsigned /*fla
     return 1;
 }
 
-int CAnnotLineHandler::OnRButtonDown(IPage* page, IPD_Annot* annot, unsigned /*flags*/, QPoint* /*point*/)
-{
-    HidePane();
-    SelectOnRightPress(page, annot);
-    return 1;
-}
-
-int CAnnotLineHandler::OnRButtonUp(IPage* page, IPD_Annot* annot, unsigned /*flags*/, QPoint* point)
-{
-    if (point)
-        RunContextMenu(page, annot, *point);
-    return 1;
-}
-
 void CAnnotLineHandler::SetCursorFor(IPage* page, IPD_Annot* annot, int grip, const QPoint& start,
                                      const QPoint& /*previous*/, const QPoint& current, int /*firstMove*/)
 {

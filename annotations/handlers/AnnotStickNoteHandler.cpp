@@ -134,20 +134,6 @@ int CAnnotStickNoteHandler::OnMouseMove(IPage* page, IPD_Annot* annot, unsigned 
     return 1;
 }
 
-int CAnnotStickNoteHandler::OnRButtonDown(IPage* page, IPD_Annot* annot, unsigned /*flags*/, QPoint* /*point*/)
-{
-    HidePane();
-    SelectOnRightPress(page, annot);
-    return 1;
-}
-
-int CAnnotStickNoteHandler::OnRButtonUp(IPage* page, IPD_Annot* annot, unsigned /*flags*/, QPoint* point)
-{
-    if (point)
-        RunContextMenu(page, annot, *point);
-    return 1;
-}
-
 void CAnnotStickNoteHandler::SetCursorFor(IPage* page, IPD_Annot* annot, int /*grip*/, const QPoint& start,
                                           const QPoint& /*previous*/, const QPoint& current, int /*firstMove*/)
 {

@@ -201,20 +201,6 @@ int CAnnotVertexHandler::OnMouseMove(IPage* page, IPD_Annot* annot, unsigned /*f
     return 1;
 }
 
-int CAnnotVertexHandler::OnRButtonDown(IPage* page, IPD_Annot* annot, unsigned /*flags*/, QPoint* /*point*/)
-{
-    HidePane();
-    SelectOnRightPress(page, annot);
-    return 1;
-}
-
-int CAnnotVertexHandler::OnRButtonUp(IPage* page, IPD_Annot* annot, unsigned /*flags*/, QPoint* point)
-{
-    if (point)
-        RunContextMenu(page, annot, *point);
-    return 1;
-}
-
 void CAnnotVertexHandler::SetCursorFor(IPage* page, IPD_Annot* annot, int grip, const QPoint& /*start*/,
                                        const QPoint& previous, const QPoint& current, int /*firstMove*/)
 {
