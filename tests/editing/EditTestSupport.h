@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 
+#include "common/EventPump.h"
 #include "engine/EngineTypes.h"
 
 class CEditParaTool;
@@ -38,8 +39,8 @@ QString MakePdf(const QString& path, const QList<QList<Line>>& pages, const QLis
 // A picture file of width × height pixels in one colour.
 QString MakePicture(const QString& path, int width, int height, QColor colour = QColor(200, 40, 40));
 QString ScratchDir();
-void Pump(int ms);
-bool PumpUntil(const std::function<bool()>& done, int ms);
+using ::Pump;
+using ::PumpUntil;
 
 class EditFixture : public testing::Test {
 protected:

@@ -8,6 +8,8 @@
 
 #include <memory>
 
+#include "common/EventPump.h"
+
 class CChildFrame;
 class COrvEdt_NavPanelView;
 class COrvEdt_PDFView;
@@ -33,10 +35,8 @@ QString ScratchDir(const char* prefix);
 bool QpdfAccepts(const QString& path);
 // Page widths of a file, rounded.
 QList<int> PageWidths(const QString& path);
-// Lets the event loop run for ms milliseconds.
-void Pump(int ms);
-// Pumps until done() or ms have passed; returns done().
-bool PumpUntil(const std::function<bool()>& done, int ms);
+using ::Pump;
+using ::PumpUntil;
 
 class AppFixture : public testing::Test {
 protected:
