@@ -50,21 +50,8 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# A display number nobody uses.
-display=70
-while [ -e /tmp/.X11-unix/X$display ] || [ -e /tmp/.X$display-lock ]; do
-    display=$((display + 1))
-done
-Xvfb :$display -screen 0 1600x1000x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do
-    [ -e /tmp/.X11-unix/X$display ] && break
-    sleep 0.05
-done
-export DISPLAY=:$display
-openbox >"$work/openbox.log" 2>&1 &
-wm_pid=$!
-sleep 1
+source "$(dirname "${BASH_SOURCE[0]}")/x_display.sh"
+start_x_display
 
 mkdir -p "$work/home-orvend/run" "$work/home-other/run" "$work/home-mupdf/run"
 chmod 700 "$work/home-orvend/run" "$work/home-other/run" "$work/home-mupdf/run"
@@ -93,7 +80,7 @@ median() {
     sort -n | awk '{ v[NR] = $1 } END { if (NR == 0) print "-"; else if (NR % 2) print v[(NR + 1) / 2]; else printf "%.1f\n", (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
 }
 
-echo "display :$display 1600x1000 under openbox; $runs interleaved runs; viewer $mupdf${other:+; other $other}"
+echo "display $DISPLAY 1600x1000 under openbox; $runs interleaved runs; viewer $mupdf${other:+; other $other}"
 for file in "$@"; do
     file=$(realpath "$file")
     name=$(basename "$file")

@@ -42,20 +42,8 @@ cleanup() {
 }
 trap cleanup EXIT
 
-display=70
-while [ -e /tmp/.X11-unix/X$display ] || [ -e /tmp/.X$display-lock ]; do
-    display=$((display + 1))
-done
-Xvfb :$display -screen 0 1600x1000x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do
-    [ -e /tmp/.X11-unix/X$display ] && break
-    sleep 0.05
-done
-export DISPLAY=:$display
-openbox >"$work/openbox.log" 2>&1 &
-wm_pid=$!
-sleep 1
+source "$(dirname "${BASH_SOURCE[0]}")/x_display.sh"
+start_x_display
 
 home=$work/home
 mkdir -p "$home/run"
