@@ -3,6 +3,7 @@
 #include "engine/EngineRef.h"
 #include "engine/PDSDK.h"
 #include "uikit/PdfIconPrefetch.h"
+#include "uikit/PdfIconStore.h"
 
 #include <QPainter>
 #include <QRect>
@@ -77,6 +78,8 @@ std::optional<QList<QImage>> LoadPdfIconPages(const QString& path, int width, in
 {
     if (std::optional<std::optional<QList<QImage>>> prefetched = CPdfIconPrefetch::Take(path, width, height, maxPages))
         return std::move(*prefetched);
+    if (std::optional<QList<QImage>> stored = CPdfIconStore::Find(path, 0, maxPages, width, height))
+        return stored;
     EngineRef<IPD_Document> document = OpenIconFile(path);
     if (!document)
         return std::nullopt;
@@ -84,6 +87,7 @@ std::optional<QList<QImage>> LoadPdfIconPages(const QString& path, int width, in
     QList<QImage> pages;
     for (int i = 0; i < count; ++i)
         pages.append(RenderPage(*document, i, width, height));
+    CPdfIconStore::Keep(path, 0, maxPages, width, height, pages);
     return pages;
 }
 
@@ -111,10 +115,14 @@ void RenderPdfStateIcons(const QString& path, int width, int height, QImage* fir
 
 QImage LoadPdfIconBitmap(const QString& path, int pageIndex, int width, int height)
 {
+    if (std::optional<QList<QImage>> stored = CPdfIconStore::Find(path, pageIndex, 1, width, height))
+        return stored->value(0);
     EngineRef<IPD_Document> document = OpenIconFile(path);
     if (!document)
         return QImage();
-    return RenderPage(*document, pageIndex, width, height);
+    QImage page = RenderPage(*document, pageIndex, width, height);
+    CPdfIconStore::Keep(path, pageIndex, 1, width, height, {page});
+    return page;
 }
 
 QImage LoadPdfIcon(const QString& path, int width, int height)

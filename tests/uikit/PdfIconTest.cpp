@@ -10,13 +10,7 @@
 namespace {
 
 using orvend::test::IconPageColor;
-
-bool IsColour(const QImage& image, QColor colour)
-{
-    const QRgb pixel = image.pixel(image.width() / 2, image.height() / 2);
-    return std::abs(qRed(pixel) - colour.red()) < 8 && std::abs(qGreen(pixel) - colour.green()) < 8 &&
-        std::abs(qBlue(pixel) - colour.blue()) < 8;
-}
+using orvend::test::IsColour;
 
 class PdfIconTest : public testing::Test {
 protected:

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QStringList>
+#include <cstdlib>
 #include <vector>
 
 namespace orvend::test {
@@ -14,6 +15,13 @@ QColor IconPageColor(int pageIndex)
     static const QColor colours[] = {Qt::red,     Qt::green, Qt::blue,    Qt::yellow,
                                      Qt::magenta, Qt::cyan,  Qt::darkRed, Qt::darkGreen};
     return colours[pageIndex % 8];
+}
+
+bool IsColour(const QImage& image, QColor colour)
+{
+    const QRgb pixel = image.pixel(image.width() / 2, image.height() / 2);
+    return std::abs(qRed(pixel) - colour.red()) < 8 && std::abs(qGreen(pixel) - colour.green()) < 8 &&
+        std::abs(qBlue(pixel) - colour.blue()) < 8;
 }
 
 namespace {

@@ -2,12 +2,16 @@
 // Small PDF icon files made in the tests: one page per state, each page a different colour, so
 // that a test can tell from the pixels which page landed in which result.
 #include <QColor>
+#include <QImage>
 #include <QString>
 
 namespace orvend::test {
 
 // The colour of page i of the generated icons (red, green, blue, yellow, magenta, cyan, …).
 QColor IconPageColor(int pageIndex);
+
+// Whether the middle pixel of image is colour, within a few steps of rounding.
+bool IsColour(const QImage& image, QColor colour);
 
 // Writes a PDF of pageCount 24 × 24 pt pages to path. With fullPage each page is filled with its
 // colour; otherwise only the middle square (6..18 pt) is, and the rest stays empty.
