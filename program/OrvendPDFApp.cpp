@@ -1,6 +1,7 @@
 #include "program/OrvendPDFApp.h"
 
 #include <cstdio>
+#include <fontconfig/fontconfig.h>
 
 #include <QApplication>
 #include <QFontDatabase>
@@ -33,10 +34,15 @@ COrvendPDFApp::COrvendPDFApp() = default;
 COrvendPDFApp::~COrvendPDFApp()
 {
     ExitInstance();
+    JoinFontconfigWarmUp();
 }
 
 int COrvendPDFApp::Run(int argc, char** argv)
 {
+    // fontconfig's first use reads its whole configuration and cache (several milliseconds);
+    // Qt's is at the interface font, after the display connection, which mostly waits. Doing it
+    // meanwhile on a thread of its own moves it off the way to the first page.
+    m_fontconfigWarmUp = std::thread([] { FcInit(); });
     if (!QCoreApplication::instance())
         m_ownedQtApp = std::make_unique<QApplication>(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("OrvendPDF"));
@@ -315,8 +321,15 @@ void COrvendPDFApp::CountStartup()
     settings.WriteInt(section, name, settings.GetInt(section, name, 0) + 1);
 }
 
+void COrvendPDFApp::JoinFontconfigWarmUp()
+{
+    if (m_fontconfigWarmUp.joinable())
+        m_fontconfigWarmUp.join();
+}
+
 void COrvendPDFApp::StopStartupThreads()
 {
+    JoinFontconfigWarmUp();
     m_stopAutoLogin = true;
     m_stopCountStartup = true;
     if (m_autoLoginThread.joinable())
@@ -329,6 +342,7 @@ void COrvendPDFApp::CreateUiFont()
 {
     if (m_uiFontMade)
         return;
+    JoinFontconfigWarmUp();
     m_uiFont = MakeUiFont(QFontDatabase::systemFont(QFontDatabase::TitleFont), AnsiCodePage());
     m_uiFontMade = true;
     QApplication::setFont(m_uiFont);

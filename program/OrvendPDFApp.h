@@ -82,6 +82,7 @@ private:
     void CreateUiFont();
     void StartAutoLogin();
     void StartCountStartup();
+    void JoinFontconfigWarmUp();
     void StopStartupThreads();
     void AutoLogin();
     void CountStartup();
@@ -115,6 +116,8 @@ private:
     std::atomic<int> m_startupLoginFinished{0};
     std::atomic<bool> m_stopAutoLogin{false};
     std::atomic<bool> m_stopCountStartup{false};
+    // Reads fontconfig's configuration and caches while Qt connects to the display.
+    std::thread m_fontconfigWarmUp;
     std::thread m_autoLoginThread;
     std::thread m_countStartupThread;
 };
