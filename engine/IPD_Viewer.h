@@ -175,7 +175,8 @@ public:
 
     // The back buffer, the size of the client area, owned by the viewer (valid until the next
     // viewer call); null before anything was composed. update non-zero first composes it anew
-    // when the layout changed or pieces arrived since the last composition.
+    // when the layout changed or pieces arrived since the last composition; pieces taken in so
+    // have the next OnTimerStep invalidate the view (the paint may have covered part of it).
     virtual IPD_DIBitmap* GetRenderedBitmap(int update) = 0;
 
     // Non-zero when the page's recording or a piece of its drawing went over its time or memory

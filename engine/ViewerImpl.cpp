@@ -5,6 +5,7 @@
 #include <cstring>
 #include <limits>
 #include <thread>
+#include <utility>
 
 #include "engine/DIBitmapImpl.h"
 #include "engine/DocumentImpl.h"
@@ -733,7 +734,8 @@ void ViewerImpl::OnTimerStep()
     const bool composed = m_composeNeeded;
     if (m_composeNeeded)
         Compose();
-    if (composed) {
+    // A paint that took in pieces may have shown only part of the view: the host repaints it all.
+    if (composed || std::exchange(m_composedForPaint, false)) {
         if (m_viewComplete && !wasComplete)
             m_host->InvalidateNow(0);
         else
@@ -770,7 +772,15 @@ int ViewerImpl::OutstandingJobs() const
 
 IPD_DIBitmap* ViewerImpl::GetRenderedBitmap(int update)
 {
-    if (update && m_host && m_composeNeeded)
+    if (!update || !m_host)
+        return m_backBuffer;
+    // Pieces that arrived since the last step go on show with this paint, not a step and a paint
+    // later: at start-up the first page's pieces are ready before the window has painted the rest.
+    if (TakeFinishedTiles()) {
+        m_composeNeeded = true;
+        m_composedForPaint = true;
+    }
+    if (m_composeNeeded)
         Compose();
     return m_backBuffer;
 }

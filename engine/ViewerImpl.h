@@ -225,6 +225,7 @@ private:
     bool m_composeNeeded = true;
     bool m_scheduleNeeded = true;  // the view changed since the workers were last given jobs
     bool m_viewComplete = false;
+    bool m_composedForPaint = false;  // pieces put on show by a paint: the next step tells the host
     bool m_listsDeferred = false;  // page content still to be recorded in a later step
     bool m_prefetch = false;  // render ahead around the view (after the view was still)
     bool m_timerRunning = false;

@@ -74,6 +74,31 @@ TEST_F(ViewerRenderTest, BackBufferHoldsThePageAtItsRectangle)
     EXPECT_EQ(m_host->decorated.back(), 1);
 }
 
+TEST_F(ViewerRenderTest, APaintShowsThePiecesThatArrivedSinceTheLastStep)
+{
+    // Enough marks that the pieces cannot be drawn between a step's handing them out and its end.
+    std::string marks = "0 0 1 rg ";
+    for (int i = 0; i < 4000; ++i)
+        marks += std::to_string(i % 190) + " " + std::to_string(i / 190 * 4) + " 3 3 re f ";
+    Open({TestPageSpec{200, 100, 0, marks}}, 300, 200);
+    m_viewer->GoToPage(0, 0);
+    // Steps until the page is recorded and its pieces handed out, then no step while they finish.
+    for (int i = 0; i < 5000 && Impl()->PagesRecordedOffThread() == 0; ++i) {
+        m_viewer->OnTimerStep();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_FALSE(Impl()->IsViewComplete());
+    WaitForWorkers();
+    const int invalidates = m_host->invalidates;
+    ExpectPageInBackBuffer(0);
+    EXPECT_EQ(m_host->invalidates, invalidates);
+    // The paint may have shown part of the view only: the next step has the host repaint it all,
+    // and then the timer ends.
+    m_viewer->OnTimerStep();
+    EXPECT_EQ(m_host->invalidates, invalidates + 1);
+    EXPECT_TRUE(m_host->RunTimer(m_viewer.get()));
+}
+
 TEST_F(ViewerRenderTest, ZoomedAndTurnedPagesMatchTheEngineRenderer)
 {
     Open(SquarePages(2), 640, 480);
