@@ -61,6 +61,8 @@ CMainFrame::~CMainFrame()
 
 bool CMainFrame::LoadFrame()
 {
+    // The frame and its caption paint this picture first: read while the rest is built.
+    CSkinImageCache::GetInstance()->Preload(QStringLiteral("TitleBar\\FrameBackground.png"));
     setAcceptDrops(true);
     setMinimumSize(kMinimumSize, kMinimumSize);
     const QScreen* screen = QGuiApplication::primaryScreen();

@@ -35,10 +35,24 @@ const QImage* CSkinImageCache::GetBitmap(const QString& relativePath)
     if (found != m_bitmaps.end())
         return found->second.get();
     // A failed read is stored too (as a null image), so a missing file costs one attempt only.
-    auto image = std::make_unique<QImage>(SkinFilePath(relativePath));
+    std::unique_ptr<QImage> image;
+    if (auto reading = m_reading.find(relativePath); reading != m_reading.end()) {
+        image = std::make_unique<QImage>(reading->second.get());
+        m_reading.erase(reading);
+    } else {
+        image = std::make_unique<QImage>(SkinFilePath(relativePath));
+    }
     const QImage* stored = image.get();
     m_bitmaps.emplace(relativePath, std::move(image));
     return stored;
+}
+
+void CSkinImageCache::Preload(const QString& relativePath)
+{
+    if (m_bitmaps.count(relativePath) || m_reading.count(relativePath))
+        return;
+    m_reading.emplace(relativePath,
+                      std::async(std::launch::async, [path = SkinFilePath(relativePath)] { return QImage(path); }));
 }
 
 QString CSkinImageCache::SkinFilePath(const QString& relativePath) const

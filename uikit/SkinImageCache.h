@@ -5,6 +5,7 @@
 // read once per process and kept until Release().
 #include <QImage>
 #include <QString>
+#include <future>
 #include <map>
 #include <memory>
 
@@ -26,6 +27,11 @@ public:
     // pointer stays valid until Release().
     const QImage* GetBitmap(const QString& relativePath);
 
+    // Starts reading the picture on a thread of its own, so that a window's first paint finds it
+    // read (the first picture read in a process also loads Qt's image plug-ins). GetBitmap of that
+    // key waits for the reading; a key already held or being read is left alone.
+    void Preload(const QString& relativePath);
+
     // base folder + relativePath, with the backslashes of the program's picture names
     // ("TitleBar\FrameBackground.png") read as folder separators.
     QString SkinFilePath(const QString& relativePath) const;
@@ -34,6 +40,8 @@ private:
     CSkinImageCache() = default;
 
     std::map<QString, std::unique_ptr<QImage>> m_bitmaps;
+    // Pictures being read by Preload; their threads end before the cache goes.
+    std::map<QString, std::future<QImage>> m_reading;
     QString m_baseDir;
 };
 

@@ -60,6 +60,28 @@ TEST_F(SkinImageCacheTest, AFailedReadIsKeptAndNeverRetried)
     EXPECT_TRUE(cache->GetBitmap("Later.png")->isNull());
 }
 
+TEST_F(SkinImageCacheTest, APreloadedPictureIsTheOneGetBitmapHandsOut)
+{
+    CSkinImageCache* cache = CSkinImageCache::GetInstance();
+    cache->SetBaseDir(m_dir);
+    cache->Preload("TitleBar\\FrameBackground.png");
+    cache->Preload("TitleBar\\FrameBackground.png");
+    cache->Preload("Missing.png");
+    const QImage* picture = cache->GetBitmap("TitleBar\\FrameBackground.png");
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->size(), QSize(8, 4));
+    EXPECT_EQ(picture->pixelColor(3, 2), QColor(Qt::darkMagenta));
+    // Held now: a later preload leaves the kept picture alone.
+    cache->Preload("TitleBar\\FrameBackground.png");
+    EXPECT_EQ(cache->GetBitmap("TitleBar\\FrameBackground.png"), picture);
+    const QImage* missing = cache->GetBitmap("Missing.png");
+    ASSERT_NE(missing, nullptr);
+    EXPECT_TRUE(missing->isNull());
+    // A reading nobody took ends with the cache.
+    cache->Preload("Later.png");
+    CSkinImageCache::Release();
+}
+
 TEST_F(SkinImageCacheTest, ReleaseTwiceIsHarmlessAndStartsAfresh)
 {
     CSkinImageCache::GetInstance()->SetBaseDir(m_dir);
