@@ -130,6 +130,18 @@ void ViewerImpl::ReadPages()
     m_sizes.ReadThrough(std::max(m_shownPage, kFirstPageSizes - 1));
 }
 
+void ViewerImpl::RecordAheadWhileHidden(int page)
+{
+    // Until its window is on screen the view has no size, and nothing is laid out or drawn; the
+    // page it is sent to meanwhile is recorded at once (recording does not depend on the size), so
+    // the first step hands out its pieces at once instead of waiting for the recording.
+    // Whether the page still needs the recording is decided when it is taken over.
+    if (!m_recorder || m_thumbnails || (m_clientWidth > 0 && m_clientHeight > 0) || page < 0 ||
+        page >= static_cast<int>(Pages().size()) || m_contents.Has(page))
+        return;
+    m_recorder->Ask({page});
+}
+
 void ViewerImpl::ApplyPageSizes(bool changed)
 {
     if (!changed)
@@ -494,6 +506,7 @@ void ViewerImpl::UpdateVisibility()
 void ViewerImpl::ShowPage(int page, bool keepX, double dx, double dy)
 {
     ReadPageSizesThrough(page);
+    RecordAheadWhileHidden(page);
     if (IsSinglePageLayout() && !m_layout.IsLaidOut(page)) {
         m_shownPage = page;
         m_layout.Build(Pages(), Settings());
@@ -570,6 +583,7 @@ void ViewerImpl::GoToDestination(const PD_Destination* destination)
     const int page = destination->pageIndex;
     const float* values = destination->values;
     ReadPageSizesThrough(page);
+    RecordAheadWhileHidden(page);
     m_history.Record(CurrentPlace());
     if (IsSinglePageLayout())
         m_shownPage = page;
@@ -866,6 +880,11 @@ bool ViewerImpl::RecordsOffThread(int page, IPD_Page* enginePage) const
     return m_recorder && impl && !impl->ContentList() && !m_unreadOffThread.count(page);
 }
 
+int ViewerImpl::PagesRecordedWaiting() const
+{
+    return m_recorder ? static_cast<int>(m_recorder->RecordedWaiting()) : 0;
+}
+
 void ViewerImpl::TakeRecordedPages()
 {
     if (!m_recorder)
@@ -1031,14 +1050,15 @@ void ViewerImpl::AskRecorder(uint32_t start)
     if (!m_recorder || asks.empty())
         return;
     m_listsDeferred = true;  // the timer goes on to take them over
-    const bool inViewAskedAnew =
-        m_recorder->Ask(asks) && std::binary_search(m_visible.begin(), m_visible.end(), asks[0]);
+    // A page recorded ahead (RecordAheadWhileHidden) may still be in the works: waited for too.
+    m_recorder->Ask(asks);
+    const bool inView = std::binary_search(m_visible.begin(), m_visible.end(), asks[0]);
     // For the first frame, a page coming into view is waited for within the step's budget (what
     // recording here was allowed): an ordinary page is back by then and its pieces are handed out
     // in this step, not one round of the event loop later. A page that takes longer is taken in a
     // later step, and so is every page once a frame is shown (the UI thread goes on meanwhile).
     const uint32_t spent = m_host->GetTickCount() - start;
-    if (!inViewAskedAnew || m_backBuffer || m_waitingForRecorder || spent >= kStepBudgetMs ||
+    if (!inView || m_backBuffer || m_waitingForRecorder || spent >= kStepBudgetMs ||
         !m_recorder->WaitForRecorded(kStepBudgetMs - spent))
         return;
     m_waitingForRecorder = true;

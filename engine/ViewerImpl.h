@@ -103,6 +103,8 @@ public:
     void SetPageSizeBudget(double milliseconds) { m_pageSizeBudgetMs = milliseconds; }
     // Pages whose content was recorded off the UI thread (ViewerPageRecorder) and taken over.
     int PagesRecordedOffThread() const { return m_recordedOffThread; }
+    // Pages recorded off the UI thread and not taken over yet.
+    int PagesRecordedWaiting() const;
     // For tests: called with the key of every piece the workers finished drawing.
     void SetTileObserver(std::function<void(const TileKey&)> observer) { m_tileObserver = std::move(observer); }
 
@@ -133,6 +135,7 @@ private:
     float FitZoomNow(int mode) const;
     const std::vector<PageGeometry>& Pages() const { return m_sizes.Sizes(); }
     void ReadPages();
+    void RecordAheadWhileHidden(int page);
     void ReadPageSizesThrough(int page);
     void ReadPageSizesInView();
     void ApplyPageSizes(bool changed);

@@ -141,6 +141,12 @@ bool ViewerPageRecorder::WaitForRecorded(uint32_t milliseconds)
         !m_recorded.empty();
 }
 
+size_t ViewerPageRecorder::RecordedWaiting() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_recorded.size();
+}
+
 std::vector<ViewerPageRecorder::Recorded> ViewerPageRecorder::TakeRecorded()
 {
     std::lock_guard lock(m_mutex);

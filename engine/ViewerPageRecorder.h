@@ -58,6 +58,8 @@ public:
     bool WaitForRecorded(uint32_t milliseconds);
     // The pages recorded since the last call.
     std::vector<Recorded> TakeRecorded();
+    // How many recorded pages wait to be taken.
+    size_t RecordedWaiting() const;
 
 private:
     ViewerPageRecorder() = default;

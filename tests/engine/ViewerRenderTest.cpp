@@ -99,6 +99,25 @@ TEST_F(ViewerRenderTest, APaintShowsThePiecesThatArrivedSinceTheLastStep)
     EXPECT_TRUE(m_host->RunTimer(m_viewer.get()));
 }
 
+TEST_F(ViewerRenderTest, ThePageToShowIsRecordedWhileTheViewHasNoSize)
+{
+    // As a window not yet on screen: no size, so nothing laid out or drawn.
+    Open(SquarePages(3), 0, 0);
+    m_viewer->GoToPage(2, 0);
+    for (int i = 0; i < 5000 && Impl()->PagesRecordedWaiting() == 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_GE(Impl()->PagesRecordedWaiting(), 1);
+    EXPECT_EQ(Impl()->PagesRecordedOffThread(), 0);
+    EXPECT_EQ(Impl()->OutstandingJobs(), 0);
+    // The first step with a size takes the recording over and hands out the pieces.
+    m_viewer->SetClientSize(300, 200);
+    m_viewer->GoToPage(2, 0);
+    m_viewer->OnTimerStep();
+    EXPECT_GE(Impl()->PagesRecordedOffThread(), 1);
+    ASSERT_TRUE(m_host->RunTimer(m_viewer.get()));
+    ExpectPageInBackBuffer(2);
+}
+
 TEST_F(ViewerRenderTest, ZoomedAndTurnedPagesMatchTheEngineRenderer)
 {
     Open(SquarePages(2), 640, 480);
