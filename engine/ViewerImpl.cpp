@@ -788,6 +788,13 @@ IPD_DIBitmap* ViewerImpl::GetRenderedBitmap(int update)
 {
     if (!update || !m_host)
         return m_backBuffer;
+    // The view's first paint waits for the pieces in view within a step's budget, as the first
+    // step waits for the page's recording: the window then shows the page with its first paint,
+    // not white paper and the page a round of the event loop later.
+    if (!m_firstPaintWaited && !m_thumbnails && m_workers && m_workers->Outstanding() > 0) {
+        m_firstPaintWaited = true;
+        m_workers->WaitUntilIdle(kStepBudgetMs);
+    }
     // Pieces that arrived since the last step go on show with this paint, not a step and a paint
     // later: at start-up the first page's pieces are ready before the window has painted the rest.
     if (TakeFinishedTiles()) {

@@ -228,6 +228,7 @@ private:
     bool m_composeNeeded = true;
     bool m_scheduleNeeded = true;  // the view changed since the workers were last given jobs
     bool m_viewComplete = false;
+    bool m_firstPaintWaited = false;  // the first paint of the view has waited for its pieces
     bool m_composedForPaint = false;  // pieces put on show by a paint: the next step tells the host
     bool m_listsDeferred = false;  // page content still to be recorded in a later step
     bool m_prefetch = false;  // render ahead around the view (after the view was still)

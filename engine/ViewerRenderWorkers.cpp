@@ -1,5 +1,7 @@
 #include "engine/ViewerRenderWorkers.h"
 
+#include <chrono>
+
 #include <algorithm>
 
 #include "engine/BoundedWork.h"
@@ -116,7 +118,16 @@ void ViewerRenderWorkers::Run()
         m_running.erase({job.key, job.generation});
         if (tile)
             m_finished.push_back(std::move(tile));
+        if (m_queue.empty() && m_running.empty())
+            m_idle.notify_all();
     }
+}
+
+bool ViewerRenderWorkers::WaitUntilIdle(uint32_t milliseconds)
+{
+    std::unique_lock lock(m_mutex);
+    return m_idle.wait_for(lock, std::chrono::milliseconds(milliseconds),
+                           [this] { return m_queue.empty() && m_running.empty(); });
 }
 
 bool ViewerRenderWorkers::IsStopping() const

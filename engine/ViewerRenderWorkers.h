@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <cstdint>
 #include <deque>
 #include <memory>
 #include <mutex>
@@ -50,6 +51,8 @@ public:
     std::vector<std::shared_ptr<Tile>> TakeFinished();
     // Jobs waiting or running.
     int Outstanding() const;
+    // Waits at most that long until no job waits or runs; whether none does.
+    bool WaitUntilIdle(uint32_t milliseconds);
 
     // Draws one piece on the calling thread (used by the workers; open for tests); the cookie
     // (may be null) can stop it.
@@ -62,6 +65,7 @@ private:
 
     mutable std::mutex m_mutex;
     std::condition_variable m_wake;
+    std::condition_variable m_idle;  // the last job running ended with none waiting
     std::deque<TileJob> m_queue;
     std::set<std::pair<TileKey, uint64_t>> m_running;
     std::vector<std::shared_ptr<Tile>> m_finished;

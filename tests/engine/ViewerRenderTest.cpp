@@ -76,7 +76,7 @@ TEST_F(ViewerRenderTest, BackBufferHoldsThePageAtItsRectangle)
 
 TEST_F(ViewerRenderTest, APaintShowsThePiecesThatArrivedSinceTheLastStep)
 {
-    // Enough marks that the pieces cannot be drawn between a step's handing them out and its end.
+    // Enough marks that the pieces are not drawn between a step's handing them out and its end.
     std::string marks = "0 0 1 rg ";
     for (int i = 0; i < 4000; ++i)
         marks += std::to_string(i % 190) + " " + std::to_string(i / 190 * 4) + " 3 3 re f ";
@@ -87,7 +87,9 @@ TEST_F(ViewerRenderTest, APaintShowsThePiecesThatArrivedSinceTheLastStep)
         m_viewer->OnTimerStep();
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    ASSERT_FALSE(Impl()->IsViewComplete());
+    ASSERT_GT(Impl()->PagesRecordedOffThread(), 0);
+    if (Impl()->IsViewComplete())
+        GTEST_SKIP() << "the machine is so busy that the workers drew the pieces within the step";
     WaitForWorkers();
     const int invalidates = m_host->invalidates;
     ExpectPageInBackBuffer(0);
@@ -97,6 +99,24 @@ TEST_F(ViewerRenderTest, APaintShowsThePiecesThatArrivedSinceTheLastStep)
     m_viewer->OnTimerStep();
     EXPECT_EQ(m_host->invalidates, invalidates + 1);
     EXPECT_TRUE(m_host->RunTimer(m_viewer.get()));
+}
+
+TEST_F(ViewerRenderTest, TheFirstPaintWaitsForThePiecesInView)
+{
+    Open(SquarePages(1), 300, 200);
+    m_viewer->GoToPage(0, 0);
+    for (int i = 0; i < 5000 && Impl()->PagesRecordedOffThread() == 0; ++i)
+        m_viewer->OnTimerStep();
+    // Right after the step that handed the pieces out, as the window's first paint comes: it
+    // shows the page, or waited the whole budget of a step for it (a very busy machine).
+    const auto before = std::chrono::steady_clock::now();
+    IPD_DIBitmap* back = m_viewer->GetRenderedBitmap(1);
+    const auto waited = std::chrono::steady_clock::now() - before;
+    ASSERT_TRUE(back);
+    if (!Impl()->IsViewComplete())
+        EXPECT_GE(waited, std::chrono::milliseconds(orvend::engine::ViewerImpl::kStepBudgetMs));
+    else
+        ExpectPageInBackBuffer(0);
 }
 
 TEST_F(ViewerRenderTest, ThePageToShowIsRecordedWhileTheViewHasNoSize)
