@@ -12,9 +12,9 @@
 // IPD_Viewer::OnTimerStep takes in the pieces that worker threads have rendered and composes the
 // back buffer from them (ground, pages, borders); when everything in view is there, the viewer
 // stops timer 1. Pages still being rendered show white until their pixels arrive. The UI thread
-// never waits for the workers but at the view's first paint, for at most one step's budget. The pieces hold the page
-// with its annotations, drawn as IPD_Annot describes; the host paints only its own overlays (selection frames, handles)
-// on top.
+// never waits for the workers but at the view's first paint, for at most one step's budget. The
+// pieces hold the page with its annotations, drawn as IPD_Annot describes; the host paints only
+// its own overlays (selection frames, handles) on top.
 #include "engine/EngineTypes.h"
 
 class IPD_DIBitmap;
