@@ -37,13 +37,30 @@ void AddScreenArc(QPainterPath& path, qreal x, qreal y, qreal w, qreal h, qreal 
     path.arcTo(QRectF(x, y, w, h), -start, -sweep);
 }
 
-void ShadowMark(QPainter& painter, int x1, int y1, int x2, int y2, int grey)
+// c × a / 255 for each byte of a pixel, rounded, two channels at a time.
+QRgb ScaleChannels(QRgb pixel, uint a)
 {
-    painter.setPen(QPen(QColor(grey, grey, grey, kShadowAlpha), 1));
-    if (x1 == x2 && y1 == y2)
-        painter.drawPoint(x1, y1);
-    else
-        painter.drawLine(x1, y1, x2, y2);
+    uint redBlue = (pixel & 0xff00ffu) * a;
+    redBlue = ((redBlue + ((redBlue >> 8) & 0xff00ffu) + 0x800080u) >> 8) & 0xff00ffu;
+    uint alphaGreen = ((pixel >> 8) & 0xff00ffu) * a;
+    alphaGreen = (alphaGreen + ((alphaGreen >> 8) & 0xff00ffu) + 0x800080u) & 0xff00ff00u;
+    return alphaGreen | redBlue;
+}
+
+// One mark of the shadow: a horizontal or vertical run of pixels (both ends included) in the
+// shadow's translucent grey, laid over what the picture holds (source-over, premultiplied). The
+// marks are written straight into the picture: a few hundred painter calls, each with its own
+// pen, took milliseconds of the first paint.
+void ShadowMark(QImage& picture, int x1, int y1, int x2, int y2, int grey)
+{
+    const QRgb colour = qPremultiply(qRgba(grey, grey, grey, kShadowAlpha));
+    for (int y = std::min(y1, y2); y <= std::max(y1, y2); ++y) {
+        if (y < 0 || y >= picture.height())
+            continue;
+        auto* row = reinterpret_cast<QRgb*>(picture.scanLine(y));
+        for (int x = std::max(0, std::min(x1, x2)); x <= std::min(picture.width() - 1, std::max(x1, x2)); ++x)
+            row[x] = colour + ScaleChannels(row[x], 255 - kShadowAlpha);
+    }
 }
 
 }  // namespace
@@ -113,34 +130,31 @@ int ShadowGrey(int index)
 namespace {
 
 // The marks of DrawDropShadow, as its comment describes them.
-void DrawShadowMarks(QPainter& painter, const EdgeRect& outer, const EdgeRect& inner)
+void DrawShadowMarks(QImage& picture, const EdgeRect& outer, const EdgeRect& inner)
 {
     const int L = inner.left, T = inner.top, R = inner.right, B = inner.bottom;
     const int OL = outer.left;
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing, false);
     for (int i = 0; i < kShadowDepth; ++i) {
         const int g = kShadowGreys[kSideRampStart + i];
-        ShadowMark(painter, L, T - i, R, T - i, g);
-        ShadowMark(painter, L, B + i, R, B + i, g);
-        ShadowMark(painter, L - i, T, L - i, B, g);
-        ShadowMark(painter, R + 1 + i, T, R + 1 + i, B, g);
+        ShadowMark(picture, L, T - i, R, T - i, g);
+        ShadowMark(picture, L, B + i, R, B + i, g);
+        ShadowMark(picture, L - i, T, L - i, B, g);
+        ShadowMark(picture, R + 1 + i, T, R + 1 + i, B, g);
     }
     for (int m = 0; m < 6; ++m)
         for (int n = 0; n < 6; ++n)
-            ShadowMark(painter, OL + m, T - n, OL + m, T - n, kShadowGreys[6 * m + 7 - n]);
+            ShadowMark(picture, OL + m, T - n, OL + m, T - n, kShadowGreys[6 * m + 7 - n]);
     for (int m = 0; m < 6; ++m)
         for (int n = 0; n < 6; ++n)
             if (!(m >= 4 && n >= 4))
-                ShadowMark(painter, R + 1 + m, T - n, R + 1 + m, T - n, kShadowGreys[6 * m + n + 2]);
+                ShadowMark(picture, R + 1 + m, T - n, R + 1 + m, T - n, kShadowGreys[6 * m + n + 2]);
     for (int m = 0; m < 6; ++m)
         for (int n = 0; n < 6; ++n)
-            ShadowMark(painter, OL + m, B + n, OL + m, B + n, kShadowGreys[6 * m + 7 - n]);
+            ShadowMark(picture, OL + m, B + n, OL + m, B + n, kShadowGreys[6 * m + 7 - n]);
     for (int m = 0; m < 6; ++m)
         for (int n = 0; n < 8; ++n)
             if (!(m >= 4 && n >= 6))
-                ShadowMark(painter, R + 1 + m, B + n, R + 1 + m, B + n, kShadowGreys[6 * m + n]);
-    painter.restore();
+                ShadowMark(picture, R + 1 + m, B + n, R + 1 + m, B + n, kShadowGreys[6 * m + n]);
 }
 
 // The marks of one shadow geometry, drawn once on a transparent picture: painting a few hundred
@@ -170,11 +184,9 @@ const ShadowPicture& ShadowPictureFor(const EdgeRect& outer, const EdgeRect& inn
     picture.origin = QPoint(left, top);
     picture.image = QImage(right - left, bottom - top, QImage::Format_ARGB32_Premultiplied);
     picture.image.fill(Qt::transparent);
-    QPainter marks(&picture.image);
     const EdgeRect shiftedOuter{key[2] - left, 0, 0, 0};
     const EdgeRect shiftedInner{-left, -top, key[0] - left, key[1] - top};
-    DrawShadowMarks(marks, shiftedOuter, shiftedInner);
-    marks.end();
+    DrawShadowMarks(picture.image, shiftedOuter, shiftedInner);
     return pictures.emplace(key, std::move(picture)).first->second;
 }
 
