@@ -135,11 +135,16 @@ void ViewerImpl::RecordAheadWhileHidden(int page)
     // Until its window is on screen the view has no size, and nothing is laid out or drawn; the
     // page it is sent to meanwhile is recorded at once (recording does not depend on the size), so
     // the first step hands out its pieces at once instead of waiting for the recording.
-    // Whether the page still needs the recording is decided when it is taken over.
     if (!m_recorder || m_thumbnails || (m_clientWidth > 0 && m_clientHeight > 0) || page < 0 ||
         page >= static_cast<int>(Pages().size()) || m_contents.Has(page))
         return;
-    m_recorder->Ask({page});
+    // The page is loaded here first, as the first step would load it: loading makes the
+    // appearances of annotations that have none, and MuPDF 1.21 keeps the standard fonts they use
+    // in a cache shared by every thread without a lock, so the recorder's loading of the page must
+    // not run alongside this one (two threads making one font leave one of them behind).
+    IPD_Page* enginePage = m_host->GetPage(page);
+    if (enginePage && RecordsOffThread(page, enginePage))
+        m_recorder->Ask({page});
 }
 
 void ViewerImpl::ApplyPageSizes(bool changed)
