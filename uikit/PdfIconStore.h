@@ -1,12 +1,12 @@
 #pragma once
-// Interface pictures kept on disk between starts. The main window shows about a hundred and fifty
-// pictures rendered from small PDF files; rendering them all again at every start costs more
-// than everything else the window does before its first paint. The store keeps each rendered
-// result in the user's cache folder and hands it back at the next start while nothing it was
-// made from has changed: the picture file (device, inode, size, modification and change times)
-// and the running program (size and modification time of its file, so a new build renders
-// anew). A damaged, short or foreign entry is a miss; the store never fails its caller: a
-// folder it cannot write only costs the next start the rendering.
+// Interface pictures kept on disk between starts. The main window shows about eighty pictures
+// (with their states) rendered from small PDF files before its first paint; rendering them all
+// again at every start took about a fifth of the launch. The store keeps each rendered result in
+// the user's cache folder and hands it back at the next start while nothing it was made from has
+// changed: the picture file and the running program's file (device, inode, size, modification
+// and change times of each, so a new build renders anew). A damaged, short or foreign entry is a
+// miss; the store never fails its caller: a folder it cannot write only costs the next start the
+// rendering.
 #include <QImage>
 #include <QList>
 #include <QString>
