@@ -75,16 +75,7 @@ int CAnnotBoxHandler::OnLButtonDown(IPage* page, IPD_Annot* annot, unsigned flag
     m_pressPoint = m_lastPoint = *point;
     const QRect box = DeviceRectOf(page, annot);
     AnnotCursor::Set(page, AnnotGrips::HoverCursor(box, *point, true));
-    const bool removed = SelectOnPress(page, annot, flags, selected, PressFocusRule());
-    int grip = AnnotGrips::kNone;
-    HitTestHandle(page, annot, *point, &grip);
-    page->SetSpareValue1(grip);
-    m_pressRect = box;
-    if (removed)
-        RepaintArea(page, Grown(box, 10));
-    else
-        RepaintView(page);
-    return 1;
+    return TakePress(page, annot, flags, selected, PressFocusRule(), *point);
 }
 
 int CAnnotBoxHandler::OnLButtonUp(IPage* page, IPD_Annot* annot, unsigned /*flags*/, QPoint* point)

@@ -8,6 +8,7 @@
 #include "annotations/AnnotSettings.h"
 #include "annotations/AnnotUndoSupport.h"
 #include "annotations/IAnnotPaneHooks.h"
+#include "annotations/handlers/AnnotGrips.h"
 #include "app/services/LangService.h"
 #include "contracts/CommandIds.h"
 #include "contracts/IDocItem.h"
@@ -204,6 +205,21 @@ void CAnnotHandlerBase::MakeItem(IPD_Annot* annot, IPage* page, CAnnotDocItem* o
 {
     *out = CAnnotDocItem(annot, page);
     out->SetHandlerName(m_name);
+}
+
+int CAnnotHandlerBase::TakePress(IPage* page, IPD_Annot* annot, unsigned flags, bool wasSelected, FocusRule rule,
+                                 const QPoint& point)
+{
+    const bool removed = SelectOnPress(page, annot, flags, wasSelected, rule);
+    int grip = AnnotGrips::kNone;
+    HitTestHandle(page, annot, point, &grip);
+    page->SetSpareValue1(grip);
+    m_pressRect = AnnotHelpers::DeviceRectOf(page, annot);
+    if (removed)
+        RepaintArea(page, AnnotHelpers::Grown(m_pressRect, 10));
+    else
+        RepaintView(page);
+    return 1;
 }
 
 bool CAnnotHandlerBase::SelectOnPress(IPage* page, IPD_Annot* annot, unsigned flags, bool wasSelected, FocusRule rule)

@@ -74,6 +74,10 @@ protected:
     // Selects on a press (Ctrl in flags adds or removes); true when the annotation left the
     // selection, which then repaints only around it.
     bool SelectOnPress(IPage* page, IPD_Annot* annot, unsigned flags, bool wasSelected, FocusRule rule);
+    // The end of a left press on the annotation: SelectOnPress, the grip under the point kept in
+    // the page's spare value for the drag, the rectangle the drag starts from, and the repaint
+    // (only around the annotation when it left the selection). Answers 1, the press taken.
+    int TakePress(IPage* page, IPD_Annot* annot, unsigned flags, bool wasSelected, FocusRule rule, const QPoint& point);
     // Selects on a right press: an annotation not selected replaces the selection.
     void SelectOnRightPress(IPage* page, IPD_Annot* annot);
     // The selection item of the annotation, named with this operation.

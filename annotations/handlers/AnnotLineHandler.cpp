@@ -120,16 +120,7 @@ int CAnnotLineHandler::OnLButtonDown(IPage* page, IPD_Annot* annot, unsigned fla
     m_pressed = true;
     m_pressPoint = m_lastPoint = *point;
     AnnotCursor::Set(page, LineCursor(page, annot, *point));
-    const bool removed = SelectOnPress(page, annot, flags, selected, FocusRule::Always);
-    int grip = AnnotGrips::kNone;
-    HitTestHandle(page, annot, *point, &grip);
-    page->SetSpareValue1(grip);
-    m_pressRect = AnnotHelpers::DeviceRectOf(page, annot);
-    if (removed)
-        RepaintArea(page, AnnotHelpers::Grown(m_pressRect, 10));
-    else
-        RepaintView(page);
-    return 1;
+    return TakePress(page, annot, flags, selected, FocusRule::Always, *point);
 }
 
 int CAnnotLineHandler::OnLButtonUp(IPage* page, IPD_Annot* annot, unsigned /*flags*/, QPoint* point)

@@ -15,6 +15,15 @@ IPD_Annot* AnnotOf(IDocItem* item)
     return item ? static_cast<IPD_Annot*>(item->GetObject()) : nullptr;
 }
 
+using MouseCall = int (IAnnotHandler::*)(IPage*, IPD_Annot*, unsigned, QPoint*);
+
+// A mouse event on the item goes to the handler of its annotation's kind; 0 when none.
+int ForwardMouse(IHost* host, MouseCall call, IPage* page, IDocItem* item, unsigned flags, QPoint* point)
+{
+    IAnnotHandler* handler = host->FindAnnotHandler(item);
+    return handler ? (handler->*call)(page, AnnotOf(item), flags, point) : 0;
+}
+
 }  // namespace
 
 CAnnotObjectHandler::CAnnotObjectHandler(IHost* host) : m_host(host)
@@ -40,44 +49,37 @@ IDocItem* CAnnotObjectHandler::HitTest(IPage* page, const QPoint& point)
 
 int CAnnotObjectHandler::OnLButtonDown(IPage* page, IDocItem* item, unsigned flags, QPoint* point)
 {
-    IAnnotHandler* handler = m_host->FindAnnotHandler(item);
-    return handler ? handler->OnLButtonDown(page, AnnotOf(item), flags, point) : 0;
+    return ForwardMouse(m_host, &IAnnotHandler::OnLButtonDown, page, item, flags, point);
 }
 
 int CAnnotObjectHandler::OnLButtonUp(IPage* page, IDocItem* item, unsigned flags, QPoint* point)
 {
-    IAnnotHandler* handler = m_host->FindAnnotHandler(item);
-    return handler ? handler->OnLButtonUp(page, AnnotOf(item), flags, point) : 0;
+    return ForwardMouse(m_host, &IAnnotHandler::OnLButtonUp, page, item, flags, point);
 }
 
 int CAnnotObjectHandler::OnLButtonDblClk(IPage* page, IDocItem* item, unsigned flags, QPoint* point)
 {
-    IAnnotHandler* handler = m_host->FindAnnotHandler(item);
-    return handler ? handler->OnLButtonDblClk(page, AnnotOf(item), flags, point) : 0;
+    return ForwardMouse(m_host, &IAnnotHandler::OnLButtonDblClk, page, item, flags, point);
 }
 
 int CAnnotObjectHandler::OnMouseMove(IPage* page, IDocItem* item, unsigned flags, QPoint* point)
 {
-    IAnnotHandler* handler = m_host->FindAnnotHandler(item);
-    return handler ? handler->OnMouseMove(page, AnnotOf(item), flags, point) : 0;
+    return ForwardMouse(m_host, &IAnnotHandler::OnMouseMove, page, item, flags, point);
 }
 
 int CAnnotObjectHandler::OnRButtonDown(IPage* page, IDocItem* item, unsigned flags, QPoint* point)
 {
-    IAnnotHandler* handler = m_host->FindAnnotHandler(item);
-    return handler ? handler->OnRButtonDown(page, AnnotOf(item), flags, point) : 0;
+    return ForwardMouse(m_host, &IAnnotHandler::OnRButtonDown, page, item, flags, point);
 }
 
 int CAnnotObjectHandler::OnRButtonUp(IPage* page, IDocItem* item, unsigned flags, QPoint* point)
 {
-    IAnnotHandler* handler = m_host->FindAnnotHandler(item);
-    return handler ? handler->OnRButtonUp(page, AnnotOf(item), flags, point) : 0;
+    return ForwardMouse(m_host, &IAnnotHandler::OnRButtonUp, page, item, flags, point);
 }
 
 int CAnnotObjectHandler::OnEvent8(IPage* page, IDocItem* item, unsigned flags, QPoint* point)
 {
-    IAnnotHandler* handler = m_host->FindAnnotHandler(item);
-    return handler ? handler->OnEvent8(page, AnnotOf(item), flags, point) : 0;
+    return ForwardMouse(m_host, &IAnnotHandler::OnEvent8, page, item, flags, point);
 }
 
 int CAnnotObjectHandler::OnMouseWheel(IPage* page, IDocItem* item, unsigned flags, short delta, QPoint* point)

@@ -94,16 +94,7 @@ int CAnnotStickNoteHandler::OnLButtonDown(IPage* page, IPD_Annot* annot, unsigne
     m_pressed = true;
     m_pressPoint = m_lastPoint = *point;
     AnnotCursor::Set(page, selected ? AnnotCursor::kMove : AnnotCursor::kArrow);
-    const bool removed = SelectOnPress(page, annot, flags, selected, FocusRule::WhenSelected);
-    int grip = AnnotGrips::kNone;
-    HitTestHandle(page, annot, *point, &grip);
-    page->SetSpareValue1(grip);
-    m_pressRect = DeviceRectOf(page, annot);
-    if (removed)
-        RepaintArea(page, Grown(m_pressRect, 10));
-    else
-        RepaintView(page);
-    return 1;
+    return TakePress(page, annot, flags, selected, FocusRule::WhenSelected, *point);
 }
 
 int CAnnotStickNoteHandler::OnLButtonUp(IPage* page, IPD_Annot* annot, unsigned /*flags*/, QPoint* point)
