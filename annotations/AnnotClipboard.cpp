@@ -10,7 +10,7 @@
 #include "annotations/AnnotChange.h"
 #include "annotations/AnnotUndoSupport.h"
 #include "annotations/IAnnotPaneHooks.h"
-#include "app/services/LangService.h"
+#include "services/LangService.h"
 #include "contracts/IDocItem.h"
 #include "contracts/IDocument.h"
 #include "contracts/IHost.h"

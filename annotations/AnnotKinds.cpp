@@ -2,7 +2,7 @@
 
 #include <iterator>
 
-#include "app/services/LangService.h"
+#include "services/LangService.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "annotations/AnnotSetting.h"
 
 #include "annotations/AnnotKinds.h"
-#include "app/services/AppSettings.h"
+#include "services/AppSettings.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "app/services/SystemFontList.h"
+#include "services/SystemFontList.h"
 #include "contracts/IAnnotHandler.h"
 #include "contracts/IAnnotOperation.h"
 #include "contracts/ICommandHandler.h"

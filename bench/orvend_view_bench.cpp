@@ -10,7 +10,7 @@
 // pages the viewer held at most; resident memory (VmRSS, and the peak VmHWM) after each pass.
 // Never a pass/fail test.
 #include "app/Host.h"
-#include "app/services/ViewHistoryList.h"
+#include "services/ViewHistoryList.h"
 #include "bench/EngineViewReference.h"
 #include "contracts/IDocument.h"
 #include "document/view/OrvEdt_PDFView.h"

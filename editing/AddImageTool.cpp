@@ -4,7 +4,7 @@
 #include <QMessageBox>
 #include <QPainter>
 
-#include "app/services/LangService.h"
+#include "services/LangService.h"
 #include "contracts/IDocument.h"
 #include "contracts/IHost.h"
 #include "contracts/IPage.h"

@@ -4,7 +4,7 @@
 #include <QFileInfo>
 #include <QStringList>
 
-#include "app/services/LangService.h"
+#include "services/LangService.h"
 
 namespace EditFileDialogs {
 

@@ -5,7 +5,7 @@
 #include <QPolygon>
 #include <QRegion>
 
-#include "app/services/LangService.h"
+#include "services/LangService.h"
 #include "contracts/IDocItem.h"
 #include "contracts/IDocument.h"
 #include "contracts/IHost.h"

@@ -3,8 +3,8 @@
 
 #include <QRegion>
 
-#include "app/services/FontEngineFactory.h"
-#include "app/services/IFontList.h"
+#include "services/FontEngineFactory.h"
+#include "services/IFontList.h"
 #include "contracts/IDocItem.h"
 #include "contracts/IDocument.h"
 #include "contracts/IHost.h"

@@ -10,7 +10,7 @@
 #include <QRegularExpressionValidator>
 #include <QSignalBlocker>
 
-#include "app/services/LangService.h"
+#include "services/LangService.h"
 #include "contracts/IPage.h"
 #include "contracts/IPageView.h"
 #include "editing/ImageObjectHandler.h"

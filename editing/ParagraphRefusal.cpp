@@ -2,7 +2,7 @@
 
 #include <QMessageBox>
 
-#include "app/services/LangService.h"
+#include "services/LangService.h"
 #include "engine/IPD_Paragraph.h"
 
 namespace {

@@ -10,8 +10,8 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
-#include "app/services/IFontList.h"
-#include "app/services/LangService.h"
+#include "services/IFontList.h"
+#include "services/LangService.h"
 #include "contracts/IHost.h"
 #include "contracts/ITextFormatTarget.h"
 #include "engine/IPD_Font.h"

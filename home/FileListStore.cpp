@@ -1,7 +1,7 @@
 #include "home/FileListStore.h"
 
-#include "app/services/AppSettings.h"
-#include "app/services/SettingsIniFile.h"
+#include "services/AppSettings.h"
+#include "services/SettingsIniFile.h"
 
 namespace {
 const QString kRecentFiles = QStringLiteral("RecentFiles");

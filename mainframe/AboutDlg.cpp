@@ -6,7 +6,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-#include "app/services/LangService.h"
+#include "services/LangService.h"
 #include "uikit/GdiShapes.h"
 #include "uikit/MaskWnd.h"
 #include "uikit/PdfIcon.h"

@@ -8,7 +8,7 @@
 #include <QMimeData>
 #include <QStackedWidget>
 
-#include "app/services/LangService.h"
+#include "services/LangService.h"
 #include "contracts/IHost.h"
 #include "document/frame/OrvendPDFView.h"
 #include "mainframe/MainFrame.h"

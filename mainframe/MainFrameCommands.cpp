@@ -5,7 +5,7 @@
 #include <QMessageBox>
 #include <QShortcut>
 
-#include "app/services/LangService.h"
+#include "services/LangService.h"
 #include "contracts/CommandIds.h"
 #include "contracts/IHost.h"
 #include "document/frame/OrvEdt_ShowView.h"

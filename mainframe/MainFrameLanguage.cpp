@@ -2,8 +2,8 @@
 #include <QDate>
 #include <QMessageBox>
 
-#include "app/services/AppSettings.h"
-#include "app/services/LangService.h"
+#include "services/AppSettings.h"
+#include "services/LangService.h"
 #include "mainframe/MainFrame.h"
 #include "mainframe/RestartDlg.h"
 

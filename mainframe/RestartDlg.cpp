@@ -5,7 +5,7 @@
 #include <QPainter>
 #include <QScreen>
 
-#include "app/services/LangService.h"
+#include "services/LangService.h"
 #include "uikit/GdiShapes.h"
 #include "uikit/PdfIcon.h"
 #include "uikit/SkinButton.h"

@@ -8,7 +8,7 @@
 #include <QToolTip>
 #include <QWindow>
 
-#include "app/services/LangService.h"
+#include "services/LangService.h"
 #include "contracts/CommandIds.h"
 #include "mainframe/DocTabBar.h"
 #include "mainframe/MainFrame.h"

@@ -18,7 +18,7 @@
 #include <algorithm>
 
 #include "app/Host.h"
-#include "app/services/PdfDate.h"
+#include "services/PdfDate.h"
 #include "contracts/CommandIds.h"
 #include "contracts/IDocument.h"
 #include "navigation/AttachmentOpenPolicy.h"

@@ -1,6 +1,6 @@
 #include "navigation/NavText.h"
 
-#include "app/services/LangService.h"
+#include "services/LangService.h"
 
 QString NavText(unsigned id, const char* builtIn)
 {

@@ -1,7 +1,7 @@
 #include "navigation/NavigationModule.h"
 
 #include "app/Host.h"
-#include "app/services/ModuleDirectory.h"
+#include "services/ModuleDirectory.h"
 #include "contracts/IPaneProvider.h"
 #include "document/model/OrvendPDFDoc.h"
 #include "document/view/OrvEdt_PDFView.h"

@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-#include "app/services/AppSettings.h"
+#include "services/AppSettings.h"
 #include "navigation/LayerView.h"
 #include "navigation/NavAnnotListView.h"
 #include "navigation/NavAttachmentView.h"

@@ -11,12 +11,12 @@
 #include <QScreen>
 #include <QTimer>
 
-#include "app/services/AppSettings.h"
-#include "app/services/FileTypeRegistration.h"
-#include "app/services/LangService.h"
-#include "app/services/ModuleDirectory.h"
-#include "app/services/SettingsNotice.h"
-#include "app/services/SingleInstance.h"
+#include "services/AppSettings.h"
+#include "services/FileTypeRegistration.h"
+#include "services/LangService.h"
+#include "services/ModuleDirectory.h"
+#include "services/SettingsNotice.h"
+#include "services/SingleInstance.h"
 #include "document/frame/ChildFrame.h"
 #include "document/model/OrvEdt_MultiDocTemplate.h"
 #include "document/model/OrvendPDFDoc.h"

@@ -12,7 +12,7 @@
 #include <thread>
 
 #include "app/Host.h"
-#include "app/services/ViewHistoryList.h"
+#include "services/ViewHistoryList.h"
 #include "document/view/ViewPreferences.h"
 
 class QApplication;

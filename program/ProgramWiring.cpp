@@ -2,7 +2,7 @@
 
 #include "annotations/AnnotModule.h"
 #include "app/Host.h"
-#include "app/services/LangService.h"
+#include "services/LangService.h"
 #include "document/frame/ChildFrame.h"
 #include "document/model/OrvendPDFDoc.h"
 #include "document/tools/BaseObjectHandler.h"

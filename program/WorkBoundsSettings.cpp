@@ -1,6 +1,6 @@
 #include "program/WorkBoundsSettings.h"
 
-#include "app/services/AppSettings.h"
+#include "services/AppSettings.h"
 
 namespace {
 const char* const kSection = "CmnSettings\\WorkBounds";

@@ -1,5 +1,5 @@
 // The OrvendPDF executable: everything lives in the application object.
-#include "app/services/FileTypeRegistration.h"
+#include "services/FileTypeRegistration.h"
 #include "program/OrvendPDFApp.h"
 
 int main(int argc, char** argv)

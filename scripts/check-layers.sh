@@ -8,11 +8,11 @@
 set -euo pipefail
 root="${1:-$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)}"
 
-# Folder -> rank. A path's folder is its first component, except app/services.
+# Folder -> rank. A path's folder is its first component.
 rank_of() {
     case "$1" in
     engine) echo 10 ;;
-    app/services) echo 20 ;;
+    services) echo 20 ;;
     uikit) echo 30 ;;
     contracts) echo 40 ;;
     app) echo 50 ;;
@@ -35,7 +35,7 @@ rank_of() {
 
 folder_of() {
     case "$1" in
-    app/services/*) echo app/services ;;
+    services/*) echo services ;;
     */*) echo "${1%%/*}" ;;
     *) echo "" ;;
     esac

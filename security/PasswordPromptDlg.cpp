@@ -5,7 +5,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-#include "app/services/LangService.h"
+#include "services/LangService.h"
 #include "uikit/FlatEdit.h"
 #include "uikit/MaskWnd.h"
 #include "uikit/PdfIcon.h"

@@ -8,7 +8,7 @@
 #include <QScreen>
 #include <algorithm>
 
-#include "app/services/LangService.h"
+#include "services/LangService.h"
 
 namespace {
 constexpr int kFrame = 5;  // three edges of 2 pixels plus 4, split over both sides

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "app/services/LangService.h"
+#include "services/LangService.h"
 #include "uikit/SkinImageCache.h"
 
 QString CommandRowLabel(const CCommandRow& row)

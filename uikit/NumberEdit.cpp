@@ -8,7 +8,7 @@
 #include <climits>
 #include <cmath>
 
-#include "app/services/LangService.h"
+#include "services/LangService.h"
 
 namespace {
 constexpr double kTolerance = 0.000001;

@@ -2,7 +2,7 @@
 
 #include <QPainter>
 
-#include "app/services/LangService.h"
+#include "services/LangService.h"
 
 CPlaceholderEdit::CPlaceholderEdit(QWidget* parent) : QLineEdit(parent)
 {

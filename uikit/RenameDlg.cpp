@@ -2,7 +2,7 @@
 
 #include <QLabel>
 
-#include "app/services/LangService.h"
+#include "services/LangService.h"
 #include "uikit/FlatEdit.h"
 #include "uikit/SkinButton.h"
 

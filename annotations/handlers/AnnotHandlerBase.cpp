@@ -9,7 +9,7 @@
 #include "annotations/AnnotUndoSupport.h"
 #include "annotations/IAnnotPaneHooks.h"
 #include "annotations/handlers/AnnotGrips.h"
-#include "app/services/LangService.h"
+#include "services/LangService.h"
 #include "contracts/CommandIds.h"
 #include "contracts/IDocItem.h"
 #include "contracts/IDocument.h"

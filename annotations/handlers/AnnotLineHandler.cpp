@@ -10,7 +10,7 @@
 #include "annotations/AnnotUndoSupport.h"
 #include "annotations/handlers/AnnotBoxHandler.h"
 #include "annotations/handlers/AnnotGrips.h"
-#include "app/services/PdfDate.h"
+#include "services/PdfDate.h"
 #include "contracts/IPage.h"
 #include "document/undo/AnnotMoveUndo.h"
 #include "document/undo/AnnotReshapeUndo.h"

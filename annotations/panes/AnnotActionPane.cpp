@@ -7,7 +7,7 @@
 #include "annotations/panes/AnnotShapePane.h"
 #include "annotations/panes/PaneCard.h"
 #include "annotations/panes/PaneHideRules.h"
-#include "app/services/LangService.h"
+#include "services/LangService.h"
 #include "contracts/IAnnotOperation.h"
 #include "contracts/IDocItem.h"
 #include "contracts/IDocument.h"

@@ -13,7 +13,7 @@
 #include "annotations/panes/PopupCallout.h"
 #include "annotations/panes/PopupLeader.h"
 #include "annotations/panes/PopupNoteEdit.h"
-#include "app/services/LangService.h"
+#include "services/LangService.h"
 #include "contracts/CommandIds.h"
 #include "contracts/IAnnotHandler.h"
 #include "contracts/IDocument.h"

@@ -6,7 +6,7 @@
 #include "annotations/AnnotSettings.h"
 #include "annotations/AnnotUndoSupport.h"
 #include "annotations/IAnnotPaneHooks.h"
-#include "app/services/PdfDate.h"
+#include "services/PdfDate.h"
 #include "contracts/IDocItem.h"
 #include "contracts/IDocument.h"
 #include "contracts/IHost.h"

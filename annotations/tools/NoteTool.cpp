@@ -4,7 +4,7 @@
 #include "annotations/AnnotHelpers.h"
 #include "annotations/AnnotSettings.h"
 #include "annotations/IAnnotPaneHooks.h"
-#include "app/services/PdfDate.h"
+#include "services/PdfDate.h"
 #include "contracts/CommandIds.h"
 #include "contracts/IDocument.h"
 #include "contracts/IPage.h"

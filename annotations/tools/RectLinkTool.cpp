@@ -12,7 +12,7 @@
 #include "annotations/links/LinkSettings.h"
 #include "app/prompts/LinkPromptStyle.h"
 #include "app/prompts/OrvEdt_LinkSettingDlg.h"
-#include "app/services/PdfDate.h"
+#include "services/PdfDate.h"
 #include "contracts/CommandIds.h"
 #include "contracts/IDocument.h"
 #include "contracts/IHost.h"

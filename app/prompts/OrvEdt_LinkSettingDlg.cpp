@@ -12,7 +12,7 @@
 #include <QRadioButton>
 
 #include "app/prompts/LinkPromptStyle.h"
-#include "app/services/LangService.h"
+#include "services/LangService.h"
 #include "uikit/ColorPickerPopup.h"
 #include "uikit/ColorSwatchButton.h"
 

@@ -5,7 +5,7 @@
 #include <QMenu>
 
 #include "app/Host.h"
-#include "app/services/LangService.h"
+#include "services/LangService.h"
 #include "contracts/CommandIds.h"
 #include "contracts/ICommandHandler.h"
 #include "contracts/IPaneProvider.h"

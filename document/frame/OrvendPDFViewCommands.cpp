@@ -9,7 +9,7 @@
 #include <set>
 
 #include "app/Host.h"
-#include "app/services/LangService.h"
+#include "services/LangService.h"
 #include "contracts/CommandIds.h"
 #include "contracts/ICommandHandler.h"
 #include "contracts/IUndoManager.h"

@@ -10,8 +10,8 @@
 #include <system_error>
 #include <thread>
 
-#include "app/services/LangService.h"
-#include "app/services/SingleInstanceHold.h"
+#include "services/LangService.h"
+#include "services/SingleInstanceHold.h"
 #include "engine/IPD_Document.h"
 #include "engine/IPD_OpenProgress.h"
 #include "uikit/ProgressPopup.h"

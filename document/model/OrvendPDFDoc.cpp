@@ -7,8 +7,8 @@
 #include <QStandardPaths>
 
 #include "app/Host.h"
-#include "app/services/FileReadCheck.h"
-#include "app/services/LangService.h"
+#include "services/FileReadCheck.h"
+#include "services/LangService.h"
 #include "contracts/IAnnotHandler.h"
 #include "contracts/IAnnotOperation.h"
 #include "contracts/IDocItem.h"

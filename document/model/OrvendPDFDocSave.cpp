@@ -9,8 +9,8 @@
 #include <QMessageBox>
 
 #include "app/Host.h"
-#include "app/services/LangService.h"
-#include "app/services/SingleInstanceHold.h"
+#include "services/LangService.h"
+#include "services/SingleInstanceHold.h"
 #include "document/model/OrvendPDFDoc.h"
 #include "document/model/SavePause.h"
 #include "document/model/SaveProgress.h"

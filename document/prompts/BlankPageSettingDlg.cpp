@@ -7,7 +7,7 @@
 #include <QPalette>
 #include <QSpinBox>
 
-#include "app/services/LangService.h"
+#include "services/LangService.h"
 #include "uikit/MyComboBox.h"
 #include "uikit/NumberEdit.h"
 #include "uikit/SkinButton.h"

@@ -3,7 +3,7 @@
 #include <QLabel>
 #include <QPainter>
 
-#include "app/services/LangService.h"
+#include "services/LangService.h"
 #include "uikit/SkinButton.h"
 
 QString COrvEdt_OpenPDFErroDlg::DefaultMessage()

@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "app/services/PdfDate.h"
+#include "services/PdfDate.h"
 #include "contracts/IAnnotHandler.h"
 #include "contracts/IDocument.h"
 #include "contracts/IHost.h"

@@ -7,7 +7,7 @@
 #include <QRegion>
 #include <QWidget>
 
-#include "app/services/LangService.h"
+#include "services/LangService.h"
 #include "contracts/CommandIds.h"
 #include "contracts/IAnnotHandler.h"
 #include "contracts/IDocument.h"

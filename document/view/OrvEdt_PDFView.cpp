@@ -1,8 +1,8 @@
 #include "document/view/OrvEdt_PDFView.h"
 
 #include "app/Host.h"
-#include "app/services/LangService.h"
-#include "app/services/ViewHistoryList.h"
+#include "services/LangService.h"
+#include "services/ViewHistoryList.h"
 #include "contracts/CommandIds.h"
 #include "contracts/IAnnotHandler.h"
 #include "contracts/IAnnotOperation.h"

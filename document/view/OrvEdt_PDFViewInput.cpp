@@ -8,7 +8,7 @@
 #include "document/view/OrvEdt_PDFView.h"
 
 #include "app/Host.h"
-#include "app/services/LangService.h"
+#include "services/LangService.h"
 #include "contracts/IAnnotHandler.h"
 #include "contracts/IDocItem.h"
 #include "contracts/IDocument.h"

@@ -6,7 +6,7 @@
 #include <QPainter>
 #include <QRect>
 
-#include "app/services/LangService.h"
+#include "services/LangService.h"
 
 namespace {
 constexpr int kPadding = 10;

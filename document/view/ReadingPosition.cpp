@@ -1,6 +1,6 @@
 #include "document/view/ReadingPosition.h"
 
-#include "app/services/ViewHistoryList.h"
+#include "services/ViewHistoryList.h"
 
 #include <algorithm>
 

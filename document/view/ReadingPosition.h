@@ -1,7 +1,7 @@
 #pragma once
 // Where the user stopped reading a file: the record the page view writes when it closes and the
 // check it makes before going back there when the file is shown again.
-#include "app/services/ViewHistoryItem.h"
+#include "services/ViewHistoryItem.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
 #include "document/view/ViewPreferences.h"
 
-#include "app/services/AppSettings.h"
+#include "services/AppSettings.h"
 
 namespace {
 const QString kSection = QStringLiteral("ViewHistory");

@@ -7,7 +7,7 @@
 #include "annotations/AnnotKinds.h"
 #include "annotations/AnnotSetting.h"
 #include "annotations/AnnotSettings.h"
-#include "app/services/AppSettings.h"
+#include "services/AppSettings.h"
 #include "contracts/IAnnotHandler.h"
 #include "contracts/IAnnotOperation.h"
 #include "document/view/AnnotDocItem.h"

@@ -13,7 +13,7 @@
 #include <QTimer>
 
 #include "annotations/AnnotModule.h"
-#include "app/services/ViewHistoryList.h"
+#include "services/ViewHistoryList.h"
 #include "common/PdfBuilder.h"
 #include "common/TestEnvironment.h"
 #include "document/frame/ChildFrame.h"

@@ -15,7 +15,7 @@
 #include "annotations/panes/AnnotPanes.h"
 #include "annotations/panes/PopupFrame.h"
 #include "annotations/panes/PopupNoteEdit.h"
-#include "app/services/LangService.h"
+#include "services/LangService.h"
 #include "contracts/CommandIds.h"
 #include "contracts/IUndoManager.h"
 #include "document/model/OrvendPDFDoc.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "app/Host.h"
-#include "app/services/IFontList.h"
+#include "services/IFontList.h"
 #include "common/HostFakes.h"
 #include "contracts/IAnnotHandler.h"
 #include "contracts/IAnnotOperation.h"

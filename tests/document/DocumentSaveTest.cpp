@@ -15,7 +15,7 @@
 #include <unistd.h>
 
 #include "app/Host.h"
-#include "app/services/LangService.h"
+#include "services/LangService.h"
 #include "document/DocumentTestSupport.h"
 #include "document/model/OrvEdt_MultiDocTemplate.h"
 #include "document/model/OrvendPDFDoc.h"

@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "app/Host.h"
-#include "app/services/ViewHistoryList.h"
+#include "services/ViewHistoryList.h"
 #include "common/TestEnvironment.h"
 #include "contracts/IDocument.h"
 #include "engine/EngineRef.h"

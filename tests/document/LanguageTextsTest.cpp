@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "SelectTextTestSupport.h"
-#include "app/services/LangService.h"
+#include "services/LangService.h"
 #include "contracts/CommandIds.h"
 #include "contracts/IHost.h"
 #include "document/prompts/OrvEdt_OpenPDFErroDlg.h"

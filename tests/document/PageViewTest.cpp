@@ -3,7 +3,7 @@
 #include "contracts/CommandIds.h"
 
 #include "app/Host.h"
-#include "app/services/ViewHistoryList.h"
+#include "services/ViewHistoryList.h"
 #include "common/HostileFixtures.h"
 #include "common/TestEnvironment.h"
 #include "contracts/IPage.h"

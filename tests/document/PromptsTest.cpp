@@ -9,7 +9,7 @@
 #include <QSpinBox>
 #include <QTimer>
 
-#include "app/services/LangService.h"
+#include "services/LangService.h"
 #include "document/DocumentTestSupport.h"
 #include "document/model/OrvendPDFDoc.h"
 #include "document/prompts/BlankPageSettingDlg.h"

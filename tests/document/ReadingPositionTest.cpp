@@ -1,7 +1,7 @@
 // The reading-position record: what is stored, and when a stored place is used again.
 #include "document/view/ReadingPosition.h"
 
-#include "app/services/ViewHistoryList.h"
+#include "services/ViewHistoryList.h"
 
 #include <gtest/gtest.h>
 

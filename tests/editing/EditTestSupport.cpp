@@ -6,7 +6,7 @@
 #include <QTest>
 #include <QTimer>
 
-#include "app/services/AppSettings.h"
+#include "services/AppSettings.h"
 #include "common/TestEnvironment.h"
 #include "contracts/IDocument.h"
 #include "contracts/IUndoManager.h"

@@ -10,7 +10,7 @@
 #include <QTimer>
 
 #include "EditTestSupport.h"
-#include "app/services/LangService.h"
+#include "services/LangService.h"
 #include "common/PdfBuilder.h"
 #include "contracts/IDocument.h"
 #include "document/view/ViewPage.h"

@@ -1,7 +1,7 @@
 // The recent-file list in the settings store.
 #include <gtest/gtest.h>
 
-#include "app/services/AppSettings.h"
+#include "services/AppSettings.h"
 #include "home/FileListStore.h"
 
 #include <QCoreApplication>

@@ -5,7 +5,7 @@
 #include <QTimer>
 
 #include "MainFrameTestSupport.h"
-#include "app/services/LangService.h"
+#include "services/LangService.h"
 #include "contracts/CommandIds.h"
 #include "mainframe/AboutDlg.h"
 #include "mainframe/MainFrame.h"

@@ -8,7 +8,7 @@
 #include <QTest>
 
 #include "MainFrameTestSupport.h"
-#include "app/services/AppSettings.h"
+#include "services/AppSettings.h"
 #include "contracts/CommandIds.h"
 #include "document/model/OrvendPDFDoc.h"
 #include "document/prompts/BlankPageSettingDlg.h"

@@ -12,7 +12,7 @@
 #include <chrono>
 #include <thread>
 
-#include "app/services/AppSettings.h"
+#include "services/AppSettings.h"
 #include "contracts/IUpdateChecker.h"
 #include "mainframe/MainFrame.h"
 

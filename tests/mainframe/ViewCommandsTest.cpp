@@ -8,7 +8,7 @@
 #include <QTest>
 
 #include "MainFrameTestSupport.h"
-#include "app/services/LangService.h"
+#include "services/LangService.h"
 #include "contracts/CommandIds.h"
 #include "contracts/IPage.h"
 #include "document/model/OrvendPDFDoc.h"

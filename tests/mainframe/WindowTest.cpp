@@ -14,7 +14,7 @@
 #include <QTimer>
 
 #include "MainFrameTestSupport.h"
-#include "app/services/LangService.h"
+#include "services/LangService.h"
 #include "contracts/CommandIds.h"
 #include "document/frame/ChildFrame.h"
 #include "document/frame/OrvendPDFView.h"

@@ -4,7 +4,7 @@
 #include <QDir>
 #include <QProcess>
 
-#include "app/services/AppSettings.h"
+#include "services/AppSettings.h"
 #include "common/TestEnvironment.h"
 #include "document/frame/ChildFrame.h"
 #include "document/frame/OrvEdt_ShowView.h"

@@ -17,8 +17,8 @@
 
 #include <cstdio>
 
-#include "app/services/AppSettings.h"
-#include "app/services/SingleInstance.h"
+#include "services/AppSettings.h"
+#include "services/SingleInstance.h"
 #include "common/ChildEntry.h"
 #include "common/TestEnvironment.h"
 #include "engine/EngineRef.h"

@@ -7,7 +7,7 @@
 #include <QProcess>
 #include <QThread>
 
-#include "app/services/SingleInstance.h"
+#include "services/SingleInstance.h"
 #include "common/TestEnvironment.h"
 #include "home/FileListStore.h"
 

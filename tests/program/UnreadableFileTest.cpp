@@ -8,8 +8,8 @@
 
 #include <unistd.h>
 
-#include "app/services/BuiltinStringTable.h"
-#include "app/services/FileReadCheck.h"
+#include "services/BuiltinStringTable.h"
+#include "services/FileReadCheck.h"
 #include "document/prompts/OrvEdt_OpenPDFErroDlg.h"
 #include "program/WatchedProgram.h"
 

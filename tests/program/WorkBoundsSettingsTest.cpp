@@ -5,7 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include "app/services/AppSettings.h"
+#include "services/AppSettings.h"
 #include "engine/PDSDK.h"
 #include "engine/PDSDK_Bounds.h"
 #include "program/OrvendPDFApp.h"

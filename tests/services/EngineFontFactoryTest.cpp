@@ -3,8 +3,8 @@
 
 #include <memory>
 
-#include "app/services/FontEngineFactory.h"
-#include "app/services/SystemFontList.h"
+#include "services/FontEngineFactory.h"
+#include "services/SystemFontList.h"
 #include "engine/PDSDK.h"
 
 namespace {

@@ -14,9 +14,9 @@
 #include <sys/types.h>
 #include <unistd.h>
 
-#include "app/services/BuiltinStringTable.h"
-#include "app/services/FileReadCheck.h"
-#include "app/services/LangService.h"
+#include "services/BuiltinStringTable.h"
+#include "services/FileReadCheck.h"
+#include "services/LangService.h"
 #include "common/ChildEntry.h"
 
 namespace {

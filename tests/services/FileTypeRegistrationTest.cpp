@@ -6,7 +6,7 @@
 #include <QFile>
 #include <QStandardPaths>
 
-#include "app/services/FileTypeRegistration.h"
+#include "services/FileTypeRegistration.h"
 #include "common/ChildEntry.h"
 #include "common/TestEnvironment.h"
 

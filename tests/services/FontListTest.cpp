@@ -4,9 +4,9 @@
 #include <QSet>
 #include <map>
 
-#include "app/services/FontEngineFactory.h"
-#include "app/services/FontStandardTables.h"
-#include "app/services/SystemFontList.h"
+#include "services/FontEngineFactory.h"
+#include "services/FontStandardTables.h"
+#include "services/SystemFontList.h"
 
 namespace {
 ReportedFace Face(const QString& name, int charSet, const QString& postScript = QString())

@@ -1,6 +1,6 @@
 #include "services/SettingsFixture.h"
 
-#include "app/services/ViewHistoryList.h"
+#include "services/ViewHistoryList.h"
 
 #include <QLocale>
 #include <QProcess>

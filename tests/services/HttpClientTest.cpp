@@ -9,9 +9,9 @@
 #include <mutex>
 #include <vector>
 
-#include "app/services/HttpClient.h"
-#include "app/services/HttpMultipartBody.h"
-#include "app/services/TransferObserver.h"
+#include "services/HttpClient.h"
+#include "services/HttpMultipartBody.h"
+#include "services/TransferObserver.h"
 #include "common/TestEnvironment.h"
 #include "services/HttpTestServer.h"
 

@@ -4,7 +4,7 @@
 
 #include <QFile>
 
-#include "app/services/HttpClient.h"
+#include "services/HttpClient.h"
 #include "common/TestEnvironment.h"
 #include "services/HttpTestServer.h"
 

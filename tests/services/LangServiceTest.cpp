@@ -1,8 +1,8 @@
 #include "services/SettingsFixture.h"
 
-#include "app/services/BuiltinStringTable.h"
-#include "app/services/LangFileKey.h"
-#include "app/services/LangService.h"
+#include "services/BuiltinStringTable.h"
+#include "services/LangFileKey.h"
+#include "services/LangService.h"
 #include "engine/IPD_XmlElement.h"
 #include "engine/PDSDK_Crypto.h"
 

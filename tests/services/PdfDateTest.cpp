@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/services/PdfDate.h"
+#include "services/PdfDate.h"
 
 #include <QLocale>
 

@@ -10,7 +10,7 @@
 #include <QSaveFile>
 #include <QString>
 
-#include "app/services/AppSettings.h"
+#include "services/AppSettings.h"
 #include "common/TestEnvironment.h"
 
 class SettingsFixture : public ::testing::Test {

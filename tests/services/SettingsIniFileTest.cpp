@@ -1,7 +1,7 @@
 // The settings file model: what a round trip keeps, how damaged files are told apart, lists.
 #include <gtest/gtest.h>
 
-#include "app/services/SettingsIniFile.h"
+#include "services/SettingsIniFile.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 #include "services/SettingsFixture.h"
 
-#include "app/services/LangService.h"
-#include "app/services/SettingsFileStore.h"
-#include "app/services/SettingsIniFile.h"
-#include "app/services/SettingsNotice.h"
+#include "services/LangService.h"
+#include "services/SettingsFileStore.h"
+#include "services/SettingsIniFile.h"
+#include "services/SettingsNotice.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -23,8 +23,8 @@
 #include <unistd.h>
 #include <vector>
 
-#include "app/services/SingleInstance.h"
-#include "app/services/SingleInstanceHold.h"
+#include "services/SingleInstance.h"
+#include "services/SingleInstanceHold.h"
 #include "common/TestEnvironment.h"
 
 namespace {

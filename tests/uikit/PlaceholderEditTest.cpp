@@ -6,7 +6,7 @@
 #include <QPushButton>
 #include <gtest/gtest.h>
 
-#include "app/services/LangService.h"
+#include "services/LangService.h"
 #include "uikit/PlaceholderEdit.h"
 
 namespace {

@@ -2,7 +2,7 @@
 //   orvend-langpack <source.xml> <output.xml>
 // The source must parse as XML; the output is its bytes under RC4 with the program's default
 // language-file key. The output is written through a temporary file and a rename.
-#include "app/services/LangFileKey.h"
+#include "services/LangFileKey.h"
 #include "engine/EngineRef.h"
 #include "engine/IPD_XmlElement.h"
 #include "engine/PDSDK_Crypto.h"

@@ -1,9 +1,9 @@
-#include "app/services/LangService.h"
+#include "services/LangService.h"
 
-#include "app/services/AppSettings.h"
-#include "app/services/BuiltinStringTable.h"
-#include "app/services/LangFileKey.h"
-#include "app/services/ModuleDirectory.h"
+#include "services/AppSettings.h"
+#include "services/BuiltinStringTable.h"
+#include "services/LangFileKey.h"
+#include "services/ModuleDirectory.h"
 #include "engine/IPD_XmlElement.h"
 #include "engine/PDSDK_Crypto.h"
 

@@ -5,7 +5,7 @@
 #include <QStringList>
 #include <vector>
 
-#include "app/services/IFontList.h"
+#include "services/IFontList.h"
 
 struct ReportedFace {
     FontDescription description;

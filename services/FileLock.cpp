@@ -1,4 +1,4 @@
-#include "app/services/FileLock.h"
+#include "services/FileLock.h"
 
 #include <QElapsedTimer>
 #include <QFile>

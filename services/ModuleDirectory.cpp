@@ -1,4 +1,4 @@
-#include "app/services/ModuleDirectory.h"
+#include "services/ModuleDirectory.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,7 +1,7 @@
-#include "app/services/SettingsFileStore.h"
+#include "services/SettingsFileStore.h"
 
-#include "app/services/FileLock.h"
-#include "app/services/SettingsIniFile.h"
+#include "services/FileLock.h"
+#include "services/SettingsIniFile.h"
 
 #include <QDateTime>
 #include <QDir>

@@ -5,7 +5,7 @@
 // an instance deleted meanwhile is not touched.
 #include <QPointer>
 
-#include "app/services/SingleInstance.h"
+#include "services/SingleInstance.h"
 
 class CSingleInstanceHold {
 public:

@@ -1,4 +1,4 @@
-#include "app/services/FileReadCheck.h"
+#include "services/FileReadCheck.h"
 
 #include <QFile>
 

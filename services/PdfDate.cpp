@@ -1,4 +1,4 @@
-#include "app/services/PdfDate.h"
+#include "services/PdfDate.h"
 
 #include <QLocale>
 #include <QRegularExpression>

@@ -1,4 +1,4 @@
-#include "app/services/FontconfigCatalog.h"
+#include "services/FontconfigCatalog.h"
 
 #include <fontconfig/fontconfig.h>
 

@@ -3,7 +3,7 @@
 // in an adapter over the engine's factory; the list only decides which of the two roads to take.
 #include <QByteArray>
 
-#include "app/services/IFontList.h"
+#include "services/IFontList.h"
 #include "engine/IPD_Document.h"
 #include "engine/IPD_Font.h"
 

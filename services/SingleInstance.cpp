@@ -1,6 +1,6 @@
-#include "app/services/SingleInstance.h"
+#include "services/SingleInstance.h"
 
-#include "app/services/FileLock.h"
+#include "services/FileLock.h"
 
 #include <QCoreApplication>
 #include <QDir>

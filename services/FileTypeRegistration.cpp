@@ -1,4 +1,4 @@
-#include "app/services/FileTypeRegistration.h"
+#include "services/FileTypeRegistration.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "app/services/HttpTransfer.h"
+#include "services/HttpTransfer.h"
 
 #include <json/json.h>
 
@@ -6,9 +6,9 @@
 #include <memory>
 #include <mutex>
 
-#include "app/services/HttpBodySource.h"
-#include "app/services/HttpClient.h"
-#include "app/services/TransferObserver.h"
+#include "services/HttpBodySource.h"
+#include "services/HttpClient.h"
+#include "services/TransferObserver.h"
 
 namespace {
 void InitCurlOnce()

@@ -1,4 +1,4 @@
-#include "app/services/BuiltinStringTable.h"
+#include "services/BuiltinStringTable.h"
 
 #include <QFile>
 

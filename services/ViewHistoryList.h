@@ -6,7 +6,7 @@
 // recent) to "History\20" hold one record each, with the values "FilePath", "Page", "ShowMode",
 // "Facing", "PosX", "PosY" and "Scale"; the three position values are decimal texts written
 // and read with '.' whatever the user's locale.
-#include "app/services/ViewHistoryItem.h"
+#include "services/ViewHistoryItem.h"
 
 #include <QString>
 

@@ -1,12 +1,12 @@
-#include "app/services/HttpClient.h"
+#include "services/HttpClient.h"
 
 #include <QNetworkInterface>
 #include <QSaveFile>
 #include <mutex>
 
-#include "app/services/HttpMultipartBody.h"
-#include "app/services/HttpTransfer.h"
-#include "app/services/TransferObserver.h"
+#include "services/HttpMultipartBody.h"
+#include "services/HttpTransfer.h"
+#include "services/TransferObserver.h"
 
 namespace {
 const HttpTimeouts kJsonPostTimeouts{5000, 5000, 3};

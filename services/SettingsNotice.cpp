@@ -1,7 +1,7 @@
-#include "app/services/SettingsNotice.h"
+#include "services/SettingsNotice.h"
 
-#include "app/services/AppSettings.h"
-#include "app/services/LangService.h"
+#include "services/AppSettings.h"
+#include "services/LangService.h"
 
 #include <QDir>
 

@@ -1,7 +1,7 @@
-#include "app/services/AppSettings.h"
+#include "services/AppSettings.h"
 
-#include "app/services/SettingsFileStore.h"
-#include "app/services/SettingsIniFile.h"
+#include "services/SettingsFileStore.h"
+#include "services/SettingsIniFile.h"
 
 #include <QStandardPaths>
 

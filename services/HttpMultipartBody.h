@@ -6,7 +6,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "app/services/HttpBodySource.h"
+#include "services/HttpBodySource.h"
 
 class ITransferObserver;
 

@@ -1,7 +1,7 @@
-#include "app/services/ViewHistoryList.h"
+#include "services/ViewHistoryList.h"
 
-#include "app/services/AppSettings.h"
-#include "app/services/SettingsIniFile.h"
+#include "services/AppSettings.h"
+#include "services/SettingsIniFile.h"
 
 #include <QByteArray>
 

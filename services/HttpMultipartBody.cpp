@@ -1,9 +1,9 @@
-#include "app/services/HttpMultipartBody.h"
+#include "services/HttpMultipartBody.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "app/services/TransferObserver.h"
+#include "services/TransferObserver.h"
 
 CHttpMultipartBody::CHttpMultipartBody(const QString& filePath, const QStringList& fieldNames,
                                        const QStringList& fieldValues, ITransferObserver* observer)

@@ -1,4 +1,4 @@
-#include "app/services/SettingsIniFile.h"
+#include "services/SettingsIniFile.h"
 
 #include <QList>
 #include <QSet>

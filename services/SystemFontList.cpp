@@ -1,11 +1,11 @@
-#include "app/services/SystemFontList.h"
+#include "services/SystemFontList.h"
 
 #include <QSet>
 #include <algorithm>
 #include <map>
 
-#include "app/services/FontEngineFactory.h"
-#include "app/services/FontStandardTables.h"
+#include "services/FontEngineFactory.h"
+#include "services/FontStandardTables.h"
 
 namespace {
 using FontStandardTables::kStandardFontCount;

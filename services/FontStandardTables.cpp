@@ -1,4 +1,4 @@
-#include "app/services/FontStandardTables.h"
+#include "services/FontStandardTables.h"
 
 #include <array>
 #include <initializer_list>

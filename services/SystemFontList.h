@@ -7,8 +7,8 @@
 #include <memory>
 #include <vector>
 
-#include "app/services/FontconfigCatalog.h"
-#include "app/services/IFontList.h"
+#include "services/FontconfigCatalog.h"
+#include "services/IFontList.h"
 
 class CSystemFontList : public IFontList {
 public:
