@@ -29,7 +29,7 @@ function(orvend_add_qt_library name)
   add_library(${name} STATIC ${all_sources})
   set_target_properties(${name} PROPERTIES AUTOMOC ON AUTORCC ON)
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
-  target_compile_definitions(${name} PUBLIC QT_NO_KEYWORDS ORVEND_DATA_DIR="${ORVEND_DATA_DIR}"
+  target_compile_definitions(${name} PUBLIC QT_NO_KEYWORDS
     ORVEND_VERSION_MAJOR=${PROJECT_VERSION_MAJOR} ORVEND_VERSION_MINOR=${PROJECT_VERSION_MINOR}
     ORVEND_VERSION_PATCH=${PROJECT_VERSION_PATCH} ORVEND_VERSION_BUILD=0${PROJECT_VERSION_TWEAK})
   target_link_libraries(${name} PUBLIC ${ARG_LINKS})
