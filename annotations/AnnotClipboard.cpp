@@ -19,7 +19,7 @@
 #include "document/undo/AnnotAddUndo.h"
 #include "document/undo/AnnotDeleteUndo.h"
 #include "document/undo/AnnotMoveUndo.h"
-#include "document/view/AnnotDocItem.h"
+#include "document/items/AnnotDocItem.h"
 #include "engine/EngineRef.h"
 #include "engine/IPD_Annot.h"
 #include "engine/IPD_AnnotList.h"
@@ -71,11 +71,6 @@ void TellDocumentChanged(IDocument* document)
 }
 
 }  // namespace
-
-PointF CAnnotClipboard::PasteOffset()
-{
-    return g_pasteOffset;
-}
 
 int CAnnotClipboard::CanCopy(IDocument* document, IDocItem* /*item*/)
 {

@@ -35,9 +35,6 @@ public:
     int Paste(IDocument* document) override;
     int OnKeyDown(IDocument* document, IDocItem* item, unsigned key, unsigned flags) override;
 
-    // Where the next paste lands, relative to the copied place (process-wide).
-    static PointF PasteOffset();
-
 private:
     // The XML of the selected annotations and their popups; empty when none exports.
     QByteArray ExportSelection(IDocument* document);

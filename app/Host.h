@@ -154,9 +154,7 @@ public:
     void AdoptBaseHandler(IObjectHandler* handler) { m_baseHandler = handler; }
 
 protected:
-    ITool* DefaultTool() const { return m_defaultTool; }
     void ReleaseFontList();
-    IObjectHandler* BaseHandler() const { return m_baseHandler; }
 
 private:
     template <typename Listener, typename Call>

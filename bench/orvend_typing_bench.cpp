@@ -26,12 +26,12 @@
 #include <thread>
 #include <vector>
 
+#include "bench/BenchViewerHost.h"
 #include "engine/EngineRef.h"
 #include "engine/IPD_LogicalStructAnalyser.h"
 #include "engine/IPD_ParaUndoItem.h"
 #include "engine/IPD_Paragraph.h"
 #include "engine/IPD_Viewer.h"
-#include "engine/IPD_ViewerHost.h"
 #include "engine/PDSDK.h"
 #include "engine/UnicodeText.h"
 #include "engine/ViewerImpl.h"
@@ -52,41 +52,8 @@ double PeakMiB()
     return usage.ru_maxrss / 1024.0;
 }
 
-// Serves the document's pages and lets the bench run the timers, as the page view's window does.
-class BenchHost final : public IPD_ViewerHost {
-public:
-    explicit BenchHost(IPD_Document* document) : m_document(document) {}
-    IPD_Document* GetDocument() override { return m_document; }
-    IPD_Page* GetPage(int index) override
-    {
-        if (index >= static_cast<int>(m_pages.size()))
-            m_pages.resize(index + 1);
-        if (!m_pages[index])
-            m_pages[index].reset(m_document->GetPage(index));
-        return m_pages[index].get();
-    }
-    uint32_t GetTickCount() override
-    {
-        return static_cast<uint32_t>(
-            std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now().time_since_epoch()).count());
-    }
-    void FillBackground(IPD_DIBitmap* buffer) override { buffer->Clear(0xE6E6E6); }
-    void DrawPageDecoration(IPD_DIBitmap*, int) override {}
-    void OnPageVisibilityChanged(int, int) override {}
-    void StartTimer() override { running = true; }
-    void StopTimer() override { running = false; }
-    void Invalidate(int) override {}
-    void InvalidateNow(int) override {}
-
-    bool running = false;
-
-private:
-    IPD_Document* m_document;
-    std::vector<EngineRef<IPD_Page>> m_pages;
-};
-
 // Steps the viewer's timer, as the event loop would, until the composed view is complete.
-void UntilComplete(IPD_Viewer* viewer, BenchHost& host)
+void UntilComplete(IPD_Viewer* viewer, BenchViewerHost& host)
 {
     auto* impl = orvend::engine::ViewerImpl::From(viewer);
     const auto start = Clock::now();
@@ -167,7 +134,7 @@ int Run(const Options& options)
         std::fprintf(stderr, "orvend-typing-bench: %s has no page %d\n", options.path.c_str(), options.page);
         return 1;
     }
-    BenchHost host(document.get());
+    BenchViewerHost host(document.get());
     EngineRef<IPD_Viewer> viewer(PDSDK_NewViewer());
     PD_ViewerOptions viewerOptions;
     viewerOptions.layoutMode = PD_LAYOUT_SINGLE_PAGE;

@@ -24,12 +24,12 @@
 #include <thread>
 #include <vector>
 
+#include "bench/BenchViewerHost.h"
 #include "bench/EngineViewReference.h"
 #include "engine/DIBitmapImpl.h"
 #include "engine/EngineContext.h"
 #include "engine/EngineRef.h"
 #include "engine/IPD_Viewer.h"
-#include "engine/IPD_ViewerHost.h"
 #include "engine/PDSDK.h"
 #include "engine/PageImpl.h"
 #include "engine/ViewerImpl.h"
@@ -63,44 +63,6 @@ std::string Memory()
     return text;
 }
 
-// Serves the document's pages and runs the timers by hand, as the page view's window does.
-class BenchHost final : public IPD_ViewerHost {
-public:
-    explicit BenchHost(IPD_Document* document) : m_document(document) {}
-    IPD_Document* GetDocument() override { return m_document; }
-    IPD_Page* GetPage(int index) override
-    {
-        if (index >= static_cast<int>(m_pages.size()))
-            m_pages.resize(index + 1);
-        if (!m_pages[index])
-            m_pages[index].reset(m_document->GetPage(index));
-        return m_pages[index].get();
-    }
-    // The page view lets page objects of pages out of view go; so does this host.
-    void OnPageVisibilityChanged(int page, int visible) override
-    {
-        if (!visible && page < static_cast<int>(m_pages.size()))
-            m_pages[page].reset();
-    }
-    uint32_t GetTickCount() override
-    {
-        return static_cast<uint32_t>(
-            std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now().time_since_epoch()).count());
-    }
-    void FillBackground(IPD_DIBitmap* buffer) override { buffer->Clear(0xE6E6E6); }
-    void DrawPageDecoration(IPD_DIBitmap*, int) override {}
-    void StartTimer() override { running = true; }
-    void StopTimer() override { running = false; }
-    void Invalidate(int) override {}
-    void InvalidateNow(int) override {}
-
-    bool running = false;
-
-private:
-    IPD_Document* m_document;
-    std::vector<EngineRef<IPD_Page>> m_pages;
-};
-
 struct Stats {
     double median = 0, p95 = 0, max = 0;
 };
@@ -119,7 +81,7 @@ Stats Summarise(std::vector<double> values)
 
 // Steps timer 1, as the event loop would, until the composed view is complete; returns the
 // milliseconds from start.
-double UntilComplete(IPD_Viewer* viewer, BenchHost& host, Clock::time_point start)
+double UntilComplete(IPD_Viewer* viewer, BenchViewerHost& host, Clock::time_point start)
 {
     auto* impl = orvend::engine::ViewerImpl::From(viewer);
     for (;;) {
@@ -136,7 +98,7 @@ double UntilComplete(IPD_Viewer* viewer, BenchHost& host, Clock::time_point star
 // Pages from the top to the end (or through lastPage) by step pixels. Each step is timed on the
 // UI thread (scroll, one timer step, the repaint's composition) and until the new view is
 // composed complete, the workers' drawing included.
-void PageThrough(IPD_Viewer* viewer, BenchHost& host, int step, int lastPage, const char* label)
+void PageThrough(IPD_Viewer* viewer, BenchViewerHost& host, int step, int lastPage, const char* label)
 {
     auto* impl = orvend::engine::ViewerImpl::From(viewer);
     viewer->SetScrollY(0);
@@ -220,7 +182,7 @@ int main(int argc, char** argv)
         return 1;
     }
     {
-        BenchHost host(document);
+        BenchViewerHost host(document);
         IPD_Viewer* viewer = PDSDK_NewViewer();
         const auto layoutStart = Clock::now();
         viewer->SetHost(&host, 0);

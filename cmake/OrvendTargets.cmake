@@ -10,29 +10,47 @@ function(orvend_collect_sources out)
   set(${out} ${found} PARENT_SCOPE)
 endfunction()
 
-# orvend_add_qt_library(name DIRS dir... [EXCLUDE file...] LINKS target...)
+# orvend_expose_folder(target folder scope): the target's include path reaches the source folder
+# `folder` (spelled "folder/x.h") and nothing beside it. The path is a folder of the build tree
+# that holds only a link to the source folder, so a library cannot reach a layer above it (or any
+# layer it does not link) through its include path, whatever the spelling.
+function(orvend_expose_folder target folder scope)
+  set(dir ${CMAKE_BINARY_DIR}/include/${target})
+  get_filename_component(parent ${dir}/${folder} DIRECTORY)
+  file(MAKE_DIRECTORY ${parent})
+  if(NOT IS_SYMLINK ${dir}/${folder})
+    file(CREATE_LINK ${CMAKE_SOURCE_DIR}/${folder} ${dir}/${folder} SYMBOLIC)
+  endif()
+  target_include_directories(${target} ${scope} ${dir})
+endfunction()
+
+# orvend_add_qt_library(name DIRS dir... [EXCLUDE file...] [PUBLIC target...] [PRIVATE target...])
+# The library's own folder is the first component of its first DIRS entry. PUBLIC names what its
+# headers include (its users need it too); PRIVATE what only its sources use.
 function(orvend_add_qt_library name)
-  cmake_parse_arguments(ARG "" "" "DIRS;EXCLUDE;LINKS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DIRS;EXCLUDE;PUBLIC;PRIVATE" ${ARGN})
   orvend_collect_sources(sources ${ARG_DIRS})
   foreach(excluded IN LISTS ARG_EXCLUDE)
     list(FILTER sources EXCLUDE REGEX "/${excluded}$")
   endforeach()
+  list(GET ARG_DIRS 0 first_dir)
+  string(REGEX REPLACE "/.*" "" folder ${first_dir})
   set(all_sources ${sources})
   list(FILTER sources INCLUDE REGEX "\\.cpp$")
   if(NOT sources)
-    # A subsystem that has no code yet still offers its dependencies to those who link it.
+    # A subsystem that has no code yet still offers its headers and dependencies to its users.
     add_library(${name} INTERFACE)
-    target_include_directories(${name} INTERFACE ${CMAKE_SOURCE_DIR})
-    target_link_libraries(${name} INTERFACE ${ARG_LINKS})
+    orvend_expose_folder(${name} ${folder} INTERFACE)
+    target_link_libraries(${name} INTERFACE ${ARG_PUBLIC} ${ARG_PRIVATE})
     return()
   endif()
   add_library(${name} STATIC ${all_sources})
   set_target_properties(${name} PROPERTIES AUTOMOC ON AUTORCC ON)
-  target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
+  orvend_expose_folder(${name} ${folder} PUBLIC)
   target_compile_definitions(${name} PUBLIC QT_NO_KEYWORDS
     ORVEND_VERSION_MAJOR=${PROJECT_VERSION_MAJOR} ORVEND_VERSION_MINOR=${PROJECT_VERSION_MINOR}
     ORVEND_VERSION_PATCH=${PROJECT_VERSION_PATCH} ORVEND_VERSION_BUILD=0${PROJECT_VERSION_TWEAK})
-  target_link_libraries(${name} PUBLIC ${ARG_LINKS})
+  target_link_libraries(${name} PUBLIC ${ARG_PUBLIC} PRIVATE ${ARG_PRIVATE})
 endfunction()
 
 # orvend_add_test(name DIRS dir... LINKS target... [NO_QT])
@@ -45,7 +63,10 @@ function(orvend_add_test name)
   endif()
   add_executable(${name} ${sources})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
-  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/tests)
+  # Test sources reach the shared helpers as "common/x.h" and their folder's own as "tests/x/y.h";
+  # the code under test only through the libraries they link.
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+  orvend_expose_folder(${name} tests PRIVATE)
   if(ARG_NO_QT)
     target_link_libraries(${name} PRIVATE ${ARG_LINKS} orv_testsupport GTest::gtest GTest::gmock GTest::gtest_main)
   else()

@@ -23,11 +23,20 @@ class QPoint;
 class QRect;
 class QRegion;
 
+// The change flags of a page (IPage::GetFlags): the content editor ORs them in as it edits, and
+// rewrites the page's content while any is set.
+enum PageChangeFlags : int {
+    kPageTextChanged = 1,     // paragraph text was edited
+    kPageObjectsChanged = 2,  // page objects (pictures, paths, text objects) were edited
+    kPageContentChanged = kPageTextChanged | kPageObjectsChanged,
+};
+
 class IPage {
 public:
     // 1 while the viewer shows the page.
     virtual int IsVisible() = 0;
-    // A value kept for callers; the page does not read it.
+    // The page's change flags (PageChangeFlags): what the content editor changed on the page and
+    // still has to write into its content. The page itself does not read them.
     virtual int GetFlags() = 0;
     virtual void SetFlags(int flags) = 0;
     // The page's index in its view, -1 without a view or when the view does not hold it.

@@ -11,7 +11,7 @@
 #include "contracts/IPageView.h"
 #include "contracts/IUndoManager.h"
 #include "document/undo/ContentObjectUndo.h"
-#include "document/view/ContentDocItem.h"
+#include "document/items/ContentDocItem.h"
 #include "document/view/ImagePlacement.h"
 #include "editing/EditFileDialogs.h"
 #include "engine/IPD_PageObject.h"
@@ -113,7 +113,7 @@ int CAddImageTool::OnLButtonDown(IPage* page, unsigned, QPoint* point)
             view->Invalidate();
         }
         document->SetModified(1);
-        page->SetFlags(page->GetFlags() | 2);
+        page->SetFlags(page->GetFlags() | kPageObjectsChanged);
     }
     Drop();
     return 1;

@@ -28,7 +28,6 @@ public:
     int OnMouseWheel(IPage*, unsigned, short, QPoint*) override { return 0; }
     int DrawOverlay(IPage* page, QPainter* painter) override;
 
-    const QString& ImagePath() const { return m_path; }
     const QImage& Preview() const { return m_preview; }
     // Takes a picture file as if chosen in the dialog; true when a preview could be made.
     bool LoadImage(const QString& path);

@@ -169,7 +169,7 @@ void CEditParaTool::CommitDocument(IDocument* document)
         if (!page || page->GetFlags() == 0)
             continue;
         ParagraphCommit::CommitPage(page);
-        if (page->GetFlags() & 1)
+        if (page->GetFlags() & kPageTextChanged)
             page->ReloadTextPage();
     }
 }
@@ -179,7 +179,7 @@ int CEditParaTool::EndParagraphEdit()
     IPage* page = m_edit.page;
     if (page) {
         page->HideCaret();
-        if (page->GetFlags() & 3)
+        if (page->GetFlags() & kPageContentChanged)
             ParagraphCommit::CommitPage(page);
     }
     m_edit.anchor = m_edit.paintedEnd = m_edit.selEnd = -1;

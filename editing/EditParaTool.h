@@ -115,7 +115,6 @@ public:
     const ParaEditState& EditState() const { return m_edit; }
     int EditMode() const { return m_editMode; }
     CImageObjectHandler* ImageHandler() const { return m_imageHandler; }
-    CPathObjectHandler* PathHandler() const { return m_pathHandler; }
     CTextFormatPane* TextPane() const { return m_textPane; }
     // The paragraph of the page at a view point: the smallest whose frame, grown by tolerance
     // pixels, holds it (of equal ones the later).

@@ -10,7 +10,7 @@
 #include "contracts/IPageView.h"
 #include "contracts/IUndoManager.h"
 #include "document/undo/ContentObjectUndo.h"
-#include "document/view/ContentDocItem.h"
+#include "document/items/ContentDocItem.h"
 #include "editing/EditClipboard.h"
 #include "editing/EditSelItem.h"
 #include "editing/ImageObjectHandler.h"
@@ -82,7 +82,7 @@ int CEditParaTool::CopyOrCut(IPage* page, bool cut)
         return 1;
     if (IUndoManager* undo = document->GetUndoManager())
         undo->Add(new CObjectDeleteUndo(document, page, object));
-    page->SetFlags(page->GetFlags() | 2);
+    page->SetFlags(page->GetFlags() | kPageObjectsChanged);
     document->ClearSelection();
     if (page->GetSpareValue2() == reinterpret_cast<long long>(object))
         page->SetSpareValue2(0);
@@ -143,7 +143,7 @@ int CEditParaTool::PasteObject(IPage* page)
     document->AddSelection(&item);
     Refresh(page);
     document->SetModified(1);
-    page->SetFlags(page->GetFlags() | 2);
+    page->SetFlags(page->GetFlags() | kPageObjectsChanged);
     return 1;
 }
 
@@ -237,7 +237,7 @@ int CEditParaTool::DeleteSelection(IPage* page)
                 if (page->GetSpareValue2() == reinterpret_cast<long long>(object))
                     page->SetSpareValue2(0);
                 engine->RemoveObject(object);
-                page->SetFlags(page->GetFlags() | 2);
+                page->SetFlags(page->GetFlags() | kPageObjectsChanged);
             }
         }
         if (undo)
@@ -245,7 +245,7 @@ int CEditParaTool::DeleteSelection(IPage* page)
         page->ClearContentSelection();
         m_allSelected = 0;
         if (paragraphGone)
-            page->SetFlags(page->GetFlags() | 1);
+            page->SetFlags(page->GetFlags() | kPageTextChanged);
         document->SetModified(1);
         ParagraphCommit::CommitPage(page);
         if (paragraphGone)
@@ -270,7 +270,7 @@ int CEditParaTool::DeleteSelection(IPage* page)
         analyser->DeleteParagraph(para, record->GetEngineItem(PD_PARA_CHANGE_DELETE_PARAGRAPH));
         AddRecord(edited, record);
     }
-    edited->SetFlags(edited->GetFlags() | 1);
+    edited->SetFlags(edited->GetFlags() | kPageTextChanged);
     document->SetModified(1);
     ParagraphCommit::CommitPage(edited);
     edited->ReloadTextPage();
@@ -337,7 +337,7 @@ void CEditParaTool::MoveEditItems(IPage* page, float dx, float dy)
             undo->Add(record);
         else
             record->Release();
-        page->SetFlags(page->GetFlags() | 2);
+        page->SetFlags(page->GetFlags() | kPageObjectsChanged);
     }
     if (undo)
         undo->EndGroup();

@@ -13,7 +13,7 @@
 #include "contracts/IPageView.h"
 #include "contracts/IUndoManager.h"
 #include "document/undo/ContentObjectUndo.h"
-#include "document/view/ContentDocItem.h"
+#include "document/items/ContentDocItem.h"
 #include "document/view/ImagePlacement.h"
 #include "editing/EditFileDialogs.h"
 #include "editing/EditSelItem.h"
@@ -232,7 +232,7 @@ int CEditParaTool::AddImageAt(IPage* page, const QPoint& point)
         view->RefreshView();
         view->Invalidate();
     }
-    page->SetFlags(page->GetFlags() | 2);
+    page->SetFlags(page->GetFlags() | kPageObjectsChanged);
     document->SetModified(1);
     return 1;
 }

@@ -154,7 +154,7 @@ void CEditParaTool::AfterTextEdit(const QRect& before)
     IPage* page = m_edit.page;
     if (!page)
         return;
-    page->SetFlags(page->GetFlags() | 1);
+    page->SetFlags(page->GetFlags() | kPageTextChanged);
     if (IDocument* document = page->GetDocument())
         document->SetModified(1);
     ParagraphCommit::CommitPage(page);
@@ -211,7 +211,7 @@ int CEditParaTool::OnKeyDown(unsigned key, unsigned flags)
             if (item->GetKind() == CEditSelItem::kParagraph)
                 MoveParagraph(current, static_cast<IPD_Paragraph*>(item->Object()), dx, dy);
         }
-        current->SetFlags(current->GetFlags() | 1);
+        current->SetFlags(current->GetFlags() | kPageTextChanged);
         if (document)
             document->SetModified(1);
         if (undo)
@@ -339,7 +339,7 @@ void CEditParaTool::MoveParagraph(IPage* page, IPD_Paragraph* para, float dx, fl
     auto* record = NewParaRecord(page);
     para->Translate(dx, dy, record->GetEngineItem(PD_PARA_CHANGE_MOVE));
     AddRecord(page, record);
-    page->SetFlags(page->GetFlags() | 1);
+    page->SetFlags(page->GetFlags() | kPageTextChanged);
     if (IDocument* document = page->GetDocument())
         document->SetModified(1);
 }
@@ -393,7 +393,7 @@ IPD_Paragraph* CEditParaTool::AddParagraphAt(IPage* page, const QPoint& point)
         undo->Add(record);
     else
         record->Release();
-    page->SetFlags(page->GetFlags() | 1);
+    page->SetFlags(page->GetFlags() | kPageTextChanged);
     document->SetModified(1);
     if (IPageView* view = page->GetView())
         view->Invalidate();

@@ -1,7 +1,7 @@
 #pragma once
 // One item of the "EditPara" tool's multi-selection on a page: a paragraph (1), a path (2) or an
 // image (3), kept by the page (IPage::AddContentSelection) until it clears its list.
-#include "document/tools/EditSelectionEntry.h"
+#include "document/view/EditSelectionEntry.h"
 
 class CEditSelItem : public CEditSelectionEntry {
 public:

@@ -11,7 +11,7 @@
 #include "contracts/IPage.h"
 #include "contracts/IPageView.h"
 #include "document/undo/ContentObjectUndo.h"
-#include "document/view/ContentDocItem.h"
+#include "document/items/ContentDocItem.h"
 #include "editing/EditFileDialogs.h"
 #include "editing/ImageObjectPane.h"
 #include "editing/ObjectGrips.h"

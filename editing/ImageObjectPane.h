@@ -30,7 +30,6 @@ public:
     // Resizes the object to the two boxes' values (when both hold one).
     void ApplySize();
     QLineEdit* WidthBox() const { return m_width; }
-    QLineEdit* HeightBox() const { return m_height; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -10,7 +10,7 @@
 #include "contracts/IPageView.h"
 #include "contracts/IUndoManager.h"
 #include "document/undo/ContentObjectUndo.h"
-#include "document/view/ContentDocItem.h"
+#include "document/items/ContentDocItem.h"
 #include "editing/ObjectGrips.h"
 #include "engine/EngineRef.h"
 #include "engine/IPD_Matrix.h"
@@ -46,7 +46,7 @@ void CPageObjectHandler::ApplyRect(IPD_PageObject* object, const FloatRect& targ
 void CPageObjectHandler::MarkChanged(IPage* page)
 {
     if (page)
-        page->SetFlags(page->GetFlags() | 2);
+        page->SetFlags(page->GetFlags() | kPageObjectsChanged);
 }
 
 void CPageObjectHandler::MarkModified(IPage* page)

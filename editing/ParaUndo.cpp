@@ -64,7 +64,7 @@ void CParaEditUndo::Apply(bool undo)
     if ((undo ? m_item->Undo(analyser) : m_item->Redo(analyser)) != 0)
         return;
     page->HideCaret();
-    page->SetFlags(page->GetFlags() | 1);
+    page->SetFlags(page->GetFlags() | kPageTextChanged);
     ParagraphCommit::CommitPage(page);
     page->ReloadTextPage();
     RepaintUndoPage(page);
@@ -97,7 +97,7 @@ void CParaAddUndo::Undo()
     m_removal.reset(PDSDK_CreateParaUndoItem(PD_PARA_CHANGE_DELETE_PARAGRAPH));
     if (analyser->DeleteParagraph(paragraph, m_removal.get()) != 0)
         return;
-    page->SetFlags(page->GetFlags() | 1);
+    page->SetFlags(page->GetFlags() | kPageTextChanged);
     ParagraphCommit::CommitPage(page);
     page->ReloadTextPage();
     RepaintUndoPage(page);
@@ -116,7 +116,7 @@ void CParaAddUndo::Redo()
             return;
     }
     m_removal.reset();
-    page->SetFlags(page->GetFlags() | 1);
+    page->SetFlags(page->GetFlags() | kPageTextChanged);
     ParagraphCommit::CommitPage(page);
     page->ReloadTextPage();
     RepaintUndoPage(page);

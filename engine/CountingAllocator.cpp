@@ -157,9 +157,4 @@ bool MemoryBudget::Exceeded() const
     return m_state->refusals > 0;
 }
 
-size_t MemoryBudget::PeakBytes() const
-{
-    return m_state->peak;
-}
-
 }  // namespace orvend::engine

@@ -32,8 +32,6 @@ public:
 
     // True when an allocation was refused for the bound and MuPDF could not make room.
     bool Exceeded() const;
-    // The most the work held at once.
-    size_t PeakBytes() const;
 
     struct State;
 

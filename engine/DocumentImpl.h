@@ -31,7 +31,6 @@ public:
     // document is closed, reloaded or released (take a reference with fz_keep_document to
     // hold it longer).
     pdf_document* PdfDocument() const { return m_doc; }
-    fz_document* FzDocument() const { return m_doc ? &m_doc->super : nullptr; }
 
     // The file the document was read from ("" for a new document).
     const std::string& Path() const { return m_path; }

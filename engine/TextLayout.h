@@ -44,9 +44,6 @@ struct TextLayout {
     std::vector<TextLine> lines;
     std::vector<TextBlock> blocks;
 
-    int FirstCharOfBlock(int block) const { return lines[blocks[block].firstLine].first; }
-    int LastCharOfBlock(int block) const { return lines[blocks[block].lastLine].last; }
-
     // The text of characters first..last (inclusive, within range) as UTF-8.
     std::string Text(int first, int last) const;
     // The same, appended to text.

@@ -21,9 +21,7 @@ public:
     static QString NoticeForYear(const QString& notice, int currentYear);
     static QRect CloseRect(const QSize& client);
 
-    QLabel* NameLabel() const { return m_name; }
     QLabel* VersionLabel() const { return m_version; }
-    QLabel* NoticeLabel() const { return m_notice; }
     bool IsCloseHot() const { return m_closeHot; }
 
 protected:

@@ -51,11 +51,9 @@ public:
     int IsOnCloseButton(const QPoint& point) const;
     // The tab under the last right click closes (command 32955).
     void CloseRightClickedTab();
-    int GetRightClickedTab() const { return m_rightClicked; }
     void LoadIcons();
     void Paint(QPainter& painter);
     CUiButton* GetPlusButton() const { return m_plus.get(); }
-    int GetScrollOffset() const { return m_scrollOffset; }
 
     // Mouse, in the window's coordinates; the frame sends only points inside the bar (and leaves).
     // True when the press opened the "+" menu: nothing more belongs to that press.

@@ -105,11 +105,6 @@ CDocTabBar* CMainFrame::GetTabBar() const
     return m_titleBar ? m_titleBar->GetTabBar() : nullptr;
 }
 
-QWidget* CMainFrame::GetSeparator() const
-{
-    return m_separator;
-}
-
 void CMainFrame::SetStartPage(QWidget* startPage)
 {
     m_startPage = startPage;

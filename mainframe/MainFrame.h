@@ -19,7 +19,7 @@
 
 #include "contracts/IUpdateChecker.h"
 #include "document/frame/ChildFrame.h"
-#include "document/frame/IDocumentFrameHost.h"
+#include "document/model/IDocumentFrameHost.h"
 #include "mainframe/MainFrameServices.h"
 
 class CDocTabBar;
@@ -56,11 +56,7 @@ public:
     // ---- parts
     CTitleBar* GetTitleBar() const { return m_titleBar; }
     CDocTabBar* GetTabBar() const;
-    COrvEdt_Rebar* GetRebar() const { return m_rebar; }
     COrvEdt_ToolPane* GetToolPane() const { return m_toolPane; }
-    QWidget* GetSeparator() const;
-    // The area of the document frames.
-    QStackedWidget* GetDocumentArea() const { return m_documentArea; }
     // The start page, which the start-page subsystem hands in; none until then.
     void SetStartPage(QWidget* startPage);
 
@@ -191,7 +187,6 @@ private:
     void CreateShortcuts();
     void LayOutParts();
     int BorderWidth() const;
-    void OnCurrentFrameChanged(CChildFrame* frame);
     void OnRelayoutToolPane();
     // The window command handlers of the frame itself.
     bool RunFrameCommand(unsigned commandId);

@@ -27,7 +27,6 @@ public:
     CDocTabBar* GetTabBar() const { return m_tabBar.get(); }
     CUiElementGroup* LeftGroup() const { return m_leftGroup.get(); }
     CUiElementGroup* RightGroup() const { return m_rightGroup.get(); }
-    CUiElementGroup* WindowButtons() const { return m_windowButtons.get(); }
     const QFont& TitleFont() const { return m_titleFont; }
 
     // The element under a point (groups left, right, window buttons) and its rectangle; -1 for none.

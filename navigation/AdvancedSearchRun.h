@@ -43,7 +43,6 @@ public:
     ~CAdvancedSearchRun();
 
     void Stop() { *m_stop = true; }
-    bool IsStopped() const { return *m_stop; }
 
     // The PDF files of a folder, depth first in name order, without following links to folders.
     static QStringList WalkFolder(const QString& folder, const std::atomic<bool>* stop = nullptr);

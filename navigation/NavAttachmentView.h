@@ -42,7 +42,6 @@ public:
     CNavPaneTitleBar* CreateHeader(QWidget* parent) override;
 
     void SetPrompts(const CAttachmentPrompts& prompts) { m_prompts = prompts; }
-    IPD_AttachmentMgr* Manager() const { return m_manager.get(); }
     int CardCount() const { return int(m_cards.size()); }
     int Selected() const { return m_selected; }
     void Select(int index);

@@ -41,7 +41,6 @@ public:
     // Moves item right after target, on target's level; false when the outline refused.
     bool MoveItem(CBookmarkItem* item, CBookmarkItem* target);
     void GoTo(CBookmarkItem* item);
-    int TextSize() const { return m_textSize; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

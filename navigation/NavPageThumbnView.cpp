@@ -14,7 +14,7 @@
 #include "app/Host.h"
 #include "contracts/CommandIds.h"
 #include "contracts/IDocument.h"
-#include "document/frame/IDocumentFrameHost.h"
+#include "document/model/IDocumentFrameHost.h"
 #include "document/model/OrvendPDFDoc.h"
 #include "document/view/OrvEdt_PDFView.h"
 #include "engine/IPD_DIBitmap.h"

@@ -45,7 +45,6 @@ public:
     bool HasHit() const { return m_hit.first.Width() > 0 && m_hit.last.Width() > 0; }
     // The current hit's first character on its page; -1 when none.
     int CurrentMatchIndex() const { return HasHit() ? m_matchIndex : -1; }
-    const HitRects& CurrentHit() const { return m_hit; }
     int ReplacementCount() const { return m_replaced; }
 
     QLineEdit* SearchEdit() const { return m_search; }

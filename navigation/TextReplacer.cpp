@@ -222,7 +222,7 @@ CTextReplacer::PageResult CTextReplacer::ReplaceAllOnPage(IDocument* document, I
 
 void CTextReplacer::AfterPageEdit(IPage* page)
 {
-    page->SetFlags(page->GetFlags() | 1);
+    page->SetFlags(page->GetFlags() | kPageTextChanged);
     ParagraphCommit::CommitPage(page);
     page->ReloadTextPage();
 }

@@ -39,12 +39,8 @@ public:
     bool IsRestartRequested() const { return m_restartRequested; }
     // The arguments a restarted program is started with.
     static QStringList RestartArguments();
-    CViewHistoryList& GetViewHistory() { return m_viewHistory; }
-    // 1 when another copy of the program was running at start-up and took the command line.
-    int IsAnotherInstance() const { return m_anotherInstance; }
     CAccountClient* GetAccount() const { return m_account.get(); }
     const QFont& GetUiFont() const { return m_uiFont; }
-    int IsStartupLoginFinished() const { return m_startupLoginFinished.load(); }
     int GetAlwaysShowFloatBar() const { return m_viewPreferences.GetAlwaysShowFloatBar(); }
     void SetAlwaysShowFloatBar(int show) { m_viewPreferences.SetAlwaysShowFloatBar(show); }
 

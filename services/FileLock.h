@@ -20,7 +20,6 @@ public:
     // Waits up to timeoutMs for the lock.
     bool Lock(int timeoutMs);
     void Unlock();
-    bool IsLocked() const { return m_locked; }
 
     // A lock file that does not belong to this user is refused (in a shared folder such as /tmp
     // another user could otherwise hold it and lock this user out).

@@ -55,7 +55,6 @@ public:
     // Content-Length of the reply, -1 when the server sent none.
     std::int64_t ContentLength() const;
     const QByteArray& Body() const { return m_body; }
-    bool BodyTooLong() const { return m_bodyTooLong; }
 
 private:
     static std::size_t OnWrite(char* data, std::size_t size, std::size_t count, void* self);

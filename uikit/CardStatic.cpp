@@ -41,12 +41,6 @@ void CCardStatic::SetTitleFont(const QFont* font)
     update();
 }
 
-void CCardStatic::SetSecondLineFont(const QFont* font)
-{
-    m_secondLineFont = font ? std::optional<QFont>(*font) : std::nullopt;
-    update();
-}
-
 void CCardStatic::SetGroundColor(ColorRef ground)
 {
     m_ground = ground;

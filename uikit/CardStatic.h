@@ -23,7 +23,6 @@ public:
     void SetTitle(const QString& title);
     void SetSecondLine(const QString& line);
     void SetTitleFont(const QFont* font);
-    void SetSecondLineFont(const QFont* font);
     void SetGroundColor(ColorRef ground);
     void SetFaceColors(ColorRef hover, ColorRef normal, ColorRef selected);
     const QImage& Icon() const { return m_icon; }

@@ -12,7 +12,6 @@ public:
 
     void SetColor(UiColorRef colour) { m_colour = colour; }
     UiColorRef GetColor() const { return m_colour; }
-    void SetDiameter(int diameter) { m_diameter = diameter; }
     void SetOutline(bool outline) { m_outline = outline; }
     void SetNoColor(bool noColour) { m_noColour = noColour; }
 

@@ -46,12 +46,8 @@ public:
     // A buddy shows the text instead of the box, and the box then opens no list.
     void SetBuddy(QWidget* buddy) { m_buddy = buddy; }
     void SetDropUp(bool dropUp) { m_dropUp = dropUp; }
-    bool IsDropUp() const { return m_dropUp; }
     void SetControlId(int id) { m_controlId = id; }
-    int GetControlId() const { return m_controlId; }
     bool IsHovered() const { return m_hover; }
-    bool HasArrow() const { return !m_arrow.isNull(); }
-    QRect ArrowRect() const { return m_arrowRect; }
 
     // The area the arrow is centred in, for a client rectangle c.
     static QRect ArrowArea(const QRect& c);

@@ -22,7 +22,6 @@ public:
     CFlatEdit* SetMultiLine(bool multiLine);
     void SetCentered(bool centered);
     void SetPlaceholder(const QString& placeholder);
-    QString GetPlaceholder() const { return m_placeholder; }
 
     // What the edit shows: the text without its leading spaces, or the placeholder when that is empty.
     static QString ShownText(const QString& text, const QString& placeholder);

@@ -53,14 +53,6 @@ void CGradientButton::SetGradient(bool gradient)
     update();
 }
 
-void CGradientButton::SetFixedFaceSize(bool fixed, int width, int height)
-{
-    m_fixedSize = fixed;
-    m_fixedWidth = width;
-    m_fixedHeight = height;
-    update();
-}
-
 QRect CGradientButton::FaceRect(const QRect& r, bool pressed)
 {
     QRect face = r.adjusted(2, 2, -2, -2);

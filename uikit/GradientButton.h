@@ -20,8 +20,6 @@ public:
     bool IsSelected() const { return m_selected; }
     // The more-colours swatch shows the rainbow instead of its colour.
     void SetGradient(bool gradient);
-    // With the flag set the rainbow is a width x height rectangle centred in the button.
-    void SetFixedFaceSize(bool fixed, int width, int height);
     bool IsHovered() const { return m_hover; }
 
     // Face rectangle F of the item rectangle r.

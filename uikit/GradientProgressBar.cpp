@@ -38,17 +38,6 @@ int CGradientProgressBar::SetPos(int position)
     return previous;
 }
 
-int CGradientProgressBar::StepIt()
-{
-    const int previous = m_position;
-    int next = m_position + m_step;
-    if (next > m_upper)
-        next = m_lower + (next - m_upper);
-    m_position = next;
-    update();
-    return previous;
-}
-
 void CGradientProgressBar::SetColors(ColorRef start, ColorRef end)
 {
     m_startColour = start;

@@ -19,8 +19,6 @@ public:
     int SetStep(int step);
     // Returns the previous position.
     int SetPos(int position);
-    // Advances by the step, wrapping to the lower bound past the upper one; returns the previous position.
-    int StepIt();
     int GetPos() const { return m_position; }
     int Lower() const { return m_lower; }
     int Upper() const { return m_upper; }

@@ -37,7 +37,6 @@ public:
     void SetFont(const QFont* font);
     void SetGroundColor(ColorRef ground);
     void SetToggle(bool toggle);
-    bool IsToggle() const { return m_toggle; }
     bool IsHovered() const { return m_hover; }
     const ButtonStateIconSlots& Icons() const { return m_icons; }
 

@@ -26,12 +26,6 @@ void CIconTextStatic::SetBkColors(ColorRef normal, ColorRef hover, ColorRef disa
     update();
 }
 
-void CIconTextStatic::SetShowSideIcon(bool show)
-{
-    m_showSideIcon = show;
-    update();
-}
-
 CIconTextStatic::Layout CIconTextStatic::ComputeLayout(const QRect& c, const QSize& icon, const QSize& sideIcon,
                                                        int titleHeight, int subtitleHeight)
 {

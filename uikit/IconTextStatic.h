@@ -21,7 +21,6 @@ public:
 
     void SetContent(const Content& content);
     void SetBkColors(ColorRef normal, ColorRef hover, ColorRef disabled);
-    void SetShowSideIcon(bool show);
     bool IsHovered() const { return m_hover; }
 
     // Where the parts go in the client rectangle c.

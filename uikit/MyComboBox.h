@@ -25,7 +25,6 @@ public:
 
     // The id carried by the notifications (the dialog control id of the original design).
     void SetControlId(int id) { m_controlId = id; }
-    int ControlId() const { return m_controlId; }
     // Selects an item (−1 for none) and repaints; returns the selected index, or −1.
     int SetCurSel(int index);
     // The picture behind the box and the constant alpha of translucent painting (above 10 turns it on).
@@ -39,13 +38,10 @@ public:
     // Highlighted rows show a red delete mark, and clicks in the list are swallowed.
     void SetDeleteMark(bool on) { m_deleteMark = on; }
     bool DeleteMark() const { return m_deleteMark; }
-    // Where the delete mark of the highlighted row was drawn (list coordinates).
-    QRect MarkRect() const { return m_markRect; }
     // Text of the current selection, or of the edit part when the box lost the focus.
     QString CurrentText() const { return m_currentText; }
 
     bool IsHovered() const { return m_hovered; }
-    bool IsButtonHovered() const { return m_buttonHovered; }
     bool IsDroppedDown() const { return m_droppedDown; }
     QRect ButtonRect() const;
     QRect ItemRect() const;

@@ -14,7 +14,6 @@ public:
 
     bool SetMode(int mode);
     void SetPrecision(int precision) { m_precision = precision; }
-    void SetTrimZeros(bool trim) { m_trimZeros = trim; }
     bool SetIntRange(int minimum, int maximum);
     // Both bounds are rounded to the precision first.
     bool SetFloatRange(double minimum, double maximum);

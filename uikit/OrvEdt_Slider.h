@@ -39,9 +39,7 @@ public:
     void SetRange(int minimum, int maximum);
     void SetPos(int position) { setValue(position); }
     int GetPos() const { return value(); }
-    void SetLineSize(int size) { setSingleStep(size); }
     int GetLineSize() const { return singleStep(); }
-    void SetPageSize(int size) { setPageStep(size); }
     int GetPageSize() const { return pageStep(); }
 
     // The channel K and thumb T the look is drawn from.

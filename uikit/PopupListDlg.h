@@ -43,7 +43,6 @@ public:
     void SetOwnerBox(CDropDownBox* box);
     void SetAnchor(const QPoint& screenPoint) { m_anchor = screenPoint; }
     void SetDropUp(bool dropUp) { m_dropUp = dropUp; }
-    const QFont& ListFont() const { return m_font; }
 
     // Runs the list modally; IDOK when a menu entry was picked, IDCANCEL otherwise.
     int DoModal();

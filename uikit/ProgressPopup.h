@@ -44,7 +44,6 @@ public:
     int GetPos() const;
     void Hide();
 
-    bool IsModal() const { return m_modal; }
     QString Text() const;
     CGradientProgressBar* Bar() const { return m_bar; }
     CUiButton* CancelElement() const { return m_cancelElement.get(); }

@@ -110,9 +110,7 @@ public:
         m_iconWidth = cx;
         m_iconHeight = cy;
     }
-    void SetArrowBitmap(const QImage& arrow) { m_arrow = arrow; }
     void SetMenuOwnerIsMainWindow(int on) { m_menuOwnerIsMainWindow = on; }
-    void SetMenuRaised(int on) { m_menuRaised = on; }
     void SetRemovedCommands(const QList<int>& commandIds) { m_removedCommands = commandIds; }
     void SetPopup(QWidget* popup, int flags);
     QWidget* GetPopup() const { return m_popup; }

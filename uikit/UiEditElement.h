@@ -31,11 +31,8 @@ public:
 
     // Hover and checked highlight backgrounds; the tool panes always turn both on.
     void SetEditFlags(int hover, int checked);
-    void SetUncheckOnRelease(int on) { m_uncheckOnRelease = on; }
     // Drawn at x = 0 and the element's top instead of the highlights while hovered or checked.
     void SetBackgroundPicture(const QImage& picture) { m_background = picture; }
-    void SetReserved(int value) { m_reserved = value; }
-    int GetReserved() const { return m_reserved; }
 
     // The highlight colour an element shows (kNoColor for none).
     static UiColorRef HighlightColor(bool hasSubPane, bool checked, bool hovered, bool hoverFlag, bool checkedFlag);

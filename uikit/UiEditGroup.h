@@ -10,7 +10,6 @@ public:
 
     void Layout() override;
     void SetStretchItems(int stretch) { m_stretch = stretch; }
-    int GetStretchItems() const { return m_stretch; }
 
 private:
     int m_stretch = 0;

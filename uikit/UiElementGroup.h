@@ -50,8 +50,6 @@ public:
     void SetFixedItemSize(int cx, int cy);
     void SetMaxWidth(int width);
     void SetSpacing(int spacing) { m_spacing = spacing; }
-    void SetSeparatorWidth(int width) { m_separatorWidth = width; }
-    QWidget* GetOwner() const { return m_owner; }
 
 private:
     QRect PlaceSeparator(int x, int y, const QRect* previous) const;

@@ -16,7 +16,6 @@ public:
     void SetText(const QString& text);
     // The zoom-menu command check-marked when the menu opens; 0 for none.
     void SetCheckedCommand(unsigned command) { m_checkedCommand = command; }
-    unsigned GetCheckedCommand() const { return m_checkedCommand; }
 
 private:
     unsigned m_checkedCommand = 0;

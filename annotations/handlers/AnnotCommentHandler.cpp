@@ -7,7 +7,7 @@
 #include "contracts/IDocItem.h"
 #include "contracts/IDocument.h"
 #include "contracts/IPage.h"
-#include "document/view/AnnotDocItem.h"
+#include "document/items/AnnotDocItem.h"
 #include "engine/IPD_Annot.h"
 
 using AnnotHelpers::DeviceRectOf;

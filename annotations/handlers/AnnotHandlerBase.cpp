@@ -20,7 +20,7 @@
 #include "document/undo/AnnotColorUndo.h"
 #include "document/undo/AnnotFillColorUndo.h"
 #include "document/undo/AnnotOpacityUndo.h"
-#include "document/view/AnnotDocItem.h"
+#include "document/items/AnnotDocItem.h"
 #include "document/view/ViewInputFlags.h"
 #include "engine/IPD_Annot.h"
 #include "engine/IPD_AnnotList.h"

@@ -17,9 +17,9 @@
 #include "contracts/IDocument.h"
 #include "contracts/IPage.h"
 #include "contracts/IPageView.h"
-#include "document/prompts/SetDestinationDlg.h"
+#include "document/tools/SetDestinationDlg.h"
 #include "document/undo/AnnotMoveUndo.h"
-#include "document/view/AnnotDocItem.h"
+#include "document/items/AnnotDocItem.h"
 #include "document/view/OrvEdt_PDFView.h"
 #include "engine/IPD_Annot.h"
 

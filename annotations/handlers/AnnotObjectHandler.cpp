@@ -4,7 +4,7 @@
 #include "contracts/IDocItem.h"
 #include "contracts/IHost.h"
 #include "contracts/IPage.h"
-#include "document/view/AnnotDocItem.h"
+#include "document/items/AnnotDocItem.h"
 #include "engine/IPD_Annot.h"
 #include "engine/IPD_AnnotList.h"
 

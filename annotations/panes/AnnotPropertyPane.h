@@ -64,7 +64,6 @@ public:
     COrvEdt_Slider* OpacitySlider() const { return m_opacitySlider; }
     COrvEdt_Slider* WidthSlider() const { return m_widthSlider; }
     CDropDownBox* OpacityList() const { return m_opacityList; }
-    CDropDownBox* WidthList() const { return m_widthList; }
     ColorRef Colour(int row) const { return m_colour[row]; }
     int Opacity() const { return m_opacity; }
     int Width() const { return m_width; }

@@ -22,7 +22,6 @@ public:
     IPage* Page() const;
     // The annotation while its page holds it, else null.
     IPD_Annot* Annot() const;
-    int AnnotHandle() const { return m_annotHandle; }
     // Whether it refers to this annotation of this page's view.
     bool Refers(IPage* page, IPD_Annot* annot) const;
     bool IsSet() const { return m_annotHandle != 0; }

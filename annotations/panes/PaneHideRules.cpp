@@ -6,7 +6,7 @@
 #include <QWidget>
 
 #include "annotations/panes/PaneCard.h"
-#include "document/frame/IDocumentFrameHost.h"
+#include "document/model/IDocumentFrameHost.h"
 #include "document/view/OrvEdt_PDFView.h"
 
 CPaneHideRules::CPaneHideRules(QWidget* pane) : QObject(pane), m_pane(pane)

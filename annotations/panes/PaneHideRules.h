@@ -33,7 +33,6 @@ public:
     // Start when the pane is shown, stop when it is hidden.
     void Start();
     void Stop();
-    bool WasInside() const { return m_inside; }
 
     // Whether the screen point lies on the pane's own tool-pane button.
     bool IsOwnButton(const QPoint& screenPoint) const;

@@ -103,11 +103,6 @@ CPopupFrame::~CPopupFrame()
         view->RemovePopupNote(this);
 }
 
-CPopupLeader* CPopupFrame::Leader() const
-{
-    return m_leader.data();
-}
-
 unsigned CPopupFrame::TitleStringId(int kind, int id)
 {
     switch (kind) {

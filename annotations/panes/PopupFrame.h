@@ -81,14 +81,12 @@ public:
 
     const CAnnotRef& Ref() const { return m_ref; }
     CPopupNoteEdit* Edit() const { return m_edit; }
-    CPopupLeader* Leader() const;
     ColorRef NoteColour() const { return m_colour; }
     PointF Anchor() const { return m_anchor; }
     QString TitleText() const { return m_title; }
     CUiButton* Swatch(int index) const;
     // Client-coordinate parts: the close button, the title area, the two grips.
     QRect CloseButtonRect() const { return m_closeRect; }
-    QRect TitleAreaRect() const { return m_titleRect; }
     int DragModeAt(const QPoint& point) const;
 
     // The title's string id for an annotation kind (and its GetId, which tells arrows from lines).

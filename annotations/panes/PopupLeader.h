@@ -14,7 +14,6 @@ public:
     void SetPoints(const QPoint& apex, const QPoint& base1, const QPoint& base2);
     void SetColor(const QColor& colour);
     QColor Color() const { return m_colour; }
-    QPoint Apex() const { return m_apex; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;

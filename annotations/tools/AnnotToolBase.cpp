@@ -13,7 +13,7 @@
 #include "contracts/IPage.h"
 #include "contracts/IPageView.h"
 #include "document/undo/AnnotAddUndo.h"
-#include "document/view/AnnotDocItem.h"
+#include "document/items/AnnotDocItem.h"
 #include "engine/IPD_Annot.h"
 #include "engine/IPD_AnnotList.h"
 #include "engine/IPD_Page.h"

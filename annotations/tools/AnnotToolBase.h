@@ -32,8 +32,6 @@ public:
     int IsCapturing() override { return m_capturing ? 1 : 0; }
 
     int Kind() const { return m_kind; }
-    bool KeepsTool() const { return m_keepTool != 0; }
-    IPD_Annot* AnnotInProgress() const { return m_annot; }
 
 protected:
     // What the defaults recipe sets besides the common properties.

@@ -23,8 +23,6 @@ public:
     // A second click within this time hides the floating window the first one showed (ms).
     static constexpr qint64 kToggleMs = 500;
 
-    QRect DragRect() const { return m_dragRect; }
-
 private:
     // The shape's two corners from the view box.
     void SetGeometry(IPage* page, IPD_Annot* annot, const QRect& box);

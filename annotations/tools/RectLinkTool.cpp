@@ -18,7 +18,7 @@
 #include "contracts/IHost.h"
 #include "contracts/IPage.h"
 #include "contracts/IPageView.h"
-#include "document/prompts/SetDestinationDlg.h"
+#include "document/tools/SetDestinationDlg.h"
 #include "document/tools/SelectTextTool.h"
 #include "document/view/OrvEdt_PDFView.h"
 #include "document/view/ViewInputFlags.h"

@@ -10,7 +10,7 @@
 #include "contracts/IHost.h"
 #include "contracts/IPage.h"
 #include "contracts/IPageView.h"
-#include "document/view/AnnotDocItem.h"
+#include "document/items/AnnotDocItem.h"
 #include "engine/IPD_Annot.h"
 #include "engine/IPD_AnnotList.h"
 #include "engine/IPD_TextPage.h"

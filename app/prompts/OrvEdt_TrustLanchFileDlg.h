@@ -24,7 +24,6 @@ public:
 
     QLabel* MessageLabel() const { return m_message; }
     QLabel* PathLabel() const { return m_pathLabel; }
-    QPushButton* OpenButton() const { return m_open; }
 
 private:
     void Build();

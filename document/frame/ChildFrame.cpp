@@ -3,7 +3,7 @@
 #include <QCloseEvent>
 
 #include "app/Host.h"
-#include "document/frame/IDocumentFrameHost.h"
+#include "document/model/IDocumentFrameHost.h"
 #include "document/frame/OrvendPDFView.h"
 #include "document/model/OrvendPDFDoc.h"
 #include "document/prompts/OrvEdt_SavePromptDlg.h"

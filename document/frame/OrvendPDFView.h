@@ -11,6 +11,7 @@
 
 #include "contracts/CommandIds.h"
 #include "document/model/IDocumentPageSource.h"
+#include "document/view/IPageViewContainer.h"
 
 class CChildFrame;
 class IDocumentFrameHost;
@@ -20,7 +21,7 @@ class COrvendPDFDoc;
 class ICommandHandler;
 class IHost;
 
-class COrvendPDFView : public QWidget, public IDocumentPageSource {
+class COrvendPDFView : public QWidget, public IDocumentPageSource, public IPageViewContainer {
     Q_OBJECT
 public:
     // The private "go to page" message: the page number counted from 1.
@@ -73,7 +74,7 @@ public:
     // Pictures dropped on the main window; false when they could not be placed (see the page view).
     bool InsertImages(const QStringList& paths);
     // The main window that holds the tab, or null.
-    IDocumentFrameHost* FrameHost() const { return MainFrame(); }
+    IDocumentFrameHost* FrameHost() const override { return MainFrame(); }
 
     // The permission checks of the tool and page-design commands: pass when the document allows
     // it, else ask for the permissions password; refused with message 34135 when the document

@@ -13,7 +13,7 @@
 #include "contracts/CommandIds.h"
 #include "contracts/ICommandHandler.h"
 #include "contracts/IUndoManager.h"
-#include "document/frame/IDocumentFrameHost.h"
+#include "document/model/IDocumentFrameHost.h"
 #include "document/frame/OrvEdt_ShowView.h"
 #include "document/model/OrvendPDFDoc.h"
 #include "document/view/OrvEdt_PDFView.h"

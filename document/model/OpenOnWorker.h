@@ -28,9 +28,6 @@ public:
     // PD_LoadStatus, or PD_LOAD_CANCELLED when the user cancelled (whatever the load made of it).
     int Load(IPD_Document* document, const QString& path);
 
-    // Whether the progress window was shown during the last Load.
-    bool WindowShown() const { return m_windowShown; }
-
 private:
     QPointer<QWidget> m_owner;
     QPointer<CSingleInstance> m_handOvers;

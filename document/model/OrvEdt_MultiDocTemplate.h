@@ -42,7 +42,6 @@ public:
     QList<COrvendPDFDoc*> Documents() const;
     // The document of the active tab: the last one opened until the frames say otherwise.
     COrvendPDFDoc* GetActiveDocument() const { return m_active; }
-    void SetActiveDocument(COrvendPDFDoc* document) { m_active = document; }
 
 private:
     std::unique_ptr<COrvendPDFDoc> MakeDocument() const;

@@ -11,13 +11,14 @@
 #include "contracts/IDocument.h"
 #include "document/model/DocSecuritySettings.h"
 #include "document/model/DocumentServices.h"
+#include "document/undo/IHostedDocument.h"
 #include "engine/EngineRef.h"
 
 class CHost;
 class CUndoManager;
 class IDocumentPageSource;
 
-class COrvendPDFDoc : public QObject, public IDocument {
+class COrvendPDFDoc : public QObject, public IDocument, public IHostedDocument {
     Q_OBJECT
 public:
     // Asks for a file to save to; the proposed name is the document title. "" when cancelled.
@@ -56,13 +57,12 @@ public:
     // Sets the path and the title (its file name); addToRecent also lists it as a recent file.
     void SetPathName(const QString& path, bool addToRecent);
     bool IsUntitled() const { return m_untitled != 0; }
-    QString GetTargetPath() const { return m_targetPath; }
 
     // What the document needs from the program around it; the template sets it before opening.
     void SetServices(const CDocumentServices& services) { m_services = services; }
     const CDocumentServices& Services() const { return m_services; }
     // Registries and notifications; null when the document runs without a host (tests).
-    CHost* Host() const { return m_services.host; }
+    CHost* Host() const override { return m_services.host; }
 
     // The page view that shows the document registers itself here (null when it goes).
     void SetPageSource(IDocumentPageSource* source) { m_pageSource = source; }

@@ -30,7 +30,6 @@ public:
     CSkinButton* SaveButton() const { return m_save; }
     CSkinButton* DontSaveButton() const { return m_dontSave; }
     CSkinButton* CancelButton() const { return m_cancel; }
-    bool IsCloseHover() const { return m_closeHover; }
     CMaskWnd* Mask() const { return m_mask; }
 
 public Q_SLOTS:

@@ -40,8 +40,6 @@ public:
 
     ITool* SubTool() const { return m_subTool; }
     int IsDragging() const { return m_dragging; }
-    QPoint PressPoint() const { return m_pressPoint; }
-    QPoint LastDragPoint() const { return m_lastDragPoint; }
     // The cursor the tool last set.
     Qt::CursorShape CurrentCursor() const { return m_cursor; }
 

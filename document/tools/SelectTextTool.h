@@ -62,7 +62,6 @@ public:
     static QRect SelectionBox(IPage* page);
 
     int Anchor() const { return m_anchor; }
-    int LastEnd() const { return m_lastEnd; }
     int End() const { return m_end; }
     CSelTextPane* Pane() const { return m_pane; }
 

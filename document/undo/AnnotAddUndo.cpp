@@ -3,7 +3,7 @@
 #include "contracts/IDocument.h"
 #include "contracts/IPage.h"
 #include "contracts/IPageView.h"
-#include "document/view/AnnotDocItem.h"
+#include "document/items/AnnotDocItem.h"
 #include "engine/EngineRef.h"
 #include "engine/IPD_Annot.h"
 #include "engine/IPD_AnnotList.h"

@@ -6,7 +6,7 @@
 #include "contracts/IDocument.h"
 #include "contracts/IPage.h"
 #include "contracts/IPageView.h"
-#include "document/view/ContentDocItem.h"
+#include "document/items/ContentDocItem.h"
 #include "engine/IPD_Page.h"
 
 namespace {

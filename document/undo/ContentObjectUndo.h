@@ -33,9 +33,6 @@ public:
     void Redo() override { InsertClone(); }
     void Rebind() override;
 
-    int ObjectId() const { return m_objectId; }
-    int ObjectIndex() const { return m_objectIndex; }
-
 protected:
     // Takes the live object off the page (and out of the selection).
     void RemoveObject();
@@ -80,7 +77,6 @@ public:
     void SetAfterState(IPD_PageObject* object);
     // The same for the live object the record finds on its page (nothing when it finds none).
     void CaptureAfterState();
-    bool HasAfterState() const { return m_after != nullptr; }
     void Undo() override { Restore(m_clone.get(), m_after.get()); }
     void Redo() override { Restore(m_after.get(), m_clone.get()); }
 

@@ -22,7 +22,6 @@ public:
 
     int First() const { return m_first; }
     int Count() const { return m_count; }
-    int SnapshotCount() const { return int(m_snapshots.size()); }
 
 protected:
     // Inserts count placeholder pages at first and writes the snapshots into them.

@@ -16,7 +16,6 @@ public:
     void Redo() override { Apply(m_newRotation); }
     // The rotation before the operation, stored by the operation right after construction.
     void SetOldRotation(int rotation) { m_oldRotation = rotation; }
-    int OldRotation() const { return m_oldRotation; }
 
 private:
     void Apply(int rotation);

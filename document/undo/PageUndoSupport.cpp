@@ -1,13 +1,13 @@
 #include "document/undo/PageUndoSupport.h"
 
-#include "document/model/OrvendPDFDoc.h"
+#include "document/undo/IHostedDocument.h"
 #include "engine/IPD_PageSnapshot.h"
 
 namespace PageUndo {
 
 CHost* Host(IDocument* document)
 {
-    auto* own = dynamic_cast<COrvendPDFDoc*>(document);
+    auto* own = dynamic_cast<IHostedDocument*>(document);
     return own ? own->Host() : nullptr;
 }
 

@@ -10,7 +10,7 @@
 #include "contracts/INavigationPanel.h"
 #include "contracts/IPopupNote.h"
 #include "contracts/IUndoManager.h"
-#include "document/tools/FindBar.h"
+#include "document/view/FindBar.h"
 #include "document/view/CurrentPageRule.h"
 #include "document/view/MainToolPaneWnd.h"
 #include "document/view/OverBoundMark.h"
@@ -1198,7 +1198,7 @@ void COrvEdt_PDFView::OnBeforeDeletePages(IDocument* document, int first, int co
         return;
     for (int i = first; i < first + count; ++i) {
         IPage* page = GetPage(i);
-        if (!page || !(page->GetFlags() & 3))
+        if (!page || !(page->GetFlags() & kPageContentChanged))
             continue;
         if (IPD_Page* engine = page->GetEnginePage())
             engine->UpdateContent();

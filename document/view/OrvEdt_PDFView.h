@@ -21,6 +21,7 @@
 
 #include "contracts/IPageView.h"
 #include "contracts/PluginInterfaces.h"
+#include "document/view/ContentIdPool.h"
 #include "document/view/ZoomLadder.h"
 #include "engine/EngineRef.h"
 #include "engine/EngineTypes.h"
@@ -96,7 +97,6 @@ public:
     int GetCurrentPageIndex() const { return m_currentPage; }
     void ShowCaret(IPage* page, const PointF* from, const PointF* to);
     void DeleteCaret();
-    CTextCaret* GetCaret() const { return m_caret.get(); }
 
     // ---- geometry for the page wrappers
     void GetPageViewRect(CViewPage* page, QRect* out, int flag);
@@ -115,6 +115,8 @@ public:
 
     // Asks the container's navigation panel to add a bookmark; 1 when added.
     int AddBookmark(int pageIndex, const QString& title, float x, float y, float zoom);
+    // The numbers that content inserted into this view's document is tagged with.
+    CContentIdPool& ContentIds() { return m_contentIds; }
     // The navigation panel beside the view, set by the reading container (null: none). The view
     // hands it the bookmark requests and annotation notices when it implements INavigationPanel.
     void SetNavigationPanel(QWidget* panel) { m_navPanel = panel; }
@@ -150,11 +152,7 @@ public:
     void OnGoToPageMessage(int pageNumber);
     void RepositionPageBar();
     CMainToolPaneWnd* GetPageBar() const { return m_pageBar; }
-    // The scroll-bar steps: line steps as recomputed by UpdateScrollBars.
-    int GetHorizontalLineStep() const { return m_hLineStep; }
-    int GetVerticalLineStep() const { return m_vLineStep; }
     bool IsPositioned() const { return m_positioned; }
-    bool IsRenderPending() const { return m_renderPending; }
 
     // ---- reading position
     void GetPagePosition(int page, float* zoom, float* x, float* y);
@@ -294,6 +292,8 @@ protected:
 
 private:
     struct ScrollState;
+
+    CContentIdPool m_contentIds;
 
     ITool* CurrentTool();
     bool ToolIsCapturing();

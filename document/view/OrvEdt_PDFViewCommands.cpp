@@ -9,9 +9,9 @@
 #include "contracts/IDocument.h"
 #include "contracts/IPopupNote.h"
 #include "contracts/IUndoManager.h"
-#include "document/frame/IDocumentFrameHost.h"
-#include "document/frame/OrvendPDFView.h"
-#include "document/tools/FindBar.h"
+#include "document/model/IDocumentFrameHost.h"
+#include "document/view/IPageViewContainer.h"
+#include "document/view/FindBar.h"
 #include "document/view/ViewPage.h"
 #include "engine/IPD_Document.h"
 #include "uikit/FlatEdit.h"
@@ -276,13 +276,13 @@ void COrvEdt_PDFView::OnSearchFromFindBox()
 QWidget* COrvEdt_PDFView::CommandWindow()
 {
     for (QWidget* widget = parentWidget(); widget; widget = widget->parentWidget())
-        if (auto* container = qobject_cast<COrvendPDFView*>(widget))
-            return container;
+        if (dynamic_cast<IPageViewContainer*>(widget))
+            return widget;
     return this;
 }
 
 IDocumentFrameHost* COrvEdt_PDFView::FrameHost()
 {
-    auto* container = qobject_cast<COrvendPDFView*>(CommandWindow());
+    auto* container = dynamic_cast<IPageViewContainer*>(CommandWindow());
     return container ? container->FrameHost() : nullptr;
 }

@@ -7,7 +7,7 @@
 #include "contracts/IDocument.h"
 #include "contracts/IUndoManager.h"
 #include "document/undo/ContentObjectUndo.h"
-#include "document/view/ContentDocItem.h"
+#include "document/items/ContentDocItem.h"
 #include "document/view/ImagePlacement.h"
 #include "document/view/ViewPage.h"
 #include "engine/IPD_PageObject.h"
@@ -46,7 +46,7 @@ bool COrvEdt_PDFView::InsertImages(const QStringList& paths)
     }
     if (!placed)
         return false;
-    page->SetFlags(page->GetFlags() | 2);
+    page->SetFlags(page->GetFlags() | kPageObjectsChanged);
     RefreshView();
     Invalidate();
     m_document->SetModified(1);

@@ -12,7 +12,7 @@
 #include "contracts/IAnnotHandler.h"
 #include "contracts/IDocItem.h"
 #include "contracts/IDocument.h"
-#include "document/frame/IDocumentFrameHost.h"
+#include "document/model/IDocumentFrameHost.h"
 #include "document/view/ViewDocItem.h"
 #include "document/view/ViewInputFlags.h"
 #include "document/view/ViewPage.h"

@@ -26,7 +26,6 @@ public:
     void Toggle();
 
     bool IsShown() const { return m_shown; }
-    bool IsBlinking() const { return m_blink.isActive(); }
     // The view pixels a toggle repaints: one pixel beside the line and beyond each end.
     QRect ToggleRect() const;
 

@@ -1,18 +1,14 @@
 #include "document/view/ViewPage.h"
 
-#include <QHash>
 #include <QPoint>
 #include <QRegion>
-#include <QSet>
-
-#include <random>
 
 #include "app/Host.h"
 #include "contracts/IAnnotHandler.h"
 #include "contracts/IDocItem.h"
 #include "contracts/IDocument.h"
 #include "contracts/IHost.h"
-#include "document/tools/EditSelectionEntry.h"
+#include "document/view/EditSelectionEntry.h"
 #include "document/view/OrvEdt_PDFView.h"
 #include "engine/EngineRef.h"
 #include "engine/IPD_Annot.h"
@@ -330,19 +326,11 @@ int CViewPage::IsInContentSelection(int kind, long long object)
 
 int CViewPage::NewRandomNumber()
 {
-    // Ids of inserted content must not repeat within a document: every number drawn is
-    // remembered per document, instead of reseeding a generator from the clock.
-    static std::mt19937 generator{std::random_device{}()};
-    static QHash<IDocument*, QSet<int>> drawn;
-    QSet<int>& used = drawn[m_document];
-    std::uniform_int_distribution<int> distribution(0, kRandomNumberLimit);
-    int value = distribution(generator);
-    if (used.size() > kRandomNumberLimit)
-        return value;
-    while (used.contains(value))
-        value = (value + 1) % (kRandomNumberLimit + 1);
-    used.insert(value);
-    return value;
+    // Ids of inserted content must not repeat within a document: the document's view keeps the
+    // numbers drawn. A page outside any view has no document-wide pool to keep.
+    if (m_view)
+        return m_view->ContentIds().Draw();
+    return CContentIdPool().Draw();
 }
 
 int CViewPage::AddBookmark(const QString& title, float x, float y, float zoom)

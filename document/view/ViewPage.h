@@ -7,6 +7,7 @@
 #include <QRect>
 
 #include "contracts/IPage.h"
+#include "document/view/ContentIdPool.h"
 #include "engine/EngineRef.h"
 #include "engine/IPD_LogicalStructAnalyser.h"
 #include "engine/IPD_Page.h"
@@ -87,7 +88,7 @@ public:
     void SetHighlightRect(const FloatRect* rect) { m_highlightRect = *rect; }
 
     // The largest number NewRandomNumber draws.
-    static constexpr int kRandomNumberLimit = 32767;
+    static constexpr int kRandomNumberLimit = CContentIdPool::kLimit;
     // Rounding of page-to-view results: add 0.5 and drop the fraction (toward zero).
     static int RoundToDevice(float value) { return static_cast<int>(value + 0.5f); }
 

@@ -109,19 +109,6 @@ bool CanWriteInline(fz_context* ctx, const ObjectData& object)
 
 }  // namespace
 
-void ContentWriter::Emitted::ForgetExtGStateParams()
-{
-    lineWidth.reset();
-    lineCap.reset();
-    lineJoin.reset();
-    miterLimit.reset();
-    dash.reset();
-    intent.reset();
-    flatness.reset();
-    fontName.reset();
-    fontSize.reset();
-}
-
 ContentWriter::Emitted ContentWriter::InitialState()
 {
     Emitted state;

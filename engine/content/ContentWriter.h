@@ -50,7 +50,6 @@ private:
         std::optional<float> scale;
         std::optional<float> rise;
         std::optional<int> render;
-        void ForgetExtGStateParams();
     };
     static Emitted InitialState();
 

@@ -35,7 +35,6 @@ public:
     // gone. Every other call does this first.
     bool Ensure();
     int Status();  // PD_ContentStatus
-    int ParseErrors() const { return m_errors; }
 
     int Count();
     PageObjectImpl* At(int index);

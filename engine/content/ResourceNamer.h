@@ -43,8 +43,6 @@ public:
     // valid while the namer lives.
     pdf_obj* Local(pdf_document* doc, pdf_obj* obj);
 
-    bool ChangedResources() const { return m_changed; }
-
 private:
     pdf_obj* Category(ResKind kind) const;
     pdf_obj* OwnCategory(ResKind kind);

@@ -40,7 +40,6 @@ public:
     hb_face_t* Face() const { return m_face; }
     // A HarfBuzz font scaled to font units.
     hb_font_t* Font() const { return m_font; }
-    unsigned GlyphCount() const { return m_glyphCount; }
     const FontProgramMetrics& Metrics() const { return m_metrics; }
 
     const std::string& PostScriptName() const { return m_postScriptName; }

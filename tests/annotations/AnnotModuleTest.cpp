@@ -10,7 +10,7 @@
 #include "services/AppSettings.h"
 #include "contracts/IAnnotHandler.h"
 #include "contracts/IAnnotOperation.h"
-#include "document/view/AnnotDocItem.h"
+#include "document/items/AnnotDocItem.h"
 
 using namespace annot_test;
 

@@ -23,7 +23,7 @@
 #include "contracts/IDocument.h"
 #include "contracts/IUndoManager.h"
 #include "document/model/OrvendPDFDoc.h"
-#include "document/prompts/SetDestinationDlg.h"
+#include "document/tools/SetDestinationDlg.h"
 #include "document/view/OrvEdt_PDFView.h"
 #include "document/view/ViewPage.h"
 #include "engine/IPD_Annot.h"

@@ -24,4 +24,14 @@ std::string BuildPdf(const std::vector<std::string>& objects, const std::string&
     return text;
 }
 
+bool WritePdf(const std::string& path, const std::vector<std::string>& objects, const std::string& trailerExtra)
+{
+    const std::string text = BuildPdf(objects, trailerExtra);
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file)
+        return false;
+    const bool whole = std::fwrite(text.data(), 1, text.size(), file) == text.size();
+    return std::fclose(file) == 0 && whole;
+}
+
 }  // namespace orvend::test

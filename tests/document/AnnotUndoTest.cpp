@@ -13,7 +13,7 @@
 #include "document/undo/AnnotFillColorUndo.h"
 #include "document/undo/AnnotMoveUndo.h"
 #include "document/undo/AnnotReshapeUndo.h"
-#include "document/view/AnnotDocItem.h"
+#include "document/items/AnnotDocItem.h"
 #include "engine/EngineRef.h"
 #include "engine/IPD_Annot.h"
 #include "engine/IPD_AnnotList.h"

@@ -19,7 +19,7 @@
 #include "document/frame/OrvendPDFView.h"
 #include "document/model/OrvEdt_MultiDocTemplate.h"
 #include "document/model/OrvendPDFDoc.h"
-#include "document/tools/FindBar.h"
+#include "document/view/FindBar.h"
 #include "document/view/OrvEdt_PDFView.h"
 #include "engine/EngineRef.h"
 #include "engine/IPD_Page.h"

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "SelectTextTestSupport.h"
-#include "document/tools/FindBar.h"
+#include "document/view/FindBar.h"
 #include "document/view/OrvEdt_PDFView.h"
 #include "document/view/ViewPage.h"
 #include "uikit/FlatEdit.h"

@@ -2,8 +2,10 @@
 // selections and the text they hold, and annotation hit tests on a real page.
 #include <gtest/gtest.h>
 
+#include <QSet>
+
 #include "SelectTextTestSupport.h"
-#include "document/tools/EditSelectionEntry.h"
+#include "document/view/EditSelectionEntry.h"
 #include "document/view/OrvEdt_PDFView.h"
 #include "document/view/ViewPage.h"
 #include "engine/IPD_Annot.h"
@@ -65,21 +67,6 @@ TEST(PageWrapperWithoutView, ContentSelectionRemovesWithoutReleasing)
     // The page releases what it still holds; the removed entry is the caller's again.
     EXPECT_EQ(releases, 1);
     kept->Release();
-}
-
-TEST(PageWrapperWithoutView, NumbersForInsertedContentDoNotRepeatWithinADocument)
-{
-    auto* document = reinterpret_cast<IDocument*>(0x1234);
-    CViewPage first(document);
-    CViewPage second(document);
-    QSet<int> seen;
-    for (int i = 0; i < 3000; ++i) {
-        const int value = (i % 2 ? first : second).NewRandomNumber();
-        EXPECT_GE(value, 0);
-        EXPECT_LE(value, CViewPage::kRandomNumberLimit);
-        EXPECT_FALSE(seen.contains(value)) << value;
-        seen.insert(value);
-    }
 }
 
 class PageWrapperTest : public testing::Test {
@@ -153,3 +140,28 @@ TEST_F(PageWrapperTest, HitTestReturnsTheTopmostOfOverlappingAnnotations)
 }
 
 }  // namespace
+
+// Content inserted into a document is tagged with numbers that never repeat within it, whichever
+// page draws them; a document opened after another one has closed starts with a pool of its own,
+// even when it is given the same address.
+TEST_F(PageWrapperTest, NumbersForInsertedContentDoNotRepeatWithinADocument)
+{
+    auto drawDistinct = [](COpenTab& tab, int count) {
+        QSet<int> seen;
+        for (int i = 0; i < count; ++i) {
+            const int value = tab.Page(i % 2)->NewRandomNumber();
+            EXPECT_GE(value, 0);
+            EXPECT_LE(value, CViewPage::kRandomNumberLimit);
+            if (seen.contains(value))
+                return int(seen.size());
+            seen.insert(value);
+        }
+        return int(seen.size());
+    };
+    // Every number the first document can have.
+    EXPECT_EQ(drawDistinct(*m_tab, CViewPage::kRandomNumberLimit + 1), CViewPage::kRandomNumberLimit + 1);
+    m_tab.reset();
+    COpenTab next(m_path);
+    ASSERT_NE(next.PageView(), nullptr);
+    EXPECT_EQ(drawDistinct(next, 3000), 3000);
+}

@@ -7,6 +7,7 @@
 #include <QTimer>
 
 #include "services/AppSettings.h"
+#include "common/PdfBuilder.h"
 #include "common/TestEnvironment.h"
 #include "contracts/IDocument.h"
 #include "contracts/IUndoManager.h"
@@ -33,12 +34,8 @@ QString ScratchDir()
 
 QString MakePdf(const QString& path, const QList<QList<Line>>& pages, const QList<float>& pathRect)
 {
-    QByteArray body = "%PDF-1.4\n";
-    QList<qint64> offsets;
-    auto object = [&](const QByteArray& text) {
-        offsets.append(body.size());
-        body += QByteArray::number(offsets.size()) + " 0 obj\n" + text + "\nendobj\n";
-    };
+    std::vector<std::string> objects;
+    auto object = [&](const QByteArray& text) { objects.push_back(text.toStdString()); };
     const int count = int(pages.size());
     object("<< /Type /Catalog /Pages 2 0 R >>");
     QByteArray kids;
@@ -59,14 +56,7 @@ QString MakePdf(const QString& path, const QList<QList<Line>>& pages, const QLis
                 QByteArray::number(line.y) + " Td (" + line.text.toLatin1() + ") Tj ET\n";
         object("<< /Length " + QByteArray::number(content.size()) + " >>\nstream\n" + content + "\nendstream");
     }
-    const qint64 xref = body.size();
-    body += "xref\n0 " + QByteArray::number(offsets.size() + 1) + "\n0000000000 65535 f \n";
-    for (qint64 offset : offsets)
-        body += QByteArray::number(offset).rightJustified(10, '0') + " 00000 n \n";
-    body += "trailer\n<< /Size " + QByteArray::number(offsets.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
-        QByteArray::number(xref) + "\n%%EOF\n";
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(body) != body.size())
+    if (!orvend::test::WritePdf(QFile::encodeName(path).toStdString(), objects))
         return QString();
     return path;
 }

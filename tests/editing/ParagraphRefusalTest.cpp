@@ -95,7 +95,7 @@ protected:
         EXPECT_EQ(0, Refused()->IsEdited());
         EXPECT_EQ(0, UndoSteps());
         EXPECT_EQ(0, document->IsModified());
-        EXPECT_EQ(0, Page(0)->GetFlags() & 3);
+        EXPECT_EQ(0, Page(0)->GetFlags() & kPageContentChanged);
     }
 };
 

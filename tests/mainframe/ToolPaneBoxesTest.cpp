@@ -8,7 +8,7 @@
 
 #include "MainFrameTestSupport.h"
 #include "contracts/CommandIds.h"
-#include "document/tools/FindBar.h"
+#include "document/view/FindBar.h"
 #include "document/view/MainToolPaneWnd.h"
 #include "document/view/OrvEdt_PDFView.h"
 #include "mainframe/MainFrame.h"

@@ -11,6 +11,7 @@
 
 #include <sys/stat.h>
 
+#include "common/PdfBuilder.h"
 #include "NavTestSupport.h"
 #include "contracts/CommandIds.h"
 #include "contracts/IDocItem.h"
@@ -293,20 +294,10 @@ static QString MakePdfWithAttachmentNamed(const QString& path, const QByteArray&
         "<< /Type /Filespec /F (" + name + ") /UF (" + name + ") /EF << /F 5 0 R >> >>",
         "<< /Type /EmbeddedFile /Length " + QByteArray::number(data.size()) + " >>\nstream\n" + data + "\nendstream",
     };
-    QByteArray body = "%PDF-1.7\n";
-    QList<qsizetype> offsets;
-    for (qsizetype i = 0; i < objects.size(); ++i) {
-        offsets.append(body.size());
-        body += QByteArray::number(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
-    }
-    const qsizetype xref = body.size();
-    body += "xref\n0 " + QByteArray::number(objects.size() + 1) + "\n0000000000 65535 f \n";
-    for (qsizetype offset : offsets)
-        body += QByteArray::number(offset).rightJustified(10, '0') + " 00000 n \n";
-    body += "trailer\n<< /Size " + QByteArray::number(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
-        QByteArray::number(xref) + "\n%%EOF\n";
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(body) != body.size())
+    std::vector<std::string> bodies;
+    for (const QByteArray& object : objects)
+        bodies.push_back(object.toStdString());
+    if (!orvend::test::WritePdf(QFile::encodeName(path).toStdString(), bodies))
         return QString();
     return path;
 }

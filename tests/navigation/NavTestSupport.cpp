@@ -5,6 +5,7 @@
 #include <QProcess>
 
 #include "services/AppSettings.h"
+#include "common/PdfBuilder.h"
 #include "common/TestEnvironment.h"
 #include "document/frame/ChildFrame.h"
 #include "document/frame/OrvEdt_ShowView.h"
@@ -66,13 +67,9 @@ QString MakeTextPdf(const QString& path, const QStringList& pageTexts)
 QString MakeContentPdf(const QString& path, const QList<QByteArray>& contents)
 {
     // Written by hand, so that the content is exactly what the test says.
-    QByteArray body = "%PDF-1.4\n";
-    QList<qint64> offsets;
     const int pages = int(contents.size());
-    auto object = [&](const QByteArray& text) {
-        offsets.append(body.size());
-        body += QByteArray::number(offsets.size()) + " 0 obj\n" + text + "\nendobj\n";
-    };
+    std::vector<std::string> objects;
+    auto object = [&](const QByteArray& text) { objects.push_back(text.toStdString()); };
     object("<< /Type /Catalog /Pages 2 0 R >>");
     QByteArray kids;
     for (int i = 0; i < pages; ++i)
@@ -86,14 +83,7 @@ QString MakeContentPdf(const QString& path, const QList<QByteArray>& contents)
         const QByteArray& content = contents[i];
         object("<< /Length " + QByteArray::number(content.size()) + " >>\nstream\n" + content + "\nendstream");
     }
-    const qint64 xref = body.size();
-    body += "xref\n0 " + QByteArray::number(offsets.size() + 1) + "\n0000000000 65535 f \n";
-    for (qint64 offset : offsets)
-        body += QByteArray::number(offset).rightJustified(10, '0') + " 00000 n \n";
-    body += "trailer\n<< /Size " + QByteArray::number(offsets.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
-        QByteArray::number(xref) + "\n%%EOF\n";
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(body) != body.size())
+    if (!orvend::test::WritePdf(QFile::encodeName(path).toStdString(), objects))
         return QString();
     return path;
 }

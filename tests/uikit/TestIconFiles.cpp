@@ -1,5 +1,6 @@
 #include "TestIconFiles.h"
 
+#include "common/PdfBuilder.h"
 #include "engine/PDSDK.h"
 
 #include <QFile>
@@ -50,20 +51,10 @@ bool WriteIconPdf(const QString& path, int pageCount, bool fullPage)
         objects.push_back("<< /Length " + QByteArray::number(content.size()) + " >>\nstream\n" + content +
                           "\nendstream");
     }
-    QByteArray pdf = "%PDF-1.4\n";
-    std::vector<qsizetype> offsets;
-    for (size_t i = 0; i < objects.size(); ++i) {
-        offsets.push_back(pdf.size());
-        pdf += QByteArray::number(static_cast<int>(i + 1)) + " 0 obj\n" + objects[i] + "\nendobj\n";
-    }
-    const qsizetype xref = pdf.size();
-    pdf += "xref\n0 " + QByteArray::number(static_cast<int>(objects.size() + 1)) + "\n0000000000 65535 f \n";
-    for (qsizetype offset : offsets)
-        pdf += QByteArray::number(offset).rightJustified(10, '0') + " 00000 n \n";
-    pdf += "trailer\n<< /Size " + QByteArray::number(static_cast<int>(objects.size() + 1)) +
-        " /Root 1 0 R >>\nstartxref\n" + QByteArray::number(xref) + "\n%%EOF\n";
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(pdf) == pdf.size();
+    std::vector<std::string> bodies;
+    for (const QByteArray& object : objects)
+        bodies.push_back(object.toStdString());
+    return orvend::test::WritePdf(QFile::encodeName(path).toStdString(), bodies);
 }
 
 bool EncryptWithQpdf(const QString& input, const QString& output)

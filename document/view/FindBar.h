@@ -51,8 +51,6 @@ public:
     CImageButton* WholeWordsBox() const { return m_wholeWordsBox; }
     CSkinButton* PreviousButton() const { return m_previousButton; }
     CSkinButton* NextButton() const { return m_nextButton; }
-    bool IsCloseHovered() const { return m_closeHovered; }
-    bool IsEditHovered() const { return m_editHovered; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -1,4 +1,4 @@
-#include "document/prompts/SetDestinationDlg.h"
+#include "document/tools/SetDestinationDlg.h"
 
 #include <QApplication>
 #include <QHBoxLayout>

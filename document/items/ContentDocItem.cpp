@@ -1,4 +1,4 @@
-#include "document/view/ContentDocItem.h"
+#include "document/items/ContentDocItem.h"
 
 #include "engine/IPD_PageObject.h"
 

@@ -1,4 +1,4 @@
-#include "document/tools/FindBar.h"
+#include "document/view/FindBar.h"
 
 #include <QEvent>
 #include <QKeyEvent>

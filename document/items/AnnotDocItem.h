@@ -25,6 +25,9 @@ private:
     IPage* m_page;
 };
 
+// The type name of an annotation kind ("Annot_StickNote" … "Annot_TextBox", "Annot_APK" for 29),
+// which selection items of other panes carry; "" for 0 and every other number.
+QString GetAnnotTypeName(int kind);
 // The name of the annotation operation registered for an annotation kind ("Annot_Ellipse" …);
-// "" for kinds without one.
+// "" for kinds without one (the type name of kinds 1 to 14).
 QString AnnotTypeToHandlerName(int kind);

@@ -1,0 +1,122 @@
+#!/usr/bin/env python3
+"""The wall between the layers, tried on a scratch copy of the real tree.
+
+For every layer that has one above it, an include of a header of the layer right above is planted
+in it, in each spelling: "x/y.h", <x/y.h> and a path relative to the planted file. The layer check
+must refuse every one of them and name it. For a layer that is a library of its own, the planted
+file is also compiled with that library's own compile line (from compile_commands.json): the first
+two spellings must not compile, while an include of the layer's own header spelled the same way
+compiles, so the compile line is known to be right. (The sub-folders of document/ are layers of one
+library: between them only the check stands.)
+
+Usage: layer_wall_test.py SOURCE_ROOT BUILD_DIR
+"""
+import json
+import os
+import shlex
+import shutil
+import subprocess
+import sys
+import tempfile
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+
+
+def load_layers(root):
+    sys.path.insert(0, os.path.join(root, "scripts"))
+    import layers  # noqa: E402 (the table lives beside the check)
+    return layers
+
+
+def headers_of(root, folder):
+    for path, dirs, files in os.walk(os.path.join(root, folder)):
+        dirs.sort()
+        for name in sorted(files):
+            if name.endswith(".h"):
+                yield os.path.relpath(os.path.join(path, name), root)
+
+
+def copy_tree(root, scratch, layers):
+    tops = {folder.split("/")[0] for folder, _ in layers.LAYERS}
+    for top in tops:
+        source = os.path.join(root, top)
+        if os.path.isdir(source):
+            shutil.copytree(source, os.path.join(scratch, top))
+    shutil.copytree(os.path.join(root, "scripts"), os.path.join(scratch, "scripts"))
+
+
+def compile_line(commands, root, folder):
+    """The compile line of one of the folder's own sources, without its input and outputs."""
+    prefix = os.path.join(os.path.realpath(root), folder) + "/"
+    for entry in commands:
+        if os.path.realpath(entry["file"]).startswith(prefix) and entry["file"].endswith(".cpp"):
+            words = shlex.split(entry["command"]) if "command" in entry else entry["arguments"]
+            kept, skip = [], False
+            for word in words:
+                if skip:
+                    skip = False
+                    continue
+                if word in ("-o", "-c", "-MF", "-MT", "-MQ"):
+                    skip = True
+                    continue
+                if word in ("-MD", "-MMD") or word.endswith("ccache") or word == entry["file"]:
+                    continue
+                kept.append(word)
+            return kept, entry["directory"]
+    return None, None
+
+
+def compiles(line, directory, source):
+    result = subprocess.run(line + ["-fsyntax-only", source], cwd=directory,
+                            stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+    return result.returncode == 0, result.stdout
+
+
+def main(root, build):
+    layers = load_layers(root)
+    with open(os.path.join(build, "compile_commands.json")) as f:
+        commands = json.load(f)
+    failures = []
+    planted = 0
+    ordered = sorted(layers.LAYERS, key=lambda item: item[1])
+    with tempfile.TemporaryDirectory() as scratch:
+        copy_tree(root, scratch, layers)
+        for index, (folder, rank) in enumerate(ordered[:-1]):
+            above = next((h for f, r in ordered[index + 1:] if r > rank for h in headers_of(root, f)), None)
+            own = next(headers_of(root, folder), None)
+            if above is None or not os.path.isdir(os.path.join(root, folder)):
+                continue
+            # The sub-folders of document/ are one library: only the check stands between them.
+            same_library = above.split("/")[0] == folder.split("/")[0]
+            line, directory = (None, None) if same_library else compile_line(commands, root, folder)
+            place = os.path.join(scratch, folder, "Planted.cpp")
+            relative = os.path.relpath(os.path.join(scratch, above), os.path.dirname(place))
+            for spelling in (f'"{above}"', f"<{above}>", f'"{relative}"'):
+                planted += 1
+                with open(place, "w") as f:
+                    f.write(f"#include {spelling}\n")
+                check = subprocess.run([sys.executable, os.path.join(scratch, "scripts", "layers.py"), "check",
+                                        scratch], stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+                named = f"{folder}/Planted.cpp:1: includes" in check.stdout
+                if check.returncode == 0 or not named:
+                    failures.append(f"{folder}: the check let #include {spelling} pass:\n{check.stdout}")
+                if line is None or spelling == f'"{relative}"':
+                    continue
+                ok, output = compiles(line, directory, place)
+                if ok:
+                    failures.append(f"{folder}: #include {spelling} compiled with the library's own include path")
+            if line is not None and own is not None:
+                with open(place, "w") as f:
+                    f.write(f'#include "{own}"\n')
+                ok, output = compiles(line, directory, place)
+                if not ok:
+                    failures.append(f"{folder}: an include of its own {own} did not compile:\n{output[:2000]}")
+            os.remove(place)
+    for failure in failures:
+        print("FAIL:", failure)
+    print(f"{planted} upward includes planted, {len(failures)} got through")
+    return 1 if failures or planted == 0 else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])))
