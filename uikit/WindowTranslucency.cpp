@@ -47,10 +47,12 @@ bool CanShowTranslucentWindows()
     auto* application = qGuiApp;
     if (!application)
         return false;
-    if (auto* x11 = application->nativeInterface<QNativeInterface::QX11Application>()) {
-        xcb_connection_t* connection = x11->connection();
+    // Only the xcb platform draws on the X server (offscreen may hold an X11 interface too, for GL).
+    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+        auto* x11 = application->nativeInterface<QNativeInterface::QX11Application>();
+        xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
         return connection && X11CompositorRuns(connection);
     }
-    const QString platform = QGuiApplication::platformName();
-    return platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
+    // Wayland composes always; offscreen windows keep their own alpha.
+    return true;
 }

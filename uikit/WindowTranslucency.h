@@ -5,6 +5,6 @@
 // would be translucent draw an opaque frame instead.
 
 // True when top-level windows can be translucent now: on X11 while a compositing manager owns
-// the selection _NET_WM_CM_S<screen> of the display's default screen; on the other window
-// systems (Wayland composes always) true; without a window system (offscreen) false.
+// the selection _NET_WM_CM_S<screen> of the display's default screen; on the other platforms
+// (Wayland composes always; offscreen windows keep their own alpha) true.
 bool CanShowTranslucentWindows();

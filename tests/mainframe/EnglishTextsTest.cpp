@@ -114,6 +114,12 @@ QStringList CjkTexts(const QStringList& texts)
     return found;
 }
 
+void ExpectNoCjk(const QStringList& texts)
+{
+    const QStringList found = CjkTexts(texts);
+    EXPECT_TRUE(found.isEmpty()) << found.join(u'\n').toStdString();
+}
+
 class EnglishInterface : public CRunningProgram {
 protected:
     void SetUp() override
@@ -196,7 +202,7 @@ TEST_F(EnglishInterface, TheNavigationPanesAndTheirMenusSpeakEnglish)
         Click(replace, replace->rect().center());
         ProcessEvents();
     }
-    EXPECT_EQ(CjkTexts(TextsUnder(Frame())), QStringList());
+    ExpectNoCjk(TextsUnder(Frame()));
 }
 
 TEST_F(EnglishInterface, TheAdvancedSearchAndThePageDialogsSpeakEnglish)
@@ -225,7 +231,7 @@ TEST_F(EnglishInterface, TheAdvancedSearchAndThePageDialogsSpeakEnglish)
     Click(options, options->rect().center());
     ProcessEvents();
     EXPECT_GT(texts.size(), before) << "the insert-blank-pages dialog opened";
-    EXPECT_EQ(CjkTexts(texts), QStringList());
+    ExpectNoCjk(texts);
 }
 
 TEST_F(EnglishInterface, TheFindBarAndTheContextMenusSpeakEnglish)
@@ -251,7 +257,7 @@ TEST_F(EnglishInterface, TheFindBarAndTheContextMenusSpeakEnglish)
     ProcessEvents();
     ASSERT_FALSE(menu.isEmpty()) << "Edit All's menu opened";
     texts << menu;
-    EXPECT_EQ(CjkTexts(texts), QStringList());
+    ExpectNoCjk(texts);
 }
 
 // Runs the dialog modally and returns its texts; the dialog is closed at once.
@@ -283,7 +289,7 @@ TEST_F(EnglishInterface, TheLinkAndBlankDocumentDialogsAndTheLinkWarningsSpeakEn
     CPasswordPromptDlg password(Frame());
     texts << TextsOfModal(password);
     ASSERT_GT(texts.size(), 20);
-    EXPECT_EQ(CjkTexts(texts), QStringList());
+    ExpectNoCjk(texts);
 }
 
 TEST_F(EnglishInterface, TheLanguageMenuNamesEachLanguageInItself)
@@ -302,20 +308,6 @@ TEST_F(EnglishInterface, TheLanguageMenuNamesEachLanguageInItself)
 
 // ---------------------------------------------------------------- texts that fit
 
-class EnglishTextsFit : public testing::Test {
-protected:
-    void SetUp() override
-    {
-        LoadLanguage(10);
-        ASSERT_EQ(GetCurrentLanguageId(), 10);
-    }
-    void TearDown() override
-    {
-        FreeLanguage();
-        SaveLanguageSetting(0);
-    }
-};
-
 // The rectangle the label's text takes when wrapped (or not) to the label's width.
 QRect TextRect(const QLabel* label)
 {
@@ -325,38 +317,76 @@ QRect TextRect(const QLabel* label)
                                 label->text());
 }
 
-void ExpectFits(const QLabel* label, const QWidget* dialog)
+QStringList Overflows(const QLabel* label, const QWidget* dialog)
 {
+    QStringList found;
     const QRect text = TextRect(label);
-    EXPECT_LE(text.width(), label->contentsRect().width()) << label->text().toStdString();
-    EXPECT_LE(text.height(), label->contentsRect().height()) << label->text().toStdString();
-    EXPECT_TRUE(dialog->rect().contains(label->geometry())) << label->text().toStdString();
+    if (text.width() > label->contentsRect().width() || text.height() > label->contentsRect().height())
+        found << QStringLiteral("%1 needs %2x%3 in %4x%5")
+                     .arg(label->text())
+                     .arg(text.width())
+                     .arg(text.height())
+                     .arg(label->contentsRect().width())
+                     .arg(label->contentsRect().height());
+    if (!dialog->rect().contains(label->geometry()))
+        found << label->text() + QStringLiteral(" lies outside the dialog");
+    return found;
 }
 
-void ExpectFits(const CSkinButton* button, const QWidget* dialog)
+QStringList Overflows(const CSkinButton* button, const QWidget* dialog)
 {
+    QStringList found;
     const int text = QFontMetrics(button->font()).horizontalAdvance(button->text());
-    EXPECT_LE(text + 8, button->width()) << button->text().toStdString();
-    EXPECT_TRUE(dialog->rect().contains(button->geometry())) << button->text().toStdString();
+    if (text + 8 > button->width())
+        found << QStringLiteral("%1 needs %2 in %3").arg(button->text()).arg(text + 8).arg(button->width());
+    if (!dialog->rect().contains(button->geometry()))
+        found << button->text() + QStringLiteral(" lies outside the dialog");
+    return found;
 }
 
-TEST_F(EnglishTextsFit, TheRestartDialog)
+// The dialogs of the settings menu, opened as a user opens them, in the program's own font.
+TEST_F(EnglishInterface, TheRestartDialogsTextsFitTheirControls)
 {
-    CRestartDlg dialog;
-    ASSERT_EQ(dialog.RestartNowButton()->text(), QStringLiteral("Restart Now"));
-    ExpectFits(dialog.Message(), &dialog);
-    ExpectFits(dialog.RestartNowButton(), &dialog);
-    ExpectFits(dialog.RestartLaterButton(), &dialog);
-    EXPECT_FALSE(dialog.RestartNowButton()->geometry().intersects(dialog.RestartLaterButton()->geometry()));
-    EXPECT_FALSE(dialog.Message()->geometry().intersects(dialog.RestartNowButton()->geometry()));
-    EXPECT_GE(dialog.width(), 441) << "never below the template";
+    QStringList overflows;
+    bool seen = false;
+    AnswerNextMenu(cmd::kLanguageFirst);  // English
+    AnswerNextModal([&](QWidget* modal) {
+        auto* dialog = qobject_cast<CRestartDlg*>(modal);
+        ASSERT_NE(dialog, nullptr);
+        seen = true;
+        EXPECT_EQ(dialog->RestartNowButton()->text(), QStringLiteral("Restart Now"));
+        overflows << Overflows(dialog->Message(), dialog) << Overflows(dialog->RestartNowButton(), dialog)
+                  << Overflows(dialog->RestartLaterButton(), dialog);
+        EXPECT_FALSE(dialog->RestartNowButton()->geometry().intersects(dialog->RestartLaterButton()->geometry()));
+        EXPECT_FALSE(dialog->Message()->geometry().intersects(dialog->RestartNowButton()->geometry()));
+        EXPECT_GE(dialog->width(), 441) << "never below the template";
+        dialog->RestartLaterButton()->click();
+    });
+    CUiButton* settings = Frame()->GetTitleBar()->FindTitleBarElement(cmd::kSettingsMenu);
+    Click(Frame()->GetTitleBar(), settings->GetRect().center());
+    ProcessEvents();
+    EXPECT_TRUE(seen);
+    EXPECT_TRUE(overflows.isEmpty()) << overflows.join(u'\n').toStdString();
 }
 
-TEST_F(EnglishTextsFit, TheAboutNotice)
+TEST_F(EnglishInterface, TheAboutNoticeFitsItsPlace)
 {
-    CAboutDlg dialog(QStringLiteral("1.0.0.0"), nullptr);
-    ASSERT_TRUE(dialog.NoticeLabel()->text().startsWith(QStringLiteral("Copyright")));
-    ExpectFits(dialog.NoticeLabel(), &dialog);
+    QStringList overflows;
+    bool seen = false;
+    AnswerNextMenu(cmd::kAbout);
+    AnswerNextModal([&](QWidget* modal) {
+        auto* about = qobject_cast<CAboutDlg*>(modal);
+        ASSERT_NE(about, nullptr);
+        seen = true;
+        EXPECT_TRUE(about->NoticeLabel()->text().startsWith(QStringLiteral("Copyright")));
+        overflows << Overflows(about->NoticeLabel(), about);
+        about->reject();
+    });
+    CUiButton* settings = Frame()->GetTitleBar()->FindTitleBarElement(cmd::kSettingsMenu);
+    Click(Frame()->GetTitleBar(), settings->GetRect().center());
+    ProcessEvents();
+    EXPECT_TRUE(seen);
+    EXPECT_TRUE(overflows.isEmpty()) << overflows.join(u'\n').toStdString();
 }
 
 }  // namespace

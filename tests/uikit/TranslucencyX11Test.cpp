@@ -108,8 +108,10 @@ TEST_F(X11Desktop, ADropDownListWithoutACompositorIsOpaqueToItsCorners)
     const QColor frameGrey(0xCC, 0xCC, 0xCC), face(0xF0, 0xF0, 0xF0);
     for (const QPoint corner : {QPoint(0, 0), QPoint(frame.width() - 1, 0), QPoint(0, frame.height() - 1),
                                 QPoint(frame.width() - 1, frame.height() - 1)})
-        EXPECT_EQ(shot.pixelColor(corner), frameGrey) << corner.x() << "," << corner.y();
-    EXPECT_EQ(shot.pixelColor(2, 2), face) << "the face reaches into the corner";
+        EXPECT_EQ(shot.pixelColor(corner).name().toStdString(), frameGrey.name().toStdString())
+            << corner.x() << "," << corner.y();
+    EXPECT_EQ(shot.pixelColor(2, 2).name().toStdString(), face.name().toStdString())
+        << "the face reaches into the corner";
     list.hide();
 }
 
