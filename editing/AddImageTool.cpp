@@ -28,7 +28,7 @@ int CAddImageTool::Activate(int)
         if (!document->HasOwnerRights()) {
             QString text = LoadLangString("OrvendPDF", 34135);
             if (text.isEmpty())
-                text = QStringLiteral("此文档受保护。请使用权限密码重新打开它后启用打印或编辑。");
+                text = LangText(34135);
             QMessageBox::information(nullptr, QString(), text);
             return 1;
         }

@@ -262,7 +262,7 @@ bool CEditParaTool::CheckRights(IPage* page)
         return true;
     QString text = LoadLangString("OrvendPDF", 34135);
     if (text.isEmpty())
-        text = QStringLiteral("此文档受保护。请使用权限密码重新打开它后启用打印或编辑。");
+        text = LangText(34135);
     IPageView* view = page->GetView();
     QMessageBox::information(view ? view->GetWindow() : nullptr, QString(), text);
     return false;

@@ -24,22 +24,24 @@
 #include "engine/IPD_Page.h"
 #include "engine/IPD_PageObject.h"
 #include "engine/IPD_Paragraph.h"
+#include "services/LangService.h"
 
 namespace {
 
-QAction* AddItem(QMenu* menu, unsigned id, const char* text)
+// The items' command ids are their text ids as well.
+QAction* AddItem(QMenu* menu, unsigned id)
 {
-    QAction* action = menu->addAction(QString::fromUtf8(text));
+    QAction* action = menu->addAction(LoadLangString("OrvendPDF", id));
     action->setData(id);
     return action;
 }
 
 void FillMultiMenu(QMenu* menu, bool allSelected)
 {
-    AddItem(menu, cmd::kMultiDelete, "删除\tDelete");
+    AddItem(menu, cmd::kMultiDelete);
     menu->addSeparator();
-    AddItem(menu, cmd::kMultiSelectAll, "全选\tCtrl+A")->setEnabled(!allSelected);
-    AddItem(menu, cmd::kMultiDeselectAll, "全部取消")->setEnabled(allSelected);
+    AddItem(menu, cmd::kMultiSelectAll)->setEnabled(!allSelected);
+    AddItem(menu, cmd::kMultiDeselectAll)->setEnabled(allSelected);
 }
 
 }  // namespace
@@ -53,20 +55,20 @@ int CEditParaTool::OnRButtonUp(IPage* page, unsigned flags, QPoint* point)
         auto* object = static_cast<IPD_PageObject*>(item->GetObject());
         if (object && object->IsImage() && m_imageHandler->HitTest(object, page, pt)) {
             QMenu menu;
-            AddItem(&menu, cmd::kImageMenuCut, "剪切\tCtrl+X");
-            AddItem(&menu, cmd::kImageMenuCopy, "复制\tCtrl+C");
-            AddItem(&menu, cmd::kImageMenuDelete, "删除\tDelete");
+            AddItem(&menu, cmd::kImageMenuCut);
+            AddItem(&menu, cmd::kImageMenuCopy);
+            AddItem(&menu, cmd::kImageMenuDelete);
             menu.addSeparator();
-            AddItem(&menu, cmd::kImageMenuCrop, "裁剪图片");
+            AddItem(&menu, cmd::kImageMenuCrop);
             menu.addSeparator();
-            AddItem(&menu, cmd::kImageMenuReplace, "替换图片");
-            AddItem(&menu, cmd::kImageMenuExport, "导出图片");
+            AddItem(&menu, cmd::kImageMenuReplace);
+            AddItem(&menu, cmd::kImageMenuExport);
             menu.addSeparator();
-            AddItem(&menu, cmd::kImageMenuRotateLeft, "向左旋转");
-            AddItem(&menu, cmd::kImageMenuRotateRight, "向右旋转");
+            AddItem(&menu, cmd::kImageMenuRotateLeft);
+            AddItem(&menu, cmd::kImageMenuRotateRight);
             menu.addSeparator();
-            AddItem(&menu, cmd::kImageMenuBringToFront, "置顶");
-            AddItem(&menu, cmd::kImageMenuSendToBack, "置底");
+            AddItem(&menu, cmd::kImageMenuBringToFront);
+            AddItem(&menu, cmd::kImageMenuSendToBack);
             ShowMenu(&menu, page, pt, object);
             return 1;
         }
@@ -79,17 +81,17 @@ int CEditParaTool::OnRButtonUp(IPage* page, unsigned flags, QPoint* point)
         } else {
             const bool paragraph = para != nullptr;
             const bool text = HasSelection();
-            AddItem(&menu, cmd::kEditMenuCut, "剪切\tCtrl+X")->setEnabled(paragraph && text);
-            AddItem(&menu, cmd::kEditMenuCopy, "复制\tCtrl+C")->setEnabled(paragraph && text);
-            AddItem(&menu, cmd::kEditMenuPaste, "粘贴\tCtrl+V");
-            AddItem(&menu, cmd::kEditMenuDelete, "删除\tDelete")->setEnabled(paragraph);
+            AddItem(&menu, cmd::kEditMenuCut)->setEnabled(paragraph && text);
+            AddItem(&menu, cmd::kEditMenuCopy)->setEnabled(paragraph && text);
+            AddItem(&menu, cmd::kEditMenuPaste);
+            AddItem(&menu, cmd::kEditMenuDelete)->setEnabled(paragraph);
             menu.addSeparator();
-            AddItem(&menu, cmd::kEditMenuSelectAll, "全选\tCtrl+A")->setEnabled(!m_allSelected);
-            AddItem(&menu, cmd::kEditMenuDeselectAll, "全部取消")->setEnabled(m_allSelected);
+            AddItem(&menu, cmd::kEditMenuSelectAll)->setEnabled(!m_allSelected);
+            AddItem(&menu, cmd::kEditMenuDeselectAll)->setEnabled(m_allSelected);
             if (!paragraph) {
                 menu.addSeparator();
-                AddItem(&menu, cmd::kEditMenuAddText, "添加文本");
-                AddItem(&menu, cmd::kEditMenuAddImage, "添加图片");
+                AddItem(&menu, cmd::kEditMenuAddText);
+                AddItem(&menu, cmd::kEditMenuAddImage);
             }
         }
         ShowMenu(&menu, page, pt, nullptr);

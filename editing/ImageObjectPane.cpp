@@ -22,12 +22,6 @@
 
 namespace {
 
-QString Text(unsigned id, const char* fallback)
-{
-    const QString text = LoadLangString("OrvendPDF", id);
-    return text.isEmpty() ? QString::fromUtf8(fallback) : text;
-}
-
 QString Formatted(float value)
 {
     return QString::number(static_cast<double>(value), 'f', 2);
@@ -41,25 +35,24 @@ CImageObjectPane::CImageObjectPane(CImageObjectHandler* handler, QWidget* parent
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(12, 8, 12, 8);
     layout->setSpacing(4);
-    connect(AddButton("RotateLeft", "EditPaneBtns/Img_RL_normal.pdf", 33499, "左旋转"), &QPushButton::clicked, this,
+    connect(AddButton("RotateLeft", "EditPaneBtns/Img_RL_normal.pdf", 33499), &QPushButton::clicked, this,
             [this] { Run(&CImageObjectHandler::RotateLeft); });
-    connect(AddButton("RotateRight", "EditPaneBtns/Img_RR_normal.pdf", 33500, "右旋转"), &QPushButton::clicked, this,
+    connect(AddButton("RotateRight", "EditPaneBtns/Img_RR_normal.pdf", 33500), &QPushButton::clicked, this,
             [this] { Run(&CImageObjectHandler::RotateRight); });
-    connect(AddButton("Export", "EditPaneBtns/Img_Export_normal.pdf", 33492, "导出"), &QPushButton::clicked, this,
+    connect(AddButton("Export", "EditPaneBtns/Img_Export_normal.pdf", 33492), &QPushButton::clicked, this,
             [this] { Run(&CImageObjectHandler::ExportWithDialog); });
-    connect(AddButton("Crop", "EditPaneBtns/Img_Clip_normal.pdf", 33491, "裁剪"), &QPushButton::clicked, this,
+    connect(AddButton("Crop", "EditPaneBtns/Img_Clip_normal.pdf", 33491), &QPushButton::clicked, this,
             [this] { Run(&CImageObjectHandler::StartCrop); });
-    connect(AddButton("Replace", "EditPaneBtns/Img_Replace_normal.pdf", 33493, "替换"), &QPushButton::clicked, this,
+    connect(AddButton("Replace", "EditPaneBtns/Img_Replace_normal.pdf", 33493), &QPushButton::clicked, this,
             [this] { Run(&CImageObjectHandler::ReplaceWithDialog); });
-    connect(AddButton("Delete", "EditPaneBtns/Img_Delete_normal.pdf", 33494, "删除"), &QPushButton::clicked, this,
-            [this] {
-                Run(&CImageObjectHandler::DeleteImage);
-                m_page = nullptr;
-                m_object = nullptr;
-                hide();
-            });
+    connect(AddButton("Delete", "EditPaneBtns/Img_Delete_normal.pdf", 33494), &QPushButton::clicked, this, [this] {
+        Run(&CImageObjectHandler::DeleteImage);
+        m_page = nullptr;
+        m_object = nullptr;
+        hide();
+    });
     layout->addSpacing(8);
-    layout->addWidget(new QLabel(QStringLiteral("宽:"), this));
+    layout->addWidget(new QLabel(LangText(62030), this));
     // Digits and one decimal point: letters and the minus sign never reach the boxes.
     auto* validator = new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*\\.?[0-9]*")), this);
     m_width = new QLineEdit(this);
@@ -67,19 +60,19 @@ CImageObjectPane::CImageObjectPane(CImageObjectHandler* handler, QWidget* parent
     m_width->setValidator(validator);
     m_width->setFixedWidth(68);
     layout->addWidget(m_width);
-    m_ratioButton = AddButton("KeepRatio", "EditPaneBtns/Img_EqualRatio_normal.pdf", 34459, "等比例缩放");
+    m_ratioButton = AddButton("KeepRatio", "EditPaneBtns/Img_EqualRatio_normal.pdf", 34459);
     m_ratioButton->SetToggle(true);
     connect(m_ratioButton, &QPushButton::clicked, this, [this] {
         m_keepRatio = !m_keepRatio;
         m_ratioButton->SetChecked(m_keepRatio);
     });
-    layout->addWidget(new QLabel(QStringLiteral("高:"), this));
+    layout->addWidget(new QLabel(LangText(62031), this));
     m_height = new QLineEdit(this);
     m_height->setObjectName(QStringLiteral("Height"));
     m_height->setValidator(validator);
     m_height->setFixedWidth(68);
     layout->addWidget(m_height);
-    layout->addWidget(new QLabel(QStringLiteral("点"), this));
+    layout->addWidget(new QLabel(LangText(62032), this));
     for (QTimer* timer : {&m_widthTimer, &m_heightTimer}) {
         timer->setSingleShot(true);
         timer->setInterval(kApplyDelayMs);
@@ -93,13 +86,13 @@ CImageObjectPane::CImageObjectPane(CImageObjectHandler* handler, QWidget* parent
     hide();
 }
 
-CIconTextButton* CImageObjectPane::AddButton(const char* name, const char* icon, unsigned tipId, const char* tip)
+CIconTextButton* CImageObjectPane::AddButton(const char* name, const char* icon, unsigned tipId)
 {
     auto* button = new CIconTextButton(this);
     button->setObjectName(QString::fromLatin1(name));
     button->SetIcon(SkinPath(QString::fromLatin1(icon)));
     button->SetBkColors(0xF0F0F0, 0xD8D8D8, 0xC0C0C0);
-    button->setToolTip(Text(tipId, tip));
+    button->setToolTip(LoadLangString("OrvendPDF", tipId));
     button->setFixedSize(26, 26);
     layout()->addWidget(button);
     return button;

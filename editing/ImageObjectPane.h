@@ -40,7 +40,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    CIconTextButton* AddButton(const char* name, const char* icon, unsigned tipId, const char* tip);
+    CIconTextButton* AddButton(const char* name, const char* icon, unsigned tipId);
     // The object when it still is on the page the pane was given; null otherwise.
     IPD_PageObject* LiveObject() const;
     void Run(void (CImageObjectHandler::*action)(IPage*, IPD_PageObject*));

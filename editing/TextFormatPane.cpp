@@ -21,12 +21,6 @@
 
 namespace {
 
-QString Text(unsigned id, const char* fallback)
-{
-    const QString text = LoadLangString("OrvendPDF", id);
-    return text.isEmpty() ? QString::fromUtf8(fallback) : text;
-}
-
 // A font name as a box shows it: without the six-letter subset tag.
 QString ShownFontName(IPD_Font* font)
 {
@@ -80,16 +74,16 @@ CTextFormatPane::CTextFormatPane(IHost* host, QWidget* parent) : QWidget(parent)
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(2);
     rows->addLayout(buttons);
-    m_colorButton = AddButton("Color", "EditPaneBtns/SelColor_Normal.pdf", 32937, "文本颜色");
-    m_bold_ = AddButton("Bold", "EditPaneBtns/Bold_normal.pdf", 32933, "粗体");
-    m_italic_ = AddButton("Italic", "EditPaneBtns/Italic_normal.pdf", 32934, "斜体");
-    m_underline_ = AddButton("Underline", "EditPaneBtns/Underline_normal.pdf", 32943, "下划线");
-    m_align[0] = AddButton("AlignLeft", "EditPaneBtns/AlignLeft_normal.pdf", 32938, "左对齐");
-    m_align[1] = AddButton("AlignCenter", "EditPaneBtns/AlignCenter_normal.pdf", 32939, "居中对齐");
-    m_align[2] = AddButton("AlignRight", "EditPaneBtns/AlignRight_normal.pdf", 32941, "右对齐");
-    m_align[3] = AddButton("AlignJustify", "EditPaneBtns/AlignAjust_normal.pdf", 32942, "两端对齐");
-    m_super = AddButton("Superscript", "EditPaneBtns/SupperScript_normal.pdf", 32945, "上标");
-    m_sub = AddButton("Subscript", "EditPaneBtns/SubScript_normal.pdf", 32946, "下标");
+    m_colorButton = AddButton("Color", "EditPaneBtns/SelColor_Normal.pdf", 32937);
+    m_bold_ = AddButton("Bold", "EditPaneBtns/Bold_normal.pdf", 32933);
+    m_italic_ = AddButton("Italic", "EditPaneBtns/Italic_normal.pdf", 32934);
+    m_underline_ = AddButton("Underline", "EditPaneBtns/Underline_normal.pdf", 32943);
+    m_align[0] = AddButton("AlignLeft", "EditPaneBtns/AlignLeft_normal.pdf", 32938);
+    m_align[1] = AddButton("AlignCenter", "EditPaneBtns/AlignCenter_normal.pdf", 32939);
+    m_align[2] = AddButton("AlignRight", "EditPaneBtns/AlignRight_normal.pdf", 32941);
+    m_align[3] = AddButton("AlignJustify", "EditPaneBtns/AlignAjust_normal.pdf", 32942);
+    m_super = AddButton("Superscript", "EditPaneBtns/SupperScript_normal.pdf", 32945);
+    m_sub = AddButton("Subscript", "EditPaneBtns/SubScript_normal.pdf", 32946);
     for (CIconTextButton* button : {m_colorButton, m_bold_, m_italic_, m_underline_, m_align[0], m_align[1], m_align[2],
                                     m_align[3], m_super, m_sub})
         buttons->addWidget(button);
@@ -115,13 +109,13 @@ CTextFormatPane::CTextFormatPane(IHost* host, QWidget* parent) : QWidget(parent)
     hide();
 }
 
-CIconTextButton* CTextFormatPane::AddButton(const char* name, const char* icon, unsigned tipId, const char* tip)
+CIconTextButton* CTextFormatPane::AddButton(const char* name, const char* icon, unsigned tipId)
 {
     auto* button = new CIconTextButton(this);
     button->setObjectName(QString::fromLatin1(name));
     button->SetIcon(SkinPath(QString::fromLatin1(icon)));
     button->SetBkColors(0xF0F0F0, 0xD8D8D8, 0xC0C0C0);
-    button->setToolTip(Text(tipId, tip));
+    button->setToolTip(LoadLangString("OrvendPDF", tipId));
     button->setFixedSize(24, 24);
     button->setFocusPolicy(Qt::NoFocus);
     return button;

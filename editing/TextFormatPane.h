@@ -54,7 +54,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    CIconTextButton* AddButton(const char* name, const char* icon, unsigned tipId, const char* tip);
+    CIconTextButton* AddButton(const char* name, const char* icon, unsigned tipId);
     template <typename Send>
     void Broadcast(Send send);
     void PickColor();

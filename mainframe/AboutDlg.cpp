@@ -6,6 +6,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <algorithm>
+
 #include "services/LangService.h"
 #include "uikit/GdiShapes.h"
 #include "uikit/MaskWnd.h"
@@ -49,7 +51,11 @@ CAboutDlg::CAboutDlg(const QString& version, QWidget* mainWindow)
 
     m_notice = new QLabel(NoticeForYear(LoadLangString("OrvendPDF", 34613), QDate::currentDate().year()), this);
     m_notice->setStyleSheet(QStringLiteral("color: rgb(184, 184, 184);"));
-    m_notice->setGeometry(26, 200, 349, 22);
+    // A notice longer than a line (as English has it) wraps, and the dialog grows to hold it.
+    m_notice->setWordWrap(true);
+    const int noticeHeight = std::max(22, m_notice->heightForWidth(349));
+    m_notice->setGeometry(26, 200, 349, noticeHeight);
+    setFixedSize(kWindowSize.width(), std::max(kWindowSize.height(), 200 + noticeHeight + 18));
 }
 
 CAboutDlg::~CAboutDlg()

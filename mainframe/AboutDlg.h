@@ -22,6 +22,7 @@ public:
     static QRect CloseRect(const QSize& client);
 
     QLabel* VersionLabel() const { return m_version; }
+    QLabel* NoticeLabel() const { return m_notice; }
     bool IsCloseHot() const { return m_closeHot; }
 
 protected:

@@ -126,7 +126,7 @@ void CMainFrame::BringToFront()
 
 void CMainFrame::SetFrameTitle()
 {
-    setWindowTitle(GetLanguageSetting() == 6 ? QStringLiteral("OrvendPDF编辑") : QStringLiteral("OrvendPDF"));
+    setWindowTitle(GetLanguageSetting() == 6 ? LangText(62137) : QStringLiteral("OrvendPDF"));
 }
 
 int CMainFrame::BorderWidth() const

@@ -82,32 +82,34 @@ constexpr MenuItem kFitMenu[] = {
     {cmd::kFitActualSize, 32791}, {cmd::kFitPage, 32792}, {cmd::kFitWidth, 32793}, {cmd::kFitWindow, 32794}};
 
 // The interface languages offered: their command, language id and the string of their name.
+// Each language is named in itself ("English", "简体中文"), the same in every language file, so
+// that a user who cannot read the current language still finds their own.
 struct LanguageEntry {
     unsigned command;
     int languageId;
     unsigned name;
 };
 constexpr LanguageEntry kLanguages[] = {
-    {cmd::kLanguageFirst, 10, 33991},  // English
-    {cmd::kLanguageFirst + 1, 13, 33995},  // French
-    {cmd::kLanguageFirst + 3, 15, 33996},  // German
-    {cmd::kLanguageFirst + 4, 17, 34000},  // Italian
-    {cmd::kLanguageFirst + 5, 28, 34011},  // Spanish
-    {cmd::kLanguageFirst + 6, 23, 34007},  // Portuguese
-    {cmd::kLanguageFirst + 7, 9, 33990},  // Dutch
-    {cmd::kLanguageFirst + 8, 6, 33986},  // Chinese (simplified)
-    {cmd::kLanguageFirst + 9, 7, 33987},  // Chinese (traditional)
-    {cmd::kLanguageFirst + 10, 32, 34001},  // Japanese
-    {cmd::kLanguageFirst + 11, 5, 33988},  // Czech
-    {cmd::kLanguageFirst + 12, 8, 33989},  // Danish
-    {cmd::kLanguageFirst + 13, 21, 34005},  // Norwegian
-    {cmd::kLanguageFirst + 14, 29, 34012},  // Swedish
-    {cmd::kLanguageFirst + 15, 30, 34014},  // Turkish
-    {cmd::kLanguageFirst + 16, 16, 0},  // Greek
-    {cmd::kLanguageFirst + 19, 24, 34007},  // Portuguese (Brazil)
-    {cmd::kLanguageFirst + 20, 39, 33991},  // English (India)
-    {cmd::kLanguageFirst + 21, 38, 34011},  // Spanish (Latin America)
-    {cmd::kLanguageRussian, 26, 34009},    {cmd::kLanguageThai, 33, 34013},
+    {cmd::kLanguageFirst, 10, 62000},  // English
+    {cmd::kLanguageFirst + 1, 13, 62001},  // French
+    {cmd::kLanguageFirst + 3, 15, 62002},  // German
+    {cmd::kLanguageFirst + 4, 17, 62003},  // Italian
+    {cmd::kLanguageFirst + 5, 28, 62004},  // Spanish
+    {cmd::kLanguageFirst + 6, 23, 62005},  // Portuguese
+    {cmd::kLanguageFirst + 7, 9, 62006},  // Dutch
+    {cmd::kLanguageFirst + 8, 6, 62007},  // Chinese (simplified)
+    {cmd::kLanguageFirst + 9, 7, 62008},  // Chinese (traditional)
+    {cmd::kLanguageFirst + 10, 32, 62009},  // Japanese
+    {cmd::kLanguageFirst + 11, 5, 62010},  // Czech
+    {cmd::kLanguageFirst + 12, 8, 62011},  // Danish
+    {cmd::kLanguageFirst + 13, 21, 62012},  // Norwegian
+    {cmd::kLanguageFirst + 14, 29, 62013},  // Swedish
+    {cmd::kLanguageFirst + 15, 30, 62014},  // Turkish
+    {cmd::kLanguageFirst + 16, 16, 62015},  // Greek
+    {cmd::kLanguageFirst + 19, 24, 62016},  // Portuguese (Brazil)
+    {cmd::kLanguageFirst + 20, 39, 62017},  // English (India)
+    {cmd::kLanguageFirst + 21, 38, 62018},  // Spanish (Latin America)
+    {cmd::kLanguageRussian, 26, 62019},    {cmd::kLanguageThai, 33, 62020},
 };
 
 QString MenuText(unsigned id)
@@ -200,8 +202,7 @@ QMenu* CMainFrame::CreateMenu(int menuId, QWidget* parent)
         for (const LanguageEntry& entry : kLanguages) {
             if (!QFileInfo::exists(GetLanguageFilePath(static_cast<uint16_t>(entry.languageId))))
                 continue;
-            addCommand(languages, entry.command,
-                       entry.name ? LoadLangString("OrvendPDF", entry.name) : QString::number(entry.languageId));
+            addCommand(languages, entry.command, LoadLangString("OrvendPDF", entry.name));
         }
         languages->setEnabled(!languages->isEmpty());
     }

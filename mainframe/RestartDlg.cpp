@@ -5,6 +5,8 @@
 #include <QPainter>
 #include <QScreen>
 
+#include <algorithm>
+
 #include "services/LangService.h"
 #include "uikit/GdiShapes.h"
 #include "uikit/PdfIcon.h"
@@ -14,10 +16,15 @@
 namespace {
 
 const QColor kFace(240, 240, 240);
-// Dialog units of the template (font 9) in pixels.
+// Dialog units of the template (font 9) in pixels: the smallest the dialog gets. Longer texts
+// (English says more than Chinese) make the message taller and the buttons wider.
 const QSize kWindowSize(441, 168);
 const QRect kIconPlaceholder(22, 34, 102, 88);
 const QRect kMessageArea(144, 36, 243, 36);
+const QRect kNowButton(166, 120, 94, 29);
+const QRect kLaterButton(273, 120, 102, 29);
+constexpr int kButtonGap = kLaterButton.left() - kNowButton.right() - 1;
+constexpr int kButtonPadding = 12;
 
 int Scaled(int length, float scale)
 {
@@ -34,10 +41,8 @@ float HorizontalScale(const QWidget* widget)
 
 CRestartDlg::CRestartDlg(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
 {
-    setFixedSize(kWindowSize);
     setMouseTracking(true);
     m_message = new QLabel(LoadLangString("OrvendPDF", 34611), this);
-    m_message->setGeometry(kMessageArea);
     m_message->setWordWrap(true);
     QFont font = this->font();
     font.setPixelSize(15);
@@ -45,12 +50,10 @@ CRestartDlg::CRestartDlg(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::Fra
     m_message->setFont(font);
 
     m_now = new CSkinButton(LoadLangString("OrvendPDF", 34609), this);
-    m_now->setGeometry(166, 120, 94, 29);
     m_now->SetBkColors(CSkinButton::kPrimaryBkNormal, CSkinButton::kPrimaryBkHover, CSkinButton::kPrimaryBkDisabled);
     m_now->SetTextColors(CSkinButton::kPrimaryTextNormal, CSkinButton::kPrimaryTextHover,
                          CSkinButton::kPrimaryTextDisabled);
     m_later = new CSkinButton(LoadLangString("OrvendPDF", 34610), this);
-    m_later->setGeometry(273, 120, 102, 29);
     m_later->SetBkColors(CSkinButton::kSecondaryBkNormal, CSkinButton::kSecondaryBkHover,
                          CSkinButton::kSecondaryBkDisabled);
     m_later->SetTextColors(CSkinButton::kSecondaryText, CSkinButton::kSecondaryText, CSkinButton::kSecondaryText);
@@ -60,6 +63,29 @@ CRestartDlg::CRestartDlg(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::Fra
     m_iconRect = kIconPlaceholder;
     m_icon = LoadPdfIcon(SkinPath(QStringLiteral("SavePromptIcon.pdf")), kIconPlaceholder.width(),
                          kIconPlaceholder.height());
+    LayOut();
+}
+
+void CRestartDlg::LayOut()
+{
+    // The buttons keep their right edge's distance from the dialog's, the message its margins.
+    const auto buttonWidth = [](const CSkinButton* button, int least) {
+        return std::max(least, button->fontMetrics().horizontalAdvance(button->text()) + 2 * kButtonPadding);
+    };
+    const int nowWidth = buttonWidth(m_now, kNowButton.width());
+    const int laterWidth = buttonWidth(m_later, kLaterButton.width());
+    const int rightMargin = kWindowSize.width() - kLaterButton.right() - 1;
+    const int width = std::max(kWindowSize.width(),
+                               kNowButton.left() + nowWidth + kButtonGap + laterWidth + rightMargin);
+    const int messageWidth = width - kMessageArea.left() - (kWindowSize.width() - kMessageArea.right() - 1);
+    const int messageHeight = std::max(kMessageArea.height(), m_message->heightForWidth(messageWidth));
+    m_message->setGeometry(kMessageArea.left(), kMessageArea.top(), messageWidth, messageHeight);
+    const int buttonsTop = std::max(kNowButton.top(), kMessageArea.top() + messageHeight + 12);
+    const int laterLeft = width - rightMargin - laterWidth;
+    m_later->setGeometry(laterLeft, buttonsTop, laterWidth, kLaterButton.height());
+    m_now->setGeometry(laterLeft - kButtonGap - nowWidth, buttonsTop, nowWidth, kNowButton.height());
+    const int bottomMargin = kWindowSize.height() - kLaterButton.bottom() - 1;
+    setFixedSize(width, buttonsTop + kLaterButton.height() + bottomMargin);
 }
 
 int CRestartDlg::DoModal()

@@ -21,6 +21,7 @@ public:
     static QRect CloseRect(const QSize& client, float scale);
     CSkinButton* RestartNowButton() const { return m_now; }
     CSkinButton* RestartLaterButton() const { return m_later; }
+    QLabel* Message() const { return m_message; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -30,6 +31,8 @@ protected:
 
 private:
     QRect Close() const;
+    // Sizes the message, the buttons and the dialog to their texts, never below the template.
+    void LayOut();
 
     CSkinButton* m_now = nullptr;
     CSkinButton* m_later = nullptr;

@@ -19,6 +19,7 @@
 #include "document/view/OrvEdt_PDFView.h"
 #include "engine/IPD_TextPage.h"
 #include "navigation/NavText.h"
+#include "services/LangService.h"
 
 namespace {
 
@@ -37,17 +38,17 @@ AdvancedSearchSource SourceOf(IDocument* document)
 CAdvancedSearchDlg::CAdvancedSearchDlg(const CNavContext& context, QWidget* parent)
     : QDialog(parent), m_context(context), m_pages(new QStackedWidget(this))
 {
-    setWindowTitle(QStringLiteral("高级搜索"));
+    setWindowTitle(LangText(34350));
     auto* outer = new QVBoxLayout(this);
     outer->addWidget(m_pages);
 
     auto* options = new QWidget(m_pages);
     auto* form = new QVBoxLayout(options);
-    form->addWidget(new QLabel(QStringLiteral("文件位置"), options));
+    form->addWidget(new QLabel(LangText(62069), options));
     m_scope = new QButtonGroup(options);
-    const char* scopes[] = {"当前文档", "所有打开的文档", "浏览文件夹"};
+    const unsigned scopes[] = {62070u, 62071u, 62072u};
     for (int i = 0; i < 3; ++i) {
-        auto* radio = new QRadioButton(QString::fromUtf8(scopes[i]), options);
+        auto* radio = new QRadioButton(LangText(scopes[i]), options);
         m_scope->addButton(radio, i);
         form->addWidget(radio);
     }
@@ -60,18 +61,18 @@ CAdvancedSearchDlg::CAdvancedSearchDlg(const CNavContext& context, QWidget* pare
     folderRow->addWidget(m_folder);
     folderRow->addWidget(m_browse);
     form->addLayout(folderRow);
-    form->addWidget(new QLabel(QStringLiteral("搜索"), options));
+    form->addWidget(new QLabel(LangText(33102), options));
     m_text = new QLineEdit(options);
     form->addWidget(m_text);
-    m_matchCase = new QCheckBox(QStringLiteral("区分大小写"), options);
-    m_wholeWords = new QCheckBox(QStringLiteral("仅整词"), options);
+    m_matchCase = new QCheckBox(LangText(62073), options);
+    m_wholeWords = new QCheckBox(LangText(62074), options);
     form->addWidget(m_matchCase);
     form->addWidget(m_wholeWords);
     auto* buttons = new QHBoxLayout;
-    m_searchButton = new QPushButton(QStringLiteral("搜索"), options);
+    m_searchButton = new QPushButton(LangText(33102), options);
     m_searchButton->setEnabled(false);
     m_searchButton->setDefault(true);
-    auto* cancel = new QPushButton(QStringLiteral("取消"), options);
+    auto* cancel = new QPushButton(LangText(34604), options);
     buttons->addWidget(m_searchButton);
     buttons->addWidget(cancel);
     form->addLayout(buttons);
@@ -91,9 +92,8 @@ CAdvancedSearchDlg::CAdvancedSearchDlg(const CNavContext& context, QWidget* pare
     m_pages->addWidget(results);
 
     connect(m_scope, &QButtonGroup::idClicked, this, &CAdvancedSearchDlg::SetScope);
-    connect(m_browse, &QPushButton::clicked, this, [this] {
-        m_folder->setText(QFileDialog::getExistingDirectory(this, NavText(128, "选择文件夹"), m_folder->text()));
-    });
+    connect(m_browse, &QPushButton::clicked, this,
+            [this] { m_folder->setText(QFileDialog::getExistingDirectory(this, NavText(62075), m_folder->text())); });
     connect(m_text, &QLineEdit::textChanged, this,
             [this](const QString& text) { m_searchButton->setEnabled(!text.trimmed().isEmpty()); });
     connect(m_text, &QLineEdit::returnPressed, this, &CAdvancedSearchDlg::StartSearch);
@@ -156,9 +156,9 @@ bool CAdvancedSearchDlg::StartSearch()
         folder = m_folder->text();
         location = folder;
     }
-    m_location->setText(QStringLiteral("搜索“%1”在 %2").arg(text, location));
+    m_location->setText(LangText(62076).arg(text, location));
     m_count->setText(QString());
-    m_stopButton->setText(NavText(34352, "停止"));
+    m_stopButton->setText(NavText(34352));
     m_pages->setCurrentIndex(1);
     m_running = true;
     const int flags =
@@ -168,7 +168,7 @@ bool CAdvancedSearchDlg::StartSearch()
         AddDocument(path, hits);
     };
     callbacks.counts = [this](int documentCount, int hitCount) {
-        m_count->setText(QStringLiteral("%1个文档，包含%2个实例").arg(documentCount).arg(hitCount));
+        m_count->setText(LangText(62077).arg(documentCount).arg(hitCount));
     };
     callbacks.finished = [this] { Finished(); };
     m_run = std::make_unique<CAdvancedSearchRun>(this, documents, folder, text, flags, callbacks);
@@ -180,13 +180,13 @@ void CAdvancedSearchDlg::StopSearch()
     if (m_run)
         m_run->Stop();
     m_running = false;
-    m_stopButton->setText(QStringLiteral("新搜索"));
+    m_stopButton->setText(LangText(62078));
 }
 
 void CAdvancedSearchDlg::Finished()
 {
     m_running = false;
-    m_stopButton->setText(QStringLiteral("新搜索"));
+    m_stopButton->setText(LangText(62078));
 }
 
 void CAdvancedSearchDlg::ShowOptions()

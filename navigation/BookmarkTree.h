@@ -56,5 +56,5 @@ private:
     QTreeWidgetItem* m_context = nullptr;
     QPoint m_pressPoint;
     bool m_dragging = false;
-    CEmptyState m_empty{34250, "无目录"};
+    CEmptyState m_empty{34250};
 };

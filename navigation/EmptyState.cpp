@@ -22,5 +22,5 @@ void CEmptyState::Paint(QPainter* painter, const QRect& client)
     painter->setFont(font);
     painter->setPen(QColor(0x5C, 0x5C, 0x5C));
     painter->drawText(QRect(0, 24 + pictureHeight + 6, client.right(), 30), Qt::AlignHCenter | Qt::TextSingleLine,
-                      NavText(m_textId, m_builtIn));
+                      NavText(m_textId));
 }

@@ -9,12 +9,11 @@ class QRect;
 
 class CEmptyState {
 public:
-    explicit CEmptyState(unsigned textId, const char* builtIn) : m_textId(textId), m_builtIn(builtIn) {}
+    explicit CEmptyState(unsigned textId) : m_textId(textId) {}
     void Paint(QPainter* painter, const QRect& client);
 
 private:
     unsigned m_textId;
-    const char* m_builtIn;
     QImage m_picture;
     bool m_made = false;
 };

@@ -8,7 +8,8 @@ namespace {
 
 bool IsBreak(QChar c)
 {
-    static const QString kBreaks = QStringLiteral(" ,.?:!;，。？！：");
+    // Latin and full-width punctuation: ，。？！：
+    static const QString kBreaks = QStringLiteral(u" ,.?:!;\uFF0C\u3002\uFF1F\uFF01\uFF1A");
     return kBreaks.contains(c);
 }
 

@@ -16,7 +16,7 @@ COrvEdt_LayerView::COrvEdt_LayerView(const CNavContext& context, QWidget* parent
 CNavPaneTitleBar* COrvEdt_LayerView::CreateHeader(QWidget* parent)
 {
     auto* header = new CNavPaneTitleBar(parent);
-    header->AddButton(cmd::kNavPaneOptions, "Navagation\\Options.pdf", NavText(34324, "选项"))->setEnabled(false);
+    header->AddButton(cmd::kNavPaneOptions, "Navagation\\Options.pdf", NavText(34324))->setEnabled(false);
     return header;
 }
 

@@ -14,5 +14,5 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    CEmptyState m_empty{34251, "无图层"};
+    CEmptyState m_empty{34251};
 };

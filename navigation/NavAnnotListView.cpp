@@ -27,6 +27,7 @@
 #include "navigation/NavIconButton.h"
 #include "navigation/NavPaneTitleBar.h"
 #include "navigation/NavText.h"
+#include "services/LangService.h"
 #include "uikit/SkinImageCache.h"
 
 namespace {
@@ -99,25 +100,24 @@ CNavPaneTitleBar* COrvEdt_NavAnnotListView::CreateHeader(QWidget* parent)
     // Sorting, filtering and comment import/export are not offered yet: their controls are shown
     // disabled rather than answering a click with nothing.
     auto* options = new QMenu(header);
-    for (const auto& [id, text] :
-         {std::pair{cmd::kCommentImport, "导入注释"}, std::pair{cmd::kCommentExport, "导出注释"}}) {
-        QAction* action = options->addAction(NavText(id, text));
+    for (const auto& [id, textId] : {std::pair{cmd::kCommentImport, 62037u}, std::pair{cmd::kCommentExport, 62038u}}) {
+        QAction* action = options->addAction(NavText(textId));
         action->setData(id);
         action->setEnabled(false);
     }
-    header->AddButton(cmd::kNavPaneOptions, "Navagation\\Options.pdf", NavText(34324, "选项"), options);
-    header->AddButton(cmd::kCommentSort, "Navagation\\Annot\\SortItem.pdf", NavText(34336, "排序"))->setEnabled(false);
-    header->AddButton(cmd::kCommentExpandAll, "Navagation\\Annot\\ExpandAll.pdf", NavText(34337, "全部展开"));
-    header->AddButton(cmd::kCommentCollapseAll, "Navagation\\Annot\\CollapseAll.pdf", NavText(34338, "全部折叠"));
-    header->AddButton(cmd::kCommentFilter, "Navagation\\Annot\\Filter.pdf", NavText(34339, "过滤"))->setEnabled(false);
+    header->AddButton(cmd::kNavPaneOptions, "Navagation\\Options.pdf", NavText(34324), options);
+    header->AddButton(cmd::kCommentSort, "Navagation\\Annot\\SortItem.pdf", NavText(34336))->setEnabled(false);
+    header->AddButton(cmd::kCommentExpandAll, "Navagation\\Annot\\ExpandAll.pdf", NavText(34337));
+    header->AddButton(cmd::kCommentCollapseAll, "Navagation\\Annot\\CollapseAll.pdf", NavText(34338));
+    header->AddButton(cmd::kCommentFilter, "Navagation\\Annot\\Filter.pdf", NavText(34339))->setEnabled(false);
     auto* row = new QWidget(header);
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(8, 0, 4, 0);
     m_searchBox = new QLineEdit(row);
-    m_searchBox->setPlaceholderText(NavText(34341, "搜索注释"));
+    m_searchBox->setPlaceholderText(NavText(34341));
     m_searchBox->setClearButtonEnabled(true);
     auto* search = new CNavIconButton(cmd::kCommentSearch, SkinPath(QStringLiteral("Navagation\\Annot\\Search.pdf")),
-                                      NavText(34341, "搜索注释"), 20, row);
+                                      NavText(34341), 20, row);
     layout->addWidget(m_searchBox);
     layout->addWidget(search);
     row->setGeometry(0, 44, 200, 32);
@@ -435,8 +435,7 @@ bool COrvEdt_NavAnnotListView::DeleteEntry(const Entry& entry)
     int flags[7] = {1, 1, 1, 1, 1, 1, 1};
     document->GetPermissions(&flags[0], &flags[1], &flags[2], &flags[3], &flags[4], &flags[5], &flags[6]);
     if (!flags[0] && !flags[2]) {
-        QMessageBox::information(this, QStringLiteral("OrvendPDF"),
-                                 NavText(34135, "此文档受保护。请使用权限密码重新打开它后启用打印或编辑。"));
+        QMessageBox::information(this, QStringLiteral("OrvendPDF"), NavText(34135));
         return false;
     }
     IPD_Page* enginePage = page->GetEnginePage();
@@ -484,8 +483,8 @@ void COrvEdt_NavAnnotListView::mouseReleaseEvent(QMouseEvent* event)
     const Entry entry = *found;
     if (MenuButtonRect(entry).contains(point)) {
         QMenu menu(this);
-        menu.setTitle(QStringLiteral("标注编辑"));
-        menu.addAction(QStringLiteral("删除"))->setData(cmd::kCommentDelete);
+        menu.setTitle(LangText(62039));
+        menu.addAction(LangText(32985))->setData(cmd::kCommentDelete);
         QAction* chosen = menu.exec(event->globalPosition().toPoint());
         if (chosen && chosen->data().toUInt() == cmd::kCommentDelete)
             DeleteEntry(entry);
@@ -589,7 +588,7 @@ void COrvEdt_NavAnnotListView::paintEvent(QPaintEvent* /*event*/)
         painter.setFont(m_headerFont);
         painter.setPen(QColor(0x56, 0x56, 0x56));
         painter.drawText(header.adjusted(12, 0, 0, 0), Qt::AlignVCenter | Qt::TextSingleLine,
-                         NavText(34335, "页面") + QStringLiteral(" %1").arg(group.page + 1));
+                         NavText(34335) + QStringLiteral(" %1").arg(group.page + 1));
         painter.drawText(QRect(header.right() - 48, header.top() + 18, 24, 24), Qt::AlignCenter,
                          group.expanded ? QStringLiteral("▾") : QStringLiteral("▸"));
         if (group.expanded)

@@ -136,5 +136,5 @@ private:
     QFont m_headerFont;
     QLineEdit* m_searchBox = nullptr;
     QWidget* m_searchRow = nullptr;
-    CEmptyState m_empty{34249, "无注释"};
+    CEmptyState m_empty{34249};
 };

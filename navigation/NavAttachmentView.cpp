@@ -18,13 +18,14 @@
 #include <algorithm>
 
 #include "app/Host.h"
-#include "services/PdfDate.h"
 #include "contracts/CommandIds.h"
 #include "contracts/IDocument.h"
 #include "navigation/AttachmentOpenPolicy.h"
 #include "navigation/NavIconButton.h"
 #include "navigation/NavPaneTitleBar.h"
 #include "navigation/NavText.h"
+#include "services/LangService.h"
+#include "services/PdfDate.h"
 #include "uikit/PdfIcon.h"
 #include "uikit/SkinImageCache.h"
 
@@ -39,8 +40,7 @@ CAttachmentPrompts DefaultPrompts(QWidget* owner)
     };
     prompts.editDescription = [owner](const QString& current, QString* edited) {
         bool ok = false;
-        *edited = QInputDialog::getText(owner, QStringLiteral("附件"), QStringLiteral("描述"), QLineEdit::Normal,
-                                        current, &ok);
+        *edited = QInputDialog::getText(owner, LangText(62040), LangText(62041), QLineEdit::Normal, current, &ok);
         return ok;
     };
     prompts.confirm = [owner](const QString& text) {
@@ -78,19 +78,18 @@ CNavPaneTitleBar* COrvEdt_NavAttachmentView::CreateHeader(QWidget* parent)
 {
     auto* header = new CNavPaneTitleBar(parent);
     auto* options = new QMenu(header);
-    options->addAction(QStringLiteral("打开附件文件"))->setData(cmd::kAttachmentMenuOpen);
-    options->addAction(QStringLiteral("添加附件文件"))->setData(cmd::kAttachmentMenuAdd);
-    options->addAction(QStringLiteral("附件文件另存为"))->setData(cmd::kAttachmentMenuSaveAs);
-    options->addAction(QStringLiteral("删除附件"))->setData(cmd::kAttachmentMenuDelete);
+    options->addAction(LangText(62042))->setData(cmd::kAttachmentMenuOpen);
+    options->addAction(LangText(62043))->setData(cmd::kAttachmentMenuAdd);
+    options->addAction(LangText(62044))->setData(cmd::kAttachmentMenuSaveAs);
+    options->addAction(LangText(34346))->setData(cmd::kAttachmentMenuDelete);
     options->addSeparator();
-    options->addAction(QStringLiteral("编辑描述"))->setData(cmd::kAttachmentMenuEditDescription);
-    header->AddButton(cmd::kNavPaneOptions, "Navagation\\Options.pdf", NavText(34324, "选项"), options);
-    header->AddButton(cmd::kAttachmentAdd, "Navagation\\Attachment\\AddAttach.pdf", NavText(34342, "添加附件"));
-    header->AddButton(cmd::kAttachmentOpen, "Navagation\\Attachment\\OpenAttach.pdf", NavText(34343, "打开附件"));
-    header->AddButton(cmd::kAttachmentEditDescription, "Navagation\\Attachment\\EditComment.pdf",
-                      NavText(34344, "编辑描述"));
-    header->AddButton(cmd::kAttachmentSaveAs, "Navagation\\Attachment\\SaveAttach.pdf", NavText(34345, "附件另存为"));
-    header->AddButton(cmd::kAttachmentDelete, "Navagation\\Del.pdf", NavText(34346, "删除附件"));
+    options->addAction(LangText(34344))->setData(cmd::kAttachmentMenuEditDescription);
+    header->AddButton(cmd::kNavPaneOptions, "Navagation\\Options.pdf", NavText(34324), options);
+    header->AddButton(cmd::kAttachmentAdd, "Navagation\\Attachment\\AddAttach.pdf", NavText(34342));
+    header->AddButton(cmd::kAttachmentOpen, "Navagation\\Attachment\\OpenAttach.pdf", NavText(34343));
+    header->AddButton(cmd::kAttachmentEditDescription, "Navagation\\Attachment\\EditComment.pdf", NavText(34344));
+    header->AddButton(cmd::kAttachmentSaveAs, "Navagation\\Attachment\\SaveAttach.pdf", NavText(34345));
+    header->AddButton(cmd::kAttachmentDelete, "Navagation\\Del.pdf", NavText(34346));
     connect(header, &CNavPaneTitleBar::commandTriggered, this, &COrvEdt_NavAttachmentView::RunCommand);
     m_header = header;
     EnableCommands();
@@ -286,7 +285,7 @@ void COrvEdt_NavAttachmentView::paintEvent(QPaintEvent* /*event*/)
         }
         if (const int page = m_manager->GetPageIndex(i); page >= 0)
             painter.drawText(QRect(r.left() + 12, y, r.width() - 24, line), Qt::TextSingleLine,
-                             NavText(34335, "页面") + QStringLiteral(" %1").arg(page + 1));
+                             NavText(34335) + QStringLiteral(" %1").arg(page + 1));
     }
 }
 
@@ -354,7 +353,7 @@ void COrvEdt_NavAttachmentView::OnSaveAs()
     if (path.isEmpty())
         return;
     if (m_manager->SaveToFile(m_selected, QFile::encodeName(path).constData()) != 0)
-        m_prompts.message(QStringLiteral("无法保存附件：%1").arg(path));
+        m_prompts.message(LangText(62045).arg(path));
 }
 
 void COrvEdt_NavAttachmentView::OnOpen()
@@ -368,25 +367,24 @@ void COrvEdt_NavAttachmentView::OnOpen()
         head.clear();
     const AttachmentOpenPolicy::Kind kind = AttachmentOpenPolicy::Classify(name, head);
     if (kind == AttachmentOpenPolicy::kRefused) {
-        m_prompts.message(QStringLiteral("出于安全考虑，不能打开此类附件：%1").arg(name));
+        m_prompts.message(LangText(62046).arg(name));
         return;
     }
-    if (kind == AttachmentOpenPolicy::kOther &&
-        !m_prompts.confirm(QStringLiteral("附件“%1”将由系统中的其他程序打开。是否继续？").arg(name)))
+    if (kind == AttachmentOpenPolicy::kOther && !m_prompts.confirm(LangText(62047).arg(name)))
         return;
     // A private folder (mode 0700) of this pane's, removed with it.
     if (!m_temporary) {
         m_temporary = std::make_unique<QTemporaryDir>(QDir::temp().filePath(QStringLiteral("orvendpdf_XXXXXX")));
         if (!m_temporary->isValid()) {
             m_temporary.reset();
-            m_prompts.message(QStringLiteral("无法打开附件：%1").arg(name));
+            m_prompts.message(LangText(62048).arg(name));
             return;
         }
     }
     const QString path = QDir(m_temporary->path()).filePath(name);
     QFile::remove(path);
     if (m_manager->SaveToFile(m_selected, QFile::encodeName(path).constData()) != 0) {
-        m_prompts.message(QStringLiteral("无法打开附件：%1").arg(name));
+        m_prompts.message(LangText(62048).arg(name));
         return;
     }
     QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);

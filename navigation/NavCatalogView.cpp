@@ -13,6 +13,7 @@
 #include "navigation/NavIconButton.h"
 #include "navigation/NavPaneTitleBar.h"
 #include "navigation/NavText.h"
+#include "services/LangService.h"
 
 namespace {
 constexpr int kMaxTitle = 1021;
@@ -26,14 +27,14 @@ COrvEdt_NavCatalogView::COrvEdt_NavCatalogView(const CNavContext& context, QWidg
     connect(m_tree, &QTreeWidget::itemChanged, this, &COrvEdt_NavCatalogView::OnItemRenamed);
     connect(m_tree, &CBookmarkTree::contextMenuAt, this, [this](const QPoint& at) {
         QMenu menu(this);
-        menu.setTitle(QStringLiteral("编辑书签"));
+        menu.setTitle(LangText(62097));
         if (m_tree->Target() && m_tree->DropTarget() == nullptr &&
             m_tree->itemAt(m_tree->viewport()->mapFromGlobal(at)))
-            menu.addAction(QStringLiteral("删除书签"))->setData(cmd::kBookmarkDelete);
-        menu.addAction(QStringLiteral("重命名书签"))->setData(cmd::kBookmarkRename);
-        menu.addAction(QStringLiteral("添加书签"))->setData(cmd::kBookmarkAdd);
-        menu.addAction(QStringLiteral("添加子书签"))->setData(cmd::kBookmarkAddChild);
-        menu.addAction(QStringLiteral("设置目标"))->setData(cmd::kBookmarkSetDestination);
+            menu.addAction(LangText(32776))->setData(cmd::kBookmarkDelete);
+        menu.addAction(LangText(32777))->setData(cmd::kBookmarkRename);
+        menu.addAction(LangText(32778))->setData(cmd::kBookmarkAdd);
+        menu.addAction(LangText(32779))->setData(cmd::kBookmarkAddChild);
+        menu.addAction(LangText(32780))->setData(cmd::kBookmarkSetDestination);
         if (QAction* chosen = menu.exec(at))
             RunCommand(chosen->data().toUInt());
     });
@@ -55,17 +56,17 @@ CNavPaneTitleBar* COrvEdt_NavCatalogView::CreateHeader(QWidget* parent)
 {
     auto* header = new CNavPaneTitleBar(parent);
     auto* options = new QMenu(header);
-    options->addAction(QStringLiteral("删除书签"))->setData(cmd::kBookmarkDelete);
-    options->addAction(QStringLiteral("重命名书签"))->setData(cmd::kBookmarkRename);
-    options->addAction(QStringLiteral("添加书签"))->setData(cmd::kBookmarkAdd);
-    options->addAction(QStringLiteral("添加子书签"))->setData(cmd::kBookmarkAddChild);
-    options->addAction(QStringLiteral("设置目标"))->setData(cmd::kBookmarkSetDestination);
-    header->AddButton(cmd::kNavPaneOptions, "Navagation\\Options.pdf", NavText(34324, "选项"), options);
-    header->AddButton(cmd::kBookmarkAddButton, "Navagation\\Bookmark\\addbookmark.pdf", NavText(34331, "添加书签"));
-    header->AddButton(cmd::kBookmarkRenameButton, "Navagation\\Bookmark\\rename.pdf", NavText(34332, "重命名书签"));
-    header->AddButton(cmd::kBookmarkDeleteButton, "Navagation\\Del.pdf", NavText(34330, "删除书签"));
-    header->AddButton(cmd::kBookmarkLargerText, "Navagation\\Bookmark\\enlargefont.pdf", NavText(34333, "放大文本"));
-    header->AddButton(cmd::kBookmarkSmallerText, "Navagation\\Bookmark\\shrinkfont.pdf", NavText(34334, "缩小文本"));
+    options->addAction(LangText(32776))->setData(cmd::kBookmarkDelete);
+    options->addAction(LangText(32777))->setData(cmd::kBookmarkRename);
+    options->addAction(LangText(32778))->setData(cmd::kBookmarkAdd);
+    options->addAction(LangText(32779))->setData(cmd::kBookmarkAddChild);
+    options->addAction(LangText(32780))->setData(cmd::kBookmarkSetDestination);
+    header->AddButton(cmd::kNavPaneOptions, "Navagation\\Options.pdf", NavText(34324), options);
+    header->AddButton(cmd::kBookmarkAddButton, "Navagation\\Bookmark\\addbookmark.pdf", NavText(34331));
+    header->AddButton(cmd::kBookmarkRenameButton, "Navagation\\Bookmark\\rename.pdf", NavText(34332));
+    header->AddButton(cmd::kBookmarkDeleteButton, "Navagation\\Del.pdf", NavText(34330));
+    header->AddButton(cmd::kBookmarkLargerText, "Navagation\\Bookmark\\enlargefont.pdf", NavText(34333));
+    header->AddButton(cmd::kBookmarkSmallerText, "Navagation\\Bookmark\\shrinkfont.pdf", NavText(34334));
     connect(header, &CNavPaneTitleBar::commandTriggered, this, &COrvEdt_NavCatalogView::RunCommand);
     return header;
 }
@@ -184,7 +185,7 @@ void COrvEdt_NavCatalogView::OnAddBookmark(bool child)
     QTreeWidgetItem* parentItem = child ? target : (target ? target->parent() : nullptr);
     IPD_Bookmark* parent = parentItem ? CBookmarkTree::ItemOf(parentItem)->Bookmark() : nullptr;
     IPD_Bookmark* predecessor = (!child && target) ? target->Bookmark() : nullptr;
-    const QString title = NavText(33912, "无标题");
+    const QString title = NavText(33912);
     // The outline first: an item appears only for a bookmark the outline took.
     IPD_Bookmark* bookmark = m_outline->InsertBookmark(title.toUtf8().constData(), parent, predecessor);
     if (!bookmark)
@@ -272,8 +273,7 @@ void COrvEdt_NavCatalogView::OnSetDestination()
     PD_Destination place;
     if (!target || !target->Bookmark() || !document || !CurrentPlace(&place))
         return;
-    if (QMessageBox::question(this, QStringLiteral("设定目标"), QStringLiteral("您确定要将目标设置为当前页面吗？")) !=
-        QMessageBox::Yes)
+    if (QMessageBox::question(this, LangText(62098), LangText(62099)) != QMessageBox::Yes)
         return;
     if (target->Bookmark()->SetDestination(place, document->GetEngineDocument()) == 0)
         document->SetModified(1);

@@ -23,6 +23,7 @@
 #include "navigation/NavPaneTitleBar.h"
 #include "navigation/NavText.h"
 #include "navigation/ThumbnailViewerHost.h"
+#include "services/LangService.h"
 
 namespace {
 constexpr int kLineStep = 10;
@@ -96,23 +97,23 @@ CNavPaneTitleBar* COrvEdt_NavPageThumbnView::CreateHeader(QWidget* parent)
 {
     auto* header = new CNavPaneTitleBar(parent);
     auto* options = new QMenu(header);
-    QMenu* insert = options->addMenu(QStringLiteral("插入"));
-    insert->addAction(QStringLiteral("空白页"))->setData(cmd::kThumbInsertBlank);
-    insert->addAction(QStringLiteral("来自PDF"))->setData(cmd::kThumbInsertFromFile);
-    options->addAction(QStringLiteral("替换页面..."))->setData(cmd::kThumbReplace);
-    options->addAction(QStringLiteral("提取"))->setData(cmd::kThumbExtract);
+    QMenu* insert = options->addMenu(LangText(34183));
+    insert->addAction(LangText(32782))->setData(cmd::kThumbInsertBlank);
+    insert->addAction(LangText(32783))->setData(cmd::kThumbInsertFromFile);
+    options->addAction(LangText(32785))->setData(cmd::kThumbReplace);
+    options->addAction(LangText(32786))->setData(cmd::kThumbExtract);
     options->addSeparator();
-    options->addAction(QStringLiteral("删除"))->setData(cmd::kThumbDelete);
-    options->addAction(QStringLiteral("旋转"))->setData(cmd::kThumbRotate);
+    options->addAction(LangText(32985))->setData(cmd::kThumbDelete);
+    options->addAction(LangText(32788))->setData(cmd::kThumbRotate);
     options->addSeparator();
-    options->addAction(QStringLiteral("放大缩略图"))->setData(cmd::kThumbZoomIn);
-    options->addAction(QStringLiteral("缩小缩略图"))->setData(cmd::kThumbZoomOut);
-    header->AddButton(cmd::kNavPaneOptions, "Navagation\\Options.pdf", NavText(34324, "选项"), options);
-    header->AddButton(cmd::kThumbZoomIn, "Navagation\\Thumb\\Zoomin.pdf", NavText(34325, "放大页面缩略图"));
-    header->AddButton(cmd::kThumbZoomOut, "Navagation\\Thumb\\Zoomout.pdf", NavText(34326, "缩小页面缩略图"));
-    header->AddButton(cmd::kThumbRotateLeft, "Navagation\\Thumb\\RotateLeft.pdf", NavText(34328, "左旋转"));
-    header->AddButton(cmd::kThumbRotateRight, "Navagation\\Thumb\\RotateRight.pdf", NavText(34329, "右旋转"));
-    header->AddButton(cmd::kThumbDelete, "Navagation\\Del.pdf", NavText(34327, "删除页面"));
+    options->addAction(LangText(32789))->setData(cmd::kThumbZoomIn);
+    options->addAction(LangText(32790))->setData(cmd::kThumbZoomOut);
+    header->AddButton(cmd::kNavPaneOptions, "Navagation\\Options.pdf", NavText(34324), options);
+    header->AddButton(cmd::kThumbZoomIn, "Navagation\\Thumb\\Zoomin.pdf", NavText(34325));
+    header->AddButton(cmd::kThumbZoomOut, "Navagation\\Thumb\\Zoomout.pdf", NavText(34326));
+    header->AddButton(cmd::kThumbRotateLeft, "Navagation\\Thumb\\RotateLeft.pdf", NavText(34328));
+    header->AddButton(cmd::kThumbRotateRight, "Navagation\\Thumb\\RotateRight.pdf", NavText(34329));
+    header->AddButton(cmd::kThumbDelete, "Navagation\\Del.pdf", NavText(34327));
     connect(header, &CNavPaneTitleBar::commandTriggered, this, [this](unsigned id) { ExecuteCommand(Document(), id); });
     return header;
 }
@@ -513,19 +514,19 @@ void COrvEdt_NavPageThumbnView::contextMenuEvent(QContextMenuEvent* event)
     update();
     IDocument* document = Document();
     QMenu menu(this);
-    QMenu* insert = menu.addMenu(QStringLiteral("插入"));
-    insert->addAction(QStringLiteral("空白页"))->setData(cmd::kThumbInsertBlank);
-    insert->addAction(QStringLiteral("来自PDF"))->setData(cmd::kThumbInsertFromFile);
-    menu.addAction(QStringLiteral("替换页面..."))->setData(cmd::kThumbReplace);
-    menu.addAction(QStringLiteral("提取"))->setData(cmd::kThumbExtract);
+    QMenu* insert = menu.addMenu(LangText(34183));
+    insert->addAction(LangText(32782))->setData(cmd::kThumbInsertBlank);
+    insert->addAction(LangText(32783))->setData(cmd::kThumbInsertFromFile);
+    menu.addAction(LangText(32785))->setData(cmd::kThumbReplace);
+    menu.addAction(LangText(32786))->setData(cmd::kThumbExtract);
     menu.addSeparator();
-    QAction* remove = menu.addAction(QStringLiteral("删除"));
+    QAction* remove = menu.addAction(LangText(32985));
     remove->setData(cmd::kThumbDelete);
     remove->setEnabled(document && document->GetPageCount() >= 2);
-    menu.addAction(QStringLiteral("旋转"))->setData(cmd::kThumbRotate);
+    menu.addAction(LangText(32788))->setData(cmd::kThumbRotate);
     menu.addSeparator();
-    menu.addAction(QStringLiteral("放大缩略图"))->setData(cmd::kThumbZoomIn);
-    menu.addAction(QStringLiteral("缩小缩略图"))->setData(cmd::kThumbZoomOut);
+    menu.addAction(LangText(32789))->setData(cmd::kThumbZoomIn);
+    menu.addAction(LangText(32790))->setData(cmd::kThumbZoomOut);
     QAction* chosen = menu.exec(event->globalPos());
     if (chosen && chosen->data().isValid())
         ExecuteCommand(document, chosen->data().toUInt());

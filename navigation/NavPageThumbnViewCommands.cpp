@@ -15,6 +15,7 @@
 #include "navigation/NavText.h"
 #include "navigation/OpenWithPassword.h"
 #include "navigation/SplitDocument.h"
+#include "services/LangService.h"
 #include "uikit/ProgressPopup.h"
 
 namespace {
@@ -70,7 +71,7 @@ bool COrvEdt_NavPageThumbnView::Allowed(bool modify, bool assemble, bool extract
     int flags[7] = {1, 1, 1, 1, 1, 1, 1};
     document->GetPermissions(&flags[0], &flags[1], &flags[2], &flags[3], &flags[4], &flags[5], &flags[6]);
     if ((modify && !flags[0]) || (assemble && !flags[1]) || (extract && !flags[6])) {
-        m_prompts.message(NavText(34135, "此文档受保护。请使用权限密码重新打开它后启用打印或编辑。"));
+        m_prompts.message(NavText(34135));
         return false;
     }
     return true;
@@ -115,7 +116,7 @@ void COrvEdt_NavPageThumbnView::OnExtractPages()
     if (!m_context.host)
         return;
     IPD_Document* handedOver = target.release();
-    if (IDocument* opened = m_context.host->OpenEngineDocument(handedOver, NavText(33912, "无标题")))
+    if (IDocument* opened = m_context.host->OpenEngineDocument(handedOver, NavText(33912)))
         opened->SetModified(1);
 }
 
@@ -140,7 +141,7 @@ void COrvEdt_NavPageThumbnView::OnReplacePages()
     if (const int status = doc ? OpenPdfWithPasswordPrompt(source.get(), request.sourcePath, doc->Services()) : -1;
         status != 0) {
         if (status != -1)
-            m_prompts.message(QStringLiteral("无法打开文件：%1").arg(QFileInfo(request.sourcePath).fileName()));
+            m_prompts.message(LangText(62033).arg(QFileInfo(request.sourcePath).fileName()));
         return;
     }
     const int pageCount = document->GetPageCount();
@@ -202,7 +203,7 @@ void COrvEdt_NavPageThumbnView::OnInsertPagesFromFile()
     EngineRef<IPD_Document> source(PDSDK_NewDocument());
     if (const int status = OpenPdfWithPasswordPrompt(source.get(), path, doc->Services()); status != 0) {
         if (status != -1)
-            m_prompts.message(QStringLiteral("无法打开文件：%1").arg(QFileInfo(path).fileName()));
+            m_prompts.message(LangText(62033).arg(QFileInfo(path).fileName()));
         return;
     }
     InsertFilesRequest request;
@@ -256,8 +257,7 @@ void COrvEdt_NavPageThumbnView::OnSplitDocument()
     if (path.isEmpty() || file.suffix().isEmpty())
         return;
     // The parts are made from the file as saved: unsaved edits would silently be missing.
-    if (doc->IsModified() &&
-        !m_prompts.confirm(QStringLiteral("文档有未保存的修改，拆分只包含已保存的内容。是否继续？")))
+    if (doc->IsModified() && !m_prompts.confirm(LangText(62034)))
         return;
     SplitRequest request;
     if (!m_prompts.split(&request))
@@ -265,11 +265,11 @@ void COrvEdt_NavPageThumbnView::OnSplitDocument()
     const QString parent = request.sameFolder ? file.absolutePath() : request.folder;
     const QString folder = SplitDocument::MakeOutputFolder(parent, file.completeBaseName());
     if (folder.isEmpty()) {
-        m_prompts.message(QStringLiteral("无法创建文件夹：%1").arg(QDir(parent).filePath(file.completeBaseName())));
+        m_prompts.message(LangText(62035).arg(QDir(parent).filePath(file.completeBaseName())));
         return;
     }
-    CProgressPopup progress(this, NavText(34106, "正在拆分文件..."), true, true);
-    progress.SetText(NavText(34106, "正在拆分文件..."));
+    CProgressPopup progress(this, NavText(34106), true, true);
+    progress.SetText(NavText(34106));
     progress.SetRange(0, 100, 1);
     progress.BeginModal(QStringLiteral("Progress"), true);
     const auto step = [&progress](int done, int total) {
@@ -284,7 +284,7 @@ void COrvEdt_NavPageThumbnView::OnSplitDocument()
                                      file.completeBaseName(), request.overwrite, step);
     progress.Hide();
     if (result.status == SplitDocument::kOpenFailed || result.status == SplitDocument::kWriteFailed) {
-        m_prompts.message(QStringLiteral("拆分失败：%1").arg(result.failedPath.isEmpty() ? path : result.failedPath));
+        m_prompts.message(LangText(62036).arg(result.failedPath.isEmpty() ? path : result.failedPath));
         return;
     }
     if (result.status == SplitDocument::kDone)

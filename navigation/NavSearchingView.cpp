@@ -14,6 +14,7 @@
 #include "navigation/NavPaneTitleBar.h"
 #include "navigation/NavText.h"
 #include "navigation/SearchReplaceDlg.h"
+#include "services/LangService.h"
 #include "uikit/SkinImageCache.h"
 
 COrvEdt_NavSearchingView::COrvEdt_NavSearchingView(const CNavContext& context, QWidget* parent)
@@ -23,10 +24,10 @@ COrvEdt_NavSearchingView::COrvEdt_NavSearchingView(const CNavContext& context, Q
     layout->setContentsMargins(6, 4, 6, 4);
     m_line = new QLineEdit(m_panel);
     auto* search = new CNavIconButton(cmd::kSearchNormal, SkinPath(QStringLiteral("Navagation\\Search\\Search.pdf")),
-                                      NavText(34348, "普通搜索"), 20, m_panel);
-    m_matchCase = new QCheckBox(QStringLiteral("区分大小写"), m_panel);
-    m_wholeWords = new QCheckBox(QStringLiteral("全字匹配"), m_panel);
-    m_comments = new QCheckBox(QStringLiteral("包含注释"), m_panel);
+                                      NavText(34348), 20, m_panel);
+    m_matchCase = new QCheckBox(LangText(62073), m_panel);
+    m_wholeWords = new QCheckBox(LangText(62079), m_panel);
+    m_comments = new QCheckBox(LangText(62080), m_panel);
     m_comments->setChecked(true);
     layout->addWidget(m_line, 0, 0);
     layout->addWidget(search, 0, 1);
@@ -54,14 +55,13 @@ CNavPaneTitleBar* COrvEdt_NavSearchingView::CreateHeader(QWidget* parent)
 {
     auto* header = new CNavPaneTitleBar(parent);
     m_header = header;
-    CNavIconButton* normal =
-        header->AddButton(cmd::kSearchNormal, "Navagation\\Search\\Search.pdf", NavText(34348, "普通搜索"));
+    CNavIconButton* normal = header->AddButton(cmd::kSearchNormal, "Navagation\\Search\\Search.pdf", NavText(34348));
     CNavIconButton* replace =
-        header->AddButton(cmd::kSearchReplace, "Navagation\\Search\\SearchReplace.pdf", NavText(34349, "搜索和替换"));
+        header->AddButton(cmd::kSearchReplace, "Navagation\\Search\\SearchReplace.pdf", NavText(34349));
     for (CNavIconButton* mode : {normal, replace})
         mode->setCheckable(true);
     CheckMode(m_replace->isVisibleTo(this) ? cmd::kSearchReplace : cmd::kSearchNormal);
-    header->AddButton(cmd::kSearchAdvanced, "Navagation\\Search\\Advance.pdf", NavText(34350, "高级搜索"));
+    header->AddButton(cmd::kSearchAdvanced, "Navagation\\Search\\Advance.pdf", NavText(34350));
     connect(header, &CNavPaneTitleBar::commandTriggered, this, [this](unsigned id) {
         if (id == cmd::kSearchNormal)
             ShowNormalPanel();

@@ -2,8 +2,7 @@
 
 #include "services/LangService.h"
 
-QString NavText(unsigned id, const char* builtIn)
+QString NavText(unsigned id)
 {
-    const QString text = LoadLangString("OrvendPDF", id);
-    return text.isEmpty() ? QString::fromUtf8(builtIn) : text;
+    return LoadLangString("OrvendPDF", id);
 }

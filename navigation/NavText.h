@@ -3,4 +3,4 @@
 // language files have none for it.
 #include <QString>
 
-QString NavText(unsigned id, const char* builtIn);
+QString NavText(unsigned id);

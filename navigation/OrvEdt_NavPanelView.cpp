@@ -25,19 +25,17 @@ const QString kSection = QStringLiteral("NavPanel");
 struct PaneRow {
     unsigned id;
     unsigned titleId;
-    const char* title;
-    const char* tooltip;
+    unsigned tooltipId;
     const char* icon;
 };
 
 const PaneRow kPaneRows[COrvEdt_NavPanelView::kRows] = {
-    {COrvEdt_NavPanelView::kThumbnails, 33908, "缩略图", "查看页面缩略图和重新排序页面。\n按F4打开左侧导航面板。",
-     "Navagation\\Thumbnails.pdf"},
-    {COrvEdt_NavPanelView::kBookmarks, 33909, "目录", "目录\n按F4打开左侧导航面板。", "Navagation\\Outline.pdf"},
-    {COrvEdt_NavPanelView::kComments, 33911, "注释", "注释列表\n按F4打开左侧导航面板。", "Navagation\\AnnotList.pdf"},
-    {COrvEdt_NavPanelView::kAttachments, 33101, "附件", "附件", "Navagation\\Attachment.pdf"},
-    {COrvEdt_NavPanelView::kSearch, 33102, "搜索", "搜索", "Navagation\\Search.pdf"},
-    {COrvEdt_NavPanelView::kLayers, 34457, "层", "图层\n按F4打开左侧导航面板。", "Navagation\\Layer.pdf"},
+    {COrvEdt_NavPanelView::kThumbnails, 33908, 62100u, "Navagation\\Thumbnails.pdf"},
+    {COrvEdt_NavPanelView::kBookmarks, 33909, 62101u, "Navagation\\Outline.pdf"},
+    {COrvEdt_NavPanelView::kComments, 33911, 62102u, "Navagation\\AnnotList.pdf"},
+    {COrvEdt_NavPanelView::kAttachments, 33101, 33101u, "Navagation\\Attachment.pdf"},
+    {COrvEdt_NavPanelView::kSearch, 33102, 33102u, "Navagation\\Search.pdf"},
+    {COrvEdt_NavPanelView::kLayers, 34457, 62103u, "Navagation\\Layer.pdf"},
 };
 
 }  // namespace
@@ -51,8 +49,8 @@ COrvEdt_NavPanelView::COrvEdt_NavPanelView(const CNavContext& context, QWidget* 
     m_titleFont.setBold(true);
     for (int row = 0; row < kRows; ++row) {
         const PaneRow& pane = kPaneRows[row];
-        auto* button = new CNavIconButton(pane.id, SkinPath(QString::fromUtf8(pane.icon)),
-                                          NavText(pane.id, pane.tooltip), 32, this);
+        auto* button =
+            new CNavIconButton(pane.id, SkinPath(QString::fromUtf8(pane.icon)), NavText(pane.tooltipId), 32, this);
         button->SetCellSize(QSize(60, 60));
         button->SetColors(QColor(0xDC, 0xDE, 0xE1), QColor(0xC4, 0xC6, 0xC8), QColor(0xC4, 0xC6, 0xC8));
         button->setCheckable(true);
@@ -131,7 +129,7 @@ CNavPane* COrvEdt_NavPanelView::CreatePane(unsigned id)
     pane->hide();
     CNavPaneTitleBar* header = pane->CreateHeader(this);
     header->SetTitleFont(m_titleFont);
-    header->SetTitle(NavText(kPaneRows[row].titleId, kPaneRows[row].title));
+    header->SetTitle(NavText(kPaneRows[row].titleId));
     header->hide();
     m_panes[size_t(row)] = pane;
     m_headers[size_t(row)] = header;

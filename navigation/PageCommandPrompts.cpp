@@ -1,4 +1,5 @@
 #include "navigation/PageCommandPrompts.h"
+#include "services/LangService.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -53,7 +54,7 @@ QSpinBox* PageBox(int pageCount, int value, QWidget* parent)
 QComboBox* SubsetBox(QWidget* parent)
 {
     auto* box = new QComboBox(parent);
-    box->addItems({QStringLiteral("所有页面"), QStringLiteral("奇数页"), QStringLiteral("偶数页")});
+    box->addItems({LangText(34285), LangText(62049), LangText(62050)});
     return box;
 }
 
@@ -64,22 +65,22 @@ CPageCommandPrompts DefaultPageCommandPrompts(QWidget* ownerWidget)
     QPointer<QWidget> owner(ownerWidget);
     CPageCommandPrompts prompts;
     prompts.insertBlank = [owner](int* count) {
-        FormDialog form(owner, QStringLiteral("插入空白页"));
+        FormDialog form(owner, LangText(62051));
         auto* pages = new QSpinBox(form.Dialog());
         pages->setRange(1, 1000);
         pages->setValue(std::max(1, *count));
-        form.Form()->addRow(QStringLiteral("页数"), pages);
+        form.Form()->addRow(LangText(62052), pages);
         if (!form.Run())
             return false;
         *count = pages->value();
         return true;
     };
     prompts.extract = [owner](int /*pageCount*/, int /*currentPage*/, ExtractRequest* request) {
-        FormDialog form(owner, QStringLiteral("提取页面"));
+        FormDialog form(owner, LangText(62053));
         auto* range = new QLineEdit(request->range, form.Dialog());
         auto* subset = SubsetBox(form.Dialog());
-        form.Form()->addRow(QStringLiteral("页面范围"), range);
-        form.Form()->addRow(QStringLiteral("子集"), subset);
+        form.Form()->addRow(LangText(34408), range);
+        form.Form()->addRow(LangText(62054), subset);
         if (!form.Run())
             return false;
         request->range = range->text();
@@ -87,7 +88,7 @@ CPageCommandPrompts DefaultPageCommandPrompts(QWidget* ownerWidget)
         return true;
     };
     prompts.replace = [owner](int pageCount, const QString& title, ReplaceRequest* request) {
-        FormDialog form(owner, QStringLiteral("替换页面"));
+        FormDialog form(owner, LangText(62055));
         auto* from = PageBox(pageCount, request->from, form.Dialog());
         auto* to = PageBox(pageCount, request->to, form.Dialog());
         auto* path = new QLineEdit(form.Dialog());
@@ -105,11 +106,11 @@ CPageCommandPrompts DefaultPageCommandPrompts(QWidget* ownerWidget)
         auto* sourceTo = new QSpinBox(form.Dialog());
         sourceFrom->setRange(1, 100000);
         sourceTo->setRange(1, 100000);
-        form.Form()->addRow(QStringLiteral("替换 %1 的页面").arg(title), from);
-        form.Form()->addRow(QStringLiteral("至"), to);
-        form.Form()->addRow(QStringLiteral("来源文件"), pathRow);
-        form.Form()->addRow(QStringLiteral("来源页面"), sourceFrom);
-        form.Form()->addRow(QStringLiteral("至"), sourceTo);
+        form.Form()->addRow(LangText(62056).arg(title), from);
+        form.Form()->addRow(LangText(62057), to);
+        form.Form()->addRow(LangText(62058), pathRow);
+        form.Form()->addRow(LangText(62059), sourceFrom);
+        form.Form()->addRow(LangText(62057), sourceTo);
         if (!form.Run())
             return false;
         request->from = from->value() - 1;
@@ -123,16 +124,16 @@ CPageCommandPrompts DefaultPageCommandPrompts(QWidget* ownerWidget)
         return QFileDialog::getOpenFileName(owner, QString(), QString(), QStringLiteral("PDF Files(*.pdf)"));
     };
     prompts.insertFiles = [owner](int targetPageCount, int sourcePageCount, InsertFilesRequest* request) {
-        FormDialog form(owner, QStringLiteral("插入页面"));
-        auto* all = new QCheckBox(QStringLiteral("全部 %1 页").arg(sourcePageCount), form.Dialog());
+        FormDialog form(owner, LangText(62060));
+        auto* all = new QCheckBox(LangText(62061).arg(sourcePageCount), form.Dialog());
         all->setChecked(request->allPages);
         auto* range = new QLineEdit(request->range, form.Dialog());
         auto* subset = SubsetBox(form.Dialog());
         auto* before = PageBox(targetPageCount + 1, request->insertAt, form.Dialog());
         form.Form()->addRow(all);
-        form.Form()->addRow(QStringLiteral("页面范围"), range);
-        form.Form()->addRow(QStringLiteral("子集"), subset);
-        form.Form()->addRow(QStringLiteral("插入到此页之前"), before);
+        form.Form()->addRow(LangText(34408), range);
+        form.Form()->addRow(LangText(62054), subset);
+        form.Form()->addRow(LangText(62062), before);
         if (!form.Run())
             return false;
         request->allPages = all->isChecked();
@@ -142,22 +143,22 @@ CPageCommandPrompts DefaultPageCommandPrompts(QWidget* ownerWidget)
         return true;
     };
     prompts.split = [owner](SplitRequest* request) {
-        FormDialog form(owner, QStringLiteral("拆分文档"));
-        auto* byPages = new QRadioButton(QStringLiteral("按页数"), form.Dialog());
-        auto* byBookmarks = new QRadioButton(QStringLiteral("按顶级书签"), form.Dialog());
+        FormDialog form(owner, LangText(62063));
+        auto* byPages = new QRadioButton(LangText(62064), form.Dialog());
+        auto* byBookmarks = new QRadioButton(LangText(62065), form.Dialog());
         byPages->setChecked(request->mode == 0);
         byBookmarks->setChecked(request->mode == 2);
         auto* pages = new QSpinBox(form.Dialog());
         pages->setRange(1, 100000);
         pages->setValue(request->pagesPerPart);
-        auto* sameFolder = new QCheckBox(QStringLiteral("保存到源文件所在文件夹"), form.Dialog());
+        auto* sameFolder = new QCheckBox(LangText(62066), form.Dialog());
         sameFolder->setChecked(request->sameFolder);
         auto* folder = new QLineEdit(request->folder, form.Dialog());
-        auto* overwrite = new QCheckBox(QStringLiteral("覆盖已有文件"), form.Dialog());
+        auto* overwrite = new QCheckBox(LangText(62067), form.Dialog());
         form.Form()->addRow(byPages, pages);
         form.Form()->addRow(byBookmarks);
         form.Form()->addRow(sameFolder);
-        form.Form()->addRow(QStringLiteral("文件夹"), folder);
+        form.Form()->addRow(LangText(62068), folder);
         form.Form()->addRow(overwrite);
         if (!form.Run())
             return false;

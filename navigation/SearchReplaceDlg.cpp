@@ -20,6 +20,7 @@
 #include "engine/IPD_Paragraph.h"
 #include "navigation/NavText.h"
 #include "navigation/TextReplacer.h"
+#include "services/LangService.h"
 #include "uikit/ProgressPopup.h"
 #include "uikit/SkinButton.h"
 
@@ -33,22 +34,22 @@ const QColor kFrame(204, 204, 204);
 QString RefusalWords(int refusal)
 {
     switch (refusal) {
-    case PD_PARA_ROTATED: return QStringLiteral("旋转的文字");
-    case PD_PARA_VERTICAL: return QStringLiteral("竖排文字");
-    case PD_PARA_TYPE3: return QStringLiteral("Type 3 字体的文字");
-    case PD_PARA_FORM_XOBJECT: return QStringLiteral("表单 XObject 中的文字");
-    case PD_PARA_UNKNOWN_FONT: return QStringLiteral("字体未知的文字");
-    case PD_PARA_CLIP_TEXT: return QStringLiteral("用作剪切路径的文字");
-    case PD_PARA_RIGHT_TO_LEFT: return QStringLiteral("从右向左书写的文字");
-    case PD_PARA_PAGE_LOCKED: return QStringLiteral("无法改写的页面上的文字");
-    default: return QStringLiteral("只读文字");
+    case PD_PARA_ROTATED: return LangText(62081);
+    case PD_PARA_VERTICAL: return LangText(62082);
+    case PD_PARA_TYPE3: return LangText(62083);
+    case PD_PARA_FORM_XOBJECT: return LangText(62084);
+    case PD_PARA_UNKNOWN_FONT: return LangText(62085);
+    case PD_PARA_CLIP_TEXT: return LangText(62086);
+    case PD_PARA_RIGHT_TO_LEFT: return LangText(62087);
+    case PD_PARA_PAGE_LOCKED: return LangText(62088);
+    default: return LangText(62089);
     }
 }
 
 // The count line: text 34351 with the hits and the replacements in its two places.
 QString CountLine(int hits, int replaced)
 {
-    QString line = NavText(34351, "搜索总数：%d，替换：%d");
+    QString line = NavText(34351);
     for (int value : {hits, replaced}) {
         const qsizetype at = line.indexOf(QStringLiteral("%d"));
         if (at >= 0)
@@ -63,9 +64,7 @@ QString RefusedLine(int refused, const QSet<int>& refusals)
     for (int refusal : refusals)
         kinds.append(RefusalWords(refusal));
     kinds.sort();
-    return QStringLiteral("其中 %1 处位于无法编辑的文字中（%2），未替换。")
-        .arg(refused)
-        .arg(kinds.join(QStringLiteral("、")));
+    return LangText(62090).arg(refused).arg(kinds.join(LangText(62138)));
 }
 
 }  // namespace
@@ -102,12 +101,12 @@ void CSearchReplaceDlg::BuildControls()
     layout->setVerticalSpacing(8);
     m_search = new QLineEdit(this);
     m_replace = new QLineEdit(this);
-    m_matchCase = new QCheckBox(QStringLiteral("区分大小写"), this);
-    m_wholeWords = new QCheckBox(QStringLiteral("全字匹配"), this);
-    m_previous = NewButton(QStringLiteral("上一个"));
-    m_next = NewButton(QStringLiteral("下一个"));
-    m_replaceOne = NewButton(QStringLiteral("替换"));
-    m_replaceAll = NewButton(QStringLiteral("全部替换"));
+    m_matchCase = new QCheckBox(LangText(62073), this);
+    m_wholeWords = new QCheckBox(LangText(62079), this);
+    m_previous = NewButton(LangText(62091));
+    m_next = NewButton(LangText(34239));
+    m_replaceOne = NewButton(LangText(33493));
+    m_replaceAll = NewButton(LangText(62092));
     m_status = new QLabel(this);
     m_status->setWordWrap(true);
     auto row = [this](QWidget* left, QWidget* right) {
@@ -117,12 +116,12 @@ void CSearchReplaceDlg::BuildControls()
         buttons->addWidget(right);
         return buttons;
     };
-    layout->addWidget(new QLabel(QStringLiteral("搜索"), this), 0, 0);
+    layout->addWidget(new QLabel(LangText(33102), this), 0, 0);
     layout->addWidget(m_search, 1, 0);
     layout->addWidget(m_matchCase, 2, 0);
     layout->addWidget(m_wholeWords, 3, 0);
     layout->addLayout(row(m_previous, m_next), 4, 0);
-    layout->addWidget(new QLabel(QStringLiteral("替换为"), this), 5, 0);
+    layout->addWidget(new QLabel(LangText(62093), this), 5, 0);
     layout->addWidget(m_replace, 6, 0);
     layout->addLayout(row(m_replaceOne, m_replaceAll), 7, 0);
     layout->addWidget(m_status, 8, 0);
@@ -336,10 +335,10 @@ void CSearchReplaceDlg::Replace()
         // Nothing changed: the paragraph is as it was (a failed edit is taken back whole).
         record->Release();
         if (result.outcome == CTextReplacer::Outcome::Refused) {
-            m_status->setText(QStringLiteral("此处为%1，无法编辑，未替换。").arg(RefusalWords(result.refusal)));
+            m_status->setText(LangText(62094).arg(RefusalWords(result.refusal)));
             FindNext();
         } else if (result.outcome == CTextReplacer::Outcome::NotWritten) {
-            m_status->setText(QStringLiteral("此处文字无法写入页面，未替换。"));
+            m_status->setText(LangText(62095));
         }
         return;
     }
@@ -391,7 +390,7 @@ void CSearchReplaceDlg::ReplaceAll()
     if (m_searchText.isEmpty() || m_replaceText.isEmpty() || !document)
         return;
     const int pageCount = document->GetPageCount();
-    const QString title = NavText(34349, "搜索和替换");
+    const QString title = NavText(34349);
     CProgressPopup progress(window(), title);
     progress.SetText(title);
     progress.SetRange(1, std::max(pageCount, 1), 1);
@@ -424,7 +423,7 @@ void CSearchReplaceDlg::ReplaceAll()
     if (total.refused > 0)
         status += QLatin1Char('\n') + RefusedLine(total.refused, total.refusals);
     if (const int other = total.hits - total.replaced - total.refused; other > 0)
-        status += QLatin1Char('\n') + QStringLiteral("另有 %1 处未能替换。").arg(other);
+        status += QLatin1Char('\n') + LangText(62096).arg(other);
     m_status->setText(status);
     // The pages' text is new: the next step reads it afresh from the top of the cursor's page.
     SetStartPage(std::max(m_pageIndex, 0));

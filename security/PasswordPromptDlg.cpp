@@ -100,13 +100,13 @@ void CPasswordPromptDlg::BuildWindow()
     m_edit->setStyleSheet(QStringLiteral("lineedit-password-character: %1").arg(int(kPasswordCharacter)));
     m_edit->setText(m_password);
 
-    m_okButton = new CSkinButton(QStringLiteral("解锁"), this);
+    m_okButton = new CSkinButton(LangText(62138), this);
     m_okButton->setGeometry(kOkArea);
     m_okButton->SetBkColors(CSkinButton::kPrimaryBkNormal, CSkinButton::kPrimaryBkHover,
                             CSkinButton::kPrimaryBkDisabled);
     m_okButton->SetTextColors(CSkinButton::kPrimaryTextNormal, CSkinButton::kPrimaryTextHover,
                               CSkinButton::kPrimaryTextDisabled);
-    m_cancelButton = new CSkinButton(QStringLiteral("取消"), this);
+    m_cancelButton = new CSkinButton(LangText(34604), this);
     m_cancelButton->setGeometry(kCancelArea);
     m_cancelButton->SetBkColors(0xFAFAFA, 0xFAFAFA, 0xFFFFFF);
     m_cancelButton->SetTextColors(0, 0, 0);

@@ -127,6 +127,11 @@ QString LoadLangString(const char* section, unsigned id)
     return text;
 }
 
+QString LangText(unsigned id)
+{
+    return LoadLangString("OrvendPDF", id);
+}
+
 void InitLanguage()
 {
     if (HasTree())
@@ -144,9 +149,11 @@ void LoadLanguage(uint16_t id)
         return;
     }
     if (!QFileInfo(path).isFile()) {
-        // The built-in texts take over, also from a language loaded earlier in this run.
+        // The built-in texts take over for this run, also from a language loaded earlier. The
+        // user's choice stays stored: a file missing for a while (a half-done upgrade, a folder
+        // not mounted yet) must not lose it, and the next start with the file uses it again.
         FreeLanguage();
-        SaveLanguageSetting(0);
+        State().currentId = 0;
         return;
     }
     SaveLanguageSetting(id);

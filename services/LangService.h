@@ -15,11 +15,15 @@ class IPD_XmlElement;
 // non-empty one, else the built-in text, else "". Safe from any thread.
 QString LoadLangString(const char* section, unsigned id);
 
+// The text of string id in the program's own section, "OrvendPDF".
+QString LangText(unsigned id);
+
 // Start-up: loads the language stored in the settings, unless a language is loaded already.
 void InitLanguage();
 
-// Loads the language file of id and makes id current. An id of 0, an id outside the language
-// table, or a missing file select the built-in texts and store 0 as the chosen language.
+// Loads the language file of id and makes id current. An id of 0 or an id outside the language
+// table select the built-in texts and store 0 as the chosen language; a missing file selects the
+// built-in texts for this run (current id 0) and leaves the stored choice as it is.
 void LoadLanguage(uint16_t id);
 
 // The stored language id ("CmnSettings\Lan" / "lang_id", kept as e.g. "10d"); 0 when unset or

@@ -12,6 +12,7 @@
 #include "uikit/GdiShapes.h"
 #include "uikit/LogFont.h"
 #include "uikit/PopupListItem.h"
+#include "uikit/WindowTranslucency.h"
 
 namespace {
 
@@ -45,9 +46,11 @@ EdgeRect Moved(EdgeRect r, int dy)
 
 CPopupListDlg::CPopupListDlg(QWidget* parent)
     : QDialog(parent, Qt::Popup | Qt::FramelessWindowHint),
-      m_font(FontFromCellHeight(QStringLiteral("Segoe UI"), 24, 400))
+      m_font(FontFromCellHeight(QStringLiteral("Segoe UI"), 24, 400)),
+      m_translucent(CanShowTranslucentWindows())
 {
-    setAttribute(Qt::WA_TranslucentBackground);
+    if (m_translucent)
+        setAttribute(Qt::WA_TranslucentBackground);
     setMouseTracking(true);
     resize(kTemplateWidth, kTemplateHeight);
 }
@@ -210,14 +213,20 @@ void CPopupListDlg::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     const QRect client = rect();
-    painter.setCompositionMode(QPainter::CompositionMode_Source);
-    painter.fillRect(client, Qt::transparent);
-    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-
     const QRect panel = client.adjusted(4, 4, -4, -4);
-    GdiShapes::FillRoundRegion(painter, panel, 6, 6, ColorFromColorRef(0xF0F0F0));
-    GdiShapes::OutlineRoundRect(painter, QRect(panel.topLeft(), panel.size() - QSize(1, 1)), 6, 6,
-                                ColorFromColorRef(0xCCCCCC), 1);
+    if (m_translucent) {
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.fillRect(client, Qt::transparent);
+        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        GdiShapes::FillRoundRegion(painter, panel, 6, 6, ColorFromColorRef(0xF0F0F0));
+        GdiShapes::OutlineRoundRect(painter, QRect(panel.topLeft(), panel.size() - QSize(1, 1)), 6, 6,
+                                    ColorFromColorRef(0xCCCCCC), 1);
+    } else {
+        // Nothing beneath would show through: the panel's face reaches the edges, framed.
+        painter.fillRect(client, ColorFromColorRef(0xF0F0F0));
+        painter.setPen(ColorFromColorRef(0xCCCCCC));
+        painter.drawRect(client.adjusted(0, 0, -1, -1));
+    }
 
     painter.save();
     painter.setClipRect(panel);
@@ -225,7 +234,8 @@ void CPopupListDlg::paintEvent(QPaintEvent*)
         entry.item->Draw(painter, m_scrollOffset);
     painter.restore();
 
-    DrawDropShadow(painter, Edges(client), Edges(client.adjusted(6, 6, -6, -6)));
+    if (m_translucent)
+        DrawDropShadow(painter, Edges(client), Edges(client.adjusted(6, 6, -6, -6)));
 }
 
 CPopupListItem* CPopupListDlg::ItemAt(const QPoint& point) const

@@ -43,6 +43,10 @@ public:
     void SetOwnerBox(CDropDownBox* box);
     void SetAnchor(const QPoint& screenPoint) { m_anchor = screenPoint; }
     void SetDropUp(bool dropUp) { m_dropUp = dropUp; }
+    const QFont& ListFont() const { return m_font; }
+    // Whether the list draws rounded corners and a shadow over what lies beneath (a compositing
+    // window system) or an opaque frame to its edges (X11 without a compositing manager).
+    bool IsTranslucent() const { return m_translucent; }
 
     // Runs the list modally; IDOK when a menu entry was picked, IDCANCEL otherwise.
     int DoModal();
@@ -126,4 +130,5 @@ private:
     int m_resultData = -1;
     bool m_placed = false;
     bool m_destroyed = false;
+    bool m_translucent = true;
 };

@@ -7,7 +7,7 @@
 #include "uikit/LogFont.h"
 
 CTipWnd::CTipWnd(const QString& text, QWidget* parent)
-    : QWidget(parent), m_text(text), m_font(FontFromCellHeight(QStringLiteral("微软雅黑"), 24, 400))
+    : QWidget(parent), m_text(text), m_font(FontFromCellHeight(QStringLiteral("Microsoft YaHei"), 24, 400))
 {
     hide();
     const QSize textSize = QFontMetrics(m_font).size(Qt::TextSingleLine, m_text);

@@ -34,10 +34,10 @@ bool HasBorder(int kind)
     return kind >= PD_ANNOT_LINE && kind <= PD_ANNOT_INK;
 }
 
-QString MenuText(unsigned id, const char* fallback)
+// Menu items whose command ids are their text ids as well.
+QString MenuText(unsigned id)
 {
-    const QString text = LoadLangString("OrvendPDF", id);
-    return text.isEmpty() ? QString::fromUtf8(fallback) : text;
+    return LoadLangString("OrvendPDF", id);
 }
 
 }  // namespace
@@ -298,16 +298,16 @@ void CAnnotHandlerBase::RunContextMenu(IPage* page, IPD_Annot* annot, const QPoi
     // Opening the note and the properties need the popup note and the action pane.
     const bool panes = m_services.panes != nullptr;
     if (panes) {
-        items.push_back({cmd::kAnnotMenuOpenNote, MenuText(cmd::kAnnotMenuOpenNote, "打开备忘录")});
+        items.push_back({cmd::kAnnotMenuOpenNote, MenuText(cmd::kAnnotMenuOpenNote)});
         items.push_back({0, QString()});
     }
-    items.push_back({cmd::kAnnotMenuCopy, MenuText(cmd::kAnnotMenuCopy, "复制\tCtrl+C")});
-    items.push_back({cmd::kAnnotMenuCut, MenuText(cmd::kAnnotMenuCut, "剪切\tCtrl+X")});
-    items.push_back({cmd::kAnnotMenuPaste, MenuText(cmd::kAnnotMenuPaste, "粘贴\tCtrl+V")});
-    items.push_back({cmd::kAnnotMenuDelete, MenuText(cmd::kAnnotMenuDelete, "删除\tDelete")});
+    items.push_back({cmd::kAnnotMenuCopy, MenuText(cmd::kAnnotMenuCopy)});
+    items.push_back({cmd::kAnnotMenuCut, MenuText(cmd::kAnnotMenuCut)});
+    items.push_back({cmd::kAnnotMenuPaste, MenuText(cmd::kAnnotMenuPaste)});
+    items.push_back({cmd::kAnnotMenuDelete, MenuText(cmd::kAnnotMenuDelete)});
     if (panes) {
         items.push_back({0, QString()});
-        items.push_back({cmd::kAnnotMenuProperties, MenuText(cmd::kAnnotMenuProperties, "属性...")});
+        items.push_back({cmd::kAnnotMenuProperties, MenuText(cmd::kAnnotMenuProperties)});
     }
     const unsigned chosen = AnnotMenu::Track(page, point, items);
     IDocument* document = page ? page->GetDocument() : nullptr;

@@ -22,6 +22,7 @@
 #include "document/items/AnnotDocItem.h"
 #include "document/view/OrvEdt_PDFView.h"
 #include "engine/IPD_Annot.h"
+#include "services/LangService.h"
 
 using AnnotHelpers::DeviceRectOf;
 
@@ -107,8 +108,7 @@ int CAnnotLinkHandler::OnRButtonUp(IPage* page, IPD_Annot* annot, unsigned /*fla
     MakeItem(annot, page, &item);
     document->AddSelection(&item);
     const unsigned chosen = AnnotMenu::Track(
-        page, *point,
-        {{cmd::kLinkMenuDelete, QStringLiteral("删除")}, {cmd::kLinkMenuEdit, QStringLiteral("编辑...")}});
+        page, *point, {{cmd::kLinkMenuDelete, LangText(32985)}, {cmd::kLinkMenuEdit, LangText(62127)}});
     if (chosen == cmd::kLinkMenuDelete) {
         if (IDocItem* selected = FindSelectedItem(document, annot))
             if (Delete(document, selected))

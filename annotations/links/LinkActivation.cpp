@@ -13,6 +13,7 @@
 #include "contracts/IPage.h"
 #include "contracts/IPageView.h"
 #include "engine/IPD_Annot.h"
+#include "services/LangService.h"
 
 namespace {
 
@@ -91,7 +92,7 @@ void CLinkActivation::OpenUrl(const QUrl& url)
 
 void CLinkActivation::Refuse(QWidget* parent, const QString& message)
 {
-    QMessageBox box(QMessageBox::Warning, QStringLiteral("链接"), message, QMessageBox::Ok, parent);
+    QMessageBox box(QMessageBox::Warning, LangText(32951), message, QMessageBox::Ok, parent);
     // The message names text from the document: never rich text.
     box.setTextFormat(Qt::PlainText);
     box.exec();
@@ -162,12 +163,8 @@ CLinkActivation::Target CLinkActivation::Follow(IHost* host, IPage* page, IPD_An
         const Target target = ClassifyLaunchPath(path, &file);
         switch (target) {
         case Target::None: return target;
-        case Target::RelativePath:
-            Refuse(window, QStringLiteral("链接的文件路径不是完整路径，不会打开：\n%1").arg(path));
-            return target;
-        case Target::RefusedFile:
-            Refuse(window, QStringLiteral("出于安全考虑，链接不会打开程序、脚本或启动项：\n%1").arg(path));
-            return target;
+        case Target::RelativePath: Refuse(window, LangText(62134).arg(path)); return target;
+        case Target::RefusedFile: Refuse(window, LangText(62135).arg(path)); return target;
         default: break;
         }
         COrvEdt_TrustLanchFileDlg prompt;
@@ -183,7 +180,7 @@ CLinkActivation::Target CLinkActivation::Follow(IHost* host, IPage* page, IPD_An
     QUrl url;
     const Target target = ClassifyUri(uri, &url);
     if (target == Target::RefusedAddress) {
-        Refuse(window, QStringLiteral("链接的地址不是网页或邮件地址，不会打开：\n%1").arg(uri));
+        Refuse(window, LangText(62136).arg(uri));
         return target;
     }
     COrvEdt_TrustWebSiteDlg prompt;

@@ -3,12 +3,13 @@
 #include "annotations/AnnotSettings.h"
 #include "contracts/IAnnotHandler.h"
 #include "contracts/IHost.h"
+#include "services/LangService.h"
 
 CAnnotColorPane::CAnnotColorPane(const CAnnotServices& services, int kind, Mode mode, QWidget* parent)
     : CAnnotPropertyPane(services, kind, mode, parent)
 {
     m_cardEllipse = 8;
-    AddColourRow(kColourRow, QStringLiteral("颜色"), kColourPresets, false);
+    AddColourRow(kColourRow, LangText(62128), kColourPresets, false);
     FinishLayout();
 }
 

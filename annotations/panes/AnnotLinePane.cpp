@@ -4,12 +4,13 @@
 #include "contracts/IAnnotHandler.h"
 #include "contracts/IHost.h"
 #include "engine/IPD_Annot.h"
+#include "services/LangService.h"
 
 CAnnotLinePane::CAnnotLinePane(const CAnnotServices& services, int kind, Mode mode, QWidget* parent)
     : CAnnotPropertyPane(services, kind, mode, parent)
 {
-    AddColourRow(kColourRow, QStringLiteral("颜色"), kColourPresets, false);
-    AddSliders(QStringLiteral("不透明度"), QStringLiteral("宽度"));
+    AddColourRow(kColourRow, LangText(62128), kColourPresets, false);
+    AddSliders(LangText(62129), LangText(62130));
     SelectPresetOf(kColourRow, kColourPresets[0]);
     FinishLayout();
 }

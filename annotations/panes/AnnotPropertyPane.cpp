@@ -23,6 +23,7 @@
 #include "uikit/GradientButton.h"
 #include "uikit/OrvEdt_Slider.h"
 #include "uikit/PopupListItem.h"
+#include "uikit/WindowTranslucency.h"
 
 namespace {
 
@@ -63,10 +64,13 @@ CAnnotPropertyPane::CAnnotPropertyPane(const CAnnotServices& services, int kind,
               mode == Mode::Tool ? Qt::ToolTip | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint : Qt::Widget),
       m_services(services),
       m_kind(kind),
-      m_mode(mode)
+      m_mode(mode),
+      m_translucent(mode != Mode::Tool || CanShowTranslucentWindows())
 {
-    // The card's corners and shadow let whatever lies beneath show through.
-    setAttribute(Qt::WA_TranslucentBackground);
+    // The card's corners and shadow let whatever lies beneath show through: always for a child
+    // of the page view, for a window of its own only where the window system composes.
+    if (m_translucent)
+        setAttribute(Qt::WA_TranslucentBackground);
     setMouseTracking(true);
     m_rules = new CPaneHideRules(this);
     m_rules->SetHideOnLeave(true);
@@ -442,8 +446,14 @@ void CAnnotPropertyPane::paintEvent(QPaintEvent* /*event*/)
     QPainter painter(this);
     const QRect client = rect();
     const int inset = PaneCard::kShadow + m_cardInset;
-    PaneCard::FillRounded(painter, QRectF(client.adjusted(inset, inset, -inset, -inset)), m_cardEllipse, m_cardEllipse,
-                          Qt::white);
+    if (m_translucent) {
+        PaneCard::FillRounded(painter, QRectF(client.adjusted(inset, inset, -inset, -inset)), m_cardEllipse,
+                              m_cardEllipse, Qt::white);
+    } else {
+        painter.fillRect(client, Qt::white);
+        painter.setPen(kFrameGrey);
+        painter.drawRect(client.adjusted(0, 0, -1, -1));
+    }
     for (int row = 0; row < 2; ++row) {
         if (!m_preview[row])
             continue;
@@ -453,7 +463,8 @@ void CAnnotPropertyPane::paintEvent(QPaintEvent* /*event*/)
         const int x = separator.left() + separator.width() / 2;
         painter.drawLine(x, separator.top(), x, separator.bottom());
     }
-    PaneCard::DrawShadow(painter, client);
+    if (m_translucent)
+        PaneCard::DrawShadow(painter, client);
 }
 
 void CAnnotPropertyPane::PaintPreview(QPainter& painter, int row) const

@@ -57,6 +57,9 @@ public:
     void SetAnnot(IPage* page, IPD_Annot* annot);
     const CAnnotRef& Ref() const { return m_ref; }
     CPaneHideRules* Rules() const { return m_rules; }
+    // Whether the card's corners and shadow let what lies beneath show through; a pane of its
+    // own window on X11 without a compositing manager is an opaque framed rectangle instead.
+    bool IsTranslucent() const { return m_translucent; }
 
     // The parts, for tests and the owner.
     CGradientButton* Preset(int row, int index) const;
@@ -125,6 +128,7 @@ protected:
     // The card's corner ellipse and inset from the shadow.
     int m_cardEllipse = 21;
     int m_cardInset = 0;
+    bool m_translucent = true;
 
 private:
     void OnOpacityScrolled(int position);

@@ -4,15 +4,16 @@
 #include "contracts/IAnnotHandler.h"
 #include "contracts/IHost.h"
 #include "engine/IPD_Annot.h"
+#include "services/LangService.h"
 
 CAnnotShapePane::CAnnotShapePane(const CAnnotServices& services, int kind, Mode mode, QWidget* parent)
     : CAnnotPropertyPane(services, kind, mode, parent)
 {
     m_cardInset = 1;
     m_colour[kFillRow] = kNoColour;
-    AddColourRow(kColourRow, QStringLiteral("边框颜色"), kColourPresets, false);
-    AddColourRow(kFillRow, QStringLiteral("填充颜色"), kFillPresets, true);
-    AddSliders(QStringLiteral("不透明度"), QStringLiteral("厚度"));
+    AddColourRow(kColourRow, LangText(62131), kColourPresets, false);
+    AddColourRow(kFillRow, LangText(62132), kFillPresets, true);
+    AddSliders(LangText(62129), LangText(62133));
     FinishLayout();
 }
 

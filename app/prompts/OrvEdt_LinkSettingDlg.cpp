@@ -18,10 +18,9 @@
 
 namespace {
 
-QString Text(unsigned id, const char* fallback)
+QString Text(unsigned id)
 {
-    const QString text = LoadLangString("OrvendPDF", id);
-    return text.isEmpty() ? QString::fromUtf8(fallback) : text;
+    return LoadLangString("OrvendPDF", id);
 }
 
 // Selects the item whose data is value; the first item when none has it.
@@ -35,7 +34,7 @@ void SelectData(QComboBox* box, int value)
 
 COrvEdt_LinkSettingDlg::COrvEdt_LinkSettingDlg(QWidget* parent) : QDialog(parent)
 {
-    setWindowTitle(QStringLiteral("链接"));
+    setWindowTitle(LangText(32951));
     LinkPrompt::ApplyWhiteFace(this);
     Build();
 }
@@ -53,11 +52,11 @@ void COrvEdt_LinkSettingDlg::Build()
 {
     auto* layout = new QGridLayout(this);
 
-    auto* options = new QGroupBox(QStringLiteral("选项"), this);
+    auto* options = new QGroupBox(LangText(34324), this);
     auto* optionGrid = new QGridLayout(options);
-    m_goTo = new QRadioButton(QStringLiteral("跳转到页面视图"), options);
-    m_web = new QRadioButton(QStringLiteral("打开网页"), options);
-    m_file = new QRadioButton(QStringLiteral("打开文件"), options);
+    m_goTo = new QRadioButton(LangText(62107), options);
+    m_web = new QRadioButton(LangText(62108), options);
+    m_file = new QRadioButton(LangText(62109), options);
     m_webEdit = new QLineEdit(options);
     m_fileEdit = new QLineEdit(options);
     m_browse = new QPushButton(QStringLiteral("..."), options);
@@ -69,37 +68,37 @@ void COrvEdt_LinkSettingDlg::Build()
     optionGrid->addWidget(m_browse, 2, 2);
     layout->addWidget(options, 0, 0, 1, 2);
 
-    auto* looks = new QGroupBox(QStringLiteral("外观"), this);
+    auto* looks = new QGroupBox(LangText(62110), this);
     auto* looksGrid = new QGridLayout(looks);
     m_borderBox = new QComboBox(looks);
-    m_borderBox->addItem(Text(34240, "实线"), int(kSolid));
-    m_borderBox->addItem(Text(34241, "虚线"), int(kDashed));
-    m_borderBox->addItem(Text(34242, "下划线"), int(kUnderline));
+    m_borderBox->addItem(Text(34240), int(kSolid));
+    m_borderBox->addItem(Text(34241), int(kDashed));
+    m_borderBox->addItem(Text(34242), int(kUnderline));
     m_widthBox = new QComboBox(looks);
     for (int width = 1; width <= 10; ++width)
         m_widthBox->addItem(QString::number(width), width);
     m_highlightBox = new QComboBox(looks);
-    m_highlightBox->addItem(Text(34243, "无"), 0);
-    m_highlightBox->addItem(Text(34244, "倒转"), 1);
-    m_highlightBox->addItem(Text(34245, "边框"), 2);
-    m_highlightBox->addItem(Text(34246, "按钮"), 3);
-    m_visible = new QCheckBox(QStringLiteral("可见矩形"), looks);
+    m_highlightBox->addItem(Text(34243), 0);
+    m_highlightBox->addItem(Text(34244), 1);
+    m_highlightBox->addItem(Text(34245), 2);
+    m_highlightBox->addItem(Text(34246), 3);
+    m_visible = new QCheckBox(LangText(62111), looks);
     m_swatch = new CColorSwatchButton(looks);
-    looksGrid->addWidget(new QLabel(QStringLiteral("边框："), looks), 0, 0);
+    looksGrid->addWidget(new QLabel(LangText(62112), looks), 0, 0);
     looksGrid->addWidget(m_borderBox, 0, 1);
-    looksGrid->addWidget(new QLabel(QStringLiteral("宽度："), looks), 0, 2);
+    looksGrid->addWidget(new QLabel(LangText(62113), looks), 0, 2);
     looksGrid->addWidget(m_widthBox, 0, 3);
-    looksGrid->addWidget(new QLabel(QStringLiteral("高亮："), looks), 1, 0);
+    looksGrid->addWidget(new QLabel(LangText(62114), looks), 1, 0);
     looksGrid->addWidget(m_highlightBox, 1, 1);
     looksGrid->addWidget(m_visible, 1, 2, 1, 2);
-    looksGrid->addWidget(new QLabel(QStringLiteral("颜色："), looks), 2, 0);
+    looksGrid->addWidget(new QLabel(LangText(62115), looks), 2, 0);
     looksGrid->addWidget(m_swatch, 2, 1, Qt::AlignLeft);
     layout->addWidget(looks, 1, 0, 1, 2);
 
     auto* buttons = new QHBoxLayout;
-    m_ok = new QPushButton(QStringLiteral("确定"), this);
+    m_ok = new QPushButton(LangText(34603), this);
     m_okCaption = m_ok->text();
-    auto* cancel = new QPushButton(QStringLiteral("取消"), this);
+    auto* cancel = new QPushButton(LangText(34604), this);
     buttons->addStretch();
     buttons->addWidget(m_ok);
     buttons->addWidget(cancel);
@@ -149,7 +148,7 @@ void COrvEdt_LinkSettingDlg::ChooseAction(int action)
     m_fileEdit->setEnabled(action == kOpenFile);
     m_browse->setEnabled(action == kOpenFile);
     // Going to a page view goes on in a second window after OK.
-    m_ok->setText(action == kGoToView ? Text(34239, "下一个") : m_okCaption);
+    m_ok->setText(action == kGoToView ? Text(34239) : m_okCaption);
 }
 
 void COrvEdt_LinkSettingDlg::Browse()

@@ -9,11 +9,11 @@
 #include <algorithm>
 
 #include "app/prompts/LinkPromptStyle.h"
+#include "services/LangService.h"
 
 namespace {
 
-const char* const kFormat = "您正在请求打开文件（%s）。此文件可能包含可能危害您计算机的程序、宏或病毒。"
-                            "如果此文件是由受信任的人或程序创建的，您可以单击“%s”查看它。";
+constexpr unsigned kFormat = 62104u;
 
 // Fills the %s places in order with the arguments as they stand (a "%" in an argument stays).
 QString FillFormat(const QString& format, const QStringList& arguments)
@@ -43,7 +43,7 @@ QLabel* PlainLabel(QWidget* parent)
 
 COrvEdt_TrustLanchFileDlg::COrvEdt_TrustLanchFileDlg(QWidget* parent) : QDialog(parent)
 {
-    setWindowTitle(QStringLiteral("打开文件"));
+    setWindowTitle(LangText(33942));
     LinkPrompt::ApplyWhiteFace(this);
 }
 
@@ -60,12 +60,12 @@ void COrvEdt_TrustLanchFileDlg::Build()
     auto* icon = new QLabel(this);
     icon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(32, 32));
     grid->addWidget(icon, 0, 0, 2, 1, Qt::AlignTop);
-    m_open = new QPushButton(QStringLiteral("打开"), this);
-    auto* dontOpen = new QPushButton(QStringLiteral("不打开"), this);
+    m_open = new QPushButton(LangText(32989), this);
+    auto* dontOpen = new QPushButton(LangText(62105), this);
     m_message = PlainLabel(this);
-    m_message->setText(MessageText(QString::fromUtf8(kFormat), m_path, m_open->text()));
+    m_message->setText(MessageText(LangText(kFormat), m_path, m_open->text()));
     grid->addWidget(m_message, 0, 1, 1, 2);
-    grid->addWidget(new QLabel(QStringLiteral("文件路径："), this), 1, 1, Qt::AlignTop);
+    grid->addWidget(new QLabel(LangText(62106), this), 1, 1, Qt::AlignTop);
     m_pathLabel = PlainLabel(this);
     m_pathLabel->setText(m_path);
     grid->addWidget(m_pathLabel, 1, 2);

@@ -7,16 +7,17 @@
 #include <QStyle>
 
 #include "app/prompts/LinkPromptStyle.h"
+#include "services/LangService.h"
 
 namespace {
 
-const char* const kFormat = "您正在打开“%s”。如果您信任该网站，请单击“%s”，否则单击“%s“。";
+constexpr unsigned kFormat = 62116u;
 
 }  // namespace
 
 COrvEdt_TrustWebSiteDlg::COrvEdt_TrustWebSiteDlg(QWidget* parent) : QDialog(parent)
 {
-    setWindowTitle(QStringLiteral("警告"));
+    setWindowTitle(LangText(62117));
     LinkPrompt::ApplyWhiteFace(this);
 }
 
@@ -41,13 +42,13 @@ void COrvEdt_TrustWebSiteDlg::Build()
     auto* icon = new QLabel(this);
     icon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(32, 32));
     grid->addWidget(icon, 0, 0, Qt::AlignTop);
-    m_yes = new QPushButton(QStringLiteral("是"), this);
-    m_no = new QPushButton(QStringLiteral("否"), this);
+    m_yes = new QPushButton(LangText(62118), this);
+    m_no = new QPushButton(LangText(62119), this);
     m_message = new QLabel(this);
     // The address comes from the document: shown as plain text, never as rich text or a link.
     m_message->setTextFormat(Qt::PlainText);
     m_message->setWordWrap(true);
-    m_message->setText(MessageText(QString::fromUtf8(kFormat), m_address, m_yes->text(), m_no->text()));
+    m_message->setText(MessageText(LangText(kFormat), m_address, m_yes->text(), m_no->text()));
     grid->addWidget(m_message, 0, 1);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();

@@ -54,7 +54,7 @@ QString COrvendPDFDoc::ChooseSaveFile()
         return WithPdfExtension(m_chooseSaveFile(m_title));
     // The dialog asks before replacing an existing file.
     return WithPdfExtension(
-        QFileDialog::getSaveFileName(m_services.PromptOwner(), QString(), m_title, QStringLiteral("PDF文件(*.pdf)")));
+        QFileDialog::getSaveFileName(m_services.PromptOwner(), QString(), m_title, LangText(62120)));
 }
 
 COrvendPDFDoc::WriteResult COrvendPDFDoc::WriteDocument(const QString& path, WriteFailure* failure)

@@ -30,7 +30,7 @@ QString CBlankPageSettingDlg::TitleWithoutExtension(const QString& title)
 
 CBlankPageSettingDlg::CBlankPageSettingDlg(QWidget* parent) : QDialog(parent)
 {
-    setWindowTitle(QStringLiteral("空白页设置"));
+    setWindowTitle(LangText(62121));
     QPalette white = palette();
     white.setColor(QPalette::Window, Qt::white);
     setPalette(white);
@@ -38,7 +38,7 @@ CBlankPageSettingDlg::CBlankPageSettingDlg(QWidget* parent) : QDialog(parent)
 
     auto* grid = new QGridLayout(this);
     m_titleField = new QLineEdit(QStringLiteral("Untitled.pdf"), this);
-    grid->addWidget(new QLabel(QStringLiteral("标题："), this), 0, 0);
+    grid->addWidget(new QLabel(LangText(62122), this), 0, 0);
     grid->addWidget(m_titleField, 0, 1, 1, 4);
 
     m_sizeBox = new CMyComboBox(this);
@@ -46,10 +46,10 @@ CBlankPageSettingDlg::CBlankPageSettingDlg(QWidget* parent) : QDialog(parent)
     m_sizes = ParseSizes(LoadLangString("OrvendPDF", 34170));
     for (const SizeEntry& entry : m_sizes)
         m_sizeBox->addItem(entry.name);
-    grid->addWidget(new QLabel(QStringLiteral("大小："), this), 1, 0);
+    grid->addWidget(new QLabel(LangText(62123), this), 1, 0);
     grid->addWidget(m_sizeBox, 1, 1, 1, 4);
 
-    auto* sizeLabel = new QLabel(QStringLiteral("宽 x 高:"), this);
+    auto* sizeLabel = new QLabel(LangText(62124), this);
     m_widthField = new CNumberEdit(this);
     auto* byLabel = new QLabel(QStringLiteral("x"), this);
     m_heightField = new CNumberEdit(this);
@@ -71,20 +71,20 @@ CBlankPageSettingDlg::CBlankPageSettingDlg(QWidget* parent) : QDialog(parent)
     m_orientationBox = new CMyComboBox(this);
     m_orientationBox->SetControlId(1164);
     m_orientationBox->addItems(LoadLangString("OrvendPDF", 34171).split(QLatin1Char('\n')));
-    grid->addWidget(new QLabel(QStringLiteral("方向："), this), 3, 0);
+    grid->addWidget(new QLabel(LangText(62125), this), 3, 0);
     grid->addWidget(m_orientationBox, 3, 1, 1, 4);
 
     m_pagesField = new QSpinBox(this);
     m_pagesField->setRange(1, 100000);  // never below one page
     m_pagesField->setValue(1);
-    grid->addWidget(new QLabel(QStringLiteral("页面："), this), 4, 0);
+    grid->addWidget(new QLabel(LangText(62126), this), 4, 0);
     grid->addWidget(m_pagesField, 4, 1, 1, 4);
 
-    auto* ok = new CSkinButton(QStringLiteral("确定"), this);
+    auto* ok = new CSkinButton(LangText(34603), this);
     ok->SetBkColors(CSkinButton::kPrimaryBkNormal, CSkinButton::kPrimaryBkHover, CSkinButton::kPrimaryBkDisabled);
     ok->SetTextColors(CSkinButton::kPrimaryTextNormal, CSkinButton::kPrimaryTextHover,
                       CSkinButton::kPrimaryTextDisabled);
-    auto* cancel = new CSkinButton(QStringLiteral("取消"), this);
+    auto* cancel = new CSkinButton(LangText(34604), this);
     cancel->SetBkColors(CSkinButton::kSecondaryBkNormal, CSkinButton::kSecondaryBkHover,
                         CSkinButton::kSecondaryBkDisabled);
     cancel->SetTextColors(0, 0, 0);

@@ -61,8 +61,7 @@ CSelTextPane::CSelTextPane(QWidget* parent) : QWidget(parent)
 
 QString CSelTextPane::LabelText() const
 {
-    const QString text = LoadLangString("OrvendPDF", 34228);
-    return text.isEmpty() ? QStringLiteral("翻译") : text;
+    return LoadLangString("OrvendPDF", 34228);
 }
 
 void CSelTextPane::SetTarget(IPage* page, ITool* tool)

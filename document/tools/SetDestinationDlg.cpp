@@ -15,21 +15,22 @@
 #include "engine/IPD_Annot.h"
 #include "engine/IPD_AnnotList.h"
 #include "engine/IPD_Page.h"
+#include "services/LangService.h"
 
 CSetDestinationDlg::CSetDestinationDlg(COrvEdt_PDFView* pageView)
     : QDialog(pageView, Qt::Dialog | Qt::WindowCloseButtonHint), m_pageView(pageView)
 {
-    setWindowTitle(QStringLiteral("设定目标"));
+    setWindowTitle(LangText(62098));
     auto* layout = new QVBoxLayout(this);
     auto* row = new QHBoxLayout;
     auto* icon = new QLabel(this);
     icon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxQuestion).pixmap(32, 32));
     row->addWidget(icon, 0, Qt::AlignTop);
-    row->addWidget(new QLabel(QStringLiteral("您确定要将目标设置为当前页面吗？"), this), 1);
+    row->addWidget(new QLabel(LangText(62099), this), 1);
     layout->addLayout(row);
     auto* buttons = new QHBoxLayout;
-    auto* ok = new QPushButton(QStringLiteral("确定"), this);
-    auto* cancel = new QPushButton(QStringLiteral("取消"), this);
+    auto* ok = new QPushButton(LangText(34603), this);
+    auto* cancel = new QPushButton(LangText(34604), this);
     buttons->addStretch();
     buttons->addWidget(ok);
     buttons->addWidget(cancel);

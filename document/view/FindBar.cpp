@@ -11,6 +11,7 @@
 #include "document/view/OrvEdt_PDFView.h"
 #include "engine/IPD_Page.h"
 #include "engine/IPD_TextPage.h"
+#include "services/LangService.h"
 #include "uikit/DrawingHelpers.h"
 #include "uikit/FlatEdit.h"
 #include "uikit/ImageButton.h"
@@ -39,7 +40,7 @@ CFindBar::CFindBar(COrvEdt_PDFView* view, QWidget* parent) : QWidget(parent), m_
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
     // The bar's own font is its template's; the check boxes draw their labels with it.
-    QFont templateFont(QStringLiteral("黑体"));
+    QFont templateFont(QStringLiteral("SimHei"));
     templateFont.setPointSize(9);
     setFont(templateFont);
     resize(kBarWidth, kBarHeight);
@@ -51,7 +52,7 @@ CFindBar::~CFindBar() = default;
 
 void CFindBar::CreateControls()
 {
-    m_title = new QLabel(QStringLiteral("查找"), this);
+    m_title = new QLabel(LangText(57636), this);
     m_title->setFont(BarFont(24, 700));
 
     // Only its rectangle matters: the bar paints the separator line across it.
@@ -63,17 +64,17 @@ void CFindBar::CreateControls()
     m_edit->SetColors(0xFFFFFF, 0x000000, 0xFFFFFF);
 
     m_matchCaseBox = new CImageButton(this);
-    m_matchCaseBox->setText(QStringLiteral("区分大小写"));
+    m_matchCaseBox->setText(LangText(62073));
     m_wholeWordsBox = new CImageButton(this);
-    m_wholeWordsBox->setText(QStringLiteral("全字匹配"));
+    m_wholeWordsBox->setText(LangText(62079));
     for (CImageButton* box : {m_matchCaseBox, m_wholeWordsBox}) {
         box->SetBkColor(kBackground);
         box->SetCheck(0);
         box->setFont(BarFont(22, 400));
     }
 
-    m_previousButton = new CSkinButton(QStringLiteral("上一个"), this);
-    m_nextButton = new CSkinButton(QStringLiteral("下一个"), this);
+    m_previousButton = new CSkinButton(LangText(62091), this);
+    m_nextButton = new CSkinButton(LangText(34239), this);
     for (CSkinButton* button : {m_previousButton, m_nextButton}) {
         button->SetBkColors(CSkinButton::kPrimaryBkNormal, CSkinButton::kPrimaryBkHover,
                             CSkinButton::kPrimaryBkDisabled);

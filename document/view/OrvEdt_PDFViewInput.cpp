@@ -44,10 +44,10 @@ bool IsAnnotType(const QString& typeName)
     return typeName == QLatin1String("Annot");
 }
 
-QString MenuText(unsigned id, const char* fallback)
+// Menu items whose command ids are their text ids as well.
+QString MenuText(unsigned id)
 {
-    const QString text = LoadLangString("OrvendPDF", id);
-    return text.isEmpty() ? QString::fromUtf8(fallback) : text;
+    return LoadLangString("OrvendPDF", id);
 }
 
 }  // namespace
@@ -147,12 +147,8 @@ void COrvEdt_PDFView::contextMenuEvent(QContextMenuEvent* event)
         return;
     }
     QMenu menu(this);
-    const struct {
-        unsigned id;
-        const char* text;
-    } items[] = {{cmd::kEditCut, "剪切"}, {cmd::kEditCopy, "复制"}, {cmd::kEditPaste, "粘贴"}};
-    for (const auto& item : items)
-        menu.addAction(MenuText(item.id, item.text))->setData(item.id);
+    for (unsigned id : {cmd::kEditCut, cmd::kEditCopy, cmd::kEditPaste})
+        menu.addAction(MenuText(id))->setData(id);
     QAction* chosen = menu.exec(event->globalPos());
     if (chosen)
         ExecuteCommand(chosen->data().toUInt());
@@ -497,13 +493,10 @@ namespace {
 // them; the page view's menu offers them too.
 const struct {
     unsigned command;
-    const char* text;
 } kAnnotationTools[] = {
-    {cmd::kToolHighlight, "高亮"},   {cmd::kToolUnderline, "下划线"}, {cmd::kToolSquiggly, "波浪线"},
-    {cmd::kToolStrikeOut, "删除线"}, {cmd::kToolCaret, "脱字号"},     {cmd::kToolNote, "笔记"},
-    {cmd::kToolRectangle, "矩形"},   {cmd::kToolEllipse, "椭圆"},     {cmd::kToolLine, "线条"},
-    {cmd::kToolPolygon, "多边形"},   {cmd::kToolPolyline, "折线"},    {cmd::kToolInk, "铅笔"},
-    {cmd::kToolEraser, "橡皮擦"},    {cmd::kToolLink, "链接"},
+    {cmd::kToolHighlight}, {cmd::kToolUnderline}, {cmd::kToolSquiggly}, {cmd::kToolStrikeOut}, {cmd::kToolCaret},
+    {cmd::kToolNote},      {cmd::kToolRectangle}, {cmd::kToolEllipse},  {cmd::kToolLine},      {cmd::kToolPolygon},
+    {cmd::kToolPolyline},  {cmd::kToolInk},       {cmd::kToolEraser},   {cmd::kToolLink},
 };
 
 }  // namespace
@@ -519,7 +512,7 @@ bool COrvEdt_PDFView::IsAnnotationToolCommand(unsigned commandId)
 void COrvEdt_PDFView::AddAnnotationToolMenu(QMenu* menu)
 {
     menu->addSeparator();
-    QMenu* tools = menu->addMenu(MenuText(cmd::kTabComment, "注释"));
+    QMenu* tools = menu->addMenu(MenuText(cmd::kTabComment));
     int annotate = 0;
     if (m_document) {
         int modify = 0, assemble = 0, fill = 0, copy = 0, extract = 0, edit = 0;
@@ -529,7 +522,7 @@ void COrvEdt_PDFView::AddAnnotationToolMenu(QMenu* menu)
     tools->setEnabled(annotate != 0);
     ITool* current = CurrentTool();
     for (const auto& tool : kAnnotationTools) {
-        QAction* action = tools->addAction(MenuText(tool.command, tool.text));
+        QAction* action = tools->addAction(MenuText(tool.command));
         action->setData(tool.command);
         action->setCheckable(true);
         action->setChecked(current && ToolOfCommand(tool.command) &&
@@ -540,14 +533,14 @@ void COrvEdt_PDFView::AddAnnotationToolMenu(QMenu* menu)
 void COrvEdt_PDFView::ShowContextMenu(const QPoint& point)
 {
     QMenu menu(this);
-    menu.addAction(MenuText(cmd::kMenuZoomIn, "放大"))->setData(cmd::kMenuZoomIn);
-    menu.addAction(MenuText(cmd::kMenuZoomOut, "缩小"))->setData(cmd::kMenuZoomOut);
+    menu.addAction(MenuText(cmd::kMenuZoomIn))->setData(cmd::kMenuZoomIn);
+    menu.addAction(MenuText(cmd::kMenuZoomOut))->setData(cmd::kMenuZoomOut);
     menu.addSeparator();
-    menu.addAction(MenuText(cmd::kMenuRotateClockwise, "顺时针旋转"))->setData(cmd::kMenuRotateClockwise);
+    menu.addAction(MenuText(cmd::kMenuRotateClockwise))->setData(cmd::kMenuRotateClockwise);
     menu.addSeparator();
-    QAction* next = menu.addAction(MenuText(cmd::kMenuNextView, "下一张"));
+    QAction* next = menu.addAction(MenuText(cmd::kMenuNextView));
     next->setData(cmd::kMenuNextView);
-    QAction* previous = menu.addAction(MenuText(cmd::kMenuPreviousView, "上一张"));
+    QAction* previous = menu.addAction(MenuText(cmd::kMenuPreviousView));
     previous->setData(cmd::kMenuPreviousView);
     if (m_viewer) {
         next->setEnabled(m_viewer->CanGoNext() != 0);
@@ -556,15 +549,11 @@ void COrvEdt_PDFView::ShowContextMenu(const QPoint& point)
     // The content-editing tools, reachable here as well as from the tool pane's Edit tab.
     menu.addSeparator();
     for (unsigned id : {cmd::kToolEditPara, cmd::kAddText, cmd::kToolAddImage})
-        menu.addAction(MenuText(id,
-                                id == cmd::kToolEditPara  ? "编辑全部"
-                                    : id == cmd::kAddText ? "添加文本"
-                                                          : "添加图像"))
-            ->setData(id);
+        menu.addAction(MenuText(id))->setData(id);
     INavigationPanel* panel = NavigationPanel();
     if (panel) {
         menu.addSeparator();
-        QAction* toggle = menu.addAction(MenuText(cmd::kToggleNavigationPanel, "显示/隐藏导航面板\tF4"));
+        QAction* toggle = menu.addAction(MenuText(cmd::kToggleNavigationPanel) + QStringLiteral("\tF4"));
         toggle->setData(cmd::kToggleNavigationPanel);
         toggle->setCheckable(true);
         toggle->setChecked(panel->IsExpanded() != 0);

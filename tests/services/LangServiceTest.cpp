@@ -100,6 +100,13 @@ TEST_F(LangServiceTest, BuiltInTextsServeWithoutALanguageFile)
     EXPECT_EQ(LoadLangString("OrvendPDF", 12345), QString());
 }
 
+TEST_F(LangServiceTest, TheViewHistoryItemsSayViewNotPicture)
+{
+    // The page view's menu steps back and forth through the views shown, not through pictures.
+    EXPECT_EQ(LoadLangString("OrvendPDF", 32856), QStringLiteral("下一视图"));
+    EXPECT_EQ(LoadLangString("OrvendPDF", 32857), QStringLiteral("上一视图"));
+}
+
 TEST(LangUnescape, OnlyTabAndLineFeedEscapesAreReplaced)
 {
     const struct {
@@ -159,16 +166,34 @@ TEST_F(LangServiceTest, StoredEnglishLoadsTheEnglishFile)
     EXPECT_EQ(LoadLangString("OrvendPDF", 12345), QStringLiteral("Only in the file"));
 }
 
-TEST_F(LangServiceTest, UnknownOrMissingLanguageFallsBackAndStoresZero)
+TEST_F(LangServiceTest, UnknownOrMissingLanguageFallsBack)
 {
-    for (const char* stored : {"99d", "15d", "0d"}) {  // not in the table; no German file; none
+    // Not in the table and none store 0; a language whose file is missing (no German file) keeps
+    // the user's choice for the start that finds the file again.
+    const struct {
+        const char* stored;
+        const char* storedAfter;
+    } cases[] = {{"99d", "0d"}, {"0d", "0d"}, {"15d", "15d"}};
+    for (const auto& c : cases) {
+        FreeLanguage();
         PutEnglishFile();
-        StoreLanguageId(stored);
+        StoreLanguageId(c.stored);
         InitLanguage();
-        EXPECT_EQ(GetCurrentLanguageId(), 0) << stored;
-        EXPECT_EQ(StoredLanguageId(), QStringLiteral("0d")) << stored;
-        EXPECT_EQ(LoadLangString("OrvendPDF", 33978), QStringLiteral("加密")) << stored;
+        EXPECT_EQ(GetCurrentLanguageId(), 0) << c.stored;
+        EXPECT_EQ(StoredLanguageId(), QString::fromLatin1(c.storedAfter)) << c.stored;
+        EXPECT_EQ(LoadLangString("OrvendPDF", 33978), QStringLiteral("加密")) << c.stored;
     }
+}
+
+TEST_F(LangServiceTest, AFileThatComesBackIsUsedAgain)
+{
+    StoreLanguageId("10d");
+    InitLanguage();  // no English file yet
+    ASSERT_EQ(GetCurrentLanguageId(), 0);
+    PutEnglishFile();
+    InitLanguage();
+    EXPECT_EQ(GetCurrentLanguageId(), 10);
+    EXPECT_EQ(LoadLangString("OrvendPDF", 33978), QStringLiteral("Encrypted"));
 }
 
 TEST_F(LangServiceTest, SwitchingToAMissingFileDropsTheEarlierLanguage)
@@ -276,6 +301,28 @@ TEST_F(LangServiceTest, ShippedLanguageFilesCoverTheBuiltInTable)
         EXPECT_EQ(LookupLangText(chinese.get(), "OrvendPDF", "Strings", key), builtIn) << id;
     }
     EXPECT_EQ(LookupLangText(english.get(), "OrvPDFEdt", "Strings", QStringLiteral("142")), QStringLiteral("Left"));
+}
+
+TEST_F(LangServiceTest, EnglishSpeaksNoChineseButTheNamesOfLanguages)
+{
+    XmlHolder english(
+        LoadLanguageXml(QStringLiteral(ORVEND_BINARY_DIR "/share/orvendpdf/lang/en_us/lang_en_us.xml")));
+    ASSERT_NE(english, nullptr);
+    const auto hasHan = [](const QString& text) {
+        for (QChar c : text)
+            if (c.unicode() >= 0x3000 && c.unicode() <= 0x9FFF)
+                return true;
+        return false;
+    };
+    for (unsigned id : CBuiltinStringTable::Instance().Ids()) {
+        const QString text = LookupLangText(english.get(), "OrvendPDF", "Strings", QString::number(id));
+        const bool languageName = id >= 62000 && id <= 62020;  // each language named in itself
+        EXPECT_FALSE(hasHan(text) && !languageName) << id << " " << text.toStdString();
+    }
+    // The language menu's names are the same whatever the language.
+    EXPECT_EQ(LookupLangText(english.get(), "OrvendPDF", "Strings", QStringLiteral("62007")),
+              QStringLiteral("简体中文"));
+    EXPECT_EQ(LookupLangText(english.get(), "OrvendPDF", "Strings", QStringLiteral("62000")), QStringLiteral("English"));
 }
 
 }  // namespace
