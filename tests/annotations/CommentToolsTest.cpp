@@ -8,6 +8,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <functional>
+
 #include "AnnotTestSupport.h"
 #include "annotations/AnnotHelpers.h"
 #include "annotations/AnnotMenu.h"
@@ -29,6 +31,7 @@
 #include "mainframe/MainFrame.h"
 #include "mainframe/OrvEdt_ToolPane.h"
 #include "uikit/GradientButton.h"
+#include "uikit/IconTextButton.h"
 #include "uikit/UiButton.h"
 #include "uikit/UiTabElement.h"
 
@@ -232,5 +235,92 @@ INSTANTIATE_TEST_SUITE_P(EachTool, RightClickTest, testing::ValuesIn(kRightClick
                          [](const testing::TestParamInfo<RightClickCase>& info) {
                              return std::string(info.param.tool);
                          });
+
+// ---------------------------------------------------------------- the action pane
+
+// The action pane a click on the annotation shows under "Hand".
+CAnnotActionPane* ClickForActionPane(CAnnotTab& tab, IPD_Annot* annot)
+{
+    tab.Document()->ClearSelection();
+    Click(tab.View(), DeviceRect(tab, annot).center());
+    Settle(tab.View());
+    CAnnotActionPane* pane = Panes()->ActionPane(Host()->GetAnnotHandlerByType(annot->GetSubtype()));
+    return (pane && pane->isVisible()) ? pane : nullptr;
+}
+
+struct PaneGoneCase {
+    const char* name;
+    // Takes the annotation away without the pane's own buttons.
+    std::function<void(CAnnotTab&, IPD_Annot*)> remove;
+};
+
+class ActionPaneGoneTest : public testing::TestWithParam<PaneGoneCase> {
+protected:
+    void TearDown() override { Host()->SetCurrentTool("Hand", 1); }
+};
+
+TEST_P(ActionPaneGoneTest, TheActionPaneGoesWhenItsAnnotationIsDeleted)
+{
+    CAnnotTab tab(WriteShapesPdf(QStringLiteral("pane-gone-%1.pdf").arg(QString::fromLatin1(GetParam().name))));
+    ASSERT_TRUE(tab.IsOpen());
+    Host()->SetCurrentTool("Hand", 1);
+    IPD_Annot* square = tab.Annot(0, kSquare);
+    const int handle = square->GetHandle();
+    CAnnotActionPane* pane = ClickForActionPane(tab, square);
+    ASSERT_NE(pane, nullptr) << "a click on the square shows its action pane";
+    GetParam().remove(tab, square);
+    Settle(tab.View());
+    for (int i = 0; i < tab.AnnotCount(0); ++i)
+        ASSERT_NE(tab.Annot(0, i)->GetHandle(), handle) << "the square is gone";
+    EXPECT_FALSE(pane->isVisible()) << "its pane went with it";
+}
+
+const PaneGoneCase kPaneGoneCases[] = {
+    {"DeleteKey", [](CAnnotTab& tab, IPD_Annot*) { TypeKey(tab.View(), Qt::Key_Delete); }},
+    {"MenuDelete",
+     [](CAnnotTab& tab, IPD_Annot* annot) {
+         AnnotMenu::SetRunner([](const std::vector<AnnotMenu::Item>&) { return cmd::kAnnotMenuDelete; });
+         RightClick(tab.View(), DeviceRect(tab, annot).center());
+         AnnotMenu::SetRunner(nullptr);
+     }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Ways, ActionPaneGoneTest, testing::ValuesIn(kPaneGoneCases),
+                         [](const testing::TestParamInfo<PaneGoneCase>& info) { return std::string(info.param.name); });
+
+// An annotation that undo takes away (its creation undone) takes its panes along too: the action
+// pane, and the property pane its Properties button opened.
+TEST(ActionPaneGoneByUndoTest, UndoingTheNewShapeTakesItsPanesAlong)
+{
+    CAnnotTab tab(WriteShapesPdf(QStringLiteral("pane-gone-undo.pdf")));
+    ASSERT_TRUE(tab.IsOpen());
+    COrvEdt_PDFView* view = tab.View();
+    ASSERT_TRUE(view->ExecuteCommand(cmd::kToolRectangle));
+    Drag(view, tab.At(0, 450, 700), tab.At(0, 560, 620));
+    Settle(view);
+    IPD_Annot* made = tab.LastAnnot(0);
+    ASSERT_EQ(made->GetSubtype(), PD_ANNOT_SQUARE);
+    ASSERT_STREQ(Host()->GetCurrentTool()->GetName(), "Hand");
+    CAnnotActionPane* pane = ClickForActionPane(tab, made);
+    ASSERT_NE(pane, nullptr);
+    TypeKey(view, Qt::Key_Z, Qt::ControlModifier);
+    Settle(view);
+    EXPECT_NE(tab.LastAnnot(0), made) << "undo took the rectangle away";
+    EXPECT_FALSE(pane->isVisible()) << "and its pane";
+
+    TypeKey(view, Qt::Key_Y, Qt::ControlModifier);
+    Settle(view);
+    ASSERT_EQ(tab.LastAnnot(0), made) << "redo brought it back";
+    pane = ClickForActionPane(tab, made);
+    ASSERT_NE(pane, nullptr);
+    ClickButton(pane->ButtonAt(CAnnotActionPane::kProperties));
+    CAnnotPropertyPane* properties = pane->PropertyPane();
+    ASSERT_NE(properties, nullptr);
+    ASSERT_TRUE(properties->isVisible());
+    TypeKey(view, Qt::Key_Z, Qt::ControlModifier);
+    Settle(view);
+    EXPECT_NE(tab.LastAnnot(0), made);
+    EXPECT_FALSE(properties->isVisible()) << "the property pane went with it";
+}
 
 }  // namespace
