@@ -8,6 +8,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <cmath>
 #include <functional>
 
 #include "AnnotTestSupport.h"
@@ -321,6 +322,105 @@ TEST(ActionPaneGoneByUndoTest, UndoingTheNewShapeTakesItsPanesAlong)
     Settle(view);
     EXPECT_NE(tab.LastAnnot(0), made);
     EXPECT_FALSE(properties->isVisible()) << "the property pane went with it";
+}
+
+// ---------------------------------------------------------------- the eraser
+
+using Strokes = std::vector<std::vector<PointF>>;
+
+Strokes StrokesOf(IPD_Annot* ink)
+{
+    Strokes strokes;
+    for (int i = 0; i < ink->CountStrokes(); ++i) {
+        std::vector<PointF> points(size_t(ink->GetStroke(i, nullptr, 0)));
+        ink->GetStroke(i, points.data(), int(points.size()));
+        strokes.push_back(points);
+    }
+    return strokes;
+}
+
+bool SameStrokes(const Strokes& a, const Strokes& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (a[i].size() != b[i].size())
+            return false;
+        for (size_t j = 0; j < a[i].size(); ++j)
+            if (std::abs(a[i][j].x - b[i][j].x) > 0.01f || std::abs(a[i][j].y - b[i][j].y) > 0.01f)
+                return false;
+    }
+    return true;
+}
+
+class EraserUndoTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        tab = std::make_unique<CAnnotTab>(WriteShapesPdf(QStringLiteral("eraser-undo.pdf")));
+        ASSERT_TRUE(tab->IsOpen());
+        view = tab->View();
+        ink = tab->Annot(0, kInk);
+        ASSERT_EQ(ink->GetSubtype(), PD_ANNOT_INK);
+        original = StrokesOf(ink);
+        ASSERT_EQ(original.size(), 2u);
+        ASSERT_TRUE(view->ExecuteCommand(cmd::kToolEraser));
+        ASSERT_STREQ(Host()->GetCurrentTool()->GetName(), "Eraser");
+    }
+    void TearDown() override { Host()->SetCurrentTool("Hand", 1); }
+    // One stroke of the eraser through the page points, pressed at the first and let go at the last.
+    void Erase(const std::vector<PointF>& through)
+    {
+        Press(view, tab->At(0, through.front().x, through.front().y));
+        for (const PointF& p : through)
+            Move(view, tab->At(0, p.x, p.y), true);
+        Release(view, tab->At(0, through.back().x, through.back().y));
+        Settle(view);
+    }
+
+    std::unique_ptr<CAnnotTab> tab;
+    COrvEdt_PDFView* view = nullptr;
+    IPD_Annot* ink = nullptr;
+    Strokes original;
+};
+
+TEST_F(EraserUndoTest, OneStrokeOfTheEraserIsOneStepThatUndoAndRedoTakeBackAndForth)
+{
+    IUndoManager* undo = tab->Document()->GetUndoManager();
+    ASSERT_FALSE(undo->CanUndo());
+    // Down through the middle of the lower, straight stroke: it is cut in two.
+    Erase({{150, 275}, {150, 262}, {150, 250}, {150, 238}, {150, 225}});
+    const Strokes erased = StrokesOf(ink);
+    ASSERT_FALSE(SameStrokes(erased, original)) << "the eraser cut the ink";
+    EXPECT_TRUE(tab->Document()->IsModified());
+    ASSERT_TRUE(undo->CanUndo()) << "the cut can be undone";
+
+    TypeKey(view, Qt::Key_Z, Qt::ControlModifier);
+    Settle(view);
+    EXPECT_TRUE(SameStrokes(StrokesOf(ink), original)) << "undo gives the strokes back exactly";
+    EXPECT_FALSE(undo->CanUndo()) << "the whole stroke of the eraser was one step";
+    TypeKey(view, Qt::Key_Y, Qt::ControlModifier);
+    Settle(view);
+    EXPECT_TRUE(SameStrokes(StrokesOf(ink), erased)) << "redo cuts it again";
+}
+
+TEST_F(EraserUndoTest, AnInkErasedWholeComesBackWithUndo)
+{
+    // Back and forth over the whole ink in one press.
+    std::vector<PointF> sweep;
+    for (float y = 356; y >= 244; y -= 8) {
+        const bool right = int(y) % 16 == 0;
+        for (float x = 94; x <= 206; x += 4)
+            sweep.push_back({right ? x : 300 - x, y});
+    }
+    Erase(sweep);
+    ASSERT_TRUE(StrokesOf(ink).empty()) << "every stroke erased";
+    TypeKey(view, Qt::Key_Z, Qt::ControlModifier);
+    Settle(view);
+    EXPECT_TRUE(SameStrokes(StrokesOf(ink), original));
+    TypeKey(view, Qt::Key_Y, Qt::ControlModifier);
+    Settle(view);
+    EXPECT_TRUE(StrokesOf(ink).empty()) << "redo erases it whole again";
 }
 
 }  // namespace
