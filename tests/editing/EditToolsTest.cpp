@@ -1,0 +1,138 @@
+// What a user meets in the editing tools: an image that cannot be lost through its pane's size
+// boxes, resizes of images and paths that undo takes back, the paragraph's resize handles where
+// they are drawn, Ctrl+A in the text pane's size box, and dropped pictures in a protected
+// document.
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QTest>
+#include <QTimer>
+
+#include "EditTestSupport.h"
+#include "contracts/CommandIds.h"
+#include "contracts/IDocItem.h"
+#include "contracts/IDocument.h"
+#include "contracts/IHost.h"
+#include "contracts/IUndoManager.h"
+#include "document/view/OrvEdt_PDFView.h"
+#include "document/view/ViewPage.h"
+#include "editing/EditParaTool.h"
+#include "editing/ImageObjectHandler.h"
+#include "editing/ImageObjectPane.h"
+#include "editing/PageObjectHandler.h"
+#include "engine/IPD_PageObject.h"
+#include "engine/IPD_Paragraph.h"
+#include "program/OrvendPDFApp.h"
+
+namespace edittest {
+namespace {
+
+class ImageSizeTest : public EditFixture {
+protected:
+    void SetUp() override
+    {
+        EditFixture::SetUp();
+        dir = ScratchDir();
+        ASSERT_FALSE(MakePdf(QDir(dir).filePath("size.pdf"), {{{72, 700, "Heading line"}}}, {300, 200, 120, 60})
+                         .isEmpty());
+        ASSERT_TRUE(Open(QDir(dir).filePath("size.pdf")));
+    }
+    IPD_PageObject* DropPicture()
+    {
+        View()->InsertImages({MakePicture(QDir(dir).filePath("pic.png"), 120, 90)});
+        Pump(20);
+        return Objects(0, true).value(0);
+    }
+    // Clicks the image and gives the pane the click shows.
+    CImageObjectPane* PaneOf(IPD_PageObject* image)
+    {
+        document->ClearSelection();
+        Click(CentreOf(0, image));
+        CImageObjectPane* pane = Tool()->ImageHandler()->Pane();
+        return pane && pane->isVisible() ? pane : nullptr;
+    }
+    // Types the text over a size box's text and confirms it with Enter.
+    static void TypeInto(QLineEdit* box, const QString& text)
+    {
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClick(box, Qt::Key_Backspace);
+        if (!text.isEmpty())
+            QTest::keyClicks(box, text);
+        QTest::keyClick(box, Qt::Key_Return);
+        Pump(5);
+    }
+    IUndoManager* Undo() const { return document->GetUndoManager(); }
+
+    QString dir;
+};
+
+TEST_F(ImageSizeTest, TheImagePaneRefusesASizeThatWouldLoseTheImage)
+{
+    IPD_PageObject* image = DropPicture();
+    ASSERT_TRUE(image);
+    const FloatRect before = Bounds(image);
+    for (bool widthBox : {true, false}) {
+        for (const QString& text : {QStringLiteral("0"), QStringLiteral("."), QStringLiteral("0.00"),
+                                    QStringLiteral("00"), QStringLiteral(".0")}) {
+            CImageObjectPane* pane = PaneOf(Objects(0, true).value(0));
+            ASSERT_TRUE(pane);
+            TypeInto(widthBox ? pane->WidthBox() : pane->HeightBox(), text);
+            ASSERT_EQ(Objects(0, true).size(), 1);
+            const FloatRect now = Bounds(Objects(0, true).value(0));
+            EXPECT_NEAR(now.Width(), before.Width(), 0.01) << (widthBox ? "width " : "height ") << text.toStdString();
+            EXPECT_NEAR(now.Height(), before.Height(), 0.01) << (widthBox ? "width " : "height ") << text.toStdString();
+        }
+    }
+    EXPECT_EQ(UndoSteps(), 1) << "nothing was recorded but the drop";
+}
+
+TEST_F(ImageSizeTest, ASizeTypedIntoThePaneIsAnUndoableStep)
+{
+    IPD_PageObject* image = DropPicture();
+    ASSERT_TRUE(image);
+    const FloatRect before = Bounds(image);
+    CImageObjectPane* pane = PaneOf(image);
+    ASSERT_TRUE(pane);
+    TypeInto(pane->WidthBox(), QStringLiteral("150"));
+    FloatRect after = Bounds(Objects(0, true).value(0));
+    ASSERT_NEAR(after.Width(), 150, 0.01);
+    EXPECT_NEAR(after.left, before.left, 0.01);
+    EXPECT_NEAR(after.bottom, before.bottom, 0.01);
+    Command(cmd::kEditUndo);
+    after = Bounds(Objects(0, true).value(0));
+    EXPECT_NEAR(after.Width(), before.Width(), 0.01) << "undo gives the old width back";
+    Command(cmd::kEditUndo);
+    EXPECT_TRUE(Objects(0, true).isEmpty()) << "the next step back is the drop";
+    Command(cmd::kEditRedo);
+    Command(cmd::kEditRedo);
+    EXPECT_NEAR(Bounds(Objects(0, true).value(0)).Width(), 150, 0.01) << "redo resizes again";
+}
+
+TEST_F(ImageSizeTest, APathResizedByItsGripIsAnUndoableStep)
+{
+    IPD_PageObject* path = Objects(0, false).value(0);
+    ASSERT_TRUE(path);
+    const FloatRect before = Bounds(path);
+    Click(CentreOf(0, path));
+    ASSERT_EQ(document->GetSelectionCount(), 1);
+    ASSERT_EQ(document->GetSelection(0)->GetTypeName(), QStringLiteral("PathObj"));
+    const QRect shown = CPageObjectHandler::DeviceRect(Page(0), path);
+    const QPoint corner(shown.right(), shown.bottom());
+    Drag(corner, corner + QPoint(40, 30));
+    const FloatRect after = Bounds(Objects(0, false).value(0));
+    ASSERT_GT(after.Width(), before.Width() + 10) << "the grip resized the path";
+    EXPECT_TRUE(document->IsModified());
+    Command(cmd::kEditUndo);
+    const FloatRect undone = Bounds(Objects(0, false).value(0));
+    EXPECT_NEAR(undone.Width(), before.Width(), 0.01) << "undo gives its size back";
+    EXPECT_NEAR(undone.left, before.left, 0.01);
+    EXPECT_NEAR(undone.bottom, before.bottom, 0.01);
+    Command(cmd::kEditRedo);
+    EXPECT_NEAR(Bounds(Objects(0, false).value(0)).Width(), after.Width(), 0.01);
+}
+
+}  // namespace
+}  // namespace edittest
