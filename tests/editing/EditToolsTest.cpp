@@ -5,7 +5,9 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QImage>
 #include <QLineEdit>
+#include <QPolygon>
 #include <QMessageBox>
 #include <QTest>
 #include <QTimer>
@@ -132,6 +134,64 @@ TEST_F(ImageSizeTest, APathResizedByItsGripIsAnUndoableStep)
     EXPECT_NEAR(undone.bottom, before.bottom, 0.01);
     Command(cmd::kEditRedo);
     EXPECT_NEAR(Bounds(Objects(0, false).value(0)).Width(), after.Width(), 0.01);
+}
+
+// ---------------------------------------------------------------- paragraph handles
+
+class ParagraphHandleTest : public EditFixture {
+protected:
+    void SetUp() override
+    {
+        EditFixture::SetUp();
+        const QString path = QDir(ScratchDir()).filePath("handles.pdf");
+        ASSERT_FALSE(MakePdf(path, {{{72, 700, "Hello world"}, {72, 400, "Second paragraph here"}}}).isEmpty());
+        ASSERT_TRUE(Open(path));
+        ASSERT_TRUE(ParagraphWith(0, "Hello world"));
+    }
+    IPD_Paragraph* Hello() const { return ParagraphWith(0, "Hello"); }
+    // The paragraph's box in view pixels, as the tool frames it.
+    QRect Box() const
+    {
+        float quad[8];
+        Hello()->GetQuad(quad);
+        QPolygon corners;
+        for (int i = 0; i < 4; ++i)
+            corners << At(0, quad[2 * i], quad[2 * i + 1]);
+        return corners.boundingRect();
+    }
+    // The centres of the eight handles: on the corners and edge middles of the frame 8 pixels
+    // around the box.
+    QList<QPoint> HandleCentres() const
+    {
+        const QRect b = Box().adjusted(-8, -8, 8, 8);
+        const int midX = b.left() + b.width() / 2, midY = b.top() + b.height() / 2;
+        return {{b.left(), b.bottom()}, {midX, b.bottom()}, {b.right(), b.bottom()}, {b.right(), midY},
+                {b.right(), b.top()},   {midX, b.top()},    {b.left(), b.top()},     {b.left(), midY}};
+    }
+};
+
+TEST_F(ParagraphHandleTest, AHandleIsHitWhereItIsDrawnAndPressingItNeverMovesTheParagraph)
+{
+    for (int handle = 0; handle < 8; ++handle) {
+        // Into the paragraph's text: it is edited and its handles are drawn.
+        Click(At(0, 90, 704));
+        float before[8];
+        Hello()->GetQuad(before);
+        const QPoint centre = HandleCentres()[handle];
+        const QImage shown = View()->viewport()->grab().toImage();
+        EXPECT_EQ(shown.pixelColor(centre), QColor(0, 0, 255)) << "handle " << handle << " is drawn there";
+        MoveTo(centre, false);
+        const Qt::CursorShape shape = View()->viewport()->cursor().shape();
+        EXPECT_TRUE(shape == Qt::SizeBDiagCursor || shape == Qt::SizeFDiagCursor || shape == Qt::SizeVerCursor ||
+                    shape == Qt::SizeHorCursor)
+            << "handle " << handle << " shows the sizing cursor where it is drawn, not " << int(shape);
+        Drag(centre, centre + QPoint(25, 15));
+        float after[8];
+        Hello()->GetQuad(after);
+        for (int i = 0; i < 8; ++i)
+            EXPECT_NEAR(after[i], before[i], 0.01) << "handle " << handle << ": the paragraph stays where it was";
+        EXPECT_EQ("Hello world", TextOf(Hello()));
+    }
 }
 
 }  // namespace
