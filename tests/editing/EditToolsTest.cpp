@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QImage>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPolygon>
 #include <QMessageBox>
 #include <QTest>
@@ -24,6 +25,7 @@
 #include "editing/ImageObjectHandler.h"
 #include "editing/ImageObjectPane.h"
 #include "editing/PageObjectHandler.h"
+#include "editing/TextFormatPane.h"
 #include "engine/IPD_PageObject.h"
 #include "engine/IPD_Paragraph.h"
 #include "program/OrvendPDFApp.h"
@@ -192,6 +194,36 @@ TEST_F(ParagraphHandleTest, AHandleIsHitWhereItIsDrawnAndPressingItNeverMovesThe
             EXPECT_NEAR(after[i], before[i], 0.01) << "handle " << handle << ": the paragraph stays where it was";
         EXPECT_EQ("Hello world", TextOf(Hello()));
     }
+}
+
+// ---------------------------------------------------------------- the text pane's size box
+
+TEST_F(ParagraphHandleTest, CtrlAInTheTextPanesSizeBoxSelectsTheBoxsTextNotTheParagraph)
+{
+    // "Hello" selected by a drag: the text pane shows.
+    Drag(At(0, 75.5f, 704), At(0, 99.3f, 704));
+    CTextFormatPane* pane = Tool()->TextPane();
+    ASSERT_TRUE(pane && pane->isVisible());
+    // Guarded: the pane went (deleted) when the key went to the paragraph instead.
+    QPointer<QLineEdit> box = pane->SizeBox()->lineEdit();
+    ASSERT_FALSE(box->text().isEmpty());
+    // The keys come as the window system gives them: the main window active, its shortcuts first.
+    QWidget* window = View()->window();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window, 2000));
+    QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, box->rect().center());
+    ASSERT_TRUE(box->hasFocus()) << "a click puts the focus into the box";
+    box->deselect();
+    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+    Pump(5);
+    ASSERT_TRUE(box) << "the text pane stayed";
+    EXPECT_EQ(box->selectedText(), box->text()) << "Ctrl+A selects the box's text";
+    pane = Tool()->TextPane();
+    EXPECT_TRUE(pane && pane->isVisible()) << "the pane stays for the size to be typed";
+    // The paragraph kept its own selection: typing over it replaces "Hello" only.
+    View()->setFocus();
+    Type(QStringLiteral("J"));
+    EXPECT_EQ("J world", TextOf(ParagraphWith(0, "world")));
 }
 
 }  // namespace
