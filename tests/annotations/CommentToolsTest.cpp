@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QMenu>
+#include <QPointer>
 #include <QTest>
 #include <QTimer>
 
@@ -21,6 +22,8 @@
 #include "annotations/panes/AnnotPropertyPane.h"
 #include "annotations/tools/EraserTool.h"
 #include "contracts/CommandIds.h"
+#include "document/tools/SelTextPane.h"
+#include "document/tools/SelectTextTool.h"
 #include "contracts/IDocument.h"
 #include "contracts/IHost.h"
 #include "contracts/IUndoManager.h"
@@ -39,6 +42,14 @@
 using namespace annot_test;
 
 namespace {
+
+int CountOfKind(CAnnotTab& tab, int kind, int page = 0)
+{
+    int count = 0;
+    for (int i = 0; i < tab.AnnotCount(page); ++i)
+        count += tab.Annot(page, i)->GetSubtype() == kind ? 1 : 0;
+    return count;
+}
 
 QRect DeviceRect(CAnnotTab& tab, IPD_Annot* annot, int page = 0)
 {
@@ -421,6 +432,70 @@ TEST_F(EraserUndoTest, AnInkErasedWholeComesBackWithUndo)
     TypeKey(view, Qt::Key_Y, Qt::ControlModifier);
     Settle(view);
     EXPECT_TRUE(StrokesOf(ink).empty()) << "redo erases it whole again";
+}
+
+// ---------------------------------------------------------------- the selected-text pane
+
+TEST(SelectedTextPaneTest, TheNoteButtonsHighlightCarriesTheAuthor)
+{
+    KeptDefaults kept({PD_ANNOT_HIGHLIGHT});
+    // The author the user's annotations carry (the settings' "Author").
+    DefaultsOf(PD_ANNOT_HIGHLIGHT)->author = QStringLiteral("Wang Fang");
+    CAnnotTab tab(WriteShapesPdf(QStringLiteral("seltext-note.pdf")));
+    ASSERT_TRUE(tab.IsOpen());
+    COrvEdt_PDFView* view = tab.View();
+    Host()->SetCurrentTool("Hand", 1);
+    // A drag over the words with "Hand" selects them and shows the selected-text pane.
+    Drag(view, tab.At(0, 74, 764), tab.At(0, 170, 764));
+    Settle(view);
+    auto* selectText = static_cast<CSelectTextTool*>(Host()->FindTool("SelectText"));
+    QPointer<CSelTextPane> pane = selectText->Pane();
+    ASSERT_TRUE(pane && pane->isVisible());
+    auto* note = pane->findChild<QWidget*>(QString::number(cmd::kSelectionComment));
+    ASSERT_NE(note, nullptr);
+    const int before = tab.AnnotCount(0);
+    ClickButton(note);
+    Settle(view);
+    ASSERT_EQ(tab.AnnotCount(0), before + 2) << "a highlight and its popup";
+    IPD_Annot* highlight = tab.LastAnnot(0);
+    ASSERT_EQ(highlight->GetSubtype(), PD_ANNOT_HIGHLIGHT);
+    EXPECT_EQ(QString::fromUtf8(highlight->GetAuthor()), QStringLiteral("Wang Fang"));
+    EXPECT_NE(Panes()->FindNote(tab.Page(0), highlight), nullptr) << "its note opens for typing";
+    Panes()->ClosePopupNote(tab.Page(0), highlight);
+    EXPECT_TRUE(tab.Document()->IsSelected(highlight));
+    int from = -1, to = -1;
+    tab.Page(0)->GetTextSelection(&from, &to);
+    EXPECT_LT(from, 0) << "the text selection made way for the highlight";
+    // Undo (of the document: the open note takes Ctrl+Z for its own typing) takes the highlight
+    // and its popup away in one step.
+    tab.Document()->GetUndoManager()->Undo();
+    Settle(view);
+    EXPECT_EQ(tab.AnnotCount(0), before);
+}
+
+// A drag over text with "Hand" leaves "SelectText" as its helper; once the pane's highlight has
+// taken the text selection, an annotation clicked after it is what Ctrl+C copies.
+TEST(SelectedTextPaneTest, AfterAMarkupFromThePaneCtrlCCopiesTheClickedAnnotation)
+{
+    CAnnotTab tab(WriteShapesPdf(QStringLiteral("copy-after-text.pdf")));
+    ASSERT_TRUE(tab.IsOpen());
+    COrvEdt_PDFView* view = tab.View();
+    Host()->SetCurrentTool("Hand", 1);
+    Drag(view, tab.At(0, 74, 764), tab.At(0, 170, 764));
+    Settle(view);
+    auto* selectText = static_cast<CSelectTextTool*>(Host()->FindTool("SelectText"));
+    QPointer<CSelTextPane> pane = selectText->Pane();
+    ASSERT_TRUE(pane && pane->isVisible());
+    ClickButton(pane->findChild<QWidget*>(QString::number(cmd::kSelectionHighlight)));
+    Settle(view);
+    ASSERT_EQ(CountOfKind(tab, PD_ANNOT_HIGHLIGHT), 1);
+    IPD_Annot* square = tab.Annot(0, kSquare);
+    Click(view, DeviceRect(tab, square).center());
+    ASSERT_TRUE(tab.Document()->IsSelected(square));
+    const int squares = CountOfKind(tab, PD_ANNOT_SQUARE);
+    TypeKey(view, Qt::Key_C, Qt::ControlModifier);
+    TypeKey(view, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(CountOfKind(tab, PD_ANNOT_SQUARE), squares + 1) << "Ctrl+C and Ctrl+V made a second square";
 }
 
 }  // namespace
