@@ -2,9 +2,13 @@
 // boxes, resizes of images and paths that undo takes back, the paragraph's resize handles where
 // they are drawn, Ctrl+A in the text pane's size box, and dropped pictures in a protected
 // document.
+#include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QUrl>
 #include <QImage>
 #include <QLineEdit>
 #include <QPointer>
@@ -26,7 +30,12 @@
 #include "editing/ImageObjectPane.h"
 #include "editing/PageObjectHandler.h"
 #include "editing/TextFormatPane.h"
+#include "engine/EngineRef.h"
+#include "engine/IPD_Creator.h"
+#include "engine/IPD_Document.h"
 #include "engine/IPD_PageObject.h"
+#include "engine/PDSDK.h"
+#include "services/LangService.h"
 #include "engine/IPD_Paragraph.h"
 #include "program/OrvendPDFApp.h"
 
@@ -224,6 +233,103 @@ TEST_F(ParagraphHandleTest, CtrlAInTheTextPanesSizeBoxSelectsTheBoxsTextNotThePa
     View()->setFocus();
     Type(QStringLiteral("J"));
     EXPECT_EQ("J world", TextOf(ParagraphWith(0, "world")));
+}
+
+// ---------------------------------------------------------------- dropped pictures
+
+// Closes every modal window that comes up while it lives: message boxes with their first button
+// (their texts kept), anything else (the permission-password prompt) cancelled.
+class ModalCloser {
+public:
+    ModalCloser()
+    {
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (!modal)
+                return;
+            if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+                messages << box->text();
+                box->buttons().value(0)->click();
+            } else if (auto* dialog = qobject_cast<QDialog*>(modal)) {
+                prompts << QString::fromLatin1(dialog->metaObject()->className());
+                dialog->reject();
+            }
+        });
+        m_timer.start(20);
+    }
+    QStringList messages;
+    QStringList prompts;
+
+private:
+    QTimer m_timer;
+};
+
+// The document saved again with an owner password, allowing everything but changing it.
+QString WithoutModifyRight(const QString& source, const QString& target)
+{
+    EngineRef<IPD_Document> document(PDSDK_NewDocument());
+    EXPECT_EQ(document->Load(source.toUtf8().constData(), 0), PD_LOAD_OK);
+    EngineRef<IPD_Creator> creator(PDSDK_NewCreator());
+    creator->Attach(document.get(), PD_CREATE_COMPRESS);
+    creator->SetEncryption(-4 & ~0x8, "owner", "", 2, 16, 1);
+    EXPECT_EQ(creator->Save(target.toUtf8().constData(), nullptr, nullptr), 0);
+    return target;
+}
+
+class DroppedPicturesTest : public EditFixture {
+protected:
+    // Drops the files on the main window as the desktop does.
+    void DropOnMainWindow(const QStringList& paths)
+    {
+        QMimeData data;
+        QList<QUrl> urls;
+        for (const QString& path : paths)
+            urls << QUrl::fromLocalFile(path);
+        data.setUrls(urls);
+        QWidget* frame = View()->window();
+        const QPoint at = frame->rect().center();
+        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(frame, &enter);
+        QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(frame, &drop);
+        Pump(20);
+    }
+};
+
+TEST_F(DroppedPicturesTest, APictureDroppedOnADocumentThatMayNotBeChangedIsRefusedWithTheProtectionMessage)
+{
+    const QString dir = ScratchDir();
+    const QString plain = MakePdf(QDir(dir).filePath("plain.pdf"), {{{72, 700, "Heading line"}}});
+    ASSERT_FALSE(plain.isEmpty());
+    const QString locked = WithoutModifyRight(plain, QDir(dir).filePath("locked.pdf"));
+    ModalCloser closer;
+    ASSERT_TRUE(Open(locked));
+    int modify = 1;
+    document->GetPermissions(&modify, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_EQ(modify, 0);
+    app->SetCurrentTool("Hand", 1);
+    closer.messages.clear();
+    closer.prompts.clear();
+    DropOnMainWindow({MakePicture(QDir(dir).filePath("drop.png"), 80, 60)});
+    EXPECT_TRUE(Objects(0, true).isEmpty()) << "no picture went onto the page";
+    EXPECT_FALSE(document->IsModified());
+    EXPECT_FALSE(document->GetUndoManager()->CanUndo());
+    EXPECT_EQ(closer.prompts.size(), 1) << "the permission password was asked for";
+    ASSERT_EQ(closer.messages.size(), 1);
+    EXPECT_EQ(closer.messages.value(0), LoadLangString("OrvendPDF", 34135)) << "the document is protected";
+}
+
+TEST_F(DroppedPicturesTest, APictureDroppedOnAnOpenDocumentIsPlaced)
+{
+    const QString dir = ScratchDir();
+    ASSERT_TRUE(Open(MakePdf(QDir(dir).filePath("open.pdf"), {{{72, 700, "Heading line"}}})));
+    app->SetCurrentTool("Hand", 1);
+    ModalCloser closer;
+    DropOnMainWindow({MakePicture(QDir(dir).filePath("drop.png"), 80, 60)});
+    EXPECT_EQ(Objects(0, true).size(), 1);
+    EXPECT_TRUE(document->IsModified());
+    EXPECT_TRUE(closer.messages.isEmpty());
+    EXPECT_TRUE(closer.prompts.isEmpty());
 }
 
 }  // namespace
