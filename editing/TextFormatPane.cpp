@@ -279,9 +279,7 @@ void CTextFormatPane::keyPressEvent(QKeyEvent* event)
     case Qt::Key_Shift:
     case Qt::Key_Alt:
     case Qt::Key_AltGr:
-    case Qt::Key_Meta:
-        event->accept();
-        return;
+    case Qt::Key_Meta: event->accept(); return;
     default: break;
     }
     // Typing goes on in the page view.

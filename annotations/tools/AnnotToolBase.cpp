@@ -133,8 +133,8 @@ int CAnnotToolBase::OnRButtonUp(IPage* page, unsigned keyFlags, QPoint* point)
     return ForwardRightButton(&IObjectHandler::OnRButtonUp, page, keyFlags, point);
 }
 
-int CAnnotToolBase::ForwardRightButton(int (IObjectHandler::*event)(IPage*, IDocItem*, unsigned, QPoint*),
-                                       IPage* page, unsigned keyFlags, QPoint* point)
+int CAnnotToolBase::ForwardRightButton(int (IObjectHandler::*event)(IPage*, IDocItem*, unsigned, QPoint*), IPage* page,
+                                       unsigned keyFlags, QPoint* point)
 {
     // The drawing tools have no object handler of their own (a press over an annotation draws),
     // so the page view hands them the right button too; the shape in progress is left alone.

@@ -74,8 +74,8 @@ void CEraserTool::RecordCuts()
     // The eraser works on the active document; cuts of a document no longer active (its tab
     // closed) have nowhere to go.
     IDocument* active = m_services.host ? m_services.host->GetActiveDocument() : nullptr;
-    IUndoManager* undo = (active && !cuts.empty() && cuts.front().document == active) ? active->GetUndoManager()
-                                                                                       : nullptr;
+    IUndoManager* undo =
+        (active && !cuts.empty() && cuts.front().document == active) ? active->GetUndoManager() : nullptr;
     if (undo)
         // Several inks cut by one stroke of the eraser come back together.
         undo->BeginGroup(QStringLiteral("Erase"), 1);

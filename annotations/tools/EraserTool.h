@@ -13,6 +13,7 @@
 class CEraserTool : public CAnnotToolBase {
 public:
     explicit CEraserTool(const CAnnotServices& services);
+    ~CEraserTool() override;
 
     // Half the side of the erasing square (pixels).
     static constexpr int kHalfSide = 10;
@@ -43,11 +44,6 @@ private:
     // Records the cuts made since the press as one undo step (a release off the pages never
     // reaches the tool: the next press or the tool's end records them then).
     void RecordCuts();
-
-public:
-    ~CEraserTool() override;
-
-private:
 
     std::vector<Cut> m_cuts;
 };

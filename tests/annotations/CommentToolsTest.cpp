@@ -22,12 +22,12 @@
 #include "annotations/panes/AnnotPropertyPane.h"
 #include "annotations/tools/EraserTool.h"
 #include "contracts/CommandIds.h"
-#include "document/tools/SelTextPane.h"
-#include "document/tools/SelectTextTool.h"
 #include "contracts/IDocument.h"
 #include "contracts/IHost.h"
 #include "contracts/IUndoManager.h"
 #include "document/model/OrvendPDFDoc.h"
+#include "document/tools/SelTextPane.h"
+#include "document/tools/SelectTextTool.h"
 #include "document/view/OrvEdt_PDFView.h"
 #include "document/view/ViewPage.h"
 #include "engine/IPD_Annot.h"
@@ -239,8 +239,8 @@ TEST_P(RightClickTest, ARightClickOnAnAnnotationGivesItsOwnMenu)
 }
 
 const RightClickCase kRightClickCases[] = {
-    {"Hand"}, {"Rectangle"}, {"Ellipse"}, {"Line"},      {"Ink"},    {"Eraser"},
-    {"Note"}, {"Highlight"},  {"Polygon"},   {"Polyline"}, {"RectLink"}, {"Caret"},
+    {"Hand"}, {"Rectangle"}, {"Ellipse"}, {"Line"},     {"Ink"},      {"Eraser"},
+    {"Note"}, {"Highlight"}, {"Polygon"}, {"Polyline"}, {"RectLink"}, {"Caret"},
 };
 
 INSTANTIATE_TEST_SUITE_P(EachTool, RightClickTest, testing::ValuesIn(kRightClickCases),

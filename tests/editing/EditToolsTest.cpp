@@ -7,15 +7,15 @@
 #include <QComboBox>
 #include <QDir>
 #include <QDropEvent>
-#include <QMimeData>
-#include <QUrl>
 #include <QImage>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QMimeData>
 #include <QPointer>
 #include <QPolygon>
-#include <QMessageBox>
 #include <QTest>
 #include <QTimer>
+#include <QUrl>
 
 #include "EditTestSupport.h"
 #include "contracts/CommandIds.h"
@@ -34,10 +34,10 @@
 #include "engine/IPD_Creator.h"
 #include "engine/IPD_Document.h"
 #include "engine/IPD_PageObject.h"
-#include "engine/PDSDK.h"
-#include "services/LangService.h"
 #include "engine/IPD_Paragraph.h"
+#include "engine/PDSDK.h"
 #include "program/OrvendPDFApp.h"
+#include "services/LangService.h"
 
 namespace edittest {
 namespace {
@@ -48,8 +48,8 @@ protected:
     {
         EditFixture::SetUp();
         dir = ScratchDir();
-        ASSERT_FALSE(MakePdf(QDir(dir).filePath("size.pdf"), {{{72, 700, "Heading line"}}}, {300, 200, 120, 60})
-                         .isEmpty());
+        ASSERT_FALSE(
+            MakePdf(QDir(dir).filePath("size.pdf"), {{{72, 700, "Heading line"}}}, {300, 200, 120, 60}).isEmpty());
         ASSERT_TRUE(Open(QDir(dir).filePath("size.pdf")));
     }
     IPD_PageObject* DropPicture()
