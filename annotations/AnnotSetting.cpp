@@ -33,6 +33,11 @@ int CAnnotSetting::DefaultKindColor(int kind)
     }
 }
 
+int CAnnotSetting::DefaultKindFill(int kind)
+{
+    return (kind == 5 || kind == 6) ? -1 : DefaultKindColor(kind);
+}
+
 float CAnnotSetting::DefaultKindOpacity(int kind)
 {
     return (kind >= 0 && kind <= 3) ? 0.8f : 1.0f;
@@ -53,7 +58,7 @@ void CAnnotSetting::Load(int kind)
     lineStartStyle = settings.GetInt(section, QStringLiteral("LineStartStyle"), 0);
     lineEndStyle = settings.GetInt(section, QStringLiteral("LineEndStyle"), 0);
     borderColor = settings.GetInt(section, QStringLiteral("BoderColor"), DefaultKindColor(kind));
-    fillColor = settings.GetInt(section, QStringLiteral("FillColor"), DefaultKindColor(kind));
+    fillColor = settings.GetInt(section, QStringLiteral("FillColor"), DefaultKindFill(kind));
     const int tenths = settings.GetInt(section, QStringLiteral("Opacity"), int(DefaultKindOpacity(kind) * 10));
     opacity = float(tenths) / 10.0f;
     author = settings.GetString(section, QStringLiteral("Author"), author);

@@ -9,6 +9,9 @@ class CAnnotSetting {
 public:
     // The default colour of a kind (border and fill alike), 0x00BBGGRR.
     static int DefaultKindColor(int kind);
+    // The default fill of a kind: none for rectangles and ellipses, which are outlines until the
+    // user chooses a fill (a red block hid the text under them); the kind colour otherwise.
+    static int DefaultKindFill(int kind);
     // The default opacity of a kind: 0.8 for kinds 0 to 3, 1.0 otherwise.
     static float DefaultKindOpacity(int kind);
     // The settings section of a kind.

@@ -22,6 +22,13 @@ void CAnnotStrokesUndo::Apply(const Strokes& strokes)
 {
     WithAnnot(
         [&](IPD_Annot* annot) {
+            if (strokes.empty()) {
+                // The eraser took every stroke: the ink list cannot be set empty, so every stroke
+                // is erased again (the rectangle holds them all, widths included).
+                FloatRect all = annot->GetRect();
+                all = FloatRect{all.left - 1, all.bottom - 1, all.right + 1, all.top + 1};
+                return annot->EraseRect(all) == 0;
+            }
             // The first stroke replaces the ink list; the others are added after it.
             for (size_t i = 0; i < strokes.size(); ++i) {
                 const auto& points = strokes[i];
@@ -30,7 +37,7 @@ void CAnnotStrokesUndo::Apply(const Strokes& strokes)
                 else
                     annot->AddStroke(points.data(), int(points.size()));
             }
-            return !strokes.empty();
+            return true;
         },
         true);
 }

@@ -1,6 +1,7 @@
 #pragma once
-// Undo record of a resized ink annotation: every stroke before and after, put back exactly (a
-// resize maps the strokes into the new box; mapping them back would not give the same points).
+// Undo record of a resized or erased ink annotation: every stroke before and after, put back
+// exactly (a resize maps the strokes into the new box; mapping them back would not give the same
+// points; an erasure cuts strokes in pieces). An ink erased whole has no strokes after.
 #include <vector>
 
 #include "document/undo/AnnotAddUndo.h"

@@ -28,7 +28,8 @@
 
 namespace {
 
-// Handles of the edited paragraph: 12-pixel squares on its box grown by 8.
+// Handles of the edited paragraph: 12-pixel squares on the corners and edge middles of its box
+// grown by 8, clear of the text near the box's edges.
 constexpr int kHandleSize = 12;
 constexpr int kHandleOffset = 8;
 
@@ -317,10 +318,18 @@ QRect CEditParaTool::ParagraphBox(IPage* page, IPD_Paragraph* para) const
     return corners.boundingRect();
 }
 
+QRect CEditParaTool::HandleFrame(const QRect& box)
+{
+    return box.adjusted(-kHandleOffset, -kHandleOffset, kHandleOffset, kHandleOffset);
+}
+
 QRect CEditParaTool::HandleRect(const QRect& box, int handle)
 {
-    const QRect b = box.adjusted(-kHandleOffset, -kHandleOffset, kHandleOffset, kHandleOffset);
-    const int left = b.left(), right = b.left() + b.width(), top = b.top(), bottom = b.top() + b.height();
+    // The squares that take the press are the squares drawn (DrawParagraphFrame): handles drawn
+    // on the box itself but hit 8 pixels further out left a press on a drawn corner to the frame
+    // band, which moved the paragraph.
+    const QRect b = HandleFrame(box);
+    const int left = b.left(), right = b.right(), top = b.top(), bottom = b.bottom();
     const int midX = left + b.width() / 2, midY = top + b.height() / 2;
     const QPoint centres[8] = {{left, bottom}, {midX, bottom}, {right, bottom}, {right, midY},
                                {right, top},   {midX, top},    {left, top},     {left, midY}};

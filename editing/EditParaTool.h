@@ -166,6 +166,9 @@ private:
 
     // Geometry of paragraphs in view pixels.
     QRect ParagraphBox(IPage* page, IPD_Paragraph* para) const;
+    // The frame of a paragraph with handles: its box grown by 8, the handles on its corners and
+    // edge middles.
+    static QRect HandleFrame(const QRect& box);
     static QRect HandleRect(const QRect& box, int handle);
     QRegion SelectionRegion(int from, int to) const;
     void RepaintParagraph(IPage* page, IPD_Paragraph* para, const QRect& extra);

@@ -35,15 +35,14 @@ void CEditParaTool::DrawParagraphFrame(QPainter* painter, const QRect& box, bool
 {
     painter->setPen(QPen(blue || handles ? kBlue : kGrey, 1));
     painter->setBrush(Qt::NoBrush);
-    painter->drawRect(box);
-    if (!handles)
+    if (!handles) {
+        painter->drawRect(box);
         return;
-    const int left = box.left(), right = box.right(), top = box.top(), bottom = box.bottom();
-    const int midX = left + box.width() / 2, midY = top + box.height() / 2;
-    const QPoint centres[8] = {{left, bottom}, {midX, bottom}, {right, bottom}, {right, midY},
-                               {right, top},   {midX, top},    {left, top},     {left, midY}};
-    for (const QPoint& c : centres)
-        painter->fillRect(QRect(c.x() - 6, c.y() - 6, 12, 12), kBlue);
+    }
+    // Drawn where the handles are hit (HitParagraphFrame), on a frame around the text.
+    painter->drawRect(HandleFrame(box));
+    for (int handle = 0; handle < 8; ++handle)
+        painter->fillRect(HandleRect(box, handle), kBlue);
 }
 
 int CEditParaTool::DrawOverlay(IPage* current, QPainter* painter)
@@ -94,7 +93,7 @@ int CEditParaTool::DrawOverlay(IPage* current, QPainter* painter)
             QRect pageRect;
             page->GetRect(&pageRect);
             DrawParagraphFrame(painter, united, true, true);
-            DrawGuides(painter, united, pageRect);
+            DrawGuides(painter, HandleFrame(united), pageRect);
         }
     }
     if (m_buttonDown && !m_rubberBand.isEmpty()) {
@@ -104,12 +103,12 @@ int CEditParaTool::DrawOverlay(IPage* current, QPainter* painter)
     }
     if (m_edit.page && m_edit.para && m_edit.page->IsVisible()) {
         if (m_edit.phase == kPhaseMove || m_edit.phase == kPhaseResize) {
-            const QRect r = m_edit.frameRect.adjusted(-6, -6, 6, 6);
-            DrawParagraphFrame(painter, r, true, true);
+            // The dragged frame starts where the edited paragraph's frame was drawn.
+            DrawParagraphFrame(painter, m_edit.frameRect, true, true);
             if (m_edit.phase == kPhaseMove) {
                 QRect pageRect;
                 m_edit.page->GetRect(&pageRect);
-                DrawGuides(painter, r, pageRect);
+                DrawGuides(painter, HandleFrame(m_edit.frameRect), pageRect);
             }
         }
         const QRegion selection = SelectionRegion(m_edit.anchor, m_edit.selEnd);

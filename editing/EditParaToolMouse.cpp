@@ -143,12 +143,12 @@ int CEditParaTool::OnLButtonDown(IPage* page, unsigned flags, QPoint* point)
             const QRect box = ParagraphBox(page, hit.para);
             if (hit.frame) {
                 m_edit.phase = kPhaseMove;
-                m_edit.frameRect = box.adjusted(-6, -6, 6, 6);
+                m_edit.frameRect = box;
                 m_edit.anchor = m_edit.paintedEnd = -1;
                 page->HideCaret();
             } else if (hit.handle >= 0) {
                 m_edit.phase = kPhaseResize;
-                m_edit.frameRect = box.adjusted(-6, -6, 6, 6);
+                m_edit.frameRect = box;
             } else if (hit.inside) {
                 m_edit.frameRect = QRect();
                 m_edit.handle = -1;

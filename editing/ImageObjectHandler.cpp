@@ -1,5 +1,7 @@
 #include "editing/ImageObjectHandler.h"
 
+#include <cmath>
+
 #include <QCursor>
 #include <QFile>
 #include <QGuiApplication>
@@ -263,9 +265,17 @@ void CImageObjectHandler::SetSize(IPD_PageObject* object, IPage* page, float wid
 {
     IPD_ImageObject* image = object ? object->IsImage() : nullptr;
     FloatRect b;
-    if (!image || !page || object->GetBounds(&b) != 0)
+    if (!image || !page || object->GetBounds(&b) != 0 || !(width > 0) || !(height > 0))
         return;
-    image->SetRect(b.left, b.bottom, b.left + width, b.bottom + height);
+    if (std::abs(b.Width() - width) < 0.005f && std::abs(b.Height() - height) < 0.005f)
+        return;
+    auto* record = new CObjectChangeUndo(page->GetDocument(), page, object);
+    if (image->SetRect(b.left, b.bottom, b.left + width, b.bottom + height) != 0) {
+        record->Release();
+        return;
+    }
+    record->SetAfterState(object);
+    AddUndo(page, record);
     Refresh(page);
     MarkModified(page);
     MarkChanged(page);

@@ -1,5 +1,7 @@
 #include "editing/ImageObjectPane.h"
 
+#include <cmath>
+
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -133,17 +135,22 @@ void CImageObjectPane::Refresh()
     m_height->setText(Formatted(bounds.Height()));
 }
 
+float CImageObjectPane::SizeValue(const QString& text)
+{
+    bool isNumber = false;
+    const float value = text.toFloat(&isNumber);
+    return isNumber && value > 0 && std::isfinite(value) ? value : 0.0f;
+}
+
 void CImageObjectPane::BoxEdited(QLineEdit* box, float* last, QTimer* timer)
 {
     timer->stop();
-    if (box->text().isEmpty())
-        return;
-    const float value = box->text().toFloat();
-    if (value == *last)
+    // "0", "." and a box still being typed into ("0.") are no size yet.
+    const float value = SizeValue(box->text());
+    if (value <= 0 || value == *last)
         return;
     *last = value;
-    if (value >= 0)
-        timer->start();
+    timer->start();
 }
 
 void CImageObjectPane::ApplySize()
@@ -151,9 +158,16 @@ void CImageObjectPane::ApplySize()
     m_widthTimer.stop();
     m_heightTimer.stop();
     IPD_PageObject* object = LiveObject();
-    if (!object || m_width->text().isEmpty() || m_height->text().isEmpty())
+    if (!object)
         return;
-    m_handler->SetSize(object, m_page, m_width->text().toFloat(), m_height->text().toFloat());
+    const float width = SizeValue(m_width->text());
+    const float height = SizeValue(m_height->text());
+    if (width <= 0 || height <= 0) {
+        // Refused: the boxes show the size the image keeps.
+        Refresh();
+        return;
+    }
+    m_handler->SetSize(object, m_page, width, height);
 }
 
 void CImageObjectPane::HandOverKey(QKeyEvent* event)

@@ -27,8 +27,12 @@ public:
     // resize.
     void Refresh();
     bool IsKeepRatio() const { return m_keepRatio; }
-    // Resizes the object to the two boxes' values (when both hold one).
+    // Resizes the object to the two boxes' values (when both hold one above 0; otherwise the
+    // boxes show the object's size again).
     void ApplySize();
+    // The size a box's text gives: above 0 and a number, else 0 (nothing to apply: an image of
+    // width or height 0 is gone from sight and from the pane's reach).
+    static float SizeValue(const QString& text);
     QLineEdit* WidthBox() const { return m_width; }
 
 protected:

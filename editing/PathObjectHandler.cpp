@@ -18,7 +18,9 @@ void CPathObjectHandler::OnDrag(IPage* page, IPD_PageObject* object, int part, c
     }
     if (!page || !object || part <= 0)
         return;
-    // Reshaping a path by its grips is not recorded for undo.
+    // A resize by the grips is one undo step like a move: EndDrag hands the record over.
+    if (!m_pending)
+        m_pending = std::make_unique<CObjectChangeUndo>(DocumentOf(page), page, object);
     PointF q, p2, x;
     page->DeviceToPagePoint(firstMove ? press : previous, &q);
     page->DeviceToPagePoint(previous, &p2);

@@ -266,6 +266,16 @@ void CTextFormatPane::keyPressEvent(QKeyEvent* event)
         event->accept();
         return;
     }
+    // A modifier pressed on its own is the start of a shortcut in the pane's boxes (Ctrl+A,
+    // Ctrl+C), not typing: handed on, it closed the pane before the shortcut's key came.
+    switch (event->key()) {
+    case Qt::Key_Control:
+    case Qt::Key_Shift:
+    case Qt::Key_Alt:
+    case Qt::Key_AltGr:
+    case Qt::Key_Meta: event->accept(); return;
+    default: break;
+    }
     // Typing goes on in the page view.
     hide();
     if (QWidget* view = parentWidget()) {

@@ -62,6 +62,7 @@ CAnnotActionPane::CAnnotActionPane(const CAnnotServices& services, QWidget* view
     setMouseTracking(true);
     m_rules = new CPaneHideRules(this);
     m_rules->SetHideOverToolPane(true);
+    m_rules->SetSubjectAlive([this] { return m_ref.Annot() != nullptr; });
     hide();
 }
 

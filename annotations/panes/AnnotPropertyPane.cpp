@@ -105,6 +105,8 @@ void CAnnotPropertyPane::SetAnnot(IPage* page, IPD_Annot* annot)
     // A pane of an annotation has no window to hand keys to: they are dropped.
     m_rules->SetCommand(-1);
     m_rules->SetView(m_ref.View(), false);
+    // Like the action pane it came from, it goes with its annotation.
+    m_rules->SetSubjectAlive([this] { return m_ref.Annot() != nullptr; });
 }
 
 bool CAnnotPropertyPane::ColourIsFill(int kind)

@@ -98,10 +98,31 @@ void CPaneHideRules::OnPointer(const QPoint& screenPoint)
         HidePane();
 }
 
+void CPaneHideRules::CheckSubjectSoon()
+{
+    if (m_subjectCheckPending)
+        return;
+    // Hidden after the paint, not inside it.
+    m_subjectCheckPending = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_subjectCheckPending = false;
+            if (m_pane->isVisible() && m_subjectAlive && !m_subjectAlive())
+                HidePane();
+        },
+        Qt::QueuedConnection);
+}
+
 bool CPaneHideRules::eventFilter(QObject* watched, QEvent* event)
 {
     if (!m_pane->isVisible())
         return false;
+    if (event->type() == QEvent::Paint) {
+        if (m_subjectAlive && m_view && watched == m_view->viewport())
+            CheckSubjectSoon();
+        return false;
+    }
     // The pane's own list, picker or colour dialog is in front: the pane stays meanwhile.
     QWidget* popup = QApplication::activePopupWidget();
     if ((popup && popup != m_pane) || QApplication::activeModalWidget())

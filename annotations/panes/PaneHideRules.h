@@ -7,6 +7,8 @@
 #include <QObject>
 #include <QPointer>
 
+#include <functional>
+
 class COrvEdt_PDFView;
 class IDocumentFrameHost;
 class QPoint;
@@ -29,6 +31,10 @@ public:
     // A press outside hides the pane here (a popup window closes itself on such a press and
     // handles the press in its own mouse handler instead).
     void SetWatchPresses(bool on) { m_watchPresses = on; }
+    // What the pane is about is still there (its annotation): asked after every repaint of the
+    // view, which follows every change that takes an annotation away (a key, undo, the comment
+    // list); the pane hides once it answers false.
+    void SetSubjectAlive(std::function<bool()> alive) { m_subjectAlive = std::move(alive); }
 
     // Start when the pane is shown, stop when it is hidden.
     void Start();
@@ -48,6 +54,7 @@ private:
     IDocumentFrameHost* FrameHost() const;
     bool BelongsToPane(QObject* object) const;
     void HidePane();
+    void CheckSubjectSoon();
 
     QWidget* m_pane;
     QPointer<COrvEdt_PDFView> m_view;
@@ -58,4 +65,6 @@ private:
     bool m_watchPresses = true;
     bool m_inside = false;
     bool m_started = false;
+    bool m_subjectCheckPending = false;
+    std::function<bool()> m_subjectAlive;
 };

@@ -123,6 +123,28 @@ IPD_Annot* CAnnotToolBase::CommitAnnot(IPage* page, IPD_Annot* annot)
     return popup;
 }
 
+int CAnnotToolBase::OnRButtonDown(IPage* page, unsigned keyFlags, QPoint* point)
+{
+    return ForwardRightButton(&IObjectHandler::OnRButtonDown, page, keyFlags, point);
+}
+
+int CAnnotToolBase::OnRButtonUp(IPage* page, unsigned keyFlags, QPoint* point)
+{
+    return ForwardRightButton(&IObjectHandler::OnRButtonUp, page, keyFlags, point);
+}
+
+int CAnnotToolBase::ForwardRightButton(int (IObjectHandler::*event)(IPage*, IDocItem*, unsigned, QPoint*), IPage* page,
+                                       unsigned keyFlags, QPoint* point)
+{
+    // The drawing tools have no object handler of their own (a press over an annotation draws),
+    // so the page view hands them the right button too; the shape in progress is left alone.
+    if (!page || !point || m_annot || m_pressed || !m_services.host)
+        return 0;
+    IObjectHandler* annots = m_services.host->FindObjectHandler(QStringLiteral("Base"));
+    IDocItem* item = annots ? annots->HitTest(page, *point) : nullptr;
+    return item ? (annots->*event)(page, item, keyFlags, point) : 0;
+}
+
 void CAnnotToolBase::ResetPress()
 {
     m_pressPoint = QPoint(-1, -1);

@@ -25,8 +25,9 @@ public:
     int Activate(int flag) override;
     void Deactivate(ITool* next) override;
     int OnLButtonDblClk(IPage* page, unsigned keyFlags, QPoint* point) override;
-    int OnRButtonDown(IPage*, unsigned, QPoint*) override { return 0; }
-    int OnRButtonUp(IPage*, unsigned, QPoint*) override { return 0; }
+    // A right click on an annotation is the annotation's: its menu, not the page's.
+    int OnRButtonDown(IPage* page, unsigned keyFlags, QPoint* point) override;
+    int OnRButtonUp(IPage* page, unsigned keyFlags, QPoint* point) override;
     int OnMouseWheel(IPage*, unsigned, short, QPoint*) override { return 0; }
     int DrawOverlay(IPage*, QPainter*) override { return 0; }
     int IsCapturing() override { return m_capturing ? 1 : 0; }
@@ -68,6 +69,10 @@ protected:
     // it at the point; true when there was one.
     bool ShowPaneForSelectedAt(IPage* page, const QPoint& point);
     void HideFloatingPane();
+    // Hands a right-button event over an annotation to the annotations' object handler, as
+    // "Hand" does; 0 when no annotation is under the point or a shape is being made.
+    int ForwardRightButton(int (IObjectHandler::*event)(IPage*, IDocItem*, unsigned, QPoint*), IPage* page,
+                           unsigned keyFlags, QPoint* point);
 
     CAnnotServices m_services;
     const char* m_name;

@@ -127,10 +127,10 @@ int CBoxShapeTool::OnLButtonDblClk(IPage* page, unsigned keyFlags, QPoint* point
     return CAnnotToolBase::OnLButtonDblClk(page, keyFlags, point);
 }
 
-int CBoxShapeTool::OnRButtonDown(IPage* /*page*/, unsigned /*keyFlags*/, QPoint* /*point*/)
+int CBoxShapeTool::OnRButtonDown(IPage* page, unsigned keyFlags, QPoint* point)
 {
     HideFloatingPane();
-    return 0;
+    return CAnnotToolBase::OnRButtonDown(page, keyFlags, point);
 }
 
 int CBoxShapeTool::OnMouseWheel(IPage* /*page*/, unsigned /*keyFlags*/, short /*delta*/, QPoint* /*point*/)

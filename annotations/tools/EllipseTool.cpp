@@ -5,6 +5,6 @@
 
 CEllipseTool::CEllipseTool(const CAnnotServices& services)
     : CBoxShapeTool(services, "Ellipse", PD_ANNOT_CIRCLE, cmd::kToolEllipse, "Annot_Ellipse",
-                    Recipe{.interiorColour = false, .creationDate = true})
+                    Recipe{.interiorColour = true, .creationDate = true})
 {
 }

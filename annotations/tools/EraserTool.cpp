@@ -3,10 +3,13 @@
 #include "annotations/AnnotChange.h"
 #include "annotations/AnnotCursors.h"
 #include "annotations/AnnotHelpers.h"
+#include "annotations/AnnotUndoSupport.h"
 #include "contracts/CommandIds.h"
 #include "contracts/IDocument.h"
+#include "contracts/IHost.h"
 #include "contracts/IPage.h"
 #include "contracts/IPageView.h"
+#include "contracts/IUndoManager.h"
 #include "engine/IPD_Annot.h"
 #include "engine/IPD_AnnotList.h"
 
@@ -23,12 +26,14 @@ int CEraserTool::Activate(int /*flag*/)
 
 void CEraserTool::Deactivate(ITool* /*next*/)
 {
+    RecordCuts();
     m_pressed = false;
     ClearActiveSelection();
 }
 
 int CEraserTool::OnLButtonDown(IPage* page, unsigned /*keyFlags*/, QPoint* /*point*/)
 {
+    RecordCuts();
     if (!page || !page->GetDocument())
         return 0;
     m_pressed = true;
@@ -37,8 +42,53 @@ int CEraserTool::OnLButtonDown(IPage* page, unsigned /*keyFlags*/, QPoint* /*poi
 
 int CEraserTool::OnLButtonUp(IPage* /*page*/, unsigned /*keyFlags*/, QPoint* /*point*/)
 {
+    RecordCuts();
     m_pressed = false;
     return 1;
+}
+
+CEraserTool::~CEraserTool()
+{
+    for (Cut& cut : m_cuts)
+        cut.record->Release();
+}
+
+CEraserTool::Cut* CEraserTool::CutOf(IPage* page, IPD_Annot* annot)
+{
+    const int handle = annot->GetHandle();
+    IDocument* document = page->GetDocument();
+    for (Cut& cut : m_cuts)
+        if (cut.document == document && cut.annotHandle == handle)
+            return &cut;
+    auto* record = AnnotUndo::Make<CAnnotStrokesUndo>(page, annot);
+    if (!record)
+        return nullptr;
+    m_cuts.push_back({record, document, handle, CAnnotStrokesUndo::StrokesOf(annot), {}});
+    return &m_cuts.back();
+}
+
+void CEraserTool::RecordCuts()
+{
+    std::vector<Cut> cuts;
+    cuts.swap(m_cuts);
+    // The eraser works on the active document; cuts of a document no longer active (its tab
+    // closed) have nowhere to go.
+    IDocument* active = m_services.host ? m_services.host->GetActiveDocument() : nullptr;
+    IUndoManager* undo =
+        (active && !cuts.empty() && cuts.front().document == active) ? active->GetUndoManager() : nullptr;
+    if (undo)
+        // Several inks cut by one stroke of the eraser come back together.
+        undo->BeginGroup(QStringLiteral("Erase"), 1);
+    for (Cut& cut : cuts) {
+        if (!undo || cut.document != active) {
+            cut.record->Release();
+            continue;
+        }
+        cut.record->SetStrokes(std::move(cut.before), std::move(cut.after));
+        undo->Add(cut.record);
+    }
+    if (undo)
+        undo->EndGroup();
 }
 
 int CEraserTool::OnMouseMove(IPage* page, unsigned /*keyFlags*/, QPoint* point)
@@ -59,8 +109,13 @@ int CEraserTool::OnMouseMove(IPage* page, unsigned /*keyFlags*/, QPoint* point)
         IPD_Annot* annot = list->GetAnnot(i);
         if (!annot || annot->GetSubtype() != PD_ANNOT_INK || !annot->HitTestRect(square))
             continue;
-        CAnnotChange change(page, annot);
-        annot->EraseRect(square);
+        Cut* cut = CutOf(page, annot);
+        {
+            CAnnotChange change(page, annot);
+            annot->EraseRect(square);
+        }
+        if (cut)
+            cut->after = CAnnotStrokesUndo::StrokesOf(annot);
         erased = true;
     }
     if (erased) {

@@ -15,8 +15,17 @@ public:
     int OnLButtonUp(IPage* page, unsigned keyFlags, QPoint* point) override;
     int OnLButtonDblClk(IPage* page, unsigned keyFlags, QPoint* point) override;
     int OnMouseMove(IPage*, unsigned, QPoint*) override { return 1; }
-    int OnRButtonDown(IPage*, unsigned, QPoint*) override { return 1; }
-    int OnRButtonUp(IPage*, unsigned, QPoint*) override { return 1; }
+    // The annotation's menu over an annotation; elsewhere no menu at all.
+    int OnRButtonDown(IPage* page, unsigned keyFlags, QPoint* point) override
+    {
+        CAnnotToolBase::OnRButtonDown(page, keyFlags, point);
+        return 1;
+    }
+    int OnRButtonUp(IPage* page, unsigned keyFlags, QPoint* point) override
+    {
+        CAnnotToolBase::OnRButtonUp(page, keyFlags, point);
+        return 1;
+    }
     int OnMouseWheel(IPage*, unsigned, short, QPoint*) override { return 1; }
     int DrawOverlay(IPage*, QPainter*) override { return 1; }
     int OnKeyDown(unsigned, unsigned) override { return 1; }

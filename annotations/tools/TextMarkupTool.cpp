@@ -6,6 +6,7 @@
 #include "annotations/AnnotHelpers.h"
 #include "annotations/IAnnotPaneHooks.h"
 #include "contracts/CommandIds.h"
+#include "contracts/IAnnotHandler.h"
 #include "contracts/IDocument.h"
 #include "contracts/IHost.h"
 #include "contracts/IPage.h"
@@ -197,4 +198,27 @@ int CTextMarkupTool::OnLButtonUp(IPage* page, unsigned keyFlags, QPoint* point)
         view->Invalidate();
     EndPress();
     return result;
+}
+
+int CTextMarkupTool::ExecSelectionCommand(IPage* page, unsigned commandId)
+{
+    const bool comment = commandId == cmd::kSelectionComment && m_kind == PD_ANNOT_HIGHLIGHT;
+    const bool ownKind = (commandId == cmd::kSelectionHighlight && m_kind == PD_ANNOT_HIGHLIGHT) ||
+        (commandId == cmd::kSelectionUnderline && m_kind == PD_ANNOT_UNDERLINE) ||
+        (commandId == cmd::kSelectionStrikeOut && m_kind == PD_ANNOT_STRIKE_OUT) ||
+        (commandId == cmd::kSelectionSquiggly && m_kind == PD_ANNOT_SQUIGGLY);
+    IPD_TextPage* textPage = page ? page->GetTextPage() : nullptr;
+    if (!(comment || ownKind) || !textPage)
+        return 0;
+    if (!textPage->IsLoaded())
+        textPage->Load();
+    IPD_Annot* annot = MakeMarkup(page, textPage);
+    if (!annot)
+        return 0;
+    if (IAnnotHandler* handler = m_services.host ? m_services.host->GetAnnotHandlerByType(m_kind) : nullptr) {
+        handler->SelectAnnot(page, annot, 1);
+        if (comment)
+            handler->OpenPopupNote(page, annot);
+    }
+    return 1;
 }

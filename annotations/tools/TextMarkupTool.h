@@ -22,6 +22,12 @@ public:
     int OnMouseMove(IPage* page, unsigned keyFlags, QPoint* point) override;
     int IsCapturing() override { return 0; }
     IObjectHandler* GetObjectHandler() override;
+    // The selected-text pane's markup commands, handed on by "SelectText" (which checks the
+    // document's permission first): the markup of this tool's kind over the page's text
+    // selection, made like a dragged one (the kind's colour, author, subject, opacity, popup and
+    // undo record), selected by its handler; the comment command also opens its note. 1 when a
+    // markup was made.
+    int ExecSelectionCommand(IPage* page, unsigned commandId) override;
 
     // The selected characters first … last as line rectangles: range rectangles join while they
     // stay on the line (not lower than half their height below it, not starting more than 2

@@ -72,6 +72,8 @@ public:
     bool UpdateCommandState(unsigned commandId, CommandState* state) const;
 
     // Pictures dropped on the main window; false when they could not be placed (see the page view).
+    // A document that may not be changed refuses them with its protection message (true: the
+    // user has been told).
     bool InsertImages(const QStringList& paths);
     // The main window that holds the tab, or null.
     IDocumentFrameHost* FrameHost() const override { return MainFrame(); }

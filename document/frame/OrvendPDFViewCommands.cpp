@@ -444,7 +444,13 @@ void COrvendPDFView::RotatePages(int quarterTurns)
 bool COrvendPDFView::InsertImages(const QStringList& paths)
 {
     COrvEdt_PDFView* pageView = GetPDFView();
-    return pageView && pageView->InsertImages(paths);
+    if (!pageView)
+        return false;
+    // Pictures change the page's content: a document that may not be changed takes none unless
+    // its permission password is given (the check asks for it, and says why otherwise).
+    if (!CheckModifyPermission())
+        return true;
+    return pageView->InsertImages(paths);
 }
 
 bool COrvendPDFView::event(QEvent* event)

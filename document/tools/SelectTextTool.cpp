@@ -471,7 +471,14 @@ void CSelectTextTool::RunViewCopy(IPage* page)
 int CSelectTextTool::Copy(IPage* page)
 {
     IDocument* document = page ? page->GetDocument() : nullptr;
-    if (!document)
+    IPD_TextPage* textPage = page ? page->GetTextPage() : nullptr;
+    if (!document || !textPage)
+        return 0;
+    int from = -1, to = -1;
+    page->GetTextSelection(&from, &to);
+    // Nothing selected: the copy is not this tool's ("Hand" keeps it as its sub-tool after a drag
+    // over text), so that the selected annotations are copied instead.
+    if (from < 0 || to < 0)
         return 0;
     int modify = 0, assemble = 0, annotate = 0, fill = 0, copy = 0, extract = 0, edit = 0;
     document->GetPermissions(&modify, &assemble, &annotate, &fill, &copy, &extract, &edit);
@@ -482,13 +489,6 @@ int CSelectTextTool::Copy(IPage* page)
             return 0;
         }
     }
-    IPD_TextPage* textPage = page->GetTextPage();
-    if (!textPage)
-        return 0;
-    int from = -1, to = -1;
-    page->GetTextSelection(&from, &to);
-    if (from < 0 || to < 0)
-        return 1;
     const char* text = textPage->GetTextRange(from, to);
     IPageView* view = page->GetView();
     if (text && *text && view)
@@ -516,6 +516,11 @@ int CSelectTextTool::ExecSelectionCommand(IPage* page, unsigned commandId)
     case cmd::kEditCopy: RunViewCopy(page); return 0;
     case cmd::kEditSelectAll: SelectAllOf(page); return 0;
     case cmd::kSelectionTranslate: view->ShowSelectionPopup(page); return 1;
+    default: break;
+    }
+    if (markup && MarkUpWithTool(page, commandId))
+        return 0;
+    switch (commandId) {
     case cmd::kSelectionHighlight: FinishMarkup(page, MakeMarkup(page, kHighlightKind)); return 0;
     case cmd::kSelectionUnderline: FinishMarkup(page, MakeMarkup(page, kUnderlineKind)); return 0;
     case cmd::kSelectionStrikeOut: FinishMarkup(page, MakeMarkup(page, kStrikeOutKind)); return 0;
@@ -552,6 +557,25 @@ void CSelectTextTool::AddBookmarkFromSelection(IPage* page, const QRect& box)
     IPageView* view = page->GetView();
     // The bookmark points at the selection's top-left corner.
     page->AddBookmark(QString::fromUtf8(text), r.left, r.top, view ? view->GetZoom() : 0.0f);
+}
+
+bool CSelectTextTool::MarkUpWithTool(IPage* page, unsigned commandId)
+{
+    // The markup tool of the kind makes it as the user's own drag would, with the kind's defaults
+    // (colour, author, subject); without the annotation tools the markup is made here.
+    const char* name = commandId == cmd::kSelectionUnderline ? "Underline"
+        : commandId == cmd::kSelectionStrikeOut              ? "StrikeOut"
+        : commandId == cmd::kSelectionSquiggly               ? "Squiggly"
+                                                             : "Highlight";
+    ITool* marker = m_host ? m_host->FindTool(name) : nullptr;
+    if (!marker || marker == this)
+        return false;
+    marker->ExecSelectionCommand(page, commandId);
+    m_anchor = m_lastEnd = -1;
+    page->SetTextSelection(-1, -1);
+    if (IPageView* view = page->GetView())
+        view->Invalidate();
+    return true;
 }
 
 IPD_Annot* CSelectTextTool::MakeMarkup(IPage* page, int kind)

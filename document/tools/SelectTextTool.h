@@ -76,6 +76,9 @@ private:
     void ClearDocumentSelections(IPage* page);
     void LeavePage(IPage* left, IPage* entered);
     void OpenPane(IPage* page);
+    // Hands a markup command to the annotation module's markup tool of its kind and clears the
+    // selection; false when there is no such tool.
+    bool MarkUpWithTool(IPage* page, unsigned commandId);
     void ClosePane();
     void SetCursor(IPage* page, Qt::CursorShape shape);
     int SelectUnitByStructure(IPage* page, const QPoint& point, bool paragraph, int* from, int* to);

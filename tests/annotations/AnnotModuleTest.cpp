@@ -101,7 +101,11 @@ TEST(AnnotModuleTest, DefaultsPerKindAndTheirStore)
     EXPECT_FLOAT_EQ(settings.GetAt(1)->opacity, 0.8f);
     EXPECT_EQ(settings.GetAt(11)->borderColor, 0x008000);
     EXPECT_EQ(settings.GetAt(14)->borderColor, 0x800080);
-    EXPECT_EQ(settings.GetAt(5)->fillColor, 0x0000FF);
+    // Rectangles and ellipses are outlines until the user chooses a fill; polygons keep theirs.
+    EXPECT_EQ(settings.GetAt(5)->borderColor, 0x0000FF);
+    EXPECT_EQ(settings.GetAt(5)->fillColor, -1);
+    EXPECT_EQ(settings.GetAt(6)->fillColor, -1);
+    EXPECT_EQ(settings.GetAt(7)->fillColor, 0x0000FF);
     EXPECT_EQ(settings.GetAt(10)->author, CAnnotSettings::UserName());
 
     // The opacity keeps one decimal; an empty author stays empty.
