@@ -34,6 +34,7 @@ public:
     // width or height 0 is gone from sight and from the pane's reach).
     static float SizeValue(const QString& text);
     QLineEdit* WidthBox() const { return m_width; }
+    QLineEdit* HeightBox() const { return m_height; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
