@@ -131,7 +131,11 @@ void CMainFrame::BringToFront()
 
 void CMainFrame::SetFrameTitle()
 {
-    setWindowTitle(GetLanguageSetting() == 6 ? QStringLiteral("OrvendPDF编辑") : QStringLiteral("OrvendPDF"));
+    const QString program = GetLanguageSetting() == 6 ? QStringLiteral("OrvendPDF编辑") : QStringLiteral("OrvendPDF");
+    // The window system's title (task bar, window list) names the document being read.
+    CChildFrame* active = m_homePageShown ? nullptr : GetActiveChildFrame();
+    const QString document = active ? active->GetDocumentTitle() : QString();
+    setWindowTitle(document.isEmpty() ? program : document + QStringLiteral(" - ") + program);
 }
 
 int CMainFrame::BorderWidth() const
@@ -311,6 +315,7 @@ void CMainFrame::ActivateChildFrame(CChildFrame* frame)
         frame->OnMDIActivate(true, frame, previous);
     }
     frame->show();
+    SetFrameTitle();
     m_titleBar->update();
     m_toolPane->update();
 }
@@ -342,6 +347,7 @@ void CMainFrame::RemoveDocumentTab(CChildFrame* frame)
         ShowHomePage(1);
     }
     LayOutParts();
+    SetFrameTitle();
     m_titleBar->update();
 }
 
@@ -380,6 +386,7 @@ void CMainFrame::UpdateTabTitleOf(CChildFrame* frame, const QString& title, int 
     if (base.isEmpty())
         base = title;
     tab->title = MakeTabText(base, modified, encrypted);
+    SetFrameTitle();
     m_titleBar->update();
 }
 
@@ -431,6 +438,7 @@ void CMainFrame::ShowHomePage(int show)
     else if (m_documentArea && GetActiveChildFrame())
         m_documentArea->setCurrentWidget(GetActiveChildFrame());
     LayOutParts();
+    SetFrameTitle();
     if (m_titleBar)
         m_titleBar->update();
     if (m_toolPane)

@@ -51,6 +51,8 @@ public:
     QString TemporaryFolder() const { return m_temporary ? m_temporary->path() : QString(); }
     // Text of the size as the card shows it: "n MB" from 1 MiB, else "n KB".
     static QString SizeText(int64_t bytes);
+    // The date the attachment's card shows: its date in the user's locale; empty without one.
+    QString DateTextOf(int index) const;
 
     void OnAdd();
     void OnOpen();

@@ -162,6 +162,21 @@ void CSelectTextTool::LeavePage(IPage* left, IPage* entered)
         left->SetTextSelection(0, textPage->CountChars() - 1);
 }
 
+void CSelectTextTool::LeaveAnchorPage(IPage* entered)
+{
+    // The drag goes on to another page: the anchor page's part runs from the anchor to the page's
+    // end (to a later page) or from its start to the anchor (to an earlier one), whatever the
+    // pointer last touched on it.
+    IPageView* view = m_anchorPage->GetView();
+    IPD_TextPage* textPage = m_anchorPage->GetTextPage();
+    if (!view || !textPage || m_anchor < 0)
+        return;
+    if (view->GetPageIndex(entered) > view->GetPageIndex(m_anchorPage))
+        m_anchorPage->SetTextSelection(m_anchor, textPage->CountChars() - 1);
+    else
+        m_anchorPage->SetTextSelection(0, m_anchor);
+}
+
 int CSelectTextTool::OnMouseMove(IPage* page, unsigned /*keyFlags*/, QPoint* point)
 {
     IPD_TextPage* textPage = page ? page->GetTextPage() : nullptr;
@@ -180,6 +195,8 @@ int CSelectTextTool::OnMouseMove(IPage* page, unsigned /*keyFlags*/, QPoint* poi
     if (page != m_anchorPage || page != m_currentPage) {
         if (m_anchorPage != m_currentPage && m_currentPage != page)
             LeavePage(m_currentPage, page);
+        else if (m_currentPage == m_anchorPage && page != m_anchorPage)
+            LeaveAnchorPage(page);
         // On a page other than the anchor page the selection runs from the page's first character.
         from = 0;
     }
@@ -485,6 +502,13 @@ int CSelectTextTool::Copy(IPage* page)
     IPD_TextPage* textPage = page->GetTextPage();
     if (!textPage)
         return 0;
+    // A selection dragged over pages copies every page's part, not only this page's.
+    if (auto* view = dynamic_cast<COrvEdt_PDFView*>(page->GetView())) {
+        const QString text = view->SelectedTextOfPages();
+        if (!text.isEmpty())
+            view->CopyTextToClipboard(text);
+        return 1;
+    }
     int from = -1, to = -1;
     page->GetTextSelection(&from, &to);
     if (from < 0 || to < 0)

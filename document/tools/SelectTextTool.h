@@ -76,6 +76,7 @@ private:
     static bool HasUsableSelection(IPage* page);
     void ClearDocumentSelections(IPage* page);
     void LeavePage(IPage* left, IPage* entered);
+    void LeaveAnchorPage(IPage* entered);
     void OpenPane(IPage* page);
     void ClosePane();
     void SetCursor(IPage* page, Qt::CursorShape shape);
