@@ -121,7 +121,9 @@ void CFindBar::OnCountEnded(int generation, int status)
 {
     if (generation != m_countGeneration || status != PD_SEARCH_DONE)
         return;
-    m_status->setText(m_hits > 0 ? LoadLangString("OrvendPDF", 63203).arg(m_hits)  // 找到 %d 个匹配项
+    // The language files write the number as "%d".
+    const QString found = LoadLangString("OrvendPDF", 63203);  // 找到 %d 个匹配项
+    m_status->setText(m_hits > 0 ? QString(found).replace(QStringLiteral("%d"), QString::number(m_hits))
                                  : LoadLangString("OrvendPDF", 63202));  // 未找到匹配项
 }
 

@@ -88,8 +88,8 @@ TEST_F(ReadingKeysTest, TheFindBarCountsTheMatchesSaysWhenThereAreNoneAndEscClos
         const char* text;
         QString said;
     } cases[] = {
-        {"apple", LoadLangString("OrvendPDF", 63203).arg(3)},
-        {"pear", LoadLangString("OrvendPDF", 63203).arg(2)},
+        {"apple", LoadLangString("OrvendPDF", 63203).replace(QStringLiteral("%d"), QStringLiteral("3"))},
+        {"pear", LoadLangString("OrvendPDF", 63203).replace(QStringLiteral("%d"), QStringLiteral("2"))},
         {"plum", LoadLangString("OrvendPDF", 63202)},
     };
     for (const auto& c : cases) {
@@ -102,6 +102,7 @@ TEST_F(ReadingKeysTest, TheFindBarCountsTheMatchesSaysWhenThereAreNoneAndEscClos
         // (The bound only keeps a count that never ends from hanging the test.)
         EXPECT_TRUE(PumpUntil([bar] { return !bar->StatusText().isEmpty(); }, 60000)) << "the count never ended";
         EXPECT_EQ(bar->StatusText(), c.said);
+        EXPECT_FALSE(bar->StatusText().contains(u'%')) << "the number was not put in";
     }
     QTest::keyClick(bar->Edit(), Qt::Key_Escape);
     EXPECT_FALSE(bar->isVisible());

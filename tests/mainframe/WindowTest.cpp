@@ -310,7 +310,8 @@ TEST_F(WindowTest, AHandOverOpensEveryDocumentAndNeverTheRestartMark)
     EXPECT_EQ(errors, 0) << "nothing tried to open \"/restart\"";
     ASSERT_EQ(TabCount(), 2);
     EXPECT_EQ(Frame()->GetTabBar()->GetTab(0)->title, QStringLiteral("a|b"));
-    EXPECT_TRUE(Frame()->isMaximized());
+    // The window stays as the user left it: a hand-over never maximises it.
+    EXPECT_FALSE(Frame()->isMaximized());
 }
 
 TEST_F(WindowTest, TheDocumentThatChangedMarksItsOwnTab)
