@@ -265,6 +265,7 @@ TEST_F(BookmarksTest, AJumpMakesItsPageCurrentAndKeepsTheZoomUnlessTheDestinatio
     IDocument* document = Open(MakePdf(ScratchDir("bookmarks") + "/jump.pdf", {612, 612, 612, 612, 612}));
     COrvEdt_PDFView* view = PageView(document);
     auto* thumbs = qobject_cast<COrvEdt_NavPageThumbnView*>(Panel(document)->Pane(cmd::kNavThumbnails));
+    ASSERT_NE(thumbs, nullptr);
     COrvEdt_NavCatalogView* pane = Bookmarks(document);
     ASSERT_NE(pane, nullptr);
     ASSERT_EQ(pane->AddBookmark(3, QStringLiteral("Four"), 0, 792, 0), 1);
@@ -275,17 +276,13 @@ TEST_F(BookmarksTest, AJumpMakesItsPageCurrentAndKeepsTheZoomUnlessTheDestinatio
     ClickItem(pane->Tree(), pane->Tree()->topLevelItem(0));
     EXPECT_EQ(view->GetCurrentPageIndex(), 3);
     EXPECT_EQ(view->GetPageBar()->PageText(), QStringLiteral("4 / 5"));
-    if (thumbs) {
-        EXPECT_EQ(thumbs->FocusedPage(), 3);
-    }
+    EXPECT_EQ(thumbs->FocusedPage(), 3);
     EXPECT_FLOAT_EQ(view->GetZoom(), zoom);
 
     ClickItem(pane->Tree(), pane->Tree()->topLevelItem(1));
     EXPECT_EQ(view->GetCurrentPageIndex(), 1);
     EXPECT_EQ(view->GetPageBar()->PageText(), QStringLiteral("2 / 5"));
-    if (thumbs) {
-        EXPECT_EQ(thumbs->FocusedPage(), 1);
-    }
+    EXPECT_EQ(thumbs->FocusedPage(), 1);
     EXPECT_FLOAT_EQ(view->GetZoom(), 2.0f);
 }
 
