@@ -129,13 +129,27 @@ void WorkGroup::Add(BoundedWork* work)
     m_works.push_back(work);
 }
 
-void WorkGroup::Remove(BoundedWork* work)
+void WorkGroup::Remove(BoundedWork* work, bool aborted)
 {
     std::lock_guard lock(m_mutex);
     // One entry: a joined work registers the work it joined once more.
     const auto found = std::find(m_works.begin(), m_works.end(), work);
     if (found != m_works.end())
         m_works.erase(found);
+    if (aborted)
+        ++m_endedByAbort;
+}
+
+size_t WorkGroup::Running() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_works.size();
+}
+
+size_t WorkGroup::EndedByAbort() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_endedByAbort;
 }
 
 void WorkGroup::AbortAll()
@@ -161,8 +175,9 @@ BoundedWork::BoundedWork(WorkKind kind, std::vector<std::shared_ptr<WorkGroup>> 
 
 BoundedWork::~BoundedWork()
 {
+    // A joined work leaves with the work it joined; only that one ends, aborted or not.
     for (const auto& group : m_groups)
-        group->Remove(m_outer ? m_outer : this);
+        group->Remove(m_outer ? m_outer : this, !m_outer && m_aborted.load());
     if (m_outer)
         return;
     if (m_ticket)

@@ -30,13 +30,19 @@ class BoundedWork;
 class WorkGroup {
 public:
     void Add(BoundedWork* work);
-    void Remove(BoundedWork* work);
+    // aborted: the work ends because an abort stopped it.
+    void Remove(BoundedWork* work, bool aborted = false);
     // Aborts every work in the group now (any thread).
     void AbortAll();
+    // The works in the group now, and how many of those that left it had been stopped by an
+    // abort: what an owner that stops its work can show for it.
+    size_t Running() const;
+    size_t EndedByAbort() const;
 
 private:
-    std::mutex m_mutex;
+    mutable std::mutex m_mutex;
     std::vector<BoundedWork*> m_works;
+    size_t m_endedByAbort = 0;
 };
 
 enum class WorkKind { Page, Open };

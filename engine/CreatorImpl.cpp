@@ -40,8 +40,8 @@ PD_SaveFailure ReasonOf(int error)
 {
     switch (error) {
     case EACCES:
-    case EPERM:
-    case EROFS: return PD_SAVE_FAILURE_NO_PERMISSION;
+    case EPERM: return PD_SAVE_FAILURE_NO_PERMISSION;
+    case EROFS: return PD_SAVE_FAILURE_READ_ONLY;
     case ENOSPC:
     case EDQUOT:
     case EFBIG: return PD_SAVE_FAILURE_NO_SPACE;

@@ -16,6 +16,22 @@ namespace {
 // Characters of context a hit carries, as the result lists show them.
 constexpr int kContextChars = 30;
 
+// The last character of a hit's context: about kContextChars from its start, never before the
+// hit's own end, and never inside a word: a word the count cuts is completed (by at most as many
+// characters again), so the lists show whole words.
+int ContextEnd(const TextLayout& layout, int first, int matchLast)
+{
+    const int size = static_cast<int>(layout.chars.size());
+    int last = std::min(std::max(first + kContextChars - 1, matchLast), size - 1);
+    const auto inWord = [&layout](int i) {
+        const TextChar& c = layout.chars[static_cast<size_t>(i)];
+        return !c.lineEnd && ClassifyForWords(c.code) == WordClass::Letter;
+    };
+    for (int extra = 0; extra < kContextChars && last + 1 < size && inWord(last) && inWord(last + 1); ++extra)
+        ++last;
+    return last;
+}
+
 // The document as it stands, written into memory: what the file holds plus the changes made
 // since. Written as a save keeps it (same encryption), without a new file identity.
 fz_buffer* CopyOfDocument(fz_context* ctx, pdf_document* doc)
@@ -202,8 +218,7 @@ bool DocumentSearchImpl::FindInText(fz_context* ctx, pdf_document* doc, int inde
     for (const TextMatch& match : matches) {
         if (m_cancel)
             return false;
-        const int last = std::min(match.first + kContextChars - 1, static_cast<int>(layout->chars.size()) - 1);
-        contexts.push_back(layout->Text(match.first, last));
+        contexts.push_back(layout->Text(match.first, ContextEnd(*layout, match.first, match.last)));
         rects.push_back(layout->LineRects(match.first, match.last));
         PD_SearchHit hit;
         hit.charIndex = match.first;

@@ -34,10 +34,11 @@ enum PD_SaveStatus : int {
 // Why the last Save failed (IPD_Creator::GetFailureReason), from the system's error.
 enum PD_SaveFailure : int {
     PD_SAVE_FAILURE_NONE = 0,  // the last Save succeeded, was cancelled, or none was made
-    PD_SAVE_FAILURE_NO_PERMISSION = 1,  // the folder or file may not be written (EACCES, EPERM, EROFS)
+    PD_SAVE_FAILURE_NO_PERMISSION = 1,  // the folder or file may not be written (EACCES, EPERM)
     PD_SAVE_FAILURE_NO_SPACE = 2,  // the disk or the quota is full, or the file is too large for it
     PD_SAVE_FAILURE_GONE = 3,  // the folder does not exist (any more), e.g. removed or unmounted
     PD_SAVE_FAILURE_OTHER = 4,  // another reason; GetFailureMessage says which
+    PD_SAVE_FAILURE_READ_ONLY = 5,  // the file system is mounted read-only (EROFS): no permission helps
 };
 
 // Made by PDSDK_NewCreator, released with Release. Used by one thread at a time.

@@ -26,8 +26,8 @@ enum PD_SearchFlags : int {
 struct PD_SearchHit {
     int charIndex = 0;  // text: the first character among the page's characters (as a text page
                         // numbers them); comment: -1
-    const char* context = nullptr;  // text: up to 30 characters from there, UTF-8, "\r\n" between
-                                    // lines; comment: its whole contents
+    const char* context = nullptr;  // text: about 30 characters from there, ending at a word's
+                                    // end, UTF-8, "\r\n" between lines; comment: its whole contents
     const FloatRect* rects = nullptr;  // text: one per line the match touches, page space
     int rectCount = 0;
     int annotHandle = 0;  // comment: the annotation's handle (IPD_Annot::GetHandle), the same in

@@ -126,7 +126,11 @@ void CMainFrame::BringToFront()
 
 void CMainFrame::SetFrameTitle()
 {
-    setWindowTitle(GetLanguageSetting() == 6 ? LangText(62137) : QStringLiteral("OrvendPDF"));
+    const QString program = GetLanguageSetting() == 6 ? LangText(62137) : QStringLiteral("OrvendPDF");
+    // The window system's title (task bar, window list) names the document being read.
+    CChildFrame* active = m_homePageShown ? nullptr : GetActiveChildFrame();
+    const QString document = active ? active->GetDocumentTitle() : QString();
+    setWindowTitle(document.isEmpty() ? program : document + QStringLiteral(" - ") + program);
 }
 
 int CMainFrame::BorderWidth() const
@@ -306,6 +310,7 @@ void CMainFrame::ActivateChildFrame(CChildFrame* frame)
         frame->OnMDIActivate(true, frame, previous);
     }
     frame->show();
+    SetFrameTitle();
     m_titleBar->update();
     m_toolPane->update();
 }
@@ -337,6 +342,7 @@ void CMainFrame::RemoveDocumentTab(CChildFrame* frame)
         ShowHomePage(1);
     }
     LayOutParts();
+    SetFrameTitle();
     m_titleBar->update();
 }
 
@@ -375,6 +381,7 @@ void CMainFrame::UpdateTabTitleOf(CChildFrame* frame, const QString& title, int 
     if (base.isEmpty())
         base = title;
     tab->title = MakeTabText(base, modified, encrypted);
+    SetFrameTitle();
     m_titleBar->update();
 }
 
@@ -426,6 +433,7 @@ void CMainFrame::ShowHomePage(int show)
     else if (m_documentArea && GetActiveChildFrame())
         m_documentArea->setCurrentWidget(GetActiveChildFrame());
     LayOutParts();
+    SetFrameTitle();
     if (m_titleBar)
         m_titleBar->update();
     if (m_toolPane)

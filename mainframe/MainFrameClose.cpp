@@ -10,7 +10,10 @@
 
 #include "services/LangService.h"
 #include "contracts/IHost.h"
+#include "contracts/IDocument.h"
+#include "document/frame/ChildFrame.h"
 #include "document/frame/OrvendPDFView.h"
+#include "document/model/OrvendPDFDoc.h"
 #include "mainframe/MainFrame.h"
 #include "mainframe/TitleBar.h"
 
@@ -57,14 +60,19 @@ void CMainFrame::OnCopyData(const QStringList& arguments)
         // Switches are no documents, and neither is the restart mark of a restarted copy.
         if (argument.isEmpty() || argument.startsWith(u'-') || argument == kRestartSwitch)
             continue;
-        if (m_services.host && m_services.host->OpenDocumentFile(argument))
-            opened = true;
+        IDocument* document = m_services.host ? m_services.host->OpenDocumentFile(argument) : nullptr;
+        if (!document)
+            continue;
+        opened = true;
+        // A file open already answers with its document: its tab comes to the front.
+        for (CChildFrame* frame : ChildFrames())
+            if (frame->GetActiveDocument() == document)
+                ActivateChildFrame(frame);
     }
     if (!opened)
         return;
-    showMaximized();
-    raise();
-    activateWindow();
+    // The window comes to the front as the user left it: never maximised by a hand-over.
+    BringToFront();
 }
 
 bool CMainFrame::IsImageFile(const QString& path)

@@ -97,6 +97,10 @@ void CMainFrame::CreateShortcuts()
         {QKeySequence(Qt::CTRL | Qt::Key_Y), cmd::kEditRedo},
         {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), cmd::kEditRedo},
         {QKeySequence(Qt::CTRL | Qt::Key_F), cmd::kEditFind},
+        // Plus sits on the "=" key of most keyboards: Ctrl+= zooms in without Shift.
+        {QKeySequence(Qt::CTRL | Qt::Key_Plus), cmd::kZoomIn},
+        {QKeySequence(Qt::CTRL | Qt::Key_Equal), cmd::kZoomIn},
+        {QKeySequence(Qt::CTRL | Qt::Key_Minus), cmd::kZoomOut},
     };
     for (const KeyCommand& entry : keys) {
         auto* shortcut = new QShortcut(entry.keys, this);

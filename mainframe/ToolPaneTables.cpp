@@ -9,8 +9,8 @@ const std::array<CCommandRow, 7> kFileRows = {{
     {cmd::kSeparator, 0, 0, "Sep"},
     {cmd::kFileSave, 0, 33026, "MainToolPane\\File\\Save.pdf"},
     {cmd::kFilePrint, 0, 33028, "MainToolPane\\File\\Print.pdf"},
-    {cmd::kEditRedo, 0, 33093, "MainToolPane\\Undo\\redo.pdf"},
     {cmd::kEditUndo, 0, 33091, "MainToolPane\\Undo\\undo.pdf"},
+    {cmd::kEditRedo, 0, 33093, "MainToolPane\\Undo\\redo.pdf"},
     {cmd::kSendByEmail, 0, 33029, "MainToolPane\\File\\Email.pdf"},
 }};
 

@@ -15,6 +15,7 @@
 #include "engine/IPD_Annot.h"
 #include "engine/IPD_AnnotList.h"
 #include "engine/IPD_DocumentSearch.h"
+#include "navigation/NavText.h"
 
 // Called on the search's thread: copies each page's hits and hands them to the list's thread.
 // The queued call is dropped when the list is gone; a hit of an older search is dropped by its
@@ -121,9 +122,13 @@ void COrvEdt_FindResultView::AddItems(int generation, QList<Item> items)
     const QFontMetrics metrics(m_font);
     const int textWidth = std::max(40, width() - m_scrollBar->sizeHint().width() - 24 - 16);
     const auto measure = [&metrics](const QString& s) { return metrics.horizontalAdvance(s); };
+    const QString page = NavText(34335);
     for (Item& item : items) {
         item.lines = FindResultLayout::LayOut(item.context, m_text, textWidth, measure);
-        item.textHeight = int(item.lines.size()) * metrics.height() + std::max<int>(0, int(item.lines.size()) - 1) * 6;
+        item.pageText = page + QLatin1Char(' ') + QString::number(item.page + 1);
+        // The page's line above the text's lines.
+        const int lineCount = int(item.lines.size()) + 1;
+        item.textHeight = lineCount * metrics.height() + (lineCount - 1) * 6;
         const int top = m_items.isEmpty() ? 12 : m_items.last().rect.bottom() + 12;
         item.rect = QRect(16, top, textWidth + 8, std::max(item.textHeight + 16, 56));
         m_items.append(item);
@@ -253,6 +258,9 @@ void COrvEdt_FindResultView::paintEvent(QPaintEvent* event)
     for (; it != m_items.end() && it->rect.top() - scroll <= event->rect().bottom(); ++it) {
         const QRect r = it->rect.translated(0, -scroll);
         int y = r.top() + (r.height() - it->textHeight) / 2;
+        painter.setPen(QColor(0x5C, 0x5C, 0x5C));
+        painter.drawText(QPoint(r.left() + 8, y + metrics.ascent()), it->pageText);
+        y += metrics.height() + 6;
         for (const FindResultLine& line : it->lines) {
             const QString text = it->context.mid(line.first, line.last - line.first + 1);
             painter.setPen(Qt::black);

@@ -32,6 +32,7 @@ public:
         QList<FindResultLine> lines;
         QRect rect;  // list coordinates
         int textHeight = 0;
+        QString pageText;  // the page's number as the item shows it above its text ("Page 3")
     };
 
     COrvEdt_FindResultView(const CNavContext& context, QWidget* parent);

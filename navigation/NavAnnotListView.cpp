@@ -8,8 +8,12 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QRegularExpression>
+#include <QTextLayout>
 
 #include <algorithm>
+#include <cmath>
+#include <tuple>
+#include <vector>
 #include <utility>
 
 #include "app/Host.h"
@@ -24,10 +28,12 @@
 #include "engine/IPD_Annot.h"
 #include "engine/IPD_AnnotList.h"
 #include "engine/IPD_Page.h"
+#include "engine/IPD_TextPage.h"
 #include "navigation/NavIconButton.h"
 #include "navigation/NavPaneTitleBar.h"
 #include "navigation/NavText.h"
 #include "services/LangService.h"
+#include "uikit/PdfIcon.h"
 #include "uikit/SkinImageCache.h"
 
 namespace {
@@ -100,6 +106,8 @@ CNavPaneTitleBar* COrvEdt_NavAnnotListView::CreateHeader(QWidget* parent)
     // Sorting, filtering and comment import/export are not offered yet: their controls are shown
     // disabled rather than answering a click with nothing.
     auto* options = new QMenu(header);
+    // The texts have ids of their own: the commands' ids name the watermark and background
+    // commands in the language files.
     for (const auto& [id, textId] : {std::pair{cmd::kCommentImport, 62037u}, std::pair{cmd::kCommentExport, 62038u}}) {
         QAction* action = options->addAction(NavText(textId));
         action->setData(id);
@@ -192,8 +200,59 @@ COrvEdt_NavAnnotListView::Entry COrvEdt_NavAnnotListView::MakeEntry(int page, IP
     entry.handle = annot->GetHandle();
     entry.subtype = annot->GetSubtype();
     entry.contents = QString::fromUtf8(annot->GetContents());
+    if (entry.contents.isEmpty() && IsTextMarkup(entry.subtype))
+        entry.contents = MarkedText(page, annot);
     entry.info = QString::fromUtf8(annot->GetAuthor()) + QStringLiteral(", ") + DisplayDate(annot->GetDate(0));
     return entry;
+}
+
+bool COrvEdt_NavAnnotListView::IsTextMarkup(int subtype)
+{
+    return subtype == PD_ANNOT_HIGHLIGHT || subtype == PD_ANNOT_UNDERLINE || subtype == PD_ANNOT_SQUIGGLY ||
+        subtype == PD_ANNOT_STRIKE_OUT;
+}
+
+QString COrvEdt_NavAnnotListView::MarkedText(int page, IPD_Annot* annot) const
+{
+    // The characters whose middle lies in one of the markup's quadrilaterals (four points each:
+    // upper left, upper right, lower left, lower right), up to an excerpt's length.
+    constexpr int kExcerptChars = 200;
+    IDocument* document = Document();
+    IPage* wrapper = document ? document->GetPage(page) : nullptr;
+    const int points = annot->CountPoints();
+    if (!wrapper || points < 4)
+        return QString();
+    if (IPD_Page* enginePage = wrapper->GetEnginePage(); enginePage && !enginePage->IsParsed())
+        enginePage->Parse();
+    IPD_TextPage* text = wrapper->GetTextPage();
+    if (!text || points < 4 || (!text->IsLoaded() && text->Load() != 0))
+        return QString();
+    std::vector<PointF> quad(static_cast<size_t>(points));
+    annot->GetPoints(quad.data(), points);
+    QList<QRectF> boxes;
+    for (int q = 0; q + 3 < points; q += 4) {
+        QRectF box;
+        for (int k = 0; k < 4; ++k)
+            box = box.united(QRectF(quad[q + k].x, quad[q + k].y, 0, 0).normalized().adjusted(0, 0, 0.01, 0.01));
+        boxes.append(box);
+    }
+    QString excerpt;
+    int last = -2;
+    for (int i = 0, count = text->CountChars(); i < count && excerpt.size() < kExcerptChars; ++i) {
+        PointF upperLeft{}, lowerRight{};
+        if (text->GetCharBox(i, &upperLeft, &lowerRight) != 0)
+            continue;
+        const QPointF middle((upperLeft.x + lowerRight.x) / 2, (upperLeft.y + lowerRight.y) / 2);
+        if (!std::any_of(boxes.begin(), boxes.end(), [&](const QRectF& box) { return box.contains(middle); }))
+            continue;
+        // Characters apart on the page (another line) are kept apart in the excerpt.
+        if (last >= 0 && i != last + 1 && !excerpt.endsWith(u' '))
+            excerpt += u' ';
+        const char* one = text->GetText(i, 1);
+        excerpt += QString::fromUtf8(one ? one : "");
+        last = i;
+    }
+    return excerpt.simplified();
 }
 
 void COrvEdt_NavAnnotListView::ReadPage(int page, bool keepEmpty)
@@ -295,11 +354,30 @@ void COrvEdt_NavAnnotListView::ClearSearch()
 int COrvEdt_NavAnnotListView::MeasureEntry(const Entry& entry, int width) const
 {
     // Measured over the same column the text is painted in, so long texts are never cut.
-    const QFontMetrics metrics(m_contentsFont);
     const QString text = entry.contents.isEmpty() ? QStringLiteral("Abcqy") : entry.contents;
-    const QRect bounds = metrics.boundingRect(QRect(0, 0, std::max(1, ContentsWidth(width)), 100000),
-                                              Qt::TextWordWrap | Qt::TextWrapAnywhere, text);
-    return 48 + bounds.height() + 12;
+    return 48 + WrapContents(text, ContentsWidth(width), nullptr, QPoint()) + 12;
+}
+
+int COrvEdt_NavAnnotListView::WrapContents(const QString& text, int width, QPainter* painter, QPoint at) const
+{
+    // Lines break between words; only a word longer than the whole line is broken inside.
+    QTextLayout layout(text, m_contentsFont);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    const qreal leading = QFontMetricsF(m_contentsFont).leading();
+    qreal height = 0;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(std::max(1, width));
+        height += leading;
+        line.setPosition(QPointF(0, height));
+        height += line.height();
+    }
+    layout.endLayout();
+    if (painter)
+        layout.draw(painter, at);
+    return int(std::ceil(height));
 }
 
 void COrvEdt_NavAnnotListView::LayOut()
@@ -550,13 +628,17 @@ void COrvEdt_NavAnnotListView::PaintEntry(QPainter* painter, const Entry& entry,
                       hovered        ? QColor(0xDC, 0xDC, 0xDC)
                           : selected ? QColor(0xC4, 0xC6, 0xC8)
                                      : QColor(0xF5, 0xF7, 0xFA));
+    const QImage icon = KindIcon(entry.subtype);
+    if (!icon.isNull())
+        painter->drawImage(r.left() + 12, r.top() + 12, icon);
     painter->setPen(QColor(0x5C, 0x5C, 0x5C));
     painter->setFont(m_infoFont);
     painter->drawText(QRect(r.left() + 48, r.top() + 12, r.width() - 48, 24), Qt::AlignVCenter | Qt::TextSingleLine,
                       entry.info);
-    painter->setFont(m_contentsFont);
-    painter->drawText(QRect(r.left() + 24, r.top() + 48, ContentsWidth(r.width()), r.height() - 48),
-                      Qt::TextWordWrap | Qt::TextWrapAnywhere, entry.contents);
+    painter->save();
+    painter->setClipRect(QRect(r.left() + 24, r.top() + 48, ContentsWidth(r.width()), r.height() - 48));
+    WrapContents(entry.contents, ContentsWidth(r.width()), painter, QPoint(r.left() + 24, r.top() + 48));
+    painter->restore();
     if (hovered || selected) {
         const QRect button = MenuButtonRect(entry);
         painter->fillRect(button, QColor(0xC6, 0xC7, 0xCA));
@@ -564,6 +646,31 @@ void COrvEdt_NavAnnotListView::PaintEntry(QPainter* painter, const Entry& entry,
     }
     painter->setPen(QColor(0xF0, 0xEC, 0xEB));
     painter->drawLine(r.left(), r.bottom() + 1, r.right(), r.bottom() + 1);
+}
+
+QImage COrvEdt_NavAnnotListView::KindIcon(int subtype) const
+{
+    const auto cached = m_kindIcons.constFind(subtype);
+    if (cached != m_kindIcons.constEnd())
+        return *cached;
+    const char* file = nullptr;
+    switch (subtype) {
+    case PD_ANNOT_TEXT: file = "MainToolPane\\Annot\\Note.pdf"; break;
+    case PD_ANNOT_LINE: file = "MainToolPane\\Annot\\Line.pdf"; break;
+    case PD_ANNOT_SQUARE: file = "MainToolPane\\Annot\\Ractangle.pdf"; break;
+    case PD_ANNOT_CIRCLE: file = "MainToolPane\\Annot\\Oval.pdf"; break;
+    case PD_ANNOT_POLYGON: file = "MainToolPane\\Annot\\Polygon.pdf"; break;
+    case PD_ANNOT_POLYLINE: file = "MainToolPane\\Annot\\Polyline.pdf"; break;
+    case PD_ANNOT_INK: file = "MainToolPane\\Annot\\Pencil.pdf"; break;
+    case PD_ANNOT_HIGHLIGHT: file = "MainToolPane\\Annot\\Highlight.pdf"; break;
+    case PD_ANNOT_UNDERLINE: file = "MainToolPane\\Annot\\Underline.pdf"; break;
+    case PD_ANNOT_STRIKE_OUT: file = "MainToolPane\\Annot\\Strikeout.pdf"; break;
+    default: break;
+    }
+    // A kind without a picture, or a picture that does not load, shows none.
+    const QImage icon = file ? LoadPdfIcon(SkinPath(QString::fromLatin1(file)), 24, 24) : QImage();
+    m_kindIcons.insert(subtype, icon);
+    return icon;
 }
 
 void COrvEdt_NavAnnotListView::paintEvent(QPaintEvent* /*event*/)

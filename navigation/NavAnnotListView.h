@@ -6,7 +6,10 @@
 // the search text (ignoring case), shown flat. The list follows the page view's notices and is
 // read again at once after page-structure edits. Pages are read one per timer tick, so a long
 // document keeps the panel responsive.
+#include <QHash>
+#include <QImage>
 #include <QList>
+#include <QPoint>
 #include <QRect>
 #include <QTimer>
 
@@ -17,6 +20,7 @@
 class IDocument;
 class IPD_Annot;
 class QLineEdit;
+class QPainter;
 
 class COrvEdt_NavAnnotListView : public CNavPane, public IDocObserver {
     Q_OBJECT
@@ -25,6 +29,8 @@ public:
         int page = -1;
         int handle = 0;
         int subtype = 0;
+        // What the entry shows: the annotation's text, or for a text markup without one an
+        // excerpt of the page text it marks.
         QString contents;
         QString info;  // "author, yyyy-mm-dd hh:mm:ss"
         QRect rect;  // list coordinates
@@ -60,6 +66,9 @@ public:
     bool IsLoading() const { return m_loadTimer.isActive(); }
     // The entry under a client point (grouped list or results), or null.
     const Entry* EntryAt(const QPoint& point) const;
+    // The picture of the annotation kind an entry shows at its top left (24 × 24); null for a
+    // kind without one.
+    QImage KindIcon(int subtype) const;
     // Selects the entry's annotation in the document and, for the grouped list, brings it into view.
     void SelectEntry(const Entry& entry, bool moveView);
     // Deletes the entry's annotation as one undo step; false (entry kept) when refused.
@@ -110,6 +119,10 @@ private:
     // Reads the entry's text, author and date again from its annotation.
     void Refresh(Entry* entry) const;
     int MeasureEntry(const Entry& entry, int width) const;
+    // The height of the text wrapped over the width; with a painter also paints it at at.
+    int WrapContents(const QString& text, int width, QPainter* painter, QPoint at) const;
+    static bool IsTextMarkup(int subtype);
+    QString MarkedText(int page, IPD_Annot* annot) const;
     void LayOut();
     void ScrollBy(int delta);
     int ContentBottom() const;
@@ -134,6 +147,7 @@ private:
     QFont m_contentsFont;
     QFont m_infoFont;
     QFont m_headerFont;
+    mutable QHash<int, QImage> m_kindIcons;  // by subtype; a null image for a kind without one
     QLineEdit* m_searchBox = nullptr;
     QWidget* m_searchRow = nullptr;
     CEmptyState m_empty{34249};

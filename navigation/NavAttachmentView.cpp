@@ -1,5 +1,7 @@
 #include "navigation/NavAttachmentView.h"
 
+#include <algorithm>
+
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
@@ -122,6 +124,17 @@ void COrvEdt_NavAttachmentView::EnableCommands()
          {cmd::kAttachmentOpen, cmd::kAttachmentEditDescription, cmd::kAttachmentSaveAs, cmd::kAttachmentDelete})
         if (CNavIconButton* button = m_header->FindButton(id))
             button->setEnabled(selected);
+}
+
+QString COrvEdt_NavAttachmentView::DateTextOf(int index) const
+{
+    // A date read from nothing would be the current time (a CPdfDate starts from now): an
+    // attachment without a date, or with one that holds no year, shows none.
+    const QByteArray text = QByteArray(m_manager ? m_manager->GetDateString(index) : nullptr).trimmed();
+    const QByteArray digits = text.startsWith("D:") ? text.mid(2) : text;
+    if (digits.size() < 4 || !std::all_of(digits.begin(), digits.begin() + 4, [](char c) { return c >= '0' && c <= '9'; }))
+        return QString();
+    return CPdfDate::FormatForDisplay(CPdfDate(text.constData()), false, false);
 }
 
 void COrvEdt_NavAttachmentView::OnInitialUpdate()
@@ -270,7 +283,7 @@ void COrvEdt_NavAttachmentView::paintEvent(QPaintEvent* /*event*/)
         const int line = painter.fontMetrics().height();
         const QString size = SizeText(m_manager->GetDataSize(i));
         painter.drawText(QRect(r.left() + 12, y, r.width() - 15 - 12, line), Qt::AlignRight | Qt::TextSingleLine, size);
-        const QString date = CPdfDate::FormatForDisplay(CPdfDate(m_manager->GetDateString(i)), false, false);
+        const QString date = DateTextOf(i);
         const int dateWidth = r.width() - 12 - painter.fontMetrics().horizontalAdvance(size) - 24;
         painter.drawText(QRect(r.left() + 12, y, dateWidth, line), Qt::TextSingleLine,
                          painter.fontMetrics().elidedText(date, Qt::ElideRight, dateWidth));

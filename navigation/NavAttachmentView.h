@@ -42,6 +42,7 @@ public:
     CNavPaneTitleBar* CreateHeader(QWidget* parent) override;
 
     void SetPrompts(const CAttachmentPrompts& prompts) { m_prompts = prompts; }
+    IPD_AttachmentMgr* Manager() const { return m_manager.get(); }
     int CardCount() const { return int(m_cards.size()); }
     int Selected() const { return m_selected; }
     void Select(int index);
@@ -50,6 +51,8 @@ public:
     QString TemporaryFolder() const { return m_temporary ? m_temporary->path() : QString(); }
     // Text of the size as the card shows it: "n MB" from 1 MiB, else "n KB".
     static QString SizeText(int64_t bytes);
+    // The date the attachment's card shows: its date in the user's locale; empty without one.
+    QString DateTextOf(int index) const;
 
     void OnAdd();
     void OnOpen();

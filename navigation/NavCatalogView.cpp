@@ -2,11 +2,11 @@
 
 #include <QKeyEvent>
 #include <QMenu>
-#include <QMessageBox>
 
 #include "contracts/CommandIds.h"
 #include "contracts/IDocument.h"
 #include "document/model/OrvendPDFDoc.h"
+#include "document/tools/SetDestinationDlg.h"
 #include "document/view/OrvEdt_PDFView.h"
 #include "engine/IPD_Bookmark.h"
 #include "navigation/BookmarkTree.h"
@@ -42,6 +42,7 @@ COrvEdt_NavCatalogView::COrvEdt_NavCatalogView(const CNavContext& context, QWidg
 
 COrvEdt_NavCatalogView::~COrvEdt_NavCatalogView()
 {
+    delete m_destinationPrompt;
     // Every item releases its bookmark before the outline goes.
     m_tree->Forget(nullptr);
     m_tree->clear();
@@ -123,6 +124,7 @@ void COrvEdt_NavCatalogView::ReloadOutline()
 {
     m_tree->Forget(nullptr);
     m_editing = nullptr;
+    m_destinationItem = nullptr;
     m_tree->clear();
     m_outline.reset();
     m_loaded = false;
@@ -230,6 +232,8 @@ void COrvEdt_NavCatalogView::OnDeleteBookmark()
     m_tree->Forget(target);
     if (m_editing && CBookmarkTree::IsInSubtree(m_editing, target))
         m_editing = nullptr;
+    if (m_destinationItem && CBookmarkTree::IsInSubtree(m_destinationItem, target))
+        m_destinationItem = nullptr;
     delete target;
     document->SetModified(1);
 }
@@ -269,13 +273,33 @@ void COrvEdt_NavCatalogView::OnItemRenamed(QTreeWidgetItem* changed)
 void COrvEdt_NavCatalogView::OnSetDestination()
 {
     CBookmarkItem* target = m_tree->Target();
+    if (!target || !target->Bookmark() || !Document() || !m_context.pageView)
+        return;
+    // The prompt stays open while the user moves to the place; its "确定" takes the place shown
+    // then.
+    m_destinationItem = target;
+    if (!m_destinationPrompt) {
+        m_destinationPrompt = new CSetDestinationDlg(m_context.pageView);
+        m_destinationPrompt->SetBookmarkTarget(
+            [this](int page, float zoom, float left, float top) { SetDestinationOfTarget(page, zoom, left, top); });
+    }
+    m_destinationPrompt->Open();
+}
+
+void COrvEdt_NavCatalogView::SetDestinationOfTarget(int page, float zoom, float left, float top)
+{
     IDocument* document = Document();
+    CBookmarkItem* item = m_destinationItem;
+    if (!item || !item->Bookmark() || !document || page < 0)
+        return;
     PD_Destination place;
-    if (!target || !target->Bookmark() || !document || !CurrentPlace(&place))
-        return;
-    if (QMessageBox::question(this, LangText(62098), LangText(62099)) != QMessageBox::Yes)
-        return;
-    if (target->Bookmark()->SetDestination(place, document->GetEngineDocument()) == 0)
+    place.pageIndex = page;
+    place.kind = PD_DEST_XYZ;
+    place.values[0] = left;
+    place.values[1] = top;
+    place.values[2] = zoom;
+    place.values[3] = 0;
+    if (item->Bookmark()->SetDestination(place, document->GetEngineDocument()) == 0)
         document->SetModified(1);
 }
 

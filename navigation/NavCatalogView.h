@@ -4,11 +4,14 @@
 // them in place, delete them, move them by dragging, give one the current position as its
 // destination, make the text larger or smaller. Every change is made in the engine's outline of
 // the open document and marks the document modified; a change the engine refuses changes nothing.
+#include <QPointer>
+
 #include "engine/EngineRef.h"
 #include "engine/IPD_Outline.h"
 #include "navigation/NavPane.h"
 
 class CBookmarkItem;
+class CSetDestinationDlg;
 class CBookmarkTree;
 class QTreeWidgetItem;
 class IDocument;
@@ -50,6 +53,8 @@ private:
     void LoadOutline();
     void AddChildren(IPD_Bookmark* parent, QTreeWidgetItem* parentItem);
     bool CurrentPlace(PD_Destination* out);
+    // The set-destination prompt's answer, for the item it was opened for.
+    void SetDestinationOfTarget(int page, float zoom, float left, float top);
     void RunCommand(unsigned id);
     void OnItemRenamed(QTreeWidgetItem* item);
     IDocument* Document() const;
@@ -60,4 +65,8 @@ private:
     int m_textSize = 22;
     QString m_titleBeforeEdit;
     QTreeWidgetItem* m_editing = nullptr;
+    // The set-destination prompt, made on first use and kept for the pane's life (a child of the
+    // page view, so that it centres over it), and the item it gives the destination to.
+    QPointer<CSetDestinationDlg> m_destinationPrompt;
+    CBookmarkItem* m_destinationItem = nullptr;
 };

@@ -277,8 +277,24 @@ void COrvEdt_NavPageThumbnView::AfterViewerChange()
 {
     if (m_viewer)
         m_viewer->UpdateLayout();
+    RebuildVisiblePages();
     SyncScrollBar();
     update();
+}
+
+void COrvEdt_NavPageThumbnView::RebuildVisiblePages()
+{
+    // The viewer announces only pages coming into view and going out of it: a page that was in
+    // view before pages were deleted or moved and still is, under the same number, is never
+    // announced again. The pages the layout has in view are added, pages past the end dropped;
+    // the notices go on adding and removing the others.
+    IDocument* document = Document();
+    const int count = (m_viewer && document) ? document->GetPageCount() : 0;
+    m_visible.erase(m_visible.lower_bound(count), m_visible.end());
+    const QRect client = ClientRect();
+    for (int page = 0; page < count; ++page)
+        if (CellRectOf(page).intersects(client))
+            m_visible.insert(page);
 }
 
 void COrvEdt_NavPageThumbnView::ApplyZoomStep()
@@ -629,7 +645,6 @@ void COrvEdt_NavPageThumbnView::OnAfterDeletePages(IDocument* document, int firs
 {
     if (!IsMine(document) || !m_viewer)
         return;
-    m_visible.clear();
     m_selection.clear();
     SetFocusedPage(first);
     m_viewer->RefreshPages();

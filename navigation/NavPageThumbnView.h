@@ -81,6 +81,8 @@ public:
     void StopRenderTimer();
     // Whether the page view beside the strip is drawing what it shows (the strip then waits).
     bool PageViewBusy() const;
+    // Whether the strip is still drawing what is in view (its render timer runs until then).
+    bool IsRenderBusy() const { return m_renderTimerRunning; }
 
     // IDocObserver
     void OnBeforeInsertPages(IDocument*, int, int) override {}
@@ -121,6 +123,8 @@ private:
     bool IsMine(IDocument* document) const;
     void PagesChanged(IDocument* document, int focus);
     void AfterViewerChange();
+    // The pages whose cells are in view, read from the viewer's layout.
+    void RebuildVisiblePages();
     void SyncScrollBar();
     void ShowPageInView(int page);
     void SetFocusedPage(int page);

@@ -12,6 +12,7 @@
 #include "services/LangService.h"
 #include "contracts/CommandIds.h"
 #include "contracts/ICommandHandler.h"
+#include "contracts/IPopupNote.h"
 #include "contracts/IUndoManager.h"
 #include "document/model/IDocumentFrameHost.h"
 #include "document/frame/OrvEdt_ShowView.h"
@@ -196,6 +197,16 @@ bool COrvendPDFView::UpdateCommandState(unsigned commandId, CommandState* state)
     }
     if (commandId == cmd::kToggleNavigationPanel) {
         state->checked = IsNavigationPaneShown() != 0;
+        return true;
+    }
+    if (commandId == cmd::kEditUndo || commandId == cmd::kEditRedo) {
+        // There only when there is something to undo or redo: in the document's record, or in
+        // the text of a note being typed into (which keeps its own).
+        COrvEdt_PDFView* pageView = GetPDFView();
+        IPopupNote* note = pageView ? pageView->GetActiveEditWindow() : nullptr;
+        IUndoManager* undo = m_document ? m_document->GetUndoManager() : nullptr;
+        state->enabled = (note && note->IsShown()) ||
+            (undo && (commandId == cmd::kEditUndo ? undo->CanUndo() : undo->CanRedo()));
         return true;
     }
     ITool* tool = host ? host->GetCurrentTool() : nullptr;

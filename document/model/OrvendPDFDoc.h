@@ -66,7 +66,9 @@ public:
 
     // The page view that shows the document registers itself here (null when it goes).
     void SetPageSource(IDocumentPageSource* source) { m_pageSource = source; }
-    // Replaces the file dialog of Save and Save As (tests, scripted saves).
+    // Replaces the file dialog of Save and Save As (tests, scripted saves). It is handed what
+    // the dialog would start with: the title in the document's folder, or the title alone for a
+    // new document.
     void SetSaveFileChooser(SaveFileChooser chooser) { m_chooseSaveFile = std::move(chooser); }
 
     // IDocument

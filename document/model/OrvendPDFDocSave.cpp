@@ -28,6 +28,7 @@ unsigned SaveFailureTextId(int reason)
 {
     switch (reason) {
     case PD_SAVE_FAILURE_NO_PERMISSION: return 34493;
+    case PD_SAVE_FAILURE_READ_ONLY: return 63204;  // 这里的文件系统是只读的，无法写入。
     case PD_SAVE_FAILURE_NO_SPACE: return 34494;
     case PD_SAVE_FAILURE_GONE: return 34495;
     default: return 0;
@@ -50,11 +51,14 @@ void COrvendPDFDoc::SetModDateNow()
 
 QString COrvendPDFDoc::ChooseSaveFile()
 {
+    // A document read from a file is offered its own folder; a new one only its title.
+    const QString proposed =
+        (m_untitled || m_pathName.isEmpty()) ? m_title : QFileInfo(m_pathName).absoluteDir().filePath(m_title);
     if (m_chooseSaveFile)
-        return WithPdfExtension(m_chooseSaveFile(m_title));
+        return WithPdfExtension(m_chooseSaveFile(proposed));
     // The dialog asks before replacing an existing file.
     return WithPdfExtension(
-        QFileDialog::getSaveFileName(m_services.PromptOwner(), QString(), m_title, LangText(62120)));
+        QFileDialog::getSaveFileName(m_services.PromptOwner(), QString(), proposed, LangText(62120)));
 }
 
 COrvendPDFDoc::WriteResult COrvendPDFDoc::WriteDocument(const QString& path, WriteFailure* failure)

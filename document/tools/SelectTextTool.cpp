@@ -162,6 +162,21 @@ void CSelectTextTool::LeavePage(IPage* left, IPage* entered)
         left->SetTextSelection(0, textPage->CountChars() - 1);
 }
 
+void CSelectTextTool::LeaveAnchorPage(IPage* entered)
+{
+    // The drag goes on to another page: the anchor page's part runs from the anchor to the page's
+    // end (to a later page) or from its start to the anchor (to an earlier one), whatever the
+    // pointer last touched on it.
+    IPageView* view = m_anchorPage->GetView();
+    IPD_TextPage* textPage = m_anchorPage->GetTextPage();
+    if (!view || !textPage || m_anchor < 0)
+        return;
+    if (view->GetPageIndex(entered) > view->GetPageIndex(m_anchorPage))
+        m_anchorPage->SetTextSelection(m_anchor, textPage->CountChars() - 1);
+    else
+        m_anchorPage->SetTextSelection(0, m_anchor);
+}
+
 int CSelectTextTool::OnMouseMove(IPage* page, unsigned /*keyFlags*/, QPoint* point)
 {
     IPD_TextPage* textPage = page ? page->GetTextPage() : nullptr;
@@ -180,6 +195,8 @@ int CSelectTextTool::OnMouseMove(IPage* page, unsigned /*keyFlags*/, QPoint* poi
     if (page != m_anchorPage || page != m_currentPage) {
         if (m_anchorPage != m_currentPage && m_currentPage != page)
             LeavePage(m_currentPage, page);
+        else if (m_currentPage == m_anchorPage && page != m_anchorPage)
+            LeaveAnchorPage(page);
         // On a page other than the anchor page the selection runs from the page's first character.
         from = 0;
     }
@@ -474,11 +491,20 @@ int CSelectTextTool::Copy(IPage* page)
     IPD_TextPage* textPage = page ? page->GetTextPage() : nullptr;
     if (!document || !textPage)
         return 0;
-    int from = -1, to = -1;
-    page->GetTextSelection(&from, &to);
+    // A selection dragged over pages copies every page's part, not only this page's.
+    auto* pageView = dynamic_cast<COrvEdt_PDFView*>(page->GetView());
+    QString text;
+    if (pageView) {
+        text = pageView->SelectedTextOfPages();
+    } else {
+        int from = -1, to = -1;
+        page->GetTextSelection(&from, &to);
+        if (from >= 0 && to >= 0)
+            text = QString::fromUtf8(textPage->GetTextRange(from, to));
+    }
     // Nothing selected: the copy is not this tool's ("Hand" keeps it as its sub-tool after a drag
     // over text), so that the selected annotations are copied instead.
-    if (from < 0 || to < 0)
+    if (text.isEmpty())
         return 0;
     int modify = 0, assemble = 0, annotate = 0, fill = 0, copy = 0, extract = 0, edit = 0;
     document->GetPermissions(&modify, &assemble, &annotate, &fill, &copy, &extract, &edit);
@@ -489,10 +515,8 @@ int CSelectTextTool::Copy(IPage* page)
             return 0;
         }
     }
-    const char* text = textPage->GetTextRange(from, to);
-    IPageView* view = page->GetView();
-    if (text && *text && view)
-        view->CopyTextToClipboard(QString::fromUtf8(text));
+    if (IPageView* view = page->GetView())
+        view->CopyTextToClipboard(text);
     return 1;
 }
 

@@ -75,6 +75,7 @@ private:
     static bool HasUsableSelection(IPage* page);
     void ClearDocumentSelections(IPage* page);
     void LeavePage(IPage* left, IPage* entered);
+    void LeaveAnchorPage(IPage* entered);
     void OpenPane(IPage* page);
     // Hands a markup command to the annotation module's markup tool of its kind and clears the
     // selection; false when there is no such tool.

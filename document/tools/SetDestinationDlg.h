@@ -25,6 +25,7 @@ public:
     void SetLink(IPD_Annot* annot, IPage* page, int existing);
     // Where a bookmark's destination goes (page, zoom, left, top); none by default.
     using BookmarkTarget = std::function<void(int page, float zoom, float left, float top)>;
+    void SetBookmarkTarget(BookmarkTarget target) { m_bookmark = std::move(target); }
     // Runs after the destination was given to the link (the link tool records the new link then).
     void SetOnLinkConfirmed(std::function<void()> confirmed) { m_linkConfirmed = std::move(confirmed); }
 

@@ -7,9 +7,11 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include "contracts/IDocument.h"
 #include "contracts/IPage.h"
 #include "document/view/OrvEdt_PDFView.h"
 #include "engine/IPD_Page.h"
+#include "engine/IPD_Document.h"
 #include "engine/IPD_TextPage.h"
 #include "services/LangService.h"
 #include "uikit/DrawingHelpers.h"
@@ -48,12 +50,104 @@ CFindBar::CFindBar(COrvEdt_PDFView* view, QWidget* parent) : QWidget(parent), m_
     LayOutControls();
 }
 
-CFindBar::~CFindBar() = default;
+// Called on the count's thread: hands each page's number of matches to the bar's thread. The
+// queued call is dropped when the bar is gone.
+class CFindBar::CountSink : public IPD_SearchSink {
+public:
+    CountSink(CFindBar* bar, int generation) : m_bar(bar), m_generation(generation) {}
+    virtual ~CountSink() = default;
+
+    void OnPageMatches(int /*pageIndex*/, const PD_SearchHit* /*hits*/, int count) override
+    {
+        CFindBar* bar = m_bar;
+        const int generation = m_generation;
+        QMetaObject::invokeMethod(
+            bar, [bar, generation, count] { bar->OnCountedPage(generation, count); }, Qt::QueuedConnection);
+    }
+    void OnSearchEnded(int status) override
+    {
+        CFindBar* bar = m_bar;
+        const int generation = m_generation;
+        QMetaObject::invokeMethod(
+            bar, [bar, generation, status] { bar->OnCountEnded(generation, status); }, Qt::QueuedConnection);
+    }
+
+private:
+    CFindBar* m_bar;
+    int m_generation;
+};
+
+CFindBar::~CFindBar()
+{
+    StopCount();
+}
+
+void CFindBar::StopCount()
+{
+    // Released first: the search's thread ends before its sink goes.
+    m_count.reset();
+    m_countSink.reset();
+    m_countedKey.clear();
+    ++m_countGeneration;
+}
+
+void CFindBar::StartCount()
+{
+    const int flags = (m_wholeWords ? PD_FIND_WHOLE_WORDS : 0) | (m_matchCase ? PD_FIND_MATCH_CASE : 0);
+    const QString key = QString::number(flags) + QLatin1Char(':') + m_searchText;
+    if (key == m_countedKey)
+        return;
+    StopCount();
+    m_countedKey = key;
+    m_hits = 0;
+    m_status->clear();
+    IDocument* document = m_view ? m_view->GetDocument() : nullptr;
+    IPD_Document* engine = document ? document->GetEngineDocument() : nullptr;
+    if (!engine || m_searchText.isEmpty())
+        return;
+    m_countSink = std::make_unique<CountSink>(this, m_countGeneration);
+    m_count.reset(PDSDK_StartDocumentSearch(engine, m_searchText.toUtf8().constData(), flags, m_countSink.get()));
+    if (!m_count)
+        m_countSink.reset();
+}
+
+void CFindBar::OnCountedPage(int generation, int hits)
+{
+    if (generation == m_countGeneration)
+        m_hits += hits;
+}
+
+void CFindBar::OnCountEnded(int generation, int status)
+{
+    if (generation != m_countGeneration || status != PD_SEARCH_DONE)
+        return;
+    // The language files write the number as "%d".
+    const QString found = LoadLangString("OrvendPDF", 63203);  // 找到 %d 个匹配项
+    m_status->setText(m_hits > 0 ? QString(found).replace(QStringLiteral("%d"), QString::number(m_hits))
+                                 : LoadLangString("OrvendPDF", 63202));  // 未找到匹配项
+}
+
+QString CFindBar::StatusText() const
+{
+    return m_status->text();
+}
+
+void CFindBar::Close()
+{
+    // Closing keeps the bar for the next Find; the next step starts a new search.
+    m_restart = 1;
+    hide();
+    if (m_view)
+        m_view->setFocus(Qt::OtherFocusReason);
+}
 
 void CFindBar::CreateControls()
 {
     m_title = new QLabel(LangText(57636), this);
     m_title->setFont(BarFont(24, 700));
+    m_status = new QLabel(this);
+    m_status->setFont(BarFont(20, 400));
+    m_status->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
     // Only its rectangle matters: the bar paints the separator line across it.
     m_separator = new QWidget(this);
@@ -101,6 +195,8 @@ void CFindBar::LayOutControls()
 {
     const int innerWidth = width() - 2 * kMargin;
     m_title->setGeometry(kMargin, 12, innerWidth - 48, 32);
+    // The count stands in the title's row, between the title and the close button.
+    m_status->setGeometry(kMargin + 56, 12, innerWidth - 56 - 40, 32);
     m_separator->setGeometry(0, 48, width(), 2);
     m_edit->setGeometry(kMargin + kEditFrameGrowth, 62, innerWidth - 2 * kEditFrameGrowth, 30);
     const int half = innerWidth / 2;
@@ -131,6 +227,9 @@ void CFindBar::OnTextChanged()
     m_nextButton->setEnabled(hasText);
     m_previousButton->setEnabled(hasText);
     m_restart = 1;
+    // The count of another text says nothing of this one.
+    StopCount();
+    m_status->clear();
 }
 
 void CFindBar::OnOptionClicked(CImageButton* box, int* field)
@@ -139,6 +238,8 @@ void CFindBar::OnOptionClicked(CImageButton* box, int* field)
     if (value != *field) {
         *field = value;
         m_restart = 1;
+        StopCount();
+        m_status->clear();
     }
 }
 
@@ -180,6 +281,7 @@ void CFindBar::Step(int direction)
     const QByteArray pattern = m_searchText.toUtf8();
     const int flags = (m_wholeWords ? kWholeWords : 0) | (m_matchCase ? kMatchCase : 0);
     const auto outOfPages = [&] { return m_page < 0 || m_page >= pageCount; };
+    StartCount();
 
     IPD_TextPage* textPage = CurrentTextPage();
     while (textPage) {
@@ -261,6 +363,10 @@ bool CFindBar::eventFilter(QObject* watched, QEvent* event)
             OnNext();
             return true;
         }
+        if (key == Qt::Key_Escape) {
+            Close();
+            return true;
+        }
     }
     if (event->type() == QEvent::MouseMove && watched == m_edit) {
         auto* mouse = static_cast<QMouseEvent*>(event);
@@ -301,9 +407,7 @@ void CFindBar::leaveEvent(QEvent* event)
 void CFindBar::mousePressEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::LeftButton && CloseButtonRect(rect()).contains(event->position().toPoint())) {
-        // Closing keeps the bar for the next Find; the next step starts a new search.
-        m_restart = 1;
-        hide();
+        Close();
         return;
     }
     QWidget::mousePressEvent(event);

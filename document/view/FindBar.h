@@ -3,13 +3,18 @@
 // chooses match case and whole words and steps through the matches with Previous and Next. The
 // search runs page by page on the pages' text and does not wrap around: the button of a
 // direction that ran out of pages is disabled instead of showing a message. Each match is shown
-// by highlighting the first line of its text and scrolling it into view.
+// by highlighting the first line of its text and scrolling it into view. Meanwhile the matches
+// of the whole document are counted on a thread of their own and the bar tells how many there
+// are, or that there are none.
 #include <QRect>
 #include <QWidget>
 
+#include <memory>
 #include <vector>
 
+#include "engine/EngineRef.h"
 #include "engine/EngineTypes.h"
+#include "engine/IPD_DocumentSearch.h"
 
 class CFlatEdit;
 class CImageButton;
@@ -51,6 +56,11 @@ public:
     CImageButton* WholeWordsBox() const { return m_wholeWordsBox; }
     CSkinButton* PreviousButton() const { return m_previousButton; }
     CSkinButton* NextButton() const { return m_nextButton; }
+    // What the bar says of the matches: how many the document holds, or that there are none;
+    // empty while they are being counted.
+    QString StatusText() const;
+    // Esc: hides the bar; the next step starts a new search.
+    void Close();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -72,6 +82,13 @@ private:
     void ShowMatch(IPD_TextPage* textPage);
     void UpdateHover(const QPoint& point);
     void PaintCloseButton(QPainter& painter);
+    // Counts the matches of the text and options being searched, unless they are counted already.
+    void StartCount();
+    void StopCount();
+    void OnCountedPage(int generation, int hits);
+    void OnCountEnded(int generation, int status);
+
+    class CountSink;
 
     COrvEdt_PDFView* m_view;
     int m_restart = 0;
@@ -89,4 +106,13 @@ private:
     CImageButton* m_wholeWordsBox = nullptr;
     CSkinButton* m_previousButton = nullptr;
     CSkinButton* m_nextButton = nullptr;
+    QLabel* m_status = nullptr;
+
+    // The count: its search and sink, the search it counts (text and flags), and its generation,
+    // so that what an older count reports late is dropped.
+    std::unique_ptr<CountSink> m_countSink;
+    EngineRef<IPD_DocumentSearch> m_count;
+    QString m_countedKey;
+    int m_countGeneration = 0;
+    int m_hits = 0;
 };

@@ -825,6 +825,9 @@ void COrvEdt_PDFView::GoToPosition(int page, int kind, float a, float b, float c
 {
     if (page < 0 || page >= GetPageCount())
         return;
+    // The destination's page becomes the current page, for the page box, the thumbnails and
+    // what is recorded from here (a bookmark, a destination) alike.
+    m_currentPage = page;
     m_positioned = true;
     NormalizeLayout();
     if (m_viewer) {
@@ -839,6 +842,7 @@ void COrvEdt_PDFView::GoToPosition(int page, int kind, float a, float b, float c
     }
     UpdateScrollBars();
     Invalidate();
+    AnnounceCurrentPage();
     ShowPageAndZoom(true);
 }
 
@@ -940,7 +944,15 @@ void COrvEdt_PDFView::GetPagePosition(int page, float* zoom, float* x, float* y)
         return;
     QRect rect;
     wrapper->GetDisplayRect(&rect, 0);
-    rect = rect.intersected(viewport()->rect());
+    // The top is the view's top edge, also where the page begins lower down (the end of the
+    // page above still in view): going back to the place shows what was shown, not the page's
+    // top edge. The left stays within the page.
+    const QRect client = viewport()->rect();
+    rect.setLeft(std::max(rect.left(), client.left()));
+    rect.setRight(std::min(rect.right(), client.right()));
+    rect.setTop(client.top());
+    if (rect.bottom() < rect.top())
+        rect.setBottom(rect.top());
     FloatRect area;
     wrapper->DeviceToPageRect(rect, &area);
     *x = std::min(area.left, area.right);
@@ -1098,6 +1110,26 @@ void COrvEdt_PDFView::CopyTextToClipboard(const QString& text)
     clipboard->clear();
     if (!text.isEmpty())
         clipboard->setText(text);
+}
+
+QString COrvEdt_PDFView::SelectedTextOfPages() const
+{
+    // Only a page with a wrapper can hold a selection.
+    QStringList parts;
+    for (const auto& [index, page] : m_pages) {
+        int from = -1, to = -1;
+        page->GetTextSelection(&from, &to);
+        if (from < 0 || to < 0)
+            continue;
+        QString text;
+        page->GetSelectedText(&text);
+        // One line break between two pages' parts, whether or not a part ends with its line's.
+        while (text.endsWith(u'\n') || text.endsWith(u'\r'))
+            text.chop(1);
+        if (!text.isEmpty())
+            parts.append(text);
+    }
+    return parts.join(QLatin1Char('\n'));
 }
 
 void COrvEdt_PDFView::RefreshView()

@@ -232,6 +232,9 @@ public:
     void ScreenToClient(QPoint* point) override;
     void ScreenToClientRect(QRect* rect) override;
     void CopyTextToClipboard(const QString& text) override;
+    // The text selected on every page, in page order, a line break between two pages' parts: a
+    // selection dragged over pages is a run of pages each holding its own part.
+    QString SelectedTextOfPages() const;
     void RefreshView() override;
     void UpdateViewLayout() override { RefreshView(); }
     void GoToPosition(int page, int kind, float a, float b, float c, float d) override;
@@ -330,7 +333,9 @@ private:
     void ShowContextMenu(const QPoint& point);
     // The keys the scroll bars answer (page, end and line steps); false for any other key.
     bool ScrollByKey(int key);
-    // A text selection on the current page also becomes the window system's primary selection.
+    // Space and Shift+Space page down and up while a reading tool is current.
+    bool PageBySpace(int key, Qt::KeyboardModifiers modifiers);
+    // A text selection also becomes the window system's primary selection.
     void OfferPrimarySelection();
     void AddAnnotationToolMenu(QMenu* menu);
     bool IsMine(IDocument* document) const { return document && document == m_document; }

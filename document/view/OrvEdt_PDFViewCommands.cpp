@@ -143,14 +143,9 @@ void COrvEdt_PDFView::OnEditCopy()
     if (IsTool(tool, "SelectText")) {
         // A document that forbids copying copies nothing, without a word.
         IPD_Document* engine = m_document->GetEngineDocument();
-        if (!engine || !(engine->GetPermissions() & kPermissionCopy) || !page)
+        if (!engine || !(engine->GetPermissions() & kPermissionCopy))
             return;
-        int from = -1, to = -1;
-        page->GetTextSelection(&from, &to);
-        if (from < 0 || to < 0)
-            return;
-        QString text;
-        page->GetSelectedText(&text);
+        const QString text = SelectedTextOfPages();
         if (!text.isEmpty())
             CopyTextToClipboard(text);
         return;

@@ -417,7 +417,7 @@ void COrvEdt_PDFView::OnKeyDown(int key, Qt::KeyboardModifiers modifiers, bool a
                                         static_cast<unsigned>(key), autoRepeat ? 1 : 0, flags);
     if (!handled && tool)
         handled = tool->OnKeyDown(static_cast<unsigned>(key), flags);
-    if (handled || ScrollByKey(key))
+    if (handled || ScrollByKey(key) || PageBySpace(key, modifiers))
         return;
     // Full screen belongs to the main window, which also hides its chrome; a view that stands
     // alone fills the screen with its own window.
@@ -433,6 +433,17 @@ void COrvEdt_PDFView::OnKeyDown(int key, Qt::KeyboardModifiers modifiers, bool a
         frame->showFullScreen();
     else if (key == Qt::Key_Escape && frame->isFullScreen())
         frame->showNormal();
+}
+
+bool COrvEdt_PDFView::PageBySpace(int key, Qt::KeyboardModifiers modifiers)
+{
+    // Space pages as a reader expects, down and with Shift up, while the tool only reads; a
+    // tool that types takes its spaces itself.
+    ITool* tool = CurrentTool();
+    if (key != Qt::Key_Space || (modifiers & ~Qt::ShiftModifier) || !tool ||
+        !(std::strcmp(tool->GetName(), "Hand") == 0 || std::strcmp(tool->GetName(), "SelectText") == 0))
+        return false;
+    return ScrollByKey((modifiers & Qt::ShiftModifier) ? Qt::Key_PageUp : Qt::Key_PageDown);
 }
 
 bool COrvEdt_PDFView::ScrollByKey(int key)
@@ -473,14 +484,7 @@ void COrvEdt_PDFView::OfferPrimarySelection()
     // A document that forbids copying gives nothing to other programs either.
     if (!engine || !(engine->GetPermissions() & 0x10))
         return;
-    auto* page = static_cast<CViewPage*>(GetPage(m_currentPage));
-    int from = -1, to = -1;
-    if (page)
-        page->GetTextSelection(&from, &to);
-    if (from < 0 || to < 0 || from == to)
-        return;
-    QString text;
-    page->GetSelectedText(&text);
+    const QString text = SelectedTextOfPages();
     if (!text.isEmpty())
         clipboard->setText(text, QClipboard::Selection);
 }

@@ -10,6 +10,7 @@
 #include <QTimer>
 
 #include <csignal>
+#include <cstdlib>
 #include <functional>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -390,6 +391,53 @@ INSTANTIATE_TEST_SUITE_P(Reasons, SaveFailureMessage,
                          [](const testing::TestParamInfo<SaveFailureCase>& info) {
                              return std::string(info.param.name);
                          });
+
+// A save onto a file system mounted read-only says so, not that a permission is missing: no
+// permission would help. The test runs itself again in a mount namespace of its own (unshare),
+// where a read-only tmpfs covers a folder.
+TEST(SaveOntoAReadOnlyFileSystem, SaysTheFileSystemIsReadOnly)
+{
+    constexpr const char* kFolderVariable = "ORVEND_TEST_READ_ONLY_FOLDER";
+    const std::string name = "SaveOntoAReadOnlyFileSystem.SaysTheFileSystemIsReadOnly";
+    if (const char* folder = std::getenv(kFolderVariable)) {
+        const QString source = MakePdf(ScratchDir("save-read-only-") + "/doc.pdf");
+        COrvEdt_MultiDocTemplate docTemplate(Services());
+        COrvendPDFDoc* document = docTemplate.OpenDocumentFile(source);
+        ASSERT_NE(document, nullptr);
+        const QString target = QString::fromLocal8Bit(folder) + "/copy.pdf";
+        document->SetSaveFileChooser([target](const QString&) { return target; });
+        QString reason, details;
+        ModalDriver driver({[&](QDialog* dialog) {
+            if (auto* box = qobject_cast<QMessageBox*>(dialog)) {
+                reason = box->informativeText();
+                details = box->detailedText();
+            }
+            dialog->accept();
+        }});
+        EXPECT_FALSE(document->SaveAs());
+        EXPECT_EQ(reason, LoadLangString("OrvendPDF", 63204));
+        EXPECT_NE(reason, LoadLangString("OrvendPDF", 34493));
+        EXPECT_TRUE(details.contains(QStringLiteral("Read-only file system"))) << details.toStdString();
+        return;
+    }
+    if (std::system("unshare -rm true >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "this system gives an unprivileged user no mount namespace (unshare -rm), so no "
+                        "read-only file system can be mounted here";
+    const QString scratch = ScratchDir("save-read-only-");
+    const std::string folder = (scratch + "/read-only").toStdString();
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(folder)));
+    const std::string output = (scratch + "/child.txt").toStdString();
+    const std::string command = std::string(kFolderVariable) + "='" + folder +
+        "' QT_QPA_PLATFORM=offscreen unshare -rm sh -c 'mount -t tmpfs -o ro none \"$" + kFolderVariable +
+        "\" && exec \"$0\" --gtest_filter=" + name + "' '" + QCoreApplication::applicationFilePath().toStdString() +
+        "' >'" + output + "' 2>&1";
+    const int status = std::system(command.c_str());
+    QFile said(QString::fromStdString(output));
+    said.open(QIODevice::ReadOnly);
+    const std::string text = said.readAll().toStdString();
+    EXPECT_EQ(0, status) << text;
+    EXPECT_NE(std::string::npos, text.find("[       OK ] " + name)) << text;
+}
 
 TEST(DocumentDateTest, ModificationDateHasNoOffset)
 {

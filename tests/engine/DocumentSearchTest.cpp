@@ -1,6 +1,7 @@
 // Searching every page of a document on the search's own thread: the hits of a text page, in page
 // order, cancelled on request, from a private copy of the document (the caller's document is not
 // used: it may even be released while the search runs), with changes not saved yet included.
+#include <cctype>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -115,6 +116,20 @@ const std::vector<std::string> kBook = {"The cat sat.|Another Cat here, and a ca
                                         "",
                                         "last cat"};
 
+// A hit's context as the lists show it: 30 characters from the hit, then on to the end of a word
+// the count cut (the test's texts are ASCII).
+std::string ContextOf(IPD_TextPage* text, int index)
+{
+    const auto letter = [text](int i) {
+        const char* c = text->GetText(i, 1);
+        return c && std::isalnum(static_cast<unsigned char>(c[0]));
+    };
+    int count = 30;
+    while (count < 60 && letter(index + count - 1) && letter(index + count))
+        ++count;
+    return text->GetText(index, count);
+}
+
 // What text pages of the document itself find, page by page, as the result list builds its items.
 std::vector<Hit> HitsOfTextPages(IPD_Document* document, const char* pattern, int flags)
 {
@@ -126,7 +141,7 @@ std::vector<Hit> HitsOfTextPages(IPD_Document* document, const char* pattern, in
         if (text->FindStart(pattern, flags, 0) < 1)
             continue;
         while (text->FindNext() >= 1) {
-            Hit hit{i, text->GetMatchIndex(), text->GetText(text->GetMatchIndex(), 30), {}};
+            Hit hit{i, text->GetMatchIndex(), ContextOf(text.get(), text->GetMatchIndex()), {}};
             for (int r = 0; r < text->CountMatchRects(); ++r) {
                 FloatRect rect;
                 text->GetMatchRect(r, &rect);
@@ -380,6 +395,18 @@ TEST_F(DocumentSearchTest, NewDocumentIsSearchedFromACopy)
     Found sink = Search(document.get(), "cat", 0);
     EXPECT_EQ(PD_SEARCH_DONE, sink.ended);
     EXPECT_TRUE(sink.hits.empty());
+}
+
+// A hit's context ends at the end of a word, not inside one: the lists show whole words.
+TEST_F(DocumentSearchTest, AHitsContextEndsAtAWordsEnd)
+{
+    //                    0         1         2         3
+    //                    0123456789012345678901234567890123456789
+    DocumentPtr document = OpenBook({"find abcdefghij klmnopqrstuvwxyz0123 end", "find me"});
+    const Found found = Search(document.get(), "find", 0);
+    ASSERT_EQ(2u, found.hits.size());
+    EXPECT_EQ("find abcdefghij klmnopqrstuvwxyz0123", found.hits[0].context);
+    EXPECT_EQ("find me", found.hits[1].context);
 }
 
 }  // namespace

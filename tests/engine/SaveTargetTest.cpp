@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <set>
 
@@ -209,6 +211,38 @@ INSTANTIATE_TEST_SUITE_P(Reasons, SaveFailure,
                                          FailureCase{"folder_gone", PD_SAVE_FAILURE_GONE, "No such file or directory"},
                                          FailureCase{"no_room", PD_SAVE_FAILURE_NO_SPACE, "File too large"}),
                          [](const testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
+
+// A file system mounted read-only is named as such, not as a missing permission: no permission
+// would help. The test runs itself again in a mount namespace of its own (unshare), where a
+// read-only tmpfs is mounted over a folder.
+TEST_F(SaveTarget, AReadOnlyFileSystemIsNamedAsSuch)
+{
+    constexpr const char* kFolderVariable = "ORVEND_TEST_READ_ONLY_FOLDER";
+    if (const char* folder = std::getenv(kFolderVariable)) {
+        DocumentPtr document = OpenThreePages(PathIn("doc.pdf"), PathIn("doc.pdf"));
+        CreatorPtr creator;
+        EXPECT_EQ(PD_SAVE_FILE_ERROR, Save(document.get(), std::string(folder) + "/doc.pdf", &creator));
+        EXPECT_EQ(PD_SAVE_FAILURE_READ_ONLY, creator->GetFailureReason());
+        EXPECT_NE(std::string::npos, std::string(creator->GetFailureMessage()).find("Read-only file system"))
+            << creator->GetFailureMessage();
+        return;
+    }
+    if (std::system("unshare -rm true >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "this system gives an unprivileged user no mount namespace (unshare -rm), so no "
+                        "read-only file system can be mounted here";
+    const std::string folder = PathIn("read-only");
+    ASSERT_EQ(0, ::mkdir(folder.c_str(), 0755));
+    const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+    const std::string output = PathIn("child.txt");
+    const std::string name = "SaveTarget.AReadOnlyFileSystemIsNamedAsSuch";
+    const std::string command = std::string(kFolderVariable) + "='" + folder +
+        "' unshare -rm sh -c 'mount -t tmpfs -o ro none \"$" + kFolderVariable + "\" && exec \"$0\" --gtest_filter=" +
+        name + "' '" + self + "' >'" + output + "' 2>&1";
+    const int status = std::system(command.c_str());
+    const std::string said = ReadFileBytes(output);
+    EXPECT_EQ(0, status) << said;
+    EXPECT_NE(std::string::npos, said.find("[       OK ] " + name)) << said;
+}
 
 TEST_F(SaveTarget, ASaveThatWorksLeavesNoFailureBehind)
 {

@@ -10,6 +10,7 @@
 #include "ViewerTestHost.h"
 #include "common/HostileFixtures.h"
 #include "engine/BoundedWork.h"
+#include "engine/DocumentImpl.h"
 #include "engine/EngineContext.h"
 #include "engine/IPD_TextPage.h"
 #include "engine/IPD_Viewer.h"
@@ -250,13 +251,21 @@ TEST_F(ViewerBounds, AStepDoesNotWaitForThePageBeingRecorded)
 // of forms drawing forms would go on for minutes.
 TEST_F(ViewerBounds, ClosingTheViewStopsAPageBeingRecorded)
 {
+    using namespace orvend::engine;
     Open(FormsBombPdf(9));
     ScopedWorkBounds unbounded(0, 0);
     Bind();
     m_viewer->OnTimerStep();
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    m_viewer.reset();  // returns at once; without the abort it waits for the whole recording
-    SUCCEED();
+    // The recording has begun once its work has joined the document's page work. (The bound
+    // only keeps a recording that never starts from hanging the test.)
+    const std::shared_ptr<WorkGroup> work = DocumentImpl::From(m_document.get())->PageWork();
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (work->Running() == 0 && std::chrono::steady_clock::now() < giveUp)
+        std::this_thread::yield();
+    ASSERT_EQ(1u, work->Running()) << "the page was never recorded";
+    m_viewer.reset();  // without the abort it waits for the whole recording
+    EXPECT_EQ(0u, work->Running());
+    EXPECT_EQ(1u, work->EndedByAbort()) << "the recording was not stopped by the closing view";
 }
 
 TEST_F(ViewerBounds, LeavesAnOrdinaryPageUnmarked)

@@ -46,7 +46,7 @@ QAction* FindAction(QMenu* menu, unsigned command)
 
 }  // namespace
 
-bool WriteTextPdf(const QString& path, const QList<QStringList>& pages)
+bool WriteTextPdf(const QString& path, const QList<QStringList>& pages, int height)
 {
     std::vector<std::string> objects;
     objects.push_back("<< /Type /Catalog /Pages 2 0 R >>");
@@ -57,12 +57,12 @@ bool WriteTextPdf(const QString& path, const QList<QStringList>& pages)
     objects.push_back("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>");
     for (qsizetype i = 0; i < pages.size(); ++i) {
         std::string content;
-        int y = 700;
+        int y = height - 92;
         for (const QString& line : pages[i]) {
             content += "BT /F1 12 Tf 72 " + std::to_string(y) + " Td " + PdfString(line) + " Tj ET\n";
             y -= 20;
         }
-        objects.push_back("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources << /Font << /F1 3 0 R >> "
+        objects.push_back("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 " + std::to_string(height) + "] /Resources << /Font << /F1 3 0 R >> "
                           ">> /Contents " +
                           std::to_string(5 + 2 * i) + " 0 R >>");
         objects.push_back("<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream");

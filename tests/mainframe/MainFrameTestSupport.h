@@ -23,8 +23,9 @@ class QWidget;
 
 namespace mainframe_test {
 
-// Writes a PDF of pages, each a list of lines of text at (72, 700 − 20 × line).
-bool WriteTextPdf(const QString& path, const QList<QStringList>& pages);
+// Writes a PDF of pages 612 wide and height high, each a list of lines of Helvetica 12 at
+// (72, height − 92 − 20 × line).
+bool WriteTextPdf(const QString& path, const QList<QStringList>& pages, int height = 792);
 // A fresh path in the test's scratch folder.
 QString ScratchPath(const QString& name);
 

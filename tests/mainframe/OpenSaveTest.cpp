@@ -1,6 +1,7 @@
 // Opening, saving and editing through the main window: the file menu, Ctrl+O, Ctrl+S,
 // Ctrl+Shift+S, a page rotation from the tool pane with undo and redo by keys.
 #include <QApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QTest>
 
@@ -124,6 +125,23 @@ TEST_F(OpenSaveTest, PageModeOffersThePageCommandsOfTheOrganiser)
     EXPECT_TRUE(pane->FindElement(cmd::kDeletePages)->IsDisabled()) << "a document keeps one page";
     Keys(Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(document->GetPageCount(), 2);
+}
+
+// Save As starts in the folder the document was read from, not in the program's own.
+TEST_F(OpenSaveTest, SaveAsStartsInTheDocumentsFolder)
+{
+    OpenWithKeys(m_path);
+    COrvendPDFDoc* document = ActiveDocument();
+    ASSERT_NE(document, nullptr);
+    ASSERT_NE(QFileInfo(m_path).absolutePath(), QDir::currentPath());
+    QString proposed;
+    document->SetSaveFileChooser([&proposed](const QString& offered) {
+        proposed = offered;
+        return QString();
+    });
+    Keys(Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(QFileInfo(proposed).absolutePath(), QFileInfo(m_path).absolutePath());
+    EXPECT_EQ(QFileInfo(proposed).fileName(), document->GetTitle());
 }
 
 TEST_F(OpenSaveTest, CtrlShiftSSavesUnderTheChosenName)

@@ -8,6 +8,7 @@
 #include <QTest>
 
 #include "MainFrameTestSupport.h"
+#include "common/OnScreen.h"
 #include "services/LangService.h"
 #include "contracts/CommandIds.h"
 #include "contracts/IPage.h"
@@ -135,10 +136,38 @@ TEST_F(TextSelectionTest, CtrlCCopiesTheTextSelection)
     EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("Hello world"));
 }
 
+// A drag from the first page's line to the second's selects a part of each page; Ctrl+C copies
+// both parts, in page order.
+TEST_F(TextSelectionTest, CopyingASelectionOverTwoPagesCopiesEveryPagesPart)
+{
+    QApplication::clipboard()->clear();
+    const QString path = ScratchPath(QStringLiteral("two.pdf"));
+    ASSERT_TRUE(WriteTextPdf(path, {{QStringLiteral("First page")}, {QStringLiteral("Second page")}}, 200));
+    OpenWithKeys(path);
+    COrvEdt_PDFView* view = ActivePageView();
+    ProcessEvents(50);
+    Click(view->GetPageBar(), view->GetPageBar()->ElementRect(cmd::kToolSelectText).center());
+    ASSERT_STREQ(App()->GetCurrentTool()->GetName(), "SelectText");
+    // From the first letter of page 1's line to the last letter of page 2's (both pages in view).
+    QPoint from, to;
+    view->GetPage(0)->PageToDevicePoint(PointF{73, 112}, &from);
+    view->GetPage(1)->PageToDevicePoint(PointF{141, 112}, &to);
+    ASSERT_TRUE(view->viewport()->rect().contains(to));
+    QTest::mousePress(view->viewport(), Qt::LeftButton, Qt::NoModifier, from);
+    QTest::mouseMove(view->viewport(), from + QPoint(1, 0));
+    QTest::mouseMove(view->viewport(), to);
+    QTest::mouseRelease(view->viewport(), Qt::LeftButton, Qt::NoModifier, to);
+    view->setFocus();
+    Keys(Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("First page\nSecond page"));
+}
+
+// The offscreen platform has no primary selection: the test runs on an X display of its own.
 TEST_F(TextSelectionTest, ASelectionBecomesThePrimarySelection)
 {
-    if (!QApplication::clipboard()->supportsSelection())
-        GTEST_SKIP() << "this window system has no primary selection (the offscreen platform has none)";
+    if (orvend::test::HandedToAScreen())
+        return;
+    ASSERT_TRUE(QApplication::clipboard()->supportsSelection());
     SelectLine();
     EXPECT_EQ(QApplication::clipboard()->text(QClipboard::Selection), QStringLiteral("Hello world"));
 }

@@ -310,7 +310,8 @@ TEST_F(WindowTest, AHandOverOpensEveryDocumentAndNeverTheRestartMark)
     EXPECT_EQ(errors, 0) << "nothing tried to open \"/restart\"";
     ASSERT_EQ(TabCount(), 2);
     EXPECT_EQ(Frame()->GetTabBar()->GetTab(0)->title, QStringLiteral("a|b"));
-    EXPECT_TRUE(Frame()->isMaximized());
+    // The window stays as the user left it: a hand-over never maximises it.
+    EXPECT_FALSE(Frame()->isMaximized());
 }
 
 TEST_F(WindowTest, TheDocumentThatChangedMarksItsOwnTab)
@@ -471,3 +472,39 @@ TEST_F(WindowTest, CommandsOfMissingSubsystemsAreShownDisabledAndDoNothing)
 }
 
 }  // namespace
+
+// The window system's title (task bar, window list) names the document being read, and follows
+// the tab the user activates.
+TEST_F(WindowTest, TheWindowTitleNamesTheActiveDocument)
+{
+    OpenWithKeys(MakePdf(QStringLiteral("alpha.pdf")));
+    OpenWithKeys(MakePdf(QStringLiteral("beta.pdf")));
+    ASSERT_EQ(TabCount(), 2);
+    EXPECT_TRUE(Frame()->windowTitle().startsWith(QStringLiteral("beta"))) << Frame()->windowTitle().toStdString();
+    Click(Frame()->GetTitleBar(), Frame()->GetTabBar()->GetTab(0)->rect.center() - QPoint(20, 0));
+    EXPECT_TRUE(Frame()->windowTitle().startsWith(QStringLiteral("alpha"))) << Frame()->windowTitle().toStdString();
+    EXPECT_TRUE(Frame()->windowTitle().contains(QStringLiteral("OrvendPDF")));
+}
+
+// Undo stands left of Redo; each is offered only when there is something to undo or redo.
+TEST_F(WindowTest, UndoStandsLeftOfRedoAndEachIsEnabledOnlyWithSomethingToDo)
+{
+    OpenWithKeys(MakePdf(QStringLiteral("undo.pdf")));
+    COrvEdt_ToolPane* pane = Frame()->GetToolPane();
+    CUiButton* undo = pane->FindElement(cmd::kEditUndo);
+    CUiButton* redo = pane->FindElement(cmd::kEditRedo);
+    ASSERT_TRUE(undo && redo);
+    EXPECT_LT(undo->GetRect().left(), redo->GetRect().left());
+    const auto states = [&] {
+        pane->OnIdleUpdateCmdUI();
+        return std::pair{!undo->IsDisabled(), !redo->IsDisabled()};
+    };
+    EXPECT_EQ(states(), std::pair(false, false));
+    ClickTab(cmd::kTabPages);
+    ClickToolPane(cmd::kRotatePagesRight);
+    EXPECT_EQ(states(), std::pair(true, false));
+    ClickToolPane(cmd::kEditUndo);
+    EXPECT_EQ(states(), std::pair(false, true));
+    ClickToolPane(cmd::kEditRedo);
+    EXPECT_EQ(states(), std::pair(true, false));
+}

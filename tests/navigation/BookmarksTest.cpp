@@ -1,16 +1,26 @@
 // The bookmarks pane over the engine's outline: edits survive save and reopen; refused edits
 // change nothing in the tree.
+#include <QApplication>
+#include <QMenu>
+#include <QScrollBar>
 #include <QTest>
+#include <QTimer>
 
 #include "NavTestSupport.h"
 #include "contracts/CommandIds.h"
 #include "contracts/IDocument.h"
+#include "document/tools/SetDestinationDlg.h"
+#include "document/view/MainToolPaneWnd.h"
+#include "document/view/OrvEdt_PDFView.h"
 #include "engine/EngineRef.h"
 #include "engine/IPD_Bookmark.h"
 #include "engine/IPD_Document.h"
 #include "engine/IPD_Outline.h"
 #include "navigation/BookmarkTree.h"
 #include "navigation/NavCatalogView.h"
+#include "navigation/NavIconButton.h"
+#include "navigation/NavPageThumbnView.h"
+#include "navigation/NavPaneTitleBar.h"
 #include "navigation/OrvEdt_NavPanelView.h"
 #include "program/OrvendPDFApp.h"
 
@@ -71,6 +81,47 @@ protected:
         QTest::keyClicks(editor, title);
         QTest::keyClick(editor, Qt::Key_Return);
         Pump(20);
+    }
+    // Opens the header's options menu with a real click and chooses the command's entry with
+    // the keyboard.
+    void ChooseFromOptions(IDocument* document, unsigned id)
+    {
+        QTimer chooser;
+        QObject::connect(&chooser, &QTimer::timeout, [&] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!menu)
+                return;
+            for (QAction* action : menu->actions()) {
+                if (action->data().toUInt() == id) {
+                    menu->setActiveAction(action);
+                    QTest::keyClick(menu, Qt::Key_Return);
+                    return;
+                }
+            }
+        });
+        chooser.start(50);
+        QTest::mouseClick(Panel(document)->Header(cmd::kNavBookmarks)->FindButton(cmd::kNavPaneOptions),
+                          Qt::LeftButton);
+        chooser.stop();
+        Pump(20);
+    }
+    void ClickItem(CBookmarkTree* tree, QTreeWidgetItem* item)
+    {
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(item).center());
+        Pump(50);
+    }
+    void ViewKey(IDocument* document, Qt::Key key)
+    {
+        QTest::keyClick(PageView(document), key);
+        Pump(50);
+    }
+    static int ScrollY(COrvEdt_PDFView* view) { return view->verticalScrollBar()->value(); }
+    static PD_Destination DestinationOf(IDocument* document, QTreeWidgetItem* item)
+    {
+        PD_Destination destination;
+        destination.pageIndex = -1;
+        CBookmarkTree::ItemOf(item)->Bookmark()->GetDestination(&destination, document->GetEngineDocument());
+        return destination;
     }
     void Drag(CBookmarkTree* tree, QTreeWidgetItem* item, QTreeWidgetItem* onto)
     {
@@ -146,7 +197,9 @@ TEST_F(BookmarksTest, ADropOntoItsOwnChildIsRefusedAndTheTreeStaysTrue)
     EXPECT_FALSE(pane->MoveItem(CBookmarkTree::ItemOf(parent), CBookmarkTree::ItemOf(child)));
     Drag(tree, parent, child);
     EXPECT_EQ(TreeOf(tree), QStringLiteral("Parent[无标题]"));
-    EXPECT_EQ(OutlineOf(document->GetPathName()), QString());  // nothing saved yet
+    // The outline as saved holds the same tree: nothing was cut off it.
+    ASSERT_TRUE(document->Save());
+    EXPECT_EQ(OutlineOf(document->GetPathName()), QStringLiteral("Parent[无标题]"));
 }
 
 TEST_F(BookmarksTest, ADeletedItemIsForgottenAsTheCommandsTarget)
@@ -203,4 +256,82 @@ TEST_F(BookmarksTest, ABookmarkTheOutlineRefusesLeavesNoItem)
     tree->SetContextItem(nullptr);
     pane->OnAddBookmark(true);
     EXPECT_EQ(tree->topLevelItem(0)->childCount(), 0);
+}
+
+// A click on a bookmark makes its page the current page: the page box and the thumbnails follow.
+// The zoom stays when the destination gives none and becomes the one it gives.
+TEST_F(BookmarksTest, AJumpMakesItsPageCurrentAndKeepsTheZoomUnlessTheDestinationGivesOne)
+{
+    IDocument* document = Open(MakePdf(ScratchDir("bookmarks") + "/jump.pdf", {612, 612, 612, 612, 612}));
+    COrvEdt_PDFView* view = PageView(document);
+    auto* thumbs = qobject_cast<COrvEdt_NavPageThumbnView*>(Panel(document)->Pane(cmd::kNavThumbnails));
+    ASSERT_NE(thumbs, nullptr);
+    COrvEdt_NavCatalogView* pane = Bookmarks(document);
+    ASSERT_NE(pane, nullptr);
+    ASSERT_EQ(pane->AddBookmark(3, QStringLiteral("Four"), 0, 792, 0), 1);
+    ASSERT_EQ(pane->AddBookmark(1, QStringLiteral("Two"), 0, 792, 2.0f), 1);
+    const float zoom = view->GetZoom();
+    ASSERT_NE(zoom, 2.0f);
+
+    ClickItem(pane->Tree(), pane->Tree()->topLevelItem(0));
+    EXPECT_EQ(view->GetCurrentPageIndex(), 3);
+    EXPECT_EQ(view->GetPageBar()->PageText(), QStringLiteral("4 / 5"));
+    EXPECT_EQ(thumbs->FocusedPage(), 3);
+    EXPECT_FLOAT_EQ(view->GetZoom(), zoom);
+
+    ClickItem(pane->Tree(), pane->Tree()->topLevelItem(1));
+    EXPECT_EQ(view->GetCurrentPageIndex(), 1);
+    EXPECT_EQ(view->GetPageBar()->PageText(), QStringLiteral("2 / 5"));
+    EXPECT_EQ(thumbs->FocusedPage(), 1);
+    EXPECT_FLOAT_EQ(view->GetZoom(), 2.0f);
+}
+
+// "Add bookmark" records the page and the position shown: the bookmark brings the view back
+// there. "Set destination" asks with the set-destination prompt, which takes the place shown
+// when it is answered.
+TEST_F(BookmarksTest, AddAndSetDestinationRecordThePlaceShown)
+{
+    IDocument* document = Open(MakePdf(ScratchDir("bookmarks") + "/place.pdf", {612, 612, 612, 612, 612}));
+    COrvEdt_PDFView* view = PageView(document);
+    COrvEdt_NavCatalogView* pane = Bookmarks(document);
+    ASSERT_NE(pane, nullptr);
+    CBookmarkTree* tree = pane->Tree();
+    // Three pages down and a little more.
+    for (int i = 0; i < 3; ++i)
+        ViewKey(document, Qt::Key_PageDown);
+    ViewKey(document, Qt::Key_Down);
+    const int shownPage = view->GetCurrentPageIndex();
+    const int shownY = ScrollY(view);
+    ASSERT_GT(shownPage, 0);
+    QTest::mouseClick(Panel(document)->Header(cmd::kNavBookmarks)->FindButton(cmd::kBookmarkAddButton),
+                      Qt::LeftButton);
+    QTest::keyClick(tree->focusWidget(), Qt::Key_Return);
+    Pump(20);
+    ASSERT_EQ(tree->topLevelItemCount(), 1);
+    EXPECT_EQ(DestinationOf(document, tree->topLevelItem(0)).pageIndex, shownPage);
+    ViewKey(document, Qt::Key_Home);
+    ASSERT_EQ(ScrollY(view), 0);
+    ClickItem(tree, tree->topLevelItem(0));
+    EXPECT_EQ(view->GetCurrentPageIndex(), shownPage);
+    EXPECT_NEAR(ScrollY(view), shownY, 2);
+
+    // The destination set anew from the end of the document, through the prompt.
+    ViewKey(document, Qt::Key_End);
+    const int endPage = view->GetCurrentPageIndex();
+    const int endY = ScrollY(view);
+    ASSERT_NE(endPage, shownPage);
+    tree->setCurrentItem(tree->topLevelItem(0));
+    ChooseFromOptions(document, cmd::kBookmarkSetDestination);
+    auto* prompt = view->findChild<CSetDestinationDlg*>();
+    ASSERT_NE(prompt, nullptr);
+    ASSERT_TRUE(prompt->isVisible());
+    QTest::keyClick(prompt, Qt::Key_Return);
+    Pump(20);
+    EXPECT_FALSE(prompt->isVisible());
+    EXPECT_EQ(DestinationOf(document, tree->topLevelItem(0)).pageIndex, endPage);
+    EXPECT_EQ(document->IsModified(), 1);
+    ViewKey(document, Qt::Key_Home);
+    ClickItem(tree, tree->topLevelItem(0));
+    EXPECT_EQ(view->GetCurrentPageIndex(), endPage);
+    EXPECT_NEAR(ScrollY(view), endY, 2);
 }

@@ -21,6 +21,7 @@
 #include "navigation/NavPaneTitleBar.h"
 #include "navigation/OrvEdt_NavPanelView.h"
 #include "program/OrvendPDFApp.h"
+#include "services/LangService.h"
 
 using namespace navtest;
 
@@ -48,8 +49,9 @@ protected:
     }
     // Clicks the header button and, while its menu is open, records its entries (command id,
     // enabled) and clicks each one; Esc then closes the menu.
-    static QList<std::pair<unsigned, bool>> ClickThroughMenu(CNavIconButton* button)
+    QList<std::pair<unsigned, bool>> ClickThroughMenu(CNavIconButton* button)
     {
+        m_menuTexts.clear();
         QList<std::pair<unsigned, bool>> entries;
         QTimer looker;  // gone with this function, so it never fires into a finished call
         looker.setSingleShot(true);
@@ -59,6 +61,7 @@ protected:
                 return;
             for (QAction* action : menu->actions()) {
                 entries.append({action->data().toUInt(), action->isEnabled()});
+                m_menuTexts.append(action->text());
                 QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
             }
             if (QApplication::activePopupWidget() == menu)
@@ -69,6 +72,7 @@ protected:
         Pump(200);
         return entries;
     }
+    QStringList m_menuTexts;  // the texts of the entries the last ClickThroughMenu saw
 };
 
 }  // namespace
@@ -97,6 +101,10 @@ TEST_F(CommentListTest, SortFilterImportAndExportAreShownDisabledAndAClickSendsN
         QTest::mouseClick(button, Qt::LeftButton);
     }
     const QList<std::pair<unsigned, bool>> entries = ClickThroughMenu(header->FindButton(cmd::kNavPaneOptions));
+    // The entries say what they are: the import and export of comments, not the watermark and
+    // background commands that share their command ids' text ids.
+    EXPECT_EQ(m_menuTexts, (QStringList{LoadLangString("OrvendPDF", 62037), LoadLangString("OrvendPDF", 62038)}));
+    EXPECT_FALSE(m_menuTexts.contains(LoadLangString("OrvendPDF", cmd::kCommentImport)));
     EXPECT_EQ(entries, (QList<std::pair<unsigned, bool>>{{cmd::kCommentImport, false}, {cmd::kCommentExport, false}}));
     EXPECT_TRUE(sent.isEmpty()) << sent.value(0);
     // The list is as it was read: page order of the annotations, nothing sorted or filtered.

@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontMetrics>
+#include <QImage>
 #include <QLineEdit>
 #include <QProcess>
 #include <QTest>
@@ -386,4 +388,96 @@ TEST_F(PanesTest, ManyAttachmentsScroll)
         QApplication::sendEvent(pane, &wheel);
     }
     EXPECT_LE(pane->CardRect(29).bottom(), pane->height());
+}
+
+// An attachment without a date shows none on its card, not the time the card was painted.
+TEST_F(PanesTest, AnAttachmentWithoutADateShowsNoDate)
+{
+    const QString folder = ScratchDir("attachdate");
+    IDocument* document = Open(MakePdf(folder + "/d.pdf", {612}));
+    auto* pane = Show<COrvEdt_NavAttachmentView>(document, cmd::kNavAttachments);
+    ASSERT_NE(pane, nullptr);
+    QFile data(folder + "/undated.txt");
+    ASSERT_TRUE(data.open(QIODevice::WriteOnly));
+    data.write("no date\n");
+    data.close();
+    IPD_AttachmentMgr* manager = pane->Manager();
+    ASSERT_NE(manager, nullptr);
+    const QByteArray path = QFile::encodeName(folder + "/undated.txt");
+    ASSERT_GE(manager->AddAttachment(path.constData(), "", nullptr, nullptr), 0);
+    ASSERT_GE(manager->AddAttachment(path.constData(), "", nullptr, "D:20240305090702"), 0);
+    // The list is in name order: the second is "undated (2).txt".
+    int undated = -1, dated = -1;
+    for (int i = 0; i < manager->CountAttachments(1); ++i)
+        (QString::fromUtf8(manager->GetFileName(i)) == QStringLiteral("undated.txt") ? undated : dated) = i;
+    ASSERT_GE(undated, 0);
+    ASSERT_GE(dated, 0);
+    EXPECT_EQ(pane->DateTextOf(undated), QString());
+    EXPECT_TRUE(pane->DateTextOf(dated).contains(QStringLiteral("2024")) ||
+                pane->DateTextOf(dated).contains(QStringLiteral("24")))
+        << pane->DateTextOf(dated).toStdString();
+}
+
+// Each entry shows the picture of its annotation's kind at its top left; a text markup without
+// a text of its own shows the page text it marks.
+TEST_F(PanesTest, AnEntryShowsItsKindsPictureAndAMarkupTheTextItMarks)
+{
+    IDocument* document = Open(MakeTextPdf(ScratchDir("comments") + "/kinds.pdf", {QStringLiteral("Hello world")}));
+    AddComment(document, 0, "a square");
+    IPD_Annot* highlight = document->GetPage(0)->GetAnnotList()->CreateAnnot(PD_ANNOT_HIGHLIGHT);
+    ASSERT_NE(highlight, nullptr);
+    const PointF quad[4] = {{70, 735}, {200, 735}, {70, 715}, {200, 715}};
+    highlight->SetPoints(quad, 4, 0);
+    auto* list = Show<COrvEdt_NavAnnotListView>(document, cmd::kNavComments);
+    ASSERT_TRUE(PumpUntil([&] { return !list->IsLoading(); }, 5000));
+    ASSERT_EQ(list->Groups().size(), 1);
+    ASSERT_EQ(list->Groups()[0].entries.size(), 2);
+    EXPECT_EQ(list->Groups()[0].entries[1].contents, QStringLiteral("Hello world"));
+
+    const QImage shot = list->grab().toImage();
+    for (const COrvEdt_NavAnnotListView::Entry& entry : list->Groups()[0].entries) {
+        SCOPED_TRACE(entry.subtype);
+        EXPECT_FALSE(list->KindIcon(entry.subtype).isNull());
+        // Something other than the entry's ground is painted where the picture goes.
+        const QRect icon(entry.rect.left() + 12, entry.rect.top() + 12, 24, 24);
+        const QColor ground = shot.pixelColor(entry.rect.left() + 2, entry.rect.top() + 2);
+        bool painted = false;
+        for (int y = icon.top(); y <= icon.bottom() && !painted; ++y)
+            for (int x = icon.left(); x <= icon.right() && !painted; ++x)
+                painted = shot.pixelColor(x, y) != ground;
+        EXPECT_TRUE(painted);
+    }
+}
+
+// A comment's text wraps between words: the entry is as tall as the lines that breaking at word
+// boundaries makes.
+TEST_F(PanesTest, ACommentWrapsAtWordBoundaries)
+{
+    IDocument* document = Open(MakePdf(ScratchDir("comments") + "/words.pdf", {612}));
+    QByteArray text;
+    for (int i = 0; i < 12; ++i)
+        text += "wrapping words carefully ";
+    text = text.trimmed();
+    AddComment(document, 0, text.constData());
+    auto* list = Show<COrvEdt_NavAnnotListView>(document, cmd::kNavComments);
+    ASSERT_TRUE(PumpUntil([&] { return !list->IsLoading(); }, 5000));
+    const COrvEdt_NavAnnotListView::Entry& entry = list->Groups()[0].entries[0];
+    QFont font;
+    font.setPixelSize(16);
+    const QFontMetrics metrics(font);
+    const int width = entry.rect.width() - 48;
+    // Greedy filling, word by word.
+    int lines = 1;
+    QString line;
+    for (const QString& word : QString::fromUtf8(text).split(u' ')) {
+        const QString longer = line.isEmpty() ? word : line + u' ' + word;
+        if (!line.isEmpty() && metrics.horizontalAdvance(longer) > width) {
+            ++lines;
+            line = word;
+        } else {
+            line = longer;
+        }
+    }
+    ASSERT_GT(lines, 2);
+    EXPECT_EQ(entry.rect.height(), 48 + lines * metrics.lineSpacing() + 12);
 }

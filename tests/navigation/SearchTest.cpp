@@ -23,6 +23,7 @@
 #include "navigation/FindResultView.h"
 #include "navigation/NavIconButton.h"
 #include "navigation/NavSearchingView.h"
+#include "navigation/NavText.h"
 #include "navigation/OrvEdt_NavPanelView.h"
 #include "program/OrvendPDFApp.h"
 
@@ -211,4 +212,23 @@ TEST_F(SearchTest, AdvancedSearchOverTheOpenDocumentsTakesThemAsTheyAreListed)
     EXPECT_EQ(dialog->CountLabel()->text(), QStringLiteral("2个文档，包含3个实例"));
     dialog->SearchText()->clear();
     EXPECT_FALSE(dialog->StartSearch());
+}
+
+// Each hit in the list names its page and shows whole words: the context is not cut inside one.
+TEST_F(SearchTest, EachHitShowsItsPageNumberAndWholeWords)
+{
+    IDocument* document = Open(MakeTextPdf(ScratchDir("search") + "/words.pdf",
+                                           {QStringLiteral("nothing here"),
+                                            QStringLiteral("find abcdefghij klmnopqrstuvwxyz0123 end")}));
+    COrvEdt_NavSearchingView* pane = SearchPane(document);
+    ASSERT_NE(pane, nullptr);
+    pane->IncludeComments()->setChecked(false);
+    pane->SearchLine()->setText(QStringLiteral("find"));
+    COrvEdt_FindResultView* results = pane->Results();
+    QTest::keyClick(pane->SearchLine(), Qt::Key_Return);
+    ASSERT_TRUE(PumpUntil([&] { return !results->IsSearching(); }, 60000));
+    ASSERT_EQ(results->Items().size(), 1);
+    const COrvEdt_FindResultView::Item& item = results->Items()[0];
+    EXPECT_EQ(item.pageText, NavText(34335) + QStringLiteral(" 2"));
+    EXPECT_EQ(item.context, QStringLiteral("find abcdefghij klmnopqrstuvwxyz0123"));
 }

@@ -3,6 +3,7 @@
 // rotation as the engine reads them) and undone through the tab; and choosing thumbnails with
 // click, Ctrl+click, Shift+click and a rubber band.
 #include <QApplication>
+#include <QImage>
 #include <QMenu>
 #include <QTest>
 #include <QTimer>
@@ -389,5 +390,32 @@ TEST_F(ThumbnailCommandsTest, ChoosingPagesByClickCtrlShiftAndRubberBand)
         EXPECT_EQ(thumbs->BuildSelectedPagesText(), QString::fromLatin1(c.text));
         // The main window's page-range box shows the same choice.
         EXPECT_EQ(app->MainFrame()->GetPageRangeText(), QString::fromLatin1(c.text));
+    }
+}
+
+// After a deletion the thumbnails still in view, under the same numbers as before, keep their
+// page numbers, their frames and their clicks.
+TEST_F(ThumbnailCommandsTest, TheThumbnailsStillInViewAfterADeletionKeepTheirFramesAndClicks)
+{
+    IDocument* document = Open(MakePdf(ScratchDir("thumbcmd") + "/kept.pdf", {612, 612, 612, 612, 612, 612}));
+    COrvEdt_NavPageThumbnView* thumbs = Thumbs(document);
+    ASSERT_NE(thumbs, nullptr);
+    for (int i = 0; i < 10; ++i)
+        QTest::mouseClick(HeaderButton(document, cmd::kThumbZoomOut), Qt::LeftButton);
+    Pump(100);
+    Click(thumbs, 4);
+    QTest::mouseClick(HeaderButton(document, cmd::kThumbDelete), Qt::LeftButton);
+    ASSERT_EQ(document->GetPageCount(), 5);
+    Pump(50);
+    for (int page = 0; page < 5; ++page) {
+        SCOPED_TRACE(page);
+        const QRect cell = thumbs->CellRectOf(page);
+        ASSERT_TRUE(thumbs->ClientRect().contains(cell));
+        EXPECT_EQ(thumbs->HitTestPage(thumbs->PageRectOf(page).center()), page);
+        Click(thumbs, page);
+        EXPECT_EQ(thumbs->Selection(), QList<int>{page});
+        // The chosen page's cell is framed in blue.
+        const QImage shot = thumbs->grab().toImage();
+        EXPECT_EQ(shot.pixelColor(cell.left(), cell.center().y()), QColor(0x00, 0x00, 0xFF));
     }
 }

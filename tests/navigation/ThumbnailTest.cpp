@@ -50,11 +50,18 @@ protected:
         COrvEdt_NavPanelView* panel = Panel(document);
         return panel ? qobject_cast<COrvEdt_NavPageThumbnView*>(panel->Pane(cmd::kNavThumbnails)) : nullptr;
     }
-    // Waits until the strip has drawn what is in view.
+    // Waits until the strip has drawn what is in view: it has composed its picture and its
+    // render timer, which runs until everything in view is there, has stopped. (The bound only
+    // keeps a broken strip from hanging the test.)
     void Settle(COrvEdt_NavPageThumbnView* thumbs)
     {
-        PumpUntil([&] { return !thumbs->Viewer() || !thumbs->Viewer()->GetRenderedBitmap(0) || true; }, 0);
-        Pump(150);
+        const bool settled = PumpUntil(
+            [&] {
+                return thumbs->Viewer() && thumbs->Viewer()->GetRenderedBitmap(0) && !thumbs->IsRenderBusy() &&
+                    !thumbs->PageViewBusy();
+            },
+            120000);
+        EXPECT_TRUE(settled) << "the thumbnails never finished drawing what is in view";
     }
     void Wheel(QWidget* widget, int delta)
     {

@@ -1,0 +1,111 @@
+// The keys of reading, pressed on the real main window: zooming with Ctrl and the plus, equals and
+// minus keys, paging with Space and Shift+Space, and the find bar (Ctrl+F) telling how many
+// matches there are or that there are none, closed again with Esc.
+#include <QApplication>
+#include <QScrollBar>
+#include <QTest>
+
+#include "MainFrameTestSupport.h"
+#include "common/EventPump.h"
+#include "document/view/FindBar.h"
+#include "document/view/OrvEdt_PDFView.h"
+#include "services/LangService.h"
+#include "uikit/FlatEdit.h"
+
+using namespace mainframe_test;
+
+namespace {
+
+class ReadingKeysTest : public CRunningProgram {
+protected:
+    COrvEdt_PDFView* OpenPages(const QString& name, const QList<QStringList>& pages)
+    {
+        const QString path = ScratchPath(name);
+        EXPECT_TRUE(WriteTextPdf(path, pages));
+        OpenWithKeys(path);
+        COrvEdt_PDFView* view = ActivePageView();
+        ProcessEvents(50);
+        if (view)
+            view->setFocus();
+        return view;
+    }
+};
+
+TEST_F(ReadingKeysTest, CtrlPlusCtrlEqualsAndCtrlMinusZoom)
+{
+    COrvEdt_PDFView* view = OpenPages(QStringLiteral("zoom.pdf"), {{QStringLiteral("Zoom")}});
+    ASSERT_NE(view, nullptr);
+    const struct {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        int direction;
+    } cases[] = {
+        {Qt::Key_Plus, Qt::ControlModifier, +1},
+        {Qt::Key_Equal, Qt::ControlModifier, +1},
+        {Qt::Key_Minus, Qt::ControlModifier, -1},
+        {Qt::Key_Plus, Qt::ControlModifier | Qt::KeypadModifier, +1},
+        {Qt::Key_Minus, Qt::ControlModifier | Qt::KeypadModifier, -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(QKeySequence(c.key).toString().toStdString());
+        const float before = view->GetZoom();
+        Keys(c.key, c.modifiers);
+        ProcessEvents(20);
+        if (c.direction > 0)
+            EXPECT_GT(view->GetZoom(), before);
+        else
+            EXPECT_LT(view->GetZoom(), before);
+    }
+}
+
+TEST_F(ReadingKeysTest, SpaceAndShiftSpacePageDownAndUp)
+{
+    COrvEdt_PDFView* view =
+        OpenPages(QStringLiteral("space.pdf"), {{QStringLiteral("One")}, {QStringLiteral("Two")}, {QStringLiteral("Three")}});
+    ASSERT_NE(view, nullptr);
+    QScrollBar* bar = view->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), bar->pageStep());
+    const int top = bar->value();
+    Keys(Qt::Key_Space);
+    EXPECT_EQ(bar->value(), top + bar->pageStep());
+    Keys(Qt::Key_Space);
+    EXPECT_EQ(bar->value(), top + 2 * bar->pageStep());
+    Keys(Qt::Key_Space, Qt::ShiftModifier);
+    EXPECT_EQ(bar->value(), top + bar->pageStep());
+}
+
+TEST_F(ReadingKeysTest, TheFindBarCountsTheMatchesSaysWhenThereAreNoneAndEscClosesIt)
+{
+    COrvEdt_PDFView* view = OpenPages(QStringLiteral("find.pdf"), {{QStringLiteral("apple pear apple")},
+                                                                    {QStringLiteral("pear")},
+                                                                    {QStringLiteral("apple")}});
+    ASSERT_NE(view, nullptr);
+    Keys(Qt::Key_F, Qt::ControlModifier);
+    CFindBar* bar = view->GetFindBar();
+    ASSERT_NE(bar, nullptr);
+    ASSERT_TRUE(bar->isVisible());
+    const struct {
+        const char* text;
+        QString said;
+    } cases[] = {
+        {"apple", LoadLangString("OrvendPDF", 63203).replace(QStringLiteral("%d"), QStringLiteral("3"))},
+        {"pear", LoadLangString("OrvendPDF", 63203).replace(QStringLiteral("%d"), QStringLiteral("2"))},
+        {"plum", LoadLangString("OrvendPDF", 63202)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        bar->Edit()->setFocus();
+        bar->Edit()->selectAll();
+        QTest::keyClicks(bar->Edit(), QString::fromLatin1(c.text));
+        EXPECT_TRUE(bar->StatusText().isEmpty());
+        QTest::keyClick(bar->Edit(), Qt::Key_Return);
+        // (The bound only keeps a count that never ends from hanging the test.)
+        EXPECT_TRUE(PumpUntil([bar] { return !bar->StatusText().isEmpty(); }, 60000)) << "the count never ended";
+        EXPECT_EQ(bar->StatusText(), c.said);
+        EXPECT_FALSE(bar->StatusText().contains(u'%')) << "the number was not put in";
+    }
+    QTest::keyClick(bar->Edit(), Qt::Key_Escape);
+    EXPECT_FALSE(bar->isVisible());
+}
+
+}  // namespace
