@@ -475,7 +475,9 @@ int ParagraphImpl::GetCharPosition(int position, PointF* upperLeft, PointF* lowe
         const ParagraphLayout& layout = Layout();
         const LaidOutLine& line = layout.Lines()[static_cast<size_t>(layout.LineOf(position))];
         const float left = layout.CaretX(position);
-        const float right = position < line.contentEnd ? layout.CaretX(position + 1) : left;
+        // The line's own caret after it: the end of a wrapped line is also the next line's start.
+        const float right =
+            position < line.contentEnd ? line.caretX[static_cast<size_t>(position + 1 - line.first)] : left;
         box = FloatRect{left, line.baseline - line.descent, std::max(left, right), line.baseline + line.ascent};
     }
     if (upperLeft)

@@ -13,6 +13,7 @@
 #include "engine/EngineRef.h"
 #include "engine/IPD_Page.h"
 #include "engine/IPD_TextPage.h"
+#include "program/OrvendPDFApp.h"
 
 namespace edittest {
 namespace {

@@ -69,6 +69,8 @@ struct RewriteCase {
     const char* word;  // a word found once on the page
     const char* replacement;  // put in its place (search and replace)
     const char* typed;  // typed right before the word instead
+    const char* firstWord;  // a word on the first line of its paragraph, after its first word
+    bool justified;  // the paragraph is set justified
 };
 
 void PrintTo(const RewriteCase& value, std::ostream* out)
@@ -140,9 +142,16 @@ protected:
                            const std::vector<std::pair<int, int>>& rowsBefore, const std::string& expected)
     {
         const std::vector<std::string> linesAfter = LinesOf(paragraph);
+        // An edited paragraph reads the line end after a wrapped line as the space it stands for.
+        const auto trimmed = [](std::string text) {
+            while (!text.empty() && text.back() == ' ')
+                text.pop_back();
+            return text;
+        };
         int lastChanged = line;
         for (size_t i = 0; i < std::max(linesBefore.size(), linesAfter.size()); ++i) {
-            const bool same = i < linesBefore.size() && i < linesAfter.size() && linesBefore[i] == linesAfter[i];
+            const bool same = i < linesBefore.size() && i < linesAfter.size() &&
+                trimmed(linesBefore[i]) == trimmed(linesAfter[i]);
             if (!same)
                 lastChanged = static_cast<int>(i);
             if (!same && static_cast<int>(i) < line)
@@ -183,9 +192,9 @@ protected:
 };
 
 const RewriteCase kCases[] = {
-    {"tex_paper", "tex-paper.pdf", "reports", "notes", "new "},
-    {"groff_book", "groff-book.pdf", "reports", "accounts", "new "},
-    {"cjk", "cjk.pdf", "系统字体", "本机字库", "四个汉字"},
+    {"tex_paper", "tex-paper.pdf", "reports", "notes", "new ", "harbour", true},
+    {"groff_book", "groff-book.pdf", "reports", "accounts", "new ", "harbour", true},
+    {"cjk", "cjk.pdf", "系统字体", "本机字库", "四个汉字", "删除原来", true},
 };
 
 TEST_P(ParagraphRewriteTest, ReplacingAWordChangesOnlyThatWordAndTheLinesItReflows)
@@ -242,6 +251,57 @@ TEST_P(ParagraphRewriteTest, TypingIntoAParagraphChangesOnlyTheTypedTextAndTheLi
     }
     ExpectOnlyTheEdit(hit.paragraph, line, linesBefore, rowsBefore,
                       ReplacedOnce(m_original, Compact(c.word), Compact(std::string(c.typed) + c.word)));
+}
+
+// Text typed into a paragraph's first line: the reflowed lines keep the paragraph's first-line
+// indent and, in a justified paragraph, end flush at its right edge as the page's lines do.
+TEST_P(ParagraphRewriteTest, AReflowedParagraphKeepsItsIndentAndJustification)
+{
+    const RewriteCase& c = GetParam();
+    OpenCase();
+    const Hit hit = Find(c.firstWord);
+    ASSERT_NE(nullptr, hit.paragraph);
+    IPD_Paragraph* paragraph = hit.paragraph;
+    const std::vector<std::string> linesBefore = LinesOf(paragraph);
+    ASSERT_NE(std::string::npos, linesBefore.front().find(c.firstWord));
+    // The right edge of each line's last character that is not white space.
+    const auto lineEnds = [paragraph] {
+        std::vector<float> ends;
+        for (int p = 0; p < paragraph->CountChars();) {
+            const int end = paragraph->LineEnd(p);
+            int k = end - 1;
+            for (; k > p; --k) {
+                const std::string text = paragraph->GetText(k, k);
+                if (text != " " && text != "\r\n" && !text.empty())
+                    break;
+            }
+            PointF upperLeft, lowerRight;
+            paragraph->GetCharPosition(k, &upperLeft, &lowerRight);
+            ends.push_back(lowerRight.x);
+            const int next = paragraph->MovePosition(end, PD_MOVE_RIGHT);
+            if (next <= p)
+                break;
+            p = paragraph->LineStart(next) > p ? paragraph->LineStart(next) : next;
+        }
+        return ends;
+    };
+    PointF indent, bottom;
+    ASSERT_EQ(0, paragraph->GetCaretLine(0, &indent, &bottom));
+    const std::vector<float> endsBefore = lineEnds();
+    const std::vector<std::pair<int, int>> rowsBefore = RowsOfLines(paragraph);
+    UndoPtr undo(PDSDK_CreateParaUndoItem(PD_PARA_CHANGE_INSERT));
+    ASSERT_EQ(1, paragraph->InsertText(hit.from, nullptr, 0, kBlack, c.typed, 0, 0, -1, undo.get()));
+    EXPECT_EQ(c.justified ? PD_ALIGN_JUSTIFY : PD_ALIGN_LEFT, paragraph->GetAlignmentAt(0));
+    PointF indentAfter;
+    ASSERT_EQ(0, paragraph->GetCaretLine(0, &indentAfter, &bottom));
+    EXPECT_NEAR(indent.x, indentAfter.x, 0.01f) << "the first line lost its indent";
+    const std::vector<float> endsAfter = lineEnds();
+    ASSERT_EQ(endsBefore.size(), endsAfter.size());
+    // Every line but the last ends where it ended: flush right when justified.
+    for (size_t i = 0; c.justified && i + 1 < endsAfter.size(); ++i)
+        EXPECT_NEAR(endsBefore[i], endsAfter[i], 1.0f) << "line " << i << " is no longer flush right";
+    ExpectOnlyTheEdit(paragraph, 0, linesBefore, rowsBefore,
+                      ReplacedOnce(m_original, Compact(c.firstWord), Compact(std::string(c.typed) + c.firstWord)));
 }
 
 INSTANTIATE_TEST_SUITE_P(RealFiles, ParagraphRewriteTest, testing::ValuesIn(kCases),
