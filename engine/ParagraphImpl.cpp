@@ -573,6 +573,7 @@ int ParagraphImpl::GetSentenceRange(int position, int* first, int* last)
 template <typename Change>
 int ParagraphImpl::Edit(IPD_ParaUndoItem* undo, Relayout relayout, Change&& change)
 {
+    m_ranIntoText = false;
     if (GetEditRefusal() != PD_PARA_EDITABLE)
         return 0;
     State();

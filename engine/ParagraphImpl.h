@@ -75,6 +75,7 @@ public:
 
     int GetEditRefusal() override;
     int IsEdited() override { return m_edited ? 1 : 0; }
+    int LastEditRanIntoText() override { return m_ranIntoText ? 1 : 0; }
     int GetEditPosition() override;
     void UpdateRange(int* from, int* to) override;
     int GetCaretLine(int position, PointF* top, PointF* bottom) override;
