@@ -22,6 +22,9 @@
 //   (pages whose content the engine refuses to edit keep their content; each is named on stderr;
 //   move-ms is the mean time of moving one object, which writes its whole page again, over the
 //   first 20 pages, measured before saving and undone again).
+// orvend-bench --replace OLD NEW OUT FILE
+//   replaces every whole-word, case-sensitive hit of OLD by NEW as the search pane's Replace all
+//   does and saves to OUT (bench/BenchReplace.h tells what it prints).
 #include <sys/resource.h>
 
 #include <chrono>
@@ -38,6 +41,7 @@
 
 #include <mupdf/fitz.h>
 
+#include "BenchReplace.h"
 #include "engine/EngineContext.h"
 #include "engine/EngineRef.h"
 #include "engine/IPD_TextPage.h"
@@ -112,7 +116,8 @@ void Usage()
                  "       [--page-ms N] [--page-mib N] [--open-ms N] [--open-mib N] [--save-as OUT [--incremental]\n"
                  "       [--encrypt rc4-40|rc4-128|aes-128|aes-256 --user-password U --owner-password O\n"
                  "        --permissions P]] FILE...\n"
-                 "       orvend-bench --rewrite OUT FILE\n");
+                 "       orvend-bench --rewrite OUT FILE\n"
+                 "       orvend-bench --replace OLD NEW OUT FILE\n");
 }
 
 bool ParseArguments(int argc, char** argv, Options& options)
@@ -515,6 +520,19 @@ int Rewrite(const std::string& path, const Options& options)
 
 int main(int argc, char** argv)
 {
+    if (argc >= 2 && std::strcmp(argv[1], "--replace") == 0) {
+        if (argc != 6) {
+            Usage();
+            return 2;
+        }
+        if (PDF_LoadSDK(nullptr) != 0) {
+            std::fprintf(stderr, "orvend-bench: the engine did not load\n");
+            return 1;
+        }
+        const int result = ReplaceInFile(argv[5], argv[2], argv[3], argv[4]);
+        PDF_UnLoadSDK();
+        return result;
+    }
     Options options;
     if (!ParseArguments(argc, argv, options)) {
         Usage();

@@ -91,6 +91,7 @@ void CEditParaTool::ResetEditState()
 {
     m_edit = ParaEditState();
     m_refusalTold = nullptr;
+    m_noRoomTold = nullptr;
 }
 
 IDocument* CEditParaTool::ActiveDocument() const
@@ -280,6 +281,18 @@ bool CEditParaTool::EditRefused(IPage* page, IPD_Paragraph* para, bool always)
         ShowParagraphRefusal(view ? view->GetWindow() : nullptr, refusal);
     }
     return true;
+}
+
+void CEditParaTool::TellIfNoRoom(IPage* page, IPD_Paragraph* para)
+{
+    // "The text does not fit: the paragraph would run into the text below it."
+    constexpr unsigned kNoRoomTextId = 63800;
+    if (!para || !para->LastEditRanIntoText() || m_noRoomTold == para)
+        return;
+    m_noRoomTold = para;
+    IPageView* view = page ? page->GetView() : nullptr;
+    QMessageBox::information(view ? view->GetWindow() : nullptr, QStringLiteral("OrvendPDF"),
+                             LoadLangString("OrvendPDF", kNoRoomTextId));
 }
 
 IDocItem* CEditParaTool::SelectedObjectItem(IPage* page) const

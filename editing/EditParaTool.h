@@ -152,6 +152,9 @@ private:
     // True when the engine refuses to edit para. The user is told why in a message box: on every
     // click into it (always), else once for the paragraph, so keys that keep trying stay quiet.
     bool EditRefused(IPage* page, IPD_Paragraph* para, bool always);
+    // After text that did not go in: when the engine refused it because the paragraph would have
+    // covered the text below, the user is told so, once for the paragraph.
+    void TellIfNoRoom(IPage* page, IPD_Paragraph* para);
     // A press on a paragraph the engine refuses to edit: ends any editing and tells why.
     bool RefuseClickInto(IPage* page, IPD_Paragraph* para);
     // The first item of the document's selection when it is an image or path object on page.
@@ -221,4 +224,6 @@ private:
     ParaEditState m_edit;
     // The refused paragraph the user was last told about (compared, never used).
     const IPD_Paragraph* m_refusalTold = nullptr;
+    // The paragraph the user was last told has no room below (compared, never used).
+    const IPD_Paragraph* m_noRoomTold = nullptr;
 };

@@ -187,9 +187,14 @@ int CEditParaTool::PasteText(IPage* page)
             const QByteArray utf8 = lines[i].toUtf8();
             para->InsertText(m_edit.anchor, FontForTyping(), f.size, f.color, utf8.constData(), style, decoration,
                              f.script, record->GetEngineItem(PD_PARA_CHANGE_INSERT));
-            changed |= record->HasChange() != 0;
+            const bool inserted = record->HasChange() != 0;
+            changed |= inserted;
             AddRecord(page, record);
             m_edit.anchor = m_edit.selEnd = para->GetEditPosition();
+            if (!inserted && para->LastEditRanIntoText()) {
+                TellIfNoRoom(page, para);
+                break;
+            }
         }
         if (i + 1 < lines.size() || endsWithBreak) {
             auto* record = NewParaRecord(page);

@@ -131,6 +131,8 @@ int CEditParaTool::InsertTyped(const QString& text)
     AddRecord(page, record);
     if (any)
         AfterTextEdit(before);
+    else
+        TellIfNoRoom(page, para);
     return changed || any;
 }
 
@@ -277,13 +279,15 @@ int CEditParaTool::KeyOnParagraph(unsigned key)
             else
                 m_edit.anchor = from;
         }
-        para->BreakLine(m_edit.anchor, item);
+        const int broken = para->BreakLine(m_edit.anchor, item);
         const bool changed = record->HasChange();
         AddRecord(page, record);
         m_edit.anchor = para->GetEditPosition();
         m_edit.selEnd = -1;
         if (changed)
             AfterTextEdit(before);
+        if (!broken)
+            TellIfNoRoom(page, para);
         return 1;
     }
     case Qt::Key_Delete: {

@@ -44,3 +44,20 @@ protected:
 
 // A new, empty undo item of the given change type; null when the engine is not loaded.
 IPD_ParaUndoItem* PDSDK_CreateParaUndoItem(int changeType);
+
+// What PDSDK_ReplaceParagraphText did.
+struct PD_ParaReplacement {
+    int written = 0;  // 1: the replacement stands in the paragraph
+    int reverted = 0;  // kept for callers: a replacement is one edit and never stops half-way
+    int start = 0, insertedEnd = 0;  // the replacement's positions after the edit
+    int renumbered = 0;  // 1: positions other than the replaced ones moved
+};
+
+class IPD_Paragraph;
+
+// Puts text (UTF-8) in place of positions from..to-1 of a paragraph the way search and replace
+// does: the text takes the look of the last replaced character, in one edit recorded in the undo
+// item (required). Lines the edit does not reach keep their glyphs and places. Answers written (1)
+// or not (0: nothing changed); result may be null.
+int PDSDK_ReplaceParagraphText(IPD_LogicalStructAnalyser* analyser, IPD_Paragraph* paragraph, int from, int to,
+                               const char* text, IPD_ParaUndoItem* undo, PD_ParaReplacement* result);

@@ -111,6 +111,9 @@ public:
     virtual int GetEditRefusal() = 0;
     // Non-zero when the paragraph was changed since it was read from the page (what a commit writes).
     virtual int IsEdited() = 0;
+    // Non-zero when the last edit answered 0 because its text would have reached lower than the
+    // paragraph and covered text of the page below it (nothing was changed).
+    virtual int LastEditRanIntoText() = 0;
 
     // The caret position just after the last insertion, deletion or break.
     virtual int GetEditPosition() = 0;

@@ -37,6 +37,9 @@ void QuadOf(const FloatRect& box, float quad[8])
     std::copy(std::begin(corners), std::end(corners), quad);
 }
 
+// What a page line end that joins its lines without a space reads as: nothing.
+constexpr int kJoinedLineEnd = 0x200B;
+
 bool IsBreak(const RichChar& ch)
 {
     return ch.hardBreak || ch.pageLineEnd;
@@ -67,8 +70,11 @@ void SplitClusterAt(ParagraphState& state, int position)
     while (head > 0 && state.chars[static_cast<size_t>(head)].joined)
         --head;
     state.chars[static_cast<size_t>(head)].originalGlyph = -1;
-    for (int k = head + 1; k < state.Count() && state.chars[static_cast<size_t>(k)].joined; ++k)
+    state.chars[static_cast<size_t>(head)].placed = -1;
+    for (int k = head + 1; k < state.Count() && state.chars[static_cast<size_t>(k)].joined; ++k) {
         state.chars[static_cast<size_t>(k)].joined = false;
+        state.chars[static_cast<size_t>(k)].placed = -1;
+    }
 }
 
 // Removes characters from..to-1, merging the line groups whose breaks go.
@@ -325,6 +331,10 @@ int ParagraphImpl::CodeAt(int position)
     if (AnswersFromPage())
         return m_source.layout->chars[static_cast<size_t>(m_first + position)].code;
     const RichChar& ch = m_state->chars[static_cast<size_t>(position)];
+    // Once edited, the page's line ends read as what they became: a space, nothing (after a
+    // hyphen, between CJK characters) or a line break, wherever the reflow put them.
+    if (ch.pageLineEnd && m_state->KeepsPageLines() && ch.join != LineJoin::HardBreak)
+        return ch.join == LineJoin::Space ? ' ' : kJoinedLineEnd;
     return IsBreak(ch) ? '\n' : static_cast<int>(ch.code);
 }
 
@@ -378,11 +388,11 @@ const char* ParagraphImpl::GetText(int from, int to)
     }
     m_text.clear();
     for (int k = from; k <= to; ++k) {
-        const RichChar& ch = m_state->chars[static_cast<size_t>(k)];
-        if (ch.hardBreak || ch.pageLineEnd)
+        const int code = CodeAt(k);
+        if (code == '\n')
             m_text += "\r\n";
-        else
-            AppendUtf8(m_text, static_cast<int>(ch.code));
+        else if (code != kJoinedLineEnd)
+            AppendUtf8(m_text, code);
     }
     return m_text.c_str();
 }
@@ -465,7 +475,9 @@ int ParagraphImpl::GetCharPosition(int position, PointF* upperLeft, PointF* lowe
         const ParagraphLayout& layout = Layout();
         const LaidOutLine& line = layout.Lines()[static_cast<size_t>(layout.LineOf(position))];
         const float left = layout.CaretX(position);
-        const float right = position < line.contentEnd ? layout.CaretX(position + 1) : left;
+        // The line's own caret after it: the end of a wrapped line is also the next line's start.
+        const float right =
+            position < line.contentEnd ? line.caretX[static_cast<size_t>(position + 1 - line.first)] : left;
         box = FloatRect{left, line.baseline - line.descent, std::max(left, right), line.baseline + line.ascent};
     }
     if (upperLeft)
@@ -559,16 +571,20 @@ int ParagraphImpl::GetSentenceRange(int position, int* first, int* last)
 // --- Editing ---
 
 template <typename Change>
-int ParagraphImpl::Edit(IPD_ParaUndoItem* undo, bool needsLayout, Change&& change)
+int ParagraphImpl::Edit(IPD_ParaUndoItem* undo, Relayout relayout, Change&& change)
 {
+    m_ranIntoText = false;
     if (GetEditRefusal() != PD_PARA_EDITABLE)
         return 0;
     State();
     ParagraphState before = *m_state;
     const bool editedBefore = m_edited;
+    const float bottomBefore = Layout().Frame().bottom;
     PositionMap map;
-    if (needsLayout && m_state->IsOriginal())
+    if (relayout == Relayout::Whole && (m_state->IsOriginal() || m_state->KeepsPageLines()))
         map = LayOutAnew(*m_state);
+    else if (relayout == Relayout::FromEdit)
+        KeepPageLines(*m_state);
     const auto mapPosition = [&map](int position) {
         return map.empty() ? position
                            : map[static_cast<size_t>(std::clamp(position, 0, static_cast<int>(map.size()) - 1))];
@@ -580,8 +596,10 @@ int ParagraphImpl::Edit(IPD_ParaUndoItem* undo, bool needsLayout, Change&& chang
         return 0;
     }
     m_layout.reset();
-    if (m_page && !WritePage(true)) {
-        // The page cannot take it: the edit did not happen.
+    m_ranIntoText = RunsIntoOtherText(bottomBefore);
+    if (m_ranIntoText || (m_page && !WritePage(true))) {
+        // The page cannot take it (or the reflow would cover the text below): the edit did not
+        // happen.
         m_state = std::move(before);
         m_layout.reset();
         return 0;
@@ -592,6 +610,27 @@ int ParagraphImpl::Edit(IPD_ParaUndoItem* undo, bool needsLayout, Change&& chang
     if (undo)
         ParaUndoItemImpl::From(undo)->RecordEdit(m_id, before, editedBefore, *m_state);
     return result;
+}
+
+bool ParagraphImpl::RunsIntoOtherText(float bottomBefore)
+{
+    // New paragraphs and text read without its page know no neighbours.
+    if (!m_source.layout || !m_source.sources || !m_state)
+        return false;
+    const FloatRect frame = Layout().Frame();
+    constexpr float kTolerance = 0.5f;
+    if (frame.bottom >= bottomBefore - kTolerance)
+        return false;
+    const FloatRect grown{frame.left, frame.bottom, frame.right, bottomBefore - kTolerance};
+    const TextLayout& layout = *m_source.layout;
+    for (int l = 0; l < static_cast<int>(layout.lines.size()); ++l) {
+        if (l >= m_source.firstLine && l <= m_source.lastLine)
+            continue;
+        const FloatRect& box = layout.lines[static_cast<size_t>(l)].box;
+        if (box.left < grown.right && box.right > grown.left && box.bottom < grown.top && box.top > grown.bottom)
+            return true;
+    }
+    return false;
 }
 
 int ParagraphImpl::MapPosition(int position) const
@@ -625,59 +664,104 @@ FontPtr ParagraphImpl::FaceFor(const FontPtr& font, bool bold, bool italic)
     return variant ? variant : font;
 }
 
+int ParagraphImpl::InsertInto(ParagraphState& state, int at, const std::vector<int>& codes, const FontPtr& chosen,
+                              float size, unsigned argb, int styleBits, int decorationBits, int script)
+{
+    FontRegistry& fonts = m_document->Fonts();
+    SplitClusterAt(state, at);
+    const int formatIndex = FormatIndex(state, at);
+    TextStyle style = formatIndex >= 0 ? state.StyleOf(formatIndex) : state.styles.front();
+    if (chosen)
+        style.font = chosen;
+    if (size > 0)
+        style.size = size;
+    style.argb = argb;
+    style.bold = (styleBits & 1) != 0;
+    style.italic = (styleBits & 2) != 0;
+    style.underline = (decorationBits & 1) != 0;
+    if (script >= 0 && script <= 2)
+        style.script = script;
+    if (!style.italic)
+        style.skew = 0;
+    if (style.mode == RenderMode::Stroke)
+        style.mode = RenderMode::Fill;
+    const FontPtr face = FaceFor(style.font, style.bold, style.italic);
+    std::vector<RichChar> inserted;
+    for (int code : codes) {
+        RichChar ch;
+        ch.code = static_cast<char32_t>(code);
+        TextStyle charStyle = style;
+        charStyle.font = face;
+        if (code == '\n') {
+            ch.hardBreak = true;
+        } else if (!face || !(face->HasGlyph(code) || IsSpaceCharacter(code))) {
+            // The font cannot show it: an installed face that can, like the font where possible.
+            charStyle.font = fonts.FallbackFor(static_cast<char32_t>(code), face.get());
+            if (!charStyle.font)
+                continue;
+            charStyle.hscale = 1;
+        }
+        ch.style = state.Intern(charStyle);
+        inserted.push_back(ch);
+    }
+    if (inserted.empty())
+        return 0;
+    InsertChars(state, at, inserted);
+    return static_cast<int>(inserted.size());
+}
+
+namespace {
+
+// The characters of UTF-8 text as typed: carriage returns dropped; empty when it holds none or
+// right-to-left text, which lines laid out left to right cannot show.
+std::vector<int> TypedCodes(const char* text)
+{
+    std::vector<int> codes = DecodeUtf8(text);
+    std::erase(codes, '\r');
+    if (std::any_of(codes.begin(), codes.end(), [](int c) { return IsRightToLeft(c); }))
+        codes.clear();
+    return codes;
+}
+
+}  // namespace
+
 int ParagraphImpl::InsertText(int position, IPD_Font* font, float size, unsigned argb, const char* text, int styleBits,
                               int decorationBits, int script, IPD_ParaUndoItem* undo)
 {
     if (!text || !m_document || !IsCaretPosition(position))
         return 0;
-    std::vector<int> codes = DecodeUtf8(text);
-    std::erase(codes, '\r');
-    if (codes.empty() || std::any_of(codes.begin(), codes.end(), [](int c) { return IsRightToLeft(c); }))
+    const std::vector<int> codes = TypedCodes(text);
+    if (codes.empty())
         return 0;
     FontPtr chosen = font ? FontFrom(font)->shared_from_this() : nullptr;
-    FontRegistry& fonts = m_document->Fonts();
-    return Edit(undo, true, [&](ParagraphState& state, auto map) {
+    return Edit(undo, Relayout::FromEdit, [&](ParagraphState& state, auto map) {
         const int at = map(position);
-        SplitClusterAt(state, at);
-        const int formatIndex = FormatIndex(state, at);
-        TextStyle style = formatIndex >= 0 ? state.StyleOf(formatIndex) : state.styles.front();
-        if (chosen)
-            style.font = chosen;
-        if (size > 0)
-            style.size = size;
-        style.argb = argb;
-        style.bold = (styleBits & 1) != 0;
-        style.italic = (styleBits & 2) != 0;
-        style.underline = (decorationBits & 1) != 0;
-        if (script >= 0 && script <= 2)
-            style.script = script;
-        if (!style.italic)
-            style.skew = 0;
-        if (style.mode == RenderMode::Stroke)
-            style.mode = RenderMode::Fill;
-        const FontPtr face = FaceFor(style.font, style.bold, style.italic);
-        std::vector<RichChar> inserted;
-        for (int code : codes) {
-            RichChar ch;
-            ch.code = static_cast<char32_t>(code);
-            TextStyle charStyle = style;
-            charStyle.font = face;
-            if (code == '\n') {
-                ch.hardBreak = true;
-            } else if (!face || !(face->HasGlyph(code) || IsSpaceCharacter(code))) {
-                // The font cannot show it: an installed face that can, like the font where possible.
-                charStyle.font = fonts.FallbackFor(static_cast<char32_t>(code), face.get());
-                if (!charStyle.font)
-                    continue;
-                charStyle.hscale = 1;
-            }
-            ch.style = state.Intern(charStyle);
-            inserted.push_back(ch);
-        }
-        if (inserted.empty())
+        const int inserted = InsertInto(state, at, codes, chosen, size, argb, styleBits, decorationBits, script);
+        if (inserted <= 0)
             return 0;
-        InsertChars(state, at, inserted);
-        state.editPosition = at + static_cast<int>(inserted.size());
+        state.editPosition = at + inserted;
+        return 1;
+    });
+}
+
+int ParagraphImpl::ReplaceText(int from, int to, const char* text, unsigned argb, int styleBits, int decorationBits,
+                               IPD_ParaUndoItem* undo)
+{
+    if (!text || !m_document || !IsCaretPosition(from) || !IsCaretPosition(to) || from >= to)
+        return 0;
+    const std::vector<int> codes = TypedCodes(text);
+    if (codes.empty())
+        return 0;
+    // One edit: the page never holds the hit and its replacement side by side, and only the
+    // result has to fit.
+    return Edit(undo, Relayout::FromEdit, [&](ParagraphState& state, auto map) {
+        const int a = map(from), b = map(to);
+        const int inserted = InsertInto(state, b, codes, nullptr, 0, argb, styleBits, decorationBits, -1);
+        if (inserted <= 0)
+            return 0;
+        SplitClusterAt(state, a);
+        RemoveChars(state, a, b);
+        state.editPosition = a + inserted;
         return 1;
     });
 }
@@ -686,7 +770,7 @@ int ParagraphImpl::DeleteRange(int from, int to, IPD_ParaUndoItem* undo)
 {
     if (!IsCaretPosition(from) || !IsCaretPosition(to))
         return 0;
-    return Edit(undo, true, [&](ParagraphState& state, auto map) {
+    return Edit(undo, Relayout::FromEdit, [&](ParagraphState& state, auto map) {
         int a = map(from), b = map(to);
         if (a > b)
             std::swap(a, b);
@@ -710,7 +794,7 @@ int ParagraphImpl::DeleteChar(int position, IPD_ParaUndoItem* undo)
 {
     if (position <= 0 || !IsCaretPosition(position))
         return 0;
-    return Edit(undo, true, [&](ParagraphState& state, auto map) {
+    return Edit(undo, Relayout::FromEdit, [&](ParagraphState& state, auto map) {
         const int b = map(position);
         if (b <= 0)
             return 0;
@@ -727,7 +811,7 @@ int ParagraphImpl::BreakLine(int position, IPD_ParaUndoItem* undo)
 {
     if (!IsCaretPosition(position))
         return 0;
-    return Edit(undo, true, [&](ParagraphState& state, auto map) {
+    return Edit(undo, Relayout::FromEdit, [&](ParagraphState& state, auto map) {
         const int at = map(position);
         SplitClusterAt(state, at);
         const int formatIndex = FormatIndex(state, at);
@@ -745,8 +829,10 @@ namespace {
 
 // Applies a change to the style of every character of a range (breaks included, so that an
 // empty line keeps the size it was given); 1 when some character's style changed, else 0.
+// keepsPlaces: the change leaves every character where it is (colour, underline); any other
+// change lays the characters' lines out anew.
 template <typename StyleChange>
-int ChangeStyles(ParagraphState& state, int from, int to, StyleChange&& change)
+int ChangeStyles(ParagraphState& state, int from, int to, bool keepsPlaces, StyleChange&& change)
 {
     if (from > to)
         std::swap(from, to);
@@ -766,6 +852,8 @@ int ChangeStyles(ParagraphState& state, int from, int to, StyleChange&& change)
         const int index = state.Intern(style);
         if (index != ch.style) {
             ch.style = index;
+            if (!keepsPlaces)
+                ch.placed = -1;
             ++changed;
         }
     }
@@ -778,8 +866,8 @@ int ParagraphImpl::SetTextColor(int from, int to, unsigned argb, IPD_ParaUndoIte
 {
     if (!IsCaretPosition(from) || !IsCaretPosition(to))
         return 0;
-    return Edit(undo, false, [&](ParagraphState& state, auto map) {
-        return ChangeStyles(state, map(from), map(to), [argb](RichChar&, TextStyle& style) {
+    return Edit(undo, Relayout::None, [&](ParagraphState& state, auto map) {
+        return ChangeStyles(state, map(from), map(to), true, [argb](RichChar&, TextStyle& style) {
             style.argb = argb;
             return true;
         });
@@ -791,8 +879,8 @@ int ParagraphImpl::SetFont(int from, int to, IPD_Font* font, IPD_ParaUndoItem* u
     if (!font || !IsCaretPosition(from) || !IsCaretPosition(to))
         return 0;
     const FontPtr chosen = FontFrom(font)->shared_from_this();
-    return Edit(undo, true, [&](ParagraphState& state, auto map) {
-        return ChangeStyles(state, map(from), map(to), [&](RichChar& ch, TextStyle& style) {
+    return Edit(undo, Relayout::FromEdit, [&](ParagraphState& state, auto map) {
+        return ChangeStyles(state, map(from), map(to), false, [&](RichChar& ch, TextStyle& style) {
             const int code = static_cast<int>(ch.code);
             FontPtr face = FaceFor(chosen, style.bold, style.italic);
             if (!IsBreak(ch) && !face->HasGlyph(code) && !IsSpaceCharacter(code))
@@ -808,8 +896,8 @@ int ParagraphImpl::SetFontSize(int from, int to, float size, IPD_ParaUndoItem* u
 {
     if (!(size > 0) || !IsCaretPosition(from) || !IsCaretPosition(to))
         return 0;
-    return Edit(undo, true, [&](ParagraphState& state, auto map) {
-        return ChangeStyles(state, map(from), map(to), [size](RichChar&, TextStyle& style) {
+    return Edit(undo, Relayout::FromEdit, [&](ParagraphState& state, auto map) {
+        return ChangeStyles(state, map(from), map(to), false, [size](RichChar&, TextStyle& style) {
             style.size = size;
             return true;
         });
@@ -821,8 +909,8 @@ int ParagraphImpl::SetBold(int from, int to, int bold, IPD_ParaUndoItem* undo)
     if (!IsCaretPosition(from) || !IsCaretPosition(to))
         return 0;
     const bool wanted = bold != 0;
-    return Edit(undo, true, [&](ParagraphState& state, auto map) {
-        return ChangeStyles(state, map(from), map(to), [&](RichChar& ch, TextStyle& style) {
+    return Edit(undo, Relayout::FromEdit, [&](ParagraphState& state, auto map) {
+        return ChangeStyles(state, map(from), map(to), false, [&](RichChar& ch, TextStyle& style) {
             if (!style.font || style.bold == wanted)
                 return false;
             FontPtr face = FaceFor(style.font, wanted, style.italic);
@@ -843,8 +931,8 @@ int ParagraphImpl::SetItalic(int from, int to, int italic, IPD_ParaUndoItem* und
     if (!IsCaretPosition(from) || !IsCaretPosition(to))
         return 0;
     const bool wanted = italic != 0;
-    return Edit(undo, true, [&](ParagraphState& state, auto map) {
-        return ChangeStyles(state, map(from), map(to), [&](RichChar& ch, TextStyle& style) {
+    return Edit(undo, Relayout::FromEdit, [&](ParagraphState& state, auto map) {
+        return ChangeStyles(state, map(from), map(to), false, [&](RichChar& ch, TextStyle& style) {
             if (!style.font || style.italic == wanted)
                 return false;
             FontPtr face = FaceFor(style.font, style.bold, wanted);
@@ -866,8 +954,8 @@ int ParagraphImpl::SetUnderline(int from, int to, int underline, IPD_ParaUndoIte
     if (!IsCaretPosition(from) || !IsCaretPosition(to))
         return 0;
     const bool wanted = underline != 0;
-    return Edit(undo, false, [&](ParagraphState& state, auto map) {
-        return ChangeStyles(state, map(from), map(to), [wanted](RichChar&, TextStyle& style) {
+    return Edit(undo, Relayout::None, [&](ParagraphState& state, auto map) {
+        return ChangeStyles(state, map(from), map(to), true, [wanted](RichChar&, TextStyle& style) {
             style.underline = wanted;
             return true;
         });
@@ -878,8 +966,8 @@ int ParagraphImpl::SetScript(int from, int to, int script, IPD_ParaUndoItem* und
 {
     if (script < 0 || script > 2 || !IsCaretPosition(from) || !IsCaretPosition(to))
         return 0;
-    return Edit(undo, true, [&](ParagraphState& state, auto map) {
-        return ChangeStyles(state, map(from), map(to), [script](RichChar&, TextStyle& style) {
+    return Edit(undo, Relayout::FromEdit, [&](ParagraphState& state, auto map) {
+        return ChangeStyles(state, map(from), map(to), false, [script](RichChar&, TextStyle& style) {
             style.script = script;
             return true;
         });
@@ -890,7 +978,7 @@ int ParagraphImpl::SetAlignment(int from, int to, int alignment, IPD_ParaUndoIte
 {
     if (alignment < PD_ALIGN_LEFT || alignment > PD_ALIGN_JUSTIFY || !IsCaretPosition(from) || !IsCaretPosition(to))
         return 0;
-    return Edit(undo, true, [&](ParagraphState& state, auto map) {
+    return Edit(undo, Relayout::Whole, [&](ParagraphState& state, auto map) {
         int a = map(from), b = map(to);
         if (a > b)
             std::swap(a, b);
@@ -912,8 +1000,8 @@ int ParagraphImpl::Translate(float dx, float dy, IPD_ParaUndoItem* undo)
 {
     if (!std::isfinite(dx) || !std::isfinite(dy) || (dx == 0 && dy == 0))
         return 0;
-    return Edit(undo, false, [&](ParagraphState& state, auto) {
-        if (state.IsOriginal()) {
+    return Edit(undo, Relayout::None, [&](ParagraphState& state, auto) {
+        if (state.IsOriginal() || state.KeepsPageLines()) {
             state.dx += dx;
             state.dy += dy;
         } else {

@@ -55,6 +55,10 @@ public:
     bool PutOnPage();
     // The glyphs and underlines the paragraph is to be written with.
     TextFragment Fragment();
+    // Text in place of positions from..to-1 in one edit, looking like the character before `to`
+    // in its font and size with the given colour and style (search and replace); 1 when done.
+    int ReplaceText(int from, int to, const char* text, unsigned argb, int styleBits, int decorationBits,
+                    IPD_ParaUndoItem* undo);
 
     void GetQuad(float quad[8]) override;
     int GetOrientation() override;
@@ -71,6 +75,7 @@ public:
 
     int GetEditRefusal() override;
     int IsEdited() override { return m_edited ? 1 : 0; }
+    int LastEditRanIntoText() override { return m_ranIntoText ? 1 : 0; }
     int GetEditPosition() override;
     void UpdateRange(int* from, int* to) override;
     int GetCaretLine(int position, PointF* top, PointF* bottom) override;
@@ -109,8 +114,17 @@ public:
 private:
     // How an edit is applied: on the state, with the caller's positions mapped into it.
     using PositionMap = std::vector<int>;
+    // What an edit lays out anew: nothing (colour, underline, moves), the lines from the edit on
+    // (the page's other lines keep their places), or the whole paragraph (alignment).
+    enum class Relayout { None, FromEdit, Whole };
     template <typename Change>
-    int Edit(IPD_ParaUndoItem* undo, bool needsLayout, Change&& change);
+    int Edit(IPD_ParaUndoItem* undo, Relayout relayout, Change&& change);
+    // True when the layout of the current state reaches lower than the state before did and
+    // covers text of the page outside the paragraph there.
+    bool RunsIntoOtherText(float bottomBefore);
+    // Puts typed characters in at a position of the state; answers how many went in.
+    int InsertInto(ParagraphState& state, int at, const std::vector<int>& codes, const FontPtr& chosen, float size,
+                   unsigned argb, int styleBits, int decorationBits, int script);
     int MapPosition(int position) const;
 
     bool AnswersFromPage() const;
@@ -145,6 +159,7 @@ private:
     std::optional<ParagraphState> m_state;
     std::unique_ptr<ParagraphLayout> m_layout;
     bool m_edited = false;
+    bool m_ranIntoText = false;  // the last edit was refused: its reflow would have covered text below
     PositionMap m_lastMap;  // positions before the last edit to positions after it (empty: unchanged)
     int m_stickyEnd = -1;  // a caret position shown at the end of its wrapped line
     std::vector<FloatRect> m_rangeRects;

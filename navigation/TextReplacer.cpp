@@ -111,34 +111,13 @@ CTextReplacer::Applied CTextReplacer::Apply(IPD_LogicalStructAnalyser* analyser,
 {
     Applied applied;
     const QByteArray text = m_request.replacement.toUtf8();
-    if (text.isEmpty() || !undo)
-        return applied;
-    // The replacement looks like the hit's last character: the caret after it reads that one.
-    const unsigned argb = paragraph->GetColorAt(span.end);
-    const int style = (paragraph->IsBoldAt(span.end) ? 1 : 0) | (paragraph->IsItalicAt(span.end) ? 2 : 0);
-    const int decoration = paragraph->IsUnderlineAt(span.end) ? 1 : 0;
-    const int countBefore = paragraph->CountChars();
-    if (!paragraph->InsertText(span.end, nullptr, 0, argb, text.constData(), style, decoration, -1, undo))
-        return applied;
-    // The first edit of a paragraph as read from the page lays it out anew, which may take line
-    // ends out and move the positions; the hit's ends follow.
-    int from = span.start, to = span.end;
-    paragraph->UpdateRange(&from, &to);
-    const int insertedEnd = paragraph->GetEditPosition();
-    const int inserted = insertedEnd - to;
-    applied.renumbered = countBefore + inserted != paragraph->CountChars();
-    if (paragraph->DeleteRange(from, to, undo) != to - from) {
-        // The page did not take the deletion: the insertion goes too, so that the paragraph never
-        // holds the hit and its replacement side by side.
-        if (paragraph->DeleteRange(to, insertedEnd, undo) != inserted) {
-            undo->Undo(analyser);
-            applied.reverted = true;
-        }
-        return applied;
-    }
-    applied.written = true;
-    applied.start = from;
-    applied.insertedEnd = from + inserted;
+    PD_ParaReplacement done;
+    PDSDK_ReplaceParagraphText(analyser, paragraph, span.start, span.end, text.constData(), undo, &done);
+    applied.written = done.written != 0;
+    applied.reverted = done.reverted != 0;
+    applied.start = done.start;
+    applied.insertedEnd = done.insertedEnd;
+    applied.renumbered = done.renumbered != 0;
     return applied;
 }
 

@@ -320,7 +320,13 @@ PageText ReadPageText(fz_context* ctx, DocumentImpl& document, PageImpl& page)
             source.vertical = s.vertical;
             const fz_point origin = fz_transform_point(s.origin, toPage);
             source.origin = PointF{origin.x, origin.y};
-            const auto it = glyphs.find(GlyphKey{s.font, Quantise(s.origin.x), Quantise(s.origin.y)});
+            // MuPDF puts the later letters of a ligature where the ligature ends, which is where
+            // the next glyph starts: that glyph is the next character's, not theirs.
+            const bool ligatureTail = s.zeroWidth && i + 1 < seen.size() && !seen[i + 1].lineEnd &&
+                seen[i + 1].font == s.font && Quantise(seen[i + 1].origin.x) == Quantise(s.origin.x) &&
+                Quantise(seen[i + 1].origin.y) == Quantise(s.origin.y);
+            const auto it = ligatureTail ? glyphs.end()
+                                         : glyphs.find(GlyphKey{s.font, Quantise(s.origin.x), Quantise(s.origin.y)});
             if (it != glyphs.end()) {
                 const GlyphRecord& record = it->second;
                 source.glyph = record.glyph;

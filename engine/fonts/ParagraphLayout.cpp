@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/TextLayout.h"
 #include "engine/fonts/LineBreaking.h"
 #include "engine/fonts/TextProperties.h"
 
@@ -101,6 +102,8 @@ ParagraphLayout::ParagraphLayout(const ParagraphState& state)
 {
     if (state.IsOriginal())
         LayOutOriginal(state);
+    else if (state.KeepsPageLines())
+        LayOutKeepingLines(state);
     else
         LayOut(state);
 }
@@ -294,7 +297,8 @@ void ParagraphLayout::LayOut(const ParagraphState& state)
 }
 
 void ParagraphLayout::AddLineGlyphs(const ParagraphState& state, const LaidOutLine& line,
-                                    const std::vector<CharMetrics>& metrics, const std::vector<float>& charX)
+                                    const std::vector<CharMetrics>& metrics, const std::vector<float>& charX,
+                                    const std::vector<char>* hidden)
 {
     GlyphRun run;
     int runStyle = -1;
@@ -306,6 +310,9 @@ void ParagraphLayout::AddLineGlyphs(const ParagraphState& state, const LaidOutLi
     RunGlyph* lastGlyph = nullptr;
     for (int k = line.first; k < line.contentEnd; ++k) {
         const RichChar& ch = state.chars[static_cast<size_t>(k)];
+        // Page line ends that now lie inside a line, and the hyphens that only wrapped there.
+        if (IsBreakChar(ch) || (hidden && (*hidden)[static_cast<size_t>(k)]))
+            continue;
         const TextStyle& style = state.styles[static_cast<size_t>(ch.style)];
         if (ch.style != runStyle) {
             flush();
@@ -344,12 +351,13 @@ void ParagraphLayout::AddLineGlyphs(const ParagraphState& state, const LaidOutLi
     }
     while (k < lastInk) {
         const TextStyle& style = state.StyleOf(k);
-        if (!style.underline) {
+        if (!style.underline || IsBreakChar(state.chars[static_cast<size_t>(k)])) {
             ++k;
             continue;
         }
         int end = k + 1;
-        while (end < lastInk && state.StyleOf(end).underline && state.StyleOf(end).argb == style.argb)
+        while (end < lastInk && state.StyleOf(end).underline && state.StyleOf(end).argb == style.argb &&
+               !IsBreakChar(state.chars[static_cast<size_t>(end)]))
             ++end;
         const float size = EffectiveSize(style);
         const float position = style.font ? style.font->UnderlinePosition() : -100;
@@ -404,6 +412,8 @@ void ParagraphLayout::AddOriginalGlyphs(const ParagraphState& state)
         };
         for (int k = line.first; k < line.contentEnd; ++k) {
             const RichChar& ch = state.chars[static_cast<size_t>(k)];
+            if (IsBreakChar(ch))
+                continue;  // where MuPDF cut the line at a wide gap: no glyph
             const PointF origin{geometry.chars[static_cast<size_t>(k)].origin.x + state.dx,
                                 geometry.chars[static_cast<size_t>(k)].origin.y + state.dy};
             if (ch.style != runStyle) {
@@ -450,6 +460,343 @@ void ParagraphLayout::AddOriginalGlyphs(const ParagraphState& state)
                            style.argb});
         }
     }
+}
+
+namespace {
+
+bool IsHyphenCode(char32_t c)
+{
+    return c == '-' || c == 0x2010 || c == 0xAD;
+}
+
+// A hyphen the page put at a line end that only wrapped: shown only while a line ends there.
+bool IsWrapHyphen(const ParagraphState& state, int k)
+{
+    return k + 1 < state.Count() && IsHyphenCode(state.chars[static_cast<size_t>(k)].code) &&
+        state.chars[static_cast<size_t>(k + 1)].pageLineEnd &&
+        state.chars[static_cast<size_t>(k + 1)].join == LineJoin::Nothing;
+}
+
+bool EndsLine(const RichChar& ch)
+{
+    return ch.hardBreak || (ch.pageLineEnd && ch.join == LineJoin::HardBreak);
+}
+
+// Blank for measuring a line's ink: spaces and the page's line ends.
+bool IsBlank(const ParagraphState& state, int k)
+{
+    const RichChar& ch = state.chars[static_cast<size_t>(k)];
+    return ch.pageLineEnd || IsSpaceCharacter(static_cast<int>(ch.code));
+}
+
+// A space that justification may widen: a space, or a line end that became one.
+bool IsStretchable(const ParagraphState& state, int k)
+{
+    const RichChar& ch = state.chars[static_cast<size_t>(k)];
+    if (ch.pageLineEnd)
+        return ch.join == LineJoin::Space;
+    return IsSpaceCharacter(static_cast<int>(ch.code)) && ch.code != 0xA0;
+}
+
+float SpaceWidth(const TextStyle& style)
+{
+    float width = style.font ? style.font->GetCharWidth(' ') : 0;
+    if (!(width > 0))
+        width = DefaultSpaceWidth(' ');
+    return width * EffectiveSize(style) / 1000 * style.hscale;
+}
+
+}  // namespace
+
+void ParagraphLayout::LayOutKeepingLines(const ParagraphState& state)
+{
+    const OriginalGeometry& page = *state.pageLines;
+    const int count = state.Count();
+    std::vector<CharMetrics> metrics;
+    ShapeRuns(state, metrics);
+    std::vector<int> codes(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        const RichChar& ch = state.chars[static_cast<size_t>(i)];
+        codes[static_cast<size_t>(i)] = ch.pageLineEnd ? ' ' : static_cast<int>(ch.code);
+    }
+    // Where each page character is now, and which page lines are still whole where they were:
+    // all their characters and their line end in a row, right after the line end before them.
+    std::vector<int> at(page.chars.size(), -1);
+    for (int k = 0; k < count; ++k) {
+        const int placed = state.chars[static_cast<size_t>(k)].placed;
+        if (placed >= 0 && placed < static_cast<int>(at.size()))
+            at[static_cast<size_t>(placed)] = k;
+    }
+    const int pageLineCount = static_cast<int>(page.lines.size());
+    std::vector<int> keptAt(static_cast<size_t>(pageLineCount), -1);
+    for (int l = 0; l < pageLineCount; ++l) {
+        const PlacedLine& placed = page.lines[static_cast<size_t>(l)];
+        const bool lastLine = l + 1 == pageLineCount;
+        const int through = lastLine ? placed.last : placed.last + 1;
+        const int start = at[static_cast<size_t>(placed.first)];
+        bool whole = start >= 0 && through < static_cast<int>(at.size());
+        for (int g = placed.first; whole && g <= through; ++g)
+            whole = at[static_cast<size_t>(g)] == start + (g - placed.first);
+        if (whole && lastLine)
+            whole = start + (through - placed.first) == count - 1;
+        if (whole && l > 0)
+            whole = start > 0 &&
+                state.chars[static_cast<size_t>(start - 1)].placed == page.lines[static_cast<size_t>(l - 1)].last + 1;
+        else if (whole)
+            whole = start == 0;
+        if (whole)
+            keptAt[static_cast<size_t>(l)] = start;
+    }
+
+    std::vector<float> charX(static_cast<size_t>(count) + 1, state.left + state.dx);
+    std::vector<char> hidden(static_cast<size_t>(count), 0);
+    int position = 0;
+    int index = 0;
+    while (position < count) {
+        if (index < pageLineCount && keptAt[static_cast<size_t>(index)] == position)
+            position = AddPlacedLine(state, index, position, metrics);
+        else
+            position = ReflowLine(state, codes, position, index, metrics, charX, hidden);
+        ++index;
+    }
+    // An empty paragraph, or a break at its very end, still has a line for the caret.
+    if (m_lines.empty() || EndsLine(state.chars[static_cast<size_t>(count - 1)]))
+        ReflowLine(state, codes, count, index, metrics, charX, hidden);
+
+    bool first = true;
+    for (const LaidOutLine& line : m_lines) {
+        const float left = line.caretX.empty() ? state.left + state.dx : line.caretX.front();
+        const float right = std::max(left, line.caretX.empty() ? left : line.caretX.back());
+        const FloatRect box{std::min(left, page.box.left + state.dx), line.baseline - line.descent,
+                            std::max(right, page.box.right + state.dx), line.baseline + line.ascent};
+        m_frame = first ? box : UniteRects(m_frame, box);
+        first = false;
+    }
+}
+
+int ParagraphLayout::ReflowLine(const ParagraphState& state, const std::vector<int>& codes, int from, int lineIndex,
+                                const std::vector<CharMetrics>& metrics, std::vector<float>& charX,
+                                std::vector<char>& hidden)
+{
+    const OriginalGeometry& page = *state.pageLines;
+    const int count = state.Count();
+    const float frameLeft = page.box.left + state.dx;
+    const float frameRight = page.box.right + state.dx;
+    const int segment = state.SegmentOf(from);
+    const Alignment alignment =
+        state.alignments[static_cast<size_t>(std::min<int>(segment, static_cast<int>(state.alignments.size()) - 1))];
+    // The paragraph's first line keeps the page's first-line indent.
+    float left = frameLeft;
+    if (lineIndex == 0 && !page.lines.empty() && (alignment == Alignment::Left || alignment == Alignment::Justify))
+        left = page.lines.front().box.left + state.dx;
+    const float wrapWidth = frameRight - left;
+    const auto advance = [&](int k) {
+        const RichChar& ch = state.chars[static_cast<size_t>(k)];
+        if (ch.pageLineEnd)
+            return ch.join == LineJoin::Space ? SpaceWidth(state.StyleOf(k)) : 0.0f;
+        if (IsWrapHyphen(state, k))
+            return 0.0f;  // counted only where the line ends after it
+        return metrics[static_cast<size_t>(k)].advance;
+    };
+
+    // Greedy breaking, as for laid-out paragraphs; a page line end is a place to break.
+    int end = count;
+    bool forced = false, wrapped = false;
+    float width = 0, ink = 0;
+    int lastBreak = -1;
+    for (int k = from; k < count; ++k) {
+        const RichChar& ch = state.chars[static_cast<size_t>(k)];
+        if (EndsLine(ch)) {
+            end = k;
+            forced = true;
+            break;
+        }
+        width += advance(k);
+        if (!IsBlank(state, k))
+            ink = width;
+        if (ink > wrapWidth + kFitTolerance && k > from) {
+            end = lastBreak >= from ? lastBreak + 1 : k;
+            while (end > from + 1 && state.chars[static_cast<size_t>(end)].joined)
+                --end;
+            wrapped = true;
+            break;
+        }
+        if (k + 1 >= count)
+            continue;
+        if (ch.pageLineEnd) {
+            // Ending here shows the hyphen the page wrapped at: it must fit as well.
+            if (ch.join != LineJoin::Nothing || k == from || !IsWrapHyphen(state, k - 1) ||
+                ink + metrics[static_cast<size_t>(k - 1)].advance <= wrapWidth + kFitTolerance)
+                lastBreak = k;
+        } else if (CanBreakAfter(codes, static_cast<size_t>(k))) {
+            lastBreak = k;
+        }
+    }
+    LaidOutLine line;
+    line.first = from;
+    line.contentEnd = end;
+    line.end = forced ? end + 1 : end;
+    line.wrapped = wrapped;
+    // Broken right after a page line end: that line end stays past the line's end, as on the page.
+    if (wrapped && end > from + 1 && state.chars[static_cast<size_t>(end - 1)].pageLineEnd)
+        line.contentEnd = end - 1;
+    for (int k = from; k < line.contentEnd; ++k) {
+        hidden[static_cast<size_t>(k)] =
+            IsWrapHyphen(state, k) && !(line.contentEnd != line.end && k + 1 == line.contentEnd) ? 1 : 0;
+    }
+
+    // Horizontal places: alignment within the frame, justification of wrapped lines.
+    const auto shown = [&](int k) {
+        if (hidden[static_cast<size_t>(k)])
+            return 0.0f;
+        return IsWrapHyphen(state, k) ? metrics[static_cast<size_t>(k)].advance : advance(k);
+    };
+    float lineWidth = 0, lineInk = 0;
+    int lastInk = from;
+    for (int k = from; k < line.contentEnd; ++k) {
+        lineWidth += shown(k);
+        if (!IsBlank(state, k)) {
+            lineInk = lineWidth;
+            lastInk = k + 1;
+        }
+    }
+    const float slack = std::max(0.0f, frameRight - left - lineInk);
+    float x = left;
+    float perSpace = 0, perGap = 0;
+    if (alignment == Alignment::Centre) {
+        x += slack / 2;
+    } else if (alignment == Alignment::Right) {
+        x += slack;
+    } else if (alignment == Alignment::Justify && wrapped) {
+        int spaces = 0, gaps = 0;
+        for (int k = from; k < lastInk; ++k) {
+            if (IsStretchable(state, k))
+                ++spaces;
+            else if (k > from && !state.chars[static_cast<size_t>(k)].joined && !hidden[static_cast<size_t>(k)] &&
+                     !state.chars[static_cast<size_t>(k)].pageLineEnd)
+                ++gaps;
+        }
+        if (spaces > 0)
+            perSpace = slack / static_cast<float>(spaces);
+        else if (gaps > 0)
+            perGap = slack / static_cast<float>(gaps);
+    }
+    for (int k = from; k < line.contentEnd; ++k) {
+        const RichChar& ch = state.chars[static_cast<size_t>(k)];
+        if (perGap > 0 && k > from && k < lastInk && !ch.joined && !hidden[static_cast<size_t>(k)] && !ch.pageLineEnd)
+            x += perGap;
+        charX[static_cast<size_t>(k)] = x;
+        x += shown(k);
+        if (k < lastInk && IsStretchable(state, k))
+            x += perSpace;
+    }
+    line.caretX.reserve(static_cast<size_t>(line.contentEnd - from) + 1);
+    for (int k = from; k < line.contentEnd; ++k)
+        line.caretX.push_back(charX[static_cast<size_t>(k)]);
+    line.caretX.push_back(x);
+
+    // Vertical place: the baseline of the page's line of the same number, or one line below the
+    // last when the text grew.
+    float size = 0;
+    for (int k = from; k <= std::min(line.end, count); ++k) {
+        const TextStyle& style = StyleAround(state, k);
+        line.ascent = std::max(line.ascent, Ascent(style));
+        line.descent = std::max(line.descent, Descent(style));
+        size = std::max(size, style.size);
+        if (k >= line.end)
+            break;
+    }
+    if (lineIndex < static_cast<int>(page.lines.size())) {
+        const PlacedLine& placed = page.lines[static_cast<size_t>(lineIndex)];
+        line.baseline = page.chars[static_cast<size_t>(placed.first)].origin.y + state.dy;
+    } else if (!m_lines.empty()) {
+        const LaidOutLine& before = m_lines.back();
+        line.baseline = before.baseline - std::max(state.lineSpacing * size, before.descent + line.ascent);
+    } else {
+        line.baseline = state.baseline + state.dy;
+    }
+    m_lines.push_back(std::move(line));
+    AddLineGlyphs(state, m_lines.back(), metrics, charX, &hidden);
+    return m_lines.back().end;
+}
+
+int ParagraphLayout::AddPlacedLine(const ParagraphState& state, int pageLine, int from,
+                                   const std::vector<CharMetrics>& metrics)
+{
+    const OriginalGeometry& page = *state.pageLines;
+    const PlacedLine& placed = page.lines[static_cast<size_t>(pageLine)];
+    const int count = state.Count();
+    LaidOutLine line;
+    line.first = from;
+    line.contentEnd = from + (placed.last - placed.first) + 1;
+    line.end = line.contentEnd < count && state.chars[static_cast<size_t>(line.contentEnd)].pageLineEnd
+        ? line.contentEnd + 1
+        : line.contentEnd;
+    const auto placeOf = [&](int k) -> const PlacedChar& {
+        return page.chars[static_cast<size_t>(state.chars[static_cast<size_t>(k)].placed)];
+    };
+    line.baseline = placeOf(from).origin.y + state.dy;
+    line.ascent = std::max(0.0f, placed.box.top + state.dy - line.baseline);
+    line.descent = std::max(0.0f, line.baseline - placed.box.bottom - state.dy);
+    for (int k = line.first; k < line.contentEnd; ++k)
+        line.caretX.push_back(placeOf(k).box.left + state.dx);
+    line.caretX.push_back(placeOf(line.contentEnd - 1).box.right + state.dx);
+    line.wrapped = line.end != line.contentEnd;
+
+    // The page's glyphs at the page's places (a colour or underline given since shows).
+    GlyphRun run;
+    int runStyle = -1;
+    RunGlyph* lastGlyph = nullptr;
+    const auto flush = [&] {
+        if (runStyle >= 0 && !run.glyphs.empty())
+            m_fragment.runs.push_back(std::move(run));
+        runStyle = -1;
+    };
+    for (int k = line.first; k < line.contentEnd; ++k) {
+        const RichChar& ch = state.chars[static_cast<size_t>(k)];
+        if (IsBreakChar(ch))
+            continue;  // where MuPDF cut the line at a wide gap: no glyph
+        const PointF origin{placeOf(k).origin.x + state.dx, placeOf(k).origin.y + state.dy};
+        if (ch.style != runStyle) {
+            flush();
+            StartRun(run, state.styles[static_cast<size_t>(ch.style)], origin);
+            runStyle = ch.style;
+            lastGlyph = nullptr;
+        }
+        const CharMetrics& m = metrics[static_cast<size_t>(k)];
+        if (m.glyphs.empty() && lastGlyph) {
+            lastGlyph->text += ch.code;
+            continue;
+        }
+        bool firstOfChar = true;
+        for (const CharMetrics::Glyph& glyph : m.glyphs) {
+            RunGlyph placedGlyph;
+            placedGlyph.code = glyph.code;
+            placedGlyph.x = origin.x - run.origin.x + glyph.dx;
+            placedGlyph.rise = origin.y - run.origin.y + glyph.dy;
+            placedGlyph.visible = glyph.visible;
+            if (firstOfChar)
+                placedGlyph.text = std::u32string(1, ch.code);
+            firstOfChar = false;
+            run.glyphs.push_back(placedGlyph);
+            lastGlyph = &run.glyphs.back();
+        }
+    }
+    flush();
+    for (int k = line.first; k < line.contentEnd; ++k) {
+        const TextStyle& style = state.StyleOf(k);
+        if (!style.underline || IsSpaceCharacter(static_cast<int>(state.chars[static_cast<size_t>(k)].code)))
+            continue;
+        const float size = EffectiveSize(style);
+        const float y = placeOf(k).origin.y + state.dy +
+            (style.font ? style.font->UnderlinePosition() : -100) * size / 1000;
+        const float thickness = std::max(0.5f, (style.font ? style.font->UnderlineThickness() : 50) * size / 1000);
+        const FloatRect& box = placeOf(k).box;
+        m_fragment.rules.push_back(FilledRect{
+            FloatRect{box.left + state.dx, y - thickness / 2, box.right + state.dx, y + thickness / 2}, style.argb});
+    }
+    m_lines.push_back(std::move(line));
+    return m_lines.back().end;
 }
 
 int ParagraphLayout::LineOf(int position, bool atWrappedEnd) const

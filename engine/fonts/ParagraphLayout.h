@@ -2,7 +2,7 @@
 // Internal to the engine: the lines, caret positions and glyphs of a paragraph state. Laid-out
 // paragraphs are shaped with their fonts (HarfBuzz for installed faces, the PDF widths for the
 // document's fonts) and broken into lines at spaces, hyphens and between CJK characters; original
-// paragraphs keep the page's own places.
+// paragraphs keep the page's own places, and edited ones the places of the lines no edit touched.
 #include <vector>
 
 #include "engine/EngineTypes.h"
@@ -47,9 +47,16 @@ private:
     struct CharMetrics;
     void LayOutOriginal(const ParagraphState& state);
     void LayOut(const ParagraphState& state);
+    void LayOutKeepingLines(const ParagraphState& state);
+    // One line of an edited paragraph: lays out characters from on (of the line at lineIndex)
+    // within the frame; answers where the next line starts.
+    int ReflowLine(const ParagraphState& state, const std::vector<int>& codes, int from, int lineIndex,
+                   const std::vector<CharMetrics>& metrics, std::vector<float>& charX, std::vector<char>& hidden);
+    // A line the edits did not touch, at the page's places; answers where the next line starts.
+    int AddPlacedLine(const ParagraphState& state, int pageLine, int from, const std::vector<CharMetrics>& metrics);
     void AddOriginalGlyphs(const ParagraphState& state);
     void AddLineGlyphs(const ParagraphState& state, const LaidOutLine& line, const std::vector<CharMetrics>& metrics,
-                       const std::vector<float>& charX);
+                       const std::vector<float>& charX, const std::vector<char>* hidden = nullptr);
 
     std::vector<LaidOutLine> m_lines;
     FloatRect m_frame;

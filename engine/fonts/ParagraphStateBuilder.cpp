@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/fonts/ParagraphGrouper.h"
 #include "engine/fonts/TextProperties.h"
 
 namespace orvend::engine {
@@ -34,6 +35,9 @@ TextStyle StyleOf(const CharSource& source)
 // Decides how a line end joins its two lines once they are laid out anew.
 LineJoin JoinOf(const TextLayout& layout, const TextLine& line, const TextLine& next, float frameRight)
 {
+    // A line MuPDF cut at a wide gap goes on after a space.
+    if (OnSameLine(line, next))
+        return LineJoin::Space;
     const int last = layout.chars[static_cast<size_t>(line.last)].code;
     const int first = layout.chars[static_cast<size_t>(next.first)].code;
     // The next line's first word, with a space before it, would have fitted: the line was ended on
@@ -63,7 +67,8 @@ Alignment DetectAlignment(const std::vector<PlacedLine>& lines, float left, floa
     for (size_t i = 0; i < lines.size(); ++i) {
         const FloatRect& box = lines[i].box;
         const bool last = i + 1 == lines.size();
-        leftFlush = leftFlush && std::fabs(box.left - left) < tolerance;
+        // A first-line indent does not make a paragraph ragged.
+        leftFlush = leftFlush && (i == 0 || std::fabs(box.left - left) < tolerance);
         if (!last)
             rightFlush = rightFlush && std::fabs(box.right - right) < tolerance;
         centred = centred && std::fabs((box.left + box.right) / 2 - centre) < tolerance;
@@ -115,14 +120,22 @@ ParagraphState BuildPageParagraphState(const TextLayout& layout, const std::vect
             rich.joined = source.joined;
             placed.origin = source.origin;
         }
+        rich.placed = static_cast<int>(geometry->chars.size());
         state.chars.push_back(rich);
         geometry->chars.push_back(placed);
     }
     if (state.styles.empty())
         state.styles.push_back(TextStyle{});
+    // The lines as the page shows them: pieces of one line that MuPDF cut at a wide gap are one.
     for (int l = firstLine; l <= lastLine; ++l) {
         const TextLine& line = layout.lines[static_cast<size_t>(l)];
-        geometry->lines.push_back(PlacedLine{line.first - first, line.last - first, line.box});
+        if (l > firstLine && OnSameLine(layout.lines[static_cast<size_t>(l - 1)], line)) {
+            PlacedLine& joined = geometry->lines.back();
+            joined.last = line.last - first;
+            joined.box = UniteRects(joined.box, line.box);
+        } else {
+            geometry->lines.push_back(PlacedLine{line.first - first, line.last - first, line.box});
+        }
         geometry->box = UniteRects(geometry->box, line.box);
     }
 
@@ -155,15 +168,32 @@ ParagraphState BuildNewParagraphState(PointF topLeft, float minWidth, const Font
     return state;
 }
 
+void KeepPageLines(ParagraphState& state)
+{
+    if (!state.IsOriginal())
+        return;
+    state.pageLines = std::move(state.original);
+    state.original.reset();
+}
+
 std::vector<int> LayOutAnew(ParagraphState& state)
 {
     std::vector<int> map(static_cast<size_t>(state.Count()) + 1);
     std::vector<RichChar> chars;
     chars.reserve(state.chars.size());
-    int breaks = 0;
+    // Line ends that broke the text on purpose open line groups of the alignment they were in.
+    std::vector<Alignment> alignments;
+    int segment = 0;
+    alignments.push_back(state.alignments.front());
     for (int i = 0; i < state.Count(); ++i) {
         map[static_cast<size_t>(i)] = static_cast<int>(chars.size());
         RichChar ch = state.chars[static_cast<size_t>(i)];
+        ch.placed = -1;
+        if (ch.hardBreak) {
+            ++segment;
+            alignments.push_back(state.alignments[static_cast<size_t>(
+                std::min(segment, static_cast<int>(state.alignments.size()) - 1))]);
+        }
         if (!ch.pageLineEnd) {
             chars.push_back(ch);
             continue;
@@ -174,7 +204,7 @@ std::vector<int> LayOutAnew(ParagraphState& state)
         if (ch.join == LineJoin::HardBreak) {
             ch.code = '\n';
             ch.hardBreak = true;
-            ++breaks;
+            alignments.push_back(alignments.back());
         } else {
             ch.code = ' ';
         }
@@ -182,11 +212,12 @@ std::vector<int> LayOutAnew(ParagraphState& state)
     }
     map.back() = static_cast<int>(chars.size());
     state.chars = std::move(chars);
-    state.alignments.assign(static_cast<size_t>(breaks) + 1, state.alignments.front());
+    state.alignments = std::move(alignments);
     state.left += state.dx;
     state.baseline += state.dy;
     state.dx = state.dy = 0;
     state.original.reset();
+    state.pageLines.reset();
     state.editPosition = map[static_cast<size_t>(std::clamp(state.editPosition, 0, static_cast<int>(map.size()) - 1))];
     return map;
 }

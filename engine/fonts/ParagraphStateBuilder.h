@@ -19,7 +19,11 @@ ParagraphState BuildPageParagraphState(const TextLayout& layout, const std::vect
 // line breaks (its width follows its text, at least minWidth).
 ParagraphState BuildNewParagraphState(PointF topLeft, float minWidth, const FontPtr& font, float size);
 
-// Turns an original state into a laid-out one; the result maps every caret position of the old
+// Leaves the original form keeping the page's lines (see ParagraphState::pageLines); positions
+// stay as they are.
+void KeepPageLines(ParagraphState& state);
+
+// Turns an original or line-keeping state into a laid-out one; the result maps every caret position of the old
 // state (0..count) to the new one.
 std::vector<int> LayOutAnew(ParagraphState& state);
 

@@ -3,7 +3,8 @@
 // items copy whole. Characters carry a style (font, size, colour, bold, italic, underline, script);
 // hard line breaks split the text into segments, each with its alignment. A paragraph read from a
 // page starts in "original" form: its characters are those of the page's text (line ends
-// included) at the places the page shows them; the first edit that needs a new layout turns it
+// included) at the places the page shows them. An edit that needs a new layout keeps the page's
+// line ends and the places of the lines it did not touch; only a change of the alignment turns it
 // into laid-out form, where line ends that only wrapped become spaces (or nothing, after a
 // hyphen or between CJK characters) and the layout breaks lines itself.
 #include <cstdint>
@@ -43,6 +44,10 @@ struct RichChar {
     bool hardBreak = false;  // a line break typed or kept ('\n')
     bool pageLineEnd = false;  // a line end of the page's text (original form only)
     LineJoin join = LineJoin::Space;  // for page line ends
+    // The page character it still is (an index into ParagraphState::pageLines), -1 for new text and
+    // for characters whose edit needs them laid out anew; lines whose characters all still are
+    // their page's keep the page's places after an edit.
+    int placed = -1;
 };
 
 // Where the page shows a character of an original paragraph.
@@ -73,10 +78,15 @@ struct ParagraphState {
     bool autoWidth = false;
     float lineSpacing = 1.2f;  // baseline distance as a multiple of the line's largest font size
     std::shared_ptr<const OriginalGeometry> original;  // set while in original form
+    // The page's lines, kept once the paragraph is edited: lines the edits did not touch stay where
+    // the page has them, and only the lines from an edit to where its reflow meets them again are
+    // laid out anew. Null for new paragraphs and once the whole paragraph was laid out anew.
+    std::shared_ptr<const OriginalGeometry> pageLines;
     float dx = 0, dy = 0;  // moves applied to an original paragraph still in original form
     int editPosition = 0;
 
     bool IsOriginal() const { return original != nullptr; }
+    bool KeepsPageLines() const { return !original && pageLines != nullptr; }
     int Count() const { return static_cast<int>(chars.size()); }
     const TextStyle& StyleOf(int index) const
     {

@@ -2,6 +2,8 @@
 // replacing one hit and every hit through the pages' paragraphs, the status line's counts and
 // undo; and the rule that turns a hit's rectangles into the one the view scrolls to.
 #include <QCheckBox>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpression>
@@ -240,6 +242,36 @@ TEST_F(SearchReplaceTest, ReplaceAllOverSeveralPagesIsOneUndoStep)
     EXPECT_EQ(undo->CanUndo(), 0) << "Replace all is one step";
     undo->Redo();
     EXPECT_EQ(DocumentTexts(document), after);
+}
+
+// Replace all in a pdfTeX paper (justified, hyphenated, with fi/fl/ff/ffi ligatures in a font
+// without ToUnicode) changes the replaced words and nothing else of the page's text.
+TEST_F(SearchReplaceTest, ReplaceAllInATypesetPaperChangesOnlyTheReplacedWords)
+{
+    const QString path = QDir(ScratchDir("replace")).filePath("tex-paper.pdf");
+    QFile::remove(path);
+    ASSERT_TRUE(QFile::copy(QStringLiteral(ORVEND_TEST_DATA_DIR "/content/tex-paper.pdf"), path));
+    IDocument* document = Open(path);
+    // As a reader compares text: line-end hyphens joined, white space dropped.
+    const auto compact = [document] {
+        IPD_Page* engine = document->GetPage(0)->GetEnginePage();
+        EngineRef<IPD_TextPage> text(engine ? engine->GetTextPage() : nullptr);
+        const char* chars = text && text->Load() == 0 ? text->GetText(0, text->CountChars()) : nullptr;
+        QString all = QString::fromUtf8(chars ? chars : "");
+        all.replace(QStringLiteral("-\r\n"), QString());
+        all.remove(QRegularExpression(QStringLiteral("\\s")));
+        return all;
+    };
+    QString expected = compact();
+    ASSERT_EQ(expected.count(QStringLiteral("company")), 2) << expected.toStdString();
+    expected.replace(QStringLiteral("company"), QStringLiteral("firm"));
+    CSearchReplaceDlg* dlg = ReplacePanel(document);
+    ASSERT_NE(dlg, nullptr);
+    QTest::keyClicks(dlg->SearchEdit(), QStringLiteral("company"));
+    QTest::keyClicks(dlg->ReplaceEdit(), QStringLiteral("firm"));
+    Press(dlg->ReplaceAllButton());
+    EXPECT_EQ(StatusCounts(dlg), QList<int>({2, 2})) << dlg->Status()->text().toStdString();
+    EXPECT_EQ(compact().toStdString(), expected.toStdString());
 }
 
 TEST_F(SearchReplaceTest, NextStopsAfterTheLastHitAndPreviousWalksBackToTheFirst)
