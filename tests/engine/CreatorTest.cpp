@@ -1,4 +1,7 @@
 #include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <set>
 
@@ -431,6 +434,30 @@ TEST_F(CreatorTest, ADocumentWithoutPagesGetsAnEmptyPageTree)
             EXPECT_EQ(PD_LOAD_OK, status) << flags;
         }
     }
+}
+
+// A save killed on the way (kill -9, a crash) leaves its hidden temporary file beside the
+// document, and the system drops the lock the save held on it. The next save of that document
+// removes such files; a save in progress (its file held, here by this test) and files of other
+// names stay.
+TEST_F(CreatorTest, TheNextSaveRemovesTemporaryFilesLeftByADeadSave)
+{
+    DocumentPtr document(PDSDK_NewDocument());
+    ASSERT_EQ(0, document->CreateNew(100, 100, 1));
+    const std::string target = PathIn("doc.pdf");
+    for (const char* name : {".doc.pdf.Ab12Cd", ".doc.pdf.zz9ZZ9", ".doc.pdf.Live99", ".other.pdf.Ab12Cd",
+                             ".doc.pdf.toolong", "doc.pdf.Ab12Cd"})
+        WriteFileBytes(PathIn(name), "half a file");
+    const int live = ::open(PathIn(".doc.pdf.Live99").c_str(), O_RDONLY);
+    ASSERT_GE(live, 0);
+    ASSERT_EQ(0, ::flock(live, LOCK_EX));
+
+    ASSERT_EQ(PD_SAVE_OK, SaveWith(document.get(), target, 0));
+    EXPECT_EQ(FolderEntries(), (std::set<std::string>{"doc.pdf", ".doc.pdf.Live99", ".other.pdf.Ab12Cd",
+                                                       ".doc.pdf.toolong", "doc.pdf.Ab12Cd"}));
+    ::close(live);
+    EXPECT_EQ(1, PDSDK_RemoveStaleSaveFiles(target.c_str()));
+    EXPECT_EQ(0, FolderEntries().count(".doc.pdf.Live99"));
 }
 
 }  // namespace
