@@ -159,6 +159,10 @@ std::string OptionalContentPdf()
         "/OC /md BDC " + bar + " EMC /OC << /Type /OCMD /OCGs [6 0 R] /P /AllOff >> BDC " + text + " EMC",
         "q /FmOff Do Q q 300 0 0 40 100 300 cm /ImOff Do Q",
         "1 0 0 rg 50 50 20 20 re f /OC /off BDC " + bar,
+        // Marked content inside one text object: MuPDF decides at ET (and draws all of it here),
+        // other readers at each Tj (and hide "LAYER").
+        "BT /F1 24 Tf 0 g 100 400 Td /OC /off BDC (LAYER) Tj EMC ( TEXT) Tj ET"
+        " BT /F1 24 Tf 100 300 Td (kept) Tj /OC /off BDC ( in) Tj /Mark MP ( layer) Tj EMC ET",
     };
     std::vector<std::string> o(11 + 2 * pages.size());
     o[0] = "<< /Type /Catalog /Pages 2 0 R /OCProperties << /OCGs [6 0 R 7 0 R]"

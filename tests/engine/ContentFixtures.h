@@ -29,7 +29,8 @@ std::string HardCasesPdf();
 // the OFF group (as marked content, inside q/Q, across q/Q, nested in a tagged span, left open at
 // the end of the stream, through a named and an inline membership dictionary), text in the OFF
 // group in a text object of its own, the same in the ON group, form and image XObjects with /OC,
-// and resources inherited from the page tree.
+// marked content begun and ended inside one text object (a mark point in it too), and resources
+// inherited from the page tree.
 std::string OptionalContentPdf();
 
 // Writes bytes to folder/name and returns the path.
