@@ -4,6 +4,7 @@
 #include <mupdf/pdf.h>
 
 #include <cerrno>
+#include <algorithm>
 #include <cstring>
 #include <optional>
 
@@ -106,6 +107,64 @@ private:
     pdf_obj* m_id;
 };
 
+// Loads object num; false when MuPDF cannot read it (the entry stays as it was).
+bool CanLoadObject(fz_context* ctx, pdf_document* doc, int num)
+{
+    fz_try(ctx)
+    {
+        pdf_drop_obj(ctx, pdf_load_object(ctx, doc, num));
+    }
+    fz_catch(ctx)
+    {
+        return false;
+    }
+    return true;
+}
+
+bool PutNullObject(fz_context* ctx, pdf_document* doc, int num)
+{
+    fz_try(ctx)
+    {
+        pdf_update_object(ctx, doc, num, PDF_NULL);
+    }
+    fz_catch(ctx)
+    {
+        return false;
+    }
+    return true;
+}
+
+// A catalogue whose page tree is missing or not a dictionary (lost with an unreadable object)
+// gets an empty one: a file without pages is still a PDF file, and readers refuse a null tree.
+void EnsurePageTree(fz_context* ctx, pdf_document* doc)
+{
+    fz_try(ctx)
+    {
+        pdf_obj* root = pdf_dict_get(ctx, pdf_trailer(ctx, doc), PDF_NAME(Root));
+        if (pdf_is_dict(ctx, root) && !pdf_is_dict(ctx, pdf_dict_get(ctx, root, PDF_NAME(Pages)))) {
+            pdf_obj* pages = pdf_add_new_dict(ctx, doc, 3);
+            pdf_dict_put(ctx, pages, PDF_NAME(Type), PDF_NAME(Pages));
+            pdf_dict_put_int(ctx, pages, PDF_NAME(Count), 0);
+            pdf_dict_put_array(ctx, pages, PDF_NAME(Kids), 0);
+            pdf_dict_put_drop(ctx, root, PDF_NAME(Pages), pages);
+        }
+    }
+    fz_catch(ctx)
+    {
+    }
+}
+
+// Replaces every object MuPDF cannot read by null; answers how many there were.
+int NullUnreadableObjects(fz_context* ctx, pdf_document* doc)
+{
+    int replaced = 0;
+    // The length is read again each time: a failed read may repair the table, which changes it.
+    for (int num = 1; num < pdf_xref_len(ctx, doc); ++num)
+        if (!CanLoadObject(ctx, doc, num) && PutNullObject(ctx, doc, num))
+            ++replaced;
+    return replaced;
+}
+
 }  // namespace
 
 void CreatorImpl::Release()
@@ -195,6 +254,36 @@ int CreatorImpl::Write(const char* path, IPD_Pause* pause, IPD_SaveProgress* pro
         std::memcpy(options.upwd_utf8, m_userPassword.c_str(), m_userPassword.size() + 1);
     }
 
+    if (!incremental)
+        EnsurePageTree(ctx, doc);
+    int status = WriteOnce(path, options, pause, progress);
+    // A file that opens but that MuPDF's writer cannot write in one piece: objects it cannot read
+    // (an entry pointing at garbage, lost in a repair of the cross-reference table) are written as
+    // null, as every reader takes a reference it cannot resolve, and unused objects are dropped.
+    // Appending cannot change what the earlier bytes hold, so an incremental save is not retried.
+    if (status == PD_SAVE_WRITE_ERROR && !incremental) {
+        const std::string firstFailure = m_failureMessage;
+        NullUnreadableObjects(ctx, doc);
+        EnsurePageTree(ctx, doc);
+        options.do_garbage = std::max(options.do_garbage, 1);
+        NoteFailure(PD_SAVE_FAILURE_NONE, "");
+        status = WriteOnce(path, options, pause, progress);
+        if (status == PD_SAVE_WRITE_ERROR)
+            NoteFailure(PD_SAVE_FAILURE_OTHER, firstFailure);
+    }
+    if (status != PD_SAVE_OK)
+        return status;
+    if (m_security == Security::Encrypt)
+        m_document->RememberWrittenPasswords(m_ownerPassword, m_userPassword);
+    return PD_SAVE_OK;
+}
+
+int CreatorImpl::WriteOnce(const char* path, const pdf_write_options& options, IPD_Pause* pause,
+                           IPD_SaveProgress* progress)
+{
+    fz_context* ctx = ThreadContext();
+    pdf_document* doc = m_document->PdfDocument();
+    const bool incremental = options.do_incremental != 0;
     const int64_t expected = doc->file ? doc->file_size : 0;
     SaveOutput output(path, expected + 4096, pause, progress);
     if (!output.Open()) {
@@ -238,14 +327,10 @@ int CreatorImpl::Write(const char* path, IPD_Pause* pause, IPD_SaveProgress* pro
         NoteFailure(ReasonOf(output.Error()), output.ErrorMessage());
         return PD_SAVE_FILE_ERROR;
     }
-    if (incremental) {
-        if (!m_document->ReadFromAppendedFile(output.FinalPath().c_str())) {
-            NoteFailure(ReasonOf(errno), "cannot read back " + output.FinalPath());
-            return PD_SAVE_FILE_ERROR;
-        }
+    if (incremental && !m_document->ReadFromAppendedFile(output.FinalPath().c_str())) {
+        NoteFailure(ReasonOf(errno), "cannot read back " + output.FinalPath());
+        return PD_SAVE_FILE_ERROR;
     }
-    if (m_security == Security::Encrypt)
-        m_document->RememberWrittenPasswords(m_ownerPassword, m_userPassword);
     return PD_SAVE_OK;
 }
 

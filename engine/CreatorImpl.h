@@ -2,6 +2,8 @@
 // Internal to the engine: IPD_Creator over MuPDF's PDF writer.
 #include <string>
 
+#include <mupdf/pdf.h>
+
 #include "engine/IPD_Creator.h"
 
 namespace orvend::engine {
@@ -23,6 +25,8 @@ private:
     enum class Security { Keep, Clear, Encrypt };
 
     int Write(const char* path, IPD_Pause* pause, IPD_SaveProgress* progress);
+    // One pass of MuPDF's writer into a fresh temporary file, renamed over path when complete.
+    int WriteOnce(const char* path, const pdf_write_options& options, IPD_Pause* pause, IPD_SaveProgress* progress);
     void NoteFailure(int reason, std::string message);
 
     DocumentImpl* m_document = nullptr;

@@ -26,6 +26,7 @@
 #include "engine/IPD_XmlElement.h"
 #include "engine/PDSDK_Bounds.h"
 #include "engine/PDSDK_Crypto.h"
+#include "engine/PDSDK_SaveFiles.h"
 #include "engine/PDSDK_Thumbnails.h"
 
 // Once at start-up, before any other engine call. The string is reserved for engine options

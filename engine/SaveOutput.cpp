@@ -1,5 +1,7 @@
 #include "engine/SaveOutput.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,6 +14,7 @@
 
 #include "engine/IPD_Pause.h"
 #include "engine/IPD_SaveProgress.h"
+#include "engine/PDSDK_SaveFiles.h"
 
 namespace orvend::engine {
 namespace {
@@ -73,6 +76,11 @@ void KeepOwner(int fd, const std::string& target)
 
 }  // namespace
 
+std::string SaveFileTarget(const std::string& target)
+{
+    return FollowLinks(target);
+}
+
 SaveOutput::SaveOutput(std::string target, int64_t expectedSize, IPD_Pause* pause, IPD_SaveProgress* progress)
     : m_target(std::move(target)),
       m_final(FollowLinks(m_target)),
@@ -88,6 +96,8 @@ SaveOutput::~SaveOutput()
         std::fclose(m_file);
     if (!m_committed && !m_tempPath.empty())
         ::unlink(m_tempPath.c_str());
+    if (m_lockFd >= 0)
+        ::close(m_lockFd);
 }
 
 void SaveOutput::Fail(const std::string& doing, const std::string& path)
@@ -112,6 +122,12 @@ bool SaveOutput::Open()
         return false;
     }
     m_tempPath = name.data();
+    // Held while the file is ours to write: the clean-up of files left behind by dead saves,
+    // here and in other processes, leaves it alone.
+    m_lockFd = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+    if (m_lockFd >= 0)
+        (void)::flock(m_lockFd, LOCK_EX | LOCK_NB);
+    PDSDK_RemoveStaleSaveFiles(m_final.c_str());
     // Owner first: a change of owner may clear mode bits that fchmod then sets.
     KeepOwner(fd, m_final);
     ::fchmod(fd, ModeForTarget(m_final));

@@ -16,6 +16,9 @@ class IPD_SaveProgress;
 
 namespace orvend::engine {
 
+// The file a save of target writes: target with its symbolic links followed.
+std::string SaveFileTarget(const std::string& target);
+
 class SaveOutput {
 public:
     // expectedSize estimates the bytes to come, for the progress positions.
@@ -57,6 +60,9 @@ private:
     std::string m_errorMessage;
     std::string m_tempPath;
     FILE* m_file = nullptr;
+    // Holds the temporary file's lock (PDSDK_SaveFiles.h) from its making until it is renamed or
+    // removed, also after m_file is closed.
+    int m_lockFd = -1;
     int64_t m_written = 0;  // the furthest byte written, for the progress
     int64_t m_expected;
     IPD_Pause* m_pause;

@@ -4,6 +4,7 @@
 #include <fontconfig/fontconfig.h>
 
 #include <QApplication>
+#include <QFile>
 #include <QFontDatabase>
 #include <QLocale>
 #include <QMessageBox>
@@ -21,9 +22,11 @@
 #include "document/model/OrvEdt_MultiDocTemplate.h"
 #include "document/model/OrvendPDFDoc.h"
 #include "engine/PDSDK.h"
+#include "home/FileListStore.h"
 #include "mainframe/MainFrame.h"
 #include "online/AccountClient.h"
 #include "program/ProgramWiring.h"
+#include "program/TerminationSignals.h"
 #include "program/WorkBoundsSettings.h"
 #include "uikit/SkinImageCache.h"
 #include "uikit/UiButton.h"
@@ -35,6 +38,21 @@ COrvendPDFApp::~COrvendPDFApp()
 {
     ExitInstance();
     JoinFontconfigWarmUp();
+}
+
+// A save killed on the way (kill -9, a crash) leaves its hidden temporary file beside the
+// document; those beside the files the program knows go at start-up, the others at the next save
+// of their document (the engine's save does that itself).
+static void RemoveStaleSaveFilesOfRecentFiles()
+{
+    CFileListStore store;
+    for (int i = 0; i < store.GetRecentFileCount(); ++i) {
+        QString path;
+        int pinned = 0;
+        store.GetRecentFile(i, &path, &pinned);
+        if (!path.isEmpty())
+            PDSDK_RemoveStaleSaveFiles(QFile::encodeName(path).constData());
+    }
 }
 
 int COrvendPDFApp::Run(int argc, char** argv)
@@ -55,8 +73,10 @@ int COrvendPDFApp::Run(int argc, char** argv)
 
     int status = 0;
     // A start-up that ends without a main window (registration, hand-over) has no loop to run.
-    if (InitInstance(arguments) && m_mainFrame)
+    if (InitInstance(arguments) && m_mainFrame) {
+        CTerminationSignals terminationSignals;
         status = QCoreApplication::exec();
+    }
     const int exitStatus = ExitInstance();
     // The old copy has let go of everything (its single-instance claim included) before the new
     // one starts.
@@ -113,6 +133,8 @@ bool COrvendPDFApp::InitInstance(const QStringList& arguments)
 
     m_mainFrame->show();
     StartCountStartup();
+    // After the first paint: it reads folders, some of them perhaps on a slow share.
+    QTimer::singleShot(0, m_mainFrame.get(), [] { RemoveStaleSaveFilesOfRecentFiles(); });
     // The settings file could not be read and was kept aside: the user hears it once.
     if (const QString notice = TakeUnreadableSettingsNotice(); !notice.isEmpty()) {
         QTimer::singleShot(0, m_mainFrame.get(), [this, notice] {

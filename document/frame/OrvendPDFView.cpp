@@ -58,6 +58,10 @@ bool COrvendPDFView::Create()
     m_showView = container;
     if (m_document)
         m_document->SetPageSource(this);
+    // Queued: pages come into view in the middle of a paint, and the check may ask the user.
+    if (COrvEdt_PDFView* pageView = GetPDFView(); pageView && m_document)
+        connect(pageView, &COrvEdt_PDFView::PageComingIntoView, m_document, &COrvendPDFDoc::CheckSourceAfterPageLoad,
+                Qt::QueuedConnection);
     LayOutChildren();
     if (IDocumentFrameHost* mainFrame = MainFrame()) {
         if (mainFrame->IsPageOrganizerMode())

@@ -84,7 +84,9 @@ bool COrvendPDFDoc::OnOpenDocument(const QString& path)
     m_fullRights = m_engine->HasOwnerRights();
     m_untitled = 0;
     SetPathName(path, false);
+    TakeSource(m_pathName);
     AddToRecentFiles(path);
+    TellOpenElsewhere();
     return true;
 }
 
@@ -168,6 +170,7 @@ bool COrvendPDFDoc::Reload(const QString& path)
     m_fullRights = m_engine->HasOwnerRights();
     Q_EMIT EngineDocumentReplaced();
     SetPathName(path, true);
+    TakeSource(m_pathName);
     old.reset();
 
     if (host && previousTool)

@@ -11,6 +11,7 @@
 #include "contracts/IDocument.h"
 #include "document/model/DocSecuritySettings.h"
 #include "document/model/DocumentServices.h"
+#include "document/model/DocumentSourceFile.h"
 #include "document/undo/IHostedDocument.h"
 #include "engine/EngineRef.h"
 
@@ -124,6 +125,10 @@ public:
     // 1 when the file is encrypted: its tab carries the encrypted mark.
     int EncryptedMark();
 
+    // Called when a page comes into view (its content is read from the file): when the file changed on disk since the
+    // document read it, the user is told once and offered Reload or Save As.
+    void CheckSourceAfterPageLoad();
+
 Q_SIGNALS:
     // The document's own tab shows this title with these marks (sent when the modified state or
     // the title changes). The frame that holds the document re-titles its tab from it.
@@ -151,6 +156,13 @@ private:
     void TakePasswordsFromSavedSecurity();
     void TakeUpWrittenFile(const QString& path);
     void EmitTabTitle();
+    // The file on disk against what the document was read from (DocumentSourceFile).
+    enum class SourceChoice { Save, SaveAs, Reloaded, Stop };
+    void TakeSource(const QString& path);
+    void TellOpenElsewhere();
+    SourceChoice AskAboutSourceChange(CDocumentSourceFile::Change change, bool saving);
+    SourceChoice ChooseBeforeSaving();
+    bool ReloadFromDisk();
     bool SameObject(IDocItem* a, IDocItem* b) const;
 
     EngineRef<IPD_Document> m_engine;
@@ -172,6 +184,10 @@ private:
     IDocumentPageSource* m_pageSource = nullptr;
     CDocumentServices m_services;
     SaveFileChooser m_chooseSaveFile;
+    CDocumentSourceFile m_source;
+    // The user was told of the present change of the file (page loads tell once).
+    bool m_sourceChangeTold = false;
+    bool m_askingAboutSource = false;
 };
 
 // A title for a new untitled document: the localised "Untitled" name, followed by the first

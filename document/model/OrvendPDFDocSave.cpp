@@ -143,12 +143,21 @@ void COrvendPDFDoc::TakeUpWrittenFile(const QString& path)
     m_engine->SetPassword(password.constData());
     m_engine->Load(path.toUtf8().constData(), 1);
     m_fullRights = m_engine->HasOwnerRights() || m_fullRights;
+    TakeSource(QFileInfo(path).absoluteFilePath());
 }
 
 bool COrvendPDFDoc::Save()
 {
     if (!m_engine)
         return false;
+    // Another program changed the file since it was read: nothing is written without the
+    // user's word.
+    switch (ChooseBeforeSaving()) {
+    case SourceChoice::Save: break;
+    case SourceChoice::SaveAs: return SaveAs();
+    case SourceChoice::Reloaded:
+    case SourceChoice::Stop: return false;
+    }
     SetModDateNow();
     QString target = m_pathName;
     if (m_untitled) {

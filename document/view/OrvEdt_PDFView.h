@@ -190,6 +190,11 @@ public:
     // The main window that holds the tab, null when the view stands alone.
     IDocumentFrameHost* FrameHost();
 
+Q_SIGNALS:
+    // A page came into view: its content is read from the document's file to be drawn.
+    void PageComingIntoView();
+
+public:
     // ---- popup notes
     // Every note writes its text into its annotation (before the document is asked about
     // saving, and before it is saved).

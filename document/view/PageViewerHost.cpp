@@ -90,6 +90,9 @@ void CPageViewerHost::DrawPageDecoration(IPD_DIBitmap* backBuffer, int pageIndex
 void CPageViewerHost::OnPageVisibilityChanged(int pageIndex, int visible)
 {
     m_view->OnPageVisibilityChanged(pageIndex, visible);
+    // A page coming into view is read from the document's file to be drawn.
+    if (visible)
+        Q_EMIT m_view->PageComingIntoView();
 }
 
 void CPageViewerHost::StartTimer()

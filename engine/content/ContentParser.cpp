@@ -65,7 +65,11 @@ public:
     TextParams& Text() { return Top().text; }
     void SetFont(const char* name, pdf_font_desc* font, float size);
     void BeginText();
-    void EndText() { FlushTextClip(); }
+    void EndText()
+    {
+        FlushTextClip();
+        m_inText = false;
+    }
     // MuPDF turns text of the clipping render modes gathered so far into a clip whenever it
     // flushes text: at ET, and also when the render mode changes from one show to the next and
     // at every change of colour, line style, ExtGState entries or CTM. The clip then applies to
@@ -103,6 +107,10 @@ private:
     std::vector<ClipText> m_textClip;
     int m_textClipMode = -1;  // render mode of m_textClip
     std::shared_ptr<const MarkList> m_marks = NoMarks();
+    // For each open mark, the text object it began in (0: outside every text object).
+    std::vector<int> m_markTextObject;
+    int m_textObject = 0;
+    bool m_inText = false;
     // The ExtGState being applied between op_gs_begin and op_gs_end.
     NamedRes m_gs;
     pdf_obj* m_gsDict = nullptr;
@@ -296,6 +304,8 @@ void Builder::SetFont(const char* name, pdf_font_desc* font, float size)
 
 void Builder::BeginText()
 {
+    ++m_textObject;
+    m_inText = true;
     m_tm = fz_identity;
     m_tlm = fz_identity;
     m_textClip.clear();
@@ -397,12 +407,18 @@ void Builder::BeginMark(const char* tag, pdf_obj* raw)
     auto marks = std::make_shared<MarkList>(*m_marks);
     marks->push_back(std::make_shared<const Mark>(MakeMark(tag, raw)));
     m_marks = std::move(marks);
+    m_markTextObject.push_back(m_inText ? m_textObject : 0);
 }
 
 void Builder::EndMark()
 {
     if (m_marks->empty())
         return;
+    if (!m_markTextObject.empty()) {
+        if (m_inText && m_markTextObject.back() == m_textObject)
+            m_marks->back()->withinText = true;
+        m_markTextObject.pop_back();
+    }
     auto marks = std::make_shared<MarkList>(*m_marks);
     marks->pop_back();
     m_marks = std::move(marks);

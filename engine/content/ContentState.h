@@ -127,6 +127,11 @@ struct Mark {
     std::string tag;
     NamedRes properties;  // name set: a Properties resource
     PdfRef inlineProperties;  // an inline dictionary
+    // Begun and ended inside one BT … ET. Such a sequence is written inside the text object
+    // again: MuPDF decides whether text is hidden when ET draws it, other readers at each
+    // text-showing operator, and only the same place keeps both as they were. Set by the
+    // parser when the sequence ends, after objects already share the mark.
+    mutable bool withinText = false;
 };
 using MarkList = std::vector<std::shared_ptr<const Mark>>;
 

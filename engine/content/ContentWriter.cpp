@@ -156,6 +156,12 @@ void ContentWriter::BeginText()
 
 void ContentWriter::EndText()
 {
+    // Marks opened inside the text object end inside it, as they did where they were read.
+    while (!m_openInText.empty() && m_openInText.back()) {
+        Op("EMC");
+        m_openMarks.pop_back();
+        m_openInText.pop_back();
+    }
     if (m_inText)
         Op("ET");
     m_inText = false;
@@ -178,24 +184,40 @@ void ContentWriter::SetCtm(const fz_matrix& target)
     m_ctm = target;
 }
 
-void ContentWriter::SwitchMarks(const MarkList& marks)
+size_t ContentWriter::CommonMarks(const MarkList& marks) const
 {
     size_t common = 0;
     while (common < m_openMarks.size() && common < marks.size() && m_openMarks[common] == marks[common])
         ++common;
-    if (common == m_openMarks.size() && common == marks.size())
+    return common;
+}
+
+void ContentWriter::CloseMarksAfter(size_t common)
+{
+    if (m_openMarks.size() <= common)
         return;
-    EndText();
-    CloseGroup();
+    bool allInText = m_inText;
+    for (size_t i = common; i < m_openInText.size(); ++i)
+        allInText = allInText && m_openInText[i];
+    if (!allInText) {
+        EndText();  // closes the marks opened inside it first
+        CloseGroup();
+    }
     while (m_openMarks.size() > common) {
         Op("EMC");
         m_openMarks.pop_back();
+        m_openInText.pop_back();
     }
-    for (size_t i = common; i < marks.size(); ++i) {
+}
+
+void ContentWriter::OpenMarksFrom(const MarkList& marks, size_t from, bool inText)
+{
+    for (size_t i = from; i < marks.size(); ++i) {
         const Mark& mark = *marks[i];
         const bool hasProperties = !mark.properties.name.empty() || mark.inlineProperties;
         WriteMarkOperator(mark, hasProperties ? "BDC" : "BMC");
         m_openMarks.push_back(marks[i]);
+        m_openInText.push_back(inText);
     }
 }
 
@@ -624,8 +646,24 @@ void ContentWriter::Write(ObjectData& object)
 
     if (object.kind == ObjectKind::Text && ShowIsEmpty(object.show))
         return;  // every glyph was removed: nothing to draw
-    SwitchMarks(*object.marks);
-    if (object.kind != ObjectKind::Text)
+    // Marks begun and ended inside one text object where they were read are opened inside BT
+    // again (Mark::withinText); the others open outside it and outside our q.
+    const MarkList& marks = *object.marks;
+    size_t common = CommonMarks(marks);
+    // A mark point stays where it is, inside a text object too (MP and DP are allowed there).
+    const bool keepsText = object.kind == ObjectKind::Text || (object.kind == ObjectKind::MarkPoint && m_inText);
+    bool marksInText = keepsText;
+    for (size_t i = common; i < marks.size(); ++i)
+        marksInText = marksInText && marks[i]->withinText;
+    CloseMarksAfter(common);
+    common = std::min(common, m_openMarks.size());
+    if (!marksInText && common < marks.size()) {
+        EndText();
+        CloseGroup();
+        common = std::min(common, m_openMarks.size());
+        OpenMarksFrom(marks, common, false);
+    }
+    if (!keepsText)
         EndText();  // paths, images and the rest are not allowed inside BT … ET
     if (m_inGroup && !FitsGroup(object))
         CloseGroup();
@@ -637,6 +675,10 @@ void ContentWriter::Write(ObjectData& object)
             WriteExtGState(gs[i]);
     }
     WriteParams(object);
+    if (marksInText && m_openMarks.size() < marks.size()) {
+        BeginText();
+        OpenMarksFrom(marks, m_openMarks.size(), true);
+    }
 
     switch (object.kind) {
     case ObjectKind::Text: WriteText(object); break;
@@ -664,7 +706,6 @@ void ContentWriter::Write(ObjectData& object)
         Op("sh");
         break;
     case ObjectKind::MarkPoint: {
-        EndText();
         const bool hasProperties = !object.point.properties.name.empty() || object.point.inlineProperties;
         WriteMarkOperator(object.point, hasProperties ? "DP" : "MP");
         break;
@@ -679,6 +720,7 @@ std::string ContentWriter::Finish()
     while (!m_openMarks.empty()) {
         Op("EMC");
         m_openMarks.pop_back();
+        m_openInText.pop_back();
     }
     return std::move(m_out);
 }

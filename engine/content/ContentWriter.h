@@ -53,7 +53,12 @@ private:
     };
     static Emitted InitialState();
 
-    void SwitchMarks(const MarkList& marks);
+    // How many of the open marks the object's marks begin with.
+    size_t CommonMarks(const MarkList& marks) const;
+    // Closes the open marks after the first common: inside the text object when all of them
+    // were opened there, else after ending the text object and the group.
+    void CloseMarksAfter(size_t common);
+    void OpenMarksFrom(const MarkList& marks, size_t from, bool inText);
     void OpenGroup(ObjectData& object);
     void CloseGroup();
     bool FitsGroup(const ObjectData& object) const;
@@ -80,6 +85,8 @@ private:
     ResourceNamer& m_names;
     std::string m_out;
     MarkList m_openMarks;
+    // Parallel to m_openMarks: opened inside the current BT … ET (closed before its ET).
+    std::vector<bool> m_openInText;
     bool m_inText = false;
     bool m_inGroup = false;
     std::shared_ptr<const ClipList> m_groupClips;

@@ -147,6 +147,52 @@ std::string HardCasesPdf()
     return BuildPdf(o);
 }
 
+std::string OptionalContentPdf()
+{
+    const std::string bar = "0 g 100 600 300 40 re f BT /F1 14 Tf 1 g 110 612 Td (SECRET) Tj ET";
+    const std::string text = "BT /F1 24 Tf 0 g 100 400 Td (LAYER TEXT) Tj ET";
+    const std::vector<std::string> pages = {
+        "/OC /off BDC " + bar + " EMC /OC /off BDC " + text + " EMC",
+        "q /OC /off BDC " + bar + " EMC Q /OC /on BDC " + text + " EMC",
+        "/OC /off BDC q " + bar + " Q EMC",
+        "/Span <</MCID 0>> BDC /OC /off BDC " + bar + " EMC EMC",
+        "/OC /md BDC " + bar + " EMC /OC << /Type /OCMD /OCGs [6 0 R] /P /AllOff >> BDC " + text + " EMC",
+        "q /FmOff Do Q q 300 0 0 40 100 300 cm /ImOff Do Q",
+        "1 0 0 rg 50 50 20 20 re f /OC /off BDC " + bar,
+        // Marked content inside one text object: MuPDF decides at ET (and draws all of it here),
+        // other readers at each Tj (and hide "LAYER").
+        "BT /F1 24 Tf 0 g 100 400 Td /OC /off BDC (LAYER) Tj EMC ( TEXT) Tj ET"
+        " BT /F1 24 Tf 100 300 Td (kept) Tj /OC /off BDC ( in) Tj /Mark MP ( layer) Tj EMC ET",
+    };
+    std::vector<std::string> o(11 + 2 * pages.size());
+    o[0] = "<< /Type /Catalog /Pages 2 0 R /OCProperties << /OCGs [6 0 R 7 0 R]"
+           " /D << /OFF [6 0 R] /Order [6 0 R 7 0 R] >> >> >>";
+    std::string kids;
+    for (size_t i = 0; i < pages.size(); ++i)
+        kids += std::to_string(12 + 2 * i) + " 0 R ";
+    // The resources are inherited from the page tree.
+    o[1] = "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(pages.size()) + " /Resources 4 0 R >>";
+    o[2] = "<< >>";
+    o[3] = "<< /Font << /F1 8 0 R >> /Properties << /off 6 0 R /on 7 0 R /md 9 0 R >>"
+           " /XObject << /FmOff 10 0 R /ImOff 11 0 R >> >>";
+    o[4] = "<< >>";
+    o[5] = "<< /Type /OCG /Name (Off by default) >>";
+    o[6] = "<< /Type /OCG /Name (On by default) >>";
+    o[7] = "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>";
+    o[8] = "<< /Type /OCMD /OCGs [6 0 R] /P /AnyOn >>";
+    o[9] = Stream("/Type /XObject /Subtype /Form /BBox [0 0 612 792] /OC 6 0 R /Resources << /Font << /F1 8 0 R >> >>",
+                  bar);
+    o[10] = Stream("/Type /XObject /Subtype /Image /Width 2 /Height 1 /ColorSpace /DeviceGray /BitsPerComponent 8"
+                   " /Filter /ASCIIHexDecode /OC 6 0 R",
+                   "0000>");
+    for (size_t i = 0; i < pages.size(); ++i) {
+        o[11 + 2 * i] = "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents " + std::to_string(13 + 2 * i) +
+                        " 0 R >>";
+        o[12 + 2 * i] = Stream("", "0 0 1 rg 20 20 30 30 re f " + pages[i]);
+    }
+    return BuildPdf(o);
+}
+
 std::string FormsPdf()
 {
     std::string page;

@@ -24,6 +24,15 @@ std::string FormsPdf();
 // a transparency-group form; the second page is turned and drawn under a scaling CTM.
 std::string HardCasesPdf();
 
+// Pages of optional content a rewrite must keep hidden or shown as it was, under a catalogue whose
+// default configuration turns one group OFF and leaves another ON: a black bar with white text in
+// the OFF group (as marked content, inside q/Q, across q/Q, nested in a tagged span, left open at
+// the end of the stream, through a named and an inline membership dictionary), text in the OFF
+// group in a text object of its own, the same in the ON group, form and image XObjects with /OC,
+// marked content begun and ended inside one text object (a mark point in it too), and resources
+// inherited from the page tree.
+std::string OptionalContentPdf();
+
 // Writes bytes to folder/name and returns the path.
 std::string WriteFixture(const std::string& folder, const std::string& name, const std::string& bytes);
 

@@ -42,6 +42,8 @@ protected:
             return WriteFixture(m_dir, "forms.pdf", FormsPdf());
         if (name == "hardcases")
             return WriteFixture(m_dir, "hardcases.pdf", HardCasesPdf());
+        if (name == "optionalcontent")
+            return WriteFixture(m_dir, "optionalcontent.pdf", OptionalContentPdf());
         return DataFile(name + ".pdf");
     }
 };
@@ -93,7 +95,8 @@ TEST_P(ContentRoundTripTest, EveryPageRendersAsBeforeAfterRewriteAndSave)
 
 INSTANTIATE_TEST_SUITE_P(RealDocuments, ContentRoundTripTest,
                          testing::Values(RoundTripCase{"paper"}, RoundTripCase{"book"}, RoundTripCase{"cjk"},
-                                         RoundTripCase{"scan"}, RoundTripCase{"forms"}, RoundTripCase{"hardcases"}),
+                                         RoundTripCase{"scan"}, RoundTripCase{"forms"}, RoundTripCase{"hardcases"},
+                                         RoundTripCase{"optionalcontent"}),
                          [](const testing::TestParamInfo<RoundTripCase>& info) {
                              return std::string(info.param.name);
                          });

@@ -1,9 +1,13 @@
 #include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <set>
 
 #include "DocumentTestSupport.h"
 #include "engine/IPD_Pause.h"
+#include "engine/IPD_PageOrganizer.h"
 
 namespace orvend::test {
 namespace {
@@ -363,6 +367,97 @@ TEST_F(CreatorTest, FlagsProduceFilesQpdfAccepts)
         ASSERT_EQ(PD_SAVE_OK, SaveWith(document.get(), path, flags)) << flags;
         EXPECT_EQ(0, RunQpdf({"--check", path})) << flags;
     }
+}
+
+
+// A file that opens but that MuPDF's writer cannot write: a cross-reference entry points at
+// garbage, and after MuPDF's repair the object is nowhere, so every write (MuPDF's own clean
+// too) stopped at it and the file could never be saved. The object is written as null, which is
+// what every reader makes of it, and the page survives.
+TEST_F(CreatorTest, AnObjectThatCannotBeReadIsWrittenAsNull)
+{
+    std::string bytes = BuildPdf({"<< /Type /Catalog /Pages 2 0 R /Extra 5 0 R >>",
+                                  "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                                  "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 200] /Contents 4 0 R >>",
+                                  "<< /Length 22 >>\nstream\n0 g 10 10 100 100 re f\nendstream",
+                                  "<< /Lost true >>"});
+    const size_t at = bytes.find("5 0 obj");
+    ASSERT_NE(at, std::string::npos);
+    bytes.replace(at, 7, "garbage");
+    const std::string source = PathIn("unreadable.pdf");
+    WriteFileBytes(source, bytes);
+    int status = -1;
+    DocumentPtr document = LoadDocument(source, &status);
+    ASSERT_EQ(PD_LOAD_OK, status);
+
+    const std::string saved = PathIn("saved.pdf");
+    for (int flags : {PD_CREATE_COMPRESS | PD_CREATE_COMPRESS_RESOURCES, 0}) {
+        CreatorPtr creator(PDSDK_NewCreator());
+        ASSERT_EQ(0, creator->Attach(document.get(), flags));
+        ASSERT_EQ(PD_SAVE_OK, creator->Save(saved.c_str(), nullptr, nullptr)) << creator->GetFailureMessage();
+        DocumentPtr reread = LoadDocument(saved, &status);
+        ASSERT_EQ(PD_LOAD_OK, status);
+        EXPECT_EQ(1, reread->CountPages());
+        EXPECT_EQ(0, RunQpdf({"--check", saved})) << flags;
+    }
+}
+
+// A document without pages (all deleted, or made so) is written with a page tree of its own, an
+// empty /Pages node, so that readers and qpdf accept the file.
+TEST_F(CreatorTest, ADocumentWithoutPagesGetsAnEmptyPageTree)
+{
+    const std::string source = PathIn("one.pdf");
+    WriteBlankPdf(source, 2);
+    int status = -1;
+    DocumentPtr loaded = LoadDocument(source, &status);
+    ASSERT_EQ(PD_LOAD_OK, status);
+    IPD_PageOrganizer* organizer = loaded->GetPageOrganizer();
+    ASSERT_NE(organizer, nullptr);
+    ASSERT_EQ(0, organizer->DeletePages(0, 2));
+    organizer->Release();
+    DocumentPtr made(PDSDK_NewDocument());
+    ASSERT_EQ(0, made->CreateNew(100, 100, 0));
+    // The page tree's object points at garbage: MuPDF opens the file, finds no page, and the
+    // writer stops at the lost object; written without it, the tree was null.
+    std::string bytes = BuildPdf({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                                  "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 200] >>"});
+    bytes.replace(bytes.find("2 0 obj"), 7, "garbage");
+    WriteFileBytes(PathIn("lost-tree.pdf"), bytes);
+    DocumentPtr lostTree = LoadDocument(PathIn("lost-tree.pdf"), &status);
+    ASSERT_EQ(PD_LOAD_OK, status);
+    for (IPD_Document* document : {loaded.get(), made.get(), lostTree.get()}) {
+        for (int flags : {0, int(PD_CREATE_REMOVE_UNUSED), PD_CREATE_COMPRESS | PD_CREATE_COMPRESS_RESOURCES}) {
+            const std::string path = PathIn("empty" + std::to_string(flags) + ".pdf");
+            ASSERT_EQ(PD_SAVE_OK, SaveWith(document, path, flags));
+            EXPECT_EQ(0, RunQpdf({"--check", path})) << flags << ReadFileBytes(path);
+            DocumentPtr reread = LoadDocument(path, &status);
+            EXPECT_EQ(PD_LOAD_OK, status) << flags;
+        }
+    }
+}
+
+// A save killed on the way (kill -9, a crash) leaves its hidden temporary file beside the
+// document, and the system drops the lock the save held on it. The next save of that document
+// removes such files; a save in progress (its file held, here by this test) and files of other
+// names stay.
+TEST_F(CreatorTest, TheNextSaveRemovesTemporaryFilesLeftByADeadSave)
+{
+    DocumentPtr document(PDSDK_NewDocument());
+    ASSERT_EQ(0, document->CreateNew(100, 100, 1));
+    const std::string target = PathIn("doc.pdf");
+    for (const char* name : {".doc.pdf.Ab12Cd", ".doc.pdf.zz9ZZ9", ".doc.pdf.Live99", ".other.pdf.Ab12Cd",
+                             ".doc.pdf.toolong", "doc.pdf.Ab12Cd"})
+        WriteFileBytes(PathIn(name), "half a file");
+    const int live = ::open(PathIn(".doc.pdf.Live99").c_str(), O_RDONLY);
+    ASSERT_GE(live, 0);
+    ASSERT_EQ(0, ::flock(live, LOCK_EX));
+
+    ASSERT_EQ(PD_SAVE_OK, SaveWith(document.get(), target, 0));
+    EXPECT_EQ(FolderEntries(), (std::set<std::string>{"doc.pdf", ".doc.pdf.Live99", ".other.pdf.Ab12Cd",
+                                                       ".doc.pdf.toolong", "doc.pdf.Ab12Cd"}));
+    ::close(live);
+    EXPECT_EQ(1, PDSDK_RemoveStaleSaveFiles(target.c_str()));
+    EXPECT_EQ(0, FolderEntries().count(".doc.pdf.Live99"));
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include "contracts/CommandIds.h"
@@ -18,6 +20,17 @@
 
 #include <QMenu>
 #include <memory>
+
+// A copy of the sample of its own: an open document holds its file for editing, and a test run
+// alongside that opened the same file would be told it is open elsewhere.
+static QString SampleCopy()
+{
+    static QTemporaryDir folder;
+    const QString copy = folder.filePath(QStringLiteral("sample.pdf"));
+    if (!QFile::exists(copy))
+        QFile::copy(QStringLiteral(ORVEND_SOURCE_DIR "/resources/samples/sample.pdf"), copy);
+    return copy;
+}
 
 TEST(AppStartup, BuildsTheHostInOrderAndQuitsWhenTheFrameCloses)
 {
@@ -120,7 +133,7 @@ TEST(AppStartup, VersionStringHasThreeOrFourFields)
 TEST(AppStartup, CommandLineFileOpensInATab)
 {
     COrvendPDFApp app;
-    ASSERT_TRUE(app.InitInstance({QStringLiteral(ORVEND_SOURCE_DIR "/resources/samples/sample.pdf")}));
+    ASSERT_TRUE(app.InitInstance({SampleCopy()}));
     ASSERT_NE(app.MainFrame(), nullptr);
     ASSERT_NE(app.MainFrame()->GetTabBar(), nullptr);
     EXPECT_EQ(app.MainFrame()->GetTabBar()->GetTabCount(), 1);
@@ -152,7 +165,7 @@ TEST(AppStartup, CommandLineFileThatCannotOpenEndsStartUpAfterItsMessage)
 TEST(AppStartup, ClosingTheWindowAsksAboutModifiedDocumentsAndCancelKeepsIt)
 {
     COrvendPDFApp app;
-    ASSERT_TRUE(app.InitInstance({QStringLiteral(ORVEND_SOURCE_DIR "/resources/samples/sample.pdf")}));
+    ASSERT_TRUE(app.InitInstance({SampleCopy()}));
     auto* frame = app.MainFrame()->GetTabBar()->GetTab(0)->frame.data();
     ASSERT_NE(frame, nullptr);
     app.GetActiveDocument()->SetModified(1);
