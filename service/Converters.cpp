@@ -133,6 +133,10 @@ bool Supports(const std::string& operateType, std::string* resultExtension) {
 int Run(const std::string& operateType, const std::string& input, const std::string& extension,
         const std::string& output) {
     std::string key = Lower(operateType);
+    if (PDF_LoadSDK(nullptr) != PD_OK) {
+        std::fprintf(stderr, "the PDF engine could not start\n");
+        return 2;
+    }
     if (key == "pdf-to-text") return PdfToText(input, output, false);
     if (key == "pdf-to-html") return PdfToText(input, output, true);
     if (key == "images-to-pdf") {

@@ -31,7 +31,13 @@ void TaskRunner::Stop() {
     m_threads.clear();
 }
 
-void TaskRunner::Notify() { m_wake.notify_one(); }
+void TaskRunner::Notify() {
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        m_pending = true;
+    }
+    m_wake.notify_all();
+}
 
 std::pair<int, int> TaskRunner::Progress(const std::string& taskId) {
     std::lock_guard<std::mutex> hold(m_lock);
@@ -62,10 +68,12 @@ void TaskRunner::Work() {
         {
             std::unique_lock<std::mutex> hold(m_lock);
             if (m_stop) return;
+            m_pending = false;
         }
         if (!Claim(id, type, ext, key, owner)) {
+            // A task queued after the look above has set the flag, so its wake-up is not lost.
             std::unique_lock<std::mutex> hold(m_lock);
-            m_wake.wait_for(hold, std::chrono::seconds(5), [this] { return m_stop; });
+            m_wake.wait_for(hold, std::chrono::seconds(30), [this] { return m_stop || m_pending; });
             continue;
         }
         std::string output = m_storage.NewTempPath();

@@ -38,5 +38,6 @@ private:
     std::mutex m_lock;
     std::condition_variable m_wake;
     bool m_stop = false;
+    bool m_pending = false;
     std::map<std::string, std::pair<int, int>> m_progress;
 };
