@@ -1,6 +1,7 @@
 #include "service/Converters.h"
 
 #include "engine/PDSDK.h"
+#include "service/TextToPdf.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -125,6 +126,7 @@ bool Supports(const std::string& operateType, std::string* resultExtension) {
     const char* extension = key == "pdf-to-text" ? "txt"
                             : key == "pdf-to-html" ? "html"
                             : key == "images-to-pdf" ? "pdf"
+                            : key == "text-to-pdf"   ? "pdf"
                                                      : nullptr;
     if (extension && resultExtension) *resultExtension = extension;
     return extension != nullptr;
@@ -139,6 +141,12 @@ int Run(const std::string& operateType, const std::string& input, const std::str
     }
     if (key == "pdf-to-text") return PdfToText(input, output, false);
     if (key == "pdf-to-html") return PdfToText(input, output, true);
+    if (key == "text-to-pdf") {
+        std::string error;
+        int status = TextToPdf(input, output, error);
+        if (status != 0) std::fprintf(stderr, "%s\n", error.c_str());
+        return status;
+    }
     if (key == "images-to-pdf") {
         std::string ext = Lower(extension);
         if (ext != "png" && ext != "jpg" && ext != "jpeg" && ext != "bmp" && ext != "gif" && ext != "tif" &&

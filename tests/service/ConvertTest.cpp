@@ -107,6 +107,27 @@ TEST(ServiceConvert, PictureToPdfMakesAPdf) {
     EXPECT_NE(result.body.find("/Image"), std::string::npos);
 }
 
+TEST(ServiceConvert, TextToPdfLaysTheTextOnPages) {
+    ServiceProcess service;
+    ASSERT_TRUE(service.Start());
+    std::string text;
+    for (int i = 0; i < 200; ++i) text += "Line " + std::to_string(i) + " of the letter\n";
+    std::string id = StartTask(service, "letter.txt", text, "text-to-pdf");
+    ASSERT_FALSE(id.empty());
+    Json::Value done = WaitForTask(service, id);
+    ASSERT_EQ(done["taskStatus"]["code"].asInt(), 2) << done.toStyledString();
+    std::string pdf = service.GetUrl(done["url"].asString()).body;
+    EXPECT_EQ(pdf.rfind("%PDF-", 0), 0u);
+    // Two hundred lines do not fit on one A4 page, and the result converts back to the text.
+    std::string back = StartTask(service, "letter.pdf", pdf, "pdf-to-text");
+    Json::Value again = WaitForTask(service, back);
+    ASSERT_EQ(again["taskStatus"]["code"].asInt(), 2);
+    std::string round = service.GetUrl(again["url"].asString()).body;
+    EXPECT_NE(round.find("Line 0 of the letter"), std::string::npos);
+    EXPECT_NE(round.find("Line 199 of the letter"), std::string::npos);
+    EXPECT_NE(round.find('\f'), std::string::npos);
+}
+
 TEST(ServiceConvert, WhatTheServiceCannotConvertEndsFailedWithAText) {
     ServiceProcess service;
     ASSERT_TRUE(service.Start());
