@@ -2,6 +2,7 @@
 
 #include "service/AccountApi.h"
 #include "service/CloudApi.h"
+#include "service/ConnectionWatchdog.h"
 #include "service/ConvertApi.h"
 #include "service/ExcelApi.h"
 #include "service/Secrets.h"
@@ -64,19 +65,25 @@ void ServiceApp::InstallBounds() {
         // Bodies are bounded before they are read: uploads by the upload bound, the rest by the
         // largest JSON any client sends. A body of unknown length is refused.
         bool upload = IsUploadRoute(req.path);
+        // A refused body is never read, so the connection cannot carry another request.
         if (req.has_header("Transfer-Encoding")) {
+            res.set_header("Connection", "close");
             ServiceContext::Fail(res, 411, "send the body with a Content-Length");
             return httplib::Server::HandlerResponse::Handled;
         }
         uint64_t length = std::strtoull(req.get_header_value("Content-Length").c_str(), nullptr, 10);
         uint64_t bound = upload ? static_cast<uint64_t>(m_ctx->config.maxUploadBytes) + 1024 * 1024 : kJsonBodyBytes;
         if (length > bound) {
+            res.set_header("Connection", "close");
             ServiceContext::Fail(res, 413, "the request body is larger than this service takes");
             return httplib::Server::HandlerResponse::Handled;
         }
         return httplib::Server::HandlerResponse::Unhandled;
     });
-    server.set_logger([this](const httplib::Request& req, const httplib::Response& res) { m_ctx->LogRequest(req, res); });
+    server.set_logger([this](const httplib::Request& req, const httplib::Response& res) {
+        ConnectionWatchdog::RequestDone(req.remote_addr, req.remote_port);
+        m_ctx->LogRequest(req, res);
+    });
     server.set_error_handler([](const httplib::Request&, httplib::Response& res) {
         if (res.body.empty()) ServiceContext::Fail(res, res.status, "no such request", res.status);
     });
@@ -136,7 +143,9 @@ int ServiceApp::Run() {
         std::rename(temp.c_str(), config.portFile.c_str());
     }
     m_ctx->Log("orvend-service listening on " + config.publicBase);
+    ConnectionWatchdog::Start(config.requestSeconds);
     bool ok = m_server->listen_after_bind();
+    ConnectionWatchdog::Stop();
     runner.Stop();
     return ok ? 0 : 1;
 }

@@ -24,7 +24,7 @@ struct ServiceConfig {
     int converters = 2;         // conversion tasks at once
     int taskSeconds = 300;      // time bound of one conversion
     int taskMemoryMb = 1024;    // address-space bound of one conversion
-    int requestSeconds = 120;   // a whole request, body included
+    int requestSeconds = 300;   // one request: headers, body, handler and reply
     int ioTimeoutSeconds = 10;  // one read or write on a connection
     int64_t maxUploadBytes = 256LL * 1024 * 1024;
     int64_t quotaBytes = 2LL * 1024 * 1024 * 1024; // per account, cloud documents
