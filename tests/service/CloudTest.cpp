@@ -120,15 +120,20 @@ TEST(ServiceCloud, OversizedUploadIsRefusedAndNothingIsKept) {
     EXPECT_TRUE(service.UploadDocument(token, "big.pdf", Bytes(300000, 5)).empty());
     Reply form = service.PostJson("/api/file/oss/token", "{\"fileName\":\"big.pdf\"}\n", token);
     const Json::Value& f = form.json["data"];
+    // Read until it passes the bound...
     Reply stored = service.PostMultipartUrl(f["host"].asString(),
                                             {{"OSSAccessKeyId", f["ossaccessKeyId"].asString()},
                                              {"policy", f["policy"].asString()},
                                              {"signature", f["signature"].asString()},
                                              {"callback", f["callback"].asString()},
                                              {"key", f["key"].asString()}},
-                                            "big.pdf", Bytes(1200000, 6));
+                                            "big.pdf", Bytes(300000, 6));
     EXPECT_EQ(stored.status, 413);
     EXPECT_FALSE(stored.Successful());
+    // ...or refused on its announced length alone, before any of it is read.
+    EXPECT_EQ(service.RawStatusLine("POST /orvend-api/storage/upload HTTP/1.1\r\nHost: x\r\nContent-Type: multipart/form-data;"
+                                    " boundary=b\r\nContent-Length: 1200000\r\n\r\n"),
+              "HTTP/1.1 413 Payload Too Large");
     EXPECT_TRUE(std::filesystem::is_empty(service.DataDir() + "/objects"));
     // Within the bound the same account uploads.
     EXPECT_FALSE(service.UploadDocument(token, "small.pdf", Bytes(90000, 7)).empty());

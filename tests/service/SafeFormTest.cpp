@@ -154,24 +154,13 @@ TEST(ServiceSafeForms, TricklingClientsAreCutOffAndOthersServed) {
     EXPECT_TRUE(service.Get(service.ApiPath("/api/dispatchTask/getNonceStr")).Successful());
 }
 
-// The status line of the service's answer to a request whose body is announced but not sent.
-std::string StatusLine(int port, const std::string& head) {
-    int fd = Connect(port);
-    if (fd < 0 || send(fd, head.data(), head.size(), MSG_NOSIGNAL) < 0) return {};
-    char reply[256] = {};
-    ssize_t got = recv(fd, reply, sizeof reply - 1, 0);
-    close(fd);
-    std::string text(reply, got > 0 ? static_cast<size_t>(got) : 0);
-    return text.substr(0, text.find("\r\n"));
-}
-
 TEST(ServiceSafeForms, BodiesOfUnknownLengthAndOversizedJsonAreRefused) {
     ServiceProcess service;
     ASSERT_TRUE(service.Start());
-    EXPECT_EQ(StatusLine(service.Port(), "POST /orvend-api/api/excel HTTP/1.1\r\nHost: x\r\nContent-Type: application/json"
+    EXPECT_EQ(service.RawStatusLine("POST /orvend-api/api/excel HTTP/1.1\r\nHost: x\r\nContent-Type: application/json"
                                          "\r\nContent-Length: 9437184\r\n\r\n"),
               "HTTP/1.1 413 Payload Too Large");
-    EXPECT_EQ(StatusLine(service.Port(), "POST /orvend-api/api/excel HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked"
+    EXPECT_EQ(service.RawStatusLine("POST /orvend-api/api/excel HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked"
                                          "\r\n\r\n5\r\nhello\r\n0\r\n\r\n"),
               "HTTP/1.1 411 Length Required");
     // Within the bound the same request is read and answered.

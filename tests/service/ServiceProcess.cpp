@@ -2,8 +2,12 @@
 
 #include "common/TestEnvironment.h"
 
+#include <arpa/inet.h>
 #include <fcntl.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -68,6 +72,9 @@ std::string ClientMultipartBody(const std::vector<std::pair<std::string, std::st
 
 ServiceProcess::ServiceProcess(std::vector<std::string> flags, std::string dataDir)
     : m_flags(std::move(flags)), m_dataDir(std::move(dataDir)) {
+    // A refused upload is closed by the service while the client still writes; that is an
+    // answer to read, not a reason for the test program to die.
+    signal(SIGPIPE, SIG_IGN);
     m_scratch = MakeScratchDir("service");
     if (m_dataDir.empty()) m_dataDir = m_scratch + "/data";
 }
@@ -84,6 +91,7 @@ bool ServiceProcess::Start() {
     args.insert(args.end(), m_flags.begin(), m_flags.end());
     m_pid = fork();
     if (m_pid == 0) {
+        prctl(PR_SET_PDEATHSIG, SIGKILL); // never outlives a test program that died
         std::vector<char*> argv;
         for (auto& arg : args) argv.push_back(arg.data());
         argv.push_back(nullptr);
@@ -186,6 +194,25 @@ Reply ServiceProcess::PostMultipartUrl(const std::string& url,
     for (const auto& [name, value] : fields) headers.emplace(name, value);
     return ToReply(client.Post(path, headers, ClientMultipartBody(fields, fileName, bytes),
                                std::string("multipart/form-data; boundary=") + kClientBoundary));
+}
+
+std::string ServiceProcess::RawStatusLine(const std::string& request) {
+    int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<uint16_t>(m_port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    timeval guard{60, 0}; // only keeps a broken service from hanging the test
+    setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &guard, sizeof guard);
+    std::string text;
+    if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+        send(fd, request.data(), request.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(request.size())) {
+        char reply[256] = {};
+        ssize_t got = recv(fd, reply, sizeof reply - 1, 0);
+        if (got > 0) text.assign(reply, static_cast<size_t>(got));
+    }
+    close(fd);
+    return text.substr(0, text.find("\r\n"));
 }
 
 std::string ServiceProcess::LastCode(const std::string& account) const {

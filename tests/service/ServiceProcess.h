@@ -54,6 +54,9 @@ public:
     Reply PostMultipartUrl(const std::string& absoluteUrl, const std::vector<std::pair<std::string, std::string>>& fields,
                            const std::string& fileName, const std::string& bytes);
 
+    // The status line of the answer to a request sent as raw text (a head whose body is not sent).
+    std::string RawStatusLine(const std::string& request);
+
     // The latest sign-in code mailed to the address ("" when none).
     std::string LastCode(const std::string& account) const;
     // Signs in with a mailed code (asking for one first); the sign-in reply's data.
