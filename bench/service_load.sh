@@ -8,7 +8,8 @@ build="${ORVEND_BUILD_DIR:-$top/build}"
 clients="${1:-200}"
 seconds="${2:-60}"
 work="$(mktemp -d)"
-trap 'kill "$service" 2>/dev/null || true; wait "$service" 2>/dev/null || true; rm -rf "$work"' EXIT
+service=""
+trap '[ -n "$service" ] && { kill "$service"; wait "$service"; } 2>/dev/null; rm -rf "$work"' EXIT
 password="load test password"
 # The accounts are made before the clock starts; each takes one slow password hash.
 seq 0 $((clients - 1)) | xargs -P 4 -I{} sh -c \

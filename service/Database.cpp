@@ -60,25 +60,35 @@ bool Database::Open(const std::string& path, std::string& error) {
 
 bool Database::Migrate(std::string& error) {
     std::lock_guard<std::recursive_mutex> hold(m_lock);
-    auto version = One("PRAGMA user_version");
-    int64_t done = version ? Int((*version)[0]) : 0;
     const int64_t total = static_cast<int64_t>(sizeof kMigrations / sizeof kMigrations[0]);
-    if (done > total) {
-        error = "the records were written by a newer service (schema " + std::to_string(done) + ")";
-        return false;
-    }
-    for (int64_t i = done; i < total; ++i) {
-        std::string sql = std::string("BEGIN IMMEDIATE;") + kMigrations[i] + "PRAGMA user_version=" +
-                          std::to_string(i + 1) + ";COMMIT;";
+    // Each step reads the version inside its own write transaction, so two processes opening a
+    // new data folder at once (the service and an account command) never run a step twice.
+    for (;;) {
+        if (!ExecLocked("BEGIN IMMEDIATE", {}, nullptr)) {
+            error = std::string("cannot lock the records: ") + sqlite3_errmsg(m_db);
+            return false;
+        }
+        std::vector<DbRow> rows;
+        ExecLocked("PRAGMA user_version", {}, &rows);
+        int64_t done = rows.empty() ? 0 : Int(rows[0][0]);
+        if (done >= total) {
+            ExecLocked("COMMIT", {}, nullptr);
+            if (done > total) {
+                error = "the records were written by a newer service (schema " + std::to_string(done) + ")";
+                return false;
+            }
+            return true;
+        }
+        std::string sql = std::string(kMigrations[done]) + "PRAGMA user_version=" + std::to_string(done + 1) + ";";
         char* message = nullptr;
-        if (sqlite3_exec(m_db, sql.c_str(), nullptr, nullptr, &message) != SQLITE_OK) {
-            error = "migration " + std::to_string(i + 1) + " failed: " + (message ? message : "?");
+        if (sqlite3_exec(m_db, sql.c_str(), nullptr, nullptr, &message) != SQLITE_OK ||
+            !ExecLocked("COMMIT", {}, nullptr)) {
+            error = "migration " + std::to_string(done + 1) + " failed: " + (message ? message : sqlite3_errmsg(m_db));
             sqlite3_free(message);
             sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
             return false;
         }
     }
-    return true;
 }
 
 bool Database::Exec(const std::string& sql, const std::vector<DbValue>& params, std::vector<DbRow>* rows) {

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <fstream>
+#include <thread>
 
 namespace orvend::test {
 namespace {
@@ -180,6 +182,32 @@ TEST(ServiceAccounts, SmsCodesGoThroughTheSmsHook) {
     ASSERT_TRUE(login.Successful());
     Reply info = service.Get(service.ApiPath("/api/account/accountInfo"), Auth(login.json["data"]["token"].asString()));
     EXPECT_EQ(info.json["data"]["mobile"].asString(), "13800138000");
+}
+
+} // namespace
+} // namespace orvend::test
+
+namespace orvend::test {
+namespace {
+
+TEST(ServiceRecords, ProcessesOpeningANewDataFolderAtOnceMakeItOnce) {
+    // Account commands and a starting service may meet on a new data folder: the schema is made
+    // once, and every command's account is there.
+    ServiceProcess service;
+    std::vector<std::thread> commands;
+    std::atomic<int> failed{0};
+    for (int i = 0; i < 8; ++i)
+        commands.emplace_back([&, i] {
+            if (service.Command({"account-add", "user" + std::to_string(i) + "@example.org"}, "pass word\n") != 0)
+                ++failed;
+        });
+    for (auto& command : commands) command.join();
+    EXPECT_EQ(failed.load(), 0);
+    ASSERT_TRUE(service.Start());
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ(service.Get(service.ApiPath("/api/account/checkUser?account=user" + std::to_string(i) + "%40example.org"))
+                      .json["data"]["register"].asString(),
+                  "1");
 }
 
 } // namespace
