@@ -11,6 +11,7 @@
 #include "service/UpdateApi.h"
 #include "service/WebPages.h"
 
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -105,10 +106,20 @@ int ServiceApp::Run() {
     }
     InstallBounds();
     Secrets::LimitHashing(config.hashThreads);
+    // The library listens with a queue of 5 connections: a burst of clients connecting at once
+    // (a team starting work, a load test) would see connections dropped. The listening socket is
+    // taken here and its queue deepened once it listens.
+    int listener = -1;
+    m_server->set_socket_options([&listener](int fd) {
+        int yes = 1;
+        setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+        listener = fd;
+    });
 
     int port = config.listenPort;
     if (port == 0) port = m_server->bind_to_any_port(config.listenHost);
     else if (!m_server->bind_to_port(config.listenHost, port)) port = -1;
+    if (port > 0 && listener >= 0) ::listen(listener, SOMAXCONN);
     if (port <= 0) {
         std::fprintf(stderr, "orvend-service: cannot listen on %s:%d\n", config.listenHost.c_str(), config.listenPort);
         return 2;

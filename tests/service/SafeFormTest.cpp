@@ -198,3 +198,37 @@ TEST(ServiceSafeForms, AConversionIsBoundedInMemory) {
 
 } // namespace
 } // namespace orvend::test
+
+namespace orvend::test {
+namespace {
+
+TEST(ServiceLoad, ABurstOfConnectionsIsServedWhole) {
+    // Many clients connecting in the same instant are all taken in and answered.
+    ServiceProcess service;
+    ASSERT_TRUE(service.Start());
+    const int count = 300;
+    std::vector<int> sockets;
+    for (int i = 0; i < count; ++i) {
+        int fd = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(static_cast<uint16_t>(service.Port()));
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        timeval guard{60, 0};
+        setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &guard, sizeof guard);
+        ASSERT_EQ(connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+        sockets.push_back(fd);
+    }
+    const std::string request = "GET /orvend-api/api/dispatchTask/getNonceStr HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n";
+    for (int fd : sockets) send(fd, request.data(), request.size(), MSG_NOSIGNAL);
+    int answered = 0;
+    for (int fd : sockets) {
+        char reply[16] = {};
+        if (recv(fd, reply, 15, MSG_WAITALL) > 0 && std::string(reply).rfind("HTTP/1.1 200", 0) == 0) ++answered;
+        close(fd);
+    }
+    EXPECT_EQ(answered, count);
+}
+
+} // namespace
+} // namespace orvend::test
