@@ -65,7 +65,6 @@ Json::Value AccountApi::IssueTokens(int64_t accountId, const std::string& family
                       {Secrets::Digest(access), accountId, accessExpires, familyId});
         m_ctx.db.Exec("INSERT INTO tokens (hash, kind, account_id, expires, family) VALUES (?, 'refresh', ?, ?, ?)",
                       {Secrets::Digest(refresh), accountId, now + m_ctx.config.refreshTokenSeconds, familyId});
-        m_ctx.db.Exec("DELETE FROM tokens WHERE expires < ?", {now - 86400});
         transaction.Commit();
     }
     Json::Value data(Json::objectValue);

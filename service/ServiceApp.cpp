@@ -5,6 +5,7 @@
 #include "service/ConnectionWatchdog.h"
 #include "service/ConvertApi.h"
 #include "service/ExcelApi.h"
+#include "service/Housekeeper.h"
 #include "service/Secrets.h"
 #include "service/StorageApi.h"
 #include "service/TaskRunner.h"
@@ -147,6 +148,8 @@ int ServiceApp::Run() {
     excel.Register(*m_server);
     updates.Register(*m_server);
     runner.Start();
+    Housekeeper housekeeper(*m_ctx);
+    housekeeper.Start();
 
     if (!config.portFile.empty()) {
         std::string temp = config.portFile + ".tmp";
@@ -157,6 +160,7 @@ int ServiceApp::Run() {
     ConnectionWatchdog::Start(config.requestSeconds);
     bool ok = m_server->listen_after_bind();
     ConnectionWatchdog::Stop();
+    housekeeper.Stop();
     runner.Stop();
     return ok ? 0 : 1;
 }

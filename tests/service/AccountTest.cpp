@@ -129,6 +129,22 @@ TEST(ServiceAccounts, ExpiredTokenAnswers1003AndOneRefreshRotatesThePair) {
     EXPECT_FALSE(next.Successful());
 }
 
+TEST(ServiceAccounts, LongExpiredTokenStillAsksForTheRefresh) {
+    // The program refreshes only on code 1003: a token that expired long ago (the records are
+    // swept at every start) must still say so while its refresh token lives.
+    ServiceProcess service({"--access-token-seconds=0"});
+    ASSERT_TRUE(service.Start());
+    Json::Value session = service.SignInWithCode("away@example.org");
+    service.Stop();
+    ServiceProcess again({"--access-token-seconds=0"}, service.DataDir());
+    ASSERT_TRUE(again.Start());
+    Reply info = again.Get(again.ApiPath("/api/account/accountInfo"), Auth(session["token"].asString()));
+    EXPECT_EQ(info.json["code"].asInt(), 1003);
+    EXPECT_TRUE(again.Post(again.ApiPath("/api/refresh?refreshToken=" + session["refreshToken"].asString()), "{}\n", {},
+                           "application/json")
+                    .Successful());
+}
+
 TEST(ServiceAccounts, SignOutEndsTheTokens) {
     ServiceProcess service;
     ASSERT_TRUE(service.Start());

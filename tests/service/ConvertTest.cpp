@@ -9,6 +9,7 @@
 #include <sodium.h>
 
 #include <chrono>
+#include <filesystem>
 #include <thread>
 
 namespace orvend::test {
@@ -213,6 +214,42 @@ TEST(ServiceConvert, OlderConverterInterfaceReportsWhatItCannotDo) {
     Reply refused = service.PostMultipartUrl(service.Base() + "/orvend-api/PCApi/pc/api/converter/pdf2word",
                                              {{"identifier", "x"}, {"token", "not-a-token"}}, "a.pdf", TextPdf("z"));
     EXPECT_EQ(refused.json["status"].asInt(), 401);
+}
+
+} // namespace
+} // namespace orvend::test
+
+namespace orvend::test {
+namespace {
+
+TEST(ServiceConvert, ConversionFilesGoAfterTheirKeepingTime) {
+    ServiceProcess service;
+    ASSERT_TRUE(service.Start());
+    std::string id = StartTask(service, "letter.pdf", TextPdf("kept for a while"), "pdf-to-text");
+    Json::Value done = WaitForTask(service, id);
+    ASSERT_EQ(done["taskStatus"]["code"].asInt(), 2);
+    std::string url = done["url"].asString();
+    Json::Value session = service.SignInWithCode("keep@example.org");
+    std::string document = service.UploadDocument(session["token"].asString(), "mine.pdf", "cloud content");
+    ASSERT_FALSE(document.empty());
+    service.Stop();
+
+    // Started again with no keeping time, the service clears the conversion's files at once; the
+    // cloud document and the session stay.
+    ServiceProcess again({"--keep-conversion-hours=0"}, service.DataDir());
+    ASSERT_TRUE(again.Start());
+    EXPECT_FALSE(again.Get(again.ApiPath("/api/dispatchTask/info?taskId=" + id)).Successful());
+    std::string path = url.substr(url.find("/orvend-api/"));
+    EXPECT_EQ(again.Get(path).status, 404);
+    int files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(again.DataDir() + "/objects")) {
+        (void)entry;
+        ++files;
+    }
+    EXPECT_EQ(files, 1);
+    Reply list = again.Get(again.ApiPath("/api/file/page?current=1&size=200"), {{"Authorization", session["token"].asString()}});
+    ASSERT_TRUE(list.Successful());
+    EXPECT_EQ(list.json["data"]["result"].size(), 1u);
 }
 
 } // namespace
