@@ -2,6 +2,8 @@
 // own public base, secrets only in the reply that issues them, and a time bound per request.
 #include "service/ServiceProcess.h"
 
+#include "common/PdfBuilder.h"
+
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
@@ -167,10 +169,21 @@ TEST(ServiceSafeForms, BodiesOfUnknownLengthAndOversizedJsonAreRefused) {
     EXPECT_TRUE(service.PostJson("/api/excel", "[{\"header\":\"h\",\"value\":[\"v\"]}]\n").Successful());
 }
 
-TEST(ServiceSafeForms, AConversionIsBoundedInMemory) {
-    // So little address space that the converter cannot even start: the task fails with a text.
-    ServiceProcess service({"--task-memory-mb=8"});
+// A PDF that converts when nothing bounds the conversion too tightly.
+const std::string kGoodPdf = BuildPdf({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                                       "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] >>"});
+
+Json::Value ConvertOnce(ServiceProcess& service);
+
+TEST(ServiceSafeForms, AConversionWithinItsBoundsIsDone) {
+    ServiceProcess service;
     ASSERT_TRUE(service.Start());
+    Json::Value status = ConvertOnce(service);
+    EXPECT_EQ(status["taskStatus"]["code"].asInt(), 2) << status.toStyledString();
+}
+
+// Uploads a small PDF for a conversion and runs pdf-to-text on it; the ended task's status.
+Json::Value ConvertOnce(ServiceProcess& service) {
     Reply ticket = service.Get(service.ApiPath("/api/oss/clientToken?ext=pdf"));
     const Json::Value& t = ticket.json["data"];
     Reply upload = service.PostMultipartUrl(t["host"].asString(),
@@ -179,21 +192,39 @@ TEST(ServiceSafeForms, AConversionIsBoundedInMemory) {
                                              {"signature", t["signature"].asString()},
                                              {"callback", t["callback"].asString()},
                                              {"key", t["key"].asString()}},
-                                            "a.pdf", "%PDF-1.4\n");
+                                            "a.pdf", kGoodPdf);
     std::string nonce = service.Get(service.ApiPath("/api/dispatchTask/getNonceStr")).json["data"].asString();
     std::string object = upload.json["object"].asString();
     Reply task = service.PostJson("/api/dispatchTask/convert",
                                   "{\"fileInfoList\":[{\"ext\":\"pdf\",\"filename\":\"" + object + "\",\"key\":\"" + object +
                                       "\",\"size\":9}],\"nonceStr\":\"" + nonce + "\",\"operateType\":\"pdf-to-text\"}\n");
-    ASSERT_TRUE(task.Successful()) << task.body;
+    if (!task.Successful()) return Json::Value();
     Json::Value status;
     for (int i = 0; i < 300; ++i) {
         status = service.Get(service.ApiPath("/api/dispatchTask/info?taskId=" + task.json["data"].asString())).json["data"];
         if (status["taskStatus"]["code"].asInt() >= 2) break;
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
+    return status;
+}
+
+TEST(ServiceSafeForms, AConversionIsBoundedInMemory) {
+    // So little address space that the converter cannot even start: the task fails with a text.
+    ServiceProcess service({"--task-memory-mb=8"});
+    ASSERT_TRUE(service.Start());
+    Json::Value status = ConvertOnce(service);
     EXPECT_EQ(status["taskStatus"]["code"].asInt(), 3);
     EXPECT_FALSE(status["taskStatus"]["text"].asString().empty());
+}
+
+TEST(ServiceSafeForms, AConversionIsBoundedInTime) {
+    // No time at all: the conversion is stopped and says why.
+    ServiceProcess service({"--task-seconds=0"});
+    ASSERT_TRUE(service.Start());
+    Json::Value status = ConvertOnce(service);
+    EXPECT_EQ(status["taskStatus"]["code"].asInt(), 3);
+    EXPECT_NE(status["taskStatus"]["text"].asString().find("took longer than 0 seconds"), std::string::npos)
+        << status["taskStatus"]["text"].asString();
 }
 
 } // namespace
