@@ -228,24 +228,35 @@ void AccountApi::SendCode(const httplib::Request& req, httplib::Response& res) {
         ServiceContext::Fail(res, 400, "the request is not a code request");
         return;
     }
-    std::string account = body["account"].asString();
+    std::string message;
+    int status = IssueCode(body["account"].asString(), req.remote_addr, message);
+    if (status == 200) {
+        ServiceContext::Ok(res);
+    } else if (status == 429) {
+        Json::Value data(Json::objectValue);
+        data["errCode"] = TooManyCodes;
+        ServiceContext::Fail(res, 429, message, TooManyCodes, data);
+    } else {
+        ServiceContext::Fail(res, status, message);
+    }
+}
+
+int AccountApi::IssueCode(const std::string& account, const std::string& remoteAddress, std::string& message) {
     bool mobile = IsMobileNumber(account);
     if (!mobile && !IsPlausibleEmail(account)) {
-        ServiceContext::Fail(res, 400, "not a mobile number or e-mail address");
-        return;
+        message = "not a mobile number or e-mail address";
+        return 400;
     }
     if (!m_sender.CanSend(mobile)) {
-        ServiceContext::Fail(res, 503, mobile ? "this service sends no text messages" : "this service sends no mail");
-        return;
+        message = mobile ? "this service sends no text messages" : "this service sends no mail";
+        return 503;
     }
     int64_t now = ServiceContext::Now();
     auto sent = m_ctx.db.One("SELECT COUNT(*) FROM codes WHERE account = ? AND created > ?", {account, now - 3600});
     if ((sent && Database::Int((*sent)[0]) >= m_ctx.config.codesPerHour) ||
-        !m_ctx.limiter.Allow("code-ip:" + req.remote_addr, m_ctx.config.codesPerHour * 6, 3600)) {
-        Json::Value data(Json::objectValue);
-        data["errCode"] = TooManyCodes;
-        ServiceContext::Fail(res, 429, "too many codes; try again later", TooManyCodes, data);
-        return;
+        !m_ctx.limiter.Allow("code-ip:" + remoteAddress, m_ctx.config.codesPerHour * 6, 3600)) {
+        message = "too many codes; try again later";
+        return 429;
     }
     std::string code = Secrets::RandomDigits(kCodeLength);
     {
@@ -257,8 +268,8 @@ void AccountApi::SendCode(const httplib::Request& req, httplib::Response& res) {
         transaction.Commit();
     }
     if (!m_sender.Send(account, mobile, code)) {
-        ServiceContext::Fail(res, 502, "the code could not be sent");
-        return;
+        message = "the code could not be sent";
+        return 502;
     }
-    ServiceContext::Ok(res);
+    return 200;
 }

@@ -18,6 +18,12 @@ public:
     static bool IsMobileNumber(const std::string& text);
     static bool IsPlausibleEmail(const std::string& text);
 
+    // Sends a new sign-in code to the account; 200, or the HTTP status of the refusal with its
+    // message (429: too many codes).
+    int IssueCode(const std::string& account, const std::string& remoteAddress, std::string& message);
+    // 0 when the code is the account's newest and valid (it is spent), else BadCode or CodeExpired.
+    int CheckCode(const std::string& account, const std::string& code);
+
     // Login error codes the clients show a message for.
     enum LoginError { BadPassword = 1, Disabled = 2, BadCode = 3, CodeExpired = 4, TooManyCodes = 5, BadMethod = 9 };
 
@@ -28,7 +34,6 @@ private:
     void Quit(const httplib::Request& req, httplib::Response& res);
     void CheckUser(const httplib::Request& req, httplib::Response& res);
     void SendCode(const httplib::Request& req, httplib::Response& res);
-    int CheckCode(const std::string& account, const std::string& code);
     static void FailLogin(httplib::Response& res, int errCode, const std::string& message);
 
     ServiceContext& m_ctx;

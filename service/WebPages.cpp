@@ -45,6 +45,7 @@ void WebPages::Register(httplib::Server& server) {
     server.Get("/orvend-api/api/wxLogin/result", [this](const auto& req, auto& res) { QrResult(req, res); });
     server.Get("/qr", [this](const auto& req, auto& res) { QrPage(req, res); });
     server.Post("/qr/confirm", [this](const auto& req, auto& res) { QrConfirm(req, res); });
+    server.Post("/qr/code", [this](const auto& req, auto& res) { QrSendCode(req, res); });
     server.Post("/orvend-api/api/account/pageCode", [this](const auto& req, auto& res) { PageCode(req, res); });
     server.Get("/user", [this](const auto& req, auto& res) { UserPage(req, res); });
     server.Post("/user/password", [this](const auto& req, auto& res) { UserPassword(req, res); });
@@ -107,29 +108,55 @@ void WebPages::QrResult(const httplib::Request& req, httplib::Response& res) {
     ServiceContext::Ok(res, data);
 }
 
+std::string WebPages::QrForm(const std::string& code, const std::string& account, bool codeSent) {
+    std::string hidden = "<input type=\"hidden\" name=\"code\" value=\"" + HtmlEscape(code) + "\">";
+    std::string accountField = "<p><label>Account <input name=\"account\" autocomplete=\"username\" value=\"" +
+                               HtmlEscape(account) + "\"></label></p>";
+    if (codeSent)
+        return "<p>A sign-in code was sent to " + HtmlEscape(account) + ".</p><form method=\"post\" action=\"/qr/confirm\">" +
+               hidden + "<input type=\"hidden\" name=\"account\" value=\"" + HtmlEscape(account) +
+               "\"><p><label>Code <input name=\"signinCode\" inputmode=\"numeric\" autocomplete=\"one-time-code\">"
+               "</label></p><p><button>Sign in</button></p></form>";
+    return "<p>Sign in here to sign in the OrvendPDF program that shows this QR code.</p>"
+           "<form method=\"post\" action=\"/qr/confirm\">" + hidden + accountField +
+           "<p><label>Password <input type=\"password\" name=\"password\" autocomplete=\"current-password\">"
+           "</label></p><p><button>Sign in</button></p></form><form method=\"post\" action=\"/qr/code\">" + hidden +
+           accountField + "<p><button>Send me a sign-in code instead</button></p></form>";
+}
+
 void WebPages::QrPage(const httplib::Request& req, httplib::Response& res) {
-    std::string code = req.get_param_value("code");
-    Page(res, 200, "Sign in to OrvendPDF",
-         "<p>Sign in here to sign in the OrvendPDF program that shows this QR code.</p>"
-         "<form method=\"post\" action=\"/qr/confirm\"><input type=\"hidden\" name=\"code\" value=\"" +
-             HtmlEscape(code) +
-             "\"><p><label>Account <input name=\"account\" autocomplete=\"username\"></label></p>"
-             "<p><label>Password <input type=\"password\" name=\"password\" autocomplete=\"current-password\">"
-             "</label></p><p><button>Sign in</button></p></form>");
+    Page(res, 200, "Sign in to OrvendPDF", QrForm(req.get_param_value("code"), "", false));
+}
+
+void WebPages::QrSendCode(const httplib::Request& req, httplib::Response& res) {
+    std::string account = req.get_param_value("account");
+    std::string message;
+    int status = m_accounts.IssueCode(account, req.remote_addr, message);
+    if (status != 200) {
+        Page(res, status, "No code sent", "<p>" + HtmlEscape(message) + "</p>");
+        return;
+    }
+    Page(res, 200, "Sign in to OrvendPDF", QrForm(req.get_param_value("code"), account, true));
 }
 
 void WebPages::QrConfirm(const httplib::Request& req, httplib::Response& res) {
     std::string code = req.get_param_value("code");
     std::string account = req.get_param_value("account");
-    std::string password = req.get_param_value("password");
     if (!m_ctx.limiter.Allow("login:" + account, m_ctx.config.loginsPerMinute, 60) ||
         !m_ctx.limiter.Allow("login-ip:" + req.remote_addr, m_ctx.config.loginsPerMinute * 6, 60)) {
         Page(res, 429, "Too many attempts", "<p>Wait a minute, then scan the code again.</p>");
         return;
     }
+    // Signed in on this page with the password, or with a code sent to the account (accounts
+    // made by a code have no password).
     auto row = m_ctx.db.One("SELECT id, pwhash, disabled FROM accounts WHERE account = ?", {account});
-    if (!row || !Secrets::VerifyPassword(Database::Text((*row)[1]), password) || Database::Int((*row)[2]) != 0) {
-        Page(res, 403, "Not signed in", "<p>The account or the password is wrong, or the account is disabled.</p>");
+    bool signedIn = false;
+    if (req.has_param("signinCode"))
+        signedIn = m_accounts.CheckCode(account, req.get_param_value("signinCode")) == 0;
+    else
+        signedIn = row && Secrets::VerifyPassword(Database::Text((*row)[1]), req.get_param_value("password"));
+    if (!row || !signedIn || Database::Int((*row)[2]) != 0) {
+        Page(res, 403, "Not signed in", "<p>The account, the password or the code is wrong, or the account is disabled.</p>");
         return;
     }
     m_ctx.db.Exec("UPDATE qr_codes SET account_id = ? WHERE hash = ? AND expires > ? AND taken = 0 AND account_id IS NULL",

@@ -14,6 +14,9 @@ private:
     void QrResult(const httplib::Request& req, httplib::Response& res);
     void QrPage(const httplib::Request& req, httplib::Response& res);
     void QrConfirm(const httplib::Request& req, httplib::Response& res);
+    void QrSendCode(const httplib::Request& req, httplib::Response& res);
+    // The phone page's forms: password or a mailed code, or, once sent, the code's field.
+    static std::string QrForm(const std::string& code, const std::string& account, bool codeSent);
     void PageCode(const httplib::Request& req, httplib::Response& res);
     void UserPage(const httplib::Request& req, httplib::Response& res);
     void UserPassword(const httplib::Request& req, httplib::Response& res);

@@ -66,6 +66,35 @@ TEST(ServiceQr, ConfirmedCodeSignsInOnceWithTheQrResult) {
     EXPECT_FALSE(service.Get(service.ApiPath("/api/wxLogin/result?code=" + code)).Successful());
 }
 
+TEST(ServiceQr, AnAccountWithoutPasswordConfirmsWithAMailedCode) {
+    ServiceProcess service;
+    ASSERT_TRUE(service.Start());
+    ASSERT_TRUE(service.SignInWithCode("nopw@example.org").isObject()); // made by a code: no password
+    std::string code = service.Get(service.ApiPath("/api/wxLogin?clientType=3")).json["data"]["code"].asString();
+    Reply sent = service.Post("/qr/code", "code=" + FormEncode(code) + "&account=" + FormEncode("nopw@example.org"), {},
+                              "application/x-www-form-urlencoded");
+    ASSERT_EQ(sent.status, 200) << sent.body;
+    EXPECT_NE(sent.body.find("name=\"signinCode\""), std::string::npos);
+    std::string mailed = service.LastCode("nopw@example.org");
+    auto confirm = [&](const std::string& signinCode) {
+        return service.Post("/qr/confirm",
+                            "code=" + FormEncode(code) + "&account=" + FormEncode("nopw@example.org") +
+                                "&signinCode=" + signinCode,
+                            {}, "application/x-www-form-urlencoded");
+    };
+    EXPECT_EQ(confirm(mailed == "00000" ? "11111" : "00000").status, 403);
+    EXPECT_EQ(confirm(mailed).status, 200);
+    Reply result = service.Get(service.ApiPath("/api/wxLogin/result?code=" + code));
+    ASSERT_TRUE(result.Successful()) << result.body;
+    Reply info = service.Get(service.ApiPath("/api/account/accountInfo"), {{"Authorization", result.json["data"]["token"].asString()}});
+    EXPECT_EQ(info.json["data"]["email"].asString(), "nopw@example.org");
+    // An empty password never signs in an account that has none.
+    EXPECT_EQ(Confirm(service, service.Get(service.ApiPath("/api/wxLogin?clientType=3")).json["data"]["code"].asString(),
+                      "nopw@example.org", "")
+                  .status,
+              403);
+}
+
 TEST(ServiceQr, ExpiredCodeCannotBeConfirmed) {
     ServiceProcess service({"--qr-seconds=0"});
     ASSERT_TRUE(service.Start());
