@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Starts a fresh orvend-service on loopback, makes the load accounts and runs the load on it.
+#   bench/service_load.sh [CLIENTS] [SECONDS]     (200 and 60 by default)
+# Run from the top of the repository after building (build/orvend-service, build/orvend-service-load).
+set -euo pipefail
+top="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+build="${ORVEND_BUILD_DIR:-$top/build}"
+clients="${1:-200}"
+seconds="${2:-60}"
+work="$(mktemp -d)"
+service=""
+trap '[ -n "$service" ] && { kill "$service"; wait "$service"; } 2>/dev/null; rm -rf "$work"' EXIT
+password="load test password"
+# The accounts are made before the clock starts; each takes one slow password hash.
+seq 0 $((clients - 1)) | xargs -P 4 -I{} sh -c \
+    'printf "%s\n" "$2" | "$0" --data "$1" account-add "load{}@example.org"' \
+    "$build/orvend-service" "$work/data" "$password"
+# All clients come from one address: the per-address sign-in limit is raised to let them in.
+"$build/orvend-service" --data "$work/data" --listen 127.0.0.1:0 --port-file "$work/port" \
+    --log-file "$work/service.log" --logins-per-minute 1000 --workers 256 &
+service=$!
+for _ in $(seq 1 500); do [ -s "$work/port" ] && break; sleep 0.01; done
+"$build/orvend-service-load" --port "$(cat "$work/port")" --accounts load --password "$password" \
+    --clients "$clients" --seconds "$seconds"
+echo "service peak memory: $(grep VmHWM /proc/$service/status | awk '{print $2 / 1024 " MiB"}')"

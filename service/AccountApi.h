@@ -1,0 +1,41 @@
+#pragma once
+// Accounts and sessions: sign-in by password or code, account information, token refresh,
+// sign-out, the account check and the code request.
+#include "service/CodeSender.h"
+#include "service/ServiceContext.h"
+
+class AccountApi {
+public:
+    explicit AccountApi(ServiceContext& context) : m_ctx(context), m_sender(context.config) {}
+    void Register(httplib::Server& server);
+
+    // Issues a new access and refresh token pair and fills the sign-in reply's data.
+    Json::Value IssueTokens(int64_t accountId, const std::string& family = {});
+    // Account id and disabled flag for an account text; nullopt when there is none.
+    std::optional<std::pair<int64_t, bool>> FindAccount(const std::string& account);
+    // Creates the account (mobile number or e-mail address) and returns its id.
+    int64_t CreateAccount(const std::string& account, const std::string& pwhash);
+    static bool IsMobileNumber(const std::string& text);
+    static bool IsPlausibleEmail(const std::string& text);
+
+    // Sends a new sign-in code to the account; 200, or the HTTP status of the refusal with its
+    // message (429: too many codes).
+    int IssueCode(const std::string& account, const std::string& remoteAddress, std::string& message);
+    // 0 when the code is the account's newest and valid (it is spent), else BadCode or CodeExpired.
+    int CheckCode(const std::string& account, const std::string& code);
+
+    // Login error codes the clients show a message for.
+    enum LoginError { BadPassword = 1, Disabled = 2, BadCode = 3, CodeExpired = 4, TooManyCodes = 5, BadMethod = 9 };
+
+private:
+    void Login(const httplib::Request& req, httplib::Response& res);
+    void AccountInfo(const httplib::Request& req, httplib::Response& res);
+    void Refresh(const httplib::Request& req, httplib::Response& res);
+    void Quit(const httplib::Request& req, httplib::Response& res);
+    void CheckUser(const httplib::Request& req, httplib::Response& res);
+    void SendCode(const httplib::Request& req, httplib::Response& res);
+    static void FailLogin(httplib::Response& res, int errCode, const std::string& message);
+
+    ServiceContext& m_ctx;
+    CodeSender m_sender;
+};

@@ -1,0 +1,238 @@
+#include "service/ConvertApi.h"
+
+#include "service/Converters.h"
+#include "service/Secrets.h"
+
+#include <algorithm>
+
+namespace {
+
+const int kNonceSeconds = 600;
+
+std::string CleanExtension(const std::string& ext) {
+    std::string out;
+    for (char c : ext)
+        if (std::isalnum(static_cast<unsigned char>(c)) && out.size() < 10) out += c;
+    return out;
+}
+
+} // namespace
+
+void ConvertApi::Register(httplib::Server& server) {
+    server.Get("/orvend-api/api/oss/clientToken", [this](const auto& req, auto& res) { ClientToken(req, res); });
+    server.Get("/orvend-api/api/dispatchTask/getNonceStr", [this](const auto& req, auto& res) { Nonce(req, res); });
+    server.Post("/orvend-api/api/dispatchTask/convert", [this](const auto& req, auto& res) { Convert(req, res); });
+    server.Get("/orvend-api/api/dispatchTask/info", [this](const auto& req, auto& res) { Info(req, res); });
+    server.Post("/orvend-api/PCApi/pc/api/converter/ocr2pdf",
+                [this](const httplib::Request& req, httplib::Response& res, const httplib::ContentReader& reader) {
+                    LegacyUpload(req, res, reader, "pdf-to-ocr");
+                });
+    server.Post("/orvend-api/PCApi/pc/api/converter/pdf2word",
+                [this](const httplib::Request& req, httplib::Response& res, const httplib::ContentReader& reader) {
+                    LegacyUpload(req, res, reader, "pdf-to-word");
+                });
+    server.Get("/orvend-api/PCApi/pc/api/converter/result", [this](const auto& req, auto& res) { LegacyResult(req, res); });
+    server.Get("/orvend-api/PCApi/pc/api/converter/download",
+               [this](const auto& req, auto& res) { LegacyDownload(req, res); });
+}
+
+void ConvertApi::ClientToken(const httplib::Request& req, httplib::Response& res) {
+    if (!m_ctx.limiter.Allow("convert-ip:" + req.remote_addr, 600, 60)) {
+        ServiceContext::Fail(res, 429, "too many conversions; wait a minute", 429);
+        return;
+    }
+    ServiceContext::Ok(res, m_storage.NewUploadForm(0, "convert"));
+}
+
+void ConvertApi::Nonce(const httplib::Request&, httplib::Response& res) {
+    std::string nonce = Secrets::RandomHex(16);
+    int64_t now = ServiceContext::Now();
+    m_ctx.db.Exec("DELETE FROM nonces WHERE expires <= ?", {now});
+    m_ctx.db.Exec("INSERT INTO nonces (hash, expires) VALUES (?, ?)", {Secrets::Digest(nonce), now + kNonceSeconds});
+    ServiceContext::Ok(res, Json::Value(nonce));
+}
+
+std::string ConvertApi::CreateTask(int64_t owner, const std::string& operateType, const std::string& ext,
+                                   const std::string& key, const std::string& legacySignature) {
+    std::string id = Secrets::RandomHex(16);
+    bool supported = Converters::Supports(operateType);
+    m_ctx.db.Exec("INSERT INTO tasks (id, owner, operate_type, ext, object_key, status, text, legacy_signature, created)"
+                  " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                  {id, owner ? DbValue(owner) : DbValue(nullptr), operateType, ext, key,
+                   static_cast<int64_t>(supported ? TaskRunner::Waiting : TaskRunner::Failed),
+                   supported ? std::string() : "this service cannot convert \"" + operateType + "\"",
+                   legacySignature.empty() ? DbValue(nullptr) : DbValue(Secrets::Digest(legacySignature)),
+                   ServiceContext::Now()});
+    if (supported) m_runner.Notify();
+    return id;
+}
+
+void ConvertApi::Convert(const httplib::Request& req, httplib::Response& res) {
+    Json::Value body;
+    if (!ServiceContext::ParseBody(req, body) || !body.isObject() || !body["fileInfoList"].isArray() ||
+        body["fileInfoList"].size() != 1 || !body["fileInfoList"][0].isObject()) {
+        ServiceContext::Fail(res, 400, "the request is not a conversion of one file");
+        return;
+    }
+    const Json::Value& file = body["fileInfoList"][0];
+    std::string key = file["key"].asString();
+    int64_t owner = 0;
+    if (req.has_header("Authorization")) {
+        auto state = m_ctx.Authenticate(req, owner);
+        if (state != ServiceContext::TokenState::Valid) owner = 0;
+    }
+    Database::Transaction transaction(m_ctx.db);
+    m_ctx.db.Exec("DELETE FROM nonces WHERE hash = ? AND expires > ?",
+                  {Secrets::Digest(body["nonceStr"].asString()), ServiceContext::Now()});
+    if (m_ctx.db.Changes() != 1) {
+        ServiceContext::Fail(res, 400, "the nonce is unknown, used or expired");
+        return;
+    }
+    // A stored file serves one task: its key cannot be replayed into another.
+    auto object = m_ctx.db.One("SELECT owner FROM objects o WHERE object_key = ? AND kind = 'convert'"
+                               " AND NOT EXISTS (SELECT 1 FROM tasks t WHERE t.object_key = o.object_key)",
+                               {key});
+    if (!object) {
+        transaction.Commit();
+        ServiceContext::Fail(res, 404, "no such uploaded file", 404);
+        return;
+    }
+    if (owner == 0) owner = Database::Int((*object)[0]);
+    std::string id = CreateTask(owner, body["operateType"].asString(), CleanExtension(file["ext"].asString()), key);
+    transaction.Commit();
+    ServiceContext::Ok(res, Json::Value(id));
+}
+
+void ConvertApi::Info(const httplib::Request& req, httplib::Response& res) {
+    std::string id = req.get_param_value("taskId");
+    auto row = m_ctx.db.One("SELECT status, text, result_key, operate_type FROM tasks WHERE id = ?", {id});
+    if (!row) {
+        ServiceContext::Fail(res, 404, "no such task", 404);
+        return;
+    }
+    int64_t status = Database::Int((*row)[0]);
+    Json::Value data(Json::objectValue);
+    data["taskStatus"]["code"] = static_cast<Json::Int64>(status);
+    data["taskStatus"]["text"] = status == TaskRunner::Waiting ? "waiting"
+                                 : status == TaskRunner::Running ? "running"
+                                                                 : Database::Text((*row)[1]);
+    auto progress = m_runner.Progress(id);
+    data["current"] = std::to_string(progress.first);
+    data["total"] = std::to_string(progress.second);
+    if (status == TaskRunner::Done) {
+        std::string extension = "bin";
+        Converters::Supports(Database::Text((*row)[3]), &extension);
+        data["url"] = m_ctx.DownloadAddress(Database::Text((*row)[2]), "result." + extension);
+    }
+    ServiceContext::Ok(res, data);
+}
+
+void ConvertApi::LegacyReply(httplib::Response& res, int status, const std::string& message, const Json::Value& data) {
+    Json::Value body(Json::objectValue);
+    body["status"] = status;
+    body["message"] = message;
+    body["data"] = data;
+    res.set_content(ServiceContext::Write(body), "application/json; charset=utf-8");
+}
+
+void ConvertApi::LegacyUpload(const httplib::Request& req, httplib::Response& res,
+                              const httplib::ContentReader& reader, const std::string& operateType) {
+    if (!req.is_multipart_form_data() || !m_ctx.limiter.Allow("convert-ip:" + req.remote_addr, 600, 60)) {
+        LegacyReply(res, 429, "too many conversions; wait a minute", Json::Value());
+        return;
+    }
+    MultipartUpload upload;
+    if (!upload.Read(m_ctx, reader, m_storage.NewTempPath())) {
+        res.status = upload.status;
+        LegacyReply(res, upload.status, upload.message, Json::Value());
+        return;
+    }
+    int64_t owner = 0;
+    if (!upload.fields["token"].empty() &&
+        m_ctx.CheckAccessToken(upload.fields["token"], owner) != ServiceContext::TokenState::Valid) {
+        if (!upload.tempPath.empty()) std::remove(upload.tempPath.c_str());
+        LegacyReply(res, 401, "sign in again", Json::Value());
+        return;
+    }
+    if (upload.tempPath.empty()) {
+        LegacyReply(res, 400, "the form holds no file", Json::Value());
+        return;
+    }
+    std::string key = m_storage.StoreFile(upload.tempPath, owner, "convert");
+    if (key.empty()) {
+        LegacyReply(res, 500, "the file could not be stored", Json::Value());
+        return;
+    }
+    std::string signature = Secrets::RandomHex(16);
+    CreateTask(owner, operateType, "pdf", key, signature);
+    Json::Value data(Json::objectValue);
+    data["timeStamp"] = std::to_string(ServiceContext::Now());
+    data["signature"] = signature;
+    LegacyReply(res, 1, "", data);
+}
+
+std::optional<DbRow> ConvertApi::LegacyTask(const httplib::Request& req, httplib::Response& res) {
+    std::string signature = req.get_param_value("signature");
+    signature = signature.substr(0, signature.find('-'));
+    auto row = m_ctx.db.One("SELECT status, text, result_key, owner, operate_type FROM tasks WHERE legacy_signature = ?",
+                            {Secrets::Digest(signature)});
+    if (!row || signature.empty()) {
+        LegacyReply(res, 404, "no such conversion", Json::Value());
+        return std::nullopt;
+    }
+    int64_t owner = Database::Int((*row)[3]);
+    int64_t account = 0;
+    if (owner != 0 && (m_ctx.CheckAccessToken(req.get_header_value("token"), account) !=
+                           ServiceContext::TokenState::Valid ||
+                       account != owner)) {
+        LegacyReply(res, 403, "this conversion belongs to another account", Json::Value());
+        return std::nullopt;
+    }
+    return row;
+}
+
+void ConvertApi::LegacyResult(const httplib::Request& req, httplib::Response& res) {
+    auto row = LegacyTask(req, res);
+    if (!row) return;
+    int64_t status = Database::Int((*row)[0]);
+    if (status == TaskRunner::Failed) {
+        LegacyReply(res, 3, Database::Text((*row)[1]), Json::Value());
+    } else if (status == TaskRunner::Done) {
+        std::string signature = req.get_param_value("signature");
+        Json::Value data(Json::objectValue);
+        data["signature"] = signature.substr(0, signature.find('-'));
+        data["timestamp"] = std::to_string(ServiceContext::Now());
+        data["fileName"] = "result";
+        LegacyReply(res, 1, "", data);
+    } else {
+        LegacyReply(res, 2, "running", Json::Value());
+    }
+}
+
+void ConvertApi::LegacyDownload(const httplib::Request& req, httplib::Response& res) {
+    auto row = LegacyTask(req, res);
+    if (!row) return;
+    if (Database::Int((*row)[0]) != TaskRunner::Done) {
+        res.status = 404;
+        LegacyReply(res, 404, "the conversion has no result", Json::Value());
+        return;
+    }
+    std::string path = m_ctx.ObjectPath(Database::Text((*row)[2]));
+    auto file = std::shared_ptr<FILE>(std::fopen(path.c_str(), "rb"), [](FILE* f) {
+        if (f) std::fclose(f);
+    });
+    if (!file) {
+        res.status = 404;
+        LegacyReply(res, 404, "the result is gone", Json::Value());
+        return;
+    }
+    std::fseek(file.get(), 0, SEEK_END);
+    size_t size = static_cast<size_t>(std::ftell(file.get()));
+    res.set_content_provider(size, "application/octet-stream",
+                             [file](size_t offset, size_t length, httplib::DataSink& sink) {
+                                 char buffer[65536];
+                                 std::fseek(file.get(), static_cast<long>(offset), SEEK_SET);
+                                 size_t got = std::fread(buffer, 1, std::min(length, sizeof buffer), file.get());
+                                 return got > 0 && sink.write(buffer, got);
+                             });
+}

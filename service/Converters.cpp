@@ -1,0 +1,163 @@
+#include "service/Converters.h"
+
+#include "engine/PDSDK.h"
+#include "service/TextToPdf.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+namespace {
+
+std::string Lower(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+    return text;
+}
+
+void Progress(int current, int total) {
+    std::printf("%d %d\n", current, total);
+    std::fflush(stdout);
+}
+
+// Every page's text in reading order; false when the file is no readable PDF.
+bool PageTexts(const std::string& input, std::vector<std::string>& pages) {
+    IPD_Document* document = PDSDK_NewDocument();
+    if (!document) return false;
+    int status = document->Load(input.c_str(), 0);
+    if (status != PD_LOAD_OK) {
+        std::fprintf(stderr, status == PD_LOAD_PASSWORD ? "the PDF is protected by a password\n"
+                                                        : "the file is no readable PDF\n");
+        PDSDK_ReleaseDocument(document);
+        return false;
+    }
+    int count = document->CountPages();
+    for (int i = 0; i < count; ++i) {
+        std::string text;
+        if (IPD_Page* page = document->GetPage(i)) {
+            if (IPD_TextPage* textPage = page->GetTextPage()) {
+                textPage->Load();
+                int chars = textPage->CountChars();
+                if (const char* all = chars > 0 ? textPage->GetText(0, chars) : nullptr) text = all;
+                textPage->Release();
+            }
+            page->Release();
+        }
+        pages.push_back(text);
+        Progress(i + 1, count);
+    }
+    PDSDK_ReleaseDocument(document);
+    return true;
+}
+
+std::string Escape(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        if (c == '<') out += "&lt;";
+        else if (c == '>') out += "&gt;";
+        else if (c == '&') out += "&amp;";
+        else if (c != '\r') out += c;
+    }
+    return out;
+}
+
+int PdfToText(const std::string& input, const std::string& output, bool html) {
+    std::vector<std::string> pages;
+    if (!PageTexts(input, pages)) return 2;
+    std::ofstream out(output, std::ios::binary);
+    if (html) out << "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>Converted PDF</title></head><body>\n";
+    for (size_t i = 0; i < pages.size(); ++i) {
+        if (html) {
+            out << "<section class=\"page\" id=\"page" << (i + 1) << "\">\n";
+            std::istringstream lines(pages[i]);
+            std::string line;
+            while (std::getline(lines, line))
+                if (line.find_first_not_of(" \r\t") != std::string::npos) out << "<p>" << Escape(line) << "</p>\n";
+            out << "</section>\n";
+        } else {
+            out << pages[i];
+            if (i + 1 < pages.size()) out << "\f";
+        }
+    }
+    if (html) out << "</body></html>\n";
+    out.flush();
+    if (!out) {
+        std::fprintf(stderr, "the result could not be written\n");
+        return 3;
+    }
+    return 0;
+}
+
+int ImageToPdf(const std::string& input, const std::string& output) {
+    IPD_DIBitmap* bitmap = PDSDK_LoadDIBitmap(input.c_str());
+    if (!bitmap) {
+        std::fprintf(stderr, "the file is no readable picture\n");
+        return 2;
+    }
+    // One pixel is one point: the page has the picture's own size.
+    float width = static_cast<float>(std::max(1, bitmap->GetWidth()));
+    float height = static_cast<float>(std::max(1, bitmap->GetHeight()));
+    bitmap->Release();
+    IPD_Document* document = PDSDK_NewDocument();
+    int result = 4;
+    if (document && document->CreateNew(width, height, 1) == 0) {
+        IPD_Page* page = document->GetPage(0);
+        if (page && page->AddImageObject(input.c_str(), 0, 0, width, height, 255) && page->UpdateContent() == 0) {
+            Progress(1, 1);
+            IPD_Creator* creator = PDSDK_NewCreator();
+            if (creator && creator->Attach(document, 0) == 0 && creator->Save(output.c_str(), nullptr, nullptr) == PD_SAVE_OK)
+                result = 0;
+            if (creator) creator->Release();
+        }
+        if (page) page->Release();
+    }
+    if (document) PDSDK_ReleaseDocument(document);
+    if (result != 0) std::fprintf(stderr, "the PDF could not be made from the picture\n");
+    return result;
+}
+
+} // namespace
+
+namespace Converters {
+
+bool Supports(const std::string& operateType, std::string* resultExtension) {
+    std::string key = Lower(operateType);
+    const char* extension = key == "pdf-to-text" ? "txt"
+                            : key == "pdf-to-html" ? "html"
+                            : key == "images-to-pdf" ? "pdf"
+                            : key == "text-to-pdf"   ? "pdf"
+                                                     : nullptr;
+    if (extension && resultExtension) *resultExtension = extension;
+    return extension != nullptr;
+}
+
+int Run(const std::string& operateType, const std::string& input, const std::string& extension,
+        const std::string& output) {
+    std::string key = Lower(operateType);
+    if (PDF_LoadSDK(nullptr) != PD_OK) {
+        std::fprintf(stderr, "the PDF engine could not start\n");
+        return 2;
+    }
+    if (key == "pdf-to-text") return PdfToText(input, output, false);
+    if (key == "pdf-to-html") return PdfToText(input, output, true);
+    if (key == "text-to-pdf") {
+        std::string error;
+        int status = TextToPdf(input, output, error);
+        if (status != 0) std::fprintf(stderr, "%s\n", error.c_str());
+        return status;
+    }
+    if (key == "images-to-pdf") {
+        std::string ext = Lower(extension);
+        if (ext != "png" && ext != "jpg" && ext != "jpeg" && ext != "bmp" && ext != "gif" && ext != "tif" &&
+            ext != "tiff") {
+            std::fprintf(stderr, "images-to-pdf takes PNG, JPEG, BMP, GIF or TIFF pictures\n");
+            return 2;
+        }
+        return ImageToPdf(input, output);
+    }
+    std::fprintf(stderr, "this service cannot convert %s\n", operateType.c_str());
+    return 2;
+}
+
+} // namespace Converters

@@ -1,0 +1,16 @@
+#pragma once
+// The conversions this service does itself, each run in a child process of its own (see
+// TaskRunner) so that a hostile file costs at most that process's time and memory.
+#include <string>
+
+namespace Converters {
+
+// Whether the operation key is one this service converts; the result's extension when it is.
+bool Supports(const std::string& operateType, std::string* resultExtension = nullptr);
+// Runs in the child: converts input (its extension given apart, the stored name has none) into
+// output. Progress lines "current total" go to standard output. Returns the exit status:
+// 0 done; otherwise a message was written to standard error.
+int Run(const std::string& operateType, const std::string& input, const std::string& extension,
+        const std::string& output);
+
+} // namespace Converters

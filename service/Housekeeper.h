@@ -1,0 +1,25 @@
+#pragma once
+// Clears what only lives for a while: the files of conversions and spreadsheets after their
+// keeping time, and expired codes, tokens, tickets, forms and sessions. Runs at start and hourly.
+#include "service/ServiceContext.h"
+
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+class Housekeeper {
+public:
+    explicit Housekeeper(ServiceContext& context) : m_ctx(context) {}
+    ~Housekeeper() { Stop(); }
+    void Start();
+    void Stop();
+    // One round; returns the number of stored files removed.
+    int Sweep();
+
+private:
+    ServiceContext& m_ctx;
+    std::thread m_thread;
+    std::mutex m_lock;
+    std::condition_variable m_wake;
+    bool m_stop = false;
+};

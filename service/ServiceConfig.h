@@ -1,0 +1,50 @@
+#pragma once
+// What an operator sets: from a file of "name = value" lines, then from flags, which win.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct ServiceConfig {
+    std::string listenHost = "127.0.0.1";
+    int listenPort = 8765;
+    std::string certFile;   // TLS certificate chain (PEM); with keyFile the service speaks HTTPS
+    std::string keyFile;
+    std::string dataDir;    // records, stored files, installers
+    std::string publicBase; // the address clients reach the service at, e.g. https://pdf.example.org
+    std::string mailCommand; // run with the address as its argument, the message on its input
+    std::string smsCommand;  // run with the number as its argument, the message on its input
+    std::string smtpUrl;     // smtp(s)://host:port; used when no mail command is set
+    std::string smtpUser;
+    std::string smtpPassword;
+    std::string mailFrom;
+    std::string portFile;    // the bound port is written here (for port 0)
+    std::string logFile;     // empty: standard error
+
+    int workers = 32;           // connection threads
+    int converters = 2;         // conversion tasks at once
+    int taskSeconds = 300;      // time bound of one conversion
+    int taskMemoryMb = 1024;    // address-space bound of one conversion
+    int requestSeconds = 300;   // one request: headers, body, handler and reply
+    int ioTimeoutSeconds = 10;  // one read or write on a connection
+    int64_t maxUploadBytes = 256LL * 1024 * 1024;
+    int64_t quotaBytes = 2LL * 1024 * 1024 * 1024; // per account, cloud documents
+    int accessTokenSeconds = 2 * 3600;
+    int refreshTokenSeconds = 30 * 24 * 3600;
+    int codeSeconds = 600;
+    int qrSeconds = 120;
+    int codesPerHour = 5;       // per account
+    int loginsPerMinute = 10;   // per account, and 6 times that per client address
+    int hashThreads = 4;        // password hashes at once (each takes 64 MiB)
+    int keepConversionHours = 24; // conversion files and spreadsheets are kept this long
+
+    // Reads the file; false with a message on an unknown name or a bad number.
+    bool LoadFile(const std::string& path, std::string& error);
+    // Applies "--name value" / "--name=value" flags; false with a message on a bad one.
+    bool ApplyFlags(const std::vector<std::string>& args, std::string& error);
+    bool Set(const std::string& name, const std::string& value, std::string& error);
+    // Fills what is derived (public base) and checks that the whole makes sense.
+    bool Finish(std::string& error);
+
+    bool UsesTls() const { return !certFile.empty(); }
+    bool ListensOnLoopback() const;
+};

@@ -1,0 +1,242 @@
+#include "service/StorageApi.h"
+
+#include "service/Secrets.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+const int kFormSeconds = 3600;
+const size_t kMaxFieldBytes = 64 * 1024;
+
+bool SyncFile(const std::string& path) {
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    bool ok = fsync(fd) == 0;
+    close(fd);
+    return ok;
+}
+
+void SyncFolder(const std::string& path) {
+    int fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    fsync(fd);
+    close(fd);
+}
+
+std::string SafeDownloadName(const std::string& name) {
+    std::string out;
+    for (unsigned char c : name) out += (c < 0x20 || c == '"' || c == '\\' || c == '/' || c == 0x7f) ? '_' : c;
+    return out.empty() ? "download" : out;
+}
+
+} // namespace
+
+bool MultipartUpload::Read(ServiceContext& ctx, const httplib::ContentReader& reader, const std::string& path) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(ctx.config.requestSeconds);
+    std::unique_ptr<FILE, int (*)(FILE*)> file(nullptr, fclose);
+    std::string current;
+    bool inFile = false;
+    bool ok = reader(
+        [&](const httplib::MultipartFormData& part) {
+            current = part.name;
+            inFile = !part.filename.empty() || part.name == "file";
+            if (inFile) {
+                if (file) { // one file per form
+                    status = 400;
+                    message = "one file per upload";
+                    return false;
+                }
+                tempPath = path;
+                file.reset(std::fopen(path.c_str(), "wb"));
+                if (!file) {
+                    status = 500;
+                    message = "the file could not be stored";
+                    return false;
+                }
+            }
+            return true;
+        },
+        [&](const char* data, size_t length) {
+            if (std::chrono::steady_clock::now() > deadline) {
+                status = 408;
+                message = "the upload took too long";
+                return false;
+            }
+            if (inFile) {
+                size += static_cast<int64_t>(length);
+                if (size > ctx.config.maxUploadBytes) {
+                    status = 413;
+                    message = "the file is larger than this service takes";
+                    return false;
+                }
+                return std::fwrite(data, 1, length, file.get()) == length;
+            }
+            std::string& field = fields[current];
+            if (field.size() + length > kMaxFieldBytes) {
+                status = 413;
+                message = "a form field is too long";
+                return false;
+            }
+            field.append(data, length);
+            return true;
+        });
+    if (file && std::fflush(file.get()) != 0) ok = false;
+    file.reset();
+    if (!ok && status == 200) {
+        status = 400;
+        message = "the upload is not a complete form";
+    }
+    if (!ok && !tempPath.empty()) {
+        std::remove(tempPath.c_str());
+        tempPath.clear();
+    }
+    return ok;
+}
+
+void StorageApi::Register(httplib::Server& server) {
+    server.Post("/orvend-api/storage/upload",
+                [this](const httplib::Request& req, httplib::Response& res, const httplib::ContentReader& reader) {
+                    Upload(req, res, reader);
+                });
+    server.Get("/orvend-api/storage/download", [this](const auto& req, auto& res) { Download(req, res); });
+}
+
+std::string StorageApi::NewTempPath() { return m_ctx.TempDir() + "/" + Secrets::RandomHex(16) + ".part"; }
+
+Json::Value StorageApi::NewUploadForm(int64_t owner, const std::string& kind) {
+    std::string key = Secrets::RandomHex(16);
+    std::string signature = Secrets::RandomHex(32);
+    int64_t expires = ServiceContext::Now() + kFormSeconds;
+    m_ctx.db.Exec("INSERT INTO upload_forms (object_key, signature, owner, kind, expires) VALUES (?, ?, ?, ?, ?)",
+                  {key, Secrets::Digest(signature), owner ? DbValue(owner) : DbValue(nullptr), kind, expires});
+    Json::Value policy(Json::objectValue);
+    policy["key"] = key;
+    policy["expiration"] = ServiceContext::TimeText(expires);
+    policy["maxBytes"] = static_cast<Json::Int64>(m_ctx.config.maxUploadBytes);
+    Json::Value data(Json::objectValue);
+    data["ossaccessKeyId"] = "orvend";
+    data["policy"] = Secrets::Base64(ServiceContext::Write(policy));
+    data["signature"] = signature;
+    data["callback"] = "";
+    data["key"] = key;
+    data["host"] = m_ctx.ApiAddress("/storage/upload");
+    return data;
+}
+
+std::string StorageApi::StoreFile(const std::string& tempPath, int64_t owner, const std::string& kind) {
+    std::string key = Secrets::RandomHex(16);
+    int64_t size = 0;
+    std::string md5 = Secrets::Md5Hex(tempPath, &size);
+    if (md5.empty() || !SyncFile(tempPath) || std::rename(tempPath.c_str(), m_ctx.ObjectPath(key).c_str()) != 0) {
+        std::remove(tempPath.c_str());
+        return {};
+    }
+    SyncFolder(m_ctx.config.dataDir + "/objects");
+    m_ctx.db.Exec("INSERT INTO objects (object_key, owner, kind, size, md5, created) VALUES (?, ?, ?, ?, ?, ?)",
+                  {key, owner ? DbValue(owner) : DbValue(nullptr), kind, size, md5, ServiceContext::Now()});
+    return key;
+}
+
+void StorageApi::RemoveObject(const std::string& key) {
+    m_ctx.db.Exec("DELETE FROM objects WHERE object_key = ?", {key});
+    std::remove(m_ctx.ObjectPath(key).c_str());
+}
+
+void StorageApi::Upload(const httplib::Request& req, httplib::Response& res, const httplib::ContentReader& reader) {
+    MultipartUpload upload;
+    if (!req.is_multipart_form_data()) {
+        ServiceContext::Fail(res, 400, "an upload is a multipart form");
+        return;
+    }
+    if (!upload.Read(m_ctx, reader, NewTempPath())) {
+        ServiceContext::Fail(res, upload.status, upload.message);
+        return;
+    }
+    auto dropTemp = [&] {
+        if (!upload.tempPath.empty()) std::remove(upload.tempPath.c_str());
+    };
+    const std::string& key = upload.fields["key"];
+    auto form = m_ctx.db.One("SELECT signature, owner, kind, expires, used FROM upload_forms WHERE object_key = ?", {key});
+    if (!form || key.empty() ||
+        !Secrets::Same(Database::Text((*form)[0]), Secrets::Digest(upload.fields["signature"])) ||
+        Database::Int((*form)[3]) <= ServiceContext::Now() || Database::Int((*form)[4]) != 0) {
+        dropTemp();
+        ServiceContext::Fail(res, 403, "the upload form is not valid");
+        return;
+    }
+    if (upload.tempPath.empty()) {
+        ServiceContext::Fail(res, 400, "the form holds no file");
+        return;
+    }
+    int64_t owner = Database::Int((*form)[1]);
+    std::string kind = Database::Text((*form)[2]);
+    if (owner == 0 && !upload.fields["Authorization"].empty()) {
+        int64_t account = 0;
+        if (m_ctx.CheckAccessToken(upload.fields["Authorization"], account) == ServiceContext::TokenState::Valid)
+            owner = account;
+    }
+    if (kind == "cloud") {
+        auto used = m_ctx.db.One("SELECT COALESCE(SUM(size), 0) FROM objects WHERE owner = ?", {owner});
+        if (used && Database::Int((*used)[0]) + upload.size > m_ctx.config.quotaBytes) {
+            dropTemp();
+            ServiceContext::Fail(res, 413, "the cloud storage of this account is full");
+            return;
+        }
+    }
+    // The stored name is the form's key, never a name the client sent.
+    int64_t size = 0;
+    std::string md5 = Secrets::Md5Hex(upload.tempPath, &size);
+    if (md5.empty() || !SyncFile(upload.tempPath) ||
+        std::rename(upload.tempPath.c_str(), m_ctx.ObjectPath(key).c_str()) != 0) {
+        dropTemp();
+        ServiceContext::Fail(res, 500, "the file could not be stored");
+        return;
+    }
+    SyncFolder(m_ctx.config.dataDir + "/objects");
+    {
+        Database::Transaction transaction(m_ctx.db);
+        m_ctx.db.Exec("UPDATE upload_forms SET used = 1 WHERE object_key = ?", {key});
+        m_ctx.db.Exec("INSERT INTO objects (object_key, owner, kind, size, md5, created) VALUES (?, ?, ?, ?, ?, ?)",
+                      {key, owner ? DbValue(owner) : DbValue(nullptr), kind, size, md5, ServiceContext::Now()});
+        transaction.Commit();
+    }
+    Json::Value body(Json::objectValue);
+    body["successful"] = true;
+    body["object"] = key;
+    body["size"] = static_cast<Json::Int64>(size);
+    res.set_content(ServiceContext::Write(body), "application/json; charset=utf-8");
+}
+
+void StorageApi::Download(const httplib::Request& req, httplib::Response& res) {
+    auto row = m_ctx.db.One("SELECT d.object_key, d.file_name, o.size FROM download_tickets d"
+                            " JOIN objects o ON o.object_key = d.object_key WHERE d.hash = ? AND d.expires > ?",
+                            {Secrets::Digest(req.get_param_value("ticket")), ServiceContext::Now()});
+    if (!row) {
+        ServiceContext::Fail(res, 404, "the download address is unknown or has expired");
+        return;
+    }
+    std::string path = m_ctx.ObjectPath(Database::Text((*row)[0]));
+    auto file = std::shared_ptr<FILE>(std::fopen(path.c_str(), "rb"), [](FILE* f) {
+        if (f) std::fclose(f);
+    });
+    if (!file) {
+        ServiceContext::Fail(res, 404, "the file is gone");
+        return;
+    }
+    size_t size = static_cast<size_t>(Database::Int((*row)[2]));
+    res.set_header("Content-Disposition", "attachment; filename=\"" + SafeDownloadName(Database::Text((*row)[1])) + "\"");
+    res.set_content_provider(size, "application/octet-stream",
+                             [file](size_t offset, size_t length, httplib::DataSink& sink) {
+                                 char buffer[65536];
+                                 std::fseek(file.get(), static_cast<long>(offset), SEEK_SET);
+                                 size_t got = std::fread(buffer, 1, std::min(length, sizeof buffer), file.get());
+                                 if (got == 0) return false;
+                                 return sink.write(buffer, got);
+                             });
+}

@@ -1,0 +1,37 @@
+#pragma once
+// Stored files: the signed upload forms the service hands out, the form POST that stores a file
+// under a name the service made, and downloads through short-lived tickets.
+#include "service/ServiceContext.h"
+
+class StorageApi {
+public:
+    explicit StorageApi(ServiceContext& context) : m_ctx(context) {}
+    void Register(httplib::Server& server);
+
+    // The data of an upload-form reply ("ossaccessKeyId", "policy", "signature", "callback",
+    // "key", "host") for one file of the given kind ("cloud", "convert") and owner (0: none).
+    Json::Value NewUploadForm(int64_t owner, const std::string& kind);
+    // Stores a finished file under a new key of its own; the key, or "" on failure.
+    std::string StoreFile(const std::string& tempPath, int64_t owner, const std::string& kind);
+    // Removes an object that nothing refers to any more.
+    void RemoveObject(const std::string& key);
+    // A new temporary file in the data folder's tmp/ (the caller removes or renames it).
+    std::string NewTempPath();
+
+private:
+    void Upload(const httplib::Request& req, httplib::Response& res, const httplib::ContentReader& reader);
+    void Download(const httplib::Request& req, httplib::Response& res);
+
+    ServiceContext& m_ctx;
+};
+
+// Reads a multipart form body into small fields and one file part written to a temporary file,
+// within the upload bound and the request's time bound. False with the HTTP status and message.
+struct MultipartUpload {
+    std::map<std::string, std::string> fields;
+    std::string tempPath; // empty when no file part came
+    int64_t size = 0;
+    int status = 200;
+    std::string message;
+    bool Read(ServiceContext& ctx, const httplib::ContentReader& reader, const std::string& tempPath);
+};

@@ -1,0 +1,181 @@
+#include "service/TaskRunner.h"
+
+#include "service/Converters.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+
+TaskRunner::~TaskRunner() { Stop(); }
+
+void TaskRunner::Start() {
+    // Tasks that were running when the service stopped start again from the beginning.
+    m_ctx.db.Exec("UPDATE tasks SET status = ? WHERE status = ?",
+                  {static_cast<int64_t>(Waiting), static_cast<int64_t>(Running)});
+    for (int i = 0; i < m_ctx.config.converters; ++i) m_threads.emplace_back([this] { Work(); });
+}
+
+void TaskRunner::Stop() {
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        m_stop = true;
+    }
+    m_wake.notify_all();
+    for (auto& thread : m_threads) thread.join();
+    m_threads.clear();
+}
+
+void TaskRunner::Notify() {
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        m_pending = true;
+    }
+    m_wake.notify_all();
+}
+
+std::pair<int, int> TaskRunner::Progress(const std::string& taskId) {
+    std::lock_guard<std::mutex> hold(m_lock);
+    auto it = m_progress.find(taskId);
+    return it == m_progress.end() ? std::make_pair(0, 0) : it->second;
+}
+
+bool TaskRunner::Claim(std::string& id, std::string& type, std::string& ext, std::string& key, int64_t& owner) {
+    Database::Transaction transaction(m_ctx.db);
+    auto row = m_ctx.db.One("SELECT id, operate_type, ext, object_key, owner FROM tasks WHERE status = ?"
+                            " ORDER BY created, rowid LIMIT 1",
+                            {static_cast<int64_t>(Waiting)});
+    if (!row) return false;
+    id = Database::Text((*row)[0]);
+    type = Database::Text((*row)[1]);
+    ext = Database::Text((*row)[2]);
+    key = Database::Text((*row)[3]);
+    owner = Database::Int((*row)[4]);
+    m_ctx.db.Exec("UPDATE tasks SET status = ? WHERE id = ?", {static_cast<int64_t>(Running), id});
+    transaction.Commit();
+    return true;
+}
+
+void TaskRunner::Work() {
+    for (;;) {
+        std::string id, type, ext, key;
+        int64_t owner = 0;
+        {
+            std::unique_lock<std::mutex> hold(m_lock);
+            if (m_stop) return;
+            m_pending = false;
+        }
+        if (!Claim(id, type, ext, key, owner)) {
+            // A task queued after the look above has set the flag, so its wake-up is not lost.
+            std::unique_lock<std::mutex> hold(m_lock);
+            m_wake.wait_for(hold, std::chrono::seconds(30), [this] { return m_stop || m_pending; });
+            continue;
+        }
+        std::string output = m_storage.NewTempPath();
+        std::string text;
+        bool ok = Convert(id, type, ext, m_ctx.ObjectPath(key), output, text);
+        std::string resultKey = ok ? m_storage.StoreFile(output, owner, "result") : "";
+        std::remove(output.c_str());
+        if (ok && resultKey.empty()) text = "the result could not be stored";
+        m_ctx.db.Exec("UPDATE tasks SET status = ?, text = ?, result_key = ? WHERE id = ?",
+                      {static_cast<int64_t>(resultKey.empty() ? Failed : Done), resultKey.empty() ? text : "done",
+                       resultKey, id});
+        std::lock_guard<std::mutex> hold(m_lock);
+        m_progress.erase(id);
+    }
+}
+
+bool TaskRunner::Convert(const std::string& id, const std::string& type, const std::string& ext,
+                         const std::string& input, const std::string& output, std::string& text) {
+    int out[2], err[2];
+    if (pipe2(out, O_CLOEXEC) != 0) return text = "no pipe", false;
+    if (pipe2(err, O_CLOEXEC) != 0) {
+        close(out[0]);
+        close(out[1]);
+        return text = "no pipe", false;
+    }
+    rlim_t memory = static_cast<rlim_t>(m_ctx.config.taskMemoryMb) * 1024 * 1024;
+    rlim_t cpu = static_cast<rlim_t>(m_ctx.config.taskSeconds);
+    pid_t child = fork();
+    if (child == 0) {
+        // Only async-signal-safe calls between fork and exec.
+        struct rlimit as = {memory, memory};
+        struct rlimit cpuLimit = {cpu, cpu + 1};
+        setrlimit(RLIMIT_AS, &as);
+        setrlimit(RLIMIT_CPU, &cpuLimit);
+        dup2(out[1], 1);
+        dup2(err[1], 2);
+        execl(m_program.c_str(), "orvend-service", "convert", type.c_str(), input.c_str(), ext.c_str(), output.c_str(),
+              static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(out[1]);
+    close(err[1]);
+    if (child < 0) {
+        close(out[0]);
+        close(err[0]);
+        return text = "the conversion could not start", false;
+    }
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(m_ctx.config.taskSeconds);
+    std::string lines, errors;
+    bool timedOut = false;
+    struct pollfd fds[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
+    int open = 2;
+    while (open > 0) {
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) {
+            timedOut = true;
+            break;
+        }
+        if (poll(fds, 2, static_cast<int>(std::min<int64_t>(left.count(), 1000))) < 0) break;
+        for (auto& fd : fds) {
+            if (fd.fd < 0 || !(fd.revents & (POLLIN | POLLHUP | POLLERR))) continue;
+            char buffer[4096];
+            ssize_t got = read(fd.fd, buffer, sizeof buffer);
+            if (got <= 0) {
+                close(fd.fd);
+                fd.fd = -1;
+                --open;
+                continue;
+            }
+            if (&fd == &fds[0]) {
+                lines.append(buffer, got);
+                size_t end;
+                while ((end = lines.find('\n')) != std::string::npos) {
+                    int current = 0, total = 0;
+                    if (std::sscanf(lines.substr(0, end).c_str(), "%d %d", &current, &total) == 2) {
+                        std::lock_guard<std::mutex> hold(m_lock);
+                        m_progress[id] = {current, total};
+                    }
+                    lines.erase(0, end + 1);
+                }
+            } else if (errors.size() < 4096) {
+                errors.append(buffer, got);
+            }
+        }
+    }
+    for (auto& fd : fds)
+        if (fd.fd >= 0) close(fd.fd);
+    if (timedOut) kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    while (!errors.empty() && (errors.back() == '\n' || errors.back() == '\r')) errors.pop_back();
+    if (timedOut || (WIFSIGNALED(status) && WTERMSIG(status) == SIGXCPU)) {
+        text = "the conversion took longer than " + std::to_string(m_ctx.config.taskSeconds) + " seconds";
+        return false;
+    }
+    if (WIFSIGNALED(status)) {
+        text = "the conversion stopped (out of memory, or the file is damaged)";
+        return false;
+    }
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        text = errors.empty() ? "the conversion failed" : errors;
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,256 @@
+// Conversion tasks as the conversion dialogs and the batch run them, and the older converter
+// interface of the start page's queue.
+#include "service/ServiceProcess.h"
+
+#include "common/PdfBuilder.h"
+
+#include <gtest/gtest.h>
+
+#include <sodium.h>
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+namespace orvend::test {
+namespace {
+
+std::string TextPdf(const std::string& text) {
+    std::string content = "BT /F1 24 Tf 72 700 Td (" + text + ") Tj ET";
+    return BuildPdf({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                     "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources << /Font << /F1 4 0 R >> >>"
+                     " /Contents 5 0 R >>",
+                     "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",
+                     "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream"});
+}
+
+// Ticket, upload, nonce and conversion request; the task id or "".
+std::string StartTask(ServiceProcess& service, const std::string& fileName, const std::string& bytes,
+                      const std::string& operateType, const std::string& token = {}) {
+    std::string ext = fileName.substr(fileName.rfind('.') + 1);
+    Reply ticket = service.Get(service.ApiPath("/api/oss/clientToken?ext=" + ext));
+    if (!ticket.Successful()) return {};
+    const Json::Value& t = ticket.json["data"];
+    std::vector<std::pair<std::string, std::string>> fields = {
+        {"OSSAccessKeyId", t["ossaccessKeyId"].asString()}, {"policy", t["policy"].asString()},
+        {"signature", t["signature"].asString()}, {"callback", t["callback"].asString()}, {"key", t["key"].asString()}};
+    if (!token.empty()) fields.emplace_back("Authorization", token);
+    Reply upload = service.PostMultipartUrl(t["host"].asString(), fields, fileName, bytes);
+    Reply nonce = service.Get(service.ApiPath("/api/dispatchTask/getNonceStr"));
+    std::string object = upload.json["object"].asString();
+    if (object.empty() || !nonce.Successful()) return {};
+    Json::Value body(Json::objectValue);
+    Json::Value file(Json::objectValue);
+    file["filename"] = object;
+    file["key"] = object;
+    file["size"] = static_cast<int>(bytes.size());
+    file["ext"] = ext;
+    body["fileInfoList"].append(file);
+    body["operateType"] = operateType;
+    body["nonceStr"] = nonce.json["data"].asString();
+    Json::StreamWriterBuilder writer;
+    writer["indentation"] = "";
+    Reply convert = service.PostJson("/api/dispatchTask/convert", Json::writeString(writer, body) + "\n", token);
+    return convert.Successful() ? convert.json["data"].asString() : "";
+}
+
+// Polls the task until it ends (each poll a second apart, as the program does).
+Json::Value WaitForTask(ServiceProcess& service, const std::string& id) {
+    for (int i = 0; i < 120; ++i) {
+        Reply info = service.Get(service.ApiPath("/api/dispatchTask/info?taskId=" + id));
+        if (!info.Successful()) return Json::Value();
+        int code = info.json["data"]["taskStatus"]["code"].asInt();
+        if (code >= 2) return info.json["data"];
+        std::this_thread::sleep_for(std::chrono::milliseconds(code == 0 ? 100 : 200));
+    }
+    return Json::Value();
+}
+
+TEST(ServiceConvert, PdfToTextAndHtmlThroughTheEngine) {
+    ServiceProcess service;
+    ASSERT_TRUE(service.Start());
+    const std::string pdf = TextPdf("Hello from the service");
+    struct Case {
+        const char* type;
+        const char* expected;
+    } cases[] = {{"pdf-to-text", "Hello from the service"}, {"pdf-to-html", "<p>Hello from the service</p>"}};
+    for (const Case& c : cases) {
+        std::string id = StartTask(service, "letter.pdf", pdf, c.type);
+        ASSERT_FALSE(id.empty()) << c.type;
+        Json::Value done = WaitForTask(service, id);
+        ASSERT_EQ(done["taskStatus"]["code"].asInt(), 2) << c.type << " " << done.toStyledString();
+        EXPECT_EQ(done["current"].isString(), true);
+        std::string url = done["url"].asString();
+        ASSERT_EQ(url.rfind(service.Base() + "/", 0), 0u) << url;
+        Reply result = service.GetUrl(url);
+        EXPECT_EQ(result.status, 200);
+        EXPECT_NE(result.body.find(c.expected), std::string::npos) << c.type << ": " << result.body;
+    }
+}
+
+TEST(ServiceConvert, PictureToPdfMakesAPdf) {
+    ServiceProcess service;
+    ASSERT_TRUE(service.Start());
+    // A real PNG: the service's own QR picture.
+    std::string base64 = service.Get(service.ApiPath("/api/wxLogin?clientType=3")).json["data"]["base64"].asString();
+    std::string png(base64.size(), '\0');
+    size_t length = 0;
+    ASSERT_EQ(sodium_base642bin(reinterpret_cast<unsigned char*>(png.data()), png.size(), base64.data(), base64.size(),
+                                nullptr, &length, nullptr, sodium_base64_VARIANT_ORIGINAL),
+              0);
+    png.resize(length);
+    std::string id = StartTask(service, "picture.png", png, "images-to-pdf");
+    ASSERT_FALSE(id.empty());
+    Json::Value done = WaitForTask(service, id);
+    ASSERT_EQ(done["taskStatus"]["code"].asInt(), 2) << done.toStyledString();
+    Reply result = service.GetUrl(done["url"].asString());
+    EXPECT_EQ(result.body.rfind("%PDF-", 0), 0u);
+    EXPECT_NE(result.body.find("/Image"), std::string::npos);
+}
+
+TEST(ServiceConvert, TextToPdfLaysTheTextOnPages) {
+    ServiceProcess service;
+    ASSERT_TRUE(service.Start());
+    std::string text;
+    for (int i = 0; i < 200; ++i) text += "Line " + std::to_string(i) + " of the letter\n";
+    std::string id = StartTask(service, "letter.txt", text, "text-to-pdf");
+    ASSERT_FALSE(id.empty());
+    Json::Value done = WaitForTask(service, id);
+    ASSERT_EQ(done["taskStatus"]["code"].asInt(), 2) << done.toStyledString();
+    std::string pdf = service.GetUrl(done["url"].asString()).body;
+    EXPECT_EQ(pdf.rfind("%PDF-", 0), 0u);
+    // Two hundred lines do not fit on one A4 page, and the result converts back to the text.
+    std::string back = StartTask(service, "letter.pdf", pdf, "pdf-to-text");
+    Json::Value again = WaitForTask(service, back);
+    ASSERT_EQ(again["taskStatus"]["code"].asInt(), 2);
+    std::string round = service.GetUrl(again["url"].asString()).body;
+    EXPECT_NE(round.find("Line 0 of the letter"), std::string::npos);
+    EXPECT_NE(round.find("Line 199 of the letter"), std::string::npos);
+    EXPECT_NE(round.find('\f'), std::string::npos);
+}
+
+TEST(ServiceConvert, WhatTheServiceCannotConvertEndsFailedWithAText) {
+    ServiceProcess service;
+    ASSERT_TRUE(service.Start());
+    for (const char* type : {"pdf-to-word", "pdf-to-ocr", "no-such-thing"}) {
+        std::string id = StartTask(service, "letter.pdf", TextPdf("x"), type);
+        ASSERT_FALSE(id.empty()) << type;
+        Json::Value done = WaitForTask(service, id);
+        EXPECT_EQ(done["taskStatus"]["code"].asInt(), 3) << type;
+        EXPECT_NE(done["taskStatus"]["text"].asString().find(type), std::string::npos);
+        EXPECT_FALSE(done.isMember("url"));
+    }
+    // A damaged PDF fails with the converter's own words, not as an empty success.
+    std::string id = StartTask(service, "broken.pdf", "%PDF-1.7 nothing else", "pdf-to-text");
+    Json::Value done = WaitForTask(service, id);
+    EXPECT_EQ(done["taskStatus"]["code"].asInt(), 3);
+    EXPECT_FALSE(done["taskStatus"]["text"].asString().empty());
+}
+
+TEST(ServiceConvert, NonceAndStoredFileServeOneTask) {
+    ServiceProcess service;
+    ASSERT_TRUE(service.Start());
+    Reply ticket = service.Get(service.ApiPath("/api/oss/clientToken?ext=pdf"));
+    const Json::Value& t = ticket.json["data"];
+    Reply upload = service.PostMultipartUrl(t["host"].asString(),
+                                            {{"OSSAccessKeyId", t["ossaccessKeyId"].asString()},
+                                             {"policy", t["policy"].asString()},
+                                             {"signature", t["signature"].asString()},
+                                             {"callback", t["callback"].asString()},
+                                             {"key", t["key"].asString()}},
+                                            "a.pdf", TextPdf("a"));
+    std::string object = upload.json["object"].asString();
+    std::string nonce = service.Get(service.ApiPath("/api/dispatchTask/getNonceStr")).json["data"].asString();
+    auto body = [&](const std::string& n) {
+        return "{\"fileInfoList\":[{\"ext\":\"pdf\",\"filename\":\"" + object + "\",\"key\":\"" + object +
+               "\",\"size\":10}],\"nonceStr\":\"" + n + "\",\"operateType\":\"pdf-to-text\"}\n";
+    };
+    EXPECT_TRUE(service.PostJson("/api/dispatchTask/convert", body(nonce)).Successful());
+    EXPECT_FALSE(service.PostJson("/api/dispatchTask/convert", body(nonce)).Successful());
+    std::string fresh = service.Get(service.ApiPath("/api/dispatchTask/getNonceStr")).json["data"].asString();
+    EXPECT_FALSE(service.PostJson("/api/dispatchTask/convert", body(fresh)).Successful());
+    EXPECT_FALSE(service.PostJson("/api/dispatchTask/convert", body("")).Successful());
+    // The same upload form does not store a second file.
+    Reply again = service.PostMultipartUrl(t["host"].asString(),
+                                           {{"OSSAccessKeyId", t["ossaccessKeyId"].asString()},
+                                            {"policy", t["policy"].asString()},
+                                            {"signature", t["signature"].asString()},
+                                            {"callback", t["callback"].asString()},
+                                            {"key", t["key"].asString()}},
+                                           "a.pdf", TextPdf("b"));
+    EXPECT_EQ(again.status, 403);
+}
+
+TEST(ServiceConvert, OlderConverterInterfaceReportsWhatItCannotDo) {
+    ServiceProcess service;
+    ASSERT_TRUE(service.Start());
+    Reply upload = service.PostMultipartUrl(service.Base() + "/orvend-api/PCApi/pc/api/converter/pdf2word",
+                                            {{"identifier", "AA-BB-CC-DD-EE-FF"}}, "letter.pdf", TextPdf("x"));
+    ASSERT_EQ(upload.json["status"].asInt(), 1) << upload.body;
+    std::string key = upload.json["data"]["signature"].asString() + "-" + upload.json["data"]["timeStamp"].asString();
+    Reply result = service.Get(service.ApiPath("/PCApi/pc/api/converter/result?signature=" + key));
+    EXPECT_EQ(result.json["status"].asInt(), 3);
+    EXPECT_NE(result.json["message"].asString().find("pdf-to-word"), std::string::npos);
+    Reply download = service.Get(service.ApiPath("/PCApi/pc/api/converter/download?fileName=Unknow&signature=" + key +
+                                                 "&deleteAfter=0"));
+    EXPECT_NE(download.status, 200);
+
+    // A signed-in upload belongs to its account: another token does not see it.
+    std::string alice = service.SignInWithCode("alice@example.org")["token"].asString();
+    std::string bob = service.SignInWithCode("bob@example.org")["token"].asString();
+    Reply owned = service.PostMultipartUrl(service.Base() + "/orvend-api/PCApi/pc/api/converter/ocr2pdf",
+                                           {{"identifier", "AA-BB-CC-DD-EE-FF"}, {"languages", "English,"},
+                                            {"token", alice}},
+                                           "scan.pdf", TextPdf("y"));
+    ASSERT_EQ(owned.json["status"].asInt(), 1) << owned.body;
+    std::string ownedKey = owned.json["data"]["signature"].asString();
+    EXPECT_EQ(service.Get(service.ApiPath("/PCApi/pc/api/converter/result?signature=" + ownedKey), {{"token", bob}})
+                  .json["status"].asInt(),
+              403);
+    EXPECT_EQ(service.Get(service.ApiPath("/PCApi/pc/api/converter/result?signature=" + ownedKey), {{"token", alice}})
+                  .json["status"].asInt(),
+              3);
+    // A token that is not valid stops the upload with 401.
+    Reply refused = service.PostMultipartUrl(service.Base() + "/orvend-api/PCApi/pc/api/converter/pdf2word",
+                                             {{"identifier", "x"}, {"token", "not-a-token"}}, "a.pdf", TextPdf("z"));
+    EXPECT_EQ(refused.json["status"].asInt(), 401);
+}
+
+} // namespace
+} // namespace orvend::test
+
+namespace orvend::test {
+namespace {
+
+TEST(ServiceConvert, ConversionFilesGoAfterTheirKeepingTime) {
+    ServiceProcess service;
+    ASSERT_TRUE(service.Start());
+    std::string id = StartTask(service, "letter.pdf", TextPdf("kept for a while"), "pdf-to-text");
+    Json::Value done = WaitForTask(service, id);
+    ASSERT_EQ(done["taskStatus"]["code"].asInt(), 2);
+    std::string url = done["url"].asString();
+    Json::Value session = service.SignInWithCode("keep@example.org");
+    std::string document = service.UploadDocument(session["token"].asString(), "mine.pdf", "cloud content");
+    ASSERT_FALSE(document.empty());
+    service.Stop();
+
+    // Started again with no keeping time, the service clears the conversion's files at once; the
+    // cloud document and the session stay.
+    ServiceProcess again({"--keep-conversion-hours=0"}, service.DataDir());
+    ASSERT_TRUE(again.Start());
+    EXPECT_FALSE(again.Get(again.ApiPath("/api/dispatchTask/info?taskId=" + id)).Successful());
+    std::string path = url.substr(url.find("/orvend-api/"));
+    EXPECT_EQ(again.Get(path).status, 404);
+    int files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(again.DataDir() + "/objects")) {
+        (void)entry;
+        ++files;
+    }
+    EXPECT_EQ(files, 1);
+    Reply list = again.Get(again.ApiPath("/api/file/page?current=1&size=200"), {{"Authorization", session["token"].asString()}});
+    ASSERT_TRUE(list.Successful());
+    EXPECT_EQ(list.json["data"]["result"].size(), 1u);
+}
+
+} // namespace
+} // namespace orvend::test

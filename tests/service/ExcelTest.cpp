@@ -1,0 +1,61 @@
+// The invoice spreadsheet: the export dialog's columns in, a real .xlsx back through its address.
+#include "service/ServiceProcess.h"
+
+#include "common/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+
+namespace orvend::test {
+namespace {
+
+// One member of the workbook's zip, read with Python's zipfile (the test's own reader).
+std::string ZipMember(const std::string& zipPath, const std::string& member) {
+    std::string command = "python3 -c \"import sys,zipfile;sys.stdout.write(zipfile.ZipFile(sys.argv[1]).read(sys.argv[2])"
+                          ".decode('utf-8'))\" '" + zipPath + "' '" + member + "'";
+    std::string out;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        char buffer[4096];
+        size_t got;
+        while ((got = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, got);
+        pclose(pipe);
+    }
+    return out;
+}
+
+TEST(ServiceExcel, ColumnsBecomeASpreadsheet) {
+    ServiceProcess service;
+    ASSERT_TRUE(service.Start());
+    const std::string body =
+        "[{\"header\":\"开票日期\",\"value\":[\"2023-05-06\",\" \"]},"
+        "{\"header\":\"价税总计\",\"value\":[\"100.00\",\"6.60\"]}]\n";
+    Reply reply = service.PostJson("/api/excel", body); // sent without a token
+    ASSERT_TRUE(reply.Successful()) << reply.body;
+    std::string url = reply.json["data"].asString();
+    ASSERT_EQ(url.rfind(service.Base() + "/", 0), 0u) << url;
+    Reply file = service.GetUrl(url);
+    ASSERT_EQ(file.status, 200);
+    ASSERT_EQ(file.body.substr(0, 2), "PK");
+    std::string path = MakeScratchDir("excel") + "/invoices.xlsx";
+    std::ofstream(path, std::ios::binary) << file.body;
+    std::string strings = ZipMember(path, "xl/sharedStrings.xml");
+    for (const char* text : {"开票日期", "价税总计", "2023-05-06", "100.00", "6.60"})
+        EXPECT_NE(strings.find(text), std::string::npos) << text;
+    std::string sheet = ZipMember(path, "xl/worksheets/sheet1.xml");
+    EXPECT_NE(sheet.find("r=\"B3\""), std::string::npos); // two rows below the headers
+}
+
+TEST(ServiceExcel, NoColumnsIsAFailureNotAnEmptyBook) {
+    ServiceProcess service;
+    ASSERT_TRUE(service.Start());
+    for (const char* body : {"null\n", "[]\n", "{\"header\":1}\n", "[{\"header\":\"x\",\"value\":\"y\"}]\n", "not json"}) {
+        Reply reply = service.PostJson("/api/excel", body);
+        EXPECT_FALSE(reply.Successful()) << body;
+        EXPECT_TRUE(reply.json.isObject()) << body;
+    }
+}
+
+} // namespace
+} // namespace orvend::test

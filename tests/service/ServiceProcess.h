@@ -1,0 +1,75 @@
+#pragma once
+// A real orvend-service on loopback for one test: a process of the built program with a fresh
+// data folder, an ephemeral port, its log in a file and a mail hook that files each message
+// under the address it was sent to.
+#include <httplib.h>
+#include <json/json.h>
+
+#include <sys/types.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace orvend::test {
+
+struct Reply {
+    int status = 0;
+    std::string body;
+    Json::Value json; // null when the body is no JSON
+    std::map<std::string, std::string> headers;
+    bool Successful() const { return json.isObject() && json["successful"].asBool(); }
+};
+
+// The multipart body exactly as the program's upload writes it: the fields, then the file part.
+std::string ClientMultipartBody(const std::vector<std::pair<std::string, std::string>>& fields,
+                                const std::string& fileName, const std::string& bytes);
+extern const char* const kClientBoundary;
+
+class ServiceProcess {
+public:
+    // Flags are "--name=value" settings of the service; dataDir empty: a new folder.
+    explicit ServiceProcess(std::vector<std::string> flags = {}, std::string dataDir = {});
+    ~ServiceProcess();
+    ServiceProcess(const ServiceProcess&) = delete;
+    ServiceProcess& operator=(const ServiceProcess&) = delete;
+
+    bool Start();
+    void Stop();     // SIGTERM and wait
+    void Kill9();    // SIGKILL and wait
+    int Port() const { return m_port; }
+    std::string Base() const { return "http://127.0.0.1:" + std::to_string(m_port); }
+    std::string ApiPath(const std::string& path) const { return "/orvend-api" + path; }
+    const std::string& DataDir() const { return m_dataDir; }
+    std::string LogText() const;
+    // Runs the program once more on the same data folder with a command (account-add ...).
+    int Command(const std::vector<std::string>& args, const std::string& input = {});
+
+    Reply Get(const std::string& path, const httplib::Headers& headers = {});
+    Reply Post(const std::string& path, const std::string& body, const httplib::Headers& headers = {},
+               const std::string& contentType = "application/json");
+    // POST of a JSON body with the program's headers and "Authorization: <token>" when given.
+    Reply PostJson(const std::string& path, const std::string& body, const std::string& token = {});
+    Reply GetUrl(const std::string& absoluteUrl, const httplib::Headers& headers = {});
+    Reply PostMultipartUrl(const std::string& absoluteUrl, const std::vector<std::pair<std::string, std::string>>& fields,
+                           const std::string& fileName, const std::string& bytes);
+
+    // The status line of the answer to a request sent as raw text (a head whose body is not sent).
+    std::string RawStatusLine(const std::string& request);
+
+    // The latest sign-in code mailed to the address ("" when none).
+    std::string LastCode(const std::string& account) const;
+    // Signs in with a mailed code (asking for one first); the sign-in reply's data.
+    Json::Value SignInWithCode(const std::string& account);
+    // Upload form, storage POST and new document: the new document's id ("" on failure).
+    std::string UploadDocument(const std::string& token, const std::string& name, const std::string& bytes);
+
+private:
+    std::vector<std::string> m_flags;
+    std::string m_dataDir;
+    std::string m_scratch;
+    pid_t m_pid = -1;
+    int m_port = 0;
+};
+
+} // namespace orvend::test

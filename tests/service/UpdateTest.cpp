@@ -1,0 +1,71 @@
+// The update description and the installer from the operator's folder.
+#include "service/ServiceProcess.h"
+
+#include <gtest/gtest.h>
+
+#include <openssl/evp.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace orvend::test {
+namespace {
+
+std::string Hex(const std::string& bytes, const EVP_MD* kind) {
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    EVP_Digest(bytes.data(), bytes.size(), digest, &length, kind, nullptr);
+    std::string out;
+    char two[3];
+    for (unsigned int i = 0; i < length; ++i) {
+        std::snprintf(two, sizeof two, "%02x", digest[i]);
+        out += two;
+    }
+    return out;
+}
+
+std::string IniValue(const std::string& text, const std::string& key) {
+    size_t at = text.find("\n" + key + "=");
+    if (at == std::string::npos) return "<missing>";
+    size_t end = text.find("\r\n", at + 1);
+    return text.substr(at + key.size() + 2, end - at - key.size() - 2);
+}
+
+TEST(ServiceUpdates, DescriptionNamesTheInstallerWithItsSizeAndDigests) {
+    ServiceProcess service;
+    std::filesystem::create_directories(service.DataDir() + "/updates");
+    std::string installer(300000, '\0');
+    for (size_t i = 0; i < installer.size(); ++i) installer[i] = static_cast<char>(i * 7);
+    std::ofstream(service.DataDir() + "/updates/OrvPDF_Setup.exe", std::ios::binary) << installer;
+    std::ofstream(service.DataDir() + "/updates/release.ini")
+        << "[SetupInfo]\nVersion=2.2.0.0050\ninstaller=OrvPDF_Setup.exe\n[Setup_desc]\n0=Faster|Smaller\n6=更快|更小\n";
+    ASSERT_TRUE(service.Start());
+
+    Reply ini = service.Get("/pdf/api/version/pc/Update/ini");
+    ASSERT_EQ(ini.status, 200);
+    EXPECT_EQ(IniValue(ini.body, "Version"), "2.2.0.0050");
+    EXPECT_EQ(IniValue(ini.body, "size"), "300000");
+    EXPECT_EQ(IniValue(ini.body, "md5"), Hex(installer, EVP_md5()));
+    EXPECT_EQ(IniValue(ini.body, "sha256"), Hex(installer, EVP_sha256()));
+    EXPECT_EQ(IniValue(ini.body, "0"), "Faster|Smaller");
+    EXPECT_EQ(IniValue(ini.body, "6"), "更快|更小");
+    std::string url = IniValue(ini.body, "fileurl");
+    ASSERT_EQ(url, service.Base() + "/pdf/api/version/pc/Update/download/OrvPDF_Setup.exe");
+
+    Reply download = service.GetUrl(url);
+    EXPECT_EQ(download.status, 200);
+    EXPECT_EQ(download.headers["Content-Length"], "300000");
+    EXPECT_TRUE(download.body == installer);
+    // Only the offered installer is served from the folder.
+    EXPECT_EQ(service.Get("/pdf/api/version/pc/Update/download/release.ini").status, 404);
+    EXPECT_EQ(service.Get("/pdf/api/version/pc/Update/download/..%2Forvend-service.db").status, 404);
+}
+
+TEST(ServiceUpdates, NoReleaseMeansNoDescription) {
+    ServiceProcess service;
+    ASSERT_TRUE(service.Start());
+    EXPECT_EQ(service.Get("/pdf/api/version/pc/Update/ini").status, 404);
+}
+
+} // namespace
+} // namespace orvend::test
