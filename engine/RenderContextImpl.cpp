@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <new>
 
+#include "engine/BandedPathDrawing.h"
 #include "engine/AnnotDrawing.h"
 #include "engine/BoundedWork.h"
 #include "engine/DIBitmapImpl.h"
@@ -219,7 +220,7 @@ int RenderContextImpl::Render(IPD_DIBitmap* bitmap, const PD_RenderOptions* opti
     fz_try(ctx)
     {
         pixmap = target->NewRowsPixmap(ctx, 0, target->GetHeight());
-        device = fz_new_draw_device(ctx, fz_identity, pixmap);
+        device = NewBoundedDrawDevice(ctx, pixmap);
         Run(ctx, device, fz_rect_from_irect(fz_pixmap_bbox(ctx, pixmap)), chosen, work.Cookie());
         fz_close_device(ctx, device);
     }

@@ -141,6 +141,8 @@ public:
     void SetSavePrompt(CChildFrame::SavePrompt prompt) { m_savePrompt = std::move(prompt); }
     // A later start's arguments (program path first): every document path opens.
     void OnCopyData(const QStringList& arguments);
+    // One message naming the files of a hand-over that are not there.
+    void TellMissingFiles(const QStringList& missing);
     // Files dropped on the window: pictures go to the active document, other files open.
     void OnDropFiles(const QStringList& paths);
     // True for a picture the active document takes ("png", "jpg", "bmp", "gif", "tiff").

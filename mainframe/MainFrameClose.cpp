@@ -52,19 +52,42 @@ void CMainFrame::closeEvent(QCloseEvent* event)
 void CMainFrame::OnCopyData(const QStringList& arguments)
 {
     bool opened = false;
+    // Files that are not there are told in one message: a hand-over of thirty missing files
+    // would otherwise be thirty messages in a row.
+    QStringList missing;
     for (qsizetype i = 1; i < arguments.size(); ++i) {
         const QString& argument = arguments[i];
         // Switches are no documents, and neither is the restart mark of a restarted copy.
         if (argument.isEmpty() || argument.startsWith(u'-') || argument == kRestartSwitch)
             continue;
+        if (!QFileInfo::exists(argument)) {
+            missing << argument;
+            continue;
+        }
         if (m_services.host && m_services.host->OpenDocumentFile(argument))
             opened = true;
     }
+    if (!missing.isEmpty())
+        TellMissingFiles(missing);
     if (!opened)
         return;
     showMaximized();
     raise();
     activateWindow();
+}
+
+void CMainFrame::TellMissingFiles(const QStringList& missing)
+{
+    // A long list names its first files and counts the rest, so the message fits on the screen.
+    constexpr qsizetype kNamed = 15;
+    QStringList lines = missing.mid(0, kNamed);
+    if (missing.size() > kNamed)
+        lines << LoadLangString("OrvendPDF", 63601).arg(missing.size() - kNamed);
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("OrvendPDF"),
+                    LoadLangString("OrvendPDF", 63600).arg(lines.join(u'\n')), QMessageBox::Ok, this);
+    // The names come from another process: never rich text.
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
 }
 
 bool CMainFrame::IsImageFile(const QString& path)

@@ -1,6 +1,7 @@
 #include "common/HostileFixtures.h"
 
 #include <cstdint>
+#include <cstdio>
 
 #include "common/PdfBuilder.h"
 
@@ -63,13 +64,31 @@ std::string FormsBombPdf(int levels, int copies, bool wholePage)
 
 std::string Jbig2BombPdf()
 {
-    constexpr uint32_t kSide = 65535;
+    return Jbig2SlowPdf(65535);
+}
+
+std::string LongPathPdf(int segments)
+{
+    std::string content = "0 g 10 10 m\n";
+    char line[64];
+    for (int i = 0; i < segments; ++i) {
+        std::snprintf(line, sizeof line, "%.3f %d l\n", 10 + 592.0 * i / segments, i % 2 == 0 ? 782 : 10);
+        content += line;
+    }
+    content += "f\n";
+    return BuildPdf({kCatalog, kOnePageTree,
+                     "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R >>",
+                     Stream("", content)});
+}
+
+std::string Jbig2SlowPdf(uint32_t side)
+{
     std::string pageInfo;
-    for (uint32_t value : {kSide, kSide, 0u, 0u})
+    for (uint32_t value : {side, side, 0u, 0u})
         PutBigEndian(pageInfo, value, 4);
     pageInfo += std::string(3, '\0');  // flags, striping
     std::string region;
-    for (uint32_t value : {kSide, kSide, 0u, 0u})
+    for (uint32_t value : {side, side, 0u, 0u})
         PutBigEndian(region, value, 4);
     region += '\0';  // combination operator
     // Generic region: template 0 with typical prediction, the usual adaptive pixels, then a few

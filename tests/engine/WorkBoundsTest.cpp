@@ -184,6 +184,83 @@ TEST_F(WorkBounds, ClosingTheViewStopsAPieceBeingDrawn)
     SUCCEED();
 }
 
+// A path of a hundred thousand segments (tens of seconds to fill at 72 dpi) is drawn in bands
+// that look at the bound between them: the render stops inside the one fill, its lower rows
+// still the white they started as, rather than after the whole path.
+TEST_F(WorkBounds, AHeavyPathIsCutOffInsideItsFill)
+{
+    Open(LongPathPdf(100000));
+    ScopedWorkBounds bounds(300, 0);
+    const int width = static_cast<int>(m_page->GetWidth());
+    const int height = static_cast<int>(m_page->GetHeight());
+    EngineRef<IPD_DIBitmap> bitmap(PDSDK_NewDIBitmap(PD_BITMAP_RGB, width, height));
+    bitmap->Clear(0xFFFFFF);
+    EngineRef<IPD_Matrix> matrix(PDSDK_NewMatrix(1, 0, 0, 1, 0, 0));
+    EngineRef<IPD_RenderContext> context(PDSDK_NewRenderContext());
+    m_page->GetDisplayMatrix(matrix.get(), 0, 0, width, height, 0);
+    ASSERT_EQ(PD_OK, context->AppendPage(m_page.get(), matrix.get()));
+    EXPECT_EQ(PD_OVER_BOUND, context->Render(bitmap.get(), nullptr));
+    // The path covers the page down to 10 points above its bottom edge.
+    const uint8_t* row = bitmap->GetBuffer() + static_cast<size_t>(height - 14) * bitmap->GetStride();
+    const uint8_t* pixel = row + static_cast<size_t>(width / 2) * 4;
+    EXPECT_EQ(255, pixel[0]);
+    EXPECT_EQ(255, pixel[1]);
+    EXPECT_EQ(255, pixel[2]);
+}
+
+// Drawn whole, the same path is black there: the bands draw the fill MuPDF draws.
+TEST_F(WorkBounds, AHeavyPathDrawnInBandsIsWhole)
+{
+    Open(LongPathPdf(8000));
+    ScopedWorkBounds unbounded(0, 0);
+    const int width = static_cast<int>(m_page->GetWidth());
+    const int height = static_cast<int>(m_page->GetHeight());
+    EngineRef<IPD_DIBitmap> bitmap(PDSDK_NewDIBitmap(PD_BITMAP_RGB, width, height));
+    bitmap->Clear(0xFFFFFF);
+    EngineRef<IPD_Matrix> matrix(PDSDK_NewMatrix(1, 0, 0, 1, 0, 0));
+    EngineRef<IPD_RenderContext> context(PDSDK_NewRenderContext());
+    m_page->GetDisplayMatrix(matrix.get(), 0, 0, width, height, 0);
+    ASSERT_EQ(PD_OK, context->AppendPage(m_page.get(), matrix.get()));
+    EXPECT_EQ(PD_OK, context->Render(bitmap.get(), nullptr));
+    for (int y : {14, height / 2, height - 14}) {
+        const uint8_t* pixel = bitmap->GetBuffer() + static_cast<size_t>(y) * bitmap->GetStride() + width / 2 * 4;
+        EXPECT_LT(pixel[0], 64) << "row " << y;
+    }
+}
+
+// A piece held inside one image decode (a JBIG2 page of 16,384 × 16,384 pixels, seconds of
+// work MuPDF cannot interrupt) does not hold the closing view: the workers are let go and end
+// by themselves.
+TEST_F(WorkBounds, ClosingTheViewLetsGoOfAPieceHeldInOneImageDecode)
+{
+    using namespace orvend::engine;
+    Open(Jbig2SlowPdf(16384));
+    ScopedWorkBounds unbounded(0, 0);
+    fz_display_list* list = nullptr;
+    {
+        BoundedWork recording(WorkKind::Page);
+        list = RecordPageContents(ThreadContext(), PageImpl::From(m_page.get())->FzPage(), recording.Cookie());
+        ASSERT_TRUE(list);
+    }
+    const int before = ViewerRenderWorkers::ThreadsLetGo();
+    auto workers = std::make_unique<ViewerRenderWorkers>(1);
+    TileJob job;
+    job.list = list;  // the job's reference
+    job.pageToPixels = fz_scale(1, 1);
+    job.width = 612;
+    job.height = 792;
+    workers->Submit({job});
+    while (!workers->IsPending(job.key, job.generation) || workers->Outstanding() != 1)
+        std::this_thread::yield();
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    workers.reset();
+    EXPECT_EQ(before + 1, ViewerRenderWorkers::ThreadsLetGo());
+    // The thread ends by itself once the decode is over; the test leaves nothing running.
+    for (int i = 0; i < 6000 && ViewerRenderWorkers::ThreadsLetGo() > before; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(before, ViewerRenderWorkers::ThreadsLetGo());
+}
+
 class ViewerBounds : public WorkBounds {
 protected:
     // Shows the first page in a viewer and runs its timer; false when it did not stop.

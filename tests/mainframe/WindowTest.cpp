@@ -313,6 +313,37 @@ TEST_F(WindowTest, AHandOverOpensEveryDocumentAndNeverTheRestartMark)
     EXPECT_TRUE(Frame()->isMaximized());
 }
 
+// Thirty missing files in one hand-over are told in one message naming them; the file that is
+// there opens.
+TEST_F(WindowTest, AHandOverOfMissingFilesIsToldInOneMessage)
+{
+    const QString plain = MakePdf(QStringLiteral("there.pdf"));
+    QStringList arguments{QStringLiteral("/usr/bin/orvendpdf")};
+    for (int i = 0; i < 30; ++i)
+        arguments << ScratchPath(QStringLiteral("gone-%1.pdf").arg(i));
+    arguments << plain;
+    QStringList texts;
+    // Closes every modal that comes up, however many.
+    QTimer closer;
+    closer.setInterval(10);
+    QObject::connect(&closer, &QTimer::timeout, [&texts] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            texts << box->text();
+            box->close();
+        }
+    });
+    closer.start();
+    Frame()->OnCopyData(arguments);
+    ProcessEvents(50);
+    closer.stop();
+    ASSERT_EQ(texts.size(), 1);
+    EXPECT_TRUE(texts[0].contains(QStringLiteral("gone-0.pdf")));
+    EXPECT_TRUE(texts[0].contains(QStringLiteral("gone-14.pdf")));
+    EXPECT_FALSE(texts[0].contains(QStringLiteral("gone-15.pdf")));
+    EXPECT_TRUE(texts[0].contains(QStringLiteral("15"))) << "the files not named are counted";
+    EXPECT_EQ(TabCount(), 1);
+}
+
 TEST_F(WindowTest, TheDocumentThatChangedMarksItsOwnTab)
 {
     OpenWithKeys(MakePdf(QStringLiteral("one.pdf")));
