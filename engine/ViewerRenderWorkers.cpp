@@ -1,20 +1,14 @@
 #include "engine/ViewerRenderWorkers.h"
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 
 #include "engine/BandedPathDrawing.h"
 #include "engine/BoundedWork.h"
+#include "engine/DetachedDrawing.h"
 #include "engine/EngineContext.h"
 
 namespace orvend::engine {
-
-namespace {
-
-std::atomic<int> g_threadsLetGo{0};
-
-}  // namespace
 
 ViewerRenderWorkers::ViewerRenderWorkers(int threadCount) : m_shared(std::make_shared<Shared>())
 {
@@ -32,11 +26,6 @@ int ViewerRenderWorkers::DefaultThreadCount()
 {
     const unsigned cores = std::thread::hardware_concurrency();
     return std::clamp(static_cast<int>(cores) - 1, 1, 4);
-}
-
-int ViewerRenderWorkers::ThreadsLetGo()
-{
-    return g_threadsLetGo.load();
 }
 
 ViewerRenderWorkers::~ViewerRenderWorkers()
@@ -57,7 +46,7 @@ ViewerRenderWorkers::~ViewerRenderWorkers()
     if (!m_shared->ended.wait_for(lock, std::chrono::milliseconds(kJoinWaitMs),
                                   [this] { return m_shared->threads == 0; })) {
         m_shared->letGo = true;
-        g_threadsLetGo += m_shared->threads;
+        CountDrawingThreadLetGo(m_shared->threads);
     }
 }
 
@@ -154,7 +143,7 @@ void ViewerRenderWorkers::Run(const std::shared_ptr<Shared>& shared)
     std::lock_guard lock(shared->mutex);
     --shared->threads;
     if (shared->letGo)
-        --g_threadsLetGo;
+        CountDrawingThreadLetGo(-1);
     shared->ended.notify_all();
 }
 

@@ -59,10 +59,9 @@ public:
     // (may be null) can stop it.
     static std::shared_ptr<Tile> Draw(const TileJob& job, fz_cookie* cookie = nullptr);
 
-    // How long the destructor waits for the threads before it lets them go.
+    // How long the destructor waits for the threads before it lets them go (counted by
+    // DrawingThreadsLetGo, engine/DetachedDrawing).
     static constexpr int kJoinWaitMs = 100;
-    // Worker threads of released viewers still running (inside an uninterruptible call).
-    static int ThreadsLetGo();
 
 private:
     // Everything the threads use: it lives until the last of them ends, so that a thread let go

@@ -356,7 +356,7 @@ bool ImportState(fz_context* ctx, pdf_document* doc, IPD_XmlElement* state, Obje
             for (float& d : params->dash)
                 d = std::clamp(d, 0.0f, kMaxCoordinate);
             if (ReadFloat(state, "dashPhase", &value))
-                params->dashPhase = value;
+                params->dashPhase = std::clamp(value, -kMaxCoordinate, kMaxCoordinate);
         }
         float fillAlpha = 1;
         float strokeAlpha = 1;

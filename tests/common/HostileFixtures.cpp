@@ -69,11 +69,17 @@ std::string Jbig2BombPdf()
 
 std::string LongPathPdf(int segments)
 {
-    std::string content = "0 g 10 10 m\n";
+    // One zigzag of 200 segments, 3 points apart, drawn again and again in the same place: the
+    // picture is that of one zigzag (the nonzero rule), the work that of every segment.
+    constexpr int kZigzag = 200;
+    std::string content = "0 g\n";
     char line[64];
-    for (int i = 0; i < segments; ++i) {
-        std::snprintf(line, sizeof line, "%.3f %d l\n", 10 + 592.0 * i / segments, i % 2 == 0 ? 782 : 10);
-        content += line;
+    for (int done = 0; done < segments;) {
+        content += "10 10 m\n";
+        for (int i = 1; i <= kZigzag && done < segments; ++i, ++done) {
+            std::snprintf(line, sizeof line, "%.2f %d l\n", 10 + 592.0 * i / kZigzag, i % 2 == 1 ? 782 : 10);
+            content += line;
+        }
     }
     content += "f\n";
     return BuildPdf({kCatalog, kOnePageTree,

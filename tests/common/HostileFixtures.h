@@ -26,7 +26,8 @@ std::string Jbig2BombPdf();
 std::string Jbig2SlowPdf(uint32_t side);
 
 // One page filled by one path of `segments` line segments, each running across the page's
-// height (a zigzag from left to right): its one fill costs segments × rows drawn.
+// height: a zigzag of 200 segments from left to right, repeated in place. Its one fill costs
+// segments × rows drawn; it looks like the zigzag alone.
 std::string LongPathPdf(int segments);
 
 // Sets the engine's work bounds for a test and puts the defaults back afterwards.
