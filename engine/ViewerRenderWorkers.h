@@ -61,7 +61,7 @@ public:
 
     // How long the destructor waits for the threads before it lets them go (counted by
     // DrawingThreadsLetGo, engine/DetachedDrawing).
-    static constexpr int kJoinWaitMs = 100;
+    static constexpr int kJoinWaitMs = 50;
 
 private:
     // Everything the threads use: it lives until the last of them ends, so that a thread let go
