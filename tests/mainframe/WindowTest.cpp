@@ -327,10 +327,12 @@ TEST_F(WindowTest, AHandOverOfMissingFilesIsToldInOneMessage)
     QTimer closer;
     closer.setInterval(10);
     QObject::connect(&closer, &QTimer::timeout, [&texts] {
-        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-            texts << box->text();
-            box->close();
-        }
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal)
+            return;
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        texts << (box ? box->text() : QString::fromLatin1(modal->metaObject()->className()));
+        modal->close();
     });
     closer.start();
     Frame()->OnCopyData(arguments);
