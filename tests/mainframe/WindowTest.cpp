@@ -346,6 +346,36 @@ TEST_F(WindowTest, AHandOverOfMissingFilesIsToldInOneMessage)
     EXPECT_EQ(TabCount(), 1);
 }
 
+// Thirty hand-overs of one missing file each (a file manager starts the program once per file)
+// are told in one message too, and a hand-over that comes while it is shown joins it.
+TEST_F(WindowTest, HandOversOfMissingFilesOneByOneAreToldInOneMessage)
+{
+    QStringList texts;
+    int late = 0;
+    QTimer closer;
+    closer.setInterval(10);
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal)
+            return;
+        if (late++ == 0) {  // a hand-over while the message is on screen
+            Frame()->OnCopyData({QStringLiteral("/usr/bin/orvendpdf"), ScratchPath(QStringLiteral("late.pdf"))});
+            return;
+        }
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        texts << (box ? box->text() : QString::fromLatin1(modal->metaObject()->className()));
+        modal->close();
+    });
+    closer.start();
+    for (int i = 0; i < 30; ++i)
+        Frame()->OnCopyData({QStringLiteral("/usr/bin/orvendpdf"), ScratchPath(QStringLiteral("one-%1.pdf").arg(i))});
+    ProcessEvents(100);
+    closer.stop();
+    ASSERT_EQ(texts.size(), 1);
+    EXPECT_TRUE(texts[0].contains(QStringLiteral("one-0.pdf")));
+    EXPECT_TRUE(texts[0].contains(QStringLiteral("16"))) << "the 30 and the late one: 15 named, 16 counted";
+}
+
 TEST_F(WindowTest, TheDocumentThatChangedMarksItsOwnTab)
 {
     OpenWithKeys(MakePdf(QStringLiteral("one.pdf")));
