@@ -37,9 +37,10 @@ public:
     // How many times a settings file was parsed in this process (for tests and benchmarks).
     static quint64 ParseCount();
 
-    // A settings file larger than this is not read (the program's own stays far below a
-    // megabyte): it is kept aside as an unreadable one, so that starting never reads gigabytes.
-    static constexpr qint64 kMaxFileBytes = 8 << 20;
+    // A settings file larger than this is not read: it is kept aside as an unreadable one, so
+    // that starting never reads gigabytes. 100,000 remembered documents, far more than anyone
+    // has, take 9 MiB.
+    static constexpr qint64 kMaxFileBytes = 32 << 20;
 
     // How long a writer waits for another process to finish its write.
     static constexpr int kLockWaitMs = 10000;
