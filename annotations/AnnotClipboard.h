@@ -22,8 +22,8 @@ public:
     // Each paste of one copy lands this much further (page units, y up).
     static constexpr float kPasteStep = 4.0f;
     // A paste takes at most this many annotations (popups included); the user is told when the
-    // clipboard held more.
-    static constexpr int kMaxPastedAnnots = 10000;
+    // clipboard held more. Its undo still takes them off one by one (a few seconds for as many).
+    static constexpr int kMaxPastedAnnots = 2000;
     // A paste of this many annotations or more runs behind the progress window.
     static constexpr int kPasteProgressFrom = 500;
     // The largest page height a copied annotation's PageHeight may give (PDF's largest page).
