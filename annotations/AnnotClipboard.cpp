@@ -5,9 +5,13 @@
 #include <QMessageBox>
 #include <QMimeData>
 
+#include <algorithm>
+#include <cmath>
+#include <memory>
 #include <vector>
 
 #include "annotations/AnnotChange.h"
+#include "annotations/AnnotHelpers.h"
 #include "annotations/AnnotUndoSupport.h"
 #include "annotations/IAnnotPaneHooks.h"
 #include "services/LangService.h"
@@ -26,6 +30,7 @@
 #include "engine/IPD_Document.h"
 #include "engine/IPD_Page.h"
 #include "engine/IPD_XmlElement.h"
+#include "uikit/ProgressPopup.h"
 
 const char* const CAnnotClipboard::kMimeType = "application/x-orvendpdf-annots+xml";
 
@@ -71,6 +76,11 @@ void TellDocumentChanged(IDocument* document)
 }
 
 }  // namespace
+
+PointF CAnnotClipboard::PasteOffset()
+{
+    return g_pasteOffset;
+}
 
 int CAnnotClipboard::CanCopy(IDocument* document, IDocItem* /*item*/)
 {
@@ -132,6 +142,54 @@ int CAnnotClipboard::CanPaste(IDocument* document)
     return (engine && (engine->GetPermissions() & kPermissionAnnotate)) ? 1 : 0;
 }
 
+namespace {
+
+// An annotation rebuilt from the clipboard and the element it came from.
+struct Built {
+    IPD_Annot* annot;
+    IPD_XmlElement* element;
+};
+
+// The copied page's height as the clipboard tells it, when it is a height a page can have; else
+// the target page's (the annotation then keeps its own place).
+float CopiedPageHeight(IPD_XmlElement* element, float pageHeight)
+{
+    if (!element->HasAttr("PageHeight"))
+        return pageHeight;
+    const float copied = element->GetAttrFloat("PageHeight");
+    return std::isfinite(copied) && copied > 0 && copied <= CAnnotClipboard::kMaxPageHeight ? copied : pageHeight;
+}
+
+// The progress window of a large paste, nothing for a small one.
+class PasteProgress {
+public:
+    explicit PasteProgress(int steps)
+    {
+        if (steps < CAnnotClipboard::kPasteProgressFrom)
+            return;
+        m_window = std::make_unique<CProgressPopup>(QApplication::activeWindow(), LoadLangString("OrvendPDF", 63603));
+        m_window->SetRange(0, steps, 1);
+        m_window->BeginModal();
+    }
+    // Moves on by one step; false once the user cancelled.
+    bool Step()
+    {
+        if (!m_window)
+            return true;
+        if (++m_done % 64 == 0) {
+            m_window->SetPos(m_done);
+            m_window->PumpMessages(true);
+        }
+        return !m_window->IsCancelled();
+    }
+
+private:
+    std::unique_ptr<CProgressPopup> m_window;
+    int m_done = 0;
+};
+
+}  // namespace
+
 int CAnnotClipboard::Paste(IDocument* document)
 {
     if (!document)
@@ -156,48 +214,66 @@ int CAnnotClipboard::Paste(IDocument* document)
         return 0;
 
     // Every element is rebuilt first (the engine refuses what is not an annotation it makes);
-    // a popup then belongs to the annotation before it.
-    struct Built {
-        IPD_Annot* annot;
-        IPD_XmlElement* element;
-    };
+    // a popup then belongs to the annotation before it. A paste takes at most kMaxPastedAnnots.
+    const int elements = root->CountChildren();
+    const int taken = std::min(elements, kMaxPastedAnnots);
+    PasteProgress progress(2 * taken);
     std::vector<Built> built;
-    for (int i = 0; i < root->CountChildren(); ++i) {
+    for (int i = 0; i < taken; ++i) {
+        if (!progress.Step())
+            return 0;
         IPD_XmlElement* element = root->GetChild(i);
         if (IPD_Annot* annot = PDSDK_NewAnnotFromXML(element, engine))
             built.push_back({annot, element});
     }
+    // Popups without their annotation belong to nobody and stay off the page.
+    std::vector<IPD_Annot*> adding;
+    std::vector<int> popupOf(built.size(), -1);  // index into built of the annotation's popup
+    for (size_t i = 0; i < built.size(); ++i) {
+        if (built[i].annot->GetSubtype() == PD_ANNOT_POPUP)
+            continue;
+        adding.push_back(built[i].annot);
+        if (i + 1 < built.size() && built[i + 1].annot->GetSubtype() == PD_ANNOT_POPUP) {
+            popupOf[i] = static_cast<int>(i + 1);
+            adding.push_back(built[++i].annot);
+        }
+    }
+    std::vector<int> results(adding.size(), PD_ERROR);
+    if (!adding.empty())
+        list->AddAnnots(adding.data(), static_cast<int>(adding.size()), results.data());
+    std::vector<bool> onPage(built.size(), false);
+    for (size_t i = 0, a = 0; i < built.size(); ++i)
+        if (a < adding.size() && adding[a] == built[i].annot)
+            onPage[i] = results[a++] == PD_OK;
 
     const float pageHeight = enginePage->GetHeight();
     IUndoManager* undo = document->GetUndoManager();
     undo->BeginGroup(QStringLiteral("Paste Annots"), 1);
     int pasted = 0;
+    FloatRect changed{};
+    bool anyChange = false;
+    IPageView* view = page->GetView();
     for (size_t i = 0; i < built.size(); ++i) {
+        if (!onPage[i] || built[i].annot->GetSubtype() == PD_ANNOT_POPUP)
+            continue;
+        progress.Step();  // the annotations are on the page now: no stopping half-way
         IPD_Annot* annot = built[i].annot;
-        // A popup without its annotation belongs to nobody and stays off the page.
-        if (annot->GetSubtype() == PD_ANNOT_POPUP)
-            continue;
         // The annotation keeps its distance from the top edge of the page.
-        const float copiedHeight =
-            built[i].element->HasAttr("PageHeight") ? built[i].element->GetAttrFloat("PageHeight") : pageHeight;
         const float dx = g_pasteOffset.x;
-        const float dy = g_pasteOffset.y + pageHeight - copiedHeight;
-        if (list->AddAnnot(annot) != PD_OK)
-            continue;
-        if (IPageView* view = page->GetView())
+        const float dy = g_pasteOffset.y + pageHeight - CopiedPageHeight(built[i].element, pageHeight);
+        if (view)
             view->NotifyAnnotAdded(page, annot);
-        CAnnotChange change(page, annot);
         annot->MoveBy(dx, dy);
         IPD_Annot* popup = nullptr;
-        if (i + 1 < built.size() && built[i + 1].annot->GetSubtype() == PD_ANNOT_POPUP) {
-            popup = built[++i].annot;
-            if (list->AddAnnot(popup) == PD_OK) {
-                annot->SetPopup(popup);
-                popup->MoveBy(dx, dy);
-            } else {
-                popup = nullptr;
-            }
+        if (popupOf[i] >= 0 && onPage[popupOf[i]]) {
+            popup = built[popupOf[i]].annot;
+            annot->SetPopup(popup);
+            popup->MoveBy(dx, dy);
+            changed = anyChange ? AnnotHelpers::UniteRects(changed, popup->GetRect()) : popup->GetRect();
+            anyChange = true;
         }
+        changed = anyChange ? AnnotHelpers::UniteRects(changed, annot->GetRect()) : annot->GetRect();
+        anyChange = true;
         CAnnotDocItem item(annot, page);
         item.SetHandlerName(AnnotTypeToHandlerName(annot->GetSubtype()));
         document->AddSelection(&item);
@@ -208,11 +284,17 @@ int CAnnotClipboard::Paste(IDocument* document)
     root.reset();
     undo->EndGroup();
     if (pasted) {
+        // One notice for the whole paste: the view records the page's annotations once.
+        if (anyChange)
+            CAnnotChange::Notify(page, changed);
         // A paste changes what the file holds.
         TellDocumentChanged(document);
-        if (IPageView* view = page->GetView())
+        if (view)
             view->Invalidate();
     }
+    if (elements > taken)
+        QMessageBox::information(QApplication::activeWindow(), QStringLiteral("OrvendPDF"),
+                                 LoadLangString("OrvendPDF", 63602).arg(taken));
     return pasted;
 }
 

@@ -21,6 +21,13 @@ public:
     static constexpr qsizetype kMaxClipboardBytes = 16 * 1024 * 1024;
     // Each paste of one copy lands this much further (page units, y up).
     static constexpr float kPasteStep = 4.0f;
+    // A paste takes at most this many annotations (popups included); the user is told when the
+    // clipboard held more. Its undo still takes them off one by one (a few seconds for as many).
+    static constexpr int kMaxPastedAnnots = 2000;
+    // A paste of this many annotations or more runs behind the progress window.
+    static constexpr int kPasteProgressFrom = 500;
+    // The largest page height a copied annotation's PageHeight may give (PDF's largest page).
+    static constexpr float kMaxPageHeight = 14400.0f;
 
     CAnnotClipboard(IHost* host, IAnnotPaneHooks* panes) : m_host(host), m_panes(panes) {}
 
@@ -34,6 +41,9 @@ public:
     int CanPaste(IDocument* document) override;
     int Paste(IDocument* document) override;
     int OnKeyDown(IDocument* document, IDocItem* item, unsigned key, unsigned flags) override;
+
+    // Where the next paste lands, relative to the copied place (process-wide).
+    static PointF PasteOffset();
 
 private:
     // The XML of the selected annotations and their popups; empty when none exports.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <unordered_map>
 
 #include "engine/AnnotGeometry.h"
 #include "engine/AnnotKinds.h"
@@ -985,6 +986,97 @@ int AnnotImpl::UpdateAppearance()
         status = PD_ERROR;
     }
     return status;
+}
+
+namespace {
+
+// Marks the annotation for a new appearance (an empty ink gets its empty one at once); true when
+// MuPDF is to make it.
+bool MarkForNewAppearance(fz_context* ctx, pdf_document* doc, pdf_obj* obj, int kind, pdf_annot* live)
+{
+    bool marked = false;
+    fz_var(marked);
+    fz_try(ctx)
+    {
+        if (kind == PD_ANNOT_INK && pdf_array_len(ctx, pdf_dict_get(ctx, obj, PDF_NAME(InkList))) == 0) {
+            WriteEmptyAppearance(ctx, doc, obj);
+        } else {
+            pdf_dirty_annot(ctx, live);
+            marked = true;
+        }
+    }
+    fz_catch(ctx)
+    {
+        marked = false;
+    }
+    return marked;
+}
+
+// Every marked annotation of the open pages gets its appearance in one pass of MuPDF.
+bool MakeMarkedAppearances(fz_context* ctx, pdf_annot* any)
+{
+    fz_try(ctx)
+    {
+        pdf_update_annot(ctx, any);
+    }
+    fz_catch(ctx)
+    {
+        return false;
+    }
+    return true;
+}
+
+void AddBorderDashQuietly(fz_context* ctx, pdf_document* doc, pdf_obj* obj, int kind)
+{
+    fz_try(ctx)
+    {
+        AddBorderDash(ctx, doc, obj, kind);
+    }
+    fz_catch(ctx)
+    {
+    }
+}
+
+// The page's annotations by object number.
+std::unordered_map<int, pdf_annot*> LiveAnnotsOf(fz_context* ctx, pdf_page* page)
+{
+    std::unordered_map<int, pdf_annot*> live;
+    for (pdf_annot* a = pdf_first_annot(ctx, page); a; a = pdf_next_annot(ctx, a))
+        live.emplace(pdf_to_num(ctx, pdf_annot_obj(ctx, a)), a);
+    return live;
+}
+
+}  // namespace
+
+void AnnotImpl::UpdateAppearances(const std::vector<AnnotImpl*>& annots)
+{
+    fz_context* ctx = ThreadContext();
+    if (annots.empty() || !ctx)
+        return;
+    pdf_page* page = annots.front()->m_list->Page() ? annots.front()->m_list->Page()->PdfPage() : nullptr;
+    if (!page)
+        return;
+    const std::unordered_map<int, pdf_annot*> live = LiveAnnotsOf(ctx, page);
+    std::vector<AnnotImpl*> marked;
+    pdf_annot* any = nullptr;
+    for (AnnotImpl* annot : annots) {
+        Access a(*annot);
+        const auto found = live.find(annot->m_handle);
+        // A link's border is drawn from its properties and a popup is never drawn.
+        if (!a || a.kind == PD_ANNOT_LINK || a.kind == PD_ANNOT_POPUP || found == live.end())
+            continue;
+        if (MarkForNewAppearance(a.ctx, a.doc, a.obj, a.kind, found->second)) {
+            marked.push_back(annot);
+            any = found->second;
+        }
+    }
+    if (!any || !MakeMarkedAppearances(ctx, any))
+        return;
+    for (AnnotImpl* annot : marked) {
+        Access a(*annot);
+        if (a)
+            AddBorderDashQuietly(a.ctx, a.doc, a.obj, a.kind);
+    }
 }
 
 int AnnotImpl::RemakeAppearance(int status)

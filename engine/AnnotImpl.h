@@ -6,6 +6,7 @@
 #include <mupdf/pdf.h>
 
 #include <string>
+#include <vector>
 
 #include "engine/IPD_Annot.h"
 
@@ -82,6 +83,10 @@ public:
     int GetHighlightMode() override;
     int SetHighlightMode(int mode) override;
     int UpdateAppearance() override;
+    // The same for many annotations of one page at once. MuPDF remakes the appearance of every
+    // annotation of the open pages that needs one whenever it is asked for one: asked once per
+    // annotation, a batch of thousands cost thousands of passes over all of them.
+    static void UpdateAppearances(const std::vector<AnnotImpl*>& annots);
     int Draw(IPD_Page* page, IPD_Device* device, const IPD_Matrix* matrix, int reserved,
              const PD_RenderOptions* options) override;
     int AppendToRenderContext(IPD_Page* page, IPD_RenderContext* context, const IPD_Matrix* matrix,

@@ -1,6 +1,6 @@
 #include "engine/AnnotListImpl.h"
 
-#include <algorithm>
+#include <unordered_set>
 
 #include "engine/AnnotImpl.h"
 #include "engine/AnnotKinds.h"
@@ -164,13 +164,13 @@ IPD_Annot* AnnotListImpl::CreateAnnot(int kind)
 
 int AnnotListImpl::AddAnnot(IPD_Annot* annot)
 {
-    auto* impl = static_cast<AnnotImpl*>(annot);
-    fz_context* ctx = ThreadContext();
-    pdf_page* page = m_page ? m_page->PdfPage() : nullptr;
-    DocumentImpl* document = Document();
-    AnnotListImpl* loose = document ? document->LooseAnnots() : nullptr;
-    if (!impl || !ctx || !page || !loose || !loose->Owns(impl))
-        return PD_ERROR;
+    int result = PD_ERROR;
+    AddAnnots(&annot, 1, &result);
+    return result;
+}
+
+bool AnnotListImpl::PushAnnot(fz_context* ctx, pdf_page* page, AnnotImpl* impl)
+{
     bool added = false;
     pdf_obj* ref = nullptr;
     fz_var(added);
@@ -195,13 +195,38 @@ int AnnotListImpl::AddAnnot(IPD_Annot* annot)
     {
         added = false;
     }
-    if (!added)
-        return PD_ERROR;
+    return added;
+}
+
+int AnnotListImpl::AddAnnots(IPD_Annot* const* annots, int count, int* results)
+{
+    fz_context* ctx = ThreadContext();
+    pdf_page* page = m_page ? m_page->PdfPage() : nullptr;
+    DocumentImpl* document = Document();
+    AnnotListImpl* loose = document ? document->LooseAnnots() : nullptr;
+    if (!annots || count <= 0)
+        return 0;
+    std::vector<AnnotImpl*> added;
+    std::unordered_set<AnnotImpl*> seen;
+    for (int i = 0; i < count; ++i) {
+        auto* impl = static_cast<AnnotImpl*>(annots[i]);
+        const bool ok = impl && ctx && page && loose && loose->Owns(impl) && seen.insert(impl).second &&
+            PushAnnot(ctx, page, impl);
+        if (ok)
+            added.push_back(impl);
+        if (results)
+            results[i] = ok ? PD_OK : PD_ERROR;
+    }
+    if (added.empty())
+        return 0;
+    // One reload for the whole batch: every reload reads the page's annotations anew, so one per
+    // annotation made a paste of thousands quadratic.
     ReloadLivePages(m_page->Document(), m_page->GetHandle(), true);
-    loose->GiveTo(*this, impl);
+    for (AnnotImpl* impl : added)
+        loose->GiveTo(*this, impl);
     // A copy travels without appearance: it gets one made for it, written into the document.
-    impl->UpdateAppearance();
-    return PD_OK;
+    AnnotImpl::UpdateAppearances(added);
+    return static_cast<int>(added.size());
 }
 
 int AnnotListImpl::TakeOut(int handle)

@@ -48,6 +48,7 @@ public:
     IPD_Annot* GetAnnotByHandle(int handle) override;
     IPD_Annot* CreateAnnot(int kind) override;
     int AddAnnot(IPD_Annot* annot) override;
+    int AddAnnots(IPD_Annot* const* annots, int count, int* results) override;
     int RemoveAnnot(IPD_Annot* annot) override;
     int DetachAnnot(int handle) override;
     IPD_Annot* InsertAnnotHandle(int index, int handle) override;
@@ -55,6 +56,8 @@ public:
 private:
     std::vector<int> Handles() const;
     int TakeOut(int handle);
+    // Puts the annotation's object at the end of the page's /Annots; false when it is none.
+    static bool PushAnnot(fz_context* ctx, pdf_page* page, AnnotImpl* impl);
 
     PageImpl* m_page = nullptr;
     DocumentImpl* m_document = nullptr;  // for the list without page

@@ -30,6 +30,9 @@ public:
     // handed out by GetAnnot). Returns 0, or PD_ERROR for null, an annotation of another
     // document, or one that is on a page already.
     virtual int AddAnnot(IPD_Annot* annot) = 0;
+    // The same for many at once, in their order, with one reload of the page for all of them;
+    // results (may be null) gets 0 or PD_ERROR for each. Returns how many were added.
+    virtual int AddAnnots(IPD_Annot* const* annots, int count, int* results) = 0;
 
     // Removes the annotation from the page (its popup is a separate annotation). Returns 0, or
     // PD_ERROR when it is not on this page.

@@ -1,5 +1,7 @@
 #include "engine/PageDictionary.h"
 
+#include <atomic>
+
 #include "engine/DocumentImpl.h"
 #include "engine/EngineContext.h"
 #include "engine/PageImpl.h"
@@ -94,6 +96,15 @@ void ForgetOpenPages(fz_context* ctx, pdf_document* doc, int pageNumber)
     }
 }
 
+namespace {
+std::atomic<uint64_t> g_reloads{0};
+}  // namespace
+
+uint64_t PageReloadCount()
+{
+    return g_reloads.load();
+}
+
 void ReloadLivePages(DocumentImpl* document, int pageNumber, bool contentUnchanged)
 {
     pdf_document* doc = document ? document->PdfDocument() : nullptr;
@@ -122,6 +133,7 @@ void ReloadLivePages(DocumentImpl* document, int pageNumber, bool contentUnchang
     }
     if (!fresh)
         return;  // not in the page tree: whoever holds it keeps what it had
+    ++g_reloads;
     for (PageImpl* page : document->LivePages())
         if (page->GetHandle() == pageNumber)
             page->Rebind(reinterpret_cast<pdf_page*>(fz_keep_page(ctx, &fresh->super)), contentUnchanged);

@@ -4,6 +4,8 @@
 #include <mupdf/fitz.h>
 #include <mupdf/pdf.h>
 
+#include <cstdint>
+
 namespace orvend::engine {
 
 class DocumentImpl;
@@ -27,6 +29,8 @@ void ForgetOpenPages(fz_context* ctx, pdf_document* doc, int pageNumber);
 // of the program that shows it is moved onto a freshly loaded MuPDF page. contentUnchanged: only
 // /Annots changed, so the pages keep their parsed content.
 void ReloadLivePages(DocumentImpl* document, int pageNumber, bool contentUnchanged = false);
+// How many times ReloadLivePages loaded a page, in this process (for tests).
+uint64_t PageReloadCount();
 
 // Writes the inheritable attributes into the page dictionary itself, so that moving the page to
 // another parent in the tree does not change what it shows.

@@ -4,6 +4,7 @@
 #include <memory>
 #include <new>
 
+#include "engine/BandedPathDrawing.h"
 #include "engine/BoundedWork.h"
 #include "engine/DIBitmapImpl.h"
 #include "engine/EngineContext.h"
@@ -155,7 +156,7 @@ bool ProgressiveRendererImpl::DrawBandInto(fz_context* ctx, fz_pixmap* pixmap, c
     fz_var(device);
     fz_try(ctx)
     {
-        device = fz_new_draw_device_with_bbox(ctx, fz_identity, pixmap, &band);
+        device = NewBoundedDrawDevice(ctx, pixmap, &band);
         fz_run_display_list(ctx, m_list, device, fz_identity, fz_rect_from_irect(band), CurrentWorkCookie());
         fz_close_device(ctx, device);
     }

@@ -5,6 +5,7 @@
 
 #include "engine/AnnotDrawing.h"
 #include "engine/BoundedWork.h"
+#include "engine/DetachedDrawing.h"
 #include "engine/DIBitmapImpl.h"
 #include "engine/DocumentImpl.h"
 #include "engine/EngineContext.h"
@@ -210,29 +211,42 @@ int RenderContextImpl::Render(IPD_DIBitmap* bitmap, const PD_RenderOptions* opti
         return PD_ERROR;
     const PD_RenderOptions chosen = OptionsOrDefault(options);
     auto* target = DIBitmapImpl::From(bitmap);
-    fz_pixmap* pixmap = nullptr;
+    const fz_irect area{0, 0, target->GetWidth(), target->GetHeight()};
+    BoundedWork work(WorkKind::Page, m_workGroups);
+    // Recorded here (the document is this thread's), drawn on a thread of its own: an image
+    // decode MuPDF cannot interrupt then holds that thread, not the caller past its bound.
+    fz_display_list* list = nullptr;
     fz_device* device = nullptr;
     int status = PD_OK;
-    BoundedWork work(WorkKind::Page, m_workGroups);
-    fz_var(pixmap);
+    fz_var(list);
     fz_var(device);
     fz_try(ctx)
     {
-        pixmap = target->NewRowsPixmap(ctx, 0, target->GetHeight());
-        device = fz_new_draw_device(ctx, fz_identity, pixmap);
-        Run(ctx, device, fz_rect_from_irect(fz_pixmap_bbox(ctx, pixmap)), chosen, work.Cookie());
+        list = fz_new_display_list(ctx, fz_rect_from_irect(area));
+        device = fz_new_list_device(ctx, list);
+        Run(ctx, device, fz_rect_from_irect(area), chosen, work.Cookie());
         fz_close_device(ctx, device);
     }
     fz_always(ctx)
     {
         fz_drop_device(ctx, device);
-        fz_drop_pixmap(ctx, pixmap);
     }
     fz_catch(ctx)
     {
         status = PD_ERROR;
     }
-    status = work.Status(status);
+    if (status == PD_OK && !work.Stopping()) {
+        switch (DrawListDetached(list, target->GetBuffer(), area, work.Cookie(), m_workGroups)) {
+        case DetachedOutcome::Drawn: break;
+        case DetachedOutcome::OverBound: status = PD_OVER_BOUND; break;
+        case DetachedOutcome::Failed: status = PD_ERROR; break;
+        case DetachedOutcome::Stopped:
+        case DetachedOutcome::LetGo: break;  // the caller's work says why
+        }
+    }
+    fz_drop_display_list(ctx, list);
+    if (status != PD_OVER_BOUND)
+        status = work.Status(status);
     if (chosen.colorMode == PD_COLOR_GRAY)
         ConvertToGray(bitmap, PixelRect{0, 0, bitmap->GetWidth(), bitmap->GetHeight()});
     return status;

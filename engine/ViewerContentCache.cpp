@@ -35,14 +35,25 @@ void ViewerContentCache::RefreshAnnotations(int pageIndex, IPD_Page* page, uint6
     auto found = m_entries.find(pageIndex);
     if (found == m_entries.end())
         return;
-    PageContent& content = found->second.content;
+    Entry& entry = found->second;
     PageImpl* impl = PageImpl::From(page);
-    if (content.page != page || !impl || !impl->PdfPage())
+    if (entry.content.page != page || !impl || !impl->PdfPage())
         return;  // recorded from another page object: the viewer records it all anew
+    entry.annotsPending = true;
+    entry.pendingRevision = annotRevision;
+}
+
+void ViewerContentCache::RecordAnnotations(int pageIndex, Entry& entry)
+{
+    entry.annotsPending = false;
+    PageContent& content = entry.content;
+    PageImpl* impl = PageImpl::From(const_cast<IPD_Page*>(content.page));
+    if (!impl || !impl->PdfPage())
+        return;
     DropList(content.annots);
     bool overBound = false;
     content.annots = RecordAnnotationsWithinBound(ThreadContext(), impl->PdfPage(), {}, &overBound);
-    content.annotRevision = annotRevision;
+    content.annotRevision = entry.pendingRevision;
     if (overBound)
         m_annotsOverBound.insert(pageIndex);
     else
@@ -55,6 +66,8 @@ const PageContent* ViewerContentCache::Kept(int pageIndex, IPD_Page* page, int v
     if (found == m_entries.end() || found->second.content.rotation != viewRotation || !IsCurrent(pageIndex, page))
         return nullptr;
     found->second.lastUse = ++m_uses;
+    if (found->second.annotsPending)
+        RecordAnnotations(pageIndex, found->second);
     return &found->second.content;
 }
 

@@ -60,7 +60,9 @@ public:
                              PageRecording recording);
     // Recording page again would run into its bound again (see IsOverBound).
     bool IsOverBoundFor(int pageIndex, const IPD_Page* page) const;
-    // Records the page's annotations again (at the revision) when its content is kept.
+    // The page's annotations are to be recorded again (at the revision) when its content is
+    // kept: that happens when Kept next hands the content out, so that a burst of changes (the
+    // undo of a paste of thousands) records them once rather than once per change.
     void RefreshAnnotations(int pageIndex, IPD_Page* page, uint64_t annotRevision);
     bool Has(int pageIndex) const { return m_entries.count(pageIndex) != 0; }
     // False when the page object is another one than the content was recorded from, or its
@@ -82,7 +84,10 @@ private:
     struct Entry {
         PageContent content;
         uint64_t lastUse = 0;
+        bool annotsPending = false;  // RefreshAnnotations asked; recorded by the next Kept
+        uint64_t pendingRevision = 0;
     };
+    void RecordAnnotations(int pageIndex, Entry& entry);
     // Where the page goes: its matrix to the unit square for the view rotation.
     static bool Place(PageImpl* page, int viewRotation, PageContent* out);
     static void Release(PageContent& content);

@@ -1,18 +1,25 @@
 #include "engine/ViewerRenderWorkers.h"
 
+#include <algorithm>
 #include <chrono>
 
-#include <algorithm>
-
+#include "engine/BandedPathDrawing.h"
 #include "engine/BoundedWork.h"
+#include "engine/DetachedDrawing.h"
 #include "engine/EngineContext.h"
 
 namespace orvend::engine {
 
-ViewerRenderWorkers::ViewerRenderWorkers(int threadCount) : m_drawing(std::make_shared<WorkGroup>())
+ViewerRenderWorkers::ViewerRenderWorkers(int threadCount) : m_shared(std::make_shared<Shared>())
 {
-    for (int i = 0; i < std::max(1, threadCount); ++i)
-        m_threads.emplace_back([this] { Run(); });
+    m_shared->drawing = std::make_shared<WorkGroup>();
+    for (int i = 0; i < std::max(1, threadCount); ++i) {
+        {
+            std::lock_guard lock(m_shared->mutex);
+            ++m_shared->threads;
+        }
+        std::thread([shared = m_shared] { Run(shared); }).detach();
+    }
 }
 
 int ViewerRenderWorkers::DefaultThreadCount()
@@ -23,18 +30,24 @@ int ViewerRenderWorkers::DefaultThreadCount()
 
 ViewerRenderWorkers::~ViewerRenderWorkers()
 {
+    std::deque<TileJob> dropped;
     {
-        std::lock_guard lock(m_mutex);
-        m_stopping = true;
-        for (TileJob& job : m_queue)
-            DropJob(job);
-        m_queue.clear();
+        std::lock_guard lock(m_shared->mutex);
+        m_shared->stopping = true;
+        dropped.swap(m_shared->queue);
     }
-    m_wake.notify_all();
-    // Closing the view never waits for a runaway page.
-    m_drawing->AbortAll();
-    for (std::thread& thread : m_threads)
-        thread.join();
+    for (TileJob& job : dropped)
+        DropJob(job);
+    m_shared->wake.notify_all();
+    // Closing the view never waits for a runaway page: a piece stops at its cookie, and one held
+    // inside a single MuPDF call is left to end by itself.
+    m_shared->drawing->AbortAll();
+    std::unique_lock lock(m_shared->mutex);
+    if (!m_shared->ended.wait_for(lock, std::chrono::milliseconds(kJoinWaitMs),
+                                  [this] { return m_shared->threads == 0; })) {
+        m_shared->letGo = true;
+        CountDrawingThreadLetGo(m_shared->threads);
+    }
 }
 
 void ViewerRenderWorkers::DropJob(TileJob& job)
@@ -50,90 +63,95 @@ void ViewerRenderWorkers::Submit(std::vector<TileJob> jobs)
 {
     std::deque<TileJob> dropped;
     {
-        std::lock_guard lock(m_mutex);
-        dropped.swap(m_queue);
+        std::lock_guard lock(m_shared->mutex);
+        dropped.swap(m_shared->queue);
         for (TileJob& job : jobs) {
-            const bool busy = m_running.count({job.key, job.generation}) != 0 ||
-                std::any_of(m_finished.begin(), m_finished.end(), [&](const auto& tile) {
+            const auto& finished = m_shared->finished;
+            const bool busy = m_shared->running.count({job.key, job.generation}) != 0 ||
+                std::any_of(finished.begin(), finished.end(), [&](const auto& tile) {
                                   return tile->key == job.key && tile->generation == job.generation;
                               });
             if (busy)
                 DropJob(job);
             else
-                m_queue.push_back(job);
+                m_shared->queue.push_back(job);
         }
     }
     for (TileJob& job : dropped)
         DropJob(job);
-    m_wake.notify_all();
+    m_shared->wake.notify_all();
 }
 
 bool ViewerRenderWorkers::IsPending(const TileKey& key, uint64_t generation) const
 {
-    std::lock_guard lock(m_mutex);
-    if (m_running.count({key, generation}))
+    std::lock_guard lock(m_shared->mutex);
+    if (m_shared->running.count({key, generation}))
         return true;
-    return std::any_of(m_queue.begin(), m_queue.end(),
+    return std::any_of(m_shared->queue.begin(), m_shared->queue.end(),
                        [&](const TileJob& job) { return job.key == key && job.generation == generation; });
 }
 
 std::vector<std::shared_ptr<Tile>> ViewerRenderWorkers::TakeFinished()
 {
-    std::lock_guard lock(m_mutex);
+    std::lock_guard lock(m_shared->mutex);
     std::vector<std::shared_ptr<Tile>> finished;
-    finished.swap(m_finished);
+    finished.swap(m_shared->finished);
     return finished;
 }
 
 int ViewerRenderWorkers::Outstanding() const
 {
-    std::lock_guard lock(m_mutex);
-    return static_cast<int>(m_queue.size() + m_running.size());
+    std::lock_guard lock(m_shared->mutex);
+    return static_cast<int>(m_shared->queue.size() + m_shared->running.size());
 }
 
-void ViewerRenderWorkers::Run()
+void ViewerRenderWorkers::Run(const std::shared_ptr<Shared>& shared)
 {
     for (;;) {
         TileJob job;
         {
-            std::unique_lock lock(m_mutex);
-            m_wake.wait(lock, [this] { return m_stopping || !m_queue.empty(); });
-            if (m_stopping)
-                return;
-            job = m_queue.front();
-            m_queue.pop_front();
-            m_running.insert({job.key, job.generation});
+            std::unique_lock lock(shared->mutex);
+            shared->wake.wait(lock, [&] { return shared->stopping || !shared->queue.empty(); });
+            if (shared->stopping)
+                break;
+            job = shared->queue.front();
+            shared->queue.pop_front();
+            shared->running.insert({job.key, job.generation});
         }
         std::shared_ptr<Tile> tile;
         {
-            BoundedWork work(WorkKind::Page, {m_drawing});
+            BoundedWork work(WorkKind::Page, {shared->drawing});
             // Stopped between taking the job and registering it: the destructor's abort missed it.
-            if (!IsStopping())
+            bool stopping = false;
+            {
+                std::lock_guard lock(shared->mutex);
+                stopping = shared->stopping;
+            }
+            if (!stopping)
                 tile = Draw(job, work.Cookie());
             if (tile)
                 tile->overBound = work.OverBound();
         }
         DropJob(job);
-        std::lock_guard lock(m_mutex);
-        m_running.erase({job.key, job.generation});
-        if (tile)
-            m_finished.push_back(std::move(tile));
-        if (m_queue.empty() && m_running.empty())
-            m_idle.notify_all();
+        std::lock_guard lock(shared->mutex);
+        shared->running.erase({job.key, job.generation});
+        if (tile && !shared->stopping)
+            shared->finished.push_back(std::move(tile));
+        if (shared->queue.empty() && shared->running.empty())
+            shared->idle.notify_all();
     }
+    std::lock_guard lock(shared->mutex);
+    --shared->threads;
+    if (shared->letGo)
+        CountDrawingThreadLetGo(-1);
+    shared->ended.notify_all();
 }
 
 bool ViewerRenderWorkers::WaitUntilIdle(uint32_t milliseconds)
 {
-    std::unique_lock lock(m_mutex);
-    return m_idle.wait_for(lock, std::chrono::milliseconds(milliseconds),
-                           [this] { return m_queue.empty() && m_running.empty(); });
-}
-
-bool ViewerRenderWorkers::IsStopping() const
-{
-    std::lock_guard lock(m_mutex);
-    return m_stopping;
+    std::unique_lock lock(m_shared->mutex);
+    return m_shared->idle.wait_for(lock, std::chrono::milliseconds(milliseconds),
+                                   [this] { return m_shared->queue.empty() && m_shared->running.empty(); });
 }
 
 std::shared_ptr<Tile> ViewerRenderWorkers::Draw(const TileJob& job, fz_cookie* cookie)
@@ -162,7 +180,7 @@ std::shared_ptr<Tile> ViewerRenderWorkers::Draw(const TileJob& job, fz_cookie* c
         // Drawn straight into the piece's memory: B, G, R, A, as the engine's bitmaps.
         pixmap = fz_new_pixmap_with_bbox_and_data(ctx, fz_device_bgr(ctx), area, nullptr, 1, tile->pixels.get());
         fz_clear_pixmap_with_value(ctx, pixmap, 255);  // the paper: opaque white
-        device = fz_new_draw_device(ctx, fz_identity, pixmap);
+        device = NewBoundedDrawDevice(ctx, pixmap);
         fz_run_display_list(ctx, job.list, device, job.pageToPixels, fz_rect_from_irect(area), cookie);
         if (job.annots)
             fz_run_display_list(ctx, job.annots, device, job.pageToPixels, fz_rect_from_irect(area), cookie);

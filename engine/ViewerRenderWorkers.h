@@ -36,8 +36,9 @@ public:
     explicit ViewerRenderWorkers(int threadCount);
     // The viewer's number of workers: one core is left to the UI thread, at most four.
     static int DefaultThreadCount();
-    // Stops the pieces being drawn (through their cookies) and waits for the threads; jobs not
-    // started are dropped.
+    // Stops the pieces being drawn (through their cookies); jobs not started are dropped. Waits a
+    // short while for the threads, then lets go of those still inside one MuPDF call that cannot
+    // be stopped (decoding one image): they end by themselves and free what they hold.
     ~ViewerRenderWorkers();
     ViewerRenderWorkers(const ViewerRenderWorkers&) = delete;
     ViewerRenderWorkers& operator=(const ViewerRenderWorkers&) = delete;
@@ -58,20 +59,31 @@ public:
     // (may be null) can stop it.
     static std::shared_ptr<Tile> Draw(const TileJob& job, fz_cookie* cookie = nullptr);
 
+    // How long the destructor waits for the threads before it lets them go (counted by
+    // DrawingThreadsLetGo, engine/DetachedDrawing).
+    static constexpr int kJoinWaitMs = 50;
+
 private:
-    void Run();
-    bool IsStopping() const;
+    // Everything the threads use: it lives until the last of them ends, so that a thread let go
+    // by the destructor finds it whole.
+    struct Shared {
+        mutable std::mutex mutex;
+        std::condition_variable wake;
+        std::condition_variable idle;  // the last job running ended with none waiting
+        std::condition_variable ended;  // a thread ended
+        std::deque<TileJob> queue;
+        std::set<std::pair<TileKey, uint64_t>> running;
+        std::vector<std::shared_ptr<Tile>> finished;
+        bool stopping = false;
+        int threads = 0;  // threads not ended yet
+        bool letGo = false;  // the destructor stopped waiting for them
+        std::shared_ptr<WorkGroup> drawing;  // the pieces being drawn, for the destructor to stop
+    };
+
+    static void Run(const std::shared_ptr<Shared>& shared);
     static void DropJob(TileJob& job);
 
-    mutable std::mutex m_mutex;
-    std::condition_variable m_wake;
-    std::condition_variable m_idle;  // the last job running ended with none waiting
-    std::deque<TileJob> m_queue;
-    std::set<std::pair<TileKey, uint64_t>> m_running;
-    std::vector<std::shared_ptr<Tile>> m_finished;
-    bool m_stopping = false;
-    std::vector<std::thread> m_threads;
-    std::shared_ptr<WorkGroup> m_drawing;  // the pieces being drawn, for the destructor to stop
+    std::shared_ptr<Shared> m_shared;
 };
 
 }  // namespace orvend::engine

@@ -8,6 +8,7 @@
 // dropped files, shows the active document full screen, switches the interface language with a
 // restart and runs the weekly update check.
 #include <QHash>
+#include <QMessageBox>
 #include <QPointer>
 #include <QRect>
 #include <QTimer>
@@ -137,6 +138,9 @@ public:
     void SetSavePrompt(CChildFrame::SavePrompt prompt) { m_savePrompt = std::move(prompt); }
     // A later start's arguments (program path first): every document path opens.
     void OnCopyData(const QStringList& arguments);
+    // One message naming the files of hand-overs that are not there: the names of hand-overs
+    // that come while it is waiting or shown join it.
+    void TellMissingFiles(const QStringList& missing);
     // Files dropped on the window: pictures go to the active document, other files open.
     void OnDropFiles(const QStringList& paths);
     // True for a picture the active document takes ("png", "jpg", "bmp", "gif", "tiff").
@@ -211,6 +215,10 @@ private:
     CSeparatorWnd* m_separator = nullptr;
     QStackedWidget* m_documentArea = nullptr;
     QWidget* m_emptyArea = nullptr;
+    QString MissingFilesText() const;
+    QStringList m_missingFiles;  // not there, for the one message
+    QPointer<QMessageBox> m_missingFilesBox;  // that message while it is shown
+    bool m_missingFilesShowing = false;  // it is waiting to be shown or shown
     QPointer<QWidget> m_startPage;
     QPointer<QWidget> m_activeFrame;
     QPointer<QWidget> m_activeDocView;

@@ -7,6 +7,9 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QStackedWidget>
+#include <QTimer>
+
+#include <utility>
 
 #include "services/LangService.h"
 #include "contracts/IHost.h"
@@ -55,11 +58,19 @@ void CMainFrame::closeEvent(QCloseEvent* event)
 void CMainFrame::OnCopyData(const QStringList& arguments)
 {
     bool opened = false;
+    // Files that are not there are told in one message: thirty hand-overs of a missing file (a
+    // file manager starting the program once per selected file) or one hand-over of thirty
+    // would otherwise be thirty messages in a row.
+    QStringList missing;
     for (qsizetype i = 1; i < arguments.size(); ++i) {
         const QString& argument = arguments[i];
         // Switches are no documents, and neither is the restart mark of a restarted copy.
         if (argument.isEmpty() || argument.startsWith(u'-') || argument == kRestartSwitch)
             continue;
+        if (!QFileInfo::exists(argument)) {
+            missing << argument;
+            continue;
+        }
         IDocument* document = m_services.host ? m_services.host->OpenDocumentFile(argument) : nullptr;
         if (!document)
             continue;
@@ -69,10 +80,45 @@ void CMainFrame::OnCopyData(const QStringList& arguments)
             if (frame->GetActiveDocument() == document)
                 ActivateChildFrame(frame);
     }
+    if (!missing.isEmpty())
+        TellMissingFiles(missing);
     if (!opened)
         return;
     // The window comes to the front as the user left it: never maximised by a hand-over.
     BringToFront();
+}
+
+void CMainFrame::TellMissingFiles(const QStringList& missing)
+{
+    m_missingFiles << missing;
+    // The message already on screen takes the new names; else one is shown once the hand-overs
+    // waiting in the event loop are in.
+    if (m_missingFilesBox) {
+        m_missingFilesBox->setText(MissingFilesText());
+        return;
+    }
+    if (std::exchange(m_missingFilesShowing, true))
+        return;
+    QTimer::singleShot(0, this, [this] {
+        QMessageBox box(QMessageBox::Warning, QStringLiteral("OrvendPDF"), MissingFilesText(), QMessageBox::Ok, this);
+        // The names come from another process: never rich text.
+        box.setTextFormat(Qt::PlainText);
+        m_missingFilesBox = &box;
+        box.exec();
+        m_missingFilesBox = nullptr;
+        m_missingFiles.clear();
+        m_missingFilesShowing = false;
+    });
+}
+
+QString CMainFrame::MissingFilesText() const
+{
+    // A long list names its first files and counts the rest, so the message fits on the screen.
+    constexpr qsizetype kNamed = 15;
+    QStringList lines = m_missingFiles.mid(0, kNamed);
+    if (m_missingFiles.size() > kNamed)
+        lines << LoadLangString("OrvendPDF", 63601).arg(m_missingFiles.size() - kNamed);
+    return LoadLangString("OrvendPDF", 63600).arg(lines.join(u'\n'));
 }
 
 bool CMainFrame::IsImageFile(const QString& path)

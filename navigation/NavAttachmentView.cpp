@@ -45,8 +45,10 @@ CAttachmentPrompts DefaultPrompts(QWidget* owner)
         *edited = QInputDialog::getText(owner, LangText(62040), LangText(62041), QLineEdit::Normal, current, &ok);
         return ok;
     };
+    // Every question here hands a file of the document on or throws work away: Enter says No.
     prompts.confirm = [owner](const QString& text) {
-        return QMessageBox::question(owner, QStringLiteral("OrvendPDF"), text) == QMessageBox::Yes;
+        return QMessageBox::question(owner, QStringLiteral("OrvendPDF"), text, QMessageBox::Yes | QMessageBox::No,
+                                     QMessageBox::No) == QMessageBox::Yes;
     };
     prompts.message = [owner](const QString& text) {
         QMessageBox::information(owner, QStringLiteral("OrvendPDF"), text);

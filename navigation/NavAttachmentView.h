@@ -42,6 +42,7 @@ public:
     CNavPaneTitleBar* CreateHeader(QWidget* parent) override;
 
     void SetPrompts(const CAttachmentPrompts& prompts) { m_prompts = prompts; }
+    const CAttachmentPrompts& Prompts() const { return m_prompts; }
     IPD_AttachmentMgr* Manager() const { return m_manager.get(); }
     int CardCount() const { return int(m_cards.size()); }
     int Selected() const { return m_selected; }

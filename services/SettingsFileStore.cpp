@@ -65,7 +65,9 @@ struct Loaded {
 Loaded LoadFile(const QByteArray& name, FileStamp& stamp)
 {
     stamp = FileStamp{};
-    const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
+    // Non-blocking: opening a FIFO for reading would otherwise wait for a writer before its type
+    // could be checked, and the program would never start.
+    const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
         const bool missing = errno == ENOENT || errno == ENOTDIR;
         if (!missing)
@@ -74,11 +76,17 @@ Loaded LoadFile(const QByteArray& name, FileStamp& stamp)
     }
     struct stat info {};
     QByteArray bytes;
-    bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+    bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
+        info.st_size <= CSettingsFileStore::kMaxFileBytes;
     if (ok) {
         stamp = FileStamp::Of(info);
         char buffer[65536];
         for (;;) {
+            // A file that grew past the bound while read counts as too large too.
+            if (bytes.size() > CSettingsFileStore::kMaxFileBytes) {
+                ok = false;
+                break;
+            }
             const ssize_t got = ::read(fd, buffer, sizeof buffer);
             if (got < 0 && errno == EINTR)
                 continue;

@@ -7,9 +7,10 @@
 // it read and parsed again. Writers run one at a time (a mutex between threads, a flock'd lock
 // file between processes), start from the current file, and replace it atomically.
 //
-// A file that cannot be read at all (UTF-16, binary garbage, no read permission) is never
-// overwritten: it is renamed to a backup beside it, a fresh file is started, and the backup's
-// path waits in the fresh file until the program fetches it to tell the user (once).
+// A file that cannot be read at all (UTF-16, binary garbage, no read permission, not a regular
+// file, larger than kMaxFileBytes) is never overwritten: it is renamed to a backup beside it, a
+// fresh file is started, and the backup's path waits in the fresh file until the program fetches
+// it to tell the user (once).
 #include <QString>
 
 #include <functional>
@@ -35,6 +36,11 @@ public:
 
     // How many times a settings file was parsed in this process (for tests and benchmarks).
     static quint64 ParseCount();
+
+    // A settings file larger than this is not read: it is kept aside as an unreadable one, so
+    // that starting never reads gigabytes. 100,000 remembered documents, far more than anyone
+    // has, take 9 MiB.
+    static constexpr qint64 kMaxFileBytes = 32 << 20;
 
     // How long a writer waits for another process to finish its write.
     static constexpr int kLockWaitMs = 10000;

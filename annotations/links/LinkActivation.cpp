@@ -5,6 +5,7 @@
 #include <QMessageBox>
 #include <QMimeDatabase>
 #include <QSet>
+#include <QUrlQuery>
 
 #include "app/prompts/LinkPromptStyle.h"
 #include "app/prompts/OrvEdt_TrustLanchFileDlg.h"
@@ -75,6 +76,23 @@ QWidget* ViewWindow(IPage* page)
     return view ? view->GetWindow() : nullptr;
 }
 
+// A mail address keeps only the fields of a message (RFC 6068): a parameter such as attach=
+// would have the mail program attach a local file the document chose and send it away.
+QUrl WithMailFieldsOnly(const QUrl& mail)
+{
+    static const QStringList kMessageFields = {QStringLiteral("to"), QStringLiteral("cc"), QStringLiteral("bcc"),
+                                               QStringLiteral("subject"), QStringLiteral("body"),
+                                               QStringLiteral("in-reply-to")};
+    const QUrlQuery given(mail);
+    QUrlQuery kept;
+    for (const auto& [key, value] : given.queryItems(QUrl::FullyEncoded))
+        if (kMessageFields.contains(QUrl::fromPercentEncoding(key.toUtf8()).trimmed(), Qt::CaseInsensitive))
+            kept.addQueryItem(key, value);
+    QUrl result(mail);
+    result.setQuery(kept.isEmpty() ? QString() : kept.query(QUrl::FullyEncoded), QUrl::StrictMode);
+    return result;
+}
+
 }  // namespace
 
 void CLinkActivation::SetOpener(Opener opener)
@@ -114,7 +132,7 @@ CLinkActivation::Target CLinkActivation::ClassifyUri(const QString& uri, QUrl* u
     }
     if (scheme == QLatin1String("mailto") && !parsed.path().isEmpty()) {
         if (url)
-            *url = parsed;
+            *url = WithMailFieldsOnly(parsed);
         return Target::Mail;
     }
     return Target::RefusedAddress;

@@ -82,10 +82,16 @@ COrvEdt_PDFView::COrvEdt_PDFView(QWidget* parent) : QAbstractScrollArea(parent)
     viewport()->setAutoFillBackground(false);
 
     m_renderTimer.setInterval(0);
-    // The viewer asks for a repaint itself whenever a step composed something new.
+    // The viewer asks for a repaint itself whenever a step composed something new. A step that
+    // showed nothing new waits for pieces still being drawn: the next one comes a frame later,
+    // so that a page drawing for seconds does not keep the UI thread spinning.
     connect(&m_renderTimer, &QTimer::timeout, this, [this] {
-        if (m_viewer)
-            m_viewer->OnTimerStep();
+        if (!m_viewer)
+            return;
+        m_stepShowedSomething = false;
+        m_viewer->OnTimerStep();
+        if (m_renderTimerRunning)
+            m_renderTimer.setInterval(m_stepShowedSomething ? 0 : kWaitingStepMs);
     });
     m_deferredTimer.setSingleShot(true);
     m_deferredTimer.setInterval(kDeferredRenderMs);
@@ -1012,7 +1018,7 @@ void COrvEdt_PDFView::StartRenderTimers()
         m_timersWanted = true;
         return;
     }
-    m_renderTimer.start();
+    m_renderTimer.start(0);  // a change of the view is followed at once
     m_deferredTimer.start();
     m_renderTimerRunning = true;
 }
@@ -1026,6 +1032,7 @@ void COrvEdt_PDFView::StopRenderTimer()
 
 void COrvEdt_PDFView::OnViewerInvalidate(bool now)
 {
+    m_stepShowedSomething = true;
     UpdateScrollBars();
     if (now)
         viewport()->repaint();

@@ -48,6 +48,8 @@ class COrvEdt_PDFView : public QAbstractScrollArea, public IPageView, public IDo
 public:
     // Timer periods of the viewer's render steps and of its deferred render.
     static constexpr int kDeferredRenderMs = 500;
+    // The render timer's interval while the view only waits for pieces being drawn.
+    static constexpr int kWaitingStepMs = 16;
     // Two presses closer than this are a double click, whatever the desktop's setting.
     static constexpr int kDoubleClickMs = 500;
     // Pixels one wheel notch scrolls.
@@ -210,6 +212,9 @@ public:
     void OnViewerInvalidate(bool now);
     void OnPageVisibilityChanged(int index, int visible);
     bool IsRenderTimerRunning() const { return m_renderTimerRunning; }
+    // The render timer's interval now: 0 while steps show something, kWaitingStepMs while
+    // they only wait.
+    int RenderStepInterval() const { return m_renderTimer.interval(); }
     // Whether the view's own drawing has the machine: its render timer runs, or it is shown and
     // waits for its window to be mapped before it lays out and draws the first page. Other
     // viewers (the thumbnail strip) hold back meanwhile.
@@ -359,6 +364,7 @@ private:
     void DropSelectionItems(bool keepAnnotItems);
 
     bool m_renderTimerRunning = false;
+    bool m_stepShowedSomething = false;  // the viewer asked for a repaint during this step
     bool m_clientBound = false;
     bool m_timersWanted = false;  // the viewer asked for its timers before the client size was bound
     QPointer<QWindow> m_watchedWindow;

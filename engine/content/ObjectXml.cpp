@@ -27,7 +27,11 @@ namespace {
 
 // Bounds for XML from outside: what no sound copied object comes near.
 constexpr size_t kMaxPathText = 16 * 1024 * 1024;  // characters of one path attribute
-constexpr size_t kMaxPathNumbers = 2'000'000;
+// An object carries at most as many points and segments as a pasted annotation may: a path of
+// hundreds of thousands of points drawn on the page held every later rendering of it.
+constexpr size_t kMaxPathPoints = 262'144;
+constexpr size_t kMaxPathNumbers = 2 * kMaxPathPoints;
+constexpr size_t kMaxPathSegments = kMaxPathPoints;
 constexpr int kMaxClips = 64;
 constexpr float kMaxCoordinate = 1e7f;
 constexpr size_t kMaxFileName = 255;
@@ -102,6 +106,8 @@ bool ParsePathText(const char* text, PathData* out)
         default: return false;
         }
         path.ops.push_back(op);
+        if (path.ops.size() > kMaxPathSegments)
+            return false;
         for (int i = 0; i < n; ++i) {
             skipSpace();
             char* end = nullptr;
@@ -350,7 +356,7 @@ bool ImportState(fz_context* ctx, pdf_document* doc, IPD_XmlElement* state, Obje
             for (float& d : params->dash)
                 d = std::clamp(d, 0.0f, kMaxCoordinate);
             if (ReadFloat(state, "dashPhase", &value))
-                params->dashPhase = value;
+                params->dashPhase = std::clamp(value, -kMaxCoordinate, kMaxCoordinate);
         }
         float fillAlpha = 1;
         float strokeAlpha = 1;

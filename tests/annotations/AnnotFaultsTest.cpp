@@ -8,7 +8,9 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFile>
+#include <QMessageBox>
 #include <QMimeData>
+#include <QTimer>
 
 #include <cmath>
 
@@ -28,6 +30,8 @@
 #include "engine/IPD_AnnotList.h"
 #include "engine/IPD_Creator.h"
 #include "engine/IPD_Document.h"
+#include "engine/PageDictionary.h"
+#include "uikit/ProgressPopup.h"
 
 using namespace annot_test;
 
@@ -298,6 +302,94 @@ TEST_F(AnnotFaultsTest, ClipboardDataFromElsewhereIsRebuiltOnlyWhereTheEngineAcc
     view->ExecuteCommand(cmd::kEditPaste);
     ASSERT_EQ(tab->AnnotCount(0), before + 1);
     EXPECT_EQ(tab->LastAnnot(0)->GetSubtype(), PD_ANNOT_SQUARE);
+}
+
+// PageHeight from the clipboard moves the pasted annotation only when it is a page's height:
+// not a number, infinite, negative, zero or beyond PDF's largest page leaves it in place.
+TEST_F(AnnotFaultsTest, AClipboardPageHeightThatIsNoPageHeightMovesNothing)
+{
+    Open(QStringLiteral("height.pdf"));
+    const QString format = QString::fromLatin1(CAnnotClipboard::kMimeType);
+    for (const char* height : {"nan", "inf", "-inf", "-800", "0", "1e30", "14401"}) {
+        auto* data = new QMimeData;
+        data->setData(format, QByteArray("<Annots><Annot Subtype=\"Square\" Rect=\"100 100 150 150\" PageHeight=\"") +
+                                  height + "\"/></Annots>");
+        QApplication::clipboard()->setMimeData(data);
+        const PointF offset = CAnnotClipboard::PasteOffset();
+        const int before = tab->AnnotCount(0);
+        view->ExecuteCommand(cmd::kEditPaste);
+        ASSERT_EQ(tab->AnnotCount(0), before + 1) << height;
+        const FloatRect rect = tab->LastAnnot(0)->GetRect();
+        EXPECT_NEAR(rect.left, 100 + offset.x, 0.01) << height;
+        EXPECT_NEAR(rect.bottom, 100 + offset.y, 0.01) << height;
+    }
+}
+
+namespace {
+
+// A clipboard of `count` squares in a row.
+QByteArray Squares(int count)
+{
+    QByteArray xml("<Annots>");
+    for (int i = 0; i < count; ++i)
+        xml += QStringLiteral("<Annot Subtype=\"Square\" Rect=\"%1 100 %2 120\"/>").arg(i % 500).arg(i % 500 + 20).toUtf8();
+    return xml + "</Annots>";
+}
+
+}  // namespace
+
+// 2,000 squares are added in one batch (one reload of the page for all of them, where every
+// square used to reload it) behind the progress window.
+TEST_F(AnnotFaultsTest, ALargePasteIsOneBatchBehindTheProgressWindow)
+{
+    Open(QStringLiteral("large-paste.pdf"));
+    auto* data = new QMimeData;
+    data->setData(QString::fromLatin1(CAnnotClipboard::kMimeType), Squares(2000));
+    QApplication::clipboard()->setMimeData(data);
+    const int before = tab->AnnotCount(0);
+    bool progressShown = false;
+    QTimer watch;
+    watch.setInterval(0);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            progressShown |= widget->isVisible() && qobject_cast<CProgressPopup*>(widget) != nullptr;
+    });
+    watch.start();
+    const uint64_t reloads = orvend::engine::PageReloadCount();
+    view->ExecuteCommand(cmd::kEditPaste);
+    watch.stop();
+    EXPECT_EQ(orvend::engine::PageReloadCount() - reloads, 1u);
+    EXPECT_EQ(tab->AnnotCount(0), before + 2000);
+    EXPECT_EQ(document->GetSelectionCount(), 2000);
+    EXPECT_TRUE(progressShown);
+    // One undo step takes the whole paste back.
+    document->GetUndoManager()->Undo();
+    EXPECT_EQ(tab->AnnotCount(0), before);
+}
+
+// A paste takes at most kMaxPastedAnnots and says that it left the rest.
+TEST_F(AnnotFaultsTest, APasteTakesABoundedNumberOfAnnotations)
+{
+    Open(QStringLiteral("bounded-paste.pdf"));
+    auto* data = new QMimeData;
+    data->setData(QString::fromLatin1(CAnnotClipboard::kMimeType), Squares(CAnnotClipboard::kMaxPastedAnnots + 5));
+    QApplication::clipboard()->setMimeData(data);
+    const int before = tab->AnnotCount(0);
+    QStringList told;
+    QTimer closer;
+    closer.setInterval(10);
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            told << box->text();
+            box->close();
+        }
+    });
+    closer.start();
+    view->ExecuteCommand(cmd::kEditPaste);
+    closer.stop();
+    EXPECT_EQ(tab->AnnotCount(0), before + CAnnotClipboard::kMaxPastedAnnots);
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_TRUE(told[0].contains(QString::number(CAnnotClipboard::kMaxPastedAnnots)));
 }
 
 namespace {

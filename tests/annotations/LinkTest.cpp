@@ -92,6 +92,29 @@ TEST_F(LinkTest, OnlyWebAndMailAddressesAreOpened)
         EXPECT_EQ(CLinkActivation::ClassifyUri(QString::fromLatin1(c.uri)), c.target) << c.uri;
 }
 
+// A mail address is opened without the parameters that are no field of a message: attach= (and
+// its variants) would have the mail program send a local file the document names.
+TEST_F(LinkTest, MailAddressesLoseParametersThatNameFiles)
+{
+    const struct {
+        const char* uri;
+        const char* opened;
+    } cases[] = {
+        {"mailto:a@example.org?attach=/etc/passwd", "mailto:a@example.org"},
+        {"mailto:a@example.org?subject=Hi&ATTACH=%2Fhome%2Fu%2F.ssh%2Fid_rsa&body=x",
+         "mailto:a@example.org?subject=Hi&body=x"},
+        {"mailto:a@example.org?attachment=file:///etc/shadow&cc=b@example.org", "mailto:a@example.org?cc=b@example.org"},
+        {"mailto:a@example.org?%61ttach=/etc/passwd", "mailto:a@example.org"},
+        {"mailto:a@example.org?to=c@example.org&in-reply-to=%3Cid%3E", "mailto:a@example.org?to=c@example.org&in-reply-to=%3Cid%3E"},
+        {"mailto:a@example.org", "mailto:a@example.org"},
+    };
+    for (const auto& c : cases) {
+        QUrl url;
+        EXPECT_EQ(Target::Mail, CLinkActivation::ClassifyUri(QString::fromLatin1(c.uri), &url)) << c.uri;
+        EXPECT_EQ(QString::fromLatin1(c.opened), url.toString(QUrl::FullyEncoded)) << c.uri;
+    }
+}
+
 TEST_F(LinkTest, LaunchPathsOpenOnlyFilesThatAreNoProgramsScriptsOrLaunchers)
 {
     const QString pdf = ScratchFile(QStringLiteral("other.pdf"), "%PDF-1.4\n");
@@ -262,6 +285,21 @@ TEST_F(LinkTest, AClickGoesToTheDestinationAsksBeforeTheWebAndRefusesOtherScheme
     EXPECT_TRUE(opened.isEmpty());
     EXPECT_EQ(Host()->opened.size(), 1);
     EXPECT_FALSE(tab.Document()->IsModified());
+}
+
+// Clicked on the page, such a link asks and opens the address without the file.
+TEST_F(LinkTest, AClickedMailLinkOpensWithoutItsAttachment)
+{
+    const QString fixture = WriteLinkFixture({{"mail", Uri("mailto:a@example.org?subject=Hi&attach=/etc/passwd")}});
+    CAnnotTab tab(fixture);
+    ASSERT_TRUE(tab.IsOpen());
+    {
+        CModalAnswers answers({Answer(1)});
+        Click(tab.View(), RowPoint(tab, 0));
+        EXPECT_EQ(answers.Seen(), QStringList{QStringLiteral("COrvEdt_TrustWebSiteDlg")});
+    }
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(opened.takeFirst(), QUrl(QStringLiteral("mailto:a@example.org?subject=Hi")));
 }
 
 TEST_F(LinkTest, EditingALinkShowsItsOwnSettings)

@@ -1,6 +1,7 @@
 #include "common/HostileFixtures.h"
 
 #include <cstdint>
+#include <cstdio>
 
 #include "common/PdfBuilder.h"
 
@@ -63,13 +64,37 @@ std::string FormsBombPdf(int levels, int copies, bool wholePage)
 
 std::string Jbig2BombPdf()
 {
-    constexpr uint32_t kSide = 65535;
+    return Jbig2SlowPdf(65535);
+}
+
+std::string LongPathPdf(int segments)
+{
+    // One zigzag of 200 segments, 3 points apart, drawn again and again in the same place: the
+    // picture is that of one zigzag (the nonzero rule), the work that of every segment.
+    constexpr int kZigzag = 200;
+    std::string content = "0 g\n";
+    char line[64];
+    for (int done = 0; done < segments;) {
+        content += "10 10 m\n";
+        for (int i = 1; i <= kZigzag && done < segments; ++i, ++done) {
+            std::snprintf(line, sizeof line, "%.2f %d l\n", 10 + 592.0 * i / kZigzag, i % 2 == 1 ? 782 : 10);
+            content += line;
+        }
+    }
+    content += "f\n";
+    return BuildPdf({kCatalog, kOnePageTree,
+                     "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R >>",
+                     Stream("", content)});
+}
+
+std::string Jbig2SlowPdf(uint32_t side)
+{
     std::string pageInfo;
-    for (uint32_t value : {kSide, kSide, 0u, 0u})
+    for (uint32_t value : {side, side, 0u, 0u})
         PutBigEndian(pageInfo, value, 4);
     pageInfo += std::string(3, '\0');  // flags, striping
     std::string region;
-    for (uint32_t value : {kSide, kSide, 0u, 0u})
+    for (uint32_t value : {side, side, 0u, 0u})
         PutBigEndian(region, value, 4);
     region += '\0';  // combination operator
     // Generic region: template 0 with typical prediction, the usual adaptive pixels, then a few

@@ -1,6 +1,7 @@
 #pragma once
 // Hostile PDF files for the tests of the engine's bounds: small files that ask for a runaway
 // amount of work or memory, made on the spot.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,15 @@ std::string FormsBombPdf(int levels = 9, int copies = 10, bool wholePage = false
 // One page showing a JBIG2 image whose own page is 65,535 × 65,535 pixels (a gigabyte to
 // decode) in under a kilobyte.
 std::string Jbig2BombPdf();
+
+// The same with a JBIG2 page of side × side pixels: 16,384 decodes in seconds within a few tens
+// of megabytes, an image decode that MuPDF cannot interrupt.
+std::string Jbig2SlowPdf(uint32_t side);
+
+// One page filled by one path of `segments` line segments, each running across the page's
+// height: a zigzag of 200 segments from left to right, repeated in place. Its one fill costs
+// segments × rows drawn; it looks like the zigzag alone.
+std::string LongPathPdf(int segments);
 
 // Sets the engine's work bounds for a test and puts the defaults back afterwards.
 class ScopedWorkBounds {

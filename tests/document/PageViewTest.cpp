@@ -20,6 +20,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QEventLoop>
 #include <QTimer>
 #include <QToolButton>
 
@@ -222,6 +223,38 @@ TEST_F(PageViewTest, EventsAreHandledWhileAPageIsRecorded)
     EXPECT_TRUE(WaitForRendering(view.get(), 20000));
     EXPECT_EQ(0, markWhenHandled) << "the event waited for the page's recording to end";
     EXPECT_EQ(1, view->GetViewer()->IsPageOverBound(0));
+}
+
+// While a page draws for long (one path of 100,000 segments), the render timer steps once a
+// frame instead of spinning the UI thread, and closing the view does not wait for the drawing.
+TEST_F(PageViewTest, AViewWaitingForAHeavyPageDoesNotSpin)
+{
+    orvend::test::ScopedWorkBounds bounds(600000, 0);
+    const QString path = m_dir + "/long-path.pdf";
+    const std::string bytes = orvend::test::LongPathPdf(100000);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes.data(), qint64(bytes.size()));
+    file.close();
+    CTestDocument document(path);
+    ASSERT_TRUE(document.IsLoaded());
+    auto view = std::make_unique<COrvEdt_PDFView>();
+    view->SetHost(&m_host);
+    view->SetViewHistory(&m_history);
+    view->SetDocument(&document);
+    view->resize(800, 600);
+    view->show();
+    QApplication::processEvents();
+    view->OnInitialUpdate();
+    // Some steps find the pieces still being drawn.
+    for (int i = 0; i < 20 && view->RenderStepInterval() == 0; ++i) {
+        QEventLoop loop;
+        QTimer::singleShot(50, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    EXPECT_TRUE(view->IsRenderTimerRunning()) << "the page is still being drawn";
+    EXPECT_EQ(COrvEdt_PDFView::kWaitingStepMs, view->RenderStepInterval());
+    view.reset();  // closing stops the pieces being drawn
 }
 
 TEST_F(PageViewTest, ZoomBoxFollowsTheFitZoomWhenTheWindowResizes)

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/EngineRef.h"
+#include "engine/PageDictionary.h"
 #include "tests/engine/OrganizerTestSupport.h"
 
 namespace orvend::test {
@@ -256,6 +257,35 @@ TEST_F(AnnotXmlTest, ARebuiltAnnotationGoesOnOnePageOfItsOwnDocumentOnce)
     m_targetPage.reset();
     EngineRef<IPD_DIBitmap> bitmap = RenderPageWithAnnots(m_target.get(), 0);
     EXPECT_EQ(0xFFFF0000u, PixelAt(*bitmap, 30, 100 - 11));  // the red bottom edge
+}
+
+// Many rebuilt annotations go on the page in one batch: one reload of the page for all of them
+// (one reload each made a paste of thousands quadratic), in their order, each drawn; one that
+// cannot go on the page is told and leaves the others be.
+TEST_F(AnnotXmlTest, ABatchOfAnnotationsGoesOnThePageWithOneReload)
+{
+    std::vector<IPD_Annot*> annots;
+    for (int i = 0; i < 300; ++i)
+        annots.push_back(Rebuild("<Annot Subtype=\"Square\" C=\"1 0 0\" Rect=\"" + std::to_string(i) + " 10 " +
+                                 std::to_string(i + 40) + " 50\"/>"));
+    IPD_Annot* placed = annots[5];
+    ASSERT_EQ(PD_OK, m_targetPage->GetAnnotList()->AddAnnot(placed));  // on the page already
+    annots.push_back(nullptr);
+    annots.push_back(annots[7]);  // twice in the batch
+    std::vector<int> results(annots.size(), 99);
+    const uint64_t reloads = orvend::engine::PageReloadCount();
+    EXPECT_EQ(299, m_targetPage->GetAnnotList()->AddAnnots(annots.data(), int(annots.size()), results.data()));
+    EXPECT_EQ(1u, orvend::engine::PageReloadCount() - reloads);
+    for (size_t i = 0; i < annots.size(); ++i)
+        EXPECT_EQ(i == 5 || i >= 300 ? PD_ERROR : PD_OK, results[i]) << i;
+    IPD_AnnotList* list = m_targetPage->GetAnnotList();
+    ASSERT_EQ(300, list->Count());
+    EXPECT_EQ(placed, list->GetAnnot(0));
+    EXPECT_EQ(annots[0], list->GetAnnot(1));
+    EXPECT_EQ(annots[299], list->GetAnnot(299));
+    m_targetPage.reset();
+    EngineRef<IPD_DIBitmap> bitmap = RenderPageWithAnnots(m_target.get(), 0);
+    EXPECT_EQ(0xFFFF0000u, PixelAt(*bitmap, 338, 100 - 11));  // the last square's red bottom edge alone
 }
 
 TEST_F(AnnotXmlTest, HostileOrForeignElementsAreRefused)

@@ -220,6 +220,20 @@ INSTANTIATE_TEST_SUITE_P(
                             path += " l 1 1";
                         ContentXmlHostileTest::Replace(xml, "<Clip path=\"", "<Clip path=\"" + path + " ");
                     }},
+        HostileCase{"PathOfNineHundredThousandPoints",
+                    [](ContentXmlTest&, std::string& xml, std::string&) {
+                        std::string path = "m 0 0";
+                        for (int i = 0; i < 899'999; ++i)
+                            path += " l 1 1";
+                        ContentXmlHostileTest::Replace(xml, "<Clip path=\"", "<Clip path=\"" + path + " ");
+                    }},
+        HostileCase{"PathOfManySegmentsWithoutPoints",
+                    [](ContentXmlTest&, std::string& xml, std::string&) {
+                        std::string path = "m 0 0";
+                        for (int i = 0; i < 300'000; ++i)
+                            path += " h";
+                        ContentXmlHostileTest::Replace(xml, "<Clip path=\"", "<Clip path=\"" + path + " ");
+                    }},
         HostileCase{"UnknownPathOperator",
                     [](ContentXmlTest&, std::string& xml, std::string&) {
                         ContentXmlHostileTest::Replace(xml, "<Clip path=\"", "<Clip path=\"Do ");

@@ -1,4 +1,5 @@
 #include "DocumentTestSupport.h"
+#include "common/PdfBuilder.h"
 #include "engine/DocumentImpl.h"
 #include "engine/EngineContext.h"
 #include "engine/EngineRef.h"
@@ -152,4 +153,82 @@ TEST_F(PageTest, PageOutlivingAClosedDocumentAnswersEmpty)
 }
 
 }  // namespace
+}  // namespace orvend::test
+
+namespace orvend::test {
+namespace {
+
+// A page in a transparency group whose resources carry overprint settings, directly and in a
+// form it draws: MuPDF reads them when it loads the page.
+std::string OverprintPdf()
+{
+    const std::string content = "q /GS1 gs 0 0 1 rg 10 10 100 100 re f Q /F Do /GS2 gs 1 0 0 rg 200 200 50 50 re f";
+    const std::string form = "/GS3 gs 0 1 0 rg 0 0 40 40 re f";
+    return BuildPdf({
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 300] /Group << /S /Transparency /CS /DeviceRGB >> "
+        "/Resources << /ExtGState << /GS1 << /OP true /op true /OPM 1 >> /GS2 5 0 R >> /XObject << /F 6 0 R >> >> "
+        "/Contents 4 0 R >>",
+        "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream",
+        "<< /Type /ExtGState /OP true /op false /CA 0.5 >>",
+        "<< /Type /XObject /Subtype /Form /BBox [0 0 40 40] /Matrix [1 0 0 1 150 20] "
+        "/Resources << /ExtGState << /GS3 << /OP true /op true >> >> >> /Length " +
+            std::to_string(form.size()) + " >>\nstream\n" + form + "\nendstream",
+    });
+}
+
+}  // namespace
+
+// The same file whose cross-reference sends object 5 (an ExtGState) to a wrong offset: MuPDF
+// repairs the file while it loads the page.
+std::string OverprintPdfWithABrokenOffset()
+{
+    std::string bytes = OverprintPdf();
+    const size_t xref = bytes.find("\nxref\n") + 1;
+    // Entries are 20 bytes each after "xref\n0 7\n"; object 5's is the sixth.
+    const size_t entry = bytes.find('\n', bytes.find('\n', xref) + 1) + 1 + 5 * 20;
+    bytes.replace(entry, 10, "0000000011");
+    return bytes;
+}
+
+class OverprintPage : public PageTest, public testing::WithParamInterface<bool> {};
+
+// Loading, reading, editing and saving such a page and letting go of everything leaves nothing
+// behind (the sanitizer stage of CI checks for leaks).
+TEST_P(OverprintPage, IsLetGoOfWhole)
+{
+    const std::string path = PathIn("overprint.pdf");
+    WriteFileBytes(path, GetParam() ? OverprintPdfWithABrokenOffset() : OverprintPdf());
+    int status = -1;
+    DocumentPtr document = LoadDocument(path, &status);
+    ASSERT_EQ(PD_LOAD_OK, status);
+    {
+        PagePtr page(document->GetPage(0));
+        ASSERT_TRUE(page);
+        ASSERT_GE(page->CountObjects(), 2);
+        for (int i = 0; i < page->CountObjects(); ++i) {
+            FloatRect bounds;
+            EXPECT_EQ(PD_OK, page->GetObject(i)->GetBounds(&bounds));
+        }
+        EXPECT_EQ(PD_OK, page->GetObject(0)->Translate(5, 5));
+        EXPECT_EQ(PD_OK, page->UpdateContent());
+        EXPECT_EQ(PD_OK, page->Parse());
+    }
+    EngineRef<IPD_Creator> creator(PDSDK_NewCreator());
+    creator->Attach(document.get(), 12);
+    const std::string saved = PathIn("overprint-saved.pdf");
+    EXPECT_EQ(PD_SAVE_OK, creator->Save(saved.c_str(), nullptr, nullptr));
+    creator.reset();
+    PagePtr again(document->GetPage(0));
+    document->Close(1);
+    EXPECT_EQ(PD_LOAD_OK, document->Load(saved.c_str(), 1));
+    EXPECT_GE(again->CountObjects(), 2);
+    again.reset();
+    document.reset();
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, OverprintPage, testing::Values(false, true),
+                         [](const testing::TestParamInfo<bool>& info) { return info.param ? "Damaged" : "Sound"; });
+
 }  // namespace orvend::test

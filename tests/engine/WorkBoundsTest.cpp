@@ -1,6 +1,8 @@
 // Every page's recording, rendering and text extraction runs within the engine's time and memory
 // bounds; a page over its bound says so, and another thread can stop a document's page work.
+#include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <chrono>
 #include <future>
 #include <thread>
@@ -10,6 +12,7 @@
 #include "ViewerTestHost.h"
 #include "common/HostileFixtures.h"
 #include "engine/BoundedWork.h"
+#include "engine/DetachedDrawing.h"
 #include "engine/DocumentImpl.h"
 #include "engine/EngineContext.h"
 #include "engine/IPD_TextPage.h"
@@ -183,6 +186,113 @@ TEST_F(WorkBounds, ClosingTheViewStopsAPieceBeingDrawn)
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     workers.reset();  // returns at once; without the abort it waits for the whole list
     SUCCEED();
+}
+
+// A path of a hundred thousand segments (tens of seconds to fill at 72 dpi) is drawn in bands
+// that look at the bound between them: the render stops inside the one fill, its lower rows
+// still the white they started as, rather than after the whole path.
+TEST_F(WorkBounds, AHeavyPathIsCutOffInsideItsFill)
+{
+    Open(LongPathPdf(100000));
+    ScopedWorkBounds bounds(300, 0);
+    const int width = static_cast<int>(m_page->GetWidth());
+    const int height = static_cast<int>(m_page->GetHeight());
+    EngineRef<IPD_DIBitmap> bitmap(PDSDK_NewDIBitmap(PD_BITMAP_RGB, width, height));
+    bitmap->Clear(0xFFFFFF);
+    EngineRef<IPD_Matrix> matrix(PDSDK_NewMatrix(1, 0, 0, 1, 0, 0));
+    EngineRef<IPD_RenderContext> context(PDSDK_NewRenderContext());
+    m_page->GetDisplayMatrix(matrix.get(), 0, 0, width, height, 0);
+    ASSERT_EQ(PD_OK, context->AppendPage(m_page.get(), matrix.get()));
+    EXPECT_EQ(PD_OVER_BOUND, context->Render(bitmap.get(), nullptr));
+    // The path covers the page down to 10 points above its bottom edge.
+    const uint8_t* row = bitmap->GetBuffer() + static_cast<size_t>(height - 14) * bitmap->GetStride();
+    const uint8_t* pixel = row + static_cast<size_t>(width / 2) * 4;
+    EXPECT_EQ(255, pixel[0]);
+    EXPECT_EQ(255, pixel[1]);
+    EXPECT_EQ(255, pixel[2]);
+}
+
+// Drawn whole in bands, a heavy path looks as MuPDF draws its one zigzag in one piece: a pixel
+// differs by two antialiasing steps at most (an edge cut at a band's top starts a subsample or
+// two aside; one step is 255/17).
+TEST_F(WorkBounds, AHeavyPathDrawnInBandsLooksAsDrawnInOnePiece)
+{
+    ScopedWorkBounds unbounded(0, 0);
+    auto draw = [this](int segments) {
+        Open(LongPathPdf(segments));
+        const int width = static_cast<int>(m_page->GetWidth());
+        const int height = static_cast<int>(m_page->GetHeight());
+        EngineRef<IPD_DIBitmap> bitmap(PDSDK_NewDIBitmap(PD_BITMAP_RGB, width, height));
+        bitmap->Clear(0xFFFFFF);
+        EngineRef<IPD_Matrix> matrix(PDSDK_NewMatrix(1, 0, 0, 1, 0, 0));
+        EngineRef<IPD_RenderContext> context(PDSDK_NewRenderContext());
+        m_page->GetDisplayMatrix(matrix.get(), 0, 0, width, height, 0);
+        EXPECT_EQ(PD_OK, context->AppendPage(m_page.get(), matrix.get()));
+        EXPECT_EQ(PD_OK, context->Render(bitmap.get(), nullptr));
+        const uint8_t* pixels = bitmap->GetBuffer();
+        std::vector<uint8_t> copy(pixels, pixels + static_cast<size_t>(bitmap->GetStride()) * height);
+        m_page.reset();
+        m_document.reset();
+        return copy;
+    };
+    const std::vector<uint8_t> onePiece = draw(200);  // below the banding threshold
+    const std::vector<uint8_t> inBands = draw(40 * 200);
+    ASSERT_EQ(onePiece.size(), inBands.size());
+    size_t differing = 0;
+    for (size_t i = 0; i < onePiece.size(); ++i)
+        if (std::abs(int(onePiece[i]) - int(inBands[i])) > 32)
+            ++differing;
+    EXPECT_EQ(0u, differing);
+    const auto dark = std::count_if(inBands.begin(), inBands.end(), [](uint8_t v) { return v < 128; });
+    EXPECT_GT(dark, static_cast<long>(inBands.size() / 8)) << "the zigzag was drawn";
+}
+
+// A piece held inside one image decode (a JBIG2 page of 16,384 × 16,384 pixels, seconds of
+// work MuPDF cannot interrupt) does not hold the closing view: the workers are let go and end
+// by themselves.
+TEST_F(WorkBounds, ClosingTheViewLetsGoOfAPieceHeldInOneImageDecode)
+{
+    using namespace orvend::engine;
+    Open(Jbig2SlowPdf(16384));
+    ScopedWorkBounds unbounded(0, 0);
+    fz_display_list* list = nullptr;
+    {
+        BoundedWork recording(WorkKind::Page);
+        list = RecordPageContents(ThreadContext(), PageImpl::From(m_page.get())->FzPage(), recording.Cookie());
+        ASSERT_TRUE(list);
+    }
+    const int before = DrawingThreadsLetGo();
+    auto workers = std::make_unique<ViewerRenderWorkers>(1);
+    TileJob job;
+    job.list = list;  // the job's reference
+    job.pageToPixels = fz_scale(1, 1);
+    job.width = 612;
+    job.height = 792;
+    workers->Submit({job});
+    while (!workers->IsPending(job.key, job.generation) || workers->Outstanding() != 1)
+        std::this_thread::yield();
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    workers.reset();
+    EXPECT_EQ(before + 1, DrawingThreadsLetGo());
+    // The thread ends by itself once the decode is over; the test leaves nothing running.
+    for (int i = 0; i < 6000 && DrawingThreadsLetGo() > before; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(before, DrawingThreadsLetGo());
+}
+
+// A render held inside one image decode answers at its bound: the drawing thread is let go and
+// ends by itself, the caller's bitmap as it was.
+TEST_F(WorkBounds, ARenderHeldInOneImageDecodeAnswersAtItsBound)
+{
+    using namespace orvend::engine;
+    Open(Jbig2SlowPdf(16384));
+    ScopedWorkBounds bounds(200, 0);
+    const int before = DrawingThreadsLetGo();
+    EXPECT_EQ(PD_OVER_BOUND, RenderPage(m_page.get()));
+    EXPECT_EQ(before + 1, DrawingThreadsLetGo()) << "the render waited for the decode";
+    for (int i = 0; i < 6000 && DrawingThreadsLetGo() > before; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(before, DrawingThreadsLetGo());
 }
 
 class ViewerBounds : public WorkBounds {

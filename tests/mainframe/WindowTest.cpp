@@ -314,6 +314,69 @@ TEST_F(WindowTest, AHandOverOpensEveryDocumentAndNeverTheRestartMark)
     EXPECT_FALSE(Frame()->isMaximized());
 }
 
+// Thirty missing files in one hand-over are told in one message naming them; the file that is
+// there opens.
+TEST_F(WindowTest, AHandOverOfMissingFilesIsToldInOneMessage)
+{
+    const QString plain = MakePdf(QStringLiteral("there.pdf"));
+    QStringList arguments{QStringLiteral("/usr/bin/orvendpdf")};
+    for (int i = 0; i < 30; ++i)
+        arguments << ScratchPath(QStringLiteral("gone-%1.pdf").arg(i));
+    arguments << plain;
+    QStringList texts;
+    // Closes every modal that comes up, however many.
+    QTimer closer;
+    closer.setInterval(10);
+    QObject::connect(&closer, &QTimer::timeout, [&texts] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal)
+            return;
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        texts << (box ? box->text() : QString::fromLatin1(modal->metaObject()->className()));
+        modal->close();
+    });
+    closer.start();
+    Frame()->OnCopyData(arguments);
+    ProcessEvents(50);
+    closer.stop();
+    ASSERT_EQ(texts.size(), 1);
+    EXPECT_TRUE(texts[0].contains(QStringLiteral("gone-0.pdf")));
+    EXPECT_TRUE(texts[0].contains(QStringLiteral("gone-14.pdf")));
+    EXPECT_FALSE(texts[0].contains(QStringLiteral("gone-15.pdf")));
+    EXPECT_TRUE(texts[0].contains(QStringLiteral("15"))) << "the files not named are counted";
+    EXPECT_EQ(TabCount(), 1);
+}
+
+// Thirty hand-overs of one missing file each (a file manager starts the program once per file)
+// are told in one message too, and a hand-over that comes while it is shown joins it.
+TEST_F(WindowTest, HandOversOfMissingFilesOneByOneAreToldInOneMessage)
+{
+    QStringList texts;
+    int late = 0;
+    QTimer closer;
+    closer.setInterval(10);
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal)
+            return;
+        if (late++ == 0) {  // a hand-over while the message is on screen
+            Frame()->OnCopyData({QStringLiteral("/usr/bin/orvendpdf"), ScratchPath(QStringLiteral("late.pdf"))});
+            return;
+        }
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        texts << (box ? box->text() : QString::fromLatin1(modal->metaObject()->className()));
+        modal->close();
+    });
+    closer.start();
+    for (int i = 0; i < 30; ++i)
+        Frame()->OnCopyData({QStringLiteral("/usr/bin/orvendpdf"), ScratchPath(QStringLiteral("one-%1.pdf").arg(i))});
+    ProcessEvents(100);
+    closer.stop();
+    ASSERT_EQ(texts.size(), 1);
+    EXPECT_TRUE(texts[0].contains(QStringLiteral("one-0.pdf")));
+    EXPECT_TRUE(texts[0].contains(QStringLiteral("16"))) << "the 30 and the late one: 15 named, 16 counted";
+}
+
 TEST_F(WindowTest, TheDocumentThatChangedMarksItsOwnTab)
 {
     OpenWithKeys(MakePdf(QStringLiteral("one.pdf")));

@@ -250,6 +250,37 @@ TEST_F(PanesTest, ScriptAttachmentsAreRefusedNeitherWrittenNorHandedOn)
     EXPECT_TRUE(pane->TemporaryFolder().isEmpty());
 }
 
+// The real question whether another program may open the attachment: Enter answers No.
+TEST_F(PanesTest, EnterAtTheQuestionToOpenAnAttachmentElsewhereOpensNothing)
+{
+    const QString folder = ScratchDir("attach-default");
+    QFile text(folder + "/plain.txt");
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.write("just words");
+    text.close();
+    IDocument* document = Open(MakePdf(folder + "/doc.pdf", {612}));
+    auto* pane = Show<COrvEdt_NavAttachmentView>(document, cmd::kNavAttachments);
+    ASSERT_NE(pane, nullptr);
+    CAttachmentPrompts prompts = pane->Prompts();  // the real question dialog
+    QStringList opened;
+    int asked = 0;
+    prompts.chooseFilesToAdd = [&] { return QStringList{folder + "/plain.txt"}; };
+    prompts.message = [](const QString&) {};
+    prompts.openExternally = [&](const QString& file) { opened.append(file); };
+    pane->SetPrompts(prompts);
+    pane->OnAdd();
+    pane->Select(0);
+    QTimer::singleShot(0, [&] {
+        QWidget* box = QApplication::activeModalWidget();
+        ASSERT_NE(box, nullptr);
+        ++asked;
+        QTest::keyClick(box, Qt::Key_Return);
+    });
+    pane->OnOpen();
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(opened.isEmpty());
+}
+
 TEST_F(PanesTest, ANonPdfAttachmentOpensOnlyAfterConfirmingFromAPrivateFolderRemovedAfterwards)
 {
     const QString folder = ScratchDir("attach");

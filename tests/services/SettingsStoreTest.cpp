@@ -338,6 +338,46 @@ TEST_F(SettingsStoreTest, AFolderInPlaceOfTheFileIsKeptAsideToo)
     EXPECT_EQ(4, CAppSettings().GetInt("A", "v", 3));
 }
 
+// A FIFO in place of the file would block the opening for ever: it is kept aside like a folder.
+TEST_F(SettingsStoreTest, AFifoInPlaceOfTheFileDoesNotBlockTheStart)
+{
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(CAppSettings::SettingsFilePath()).absolutePath()));
+    ASSERT_EQ(0, ::mkfifo(QFile::encodeName(CAppSettings::SettingsFilePath()).constData(), 0600));
+    EXPECT_EQ(3, CAppSettings().GetInt("A", "v", 3));
+    const QString backup = CAppSettings::TakeUnreadableFileBackup();
+    ASSERT_FALSE(backup.isEmpty());
+    struct stat info {};
+    ASSERT_EQ(0, ::stat(QFile::encodeName(backup).constData(), &info));
+    EXPECT_TRUE(S_ISFIFO(info.st_mode));
+    EXPECT_TRUE(CAppSettings().WriteInt("A", "v", 4));
+    EXPECT_EQ(4, CAppSettings().GetInt("A", "v", 3));
+}
+
+// A file over the size bound is not read, even when it would parse: a well-formed section
+// followed by a comment of megabytes.
+TEST_F(SettingsStoreTest, AFileOverTheSizeBoundIsNotRead)
+{
+    QByteArray bytes("[A]\n\"v\"=dword:00000004\n;");
+    bytes += QByteArray(static_cast<int>(CSettingsFileStore::kMaxFileBytes), 'x');
+    bytes += "\n";
+    WriteSettingsFile(bytes);
+    EXPECT_EQ(3, CAppSettings().GetInt("A", "v", 3));
+    const QString backup = CAppSettings::TakeUnreadableFileBackup();
+    ASSERT_FALSE(backup.isEmpty());
+    EXPECT_EQ(bytes.size(), QFileInfo(backup).size());
+}
+
+// Just under the bound the same file is read.
+TEST_F(SettingsStoreTest, AFileJustUnderTheSizeBoundIsRead)
+{
+    QByteArray bytes("[A]\n\"v\"=dword:00000004\n;");
+    bytes += QByteArray(static_cast<int>(CSettingsFileStore::kMaxFileBytes) - bytes.size() - 1, 'x');
+    bytes += "\n";
+    WriteSettingsFile(bytes);
+    EXPECT_EQ(4, CAppSettings().GetInt("A", "v", 3));
+    EXPECT_EQ(QString(), CAppSettings::TakeUnreadableFileBackup());
+}
+
 // ---- Locks and failed writes ----
 
 struct LockCase {
