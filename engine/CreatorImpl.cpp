@@ -9,6 +9,7 @@
 
 #include "engine/DocumentImpl.h"
 #include "engine/EngineContext.h"
+#include "engine/PageTreeCount.h"
 #include "engine/SaveOutput.h"
 
 namespace orvend::engine {
@@ -195,6 +196,8 @@ int CreatorImpl::Write(const char* path, IPD_Pause* pause, IPD_SaveProgress* pro
         std::memcpy(options.upwd_utf8, m_userPassword.c_str(), m_userPassword.size() + 1);
     }
 
+    // Opening bounded the page count without reading the tree; what is written bears it out.
+    MendPageTree(ctx, doc);
     const int64_t expected = doc->file ? doc->file_size : 0;
     SaveOutput output(path, expected + 4096, pause, progress);
     if (!output.Open()) {
