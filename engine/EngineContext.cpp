@@ -2,7 +2,6 @@
 
 #include <atomic>
 #include <mutex>
-#include <thread>
 
 #include "engine/AllocatorTuning.h"
 #include "engine/BoundedWork.h"
@@ -14,39 +13,6 @@ namespace orvend::engine {
 namespace {
 
 std::mutex g_locks[FZ_LOCK_MAX];
-
-// MuPDF takes its allocation lock around every allocation, every free and every reference count
-// change: tens of millions of times for a long book's text, nearly always by a thread alone.
-// What it guards is a few instructions long, so a spinning lock (one exchange to take, a store to
-// give back) serves it; a mutex's two atomic operations and calls took a sixth of text
-// extraction. The lock is only spun on briefly before the thread yields its turn.
-class AllocLock {
-public:
-    void lock()
-    {
-        for (int spins = 0; m_held.exchange(true, std::memory_order_acquire); ++spins) {
-            while (m_held.load(std::memory_order_relaxed)) {
-                if (spins++ < kSpinsBeforeYield)
-                    Pause();
-                else
-                    std::this_thread::yield();
-            }
-        }
-    }
-    void unlock() { m_held.store(false, std::memory_order_release); }
-
-private:
-    static void Pause()
-    {
-#if defined(__x86_64__) || defined(__i386__)
-        __builtin_ia32_pause();
-#endif
-    }
-    static constexpr int kSpinsBeforeYield = 64;
-    std::atomic<bool> m_held{false};
-};
-
-AllocLock g_allocLock;
 fz_context* g_baseContext = nullptr;
 // Bumped by every load and unload, so that a thread's clone from an earlier load is not reused.
 std::atomic<unsigned> g_generation{0};
@@ -54,17 +20,11 @@ std::mutex g_baseMutex;
 
 void LockFz(void*, int lock)
 {
-    if (lock == FZ_LOCK_ALLOC)
-        g_allocLock.lock();
-    else
-        g_locks[lock].lock();
+    g_locks[lock].lock();
 }
 void UnlockFz(void*, int lock)
 {
-    if (lock == FZ_LOCK_ALLOC)
-        g_allocLock.unlock();
-    else
-        g_locks[lock].unlock();
+    g_locks[lock].unlock();
 }
 
 fz_locks_context g_lockContext = {nullptr, LockFz, UnlockFz};
