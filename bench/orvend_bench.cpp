@@ -434,23 +434,28 @@ Figures Measure(const std::string& path, const Options& options)
     if (figures.status != 0)
         return figures;
 
+    // Opening bounds the declared count without reading the tree: a page the file does not hold
+    // ends the document there, and the loops end with it.
     EngineRef<IPD_DIBitmap> bitmap;
     const auto renderStart = Clock::now();
-    for (int i = 0; options.render && i < figures.pages; ++i) {
+    for (int i = 0; options.render && i < document->CountPages(); ++i) {
         EngineRef<IPD_Page> page(document->GetPage(i));
-        Count(page ? RenderPage(page.get(), options.dpi, bitmap) : PD_ERROR, figures);
+        if (page || i < document->CountPages())
+            Count(page ? RenderPage(page.get(), options.dpi, bitmap) : PD_ERROR, figures);
     }
     figures.renderMs = MillisecondsSince(renderStart);
     bitmap.reset();
 
     if (options.text) {
         const auto textStart = Clock::now();
-        for (int i = 0; i < figures.pages; ++i) {
+        for (int i = 0; i < document->CountPages(); ++i) {
             EngineRef<IPD_Page> page(document->GetPage(i));
-            Count(page ? ExtractText(page.get()) : PD_ERROR, figures);
+            if (page || i < document->CountPages())
+                Count(page ? ExtractText(page.get()) : PD_ERROR, figures);
         }
         figures.textMs = MillisecondsSince(textStart);
     }
+    figures.pages = document->CountPages();
     if (!options.pngDir.empty())
         figures.pngsWritten = WritePagePngs(document.get(), figures.pages, options, path);
     if (!options.saveAs.empty())

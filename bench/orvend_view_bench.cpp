@@ -37,7 +37,10 @@ namespace {
 
 // Times paints of the viewport from the moment it is armed: the first paint, whatever it shows,
 // and the first paint of a complete view (everything in view drawn), each to the end of that
-// paint. The viewer repaints the window the moment its frame is complete.
+// paint. The viewer repaints the window the moment its frame is complete. "Complete" is the
+// viewer's own flag (IsViewComplete) and the paint is Qt's offscreen one: no X server, no
+// window manager, no pixels looked at. The time to pixels on a screen is what
+// bench/first_page_race.sh and its stopwatch measure.
 class PaintWatch : public QObject {
 public:
     explicit PaintWatch(COrvEdt_PDFView* view) : m_view(view) { m_view->viewport()->installEventFilter(this); }
@@ -132,7 +135,7 @@ void ScrollThrough(COrvEdt_PDFView* view, PaintWatch& watch, const char* label)
     std::printf("%s, %zu steps\n", label, first.size());
     std::printf("  to the first repaint:          median %6.2f ms, p95 %6.2f ms\n", Percentile(first, 0.5),
                 Percentile(first, 0.95));
-    std::printf("  until the new view is on screen: median %6.2f ms, p95 %6.2f ms, max %6.2f ms\n",
+    std::printf("  until a paint of the view the viewer calls complete: median %6.2f ms, p95 %6.2f ms, max %6.2f ms\n",
                 Percentile(complete, 0.5), Percentile(complete, 0.95), Percentile(complete, 1.0));
     std::printf("  pieces held at most %.1f MiB (limit %.1f MiB), recorded pages at most %zu; RSS %.0f MiB (peak %.0f "
                 "MiB)\n",
@@ -206,7 +209,7 @@ int main(int argc, char** argv)
                 first.push_back(watch.FirstMs());
                 complete.push_back(watch.CompleteMs());
             }
-            std::printf("zoom step (4 in, 4 out): to the first repaint median %.2f ms, max %.2f ms; until on screen "
+            std::printf("zoom step (4 in, 4 out): to the first repaint median %.2f ms, max %.2f ms; until a paint of the view the viewer calls complete "
                         "complete median %.2f ms, max %.2f ms\n",
                         Percentile(first, 0.5), Percentile(first, 1.0), Percentile(complete, 0.5),
                         Percentile(complete, 1.0));

@@ -27,6 +27,12 @@ public:
     virtual IPage* GetPage(int index) = 0;
     virtual IPage* FindPageById(int handle) = 0;
     virtual IPage* GetCurrentPage(int* index) = 0;
+    // The pages the view shows now, in index order. A book may hold many thousands of pages:
+    // work for what is on screen starts here, not with a loop over GetPage.
+    virtual QList<IPage*> GetVisiblePages() = 0;
+    // The pages something asked for already, in index order: only these can hold edits,
+    // selections or marks. Nothing is made or loaded.
+    virtual QList<IPage*> GetMadePages() = 0;
 
     virtual int IsModified() = 0;
     // Stores the value and re-titles the document's own tab when it changed.

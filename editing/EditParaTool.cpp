@@ -122,12 +122,9 @@ int CEditParaTool::Activate(int)
         return 1;
     // The paragraphs are found before the first event reaches the tool.
     IPage* shown = nullptr;
-    for (int i = 0; i < document->GetPageCount(); ++i) {
-        IPage* page = document->GetPage(i);
-        if (page && page->IsVisible()) {
-            page->GetStructAnalyser();
-            shown = page;
-        }
+    for (IPage* page : document->GetVisiblePages()) {
+        page->GetStructAnalyser();
+        shown = page;
     }
     document->ClearSelection();
     if (IPageView* view = shown ? shown->GetView() : nullptr)
@@ -150,9 +147,8 @@ void CEditParaTool::Deactivate(ITool*)
     // page, not only of the paragraph being edited.
     CommitDocument(document);
     IPage* first = document->GetPage(0);
-    for (int i = 0; i < document->GetPageCount(); ++i)
-        if (IPage* page = document->GetPage(i))
-            page->ClearContentSelection();
+    for (IPage* page : document->GetMadePages())
+        page->ClearContentSelection();
     m_multiPage = nullptr;
     m_rubberBand = QRect();
     m_movingMulti = false;
@@ -166,9 +162,9 @@ void CEditParaTool::CommitDocument(IDocument* document)
 {
     if (!document)
         return;
-    for (int i = 0; i < document->GetPageCount(); ++i) {
-        IPage* page = document->GetPage(i);
-        if (!page || page->GetFlags() == 0)
+    // Only a page something asked for can have been edited.
+    for (IPage* page : document->GetMadePages()) {
+        if (page->GetFlags() == 0)
             continue;
         ParagraphCommit::CommitPage(page);
         if (page->GetFlags() & kPageTextChanged)
@@ -207,8 +203,9 @@ void CEditParaTool::CloseTextPane()
 
 void CEditParaTool::OnDocumentActivated(IDocument* document)
 {
-    for (int i = 0; document && i < document->GetPageCount(); ++i)
-        if (IPage* page = document->GetPage(i); page && page->IsVisible())
+    // A tab switch touches the pages on screen only: a book may hold many thousands.
+    if (document)
+        for (IPage* page : document->GetVisiblePages())
             page->GetStructAnalyser();
     if (m_host && m_host->GetCurrentTool() == this && m_edit.page)
         m_edit.page->HideCaret();

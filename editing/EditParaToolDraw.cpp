@@ -51,10 +51,7 @@ int CEditParaTool::DrawOverlay(IPage* current, QPainter* painter)
     if (!document || !painter)
         return 1;
     painter->save();
-    for (int i = 0; i < document->GetPageCount(); ++i) {
-        IPage* page = document->GetPage(i);
-        if (!page || !page->IsVisible())
-            continue;
+    for (IPage* page : document->GetVisiblePages()) {
         IPD_LogicalStructAnalyser* analyser = page->GetStructAnalyser();
         for (int p = 0; analyser && p < analyser->CountParagraphs(); ++p) {
             IPD_Paragraph* para = analyser->GetParagraph(p);

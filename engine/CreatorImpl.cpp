@@ -10,6 +10,7 @@
 
 #include "engine/DocumentImpl.h"
 #include "engine/EngineContext.h"
+#include "engine/PageTreeCount.h"
 #include "engine/SaveOutput.h"
 
 namespace orvend::engine {
@@ -254,6 +255,8 @@ int CreatorImpl::Write(const char* path, IPD_Pause* pause, IPD_SaveProgress* pro
         std::memcpy(options.upwd_utf8, m_userPassword.c_str(), m_userPassword.size() + 1);
     }
 
+    // Opening bounded the page count without reading the tree; what is written bears it out.
+    MendPageTree(ctx, doc);
     if (!incremental)
         EnsurePageTree(ctx, doc);
     int status = WriteOnce(path, options, pause, progress);

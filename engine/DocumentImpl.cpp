@@ -201,10 +201,8 @@ int DocumentImpl::OpenFile(const char* path, const std::vector<std::string>& pas
     if (status == PD_LOAD_OK)
         status = Authenticate(ctx, doc, passwords, result);
     // Only now: objects loaded before the right password was given would keep a wrong key.
-    if (status == PD_LOAD_OK) {
-        if (CountAndMendPageTree(ctx, doc, watch) < 0)
-            status = PD_LOAD_FORMAT_ERROR;
-    }
+    if (status == PD_LOAD_OK)
+        BoundDeclaredPageCount(ctx, doc);
     SetFileReadWatch(file, nullptr);
     fz_drop_stream(ctx, file);  // the document holds its own reference
     // MuPDF may take a stopped read for a damaged file or for the file's end: the stop decides.
@@ -380,16 +378,27 @@ IPD_Page* DocumentImpl::GetPage(int index)
     fz_context* ctx = ThreadContext();
     if (!ctx || !m_doc || index < 0 || index >= CountPages())
         return nullptr;
+    pdf_page* page = LoadPdfPage(ctx, index);
+    // The count was bounded at opening, not proven: a page the tree does not hold ends the
+    // document there, unless mending the tree finds it after all.
+    if (!page && !TreeHoldsPage(ctx, m_doc, index) && EndPagesAt(ctx, m_doc, index) > index)
+        page = LoadPdfPage(ctx, index);
+    return page ? new PageImpl(this, page) : nullptr;
+}
+
+pdf_page* DocumentImpl::LoadPdfPage(fz_context* ctx, int index)
+{
     pdf_page* page = nullptr;
+    fz_var(page);
     fz_try(ctx)
     {
         page = pdf_load_page(ctx, m_doc, index);
     }
     fz_catch(ctx)
     {
-        return nullptr;
+        page = nullptr;
     }
-    return new PageImpl(this, page);
+    return page;
 }
 
 void DocumentImpl::RebindPages()

@@ -86,6 +86,8 @@ private:
     void Adopt(Opened& opened, const char* path);
     void DropDocument();
     void RebindPages();
+    // Null when MuPDF cannot load it (not in the tree, or damaged).
+    pdf_page* LoadPdfPage(fz_context* ctx, int index);
     std::vector<std::string> ReopenPasswords() const;
     void ReadFileIntoMemory();
 

@@ -6,6 +6,7 @@
 #include "engine/DocumentImpl.h"
 #include "engine/EngineContext.h"
 #include "engine/FileWindowStream.h"
+#include "engine/PageTreeCount.h"
 #include "engine/TextLayout.h"
 #include "engine/TextSearch.h"
 #include "engine/UnicodeText.h"
@@ -153,18 +154,15 @@ void DocumentSearchImpl::Run()
         m_running = false;
         return;
     }
-    int pages = 0;
-    fz_var(pages);
-    fz_try(ctx)
-    {
-        pages = pdf_count_pages(ctx, doc);
-    }
-    fz_catch(ctx)
-    {
-        pages = 0;
-    }
-    for (int i = 0; i < pages && !m_cancel; ++i)
+    // This handle reads the file afresh: its count is bounded as the shown document's was, and
+    // the first page the tree does not hold ends the search there.
+    int pages = BoundDeclaredPageCount(ctx, doc);
+    for (int i = 0; i < pages && !m_cancel; ++i) {
+        m_pageLoaded = true;
         SearchPage(ctx, doc, i);
+        if (!m_pageLoaded && !TreeHoldsPage(ctx, doc, i) && (pages = EndPagesAt(ctx, doc, i)) > i)
+            SearchPage(ctx, doc, i);  // the mended tree holds it after all
+    }
     pdf_drop_document(ctx, doc);
     m_sink->OnSearchEnded(m_cancel ? PD_SEARCH_CANCELLED : PD_SEARCH_DONE);
     m_running = false;
@@ -205,6 +203,7 @@ bool DocumentSearchImpl::FindInText(fz_context* ctx, pdf_document* doc, int inde
     }
     fz_catch(ctx)
     {
+        m_pageLoaded = false;
         return true;  // an unreadable page holds no match
     }
     // The same extraction and matcher as a text page's, so the hits are the ones a text page of

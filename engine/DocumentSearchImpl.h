@@ -56,6 +56,8 @@ private:
     int m_flags;
     IPD_SearchSink* m_sink;
     std::atomic<bool> m_cancel{false};
+    // Whether the page just searched could be loaded (the search thread's own).
+    bool m_pageLoaded = true;
     std::atomic<bool> m_running{true};
     std::thread m_thread;
 };

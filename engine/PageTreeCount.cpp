@@ -1,5 +1,8 @@
 #include "engine/PageTreeCount.h"
 
+#include "engine/BoundedWork.h"
+
+#include <algorithm>
 #include <vector>
 
 namespace orvend::engine {
@@ -98,7 +101,89 @@ void UnmarkPath(fz_context* ctx, const std::vector<Frame>& path)
     }
 }
 
+class BoundedWorkStop final : public PageTreeStop {
+public:
+    bool ShouldStop() override { return m_work.Stopping(); }
+
+private:
+    BoundedWork m_work{WorkKind::Open};
+};
+
+pdf_obj* PagesRoot(fz_context* ctx, pdf_document* doc)
+{
+    return pdf_dict_getp(ctx, pdf_trailer(ctx, doc), "Root/Pages");
+}
+
+void SetRootCount(fz_context* ctx, pdf_document* doc, int count)
+{
+    pdf_obj* root = PagesRoot(ctx, doc);
+    if (pdf_is_dict(ctx, root))
+        pdf_dict_put_int(ctx, root, PDF_NAME(Count), count);
+}
+
 }  // namespace
+
+int BoundDeclaredPageCount(fz_context* ctx, pdf_document* doc)
+{
+    int count = 0;
+    fz_var(count);
+    fz_try(ctx)
+    {
+        pdf_obj* root = PagesRoot(ctx, doc);
+        if (pdf_is_dict(ctx, root)) {
+            // Object 0 is never a page, nor are the catalogue and the root itself; the bound is
+            // kept loose, since a damaged file may hold its catalogue where a page should be.
+            const int bound = std::max(0, pdf_xref_len(ctx, doc) - 1);
+            pdf_obj* declared = pdf_dict_get(ctx, root, PDF_NAME(Count));
+            const int value = pdf_to_int(ctx, declared);
+            count = (!pdf_is_int(ctx, declared) || value < 0 || value > bound) ? bound : value;
+            if (count != value || !pdf_is_int(ctx, declared))
+                pdf_dict_put_int(ctx, root, PDF_NAME(Count), count);
+        }
+    }
+    fz_catch(ctx)
+    {
+        count = 0;
+    }
+    return count;
+}
+
+bool TreeHoldsPage(fz_context* ctx, pdf_document* doc, int index)
+{
+    bool holds = false;
+    fz_var(holds);
+    fz_try(ctx)
+    {
+        holds = index >= 0 && index < pdf_count_pages(ctx, doc) && pdf_lookup_page_obj(ctx, doc, index) != nullptr;
+    }
+    fz_catch(ctx)
+    {
+        holds = false;
+    }
+    return holds;
+}
+
+int MendPageTree(fz_context* ctx, pdf_document* doc)
+{
+    BoundedWorkStop stop;
+    return CountAndMendPageTree(ctx, doc, stop);
+}
+
+int EndPagesAt(fz_context* ctx, pdf_document* doc, int index)
+{
+    int count = MendPageTree(ctx, doc);
+    if (count < 0 || (count > index && !TreeHoldsPage(ctx, doc, index))) {
+        count = std::max(index, 0);
+        fz_try(ctx)
+        {
+            SetRootCount(ctx, doc, count);
+        }
+        fz_catch(ctx)
+        {
+        }
+    }
+    return count;
+}
 
 int CountAndMendPageTree(fz_context* ctx, pdf_document* doc, PageTreeStop& stop)
 {

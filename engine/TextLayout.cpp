@@ -49,9 +49,10 @@ fz_stext_page* RunStructuredText(fz_context* ctx, fz_page* page, fz_display_list
     // Spaces between separated words are inferred (FZ_STEXT_INHIBIT_SPACES is off) so that
     // words stay apart in copied text and whole-word find; ligatures are split into their
     // letters so that find sees them. The bounded work running on this thread (if any) can stop
-    // the run through its cookie.
+    // the run through its cookie. Text off the page is left out by the layout (OnThePage), not
+    // by MuPDF's clip: that bounds every glyph's outline, a sixth of the extraction's work.
     fz_stext_options options{};
-    options.flags = FZ_STEXT_MEDIABOX_CLIP;
+    options.flags = 0;
     fz_stext_page* text =
         fz_new_stext_page(ctx, content ? fz_bound_display_list(ctx, content) : fz_bound_page(ctx, page));
     fz_device* device = nullptr;
@@ -104,6 +105,14 @@ struct LayoutCounts {
     size_t blocks = 0;
 };
 
+// A character stays unless its box lies wholly outside the page's box (both in MuPDF's space).
+bool OnThePage(const fz_stext_char& ch, const fz_rect& page)
+{
+    const fz_rect r = fz_rect_from_quad(ch.quad);
+    return !(r.x1 < page.x0 || r.x0 > page.x1 || r.y1 < page.y0 || r.y0 > page.y1);
+}
+
+// Counts every character, those off the page included: the arrays are reserved, not filled.
 LayoutCounts CountLayout(const fz_stext_page& text)
 {
     LayoutCounts counts;
@@ -149,8 +158,9 @@ std::shared_ptr<TextLayout> NewLayout(const LayoutCounts& counts)
 
 class LayoutBuilder {
 public:
-    LayoutBuilder(const fz_matrix& toPage, const LayoutCounts& counts, const StextCharObserver& observe)
-        : m_toPage(toPage), m_observe(observe), m_layout(NewLayout(counts))
+    LayoutBuilder(const fz_matrix& toPage, const fz_rect& pageBox, const LayoutCounts& counts,
+                  const StextCharObserver& observe)
+        : m_toPage(toPage), m_pageBox(pageBox), m_observe(observe), m_layout(NewLayout(counts))
     {
     }
 
@@ -175,14 +185,19 @@ public:
 private:
     void AddLine(const fz_stext_line& line)
     {
-        if (!line.first_char)
+        const fz_stext_char* first = line.first_char;
+        while (first && !OnThePage(*first, m_pageBox))
+            first = first->next;
+        if (!first)
             return;
         if (!m_layout->lines.empty())
             AddLineEnd();
         TextLine result;
         result.first = static_cast<int>(m_layout->chars.size());
         const int lineIndex = static_cast<int>(m_layout->lines.size());
-        for (const fz_stext_char* ch = line.first_char; ch; ch = ch->next) {
+        for (const fz_stext_char* ch = first; ch; ch = ch->next) {
+            if (!OnThePage(*ch, m_pageBox))
+                continue;
             const FloatRect box = QuadBoxInPageSpace(ch->quad, m_toPage);
             m_layout->chars.push_back(TextChar{ch->c, box, lineIndex, false});
             if (m_observe)
@@ -216,6 +231,7 @@ private:
     }
 
     fz_matrix m_toPage;
+    fz_rect m_pageBox;
     const StextCharObserver& m_observe;
     std::shared_ptr<TextLayout> m_layout;
 };
@@ -381,7 +397,7 @@ std::shared_ptr<const TextLayout> ExtractTextLayout(fz_context* ctx, fz_page* pa
     // The structured text is plain data from here on; C++ code may run over it freely.
     std::shared_ptr<const TextLayout> layout;
     try {
-        LayoutBuilder builder(toPage, CountLayout(*text), observe);
+        LayoutBuilder builder(toPage, text->mediabox, CountLayout(*text), observe);
         for (const fz_stext_block* block = text->first_block; block; block = block->next) {
             if (block->type == FZ_STEXT_BLOCK_TEXT)
                 builder.AddBlock(*block);

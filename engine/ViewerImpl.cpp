@@ -151,6 +151,13 @@ void ViewerImpl::ApplyPageSizes(bool changed)
 {
     if (!changed)
         return;
+    // The document ended before its count (its count says so now too): nothing may stay on or
+    // go back to the pages that are not there.
+    const int count = static_cast<int>(Pages().size());
+    if (m_sizes.EndedEarly()) {
+        m_history.ForgetPagesFrom(count);
+        m_shownPage = std::clamp(m_shownPage, 0, std::max(0, count - 1));
+    }
     // The layout was made with estimates that proved wrong: made again, the view stays on what
     // it showed.
     const Anchor anchor = TopCentreAnchor();
@@ -530,6 +537,11 @@ void ViewerImpl::GoToPage(int pageIndex, int flag)
         m_history.Record(CurrentPlace());
     // A thumbnail is shown from the top of its cell, so that its frame is not cut off.
     ReadPageSizesThrough(pageIndex);
+    // Reading may find that the document ends before the page.
+    if (pageIndex >= m_layout.PageCount())
+        pageIndex = m_layout.PageCount() - 1;
+    if (pageIndex < 0)
+        return;
     const int64_t above = m_thumbnails ? m_layout.PageRect(pageIndex).top - m_layout.Bounds(pageIndex).top : 0;
     ShowPage(pageIndex, true, 0, -static_cast<double>(above));
 }

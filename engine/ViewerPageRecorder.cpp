@@ -12,6 +12,7 @@
 #include "engine/DocumentImpl.h"
 #include "engine/EngineContext.h"
 #include "engine/FileWindowStream.h"
+#include "engine/PageTreeCount.h"
 
 namespace orvend::engine {
 namespace {
@@ -183,8 +184,9 @@ void ViewerPageRecorder::Run(int fd, int count)
         {
             file = OpenFileWindowStream(ctx, fd);
             doc = pdf_open_document_with_stream(ctx, file);
-            // Not the document shown after all (a file appended to since, for one).
-            if (pdf_needs_password(ctx, doc) || pdf_count_pages(ctx, doc) != count)
+            // Not the document shown after all (a file appended to since, for one). Its count
+            // is bounded as the shown document's was at opening.
+            if (pdf_needs_password(ctx, doc) || BoundDeclaredPageCount(ctx, doc) != count)
                 fz_throw(ctx, FZ_ERROR_GENERIC, "not the document shown");
         }
         fz_always(ctx)

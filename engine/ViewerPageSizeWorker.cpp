@@ -7,6 +7,7 @@
 
 #include "engine/EngineContext.h"
 #include "engine/FileWindowStream.h"
+#include "engine/PageTreeCount.h"
 #include "engine/ViewerPageSizes.h"
 
 namespace orvend::engine {
@@ -90,8 +91,9 @@ void ViewerPageSizeWorker::Run(int fd, int count)
     {
         file = OpenFileWindowStream(ctx, fd);
         doc = pdf_open_document_with_stream(ctx, file);
-        // Not the document shown after all (a file appended to since, for one).
-        if (pdf_needs_password(ctx, doc) || pdf_count_pages(ctx, doc) != count)
+        // Not the document shown after all (a file appended to since, for one). Its count is
+        // bounded as the shown document's was at opening.
+        if (pdf_needs_password(ctx, doc) || BoundDeclaredPageCount(ctx, doc) != count)
             fz_throw(ctx, FZ_ERROR_GENERIC, "not the document shown");
     }
     fz_always(ctx)
@@ -114,6 +116,10 @@ void ViewerPageSizeWorker::Run(int fd, int count)
             std::lock_guard lock(m_mutex);
             m_read.insert(m_read.end(), sizes.Sizes().begin() + before, sizes.Sizes().begin() + sizes.Known());
         }
+        // The tree holds fewer pages than the count: the shown document must learn where it
+        // ends by itself, so the UI thread reads on from here.
+        if (sizes.EndedEarly())
+            m_failed = true;
     }
     pdf_drop_document(ctx, doc);
 }

@@ -37,8 +37,8 @@ public:
     size_t Available() const;
     // The sizes of the pages read from page first on, in page order.
     std::vector<PageGeometry> ReadFrom(size_t first) const;
-    // The file could not be read as the document reads it (opened, its page count agreeing);
-    // what Read gives is still right.
+    // The file could not be read as the document reads it (opened, its page count agreeing), or
+    // its tree ended before the count; what Read gives is still right.
     bool Failed() const { return m_failed.load(); }
 
 private:

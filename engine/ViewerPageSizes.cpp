@@ -6,6 +6,7 @@
 
 #include "engine/DocumentImpl.h"
 #include "engine/EngineContext.h"
+#include "engine/PageTreeCount.h"
 
 namespace orvend::engine {
 namespace {
@@ -87,6 +88,8 @@ void ViewerPageSizes::Start(pdf_document* doc, int count)
     m_known = 0;
     m_walked = 0;
     m_lookUp = false;
+    m_mended = false;
+    m_endedEarly = false;
     m_estimate = PageGeometry{};
     m_restarted = false;
     fz_context* ctx = ThreadContext();
@@ -160,6 +163,14 @@ void ViewerPageSizes::LookUpEveryPage()
     m_restarted = true;
 }
 
+void ViewerPageSizes::EndAt(size_t count)
+{
+    if (count >= m_sizes.size())
+        return;
+    m_sizes.resize(count);
+    m_endedEarly = true;
+}
+
 void ViewerPageSizes::Estimate(size_t from)
 {
     const PageGeometry estimate = m_known > 0 ? m_sizes[m_known - 1] : PageGeometry{};
@@ -188,24 +199,44 @@ bool ViewerPageSizes::ReadUntil(size_t end)
         const size_t index = m_lookUp ? m_known : m_walked;
         PageGeometry geometry;
         bool treeEnded = false;
+        pdf_obj* page = nullptr;
         fz_var(treeEnded);
         fz_var(end);
+        fz_var(page);
         fz_try(ctx)
         {
-            pdf_obj* page = m_lookUp ? pdf_lookup_page_obj(ctx, m_doc, static_cast<int>(index)) : NextPageObject(ctx);
+            page = m_lookUp ? pdf_lookup_page_obj(ctx, m_doc, static_cast<int>(index)) : NextPageObject(ctx);
             if (!page)
                 treeEnded = true;
-            else if (index >= m_known)
-                geometry = GeometryOf(ctx, page);
         }
         fz_catch(ctx)
         {
-            if (!m_lookUp)
-                treeEnded = true;  // a broken tree: MuPDF's own look-up may still find the pages
+            treeEnded = true;  // a broken tree: MuPDF's own look-up may still find the pages
+        }
+        if (treeEnded && m_lookUp) {
+            // The tree does not hold the page the count promised: the document ends there,
+            // unless mending the tree finds it after all.
+            if (EndPagesAt(ctx, m_doc, static_cast<int>(index)) > static_cast<int>(index) && !m_mended) {
+                m_mended = true;
+                continue;
+            }
+            EndAt(index);
+            changed = true;  // the layout still holds the pages that are not there
+            break;
         }
         if (treeEnded) {
             LookUpEveryPage();
             continue;
+        }
+        if (index >= m_known) {
+            fz_try(ctx)
+            {
+                geometry = GeometryOf(ctx, page);
+            }
+            fz_catch(ctx)
+            {
+                geometry = PageGeometry{};
+            }
         }
         if (!m_lookUp)
             ++m_walked;

@@ -50,6 +50,9 @@ public:
     // True once the tree disagreed with the page count and every page is looked up from the
     // root (a walk of the whole tree each): a tree MuPDF counts the same never needs it.
     bool LooksUpEveryPage() const { return m_lookUp; }
+    // True once the tree turned out to hold fewer pages than the count promised: Sizes() holds
+    // the pages that are there, and the document's count says the same (EndPagesAt).
+    bool EndedEarly() const { return m_endedEarly; }
 
 private:
     struct TreeNode {
@@ -63,6 +66,7 @@ private:
     pdf_obj* NextPageObject(fz_context* ctx);
     void LookUpEveryPage();
     void Estimate(size_t from);
+    void EndAt(size_t count);
 
     pdf_document* m_doc = nullptr;  // a reference of our own until every page is read
     std::vector<PageGeometry> m_sizes;
@@ -76,6 +80,8 @@ private:
     std::unordered_set<int> m_pathNodes;
     // The tree disagrees with the page count: every page is looked up the way MuPDF counts them.
     bool m_lookUp = false;
+    bool m_mended = false;  // the tree was walked and mended once already
+    bool m_endedEarly = false;
     // What the pages not read yet hold; m_restarted: pages read earlier may hold other sizes.
     PageGeometry m_estimate;
     bool m_restarted = false;

@@ -204,6 +204,18 @@ IPage* COrvendPDFView::FindPageById(int handle)
     return pageView ? pageView->FindPageById(handle) : nullptr;
 }
 
+QList<IPage*> COrvendPDFView::GetVisiblePages()
+{
+    COrvEdt_PDFView* pageView = GetPDFView();
+    return pageView ? pageView->GetVisiblePages() : QList<IPage*>();
+}
+
+QList<IPage*> COrvendPDFView::GetMadePages()
+{
+    COrvEdt_PDFView* pageView = GetPDFView();
+    return pageView ? pageView->GetMadePages() : QList<IPage*>();
+}
+
 int COrvendPDFView::GetCurrentPageIndex()
 {
     COrvEdt_PDFView* pageView = GetPDFView();

@@ -92,6 +92,8 @@ public:
     // IDocumentPageSource: the pages of the page view.
     IPage* GetPage(int index) override;
     IPage* FindPageById(int handle) override;
+    QList<IPage*> GetVisiblePages() override;
+    QList<IPage*> GetMadePages() override;
     int GetCurrentPageIndex() override;
 
 protected:

@@ -216,6 +216,16 @@ IPage* COrvendPDFDoc::FindPageById(int handle)
     return m_pageSource ? m_pageSource->FindPageById(handle) : nullptr;
 }
 
+QList<IPage*> COrvendPDFDoc::GetVisiblePages()
+{
+    return m_pageSource ? m_pageSource->GetVisiblePages() : QList<IPage*>();
+}
+
+QList<IPage*> COrvendPDFDoc::GetMadePages()
+{
+    return m_pageSource ? m_pageSource->GetMadePages() : QList<IPage*>();
+}
+
 IPage* COrvendPDFDoc::GetCurrentPage(int* index)
 {
     if (!m_pageSource)

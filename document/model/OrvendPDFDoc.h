@@ -78,6 +78,8 @@ public:
     int GetPageCount() override;
     IPage* GetPage(int index) override;
     IPage* FindPageById(int handle) override;
+    QList<IPage*> GetVisiblePages() override;
+    QList<IPage*> GetMadePages() override;
     IPage* GetCurrentPage(int* index) override;
     int IsModified() override { return m_modified; }
     void SetModified(int modified) override;

@@ -79,9 +79,8 @@ void CSelectTextTool::Deactivate(ITool* /*next*/)
 {
     ClosePane();
     if (IDocument* document = m_host ? m_host->GetActiveDocument() : nullptr) {
-        for (int i = 0; i < document->GetPageCount(); ++i)
-            if (IPage* page = document->GetPage(i))
-                page->SetTextSelection(-1, -1);
+        for (IPage* page : document->GetMadePages())
+            page->SetTextSelection(-1, -1);
     }
     m_anchor = m_lastEnd = m_end = -1;
     m_selecting = 0;
@@ -107,11 +106,9 @@ void CSelectTextTool::ClearDocumentSelections(IPage* page)
     IDocument* document = page->GetDocument();
     if (!document)
         return;
+    // Only a page something asked for can hold a selection.
     bool metSelection = false;
-    for (int i = 0; i < document->GetPageCount(); ++i) {
-        IPage* each = document->GetPage(i);
-        if (!each)
-            continue;
+    for (IPage* each : document->GetMadePages()) {
         int from = -1, to = -1;
         each->GetTextSelection(&from, &to);
         if (from >= 0 && to >= 0) {

@@ -153,6 +153,38 @@ void COrvEdt_PDFView::CountDocumentPages()
     m_pageCount = engine ? std::max(engine->CountPages(), 0) : 0;
 }
 
+void COrvEdt_PDFView::ScheduleFollowDocumentEnd()
+{
+    if (m_followEndScheduled || m_destroyed)
+        return;
+    IPD_Document* engine = m_document ? m_document->GetEngineDocument() : nullptr;
+    if (!engine || engine->CountPages() >= m_pageCount)
+        return;
+    m_followEndScheduled = true;
+    QTimer::singleShot(0, this, [this] {
+        m_followEndScheduled = false;
+        FollowDocumentEnd();
+    });
+}
+
+void COrvEdt_PDFView::FollowDocumentEnd()
+{
+    IPD_Document* engine = m_document ? m_document->GetEngineDocument() : nullptr;
+    const int count = engine ? std::max(engine->CountPages(), 0) : 0;
+    if (m_destroyed || count >= m_pageCount)
+        return;
+    DeletePages(count, m_pageCount - count);
+    if (m_caret)
+        m_caret->Hide();
+    if (m_viewer)
+        m_viewer->UpdateLayout();
+    m_currentPage = std::clamp(m_currentPage, 0, std::max(0, count - 1));
+    UpdateScrollBars();
+    UpdateCurrentPage();
+    ShowPageAndZoom(false);
+    Invalidate();
+}
+
 void COrvEdt_PDFView::CreateViewer(float initialZoom)
 {
     m_viewerHost = std::make_unique<CPageViewerHost>(this);
@@ -299,6 +331,7 @@ CViewPage* COrvEdt_PDFView::PageObject(int index)
     if (!slot) {
         slot = std::make_unique<CViewPage>(m_document);
         slot->SetView(this);
+        slot->SetIndexInView(index);
     }
     return slot.get();
 }
@@ -311,25 +344,47 @@ IPage* COrvEdt_PDFView::GetPage(int index)
     if (index < 0 || index >= count)
         return nullptr;
     CViewPage* page = PageObject(index);
-    // GetEnginePage loads the page from the engine document on first need.
-    page->GetEnginePage();
+    // GetEnginePage loads the page from the engine document on first need. A page the file
+    // turns out not to hold ends the document there.
+    if (!page->GetEnginePage() && engine && index >= engine->CountPages()) {
+        ScheduleFollowDocumentEnd();
+        return nullptr;
+    }
     return page;
 }
 
 int COrvEdt_PDFView::IndexOfPage(const CViewPage* page) const
 {
+    // Asked for every page a tool or paint touches: a walk of the wrappers made a long book's
+    // start quadratic. The wrapper knows its slot; the slot confirms it.
+    if (!page)
+        return -1;
+    const int index = page->IndexInView();
+    return index >= 0 && ExistingPage(index) == page ? index : -1;
+}
+
+QList<IPage*> COrvEdt_PDFView::GetVisiblePages() const
+{
+    QList<IPage*> pages;
+    for (unsigned index : m_visiblePages)
+        if (CViewPage* page = ExistingPage(static_cast<int>(index)); page && page->IsVisible())
+            pages.append(page);
+    return pages;
+}
+
+QList<IPage*> COrvEdt_PDFView::GetMadePages() const
+{
+    QList<IPage*> pages;
+    pages.reserve(static_cast<qsizetype>(m_pages.size()));
     for (const auto& [index, wrapper] : m_pages)
-        if (wrapper.get() == page)
-            return index;
-    return -1;
+        pages.append(wrapper.get());
+    return pages;
 }
 
 int COrvEdt_PDFView::GetPageIndex(IPage* page)
 {
-    for (const auto& [index, wrapper] : m_pages)
-        if (wrapper.get() == page)
-            return index;
-    return -1;
+    // Any IPage may come here; only wrappers of this view have a slot in it.
+    return IndexOfPage(dynamic_cast<CViewPage*>(page));
 }
 
 CViewPage* COrvEdt_PDFView::FindPageById(int handle)
@@ -368,10 +423,12 @@ void COrvEdt_PDFView::DeletePages(int first, int count)
     // Wrappers of the pages after the range move up with their pages.
     std::map<int, std::unique_ptr<CViewPage>> moved;
     for (auto& [index, wrapper] : m_pages) {
-        if (index < begin)
+        if (index < begin) {
             moved.emplace(index, std::move(wrapper));
-        else if (index >= end)
+        } else if (index >= end) {
+            wrapper->SetIndexInView(index - (end - begin));
             moved.emplace(index - (end - begin), std::move(wrapper));
+        }
     }
     m_pages.swap(moved);
     moved.clear();
@@ -1033,6 +1090,7 @@ void COrvEdt_PDFView::StopRenderTimer()
 void COrvEdt_PDFView::OnViewerInvalidate(bool now)
 {
     m_stepShowedSomething = true;
+    ScheduleFollowDocumentEnd();
     UpdateScrollBars();
     if (now)
         viewport()->repaint();
@@ -1235,8 +1293,9 @@ void COrvEdt_PDFView::OnBeforeDeletePages(IDocument* document, int first, int co
 {
     if (!IsMine(document))
         return;
+    // Only a page something asked for can hold edits: the others are not made for the question.
     for (int i = first; i < first + count; ++i) {
-        IPage* page = GetPage(i);
+        IPage* page = ExistingPage(i);
         if (!page || !(page->GetFlags() & kPageContentChanged))
             continue;
         if (IPD_Page* engine = page->GetEnginePage())

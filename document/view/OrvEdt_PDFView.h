@@ -9,6 +9,7 @@
 // The client area is the scroll area's viewport: every view coordinate is a viewport pixel.
 #include <QAbstractScrollArea>
 #include <QElapsedTimer>
+#include <QList>
 #include <QPointer>
 #include <QRect>
 #include <QTimer>
@@ -91,6 +92,10 @@ public:
     // How many page wrappers exist now (those of the pages something asked for).
     int CountPageObjects() const { return static_cast<int>(m_pages.size()); }
     int IndexOfPage(const CViewPage* page) const;
+    // The wrappers of the pages in view (made when they came into view) and of every page made
+    // so far, in index order.
+    QList<IPage*> GetVisiblePages() const;
+    QList<IPage*> GetMadePages() const;
     CViewPage* FindPageById(int handle);
     void RebuildPages();
     void DeletePages(int first, int count);
@@ -313,6 +318,11 @@ private:
     void CreateViewer(float initialZoom);
     void ReleaseViewer();
     void CountDocumentPages();
+    // The engine found that the document ends before the count it had (a page the file does not
+    // hold): the wrappers, the current page, the page bar and the viewer follow. Runs outside
+    // any viewer call; the check is cheap.
+    void FollowDocumentEnd();
+    void ScheduleFollowDocumentEnd();
     // The wrapper of the page, made when missing, without loading its engine page.
     CViewPage* PageObject(int index);
     // The wrapper of the page when one exists.
@@ -366,6 +376,7 @@ private:
     bool m_renderTimerRunning = false;
     bool m_stepShowedSomething = false;  // the viewer asked for a repaint during this step
     bool m_clientBound = false;
+    bool m_followEndScheduled = false;
     bool m_timersWanted = false;  // the viewer asked for its timers before the client size was bound
     QPointer<QWindow> m_watchedWindow;
     std::function<void(QSize)> m_composeObserver;

@@ -25,6 +25,10 @@ public:
     CViewPage& operator=(const CViewPage&) = delete;
 
     void SetView(COrvEdt_PDFView* view) { m_view = view; }
+    // Where the view keeps this wrapper; the view moves it with its page. Only the view's own
+    // look-up trusts it, after checking that the slot holds this wrapper.
+    void SetIndexInView(int index) { m_indexInView = index; }
+    int IndexInView() const { return m_indexInView; }
     // Takes a (possibly null) replacement engine page; the old one is the caller's to release.
     void SetEnginePage(IPD_Page* page) { m_enginePage.reset(page); }
     void SetVisible(int visible) { m_visible = visible; }
@@ -100,6 +104,7 @@ private:
 
     IDocument* m_document;
     COrvEdt_PDFView* m_view = nullptr;
+    int m_indexInView = -1;
     EngineRef<IPD_Page> m_enginePage;
     int m_visible = 0;
     EngineRef<IPD_LogicalStructAnalyser> m_structAnalyser;

@@ -23,6 +23,8 @@ public:
     IPage* GetPage(int) override { return nullptr; }
     IPage* FindPageById(int) override { return nullptr; }
     IPage* GetCurrentPage(int*) override { return nullptr; }
+    QList<IPage*> GetVisiblePages() override { return {}; }
+    QList<IPage*> GetMadePages() override { return {}; }
     int IsModified() override { return m_modified; }
     void SetModified(int modified) override { m_modified = modified; }
     void AddFlags(int) override {}

@@ -5,6 +5,7 @@
 #include "app/Host.h"
 #include "services/ViewHistoryList.h"
 #include "common/HostileFixtures.h"
+#include "common/PdfBuilder.h"
 #include "common/TestEnvironment.h"
 #include "contracts/IPage.h"
 #include "document/view/MainToolPaneWnd.h"
@@ -132,31 +133,86 @@ TEST_F(PageViewTest, NewDocumentOpensAtFitWidthOnTheFirstPageInOneColumn)
     EXPECT_EQ(view->GetPageCount(), 10);
 }
 
-// A file of a few kilobytes whose page tree holds a million pages: the view makes page objects
-// for the pages it shows and the pages asked for, never one per page of the document.
-TEST_F(PageViewTest, AMillionPagesMakeOnlyThePageObjectsAskedFor)
+// A book of 20,000 pages: the view makes page objects for the pages it shows and the pages asked
+// for, never one per page of the document.
+TEST_F(PageViewTest, ALongBookMakesOnlyThePageObjectsAskedFor)
+{
+    constexpr int kPages = 20000;
+    const QString path = m_dir + "/long.pdf";
+    ASSERT_TRUE(WriteSquaresPdf(path, kPages));
+    CTestDocument document(path);
+    ASSERT_TRUE(document.IsLoaded());
+    ASSERT_EQ(document.GetEngineDocument()->CountPages(), kPages);
+
+    auto view = OpenView(&document);
+    // The viewer reads every page's size in the background, and is done.
+    EXPECT_TRUE(WaitForRendering(view.get(), 20000));
+    EXPECT_EQ(view->GetPageCount(), kPages);
+    EXPECT_EQ(view->GetPageBar()->PageText(), QStringLiteral("1 / 20000"));
+    EXPECT_GE(view->GetVisiblePageCount(), 1);
+    EXPECT_LE(view->CountPageObjects(), 8);
+
+    view->GoToPage(kPages - 1, 0);
+    WaitForRendering(view.get());
+    EXPECT_EQ(view->GetCurrentPageIndex(), kPages - 1);
+    ASSERT_NE(view->GetPage(kPages - 1), nullptr);
+    EXPECT_EQ(view->GetPage(kPages), nullptr);
+    EXPECT_EQ(view->GetPageIndex(view->GetPage(kPages - 1)), kPages - 1);
+    EXPECT_LE(view->CountPageObjects(), 16);
+}
+
+// A file of a few kilobytes whose tree names one page a million times (1,000 kids naming one node
+// of 1,000 kids) holds no more pages than it has objects: the view lays out those and ends there.
+TEST_F(PageViewTest, ATreeNamingOnePageAMillionTimesHoldsAsManyPagesAsItsObjects)
 {
     const QString path = m_dir + "/million.pdf";
     ASSERT_TRUE(WriteSharedTreePdf(path, 1000, 1000));
     CTestDocument document(path);
     ASSERT_TRUE(document.IsLoaded());
-    ASSERT_EQ(document.GetEngineDocument()->CountPages(), 1000000);
+    const int count = document.GetEngineDocument()->CountPages();
+    EXPECT_GE(count, 1);
+    EXPECT_LE(count, 5);
+    auto view = OpenView(&document);
+    EXPECT_TRUE(WaitForRendering(view.get(), 20000));
+    EXPECT_EQ(view->GetPageCount(), count);
+    EXPECT_LE(view->CountPageObjects(), count);
+}
+
+// A file whose count promises 40 pages and whose tree holds 3 (the file has room for 40): the
+// view opens on the promise, and as the pages are reached the document ends where they end; the
+// page bar, the scroll range and the wrappers follow.
+TEST_F(PageViewTest, ADocumentThatHoldsFewerPagesThanItsCountEndsWhereTheyEnd)
+{
+    std::vector<std::string> objects = {"<< /Type /Catalog /Pages 2 0 R >>",
+                                        "<< /Type /Pages /Kids [3 0 R 4 0 R 5 0 R] /Count 40 >>"};
+    for (int i = 0; i < 3; ++i)
+        objects.push_back("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] >>");
+    for (int i = 0; i < 40; ++i)
+        objects.push_back("<< /Filler " + std::to_string(i) + " >>");
+    const QString path = m_dir + "/lying.pdf";
+    const std::string bytes = orvend::test::BuildPdf(objects);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes.data(), qint64(bytes.size()));
+    file.close();
+    CTestDocument document(path);
+    ASSERT_TRUE(document.IsLoaded());
+    EXPECT_EQ(document.GetEngineDocument()->CountPages(), 40) << "opening reads no page";
 
     auto view = OpenView(&document);
-    // The viewer reads every page's size in the background, and is done.
     EXPECT_TRUE(WaitForRendering(view.get(), 20000));
-    EXPECT_EQ(view->GetPageCount(), 1000000);
-    EXPECT_EQ(view->GetPageBar()->PageText(), QStringLiteral("1 / 1000000"));
-    EXPECT_GE(view->GetVisiblePageCount(), 1);
-    EXPECT_LE(view->CountPageObjects(), 8);
-
-    view->GoToPage(999999, 0);
+    for (int i = 0; i < 20 && view->GetPageCount() != 3; ++i)
+        QApplication::processEvents();
+    EXPECT_EQ(document.GetEngineDocument()->CountPages(), 3);
+    EXPECT_EQ(view->GetPageCount(), 3);
+    EXPECT_EQ(view->GetPageBar()->PageText(), QStringLiteral("1 / 3"));
+    EXPECT_EQ(view->GetPage(3), nullptr);
+    EXPECT_LE(view->CountPageObjects(), 3);
+    // The last page is the end of the scroll range.
+    view->GoToPage(2, 0);
     WaitForRendering(view.get());
-    EXPECT_EQ(view->GetCurrentPageIndex(), 999999);
-    ASSERT_NE(view->GetPage(999999), nullptr);
-    EXPECT_EQ(view->GetPage(1000000), nullptr);
-    EXPECT_EQ(view->GetPageIndex(view->GetPage(999999)), 999999);
-    EXPECT_LE(view->CountPageObjects(), 16);
+    EXPECT_EQ(view->GetCurrentPageIndex(), 2);
+    ASSERT_NE(view->GetPage(2), nullptr);
 }
 
 // A page the engine stops at its work bound (forms drawing forms, 10^9 tiny fills) would show as

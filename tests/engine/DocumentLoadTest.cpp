@@ -169,12 +169,16 @@ TEST_F(DocumentLoad, PageTreeLoopDoesNotHang)
     auto loading = std::async(std::launch::async, [this] {
         int status = -1;
         DocumentPtr document = LoadDocument(PathIn("loop.pdf"), &status);
-        return std::pair{status, document ? document->CountPages() : -1};
+        // Opening takes the count as declared (the file can hold it); reaching the first page
+        // finds the loop.
+        const bool first = document && PagePtr(document->GetPage(0)) != nullptr;
+        return std::tuple{status, first, document ? document->CountPages() : -1};
     });
     ASSERT_EQ(loading.wait_for(std::chrono::seconds(60)), std::future_status::ready);
     // The loop is cut where it comes back; the tree then holds no page, whatever /Count says.
-    const auto [status, pages] = loading.get();
+    const auto [status, first, pages] = loading.get();
     EXPECT_EQ(status, PD_LOAD_OK);
+    EXPECT_FALSE(first);
     EXPECT_EQ(pages, 0);
 }
 

@@ -3,6 +3,7 @@
 // used: it may even be released while the search runs), with changes not saved yet included.
 #include <cctype>
 #include <chrono>
+#include <limits>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -80,8 +81,9 @@ private:
     std::condition_variable m_changed;
 };
 
-// Pages of text: page i holds lines[i] (several lines, one per entry separated by '|').
-std::string TextPagesPdf(const std::vector<std::string>& pages)
+// Pages of text: page i holds lines[i] (several lines, one per entry separated by '|'). The root
+// declares `declared` pages when given, else as many as there are.
+std::string TextPagesPdf(const std::vector<std::string>& pages, long long declared = -1)
 {
     std::vector<std::string> objects = {"<< /Type /Catalog /Pages 2 0 R >>", "",
                                         "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica "
@@ -105,7 +107,8 @@ std::string TextPagesPdf(const std::vector<std::string>& pages)
                           std::to_string(pageNumber + 1) + " 0 R >>");
         objects.push_back("<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream");
     }
-    objects[1] = "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(pages.size()) + " >>";
+    objects[1] = "<< /Type /Pages /Kids [" + kids + "] /Count " +
+        std::to_string(declared >= 0 ? declared : static_cast<long long>(pages.size())) + " >>";
     return BuildPdf(objects);
 }
 
@@ -181,6 +184,28 @@ struct FlagCase {
     const char* pattern;
     int flags;
 };
+
+// A file whose root declares 1,410,065,407 pages and holds six: the search, on its own document
+// handle, ends with the hits of the six, not running through the declared pages.
+TEST_F(DocumentSearchTest, AFileDeclaringFarMorePagesThanItHoldsIsSearchedToItsLastPage)
+{
+    WriteFileBytes(PathIn("lying.pdf"), TextPagesPdf(kBook, 1410065407));
+    int status = -1;
+    DocumentPtr document = LoadDocument(PathIn("lying.pdf"), &status);
+    ASSERT_EQ(PD_LOAD_OK, status);
+    CollectingSink sink;
+    SearchPtr search(PDSDK_StartDocumentSearch(document.get(), "cat", 0, &sink));
+    ASSERT_TRUE(search);
+    // Bounded: a search running through the declared pages is cancelled after 30 s.
+    sink.WaitForPages(std::numeric_limits<size_t>::max());
+    search->Cancel();
+    search->Wait();
+    EXPECT_EQ(PD_SEARCH_DONE, sink.ended) << "the search ran past the pages the file holds";
+    std::vector<int> pages;
+    for (const Hit& hit : sink.hits)
+        pages.push_back(hit.page);
+    EXPECT_EQ((std::vector<int>{0, 0, 0, 2, 2, 2, 3, 5}), pages);
+}
 
 class SearchEveryPage : public DocumentSearchTest, public testing::WithParamInterface<FlagCase> {};
 

@@ -26,6 +26,19 @@ std::string Range(IPD_TextPage* text, int first, int last)
     return s ? s : "<null>";
 }
 
+// Text drawn wholly off the page (beyond its right edge, below its bottom) is not the page's text;
+// a word that starts on the page and runs off it keeps its letters on the page.
+TEST_F(TextPageTest, TextOffThePageIsLeftOut)
+{
+    ASSERT_TRUE(Open(TextLine(72, 700, "Inside") + TextLine(700, 600, "Beyond") + TextLine(72, -40, "Below") +
+                     TextLine(590, 500, "Edgewise")));
+    const std::string text = AllText();
+    EXPECT_NE(std::string::npos, text.find("Inside"));
+    EXPECT_EQ(std::string::npos, text.find("Beyond"));
+    EXPECT_EQ(std::string::npos, text.find("Below"));
+    EXPECT_NE(std::string::npos, text.find("Edg"));
+}
+
 TEST_F(TextPageTest, ReadsTheCharactersInReadingOrderWithOneCharacterPerLineEnd)
 {
     ASSERT_TRUE(Open(TwoParagraphContent()));
