@@ -9,12 +9,16 @@
 #include "uikit/DropDownBox.h"
 #include "uikit/FlatEdit.h"
 #include "uikit/ImageButton.h"
+#include "uikit/PdfIcon.h"
 #include "uikit/PopupListItem.h"
+#include "uikit/SkinImageCache.h"
 
 namespace {
 constexpr int kWidth = 420;
 constexpr int kLeft = 9;
 constexpr int kFieldWidth = 380;
+constexpr int kEditWidth = 346;
+constexpr int kEyeSize = 24;
 constexpr int kRowHeight = 26;
 constexpr int kToggleTop = 116;
 constexpr int kToggleHeight = 20;
@@ -34,7 +38,7 @@ const QList<QPair<unsigned, int>> kChangeChoices = {
 CFlatEdit* MakePasswordEdit(QWidget* parent, int y)
 {
     auto* edit = new CFlatEdit(parent);
-    edit->setGeometry(kLeft, y, kFieldWidth, kRowHeight);
+    edit->setGeometry(kLeft, y, kEditWidth, kRowHeight);
     edit->SetBorder(1, 0xFFFFFF, 0xFFFFFF);
     edit->SetMultiLine(false);
     edit->setEchoMode(QLineEdit::Password);
@@ -66,7 +70,50 @@ CPasswordPanel::CPasswordPanel(Kind kind, QWidget* parent) : QWidget(parent), m_
     m_metadata = AddBox(64408, y + 54);
     m_fullHeight = y + 84;
     resize(kWidth, m_fullHeight);
+    QImage eye[4];
+    RenderPdfStateIcons(SkinPath(QStringLiteral("Protection/PasswordShow.pdf")), kEyeSize, kEyeSize, &eye[0], &eye[1],
+                        &eye[2], &eye[3]);
+    const int eyeTops[2] = {26, 80};
+    for (int box = 0; box < 2; ++box) {
+        m_eyes[box].SetRect(
+            QRect(kLeft + kEditWidth + 6, eyeTops[box] + (kRowHeight - kEyeSize) / 2, kEyeSize, kEyeSize));
+        m_eyes[box].SetBkColor(0xFAFAFA)->SetBitmaps(eye[0], eye[1], eye[2], eye[3]);
+    }
+    setMouseTracking(true);
     SetFolded(true);
+}
+
+void CPasswordPanel::ToggleEye(int box)
+{
+    // States 2 and 3 show the text; 0 and 1 hide it.
+    const bool show = m_eyes[box].GetState() <= 1;
+    m_eyes[box].SetState(show ? 2 : 0);
+    CFlatEdit* edit = box == 0 ? m_password : m_confirm;
+    edit->setEchoMode(show ? QLineEdit::Normal : QLineEdit::Password);
+    update(m_eyes[box].GetRect().adjusted(-2, -2, 2, 2));
+}
+
+void CPasswordPanel::mouseMoveEvent(QMouseEvent* event)
+{
+    for (CStateIcon& eye : m_eyes) {
+        const bool over = eye.HitTest(event->position().toPoint());
+        const int state = eye.GetState();
+        const int next = over ? (state == 0 ? 1 : state == 2 ? 3 : state) : (state == 1 ? 0 : state == 3 ? 2 : state);
+        if (next != state) {
+            eye.SetState(next);
+            update(eye.GetRect());
+        }
+    }
+    QWidget::mouseMoveEvent(event);
+}
+
+void CPasswordPanel::mousePressEvent(QMouseEvent* event)
+{
+    m_pressedEye = -1;
+    for (int box = 0; box < 2; ++box)
+        if (event->button() == Qt::LeftButton && m_eyes[box].HitTest(event->position().toPoint()))
+            m_pressedEye = box;
+    QWidget::mousePressEvent(event);
 }
 
 QLabel* CPasswordPanel::AddLabel(unsigned textId, int y)
@@ -226,6 +273,11 @@ void CPasswordPanel::Collapse(bool notify)
 
 void CPasswordPanel::mouseReleaseEvent(QMouseEvent* event)
 {
+    // An eye toggles on a click that starts and ends on it.
+    if (m_pressedEye >= 0 && event->button() == Qt::LeftButton &&
+        m_eyes[m_pressedEye].HitTest(event->position().toPoint()))
+        ToggleEye(m_pressedEye);
+    m_pressedEye = -1;
     if (event->button() == Qt::LeftButton && ToggleRect().contains(event->position().toPoint()))
         SetFolded(!m_collapsed);
     QWidget::mouseReleaseEvent(event);
@@ -251,4 +303,12 @@ void CPasswordPanel::paintEvent(QPaintEvent*)
         arrow << tip + QPoint(-4, 2) << tip + QPoint(4, 2) << tip + QPoint(0, -3);
     painter.setBrush(QColor(0x82, 0xC8, 0xEF));
     painter.drawPolygon(arrow);
+    // One frame around each box and its eye.
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QColor(0xD9, 0xD9, 0xD9));
+    for (int box = 0; box < 2; ++box) {
+        const CFlatEdit* edit = box == 0 ? m_password : m_confirm;
+        painter.drawRect(edit->geometry().united(m_eyes[box].GetRect()).adjusted(-2, -2, 2, 1));
+        m_eyes[box].Draw(painter);
+    }
 }

@@ -4,6 +4,8 @@
 // permissions password guards (printing, changes, copying, screen readers).
 #include <QWidget>
 
+#include "uikit/StateIcon.h"
+
 class CDropDownBox;
 class CFlatEdit;
 class CImageButton;
@@ -52,12 +54,16 @@ public:
     CImageButton* CopyBox() const { return m_copy; }
     CImageButton* ScreenReaderBox() const { return m_screenReader; }
     CImageButton* MetadataBox() const { return m_metadata; }
+    // The show/hide eye beside the password box (0) and the confirmation box (1).
+    QRect EyeRect(int box) const { return m_eyes[box].GetRect(); }
 
 Q_SIGNALS:
     void heightChanged(int delta);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
@@ -65,6 +71,7 @@ private:
     CDropDownBox* AddList(int y, const QList<QPair<unsigned, int>>& entries);
     CImageButton* AddBox(unsigned textId, int y);
     void SetFolded(bool folded);
+    void ToggleEye(int box);
 
     Kind m_kind;
     bool m_collapsed = false;
@@ -78,4 +85,6 @@ private:
     CImageButton* m_copy = nullptr;
     CImageButton* m_screenReader = nullptr;
     CImageButton* m_metadata = nullptr;
+    CStateIcon m_eyes[2];
+    int m_pressedEye = -1;
 };

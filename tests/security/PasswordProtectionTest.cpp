@@ -76,13 +76,19 @@ TEST_F(PasswordProtection, ProtectSaveReopenAndQpdfAgree)
     ASSERT_NE(ActiveDocument(), nullptr);
 
     int shownCipher = -1;
+    QList<QLineEdit::EchoMode> shownEcho;
     QString hint;
     ExpectMenuChoice(CPasswordMenuPane::OpenPassword);
-    Expect("CPasswordProtectionDlg", [this, &shownCipher](QWidget* w) {
+    Expect("CPasswordProtectionDlg", [this, &shownCipher, &shownEcho](QWidget* w) {
         auto* dialog = static_cast<CPasswordProtectionDlg*>(w);
         CPasswordPanel* open = dialog->Panel(CPasswordProtectionDlg::OpenTab);
         TypeInto(open->PasswordEdit(), QStringLiteral("open-1"));
         TypeInto(open->ConfirmEdit(), QStringLiteral("open-1"));
+        // The eye shows the typed password and hides it again.
+        Click(open, open->EyeRect(0).center());
+        shownEcho << open->PasswordEdit()->echoMode();
+        Click(open, open->EyeRect(0).center());
+        shownEcho << open->PasswordEdit()->echoMode();
         ClickWidget(dialog->Card(CPasswordProtectionDlg::PermissionTab));
         CPasswordPanel* permissions = dialog->Panel(CPasswordProtectionDlg::PermissionTab);
         TypeInto(permissions->PasswordEdit(), QStringLiteral("owner-1"));
@@ -99,6 +105,7 @@ TEST_F(PasswordProtection, ProtectSaveReopenAndQpdfAgree)
     ProtectButton();
     EXPECT_TRUE(m_unexpected.isEmpty()) << m_unexpected.join(u',').toStdString();
     EXPECT_EQ(shownCipher, 2);
+    EXPECT_EQ(shownEcho, (QList<QLineEdit::EchoMode>{QLineEdit::Normal, QLineEdit::Password}));
     EXPECT_EQ(hint, LangText(34463));
     EXPECT_EQ(ActiveDocument()->IsModified(), 0);
 
