@@ -197,7 +197,7 @@ QWidget* CDocumentPropertiesDlg::BuildSecurityPage()
     m_cipher = new QLabel(encrypted ? CipherName(cipher, keyBytes) : LangText(64460), page);
     grid->addWidget(m_cipher, 3, 1);
     m_change = new CSkinButton(LangText(64448), page);
-    m_change->SetBkColors(0xFAFAFA, 0xFAFAFA, 0xE7E7E7);
+    m_change->SetBkColors(0xE7E4E1, 0xD9D9D9, 0xF0F0F0);
     m_change->SetTextColors(0, 0, 0x969696);
     m_change->setMinimumHeight(28);
     grid->addWidget(m_change, 4, 1, Qt::AlignLeft);
