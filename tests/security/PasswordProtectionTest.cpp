@@ -172,6 +172,44 @@ TEST_F(PasswordProtection, PermissionsOfAFileOpenedWithTheOwnerPasswordKeepItsOp
     EXPECT_TRUE(owner.contains(QStringLiteral("Supplied password is owner password"))) << owner.toStdString();
 }
 
+TEST_F(PasswordProtection, PermissionsSetTwiceWithoutAnOpenPassword)
+{
+    const QString path = NewPdf(QStringLiteral("twice.pdf"));
+    OpenFile(path);
+    const auto choosePrint = [this](int print) {
+        ExpectMenuChoice(CPasswordMenuPane::Permissions);
+        Expect("CPasswordProtectionDlg", [this, print](QWidget* w) {
+            auto* dialog = static_cast<CPasswordProtectionDlg*>(w);
+            CPasswordPanel* permissions = dialog->Panel(CPasswordProtectionDlg::PermissionTab);
+            if (permissions->PasswordEdit()->text().isEmpty()) {
+                TypeInto(permissions->PasswordEdit(), QStringLiteral("owner-8"));
+                TypeInto(permissions->ConfirmEdit(), QStringLiteral("owner-8"));
+            }
+            UnfoldOptions(permissions);
+            ChooseFromList(permissions->PrintList(), print);
+            ClickWidget(dialog->ApplyButton());
+        });
+        ExpectQuestion(true);
+    };
+    choosePrint(0);
+    ProtectButton();
+    int exitCode = -1;
+    Qpdf({QStringLiteral("--requires-password"), path}, &exitCode);
+    EXPECT_EQ(exitCode, 3);  // encrypted, opens without a password
+    EXPECT_TRUE(Qpdf({QStringLiteral("--show-encryption"), path}).contains(QStringLiteral("print low resolution: not allowed")));
+
+    // The document now holds the owner's rights; the second change asks for no open password.
+    ExpectQuestion(true);  // change the security of a document opened with a password?
+    choosePrint(2);
+    ProtectButton();
+    EXPECT_TRUE(m_unexpected.isEmpty()) << m_unexpected.join(u',').toStdString();
+    const QString shown = Qpdf({QStringLiteral("--show-encryption"), path});
+    EXPECT_TRUE(shown.contains(QStringLiteral("print high resolution: allowed"))) << shown.toStdString();
+    EXPECT_TRUE(Qpdf({QStringLiteral("--show-encryption"), QStringLiteral("--password=owner-8"), path})
+                    .contains(QStringLiteral("Supplied password is owner password")));
+    EXPECT_EQ(ActiveDocument()->IsModified(), 0);
+}
+
 TEST_F(PasswordProtection, RemovingTheSecurityAsksForTheOwnerPasswordAndWritesAPlainFile)
 {
     const QString path = EncryptedCopy(NewPdf(QStringLiteral("plain3.pdf")), QStringLiteral("remove.pdf"),
