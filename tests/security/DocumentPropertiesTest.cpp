@@ -135,6 +135,39 @@ TEST_F(DocumentProperties, ThePageViewsMenuAndTheSecurityCardOpenIt)
     EXPECT_TRUE(m_unexpected.isEmpty()) << m_unexpected.join(u',').toStdString();
 }
 
+TEST_F(DocumentProperties, ChangeSettingsLeadsToTheProtectionDialog)
+{
+    OpenFile(NewPdf(QStringLiteral("change.pdf")));
+    Expect("CDocumentPropertiesDlg", [](QWidget* w) {
+        auto* dialog = static_cast<CDocumentPropertiesDlg*>(w);
+        ClickWidget(dialog->Card(CDocumentPropertiesDlg::SecurityTab));
+        ClickWidget(dialog->ChangeButton());
+    });
+    Expect("CPasswordProtectionDlg", [](QWidget* w) { QTest::keyClick(w, Qt::Key_Escape); });
+    Keys(Qt::Key_D, Qt::ControlModifier);
+    EXPECT_EQ(m_seen,
+              (QStringList{QStringLiteral("CDocumentPropertiesDlg"), QStringLiteral("CPasswordProtectionDlg")}));
+    EXPECT_TRUE(m_unexpected.isEmpty()) << m_unexpected.join(u',').toStdString();
+    EXPECT_EQ(ActiveDocument()->GetSecurity()->mode, int(DocSecuritySettings::KeepSecurity));
+}
+
+TEST_F(DocumentProperties, ThePasswordDropDownIgnoresEscapeAndClosesOnAClickOutside)
+{
+    OpenFile(NewPdf(QStringLiteral("escape.pdf")));
+    bool openAfterEscape = false;
+    Expect("CPasswordMenuPane", [&openAfterEscape](QWidget* w) {
+        QTest::keyClick(w, Qt::Key_Escape);
+        openAfterEscape = w->isVisible();
+        // A press outside the pane closes it, as any click outside a pop-up does.
+        QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, QPoint(w->width() + 40, w->height() + 40));
+    });
+    ClickTab(cmd::kTabProtect);
+    ClickToolPane(cmd::kPasswordProtect);
+    EXPECT_TRUE(openAfterEscape);
+    EXPECT_EQ(m_seen, QStringList{QStringLiteral("CPasswordMenuPane")});
+    EXPECT_TRUE(m_unexpected.isEmpty()) << m_unexpected.join(u',').toStdString();
+}
+
 TEST(DocumentPropertiesRules, VersionAndRestrictionRows)
 {
     EXPECT_EQ(CDocumentPropertiesDlg::VersionOfHeader("%PDF-1.4%\xE2\xE3\n"), QStringLiteral("PDF-1.4"));
