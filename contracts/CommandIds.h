@@ -150,6 +150,8 @@ inline constexpr unsigned kSwallowed12880 = 12880;
 inline constexpr unsigned kMenuZoomIn = 32853;
 inline constexpr unsigned kMenuZoomOut = 32854;
 inline constexpr unsigned kMenuRotateClockwise = 32855;
+// the document properties, shown by the security subsystem
+inline constexpr unsigned kPageViewProperties = 32962;
 inline constexpr unsigned kMenuNextView = 32856;
 inline constexpr unsigned kMenuPreviousView = 32857;
 

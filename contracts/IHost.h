@@ -8,6 +8,7 @@
 
 #include <QList>
 #include <QPoint>
+#include <QRect>
 #include <QString>
 
 #include "contracts/PluginInterfaces.h"
@@ -120,6 +121,9 @@ public:
 
     // Hands a tool's property pane to the main frame's tool pane, shown under that command's button.
     virtual void SetCommandPopup(unsigned commandId, QWidget* popup) = 0;
+    // The screen rectangle of that command's tool-pane button, for a drop-down anchored under it;
+    // empty when there is no main frame or the button is not shown.
+    virtual QRect GetCommandButtonRect(unsigned /*commandId*/) { return QRect(); }
     // Every tool's DismissPopups, in registry order.
     virtual void ResetTools(int value) = 0;
 

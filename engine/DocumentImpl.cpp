@@ -10,6 +10,7 @@
 #include "engine/BoundedWork.h"
 #include "engine/EngineContext.h"
 #include "engine/FileWindowStream.h"
+#include "engine/IPD_Creator.h"
 #include "engine/OpenWatch.h"
 #include "engine/OutlineImpl.h"
 #include "engine/PageImpl.h"
@@ -354,6 +355,60 @@ int DocumentImpl::GetPermissions()
 int DocumentImpl::IsEncrypted()
 {
     return m_doc && m_doc->crypt ? 1 : 0;
+}
+
+int DocumentImpl::GetEncryptionInfo(int* cipher, int* keyBytes, int* permissions)
+{
+    int code = 0;
+    int bytes = 0;
+    int word = PD_ALL_PERMISSIONS;
+    fz_context* ctx = ThreadContext();
+    // The crypt accessors only read what the load parsed; none of them throws.
+    if (ctx && m_doc && m_doc->crypt) {
+        const std::string method = pdf_crypt_method(ctx, m_doc->crypt);
+        bytes = pdf_crypt_length(ctx, m_doc->crypt) / 8;
+        word = pdf_crypt_permissions(ctx, m_doc->crypt);
+        if (method == "RC4")
+            code = PD_CIPHER_RC4;
+        else if (method == "AES")
+            code = bytes >= 32 ? PD_CIPHER_AES_256 : PD_CIPHER_AES;
+    }
+    if (cipher)
+        *cipher = code;
+    if (keyBytes)
+        *keyBytes = code ? bytes : 0;
+    if (permissions)
+        *permissions = word;
+    return m_doc && m_doc->crypt ? 1 : 0;
+}
+
+int DocumentImpl::IsMetadataEncrypted()
+{
+    fz_context* ctx = ThreadContext();
+    if (!ctx || !m_doc || !m_doc->crypt)
+        return 0;
+    return pdf_crypt_encrypt_metadata(ctx, m_doc->crypt) ? 1 : 0;
+}
+
+const char* DocumentImpl::GetInfo(const char* key)
+{
+    m_infoText.clear();
+    fz_context* ctx = ThreadContext();
+    if (!ctx || !m_doc || !key)
+        return m_infoText.c_str();
+    fz_try(ctx)
+    {
+        pdf_obj* info = pdf_dict_get(ctx, pdf_trailer(ctx, m_doc), PDF_NAME(Info));
+        pdf_obj* value = pdf_dict_gets(ctx, info, key);
+        // pdf_to_text_string decodes PDFDocEncoding and UTF-16 alike.
+        if (pdf_is_string(ctx, value))
+            m_infoText = pdf_to_text_string(ctx, value);
+    }
+    fz_catch(ctx)
+    {
+        m_infoText.clear();
+    }
+    return m_infoText.c_str();
 }
 
 int DocumentImpl::CountPages()

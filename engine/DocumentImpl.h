@@ -69,6 +69,9 @@ public:
     int HasOwnerRights() override;
     int GetPermissions() override;
     int IsEncrypted() override;
+    int GetEncryptionInfo(int* cipher, int* keyBytes, int* permissions) override;
+    int IsMetadataEncrypted() override;
+    const char* GetInfo(const char* key) override;
     int CountPages() override;
     IPD_Page* GetPage(int index) override;
     void Close(int keepInMemory) override;
@@ -95,6 +98,7 @@ private:
     std::string m_path;
     std::string m_password;  // given by SetPassword
     std::string m_openedWith;  // the password that opened the current file
+    std::string m_infoText;  // the last GetInfo answer
     std::string m_writtenOwnerPassword;
     std::string m_writtenUserPassword;
     bool m_ownerRights = true;

@@ -70,6 +70,20 @@ public:
     // Non-zero when the open file is encrypted.
     virtual int IsEncrypted() = 0;
 
+    // How the open file is encrypted: cipher a PD_Cipher (engine/IPD_Creator.h; 0 when the file
+    // is not encrypted or uses a cipher the creator cannot write), keyBytes its key length in
+    // bytes, permissions the P word the file stores, whatever rights it was opened with. Any
+    // output may be null. Returns non-zero when the file is encrypted.
+    virtual int GetEncryptionInfo(int* cipher, int* keyBytes, int* permissions) = 0;
+
+    // Non-zero when the file is encrypted and its metadata stream is encrypted too.
+    virtual int IsMetadataEncrypted() = 0;
+
+    // An Info entry of the document ("Title", "Author", "Subject", "Keywords", "Producer",
+    // "CreationDate", "ModDate") as UTF-8; "" when it is missing or nothing is open. The text is
+    // valid until the next GetInfo.
+    virtual const char* GetInfo(const char* key) = 0;
+
     // The number of pages; 0 when nothing is open.
     virtual int CountPages() = 0;
 

@@ -460,3 +460,11 @@ void COrvendPDFApp::SetCommandPopup(unsigned commandId, QWidget* popup)
     if (m_mainFrame)
         m_mainFrame->SetCommandPopup(commandId, popup);
 }
+
+QRect COrvendPDFApp::GetCommandButtonRect(unsigned commandId)
+{
+    QRect rect;
+    if (m_mainFrame)
+        m_mainFrame->GetToolElementScreenRect(commandId, &rect);
+    return rect;
+}

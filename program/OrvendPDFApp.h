@@ -66,6 +66,7 @@ public:
 
     // IHost operations that need the application's frame and documents.
     void SetCommandPopup(unsigned commandId, QWidget* popup) override;
+    QRect GetCommandButtonRect(unsigned commandId) override;
     IDocument* GetActiveDocument() override;
     QList<IDocument*> GetOpenDocuments() override;
     IDocument* OpenEngineDocument(IPD_Document* document, const QString& title) override;

@@ -2,7 +2,6 @@
 
 #include "annotations/AnnotModule.h"
 #include "app/Host.h"
-#include "services/LangService.h"
 #include "document/frame/ChildFrame.h"
 #include "document/model/OrvendPDFDoc.h"
 #include "document/tools/BaseObjectHandler.h"
@@ -12,7 +11,9 @@
 #include "home/FileListStore.h"
 #include "navigation/NavigationModule.h"
 #include "security/PasswordPromptDlg.h"
+#include "security/SecurityModule.h"
 #include "security/SignatureModule.h"
+#include "services/LangService.h"
 
 #include <QDesktopServices>
 #include <QFileDialog>
@@ -33,6 +34,7 @@ QList<ModuleFactory> SubsystemModules()
 {
     return {
         CreateNavigationModule,
+        CreateSecurityModule,
     };
 }
 

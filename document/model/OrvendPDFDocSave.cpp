@@ -127,11 +127,13 @@ void COrvendPDFDoc::TakePasswordsFromSavedSecurity()
 {
     if (m_security.mode == DocSecuritySettings::RemoveSecurity) {
         m_openPassword.clear();
+        m_security.openPassword.clear();
+        m_security.permissionPassword.clear();
     } else if (m_security.mode == DocSecuritySettings::SetPasswords) {
-        if (m_security.permissionPasswordSet)
-            m_openPassword = m_security.permissionPassword;
-        else if (m_security.openPasswordSet)
-            m_openPassword = m_security.openPassword;
+        // The file opens with its owner password, which an empty one makes the open password.
+        const QString owner = m_security.permissionPasswordSet ? m_security.permissionPassword : QString();
+        const QString user = m_security.openPasswordSet ? m_security.openPassword : QString();
+        m_openPassword = owner.isEmpty() ? user : owner;
     }
 }
 

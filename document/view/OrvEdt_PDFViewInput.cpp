@@ -563,6 +563,9 @@ void COrvEdt_PDFView::ShowContextMenu(const QPoint& point)
         toggle->setChecked(panel->IsExpanded() != 0);
     }
     AddAnnotationToolMenu(&menu);
+    // The document properties, answered by the handler the security subsystem registers.
+    menu.addSeparator();
+    menu.addAction(MenuText(32795))->setData(cmd::kPageViewProperties);
     QAction* chosen = menu.exec(viewport()->mapToGlobal(point));
     if (!chosen)
         return;

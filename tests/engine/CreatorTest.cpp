@@ -71,6 +71,16 @@ TEST_P(CreatorCipher, EncryptedFileOpensOnlyWithItsPasswordsAndKeepsItsPermissio
     DocumentPtr asOwner = LoadDocument(path, &status, "own\xc3\xa9r");
     ASSERT_EQ(PD_LOAD_OK, status);
     EXPECT_EQ(1, asOwner->HasOwnerRights());
+    // The cipher, key length and stored permissions read back alike with either password.
+    for (IPD_Document* opened : {asUser.get(), asOwner.get()}) {
+        int cipher = -1;
+        int keyBytes = -1;
+        int stored = 0;
+        EXPECT_EQ(1, opened->GetEncryptionInfo(&cipher, &keyBytes, &stored));
+        EXPECT_EQ(c.cipher, cipher);
+        EXPECT_EQ(c.keyLength, keyBytes);
+        EXPECT_EQ(permissions, stored);
+    }
 
     EXPECT_EQ(0, RunQpdf({"--check", "--password=us\xc3\xa9r", path}));
 }
@@ -81,6 +91,35 @@ INSTANTIATE_TEST_SUITE_P(Ciphers, CreatorCipher,
                                          CipherCase{"aes_128", PD_CIPHER_AES, 16},
                                          CipherCase{"aes_256", PD_CIPHER_AES_256, 32}),
                          [](const testing::TestParamInfo<CipherCase>& info) { return std::string(info.param.name); });
+
+TEST_F(CreatorTest, AnUnencryptedDocumentReportsNoCipherAndItsInfoEntries)
+{
+    const std::string path = PathIn("info.pdf");
+    const std::vector<std::string> objects = {
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Count 1 /Kids [3 0 R] >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] >>",
+        // Keywords in UTF-16 with a byte order mark, the title in PDFDocEncoding.
+        "<< /Title (Plain Title) /Keywords <FEFF00E90074006500310032> >>",
+    };
+    ASSERT_TRUE(WritePdf(path, objects, "/Info 4 0 R"));
+    int status = -1;
+    DocumentPtr document = LoadDocument(path, &status);
+    ASSERT_EQ(PD_LOAD_OK, status);
+    int cipher = -1;
+    int keyBytes = -1;
+    int stored = 0;
+    EXPECT_EQ(0, document->GetEncryptionInfo(&cipher, &keyBytes, &stored));
+    EXPECT_EQ(0, cipher);
+    EXPECT_EQ(0, keyBytes);
+    EXPECT_EQ(PD_ALL_PERMISSIONS, stored);
+    EXPECT_EQ(0, document->IsMetadataEncrypted());
+    EXPECT_EQ(0, document->GetEncryptionInfo(nullptr, nullptr, nullptr));
+    EXPECT_STREQ("Plain Title", document->GetInfo("Title"));
+    EXPECT_STREQ("\xc3\xa9te12", document->GetInfo("Keywords"));
+    EXPECT_STREQ("", document->GetInfo("Author"));
+    EXPECT_STREQ("", document->GetInfo(nullptr));
+}
 
 TEST_F(CreatorTest, UnusableEncryptionSettingsAreRefused)
 {

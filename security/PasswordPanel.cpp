@@ -1,0 +1,314 @@
+#include "security/PasswordPanel.h"
+
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+
+#include "engine/IPD_Creator.h"
+#include "services/LangService.h"
+#include "uikit/DropDownBox.h"
+#include "uikit/FlatEdit.h"
+#include "uikit/ImageButton.h"
+#include "uikit/PdfIcon.h"
+#include "uikit/PopupListItem.h"
+#include "uikit/SkinImageCache.h"
+
+namespace {
+constexpr int kWidth = 420;
+constexpr int kLeft = 9;
+constexpr int kFieldWidth = 380;
+constexpr int kEditWidth = 346;
+constexpr int kEyeSize = 24;
+constexpr int kRowHeight = 26;
+constexpr int kToggleTop = 116;
+constexpr int kToggleHeight = 20;
+constexpr char16_t kPasswordCharacter = 0x26AB;
+// Reserved bits ISO 32000 wants set, no permission.
+constexpr unsigned kBaseWord = 0xFFFFF0C0u;
+
+// The cipher list: text, PD_Cipher.
+const QList<QPair<unsigned, int>> kCiphers = {
+    {34317, PD_CIPHER_RC4}, {34318, PD_CIPHER_AES}, {34319, PD_CIPHER_AES_256}};
+// Printing: text, the P bits it allows.
+const QList<QPair<unsigned, int>> kPrintChoices = {{34035, 0}, {34036, 0x004}, {34037, 0x804}};
+// Changes: text, the P bits it allows.
+const QList<QPair<unsigned, int>> kChangeChoices = {
+    {34035, 0}, {34038, 0x400}, {34039, 0x100}, {34040, 0x120}, {34041, 0x120}};
+
+CFlatEdit* MakePasswordEdit(QWidget* parent, int y)
+{
+    auto* edit = new CFlatEdit(parent);
+    edit->setGeometry(kLeft, y, kEditWidth, kRowHeight);
+    edit->SetBorder(1, 0xFFFFFF, 0xFFFFFF);
+    edit->SetMultiLine(false);
+    edit->setEchoMode(QLineEdit::Password);
+    edit->setStyleSheet(QStringLiteral("lineedit-password-character: %1").arg(int(kPasswordCharacter)));
+    return edit;
+}
+}  // namespace
+
+CPasswordPanel::CPasswordPanel(Kind kind, QWidget* parent) : QWidget(parent), m_kind(kind)
+{
+    const bool permission = kind == PermissionPanel;
+    AddLabel(permission ? 64409 : 64405, 6);
+    m_password = MakePasswordEdit(this, 26);
+    AddLabel(permission ? 64410 : 64406, 60);
+    m_confirm = MakePasswordEdit(this, 80);
+    m_collapsedHeight = kToggleTop + kToggleHeight + 4;
+    int y = m_collapsedHeight + 6;
+    if (permission) {
+        AddLabel(64411, y);
+        m_print = AddList(y + 20, kPrintChoices);
+        AddLabel(64412, y + 54);
+        m_change = AddList(y + 74, kChangeChoices);
+        m_copy = AddBox(64413, y + 108);
+        m_screenReader = AddBox(64414, y + 132);
+        y += 160;
+    }
+    AddLabel(64407, y);
+    m_algorithm = AddList(y + 20, kCiphers);
+    m_metadata = AddBox(64408, y + 54);
+    m_fullHeight = y + 84;
+    resize(kWidth, m_fullHeight);
+    QImage eye[4];
+    RenderPdfStateIcons(SkinPath(QStringLiteral("Protection/PasswordShow.pdf")), kEyeSize, kEyeSize, &eye[0], &eye[1],
+                        &eye[2], &eye[3]);
+    const int eyeTops[2] = {26, 80};
+    for (int box = 0; box < 2; ++box) {
+        m_eyes[box].SetRect(
+            QRect(kLeft + kEditWidth + 6, eyeTops[box] + (kRowHeight - kEyeSize) / 2, kEyeSize, kEyeSize));
+        m_eyes[box].SetBkColor(0xFAFAFA)->SetBitmaps(eye[0], eye[1], eye[2], eye[3]);
+    }
+    setMouseTracking(true);
+    SetFolded(true);
+}
+
+void CPasswordPanel::ToggleEye(int box)
+{
+    // States 2 and 3 show the text; 0 and 1 hide it.
+    const bool show = m_eyes[box].GetState() <= 1;
+    m_eyes[box].SetState(show ? 2 : 0);
+    CFlatEdit* edit = box == 0 ? m_password : m_confirm;
+    edit->setEchoMode(show ? QLineEdit::Normal : QLineEdit::Password);
+    update(m_eyes[box].GetRect().adjusted(-2, -2, 2, 2));
+}
+
+void CPasswordPanel::mouseMoveEvent(QMouseEvent* event)
+{
+    for (CStateIcon& eye : m_eyes) {
+        const bool over = eye.HitTest(event->position().toPoint());
+        const int state = eye.GetState();
+        const int next = over ? (state == 0 ? 1 : state == 2 ? 3 : state) : (state == 1 ? 0 : state == 3 ? 2 : state);
+        if (next != state) {
+            eye.SetState(next);
+            update(eye.GetRect());
+        }
+    }
+    QWidget::mouseMoveEvent(event);
+}
+
+void CPasswordPanel::mousePressEvent(QMouseEvent* event)
+{
+    m_pressedEye = -1;
+    for (int box = 0; box < 2; ++box)
+        if (event->button() == Qt::LeftButton && m_eyes[box].HitTest(event->position().toPoint()))
+            m_pressedEye = box;
+    QWidget::mousePressEvent(event);
+}
+
+QLabel* CPasswordPanel::AddLabel(unsigned textId, int y)
+{
+    auto* label = new QLabel(LangText(textId), this);
+    label->setGeometry(kLeft, y, kFieldWidth, 18);
+    label->setStyleSheet(QStringLiteral("color: #808080"));
+    return label;
+}
+
+CDropDownBox* CPasswordPanel::AddList(int y, const QList<QPair<unsigned, int>>& entries)
+{
+    auto* list = new CDropDownBox(this);
+    list->setGeometry(kLeft, y, kFieldWidth, kRowHeight);
+    for (const auto& [textId, value] : entries)
+        list->AddItem(LangText(textId))->SetData(value);
+    list->SetCurSel(0);
+    return list;
+}
+
+CImageButton* CPasswordPanel::AddBox(unsigned textId, int y)
+{
+    auto* box = new CImageButton(this);
+    box->setText(LangText(textId));
+    box->setGeometry(kLeft, y, kFieldWidth, 20);
+    box->SetBkColor(0xFAFAFA);
+    return box;
+}
+
+int CPasswordPanel::AlgorithmPosition(int cipher, int keyBytes)
+{
+    switch (cipher) {
+    case PD_CIPHER_RC4: return 0;
+    case PD_CIPHER_AES: return keyBytes >= 32 ? 2 : 1;
+    case PD_CIPHER_AES_256: return 2;
+    default: return 2;
+    }
+}
+
+void CPasswordPanel::ChoicesOf(int permissions, int* print, int* change, bool* copy, bool* screenReader)
+{
+    const unsigned p = unsigned(permissions);
+    const auto has = [p](unsigned bits) { return (p & bits) == bits; };
+    *print = has(0x800) ? 2 : has(0x004) ? 1 : 0;
+    if (has(0x400 | 0x020 | 0x100) && !has(0x008))
+        *change = 4;
+    else if (has(0x400))
+        *change = 1;
+    else if (has(0x020 | 0x100))
+        *change = 3;
+    else if (has(0x100))
+        *change = 2;
+    else
+        *change = 0;
+    *copy = has(0x010 | 0x200);
+    *screenReader = has(0x200);
+}
+
+int CPasswordPanel::PermissionsOf(int print, int change, bool copy, bool screenReader)
+{
+    unsigned word = kBaseWord;
+    if (print >= 0 && print < kPrintChoices.size())
+        word |= unsigned(kPrintChoices[print].second);
+    if (change >= 0 && change < kChangeChoices.size())
+        word |= unsigned(kChangeChoices[change].second);
+    // "No page extraction" allows everything else of the changes, assembling included.
+    if (change == 4)
+        word |= 0x400;
+    if (copy)
+        word |= 0x210;
+    if (screenReader)
+        word |= 0x200;
+    return int(word);
+}
+
+void CPasswordPanel::SetValues(const QString& password, int algorithmPosition, int permissions,
+                               bool metadataNotEncrypted)
+{
+    m_password->setText(password);
+    m_confirm->setText(password);
+    m_algorithm->SetCurSel(algorithmPosition >= 0 && algorithmPosition <= 2 ? algorithmPosition : -1);
+    m_metadata->SetCheck(metadataNotEncrypted ? 1 : 0);
+    if (m_kind != PermissionPanel)
+        return;
+    int print = 0;
+    int change = 0;
+    bool copy = false;
+    bool screenReader = false;
+    ChoicesOf(permissions, &print, &change, &copy, &screenReader);
+    m_print->SetCurSel(print);
+    m_change->SetCurSel(change);
+    m_copy->SetCheck(copy ? 1 : 0);
+    m_screenReader->SetCheck(screenReader ? 1 : 0);
+}
+
+bool CPasswordPanel::Collect(QString* password, int* cipher, int* encryptMetadata) const
+{
+    const QString typed = m_password->text();
+    if (typed.isEmpty() || typed != m_confirm->text())
+        return false;
+    *password = typed;
+    *cipher = ChosenCipher();
+    *encryptMetadata = MetadataLeftUnencrypted() ? 0 : 1;
+    return true;
+}
+
+int CPasswordPanel::ChosenCipher() const
+{
+    const CPopupListItem* chosen = m_algorithm->GetCurSelItem();
+    return chosen ? chosen->GetData() : 0;
+}
+
+bool CPasswordPanel::MetadataLeftUnencrypted() const
+{
+    return m_metadata->GetCheck() == 1;
+}
+
+int CPasswordPanel::BuildPermissions() const
+{
+    if (m_kind != PermissionPanel)
+        return int(kBaseWord);
+    return PermissionsOf(m_print->GetCurSel(), m_change->GetCurSel(), m_copy->GetCheck() == 1,
+                         m_screenReader->GetCheck() == 1);
+}
+
+QRect CPasswordPanel::ToggleRect() const
+{
+    return QRect(kLeft, kToggleTop, fontMetrics().horizontalAdvance(LangText(34316)) + 20, kToggleHeight);
+}
+
+QString CPasswordPanel::ConfirmationLabel() const
+{
+    return LangText(m_kind == PermissionPanel ? 64410 : 64406);
+}
+
+void CPasswordPanel::SetFolded(bool folded)
+{
+    const int before = height();
+    m_collapsed = folded;
+    resize(kWidth, folded ? m_collapsedHeight : m_fullHeight);
+    update();
+    if (height() != before)
+        Q_EMIT heightChanged(height() - before);
+}
+
+void CPasswordPanel::Collapse(bool notify)
+{
+    if (m_collapsed)
+        return;
+    const int before = height();
+    m_collapsed = true;
+    resize(kWidth, m_collapsedHeight);
+    update();
+    if (notify)
+        Q_EMIT heightChanged(height() - before);
+}
+
+void CPasswordPanel::mouseReleaseEvent(QMouseEvent* event)
+{
+    // An eye toggles on a click that starts and ends on it.
+    if (m_pressedEye >= 0 && event->button() == Qt::LeftButton &&
+        m_eyes[m_pressedEye].HitTest(event->position().toPoint()))
+        ToggleEye(m_pressedEye);
+    m_pressedEye = -1;
+    if (event->button() == Qt::LeftButton && ToggleRect().contains(event->position().toPoint()))
+        SetFolded(!m_collapsed);
+    QWidget::mouseReleaseEvent(event);
+}
+
+void CPasswordPanel::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), QColor(0xFA, 0xFA, 0xFA));
+    painter.setPen(QColor(0xF0, 0xF0, 0xF0));
+    painter.drawLine(kLeft, kToggleTop + kToggleHeight / 2, kLeft + kFieldWidth, kToggleTop + kToggleHeight / 2);
+    const QString header = LangText(34316);
+    const QRect toggle = ToggleRect();
+    painter.fillRect(toggle, QColor(0xFA, 0xFA, 0xFA));
+    painter.setPen(QColor(0x82, 0xC8, 0xEF));
+    painter.drawText(toggle.adjusted(0, 0, -16, 0), Qt::AlignLeft | Qt::AlignVCenter, header);
+    // The arrow points down while folded, up while the options show.
+    const QPoint tip(toggle.right() - 6, toggle.center().y());
+    QPolygon arrow;
+    if (m_collapsed)
+        arrow << tip + QPoint(-4, -2) << tip + QPoint(4, -2) << tip + QPoint(0, 3);
+    else
+        arrow << tip + QPoint(-4, 2) << tip + QPoint(4, 2) << tip + QPoint(0, -3);
+    painter.setBrush(QColor(0x82, 0xC8, 0xEF));
+    painter.drawPolygon(arrow);
+    // One frame around each box and its eye.
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QColor(0xD9, 0xD9, 0xD9));
+    for (int box = 0; box < 2; ++box) {
+        const CFlatEdit* edit = box == 0 ? m_password : m_confirm;
+        painter.drawRect(edit->geometry().united(m_eyes[box].GetRect()).adjusted(-2, -2, 2, 1));
+        m_eyes[box].Draw(painter);
+    }
+}
