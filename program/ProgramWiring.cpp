@@ -2,7 +2,6 @@
 
 #include "annotations/AnnotModule.h"
 #include "app/Host.h"
-#include "services/LangService.h"
 #include "document/frame/ChildFrame.h"
 #include "document/model/OrvendPDFDoc.h"
 #include "document/tools/BaseObjectHandler.h"
@@ -11,8 +10,10 @@
 #include "editing/EditContentModule.h"
 #include "home/FileListStore.h"
 #include "navigation/NavigationModule.h"
+#include "printing/PrintModule.h"
 #include "security/PasswordPromptDlg.h"
 #include "security/SignatureModule.h"
+#include "services/LangService.h"
 
 #include <QDesktopServices>
 #include <QFileDialog>
@@ -33,6 +34,7 @@ QList<ModuleFactory> SubsystemModules()
 {
     return {
         CreateNavigationModule,
+        CreatePrintModule,
     };
 }
 

@@ -1,0 +1,232 @@
+// The sheets are drawn through MuPDF's PDF writer: running a page into its device copies the
+// page's text, paths and images into the new page's content instead of rasterising them.
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "engine/EngineContext.h"
+#include "engine/EngineTypes.h"
+#include "engine/IPD_SheetWriter.h"
+#include "engine/PageImpl.h"
+
+namespace orvend::engine {
+namespace {
+
+// DisplayMatrix works in whole units; a hundredth of a point is finer than any printer dot.
+constexpr float kSubUnits = 100.0f;
+
+class SheetWriterImpl final : public IPD_SheetWriter {
+public:
+    SheetWriterImpl(fz_document_writer* writer, int rasterDpi, bool grey)
+        : m_writer(writer), m_rasterDpi(rasterDpi), m_grey(grey)
+    {
+    }
+    ~SheetWriterImpl() override
+    {
+        fz_context* ctx = ThreadContext();
+        if (ctx && m_writer)
+            fz_drop_document_writer(ctx, m_writer);
+    }
+
+    void Release() override { delete this; }
+
+    int BeginSheet(float width, float height) override
+    {
+        fz_context* ctx = ThreadContext();
+        if (!ctx || !m_writer || m_device || width <= 0 || height <= 0)
+            return PD_ERROR;
+        // The writer's device draws in PDF space, y up from the bottom edge.
+        m_toPdf = fz_make_matrix(1, 0, 0, -1, 0, height);
+        fz_try(ctx)
+        {
+            m_device = fz_begin_page(ctx, m_writer, fz_make_rect(0, 0, width, height));
+        }
+        fz_catch(ctx)
+        {
+            return PD_ERROR;
+        }
+        return PD_OK;
+    }
+
+    int PlacePage(IPD_Page* page, float x, float y, float width, float height, int quarterTurns) override
+    {
+        fz_context* ctx = ThreadContext();
+        PageImpl* impl = PageImpl::From(page);
+        if (!ctx || !m_device || !impl || !impl->FzPage() || width <= 0 || height <= 0)
+            return PD_ERROR;
+        if (page->Parse() != PD_OK)
+            return PD_ERROR;
+        const fz_rect cell = fz_make_rect(x, y, x + width, y + height);
+        fz_path* frame = nullptr;
+        bool clipped = false;
+        int result = PD_OK;
+        fz_try(ctx)
+        {
+            frame = fz_new_path(ctx);
+            fz_rectto(ctx, frame, cell.x0, cell.y0, cell.x1, cell.y1);
+            fz_clip_path(ctx, m_device, frame, 0, m_toPdf, fz_transform_rect(cell, m_toPdf));
+            clipped = true;
+            if (m_rasterDpi > 0)
+                DrawAsImage(ctx, impl, cell, quarterTurns);
+            else
+                RunPage(ctx, impl, m_device, fz_concat(Placement(impl, cell, quarterTurns), m_toPdf));
+        }
+        fz_always(ctx)
+        {
+            if (clipped)
+                fz_pop_clip(ctx, m_device);
+            fz_drop_path(ctx, frame);
+        }
+        fz_catch(ctx)
+        {
+            result = PD_ERROR;
+        }
+        return result;
+    }
+
+    int StrokeRect(float x, float y, float width, float height) override
+    {
+        fz_context* ctx = ThreadContext();
+        if (!ctx || !m_device)
+            return PD_ERROR;
+        fz_path* path = nullptr;
+        fz_stroke_state* stroke = nullptr;
+        int result = PD_OK;
+        fz_try(ctx)
+        {
+            path = fz_new_path(ctx);
+            fz_rectto(ctx, path, x, y, x + width, y + height);
+            stroke = fz_new_stroke_state(ctx);
+            stroke->linewidth = 0.5f;
+            const float black = 0.0f;
+            fz_stroke_path(ctx, m_device, path, stroke, m_toPdf, fz_device_gray(ctx), &black, 1.0f,
+                           fz_default_color_params);
+        }
+        fz_always(ctx)
+        {
+            fz_drop_stroke_state(ctx, stroke);
+            fz_drop_path(ctx, path);
+        }
+        fz_catch(ctx)
+        {
+            result = PD_ERROR;
+        }
+        return result;
+    }
+
+    int EndSheet() override
+    {
+        fz_context* ctx = ThreadContext();
+        if (!ctx || !m_device)
+            return PD_ERROR;
+        m_device = nullptr;
+        fz_try(ctx)
+        {
+            fz_end_page(ctx, m_writer);
+        }
+        fz_catch(ctx)
+        {
+            return PD_ERROR;
+        }
+        return PD_OK;
+    }
+
+    int Finish() override
+    {
+        fz_context* ctx = ThreadContext();
+        if (!ctx || !m_writer || m_device)
+            return PD_ERROR;
+        fz_try(ctx)
+        {
+            fz_close_document_writer(ctx, m_writer);
+        }
+        fz_catch(ctx)
+        {
+            return PD_ERROR;
+        }
+        return PD_OK;
+    }
+
+private:
+    // Maps the page, turned, onto the cell.
+    static fz_matrix Placement(PageImpl* page, const fz_rect& cell, int quarterTurns)
+    {
+        const int w = static_cast<int>(std::lround((cell.x1 - cell.x0) * kSubUnits));
+        const int h = static_cast<int>(std::lround((cell.y1 - cell.y0) * kSubUnits));
+        fz_matrix m = page->DisplayMatrix(0, 0, std::max(w, 1), std::max(h, 1), quarterTurns);
+        m = fz_concat(m, fz_scale(1.0f / kSubUnits, 1.0f / kSubUnits));
+        return fz_concat(m, fz_translate(cell.x0, cell.y0));
+    }
+
+    static void RunPage(fz_context* ctx, PageImpl* page, fz_device* device, fz_matrix ctm)
+    {
+        if (fz_display_list* content = page->ContentList())
+            fz_run_display_list(ctx, content, device, ctm, fz_infinite_rect, nullptr);
+        else
+            fz_run_page_contents(ctx, page->FzPage(), device, ctm, nullptr);
+        fz_run_page_annots(ctx, page->FzPage(), device, ctm, nullptr);
+        fz_run_page_widgets(ctx, page->FzPage(), device, ctm, nullptr);
+    }
+
+    void DrawAsImage(fz_context* ctx, PageImpl* page, const fz_rect& cell, int quarterTurns)
+    {
+        const float perPoint = static_cast<float>(m_rasterDpi) / 72.0f;
+        const int w = std::max(1, static_cast<int>(std::lround((cell.x1 - cell.x0) * perPoint)));
+        const int h = std::max(1, static_cast<int>(std::lround((cell.y1 - cell.y0) * perPoint)));
+        fz_pixmap* pixels = nullptr;
+        fz_device* draw = nullptr;
+        fz_image* image = nullptr;
+        fz_var(pixels);
+        fz_var(draw);
+        fz_var(image);
+        fz_try(ctx)
+        {
+            pixels = fz_new_pixmap(ctx, m_grey ? fz_device_gray(ctx) : fz_device_rgb(ctx), w, h, nullptr, 0);
+            fz_clear_pixmap_with_value(ctx, pixels, 0xff);
+            draw = fz_new_draw_device(ctx, fz_identity, pixels);
+            RunPage(ctx, page, draw, page->DisplayMatrix(0, 0, w, h, quarterTurns));
+            fz_close_device(ctx, draw);
+            image = fz_new_image_from_pixmap(ctx, pixels, nullptr);
+            const fz_matrix onSheet = {cell.x1 - cell.x0, 0, 0, cell.y1 - cell.y0, cell.x0, cell.y0};
+            fz_fill_image(ctx, m_device, image, fz_concat(onSheet, m_toPdf), 1.0f, fz_default_color_params);
+        }
+        fz_always(ctx)
+        {
+            fz_drop_image(ctx, image);
+            fz_drop_device(ctx, draw);
+            fz_drop_pixmap(ctx, pixels);
+        }
+        fz_catch(ctx)
+        {
+            fz_rethrow(ctx);
+        }
+    }
+
+    fz_document_writer* m_writer = nullptr;
+    fz_device* m_device = nullptr;
+    fz_matrix m_toPdf = fz_identity;
+    int m_rasterDpi = 0;
+    bool m_grey = false;
+};
+
+}  // namespace
+}  // namespace orvend::engine
+
+IPD_SheetWriter* PDSDK_NewSheetWriter(const char* path, int rasterDpi, int grey)
+{
+    using namespace orvend::engine;
+    fz_context* ctx = ThreadContext();
+    if (!ctx || !path || !*path)
+        return nullptr;
+    fz_document_writer* writer = nullptr;
+    fz_try(ctx)
+    {
+        writer = fz_new_pdf_writer(ctx, path, "");
+    }
+    fz_catch(ctx)
+    {
+        return nullptr;
+    }
+    const int dpi = rasterDpi > 0 ? std::clamp(rasterDpi, 72, 1200) : 0;
+    return new SheetWriterImpl(writer, dpi, grey != 0);
+}

@@ -1,0 +1,11 @@
+#pragma once
+// The print system's side of a run: a finished file handed to a queue in one request, so that a
+// queue never holds a job that is still being written.
+#include <QString>
+
+namespace CupsQueue {
+
+// Sends the file to the queue; the job id, or 0 with the print system's reason in error.
+int Submit(const QString& printer, const QString& path, const QString& title, QString* error);
+
+}  // namespace CupsQueue

@@ -1,0 +1,72 @@
+#pragma once
+// The print dialog: printer and paper, the pages to print, copies, how pages meet the paper.
+// It fills a PrintSettings; OK is refused while a typed range is not valid.
+#include <QDialog>
+
+#include "printing/PrintSettings.h"
+
+class QCheckBox;
+class QComboBox;
+class QDoubleSpinBox;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QSpinBox;
+
+class CPrintDialog : public QDialog {
+    Q_OBJECT
+
+public:
+    // pageCount and the settings' current page set up the range choices.
+    CPrintDialog(const PrintSettings& settings, int pageCount, QWidget* parent);
+
+    PrintSettings Settings() const;
+
+    QComboBox* PrinterBox() const { return m_printer; }
+    QComboBox* PaperBox() const { return m_paper; }
+    QComboBox* OrientationBox() const { return m_orientation; }
+    QComboBox* RangeBox() const { return m_range; }
+    QLineEdit* RangeEdit() const { return m_rangeText; }
+    QComboBox* SubsetBox() const { return m_subset; }
+    QCheckBox* ReverseCheck() const { return m_reverse; }
+    QSpinBox* CopiesBox() const { return m_copies; }
+    QCheckBox* CollateCheck() const { return m_collate; }
+    QRadioButton* SizeButton(PrintSizeMode mode) const;
+    QDoubleSpinBox* ScaleBox() const { return m_scale; }
+    QCheckBox* AutoRotateCheck() const { return m_autoRotate; }
+    QCheckBox* CentreCheck() const { return m_centre; }
+    QCheckBox* GreyCheck() const { return m_grey; }
+    QCheckBox* ImageCheck() const { return m_asImage; }
+    QPushButton* PrintButton() const { return m_ok; }
+
+    void accept() override;
+
+private:
+    QWidget* MakePrinterGroup();
+    QWidget* MakePagesGroup();
+    QWidget* MakeSizeGroup();
+    void FillPapers();
+    void OnRangeKind();
+
+    PrintSettings m_settings;
+    int m_pageCount = 0;
+    QComboBox* m_printer = nullptr;
+    QComboBox* m_paper = nullptr;
+    QComboBox* m_orientation = nullptr;
+    QComboBox* m_range = nullptr;
+    QLineEdit* m_rangeText = nullptr;
+    QComboBox* m_subset = nullptr;
+    QCheckBox* m_reverse = nullptr;
+    QSpinBox* m_copies = nullptr;
+    QCheckBox* m_collate = nullptr;
+    QRadioButton* m_fit = nullptr;
+    QRadioButton* m_actual = nullptr;
+    QRadioButton* m_shrink = nullptr;
+    QRadioButton* m_custom = nullptr;
+    QDoubleSpinBox* m_scale = nullptr;
+    QCheckBox* m_autoRotate = nullptr;
+    QCheckBox* m_centre = nullptr;
+    QCheckBox* m_grey = nullptr;
+    QCheckBox* m_asImage = nullptr;
+    QPushButton* m_ok = nullptr;
+};

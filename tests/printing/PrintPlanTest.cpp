@@ -1,0 +1,166 @@
+// The pages a run takes and where they land, without a printer.
+#include <QApplication>
+#include <gtest/gtest.h>
+
+#include "engine/EngineRef.h"
+#include "engine/PDSDK.h"
+#include "printing/PrintJob.h"
+#include "printing/PrintPlan.h"
+#include "printing/PrintRange.h"
+#include "tests/printing/PrintTestSupport.h"
+
+namespace {
+
+PrintSettings Range(PrintRangeKind kind, const QString& text = QString(), int current = 0)
+{
+    PrintSettings settings;
+    settings.rangeKind = kind;
+    settings.rangeText = text;
+    settings.currentPage = current;
+    return settings;
+}
+
+QList<int> PagesOf(const QList<PrintSheet>& sheets)
+{
+    QList<int> pages;
+    for (const PrintSheet& sheet : sheets)
+        for (const PrintPlacement& placement : sheet.placements)
+            pages.append(placement.page);
+    return pages;
+}
+
+const QSizeF kA4(595.28, 841.89);
+const QSizeF kLetter(612, 792);
+
+}  // namespace
+
+TEST(PrintRange, TheCurrentPageOrViewIsThatOnePage)
+{
+    for (PrintRangeKind kind : {PrintRangeKind::CurrentPage, PrintRangeKind::CurrentView}) {
+        EXPECT_EQ(PrintRange::Pages(Range(kind, QString(), 4), 10), QList<int>{4});
+        EXPECT_EQ(PrintRange::Pages(Range(kind, QString(), 0), 10), QList<int>{0});
+    }
+}
+
+TEST(PrintRange, TypedRangesInPrintOrder)
+{
+    struct Case {
+        const char* text;
+        int pageCount;
+        QList<int> pages;
+    };
+    const Case cases[] = {
+        {"2-4,7", 10, {1, 2, 3, 6}}, {"10-8", 10, {9, 8, 7}}, {"3,", 10, {2}},
+        {"1 - 3", 10, {0, 1, 2}},    {"1,1", 10, {0, 0}},     {"2,4-8,9-11", 11, {1, 3, 4, 5, 6, 7, 8, 9, 10}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_TRUE(PrintRange::IsValid(QString::fromLatin1(c.text), c.pageCount)) << c.text;
+        EXPECT_EQ(PrintRange::Pages(Range(PrintRangeKind::Custom, QString::fromLatin1(c.text)), c.pageCount), c.pages)
+            << c.text;
+    }
+}
+
+TEST(PrintRange, MalformedOrOutOfRangeTextsAreRefused)
+{
+    for (const char* text : {"", "-3", ",3", "3-", "1,,3", "1--3", "1,-3", "11", "0", "3-12", "12-3", "a", "2;3"})
+        EXPECT_FALSE(PrintRange::IsValid(QString::fromLatin1(text), 10)) << text;
+    EXPECT_FALSE(PrintRange::IsValid(QStringLiteral("2,4-8,9-11"), 10));
+    // While typing, a text that is not valid yet shows every page.
+    EXPECT_EQ(PrintRange::Pages(Range(PrintRangeKind::Custom, QStringLiteral("3-")), 4), (QList<int>{0, 1, 2, 3}));
+}
+
+TEST(PrintRange, OddEvenAndReverse)
+{
+    PrintSettings settings = Range(PrintRangeKind::Custom, QStringLiteral("1-5"));
+    settings.subset = PrintSubset::Odd;
+    EXPECT_EQ(PrintRange::Pages(settings, 10), (QList<int>{0, 2, 4}));
+    settings.subset = PrintSubset::Even;
+    settings.reverse = true;
+    EXPECT_EQ(PrintRange::Pages(settings, 10), (QList<int>{3, 1}));
+    EXPECT_TRUE(PrintRange::Pages(settings, 0).isEmpty());
+}
+
+TEST(PrintPlan, CopiesCollatedOrNot)
+{
+    PrintSettings settings;
+    settings.copies = 3;
+    const QList<QSizeF> sizes(3, kLetter);
+    const QList<int> pages{0, 1, 2};
+    EXPECT_EQ(PagesOf(PrintPlan::Build(settings, kA4, QRectF(), sizes, pages)),
+              (QList<int>{0, 1, 2, 0, 1, 2, 0, 1, 2}));
+    settings.collate = false;
+    EXPECT_EQ(PagesOf(PrintPlan::Build(settings, kA4, QRectF(), sizes, pages)),
+              (QList<int>{0, 0, 0, 1, 1, 1, 2, 2, 2}));
+}
+
+TEST(PrintPlan, TheMostCopiesTheDialogOffersAreAllPrinted)
+{
+    PrintSettings settings;
+    settings.copies = kMaxPrintCopies;
+    EXPECT_EQ(PrintPlan::Build(settings, kA4, QRectF(), {kLetter}, {0}).size(), kMaxPrintCopies);
+}
+
+TEST(PrintPlan, FitActualShrinkAndCustomScale)
+{
+    PrintSettings settings;
+    const QRectF sheet(QPointF(0, 0), kA4);
+    auto placed = [&](PrintSizeMode mode, QSizeF page) {
+        settings.sizeMode = mode;
+        return PrintPlan::Build(settings, kA4, sheet, {page}, {0}).value(0).placements.value(0);
+    };
+    const PrintPlacement fit = placed(PrintSizeMode::Fit, kLetter);
+    EXPECT_NEAR(fit.rect.width(), kA4.width(), 0.01);
+    EXPECT_NEAR(fit.rect.center().y(), kA4.height() / 2, 0.01);
+    EXPECT_EQ(fit.quarterTurns, 0);
+    EXPECT_NEAR(placed(PrintSizeMode::ActualSize, kLetter).rect.width(), 612, 0.01);
+    EXPECT_NEAR(placed(PrintSizeMode::ShrinkOversized, QSizeF(100, 100)).rect.width(), 100, 0.01);
+    EXPECT_NEAR(placed(PrintSizeMode::ShrinkOversized, kLetter).rect.width(), kA4.width(), 0.01);
+    settings.scale = 0.5;
+    EXPECT_NEAR(placed(PrintSizeMode::CustomScale, kLetter).rect.width(), 306, 0.01);
+    // A landscape page turns to use portrait paper; without auto-rotate it shrinks to the width.
+    const PrintPlacement turned = placed(PrintSizeMode::Fit, QSizeF(792, 612));
+    EXPECT_EQ(turned.quarterTurns, 1);
+    EXPECT_NEAR(turned.rect.width(), kA4.width(), 0.01);
+    settings.autoRotate = false;
+    EXPECT_EQ(placed(PrintSizeMode::Fit, QSizeF(792, 612)).quarterTurns, 0);
+    // Not centred: the page keeps to the top-left corner of the printable area.
+    settings.centre = false;
+    EXPECT_EQ(placed(PrintSizeMode::ActualSize, QSizeF(100, 100)).rect.topLeft(), QPointF(0, 0));
+}
+
+// The job draws with the engine, which the program loads at start-up.
+class PrintJobTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_loaded = !PDF_IsSDKLoaded() && PDF_LoadSDK(nullptr) == 0;
+        ASSERT_TRUE(PDF_IsSDKLoaded());
+    }
+    void TearDown() override
+    {
+        if (m_loaded)
+            PDF_UnLoadSDK();
+    }
+
+private:
+    bool m_loaded = false;
+};
+
+TEST_F(PrintJobTest, NoSheetsIsAFailedJobNotAnEmptyOne)
+{
+    const QString path = printtest::MakeTextPdf(printtest::ScratchDir("print-empty") + QStringLiteral("/a.pdf"),
+                                                printtest::NumberedTexts(2));
+    EngineRef<IPD_Document> document(PDSDK_NewDocument());
+    ASSERT_EQ(document->Load(path.toUtf8().constData(), 0), 0);
+    PrintSettings settings = Range(PrintRangeKind::Custom, QStringLiteral("2"));
+    settings.subset = PrintSubset::Odd;  // page 2 is even: nothing is left
+    const QList<PrintSheet> sheets =
+        PrintPlan::Build(settings, kA4, QRectF(), {kLetter, kLetter}, PrintRange::Pages(settings, 2));
+    ASSERT_TRUE(sheets.isEmpty());
+    CPrintJob job(document.get(), settings, kA4);
+    int reports = 0;
+    QObject::connect(&job, &CPrintJob::SheetPrinted, [&reports](int, int) { ++reports; });
+    EXPECT_EQ(job.Run(sheets, QStringLiteral("a.pdf")), CPrintJob::Result::Failed);
+    EXPECT_EQ(reports, 0);
+    EXPECT_EQ(job.JobId(), 0);
+}

@@ -1,0 +1,278 @@
+// Printing as users do it: Ctrl+P or the page view's menu in the real main window, the print
+// dialog driven with keys and clicks, a real CUPS queue of the tests' own, and the printed file
+// read back with the engine.
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QProgressBar>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTimer>
+#include <QtTest/QTest>
+
+#include "common/EventPump.h"
+#include "contracts/CommandIds.h"
+#include "contracts/IDocument.h"
+#include "document/frame/ChildFrame.h"
+#include "document/frame/OrvendPDFView.h"
+#include "document/model/OrvendPDFDoc.h"
+#include "document/view/OrvEdt_PDFView.h"
+#include "mainframe/MainFrame.h"
+#include "printing/PrintDialog.h"
+#include "printing/PrintJob.h"
+#include "printing/PrintManager.h"
+#include "printing/PrintText.h"
+#include "program/OrvendPDFApp.h"
+#include "tests/printing/CupsServer.h"
+#include "tests/printing/PrintTestSupport.h"
+
+using namespace printtest;
+
+namespace {
+
+const QString kQueue = QStringLiteral("OrvendTest");
+
+void SelectAllAndType(QWidget* widget, const QString& text)
+{
+    widget->setFocus();
+    QTest::keyClick(widget, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(widget, text);
+}
+
+// Closes the message box that shows up while work runs; its text, or "" when none came.
+QString MessageDuring(const std::function<void()>& work)
+{
+    QString text;
+    WhenModal<QMessageBox>(
+        [&text](QMessageBox* box) {
+            text = box->text();
+            QTest::keyClick(box, Qt::Key_Escape);
+        },
+        work);
+    return text;
+}
+
+}  // namespace
+
+class NoPrinterTest : public PrintFixture {};
+
+TEST_F(NoPrinterTest, CtrlPSaysThereIsNoPrinterAndReturns)
+{
+    ASSERT_TRUE(Server()->Start()) << Server()->Error().toStdString();
+    IDocument* document = Open(MakeTextPdf(ScratchDir("print-none") + QStringLiteral("/a.pdf"), NumberedTexts(2)));
+    ASSERT_NE(document, nullptr);
+    bool dialogShown = false;
+    const QString message = MessageDuring([&] {
+        WhenModal<CPrintDialog>(
+            [&dialogShown](CPrintDialog* dialog) {
+                dialogShown = true;
+                dialog->reject();
+            },
+            [&] { PressCtrlP(document); });
+    });
+    EXPECT_EQ(message, PrintText::Text(PrintText::kNoPrinter));
+    EXPECT_FALSE(dialogShown);
+}
+
+class PrintQueueTest : public PrintFixture {
+protected:
+    static void SetUpTestSuite()
+    {
+        PrintFixture::SetUpTestSuite();
+        started = Server()->Start() && Server()->AddFileQueue(kQueue);
+    }
+    void SetUp() override
+    {
+        ASSERT_TRUE(started) << Server()->Error().toStdString();
+        PrintFixture::SetUp();
+    }
+    static bool started;
+};
+
+bool PrintQueueTest::started = false;
+
+TEST_F(PrintQueueTest, RangeAtFitSizeTwoCopiesUncollatedThroughTheDialog)
+{
+    const QString source = MakeTextPdf(ScratchDir("print-range") + QStringLiteral("/book.pdf"), NumberedTexts(8));
+    IDocument* document = Open(source);
+    ASSERT_NE(document, nullptr);
+    const int jobsBefore = Server()->JobCount(kQueue);
+    bool asked = false;
+    WhenModal<CPrintDialog>(
+        [&asked](CPrintDialog* dialog) {
+            asked = true;
+            EXPECT_EQ(dialog->PrinterBox()->currentText(), kQueue);
+            EXPECT_EQ(dialog->CopiesBox()->maximum(), kMaxPrintCopies);
+            // Custom range: the third choice of the range box, by keyboard.
+            dialog->RangeBox()->setFocus();
+            QTest::keyClick(dialog->RangeBox(), Qt::Key_Down);
+            QTest::keyClick(dialog->RangeBox(), Qt::Key_Down);
+            SelectAllAndType(dialog->RangeEdit(), QStringLiteral("2-4,7"));
+            SelectAllAndType(dialog->CopiesBox(), QStringLiteral("2"));
+            QTest::mouseClick(dialog->CollateCheck(), Qt::LeftButton, {},
+                              QPoint(5, dialog->CollateCheck()->height() / 2));
+            EXPECT_TRUE(dialog->SizeButton(PrintSizeMode::Fit)->isChecked());
+            QTest::mouseClick(dialog->PrintButton(), Qt::LeftButton);
+        },
+        [&] { PressCtrlP(document); });
+    ASSERT_TRUE(asked);
+    ASSERT_TRUE(Server()->WaitUntilIdle(kQueue));
+    EXPECT_EQ(Server()->JobCount(kQueue), jobsBefore + 1);
+
+    const QString printed = Server()->OutputPath(kQueue);
+    EXPECT_EQ(PageTexts(printed),
+              (QStringList{QStringLiteral("P2"), QStringLiteral("P2"), QStringLiteral("P3"), QStringLiteral("P3"),
+                           QStringLiteral("P4"), QStringLiteral("P4"), QStringLiteral("P7"), QStringLiteral("P7")}));
+    // The queue's paper (A4, nothing chosen in the dialog) holds the Letter page fitted and centred.
+    const QList<QSizeF> sheets = PageSizes(printed);
+    ASSERT_EQ(sheets.size(), 8);
+    const QSizeF sheet = sheets[0];
+    EXPECT_NEAR(sheet.width(), 595, 1);
+    EXPECT_NEAR(sheet.height(), 842, 1);
+    const double scale = std::min(sheet.width() / 612, sheet.height() / 792);
+    const double top = (sheet.height() - 792 * scale) / 2;
+    const QPointF original = FirstCharCorner(source, 1);
+    const QPointF placed = FirstCharCorner(printed, 0);
+    EXPECT_NEAR(placed.x(), original.x() * scale, 1);
+    // The engine reports page coordinates with y up from the bottom edge.
+    EXPECT_NEAR(placed.y(), top + original.y() * scale, 1);
+}
+
+TEST_F(PrintQueueTest, CancelInTheMiddleLeavesNoJobInTheQueue)
+{
+    IDocument* document = Open(MakeTextPdf(ScratchDir("print-long") + QStringLiteral("/long.pdf"), NumberedTexts(120)));
+    ASSERT_NE(document, nullptr);
+    ASSERT_TRUE(Server()->WaitUntilIdle(kQueue));
+    const int jobsBefore = Server()->JobCount(kQueue);
+    QFile::remove(Server()->OutputPath(kQueue));
+    int cancelledAt = 0;
+    int lastShown = 0;
+    WhenModalWidget(
+        [&](QWidget* modal) {
+            if (auto* dialog = qobject_cast<CPrintDialog*>(modal)) {
+                QTest::mouseClick(dialog->PrintButton(), Qt::LeftButton);
+                return false;  // the progress dialog comes next
+            }
+            auto* progress = qobject_cast<QProgressDialog*>(modal);
+            if (!progress)
+                return false;
+            auto* bar = progress->findChild<QProgressBar*>();
+            auto* cancel = progress->findChild<QPushButton*>();
+            if (!bar || !cancel)
+                return false;
+            QObject::connect(bar, &QProgressBar::valueChanged, progress, [&, cancel](int value) {
+                lastShown = value;
+                if (value >= 3 && cancelledAt == 0) {
+                    cancelledAt = value;
+                    QTest::mouseClick(cancel, Qt::LeftButton);
+                }
+            });
+            return true;
+        },
+        [&] { PressCtrlP(document); });
+    ASSERT_GE(cancelledAt, 3);
+    EXPECT_LT(lastShown, 120) << "the run stopped before its last sheet";
+    ASSERT_TRUE(Server()->WaitUntilIdle(kQueue));
+    EXPECT_EQ(Server()->JobCount(kQueue), jobsBefore);
+    EXPECT_FALSE(QFile::exists(Server()->OutputPath(kQueue)));
+}
+
+TEST_F(PrintQueueTest, TheCurrentPageFromThePageViewMenu)
+{
+    IDocument* document = Open(MakeTextPdf(ScratchDir("print-menu") + QStringLiteral("/a.pdf"), NumberedTexts(3)));
+    ASSERT_NE(document, nullptr);
+    CChildFrame* frame = app->MainFrame()->ChildFrames().value(0);
+    ASSERT_NE(frame, nullptr);
+    COrvEdt_PDFView* view = frame->GetDocView()->GetPDFView();
+    ASSERT_TRUE(Server()->WaitUntilIdle(kQueue));
+    // The page view's menu, opened by a right click on the page, leads to the dialog.
+    bool chosen = false;
+    QTimer menuWatcher;
+    QObject::connect(&menuWatcher, &QTimer::timeout, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (chosen || !menu)
+            return;
+        for (QAction* action : menu->actions())
+            if (action->data().toUInt() == cmd::kFilePrint && action->isEnabled()) {
+                chosen = true;
+                menu->setActiveAction(action);
+                QTest::keyClick(menu, Qt::Key_Return);
+            }
+    });
+    menuWatcher.start(10);
+    WhenModal<CPrintDialog>(
+        [](CPrintDialog* dialog) {
+            dialog->RangeBox()->setFocus();
+            QTest::keyClick(dialog->RangeBox(), Qt::Key_Down);  // current page
+            EXPECT_EQ(dialog->RangeEdit()->text(), QStringLiteral("1"));
+            QTest::mouseClick(dialog->PrintButton(), Qt::LeftButton);
+        },
+        [&] {
+            const QPoint onPage = view->viewport()->rect().center();
+            QTest::mousePress(view->viewport(), Qt::RightButton, {}, onPage);
+            QTest::mouseRelease(view->viewport(), Qt::RightButton, {}, onPage);
+        });
+    menuWatcher.stop();
+    ASSERT_TRUE(chosen);
+    ASSERT_TRUE(Server()->WaitUntilIdle(kQueue));
+    EXPECT_EQ(PageTexts(Server()->OutputPath(kQueue)), QStringList{QStringLiteral("P1")});
+}
+
+TEST_F(PrintQueueTest, AQueueThatRefusesTheJobIsReportedAsAFailure)
+{
+    IDocument* document = Open(MakeTextPdf(ScratchDir("print-refused") + QStringLiteral("/a.pdf"), NumberedTexts(2)));
+    ASSERT_NE(document, nullptr);
+    const QString refusing = QStringLiteral("Refusing");
+    ASSERT_TRUE(Server()->AddFileQueue(refusing));
+    ASSERT_TRUE(Server()->RejectJobs(refusing));
+    const QString message = MessageDuring([&] {
+        WhenModal<CPrintDialog>(
+            [&refusing](CPrintDialog* dialog) {
+                dialog->PrinterBox()->setFocus();
+                dialog->PrinterBox()->setCurrentIndex(dialog->PrinterBox()->findText(refusing));
+                QTest::mouseClick(dialog->PrintButton(), Qt::LeftButton);
+            },
+            [&] { PressCtrlP(document); });
+    });
+    EXPECT_TRUE(message.startsWith(PrintText::Text(PrintText::kFailed).arg(QString()))) << message.toStdString();
+    EXPECT_EQ(Server()->JobCount(refusing), 0);
+}
+
+TEST_F(PrintQueueTest, NoPaperChosenKeepsThePrintersPaper)
+{
+    PrintSettings settings;
+    settings.printer = kQueue;
+    settings.paperId = -1;
+    EXPECT_NEAR(CPrintManager::SheetLayout(settings).fullRectPoints().width(), 595, 1);
+    settings.paperId = QPageSize::Letter;
+    EXPECT_NEAR(CPrintManager::SheetLayout(settings).fullRectPoints().width(), 612, 1);
+    settings.paperId = -1;
+    settings.landscape = true;
+    EXPECT_NEAR(CPrintManager::SheetLayout(settings).fullRectPoints().width(), 842, 1);
+}
+
+TEST_F(PrintQueueTest, APageThatCannotBeDrawnFailsTheJobAndSendsNothing)
+{
+    IDocument* document = Open(MakeTextPdf(ScratchDir("print-bad") + QStringLiteral("/a.pdf"), NumberedTexts(2)));
+    ASSERT_NE(document, nullptr);
+    ASSERT_TRUE(Server()->WaitUntilIdle(kQueue));
+    const int jobsBefore = Server()->JobCount(kQueue);
+    PrintSettings settings;
+    settings.printer = kQueue;
+    // The second sheet names a page the document no longer has (it lost pages after planning).
+    PrintSheet good;
+    good.placements.append({0, QRectF(0, 0, 100, 100), 0});
+    PrintSheet lost;
+    lost.placements.append({5, QRectF(0, 0, 100, 100), 0});
+    CPrintJob job(document->GetEngineDocument(), settings, QSizeF(595, 842));
+    EXPECT_EQ(job.Run({good, lost, good}, QStringLiteral("a.pdf")), CPrintJob::Result::Failed);
+    EXPECT_EQ(job.JobId(), 0);
+    EXPECT_EQ(Server()->JobCount(kQueue), jobsBefore);
+}
