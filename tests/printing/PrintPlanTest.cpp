@@ -1,13 +1,8 @@
 // The pages a run takes and where they land, without a printer.
-#include <QApplication>
 #include <gtest/gtest.h>
 
-#include "engine/EngineRef.h"
-#include "engine/PDSDK.h"
-#include "printing/PrintJob.h"
 #include "printing/PrintPlan.h"
 #include "printing/PrintRange.h"
-#include "tests/printing/PrintTestSupport.h"
 
 namespace {
 
@@ -126,41 +121,4 @@ TEST(PrintPlan, FitActualShrinkAndCustomScale)
     // Not centred: the page keeps to the top-left corner of the printable area.
     settings.centre = false;
     EXPECT_EQ(placed(PrintSizeMode::ActualSize, QSizeF(100, 100)).rect.topLeft(), QPointF(0, 0));
-}
-
-// The job draws with the engine, which the program loads at start-up.
-class PrintJobTest : public testing::Test {
-protected:
-    void SetUp() override
-    {
-        m_loaded = !PDF_IsSDKLoaded() && PDF_LoadSDK(nullptr) == 0;
-        ASSERT_TRUE(PDF_IsSDKLoaded());
-    }
-    void TearDown() override
-    {
-        if (m_loaded)
-            PDF_UnLoadSDK();
-    }
-
-private:
-    bool m_loaded = false;
-};
-
-TEST_F(PrintJobTest, NoSheetsIsAFailedJobNotAnEmptyOne)
-{
-    const QString path = printtest::MakeTextPdf(printtest::ScratchDir("print-empty") + QStringLiteral("/a.pdf"),
-                                                printtest::NumberedTexts(2));
-    EngineRef<IPD_Document> document(PDSDK_NewDocument());
-    ASSERT_EQ(document->Load(path.toUtf8().constData(), 0), 0);
-    PrintSettings settings = Range(PrintRangeKind::Custom, QStringLiteral("2"));
-    settings.subset = PrintSubset::Odd;  // page 2 is even: nothing is left
-    const QList<PrintSheet> sheets =
-        PrintPlan::Build(settings, kA4, QRectF(), {kLetter, kLetter}, PrintRange::Pages(settings, 2));
-    ASSERT_TRUE(sheets.isEmpty());
-    CPrintJob job(document.get(), settings, kA4);
-    int reports = 0;
-    QObject::connect(&job, &CPrintJob::SheetPrinted, [&reports](int, int) { ++reports; });
-    EXPECT_EQ(job.Run(sheets, QStringLiteral("a.pdf")), CPrintJob::Result::Failed);
-    EXPECT_EQ(reports, 0);
-    EXPECT_EQ(job.JobId(), 0);
 }

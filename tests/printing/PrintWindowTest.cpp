@@ -25,13 +25,17 @@
 #include "document/model/OrvendPDFDoc.h"
 #include "document/view/OrvEdt_PDFView.h"
 #include "mainframe/MainFrame.h"
+#include "mainframe/OrvEdt_ToolPane.h"
 #include "printing/PrintDialog.h"
 #include "printing/PrintJob.h"
 #include "printing/PrintManager.h"
+#include "printing/PrintPlan.h"
+#include "printing/PrintRange.h"
 #include "printing/PrintText.h"
 #include "program/OrvendPDFApp.h"
 #include "tests/printing/CupsServer.h"
 #include "tests/printing/PrintTestSupport.h"
+#include "uikit/UiButton.h"
 
 using namespace printtest;
 
@@ -273,6 +277,55 @@ TEST_F(PrintQueueTest, APageThatCannotBeDrawnFailsTheJobAndSendsNothing)
     lost.placements.append({5, QRectF(0, 0, 100, 100), 0});
     CPrintJob job(document->GetEngineDocument(), settings, QSizeF(595, 842));
     EXPECT_EQ(job.Run({good, lost, good}, QStringLiteral("a.pdf")), CPrintJob::Result::Failed);
+    EXPECT_EQ(job.JobId(), 0);
+    EXPECT_EQ(Server()->JobCount(kQueue), jobsBefore);
+}
+
+TEST_F(PrintQueueTest, TheToolPanePrintButtonOpensTheDialog)
+{
+    IDocument* document = Open(MakeTextPdf(ScratchDir("print-pane") + QStringLiteral("/a.pdf"), NumberedTexts(2)));
+    ASSERT_NE(document, nullptr);
+    COrvEdt_ToolPane* pane = app->MainFrame()->GetToolPane();
+    pane->OnIdleUpdateCmdUI();
+    CUiButton* print = pane->FindElement(cmd::kFilePrint);
+    ASSERT_NE(print, nullptr);
+    ASSERT_TRUE(print->IsVisible());
+    EXPECT_FALSE(print->IsDisabled());
+    bool asked = false;
+    WhenModal<CPrintDialog>(
+        [&asked](CPrintDialog* dialog) {
+            asked = true;
+            QTest::keyClick(dialog, Qt::Key_Escape);
+        },
+        [&] {
+            const QPoint at = print->GetRect().center();
+            QTest::mouseMove(pane, at);
+            QTest::mousePress(pane, Qt::LeftButton, Qt::NoModifier, at);
+            QTest::mouseRelease(pane, Qt::LeftButton, Qt::NoModifier, at);
+            Pump(20);
+        });
+    EXPECT_TRUE(asked);
+}
+
+TEST_F(PrintQueueTest, NoSheetsIsAFailedRunNotAnEmptyJob)
+{
+    IDocument* document = Open(MakeTextPdf(ScratchDir("print-empty") + QStringLiteral("/a.pdf"), NumberedTexts(2)));
+    ASSERT_NE(document, nullptr);
+    ASSERT_TRUE(Server()->WaitUntilIdle(kQueue));
+    const int jobsBefore = Server()->JobCount(kQueue);
+    PrintSettings settings;
+    settings.printer = kQueue;
+    settings.rangeKind = PrintRangeKind::Custom;
+    settings.rangeText = QStringLiteral("2");
+    settings.subset = PrintSubset::Odd;  // page 2 is even: nothing is left
+    const QList<PrintSheet> sheets = PrintPlan::Build(
+        settings, QSizeF(595, 842), QRectF(), {QSizeF(612, 792), QSizeF(612, 792)}, PrintRange::Pages(settings, 2));
+    ASSERT_TRUE(sheets.isEmpty());
+    CPrintJob job(document->GetEngineDocument(), settings, QSizeF(595, 842));
+    int reports = 0;
+    QObject::connect(&job, &CPrintJob::SheetPrinted, [&reports](int, int) { ++reports; });
+    EXPECT_EQ(job.Run(sheets, QStringLiteral("a.pdf")), CPrintJob::Result::Failed);
+    EXPECT_EQ(reports, 0);
     EXPECT_EQ(job.JobId(), 0);
     EXPECT_EQ(Server()->JobCount(kQueue), jobsBefore);
 }
