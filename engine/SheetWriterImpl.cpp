@@ -12,9 +12,6 @@
 namespace orvend::engine {
 namespace {
 
-// DisplayMatrix works in whole units; a hundredth of a point is finer than any printer dot.
-constexpr float kSubUnits = 100.0f;
-
 class SheetWriterImpl final : public IPD_SheetWriter {
 public:
     SheetWriterImpl(fz_document_writer* writer, int rasterDpi, bool grey)
@@ -35,8 +32,6 @@ public:
         fz_context* ctx = ThreadContext();
         if (!ctx || !m_writer || m_device || width <= 0 || height <= 0)
             return PD_ERROR;
-        // The writer's device draws in PDF space, y up from the bottom edge.
-        m_toPdf = fz_make_matrix(1, 0, 0, -1, 0, height);
         fz_try(ctx)
         {
             m_device = fz_begin_page(ctx, m_writer, fz_make_rect(0, 0, width, height));
@@ -64,12 +59,12 @@ public:
         {
             frame = fz_new_path(ctx);
             fz_rectto(ctx, frame, cell.x0, cell.y0, cell.x1, cell.y1);
-            fz_clip_path(ctx, m_device, frame, 0, m_toPdf, fz_transform_rect(cell, m_toPdf));
+            fz_clip_path(ctx, m_device, frame, 0, fz_identity, cell);
             clipped = true;
             if (m_rasterDpi > 0)
                 DrawAsImage(ctx, impl, cell, quarterTurns);
             else
-                RunPage(ctx, impl, m_device, fz_concat(Placement(impl, cell, quarterTurns), m_toPdf));
+                RunPage(ctx, impl, m_device, Placement(ctx, impl, cell, quarterTurns));
         }
         fz_always(ctx)
         {
@@ -99,7 +94,7 @@ public:
             stroke = fz_new_stroke_state(ctx);
             stroke->linewidth = 0.5f;
             const float black = 0.0f;
-            fz_stroke_path(ctx, m_device, path, stroke, m_toPdf, fz_device_gray(ctx), &black, 1.0f,
+            fz_stroke_path(ctx, m_device, path, stroke, fz_identity, fz_device_gray(ctx), &black, 1.0f,
                            fz_default_color_params);
         }
         fz_always(ctx)
@@ -148,13 +143,23 @@ public:
     }
 
 private:
-    // Maps the page, turned, onto the cell.
-    static fz_matrix Placement(PageImpl* page, const fz_rect& cell, int quarterTurns)
+    // Maps the page as MuPDF runs it (y down, its own rotation applied) onto the rectangle
+    // (0, 0, width, height), turned quarterTurns clockwise more.
+    static fz_matrix Fill(fz_context* ctx, PageImpl* page, float width, float height, int quarterTurns)
     {
-        const int w = static_cast<int>(std::lround((cell.x1 - cell.x0) * kSubUnits));
-        const int h = static_cast<int>(std::lround((cell.y1 - cell.y0) * kSubUnits));
-        fz_matrix m = page->DisplayMatrix(0, 0, std::max(w, 1), std::max(h, 1), quarterTurns);
-        m = fz_concat(m, fz_scale(1.0f / kSubUnits, 1.0f / kSubUnits));
+        const fz_rect box = fz_bound_page(ctx, page->FzPage());
+        fz_matrix m = fz_translate(-box.x0, -box.y0);
+        m = fz_concat(m, fz_rotate(90.0f * static_cast<float>(((quarterTurns % 4) + 4) % 4)));
+        const fz_rect turned = fz_transform_rect(box, m);
+        m = fz_concat(m, fz_translate(-turned.x0, -turned.y0));
+        if (turned.x1 <= turned.x0 || turned.y1 <= turned.y0)
+            fz_throw(ctx, FZ_ERROR_GENERIC, "page without area");
+        return fz_concat(m, fz_scale(width / (turned.x1 - turned.x0), height / (turned.y1 - turned.y0)));
+    }
+
+    static fz_matrix Placement(fz_context* ctx, PageImpl* page, const fz_rect& cell, int quarterTurns)
+    {
+        const fz_matrix m = Fill(ctx, page, cell.x1 - cell.x0, cell.y1 - cell.y0, quarterTurns);
         return fz_concat(m, fz_translate(cell.x0, cell.y0));
     }
 
@@ -184,11 +189,11 @@ private:
             pixels = fz_new_pixmap(ctx, m_grey ? fz_device_gray(ctx) : fz_device_rgb(ctx), w, h, nullptr, 0);
             fz_clear_pixmap_with_value(ctx, pixels, 0xff);
             draw = fz_new_draw_device(ctx, fz_identity, pixels);
-            RunPage(ctx, page, draw, page->DisplayMatrix(0, 0, w, h, quarterTurns));
+            RunPage(ctx, page, draw, Fill(ctx, page, static_cast<float>(w), static_cast<float>(h), quarterTurns));
             fz_close_device(ctx, draw);
             image = fz_new_image_from_pixmap(ctx, pixels, nullptr);
             const fz_matrix onSheet = {cell.x1 - cell.x0, 0, 0, cell.y1 - cell.y0, cell.x0, cell.y0};
-            fz_fill_image(ctx, m_device, image, fz_concat(onSheet, m_toPdf), 1.0f, fz_default_color_params);
+            fz_fill_image(ctx, m_device, image, onSheet, 1.0f, fz_default_color_params);
         }
         fz_always(ctx)
         {
@@ -204,7 +209,6 @@ private:
 
     fz_document_writer* m_writer = nullptr;
     fz_device* m_device = nullptr;
-    fz_matrix m_toPdf = fz_identity;
     int m_rasterDpi = 0;
     bool m_grey = false;
 };

@@ -148,6 +148,7 @@ QWidget* CPrintDialog::MakeSizeGroup()
     customRow->addWidget(m_custom);
     customRow->addWidget(m_scale);
     column->addLayout(customRow);
+    column->addLayout(MakeMultipleRows(group));
     SizeButton(m_settings.sizeMode)->setChecked(true);
     // Typing a scale means printing at that scale.
     connect(m_scale, &QDoubleSpinBox::valueChanged, m_custom, [this] { m_custom->setChecked(true); });
@@ -164,9 +165,38 @@ QWidget* CPrintDialog::MakeSizeGroup()
     return group;
 }
 
+// Several pages per sheet: how many, in which order, framed or not.
+QLayout* CPrintDialog::MakeMultipleRows(QWidget* group)
+{
+    auto* rows = new QVBoxLayout;
+    m_multiple = new QRadioButton(Text(kMultiple), group);
+    rows->addWidget(m_multiple);
+    auto* form = new QFormLayout;
+    m_perSheet = new QComboBox(group);
+    for (int count : {2, 4, 6, 9, 16})
+        m_perSheet->addItem(QString::number(count), count);
+    m_perSheet->setCurrentIndex(
+        std::max(0, static_cast<int>(m_perSheet->findData(m_settings.columns * m_settings.rows))));
+    form->addRow(Text(kPagesPerSheet), m_perSheet);
+    m_order = new QComboBox(group);
+    for (unsigned id : {kOrderAcross, kOrderAcrossFromRight, kOrderDown, kOrderDownFromRight})
+        m_order->addItem(EditText(id));
+    m_order->setCurrentIndex(static_cast<int>(m_settings.order));
+    form->addRow(Text(kPageOrder), m_order);
+    m_borders = new QCheckBox(Text(kPageBorders), group);
+    m_borders->setChecked(m_settings.pageBorders);
+    form->addRow(QString(), m_borders);
+    rows->addLayout(form);
+    // Choosing a grid means printing several pages per sheet.
+    for (QComboBox* box : {m_perSheet, m_order})
+        connect(box, &QComboBox::currentIndexChanged, m_multiple, [this] { m_multiple->setChecked(true); });
+    return rows;
+}
+
 QRadioButton* CPrintDialog::SizeButton(PrintSizeMode mode) const
 {
     switch (mode) {
+    case PrintSizeMode::MultiplePerSheet: return m_multiple;
     case PrintSizeMode::ActualSize: return m_actual;
     case PrintSizeMode::ShrinkOversized: return m_shrink;
     case PrintSizeMode::CustomScale: return m_custom;
@@ -187,11 +217,14 @@ PrintSettings CPrintDialog::Settings() const
     settings.reverse = m_reverse->isChecked();
     settings.copies = m_copies->value();
     settings.collate = m_collate->isChecked();
-    for (PrintSizeMode mode :
-         {PrintSizeMode::Fit, PrintSizeMode::ActualSize, PrintSizeMode::ShrinkOversized, PrintSizeMode::CustomScale})
+    for (PrintSizeMode mode : {PrintSizeMode::Fit, PrintSizeMode::ActualSize, PrintSizeMode::ShrinkOversized,
+                               PrintSizeMode::CustomScale, PrintSizeMode::MultiplePerSheet})
         if (SizeButton(mode)->isChecked())
             settings.sizeMode = mode;
     settings.scale = m_scale->value() / 100.0;
+    GridForPagesPerSheet(m_perSheet->currentData().toInt(), settings.landscape, &settings.columns, &settings.rows);
+    settings.order = static_cast<PrintPageOrder>(m_order->currentIndex());
+    settings.pageBorders = m_borders->isChecked();
     settings.autoRotate = m_autoRotate->isChecked();
     settings.centre = m_centre->isChecked();
     settings.grey = m_grey->isChecked();

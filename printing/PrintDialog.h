@@ -8,6 +8,7 @@
 class QCheckBox;
 class QComboBox;
 class QDoubleSpinBox;
+class QLayout;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
@@ -33,6 +34,9 @@ public:
     QCheckBox* CollateCheck() const { return m_collate; }
     QRadioButton* SizeButton(PrintSizeMode mode) const;
     QDoubleSpinBox* ScaleBox() const { return m_scale; }
+    QComboBox* PagesPerSheetBox() const { return m_perSheet; }
+    QComboBox* OrderBox() const { return m_order; }
+    QCheckBox* BordersCheck() const { return m_borders; }
     QCheckBox* AutoRotateCheck() const { return m_autoRotate; }
     QCheckBox* CentreCheck() const { return m_centre; }
     QCheckBox* GreyCheck() const { return m_grey; }
@@ -45,6 +49,7 @@ private:
     QWidget* MakePrinterGroup();
     QWidget* MakePagesGroup();
     QWidget* MakeSizeGroup();
+    QLayout* MakeMultipleRows(QWidget* group);
     void FillPapers();
     void OnRangeKind();
 
@@ -64,6 +69,10 @@ private:
     QRadioButton* m_shrink = nullptr;
     QRadioButton* m_custom = nullptr;
     QDoubleSpinBox* m_scale = nullptr;
+    QRadioButton* m_multiple = nullptr;
+    QComboBox* m_perSheet = nullptr;
+    QComboBox* m_order = nullptr;
+    QCheckBox* m_borders = nullptr;
     QCheckBox* m_autoRotate = nullptr;
     QCheckBox* m_centre = nullptr;
     QCheckBox* m_grey = nullptr;

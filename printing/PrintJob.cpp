@@ -24,6 +24,9 @@ bool CPrintJob::DrawSheet(IPD_SheetWriter* writer, const PrintSheet& sheet)
             writer->PlacePage(page.get(), static_cast<float>(r.x()), static_cast<float>(r.y()),
                               static_cast<float>(r.width()), static_cast<float>(r.height()),
                               placement.quarterTurns) == PD_OK;
+        if (drawn && placement.border)
+            drawn = writer->StrokeRect(static_cast<float>(r.x()), static_cast<float>(r.y()),
+                                       static_cast<float>(r.width()), static_cast<float>(r.height())) == PD_OK;
         if (!drawn)
             break;
     }

@@ -1,5 +1,7 @@
 #include "printing/PrintPlan.h"
 
+#include <QPoint>
+
 #include <algorithm>
 
 namespace PrintPlan {
@@ -10,7 +12,8 @@ double ScaleFor(const PrintSettings& settings, const QSizeF& page, const QRectF&
     const double fit = std::min(area.width() / page.width(), area.height() / page.height());
     switch (settings.sizeMode) {
     case PrintSizeMode::ActualSize: return 1.0;
-    case PrintSizeMode::Fit: return fit;
+    case PrintSizeMode::Fit:
+    case PrintSizeMode::MultiplePerSheet: return fit;
     case PrintSizeMode::ShrinkOversized: return std::min(1.0, fit);
     case PrintSizeMode::CustomScale: return settings.scale > 0 ? settings.scale : 1.0;
     }
@@ -42,20 +45,79 @@ PrintPlacement Place(const PrintSettings& settings, int pageIndex, QSizeF page, 
     return placement;
 }
 
+// One page per sheet.
+QList<PrintSheet> PageSheets(const PrintSettings& settings, const QRectF& area, const QList<QSizeF>& pageSizes,
+                             const QList<int>& pages)
+{
+    QList<PrintSheet> sheets;
+    for (int page : pages) {
+        if (page < 0 || page >= pageSizes.size() || pageSizes[page].isEmpty())
+            continue;
+        PrintSheet one;
+        one.placements.append(Place(settings, page, pageSizes[page], area));
+        sheets.append(one);
+    }
+    return sheets;
+}
+
+// The cell of the k-th page of a sheet with several pages.
+QPoint CellOf(const PrintSettings& settings, int k)
+{
+    const int columns = settings.columns;
+    const int rows = settings.rows;
+    switch (settings.order) {
+    case PrintPageOrder::Across: return {k % columns, k / columns};
+    case PrintPageOrder::AcrossFromRight: return {columns - 1 - k % columns, k / columns};
+    case PrintPageOrder::Down: return {k / rows, k % rows};
+    case PrintPageOrder::DownFromRight: return {columns - 1 - k / rows, k % rows};
+    }
+    return {0, 0};
+}
+
+QList<PrintSheet> GridSheets(const PrintSettings& settings, const QRectF& printable, const QList<QSizeF>& pageSizes,
+                             const QList<int>& pages)
+{
+    const int columns = std::max(1, settings.columns);
+    const int rows = std::max(1, settings.rows);
+    const int perSheet = columns * rows;
+    const QRectF area =
+        printable.adjusted(settings.sheetMargin, settings.sheetMargin, -settings.sheetMargin, -settings.sheetMargin);
+    const QSizeF cell((area.width() - settings.cellGap * (columns - 1)) / columns,
+                      (area.height() - settings.cellGap * (rows - 1)) / rows);
+    QList<PrintSheet> sheets;
+    if (cell.width() <= 0 || cell.height() <= 0)
+        return sheets;
+    PrintSettings inCell = settings;
+    inCell.centre = true;
+    int k = 0;
+    for (int page : pages) {
+        if (page < 0 || page >= pageSizes.size() || pageSizes[page].isEmpty())
+            continue;
+        if (k % perSheet == 0)
+            sheets.append(PrintSheet());
+        const QPoint at = CellOf(settings, k % perSheet);
+        const QRectF box(area.left() + at.x() * (cell.width() + settings.cellGap),
+                         area.top() + at.y() * (cell.height() + settings.cellGap), cell.width(), cell.height());
+        PrintPlacement placement = Place(inCell, page, pageSizes[page], box);
+        placement.border = settings.pageBorders;
+        sheets.last().placements.append(placement);
+        ++k;
+    }
+    // Reversed, the last sheet comes first; each sheet keeps its own order.
+    if (settings.reverse)
+        std::reverse(sheets.begin(), sheets.end());
+    return sheets;
+}
+
 }  // namespace
 
 QList<PrintSheet> Build(const PrintSettings& settings, const QSizeF& sheet, const QRectF& printable,
                         const QList<QSizeF>& pageSizes, const QList<int>& pages)
 {
     const QRectF area = printable.isEmpty() ? QRectF(QPointF(0, 0), sheet) : printable;
-    QList<PrintSheet> once;
-    for (int page : pages) {
-        if (page < 0 || page >= pageSizes.size() || pageSizes[page].isEmpty())
-            continue;
-        PrintSheet one;
-        one.placements.append(Place(settings, page, pageSizes[page], area));
-        once.append(one);
-    }
+    const QList<PrintSheet> once = settings.sizeMode == PrintSizeMode::MultiplePerSheet
+        ? GridSheets(settings, area, pageSizes, pages)
+        : PageSheets(settings, area, pageSizes, pages);
     // The printer gets every copy as sheets of its own, so the order is ours and no driver's:
     // collated 1 2 3 1 2 3, uncollated 1 1 2 2 3 3.
     const int copies = std::clamp(settings.copies, 1, kMaxPrintCopies);

@@ -11,6 +11,7 @@ struct PrintPlacement {
     int page = 0;  // 0-based page of the document
     QRectF rect;  // the page's box on the sheet, after turning
     int quarterTurns = 0;
+    bool border = false;  // a frame is drawn around the page
 };
 
 struct PrintSheet {

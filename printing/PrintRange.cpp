@@ -119,7 +119,8 @@ QList<int> Pages(const PrintSettings& settings, int pageCount)
     case PrintRangeKind::AllPages: pages = AllPages(pageCount); break;
     }
     pages = OfSubset(pages, settings.subset);
-    if (settings.reverse)
+    // Several pages per sheet reverse whole sheets, which the plan does.
+    if (settings.reverse && settings.sizeMode != PrintSizeMode::MultiplePerSheet)
         std::reverse(pages.begin(), pages.end());
     return pages;
 }

@@ -37,6 +37,10 @@ enum : unsigned {
     kOrientation = 64626,
     kPortrait = 64627,
     kLandscape = 64628,
+    kMultiple = 64629,
+    kPagesPerSheet = 64630,
+    kPageOrder = 64631,
+    kPageBorders = 64632,
     // Shared with older sections.
     kAllPages = 34285,
     kCurrentPage = 34286,
@@ -45,7 +49,16 @@ enum : unsigned {
 };
 
 // Texts of the page-editing section.
-enum : unsigned { kInvalidRange = 154, kSubsetAll = 156, kSubsetOdd = 157, kSubsetEven = 158 };
+enum : unsigned {
+    kOrderAcross = 148,
+    kOrderAcrossFromRight = 149,
+    kOrderDown = 150,
+    kOrderDownFromRight = 151,
+    kInvalidRange = 154,
+    kSubsetAll = 156,
+    kSubsetOdd = 157,
+    kSubsetEven = 158,
+};
 
 inline QString Text(unsigned id)
 {

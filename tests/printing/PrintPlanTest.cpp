@@ -122,3 +122,78 @@ TEST(PrintPlan, FitActualShrinkAndCustomScale)
     settings.centre = false;
     EXPECT_EQ(placed(PrintSizeMode::ActualSize, QSizeF(100, 100)).rect.topLeft(), QPointF(0, 0));
 }
+
+TEST(PrintPlan, SeveralPagesPerSheetInTheChosenOrder)
+{
+    PrintSettings settings;
+    settings.sizeMode = PrintSizeMode::MultiplePerSheet;
+    GridForPagesPerSheet(4, false, &settings.columns, &settings.rows);
+    const QList<QSizeF> sizes(5, kLetter);
+    const QRectF sheet(QPointF(0, 0), kA4);
+    struct Case {
+        PrintPageOrder order;
+        QList<QPoint> cells;  // column, row of pages 1 … 4
+    };
+    const Case cases[] = {
+        {PrintPageOrder::Across, {{0, 0}, {1, 0}, {0, 1}, {1, 1}}},
+        {PrintPageOrder::AcrossFromRight, {{1, 0}, {0, 0}, {1, 1}, {0, 1}}},
+        {PrintPageOrder::Down, {{0, 0}, {0, 1}, {1, 0}, {1, 1}}},
+        {PrintPageOrder::DownFromRight, {{1, 0}, {1, 1}, {0, 0}, {0, 1}}},
+    };
+    for (const Case& c : cases) {
+        settings.order = c.order;
+        const QList<PrintSheet> sheets = PrintPlan::Build(settings, kA4, sheet, sizes, {0, 1, 2, 3, 4});
+        ASSERT_EQ(sheets.size(), 2);
+        ASSERT_EQ(sheets[0].placements.size(), 4);
+        EXPECT_EQ(PagesOf({sheets[1]}), QList<int>{4});
+        for (int i = 0; i < 4; ++i) {
+            const QPointF centre = sheets[0].placements[i].rect.center();
+            const QPoint cell(centre.x() > kA4.width() / 2 ? 1 : 0, centre.y() > kA4.height() / 2 ? 1 : 0);
+            EXPECT_EQ(cell, c.cells[i]) << "order " << static_cast<int>(c.order) << " page " << i + 1;
+            EXPECT_LT(sheets[0].placements[i].rect.width(), kA4.width() / 2);
+        }
+    }
+}
+
+TEST(PrintPlan, ReversedSheetsKeepTheirOwnOrder)
+{
+    PrintSettings settings;
+    settings.sizeMode = PrintSizeMode::MultiplePerSheet;
+    settings.columns = 2;
+    settings.rows = 2;
+    settings.reverse = true;
+    const QList<int> pages = PrintRange::Pages(settings, 7);
+    EXPECT_EQ(pages, (QList<int>{0, 1, 2, 3, 4, 5, 6}));
+    const QList<PrintSheet> sheets = PrintPlan::Build(settings, kA4, QRectF(), QList<QSizeF>(7, kLetter), pages);
+    ASSERT_EQ(sheets.size(), 2);
+    EXPECT_EQ(PagesOf({sheets[0]}), (QList<int>{4, 5, 6}));
+    EXPECT_EQ(PagesOf({sheets[1]}), (QList<int>{0, 1, 2, 3}));
+}
+
+TEST(PrintPlan, PagesPerSheetGrids)
+{
+    struct Case {
+        int pages;
+        bool landscape;
+        int columns, rows;
+    };
+    const Case cases[] = {{2, false, 1, 2}, {2, true, 2, 1}, {4, false, 2, 2}, {6, false, 2, 3},
+                          {6, true, 3, 2},  {9, true, 3, 3}, {16, false, 4, 4}};
+    for (const Case& c : cases) {
+        int columns = 0, rows = 0;
+        GridForPagesPerSheet(c.pages, c.landscape, &columns, &rows);
+        EXPECT_EQ(columns, c.columns) << c.pages << " landscape " << c.landscape;
+        EXPECT_EQ(rows, c.rows) << c.pages << " landscape " << c.landscape;
+    }
+}
+
+TEST(PrintPlan, BordersAreAskedForEveryPageOfTheGrid)
+{
+    PrintSettings settings;
+    settings.sizeMode = PrintSizeMode::MultiplePerSheet;
+    settings.pageBorders = true;
+    const QList<PrintSheet> sheets = PrintPlan::Build(settings, kA4, QRectF(), QList<QSizeF>(2, kLetter), {0, 1});
+    ASSERT_EQ(sheets.size(), 1);
+    for (const PrintPlacement& placement : sheets[0].placements)
+        EXPECT_TRUE(placement.border);
+}

@@ -126,6 +126,38 @@ QPointF FirstCharCorner(const QString& path, int index)
     return {upperLeft.x, upperLeft.y};
 }
 
+QMap<QString, QPointF> WordCorners(const QString& path, int index)
+{
+    QMap<QString, QPointF> corners;
+    EngineRef<IPD_Document> document(PDSDK_NewDocument());
+    if (document->Load(QFile::encodeName(path).constData(), 0) != 0)
+        return corners;
+    EngineRef<IPD_Page> page(document->GetPage(index));
+    EngineRef<IPD_TextPage> text(page ? page->GetTextPage() : nullptr);
+    if (!text || text->Load() != 0)
+        return corners;
+    QString word;
+    QPointF start;
+    const int count = text->CountChars();
+    for (int i = 0; i <= count; ++i) {
+        const QString c = i < count ? QString::fromUtf8(text->GetText(i, 1)) : QString();
+        if (c.trimmed().isEmpty()) {
+            if (!word.isEmpty())
+                corners.insert(word, start);
+            word.clear();
+            continue;
+        }
+        if (word.isEmpty()) {
+            PointF upperLeft;
+            PointF lowerRight;
+            text->GetCharBox(i, &upperLeft, &lowerRight);
+            start = QPointF(upperLeft.x, upperLeft.y);
+        }
+        word += c;
+    }
+    return corners;
+}
+
 void WhenModalWidget(const std::function<bool(QWidget*)>& act, const std::function<void()>& work)
 {
     bool done = false;

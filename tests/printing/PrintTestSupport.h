@@ -2,6 +2,7 @@
 // Fixtures of the printing tests: the real program with a document open, a CUPS server of the
 // tests' own with a queue that prints into a file, and the printed file read back with the engine.
 #include <QList>
+#include <QMap>
 #include <QPointF>
 #include <QSizeF>
 #include <QString>
@@ -27,6 +28,8 @@ QStringList PageTexts(const QString& path);
 QList<QSizeF> PageSizes(const QString& path);
 // The top-left corner of the first character of a page, in the engine's page coordinates.
 QPointF FirstCharCorner(const QString& path, int page);
+// The top-left corner of every word of a page ("P1" …), in the engine's page coordinates.
+QMap<QString, QPointF> WordCorners(const QString& path, int page);
 QString ScratchDir(const char* prefix);
 
 // Runs act on the first modal widget of type T that shows up while work() runs.

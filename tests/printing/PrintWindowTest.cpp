@@ -329,3 +329,45 @@ TEST_F(PrintQueueTest, NoSheetsIsAFailedRunNotAnEmptyJob)
     EXPECT_EQ(job.JobId(), 0);
     EXPECT_EQ(Server()->JobCount(kQueue), jobsBefore);
 }
+
+TEST_F(PrintQueueTest, FourPagesPerSheetDownwardsThroughTheDialog)
+{
+    IDocument* document = Open(MakeTextPdf(ScratchDir("print-nup") + QStringLiteral("/five.pdf"), NumberedTexts(5)));
+    ASSERT_NE(document, nullptr);
+    ASSERT_TRUE(Server()->WaitUntilIdle(kQueue));
+    bool asked = false;
+    WhenModal<CPrintDialog>(
+        [&asked](CPrintDialog* dialog) {
+            asked = true;
+            QRadioButton* multiple = dialog->SizeButton(PrintSizeMode::MultiplePerSheet);
+            QTest::mouseClick(multiple, Qt::LeftButton, {}, QPoint(5, multiple->height() / 2));
+            EXPECT_TRUE(multiple->isChecked());
+            dialog->PagesPerSheetBox()->setFocus();
+            QTest::keyClick(dialog->PagesPerSheetBox(), Qt::Key_Down);  // 2 → 4
+            dialog->OrderBox()->setFocus();
+            QTest::keyClick(dialog->OrderBox(), Qt::Key_Down);
+            QTest::keyClick(dialog->OrderBox(), Qt::Key_Down);  // down
+            QTest::mouseClick(dialog->BordersCheck(), Qt::LeftButton, {},
+                              QPoint(5, dialog->BordersCheck()->height() / 2));
+            EXPECT_TRUE(dialog->BordersCheck()->isChecked());
+            QTest::mouseClick(dialog->PrintButton(), Qt::LeftButton);
+        },
+        [&] { PressCtrlP(document); });
+    ASSERT_TRUE(asked);
+    ASSERT_TRUE(Server()->WaitUntilIdle(kQueue));
+    const QString printed = Server()->OutputPath(kQueue);
+    ASSERT_EQ(PageSizes(printed).size(), 2);
+    const QMap<QString, QPointF> first = WordCorners(printed, 0);
+    ASSERT_EQ(first.keys(),
+              (QStringList{QStringLiteral("P1"), QStringLiteral("P2"), QStringLiteral("P3"), QStringLiteral("P4")}));
+    EXPECT_EQ(WordCorners(printed, 1).keys(), QStringList{QStringLiteral("P5")});
+    // Down the first column, then the second (page coordinates: y grows upwards).
+    const QPointF p1 = first[QStringLiteral("P1")], p2 = first[QStringLiteral("P2")];
+    const QPointF p3 = first[QStringLiteral("P3")], p4 = first[QStringLiteral("P4")];
+    EXPECT_NEAR(p1.x(), p2.x(), 1);
+    EXPECT_GT(p1.y(), p2.y() + 100);
+    EXPECT_NEAR(p1.y(), p3.y(), 1);
+    EXPECT_GT(p3.x(), p1.x() + 100);
+    EXPECT_NEAR(p3.x(), p4.x(), 1);
+    EXPECT_NEAR(p2.y(), p4.y(), 1);
+}
