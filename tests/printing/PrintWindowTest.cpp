@@ -12,6 +12,7 @@
 #include <QProgressBar>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTimer>
@@ -370,4 +371,31 @@ TEST_F(PrintQueueTest, FourPagesPerSheetDownwardsThroughTheDialog)
     EXPECT_GT(p3.x(), p1.x() + 100);
     EXPECT_NEAR(p3.x(), p4.x(), 1);
     EXPECT_NEAR(p2.y(), p4.y(), 1);
+}
+
+TEST_F(PrintQueueTest, PrintAsImageSendsPicturesAtThreeHundredDpi)
+{
+    IDocument* document = Open(MakeTextPdf(ScratchDir("print-image") + QStringLiteral("/a.pdf"), NumberedTexts(2)));
+    ASSERT_NE(document, nullptr);
+    ASSERT_TRUE(Server()->WaitUntilIdle(kQueue));
+    WhenModal<CPrintDialog>(
+        [](CPrintDialog* dialog) {
+            QTest::mouseClick(dialog->ImageCheck(), Qt::LeftButton, {}, QPoint(5, dialog->ImageCheck()->height() / 2));
+            EXPECT_TRUE(dialog->ImageCheck()->isChecked());
+            QTest::mouseClick(dialog->PrintButton(), Qt::LeftButton);
+        },
+        [&] { PressCtrlP(document); });
+    ASSERT_TRUE(Server()->WaitUntilIdle(kQueue));
+    const QString printed = Server()->OutputPath(kQueue);
+    // Pictures of the pages: two sheets and no text left to find.
+    EXPECT_EQ(PageTexts(printed), (QStringList{QString(), QString()}));
+    // The Letter page fitted to the A4 width, drawn at 300 dpi rather than a device's default.
+    QFile file(printed);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    const QRegularExpression width(QStringLiteral("/Width (\\d+)"));
+    const QRegularExpressionMatch match = width.match(QString::fromLatin1(bytes));
+    ASSERT_TRUE(match.hasMatch());
+    const double sheetWidth = PageSizes(printed).value(0).width();
+    EXPECT_NEAR(match.captured(1).toInt(), sheetWidth * 300 / 72, 2);
 }
