@@ -6,6 +6,8 @@
 namespace CupsQueue {
 
 // Sends the file to the queue; the job id, or 0 with the print system's reason in error.
-int Submit(const QString& printer, const QString& path, const QString& title, QString* error);
+// sides: the IPP "sides" value to ask for ("two-sided-short-edge" for a booklet), or "" for
+// the queue's own choice.
+int Submit(const QString& printer, const QString& path, const QString& title, const QString& sides, QString* error);
 
 }  // namespace CupsQueue

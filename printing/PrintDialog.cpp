@@ -149,6 +149,7 @@ QWidget* CPrintDialog::MakeSizeGroup()
     customRow->addWidget(m_scale);
     column->addLayout(customRow);
     column->addLayout(MakeMultipleRows(group));
+    column->addLayout(MakeBookletRows(group));
     SizeButton(m_settings.sizeMode)->setChecked(true);
     // Typing a scale means printing at that scale.
     connect(m_scale, &QDoubleSpinBox::valueChanged, m_custom, [this] { m_custom->setChecked(true); });
@@ -193,9 +194,33 @@ QLayout* CPrintDialog::MakeMultipleRows(QWidget* group)
     return rows;
 }
 
+// A booklet: where it is bound, and which sides print.
+QLayout* CPrintDialog::MakeBookletRows(QWidget* group)
+{
+    auto* rows = new QVBoxLayout;
+    m_booklet = new QRadioButton(Text(kBooklet), group);
+    rows->addWidget(m_booklet);
+    auto* form = new QFormLayout;
+    m_binding = new QComboBox(group);
+    m_binding->addItem(EditText(kBindingLeft), true);
+    m_binding->addItem(EditText(kBindingRight), false);
+    m_binding->setCurrentIndex(m_settings.bookletLeftBinding ? 0 : 1);
+    form->addRow(Text(kBinding), m_binding);
+    m_bookletSides = new QComboBox(group);
+    for (unsigned id : {kBothSides, kFrontSides, kBackSides})
+        m_bookletSides->addItem(EditText(id));
+    m_bookletSides->setCurrentIndex(std::clamp(m_settings.bookletSides, 0, 2));
+    form->addRow(Text(kBookletSides), m_bookletSides);
+    rows->addLayout(form);
+    for (QComboBox* box : {m_binding, m_bookletSides})
+        connect(box, &QComboBox::currentIndexChanged, m_booklet, [this] { m_booklet->setChecked(true); });
+    return rows;
+}
+
 QRadioButton* CPrintDialog::SizeButton(PrintSizeMode mode) const
 {
     switch (mode) {
+    case PrintSizeMode::Booklet: return m_booklet;
     case PrintSizeMode::MultiplePerSheet: return m_multiple;
     case PrintSizeMode::ActualSize: return m_actual;
     case PrintSizeMode::ShrinkOversized: return m_shrink;
@@ -218,13 +243,15 @@ PrintSettings CPrintDialog::Settings() const
     settings.copies = m_copies->value();
     settings.collate = m_collate->isChecked();
     for (PrintSizeMode mode : {PrintSizeMode::Fit, PrintSizeMode::ActualSize, PrintSizeMode::ShrinkOversized,
-                               PrintSizeMode::CustomScale, PrintSizeMode::MultiplePerSheet})
+                               PrintSizeMode::CustomScale, PrintSizeMode::MultiplePerSheet, PrintSizeMode::Booklet})
         if (SizeButton(mode)->isChecked())
             settings.sizeMode = mode;
     settings.scale = m_scale->value() / 100.0;
     GridForPagesPerSheet(m_perSheet->currentData().toInt(), settings.landscape, &settings.columns, &settings.rows);
     settings.order = static_cast<PrintPageOrder>(m_order->currentIndex());
     settings.pageBorders = m_borders->isChecked();
+    settings.bookletLeftBinding = m_binding->currentData().toBool();
+    settings.bookletSides = m_bookletSides->currentIndex();
     settings.autoRotate = m_autoRotate->isChecked();
     settings.centre = m_centre->isChecked();
     settings.grey = m_grey->isChecked();

@@ -37,6 +37,8 @@ public:
     QComboBox* PagesPerSheetBox() const { return m_perSheet; }
     QComboBox* OrderBox() const { return m_order; }
     QCheckBox* BordersCheck() const { return m_borders; }
+    QComboBox* BindingBox() const { return m_binding; }
+    QComboBox* BookletSidesBox() const { return m_bookletSides; }
     QCheckBox* AutoRotateCheck() const { return m_autoRotate; }
     QCheckBox* CentreCheck() const { return m_centre; }
     QCheckBox* GreyCheck() const { return m_grey; }
@@ -50,6 +52,7 @@ private:
     QWidget* MakePagesGroup();
     QWidget* MakeSizeGroup();
     QLayout* MakeMultipleRows(QWidget* group);
+    QLayout* MakeBookletRows(QWidget* group);
     void FillPapers();
     void OnRangeKind();
 
@@ -73,6 +76,9 @@ private:
     QComboBox* m_perSheet = nullptr;
     QComboBox* m_order = nullptr;
     QCheckBox* m_borders = nullptr;
+    QRadioButton* m_booklet = nullptr;
+    QComboBox* m_binding = nullptr;
+    QComboBox* m_bookletSides = nullptr;
     QCheckBox* m_autoRotate = nullptr;
     QCheckBox* m_centre = nullptr;
     QCheckBox* m_grey = nullptr;

@@ -64,6 +64,9 @@ CPrintJob::Result CPrintJob::Run(const QList<PrintSheet>& sheets, const QString&
     if (writer->Finish() != PD_OK)
         return Result::Failed;
     writer.reset();
-    m_jobId = CupsQueue::Submit(m_settings.printer, path, title, &m_error);
+    // A booklet printed on both sides turns over the short edge, where it is folded.
+    const bool duplex = m_settings.sizeMode == PrintSizeMode::Booklet && m_settings.bookletSides == 0;
+    m_jobId = CupsQueue::Submit(m_settings.printer, path, title,
+                                duplex ? QStringLiteral("two-sided-short-edge") : QString(), &m_error);
     return m_jobId > 0 ? Result::Completed : Result::Failed;
 }

@@ -67,7 +67,9 @@ QPageLayout CPrintManager::SheetLayout(const PrintSettings& settings)
     QPrinter printer(QPrinterInfo::printerInfo(settings.printer), QPrinter::ScreenResolution);
     if (settings.paperId >= 0)
         printer.setPageSize(QPageSize(static_cast<QPageSize::PageSizeId>(settings.paperId)));
-    printer.setPageOrientation(settings.landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+    // A booklet's sheets are folded across their long side: two pages side by side.
+    const bool landscape = settings.landscape || settings.sizeMode == PrintSizeMode::Booklet;
+    printer.setPageOrientation(landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
     QPageLayout layout = printer.pageLayout();
     layout.setUnits(QPageLayout::Point);
     layout.setMargins(layout.minimumMargins());

@@ -13,7 +13,8 @@ double ScaleFor(const PrintSettings& settings, const QSizeF& page, const QRectF&
     switch (settings.sizeMode) {
     case PrintSizeMode::ActualSize: return 1.0;
     case PrintSizeMode::Fit:
-    case PrintSizeMode::MultiplePerSheet: return fit;
+    case PrintSizeMode::MultiplePerSheet:
+    case PrintSizeMode::Booklet: return fit;
     case PrintSizeMode::ShrinkOversized: return std::min(1.0, fit);
     case PrintSizeMode::CustomScale: return settings.scale > 0 ? settings.scale : 1.0;
     }
@@ -91,10 +92,15 @@ QList<PrintSheet> GridSheets(const PrintSettings& settings, const QRectF& printa
     inCell.centre = true;
     int k = 0;
     for (int page : pages) {
-        if (page < 0 || page >= pageSizes.size() || pageSizes[page].isEmpty())
+        const bool blank = page == -1;  // a cell left empty (a booklet's padding)
+        if (!blank && (page < 0 || page >= pageSizes.size() || pageSizes[page].isEmpty()))
             continue;
         if (k % perSheet == 0)
             sheets.append(PrintSheet());
+        if (blank) {
+            ++k;
+            continue;
+        }
         const QPoint at = CellOf(settings, k % perSheet);
         const QRectF box(area.left() + at.x() * (cell.width() + settings.cellGap),
                          area.top() + at.y() * (cell.height() + settings.cellGap), cell.width(), cell.height());
@@ -111,13 +117,45 @@ QList<PrintSheet> GridSheets(const PrintSettings& settings, const QRectF& printa
 
 }  // namespace
 
+QList<int> BookletOrder(const QList<int>& pages, bool leftBinding, int sides)
+{
+    QList<int> padded = pages;
+    if (padded.size() == 1)
+        return leftBinding ? QList<int>{-1, padded[0]} : QList<int>{padded[0], -1};
+    while (padded.size() % 4)
+        padded.append(-1);
+    const int count = static_cast<int>(padded.size());
+    QList<int> order;
+    // Outer sheet first: (1, n), (n - 1, 2), (3, n - 2) …; a left binding swaps each pair.
+    for (int side = 0; side < count / 2; ++side) {
+        // Sides alternate front and back; one-sided printing keeps one kind.
+        if ((sides == 1 && side % 2 == 1) || (sides == 2 && side % 2 == 0))
+            continue;
+        const int a = side % 2 == 0 ? side : count - 1 - side;
+        const int b = side % 2 == 0 ? count - 1 - side : side;
+        order << padded[leftBinding ? b : a] << padded[leftBinding ? a : b];
+    }
+    return order;
+}
+
 QList<PrintSheet> Build(const PrintSettings& settings, const QSizeF& sheet, const QRectF& printable,
                         const QList<QSizeF>& pageSizes, const QList<int>& pages)
 {
     const QRectF area = printable.isEmpty() ? QRectF(QPointF(0, 0), sheet) : printable;
-    const QList<PrintSheet> once = settings.sizeMode == PrintSizeMode::MultiplePerSheet
-        ? GridSheets(settings, area, pageSizes, pages)
-        : PageSheets(settings, area, pageSizes, pages);
+    QList<PrintSheet> once;
+    if (settings.sizeMode == PrintSizeMode::MultiplePerSheet) {
+        once = GridSheets(settings, area, pageSizes, pages);
+    } else if (settings.sizeMode == PrintSizeMode::Booklet) {
+        PrintSettings halves = settings;
+        halves.columns = 2;
+        halves.rows = 1;
+        halves.order = PrintPageOrder::Across;
+        halves.reverse = false;
+        once = GridSheets(halves, area, pageSizes,
+                          BookletOrder(pages, settings.bookletLeftBinding, settings.bookletSides));
+    } else {
+        once = PageSheets(settings, area, pageSizes, pages);
+    }
     // The printer gets every copy as sheets of its own, so the order is ours and no driver's:
     // collated 1 2 3 1 2 3, uncollated 1 1 2 2 3 3.
     const int copies = std::clamp(settings.copies, 1, kMaxPrintCopies);

@@ -20,6 +20,10 @@ struct PrintSheet {
 
 namespace PrintPlan {
 
+// The booklet order of pages (0-based, -1 a blank side): padded to a multiple of four and paired
+// so that the folded sheets read in order; each pair is one side of a sheet, left then right.
+QList<int> BookletOrder(const QList<int>& pages, bool leftBinding, int sides);
+
 // sheet: the paper in points; printable: the part of it the printer reaches. pageSizes: every
 // page's size in points as the view shows it (its own rotation applied). pages: the pages of the
 // run in print order (PrintRange::Pages).

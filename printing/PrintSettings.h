@@ -5,7 +5,14 @@
 #include <QString>
 
 enum class PrintRangeKind { AllPages = 0, CurrentView = 1, CurrentPage = 2, Custom = 3 };
-enum class PrintSizeMode { ActualSize = 0, Fit = 1, ShrinkOversized = 2, MultiplePerSheet = 3, CustomScale = 4 };
+enum class PrintSizeMode {
+    ActualSize = 0,
+    Fit = 1,
+    ShrinkOversized = 2,
+    MultiplePerSheet = 3,
+    CustomScale = 4,
+    Booklet = 6
+};
 // Where the next page of a sheet with several pages goes.
 enum class PrintPageOrder { Across = 0, AcrossFromRight = 1, Down = 2, DownFromRight = 3 };
 enum class PrintSubset { All = 0, Odd = 1, Even = 2 };
@@ -34,6 +41,10 @@ struct PrintSettings {
     bool pageBorders = false;
     double cellGap = 14.4;  // points between cells (0.2 inch)
     double sheetMargin = 1.44;  // points kept free inside the printable area (0.02 inch)
+
+    // A booklet: sheets folded in the middle, two pages on each side of landscape paper.
+    bool bookletLeftBinding = true;
+    int bookletSides = 0;  // 0 both sides, 1 front sides only, 2 back sides only
 
     bool autoRotate = true;
     bool centre = true;

@@ -41,6 +41,9 @@ enum : unsigned {
     kPagesPerSheet = 64630,
     kPageOrder = 64631,
     kPageBorders = 64632,
+    kBooklet = 64633,
+    kBinding = 64634,
+    kBookletSides = 64635,
     // Shared with older sections.
     kAllPages = 34285,
     kCurrentPage = 34286,
@@ -50,6 +53,11 @@ enum : unsigned {
 
 // Texts of the page-editing section.
 enum : unsigned {
+    kBindingLeft = 142,
+    kBindingRight = 143,
+    kBothSides = 144,
+    kFrontSides = 145,
+    kBackSides = 146,
     kOrderAcross = 148,
     kOrderAcrossFromRight = 149,
     kOrderDown = 150,

@@ -197,3 +197,51 @@ TEST(PrintPlan, BordersAreAskedForEveryPageOfTheGrid)
     for (const PrintPlacement& placement : sheets[0].placements)
         EXPECT_TRUE(placement.border);
 }
+
+TEST(PrintPlan, BookletSidesPairThePagesSoThatTheFoldedSheetsReadInOrder)
+{
+    struct Case {
+        int pages;
+        bool leftBinding;
+        int sides;
+        QList<int> order;  // 1-based pages, 0 a blank side
+    };
+    const Case cases[] = {
+        {8, false, 0, {1, 8, 7, 2, 3, 6, 5, 4}},
+        {8, true, 0, {8, 1, 2, 7, 6, 3, 4, 5}},
+        {5, false, 0, {1, 0, 0, 2, 3, 0, 5, 4}},
+        {5, false, 1, {1, 0, 3, 0}},
+        {5, false, 2, {0, 2, 5, 4}},
+        {1, false, 0, {1, 0}},
+        {1, true, 0, {0, 1}},
+        {0, true, 0, {}},
+    };
+    for (const Case& c : cases) {
+        QList<int> pages;
+        for (int i = 0; i < c.pages; ++i)
+            pages.append(i);
+        QList<int> expected;
+        for (int page : c.order)
+            expected.append(page - 1);
+        EXPECT_EQ(PrintPlan::BookletOrder(pages, c.leftBinding, c.sides), expected)
+            << c.pages << " pages, left " << c.leftBinding << ", sides " << c.sides;
+    }
+}
+
+TEST(PrintPlan, ABookletSheetHoldsTwoPagesAndLeavesBlankSidesEmpty)
+{
+    PrintSettings settings;
+    settings.sizeMode = PrintSizeMode::Booklet;
+    settings.bookletLeftBinding = false;
+    const QSizeF landscape(841.89, 595.28);
+    const QList<PrintSheet> sheets =
+        PrintPlan::Build(settings, landscape, QRectF(), QList<QSizeF>(3, kLetter), {0, 1, 2});
+    ASSERT_EQ(sheets.size(), 2);  // 3 pages and a blank: 1 4 | 3 2
+    ASSERT_EQ(sheets[0].placements.size(), 1);
+    EXPECT_EQ(sheets[0].placements[0].page, 0);
+    EXPECT_LT(sheets[0].placements[0].rect.right(), landscape.width() / 2);
+    ASSERT_EQ(sheets[1].placements.size(), 2);
+    EXPECT_EQ(sheets[1].placements[0].page, 2);
+    EXPECT_EQ(sheets[1].placements[1].page, 1);
+    EXPECT_GT(sheets[1].placements[1].rect.left(), landscape.width() / 2);
+}

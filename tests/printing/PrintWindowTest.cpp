@@ -399,3 +399,32 @@ TEST_F(PrintQueueTest, PrintAsImageSendsPicturesAtThreeHundredDpi)
     const double sheetWidth = PageSizes(printed).value(0).width();
     EXPECT_NEAR(match.captured(1).toInt(), sheetWidth * 300 / 72, 2);
 }
+
+TEST_F(PrintQueueTest, ABookletOfFourPagesThroughTheDialog)
+{
+    IDocument* document =
+        Open(MakeTextPdf(ScratchDir("print-booklet") + QStringLiteral("/four.pdf"), NumberedTexts(4)));
+    ASSERT_NE(document, nullptr);
+    ASSERT_TRUE(Server()->WaitUntilIdle(kQueue));
+    WhenModal<CPrintDialog>(
+        [](CPrintDialog* dialog) {
+            QRadioButton* booklet = dialog->SizeButton(PrintSizeMode::Booklet);
+            QTest::mouseClick(booklet, Qt::LeftButton, {}, QPoint(5, booklet->height() / 2));
+            EXPECT_TRUE(booklet->isChecked());
+            EXPECT_EQ(dialog->BindingBox()->currentIndex(), 0) << "bound on the left";
+            QTest::mouseClick(dialog->PrintButton(), Qt::LeftButton);
+        },
+        [&] { PressCtrlP(document); });
+    ASSERT_TRUE(Server()->WaitUntilIdle(kQueue));
+    const QString printed = Server()->OutputPath(kQueue);
+    const QList<QSizeF> sheets = PageSizes(printed);
+    ASSERT_EQ(sheets.size(), 2);
+    EXPECT_GT(sheets[0].width(), sheets[0].height()) << "landscape sheets";
+    // Bound on the left: the outer side shows 4 | 1, the inner side 2 | 3.
+    const QMap<QString, QPointF> outer = WordCorners(printed, 0);
+    const QMap<QString, QPointF> inner = WordCorners(printed, 1);
+    ASSERT_EQ(outer.keys(), (QStringList{QStringLiteral("P1"), QStringLiteral("P4")}));
+    ASSERT_EQ(inner.keys(), (QStringList{QStringLiteral("P2"), QStringLiteral("P3")}));
+    EXPECT_LT(outer[QStringLiteral("P4")].x(), outer[QStringLiteral("P1")].x());
+    EXPECT_LT(inner[QStringLiteral("P2")].x(), inner[QStringLiteral("P3")].x());
+}
