@@ -15,9 +15,14 @@ public:
 
     // Draws the page (its annotations that print included), turned quarterTurns clockwise on
     // top of its own rotation, so that it fills the rectangle (x, y, width, height) exactly;
-    // nothing of it reaches outside the sheet. 0 on success; PD_ERROR when the page cannot be
-    // read or drawn, which spoils the file: the caller must give up the job.
-    virtual int PlacePage(IPD_Page* page, float x, float y, float width, float height, int quarterTurns) = 0;
+    // only what lies inside that rectangle and inside clip (when clip has an area: a poster
+    // tile) reaches the sheet. 0 on success; PD_ERROR when the page cannot be read or drawn,
+    // which spoils the file: the caller must give up the job.
+    virtual int PlacePage(IPD_Page* page, float x, float y, float width, float height, int quarterTurns,
+                          const float clip[4]) = 0;
+
+    // A thin black line (cut marks).
+    virtual int StrokeLine(float x1, float y1, float x2, float y2) = 0;
 
     // A thin black frame around the rectangle (page borders of several pages per sheet).
     virtual int StrokeRect(float x, float y, float width, float height) = 0;

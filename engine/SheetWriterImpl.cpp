@@ -43,7 +43,8 @@ public:
         return PD_OK;
     }
 
-    int PlacePage(IPD_Page* page, float x, float y, float width, float height, int quarterTurns) override
+    int PlacePage(IPD_Page* page, float x, float y, float width, float height, int quarterTurns,
+                  const float clip[4]) override
     {
         fz_context* ctx = ThreadContext();
         PageImpl* impl = PageImpl::From(page);
@@ -52,17 +53,22 @@ public:
         if (page->Parse() != PD_OK)
             return PD_ERROR;
         const fz_rect cell = fz_make_rect(x, y, x + width, y + height);
+        fz_rect visible = cell;
+        if (clip && clip[2] > 0 && clip[3] > 0)
+            visible = fz_intersect_rect(cell, fz_make_rect(clip[0], clip[1], clip[0] + clip[2], clip[1] + clip[3]));
+        if (fz_is_empty_rect(visible))
+            return PD_OK;  // nothing of the page on this part of the sheet
         fz_path* frame = nullptr;
         bool clipped = false;
         int result = PD_OK;
         fz_try(ctx)
         {
             frame = fz_new_path(ctx);
-            fz_rectto(ctx, frame, cell.x0, cell.y0, cell.x1, cell.y1);
-            fz_clip_path(ctx, m_device, frame, 0, fz_identity, cell);
+            fz_rectto(ctx, frame, visible.x0, visible.y0, visible.x1, visible.y1);
+            fz_clip_path(ctx, m_device, frame, 0, fz_identity, visible);
             clipped = true;
             if (m_rasterDpi > 0)
-                DrawAsImage(ctx, impl, cell, quarterTurns);
+                DrawAsImage(ctx, impl, cell, visible, quarterTurns);
             else
                 RunPage(ctx, impl, m_device, Placement(ctx, impl, cell, quarterTurns));
         }
@@ -81,6 +87,20 @@ public:
 
     int StrokeRect(float x, float y, float width, float height) override
     {
+        return Stroke([=](fz_context* ctx, fz_path* path) { fz_rectto(ctx, path, x, y, x + width, y + height); });
+    }
+
+    int StrokeLine(float x1, float y1, float x2, float y2) override
+    {
+        return Stroke([=](fz_context* ctx, fz_path* path) {
+            fz_moveto(ctx, path, x1, y1);
+            fz_lineto(ctx, path, x2, y2);
+        });
+    }
+
+    template <typename Shape>
+    int Stroke(const Shape& shape)
+    {
         fz_context* ctx = ThreadContext();
         if (!ctx || !m_device)
             return PD_ERROR;
@@ -90,7 +110,7 @@ public:
         fz_try(ctx)
         {
             path = fz_new_path(ctx);
-            fz_rectto(ctx, path, x, y, x + width, y + height);
+            shape(ctx, path);
             stroke = fz_new_stroke_state(ctx);
             stroke->linewidth = 0.5f;
             const float black = 0.0f;
@@ -173,11 +193,13 @@ private:
         fz_run_page_widgets(ctx, page->FzPage(), device, ctm, nullptr);
     }
 
-    void DrawAsImage(fz_context* ctx, PageImpl* page, const fz_rect& cell, int quarterTurns)
+    // Only the visible part of the page is rendered: a poster tile shows a small part of a
+    // large page.
+    void DrawAsImage(fz_context* ctx, PageImpl* page, const fz_rect& cell, const fz_rect& visible, int quarterTurns)
     {
         const float perPoint = static_cast<float>(m_rasterDpi) / 72.0f;
-        const int w = std::max(1, static_cast<int>(std::lround((cell.x1 - cell.x0) * perPoint)));
-        const int h = std::max(1, static_cast<int>(std::lround((cell.y1 - cell.y0) * perPoint)));
+        const int w = std::max(1, static_cast<int>(std::lround((visible.x1 - visible.x0) * perPoint)));
+        const int h = std::max(1, static_cast<int>(std::lround((visible.y1 - visible.y0) * perPoint)));
         fz_pixmap* pixels = nullptr;
         fz_device* draw = nullptr;
         fz_image* image = nullptr;
@@ -189,10 +211,12 @@ private:
             pixels = fz_new_pixmap(ctx, m_grey ? fz_device_gray(ctx) : fz_device_rgb(ctx), w, h, nullptr, 0);
             fz_clear_pixmap_with_value(ctx, pixels, 0xff);
             draw = fz_new_draw_device(ctx, fz_identity, pixels);
-            RunPage(ctx, page, draw, Fill(ctx, page, static_cast<float>(w), static_cast<float>(h), quarterTurns));
+            fz_matrix ctm = Fill(ctx, page, cell.x1 - cell.x0, cell.y1 - cell.y0, quarterTurns);
+            ctm = fz_concat(ctm, fz_translate(cell.x0 - visible.x0, cell.y0 - visible.y0));
+            RunPage(ctx, page, draw, fz_concat(ctm, fz_scale(perPoint, perPoint)));
             fz_close_device(ctx, draw);
             image = fz_new_image_from_pixmap(ctx, pixels, nullptr);
-            const fz_matrix onSheet = {cell.x1 - cell.x0, 0, 0, cell.y1 - cell.y0, cell.x0, cell.y0};
+            const fz_matrix onSheet = {visible.x1 - visible.x0, 0, 0, visible.y1 - visible.y0, visible.x0, visible.y0};
             fz_fill_image(ctx, m_device, image, onSheet, 1.0f, fz_default_color_params);
         }
         fz_always(ctx)

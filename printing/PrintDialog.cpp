@@ -29,9 +29,15 @@ CPrintDialog::CPrintDialog(const PrintSettings& settings, int pageCount, QWidget
 {
     setWindowTitle(Text(kDialogTitle));
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(MakePrinterGroup());
-    layout->addWidget(MakePagesGroup());
-    layout->addWidget(MakeSizeGroup());
+    // Printer and pages on the left, how pages meet the paper on the right.
+    auto* columns = new QHBoxLayout;
+    auto* left = new QVBoxLayout;
+    left->addWidget(MakePrinterGroup());
+    left->addWidget(MakePagesGroup());
+    left->addStretch();
+    columns->addLayout(left);
+    columns->addWidget(MakeSizeGroup());
+    layout->addLayout(columns);
     auto* buttons = new QDialogButtonBox(this);
     m_ok = buttons->addButton(Text(kPrintButton), QDialogButtonBox::AcceptRole);
     m_ok->setDefault(true);
@@ -150,6 +156,7 @@ QWidget* CPrintDialog::MakeSizeGroup()
     column->addLayout(customRow);
     column->addLayout(MakeMultipleRows(group));
     column->addLayout(MakeBookletRows(group));
+    column->addLayout(MakePosterRows(group));
     SizeButton(m_settings.sizeMode)->setChecked(true);
     // Typing a scale means printing at that scale.
     connect(m_scale, &QDoubleSpinBox::valueChanged, m_custom, [this] { m_custom->setChecked(true); });
@@ -217,9 +224,41 @@ QLayout* CPrintDialog::MakeBookletRows(QWidget* group)
     return rows;
 }
 
+// A poster: how much larger, how far the tiles overlap, cut marks.
+QLayout* CPrintDialog::MakePosterRows(QWidget* group)
+{
+    auto* rows = new QVBoxLayout;
+    m_poster = new QRadioButton(Text(kPoster), group);
+    rows->addWidget(m_poster);
+    auto* form = new QFormLayout;
+    m_posterScale = new QDoubleSpinBox(group);
+    m_posterScale->setRange(10, 800);
+    m_posterScale->setDecimals(1);
+    m_posterScale->setSuffix(QStringLiteral(" %"));
+    m_posterScale->setValue(m_settings.posterScale * 100);
+    form->addRow(Text(kTileScale), m_posterScale);
+    m_overlap = new QDoubleSpinBox(group);
+    m_overlap->setRange(0, 2);
+    m_overlap->setDecimals(3);
+    m_overlap->setSingleStep(0.001);
+    m_overlap->setValue(m_settings.posterOverlap / 72);
+    form->addRow(Text(kOverlap), m_overlap);
+    m_cutMarks = new QCheckBox(Text(kCutMarks), group);
+    m_cutMarks->setChecked(m_settings.posterCutMarks);
+    form->addRow(QString(), m_cutMarks);
+    m_largeOnly = new QCheckBox(Text(kLargePagesOnly), group);
+    m_largeOnly->setChecked(m_settings.tileLargePagesOnly);
+    form->addRow(QString(), m_largeOnly);
+    rows->addLayout(form);
+    for (QDoubleSpinBox* box : {m_posterScale, m_overlap})
+        connect(box, &QDoubleSpinBox::valueChanged, m_poster, [this] { m_poster->setChecked(true); });
+    return rows;
+}
+
 QRadioButton* CPrintDialog::SizeButton(PrintSizeMode mode) const
 {
     switch (mode) {
+    case PrintSizeMode::Poster: return m_poster;
     case PrintSizeMode::Booklet: return m_booklet;
     case PrintSizeMode::MultiplePerSheet: return m_multiple;
     case PrintSizeMode::ActualSize: return m_actual;
@@ -242,8 +281,9 @@ PrintSettings CPrintDialog::Settings() const
     settings.reverse = m_reverse->isChecked();
     settings.copies = m_copies->value();
     settings.collate = m_collate->isChecked();
-    for (PrintSizeMode mode : {PrintSizeMode::Fit, PrintSizeMode::ActualSize, PrintSizeMode::ShrinkOversized,
-                               PrintSizeMode::CustomScale, PrintSizeMode::MultiplePerSheet, PrintSizeMode::Booklet})
+    for (PrintSizeMode mode :
+         {PrintSizeMode::Fit, PrintSizeMode::ActualSize, PrintSizeMode::ShrinkOversized, PrintSizeMode::CustomScale,
+          PrintSizeMode::MultiplePerSheet, PrintSizeMode::Booklet, PrintSizeMode::Poster})
         if (SizeButton(mode)->isChecked())
             settings.sizeMode = mode;
     settings.scale = m_scale->value() / 100.0;
@@ -252,6 +292,10 @@ PrintSettings CPrintDialog::Settings() const
     settings.pageBorders = m_borders->isChecked();
     settings.bookletLeftBinding = m_binding->currentData().toBool();
     settings.bookletSides = m_bookletSides->currentIndex();
+    settings.posterScale = m_posterScale->value() / 100.0;
+    settings.posterOverlap = m_overlap->value() * 72;
+    settings.posterCutMarks = m_cutMarks->isChecked();
+    settings.tileLargePagesOnly = m_largeOnly->isChecked();
     settings.autoRotate = m_autoRotate->isChecked();
     settings.centre = m_centre->isChecked();
     settings.grey = m_grey->isChecked();

@@ -39,6 +39,10 @@ public:
     QCheckBox* BordersCheck() const { return m_borders; }
     QComboBox* BindingBox() const { return m_binding; }
     QComboBox* BookletSidesBox() const { return m_bookletSides; }
+    QDoubleSpinBox* PosterScaleBox() const { return m_posterScale; }
+    QDoubleSpinBox* OverlapBox() const { return m_overlap; }
+    QCheckBox* CutMarksCheck() const { return m_cutMarks; }
+    QCheckBox* LargePagesOnlyCheck() const { return m_largeOnly; }
     QCheckBox* AutoRotateCheck() const { return m_autoRotate; }
     QCheckBox* CentreCheck() const { return m_centre; }
     QCheckBox* GreyCheck() const { return m_grey; }
@@ -53,6 +57,7 @@ private:
     QWidget* MakeSizeGroup();
     QLayout* MakeMultipleRows(QWidget* group);
     QLayout* MakeBookletRows(QWidget* group);
+    QLayout* MakePosterRows(QWidget* group);
     void FillPapers();
     void OnRangeKind();
 
@@ -79,6 +84,11 @@ private:
     QRadioButton* m_booklet = nullptr;
     QComboBox* m_binding = nullptr;
     QComboBox* m_bookletSides = nullptr;
+    QRadioButton* m_poster = nullptr;
+    QDoubleSpinBox* m_posterScale = nullptr;
+    QDoubleSpinBox* m_overlap = nullptr;
+    QCheckBox* m_cutMarks = nullptr;
+    QCheckBox* m_largeOnly = nullptr;
     QCheckBox* m_autoRotate = nullptr;
     QCheckBox* m_centre = nullptr;
     QCheckBox* m_grey = nullptr;

@@ -20,16 +20,23 @@ bool CPrintJob::DrawSheet(IPD_SheetWriter* writer, const PrintSheet& sheet)
     for (const PrintPlacement& placement : sheet.placements) {
         EngineRef<IPD_Page> page(m_document->GetPage(placement.page));
         const QRectF& r = placement.rect;
+        const QRectF& c = placement.clip;
+        const float clip[4] = {static_cast<float>(c.x()), static_cast<float>(c.y()), static_cast<float>(c.width()),
+                               static_cast<float>(c.height())};
         drawn = page &&
             writer->PlacePage(page.get(), static_cast<float>(r.x()), static_cast<float>(r.y()),
-                              static_cast<float>(r.width()), static_cast<float>(r.height()),
-                              placement.quarterTurns) == PD_OK;
+                              static_cast<float>(r.width()), static_cast<float>(r.height()), placement.quarterTurns,
+                              clip) == PD_OK;
         if (drawn && placement.border)
             drawn = writer->StrokeRect(static_cast<float>(r.x()), static_cast<float>(r.y()),
                                        static_cast<float>(r.width()), static_cast<float>(r.height())) == PD_OK;
         if (!drawn)
             break;
     }
+    for (const QLineF& mark : sheet.marks)
+        if (drawn)
+            drawn = writer->StrokeLine(static_cast<float>(mark.x1()), static_cast<float>(mark.y1()),
+                                       static_cast<float>(mark.x2()), static_cast<float>(mark.y2())) == PD_OK;
     return writer->EndSheet() == PD_OK && drawn;
 }
 

@@ -3,6 +3,7 @@
 #include <QPoint>
 
 #include <algorithm>
+#include <cmath>
 
 namespace PrintPlan {
 namespace {
@@ -15,6 +16,7 @@ double ScaleFor(const PrintSettings& settings, const QSizeF& page, const QRectF&
     case PrintSizeMode::Fit:
     case PrintSizeMode::MultiplePerSheet:
     case PrintSizeMode::Booklet: return fit;
+    case PrintSizeMode::Poster: return settings.posterScale;
     case PrintSizeMode::ShrinkOversized: return std::min(1.0, fit);
     case PrintSizeMode::CustomScale: return settings.scale > 0 ? settings.scale : 1.0;
     }
@@ -115,6 +117,70 @@ QList<PrintSheet> GridSheets(const PrintSettings& settings, const QRectF& printa
     return sheets;
 }
 
+// The frame a poster tile keeps free for its cut marks.
+constexpr double kMarkMargin = 14.4;  // 0.2 inch
+
+int TilesFor(double length, double tile, double overlap)
+{
+    if (length <= overlap)
+        return std::max(1, static_cast<int>(std::ceil(length / tile)));
+    return std::max(1, static_cast<int>(std::ceil((length - overlap) / (tile - overlap))));
+}
+
+// Corner marks in the frame of a tile: where the sheet is cut.
+QList<QLineF> CornerMarks(const QRectF& tile)
+{
+    const double m = kMarkMargin;
+    QList<QLineF> marks;
+    for (const QPointF& corner : {tile.topLeft(), tile.topRight(), tile.bottomLeft(), tile.bottomRight()}) {
+        const double dx = corner.x() == tile.left() ? -m : m;
+        const double dy = corner.y() == tile.top() ? -m : m;
+        marks.append(QLineF(corner, corner + QPointF(dx, 0)));
+        marks.append(QLineF(corner, corner + QPointF(0, dy)));
+    }
+    return marks;
+}
+
+QList<PrintSheet> PosterSheets(const PrintSettings& settings, const QRectF& printable, const QList<QSizeF>& pageSizes,
+                               const QList<int>& pages)
+{
+    const double margin = settings.posterCutMarks ? kMarkMargin : 0;
+    const QRectF tile = printable.adjusted(margin, margin, -margin, -margin);
+    QList<PrintSheet> sheets;
+    if (tile.isEmpty())
+        return sheets;
+    const double overlap = std::clamp(settings.posterOverlap, 0.0, std::min(tile.width(), tile.height()) / 2);
+    for (int page : pages) {
+        if (page < 0 || page >= pageSizes.size() || pageSizes[page].isEmpty())
+            continue;
+        const QSizeF size = pageSizes[page];
+        const bool fits = size.width() <= printable.width() && size.height() <= printable.height();
+        const double scale = settings.tileLargePagesOnly && fits ? 1.0 : std::max(settings.posterScale, 0.01);
+        const QSizeF poster = size * scale;
+        const int columns = TilesFor(poster.width(), tile.width(), overlap);
+        const int rows = TilesFor(poster.height(), tile.height(), overlap);
+        const QSizeF step(tile.width() - overlap, tile.height() - overlap);
+        // Centred, the poster's spare room is shared by its outer edges.
+        QPointF origin = tile.topLeft();
+        if (settings.centre)
+            origin += QPointF((step.width() * columns + overlap - poster.width()) / 2,
+                              (step.height() * rows + overlap - poster.height()) / 2);
+        for (int row = 0; row < rows; ++row)
+            for (int column = 0; column < columns; ++column) {
+                PrintPlacement placement;
+                placement.page = page;
+                placement.rect = QRectF(origin - QPointF(step.width() * column, step.height() * row), poster);
+                placement.clip = tile;
+                PrintSheet sheet;
+                sheet.placements.append(placement);
+                if (settings.posterCutMarks)
+                    sheet.marks = CornerMarks(tile);
+                sheets.append(sheet);
+            }
+    }
+    return sheets;
+}
+
 }  // namespace
 
 QList<int> BookletOrder(const QList<int>& pages, bool leftBinding, int sides)
@@ -153,6 +219,8 @@ QList<PrintSheet> Build(const PrintSettings& settings, const QSizeF& sheet, cons
         halves.reverse = false;
         once = GridSheets(halves, area, pageSizes,
                           BookletOrder(pages, settings.bookletLeftBinding, settings.bookletSides));
+    } else if (settings.sizeMode == PrintSizeMode::Poster) {
+        once = PosterSheets(settings, area, pageSizes, pages);
     } else {
         once = PageSheets(settings, area, pageSizes, pages);
     }

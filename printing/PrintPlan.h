@@ -1,6 +1,7 @@
 #pragma once
 // Where every page of a run lands: the sheets in the order the printer receives them, copies
 // included, each with the pages placed on it in points (origin top-left, y down).
+#include <QLineF>
 #include <QList>
 #include <QRectF>
 #include <QSizeF>
@@ -12,10 +13,12 @@ struct PrintPlacement {
     QRectF rect;  // the page's box on the sheet, after turning
     int quarterTurns = 0;
     bool border = false;  // a frame is drawn around the page
+    QRectF clip;  // what of the page shows; empty: all of rect
 };
 
 struct PrintSheet {
     QList<PrintPlacement> placements;
+    QList<QLineF> marks;  // cut marks of a poster tile
 };
 
 namespace PrintPlan {

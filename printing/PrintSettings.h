@@ -11,6 +11,7 @@ enum class PrintSizeMode {
     ShrinkOversized = 2,
     MultiplePerSheet = 3,
     CustomScale = 4,
+    Poster = 5,
     Booklet = 6
 };
 // Where the next page of a sheet with several pages goes.
@@ -45,6 +46,14 @@ struct PrintSettings {
     // A booklet: sheets folded in the middle, two pages on each side of landscape paper.
     bool bookletLeftBinding = true;
     int bookletSides = 0;  // 0 both sides, 1 front sides only, 2 back sides only
+
+    // A poster: each page enlarged by posterScale across tiles that overlap by posterOverlap
+    // points, with cut marks in a 0.2-inch frame; tileLargePagesOnly prints pages that fit the
+    // paper as they are.
+    double posterScale = 2.0;
+    double posterOverlap = 0.36;
+    bool posterCutMarks = false;
+    bool tileLargePagesOnly = false;
 
     bool autoRotate = true;
     bool centre = true;

@@ -44,6 +44,11 @@ enum : unsigned {
     kBooklet = 64633,
     kBinding = 64634,
     kBookletSides = 64635,
+    kPoster = 64636,
+    kTileScale = 64637,
+    kOverlap = 64638,
+    kCutMarks = 64639,
+    kLargePagesOnly = 64640,
     // Shared with older sections.
     kAllPages = 34285,
     kCurrentPage = 34286,

@@ -245,3 +245,48 @@ TEST(PrintPlan, ABookletSheetHoldsTwoPagesAndLeavesBlankSidesEmpty)
     EXPECT_EQ(sheets[1].placements[1].page, 1);
     EXPECT_GT(sheets[1].placements[1].rect.left(), landscape.width() / 2);
 }
+
+TEST(PrintPlan, PosterTilesOverlapAndCoverTheEnlargedPage)
+{
+    PrintSettings settings;
+    settings.sizeMode = PrintSizeMode::Poster;
+    settings.posterOverlap = 0;
+    settings.centre = false;
+    const QRectF sheet(QPointF(0, 0), kLetter);
+    // A page the size of the paper at 200 % needs 2 × 2 tiles; three pages need 12 sheets.
+    settings.posterScale = 2.0;
+    QList<PrintSheet> sheets = PrintPlan::Build(settings, kLetter, sheet, {kLetter}, {0});
+    ASSERT_EQ(sheets.size(), 4);
+    EXPECT_EQ(sheets[1].placements[0].rect, QRectF(-612, 0, 1224, 1584)) << "second tile of the first row";
+    EXPECT_EQ(sheets[2].placements[0].rect, QRectF(0, -792, 1224, 1584)) << "first tile of the second row";
+    EXPECT_EQ(sheets[3].placements[0].clip, sheet);
+    EXPECT_EQ(PrintPlan::Build(settings, kLetter, sheet, QList<QSizeF>(3, kLetter), {0, 1, 2}).size(), 12);
+    settings.posterScale = 1.0;
+    EXPECT_EQ(PrintPlan::Build(settings, kLetter, sheet, {kLetter}, {0}).size(), 1);
+    // With an overlap each tile moves on by its width less the overlap.
+    settings.posterScale = 2.0;
+    settings.posterOverlap = 36;
+    sheets = PrintPlan::Build(settings, kLetter, sheet, {kLetter}, {0});
+    ASSERT_EQ(sheets.size(), 9);  // (1224 - 36) / (612 - 36) rounds up to 3 each way
+    EXPECT_EQ(sheets[1].placements[0].rect.left(), -(612 - 36));
+    // A page that fits the paper stays one tile at 100 % when only large pages are tiled.
+    settings.tileLargePagesOnly = true;
+    settings.posterOverlap = 0;
+    sheets = PrintPlan::Build(settings, kLetter, sheet, {kLetter, QSizeF(1224, 792)}, {0, 1});
+    ASSERT_EQ(sheets.size(), 1 + 4 * 2);  // the large page at 200 %: 2448 × 1584 on 612 × 792
+    EXPECT_EQ(sheets[0].placements[0].rect.size(), kLetter);
+}
+
+TEST(PrintPlan, PosterCutMarksKeepAFrameFree)
+{
+    PrintSettings settings;
+    settings.sizeMode = PrintSizeMode::Poster;
+    settings.posterCutMarks = true;
+    const QRectF sheet(QPointF(0, 0), kLetter);
+    const QList<PrintSheet> sheets = PrintPlan::Build(settings, kLetter, sheet, {kLetter}, {0});
+    ASSERT_FALSE(sheets.isEmpty());
+    EXPECT_EQ(sheets[0].placements[0].clip, sheet.adjusted(14.4, 14.4, -14.4, -14.4));
+    EXPECT_EQ(sheets[0].marks.size(), 8) << "two strokes at each corner";
+    for (const QLineF& mark : sheets[0].marks)
+        EXPECT_TRUE(sheet.contains(mark.p2())) << "marks stay on the paper";
+}

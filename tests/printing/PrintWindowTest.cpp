@@ -273,9 +273,9 @@ TEST_F(PrintQueueTest, APageThatCannotBeDrawnFailsTheJobAndSendsNothing)
     settings.printer = kQueue;
     // The second sheet names a page the document no longer has (it lost pages after planning).
     PrintSheet good;
-    good.placements.append({0, QRectF(0, 0, 100, 100), 0});
+    good.placements.append({0, QRectF(0, 0, 100, 100), 0, false, QRectF()});
     PrintSheet lost;
-    lost.placements.append({5, QRectF(0, 0, 100, 100), 0});
+    lost.placements.append({5, QRectF(0, 0, 100, 100), 0, false, QRectF()});
     CPrintJob job(document->GetEngineDocument(), settings, QSizeF(595, 842));
     EXPECT_EQ(job.Run({good, lost, good}, QStringLiteral("a.pdf")), CPrintJob::Result::Failed);
     EXPECT_EQ(job.JobId(), 0);
@@ -427,4 +427,29 @@ TEST_F(PrintQueueTest, ABookletOfFourPagesThroughTheDialog)
     ASSERT_EQ(inner.keys(), (QStringList{QStringLiteral("P2"), QStringLiteral("P3")}));
     EXPECT_LT(outer[QStringLiteral("P4")].x(), outer[QStringLiteral("P1")].x());
     EXPECT_LT(inner[QStringLiteral("P2")].x(), inner[QStringLiteral("P3")].x());
+}
+
+TEST_F(PrintQueueTest, APosterAtTwiceTheSizeOnFourTiles)
+{
+    IDocument* document = Open(MakeTextPdf(ScratchDir("print-poster") + QStringLiteral("/a.pdf"), NumberedTexts(1)));
+    ASSERT_NE(document, nullptr);
+    ASSERT_TRUE(Server()->WaitUntilIdle(kQueue));
+    WhenModal<CPrintDialog>(
+        [](CPrintDialog* dialog) {
+            // Letter paper takes the Letter page at 200 % on exactly 2 × 2 tiles.
+            dialog->PaperBox()->setCurrentIndex(dialog->PaperBox()->findData(static_cast<int>(QPageSize::Letter)));
+            QRadioButton* poster = dialog->SizeButton(PrintSizeMode::Poster);
+            QTest::mouseClick(poster, Qt::LeftButton, {}, QPoint(5, poster->height() / 2));
+            SelectAllAndType(dialog->PosterScaleBox(), QStringLiteral("200"));
+            SelectAllAndType(dialog->OverlapBox(), QStringLiteral("0"));
+            EXPECT_TRUE(poster->isChecked());
+            QTest::mouseClick(dialog->PrintButton(), Qt::LeftButton);
+        },
+        [&] { PressCtrlP(document); });
+    ASSERT_TRUE(Server()->WaitUntilIdle(kQueue));
+    const QString printed = Server()->OutputPath(kQueue);
+    // The line of text at the page's top left lands on the first tile only, twice as large.
+    EXPECT_EQ(PageTexts(printed), (QStringList{QStringLiteral("P1"), QString(), QString(), QString()}));
+    const QPointF corner = FirstCharCorner(printed, 0);
+    EXPECT_NEAR(corner.x(), 144, 1);
 }
