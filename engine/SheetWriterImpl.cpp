@@ -50,8 +50,6 @@ public:
         PageImpl* impl = PageImpl::From(page);
         if (!ctx || !m_device || !impl || !impl->FzPage() || width <= 0 || height <= 0)
             return PD_ERROR;
-        if (page->Parse() != PD_OK)
-            return PD_ERROR;
         const fz_rect cell = fz_make_rect(x, y, x + width, y + height);
         fz_rect visible = cell;
         if (clip && clip[2] > 0 && clip[3] > 0)
@@ -183,14 +181,13 @@ private:
         return fz_concat(m, fz_translate(cell.x0, cell.y0));
     }
 
+    // Run for print: annotations without the print flag stay off the paper, and optional
+    // content follows its print state rather than its view state.
     static void RunPage(fz_context* ctx, PageImpl* page, fz_device* device, fz_matrix ctm)
     {
-        if (fz_display_list* content = page->ContentList())
-            fz_run_display_list(ctx, content, device, ctm, fz_infinite_rect, nullptr);
-        else
-            fz_run_page_contents(ctx, page->FzPage(), device, ctm, nullptr);
-        fz_run_page_annots(ctx, page->FzPage(), device, ctm, nullptr);
-        fz_run_page_widgets(ctx, page->FzPage(), device, ctm, nullptr);
+        pdf_run_page_contents_with_usage(ctx, page->PdfPage(), device, ctm, "Print", nullptr);
+        pdf_run_page_annots_with_usage(ctx, page->PdfPage(), device, ctm, "Print", nullptr);
+        pdf_run_page_widgets_with_usage(ctx, page->PdfPage(), device, ctm, "Print", nullptr);
     }
 
     // Only the visible part of the page is rendered: a poster tile shows a small part of a

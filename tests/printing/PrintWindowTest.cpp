@@ -19,6 +19,7 @@
 #include <QtTest/QTest>
 
 #include "common/EventPump.h"
+#include "common/PdfBuilder.h"
 #include "contracts/CommandIds.h"
 #include "contracts/IDocument.h"
 #include "document/frame/ChildFrame.h"
@@ -452,4 +453,45 @@ TEST_F(PrintQueueTest, APosterAtTwiceTheSizeOnFourTiles)
     EXPECT_EQ(PageTexts(printed), (QStringList{QStringLiteral("P1"), QString(), QString(), QString()}));
     const QPointF corner = FirstCharCorner(printed, 0);
     EXPECT_NEAR(corner.x(), 144, 1);
+}
+
+namespace {
+
+// A page with two annotations drawn by their own appearances: one to print, one for the screen only.
+QString MakeAnnotatedPdf(const QString& path)
+{
+    std::vector<std::string> objects;
+    const std::string content = "BT /F1 14 Tf 72 720 Td (P1) Tj ET";
+    auto appearance = [](const std::string& text) {
+        const std::string stream = "BT /F1 12 Tf 2 10 Td (" + text + ") Tj ET";
+        return "<< /Type /XObject /Subtype /Form /BBox [0 0 228 30] /Resources << /Font << /F1 3 0 R >> >> /Length " +
+            std::to_string(stream.size()) + " >>\nstream\n" + stream + "\nendstream";
+    };
+    objects.push_back("<< /Type /Catalog /Pages 2 0 R >>");
+    objects.push_back("<< /Type /Pages /Kids [4 0 R] /Count 1 >>");
+    objects.push_back("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
+    objects.push_back("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources << /Font << /F1 3 0 R >> >> "
+                      "/Contents 5 0 R /Annots [6 0 R 8 0 R] >>");
+    objects.push_back("<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream");
+    objects.push_back("<< /Type /Annot /Subtype /Square /F 4 /Rect [72 600 300 630] /AP << /N 7 0 R >> >>");
+    objects.push_back(appearance("PRINTED"));
+    objects.push_back("<< /Type /Annot /Subtype /Square /F 0 /Rect [72 500 300 530] /AP << /N 9 0 R >> >>");
+    objects.push_back(appearance("SCREENONLY"));
+    return orvend::test::WritePdf(QFile::encodeName(path).toStdString(), objects) ? path : QString();
+}
+
+}  // namespace
+
+TEST_F(PrintQueueTest, OnlyAnnotationsMeantForPrintingReachThePaper)
+{
+    IDocument* document = Open(MakeAnnotatedPdf(ScratchDir("print-annots") + QStringLiteral("/a.pdf")));
+    ASSERT_NE(document, nullptr);
+    ASSERT_TRUE(Server()->WaitUntilIdle(kQueue));
+    WhenModal<CPrintDialog>([](CPrintDialog* dialog) { QTest::mouseClick(dialog->PrintButton(), Qt::LeftButton); },
+                            [&] { PressCtrlP(document); });
+    ASSERT_TRUE(Server()->WaitUntilIdle(kQueue));
+    const QString text = PageTexts(Server()->OutputPath(kQueue)).value(0);
+    EXPECT_TRUE(text.contains(QStringLiteral("P1"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("PRINTED"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("SCREENONLY"))) << text.toStdString();
 }
