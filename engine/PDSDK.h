@@ -23,6 +23,7 @@
 #include "engine/IPD_RasterDevice.h"
 #include "engine/IPD_RenderContext.h"
 #include "engine/IPD_SaveProgress.h"
+#include "engine/IPD_SheetWriter.h"
 #include "engine/IPD_XmlElement.h"
 #include "engine/PDSDK_Bounds.h"
 #include "engine/PDSDK_Crypto.h"

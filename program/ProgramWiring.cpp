@@ -10,6 +10,7 @@
 #include "editing/EditContentModule.h"
 #include "home/FileListStore.h"
 #include "navigation/NavigationModule.h"
+#include "printing/PrintModule.h"
 #include "security/PasswordPromptDlg.h"
 #include "security/SecurityModule.h"
 #include "security/SignatureModule.h"
@@ -35,6 +36,7 @@ QList<ModuleFactory> SubsystemModules()
     return {
         CreateNavigationModule,
         CreateSecurityModule,
+        CreatePrintModule,
     };
 }
 

@@ -358,6 +358,7 @@ private:
     // A text selection also becomes the window system's primary selection.
     void OfferPrimarySelection();
     void AddAnnotationToolMenu(QMenu* menu);
+    void AddPrintMenuItem(QMenu* menu);
     bool IsMine(IDocument* document) const { return document && document == m_document; }
     INavigationPanel* NavigationPanel() const;
     void AfterPageStructureChange(int goToPage);

@@ -534,6 +534,21 @@ void COrvEdt_PDFView::AddAnnotationToolMenu(QMenu* menu)
     }
 }
 
+// The print item is there when a subsystem answers the print command.
+void COrvEdt_PDFView::AddPrintMenuItem(QMenu* menu)
+{
+    CHost* host = Host();
+    bool enabled = false;
+    bool checked = false;
+    if (!host || !host->RouteCommandState(m_document, cmd::kFilePrint, &enabled, &checked))
+        return;
+    menu->addSeparator();
+    constexpr unsigned kPrintText = 33028;  // "Print", the tool pane button's text
+    QAction* print = menu->addAction(MenuText(kPrintText) + QStringLiteral("\tCtrl+P"));
+    print->setData(cmd::kFilePrint);
+    print->setEnabled(enabled);
+}
+
 void COrvEdt_PDFView::ShowContextMenu(const QPoint& point)
 {
     QMenu menu(this);
@@ -563,6 +578,7 @@ void COrvEdt_PDFView::ShowContextMenu(const QPoint& point)
         toggle->setChecked(panel->IsExpanded() != 0);
     }
     AddAnnotationToolMenu(&menu);
+    AddPrintMenuItem(&menu);
     // The document properties, answered by the handler the security subsystem registers.
     menu.addSeparator();
     menu.addAction(MenuText(32795))->setData(cmd::kPageViewProperties);
@@ -574,6 +590,11 @@ void COrvEdt_PDFView::ShowContextMenu(const QPoint& point)
         return;
     }
     switch (chosen->data().toUInt()) {
+    case cmd::kFilePrint:
+        // Printing belongs to a later subsystem, which answers through the host.
+        if (CHost* host = Host())
+            host->RouteCommand(m_document, cmd::kFilePrint);
+        break;
     case cmd::kMenuZoomIn: OnZoomIn(); break;
     case cmd::kMenuZoomOut: OnZoomOut(); break;
     case cmd::kMenuRotateClockwise: RotateClockwise(); break;

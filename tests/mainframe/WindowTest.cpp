@@ -524,13 +524,13 @@ TEST_F(WindowTest, CommandsOfMissingSubsystemsAreShownDisabledAndDoNothing)
     OpenWithKeys(MakePdf(QStringLiteral("commands.pdf")));
     COrvEdt_ToolPane* pane = Frame()->GetToolPane();
     pane->OnIdleUpdateCmdUI();
-    for (unsigned command : {cmd::kFilePrint, cmd::kSendByEmail})
-        EXPECT_TRUE(pane->FindElement(command)->IsDisabled()) << command;
+    // Printing has its subsystem now (tests/printing: the print button and Ctrl+P open its dialog).
+    EXPECT_TRUE(pane->FindElement(cmd::kSendByEmail)->IsDisabled());
     EXPECT_FALSE(pane->FindElement(cmd::kFileSave)->IsDisabled());
     bool enabled = true, checked = false;
     Frame()->GetCommandState(cmd::kAccount, &enabled, &checked);
     EXPECT_FALSE(enabled) << "the account waits for the online services";
-    Keys(Qt::Key_P, Qt::ControlModifier);
+    Frame()->OnCommand(cmd::kSendByEmail);
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 

@@ -1,0 +1,257 @@
+// The sheets are drawn through MuPDF's PDF writer: running a page into its device copies the
+// page's text, paths and images into the new page's content instead of rasterising them.
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "engine/EngineContext.h"
+#include "engine/EngineTypes.h"
+#include "engine/IPD_SheetWriter.h"
+#include "engine/PageImpl.h"
+
+namespace orvend::engine {
+namespace {
+
+class SheetWriterImpl final : public IPD_SheetWriter {
+public:
+    SheetWriterImpl(fz_document_writer* writer, int rasterDpi, bool grey)
+        : m_writer(writer), m_rasterDpi(rasterDpi), m_grey(grey)
+    {
+    }
+    ~SheetWriterImpl() override
+    {
+        fz_context* ctx = ThreadContext();
+        if (ctx && m_writer)
+            fz_drop_document_writer(ctx, m_writer);
+    }
+
+    void Release() override { delete this; }
+
+    int BeginSheet(float width, float height) override
+    {
+        fz_context* ctx = ThreadContext();
+        if (!ctx || !m_writer || m_device || width <= 0 || height <= 0)
+            return PD_ERROR;
+        fz_try(ctx)
+        {
+            m_device = fz_begin_page(ctx, m_writer, fz_make_rect(0, 0, width, height));
+        }
+        fz_catch(ctx)
+        {
+            return PD_ERROR;
+        }
+        return PD_OK;
+    }
+
+    int PlacePage(IPD_Page* page, float x, float y, float width, float height, int quarterTurns,
+                  const float clip[4]) override
+    {
+        fz_context* ctx = ThreadContext();
+        PageImpl* impl = PageImpl::From(page);
+        if (!ctx || !m_device || !impl || !impl->FzPage() || width <= 0 || height <= 0)
+            return PD_ERROR;
+        const fz_rect cell = fz_make_rect(x, y, x + width, y + height);
+        fz_rect visible = cell;
+        if (clip && clip[2] > 0 && clip[3] > 0)
+            visible = fz_intersect_rect(cell, fz_make_rect(clip[0], clip[1], clip[0] + clip[2], clip[1] + clip[3]));
+        if (fz_is_empty_rect(visible))
+            return PD_OK;  // nothing of the page on this part of the sheet
+        fz_path* frame = nullptr;
+        bool clipped = false;
+        int result = PD_OK;
+        fz_try(ctx)
+        {
+            frame = fz_new_path(ctx);
+            fz_rectto(ctx, frame, visible.x0, visible.y0, visible.x1, visible.y1);
+            fz_clip_path(ctx, m_device, frame, 0, fz_identity, visible);
+            clipped = true;
+            if (m_rasterDpi > 0)
+                DrawAsImage(ctx, impl, cell, visible, quarterTurns);
+            else
+                RunPage(ctx, impl, m_device, Placement(ctx, impl, cell, quarterTurns));
+        }
+        fz_always(ctx)
+        {
+            if (clipped)
+                fz_pop_clip(ctx, m_device);
+            fz_drop_path(ctx, frame);
+        }
+        fz_catch(ctx)
+        {
+            result = PD_ERROR;
+        }
+        return result;
+    }
+
+    int StrokeRect(float x, float y, float width, float height) override
+    {
+        return Stroke([=](fz_context* ctx, fz_path* path) { fz_rectto(ctx, path, x, y, x + width, y + height); });
+    }
+
+    int StrokeLine(float x1, float y1, float x2, float y2) override
+    {
+        return Stroke([=](fz_context* ctx, fz_path* path) {
+            fz_moveto(ctx, path, x1, y1);
+            fz_lineto(ctx, path, x2, y2);
+        });
+    }
+
+    template <typename Shape>
+    int Stroke(const Shape& shape)
+    {
+        fz_context* ctx = ThreadContext();
+        if (!ctx || !m_device)
+            return PD_ERROR;
+        fz_path* path = nullptr;
+        fz_stroke_state* stroke = nullptr;
+        int result = PD_OK;
+        fz_try(ctx)
+        {
+            path = fz_new_path(ctx);
+            shape(ctx, path);
+            stroke = fz_new_stroke_state(ctx);
+            stroke->linewidth = 0.5f;
+            const float black = 0.0f;
+            fz_stroke_path(ctx, m_device, path, stroke, fz_identity, fz_device_gray(ctx), &black, 1.0f,
+                           fz_default_color_params);
+        }
+        fz_always(ctx)
+        {
+            fz_drop_stroke_state(ctx, stroke);
+            fz_drop_path(ctx, path);
+        }
+        fz_catch(ctx)
+        {
+            result = PD_ERROR;
+        }
+        return result;
+    }
+
+    int EndSheet() override
+    {
+        fz_context* ctx = ThreadContext();
+        if (!ctx || !m_device)
+            return PD_ERROR;
+        m_device = nullptr;
+        fz_try(ctx)
+        {
+            fz_end_page(ctx, m_writer);
+        }
+        fz_catch(ctx)
+        {
+            return PD_ERROR;
+        }
+        return PD_OK;
+    }
+
+    int Finish() override
+    {
+        fz_context* ctx = ThreadContext();
+        if (!ctx || !m_writer || m_device)
+            return PD_ERROR;
+        fz_try(ctx)
+        {
+            fz_close_document_writer(ctx, m_writer);
+        }
+        fz_catch(ctx)
+        {
+            return PD_ERROR;
+        }
+        return PD_OK;
+    }
+
+private:
+    // Maps the page as MuPDF runs it (y down, its own rotation applied) onto the rectangle
+    // (0, 0, width, height), turned quarterTurns clockwise more.
+    static fz_matrix Fill(fz_context* ctx, PageImpl* page, float width, float height, int quarterTurns)
+    {
+        const fz_rect box = fz_bound_page(ctx, page->FzPage());
+        fz_matrix m = fz_translate(-box.x0, -box.y0);
+        m = fz_concat(m, fz_rotate(90.0f * static_cast<float>(((quarterTurns % 4) + 4) % 4)));
+        const fz_rect turned = fz_transform_rect(box, m);
+        m = fz_concat(m, fz_translate(-turned.x0, -turned.y0));
+        if (turned.x1 <= turned.x0 || turned.y1 <= turned.y0)
+            fz_throw(ctx, FZ_ERROR_GENERIC, "page without area");
+        return fz_concat(m, fz_scale(width / (turned.x1 - turned.x0), height / (turned.y1 - turned.y0)));
+    }
+
+    static fz_matrix Placement(fz_context* ctx, PageImpl* page, const fz_rect& cell, int quarterTurns)
+    {
+        const fz_matrix m = Fill(ctx, page, cell.x1 - cell.x0, cell.y1 - cell.y0, quarterTurns);
+        return fz_concat(m, fz_translate(cell.x0, cell.y0));
+    }
+
+    // Run for print: annotations without the print flag stay off the paper, and optional
+    // content follows its print state rather than its view state.
+    static void RunPage(fz_context* ctx, PageImpl* page, fz_device* device, fz_matrix ctm)
+    {
+        pdf_run_page_contents_with_usage(ctx, page->PdfPage(), device, ctm, "Print", nullptr);
+        pdf_run_page_annots_with_usage(ctx, page->PdfPage(), device, ctm, "Print", nullptr);
+        pdf_run_page_widgets_with_usage(ctx, page->PdfPage(), device, ctm, "Print", nullptr);
+    }
+
+    // Only the visible part of the page is rendered: a poster tile shows a small part of a
+    // large page.
+    void DrawAsImage(fz_context* ctx, PageImpl* page, const fz_rect& cell, const fz_rect& visible, int quarterTurns)
+    {
+        const float perPoint = static_cast<float>(m_rasterDpi) / 72.0f;
+        const int w = std::max(1, static_cast<int>(std::lround((visible.x1 - visible.x0) * perPoint)));
+        const int h = std::max(1, static_cast<int>(std::lround((visible.y1 - visible.y0) * perPoint)));
+        fz_pixmap* pixels = nullptr;
+        fz_device* draw = nullptr;
+        fz_image* image = nullptr;
+        fz_var(pixels);
+        fz_var(draw);
+        fz_var(image);
+        fz_try(ctx)
+        {
+            pixels = fz_new_pixmap(ctx, m_grey ? fz_device_gray(ctx) : fz_device_rgb(ctx), w, h, nullptr, 0);
+            fz_clear_pixmap_with_value(ctx, pixels, 0xff);
+            draw = fz_new_draw_device(ctx, fz_identity, pixels);
+            fz_matrix ctm = Fill(ctx, page, cell.x1 - cell.x0, cell.y1 - cell.y0, quarterTurns);
+            ctm = fz_concat(ctm, fz_translate(cell.x0 - visible.x0, cell.y0 - visible.y0));
+            RunPage(ctx, page, draw, fz_concat(ctm, fz_scale(perPoint, perPoint)));
+            fz_close_device(ctx, draw);
+            image = fz_new_image_from_pixmap(ctx, pixels, nullptr);
+            const fz_matrix onSheet = {visible.x1 - visible.x0, 0, 0, visible.y1 - visible.y0, visible.x0, visible.y0};
+            fz_fill_image(ctx, m_device, image, onSheet, 1.0f, fz_default_color_params);
+        }
+        fz_always(ctx)
+        {
+            fz_drop_image(ctx, image);
+            fz_drop_device(ctx, draw);
+            fz_drop_pixmap(ctx, pixels);
+        }
+        fz_catch(ctx)
+        {
+            fz_rethrow(ctx);
+        }
+    }
+
+    fz_document_writer* m_writer = nullptr;
+    fz_device* m_device = nullptr;
+    int m_rasterDpi = 0;
+    bool m_grey = false;
+};
+
+}  // namespace
+}  // namespace orvend::engine
+
+IPD_SheetWriter* PDSDK_NewSheetWriter(const char* path, int rasterDpi, int grey)
+{
+    using namespace orvend::engine;
+    fz_context* ctx = ThreadContext();
+    if (!ctx || !path || !*path)
+        return nullptr;
+    fz_document_writer* writer = nullptr;
+    fz_try(ctx)
+    {
+        writer = fz_new_pdf_writer(ctx, path, "");
+    }
+    fz_catch(ctx)
+    {
+        return nullptr;
+    }
+    const int dpi = rasterDpi > 0 ? std::clamp(rasterDpi, 72, 1200) : 0;
+    return new SheetWriterImpl(writer, dpi, grey != 0);
+}

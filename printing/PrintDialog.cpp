@@ -1,0 +1,316 @@
+#include "printing/PrintDialog.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QDoubleSpinBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPageSize>
+#include <QPrinterInfo>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+#include "printing/PrintRange.h"
+#include "printing/PrintText.h"
+
+using namespace PrintText;
+
+CPrintDialog::CPrintDialog(const PrintSettings& settings, int pageCount, QWidget* parent)
+    : QDialog(parent), m_settings(settings), m_pageCount(pageCount)
+{
+    setWindowTitle(Text(kDialogTitle));
+    auto* layout = new QVBoxLayout(this);
+    // Printer and pages on the left, how pages meet the paper on the right.
+    auto* columns = new QHBoxLayout;
+    auto* left = new QVBoxLayout;
+    left->addWidget(MakePrinterGroup());
+    left->addWidget(MakePagesGroup());
+    left->addStretch();
+    columns->addLayout(left);
+    columns->addWidget(MakeSizeGroup());
+    layout->addLayout(columns);
+    auto* buttons = new QDialogButtonBox(this);
+    m_ok = buttons->addButton(Text(kPrintButton), QDialogButtonBox::AcceptRole);
+    m_ok->setDefault(true);
+    buttons->addButton(Text(kCancelButton), QDialogButtonBox::RejectRole);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    layout->addWidget(buttons);
+}
+
+QWidget* CPrintDialog::MakePrinterGroup()
+{
+    auto* group = new QGroupBox(this);
+    auto* form = new QFormLayout(group);
+    m_printer = new QComboBox(group);
+    const QString chosen = m_settings.printer.isEmpty() ? QPrinterInfo::defaultPrinterName() : m_settings.printer;
+    m_printer->addItems(QPrinterInfo::availablePrinterNames());
+    m_printer->setCurrentIndex(std::max(0, static_cast<int>(m_printer->findText(chosen))));
+    form->addRow(Text(kPrinter), m_printer);
+    m_paper = new QComboBox(group);
+    form->addRow(Text(kPaper), m_paper);
+    m_orientation = new QComboBox(group);
+    m_orientation->addItem(Text(kPortrait));
+    m_orientation->addItem(Text(kLandscape));
+    m_orientation->setCurrentIndex(m_settings.landscape ? 1 : 0);
+    form->addRow(Text(kOrientation), m_orientation);
+    m_copies = new QSpinBox(group);
+    m_copies->setRange(1, kMaxPrintCopies);
+    m_copies->setValue(std::clamp(m_settings.copies, 1, kMaxPrintCopies));
+    m_collate = new QCheckBox(Text(kCollate), group);
+    m_collate->setChecked(m_settings.collate);
+    auto* copiesRow = new QHBoxLayout;
+    copiesRow->addWidget(m_copies);
+    copiesRow->addWidget(m_collate);
+    form->addRow(Text(kCopies), copiesRow);
+    FillPapers();
+    connect(m_printer, &QComboBox::currentIndexChanged, this, &CPrintDialog::FillPapers);
+    return group;
+}
+
+// The first entry leaves the printer's own paper as it is; the others are the printer's papers.
+void CPrintDialog::FillPapers()
+{
+    m_paper->clear();
+    m_paper->addItem(Text(kPrinterPaper), -1);
+    const QPrinterInfo info = QPrinterInfo::printerInfo(m_printer->currentText());
+    for (const QPageSize& size : info.supportedPageSizes())
+        m_paper->addItem(size.name(), static_cast<int>(size.id()));
+    const int index = m_paper->findData(m_settings.paperId);
+    m_paper->setCurrentIndex(std::max(0, index));
+}
+
+QWidget* CPrintDialog::MakePagesGroup()
+{
+    auto* group = new QGroupBox(Text(kPagesGroup), this);
+    auto* form = new QFormLayout(group);
+    m_range = new QComboBox(group);
+    m_range->addItem(Text(kAllPages), static_cast<int>(PrintRangeKind::AllPages));
+    m_range->addItem(Text(kCurrentPage), static_cast<int>(PrintRangeKind::CurrentPage));
+    m_range->addItem(Text(kCustomRange), static_cast<int>(PrintRangeKind::Custom));
+    form->addRow(Text(kRange), m_range);
+    m_rangeText = new QLineEdit(group);
+    m_rangeText->setPlaceholderText(Text(kRangeTip));
+    m_rangeText->setToolTip(Text(kRangeTip));
+    form->addRow(QString(), m_rangeText);
+    m_subset = new QComboBox(group);
+    for (unsigned id : {kSubsetAll, kSubsetOdd, kSubsetEven})
+        m_subset->addItem(EditText(id));
+    m_subset->setCurrentIndex(static_cast<int>(m_settings.subset));
+    form->addRow(Text(kSubset), m_subset);
+    m_reverse = new QCheckBox(Text(kReverse), group);
+    m_reverse->setChecked(m_settings.reverse);
+    form->addRow(QString(), m_reverse);
+    const int kind = m_range->findData(static_cast<int>(m_settings.rangeKind));
+    m_range->setCurrentIndex(std::max(0, kind));
+    if (m_settings.rangeKind == PrintRangeKind::Custom)
+        m_rangeText->setText(m_settings.rangeText);
+    OnRangeKind();
+    connect(m_range, &QComboBox::currentIndexChanged, this, &CPrintDialog::OnRangeKind);
+    return group;
+}
+
+// The text shows what each choice prints; only a custom range is typed.
+void CPrintDialog::OnRangeKind()
+{
+    const auto kind = static_cast<PrintRangeKind>(m_range->currentData().toInt());
+    const bool custom = kind == PrintRangeKind::Custom;
+    if (kind == PrintRangeKind::CurrentPage)
+        m_rangeText->setText(QString::number(m_settings.currentPage + 1));
+    else if (!custom || m_rangeText->text().isEmpty() || !m_rangeText->isEnabled())
+        m_rangeText->setText(m_pageCount > 0 ? QStringLiteral("1-%1").arg(m_pageCount) : QString());
+    m_rangeText->setEnabled(custom);
+    m_subset->setEnabled(kind != PrintRangeKind::CurrentPage);
+    m_reverse->setEnabled(kind != PrintRangeKind::CurrentPage);
+    if (custom)
+        m_rangeText->setFocus();
+}
+
+QWidget* CPrintDialog::MakeSizeGroup()
+{
+    auto* group = new QGroupBox(Text(kSizeGroup), this);
+    auto* column = new QVBoxLayout(group);
+    m_fit = new QRadioButton(Text(kFit), group);
+    m_actual = new QRadioButton(Text(kActualSize), group);
+    m_shrink = new QRadioButton(Text(kShrink), group);
+    m_custom = new QRadioButton(Text(kCustomScale), group);
+    m_scale = new QDoubleSpinBox(group);
+    m_scale->setRange(1, 1000);
+    m_scale->setDecimals(0);
+    m_scale->setSuffix(QStringLiteral(" %"));
+    m_scale->setValue(m_settings.scale * 100);
+    for (QRadioButton* button : {m_fit, m_actual, m_shrink})
+        column->addWidget(button);
+    auto* customRow = new QHBoxLayout;
+    customRow->addWidget(m_custom);
+    customRow->addWidget(m_scale);
+    column->addLayout(customRow);
+    column->addLayout(MakeMultipleRows(group));
+    column->addLayout(MakeBookletRows(group));
+    column->addLayout(MakePosterRows(group));
+    SizeButton(m_settings.sizeMode)->setChecked(true);
+    // Typing a scale means printing at that scale.
+    connect(m_scale, &QDoubleSpinBox::valueChanged, m_custom, [this] { m_custom->setChecked(true); });
+    m_autoRotate = new QCheckBox(Text(kAutoRotate), group);
+    m_autoRotate->setChecked(m_settings.autoRotate);
+    m_centre = new QCheckBox(Text(kCentre), group);
+    m_centre->setChecked(m_settings.centre);
+    m_grey = new QCheckBox(Text(kGrey), group);
+    m_grey->setChecked(m_settings.grey);
+    m_asImage = new QCheckBox(Text(kAsImage), group);
+    m_asImage->setChecked(m_settings.printAsImage);
+    for (QCheckBox* check : {m_autoRotate, m_centre, m_grey, m_asImage})
+        column->addWidget(check);
+    return group;
+}
+
+// Several pages per sheet: how many, in which order, framed or not.
+QLayout* CPrintDialog::MakeMultipleRows(QWidget* group)
+{
+    auto* rows = new QVBoxLayout;
+    m_multiple = new QRadioButton(Text(kMultiple), group);
+    rows->addWidget(m_multiple);
+    auto* form = new QFormLayout;
+    m_perSheet = new QComboBox(group);
+    for (int count : {2, 4, 6, 9, 16})
+        m_perSheet->addItem(QString::number(count), count);
+    m_perSheet->setCurrentIndex(
+        std::max(0, static_cast<int>(m_perSheet->findData(m_settings.columns * m_settings.rows))));
+    form->addRow(Text(kPagesPerSheet), m_perSheet);
+    m_order = new QComboBox(group);
+    for (unsigned id : {kOrderAcross, kOrderAcrossFromRight, kOrderDown, kOrderDownFromRight})
+        m_order->addItem(EditText(id));
+    m_order->setCurrentIndex(static_cast<int>(m_settings.order));
+    form->addRow(Text(kPageOrder), m_order);
+    m_borders = new QCheckBox(Text(kPageBorders), group);
+    m_borders->setChecked(m_settings.pageBorders);
+    form->addRow(QString(), m_borders);
+    rows->addLayout(form);
+    // Choosing a grid means printing several pages per sheet.
+    for (QComboBox* box : {m_perSheet, m_order})
+        connect(box, &QComboBox::currentIndexChanged, m_multiple, [this] { m_multiple->setChecked(true); });
+    return rows;
+}
+
+// A booklet: where it is bound, and which sides print.
+QLayout* CPrintDialog::MakeBookletRows(QWidget* group)
+{
+    auto* rows = new QVBoxLayout;
+    m_booklet = new QRadioButton(Text(kBooklet), group);
+    rows->addWidget(m_booklet);
+    auto* form = new QFormLayout;
+    m_binding = new QComboBox(group);
+    m_binding->addItem(EditText(kBindingLeft), true);
+    m_binding->addItem(EditText(kBindingRight), false);
+    m_binding->setCurrentIndex(m_settings.bookletLeftBinding ? 0 : 1);
+    form->addRow(Text(kBinding), m_binding);
+    m_bookletSides = new QComboBox(group);
+    for (unsigned id : {kBothSides, kFrontSides, kBackSides})
+        m_bookletSides->addItem(EditText(id));
+    m_bookletSides->setCurrentIndex(std::clamp(m_settings.bookletSides, 0, 2));
+    form->addRow(Text(kBookletSides), m_bookletSides);
+    rows->addLayout(form);
+    for (QComboBox* box : {m_binding, m_bookletSides})
+        connect(box, &QComboBox::currentIndexChanged, m_booklet, [this] { m_booklet->setChecked(true); });
+    return rows;
+}
+
+// A poster: how much larger, how far the tiles overlap, cut marks.
+QLayout* CPrintDialog::MakePosterRows(QWidget* group)
+{
+    auto* rows = new QVBoxLayout;
+    m_poster = new QRadioButton(Text(kPoster), group);
+    rows->addWidget(m_poster);
+    auto* form = new QFormLayout;
+    m_posterScale = new QDoubleSpinBox(group);
+    m_posterScale->setRange(10, 800);
+    m_posterScale->setDecimals(1);
+    m_posterScale->setSuffix(QStringLiteral(" %"));
+    m_posterScale->setValue(m_settings.posterScale * 100);
+    form->addRow(Text(kTileScale), m_posterScale);
+    m_overlap = new QDoubleSpinBox(group);
+    m_overlap->setRange(0, 2);
+    m_overlap->setDecimals(3);
+    m_overlap->setSingleStep(0.001);
+    m_overlap->setValue(m_settings.posterOverlap / 72);
+    form->addRow(Text(kOverlap), m_overlap);
+    m_cutMarks = new QCheckBox(Text(kCutMarks), group);
+    m_cutMarks->setChecked(m_settings.posterCutMarks);
+    form->addRow(QString(), m_cutMarks);
+    m_largeOnly = new QCheckBox(Text(kLargePagesOnly), group);
+    m_largeOnly->setChecked(m_settings.tileLargePagesOnly);
+    form->addRow(QString(), m_largeOnly);
+    rows->addLayout(form);
+    for (QDoubleSpinBox* box : {m_posterScale, m_overlap})
+        connect(box, &QDoubleSpinBox::valueChanged, m_poster, [this] { m_poster->setChecked(true); });
+    return rows;
+}
+
+QRadioButton* CPrintDialog::SizeButton(PrintSizeMode mode) const
+{
+    switch (mode) {
+    case PrintSizeMode::Poster: return m_poster;
+    case PrintSizeMode::Booklet: return m_booklet;
+    case PrintSizeMode::MultiplePerSheet: return m_multiple;
+    case PrintSizeMode::ActualSize: return m_actual;
+    case PrintSizeMode::ShrinkOversized: return m_shrink;
+    case PrintSizeMode::CustomScale: return m_custom;
+    case PrintSizeMode::Fit: break;
+    }
+    return m_fit;
+}
+
+PrintSettings CPrintDialog::Settings() const
+{
+    PrintSettings settings = m_settings;
+    settings.printer = m_printer->currentText();
+    settings.paperId = m_paper->currentData().toInt();
+    settings.landscape = m_orientation->currentIndex() == 1;
+    settings.rangeKind = static_cast<PrintRangeKind>(m_range->currentData().toInt());
+    settings.rangeText = m_rangeText->text();
+    settings.subset = static_cast<PrintSubset>(m_subset->currentIndex());
+    settings.reverse = m_reverse->isChecked();
+    settings.copies = m_copies->value();
+    settings.collate = m_collate->isChecked();
+    for (PrintSizeMode mode :
+         {PrintSizeMode::Fit, PrintSizeMode::ActualSize, PrintSizeMode::ShrinkOversized, PrintSizeMode::CustomScale,
+          PrintSizeMode::MultiplePerSheet, PrintSizeMode::Booklet, PrintSizeMode::Poster})
+        if (SizeButton(mode)->isChecked())
+            settings.sizeMode = mode;
+    settings.scale = m_scale->value() / 100.0;
+    GridForPagesPerSheet(m_perSheet->currentData().toInt(), settings.landscape, &settings.columns, &settings.rows);
+    settings.order = static_cast<PrintPageOrder>(m_order->currentIndex());
+    settings.pageBorders = m_borders->isChecked();
+    settings.bookletLeftBinding = m_binding->currentData().toBool();
+    settings.bookletSides = m_bookletSides->currentIndex();
+    settings.posterScale = m_posterScale->value() / 100.0;
+    settings.posterOverlap = m_overlap->value() * 72;
+    settings.posterCutMarks = m_cutMarks->isChecked();
+    settings.tileLargePagesOnly = m_largeOnly->isChecked();
+    settings.autoRotate = m_autoRotate->isChecked();
+    settings.centre = m_centre->isChecked();
+    settings.grey = m_grey->isChecked();
+    settings.printAsImage = m_asImage->isChecked();
+    return settings;
+}
+
+void CPrintDialog::accept()
+{
+    const PrintSettings settings = Settings();
+    if (settings.rangeKind == PrintRangeKind::Custom && !PrintRange::IsValid(settings.rangeText, m_pageCount)) {
+        QMessageBox::warning(this, windowTitle(), EditText(kInvalidRange));
+        m_rangeText->setFocus();
+        m_rangeText->selectAll();
+        return;
+    }
+    QDialog::accept();
+}

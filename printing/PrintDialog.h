@@ -1,0 +1,97 @@
+#pragma once
+// The print dialog: printer and paper, the pages to print, copies, how pages meet the paper.
+// It fills a PrintSettings; OK is refused while a typed range is not valid.
+#include <QDialog>
+
+#include "printing/PrintSettings.h"
+
+class QCheckBox;
+class QComboBox;
+class QDoubleSpinBox;
+class QLayout;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QSpinBox;
+
+class CPrintDialog : public QDialog {
+    Q_OBJECT
+
+public:
+    // pageCount and the settings' current page set up the range choices.
+    CPrintDialog(const PrintSettings& settings, int pageCount, QWidget* parent);
+
+    PrintSettings Settings() const;
+
+    QComboBox* PrinterBox() const { return m_printer; }
+    QComboBox* PaperBox() const { return m_paper; }
+    QComboBox* OrientationBox() const { return m_orientation; }
+    QComboBox* RangeBox() const { return m_range; }
+    QLineEdit* RangeEdit() const { return m_rangeText; }
+    QComboBox* SubsetBox() const { return m_subset; }
+    QCheckBox* ReverseCheck() const { return m_reverse; }
+    QSpinBox* CopiesBox() const { return m_copies; }
+    QCheckBox* CollateCheck() const { return m_collate; }
+    QRadioButton* SizeButton(PrintSizeMode mode) const;
+    QDoubleSpinBox* ScaleBox() const { return m_scale; }
+    QComboBox* PagesPerSheetBox() const { return m_perSheet; }
+    QComboBox* OrderBox() const { return m_order; }
+    QCheckBox* BordersCheck() const { return m_borders; }
+    QComboBox* BindingBox() const { return m_binding; }
+    QComboBox* BookletSidesBox() const { return m_bookletSides; }
+    QDoubleSpinBox* PosterScaleBox() const { return m_posterScale; }
+    QDoubleSpinBox* OverlapBox() const { return m_overlap; }
+    QCheckBox* CutMarksCheck() const { return m_cutMarks; }
+    QCheckBox* LargePagesOnlyCheck() const { return m_largeOnly; }
+    QCheckBox* AutoRotateCheck() const { return m_autoRotate; }
+    QCheckBox* CentreCheck() const { return m_centre; }
+    QCheckBox* GreyCheck() const { return m_grey; }
+    QCheckBox* ImageCheck() const { return m_asImage; }
+    QPushButton* PrintButton() const { return m_ok; }
+
+    void accept() override;
+
+private:
+    QWidget* MakePrinterGroup();
+    QWidget* MakePagesGroup();
+    QWidget* MakeSizeGroup();
+    QLayout* MakeMultipleRows(QWidget* group);
+    QLayout* MakeBookletRows(QWidget* group);
+    QLayout* MakePosterRows(QWidget* group);
+    void FillPapers();
+    void OnRangeKind();
+
+    PrintSettings m_settings;
+    int m_pageCount = 0;
+    QComboBox* m_printer = nullptr;
+    QComboBox* m_paper = nullptr;
+    QComboBox* m_orientation = nullptr;
+    QComboBox* m_range = nullptr;
+    QLineEdit* m_rangeText = nullptr;
+    QComboBox* m_subset = nullptr;
+    QCheckBox* m_reverse = nullptr;
+    QSpinBox* m_copies = nullptr;
+    QCheckBox* m_collate = nullptr;
+    QRadioButton* m_fit = nullptr;
+    QRadioButton* m_actual = nullptr;
+    QRadioButton* m_shrink = nullptr;
+    QRadioButton* m_custom = nullptr;
+    QDoubleSpinBox* m_scale = nullptr;
+    QRadioButton* m_multiple = nullptr;
+    QComboBox* m_perSheet = nullptr;
+    QComboBox* m_order = nullptr;
+    QCheckBox* m_borders = nullptr;
+    QRadioButton* m_booklet = nullptr;
+    QComboBox* m_binding = nullptr;
+    QComboBox* m_bookletSides = nullptr;
+    QRadioButton* m_poster = nullptr;
+    QDoubleSpinBox* m_posterScale = nullptr;
+    QDoubleSpinBox* m_overlap = nullptr;
+    QCheckBox* m_cutMarks = nullptr;
+    QCheckBox* m_largeOnly = nullptr;
+    QCheckBox* m_autoRotate = nullptr;
+    QCheckBox* m_centre = nullptr;
+    QCheckBox* m_grey = nullptr;
+    QCheckBox* m_asImage = nullptr;
+    QPushButton* m_ok = nullptr;
+};

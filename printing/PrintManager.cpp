@@ -1,0 +1,103 @@
+#include "printing/PrintManager.h"
+
+#include <QMessageBox>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QProgressDialog>
+
+#include "engine/EngineRef.h"
+#include "engine/PDSDK.h"
+#include "printing/PrintDialog.h"
+#include "printing/PrintJob.h"
+#include "printing/PrintPlan.h"
+#include "printing/PrintRange.h"
+#include "printing/PrintText.h"
+
+using namespace PrintText;
+
+namespace {
+
+constexpr int kPrintPermission = 0x4;
+
+// The pages' sizes as the view shows them: a quarter-turned page is as wide as it was high.
+QList<QSizeF> PageSizes(IPD_Document* document)
+{
+    QList<QSizeF> sizes;
+    const int count = document->CountPages();
+    for (int i = 0; i < count; ++i) {
+        EngineRef<IPD_Page> page(document->GetPage(i));
+        QSizeF size = page ? QSizeF(page->GetWidth(), page->GetHeight()) : QSizeF();
+        if (page && page->GetRotation() % 2)
+            size.transpose();
+        sizes.append(size);
+    }
+    return sizes;
+}
+
+}  // namespace
+
+CPrintManager::CPrintManager(IPD_Document* document, int currentPage, const QString& title, QWidget* parent)
+    : m_document(document), m_currentPage(currentPage), m_title(title), m_parent(parent)
+{
+}
+
+CPrintManager::Result CPrintManager::Run()
+{
+    if (QPrinterInfo::availablePrinterNames().isEmpty()) {
+        QMessageBox::warning(m_parent, QString(), Text(kNoPrinter));
+        return Refused;
+    }
+    if (!m_document)
+        return Refused;
+    if (!(m_document->GetPermissions() & kPrintPermission)) {
+        QMessageBox::information(m_parent, QString(), Text(kProtected));
+        return Refused;
+    }
+    PrintSettings settings;
+    settings.currentPage = m_currentPage;
+    CPrintDialog dialog(settings, m_document->CountPages(), m_parent);
+    if (dialog.exec() != QDialog::Accepted)
+        return NotPrinted;
+    return PrintWith(dialog.Settings());
+}
+
+QPageLayout CPrintManager::SheetLayout(const PrintSettings& settings)
+{
+    // The printer object only measures: nothing is ever painted through it.
+    QPrinter printer(QPrinterInfo::printerInfo(settings.printer), QPrinter::ScreenResolution);
+    if (settings.paperId >= 0)
+        printer.setPageSize(QPageSize(static_cast<QPageSize::PageSizeId>(settings.paperId)));
+    // A booklet's sheets are folded across their long side: two pages side by side.
+    const bool landscape = settings.landscape || settings.sizeMode == PrintSizeMode::Booklet;
+    printer.setPageOrientation(landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+    QPageLayout layout = printer.pageLayout();
+    layout.setUnits(QPageLayout::Point);
+    layout.setMargins(layout.minimumMargins());
+    return layout;
+}
+
+CPrintManager::Result CPrintManager::PrintWith(const PrintSettings& settings)
+{
+    const QPageLayout layout = SheetLayout(settings);
+    const QList<PrintSheet> sheets =
+        PrintPlan::Build(settings, layout.fullRectPoints().size(), layout.paintRect(QPageLayout::Point),
+                         PageSizes(m_document), PrintRange::Pages(settings, m_document->CountPages()));
+    CPrintJob job(m_document, settings, layout.fullRectPoints().size());
+    QProgressDialog progress(Text(kProgressTitle), Text(kCancelButton), 0, std::max<int>(1, sheets.size()), m_parent);
+    progress.setWindowTitle(Text(kDialogTitle));
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(0);
+    QObject::connect(&job, &CPrintJob::SheetPrinted, &progress, [&progress](int done, int total) {
+        progress.setLabelText(Text(kProgressSheet).arg(done).arg(total));
+        progress.setValue(done);
+    });
+    QObject::connect(&progress, &QProgressDialog::canceled, &job, &CPrintJob::Cancel);
+    progress.show();
+    const CPrintJob::Result result = job.Run(sheets, m_title);
+    progress.reset();
+    if (result == CPrintJob::Result::Failed) {
+        QMessageBox::warning(m_parent, Text(kDialogTitle), Text(kFailed).arg(job.Error()));
+        return NotPrinted;
+    }
+    return result == CPrintJob::Result::Completed ? Printed : NotPrinted;
+}

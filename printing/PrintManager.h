@@ -1,0 +1,33 @@
+#pragma once
+// One print command from start to end: checks that there is a printer and that the document
+// may be printed, asks the print dialog, plans the sheets and runs the job under a progress
+// dialog with cancel.
+#include <QPageLayout>
+#include <QString>
+
+#include "printing/PrintSettings.h"
+
+class IPD_Document;
+class QWidget;
+
+class CPrintManager {
+public:
+    enum Result { Refused = -1, NotPrinted = 0, Printed = 1 };
+
+    // currentPage: 0-based page the view shows; title: the name the queue shows for the job.
+    CPrintManager(IPD_Document* document, int currentPage, const QString& title, QWidget* parent);
+
+    Result Run();
+
+    // The sheets of settings: size and the part the printer reaches, in points. Paper -1 keeps
+    // the printer's own paper.
+    static QPageLayout SheetLayout(const PrintSettings& settings);
+
+private:
+    Result PrintWith(const PrintSettings& settings);
+
+    IPD_Document* m_document = nullptr;
+    int m_currentPage = 0;
+    QString m_title;
+    QWidget* m_parent = nullptr;
+};

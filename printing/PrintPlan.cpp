@@ -1,0 +1,242 @@
+#include "printing/PrintPlan.h"
+
+#include <QPoint>
+
+#include <algorithm>
+#include <cmath>
+
+namespace PrintPlan {
+namespace {
+
+double ScaleFor(const PrintSettings& settings, const QSizeF& page, const QRectF& area)
+{
+    const double fit = std::min(area.width() / page.width(), area.height() / page.height());
+    switch (settings.sizeMode) {
+    case PrintSizeMode::ActualSize: return 1.0;
+    case PrintSizeMode::Fit:
+    case PrintSizeMode::MultiplePerSheet:
+    case PrintSizeMode::Booklet: return fit;
+    case PrintSizeMode::Poster: return settings.posterScale;
+    case PrintSizeMode::ShrinkOversized: return std::min(1.0, fit);
+    case PrintSizeMode::CustomScale: return settings.scale > 0 ? settings.scale : 1.0;
+    }
+    return 1.0;
+}
+
+// A landscape page on portrait paper (or the other way) is turned a quarter clockwise when
+// asked, so that it uses the paper as it is.
+int TurnsFor(const PrintSettings& settings, const QSizeF& page, const QRectF& area)
+{
+    if (!settings.autoRotate || page.width() == page.height() || area.width() == area.height())
+        return 0;
+    return (page.width() > page.height()) != (area.width() > area.height()) ? 1 : 0;
+}
+
+PrintPlacement Place(const PrintSettings& settings, int pageIndex, QSizeF page, const QRectF& area)
+{
+    PrintPlacement placement;
+    placement.page = pageIndex;
+    placement.quarterTurns = TurnsFor(settings, page, area);
+    if (placement.quarterTurns % 2)
+        page.transpose();
+    const double scale = ScaleFor(settings, page, area);
+    const QSizeF size = page * scale;
+    QPointF topLeft = area.topLeft();
+    if (settings.centre)
+        topLeft = area.center() - QPointF(size.width() / 2, size.height() / 2);
+    placement.rect = QRectF(topLeft, size);
+    return placement;
+}
+
+// One page per sheet.
+QList<PrintSheet> PageSheets(const PrintSettings& settings, const QRectF& area, const QList<QSizeF>& pageSizes,
+                             const QList<int>& pages)
+{
+    QList<PrintSheet> sheets;
+    for (int page : pages) {
+        if (page < 0 || page >= pageSizes.size() || pageSizes[page].isEmpty())
+            continue;
+        PrintSheet one;
+        one.placements.append(Place(settings, page, pageSizes[page], area));
+        sheets.append(one);
+    }
+    return sheets;
+}
+
+// The cell of the k-th page of a sheet with several pages.
+QPoint CellOf(const PrintSettings& settings, int k)
+{
+    const int columns = settings.columns;
+    const int rows = settings.rows;
+    switch (settings.order) {
+    case PrintPageOrder::Across: return {k % columns, k / columns};
+    case PrintPageOrder::AcrossFromRight: return {columns - 1 - k % columns, k / columns};
+    case PrintPageOrder::Down: return {k / rows, k % rows};
+    case PrintPageOrder::DownFromRight: return {columns - 1 - k / rows, k % rows};
+    }
+    return {0, 0};
+}
+
+QList<PrintSheet> GridSheets(const PrintSettings& settings, const QRectF& printable, const QList<QSizeF>& pageSizes,
+                             const QList<int>& pages)
+{
+    const int columns = std::max(1, settings.columns);
+    const int rows = std::max(1, settings.rows);
+    const int perSheet = columns * rows;
+    const QRectF area =
+        printable.adjusted(settings.sheetMargin, settings.sheetMargin, -settings.sheetMargin, -settings.sheetMargin);
+    const QSizeF cell((area.width() - settings.cellGap * (columns - 1)) / columns,
+                      (area.height() - settings.cellGap * (rows - 1)) / rows);
+    QList<PrintSheet> sheets;
+    if (cell.width() <= 0 || cell.height() <= 0)
+        return sheets;
+    PrintSettings inCell = settings;
+    inCell.centre = true;
+    int k = 0;
+    for (int page : pages) {
+        const bool blank = page == -1;  // a cell left empty (a booklet's padding)
+        if (!blank && (page < 0 || page >= pageSizes.size() || pageSizes[page].isEmpty()))
+            continue;
+        if (k % perSheet == 0)
+            sheets.append(PrintSheet());
+        if (blank) {
+            ++k;
+            continue;
+        }
+        const QPoint at = CellOf(settings, k % perSheet);
+        const QRectF box(area.left() + at.x() * (cell.width() + settings.cellGap),
+                         area.top() + at.y() * (cell.height() + settings.cellGap), cell.width(), cell.height());
+        PrintPlacement placement = Place(inCell, page, pageSizes[page], box);
+        placement.border = settings.pageBorders;
+        sheets.last().placements.append(placement);
+        ++k;
+    }
+    // Reversed, the last sheet comes first; each sheet keeps its own order.
+    if (settings.reverse)
+        std::reverse(sheets.begin(), sheets.end());
+    return sheets;
+}
+
+// The frame a poster tile keeps free for its cut marks.
+constexpr double kMarkMargin = 14.4;  // 0.2 inch
+
+int TilesFor(double length, double tile, double overlap)
+{
+    if (length <= overlap)
+        return std::max(1, static_cast<int>(std::ceil(length / tile)));
+    return std::max(1, static_cast<int>(std::ceil((length - overlap) / (tile - overlap))));
+}
+
+// Corner marks in the frame of a tile: where the sheet is cut.
+QList<QLineF> CornerMarks(const QRectF& tile)
+{
+    const double m = kMarkMargin;
+    QList<QLineF> marks;
+    for (const QPointF& corner : {tile.topLeft(), tile.topRight(), tile.bottomLeft(), tile.bottomRight()}) {
+        const double dx = corner.x() == tile.left() ? -m : m;
+        const double dy = corner.y() == tile.top() ? -m : m;
+        marks.append(QLineF(corner, corner + QPointF(dx, 0)));
+        marks.append(QLineF(corner, corner + QPointF(0, dy)));
+    }
+    return marks;
+}
+
+QList<PrintSheet> PosterSheets(const PrintSettings& settings, const QRectF& printable, const QList<QSizeF>& pageSizes,
+                               const QList<int>& pages)
+{
+    const double margin = settings.posterCutMarks ? kMarkMargin : 0;
+    const QRectF tile = printable.adjusted(margin, margin, -margin, -margin);
+    QList<PrintSheet> sheets;
+    if (tile.isEmpty())
+        return sheets;
+    const double overlap = std::clamp(settings.posterOverlap, 0.0, std::min(tile.width(), tile.height()) / 2);
+    for (int page : pages) {
+        if (page < 0 || page >= pageSizes.size() || pageSizes[page].isEmpty())
+            continue;
+        const QSizeF size = pageSizes[page];
+        const bool fits = size.width() <= printable.width() && size.height() <= printable.height();
+        const double scale = settings.tileLargePagesOnly && fits ? 1.0 : std::max(settings.posterScale, 0.01);
+        const QSizeF poster = size * scale;
+        const int columns = TilesFor(poster.width(), tile.width(), overlap);
+        const int rows = TilesFor(poster.height(), tile.height(), overlap);
+        const QSizeF step(tile.width() - overlap, tile.height() - overlap);
+        // Centred, the poster's spare room is shared by its outer edges.
+        QPointF origin = tile.topLeft();
+        if (settings.centre)
+            origin += QPointF((step.width() * columns + overlap - poster.width()) / 2,
+                              (step.height() * rows + overlap - poster.height()) / 2);
+        for (int row = 0; row < rows; ++row)
+            for (int column = 0; column < columns; ++column) {
+                PrintPlacement placement;
+                placement.page = page;
+                placement.rect = QRectF(origin - QPointF(step.width() * column, step.height() * row), poster);
+                placement.clip = tile;
+                PrintSheet sheet;
+                sheet.placements.append(placement);
+                if (settings.posterCutMarks)
+                    sheet.marks = CornerMarks(tile);
+                sheets.append(sheet);
+            }
+    }
+    return sheets;
+}
+
+}  // namespace
+
+QList<int> BookletOrder(const QList<int>& pages, bool leftBinding, int sides)
+{
+    QList<int> padded = pages;
+    if (padded.size() == 1)
+        return leftBinding ? QList<int>{-1, padded[0]} : QList<int>{padded[0], -1};
+    while (padded.size() % 4)
+        padded.append(-1);
+    const int count = static_cast<int>(padded.size());
+    QList<int> order;
+    // Outer sheet first: (1, n), (n - 1, 2), (3, n - 2) …; a left binding swaps each pair.
+    for (int side = 0; side < count / 2; ++side) {
+        // Sides alternate front and back; one-sided printing keeps one kind.
+        if ((sides == 1 && side % 2 == 1) || (sides == 2 && side % 2 == 0))
+            continue;
+        const int a = side % 2 == 0 ? side : count - 1 - side;
+        const int b = side % 2 == 0 ? count - 1 - side : side;
+        order << padded[leftBinding ? b : a] << padded[leftBinding ? a : b];
+    }
+    return order;
+}
+
+QList<PrintSheet> Build(const PrintSettings& settings, const QSizeF& sheet, const QRectF& printable,
+                        const QList<QSizeF>& pageSizes, const QList<int>& pages)
+{
+    const QRectF area = printable.isEmpty() ? QRectF(QPointF(0, 0), sheet) : printable;
+    QList<PrintSheet> once;
+    if (settings.sizeMode == PrintSizeMode::MultiplePerSheet) {
+        once = GridSheets(settings, area, pageSizes, pages);
+    } else if (settings.sizeMode == PrintSizeMode::Booklet) {
+        PrintSettings halves = settings;
+        halves.columns = 2;
+        halves.rows = 1;
+        halves.order = PrintPageOrder::Across;
+        halves.reverse = false;
+        once = GridSheets(halves, area, pageSizes,
+                          BookletOrder(pages, settings.bookletLeftBinding, settings.bookletSides));
+    } else if (settings.sizeMode == PrintSizeMode::Poster) {
+        once = PosterSheets(settings, area, pageSizes, pages);
+    } else {
+        once = PageSheets(settings, area, pageSizes, pages);
+    }
+    // The printer gets every copy as sheets of its own, so the order is ours and no driver's:
+    // collated 1 2 3 1 2 3, uncollated 1 1 2 2 3 3.
+    const int copies = std::clamp(settings.copies, 1, kMaxPrintCopies);
+    QList<PrintSheet> sheets;
+    if (settings.collate) {
+        for (int copy = 0; copy < copies; ++copy)
+            sheets += once;
+    } else {
+        for (const PrintSheet& one : once)
+            for (int copy = 0; copy < copies; ++copy)
+                sheets.append(one);
+    }
+    return sheets;
+}
+
+}  // namespace PrintPlan

@@ -1,0 +1,102 @@
+#pragma once
+// Every choice of one print run, from the dialog to the last sheet. Nothing is stored between
+// runs: each run starts from these defaults.
+#include <QList>
+#include <QString>
+
+enum class PrintRangeKind { AllPages = 0, CurrentView = 1, CurrentPage = 2, Custom = 3 };
+enum class PrintSizeMode {
+    ActualSize = 0,
+    Fit = 1,
+    ShrinkOversized = 2,
+    MultiplePerSheet = 3,
+    CustomScale = 4,
+    Poster = 5,
+    Booklet = 6
+};
+// Where the next page of a sheet with several pages goes.
+enum class PrintPageOrder { Across = 0, AcrossFromRight = 1, Down = 2, DownFromRight = 3 };
+enum class PrintSubset { All = 0, Odd = 1, Even = 2 };
+
+struct PrintSettings {
+    QString printer;
+    // The paper's QPageSize::PageSizeId, or -1: the printer's own paper is left as it is.
+    int paperId = -1;
+    bool landscape = false;
+
+    PrintRangeKind rangeKind = PrintRangeKind::AllPages;
+    QString rangeText;
+    int currentPage = 0;  // 0-based: the page the view shows
+    PrintSubset subset = PrintSubset::All;
+    bool reverse = false;
+
+    int copies = 1;
+    bool collate = true;
+
+    PrintSizeMode sizeMode = PrintSizeMode::Fit;
+    double scale = 1.0;  // custom scale as a factor (1.5 = 150 %)
+    // Several pages per sheet: the grid, the order of its cells, a frame around every page.
+    int columns = 2;
+    int rows = 1;
+    PrintPageOrder order = PrintPageOrder::Across;
+    bool pageBorders = false;
+    double cellGap = 14.4;  // points between cells (0.2 inch)
+    double sheetMargin = 1.44;  // points kept free inside the printable area (0.02 inch)
+
+    // A booklet: sheets folded in the middle, two pages on each side of landscape paper.
+    bool bookletLeftBinding = true;
+    int bookletSides = 0;  // 0 both sides, 1 front sides only, 2 back sides only
+
+    // A poster: each page enlarged by posterScale across tiles that overlap by posterOverlap
+    // points, with cut marks in a 0.2-inch frame; tileLargePagesOnly prints pages that fit the
+    // paper as they are.
+    double posterScale = 2.0;
+    double posterOverlap = 0.36;
+    bool posterCutMarks = false;
+    bool tileLargePagesOnly = false;
+
+    bool autoRotate = true;
+    bool centre = true;
+    bool grey = false;
+    bool printAsImage = false;
+    // The resolution of every page printed as an image; a deliberate figure, not a device default.
+    int imageDpi = 300;
+};
+
+// The grid of a pages-per-sheet choice (2, 4, 6, 9 or 16) on portrait or landscape paper:
+// the longer side of the sheet takes the larger count.
+inline void GridForPagesPerSheet(int pages, bool landscape, int* columns, int* rows)
+{
+    int a = 1, b = pages;  // a across, b down on portrait paper
+    switch (pages) {
+    case 2:
+        a = 1;
+        b = 2;
+        break;
+    case 4:
+        a = 2;
+        b = 2;
+        break;
+    case 6:
+        a = 2;
+        b = 3;
+        break;
+    case 9:
+        a = 3;
+        b = 3;
+        break;
+    case 16:
+        a = 4;
+        b = 4;
+        break;
+    default:
+        a = 1;
+        b = 1;
+        break;
+    }
+    *columns = landscape ? b : a;
+    *rows = landscape ? a : b;
+}
+
+// The copies box and the job accept the same counts.
+inline constexpr int kMaxPrintCopies = 999;

@@ -1,0 +1,86 @@
+#pragma once
+// The texts of printing. New texts live in the program's section; the range and subset texts
+// are shared with the page-editing section that held them first.
+#include <QString>
+
+#include "services/LangService.h"
+
+namespace PrintText {
+
+enum : unsigned {
+    kDialogTitle = 64600,
+    kPrinter = 64601,
+    kPaper = 64602,
+    kPrinterPaper = 64603,
+    kPagesGroup = 64604,
+    kCopies = 64605,
+    kCollate = 64606,
+    kSizeGroup = 64607,
+    kFit = 64608,
+    kActualSize = 64609,
+    kShrink = 64610,
+    kCustomScale = 64611,
+    kAutoRotate = 64612,
+    kCentre = 64613,
+    kGrey = 64614,
+    kAsImage = 64615,
+    kReverse = 64616,
+    kPrintButton = 64617,
+    kCancelButton = 64618,
+    kNoPrinter = 64619,
+    kFailed = 64620,
+    kProgressTitle = 64621,
+    kProgressSheet = 64622,
+    kRangeTip = 64623,
+    kSubset = 64624,
+    kRange = 64625,
+    kOrientation = 64626,
+    kPortrait = 64627,
+    kLandscape = 64628,
+    kMultiple = 64629,
+    kPagesPerSheet = 64630,
+    kPageOrder = 64631,
+    kPageBorders = 64632,
+    kBooklet = 64633,
+    kBinding = 64634,
+    kBookletSides = 64635,
+    kPoster = 64636,
+    kTileScale = 64637,
+    kOverlap = 64638,
+    kCutMarks = 64639,
+    kLargePagesOnly = 64640,
+    // Shared with older sections.
+    kAllPages = 34285,
+    kCurrentPage = 34286,
+    kCustomRange = 34287,
+    kProtected = 34135,
+};
+
+// Texts of the page-editing section.
+enum : unsigned {
+    kBindingLeft = 142,
+    kBindingRight = 143,
+    kBothSides = 144,
+    kFrontSides = 145,
+    kBackSides = 146,
+    kOrderAcross = 148,
+    kOrderAcrossFromRight = 149,
+    kOrderDown = 150,
+    kOrderDownFromRight = 151,
+    kInvalidRange = 154,
+    kSubsetAll = 156,
+    kSubsetOdd = 157,
+    kSubsetEven = 158,
+};
+
+inline QString Text(unsigned id)
+{
+    return LangText(id);
+}
+
+inline QString EditText(unsigned id)
+{
+    return LoadLangString("OrvPDFEdt", id);
+}
+
+}  // namespace PrintText

@@ -1,0 +1,35 @@
+#pragma once
+// A CUPS server of the tests' own: cupsd with its configuration, spool and queues in a private
+// folder, listening on a free port of 127.0.0.1 only, and this process's CUPS calls pointed at
+// it (never at the machine's own server). A queue prints into a file: its sheets arrive there
+// as the PDF the program sent.
+#include <QProcess>
+#include <QString>
+#include <QTemporaryDir>
+
+class CupsServer {
+public:
+    CupsServer();
+    ~CupsServer();
+
+    // Starts cupsd and waits until it answers; false (with the reason in Error) when it cannot.
+    bool Start();
+    // Adds an enabled queue that writes every job into OutputPath(name).
+    bool AddFileQueue(const QString& name);
+    QString OutputPath(const QString& name) const;
+    // Makes the queue refuse new jobs (cupsreject).
+    bool RejectJobs(const QString& name);
+    // Every job the queue has had, finished or not.
+    int JobCount(const QString& name) const;
+    // Waits until the queue has no pending job; false when the server stopped answering.
+    bool WaitUntilIdle(const QString& name) const;
+    QString Error() const { return m_error; }
+
+private:
+    bool WriteConfiguration();
+
+    QTemporaryDir m_root;
+    QProcess m_cupsd;
+    int m_port = 0;
+    QString m_error;
+};

@@ -1,0 +1,292 @@
+// The pages a run takes and where they land, without a printer.
+#include <gtest/gtest.h>
+
+#include "printing/PrintPlan.h"
+#include "printing/PrintRange.h"
+
+namespace {
+
+PrintSettings Range(PrintRangeKind kind, const QString& text = QString(), int current = 0)
+{
+    PrintSettings settings;
+    settings.rangeKind = kind;
+    settings.rangeText = text;
+    settings.currentPage = current;
+    return settings;
+}
+
+QList<int> PagesOf(const QList<PrintSheet>& sheets)
+{
+    QList<int> pages;
+    for (const PrintSheet& sheet : sheets)
+        for (const PrintPlacement& placement : sheet.placements)
+            pages.append(placement.page);
+    return pages;
+}
+
+const QSizeF kA4(595.28, 841.89);
+const QSizeF kLetter(612, 792);
+
+}  // namespace
+
+TEST(PrintRange, TheCurrentPageOrViewIsThatOnePage)
+{
+    for (PrintRangeKind kind : {PrintRangeKind::CurrentPage, PrintRangeKind::CurrentView}) {
+        EXPECT_EQ(PrintRange::Pages(Range(kind, QString(), 4), 10), QList<int>{4});
+        EXPECT_EQ(PrintRange::Pages(Range(kind, QString(), 0), 10), QList<int>{0});
+    }
+}
+
+TEST(PrintRange, TypedRangesInPrintOrder)
+{
+    struct Case {
+        const char* text;
+        int pageCount;
+        QList<int> pages;
+    };
+    const Case cases[] = {
+        {"2-4,7", 10, {1, 2, 3, 6}}, {"10-8", 10, {9, 8, 7}}, {"3,", 10, {2}},
+        {"1 - 3", 10, {0, 1, 2}},    {"1,1", 10, {0, 0}},     {"2,4-8,9-11", 11, {1, 3, 4, 5, 6, 7, 8, 9, 10}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_TRUE(PrintRange::IsValid(QString::fromLatin1(c.text), c.pageCount)) << c.text;
+        EXPECT_EQ(PrintRange::Pages(Range(PrintRangeKind::Custom, QString::fromLatin1(c.text)), c.pageCount), c.pages)
+            << c.text;
+    }
+}
+
+TEST(PrintRange, MalformedOrOutOfRangeTextsAreRefused)
+{
+    for (const char* text : {"", "-3", ",3", "3-", "1,,3", "1--3", "1,-3", "11", "0", "3-12", "12-3", "a", "2;3"})
+        EXPECT_FALSE(PrintRange::IsValid(QString::fromLatin1(text), 10)) << text;
+    EXPECT_FALSE(PrintRange::IsValid(QStringLiteral("2,4-8,9-11"), 10));
+    // While typing, a text that is not valid yet shows every page.
+    EXPECT_EQ(PrintRange::Pages(Range(PrintRangeKind::Custom, QStringLiteral("3-")), 4), (QList<int>{0, 1, 2, 3}));
+}
+
+TEST(PrintRange, OddEvenAndReverse)
+{
+    PrintSettings settings = Range(PrintRangeKind::Custom, QStringLiteral("1-5"));
+    settings.subset = PrintSubset::Odd;
+    EXPECT_EQ(PrintRange::Pages(settings, 10), (QList<int>{0, 2, 4}));
+    settings.subset = PrintSubset::Even;
+    settings.reverse = true;
+    EXPECT_EQ(PrintRange::Pages(settings, 10), (QList<int>{3, 1}));
+    EXPECT_TRUE(PrintRange::Pages(settings, 0).isEmpty());
+}
+
+TEST(PrintPlan, CopiesCollatedOrNot)
+{
+    PrintSettings settings;
+    settings.copies = 3;
+    const QList<QSizeF> sizes(3, kLetter);
+    const QList<int> pages{0, 1, 2};
+    EXPECT_EQ(PagesOf(PrintPlan::Build(settings, kA4, QRectF(), sizes, pages)),
+              (QList<int>{0, 1, 2, 0, 1, 2, 0, 1, 2}));
+    settings.collate = false;
+    EXPECT_EQ(PagesOf(PrintPlan::Build(settings, kA4, QRectF(), sizes, pages)),
+              (QList<int>{0, 0, 0, 1, 1, 1, 2, 2, 2}));
+}
+
+TEST(PrintPlan, TheMostCopiesTheDialogOffersAreAllPrinted)
+{
+    PrintSettings settings;
+    settings.copies = kMaxPrintCopies;
+    EXPECT_EQ(PrintPlan::Build(settings, kA4, QRectF(), {kLetter}, {0}).size(), kMaxPrintCopies);
+}
+
+TEST(PrintPlan, FitActualShrinkAndCustomScale)
+{
+    PrintSettings settings;
+    const QRectF sheet(QPointF(0, 0), kA4);
+    auto placed = [&](PrintSizeMode mode, QSizeF page) {
+        settings.sizeMode = mode;
+        return PrintPlan::Build(settings, kA4, sheet, {page}, {0}).value(0).placements.value(0);
+    };
+    const PrintPlacement fit = placed(PrintSizeMode::Fit, kLetter);
+    EXPECT_NEAR(fit.rect.width(), kA4.width(), 0.01);
+    EXPECT_NEAR(fit.rect.center().y(), kA4.height() / 2, 0.01);
+    EXPECT_EQ(fit.quarterTurns, 0);
+    EXPECT_NEAR(placed(PrintSizeMode::ActualSize, kLetter).rect.width(), 612, 0.01);
+    EXPECT_NEAR(placed(PrintSizeMode::ShrinkOversized, QSizeF(100, 100)).rect.width(), 100, 0.01);
+    EXPECT_NEAR(placed(PrintSizeMode::ShrinkOversized, kLetter).rect.width(), kA4.width(), 0.01);
+    settings.scale = 0.5;
+    EXPECT_NEAR(placed(PrintSizeMode::CustomScale, kLetter).rect.width(), 306, 0.01);
+    // A landscape page turns to use portrait paper; without auto-rotate it shrinks to the width.
+    const PrintPlacement turned = placed(PrintSizeMode::Fit, QSizeF(792, 612));
+    EXPECT_EQ(turned.quarterTurns, 1);
+    EXPECT_NEAR(turned.rect.width(), kA4.width(), 0.01);
+    settings.autoRotate = false;
+    EXPECT_EQ(placed(PrintSizeMode::Fit, QSizeF(792, 612)).quarterTurns, 0);
+    // Not centred: the page keeps to the top-left corner of the printable area.
+    settings.centre = false;
+    EXPECT_EQ(placed(PrintSizeMode::ActualSize, QSizeF(100, 100)).rect.topLeft(), QPointF(0, 0));
+}
+
+TEST(PrintPlan, SeveralPagesPerSheetInTheChosenOrder)
+{
+    PrintSettings settings;
+    settings.sizeMode = PrintSizeMode::MultiplePerSheet;
+    GridForPagesPerSheet(4, false, &settings.columns, &settings.rows);
+    const QList<QSizeF> sizes(5, kLetter);
+    const QRectF sheet(QPointF(0, 0), kA4);
+    struct Case {
+        PrintPageOrder order;
+        QList<QPoint> cells;  // column, row of pages 1 … 4
+    };
+    const Case cases[] = {
+        {PrintPageOrder::Across, {{0, 0}, {1, 0}, {0, 1}, {1, 1}}},
+        {PrintPageOrder::AcrossFromRight, {{1, 0}, {0, 0}, {1, 1}, {0, 1}}},
+        {PrintPageOrder::Down, {{0, 0}, {0, 1}, {1, 0}, {1, 1}}},
+        {PrintPageOrder::DownFromRight, {{1, 0}, {1, 1}, {0, 0}, {0, 1}}},
+    };
+    for (const Case& c : cases) {
+        settings.order = c.order;
+        const QList<PrintSheet> sheets = PrintPlan::Build(settings, kA4, sheet, sizes, {0, 1, 2, 3, 4});
+        ASSERT_EQ(sheets.size(), 2);
+        ASSERT_EQ(sheets[0].placements.size(), 4);
+        EXPECT_EQ(PagesOf({sheets[1]}), QList<int>{4});
+        for (int i = 0; i < 4; ++i) {
+            const QPointF centre = sheets[0].placements[i].rect.center();
+            const QPoint cell(centre.x() > kA4.width() / 2 ? 1 : 0, centre.y() > kA4.height() / 2 ? 1 : 0);
+            EXPECT_EQ(cell, c.cells[i]) << "order " << static_cast<int>(c.order) << " page " << i + 1;
+            EXPECT_LT(sheets[0].placements[i].rect.width(), kA4.width() / 2);
+        }
+    }
+}
+
+TEST(PrintPlan, ReversedSheetsKeepTheirOwnOrder)
+{
+    PrintSettings settings;
+    settings.sizeMode = PrintSizeMode::MultiplePerSheet;
+    settings.columns = 2;
+    settings.rows = 2;
+    settings.reverse = true;
+    const QList<int> pages = PrintRange::Pages(settings, 7);
+    EXPECT_EQ(pages, (QList<int>{0, 1, 2, 3, 4, 5, 6}));
+    const QList<PrintSheet> sheets = PrintPlan::Build(settings, kA4, QRectF(), QList<QSizeF>(7, kLetter), pages);
+    ASSERT_EQ(sheets.size(), 2);
+    EXPECT_EQ(PagesOf({sheets[0]}), (QList<int>{4, 5, 6}));
+    EXPECT_EQ(PagesOf({sheets[1]}), (QList<int>{0, 1, 2, 3}));
+}
+
+TEST(PrintPlan, PagesPerSheetGrids)
+{
+    struct Case {
+        int pages;
+        bool landscape;
+        int columns, rows;
+    };
+    const Case cases[] = {{2, false, 1, 2}, {2, true, 2, 1}, {4, false, 2, 2}, {6, false, 2, 3},
+                          {6, true, 3, 2},  {9, true, 3, 3}, {16, false, 4, 4}};
+    for (const Case& c : cases) {
+        int columns = 0, rows = 0;
+        GridForPagesPerSheet(c.pages, c.landscape, &columns, &rows);
+        EXPECT_EQ(columns, c.columns) << c.pages << " landscape " << c.landscape;
+        EXPECT_EQ(rows, c.rows) << c.pages << " landscape " << c.landscape;
+    }
+}
+
+TEST(PrintPlan, BordersAreAskedForEveryPageOfTheGrid)
+{
+    PrintSettings settings;
+    settings.sizeMode = PrintSizeMode::MultiplePerSheet;
+    settings.pageBorders = true;
+    const QList<PrintSheet> sheets = PrintPlan::Build(settings, kA4, QRectF(), QList<QSizeF>(2, kLetter), {0, 1});
+    ASSERT_EQ(sheets.size(), 1);
+    for (const PrintPlacement& placement : sheets[0].placements)
+        EXPECT_TRUE(placement.border);
+}
+
+TEST(PrintPlan, BookletSidesPairThePagesSoThatTheFoldedSheetsReadInOrder)
+{
+    struct Case {
+        int pages;
+        bool leftBinding;
+        int sides;
+        QList<int> order;  // 1-based pages, 0 a blank side
+    };
+    const Case cases[] = {
+        {8, false, 0, {1, 8, 7, 2, 3, 6, 5, 4}},
+        {8, true, 0, {8, 1, 2, 7, 6, 3, 4, 5}},
+        {5, false, 0, {1, 0, 0, 2, 3, 0, 5, 4}},
+        {5, false, 1, {1, 0, 3, 0}},
+        {5, false, 2, {0, 2, 5, 4}},
+        {1, false, 0, {1, 0}},
+        {1, true, 0, {0, 1}},
+        {0, true, 0, {}},
+    };
+    for (const Case& c : cases) {
+        QList<int> pages;
+        for (int i = 0; i < c.pages; ++i)
+            pages.append(i);
+        QList<int> expected;
+        for (int page : c.order)
+            expected.append(page - 1);
+        EXPECT_EQ(PrintPlan::BookletOrder(pages, c.leftBinding, c.sides), expected)
+            << c.pages << " pages, left " << c.leftBinding << ", sides " << c.sides;
+    }
+}
+
+TEST(PrintPlan, ABookletSheetHoldsTwoPagesAndLeavesBlankSidesEmpty)
+{
+    PrintSettings settings;
+    settings.sizeMode = PrintSizeMode::Booklet;
+    settings.bookletLeftBinding = false;
+    const QSizeF landscape(841.89, 595.28);
+    const QList<PrintSheet> sheets =
+        PrintPlan::Build(settings, landscape, QRectF(), QList<QSizeF>(3, kLetter), {0, 1, 2});
+    ASSERT_EQ(sheets.size(), 2);  // 3 pages and a blank: 1 4 | 3 2
+    ASSERT_EQ(sheets[0].placements.size(), 1);
+    EXPECT_EQ(sheets[0].placements[0].page, 0);
+    EXPECT_LT(sheets[0].placements[0].rect.right(), landscape.width() / 2);
+    ASSERT_EQ(sheets[1].placements.size(), 2);
+    EXPECT_EQ(sheets[1].placements[0].page, 2);
+    EXPECT_EQ(sheets[1].placements[1].page, 1);
+    EXPECT_GT(sheets[1].placements[1].rect.left(), landscape.width() / 2);
+}
+
+TEST(PrintPlan, PosterTilesOverlapAndCoverTheEnlargedPage)
+{
+    PrintSettings settings;
+    settings.sizeMode = PrintSizeMode::Poster;
+    settings.posterOverlap = 0;
+    settings.centre = false;
+    const QRectF sheet(QPointF(0, 0), kLetter);
+    // A page the size of the paper at 200 % needs 2 × 2 tiles; three pages need 12 sheets.
+    settings.posterScale = 2.0;
+    QList<PrintSheet> sheets = PrintPlan::Build(settings, kLetter, sheet, {kLetter}, {0});
+    ASSERT_EQ(sheets.size(), 4);
+    EXPECT_EQ(sheets[1].placements[0].rect, QRectF(-612, 0, 1224, 1584)) << "second tile of the first row";
+    EXPECT_EQ(sheets[2].placements[0].rect, QRectF(0, -792, 1224, 1584)) << "first tile of the second row";
+    EXPECT_EQ(sheets[3].placements[0].clip, sheet);
+    EXPECT_EQ(PrintPlan::Build(settings, kLetter, sheet, QList<QSizeF>(3, kLetter), {0, 1, 2}).size(), 12);
+    settings.posterScale = 1.0;
+    EXPECT_EQ(PrintPlan::Build(settings, kLetter, sheet, {kLetter}, {0}).size(), 1);
+    // With an overlap each tile moves on by its width less the overlap.
+    settings.posterScale = 2.0;
+    settings.posterOverlap = 36;
+    sheets = PrintPlan::Build(settings, kLetter, sheet, {kLetter}, {0});
+    ASSERT_EQ(sheets.size(), 9);  // (1224 - 36) / (612 - 36) rounds up to 3 each way
+    EXPECT_EQ(sheets[1].placements[0].rect.left(), -(612 - 36));
+    // A page that fits the paper stays one tile at 100 % when only large pages are tiled.
+    settings.tileLargePagesOnly = true;
+    settings.posterOverlap = 0;
+    sheets = PrintPlan::Build(settings, kLetter, sheet, {kLetter, QSizeF(1224, 792)}, {0, 1});
+    ASSERT_EQ(sheets.size(), 1 + 4 * 2);  // the large page at 200 %: 2448 × 1584 on 612 × 792
+    EXPECT_EQ(sheets[0].placements[0].rect.size(), kLetter);
+}
+
+TEST(PrintPlan, PosterCutMarksKeepAFrameFree)
+{
+    PrintSettings settings;
+    settings.sizeMode = PrintSizeMode::Poster;
+    settings.posterCutMarks = true;
+    const QRectF sheet(QPointF(0, 0), kLetter);
+    const QList<PrintSheet> sheets = PrintPlan::Build(settings, kLetter, sheet, {kLetter}, {0});
+    ASSERT_FALSE(sheets.isEmpty());
+    EXPECT_EQ(sheets[0].placements[0].clip, sheet.adjusted(14.4, 14.4, -14.4, -14.4));
+    EXPECT_EQ(sheets[0].marks.size(), 8) << "two strokes at each corner";
+    for (const QLineF& mark : sheets[0].marks)
+        EXPECT_TRUE(sheet.contains(mark.p2())) << "marks stay on the paper";
+}

@@ -1,0 +1,68 @@
+#pragma once
+// Fixtures of the printing tests: the real program with a document open, a CUPS server of the
+// tests' own with a queue that prints into a file, and the printed file read back with the engine.
+#include <QList>
+#include <QMap>
+#include <QPointF>
+#include <QSizeF>
+#include <QString>
+#include <QStringList>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+class COrvendPDFApp;
+class CupsServer;
+class IDocument;
+class QWidget;
+
+namespace printtest {
+
+// A PDF of US Letter pages, each with one text line ("P1", "P2", … by default) at (72, 720).
+QString MakeTextPdf(const QString& path, const QStringList& pageTexts);
+QStringList NumberedTexts(int count);
+// The text of every page of a file as the engine reads it.
+QStringList PageTexts(const QString& path);
+// Page sizes of a file in points.
+QList<QSizeF> PageSizes(const QString& path);
+// The top-left corner of the first character of a page, in the engine's page coordinates.
+QPointF FirstCharCorner(const QString& path, int page);
+// The top-left corner of every word of a page ("P1" …), in the engine's page coordinates.
+QMap<QString, QPointF> WordCorners(const QString& path, int page);
+QString ScratchDir(const char* prefix);
+
+// Runs act on the first modal widget of type T that shows up while work() runs.
+template <typename T>
+void WhenModal(const std::function<void(T*)>& act, const std::function<void()>& work);
+void WhenModalWidget(const std::function<bool(QWidget*)>& act, const std::function<void()>& work);
+
+class PrintFixture : public testing::Test {
+protected:
+    static void SetUpTestSuite();
+    static void TearDownTestSuite();
+    void SetUp() override;
+    void TearDown() override;
+    IDocument* Open(const QString& path);
+    // Presses Ctrl+P in the document's page view.
+    void PressCtrlP(IDocument* document);
+
+    static CupsServer* Server();
+    std::unique_ptr<COrvendPDFApp> app;
+};
+
+}  // namespace printtest
+
+template <typename T>
+void printtest::WhenModal(const std::function<void(T*)>& act, const std::function<void()>& work)
+{
+    WhenModalWidget(
+        [&act](QWidget* widget) {
+            T* typed = qobject_cast<T*>(widget);
+            if (!typed)
+                return false;
+            act(typed);
+            return true;
+        },
+        work);
+}
