@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <functional>
 #include <limits>
 
 #include "engine/TextLayout.h"
@@ -400,65 +401,67 @@ void ParagraphLayout::AddOriginalGlyphs(const ParagraphState& state)
     const OriginalGeometry& geometry = *state.original;
     std::vector<CharMetrics> metrics;
     ShapeRuns(state, metrics);
-    std::vector<float> charX(static_cast<size_t>(state.Count()) + 1, 0);
-    for (const LaidOutLine& line : m_lines) {
-        GlyphRun run;
-        int runStyle = -1;
-        RunGlyph* lastGlyph = nullptr;
-        const auto flush = [&] {
-            if (runStyle >= 0 && !run.glyphs.empty())
-                m_fragment.runs.push_back(std::move(run));
-            runStyle = -1;
-        };
-        for (int k = line.first; k < line.contentEnd; ++k) {
-            const RichChar& ch = state.chars[static_cast<size_t>(k)];
-            if (IsBreakChar(ch))
-                continue;  // where MuPDF cut the line at a wide gap: no glyph
-            const PointF origin{geometry.chars[static_cast<size_t>(k)].origin.x + state.dx,
-                                geometry.chars[static_cast<size_t>(k)].origin.y + state.dy};
-            if (ch.style != runStyle) {
-                flush();
-                StartRun(run, state.styles[static_cast<size_t>(ch.style)], origin);
-                runStyle = ch.style;
-                lastGlyph = nullptr;
-            }
-            const CharMetrics& m = metrics[static_cast<size_t>(k)];
-            if (m.glyphs.empty() && lastGlyph) {
-                lastGlyph->text += ch.code;
-                continue;
-            }
-            bool firstOfChar = true;
-            for (const CharMetrics::Glyph& glyph : m.glyphs) {
-                RunGlyph placed;
-                placed.code = glyph.code;
-                placed.x = origin.x - run.origin.x + glyph.dx;
-                placed.rise = origin.y - run.origin.y + glyph.dy;
-                placed.visible = glyph.visible;
-                if (firstOfChar)
-                    placed.text = std::u32string(1, ch.code);
-                firstOfChar = false;
-                run.glyphs.push_back(placed);
-                lastGlyph = &run.glyphs.back();
-            }
-            charX[static_cast<size_t>(k)] = origin.x;
+    const auto placeOf = [&](int k) -> const PlacedChar& { return geometry.chars[static_cast<size_t>(k)]; };
+    for (const LaidOutLine& line : m_lines)
+        AddGlyphsAtPlaces(state, line, metrics, placeOf);
+}
+
+// The glyphs and underlines of a line whose characters keep the places placeOf gives (page text
+// that the edits did not touch), in runs that break where the style changes.
+void ParagraphLayout::AddGlyphsAtPlaces(const ParagraphState& state, const LaidOutLine& line,
+                                        const std::vector<CharMetrics>& metrics,
+                                        const std::function<const PlacedChar&(int)>& placeOf)
+{
+    GlyphRun run;
+    int runStyle = -1;
+    RunGlyph* lastGlyph = nullptr;
+    const auto flush = [&] {
+        if (runStyle >= 0 && !run.glyphs.empty())
+            m_fragment.runs.push_back(std::move(run));
+        runStyle = -1;
+    };
+    for (int k = line.first; k < line.contentEnd; ++k) {
+        const RichChar& ch = state.chars[static_cast<size_t>(k)];
+        if (IsBreakChar(ch))
+            continue;  // where MuPDF cut the line at a wide gap: no glyph
+        const PointF origin{placeOf(k).origin.x + state.dx, placeOf(k).origin.y + state.dy};
+        if (ch.style != runStyle) {
+            flush();
+            StartRun(run, state.styles[static_cast<size_t>(ch.style)], origin);
+            runStyle = ch.style;
+            lastGlyph = nullptr;
         }
-        flush();
+        const CharMetrics& m = metrics[static_cast<size_t>(k)];
+        if (m.glyphs.empty() && lastGlyph) {
+            lastGlyph->text += ch.code;
+            continue;
+        }
+        bool firstOfChar = true;
+        for (const CharMetrics::Glyph& glyph : m.glyphs) {
+            RunGlyph placedGlyph;
+            placedGlyph.code = glyph.code;
+            placedGlyph.x = origin.x - run.origin.x + glyph.dx;
+            placedGlyph.rise = origin.y - run.origin.y + glyph.dy;
+            placedGlyph.visible = glyph.visible;
+            if (firstOfChar)
+                placedGlyph.text = std::u32string(1, ch.code);
+            firstOfChar = false;
+            run.glyphs.push_back(placedGlyph);
+            lastGlyph = &run.glyphs.back();
+        }
     }
-    // Underlines set on page text that keeps its places.
-    for (const LaidOutLine& line : m_lines) {
-        for (int k = line.first; k < line.contentEnd; ++k) {
-            const TextStyle& style = state.StyleOf(k);
-            if (!style.underline || IsSpaceCharacter(static_cast<int>(state.chars[static_cast<size_t>(k)].code)))
-                continue;
-            const float size = EffectiveSize(style);
-            const float y = geometry.chars[static_cast<size_t>(k)].origin.y + state.dy +
-                (style.font ? style.font->UnderlinePosition() : -100) * size / 1000;
-            const float thickness = std::max(0.5f, (style.font ? style.font->UnderlineThickness() : 50) * size / 1000);
-            const FloatRect& box = geometry.chars[static_cast<size_t>(k)].box;
-            m_fragment.rules.push_back(
-                FilledRect{FloatRect{box.left + state.dx, y - thickness / 2, box.right + state.dx, y + thickness / 2},
-                           style.argb});
-        }
+    flush();
+    for (int k = line.first; k < line.contentEnd; ++k) {
+        const TextStyle& style = state.StyleOf(k);
+        if (!style.underline || IsSpaceCharacter(static_cast<int>(state.chars[static_cast<size_t>(k)].code)))
+            continue;
+        const float size = EffectiveSize(style);
+        const float y = placeOf(k).origin.y + state.dy +
+            (style.font ? style.font->UnderlinePosition() : -100) * size / 1000;
+        const float thickness = std::max(0.5f, (style.font ? style.font->UnderlineThickness() : 50) * size / 1000);
+        const FloatRect& box = placeOf(k).box;
+        m_fragment.rules.push_back(FilledRect{
+            FloatRect{box.left + state.dx, y - thickness / 2, box.right + state.dx, y + thickness / 2}, style.argb});
     }
 }
 
@@ -744,57 +747,7 @@ int ParagraphLayout::AddPlacedLine(const ParagraphState& state, int pageLine, in
     line.wrapped = line.end != line.contentEnd;
 
     // The page's glyphs at the page's places (a colour or underline given since shows).
-    GlyphRun run;
-    int runStyle = -1;
-    RunGlyph* lastGlyph = nullptr;
-    const auto flush = [&] {
-        if (runStyle >= 0 && !run.glyphs.empty())
-            m_fragment.runs.push_back(std::move(run));
-        runStyle = -1;
-    };
-    for (int k = line.first; k < line.contentEnd; ++k) {
-        const RichChar& ch = state.chars[static_cast<size_t>(k)];
-        if (IsBreakChar(ch))
-            continue;  // where MuPDF cut the line at a wide gap: no glyph
-        const PointF origin{placeOf(k).origin.x + state.dx, placeOf(k).origin.y + state.dy};
-        if (ch.style != runStyle) {
-            flush();
-            StartRun(run, state.styles[static_cast<size_t>(ch.style)], origin);
-            runStyle = ch.style;
-            lastGlyph = nullptr;
-        }
-        const CharMetrics& m = metrics[static_cast<size_t>(k)];
-        if (m.glyphs.empty() && lastGlyph) {
-            lastGlyph->text += ch.code;
-            continue;
-        }
-        bool firstOfChar = true;
-        for (const CharMetrics::Glyph& glyph : m.glyphs) {
-            RunGlyph placedGlyph;
-            placedGlyph.code = glyph.code;
-            placedGlyph.x = origin.x - run.origin.x + glyph.dx;
-            placedGlyph.rise = origin.y - run.origin.y + glyph.dy;
-            placedGlyph.visible = glyph.visible;
-            if (firstOfChar)
-                placedGlyph.text = std::u32string(1, ch.code);
-            firstOfChar = false;
-            run.glyphs.push_back(placedGlyph);
-            lastGlyph = &run.glyphs.back();
-        }
-    }
-    flush();
-    for (int k = line.first; k < line.contentEnd; ++k) {
-        const TextStyle& style = state.StyleOf(k);
-        if (!style.underline || IsSpaceCharacter(static_cast<int>(state.chars[static_cast<size_t>(k)].code)))
-            continue;
-        const float size = EffectiveSize(style);
-        const float y = placeOf(k).origin.y + state.dy +
-            (style.font ? style.font->UnderlinePosition() : -100) * size / 1000;
-        const float thickness = std::max(0.5f, (style.font ? style.font->UnderlineThickness() : 50) * size / 1000);
-        const FloatRect& box = placeOf(k).box;
-        m_fragment.rules.push_back(FilledRect{
-            FloatRect{box.left + state.dx, y - thickness / 2, box.right + state.dx, y + thickness / 2}, style.argb});
-    }
+    AddGlyphsAtPlaces(state, line, metrics, placeOf);
     m_lines.push_back(std::move(line));
     return m_lines.back().end;
 }

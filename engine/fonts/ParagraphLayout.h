@@ -3,6 +3,7 @@
 // paragraphs are shaped with their fonts (HarfBuzz for installed faces, the PDF widths for the
 // document's fonts) and broken into lines at spaces, hyphens and between CJK characters; original
 // paragraphs keep the page's own places, and edited ones the places of the lines no edit touched.
+#include <functional>
 #include <vector>
 
 #include "engine/EngineTypes.h"
@@ -55,6 +56,8 @@ private:
     // A line the edits did not touch, at the page's places; answers where the next line starts.
     int AddPlacedLine(const ParagraphState& state, int pageLine, int from, const std::vector<CharMetrics>& metrics);
     void AddOriginalGlyphs(const ParagraphState& state);
+    void AddGlyphsAtPlaces(const ParagraphState& state, const LaidOutLine& line, const std::vector<CharMetrics>& metrics,
+                           const std::function<const PlacedChar&(int)>& placeOf);
     void AddLineGlyphs(const ParagraphState& state, const LaidOutLine& line, const std::vector<CharMetrics>& metrics,
                        const std::vector<float>& charX, const std::vector<char>* hidden = nullptr);
 
