@@ -263,6 +263,24 @@ DocumentFont::GlyphPresence DocumentFont::ReadGlyph(unsigned glyph) const
 
 bool DocumentFont::CodeOfCharacter(char32_t character, GlyphCode* out)
 {
+    // Asked once for every character of every paragraph laid out; the answer depends only on the
+    // font's (unchanging) tables, so it is kept.
+    const auto known = m_codeOfCharacter.find(character);
+    if (known != m_codeOfCharacter.end()) {
+        if (known->second)
+            *out = *known->second;
+        return known->second.has_value();
+    }
+    GlyphCode code;
+    const bool found = FindCodeOfCharacter(character, &code);
+    m_codeOfCharacter.emplace(character, found ? std::optional<GlyphCode>(code) : std::nullopt);
+    if (found)
+        *out = code;
+    return found;
+}
+
+bool DocumentFont::FindCodeOfCharacter(char32_t character, GlyphCode* out)
+{
     if (!CanTakeNewText())
         return false;
     BuildReverseMaps();
@@ -282,6 +300,25 @@ bool DocumentFont::CodeOfCharacter(char32_t character, GlyphCode* out)
 }
 
 bool DocumentFont::CodeOfGlyph(unsigned glyph, char32_t character, GlyphCode* out)
+{
+    // Asked for every glyph of a paragraph each time it is laid out (a replacement lays out its
+    // paragraph more than once); the answer depends only on the font's (unchanging) tables.
+    const GlyphKey key{glyph, character};
+    const auto known = m_codeOfGlyph.find(key);
+    if (known != m_codeOfGlyph.end()) {
+        if (known->second)
+            *out = *known->second;
+        return known->second.has_value();
+    }
+    GlyphCode code;
+    const bool found = FindCodeOfGlyph(glyph, character, &code);
+    m_codeOfGlyph.emplace(key, found ? std::optional<GlyphCode>(code) : std::nullopt);
+    if (found)
+        *out = code;
+    return found;
+}
+
+bool DocumentFont::FindCodeOfGlyph(unsigned glyph, char32_t character, GlyphCode* out)
 {
     BuildReverseMaps();
     std::vector<uint32_t> candidates;

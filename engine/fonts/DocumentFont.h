@@ -7,6 +7,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -59,6 +60,8 @@ public:
     bool CodeOfCharacter(char32_t character, GlyphCode* out);
 
 private:
+    bool FindCodeOfGlyph(unsigned glyph, char32_t character, GlyphCode* out);
+    bool FindCodeOfCharacter(char32_t character, GlyphCode* out);
     void ReadNames(fz_context* ctx, pdf_obj* fontDict);
     void BuildReverseMaps();
     void AddUnicodeMappings(const pdf_cmap* cmap);
@@ -86,6 +89,16 @@ private:
     std::unordered_map<uint32_t, std::pair<uint32_t, int>> m_codeOfCid;  // code and its byte count
     std::unordered_map<uint32_t, char32_t> m_unicodeOfCid;
     std::unordered_map<unsigned, GlyphPresence> m_drawable;
+    struct GlyphKey {
+        unsigned glyph;
+        char32_t character;
+        bool operator==(const GlyphKey& other) const { return glyph == other.glyph && character == other.character; }
+    };
+    struct GlyphKeyHash {
+        size_t operator()(const GlyphKey& key) const { return (size_t(key.glyph) << 21) ^ size_t(key.character); }
+    };
+    std::unordered_map<GlyphKey, std::optional<GlyphCode>, GlyphKeyHash> m_codeOfGlyph;
+    std::unordered_map<char32_t, std::optional<GlyphCode>> m_codeOfCharacter;
 };
 
 }  // namespace orvend::engine

@@ -95,8 +95,32 @@ struct ParagraphLayout::CharMetrics {
         float dx = 0, dy = 0;  // from the character's pen position
         bool visible = true;
     };
+    // A character shows one glyph nearly always: the first is held in place, so that laying out
+    // a paragraph does not allocate once for every character.
+    class Glyphs {
+    public:
+        void push_back(const Glyph& glyph)
+        {
+            if (m_count == 0) {
+                m_one = glyph;
+            } else {
+                if (m_count == 1)
+                    m_more.push_back(m_one);
+                m_more.push_back(glyph);
+            }
+            ++m_count;
+        }
+        bool empty() const { return m_count == 0; }
+        const Glyph* begin() const { return m_count > 1 ? m_more.data() : &m_one; }
+        const Glyph* end() const { return begin() + m_count; }
+
+    private:
+        Glyph m_one;
+        size_t m_count = 0;
+        std::vector<Glyph> m_more;
+    };
     float advance = 0;
-    std::vector<Glyph> glyphs;
+    Glyphs glyphs;
 };
 
 ParagraphLayout::ParagraphLayout(const ParagraphState& state)
@@ -117,6 +141,8 @@ void ShapeRuns(const ParagraphState& state, std::vector<Metrics>& metrics)
 {
     const int count = state.Count();
     metrics.assign(static_cast<size_t>(count), Metrics{});
+    std::vector<ShapeInput> input;
+    std::vector<ShapedGlyph> shaped;
     int i = 0;
     while (i < count) {
         if (IsBreakChar(state.chars[static_cast<size_t>(i)])) {
@@ -125,7 +151,7 @@ void ShapeRuns(const ParagraphState& state, std::vector<Metrics>& metrics)
         }
         const int style = state.chars[static_cast<size_t>(i)].style;
         int j = i;
-        std::vector<ShapeInput> input;
+        input.clear();
         while (j < count && !IsBreakChar(state.chars[static_cast<size_t>(j)]) &&
                state.chars[static_cast<size_t>(j)].style == style) {
             const RichChar& ch = state.chars[static_cast<size_t>(j)];
@@ -135,7 +161,7 @@ void ShapeRuns(const ParagraphState& state, std::vector<Metrics>& metrics)
         const TextStyle& textStyle = state.styles[static_cast<size_t>(style)];
         const float size = EffectiveSize(textStyle);
         const float scale = size / 1000 * textStyle.hscale;
-        std::vector<ShapedGlyph> shaped;
+        shaped.clear();
         if (textStyle.font)
             textStyle.font->Shape(input, shaped);
         for (const ShapedGlyph& glyph : shaped) {
