@@ -286,7 +286,7 @@ TEST_F(TranslatePopupTest, WithoutAKeyTheCardSaysSo)
 
 TEST_F(TranslatePopupTest, AServiceThatDoesNotAnswerEndsInAMessageWhileTheWindowWorks)
 {
-    standIn->Configure(1);
+    standIn->Configure(5);
     standIn->silent = true;
     CTranslatePopup* popup = nullptr;
     // The request starts; before it ends the window still takes typing.
@@ -301,6 +301,12 @@ TEST_F(TranslatePopupTest, AServiceThatDoesNotAnswerEndsInAMessageWhileTheWindow
     QTest::mouseClick(pane, Qt::LeftButton, Qt::NoModifier, pane->LabelRect().center());
     popup = view->viewport()->findChild<CTranslatePopup*>();
     ASSERT_NE(popup, nullptr);
+    ASSERT_TRUE(popup->IsBusy());
+    // The server gets the request only while this thread's event loop runs: the window is not
+    // blocked by the request.
+    while (standIn->requests == 0 && popup->IsBusy())
+        ProcessEvents(10);
+    EXPECT_EQ(standIn->requests, 1);
     ASSERT_TRUE(popup->IsBusy());
     auto* result = popup->findChild<QPlainTextEdit*>(QStringLiteral("TranslateResult"));
     QTest::keyClicks(result, QStringLiteral("typed"));
