@@ -103,6 +103,7 @@ bool COrvendPDFApp::InitInstance(const QStringList& arguments)
     // Every page and every opening from now on runs within the user's bounds.
     CWorkBoundsSettings::Apply();
     ProgramWiring::CreateDefaultTool(this);
+    ProgramWiring::InstallTranslation();
     CreateModules();
 
     m_account = std::make_unique<CAccountClient>();

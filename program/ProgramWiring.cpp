@@ -7,15 +7,19 @@
 #include "document/tools/BaseObjectHandler.h"
 #include "document/tools/HandTool.h"
 #include "document/tools/SelectTextModule.h"
+#include "document/tools/SelectTextTool.h"
 #include "editing/EditContentModule.h"
 #include "home/FileListStore.h"
 #include "navigation/NavigationModule.h"
+#include "online/TranslatePopup.h"
+#include "document/view/OrvEdt_PDFView.h"
 #include "printing/PrintModule.h"
 #include "security/PasswordPromptDlg.h"
 #include "security/SecurityModule.h"
 #include "security/SignatureModule.h"
 #include "services/LangService.h"
 
+#include <QCursor>
 #include <QDesktopServices>
 #include <QFileDialog>
 
@@ -52,6 +56,21 @@ void CreateDefaultTool(CHost* host)
     host->AdoptBaseHandler(base);
 
     host->ActivateTool(hand, 1);
+}
+
+void InstallTranslation()
+{
+    COrvEdt_PDFView::SetSelectionPopupHandler([](COrvEdt_PDFView& view, IPage* page) {
+        const QString text = view.SelectedTextOfPages();
+        if (text.trimmed().isEmpty())
+            return 0;
+        QWidget* area = view.viewport();
+        // The card opens below the selection's start, where the eye already is.
+        const QRect selection = page ? CSelectTextTool::SelectionBox(page) : QRect();
+        const QPoint near = selection.isEmpty() ? area->mapFromGlobal(QCursor::pos()) : selection.bottomLeft();
+        CTranslatePopup::Of(area)->ShowFor(text, near);
+        return 1;
+    });
 }
 
 namespace {

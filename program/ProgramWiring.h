@@ -30,6 +30,9 @@ QList<ModuleFactory> SubsystemModules();
 // hands their ownership to it and makes "Hand" current.
 void CreateDefaultTool(CHost* host);
 
+// Selected text offers translation: the page views show the online translate card for it.
+void InstallTranslation();
+
 // Documents get the host, the reading history and view preferences, the password prompt of the
 // security subsystem and the recent-file list of the start page; prompts are owned by the window
 // that owner() gives at the time they open.

@@ -12,6 +12,7 @@
 #include "uikit/IconTextButton.h"
 #include "uikit/PdfIcon.h"
 #include "uikit/SkinImageCache.h"
+#include "document/view/OrvEdt_PDFView.h"
 
 namespace {
 
@@ -57,6 +58,11 @@ CSelTextPane::CSelTextPane(QWidget* parent) : QWidget(parent)
     m_layout->setContentsMargins(kCardInset + 6, kCardInset + 4, kCardInset + 6, kCardInset + 4);
     m_layout->setSpacing(4);
     hide();
+}
+
+bool CSelTextPane::TranslateEnabled()
+{
+    return COrvEdt_PDFView::HasSelectionPopup();
 }
 
 QString CSelTextPane::LabelText() const

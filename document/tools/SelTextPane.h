@@ -29,9 +29,9 @@ public:
     QRect DropDownRect() const { return m_dropDownRect; }
     // The label's text (the translate string of the language in use).
     QString LabelText() const;
-    // Whether the translate label takes clicks. Translation is an online service the program
-    // does not offer yet: the label is shown disabled, in grey, and a click on it does nothing.
-    static bool TranslateEnabled() { return false; }
+    // Whether the translate label takes clicks: only when the program offers translation; else the
+    // label is shown disabled, in grey, and a click on it does nothing.
+    static bool TranslateEnabled();
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -1226,11 +1226,30 @@ int COrvEdt_PDFView::IsRightPanelTab(int /*panelType*/)
     return 0;
 }
 
-int COrvEdt_PDFView::ShowSelectionPopup(IPage* /*page*/)
+namespace {
+
+COrvEdt_PDFView::SelectionPopupHandler& SelectionPopup()
 {
-    // The popup for selected text belongs to the online services; until they exist the
-    // selection shows no popup and the caller goes on as after a shown popup.
-    return 0;
+    static COrvEdt_PDFView::SelectionPopupHandler handler;
+    return handler;
+}
+
+}  // namespace
+
+void COrvEdt_PDFView::SetSelectionPopupHandler(SelectionPopupHandler handler)
+{
+    SelectionPopup() = std::move(handler);
+}
+
+bool COrvEdt_PDFView::HasSelectionPopup()
+{
+    return static_cast<bool>(SelectionPopup());
+}
+
+int COrvEdt_PDFView::ShowSelectionPopup(IPage* page)
+{
+    // The popup belongs to the online services above this layer; they hand in how to show it.
+    return SelectionPopup() ? SelectionPopup()(*this, page) : 0;
 }
 
 void COrvEdt_PDFView::NotifyAnnotAdded(IPage* page, IPD_Annot* annot)

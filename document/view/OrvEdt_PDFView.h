@@ -264,6 +264,11 @@ public:
     void AddPopupNote(IPopupNote* note) override;
     void RemovePopupNote(IPopupNote* note) override;
     int ShowSelectionPopup(IPage* page) override;
+    // Who shows the popup for selected text (the online translation, wired by the program); without
+    // one the selection offers no translation.
+    using SelectionPopupHandler = std::function<int(COrvEdt_PDFView& view, IPage* page)>;
+    static void SetSelectionPopupHandler(SelectionPopupHandler handler);
+    static bool HasSelectionPopup();
     void NotifyAnnotAdded(IPage* page, IPD_Annot* annot) override;
     void NotifyAnnotRemoved(IPage* page, IPD_Annot* annot) override;
     void NotifyAnnotsChanged(IPage* page, int value) override;

@@ -1,7 +1,7 @@
 // The selected-text pane's buttons in the running program, with real pointer input: text is
 // selected with "Hand", and Comment makes a highlight whose note opens, Link asks for the link
-// and makes it over the selection, Add Bookmark puts the text into the bookmarks; the translate
-// label is shown disabled and a click on it does nothing.
+// and makes it over the selection, Add Bookmark puts the text into the bookmarks; without
+// translation on offer the translate label is shown disabled and a click on it does nothing.
 #include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
@@ -25,6 +25,7 @@
 #include "mainframe/MainFrame.h"
 #include "navigation/BookmarkTree.h"
 #include "navigation/NavCatalogView.h"
+#include "program/ProgramWiring.h"
 
 using namespace mainframe_test;
 
@@ -157,8 +158,13 @@ TEST_F(SelTextPaneButtonsTest, AddBookmarkPutsTheSelectedTextIntoTheBookmarks)
     EXPECT_TRUE(ActiveDocument()->IsModified());
 }
 
-TEST_F(SelTextPaneButtonsTest, TheTranslateLabelIsShownDisabled)
+TEST_F(SelTextPaneButtonsTest, WithoutTranslationTheTranslateLabelIsShownDisabled)
 {
+    // A program that offers no translation (the running one does: see TranslationTest).
+    COrvEdt_PDFView::SetSelectionPopupHandler({});
+    struct Restore {
+        ~Restore() { ProgramWiring::InstallTranslation(); }
+    } restore;
     CSelTextPane* pane = SelectWords();
     ASSERT_NE(pane, nullptr);
     EXPECT_FALSE(CSelTextPane::TranslateEnabled());

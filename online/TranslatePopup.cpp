@@ -1,0 +1,282 @@
+#include "online/TranslatePopup.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QThreadPool>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "online/TranslateLanguages.h"
+#include "services/LangService.h"
+
+namespace {
+
+constexpr int kCopyText = 34184;
+constexpr int kPinText = 34185;
+constexpr int kCloseText = 34186;
+constexpr int kNoKeyText = 65040;
+constexpr int kUnreachableText = 65041;
+constexpr int kTimedOutText = 65042;
+constexpr int kBusyText = 65043;
+constexpr int kRefusedText = 65044;
+constexpr int kBadReplyText = 65045;
+constexpr int kBadAddressText = 65046;
+
+int IndexOf(QComboBox* box, int value)
+{
+    return box->findData(value);
+}
+
+}  // namespace
+
+CTranslatePopup::CTranslatePopup(QWidget* parent)
+    : QFrame(parent), m_service(translate::kBaidu), m_sourceKey(translate::kDetectLanguage),
+      m_targetKey(translate::kSimplifiedChinese)
+{
+    setObjectName(QStringLiteral("TranslatePopup"));
+    setFrameShape(QFrame::Box);
+    setAutoFillBackground(true);
+    setFocusPolicy(Qt::StrongFocus);
+
+    m_serviceBox = MakeCombo("TranslateService");
+    for (const translate::Choice& choice : translate::ServiceChoices())
+        m_serviceBox->addItem(choice.text, choice.value);
+    m_sourceBox = MakeCombo("TranslateSource");
+    m_targetBox = MakeCombo("TranslateTarget");
+    for (const translate::Choice& choice : translate::LanguageChoices()) {
+        m_sourceBox->addItem(choice.text, choice.value);
+        m_targetBox->addItem(choice.text, choice.value);
+    }
+    m_serviceBox->setCurrentIndex(IndexOf(m_serviceBox, m_service));
+    m_sourceBox->setCurrentIndex(IndexOf(m_sourceBox, m_sourceKey));
+    m_targetBox->setCurrentIndex(IndexOf(m_targetBox, m_targetKey));
+    connect(m_serviceBox, &QComboBox::activated, this, &CTranslatePopup::OnServiceChosen);
+    connect(m_sourceBox, &QComboBox::activated, this, &CTranslatePopup::OnSourceChosen);
+    connect(m_targetBox, &QComboBox::activated, this, &CTranslatePopup::OnTargetChosen);
+
+    auto* arrow = new QLabel(QStringLiteral("\u2192"), this);  // a sign, not a word
+    QToolButton* copy = MakeButton("TranslateCopy", kCopyText);
+    connect(copy, &QToolButton::clicked, this, &CTranslatePopup::CopyResult);
+    m_pin = MakeButton("TranslatePin", kPinText);
+    m_pin->setCheckable(true);
+    QToolButton* close = MakeButton("TranslateClose", kCloseText);
+    connect(close, &QToolButton::clicked, this, &QWidget::hide);
+
+    auto* header = new QHBoxLayout;
+    header->addWidget(m_serviceBox);
+    header->addSpacing(12);
+    header->addWidget(m_sourceBox);
+    header->addWidget(arrow);
+    header->addWidget(m_targetBox);
+    header->addStretch(1);
+    header->addWidget(copy);
+    header->addSpacing(12);
+    header->addWidget(m_pin);
+    header->addWidget(close);
+
+    m_status = new QLabel(this);
+    m_status->setObjectName(QStringLiteral("TranslateStatus"));
+    m_status->setWordWrap(true);
+    m_result = new QPlainTextEdit(this);
+    m_result->setObjectName(QStringLiteral("TranslateResult"));
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(12, 8, 12, 8);
+    layout->addLayout(header);
+    layout->addWidget(m_status);
+    layout->addWidget(m_result, 1);
+    resize(qMax(sizeHint().width(), 480), 300);
+    hide();
+}
+
+CTranslatePopup* CTranslatePopup::Of(QWidget* viewArea)
+{
+    if (auto* popup = viewArea->findChild<CTranslatePopup*>(QString(), Qt::FindDirectChildrenOnly))
+        return popup;
+    return new CTranslatePopup(viewArea);
+}
+
+QComboBox* CTranslatePopup::MakeCombo(const char* name)
+{
+    auto* box = new QComboBox(this);
+    box->setObjectName(QLatin1String(name));
+    box->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    return box;
+}
+
+QToolButton* CTranslatePopup::MakeButton(const char* name, unsigned tooltipId)
+{
+    auto* button = new QToolButton(this);
+    button->setObjectName(QLatin1String(name));
+    button->setText(LangText(tooltipId));
+    button->setToolTip(LangText(tooltipId));
+    button->setAutoRaise(true);
+    return button;
+}
+
+QString CTranslatePopup::ResultText() const
+{
+    return m_result->toPlainText();
+}
+
+QString CTranslatePopup::StatusText() const
+{
+    return m_status->text();
+}
+
+bool CTranslatePopup::IsPinned() const
+{
+    return m_pin->isChecked();
+}
+
+void CTranslatePopup::ShowFor(const QString& text, QPoint near)
+{
+    m_text = text;
+    if (!IsPinned() || !isVisible())
+        PlaceNear(near);
+    show();
+    raise();
+    Start();
+}
+
+void CTranslatePopup::PlaceNear(QPoint point)
+{
+    const QWidget* area = parentWidget();
+    QRect place(point + QPoint(20, 20), size());
+    if (area) {
+        // Kept inside the visible area, so that the card is never out of reach.
+        const QRect bounds = area->rect().adjusted(0, 0, -12, -12);
+        if (place.right() > bounds.right())
+            place.moveRight(bounds.right());
+        if (place.bottom() > bounds.bottom())
+            place.moveBottom(bounds.bottom());
+        place.moveTopLeft(QPoint(qMax(0, place.left()), qMax(0, place.top())));
+    }
+    move(place.topLeft());
+}
+
+// A changed choice translates again: the user picked it to see that translation.
+void CTranslatePopup::OnServiceChosen(int index)
+{
+    m_service = m_serviceBox->itemData(index).toInt();
+    Start();
+}
+
+void CTranslatePopup::OnSourceChosen(int index)
+{
+    m_sourceKey = m_sourceBox->itemData(index).toInt();
+    Start();
+}
+
+void CTranslatePopup::OnTargetChosen(int index)
+{
+    const int key = m_targetBox->itemData(index).toInt();
+    if (key == translate::kDetectLanguage) {
+        // "Detect" names no target: the previous choice stays.
+        m_targetBox->setCurrentIndex(IndexOf(m_targetBox, m_targetKey));
+        return;
+    }
+    m_targetKey = key;
+    Start();
+}
+
+void CTranslatePopup::Start()
+{
+    if (m_text.isEmpty())
+        return;
+    m_result->clear();
+    const quint64 generation = ++m_generation;
+    const TranslatorSettings settings = TranslatorSettings::Load();
+    if (!settings.HasKeys(m_service)) {
+        m_busy = false;
+        m_status->setText(LangText(kNoKeyText).replace(QLatin1String("%1"), translate::ServiceName(m_service)));
+        Q_EMIT Finished();
+        return;
+    }
+    m_busy = true;
+    m_status->setText(LangText(kBusyText));
+    const int service = m_service, source = m_sourceKey, target = m_targetKey;
+    const QString text = m_text;
+    QPointer<CTranslatePopup> self(this);
+    QThreadPool::globalInstance()->start([self, settings, service, source, target, text, generation] {
+        const TranslationResult result = CTranslator(settings).Translate(service, source, target, text);
+        QMetaObject::invokeMethod(
+            qApp,
+            [self, generation, result] {
+                if (self)
+                    self->OnResult(generation, result);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void CTranslatePopup::OnResult(quint64 generation, const TranslationResult& result)
+{
+    if (generation != m_generation)
+        return;  // an earlier request, overtaken by a newer choice
+    m_busy = false;
+    QString message;
+    switch (result.status) {
+    case TranslationResult::kOk: m_result->setPlainText(result.text); break;
+    case TranslationResult::kNoKey:
+        message = LangText(kNoKeyText).replace(QLatin1String("%1"), translate::ServiceName(m_service));
+        break;
+    case TranslationResult::kBadAddress: message = LangText(kBadAddressText); break;
+    case TranslationResult::kTimedOut: message = LangText(kTimedOutText); break;
+    case TranslationResult::kUnreachable:
+        message = LangText(kUnreachableText).replace(QLatin1String("%1"), result.detail);
+        break;
+    case TranslationResult::kRefused:
+        message = LangText(kRefusedText).replace(QLatin1String("%1"), result.detail);
+        break;
+    case TranslationResult::kBadReply:
+    case TranslationResult::kUnsupported: message = LangText(kBadReplyText); break;
+    }
+    m_status->setText(message);
+    Q_EMIT Finished();
+}
+
+void CTranslatePopup::CopyResult()
+{
+    const QString text = m_result->toPlainText();
+    if (!text.isEmpty())
+        QApplication::clipboard()->setText(text);
+}
+
+void CTranslatePopup::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton) {
+        m_dragging = true;
+        m_dragOffset = event->position().toPoint();
+    }
+    event->accept();
+}
+
+void CTranslatePopup::mouseMoveEvent(QMouseEvent* event)
+{
+    if (m_dragging)
+        move(mapToParent(event->position().toPoint()) - m_dragOffset);
+    event->accept();
+}
+
+void CTranslatePopup::mouseReleaseEvent(QMouseEvent* event)
+{
+    m_dragging = false;
+    event->accept();
+}
+
+void CTranslatePopup::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        hide();
+        return;
+    }
+    QFrame::keyPressEvent(event);
+}

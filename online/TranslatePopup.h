@@ -1,0 +1,70 @@
+#pragma once
+// The floating translate card over a page view: the service, the source and the target language
+// on top, the translation below, with copy, pin and close. The request runs on a worker thread,
+// so the window stays responsive; the card shows "translating", the translation, or why there is
+// none (no key set, no answer in time, the service's refusal).
+#include <QFrame>
+#include <QPoint>
+
+#include "online/Translator.h"
+
+class QComboBox;
+class QLabel;
+class QPlainTextEdit;
+class QToolButton;
+
+class CTranslatePopup : public QFrame {
+    Q_OBJECT
+public:
+    explicit CTranslatePopup(QWidget* parent);
+
+    // The card of a view (made on first use), a child of that view's visible area.
+    static CTranslatePopup* Of(QWidget* viewArea);
+
+    // Shows the card near the point (unless pinned) and translates the text.
+    void ShowFor(const QString& text, QPoint near);
+
+    QString ResultText() const;
+    QString StatusText() const;
+    bool IsBusy() const { return m_busy; }
+    bool IsPinned() const;
+    int Service() const { return m_service; }
+    int SourceKey() const { return m_sourceKey; }
+    int TargetKey() const { return m_targetKey; }
+
+Q_SIGNALS:
+    // A request ended (with a translation or a message).
+    void Finished();
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    QComboBox* MakeCombo(const char* name);
+    QToolButton* MakeButton(const char* name, unsigned tooltipId);
+    void OnServiceChosen(int index);
+    void OnSourceChosen(int index);
+    void OnTargetChosen(int index);
+    void Start();
+    void OnResult(quint64 generation, const TranslationResult& result);
+    void CopyResult();
+    void PlaceNear(QPoint point);
+
+    QComboBox* m_serviceBox = nullptr;
+    QComboBox* m_sourceBox = nullptr;
+    QComboBox* m_targetBox = nullptr;
+    QToolButton* m_pin = nullptr;
+    QLabel* m_status = nullptr;
+    QPlainTextEdit* m_result = nullptr;
+    QString m_text;
+    int m_service;
+    int m_sourceKey;
+    int m_targetKey;
+    quint64 m_generation = 0;
+    bool m_busy = false;
+    bool m_dragging = false;
+    QPoint m_dragOffset;
+};

@@ -1,0 +1,44 @@
+#pragma once
+// Turns a text into its translation through one of the public services (Google Cloud Translation
+// v2, Baidu Fanyi, Youdao with the v3 signature), in each service's own request format. One call
+// is one blocking request: callers run it off the user-interface thread. It keeps no state, so
+// several may run at once.
+#include <QString>
+
+#include "online/TranslatorSettings.h"
+
+struct TranslationResult {
+    enum Status {
+        kOk,
+        kNoKey,  // the service's keys are not set
+        kBadAddress,  // not https (plain http only to this machine)
+        kUnreachable,  // the transfer failed; detail says how
+        kTimedOut,
+        kRefused,  // the service answered with an error; detail is its message
+        kBadReply,  // not the service's reply format
+        kUnsupported,  // not one of the three services
+    };
+    Status status = kUnsupported;
+    QString text;  // the translation (kOk only)
+    QString detail;
+};
+
+class CTranslator {
+public:
+    explicit CTranslator(TranslatorSettings settings) : m_settings(std::move(settings)) {}
+
+    TranslationResult Translate(int service, int sourceKey, int targetKey, const QString& text) const;
+
+    // The text Youdao's v3 signature covers: the text itself up to 20 characters, else its first
+    // 10, its length and its last 10.
+    static QString YoudaoSignInput(const QString& text);
+    // The address may be used: https, or plain http to this machine only.
+    static bool IsAllowedAddress(const QString& address);
+
+private:
+    TranslationResult Google(int sourceKey, int targetKey, const QString& text) const;
+    TranslationResult Baidu(int sourceKey, int targetKey, const QString& text) const;
+    TranslationResult Youdao(int sourceKey, int targetKey, const QString& text) const;
+
+    TranslatorSettings m_settings;
+};

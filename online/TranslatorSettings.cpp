@@ -1,0 +1,53 @@
+#include "online/TranslatorSettings.h"
+
+#include "online/TranslateLanguages.h"
+#include "services/AppSettings.h"
+
+namespace {
+
+const QString kSection = QStringLiteral("Online\\Translate");
+
+}  // namespace
+
+TranslatorSettings TranslatorSettings::Load()
+{
+    const CAppSettings settings;
+    auto text = [&settings](const char* name, const char* fallback = "") {
+        return settings.GetString(kSection, QLatin1String(name), QLatin1String(fallback)).trimmed();
+    };
+    TranslatorSettings values;
+    values.googleAddress = text("GoogleAddress", "https://translation.googleapis.com");
+    values.baiduAddress = text("BaiduAddress", "https://fanyi-api.baidu.com");
+    values.youdaoAddress = text("YoudaoAddress", "https://openapi.youdao.com");
+    values.googleKey = text("GoogleKey");
+    values.baiduAppId = text("BaiduAppId");
+    values.baiduSecret = text("BaiduSecret");
+    values.youdaoAppKey = text("YoudaoAppKey");
+    values.youdaoSecret = text("YoudaoSecret");
+    values.timeoutSeconds = qBound(1, settings.GetInt(kSection, QStringLiteral("TimeoutSeconds"), 20), 600);
+    return values;
+}
+
+bool TranslatorSettings::HasKeys(int service) const
+{
+    switch (service) {
+    case translate::kGoogle: return !googleKey.isEmpty();
+    case translate::kBaidu: return !baiduAppId.isEmpty() && !baiduSecret.isEmpty();
+    case translate::kYoudao: return !youdaoAppKey.isEmpty() && !youdaoSecret.isEmpty();
+    default: return false;
+    }
+}
+
+QString TranslatorSettings::Address(int service) const
+{
+    QString address;
+    switch (service) {
+    case translate::kGoogle: address = googleAddress; break;
+    case translate::kBaidu: address = baiduAddress; break;
+    case translate::kYoudao: address = youdaoAddress; break;
+    default: break;
+    }
+    while (address.endsWith(u'/'))
+        address.chop(1);
+    return address;
+}

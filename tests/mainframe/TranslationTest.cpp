@@ -1,0 +1,325 @@
+// Translating selected text through the three public services' request formats, against a
+// stand-in server of our own on 127.0.0.1: first the requests themselves, then what the user does
+// in the running program (select, translate, change service and languages, copy, a service down).
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QTest>
+#include <QToolButton>
+#include <atomic>
+#include <thread>
+
+#include "MainFrameTestSupport.h"
+#include "TranslationStandIn.h"
+#include "contracts/IPage.h"
+#include "document/tools/SelTextPane.h"
+#include "document/tools/SelectTextTool.h"
+#include "document/view/OrvEdt_PDFView.h"
+#include "mainframe/MainFrame.h"
+#include "online/TranslateLanguages.h"
+#include "online/TranslatePopup.h"
+#include "online/Translator.h"
+#include "services/AppSettings.h"
+#include "services/LangService.h"
+
+using namespace mainframe_test;
+
+namespace {
+
+// The request blocks; the stand-in answers from this thread's event loop meanwhile.
+TranslationResult RunTranslate(const TranslatorSettings& settings, int service, int source, int target,
+                               const QString& text)
+{
+    std::atomic<bool> done{false};
+    TranslationResult result;
+    std::thread worker([&] {
+        result = CTranslator(settings).Translate(service, source, target, text);
+        done = true;
+    });
+    while (!done)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    worker.join();
+    return result;
+}
+
+class TranslatorTest : public testing::Test {
+protected:
+    void SetUp() override { standIn.Configure(); }
+    TranslationResult Run(int service, int source, int target, const QString& text)
+    {
+        return RunTranslate(TranslatorSettings::Load(), service, source, target, text);
+    }
+    CTranslationStandIn standIn;
+};
+
+TEST_F(TranslatorTest, EachServiceGetsItsOwnRequestAndCodes)
+{
+    struct Case {
+        int service;
+        int target;
+        const char* path;
+        const char* targetParam;
+        const char* code;
+    };
+    const Case cases[] = {
+        {translate::kGoogle, 32, "/language/translate/v2", "target", "ja"},
+        {translate::kGoogle, 7, "/language/translate/v2", "target", "zh-TW"},
+        {translate::kBaidu, 32, "/api/trans/vip/translate", "to", "jp"},
+        {translate::kBaidu, 7, "/api/trans/vip/translate", "to", "cht"},
+        {translate::kYoudao, 32, "/api", "to", "ja"},
+        {translate::kYoudao, 7, "/api", "to", "zh-CHT"},
+    };
+    const QString text = QStringLiteral("Tom & Jerry + \u00e9t\u00e9 #1");
+    for (const Case& c : cases) {
+        const TranslationResult result = Run(c.service, translate::kDetectLanguage, c.target, text);
+        ASSERT_EQ(result.status, TranslationResult::kOk) << c.path << " " << result.detail.toStdString();
+        EXPECT_EQ(standIn.lastPath, QLatin1String(c.path));
+        EXPECT_EQ(standIn.lastParams.value(QLatin1String(c.targetParam)), QLatin1String(c.code));
+        EXPECT_EQ(result.text, QStringLiteral("[%1] %2").arg(QLatin1String(c.code), text));
+    }
+    // "Detect" sends no source to Google and "auto" to the others.
+    Run(translate::kGoogle, translate::kDetectLanguage, translate::kEnglish, text);
+    EXPECT_FALSE(standIn.lastParams.contains(QStringLiteral("source")));
+    Run(translate::kYoudao, translate::kDetectLanguage, translate::kEnglish, text);
+    EXPECT_EQ(standIn.lastParams.value(QStringLiteral("from")), QStringLiteral("auto"));
+}
+
+TEST_F(TranslatorTest, AHundredThousandCharactersAndALongReplyGoThroughWhole)
+{
+    QString text;
+    while (text.size() < 100000)
+        text += QStringLiteral("\u4e2d\u6587 paragraph text, ");
+    text.truncate(100000);
+    standIn.padding = 20000;  // each reply well beyond a few kilobytes
+    for (int service : {translate::kBaidu, translate::kYoudao, translate::kGoogle}) {
+        const TranslationResult result = Run(service, translate::kEnglish, translate::kSimplifiedChinese, text);
+        ASSERT_EQ(result.status, TranslationResult::kOk) << service << " " << result.detail.toStdString();
+        EXPECT_TRUE(result.text.contains(text)) << service;
+        EXPECT_TRUE(result.text.endsWith(QString(20000, u'.'))) << service;
+    }
+}
+
+TEST_F(TranslatorTest, ErrorRepliesAndFailedTransfersAreFailures)
+{
+    CAppSettings().WriteString(QStringLiteral("Online\\Translate"), QStringLiteral("BaiduSecret"), QStringLiteral("wrong"));
+    CAppSettings().WriteString(QStringLiteral("Online\\Translate"), QStringLiteral("YoudaoSecret"), QStringLiteral("wrong"));
+    CAppSettings().WriteString(QStringLiteral("Online\\Translate"), QStringLiteral("GoogleKey"), QStringLiteral("wrong"));
+    for (int service : {translate::kBaidu, translate::kYoudao, translate::kGoogle}) {
+        const TranslationResult result = Run(service, 0, 6, QStringLiteral("text"));
+        EXPECT_EQ(result.status, TranslationResult::kRefused) << service;
+        EXPECT_TRUE(result.text.isEmpty());
+    }
+    standIn.Configure();
+    standIn.close();
+    for (int service : {translate::kBaidu, translate::kYoudao, translate::kGoogle})
+        EXPECT_EQ(Run(service, 0, 6, QStringLiteral("text")).status, TranslationResult::kUnreachable) << service;
+}
+
+TEST_F(TranslatorTest, OnlyHttpsOrThisMachineIsUsed)
+{
+    struct Case {
+        const char* address;
+        bool allowed;
+    };
+    const Case cases[] = {
+        {"https://fanyi-api.baidu.com", true},      {"http://127.0.0.1:9", true},
+        {"http://fanyi-api.baidu.com", false},      {"http://10.1.2.3", false},
+        {"ftp://127.0.0.1", false},                 {"https://user@openapi.youdao.com", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CTranslator::IsAllowedAddress(QLatin1String(c.address)), c.allowed) << c.address;
+    CAppSettings().WriteString(QStringLiteral("Online\\Translate"), QStringLiteral("BaiduAddress"),
+                               QStringLiteral("http://fanyi-api.baidu.com"));
+    EXPECT_EQ(Run(translate::kBaidu, 0, 6, QStringLiteral("text")).status, TranslationResult::kBadAddress);
+}
+
+TEST_F(TranslatorTest, NoKeyIsSaidBeforeAnythingIsSent)
+{
+    CAppSettings().WriteString(QStringLiteral("Online\\Translate"), QStringLiteral("YoudaoAppKey"), QString());
+    EXPECT_EQ(Run(translate::kYoudao, 0, 6, QStringLiteral("text")).status, TranslationResult::kNoKey);
+    EXPECT_EQ(standIn.requests, 0);
+}
+
+TEST(TranslatorSignTest, YoudaoSignsShortTextWholeAndLongTextByItsEnds)
+{
+    EXPECT_EQ(CTranslator::YoudaoSignInput(QStringLiteral("abcdefghijklmnopqrst")), QStringLiteral("abcdefghijklmnopqrst"));
+    EXPECT_EQ(CTranslator::YoudaoSignInput(QStringLiteral("abcdefghijklmnopqrstu")),
+              QStringLiteral("abcdefghij21lmnopqrstu"));
+}
+
+// The running program: the user selects text, clicks "Translate" on the selection card and works
+// the translate card with the mouse and the keyboard.
+class TranslatePopupTest : public CRunningProgram {
+protected:
+    void SetUp() override
+    {
+        CRunningProgram::SetUp();
+        standIn = std::make_unique<CTranslationStandIn>();
+        standIn->Configure();
+        const QString path = ScratchPath(QStringLiteral("translate.pdf"));
+        ASSERT_TRUE(WriteTextPdf(path, {{QStringLiteral("Alpha beta gamma delta"), QStringLiteral("Second line")}}));
+        OpenWithKeys(path);
+        view = ActivePageView();
+        ASSERT_NE(view, nullptr);
+        ProcessEvents(50);
+    }
+    void TearDown() override
+    {
+        standIn.reset();
+        CRunningProgram::TearDown();
+    }
+
+    QPoint At(float x, float y) const
+    {
+        QPoint point;
+        view->GetPage(0)->PageToDevicePoint(PointF{x, y}, &point);
+        return point;
+    }
+
+    void Mouse(QEvent::Type type, QPoint point, Qt::MouseButtons buttons)
+    {
+        QWidget* target = view->viewport();
+        QMouseEvent event(type, QPointF(point), QPointF(target->mapToGlobal(point)), Qt::LeftButton, buttons,
+                          Qt::NoModifier);
+        event.setTimestamp(m_clock += 2000);
+        QApplication::sendEvent(target, &event);
+    }
+
+    // Selects "Alpha beta" by dragging over it and clicks the card's "Translate".
+    CTranslatePopup* SelectAndTranslate()
+    {
+        const QPoint from = At(73, 704);
+        const QPoint to = At(125, 704);
+        Mouse(QEvent::MouseButtonPress, from, Qt::LeftButton);
+        for (int i = 1; i <= 5; ++i)
+            Mouse(QEvent::MouseMove, from + (to - from) * i / 5, Qt::LeftButton);
+        Mouse(QEvent::MouseButtonRelease, to, Qt::NoButton);
+        ProcessEvents();
+        auto* tool = static_cast<CSelectTextTool*>(App()->FindTool("SelectText"));
+        CSelTextPane* pane = tool->Pane();
+        if (!pane || !pane->isVisible())
+            return nullptr;
+        QTest::mouseClick(pane, Qt::LeftButton, Qt::NoModifier, pane->LabelRect().center());
+        ProcessEvents();
+        auto* popup = view->viewport()->findChild<CTranslatePopup*>();
+        if (popup)
+            WaitFor(popup);
+        return popup;
+    }
+
+    // Until the request ends; the request itself is bounded by its time-out.
+    void WaitFor(CTranslatePopup* popup)
+    {
+        while (popup->IsBusy())
+            ProcessEvents(10);
+    }
+
+    // Picks an entry of a box with the keyboard, Up or Down as often as needed.
+    void Choose(CTranslatePopup* popup, const char* box, int index)
+    {
+        auto* combo = popup->findChild<QComboBox*>(QLatin1String(box));
+        ASSERT_NE(combo, nullptr);
+        combo->setFocus();
+        while (combo->currentIndex() != index) {
+            const int before = combo->currentIndex();
+            QTest::keyClick(combo, combo->currentIndex() < index ? Qt::Key_Down : Qt::Key_Up);
+            ASSERT_NE(combo->currentIndex(), before);
+        }
+        WaitFor(popup);
+    }
+
+    std::unique_ptr<CTranslationStandIn> standIn;
+    COrvEdt_PDFView* view = nullptr;
+    qint64 m_clock = 1000000;
+};
+
+TEST_F(TranslatePopupTest, SelectTranslateThroughEachServiceChangeLanguagesAndCopy)
+{
+    CTranslatePopup* popup = SelectAndTranslate();
+    ASSERT_NE(popup, nullptr);
+    EXPECT_TRUE(popup->isVisible());
+    // A new card: Baidu, detect, Simplified Chinese.
+    EXPECT_EQ(popup->Service(), translate::kBaidu);
+    EXPECT_EQ(popup->ResultText(), QStringLiteral("[zh] Alpha beta")) << popup->StatusText().toStdString();
+
+    Choose(popup, "TranslateService", 0);  // Google
+    EXPECT_EQ(popup->ResultText(), QStringLiteral("[zh-CN] Alpha beta")) << popup->StatusText().toStdString();
+    Choose(popup, "TranslateTarget", 29);  // Japanese
+    EXPECT_EQ(popup->ResultText(), QStringLiteral("[ja] Alpha beta"));
+    Choose(popup, "TranslateService", 2);  // Youdao
+    EXPECT_EQ(popup->ResultText(), QStringLiteral("[ja] Alpha beta"));
+    EXPECT_EQ(standIn->lastPath, QStringLiteral("/api"));
+    Choose(popup, "TranslateSource", 34);  // English
+    EXPECT_EQ(standIn->lastParams.value(QStringLiteral("from")), QStringLiteral("en"));
+    Choose(popup, "TranslateTarget", 6);  // Traditional Chinese
+    EXPECT_EQ(popup->ResultText(), QStringLiteral("[zh-CHT] Alpha beta"));
+    // "Detect" is no target: the choice stays.
+    auto* target = popup->findChild<QComboBox*>(QStringLiteral("TranslateTarget"));
+    QTest::keyClick(target, Qt::Key_Home);
+    WaitFor(popup);
+    EXPECT_EQ(target->currentIndex(), 6);
+    EXPECT_EQ(popup->TargetKey(), 7);
+
+    QApplication::clipboard()->setText(QStringLiteral("before"));
+    auto* copy = popup->findChild<QToolButton*>(QStringLiteral("TranslateCopy"));
+    ASSERT_NE(copy, nullptr);
+    QTest::mouseClick(copy, Qt::LeftButton);
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("[zh-CHT] Alpha beta"));
+
+    auto* close = popup->findChild<QToolButton*>(QStringLiteral("TranslateClose"));
+    QTest::mouseClick(close, Qt::LeftButton);
+    EXPECT_FALSE(popup->isVisible());
+}
+
+TEST_F(TranslatePopupTest, WithoutAKeyTheCardSaysSo)
+{
+    CAppSettings().WriteString(QStringLiteral("Online\\Translate"), QStringLiteral("BaiduSecret"), QString());
+    CTranslatePopup* popup = SelectAndTranslate();
+    ASSERT_NE(popup, nullptr);
+    EXPECT_TRUE(popup->ResultText().isEmpty());
+    EXPECT_EQ(popup->StatusText(), LangText(65040).replace(QLatin1String("%1"), translate::ServiceName(translate::kBaidu)));
+    EXPECT_EQ(standIn->requests, 0);
+}
+
+TEST_F(TranslatePopupTest, AServiceThatDoesNotAnswerEndsInAMessageWhileTheWindowWorks)
+{
+    standIn->Configure(5);
+    standIn->silent = true;
+    CTranslatePopup* popup = nullptr;
+    // The request starts; before it ends the window still takes typing.
+    const QPoint from = At(73, 704);
+    const QPoint to = At(125, 704);
+    Mouse(QEvent::MouseButtonPress, from, Qt::LeftButton);
+    Mouse(QEvent::MouseMove, to, Qt::LeftButton);
+    Mouse(QEvent::MouseButtonRelease, to, Qt::NoButton);
+    ProcessEvents();
+    CSelTextPane* pane = static_cast<CSelectTextTool*>(App()->FindTool("SelectText"))->Pane();
+    ASSERT_NE(pane, nullptr);
+    QTest::mouseClick(pane, Qt::LeftButton, Qt::NoModifier, pane->LabelRect().center());
+    popup = view->viewport()->findChild<CTranslatePopup*>();
+    ASSERT_NE(popup, nullptr);
+    ASSERT_TRUE(popup->IsBusy());
+    // The server gets the request only while this thread's event loop runs: the window is not
+    // blocked by the request.
+    while (standIn->requests == 0 && popup->IsBusy())
+        ProcessEvents(10);
+    EXPECT_EQ(standIn->requests, 1);
+    ASSERT_TRUE(popup->IsBusy());
+    auto* result = popup->findChild<QPlainTextEdit*>(QStringLiteral("TranslateResult"));
+    QTest::keyClicks(result, QStringLiteral("typed"));
+    EXPECT_EQ(result->toPlainText(), QStringLiteral("typed"));
+    EXPECT_TRUE(popup->IsBusy()) << "the answer cannot have come: the server is silent";
+    WaitFor(popup);
+    EXPECT_EQ(popup->StatusText(), LangText(65042));
+
+    // A server that is down: a message too.
+    standIn->close();
+    Choose(popup, "TranslateService", 2);
+    EXPECT_TRUE(popup->StatusText().startsWith(LangText(65041).section(QStringLiteral("%1"), 0, 0))) << popup->StatusText().toStdString();
+    EXPECT_TRUE(popup->ResultText().isEmpty());
+}
+
+}  // namespace
