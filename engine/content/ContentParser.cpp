@@ -415,8 +415,13 @@ void Builder::EndMark()
     if (m_marks->empty())
         return;
     if (!m_markTextObject.empty()) {
-        if (m_inText && m_markTextObject.back() == m_textObject)
+        const int begunIn = m_markTextObject.back();
+        if (m_inText && begunIn == m_textObject)
             m_marks->back()->withinText = true;
+        else if (m_inText && begunIn == 0)
+            m_marks->back()->endsInText = true;
+        else if (begunIn != 0)
+            m_marks->back()->beginsInText = true;
         m_markTextObject.pop_back();
     }
     auto marks = std::make_shared<MarkList>(*m_marks);
@@ -455,6 +460,8 @@ ObjectData& Builder::NewObject(ObjectKind kind)
     object.clips = Top().clips;
     object.params = Top().params;
     object.marks = m_marks;
+    if (kind == ObjectKind::Text && m_inText)
+        object.textObject = m_textObject;
     return object;
 }
 

@@ -163,6 +163,15 @@ std::string OptionalContentPdf()
         // other readers at each Tj (and hide "LAYER").
         "BT /F1 24 Tf 0 g 100 400 Td /OC /off BDC (LAYER) Tj EMC ( TEXT) Tj ET"
         " BT /F1 24 Tf 100 300 Td (kept) Tj /OC /off BDC ( in) Tj /Mark MP ( layer) Tj EMC ET",
+        // Marked content that crosses a text object: MuPDF draws or hides all the text of a
+        // text object at its ET, so it draws "SECRET" here (other readers hide it) ...
+        "/OC /off BDC 0 g 100 600 300 40 re f BT /F1 14 Tf 0 g 110 612 Td (SECRET) Tj EMC ( SHOWN) Tj ET",
+        // ... also when the sequence began outside a q and the text needs a CTM ...
+        "/OC /off BDC q 1 0 0 1 0 -200 cm 0 g 100 600 300 40 re f BT /F1 14 Tf 0 0 1 rg 110 612 Td (SECRET) Tj"
+        " EMC ( SHOWN) Tj ET Q",
+        // ... and hides "BEFORE", shown before the sequence begins inside the text object.
+        "BT /F1 24 Tf 0 g 100 400 Td (BEFORE) Tj /OC /off BDC ( LAYER) Tj ET 0 g 100 300 200 30 re f EMC"
+        " BT /F1 24 Tf 100 200 Td (after) Tj ET",
     };
     std::vector<std::string> o(11 + 2 * pages.size());
     o[0] = "<< /Type /Catalog /Pages 2 0 R /OCProperties << /OCGs [6 0 R 7 0 R]"
