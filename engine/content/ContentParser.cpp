@@ -116,6 +116,9 @@ private:
     pdf_obj* m_gsDict = nullptr;
     bool m_gsSoftMask = false;
     std::vector<std::shared_ptr<ClipEntry>> m_clipEntries;  // every clip entry made, for counting
+    // Each resource found so far, by its entry in the resources: every use shares one reference
+    // to it (PdfRef), however often the page draws it.
+    mutable std::unordered_map<pdf_obj*, PdfRef> m_found;
     ParseResult m_result;
 };
 
@@ -443,8 +446,12 @@ NamedRes Builder::Lookup(ResKind kind, const char* name) const
     fz_context* ctx = ThreadContext();
     pdf_obj* category = pdf_dict_gets(ctx, m_resources, ResourceCategory(kind));
     pdf_obj* value = pdf_dict_gets(ctx, category, name);
-    if (value)
-        res.ref = PdfRef(m_doc, value);
+    if (!value)
+        return res;
+    auto found = m_found.find(value);
+    if (found == m_found.end())
+        found = m_found.emplace(value, PdfRef(m_doc, value)).first;
+    res.ref = found->second;
     return res;
 }
 

@@ -223,6 +223,28 @@ std::string OptionalContentPdf()
     return BuildPdf(o);
 }
 
+std::string ManyUsesOfOneResourcePdf(int uses)
+{
+    std::string content;
+    for (int i = 0; i < uses; ++i)
+        content += "q /G gs 10 0 0 10 " + std::to_string(i % 50 * 10) + " " + std::to_string(i / 50 % 70 * 10) +
+            " cm /Im Do Q\n";
+    // The resource categories are objects of their own, first read when MuPDF looks for
+    // overprint as it loads the page (a transparency group spares it the look for blending).
+    std::vector<std::string> o(7);
+    o[0] = "<< /Type /Catalog /Pages 2 0 R >>";
+    o[1] = "<< /Type /Pages /Kids [3 0 R] /Count 1 >>";
+    o[2] = "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R"
+           " /Group << /S /Transparency >> /Resources << /XObject 6 0 R /ExtGState 7 0 R >> >>";
+    o[3] = Stream("", content);
+    o[4] = Stream("/Type /XObject /Subtype /Image /Width 2 /Height 1 /ColorSpace /DeviceGray /BitsPerComponent 8"
+                  " /Filter /ASCIIHexDecode",
+                  "0080>");
+    o[5] = "<< /Im 5 0 R >>";
+    o[6] = "<< /G << /OP true /ca 0.9 >> >>";
+    return BuildPdf(o);
+}
+
 std::string FormsPdf()
 {
     std::string page;
