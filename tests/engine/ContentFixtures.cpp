@@ -245,6 +245,19 @@ std::string ManyUsesOfOneResourcePdf(int uses)
     return BuildPdf(o);
 }
 
+std::string CrossingMarkParagraphPdf()
+{
+    std::vector<std::string> o(6);
+    o[0] = "<< /Type /Catalog /Pages 2 0 R /OCProperties << /OCGs [5 0 R] /D << /OFF [5 0 R] >> >> >>";
+    o[1] = "<< /Type /Pages /Kids [3 0 R] /Count 1 >>";
+    o[2] = "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R"
+           " /Resources << /Font << /F1 6 0 R >> /Properties << /off 5 0 R >> >> >>";
+    o[3] = Stream("", "/OC /off BDC 0 g 100 560 300 80 re f BT /F1 14 Tf 0 g 110 612 Td (SECRET) Tj EMC ( SHOWN) Tj ET");
+    o[4] = "<< /Type /OCG /Name (Off by default) >>";
+    o[5] = "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>";
+    return BuildPdf(o);
+}
+
 std::string FormsPdf()
 {
     std::string page;
