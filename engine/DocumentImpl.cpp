@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/DefaultLayerConfig.h"
 #include "engine/AnnotListImpl.h"
 #include "engine/BoundedWork.h"
 #include "engine/EngineContext.h"
@@ -202,8 +203,10 @@ int DocumentImpl::OpenFile(const char* path, const std::vector<std::string>& pas
     if (status == PD_LOAD_OK)
         status = Authenticate(ctx, doc, passwords, result);
     // Only now: objects loaded before the right password was given would keep a wrong key.
-    if (status == PD_LOAD_OK)
+    if (status == PD_LOAD_OK) {
         BoundDeclaredPageCount(ctx, doc);
+        UseDefaultLayerConfig(ctx, doc);
+    }
     SetFileReadWatch(file, nullptr);
     fz_drop_stream(ctx, file);  // the document holds its own reference
     // MuPDF may take a stopped read for a damaged file or for the file's end: the stop decides.

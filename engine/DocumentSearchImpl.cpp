@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <new>
 
+#include "engine/DefaultLayerConfig.h"
 #include "engine/DocumentImpl.h"
 #include "engine/EngineContext.h"
 #include "engine/FileWindowStream.h"
@@ -131,6 +132,7 @@ pdf_document* DocumentSearchImpl::OpenCopy(fz_context* ctx) const
         doc = pdf_open_document_with_stream(ctx, stream);
         if (doc->crypt && !pdf_authenticate_password(ctx, doc, m_source.password.c_str()))
             fz_throw(ctx, FZ_ERROR_GENERIC, "the password no longer opens the file");
+        UseDefaultLayerConfig(ctx, doc);
     }
     fz_always(ctx)
     {

@@ -270,11 +270,16 @@ int PlaceOf(PageObjectList& list, const ParagraphOnPage& onPage, const std::vect
             std::shared_ptr<const content::MarkList>* marks)
 {
     if (!originals.empty()) {
-        // Right after the object of its first glyph, inside that object's marked content.
+        // Right after the object of its first glyph, inside the marked content of its last:
+        // MuPDF draws or hides the text of a text object as a whole, as the marked content in
+        // effect at its end says, so that is the one the paragraph was shown or hidden by.
         int first = originals.front().object;
-        for (const PageGlyph& glyph : originals)
+        int last = first;
+        for (const PageGlyph& glyph : originals) {
             first = std::min(first, glyph.object);
-        *marks = list.At(first)->Data().marks;
+            last = std::max(last, glyph.object);
+        }
+        *marks = list.At(last)->Data().marks;
         return first + 1;
     }
     for (PageObjectImpl* object : onPage.objects) {

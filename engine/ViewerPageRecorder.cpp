@@ -8,6 +8,7 @@
 #include <chrono>
 #include <system_error>
 
+#include "engine/DefaultLayerConfig.h"
 #include "engine/BoundedWork.h"
 #include "engine/DocumentImpl.h"
 #include "engine/EngineContext.h"
@@ -188,6 +189,7 @@ void ViewerPageRecorder::Run(int fd, int count)
             // is bounded as the shown document's was at opening.
             if (pdf_needs_password(ctx, doc) || BoundDeclaredPageCount(ctx, doc) != count)
                 fz_throw(ctx, FZ_ERROR_GENERIC, "not the document shown");
+            UseDefaultLayerConfig(ctx, doc);
         }
         fz_always(ctx)
         {

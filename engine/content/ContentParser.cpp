@@ -116,6 +116,9 @@ private:
     pdf_obj* m_gsDict = nullptr;
     bool m_gsSoftMask = false;
     std::vector<std::shared_ptr<ClipEntry>> m_clipEntries;  // every clip entry made, for counting
+    // Each resource found so far, by its entry in the resources: every use shares one reference
+    // to it (PdfRef), however often the page draws it.
+    mutable std::unordered_map<pdf_obj*, PdfRef> m_found;
     ParseResult m_result;
 };
 
@@ -415,8 +418,13 @@ void Builder::EndMark()
     if (m_marks->empty())
         return;
     if (!m_markTextObject.empty()) {
-        if (m_inText && m_markTextObject.back() == m_textObject)
+        const int begunIn = m_markTextObject.back();
+        if (m_inText && begunIn == m_textObject)
             m_marks->back()->withinText = true;
+        else if (m_inText && begunIn == 0)
+            m_marks->back()->endsInText = true;
+        else if (begunIn != 0)
+            m_marks->back()->beginsInText = true;
         m_markTextObject.pop_back();
     }
     auto marks = std::make_shared<MarkList>(*m_marks);
@@ -438,8 +446,12 @@ NamedRes Builder::Lookup(ResKind kind, const char* name) const
     fz_context* ctx = ThreadContext();
     pdf_obj* category = pdf_dict_gets(ctx, m_resources, ResourceCategory(kind));
     pdf_obj* value = pdf_dict_gets(ctx, category, name);
-    if (value)
-        res.ref = PdfRef(m_doc, value);
+    if (!value)
+        return res;
+    auto found = m_found.find(value);
+    if (found == m_found.end())
+        found = m_found.emplace(value, PdfRef(m_doc, value)).first;
+    res.ref = found->second;
     return res;
 }
 
@@ -455,6 +467,8 @@ ObjectData& Builder::NewObject(ObjectKind kind)
     object.clips = Top().clips;
     object.params = Top().params;
     object.marks = m_marks;
+    if (kind == ObjectKind::Text && m_inText)
+        object.textObject = m_textObject;
     return object;
 }
 

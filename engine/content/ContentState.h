@@ -132,6 +132,12 @@ struct Mark {
     // text-showing operator, and only the same place keeps both as they were. Set by the
     // parser when the sequence ends, after objects already share the mark.
     mutable bool withinText = false;
+    // Begun outside a text object and ended inside one, or begun inside one and ended after
+    // its ET. MuPDF hides or shows all the text it gathered at the ET (or at a colour or line
+    // change inside the text object), so such a sequence is written crossing the text object
+    // again, where our q/Q allows it.
+    mutable bool endsInText = false;
+    mutable bool beginsInText = false;
 };
 using MarkList = std::vector<std::shared_ptr<const Mark>>;
 
@@ -152,6 +158,8 @@ struct ObjectData {
     // Text.
     TextParams text;
     TextShow show;
+    // Which BT … ET of the content it was read from (counted from 1; 0 for text made here).
+    int textObject = 0;
 
     // Image, form and shading: the resource (XObject or Shading). An inline image has no
     // resource: it is written back inline (its colour space, when named, is inlineSpace), or as

@@ -157,14 +157,19 @@ void ContentWriter::BeginText()
 void ContentWriter::EndText()
 {
     // Marks opened inside the text object end inside it, as they did where they were read.
-    while (!m_openInText.empty() && m_openInText.back()) {
-        Op("EMC");
-        m_openMarks.pop_back();
-        m_openInText.pop_back();
-    }
+    while (!m_openScopes.empty() && m_openScopes.back() == Scope::Text)
+        CloseTopMark();
     if (m_inText)
         Op("ET");
     m_inText = false;
+    m_textObject = 0;
+}
+
+void ContentWriter::CloseTopMark()
+{
+    Op("EMC");
+    m_openMarks.pop_back();
+    m_openScopes.pop_back();
 }
 
 void ContentWriter::SetCtm(const fz_matrix& target)
@@ -192,32 +197,55 @@ size_t ContentWriter::CommonMarks(const MarkList& marks) const
     return common;
 }
 
-void ContentWriter::CloseMarksAfter(size_t common)
+bool ContentWriter::ContinuesTextObject(const ObjectData& object) const
 {
-    if (m_openMarks.size() <= common)
-        return;
-    bool allInText = m_inText;
-    for (size_t i = common; i < m_openInText.size(); ++i)
-        allInText = allInText && m_openInText[i];
-    if (!allInText) {
-        EndText();  // closes the marks opened inside it first
-        CloseGroup();
-    }
+    return m_inText && object.kind == ObjectKind::Text && object.textObject != 0 && object.textObject == m_textObject;
+}
+
+void ContentWriter::CloseMarksAfter(size_t common, const ObjectData& next)
+{
     while (m_openMarks.size() > common) {
-        Op("EMC");
-        m_openMarks.pop_back();
-        m_openInText.pop_back();
+        const Scope scope = m_openScopes.back();
+        if (scope != Scope::Text) {
+            // A mark begun before the text object and ended inside it ends there again when the
+            // next text was read from the same text object and no q of ours lies in between.
+            const bool endsHere = m_openMarks.back()->endsInText && ContinuesTextObject(next) &&
+                (scope == Scope::Group || !m_inGroup);
+            if (!endsHere) {
+                EndText();
+                if (scope == Scope::Page)
+                    CloseGroup();
+            }
+        }
+        CloseTopMark();
     }
 }
 
-void ContentWriter::OpenMarksFrom(const MarkList& marks, size_t from, bool inText)
+void ContentWriter::OpenMark(const std::shared_ptr<const Mark>& mark, Scope scope)
 {
-    for (size_t i = from; i < marks.size(); ++i) {
+    const bool hasProperties = !mark->properties.name.empty() || mark->inlineProperties;
+    WriteMarkOperator(*mark, hasProperties ? "BDC" : "BMC");
+    m_openMarks.push_back(mark);
+    m_openScopes.push_back(scope);
+}
+
+void ContentWriter::OpenMarks(const ObjectData& object, bool keepsText)
+{
+    const MarkList& marks = *object.marks;
+    const bool continues = ContinuesTextObject(object);
+    for (size_t i = m_openMarks.size(); i < marks.size(); ++i) {
         const Mark& mark = *marks[i];
-        const bool hasProperties = !mark.properties.name.empty() || mark.inlineProperties;
-        WriteMarkOperator(mark, hasProperties ? "BDC" : "BMC");
-        m_openMarks.push_back(marks[i]);
-        m_openInText.push_back(inText);
+        if (keepsText && mark.withinText) {
+            BeginText();
+            OpenMark(marks[i], Scope::Text);
+        } else if (continues && m_inText && mark.beginsInText) {
+            // Begun inside the text object and ended after it: MuPDF hides the text before it
+            // in the same text object too, so it opens there again and outlives the ET.
+            OpenMark(marks[i], m_inGroup ? Scope::Group : Scope::Page);
+        } else {
+            EndText();
+            OpenMark(marks[i], m_inGroup ? Scope::Group : Scope::Page);
+        }
     }
 }
 
@@ -286,6 +314,8 @@ void ContentWriter::CloseGroup()
     if (!m_inGroup)
         return;
     EndText();
+    while (!m_openScopes.empty() && m_openScopes.back() == Scope::Group)
+        CloseTopMark();
     Op("Q");
     m_inGroup = false;
     m_state = m_outsideGroup;
@@ -523,6 +553,7 @@ void ContentWriter::WriteText(ObjectData& object)
 {
     WriteTextParams(object.text);
     BeginText();
+    m_textObject = object.textObject;
     WriteShow(object.show, object.show.tm);
 }
 
@@ -646,22 +677,25 @@ void ContentWriter::Write(ObjectData& object)
 
     if (object.kind == ObjectKind::Text && ShowIsEmpty(object.show))
         return;  // every glyph was removed: nothing to draw
-    // Marks begun and ended inside one text object where they were read are opened inside BT
-    // again (Mark::withinText); the others open outside it and outside our q.
+    // Marks are opened where they were begun (Mark::withinText, beginsInText, endsInText) as
+    // far as our q/Q allows: the others open outside the text object and outside our q.
     const MarkList& marks = *object.marks;
-    size_t common = CommonMarks(marks);
     // A mark point stays where it is, inside a text object too (MP and DP are allowed there).
     const bool keepsText = object.kind == ObjectKind::Text || (object.kind == ObjectKind::MarkPoint && m_inText);
-    bool marksInText = keepsText;
-    for (size_t i = common; i < marks.size(); ++i)
-        marksInText = marksInText && marks[i]->withinText;
-    CloseMarksAfter(common);
-    common = std::min(common, m_openMarks.size());
-    if (!marksInText && common < marks.size()) {
+    CloseMarksAfter(CommonMarks(marks), object);
+    const bool continues = ContinuesTextObject(object);
+    size_t outerEnd = m_openMarks.size();
+    for (size_t i = m_openMarks.size(); i < marks.size(); ++i) {
+        const Mark& mark = *marks[i];
+        const bool placed = (keepsText && mark.withinText) || mark.endsInText || (continues && mark.beginsInText);
+        if (!placed)
+            outerEnd = i + 1;
+    }
+    if (outerEnd > m_openMarks.size()) {
         EndText();
         CloseGroup();
-        common = std::min(common, m_openMarks.size());
-        OpenMarksFrom(marks, common, false);
+        for (size_t i = m_openMarks.size(); i < outerEnd; ++i)
+            OpenMark(marks[i], Scope::Page);
     }
     if (!keepsText)
         EndText();  // paths, images and the rest are not allowed inside BT … ET
@@ -675,10 +709,7 @@ void ContentWriter::Write(ObjectData& object)
             WriteExtGState(gs[i]);
     }
     WriteParams(object);
-    if (marksInText && m_openMarks.size() < marks.size()) {
-        BeginText();
-        OpenMarksFrom(marks, m_openMarks.size(), true);
-    }
+    OpenMarks(object, keepsText);
 
     switch (object.kind) {
     case ObjectKind::Text: WriteText(object); break;
@@ -717,11 +748,8 @@ std::string ContentWriter::Finish()
 {
     EndText();
     CloseGroup();
-    while (!m_openMarks.empty()) {
-        Op("EMC");
-        m_openMarks.pop_back();
-        m_openInText.pop_back();
-    }
+    while (!m_openMarks.empty())
+        CloseTopMark();
     return std::move(m_out);
 }
 

@@ -55,10 +55,18 @@ private:
 
     // How many of the open marks the object's marks begin with.
     size_t CommonMarks(const MarkList& marks) const;
-    // Closes the open marks after the first common: inside the text object when all of them
-    // were opened there, else after ending the text object and the group.
-    void CloseMarksAfter(size_t common);
-    void OpenMarksFrom(const MarkList& marks, size_t from, bool inText);
+    // Where an open mark was opened: outside our q, inside it, or inside the text object.
+    // Leaving a text object or our q closes the marks opened inside it first.
+    enum class Scope : uint8_t { Page, Group, Text };
+    // Closes the open marks after the first common: inside the text object when they were
+    // opened there or ended inside the text object next is part of where they were read, else
+    // after ending the text object (and the group, for marks opened outside it).
+    void CloseMarksAfter(size_t common, const ObjectData& next);
+    void OpenMark(const std::shared_ptr<const Mark>& mark, Scope scope);
+    // Opens the object's marks not open yet, each where it was begun as far as our q allows.
+    void OpenMarks(const ObjectData& object, bool keepsText);
+    void CloseTopMark();
+    bool ContinuesTextObject(const ObjectData& object) const;
     void OpenGroup(ObjectData& object);
     void CloseGroup();
     bool FitsGroup(const ObjectData& object) const;
@@ -85,9 +93,9 @@ private:
     ResourceNamer& m_names;
     std::string m_out;
     MarkList m_openMarks;
-    // Parallel to m_openMarks: opened inside the current BT … ET (closed before its ET).
-    std::vector<bool> m_openInText;
+    std::vector<Scope> m_openScopes;  // parallel to m_openMarks
     bool m_inText = false;
+    int m_textObject = 0;  // where the text last written in the open BT was read (0: unknown)
     bool m_inGroup = false;
     std::shared_ptr<const ClipList> m_groupClips;
     std::vector<ExtGState> m_groupGs;

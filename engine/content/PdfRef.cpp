@@ -9,78 +9,46 @@ namespace orvend::engine::content {
 PdfRef::PdfRef(pdf_document* doc, pdf_obj* obj)
 {
     fz_context* ctx = ThreadContext();
-    if (!ctx)
+    if (!ctx || (!doc && !obj))
         return;
+    auto held = std::make_shared<Held>();
     if (doc)
-        m_doc = reinterpret_cast<pdf_document*>(fz_keep_document(ctx, &doc->super));
-    m_obj = pdf_keep_obj(ctx, obj);
+        held->doc = reinterpret_cast<pdf_document*>(fz_keep_document(ctx, &doc->super));
+    held->obj = pdf_keep_obj(ctx, obj);
+    m_held = std::move(held);
 }
 
-PdfRef::PdfRef(const PdfRef& other) : PdfRef(other.m_doc, other.m_obj)
-{
-}
-
-PdfRef& PdfRef::operator=(const PdfRef& other)
-{
-    if (this != &other) {
-        PdfRef copy(other);
-        *this = std::move(copy);
-    }
-    return *this;
-}
-
-PdfRef::PdfRef(PdfRef&& other) noexcept
-    : m_doc(std::exchange(other.m_doc, nullptr)), m_obj(std::exchange(other.m_obj, nullptr))
-{
-}
-
-PdfRef& PdfRef::operator=(PdfRef&& other) noexcept
-{
-    if (this != &other) {
-        Drop();
-        m_doc = std::exchange(other.m_doc, nullptr);
-        m_obj = std::exchange(other.m_obj, nullptr);
-    }
-    return *this;
-}
-
-PdfRef::~PdfRef()
-{
-    Drop();
-}
-
-void PdfRef::Drop()
+PdfRef::Held::~Held()
 {
     fz_context* ctx = ThreadContext();
-    if (ctx) {
-        // The object before its document: dropping a direct object may look at the document.
-        pdf_drop_obj(ctx, m_obj);
-        if (m_doc)
-            fz_drop_document(ctx, &m_doc->super);
-    }
-    m_obj = nullptr;
-    m_doc = nullptr;
+    if (!ctx)
+        return;
+    // The object before its document: dropping a direct object may look at the document.
+    pdf_drop_obj(ctx, obj);
+    if (doc)
+        fz_drop_document(ctx, &doc->super);
 }
 
 bool PdfRef::SameAs(const PdfRef& other) const
 {
-    if (m_doc != other.m_doc)
+    if (Doc() != other.Doc())
         return false;
-    if (m_obj == other.m_obj)
+    pdf_obj* const mine = Obj();
+    pdf_obj* const theirs = other.Obj();
+    if (mine == theirs)
         return true;
     fz_context* ctx = ThreadContext();
-    if (!ctx || !m_obj || !other.m_obj)
+    if (!ctx || !mine || !theirs)
         return false;
-    const bool indirect = pdf_is_indirect(ctx, m_obj);
-    if (indirect != (pdf_is_indirect(ctx, other.m_obj) != 0))
+    const bool indirect = pdf_is_indirect(ctx, mine);
+    if (indirect != (pdf_is_indirect(ctx, theirs) != 0))
         return false;
     if (indirect)
-        return pdf_to_num(ctx, m_obj) == pdf_to_num(ctx, other.m_obj) &&
-            pdf_to_gen(ctx, m_obj) == pdf_to_gen(ctx, other.m_obj);
+        return pdf_to_num(ctx, mine) == pdf_to_num(ctx, theirs) && pdf_to_gen(ctx, mine) == pdf_to_gen(ctx, theirs);
     int different = 1;
     fz_try(ctx)
     {
-        different = pdf_objcmp(ctx, m_obj, other.m_obj);
+        different = pdf_objcmp(ctx, mine, theirs);
     }
     fz_catch(ctx)
     {

@@ -9,22 +9,21 @@
 #include <mupdf/fitz.h>
 #include <mupdf/pdf.h>
 
+#include <memory>
+
 namespace orvend::engine::content {
 
 class PdfRef {
 public:
     PdfRef() = default;
-    // Keeps doc and obj (either may be null).
+    // Keeps doc and obj (either may be null). Copies share that one reference: MuPDF counts an
+    // object's references in 16 bits, and a page drawing one resource more than 32767 times
+    // would otherwise make it immortal (never freed, even with its document).
     PdfRef(pdf_document* doc, pdf_obj* obj);
-    PdfRef(const PdfRef& other);
-    PdfRef& operator=(const PdfRef& other);
-    PdfRef(PdfRef&& other) noexcept;
-    PdfRef& operator=(PdfRef&& other) noexcept;
-    ~PdfRef();
 
-    pdf_document* Doc() const { return m_doc; }
-    pdf_obj* Obj() const { return m_obj; }
-    explicit operator bool() const { return m_obj != nullptr; }
+    pdf_document* Doc() const { return m_held ? m_held->doc : nullptr; }
+    pdf_obj* Obj() const { return m_held ? m_held->obj : nullptr; }
+    explicit operator bool() const { return Obj() != nullptr; }
 
     // The same object of the same document: equal object numbers for indirect objects, the same
     // object (or equal values) for direct ones.
@@ -32,10 +31,15 @@ public:
     bool operator==(const PdfRef& other) const { return SameAs(other); }
 
 private:
-    void Drop();
-
-    pdf_document* m_doc = nullptr;
-    pdf_obj* m_obj = nullptr;
+    struct Held {
+        pdf_document* doc = nullptr;
+        pdf_obj* obj = nullptr;
+        Held() = default;
+        Held(const Held&) = delete;
+        Held& operator=(const Held&) = delete;
+        ~Held();
+    };
+    std::shared_ptr<Held> m_held;
 };
 
 // A kept pdf_font_desc (fonts are shared MuPDF objects, independent of documents once loaded).

@@ -163,18 +163,38 @@ std::string OptionalContentPdf()
         // other readers at each Tj (and hide "LAYER").
         "BT /F1 24 Tf 0 g 100 400 Td /OC /off BDC (LAYER) Tj EMC ( TEXT) Tj ET"
         " BT /F1 24 Tf 100 300 Td (kept) Tj /OC /off BDC ( in) Tj /Mark MP ( layer) Tj EMC ET",
+        // Marked content that crosses a text object: MuPDF draws or hides all the text of a
+        // text object at its ET, so it draws "SECRET" here (other readers hide it) ...
+        "/OC /off BDC 0 g 100 600 300 40 re f BT /F1 14 Tf 0 g 110 612 Td (SECRET) Tj EMC ( SHOWN) Tj ET",
+        // ... also when the sequence began outside a q and the text needs a CTM ...
+        "/OC /off BDC q 1 0 0 1 0 -200 cm 0 g 100 600 300 40 re f BT /F1 14 Tf 0 0 1 rg 110 612 Td (SECRET) Tj"
+        " EMC ( SHOWN) Tj ET Q",
+        // ... and hides "BEFORE", shown before the sequence begins inside the text object.
+        "BT /F1 24 Tf 0 g 100 400 Td (BEFORE) Tj /OC /off BDC ( LAYER) Tj ET 0 g 100 300 200 30 re f EMC"
+        " BT /F1 24 Tf 100 200 Td (after) Tj ET",
+        // XObjects hidden by a visibility expression (MuPDF 1.21 ignores those and draws it), by
+        // an OCMD that needs all its groups off, and by a group that only another configuration
+        // turns on; marked content of that group.
+        "q /FmVe Do Q q 300 0 0 40 100 300 cm /ImAll Do Q q 1 0 0 1 0 -400 cm /FmCfg Do Q"
+        " /OC /cfg BDC 0 g 100 100 300 40 re f EMC",
     };
-    std::vector<std::string> o(11 + 2 * pages.size());
-    o[0] = "<< /Type /Catalog /Pages 2 0 R /OCProperties << /OCGs [6 0 R 7 0 R]"
-           " /D << /OFF [6 0 R] /Order [6 0 R 7 0 R] >> >> >>";
+    // Objects after the pages: the form hidden by /VE, the image hidden by /P /AllOff, the group
+    // on only in another configuration, and the form of that group.
+    const size_t extra = 11 + 2 * pages.size();
+    auto ref = [&](size_t index) { return std::to_string(index + 1) + " 0 R"; };
+    std::vector<std::string> o(extra + 4);
+    o[0] = "<< /Type /Catalog /Pages 2 0 R /OCProperties << /OCGs [6 0 R 7 0 R " + ref(extra + 2) +
+        "] /D << /OFF [6 0 R " + ref(extra + 2) + "] /Order [6 0 R 7 0 R] >> /Configs [<< /Name (Other) /ON [" +
+        ref(extra + 2) + "] >>] >> >>";
     std::string kids;
     for (size_t i = 0; i < pages.size(); ++i)
         kids += std::to_string(12 + 2 * i) + " 0 R ";
     // The resources are inherited from the page tree.
     o[1] = "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(pages.size()) + " /Resources 4 0 R >>";
     o[2] = "<< >>";
-    o[3] = "<< /Font << /F1 8 0 R >> /Properties << /off 6 0 R /on 7 0 R /md 9 0 R >>"
-           " /XObject << /FmOff 10 0 R /ImOff 11 0 R >> >>";
+    o[3] = "<< /Font << /F1 8 0 R >> /Properties << /off 6 0 R /on 7 0 R /md 9 0 R /cfg " + ref(extra + 2) +
+        " >> /XObject << /FmOff 10 0 R /ImOff 11 0 R /FmVe " + ref(extra) + " /ImAll " + ref(extra + 1) +
+        " /FmCfg " + ref(extra + 3) + " >> >>";
     o[4] = "<< >>";
     o[5] = "<< /Type /OCG /Name (Off by default) >>";
     o[6] = "<< /Type /OCG /Name (On by default) >>";
@@ -190,6 +210,51 @@ std::string OptionalContentPdf()
                         " 0 R >>";
         o[12 + 2 * i] = Stream("", "0 0 1 rg 20 20 30 30 re f " + pages[i]);
     }
+    o[extra] = Stream("/Type /XObject /Subtype /Form /BBox [0 0 612 792] /OC << /Type /OCMD /VE [/And 6 0 R 7 0 R] >>"
+                      " /Resources << /Font << /F1 8 0 R >> >>",
+                      bar);
+    o[extra + 1] = Stream("/Type /XObject /Subtype /Image /Width 2 /Height 1 /ColorSpace /DeviceGray"
+                          " /BitsPerComponent 8 /Filter /ASCIIHexDecode /OC << /Type /OCMD /OCGs [6 0 R 7 0 R] /P /AllOff >>",
+                          "0000>");
+    o[extra + 2] = "<< /Type /OCG /Name (On in another configuration) >>";
+    o[extra + 3] = Stream("/Type /XObject /Subtype /Form /BBox [0 0 612 792] /OC " + ref(extra + 2) +
+                          " /Resources << /Font << /F1 8 0 R >> >>",
+                          bar);
+    return BuildPdf(o);
+}
+
+std::string ManyUsesOfOneResourcePdf(int uses)
+{
+    std::string content;
+    for (int i = 0; i < uses; ++i)
+        content += "q /G gs 10 0 0 10 " + std::to_string(i % 50 * 10) + " " + std::to_string(i / 50 % 70 * 10) +
+            " cm /Im Do Q\n";
+    // The resource categories are objects of their own, first read when MuPDF looks for
+    // overprint as it loads the page (a transparency group spares it the look for blending).
+    std::vector<std::string> o(7);
+    o[0] = "<< /Type /Catalog /Pages 2 0 R >>";
+    o[1] = "<< /Type /Pages /Kids [3 0 R] /Count 1 >>";
+    o[2] = "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R"
+           " /Group << /S /Transparency >> /Resources << /XObject 6 0 R /ExtGState 7 0 R >> >>";
+    o[3] = Stream("", content);
+    o[4] = Stream("/Type /XObject /Subtype /Image /Width 2 /Height 1 /ColorSpace /DeviceGray /BitsPerComponent 8"
+                  " /Filter /ASCIIHexDecode",
+                  "0080>");
+    o[5] = "<< /Im 5 0 R >>";
+    o[6] = "<< /G << /OP true /ca 0.9 >> >>";
+    return BuildPdf(o);
+}
+
+std::string CrossingMarkParagraphPdf()
+{
+    std::vector<std::string> o(6);
+    o[0] = "<< /Type /Catalog /Pages 2 0 R /OCProperties << /OCGs [5 0 R] /D << /OFF [5 0 R] >> >> >>";
+    o[1] = "<< /Type /Pages /Kids [3 0 R] /Count 1 >>";
+    o[2] = "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R"
+           " /Resources << /Font << /F1 6 0 R >> /Properties << /off 5 0 R >> >> >>";
+    o[3] = Stream("", "/OC /off BDC 0 g 100 560 300 80 re f BT /F1 14 Tf 0 g 110 612 Td (SECRET) Tj EMC ( SHOWN) Tj ET");
+    o[4] = "<< /Type /OCG /Name (Off by default) >>";
+    o[5] = "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>";
     return BuildPdf(o);
 }
 

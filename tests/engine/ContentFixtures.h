@@ -32,6 +32,11 @@ std::string HardCasesPdf();
 // marked content begun and ended inside one text object (a mark point in it too), and resources
 // inherited from the page tree.
 std::string OptionalContentPdf();
+// One page that draws the image XObject /Im through the ExtGState /G uses times.
+std::string ManyUsesOfOneResourcePdf(int uses);
+// One page: an optional-content group off by default, begun before a text object and ended
+// inside it, so MuPDF draws all of its text "SECRET SHOWN" (at 110, 612; Helvetica 14).
+std::string CrossingMarkParagraphPdf();
 
 // Writes bytes to folder/name and returns the path.
 std::string WriteFixture(const std::string& folder, const std::string& name, const std::string& bytes);

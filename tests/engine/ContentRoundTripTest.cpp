@@ -101,6 +101,64 @@ INSTANTIATE_TEST_SUITE_P(RealDocuments, ContentRoundTripTest,
                              return std::string(info.param.name);
                          });
 
+// What decides visibility in the optional-content fixture: per page, places that must stay
+// white (hidden) and places that must hold ink (shown), in PDF points.
+struct VisibilityCheck {
+    int page;
+    float left, bottom, right, top;
+    bool ink;
+};
+
+int InkIn(const IPD_DIBitmap& bitmap, const VisibilityCheck& box)
+{
+    const float scale = kDpi / 72.0f;
+    int ink = 0;
+    for (int y = static_cast<int>((792 - box.top) * scale); y < static_cast<int>((792 - box.bottom) * scale); ++y)
+        for (int x = static_cast<int>(box.left * scale); x < static_cast<int>(box.right * scale); ++x)
+            if ((PixelAt(bitmap, x, y) & 0xff) < 128 || ((PixelAt(bitmap, x, y) >> 16) & 0xff) < 128)
+                ++ink;
+    return ink;
+}
+
+TEST_F(EngineDocumentTest, OptionalContentShowsAndHidesTheSameAfterRewriteAndSave)
+{
+    const std::vector<VisibilityCheck> checks = {
+        // Begun before BT, ended inside it: the bar hidden, all of the text drawn.
+        {9, 300, 605, 395, 635, false}, {9, 105, 608, 200, 626, true},
+        {10, 300, 405, 395, 435, false}, {10, 105, 408, 200, 426, true},
+        // Begun inside BT, ended after it: its text, the text before it and the bar hidden.
+        {11, 100, 396, 300, 424, false}, {11, 100, 300, 300, 330, false}, {11, 100, 198, 150, 218, true},
+        // Hidden XObjects and the group on only in another configuration.
+        {12, 100, 300, 400, 340, false}, {12, 100, 200, 400, 240, false}, {12, 100, 100, 400, 140, false},
+    };
+    const std::string path = WriteFixture(m_dir, "optionalcontent.pdf", OptionalContentPdf());
+    int status = -1;
+    DocumentPtr document = LoadDocument(path, &status);
+    ASSERT_EQ(status, 0);
+    auto check = [&](IPD_Document* doc, const char* when) {
+        for (const VisibilityCheck& box : checks) {
+            PagePtr page(doc->GetPage(box.page - 1));
+            ASSERT_TRUE(page);
+            EngineRef<IPD_DIBitmap> bitmap(RenderAt(page.get(), kDpi));
+            EXPECT_EQ(InkIn(*bitmap, box) > 0, box.ink) << "page " << box.page << " at " << box.left << ","
+                                                        << box.bottom << " " << when;
+        }
+    };
+    check(document.get(), "as read");
+    for (int i = 8; i < document->CountPages(); ++i) {
+        PagePtr page(document->GetPage(i));
+        ASSERT_TRUE(PageImpl::From(page.get())->Objects().Rewrite());
+    }
+    check(document.get(), "rewritten");
+    const std::string out = PathIn("rewritten.pdf");
+    CreatorPtr creator(PDSDK_NewCreator());
+    ASSERT_EQ(creator->Attach(document.get(), PD_CREATE_COMPRESS | PD_CREATE_REMOVE_UNUSED), 0);
+    ASSERT_EQ(creator->Save(out.c_str(), nullptr, nullptr), PD_SAVE_OK);
+    DocumentPtr reopened = LoadDocument(out, &status);
+    ASSERT_EQ(status, 0);
+    check(reopened.get(), "saved");
+}
+
 // Content that breaks the rules in ways real files do; MuPDF draws something for each, and the
 // objects written back must draw the same.
 struct MalformedCase {
