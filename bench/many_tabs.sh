@@ -5,12 +5,14 @@
 #
 # For each round (3 by default) and each ORVENDPDF in turn (interleaved, so that the builds share
 # the machine's load alike), starts the program under Xvfb and openbox (a free display number, a
-# home folder of its own) twice: once with FILE alone, once with T copies of FILE (100 by default,
-# each under a name of its own so that every copy opens a tab of its own). After the window is
-# shown and 4 s have passed (the last tab drawn, the hidden ones let go), it reads the program's
-# resident memory (VmRSS, /proc) and prints, per build and round, the RSS with one tab, with T
-# tabs, and (RSS(T) − RSS(1)) / (T − 1): the memory each further tab costs. Needs Xvfb, openbox
-# and xdotool (Debian xvfb, openbox, xdotool).
+# home folder of its own) on the first of T copies of FILE (100 by default, each under a name of
+# its own so that every copy opens a tab of its own), reads its resident memory (VmRSS, /proc)
+# 4 s after the window is shown, then opens the other copies one after another, 0.3 s apart,
+# each by a second start of ORVENDPDF that hands the file over to the running program (so each
+# new tab is shown and drawn, and the one before it goes behind it), and reads VmRSS again 4 s
+# after the last. Prints per build and round the RSS with one tab, with T tabs, and
+# (RSS(T) − RSS(1)) / (T − 1): the memory each further tab costs. Needs Xvfb, openbox and xdotool
+# (Debian xvfb, openbox, xdotool).
 set -euo pipefail
 
 runs=3
@@ -42,7 +44,7 @@ cleanup() {
     [ -n "$program_pid" ] && kill "$program_pid" 2>/dev/null || true
     [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null || true
     [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-    rm -rf "$work"
+    [ -n "${KEEP_WORK:-}" ] && echo "kept $work" >&2 || rm -rf "$work" 2>/dev/null || true
 }
 trap cleanup EXIT
 
@@ -56,34 +58,48 @@ for i in $(seq "$tabs"); do
     copies+=("$work/files/tab-$i.pdf")
 done
 
-# Runs the program on the files given; prints its VmRSS in KiB once it has settled.
-rss_with() {
+# Starts the program on the first copy, reads its VmRSS in KiB once it has settled, opens the
+# other copies in it one by one as a user would (each handed over to the running program by a
+# second start, as a file manager does, and shown in its tab until drawn), reads the VmRSS again,
+# and prints both and how many of the copies the program holds open.
+rss_one_and_many() {
     local program=$1
-    shift
-    local home=$work/home
-    rm -rf "$home"
+    local home
+    home=$(mktemp -d "$work/home.XXXXXX")
     mkdir -p "$home/run"
     chmod 700 "$home/run"
-    HOME=$home XDG_CONFIG_HOME=$home/.config XDG_DATA_HOME=$home/.local/share XDG_CACHE_HOME=$home/.cache \
-        XDG_RUNTIME_DIR=$home/run QT_QPA_PLATFORM=xcb "$program" "$@" >"$work/program.log" 2>&1 &
+    local env=(HOME=$home XDG_CONFIG_HOME=$home/.config XDG_DATA_HOME=$home/.local/share
+        XDG_CACHE_HOME=$home/.cache XDG_RUNTIME_DIR=$home/run QT_QPA_PLATFORM=xcb)
+    env "${env[@]}" "$program" "${copies[0]}" >"$work/program.log" 2>&1 &
     program_pid=$!
     for _ in $(seq 600); do
         xdotool search --pid "$program_pid" --onlyvisible >/dev/null 2>&1 && break
         sleep 0.1
     done
     sleep 4
-    awk '$1 == "VmRSS:" { print $2 }' "/proc/$program_pid/status"
+    local one many held
+    one=$(awk '$1 == "VmRSS:" { print $2 }' "/proc/$program_pid/status")
+    for copy in "${copies[@]:1}"; do
+        env "${env[@]}" "$program" "$copy" >>"$work/handover.log" 2>&1
+        sleep 0.3
+    done
+    sleep 4
+    many=$(awk '$1 == "VmRSS:" { print $2 }' "/proc/$program_pid/status")
+    # The copies the program holds open: the tabs actually opened.
+    held=$(ls -l "/proc/$program_pid/fd" 2>/dev/null | grep -o "/files/tab-[0-9]*\.pdf" | sort -u | wc -l)
+    # Ended before the figures go out, so that the next start never meets this one still exiting
+    # (it would take the files handed over to it).
     kill "$program_pid"
     wait "$program_pid" 2>/dev/null || true
     program_pid=""
+    echo "$one $many $held"
 }
 
 for round in $(seq "$runs"); do
     for program in "${programs[@]}"; do
-        one=$(rss_with "$program" "${copies[0]}")
-        many=$(rss_with "$program" "${copies[@]}")
-        awk -v p="$program" -v r="$round" -v t="$tabs" -v one="$one" -v many="$many" 'BEGIN {
-            printf "%s round %d: 1 tab %.1f MiB, %d tabs %.1f MiB, per further tab %.2f MiB\n",
-                p, r, one / 1024, t, many / 1024, (many - one) / 1024 / (t - 1) }'
+        read -r one many open < <(rss_one_and_many "$program")
+        awk -v p="$program" -v r="$round" -v t="$tabs" -v one="$one" -v many="$many" -v open="$open" 'BEGIN {
+            printf "%s round %d: 1 tab %.1f MiB, %d tabs %.1f MiB (%d of the copies held open), per further tab %.2f MiB\n",
+                p, r, one / 1024, t, many / 1024, open, (many - one) / 1024 / (t - 1) }'
     done
 done
