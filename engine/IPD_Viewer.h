@@ -185,6 +185,14 @@ public:
     // not recorded again until RefreshPages. The host marks such a page when it paints it.
     virtual int IsPageOverBound(int pageIndex) = 0;
 
+    // hidden non-zero: the view is out of sight (its tab lies behind another) and may stay so for
+    // long. Drawing stops, and what only drawing needs is let go: the rendered pieces, the recorded
+    // page content, the back buffer, the drawing and recording threads. 0: the view is shown
+    // again; the layout and scroll position are as they were, and what is in view is drawn anew
+    // from the next timer step (the host's timer is started). Other calls work meanwhile (a
+    // scroll or a zoom of a hidden view is laid out, not drawn).
+    virtual void SetHidden(int hidden) = 0;
+
 protected:
     ~IPD_Viewer() = default;
 };

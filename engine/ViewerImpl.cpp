@@ -747,7 +747,7 @@ void ViewerImpl::RefreshPages()
 
 void ViewerImpl::StartTimers()
 {
-    if (!m_host)
+    if (!m_host || m_hidden)
         return;
     // Every change restarts both timers, so the deferred render waits for a still view.
     m_host->StartTimer();
@@ -758,6 +758,11 @@ void ViewerImpl::OnTimerStep()
 {
     if (!m_host)
         return;
+    if (m_hidden) {
+        m_host->StopTimer();
+        m_timerRunning = false;
+        return;
+    }
     if (TakeFinishedTiles())
         m_composeNeeded = true;
     ScheduleTiles();
@@ -785,7 +790,7 @@ void ViewerImpl::OnTimerStep()
 
 void ViewerImpl::FinishDeferredRender()
 {
-    if (!m_host)
+    if (!m_host || m_hidden)
         return;
     m_prefetch = true;
     TakeFinishedTiles();
@@ -803,7 +808,7 @@ int ViewerImpl::OutstandingJobs() const
 
 IPD_DIBitmap* ViewerImpl::GetRenderedBitmap(int update)
 {
-    if (!update || !m_host)
+    if (!update || !m_host || m_hidden)
         return m_backBuffer;
     // The view's first paint waits for the pieces in view within a step's budget, as the first
     // step waits for the page's recording: the window then shows the page with its first paint,
@@ -821,6 +826,44 @@ IPD_DIBitmap* ViewerImpl::GetRenderedBitmap(int update)
     if (m_composeNeeded)
         Compose();
     return m_backBuffer;
+}
+
+void ViewerImpl::SetHidden(int hidden)
+{
+    if ((hidden != 0) == m_hidden)
+        return;
+    m_hidden = hidden != 0;
+    if (m_hidden) {
+        // A tab behind another may stay there for the whole session: of the memory a view holds,
+        // only the layout stays (tens of such tabs are common).
+        m_recorder.reset();
+        m_recordAsks.clear();
+        m_waitingForRecorder = false;
+        m_workers.reset();  // stops what is being drawn; the display lists it held go with it
+        ++m_generation;
+        m_tiles.Clear();
+        m_drawnSizes.clear();
+        m_contents.Clear();
+        if (m_backBuffer)
+            m_backBuffer->Release();
+        m_backBuffer = nullptr;
+        m_viewComplete = false;
+        m_listsDeferred = false;
+        m_prefetch = false;
+        if (m_host && m_timerRunning)
+            m_host->StopTimer();
+        m_timerRunning = false;
+        return;
+    }
+    if (m_host && !m_recorder)
+        m_recorder = ViewerPageRecorder::Start(DocumentImpl::From(m_host->GetDocument()));
+    m_unreadOffThread.clear();
+    // The first paint after showing waits for its pieces as the very first did: the tab comes
+    // back with its page, not white paper first.
+    m_firstPaintWaited = false;
+    m_composeNeeded = true;
+    m_scheduleNeeded = true;
+    StartTimers();
 }
 
 int ViewerImpl::IsPageOverBound(int pageIndex)

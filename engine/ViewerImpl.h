@@ -80,6 +80,7 @@ public:
     IPD_DIBitmap* GetRenderedBitmap(int update) override;
     void InvalidatePageRect(int pageIndex, const FloatRect& rect) override;
     int IsPageOverBound(int pageIndex) override;
+    void SetHidden(int hidden) override;
 
     // For tests and benchmarks: the rendered-piece memory limit and what is held now.
     // The piece limit follows the window (ViewerTileCache::kScreens screens) unless set here.
@@ -96,6 +97,10 @@ public:
     int OutstandingJobs() const;
     // Whether everything in view was in the last composed back buffer.
     bool IsViewComplete() const { return m_viewComplete; }
+    bool IsHidden() const { return m_hidden; }
+    // Whether the drawing threads or the recording thread exist now.
+    bool HasDrawingThreads() const { return m_workers != nullptr; }
+    bool HasRecorder() const { return m_recorder != nullptr; }
     // How many pages the last layout read sizes for (0 before a host is set).
     int PageSizeCount() const { return static_cast<int>(Pages().size()); }
     // How many of them are read (the others carry estimates); how long one go of reading lasts.
@@ -233,6 +238,7 @@ private:
     bool m_listsDeferred = false;  // page content still to be recorded in a later step
     bool m_prefetch = false;  // render ahead around the view (after the view was still)
     bool m_timerRunning = false;
+    bool m_hidden = false;  // SetHidden: nothing is drawn, nothing drawn is held
 };
 
 }  // namespace orvend::engine

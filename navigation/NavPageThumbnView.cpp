@@ -118,6 +118,21 @@ CNavPaneTitleBar* COrvEdt_NavPageThumbnView::CreateHeader(QWidget* parent)
     return header;
 }
 
+void COrvEdt_NavPageThumbnView::showEvent(QShowEvent* event)
+{
+    CNavPane::showEvent(event);
+    if (m_viewer && !event->spontaneous())
+        m_viewer->SetHidden(0);
+}
+
+void COrvEdt_NavPageThumbnView::hideEvent(QHideEvent* event)
+{
+    CNavPane::hideEvent(event);
+    // As the page view's: the strip of a tab behind another lets its drawn pages go.
+    if (m_viewer && !event->spontaneous())
+        m_viewer->SetHidden(1);
+}
+
 void COrvEdt_NavPageThumbnView::OnInitialUpdate()
 {
     IDocument* document = Document();

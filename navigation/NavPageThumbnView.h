@@ -110,6 +110,8 @@ public:
     void OnPagesChanged(IDocument* document, const QList<int>* pageIndices) override;
 
 protected:
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;

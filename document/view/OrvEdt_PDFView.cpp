@@ -34,6 +34,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QHideEvent>
 #include <QImage>
 #include <QKeyEvent>
 #include <QMenu>
@@ -246,12 +247,25 @@ void COrvEdt_PDFView::BindClientSize()
 void COrvEdt_PDFView::showEvent(QShowEvent* event)
 {
     QAbstractScrollArea::showEvent(event);
+    // Back from behind another tab: the viewer draws what is in view again.
+    if (m_viewer && !event->spontaneous())
+        m_viewer->SetHidden(0);
     if (!m_viewer || m_clientBound)
         return;
     if (IsOnScreen())
         BindClientSize();
     else
         WatchForExpose();
+}
+
+void COrvEdt_PDFView::hideEvent(QHideEvent* event)
+{
+    QAbstractScrollArea::hideEvent(event);
+    // A tab behind another may stay there all session, and users keep tens of them open: its
+    // pixels and drawing threads are let go. A minimised window (a spontaneous hide) keeps them,
+    // as it comes back at once.
+    if (m_viewer && !event->spontaneous())
+        m_viewer->SetHidden(1);
 }
 
 bool COrvEdt_PDFView::eventFilter(QObject* watched, QEvent* event)
