@@ -1,7 +1,9 @@
 #include "service/Database.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <thread>
 
 namespace {
 
@@ -51,11 +53,26 @@ bool Database::Open(const std::string& path, std::string& error) {
         return false;
     }
     sqlite3_busy_timeout(m_db, 5000);
-    if (!Exec("PRAGMA journal_mode=WAL") || !Exec("PRAGMA synchronous=FULL") || !Exec("PRAGMA foreign_keys=ON")) {
+    if (!SwitchToWal() || !Exec("PRAGMA synchronous=FULL") || !Exec("PRAGMA foreign_keys=ON")) {
         error = std::string("cannot set up ") + path + ": " + sqlite3_errmsg(m_db);
         return false;
     }
     return Migrate(error);
+}
+
+bool Database::SwitchToWal() {
+    // A new data folder may be opened by the service and account commands at once. Switching a new
+    // file's journal to WAL can then be answered "locked" at once, without the busy handler's wait,
+    // so the switch is tried again for as long as that wait would last.
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        if (Exec("PRAGMA journal_mode=WAL"))
+            return true;
+        const int code = sqlite3_errcode(m_db) & 0xff;
+        if (code != SQLITE_BUSY && code != SQLITE_LOCKED)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
 }
 
 bool Database::Migrate(std::string& error) {

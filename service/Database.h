@@ -42,6 +42,7 @@ public:
     static std::string Text(const DbValue& value);
 
 private:
+    bool SwitchToWal();
     bool Migrate(std::string& error);
     bool ExecLocked(const std::string& sql, const std::vector<DbValue>& params, std::vector<DbRow>* rows);
 

@@ -112,6 +112,8 @@ QByteArray CTranslationStandIn::Answer(const QByteArray& method, const QByteArra
     const qsizetype question = target.indexOf('?');
     lastPath = QString::fromLatin1(target.left(question < 0 ? target.size() : question));
     lastParams = Params(method == "GET" ? (question < 0 ? QByteArray() : target.mid(question + 1)) : body);
+    allParams.append(lastParams);
+    allPaths.append(lastPath);
     const QString pad(padding, u'.');
     const QString q = lastParams.value(QStringLiteral("q"));
     if (method == "GET" && lastPath == QLatin1String("/language/translate/v2")) {

@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QMap>
 #include <QString>
+#include <QStringList>
 #include <QTcpServer>
 
 class QTcpSocket;
@@ -25,6 +26,10 @@ public:
     // The last request's path and parameters (query or form).
     QString lastPath;
     QMap<QString, QString> lastParams;
+    // Every request's parameters, in the order they arrived (requests run on workers, so a later
+    // choice's request may arrive before an earlier one's).
+    QList<QMap<QString, QString>> allParams;
+    QStringList allPaths;
     int requests = 0;
 
     static const QString kGoogleKey;
