@@ -165,8 +165,13 @@ public:
     void OnUpdateTimer();
     // Waits for a running update check to end (tests).
     void JoinUpdateWorker();
-    // A newer version was found: the user is told and may open its download page.
+    // The settings menu's check: runs at once and also tells when nothing newer is offered.
+    void OnCheckForUpdates();
+    // A newer version was found: the user is told and may download it (or open its page).
     void OnUpdateAvailable(const CUpdateInfo& info);
+    // Downloads and checks the installer with a cancellable progress dialog, then opens the
+    // folder that holds it; the program never starts it.
+    void DownloadUpdate(const CUpdateInfo& info);
 
     void SetFrameTitle();
 
@@ -205,7 +210,7 @@ private:
     void OnFind();
     void OnCloseTab();
     bool SaveFirst();
-    void StartUpdateWorker();
+    void StartUpdateWorker(bool askedByUser);
     void ApplyWindowMask();
 
     CMainFrameServices m_services;
@@ -239,6 +244,7 @@ private:
     QTimer m_updateTimer;
     std::thread m_updateWorker;
     std::atomic<bool> m_cancelUpdate{false};
+    std::atomic<bool> m_updateWorkerDone{true};
     bool m_loginDialogOpen = false;
     // Restart asked for while the window closes.
     bool m_restarting = false;

@@ -150,6 +150,7 @@ bool CMainFrame::RunFrameCommand(unsigned commandId)
     case cmd::kHelpPage:
     case cmd::kAbout:
     case cmd::kAppAbout: return ExecuteFrameCommand(commandId);
+    case cmd::kCheckForUpdates: OnCheckForUpdates(); return true;
     case cmd::kEditFind: OnFind(); return true;
     case cmd::kSetDefaultReader:
         if (m_services.registerDefaultReader)
@@ -244,6 +245,7 @@ bool CMainFrame::FrameCommandState(unsigned commandId, bool* enabled, bool* chec
     case cmd::kAbout:
     case cmd::kAppAbout:
     case cmd::kCloseTab: return true;
+    case cmd::kCheckForUpdates: *enabled = m_services.updateChecker != nullptr; return true;
     case cmd::kSetDefaultReader: *enabled = bool(m_services.registerDefaultReader); return true;
     case cmd::kSaveToCloud: *enabled = m_services.uploadToCloud && GetActiveDocView() && !m_homePageShown; return true;
     default: return false;

@@ -80,22 +80,38 @@ void CMainFrame::OnUpdateTimer()
     if (m_loginDialogOpen)
         return;
     m_updateTimer.stop();
-    StartUpdateWorker();
+    StartUpdateWorker(false);
 }
 
-void CMainFrame::StartUpdateWorker()
+void CMainFrame::OnCheckForUpdates()
+{
+    if (m_updateWorker.joinable() && !m_updateWorkerDone)
+        return;  // a check is under way; its answer comes
+    JoinUpdateWorker();
+    StartUpdateWorker(true);
+}
+
+void CMainFrame::StartUpdateWorker(bool askedByUser)
 {
     IUpdateChecker* checker = m_services.updateChecker;
     if (!checker || m_updateWorker.joinable())
         return;
     m_cancelUpdate = false;
-    m_updateWorker = std::thread([this, checker] {
+    m_updateWorkerDone = false;
+    m_updateWorker = std::thread([this, checker, askedByUser] {
         CUpdateInfo info;
-        if (!checker->CheckForUpdate(&info, m_cancelUpdate) || m_cancelUpdate)
+        const bool found = checker->CheckForUpdate(&info, m_cancelUpdate);
+        m_updateWorkerDone = true;
+        if (m_cancelUpdate)
             return;
         // The record goes to the window's thread as a copy; the worker keeps nothing.
-        QMetaObject::invokeMethod(
-            this, [this, info] { OnUpdateAvailable(info); }, Qt::QueuedConnection);
+        if (found)
+            QMetaObject::invokeMethod(
+                this, [this, info] { OnUpdateAvailable(info); }, Qt::QueuedConnection);
+        else if (askedByUser)
+            QMetaObject::invokeMethod(
+                this, [this] { QMessageBox::information(this, LangText(62137), LangText(64906)); },
+                Qt::QueuedConnection);
     });
 }
 
@@ -107,14 +123,23 @@ void CMainFrame::JoinUpdateWorker()
 
 void CMainFrame::OnUpdateAvailable(const CUpdateInfo& info)
 {
-    QString text = LoadLangString("OrvendPDF", 34607);
+    // Without a version the prompt would show its placeholder; such an offer is not shown.
+    if (info.version.trimmed().isEmpty())
+        return;
+    QString text = LoadLangString("OrvendPDF", m_services.updateChecker && !info.sha256.isEmpty() ? 64907 : 34607);
     const qsizetype at = text.indexOf(QStringLiteral("%s"));
     if (at >= 0)
         text.replace(at, 2, info.version);
     const QString description = info.description6.isEmpty() ? info.description0 : info.description6;
     if (!description.isEmpty())
-        text += QStringLiteral("\n\n") + description;
-    // The program never runs a downloaded installer: the user gets the download page.
+        text += QStringLiteral("\n\n") + QString(description).replace(u'|', u'\n');
+    // An installer with a digest is downloaded and checked; otherwise the user gets the page.
+    if (m_services.updateChecker && !info.sha256.isEmpty()) {
+        if (QMessageBox::question(this, LangText(62137), text, QMessageBox::Yes | QMessageBox::No) ==
+            QMessageBox::Yes)
+            DownloadUpdate(info);
+        return;
+    }
     QUrl page(info.downloadPage);
     if (!IsWebAddress(page))
         page = QUrl(info.fileUrl);

@@ -25,6 +25,8 @@ struct CMainFrameServices {
     std::function<bool()> registerDefaultReader;
     // The weekly update check; none until the online subsystem brings it (then no check runs).
     IUpdateChecker* updateChecker = nullptr;
+    // The folder downloads go to (the user's download folder).
+    std::function<QString()> downloadFolder;
     // Uploads a file to the user's cloud documents, reporting progress; true when it arrived.
     // None until the cloud documents exist (the command is then disabled).
     std::function<bool(const QString& path, const QString& fileName, CProgressPopup* progress)> uploadToCloud;

@@ -25,6 +25,7 @@
 #include "home/FileListStore.h"
 #include "mainframe/MainFrame.h"
 #include "online/AccountClient.h"
+#include "online/UpdateChecker.h"
 #include "program/ProgramWiring.h"
 #include "program/TerminationSignals.h"
 #include "program/WorkBoundsSettings.h"
@@ -265,6 +266,8 @@ bool COrvendPDFApp::CreateMainFrame()
     CMainFrameServices services = ProgramWiring::MakeMainFrameServices(this);
     services.requestRestart = [this] { m_restartRequested = true; };
     services.version = GetVersionString(true);
+    m_updateChecker = std::make_unique<CUpdateChecker>(services.version);
+    services.updateChecker = m_updateChecker.get();
     services.registerDefaultReader = [] { return RegisterFileAssociation() == 1; };
     m_mainFrame = std::make_unique<CMainFrame>(services);
     if (!m_mainFrame->LoadFrame()) {

@@ -21,6 +21,8 @@ class CAccountClient;
 class CSingleInstance;
 class COrvEdt_MultiDocTemplate;
 
+class CUpdateChecker;
+
 class COrvendPDFApp : public QObject, public CHost {
     Q_OBJECT
 public:
@@ -94,6 +96,8 @@ private:
     std::unique_ptr<COrvEdt_MultiDocTemplate> m_docTemplate;
     // Modules of the feature subsystems (ProgramWiring::SubsystemModules), released at shut-down.
     QList<IModule*> m_subsystemModules;
+    // Declared before the main frame, which runs its checks, so that it outlives the frame.
+    std::unique_ptr<CUpdateChecker> m_updateChecker;
     std::unique_ptr<CMainFrame> m_mainFrame;
     std::unique_ptr<CAccountClient> m_account;
     std::unique_ptr<CSingleInstance> m_singleInstance;

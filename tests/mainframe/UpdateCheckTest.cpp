@@ -56,7 +56,14 @@ public:
         info->description6 = QStringLiteral("Faster.");
         return true;
     }
+    UpdateDownload DownloadInstaller(const CUpdateInfo&, const QString&, const Progress&, const std::atomic<bool>&,
+                                     QString*) override
+    {
+        ++downloads;
+        return UpdateDownload::Failed;
+    }
     std::atomic<int> calls{0};
+    std::atomic<int> downloads{0};
     std::atomic<bool> sawCancel{false};
     bool offer = true;
     bool block = false;
@@ -147,3 +154,27 @@ TEST_F(UpdateCheckTest, WithoutACheckerNothingIsScheduled)
 }
 
 }  // namespace
+
+TEST_F(UpdateCheckTest, AnOfferWithoutAVersionShowsNoPromptWithAPlaceholder)
+{
+    auto frame = MakeFrame();
+    QStringList shown;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            shown << box->text();
+            box->button(QMessageBox::No)->click();
+        }
+    });
+    watch.start(10);
+    CUpdateInfo info;
+    info.fileUrl = QStringLiteral("https://downloads.example.org/setup.bin");
+    info.downloadPage = QStringLiteral("https://www.example.org/download");
+    info.sha256 = QString(64, u'a');
+    info.size = QStringLiteral("10");
+    frame->OnUpdateAvailable(info);  // returns only once any prompt it showed was answered
+    for (const QString& text : shown)
+        EXPECT_FALSE(text.contains(QStringLiteral("%s"))) << text.toStdString();
+    EXPECT_TRUE(shown.isEmpty());
+    EXPECT_EQ(checker.downloads, 0);
+}
