@@ -4,6 +4,7 @@
 #include "online/SessionCipher.h"
 
 #include "services/AppSettings.h"
+#include "services/HttpClient.h"
 #include "services/LangService.h"
 #include "service/ServiceProcess.h"
 #include "common/TestEnvironment.h"
@@ -224,6 +225,36 @@ TEST(AccountTokens, OneRefreshPerProcessAndASignInWithoutAccountInfoSignsNobodyI
     EXPECT_EQ(account.LoginWithPassword(QStringLiteral("pw@example.org"), QStringLiteral("correct horse")), 0);
     service.Stop();
     EXPECT_EQ(CountInLog(service, "POST /orvend-api/api/refresh"), 1);
+}
+
+} // namespace
+
+namespace {
+
+TEST(AccountTls, EveryRequestChecksTheServiceCertificate) {
+    const std::string folder = orvend::test::MakeScratchDir("account-tls");
+    const std::string command = "cd '" + folder +
+                                "' && openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj /CN=127.0.0.1"
+                                " -addext subjectAltName=IP:127.0.0.1 -keyout key.pem -out cert.pem >/dev/null 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    ServiceProcess service({"--cert=" + folder + "/cert.pem", "--key=" + folder + "/key.pem"});
+    ASSERT_TRUE(service.Start());
+    ASSERT_EQ(service.Command({"account-add", "pw@example.org"}, "correct horse\n"), 0);
+    qputenv("ORVEND_SERVICE_ADDRESS", QByteArray("https://127.0.0.1:") + QByteArray::number(service.Port()));
+    const QString path = NewSessionPath();
+    CAccountClient account(path);
+    bool registered = false, hasPassword = false;
+    // A certificate nobody vouches for: no request goes through, the POSTs included.
+    EXPECT_FALSE(CheckUser(QStringLiteral("pw@example.org"), &registered, &hasPassword));
+    EXPECT_FALSE(SendLoginCode(QStringLiteral("pw@example.org")));
+    EXPECT_EQ(account.LoginWithPassword(QStringLiteral("pw@example.org"), QStringLiteral("correct horse")), 0);
+    EXPECT_EQ(account.LastErrorText(), LangText(64800));
+    // Trusted: the same requests pass.
+    HttpSetCaFile(QString::fromStdString(folder + "/cert.pem"));
+    EXPECT_TRUE(CheckUser(QStringLiteral("pw@example.org"), &registered, &hasPassword));
+    EXPECT_EQ(account.LoginWithPassword(QStringLiteral("pw@example.org"), QStringLiteral("correct horse")), 1);
+    account.Logout();
+    HttpSetCaFile(QString());
 }
 
 } // namespace
