@@ -19,6 +19,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTest>
 #include <QTimer>
 #include <QUrlQuery>
@@ -240,6 +242,58 @@ TEST_F(AccountWindow, ADisabledAccountIsToldSo) {
         dialog->reject();
     });
     EXPECT_EQ(AccountCaption(), LangText(33081));
+    EXPECT_FALSE(App()->GetAccount()->IsLoggedIn());
+}
+
+}  // namespace
+
+namespace {
+
+// A service that takes the connection and never answers: the dialog waits, and Cancel gives the
+// user the dialog back.
+class AccountWindowSilentService : public CRunningProgram {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(m_silent.listen(QHostAddress::LocalHost, 0));
+        qputenv("ORVEND_SERVICE_ADDRESS", "http://127.0.0.1:" + QByteArray::number(m_silent.serverPort()));
+        QFile::remove(CAccountClient::DefaultSessionPath());
+        CRunningProgram::SetUp();
+    }
+    QTcpServer m_silent;
+};
+
+TEST_F(AccountWindowSilentService, CancelGivesTheDialogBack) {
+    auto* button = Frame()->GetTitleBar()->FindTitleBarElement(cmd::kAccount);
+    bool seen = false;
+    auto* timer = new QTimer;
+    timer->setInterval(20);
+    QObject::connect(timer, &QTimer::timeout, [this, timer, &seen] {
+        auto* dialog = qobject_cast<CLoginDlg*>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible())
+            return;
+        timer->stop();
+        timer->deleteLater();
+        seen = true;
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("pw@example.org"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        auto* cancel = dialog->findChild<QPushButton*>(QStringLiteral("cancelButton"));
+        auto* next = dialog->findChild<QPushButton*>(QStringLiteral("nextButton"));
+        ASSERT_TRUE(WaitUntil([cancel] { return cancel->isVisible(); }));
+        EXPECT_FALSE(next->isEnabledTo(dialog));
+        QTest::mouseClick(cancel, Qt::LeftButton);
+        EXPECT_FALSE(cancel->isVisible());
+        EXPECT_TRUE(next->isEnabledTo(dialog));
+        EXPECT_EQ(dialog->CurrentPage(), CLoginDlg::kAccountPage);
+        // The silent service goes away; the abandoned request ends with it.
+        m_silent.close();
+        for (QTcpSocket* socket = m_silent.nextPendingConnection(); socket; socket = m_silent.nextPendingConnection())
+            socket->abort();
+        dialog->reject();
+    });
+    timer->start();
+    Click(Frame()->GetTitleBar(), button->GetRect().center());
+    ProcessEvents();
+    EXPECT_TRUE(seen);
     EXPECT_FALSE(App()->GetAccount()->IsLoggedIn());
 }
 
