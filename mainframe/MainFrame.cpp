@@ -42,6 +42,7 @@ CMainFrame::CMainFrame(const CMainFrameServices& services) : QWidget(nullptr), m
     m_updateTimer.setInterval(kUpdateTimerMs);
     connect(&m_updateTimer, &QTimer::timeout, this, &CMainFrame::OnUpdateTimer);
     CreateParts();
+    UpdateAccountButton();
     CreateShortcuts();
     SetFrameTitle();
     ShowHomePage(1);

@@ -52,7 +52,13 @@ public:
     void BringToFront();
     const CMainFrameServices& Services() const { return m_services; }
     // Replaces the facilities (tests answer the file dialog and the browser themselves).
-    void SetServices(const CMainFrameServices& services) { m_services = services; }
+    void SetServices(const CMainFrameServices& services)
+    {
+        m_services = services;
+        UpdateAccountButton();
+    }
+    // The account button shows who is signed in, or "Sign In"; called again whenever that changes.
+    void UpdateAccountButton();
 
     // ---- parts
     CTitleBar* GetTitleBar() const { return m_titleBar; }
@@ -207,6 +213,8 @@ private:
     void OnNewBlankDocument();
     void OnSaveToCloud();
     void OnAbout();
+    // Signed out: the sign-in dialog; signed in: the account pop-up under the button.
+    void OnAccountButton();
     void OnFind();
     void OnCloseTab();
     bool SaveFirst();

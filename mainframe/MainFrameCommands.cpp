@@ -48,7 +48,6 @@ bool IsTabCommand(unsigned command)
 bool IsUnbuiltFrameCommand(unsigned command)
 {
     switch (command) {
-    case cmd::kAccount:  // account and online services
     case cmd::kCreateFromMsWord:
     case cmd::kCreateFromPowerPoint:
     case cmd::kCreateFromMsExcel:
@@ -145,6 +144,7 @@ bool CMainFrame::RunFrameCommand(unsigned commandId)
         return true;
     case cmd::kCloseTab: OnCloseTab(); return true;
     case cmd::kSaveToCloud: OnSaveToCloud(); return true;
+    case cmd::kAccount: OnAccountButton(); return true;
     case cmd::kFeedback:
     case cmd::kTechSupport:
     case cmd::kHelpPage:
@@ -247,6 +247,7 @@ bool CMainFrame::FrameCommandState(unsigned commandId, bool* enabled, bool* chec
     case cmd::kCloseTab: return true;
     case cmd::kCheckForUpdates: *enabled = m_services.updateChecker != nullptr; return true;
     case cmd::kSetDefaultReader: *enabled = bool(m_services.registerDefaultReader); return true;
+    case cmd::kAccount: *enabled = m_services.account != nullptr; return true;
     case cmd::kSaveToCloud: *enabled = m_services.uploadToCloud && GetActiveDocView() && !m_homePageShown; return true;
     default: return false;
     }

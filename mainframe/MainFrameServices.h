@@ -7,6 +7,7 @@
 
 #include <functional>
 
+class CAccountClient;
 class CProgressPopup;
 class IHost;
 class IUpdateChecker;
@@ -30,6 +31,8 @@ struct CMainFrameServices {
     // Uploads a file to the user's cloud documents, reporting progress; true when it arrived.
     // None until the cloud documents exist (the command is then disabled).
     std::function<bool(const QString& path, const QString& fileName, CProgressPopup* progress)> uploadToCloud;
+    // The user's account with the web service; none leaves the account button disabled.
+    CAccountClient* account = nullptr;
     // The program's version as the About box shows it ("major.minor.patch.build").
     QString version;
     // The address of the maker's web site (feedback, support, manual and help pages).

@@ -178,7 +178,9 @@ void CTitleBar::SetAccountButtonText(const QString& text)
     CUiButton* account = FindTitleBarElement(cmd::kAccount);
     if (!account)
         return;
-    account->Init(text, QString(), account->GetRect(), this, m_frame, QString(), static_cast<int>(cmd::kAccount));
+    // The tooltip and the picture stay; only the caption says who is signed in.
+    account->Init(text, Text(33080), account->GetRect(), this, m_frame, SkinPath(QStringLiteral("TitleBar\\login.pdf")),
+                  static_cast<int>(cmd::kAccount));
     LayoutTitleBar();
 }
 

@@ -264,6 +264,7 @@ void COrvendPDFApp::CreateModules()
 bool COrvendPDFApp::CreateMainFrame()
 {
     CMainFrameServices services = ProgramWiring::MakeMainFrameServices(this);
+    services.account = m_account.get();
     services.requestRestart = [this] { m_restartRequested = true; };
     services.version = GetVersionString(true);
     m_updateChecker = std::make_unique<CUpdateChecker>(services.version);
@@ -324,10 +325,17 @@ void COrvendPDFApp::StartAutoLogin()
 
 void COrvendPDFApp::AutoLogin()
 {
-    // Signing in with a stored token comes with the account subsystem; the flag tells the
-    // account button that the start-up attempt is over.
+    // The stored session is tried once, off the UI thread; the main frame shows the result when it
+    // exists by then, and reads the account itself when it is built later.
     if (m_stopAutoLogin)
         return;
+    if (m_account->LoginWithStoredSession() == 1 || m_account->IsLoggedIn()) {
+        // The app is the context: a call still queued when it goes is dropped with it.
+        QMetaObject::invokeMethod(this, [this] {
+            if (m_mainFrame)
+                m_mainFrame->UpdateAccountButton();
+        }, Qt::QueuedConnection);
+    }
     m_startupLoginFinished = 1;
 }
 

@@ -529,7 +529,8 @@ TEST_F(WindowTest, CommandsOfMissingSubsystemsAreShownDisabledAndDoNothing)
     EXPECT_FALSE(pane->FindElement(cmd::kFileSave)->IsDisabled());
     bool enabled = true, checked = false;
     Frame()->GetCommandState(cmd::kAccount, &enabled, &checked);
-    EXPECT_FALSE(enabled) << "the account waits for the online services";
+    // The account has its subsystem now (tests/account: the button opens the sign-in dialog).
+    EXPECT_TRUE(enabled);
     Frame()->OnCommand(cmd::kSendByEmail);
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }

@@ -1,0 +1,71 @@
+#pragma once
+// The sign-in dialog: the user types an e-mail address or mobile number and goes on with the
+// password of a registered account, or with a verification code the service mails (an account
+// it does not know yet is registered by the code). Every request runs on a worker while the
+// dialog shows that it waits and offers Cancel; a refusal is told with its own message.
+#include <QDialog>
+
+class CAccountClient;
+class CAccountRequest;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QStackedWidget;
+class QTimer;
+
+class CLoginDlg : public QDialog {
+    Q_OBJECT
+public:
+    enum Page { kAccountPage, kPasswordPage, kCodePage };
+    // Seconds before another code may be asked for.
+    static constexpr int kResendSeconds = 180;
+
+    CLoginDlg(CAccountClient* account, QWidget* parent = nullptr);
+    ~CLoginDlg() override;
+
+    Page CurrentPage() const;
+    QString Account() const { return m_account; }
+    int SecondsBeforeResend() const { return m_countdown; }
+    // One second of the resend countdown (the countdown's timer calls it).
+    void CountDown();
+
+private:
+    QWidget* MakeAccountPage();
+    QWidget* MakePasswordPage();
+    QWidget* MakeCodePage();
+    void ShowPage(Page page);
+    void OnAccountChanged();
+    void OnNext();
+    void OnPasswordSignIn();
+    void OnCodeChanged();
+    void OnResend();
+    void SwitchToCode();
+    void SwitchToPassword();
+    void GoBack();
+    void StartCountdown();
+    void ShowCountdown();
+    void SetBusy(bool busy);
+    void OnCancel();
+    void ShowError(const QString& text);
+    void SignedIn(int result);
+
+    CAccountClient* m_accountClient;
+    CAccountRequest* m_request;
+    QString m_account;
+    int m_countdown = kResendSeconds;
+    QStackedWidget* m_pages = nullptr;
+    QLineEdit* m_accountEdit = nullptr;
+    QLabel* m_invalidHint = nullptr;
+    QPushButton* m_next = nullptr;
+    QLabel* m_passwordPrompt = nullptr;
+    QLineEdit* m_passwordEdit = nullptr;
+    QPushButton* m_signIn = nullptr;
+    QLabel* m_codePrompt = nullptr;
+    QLineEdit* m_codeEdit = nullptr;
+    QLabel* m_countdownLabel = nullptr;
+    QPushButton* m_resend = nullptr;
+    QTimer* m_timer = nullptr;
+    QLabel* m_busy = nullptr;
+    QPushButton* m_cancel = nullptr;
+    QLabel* m_error = nullptr;
+};

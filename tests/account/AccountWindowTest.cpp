@@ -1,0 +1,300 @@
+// The account as the user meets it: the title bar's account button of the real main window, the
+// sign-in dialog and the account pop-up, driven with real key and mouse events, against a real
+// orvend-service on loopback (its mail hook hands over the codes it sends).
+#include "mainframe/MainFrameTestSupport.h"
+#include "service/ServiceProcess.h"
+
+#include "contracts/CommandIds.h"
+#include "mainframe/MainFrame.h"
+#include "mainframe/TitleBar.h"
+#include "online/AccountClient.h"
+#include "online/AccountPopup.h"
+#include "online/LoginDlg.h"
+#include "program/OrvendPDFApp.h"
+#include "services/LangService.h"
+#include "uikit/UiButton.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTest>
+#include <QTimer>
+#include <QUrlQuery>
+
+#include <functional>
+#include <memory>
+
+using mainframe_test::CRunningProgram;
+using orvend::test::ServiceProcess;
+
+namespace {
+
+// Waits for what the service's answer brings; the bound only keeps a broken run from hanging.
+bool WaitUntil(const std::function<bool()>& condition) {
+    for (int i = 0; i < 3000 && !condition(); ++i)
+        QTest::qWait(10);
+    return condition();
+}
+
+int MailsTo(const ServiceProcess& service, const std::string& account) {
+    QFile mail(QString::fromStdString(service.DataDir()) + "/../mail/" + QString::fromStdString(account));
+    if (!mail.open(QIODevice::ReadOnly))
+        return 0;
+    return int(mail.readAll().count("code is "));
+}
+
+class AccountWindow : public CRunningProgram {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(m_service->Start());
+        qputenv("ORVEND_SERVICE_ADDRESS", QByteArray::fromStdString(m_service->Base()));
+        ASSERT_EQ(m_service->Command({"account-add", "pw@example.org"}, "correct horse\n"), 0);
+        QFile::remove(CAccountClient::DefaultSessionPath());
+        CRunningProgram::SetUp();
+    }
+    void TearDown() override {
+        CRunningProgram::TearDown();
+        QFile::remove(CAccountClient::DefaultSessionPath());
+    }
+    // A second run of the program: the whole start-up again, the session file as the first left it.
+    void Restart() {
+        CRunningProgram::TearDown();
+        CRunningProgram::SetUp();
+    }
+
+    CUiButton* AccountButton() const { return Frame()->GetTitleBar()->FindTitleBarElement(cmd::kAccount); }
+    QString AccountCaption() const { return AccountButton()->GetText(); }
+    // A click on the account button; drive(window) runs in the window it opens.
+    template <class Window>
+    void ClickAccountButton(std::function<void(Window*)> drive) {
+        bool seen = false;
+        auto* timer = new QTimer;
+        timer->setInterval(20);
+        QObject::connect(timer, &QTimer::timeout, [timer, drive, &seen] {
+            QWidget* open = QApplication::activeModalWidget();
+            if (!open)
+                open = QApplication::activePopupWidget();
+            auto* window = qobject_cast<Window*>(open);
+            if (!window || !window->isVisible())
+                return;
+            timer->stop();
+            timer->deleteLater();
+            seen = true;
+            drive(window);
+        });
+        timer->start();
+        Click(Frame()->GetTitleBar(), AccountButton()->GetRect().center());
+        ProcessEvents();
+        EXPECT_TRUE(seen);
+    }
+    static void Type(QWidget* window, const QString& text) {
+        QTest::keyClicks(QApplication::focusWidget() ? QApplication::focusWidget() : window, text);
+    }
+    static void Enter(QWidget* window) {
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : window, Qt::Key_Return);
+    }
+    static void ClickButton(QWidget* window, const char* name) {
+        auto* button = window->findChild<QPushButton*>(QString::fromLatin1(name));
+        ASSERT_NE(button, nullptr) << name;
+        ASSERT_TRUE(WaitUntil([button] { return button->isVisible() && button->isEnabled(); })) << name;
+        QTest::mouseClick(button, Qt::LeftButton);
+    }
+    static QString ErrorText(CLoginDlg* dialog) {
+        auto* error = dialog->findChild<QLabel*>(QStringLiteral("loginError"));
+        return error && error->isVisible() ? error->text() : QString();
+    }
+    static void EnterAccount(CLoginDlg* dialog, const QString& account, CLoginDlg::Page expected) {
+        auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("accountEdit"));
+        edit->setFocus();
+        edit->selectAll();
+        Type(dialog, account);
+        Enter(dialog);
+        ASSERT_TRUE(WaitUntil([dialog, expected] { return dialog->CurrentPage() == expected; }));
+    }
+    // The code that the service mailed to the account last, once the count of its mails reached n.
+    QString MailedCode(const std::string& account, int n) {
+        EXPECT_TRUE(WaitUntil([&] { return MailsTo(*m_service, account) >= n; }));
+        return QString::fromStdString(m_service->LastCode(account));
+    }
+
+    std::unique_ptr<ServiceProcess> m_service = std::make_unique<ServiceProcess>();
+};
+
+TEST_F(AccountWindow, PasswordSignInUserPageAndSignOut) {
+    EXPECT_EQ(AccountCaption(), LangText(33081));
+    ClickAccountButton<CLoginDlg>([this](CLoginDlg* dialog) {
+        // Not an address: the hint, and nothing sent.
+        Type(dialog, QStringLiteral("abc"));
+        Enter(dialog);
+        EXPECT_TRUE(dialog->findChild<QLabel*>(QStringLiteral("invalidHint"))->isVisible());
+        EXPECT_EQ(dialog->CurrentPage(), CLoginDlg::kAccountPage);
+        EnterAccount(dialog, QStringLiteral("pw@example.org"), CLoginDlg::kPasswordPage);
+        Type(dialog, QStringLiteral("wrong"));
+        Enter(dialog);
+        ASSERT_TRUE(WaitUntil([dialog] { return !ErrorText(dialog).isEmpty(); }));
+        EXPECT_EQ(ErrorText(dialog), LangText(34419));
+        auto* password = dialog->findChild<QLineEdit*>(QStringLiteral("passwordEdit"));
+        password->setFocus();
+        password->selectAll();
+        Type(dialog, QStringLiteral("correct horse"));
+        Enter(dialog);
+        EXPECT_TRUE(WaitUntil([dialog] { return !dialog->isVisible(); })) << ErrorText(dialog).toStdString();
+    });
+    EXPECT_EQ(AccountCaption(), QStringLiteral("pw@example.org"));
+    EXPECT_TRUE(App()->GetAccount()->IsLoggedIn());
+
+    // The account page: a one-time page code in the address, never the access token.
+    const QString token = App()->GetAccount()->Token();
+    ClickAccountButton<CAccountPopup>([](CAccountPopup* popup) {
+        ClickButton(popup, "userPageButton");
+        EXPECT_TRUE(WaitUntil([popup] { return !popup->isVisible(); }));
+    });
+    ASSERT_EQ(m_openedUrls.size(), 1);
+    EXPECT_EQ(m_openedUrls.front().path(), QStringLiteral("/user"));
+    EXPECT_FALSE(QUrlQuery(m_openedUrls.front()).queryItemValue(QStringLiteral("code")).isEmpty());
+    EXPECT_FALSE(m_openedUrls.front().toString().contains(token));
+
+    ClickAccountButton<CAccountPopup>([](CAccountPopup* popup) {
+        ClickButton(popup, "signOutButton");
+        EXPECT_TRUE(WaitUntil([popup] { return !popup->isVisible(); }));
+    });
+    EXPECT_EQ(AccountCaption(), LangText(33081));
+    EXPECT_FALSE(App()->GetAccount()->IsLoggedIn());
+    EXPECT_FALSE(QFile::exists(CAccountClient::DefaultSessionPath()));
+}
+
+TEST_F(AccountWindow, CodeSignInOfTheAccountTypedLastWithResendAndRestart) {
+    ClickAccountButton<CLoginDlg>([this](CLoginDlg* dialog) {
+        EnterAccount(dialog, QStringLiteral("first@example.org"), CLoginDlg::kCodePage);
+        ClickButton(dialog, "codeBack");
+        // Back, and another account: the code page is that account's.
+        EnterAccount(dialog, QStringLiteral("code@example.org"), CLoginDlg::kCodePage);
+        EXPECT_EQ(dialog->Account(), QStringLiteral("code@example.org"));
+        const QString first = MailedCode("code@example.org", 1);
+        // A refused code: its own message, and the countdown runs on.
+        const QString wrong = first == QStringLiteral("00000") ? QStringLiteral("11111") : QStringLiteral("00000");
+        Type(dialog, wrong);
+        ASSERT_TRUE(WaitUntil([dialog] { return !ErrorText(dialog).isEmpty(); }));
+        EXPECT_EQ(ErrorText(dialog), LangText(34422));
+        EXPECT_TRUE(dialog->findChild<QTimer*>(QStringLiteral("resendCountdown"))->isActive());
+        // The countdown ends (its seconds stepped here), and resend really sends a new code.
+        for (int i = 0; i < CLoginDlg::kResendSeconds; ++i)
+            dialog->CountDown();
+        ClickButton(dialog, "resendButton");
+        const QString second = MailedCode("code@example.org", 2);
+        EXPECT_TRUE(WaitUntil([dialog] { return dialog->SecondsBeforeResend() == CLoginDlg::kResendSeconds; }));
+        auto* code = dialog->findChild<QLineEdit*>(QStringLiteral("codeEdit"));
+        code->setFocus();
+        code->selectAll();
+        Type(dialog, second);
+        EXPECT_TRUE(WaitUntil([dialog] { return !dialog->isVisible(); })) << ErrorText(dialog).toStdString();
+    });
+    EXPECT_EQ(AccountCaption(), QStringLiteral("code@example.org"));
+    EXPECT_EQ(MailsTo(*m_service, "first@example.org"), 1);
+
+    // A second run finds the session on its own.
+    Restart();
+    EXPECT_TRUE(WaitUntil([this] { return AccountCaption() == QStringLiteral("code@example.org"); }));
+    EXPECT_TRUE(App()->GetAccount()->IsLoggedIn());
+}
+
+TEST_F(AccountWindow, AnExpiredSessionIsRefreshedOnceAtStartUp) {
+    // A session whose access token has expired: tokens born expired, then a service on the same
+    // data that hands out living ones.
+    auto early = std::make_unique<ServiceProcess>(std::vector<std::string>{"--access-token-seconds=0"});
+    ASSERT_TRUE(early->Start());
+    const Json::Value session = early->SignInWithCode("late@example.org");
+    early->Stop();
+    ASSERT_TRUE(session.isObject());
+    m_service->Stop();
+    m_service = std::make_unique<ServiceProcess>(std::vector<std::string>{}, early->DataDir());
+    ASSERT_TRUE(m_service->Start());
+    qputenv("ORVEND_SERVICE_ADDRESS", QByteArray::fromStdString(m_service->Base()));
+    CAccountClient(CAccountClient::DefaultSessionPath())
+        .WriteSession(QStringLiteral("late@example.org"), QByteArray::fromStdString(session["token"].asString()), "",
+                      QByteArray::fromStdString(session["refreshToken"].asString()));
+    Restart();
+    EXPECT_TRUE(WaitUntil([this] { return AccountCaption() == QStringLiteral("late@example.org"); }));
+    EXPECT_NE(App()->GetAccount()->Token().toStdString(), session["token"].asString());
+    Restart();
+    EXPECT_TRUE(WaitUntil([this] { return AccountCaption() == QStringLiteral("late@example.org"); }));
+    m_service->Stop();  // a request's log line follows its answer: complete once stopped
+    const std::string log = m_service->LogText();
+    int refreshes = 0;
+    for (size_t at = log.find("POST /orvend-api/api/refresh"); at != std::string::npos;
+         at = log.find("POST /orvend-api/api/refresh", at + 1))
+        ++refreshes;
+    EXPECT_EQ(refreshes, 1);
+}
+
+TEST_F(AccountWindow, ADisabledAccountIsToldSo) {
+    ASSERT_EQ(m_service->Command({"account-disable", "pw@example.org"}), 0);
+    ClickAccountButton<CLoginDlg>([](CLoginDlg* dialog) {
+        EnterAccount(dialog, QStringLiteral("pw@example.org"), CLoginDlg::kPasswordPage);
+        Type(dialog, QStringLiteral("correct horse"));
+        Enter(dialog);
+        ASSERT_TRUE(WaitUntil([dialog] { return !ErrorText(dialog).isEmpty(); }));
+        EXPECT_EQ(ErrorText(dialog), LangText(34420));
+        dialog->reject();
+    });
+    EXPECT_EQ(AccountCaption(), LangText(33081));
+    EXPECT_FALSE(App()->GetAccount()->IsLoggedIn());
+}
+
+}  // namespace
+
+namespace {
+
+// A service that takes the connection and never answers: the dialog waits, and Cancel gives the
+// user the dialog back.
+class AccountWindowSilentService : public CRunningProgram {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(m_silent.listen(QHostAddress::LocalHost, 0));
+        qputenv("ORVEND_SERVICE_ADDRESS", "http://127.0.0.1:" + QByteArray::number(m_silent.serverPort()));
+        QFile::remove(CAccountClient::DefaultSessionPath());
+        CRunningProgram::SetUp();
+    }
+    QTcpServer m_silent;
+};
+
+TEST_F(AccountWindowSilentService, CancelGivesTheDialogBack) {
+    auto* button = Frame()->GetTitleBar()->FindTitleBarElement(cmd::kAccount);
+    bool seen = false;
+    auto* timer = new QTimer;
+    timer->setInterval(20);
+    QObject::connect(timer, &QTimer::timeout, [this, timer, &seen] {
+        auto* dialog = qobject_cast<CLoginDlg*>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible())
+            return;
+        timer->stop();
+        timer->deleteLater();
+        seen = true;
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("pw@example.org"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        auto* cancel = dialog->findChild<QPushButton*>(QStringLiteral("cancelButton"));
+        auto* next = dialog->findChild<QPushButton*>(QStringLiteral("nextButton"));
+        ASSERT_TRUE(WaitUntil([cancel] { return cancel->isVisible(); }));
+        EXPECT_FALSE(next->isEnabledTo(dialog));
+        QTest::mouseClick(cancel, Qt::LeftButton);
+        EXPECT_FALSE(cancel->isVisible());
+        EXPECT_TRUE(next->isEnabledTo(dialog));
+        EXPECT_EQ(dialog->CurrentPage(), CLoginDlg::kAccountPage);
+        // The silent service goes away; the abandoned request ends with it.
+        m_silent.close();
+        for (QTcpSocket* socket = m_silent.nextPendingConnection(); socket; socket = m_silent.nextPendingConnection())
+            socket->abort();
+        dialog->reject();
+    });
+    timer->start();
+    Click(Frame()->GetTitleBar(), button->GetRect().center());
+    ProcessEvents();
+    EXPECT_TRUE(seen);
+    EXPECT_FALSE(App()->GetAccount()->IsLoggedIn());
+}
+
+}  // namespace
