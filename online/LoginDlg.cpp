@@ -266,30 +266,25 @@ void CLoginDlg::SignedIn(int result)
 
 void CLoginDlg::OnResend()
 {
-    if (m_request->IsRunning())
-        return;
-    const QString account = m_account;
-    SetBusy(true);
-    m_request->Start([account](const std::atomic<bool>*) { return SendLoginCode(account) ? 1 : 0; },
-                     [this](int result) {
-                         SetBusy(false);
-                         if (result == 1)
-                             StartCountdown();
-                         else
-                             ShowError(LangText(64818));
-                     });
+    RequestCode(false);
 }
 
 void CLoginDlg::SwitchToCode()
+{
+    RequestCode(true);
+}
+
+void CLoginDlg::RequestCode(bool showCodePage)
 {
     if (m_request->IsRunning())
         return;
     const QString account = m_account;
     SetBusy(true);
     m_request->Start([account](const std::atomic<bool>*) { return SendLoginCode(account) ? 1 : 0; },
-                     [this](int result) {
+                     [this, showCodePage](int result) {
                          SetBusy(false);
-                         ShowPage(kCodePage);
+                         if (showCodePage)
+                             ShowPage(kCodePage);
                          if (result == 1)
                              StartCountdown();
                          else

@@ -40,6 +40,8 @@ private:
     void OnCodeChanged();
     void OnResend();
     void SwitchToCode();
+    // Asks the service for a new sign-in code; the code page is shown first when asked to.
+    void RequestCode(bool showCodePage);
     void SwitchToPassword();
     void GoBack();
     void StartCountdown();

@@ -12,6 +12,7 @@
 #include "engine/IPD_Creator.h"
 #include "engine/IPD_Document.h"
 #include "engine/IPD_Page.h"
+#include "security/SecurityTabCards.h"
 #include "services/LangService.h"
 #include "uikit/CardStatic.h"
 #include "uikit/MaskWnd.h"
@@ -104,22 +105,8 @@ void CDocumentPropertiesDlg::DoModal()
 
 void CDocumentPropertiesDlg::Build()
 {
-    QFont cardFont(QStringLiteral("Segoe UI"));
-    cardFont.setPixelSize(16);
-    cardFont.setWeight(QFont::Bold);
     const unsigned cardTexts[2] = {64430, 64431};
-    const char* icons[2] = {"Protection/DocumentOpenPwd.pdf", "Protection/Permissions.pdf"};
-    for (int i = 0; i < 2; ++i) {
-        m_cards[i] = new CCardStatic(this);
-        m_cards[i]->setGeometry(kCardAreas[i]);
-        m_cards[i]->SetGroundColor(0xF0F0F0);
-        m_cards[i]->SetFaceColors(0xFFFFFF, 0xF0F0F0, 0xFFFFFF);
-        m_cards[i]->SetTitleFont(&cardFont);
-        m_cards[i]->SetTitle(LangText(cardTexts[i]));
-        m_cards[i]->SetIcon(SkinPath(QString::fromLatin1(icons[i])));
-        m_cards[i]->setCursor(Qt::PointingHandCursor);
-        m_cards[i]->installEventFilter(this);
-    }
+    MakeSecurityTabCards(this, kCardAreas, cardTexts, this, m_cards);
     m_pages[DescriptionTab] = BuildDescriptionPage();
     m_pages[SecurityTab] = BuildSecurityPage();
     for (QWidget* page : m_pages)

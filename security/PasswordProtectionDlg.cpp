@@ -8,6 +8,7 @@
 #include "engine/IPD_Document.h"
 #include "security/PasswordPanel.h"
 #include "security/PasswordPromptDlg.h"
+#include "security/SecurityTabCards.h"
 #include "services/LangService.h"
 #include "uikit/CardStatic.h"
 #include "uikit/FlatEdit.h"
@@ -102,22 +103,8 @@ int CPasswordProtectionDlg::DoModal()
 
 void CPasswordProtectionDlg::Build()
 {
-    QFont cardFont(QStringLiteral("Segoe UI"));
-    cardFont.setPixelSize(16);
-    cardFont.setWeight(QFont::Bold);
     const unsigned cardTexts[2] = {64400, 64401};
-    const char* icons[2] = {"Protection/DocumentOpenPwd.pdf", "Protection/Permissions.pdf"};
-    for (int i = 0; i < 2; ++i) {
-        m_cards[i] = new CCardStatic(this);
-        m_cards[i]->setGeometry(kCardAreas[i]);
-        m_cards[i]->SetGroundColor(0xF0F0F0);
-        m_cards[i]->SetFaceColors(0xFFFFFF, 0xF0F0F0, 0xFFFFFF);
-        m_cards[i]->SetTitleFont(&cardFont);
-        m_cards[i]->SetTitle(LangText(cardTexts[i]));
-        m_cards[i]->SetIcon(SkinPath(QString::fromLatin1(icons[i])));
-        m_cards[i]->setCursor(Qt::PointingHandCursor);
-        m_cards[i]->installEventFilter(this);
-    }
+    MakeSecurityTabCards(this, kCardAreas, cardTexts, this, m_cards);
 
     m_openPanel = new CPasswordPanel(CPasswordPanel::OpenPanel, this);
     m_openPanel->SetValues(m_openPassword, m_algorithmPosition, m_startPermissions, m_startMetadataNotEncrypted);

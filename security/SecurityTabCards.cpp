@@ -1,0 +1,27 @@
+#include "security/SecurityTabCards.h"
+
+#include <QFont>
+
+#include "services/LangService.h"
+#include "uikit/CardStatic.h"
+#include "uikit/SkinImageCache.h"
+
+void MakeSecurityTabCards(QWidget* parent, const QRect areas[2], const unsigned titleIds[2], QObject* filter,
+                          CCardStatic* cards[2])
+{
+    static const char* const icons[2] = {"Protection/DocumentOpenPwd.pdf", "Protection/Permissions.pdf"};
+    QFont cardFont(QStringLiteral("Segoe UI"));
+    cardFont.setPixelSize(16);
+    cardFont.setWeight(QFont::Bold);
+    for (int i = 0; i < 2; ++i) {
+        cards[i] = new CCardStatic(parent);
+        cards[i]->setGeometry(areas[i]);
+        cards[i]->SetGroundColor(0xF0F0F0);
+        cards[i]->SetFaceColors(0xFFFFFF, 0xF0F0F0, 0xFFFFFF);
+        cards[i]->SetTitleFont(&cardFont);
+        cards[i]->SetTitle(LangText(titleIds[i]));
+        cards[i]->SetIcon(SkinPath(QString::fromLatin1(icons[i])));
+        cards[i]->setCursor(Qt::PointingHandCursor);
+        cards[i]->installEventFilter(filter);
+    }
+}

@@ -1,0 +1,12 @@
+#pragma once
+// The two tab cards at the top of the security dialogs (open password and permissions, or
+// description and security): the same look and icons in each dialog.
+#include <QObject>
+#include <QRect>
+
+class CCardStatic;
+class QWidget;
+
+// Makes the two cards on parent, in areas, with the given title texts; their events reach filter.
+void MakeSecurityTabCards(QWidget* parent, const QRect areas[2], const unsigned titleIds[2], QObject* filter,
+                          CCardStatic* cards[2]);
