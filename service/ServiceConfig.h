@@ -16,6 +16,7 @@ struct ServiceConfig {
     std::string smtpUrl;     // smtp(s)://host:port; used when no mail command is set
     std::string smtpUser;
     std::string smtpPassword;
+    std::string smtpCaFile;  // CA certificates for an SMTP server no public CA signed; empty: the system's
     std::string mailFrom;
     std::string portFile;    // the bound port is written here (for port 0)
     std::string logFile;     // empty: standard error
