@@ -42,7 +42,7 @@ bool ServiceConfig::Set(const std::string& name, const std::string& value, std::
         {"refresh-token-seconds", &refreshTokenSeconds}, {"code-seconds", &codeSeconds},
         {"qr-seconds", &qrSeconds}, {"codes-per-hour", &codesPerHour},
         {"logins-per-minute", &loginsPerMinute}, {"hash-threads", &hashThreads},
-        {"keep-conversion-hours", &keepConversionHours}};
+        {"keep-conversion-hours", &keepConversionHours}, {"isolate-converters", &isolateConverters}};
     std::map<std::string, int64_t*> bigs = {{"max-upload-bytes", &maxUploadBytes}, {"quota-bytes", &quotaBytes}};
     if (name == "listen") {
         size_t colon = value.rfind(':');

@@ -36,6 +36,7 @@ struct ServiceConfig {
     int codesPerHour = 5;       // per account
     int loginsPerMinute = 10;   // per account, and 6 times that per client address
     int hashThreads = 4;        // password hashes at once (each takes 64 MiB)
+    int isolateConverters = 1;  // outside converters run in a network namespace of their own
     int keepConversionHours = 24; // conversion files and spreadsheets are kept this long
 
     // Reads the file; false with a message on an unknown name or a bad number.
