@@ -88,6 +88,9 @@ protected:
             timer->deleteLater();
             seen = true;
             drive(window);
+            // A drive that failed half-way leaves no modal window for the test to wait on.
+            if (window->isVisible())
+                window->close();
         });
         timer->start();
         Click(Frame()->GetTitleBar(), AccountButton()->GetRect().center());
@@ -335,6 +338,9 @@ TEST_F(AccountWindowSilentService, CancelGivesTheDialogBack) {
         timer->stop();
         timer->deleteLater();
         seen = true;
+        // Whatever fails below, the dialog closes, so a failure never waits on a modal window.
+        std::shared_ptr<void> closing(nullptr, [dialog](void*) { dialog->reject(); });
+        WaitUntil([dialog] { return dialog->isAncestorOf(QApplication::focusWidget()); });
         QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("pw@example.org"));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         auto* cancel = dialog->findChild<QPushButton*>(QStringLiteral("cancelButton"));
@@ -349,7 +355,6 @@ TEST_F(AccountWindowSilentService, CancelGivesTheDialogBack) {
         m_silent.close();
         for (QTcpSocket* socket = m_silent.nextPendingConnection(); socket; socket = m_silent.nextPendingConnection())
             socket->abort();
-        dialog->reject();
     });
     timer->start();
     Click(Frame()->GetTitleBar(), button->GetRect().center());

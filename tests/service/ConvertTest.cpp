@@ -67,9 +67,10 @@ std::string StartTask(ServiceProcess& service, const std::string& fileName, cons
     return convert.Successful() ? convert.json["data"].asString() : "";
 }
 
-// Polls the task until it ends (each poll a second apart, as the program does).
+// Polls the task until it ends; the bound (three minutes, for OCR on a loaded machine) only keeps
+// a broken run from hanging.
 Json::Value WaitForTask(ServiceProcess& service, const std::string& id) {
-    for (int i = 0; i < 120; ++i) {
+    for (auto end = std::chrono::steady_clock::now() + std::chrono::minutes(3); std::chrono::steady_clock::now() < end;) {
         Reply info = service.Get(service.ApiPath("/api/dispatchTask/info?taskId=" + id));
         if (!info.Successful()) return Json::Value();
         int code = info.json["data"]["taskStatus"]["code"].asInt();
