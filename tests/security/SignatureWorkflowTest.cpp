@@ -170,7 +170,7 @@ TEST_F(SignatureWorkflowTest, TypedDrawnAndPictureSignaturesArePlacedEditedSaved
             QTest::mouseRelease(canvas, Qt::LeftButton, Qt::NoModifier, QPoint(560, 160));
         },
         80, 500);
-    MakeAndPlace([](CPlaceSignDlg* d) { ClickWidget(d->ModeButton(CPlaceSignDlg::kPicture)); }, 300, 400);
+    MakeAndPlace([](CPlaceSignDlg* d) { ClickWidget(d->ModeButton(CPlaceSignDlg::kPicture)); }, 300, 600);
     EXPECT_TRUE(m_unexpected.isEmpty()) << m_unexpected.join(",").toStdString();
 
     // The store: the three new ones and the two newest old ones; foreign files as they were.
@@ -191,17 +191,17 @@ TEST_F(SignatureWorkflowTest, TypedDrawnAndPictureSignaturesArePlacedEditedSaved
     // The picture (300 × 150 pixels) is placed at half size, its upper-left corner at the click.
     FloatRect red = Bounds(placed[2]);
     EXPECT_NEAR(red.left, 300, 1.5);
-    EXPECT_NEAR(red.top, 400, 1.5);
+    EXPECT_NEAR(red.top, 600, 1.5);
     EXPECT_NEAR(red.right - red.left, 150, 0.5);
     EXPECT_NEAR(red.top - red.bottom, 75, 0.5);
 
     // Select the picture and move it by its body: one undo step.
-    ClickAt(At(375, 360));
+    ClickAt(At(375, 560));
     ASSERT_EQ(Tool()->Selection(), placed[2]);
     ActiveDocument()->SetModified(0);
-    Drag(At(375, 360), At(375, 260));
+    Drag(At(375, 560), At(375, 460));
     FloatRect moved = Bounds(placed[2]);
-    EXPECT_NEAR(moved.top, 300, 1.5);
+    EXPECT_NEAR(moved.top, 500, 1.5);
     EXPECT_NEAR(moved.left, 300, 1.5);
     EXPECT_TRUE(ActiveDocument()->IsModified());
     EXPECT_TRUE(Page0()->GetFlags() & kPageObjectsChanged);
@@ -219,13 +219,13 @@ TEST_F(SignatureWorkflowTest, TypedDrawnAndPictureSignaturesArePlacedEditedSaved
     Keys(Qt::Key_Z, Qt::ControlModifier);
     EXPECT_NEAR(Bounds(Signatures()[2]).right - Bounds(Signatures()[2]).left, 150, 0.5);
     Keys(Qt::Key_Z, Qt::ControlModifier);
-    EXPECT_NEAR(Bounds(Signatures()[2]).top, 400, 1.5);
+    EXPECT_NEAR(Bounds(Signatures()[2]).top, 600, 1.5);
     Keys(Qt::Key_Y, Qt::ControlModifier);
     Keys(Qt::Key_Y, Qt::ControlModifier);
     placed = Signatures();
     ASSERT_EQ(placed.size(), 3);
     const FloatRect finalRed = Bounds(placed[2]);
-    EXPECT_NEAR(finalRed.top, 300, 1.5);
+    EXPECT_NEAR(finalRed.top, 500, 1.5);
     EXPECT_NEAR(finalRed.right - finalRed.left, resized.right - resized.left, 0.5);
 
     // Delete the drawn signature with the Delete key.
@@ -245,7 +245,7 @@ TEST_F(SignatureWorkflowTest, TypedDrawnAndPictureSignaturesArePlacedEditedSaved
     EXPECT_GT(qRed(mutoolRed), 200);
     EXPECT_LT(qGreen(mutoolRed), 60);
     // Where the picture was before the move, and where the drawing was, mutool shows white.
-    EXPECT_EQ(MutoolPixel(path, 320, 390, 792) & 0xFFFFFF, 0xFFFFFFu);
+    EXPECT_EQ(MutoolPixel(path, 320, 590, 792) & 0xFFFFFF, 0xFFFFFFu);
 
     Keys(Qt::Key_W, Qt::ControlModifier);
     ProcessEvents(50);
@@ -258,11 +258,15 @@ TEST_F(SignatureWorkflowTest, TypedDrawnAndPictureSignaturesArePlacedEditedSaved
     EXPECT_NEAR(red2.left, finalRed.left, 0.5);
     EXPECT_NEAR(red2.top, finalRed.top, 0.5);
     EXPECT_NEAR(Bounds(again[0]).left, typed.left, 0.5);
-    // Our view draws the red picture where it is.
-    const QImage shown = Viewport()->grab().toImage();
+    // Our view draws the red picture where it is (pages are drawn by workers: wait for it).
     const QPoint centre = At((red2.left + red2.right) / 2, (red2.top + red2.bottom) / 2);
-    const QRgb pixel = shown.pixel(centre * shown.devicePixelRatio());
-    EXPECT_GT(qRed(pixel), 200);
+    QRgb pixel = 0;
+    for (int i = 0; i < 100 && qRed(pixel) <= 200; ++i) {
+        ProcessEvents(30);
+        const QImage shown = Viewport()->grab().toImage();
+        pixel = shown.pixel(centre * shown.devicePixelRatio());
+    }
+    EXPECT_GT(qRed(pixel), 200) << centre.x() << "," << centre.y() << " in " << Viewport()->width() << "x" << Viewport()->height() << " " << std::hex << pixel;
     EXPECT_LT(qGreen(pixel), 60);
     CPlaceSignDlg::SetPictureChooser({});
 }
