@@ -271,5 +271,66 @@ TEST_F(SignatureWorkflowTest, TypedDrawnAndPictureSignaturesArePlacedEditedSaved
     CPlaceSignDlg::SetPictureChooser({});
 }
 
+TEST_F(SignatureWorkflowTest, AFailedPlacingChangesNothingAndTheToolKeepsToItsOwnSignatures)
+{
+    const QString folder = CSignatureStore::Folder();
+    QString error;
+    QImage blue(200, 100, QImage::Format_RGB32);
+    blue.fill(Qt::blue);
+    const QString stored = CSignatureStore::StorePicture(blue, &error);
+    ASSERT_FALSE(stored.isEmpty()) << error.toStdString();
+    const QString path = NewPdf("failed.pdf");
+    OpenFile(path);
+    ASSERT_TRUE(ActiveDocument());
+    ClickTab(cmd::kTabProtect);
+    ClickToolPane(cmd::kToolPlaceSign);
+    ASSERT_STREQ(App()->GetCurrentTool()->GetName(), "PlaceSign");
+    ActiveDocument()->SetModified(0);
+    IPD_Page* engine = Page0()->GetEnginePage();
+    const int objects = engine->CountObjects();
+    ASSERT_GT(objects, 0);
+
+    // The chosen file is gone by the time of the click: nothing is placed, nothing is marked.
+    const QString gone = mainframe_test::ScratchPath("gone.pdf");
+    ASSERT_TRUE(QFile::copy(stored, gone));
+    App()->PlaceSignatureFile(&gone);
+    ASSERT_EQ(Tool()->ArmedPath(), gone);
+    QFile::remove(gone);
+    Expect("QMessageBox", [](QWidget* box) { QTest::keyClick(box, Qt::Key_Escape); });
+    ClickAt(At(100, 600));
+    ProcessEvents(50);
+    EXPECT_EQ(engine->CountObjects(), objects);
+    EXPECT_FALSE(ActiveDocument()->IsModified());
+    EXPECT_EQ(Page0()->GetFlags(), 0);
+    EXPECT_TRUE(m_seen.contains("QMessageBox"));
+
+    // The page's own text is not a signature: a click does not select it and Delete keeps it.
+    ClickAt(At(90, 792 - 92 + 3));
+    EXPECT_EQ(Tool()->Selection(), nullptr);
+    QTest::keyClick(ActivePageView(), Qt::Key_Delete);
+    EXPECT_EQ(engine->CountObjects(), objects);
+    EXPECT_FALSE(ActiveDocument()->IsModified());
+
+    // A placed and selected signature that undo takes away is no longer the selection.
+    App()->PlaceSignatureFile(&stored);
+    ClickAt(At(100, 600));
+    ASSERT_EQ(Signatures().size(), 1);
+    ASSERT_EQ(Tool()->Selection(), Signatures()[0]);
+    Move(At(110, 590), false);
+    Reactivate();
+    Keys(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_TRUE(Signatures().isEmpty());
+    EXPECT_EQ(Tool()->Selection(), nullptr);
+    EXPECT_EQ(Tool()->Hover(), nullptr);
+    ActivePageView()->viewport()->repaint();
+    QTest::keyClick(ActivePageView(), Qt::Key_Delete);
+    EXPECT_EQ(engine->CountObjects(), objects);
+    // Redo brings it back, and with it the selection.
+    Keys(Qt::Key_Y, Qt::ControlModifier);
+    ASSERT_EQ(Signatures().size(), 1);
+    EXPECT_EQ(Tool()->Selection(), Signatures()[0]);
+    EXPECT_TRUE(m_unexpected.isEmpty()) << m_unexpected.join(",").toStdString();
+}
+
 }  // namespace
 }  // namespace security_test
