@@ -13,6 +13,7 @@
 #include "contracts/IPageView.h"
 #include "contracts/IUndoManager.h"
 #include "document/undo/ContentObjectUndo.h"
+#include "document/view/OrvEdt_PDFView.h"
 #include "document/view/ViewInputFlags.h"
 #include "editing/ObjectGrips.h"
 #include "engine/PDSDK.h"
@@ -149,8 +150,13 @@ int CPlaceSignTool::Activate(int)
     if (!m_host)
         return 0;
     if (!m_signPane) {
-        m_signPane = new CSignaturePane(m_host);
+        IDocument* document = m_host->GetActiveDocument();
+        IPage* current = document ? document->GetCurrentPage(nullptr) : nullptr;
+        auto* view = current ? dynamic_cast<COrvEdt_PDFView*>(current->GetView()) : nullptr;
+        // A window of its own, shown under the sign button, that goes with the main window.
+        m_signPane = new CSignaturePane(m_host, view ? view->window() : nullptr);
         m_signPane->SetCommand(cmd::kToolPlaceSign);
+        m_signPane->SetView(view);
         m_host->SetCommandPopup(cmd::kToolPlaceSign, m_signPane);
     }
     return 1;
@@ -158,7 +164,8 @@ int CPlaceSignTool::Activate(int)
 
 void CPlaceSignTool::Deactivate(ITool*)
 {
-    m_preview = QImage();
+    // Another tool takes over: the next visit starts from the pane again.
+    Disarm();
     m_hover = {};
     m_feedback = QRect();
     m_part = 0;
@@ -508,7 +515,7 @@ void CPlaceSignTool::ShowActionPane(IPage* page, const QPoint& point)
     QWidget* window = view ? view->GetWindow() : nullptr;
     if (!window)
         return;
-    m_actionPane = new CSignActionPane(this, window);
+    m_actionPane = new CSignActionPane(this, dynamic_cast<COrvEdt_PDFView*>(view), window);
     const QSize size = m_actionPane->sizeHint();
     int top = point.y() - size.height() - 20;
     if (top < 0)

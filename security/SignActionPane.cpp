@@ -14,11 +14,13 @@ constexpr int kSide = 32;
 constexpr int kPadding = 6;
 }  // namespace
 
-CSignActionPane::CSignActionPane(CPlaceSignTool* tool, QWidget* viewWindow) : QWidget(viewWindow), m_tool(tool)
+CSignActionPane::CSignActionPane(CPlaceSignTool* tool, COrvEdt_PDFView* view, QWidget* viewWindow)
+    : QWidget(viewWindow), m_tool(tool)
 {
     setMouseTracking(true);
     m_rules = new CPaneHideRules(this);
     m_rules->SetHideOverToolPane(true);
+    m_rules->SetView(view, false);
     m_delete = new CIconTextButton(this);
     m_delete->setFocusPolicy(Qt::NoFocus);
     m_delete->SetIconSize(20, 20);

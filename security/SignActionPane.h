@@ -5,13 +5,14 @@
 // from the store, not copied.
 #include <QWidget>
 
+class COrvEdt_PDFView;
 class CIconTextButton;
 class CPaneHideRules;
 class CPlaceSignTool;
 
 class CSignActionPane : public QWidget {
 public:
-    CSignActionPane(CPlaceSignTool* tool, QWidget* viewWindow);
+    CSignActionPane(CPlaceSignTool* tool, COrvEdt_PDFView* view, QWidget* viewWindow);
 
     CIconTextButton* DeleteButton() const { return m_delete; }
     QSize sizeHint() const override;

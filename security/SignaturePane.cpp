@@ -36,8 +36,8 @@ QImage CSignaturePane::MakeNoSignaturePicture(const QString& path, const QSize& 
 CSignaturePane::CSignaturePane(IHost* host, QWidget* parent)
     : QWidget(parent, Qt::ToolTip | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint), m_host(host)
 {
-    setAttribute(Qt::WA_ShowWithoutActivating, false);
     m_rules = new CPaneHideRules(this);
+    m_rules->SetHideOnLeave(true);
     m_title = new QLabel(LangText(65300), this);
     m_title->setGeometry(15, 8, kWidth - 30, 20);
     for (int i = 0; i < 5; ++i) {
@@ -64,6 +64,11 @@ CSignaturePane::CSignaturePane(IHost* host, QWidget* parent)
 void CSignaturePane::SetCommand(unsigned commandId)
 {
     m_rules->SetCommand(int(commandId));
+}
+
+void CSignaturePane::SetView(COrvEdt_PDFView* view)
+{
+    m_rules->SetView(view, true);
 }
 
 int CSignaturePane::ScanStore()

@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QWidget>
 
+class COrvEdt_PDFView;
 class CPaneHideRules;
 class CSignSlotButton;
 class IHost;
@@ -19,6 +20,8 @@ public:
     explicit CSignaturePane(IHost* host, QWidget* parent = nullptr);
 
     void SetCommand(unsigned commandId);
+    // The page view whose main window's tool pane the pane watches (and which takes its keys).
+    void SetView(COrvEdt_PDFView* view);
     // Reads the store into the slots; the number of stored signatures.
     int ScanStore();
     int StoredCount() const { return m_count; }

@@ -23,6 +23,10 @@
 #include "security/DrawSignWnd.h"
 #include "security/PlaceSignDlg.h"
 #include "security/PlaceSignTool.h"
+#include "security/SignActionPane.h"
+#include "security/SignSlotButton.h"
+#include "uikit/IconTextButton.h"
+#include <QLabel>
 #include "security/SignatureModule.h"
 #include "security/SignaturePane.h"
 #include "security/SignatureStore.h"
@@ -304,11 +308,19 @@ TEST_F(SignatureWorkflowTest, AFailedPlacingChangesNothingAndTheToolKeepsToItsOw
     EXPECT_EQ(Page0()->GetFlags(), 0);
     EXPECT_TRUE(m_seen.contains("QMessageBox"));
 
-    // The page's own text is not a signature: a click does not select it and Delete keeps it.
-    ClickAt(At(90, 792 - 92 + 3));
+    // A picture of the page's own is no signature: a click does not select it and Delete
+    // keeps it, and a drag does not move it.
+    const QString green = mainframe_test::ScratchPath("green.png");
+    WritePicture(green, Qt::green);
+    IPD_PageObject* own = engine->AddImageObject(QFile::encodeName(green).constData(), 300, 300, 100, 100, 255.0f);
+    ASSERT_TRUE(own);
+    ActiveDocument()->SetModified(0);
+    ClickAt(At(350, 350));
     EXPECT_EQ(Tool()->Selection(), nullptr);
     QTest::keyClick(ActivePageView(), Qt::Key_Delete);
-    EXPECT_EQ(engine->CountObjects(), objects);
+    Drag(At(350, 350), At(250, 250));
+    EXPECT_EQ(engine->CountObjects(), objects + 1);
+    EXPECT_NEAR(Bounds(own).left, 300, 0.01);
     EXPECT_FALSE(ActiveDocument()->IsModified());
 
     // A placed and selected signature that undo takes away is no longer the selection.
@@ -324,11 +336,77 @@ TEST_F(SignatureWorkflowTest, AFailedPlacingChangesNothingAndTheToolKeepsToItsOw
     EXPECT_EQ(Tool()->Hover(), nullptr);
     ActivePageView()->viewport()->repaint();
     QTest::keyClick(ActivePageView(), Qt::Key_Delete);
-    EXPECT_EQ(engine->CountObjects(), objects);
+    EXPECT_EQ(engine->CountObjects(), objects + 1);
     // Redo brings it back, and with it the selection.
     Keys(Qt::Key_Y, Qt::ControlModifier);
     ASSERT_EQ(Signatures().size(), 1);
     EXPECT_EQ(Tool()->Selection(), Signatures()[0]);
+    EXPECT_TRUE(m_unexpected.isEmpty()) << m_unexpected.join(",").toStdString();
+}
+
+TEST_F(SignatureWorkflowTest, TheStoredSlotsTheActionPaneAndTheContextMenuReachTheTool)
+{
+    const QString folder = CSignatureStore::Folder();
+    QDir store(folder);
+    for (const QString& name : store.entryList(QDir::Files))
+        store.remove(name);
+    QString error;
+    for (QColor colour : {QColor(Qt::blue), QColor(Qt::red)}) {
+        QImage picture(200, 100, QImage::Format_RGB32);
+        picture.fill(colour);
+        ASSERT_FALSE(CSignatureStore::StorePicture(picture, &error).isEmpty()) << error.toStdString();
+    }
+    OpenFile(NewPdf("slots.pdf"));
+    ASSERT_TRUE(ActiveDocument());
+    ClickTab(cmd::kTabProtect);
+    ClickToolPane(cmd::kToolPlaceSign);
+    ASSERT_STREQ(App()->GetCurrentTool()->GetName(), "PlaceSign");
+    // The sign button's click shows the pane under it: two signatures, newest first.
+    CSignaturePane* pane = Tool()->SignaturePane();
+    ASSERT_TRUE(pane);
+    ProcessEvents(20);
+    EXPECT_TRUE(pane->isVisible());
+    ASSERT_EQ(pane->StoredCount(), 2);
+    EXPECT_EQ(pane->Slot(0)->File(), CSignatureStore::SlotPath(folder, 1));
+    EXPECT_EQ(pane->Slot(1)->File(), CSignatureStore::SlotPath(folder, 2));
+    EXPECT_TRUE(pane->Slot(2)->File().isEmpty());
+    EXPECT_FALSE(pane->Hint()->isVisible());
+    // A grey slot does nothing; a stored one arms the tool and closes the pane.
+    ClickWidget(pane->Slot(2));
+    EXPECT_TRUE(pane->isVisible());
+    ClickWidget(pane->Slot(1));
+    EXPECT_FALSE(pane->isVisible());
+    ASSERT_EQ(Tool()->ArmedPath(), CSignatureStore::SlotPath(folder, 2));
+    ClickAt(At(100, 600));
+    ASSERT_EQ(Signatures().size(), 1);
+    const FloatRect box = Bounds(Signatures()[0]);
+    EXPECT_NEAR(box.right - box.left, 100, 0.5);
+    const QPoint centre = At((box.left + box.right) / 2, (box.top + box.bottom) / 2);
+
+    // A click on the signature shows the action pane beside it, with Delete alone.
+    ClickAt(centre);
+    CSignActionPane* actions = Tool()->ActionPane();
+    ASSERT_TRUE(actions);
+    EXPECT_TRUE(actions->isVisible());
+    EXPECT_EQ(actions->findChildren<CIconTextButton*>().size(), 1);
+    ClickWidget(actions->DeleteButton());
+    ProcessEvents(20);
+    EXPECT_TRUE(Signatures().isEmpty());
+    Reactivate();
+    Keys(Qt::Key_Z, Qt::ControlModifier);
+    ASSERT_EQ(Signatures().size(), 1);
+
+    // The context menu's Remove.
+    ClickAt(centre);
+    ASSERT_EQ(Tool()->Selection(), Signatures()[0]);
+    AnswerNextMenu(cmd::kRemoveSignature);
+    QTest::mouseClick(Viewport(), Qt::RightButton, Qt::NoModifier, centre);
+    ProcessEvents(50);
+    EXPECT_TRUE(Signatures().isEmpty());
+    EXPECT_TRUE(ActiveDocument()->IsModified());
+    Reactivate();
+    Keys(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(Signatures().size(), 1);
     EXPECT_TRUE(m_unexpected.isEmpty()) << m_unexpected.join(",").toStdString();
 }
 
