@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QImage>
+#include <QRect>
 #include <QSizeF>
 #include <QTcpServer>
 #include <QTimer>
@@ -21,6 +23,7 @@
 #include "engine/PDSDK.h"
 #include "mainframe/MainFrame.h"
 #include "program/OrvendPDFApp.h"
+#include "printing/PrintSheetDrawing.h"
 #include "tests/printing/CupsServer.h"
 
 namespace printtest {
@@ -46,6 +49,41 @@ public:
 [[maybe_unused]] testing::Environment* const g_noOutsideServer = testing::AddGlobalTestEnvironment(new NoOutsideServer);
 
 }  // namespace
+
+QImage DrawPrintedSheet(const QString& path, int index, double zoom)
+{
+    EngineRef<IPD_Document> document(PDSDK_NewDocument());
+    if (document->Load(QFile::encodeName(path).constData(), 0) != 0)
+        return QImage();
+    EngineRef<IPD_Page> page(document->GetPage(index));
+    if (!page)
+        return QImage();
+    const QSizeF size(page->GetWidth(), page->GetHeight());
+    page.reset();
+    PrintSheet sheet;
+    sheet.placements.append({index, QRectF(QPointF(0, 0), size), 0, false, QRectF()});
+    EngineRef<IPD_SheetRecorder> recorder(PDSDK_NewSheetRecorder());
+    if (!PrintSheetDrawing::Draw(recorder.get(), document.get(), sheet, size, PrintSettings(), QString()))
+        return QImage();
+    EngineRef<IPD_SheetPicture> picture(recorder->TakeSheet());
+    QImage image(qRound(size.width() * zoom), qRound(size.height() * zoom), QImage::Format_ARGB32_Premultiplied);
+    if (picture->Draw(static_cast<float>(zoom), 0, image.bits(), image.width(), image.height(),
+                      static_cast<int>(image.bytesPerLine())) != PD_OK)
+        return QImage();
+    return image;
+}
+
+QRect InkBox(const QImage& image, int threshold)
+{
+    QRect box;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb pixel = image.pixel(x, y);
+            if (qRed(pixel) < threshold || qGreen(pixel) < threshold || qBlue(pixel) < threshold)
+                box |= QRect(x, y, 1, 1);
+        }
+    return box;
+}
 
 QString ScratchDir(const char* prefix)
 {

@@ -1,7 +1,9 @@
 #pragma once
 // Fixtures of the printing tests: the real program with a document open, a CUPS server of the
 // tests' own with a queue that prints into a file, and the printed file read back with the engine.
+#include <QImage>
 #include <QList>
+#include <QRect>
 #include <QMap>
 #include <QPointF>
 #include <QSizeF>
@@ -31,6 +33,11 @@ QPointF FirstCharCorner(const QString& path, int page);
 // The top-left corner of every word of a page ("P1" …), in the engine's page coordinates.
 QMap<QString, QPointF> WordCorners(const QString& path, int page);
 QString ScratchDir(const char* prefix);
+// A page of a printed file drawn by the engine, zoom pixels a point, over white.
+QImage DrawPrintedSheet(const QString& path, int index, double zoom);
+// The smallest rectangle holding every pixel darker than threshold (in any channel); empty
+// when there is none.
+QRect InkBox(const QImage& image, int threshold = 200);
 
 // Runs act on the first modal widget of type T that shows up while work() runs.
 template <typename T>
