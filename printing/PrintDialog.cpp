@@ -68,7 +68,7 @@ QWidget* CPrintDialog::MakePreviewPanel()
     m_zoom->setAlignment(Qt::AlignCenter);
     column->addWidget(m_zoom);
     m_preview = new CPrintPreview(panel);
-    m_preview->setMinimumSize(240, 300);
+    m_preview->setMinimumSize(300, 400);
     column->addWidget(m_preview, 1);
     m_navigator = new CPageNavPane(panel);
     column->addWidget(m_navigator, 0, Qt::AlignHCenter);

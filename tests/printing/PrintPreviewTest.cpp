@@ -67,19 +67,6 @@ QImage ShownPreview(CPrintDialog* dialog)
     return dialog->Preview()->Picture();
 }
 
-double MeanDifference(const QImage& a, const QImage& b)
-{
-    if (a.size() != b.size() || a.isNull())
-        return 255;
-    double sum = 0;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x) {
-            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
-            sum += std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) + std::abs(qBlue(p) - qBlue(q));
-        }
-    return sum / (3.0 * a.width() * a.height());
-}
-
 bool AllGrey(const QImage& image)
 {
     for (int y = 0; y < image.height(); ++y)
@@ -163,6 +150,9 @@ TEST_F(PreviewQueueTest, ThePreviewShowsTheSheetAsItPrints)
     ASSERT_FALSE(paper.isNull());
     const QImage same = paper.scaled(previewed.size());
     EXPECT_LT(MeanDifference(previewed, same), 3.0);
+    const int off = DifferentPixels(previewed, same);
+    EXPECT_GE(off, 0);
+    EXPECT_LT(off, previewed.width() * previewed.height() / 200);
     const QRect a = InkBox(previewed), b = InkBox(same);
     EXPECT_NEAR(a.left(), b.left(), 2);
     EXPECT_NEAR(a.top(), b.top(), 2);

@@ -50,18 +50,13 @@ public:
 
 }  // namespace
 
-QImage DrawPrintedSheet(const QString& path, int index, double zoom)
+QImage DrawPlacedPage(const QString& path, int index, const QRectF& rect, const QSizeF& size, double zoom)
 {
     EngineRef<IPD_Document> document(PDSDK_NewDocument());
     if (document->Load(QFile::encodeName(path).constData(), 0) != 0)
         return QImage();
-    EngineRef<IPD_Page> page(document->GetPage(index));
-    if (!page)
-        return QImage();
-    const QSizeF size(page->GetWidth(), page->GetHeight());
-    page.reset();
     PrintSheet sheet;
-    sheet.placements.append({index, QRectF(QPointF(0, 0), size), 0, false, QRectF()});
+    sheet.placements.append({index, rect, 0, false, QRectF()});
     EngineRef<IPD_SheetRecorder> recorder(PDSDK_NewSheetRecorder());
     if (!PrintSheetDrawing::Draw(recorder.get(), document.get(), sheet, size, PrintSettings(), QString()))
         return QImage();
@@ -71,6 +66,42 @@ QImage DrawPrintedSheet(const QString& path, int index, double zoom)
                       static_cast<int>(image.bytesPerLine())) != PD_OK)
         return QImage();
     return image;
+}
+
+QImage DrawPrintedSheet(const QString& path, int index, double zoom)
+{
+    const QSizeF size = PageSizes(path).value(index);
+    if (size.isEmpty())
+        return QImage();
+    return DrawPlacedPage(path, index, QRectF(QPointF(0, 0), size), size, zoom);
+}
+
+double MeanDifference(const QImage& a, const QImage& b)
+{
+    if (a.size() != b.size() || a.isNull())
+        return 255;
+    double sum = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            sum += std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) + std::abs(qBlue(p) - qBlue(q));
+        }
+    return sum / (3.0 * a.width() * a.height());
+}
+
+int DifferentPixels(const QImage& a, const QImage& b)
+{
+    if (a.size() != b.size() || a.isNull())
+        return -1;
+    int count = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            if (std::abs(qRed(p) - qRed(q)) > 64 || std::abs(qGreen(p) - qGreen(q)) > 64 ||
+                std::abs(qBlue(p) - qBlue(q)) > 64)
+                ++count;
+        }
+    return count;
 }
 
 QRect InkBox(const QImage& image, int threshold)

@@ -35,6 +35,15 @@ QMap<QString, QPointF> WordCorners(const QString& path, int page);
 QString ScratchDir(const char* prefix);
 // A page of a printed file drawn by the engine, zoom pixels a point, over white.
 QImage DrawPrintedSheet(const QString& path, int index, double zoom);
+// A page of a file placed into rect of an empty sheet (points), drawn as DrawPrintedSheet does:
+// what a sheet should look like.
+QImage DrawPlacedPage(const QString& path, int index, const QRectF& rect, const QSizeF& sheet, double zoom);
+// The mean difference of two pictures of one size, per colour channel (0 … 255); 255 when their
+// sizes differ.
+double MeanDifference(const QImage& a, const QImage& b);
+// How many pixels of two pictures of one size differ by more than a quarter of the scale in
+// some channel; -1 when their sizes differ.
+int DifferentPixels(const QImage& a, const QImage& b);
 // The smallest rectangle holding every pixel darker than threshold (in any channel); empty
 // when there is none.
 QRect InkBox(const QImage& image, int threshold = 200);
