@@ -442,7 +442,7 @@ IPD_SheetWriter* PDSDK_NewSheetWriter(const char* path, int rasterDpi, int grey)
     fz_document_writer* writer = nullptr;
     fz_try(ctx)
     {
-        writer = fz_new_pdf_writer(ctx, path, "");
+        writer = fz_new_pdf_writer(ctx, path, "compress");
     }
     fz_catch(ctx)
     {
