@@ -36,7 +36,7 @@ using namespace printtest;
 
 namespace {
 
-const QString kQueue = QStringLiteral("PreviewTest");
+const QString kQueue = TestQueue();
 
 void Click(QAbstractButton* button)
 {
@@ -94,18 +94,8 @@ QString MakeRedPdf(const QString& path)
 
 }  // namespace
 
-class PreviewQueueTest : public PrintFixture {
+class PreviewQueueTest : public QueueFixture {
 protected:
-    static void SetUpTestSuite()
-    {
-        PrintFixture::SetUpTestSuite();
-        started = Server()->Start() && Server()->AddFileQueue(kQueue);
-    }
-    void SetUp() override
-    {
-        ASSERT_TRUE(started) << Server()->Error().toStdString();
-        PrintFixture::SetUp();
-    }
     // Opens the dialog on the document, runs act in it, and waits until the queue is idle.
     void InDialog(IDocument* document, const std::function<void(CPrintDialog*)>& act)
     {
@@ -121,10 +111,7 @@ protected:
         ASSERT_TRUE(asked);
         ASSERT_TRUE(Server()->WaitUntilIdle(kQueue));
     }
-    static bool started;
 };
-
-bool PreviewQueueTest::started = false;
 
 TEST_F(PreviewQueueTest, ThePreviewShowsTheSheetAsItPrints)
 {

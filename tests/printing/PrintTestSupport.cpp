@@ -296,4 +296,23 @@ void PrintFixture::PressCtrlP(IDocument* document)
     ADD_FAILURE() << "no tab shows the document";
 }
 
+QString TestQueue()
+{
+    return QStringLiteral("OrvendTest");
+}
+
+bool QueueFixture::s_started = false;
+
+void QueueFixture::SetUpTestSuite()
+{
+    PrintFixture::SetUpTestSuite();
+    s_started = Server()->Start() && Server()->AddFileQueue(TestQueue());
+}
+
+void QueueFixture::SetUp()
+{
+    ASSERT_TRUE(s_started) << Server()->Error().toStdString();
+    PrintFixture::SetUp();
+}
+
 }  // namespace printtest

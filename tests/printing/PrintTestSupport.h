@@ -67,6 +67,19 @@ protected:
     std::unique_ptr<COrvendPDFApp> app;
 };
 
+// The queue of QueueFixture's server.
+QString TestQueue();
+
+// A suite with a CUPS server of its own that has one file queue, TestQueue().
+class QueueFixture : public PrintFixture {
+protected:
+    static void SetUpTestSuite();
+    void SetUp() override;
+
+private:
+    static bool s_started;
+};
+
 }  // namespace printtest
 
 template <typename T>

@@ -43,7 +43,7 @@ using namespace printtest;
 
 namespace {
 
-const QString kQueue = QStringLiteral("OrvendTest");
+const QString kQueue = TestQueue();
 
 void SelectAllAndType(QWidget* widget, const QString& text)
 {
@@ -87,22 +87,24 @@ TEST_F(NoPrinterTest, CtrlPSaysThereIsNoPrinterAndReturns)
     EXPECT_FALSE(dialogShown);
 }
 
-class PrintQueueTest : public PrintFixture {
+class PrintQueueTest : public QueueFixture {
 protected:
-    static void SetUpTestSuite()
+    // Prints the document as a booklet, bound on the left, through the dialog.
+    void PrintBooklet(IDocument* document)
     {
-        PrintFixture::SetUpTestSuite();
-        started = Server()->Start() && Server()->AddFileQueue(kQueue);
+        ASSERT_TRUE(Server()->WaitUntilIdle(kQueue));
+        WhenModal<CPrintDialog>(
+            [](CPrintDialog* dialog) {
+                QRadioButton* booklet = dialog->SizeButton(PrintSizeMode::Booklet);
+                QTest::mouseClick(booklet, Qt::LeftButton, {}, QPoint(5, booklet->height() / 2));
+                EXPECT_TRUE(booklet->isChecked());
+                EXPECT_EQ(dialog->BindingBox()->currentIndex(), 0) << "bound on the left";
+                QTest::mouseClick(dialog->PrintButton(), Qt::LeftButton);
+            },
+            [&] { PressCtrlP(document); });
+        ASSERT_TRUE(Server()->WaitUntilIdle(kQueue));
     }
-    void SetUp() override
-    {
-        ASSERT_TRUE(started) << Server()->Error().toStdString();
-        PrintFixture::SetUp();
-    }
-    static bool started;
 };
-
-bool PrintQueueTest::started = false;
 
 TEST_F(PrintQueueTest, RangeAtFitSizeTwoCopiesUncollatedThroughTheDialog)
 {
@@ -420,17 +422,7 @@ TEST_F(PrintQueueTest, ABookletOfFourPagesThroughTheDialog)
     IDocument* document =
         Open(MakeTextPdf(ScratchDir("print-booklet") + QStringLiteral("/four.pdf"), NumberedTexts(4)));
     ASSERT_NE(document, nullptr);
-    ASSERT_TRUE(Server()->WaitUntilIdle(kQueue));
-    WhenModal<CPrintDialog>(
-        [](CPrintDialog* dialog) {
-            QRadioButton* booklet = dialog->SizeButton(PrintSizeMode::Booklet);
-            QTest::mouseClick(booklet, Qt::LeftButton, {}, QPoint(5, booklet->height() / 2));
-            EXPECT_TRUE(booklet->isChecked());
-            EXPECT_EQ(dialog->BindingBox()->currentIndex(), 0) << "bound on the left";
-            QTest::mouseClick(dialog->PrintButton(), Qt::LeftButton);
-        },
-        [&] { PressCtrlP(document); });
-    ASSERT_TRUE(Server()->WaitUntilIdle(kQueue));
+    PrintBooklet(document);
     const QString printed = Server()->OutputPath(kQueue);
     const QList<QSizeF> sheets = PageSizes(printed);
     ASSERT_EQ(sheets.size(), 2);
@@ -483,15 +475,7 @@ TEST_F(PrintQueueTest, ASixteenPageBookletThroughTheDialog)
     IDocument* document =
         Open(MakeTextPdf(ScratchDir("print-booklet16") + QStringLiteral("/sixteen.pdf"), NumberedTexts(16)));
     ASSERT_NE(document, nullptr);
-    ASSERT_TRUE(Server()->WaitUntilIdle(kQueue));
-    WhenModal<CPrintDialog>(
-        [](CPrintDialog* dialog) {
-            QRadioButton* booklet = dialog->SizeButton(PrintSizeMode::Booklet);
-            QTest::mouseClick(booklet, Qt::LeftButton, {}, QPoint(5, booklet->height() / 2));
-            QTest::mouseClick(dialog->PrintButton(), Qt::LeftButton);
-        },
-        [&] { PressCtrlP(document); });
-    ASSERT_TRUE(Server()->WaitUntilIdle(kQueue));
+    PrintBooklet(document);
     const QString printed = Server()->OutputPath(kQueue);
     // Eight sides of four folded sheets, bound on the left: each side shows its left page first.
     const QList<QPair<int, int>> sides{{16, 1}, {2, 15}, {14, 3}, {4, 13}, {12, 5}, {6, 11}, {10, 7}, {8, 9}};
