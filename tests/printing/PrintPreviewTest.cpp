@@ -12,7 +12,9 @@
 #include <QRadioButton>
 #include <QtTest/QTest>
 
+#include <algorithm>
 #include <atomic>
+#include <mutex>
 #include <thread>
 
 #include "common/EventPump.h"
@@ -20,6 +22,7 @@
 #include "contracts/IDocument.h"
 #include "engine/EngineRef.h"
 #include "engine/PDSDK.h"
+#include "printing/PreviewWorker.h"
 #include "printing/PrintDialog.h"
 #include "printing/PrintJob.h"
 #include "printing/PrintManager.h"
@@ -475,4 +478,40 @@ TEST_F(PreviewQueueTest, EveryDrawingThreadUsesTheEngineThroughItsOwnContext)
     for (std::thread& thread : threads)
         thread.join();
     EXPECT_EQ(mismatches.load(), 0);
+}
+
+TEST_F(PreviewQueueTest, SheetsAreDrawnOffTheUiThreadAndOnlyTheNewestCounts)
+{
+    IDocument* document = Open(MakeRedPdf(ScratchDir("preview-worker") + QStringLiteral("/red.pdf")));
+    ASSERT_NE(document, nullptr);
+    PrintSheet sheet;
+    sheet.placements.append({0, QRectF(0, 0, 612, 792), 0, false, QRectF()});
+    std::mutex lock;
+    std::vector<int> delivered;
+    bool onUiThread = false;
+    const std::thread::id ui = std::this_thread::get_id();
+    {
+        CPreviewWorker worker([&](int request, const QImage& image) {
+            std::lock_guard<std::mutex> hold(lock);
+            delivered.push_back(request);
+            onUiThread = onUiThread || std::this_thread::get_id() == ui;
+            EXPECT_EQ(image.size(), QSize(612, 792));
+        });
+        // Asked three times in a row: the drawing of an older sheet is given up for the newer.
+        for (int request = 1; request <= 3; ++request) {
+            EngineRef<IPD_SheetRecorder> recorder(PDSDK_NewSheetRecorder());
+            ASSERT_TRUE(PrintSheetDrawing::Draw(recorder.get(), document->GetEngineDocument(), sheet, QSizeF(612, 792),
+                                                PrintSettings(), QString()));
+            worker.Submit(request, recorder->TakeSheet(), QSize(612, 792), 1.0f, false);
+        }
+        ASSERT_TRUE(PumpUntil(
+            [&] {
+                std::lock_guard<std::mutex> hold(lock);
+                return !delivered.empty() && delivered.back() == 3;
+            },
+            10000));
+    }
+    EXPECT_FALSE(onUiThread);
+    EXPECT_LE(delivered.size(), 3u);
+    EXPECT_TRUE(std::is_sorted(delivered.begin(), delivered.end()));
 }
