@@ -259,6 +259,10 @@ void COrvEdt_NavPageThumbnView::OnSplitDocument()
     // The parts are made from the file as saved: unsaved edits would silently be missing.
     if (doc->IsModified() && !m_prompts.confirm(LangText(62034)))
         return;
+    if (m_prompts.splitFile) {
+        m_prompts.splitFile(path, doc->GetOpenPassword());
+        return;
+    }
     SplitRequest request;
     if (!m_prompts.split(&request))
         return;

@@ -36,4 +36,33 @@ inline constexpr unsigned kBadCropRange = 65513;
 inline constexpr unsigned kNoPageToCrop = 65514;
 inline constexpr unsigned kMarginsLeaveNothing = 65515;
 
+// The split dialogs and the split's report.
+inline constexpr unsigned kSplitCaption = 33950;
+inline constexpr unsigned kSplitByPages = 62052;
+inline constexpr unsigned kSplitHow = 65516;
+inline constexpr unsigned kSplitBySize = 65517;
+inline constexpr unsigned kSplitByBookmarks = 65518;
+inline constexpr unsigned kMaxPages = 65519;
+inline constexpr unsigned kMaxMegabytes = 65520;
+inline constexpr unsigned kOutputOptionsButton = 65521;
+inline constexpr unsigned kOutputOptionsCaption = 65522;
+inline constexpr unsigned kTargetFolder = 65523;
+inline constexpr unsigned kSameFolder = 65524;
+inline constexpr unsigned kOtherFolder = 65525;
+inline constexpr unsigned kBrowse = 65526;
+inline constexpr unsigned kFileLabels = 65527;
+inline constexpr unsigned kFileNames = 65528;
+inline constexpr unsigned kNameByBookmarks = 65529;
+inline constexpr unsigned kLabelBefore = 65530;
+inline constexpr unsigned kLabelAfter = 65531;
+inline constexpr unsigned kUseLabel = 65532;
+inline constexpr unsigned kUseSeparator = 65533;
+inline constexpr unsigned kDoNotOverwrite = 65534;
+inline constexpr unsigned kChooseSplitFolder = 65535;
+inline constexpr unsigned kPartsNotWritten = 65536;
+inline constexpr unsigned kNothingToSplit = 65537;
+inline constexpr unsigned kCannotOpen = 65538;
+inline constexpr unsigned kFolderNotMade = 62035;
+inline constexpr unsigned kUnsavedSplit = 62034;
+
 }  // namespace PageText

@@ -106,7 +106,7 @@ TEST_F(CropTest, CropsTheChosenPagesByMarginsInMillimetresThenUndoesAndRedoes)
         const char* margins[] = {"10", "20", "5", "15"};  // top, bottom, left, right
         for (int side = 0; side < 4; ++side)
             TypeInto(dialog->MarginBox(side), QString::fromLatin1(margins[side]));
-        QTest::mouseClick(dialog->RangeButton(), Qt::LeftButton);
+        QTest::mouseClick(dialog->RangeButton(), Qt::LeftButton, {}, QPoint(8, dialog->RangeButton()->height() / 2));
         TypeInto(dialog->RangeEdit(), QStringLiteral("2,5-7"));
         QTest::mouseClick(dialog->OkButton(), Qt::LeftButton);
         answered = true;
