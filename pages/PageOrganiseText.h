@@ -65,4 +65,8 @@ inline constexpr unsigned kCannotOpen = 65538;
 inline constexpr unsigned kFolderNotMade = 62035;
 inline constexpr unsigned kUnsavedSplit = 62034;
 
+// The page-range popup.
+inline constexpr unsigned kPageRangeLabel = 65510;
+inline constexpr unsigned kOddEvenLabel = 65539;
+
 }  // namespace PageText
