@@ -18,6 +18,7 @@
 #include "engine/IPD_Document.h"
 #include "engine/IPD_Page.h"
 #include "pages/CropPageList.h"
+#include "pages/PageDialogButtons.h"
 #include "pages/CropPreviewWnd.h"
 #include "pages/CropUnits.h"
 #include "pages/PageOrganiseText.h"
@@ -77,12 +78,7 @@ void CCropPageDlg::BuildLayout()
     columns->addLayout(previewColumn, 1);
     columns->addLayout(settingsColumn);
 
-    auto* buttons = new QDialogButtonBox(this);
-    m_ok = buttons->addButton(LangText(PageText::kOk), QDialogButtonBox::AcceptRole);
-    buttons->addButton(LangText(PageText::kCancel), QDialogButtonBox::RejectRole);
-    m_ok->setDefault(true);
-    connect(buttons, &QDialogButtonBox::accepted, this, &CCropPageDlg::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &CCropPageDlg::reject);
+    QDialogButtonBox* buttons = MakePageDialogButtons(this, &m_ok);
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(columns, 1);

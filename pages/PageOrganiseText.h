@@ -65,6 +65,26 @@ inline constexpr unsigned kCannotOpen = 65538;
 inline constexpr unsigned kFolderNotMade = 62035;
 inline constexpr unsigned kUnsavedSplit = 62034;
 
+// The page-organising dialogs of the thumbnails.
+inline constexpr unsigned kInsertBlankCaption = 62051;
+inline constexpr unsigned kNumberOfPages = 62052;
+inline constexpr unsigned kExtractCaption = 62053;
+inline constexpr unsigned kReplaceCaption = 62055;
+inline constexpr unsigned kReplacePagesOf = 62056;
+inline constexpr unsigned kTo = 62057;
+inline constexpr unsigned kSourceFile = 62058;
+inline constexpr unsigned kSourcePages = 62059;
+inline constexpr unsigned kInsertCaption = 62060;
+inline constexpr unsigned kPageLabel = 62126;
+inline constexpr unsigned kRangeTextLabel = 34408;
+inline constexpr unsigned kFirstPage = 65540;
+inline constexpr unsigned kLastPage = 65541;
+inline constexpr unsigned kNoFileChosen = 65542;
+inline constexpr unsigned kFirstAfterLast = 65543;
+inline constexpr unsigned kPagesToInsert = 65544;
+inline constexpr unsigned kWhereToInsert = 65545;
+inline constexpr unsigned kSourceNeedsPassword = 65546;
+
 // The page-range popup.
 inline constexpr unsigned kPageRangeLabel = 65510;
 inline constexpr unsigned kOddEvenLabel = 65539;

@@ -12,6 +12,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "pages/PageDialogButtons.h"
 #include "pages/PageOrganiseText.h"
 #include "services/LangService.h"
 
@@ -22,12 +23,7 @@ CSplitOutputDlg::CSplitOutputDlg(QWidget* parent) : QDialog(parent), m_strLabel(
         return QFileDialog::getExistingDirectory(this, LangText(PageText::kChooseSplitFolder), current);
     };
     m_message = [this](const QString& text) { QMessageBox::information(this, windowTitle(), text); };
-    auto* buttons = new QDialogButtonBox(this);
-    m_ok = buttons->addButton(LangText(PageText::kOk), QDialogButtonBox::AcceptRole);
-    buttons->addButton(LangText(PageText::kCancel), QDialogButtonBox::RejectRole);
-    m_ok->setDefault(true);
-    connect(buttons, &QDialogButtonBox::accepted, this, &CSplitOutputDlg::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &CSplitOutputDlg::reject);
+    QDialogButtonBox* buttons = MakePageDialogButtons(this, &m_ok);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(BuildFolderGroup());
     layout->addWidget(BuildLabelGroup());

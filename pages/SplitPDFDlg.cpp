@@ -11,6 +11,7 @@
 
 #include <cmath>
 
+#include "pages/PageDialogButtons.h"
 #include "pages/PageOrganiseText.h"
 #include "services/LangService.h"
 
@@ -49,13 +50,8 @@ CSplitPDFDlg::CSplitPDFDlg(QWidget* parent) : QDialog(parent), m_dlgOutput(this)
         m_dlgOutput.m_nSplitMode = m_nSplitMode;
         m_dlgOutput.Run();
     });
-    auto* buttons = new QDialogButtonBox(this);
+    QDialogButtonBox* buttons = MakePageDialogButtons(this, &m_ok);
     buttons->addButton(m_output, QDialogButtonBox::ActionRole);
-    m_ok = buttons->addButton(LangText(PageText::kOk), QDialogButtonBox::AcceptRole);
-    buttons->addButton(LangText(PageText::kCancel), QDialogButtonBox::RejectRole);
-    m_ok->setDefault(true);
-    connect(buttons, &QDialogButtonBox::accepted, this, &CSplitPDFDlg::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &CSplitPDFDlg::reject);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(grid);
     layout->addWidget(buttons);
