@@ -26,15 +26,20 @@ constexpr qint64 kBytesPerMegabyte = 1048576;
 // A free name is sought among name_1 … name_N; past that the part is reported as not written.
 constexpr int kMaxFreeNameTries = 100000;
 
-EngineRef<IPD_Document> OpenSource(const QString& path, const QString& password)
+// The source opened afresh with at least one page, or null with the outcome that says why.
+EngineRef<IPD_Document> OpenSource(const QString& path, const QString& password, Outcome* failure)
 {
     EngineRef<IPD_Document> document(PDSDK_NewDocument());
-    if (!document)
-        return nullptr;
-    if (!password.isEmpty())
+    if (document && !password.isEmpty())
         document->SetPassword(password.toUtf8().constData());
-    if (document->Load(QFile::encodeName(path).constData(), 0) != 0)
+    if (!document || document->Load(QFile::encodeName(path).constData(), 0) != 0) {
+        *failure = Outcome{kOpenFailed, {}, {}};
         return nullptr;
+    }
+    if (document->CountPages() <= 0) {
+        *failure = Outcome{kNothingToSplit, {}, {}};
+        return nullptr;
+    }
     return document;
 }
 
@@ -258,17 +263,15 @@ QString MakePartsFolder(const QString& parent, const QString& baseName)
 Outcome ByPageCount(const QString& path, const QString& password, int pagesPerPart, const QString& folder,
                     const Naming& naming, const Progress& progress)
 {
-    EngineRef<IPD_Document> source = OpenSource(path, password);
+    Outcome outcome;
+    EngineRef<IPD_Document> source = OpenSource(path, password, &outcome);
     if (!source)
-        return Outcome{kOpenFailed, {}, {}};
+        return outcome;
     const int pageCount = source->CountPages();
     const int step = std::max(1, pagesPerPart);
     CPartWriter writer(folder, naming.overwrite);
-    if (pageCount <= 0)
-        return Outcome{kNothingToSplit, {}, {}};
     if (step >= pageCount)
         return CopyWhole(path, writer, PartFileName(naming, 0), progress);
-    Outcome outcome;
     const int parts = (pageCount + step - 1) / step;
     Report(progress, 0, parts);
     for (int part = 0; part < parts; ++part) {
@@ -284,15 +287,13 @@ Outcome ByPageCount(const QString& path, const QString& password, int pagesPerPa
 Outcome ByFileSize(const QString& path, const QString& password, qint64 maxMegabytes, const QString& folder,
                    const Naming& naming, const Progress& progress)
 {
-    EngineRef<IPD_Document> source = OpenSource(path, password);
+    Outcome outcome;
+    EngineRef<IPD_Document> source = OpenSource(path, password, &outcome);
     if (!source)
-        return Outcome{kOpenFailed, {}, {}};
+        return outcome;
     const int pageCount = source->CountPages();
-    if (pageCount <= 0)
-        return Outcome{kNothingToSplit, {}, {}};
     const qint64 limit = std::max<qint64>(1, maxMegabytes) * kBytesPerMegabyte;
     CPartWriter writer(folder, naming.overwrite);
-    Outcome outcome;
     Report(progress, 0, pageCount);
     int part = 1;
     for (int start = 0; start < pageCount; ++part) {
@@ -315,19 +316,17 @@ Outcome ByFileSize(const QString& path, const QString& password, qint64 maxMegab
 Outcome ByTopBookmarks(const QString& path, const QString& password, const QString& folder, bool overwrite,
                        const Progress& progress)
 {
-    EngineRef<IPD_Document> source = OpenSource(path, password);
+    Outcome outcome;
+    EngineRef<IPD_Document> source = OpenSource(path, password, &outcome);
     if (!source)
-        return Outcome{kOpenFailed, {}, {}};
+        return outcome;
     const int pageCount = source->CountPages();
-    if (pageCount <= 0)
-        return Outcome{kNothingToSplit, {}, {}};
     CPartWriter writer(folder, overwrite);
     Naming naming;
     naming.useLabel = false;
     naming.overwrite = overwrite;
     EngineRef<IPD_Outline> outline(source->GetOutline());
     EngineRef<IPD_Bookmark> bookmark(outline ? outline->GetFirstChild(nullptr) : nullptr);
-    Outcome outcome;
     const auto writePart = [&](int first, int end, const QString& title) {
         naming.baseName = title;
         writer.Place(writer.WritePages(source.get(), Pages(first, end - first)), PartFileName(naming, 0), &outcome);
