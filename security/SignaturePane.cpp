@@ -1,5 +1,7 @@
 #include "security/SignaturePane.h"
 
+#include <algorithm>
+
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
@@ -38,25 +40,29 @@ CSignaturePane::CSignaturePane(IHost* host, QWidget* parent)
 {
     m_rules = new CPaneHideRules(this);
     m_rules->SetHideOnLeave(true);
+    // The button's text decides the pane's width when it is longer than the pane (a longer
+    // language), so it is never cut.
+    m_new = new QPushButton(LangText(65301), this);
+    m_new->setStyleSheet(QStringLiteral("QPushButton { background: #C08FFF; color: #FAFAFA; border: none; padding: 4px 10px; }"
+                                        "QPushButton:hover { background: #D3B1FF; }"));
+    const int buttonWidth = std::max(kWidth - 60, m_new->sizeHint().width());
+    const int width = std::max(kWidth, buttonWidth + 30);
     m_title = new QLabel(LangText(65300), this);
-    m_title->setGeometry(15, 8, kWidth - 30, 20);
+    m_title->setGeometry(15, 8, width - 30, 20);
     for (int i = 0; i < 5; ++i) {
         m_slots[i] = new CSignSlotButton(this);
-        m_slots[i]->setGeometry((kWidth - kSlotWidth) / 2, kTop + i * (kSlotHeight + kSlotGap), kSlotWidth, kSlotHeight);
+        m_slots[i]->setGeometry((width - kSlotWidth) / 2, kTop + i * (kSlotHeight + kSlotGap), kSlotWidth, kSlotHeight);
         connect(m_slots[i], &QAbstractButton::clicked, this, [this, i] { Choose(i); });
     }
     const int bottom = kTop + 5 * (kSlotHeight + kSlotGap);
-    m_noSignatureRect = QRect(40, kTop + 60, kWidth - 80, 70);
+    m_noSignatureRect = QRect((width - (kWidth - 80)) / 2, kTop + 60, kWidth - 80, 70);
     m_hint = new QLabel(LangText(65302).arg(CSignatureStore::kSlots), this);
     m_hint->setWordWrap(true);
     m_hint->setAlignment(Qt::AlignCenter);
-    m_hint->setGeometry(15, m_noSignatureRect.bottom() + 10, kWidth - 30, 48);
-    m_new = new QPushButton(LangText(65301), this);
-    m_new->setStyleSheet(QStringLiteral("QPushButton { background: #C08FFF; color: #FAFAFA; border: none; padding: 4px; }"
-                                        "QPushButton:hover { background: #D3B1FF; }"));
-    m_new->setGeometry(30, bottom + 6, kWidth - 60, 26);
+    m_hint->setGeometry(15, m_noSignatureRect.bottom() + 10, width - 30, 48);
+    m_new->setGeometry((width - buttonWidth) / 2, bottom + 6, buttonWidth, 26);
     connect(m_new, &QPushButton::clicked, this, [this] { CreateNew(); });
-    resize(kWidth, bottom + 44);
+    resize(width, bottom + 44);
     m_noSignature = MakeNoSignaturePicture(SkinPath(QStringLiteral("Sign\\nosigner.pdf")), m_noSignatureRect.size());
     ScanStore();
 }
