@@ -14,7 +14,6 @@
 #include "navigation/NavPageThumbnView.h"
 #include "navigation/NavText.h"
 #include "navigation/OpenWithPassword.h"
-#include "navigation/SplitDocument.h"
 #include "services/LangService.h"
 #include "uikit/ProgressPopup.h"
 
@@ -264,40 +263,10 @@ void COrvEdt_NavPageThumbnView::OnSplitDocument()
     // The parts are made from the file as saved: unsaved edits would silently be missing.
     if (doc->IsModified() && !m_prompts.confirm(LangText(62034)))
         return;
-    if (m_prompts.splitFile) {
+    // The split itself (its dialogs, the parts, progress and the report) is the page
+    // organiser's, which the program installs at start-up.
+    if (m_prompts.splitFile)
         m_prompts.splitFile(path, doc->GetOpenPassword());
-        return;
-    }
-    SplitRequest request;
-    if (!m_prompts.split(&request))
-        return;
-    const QString parent = request.sameFolder ? file.absolutePath() : request.folder;
-    const QString folder = SplitDocument::MakeOutputFolder(parent, file.completeBaseName());
-    if (folder.isEmpty()) {
-        m_prompts.message(LangText(62035).arg(QDir(parent).filePath(file.completeBaseName())));
-        return;
-    }
-    CProgressPopup progress(this, NavText(34106), true, true);
-    progress.SetText(NavText(34106));
-    progress.SetRange(0, 100, 1);
-    progress.BeginModal(QStringLiteral("Progress"), true);
-    const auto step = [&progress](int done, int total) {
-        progress.SetPos(total > 0 ? done * 100 / total : 100);
-        progress.PumpMessages(true);
-        return !progress.IsCancelled();
-    };
-    const SplitDocument::Result result = request.mode == 2
-        ? SplitDocument::ByTopBookmarks(path, doc->GetOpenPassword(), folder, file.completeBaseName(),
-                                        request.overwrite, step)
-        : SplitDocument::ByPageCount(path, doc->GetOpenPassword(), request.pagesPerPart, folder,
-                                     file.completeBaseName(), request.overwrite, step);
-    progress.Hide();
-    if (result.status == SplitDocument::kOpenFailed || result.status == SplitDocument::kWriteFailed) {
-        m_prompts.message(LangText(62036).arg(result.failedPath.isEmpty() ? path : result.failedPath));
-        return;
-    }
-    if (result.status == SplitDocument::kDone)
-        m_prompts.openFolder(request.sameFolder ? folder : parent);
 }
 
 void COrvEdt_NavPageThumbnView::OnUndo()

@@ -153,33 +153,6 @@ CPageCommandPrompts DefaultPageCommandPrompts(QWidget* ownerWidget)
         request->insertAt = before->value() - 1;
         return true;
     };
-    prompts.split = [owner](SplitRequest* request) {
-        FormDialog form(owner, LangText(62063));
-        auto* byPages = new QRadioButton(LangText(62064), form.Dialog());
-        auto* byBookmarks = new QRadioButton(LangText(62065), form.Dialog());
-        byPages->setChecked(request->mode == 0);
-        byBookmarks->setChecked(request->mode == 2);
-        auto* pages = new QSpinBox(form.Dialog());
-        pages->setRange(1, 100000);
-        pages->setValue(request->pagesPerPart);
-        auto* sameFolder = new QCheckBox(LangText(62066), form.Dialog());
-        sameFolder->setChecked(request->sameFolder);
-        auto* folder = new QLineEdit(request->folder, form.Dialog());
-        auto* overwrite = new QCheckBox(LangText(62067), form.Dialog());
-        form.Form()->addRow(byPages, pages);
-        form.Form()->addRow(byBookmarks);
-        form.Form()->addRow(sameFolder);
-        form.Form()->addRow(LangText(62068), folder);
-        form.Form()->addRow(overwrite);
-        if (!form.Run())
-            return false;
-        request->mode = byBookmarks->isChecked() ? 2 : 0;
-        request->pagesPerPart = pages->value();
-        request->sameFolder = sameFolder->isChecked();
-        request->folder = folder->text();
-        request->overwrite = overwrite->isChecked();
-        return true;
-    };
     prompts.message = [owner](const QString& text) {
         QMessageBox::information(owner, QStringLiteral("OrvendPDF"), text);
     };

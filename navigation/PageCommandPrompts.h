@@ -29,28 +29,19 @@ struct InsertFilesRequest {
     int insertAt = 0;  // the pages go before this page
 };
 
-struct SplitRequest {
-    int mode = 0;  // 0 parts of a number of pages, 2 one part per top-level bookmark
-    int pagesPerPart = 1;
-    bool sameFolder = true;  // the parts go into a new folder beside the document
-    QString folder;  // otherwise into a new folder under this one
-    bool overwrite = false;
-};
-
 struct CPageCommandPrompts {
     std::function<bool(int* count)> insertBlank;
     std::function<bool(int pageCount, int currentPage, ExtractRequest* request)> extract;
     std::function<bool(int pageCount, const QString& title, ReplaceRequest* request)> replace;
     std::function<QString()> choosePdfFile;
     std::function<bool(int targetPageCount, int sourcePageCount, InsertFilesRequest* request)> insertFiles;
-    std::function<bool(SplitRequest* request)> split;
     std::function<void(const QString& text)> message;
     // True for yes.
     std::function<bool(const QString& text)> confirm;
     // Opens the folder in the desktop's file manager, never through a shell.
     std::function<void(const QString& folder)> openFolder;
-    // When set, carries out the whole split of the saved file (its dialogs, the parts, progress
-    // and the report) in place of `split` and the parts writer here.
+    // Carries out the whole split of the saved file (its dialogs, the parts, progress and the
+    // report); the page organiser sets it.
     std::function<void(const QString& path, const QString& password)> splitFile;
 };
 

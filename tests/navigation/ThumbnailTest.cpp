@@ -290,7 +290,7 @@ TEST_F(ThumbnailTest, TheSplitFolderOpensThroughTheDesktopNeverAShell)
     EXPECT_EQ(catcher.urls[0].toLocalFile(), folder);
 }
 
-TEST_F(ThumbnailTest, SplitWarnsOfUnsavedEditsReportsAnUnmadeFolderAndOpensTheFolderWithoutAShell)
+TEST_F(ThumbnailTest, SplitWarnsOfUnsavedEditsAndHandsTheSavedFileToTheSplitter)
 {
     const QString folder = ScratchDir("split");
     const QString path = MakePdf(folder + "/book.pdf", {100, 200, 300, 400, 500});
@@ -298,43 +298,28 @@ TEST_F(ThumbnailTest, SplitWarnsOfUnsavedEditsReportsAnUnmadeFolderAndOpensTheFo
     COrvEdt_NavPageThumbnView* thumbs = Thumbs(document);
     ASSERT_NE(thumbs, nullptr);
     CPageCommandPrompts prompts;
-    QStringList messages, confirms, opened;
+    QStringList confirms, split;
     bool answer = false;
-    prompts.message = [&](const QString& text) { messages.append(text); };
     prompts.confirm = [&](const QString& text) {
         confirms.append(text);
         return answer;
     };
-    prompts.openFolder = [&](const QString& where) { opened.append(where); };
-    QString parent = folder;
-    prompts.split = [&](SplitRequest* request) {
-        request->mode = 0;
-        request->pagesPerPart = 2;
-        request->sameFolder = false;
-        request->folder = parent;
-        return true;
-    };
+    prompts.splitFile = [&](const QString& file, const QString&) { split.append(file); };
     thumbs->SetPrompts(prompts);
 
     // Unsaved edits: the user is warned, and "no" splits nothing.
     document->SetModified(1);
     thumbs->ExecuteCommand(document, cmd::kSplitDocument);
     EXPECT_EQ(confirms.size(), 1);
-    EXPECT_FALSE(QDir(folder + "/book").exists());
-
-    // A parent folder where nothing can be made: reported, nothing opened.
+    EXPECT_TRUE(split.isEmpty());
+    answer = true;
+    thumbs->ExecuteCommand(document, cmd::kSplitDocument);
+    EXPECT_EQ(split, QStringList{path});
+    // Saved: no question.
     document->SetModified(0);
-    parent = folder + "/book.pdf/inside-a-file";
     thumbs->ExecuteCommand(document, cmd::kSplitDocument);
-    EXPECT_EQ(messages.size(), 1);
-    EXPECT_TRUE(opened.isEmpty());
-
-    parent = folder;
-    thumbs->ExecuteCommand(document, cmd::kSplitDocument);
-    ASSERT_EQ(opened, QStringList{folder});
-    EXPECT_EQ(PageWidths(folder + "/book/book_1.pdf"), (QList<int>{100, 200}));
-    EXPECT_EQ(PageWidths(folder + "/book/book_3.pdf"), (QList<int>{500}));
-    EXPECT_TRUE(QpdfAccepts(folder + "/book/book_2.pdf"));
+    EXPECT_EQ(confirms.size(), 2);
+    EXPECT_EQ(split.size(), 2);
 }
 
 TEST_F(ThumbnailTest, PageModeShowsTheOrganiserWhichTakesThePageCommands)
