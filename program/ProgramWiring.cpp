@@ -14,6 +14,7 @@
 #include "online/TranslatePopup.h"
 #include "document/view/OrvEdt_PDFView.h"
 #include "printing/PrintModule.h"
+#include "pages/DesignModule.h"
 #include "security/PasswordPromptDlg.h"
 #include "security/SecurityModule.h"
 #include "security/SignatureModule.h"
@@ -39,6 +40,7 @@ QList<ModuleFactory> SubsystemModules()
 {
     return {
         CreateNavigationModule,
+        CreateDesignModule,
         CreateSecurityModule,
         CreatePrintModule,
     };
