@@ -80,9 +80,10 @@ QList<int> StampRange(IHost* host, IDocument* document, IPD_PageDesign* design, 
     design->GetRange(kind, &range.first, &range.last, &range.odd, &range.even);
     const QList<int> changed = Walk(document, PagesOfRange(range, document->GetPageCount()), ProgressTextOf(kind),
                                     owner, [&](IPD_Page* page, int index) {
-                                        if (update)
-                                            design->Remove(page, kind);
-                                        return design->Apply(page, index, kind) == 0;
+                                        // A removal alone changes the page too (an element
+                                        // whose texts were all cleared).
+                                        const bool removed = update && design->Remove(page, kind) != 0;
+                                        return design->Apply(page, index, kind) == 0 || removed;
                                     });
     Announce(host, document, changed);
     return changed;
