@@ -234,6 +234,11 @@ void CDesignDialogBase::FillFontBox(QComboBox* box, const QString& face) const
         if (selected < 0 && entry->faceName.compare(face, Qt::CaseInsensitive) == 0)
             selected = box->count() - 1;
     }
+    if (selected < 0) {
+        // A name the system substitutes (Arial by its metric twin) finds the face standing in.
+        const int substitute = m_fonts->FindByName(face);
+        selected = substitute >= 0 ? box->findData(substitute) : -1;
+    }
     box->setCurrentIndex(selected);
     if (selected < 0 && box->isEditable())
         box->setEditText(face);
