@@ -1,7 +1,6 @@
 #include "pages/BackgroundDlg.h"
 
 #include <QButtonGroup>
-#include <QDoubleSpinBox>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFormLayout>
@@ -17,15 +16,13 @@
 
 #include "engine/IPD_PageDesign.h"
 #include "engine/IPD_XmlElement.h"
-#include "pages/WatermarkDlg.h"
+#include "pages/DesignRotationRow.h"
 #include "services/LangService.h"
-#include "uikit/ColorPickerPopup.h"
 #include "uikit/ColorSwatchButton.h"
 
 namespace {
 
 constexpr int kKind = PD_DESIGN_BACKGROUND;
-constexpr int kCustomRotation = 1000;
 
 }  // namespace
 
@@ -46,34 +43,14 @@ CBackgroundDlg::CBackgroundDlg(IPD_PageDesign* design, IFontList* fonts, int mod
     Controls()->addRow(LangText(65426), radios);
     m_color = new CColorSwatchButton(this);
     Controls()->addRow(LangText(65423), m_color);
-    m_file = new QLineEdit(this);
-    m_file->setReadOnly(true);
-    m_file->setPlaceholderText(LangText(34306));
-    m_browse = new QToolButton(this);
-    m_browse->setText(QStringLiteral("..."));
-    m_browse->setToolTip(LangText(65413));
-    auto* fileRow = new QHBoxLayout;
-    fileRow->addWidget(m_file);
-    fileRow->addWidget(m_browse);
-    Controls()->addRow(LangText(65428), fileRow);
-    m_sourcePage = new QSpinBox(this);
-    m_sourcePage->setRange(1, 1);
-    Controls()->addRow(LangText(65421), m_sourcePage);
-    m_rotations = new QButtonGroup(this);
-    auto* rotationRow = new QHBoxLayout;
-    for (int angle : {45, 0, -45, -90}) {
-        auto* radio = new QRadioButton(QString::number(angle) + QChar(0x00B0), this);
-        m_rotations->addButton(radio, angle);
-        rotationRow->addWidget(radio);
-    }
-    auto* custom = new QRadioButton(LangText(34287), this);
-    m_rotations->addButton(custom, kCustomRotation);
-    rotationRow->addWidget(custom);
-    m_customRotation = new QDoubleSpinBox(this);
-    m_customRotation->setRange(-360, 360);
-    m_customRotation->setDecimals(0);
-    rotationRow->addWidget(m_customRotation);
-    Controls()->addRow(LangText(12807), rotationRow);
+    m_fileRows = AddSourceFileRows(
+        this, Controls(), &m_source, [this](const QString& path) { return ChooseSourceFile(path); },
+        [this] { return m_pdfSource->isChecked(); });
+    m_file = m_fileRows.path;
+    m_browse = m_fileRows.browse;
+    m_sourcePage = m_fileRows.page;
+    m_rotation = new CDesignRotationRow(this);
+    Controls()->addRow(LangText(12807), m_rotation);
     m_scale = new QSlider(Qt::Horizontal, this);
     m_scale->setRange(1, 500);
     m_scale->setValue(100);
@@ -93,47 +70,30 @@ CBackgroundDlg::CBackgroundDlg(IPD_PageDesign* design, IFontList* fonts, int mod
         }
     });
     connect(m_color, &QAbstractButton::clicked, this, [this] {
-        CColorPickerPopup picker(this, QRect(m_color->mapToGlobal(QPoint(0, 0)), m_color->size()), false);
-        picker.SetColor(static_cast<ColorRef>(qMax(0, m_colorRef)));
-        if (picker.DoModal() == QDialog::Accepted)
-            SetBackgroundColor(static_cast<int>(picker.GetColor()));
-    });
-    connect(m_browse, &QToolButton::clicked, this, [this] {
-        const QString path = QFileDialog::getOpenFileName(this, LangText(65413), QString(), LangText(65414));
-        if (!path.isEmpty())
-            ChooseSourceFile(path);
-    });
-    connect(m_sourcePage, &QSpinBox::valueChanged, this, [this](int page) {
-        if (!Loaded() || m_pdfPages <= 0 || !m_pdfSource->isChecked())
-            return;
-        const QByteArray file = m_file->text().toUtf8(), secret = m_password.toUtf8();
-        Design()->SetSource(kKind, PD_SOURCE_PDF, nullptr, file.constData(),
-                            m_password.isEmpty() ? nullptr : secret.constData(), page - 1);
-        RefreshPreview();
+        int chosen = 0;
+        if (PickColor(m_color, m_colorRef, &chosen))
+            SetBackgroundColor(chosen);
     });
     const auto appearance = [this] {
         if (!Loaded())
             return;
-        m_customRotation->setEnabled(m_rotations->checkedId() == kCustomRotation);
         SendAppearance();
         RefreshPreview();
     };
     connect(m_scale, &QSlider::valueChanged, this, appearance);
     connect(m_opacity, &QSlider::valueChanged, this, appearance);
-    connect(m_rotations, &QButtonGroup::idClicked, this, appearance);
-    connect(m_customRotation, &QDoubleSpinBox::valueChanged, this, appearance);
+    connect(m_rotation, &CDesignRotationRow::angleChanged, this, appearance);
     FinishSetUp();
 }
 
-float CBackgroundDlg::Angle() const
+QButtonGroup* CBackgroundDlg::Rotations() const
 {
-    const int checked = m_rotations->checkedId();
-    return checked == kCustomRotation ? float(m_customRotation->value()) : float(checked);
+    return m_rotation->Group();
 }
 
 void CBackgroundDlg::SendAppearance()
 {
-    Design()->SetAppearance(kKind, -m_scale->value() / 100.0f, Angle(), m_opacity->value() / 100.0f);
+    Design()->SetAppearance(kKind, -m_scale->value() / 100.0f, m_rotation->Angle(), m_opacity->value() / 100.0f);
 }
 
 void CBackgroundDlg::ShowSource(int type)
@@ -160,35 +120,9 @@ void CBackgroundDlg::SetBackgroundColor(int colorref)
 
 bool CBackgroundDlg::ChooseSourceFile(const QString& path)
 {
-    const QByteArray file = path.toUtf8();
-    if (QFileInfo(path).suffix().compare(QLatin1String("pdf"), Qt::CaseInsensitive) == 0) {
-        QString password;
-        int pages = 0;
-        if (!OpenDesignSourcePdf(this, path, &password, &pages, CWatermarkDlg::PasswordAsker())) {
-            QMessageBox::warning(this, windowTitle(), LangText(65420));
-            return false;
-        }
-        m_password = password;
-        m_pdfPages = pages;
-        {
-            QSignalBlocker block(m_sourcePage);
-            m_sourcePage->setRange(1, pages);
-            m_sourcePage->setValue(1);
-        }
-        const QByteArray secret = password.toUtf8();
-        Design()->SetSource(kKind, PD_SOURCE_PDF, nullptr, file.constData(),
-                            password.isEmpty() ? nullptr : secret.constData(), 0);
-        ShowSource(PD_SOURCE_PDF);
-    } else {
-        if (!QFileInfo(path).isFile()) {
-            QMessageBox::warning(this, windowTitle(), LangText(34054));
-            return false;
-        }
-        m_password.clear();
-        Design()->SetSource(kKind, PD_SOURCE_IMAGE, nullptr, file.constData(), nullptr, 0);
-        ShowSource(PD_SOURCE_IMAGE);
-    }
-    m_file->setText(path);
+    if (!TakeSourceFile(m_source, m_fileRows, path))
+        return false;
+    ShowSource(m_source.IsPdf() ? PD_SOURCE_PDF : PD_SOURCE_IMAGE);
     RefreshPreview();
     return true;
 }
@@ -205,16 +139,10 @@ void CBackgroundDlg::LoadFromDesign()
     ShowSource(type);
     float scale = -1, angle = 0, opacity = 1;
     d->GetAppearance(kKind, &scale, &angle, &opacity);
-    QSignalBlocker bs(m_scale), bo(m_opacity), br(m_rotations), bc(m_customRotation);
+    QSignalBlocker bs(m_scale), bo(m_opacity);
     m_scale->setValue(qBound(1, int(std::lround(std::fabs(scale) * 100)), 500));
     m_opacity->setValue(qBound(0, int(std::lround(opacity * 100)), 100));
-    QAbstractButton* fixed = nullptr;
-    for (int candidate : {45, 0, -45, -90})
-        if (std::fabs(angle - candidate) <= 0.0001f)
-            fixed = m_rotations->button(candidate);
-    (fixed ? fixed : m_rotations->button(kCustomRotation))->setChecked(true);
-    m_customRotation->setValue(angle);
-    m_customRotation->setEnabled(!fixed);
+    m_rotation->SetAngle(angle);
 }
 
 void CBackgroundDlg::ResetToDefaults()
@@ -225,7 +153,7 @@ void CBackgroundDlg::ResetToDefaults()
     d->SetAppearance(kKind, -1.0f, 0, 1.0f);
     d->SetRange(kKind, -1, -1, 1, 1);
     m_file->clear();
-    m_password.clear();
+    m_source.Clear();
     LoadFromDesign();
 }
 
@@ -241,16 +169,11 @@ void CBackgroundDlg::WritePreset(IPD_XmlElement* e)
         if (type == PD_SOURCE_PDF)
             e->SetAttrInt("PageIndex", d->GetSourcePage(kKind));
     }
-    e->SetAttrFloat("Rotation", Angle());
+    e->SetAttrFloat("Rotation", m_rotation->Angle());
     e->SetAttrFloat("Opacity", float(m_opacity->value()));
     e->SetAttrInt("IsRelativeSacle", 1);
     e->SetAttrFloat("RelativeScale", float(m_scale->value()));
-    int first = -1, last = -1, odd = 0, even = 0;
-    d->GetRange(kKind, &first, &last, &odd, &even);
-    e->SetAttrInt("Even", even);
-    e->SetAttrInt("Odd", odd);
-    e->SetAttrInt("Start", first);
-    e->SetAttrInt("End", last);
+    WritePresetRange(e);
 }
 
 void CBackgroundDlg::ReadPreset(IPD_XmlElement* e)
@@ -260,7 +183,7 @@ void CBackgroundDlg::ReadPreset(IPD_XmlElement* e)
     const float scale = e->GetAttrFloat("RelativeScale");
     d->SetAppearance(kKind, -(scale > 0 ? scale : 100.0f) / 100.0f, e->GetAttrFloat("Rotation"),
                      e->GetAttrFloat("Opacity") / 100.0f);
-    d->SetRange(kKind, e->GetAttrInt("Start"), e->GetAttrInt("End"), e->GetAttrInt("Odd"), e->GetAttrInt("Even"));
+    ReadPresetRange(e);
     if (type == PD_SOURCE_COLOR) {
         d->SetColor(kKind, e->GetAttrInt("BG_Color"));
         d->SetSource(kKind, PD_SOURCE_COLOR, nullptr, nullptr, nullptr, -1);
@@ -268,12 +191,10 @@ void CBackgroundDlg::ReadPreset(IPD_XmlElement* e)
         const QString file = QString::fromUtf8(e->GetAttrString("FileName"));
         if (!file.isEmpty() && ChooseSourceFile(file) && type == PD_SOURCE_PDF) {
             const int page = e->GetAttrInt("PageIndex");
-            if (page >= 0 && page < m_pdfPages) {
+            if (page >= 0 && page < m_source.PageCount()) {
                 QSignalBlocker block(m_sourcePage);
                 m_sourcePage->setValue(page + 1);
-                const QByteArray path = file.toUtf8(), secret = m_password.toUtf8();
-                d->SetSource(kKind, PD_SOURCE_PDF, nullptr, path.constData(),
-                             m_password.isEmpty() ? nullptr : secret.constData(), page);
+                m_source.SetPage(d, kKind, page);
             }
         }
     }

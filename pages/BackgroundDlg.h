@@ -2,10 +2,11 @@
 // The background dialog: a plain colour, an image or a page of a PDF file behind the page's
 // content, with rotation, scale and opacity, presets and pages.
 #include "pages/DesignDialogBase.h"
+#include "pages/DesignSourceFile.h"
 
 class CColorSwatchButton;
+class CDesignRotationRow;
 class QButtonGroup;
-class QDoubleSpinBox;
 class QLineEdit;
 class QRadioButton;
 class QSlider;
@@ -29,7 +30,7 @@ public:
     QSpinBox* SourcePage() const { return m_sourcePage; }
     QSlider* ScaleSlider() const { return m_scale; }
     QSlider* OpacitySlider() const { return m_opacity; }
-    QButtonGroup* Rotations() const { return m_rotations; }
+    QButtonGroup* Rotations() const;
 
 protected:
     const char* PresetTag() const override { return "Background"; }
@@ -42,11 +43,10 @@ protected:
 private:
     void ShowSource(int type);
     void SendAppearance();
-    float Angle() const;
 
     int m_colorRef = -1;
-    int m_pdfPages = 0;
-    QString m_password;
+    CDesignSourceFile m_source;
+    SourceFileControls m_fileRows{};
     QButtonGroup* m_sources;
     QRadioButton* m_colorSource;
     QRadioButton* m_imageSource;
@@ -57,6 +57,5 @@ private:
     QSpinBox* m_sourcePage;
     QSlider* m_scale;
     QSlider* m_opacity;
-    QButtonGroup* m_rotations;
-    QDoubleSpinBox* m_customRotation;
+    CDesignRotationRow* m_rotation;
 };

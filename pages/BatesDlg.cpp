@@ -17,13 +17,11 @@
 #include "pages/DesignPreviewWnd.h"
 #include "pages/DesignUnits.h"
 #include "services/LangService.h"
-#include "uikit/ColorPickerPopup.h"
 #include "uikit/ColorSwatchButton.h"
 
 namespace {
 
 constexpr int kKind = PD_DESIGN_BATES;
-constexpr int kSizes[] = {8, 9, 10, 11, 12, 14, 16, 18, 20, 22, 24, 26, 28, 36, 48, 72};
 constexpr const char* kFlagAttributes[6] = {"HeaderLeft", "HeaderCenter", "HeaderRight",
                                             "FooterLeft", "FooterCenter", "FooterRight"};
 constexpr const char* kTextAttributes[6] = {"Header_Left", "Header_Center", "Header_Right",
@@ -67,17 +65,11 @@ CBatesDlg::CBatesDlg(IPD_PageDesign* design, IFontList* fonts, int page, QWidget
     Controls()->addRow(LangText(65437), m_start);
     Controls()->addRow(LangText(65438), m_suffix);
     Controls()->addRow(LangText(65439), m_sample);
-    m_fontBox = new QComboBox(this);
-    m_sizeBox = new QComboBox(this);
-    for (int size : kSizes)
-        m_sizeBox->addItem(QString::number(size), size);
-    m_color = new CColorSwatchButton(this);
-    Controls()->addRow(LangText(65422), m_fontBox);
-    auto* sizeRow = new QHBoxLayout;
-    sizeRow->addWidget(m_sizeBox);
-    sizeRow->addWidget(new QLabel(LangText(65423), this));
-    sizeRow->addWidget(m_color);
-    Controls()->addRow(LangText(65430), sizeRow);
+    const TextStyleControls style = AddTextStyleRows(
+        this, Controls(), [this] { return m_colorRef; }, [this](int colour) { SetTextColor(colour); });
+    m_fontBox = style.font;
+    m_sizeBox = style.size;
+    m_color = style.color;
     m_opacity = new QSlider(Qt::Horizontal, this);
     m_opacity->setRange(0, 100);
     m_opacity->setValue(100);
@@ -90,20 +82,6 @@ CBatesDlg::CBatesDlg(IPD_PageDesign* design, IFontList* fonts, int page, QWidget
             if (Loaded())
                 UpdatePositionTexts();
         });
-    const auto fontChanged = [this] {
-        if (Loaded()) {
-            SendFont(m_fontBox, m_sizeBox->currentData().toFloat());
-            RefreshPreview();
-        }
-    };
-    connect(m_fontBox, &QComboBox::currentIndexChanged, this, fontChanged);
-    connect(m_sizeBox, &QComboBox::currentIndexChanged, this, fontChanged);
-    connect(m_color, &QAbstractButton::clicked, this, [this] {
-        CColorPickerPopup picker(this, QRect(m_color->mapToGlobal(QPoint(0, 0)), m_color->size()), false);
-        picker.SetColor(static_cast<ColorRef>(m_colorRef));
-        if (picker.DoModal() == QDialog::Accepted)
-            SetTextColor(static_cast<int>(picker.GetColor()));
-    });
     connect(m_opacity, &QSlider::valueChanged, this, [this](int value) {
         if (!Loaded())
             return;
@@ -114,7 +92,7 @@ CBatesDlg::CBatesDlg(IPD_PageDesign* design, IFontList* fonts, int page, QWidget
     });
     connect(m_margins, &CDesignMarginRows::marginsChanged, this, [this] {
         if (Loaded())
-            SendMargins();
+            SendMargins(m_margins);
     });
     const QDate today = QDate::currentDate();
     Design()->SetDate(today.year(), today.month(), today.day());
@@ -142,38 +120,16 @@ void CBatesDlg::UpdatePositionTexts()
     RefreshPreview();
 }
 
-void CBatesDlg::SendMargins()
-{
-    float left = 0, right = 0, top = 0, bottom = 0;
-    m_margins->Points(&left, &right, &top, &bottom);
-    Design()->SetMargins(kKind, left, right, top, bottom);
-    Preview()->SetHeaderGuide(left, right, top);
-    Preview()->SetFooterGuide(left, right, bottom);
-    RefreshPreview();
-}
-
 void CBatesDlg::SetTextColor(int colorref)
 {
     m_colorRef = colorref;
-    m_color->SetColor(static_cast<ColorRef>(colorref));
-    Design()->SetColor(kKind, colorref);
-    RefreshPreview();
+    ShowAndSendColor(m_color, colorref);
 }
 
 void CBatesDlg::LoadFromDesign()
 {
     IPD_PageDesign* d = Design();
-    float size = 16;
-    int charset = 0, flags = 0;
-    const bool hasFont = d->GetFont(kKind, &size, &charset, &flags) != nullptr;
-    {
-        QSignalBlocker blockFont(m_fontBox), blockSize(m_sizeBox);
-        FillFontBox(m_fontBox, hasFont ? QString::fromUtf8(d->GetFontName(kKind)) : QStringLiteral("Arial"));
-        if (m_fontBox->currentIndex() < 0 && !hasFont && m_fontBox->count() > 0)
-            m_fontBox->setCurrentIndex(0);
-        const int sizeIndex = m_sizeBox->findData(hasFont ? int(size) : 16);
-        m_sizeBox->setCurrentIndex(sizeIndex >= 0 ? sizeIndex : m_sizeBox->findData(16));
-    }
+    ShowFont(m_fontBox, m_sizeBox, QStringLiteral("Arial"));
     m_colorRef = qMax(0, d->GetColor(kKind));
     m_color->SetColor(static_cast<ColorRef>(m_colorRef));
     // The positions and fields come from the texts the element carries.
@@ -215,9 +171,7 @@ void CBatesDlg::ResetToDefaults()
 
 void CBatesDlg::WritePreset(IPD_XmlElement* e)
 {
-    if (m_fontBox->currentIndex() >= 0)
-        e->SetAttrString("Font", m_fontBox->currentText().toUtf8().constData());
-    e->SetAttrInt("FontSize", m_sizeBox->currentIndex() >= 0 ? m_sizeBox->currentData().toInt() : 16);
+    WritePresetFont(e, "Font", m_fontBox, m_sizeBox);
     e->SetAttrInt("Color", m_colorRef);
     e->SetAttrInt("Opacity", m_opacity->value());
     e->SetAttrString("Prefix", m_prefix->text().toUtf8().constData());
@@ -237,28 +191,13 @@ void CBatesDlg::WritePreset(IPD_XmlElement* e)
         if (m_positionButtons[slot]->isChecked())
             e->SetAttrString(kTextAttributes[slot], token.constData());
     e->SetAttrInt("StartPage", 0);
-    int first = -1, last = -1, odd = 0, even = 0;
-    Design()->GetRange(kKind, &first, &last, &odd, &even);
-    e->SetAttrInt("Even", even);
-    e->SetAttrInt("Odd", odd);
-    e->SetAttrInt("Start", first);
-    e->SetAttrInt("End", last);
+    WritePresetRange(e);
 }
 
 void CBatesDlg::ReadPreset(IPD_XmlElement* e)
 {
     IPD_PageDesign* d = Design();
-    const QString face = QString::fromUtf8(e->GetAttrString("Font"));
-    const int size = e->HasAttr("FontSize") ? e->GetAttrInt("FontSize") : 16;
-    {
-        QSignalBlocker blockFont(m_fontBox), blockSize(m_sizeBox);
-        if (!face.isEmpty())
-            FillFontBox(m_fontBox, face);
-        const int sizeIndex = m_sizeBox->findData(size);
-        if (sizeIndex >= 0)
-            m_sizeBox->setCurrentIndex(sizeIndex);
-    }
-    SendFont(m_fontBox, float(size));
+    ReadPresetFont(e, "Font", m_fontBox, m_sizeBox);
     d->SetColor(kKind, e->GetAttrInt("Color"));
     float scale = 1, rotation = 0, opacity = 1;
     d->GetAppearance(kKind, &scale, &rotation, &opacity);
@@ -272,7 +211,7 @@ void CBatesDlg::ReadPreset(IPD_XmlElement* e)
         texts[slot] = e->GetAttrInt(kFlagAttributes[slot]) ? token.constData() : "";
     d->SetHeaderTexts(kKind, texts[0], texts[1], texts[2]);
     d->SetFooterTexts(kKind, texts[3], texts[4], texts[5]);
-    d->SetRange(kKind, e->GetAttrInt("Start"), e->GetAttrInt("End"), e->GetAttrInt("Odd"), e->GetAttrInt("Even"));
+    ReadPresetRange(e);
     LoadFromDesign();
     {
         QSignalBlocker block(m_start);
@@ -281,6 +220,6 @@ void CBatesDlg::ReadPreset(IPD_XmlElement* e)
     const int unit = e->HasAttr("unit") ? e->GetAttrInt("unit") : design_units::kInch;
     m_margins->SetShown(e->GetAttrFloat("margin_top"), e->GetAttrFloat("margin_bottom"),
                         e->GetAttrFloat("margin_left"), e->GetAttrFloat("margin_right"), unit);
-    SendMargins();
+    SendMargins(m_margins);
     UpdatePositionTexts();
 }

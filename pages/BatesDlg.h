@@ -42,7 +42,6 @@ protected:
 
 private:
     void UpdatePositionTexts();
-    void SendMargins();
 
     int m_colorRef = 0;
     QToolButton* m_positionButtons[6];

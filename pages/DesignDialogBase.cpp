@@ -1,6 +1,8 @@
 #include "pages/DesignDialogBase.h"
 
 #include <QComboBox>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QInputDialog>
@@ -15,11 +17,15 @@
 #include "engine/IPD_Document.h"
 #include "engine/IPD_PageDesign.h"
 #include "engine/IPD_XmlElement.h"
+#include "pages/DesignMarginRows.h"
 #include "pages/DesignPageRange.h"
 #include "pages/DesignPreviewWnd.h"
+#include "pages/DesignSourceFile.h"
 #include "services/FontEngineFactory.h"
 #include "services/IFontList.h"
 #include "services/LangService.h"
+#include "uikit/ColorPickerPopup.h"
+#include "uikit/ColorSwatchButton.h"
 
 namespace {
 
@@ -263,6 +269,164 @@ void CDesignDialogBase::SendFont(QComboBox* fontBox, float size)
     if (!font || !entry)
         return;
     m_design->SetFont(m_kind, font, entry->faceName.toUtf8().constData(), size, entry->charSet, 0);
+}
+
+void CDesignDialogBase::FillSizeBox(QComboBox* box)
+{
+    for (int size : {8, 9, 10, 11, 12, 14, 16, 18, 20, 22, 24, 26, 28, 36, 48, 72})
+        box->addItem(QString::number(size), size);
+}
+
+CDesignDialogBase::TextStyleControls CDesignDialogBase::AddTextStyleRows(QWidget* owner, QFormLayout* form,
+                                                                       std::function<int()> currentColor,
+                                                                       std::function<void(int)> setColor)
+{
+    TextStyleControls controls{new QComboBox(owner), new QComboBox(owner), new CColorSwatchButton(owner)};
+    FillSizeBox(controls.size);
+    form->addRow(LangText(65422), controls.font);
+    auto* sizeRow = new QHBoxLayout;
+    sizeRow->addWidget(controls.size);
+    sizeRow->addWidget(new QLabel(LangText(65423), owner));
+    sizeRow->addWidget(controls.color);
+    form->addRow(LangText(65430), sizeRow);
+    const auto fontChanged = [this, controls] {
+        if (!m_loaded)
+            return;
+        SendFont(controls.font, controls.size->currentData().toFloat());
+        RefreshPreview();
+    };
+    connect(controls.font, &QComboBox::currentIndexChanged, this, fontChanged);
+    connect(controls.size, &QComboBox::currentIndexChanged, this, fontChanged);
+    connect(controls.color, &QAbstractButton::clicked, this, [this, controls, currentColor, setColor] {
+        int chosen = 0;
+        if (PickColor(controls.color, currentColor(), &chosen))
+            setColor(chosen);
+    });
+    return controls;
+}
+
+CDesignDialogBase::SourceFileControls CDesignDialogBase::AddSourceFileRows(QWidget* owner, QFormLayout* form,
+                                                                           const CDesignSourceFile* source,
+                                                                           std::function<bool(const QString&)> choose,
+                                                                           std::function<bool()> pdfChecked)
+{
+    SourceFileControls controls{new QLineEdit(owner), new QToolButton(owner), new QSpinBox(owner)};
+    controls.path->setPlaceholderText(LangText(34306));
+    controls.path->setReadOnly(true);
+    controls.browse->setText(QStringLiteral("..."));
+    controls.browse->setToolTip(LangText(65413));
+    auto* fileRow = new QHBoxLayout;
+    fileRow->addWidget(controls.path);
+    fileRow->addWidget(controls.browse);
+    form->addRow(LangText(65428), fileRow);
+    controls.page->setRange(1, 1);
+    form->addRow(LangText(65421), controls.page);
+    connect(controls.browse, &QToolButton::clicked, this, [this, choose] {
+        const QString path = QFileDialog::getOpenFileName(this, LangText(65413), QString(), LangText(65414));
+        if (!path.isEmpty())
+            choose(path);
+    });
+    connect(controls.page, &QSpinBox::valueChanged, this, [this, source, pdfChecked](int page) {
+        if (!m_loaded || !pdfChecked())
+            return;
+        source->SetPage(m_design, m_kind, page - 1);
+        RefreshPreview();
+    });
+    return controls;
+}
+
+bool CDesignDialogBase::TakeSourceFile(CDesignSourceFile& source, const SourceFileControls& rows, const QString& path)
+{
+    if (!source.Choose(this, m_design, m_kind, path))
+        return false;
+    {
+        QSignalBlocker block(rows.page);
+        rows.page->setRange(1, qMax(1, source.PageCount()));
+        rows.page->setValue(1);
+        rows.page->setSuffix(QStringLiteral(" / %1").arg(source.PageCount()));
+    }
+    rows.path->setText(path);
+    return true;
+}
+
+void CDesignDialogBase::ShowAndSendColor(CColorSwatchButton* swatch, int colorref)
+{
+    swatch->SetColor(static_cast<ColorRef>(qMax(0, colorref)));
+    m_design->SetColor(m_kind, colorref);
+    RefreshPreview();
+}
+
+void CDesignDialogBase::ShowFont(QComboBox* fontBox, QComboBox* sizeBox, const QString& fallbackFace)
+{
+    float size = 16;
+    int charset = 0, flags = 0;
+    const bool hasFont = m_design->GetFont(m_kind, &size, &charset, &flags) != nullptr;
+    QSignalBlocker blockFont(fontBox), blockSize(sizeBox);
+    FillFontBox(fontBox, hasFont ? QString::fromUtf8(m_design->GetFontName(m_kind)) : fallbackFace);
+    if (fontBox->currentIndex() < 0 && !hasFont && fontBox->count() > 0)
+        fontBox->setCurrentIndex(0);
+    const int sizeIndex = sizeBox->findData(hasFont ? int(size) : 16);
+    sizeBox->setCurrentIndex(sizeIndex >= 0 ? sizeIndex : sizeBox->findData(16));
+}
+
+void CDesignDialogBase::ReadPresetFont(IPD_XmlElement* e, const char* faceAttribute, QComboBox* fontBox,
+                                       QComboBox* sizeBox)
+{
+    const QString face = QString::fromUtf8(e->GetAttrString(faceAttribute));
+    const int size = e->HasAttr("FontSize") ? e->GetAttrInt("FontSize") : 16;
+    {
+        QSignalBlocker blockFont(fontBox), blockSize(sizeBox);
+        if (!face.isEmpty())
+            FillFontBox(fontBox, face);
+        const int sizeIndex = sizeBox->findData(size);
+        if (sizeIndex >= 0)
+            sizeBox->setCurrentIndex(sizeIndex);
+    }
+    SendFont(fontBox, float(size));
+}
+
+void CDesignDialogBase::WritePresetFont(IPD_XmlElement* e, const char* faceAttribute, QComboBox* fontBox,
+                                        QComboBox* sizeBox) const
+{
+    if (fontBox->currentIndex() >= 0)
+        e->SetAttrString(faceAttribute, fontBox->currentText().toUtf8().constData());
+    e->SetAttrInt("FontSize", sizeBox->currentIndex() >= 0 ? sizeBox->currentData().toInt() : 16);
+}
+
+void CDesignDialogBase::WritePresetRange(IPD_XmlElement* e) const
+{
+    int first = -1, last = -1, odd = 0, even = 0;
+    m_design->GetRange(m_kind, &first, &last, &odd, &even);
+    e->SetAttrInt("Even", even);
+    e->SetAttrInt("Odd", odd);
+    e->SetAttrInt("Start", first);
+    e->SetAttrInt("End", last);
+}
+
+void CDesignDialogBase::ReadPresetRange(IPD_XmlElement* e)
+{
+    m_design->SetRange(m_kind, e->GetAttrInt("Start"), e->GetAttrInt("End"), e->GetAttrInt("Odd"),
+                       e->GetAttrInt("Even"));
+}
+
+bool CDesignDialogBase::PickColor(CColorSwatchButton* swatch, int current, int* chosen)
+{
+    CColorPickerPopup picker(this, QRect(swatch->mapToGlobal(QPoint(0, 0)), swatch->size()), false);
+    picker.SetColor(static_cast<ColorRef>(qMax(0, current)));
+    if (picker.DoModal() != QDialog::Accepted)
+        return false;
+    *chosen = static_cast<int>(picker.GetColor());
+    return true;
+}
+
+void CDesignDialogBase::SendMargins(CDesignMarginRows* rows)
+{
+    float left = 0, right = 0, top = 0, bottom = 0;
+    rows->Points(&left, &right, &top, &bottom);
+    m_design->SetMargins(m_kind, left, right, top, bottom);
+    m_preview->SetHeaderGuide(left, right, top);
+    m_preview->SetFooterGuide(left, right, bottom);
+    RefreshPreview();
 }
 
 void CDesignDialogBase::accept()

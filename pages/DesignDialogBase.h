@@ -5,6 +5,8 @@
 // element after Apply. The dialog puts the design object into editing while it lives.
 #include <QDialog>
 
+#include <functional>
+
 #include "pages/DesignPresetStore.h"
 
 class CDesignPreviewWnd;
@@ -14,6 +16,9 @@ class IPD_XmlElement;
 class QComboBox;
 class QFormLayout;
 class QLabel;
+class QLineEdit;
+class CDesignSourceFile;
+class CColorSwatchButton;
 class QPushButton;
 class QSpinBox;
 class QToolButton;
@@ -75,6 +80,46 @@ protected:
     // Sends the font box's face and size to the design object; nothing when no face is chosen.
     void SendFont(QComboBox* fontBox, float size);
     IFontList* Fonts() const { return m_fonts; }
+    // Fills a size box with the sizes the design dialogs offer (item data = the size).
+    static void FillSizeBox(QComboBox* box);
+    // Font, size and colour rows: choosing a face or size sends the font; a colour picked from the
+    // swatch goes to setColor.
+    struct TextStyleControls {
+        QComboBox* font;
+        QComboBox* size;
+        CColorSwatchButton* color;
+    };
+    TextStyleControls AddTextStyleRows(QWidget* owner, QFormLayout* form, std::function<int()> currentColor,
+                                       std::function<void(int)> setColor);
+    // The path of a file source with its browse button, and the page of a PDF source (shown
+    // 1-based): browsing hands the chosen file to choose; a page typed while pdfChecked() goes to
+    // the element.
+    struct SourceFileControls {
+        QLineEdit* path;
+        QToolButton* browse;
+        QSpinBox* page;
+    };
+    SourceFileControls AddSourceFileRows(QWidget* owner, QFormLayout* form, const CDesignSourceFile* source,
+                                         std::function<bool(const QString&)> choose,
+                                         std::function<bool()> pdfChecked);
+    // Shows the element's face and size in the boxes (fallback face and 16 while it has none).
+    void ShowFont(QComboBox* fontBox, QComboBox* sizeBox, const QString& fallbackFace);
+    // A preset's face and size (attributes faceAttribute and "FontSize") into the boxes and the
+    // element; a face the list lacks keeps the element's font.
+    void ReadPresetFont(IPD_XmlElement* element, const char* faceAttribute, QComboBox* fontBox, QComboBox* sizeBox);
+    void WritePresetFont(IPD_XmlElement* element, const char* faceAttribute, QComboBox* fontBox,
+                         QComboBox* sizeBox) const;
+    // The element's page range as the preset attributes "Even", "Odd", "Start", "End".
+    void WritePresetRange(IPD_XmlElement* element) const;
+    void ReadPresetRange(IPD_XmlElement* element);
+    // The colour picker dropped at the swatch; true with the chosen colour.
+    bool PickColor(class CColorSwatchButton* swatch, int current, int* chosen);
+    // Makes the file the element's source and shows it in the rows; false when it cannot be one.
+    bool TakeSourceFile(CDesignSourceFile& source, const SourceFileControls& rows, const QString& path);
+    // The colour goes to the swatch and the element.
+    void ShowAndSendColor(CColorSwatchButton* swatch, int colorref);
+    // Margins shown by the rows go to the element and the preview's guides.
+    void SendMargins(class CDesignMarginRows* rows);
 
     void accept() override;
 

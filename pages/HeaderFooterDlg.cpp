@@ -18,13 +18,11 @@
 #include "pages/DesignPreviewWnd.h"
 #include "pages/DesignUnits.h"
 #include "services/LangService.h"
-#include "uikit/ColorPickerPopup.h"
 #include "uikit/ColorSwatchButton.h"
 
 namespace {
 
 constexpr int kKind = PD_DESIGN_HEADER_FOOTER;
-constexpr int kSizes[] = {8, 9, 10, 11, 12, 14, 16, 18, 20, 22, 24, 26, 28, 36, 48, 72};
 constexpr const char* kTextAttributes[6] = {"Header_Left",  "Header_Center", "Header_Right",
                                             "Footer_Left",  "Footer_Center", "Footer_Right"};
 
@@ -83,17 +81,11 @@ CHeaderFooterDlg::CHeaderFooterDlg(IPD_PageDesign* design, IFontList* fonts, int
     textRow->addWidget(m_dateButton);
     textRow->addWidget(m_pageButton);
     Controls()->addRow(textRow);
-    m_fontBox = new QComboBox(this);
-    m_sizeBox = new QComboBox(this);
-    for (int size : kSizes)
-        m_sizeBox->addItem(QString::number(size), size);
-    m_color = new CColorSwatchButton(this);
-    Controls()->addRow(LangText(65422), m_fontBox);
-    auto* sizeRow = new QHBoxLayout;
-    sizeRow->addWidget(m_sizeBox);
-    sizeRow->addWidget(new QLabel(LangText(65423), this));
-    sizeRow->addWidget(m_color);
-    Controls()->addRow(LangText(65430), sizeRow);
+    const TextStyleControls style = AddTextStyleRows(
+        this, Controls(), [this] { return m_color_; }, [this](int colour) { SetTextColor(colour); });
+    m_fontBox = style.font;
+    m_sizeBox = style.size;
+    m_color = style.color;
     m_margins = new CDesignMarginRows(this);
     Controls()->addRow(LangText(65431), m_margins);
 
@@ -104,23 +96,9 @@ CHeaderFooterDlg::CHeaderFooterDlg(IPD_PageDesign* design, IFontList* fonts, int
         m_texts[m_positions->checkedId()] = text;
         SendTexts();
     });
-    const auto fontChanged = [this] {
-        if (Loaded()) {
-            SendFont(m_fontBox, m_sizeBox->currentData().toFloat());
-            RefreshPreview();
-        }
-    };
-    connect(m_fontBox, &QComboBox::currentIndexChanged, this, fontChanged);
-    connect(m_sizeBox, &QComboBox::currentIndexChanged, this, fontChanged);
-    connect(m_color, &QAbstractButton::clicked, this, [this] {
-        CColorPickerPopup picker(this, QRect(m_color->mapToGlobal(QPoint(0, 0)), m_color->size()), false);
-        picker.SetColor(static_cast<ColorRef>(m_color_));
-        if (picker.DoModal() == QDialog::Accepted)
-            SetTextColor(static_cast<int>(picker.GetColor()));
-    });
     connect(m_margins, &CDesignMarginRows::marginsChanged, this, [this] {
         if (Loaded())
-            SendMargins();
+            SendMargins(m_margins);
     });
     Design()->SetDate(today.year(), today.month(), today.day());
     FinishSetUp();
@@ -145,16 +123,6 @@ void CHeaderFooterDlg::SendTexts()
     float size = 0;
     if (!Design()->GetFont(kKind, &size, &charset, &flags))
         SendFont(m_fontBox, m_sizeBox->currentData().toFloat());
-    RefreshPreview();
-}
-
-void CHeaderFooterDlg::SendMargins()
-{
-    float left = 0, right = 0, top = 0, bottom = 0;
-    m_margins->Points(&left, &right, &top, &bottom);
-    Design()->SetMargins(kKind, left, right, top, bottom);
-    Preview()->SetHeaderGuide(left, right, top);
-    Preview()->SetFooterGuide(left, right, bottom);
     RefreshPreview();
 }
 
@@ -186,25 +154,13 @@ void CHeaderFooterDlg::InsertPageNumber(int format)
 void CHeaderFooterDlg::SetTextColor(int colorref)
 {
     m_color_ = colorref;
-    m_color->SetColor(static_cast<ColorRef>(colorref));
-    Design()->SetColor(kKind, colorref);
-    RefreshPreview();
+    ShowAndSendColor(m_color, colorref);
 }
 
 void CHeaderFooterDlg::LoadFromDesign()
 {
     IPD_PageDesign* d = Design();
-    float size = 16;
-    int charset = 0, flags = 0;
-    const bool hasFont = d->GetFont(kKind, &size, &charset, &flags) != nullptr;
-    {
-        QSignalBlocker blockFont(m_fontBox), blockSize(m_sizeBox);
-        FillFontBox(m_fontBox, hasFont ? QString::fromUtf8(d->GetFontName(kKind)) : QStringLiteral("Arial"));
-        if (m_fontBox->currentIndex() < 0 && !hasFont && m_fontBox->count() > 0)
-            m_fontBox->setCurrentIndex(0);
-        const int sizeIndex = m_sizeBox->findData(hasFont ? int(size) : 16);
-        m_sizeBox->setCurrentIndex(sizeIndex >= 0 ? sizeIndex : m_sizeBox->findData(16));
-    }
+    ShowFont(m_fontBox, m_sizeBox, QStringLiteral("Arial"));
     m_color_ = qMax(0, d->GetColor(kKind));
     m_color->SetColor(static_cast<ColorRef>(m_color_));
     for (int i = 0; i < 6; ++i)
@@ -231,9 +187,7 @@ void CHeaderFooterDlg::ResetToDefaults()
 
 void CHeaderFooterDlg::WritePreset(IPD_XmlElement* e)
 {
-    if (m_fontBox->currentIndex() >= 0)
-        e->SetAttrString("Font", m_fontBox->currentText().toUtf8().constData());
-    e->SetAttrInt("FontSize", m_sizeBox->currentIndex() >= 0 ? m_sizeBox->currentData().toInt() : 16);
+    WritePresetFont(e, "Font", m_fontBox, m_sizeBox);
     e->SetAttrInt("Color", m_color_);
     float top = 0, bottom = 0, left = 0, right = 0;
     m_margins->Shown(&top, &bottom, &left, &right);
@@ -247,29 +201,13 @@ void CHeaderFooterDlg::WritePreset(IPD_XmlElement* e)
     e->SetAttrInt("DateFormat", m_dateFormat);
     e->SetAttrInt("PageNumberFormat", m_pageFormat);
     e->SetAttrInt("StartPage", m_startPage);
-    int first = -1, last = -1, odd = 0, even = 0;
-    Design()->GetRange(kKind, &first, &last, &odd, &even);
-    e->SetAttrInt("Even", even);
-    e->SetAttrInt("Odd", odd);
-    e->SetAttrInt("Start", first);
-    e->SetAttrInt("End", last);
+    WritePresetRange(e);
 }
 
 void CHeaderFooterDlg::ReadPreset(IPD_XmlElement* e)
 {
     IPD_PageDesign* d = Design();
-    const QString face = QString::fromUtf8(e->GetAttrString("Font"));
-    const int size = e->HasAttr("FontSize") ? e->GetAttrInt("FontSize") : 16;
-    {
-        QSignalBlocker blockFont(m_fontBox), blockSize(m_sizeBox);
-        if (!face.isEmpty())
-            FillFontBox(m_fontBox, face);
-        const int sizeIndex = m_sizeBox->findData(size);
-        if (sizeIndex >= 0)
-            m_sizeBox->setCurrentIndex(sizeIndex);
-    }
-    // The preset's face and size reach the element; a face the list lacks keeps the font.
-    SendFont(m_fontBox, float(size));
+    ReadPresetFont(e, "Font", m_fontBox, m_sizeBox);
     d->SetColor(kKind, e->GetAttrInt("Color"));
     const int unit = e->HasAttr("unit") ? e->GetAttrInt("unit") : design_units::kInch;
     m_margins->SetShown(e->GetAttrFloat("margin_top"), e->GetAttrFloat("margin_bottom"),
@@ -287,7 +225,7 @@ void CHeaderFooterDlg::ReadPreset(IPD_XmlElement* e)
     m_startPage = e->GetAttrInt("StartPage");
     d->SetDateFormat(m_dateFormat);
     d->SetPageNumbering(m_startPage, m_pageFormat);
-    d->SetRange(kKind, e->GetAttrInt("Start"), e->GetAttrInt("End"), e->GetAttrInt("Odd"), e->GetAttrInt("Even"));
+    ReadPresetRange(e);
     LoadFromDesign();
     m_margins->SetShown(e->GetAttrFloat("margin_top"), e->GetAttrFloat("margin_bottom"),
                         e->GetAttrFloat("margin_left"), e->GetAttrFloat("margin_right"), unit);

@@ -40,7 +40,6 @@ protected:
 private:
     QString TextAt(int slot) const;
     void SendTexts();
-    void SendMargins();
     void ShowSlot(int slot);
     void InsertToken(const QString& token);
 

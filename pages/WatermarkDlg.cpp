@@ -7,7 +7,6 @@
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QHBoxLayout>
-#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -25,80 +24,33 @@
 #include "engine/IPD_Page.h"
 #include "engine/IPD_PageDesign.h"
 #include "engine/IPD_XmlElement.h"
-#include "engine/PDSDK.h"
 #include "pages/DesignPreviewWnd.h"
+#include "pages/DesignRotationRow.h"
 #include "pages/DesignUnits.h"
-#include "services/IFontList.h"
 #include "services/LangService.h"
-#include "uikit/ColorPickerPopup.h"
 #include "uikit/ColorSwatchButton.h"
 
 namespace {
 
 constexpr int kKind = PD_DESIGN_WATERMARK;
-constexpr int kCustomRotation = 1000;
-constexpr int kSizes[] = {8, 9, 10, 11, 12, 14, 16, 18, 20, 22, 24, 26, 28, 36, 48, 72};
-
-bool AskPassword(QWidget* parent, const QString& fileName, QString* password)
-{
-    bool ok = false;
-    *password = QInputDialog::getText(parent, fileName, LangText(65419).replace(QStringLiteral("%s"), fileName),
-                                      QLineEdit::Password, QString(), &ok);
-    return ok;
-}
-
-DesignPasswordAsker g_askPassword = AskPassword;
-
-QString DefaultFace()
-{
-    return QStringLiteral("Arial");
-}
 
 }  // namespace
-
-bool OpenDesignSourcePdf(QWidget* parent, const QString& path, QString* password, int* pageCount,
-                         DesignPasswordAsker ask)
-{
-    EngineRef<IPD_Document> document(PDSDK_NewDocument());
-    if (!document)
-        return false;
-    const QByteArray file = path.toUtf8();
-    int status = document->Load(file.constData(), 0);
-    for (int attempt = 0; status == PD_LOAD_PASSWORD && attempt < 3; ++attempt) {
-        QString typed;
-        if (!ask || !ask(parent, QFileInfo(path).fileName(), &typed))
-            return false;  // cancelled: the source stays unset
-        document->SetPassword(typed.toUtf8().constData());
-        status = document->Load(file.constData(), 0);
-        if (status == PD_LOAD_OK)
-            *password = typed;
-    }
-    if (status != PD_LOAD_OK)
-        return false;
-    *pageCount = document->CountPages();
-    return *pageCount > 0;
-}
-
-void CWatermarkDlg::SetPasswordAsker(DesignPasswordAsker ask)
-{
-    g_askPassword = ask ? ask : AskPassword;
-}
-
-DesignPasswordAsker CWatermarkDlg::PasswordAsker()
-{
-    return g_askPassword;
-}
 
 CWatermarkDlg::CWatermarkDlg(IPD_PageDesign* design, IFontList* fonts, int mode, int page, QWidget* parent)
     : CDesignDialogBase(design, fonts, kKind, mode, page, parent)
 {
     setWindowTitle(LangText(34076));
-    Controls()->addRow(MakeSourceRow());
+    Controls()->addRow(MakeSourceRows());
     Controls()->addRow(MakeAppearanceRows());
     FinishSetUp();
 }
 
-QWidget* CWatermarkDlg::MakeSourceRow()
+QButtonGroup* CWatermarkDlg::Rotations() const
+{
+    return m_rotation->Group();
+}
+
+QWidget* CWatermarkDlg::MakeSourceRows()
 {
     auto* box = new QWidget(this);
     auto* form = new QFormLayout(box);
@@ -120,37 +72,19 @@ QWidget* CWatermarkDlg::MakeSourceRow()
     m_text = new QPlainTextEdit(textPage);
     m_text->setPlaceholderText(LangText(34307));
     m_text->setFixedHeight(60);
-    m_fontBox = new QComboBox(textPage);
-    m_sizeBox = new QComboBox(textPage);
-    for (int size : kSizes)
-        m_sizeBox->addItem(QString::number(size), size);
-    m_color = new CColorSwatchButton(textPage);
     textForm->addRow(m_text);
-    textForm->addRow(LangText(65422), m_fontBox);
-    auto* sizeRow = new QHBoxLayout;
-    sizeRow->addWidget(m_sizeBox);
-    sizeRow->addWidget(new QLabel(LangText(65423), textPage));
-    sizeRow->addWidget(m_color);
-    textForm->addRow(LangText(65430), sizeRow);
+    const TextStyleControls style = AddTextStyleRows(
+        textPage, textForm, [this] { return m_textColor; }, [this](int colour) { SetTextColor(colour); });
+    m_fontBox = style.font;
+    m_sizeBox = style.size;
+    m_color = style.color;
     auto* filePage = new QWidget(m_sourceStack);
     auto* fileForm = new QFormLayout(filePage);
-    m_file = new QLineEdit(filePage);
-    m_file->setPlaceholderText(LangText(34306));
-    m_file->setReadOnly(true);
-    m_browse = new QToolButton(filePage);
-    m_browse->setText(QStringLiteral("..."));
-    m_browse->setToolTip(LangText(65413));
-    auto* fileRow = new QHBoxLayout;
-    fileRow->addWidget(m_file);
-    fileRow->addWidget(m_browse);
-    fileForm->addRow(fileRow);
-    m_sourcePage = new QSpinBox(filePage);
-    m_sourcePage->setRange(1, 1);
-    m_sourcePages = new QLabel(QStringLiteral("/ 0"), filePage);
-    auto* pageRow = new QHBoxLayout;
-    pageRow->addWidget(m_sourcePage);
-    pageRow->addWidget(m_sourcePages);
-    fileForm->addRow(LangText(65421), pageRow);
+    m_fileRows = AddSourceFileRows(
+        filePage, fileForm, &m_source, [this](const QString& path) { return ChooseSourceFile(path); },
+        [this] { return m_pdfSource->isChecked(); });
+    m_file = m_fileRows.path;
+    m_sourcePage = m_fileRows.page;
     m_sourceStack->addWidget(textPage);
     m_sourceStack->addWidget(filePage);
     form->addRow(m_sourceStack);
@@ -169,23 +103,6 @@ QWidget* CWatermarkDlg::MakeSourceRow()
             RefreshPreview();
         }
     });
-    const auto fontChanged = [this] {
-        if (!Loaded())
-            return;
-        SendFont(m_fontBox, m_sizeBox->currentData().toFloat());
-        RefreshPreview();
-    };
-    connect(m_fontBox, &QComboBox::currentIndexChanged, this, fontChanged);
-    connect(m_sizeBox, &QComboBox::currentIndexChanged, this, fontChanged);
-    connect(m_color, &QAbstractButton::clicked, this, &CWatermarkDlg::PickColor);
-    connect(m_browse, &QToolButton::clicked, this, &CWatermarkDlg::Browse);
-    connect(m_sourcePage, &QSpinBox::valueChanged, this, [this](int page) {
-        if (!Loaded() || m_pdfPages <= 0 || !m_pdfSource->isChecked())
-            return;
-        Design()->SetSource(kKind, PD_SOURCE_PDF, nullptr, m_file->text().toUtf8().constData(),
-                            m_password.isEmpty() ? nullptr : m_password.toUtf8().constData(), page - 1);
-        RefreshPreview();
-    });
     return box;
 }
 
@@ -201,22 +118,8 @@ QWidget* CWatermarkDlg::MakeAppearanceRows()
     m_opacity->setRange(0, 100);
     m_opacity->setValue(100);
     form->addRow(LangText(62129), m_opacity);
-
-    m_rotations = new QButtonGroup(this);
-    auto* rotationRow = new QHBoxLayout;
-    for (int angle : {45, 0, -45, -90}) {
-        auto* radio = new QRadioButton(QString::number(angle) + QChar(0x00B0), box);
-        m_rotations->addButton(radio, angle);
-        rotationRow->addWidget(radio);
-    }
-    auto* custom = new QRadioButton(LangText(34287), box);
-    m_rotations->addButton(custom, kCustomRotation);
-    rotationRow->addWidget(custom);
-    m_customRotation = new QDoubleSpinBox(box);
-    m_customRotation->setRange(-360, 360);
-    m_customRotation->setDecimals(0);
-    rotationRow->addWidget(m_customRotation);
-    form->addRow(LangText(12807), rotationRow);
+    m_rotation = new CDesignRotationRow(box);
+    form->addRow(LangText(12807), m_rotation);
 
     m_front = new QRadioButton(LangText(65410), box);
     m_behind = new QRadioButton(LangText(65411), box);
@@ -254,14 +157,12 @@ QWidget* CWatermarkDlg::MakeAppearanceRows()
     const auto appearance = [this] {
         if (!Loaded())
             return;
-        m_customRotation->setEnabled(m_rotations->checkedId() == kCustomRotation);
         SendAppearance();
         RefreshPreview();
     };
     connect(m_scale, &QSlider::valueChanged, this, appearance);
     connect(m_opacity, &QSlider::valueChanged, this, appearance);
-    connect(m_rotations, &QButtonGroup::idClicked, this, appearance);
-    connect(m_customRotation, &QDoubleSpinBox::valueChanged, this, appearance);
+    connect(m_rotation, &CDesignRotationRow::angleChanged, this, appearance);
     const auto position = [this] {
         if (!Loaded())
             return;
@@ -299,11 +200,9 @@ void CWatermarkDlg::ShowOffsets()
     float ho = 0, vo = 0;
     Design()->GetPosition(kKind, &onTop, &unit, &h, &ho, &v, &vo);
     const float u = UserUnit();
-    const bool wasLoaded = Loaded();
     QSignalBlocker blockH(m_hOffset), blockV(m_vOffset);
     m_hOffset->setValue(design_units::WatermarkPointsToUnit(ho, m_unit->currentIndex(), u));
     m_vOffset->setValue(design_units::WatermarkPointsToUnit(vo, m_unit->currentIndex(), u));
-    (void)wasLoaded;
 }
 
 void CWatermarkDlg::ShowSourceControls(int type)
@@ -319,17 +218,13 @@ void CWatermarkDlg::SendText()
 {
     const QByteArray text = m_text->toPlainText().toUtf8();
     Design()->SetSource(kKind, PD_SOURCE_TEXT, text.constData(), nullptr, nullptr, 0);
-    int charset = 0, flags = 0;
-    float size = 0;
-    if (!Design()->GetFont(kKind, &size, &charset, &flags))
+    if (!Design()->GetFont(kKind, nullptr, nullptr, nullptr))
         SendFont(m_fontBox, m_sizeBox->currentData().toFloat());
 }
 
 void CWatermarkDlg::SendAppearance()
 {
-    const int checked = m_rotations->checkedId();
-    const float angle = checked == kCustomRotation ? float(m_customRotation->value()) : float(checked);
-    Design()->SetAppearance(kKind, -m_scale->value() / 100.0f, angle, m_opacity->value() / 100.0f);
+    Design()->SetAppearance(kKind, -m_scale->value() / 100.0f, m_rotation->Angle(), m_opacity->value() / 100.0f);
 }
 
 void CWatermarkDlg::SendPosition()
@@ -345,103 +240,31 @@ void CWatermarkDlg::SendPosition()
 void CWatermarkDlg::SetTextColor(int colorref)
 {
     m_textColor = colorref;
-    m_color->SetColor(static_cast<ColorRef>(colorref));
-    Design()->SetColor(kKind, colorref);
-    RefreshPreview();
-}
-
-void CWatermarkDlg::PickColor()
-{
-    const QRect anchor(m_color->mapToGlobal(QPoint(0, 0)), m_color->size());
-    CColorPickerPopup picker(this, anchor, false);
-    picker.SetColor(static_cast<ColorRef>(m_textColor));
-    if (picker.DoModal() == QDialog::Accepted)
-        SetTextColor(static_cast<int>(picker.GetColor()));
-}
-
-void CWatermarkDlg::Browse()
-{
-    const QString path = QFileDialog::getOpenFileName(this, LangText(65413), QString(), LangText(65414));
-    if (!path.isEmpty())
-        ChooseSourceFile(path);
+    ShowAndSendColor(m_color, colorref);
 }
 
 bool CWatermarkDlg::ChooseSourceFile(const QString& path)
 {
-    const QByteArray file = path.toUtf8();
-    if (QFileInfo(path).suffix().compare(QLatin1String("pdf"), Qt::CaseInsensitive) == 0) {
-        QString password;
-        int pages = 0;
-        if (!OpenDesignSourcePdf(this, path, &password, &pages, g_askPassword)) {
-            // The source stays as it was: no file the engine cannot open becomes the source.
-            QMessageBox::warning(this, windowTitle(), LangText(65420));
-            return false;
-        }
-        m_password = password;
-        m_pdfPages = pages;
-        {
-            QSignalBlocker block(m_sourcePage);
-            m_sourcePage->setRange(1, pages);
-            m_sourcePage->setValue(1);
-        }
-        m_sourcePages->setText(QStringLiteral("/ %1").arg(pages));
-        const QByteArray secret = password.toUtf8();
-        Design()->SetSource(kKind, PD_SOURCE_PDF, nullptr, file.constData(),
-                            password.isEmpty() ? nullptr : secret.constData(), 0);
-        ShowSourceControls(PD_SOURCE_PDF);
-    } else {
-        if (!QFileInfo(path).isFile()) {
-            QMessageBox::warning(this, windowTitle(), LangText(34054));
-            return false;
-        }
-        m_password.clear();
-        m_pdfPages = 0;
-        Design()->SetSource(kKind, PD_SOURCE_IMAGE, nullptr, file.constData(), nullptr, 0);
-        ShowSourceControls(PD_SOURCE_IMAGE);
-    }
-    m_file->setText(path);
+    if (!TakeSourceFile(m_source, m_fileRows, path))
+        return false;
+    ShowSourceControls(m_source.IsPdf() ? PD_SOURCE_PDF : PD_SOURCE_IMAGE);
     RefreshPreview();
     return true;
-}
-
-void CWatermarkDlg::SetRotationControls(float angle)
-{
-    QSignalBlocker block(m_rotations);
-    QSignalBlocker blockCustom(m_customRotation);
-    QAbstractButton* fixed = nullptr;
-    for (int candidate : {45, 0, -45, -90})
-        if (std::fabs(angle - candidate) <= 0.0001f)
-            fixed = m_rotations->button(candidate);
-    (fixed ? fixed : m_rotations->button(kCustomRotation))->setChecked(true);
-    m_customRotation->setValue(angle);
-    m_customRotation->setEnabled(!fixed);
 }
 
 void CWatermarkDlg::LoadFromDesign()
 {
     IPD_PageDesign* design = Design();
-    float size = 16;
-    int charset = 0, flags = 0;
-    const bool hasFont = design->GetFont(kKind, &size, &charset, &flags) != nullptr;
-    const QString face = hasFont ? QString::fromUtf8(design->GetFontName(kKind)) : DefaultFace();
-    {
-        QSignalBlocker blockFont(m_fontBox), blockSize(m_sizeBox);
-        FillFontBox(m_fontBox, face);
-        if (m_fontBox->currentIndex() < 0 && !hasFont)
-            m_fontBox->setCurrentIndex(m_fontBox->count() > 0 ? 0 : -1);
-        const int sizeIndex = m_sizeBox->findData(hasFont ? int(size) : 16);
-        m_sizeBox->setCurrentIndex(sizeIndex >= 0 ? sizeIndex : m_sizeBox->findData(16));
-    }
+    ShowFont(m_fontBox, m_sizeBox, QStringLiteral("Arial"));
     m_textColor = qMax(0, design->GetColor(kKind));
     m_color->SetColor(static_cast<ColorRef>(m_textColor));
-    const int type = design->GetSourceType(kKind);
     {
         QSignalBlocker block(m_text);
         m_text->setPlainText(QString::fromUtf8(design->GetSourceText() ? design->GetSourceText() : ""));
     }
     if (const char* file = design->GetSourceFile(kKind))
         m_file->setText(QString::fromUtf8(file));
-    ShowSourceControls(type);
+    ShowSourceControls(design->GetSourceType(kKind));
     float scale = -1, angle = 0, opacity = 1;
     design->GetAppearance(kKind, &scale, &angle, &opacity);
     {
@@ -449,7 +272,7 @@ void CWatermarkDlg::LoadFromDesign()
         m_scale->setValue(qBound(1, int(std::lround(std::fabs(scale) * 100)), 500));
         m_opacity->setValue(qBound(0, int(std::lround(opacity * 100)), 100));
     }
-    SetRotationControls(angle);
+    m_rotation->SetAngle(angle);
     int onTop = 1, unit = 0, h = 0, v = 0;
     float ho = 0, vo = 0;
     design->GetPosition(kKind, &onTop, &unit, &h, &ho, &v, &vo);
@@ -471,11 +294,11 @@ void CWatermarkDlg::ResetToDefaults()
     design->SetAppearance(kKind, -1.0f, 0, 1.0f);
     design->SetPosition(kKind, 1, 0, 0, 0, 0, 0);
     design->SetRange(kKind, -1, -1, 1, 1);
-    m_password.clear();
+    m_source.Clear();
     m_file->clear();
     {
         QSignalBlocker blockFont(m_fontBox), blockSize(m_sizeBox);
-        FillFontBox(m_fontBox, DefaultFace());
+        FillFontBox(m_fontBox, QStringLiteral("Arial"));
         if (m_fontBox->currentIndex() < 0 && m_fontBox->count() > 0)
             m_fontBox->setCurrentIndex(0);
         m_sizeBox->setCurrentIndex(m_sizeBox->findData(16));
@@ -492,24 +315,19 @@ void CWatermarkDlg::WritePreset(IPD_XmlElement* e)
     e->SetAttrFloat("AbsoluteScale", 0);
     if (type == PD_SOURCE_TEXT) {
         e->SetAttrString("Text", m_text->toPlainText().toUtf8().constData());
-        if (m_fontBox->currentIndex() >= 0)
-            e->SetAttrString("FontName", m_fontBox->currentText().toUtf8().constData());
-        if (m_sizeBox->currentIndex() >= 0)
-            e->SetAttrInt("FontSize", m_sizeBox->currentData().toInt());
+        WritePresetFont(e, "FontName", m_fontBox, m_sizeBox);
         e->SetAttrInt("clrText", m_textColor);
     } else {
         if (const char* file = design->GetSourceFile(kKind))
             e->SetAttrString("FileName", file);
-        // The PDF source's password is never written: it is asked for again when the preset is
-        // loaded.
+        // The PDF source's password is never written: loading the preset asks for it again.
         if (type == PD_SOURCE_PDF)
             e->SetAttrInt("PageIndex", design->GetSourcePage(kKind));
     }
     e->SetAttrFloat("RelativeScale", float(m_scale->value()));
     e->SetAttrFloat("IsRelativeSacle", 1.0f);
     e->SetAttrFloat("Opacity", float(m_opacity->value()));
-    const int rotation = m_rotations->checkedId();
-    e->SetAttrFloat("Rotation", rotation == kCustomRotation ? float(m_customRotation->value()) : float(rotation));
+    e->SetAttrFloat("Rotation", m_rotation->Angle());
     e->SetAttrInt("OnTop", m_front->isChecked() ? 1 : 0);
     int onScreen = 1, onPrint = 1;
     design->GetVisibility(kKind, &onScreen, &onPrint);
@@ -524,12 +342,7 @@ void CWatermarkDlg::WritePreset(IPD_XmlElement* e)
     e->SetAttrFloat("HorizValue", ho);
     e->SetAttrInt("VertAlign", v);
     e->SetAttrFloat("VertValue", vo);
-    int first = -1, last = -1, odd = 0, even = 0;
-    design->GetRange(kKind, &first, &last, &odd, &even);
-    e->SetAttrInt("Even", even);
-    e->SetAttrInt("Odd", odd);
-    e->SetAttrInt("Start", first);
-    e->SetAttrInt("End", last);
+    WritePresetRange(e);
 }
 
 void CWatermarkDlg::ReadPreset(IPD_XmlElement* e)
@@ -537,18 +350,7 @@ void CWatermarkDlg::ReadPreset(IPD_XmlElement* e)
     IPD_PageDesign* design = Design();
     const int type = e->GetAttrInt("Type");
     if (type == PD_SOURCE_TEXT) {
-        const QString face = QString::fromUtf8(e->GetAttrString("FontName"));
-        const int size = e->HasAttr("FontSize") ? e->GetAttrInt("FontSize") : 16;
-        {
-            QSignalBlocker blockFont(m_fontBox), blockSize(m_sizeBox);
-            if (!face.isEmpty())
-                FillFontBox(m_fontBox, face);
-            const int sizeIndex = m_sizeBox->findData(size);
-            if (sizeIndex >= 0)
-                m_sizeBox->setCurrentIndex(sizeIndex);
-        }
-        // The preset's face and size reach the element (a face the list lacks keeps the font).
-        SendFont(m_fontBox, float(size));
+        ReadPresetFont(e, "FontName", m_fontBox, m_sizeBox);
         const QByteArray text = e->GetAttrString("Text");
         design->SetSource(kKind, PD_SOURCE_TEXT, text.constData(), nullptr, nullptr, 0);
         m_textColor = e->GetAttrInt("clrText");
@@ -558,12 +360,10 @@ void CWatermarkDlg::ReadPreset(IPD_XmlElement* e)
         const QString file = QString::fromUtf8(e->GetAttrString("FileName"));
         if (!file.isEmpty() && ChooseSourceFile(file) && type == PD_SOURCE_PDF) {
             const int page = e->GetAttrInt("PageIndex");
-            if (page >= 0 && page < m_pdfPages) {
+            if (page >= 0 && page < m_source.PageCount()) {
                 QSignalBlocker block(m_sourcePage);
                 m_sourcePage->setValue(page + 1);
-                const QByteArray path = file.toUtf8(), secret = m_password.toUtf8();
-                design->SetSource(kKind, PD_SOURCE_PDF, nullptr, path.constData(),
-                                  m_password.isEmpty() ? nullptr : secret.constData(), page);
+                m_source.SetPage(design, kKind, page);
             }
         }
     }
@@ -574,8 +374,7 @@ void CWatermarkDlg::ReadPreset(IPD_XmlElement* e)
                           e->HasAttr("OnPrint") ? int(e->GetAttrFloat("OnPrint")) : 1);
     design->SetPosition(kKind, e->GetAttrInt("OnTop"), e->GetAttrInt("Unit"), e->GetAttrInt("HorizAlign"),
                         e->GetAttrFloat("HorizValue"), e->GetAttrInt("VertAlign"), e->GetAttrFloat("VertValue"));
-    design->SetRange(kKind, e->GetAttrInt("Start"), e->GetAttrInt("End"), e->GetAttrInt("Odd"),
-                     e->GetAttrInt("Even"));
+    ReadPresetRange(e);
     LoadFromDesign();
     // The source button of the preset's type is the one checked.
     ShowSourceControls(type);
@@ -583,16 +382,15 @@ void CWatermarkDlg::ReadPreset(IPD_XmlElement* e)
 
 bool CWatermarkDlg::AcceptInput()
 {
-    IPD_PageDesign* design = Design();
     if (m_textSource->isChecked()) {
         if (m_text->toPlainText().isEmpty()) {
-            reject();
+            reject();  // nothing to stamp
             return false;
         }
         SendText();
         return true;
     }
-    const char* file = design->GetSourceFile(kKind);
+    const char* file = Design()->GetSourceFile(kKind);
     if (!file) {
         reject();
         return false;

@@ -60,13 +60,13 @@ protected:
         m_fonts = CSystemFontList::CreateFromSystem();
         g_asked = 0;
         g_answer.clear();
-        CWatermarkDlg::SetPasswordAsker(AnswerPassword);
+        CDesignSourceFile::SetPasswordAsker(AnswerPassword);
         for (int kind = 0; kind < 4; ++kind)
             QDir(CDesignPresetStore(kind).Folder()).removeRecursively();
     }
     void TearDown() override
     {
-        CWatermarkDlg::SetPasswordAsker(nullptr);
+        CDesignSourceFile::SetPasswordAsker(nullptr);
         CRunningProgram::TearDown();
     }
 
