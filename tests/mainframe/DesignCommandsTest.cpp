@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QImage>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -148,9 +149,33 @@ TEST_F(DesignCommandsTest, TextWatermarkIsPreviewedAddedUpdatedAndRemoved)
     EXPECT_TRUE(PageText(7).contains(QStringLiteral("SECOND"))) << PageText(7).toStdString();
     EXPECT_FALSE(PageText(7).contains(QStringLiteral("CONFIDENTIAL")));
 
+    // Adding again on a document that has watermarks asks first; "Update existing" replaces them.
+    QStringList questions;
+    auto* asker = new QTimer;
+    asker->setInterval(20);
+    QObject::connect(asker, &QTimer::timeout, [asker, &questions] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        asker->stop();
+        asker->deleteLater();
+        questions << box->text();
+        box->buttons().value(0)->click();
+    });
+    asker->start();
+    Run(cmd::kWatermarkMenu, cmd::kWatermarkAdd, [this](CDesignDialogBase* base) {
+        EXPECT_EQ(base->IsUpdateMode(), 1);
+        auto* dialog = static_cast<CWatermarkDlg*>(base);
+        dialog->TextEdit()->setPlainText(QStringLiteral("THIRD"));
+        PressApply(dialog);
+    });
+    EXPECT_EQ(questions.size(), 1);
+    EXPECT_TRUE(PageText(7).contains(QStringLiteral("THIRD")));
+    EXPECT_FALSE(PageText(7).contains(QStringLiteral("SECOND")));
+
     Run(cmd::kWatermarkMenu, cmd::kWatermarkRemove);
     EXPECT_EQ(PagesWith(&IPD_PageDesign::PageHasWatermark), 0);
-    EXPECT_FALSE(PageText(7).contains(QStringLiteral("SECOND")));
+    EXPECT_FALSE(PageText(7).contains(QStringLiteral("THIRD")));
     EXPECT_TRUE(PageText(7).contains(QStringLiteral("Body of page 8")));
 }
 
