@@ -655,10 +655,16 @@ void PageDesignImpl::StampPage(PageImpl* page, int pageIndex, int kind)
     if (kind == PD_DESIGN_HEADER_FOOTER || kind == PD_DESIGN_BATES) {
         form = BandsForm(ctx, doc, page, pageIndex, kind, frame.width, frame.height);
     } else if (kind == PD_DESIGN_BACKGROUND && e.sourceType == PD_SOURCE_COLOR) {
-        MuCall(ctx, [&] {
-            form = design::NewColorForm(ctx, doc, kind, fz_make_rect(0, 0, frame.width, frame.height), e.color,
-                                        e.opacity);
-        });
+        // One form per page size: pages of a book share it.
+        Cached& cached = m_forms[static_cast<size_t>(kind)];
+        form = cached.width == frame.width && cached.height == frame.height ? ReuseCached(ctx, doc, cached) : nullptr;
+        if (!form) {
+            MuCall(ctx, [&] {
+                form = design::NewColorForm(ctx, doc, kind, fz_make_rect(0, 0, frame.width, frame.height), e.color,
+                                            e.opacity);
+            });
+            Remember(ctx, doc, form, cached, frame.width, frame.height);
+        }
     } else {
         float w = 0, h = 0;
         form = SourceForm(ctx, doc, page, kind, &w, &h);
