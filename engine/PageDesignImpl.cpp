@@ -522,7 +522,7 @@ pdf_obj* PageDesignImpl::SourceForm(fz_context* ctx, pdf_document* doc, PageImpl
     const Element& e = m_elements[static_cast<size_t>(kind)];
     pdf_obj* form = nullptr;
     if (e.sourceType == PD_SOURCE_IMAGE) {
-        MuCall(ctx, [&] { form = design::NewImageForm(ctx, doc, kind, e.file, e.opacity, width, height); });
+        form = design::NewImageForm(ctx, doc, kind, e.file, e.opacity, width, height);
     } else if (e.sourceType == PD_SOURCE_PDF) {
         form = design::NewPdfPageForm(ctx, doc, kind, e.file, e.password, e.sourcePage, e.opacity, width, height);
     } else if (e.sourceType == PD_SOURCE_TEXT) {
@@ -659,11 +659,10 @@ void PageDesignImpl::StampPage(PageImpl* page, int pageIndex, int kind)
         Cached& cached = m_forms[static_cast<size_t>(kind)];
         form = cached.width == frame.width && cached.height == frame.height ? ReuseCached(ctx, doc, cached) : nullptr;
         if (!form) {
-            MuCall(ctx, [&] {
-                form = design::NewColorForm(ctx, doc, kind, fz_make_rect(0, 0, frame.width, frame.height), e.color,
-                                            e.opacity);
-            });
-            Remember(ctx, doc, form, cached, frame.width, frame.height);
+            form = design::NewColorForm(ctx, doc, kind, fz_make_rect(0, 0, frame.width, frame.height), e.color,
+                                        e.opacity);
+            if (form)
+                Remember(ctx, doc, form, cached, frame.width, frame.height);
         }
     } else {
         float w = 0, h = 0;

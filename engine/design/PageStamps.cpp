@@ -1,9 +1,11 @@
 #include "engine/design/PageStamps.h"
 
 #include <cstdio>
-#include <string>
-#include <vector>
+#include <cstring>
 
+// These functions run inside MuPDF's error handling (fz_try, or content::MuCall) and may be left
+// by its longjmp at any MuPDF call: they hold no C++ object with a destructor, only MuPDF objects
+// and fixed buffers.
 namespace orvend::engine::design {
 namespace {
 
@@ -12,10 +14,16 @@ constexpr const char* kGuardOpen = "GuardOpen";
 constexpr const char* kGuardClose = "GuardClose";
 constexpr const char* kOnTopKey = "OrvendOnTop";
 
-std::string MarkerOf(fz_context* ctx, pdf_obj* obj)
+// The kind an object is marked with ("" when none); valid while the object lives.
+const char* MarkerOf(fz_context* ctx, pdf_obj* obj)
 {
     pdf_obj* mark = pdf_dict_gets(ctx, obj, kMarkKey);
-    return pdf_is_name(ctx, mark) ? pdf_to_name(ctx, mark) : std::string();
+    return pdf_is_name(ctx, mark) ? pdf_to_name(ctx, mark) : "";
+}
+
+bool IsMarked(fz_context* ctx, pdf_obj* obj, const char* mark)
+{
+    return std::strcmp(MarkerOf(ctx, obj), mark) == 0;
 }
 
 // The page's /Contents as an array of its own (a single stream becomes a one-element array).
@@ -24,13 +32,9 @@ pdf_obj* ContentsArray(fz_context* ctx, pdf_document* doc, pdf_obj* pageObj)
     pdf_obj* contents = pdf_dict_get(ctx, pageObj, PDF_NAME(Contents));
     pdf_obj* resolved = pdf_resolve_indirect(ctx, contents);
     if (pdf_is_array(ctx, resolved)) {
-        if (pdf_is_indirect(ctx, contents)) {
-            // Shared arrays are possible: give the page its own copy.
-            pdf_obj* copy = pdf_copy_array(ctx, resolved);
-            pdf_dict_put_drop(ctx, pageObj, PDF_NAME(Contents), copy);
-            return copy;
-        }
-        return resolved;
+        if (pdf_is_indirect(ctx, contents))
+            pdf_dict_put_drop(ctx, pageObj, PDF_NAME(Contents), pdf_copy_array(ctx, resolved));  // shared arrays
+        return pdf_dict_get(ctx, pageObj, PDF_NAME(Contents));
     }
     pdf_obj* array = pdf_new_array(ctx, doc, 4);
     fz_try(ctx)
@@ -78,34 +82,50 @@ pdf_obj* OwnSubDict(fz_context* ctx, pdf_document* doc, pdf_obj* resources, pdf_
     return OwnDict(ctx, doc, resources, key, nullptr);
 }
 
-std::string FreeName(fz_context* ctx, pdf_obj* dict, const char* stem)
+// A name stem + n not in the dictionary, into out.
+void FreeName(fz_context* ctx, pdf_obj* dict, const char* stem, char (&out)[48])
 {
     for (int n = 1;; ++n) {
-        char name[48];
-        std::snprintf(name, sizeof name, "%s%d", stem, n);
-        if (!pdf_dict_gets(ctx, dict, name))
-            return name;
+        std::snprintf(out, sizeof out, "%s%d", stem, n);
+        if (!pdf_dict_gets(ctx, dict, out))
+            return;
     }
 }
 
-pdf_obj* NewMarkedStream(fz_context* ctx, pdf_document* doc, const std::string& text, const char* mark, bool onTop)
+pdf_obj* NewMarkedStream(fz_context* ctx, pdf_document* doc, fz_buffer* content, const char* mark, bool onTop)
 {
     pdf_obj* dict = pdf_new_dict(ctx, doc, 2);
-    fz_buffer* buffer = nullptr;
     pdf_obj* ref = nullptr;
-    fz_var(buffer);
     fz_try(ctx)
     {
         pdf_dict_puts_drop(ctx, dict, kMarkKey, pdf_new_name(ctx, mark));
         if (onTop)
             pdf_dict_puts(ctx, dict, kOnTopKey, PDF_TRUE);
-        buffer = fz_new_buffer_from_copied_data(ctx, reinterpret_cast<const unsigned char*>(text.data()), text.size());
-        ref = pdf_add_stream(ctx, doc, buffer, dict, 0);
+        ref = pdf_add_stream(ctx, doc, content, dict, 0);
+    }
+    fz_always(ctx)
+    {
+        pdf_drop_obj(ctx, dict);
+    }
+    fz_catch(ctx)
+    {
+        fz_rethrow(ctx);
+    }
+    return ref;
+}
+
+pdf_obj* NewMarkedText(fz_context* ctx, pdf_document* doc, const char* text, const char* mark)
+{
+    fz_buffer* buffer = fz_new_buffer_from_copied_data(ctx, reinterpret_cast<const unsigned char*>(text),
+                                                       std::strlen(text));
+    pdf_obj* ref = nullptr;
+    fz_try(ctx)
+    {
+        ref = NewMarkedStream(ctx, doc, buffer, mark, false);
     }
     fz_always(ctx)
     {
         fz_drop_buffer(ctx, buffer);
-        pdf_drop_obj(ctx, dict);
     }
     fz_catch(ctx)
     {
@@ -117,7 +137,7 @@ pdf_obj* NewMarkedStream(fz_context* ctx, pdf_document* doc, const std::string& 
 int IndexOfMarker(fz_context* ctx, pdf_obj* array, const char* mark)
 {
     for (int i = 0; i < pdf_array_len(ctx, array); ++i)
-        if (MarkerOf(ctx, pdf_array_get(ctx, array, i)) == mark)
+        if (IsMarked(ctx, pdf_array_get(ctx, array, i), mark))
             return i;
     return -1;
 }
@@ -129,17 +149,17 @@ void EnsureGuards(fz_context* ctx, pdf_document* doc, pdf_obj* array)
         return;
     // After the stamps behind the page (balanced on their own), before the page's streams.
     int first = 0;
-    while (first < pdf_array_len(ctx, array) && !MarkerOf(ctx, pdf_array_get(ctx, array, first)).empty())
+    while (first < pdf_array_len(ctx, array) && *MarkerOf(ctx, pdf_array_get(ctx, array, first)))
         ++first;
     int last = pdf_array_len(ctx, array);
-    while (last > first && !MarkerOf(ctx, pdf_array_get(ctx, array, last - 1)).empty())
+    while (last > first && *MarkerOf(ctx, pdf_array_get(ctx, array, last - 1)))
         --last;
-    pdf_obj* open = NewMarkedStream(ctx, doc, "q\n", kGuardOpen, false);
+    pdf_obj* open = NewMarkedText(ctx, doc, "q\n", kGuardOpen);
     pdf_obj* close = nullptr;
     fz_var(close);
     fz_try(ctx)
     {
-        close = NewMarkedStream(ctx, doc, "\nQ\n", kGuardClose, false);
+        close = NewMarkedText(ctx, doc, "\nQ\n", kGuardClose);
         pdf_array_insert(ctx, array, close, last);
         pdf_array_insert(ctx, array, open, first);
     }
@@ -162,21 +182,47 @@ bool HasStampOnTop(fz_context* ctx, pdf_obj* array)
     return false;
 }
 
-std::string StampOperators(const std::string& formName, const std::string& ocName, fz_matrix m, int kind)
+// The operators that draw the form (in an optional-content group when ocName is not empty).
+fz_buffer* StampOperators(fz_context* ctx, const char* formName, const char* ocName, fz_matrix m, int kind)
 {
     static const char* kSubtypes[] = {"Background", "Watermark", "Header", "BatesN"};
     const char* subtype = kind >= 0 && kind <= 3 ? kSubtypes[kind] : "Watermark";
-    char cm[256];
-    std::snprintf(cm, sizeof cm, "%g %g %g %g %g %g cm\n", m.a, m.b, m.c, m.d, m.e, m.f);
-    std::string text = "q\n";
-    if (!ocName.empty())
-        text += "/OC /" + ocName + " BDC\n";
-    text += std::string("/Artifact <</Type /Pagination /Subtype /") + subtype + ">> BDC\n";
-    text += cm;
-    text += "/" + formName + " Do\nEMC\n";
-    if (!ocName.empty())
-        text += "EMC\n";
-    return text + "Q\n";
+    fz_buffer* buffer = fz_new_buffer(ctx, 256);
+    fz_try(ctx)
+    {
+        fz_append_string(ctx, buffer, "q\n");
+        if (*ocName)
+            fz_append_printf(ctx, buffer, "/OC /%s BDC\n", ocName);
+        fz_append_printf(ctx, buffer, "/Artifact <</Type /Pagination /Subtype /%s>> BDC\n", subtype);
+        fz_append_printf(ctx, buffer, "%g %g %g %g %g %g cm\n/%s Do\nEMC\n", m.a, m.b, m.c, m.d, m.e, m.f, formName);
+        if (*ocName)
+            fz_append_string(ctx, buffer, "EMC\n");
+        fz_append_string(ctx, buffer, "Q\n");
+    }
+    fz_catch(ctx)
+    {
+        fz_drop_buffer(ctx, buffer);
+        fz_rethrow(ctx);
+    }
+    return buffer;
+}
+
+// Removes the dictionary's entries marked with the kind; true when there were any.
+bool RemoveMarkedEntries(fz_context* ctx, pdf_document* doc, pdf_obj* pageObj, pdf_obj* key, const char* mark)
+{
+    pdf_obj* entries = pdf_dict_get(ctx, pdf_dict_get(ctx, pageObj, PDF_NAME(Resources)), key);
+    if (!pdf_is_dict(ctx, entries))
+        return false;
+    bool any = false;
+    for (int i = 0; i < pdf_dict_len(ctx, entries) && !any; ++i)
+        any = IsMarked(ctx, pdf_dict_get_val(ctx, entries, i), mark);
+    if (!any)
+        return false;
+    entries = OwnSubDict(ctx, doc, OwnResources(ctx, doc, pageObj), key);
+    for (int i = pdf_dict_len(ctx, entries) - 1; i >= 0; --i)
+        if (IsMarked(ctx, pdf_dict_get_val(ctx, entries, i), mark))
+            pdf_dict_del(ctx, entries, pdf_dict_get_key(ctx, entries, i));
+    return true;
 }
 
 }  // namespace
@@ -198,7 +244,7 @@ bool PageHasStamp(fz_context* ctx, pdf_obj* pageObj, int kind)
     const char* mark = KindMarker(kind);
     if (pdf_is_array(ctx, contents))
         return IndexOfMarker(ctx, contents, mark) >= 0;
-    return MarkerOf(ctx, contents) == mark;
+    return IsMarked(ctx, contents, mark);
 }
 
 void AddStamp(fz_context* ctx, pdf_document* doc, pdf_obj* pageObj, int kind, pdf_obj* form, fz_matrix matrix,
@@ -206,20 +252,24 @@ void AddStamp(fz_context* ctx, pdf_document* doc, pdf_obj* pageObj, int kind, pd
 {
     pdf_obj* resources = OwnResources(ctx, doc, pageObj);
     pdf_obj* xobjects = OwnSubDict(ctx, doc, resources, PDF_NAME(XObject));
-    const std::string formName = FreeName(ctx, xobjects, "OrvStamp");
-    pdf_dict_puts(ctx, xobjects, formName.c_str(), form);
-    std::string ocName;
+    char formName[48];
+    FreeName(ctx, xobjects, "OrvStamp", formName);
+    pdf_dict_puts(ctx, xobjects, formName, form);
+    char ocName[48] = "";
     if (ocg) {
         pdf_obj* properties = OwnSubDict(ctx, doc, resources, PDF_NAME(Properties));
-        ocName = FreeName(ctx, properties, "OrvOC");
-        pdf_dict_puts(ctx, properties, ocName.c_str(), ocg);
+        FreeName(ctx, properties, "OrvOC", ocName);
+        pdf_dict_puts(ctx, properties, ocName, ocg);
     }
     pdf_obj* array = ContentsArray(ctx, doc, pageObj);
     if (onTop)
         EnsureGuards(ctx, doc, array);
-    pdf_obj* stream = NewMarkedStream(ctx, doc, StampOperators(formName, ocName, matrix, kind), KindMarker(kind), onTop);
+    fz_buffer* operators = StampOperators(ctx, formName, ocName, matrix, kind);
+    pdf_obj* stream = nullptr;
+    fz_var(stream);
     fz_try(ctx)
     {
+        stream = NewMarkedStream(ctx, doc, operators, KindMarker(kind), onTop);
         if (onTop)
             pdf_array_push(ctx, array, stream);
         else
@@ -227,6 +277,7 @@ void AddStamp(fz_context* ctx, pdf_document* doc, pdf_obj* pageObj, int kind, pd
     }
     fz_always(ctx)
     {
+        fz_drop_buffer(ctx, operators);
         pdf_drop_obj(ctx, stream);
     }
     fz_catch(ctx)
@@ -237,13 +288,13 @@ void AddStamp(fz_context* ctx, pdf_document* doc, pdf_obj* pageObj, int kind, pd
 
 bool RemoveStamps(fz_context* ctx, pdf_document* doc, pdf_obj* pageObj, int kind)
 {
-    const std::string mark = KindMarker(kind);
+    const char* mark = KindMarker(kind);
     bool removed = false;
     pdf_obj* contents = pdf_resolve_indirect(ctx, pdf_dict_get(ctx, pageObj, PDF_NAME(Contents)));
     if (pdf_is_array(ctx, contents)) {
         pdf_obj* array = ContentsArray(ctx, doc, pageObj);
         for (int i = pdf_array_len(ctx, array) - 1; i >= 0; --i)
-            if (MarkerOf(ctx, pdf_array_get(ctx, array, i)) == mark) {
+            if (IsMarked(ctx, pdf_array_get(ctx, array, i), mark)) {
                 pdf_array_delete(ctx, array, i);
                 removed = true;
             }
@@ -254,21 +305,10 @@ bool RemoveStamps(fz_context* ctx, pdf_document* doc, pdf_obj* pageObj, int kind
     }
     // The forms themselves: also when a rewrite of the page's content took a stamp's drawing
     // into the page's own stream, the element then draws nothing.
-    for (pdf_obj* key : {PDF_NAME(XObject), PDF_NAME(Properties)}) {
-        pdf_obj* entries = pdf_dict_get(ctx, pdf_dict_get(ctx, pageObj, PDF_NAME(Resources)), key);
-        if (!pdf_is_dict(ctx, entries))
-            continue;
-        std::vector<std::string> names;
-        for (int i = 0; i < pdf_dict_len(ctx, entries); ++i)
-            if (MarkerOf(ctx, pdf_dict_get_val(ctx, entries, i)) == mark)
-                names.emplace_back(pdf_to_name(ctx, pdf_dict_get_key(ctx, entries, i)));
-        if (names.empty())
-            continue;
-        entries = OwnSubDict(ctx, doc, OwnResources(ctx, doc, pageObj), key);
-        for (const std::string& name : names)
-            pdf_dict_dels(ctx, entries, name.c_str());
+    if (RemoveMarkedEntries(ctx, doc, pageObj, PDF_NAME(XObject), mark))
         removed = true;
-    }
+    if (RemoveMarkedEntries(ctx, doc, pageObj, PDF_NAME(Properties), mark))
+        removed = true;
     return removed;
 }
 

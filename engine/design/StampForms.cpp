@@ -86,18 +86,22 @@ fz_buffer* BufferOf(fz_context* ctx, const std::string& text)
     return fz_new_buffer_from_copied_data(ctx, reinterpret_cast<const unsigned char*>(text.data()), text.size());
 }
 
-// An ExtGState of the opacity in the resources, named OrvGS; the operator that selects it.
-std::string AddOpacity(fz_context* ctx, pdf_document* doc, pdf_obj* resources, float opacity)
+// The operator that selects the opacity's ExtGState (none for full opacity); AddOpacityState
+// puts that state into the resources. Apart, so that no C++ object lives where MuPDF may throw.
+std::string OpacityOperator(float opacity)
+{
+    return opacity >= 1.0f ? std::string() : std::string("/OrvGS gs\n");
+}
+
+void AddOpacityState(fz_context* ctx, pdf_obj* resources, float opacity)
 {
     if (opacity >= 1.0f)
-        return {};
+        return;
     pdf_obj* states = pdf_dict_put_dict(ctx, resources, PDF_NAME(ExtGState), 1);
     pdf_obj* gs = pdf_dict_puts_dict(ctx, states, "OrvGS", 2);
     const float value = opacity < 0 ? 0 : opacity;
     pdf_dict_put_real(ctx, gs, PDF_NAME(ca), value);
     pdf_dict_put_real(ctx, gs, PDF_NAME(CA), value);
-    (void)doc;
-    return "/OrvGS gs\n";
 }
 
 // A marked form of the box with the resources (borrowed) and content.
@@ -135,15 +139,19 @@ std::string Rgb(int colorref, const char* op)
 pdf_obj* WrapForm(fz_context* ctx, pdf_document* doc, int kind, fz_rect box, pdf_obj* inner, fz_matrix m,
                   float opacity)
 {
-    pdf_obj* resources = pdf_new_dict(ctx, doc, 2);
+    char cm[160];
+    std::snprintf(cm, sizeof cm, "q %g %g %g %g %g %g cm /OrvSrc Do Q\n", m.a, m.b, m.c, m.d, m.e, m.f);
+    const std::string content = OpacityOperator(opacity) + cm;
+    pdf_obj* resources = nullptr;
     pdf_obj* form = nullptr;
+    fz_var(resources);
+    fz_var(form);
     fz_try(ctx)
     {
+        resources = pdf_new_dict(ctx, doc, 2);
         pdf_obj* xobjects = pdf_dict_put_dict(ctx, resources, PDF_NAME(XObject), 1);
         pdf_dict_puts(ctx, xobjects, "OrvSrc", inner);
-        char cm[160];
-        std::snprintf(cm, sizeof cm, "q %g %g %g %g %g %g cm /OrvSrc Do Q\n", m.a, m.b, m.c, m.d, m.e, m.f);
-        std::string content = AddOpacity(ctx, doc, resources, opacity) + cm;
+        AddOpacityState(ctx, resources, opacity);
         form = NewMarkedForm(ctx, doc, kind, box, resources, content);
     }
     fz_always(ctx)
@@ -152,7 +160,7 @@ pdf_obj* WrapForm(fz_context* ctx, pdf_document* doc, int kind, fz_rect box, pdf
     }
     fz_catch(ctx)
     {
-        fz_rethrow(ctx);
+        form = nullptr;  // no C++ object of this frame may be jumped over
     }
     return form;
 }
@@ -174,10 +182,10 @@ pdf_obj* NewTextForm(fz_context* ctx, pdf_document* doc, FontRegistry& registry,
     pdf_obj* resources = nullptr;
     pdf_obj* form = nullptr;
     try {
-        std::string content;
+        std::string content = OpacityOperator(opacity);
         MuCall(ctx, [&] {
             resources = pdf_new_dict(ctx, doc, 2);
-            content = AddOpacity(ctx, doc, resources, opacity);
+            AddOpacityState(ctx, resources, opacity);
         });
         if (!fragment.Empty()) {
             const auto names = ContentFragmentWriter::BindFonts(ctx, doc, registry, resources, fragment);
@@ -199,13 +207,17 @@ pdf_obj* NewTextForm(fz_context* ctx, pdf_document* doc, FontRegistry& registry,
 
 pdf_obj* NewColorForm(fz_context* ctx, pdf_document* doc, int kind, fz_rect box, int colorref, float opacity)
 {
-    pdf_obj* resources = pdf_new_dict(ctx, doc, 1);
+    char rect[128];
+    std::snprintf(rect, sizeof rect, "%g %g %g %g re f\n", box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0);
+    const std::string content = OpacityOperator(opacity) + Rgb(colorref, "rg") + rect;
+    pdf_obj* resources = nullptr;
     pdf_obj* form = nullptr;
+    fz_var(resources);
+    fz_var(form);
     fz_try(ctx)
     {
-        char rect[128];
-        std::snprintf(rect, sizeof rect, "%g %g %g %g re f\n", box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0);
-        const std::string content = AddOpacity(ctx, doc, resources, opacity) + Rgb(colorref, "rg") + rect;
+        resources = pdf_new_dict(ctx, doc, 1);
+        AddOpacityState(ctx, resources, opacity);
         form = NewMarkedForm(ctx, doc, kind, box, resources, content);
     }
     fz_always(ctx)
@@ -214,7 +226,7 @@ pdf_obj* NewColorForm(fz_context* ctx, pdf_document* doc, int kind, fz_rect box,
     }
     fz_catch(ctx)
     {
-        fz_rethrow(ctx);
+        form = nullptr;  // no C++ object of this frame may be jumped over
     }
     return form;
 }

@@ -44,7 +44,7 @@ struct PlacedLine {
 pdf_obj* NewTextForm(fz_context* ctx, pdf_document* doc, FontRegistry& registry, int kind, fz_rect bbox,
                      const std::vector<PlacedLine>& lines, float opacity);
 
-// A form filling the box with a colour (0x00BBGGRR) at the opacity.
+// A form filling the box with a colour (0x00BBGGRR) at the opacity; null when it cannot be made.
 pdf_obj* NewColorForm(fz_context* ctx, pdf_document* doc, int kind, fz_rect box, int colorref, float opacity);
 
 // A form of width x height points showing the image file (its natural size in points comes back
