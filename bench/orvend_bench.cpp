@@ -25,6 +25,9 @@
 // orvend-bench --replace OLD NEW OUT FILE
 //   replaces every whole-word, case-sensitive hit of OLD by NEW as the search pane's Replace all
 //   does and saves to OUT (bench/BenchReplace.h tells what it prints).
+// orvend-bench --stamp KIND OUT FILE, orvend-bench --unstamp KIND OUT FILE
+//   stamps a page-design element (watermark, background, header, bates) on every page, or
+//   removes every element of that kind, and saves to OUT (bench/BenchStamp.h tells what it prints).
 #include <sys/resource.h>
 
 #include <chrono>
@@ -42,6 +45,7 @@
 #include <mupdf/fitz.h>
 
 #include "BenchReplace.h"
+#include "BenchStamp.h"
 #include "engine/EngineContext.h"
 #include "engine/EngineRef.h"
 #include "engine/IPD_TextPage.h"
@@ -117,7 +121,8 @@ void Usage()
                  "       [--encrypt rc4-40|rc4-128|aes-128|aes-256 --user-password U --owner-password O\n"
                  "        --permissions P]] FILE...\n"
                  "       orvend-bench --rewrite OUT FILE\n"
-                 "       orvend-bench --replace OLD NEW OUT FILE\n");
+                 "       orvend-bench --replace OLD NEW OUT FILE\n"
+                 "       orvend-bench --stamp|--unstamp watermark|background|header|bates OUT FILE\n");
 }
 
 bool ParseArguments(int argc, char** argv, Options& options)
@@ -535,6 +540,20 @@ int main(int argc, char** argv)
             return 1;
         }
         const int result = ReplaceInFile(argv[5], argv[2], argv[3], argv[4]);
+        PDF_UnLoadSDK();
+        return result;
+    }
+    const bool stamp = argc >= 2 && std::strcmp(argv[1], "--stamp") == 0;
+    if (stamp || (argc >= 2 && std::strcmp(argv[1], "--unstamp") == 0)) {
+        if (argc != 5) {
+            Usage();
+            return 2;
+        }
+        if (PDF_LoadSDK(nullptr) != 0) {
+            std::fprintf(stderr, "orvend-bench: the engine did not load\n");
+            return 1;
+        }
+        const int result = StampFile(argv[4], argv[2], argv[3], !stamp);
         PDF_UnLoadSDK();
         return result;
     }

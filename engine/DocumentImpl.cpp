@@ -14,6 +14,7 @@
 #include "engine/IPD_Creator.h"
 #include "engine/OpenWatch.h"
 #include "engine/OutlineImpl.h"
+#include "engine/PageDesignImpl.h"
 #include "engine/PageImpl.h"
 #include "engine/PageOrganizerImpl.h"
 #include "engine/PageTreeCount.h"
@@ -570,6 +571,7 @@ void DocumentImpl::Close(int keepInMemory)
         ReadFileIntoMemory();
         return;
     }
+    m_design.reset();
     DropDocument();
     m_path.clear();
     m_openedWith.clear();
@@ -626,6 +628,15 @@ IPD_Font* DocumentImpl::LoadStandardFont(const char* standardName, int /*embed*/
     if (!m_doc || !standardName)
         return nullptr;
     return Fonts().LoadStandardFont(standardName).get();
+}
+
+IPD_PageDesign* DocumentImpl::GetPageDesign()
+{
+    if (!m_doc)
+        return nullptr;
+    if (!m_design)
+        m_design = std::make_unique<PageDesignImpl>(this);
+    return m_design.get();
 }
 
 IPD_Outline* DocumentImpl::GetOutline()

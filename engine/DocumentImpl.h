@@ -14,6 +14,7 @@ namespace orvend::engine {
 class AnnotListImpl;
 class OutlineTree;
 class PageImpl;
+class PageDesignImpl;
 class FontRegistry;
 class WorkGroup;
 
@@ -80,6 +81,7 @@ public:
     IPD_Font* LoadFont(const PD_FontRequest* request, int vertical, int embed) override;
     IPD_Font* LoadStandardFont(const char* standardName, int embed) override;
     IPD_Outline* GetOutline() override;
+    IPD_PageDesign* GetPageDesign() override;
 
 private:
     struct Opened;
@@ -106,6 +108,7 @@ private:
     std::vector<PageImpl*> m_pages;  // live pages, not owned
     std::unique_ptr<FontRegistry> m_fonts;
     std::unique_ptr<AnnotListImpl> m_looseAnnots;
+    std::unique_ptr<PageDesignImpl> m_design;
     std::shared_ptr<OutlineTree> m_outline;  // read on first use, shared by its outline objects
     IPD_OpenProgress* m_openProgress = nullptr;
     std::shared_ptr<WorkGroup> m_pageWork;

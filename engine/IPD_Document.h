@@ -7,6 +7,7 @@ class IPD_Outline;
 class IPD_OpenProgress;
 class IPD_Page;
 class IPD_PageOrganizer;
+class IPD_PageDesign;
 struct PD_FontRequest;
 
 // Results of IPD_Document::Load.
@@ -119,6 +120,9 @@ public:
     // The document's outline (bookmarks), also when it has none yet; released with
     // IPD_Outline::Release before the document. Null when nothing is open.
     virtual IPD_Outline* GetOutline() = 0;
+    // The document's page-design object (engine/IPD_PageDesign.h): owned by the document and
+    // alive as long as it, never released by the caller. Null when nothing is open.
+    virtual IPD_PageDesign* GetPageDesign() = 0;
 
 protected:
     virtual ~IPD_Document() = default;

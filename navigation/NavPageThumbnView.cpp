@@ -13,6 +13,7 @@
 
 #include "app/Host.h"
 #include "contracts/CommandIds.h"
+#include "contracts/ICommandHandler.h"
 #include "contracts/IDocument.h"
 #include "document/model/IDocumentFrameHost.h"
 #include "document/model/OrvendPDFDoc.h"
@@ -558,9 +559,46 @@ void COrvEdt_NavPageThumbnView::contextMenuEvent(QContextMenuEvent* event)
     menu.addSeparator();
     menu.addAction(LangText(32789))->setData(cmd::kThumbZoomIn);
     menu.addAction(LangText(32790))->setData(cmd::kThumbZoomOut);
+    AddDesignMenus(menu);
     QAction* chosen = menu.exec(event->globalPos());
-    if (chosen && chosen->data().isValid())
-        ExecuteCommand(document, chosen->data().toUInt());
+    if (chosen && chosen->data().isValid() && !ExecuteCommand(document, chosen->data().toUInt()))
+        ExecuteContributedCommand(document, chosen->data().toUInt());
+}
+
+void COrvEdt_NavPageThumbnView::AddDesignMenus(QMenu& menu)
+{
+    // The page-design commands of the tool pane, for the document whose pages these are; a
+    // module contributes them, so each item is there only while one answers for it.
+    struct DesignMenu {
+        unsigned title, add;
+    };
+    constexpr DesignMenu kMenus[] = {{12790, cmd::kWatermarkAdd}, {12811, cmd::kBackgroundAdd},
+                                     {12789, cmd::kHeaderFooterAdd}, {12813, cmd::kBatesAdd}};
+    CHost* host = m_context.pageView ? m_context.pageView->Host() : nullptr;
+    if (!host)
+        return;
+    menu.addSeparator();
+    for (const DesignMenu& entry : kMenus) {
+        QMenu* sub = menu.addMenu(LangText(entry.title));
+        for (unsigned step = 0; step < 3; ++step) {
+            const unsigned command = entry.add + step;
+            bool enabled = false, checked = false;
+            for (int i = 0; i < host->GetCommandHandlerCount() && !enabled; ++i)
+                if (ICommandHandler* handler = host->GetCommandHandler(i))
+                    handler->UpdateCommandState(Document(), command, &enabled, &checked);
+            QAction* action = sub->addAction(LangText(34633 + step));
+            action->setData(command);
+            action->setEnabled(enabled);
+        }
+    }
+}
+
+void COrvEdt_NavPageThumbnView::ExecuteContributedCommand(IDocument* document, unsigned commandId)
+{
+    CHost* host = m_context.pageView ? m_context.pageView->Host() : nullptr;
+    for (int i = 0; host && i < host->GetCommandHandlerCount(); ++i)
+        if (ICommandHandler* handler = host->GetCommandHandler(i); handler && handler->ExecuteCommand(document, commandId))
+            return;
 }
 
 void COrvEdt_NavPageThumbnView::wheelEvent(QWheelEvent* event)

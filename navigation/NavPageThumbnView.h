@@ -23,6 +23,7 @@
 
 class CThumbnailViewerHost;
 class IDocument;
+class QMenu;
 class IDocumentFrameHost;
 class QScrollBar;
 
@@ -137,6 +138,8 @@ private:
     // Chosen pages normalised: ascending, each once, inside the document.
     QList<int> ChosenPages() const;
     // The main window holding the document, null when the view stands alone.
+    void AddDesignMenus(QMenu& menu);
+    void ExecuteContributedCommand(IDocument* document, unsigned commandId);
     IDocumentFrameHost* FrameHost() const;
     // Shows the selected-pages text in the main window's page-range box (when it is not empty).
     void SendChosenPagesText();

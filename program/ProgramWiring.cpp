@@ -15,6 +15,7 @@
 #include "pages/PageOrganiseModule.h"
 #include "document/view/OrvEdt_PDFView.h"
 #include "printing/PrintModule.h"
+#include "pages/DesignModule.h"
 #include "security/PasswordPromptDlg.h"
 #include "security/SecurityModule.h"
 #include "security/SignatureModule.h"
@@ -41,6 +42,7 @@ QList<ModuleFactory> SubsystemModules()
     return {
         CreateNavigationModule,
         CreatePageOrganiseModule,
+        CreateDesignModule,
         CreateSecurityModule,
         CreatePrintModule,
     };

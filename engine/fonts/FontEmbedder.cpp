@@ -323,7 +323,11 @@ pdf_obj* FontEmbedder::WriteObjects(fz_context* ctx, pdf_document* doc, int exis
             ReplaceCompressedStream(ctx, doc, pdf_dict_get(ctx, descriptor, PDF_NAME(FontFile2)), program);
             pdf_dict_put_int(ctx, pdf_dict_get(ctx, descriptor, PDF_NAME(FontFile2)), PDF_NAME(Length1),
                              static_cast<int64_t>(program.size()));
-            ReplaceCompressedStream(ctx, doc, pdf_dict_get(ctx, type0, PDF_NAME(ToUnicode)), toUnicode);
+            // A new ToUnicode stream rather than new bytes in the old one: MuPDF keeps the maps it
+            // loaded keyed by their stream, and text extracted later would read the old map.
+            mapDict = pdf_new_dict(ctx, doc, 1);
+            unicodeMap = AddCompressedStream(ctx, doc, toUnicode, mapDict);
+            pdf_dict_put(ctx, type0, PDF_NAME(ToUnicode), unicodeMap);
             pdf_dict_put_name(ctx, type0, PDF_NAME(BaseFont), baseFont.c_str());
             pdf_dict_put_name(ctx, cidFont, PDF_NAME(BaseFont), baseFont.c_str());
             pdf_dict_put_name(ctx, descriptor, PDF_NAME(FontName), baseFont.c_str());

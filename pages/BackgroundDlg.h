@@ -1,0 +1,61 @@
+#pragma once
+// The background dialog: a plain colour, an image or a page of a PDF file behind the page's
+// content, with rotation, scale and opacity, presets and pages.
+#include "pages/DesignDialogBase.h"
+#include "pages/DesignSourceFile.h"
+
+class CColorSwatchButton;
+class CDesignRotationRow;
+class QButtonGroup;
+class QLineEdit;
+class QRadioButton;
+class QSlider;
+class QToolButton;
+
+class CBackgroundDlg : public CDesignDialogBase {
+    Q_OBJECT
+public:
+    CBackgroundDlg(IPD_PageDesign* design, IFontList* fonts, int mode, int page, QWidget* parent);
+
+    // As the watermark's: a PDF by its extension (ignoring case) asks for a password when it
+    // needs one; cancelled or wrong leaves the source as it was.
+    bool ChooseSourceFile(const QString& path);
+    void SetBackgroundColor(int colorref);
+
+    QRadioButton* ColorSource() const { return m_colorSource; }
+    QRadioButton* ImageSource() const { return m_imageSource; }
+    QRadioButton* PdfSource() const { return m_pdfSource; }
+    CColorSwatchButton* ColorButton() const { return m_color; }
+    QLineEdit* FileEdit() const { return m_file; }
+    QSpinBox* SourcePage() const { return m_sourcePage; }
+    QSlider* ScaleSlider() const { return m_scale; }
+    QSlider* OpacitySlider() const { return m_opacity; }
+    QButtonGroup* Rotations() const;
+
+protected:
+    const char* PresetTag() const override { return "Background"; }
+    void WritePreset(IPD_XmlElement* element) override;
+    void ReadPreset(IPD_XmlElement* element) override;
+    void ResetToDefaults() override;
+    void LoadFromDesign() override;
+    bool AcceptInput() override;
+
+private:
+    void ShowSource(int type);
+    void SendAppearance();
+
+    int m_colorRef = -1;
+    CDesignSourceFile m_source;
+    SourceFileControls m_fileRows{};
+    QButtonGroup* m_sources;
+    QRadioButton* m_colorSource;
+    QRadioButton* m_imageSource;
+    QRadioButton* m_pdfSource;
+    CColorSwatchButton* m_color;
+    QLineEdit* m_file;
+    QToolButton* m_browse;
+    QSpinBox* m_sourcePage;
+    QSlider* m_scale;
+    QSlider* m_opacity;
+    CDesignRotationRow* m_rotation;
+};

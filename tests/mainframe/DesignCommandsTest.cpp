@@ -1,0 +1,301 @@
+// Page design through the real main window: each element added from its menu on the Edit tab,
+// previewed, updated and removed on a 40-page document, and every dialog cancelled after changing
+// everything leaves the document as it was.
+#include <QApplication>
+#include <QButtonGroup>
+#include <QFile>
+#include <QImage>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
+#include <QTimer>
+#include <QToolButton>
+#include <QtTest/QtTest>
+
+#include <functional>
+
+#include "MainFrameTestSupport.h"
+#include "contracts/CommandIds.h"
+#include "document/model/OrvendPDFDoc.h"
+#include "engine/EngineRef.h"
+#include "engine/IPD_Creator.h"
+#include "engine/IPD_Document.h"
+#include "engine/IPD_Page.h"
+#include "engine/IPD_PageDesign.h"
+#include "engine/IPD_TextPage.h"
+#include "engine/PDSDK.h"
+#include "pages/BackgroundDlg.h"
+#include "pages/BatesDlg.h"
+#include "pages/DesignPreviewWnd.h"
+#include "pages/HeaderFooterDlg.h"
+#include "pages/WatermarkDlg.h"
+
+using namespace mainframe_test;
+
+namespace {
+
+constexpr int kPages = 40;
+
+class DesignCommandsTest : public CRunningProgram {
+protected:
+    void SetUp() override
+    {
+        CRunningProgram::SetUp();
+        m_path = ScratchPath(QStringLiteral("forty.pdf"));
+        QList<QStringList> pages;
+        for (int i = 1; i <= kPages; ++i)
+            pages << QStringList{QStringLiteral("Body of page %1").arg(i)};
+        ASSERT_TRUE(WriteTextPdf(m_path, pages));
+        OpenWithKeys(m_path);
+        ASSERT_NE(ActiveDocument(), nullptr);
+        ProcessEvents(50);
+        ClickTab(cmd::kTabEdit);
+    }
+
+    IPD_PageDesign* Design() const { return ActiveDocument()->GetEngineDocument()->GetPageDesign(); }
+
+    // Chooses command from the menu of the tool-pane element menuCommand; when a design dialog
+    // opens, answer gets it (and closes it).
+    void Run(unsigned menuCommand, unsigned command, std::function<void(CDesignDialogBase*)> answer = {})
+    {
+        bool answered = false;
+        auto* timer = new QTimer;
+        timer->setInterval(20);
+        QObject::connect(timer, &QTimer::timeout, [timer, answer, &answered] {
+            auto* dialog = qobject_cast<CDesignDialogBase*>(QApplication::activeModalWidget());
+            if (!dialog || !dialog->isVisible())
+                return;
+            timer->stop();
+            timer->deleteLater();
+            answered = true;
+            answer(dialog);
+        });
+        if (answer)
+            timer->start();
+        else
+            delete timer;
+        AnswerNextMenu(command);
+        ClickToolPane(menuCommand);
+        ProcessEvents(50);
+        if (answer) {
+            EXPECT_TRUE(answered);
+        }
+    }
+
+    void PressApply(CDesignDialogBase* dialog) { QTest::mouseClick(dialog->ApplyButton(), Qt::LeftButton); }
+
+    // The text of the page as the engine extracts it.
+    QString PageText(int index) const
+    {
+        EngineRef<IPD_Page> page(ActiveDocument()->GetEngineDocument()->GetPage(index));
+        EngineRef<IPD_TextPage> text(page ? page->GetTextPage() : nullptr);
+        if (!text || text->Load() != 0)
+            return {};
+        return QString::fromUtf8(text->GetText(0, text->CountChars()));
+    }
+
+    int PagesWith(int (IPD_PageDesign::*has)(int, int)) const
+    {
+        int count = 0;
+        for (int i = 0; i < kPages; ++i)
+            count += (Design()->*has)(i, 1) ? 1 : 0;
+        return count;
+    }
+
+    QByteArray SavedBytes(const QString& name) const
+    {
+        const QString out = ScratchPath(name);
+        EngineRef<IPD_Creator> creator(PDSDK_NewCreator());
+        if (!creator || creator->Attach(ActiveDocument()->GetEngineDocument(), 12) != 0 ||
+            creator->Save(out.toUtf8().constData(), nullptr, nullptr) != PD_SAVE_OK)
+            return {};
+        QFile file(out);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    QString m_path;
+};
+
+TEST_F(DesignCommandsTest, TextWatermarkIsPreviewedAddedUpdatedAndRemoved)
+{
+    Run(cmd::kWatermarkMenu, cmd::kWatermarkAdd, [this](CDesignDialogBase* base) {
+        auto* dialog = static_cast<CWatermarkDlg*>(base);
+        QTest::mouseClick(dialog->TextEdit()->viewport(), Qt::LeftButton);
+        QTest::keyClicks(dialog->TextEdit(), QStringLiteral("CONFIDENTIAL"));
+        dialog->Rotations()->button(45)->click();
+        dialog->OpacitySlider()->setValue(30);
+        EXPECT_TRUE(dialog->Preview()->Stamped());
+        EXPECT_FALSE(Design()->PageHasWatermark(0, 1));  // the preview's page is a copy
+        EXPECT_EQ(ActiveDocument()->IsModified(), 0);
+        PressApply(dialog);
+    });
+    EXPECT_EQ(PagesWith(&IPD_PageDesign::PageHasWatermark), kPages);
+    EXPECT_NE(ActiveDocument()->IsModified(), 0);
+    float scale = 0, rotation = 0, opacity = 0;
+    Design()->GetAppearance(PD_DESIGN_WATERMARK, &scale, &rotation, &opacity);
+    EXPECT_FLOAT_EQ(rotation, 45);
+    EXPECT_NEAR(opacity, 0.3f, 0.001f);
+    EXPECT_TRUE(PageText(39).contains(QStringLiteral("CONFIDENTIAL")));
+
+    Run(cmd::kWatermarkMenu, cmd::kWatermarkUpdate, [this](CDesignDialogBase* base) {
+        auto* dialog = static_cast<CWatermarkDlg*>(base);
+        dialog->TextEdit()->selectAll();
+        QTest::keyClicks(dialog->TextEdit(), QStringLiteral("SECOND"));
+        PressApply(dialog);
+    });
+    EXPECT_TRUE(PageText(7).contains(QStringLiteral("SECOND"))) << PageText(7).toStdString();
+    EXPECT_FALSE(PageText(7).contains(QStringLiteral("CONFIDENTIAL")));
+
+    // Adding again on a document that has watermarks asks first; "Update existing" replaces them.
+    QStringList questions;
+    auto* asker = new QTimer;
+    asker->setInterval(20);
+    QObject::connect(asker, &QTimer::timeout, [asker, &questions] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        asker->stop();
+        asker->deleteLater();
+        questions << box->text();
+        box->buttons().value(0)->click();
+    });
+    asker->start();
+    Run(cmd::kWatermarkMenu, cmd::kWatermarkAdd, [this](CDesignDialogBase* base) {
+        EXPECT_EQ(base->IsUpdateMode(), 1);
+        auto* dialog = static_cast<CWatermarkDlg*>(base);
+        dialog->TextEdit()->setPlainText(QStringLiteral("THIRD"));
+        PressApply(dialog);
+    });
+    EXPECT_EQ(questions.size(), 1);
+    EXPECT_TRUE(PageText(7).contains(QStringLiteral("THIRD")));
+    EXPECT_FALSE(PageText(7).contains(QStringLiteral("SECOND")));
+
+    Run(cmd::kWatermarkMenu, cmd::kWatermarkRemove);
+    EXPECT_EQ(PagesWith(&IPD_PageDesign::PageHasWatermark), 0);
+    EXPECT_FALSE(PageText(7).contains(QStringLiteral("THIRD")));
+    EXPECT_TRUE(PageText(7).contains(QStringLiteral("Body of page 8")));
+}
+
+TEST_F(DesignCommandsTest, PictureBackgroundIsAddedUpdatedAndRemoved)
+{
+    const QString picture = ScratchPath(QStringLiteral("picture.jpg"));
+    QImage image(48, 48, QImage::Format_RGB32);
+    image.fill(QColor(40, 120, 200));
+    ASSERT_TRUE(image.save(picture, "JPG"));
+    Run(cmd::kBackgroundMenu, cmd::kBackgroundAdd, [&](CDesignDialogBase* base) {
+        auto* dialog = static_cast<CBackgroundDlg*>(base);
+        dialog->ImageSource()->click();
+        EXPECT_TRUE(dialog->ChooseSourceFile(picture));
+        dialog->OpacitySlider()->setValue(50);
+        EXPECT_TRUE(dialog->Preview()->Stamped());
+        PressApply(dialog);
+    });
+    EXPECT_EQ(PagesWith(&IPD_PageDesign::PageHasBackground), kPages);
+    Run(cmd::kBackgroundMenu, cmd::kBackgroundUpdate, [&](CDesignDialogBase* base) {
+        static_cast<CBackgroundDlg*>(base)->ScaleSlider()->setValue(50);
+        PressApply(base);
+    });
+    EXPECT_EQ(PagesWith(&IPD_PageDesign::PageHasBackground), kPages);
+    float scale = 0;
+    Design()->GetAppearance(PD_DESIGN_BACKGROUND, &scale, nullptr, nullptr);
+    EXPECT_FLOAT_EQ(scale, -0.5f);  // the scale the controls show
+    Run(cmd::kBackgroundMenu, cmd::kBackgroundRemove);
+    EXPECT_EQ(PagesWith(&IPD_PageDesign::PageHasBackground), 0);
+}
+
+TEST_F(DesignCommandsTest, HeaderWithPageNumbersAndDateIsAddedUpdatedAndRemoved)
+{
+    Run(cmd::kHeaderFooterMenu, cmd::kHeaderFooterAdd, [&](CDesignDialogBase* base) {
+        auto* dialog = static_cast<CHeaderFooterDlg*>(base);
+        QTest::mouseClick(dialog->TextEdit(), Qt::LeftButton);
+        dialog->InsertPageNumber(4);  // "Page 1 of n"
+        dialog->Positions()->button(2)->click();
+        dialog->InsertDate(20);  // yyyy-mm-dd
+        EXPECT_TRUE(dialog->Preview()->Stamped());
+        PressApply(dialog);
+    });
+    EXPECT_EQ(PagesWith(&IPD_PageDesign::PageHasHeaderFooter), kPages);
+    EXPECT_TRUE(PageText(4).contains(QStringLiteral("Page 5 of 40")));
+    EXPECT_TRUE(PageText(4).contains(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"))));
+    Run(cmd::kHeaderFooterMenu, cmd::kHeaderFooterUpdate, [&](CDesignDialogBase* base) {
+        auto* dialog = static_cast<CHeaderFooterDlg*>(base);
+        dialog->Positions()->button(2)->click();
+        dialog->TextEdit()->clear();  // the band's date goes; the page number stays
+        PressApply(dialog);
+    });
+    EXPECT_TRUE(PageText(4).contains(QStringLiteral("Page 5 of 40")));
+    EXPECT_FALSE(PageText(4).contains(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"))));
+    Run(cmd::kHeaderFooterMenu, cmd::kHeaderFooterRemove);
+    EXPECT_EQ(PagesWith(&IPD_PageDesign::PageHasHeaderFooter), 0);
+}
+
+TEST_F(DesignCommandsTest, BatesNumbersWithPrefixAreAddedReplacedAndRemoved)
+{
+    Run(cmd::kBatesMenu, cmd::kBatesAdd, [&](CDesignDialogBase* base) {
+        auto* dialog = static_cast<CBatesDlg*>(base);
+        dialog->PrefixEdit()->setText(QStringLiteral("ORV"));
+        dialog->StartEdit()->setText(QStringLiteral("000100"));
+        dialog->Position(5)->click();
+        EXPECT_TRUE(dialog->Preview()->Stamped());
+        PressApply(dialog);
+    });
+    EXPECT_EQ(PagesWith(&IPD_PageDesign::PageHasBates), kPages);
+    EXPECT_TRUE(PageText(0).contains(QStringLiteral("ORV000100")));
+    EXPECT_TRUE(PageText(39).contains(QStringLiteral("ORV000139"))) << PageText(39).toStdString();
+    Run(cmd::kBatesMenu, cmd::kBatesUpdate, [&](CDesignDialogBase* base) {
+        static_cast<CBatesDlg*>(base)->PrefixEdit()->setText(QStringLiteral("NEW"));
+        PressApply(base);
+    });
+    EXPECT_TRUE(PageText(1).contains(QStringLiteral("NEW000101")));
+    EXPECT_FALSE(PageText(1).contains(QStringLiteral("ORV000101")));  // replaced, not doubled
+    Run(cmd::kBatesMenu, cmd::kBatesRemove);
+    EXPECT_EQ(PagesWith(&IPD_PageDesign::PageHasBates), 0);
+}
+
+TEST_F(DesignCommandsTest, CancellingEveryDialogAfterChangesLeavesTheDocumentAsItWas)
+{
+    const QByteArray before = SavedBytes(QStringLiteral("before.pdf"));
+    ASSERT_FALSE(before.isEmpty());
+    const auto cancel = [](CDesignDialogBase* dialog) {
+        QTest::mouseClick(dialog->findChildren<QPushButton*>().last(), Qt::LeftButton);
+    };
+    Run(cmd::kWatermarkMenu, cmd::kWatermarkAdd, [&](CDesignDialogBase* base) {
+        auto* dialog = static_cast<CWatermarkDlg*>(base);
+        QTest::keyClicks(dialog->TextEdit(), QStringLiteral("NOT STAMPED"));
+        dialog->Rotations()->button(-45)->click();
+        dialog->ScaleSlider()->setValue(200);
+        dialog->OpacitySlider()->setValue(10);
+        dialog->Behind()->click();
+        dialog->SetTextColor(0x00FF00);
+        EXPECT_TRUE(dialog->Preview()->Stamped());
+        cancel(dialog);
+    });
+    Run(cmd::kBackgroundMenu, cmd::kBackgroundAdd, [&](CDesignDialogBase* base) {
+        auto* dialog = static_cast<CBackgroundDlg*>(base);
+        dialog->SetBackgroundColor(0x00FFFF);
+        dialog->Rotations()->button(45)->click();
+        dialog->OpacitySlider()->setValue(40);
+        cancel(dialog);
+    });
+    Run(cmd::kHeaderFooterMenu, cmd::kHeaderFooterAdd, [&](CDesignDialogBase* base) {
+        auto* dialog = static_cast<CHeaderFooterDlg*>(base);
+        QTest::keyClicks(dialog->TextEdit(), QStringLiteral("Header"));
+        dialog->InsertPageNumber(1);
+        dialog->SetTextColor(0xFF);
+        cancel(dialog);
+    });
+    Run(cmd::kBatesMenu, cmd::kBatesAdd, [&](CDesignDialogBase* base) {
+        auto* dialog = static_cast<CBatesDlg*>(base);
+        dialog->PrefixEdit()->setText(QStringLiteral("X"));
+        dialog->Position(0)->click();
+        cancel(dialog);
+    });
+    EXPECT_EQ(ActiveDocument()->IsModified(), 0);
+    EXPECT_EQ(PagesWith(&IPD_PageDesign::PageHasWatermark), 0);
+    EXPECT_EQ(SavedBytes(QStringLiteral("after.pdf")), before);
+}
+
+}  // namespace

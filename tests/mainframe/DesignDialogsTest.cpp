@@ -1,0 +1,359 @@
+// The page-design dialogs' own behaviour: presets, sources with passwords, fonts, colours, units
+// and the page range, each dialog working on the open document's page-design object.
+#include <QApplication>
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QDoubleSpinBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QtTest/QtTest>
+
+#include <memory>
+
+#include "MainFrameTestSupport.h"
+#include "document/model/OrvendPDFDoc.h"
+#include "engine/IPD_Document.h"
+#include "mainframe/MainFrame.h"
+#include "engine/IPD_PageDesign.h"
+#include "engine/design/DesignTokens.h"
+#include "pages/BackgroundDlg.h"
+#include "pages/BatesDlg.h"
+#include "pages/DesignPageRange.h"
+#include "pages/DesignPresetStore.h"
+#include "pages/DesignUnits.h"
+#include "pages/DesignMarginRows.h"
+#include "pages/HeaderFooterDlg.h"
+#include "pages/WatermarkDlg.h"
+#include "services/SystemFontList.h"
+#include "uikit/ColorSwatchButton.h"
+
+using namespace mainframe_test;
+
+namespace {
+
+int g_asked = 0;
+QString g_answer;
+bool AnswerPassword(QWidget*, const QString&, QString* password)
+{
+    ++g_asked;
+    *password = g_answer;
+    return !g_answer.isEmpty();
+}
+
+class DesignDialogsTest : public CRunningProgram {
+protected:
+    void SetUp() override
+    {
+        CRunningProgram::SetUp();
+        const QString path = ScratchPath(QStringLiteral("three.pdf"));
+        ASSERT_TRUE(WriteTextPdf(path, {{QStringLiteral("one")}, {QStringLiteral("two")}, {QStringLiteral("three")}}));
+        OpenWithKeys(path);
+        ASSERT_NE(ActiveDocument(), nullptr);
+        m_fonts = CSystemFontList::CreateFromSystem();
+        g_asked = 0;
+        g_answer.clear();
+        CDesignSourceFile::SetPasswordAsker(AnswerPassword);
+        for (int kind = 0; kind < 4; ++kind)
+            QDir(CDesignPresetStore(kind).Folder()).removeRecursively();
+    }
+    void TearDown() override
+    {
+        CDesignSourceFile::SetPasswordAsker(nullptr);
+        CRunningProgram::TearDown();
+    }
+
+    IPD_PageDesign* Design() const { return ActiveDocument()->GetEngineDocument()->GetPageDesign(); }
+    std::unique_ptr<CWatermarkDlg> Watermark(int mode = 0)
+    {
+        return std::make_unique<CWatermarkDlg>(Design(), m_fonts.get(), mode, 0, Frame());
+    }
+    // A PDF source of three pages, locked with the password when one is given.
+    QString SourcePdf(const QString& name, const QString& password = {})
+    {
+        const QString plain = ScratchPath(QStringLiteral("plain-") + name);
+        EXPECT_TRUE(WriteTextPdf(plain, {{QStringLiteral("a")}, {QStringLiteral("b")}, {QStringLiteral("c")}}));
+        if (password.isEmpty())
+            return plain;
+        const QString locked = ScratchPath(name);
+        QFile::remove(locked);
+        EXPECT_EQ(QProcess::execute(QStringLiteral("qpdf"), {QStringLiteral("--encrypt"), password, password,
+                                                           QStringLiteral("256"), QStringLiteral("--"), plain, locked}),
+                  0);
+        return locked;
+    }
+    // The next message box is closed with its default or Yes button; its text is recorded.
+    void AcceptNextMessage()
+    {
+        AnswerNextModal([this](QWidget* modal) {
+            if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+                m_messages << box->text();
+                QAbstractButton* yes = box->button(QMessageBox::Yes);
+                (yes ? yes : box->buttons().value(0))->click();
+            }
+        });
+    }
+    int FaceIndex(const QString& face) const
+    {
+        for (int i = 0; i < m_fonts->GetCount(); ++i)
+            if (m_fonts->GetEntry(i)->faceName == face)
+                return i;
+        return -1;
+    }
+
+    std::unique_ptr<CSystemFontList> m_fonts;
+    QStringList m_messages;
+};
+
+TEST_F(DesignDialogsTest, PdfSourcePasswordIsNeverWrittenAndAskedAgainOnLoad)
+{
+    const QString locked = SourcePdf(QStringLiteral("locked.pdf"), QStringLiteral("s3cret-pw"));
+    auto dialog = Watermark();
+    g_answer = QStringLiteral("s3cret-pw");
+    ASSERT_TRUE(dialog->ChooseSourceFile(locked));
+    EXPECT_EQ(Design()->GetSourceType(PD_DESIGN_WATERMARK), PD_SOURCE_PDF);
+    ASSERT_TRUE(dialog->SavePreset(QStringLiteral("locked"), false));
+    QFile preset(CDesignPresetStore(PD_DESIGN_WATERMARK).Folder() + QStringLiteral("/locked.xml"));
+    ASSERT_TRUE(preset.open(QIODevice::ReadOnly));
+    const QByteArray bytes = preset.readAll();
+    EXPECT_FALSE(bytes.contains("s3cret-pw"));
+    EXPECT_FALSE(bytes.contains("Password"));
+    const int askedBefore = g_asked;
+    dialog->ChoosePreset(dialog->PresetBox()->findText(QStringLiteral("locked")));
+    EXPECT_GT(g_asked, askedBefore);
+    EXPECT_STREQ(Design()->GetSourcePassword(PD_DESIGN_WATERMARK), "s3cret-pw");
+}
+
+TEST_F(DesignDialogsTest, CancelledOrWrongPasswordLeavesTheSourceUnset)
+{
+    const QString locked = SourcePdf(QStringLiteral("locked2.pdf"), QStringLiteral("right"));
+    for (const QString& answer : {QString(), QStringLiteral("wrong")}) {
+        auto dialog = Watermark();
+        g_answer = answer;
+        AcceptNextMessage();
+        EXPECT_FALSE(dialog->ChooseSourceFile(locked)) << answer.toStdString();
+        EXPECT_EQ(Design()->GetSourceFile(PD_DESIGN_WATERMARK), nullptr);
+        EXPECT_TRUE(dialog->FileEdit()->text().isEmpty());
+    }
+}
+
+TEST_F(DesignDialogsTest, UpperCaseExtensionIsAPdfSourceAndPagesAreZeroBased)
+{
+    const QString upper = ScratchPath(QStringLiteral("UPPER.PDF"));
+    QFile::remove(upper);
+    ASSERT_TRUE(QFile::copy(SourcePdf(QStringLiteral("upper.pdf")), upper));
+    auto dialog = Watermark();
+    ASSERT_TRUE(dialog->ChooseSourceFile(upper));
+    EXPECT_EQ(Design()->GetSourceType(PD_DESIGN_WATERMARK), PD_SOURCE_PDF);
+    EXPECT_EQ(Design()->GetSourcePage(PD_DESIGN_WATERMARK), 0);
+    dialog->SourcePage()->setValue(2);  // the second page, shown 1-based
+    EXPECT_EQ(Design()->GetSourcePage(PD_DESIGN_WATERMARK), 1);
+    ASSERT_TRUE(dialog->SavePreset(QStringLiteral("second"), false));
+    dialog->ChoosePreset(0);
+    dialog->ChoosePreset(dialog->PresetBox()->findText(QStringLiteral("second")));
+    EXPECT_EQ(Design()->GetSourcePage(PD_DESIGN_WATERMARK), 1);
+    EXPECT_EQ(dialog->SourcePage()->value(), 2);
+}
+
+TEST_F(DesignDialogsTest, PresetThatCannotBeWrittenIsNotListed)
+{
+    const QString folder = CDesignPresetStore(PD_DESIGN_WATERMARK).Folder();
+    QDir().mkpath(QFileInfo(folder).path());
+    QFile blocker(folder);  // a file where the folder should be
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    auto dialog = Watermark();
+    AcceptNextMessage();
+    EXPECT_FALSE(dialog->SavePreset(QStringLiteral("nowhere"), false));
+    ProcessEvents(50);
+    EXPECT_EQ(dialog->PresetBox()->count(), 1);
+    EXPECT_EQ(m_messages.size(), 1);
+    QFile::remove(folder);
+}
+
+TEST_F(DesignDialogsTest, FailedDeleteIsReportedAndDotNamesAreRefused)
+{
+    EXPECT_FALSE(CDesignPresetStore::IsValidName(QStringLiteral(".")));
+    EXPECT_FALSE(CDesignPresetStore::IsValidName(QStringLiteral("..")));
+    EXPECT_FALSE(CDesignPresetStore::IsValidName(QStringLiteral("a/b")));
+    EXPECT_TRUE(CDesignPresetStore::IsValidName(QString(100, QLatin1Char('x'))));
+    EXPECT_FALSE(CDesignPresetStore::IsValidName(QString(101, QLatin1Char('x'))));
+    auto dialog = Watermark();
+    EXPECT_FALSE(dialog->SavePreset(QStringLiteral(".."), false));
+    ASSERT_TRUE(dialog->SavePreset(QStringLiteral("gone"), false));
+    QFile::remove(dialog->PresetBox()->currentData().toString());  // deleted behind the dialog's back
+    AcceptNextMessage();  // the question
+    QTimer::singleShot(300, [this] { AcceptNextMessage(); });  // the report
+    dialog->DeleteSelectedPreset();
+    ProcessEvents(400);
+    ASSERT_EQ(m_messages.size(), 2);
+    EXPECT_EQ(dialog->PresetBox()->findText(QStringLiteral("gone")), 1);  // not silently dropped
+}
+
+TEST_F(DesignDialogsTest, LoadedPresetsBringTheirFontSizeSourceButtonAndResetTheDesign)
+{
+    const int face = FaceIndex(QStringLiteral("DejaVu Serif"));
+    ASSERT_GE(face, 0);
+    auto dialog = Watermark();
+    dialog->FontBox()->setCurrentIndex(dialog->FontBox()->findData(face));
+    dialog->SizeBox()->setCurrentIndex(dialog->SizeBox()->findData(36));
+    dialog->TextEdit()->setPlainText(QStringLiteral("PRESET"));
+    ASSERT_TRUE(dialog->SavePreset(QStringLiteral("serif"), false));
+    // Another face and size, and an image source checked.
+    dialog->FontBox()->setCurrentIndex(dialog->FontBox()->findData(FaceIndex(QStringLiteral("DejaVu Sans"))));
+    dialog->SizeBox()->setCurrentIndex(dialog->SizeBox()->findData(12));
+    dialog->ImageSource()->setChecked(true);
+    dialog->ChoosePreset(dialog->PresetBox()->findText(QStringLiteral("serif")));
+    float size = 0;
+    ASSERT_NE(Design()->GetFont(PD_DESIGN_WATERMARK, &size, nullptr, nullptr), nullptr);
+    EXPECT_EQ(size, 36.0f);
+    EXPECT_STREQ(Design()->GetFontName(PD_DESIGN_WATERMARK), "DejaVu Serif");
+    EXPECT_TRUE(dialog->TextSource()->isChecked());
+    // "[Unspecified]" resets what the view would stamp, not only the controls.
+    dialog->ChoosePreset(0);
+    EXPECT_EQ(Design()->GetSourceText(), nullptr);
+    EXPECT_TRUE(dialog->TextEdit()->toPlainText().isEmpty());
+}
+
+TEST_F(DesignDialogsTest, FaceMissingFromTheListKeepsTheElementsFont)
+{
+    auto dialog = Watermark();
+    dialog->FontBox()->setCurrentIndex(dialog->FontBox()->findData(FaceIndex(QStringLiteral("DejaVu Sans"))));
+    dialog->TextEdit()->setPlainText(QStringLiteral("X"));
+    const QString folder = CDesignPresetStore(PD_DESIGN_WATERMARK).Folder();
+    QDir().mkpath(folder);
+    QFile preset(folder + QStringLiteral("/odd.xml"));
+    ASSERT_TRUE(preset.open(QIODevice::WriteOnly));
+    preset.write("<Watermark:Watermark Type=\"0\" Text=\"X\" FontName=\"No Such Face 123\" FontSize=\"20\"/>");
+    preset.close();
+    auto reopened = Watermark();
+    reopened->ChoosePreset(reopened->PresetBox()->findText(QStringLiteral("odd")));
+    EXPECT_STREQ(Design()->GetFontName(PD_DESIGN_WATERMARK), "DejaVu Sans");
+}
+
+TEST_F(DesignDialogsTest, SwatchShowsTheCurrentColour)
+{
+    Design()->SetColor(PD_DESIGN_WATERMARK, 0x3366CC);
+    auto dialog = Watermark();
+    EXPECT_EQ(dialog->ColorButton()->GetColor(), 0x3366CCu);
+    dialog->SetTextColor(0x00AA00);
+    EXPECT_EQ(dialog->ColorButton()->GetColor(), 0x00AA00u);
+    EXPECT_EQ(Design()->GetColor(PD_DESIGN_WATERMARK), 0x00AA00);
+}
+
+TEST_F(DesignDialogsTest, CancellingThePageRangePopupChangesNothing)
+{
+    Design()->SetRange(PD_DESIGN_WATERMARK, 1, 2, 1, 0);
+    auto dialog = Watermark();
+    AnswerNextModal([](QWidget* modal) {
+        auto* popup = qobject_cast<CDesignRangeDlg*>(modal);
+        ASSERT_NE(popup, nullptr);
+        popup->RangeBox()->setCurrentIndex(0);
+        popup->FilterBox()->setCurrentIndex(1);
+        QTest::keyClick(popup, Qt::Key_Escape);
+    });
+    dialog->ChoosePageRange();
+    int first = 0, last = 0, odd = 0, even = 0;
+    Design()->GetRange(PD_DESIGN_WATERMARK, &first, &last, &odd, &even);
+    EXPECT_EQ(first, 1);
+    EXPECT_EQ(last, 2);
+    EXPECT_EQ(odd, 1);
+    EXPECT_EQ(even, 0);
+}
+
+TEST_F(DesignDialogsTest, ExistingColourBackgroundCanBeAppliedAgainInUpdateMode)
+{
+    Design()->SetSource(PD_DESIGN_BACKGROUND, PD_SOURCE_COLOR, nullptr, nullptr, nullptr, -1);
+    Design()->SetColor(PD_DESIGN_BACKGROUND, 0x00FF00);
+    CBackgroundDlg dialog(Design(), m_fonts.get(), 1, 0, Frame());
+    QTimer::singleShot(100, [&] { dialog.ApplyButton()->click(); });
+    EXPECT_EQ(dialog.exec(), QDialog::Accepted);
+}
+
+TEST_F(DesignDialogsTest, HeaderFooterPresetBringsItsFontAndMarginsInPoints)
+{
+    const int face = FaceIndex(QStringLiteral("DejaVu Serif"));
+    ASSERT_GE(face, 0);
+    {
+        CHeaderFooterDlg dialog(Design(), m_fonts.get(), 0, 0, Frame());
+        dialog.FontBox()->setCurrentIndex(dialog.FontBox()->findData(face));
+        dialog.SizeBox()->setCurrentIndex(dialog.SizeBox()->findData(20));
+        dialog.TextEdit()->setText(QStringLiteral("Head"));
+        dialog.Margins()->UnitBox()->setCurrentIndex(dialog.Margins()->UnitBox()->findData(design_units::kCentimetre));
+        dialog.Margins()->Edit(0)->setValue(1.27);
+        ASSERT_TRUE(dialog.SavePreset(QStringLiteral("hf"), false));
+    }
+    Design()->SetFont(PD_DESIGN_HEADER_FOOTER, nullptr, "", 9, 0, 0);
+    CHeaderFooterDlg dialog(Design(), m_fonts.get(), 0, 0, Frame());
+    dialog.ChoosePreset(dialog.PresetBox()->findText(QStringLiteral("hf")));
+    float size = 0, left = 0, right = 0, top = 0, bottom = 0;
+    ASSERT_NE(Design()->GetFont(PD_DESIGN_HEADER_FOOTER, &size, nullptr, nullptr), nullptr);
+    EXPECT_EQ(size, 20.0f);
+    EXPECT_STREQ(Design()->GetFontName(PD_DESIGN_HEADER_FOOTER), "DejaVu Serif");
+    Design()->GetMargins(PD_DESIGN_HEADER_FOOTER, &left, &right, &top, &bottom);
+    EXPECT_NEAR(top, 36.0f, 0.01f);
+    EXPECT_STREQ(Design()->GetHeaderLeft(PD_DESIGN_HEADER_FOOTER), "Head");
+}
+
+TEST_F(DesignDialogsTest, BatesTokenOfTheDialogParsesBackToTheSameSettings)
+{
+    struct Case {
+        const char* prefix;
+        const char* start;
+        const char* suffix;
+        const char* token;
+        int digits;
+        long long number;
+    } cases[] = {
+        {"", "0001", "", "<<Bates Number#4#1>>", 4, 1},
+        {"ABC-", "000250", "", "<<Bates Number#6#250#ABC->>", 6, 250},
+        {"P", "7", "S", "<<Bates Number#4#7#P#S>>", 4, 7},
+    };
+    for (const Case& c : cases) {
+        const QString token = CBatesDlg::BuildBatesToken(QString::fromUtf8(c.prefix), QString::fromUtf8(c.start),
+                                                         QString::fromUtf8(c.suffix));
+        EXPECT_EQ(token, QString::fromUtf8(c.token));
+        orvend::engine::design::BatesFormat format;
+        format.prefix = "stale";
+        format.suffix = "stale";
+        ASSERT_TRUE(orvend::engine::design::ParseBatesToken(token.toStdString(), &format));
+        EXPECT_EQ(format.digits, c.digits);
+        EXPECT_EQ(format.start, c.number);
+        EXPECT_EQ(format.prefix, *c.prefix ? c.prefix : "stale");
+        EXPECT_EQ(format.suffix, *c.suffix ? c.suffix : "stale");
+    }
+}
+
+TEST(DesignUnits, ConvertBetweenTheSixUnits)
+{
+    using namespace design_units;
+    EXPECT_NEAR(ConvertUnit(1, kCentimetre, kInch), 2.54f, 1e-4);
+    EXPECT_NEAR(ConvertUnit(1, kPoint, kInch), 72.0f, 1e-3);
+    EXPECT_NEAR(ConvertUnit(1, kPercent, kInch), 0.72f, 1e-4);
+    EXPECT_NEAR(ConvertUnit(1, kPica, kInch), 6.02f, 1e-2);
+    EXPECT_NEAR(ConvertUnit(100, kPercent, kPoint), 1.0f, 1e-4);
+    EXPECT_NEAR(ConvertUnit(10, kPica, kMillimetre), 2.37f, 1e-2);
+    EXPECT_EQ(ConvertUnit(3, 12345, kInch), 3.0f);
+    EXPECT_NEAR(WatermarkUnitToPoints(WatermarkPointsToUnit(50, 2, 1), 2, 1), 50.0f, 1e-3);
+}
+
+TEST(DesignPageRange, PagesOfRangeWalkTheParity)
+{
+    EXPECT_EQ(PagesOfRange({1, 6, 1, 0}, 10), (QList<int>{2, 4, 6}));
+    EXPECT_EQ(PagesOfRange({-1, -1, 0, 1}, 6), (QList<int>{1, 3, 5}));
+    EXPECT_EQ(PagesOfRange({-1, -1, 1, 1}, 3), (QList<int>{0, 1, 2}));
+    EXPECT_EQ(PagesOfRange({-1, -1, 0, 0}, 2), (QList<int>{0, 1}));
+    EXPECT_TRUE(CDesignRangeDlg::FilterLeavesPages(true, 1, 1, 2, 1));
+    EXPECT_FALSE(CDesignRangeDlg::FilterLeavesPages(true, 1, 1, 1, 1));
+    EXPECT_FALSE(CDesignRangeDlg::FilterLeavesPages(false, 3, 3, 1, 10));
+    EXPECT_TRUE(CDesignRangeDlg::FilterLeavesPages(false, 3, 4, 1, 10));
+}
+
+}  // namespace
