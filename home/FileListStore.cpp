@@ -243,7 +243,7 @@ std::vector<CFileListStore::RecentEntry> CFileListStore::ReadRecentFiles() const
 {
     std::vector<RecentEntry> result;
     for (const Entry& entry : Load(kRecentFiles))
-        result.push_back({entry.Text(kFile), entry.Int(kStick, 1)});
+        result.push_back({entry.Text(kFile), IsExplicitlyPinned(entry) ? 1 : 0});
     return result;
 }
 

@@ -39,7 +39,7 @@ public:
     // ---- recent files
     struct RecentEntry {
         QString path;
-        int pinned = 1;
+        int pinned = 0;  // 1 only for an entry pinned in so many words (a missing flag pins nothing here)
     };
     struct StarEntry {
         QString path, id, modDate, size;
