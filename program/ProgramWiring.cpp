@@ -144,7 +144,15 @@ CMainFrameServices MakeMainFrameServices(CHost* host)
 void AttachStartPage(CHost* host, CMainFrame* frame, CAccountClient* account)
 {
     CStartPageServices services;
-    services.openFile = [host](const QString& path) { host->OpenDocumentFile(path); };
+    // A file open already brings its tab forward.
+    services.openFile = [host, frame](const QString& path) {
+        IDocument* document = host->OpenDocumentFile(path);
+        for (CChildFrame* child : frame->findChildren<CChildFrame*>())
+            if (document && static_cast<IDocument*>(child->GetActiveDocument()) == document) {
+                frame->ActivateChildFrame(child);
+                frame->ShowHomePage(0);
+            }
+    };
     services.fileOpenCommand = [frame] { frame->OnCommand(cmd::kFileOpen); };
     services.editPdf = [host, frame] {
         frame->OnCommand(cmd::kFileOpen);

@@ -332,6 +332,13 @@ void CFileItemView::mouseReleaseEvent(QMouseEvent* event)
     const int hit = HitTest(point);
     const int pressed = m_pressed;
     m_pressed = -1;
+    if (event->button() == Qt::RightButton) {
+        if (hit >= 0 && hit == pressed) {
+            SetCurrent(hit);
+            Q_EMIT MenuRequested(hit, event->globalPosition().toPoint());
+        }
+        return;
+    }
     if (event->button() != Qt::LeftButton)
         return;
     if (m_items.empty()) {
@@ -358,13 +365,10 @@ void CFileItemView::mouseDoubleClickEvent(QMouseEvent* event)
 
 void CFileItemView::contextMenuEvent(QContextMenuEvent* event)
 {
-    const int hit = event->reason() == QContextMenuEvent::Mouse ? HitTest(event->pos()) : m_current;
-    if (hit < 0)
+    // The mouse's menu comes with the right button's release; this is the keyboard's.
+    if (event->reason() == QContextMenuEvent::Mouse || m_current < 0)
         return;
-    SetCurrent(hit);
-    const QPoint at = event->reason() == QContextMenuEvent::Mouse ? event->globalPos()
-                                                                  : mapToGlobal(ItemRect(hit).center());
-    Q_EMIT MenuRequested(hit, at);
+    Q_EMIT MenuRequested(m_current, mapToGlobal(ItemRect(m_current).center()));
 }
 
 void CFileItemView::keyPressEvent(QKeyEvent* event)
