@@ -21,6 +21,7 @@
 #include "mainframe/MainFrame.h"
 #include "mainframe/TitleBar.h"
 #include "online/AccountClient.h"
+#include "online/LoginDlg.h"
 #include "services/AppSettings.h"
 #include "services/LangService.h"
 #include "uikit/UiButton.h"
@@ -174,8 +175,18 @@ TEST_F(StartPage, StarPinRenameRemoveAndClear)
     Click(view, view->StarRect(report).center());
     EXPECT_TRUE(CFileListStore().IsStarFile(paths[1]));
     ClickCategory(34264);
-    ASSERT_EQ(Page()->StarredList()->View()->Count(), 1);
+    CFileItemView* starred = Page()->StarredList()->View();
+    ASSERT_EQ(starred->Count(), 1);
+    // Unstarred in the starred list, the file leaves it at once.
+    QTest::mouseMove(starred, starred->ItemRect(0).center());
+    Click(starred, starred->StarRect(0).center());
+    EXPECT_EQ(starred->Count(), 0);
+    EXPECT_FALSE(CFileListStore().IsStarFile(paths[1]));
     ClickCategory(34260);
+    report = IndexOf(view, QStringLiteral("report.v2.pdf"));
+    EXPECT_FALSE(view->Items()[report].starred);
+    ItemMenu(view, report, homecmd::kStar);
+    EXPECT_TRUE(CFileListStore().IsStarFile(paths[1]));
 
     // Pin: the file goes to the top and stays there when another file is opened.
     const int a = IndexOf(view, QStringLiteral("a.pdf"));
@@ -373,8 +384,23 @@ QByteArray ReadAll(const QString& path)
 
 TEST_F(CloudPage, UploadSyncStateNewVersionDownloadAndRemove)
 {
-    ASSERT_EQ(Account()->LoginWithPassword(QStringLiteral("cloud@example.org"), QStringLiteral("correct horse")), 1);
+    // Signed out: the list offers its sign-in button, which signs in with the account's dialog.
     ClickCategory(34265);
+    ASSERT_TRUE(List()->LoginButton()->isVisible());
+    AnswerNextModal([](QWidget* window) {
+        auto* dialog = qobject_cast<CLoginDlg*>(window);
+        ASSERT_NE(dialog, nullptr);
+        auto* account = dialog->findChild<QLineEdit*>(QStringLiteral("accountEdit"));
+        account->setFocus();
+        QTest::keyClicks(account, QStringLiteral("cloud@example.org"));
+        QTest::keyClick(account, Qt::Key_Return);
+        ASSERT_TRUE(WaitUntil([dialog] { return dialog->CurrentPage() == CLoginDlg::kPasswordPage; }));
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("correct horse"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        EXPECT_TRUE(WaitUntil([dialog] { return !dialog->isVisible(); }));
+    });
+    QTest::mouseClick(List()->LoginButton(), Qt::LeftButton);
+    ASSERT_TRUE(Account()->IsLoggedIn());
     WaitForTransfers();
     EXPECT_EQ(View()->Count(), 0);
     EXPECT_FALSE(List()->LoginButton()->isVisible());
@@ -433,6 +459,30 @@ TEST_F(CloudPage, UploadSyncStateNewVersionDownloadAndRemove)
     GoHome();
     ClickCategory(34265);
     WaitForTransfers();
+
+    // Two uploads at once: each has its own job and both documents arrive under their own names.
+    const QString second = Folder("cloud-two") + "/Second.pdf";
+    const QString third = Folder("cloud-three") + "/Third.pdf";
+    ASSERT_TRUE(WriteTextPdf(second, {{"second"}}));
+    ASSERT_TRUE(WriteTextPdf(third, {{"third"}}));
+    m_upload = second;
+    Click(Page()->CloudPage()->UploadArea(), Page()->CloudPage()->UploadArea()->rect().center());
+    m_upload = third;
+    Click(Page()->CloudPage()->UploadArea(), Page()->CloudPage()->UploadArea()->rect().center());
+    WaitForTransfers();
+    QStringList names;
+    for (const CFileItem& item : View()->Items())
+        names << item.name;
+    EXPECT_TRUE(names.contains(QStringLiteral("Second.pdf")) && names.contains(QStringLiteral("Third.pdf")))
+        << names.join(u' ').toStdString();
+    ASSERT_EQ(listed.LoadCloudFiles(Account()->Token()), 3);
+    Refresh();
+    EXPECT_EQ(CFileListStore().GetCloudCopyPath(View()->Items()[IndexOf(View(), QStringLiteral("Third.pdf"))].fileId), third);
+    for (const QString& name : {QStringLiteral("Second.pdf"), QStringLiteral("Third.pdf")}) {
+        AnswerNextMessage(QMessageBox::Yes);
+        ItemMenu(View(), IndexOf(View(), name), homecmd::kRemoveCloud);
+        WaitForTransfers();
+    }
 
     // Removal asks first; the local files stay.
     AnswerNextMessage(QMessageBox::Yes);
