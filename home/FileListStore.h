@@ -143,8 +143,10 @@ public:
                         ITransferObserver* callback);
 
 private:
-    int Upload(const QString& localPath, const QString& name, const QString& token, QString* objectKey, QString* md5,
-               qint64* size, ITransferObserver* callback);
+    // The upload form and the content posted to the storage: uploaded gets the name (the file's
+    // own when name is empty), object key, MD5 and size text.
+    int Upload(const QString& localPath, const QString& name, const QString& token, CCloudFileRecord* uploaded,
+               ITransferObserver* callback);
 
     std::vector<CCloudFileRecord> m_records;
 };

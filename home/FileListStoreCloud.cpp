@@ -277,85 +277,71 @@ int CFileListStore::RequestUploadForm(const QString& fileName, const QString& to
     return 1;
 }
 
-int CFileListStore::Upload(const QString& localPath, const QString& name, const QString& token, QString* objectKey,
-                           QString* md5, qint64* size, ITransferObserver* callback)
+int CFileListStore::Upload(const QString& localPath, const QString& name, const QString& token,
+                           CCloudFileRecord* uploaded, ITransferObserver* callback)
 {
     if (!QFileInfo(localPath).isFile())
         return 0;
+    uploaded->name = name.isEmpty() ? NameOfPath(localPath) : name;
     QString host;
     QStringList names, values;
-    if (!RequestUploadForm(name, token, &host, &names, &values))
+    if (!RequestUploadForm(uploaded->name, token, &host, &names, &values))
         return 0;
     QByteArray text;
     Json::Value reply;
     if (HttpPostMultipart(host, localPath, names, values, text, callback) != 1 || !ParseReply(text, &reply))
         return 0;
-    const QString key = Text(reply, "object");
-    if (key.isEmpty())
-        return 0;
-    *objectKey = key;
-    *md5 = FileMd5Text(localPath);
-    *size = QFileInfo(localPath).size();
-    return md5->isEmpty() ? 0 : 1;
+    uploaded->objectKey = Text(reply, "object");
+    uploaded->md5 = FileMd5Text(localPath);
+    uploaded->size = CloudSizeText(QFileInfo(localPath).size());
+    return uploaded->objectKey.isEmpty() || uploaded->md5.isEmpty() ? 0 : 1;
 }
 
 int CFileListStore::UploadToCloud(const QString& localPath, const QString& name, const QString& token,
                                   QString* objectKey, ITransferObserver* callback)
 {
-    const QString fileName = name.isEmpty() ? NameOfPath(localPath) : name;
-    QString key, md5;
-    qint64 size = 0;
-    if (!Upload(localPath, fileName, token, &key, &md5, &size, callback))
+    CCloudFileRecord record;
+    if (!Upload(localPath, name, token, &record, callback))
         return 0;
     Json::Value body(Json::objectValue);
-    body["md5"] = md5.toStdString();
-    body["name"] = fileName.toStdString();
-    body["objectKey"] = key.toStdString();
+    body["md5"] = record.md5.toStdString();
+    body["name"] = record.name.toStdString();
+    body["objectKey"] = record.objectKey.toStdString();
     Json::Value reply;
     if (!PostJson(QStringLiteral("/api/file/save"), token, body, &reply))
         return 0;
-    const Json::Value& data = reply["data"];
-    CCloudFileRecord record;
-    record.objectKey = key;
-    record.name = fileName;
-    record.md5 = md5;
-    record.updateTime = Text(data, "updateTime");
-    record.id = Text(data, "id");
-    record.size = CloudSizeText(size);
+    record.updateTime = Text(reply["data"], "updateTime");
+    record.id = Text(reply["data"], "id");
     if (record.id.isEmpty())
         return 0;
     AddCloudCopy(localPath, record.id);
     m_records.insert(m_records.begin(), record);
     if (objectKey)
-        *objectKey = key;
+        *objectKey = record.objectKey;
     return 1;
 }
 
 int CFileListStore::UpdateCloudFile(const QString& localPath, const QString& name, const QString& id,
                                     const QString& token, ITransferObserver* callback)
 {
-    if (id.isEmpty())
-        return 0;
-    const QString fileName = name.isEmpty() ? NameOfPath(localPath) : name;
-    QString key, md5;
-    qint64 size = 0;
-    if (!Upload(localPath, fileName, token, &key, &md5, &size, callback))
+    CCloudFileRecord uploaded;
+    if (id.isEmpty() || !Upload(localPath, name, token, &uploaded, callback))
         return 0;
     Json::Value body(Json::objectValue);
     body["id"] = id.toStdString();
-    body["md5"] = md5.toStdString();
-    body["objectKey"] = key.toStdString();
+    body["md5"] = uploaded.md5.toStdString();
+    body["objectKey"] = uploaded.objectKey.toStdString();
     Json::Value reply;
     if (!PostJson(QStringLiteral("/api/file/update"), token, body, &reply))
         return 0;
     // The record of this document takes the new content's facts, so that the list shows it in
     // step without another request.
+    const QString time = Text(reply["data"], "updateTime");
     for (CCloudFileRecord& record : m_records) {
         if (record.id == id) {
-            record.objectKey = key;
-            record.md5 = md5;
-            record.size = CloudSizeText(size);
-            const QString time = Text(reply["data"], "updateTime");
+            record.objectKey = uploaded.objectKey;
+            record.md5 = uploaded.md5;
+            record.size = uploaded.size;
             if (!time.isEmpty())
                 record.updateTime = time;
         }

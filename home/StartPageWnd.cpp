@@ -1,6 +1,6 @@
 #include "home/StartPageWnd.h"
 
-#include "home/StartOpenArea.h"
+#include "home/StartActionArea.h"
 #include "home/StartToolTile.h"
 #include "home/cloud/CloudFileListWnd.h"
 #include "home/cloud/CloudPageWnd.h"
@@ -130,12 +130,20 @@ QWidget* CStartPageWnd::MakeRecentPanel()
     layout->setContentsMargins(24, 20, 24, 0);
     layout->setSpacing(8);
     layout->addWidget(Heading(33942, panel));
-    m_openArea = new CStartOpenArea(panel);
-    connect(m_openArea, &CStartOpenArea::Clicked, this, [this] {
+    CStartActionArea::Look look;
+    look.picture = QStringLiteral("HomeTools/Open.pdf");
+    look.titleId = 33942;
+    look.hintId = 33943;
+    look.ground = kPageColor;
+    look.height = 126;
+    look.acceptsDrops = true;
+    m_openArea = new CStartActionArea(look, panel);
+    m_openArea->setObjectName(QStringLiteral("StartOpenArea"));
+    connect(m_openArea, &CStartActionArea::Clicked, this, [this] {
         if (m_services.fileOpenCommand)
             m_services.fileOpenCommand();
     });
-    connect(m_openArea, &CStartOpenArea::FilesDropped, this, [this](const QStringList& paths) {
+    connect(m_openArea, &CStartActionArea::FilesDropped, this, [this](const QStringList& paths) {
         for (const QString& path : paths)
             if (m_services.openFile)
                 m_services.openFile(path);

@@ -11,7 +11,7 @@ class CCloudPageWnd;
 class CClassicPageWnd;
 class CFileListWnd;
 class CStarFileListWnd;
-class CStartOpenArea;
+class CStartActionArea;
 class CStartToolTile;
 class CThumbnailCache;
 class QStackedWidget;
@@ -32,7 +32,7 @@ public:
     void OnAccountChanged();
 
     QToolButton* CategoryButton(unsigned command) const;
-    CStartOpenArea* OpenArea() const { return m_openArea; }
+    CStartActionArea* OpenArea() const { return m_openArea; }
     CStartToolTile* Tile(unsigned command) const;
     CFileListWnd* RecentList() const { return m_recent; }
     CStarFileListWnd* StarredList() const { return m_starred; }
@@ -50,7 +50,7 @@ private:
     QStackedWidget* m_panels = nullptr;
     QList<QToolButton*> m_categoryButtons;
     QList<CStartToolTile*> m_tiles;
-    CStartOpenArea* m_openArea = nullptr;
+    CStartActionArea* m_openArea = nullptr;
     CFileListWnd* m_recent = nullptr;
     CStarFileListWnd* m_starred = nullptr;
     CCloudPageWnd* m_cloud = nullptr;

@@ -6,7 +6,7 @@
 
 #include "contracts/CommandIds.h"
 #include "home/FileListStore.h"
-#include "home/StartOpenArea.h"
+#include "home/StartActionArea.h"
 #include "home/StartPageWnd.h"
 #include "home/StartToolTile.h"
 #include "home/cloud/CloudFileListWnd.h"

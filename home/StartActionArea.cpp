@@ -1,4 +1,4 @@
-#include "home/StartOpenArea.h"
+#include "home/StartActionArea.h"
 
 #include "services/LangService.h"
 #include "uikit/PdfIcon.h"
@@ -6,60 +6,61 @@
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QKeyEvent>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QUrl>
 
-CStartOpenArea::CStartOpenArea(QWidget* parent) : QWidget(parent)
+CStartActionArea::CStartActionArea(const Look& look, QWidget* parent) : QWidget(parent), m_look(look)
 {
-    setObjectName(QStringLiteral("StartOpenArea"));
-    setFixedHeight(126);
-    setAcceptDrops(true);
+    setFixedHeight(look.height);
+    setAcceptDrops(look.acceptsDrops);
     setFocusPolicy(Qt::StrongFocus);
     setCursor(Qt::PointingHandCursor);
-    m_icon = LoadPdfIcon(CSkinImageCache::GetInstance()->SkinFilePath(QStringLiteral("HomeTools/Open.pdf")), 64, 64);
+    m_picture = LoadPdfIcon(CSkinImageCache::GetInstance()->SkinFilePath(look.picture), 64, 64);
 }
 
-void CStartOpenArea::paintEvent(QPaintEvent*)
+void CStartActionArea::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.fillRect(rect(), QColor(219, 218, 219));
-    painter.setPen(QPen(m_hot || hasFocus() ? QColor(254, 201, 36) : QColor(217, 217, 217), 2.5, Qt::DashLine));
+    painter.fillRect(rect(), m_look.ground);
+    painter.setPen(QPen(m_hot || hasFocus() ? QColor(254, 201, 36) : QColor(217, 217, 217), 2, Qt::DashLine));
     painter.setBrush(QColor(247, 247, 247));
     painter.drawRoundedRect(QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5), 10, 10);
     const int top = (height() - 64) / 2;
-    if (!m_icon.isNull())
-        painter.drawImage(32, top, m_icon);
+    if (!m_picture.isNull())
+        painter.drawImage(32, top, m_picture);
     QFont title = font();
     title.setBold(true);
     title.setPointSizeF(font().pointSizeF() * 1.4);
     painter.setFont(title);
     painter.setPen(QColor(51, 51, 51));
-    painter.drawText(QRect(108, top, width() - 120, 32), Qt::AlignLeft | Qt::AlignVCenter, LangText(33942));
+    painter.drawText(QRect(108, top, width() - 120, 32), Qt::AlignLeft | Qt::AlignVCenter, LangText(m_look.titleId));
     painter.setFont(font());
     painter.setPen(QColor(151, 151, 151));
-    painter.drawText(QRect(108, top + 34, width() - 120, 30), Qt::AlignLeft | Qt::AlignVCenter, LangText(33943));
+    painter.drawText(QRect(108, top + 34, width() - 120, 30), Qt::AlignLeft | Qt::AlignVCenter, LangText(m_look.hintId));
 }
 
-void CStartOpenArea::enterEvent(QEnterEvent*)
+void CStartActionArea::enterEvent(QEnterEvent*)
 {
     m_hot = true;
     update();
 }
 
-void CStartOpenArea::leaveEvent(QEvent*)
+void CStartActionArea::leaveEvent(QEvent*)
 {
     m_hot = false;
     update();
 }
 
-void CStartOpenArea::mousePressEvent(QMouseEvent* event)
+void CStartActionArea::mousePressEvent(QMouseEvent* event)
 {
     m_pressed = event->button() == Qt::LeftButton;
 }
 
-void CStartOpenArea::mouseReleaseEvent(QMouseEvent* event)
+void CStartActionArea::mouseReleaseEvent(QMouseEvent* event)
 {
     const bool click = m_pressed && rect().contains(event->position().toPoint());
     m_pressed = false;
@@ -67,7 +68,7 @@ void CStartOpenArea::mouseReleaseEvent(QMouseEvent* event)
         Q_EMIT Clicked();
 }
 
-void CStartOpenArea::keyPressEvent(QKeyEvent* event)
+void CStartActionArea::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space)
         Q_EMIT Clicked();
@@ -75,19 +76,19 @@ void CStartOpenArea::keyPressEvent(QKeyEvent* event)
         QWidget::keyPressEvent(event);
 }
 
-void CStartOpenArea::dragEnterEvent(QDragEnterEvent* event)
+void CStartActionArea::dragEnterEvent(QDragEnterEvent* event)
 {
-    if (event->mimeData()->hasUrls())
+    if (m_look.acceptsDrops && event->mimeData()->hasUrls())
         event->acceptProposedAction();
 }
 
-void CStartOpenArea::dropEvent(QDropEvent* event)
+void CStartActionArea::dropEvent(QDropEvent* event)
 {
     QStringList paths;
     for (const QUrl& url : event->mimeData()->urls())
         if (url.isLocalFile())
             paths << url.toLocalFile();
-    if (!paths.isEmpty()) {
+    if (m_look.acceptsDrops && !paths.isEmpty()) {
         event->acceptProposedAction();
         Q_EMIT FilesDropped(paths);
     }
