@@ -69,12 +69,20 @@ protected:
     }
     CStartPageWnd* Page() const { return qobject_cast<CStartPageWnd*>(Frame()->GetStartPage()); }
     CFileItemView* RecentView() const { return Page()->RecentList()->View(); }
-    // Opens the files with Ctrl+O as the user does, then goes back to the start page with its
-    // title-bar element.
+    // Opens the files with a click on the start page's open area (the main window's File Open),
+    // then goes back to the start page with its title-bar element.
     void OpenFiles(const QStringList& paths)
     {
-        for (const QString& path : paths)
-            OpenWithKeys(path);
+        for (const QString& path : paths) {
+            if (!Page()->isVisible())
+                GoHome();
+            m_filesToOpen = {path};
+            Click(Page()->OpenArea(), Page()->OpenArea()->rect().center());
+            // The opening may finish a few turns of the event loop later on a busy machine.
+            ASSERT_TRUE(WaitUntil([&] { return CFileListStore().IsRecentFile(QFileInfo(path).absoluteFilePath()); }))
+                << path.toStdString();
+            ProcessEvents();
+        }
         GoHome();
     }
     void GoHome()
