@@ -11,6 +11,7 @@
 #include "editing/EditContentModule.h"
 #include "home/FileListStore.h"
 #include "home/StartPageServices.h"
+#include "home/cloud/CloudUploadCommand.h"
 #include "home/StartPageWnd.h"
 #include "mainframe/MainFrame.h"
 #include "online/AccountClient.h"
@@ -182,6 +183,10 @@ void AttachStartPage(CHost* host, CMainFrame* frame, CAccountClient* account)
     frame->SetStartPage(page);
     CMainFrameServices frameServices = frame->Services();
     frameServices.accountChanged = [page] { page->OnAccountChanged(); };
+    frameServices.uploadToCloud = [account, login = services.showLogin](const QString& path, const QString& name,
+                                                                       CProgressPopup* progress) {
+        return UploadFileToCloud(account, login, path, name, progress);
+    };
     frame->SetServices(frameServices);
 }
 

@@ -545,6 +545,22 @@ TEST_F(CloudPage, ALocallyChangedCopyIsNotReplacedWithoutAsking)
     EXPECT_NE(ReadAll(m_upload), mine);
 }
 
+// The file menu's "save to cloud" of an open document uploads it as a new cloud document.
+TEST_F(CloudPage, SaveToCloudFromTheFileMenu)
+{
+    ASSERT_EQ(Account()->LoginWithPassword(QStringLiteral("cloud@example.org"), QStringLiteral("correct horse")), 1);
+    OpenFiles(MakePdfs(Folder("cloud-menu"), {"Menu.pdf"}));
+    QTest::mouseDClick(RecentView(), Qt::LeftButton, Qt::NoModifier, RecentView()->ItemRect(0).center());
+    ProcessEvents();
+    ASSERT_NE(ActiveDocument(), nullptr);
+    AnswerNextMenu(cmd::kSaveToCloud);
+    ClickToolPane(cmd::kFileMenu);
+    CFileListStore listed;
+    ASSERT_TRUE(WaitUntil([&] { return listed.LoadCloudFiles(Account()->Token()) == 1; }));
+    EXPECT_EQ(listed.GetCloudFileName(0), QStringLiteral("Menu.pdf"));
+    EXPECT_EQ(listed.GetCloudCopyPath(listed.GetCloudFileId(0)), ActiveDocument()->GetPathName());
+}
+
 TEST_F(CloudPage, SignedOutShowsTheLoginButtonAndUploadsNothing)
 {
     ClickCategory(34265);
