@@ -347,7 +347,6 @@ protected:
     {
         ASSERT_TRUE(m_service.Start());
         qputenv("ORVEND_SERVICE_ADDRESS", QByteArray::fromStdString(m_service.Base()));
-        ASSERT_EQ(m_service.Command({"account-add", "cloud@example.org"}, "correct horse\n"), 0);
         QFile::remove(CAccountClient::DefaultSessionPath());
         StartPage::SetUp();
         m_documents = Folder("documents");
@@ -361,6 +360,16 @@ protected:
         QFile::remove(CAccountClient::DefaultSessionPath());
     }
     CAccountClient* Account() const { return Frame()->Services().account; }
+    // Signs the program's account in with a mailed code (no password hash to compute: the tests
+    // of a busy machine share its processors).
+    bool SignIn()
+    {
+        const QString account = QStringLiteral("cloud@example.org");
+        if (!SendLoginCode(account))
+            return false;
+        const QString code = QString::fromStdString(m_service.LastCode(account.toStdString()));
+        return !code.isEmpty() && Account()->LoginWithCode(account, code) == 1;
+    }
     CCloudFileListWnd* List() const { return Page()->CloudPage()->List(); }
     CFileItemView* View() const { return List()->View(); }
     void WaitForTransfers()
@@ -393,6 +402,7 @@ QByteArray ReadAll(const QString& path)
 TEST_F(CloudPage, UploadSyncStateNewVersionDownloadAndRemove)
 {
     // Signed out: the list offers its sign-in button, which signs in with the account's dialog.
+    ASSERT_EQ(m_service.Command({"account-add", "cloud@example.org"}, "correct horse\n"), 0);
     ClickCategory(34265);
     ASSERT_TRUE(List()->LoginButton()->isVisible());
     AnswerNextModal([](QWidget* window) {
@@ -503,7 +513,7 @@ TEST_F(CloudPage, UploadSyncStateNewVersionDownloadAndRemove)
 
 TEST_F(CloudPage, ANameFromTheServiceLandsAsOneSafeNameInTheFolder)
 {
-    ASSERT_EQ(Account()->LoginWithPassword(QStringLiteral("cloud@example.org"), QStringLiteral("correct horse")), 1);
+    ASSERT_TRUE(SignIn());
     const QString pdf = Folder("cloud-hostile") + "/source.pdf";
     ASSERT_TRUE(WriteTextPdf(pdf, {{"hostile name"}}));
     const QByteArray bytes = ReadAll(pdf);
@@ -520,7 +530,7 @@ TEST_F(CloudPage, ANameFromTheServiceLandsAsOneSafeNameInTheFolder)
 
 TEST_F(CloudPage, ALocallyChangedCopyIsNotReplacedWithoutAsking)
 {
-    ASSERT_EQ(Account()->LoginWithPassword(QStringLiteral("cloud@example.org"), QStringLiteral("correct horse")), 1);
+    ASSERT_TRUE(SignIn());
     ClickCategory(34265);
     WaitForTransfers();
     m_upload = Folder("cloud-keep") + "/Keep.pdf";
@@ -548,7 +558,7 @@ TEST_F(CloudPage, ALocallyChangedCopyIsNotReplacedWithoutAsking)
 // The file menu's "save to cloud" of an open document uploads it as a new cloud document.
 TEST_F(CloudPage, SaveToCloudFromTheFileMenu)
 {
-    ASSERT_EQ(Account()->LoginWithPassword(QStringLiteral("cloud@example.org"), QStringLiteral("correct horse")), 1);
+    ASSERT_TRUE(SignIn());
     OpenFiles(MakePdfs(Folder("cloud-menu"), {"Menu.pdf"}));
     QTest::mouseDClick(RecentView(), Qt::LeftButton, Qt::NoModifier, RecentView()->ItemRect(0).center());
     ProcessEvents();
