@@ -66,6 +66,7 @@ public:
     COrvEdt_ToolPane* GetToolPane() const { return m_toolPane; }
     // The start page, which the start-page subsystem hands in; none until then.
     void SetStartPage(QWidget* startPage);
+    QWidget* GetStartPage() const { return m_startPage; }
 
     // ---- IDocumentFrameHost: tabs
     void AddDocumentTab(CChildFrame* frame) override;

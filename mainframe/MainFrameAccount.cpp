@@ -36,4 +36,6 @@ void CMainFrame::OnAccountButton()
         popup.exec();
     }
     UpdateAccountButton();
+    if (m_services.accountChanged)
+        m_services.accountChanged();
 }

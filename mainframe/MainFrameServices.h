@@ -33,6 +33,8 @@ struct CMainFrameServices {
     std::function<bool(const QString& path, const QString& fileName, CProgressPopup* progress)> uploadToCloud;
     // The user's account with the web service; none leaves the account button disabled.
     CAccountClient* account = nullptr;
+    // Called after the account button's dialog or pop-up closed (a sign-in or sign-out may have happened).
+    std::function<void()> accountChanged;
     // The program's version as the About box shows it ("major.minor.patch.build").
     QString version;
     // The address of the maker's web site (feedback, support, manual and help pages).

@@ -280,6 +280,7 @@ bool COrvendPDFApp::CreateMainFrame()
     CMainFrame* frame = m_mainFrame.get();
     CUiButton::SetMenuFactory([frame](int menuId, QWidget* parent) { return frame->CreateMenu(menuId, parent); });
     m_docTemplate->SetFrameFactory(ProgramWiring::MakeFrameFactory(m_mainFrame.get(), m_docTemplate.get()));
+    ProgramWiring::AttachStartPage(this, frame, m_account.get());
     return true;
 }
 

@@ -10,6 +10,13 @@
 #include "document/tools/SelectTextTool.h"
 #include "editing/EditContentModule.h"
 #include "home/FileListStore.h"
+#include "home/StartPageServices.h"
+#include "home/cloud/CloudUploadCommand.h"
+#include "home/StartPageWnd.h"
+#include "mainframe/MainFrame.h"
+#include "online/AccountClient.h"
+#include "online/LoginDlg.h"
+#include "contracts/CommandIds.h"
 #include "navigation/NavigationModule.h"
 #include "online/TranslatePopup.h"
 #include "pages/PageOrganiseModule.h"
@@ -23,7 +30,11 @@
 
 #include <QCursor>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QUrl>
 
 namespace ProgramWiring {
 
@@ -133,6 +144,54 @@ CMainFrameServices MakeMainFrameServices(CHost* host)
     };
     services.openUrl = [](const QUrl& address) { QDesktopServices::openUrl(address); };
     return services;
+}
+
+void AttachStartPage(CHost* host, CMainFrame* frame, CAccountClient* account)
+{
+    CStartPageServices services;
+    // A file open already brings its tab forward.
+    services.openFile = [host, frame](const QString& path) {
+        IDocument* document = host->OpenDocumentFile(path);
+        for (CChildFrame* child : frame->findChildren<CChildFrame*>())
+            if (document && static_cast<IDocument*>(child->GetActiveDocument()) == document) {
+                frame->ActivateChildFrame(child);
+                frame->ShowHomePage(0);
+            }
+    };
+    services.fileOpenCommand = [frame] { frame->OnCommand(cmd::kFileOpen); };
+    services.editPdf = [host, frame] {
+        frame->OnCommand(cmd::kFileOpen);
+        if (host->GetActiveDocument())
+            host->SetCurrentTool("EditPara", 1);
+    };
+    // The main window's file chooser (tests answer it there).
+    services.chooseFiles = [frame](QWidget* parent) {
+        const auto& choose = frame->Services().chooseFilesToOpen;
+        return choose ? choose(parent) : QStringList();
+    };
+    services.documentsFolder = [] { return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation); };
+    services.chooseUploadFile = [](QWidget* parent) { return QFileDialog::getOpenFileName(parent); };
+    services.chooseSaveFile = [documents = services.documentsFolder](QWidget* parent, const QString& suggested) {
+        return QFileDialog::getSaveFileName(parent, QString(), QDir(documents()).filePath(suggested));
+    };
+    services.revealInFolder = [](const QString& path) {
+        QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absolutePath()));
+    };
+    services.account = account;
+    services.showLogin = [account, frame](QWidget* parent) {
+        CLoginDlg dialog(account, parent);
+        dialog.exec();
+        frame->UpdateAccountButton();
+    };
+    auto* page = new CStartPageWnd(services);
+    frame->SetStartPage(page);
+    CMainFrameServices frameServices = frame->Services();
+    frameServices.accountChanged = [page] { page->OnAccountChanged(); };
+    frameServices.uploadToCloud = [account, login = services.showLogin](const QString& path, const QString& name,
+                                                                       CProgressPopup* progress) {
+        return UploadFileToCloud(account, login, path, name, progress);
+    };
+    frame->SetServices(frameServices);
 }
 
 }  // namespace ProgramWiring

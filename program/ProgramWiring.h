@@ -16,6 +16,9 @@ class CSingleInstance;
 class IDocumentFrameHost;
 class QWidget;
 
+class CAccountClient;
+class CMainFrame;
+
 namespace ProgramWiring {
 
 // The built-in modules, created in this order at start-up.
@@ -48,5 +51,7 @@ COrvEdt_MultiDocTemplate::FrameFactory MakeFrameFactory(IDocumentFrameHost* main
 // What the main window uses of the world around it: the host, the file dialog and the web
 // browser. The update check and the cloud upload join when their subsystems exist.
 CMainFrameServices MakeMainFrameServices(CHost* host);
+// Makes the start page, with its services, and hands it to the main window.
+void AttachStartPage(CHost* host, CMainFrame* frame, CAccountClient* account);
 
 }  // namespace ProgramWiring

@@ -45,6 +45,11 @@ bool CAppSettings::Update(const std::function<bool(CSettingsIniFile&)>& change)
     return CSettingsFileStore::Modify(SettingsFilePath(), change);
 }
 
+void CAppSettings::Read(const std::function<void(const CSettingsIniFile&)>& reader) const
+{
+    reader(*ReadFile());
+}
+
 QString CAppSettings::TakeUnreadableFileBackup()
 {
     return CSettingsFileStore::TakeUnreadableFileBackup(SettingsFilePath());

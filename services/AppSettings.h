@@ -63,6 +63,9 @@ public:
     // lock, e.g. adding an entry on top of a numbered list): change returns whether it changed
     // anything, and nothing is written when it did not.
     bool Update(const std::function<bool(CSettingsIniFile&)>& change);
+    // Reads several values from one consistent state of the file, without taking the write lock
+    // (a list read entry by entry could mix two states).
+    void Read(const std::function<void(const CSettingsIniFile&)>& reader) const;
 
     // When the settings file could not be read at all (UTF-16, binary garbage, no permission) it
     // was renamed to a backup and fresh settings were started. This returns the backup's path

@@ -1,0 +1,214 @@
+#include "home/StartPageWnd.h"
+
+#include "home/StartActionArea.h"
+#include "home/StartToolTile.h"
+#include "home/cloud/CloudFileListWnd.h"
+#include "home/cloud/CloudPageWnd.h"
+#include "home/lists/ClassicPageWnd.h"
+#include "home/lists/FileListWnd.h"
+#include "home/lists/StarFileListWnd.h"
+#include "home/lists/ThumbnailCache.h"
+
+#include "online/AccountClient.h"
+#include "services/LangService.h"
+#include "uikit/PdfIcon.h"
+#include "uikit/SkinImageCache.h"
+
+#include <QButtonGroup>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const QColor kPageColor(219, 218, 219);
+
+struct CategoryRow {
+    unsigned command;
+    int panel;
+    const char* icon;
+};
+const CategoryRow kCategories[] = {
+    {34260, CStartPageWnd::RecentPanel, "FileItemTools/RecentIcon.pdf"},
+    {34264, CStartPageWnd::StarredPanel, "FileItemTools/starred.pdf"},
+    {34265, CStartPageWnd::CloudPanel, "FileItemTools/filecloud.pdf"},
+    {34266, CStartPageWnd::ClassifiedPanel, "FileItemTools/classicIcon.pdf"},
+};
+
+struct ToolRow {
+    unsigned command, titleId, descriptionId;
+    const char* icon;
+    bool available;  // the batch dialog and the conversions are not part of this program yet
+};
+const ToolRow kTools[] = {
+    {33947, 33947, 34353, "HomeTools/Edit.pdf", true},
+    {33948, 33948, 34354, "HomeTools/CreatePDF.pdf", false},
+    {33953, 34413, 34414, "HomeTools/CovertWord.pdf", false},
+    {33949, 33949, 34355, "HomeTools/CombinPDF.pdf", false},
+    {33950, 33950, 34356, "HomeTools/SplitPDF.pdf", false},
+    {34173, 12828, 33062, "HomeTools/CmprsBig.pdf", false},
+};
+
+QLabel* Heading(unsigned id, QWidget* parent)
+{
+    auto* label = new QLabel(LangText(id), parent);
+    QFont font = label->font();
+    font.setBold(true);
+    font.setPointSizeF(font.pointSizeF() * 1.3);
+    label->setFont(font);
+    label->setStyleSheet(QStringLiteral("color: rgb(153,153,153)"));
+    return label;
+}
+
+}  // namespace
+
+CStartPageWnd::CStartPageWnd(const CStartPageServices& services, QWidget* parent)
+    : QWidget(parent), m_services(services)
+{
+    setObjectName(QStringLiteral("StartPage"));
+    setAutoFillBackground(true);
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, kPageColor);
+    setPalette(palette);
+    m_thumbnails = new CThumbnailCache(this);
+
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(MakeCategoryColumn());
+    m_panels = new QStackedWidget(this);
+    m_panels->addWidget(MakeRecentPanel());
+    m_starred = new CStarFileListWnd(&m_services, m_thumbnails, m_panels);
+    m_panels->addWidget(m_starred);
+    m_cloud = new CCloudPageWnd(&m_services, m_thumbnails, m_panels);
+    m_panels->addWidget(m_cloud);
+    m_classic = new CClassicPageWnd(&m_services, m_thumbnails, m_panels);
+    m_panels->addWidget(m_classic);
+    layout->addWidget(m_panels, 1);
+}
+
+CStartPageWnd::~CStartPageWnd() = default;
+
+QWidget* CStartPageWnd::MakeCategoryColumn()
+{
+    auto* column = new QWidget(this);
+    auto* layout = new QVBoxLayout(column);
+    layout->setContentsMargins(8, 32, 8, 8);
+    layout->setSpacing(12);
+    auto* group = new QButtonGroup(column);
+    group->setExclusive(true);
+    for (const CategoryRow& row : kCategories) {
+        auto* button = new QToolButton(column);
+        button->setText(LangText(row.command));
+        button->setObjectName(QStringLiteral("Category%1").arg(row.command));
+        button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+        button->setIcon(QIcon(QPixmap::fromImage(
+            LoadPdfIcon(CSkinImageCache::GetInstance()->SkinFilePath(QString::fromLatin1(row.icon)), 24, 24))));
+        button->setIconSize(QSize(24, 24));
+        button->setCheckable(true);
+        button->setAutoRaise(true);
+        button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        button->setMinimumWidth(140);
+        button->setChecked(row.panel == RecentPanel);
+        group->addButton(button);
+        layout->addWidget(button);
+        m_categoryButtons << button;
+        const int panel = row.panel;
+        connect(button, &QToolButton::clicked, this, [this, panel] { ShowPanel(panel); });
+    }
+    layout->addStretch();
+    return column;
+}
+
+QWidget* CStartPageWnd::MakeRecentPanel()
+{
+    auto* panel = new QWidget(this);
+    auto* layout = new QVBoxLayout(panel);
+    layout->setContentsMargins(24, 20, 24, 0);
+    layout->setSpacing(8);
+    layout->addWidget(Heading(33942, panel));
+    CStartActionArea::Look look;
+    look.picture = QStringLiteral("HomeTools/Open.pdf");
+    look.titleId = 33942;
+    look.hintId = 33943;
+    look.ground = kPageColor;
+    look.height = 126;
+    look.acceptsDrops = true;
+    m_openArea = new CStartActionArea(look, panel);
+    m_openArea->setObjectName(QStringLiteral("StartOpenArea"));
+    connect(m_openArea, &CStartActionArea::Clicked, this, [this] {
+        if (m_services.fileOpenCommand)
+            m_services.fileOpenCommand();
+    });
+    connect(m_openArea, &CStartActionArea::FilesDropped, this, [this](const QStringList& paths) {
+        for (const QString& path : paths)
+            if (m_services.openFile)
+                m_services.openFile(path);
+    });
+    layout->addWidget(m_openArea);
+    layout->addSpacing(12);
+    layout->addWidget(Heading(33944, panel));
+    auto* tiles = new QGridLayout;
+    tiles->setSpacing(8);
+    int column = 0;
+    for (const ToolRow& row : kTools) {
+        auto* tile = new CStartToolTile(row.command, LangText(row.titleId), LangText(row.descriptionId),
+                                        QString::fromLatin1(row.icon), panel);
+        tile->setEnabled(row.available);
+        if (!row.available)
+            tile->setToolTip(LangText(65824));
+        const unsigned command = row.command;
+        connect(tile, &CStartToolTile::clicked, this, [this, command] { OnTile(command); });
+        tiles->addWidget(tile, 0, column++);
+        m_tiles << tile;
+    }
+    layout->addLayout(tiles);
+    m_recent = new CFileListWnd(&m_services, m_thumbnails, panel);
+    layout->addWidget(m_recent, 1);
+    return panel;
+}
+
+void CStartPageWnd::OnTile(unsigned command)
+{
+    if (command == 33947 && m_services.editPdf)
+        m_services.editPdf();
+}
+
+void CStartPageWnd::ShowPanel(int panel)
+{
+    if (panel < RecentPanel || panel > ClassifiedPanel)
+        return;
+    m_panel = panel;
+    m_panels->setCurrentIndex(panel - 1);
+    for (int i = 0; i < m_categoryButtons.size(); ++i)
+        m_categoryButtons[i]->setChecked(kCategories[i].panel == panel);
+}
+
+void CStartPageWnd::OnAccountChanged()
+{
+    if (!m_cloud->isVisible())
+        return;
+    if (m_services.account && m_services.account->IsLoggedIn())
+        m_cloud->List()->Refresh();
+    else
+        m_cloud->List()->ShowSignedOut();
+}
+
+QToolButton* CStartPageWnd::CategoryButton(unsigned command) const
+{
+    for (QToolButton* button : m_categoryButtons)
+        if (button->objectName() == QStringLiteral("Category%1").arg(command))
+            return button;
+    return nullptr;
+}
+
+CStartToolTile* CStartPageWnd::Tile(unsigned command) const
+{
+    for (CStartToolTile* tile : m_tiles)
+        if (tile->Command() == command)
+            return tile;
+    return nullptr;
+}

@@ -1,0 +1,24 @@
+#pragma once
+// A tool tile of the start page: an icon, a bold title and a description, in a rounded frame.
+#include <QAbstractButton>
+#include <QImage>
+
+class CStartToolTile : public QAbstractButton {
+    Q_OBJECT
+public:
+    CStartToolTile(unsigned command, const QString& title, const QString& description, const QString& icon,
+                   QWidget* parent);
+    unsigned Command() const { return m_command; }
+    QSize sizeHint() const override { return QSize(200, 98); }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+
+private:
+    unsigned m_command;
+    QString m_description;
+    QImage m_icon, m_disabledIcon;
+    bool m_hot = false;
+};
