@@ -61,10 +61,7 @@ class ReplacePaneBench : public CRunningProgram {
 protected:
     CSearchReplaceDlg* ReplacePanel() const
     {
-        CChildFrame* child = ActiveChild();
-        COrvendPDFView* view = child ? child->GetDocView() : nullptr;
-        COrvEdt_ShowView* show = view ? view->GetShowView() : nullptr;
-        auto* panel = show ? qobject_cast<COrvEdt_NavPanelView*>(show->GetNavPanel()) : nullptr;
+        COrvEdt_NavPanelView* panel = Panel();
         auto* pane = panel ? qobject_cast<COrvEdt_NavSearchingView*>(panel->Pane(cmd::kNavSearch)) : nullptr;
         return pane ? pane->ReplacePanel() : nullptr;
     }
