@@ -52,6 +52,23 @@ std::string Flattened(const char* text)
     return flat;
 }
 
+Counts ReplaceSpans(IPD_LogicalStructAnalyser* analyser, IPD_Paragraph* paragraph,
+                    const std::vector<std::pair<int, int>>& spans, const std::string& newText, IPD_ParaUndoItem* undo)
+{
+    Counts counts;
+    for (const auto& [from, to] : spans) {
+        PD_ParaReplacement result;
+        if (PDSDK_ReplaceParagraphText(analyser, paragraph, from, to, newText.c_str(), undo, &result)) {
+            ++counts.replaced;
+        } else {
+            ++counts.notPlaced;
+            if (result.reverted)
+                break;
+        }
+    }
+    return counts;
+}
+
 void ReplaceOnPage(IPD_Page* page, const std::string& oldText, const std::string& newText, Counts& counts)
 {
     const std::vector<Hit> hits = FindHits(page, oldText);
@@ -89,17 +106,13 @@ void ReplaceOnPage(IPD_Page* page, const std::string& oldText, const std::string
     for (auto& [paragraph, spans] : groups) {
         std::sort(spans.begin(), spans.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
         EngineRef<IPD_ParaUndoItem> undo(PDSDK_CreateParaUndoItem(kReplaceChange));
-        for (const auto& [from, to] : spans) {
-            PD_ParaReplacement result;
-            if (PDSDK_ReplaceParagraphText(analyser.get(), paragraph, from, to, newText.c_str(), undo.get(),
-                                           &result)) {
-                ++counts.replaced;
-            } else {
-                ++counts.notPlaced;
-                if (result.reverted)
-                    break;
-            }
-        }
+        // Written once per paragraph, as the search pane does; one by one when that write fails.
+        PDSDK_BeginParagraphEdits(paragraph, undo.get());
+        Counts run = ReplaceSpans(analyser.get(), paragraph, spans, newText, undo.get());
+        if (!PDSDK_EndParagraphEdits(paragraph))
+            run = ReplaceSpans(analyser.get(), paragraph, spans, newText, undo.get());
+        counts.replaced += run.replaced;
+        counts.notPlaced += run.notPlaced;
         paragraph->Commit();
     }
     page->UpdateContent();

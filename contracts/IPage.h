@@ -71,7 +71,8 @@ public:
     virtual void GetTextSelection(int* from, int* to) = 0;
     // Releases the text page, the structure analyser and the engine page.
     virtual void ReleaseEngineObjects() = 0;
-    // Takes a fresh text page from the held engine page.
+    // The page's text changed: a fresh text page is taken from the held engine page when next
+    // asked for.
     virtual void ReloadTextPage() = 0;
     virtual IPageView* GetView() = 0;
     // The view-pixel regions of the previous and the current selection. 0 without a text page or

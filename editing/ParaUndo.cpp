@@ -1,5 +1,6 @@
 #include "editing/ParaUndo.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "contracts/IDocument.h"
@@ -48,20 +49,44 @@ CParaEditUndo::CParaEditUndo(IDocument* document, IPage* page) : m_document(docu
 
 IPD_ParaUndoItem* CParaEditUndo::GetEngineItem(int changeType)
 {
-    if (!m_item)
-        m_item.reset(PDSDK_CreateParaUndoItem(changeType));
-    return m_item.get();
+    return m_items.empty() ? AddEngineItem(changeType) : m_items.front().get();
+}
+
+IPD_ParaUndoItem* CParaEditUndo::AddEngineItem(int changeType)
+{
+    EngineRef<IPD_ParaUndoItem> item(PDSDK_CreateParaUndoItem(changeType));
+    if (!item)
+        return nullptr;
+    m_items.push_back(std::move(item));
+    return m_items.back().get();
+}
+
+int CParaEditUndo::HasChange() const
+{
+    return std::any_of(m_items.begin(), m_items.end(), [](const auto& item) { return item->HasChange() != 0; })
+        ? 1
+        : 0;
 }
 
 void CParaEditUndo::Apply(bool undo)
 {
-    if (!m_item)
+    if (m_items.empty())
         return;
     IPage* page = FindUndoPage(m_document, m_pageIndex, m_pageHandle);
     IPD_LogicalStructAnalyser* analyser = page ? page->GetStructAnalyser() : nullptr;
     if (!analyser)
         return;
-    if ((undo ? m_item->Undo(analyser) : m_item->Redo(analyser)) != 0)
+    // Undo goes from the last edit back to the first, redo the other way.
+    bool applied = false;
+    const auto apply = [&](const EngineRef<IPD_ParaUndoItem>& item) {
+        if (item->HasChange() && (undo ? item->Undo(analyser) : item->Redo(analyser)) == 0)
+            applied = true;
+    };
+    if (undo)
+        std::for_each(m_items.rbegin(), m_items.rend(), apply);
+    else
+        std::for_each(m_items.begin(), m_items.end(), apply);
+    if (!applied)
         return;
     page->HideCaret();
     page->SetFlags(page->GetFlags() | kPageTextChanged);

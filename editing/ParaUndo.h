@@ -4,6 +4,8 @@
 // Both find the page through the document at undo time, by index and handle.
 #include <QPointer>
 
+#include <vector>
+
 #include "contracts/IUndoItem.h"
 #include "engine/EngineRef.h"
 #include "engine/EngineTypes.h"
@@ -29,8 +31,11 @@ public:
 
     // The engine item, made on the first call with that change type; later calls return it.
     IPD_ParaUndoItem* GetEngineItem(int changeType);
-    // Non-zero when an edit it was handed to changed the paragraph.
-    int HasChange() const { return m_item && m_item->HasChange(); }
+    // One more engine item, for another paragraph of the same page (Replace all on a page): undo
+    // takes them back from the last to the first and the page takes up its content once.
+    IPD_ParaUndoItem* AddEngineItem(int changeType);
+    // Non-zero when an edit one of its items was handed to changed a paragraph.
+    int HasChange() const;
 
 private:
     void Apply(bool undo);
@@ -38,7 +43,7 @@ private:
     IDocument* m_document;
     int m_pageIndex = -1;
     int m_pageHandle = 0;
-    EngineRef<IPD_ParaUndoItem> m_item;
+    std::vector<EngineRef<IPD_ParaUndoItem>> m_items;
 };
 
 // Undo takes the new paragraph out of the page's analyser (the tool stops editing it first) and

@@ -16,6 +16,7 @@ namespace orvend::engine {
 namespace {
 
 std::atomic<int> g_letGo{0};
+std::atomic<int> g_drawnHere{0};
 
 // What the drawing thread owns; the caller holds it too while it waits.
 struct DrawingJob {
@@ -38,8 +39,8 @@ size_t Bytes(const fz_irect& area)
     return static_cast<size_t>(area.x1 - area.x0) * (area.y1 - area.y0) * 4;
 }
 
-// Draws the job's list into its pixels; false when MuPDF failed. Drops the job's list.
-bool DrawList(fz_context* ctx, DrawingJob& job, fz_cookie* cookie)
+// Draws the list into the pixels of the area; false when MuPDF failed.
+bool DrawList(fz_context* ctx, fz_display_list* list, uint8_t* pixels, const fz_irect& area, fz_cookie* cookie)
 {
     fz_pixmap* pixmap = nullptr;
     fz_device* device = nullptr;
@@ -48,17 +49,15 @@ bool DrawList(fz_context* ctx, DrawingJob& job, fz_cookie* cookie)
     fz_var(device);
     fz_try(ctx)
     {
-        pixmap = fz_new_pixmap_with_bbox_and_data(ctx, fz_device_bgr(ctx), job.area, nullptr, 1, job.pixels.get());
+        pixmap = fz_new_pixmap_with_bbox_and_data(ctx, fz_device_bgr(ctx), area, nullptr, 1, pixels);
         device = NewBoundedDrawDevice(ctx, pixmap);
-        fz_run_display_list(ctx, job.list, device, fz_identity, fz_rect_from_irect(job.area), cookie);
+        fz_run_display_list(ctx, list, device, fz_identity, fz_rect_from_irect(area), cookie);
         fz_close_device(ctx, device);
     }
     fz_always(ctx)
     {
         fz_drop_device(ctx, device);
         fz_drop_pixmap(ctx, pixmap);
-        fz_drop_display_list(ctx, job.list);
-        job.list = nullptr;
     }
     fz_catch(ctx)
     {
@@ -67,22 +66,104 @@ bool DrawList(fz_context* ctx, DrawingJob& job, fz_cookie* cookie)
     return drawn;
 }
 
-DetachedOutcome Draw(DrawingJob& job)
+// Draws the list under a work of the groups (on a thread already doing bounded work: under that
+// work) and says how it went.
+DetachedOutcome DrawBounded(fz_context* ctx, fz_display_list* list, uint8_t* pixels, const fz_irect& area,
+                            const std::vector<std::shared_ptr<WorkGroup>>& groups, bool stopAtOnce)
 {
-    fz_context* ctx = ThreadContext();
-    if (!ctx)
-        return DetachedOutcome::Failed;
-    std::vector<std::shared_ptr<WorkGroup>> groups = job.groups;
-    groups.push_back(job.own);
     BoundedWork work(WorkKind::Page, groups);
-    if (job.stop)
+    if (stopAtOnce)
         work.Abort();
-    const bool drawn = DrawList(ctx, job, work.Cookie());
+    const bool drawn = DrawList(ctx, list, pixels, area, work.Cookie());
     if (work.OverBound())
         return DetachedOutcome::OverBound;
     if (work.Aborted())
         return DetachedOutcome::Stopped;
     return drawn ? DetachedOutcome::Drawn : DetachedOutcome::Failed;
+}
+
+DetachedOutcome Draw(DrawingJob& job)
+{
+    fz_context* ctx = ThreadContext();
+    if (!ctx) {
+        fz_drop_display_list(ctx, job.list);
+        job.list = nullptr;
+        return DetachedOutcome::Failed;
+    }
+    std::vector<std::shared_ptr<WorkGroup>> groups = job.groups;
+    groups.push_back(job.own);
+    const DetachedOutcome outcome = DrawBounded(ctx, job.list, job.pixels.get(), job.area, groups, job.stop);
+    fz_drop_display_list(ctx, job.list);
+    job.list = nullptr;
+    return outcome;
+}
+
+// A device that only notes the drawing calls MuPDF runs to their end whatever the cookie says:
+// an image (its decode), a shading (its fill) and text in a Type 3 font (a glyph's drawing may
+// hold an image).
+struct UnstoppableFinder {
+    fz_device super;
+    bool found;
+};
+
+void NoteUnstoppable(fz_device* device)
+{
+    reinterpret_cast<UnstoppableFinder*>(device)->found = true;
+}
+
+void NoteType3Text(fz_context* ctx, fz_device* device, const fz_text* text)
+{
+    for (const fz_text_span* span = text ? text->head : nullptr; span; span = span->next) {
+        if (fz_font_t3_procs(ctx, span->font))
+            NoteUnstoppable(device);
+    }
+}
+
+bool HoldsUnstoppableCalls(fz_context* ctx, fz_display_list* list)
+{
+    UnstoppableFinder* finder = nullptr;
+    bool found = true;  // when the list cannot be looked at, it is drawn on a thread of its own
+    fz_var(finder);
+    fz_var(found);
+    fz_try(ctx)
+    {
+        finder = fz_new_derived_device(ctx, UnstoppableFinder);
+        finder->found = false;
+        finder->super.fill_image = [](fz_context*, fz_device* device, fz_image*, fz_matrix, float, fz_color_params) {
+            NoteUnstoppable(device);
+        };
+        finder->super.fill_image_mask = [](fz_context*, fz_device* device, fz_image*, fz_matrix, fz_colorspace*,
+                                           const float*, float, fz_color_params) { NoteUnstoppable(device); };
+        finder->super.clip_image_mask = [](fz_context*, fz_device* device, fz_image*, fz_matrix, fz_rect) {
+            NoteUnstoppable(device);
+        };
+        finder->super.fill_shade = [](fz_context*, fz_device* device, fz_shade*, fz_matrix, float, fz_color_params) {
+            NoteUnstoppable(device);
+        };
+        finder->super.fill_text = [](fz_context* c, fz_device* device, const fz_text* text, fz_matrix, fz_colorspace*,
+                                     const float*, float, fz_color_params) { NoteType3Text(c, device, text); };
+        finder->super.stroke_text = [](fz_context* c, fz_device* device, const fz_text* text, const fz_stroke_state*,
+                                       fz_matrix, fz_colorspace*, const float*, float,
+                                       fz_color_params) { NoteType3Text(c, device, text); };
+        finder->super.clip_text = [](fz_context* c, fz_device* device, const fz_text* text, fz_matrix, fz_rect) {
+            NoteType3Text(c, device, text);
+        };
+        finder->super.clip_stroke_text = [](fz_context* c, fz_device* device, const fz_text* text,
+                                            const fz_stroke_state*, fz_matrix,
+                                            fz_rect) { NoteType3Text(c, device, text); };
+        fz_run_display_list(ctx, list, &finder->super, fz_identity, fz_infinite_rect, nullptr);
+        fz_close_device(ctx, &finder->super);
+        found = finder->found;
+    }
+    fz_always(ctx)
+    {
+        fz_drop_device(ctx, &finder->super);
+    }
+    fz_catch(ctx)
+    {
+        found = true;
+    }
+    return found;
 }
 
 void RunJob(const std::shared_ptr<DrawingJob>& job)
@@ -103,6 +184,11 @@ int DrawingThreadsLetGo()
     return g_letGo.load();
 }
 
+int ListsDrawnOnTheCallersThread()
+{
+    return g_drawnHere.load();
+}
+
 void CountDrawingThreadLetGo(int change)
 {
     g_letGo += change;
@@ -114,6 +200,13 @@ DetachedOutcome DrawListDetached(fz_display_list* list, uint8_t* pixels, fz_irec
     fz_context* ctx = ThreadContext();
     if (!ctx || !list || !pixels || fz_is_empty_irect(area))
         return DetachedOutcome::Failed;
+    // Drawing stops at the cookie between calls, and a heavy path is drawn in bands: a list
+    // without an image or a shading is drawn here, which spares a thread and two copies of the
+    // pixels (and, on a busy machine, the wait for that thread to be scheduled).
+    if (!HoldsUnstoppableCalls(ctx, list)) {
+        ++g_drawnHere;
+        return DrawBounded(ctx, list, pixels, area, groups, callerCookie && callerCookie->abort);
+    }
     auto job = std::make_shared<DrawingJob>();
     job->pixels.reset(new (std::nothrow) uint8_t[Bytes(area)]);
     if (!job->pixels)

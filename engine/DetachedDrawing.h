@@ -31,13 +31,16 @@ enum class DetachedOutcome {
 constexpr int kLetGoMs = 100;
 
 // Draws the list (in device space) over the BGRA pixels of the area (stride = width × 4) on a
-// thread of its own, under the page bounds and the groups (documents' page work); waits while
+// thread of its own (on the caller's when it holds no image nor shading), under the page bounds and the groups (documents' page work); waits while
 // the caller's cookie lets it.
 DetachedOutcome DrawListDetached(fz_display_list* list, uint8_t* pixels, fz_irect area, fz_cookie* callerCookie,
                                  const std::vector<std::shared_ptr<WorkGroup>>& groups);
 
 // Drawing threads let go of and still running (also the viewer's render workers).
 int DrawingThreadsLetGo();
+// Lists DrawListDetached drew on the caller's thread (they held no image nor shading, whose one
+// drawing call MuPDF cannot stop), since the engine was loaded.
+int ListsDrawnOnTheCallersThread();
 // Counts a drawing thread let go of (+1) or ended after that (−1).
 void CountDrawingThreadLetGo(int change);
 

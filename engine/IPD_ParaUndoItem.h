@@ -61,3 +61,11 @@ class IPD_Paragraph;
 // or not (0: nothing changed); result may be null.
 int PDSDK_ReplaceParagraphText(IPD_LogicalStructAnalyser* analyser, IPD_Paragraph* paragraph, int from, int to,
                                const char* text, IPD_ParaUndoItem* undo, PD_ParaReplacement* result);
+
+// Replacements in one paragraph made between these two are laid out and written into the page
+// once, at the end. End answers 1 when the result fits (its reflow covers no other text of the
+// page) and the page took it, 0 otherwise: the paragraph and the undo item (the one handed to
+// Begin) are then as they were at Begin, and the caller makes the replacements one by one, each
+// checked on its own. What the page shows in between is the paragraph as it was at Begin.
+void PDSDK_BeginParagraphEdits(IPD_Paragraph* paragraph, IPD_ParaUndoItem* undo);
+int PDSDK_EndParagraphEdits(IPD_Paragraph* paragraph);

@@ -570,6 +570,15 @@ int ParagraphImpl::GetSentenceRange(int position, int* first, int* last)
 
 // --- Editing ---
 
+struct ParagraphImpl::EditRun {
+    ParagraphState before;
+    float bottomBefore = 0;
+    bool editedBefore = false;
+    ParaUndoItemImpl* undo = nullptr;
+    std::optional<ParaUndoItemImpl> undoBefore;
+    bool pending = false;
+};
+
 template <typename Change>
 int ParagraphImpl::Edit(IPD_ParaUndoItem* undo, Relayout relayout, Change&& change)
 {
@@ -579,7 +588,8 @@ int ParagraphImpl::Edit(IPD_ParaUndoItem* undo, Relayout relayout, Change&& chan
     State();
     ParagraphState before = *m_state;
     const bool editedBefore = m_edited;
-    const float bottomBefore = Layout().Frame().bottom;
+    // In a run of edits the layout is made and checked once, at its end.
+    const float bottomBefore = m_run ? 0 : Layout().Frame().bottom;
     PositionMap map;
     if (relayout == Relayout::Whole && (m_state->IsOriginal() || m_state->KeepsPageLines()))
         map = LayOutAnew(*m_state);
@@ -596,8 +606,10 @@ int ParagraphImpl::Edit(IPD_ParaUndoItem* undo, Relayout relayout, Change&& chan
         return 0;
     }
     m_layout.reset();
-    m_ranIntoText = RunsIntoOtherText(bottomBefore);
-    if (m_ranIntoText || (m_page && !WritePage(true))) {
+    m_ranIntoText = !m_run && RunsIntoOtherText(bottomBefore);
+    if (m_run)
+        m_run->pending = true;
+    else if (m_ranIntoText || (m_page && !WritePage(true))) {
         // The page cannot take it (or the reflow would cover the text below): the edit did not
         // happen.
         m_state = std::move(before);
@@ -610,6 +622,43 @@ int ParagraphImpl::Edit(IPD_ParaUndoItem* undo, Relayout relayout, Change&& chan
     if (undo)
         ParaUndoItemImpl::From(undo)->RecordEdit(m_id, before, editedBefore, *m_state);
     return result;
+}
+
+ParagraphImpl::~ParagraphImpl() = default;
+
+void ParagraphImpl::BeginEdits(IPD_ParaUndoItem* undo)
+{
+    EndEdits();
+    m_run = std::make_unique<EditRun>();
+    m_run->before = State();
+    m_run->bottomBefore = Layout().Frame().bottom;
+    m_run->editedBefore = m_edited;
+    m_run->undo = undo ? ParaUndoItemImpl::From(undo) : nullptr;
+    if (m_run->undo)
+        m_run->undoBefore = *m_run->undo;
+}
+
+bool ParagraphImpl::EndEdits()
+{
+    if (!m_run)
+        return true;
+    std::unique_ptr<EditRun> run = std::move(m_run);
+    if (!run->pending)
+        return true;
+    // The run's reflow is checked as a whole: the lines it adds cover no other text of the page.
+    // (Made one by one, each edit is checked against the one before it.)
+    m_ranIntoText = RunsIntoOtherText(run->bottomBefore);
+    if (!m_ranIntoText && (!m_page || WritePage(true)))
+        return true;
+    m_ranIntoText = false;
+    // The page holds the paragraph as it was before the run: the state goes back to match it.
+    m_state = std::move(run->before);
+    m_edited = run->editedBefore;
+    m_layout.reset();
+    m_lastMap.clear();
+    if (run->undo)
+        *run->undo = *run->undoBefore;
+    return false;
 }
 
 bool ParagraphImpl::RunsIntoOtherText(float bottomBefore)

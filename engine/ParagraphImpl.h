@@ -37,6 +37,7 @@ public:
     ParagraphImpl(int id, DocumentImpl* document, ParagraphSource source, std::shared_ptr<PageLink> page);
     // A new paragraph holding the state (no page text behind it).
     ParagraphImpl(int id, DocumentImpl* document, ParagraphState state, std::shared_ptr<PageLink> page);
+    ~ParagraphImpl() override;
 
     static ParagraphImpl* From(IPD_Paragraph* paragraph) { return static_cast<ParagraphImpl*>(paragraph); }
 
@@ -53,6 +54,12 @@ public:
     // the page cannot take it.
     bool TakeOffPage();
     bool PutOnPage();
+    // Edits made between the two are laid out, checked and written once, at the end. EndEdits
+    // answers false when the result runs into other text or the page cannot take it; the
+    // paragraph and the undo item are then as they were at BeginEdits, and the caller makes the
+    // edits one by one.
+    void BeginEdits(IPD_ParaUndoItem* undo);
+    bool EndEdits();
     // The glyphs and underlines the paragraph is to be written with.
     TextFragment Fragment();
     // Text in place of positions from..to-1 in one edit, looking like the character before `to`
@@ -167,6 +174,8 @@ private:
     std::shared_ptr<PageLink> m_page;
     ParagraphOnPage m_onPage;
     std::optional<std::vector<OriginalGlyph>> m_originals;
+    struct EditRun;
+    std::unique_ptr<EditRun> m_run;  // between BeginEdits and EndEdits
     // GetPageObjectIndex of the original text, for the page's content version it was found in.
     uint64_t m_indexVersion = UINT64_MAX;
     int m_indexAbove = 0;

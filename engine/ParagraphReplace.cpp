@@ -32,3 +32,14 @@ int PDSDK_ReplaceParagraphText(IPD_LogicalStructAnalyser*, IPD_Paragraph* paragr
         *result = applied;
     return 1;
 }
+
+void PDSDK_BeginParagraphEdits(IPD_Paragraph* paragraph, IPD_ParaUndoItem* undo)
+{
+    if (paragraph)
+        orvend::engine::ParagraphImpl::From(paragraph)->BeginEdits(undo);
+}
+
+int PDSDK_EndParagraphEdits(IPD_Paragraph* paragraph)
+{
+    return !paragraph || orvend::engine::ParagraphImpl::From(paragraph)->EndEdits() ? 1 : 0;
+}

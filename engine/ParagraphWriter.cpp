@@ -48,15 +48,33 @@ std::vector<PageGlyph> FindOriginals(PageObjectList& list, const std::vector<Ori
     if (originals.empty())
         return found;
     std::unordered_multimap<int64_t, const OriginalGlyph*> cells;
-    for (const OriginalGlyph& glyph : originals)
+    // The paragraph is a small part of the page: most glyphs are passed over by this box alone.
+    float left = originals.front().origin.x, right = left, bottom = originals.front().origin.y, top = bottom;
+    for (const OriginalGlyph& glyph : originals) {
         cells.emplace(CellKey(glyph.origin.x, glyph.origin.y), &glyph);
+        left = std::min(left, glyph.origin.x);
+        right = std::max(right, glyph.origin.x);
+        bottom = std::min(bottom, glyph.origin.y);
+        top = std::max(top, glyph.origin.y);
+    }
     fz_context* ctx = ThreadContext();
     const std::vector<PageObjectImpl*>& objects = list.Objects();
+    int fontOf = -1, font = 0;  // the font of the object last asked about
     for (const PageGlyph& glyph : content::PageGlyphs(list)) {
-        const int font = FontObjectOf(ctx, objects[static_cast<size_t>(glyph.object)]->Data());
+        if (glyph.origin.x < left - kOriginTolerance || glyph.origin.x > right + kOriginTolerance ||
+            glyph.origin.y < bottom - kOriginTolerance || glyph.origin.y > top + kOriginTolerance)
+            continue;
+        if (glyph.object != fontOf) {
+            font = FontObjectOf(ctx, objects[static_cast<size_t>(glyph.object)]->Data());
+            fontOf = glyph.object;
+        }
         bool match = false;
-        for (int dx = -1; dx <= 1 && !match; ++dx) {
-            for (int dy = -1; dy <= 1 && !match; ++dy) {
+        // The glyph's own cell first: an original glyph is nearly always there.
+        constexpr int kSteps[] = {0, -1, 1};
+        for (int dx : kSteps) {
+            for (int dy : kSteps) {
+                if (match)
+                    break;
                 const float x = glyph.origin.x + dx * kOriginTolerance, y = glyph.origin.y + dy * kOriginTolerance;
                 const auto [first, last] = cells.equal_range(CellKey(x, y));
                 for (auto it = first; it != last && !match; ++it) {

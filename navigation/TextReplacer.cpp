@@ -182,18 +182,18 @@ CTextReplacer::PageResult CTextReplacer::ReplaceAllOnPage(IDocument* document, I
         }
         group->spans.push_back(placement.span);
     }
+    // One record for the page: undo puts its paragraphs back and the page takes them up once.
+    auto* record = new CParaEditUndo(document, page);
     for (ParagraphHits& group : groups) {
-        auto* record = new CParaEditUndo(document, page);
-        IPD_ParaUndoItem* item = record->GetEngineItem(kParaChangeReplace);
-        const int replaced = item ? ReplaceInParagraph(page, std::move(group), item) : 0;
-        // A paragraph put back after a failed edit holds nothing to undo.
-        if (replaced > 0 && record->HasChange()) {
-            result.replaced += replaced;
-            undo->Add(record);
-        } else {
-            record->Release();
-        }
+        IPD_ParaUndoItem* item = record->AddEngineItem(kParaChangeReplace);
+        if (item)
+            result.replaced += ReplaceInParagraph(page, std::move(group), item);
     }
+    // A paragraph put back after a failed edit holds nothing to undo.
+    if (result.replaced > 0 && record->HasChange())
+        undo->Add(record);
+    else
+        record->Release();
     if (result.replaced > 0)
         AfterPageEdit(page);
     return result;
@@ -213,20 +213,45 @@ int CTextReplacer::ReplaceInParagraph(IPage* page, ParagraphHits hits, IPD_ParaU
     // From the last to the first, so that the positions of the hits before stay as they are.
     std::sort(spans.begin(), spans.end(), [](const Span& a, const Span& b) { return a.start > b.start; });
     int replaced = 0;
-    for (size_t i = 0; i < spans.size(); ++i) {
-        const Applied applied = Apply(analyser, hits.paragraph, spans[i], undo);
-        if (applied.reverted)
+    while (!spans.empty()) {
+        // The run is laid out and written into the page once; when the page cannot take it as a
+        // whole, its replacements are made one by one, each checked on its own.
+        PDSDK_BeginParagraphEdits(hits.paragraph, undo);
+        Run run = ReplaceRun(analyser, hits.paragraph, spans, undo);
+        if (!PDSDK_EndParagraphEdits(hits.paragraph))
+            run = ReplaceRun(analyser, hits.paragraph, spans, undo);
+        if (run.reverted)
             return 0;
-        if (!applied.written)
-            continue;
-        ++replaced;
-        if (applied.renumbered && i + 1 < spans.size()) {
-            std::vector<Span> again = PlaceAgain(page, hits.paragraph, applied.start, spans.size() - i - 1);
-            spans.resize(i + 1);
-            spans.insert(spans.end(), again.begin(), again.end());
-        }
+        replaced += run.replaced;
+        if (run.next >= spans.size())
+            break;
+        spans = PlaceAgain(page, hits.paragraph, run.boundary, spans.size() - run.next);
     }
     return replaced;
+}
+
+CTextReplacer::Run CTextReplacer::ReplaceRun(IPD_LogicalStructAnalyser* analyser, IPD_Paragraph* paragraph,
+                                             const std::vector<Span>& spans, IPD_ParaUndoItem* undo) const
+{
+    Run run;
+    run.next = spans.size();
+    for (size_t i = 0; i < spans.size(); ++i) {
+        const Applied applied = Apply(analyser, paragraph, spans[i], undo);
+        if (applied.reverted) {
+            run.reverted = true;
+            return run;
+        }
+        if (!applied.written)
+            continue;
+        ++run.replaced;
+        // The hits before are numbered otherwise now: they are found again on the page as written.
+        if (applied.renumbered && i + 1 < spans.size()) {
+            run.next = i + 1;
+            run.boundary = applied.start;
+            return run;
+        }
+    }
+    return run;
 }
 
 std::vector<CTextReplacer::Span> CTextReplacer::PlaceAgain(IPage* page, IPD_Paragraph* paragraph, int boundary,

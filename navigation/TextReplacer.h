@@ -12,8 +12,8 @@
 //
 // The replacement takes the look of the hit's last character (font, size, colour, bold, italic,
 // underline); it is inserted after the hit and the hit is then deleted, both through the same
-// engine undo item, so that one undo puts the paragraph back. The engine writes each edit into
-// the page at once; a page whose text changed is then committed as the paragraph editor commits
+// engine undo item, so that one undo puts the paragraph back. The engine writes a paragraph's
+// replacements into the page together, once; a page whose text changed is then committed as the paragraph editor commits
 // it (ParagraphCommit), so that the view, a save and the undo records all see the new content.
 #include <QList>
 #include <QSet>
@@ -73,8 +73,8 @@ public:
     // Replaces the hit given by its first and last rectangle on the page of the analyser.
     HitResult ReplaceHit(IPD_LogicalStructAnalyser* analyser, const FloatRect& first, const FloatRect& last,
                          IPD_ParaUndoItem* undo);
-    // Replaces every hit of the page. Each paragraph changed is one record (CParaEditUndo) added
-    // to the document's undo manager; the caller groups them into one step.
+    // Replaces every hit of the page. The page's changed paragraphs are one record (CParaEditUndo)
+    // added to the document's undo manager; the caller groups the pages into one step.
     PageResult ReplaceAllOnPage(IDocument* document, IPage* page);
     // After text of the page was replaced: the page is marked edited, committed and its text read
     // again.
@@ -111,8 +111,19 @@ private:
     Placement Place(IPD_LogicalStructAnalyser* analyser, const FloatRect& first, const FloatRect& last) const;
     Applied Apply(IPD_LogicalStructAnalyser* analyser, IPD_Paragraph* paragraph, Span span,
                   IPD_ParaUndoItem* undo) const;
+    // What a run of replacements in one paragraph did: how many, and the span it stopped before
+    // (all of them done: the count of spans) after an edit that renumbered the paragraph, whose
+    // start is boundary.
+    struct Run {
+        int replaced = 0;
+        size_t next = 0;
+        int boundary = 0;
+        bool reverted = false;
+    };
     // Replaces the spans of one paragraph from the last to the first; returns how many.
     int ReplaceInParagraph(IPage* page, ParagraphHits hits, IPD_ParaUndoItem* undo) const;
+    Run ReplaceRun(IPD_LogicalStructAnalyser* analyser, IPD_Paragraph* paragraph, const std::vector<Span>& spans,
+                   IPD_ParaUndoItem* undo) const;
     // After the first edit renumbered the paragraph: its hits before boundary found again.
     std::vector<Span> PlaceAgain(IPage* page, IPD_Paragraph* paragraph, int boundary, size_t most) const;
 

@@ -154,6 +154,7 @@ IPD_TextPage* CViewPage::GetTextPage()
         if (m_textPage)
             m_textPage->Load();
     }
+    m_textPageStale = false;
     return m_textPage.get();
 }
 
@@ -201,6 +202,7 @@ void CViewPage::GetTextSelection(int* from, int* to)
 void CViewPage::ReleaseEngineObjects()
 {
     m_textPage.reset();
+    m_textPageStale = false;
     m_structAnalyser.reset();
     if (m_enginePage) {
         // The page frees its annotation list with itself.
@@ -211,8 +213,14 @@ void CViewPage::ReleaseEngineObjects()
 
 void CViewPage::ReloadTextPage()
 {
+    // Read again when next asked for: Replace all changes many pages nobody reads right away.
     m_textPage.reset();
-    GetTextPage();
+    m_textPageStale = true;
+}
+
+IPD_TextPage* CViewPage::ReadTextPage()
+{
+    return m_textPageStale ? GetTextPage() : m_textPage.get();
 }
 
 IPageView* CViewPage::GetView()
@@ -223,12 +231,13 @@ IPageView* CViewPage::GetView()
 QRegion CViewPage::RangeRegion(int from, int to)
 {
     QRegion region;
-    if (!m_textPage || (from == -1 && to == -1))
+    IPD_TextPage* text = from == -1 && to == -1 ? nullptr : ReadTextPage();
+    if (!text)
         return region;
-    const int count = m_textPage->CountRangeRects(from, to);
+    const int count = text->CountRangeRects(from, to);
     for (int i = 0; i < count; ++i) {
         FloatRect r;
-        m_textPage->GetRangeRect(i, &r);
+        text->GetRangeRect(i, &r);
         QRect device;
         PageToDeviceRect(r, &device);
         region += device;
@@ -238,7 +247,7 @@ QRegion CViewPage::RangeRegion(int from, int to)
 
 int CViewPage::GetSelectionRegions(QRegion* previous, QRegion* current)
 {
-    if (!m_textPage)
+    if (!m_textPage && !m_textPageStale)
         return 0;
     if (m_selectionFrom == -1 && m_selectionTo == -1 && m_previousFrom == -1 && m_previousTo == -1)
         return 0;
@@ -393,9 +402,10 @@ void CViewPage::DrawAnnotations(QPainter* painter)
 
 void CViewPage::GetSelectedText(QString* out)
 {
-    if (!m_textPage || (m_selectionFrom == -1 && m_selectionTo == -1))
+    IPD_TextPage* page = m_selectionFrom == -1 && m_selectionTo == -1 ? nullptr : ReadTextPage();
+    if (!page)
         return;
-    const char* text = m_textPage->GetTextRange(m_selectionFrom, m_selectionTo);
+    const char* text = page->GetTextRange(m_selectionFrom, m_selectionTo);
     if (text)
         *out = QString::fromUtf8(text);
 }

@@ -97,6 +97,8 @@ public:
     static int RoundToDevice(float value) { return static_cast<int>(value + 0.5f); }
 
 private:
+    // The text page where one was read (read again after its text changed); null otherwise.
+    IPD_TextPage* ReadTextPage();
     // The view region covered by the characters from … to; empty without a text page.
     QRegion RangeRegion(int from, int to);
     // Repaints what changed between the previous and the current selection.
@@ -109,6 +111,7 @@ private:
     int m_visible = 0;
     EngineRef<IPD_LogicalStructAnalyser> m_structAnalyser;
     EngineRef<IPD_TextPage> m_textPage;
+    bool m_textPageStale = false;  // the page's text changed: read again when next asked for
     int m_selectionFrom = -1;
     int m_selectionTo = -1;
     int m_previousFrom = -1;

@@ -262,7 +262,8 @@ TEST_F(SearchReplaceTest, ReplaceAllInATypesetPaperChangesOnlyTheReplacedWords)
         all.remove(QRegularExpression(QStringLiteral("\\s")));
         return all;
     };
-    QString expected = compact();
+    const QString original = compact();
+    QString expected = original;
     ASSERT_EQ(expected.count(QStringLiteral("company")), 2) << expected.toStdString();
     expected.replace(QStringLiteral("company"), QStringLiteral("firm"));
     CSearchReplaceDlg* dlg = ReplacePanel(document);
@@ -271,6 +272,15 @@ TEST_F(SearchReplaceTest, ReplaceAllInATypesetPaperChangesOnlyTheReplacedWords)
     QTest::keyClicks(dlg->ReplaceEdit(), QStringLiteral("firm"));
     Press(dlg->ReplaceAllButton());
     EXPECT_EQ(StatusCounts(dlg), QList<int>({2, 2})) << dlg->Status()->text().toStdString();
+    EXPECT_EQ(compact().toStdString(), expected.toStdString());
+
+    // Both hits lie in the first paragraph, replaced in one run: one undo puts both back, one redo
+    // replaces both again.
+    IUndoManager* undo = document->GetUndoManager();
+    undo->Undo();
+    EXPECT_EQ(compact().toStdString(), original.toStdString());
+    EXPECT_EQ(undo->CanUndo(), 0);
+    undo->Redo();
     EXPECT_EQ(compact().toStdString(), expected.toStdString());
 }
 

@@ -1,0 +1,96 @@
+// Where a render draws its recorded page: on the caller's thread when every drawing call of the
+// page stops at the work's bound (text, paths), on a thread of its own when one call may not (an
+// image's decode, a shading's fill, a Type 3 glyph that may hold an image), so that such a page
+// still answers at its bound. Both draw the same pixels.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "DocumentTestSupport.h"
+#include "common/PdfBuilder.h"
+#include "engine/DetachedDrawing.h"
+
+namespace orvend::test {
+namespace {
+
+struct DrawingCase {
+    const char* name;
+    std::string content;  // the page's content stream
+    std::string resources;  // its resource dictionary
+    bool onCallersThread;
+};
+
+void PrintTo(const DrawingCase& value, std::ostream* out)
+{
+    *out << value.name;
+}
+
+// The page with its content and resources; object 5 is the Type 3 glyph's procedure (unused by
+// the other pages).
+std::string OnePage(const DrawingCase& c)
+{
+    const std::string glyph = "1000 0 0 0 1000 1000 d1 0 0 800 800 re f";
+    const auto stream = [](const std::string& body) {
+        return "<< /Length " + std::to_string(body.size()) + " >>\nstream\n" + body + "\nendstream";
+    };
+    return BuildPdf({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                     "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 100] /Contents 4 0 R /Resources " +
+                         c.resources + " >>",
+                     stream(c.content), stream(glyph)});
+}
+
+const std::string kFont = "<< /Font << /F1 << /Type /Font /Subtype /Type1 /BaseFont /Helvetica >> >> >>";
+// A 2 × 2 grey image drawn inline, a red-to-blue axial shading, a Type 3 font of one square glyph.
+const std::string kImage = "q 80 0 0 80 10 10 cm BI /W 2 /H 2 /CS /G /BPC 8 ID \x10\x80\x80\x10 EI Q";
+const std::string kShadingResources =
+    "<< /Shading << /Sh1 << /ShadingType 2 /ColorSpace /DeviceRGB /Coords [0 0 200 0] /Function << "
+    "/FunctionType 2 /Domain [0 1] /C0 [1 0 0] /C1 [0 0 1] /N 1 >> >> >> >>";
+const std::string kType3Resources =
+    "<< /Font << /T3 << /Type /Font /Subtype /Type3 /FontBBox [0 0 1000 1000] /FontMatrix [0.001 0 0 0.001 0 0] "
+    "/CharProcs << /sq 5 0 R >> /Encoding << /Type /Encoding /Differences [65 /sq] >> /FirstChar 65 /LastChar 65 "
+    "/Widths [1000] >> >> >>";
+
+class DrawingThreadTest : public EngineDocumentTest, public testing::WithParamInterface<DrawingCase> {};
+
+TEST_P(DrawingThreadTest, APageIsDrawnOnTheCallersThreadOnlyWhenEveryCallStopsAtItsBound)
+{
+    const DrawingCase& c = GetParam();
+    const std::string pdf = OnePage(c);
+    const std::string path = PathIn(std::string(c.name) + ".pdf");
+    WriteFileBytes(path, pdf);
+    int status = -1;
+    DocumentPtr document = LoadDocument(path, &status);
+    ASSERT_EQ(PD_LOAD_OK, status);
+    PagePtr page(document->GetPage(0));
+    ASSERT_TRUE(page);
+    EngineRef<IPD_DIBitmap> bitmap(PDSDK_NewDIBitmap(PD_BITMAP_RGB, 200, 100));
+    bitmap->Clear(0xFFFFFF);
+    EngineRef<IPD_Matrix> matrix(PDSDK_NewMatrix(1, 0, 0, 1, 0, 0));
+    EngineRef<IPD_RenderContext> context(PDSDK_NewRenderContext());
+    page->GetDisplayMatrix(matrix.get(), 0, 0, 200, 100, 0);
+    ASSERT_EQ(PD_OK, context->AppendPage(page.get(), matrix.get()));
+    const int before = engine::ListsDrawnOnTheCallersThread();
+    ASSERT_EQ(PD_OK, context->Render(bitmap.get(), nullptr));
+    EXPECT_EQ(c.onCallersThread ? before + 1 : before, engine::ListsDrawnOnTheCallersThread());
+    // Drawn either way: some pixel of the page is no longer white.
+    const uint8_t* pixels = bitmap->GetBuffer();
+    bool inked = false;
+    for (int y = 0; y < 100 && !inked; ++y)
+        for (int x = 0; x < 200 * 4 && !inked; ++x)
+            inked = pixels[static_cast<size_t>(y) * bitmap->GetStride() + x] < 200;
+    EXPECT_TRUE(inked);
+}
+
+const DrawingCase kDrawingCases[] = {
+    {"text_and_paths", "BT /F1 24 Tf 10 40 Td (Words) Tj ET 0 0 1 rg 120 10 60 60 re f", kFont, true},
+    {"an_image", kImage, "<< >>", false},
+    {"a_shading", "/Sh1 sh", kShadingResources, false},
+    {"type3_text", "BT /T3 40 Tf 10 20 Td (A) Tj ET", kType3Resources, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Pages, DrawingThreadTest, testing::ValuesIn(kDrawingCases),
+                         [](const testing::TestParamInfo<DrawingCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace orvend::test
