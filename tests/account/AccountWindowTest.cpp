@@ -103,6 +103,11 @@ protected:
         ASSERT_TRUE(WaitUntil([button] { return button->isVisible() && button->isEnabled(); })) << name;
         QTest::mouseClick(button, Qt::LeftButton);
     }
+    // The dialog opens on the QR tab; these sign in with an account typed on the other one.
+    static void OpenAccountTab(CLoginDlg* dialog) {
+        ClickButton(dialog, "accountTabButton");
+        ASSERT_EQ(dialog->CurrentTab(), CLoginDlg::kAccountTab);
+    }
     static QString ErrorText(CLoginDlg* dialog) {
         auto* error = dialog->findChild<QLabel*>(QStringLiteral("loginError"));
         return error && error->isVisible() ? error->text() : QString();
@@ -127,6 +132,7 @@ protected:
 TEST_F(AccountWindow, PasswordSignInUserPageAndSignOut) {
     EXPECT_EQ(AccountCaption(), LangText(33081));
     ClickAccountButton<CLoginDlg>([this](CLoginDlg* dialog) {
+        OpenAccountTab(dialog);
         // Not an address: the hint, and nothing sent.
         Type(dialog, QStringLiteral("abc"));
         Enter(dialog);
@@ -169,6 +175,7 @@ TEST_F(AccountWindow, PasswordSignInUserPageAndSignOut) {
 
 TEST_F(AccountWindow, CodeSignInOfTheAccountTypedLastWithResendAndRestart) {
     ClickAccountButton<CLoginDlg>([this](CLoginDlg* dialog) {
+        OpenAccountTab(dialog);
         EnterAccount(dialog, QStringLiteral("first@example.org"), CLoginDlg::kCodePage);
         ClickButton(dialog, "codeBack");
         // Back, and another account: the code page is that account's.
@@ -234,6 +241,7 @@ TEST_F(AccountWindow, AnExpiredSessionIsRefreshedOnceAtStartUp) {
 TEST_F(AccountWindow, ADisabledAccountIsToldSo) {
     ASSERT_EQ(m_service->Command({"account-disable", "pw@example.org"}), 0);
     ClickAccountButton<CLoginDlg>([](CLoginDlg* dialog) {
+        OpenAccountTab(dialog);
         EnterAccount(dialog, QStringLiteral("pw@example.org"), CLoginDlg::kPasswordPage);
         Type(dialog, QStringLiteral("correct horse"));
         Enter(dialog);
@@ -274,6 +282,7 @@ TEST_F(AccountWindowSilentService, CancelGivesTheDialogBack) {
         timer->stop();
         timer->deleteLater();
         seen = true;
+        QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("accountTabButton")), Qt::LeftButton);
         QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("pw@example.org"));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         auto* cancel = dialog->findChild<QPushButton*>(QStringLiteral("cancelButton"));
