@@ -3,6 +3,7 @@
 #include "annotations/AnnotModule.h"
 #include "app/Host.h"
 #include "document/frame/ChildFrame.h"
+#include "document/frame/OrvendPDFView.h"
 #include "document/model/OrvendPDFDoc.h"
 #include "document/tools/BaseObjectHandler.h"
 #include "document/tools/HandTool.h"
@@ -11,6 +12,7 @@
 #include "editing/EditContentModule.h"
 #include "home/FileListStore.h"
 #include "navigation/NavigationModule.h"
+#include "online/TransPromptDlg.h"
 #include "online/TranslatePopup.h"
 #include "document/view/OrvEdt_PDFView.h"
 #include "printing/PrintModule.h"
@@ -60,6 +62,10 @@ void CreateDefaultTool(CHost* host)
 
 void InstallTranslation()
 {
+    COrvendPDFView::SetTranslateTipsHandler([](QWidget* owner) {
+        CTransPromptDlg tips(owner);
+        tips.exec();
+    });
     COrvEdt_PDFView::SetSelectionPopupHandler([](COrvEdt_PDFView& view, IPage* page) {
         const QString text = view.SelectedTextOfPages();
         if (text.trimmed().isEmpty())

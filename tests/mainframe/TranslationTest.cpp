@@ -3,6 +3,8 @@
 // in the running program (select, translate, change service and languages, copy, a service down).
 #include <algorithm>
 #include <QApplication>
+#include <QCheckBox>
+#include <QPushButton>
 #include <QClipboard>
 #include <QComboBox>
 #include <QLabel>
@@ -15,8 +17,10 @@
 
 #include "MainFrameTestSupport.h"
 #include "TranslationStandIn.h"
+#include "contracts/CommandIds.h"
 #include "contracts/IPage.h"
 #include "document/tools/SelTextPane.h"
+#include "document/view/MainToolPaneWnd.h"
 #include "document/tools/SelectTextTool.h"
 #include "document/view/OrvEdt_PDFView.h"
 #include "mainframe/MainFrame.h"
@@ -211,6 +215,35 @@ protected:
         return popup;
     }
 
+    // Drags over "Alpha beta" with the current tool.
+    void DragOverAlphaBeta()
+    {
+        const QPoint from = At(73, 704);
+        const QPoint to = At(125, 704);
+        Mouse(QEvent::MouseButtonPress, from, Qt::LeftButton);
+        for (int i = 1; i <= 5; ++i)
+            Mouse(QEvent::MouseMove, from + (to - from) * i / 5, Qt::LeftButton);
+        Mouse(QEvent::MouseButtonRelease, to, Qt::NoButton);
+        ProcessEvents();
+    }
+
+    // Selects with "Hand" and chooses the translate-text mode from the drop-down beside the
+    // card's "Translate"; answerTips(dialog) runs in the tips when they come.
+    void ChooseTranslateModeFromTheCard(std::function<void(QWidget*)> answerTips)
+    {
+        DragOverAlphaBeta();
+        CSelTextPane* pane = static_cast<CSelectTextTool*>(App()->FindTool("SelectText"))->Pane();
+        ASSERT_NE(pane, nullptr);
+        ASSERT_TRUE(pane->isVisible());
+        AnswerNextMenu(cmd::kToolTranslateSelect);
+        if (answerTips)
+            AnswerNextModal(answerTips);
+        QTest::mouseClick(pane, Qt::LeftButton, Qt::NoModifier, pane->DropDownRect().center());
+        ProcessEvents(50);
+    }
+
+    bool TranslateModeOn() { return (App()->GetModeFlags() & 1) != 0 && App()->GetCurrentTool() == App()->FindTool("SelectText"); }
+
     // Until the request ends; the request itself is bounded by its time-out.
     void WaitFor(CTranslatePopup* popup)
     {
@@ -324,6 +357,48 @@ TEST_F(TranslatePopupTest, AServiceThatDoesNotAnswerEndsInAMessageWhileTheWindow
     Choose(popup, "TranslateService", 2);
     EXPECT_TRUE(popup->StatusText().startsWith(LangText(65041).section(QStringLiteral("%1"), 0, 0))) << popup->StatusText().toStdString();
     EXPECT_TRUE(popup->ResultText().isEmpty());
+}
+
+TEST_F(TranslatePopupTest, TranslateTextModeShowsTheTipsUntilDeclinedAndTranslatesEachSelection)
+{
+    const QString section = QStringLiteral("Common\\TransMode");
+    bool tipsShown = false;
+    ChooseTranslateModeFromTheCard([&tipsShown](QWidget* tips) {
+        tipsShown = true;
+        auto* dontShow = tips->findChild<QCheckBox*>(QStringLiteral("dontShowAgain"));
+        ASSERT_NE(dontShow, nullptr);
+        EXPECT_FALSE(dontShow->isChecked());
+        // Ticked and unticked: written at once each time; ticked at the end.
+        QTest::mouseClick(dontShow, Qt::LeftButton, Qt::NoModifier, QPoint(6, dontShow->height() / 2));
+        EXPECT_EQ(CAppSettings().GetInt(QStringLiteral("Common\\TransMode"), QStringLiteral("bShowPrompt"), 1), 0);
+        QTest::mouseClick(dontShow, Qt::LeftButton, Qt::NoModifier, QPoint(6, dontShow->height() / 2));
+        EXPECT_EQ(CAppSettings().GetInt(QStringLiteral("Common\\TransMode"), QStringLiteral("bShowPrompt"), 0), 1);
+        QTest::mouseClick(dontShow, Qt::LeftButton, Qt::NoModifier, QPoint(6, dontShow->height() / 2));
+        QTest::mouseClick(tips->findChild<QPushButton*>(QStringLiteral("gotItButton")), Qt::LeftButton);
+    });
+    EXPECT_TRUE(tipsShown);
+    EXPECT_TRUE(m_seenModals.contains(QStringLiteral("CTransPromptDlg")));
+    EXPECT_EQ(CAppSettings().GetInt(section, QStringLiteral("bShowPrompt"), 1), 0);
+    ASSERT_TRUE(TranslateModeOn());
+
+    // In the mode a selection is translated as soon as it is made.
+    DragOverAlphaBeta();
+    auto* popup = view->viewport()->findChild<CTranslatePopup*>();
+    ASSERT_NE(popup, nullptr);
+    WaitFor(popup);
+    EXPECT_TRUE(popup->isVisible());
+    EXPECT_EQ(popup->ResultText(), QStringLiteral("[zh] Alpha beta")) << popup->StatusText().toStdString();
+    QTest::mouseClick(popup->findChild<QToolButton*>(QStringLiteral("TranslateClose")), Qt::LeftButton);
+
+    // "Hand" ends the mode; switched on again, the declined tips stay away.
+    CMainToolPaneWnd* bar = view->GetPageBar();
+    Click(bar, bar->ElementRect(cmd::kToolHand).center());
+    ProcessEvents();
+    EXPECT_EQ(App()->GetModeFlags() & 1, 0);
+    const qsizetype modals = m_seenModals.size();
+    ChooseTranslateModeFromTheCard(nullptr);
+    EXPECT_TRUE(TranslateModeOn());
+    EXPECT_EQ(m_seenModals.size(), modals);
 }
 
 }  // namespace
