@@ -174,8 +174,12 @@ void CQrCodeWnd::Work(const std::shared_ptr<Round>& round, CAccountClient* accou
             return;
         reply.clear();
         const int status = HttpGetWithHeaders(address, QString(), reply, &observer);
-        if (round->stop)
+        if (round->stop) {
+            // A sign-in the service handed out as the window went is ended, not left behind.
+            if (status == 1 && ParseObject(reply, &root) && root["successful"].asBool())
+                account->ApplyLoginReply(reply, &round->stop);
             return;
+        }
         if (status == 0)
             continue; // another status than 200: the service may be back at the next poll
         if (status != 1 || !ParseObject(reply, &root)) {

@@ -225,7 +225,11 @@ TEST_F(AccountWindow, AnExpiredSessionIsRefreshedOnceAtStartUp) {
         .WriteSession(QStringLiteral("late@example.org"), QByteArray::fromStdString(session["token"].asString()), "",
                       QByteArray::fromStdString(session["refreshToken"].asString()));
     Restart();
-    EXPECT_TRUE(WaitUntil([this] { return AccountCaption() == QStringLiteral("late@example.org"); }));
+    // The caption may show the stored account before the start-up sign-in has refreshed the token.
+    EXPECT_TRUE(WaitUntil([this, &session] {
+        return AccountCaption() == QStringLiteral("late@example.org") &&
+               App()->GetAccount()->Token().toStdString() != session["token"].asString();
+    }));
     EXPECT_NE(App()->GetAccount()->Token().toStdString(), session["token"].asString());
     Restart();
     EXPECT_TRUE(WaitUntil([this] { return AccountCaption() == QStringLiteral("late@example.org"); }));

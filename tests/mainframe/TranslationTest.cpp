@@ -196,13 +196,7 @@ protected:
     // Selects "Alpha beta" by dragging over it and clicks the card's "Translate".
     CTranslatePopup* SelectAndTranslate()
     {
-        const QPoint from = At(73, 704);
-        const QPoint to = At(125, 704);
-        Mouse(QEvent::MouseButtonPress, from, Qt::LeftButton);
-        for (int i = 1; i <= 5; ++i)
-            Mouse(QEvent::MouseMove, from + (to - from) * i / 5, Qt::LeftButton);
-        Mouse(QEvent::MouseButtonRelease, to, Qt::NoButton);
-        ProcessEvents();
+        DragOverAlphaBeta();
         auto* tool = static_cast<CSelectTextTool*>(App()->FindTool("SelectText"));
         CSelTextPane* pane = tool->Pane();
         if (!pane || !pane->isVisible())
