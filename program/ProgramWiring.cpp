@@ -3,6 +3,7 @@
 #include "annotations/AnnotModule.h"
 #include "app/Host.h"
 #include "document/frame/ChildFrame.h"
+#include "document/frame/OrvEdt_ShowView.h"
 #include "document/frame/OrvendPDFView.h"
 #include "document/model/OrvendPDFDoc.h"
 #include "document/tools/BaseObjectHandler.h"
@@ -15,6 +16,7 @@
 #include "online/TransPromptDlg.h"
 #include "online/TranslatePopup.h"
 #include "document/view/OrvEdt_PDFView.h"
+#include "document/view/OrvEdt_RightPanelView.h"
 #include "printing/PrintModule.h"
 #include "security/PasswordPromptDlg.h"
 #include "security/SecurityModule.h"
@@ -70,6 +72,21 @@ void InstallTranslation()
         const QString text = view.SelectedTextOfPages();
         if (text.trimmed().isEmpty())
             return 0;
+        // In translate-text mode the translations go to the right panel's tab, beside the pages.
+        CHost* host = view.Host();
+        auto* container = qobject_cast<COrvEdt_ShowView*>(view.parentWidget());
+        if (host && (host->GetModeFlags() & 1) && container) {
+            COrvEdt_RightPanelView* panel = container->RightPanel(true);
+            auto* tab = static_cast<CTranslatePopup*>(panel->TabPage(COrvEdt_RightPanelView::kTranslationPanel));
+            if (!tab) {
+                tab = CTranslatePopup::MakePanelTab(panel);
+                panel->AddTab(COrvEdt_RightPanelView::kTranslationPanel, tab);
+            }
+            panel->SelectTab(COrvEdt_RightPanelView::kTranslationPanel);
+            container->ShowRightPanel();
+            tab->Translate(text);
+            return 1;
+        }
         QWidget* area = view.viewport();
         // The card opens below the selection's start, where the eye already is.
         const QRect selection = page ? CSelectTextTool::SelectionBox(page) : QRect();

@@ -20,7 +20,9 @@
 #include "contracts/CommandIds.h"
 #include "contracts/IPage.h"
 #include "document/tools/SelTextPane.h"
+#include "document/frame/OrvEdt_ShowView.h"
 #include "document/view/MainToolPaneWnd.h"
+#include "document/view/OrvEdt_RightPanelView.h"
 #include "document/tools/SelectTextTool.h"
 #include "document/view/OrvEdt_PDFView.h"
 #include "mainframe/MainFrame.h"
@@ -375,14 +377,31 @@ TEST_F(TranslatePopupTest, TranslateTextModeShowsTheTipsUntilDeclinedAndTranslat
     EXPECT_EQ(CAppSettings().GetInt(section, QStringLiteral("bShowPrompt"), 1), 0);
     ASSERT_TRUE(TranslateModeOn());
 
-    // In the mode a selection is translated as soon as it is made.
+    // In the mode a selection is translated as soon as it is made, in the right panel's
+    // translation tab beside the pages.
+    auto* container = qobject_cast<COrvEdt_ShowView*>(view->parentWidget());
+    ASSERT_NE(container, nullptr);
+    EXPECT_EQ(container->IsRightPanelTab(COrvEdt_RightPanelView::kTranslationPanel), 0);
+    const int fullWidth = view->width();
     DragOverAlphaBeta();
-    auto* popup = view->viewport()->findChild<CTranslatePopup*>();
-    ASSERT_NE(popup, nullptr);
-    WaitFor(popup);
-    EXPECT_TRUE(popup->isVisible());
-    EXPECT_EQ(popup->ResultText(), QStringLiteral("[zh] Alpha beta")) << popup->StatusText().toStdString();
-    QTest::mouseClick(popup->findChild<QToolButton*>(QStringLiteral("TranslateClose")), Qt::LeftButton);
+    COrvEdt_RightPanelView* panel = container->RightPanel(false);
+    ASSERT_NE(panel, nullptr);
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_EQ(container->IsRightPanelTab(COrvEdt_RightPanelView::kTranslationPanel), 1);
+    EXPECT_EQ(container->IsRightPanelTab(COrvEdt_RightPanelView::kFindResultsPanel), 0);
+    EXPECT_EQ(panel->GetTabTitle(), LangText(34228));
+    EXPECT_LT(view->width(), fullWidth);
+    EXPECT_LE(view->geometry().right(), panel->geometry().left());
+    auto* tab = panel->findChild<CTranslatePopup*>();
+    ASSERT_NE(tab, nullptr);
+    WaitFor(tab);
+    EXPECT_EQ(tab->ResultText(), QStringLiteral("[zh] Alpha beta")) << tab->StatusText().toStdString();
+    EXPECT_EQ(view->viewport()->findChild<CTranslatePopup*>(), nullptr) << "no card over the pages";
+    // Closed, the pages take the width back.
+    QTest::mouseClick(panel->findChild<QToolButton*>(QStringLiteral("RightPanelClose")), Qt::LeftButton);
+    EXPECT_FALSE(panel->isVisible());
+    EXPECT_EQ(container->IsRightPanelTab(COrvEdt_RightPanelView::kTranslationPanel), 0);
+    EXPECT_EQ(view->width(), fullWidth);
 
     // "Hand" ends the mode; switched on again, the declined tips stay away.
     CMainToolPaneWnd* bar = view->GetPageBar();
@@ -393,6 +412,24 @@ TEST_F(TranslatePopupTest, TranslateTextModeShowsTheTipsUntilDeclinedAndTranslat
     ChooseTranslateModeFromTheCard(nullptr);
     EXPECT_TRUE(TranslateModeOn());
     EXPECT_EQ(m_seenModals.size(), modals);
+}
+
+TEST(RightPanel, TabsFollowTheirTypesAndOnlyASelectedTabHasATitle)
+{
+    COrvEdt_RightPanelView panel(nullptr);
+    EXPECT_EQ(panel.GetTabTitle(), QString());
+    EXPECT_EQ(panel.IsTabSelected(COrvEdt_RightPanelView::kFindResultsPanel), 0);
+    const int types[] = {0, 1, 2, 3, 4, 5, 6, 7, -1};
+    const int tabs[] = {-1, 0, 1, 2, 3, 4, 5, -1, -1};
+    for (size_t i = 0; i < std::size(types); ++i)
+        EXPECT_EQ(COrvEdt_RightPanelView::TabFromType(types[i]), tabs[i]) << types[i];
+    panel.AddTab(COrvEdt_RightPanelView::kTranslationPanel, new QLabel(&panel));
+    panel.AddTab(COrvEdt_RightPanelView::kFindResultsPanel, new QLabel(&panel));
+    EXPECT_EQ(panel.IsTabSelected(COrvEdt_RightPanelView::kFindResultsPanel), 1);
+    EXPECT_EQ(panel.IsTabSelected(COrvEdt_RightPanelView::kTranslationPanel), 0);
+    EXPECT_EQ(panel.GetTabTitle(), LangText(33917));
+    panel.SelectTab(COrvEdt_RightPanelView::kTranslationPanel);
+    EXPECT_EQ(panel.GetTabTitle(), LangText(34228));
 }
 
 }  // namespace
