@@ -85,6 +85,9 @@ protected:
             timer->deleteLater();
             seen = true;
             drive(window);
+            // A drive that stopped at a failure leaves its window open: closed, the test goes on.
+            if (window->isVisible())
+                window->close();
         });
         timer->start();
         Click(Frame()->GetTitleBar(), AccountButton()->GetRect().center());
@@ -107,6 +110,9 @@ protected:
     static void OpenAccountTab(CLoginDlg* dialog) {
         ClickButton(dialog, "accountTabButton");
         ASSERT_EQ(dialog->CurrentTab(), CLoginDlg::kAccountTab);
+        // Typing goes where the focus is once the dialog is the active window.
+        auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("accountEdit"));
+        ASSERT_TRUE(WaitUntil([edit] { return QApplication::focusWidget() == edit; }));
     }
     static QString ErrorText(CLoginDlg* dialog) {
         auto* error = dialog->findChild<QLabel*>(QStringLiteral("loginError"));
@@ -287,6 +293,8 @@ TEST_F(AccountWindowSilentService, CancelGivesTheDialogBack) {
         timer->deleteLater();
         seen = true;
         QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("accountTabButton")), Qt::LeftButton);
+        auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("accountEdit"));
+        ASSERT_TRUE(WaitUntil([edit] { return QApplication::focusWidget() == edit; }));
         QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("pw@example.org"));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         auto* cancel = dialog->findChild<QPushButton*>(QStringLiteral("cancelButton"));
