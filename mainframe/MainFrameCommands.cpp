@@ -174,6 +174,8 @@ bool CMainFrame::ExecuteFrameCommand(unsigned commandId)
     case cmd::kHelpPage: OpenWebPage(QStringLiteral("/plus/list.php?tid=28")); return true;
     case cmd::kAbout:
     case cmd::kAppAbout: OnAbout(); return true;
+    // The settings menu's own item: its choice comes here, not along the command route.
+    case cmd::kCheckForUpdates: OnCheckForUpdates(); return true;
     default: return false;
     }
 }

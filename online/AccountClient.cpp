@@ -256,8 +256,17 @@ int CAccountClient::Login(const QString& account, const QString& secret, bool is
     body["codeOrPwd"] = secret.toStdString();
     QByteArray reply;
     const QString url = Api(QStringLiteral("/api/login"));
+    if (url.isEmpty() || HttpPostJsonEx(url, QString(), CompactJson(body), reply) != 1) {
+        SetFailure(AccountFailure::Network);
+        return 0;
+    }
+    return ApplyLoginReply(reply, cancelled);
+}
+
+int CAccountClient::ApplyLoginReply(const QByteArray& reply, const std::atomic<bool>* cancelled)
+{
     Json::Value root;
-    if (url.isEmpty() || HttpPostJsonEx(url, QString(), CompactJson(body), reply) != 1 || !ParseReply(reply, &root)) {
+    if (!ParseReply(reply, &root)) {
         SetFailure(AccountFailure::Network);
         return 0;
     }

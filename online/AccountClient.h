@@ -47,6 +47,9 @@ public:
     // the call take nothing over from a reply that arrives afterwards.
     int LoginWithPassword(const QString& account, const QString& password, const std::atomic<bool>* cancelled = nullptr);
     int LoginWithCode(const QString& account, const QString& code, const std::atomic<bool>* cancelled = nullptr);
+    // Takes over the sign-in that a reply of the service carries (the password, code and QR
+    // sign-ins answer alike): the tokens, the account information and the session file.
+    int ApplyLoginReply(const QByteArray& reply, const std::atomic<bool>* cancelled = nullptr);
     int FetchAccountInfo();
     int RefreshToken();
     void Logout();

@@ -2,6 +2,7 @@
 
 #include "online/AccountClient.h"
 #include "online/AccountRequest.h"
+#include "online/QrCodeWnd.h"
 
 #include "services/LangService.h"
 
@@ -50,11 +51,15 @@ CLoginDlg::CLoginDlg(CAccountClient* account, QWidget* parent)
     title->setFont(font);
     title->setAlignment(Qt::AlignCenter);
     layout->addWidget(title);
+    layout->addWidget(MakeTabRow());
+    m_tabs = new QStackedWidget(this);
+    m_tabs->addWidget(MakeQrPage());
     m_pages = new QStackedWidget(this);
     m_pages->addWidget(MakeAccountPage());
     m_pages->addWidget(MakePasswordPage());
     m_pages->addWidget(MakeCodePage());
-    layout->addWidget(m_pages);
+    m_tabs->addWidget(m_pages);
+    layout->addWidget(m_tabs);
     m_error = Label(QString(), "loginError", this);
     m_error->setStyleSheet(QStringLiteral("color: rgb(255,0,0)"));
     m_error->hide();
@@ -74,15 +79,70 @@ CLoginDlg::CLoginDlg(CAccountClient* account, QWidget* parent)
     connect(m_timer, &QTimer::timeout, this, &CLoginDlg::CountDown);
     setMinimumWidth(420);
     ShowPage(kAccountPage);
+    ShowTab(kQrTab);
 }
 
 CLoginDlg::~CLoginDlg() = default;
+
+QWidget* CLoginDlg::MakeTabRow()
+{
+    auto* row = new QWidget(this);
+    auto* layout = new QHBoxLayout(row);
+    m_qrTabButton = LinkButton(65700, "qrTabButton", row);
+    m_accountTabButton = LinkButton(64804, "accountTabButton", row);
+    for (QPushButton* button : {m_qrTabButton, m_accountTabButton}) {
+        button->setCheckable(true);
+        button->setStyleSheet(QStringLiteral("QPushButton:checked { border-bottom: 4px solid rgb(192,143,255); }"));
+    }
+    layout->addStretch();
+    layout->addWidget(m_qrTabButton);
+    layout->addWidget(m_accountTabButton);
+    layout->addStretch();
+    connect(m_qrTabButton, &QPushButton::clicked, this, [this] { ShowTab(kQrTab); });
+    connect(m_accountTabButton, &QPushButton::clicked, this, [this] { ShowTab(kAccountTab); });
+    return row;
+}
+
+QWidget* CLoginDlg::MakeQrPage()
+{
+    auto* page = new QWidget(this);
+    auto* layout = new QVBoxLayout(page);
+    m_qr = new CQrCodeWnd(m_accountClient, page);
+    layout->addWidget(m_qr, 0, Qt::AlignHCenter);
+    layout->addWidget(Label(LangText(65704), "qrHint", page));
+    connect(m_qr, &CQrCodeWnd::SignedIn, this, &CLoginDlg::OnQrSignedIn);
+    return page;
+}
+
+CLoginDlg::Tab CLoginDlg::CurrentTab() const
+{
+    return static_cast<Tab>(m_tabs->currentIndex());
+}
+
+void CLoginDlg::ShowTab(Tab tab)
+{
+    m_tabs->setCurrentIndex(tab);
+    m_qrTabButton->setChecked(tab == kQrTab);
+    m_accountTabButton->setChecked(tab == kAccountTab);
+    m_error->hide();
+    if (tab == kAccountTab && CurrentPage() == kAccountPage)
+        m_accountEdit->setFocus();
+}
+
+void CLoginDlg::OnQrSignedIn(int result)
+{
+    if (result == 1) {
+        accept();
+        return;
+    }
+    ShowTab(kQrTab);
+    ShowError(m_accountClient->LastErrorText());
+}
 
 QWidget* CLoginDlg::MakeAccountPage()
 {
     auto* page = new QWidget(this);
     auto* layout = new QVBoxLayout(page);
-    layout->addWidget(Label(LangText(64804), "accountTab", page));
     m_accountEdit = new QLineEdit(page);
     m_accountEdit->setObjectName(QStringLiteral("accountEdit"));
     m_accountEdit->setPlaceholderText(LangText(34415));

@@ -7,6 +7,7 @@
 
 class CAccountClient;
 class CAccountRequest;
+class CQrCodeWnd;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -17,6 +18,8 @@ class CLoginDlg : public QDialog {
     Q_OBJECT
 public:
     enum Page { kAccountPage, kPasswordPage, kCodePage };
+    // The QR tab (shown first) and the tab of the e-mail address or mobile number.
+    enum Tab { kQrTab, kAccountTab };
     // Seconds before another code may be asked for.
     static constexpr int kResendSeconds = 180;
 
@@ -24,12 +27,17 @@ public:
     ~CLoginDlg() override;
 
     Page CurrentPage() const;
+    Tab CurrentTab() const;
     QString Account() const { return m_account; }
     int SecondsBeforeResend() const { return m_countdown; }
     // One second of the resend countdown (the countdown's timer calls it).
     void CountDown();
 
 private:
+    QWidget* MakeTabRow();
+    QWidget* MakeQrPage();
+    void ShowTab(Tab tab);
+    void OnQrSignedIn(int result);
     QWidget* MakeAccountPage();
     QWidget* MakePasswordPage();
     QWidget* MakeCodePage();
@@ -55,6 +63,10 @@ private:
     CAccountRequest* m_request;
     QString m_account;
     int m_countdown = kResendSeconds;
+    QStackedWidget* m_tabs = nullptr;
+    QPushButton* m_qrTabButton = nullptr;
+    QPushButton* m_accountTabButton = nullptr;
+    CQrCodeWnd* m_qr = nullptr;
     QStackedWidget* m_pages = nullptr;
     QLineEdit* m_accountEdit = nullptr;
     QLabel* m_invalidHint = nullptr;

@@ -67,6 +67,7 @@ CTranslatePopup::CTranslatePopup(QWidget* parent)
     m_pin = MakeButton("TranslatePin", kPinText);
     m_pin->setCheckable(true);
     QToolButton* close = MakeButton("TranslateClose", kCloseText);
+    m_close = close;
     connect(close, &QToolButton::clicked, this, &QWidget::hide);
 
     auto* header = new QHBoxLayout;
@@ -143,6 +144,25 @@ void CTranslatePopup::ShowFor(const QString& text, QPoint near)
         PlaceNear(near);
     show();
     raise();
+    Start();
+}
+
+CTranslatePopup* CTranslatePopup::MakePanelTab(QWidget* parent)
+{
+    auto* tab = new CTranslatePopup(parent);
+    tab->setObjectName(QStringLiteral("TranslatePanelTab"));
+    tab->m_panelTab = true;
+    tab->setFrameShape(QFrame::NoFrame);
+    tab->m_pin->hide();
+    tab->m_close->hide();
+    tab->setMinimumSize(0, 0);
+    tab->show();
+    return tab;
+}
+
+void CTranslatePopup::Translate(const QString& text)
+{
+    m_text = text;
     Start();
 }
 
@@ -252,7 +272,7 @@ void CTranslatePopup::CopyResult()
 
 void CTranslatePopup::mousePressEvent(QMouseEvent* event)
 {
-    if (event->button() == Qt::LeftButton) {
+    if (event->button() == Qt::LeftButton && !m_panelTab) {
         m_dragging = true;
         m_dragOffset = event->position().toPoint();
     }
@@ -274,7 +294,7 @@ void CTranslatePopup::mouseReleaseEvent(QMouseEvent* event)
 
 void CTranslatePopup::keyPressEvent(QKeyEvent* event)
 {
-    if (event->key() == Qt::Key_Escape) {
+    if (event->key() == Qt::Key_Escape && !m_panelTab) {
         hide();
         return;
     }

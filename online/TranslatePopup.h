@@ -23,6 +23,11 @@ public:
 
     // Shows the card near the point (unless pinned) and translates the text.
     void ShowFor(const QString& text, QPoint near);
+    // The same boxes as the page of a tab in the right panel: no frame, pin, close or dragging.
+    static CTranslatePopup* MakePanelTab(QWidget* parent);
+    bool IsPanelTab() const { return m_panelTab; }
+    // Translates the text where the card or tab stands.
+    void Translate(const QString& text);
 
     QString ResultText() const;
     QString StatusText() const;
@@ -66,5 +71,7 @@ private:
     quint64 m_generation = 0;
     bool m_busy = false;
     bool m_dragging = false;
+    bool m_panelTab = false;
+    QToolButton* m_close = nullptr;
     QPoint m_dragOffset;
 };

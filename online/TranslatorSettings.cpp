@@ -1,11 +1,30 @@
 #include "online/TranslatorSettings.h"
 
+#include "online/SecretStore.h"
 #include "online/TranslateLanguages.h"
 #include "services/AppSettings.h"
 
 namespace {
 
 const QString kSection = QStringLiteral("Online\\Translate");
+
+// A secret key of a service. The user writes it into the settings file; once a keyring takes
+// it, it leaves the file and is read from the keyring. Without a keyring it stays in the file
+// (readable by its owner only), the one place the user can keep it then.
+QString Secret(const char* name)
+{
+    CAppSettings settings;
+    const QString key = QLatin1String(name);
+    const QString typed = settings.GetString(kSection, key, QString()).trimmed();
+    if (!typed.isEmpty()) {
+        if (CSecretStore::Write(QStringLiteral("Translate/") + key, typed) == CSecretStore::Result::Ok)
+            settings.DeleteValue(kSection, key);
+        return typed;
+    }
+    QString stored;
+    return CSecretStore::Read(QStringLiteral("Translate/") + key, &stored) == CSecretStore::Result::Ok ? stored
+                                                                                                   : QString();
+}
 
 }  // namespace
 
@@ -19,11 +38,11 @@ TranslatorSettings TranslatorSettings::Load()
     values.googleAddress = text("GoogleAddress", "https://translation.googleapis.com");
     values.baiduAddress = text("BaiduAddress", "https://fanyi-api.baidu.com");
     values.youdaoAddress = text("YoudaoAddress", "https://openapi.youdao.com");
-    values.googleKey = text("GoogleKey");
+    values.googleKey = Secret("GoogleKey");
     values.baiduAppId = text("BaiduAppId");
-    values.baiduSecret = text("BaiduSecret");
+    values.baiduSecret = Secret("BaiduSecret");
     values.youdaoAppKey = text("YoudaoAppKey");
-    values.youdaoSecret = text("YoudaoSecret");
+    values.youdaoSecret = Secret("YoudaoSecret");
     values.timeoutSeconds = qBound(1, settings.GetInt(kSection, QStringLiteral("TimeoutSeconds"), 20), 600);
     return values;
 }

@@ -3,6 +3,8 @@
 #include "annotations/AnnotModule.h"
 #include "app/Host.h"
 #include "document/frame/ChildFrame.h"
+#include "document/frame/OrvEdt_ShowView.h"
+#include "document/frame/OrvendPDFView.h"
 #include "document/model/OrvendPDFDoc.h"
 #include "document/tools/BaseObjectHandler.h"
 #include "document/tools/HandTool.h"
@@ -18,9 +20,11 @@
 #include "online/LoginDlg.h"
 #include "contracts/CommandIds.h"
 #include "navigation/NavigationModule.h"
+#include "online/TransPromptDlg.h"
 #include "online/TranslatePopup.h"
 #include "pages/PageOrganiseModule.h"
 #include "document/view/OrvEdt_PDFView.h"
+#include "document/view/OrvEdt_RightPanelView.h"
 #include "printing/PrintModule.h"
 #include "pages/DesignModule.h"
 #include "security/PasswordPromptDlg.h"
@@ -75,10 +79,29 @@ void CreateDefaultTool(CHost* host)
 
 void InstallTranslation()
 {
+    COrvendPDFView::SetTranslateTipsHandler([](QWidget* owner) {
+        CTransPromptDlg tips(owner);
+        tips.exec();
+    });
     COrvEdt_PDFView::SetSelectionPopupHandler([](COrvEdt_PDFView& view, IPage* page) {
         const QString text = view.SelectedTextOfPages();
         if (text.trimmed().isEmpty())
             return 0;
+        // In translate-text mode the translations go to the right panel's tab, beside the pages.
+        CHost* host = view.Host();
+        auto* container = qobject_cast<COrvEdt_ShowView*>(view.parentWidget());
+        if (host && (host->GetModeFlags() & 1) && container) {
+            COrvEdt_RightPanelView* panel = container->RightPanel(true);
+            auto* tab = static_cast<CTranslatePopup*>(panel->TabPage(COrvEdt_RightPanelView::kTranslationPanel));
+            if (!tab) {
+                tab = CTranslatePopup::MakePanelTab(panel);
+                panel->AddTab(COrvEdt_RightPanelView::kTranslationPanel, tab);
+            }
+            panel->SelectTab(COrvEdt_RightPanelView::kTranslationPanel);
+            container->ShowRightPanel();
+            tab->Translate(text);
+            return 1;
+        }
         QWidget* area = view.viewport();
         // The card opens below the selection's start, where the eye already is.
         const QRect selection = page ? CSelectTextTool::SelectionBox(page) : QRect();

@@ -1,4 +1,5 @@
 #include "document/frame/OrvEdt_ShowView.h"
+#include "document/view/OrvEdt_RightPanelView.h"
 
 #include <QEvent>
 #include <QPainter>
@@ -110,9 +111,27 @@ void COrvEdt_ShowView::NotifyAnnotsChanged(int pageIndex, int value)
         panel->OnAnnotsChanged(pageIndex, value);
 }
 
-int COrvEdt_ShowView::IsRightPanelTab(int /*panelType*/) const
+int COrvEdt_ShowView::IsRightPanelTab(int panelType) const
 {
-    return 0;
+    return m_rightPanel && m_rightPanel->isVisibleTo(this) ? m_rightPanel->IsTabSelected(panelType) : 0;
+}
+
+COrvEdt_RightPanelView* COrvEdt_ShowView::RightPanel(bool create)
+{
+    if (!m_rightPanel && create) {
+        m_rightPanel = new COrvEdt_RightPanelView(m_document, this);
+        m_rightPanel->hide();
+        connect(m_rightPanel, &COrvEdt_RightPanelView::Closed, this, &COrvEdt_ShowView::LayOut);
+    }
+    return m_rightPanel;
+}
+
+void COrvEdt_ShowView::ShowRightPanel()
+{
+    if (!RightPanel(true)->isVisibleTo(this)) {
+        m_rightPanel->show();
+        LayOut();
+    }
 }
 
 void COrvEdt_ShowView::Reset()
@@ -164,6 +183,12 @@ void COrvEdt_ShowView::LayOut()
         const int panelWidth = std::clamp(wanted, 0, std::max(0, width() - kMinPageViewWidth));
         m_navPanel->setGeometry(0, 0, panelWidth, height());
         pageArea.setLeft(panelWidth);
+    }
+    if (m_rightPanel && m_rightPanel->isVisibleTo(this)) {
+        const int panelWidth =
+            std::clamp(m_rightPanel->PreferredWidth(), 0, std::max(0, pageArea.width() - kMinPageViewWidth));
+        m_rightPanel->setGeometry(pageArea.right() + 1 - panelWidth, 0, panelWidth, height());
+        pageArea.setRight(pageArea.right() - panelWidth);
     }
     if (m_pdfView)
         m_pdfView->setGeometry(pageArea);

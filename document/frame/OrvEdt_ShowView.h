@@ -3,6 +3,8 @@
 // left, the navigation panel, lays them out and passes notices between them. It paints nothing
 // but a white ground.
 //
+// The right panel (made when a feature first shows a tab in it) sits on the right.
+//
 // The navigation panel is a pane that a module contributes through the host (IPaneProvider, place
 // kNavigationPanel); without one the page view takes the whole width and everything forwarded to
 // the panel does nothing.
@@ -10,6 +12,7 @@
 #include <QWidget>
 
 class COrvEdt_PDFView;
+class COrvEdt_RightPanelView;
 class COrvendPDFDoc;
 class INavigationPanel;
 class IPD_Annot;
@@ -35,8 +38,12 @@ public:
     void NotifyAnnotAdded(int pageIndex, IPD_Annot* annot);
     void NotifyAnnotRemoved(int pageIndex, IPD_Annot* annot);
     void NotifyAnnotsChanged(int pageIndex, int value);
-    // 1 only when a right panel shows that tab; the program has no right panel.
+    // 1 only when the right panel is shown with that tab selected.
     int IsRightPanelTab(int panelType) const;
+    // The right panel, made (hidden) when asked to create it; null before that.
+    COrvEdt_RightPanelView* RightPanel(bool create);
+    // Shows the right panel beside the pages.
+    void ShowRightPanel();
     // The document replaced its engine document: the page view and the contributed panes are
     // rebuilt over the new one.
     void Reset();
@@ -61,4 +68,5 @@ private:
     COrvendPDFDoc* m_document;
     QPointer<COrvEdt_PDFView> m_pdfView;
     QPointer<QWidget> m_navPanel;
+    QPointer<COrvEdt_RightPanelView> m_rightPanel;
 };

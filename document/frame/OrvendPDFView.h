@@ -9,6 +9,8 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <functional>
+
 #include "contracts/CommandIds.h"
 #include "document/model/IDocumentPageSource.h"
 #include "document/view/IPageViewContainer.h"
@@ -26,6 +28,11 @@ class COrvendPDFView : public QWidget, public IDocumentPageSource, public IPageV
 public:
     // The private "go to page" message: the page number counted from 1.
     static constexpr unsigned kGoToPageMessage = 0x812E;
+
+    // Shows the translation tips (a dialog of the online features, handed in at start-up) before
+    // the translate-text mode is switched on; owner is the window to centre on.
+    using TranslateTipsHandler = std::function<void(QWidget* owner)>;
+    static void SetTranslateTipsHandler(TranslateTipsHandler handler);
 
     // The view of a document inside its child frame (which may be null in tests).
     COrvendPDFView(COrvendPDFDoc* document, CChildFrame* frame);
@@ -109,6 +116,8 @@ private:
     void LayOutChildren();
     // The tool name that marks the command's element, or null when it has no such rule.
     static const char* MarkingToolOf(unsigned commandId);
+    // Translate-text mode on (after the tips) with "SelectText", or off with "Hand".
+    void ToggleTranslateMode();
     bool RunToolCommand(unsigned commandId);
     bool CheckPermission(int which);
     void RunUndo(bool redo);

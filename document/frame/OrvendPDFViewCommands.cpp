@@ -9,6 +9,7 @@
 #include <set>
 
 #include "app/Host.h"
+#include "services/AppSettings.h"
 #include "services/LangService.h"
 #include "contracts/CommandIds.h"
 #include "contracts/ICommandHandler.h"
@@ -283,6 +284,7 @@ bool COrvendPDFView::ExecuteCommand(unsigned commandId)
             host->SetModeFlags(host->GetModeFlags() & ~1);
         }
         return true;
+    case cmd::kToolTranslateSelect: ToggleTranslateMode(); return true;
     case cmd::kFindClose: OnFindClose(); return true;
     case cmd::kFindBox:
         if (pageView)
@@ -347,6 +349,37 @@ bool COrvendPDFView::ExecuteCommand(unsigned commandId)
         return true;
     }
     return false;
+}
+
+namespace {
+COrvendPDFView::TranslateTipsHandler& TranslateTips()
+{
+    static COrvendPDFView::TranslateTipsHandler handler;
+    return handler;
+}
+}  // namespace
+
+void COrvendPDFView::SetTranslateTipsHandler(TranslateTipsHandler handler)
+{
+    TranslateTips() = std::move(handler);
+}
+
+void COrvendPDFView::ToggleTranslateMode()
+{
+    IHost* host = Host();
+    if (!host)
+        return;
+    if (host->GetModeFlags() & 1) {
+        host->SetModeFlags(host->GetModeFlags() & ~1);
+        host->SetCurrentTool("Hand", 1);
+        return;
+    }
+    // The tips come each time the mode is switched on, until the user asks for them no more.
+    if (CAppSettings().GetInt(QStringLiteral("Common\\TransMode"), QStringLiteral("bShowPrompt"), 1) != 0 &&
+        TranslateTips())
+        TranslateTips()(this);
+    host->SetModeFlags(host->GetModeFlags() | 1);
+    host->SetCurrentTool("SelectText", 1);
 }
 
 bool COrvendPDFView::RunToolCommand(unsigned commandId)

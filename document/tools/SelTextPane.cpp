@@ -2,7 +2,9 @@
 
 #include <QFontMetrics>
 #include <QHBoxLayout>
+#include <QCoreApplication>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -12,6 +14,7 @@
 #include "uikit/IconTextButton.h"
 #include "uikit/PdfIcon.h"
 #include "uikit/SkinImageCache.h"
+#include "uikit/UiCommandEvent.h"
 #include "document/view/OrvEdt_PDFView.h"
 
 namespace {
@@ -126,6 +129,20 @@ void CSelTextPane::mouseReleaseEvent(QMouseEvent* event)
     event->accept();
     if (TranslateEnabled() && event->button() == Qt::LeftButton && m_labelRect.contains(event->position().toPoint()))
         RunCommand(cmd::kSelectionTranslate);
+    else if (TranslateEnabled() && event->button() == Qt::LeftButton &&
+             m_dropDownRect.contains(event->position().toPoint()))
+        OfferTranslateMode();
+}
+
+void CSelTextPane::OfferTranslateMode()
+{
+    // The mode is the document window's command: it goes the way of a tool-pane command, once
+    // this menu and the pane (which the tool change closes) are done with.
+    QMenu menu(this);
+    QAction* mode = menu.addAction(LangText(cmd::kToolTranslateSelect));
+    mode->setData(cmd::kToolTranslateSelect);
+    if (menu.exec(mapToGlobal(m_dropDownRect.bottomLeft())) == mode)
+        QCoreApplication::postEvent(window(), new CUiCommandEvent(int(cmd::kToolTranslateSelect)));
 }
 
 void CSelTextPane::mouseMoveEvent(QMouseEvent* event)

@@ -222,11 +222,22 @@ int CSelectTextTool::OnLButtonUp(IPage* page, unsigned /*keyFlags*/, QPoint* poi
         if (index >= 0)
             page->SetTextSelection(0, index);
     }
-    OpenPane(page);
     m_selecting = 0;
     m_anchorPage = m_currentPage = nullptr;
     m_lastEnd = m_end;
+    // Translate-text mode: every finished selection goes to the translation card.
+    if (m_host && (m_host->GetModeFlags() & 1) && IsCurrentTool() && HasUsableSelection(page)) {
+        if (IPageView* view = page->GetView())
+            view->ShowSelectionPopup(page);
+        return 1;
+    }
+    OpenPane(page);
     return 1;
+}
+
+bool CSelectTextTool::IsCurrentTool() const
+{
+    return m_host && m_host->GetCurrentTool() == this;
 }
 
 bool CSelectTextTool::HasUsableSelection(IPage* page)

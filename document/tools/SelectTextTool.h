@@ -97,6 +97,7 @@ private:
     int m_end = -1;
     int m_selecting = 0;
     IHost* m_host = nullptr;
+    bool IsCurrentTool() const;
     IPage* m_anchorPage = nullptr;
     IPage* m_currentPage = nullptr;
     int m_showIBeam = 1;

@@ -111,6 +111,14 @@ protected:
         ASSERT_TRUE(WaitUntil([button] { return button->isVisible() && button->isEnabled(); })) << name;
         QTest::mouseClick(button, Qt::LeftButton);
     }
+    // The dialog opens on the QR tab; these sign in with an account typed on the other one.
+    static void OpenAccountTab(CLoginDlg* dialog) {
+        ClickButton(dialog, "accountTabButton");
+        ASSERT_EQ(dialog->CurrentTab(), CLoginDlg::kAccountTab);
+        // Typing goes where the focus is once the dialog is the active window.
+        auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("accountEdit"));
+        ASSERT_TRUE(WaitUntil([edit] { return QApplication::focusWidget() == edit; }));
+    }
     static QString ErrorText(CLoginDlg* dialog) {
         auto* error = dialog->findChild<QLabel*>(QStringLiteral("loginError"));
         return error && error->isVisible() ? error->text() : QString();
@@ -135,6 +143,7 @@ protected:
 TEST_F(AccountWindow, PasswordSignInUserPageAndSignOut) {
     EXPECT_EQ(AccountCaption(), LangText(33081));
     ClickAccountButton<CLoginDlg>([this](CLoginDlg* dialog) {
+        OpenAccountTab(dialog);
         // Not an address: the hint, and nothing sent.
         Type(dialog, QStringLiteral("abc"));
         Enter(dialog);
@@ -177,6 +186,7 @@ TEST_F(AccountWindow, PasswordSignInUserPageAndSignOut) {
 
 TEST_F(AccountWindow, CodeSignInOfTheAccountTypedLastWithResendAndRestart) {
     ClickAccountButton<CLoginDlg>([this](CLoginDlg* dialog) {
+        OpenAccountTab(dialog);
         EnterAccount(dialog, QStringLiteral("first@example.org"), CLoginDlg::kCodePage);
         ClickButton(dialog, "codeBack");
         // Back, and another account: the code page is that account's.
@@ -226,7 +236,11 @@ TEST_F(AccountWindow, AnExpiredSessionIsRefreshedOnceAtStartUp) {
         .WriteSession(QStringLiteral("late@example.org"), QByteArray::fromStdString(session["token"].asString()), "",
                       QByteArray::fromStdString(session["refreshToken"].asString()));
     Restart();
-    EXPECT_TRUE(WaitUntil([this] { return AccountCaption() == QStringLiteral("late@example.org"); }));
+    // The caption may show the stored account before the start-up sign-in has refreshed the token.
+    EXPECT_TRUE(WaitUntil([this, &session] {
+        return AccountCaption() == QStringLiteral("late@example.org") &&
+               App()->GetAccount()->Token().toStdString() != session["token"].asString();
+    }));
     EXPECT_NE(App()->GetAccount()->Token().toStdString(), session["token"].asString());
     Restart();
     EXPECT_TRUE(WaitUntil([this] { return AccountCaption() == QStringLiteral("late@example.org"); }));
@@ -242,6 +256,7 @@ TEST_F(AccountWindow, AnExpiredSessionIsRefreshedOnceAtStartUp) {
 TEST_F(AccountWindow, ADisabledAccountIsToldSo) {
     ASSERT_EQ(m_service->Command({"account-disable", "pw@example.org"}), 0);
     ClickAccountButton<CLoginDlg>([](CLoginDlg* dialog) {
+        OpenAccountTab(dialog);
         EnterAccount(dialog, QStringLiteral("pw@example.org"), CLoginDlg::kPasswordPage);
         Type(dialog, QStringLiteral("correct horse"));
         Enter(dialog);
@@ -288,6 +303,7 @@ protected:
 TEST_F(LocalServiceWindow, ANewcomerSignsUpWithTheCodeFromTheirMailbox) {
     QString code;
     ClickAccountButton<CLoginDlg>([this, &code](CLoginDlg* dialog) {
+        OpenAccountTab(dialog);
         EnterAccount(dialog, QStringLiteral("newcomer@example.org"), CLoginDlg::kCodePage);
         ASSERT_TRUE(WaitUntil([this] { return Mailbox().contains("code is "); }));
         const QByteArray mail = Mailbox();
@@ -340,7 +356,9 @@ TEST_F(AccountWindowSilentService, CancelGivesTheDialogBack) {
         seen = true;
         // Whatever fails below, the dialog closes, so a failure never waits on a modal window.
         std::shared_ptr<void> closing(nullptr, [dialog](void*) { dialog->reject(); });
-        WaitUntil([dialog] { return dialog->isAncestorOf(QApplication::focusWidget()); });
+        QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("accountTabButton")), Qt::LeftButton);
+        auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("accountEdit"));
+        ASSERT_TRUE(WaitUntil([edit] { return QApplication::focusWidget() == edit; }));
         QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("pw@example.org"));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         auto* cancel = dialog->findChild<QPushButton*>(QStringLiteral("cancelButton"));

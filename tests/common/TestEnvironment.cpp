@@ -45,6 +45,10 @@ std::string IsolateUserFolders()
         fs::permissions(path, fs::perms::owner_all, fs::perm_options::replace);
         setenv(variable, path.c_str(), 1);
     }
+    // The user's own session bus leads to the user's keyring: tests reach a keyring only when
+    // the test that wants one started its own session (ORVEND_TEST_KEYRING).
+    if (!getenv("ORVEND_TEST_KEYRING"))
+        setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
     return g_root;
 }
 

@@ -3,6 +3,8 @@
 // in the running program (select, translate, change service and languages, copy, a service down).
 #include <algorithm>
 #include <QApplication>
+#include <QCheckBox>
+#include <QPushButton>
 #include <QClipboard>
 #include <QComboBox>
 #include <QLabel>
@@ -15,8 +17,12 @@
 
 #include "MainFrameTestSupport.h"
 #include "TranslationStandIn.h"
+#include "contracts/CommandIds.h"
 #include "contracts/IPage.h"
 #include "document/tools/SelTextPane.h"
+#include "document/frame/OrvEdt_ShowView.h"
+#include "document/view/MainToolPaneWnd.h"
+#include "document/view/OrvEdt_RightPanelView.h"
 #include "document/tools/SelectTextTool.h"
 #include "document/view/OrvEdt_PDFView.h"
 #include "mainframe/MainFrame.h"
@@ -192,13 +198,7 @@ protected:
     // Selects "Alpha beta" by dragging over it and clicks the card's "Translate".
     CTranslatePopup* SelectAndTranslate()
     {
-        const QPoint from = At(73, 704);
-        const QPoint to = At(125, 704);
-        Mouse(QEvent::MouseButtonPress, from, Qt::LeftButton);
-        for (int i = 1; i <= 5; ++i)
-            Mouse(QEvent::MouseMove, from + (to - from) * i / 5, Qt::LeftButton);
-        Mouse(QEvent::MouseButtonRelease, to, Qt::NoButton);
-        ProcessEvents();
+        DragOverAlphaBeta();
         auto* tool = static_cast<CSelectTextTool*>(App()->FindTool("SelectText"));
         CSelTextPane* pane = tool->Pane();
         if (!pane || !pane->isVisible())
@@ -210,6 +210,35 @@ protected:
             WaitFor(popup);
         return popup;
     }
+
+    // Drags over "Alpha beta" with the current tool.
+    void DragOverAlphaBeta()
+    {
+        const QPoint from = At(73, 704);
+        const QPoint to = At(125, 704);
+        Mouse(QEvent::MouseButtonPress, from, Qt::LeftButton);
+        for (int i = 1; i <= 5; ++i)
+            Mouse(QEvent::MouseMove, from + (to - from) * i / 5, Qt::LeftButton);
+        Mouse(QEvent::MouseButtonRelease, to, Qt::NoButton);
+        ProcessEvents();
+    }
+
+    // Selects with "Hand" and chooses the translate-text mode from the drop-down beside the
+    // card's "Translate"; answerTips(dialog) runs in the tips when they come.
+    void ChooseTranslateModeFromTheCard(std::function<void(QWidget*)> answerTips)
+    {
+        DragOverAlphaBeta();
+        CSelTextPane* pane = static_cast<CSelectTextTool*>(App()->FindTool("SelectText"))->Pane();
+        ASSERT_NE(pane, nullptr);
+        ASSERT_TRUE(pane->isVisible());
+        AnswerNextMenu(cmd::kToolTranslateSelect);
+        if (answerTips)
+            AnswerNextModal(answerTips);
+        QTest::mouseClick(pane, Qt::LeftButton, Qt::NoModifier, pane->DropDownRect().center());
+        ProcessEvents(50);
+    }
+
+    bool TranslateModeOn() { return (App()->GetModeFlags() & 1) != 0 && App()->GetCurrentTool() == App()->FindTool("SelectText"); }
 
     // Until the request ends; the request itself is bounded by its time-out.
     void WaitFor(CTranslatePopup* popup)
@@ -324,6 +353,83 @@ TEST_F(TranslatePopupTest, AServiceThatDoesNotAnswerEndsInAMessageWhileTheWindow
     Choose(popup, "TranslateService", 2);
     EXPECT_TRUE(popup->StatusText().startsWith(LangText(65041).section(QStringLiteral("%1"), 0, 0))) << popup->StatusText().toStdString();
     EXPECT_TRUE(popup->ResultText().isEmpty());
+}
+
+TEST_F(TranslatePopupTest, TranslateTextModeShowsTheTipsUntilDeclinedAndTranslatesEachSelection)
+{
+    const QString section = QStringLiteral("Common\\TransMode");
+    bool tipsShown = false;
+    ChooseTranslateModeFromTheCard([&tipsShown](QWidget* tips) {
+        tipsShown = true;
+        auto* dontShow = tips->findChild<QCheckBox*>(QStringLiteral("dontShowAgain"));
+        ASSERT_NE(dontShow, nullptr);
+        EXPECT_FALSE(dontShow->isChecked());
+        // Ticked and unticked: written at once each time; ticked at the end.
+        QTest::mouseClick(dontShow, Qt::LeftButton, Qt::NoModifier, QPoint(6, dontShow->height() / 2));
+        EXPECT_EQ(CAppSettings().GetInt(QStringLiteral("Common\\TransMode"), QStringLiteral("bShowPrompt"), 1), 0);
+        QTest::mouseClick(dontShow, Qt::LeftButton, Qt::NoModifier, QPoint(6, dontShow->height() / 2));
+        EXPECT_EQ(CAppSettings().GetInt(QStringLiteral("Common\\TransMode"), QStringLiteral("bShowPrompt"), 0), 1);
+        QTest::mouseClick(dontShow, Qt::LeftButton, Qt::NoModifier, QPoint(6, dontShow->height() / 2));
+        QTest::mouseClick(tips->findChild<QPushButton*>(QStringLiteral("gotItButton")), Qt::LeftButton);
+    });
+    EXPECT_TRUE(tipsShown);
+    EXPECT_TRUE(m_seenModals.contains(QStringLiteral("CTransPromptDlg")));
+    EXPECT_EQ(CAppSettings().GetInt(section, QStringLiteral("bShowPrompt"), 1), 0);
+    ASSERT_TRUE(TranslateModeOn());
+
+    // In the mode a selection is translated as soon as it is made, in the right panel's
+    // translation tab beside the pages.
+    auto* container = qobject_cast<COrvEdt_ShowView*>(view->parentWidget());
+    ASSERT_NE(container, nullptr);
+    EXPECT_EQ(container->IsRightPanelTab(COrvEdt_RightPanelView::kTranslationPanel), 0);
+    const int fullWidth = view->width();
+    DragOverAlphaBeta();
+    COrvEdt_RightPanelView* panel = container->RightPanel(false);
+    ASSERT_NE(panel, nullptr);
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_EQ(container->IsRightPanelTab(COrvEdt_RightPanelView::kTranslationPanel), 1);
+    EXPECT_EQ(container->IsRightPanelTab(COrvEdt_RightPanelView::kFindResultsPanel), 0);
+    EXPECT_EQ(panel->GetTabTitle(), LangText(34228));
+    EXPECT_LT(view->width(), fullWidth);
+    EXPECT_LE(view->geometry().right(), panel->geometry().left());
+    auto* tab = panel->findChild<CTranslatePopup*>();
+    ASSERT_NE(tab, nullptr);
+    WaitFor(tab);
+    EXPECT_EQ(tab->ResultText(), QStringLiteral("[zh] Alpha beta")) << tab->StatusText().toStdString();
+    EXPECT_EQ(view->viewport()->findChild<CTranslatePopup*>(), nullptr) << "no card over the pages";
+    // Closed, the pages take the width back.
+    QTest::mouseClick(panel->findChild<QToolButton*>(QStringLiteral("RightPanelClose")), Qt::LeftButton);
+    EXPECT_FALSE(panel->isVisible());
+    EXPECT_EQ(container->IsRightPanelTab(COrvEdt_RightPanelView::kTranslationPanel), 0);
+    EXPECT_EQ(view->width(), fullWidth);
+
+    // "Hand" ends the mode; switched on again, the declined tips stay away.
+    CMainToolPaneWnd* bar = view->GetPageBar();
+    Click(bar, bar->ElementRect(cmd::kToolHand).center());
+    ProcessEvents();
+    EXPECT_EQ(App()->GetModeFlags() & 1, 0);
+    const qsizetype modals = m_seenModals.size();
+    ChooseTranslateModeFromTheCard(nullptr);
+    EXPECT_TRUE(TranslateModeOn());
+    EXPECT_EQ(m_seenModals.size(), modals);
+}
+
+TEST(RightPanel, TabsFollowTheirTypesAndOnlyASelectedTabHasATitle)
+{
+    COrvEdt_RightPanelView panel(nullptr);
+    EXPECT_EQ(panel.GetTabTitle(), QString());
+    EXPECT_EQ(panel.IsTabSelected(COrvEdt_RightPanelView::kFindResultsPanel), 0);
+    const int types[] = {0, 1, 2, 3, 4, 5, 6, 7, -1};
+    const int tabs[] = {-1, 0, 1, 2, 3, 4, 5, -1, -1};
+    for (size_t i = 0; i < std::size(types); ++i)
+        EXPECT_EQ(COrvEdt_RightPanelView::TabFromType(types[i]), tabs[i]) << types[i];
+    panel.AddTab(COrvEdt_RightPanelView::kTranslationPanel, new QLabel(&panel));
+    panel.AddTab(COrvEdt_RightPanelView::kFindResultsPanel, new QLabel(&panel));
+    EXPECT_EQ(panel.IsTabSelected(COrvEdt_RightPanelView::kFindResultsPanel), 1);
+    EXPECT_EQ(panel.IsTabSelected(COrvEdt_RightPanelView::kTranslationPanel), 0);
+    EXPECT_EQ(panel.GetTabTitle(), LangText(33917));
+    panel.SelectTab(COrvEdt_RightPanelView::kTranslationPanel);
+    EXPECT_EQ(panel.GetTabTitle(), LangText(34228));
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QMenu>
 #include <QMessageBox>
 #include <QStandardPaths>
 #include <QTest>
@@ -55,12 +56,36 @@ protected:
             answer(box);
         });
         watcher.start(20);
-        // The command the settings menu's item sends.
-        Frame()->OnCommand(cmd::kCheckForUpdates);
-        while (answered < boxes || QApplication::activeModalWidget())
-        {
+        // The user's way: a click on the title bar's settings button, then "Check for updates" in its menu.
+        bool chosen = false;
+        QTimer menuWatcher;
+        QObject::connect(&menuWatcher, &QTimer::timeout, [&] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!menu || chosen)
+                return;
+            for (QAction* action : menu->actions()) {
+                if (action->data().toUInt() != cmd::kCheckForUpdates)
+                    continue;
+                chosen = true;
+                EXPECT_TRUE(action->isEnabled());
+                EXPECT_EQ(action->text(), LangText(64905));
+                // Down to the item, then Enter, as on the keyboard.
+                for (qsizetype step = 0; step <= menu->actions().size() && menu->activeAction() != action; ++step)
+                    QTest::keyClick(menu, Qt::Key_Down);
+                EXPECT_EQ(menu->activeAction(), action);
+                QTest::keyClick(menu, Qt::Key_Return);
+                return;
+            }
+        });
+        menuWatcher.start(10);
+        CUiButton* settings = Frame()->GetTitleBar()->FindTitleBarElement(cmd::kSettingsMenu);
+        ASSERT_NE(settings, nullptr);
+        Click(Frame()->GetTitleBar(), settings->GetRect().center());
+        ASSERT_TRUE(chosen);
+        // The bound only keeps a broken run from hanging.
+        for (int waited = 0; (answered < boxes || QApplication::activeModalWidget()) && waited < 60000; waited += 10)
             ProcessEvents(10);
-        }
+        EXPECT_EQ(answered, boxes);
         Frame()->JoinUpdateWorker();
     }
     static void Press(QMessageBox* box, QMessageBox::StandardButton which) {
