@@ -1,6 +1,7 @@
 #include "program/ProgramWiring.h"
 
 #include "annotations/AnnotModule.h"
+#include "conversion/ConversionModule.h"
 #include "app/Host.h"
 #include "document/frame/ChildFrame.h"
 #include "document/model/OrvendPDFDoc.h"
@@ -41,6 +42,7 @@ QList<ModuleFactory> SubsystemModules()
         CreateNavigationModule,
         CreateSecurityModule,
         CreatePrintModule,
+        CreateConversionModule,
     };
 }
 
@@ -126,6 +128,9 @@ CMainFrameServices MakeMainFrameServices(CHost* host)
         if (filter.isEmpty())
             filter = QStringLiteral("PDF (*.pdf)");
         return QFileDialog::getOpenFileNames(parent, QString(), QString(), filter);
+    };
+    services.chooseOfdFiles = [](QWidget* parent) {
+        return QFileDialog::getOpenFileNames(parent, QString(), QString(), LoadLangString("OrvendPDF", 65957));
     };
     services.openUrl = [](const QUrl& address) { QDesktopServices::openUrl(address); };
     return services;
