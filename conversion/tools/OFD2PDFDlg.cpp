@@ -104,15 +104,9 @@ int COFD2PDFDlg::DoModal()
     const std::atomic<bool>& cancel = m_worker.CancelFlag();
     m_worker.Start([self, jobs, refresh, &cancel] {
         const COfdConvertResult result = COfdConvertWork::Run(jobs, refresh, cancel, [self](int done, int count) {
-            QMetaObject::invokeMethod(self.data(), [self, done, count] {
-                if (self)
-                    self->OnProgress(done, count);
-            }, Qt::QueuedConnection);
+            PostTo(self, [done, count](COFD2PDFDlg* dialog) { dialog->OnProgress(done, count); });
         });
-        QMetaObject::invokeMethod(self.data(), [self, result] {
-            if (self)
-                self->OnConvertDone(result);
-        }, Qt::QueuedConnection);
+        PostTo(self, [result](COFD2PDFDlg* dialog) { dialog->OnConvertDone(result); });
     });
     const int answer = exec();
     m_worker.Wait();

@@ -77,15 +77,9 @@ int CPDF2ImgDlg::DoModal()
     const std::atomic<bool>& cancel = m_worker.CancelFlag();
     m_worker.Start([self, job, &cancel] {
         const CPdfToImageResult result = CPdfToImageExport::Run(job, cancel, [self](int page, int count) {
-            QMetaObject::invokeMethod(self.data(), [self, page, count] {
-                if (self)
-                    self->OnPageDone(page, count);
-            }, Qt::QueuedConnection);
+            PostTo(self, [page, count](CPDF2ImgDlg* dialog) { dialog->OnPageDone(page, count); });
         });
-        QMetaObject::invokeMethod(self.data(), [self, result] {
-            if (self)
-                self->OnExportDone(result);
-        }, Qt::QueuedConnection);
+        PostTo(self, [result](CPDF2ImgDlg* dialog) { dialog->OnExportDone(result); });
     });
     const int answer = exec();
     m_worker.Wait();

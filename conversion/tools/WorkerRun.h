@@ -4,11 +4,25 @@
 // while the thread ends, so that a cancelled dialog closes at once and the work ends after the
 // step it is on. The thread is never killed.
 #include <QEventLoop>
+#include <QPointer>
 #include <QThread>
 
 #include <atomic>
 #include <functional>
 #include <memory>
+
+// Calls call(receiver) on the receiver's thread, from any thread; nothing when it is gone.
+template <typename Receiver, typename Call>
+void PostTo(const QPointer<Receiver>& receiver, Call call)
+{
+    QMetaObject::invokeMethod(
+        receiver.data(),
+        [receiver, call] {
+            if (receiver)
+                call(receiver.data());
+        },
+        Qt::QueuedConnection);
+}
 
 class CWorkerRun {
 public:

@@ -4,6 +4,9 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
+#include <QMessageBox>
+#include <QAbstractButton>
+#include <QTest>
 #include <QStandardPaths>
 #include <QTimer>
 
@@ -63,6 +66,24 @@ int CConversionFixture::PdfPageCount(const QString& path)
     if (!document || document->Load(QFile::encodeName(path).constData(), 0) != 0)
         return -1;
     return document->CountPages();
+}
+
+CConversionFixture::ModalStep CConversionFixture::PressInMessage(const QString& button, QStringList* texts)
+{
+    return [=](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        if (!box)
+            return false;
+        texts->append(box->text());
+        for (QAbstractButton* candidate : box->buttons()) {
+            if (candidate->text() == button) {
+                QTest::mouseClick(candidate, Qt::LeftButton);
+                return true;
+            }
+        }
+        QTest::keyClick(box, Qt::Key_Escape);
+        return true;
+    };
 }
 
 void CConversionFixture::ScriptModals(QList<ModalStep> steps)

@@ -40,6 +40,9 @@ protected:
     // The number of pages of a PDF as the engine loads it (-1 when it cannot be loaded).
     static int PdfPageCount(const QString& path);
 
+    // A step that presses the message box's button of that text (Escape when it has none),
+    // noting the box's text.
+    static ModalStep PressInMessage(const QString& button, QStringList* texts);
     void ScriptModals(QList<ModalStep> steps);
     // Runs the file menu's "从OFD创建" with these files chosen.
     void ConvertOfdFromFileMenu(const QStringList& files);

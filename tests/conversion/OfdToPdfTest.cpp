@@ -37,25 +37,6 @@ CConversionFixture::ModalStep FinishOfdDialog(bool open, QString* result = nullp
     };
 }
 
-// Answers a message box with the button of that text, noting the box's text.
-CConversionFixture::ModalStep PressInMessage(const QString& button, QStringList* texts)
-{
-    return [=](QWidget* modal) {
-        auto* box = qobject_cast<QMessageBox*>(modal);
-        if (!box)
-            return false;
-        texts->append(box->text());
-        for (QAbstractButton* candidate : box->buttons()) {
-            if (candidate->text() == button) {
-                QTest::mouseClick(candidate, Qt::LeftButton);
-                return true;
-            }
-        }
-        QTest::keyClick(box, Qt::Key_Escape);
-        return true;
-    };
-}
-
 }  // namespace
 
 class OfdToPdfTest : public CConversionFixture {};

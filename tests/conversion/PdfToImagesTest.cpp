@@ -52,22 +52,6 @@ CConversionFixture::ModalStep AnswerMessage(bool accept, QStringList* texts)
     };
 }
 
-// Presses the message box's button of that text.
-CConversionFixture::ModalStep PressInMessage(const QString& button, QStringList* texts)
-{
-    return [=](QWidget* modal) {
-        auto* box = qobject_cast<QMessageBox*>(modal);
-        if (!box)
-            return false;
-        texts->append(box->text());
-        for (QAbstractButton* candidate : box->buttons()) {
-            if (candidate->text() == button)
-                QTest::mouseClick(candidate, Qt::LeftButton);
-        }
-        return true;
-    };
-}
-
 }  // namespace
 
 class PdfToImagesTest : public CConversionFixture {
