@@ -11,6 +11,7 @@
 
 #include "common/EventPump.h"
 #include "conversion/tools/OFD2PDFDlg.h"
+#include "conversion/tools/OfdConvertWork.h"
 #include "services/LangService.h"
 #include "tests/conversion/ConversionTestSupport.h"
 
@@ -197,7 +198,7 @@ TEST_F(OfdToPdfTest, CancelStopsTheWorkAfterTheFileItIsOn)
 {
     const QString folder = ScratchDir(QStringLiteral("ofd-cancel"));
     QStringList sources;
-    for (int i = 0; i < 40; ++i) {
+    for (int i = 0; i < 100; ++i) {
         sources << folder + QStringLiteral("/f%1.ofd").arg(i);
         ASSERT_TRUE(WriteSampleOfd(sources.last()));
     }
@@ -215,6 +216,33 @@ TEST_F(OfdToPdfTest, CancelStopsTheWorkAfterTheFileItIsOn)
     ProcessEvents(300);
     const QString out = OfdFolder() + u'/' + QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
     const int written = int(QDir(out).entryList({QStringLiteral("*.pdf")}, QDir::Files).size());
-    EXPECT_LT(written, 40);
+    EXPECT_LT(written, 100);
     EXPECT_TRUE(m_urls.urls.isEmpty()) << "a cancelled run shows no result";
+}
+
+TEST_F(OfdToPdfTest, TheTemporaryFolderIsPrivateToTheUser)
+{
+    const QString temp = ScratchDir(QStringLiteral("ofd-private"));
+    const QString folder = ScratchDir(QStringLiteral("ofd-private-out"));
+    const QString source = folder + QStringLiteral("/report.ofd");
+    ASSERT_TRUE(WriteSampleOfd(source));
+    const QByteArray saved = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(temp));
+    // While the work runs, the temporary PDFs lie in a folder only the user may enter.
+    QStringList seen;
+    QFileDevice::Permissions permissions;
+    const std::atomic<bool> cancel{false};
+    const COfdConvertResult result =
+        COfdConvertWork::Run({{source, folder + QStringLiteral("/report.pdf")}}, true, cancel, [&](int, int) {
+            seen = QDir(temp).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+            if (!seen.isEmpty())
+                permissions = QFileInfo(temp + u'/' + seen.first()).permissions();
+        });
+    qputenv("TMPDIR", saved);
+    ASSERT_EQ(result.converted, QList<bool>{true});
+    ASSERT_EQ(seen.size(), 1);
+    EXPECT_EQ(permissions & (QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
+                             QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther),
+              QFileDevice::Permissions());
+    EXPECT_TRUE(QDir(temp).isEmpty());
 }
