@@ -69,8 +69,10 @@ struct OfdConverterImpl::Run {
 int OfdConverterImpl::Convert(const char* ofdPath, const char* pdfPath)
 {
     m_lastError.clear();
-    if (!ofdPath || !pdfPath)
-        return m_lastError = "no path", PD_OFD_CANNOT_OPEN;
+    if (!ofdPath || !pdfPath) {
+        m_lastError = "no path";
+        return PD_OFD_CANNOT_OPEN;
+    }
     try {
         ConvertPackage(ofdPath, pdfPath);
         return PD_OFD_OK;

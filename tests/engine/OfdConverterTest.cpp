@@ -229,6 +229,38 @@ TEST_F(OfdConverterTest, TheEngineLoadsTheResult)
     EXPECT_NEAR(297 * kPointsPerMm, second->GetHeight(), 0.5);
 }
 
+TEST_F(OfdConverterTest, ArcsAndCurvesFillWhatTheyEnclose)
+{
+    OfdSpec spec;
+    spec.box = "0 0 100 100";
+    OfdPageSpec page;
+    // A circle of radius 30 around (50, 50) made of two arcs, and a quadratic hump below it.
+    page.layer =
+        "<ofd:PathObject ID=\"1\" Boundary=\"0 0 100 100\" Fill=\"true\" Stroke=\"false\"><ofd:FillColor Value=\"255 0 0\"/>"
+        "<ofd:AbbreviatedData>M 20 50 A 30 30 0 1 0 80 50 A 30 30 0 1 0 20 50 C</ofd:AbbreviatedData></ofd:PathObject>"
+        "<ofd:PathObject ID=\"2\" Boundary=\"0 0 100 100\" Fill=\"true\" Stroke=\"false\"><ofd:FillColor Value=\"0 0 255\"/>"
+        "<ofd:AbbreviatedData>M 20 98 Q 50 82 80 98 C</ofd:AbbreviatedData></ofd:PathObject>";
+    spec.pages.push_back(page);
+    const std::string ofd = m_folder.Path() + "/curves.ofd", pdf = m_folder.Path() + "/curves.pdf";
+    ASSERT_TRUE(orvend::test::WriteOfd(ofd, spec));
+    ASSERT_EQ(PD_OFD_OK, Convert(ofd, pdf)) << m_error;
+    const RenderedPage rendered = Render(pdf);
+    struct Probe {
+        double x, y;
+        Rgb colour;
+    };
+    const Probe probes[] = {
+        {50, 50, {255, 0, 0}}, {50, 22, {255, 0, 0}}, {50, 78, {255, 0, 0}}, {22, 50, {255, 0, 0}},
+        {25, 25, {255, 255, 255}},  // inside the square around the circle, outside the circle
+        {50, 95, {0, 0, 255}},  // under the hump's top (y 90 at x 50)
+        {50, 87, {255, 255, 255}},  // above it
+    };
+    for (const Probe& probe : probes) {
+        const Rgb seen = rendered.AtMm(probe.x, probe.y);
+        EXPECT_TRUE(Near(seen, probe.colour)) << probe.x << "," << probe.y << ": " << seen.r << "," << seen.g << "," << seen.b;
+    }
+}
+
 struct HostileCase {
     const char* name;
     int result;
