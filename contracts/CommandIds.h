@@ -108,6 +108,7 @@ inline constexpr unsigned kSplitDocument = 12810;
 inline constexpr unsigned kPasswordProtect = 12814;
 inline constexpr unsigned kRemovePassword = 12815;
 inline constexpr unsigned kToolPlaceSign = 12816;
+inline constexpr unsigned kRemoveSignature = 32902;  // the placed signature's context menu
 // page design (each button opens its menu of add, update and remove)
 inline constexpr unsigned kHeaderFooterMenu = 12789;
 inline constexpr unsigned kWatermarkMenu = 12790;

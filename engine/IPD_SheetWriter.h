@@ -27,11 +27,17 @@ public:
     // A thin black frame around the rectangle (page borders of several pages per sheet).
     virtual int StrokeRect(float x, float y, float width, float height) = 0;
 
-    // Ends the current sheet; 0 on success.
+    // A line of black text (a poster tile's label) whose baseline starts at (x, y), size in
+    // points; characters the built-in face lacks come from the engine's fallback faces.
+    virtual int DrawText(float x, float y, float size, const char* utf8) = 0;
+
+    // Ends the current sheet; 0 on success. Ending a sheet that was not begun, or twice, is an
+    // error and changes nothing.
     virtual int EndSheet() = 0;
 
     // Writes the end of the file and closes it; 0 on success. A writer released without Finish
-    // leaves an unfinished file that the caller removes.
+    // leaves an unfinished file that the caller removes. A second Finish is an error and changes
+    // nothing.
     virtual int Finish() = 0;
 
 protected:
@@ -42,3 +48,38 @@ protected:
 // that resolution (clamped to 72 … 1200) and drawn as an image; grey renders those images in
 // shades of grey. Null when the file cannot be made.
 IPD_SheetWriter* PDSDK_NewSheetWriter(const char* path, int rasterDpi, int grey);
+
+// One sheet recorded for drawing later, on any thread: the print preview records a sheet on the
+// thread that owns the document and draws it into pixels on a thread of its own.
+class IPD_SheetPicture {
+public:
+    virtual void Release() = 0;
+
+    // The sheet's size in points.
+    virtual float Width() const = 0;
+    virtual float Height() const = 0;
+
+    // Draws the sheet, zoom pixels a point, over white into 32-bit pixels (B, G, R, A in memory
+    // order, A opaque); grey draws it in shades of grey, as a grey print looks. 0 on success;
+    // PD_ERROR when it was stopped or failed (the pixels hold what was drawn by then).
+    virtual int Draw(float zoom, int grey, unsigned char* pixels, int width, int height, int stride) = 0;
+
+    // May be called from any thread: a Draw under way, or the next one, ends soon.
+    virtual void Stop() = 0;
+
+protected:
+    virtual ~IPD_SheetPicture() = default;
+};
+
+// A sheet writer that records instead of writing a file: after EndSheet, TakeSheet hands out
+// the sheet just ended (the caller releases it). Finish has nothing to write.
+class IPD_SheetRecorder : public IPD_SheetWriter {
+public:
+    // The last ended sheet, once; null when there is none.
+    virtual IPD_SheetPicture* TakeSheet() = 0;
+
+protected:
+    ~IPD_SheetRecorder() override = default;
+};
+
+IPD_SheetRecorder* PDSDK_NewSheetRecorder();

@@ -25,6 +25,7 @@
 #include "engine/IPD_RenderContext.h"
 #include "engine/IPD_SaveProgress.h"
 #include "engine/IPD_SheetWriter.h"
+#include "engine/IPD_Signer.h"
 #include "engine/IPD_XmlElement.h"
 #include "engine/PDSDK_Bounds.h"
 #include "engine/PDSDK_Crypto.h"

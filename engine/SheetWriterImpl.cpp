@@ -12,35 +12,27 @@
 namespace orvend::engine {
 namespace {
 
-class SheetWriterImpl final : public IPD_SheetWriter {
+// The drawing of sheets, whatever receives them: a PDF file (the print job) or recorded pictures
+// (the print preview), so that the preview shows exactly what is printed.
+template <typename Interface>
+class SheetDrawing : public Interface {
 public:
-    SheetWriterImpl(fz_document_writer* writer, int rasterDpi, bool grey)
-        : m_writer(writer), m_rasterDpi(rasterDpi), m_grey(grey)
-    {
-    }
-    ~SheetWriterImpl() override
-    {
-        fz_context* ctx = ThreadContext();
-        if (ctx && m_writer)
-            fz_drop_document_writer(ctx, m_writer);
-    }
-
     void Release() override { delete this; }
 
     int BeginSheet(float width, float height) override
     {
         fz_context* ctx = ThreadContext();
-        if (!ctx || !m_writer || m_device || width <= 0 || height <= 0)
+        if (!ctx || m_device || m_finished || width <= 0 || height <= 0)
             return PD_ERROR;
         fz_try(ctx)
         {
-            m_device = fz_begin_page(ctx, m_writer, fz_make_rect(0, 0, width, height));
+            m_device = OpenSheet(ctx, fz_make_rect(0, 0, width, height));
         }
         fz_catch(ctx)
         {
             return PD_ERROR;
         }
-        return PD_OK;
+        return m_device ? PD_OK : PD_ERROR;
     }
 
     int PlacePage(IPD_Page* page, float x, float y, float width, float height, int quarterTurns,
@@ -127,6 +119,47 @@ public:
         return result;
     }
 
+    int DrawText(float x, float y, float size, const char* utf8) override
+    {
+        fz_context* ctx = ThreadContext();
+        if (!ctx || !m_device || !utf8 || size <= 0)
+            return PD_ERROR;
+        fz_font* font = nullptr;
+        fz_text* text = nullptr;
+        int result = PD_OK;
+        fz_var(font);
+        fz_var(text);
+        fz_try(ctx)
+        {
+            font = fz_new_base14_font(ctx, "Helvetica");
+            text = fz_new_text(ctx);
+            // Sheet space has y down: the glyphs are flipped upright.
+            fz_matrix trm = fz_scale(size, -size);
+            trm.e = x;
+            trm.f = y;
+            for (const char* at = utf8; *at;) {
+                int code = 0;
+                at += fz_chartorune(&code, at);
+                fz_font* face = font;
+                const int glyph = fz_encode_character_with_fallback(ctx, font, code, 0, FZ_LANG_UNSET, &face);
+                fz_show_glyph(ctx, text, face, trm, glyph, code, 0, 0, FZ_BIDI_LTR, FZ_LANG_UNSET);
+                trm.e += fz_advance_glyph(ctx, face, glyph, 0) * size;
+            }
+            const float black = 0.0f;
+            fz_fill_text(ctx, m_device, text, fz_identity, fz_device_gray(ctx), &black, 1.0f, fz_default_color_params);
+        }
+        fz_always(ctx)
+        {
+            fz_drop_text(ctx, text);
+            fz_drop_font(ctx, font);
+        }
+        fz_catch(ctx)
+        {
+            result = PD_ERROR;
+        }
+        return result;
+    }
+
     int EndSheet() override
     {
         fz_context* ctx = ThreadContext();
@@ -135,7 +168,7 @@ public:
         m_device = nullptr;
         fz_try(ctx)
         {
-            fz_end_page(ctx, m_writer);
+            CloseSheet(ctx);
         }
         fz_catch(ctx)
         {
@@ -147,11 +180,12 @@ public:
     int Finish() override
     {
         fz_context* ctx = ThreadContext();
-        if (!ctx || !m_writer || m_device)
+        if (!ctx || m_device || m_finished)
             return PD_ERROR;
+        m_finished = true;
         fz_try(ctx)
         {
-            fz_close_document_writer(ctx, m_writer);
+            CloseAll(ctx);
         }
         fz_catch(ctx)
         {
@@ -159,6 +193,14 @@ public:
         }
         return PD_OK;
     }
+
+protected:
+    SheetDrawing(int rasterDpi, bool grey) : m_rasterDpi(rasterDpi), m_grey(grey) {}
+
+    // The device of a new sheet; the end of the current sheet; the end of every sheet.
+    virtual fz_device* OpenSheet(fz_context* ctx, fz_rect mediabox) = 0;
+    virtual void CloseSheet(fz_context* ctx) = 0;
+    virtual void CloseAll(fz_context* ctx) = 0;
 
 private:
     // Maps the page as MuPDF runs it (y down, its own rotation applied) onto the rectangle
@@ -228,10 +270,164 @@ private:
         }
     }
 
-    fz_document_writer* m_writer = nullptr;
     fz_device* m_device = nullptr;
     int m_rasterDpi = 0;
     bool m_grey = false;
+    bool m_finished = false;
+};
+
+class SheetWriterImpl final : public SheetDrawing<IPD_SheetWriter> {
+public:
+    SheetWriterImpl(fz_document_writer* writer, int rasterDpi, bool grey)
+        : SheetDrawing(rasterDpi, grey), m_writer(writer)
+    {
+    }
+    ~SheetWriterImpl() override
+    {
+        fz_context* ctx = ThreadContext();
+        if (ctx && m_writer)
+            fz_drop_document_writer(ctx, m_writer);
+    }
+
+private:
+    fz_device* OpenSheet(fz_context* ctx, fz_rect mediabox) override { return fz_begin_page(ctx, m_writer, mediabox); }
+    void CloseSheet(fz_context* ctx) override { fz_end_page(ctx, m_writer); }
+    void CloseAll(fz_context* ctx) override { fz_close_document_writer(ctx, m_writer); }
+
+    fz_document_writer* m_writer = nullptr;
+};
+
+class SheetPictureImpl final : public IPD_SheetPicture {
+public:
+    SheetPictureImpl(fz_context* ctx, fz_display_list* list, fz_rect box)
+        : m_list(fz_keep_display_list(ctx, list)), m_box(box)
+    {
+    }
+    ~SheetPictureImpl() override
+    {
+        if (fz_context* ctx = ThreadContext())
+            fz_drop_display_list(ctx, m_list);
+    }
+    void Release() override { delete this; }
+    float Width() const override { return m_box.x1 - m_box.x0; }
+    float Height() const override { return m_box.y1 - m_box.y0; }
+    void Stop() override { m_cookie.abort = 1; }
+
+    int Draw(float zoom, int grey, unsigned char* pixels, int width, int height, int stride) override
+    {
+        fz_context* ctx = ThreadContext();
+        if (!ctx || !pixels || width <= 0 || height <= 0 || stride < width * 4 || zoom <= 0)
+            return PD_ERROR;
+        fz_pixmap* target = nullptr;
+        fz_device* device = nullptr;
+        int result = PD_OK;
+        fz_var(target);
+        fz_var(device);
+        fz_try(ctx)
+        {
+            // Grey is drawn in grey, as the job draws a grey print, and spread over B, G and R.
+            target = grey ? fz_new_pixmap(ctx, fz_device_gray(ctx), width, height, nullptr, 0)
+                          : fz_new_pixmap_with_data(ctx, fz_device_bgr(ctx), width, height, nullptr, 1, stride, pixels);
+            fz_clear_pixmap_with_value(ctx, target, 0xff);
+            device = fz_new_draw_device(ctx, fz_scale(zoom, zoom), target);
+            fz_run_display_list(ctx, m_list, device, fz_identity, fz_infinite_rect, &m_cookie);
+            fz_close_device(ctx, device);
+            if (grey)
+                SpreadGrey(target, pixels, width, height, stride);
+        }
+        fz_always(ctx)
+        {
+            fz_drop_device(ctx, device);
+            fz_drop_pixmap(ctx, target);
+        }
+        fz_catch(ctx)
+        {
+            result = PD_ERROR;
+        }
+        return m_cookie.abort || m_cookie.errors ? PD_ERROR : result;
+    }
+
+private:
+    static void SpreadGrey(fz_pixmap* grey, unsigned char* pixels, int width, int height, int stride)
+    {
+        const unsigned char* from = grey->samples;
+        for (int y = 0; y < height; ++y) {
+            unsigned char* row = pixels + static_cast<ptrdiff_t>(y) * stride;
+            const unsigned char* in = from + static_cast<ptrdiff_t>(y) * grey->stride;
+            for (int x = 0; x < width; ++x) {
+                row[4 * x] = row[4 * x + 1] = row[4 * x + 2] = in[x];
+                row[4 * x + 3] = 0xff;
+            }
+        }
+    }
+
+    fz_display_list* m_list = nullptr;
+    fz_rect m_box;
+    fz_cookie m_cookie = {};
+};
+
+class SheetRecorderImpl final : public SheetDrawing<IPD_SheetRecorder> {
+public:
+    SheetRecorderImpl() : SheetDrawing(0, false) {}
+    ~SheetRecorderImpl() override
+    {
+        fz_context* ctx = ThreadContext();
+        if (!ctx)
+            return;
+        fz_drop_device(ctx, m_listDevice);
+        fz_drop_display_list(ctx, m_open);
+        fz_drop_display_list(ctx, m_ended);
+    }
+
+    IPD_SheetPicture* TakeSheet() override
+    {
+        fz_context* ctx = ThreadContext();
+        if (!ctx || !m_ended)
+            return nullptr;
+        auto* picture = new SheetPictureImpl(ctx, m_ended, m_endedBox);
+        fz_drop_display_list(ctx, m_ended);
+        m_ended = nullptr;
+        return picture;
+    }
+
+private:
+    fz_device* OpenSheet(fz_context* ctx, fz_rect mediabox) override
+    {
+        m_open = fz_new_display_list(ctx, mediabox);
+        m_openBox = mediabox;
+        m_listDevice = fz_new_list_device(ctx, m_open);
+        return m_listDevice;
+    }
+    void CloseSheet(fz_context* ctx) override
+    {
+        fz_device* device = m_listDevice;
+        m_listDevice = nullptr;
+        fz_try(ctx)
+        {
+            fz_close_device(ctx, device);
+        }
+        fz_always(ctx)
+        {
+            fz_drop_device(ctx, device);
+        }
+        fz_catch(ctx)
+        {
+            fz_drop_display_list(ctx, m_open);
+            m_open = nullptr;
+            fz_rethrow(ctx);
+        }
+        fz_drop_display_list(ctx, m_ended);
+        m_ended = m_open;
+        m_endedBox = m_openBox;
+        m_open = nullptr;
+    }
+    void CloseAll(fz_context*) override {}
+
+    fz_device* m_listDevice = nullptr;
+    fz_display_list* m_open = nullptr;
+    fz_display_list* m_ended = nullptr;
+    fz_rect m_openBox = {};
+    fz_rect m_endedBox = {};
 };
 
 }  // namespace
@@ -246,7 +442,7 @@ IPD_SheetWriter* PDSDK_NewSheetWriter(const char* path, int rasterDpi, int grey)
     fz_document_writer* writer = nullptr;
     fz_try(ctx)
     {
-        writer = fz_new_pdf_writer(ctx, path, "");
+        writer = fz_new_pdf_writer(ctx, path, "compress");
     }
     fz_catch(ctx)
     {
@@ -254,4 +450,9 @@ IPD_SheetWriter* PDSDK_NewSheetWriter(const char* path, int rasterDpi, int grey)
     }
     const int dpi = rasterDpi > 0 ? std::clamp(rasterDpi, 72, 1200) : 0;
     return new SheetWriterImpl(writer, dpi, grey != 0);
+}
+
+IPD_SheetRecorder* PDSDK_NewSheetRecorder()
+{
+    return orvend::engine::ThreadContext() ? new orvend::engine::SheetRecorderImpl : nullptr;
 }

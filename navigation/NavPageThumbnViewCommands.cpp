@@ -20,6 +20,9 @@
 
 namespace {
 
+// The most blank pages one command inserts, whatever number it was given.
+constexpr int kMaxBlankPages = 1000;
+
 // A group of undo records made by one command, closed however the command ends.
 class UndoGroupScope {
 public:
@@ -148,6 +151,8 @@ void COrvEdt_NavPageThumbnView::OnReplacePages()
     const int target = std::clamp(request.from, 0, pageCount - 1);
     const int targetCount = std::clamp(request.to, target, pageCount - 1) - target + 1;
     const int sourcePages = source->CountPages();
+    if (pageCount <= 0 || sourcePages <= 0)
+        return;
     const int sourceFrom = std::clamp(request.sourceFrom, 0, sourcePages - 1);
     const int sourceCount = std::clamp(request.sourceTo, sourceFrom, sourcePages - 1) - sourceFrom + 1;
     {
@@ -182,7 +187,7 @@ void COrvEdt_NavPageThumbnView::OnInsertBlankPages()
     if (!m_prompts.insertBlank(&count))
         return;
     EngineRef<IPD_Document> blank(PDSDK_NewDocument());
-    if (!blank || blank->CreateNew(width, height, std::max(1, count)) != 0)
+    if (!blank || blank->CreateNew(width, height, std::clamp(count, 1, kMaxBlankPages)) != 0)
         return;
     QList<int> pages;
     for (int i = 0; i < blank->CountPages(); ++i)
@@ -259,6 +264,10 @@ void COrvEdt_NavPageThumbnView::OnSplitDocument()
     // The parts are made from the file as saved: unsaved edits would silently be missing.
     if (doc->IsModified() && !m_prompts.confirm(LangText(62034)))
         return;
+    if (m_prompts.splitFile) {
+        m_prompts.splitFile(path, doc->GetOpenPassword());
+        return;
+    }
     SplitRequest request;
     if (!m_prompts.split(&request))
         return;

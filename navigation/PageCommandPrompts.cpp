@@ -58,7 +58,18 @@ QComboBox* SubsetBox(QWidget* parent)
     return box;
 }
 
+std::function<void(CPageCommandPrompts*, QWidget*)>& Extension()
+{
+    static std::function<void(CPageCommandPrompts*, QWidget*)> extension;
+    return extension;
+}
+
 }  // namespace
+
+void SetPageCommandPromptsExtension(std::function<void(CPageCommandPrompts* prompts, QWidget* owner)> extend)
+{
+    Extension() = std::move(extend);
+}
 
 CPageCommandPrompts DefaultPageCommandPrompts(QWidget* ownerWidget)
 {
@@ -176,5 +187,7 @@ CPageCommandPrompts DefaultPageCommandPrompts(QWidget* ownerWidget)
         return QMessageBox::question(owner, QStringLiteral("OrvendPDF"), text) == QMessageBox::Yes;
     };
     prompts.openFolder = [](const QString& folder) { QDesktopServices::openUrl(QUrl::fromLocalFile(folder)); };
+    if (Extension())
+        Extension()(&prompts, ownerWidget);
     return prompts;
 }

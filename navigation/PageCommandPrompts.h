@@ -49,6 +49,13 @@ struct CPageCommandPrompts {
     std::function<bool(const QString& text)> confirm;
     // Opens the folder in the desktop's file manager, never through a shell.
     std::function<void(const QString& folder)> openFolder;
+    // When set, carries out the whole split of the saved file (its dialogs, the parts, progress
+    // and the report) in place of `split` and the parts writer here.
+    std::function<void(const QString& path, const QString& password)> splitFile;
 };
 
 CPageCommandPrompts DefaultPageCommandPrompts(QWidget* owner);
+
+// Lets a later subsystem complete the program's own prompts: DefaultPageCommandPrompts hands
+// every set it makes to extend. Set once at start-up.
+void SetPageCommandPromptsExtension(std::function<void(CPageCommandPrompts* prompts, QWidget* owner)> extend);

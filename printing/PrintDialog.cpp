@@ -19,8 +19,12 @@
 
 #include <algorithm>
 
+#include "printing/PrintManager.h"
+#include "printing/PrintPlan.h"
+#include "printing/PrintPreview.h"
 #include "printing/PrintRange.h"
 #include "printing/PrintText.h"
+#include "uikit/PageNavPane.h"
 
 using namespace PrintText;
 
@@ -29,8 +33,9 @@ CPrintDialog::CPrintDialog(const PrintSettings& settings, int pageCount, QWidget
 {
     setWindowTitle(Text(kDialogTitle));
     auto* layout = new QVBoxLayout(this);
-    // Printer and pages on the left, how pages meet the paper on the right.
+    // The preview on the left, then printer and pages, then how pages meet the paper.
     auto* columns = new QHBoxLayout;
+    columns->addWidget(MakePreviewPanel(), 1);
     auto* left = new QVBoxLayout;
     left->addWidget(MakePrinterGroup());
     left->addWidget(MakePagesGroup());
@@ -45,6 +50,91 @@ CPrintDialog::CPrintDialog(const PrintSettings& settings, int pageCount, QWidget
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     layout->addWidget(buttons);
+    m_refresh.setSingleShot(true);
+    m_refresh.setInterval(0);
+    connect(&m_refresh, &QTimer::timeout, this, &CPrintDialog::RefreshPreview);
+    OnSizeMode();
+    WatchForChanges();
+    m_refresh.start();
+}
+
+// The sheet as it will print, the scale of its first page, and the navigator of the sheets.
+QWidget* CPrintDialog::MakePreviewPanel()
+{
+    auto* panel = new QWidget(this);
+    auto* column = new QVBoxLayout(panel);
+    column->setContentsMargins(0, 0, 0, 0);
+    m_zoom = new QLabel(panel);
+    m_zoom->setAlignment(Qt::AlignCenter);
+    column->addWidget(m_zoom);
+    m_preview = new CPrintPreview(panel);
+    m_preview->setMinimumSize(300, 400);
+    column->addWidget(m_preview, 1);
+    m_navigator = new CPageNavPane(panel);
+    column->addWidget(m_navigator, 0, Qt::AlignHCenter);
+    connect(m_navigator, &CPageNavPane::pageStepped, this, &CPrintDialog::OnSheetStep);
+    return panel;
+}
+
+void CPrintDialog::SetPreviewSource(IPD_Document* document, const QList<QSizeF>& pageSizes, const QString& name)
+{
+    m_document = document;
+    m_pageSizes = pageSizes;
+    m_name = name;
+    m_refresh.start();
+}
+
+bool CPrintDialog::PreviewIsCurrent() const
+{
+    return !m_refresh.isActive() && m_preview->IsCurrent();
+}
+
+void CPrintDialog::WatchForChanges()
+{
+    const auto changed = [this] { m_refresh.start(); };
+    for (QComboBox* box : findChildren<QComboBox*>())
+        connect(box, &QComboBox::currentIndexChanged, this, changed);
+    for (QAbstractButton* button : findChildren<QAbstractButton*>())
+        if (button->isCheckable())
+            connect(button, &QAbstractButton::toggled, this, changed);
+    for (QDoubleSpinBox* box : findChildren<QDoubleSpinBox*>())
+        connect(box, &QDoubleSpinBox::valueChanged, this, changed);
+    connect(m_rangeText, &QLineEdit::textChanged, this, changed);
+}
+
+// The navigator counts sheets: its number is the sheet shown, 1-based, whatever the grid.
+void CPrintDialog::OnSheetStep()
+{
+    m_previewSheet = m_navigator->GetCurPage();
+    RefreshPreview();
+}
+
+void CPrintDialog::RefreshPreview()
+{
+    PrintSettings settings = Settings();
+    settings.copies = 1;  // every copy looks alike
+    // A range that cannot be printed yet shows every page, as the plan does.
+    const QPageLayout layout = CPrintManager::SheetLayout(settings);
+    const QSizeF sheetSize = layout.fullRectPoints().size();
+    const QList<PrintSheet> sheets = m_document
+        ? PrintPlan::Build(settings, sheetSize, layout.paintRect(QPageLayout::Point), m_pageSizes,
+                           PrintRange::Pages(settings, m_pageSizes.size()))
+        : QList<PrintSheet>();
+    m_previewSheetCount = static_cast<int>(sheets.size());
+    m_previewSheet = std::clamp(m_previewSheet, 0, std::max(0, m_previewSheetCount - 1));
+    m_navigator->Init(nullptr, m_previewSheetCount, m_previewSheet);
+    if (sheets.isEmpty()) {
+        m_zoom->clear();
+        m_preview->ShowEmpty(sheetSize);
+        return;
+    }
+    const PrintSheet& sheet = sheets[m_previewSheet];
+    // 1.0 reads 100%, 0.875 reads 87.5%.
+    QString percent = QString::number(PrintPlan::SheetScale(sheet, m_pageSizes) * 100, 'f', 2);
+    while (percent.contains(QLatin1Char('.')) && (percent.endsWith(QLatin1Char('0')) || percent.endsWith(QLatin1Char('.'))))
+        percent.chop(1);
+    m_zoom->setText(percent + QLatin1Char('%'));
+    m_preview->ShowSheet(m_document, sheet, sheetSize, settings, m_name);
 }
 
 QWidget* CPrintDialog::MakePrinterGroup()
@@ -72,6 +162,15 @@ QWidget* CPrintDialog::MakePrinterGroup()
     copiesRow->addWidget(m_copies);
     copiesRow->addWidget(m_collate);
     form->addRow(Text(kCopies), copiesRow);
+    m_duplex = new QCheckBox(Text(kDuplex), group);
+    m_flip = new QComboBox(group);
+    m_flip->addItem(Text(kFlipLongEdge), 2);
+    m_flip->addItem(Text(kFlipShortEdge), 3);
+    m_duplex->setChecked(m_settings.duplex == 2 || m_settings.duplex == 3);
+    m_flip->setCurrentIndex(m_settings.duplex == 3 ? 1 : 0);
+    m_flip->setEnabled(m_duplex->isChecked());
+    connect(m_duplex, &QCheckBox::toggled, m_flip, [this](bool on) { m_flip->setEnabled(on && !m_bookletDecides); });
+    form->addRow(m_duplex, m_flip);
     FillPapers();
     connect(m_printer, &QComboBox::currentIndexChanged, this, &CPrintDialog::FillPapers);
     return group;
@@ -97,6 +196,7 @@ QWidget* CPrintDialog::MakePagesGroup()
     m_range->addItem(Text(kAllPages), static_cast<int>(PrintRangeKind::AllPages));
     m_range->addItem(Text(kCurrentPage), static_cast<int>(PrintRangeKind::CurrentPage));
     m_range->addItem(Text(kCustomRange), static_cast<int>(PrintRangeKind::Custom));
+    m_range->addItem(Text(kCurrentView), static_cast<int>(PrintRangeKind::CurrentView));
     form->addRow(Text(kRange), m_range);
     m_rangeText = new QLineEdit(group);
     m_rangeText->setPlaceholderText(Text(kRangeTip));
@@ -124,13 +224,15 @@ void CPrintDialog::OnRangeKind()
 {
     const auto kind = static_cast<PrintRangeKind>(m_range->currentData().toInt());
     const bool custom = kind == PrintRangeKind::Custom;
-    if (kind == PrintRangeKind::CurrentPage)
+    // The current page and the current view print that one page.
+    const bool onePage = kind == PrintRangeKind::CurrentPage || kind == PrintRangeKind::CurrentView;
+    if (onePage)
         m_rangeText->setText(QString::number(m_settings.currentPage + 1));
     else if (!custom || m_rangeText->text().isEmpty() || !m_rangeText->isEnabled())
         m_rangeText->setText(m_pageCount > 0 ? QStringLiteral("1-%1").arg(m_pageCount) : QString());
     m_rangeText->setEnabled(custom);
-    m_subset->setEnabled(kind != PrintRangeKind::CurrentPage);
-    m_reverse->setEnabled(kind != PrintRangeKind::CurrentPage);
+    m_subset->setEnabled(!onePage);
+    m_reverse->setEnabled(!onePage);
     if (custom)
         m_rangeText->setFocus();
 }
@@ -144,8 +246,8 @@ QWidget* CPrintDialog::MakeSizeGroup()
     m_shrink = new QRadioButton(Text(kShrink), group);
     m_custom = new QRadioButton(Text(kCustomScale), group);
     m_scale = new QDoubleSpinBox(group);
-    m_scale->setRange(1, 1000);
-    m_scale->setDecimals(0);
+    m_scale->setRange(0.1, 800);
+    m_scale->setDecimals(1);
     m_scale->setSuffix(QStringLiteral(" %"));
     m_scale->setValue(m_settings.scale * 100);
     for (QRadioButton* button : {m_fit, m_actual, m_shrink})
@@ -158,6 +260,8 @@ QWidget* CPrintDialog::MakeSizeGroup()
     column->addLayout(MakeBookletRows(group));
     column->addLayout(MakePosterRows(group));
     SizeButton(m_settings.sizeMode)->setChecked(true);
+    connect(m_booklet, &QRadioButton::toggled, this, &CPrintDialog::OnSizeMode);
+    connect(m_bookletSides, &QComboBox::currentIndexChanged, this, &CPrintDialog::OnSizeMode);
     // Typing a scale means printing at that scale.
     connect(m_scale, &QDoubleSpinBox::valueChanged, m_custom, [this] { m_custom->setChecked(true); });
     m_autoRotate = new QCheckBox(Text(kAutoRotate), group);
@@ -246,13 +350,44 @@ QLayout* CPrintDialog::MakePosterRows(QWidget* group)
     m_cutMarks = new QCheckBox(Text(kCutMarks), group);
     m_cutMarks->setChecked(m_settings.posterCutMarks);
     form->addRow(QString(), m_cutMarks);
+    m_labels = new QCheckBox(Text(kLabels), group);
+    m_labels->setChecked(m_settings.posterLabels);
+    form->addRow(QString(), m_labels);
     m_largeOnly = new QCheckBox(Text(kLargePagesOnly), group);
     m_largeOnly->setChecked(m_settings.tileLargePagesOnly);
     form->addRow(QString(), m_largeOnly);
     rows->addLayout(form);
     for (QDoubleSpinBox* box : {m_posterScale, m_overlap})
         connect(box, &QDoubleSpinBox::valueChanged, m_poster, [this] { m_poster->setChecked(true); });
+    // Each of the poster's checks is a poster choice.
+    for (QCheckBox* check : {m_cutMarks, m_labels, m_largeOnly})
+        connect(check, &QCheckBox::toggled, m_poster, [this] { m_poster->setChecked(true); });
     return rows;
+}
+
+// A booklet on both sides is printed on both sides, turned over the short edge where it is
+// folded: the duplex controls show that and leave it to the booklet; the user's own choice comes
+// back when the booklet no longer decides.
+void CPrintDialog::OnSizeMode()
+{
+    const bool decides = m_booklet->isChecked();
+    if (decides && !m_bookletDecides) {
+        m_userDuplex = m_duplex->isChecked();
+        m_userFlip = m_flip->currentIndex();
+    }
+    if (!decides && m_bookletDecides) {
+        m_bookletDecides = false;
+        m_duplex->setChecked(m_userDuplex);
+        m_flip->setCurrentIndex(m_userFlip);
+    }
+    m_bookletDecides = decides;
+    if (decides) {
+        const bool bothSides = m_bookletSides->currentIndex() == 0;
+        m_duplex->setChecked(bothSides);
+        m_flip->setCurrentIndex(m_flip->findData(3));
+    }
+    m_duplex->setEnabled(!decides);
+    m_flip->setEnabled(!decides && m_duplex->isChecked());
 }
 
 QRadioButton* CPrintDialog::SizeButton(PrintSizeMode mode) const
@@ -295,6 +430,8 @@ PrintSettings CPrintDialog::Settings() const
     settings.posterScale = m_posterScale->value() / 100.0;
     settings.posterOverlap = m_overlap->value() * 72;
     settings.posterCutMarks = m_cutMarks->isChecked();
+    settings.posterLabels = m_labels->isChecked();
+    settings.duplex = m_duplex->isChecked() ? m_flip->currentData().toInt() : 1;
     settings.tileLargePagesOnly = m_largeOnly->isChecked();
     settings.autoRotate = m_autoRotate->isChecked();
     settings.centre = m_centre->isChecked();

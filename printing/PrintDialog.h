@@ -1,11 +1,19 @@
 #pragma once
-// The print dialog: printer and paper, the pages to print, copies, how pages meet the paper.
-// It fills a PrintSettings; OK is refused while a typed range is not valid.
+// The print dialog: printer and paper, the pages to print, copies, how pages meet the paper,
+// and on the left the live preview of the sheets with a navigator and the print scale. It fills
+// a PrintSettings; OK is refused while a typed range is not valid.
 #include <QDialog>
+#include <QList>
+#include <QSizeF>
+#include <QTimer>
 
 #include "printing/PrintSettings.h"
 
+class CPageNavPane;
+class CPrintPreview;
+class IPD_Document;
 class QCheckBox;
+class QLabel;
 class QComboBox;
 class QDoubleSpinBox;
 class QLayout;
@@ -22,6 +30,15 @@ public:
     CPrintDialog(const PrintSettings& settings, int pageCount, QWidget* parent);
 
     PrintSettings Settings() const;
+
+    // What the preview draws: the document, its pages' sizes as the view shows them, and the
+    // name that poster labels carry. Without it the preview shows empty paper.
+    void SetPreviewSource(IPD_Document* document, const QList<QSizeF>& pageSizes, const QString& name);
+    // The sheet the preview shows (0-based) and how many sheets one copy takes.
+    int PreviewSheet() const { return m_previewSheet; }
+    int PreviewSheetCount() const { return m_previewSheetCount; }
+    // Whether the preview shows the choices as they stand (no change waits to be drawn).
+    bool PreviewIsCurrent() const;
 
     QComboBox* PrinterBox() const { return m_printer; }
     QComboBox* PaperBox() const { return m_paper; }
@@ -43,6 +60,12 @@ public:
     QDoubleSpinBox* OverlapBox() const { return m_overlap; }
     QCheckBox* CutMarksCheck() const { return m_cutMarks; }
     QCheckBox* LargePagesOnlyCheck() const { return m_largeOnly; }
+    QCheckBox* LabelsCheck() const { return m_labels; }
+    QCheckBox* DuplexCheck() const { return m_duplex; }
+    QComboBox* FlipBox() const { return m_flip; }
+    CPrintPreview* Preview() const { return m_preview; }
+    CPageNavPane* Navigator() const { return m_navigator; }
+    QLabel* ZoomLabel() const { return m_zoom; }
     QCheckBox* AutoRotateCheck() const { return m_autoRotate; }
     QCheckBox* CentreCheck() const { return m_centre; }
     QCheckBox* GreyCheck() const { return m_grey; }
@@ -52,6 +75,7 @@ public:
     void accept() override;
 
 private:
+    QWidget* MakePreviewPanel();
     QWidget* MakePrinterGroup();
     QWidget* MakePagesGroup();
     QWidget* MakeSizeGroup();
@@ -60,6 +84,12 @@ private:
     QLayout* MakePosterRows(QWidget* group);
     void FillPapers();
     void OnRangeKind();
+    void OnSizeMode();
+    // Every choice that changes the sheets asks for a new preview; the requests of one event
+    // round are drawn once.
+    void WatchForChanges();
+    void RefreshPreview();
+    void OnSheetStep();
 
     PrintSettings m_settings;
     int m_pageCount = 0;
@@ -89,6 +119,22 @@ private:
     QDoubleSpinBox* m_overlap = nullptr;
     QCheckBox* m_cutMarks = nullptr;
     QCheckBox* m_largeOnly = nullptr;
+    QCheckBox* m_labels = nullptr;
+    QCheckBox* m_duplex = nullptr;
+    QComboBox* m_flip = nullptr;
+    // The user's own duplex choice, given back when a booklet no longer decides it.
+    bool m_userDuplex = false;
+    int m_userFlip = 0;
+    bool m_bookletDecides = false;
+    CPrintPreview* m_preview = nullptr;
+    CPageNavPane* m_navigator = nullptr;
+    QLabel* m_zoom = nullptr;
+    QTimer m_refresh;
+    IPD_Document* m_document = nullptr;
+    QList<QSizeF> m_pageSizes;
+    QString m_name;
+    int m_previewSheet = 0;
+    int m_previewSheetCount = 0;
     QCheckBox* m_autoRotate = nullptr;
     QCheckBox* m_centre = nullptr;
     QCheckBox* m_grey = nullptr;

@@ -6,38 +6,11 @@
 #include "engine/EngineRef.h"
 #include "engine/PDSDK.h"
 #include "printing/CupsQueue.h"
+#include "printing/PrintSheetDrawing.h"
 
 CPrintJob::CPrintJob(IPD_Document* document, const PrintSettings& settings, const QSizeF& sheetSize)
     : m_document(document), m_settings(settings), m_sheetSize(sheetSize)
 {
-}
-
-bool CPrintJob::DrawSheet(IPD_SheetWriter* writer, const PrintSheet& sheet)
-{
-    if (writer->BeginSheet(static_cast<float>(m_sheetSize.width()), static_cast<float>(m_sheetSize.height())) != PD_OK)
-        return false;
-    bool drawn = true;
-    for (const PrintPlacement& placement : sheet.placements) {
-        EngineRef<IPD_Page> page(m_document->GetPage(placement.page));
-        const QRectF& r = placement.rect;
-        const QRectF& c = placement.clip;
-        const float clip[4] = {static_cast<float>(c.x()), static_cast<float>(c.y()), static_cast<float>(c.width()),
-                               static_cast<float>(c.height())};
-        drawn = page &&
-            writer->PlacePage(page.get(), static_cast<float>(r.x()), static_cast<float>(r.y()),
-                              static_cast<float>(r.width()), static_cast<float>(r.height()), placement.quarterTurns,
-                              clip) == PD_OK;
-        if (drawn && placement.border)
-            drawn = writer->StrokeRect(static_cast<float>(r.x()), static_cast<float>(r.y()),
-                                       static_cast<float>(r.width()), static_cast<float>(r.height())) == PD_OK;
-        if (!drawn)
-            break;
-    }
-    for (const QLineF& mark : sheet.marks)
-        if (drawn)
-            drawn = writer->StrokeLine(static_cast<float>(mark.x1()), static_cast<float>(mark.y1()),
-                                       static_cast<float>(mark.x2()), static_cast<float>(mark.y2())) == PD_OK;
-    return writer->EndSheet() == PD_OK && drawn;
 }
 
 CPrintJob::Result CPrintJob::Run(const QList<PrintSheet>& sheets, const QString& title)
@@ -61,7 +34,7 @@ CPrintJob::Result CPrintJob::Run(const QList<PrintSheet>& sheets, const QString&
     for (int i = 0; i < total; ++i) {
         if (m_cancelled)
             return Result::Cancelled;
-        if (!DrawSheet(writer.get(), sheets[i]))
+        if (!PrintSheetDrawing::Draw(writer.get(), m_document, sheets[i], m_sheetSize, m_settings, title))
             return Result::Failed;
         Q_EMIT SheetPrinted(i + 1, total);
         QCoreApplication::processEvents();
@@ -71,9 +44,6 @@ CPrintJob::Result CPrintJob::Run(const QList<PrintSheet>& sheets, const QString&
     if (writer->Finish() != PD_OK)
         return Result::Failed;
     writer.reset();
-    // A booklet printed on both sides turns over the short edge, where it is folded.
-    const bool duplex = m_settings.sizeMode == PrintSizeMode::Booklet && m_settings.bookletSides == 0;
-    m_jobId = CupsQueue::Submit(m_settings.printer, path, title,
-                                duplex ? QStringLiteral("two-sided-short-edge") : QString(), &m_error);
+    m_jobId = CupsQueue::Submit(m_settings.printer, path, title, PrintPlan::SidesFor(m_settings), &m_error);
     return m_jobId > 0 ? Result::Completed : Result::Failed;
 }

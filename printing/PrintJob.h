@@ -18,6 +18,7 @@ public:
 
     CPrintJob(IPD_Document* document, const PrintSettings& settings, const QSizeF& sheetSize);
 
+    // title: the name the queue shows for the job, and the document name of poster labels.
     Result Run(const QList<PrintSheet>& sheets, const QString& title);
     // Seen before the next sheet; the sheets drawn so far are thrown away.
     void Cancel() { m_cancelled = true; }
@@ -33,8 +34,6 @@ Q_SIGNALS:
     void SheetPrinted(int done, int total);
 
 private:
-    bool DrawSheet(class IPD_SheetWriter* writer, const PrintSheet& sheet);
-
     IPD_Document* m_document = nullptr;
     PrintSettings m_settings;
     QSizeF m_sheetSize;

@@ -53,9 +53,15 @@ CPrintManager::Result CPrintManager::Run()
         QMessageBox::information(m_parent, QString(), Text(kProtected));
         return Refused;
     }
+    const int pageCount = m_document->CountPages();
+    if (pageCount <= 0) {
+        QMessageBox::warning(m_parent, QString(), Text(kNoPages));
+        return Refused;
+    }
     PrintSettings settings;
     settings.currentPage = m_currentPage;
-    CPrintDialog dialog(settings, m_document->CountPages(), m_parent);
+    CPrintDialog dialog(settings, pageCount, m_parent);
+    dialog.SetPreviewSource(m_document, PageSizes(m_document), m_title);
     if (dialog.exec() != QDialog::Accepted)
         return NotPrinted;
     return PrintWith(dialog.Settings());

@@ -117,8 +117,10 @@ QList<PrintSheet> GridSheets(const PrintSettings& settings, const QRectF& printa
     return sheets;
 }
 
-// The frame a poster tile keeps free for its cut marks.
+// The frame a poster tile keeps free for its cut marks and label.
 constexpr double kMarkMargin = 14.4;  // 0.2 inch
+// The label's baseline: a 7-point line 0.02 inch below the top of the printable area.
+constexpr double kLabelTop = 1.44 + 7;
 
 int TilesFor(double length, double tile, double overlap)
 {
@@ -144,13 +146,17 @@ QList<QLineF> CornerMarks(const QRectF& tile)
 QList<PrintSheet> PosterSheets(const PrintSettings& settings, const QRectF& printable, const QList<QSizeF>& pageSizes,
                                const QList<int>& pages)
 {
-    const double margin = settings.posterCutMarks ? kMarkMargin : 0;
+    // Marks and labels live in a frame of their own around the tile.
+    const bool framed = settings.posterCutMarks || settings.posterLabels;
+    const double margin = framed ? kMarkMargin : 0;
     const QRectF tile = printable.adjusted(margin, margin, -margin, -margin);
     QList<PrintSheet> sheets;
     if (tile.isEmpty())
         return sheets;
     const double overlap = std::clamp(settings.posterOverlap, 0.0, std::min(tile.width(), tile.height()) / 2);
+    int item = -1;
     for (int page : pages) {
+        ++item;
         if (page < 0 || page >= pageSizes.size() || pageSizes[page].isEmpty())
             continue;
         const QSizeF size = pageSizes[page];
@@ -175,6 +181,11 @@ QList<PrintSheet> PosterSheets(const PrintSettings& settings, const QRectF& prin
                 sheet.placements.append(placement);
                 if (settings.posterCutMarks)
                     sheet.marks = CornerMarks(tile);
+                sheet.tileColumn = column;
+                sheet.tileRow = row;
+                sheet.tileItem = item;
+                // 0.2 inch plus the overlap from the left, near the top of the printable area.
+                sheet.labelAt = printable.topLeft() + QPointF(kMarkMargin + overlap, kLabelTop);
                 sheets.append(sheet);
             }
     }
@@ -208,6 +219,9 @@ QList<PrintSheet> Build(const PrintSettings& settings, const QSizeF& sheet, cons
                         const QList<QSizeF>& pageSizes, const QList<int>& pages)
 {
     const QRectF area = printable.isEmpty() ? QRectF(QPointF(0, 0), sheet) : printable;
+    // Paper without area takes no page.
+    if (area.isEmpty())
+        return {};
     QList<PrintSheet> once;
     if (settings.sizeMode == PrintSizeMode::MultiplePerSheet) {
         once = GridSheets(settings, area, pageSizes, pages);
@@ -237,6 +251,45 @@ QList<PrintSheet> Build(const PrintSettings& settings, const QSizeF& sheet, cons
                 sheets.append(one);
     }
     return sheets;
+}
+
+QString TileLabel(const PrintSheet& sheet, const QString& documentName, const QDateTime& at)
+{
+    const QDate day = at.date();
+    const QTime time = at.time();
+    return QStringLiteral("(%1,%2) -%3- %4 %5-%6-%7 %8:%9:%10")
+        .arg(sheet.tileColumn + 1)
+        .arg(sheet.tileRow + 1)
+        .arg(sheet.tileItem + 1)
+        .arg(documentName)
+        .arg(day.year())
+        .arg(day.month())
+        .arg(day.day())
+        .arg(time.hour())
+        .arg(time.minute())
+        .arg(time.second());
+}
+
+QString SidesFor(const PrintSettings& settings)
+{
+    if (settings.sizeMode == PrintSizeMode::Booklet)
+        return settings.bookletSides == 0 ? QStringLiteral("two-sided-short-edge") : QStringLiteral("one-sided");
+    switch (settings.duplex) {
+    case 2: return QStringLiteral("two-sided-long-edge");
+    case 3: return QStringLiteral("two-sided-short-edge");
+    default: return QStringLiteral("one-sided");
+    }
+}
+
+double SheetScale(const PrintSheet& sheet, const QList<QSizeF>& pageSizes)
+{
+    if (sheet.placements.isEmpty())
+        return 0;
+    const PrintPlacement& first = sheet.placements.first();
+    QSizeF page = pageSizes.value(first.page);
+    if (first.quarterTurns % 2)
+        page.transpose();
+    return page.width() > 0 ? first.rect.width() / page.width() : 0;
 }
 
 }  // namespace PrintPlan

@@ -1,6 +1,7 @@
 #pragma once
 // Where every page of a run lands: the sheets in the order the printer receives them, copies
 // included, each with the pages placed on it in points (origin top-left, y down).
+#include <QDateTime>
 #include <QLineF>
 #include <QList>
 #include <QRectF>
@@ -19,6 +20,12 @@ struct PrintPlacement {
 struct PrintSheet {
     QList<PrintPlacement> placements;
     QList<QLineF> marks;  // cut marks of a poster tile
+    // A poster tile: its column and row (0-based) and the 0-based position of its page in the
+    // run; -1 on other sheets. labelAt: where the tile's label starts (its baseline), points.
+    int tileColumn = -1;
+    int tileRow = -1;
+    int tileItem = -1;
+    QPointF labelAt;
 };
 
 namespace PrintPlan {
@@ -32,5 +39,17 @@ QList<int> BookletOrder(const QList<int>& pages, bool leftBinding, int sides);
 // run in print order (PrintRange::Pages).
 QList<PrintSheet> Build(const PrintSettings& settings, const QSizeF& sheet, const QRectF& printable,
                         const QList<QSizeF>& pageSizes, const QList<int>& pages);
+
+// The label of a poster tile: "(column,row) -item- name year-month-day hour:minute:second", all
+// 1-based, numbers without leading zeros.
+QString TileLabel(const PrintSheet& sheet, const QString& documentName, const QDateTime& at);
+
+// The IPP "sides" the queue is asked for: a booklet on both sides turns over the short edge,
+// one side of a booklet prints one-sided, everything else as the duplex choice says.
+QString SidesFor(const PrintSettings& settings);
+
+// The scale at which the sheet's first page is printed (1.0 = 100 %), 0 for a sheet without
+// pages; pageSizes as for Build.
+double SheetScale(const PrintSheet& sheet, const QList<QSizeF>& pageSizes);
 
 }  // namespace PrintPlan

@@ -53,7 +53,13 @@ struct PrintSettings {
     double posterScale = 2.0;
     double posterOverlap = 0.36;
     bool posterCutMarks = false;
+    // Each tile names its place in the poster, its page, the document and the time of printing.
+    bool posterLabels = false;
     bool tileLargePagesOnly = false;
+
+    // Printing on both sides: 1 one side, 2 turned over the long edge, 3 over the short edge. A
+    // booklet printed on both sides always turns over the short edge, where it is folded.
+    int duplex = 1;
 
     bool autoRotate = true;
     bool centre = true;

@@ -49,6 +49,12 @@ enum : unsigned {
     kOverlap = 64638,
     kCutMarks = 64639,
     kLargePagesOnly = 64640,
+    kCurrentView = 65600,
+    kLabels = 65601,
+    kDuplex = 65602,
+    kNoPages = 65603,
+    kFlipLongEdge = 34303,
+    kFlipShortEdge = 34304,
     // Shared with older sections.
     kAllPages = 34285,
     kCurrentPage = 34286,

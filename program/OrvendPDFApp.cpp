@@ -384,17 +384,27 @@ void COrvendPDFApp::CreateUiFont()
 
 QFont COrvendPDFApp::MakeUiFont(const QFont& captionFont, int codePage)
 {
+    return MakeUiFont(captionFont, codePage, QFontDatabase::families());
+}
+
+QFont COrvendPDFApp::MakeUiFont(const QFont& captionFont, int codePage, const QStringList& installedFamilies)
+{
     QFont font = captionFont;
+    QString scriptFace;
     switch (codePage) {
-    case 936:
-    case 950:
-    case 932:
-    case 949: break;
+    case 936: scriptFace = QStringLiteral("Noto Sans CJK SC"); break;
+    case 950: scriptFace = QStringLiteral("Noto Sans CJK TC"); break;
+    case 932: scriptFace = QStringLiteral("Noto Sans CJK JP"); break;
+    case 949: scriptFace = QStringLiteral("Noto Sans CJK KR"); break;
+    case 874: scriptFace = QStringLiteral("Noto Sans Thai"); break;
     default:
         // The caption font's own face stays behind as the fall-back where Segoe UI is missing.
         font.setFamilies({QStringLiteral("Segoe UI"), captionFont.family()});
-        break;
+        return font;
     }
+    // Where the script's face is not installed, fontconfig's choice for the caption stays.
+    if (installedFamilies.contains(scriptFace, Qt::CaseInsensitive) && scriptFace != captionFont.family())
+        font.setFamilies({scriptFace, captionFont.family()});
     return font;
 }
 
@@ -409,6 +419,7 @@ int COrvendPDFApp::AnsiCodePage()
             : 936;
     case QLocale::Japanese: return 932;
     case QLocale::Korean: return 949;
+    case QLocale::Thai: return 874;
     default: return 1252;
     }
 }

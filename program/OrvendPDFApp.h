@@ -56,8 +56,12 @@ public:
     static QString GetVersionString(bool withBuild);
 
     // The dialog font: the caption font, with the face "Segoe UI" unless the code page is one
-    // of the East Asian ones (936, 950, 932, 949), which keep the caption font's own face.
+    // of the East Asian or Thai ones (936, 950, 932, 949, 874), which take the script's Noto face
+    // where fontconfig has it and the caption font's own face otherwise.
     static QFont MakeUiFont(const QFont& captionFont, int codePage);
+    // The same with the font families that fontconfig offers given: the script's Noto face comes
+    // first where it is installed, the caption font's own face behind it.
+    static QFont MakeUiFont(const QFont& captionFont, int codePage, const QStringList& installedFamilies);
     // The Windows ANSI code page that matches the user's locale (936 for Simplified Chinese …).
     static int AnsiCodePage();
 

@@ -13,6 +13,7 @@
 #include "home/FileListStore.h"
 #include "navigation/NavigationModule.h"
 #include "online/TranslatePopup.h"
+#include "pages/PageOrganiseModule.h"
 #include "document/view/OrvEdt_PDFView.h"
 #include "printing/PrintModule.h"
 #include "security/PasswordPromptDlg.h"
@@ -40,6 +41,7 @@ QList<ModuleFactory> SubsystemModules()
 {
     return {
         CreateNavigationModule,
+        CreatePageOrganiseModule,
         CreateSecurityModule,
         CreatePrintModule,
         CreateConversionModule,

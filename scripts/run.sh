@@ -2,7 +2,8 @@
 # Installs, builds and starts OrvendPDF on the sample document (or on the files given).
 # When no web service address is set (ORVEND_SERVICE_ADDRESS, or "Online"/"ServiceAddress" in the
 # settings), a local orvend-service is started on loopback for the program's online features,
-# with its data in the user's data folder, and stopped when the program ends.
+# with its data in the user's data folder, and stopped when the program ends. Its sign-in codes
+# reach the user through scripts/local-code-mail.sh, so the account button signs up and in.
 set -euo pipefail
 top="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${ORVEND_BUILD_DIR:-$top/build}"
@@ -13,10 +14,8 @@ fi
 settings="${XDG_CONFIG_HOME:-$HOME/.config}/OrvendPDF/OrvendPDF.ini"
 if [ -z "${ORVEND_SERVICE_ADDRESS:-}" ] && ! grep -qi '^"ServiceAddress"=' "$settings" 2>/dev/null; then
     data="${XDG_DATA_HOME:-$HOME/.local/share}/OrvendPDF/service"
-    mkdir -p "$data"
     rm -f "$data/port"
-    "$build/orvend-service" --data "$data" --listen 127.0.0.1:0 --port-file "$data/port" \
-        --log-file "$data/service.log" &
+    bash "$top/scripts/local-service.sh" "$data" &
     service=$!
     trap 'kill "$service" 2>/dev/null || true' EXIT
     for _ in $(seq 1 500); do [ -s "$data/port" ] && break; sleep 0.01; done

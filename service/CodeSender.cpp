@@ -86,7 +86,11 @@ bool CodeSender::SendSmtp(const std::string& account, const std::string& message
         curl_easy_setopt(curl, CURLOPT_USERNAME, m_config.smtpUser.c_str());
         curl_easy_setopt(curl, CURLOPT_PASSWORD, m_config.smtpPassword.c_str());
     }
+    // The code travels only under TLS, with the server's certificate checked.
     curl_easy_setopt(curl, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_ALL));
+    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+    if (!m_config.smtpCaFile.empty()) curl_easy_setopt(curl, CURLOPT_CAINFO, m_config.smtpCaFile.c_str());
     curl_easy_setopt(curl, CURLOPT_READFUNCTION, ReadSmtpBody);
     curl_easy_setopt(curl, CURLOPT_READDATA, &body);
     curl_easy_setopt(curl, CURLOPT_UPLOAD, 1L);

@@ -1,6 +1,7 @@
 #include "service/ConvertApi.h"
 
 #include "service/Converters.h"
+#include "service/OcrConverter.h"
 #include "service/Secrets.h"
 
 #include <algorithm>
@@ -36,6 +37,13 @@ void ConvertApi::Register(httplib::Server& server) {
                [this](const auto& req, auto& res) { LegacyDownload(req, res); });
 }
 
+std::string ConvertApi::OcrOptions(const std::string& names) {
+    // OCR names its languages ("English,ChinesePRC,"); a list with no name the converter knows is
+    // dropped (the converter's default applies), and the names reach it as data, never as a
+    // command's text.
+    return OcrConverter::TesseractLanguages(names).empty() ? std::string() : names;
+}
+
 void ConvertApi::ClientToken(const httplib::Request& req, httplib::Response& res) {
     if (!m_ctx.limiter.Allow("convert-ip:" + req.remote_addr, 600, 60)) {
         ServiceContext::Fail(res, 429, "too many conversions; wait a minute", 429);
@@ -53,16 +61,18 @@ void ConvertApi::Nonce(const httplib::Request&, httplib::Response& res) {
 }
 
 std::string ConvertApi::CreateTask(int64_t owner, const std::string& operateType, const std::string& ext,
-                                   const std::string& key, const std::string& legacySignature) {
+                                   const std::string& key, const std::string& legacySignature,
+                                   const std::string& options) {
     std::string id = Secrets::RandomHex(16);
-    bool supported = Converters::Supports(operateType);
-    m_ctx.db.Exec("INSERT INTO tasks (id, owner, operate_type, ext, object_key, status, text, legacy_signature, created)"
-                  " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)",
+    std::string refusal;
+    bool supported = Converters::Supports(operateType, nullptr, &refusal);
+    m_ctx.db.Exec("INSERT INTO tasks (id, owner, operate_type, ext, object_key, status, text, legacy_signature, created,"
+                  " options) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
                   {id, owner ? DbValue(owner) : DbValue(nullptr), operateType, ext, key,
                    static_cast<int64_t>(supported ? TaskRunner::Waiting : TaskRunner::Failed),
-                   supported ? std::string() : "this service cannot convert \"" + operateType + "\"",
+                   supported ? std::string() : refusal,
                    legacySignature.empty() ? DbValue(nullptr) : DbValue(Secrets::Digest(legacySignature)),
-                   ServiceContext::Now()});
+                   ServiceContext::Now(), options});
     if (supported) m_runner.Notify();
     return id;
 }
@@ -98,7 +108,8 @@ void ConvertApi::Convert(const httplib::Request& req, httplib::Response& res) {
         return;
     }
     if (owner == 0) owner = Database::Int((*object)[0]);
-    std::string id = CreateTask(owner, body["operateType"].asString(), CleanExtension(file["ext"].asString()), key);
+    std::string id = CreateTask(owner, body["operateType"].asString(), CleanExtension(file["ext"].asString()), key, {},
+                                OcrOptions(file["options"].asString()));
     transaction.Commit();
     ServiceContext::Ok(res, Json::Value(id));
 }
@@ -164,7 +175,7 @@ void ConvertApi::LegacyUpload(const httplib::Request& req, httplib::Response& re
         return;
     }
     std::string signature = Secrets::RandomHex(16);
-    CreateTask(owner, operateType, "pdf", key, signature);
+    CreateTask(owner, operateType, "pdf", key, signature, OcrOptions(upload.fields["languages"]));
     Json::Value data(Json::objectValue);
     data["timeStamp"] = std::to_string(ServiceContext::Now());
     data["signature"] = signature;

@@ -22,10 +22,12 @@ private:
     void LegacyDownload(const httplib::Request& req, httplib::Response& res);
     // Queues a task for a stored file; a type this service cannot convert ends failed at once.
     std::string CreateTask(int64_t owner, const std::string& operateType, const std::string& ext,
-                           const std::string& key, const std::string& legacySignature = {});
+                           const std::string& key, const std::string& legacySignature = {},
+                           const std::string& options = {});
     // The task of a legacy signature ("signature" or "signature-timeStamp") that the request's
     // "token" header may see.
     std::optional<DbRow> LegacyTask(const httplib::Request& req, httplib::Response& res);
+    static std::string OcrOptions(const std::string& names);
     static void LegacyReply(httplib::Response& res, int status, const std::string& message, const Json::Value& data);
 
     ServiceContext& m_ctx;

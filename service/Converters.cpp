@@ -1,7 +1,10 @@
 #include "service/Converters.h"
 
 #include "engine/PDSDK.h"
+#include "service/OcrConverter.h"
+#include "service/OfficeConverter.h"
 #include "service/TextToPdf.h"
+#include "service/ChildProgram.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -121,19 +124,32 @@ int ImageToPdf(const std::string& input, const std::string& output) {
 
 namespace Converters {
 
-bool Supports(const std::string& operateType, std::string* resultExtension) {
+bool Supports(const std::string& operateType, std::string* resultExtension, std::string* refusal) {
     std::string key = Lower(operateType);
     const char* extension = key == "pdf-to-text" ? "txt"
                             : key == "pdf-to-html" ? "html"
                             : key == "images-to-pdf" ? "pdf"
                             : key == "text-to-pdf"   ? "pdf"
                                                      : nullptr;
-    if (extension && resultExtension) *resultExtension = extension;
-    return extension != nullptr;
+    std::string office;
+    bool ok = extension != nullptr;
+    if (key == "pdf-to-ocr") {
+        ok = !ChildProgram::Find("tesseract").empty();
+        extension = "pdf";
+        if (!ok && refusal) *refusal = "this service has no OCR engine (Tesseract is not installed)";
+    } else if (OfficeConverter::Handles(key, &office)) {
+        ok = OfficeConverter::Installed();
+        extension = office == "pdf" ? "pdf" : office == "docx" ? "docx" : "pptx";
+        if (!ok && refusal) *refusal = "this service has no office converter (LibreOffice is not installed)";
+    } else if (!ok && refusal) {
+        *refusal = "this service cannot convert \"" + operateType + "\"";
+    }
+    if (ok && resultExtension) *resultExtension = extension;
+    return ok;
 }
 
 int Run(const std::string& operateType, const std::string& input, const std::string& extension,
-        const std::string& output) {
+        const std::string& output, const std::string& options, bool isolate) {
     std::string key = Lower(operateType);
     if (PDF_LoadSDK(nullptr) != PD_OK) {
         std::fprintf(stderr, "the PDF engine could not start\n");
@@ -156,8 +172,16 @@ int Run(const std::string& operateType, const std::string& input, const std::str
         }
         return ImageToPdf(input, output);
     }
-    std::fprintf(stderr, "this service cannot convert %s\n", operateType.c_str());
-    return 2;
+    std::string error;
+    int status = 2;
+    if (key == "pdf-to-ocr")
+        status = OcrConverter::Run(input, output, options, isolate, Progress, error);
+    else if (OfficeConverter::Handles(key))
+        status = OfficeConverter::Run(key, input, Lower(extension), output, isolate, error);
+    else
+        error = "this service cannot convert " + operateType;
+    if (status != 0) std::fprintf(stderr, "%s\n", error.c_str());
+    return status;
 }
 
 } // namespace Converters

@@ -5,12 +5,14 @@
 
 namespace Converters {
 
-// Whether the operation key is one this service converts; the result's extension when it is.
-bool Supports(const std::string& operateType, std::string* resultExtension = nullptr);
+// Whether the operation key is one this service converts with what is installed; the result's
+// extension when it is, else why not in refusal.
+bool Supports(const std::string& operateType, std::string* resultExtension = nullptr, std::string* refusal = nullptr);
 // Runs in the child: converts input (its extension given apart, the stored name has none) into
-// output. Progress lines "current total" go to standard output. Returns the exit status:
-// 0 done; otherwise a message was written to standard error.
+// output. options: the task's options (OCR languages). isolate: outside converters run without
+// network. Progress lines "current total" go to standard output. Returns the exit status: 0
+// done; otherwise a message was written to standard error.
 int Run(const std::string& operateType, const std::string& input, const std::string& extension,
-        const std::string& output);
+        const std::string& output, const std::string& options, bool isolate);
 
 } // namespace Converters

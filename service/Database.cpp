@@ -38,6 +38,8 @@ const char* const kMigrations[] = {
     " object_key TEXT NOT NULL, status INTEGER NOT NULL, text TEXT NOT NULL DEFAULT '', result_key TEXT NOT NULL DEFAULT '',"
     " legacy_signature BLOB, created INTEGER NOT NULL);"
     "CREATE INDEX tasks_status ON tasks(status, created);",
+    // 2: the options of a task (the languages of OCR).
+    "ALTER TABLE tasks ADD COLUMN options TEXT NOT NULL DEFAULT '';",
 };
 
 } // namespace

@@ -32,7 +32,8 @@ bool ServiceConfig::Set(const std::string& name, const std::string& value, std::
     std::map<std::string, std::string*> texts = {
         {"cert", &certFile}, {"key", &keyFile}, {"data", &dataDir}, {"public-base", &publicBase},
         {"mail-command", &mailCommand}, {"sms-command", &smsCommand}, {"smtp-url", &smtpUrl},
-        {"smtp-user", &smtpUser}, {"smtp-password", &smtpPassword}, {"mail-from", &mailFrom},
+        {"smtp-user", &smtpUser}, {"smtp-password", &smtpPassword}, {"smtp-ca-file", &smtpCaFile},
+        {"mail-from", &mailFrom},
         {"port-file", &portFile}, {"log-file", &logFile}};
     std::map<std::string, int*> ints = {
         {"workers", &workers}, {"converters", &converters}, {"task-seconds", &taskSeconds},
@@ -41,7 +42,7 @@ bool ServiceConfig::Set(const std::string& name, const std::string& value, std::
         {"refresh-token-seconds", &refreshTokenSeconds}, {"code-seconds", &codeSeconds},
         {"qr-seconds", &qrSeconds}, {"codes-per-hour", &codesPerHour},
         {"logins-per-minute", &loginsPerMinute}, {"hash-threads", &hashThreads},
-        {"keep-conversion-hours", &keepConversionHours}};
+        {"keep-conversion-hours", &keepConversionHours}, {"isolate-converters", &isolateConverters}};
     std::map<std::string, int64_t*> bigs = {{"max-upload-bytes", &maxUploadBytes}, {"quota-bytes", &quotaBytes}};
     if (name == "listen") {
         size_t colon = value.rfind(':');

@@ -16,6 +16,7 @@ struct ServiceConfig {
     std::string smtpUrl;     // smtp(s)://host:port; used when no mail command is set
     std::string smtpUser;
     std::string smtpPassword;
+    std::string smtpCaFile;  // CA certificates for an SMTP server no public CA signed; empty: the system's
     std::string mailFrom;
     std::string portFile;    // the bound port is written here (for port 0)
     std::string logFile;     // empty: standard error
@@ -35,6 +36,7 @@ struct ServiceConfig {
     int codesPerHour = 5;       // per account
     int loginsPerMinute = 10;   // per account, and 6 times that per client address
     int hashThreads = 4;        // password hashes at once (each takes 64 MiB)
+    int isolateConverters = 1;  // outside converters run in a network namespace of their own
     int keepConversionHours = 24; // conversion files and spreadsheets are kept this long
 
     // Reads the file; false with a message on an unknown name or a bad number.

@@ -45,32 +45,32 @@ std::pair<int, int> TaskRunner::Progress(const std::string& taskId) {
     return it == m_progress.end() ? std::make_pair(0, 0) : it->second;
 }
 
-bool TaskRunner::Claim(std::string& id, std::string& type, std::string& ext, std::string& key, int64_t& owner) {
+bool TaskRunner::Claim(Task& task) {
     Database::Transaction transaction(m_ctx.db);
-    auto row = m_ctx.db.One("SELECT id, operate_type, ext, object_key, owner FROM tasks WHERE status = ?"
+    auto row = m_ctx.db.One("SELECT id, operate_type, ext, object_key, owner, options FROM tasks WHERE status = ?"
                             " ORDER BY created, rowid LIMIT 1",
                             {static_cast<int64_t>(Waiting)});
     if (!row) return false;
-    id = Database::Text((*row)[0]);
-    type = Database::Text((*row)[1]);
-    ext = Database::Text((*row)[2]);
-    key = Database::Text((*row)[3]);
-    owner = Database::Int((*row)[4]);
-    m_ctx.db.Exec("UPDATE tasks SET status = ? WHERE id = ?", {static_cast<int64_t>(Running), id});
+    task.id = Database::Text((*row)[0]);
+    task.type = Database::Text((*row)[1]);
+    task.ext = Database::Text((*row)[2]);
+    task.key = Database::Text((*row)[3]);
+    task.owner = Database::Int((*row)[4]);
+    task.options = Database::Text((*row)[5]);
+    m_ctx.db.Exec("UPDATE tasks SET status = ? WHERE id = ?", {static_cast<int64_t>(Running), task.id});
     transaction.Commit();
     return true;
 }
 
 void TaskRunner::Work() {
     for (;;) {
-        std::string id, type, ext, key;
-        int64_t owner = 0;
+        Task task;
         {
             std::unique_lock<std::mutex> hold(m_lock);
             if (m_stop) return;
             m_pending = false;
         }
-        if (!Claim(id, type, ext, key, owner)) {
+        if (!Claim(task)) {
             // A task queued after the look above has set the flag, so its wake-up is not lost.
             std::unique_lock<std::mutex> hold(m_lock);
             m_wake.wait_for(hold, std::chrono::seconds(30), [this] { return m_stop || m_pending; });
@@ -78,20 +78,19 @@ void TaskRunner::Work() {
         }
         std::string output = m_storage.NewTempPath();
         std::string text;
-        bool ok = Convert(id, type, ext, m_ctx.ObjectPath(key), output, text);
-        std::string resultKey = ok ? m_storage.StoreFile(output, owner, "result") : "";
+        bool ok = Convert(task, m_ctx.ObjectPath(task.key), output, text);
+        std::string resultKey = ok ? m_storage.StoreFile(output, task.owner, "result") : "";
         std::remove(output.c_str());
         if (ok && resultKey.empty()) text = "the result could not be stored";
         m_ctx.db.Exec("UPDATE tasks SET status = ?, text = ?, result_key = ? WHERE id = ?",
                       {static_cast<int64_t>(resultKey.empty() ? Failed : Done), resultKey.empty() ? text : "done",
-                       resultKey, id});
+                       resultKey, task.id});
         std::lock_guard<std::mutex> hold(m_lock);
-        m_progress.erase(id);
+        m_progress.erase(task.id);
     }
 }
 
-bool TaskRunner::Convert(const std::string& id, const std::string& type, const std::string& ext,
-                         const std::string& input, const std::string& output, std::string& text) {
+bool TaskRunner::Convert(const Task& task, const std::string& input, const std::string& output, std::string& text) {
     int out[2], err[2];
     if (pipe2(out, O_CLOEXEC) != 0) return text = "no pipe", false;
     if (pipe2(err, O_CLOEXEC) != 0) {
@@ -101,17 +100,20 @@ bool TaskRunner::Convert(const std::string& id, const std::string& type, const s
     }
     rlim_t memory = static_cast<rlim_t>(m_ctx.config.taskMemoryMb) * 1024 * 1024;
     rlim_t cpu = static_cast<rlim_t>(m_ctx.config.taskSeconds);
+    const char* isolate = m_ctx.config.isolateConverters ? "1" : "0";
     pid_t child = fork();
     if (child == 0) {
-        // Only async-signal-safe calls between fork and exec.
+        // Only async-signal-safe calls between fork and exec. The task is a process group of its
+        // own, so that the programs a converter starts end with it at the deadline.
+        setpgid(0, 0);
         struct rlimit as = {memory, memory};
         struct rlimit cpuLimit = {cpu, cpu + 1};
         setrlimit(RLIMIT_AS, &as);
         setrlimit(RLIMIT_CPU, &cpuLimit);
         dup2(out[1], 1);
         dup2(err[1], 2);
-        execl(m_program.c_str(), "orvend-service", "convert", type.c_str(), input.c_str(), ext.c_str(), output.c_str(),
-              static_cast<char*>(nullptr));
+        execl(m_program.c_str(), "orvend-service", "convert", task.type.c_str(), input.c_str(), task.ext.c_str(),
+              output.c_str(), task.options.c_str(), isolate, static_cast<char*>(nullptr));
         _exit(127);
     }
     close(out[1]);
@@ -150,7 +152,7 @@ bool TaskRunner::Convert(const std::string& id, const std::string& type, const s
                     int current = 0, total = 0;
                     if (std::sscanf(lines.substr(0, end).c_str(), "%d %d", &current, &total) == 2) {
                         std::lock_guard<std::mutex> hold(m_lock);
-                        m_progress[id] = {current, total};
+                        m_progress[task.id] = {current, total};
                     }
                     lines.erase(0, end + 1);
                 }
@@ -161,9 +163,11 @@ bool TaskRunner::Convert(const std::string& id, const std::string& type, const s
     }
     for (auto& fd : fds)
         if (fd.fd >= 0) close(fd.fd);
-    if (timedOut) kill(child, SIGKILL);
     int status = 0;
+    if (timedOut) kill(-child, SIGKILL);
     waitpid(child, &status, 0);
+    // A converter's own children that outlived it (a stuck office process) end with the task.
+    kill(-child, SIGKILL);
     while (!errors.empty() && (errors.back() == '\n' || errors.back() == '\r')) errors.pop_back();
     if (timedOut || (WIFSIGNALED(status) && WTERMSIG(status) == SIGXCPU)) {
         text = "the conversion took longer than " + std::to_string(m_ctx.config.taskSeconds) + " seconds";

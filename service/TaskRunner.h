@@ -26,10 +26,13 @@ public:
 
 private:
     void Work();
-    bool Claim(std::string& id, std::string& type, std::string& ext, std::string& key, int64_t& owner);
+    struct Task {
+        std::string id, type, ext, key, options;
+        int64_t owner = 0;
+    };
+    bool Claim(Task& task);
     // Runs the child; 0 on success, else the message in text.
-    bool Convert(const std::string& id, const std::string& type, const std::string& ext, const std::string& input,
-                 const std::string& output, std::string& text);
+    bool Convert(const Task& task, const std::string& input, const std::string& output, std::string& text);
 
     ServiceContext& m_ctx;
     StorageApi& m_storage;

@@ -49,7 +49,8 @@ int AccountCommand(ServiceApp& app, const std::string& command, const std::strin
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
-    if (args.size() == 5 && args[0] == "convert") return Converters::Run(args[1], args[2], args[3], args[4]);
+    if (args.size() == 7 && args[0] == "convert")
+        return Converters::Run(args[1], args[2], args[3], args[4], args[5], args[6] == "1");
     if (!Secrets::Init()) {
         std::fprintf(stderr, "orvend-service: libsodium cannot start\n");
         return 2;

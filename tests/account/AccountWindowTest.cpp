@@ -16,6 +16,9 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -85,18 +88,23 @@ protected:
             timer->deleteLater();
             seen = true;
             drive(window);
+            // A drive that failed half-way leaves no modal window for the test to wait on.
+            if (window->isVisible())
+                window->close();
         });
         timer->start();
         Click(Frame()->GetTitleBar(), AccountButton()->GetRect().center());
         ProcessEvents();
         EXPECT_TRUE(seen);
     }
-    static void Type(QWidget* window, const QString& text) {
-        QTest::keyClicks(QApplication::focusWidget() ? QApplication::focusWidget() : window, text);
+    // Keys go where the user's would: to the focus, once the window has it (a loaded machine may
+    // show the dialog a moment before it is activated).
+    static QWidget* KeyTarget(QWidget* window) {
+        WaitUntil([window] { return window->isAncestorOf(QApplication::focusWidget()); });
+        return QApplication::focusWidget() ? QApplication::focusWidget() : window;
     }
-    static void Enter(QWidget* window) {
-        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : window, Qt::Key_Return);
-    }
+    static void Type(QWidget* window, const QString& text) { QTest::keyClicks(KeyTarget(window), text); }
+    static void Enter(QWidget* window) { QTest::keyClick(KeyTarget(window), Qt::Key_Return); }
     static void ClickButton(QWidget* window, const char* name) {
         auto* button = window->findChild<QPushButton*>(QString::fromLatin1(name));
         ASSERT_NE(button, nullptr) << name;
@@ -245,6 +253,62 @@ TEST_F(AccountWindow, ADisabledAccountIsToldSo) {
     EXPECT_FALSE(App()->GetAccount()->IsLoggedIn());
 }
 
+// The service a newcomer gets from scripts/run.sh: scripts/local-service.sh on loopback, whose
+// codes reach the person at the machine through their mailbox file. With no account made
+// beforehand, the account button signs up by code, and the code never reaches the service's log.
+class LocalServiceWindow : public AccountWindow {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(m_data.isValid());
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("ORVEND_BUILD_DIR"), QStringLiteral(ORVEND_BINARY_DIR));
+        m_local.setProcessEnvironment(env);
+        m_local.start(QStringLiteral("bash"), {QStringLiteral(ORVEND_SOURCE_DIR "/scripts/local-service.sh"), m_data.path()});
+        ASSERT_TRUE(WaitUntil([this] { return QFileInfo(m_data.filePath(QStringLiteral("port"))).size() > 0; }));
+        QFile port(m_data.filePath(QStringLiteral("port")));
+        ASSERT_TRUE(port.open(QIODevice::ReadOnly));
+        qputenv("ORVEND_SERVICE_ADDRESS", "http://127.0.0.1:" + port.readAll().trimmed());
+        QFile::remove(CAccountClient::DefaultSessionPath());
+        CRunningProgram::SetUp();
+    }
+    void TearDown() override {
+        AccountWindow::TearDown();
+        m_local.terminate();
+        m_local.waitForFinished();
+    }
+    QByteArray Mailbox() const {
+        QFile mailbox(m_data.filePath(QStringLiteral("mailbox")));
+        return mailbox.open(QIODevice::ReadOnly) ? mailbox.readAll() : QByteArray();
+    }
+
+    QTemporaryDir m_data;
+    QProcess m_local;
+};
+
+TEST_F(LocalServiceWindow, ANewcomerSignsUpWithTheCodeFromTheirMailbox) {
+    QString code;
+    ClickAccountButton<CLoginDlg>([this, &code](CLoginDlg* dialog) {
+        EnterAccount(dialog, QStringLiteral("newcomer@example.org"), CLoginDlg::kCodePage);
+        ASSERT_TRUE(WaitUntil([this] { return Mailbox().contains("code is "); }));
+        const QByteArray mail = Mailbox();
+        EXPECT_TRUE(mail.startsWith("To: newcomer@example.org\n")) << mail.toStdString();
+        code = QString::fromLatin1(mail.mid(mail.indexOf("code is ") + 8, 5));
+        Type(dialog, code);
+        EXPECT_TRUE(WaitUntil([dialog] { return !dialog->isVisible(); })) << ErrorText(dialog).toStdString();
+    });
+    EXPECT_EQ(AccountCaption(), QStringLiteral("newcomer@example.org"));
+    EXPECT_TRUE(App()->GetAccount()->IsLoggedIn());
+    EXPECT_EQ(QFileInfo(m_data.filePath(QStringLiteral("mailbox"))).permissions() &
+                  (QFileDevice::ReadGroup | QFileDevice::ReadOther),
+              QFileDevice::Permissions());
+    QFile log(m_data.filePath(QStringLiteral("service.log")));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QByteArray logText = log.readAll();
+    EXPECT_TRUE(logText.contains("sendCode"));
+    EXPECT_FALSE(code.isEmpty());
+    EXPECT_FALSE(logText.contains(code.toLatin1()));
+}
+
 }  // namespace
 
 namespace {
@@ -274,6 +338,9 @@ TEST_F(AccountWindowSilentService, CancelGivesTheDialogBack) {
         timer->stop();
         timer->deleteLater();
         seen = true;
+        // Whatever fails below, the dialog closes, so a failure never waits on a modal window.
+        std::shared_ptr<void> closing(nullptr, [dialog](void*) { dialog->reject(); });
+        WaitUntil([dialog] { return dialog->isAncestorOf(QApplication::focusWidget()); });
         QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("pw@example.org"));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         auto* cancel = dialog->findChild<QPushButton*>(QStringLiteral("cancelButton"));
@@ -288,7 +355,6 @@ TEST_F(AccountWindowSilentService, CancelGivesTheDialogBack) {
         m_silent.close();
         for (QTcpSocket* socket = m_silent.nextPendingConnection(); socket; socket = m_silent.nextPendingConnection())
             socket->abort();
-        dialog->reject();
     });
     timer->start();
     Click(Frame()->GetTitleBar(), button->GetRect().center());

@@ -72,9 +72,10 @@ TEST_F(ViewCommandsTest, AToolButtonTogglesItsToolOnceItsModuleRegisteredIt)
     // A tool its module registered is enabled; one nobody registered stays disabled.
     Frame()->GetToolPane()->OnIdleUpdateCmdUI();
     EXPECT_FALSE(Frame()->GetToolPane()->FindElement(cmd::kToolInk)->IsDisabled());
+    // The signature module registered its tool: the Protect tab's sign button is live.
     ClickTab(cmd::kTabProtect);
     Frame()->GetToolPane()->OnIdleUpdateCmdUI();
-    EXPECT_TRUE(Frame()->GetToolPane()->FindElement(cmd::kToolPlaceSign)->IsDisabled());
+    EXPECT_FALSE(Frame()->GetToolPane()->FindElement(cmd::kToolPlaceSign)->IsDisabled());
 }
 
 TEST_F(ViewCommandsTest, AnAnnotationToolOnAProtectedDocumentAsksForThePasswordAndSaysNo)

@@ -214,3 +214,27 @@ bool CupsServer::WaitUntilIdle(const QString& name) const
         QThread::msleep(50);
     }
 }
+
+QString CupsServer::LastJobAttribute(const QString& name, const char* attribute) const
+{
+    cups_job_t* jobs = nullptr;
+    const int count = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, name.toUtf8().constData(), 0, CUPS_WHICHJOBS_ALL);
+    int last = 0;
+    for (int i = 0; i < count; ++i)
+        last = std::max(last, jobs[i].id);
+    cupsFreeJobs(std::max(count, 0), jobs);
+    if (last == 0)
+        return QString();
+    ipp_t* request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
+    const QByteArray uri = "ipp://localhost/jobs/" + QByteArray::number(last);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, uri.constData());
+    // The job's owner sees its private values (its name among them).
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr, attribute);
+    ipp_t* response = cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/");
+    QString value;
+    if (ipp_attribute_t* found = ippFindAttribute(response, attribute, IPP_TAG_ZERO))
+        value = QString::fromUtf8(ippGetString(found, 0, nullptr));
+    ippDelete(response);
+    return value;
+}

@@ -23,6 +23,9 @@ public:
     int JobCount(const QString& name) const;
     // Waits until the queue has no pending job; false when the server stopped answering.
     bool WaitUntilIdle(const QString& name) const;
+    // A text attribute ("sides", "job-name") of the newest job of the queue, as the server holds
+    // it; "" when there is no such job or attribute.
+    QString LastJobAttribute(const QString& name, const char* attribute) const;
     QString Error() const { return m_error; }
 
 private:

@@ -1,6 +1,8 @@
 // The pages a run takes and where they land, without a printer.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "printing/PrintPlan.h"
 #include "printing/PrintRange.h"
 
@@ -289,4 +291,111 @@ TEST(PrintPlan, PosterCutMarksKeepAFrameFree)
     EXPECT_EQ(sheets[0].marks.size(), 8) << "two strokes at each corner";
     for (const QLineF& mark : sheets[0].marks)
         EXPECT_TRUE(sheet.contains(mark.p2())) << "marks stay on the paper";
+}
+
+TEST(PrintPlan, PosterLabelsNameTheTileThePageAndTheDocument)
+{
+    PrintSettings settings;
+    settings.sizeMode = PrintSizeMode::Poster;
+    settings.posterLabels = true;
+    settings.posterOverlap = 0;
+    const QRectF sheet(QPointF(0, 0), kLetter);
+    // Labels keep the same frame free as cut marks.
+    const QList<PrintSheet> sheets = PrintPlan::Build(settings, kLetter, sheet, {kLetter, kLetter}, {0, 1});
+    ASSERT_EQ(sheets.size(), 18);  // 1224 × 1584 on 583.2 × 763.2 tiles: 3 × 3 each
+    EXPECT_EQ(sheets[0].placements[0].clip, sheet.adjusted(14.4, 14.4, -14.4, -14.4));
+    const PrintSheet& second = sheets[9 + 1];
+    EXPECT_EQ(second.tileColumn, 1);
+    EXPECT_EQ(second.tileRow, 0);
+    EXPECT_EQ(second.tileItem, 1);
+    EXPECT_TRUE(sheet.contains(second.labelAt));
+    EXPECT_LT(second.labelAt.y(), 14.4) << "the label stays in the frame above the tile";
+    const QDateTime at(QDate(2025, 3, 12), QTime(9, 5, 7));
+    EXPECT_EQ(PrintPlan::TileLabel(second, QStringLiteral("name.pdf"), at),
+              QStringLiteral("(2,1) -2- name.pdf 2025-3-12 9:5:7"));
+}
+
+TEST(PrintPlan, HostileSizesNeverGiveNegativeOrEndlessSheets)
+{
+    struct Case {
+        const char* what;
+        PrintSizeMode mode;
+        QSizeF paper;
+        QSizeF page;
+        double overlap;
+        bool marks;
+    };
+    const Case cases[] = {
+        {"a page without size", PrintSizeMode::Fit, kLetter, QSizeF(0, 0), 0, false},
+        {"a page without height", PrintSizeMode::Poster, kLetter, QSizeF(612, 0), 0, false},
+        {"paper without size", PrintSizeMode::Fit, QSizeF(0, 0), kLetter, 0, false},
+        {"an overlap larger than the paper", PrintSizeMode::Poster, QSizeF(144, 144), kLetter, 500, false},
+        {"marks wider than the paper", PrintSizeMode::Poster, QSizeF(20, 20), kLetter, 0, true},
+        {"a grid on paper too small for its gaps", PrintSizeMode::MultiplePerSheet, QSizeF(10, 10), kLetter, 0, false},
+        {"a booklet on paper without size", PrintSizeMode::Booklet, QSizeF(0, 0), kLetter, 0, false},
+    };
+    for (const Case& c : cases) {
+        PrintSettings settings;
+        settings.sizeMode = c.mode;
+        settings.posterOverlap = c.overlap;
+        settings.posterCutMarks = c.marks;
+        settings.posterLabels = c.marks;
+        settings.columns = 4;
+        settings.rows = 4;
+        const QList<PrintSheet> sheets =
+            PrintPlan::Build(settings, c.paper, QRectF(QPointF(0, 0), c.paper), {c.page, c.page}, {0, 1});
+        EXPECT_LT(sheets.size(), 1000) << c.what;
+        for (const PrintSheet& sheet : sheets)
+            for (const PrintPlacement& placement : sheet.placements) {
+                EXPECT_TRUE(std::isfinite(placement.rect.width()) && placement.rect.width() > 0) << c.what;
+                EXPECT_TRUE(std::isfinite(placement.rect.height()) && placement.rect.height() > 0) << c.what;
+                EXPECT_TRUE(std::isfinite(placement.rect.left()) && std::isfinite(placement.rect.top())) << c.what;
+            }
+        EXPECT_GE(PrintPlan::SheetScale(sheets.value(0), {c.page, c.page}), 0) << c.what;
+    }
+}
+
+TEST(PrintPlan, TheQueueIsAskedForTheChosenSides)
+{
+    struct Case {
+        PrintSizeMode mode;
+        int duplex;
+        int bookletSides;
+        const char* sides;
+    };
+    const Case cases[] = {
+        {PrintSizeMode::Fit, 1, 0, "one-sided"},
+        {PrintSizeMode::Fit, 2, 0, "two-sided-long-edge"},
+        {PrintSizeMode::MultiplePerSheet, 3, 0, "two-sided-short-edge"},
+        // A booklet turns over the short edge whatever the duplex box said before.
+        {PrintSizeMode::Booklet, 2, 0, "two-sided-short-edge"},
+        {PrintSizeMode::Booklet, 1, 0, "two-sided-short-edge"},
+        {PrintSizeMode::Booklet, 3, 1, "one-sided"},
+        {PrintSizeMode::Booklet, 2, 2, "one-sided"},
+    };
+    for (const Case& c : cases) {
+        PrintSettings settings;
+        settings.sizeMode = c.mode;
+        settings.duplex = c.duplex;
+        settings.bookletSides = c.bookletSides;
+        EXPECT_EQ(PrintPlan::SidesFor(settings), QString::fromLatin1(c.sides)) << c.sides;
+    }
+}
+
+TEST(PrintPlan, TheSheetScaleIsThatOfItsFirstPage)
+{
+    PrintSettings settings;
+    settings.sizeMode = PrintSizeMode::ActualSize;
+    const QRectF sheet(QPointF(0, 0), kA4);
+    QList<PrintSheet> sheets = PrintPlan::Build(settings, kA4, sheet, {kLetter}, {0});
+    EXPECT_DOUBLE_EQ(PrintPlan::SheetScale(sheets.value(0), {kLetter}), 1.0);
+    settings.sizeMode = PrintSizeMode::CustomScale;
+    settings.scale = 0.875;
+    sheets = PrintPlan::Build(settings, kA4, sheet, {kLetter}, {0});
+    EXPECT_DOUBLE_EQ(PrintPlan::SheetScale(sheets.value(0), {kLetter}), 0.875);
+    // A turned page is measured the way it stands on the sheet.
+    settings.sizeMode = PrintSizeMode::Fit;
+    sheets = PrintPlan::Build(settings, kA4, sheet, {QSizeF(842, 595)}, {0});
+    EXPECT_NEAR(PrintPlan::SheetScale(sheets.value(0), {QSizeF(842, 595)}), 1.0, 0.01);
+    EXPECT_EQ(PrintPlan::SheetScale(PrintSheet(), {kLetter}), 0);
 }

@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QImage>
+#include <QRect>
 #include <QSizeF>
 #include <QTcpServer>
 #include <QTimer>
@@ -21,6 +23,7 @@
 #include "engine/PDSDK.h"
 #include "mainframe/MainFrame.h"
 #include "program/OrvendPDFApp.h"
+#include "printing/PrintSheetDrawing.h"
 #include "tests/printing/CupsServer.h"
 
 namespace printtest {
@@ -46,6 +49,72 @@ public:
 [[maybe_unused]] testing::Environment* const g_noOutsideServer = testing::AddGlobalTestEnvironment(new NoOutsideServer);
 
 }  // namespace
+
+QImage DrawPlacedPage(const QString& path, int index, const QRectF& rect, const QSizeF& size, double zoom)
+{
+    EngineRef<IPD_Document> document(PDSDK_NewDocument());
+    if (document->Load(QFile::encodeName(path).constData(), 0) != 0)
+        return QImage();
+    PrintSheet sheet;
+    sheet.placements.append({index, rect, 0, false, QRectF()});
+    EngineRef<IPD_SheetRecorder> recorder(PDSDK_NewSheetRecorder());
+    if (!PrintSheetDrawing::Draw(recorder.get(), document.get(), sheet, size, PrintSettings(), QString()))
+        return QImage();
+    EngineRef<IPD_SheetPicture> picture(recorder->TakeSheet());
+    QImage image(qRound(size.width() * zoom), qRound(size.height() * zoom), QImage::Format_ARGB32_Premultiplied);
+    if (picture->Draw(static_cast<float>(zoom), 0, image.bits(), image.width(), image.height(),
+                      static_cast<int>(image.bytesPerLine())) != PD_OK)
+        return QImage();
+    return image;
+}
+
+QImage DrawPrintedSheet(const QString& path, int index, double zoom)
+{
+    const QSizeF size = PageSizes(path).value(index);
+    if (size.isEmpty())
+        return QImage();
+    return DrawPlacedPage(path, index, QRectF(QPointF(0, 0), size), size, zoom);
+}
+
+double MeanDifference(const QImage& a, const QImage& b)
+{
+    if (a.size() != b.size() || a.isNull())
+        return 255;
+    double sum = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            sum += std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) + std::abs(qBlue(p) - qBlue(q));
+        }
+    return sum / (3.0 * a.width() * a.height());
+}
+
+int DifferentPixels(const QImage& a, const QImage& b)
+{
+    if (a.size() != b.size() || a.isNull())
+        return -1;
+    int count = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            if (std::abs(qRed(p) - qRed(q)) > 64 || std::abs(qGreen(p) - qGreen(q)) > 64 ||
+                std::abs(qBlue(p) - qBlue(q)) > 64)
+                ++count;
+        }
+    return count;
+}
+
+QRect InkBox(const QImage& image, int threshold)
+{
+    QRect box;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb pixel = image.pixel(x, y);
+            if (qRed(pixel) < threshold || qGreen(pixel) < threshold || qBlue(pixel) < threshold)
+                box |= QRect(x, y, 1, 1);
+        }
+    return box;
+}
 
 QString ScratchDir(const char* prefix)
 {
@@ -225,6 +294,25 @@ void PrintFixture::PressCtrlP(IDocument* document)
         return;
     }
     ADD_FAILURE() << "no tab shows the document";
+}
+
+QString TestQueue()
+{
+    return QStringLiteral("OrvendTest");
+}
+
+bool QueueFixture::s_started = false;
+
+void QueueFixture::SetUpTestSuite()
+{
+    PrintFixture::SetUpTestSuite();
+    s_started = Server()->Start() && Server()->AddFileQueue(TestQueue());
+}
+
+void QueueFixture::SetUp()
+{
+    ASSERT_TRUE(s_started) << Server()->Error().toStdString();
+    PrintFixture::SetUp();
 }
 
 }  // namespace printtest

@@ -43,7 +43,7 @@ using namespace printtest;
 
 namespace {
 
-const QString kQueue = QStringLiteral("OrvendTest");
+const QString kQueue = TestQueue();
 
 void SelectAllAndType(QWidget* widget, const QString& text)
 {
@@ -87,22 +87,24 @@ TEST_F(NoPrinterTest, CtrlPSaysThereIsNoPrinterAndReturns)
     EXPECT_FALSE(dialogShown);
 }
 
-class PrintQueueTest : public PrintFixture {
+class PrintQueueTest : public QueueFixture {
 protected:
-    static void SetUpTestSuite()
+    // Prints the document as a booklet, bound on the left, through the dialog.
+    void PrintBooklet(IDocument* document)
     {
-        PrintFixture::SetUpTestSuite();
-        started = Server()->Start() && Server()->AddFileQueue(kQueue);
+        ASSERT_TRUE(Server()->WaitUntilIdle(kQueue));
+        WhenModal<CPrintDialog>(
+            [](CPrintDialog* dialog) {
+                QRadioButton* booklet = dialog->SizeButton(PrintSizeMode::Booklet);
+                QTest::mouseClick(booklet, Qt::LeftButton, {}, QPoint(5, booklet->height() / 2));
+                EXPECT_TRUE(booklet->isChecked());
+                EXPECT_EQ(dialog->BindingBox()->currentIndex(), 0) << "bound on the left";
+                QTest::mouseClick(dialog->PrintButton(), Qt::LeftButton);
+            },
+            [&] { PressCtrlP(document); });
+        ASSERT_TRUE(Server()->WaitUntilIdle(kQueue));
     }
-    void SetUp() override
-    {
-        ASSERT_TRUE(started) << Server()->Error().toStdString();
-        PrintFixture::SetUp();
-    }
-    static bool started;
 };
-
-bool PrintQueueTest::started = false;
 
 TEST_F(PrintQueueTest, RangeAtFitSizeTwoCopiesUncollatedThroughTheDialog)
 {
@@ -149,11 +151,20 @@ TEST_F(PrintQueueTest, RangeAtFitSizeTwoCopiesUncollatedThroughTheDialog)
     EXPECT_NEAR(placed.x(), original.x() * scale, 1);
     // The engine reports page coordinates with y up from the bottom edge.
     EXPECT_NEAR(placed.y(), top + original.y() * scale, 1);
+    // Pixel for pixel, the first sheet is page 2 fitted and centred on the paper.
+    const QRectF fitted((sheet.width() - 612 * scale) / 2, top, 612 * scale, 792 * scale);
+    const QImage expected = DrawPlacedPage(source, 1, fitted, sheet, 1.0);
+    const QImage got = DrawPrintedSheet(printed, 0, 1.0);
+    const int off = DifferentPixels(got, expected);
+    EXPECT_GE(off, 0);
+    EXPECT_LE(off, 4);
+    EXPECT_GT(DifferentPixels(got, DrawPlacedPage(source, 1, fitted.translated(0, 3), sheet, 1.0)), 20)
+        << "the comparison sees a page 3 points off";
 }
 
 TEST_F(PrintQueueTest, CancelInTheMiddleLeavesNoJobInTheQueue)
 {
-    IDocument* document = Open(MakeTextPdf(ScratchDir("print-long") + QStringLiteral("/long.pdf"), NumberedTexts(120)));
+    IDocument* document = Open(MakeTextPdf(ScratchDir("print-long") + QStringLiteral("/long.pdf"), NumberedTexts(300)));
     ASSERT_NE(document, nullptr);
     ASSERT_TRUE(Server()->WaitUntilIdle(kQueue));
     const int jobsBefore = Server()->JobCount(kQueue);
@@ -184,7 +195,7 @@ TEST_F(PrintQueueTest, CancelInTheMiddleLeavesNoJobInTheQueue)
         },
         [&] { PressCtrlP(document); });
     ASSERT_GE(cancelledAt, 3);
-    EXPECT_LT(lastShown, 120) << "the run stopped before its last sheet";
+    EXPECT_LT(lastShown, 300) << "the run stopped before its last sheet";
     ASSERT_TRUE(Server()->WaitUntilIdle(kQueue));
     EXPECT_EQ(Server()->JobCount(kQueue), jobsBefore);
     EXPECT_FALSE(QFile::exists(Server()->OutputPath(kQueue)));
@@ -372,6 +383,11 @@ TEST_F(PrintQueueTest, FourPagesPerSheetDownwardsThroughTheDialog)
     EXPECT_GT(p3.x(), p1.x() + 100);
     EXPECT_NEAR(p3.x(), p4.x(), 1);
     EXPECT_NEAR(p2.y(), p4.y(), 1);
+    // The borders frame the cells: ink reaches across nearly the whole sheet, four frames wide.
+    const QImage sheet = DrawPrintedSheet(printed, 0, 1.0);
+    const QRect ink = InkBox(sheet);
+    EXPECT_GT(ink.width(), sheet.width() * 0.9);
+    EXPECT_GT(ink.height(), sheet.height() * 0.9);
 }
 
 TEST_F(PrintQueueTest, PrintAsImageSendsPicturesAtThreeHundredDpi)
@@ -406,17 +422,7 @@ TEST_F(PrintQueueTest, ABookletOfFourPagesThroughTheDialog)
     IDocument* document =
         Open(MakeTextPdf(ScratchDir("print-booklet") + QStringLiteral("/four.pdf"), NumberedTexts(4)));
     ASSERT_NE(document, nullptr);
-    ASSERT_TRUE(Server()->WaitUntilIdle(kQueue));
-    WhenModal<CPrintDialog>(
-        [](CPrintDialog* dialog) {
-            QRadioButton* booklet = dialog->SizeButton(PrintSizeMode::Booklet);
-            QTest::mouseClick(booklet, Qt::LeftButton, {}, QPoint(5, booklet->height() / 2));
-            EXPECT_TRUE(booklet->isChecked());
-            EXPECT_EQ(dialog->BindingBox()->currentIndex(), 0) << "bound on the left";
-            QTest::mouseClick(dialog->PrintButton(), Qt::LeftButton);
-        },
-        [&] { PressCtrlP(document); });
-    ASSERT_TRUE(Server()->WaitUntilIdle(kQueue));
+    PrintBooklet(document);
     const QString printed = Server()->OutputPath(kQueue);
     const QList<QSizeF> sheets = PageSizes(printed);
     ASSERT_EQ(sheets.size(), 2);
@@ -432,7 +438,8 @@ TEST_F(PrintQueueTest, ABookletOfFourPagesThroughTheDialog)
 
 TEST_F(PrintQueueTest, APosterAtTwiceTheSizeOnFourTiles)
 {
-    IDocument* document = Open(MakeTextPdf(ScratchDir("print-poster") + QStringLiteral("/a.pdf"), NumberedTexts(1)));
+    const QString source = MakeTextPdf(ScratchDir("print-poster") + QStringLiteral("/a.pdf"), NumberedTexts(1));
+    IDocument* document = Open(source);
     ASSERT_NE(document, nullptr);
     ASSERT_TRUE(Server()->WaitUntilIdle(kQueue));
     WhenModal<CPrintDialog>(
@@ -453,6 +460,40 @@ TEST_F(PrintQueueTest, APosterAtTwiceTheSizeOnFourTiles)
     EXPECT_EQ(PageTexts(printed), (QStringList{QStringLiteral("P1"), QString(), QString(), QString()}));
     const QPointF corner = FirstCharCorner(printed, 0);
     EXPECT_NEAR(corner.x(), 144, 1);
+    // Each tile is its quarter of the page at twice its size, pixel for pixel.
+    const QSizeF letter(612, 792);
+    for (int tile = 0; tile < 4; ++tile) {
+        const QRectF poster(-612 * (tile % 2), -792 * (tile / 2), 1224, 1584);
+        const int off = DifferentPixels(DrawPrintedSheet(printed, tile, 0.5), DrawPlacedPage(source, 0, poster, letter, 0.5));
+        EXPECT_GE(off, 0) << "tile " << tile;
+        EXPECT_LE(off, 4) << "tile " << tile;
+    }
+}
+
+TEST_F(PrintQueueTest, ASixteenPageBookletThroughTheDialog)
+{
+    IDocument* document =
+        Open(MakeTextPdf(ScratchDir("print-booklet16") + QStringLiteral("/sixteen.pdf"), NumberedTexts(16)));
+    ASSERT_NE(document, nullptr);
+    PrintBooklet(document);
+    const QString printed = Server()->OutputPath(kQueue);
+    // Eight sides of four folded sheets, bound on the left: each side shows its left page first.
+    const QList<QPair<int, int>> sides{{16, 1}, {2, 15}, {14, 3}, {4, 13}, {12, 5}, {6, 11}, {10, 7}, {8, 9}};
+    ASSERT_EQ(PageSizes(printed).size(), sides.size());
+    for (int i = 0; i < sides.size(); ++i) {
+        const QMap<QString, QPointF> words = WordCorners(printed, i);
+        const QString left = QStringLiteral("P%1").arg(sides[i].first);
+        const QString right = QStringLiteral("P%1").arg(sides[i].second);
+        ASSERT_EQ(words.size(), 2) << "side " << i;
+        ASSERT_TRUE(words.contains(left) && words.contains(right)) << "side " << i;
+        EXPECT_LT(words[left].x(), words[right].x()) << "side " << i;
+        // Each half of the landscape side holds ink: two pages, side by side.
+        const QImage side = DrawPrintedSheet(printed, i, 0.5);
+        EXPECT_FALSE(InkBox(side.copy(0, 0, side.width() / 2, side.height())).isEmpty()) << "side " << i;
+        EXPECT_FALSE(InkBox(side.copy(side.width() / 2, 0, side.width() / 2, side.height())).isEmpty()) << "side " << i;
+        EXPECT_GT(side.width(), side.height());
+    }
+    EXPECT_EQ(Server()->LastJobAttribute(kQueue, "sides"), QStringLiteral("two-sided-short-edge"));
 }
 
 namespace {

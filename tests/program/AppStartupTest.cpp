@@ -122,6 +122,26 @@ TEST(AppStartup, UiFontFaceDependsOnTheCodePage)
     EXPECT_EQ(western.pointSize(), 9);
 }
 
+TEST(AppStartup, UiFontTakesTheScriptsNotoFaceWhereItIsInstalled)
+{
+    const QFont caption(QStringLiteral("DejaVu Sans"), 9);
+    const struct {
+        int codePage;
+        const char* face;
+    } cases[] = {{936, "Noto Sans CJK SC"}, {950, "Noto Sans CJK TC"}, {932, "Noto Sans CJK JP"},
+                 {949, "Noto Sans CJK KR"}, {874, "Noto Sans Thai"}};
+    const QStringList installed = {"Noto Sans CJK SC", "Noto Sans CJK TC", "Noto Sans CJK JP", "Noto Sans CJK KR",
+                                   "Noto Sans Thai", "DejaVu Sans"};
+    for (const auto& c : cases) {
+        const QFont font = COrvendPDFApp::MakeUiFont(caption, c.codePage, installed);
+        EXPECT_EQ(font.families(), (QStringList{QString::fromLatin1(c.face), caption.family()})) << c.codePage;
+        EXPECT_EQ(COrvendPDFApp::MakeUiFont(caption, c.codePage, {"DejaVu Sans"}).families().value(0),
+                  caption.family())
+            << "not installed: fontconfig's face stays";
+    }
+    EXPECT_EQ(COrvendPDFApp::MakeUiFont(caption, 1252, installed).families().value(0), QStringLiteral("Segoe UI"));
+}
+
 TEST(AppStartup, VersionStringHasThreeOrFourFields)
 {
     EXPECT_EQ(COrvendPDFApp::GetVersionString(false).count(u'.'), 2);

@@ -3,12 +3,20 @@
 #include "service/ServiceProcess.h"
 
 #include "common/PdfBuilder.h"
+#include "common/TestEnvironment.h"
 
 #include <gtest/gtest.h>
 
 #include <sodium.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <chrono>
+#include <cstdlib>
+#include <fstream>
 #include <filesystem>
 #include <thread>
 
@@ -26,7 +34,8 @@ std::string TextPdf(const std::string& text) {
 
 // Ticket, upload, nonce and conversion request; the task id or "".
 std::string StartTask(ServiceProcess& service, const std::string& fileName, const std::string& bytes,
-                      const std::string& operateType, const std::string& token = {}) {
+                      const std::string& operateType, const std::string& token = {},
+                      const std::string& options = {}) {
     std::string ext = fileName.substr(fileName.rfind('.') + 1);
     Reply ticket = service.Get(service.ApiPath("/api/oss/clientToken?ext=" + ext));
     if (!ticket.Successful()) return {};
@@ -45,6 +54,10 @@ std::string StartTask(ServiceProcess& service, const std::string& fileName, cons
     file["key"] = object;
     file["size"] = static_cast<int>(bytes.size());
     file["ext"] = ext;
+    if (!options.empty()) {
+        file["pageRange"] = "0";
+        file["options"] = options;
+    }
     body["fileInfoList"].append(file);
     body["operateType"] = operateType;
     body["nonceStr"] = nonce.json["data"].asString();
@@ -54,9 +67,10 @@ std::string StartTask(ServiceProcess& service, const std::string& fileName, cons
     return convert.Successful() ? convert.json["data"].asString() : "";
 }
 
-// Polls the task until it ends (each poll a second apart, as the program does).
+// Polls the task until it ends; the bound (three minutes, for OCR on a loaded machine) only keeps
+// a broken run from hanging.
 Json::Value WaitForTask(ServiceProcess& service, const std::string& id) {
-    for (int i = 0; i < 120; ++i) {
+    for (auto end = std::chrono::steady_clock::now() + std::chrono::minutes(3); std::chrono::steady_clock::now() < end;) {
         Reply info = service.Get(service.ApiPath("/api/dispatchTask/info?taskId=" + id));
         if (!info.Successful()) return Json::Value();
         int code = info.json["data"]["taskStatus"]["code"].asInt();
@@ -129,10 +143,27 @@ TEST(ServiceConvert, TextToPdfLaysTheTextOnPages) {
     EXPECT_NE(round.find('\f'), std::string::npos);
 }
 
+// The service as it runs on a machine without Tesseract and LibreOffice: it finds its outside
+// converters on PATH when it starts a task, so a PATH that holds none of them stands for that.
+class ServiceWithoutOutsideConverters {
+public:
+    ServiceWithoutOutsideConverters() : m_path(std::getenv("PATH") ? std::getenv("PATH") : "") {
+        // The tests' own mail hook still finds its tools.
+        std::string tools = MakeScratchDir("bare-path");
+        for (const char* tool : {"mkdir", "cat"})
+            std::filesystem::create_symlink(std::string("/bin/") + tool, tools + "/" + tool);
+        setenv("PATH", tools.c_str(), 1);
+    }
+    ~ServiceWithoutOutsideConverters() { setenv("PATH", m_path.c_str(), 1); }
+
+private:
+    std::string m_path;
+};
+
 TEST(ServiceConvert, WhatTheServiceCannotConvertEndsFailedWithAText) {
     ServiceProcess service;
     ASSERT_TRUE(service.Start());
-    for (const char* type : {"pdf-to-word", "pdf-to-ocr", "no-such-thing"}) {
+    for (const char* type : {"pdf-to-excel", "no-such-thing"}) {
         std::string id = StartTask(service, "letter.pdf", TextPdf("x"), type);
         ASSERT_FALSE(id.empty()) << type;
         Json::Value done = WaitForTask(service, id);
@@ -145,6 +176,129 @@ TEST(ServiceConvert, WhatTheServiceCannotConvertEndsFailedWithAText) {
     Json::Value done = WaitForTask(service, id);
     EXPECT_EQ(done["taskStatus"]["code"].asInt(), 3);
     EXPECT_FALSE(done["taskStatus"]["text"].asString().empty());
+    // So does an office document that is none.
+    id = StartTask(service, "letter.docx", "not a word document", "word-to-pdf");
+    done = WaitForTask(service, id);
+    EXPECT_EQ(done["taskStatus"]["code"].asInt(), 3) << done.toStyledString();
+    EXPECT_FALSE(done.isMember("url"));
+
+    // Without the outside converters OCR and office formats fail, saying which engine is missing.
+    ServiceWithoutOutsideConverters bare;
+    ServiceProcess without;
+    ASSERT_TRUE(without.Start());
+    struct Case {
+        const char* type;
+        const char* missing;
+    } cases[] = {{"pdf-to-ocr", "Tesseract"}, {"pdf-to-word", "LibreOffice"}};
+    for (const Case& c : cases) {
+        std::string task = StartTask(without, "letter.pdf", TextPdf("x"), c.type);
+        Json::Value ended = WaitForTask(without, task);
+        EXPECT_EQ(ended["taskStatus"]["code"].asInt(), 3) << c.type;
+        EXPECT_NE(ended["taskStatus"]["text"].asString().find(c.missing), std::string::npos) << ended.toStyledString();
+    }
+}
+
+// Runs a command of the test's own (mutool, LibreOffice, python) in folder; its exit status.
+int RunIn(const std::string& folder, const std::string& command) {
+    return std::system(("cd '" + folder + "' && " + command + " >/dev/null 2>&1").c_str());
+}
+
+std::string ReadAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void WriteAll(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
+
+// The finished task's result, or "" when it did not end done.
+std::string Converted(ServiceProcess& service, const std::string& name, const std::string& bytes,
+                      const std::string& type) {
+    std::string id = StartTask(service, name, bytes, type);
+    if (id.empty()) return {};
+    Json::Value done = WaitForTask(service, id);
+    EXPECT_EQ(done["taskStatus"]["code"].asInt(), 2) << type << " " << done.toStyledString();
+    return done["taskStatus"]["code"].asInt() == 2 ? service.GetUrl(done["url"].asString()).body : std::string();
+}
+
+TEST(ServiceConvert, OcrMakesAScannedPageSearchable) {
+    ServiceProcess service;
+    ASSERT_TRUE(service.Start());
+    // A scan: the page rendered to a picture, and the picture made a PDF, with no text left.
+    std::string folder = MakeScratchDir("ocr");
+    WriteAll(folder + "/letter.pdf", TextPdf("Quarterly report for the river authority"));
+    ASSERT_EQ(RunIn(folder, "mutool draw -r 72 -o scan.png letter.pdf"), 0);
+    std::string scan = Converted(service, "scan.png", ReadAll(folder + "/scan.png"), "images-to-pdf");
+    ASSERT_FALSE(scan.empty());
+    EXPECT_EQ(Converted(service, "scan.pdf", scan, "pdf-to-text").find("river"), std::string::npos);
+
+    std::string id = StartTask(service, "scan.pdf", scan, "pdf-to-ocr", {}, "English,");
+    Json::Value done = WaitForTask(service, id);
+    ASSERT_EQ(done["taskStatus"]["code"].asInt(), 2) << done.toStyledString();
+    std::string searchable = service.GetUrl(done["url"].asString()).body;
+    WriteAll(folder + "/searchable.pdf", searchable);
+    ASSERT_EQ(RunIn(folder, "mutool draw -F txt -o searchable.txt searchable.pdf"), 0);
+    std::string text = ReadAll(folder + "/searchable.txt");
+    EXPECT_NE(text.find("Quarterly report"), std::string::npos) << text;
+    EXPECT_NE(text.find("river authority"), std::string::npos) << text;
+}
+
+// A stand-in Tesseract that tries to reach a server of the test's on loopback and writes down
+// whether it could; the service must give it no network.
+TEST(ServiceConvert, OutsideConvertersHaveNoNetwork) {
+    int listener = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(listen(listener, 4), 0);
+    ASSERT_EQ(getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length), 0);
+    std::string tools = MakeScratchDir("fake-ocr");
+    WriteAll(tools + "/tesseract",
+             "#!/usr/bin/env python3\nimport socket, sys\n"
+             "if sys.argv[1] == '--list-langs':\n    print('List of available languages (1):')\n    print('eng')\n"
+             "    sys.exit(0)\n"
+             "try:\n    socket.create_connection(('127.0.0.1', " + std::to_string(ntohs(address.sin_port)) +
+             "), timeout=5)\n    seen = 'reached'\nexcept OSError:\n    seen = 'cut off'\n"
+             "open('" + tools + "/seen', 'a').write(seen + '\\n')\nsys.exit(1)\n");
+    std::filesystem::permissions(tools + "/tesseract", std::filesystem::perms::owner_all);
+    std::string path = std::getenv("PATH");
+    setenv("PATH", (tools + ":" + path).c_str(), 1);
+    struct Case {
+        const char* flag;
+        const char* seen;
+    } cases[] = {{"--isolate-converters=1", "cut off\n"}, {"--isolate-converters=0", "cut off\nreached\n"}};
+    for (const Case& c : cases) {
+        ServiceProcess service({c.flag});
+        ASSERT_TRUE(service.Start());
+        Json::Value done = WaitForTask(service, StartTask(service, "scan.pdf", TextPdf("x"), "pdf-to-ocr"));
+        EXPECT_EQ(done["taskStatus"]["code"].asInt(), 3) << done.toStyledString();
+        EXPECT_EQ(ReadAll(tools + "/seen"), c.seen) << c.flag;
+    }
+    setenv("PATH", path.c_str(), 1);
+    close(listener);
+}
+
+TEST(ServiceConvert, AWordDocumentConvertsToPdfAndBack) {
+    ServiceProcess service;
+    ASSERT_TRUE(service.Start());
+    // A .docx as LibreOffice writes it.
+    std::string folder = MakeScratchDir("office");
+    WriteAll(folder + "/minutes.txt", "Minutes of the harbour committee\nThe budget was approved.\n");
+    ASSERT_EQ(RunIn(folder, "soffice -env:UserInstallation=file://" + folder +
+                                "/profile --headless --norestore --convert-to docx minutes.txt"),
+              0);
+    std::string pdf = Converted(service, "minutes.docx", ReadAll(folder + "/minutes.docx"), "word-to-pdf");
+    ASSERT_EQ(pdf.rfind("%PDF-", 0), 0u);
+    EXPECT_NE(Converted(service, "minutes.pdf", pdf, "pdf-to-text").find("harbour committee"), std::string::npos);
+
+    std::string docx = Converted(service, "minutes.pdf", pdf, "pdf-to-word");
+    ASSERT_EQ(docx.rfind("PK", 0), 0u);
+    WriteAll(folder + "/back.docx", docx);
+    ASSERT_EQ(RunIn(folder, "python3 -c \"import zipfile; open('back.xml','wb').write("
+                            "zipfile.ZipFile('back.docx').read('word/document.xml'))\""),
+              0);
+    EXPECT_NE(ReadAll(folder + "/back.xml").find("harbour committee"), std::string::npos);
 }
 
 TEST(ServiceConvert, NonceAndStoredFileServeOneTask) {
@@ -182,6 +336,7 @@ TEST(ServiceConvert, NonceAndStoredFileServeOneTask) {
 }
 
 TEST(ServiceConvert, OlderConverterInterfaceReportsWhatItCannotDo) {
+    ServiceWithoutOutsideConverters bare;
     ServiceProcess service;
     ASSERT_TRUE(service.Start());
     Reply upload = service.PostMultipartUrl(service.Base() + "/orvend-api/PCApi/pc/api/converter/pdf2word",
@@ -190,7 +345,7 @@ TEST(ServiceConvert, OlderConverterInterfaceReportsWhatItCannotDo) {
     std::string key = upload.json["data"]["signature"].asString() + "-" + upload.json["data"]["timeStamp"].asString();
     Reply result = service.Get(service.ApiPath("/PCApi/pc/api/converter/result?signature=" + key));
     EXPECT_EQ(result.json["status"].asInt(), 3);
-    EXPECT_NE(result.json["message"].asString().find("pdf-to-word"), std::string::npos);
+    EXPECT_NE(result.json["message"].asString().find("LibreOffice"), std::string::npos);
     Reply download = service.Get(service.ApiPath("/PCApi/pc/api/converter/download?fileName=Unknow&signature=" + key +
                                                  "&deleteAfter=0"));
     EXPECT_NE(download.status, 200);

@@ -1,0 +1,159 @@
+#include "service/OcrConverter.h"
+
+#include "engine/EngineRef.h"
+#include "engine/PDSDK.h"
+#include "service/ChildProgram.h"
+#include "service/WorkFolder.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <vector>
+
+namespace OcrConverter {
+
+namespace {
+
+// The OCR dialog's language names and Tesseract's codes for them.
+const std::map<std::string, std::string>& LanguageCodes() {
+    static const std::map<std::string, std::string> codes = {
+        {"ChinesePRC", "chi_sim"}, {"ChineseTaiwan", "chi_tra"}, {"English", "eng"},   {"French", "fra"},
+        {"German", "deu"},         {"Italian", "ita"},           {"Japanese", "jpn"},  {"PortugueseStandard", "por"},
+        {"Spanish", "spa"},        {"Czech", "ces"},             {"Danish", "dan"},    {"Dutch", "nld"},
+        {"Estonian", "est"},       {"Faeroese", "fao"},          {"Finnish", "fin"},   {"Hebrew", "heb"},
+        {"Hungarian", "hun"},      {"Icelandic", "isl"},         {"Korean", "kor"},    {"Latvian", "lav"},
+        {"Lithuanian", "lit"},     {"Norwegian", "nor"},         {"Polish", "pol"},    {"Romanian", "ron"},
+        {"Russian", "rus"},        {"Slovak", "slk"},            {"Swedish", "swe"},   {"Thai", "tha"},
+        {"Turkish", "tur"}};
+    return codes;
+}
+
+// The languages this machine's Tesseract has data for.
+std::set<std::string> InstalledLanguages(const std::string& tesseract, const std::string& folder, bool isolate) {
+    std::string error, listed;
+    std::set<std::string> installed;
+    if (!ChildProgram::Run({tesseract, "--list-langs"}, folder, isolate, error, &listed)) return installed;
+    std::istringstream lines(listed);
+    std::string line;
+    std::getline(lines, line); // the heading names the data folder
+    while (std::getline(lines, line))
+        if (!line.empty()) installed.insert(line);
+    return installed;
+}
+
+// Tesseract reads pictures at up to 32,767 pixels a side; huge pages are read at a lower
+// resolution instead of failing.
+constexpr int kDpi = 300;
+constexpr int kMaxSide = 12000;
+
+bool WritePpm(IPD_DIBitmap* bitmap, const std::string& path) {
+    std::ofstream out(path, std::ios::binary);
+    const int width = bitmap->GetWidth(), height = bitmap->GetHeight();
+    out << "P6\n" << width << " " << height << "\n255\n";
+    std::vector<char> row(static_cast<size_t>(width) * 3);
+    const uint8_t* pixels = bitmap->GetBuffer();
+    for (int y = 0; y < height; ++y) {
+        const uint8_t* source = pixels + static_cast<size_t>(y) * bitmap->GetStride();
+        for (int x = 0; x < width; ++x) {
+            row[x * 3] = static_cast<char>(source[x * 4 + 2]);
+            row[x * 3 + 1] = static_cast<char>(source[x * 4 + 1]);
+            row[x * 3 + 2] = static_cast<char>(source[x * 4]);
+        }
+        out.write(row.data(), static_cast<std::streamsize>(row.size()));
+    }
+    out.flush();
+    return static_cast<bool>(out);
+}
+
+// Renders the page as Tesseract will read it; the resolution used goes to dpi.
+bool RenderPage(IPD_Page* page, const std::string& path, int& dpi) {
+    float width = page->GetWidth(), height = page->GetHeight();
+    if (page->GetRotation() % 2 == 1) std::swap(width, height);
+    if (!(width > 0) || !(height > 0)) return false;
+    dpi = std::max(36, std::min(kDpi, static_cast<int>(kMaxSide * 72.0f / std::max(width, height))));
+    int pixelsWide = std::max(1, static_cast<int>(width / 72.0f * dpi + 0.5f));
+    int pixelsHigh = std::max(1, static_cast<int>(height / 72.0f * dpi + 0.5f));
+    EngineRef<IPD_DIBitmap> bitmap(PDSDK_NewDIBitmap(PD_BITMAP_RGB, pixelsWide, pixelsHigh));
+    EngineRef<IPD_Matrix> matrix(PDSDK_NewMatrix(1, 0, 0, 1, 0, 0));
+    EngineRef<IPD_RenderContext> context(PDSDK_NewRenderContext());
+    if (!bitmap || !matrix || !context || page->GetDisplayMatrix(matrix.get(), 0, 0, pixelsWide, pixelsHigh, 0) != 0)
+        return false;
+    bitmap->Clear(0xFFFFFF);
+    PD_RenderOptions options;
+    if (context->AppendPage(page, matrix.get()) != 0 || context->Render(bitmap.get(), &options) != 0) return false;
+    return WritePpm(bitmap.get(), path);
+}
+
+// Joins the one-page PDFs Tesseract wrote into output.
+bool JoinPages(const std::vector<std::string>& pages, const std::string& output) {
+    EngineRef<IPD_Document> joined(PDSDK_NewDocument());
+    if (!joined || joined->Load(pages[0].c_str(), 0) != PD_LOAD_OK) return false;
+    EngineRef<IPD_PageOrganizer> organizer(joined->GetPageOrganizer());
+    for (size_t i = 1; i < pages.size(); ++i) {
+        EngineRef<IPD_Document> next(PDSDK_NewDocument());
+        int first = 0;
+        if (!next || next->Load(pages[i].c_str(), 0) != PD_LOAD_OK || !organizer ||
+            organizer->InsertPages(joined->CountPages(), next.get(), &first, 1) != 0)
+            return false;
+    }
+    EngineRef<IPD_Creator> creator(PDSDK_NewCreator());
+    return creator && creator->Attach(joined.get(), 0) == 0 &&
+           creator->Save(output.c_str(), nullptr, nullptr) == PD_SAVE_OK;
+}
+
+} // namespace
+
+std::string TesseractLanguages(const std::string& names) {
+    std::string codes;
+    std::istringstream list(names);
+    std::string name;
+    std::set<std::string> seen;
+    while (std::getline(list, name, ',')) {
+        auto code = LanguageCodes().find(name);
+        if (code == LanguageCodes().end() || !seen.insert(code->second).second) continue;
+        codes += (codes.empty() ? "" : "+") + code->second;
+    }
+    return codes;
+}
+
+int Run(const std::string& input, const std::string& output, const std::string& languages, bool isolate,
+        const std::function<void(int, int)>& progress, std::string& error) {
+    std::string tesseract = ChildProgram::Find("tesseract");
+    if (tesseract.empty()) return error = "this service has no OCR engine (Tesseract is not installed)", 2;
+    WorkFolder work(output);
+    if (!work.Made()) return error = "no working folder for the conversion", 3;
+    std::set<std::string> installed = InstalledLanguages(tesseract, work.Path(), isolate);
+    std::string wanted = TesseractLanguages(languages.empty() ? "English,ChinesePRC," : languages), usable;
+    std::istringstream codes(wanted);
+    for (std::string code; std::getline(codes, code, '+');)
+        if (installed.count(code)) usable += (usable.empty() ? "" : "+") + code;
+    if (usable.empty()) return error = "none of the OCR languages asked for is installed on this service", 2;
+
+    EngineRef<IPD_Document> document(PDSDK_NewDocument());
+    int status = document ? document->Load(input.c_str(), 0) : PD_ERROR;
+    if (status != PD_LOAD_OK)
+        return error = status == PD_LOAD_PASSWORD ? "the PDF is protected by a password" : "the file is no readable PDF", 2;
+    const int count = document->CountPages();
+    if (count < 1) return error = "the PDF has no pages", 2;
+    std::vector<std::string> pages;
+    for (int i = 0; i < count; ++i) {
+        std::string base = work.Path() + "/page-" + std::to_string(i + 1);
+        EngineRef<IPD_Page> page(document->GetPage(i));
+        int dpi = kDpi;
+        if (!page || !RenderPage(page.get(), base + ".ppm", dpi))
+            return error = "page " + std::to_string(i + 1) + " could not be rendered", 4;
+        if (!ChildProgram::Run({tesseract, base + ".ppm", base, "-l", usable, "--dpi", std::to_string(dpi), "pdf"},
+                               work.Path(), isolate, error))
+            return 4;
+        std::remove((base + ".ppm").c_str());
+        pages.push_back(base + ".pdf");
+        progress(i + 1, count);
+    }
+    if (!JoinPages(pages, output)) return error = "the recognised pages could not be joined into one PDF", 4;
+    return 0;
+}
+
+} // namespace OcrConverter

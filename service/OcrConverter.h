@@ -1,0 +1,20 @@
+#pragma once
+// OCR of a PDF into a searchable PDF: every page is rendered through our engine and read by
+// Tesseract, which writes the page as its picture with the recognised text laid invisibly over
+// it; the pages are then joined into one file.
+#include <functional>
+#include <string>
+
+namespace OcrConverter {
+
+// The Tesseract language codes for the request's comma-terminated language names
+// ("English,ChinesePRC,"), in the request's order, without repeats; names it does not know are
+// left out.
+std::string TesseractLanguages(const std::string& names);
+
+// Converts input (a PDF) into output. languages: the request's names; empty or none installed
+// gives a clear failure. Returns 0, or an exit status with the message in error.
+int Run(const std::string& input, const std::string& output, const std::string& languages, bool isolate,
+        const std::function<void(int, int)>& progress, std::string& error);
+
+} // namespace OcrConverter
