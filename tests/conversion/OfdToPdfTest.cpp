@@ -69,7 +69,7 @@ TEST_F(OfdToPdfTest, AFailedConversionIsReportedAndOpensNothing)
     file.close();
     QString result;
     bool openEnabled = true;
-    ScriptModals({FinishOfdDialog(true, &result, &openEnabled)});
+    ScriptModals({FinishOfdDialog(false, &result, &openEnabled)});
     ConvertOfdFromFileMenu({source});
     ASSERT_TRUE(PumpUntil([this] { return StepsLeft() == 0; }, 20000));
     EXPECT_EQ(result, LangText(65954));
