@@ -218,6 +218,8 @@ private:
     void OnAccountButton();
     void OnFind();
     void OnCloseTab();
+    // "从OFD创建": the OFD files the user chooses, converted to PDF.
+    void OnCreateFromOfd();
     bool SaveFirst();
     void StartUpdateWorker(bool askedByUser);
     void ApplyWindowMask();

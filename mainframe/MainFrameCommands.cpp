@@ -8,6 +8,7 @@
 #include "services/LangService.h"
 #include "contracts/CommandIds.h"
 #include "contracts/IHost.h"
+#include "conversion/ConversionModule.h"
 #include "document/frame/OrvEdt_ShowView.h"
 #include "document/frame/OrvendPDFView.h"
 #include "document/model/OrvendPDFDoc.h"
@@ -58,8 +59,6 @@ bool IsUnbuiltFrameCommand(unsigned command)
     case cmd::kCreateFromPpt:
     case cmd::kCreateFromImage:
     case cmd::kCreateFromText:
-    case cmd::kCreateFromOfd:
-    case cmd::kExportToImage:
     case cmd::kExportToWord:
     case cmd::kExportToPpt:
     case cmd::kExportToExcel:
@@ -143,6 +142,12 @@ bool CMainFrame::RunFrameCommand(unsigned commandId)
             OnNewBlankDocument();
         return true;
     case cmd::kCloseTab: OnCloseTab(); return true;
+    case cmd::kCreateFromOfd:
+        if (!SaveFirst())
+            OnCreateFromOfd();
+        return true;
+    // The view's PNG export, once the document has a file.
+    case cmd::kExportToImage: return SaveFirst();
     case cmd::kSaveToCloud: OnSaveToCloud(); return true;
     case cmd::kAccount: OnAccountButton(); return true;
     case cmd::kFeedback:
@@ -239,6 +244,7 @@ bool CMainFrame::FrameCommandState(unsigned commandId, bool* enabled, bool* chec
     case cmd::kAppExit:
     case cmd::kNewBlankDocument:
     case cmd::kCreateBlankDocument:
+    case cmd::kCreateFromOfd:
     case cmd::kCreatePdfMenu:
     case cmd::kNewBlankFile:
     case cmd::kFeedback:
@@ -304,6 +310,17 @@ bool CMainFrame::SaveFirst()
         return false;
     document->Save();
     return true;
+}
+
+void CMainFrame::OnCreateFromOfd()
+{
+    if (!m_services.chooseOfdFiles)
+        return;
+    IHost* host = m_services.host;
+    RunOfdToPdf(this, m_services.chooseOfdFiles(this), [host](const QString& path) {
+        if (host)
+            host->OpenDocumentFile(path);
+    });
 }
 
 void CMainFrame::OnCloseTab()

@@ -17,6 +17,8 @@ struct CMainFrameServices {
     IHost* host = nullptr;
     // The files the user chose to open (a file dialog owned by parent); empty when cancelled.
     std::function<QStringList(QWidget* parent)> chooseFilesToOpen;
+    // The OFD files the user chose to convert to PDF; empty when cancelled.
+    std::function<QStringList(QWidget* parent)> chooseOfdFiles;
     // Shows a web page in the user's browser.
     std::function<void(const QUrl& address)> openUrl;
     // The window closed after the user chose to restart: start the program again once this one

@@ -1,6 +1,7 @@
 #include "program/ProgramWiring.h"
 
 #include "annotations/AnnotModule.h"
+#include "conversion/ConversionModule.h"
 #include "app/Host.h"
 #include "document/frame/ChildFrame.h"
 #include "document/frame/OrvEdt_ShowView.h"
@@ -60,6 +61,7 @@ QList<ModuleFactory> SubsystemModules()
         CreateDesignModule,
         CreateSecurityModule,
         CreatePrintModule,
+        CreateConversionModule,
     };
 }
 
@@ -164,6 +166,9 @@ CMainFrameServices MakeMainFrameServices(CHost* host)
         if (filter.isEmpty())
             filter = QStringLiteral("PDF (*.pdf)");
         return QFileDialog::getOpenFileNames(parent, QString(), QString(), filter);
+    };
+    services.chooseOfdFiles = [](QWidget* parent) {
+        return QFileDialog::getOpenFileNames(parent, QString(), QString(), LoadLangString("OrvendPDF", 65957));
     };
     services.openUrl = [](const QUrl& address) { QDesktopServices::openUrl(address); };
     return services;

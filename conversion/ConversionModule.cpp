@@ -1,0 +1,91 @@
+#include "conversion/ConversionModule.h"
+
+#include <QApplication>
+#include <QFileInfo>
+
+#include "contracts/CommandIds.h"
+#include "contracts/IDocument.h"
+#include "contracts/IHost.h"
+#include "conversion/ConversionTexts.h"
+#include "conversion/tools/ConversionMessages.h"
+#include "conversion/tools/OFD2PDFDlg.h"
+#include "conversion/tools/PDF2ImgDlg.h"
+#include "conversion/tools/PageImageWriter.h"
+#include "conversion/tools/SelectFolderDlg.h"
+#include "services/LangService.h"
+
+void CConversionModule::Init()
+{
+    if (IHost* host = Host())
+        host->AddCommandHandler(this);
+}
+
+int CConversionModule::FormatOfCommand(unsigned commandId)
+{
+    switch (commandId) {
+    case cmd::kExportBitmap: return CPageImageWriter::Bmp;
+    case cmd::kExportJpeg: return CPageImageWriter::Jpeg;
+    case cmd::kExportPng:
+    case cmd::kExportToImage: return CPageImageWriter::Png;
+    case cmd::kExportTiff: return CPageImageWriter::Tiff;
+    case cmd::kExportGif: return CPageImageWriter::Gif;
+    default: return -1;
+    }
+}
+
+bool CConversionModule::ExecuteCommand(IDocument* document, unsigned commandId)
+{
+    const int format = FormatOfCommand(commandId);
+    if (format < 0)
+        return false;
+    if (document)
+        ConvertToImages(document->GetPathName(), format, QApplication::activeWindow());
+    return true;
+}
+
+bool CConversionModule::UpdateCommandState(IDocument* document, unsigned commandId, bool* enabled, bool* checked)
+{
+    if (FormatOfCommand(commandId) < 0)
+        return false;
+    // A document that was never saved has no file to export from.
+    *enabled = document && QFileInfo(document->GetPathName()).isAbsolute();
+    *checked = false;
+    return true;
+}
+
+void CConversionModule::ConvertToImages(const QString& documentPath, int format, QWidget* parent)
+{
+    const QFileInfo source(documentPath);
+    if (documentPath.isEmpty() || !source.isAbsolute())
+        return;
+    CSelectFolderDlg folderDialog(parent);
+    folderDialog.SetInitialFolder(source.absolutePath() + u'/');
+    if (folderDialog.exec() != QDialog::Accepted)
+        return;
+    if (folderDialog.ChosenFolder().isEmpty()) {
+        ConversionMessages::Warn(parent, LangText(conversion_text::kChooseTargetFolder));
+        return;
+    }
+    CPDF2ImgDlg exportDialog(parent);
+    exportDialog.SetSource(documentPath);
+    exportDialog.SetTargetFolder(folderDialog.ChosenFolder());
+    exportDialog.SetFormat(format);
+    exportDialog.DoModal();
+}
+
+IModule* CreateConversionModule(IHost* host)
+{
+    IModule* module = new CConversionModule;
+    module->SetHost(host);
+    return module;
+}
+
+void RunOfdToPdf(QWidget* parent, const QStringList& files, std::function<void(const QString&)> openDocument)
+{
+    if (files.isEmpty())
+        return;
+    COFD2PDFDlg dialog(parent);
+    dialog.SetSources(files);
+    dialog.SetOpenDocument(std::move(openDocument));
+    dialog.DoModal();
+}

@@ -1,0 +1,31 @@
+#pragma once
+// The conversion module: the document tab's image export commands (the Convert tab's image menu,
+// the file menu's "export to image"), each asking for a target folder and then writing every page
+// as an image; and the OFD-to-PDF conversion the file menu starts (RunOfdToPdf).
+#include <QStringList>
+
+#include <functional>
+
+#include "contracts/BuiltinModule.h"
+#include "contracts/ICommandHandler.h"
+
+class QWidget;
+
+class CConversionModule : public CBuiltinModule, public ICommandHandler {
+public:
+    CConversionModule() : CBuiltinModule("Conversion") {}
+    void Init() override;
+    bool ExecuteCommand(IDocument* document, unsigned commandId) override;
+    bool UpdateCommandState(IDocument* document, unsigned commandId, bool* enabled, bool* checked) override;
+
+    // The image format of an export command (CPageImageWriter::Format), -1 for other commands.
+    static int FormatOfCommand(unsigned commandId);
+    // The export of a document's pages as images: the folder dialog, then the export.
+    static void ConvertToImages(const QString& documentPath, int format, QWidget* parent);
+};
+
+IModule* CreateConversionModule(IHost* host);
+
+// Converts the OFD files to PDF in the conversion dialog; openDocument opens a result as a
+// document when the user asks for it.
+void RunOfdToPdf(QWidget* parent, const QStringList& files, std::function<void(const QString&)> openDocument);

@@ -1,0 +1,30 @@
+#pragma once
+// The work of an OFD conversion, run on a worker thread: each source is converted by the
+// engine's OFD converter into a temporary PDF in a private folder, loaded by the engine and
+// written to its output by the engine's creator. The temporary files go with the folder.
+#include <QList>
+
+#include <atomic>
+#include <functional>
+
+#include "conversion/tools/OfdConversionPlan.h"
+
+struct COfdConvertResult {
+    QList<bool> converted;  // per job that was begun
+    bool cancelled = false;
+};
+
+class COfdConvertWork {
+public:
+    // refreshPages: parse and refresh every page and annotation appearance before saving (the
+    // single-file mode). progress is called after each job with the number done and the count.
+    static COfdConvertResult Run(const QList<COfdJob>& jobs, bool refreshPages, const std::atomic<bool>& cancel,
+                                 const std::function<void(int done, int count)>& progress);
+
+    // One job; false when no PDF was written to the output.
+    static bool ConvertOne(class IPD_OfdConverter* converter, const COfdJob& job, const QString& temporary,
+                           bool refreshPages);
+
+private:
+    static void RefreshPages(class IPD_Document* document);
+};

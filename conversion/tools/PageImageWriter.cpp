@@ -1,0 +1,71 @@
+#include "conversion/tools/PageImageWriter.h"
+
+#include <gif_lib.h>
+
+#include <QFile>
+#include <QImageWriter>
+#include <QSaveFile>
+
+#include <cstdio>
+#include <vector>
+
+QString CPageImageWriter::Extension(int format)
+{
+    switch (format) {
+    case Bmp: return QStringLiteral(".bmp");
+    case Jpeg: return QStringLiteral(".jpg");
+    case Tiff: return QStringLiteral(".tiff");
+    case Gif: return QStringLiteral(".gif");
+    default: return QStringLiteral(".png");
+    }
+}
+
+bool CPageImageWriter::Write(const QImage& image, const QString& path, int format)
+{
+    if (format == Gif)
+        return WriteGif(image, path);
+    static const char* const kQtFormats[] = {"bmp", "jpeg", "png", "tiff"};
+    const char* qtFormat = format >= Bmp && format <= Tiff ? kQtFormats[format] : "png";
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    QImageWriter writer(&file, qtFormat);
+    if (!writer.write(image.convertToFormat(QImage::Format_RGB888))) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
+
+bool CPageImageWriter::WriteGif(const QImage& image, const QString& path)
+{
+    const QImage indexed = image.convertToFormat(QImage::Format_RGB888).convertToFormat(QImage::Format_Indexed8);
+    const QList<QRgb> table = indexed.colorTable();
+    if (indexed.isNull() || table.isEmpty())
+        return false;
+    int size = 2;
+    while (size < table.size())
+        size *= 2;
+    std::vector<GifColorType> colours(size_t(size), GifColorType{0, 0, 0});
+    for (int i = 0; i < table.size(); ++i)
+        colours[size_t(i)] = {GifByteType(qRed(table[i])), GifByteType(qGreen(table[i])), GifByteType(qBlue(table[i]))};
+
+    const QString partial = path + QStringLiteral(".part");
+    int error = 0;
+    GifFileType* gif = EGifOpenFileName(QFile::encodeName(partial).constData(), false, &error);
+    if (!gif)
+        return false;
+    ColorMapObject* map = GifMakeMapObject(size, colours.data());
+    bool ok = map && EGifPutScreenDesc(gif, indexed.width(), indexed.height(), 8, 0, map) == GIF_OK &&
+        EGifPutImageDesc(gif, 0, 0, indexed.width(), indexed.height(), false, nullptr) == GIF_OK;
+    for (int y = 0; ok && y < indexed.height(); ++y)
+        ok = EGifPutLine(gif, const_cast<GifPixelType*>(indexed.constScanLine(y)), indexed.width()) == GIF_OK;
+    GifFreeMapObject(map);
+    ok = EGifCloseFile(gif, &error) == GIF_OK && ok;
+    // rename replaces an earlier file of that name in one step.
+    if (ok)
+        ok = std::rename(QFile::encodeName(partial).constData(), QFile::encodeName(path).constData()) == 0;
+    if (!ok)
+        QFile::remove(partial);
+    return ok;
+}

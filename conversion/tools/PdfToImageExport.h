@@ -1,0 +1,40 @@
+#pragma once
+// The work of the image export, run on a worker thread: every page of a PDF rendered at 96 dots
+// per inch and written as <base>_Page<n><extension> into the export's folder. One page is held in
+// memory at a time.
+#include <QString>
+
+#include <atomic>
+#include <functional>
+
+struct CPdfToImageJob {
+    QString source;  // the PDF
+    QString password;  // its open password, "" for none
+    QString folder;  // the folder the images go into (made beforehand)
+    QString base;  // the PDF's name without its extension
+    int format = 2;  // CPageImageWriter::Format
+};
+
+struct CPdfToImageResult {
+    bool loaded = false;  // the PDF could be opened
+    bool cancelled = false;
+    int pageCount = 0;
+    int written = 0;  // images written
+    int failed = 0;  // pages that could not be rendered or written
+};
+
+class CPdfToImageExport {
+public:
+    // The image file of page number (from 1).
+    static QString ImagePath(const CPdfToImageJob& job, int pageNumber);
+    // Page width or height in pixels at 96 dots per inch.
+    static int Pixels(float points);
+
+    // Renders and writes every page; stops before the next page once cancel is set. progress is
+    // called (on the worker thread) after each page with its number and the page count.
+    static CPdfToImageResult Run(const CPdfToImageJob& job, const std::atomic<bool>& cancel,
+                                 const std::function<void(int page, int count)>& progress);
+
+private:
+    static bool ExportPage(const CPdfToImageJob& job, class IPD_Document* document, int index);
+};

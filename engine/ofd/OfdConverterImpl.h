@@ -1,0 +1,43 @@
+#pragma once
+// Internal to the engine: the OFD converter. It reads OFD.xml, the document it names, the
+// document's resources, templates and annotations, and writes each page through OfdPageWriter
+// into a new PDF document that MuPDF saves.
+#include <mupdf/fitz.h>
+#include <mupdf/pdf.h>
+#include <pugixml.hpp>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/IPD_OfdConverter.h"
+
+namespace orvend::engine::ofd {
+
+class OfdFonts;
+class OfdPackage;
+class OfdPageWriter;
+class OfdResources;
+struct OfdSharedObjects;
+
+class OfdConverterImpl final : public IPD_OfdConverter {
+public:
+    // A document may have at most this many pages.
+    static constexpr size_t kMaxPages = 100000;
+
+    void Release() override { delete this; }
+    int Convert(const char* ofdPath, const char* pdfPath) override;
+    const char* GetLastError() override { return m_lastError.c_str(); }
+
+private:
+    struct Run;
+    void ConvertPackage(const std::string& ofdPath, const std::string& pdfPath);
+    void WritePages(Run& run, pdf_document* doc);
+    void WritePage(Run& run, pdf_document* doc, const std::string& id, const std::string& location);
+    static void DrawLayers(OfdPageWriter& writer, const pugi::xml_node& page, const OfdResources& resources);
+
+    std::string m_lastError;
+};
+
+}  // namespace orvend::engine::ofd

@@ -1,0 +1,222 @@
+// PDF to images as users reach it: a document open in the real main window, the Convert tab's
+// image menu (or the file menu's export), the folder typed into the folder dialog, the export's
+// question answered; the images read back with Qt's readers.
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+
+#include "common/EventPump.h"
+#include "contracts/CommandIds.h"
+#include "conversion/tools/PDF2ImgDlg.h"
+#include "conversion/tools/SelectFolderDlg.h"
+#include "services/LangService.h"
+#include "tests/conversion/ConversionTestSupport.h"
+
+namespace {
+
+CConversionFixture::ModalStep TypeFolder(const QString& folder)
+{
+    return [=](QWidget* modal) {
+        auto* dialog = qobject_cast<CSelectFolderDlg*>(modal);
+        if (!dialog)
+            return false;
+        QLineEdit* edit = dialog->FolderEdit();
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Delete);
+        QTest::keyClicks(edit, folder);
+        QTest::keyClick(edit, Qt::Key_Return);
+        return true;
+    };
+}
+
+// Answers a message box with Enter (its default) or Escape, noting its text.
+CConversionFixture::ModalStep AnswerMessage(bool accept, QStringList* texts)
+{
+    return [=](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        if (!box)
+            return false;
+        texts->append(box->text());
+        if (accept && box->defaultButton())
+            QTest::mouseClick(box->defaultButton(), Qt::LeftButton);
+        else
+            QTest::keyClick(box, Qt::Key_Escape);
+        return true;
+    };
+}
+
+}  // namespace
+
+class PdfToImagesTest : public CConversionFixture {
+protected:
+    // Opens a PDF of count Letter pages named manual.pdf.
+    QString OpenManual(int count)
+    {
+        const QString path = ScratchDir(QStringLiteral("img-src")) + QStringLiteral("/manual.pdf");
+        QList<QStringList> pages;
+        for (int i = 0; i < count; ++i)
+            pages << QStringList{QStringLiteral("Page %1").arg(i + 1)};
+        EXPECT_TRUE(mainframe_test::WriteTextPdf(path, pages));
+        OpenWithKeys(path);
+        EXPECT_EQ(TabCount(), 1);
+        return path;
+    }
+    void ExportFromConvertTab(unsigned command)
+    {
+        ClickTab(cmd::kTabConvert);
+        AnswerNextMenu(command);
+        ClickToolPane(cmd::kConvertToImageMenu);
+    }
+};
+
+TEST_F(PdfToImagesTest, EveryPageBecomesAnImageAndTheFolderIsOffered)
+{
+    OpenManual(3);
+    const QString target = ScratchDir(QStringLiteral("img-out"));
+    ScriptModals({TypeFolder(target), AnswerMessage(true, &m_messages)});
+    ExportFromConvertTab(cmd::kExportPng);
+    ASSERT_TRUE(PumpUntil([this] { return StepsLeft() == 0; }, 30000));
+    ProcessEvents(100);
+    for (int page = 1; page <= 3; ++page) {
+        QImageReader reader(target + QStringLiteral("/manual/manual_Page%1.png").arg(page));
+        EXPECT_EQ(reader.format(), QByteArray("png"));
+        // 612 × 792 points at 96 dots per inch.
+        EXPECT_EQ(reader.size(), QSize(816, 1056)) << page;
+    }
+    EXPECT_FALSE(QFileInfo::exists(target + QStringLiteral("/manual/manual_Page4.png")));
+    ASSERT_EQ(m_messages.size(), 1);
+    EXPECT_EQ(m_messages[0], LangText(34172));
+    ASSERT_EQ(m_urls.urls.size(), 1);
+    EXPECT_EQ(m_urls.urls[0].toLocalFile(), target + QStringLiteral("/manual"));
+}
+
+TEST_F(PdfToImagesTest, EachFormatWritesImagesItsReadersTakeBack)
+{
+    struct Case {
+        unsigned command;
+        const char* suffix;
+        QByteArray format;
+    };
+    const Case cases[] = {
+        {cmd::kExportBitmap, "bmp", "bmp"},
+        {cmd::kExportJpeg, "jpg", "jpeg"},
+        {cmd::kExportTiff, "tiff", "tiff"},
+        {cmd::kExportGif, "gif", "gif"},
+    };
+    OpenManual(1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.suffix);
+        const QString target = ScratchDir(QStringLiteral("img-fmt"));
+        ScriptModals({TypeFolder(target), AnswerMessage(false, &m_messages)});
+        ExportFromConvertTab(c.command);
+        ASSERT_TRUE(PumpUntil([this] { return StepsLeft() == 0; }, 30000));
+        ProcessEvents(50);
+        QImageReader reader(target + QStringLiteral("/manual/manual_Page1.") + QLatin1String(c.suffix));
+        EXPECT_EQ(reader.format(), c.format);
+        const QImage image = reader.read();
+        ASSERT_EQ(image.size(), QSize(816, 1056));
+        // White ground, black text near the top left.
+        EXPECT_EQ(QColor(image.pixel(400, 1000)).lightness(), 255);
+        bool dark = false;
+        for (int y = 100; y < 140 && !dark; ++y) {
+            for (int x = 96; x < 200 && !dark; ++x)
+                dark = QColor(image.pixel(x, y)).lightness() < 100;
+        }
+        EXPECT_TRUE(dark);
+    }
+}
+
+TEST_F(PdfToImagesTest, TheFileMenusExportWritesPng)
+{
+    OpenManual(1);
+    const QString target = ScratchDir(QStringLiteral("img-file"));
+    ScriptModals({TypeFolder(target), AnswerMessage(false, &m_messages)});
+    AnswerNextMenu(cmd::kExportToImage);
+    ClickToolPane(cmd::kFileMenu);
+    ASSERT_TRUE(PumpUntil([this] { return StepsLeft() == 0; }, 30000));
+    EXPECT_EQ(QImageReader(target + QStringLiteral("/manual/manual_Page1.png")).size(), QSize(816, 1056));
+}
+
+TEST_F(PdfToImagesTest, AnEmptyFolderIsAskedFor)
+{
+    OpenManual(1);
+    ScriptModals({TypeFolder(QString()), AnswerMessage(false, &m_messages)});
+    ExportFromConvertTab(cmd::kExportPng);
+    ASSERT_TRUE(PumpUntil([this] { return StepsLeft() == 0; }, 30000));
+    ASSERT_EQ(m_messages.size(), 1);
+    EXPECT_EQ(m_messages[0], LangText(34029));
+}
+
+TEST_F(PdfToImagesTest, AnExportThatFailsIsReportedWithoutOfferingTheFolder)
+{
+    const QString source = OpenManual(1);
+    // The file goes away under the open document: the export cannot read it.
+    QFile file(source);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write("gone");
+    file.close();
+    const QString target = ScratchDir(QStringLiteral("img-fail"));
+    ScriptModals({TypeFolder(target), AnswerMessage(true, &m_messages)});
+    ExportFromConvertTab(cmd::kExportPng);
+    ASSERT_TRUE(PumpUntil([this] { return StepsLeft() == 0; }, 30000));
+    ProcessEvents(100);
+    ASSERT_EQ(m_messages.size(), 1);
+    EXPECT_EQ(m_messages[0], LangText(65959));
+    EXPECT_TRUE(m_urls.urls.isEmpty());
+}
+
+TEST_F(PdfToImagesTest, ExistingImagesAreReplacedOnlyWhenTheUserSaysSo)
+{
+    OpenManual(2);
+    const QString target = ScratchDir(QStringLiteral("img-exists"));
+    ASSERT_TRUE(QDir().mkpath(target + QStringLiteral("/manual")));
+    const QString existing = target + QStringLiteral("/manual/manual_Page1.png");
+    QFile file(existing);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("mine");
+    file.close();
+    // Cancel keeps the file and writes nothing.
+    ScriptModals({TypeFolder(target), AnswerMessage(false, &m_messages)});
+    ExportFromConvertTab(cmd::kExportPng);
+    ASSERT_TRUE(PumpUntil([this] { return StepsLeft() == 0; }, 30000));
+    ProcessEvents(100);
+    ASSERT_EQ(m_messages.size(), 1);
+    EXPECT_TRUE(m_messages[0].startsWith(LangText(65963)));
+    EXPECT_EQ(QFile(existing).size(), 4);
+    EXPECT_FALSE(QFileInfo::exists(target + QStringLiteral("/manual/manual_Page2.png")));
+    // Replace: the export runs.
+    m_messages.clear();
+    ScriptModals({TypeFolder(target), PressInMessage(LangText(65964), &m_messages), AnswerMessage(false, &m_messages)});
+    ExportFromConvertTab(cmd::kExportPng);
+    ASSERT_TRUE(PumpUntil([this] { return StepsLeft() == 0; }, 30000));
+    EXPECT_EQ(QImageReader(existing).size(), QSize(816, 1056));
+}
+
+TEST_F(PdfToImagesTest, CancelStopsTheExportWithoutAQuestion)
+{
+    OpenManual(120);
+    const QString target = ScratchDir(QStringLiteral("img-cancel"));
+    bool cancelled = false;
+    ScriptModals({TypeFolder(target), [&cancelled](QWidget* modal) {
+                      auto* dialog = qobject_cast<CPDF2ImgDlg*>(modal);
+                      if (!dialog)
+                          return false;
+                      QTest::mouseClick(dialog->CancelButton(), Qt::LeftButton);
+                      cancelled = true;
+                      return true;
+                  }});
+    ExportFromConvertTab(cmd::kExportPng);
+    ASSERT_TRUE(PumpUntil([&] { return cancelled; }, 30000));
+    ProcessEvents(500);
+    const int written = int(QDir(target + QStringLiteral("/manual")).entryList({QStringLiteral("*.png")}, QDir::Files).size());
+    EXPECT_LT(written, 120);
+    EXPECT_TRUE(QApplication::activeModalWidget() == nullptr);
+    EXPECT_TRUE(m_urls.urls.isEmpty());
+}

@@ -1,0 +1,371 @@
+// The OFD converter: packages written by the tests' builder are converted and the PDF is rendered
+// and read back by MuPDF; what it shows is compared with what the package describes (colours at
+// the places its units cover, text at the positions its codes give). Hostile packages fail with
+// a clear result and leave nothing behind.
+#include <gtest/gtest.h>
+
+#include <mupdf/fitz.h>
+
+#include <cmath>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "RenderFixtures.h"
+#include "common/OfdBuilder.h"
+#include "engine/EngineContext.h"
+#include "engine/EngineRef.h"
+#include "engine/PDSDK.h"
+
+namespace {
+
+using orvend::test::OfdPageSpec;
+using orvend::test::OfdSpec;
+using orvend::test::ScratchFolder;
+
+constexpr double kPointsPerMm = 72.0 / 25.4;
+constexpr float kZoom = 2;  // the test renders at 144 dpi
+
+struct Rgb {
+    int r, g, b;
+};
+
+// A PDF page rendered by MuPDF at kZoom, and its characters with their origins in points.
+struct RenderedPage {
+    int width = 0, height = 0, n = 0;
+    std::vector<unsigned char> samples;
+    struct Char {
+        int c;
+        double x, y;
+    };
+    std::vector<Char> chars;
+    int pageCount = 0;
+
+    Rgb AtMm(double x, double y) const
+    {
+        const int px = int(x * kPointsPerMm * kZoom), py = int(y * kPointsPerMm * kZoom);
+        const unsigned char* p = &samples[size_t(py * width + px) * size_t(n)];
+        return {p[0], p[1], p[2]};
+    }
+    const Char* Find(int c) const
+    {
+        for (const Char& ch : chars) {
+            if (ch.c == c)
+                return &ch;
+        }
+        return nullptr;
+    }
+};
+
+RenderedPage Render(const std::string& pdf)
+{
+    RenderedPage out;
+    fz_context* ctx = orvend::engine::ThreadContext();
+    fz_document* doc = nullptr;
+    fz_pixmap* pixmap = nullptr;
+    fz_stext_page* text = nullptr;
+    fz_var(doc);
+    fz_var(pixmap);
+    fz_var(text);
+    fz_try(ctx)
+    {
+        doc = fz_open_document(ctx, pdf.c_str());
+        out.pageCount = fz_count_pages(ctx, doc);
+        pixmap = fz_new_pixmap_from_page_number(ctx, doc, 0, fz_scale(kZoom, kZoom), fz_device_rgb(ctx), 0);
+        out.width = fz_pixmap_width(ctx, pixmap);
+        out.height = fz_pixmap_height(ctx, pixmap);
+        out.n = fz_pixmap_components(ctx, pixmap);
+        const unsigned char* samples = fz_pixmap_samples(ctx, pixmap);
+        out.samples.assign(samples, samples + size_t(out.width) * size_t(out.height) * size_t(out.n));
+        text = fz_new_stext_page_from_page_number(ctx, doc, 0, nullptr);
+        for (fz_stext_block* block = text->first_block; block; block = block->next) {
+            if (block->type != FZ_STEXT_BLOCK_TEXT)
+                continue;
+            for (fz_stext_line* line = block->u.t.first_line; line; line = line->next) {
+                for (fz_stext_char* ch = line->first_char; ch; ch = ch->next)
+                    out.chars.push_back({ch->c, ch->origin.x, ch->origin.y});
+            }
+        }
+    }
+    fz_always(ctx)
+    {
+        fz_drop_stext_page(ctx, text);
+        fz_drop_pixmap(ctx, pixmap);
+        fz_drop_document(ctx, doc);
+    }
+    fz_catch(ctx)
+    {
+        out = RenderedPage();
+    }
+    return out;
+}
+
+bool Near(Rgb a, Rgb b)
+{
+    return std::abs(a.r - b.r) < 40 && std::abs(a.g - b.g) < 40 && std::abs(a.b - b.b) < 40;
+}
+
+class OfdConverterTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { ASSERT_EQ(0, PDF_LoadSDK(nullptr)); }
+
+    int Convert(const std::string& ofd, const std::string& pdf)
+    {
+        EngineRef<IPD_OfdConverter> converter(PDSDK_NewOfdConverter());
+        EXPECT_TRUE(converter);
+        const int result = converter->Convert(ofd.c_str(), pdf.c_str());
+        m_error = converter->GetLastError();
+        return result;
+    }
+
+    ScratchFolder m_folder{"ofd-convert"};
+    std::string m_error;
+};
+
+// A page of every kind of unit the converter draws.
+OfdSpec SamplePackage()
+{
+    OfdSpec spec;
+    spec.box = "0 0 100 100";
+    spec.resources =
+        "<ofd:Fonts><ofd:Font ID=\"1\" FontName=\"DejaVu Sans\"><ofd:FontFile>dejavu.ttf</ofd:FontFile></ofd:Font>"
+        "<ofd:Font ID=\"2\" FontName=\"\xE5\xAE\x8B\xE4\xBD\x93\" FamilyName=\"\xE5\xAE\x8B\xE4\xBD\x93\"/></ofd:Fonts>"
+        "<ofd:MultiMedias><ofd:MultiMedia ID=\"3\" Type=\"Image\" Format=\"PNG\"><ofd:MediaFile>bands.png</ofd:MediaFile>"
+        "</ofd:MultiMedia></ofd:MultiMedias>";
+    spec.files["Doc_0/Res/dejavu.ttf"] = orvend::test::ReadBytes("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+    spec.files["Doc_0/Res/bands.png"] = orvend::test::TwoBandPng(8, 8, 0x00FF00, 0x0000FF);
+    OfdPageSpec page;
+    page.layer =
+        // a red rectangle 10..40 × 10..30
+        "<ofd:PathObject ID=\"10\" Boundary=\"10 10 30 20\" Fill=\"true\" Stroke=\"false\">"
+        "<ofd:FillColor Value=\"255 0 0\"/><ofd:AbbreviatedData>M 0 0 L 30 0 L 30 20 L 0 20 C</ofd:AbbreviatedData>"
+        "</ofd:PathObject>"
+        // a blue square of side 10 scaled twice by its CTM: 50..70 × 10..30
+        "<ofd:PathObject ID=\"11\" Boundary=\"50 10 40 40\" CTM=\"2 0 0 2 0 0\" Fill=\"true\" Stroke=\"false\">"
+        "<ofd:FillColor Value=\"0 0 255\"/><ofd:AbbreviatedData>S 0 0 L 10 0 L 10 10 L 0 10 C</ofd:AbbreviatedData>"
+        "</ofd:PathObject>"
+        // a green line 1 mm wide along y = 41
+        "<ofd:PathObject ID=\"12\" Boundary=\"10 40 80 2\" LineWidth=\"1\">"
+        "<ofd:StrokeColor Value=\"0 128 0\"/><ofd:AbbreviatedData>M 0 1 L 80 1</ofd:AbbreviatedData></ofd:PathObject>"
+        // the picture, green above blue, at 10..30 × 50..70
+        "<ofd:ImageObject ID=\"13\" ResourceID=\"3\" Boundary=\"10 50 20 20\" CTM=\"20 0 0 20 0 0\"/>"
+        // text in the embedded face, and Chinese text in a face that is not embedded
+        "<ofd:TextObject ID=\"14\" Boundary=\"10 75 80 10\" Font=\"1\" Size=\"5\">"
+        "<ofd:TextCode X=\"0\" Y=\"5\" DeltaX=\"g 2 4\">ABC</ofd:TextCode></ofd:TextObject>"
+        "<ofd:TextObject ID=\"15\" Boundary=\"10 75 80 10\" Font=\"2\" Size=\"5\">"
+        "<ofd:FillColor Value=\"0 0 0\"/>"
+        "<ofd:TextCode X=\"40\" Y=\"5\" DeltaX=\"6\">\xE4\xB8\xAD\xE6\x96\x87</ofd:TextCode></ofd:TextObject>";
+    // a stamp whose appearance fills 70..90 × 50..70 with magenta
+    page.annotations =
+        "<ofd:Annot ID=\"20\" Type=\"Stamp\"><ofd:Appearance Boundary=\"70 50 20 20\">"
+        "<ofd:PathObject ID=\"21\" Boundary=\"0 0 20 20\" Fill=\"true\" Stroke=\"false\"><ofd:FillColor Value=\"255 0 255\"/>"
+        "<ofd:AbbreviatedData>M 0 0 L 20 0 L 20 20 L 0 20 C</ofd:AbbreviatedData></ofd:PathObject>"
+        "</ofd:Appearance></ofd:Annot>";
+    spec.pages.push_back(page);
+    return spec;
+}
+
+TEST_F(OfdConverterTest, ThePdfShowsWhatThePackageDescribes)
+{
+    const std::string ofd = m_folder.Path() + "/sample.ofd", pdf = m_folder.Path() + "/sample.pdf";
+    ASSERT_TRUE(orvend::test::WriteOfd(ofd, SamplePackage()));
+    ASSERT_EQ(PD_OFD_OK, Convert(ofd, pdf)) << m_error;
+    const RenderedPage page = Render(pdf);
+    ASSERT_EQ(1, page.pageCount);
+    // 100 mm square.
+    EXPECT_NEAR(100 * kPointsPerMm * kZoom, page.width, 1.5);
+    EXPECT_NEAR(100 * kPointsPerMm * kZoom, page.height, 1.5);
+
+    struct Probe {
+        double x, y;
+        Rgb colour;
+        const char* what;
+    };
+    const Probe probes[] = {
+        {25, 20, {255, 0, 0}, "inside the red rectangle"},
+        {45, 20, {255, 255, 255}, "between the rectangles"},
+        {65, 25, {0, 0, 255}, "the blue square grown by its CTM"},
+        {75, 25, {255, 255, 255}, "beyond the grown square"},
+        {50, 41, {0, 128, 0}, "on the green line"},
+        {50, 43, {255, 255, 255}, "below the line"},
+        {20, 54, {0, 255, 0}, "the picture's top band"},
+        {20, 66, {0, 0, 255}, "the picture's bottom band"},
+        {80, 60, {255, 0, 255}, "the stamp's appearance"},
+        {5, 95, {255, 255, 255}, "an empty corner"},
+    };
+    for (const Probe& probe : probes) {
+        const Rgb seen = page.AtMm(probe.x, probe.y);
+        EXPECT_TRUE(Near(seen, probe.colour))
+            << probe.what << ": " << seen.r << "," << seen.g << "," << seen.b;
+    }
+
+    struct Glyph {
+        int c;
+        double x, y;  // millimetres: boundary origin + X (+ DeltaX), + Y
+    };
+    const Glyph glyphs[] = {{'A', 10, 80}, {'B', 14, 80}, {'C', 18, 80}, {0x4E2D, 50, 80}, {0x6587, 56, 80}};
+    for (const Glyph& glyph : glyphs) {
+        const RenderedPage::Char* found = page.Find(glyph.c);
+        ASSERT_TRUE(found) << "character " << glyph.c << " is not in the PDF's text";
+        EXPECT_NEAR(glyph.x * kPointsPerMm, found->x, 0.5) << glyph.c;
+        EXPECT_NEAR(glyph.y * kPointsPerMm, found->y, 0.5) << glyph.c;
+    }
+}
+
+TEST_F(OfdConverterTest, TheEngineLoadsTheResult)
+{
+    const std::string ofd = m_folder.Path() + "/sample.ofd", pdf = m_folder.Path() + "/sample.pdf";
+    OfdSpec spec = SamplePackage();
+    spec.pages.push_back({"", "0 0 210 297", ""});
+    ASSERT_TRUE(orvend::test::WriteOfd(ofd, spec));
+    ASSERT_EQ(PD_OFD_OK, Convert(ofd, pdf)) << m_error;
+    EngineRef<IPD_Document> document(PDSDK_NewDocument());
+    ASSERT_EQ(0, document->Load(pdf.c_str(), 0));
+    EXPECT_EQ(2, document->CountPages());
+    EngineRef<IPD_Page> second(document->GetPage(1));
+    ASSERT_TRUE(second);
+    // The page's own box wins over the document's: A4.
+    EXPECT_NEAR(210 * kPointsPerMm, second->GetWidth(), 0.5);
+    EXPECT_NEAR(297 * kPointsPerMm, second->GetHeight(), 0.5);
+}
+
+TEST_F(OfdConverterTest, ArcsAndCurvesFillWhatTheyEnclose)
+{
+    OfdSpec spec;
+    spec.box = "0 0 100 100";
+    OfdPageSpec page;
+    // A circle of radius 30 around (50, 50) made of two arcs, and a quadratic hump below it.
+    page.layer =
+        "<ofd:PathObject ID=\"1\" Boundary=\"0 0 100 100\" Fill=\"true\" Stroke=\"false\"><ofd:FillColor Value=\"255 0 0\"/>"
+        "<ofd:AbbreviatedData>M 20 50 A 30 30 0 1 0 80 50 A 30 30 0 1 0 20 50 C</ofd:AbbreviatedData></ofd:PathObject>"
+        "<ofd:PathObject ID=\"2\" Boundary=\"0 0 100 100\" Fill=\"true\" Stroke=\"false\"><ofd:FillColor Value=\"0 0 255\"/>"
+        "<ofd:AbbreviatedData>M 20 98 Q 50 82 80 98 C</ofd:AbbreviatedData></ofd:PathObject>";
+    spec.pages.push_back(page);
+    const std::string ofd = m_folder.Path() + "/curves.ofd", pdf = m_folder.Path() + "/curves.pdf";
+    ASSERT_TRUE(orvend::test::WriteOfd(ofd, spec));
+    ASSERT_EQ(PD_OFD_OK, Convert(ofd, pdf)) << m_error;
+    const RenderedPage rendered = Render(pdf);
+    struct Probe {
+        double x, y;
+        Rgb colour;
+    };
+    const Probe probes[] = {
+        {50, 50, {255, 0, 0}}, {50, 22, {255, 0, 0}}, {50, 78, {255, 0, 0}}, {22, 50, {255, 0, 0}},
+        {25, 25, {255, 255, 255}},  // inside the square around the circle, outside the circle
+        {50, 95, {0, 0, 255}},  // under the hump's top (y 90 at x 50)
+        {50, 87, {255, 255, 255}},  // above it
+    };
+    for (const Probe& probe : probes) {
+        const Rgb seen = rendered.AtMm(probe.x, probe.y);
+        EXPECT_TRUE(Near(seen, probe.colour)) << probe.x << "," << probe.y << ": " << seen.r << "," << seen.g << "," << seen.b;
+    }
+}
+
+struct HostileCase {
+    const char* name;
+    int result;
+    std::vector<std::pair<std::string, std::string>> entries;
+};
+
+std::string Entry(const std::string& xml)
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" + xml;
+}
+
+std::vector<std::pair<std::string, std::string>> WithDocument(const std::string& document,
+                                                              std::vector<std::pair<std::string, std::string>> more = {})
+{
+    std::vector<std::pair<std::string, std::string>> entries = {
+        {"OFD.xml", Entry("<ofd:OFD xmlns:ofd=\"http://www.ofdspec.org/2016\"><ofd:DocBody><ofd:DocRoot>Doc_0/Document.xml"
+                          "</ofd:DocRoot></ofd:DocBody></ofd:OFD>")},
+        {"Doc_0/Document.xml", Entry(document)}};
+    entries.insert(entries.end(), more.begin(), more.end());
+    return entries;
+}
+
+const char* const kOnePage =
+    "<ofd:Document xmlns:ofd=\"http://www.ofdspec.org/2016\"><ofd:CommonData><ofd:PageArea><ofd:PhysicalBox>0 0 100 100"
+    "</ofd:PhysicalBox></ofd:PageArea><ofd:PublicRes>Res.xml</ofd:PublicRes></ofd:CommonData><ofd:Pages>"
+    "<ofd:Page ID=\"1\" BaseLoc=\"Page.xml\"/></ofd:Pages></ofd:Document>";
+
+std::string PageWith(const std::string& units)
+{
+    return Entry("<ofd:Page xmlns:ofd=\"http://www.ofdspec.org/2016\"><ofd:Content><ofd:Layer>" + units +
+                 "</ofd:Layer></ofd:Content></ofd:Page>");
+}
+
+std::vector<HostileCase> HostileCases()
+{
+    const std::string loopUnit =
+        Entry("<ofd:Res xmlns:ofd=\"http://www.ofdspec.org/2016\"><ofd:CompositeGraphicUnits>"
+              "<ofd:CompositeGraphicUnit ID=\"7\" Width=\"10\" Height=\"10\"><ofd:Content>"
+              "<ofd:CompositeObject ResourceID=\"7\" Boundary=\"0 0 10 10\"/>"
+              "</ofd:Content></ofd:CompositeGraphicUnit></ofd:CompositeGraphicUnits></ofd:Res>");
+    const std::string emptyRes = Entry("<ofd:Res xmlns:ofd=\"http://www.ofdspec.org/2016\"/>");
+    return {
+        {"an entry that climbs out of the package", PD_OFD_UNSAFE,
+         WithDocument(kOnePage, {{"../escaped.txt", "x"}, {"Doc_0/Res.xml", emptyRes}, {"Doc_0/Page.xml", PageWith("")}})},
+        {"an absolute entry name", PD_OFD_UNSAFE,
+         WithDocument(kOnePage, {{"/tmp/absolute.txt", "x"}, {"Doc_0/Res.xml", emptyRes}, {"Doc_0/Page.xml", PageWith("")}})},
+        {"a document location that climbs out", PD_OFD_UNSAFE,
+         {{"OFD.xml", Entry("<ofd:OFD xmlns:ofd=\"x\"><ofd:DocBody><ofd:DocRoot>../../etc/passwd</ofd:DocRoot>"
+                            "</ofd:DocBody></ofd:OFD>")}}},
+        {"no OFD.xml", PD_OFD_NOT_OFD, {{"readme.txt", "not an OFD"}}},
+        {"a missing document", PD_OFD_DAMAGED,
+         {{"OFD.xml", Entry("<ofd:OFD xmlns:ofd=\"x\"><ofd:DocBody><ofd:DocRoot>Doc_0/Document.xml</ofd:DocRoot>"
+                            "</ofd:DocBody></ofd:OFD>")}}},
+        {"a missing page", PD_OFD_DAMAGED, WithDocument(kOnePage, {{"Doc_0/Res.xml", emptyRes}})},
+        {"malformed XML", PD_OFD_DAMAGED,
+         WithDocument(kOnePage, {{"Doc_0/Res.xml", emptyRes}, {"Doc_0/Page.xml", "<ofd:Page><unclosed>"}})},
+        {"a composite unit that contains itself", PD_OFD_DAMAGED,
+         WithDocument(kOnePage, {{"Doc_0/Res.xml", loopUnit},
+                                 {"Doc_0/Page.xml", PageWith("<ofd:CompositeObject ResourceID=\"7\" Boundary=\"0 0 10 10\"/>")}})},
+        {"a document without pages", PD_OFD_NO_PAGES,
+         WithDocument("<ofd:Document xmlns:ofd=\"x\"><ofd:Pages/></ofd:Document>")},
+        {"a part that inflates beyond the limit", PD_OFD_UNSAFE,
+         WithDocument(kOnePage, {{"Doc_0/Res.xml", emptyRes}, {"Doc_0/Page.xml", std::string(257u << 20, ' ')}})},
+    };
+}
+
+TEST_F(OfdConverterTest, HostilePackagesFailClearlyAndLeaveNothing)
+{
+    for (const HostileCase& hostile : HostileCases()) {
+        SCOPED_TRACE(hostile.name);
+        const std::string ofd = m_folder.Path() + "/hostile.ofd", pdf = m_folder.Path() + "/out/hostile.pdf";
+        std::filesystem::create_directories(m_folder.Path() + "/out");
+        ASSERT_TRUE(orvend::test::WriteZip(ofd, hostile.entries));
+        EXPECT_EQ(hostile.result, Convert(ofd, pdf)) << m_error;
+        EXPECT_FALSE(m_error.empty());
+        EXPECT_FALSE(std::filesystem::exists(pdf));
+        EXPECT_FALSE(std::filesystem::exists(m_folder.Path() + "/escaped.txt"));
+        EXPECT_FALSE(std::filesystem::exists("/tmp/absolute.txt"));
+    }
+}
+
+TEST_F(OfdConverterTest, AFileThatIsNoArchiveCannotBeOpened)
+{
+    const std::string ofd = m_folder.Path() + "/plain.ofd", pdf = m_folder.Path() + "/plain.pdf";
+    FILE* file = std::fopen(ofd.c_str(), "wb");
+    ASSERT_TRUE(file);
+    std::fputs("%PDF-1.4 not a zip", file);
+    std::fclose(file);
+    EXPECT_EQ(PD_OFD_CANNOT_OPEN, Convert(ofd, pdf));
+    EXPECT_EQ(PD_OFD_CANNOT_OPEN, Convert(m_folder.Path() + "/missing.ofd", pdf));
+    EXPECT_FALSE(std::filesystem::exists(pdf));
+}
+
+TEST_F(OfdConverterTest, EmbeddedFontsGoWithTheConversion)
+{
+    // The embedded font programs are written into a private folder that is gone afterwards.
+    const std::string temp = m_folder.Path() + "/tmp";
+    std::filesystem::create_directories(temp);
+    setenv("TMPDIR", temp.c_str(), 1);
+    const std::string ofd = m_folder.Path() + "/sample.ofd", pdf = m_folder.Path() + "/sample.pdf";
+    ASSERT_TRUE(orvend::test::WriteOfd(ofd, SamplePackage()));
+    const int result = Convert(ofd, pdf);
+    unsetenv("TMPDIR");
+    ASSERT_EQ(PD_OFD_OK, result) << m_error;
+    EXPECT_TRUE(std::filesystem::is_empty(temp));
+}
+
+}  // namespace
