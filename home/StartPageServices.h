@@ -17,6 +17,8 @@ struct CStartPageServices {
     std::function<void()> fileOpenCommand;
     // File Open, then the paragraph editing tool.
     std::function<void()> editPdf;
+    // Carries out a command of the main window (the tiles of tools it owns, e.g. OFD to PDF).
+    std::function<void(unsigned command)> runCommand;
     // Files the user chose (PDF files; an empty list when cancelled).
     std::function<QStringList(QWidget* parent)> chooseFiles;
     // Any file the user chose for an upload ("" when cancelled).

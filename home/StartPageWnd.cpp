@@ -50,6 +50,7 @@ const ToolRow kTools[] = {
     {33949, 33949, 34355, "HomeTools/CombinPDF.pdf", false},
     {33950, 33950, 34356, "HomeTools/SplitPDF.pdf", false},
     {34173, 12828, 33062, "HomeTools/CmprsBig.pdf", false},
+    {33970, 65832, 65833, "HomeTools/OfdToPdf.pdf", true},
 };
 
 QLabel* Heading(unsigned id, QWidget* parent)
@@ -173,8 +174,12 @@ QWidget* CStartPageWnd::MakeRecentPanel()
 
 void CStartPageWnd::OnTile(unsigned command)
 {
-    if (command == 33947 && m_services.editPdf)
-        m_services.editPdf();
+    if (command == 33947) {
+        if (m_services.editPdf)
+            m_services.editPdf();
+    } else if (m_services.runCommand) {
+        m_services.runCommand(command);
+    }
 }
 
 void CStartPageWnd::ShowPanel(int panel)

@@ -187,6 +187,7 @@ void AttachStartPage(CHost* host, CMainFrame* frame, CAccountClient* account)
             }
     };
     services.fileOpenCommand = [frame] { frame->OnCommand(cmd::kFileOpen); };
+    services.runCommand = [frame](unsigned command) { frame->OnCommand(command); };
     services.editPdf = [host, frame] {
         frame->OnCommand(cmd::kFileOpen);
         if (host->GetActiveDocument())

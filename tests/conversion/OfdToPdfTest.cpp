@@ -15,6 +15,11 @@
 #include "services/LangService.h"
 #include "tests/conversion/ConversionTestSupport.h"
 
+#include "contracts/CommandIds.h"
+#include "home/StartPageWnd.h"
+#include "home/StartToolTile.h"
+#include "mainframe/MainFrame.h"
+
 namespace {
 
 // Waits for the dialog's result and presses its open button (or, with open false, closes it).
@@ -58,6 +63,25 @@ TEST_F(OfdToPdfTest, OneFileBecomesAPdfInTheDocumentsFolderAndOpensAsADocument)
     ASSERT_FALSE(m_urls.urls.isEmpty());
     EXPECT_EQ(QDir(m_urls.urls.first().toLocalFile()), QDir(OfdFolder()));
     EXPECT_EQ(TabCount(), 1);
+}
+
+TEST_F(OfdToPdfTest, TheStartPagesTileConvertsToo)
+{
+    const QString source = ScratchDir(QStringLiteral("ofd-tile")) + QStringLiteral("/letter.ofd");
+    ASSERT_TRUE(WriteSampleOfd(source));
+    m_ofdFiles = {source};
+    QString result;
+    ScriptModals({FinishOfdDialog(false, &result)});
+    Frame()->ShowHomePage(1);
+    auto* page = qobject_cast<CStartPageWnd*>(Frame()->GetStartPage());
+    ASSERT_NE(page, nullptr);
+    CStartToolTile* tile = page->Tile(cmd::kCreateFromOfd);
+    ASSERT_NE(tile, nullptr);
+    ASSERT_TRUE(tile->isEnabled());
+    QTest::mouseClick(tile, Qt::LeftButton);
+    ASSERT_TRUE(PumpUntil([this] { return StepsLeft() == 0; }, 20000));
+    EXPECT_EQ(result, LangText(65951));
+    EXPECT_EQ(PdfPageCount(OfdFolder() + QStringLiteral("/letter.pdf")), 1);
 }
 
 TEST_F(OfdToPdfTest, AFailedConversionIsReportedAndOpensNothing)
