@@ -1,5 +1,7 @@
 #include "home/StartPageWnd.h"
 
+#include <algorithm>
+
 #include "home/StartActionArea.h"
 #include "home/StartToolTile.h"
 #include "home/cloud/CloudFileListWnd.h"
@@ -112,7 +114,8 @@ QWidget* CStartPageWnd::MakeCategoryColumn()
         button->setCheckable(true);
         button->setAutoRaise(true);
         button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        button->setMinimumWidth(140);
+        // As wide as its text needs, so no language's name is cut.
+        button->setMinimumWidth(std::max(140, 24 + 6 + button->fontMetrics().horizontalAdvance(button->text()) + 24));
         button->setChecked(row.panel == RecentPanel);
         group->addButton(button);
         layout->addWidget(button);
@@ -154,7 +157,9 @@ QWidget* CStartPageWnd::MakeRecentPanel()
     layout->addWidget(Heading(33944, panel));
     auto* tiles = new QGridLayout;
     tiles->setSpacing(8);
-    int column = 0;
+    // Four tiles a row: a tile keeps room for its title and description in any language.
+    constexpr int kTilesPerRow = 4;
+    int index = 0;
     for (const ToolRow& row : kTools) {
         auto* tile = new CStartToolTile(row.command, LangText(row.titleId), LangText(row.descriptionId),
                                         QString::fromLatin1(row.icon), panel);
@@ -163,7 +168,8 @@ QWidget* CStartPageWnd::MakeRecentPanel()
             tile->setToolTip(LangText(65824));
         const unsigned command = row.command;
         connect(tile, &CStartToolTile::clicked, this, [this, command] { OnTile(command); });
-        tiles->addWidget(tile, 0, column++);
+        tiles->addWidget(tile, index / kTilesPerRow, index % kTilesPerRow);
+        ++index;
         m_tiles << tile;
     }
     layout->addLayout(tiles);

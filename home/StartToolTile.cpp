@@ -4,6 +4,8 @@
 #include "uikit/SkinImageCache.h"
 
 #include <QPainter>
+
+#include <algorithm>
 #include <QPainterPath>
 
 CStartToolTile::CStartToolTile(unsigned command, const QString& title, const QString& description, const QString& icon,
@@ -14,10 +16,22 @@ CStartToolTile::CStartToolTile(unsigned command, const QString& title, const QSt
     setObjectName(QStringLiteral("Tile%1").arg(command));
     setFocusPolicy(Qt::StrongFocus);
     setMinimumSize(160, 98);
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Minimum);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
     const QString path = CSkinImageCache::GetInstance()->SkinFilePath(icon);
     m_icon = LoadPdfIconBitmap(path, 0, 40, 40);
     m_disabledIcon = LoadPdfIconBitmap(path, 1, 40, 40);
+}
+
+int CStartToolTile::heightForWidth(int width) const
+{
+    QFont bold = font();
+    bold.setBold(true);
+    const int textWidth = std::max(1, width - TextLeft() - 8);
+    const QRect description = fontMetrics().boundingRect(QRect(0, 0, textWidth, 10000),
+                                                         Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, m_description);
+    return std::max(98, 12 + QFontMetrics(bold).height() + 8 + description.height() + 10);
 }
 
 void CStartToolTile::paintEvent(QPaintEvent*)
@@ -30,11 +44,9 @@ void CStartToolTile::paintEvent(QPaintEvent*)
     painter.setBrush(hot ? QColor(0xEB, 0x92, 0xDB) : QColor(Qt::white));
     painter.drawRoundedRect(frame, 4, 4);
     const QImage& icon = isEnabled() || m_disabledIcon.isNull() ? m_icon : m_disabledIcon;
-    int x = 12;
-    if (!icon.isNull()) {
+    const int x = TextLeft();
+    if (!icon.isNull())
         painter.drawImage(12, 12, icon);
-        x = 12 + icon.width() + 12;
-    }
     const QColor titleColor = !isEnabled() ? QColor(0xBD, 0xBD, 0xBD) : hot ? QColor(0xFB, 0xFB, 0xFB) : QColor(0x33, 0x33, 0x33);
     const QColor textColor = !isEnabled() ? QColor(0xBD, 0xBD, 0xBD) : hot ? QColor(0xFB, 0xFB, 0xFB) : QColor(0x99, 0x99, 0x99);
     QFont bold = font();

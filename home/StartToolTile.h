@@ -9,7 +9,10 @@ public:
     CStartToolTile(unsigned command, const QString& title, const QString& description, const QString& icon,
                    QWidget* parent);
     unsigned Command() const { return m_command; }
-    QSize sizeHint() const override { return QSize(200, 98); }
+    QSize sizeHint() const override { return QSize(200, heightForWidth(200)); }
+    // Tall enough for the whole description at that width (longer languages wrap to more lines).
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -17,6 +20,8 @@ protected:
     void leaveEvent(QEvent* event) override;
 
 private:
+    int TextLeft() const { return m_icon.isNull() ? 12 : 12 + m_icon.width() + 12; }
+
     unsigned m_command;
     QString m_description;
     QImage m_icon, m_disabledIcon;
