@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "engine/AnnotKinds.h"
 #include "engine/EngineContext.h"
 #include "engine/EngineTypes.h"
 #include "engine/IPD_SheetWriter.h"
@@ -18,6 +19,8 @@ template <typename Interface>
 class SheetDrawing : public Interface {
 public:
     void Release() override { delete this; }
+
+    void SetPrintWhat(int what) override { m_printWhat = what; }
 
     int BeginSheet(float width, float height) override
     {
@@ -223,13 +226,30 @@ private:
         return fz_concat(m, fz_translate(cell.x0, cell.y0));
     }
 
-    // Run for print: annotations without the print flag stay off the paper, and optional
-    // content follows its print state rather than its view state.
-    static void RunPage(fz_context* ctx, PageImpl* page, fz_device* device, fz_matrix ctm)
+    // Run for print: the annotations that print under the choice of what to print, and
+    // optional content in its print state rather than its view state. Form fields come last,
+    // above the other annotations, as they do on screen.
+    void RunPage(fz_context* ctx, PageImpl* page, fz_device* device, fz_matrix ctm) const
     {
-        pdf_run_page_contents_with_usage(ctx, page->PdfPage(), device, ctm, "Print", nullptr);
-        pdf_run_page_annots_with_usage(ctx, page->PdfPage(), device, ctm, "Print", nullptr);
-        pdf_run_page_widgets_with_usage(ctx, page->PdfPage(), device, ctm, "Print", nullptr);
+        pdf_page* pdf = page->PdfPage();
+        if (m_printWhat != PD_PRINT_FORM_FIELDS_ONLY)
+            pdf_run_page_contents_with_usage(ctx, pdf, device, ctm, "Print", nullptr);
+        for (pdf_annot* annot = pdf_first_annot(ctx, pdf); annot; annot = pdf_next_annot(ctx, annot))
+            RunAnnot(ctx, annot, device, ctm);
+        for (pdf_annot* widget = pdf_first_widget(ctx, pdf); widget; widget = pdf_next_widget(ctx, widget))
+            RunAnnot(ctx, widget, device, ctm);
+    }
+
+    void RunAnnot(fz_context* ctx, pdf_annot* annot, fz_device* device, fz_matrix ctm) const
+    {
+        pdf_obj* obj = pdf_annot_obj(ctx, annot);
+        const int kind = KindOfSubtype(ctx, pdf_dict_get(ctx, obj, PDF_NAME(Subtype)));
+        if (!PD_ShouldPrintAnnot(kind, pdf_annot_flags(ctx, annot), m_printWhat))
+            return;
+        pdf_obj* group = pdf_dict_get(ctx, obj, PDF_NAME(OC));
+        if (group && pdf_is_ocg_hidden(ctx, pdf_annot_page(ctx, annot)->doc, nullptr, "Print", group))
+            return;
+        pdf_run_annot(ctx, annot, device, ctm, nullptr);
     }
 
     // Only the visible part of the page is rendered: a poster tile shows a small part of a
@@ -272,6 +292,7 @@ private:
 
     fz_device* m_device = nullptr;
     int m_rasterDpi = 0;
+    int m_printWhat = PD_PRINT_DOCUMENT_AND_MARKUPS;
     bool m_grey = false;
     bool m_finished = false;
 };

@@ -146,6 +146,14 @@ QWidget* CPrintDialog::MakePrinterGroup()
     m_printer->addItems(QPrinterInfo::availablePrinterNames());
     m_printer->setCurrentIndex(std::max(0, static_cast<int>(m_printer->findText(chosen))));
     form->addRow(Text(kPrinter), m_printer);
+    // What to print starts from the document alone, whatever the run was given.
+    m_printWhat = new QComboBox(group);
+    m_printWhat->addItem(Text(kPrintDocument), static_cast<int>(PrintWhat::Document));
+    m_printWhat->addItem(Text(kPrintDocumentAndMarkups), static_cast<int>(PrintWhat::DocumentAndMarkups));
+    m_printWhat->addItem(Text(kPrintDocumentAndStamps), static_cast<int>(PrintWhat::DocumentAndStamps));
+    m_printWhat->addItem(Text(kPrintFormFieldsOnly), static_cast<int>(PrintWhat::FormFieldsOnly));
+    m_printWhat->setCurrentIndex(0);
+    form->addRow(Text(kWhatToPrint), m_printWhat);
     m_paper = new QComboBox(group);
     form->addRow(Text(kPaper), m_paper);
     m_orientation = new QComboBox(group);
@@ -409,6 +417,7 @@ PrintSettings CPrintDialog::Settings() const
     PrintSettings settings = m_settings;
     settings.printer = m_printer->currentText();
     settings.paperId = m_paper->currentData().toInt();
+    settings.printWhat = static_cast<PrintWhat>(m_printWhat->currentData().toInt());
     settings.landscape = m_orientation->currentIndex() == 1;
     settings.rangeKind = static_cast<PrintRangeKind>(m_range->currentData().toInt());
     settings.rangeText = m_rangeText->text();

@@ -42,6 +42,7 @@ public:
 
     QComboBox* PrinterBox() const { return m_printer; }
     QComboBox* PaperBox() const { return m_paper; }
+    QComboBox* WhatToPrintBox() const { return m_printWhat; }
     QComboBox* OrientationBox() const { return m_orientation; }
     QComboBox* RangeBox() const { return m_range; }
     QLineEdit* RangeEdit() const { return m_rangeText; }
@@ -95,6 +96,7 @@ private:
     int m_pageCount = 0;
     QComboBox* m_printer = nullptr;
     QComboBox* m_paper = nullptr;
+    QComboBox* m_printWhat = nullptr;
     QComboBox* m_orientation = nullptr;
     QComboBox* m_range = nullptr;
     QLineEdit* m_rangeText = nullptr;

@@ -47,8 +47,10 @@ bool MarkAll(IPD_SheetWriter* writer, const PrintSheet& sheet, const PrintSettin
 bool Draw(IPD_SheetWriter* writer, IPD_Document* document, const PrintSheet& sheet, const QSizeF& sheetSize,
           const PrintSettings& settings, const QString& documentName)
 {
-    if (!writer || !document ||
-        writer->BeginSheet(static_cast<float>(sheetSize.width()), static_cast<float>(sheetSize.height())) != PD_OK)
+    if (!writer || !document)
+        return false;
+    writer->SetPrintWhat(static_cast<int>(settings.printWhat));
+    if (writer->BeginSheet(static_cast<float>(sheetSize.width()), static_cast<float>(sheetSize.height())) != PD_OK)
         return false;
     const bool drawn = PlaceAll(writer, document, sheet) && MarkAll(writer, sheet, settings, documentName);
     return writer->EndSheet() == PD_OK && drawn;

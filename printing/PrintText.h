@@ -53,6 +53,11 @@ enum : unsigned {
     kLabels = 65601,
     kDuplex = 65602,
     kNoPages = 65603,
+    kWhatToPrint = 65604,
+    kPrintDocument = 65605,
+    kPrintDocumentAndMarkups = 65606,
+    kPrintDocumentAndStamps = 65607,
+    kPrintFormFieldsOnly = 65608,
     kFlipLongEdge = 34303,
     kFlipShortEdge = 34304,
     // Shared with older sections.

@@ -1,0 +1,142 @@
+// What to print: the page's content, its markups, its stamps and its form fields reach the paper
+// as the dialog's choice says, read back from the printed file with the engine.
+#include <QComboBox>
+#include <QPushButton>
+#include <QFile>
+#include <QtTest/QTest>
+
+#include <string>
+#include <vector>
+
+#include "common/PdfBuilder.h"
+#include "contracts/IDocument.h"
+#include "engine/IPD_Annot.h"
+#include "engine/IPD_SheetWriter.h"
+#include "printing/PrintDialog.h"
+#include "printing/PrintText.h"
+#include "program/OrvendPDFApp.h"
+#include "tests/printing/CupsServer.h"
+#include "tests/printing/PrintTestSupport.h"
+
+using namespace printtest;
+
+namespace {
+
+// A page whose content reads "P1", with annotations that each show one word through their own
+// appearance: a markup, a stamp, a sticky note, a hidden markup and a form field.
+QString MakeMixedPdf(const QString& path)
+{
+    std::vector<std::string> objects;
+    const std::string content = "BT /F1 14 Tf 72 720 Td (P1) Tj ET";
+    auto appearance = [](const std::string& word) {
+        const std::string stream = "BT /F1 12 Tf 2 10 Td (" + word + ") Tj ET";
+        return "<< /Type /XObject /Subtype /Form /BBox [0 0 228 30] /Resources << /Font << /F1 3 0 R >> >> /Length " +
+            std::to_string(stream.size()) + " >>\nstream\n" + stream + "\nendstream";
+    };
+    auto annot = [](const std::string& subtype, int flags, int y, int ap, const std::string& extra) {
+        return "<< /Type /Annot /Subtype /" + subtype + " /F " + std::to_string(flags) + " /Rect [72 " +
+            std::to_string(y) + " 300 " + std::to_string(y + 30) + "] /AP << /N " + std::to_string(ap) + " 0 R >> " +
+            extra + ">>";
+    };
+    objects.push_back("<< /Type /Catalog /Pages 2 0 R /AcroForm << /Fields [16 0 R] >> >>");  // 1
+    objects.push_back("<< /Type /Pages /Kids [4 0 R] /Count 1 >>");  // 2
+    objects.push_back("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");  // 3
+    objects.push_back("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources << /Font << /F1 3 0 R >> >> "
+                      "/Contents 5 0 R /Annots [6 0 R 8 0 R 10 0 R 12 0 R 16 0 R] >>");  // 4
+    objects.push_back("<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream");  // 5
+    objects.push_back(annot("Square", PD_ANNOT_FLAG_PRINT, 600, 7, ""));  // 6
+    objects.push_back(appearance("MARKUP"));  // 7
+    objects.push_back(annot("Stamp", PD_ANNOT_FLAG_PRINT, 550, 9, ""));  // 8
+    objects.push_back(appearance("STAMP"));  // 9
+    objects.push_back(annot("Text", PD_ANNOT_FLAG_PRINT, 500, 11, ""));  // 10
+    objects.push_back(appearance("NOTE"));  // 11
+    objects.push_back(annot("Square", PD_ANNOT_FLAG_PRINT | PD_ANNOT_FLAG_HIDDEN, 450, 13, ""));  // 12
+    objects.push_back(appearance("HIDDEN"));  // 13
+    objects.push_back("<< /Length 0 >>\nstream\n\nendstream");  // 14 (unused)
+    objects.push_back("<< /Length 0 >>\nstream\n\nendstream");  // 15 (unused)
+    objects.push_back(annot("Widget", PD_ANNOT_FLAG_PRINT, 400, 17, "/FT /Btn /T (field) /P 4 0 R "));  // 16
+    objects.push_back(appearance("FIELD"));  // 17
+    return orvend::test::WritePdf(QFile::encodeName(path).toStdString(), objects) ? path : QString();
+}
+
+struct WhatCase {
+    int choice;  // index in the dialog's box
+    QStringList printed;
+    QStringList left;
+};
+
+}  // namespace
+
+class PrintWhatTest : public QueueFixture {};
+
+TEST_F(PrintWhatTest, EachChoiceOfWhatToPrintThroughTheDialog)
+{
+    IDocument* document = Open(MakeMixedPdf(ScratchDir("print-what") + QStringLiteral("/mixed.pdf")));
+    ASSERT_NE(document, nullptr);
+    const QString p1 = QStringLiteral("P1"), markup = QStringLiteral("MARKUP"), stamp = QStringLiteral("STAMP"),
+                  field = QStringLiteral("FIELD"), note = QStringLiteral("NOTE"), hidden = QStringLiteral("HIDDEN");
+    const WhatCase cases[] = {
+        {0, {p1, field}, {markup, stamp, note, hidden}},
+        {1, {p1, markup, stamp, field}, {note, hidden}},
+        {2, {p1, stamp, field}, {markup, note, hidden}},
+        {3, {field}, {p1, markup, stamp, note, hidden}},
+    };
+    const QStringList names{PrintText::Text(PrintText::kPrintDocument),
+                            PrintText::Text(PrintText::kPrintDocumentAndMarkups),
+                            PrintText::Text(PrintText::kPrintDocumentAndStamps),
+                            PrintText::Text(PrintText::kPrintFormFieldsOnly)};
+    for (const WhatCase& c : cases) {
+        ASSERT_TRUE(Server()->WaitUntilIdle(TestQueue()));
+        QFile::remove(Server()->OutputPath(TestQueue()));
+        bool asked = false;
+        WhenModal<CPrintDialog>(
+            [&](CPrintDialog* dialog) {
+                asked = true;
+                QComboBox* what = dialog->WhatToPrintBox();
+                EXPECT_EQ(what->currentIndex(), 0) << "the dialog starts from the document alone";
+                what->setFocus();
+                for (int i = 0; i < c.choice; ++i)
+                    QTest::keyClick(what, Qt::Key_Down);
+                EXPECT_EQ(what->currentText(), names[c.choice]);
+                QTest::mouseClick(dialog->PrintButton(), Qt::LeftButton);
+            },
+            [&] { PressCtrlP(document); });
+        ASSERT_TRUE(asked);
+        ASSERT_TRUE(Server()->WaitUntilIdle(TestQueue()));
+        const QString text = PageTexts(Server()->OutputPath(TestQueue())).value(0);
+        for (const QString& word : c.printed)
+            EXPECT_TRUE(text.contains(word)) << "choice " << c.choice << " lacks " << word.toStdString() << " in "
+                                             << text.toStdString();
+        for (const QString& word : c.left)
+            EXPECT_FALSE(text.contains(word)) << "choice " << c.choice << " printed " << word.toStdString();
+    }
+}
+
+TEST(PrintWhatRuleTest, WhichAnnotationsPrintUnderEachChoice)
+{
+    const int print = PD_ANNOT_FLAG_PRINT;
+    struct Row {
+        int kind;
+        int flags;
+        bool document, markups, stamps, fieldsOnly;
+    };
+    const Row rows[] = {
+        {PD_ANNOT_TEXT, print, false, false, false, false},
+        {PD_ANNOT_LINK, print, true, true, true, false},
+        {PD_ANNOT_WIDGET, print, true, true, true, true},
+        {PD_ANNOT_WATERMARK, print, true, true, true, false},
+        {PD_ANNOT_3D, print, true, true, true, false},
+        {PD_ANNOT_HIGHLIGHT, print, false, true, false, false},
+        {PD_ANNOT_INK, print, false, true, false, false},
+        {PD_ANNOT_STAMP, print, false, true, true, false},
+        {PD_ANNOT_STAMP, 0, false, false, false, false},
+        {PD_ANNOT_WIDGET, print | PD_ANNOT_FLAG_HIDDEN, false, false, false, false},
+        {PD_ANNOT_WIDGET, 0, false, false, false, false},
+    };
+    for (const Row& row : rows) {
+        EXPECT_EQ(PD_ShouldPrintAnnot(row.kind, row.flags, PD_PRINT_DOCUMENT), row.document) << row.kind;
+        EXPECT_EQ(PD_ShouldPrintAnnot(row.kind, row.flags, PD_PRINT_DOCUMENT_AND_MARKUPS), row.markups) << row.kind;
+        EXPECT_EQ(PD_ShouldPrintAnnot(row.kind, row.flags, PD_PRINT_DOCUMENT_AND_STAMPS), row.stamps) << row.kind;
+        EXPECT_EQ(PD_ShouldPrintAnnot(row.kind, row.flags, PD_PRINT_FORM_FIELDS_ONLY), row.fieldsOnly) << row.kind;
+    }
+}
