@@ -217,6 +217,7 @@ private:
     void OnAccountButton();
     void OnFind();
     void OnCloseTab();
+    void OnPrintAll();
     bool SaveFirst();
     void StartUpdateWorker(bool askedByUser);
     void ApplyWindowMask();

@@ -7,6 +7,7 @@
 
 #include "engine/EngineRef.h"
 #include "engine/PDSDK.h"
+#include "printing/DirectPrint.h"
 #include "printing/PrintDialog.h"
 #include "printing/PrintJob.h"
 #include "printing/PrintPlan.h"
@@ -36,8 +37,9 @@ QList<QSizeF> PageSizes(IPD_Document* document)
 
 }  // namespace
 
-CPrintManager::CPrintManager(IPD_Document* document, int currentPage, const QString& title, QWidget* parent)
-    : m_document(document), m_currentPage(currentPage), m_title(title), m_parent(parent)
+CPrintManager::CPrintManager(IPD_Document* document, int currentPage, const QString& title, QWidget* parent,
+                             bool direct)
+    : m_document(document), m_currentPage(currentPage), m_title(title), m_parent(parent), m_direct(direct)
 {
 }
 
@@ -58,6 +60,8 @@ CPrintManager::Result CPrintManager::Run()
         QMessageBox::warning(m_parent, QString(), Text(kNoPages));
         return Refused;
     }
+    if (m_direct)
+        return PrintWith(DirectPrint::Settings(m_currentPage));
     PrintSettings settings;
     settings.currentPage = m_currentPage;
     CPrintDialog dialog(settings, pageCount, m_parent);

@@ -1,7 +1,7 @@
 #pragma once
 // One print command from start to end: checks that there is a printer and that the document
-// may be printed, asks the print dialog, plans the sheets and runs the job under a progress
-// dialog with cancel.
+// may be printed, asks the print dialog (or, printing directly, takes the default printer as it
+// is set up), plans the sheets and runs the job under a progress dialog with cancel.
 #include <QPageLayout>
 #include <QString>
 
@@ -15,7 +15,9 @@ public:
     enum Result { Refused = -1, NotPrinted = 0, Printed = 1 };
 
     // currentPage: 0-based page the view shows; title: the name the queue shows for the job.
-    CPrintManager(IPD_Document* document, int currentPage, const QString& title, QWidget* parent);
+    // direct: print at once without the dialog (DirectPrint).
+    CPrintManager(IPD_Document* document, int currentPage, const QString& title, QWidget* parent,
+                  bool direct = false);
 
     Result Run();
 
@@ -30,4 +32,5 @@ private:
     int m_currentPage = 0;
     QString m_title;
     QWidget* m_parent = nullptr;
+    bool m_direct = false;
 };

@@ -184,6 +184,23 @@ bool CupsServer::AddFileQueue(const QString& name)
     return true;
 }
 
+bool CupsServer::MakeDefault(const QString& name, const QStringList& defaults)
+{
+    QStringList arguments{QStringLiteral("-h"), QStringLiteral("127.0.0.1:%1").arg(m_port), QStringLiteral("-p"), name};
+    for (const QString& option : defaults)
+        arguments << QStringLiteral("-o") << option;
+    QProcess options;
+    options.setProcessChannelMode(QProcess::ForwardedChannels);
+    options.start(QStringLiteral("/usr/sbin/lpadmin"), arguments);
+    if (!options.waitForFinished(60000) || options.exitCode() != 0)
+        return false;
+    QProcess chosen;
+    chosen.setProcessChannelMode(QProcess::ForwardedChannels);
+    chosen.start(QStringLiteral("/usr/sbin/lpadmin"),
+                 {QStringLiteral("-h"), QStringLiteral("127.0.0.1:%1").arg(m_port), QStringLiteral("-d"), name});
+    return chosen.waitForFinished(60000) && chosen.exitCode() == 0;
+}
+
 bool CupsServer::RejectJobs(const QString& name)
 {
     QProcess reject;
