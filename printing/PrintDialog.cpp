@@ -14,6 +14,7 @@
 #include <QPrinterInfo>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalBlocker>
 #include <QSpinBox>
 #include <QVBoxLayout>
 
@@ -295,9 +296,21 @@ QLayout* CPrintDialog::MakeMultipleRows(QWidget* group)
     m_perSheet = new QComboBox(group);
     for (int count : {2, 4, 6, 9, 16})
         m_perSheet->addItem(QString::number(count), count);
-    m_perSheet->setCurrentIndex(
-        std::max(0, static_cast<int>(m_perSheet->findData(m_settings.columns * m_settings.rows))));
+    m_perSheet->addItem(EditText(kCustomGrid), 0);  // a grid of the user's own
+    // A grid of a preset's count is that preset; any other grid is a custom one.
+    const int preset = m_perSheet->findData(m_settings.columns * m_settings.rows);
+    m_perSheet->setCurrentIndex(preset >= 0 ? preset : m_perSheet->count() - 1);
     form->addRow(Text(kPagesPerSheet), m_perSheet);
+    auto* grid = new QHBoxLayout;
+    m_columns = new QSpinBox(group);
+    m_rows = new QSpinBox(group);
+    for (QSpinBox* box : {m_columns, m_rows}) {
+        box->setRange(1, 99);
+        grid->addWidget(box);
+    }
+    m_columns->setValue(std::clamp(m_settings.columns, 1, 99));
+    m_rows->setValue(std::clamp(m_settings.rows, 1, 99));
+    form->addRow(Text(kGrid), grid);
     m_order = new QComboBox(group);
     for (unsigned id : {kOrderAcross, kOrderAcrossFromRight, kOrderDown, kOrderDownFromRight})
         m_order->addItem(EditText(id));
@@ -310,7 +323,31 @@ QLayout* CPrintDialog::MakeMultipleRows(QWidget* group)
     // Choosing a grid means printing several pages per sheet.
     for (QComboBox* box : {m_perSheet, m_order})
         connect(box, &QComboBox::currentIndexChanged, m_multiple, [this] { m_multiple->setChecked(true); });
+    for (QSpinBox* box : {m_columns, m_rows})
+        connect(box, &QSpinBox::valueChanged, this, [this] {
+            m_multiple->setChecked(true);
+            m_refresh.start();
+        });
+    connect(m_perSheet, &QComboBox::currentIndexChanged, this, &CPrintDialog::OnPagesPerSheet);
+    connect(m_orientation, &QComboBox::currentIndexChanged, this, &CPrintDialog::OnPagesPerSheet);
+    OnPagesPerSheet();
     return rows;
+}
+
+// A preset shows its grid in the columns and rows, which only the custom grid lets the user type.
+void CPrintDialog::OnPagesPerSheet()
+{
+    const int count = m_perSheet->currentData().toInt();
+    const bool custom = count == 0;
+    m_columns->setEnabled(custom);
+    m_rows->setEnabled(custom);
+    if (custom)
+        return;
+    int columns = 1, rows = 1;
+    GridForPagesPerSheet(count, m_orientation->currentIndex() == 1, &columns, &rows);
+    const QSignalBlocker quietColumns(m_columns), quietRows(m_rows);
+    m_columns->setValue(columns);
+    m_rows->setValue(rows);
 }
 
 // A booklet: where it is bound, and which sides print.
@@ -431,7 +468,12 @@ PrintSettings CPrintDialog::Settings() const
         if (SizeButton(mode)->isChecked())
             settings.sizeMode = mode;
     settings.scale = m_scale->value() / 100.0;
-    GridForPagesPerSheet(m_perSheet->currentData().toInt(), settings.landscape, &settings.columns, &settings.rows);
+    if (const int count = m_perSheet->currentData().toInt()) {
+        GridForPagesPerSheet(count, settings.landscape, &settings.columns, &settings.rows);
+    } else {
+        settings.columns = m_columns->value();
+        settings.rows = m_rows->value();
+    }
     settings.order = static_cast<PrintPageOrder>(m_order->currentIndex());
     settings.pageBorders = m_borders->isChecked();
     settings.bookletLeftBinding = m_binding->currentData().toBool();

@@ -53,6 +53,8 @@ public:
     QRadioButton* SizeButton(PrintSizeMode mode) const;
     QDoubleSpinBox* ScaleBox() const { return m_scale; }
     QComboBox* PagesPerSheetBox() const { return m_perSheet; }
+    QSpinBox* ColumnsBox() const { return m_columns; }
+    QSpinBox* RowsBox() const { return m_rows; }
     QComboBox* OrderBox() const { return m_order; }
     QCheckBox* BordersCheck() const { return m_borders; }
     QComboBox* BindingBox() const { return m_binding; }
@@ -84,6 +86,7 @@ private:
     QLayout* MakeBookletRows(QWidget* group);
     QLayout* MakePosterRows(QWidget* group);
     void FillPapers();
+    void OnPagesPerSheet();
     void OnRangeKind();
     void OnSizeMode();
     // Every choice that changes the sheets asks for a new preview; the requests of one event
@@ -111,6 +114,8 @@ private:
     QDoubleSpinBox* m_scale = nullptr;
     QRadioButton* m_multiple = nullptr;
     QComboBox* m_perSheet = nullptr;
+    QSpinBox* m_columns = nullptr;
+    QSpinBox* m_rows = nullptr;
     QComboBox* m_order = nullptr;
     QCheckBox* m_borders = nullptr;
     QRadioButton* m_booklet = nullptr;

@@ -58,6 +58,7 @@ enum : unsigned {
     kPrintDocumentAndMarkups = 65606,
     kPrintDocumentAndStamps = 65607,
     kPrintFormFieldsOnly = 65608,
+    kGrid = 65609,
     kFlipLongEdge = 34303,
     kFlipShortEdge = 34304,
     // Shared with older sections.
@@ -74,6 +75,7 @@ enum : unsigned {
     kBothSides = 144,
     kFrontSides = 145,
     kBackSides = 146,
+    kCustomGrid = 147,
     kOrderAcross = 148,
     kOrderAcrossFromRight = 149,
     kOrderDown = 150,

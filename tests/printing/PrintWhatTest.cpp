@@ -2,6 +2,8 @@
 // as the dialog's choice says, read back from the printed file with the engine.
 #include <QComboBox>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
 #include <QFile>
 #include <QtTest/QTest>
 
@@ -139,4 +141,43 @@ TEST(PrintWhatRuleTest, WhichAnnotationsPrintUnderEachChoice)
         EXPECT_EQ(PD_ShouldPrintAnnot(row.kind, row.flags, PD_PRINT_DOCUMENT_AND_STAMPS), row.stamps) << row.kind;
         EXPECT_EQ(PD_ShouldPrintAnnot(row.kind, row.flags, PD_PRINT_FORM_FIELDS_ONLY), row.fieldsOnly) << row.kind;
     }
+}
+
+TEST_F(PrintWhatTest, ACustomGridOfThreeAcrossThroughTheDialog)
+{
+    IDocument* document = Open(MakeTextPdf(ScratchDir("print-grid") + QStringLiteral("/four.pdf"), NumberedTexts(4)));
+    ASSERT_NE(document, nullptr);
+    ASSERT_TRUE(Server()->WaitUntilIdle(TestQueue()));
+    bool asked = false;
+    WhenModal<CPrintDialog>(
+        [&asked](CPrintDialog* dialog) {
+            asked = true;
+            EXPECT_FALSE(dialog->ColumnsBox()->isEnabled()) << "a preset's grid is not typed";
+            QComboBox* perSheet = dialog->PagesPerSheetBox();
+            perSheet->setFocus();
+            QTest::keyClick(perSheet, Qt::Key_End);
+            EXPECT_EQ(perSheet->currentText(), PrintText::EditText(PrintText::kCustomGrid));
+            ASSERT_TRUE(dialog->ColumnsBox()->isEnabled());
+            for (auto [box, value] : {std::pair{dialog->ColumnsBox(), "3"}, std::pair{dialog->RowsBox(), "1"}}) {
+                box->setFocus();
+                QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+                QTest::keyClicks(box, QString::fromLatin1(value));
+            }
+            EXPECT_TRUE(dialog->SizeButton(PrintSizeMode::MultiplePerSheet)->isChecked());
+            QTest::mouseClick(dialog->PrintButton(), Qt::LeftButton);
+        },
+        [&] { PressCtrlP(document); });
+    ASSERT_TRUE(asked);
+    ASSERT_TRUE(Server()->WaitUntilIdle(TestQueue()));
+    const QString printed = Server()->OutputPath(TestQueue());
+    ASSERT_EQ(PageSizes(printed).size(), 2);
+    const QMap<QString, QPointF> first = WordCorners(printed, 0);
+    ASSERT_EQ(first.keys(), (QStringList{QStringLiteral("P1"), QStringLiteral("P2"), QStringLiteral("P3")}));
+    EXPECT_EQ(WordCorners(printed, 1).keys(), QStringList{QStringLiteral("P4")});
+    // One row of three: the same height, left to right.
+    const QPointF p1 = first[QStringLiteral("P1")], p2 = first[QStringLiteral("P2")], p3 = first[QStringLiteral("P3")];
+    EXPECT_NEAR(p1.y(), p2.y(), 1);
+    EXPECT_NEAR(p2.y(), p3.y(), 1);
+    EXPECT_GT(p2.x(), p1.x() + 100);
+    EXPECT_GT(p3.x(), p2.x() + 100);
 }
