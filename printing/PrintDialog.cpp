@@ -117,10 +117,11 @@ void CPrintDialog::RefreshPreview()
     // A range that cannot be printed yet shows every page, as the plan does.
     const QPageLayout layout = CPrintManager::SheetLayout(settings);
     const QSizeF sheetSize = layout.fullRectPoints().size();
-    const QList<PrintSheet> sheets = m_document
+    QList<PrintSheet> sheets = m_document
         ? PrintPlan::Build(settings, sheetSize, layout.paintRect(QPageLayout::Point), m_pageSizes,
                            PrintRange::Pages(settings, m_pageSizes.size()))
         : QList<PrintSheet>();
+    CPrintManager::FitPaperToPages(settings, m_pageSizes, &sheets);
     m_previewSheetCount = static_cast<int>(sheets.size());
     m_previewSheet = std::clamp(m_previewSheet, 0, std::max(0, m_previewSheetCount - 1));
     m_navigator->Init(nullptr, m_previewSheetCount, m_previewSheet);
@@ -135,7 +136,7 @@ void CPrintDialog::RefreshPreview()
     while (percent.contains(QLatin1Char('.')) && (percent.endsWith(QLatin1Char('0')) || percent.endsWith(QLatin1Char('.'))))
         percent.chop(1);
     m_zoom->setText(percent + QLatin1Char('%'));
-    m_preview->ShowSheet(m_document, sheet, sheetSize, settings, m_name);
+    m_preview->ShowSheet(m_document, sheet, sheet.paper.isEmpty() ? sheetSize : sheet.paper, settings, m_name);
 }
 
 QWidget* CPrintDialog::MakePrinterGroup()
@@ -265,11 +266,16 @@ QWidget* CPrintDialog::MakeSizeGroup()
     customRow->addWidget(m_custom);
     customRow->addWidget(m_scale);
     column->addLayout(customRow);
+    // Only a page on a sheet of its own, not enlarged or reduced by choice, takes its own paper.
+    m_paperBySize = new QCheckBox(Text(kPaperByPageSize), group);
+    m_paperBySize->setChecked(m_settings.paperByPageSize);
+    column->addWidget(m_paperBySize);
     column->addLayout(MakeMultipleRows(group));
     column->addLayout(MakeBookletRows(group));
     column->addLayout(MakePosterRows(group));
     SizeButton(m_settings.sizeMode)->setChecked(true);
-    connect(m_booklet, &QRadioButton::toggled, this, &CPrintDialog::OnSizeMode);
+    for (QRadioButton* button : {m_booklet, m_fit, m_actual, m_shrink})
+        connect(button, &QRadioButton::toggled, this, &CPrintDialog::OnSizeMode);
     connect(m_bookletSides, &QComboBox::currentIndexChanged, this, &CPrintDialog::OnSizeMode);
     // Typing a scale means printing at that scale.
     connect(m_scale, &QDoubleSpinBox::valueChanged, m_custom, [this] { m_custom->setChecked(true); });
@@ -415,6 +421,7 @@ QLayout* CPrintDialog::MakePosterRows(QWidget* group)
 // back when the booklet no longer decides.
 void CPrintDialog::OnSizeMode()
 {
+    m_paperBySize->setEnabled(m_fit->isChecked() || m_actual->isChecked() || m_shrink->isChecked());
     const bool decides = m_booklet->isChecked();
     if (decides && !m_bookletDecides) {
         m_userDuplex = m_duplex->isChecked();
@@ -468,6 +475,7 @@ PrintSettings CPrintDialog::Settings() const
         if (SizeButton(mode)->isChecked())
             settings.sizeMode = mode;
     settings.scale = m_scale->value() / 100.0;
+    settings.paperByPageSize = m_paperBySize->isChecked();
     if (const int count = m_perSheet->currentData().toInt()) {
         GridForPagesPerSheet(count, settings.landscape, &settings.columns, &settings.rows);
     } else {

@@ -52,6 +52,7 @@ public:
     QCheckBox* CollateCheck() const { return m_collate; }
     QRadioButton* SizeButton(PrintSizeMode mode) const;
     QDoubleSpinBox* ScaleBox() const { return m_scale; }
+    QCheckBox* PaperBySizeCheck() const { return m_paperBySize; }
     QComboBox* PagesPerSheetBox() const { return m_perSheet; }
     QSpinBox* ColumnsBox() const { return m_columns; }
     QSpinBox* RowsBox() const { return m_rows; }
@@ -112,6 +113,7 @@ private:
     QRadioButton* m_shrink = nullptr;
     QRadioButton* m_custom = nullptr;
     QDoubleSpinBox* m_scale = nullptr;
+    QCheckBox* m_paperBySize = nullptr;
     QRadioButton* m_multiple = nullptr;
     QComboBox* m_perSheet = nullptr;
     QSpinBox* m_columns = nullptr;

@@ -34,7 +34,8 @@ CPrintJob::Result CPrintJob::Run(const QList<PrintSheet>& sheets, const QString&
     for (int i = 0; i < total; ++i) {
         if (m_cancelled)
             return Result::Cancelled;
-        if (!PrintSheetDrawing::Draw(writer.get(), m_document, sheets[i], m_sheetSize, m_settings, title))
+        const QSizeF paper = sheets[i].paper.isEmpty() ? m_sheetSize : sheets[i].paper;
+        if (!PrintSheetDrawing::Draw(writer.get(), m_document, sheets[i], paper, m_settings, title))
             return Result::Failed;
         Q_EMIT SheetPrinted(i + 1, total);
         QCoreApplication::processEvents();

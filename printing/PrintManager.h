@@ -5,6 +5,7 @@
 #include <QPageLayout>
 #include <QString>
 
+#include "printing/PrintPlan.h"
 #include "printing/PrintSettings.h"
 
 class IPD_Document;
@@ -24,6 +25,10 @@ public:
     // The sheets of settings: size and the part the printer reaches, in points. Paper -1 keeps
     // the printer's own paper.
     static QPageLayout SheetLayout(const PrintSettings& settings);
+    // When the paper follows the page size: each sheet of one page goes on the printer's paper
+    // nearest its page, placed anew on that paper. pageSizes as for PrintPlan::Build.
+    static void FitPaperToPages(const PrintSettings& settings, const QList<QSizeF>& pageSizes,
+                                QList<PrintSheet>* sheets);
 
 private:
     Result PrintWith(const PrintSettings& settings);

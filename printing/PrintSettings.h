@@ -36,6 +36,8 @@ struct PrintSettings {
     bool collate = true;
 
     PrintSizeMode sizeMode = PrintSizeMode::Fit;
+    // Each page on the printer's paper nearest its own size (at actual size, fit or shrink only).
+    bool paperByPageSize = false;
     double scale = 1.0;  // custom scale as a factor (1.5 = 150 %)
     // Several pages per sheet: the grid, the order of its cells, a frame around every page.
     int columns = 2;

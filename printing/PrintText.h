@@ -59,6 +59,7 @@ enum : unsigned {
     kPrintDocumentAndStamps = 65607,
     kPrintFormFieldsOnly = 65608,
     kGrid = 65609,
+    kPaperByPageSize = 65610,
     kFlipLongEdge = 34303,
     kFlipShortEdge = 34304,
     // Shared with older sections.

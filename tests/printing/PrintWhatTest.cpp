@@ -1,5 +1,6 @@
 // What to print: the page's content, its markups, its stamps and its form fields reach the paper
 // as the dialog's choice says, read back from the printed file with the engine.
+#include <QCheckBox>
 #include <QComboBox>
 #include <QPushButton>
 #include <QRadioButton>
@@ -14,6 +15,7 @@
 #include "contracts/IDocument.h"
 #include "engine/IPD_Annot.h"
 #include "engine/IPD_SheetWriter.h"
+#include "printing/PaperChoice.h"
 #include "printing/PrintDialog.h"
 #include "printing/PrintText.h"
 #include "program/OrvendPDFApp.h"
@@ -180,4 +182,85 @@ TEST_F(PrintWhatTest, ACustomGridOfThreeAcrossThroughTheDialog)
     EXPECT_NEAR(p2.y(), p3.y(), 1);
     EXPECT_GT(p2.x(), p1.x() + 100);
     EXPECT_GT(p3.x(), p2.x() + 100);
+}
+
+TEST(PaperChoiceTest, ThePaperNearestThePageInEitherOrientation)
+{
+    const QSizeF a4(2100, 2970), a3(2970, 4200), letter(2159, 2794), legal(2159, 3556);
+    const QSizeF a4Page(595.276, 841.89), letterPage(612, 792);
+    const double mm = 72 / 25.4;
+    struct Case {
+        const char* what;
+        QSizeF page;
+        QList<QSizeF> papers;
+        int chosen;
+    };
+    const Case cases[] = {
+        {"A4 exactly, before a nearer-looking entry", a4Page, {letter, a4, QSizeF(2101, 2971)}, 1},
+        {"Letter rounds to the driver's Letter", letterPage, {a4, letter}, 1},
+        {"a landscape A4 page takes the portrait A4", QSizeF(841.89, 595.276), {a3, a4}, 1},
+        {"1 mm wider than A4 still counts A4", QSizeF(a4Page.width() + mm, a4Page.height()), {a3, a4}, 1},
+        {"1 mm wider and higher than A4 takes A3", QSizeF(a4Page.width() + mm, a4Page.height() + mm), {a4, a3}, 1},
+        {"A2 on A4 and A3 takes A3", QSizeF(1190.55, 1683.78), {a4, a3}, 1},
+        {"the first of two at the same distance", letterPage, {legal, legal}, 0},
+        {"no papers", letterPage, {}, -1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(PaperChoice::Choose(c.page, c.papers), c.chosen) << c.what;
+    EXPECT_EQ(PaperChoice::PageTenths(a4Page.width()), 2100);
+    EXPECT_EQ(PaperChoice::PageTenths(a4Page.height()), 2970);
+}
+
+TEST_F(PrintWhatTest, EachPageOnThePaperOfItsOwnSizeThroughTheDialog)
+{
+    const QString path = ScratchDir("print-paper") + QStringLiteral("/mixed.pdf");
+    // A Letter page, an A4 page, and a landscape Letter page.
+    std::vector<std::string> objects{"<< /Type /Catalog /Pages 2 0 R >>",
+                                     "<< /Type /Pages /Kids [3 0 R 4 0 R 5 0 R] /Count 3 >>",
+                                     "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] >>",
+                                     "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] >>",
+                                     "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 792 612] >>"};
+    ASSERT_TRUE(orvend::test::WritePdf(QFile::encodeName(path).toStdString(), objects));
+    IDocument* document = Open(path);
+    ASSERT_NE(document, nullptr);
+    for (const bool bySize : {false, true}) {
+        ASSERT_TRUE(Server()->WaitUntilIdle(TestQueue()));
+        WhenModal<CPrintDialog>(
+            [bySize](CPrintDialog* dialog) {
+                QCheckBox* check = dialog->PaperBySizeCheck();
+                EXPECT_TRUE(check->isEnabled());
+                EXPECT_FALSE(check->isChecked());
+                if (bySize)
+                    QTest::mouseClick(check, Qt::LeftButton, {}, QPoint(5, check->height() / 2));
+                QTest::mouseClick(dialog->PrintButton(), Qt::LeftButton);
+            },
+            [&] { PressCtrlP(document); });
+        ASSERT_TRUE(Server()->WaitUntilIdle(TestQueue()));
+        const QList<QSizeF> sheets = PageSizes(Server()->OutputPath(TestQueue()));
+        ASSERT_EQ(sheets.size(), 3);
+        // Without the choice every sheet is the queue's A4; with it Letter, A4 and Letter.
+        const double letterWidth = bySize ? 612 : 595;
+        EXPECT_NEAR(sheets[0].width(), letterWidth, 1) << bySize;
+        EXPECT_NEAR(sheets[1].width(), 595, 1) << bySize;
+        EXPECT_NEAR(sheets[1].height(), 842, 1) << bySize;
+        EXPECT_NEAR(sheets[2].width(), letterWidth, 1) << "the sheet stays portrait; the page is turned";
+    }
+}
+
+TEST_F(PrintWhatTest, ThePaperFollowsThePageOnlyForOnePageASheetUnscaledByChoice)
+{
+    IDocument* document = Open(MakeTextPdf(ScratchDir("print-paper-modes") + QStringLiteral("/a.pdf"), NumberedTexts(1)));
+    ASSERT_NE(document, nullptr);
+    WhenModal<CPrintDialog>(
+        [](CPrintDialog* dialog) {
+            for (PrintSizeMode mode : {PrintSizeMode::CustomScale, PrintSizeMode::MultiplePerSheet,
+                                       PrintSizeMode::Booklet, PrintSizeMode::Poster}) {
+                dialog->SizeButton(mode)->click();
+                EXPECT_FALSE(dialog->PaperBySizeCheck()->isEnabled()) << static_cast<int>(mode);
+            }
+            dialog->SizeButton(PrintSizeMode::ShrinkOversized)->click();
+            EXPECT_TRUE(dialog->PaperBySizeCheck()->isEnabled());
+            dialog->reject();
+        },
+        [&] { PressCtrlP(document); });
 }
