@@ -24,6 +24,10 @@ QueueDefaults Defaults(const QString& printer)
                 qstrcmp(ippGetString(handling, 0, nullptr), "separate-documents-collated-copies") == 0;
         if (ipp_attribute_t* sides = cupsFindDestDefault(CUPS_HTTP_DEFAULT, dest, info, CUPS_SIDES))
             defaults.sides = QString::fromUtf8(ippGetString(sides, 0, nullptr));
+        if (ipp_attribute_t* sides = cupsFindDestSupported(CUPS_HTTP_DEFAULT, dest, info, CUPS_SIDES))
+            for (int i = 0; i < ippGetCount(sides); ++i)
+                if (qstrncmp(ippGetString(sides, i, nullptr), "two-sided", 9) == 0)
+                    defaults.twoSided = true;
         cupsFreeDestInfo(info);
     }
     cupsFreeDests(1, dest);

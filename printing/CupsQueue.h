@@ -10,6 +10,7 @@ struct QueueDefaults {
     int copies = 1;
     bool collate = false;
     QString sides;
+    bool twoSided = false;  // the queue can print on both sides
 };
 
 // The queue's defaults as the print system holds them; those it does not name keep the values

@@ -20,6 +20,7 @@
 
 #include <algorithm>
 
+#include "printing/CupsQueue.h"
 #include "printing/PrintManager.h"
 #include "printing/PrintPlan.h"
 #include "printing/PrintPreview.h"
@@ -55,6 +56,7 @@ CPrintDialog::CPrintDialog(const PrintSettings& settings, int pageCount, QWidget
     m_refresh.setInterval(0);
     connect(&m_refresh, &QTimer::timeout, this, &CPrintDialog::RefreshPreview);
     OnSizeMode();
+    TakePrinterDuplex();
     WatchForChanges();
     m_refresh.start();
 }
@@ -183,7 +185,35 @@ QWidget* CPrintDialog::MakePrinterGroup()
     form->addRow(m_duplex, m_flip);
     FillPapers();
     connect(m_printer, &QComboBox::currentIndexChanged, this, &CPrintDialog::FillPapers);
+    connect(m_printer, &QComboBox::currentIndexChanged, this, &CPrintDialog::TakePrinterDuplex);
     return group;
+}
+
+// A printer set to print on both sides brings its edge along; one set to one side leaves the
+// choice as it is; one that cannot print on both sides prints one-sided.
+void CPrintDialog::TakePrinterDuplex()
+{
+    const CupsQueue::QueueDefaults queue = CupsQueue::Defaults(m_printer->currentText());
+    int duplex = 0;  // unchanged
+    if (!queue.twoSided)
+        duplex = 1;
+    else if (queue.sides == QLatin1String("two-sided-long-edge"))
+        duplex = 2;
+    else if (queue.sides == QLatin1String("two-sided-short-edge"))
+        duplex = 3;
+    if (duplex == 0)
+        return;
+    const int flip = duplex == 1 ? -1 : static_cast<int>(m_flip->findData(duplex));
+    if (m_bookletDecides) {
+        // The booklet keeps deciding; the printer's choice is the user's once it no longer does.
+        m_userDuplex = duplex != 1;
+        if (flip >= 0)
+            m_userFlip = flip;
+        return;
+    }
+    m_duplex->setChecked(duplex != 1);
+    if (flip >= 0)
+        m_flip->setCurrentIndex(flip);
 }
 
 // The first entry leaves the printer's own paper as it is; the others are the printer's papers.

@@ -88,6 +88,7 @@ private:
     QLayout* MakePosterRows(QWidget* group);
     void FillPapers();
     void OnPagesPerSheet();
+    void TakePrinterDuplex();
     void OnRangeKind();
     void OnSizeMode();
     // Every choice that changes the sheets asks for a new preview; the requests of one event

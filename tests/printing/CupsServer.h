@@ -20,7 +20,9 @@ public:
     QString OutputPath(const QString& name) const;
     // Makes the queue refuse new jobs (cupsreject).
     bool RejectJobs(const QString& name);
-    // Sets the queue's own defaults ("copies-default=2") and makes it the server's default queue.
+    // Sets the queue's own defaults ("copies-default=2", "Duplex=DuplexNoTumble").
+    bool SetQueueDefaults(const QString& name, const QStringList& defaults);
+    // Sets the queue's own defaults and makes it the server's default queue.
     bool MakeDefault(const QString& name, const QStringList& defaults);
     // Every job the queue has had, finished or not.
     int JobCount(const QString& name) const;

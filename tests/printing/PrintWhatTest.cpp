@@ -264,3 +264,32 @@ TEST_F(PrintWhatTest, ThePaperFollowsThePageOnlyForOnePageASheetUnscaledByChoice
         },
         [&] { PressCtrlP(document); });
 }
+
+TEST_F(PrintWhatTest, ThePrintersOwnTwoSidedDefaultIsTakenWhenItIsChosen)
+{
+    const QString duplexer = QStringLiteral("Duplexer");
+    ASSERT_TRUE(Server()->AddFileQueue(duplexer));
+    ASSERT_TRUE(Server()->SetQueueDefaults(duplexer, {QStringLiteral("sides-default=two-sided-long-edge")}));
+    IDocument* document = Open(MakeTextPdf(ScratchDir("print-duplexer") + QStringLiteral("/a.pdf"), NumberedTexts(2)));
+    ASSERT_NE(document, nullptr);
+    WhenModal<CPrintDialog>(
+        [&](CPrintDialog* dialog) {
+            QComboBox* printers = dialog->PrinterBox();
+            printers->setCurrentIndex(printers->findText(TestQueue()));
+            QCheckBox* duplex = dialog->DuplexCheck();
+            if (duplex->isChecked())
+                QTest::mouseClick(duplex, Qt::LeftButton, {}, QPoint(5, duplex->height() / 2));
+            ASSERT_FALSE(duplex->isChecked());
+            printers->setCurrentIndex(printers->findText(duplexer));
+            EXPECT_TRUE(duplex->isChecked());
+            EXPECT_EQ(dialog->FlipBox()->currentData().toInt(), 2) << "turned over the long edge";
+            // A printer set to one side of a paper that it could turn leaves the choice as it is.
+            printers->setCurrentIndex(printers->findText(TestQueue()));
+            EXPECT_TRUE(duplex->isChecked());
+            printers->setCurrentIndex(printers->findText(duplexer));
+            QTest::mouseClick(dialog->PrintButton(), Qt::LeftButton);
+        },
+        [&] { PressCtrlP(document); });
+    ASSERT_TRUE(Server()->WaitUntilIdle(duplexer));
+    EXPECT_EQ(Server()->LastJobAttribute(duplexer, "sides"), QStringLiteral("two-sided-long-edge"));
+}
