@@ -19,6 +19,17 @@ enum PD_PrintWhat : int {
 // print; sticky notes never do.
 bool PD_ShouldPrintAnnot(int kind, int flags, int what);
 
+class IPD_SheetPicture;
+
+// Told of each band of a sheet drawn as images, on the thread that writes it (band from 1).
+class IPD_BandSink {
+public:
+    virtual void OnBand(int band, int count) = 0;
+
+protected:
+    ~IPD_BandSink() = default;
+};
+
 class IPD_SheetWriter {
 public:
     virtual void Release() = 0;
@@ -51,6 +62,17 @@ public:
     // Ends the current sheet; 0 on success. Ending a sheet that was not begun, or twice, is an
     // error and changes nothing.
     virtual int EndSheet() = 0;
+
+    // Writes a recorded sheet as one sheet of its size: pages (the placed pages, recorded by a
+    // recorder) as vectors, or, for a writer made with a resolution, as images drawn in bands of
+    // at most 1024 rows across the sheet, each band reported to sink (may be null); then overlay
+    // (borders, marks, labels; may be null) as vectors on top. The pictures stay the caller's. 0
+    // on success; PD_ERROR when it failed or was stopped (the sheet is then spoilt).
+    virtual int WriteRecorded(IPD_SheetPicture* pages, IPD_SheetPicture* overlay, IPD_BandSink* sink) = 0;
+
+    // May be called from any thread: a WriteRecorded under way ends within its band, and every
+    // later one fails.
+    virtual void Stop() = 0;
 
     // Writes the end of the file and closes it; 0 on success. A writer released without Finish
     // leaves an unfinished file that the caller removes. A second Finish is an error and changes

@@ -1,6 +1,7 @@
 // The sheets are drawn through MuPDF's PDF writer: running a page into its device copies the
 // page's text, paths and images into the new page's content instead of rasterising them.
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <string>
 
@@ -12,6 +13,77 @@
 
 namespace orvend::engine {
 namespace {
+
+class SheetPictureImpl final : public IPD_SheetPicture {
+public:
+    SheetPictureImpl(fz_context* ctx, fz_display_list* list, fz_rect box)
+        : m_list(fz_keep_display_list(ctx, list)), m_box(box)
+    {
+    }
+    ~SheetPictureImpl() override
+    {
+        if (fz_context* ctx = ThreadContext())
+            fz_drop_display_list(ctx, m_list);
+    }
+    void Release() override { delete this; }
+    float Width() const override { return m_box.x1 - m_box.x0; }
+    float Height() const override { return m_box.y1 - m_box.y0; }
+    void Stop() override { m_cookie.abort = 1; }
+    fz_display_list* List() const { return m_list; }
+    fz_rect Box() const { return m_box; }
+
+    int Draw(float zoom, int grey, unsigned char* pixels, int width, int height, int stride) override
+    {
+        fz_context* ctx = ThreadContext();
+        if (!ctx || !pixels || width <= 0 || height <= 0 || stride < width * 4 || zoom <= 0)
+            return PD_ERROR;
+        fz_pixmap* target = nullptr;
+        fz_device* device = nullptr;
+        int result = PD_OK;
+        fz_var(target);
+        fz_var(device);
+        fz_try(ctx)
+        {
+            // Grey is drawn in grey, as the job draws a grey print, and spread over B, G and R.
+            target = grey ? fz_new_pixmap(ctx, fz_device_gray(ctx), width, height, nullptr, 0)
+                          : fz_new_pixmap_with_data(ctx, fz_device_bgr(ctx), width, height, nullptr, 1, stride, pixels);
+            fz_clear_pixmap_with_value(ctx, target, 0xff);
+            device = fz_new_draw_device(ctx, fz_scale(zoom, zoom), target);
+            fz_run_display_list(ctx, m_list, device, fz_identity, fz_infinite_rect, &m_cookie);
+            fz_close_device(ctx, device);
+            if (grey)
+                SpreadGrey(target, pixels, width, height, stride);
+        }
+        fz_always(ctx)
+        {
+            fz_drop_device(ctx, device);
+            fz_drop_pixmap(ctx, target);
+        }
+        fz_catch(ctx)
+        {
+            result = PD_ERROR;
+        }
+        return m_cookie.abort || m_cookie.errors ? PD_ERROR : result;
+    }
+
+private:
+    static void SpreadGrey(fz_pixmap* grey, unsigned char* pixels, int width, int height, int stride)
+    {
+        const unsigned char* from = grey->samples;
+        for (int y = 0; y < height; ++y) {
+            unsigned char* row = pixels + static_cast<ptrdiff_t>(y) * stride;
+            const unsigned char* in = from + static_cast<ptrdiff_t>(y) * grey->stride;
+            for (int x = 0; x < width; ++x) {
+                row[4 * x] = row[4 * x + 1] = row[4 * x + 2] = in[x];
+                row[4 * x + 3] = 0xff;
+            }
+        }
+    }
+
+    fz_display_list* m_list = nullptr;
+    fz_rect m_box;
+    fz_cookie m_cookie = {};
+};
 
 // The drawing of sheets, whatever receives them: a PDF file (the print job) or recorded pictures
 // (the print preview), so that the preview shows exactly what is printed.
@@ -180,6 +252,38 @@ public:
         return PD_OK;
     }
 
+    int WriteRecorded(IPD_SheetPicture* pages, IPD_SheetPicture* overlay, IPD_BandSink* sink) override
+    {
+        fz_context* ctx = ThreadContext();
+        auto* recorded = static_cast<SheetPictureImpl*>(pages);
+        auto* over = static_cast<SheetPictureImpl*>(overlay);
+        if (!ctx || !recorded || m_stopped || BeginSheet(recorded->Width(), recorded->Height()) != PD_OK)
+            return PD_ERROR;
+        m_cookie = {};
+        int result = PD_OK;
+        fz_try(ctx)
+        {
+            if (m_rasterDpi > 0)
+                DrawInBands(ctx, recorded, sink);
+            else
+                fz_run_display_list(ctx, recorded->List(), m_device, fz_identity, fz_infinite_rect, &m_cookie);
+            if (over && !Stopped())
+                fz_run_display_list(ctx, over->List(), m_device, fz_identity, fz_infinite_rect, &m_cookie);
+        }
+        fz_catch(ctx)
+        {
+            result = PD_ERROR;
+        }
+        const bool ended = EndSheet() == PD_OK;
+        return result == PD_OK && ended && !Stopped() && !m_cookie.errors ? PD_OK : PD_ERROR;
+    }
+
+    void Stop() override
+    {
+        m_stopped = true;
+        m_cookie.abort = 1;
+    }
+
     int Finish() override
     {
         fz_context* ctx = ThreadContext();
@@ -252,6 +356,60 @@ private:
         pdf_run_annot(ctx, annot, device, ctm, nullptr);
     }
 
+    bool Stopped() const { return m_stopped || m_cookie.abort; }
+
+    // The recorded pages drawn as images over white, in bands of at most kBandRows rows across the
+    // sheet, so that no picture is larger than the sheet's width by kBandRows whatever the paper.
+    void DrawInBands(fz_context* ctx, SheetPictureImpl* recorded, IPD_BandSink* sink)
+    {
+        constexpr int kBandRows = 1024;
+        const float perPoint = static_cast<float>(m_rasterDpi) / 72.0f;
+        const int width = std::max(1, static_cast<int>(std::ceil(recorded->Width() * perPoint)));
+        const int height = std::max(1, static_cast<int>(std::ceil(recorded->Height() * perPoint)));
+        const int count = (height + kBandRows - 1) / kBandRows;
+        for (int band = 0; band < count; ++band) {
+            if (Stopped())
+                fz_throw(ctx, FZ_ERROR_GENERIC, "stopped");
+            const int top = band * kBandRows;
+            DrawBand(ctx, recorded->List(), perPoint, width, top, std::min(kBandRows, height - top));
+            if (sink)
+                sink->OnBand(band + 1, count);
+        }
+    }
+
+    void DrawBand(fz_context* ctx, fz_display_list* list, float perPoint, int width, int top, int rows)
+    {
+        fz_pixmap* pixels = nullptr;
+        fz_device* draw = nullptr;
+        fz_image* image = nullptr;
+        fz_var(pixels);
+        fz_var(draw);
+        fz_var(image);
+        fz_try(ctx)
+        {
+            pixels = fz_new_pixmap(ctx, m_grey ? fz_device_gray(ctx) : fz_device_rgb(ctx), width, rows, nullptr, 0);
+            fz_clear_pixmap_with_value(ctx, pixels, 0xff);
+            draw = fz_new_draw_device(ctx, fz_concat(fz_scale(perPoint, perPoint), fz_translate(0, -top)), pixels);
+            fz_run_display_list(ctx, list, draw, fz_identity, fz_infinite_rect, &m_cookie);
+            fz_close_device(ctx, draw);
+            if (Stopped())
+                fz_throw(ctx, FZ_ERROR_GENERIC, "stopped");
+            image = fz_new_image_from_pixmap(ctx, pixels, nullptr);
+            const fz_matrix onSheet = {width / perPoint, 0, 0, rows / perPoint, 0, top / perPoint};
+            fz_fill_image(ctx, m_device, image, onSheet, 1.0f, fz_default_color_params);
+        }
+        fz_always(ctx)
+        {
+            fz_drop_image(ctx, image);
+            fz_drop_device(ctx, draw);
+            fz_drop_pixmap(ctx, pixels);
+        }
+        fz_catch(ctx)
+        {
+            fz_rethrow(ctx);
+        }
+    }
+
     // Only the visible part of the page is rendered: a poster tile shows a small part of a
     // large page.
     void DrawAsImage(fz_context* ctx, PageImpl* page, const fz_rect& cell, const fz_rect& visible, int quarterTurns)
@@ -294,6 +452,8 @@ private:
     int m_rasterDpi = 0;
     int m_printWhat = PD_PRINT_DOCUMENT_AND_MARKUPS;
     bool m_grey = false;
+    std::atomic<bool> m_stopped{false};
+    fz_cookie m_cookie = {};
     bool m_finished = false;
 };
 
@@ -316,75 +476,6 @@ private:
     void CloseAll(fz_context* ctx) override { fz_close_document_writer(ctx, m_writer); }
 
     fz_document_writer* m_writer = nullptr;
-};
-
-class SheetPictureImpl final : public IPD_SheetPicture {
-public:
-    SheetPictureImpl(fz_context* ctx, fz_display_list* list, fz_rect box)
-        : m_list(fz_keep_display_list(ctx, list)), m_box(box)
-    {
-    }
-    ~SheetPictureImpl() override
-    {
-        if (fz_context* ctx = ThreadContext())
-            fz_drop_display_list(ctx, m_list);
-    }
-    void Release() override { delete this; }
-    float Width() const override { return m_box.x1 - m_box.x0; }
-    float Height() const override { return m_box.y1 - m_box.y0; }
-    void Stop() override { m_cookie.abort = 1; }
-
-    int Draw(float zoom, int grey, unsigned char* pixels, int width, int height, int stride) override
-    {
-        fz_context* ctx = ThreadContext();
-        if (!ctx || !pixels || width <= 0 || height <= 0 || stride < width * 4 || zoom <= 0)
-            return PD_ERROR;
-        fz_pixmap* target = nullptr;
-        fz_device* device = nullptr;
-        int result = PD_OK;
-        fz_var(target);
-        fz_var(device);
-        fz_try(ctx)
-        {
-            // Grey is drawn in grey, as the job draws a grey print, and spread over B, G and R.
-            target = grey ? fz_new_pixmap(ctx, fz_device_gray(ctx), width, height, nullptr, 0)
-                          : fz_new_pixmap_with_data(ctx, fz_device_bgr(ctx), width, height, nullptr, 1, stride, pixels);
-            fz_clear_pixmap_with_value(ctx, target, 0xff);
-            device = fz_new_draw_device(ctx, fz_scale(zoom, zoom), target);
-            fz_run_display_list(ctx, m_list, device, fz_identity, fz_infinite_rect, &m_cookie);
-            fz_close_device(ctx, device);
-            if (grey)
-                SpreadGrey(target, pixels, width, height, stride);
-        }
-        fz_always(ctx)
-        {
-            fz_drop_device(ctx, device);
-            fz_drop_pixmap(ctx, target);
-        }
-        fz_catch(ctx)
-        {
-            result = PD_ERROR;
-        }
-        return m_cookie.abort || m_cookie.errors ? PD_ERROR : result;
-    }
-
-private:
-    static void SpreadGrey(fz_pixmap* grey, unsigned char* pixels, int width, int height, int stride)
-    {
-        const unsigned char* from = grey->samples;
-        for (int y = 0; y < height; ++y) {
-            unsigned char* row = pixels + static_cast<ptrdiff_t>(y) * stride;
-            const unsigned char* in = from + static_cast<ptrdiff_t>(y) * grey->stride;
-            for (int x = 0; x < width; ++x) {
-                row[4 * x] = row[4 * x + 1] = row[4 * x + 2] = in[x];
-                row[4 * x + 3] = 0xff;
-            }
-        }
-    }
-
-    fz_display_list* m_list = nullptr;
-    fz_rect m_box;
-    fz_cookie m_cookie = {};
 };
 
 class SheetRecorderImpl final : public SheetDrawing<IPD_SheetRecorder> {

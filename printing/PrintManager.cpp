@@ -136,6 +136,10 @@ CPrintManager::Result CPrintManager::PrintWith(const PrintSettings& settings)
         progress.setLabelText(Text(kProgressSheet).arg(done).arg(total));
         progress.setValue(done);
     });
+    // Pages printed as images are drawn in bands: the label follows the bands of the sheet.
+    QObject::connect(&job, &CPrintJob::BandRendered, &progress, [&progress](int band, int count) {
+        progress.setLabelText(Text(kProgressBand).arg(band * 100 / count));
+    });
     QObject::connect(&progress, &QProgressDialog::canceled, &job, &CPrintJob::Cancel);
     progress.show();
     const CPrintJob::Result result = job.Run(sheets, m_title);

@@ -60,6 +60,7 @@ enum : unsigned {
     kPrintFormFieldsOnly = 65608,
     kGrid = 65609,
     kPaperByPageSize = 65610,
+    kProgressBand = 65611,
     kFlipLongEdge = 34303,
     kFlipShortEdge = 34304,
     // Shared with older sections.

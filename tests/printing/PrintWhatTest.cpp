@@ -6,8 +6,10 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QFile>
+#include <QRegularExpression>
 #include <QtTest/QTest>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -16,6 +18,9 @@
 #include "engine/IPD_Annot.h"
 #include "engine/IPD_SheetWriter.h"
 #include "printing/PaperChoice.h"
+#include "printing/PrintJob.h"
+#include "printing/PrintManager.h"
+#include "printing/PrintPlan.h"
 #include "printing/PrintDialog.h"
 #include "printing/PrintText.h"
 #include "program/OrvendPDFApp.h"
@@ -292,4 +297,80 @@ TEST_F(PrintWhatTest, ThePrintersOwnTwoSidedDefaultIsTakenWhenItIsChosen)
         [&] { PressCtrlP(document); });
     ASSERT_TRUE(Server()->WaitUntilIdle(duplexer));
     EXPECT_EQ(Server()->LastJobAttribute(duplexer, "sides"), QStringLiteral("two-sided-long-edge"));
+}
+
+namespace {
+
+// Prints the document's pages as images at dpi on the test queue's A4, one page a sheet.
+CPrintJob::Result PrintAsImages(IPD_Document* document, int pages, int dpi,
+                                const std::function<void(CPrintJob&, int, int)>& onBand)
+{
+    PrintSettings settings;
+    settings.printer = TestQueue();
+    settings.printAsImage = true;
+    settings.imageDpi = dpi;
+    const QPageLayout layout = CPrintManager::SheetLayout(settings);
+    QList<QSizeF> sizes;
+    QList<int> order;
+    for (int i = 0; i < pages; ++i) {
+        sizes.append(QSizeF(612, 792));
+        order.append(i);
+    }
+    const QList<PrintSheet> sheets = PrintPlan::Build(settings, layout.fullRectPoints().size(),
+                                                      layout.paintRect(QPageLayout::Point), sizes, order);
+    CPrintJob job(document, settings, layout.fullRectPoints().size());
+    QObject::connect(&job, &CPrintJob::BandRendered, &job, [&job, &onBand](int band, int count) {
+        onBand(job, band, count);
+    });
+    return job.Run(sheets, QStringLiteral("bands.pdf"));
+}
+
+}  // namespace
+
+TEST_F(PrintWhatTest, PagesPrintedAsImagesAreDrawnInBandsOfAtMostATousandRows)
+{
+    IDocument* document = Open(MakeTextPdf(ScratchDir("print-bands") + QStringLiteral("/a.pdf"), NumberedTexts(1)));
+    ASSERT_NE(document, nullptr);
+    ASSERT_TRUE(Server()->WaitUntilIdle(TestQueue()));
+    QList<QPair<int, int>> bands;
+    const CPrintJob::Result result = PrintAsImages(document->GetEngineDocument(), 1, 300,
+                                                   [&bands](CPrintJob&, int band, int count) { bands.append({band, count}); });
+    ASSERT_EQ(result, CPrintJob::Result::Completed);
+    // A4 at 300 dpi is 3508 rows: three bands of 1024 and one of 436.
+    EXPECT_EQ(bands, (QList<QPair<int, int>>{{1, 4}, {2, 4}, {3, 4}, {4, 4}}));
+    ASSERT_TRUE(Server()->WaitUntilIdle(TestQueue()));
+    QFile file(Server()->OutputPath(TestQueue()));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    // The pictures in the file: three of 1024 rows, then the rest of the sheet.
+    const QString bytes = QString::fromLatin1(file.readAll());
+    QList<int> heights;
+    const QRegularExpression height(QStringLiteral("/Height (\\d+)"));
+    for (const QRegularExpressionMatch& match : height.globalMatch(bytes))
+        heights.append(match.captured(1).toInt());
+    ASSERT_EQ(heights.size(), 4);
+    EXPECT_EQ(heights.mid(0, 3), (QList<int>{1024, 1024, 1024}));
+    EXPECT_GT(heights[3], 0);
+    EXPECT_LT(heights[3], 1024);
+}
+
+TEST_F(PrintWhatTest, ACancelStopsTheImagesWithinABandAndSendsNothing)
+{
+    IDocument* document = Open(MakeTextPdf(ScratchDir("print-band-cancel") + QStringLiteral("/a.pdf"), NumberedTexts(3)));
+    ASSERT_NE(document, nullptr);
+    ASSERT_TRUE(Server()->WaitUntilIdle(TestQueue()));
+    const int jobsBefore = Server()->JobCount(TestQueue());
+    int reported = 0;
+    int ofSheet = 0;
+    const CPrintJob::Result result =
+        PrintAsImages(document->GetEngineDocument(), 3, 1200, [&](CPrintJob& job, int, int count) {
+            if (reported++ == 0)
+                job.Cancel();
+            ofSheet = count;
+        });
+    EXPECT_EQ(result, CPrintJob::Result::Cancelled);
+    // Three sheets of fourteen bands each were asked for; the first sheet was not even finished.
+    EXPECT_EQ(ofSheet, 14);
+    EXPECT_LT(reported, 14);
+    ASSERT_TRUE(Server()->WaitUntilIdle(TestQueue()));
+    EXPECT_EQ(Server()->JobCount(TestQueue()), jobsBefore);
 }
