@@ -379,35 +379,13 @@ private:
 
     void DrawBand(fz_context* ctx, fz_display_list* list, float perPoint, int width, int top, int rows)
     {
-        fz_pixmap* pixels = nullptr;
-        fz_device* draw = nullptr;
-        fz_image* image = nullptr;
-        fz_var(pixels);
-        fz_var(draw);
-        fz_var(image);
-        fz_try(ctx)
-        {
-            pixels = fz_new_pixmap(ctx, m_grey ? fz_device_gray(ctx) : fz_device_rgb(ctx), width, rows, nullptr, 0);
-            fz_clear_pixmap_with_value(ctx, pixels, 0xff);
-            draw = fz_new_draw_device(ctx, fz_concat(fz_scale(perPoint, perPoint), fz_translate(0, -top)), pixels);
-            fz_run_display_list(ctx, list, draw, fz_identity, fz_infinite_rect, &m_cookie);
-            fz_close_device(ctx, draw);
+        const fz_matrix onSheet = {width / perPoint, 0, 0, rows / perPoint, 0, top / perPoint};
+        DrawImage(ctx, width, rows, onSheet, [&](fz_device* draw) {
+            fz_run_display_list(ctx, list, draw, fz_concat(fz_scale(perPoint, perPoint), fz_translate(0, -top)),
+                                fz_infinite_rect, &m_cookie);
             if (Stopped())
                 fz_throw(ctx, FZ_ERROR_GENERIC, "stopped");
-            image = fz_new_image_from_pixmap(ctx, pixels, nullptr);
-            const fz_matrix onSheet = {width / perPoint, 0, 0, rows / perPoint, 0, top / perPoint};
-            fz_fill_image(ctx, m_device, image, onSheet, 1.0f, fz_default_color_params);
-        }
-        fz_always(ctx)
-        {
-            fz_drop_image(ctx, image);
-            fz_drop_device(ctx, draw);
-            fz_drop_pixmap(ctx, pixels);
-        }
-        fz_catch(ctx)
-        {
-            fz_rethrow(ctx);
-        }
+        });
     }
 
     // Only the visible part of the page is rendered: a poster tile shows a small part of a
@@ -417,6 +395,19 @@ private:
         const float perPoint = static_cast<float>(m_rasterDpi) / 72.0f;
         const int w = std::max(1, static_cast<int>(std::lround((visible.x1 - visible.x0) * perPoint)));
         const int h = std::max(1, static_cast<int>(std::lround((visible.y1 - visible.y0) * perPoint)));
+        const fz_matrix onSheet = {visible.x1 - visible.x0, 0, 0, visible.y1 - visible.y0, visible.x0, visible.y0};
+        DrawImage(ctx, w, h, onSheet, [&](fz_device* draw) {
+            fz_matrix ctm = Fill(ctx, page, cell.x1 - cell.x0, cell.y1 - cell.y0, quarterTurns);
+            ctm = fz_concat(ctm, fz_translate(cell.x0 - visible.x0, cell.y0 - visible.y0));
+            RunPage(ctx, page, draw, fz_concat(ctm, fz_scale(perPoint, perPoint)));
+        });
+    }
+
+    // A width by height picture over white, drawn by drawing and placed on the sheet at onSheet
+    // (the unit square to points), in grey when the writer prints grey.
+    template <typename Drawing>
+    void DrawImage(fz_context* ctx, int width, int height, const fz_matrix& onSheet, const Drawing& drawing)
+    {
         fz_pixmap* pixels = nullptr;
         fz_device* draw = nullptr;
         fz_image* image = nullptr;
@@ -425,15 +416,12 @@ private:
         fz_var(image);
         fz_try(ctx)
         {
-            pixels = fz_new_pixmap(ctx, m_grey ? fz_device_gray(ctx) : fz_device_rgb(ctx), w, h, nullptr, 0);
+            pixels = fz_new_pixmap(ctx, m_grey ? fz_device_gray(ctx) : fz_device_rgb(ctx), width, height, nullptr, 0);
             fz_clear_pixmap_with_value(ctx, pixels, 0xff);
             draw = fz_new_draw_device(ctx, fz_identity, pixels);
-            fz_matrix ctm = Fill(ctx, page, cell.x1 - cell.x0, cell.y1 - cell.y0, quarterTurns);
-            ctm = fz_concat(ctm, fz_translate(cell.x0 - visible.x0, cell.y0 - visible.y0));
-            RunPage(ctx, page, draw, fz_concat(ctm, fz_scale(perPoint, perPoint)));
+            drawing(draw);
             fz_close_device(ctx, draw);
             image = fz_new_image_from_pixmap(ctx, pixels, nullptr);
-            const fz_matrix onSheet = {visible.x1 - visible.x0, 0, 0, visible.y1 - visible.y0, visible.x0, visible.y0};
             fz_fill_image(ctx, m_device, image, onSheet, 1.0f, fz_default_color_params);
         }
         fz_always(ctx)
