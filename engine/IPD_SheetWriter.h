@@ -6,14 +6,42 @@
 
 class IPD_Page;
 
+// What of a page reaches the paper besides its own content (annotations and form fields).
+enum PD_PrintWhat : int {
+    PD_PRINT_DOCUMENT = 0,  // the page and the annotations that belong to it: links, form fields, media, marks
+    PD_PRINT_DOCUMENT_AND_MARKUPS = 1,  // also every markup (highlights, shapes, stamps, ink …)
+    PD_PRINT_DOCUMENT_AND_STAMPS = 2,  // the page's own annotations and stamps
+    PD_PRINT_FORM_FIELDS_ONLY = 3,  // the form fields alone, without the page's content
+};
+
+// Whether an annotation of that kind (PD_AnnotKind) and those flags (PD_AnnotFlags) prints
+// under what (PD_PrintWhat). Only annotations with the print flag and without the hidden flag
+// print; sticky notes never do.
+bool PD_ShouldPrintAnnot(int kind, int flags, int what);
+
+class IPD_SheetPicture;
+
+// Told of each band of a sheet drawn as images, on the thread that writes it (band from 1).
+class IPD_BandSink {
+public:
+    virtual void OnBand(int band, int count) = 0;
+
+protected:
+    ~IPD_BandSink() = default;
+};
+
 class IPD_SheetWriter {
 public:
     virtual void Release() = 0;
 
+    // What the next placed pages bring with them; PD_PRINT_DOCUMENT_AND_MARKUPS until set. An
+    // unknown value counts as PD_PRINT_DOCUMENT.
+    virtual void SetPrintWhat(int what) = 0;
+
     // Starts a sheet of the given size in points; 0 on success.
     virtual int BeginSheet(float width, float height) = 0;
 
-    // Draws the page (its annotations that print included), turned quarterTurns clockwise on
+    // Draws the page (the annotations that print under SetPrintWhat included), turned quarterTurns clockwise on
     // top of its own rotation, so that it fills the rectangle (x, y, width, height) exactly;
     // only what lies inside that rectangle and inside clip (when clip has an area: a poster
     // tile) reaches the sheet. 0 on success; PD_ERROR when the page cannot be read or drawn,
@@ -34,6 +62,17 @@ public:
     // Ends the current sheet; 0 on success. Ending a sheet that was not begun, or twice, is an
     // error and changes nothing.
     virtual int EndSheet() = 0;
+
+    // Writes a recorded sheet as one sheet of its size: pages (the placed pages, recorded by a
+    // recorder) as vectors, or, for a writer made with a resolution, as images drawn in bands of
+    // at most 1024 rows across the sheet, each band reported to sink (may be null); then overlay
+    // (borders, marks, labels; may be null) as vectors on top. The pictures stay the caller's. 0
+    // on success; PD_ERROR when it failed or was stopped (the sheet is then spoilt).
+    virtual int WriteRecorded(IPD_SheetPicture* pages, IPD_SheetPicture* overlay, IPD_BandSink* sink) = 0;
+
+    // May be called from any thread: a WriteRecorded under way ends within its band, and every
+    // later one fails.
+    virtual void Stop() = 0;
 
     // Writes the end of the file and closes it; 0 on success. A writer released without Finish
     // leaves an unfinished file that the caller removes. A second Finish is an error and changes

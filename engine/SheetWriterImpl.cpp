@@ -1,9 +1,11 @@
 // The sheets are drawn through MuPDF's PDF writer: running a page into its device copies the
 // page's text, paths and images into the new page's content instead of rasterising them.
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <string>
 
+#include "engine/AnnotKinds.h"
 #include "engine/EngineContext.h"
 #include "engine/EngineTypes.h"
 #include "engine/IPD_SheetWriter.h"
@@ -12,12 +14,85 @@
 namespace orvend::engine {
 namespace {
 
+class SheetPictureImpl final : public IPD_SheetPicture {
+public:
+    SheetPictureImpl(fz_context* ctx, fz_display_list* list, fz_rect box)
+        : m_list(fz_keep_display_list(ctx, list)), m_box(box)
+    {
+    }
+    ~SheetPictureImpl() override
+    {
+        if (fz_context* ctx = ThreadContext())
+            fz_drop_display_list(ctx, m_list);
+    }
+    void Release() override { delete this; }
+    float Width() const override { return m_box.x1 - m_box.x0; }
+    float Height() const override { return m_box.y1 - m_box.y0; }
+    void Stop() override { m_cookie.abort = 1; }
+    fz_display_list* List() const { return m_list; }
+    fz_rect Box() const { return m_box; }
+
+    int Draw(float zoom, int grey, unsigned char* pixels, int width, int height, int stride) override
+    {
+        fz_context* ctx = ThreadContext();
+        if (!ctx || !pixels || width <= 0 || height <= 0 || stride < width * 4 || zoom <= 0)
+            return PD_ERROR;
+        fz_pixmap* target = nullptr;
+        fz_device* device = nullptr;
+        int result = PD_OK;
+        fz_var(target);
+        fz_var(device);
+        fz_try(ctx)
+        {
+            // Grey is drawn in grey, as the job draws a grey print, and spread over B, G and R.
+            target = grey ? fz_new_pixmap(ctx, fz_device_gray(ctx), width, height, nullptr, 0)
+                          : fz_new_pixmap_with_data(ctx, fz_device_bgr(ctx), width, height, nullptr, 1, stride, pixels);
+            fz_clear_pixmap_with_value(ctx, target, 0xff);
+            device = fz_new_draw_device(ctx, fz_scale(zoom, zoom), target);
+            fz_run_display_list(ctx, m_list, device, fz_identity, fz_infinite_rect, &m_cookie);
+            fz_close_device(ctx, device);
+            if (grey)
+                SpreadGrey(target, pixels, width, height, stride);
+        }
+        fz_always(ctx)
+        {
+            fz_drop_device(ctx, device);
+            fz_drop_pixmap(ctx, target);
+        }
+        fz_catch(ctx)
+        {
+            result = PD_ERROR;
+        }
+        return m_cookie.abort || m_cookie.errors ? PD_ERROR : result;
+    }
+
+private:
+    static void SpreadGrey(fz_pixmap* grey, unsigned char* pixels, int width, int height, int stride)
+    {
+        const unsigned char* from = grey->samples;
+        for (int y = 0; y < height; ++y) {
+            unsigned char* row = pixels + static_cast<ptrdiff_t>(y) * stride;
+            const unsigned char* in = from + static_cast<ptrdiff_t>(y) * grey->stride;
+            for (int x = 0; x < width; ++x) {
+                row[4 * x] = row[4 * x + 1] = row[4 * x + 2] = in[x];
+                row[4 * x + 3] = 0xff;
+            }
+        }
+    }
+
+    fz_display_list* m_list = nullptr;
+    fz_rect m_box;
+    fz_cookie m_cookie = {};
+};
+
 // The drawing of sheets, whatever receives them: a PDF file (the print job) or recorded pictures
 // (the print preview), so that the preview shows exactly what is printed.
 template <typename Interface>
 class SheetDrawing : public Interface {
 public:
     void Release() override { delete this; }
+
+    void SetPrintWhat(int what) override { m_printWhat = what; }
 
     int BeginSheet(float width, float height) override
     {
@@ -177,6 +252,38 @@ public:
         return PD_OK;
     }
 
+    int WriteRecorded(IPD_SheetPicture* pages, IPD_SheetPicture* overlay, IPD_BandSink* sink) override
+    {
+        fz_context* ctx = ThreadContext();
+        auto* recorded = static_cast<SheetPictureImpl*>(pages);
+        auto* over = static_cast<SheetPictureImpl*>(overlay);
+        if (!ctx || !recorded || m_stopped || BeginSheet(recorded->Width(), recorded->Height()) != PD_OK)
+            return PD_ERROR;
+        m_cookie = {};
+        int result = PD_OK;
+        fz_try(ctx)
+        {
+            if (m_rasterDpi > 0)
+                DrawInBands(ctx, recorded, sink);
+            else
+                fz_run_display_list(ctx, recorded->List(), m_device, fz_identity, fz_infinite_rect, &m_cookie);
+            if (over && !Stopped())
+                fz_run_display_list(ctx, over->List(), m_device, fz_identity, fz_infinite_rect, &m_cookie);
+        }
+        fz_catch(ctx)
+        {
+            result = PD_ERROR;
+        }
+        const bool ended = EndSheet() == PD_OK;
+        return result == PD_OK && ended && !Stopped() && !m_cookie.errors ? PD_OK : PD_ERROR;
+    }
+
+    void Stop() override
+    {
+        m_stopped = true;
+        m_cookie.abort = 1;
+    }
+
     int Finish() override
     {
         fz_context* ctx = ThreadContext();
@@ -223,13 +330,62 @@ private:
         return fz_concat(m, fz_translate(cell.x0, cell.y0));
     }
 
-    // Run for print: annotations without the print flag stay off the paper, and optional
-    // content follows its print state rather than its view state.
-    static void RunPage(fz_context* ctx, PageImpl* page, fz_device* device, fz_matrix ctm)
+    // Run for print: the annotations that print under the choice of what to print, and
+    // optional content in its print state rather than its view state. Form fields come last,
+    // above the other annotations, as they do on screen.
+    void RunPage(fz_context* ctx, PageImpl* page, fz_device* device, fz_matrix ctm) const
     {
-        pdf_run_page_contents_with_usage(ctx, page->PdfPage(), device, ctm, "Print", nullptr);
-        pdf_run_page_annots_with_usage(ctx, page->PdfPage(), device, ctm, "Print", nullptr);
-        pdf_run_page_widgets_with_usage(ctx, page->PdfPage(), device, ctm, "Print", nullptr);
+        pdf_page* pdf = page->PdfPage();
+        if (m_printWhat != PD_PRINT_FORM_FIELDS_ONLY)
+            pdf_run_page_contents_with_usage(ctx, pdf, device, ctm, "Print", nullptr);
+        for (pdf_annot* annot = pdf_first_annot(ctx, pdf); annot; annot = pdf_next_annot(ctx, annot))
+            RunAnnot(ctx, annot, device, ctm);
+        for (pdf_annot* widget = pdf_first_widget(ctx, pdf); widget; widget = pdf_next_widget(ctx, widget))
+            RunAnnot(ctx, widget, device, ctm);
+    }
+
+    void RunAnnot(fz_context* ctx, pdf_annot* annot, fz_device* device, fz_matrix ctm) const
+    {
+        pdf_obj* obj = pdf_annot_obj(ctx, annot);
+        const int kind = KindOfSubtype(ctx, pdf_dict_get(ctx, obj, PDF_NAME(Subtype)));
+        if (!PD_ShouldPrintAnnot(kind, pdf_annot_flags(ctx, annot), m_printWhat))
+            return;
+        pdf_obj* group = pdf_dict_get(ctx, obj, PDF_NAME(OC));
+        if (group && pdf_is_ocg_hidden(ctx, pdf_annot_page(ctx, annot)->doc, nullptr, "Print", group))
+            return;
+        pdf_run_annot(ctx, annot, device, ctm, nullptr);
+    }
+
+    bool Stopped() const { return m_stopped || m_cookie.abort; }
+
+    // The recorded pages drawn as images over white, in bands of at most kBandRows rows across the
+    // sheet, so that no picture is larger than the sheet's width by kBandRows whatever the paper.
+    void DrawInBands(fz_context* ctx, SheetPictureImpl* recorded, IPD_BandSink* sink)
+    {
+        constexpr int kBandRows = 1024;
+        const float perPoint = static_cast<float>(m_rasterDpi) / 72.0f;
+        const int width = std::max(1, static_cast<int>(std::ceil(recorded->Width() * perPoint)));
+        const int height = std::max(1, static_cast<int>(std::ceil(recorded->Height() * perPoint)));
+        const int count = (height + kBandRows - 1) / kBandRows;
+        for (int band = 0; band < count; ++band) {
+            if (Stopped())
+                fz_throw(ctx, FZ_ERROR_GENERIC, "stopped");
+            const int top = band * kBandRows;
+            DrawBand(ctx, recorded->List(), perPoint, width, top, std::min(kBandRows, height - top));
+            if (sink)
+                sink->OnBand(band + 1, count);
+        }
+    }
+
+    void DrawBand(fz_context* ctx, fz_display_list* list, float perPoint, int width, int top, int rows)
+    {
+        const fz_matrix onSheet = {width / perPoint, 0, 0, rows / perPoint, 0, top / perPoint};
+        DrawImage(ctx, width, rows, onSheet, [&](fz_device* draw) {
+            fz_run_display_list(ctx, list, draw, fz_concat(fz_scale(perPoint, perPoint), fz_translate(0, -top)),
+                                fz_infinite_rect, &m_cookie);
+            if (Stopped())
+                fz_throw(ctx, FZ_ERROR_GENERIC, "stopped");
+        });
     }
 
     // Only the visible part of the page is rendered: a poster tile shows a small part of a
@@ -239,6 +395,19 @@ private:
         const float perPoint = static_cast<float>(m_rasterDpi) / 72.0f;
         const int w = std::max(1, static_cast<int>(std::lround((visible.x1 - visible.x0) * perPoint)));
         const int h = std::max(1, static_cast<int>(std::lround((visible.y1 - visible.y0) * perPoint)));
+        const fz_matrix onSheet = {visible.x1 - visible.x0, 0, 0, visible.y1 - visible.y0, visible.x0, visible.y0};
+        DrawImage(ctx, w, h, onSheet, [&](fz_device* draw) {
+            fz_matrix ctm = Fill(ctx, page, cell.x1 - cell.x0, cell.y1 - cell.y0, quarterTurns);
+            ctm = fz_concat(ctm, fz_translate(cell.x0 - visible.x0, cell.y0 - visible.y0));
+            RunPage(ctx, page, draw, fz_concat(ctm, fz_scale(perPoint, perPoint)));
+        });
+    }
+
+    // A width by height picture over white, drawn by drawing and placed on the sheet at onSheet
+    // (the unit square to points), in grey when the writer prints grey.
+    template <typename Drawing>
+    void DrawImage(fz_context* ctx, int width, int height, const fz_matrix& onSheet, const Drawing& drawing)
+    {
         fz_pixmap* pixels = nullptr;
         fz_device* draw = nullptr;
         fz_image* image = nullptr;
@@ -247,15 +416,12 @@ private:
         fz_var(image);
         fz_try(ctx)
         {
-            pixels = fz_new_pixmap(ctx, m_grey ? fz_device_gray(ctx) : fz_device_rgb(ctx), w, h, nullptr, 0);
+            pixels = fz_new_pixmap(ctx, m_grey ? fz_device_gray(ctx) : fz_device_rgb(ctx), width, height, nullptr, 0);
             fz_clear_pixmap_with_value(ctx, pixels, 0xff);
             draw = fz_new_draw_device(ctx, fz_identity, pixels);
-            fz_matrix ctm = Fill(ctx, page, cell.x1 - cell.x0, cell.y1 - cell.y0, quarterTurns);
-            ctm = fz_concat(ctm, fz_translate(cell.x0 - visible.x0, cell.y0 - visible.y0));
-            RunPage(ctx, page, draw, fz_concat(ctm, fz_scale(perPoint, perPoint)));
+            drawing(draw);
             fz_close_device(ctx, draw);
             image = fz_new_image_from_pixmap(ctx, pixels, nullptr);
-            const fz_matrix onSheet = {visible.x1 - visible.x0, 0, 0, visible.y1 - visible.y0, visible.x0, visible.y0};
             fz_fill_image(ctx, m_device, image, onSheet, 1.0f, fz_default_color_params);
         }
         fz_always(ctx)
@@ -272,7 +438,10 @@ private:
 
     fz_device* m_device = nullptr;
     int m_rasterDpi = 0;
+    int m_printWhat = PD_PRINT_DOCUMENT_AND_MARKUPS;
     bool m_grey = false;
+    std::atomic<bool> m_stopped{false};
+    fz_cookie m_cookie = {};
     bool m_finished = false;
 };
 
@@ -295,75 +464,6 @@ private:
     void CloseAll(fz_context* ctx) override { fz_close_document_writer(ctx, m_writer); }
 
     fz_document_writer* m_writer = nullptr;
-};
-
-class SheetPictureImpl final : public IPD_SheetPicture {
-public:
-    SheetPictureImpl(fz_context* ctx, fz_display_list* list, fz_rect box)
-        : m_list(fz_keep_display_list(ctx, list)), m_box(box)
-    {
-    }
-    ~SheetPictureImpl() override
-    {
-        if (fz_context* ctx = ThreadContext())
-            fz_drop_display_list(ctx, m_list);
-    }
-    void Release() override { delete this; }
-    float Width() const override { return m_box.x1 - m_box.x0; }
-    float Height() const override { return m_box.y1 - m_box.y0; }
-    void Stop() override { m_cookie.abort = 1; }
-
-    int Draw(float zoom, int grey, unsigned char* pixels, int width, int height, int stride) override
-    {
-        fz_context* ctx = ThreadContext();
-        if (!ctx || !pixels || width <= 0 || height <= 0 || stride < width * 4 || zoom <= 0)
-            return PD_ERROR;
-        fz_pixmap* target = nullptr;
-        fz_device* device = nullptr;
-        int result = PD_OK;
-        fz_var(target);
-        fz_var(device);
-        fz_try(ctx)
-        {
-            // Grey is drawn in grey, as the job draws a grey print, and spread over B, G and R.
-            target = grey ? fz_new_pixmap(ctx, fz_device_gray(ctx), width, height, nullptr, 0)
-                          : fz_new_pixmap_with_data(ctx, fz_device_bgr(ctx), width, height, nullptr, 1, stride, pixels);
-            fz_clear_pixmap_with_value(ctx, target, 0xff);
-            device = fz_new_draw_device(ctx, fz_scale(zoom, zoom), target);
-            fz_run_display_list(ctx, m_list, device, fz_identity, fz_infinite_rect, &m_cookie);
-            fz_close_device(ctx, device);
-            if (grey)
-                SpreadGrey(target, pixels, width, height, stride);
-        }
-        fz_always(ctx)
-        {
-            fz_drop_device(ctx, device);
-            fz_drop_pixmap(ctx, target);
-        }
-        fz_catch(ctx)
-        {
-            result = PD_ERROR;
-        }
-        return m_cookie.abort || m_cookie.errors ? PD_ERROR : result;
-    }
-
-private:
-    static void SpreadGrey(fz_pixmap* grey, unsigned char* pixels, int width, int height, int stride)
-    {
-        const unsigned char* from = grey->samples;
-        for (int y = 0; y < height; ++y) {
-            unsigned char* row = pixels + static_cast<ptrdiff_t>(y) * stride;
-            const unsigned char* in = from + static_cast<ptrdiff_t>(y) * grey->stride;
-            for (int x = 0; x < width; ++x) {
-                row[4 * x] = row[4 * x + 1] = row[4 * x + 2] = in[x];
-                row[4 * x + 3] = 0xff;
-            }
-        }
-    }
-
-    fz_display_list* m_list = nullptr;
-    fz_rect m_box;
-    fz_cookie m_cookie = {};
 };
 
 class SheetRecorderImpl final : public SheetDrawing<IPD_SheetRecorder> {

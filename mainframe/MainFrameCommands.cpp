@@ -9,6 +9,7 @@
 #include "contracts/CommandIds.h"
 #include "contracts/IHost.h"
 #include "conversion/ConversionModule.h"
+#include "document/frame/ChildFrame.h"
 #include "document/frame/OrvEdt_ShowView.h"
 #include "document/frame/OrvendPDFView.h"
 #include "document/model/OrvendPDFDoc.h"
@@ -62,8 +63,6 @@ bool IsUnbuiltFrameCommand(unsigned command)
     case cmd::kExportToWord:
     case cmd::kExportToPpt:
     case cmd::kExportToExcel:
-    case cmd::kPrintAll:  // printing
-    case cmd::kPrintTab:
     case cmd::kNoEffect32772:
     case cmd::kNoEffect33009: return true;
     default: return false;
@@ -148,6 +147,8 @@ bool CMainFrame::RunFrameCommand(unsigned commandId)
         return true;
     // The view's PNG export, once the document has a file.
     case cmd::kExportToImage: return SaveFirst();
+    case cmd::kPrintTab: RouteToView(cmd::kFilePrint); return true;
+    case cmd::kPrintAll: OnPrintAll(); return true;
     case cmd::kSaveToCloud: OnSaveToCloud(); return true;
     case cmd::kAccount: OnAccountButton(); return true;
     case cmd::kFeedback:
@@ -183,6 +184,18 @@ bool CMainFrame::ExecuteFrameCommand(unsigned commandId)
     case cmd::kCheckForUpdates: OnCheckForUpdates(); return true;
     default: return false;
     }
+}
+
+// Every open document, tab by tab, printed at once on the default printer without the dialog.
+void CMainFrame::OnPrintAll()
+{
+    // A print runs events: a tab may be gone by the time its turn comes.
+    QList<QPointer<CChildFrame>> frames;
+    for (CChildFrame* frame : ChildFrames())
+        frames.append(frame);
+    for (const QPointer<CChildFrame>& frame : frames)
+        if (frame && frame->GetDocView())
+            frame->GetDocView()->ExecuteCommand(cmd::kPrintAll);
 }
 
 bool CMainFrame::RouteToView(unsigned commandId)
@@ -253,6 +266,8 @@ bool CMainFrame::FrameCommandState(unsigned commandId, bool* enabled, bool* chec
     case cmd::kAbout:
     case cmd::kAppAbout:
     case cmd::kCloseTab: return true;
+    case cmd::kPrintTab: GetCommandState(cmd::kFilePrint, enabled, checked); return true;
+    case cmd::kPrintAll: *enabled = !ChildFrames().isEmpty(); return true;
     case cmd::kCheckForUpdates: *enabled = m_services.updateChecker != nullptr; return true;
     case cmd::kSetDefaultReader: *enabled = bool(m_services.registerDefaultReader); return true;
     case cmd::kAccount: *enabled = m_services.account != nullptr; return true;

@@ -14,11 +14,13 @@
 #include <QPrinterInfo>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalBlocker>
 #include <QSpinBox>
 #include <QVBoxLayout>
 
 #include <algorithm>
 
+#include "printing/CupsQueue.h"
 #include "printing/PrintManager.h"
 #include "printing/PrintPlan.h"
 #include "printing/PrintPreview.h"
@@ -54,6 +56,7 @@ CPrintDialog::CPrintDialog(const PrintSettings& settings, int pageCount, QWidget
     m_refresh.setInterval(0);
     connect(&m_refresh, &QTimer::timeout, this, &CPrintDialog::RefreshPreview);
     OnSizeMode();
+    TakePrinterDuplex();
     WatchForChanges();
     m_refresh.start();
 }
@@ -116,10 +119,11 @@ void CPrintDialog::RefreshPreview()
     // A range that cannot be printed yet shows every page, as the plan does.
     const QPageLayout layout = CPrintManager::SheetLayout(settings);
     const QSizeF sheetSize = layout.fullRectPoints().size();
-    const QList<PrintSheet> sheets = m_document
+    QList<PrintSheet> sheets = m_document
         ? PrintPlan::Build(settings, sheetSize, layout.paintRect(QPageLayout::Point), m_pageSizes,
                            PrintRange::Pages(settings, m_pageSizes.size()))
         : QList<PrintSheet>();
+    CPrintManager::FitPaperToPages(settings, m_pageSizes, &sheets);
     m_previewSheetCount = static_cast<int>(sheets.size());
     m_previewSheet = std::clamp(m_previewSheet, 0, std::max(0, m_previewSheetCount - 1));
     m_navigator->Init(nullptr, m_previewSheetCount, m_previewSheet);
@@ -134,7 +138,7 @@ void CPrintDialog::RefreshPreview()
     while (percent.contains(QLatin1Char('.')) && (percent.endsWith(QLatin1Char('0')) || percent.endsWith(QLatin1Char('.'))))
         percent.chop(1);
     m_zoom->setText(percent + QLatin1Char('%'));
-    m_preview->ShowSheet(m_document, sheet, sheetSize, settings, m_name);
+    m_preview->ShowSheet(m_document, sheet, sheet.paper.isEmpty() ? sheetSize : sheet.paper, settings, m_name);
 }
 
 QWidget* CPrintDialog::MakePrinterGroup()
@@ -146,6 +150,14 @@ QWidget* CPrintDialog::MakePrinterGroup()
     m_printer->addItems(QPrinterInfo::availablePrinterNames());
     m_printer->setCurrentIndex(std::max(0, static_cast<int>(m_printer->findText(chosen))));
     form->addRow(Text(kPrinter), m_printer);
+    // What to print starts from the document alone, whatever the run was given.
+    m_printWhat = new QComboBox(group);
+    m_printWhat->addItem(Text(kPrintDocument), static_cast<int>(PrintWhat::Document));
+    m_printWhat->addItem(Text(kPrintDocumentAndMarkups), static_cast<int>(PrintWhat::DocumentAndMarkups));
+    m_printWhat->addItem(Text(kPrintDocumentAndStamps), static_cast<int>(PrintWhat::DocumentAndStamps));
+    m_printWhat->addItem(Text(kPrintFormFieldsOnly), static_cast<int>(PrintWhat::FormFieldsOnly));
+    m_printWhat->setCurrentIndex(0);
+    form->addRow(Text(kWhatToPrint), m_printWhat);
     m_paper = new QComboBox(group);
     form->addRow(Text(kPaper), m_paper);
     m_orientation = new QComboBox(group);
@@ -173,7 +185,35 @@ QWidget* CPrintDialog::MakePrinterGroup()
     form->addRow(m_duplex, m_flip);
     FillPapers();
     connect(m_printer, &QComboBox::currentIndexChanged, this, &CPrintDialog::FillPapers);
+    connect(m_printer, &QComboBox::currentIndexChanged, this, &CPrintDialog::TakePrinterDuplex);
     return group;
+}
+
+// A printer set to print on both sides brings its edge along; one set to one side leaves the
+// choice as it is; one that cannot print on both sides prints one-sided.
+void CPrintDialog::TakePrinterDuplex()
+{
+    const CupsQueue::QueueDefaults queue = CupsQueue::Defaults(m_printer->currentText());
+    int duplex = 0;  // unchanged
+    if (!queue.twoSided)
+        duplex = 1;
+    else if (queue.sides == QLatin1String("two-sided-long-edge"))
+        duplex = 2;
+    else if (queue.sides == QLatin1String("two-sided-short-edge"))
+        duplex = 3;
+    if (duplex == 0)
+        return;
+    const int flip = duplex == 1 ? -1 : static_cast<int>(m_flip->findData(duplex));
+    if (m_bookletDecides) {
+        // The booklet keeps deciding; the printer's choice is the user's once it no longer does.
+        m_userDuplex = duplex != 1;
+        if (flip >= 0)
+            m_userFlip = flip;
+        return;
+    }
+    m_duplex->setChecked(duplex != 1);
+    if (flip >= 0)
+        m_flip->setCurrentIndex(flip);
 }
 
 // The first entry leaves the printer's own paper as it is; the others are the printer's papers.
@@ -256,11 +296,16 @@ QWidget* CPrintDialog::MakeSizeGroup()
     customRow->addWidget(m_custom);
     customRow->addWidget(m_scale);
     column->addLayout(customRow);
+    // Only a page on a sheet of its own, not enlarged or reduced by choice, takes its own paper.
+    m_paperBySize = new QCheckBox(Text(kPaperByPageSize), group);
+    m_paperBySize->setChecked(m_settings.paperByPageSize);
+    column->addWidget(m_paperBySize);
     column->addLayout(MakeMultipleRows(group));
     column->addLayout(MakeBookletRows(group));
     column->addLayout(MakePosterRows(group));
     SizeButton(m_settings.sizeMode)->setChecked(true);
-    connect(m_booklet, &QRadioButton::toggled, this, &CPrintDialog::OnSizeMode);
+    for (QRadioButton* button : {m_booklet, m_fit, m_actual, m_shrink})
+        connect(button, &QRadioButton::toggled, this, &CPrintDialog::OnSizeMode);
     connect(m_bookletSides, &QComboBox::currentIndexChanged, this, &CPrintDialog::OnSizeMode);
     // Typing a scale means printing at that scale.
     connect(m_scale, &QDoubleSpinBox::valueChanged, m_custom, [this] { m_custom->setChecked(true); });
@@ -287,9 +332,21 @@ QLayout* CPrintDialog::MakeMultipleRows(QWidget* group)
     m_perSheet = new QComboBox(group);
     for (int count : {2, 4, 6, 9, 16})
         m_perSheet->addItem(QString::number(count), count);
-    m_perSheet->setCurrentIndex(
-        std::max(0, static_cast<int>(m_perSheet->findData(m_settings.columns * m_settings.rows))));
+    m_perSheet->addItem(EditText(kCustomGrid), 0);  // a grid of the user's own
+    // A grid of a preset's count is that preset; any other grid is a custom one.
+    const int preset = m_perSheet->findData(m_settings.columns * m_settings.rows);
+    m_perSheet->setCurrentIndex(preset >= 0 ? preset : m_perSheet->count() - 1);
     form->addRow(Text(kPagesPerSheet), m_perSheet);
+    auto* grid = new QHBoxLayout;
+    m_columns = new QSpinBox(group);
+    m_rows = new QSpinBox(group);
+    for (QSpinBox* box : {m_columns, m_rows}) {
+        box->setRange(1, 99);
+        grid->addWidget(box);
+    }
+    m_columns->setValue(std::clamp(m_settings.columns, 1, 99));
+    m_rows->setValue(std::clamp(m_settings.rows, 1, 99));
+    form->addRow(Text(kGrid), grid);
     m_order = new QComboBox(group);
     for (unsigned id : {kOrderAcross, kOrderAcrossFromRight, kOrderDown, kOrderDownFromRight})
         m_order->addItem(EditText(id));
@@ -302,7 +359,31 @@ QLayout* CPrintDialog::MakeMultipleRows(QWidget* group)
     // Choosing a grid means printing several pages per sheet.
     for (QComboBox* box : {m_perSheet, m_order})
         connect(box, &QComboBox::currentIndexChanged, m_multiple, [this] { m_multiple->setChecked(true); });
+    for (QSpinBox* box : {m_columns, m_rows})
+        connect(box, &QSpinBox::valueChanged, this, [this] {
+            m_multiple->setChecked(true);
+            m_refresh.start();
+        });
+    connect(m_perSheet, &QComboBox::currentIndexChanged, this, &CPrintDialog::OnPagesPerSheet);
+    connect(m_orientation, &QComboBox::currentIndexChanged, this, &CPrintDialog::OnPagesPerSheet);
+    OnPagesPerSheet();
     return rows;
+}
+
+// A preset shows its grid in the columns and rows, which only the custom grid lets the user type.
+void CPrintDialog::OnPagesPerSheet()
+{
+    const int count = m_perSheet->currentData().toInt();
+    const bool custom = count == 0;
+    m_columns->setEnabled(custom);
+    m_rows->setEnabled(custom);
+    if (custom)
+        return;
+    int columns = 1, rows = 1;
+    GridForPagesPerSheet(count, m_orientation->currentIndex() == 1, &columns, &rows);
+    const QSignalBlocker quietColumns(m_columns), quietRows(m_rows);
+    m_columns->setValue(columns);
+    m_rows->setValue(rows);
 }
 
 // A booklet: where it is bound, and which sides print.
@@ -370,6 +451,7 @@ QLayout* CPrintDialog::MakePosterRows(QWidget* group)
 // back when the booklet no longer decides.
 void CPrintDialog::OnSizeMode()
 {
+    m_paperBySize->setEnabled(m_fit->isChecked() || m_actual->isChecked() || m_shrink->isChecked());
     const bool decides = m_booklet->isChecked();
     if (decides && !m_bookletDecides) {
         m_userDuplex = m_duplex->isChecked();
@@ -409,6 +491,7 @@ PrintSettings CPrintDialog::Settings() const
     PrintSettings settings = m_settings;
     settings.printer = m_printer->currentText();
     settings.paperId = m_paper->currentData().toInt();
+    settings.printWhat = static_cast<PrintWhat>(m_printWhat->currentData().toInt());
     settings.landscape = m_orientation->currentIndex() == 1;
     settings.rangeKind = static_cast<PrintRangeKind>(m_range->currentData().toInt());
     settings.rangeText = m_rangeText->text();
@@ -422,7 +505,13 @@ PrintSettings CPrintDialog::Settings() const
         if (SizeButton(mode)->isChecked())
             settings.sizeMode = mode;
     settings.scale = m_scale->value() / 100.0;
-    GridForPagesPerSheet(m_perSheet->currentData().toInt(), settings.landscape, &settings.columns, &settings.rows);
+    settings.paperByPageSize = m_paperBySize->isChecked();
+    if (const int count = m_perSheet->currentData().toInt()) {
+        GridForPagesPerSheet(count, settings.landscape, &settings.columns, &settings.rows);
+    } else {
+        settings.columns = m_columns->value();
+        settings.rows = m_rows->value();
+    }
     settings.order = static_cast<PrintPageOrder>(m_order->currentIndex());
     settings.pageBorders = m_borders->isChecked();
     settings.bookletLeftBinding = m_binding->currentData().toBool();

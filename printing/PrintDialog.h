@@ -42,6 +42,7 @@ public:
 
     QComboBox* PrinterBox() const { return m_printer; }
     QComboBox* PaperBox() const { return m_paper; }
+    QComboBox* WhatToPrintBox() const { return m_printWhat; }
     QComboBox* OrientationBox() const { return m_orientation; }
     QComboBox* RangeBox() const { return m_range; }
     QLineEdit* RangeEdit() const { return m_rangeText; }
@@ -51,7 +52,10 @@ public:
     QCheckBox* CollateCheck() const { return m_collate; }
     QRadioButton* SizeButton(PrintSizeMode mode) const;
     QDoubleSpinBox* ScaleBox() const { return m_scale; }
+    QCheckBox* PaperBySizeCheck() const { return m_paperBySize; }
     QComboBox* PagesPerSheetBox() const { return m_perSheet; }
+    QSpinBox* ColumnsBox() const { return m_columns; }
+    QSpinBox* RowsBox() const { return m_rows; }
     QComboBox* OrderBox() const { return m_order; }
     QCheckBox* BordersCheck() const { return m_borders; }
     QComboBox* BindingBox() const { return m_binding; }
@@ -83,6 +87,8 @@ private:
     QLayout* MakeBookletRows(QWidget* group);
     QLayout* MakePosterRows(QWidget* group);
     void FillPapers();
+    void OnPagesPerSheet();
+    void TakePrinterDuplex();
     void OnRangeKind();
     void OnSizeMode();
     // Every choice that changes the sheets asks for a new preview; the requests of one event
@@ -95,6 +101,7 @@ private:
     int m_pageCount = 0;
     QComboBox* m_printer = nullptr;
     QComboBox* m_paper = nullptr;
+    QComboBox* m_printWhat = nullptr;
     QComboBox* m_orientation = nullptr;
     QComboBox* m_range = nullptr;
     QLineEdit* m_rangeText = nullptr;
@@ -107,8 +114,11 @@ private:
     QRadioButton* m_shrink = nullptr;
     QRadioButton* m_custom = nullptr;
     QDoubleSpinBox* m_scale = nullptr;
+    QCheckBox* m_paperBySize = nullptr;
     QRadioButton* m_multiple = nullptr;
     QComboBox* m_perSheet = nullptr;
+    QSpinBox* m_columns = nullptr;
+    QSpinBox* m_rows = nullptr;
     QComboBox* m_order = nullptr;
     QCheckBox* m_borders = nullptr;
     QRadioButton* m_booklet = nullptr;

@@ -1,16 +1,190 @@
 #include "printing/PrintJob.h"
 
 #include <QCoreApplication>
+#include <QEventLoop>
+#include <QPointer>
 #include <QTemporaryDir>
+
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
 
 #include "engine/EngineRef.h"
 #include "engine/PDSDK.h"
 #include "printing/CupsQueue.h"
 #include "printing/PrintSheetDrawing.h"
 
+// The writing thread of one run: takes recorded sheets in order, writes them into the file and,
+// when every sheet is in, finishes the file and hands it to the queue.
+class CPrintJob::Writer : public IPD_BandSink {
+public:
+    struct Sheet {
+        IPD_SheetPicture* pages = nullptr;
+        IPD_SheetPicture* overlay = nullptr;
+    };
+
+    Writer(CPrintJob* job, const PrintSettings& settings, QString path, QString title, int total)
+        : m_job(job), m_settings(settings), m_path(std::move(path)), m_title(std::move(title)), m_total(total)
+    {
+        m_thread = std::thread([this] { Run(); });
+    }
+
+    ~Writer()
+    {
+        Stop();
+        m_thread.join();
+        for (const Sheet& sheet : m_queue)
+            Drop(sheet);
+    }
+
+    // Hands a recorded sheet over (the writer releases it).
+    void Push(const Sheet& sheet)
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        m_queue.push_back(sheet);
+        m_wake.notify_all();
+    }
+    int Waiting()
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        return static_cast<int>(m_queue.size());
+    }
+    // Every sheet has been handed over, or the UI thread gives up (failed).
+    void Close(bool failed)
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        m_closed = true;
+        m_failed = m_failed || failed;
+        m_wake.notify_all();
+    }
+    void Stop()
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        m_stopped = true;
+        if (m_writer)
+            m_writer->Stop();
+        m_wake.notify_all();
+    }
+    bool Done() const { return m_done; }
+    Result Outcome() const { return m_outcome; }
+    int JobId() const { return m_jobId; }
+    QString Error() const { return m_error; }
+
+    void OnBand(int band, int count) override
+    {
+        Report([band, count](CPrintJob* job) { Q_EMIT job->BandRendered(band, count); });
+    }
+
+private:
+    static void Drop(const Sheet& sheet)
+    {
+        if (sheet.pages)
+            sheet.pages->Release();
+        if (sheet.overlay)
+            sheet.overlay->Release();
+    }
+
+    // Runs on the UI thread, where the job and its signals live.
+    template <typename Act>
+    void Report(Act act)
+    {
+        QPointer<CPrintJob> job(m_job);
+        QMetaObject::invokeMethod(
+            m_job,
+            [job, act] {
+                if (job)
+                    act(job.data());
+            },
+            Qt::QueuedConnection);
+    }
+
+    // The next sheet, or false when the writing is to end (stopped, failed, or all written).
+    bool Next(Sheet* sheet)
+    {
+        std::unique_lock<std::mutex> hold(m_lock);
+        m_wake.wait(hold, [this] { return m_stopped || m_failed || !m_queue.empty() || m_closed; });
+        if (m_stopped || m_failed || m_queue.empty())
+            return false;
+        *sheet = m_queue.front();
+        m_queue.pop_front();
+        return true;
+    }
+
+    void Run()
+    {
+        m_outcome = Write();
+        m_done = true;
+        Report([](CPrintJob*) {});  // wakes the UI thread's loop
+    }
+
+    Result Write()
+    {
+        // Grey is printed from images drawn in grey: the vector content keeps its own colours.
+        const bool raster = m_settings.printAsImage || m_settings.grey;
+        IPD_SheetWriter* writer =
+            PDSDK_NewSheetWriter(m_path.toUtf8().constData(), raster ? m_settings.imageDpi : 0, m_settings.grey ? 1 : 0);
+        EngineRef<IPD_SheetWriter> owned(writer);
+        {
+            std::lock_guard<std::mutex> hold(m_lock);
+            m_writer = writer;
+            if (writer && m_stopped)
+                writer->Stop();
+        }
+        if (!writer)
+            return Result::Failed;
+        int written = 0;
+        for (Sheet sheet; Next(&sheet);) {
+            const int drawn = writer->WriteRecorded(sheet.pages, sheet.overlay, this);
+            Drop(sheet);
+            if (drawn != PD_OK)
+                break;
+            ++written;
+            Report([written, total = m_total](CPrintJob* job) { Q_EMIT job->SheetPrinted(written, total); });
+        }
+        {
+            std::lock_guard<std::mutex> hold(m_lock);
+            m_writer = nullptr;
+            if (m_stopped)
+                return Result::Cancelled;
+        }
+        if (written != m_total || writer->Finish() != PD_OK)
+            return Result::Failed;
+        owned.reset();
+        m_jobId = CupsQueue::Submit(m_settings.printer, m_path, m_title, PrintPlan::SidesFor(m_settings), &m_error);
+        return m_jobId > 0 ? Result::Completed : Result::Failed;
+    }
+
+    CPrintJob* m_job = nullptr;
+    const PrintSettings m_settings;
+    const QString m_path;
+    const QString m_title;
+    const int m_total = 0;
+    std::mutex m_lock;
+    std::condition_variable m_wake;
+    std::deque<Sheet> m_queue;
+    IPD_SheetWriter* m_writer = nullptr;
+    bool m_closed = false;
+    bool m_failed = false;
+    bool m_stopped = false;
+    std::atomic<bool> m_done{false};
+    Result m_outcome = Result::Failed;
+    int m_jobId = 0;
+    QString m_error;
+    std::thread m_thread;
+};
+
 CPrintJob::CPrintJob(IPD_Document* document, const PrintSettings& settings, const QSizeF& sheetSize)
     : m_document(document), m_settings(settings), m_sheetSize(sheetSize)
 {
+}
+
+void CPrintJob::Cancel()
+{
+    m_cancelled = true;
+    if (m_writer)
+        m_writer->Stop();
 }
 
 CPrintJob::Result CPrintJob::Run(const QList<PrintSheet>& sheets, const QString& title)
@@ -24,26 +198,37 @@ CPrintJob::Result CPrintJob::Run(const QList<PrintSheet>& sheets, const QString&
     QTemporaryDir folder;
     if (!folder.isValid())
         return Result::Failed;
-    const QString path = folder.filePath(QStringLiteral("sheets.pdf"));
-    // Grey is printed from images drawn in grey: the vector content keeps its own colours.
-    const bool raster = m_settings.printAsImage || m_settings.grey;
-    EngineRef<IPD_SheetWriter> writer(
-        PDSDK_NewSheetWriter(path.toUtf8().constData(), raster ? m_settings.imageDpi : 0, m_settings.grey ? 1 : 0));
-    if (!writer)
-        return Result::Failed;
-    for (int i = 0; i < total; ++i) {
-        if (m_cancelled)
-            return Result::Cancelled;
-        if (!PrintSheetDrawing::Draw(writer.get(), m_document, sheets[i], m_sheetSize, m_settings, title))
-            return Result::Failed;
-        Q_EMIT SheetPrinted(i + 1, total);
-        QCoreApplication::processEvents();
-    }
+    Writer writer(this, m_settings, folder.filePath(QStringLiteral("sheets.pdf")), title, total);
+    m_writer = &writer;
     if (m_cancelled)
-        return Result::Cancelled;
-    if (writer->Finish() != PD_OK)
-        return Result::Failed;
-    writer.reset();
-    m_jobId = CupsQueue::Submit(m_settings.printer, path, title, PrintPlan::SidesFor(m_settings), &m_error);
-    return m_jobId > 0 ? Result::Completed : Result::Failed;
+        writer.Stop();
+    // A few sheets are recorded ahead of the writing, never the whole run.
+    constexpr int kAhead = 2;
+    int recorded = 0;
+    bool failed = false;
+    while (!writer.Done()) {
+        if (recorded < total && !failed && !m_cancelled && writer.Waiting() < kAhead) {
+            const PrintSheet& sheet = sheets[recorded];
+            Writer::Sheet taken;
+            if (PrintSheetDrawing::Record(m_document, sheet, sheet.paper.isEmpty() ? m_sheetSize : sheet.paper,
+                                          m_settings, title, &taken.pages, &taken.overlay)) {
+                writer.Push(taken);
+                if (++recorded == total)
+                    writer.Close(false);
+            } else {
+                failed = true;
+                writer.Close(true);
+            }
+            QCoreApplication::processEvents();
+            continue;
+        }
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    // The writer's last reports are shown before the run ends.
+    QCoreApplication::processEvents();
+    const Result outcome = m_cancelled ? Result::Cancelled : failed ? Result::Failed : writer.Outcome();
+    m_jobId = outcome == Result::Completed ? writer.JobId() : 0;
+    m_error = writer.Error();
+    m_writer = nullptr;
+    return outcome;
 }

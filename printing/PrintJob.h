@@ -2,6 +2,12 @@
 // One print run: draws the planned sheets into a PDF file with the engine, sheet by sheet with
 // progress and cancel, and hands the finished file to the printer's queue. A run that is
 // cancelled or fails on the way sends nothing.
+//
+// The document belongs to the UI thread, which records each sheet (MuPDF display lists) with the
+// events handled in between; a thread of the job's own, with an engine context of its own,
+// writes the recorded sheets into the file (drawing them into images, band by band, when the
+// pages print as images) and hands the file to the queue. Reports reach the signals on the UI
+// thread; a cancel stops the writing within one band.
 #include <QObject>
 #include <QSizeF>
 #include <QString>
@@ -20,8 +26,8 @@ public:
 
     // title: the name the queue shows for the job, and the document name of poster labels.
     Result Run(const QList<PrintSheet>& sheets, const QString& title);
-    // Seen before the next sheet; the sheets drawn so far are thrown away.
-    void Cancel() { m_cancelled = true; }
+    // Stops the writing within one band; the sheets drawn so far are thrown away.
+    void Cancel();
     bool IsCancelled() const { return m_cancelled; }
 
     // Why the last run failed, in the print system's or the engine's words ("" when unknown).
@@ -32,9 +38,14 @@ public:
 Q_SIGNALS:
     // After each sheet: done sheets of total (total > 0).
     void SheetPrinted(int done, int total);
+    // After each band of a sheet drawn as images: band (from 1) of count.
+    void BandRendered(int band, int count);
 
 private:
+    class Writer;
+
     IPD_Document* m_document = nullptr;
+    Writer* m_writer = nullptr;  // while a run writes
     PrintSettings m_settings;
     QSizeF m_sheetSize;
     bool m_cancelled = false;

@@ -7,6 +7,8 @@
 
 #include "engine/EngineRef.h"
 #include "engine/PDSDK.h"
+#include "printing/DirectPrint.h"
+#include "printing/PaperChoice.h"
 #include "printing/PrintDialog.h"
 #include "printing/PrintJob.h"
 #include "printing/PrintPlan.h"
@@ -36,8 +38,9 @@ QList<QSizeF> PageSizes(IPD_Document* document)
 
 }  // namespace
 
-CPrintManager::CPrintManager(IPD_Document* document, int currentPage, const QString& title, QWidget* parent)
-    : m_document(document), m_currentPage(currentPage), m_title(title), m_parent(parent)
+CPrintManager::CPrintManager(IPD_Document* document, int currentPage, const QString& title, QWidget* parent,
+                             bool direct)
+    : m_document(document), m_currentPage(currentPage), m_title(title), m_parent(parent), m_direct(direct)
 {
 }
 
@@ -58,6 +61,8 @@ CPrintManager::Result CPrintManager::Run()
         QMessageBox::warning(m_parent, QString(), Text(kNoPages));
         return Refused;
     }
+    if (m_direct)
+        return PrintWith(DirectPrint::Settings(m_currentPage));
     PrintSettings settings;
     settings.currentPage = m_currentPage;
     CPrintDialog dialog(settings, pageCount, m_parent);
@@ -82,12 +87,46 @@ QPageLayout CPrintManager::SheetLayout(const PrintSettings& settings)
     return layout;
 }
 
+void CPrintManager::FitPaperToPages(const PrintSettings& settings, const QList<QSizeF>& pageSizes,
+                                    QList<PrintSheet>* sheets)
+{
+    const PrintSizeMode mode = settings.sizeMode;
+    if (!settings.paperByPageSize ||
+        (mode != PrintSizeMode::ActualSize && mode != PrintSizeMode::Fit && mode != PrintSizeMode::ShrinkOversized))
+        return;
+    const QList<QPageSize> offered = QPrinterInfo::printerInfo(settings.printer).supportedPageSizes();
+    QList<QSizeF> tenths;
+    for (const QPageSize& paper : offered)
+        tenths.append(paper.size(QPageSize::Millimeter) * 10);
+    PrintSettings one = settings;
+    one.copies = 1;
+    one.reverse = false;
+    for (PrintSheet& sheet : *sheets) {
+        if (sheet.placements.size() != 1)
+            continue;
+        const int page = sheet.placements[0].page;
+        const int chosen = PaperChoice::Choose(pageSizes.value(page), tenths);
+        if (chosen < 0)
+            continue;  // the printer's paper stays
+        one.paperId = static_cast<int>(offered[chosen].id());
+        const QPageLayout layout = SheetLayout(one);
+        const QList<PrintSheet> placed = PrintPlan::Build(one, layout.fullRectPoints().size(),
+                                                          layout.paintRect(QPageLayout::Point), pageSizes, {page});
+        if (placed.size() != 1)
+            continue;
+        sheet.placements = placed[0].placements;
+        sheet.paper = layout.fullRectPoints().size();
+    }
+}
+
 CPrintManager::Result CPrintManager::PrintWith(const PrintSettings& settings)
 {
     const QPageLayout layout = SheetLayout(settings);
-    const QList<PrintSheet> sheets =
-        PrintPlan::Build(settings, layout.fullRectPoints().size(), layout.paintRect(QPageLayout::Point),
-                         PageSizes(m_document), PrintRange::Pages(settings, m_document->CountPages()));
+    const QList<QSizeF> pageSizes = PageSizes(m_document);
+    QList<PrintSheet> sheets =
+        PrintPlan::Build(settings, layout.fullRectPoints().size(), layout.paintRect(QPageLayout::Point), pageSizes,
+                         PrintRange::Pages(settings, m_document->CountPages()));
+    FitPaperToPages(settings, pageSizes, &sheets);
     CPrintJob job(m_document, settings, layout.fullRectPoints().size());
     QProgressDialog progress(Text(kProgressTitle), Text(kCancelButton), 0, std::max<int>(1, sheets.size()), m_parent);
     progress.setWindowTitle(Text(kDialogTitle));
@@ -96,6 +135,10 @@ CPrintManager::Result CPrintManager::PrintWith(const PrintSettings& settings)
     QObject::connect(&job, &CPrintJob::SheetPrinted, &progress, [&progress](int done, int total) {
         progress.setLabelText(Text(kProgressSheet).arg(done).arg(total));
         progress.setValue(done);
+    });
+    // Pages printed as images are drawn in bands: the label follows the bands of the sheet.
+    QObject::connect(&job, &CPrintJob::BandRendered, &progress, [&progress](int band, int count) {
+        progress.setLabelText(Text(kProgressBand).arg(band * 100 / count));
     });
     QObject::connect(&progress, &QProgressDialog::canceled, &job, &CPrintJob::Cancel);
     progress.show();

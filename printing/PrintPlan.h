@@ -26,6 +26,8 @@ struct PrintSheet {
     int tileRow = -1;
     int tileItem = -1;
     QPointF labelAt;
+    // The sheet's own paper in points when the paper follows the page size; empty: the run's.
+    QSizeF paper;
 };
 
 namespace PrintPlan {

@@ -17,6 +17,8 @@ enum class PrintSizeMode {
 // Where the next page of a sheet with several pages goes.
 enum class PrintPageOrder { Across = 0, AcrossFromRight = 1, Down = 2, DownFromRight = 3 };
 enum class PrintSubset { All = 0, Odd = 1, Even = 2 };
+// What of each page prints besides its content (the engine's PD_PrintWhat).
+enum class PrintWhat { Document = 0, DocumentAndMarkups = 1, DocumentAndStamps = 2, FormFieldsOnly = 3 };
 
 struct PrintSettings {
     QString printer;
@@ -34,6 +36,8 @@ struct PrintSettings {
     bool collate = true;
 
     PrintSizeMode sizeMode = PrintSizeMode::Fit;
+    // Each page on the printer's paper nearest its own size (at actual size, fit or shrink only).
+    bool paperByPageSize = false;
     double scale = 1.0;  // custom scale as a factor (1.5 = 150 %)
     // Several pages per sheet: the grid, the order of its cells, a frame around every page.
     int columns = 2;
@@ -60,6 +64,10 @@ struct PrintSettings {
     // Printing on both sides: 1 one side, 2 turned over the long edge, 3 over the short edge. A
     // booklet printed on both sides always turns over the short edge, where it is folded.
     int duplex = 1;
+
+    // The print dialog starts from the document alone; a print without the dialog brings the
+    // markups along.
+    PrintWhat printWhat = PrintWhat::DocumentAndMarkups;
 
     bool autoRotate = true;
     bool centre = true;

@@ -7,6 +7,7 @@
 #include "printing/PrintPlan.h"
 
 class IPD_Document;
+class IPD_SheetPicture;
 class IPD_SheetWriter;
 
 namespace PrintSheetDrawing {
@@ -16,5 +17,11 @@ namespace PrintSheetDrawing {
 // or drawn: the sheet is spoilt.
 bool Draw(IPD_SheetWriter* writer, IPD_Document* document, const PrintSheet& sheet, const QSizeF& sheetSize,
           const PrintSettings& settings, const QString& documentName);
+
+// The sheet recorded in two layers for writing on another thread (IPD_SheetWriter::
+// WriteRecorded): *pages the placed pages, *overlay the borders, marks and label. Both are the
+// caller's to release; false (and nothing handed out) when a page cannot be read or drawn.
+bool Record(IPD_Document* document, const PrintSheet& sheet, const QSizeF& sheetSize, const PrintSettings& settings,
+            const QString& documentName, IPD_SheetPicture** pages, IPD_SheetPicture** overlay);
 
 }  // namespace PrintSheetDrawing

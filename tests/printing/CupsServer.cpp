@@ -71,6 +71,13 @@ const char kPpd[] = R"PPD(*PPD-Adobe: "4.3"
 *PageSize A4/A4: "<</PageSize[595 842]>>setpagedevice"
 *PageSize Letter/US Letter: "<</PageSize[612 792]>>setpagedevice"
 *CloseUI: *PageSize
+*OpenUI *Duplex/2-Sided Printing: PickOne
+*OrderDependency: 20 AnySetup *Duplex
+*DefaultDuplex: None
+*Duplex None/Off: "<</Duplex false>>setpagedevice"
+*Duplex DuplexNoTumble/Long Edge: "<</Duplex true/Tumble false>>setpagedevice"
+*Duplex DuplexTumble/Short Edge: "<</Duplex true/Tumble true>>setpagedevice"
+*CloseUI: *Duplex
 *DefaultImageableArea: A4
 *ImageableArea A4/A4: "0 0 595 842"
 *ImageableArea Letter/US Letter: "0 0 612 792"
@@ -182,6 +189,28 @@ bool CupsServer::AddFileQueue(const QString& name)
         return false;
     }
     return true;
+}
+
+bool CupsServer::SetQueueDefaults(const QString& name, const QStringList& defaults)
+{
+    QStringList arguments{QStringLiteral("-h"), QStringLiteral("127.0.0.1:%1").arg(m_port), QStringLiteral("-p"), name};
+    for (const QString& option : defaults)
+        arguments << QStringLiteral("-o") << option;
+    QProcess options;
+    options.setProcessChannelMode(QProcess::ForwardedChannels);
+    options.start(QStringLiteral("/usr/sbin/lpadmin"), arguments);
+    return options.waitForFinished(60000) && options.exitCode() == 0;
+}
+
+bool CupsServer::MakeDefault(const QString& name, const QStringList& defaults)
+{
+    if (!defaults.isEmpty() && !SetQueueDefaults(name, defaults))
+        return false;
+    QProcess chosen;
+    chosen.setProcessChannelMode(QProcess::ForwardedChannels);
+    chosen.start(QStringLiteral("/usr/sbin/lpadmin"),
+                 {QStringLiteral("-h"), QStringLiteral("127.0.0.1:%1").arg(m_port), QStringLiteral("-d"), name});
+    return chosen.waitForFinished(60000) && chosen.exitCode() == 0;
 }
 
 bool CupsServer::RejectJobs(const QString& name)

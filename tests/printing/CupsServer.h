@@ -5,6 +5,7 @@
 // as the PDF the program sent.
 #include <QProcess>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 class CupsServer {
@@ -19,6 +20,10 @@ public:
     QString OutputPath(const QString& name) const;
     // Makes the queue refuse new jobs (cupsreject).
     bool RejectJobs(const QString& name);
+    // Sets the queue's own defaults ("copies-default=2", "Duplex=DuplexNoTumble").
+    bool SetQueueDefaults(const QString& name, const QStringList& defaults);
+    // Sets the queue's own defaults and makes it the server's default queue.
+    bool MakeDefault(const QString& name, const QStringList& defaults);
     // Every job the queue has had, finished or not.
     int JobCount(const QString& name) const;
     // Waits until the queue has no pending job; false when the server stopped answering.

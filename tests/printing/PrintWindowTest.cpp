@@ -528,8 +528,14 @@ TEST_F(PrintQueueTest, OnlyAnnotationsMeantForPrintingReachThePaper)
     IDocument* document = Open(MakeAnnotatedPdf(ScratchDir("print-annots") + QStringLiteral("/a.pdf")));
     ASSERT_NE(document, nullptr);
     ASSERT_TRUE(Server()->WaitUntilIdle(kQueue));
-    WhenModal<CPrintDialog>([](CPrintDialog* dialog) { QTest::mouseClick(dialog->PrintButton(), Qt::LeftButton); },
-                            [&] { PressCtrlP(document); });
+    WhenModal<CPrintDialog>(
+        [](CPrintDialog* dialog) {
+            // The markups print with the document when asked for.
+            dialog->WhatToPrintBox()->setFocus();
+            QTest::keyClick(dialog->WhatToPrintBox(), Qt::Key_Down);
+            QTest::mouseClick(dialog->PrintButton(), Qt::LeftButton);
+        },
+        [&] { PressCtrlP(document); });
     ASSERT_TRUE(Server()->WaitUntilIdle(kQueue));
     const QString text = PageTexts(Server()->OutputPath(kQueue)).value(0);
     EXPECT_TRUE(text.contains(QStringLiteral("P1"))) << text.toStdString();
