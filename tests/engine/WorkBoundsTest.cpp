@@ -271,7 +271,8 @@ TEST_F(WorkBounds, ClosingTheViewLetsGoOfAPieceHeldInOneImageDecode)
     workers->Submit({job});
     while (!workers->IsPending(job.key, job.generation) || workers->Outstanding() != 1)
         std::this_thread::yield();
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    // The decode takes seconds; a loaded machine may take a while to start the worker on it.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
     workers.reset();
     EXPECT_EQ(before + 1, DrawingThreadsLetGo());
     // The thread ends by itself once the decode is over; the test leaves nothing running.
