@@ -2,6 +2,7 @@
 
 #include "annotations/AnnotModule.h"
 #include "app/Host.h"
+#include "conversion/ConversionModule.h"
 #include "document/frame/ChildFrame.h"
 #include "document/model/OrvendPDFDoc.h"
 #include "document/tools/BaseObjectHandler.h"
@@ -43,6 +44,7 @@ QList<ModuleFactory> SubsystemModules()
         CreatePageOrganiseModule,
         CreateSecurityModule,
         CreatePrintModule,
+        CreateConversionModule,
     };
 }
 
