@@ -65,10 +65,13 @@ QString MutoolText(const QString& path)
     return QString::fromUtf8(mutool.readAllStandardOutput());
 }
 
-bool QpdfAccepts(const QString& path)
+bool QpdfAccepts(const QString& path, const QString& password)
 {
     QProcess qpdf;
-    qpdf.start(QStringLiteral("qpdf"), {QStringLiteral("--check"), path});
+    QStringList arguments{QStringLiteral("--check"), path};
+    if (!password.isEmpty())
+        arguments.prepend(QStringLiteral("--password=") + password);
+    qpdf.start(QStringLiteral("qpdf"), arguments);
     return qpdf.waitForFinished(60000) && qpdf.exitStatus() == QProcess::NormalExit && qpdf.exitCode() == 0;
 }
 

@@ -22,7 +22,7 @@ int PageCount(const QString& path, const QString& password = QString());
 // The text of every page, as mutool extracts it.
 QString MutoolText(const QString& path);
 // True when qpdf --check accepts the file.
-bool QpdfAccepts(const QString& path);
+bool QpdfAccepts(const QString& path, const QString& password = QString());
 // Every file under folder, recursively, relative to it, sorted.
 QStringList FilesUnder(const QString& folder);
 
