@@ -35,3 +35,15 @@ inline constexpr unsigned kBatchTextMoveDown = 66220;
 inline constexpr unsigned kBatchTextRemove = 66221;
 inline constexpr unsigned kBatchTextChooseFolder = 66222;
 inline constexpr unsigned kBatchTextCancelled = 66223;
+
+// Online conversion and the OCR languages.
+inline constexpr unsigned kBatchTextChooseLanguages = 66224;  // "选择语言"
+inline constexpr unsigned kBatchTextOk = 66225;  // "确定"
+inline constexpr unsigned kBatchTextOpenFolder = 66226;  // "打开文件夹"
+inline constexpr unsigned kBatchTextConvertFailed = 66227;
+inline constexpr unsigned kBatchTextNoService = 66228;
+inline constexpr unsigned kBatchTextDownloadFailed = 66229;
+inline constexpr unsigned kBatchTextNotSaved = 66230;
+inline constexpr unsigned kConvertTextParsing = 34016;
+inline constexpr unsigned kConvertTextConverting = 34017;
+inline constexpr unsigned kConvertTextSaving = 34018;

@@ -1,19 +1,49 @@
 #include "conversion/ConversionCommands.h"
 
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QMessageBox>
+
 #include "contracts/CommandIds.h"
+#include "contracts/IHost.h"
 #include "conversion/BatchDialogLauncher.h"
+#include "conversion/BatchTexts.h"
 #include "conversion/MultiplDlg.h"
+#include "conversion/OCRProgressDlg.h"
+#include "conversion/SelectLanDlg.h"
 #include "document/model/OrvendPDFDoc.h"
+#include "online/AccountClient.h"
+#include "services/LangService.h"
 
 namespace {
 
 constexpr unsigned kMergeTitle = 33949;  // "合并PDF"
+constexpr unsigned kConvertToText = 12824;
+
+// The conversion of the progress dialog that a command runs; -1 for none.
+int ConversionOf(unsigned command)
+{
+    switch (command) {
+    case cmd::kOcr: return 0;
+    case cmd::kConvertToWord: return 1;
+    case cmd::kConvertToExcel: return 3;
+    case cmd::kConvertToPpt: return 5;
+    case kConvertToText: return 9;
+    default: return -1;
+    }
+}
+
+QString SignedInToken()
+{
+    CAccountClient account;
+    return account.ReadSessionFile() ? account.Token() : QString();
+}
 
 }  // namespace
 
 bool CConversionCommands::UpdateCommandState(IDocument* document, unsigned commandId, bool* enabled, bool* checked)
 {
-    if (commandId != cmd::kMerge)
+    if (commandId != cmd::kMerge && ConversionOf(commandId) < 0)
         return false;
     *enabled = document != nullptr;
     *checked = false;
@@ -22,10 +52,43 @@ bool CConversionCommands::UpdateCommandState(IDocument* document, unsigned comma
 
 bool CConversionCommands::ExecuteCommand(IDocument* document, unsigned commandId)
 {
-    if (commandId != cmd::kMerge)
-        return false;
     auto* doc = dynamic_cast<COrvendPDFDoc*>(document);
     QWidget* owner = doc ? doc->Services().PromptOwner() : nullptr;
-    BatchDialogLauncher::Run(owner, m_host, CMultiplDlg::kCombine, QStringLiteral("combin"), kMergeTitle, QStringLiteral(".pdf"));
+    if (commandId == cmd::kMerge) {
+        BatchDialogLauncher::Run(owner, m_host, CMultiplDlg::kCombine, QStringLiteral("combin"), kMergeTitle, QStringLiteral(".pdf"));
+        return true;
+    }
+    const int conversion = ConversionOf(commandId);
+    if (conversion < 0)
+        return false;
+    if (doc)
+        Convert(owner, doc->GetPathName(), conversion);
     return true;
+}
+
+void CConversionCommands::Convert(QWidget* owner, const QString& path, int conversion)
+{
+    if (path.isEmpty() || !QFileInfo(path).isFile()) {
+        QMessageBox::information(owner, LangText(kBatchTextProduct), LangText(kBatchTextNotSaved));
+        return;
+    }
+    QString languages;
+    if (conversion == 0) {
+        CSelectLanDlg choose(owner);
+        if (choose.exec() != QDialog::Accepted)
+            return;
+        languages = choose.Result().isEmpty() ? QStringLiteral("English,") : choose.Result();
+    }
+    COrvEdt_OCRProgressDlg dialog(owner);
+    dialog.SetUp(conversion, path, languages);
+    COrvEdt_OCRProgressDlg::Services services;
+    IHost* host = m_host;
+    services.openDocument = [host](const QString& result) {
+        if (host)
+            host->OpenDocumentFile(result);
+    };
+    services.openUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); };
+    services.accessToken = SignedInToken;
+    dialog.SetServices(services);
+    dialog.exec();
 }

@@ -3,6 +3,8 @@
 #include "contracts/ICommandHandler.h"
 
 class IHost;
+class QString;
+class QWidget;
 
 class CConversionCommands : public ICommandHandler {
 public:
@@ -11,5 +13,8 @@ public:
     bool UpdateCommandState(IDocument* document, unsigned commandId, bool* enabled, bool* checked) override;
 
 private:
+    // Converts the file on the web service (OCR after the language choice).
+    void Convert(QWidget* owner, const QString& path, int conversion);
+
     IHost* m_host;
 };
