@@ -4,6 +4,7 @@
 
 #include "contracts/IHost.h"
 #include "conversion/MultiplDlg.h"
+#include "conversion/SignedInToken.h"
 
 namespace BatchDialogLauncher {
 
@@ -17,6 +18,7 @@ void Run(QWidget* owner, IHost* host, int mode, const QString& key, unsigned tit
             host->OpenDocumentFile(path);
     };
     services.openUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); };
+    services.accessToken = SignedInAccessToken;
     dialog.SetServices(services);
     dialog.exec();
 }

@@ -11,8 +11,8 @@
 #include "conversion/MultiplDlg.h"
 #include "conversion/OCRProgressDlg.h"
 #include "conversion/SelectLanDlg.h"
+#include "conversion/SignedInToken.h"
 #include "document/model/OrvendPDFDoc.h"
-#include "online/AccountClient.h"
 #include "services/LangService.h"
 
 namespace {
@@ -31,12 +31,6 @@ int ConversionOf(unsigned command)
     case kConvertToText: return 9;
     default: return -1;
     }
-}
-
-QString SignedInToken()
-{
-    CAccountClient account;
-    return account.ReadSessionFile() ? account.Token() : QString();
 }
 
 }  // namespace
@@ -88,7 +82,7 @@ void CConversionCommands::Convert(QWidget* owner, const QString& path, int conve
             host->OpenDocumentFile(result);
     };
     services.openUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); };
-    services.accessToken = SignedInToken;
+    services.accessToken = SignedInAccessToken;
     dialog.SetServices(services);
     dialog.exec();
 }

@@ -15,6 +15,7 @@
 #include <QStandardPaths>
 #include <QVBoxLayout>
 
+#include "conversion/BatchConvertWorker.h"
 #include "conversion/BatchFileList.h"
 #include "conversion/BatchOperationTable.h"
 #include "conversion/BatchPaths.h"
@@ -318,6 +319,14 @@ void CMultiplDlg::OnStart()
     case BatchOperationTable::kCompressWorker:
         work = [job](IBatchSink& sink) { return BatchWorkers::Compress(job, sink); };
         break;
+    case BatchOperationTable::kConvertWorker:
+    case BatchOperationTable::kCreateWorker: {
+        BatchConvertHooks hooks;
+        hooks.apiBase = m_services.apiBase;
+        hooks.token = m_services.accessToken ? m_services.accessToken() : QString();
+        work = [job, hooks](IBatchSink& sink) { return BatchWorkers::Convert(job, hooks, sink); };
+        break;
+    }
     default: return;
     }
     m_list->ClearStatus();

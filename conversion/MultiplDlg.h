@@ -21,6 +21,8 @@ class QProgressBar;
 class QPushButton;
 
 struct BatchDialogServices {
+    std::function<QString()> accessToken;  // the signed-in account's, or empty
+    QString apiBase;  // the web service's base; empty: the configured one
     std::function<void(const QString& path)> openDocument;  // a PDF result
     std::function<void(const QUrl& url)> openUrl;  // a folder
 };

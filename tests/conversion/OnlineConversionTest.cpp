@@ -13,9 +13,17 @@
 #include <atomic>
 #include <memory>
 
+#include "BatchDialogDriver.h"
 #include "BatchTestSupport.h"
 #include "common/TestEnvironment.h"
 #include "contracts/CommandIds.h"
+#include "conversion/BatchDialogLauncher.h"
+#include "conversion/BatchFileList.h"
+#include "conversion/MultiplDlg.h"
+#include "mainframe/MainFrame.h"
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
 #include "conversion/OCRProgressDlg.h"
 #include "conversion/OnlineConverter.h"
 #include "conversion/SelectLanDlg.h"
@@ -210,4 +218,65 @@ TEST_F(OcrFromTheWindowTest, AScannedPageBecomesAPdfWhoseTextCanBeExtracted)
     EXPECT_TRUE(text.contains("Shipments", Qt::CaseInsensitive)) << text.toStdString();
     EXPECT_TRUE(QpdfAccepts(result));
     EXPECT_EQ(FilesUnder(folder), (QStringList{"scan.pdf", "scan_OCR.pdf"}));
+}
+
+TEST_F(OcrFromTheWindowTest, TheBatchConvertsPdfsToTextAndCreatesOneMergedPdfOnTheService)
+{
+    const QString root = QFileInfo(ScratchPath("x")).absolutePath() + "/batch-online";
+    const QString in = root + "/in";
+    const QString out = root + "/out";
+    ASSERT_TRUE(QDir().mkpath(in));
+    ASSERT_TRUE(QDir().mkpath(out));
+    ASSERT_TRUE(WriteTextFile(in + "/first.pdf", "anchor"));
+    ASSERT_TRUE(WriteTextFile(in + "/second.PDF", "compass", 2));
+    ASSERT_TRUE(WriteDamagedFile(in + "/broken.pdf"));
+    bool answered = false;
+    WhenModal("CMultiplDlg", [&](QWidget* modal) {
+        auto* dialog = static_cast<CMultiplDlg*>(modal);
+        ChooseFiles(dialog, in, {"first.pdf", "second.PDF", "broken.pdf"}, false);
+        // "Text (.txt)" is the fourth format.
+        dialog->OptionBox()->setFocus();
+        QTest::keyClick(dialog->OptionBox(), Qt::Key_Down);
+        QTest::keyClick(dialog->OptionBox(), Qt::Key_Down);
+        QTest::keyClick(dialog->OptionBox(), Qt::Key_Down);
+        TypeInto(dialog->OutputEdit(), out);
+        StartAndWait(dialog);
+        EXPECT_EQ(dialog->ResultLabel()->text(), CountsText(2, 1, 0));
+        EXPECT_EQ(dialog->FileList()->ItemStatus(2), kBatchFileFailed);
+        QTest::keyClick(dialog, Qt::Key_Escape);
+        answered = true;
+    });
+    BatchDialogLauncher::Run(Frame(), nullptr, CMultiplDlg::kConvertPdf, "pdf-to-word", 34031, ".docx");
+    ASSERT_TRUE(answered);
+    EXPECT_EQ(FilesUnder(out), (QStringList{"first.txt", "second.txt"}));
+    QFile second(out + "/second.txt");
+    ASSERT_TRUE(second.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(second.readAll().contains("compass page 2"));
+
+    // Creating one PDF of two text files.
+    const QString created = root + "/created";
+    ASSERT_TRUE(QDir().mkpath(created));
+    for (const char* name : {"one", "two"}) {
+        QFile text(in + "/" + name + ".txt");
+        ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+        text.write(QByteArray("words of ") + name + "\n");
+    }
+    answered = false;
+    WhenModal("CMultiplDlg", [&](QWidget* modal) {
+        auto* dialog = static_cast<CMultiplDlg*>(modal);
+        ChooseFiles(dialog, in, {"one.txt", "two.txt"}, false);
+        dialog->OptionBox()->setFocus();
+        QTest::keyClick(dialog->OptionBox(), Qt::Key_Down);  // "merge all into one PDF"
+        TypeInto(dialog->OutputEdit(), created);
+        StartAndWait(dialog);
+        EXPECT_EQ(dialog->ResultLabel()->text(), CountsText(2, 0, 0));
+        QTest::keyClick(dialog, Qt::Key_Escape);
+        answered = true;
+    });
+    BatchDialogLauncher::Run(Frame(), nullptr, CMultiplDlg::kCreatePdf, QString(), 33948, ".pdf");
+    ASSERT_TRUE(answered);
+    EXPECT_EQ(FilesUnder(created), QStringList{"OrvendPDF_Combine.pdf"});
+    const QString merged = MutoolText(created + "/OrvendPDF_Combine.pdf");
+    EXPECT_LT(merged.indexOf("words of one"), merged.indexOf("words of two")) << merged.toStdString();
+    EXPECT_TRUE(QpdfAccepts(created + "/OrvendPDF_Combine.pdf"));
 }
