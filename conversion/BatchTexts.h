@@ -47,3 +47,8 @@ inline constexpr unsigned kBatchTextNotSaved = 66230;
 inline constexpr unsigned kConvertTextParsing = 34016;
 inline constexpr unsigned kConvertTextConverting = 34017;
 inline constexpr unsigned kConvertTextSaving = 34018;
+
+// Sending by e-mail.
+inline constexpr unsigned kMailTextNoProgram = 66231;
+inline constexpr unsigned kMailTextHandOverFailed = 66232;
+inline constexpr unsigned kMailTextAttachmentMissing = 66233;

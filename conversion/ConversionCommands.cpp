@@ -8,6 +8,7 @@
 #include "contracts/IHost.h"
 #include "conversion/BatchDialogLauncher.h"
 #include "conversion/BatchTexts.h"
+#include "conversion/MailSender.h"
 #include "conversion/MultiplDlg.h"
 #include "conversion/OCRProgressDlg.h"
 #include "conversion/SelectLanDlg.h"
@@ -37,7 +38,7 @@ int ConversionOf(unsigned command)
 
 bool CConversionCommands::UpdateCommandState(IDocument* document, unsigned commandId, bool* enabled, bool* checked)
 {
-    if (commandId != cmd::kMerge && ConversionOf(commandId) < 0)
+    if (commandId != cmd::kMerge && commandId != cmd::kSendByEmail && ConversionOf(commandId) < 0)
         return false;
     *enabled = document != nullptr;
     *checked = false;
@@ -50,6 +51,11 @@ bool CConversionCommands::ExecuteCommand(IDocument* document, unsigned commandId
     QWidget* owner = doc ? doc->Services().PromptOwner() : nullptr;
     if (commandId == cmd::kMerge) {
         BatchDialogLauncher::Run(owner, m_host, CMultiplDlg::kCombine, QStringLiteral("combin"), kMergeTitle, QStringLiteral(".pdf"));
+        return true;
+    }
+    if (commandId == cmd::kSendByEmail) {
+        if (doc && !doc->GetPathName().isEmpty())
+            SendByEmail(owner, doc->GetPathName());
         return true;
     }
     const int conversion = ConversionOf(commandId);
@@ -85,4 +91,20 @@ void CConversionCommands::Convert(QWidget* owner, const QString& path, int conve
     services.accessToken = SignedInAccessToken;
     dialog.SetServices(services);
     dialog.exec();
+}
+
+void CConversionCommands::SendByEmail(QWidget* owner, const QString& path)
+{
+    CMailMessage message;
+    message.attachments << MailAttachment{path, QFileInfo(path).fileName()};
+    CMailSender sender;
+    const CMailSender::Result result = sender.Send(message);
+    if (result == CMailSender::kSent)
+        return;
+    const unsigned text = result == CMailSender::kNoMailProgram ? kMailTextNoProgram
+                          : result == CMailSender::kAttachmentMissing ? kMailTextAttachmentMissing
+                                                                     : kMailTextHandOverFailed;
+    QMessageBox box(QMessageBox::Warning, LangText(kBatchTextProduct), LangText(text), QMessageBox::Ok, owner);
+    box.setDetailedText(sender.FailureDetails());
+    box.exec();
 }

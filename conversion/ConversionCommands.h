@@ -15,6 +15,8 @@ public:
 private:
     // Converts the file on the web service (OCR after the language choice).
     void Convert(QWidget* owner, const QString& path, int conversion);
+    // Hands the file to the desktop's mail program as an attachment; a failure is said.
+    static void SendByEmail(QWidget* owner, const QString& path);
 
     IHost* m_host;
 };

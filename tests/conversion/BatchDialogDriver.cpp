@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QPointer>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -23,7 +24,7 @@ const QString kPassword = QStringLiteral("pässwörd ✓");
 
 
 // Runs answer on the next modal window of class className once it is the active modal one.
-void WhenModal(const char* className, std::function<void(QWidget*)> answer)
+QTimer* WhenModal(const char* className, std::function<void(QWidget*)> answer)
 {
     auto* timer = new QTimer;
     timer->setInterval(20);
@@ -36,6 +37,15 @@ void WhenModal(const char* className, std::function<void(QWidget*)> answer)
         answer(modal);
     });
     timer->start();
+    return timer;
+}
+
+void EndWatch(QTimer* watch)
+{
+    if (watch) {
+        watch->stop();
+        watch->deleteLater();
+    }
 }
 
 // A press and release with the pointer moved there first, as the program's own buttons expect.
@@ -66,7 +76,8 @@ void TypeInto(QWidget* widget, const QString& text)
 void ChooseFiles(CMultiplDlg* dialog, const QString& folder, const QStringList& names, bool promptFollows)
 {
     bool chosen = false;
-    WhenModal("QFileDialog", [&](QWidget* modal) {
+    QPointer<QTimer> promptWatch;
+    QPointer<QTimer> chooserWatch = WhenModal("QFileDialog", [&](QWidget* modal) {
         auto* name = modal->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
         ASSERT_NE(name, nullptr);
         // The chooser reads its starting folder first; the user types once it is up.
@@ -85,7 +96,7 @@ void ChooseFiles(CMultiplDlg* dialog, const QString& folder, const QStringList& 
             quoted << QLatin1Char('"') + file + QLatin1Char('"');
         TypeInto(name, quoted.join(QLatin1Char(' ')));
         if (promptFollows)
-            WhenModal("CPasswordPromptDlg", [](QWidget* prompt) {
+            promptWatch = WhenModal("CPasswordPromptDlg", [](QWidget* prompt) {
                 auto* dlg = static_cast<CPasswordPromptDlg*>(prompt);
                 TypeInto(dlg->PasswordEdit(), kPassword);
                 ClickAt(dlg->OkButton());
@@ -108,6 +119,8 @@ void ChooseFiles(CMultiplDlg* dialog, const QString& folder, const QStringList& 
         chosen = true;
     });
     QTest::mouseClick(dialog->AddButton(), Qt::LeftButton);
+    EndWatch(chooserWatch);
+    EndWatch(promptWatch);
     EXPECT_TRUE(chosen);
 }
 

@@ -7,14 +7,18 @@
 #include <functional>
 
 class CMultiplDlg;
+class QTimer;
 class QWidget;
 
 namespace batchtest {
 
 extern const QString kPassword;
 
-// Runs answer on the next modal window of class className once it is the active modal one.
-void WhenModal(const char* className, std::function<void(QWidget*)> answer);
+// Runs answer on the next modal window of class className once it is the active modal one. The
+// watch is returned so that a caller whose window did not come can end it.
+QTimer* WhenModal(const char* className, std::function<void(QWidget*)> answer);
+// Ends a watch that may have fired already.
+void EndWatch(QTimer* watch);
 // A press and release with the pointer moved there first, as the program's own buttons expect.
 void ClickAt(QWidget* widget);
 // Replaces the widget's text by typing.
