@@ -11,6 +11,7 @@
 #include "conversion/MailSender.h"
 #include "conversion/MultiplDlg.h"
 #include "conversion/OCRProgressDlg.h"
+#include "conversion/SelectFolderDlg.h"
 #include "conversion/SelectLanDlg.h"
 #include "conversion/SignedInToken.h"
 #include "document/model/OrvendPDFDoc.h"
@@ -34,10 +35,39 @@ int ConversionOf(unsigned command)
     }
 }
 
+// The picture format of an export command; -1 for none.
+int ImageFormatOf(unsigned command)
+{
+    switch (command) {
+    case cmd::kExportBitmap: return 0;
+    case cmd::kExportJpeg: return 1;
+    case cmd::kExportPng: return 2;
+    case cmd::kExportTiff: return 3;
+    case cmd::kExportGif: return 4;
+    default: return -1;
+    }
+}
+
+CConversionCommands::ImageExport& ImageExporter()
+{
+    static CConversionCommands::ImageExport exporter;
+    return exporter;
+}
+
 }  // namespace
+
+void CConversionCommands::SetImageExport(ImageExport exporter)
+{
+    ImageExporter() = std::move(exporter);
+}
 
 bool CConversionCommands::UpdateCommandState(IDocument* document, unsigned commandId, bool* enabled, bool* checked)
 {
+    if (ImageFormatOf(commandId) >= 0) {
+        *enabled = document != nullptr && static_cast<bool>(ImageExporter());
+        *checked = false;
+        return true;
+    }
     if (commandId != cmd::kMerge && commandId != cmd::kSendByEmail && ConversionOf(commandId) < 0)
         return false;
     *enabled = document != nullptr;
@@ -51,6 +81,15 @@ bool CConversionCommands::ExecuteCommand(IDocument* document, unsigned commandId
     QWidget* owner = doc ? doc->Services().PromptOwner() : nullptr;
     if (commandId == cmd::kMerge) {
         BatchDialogLauncher::Run(owner, m_host, CMultiplDlg::kCombine, QStringLiteral("combin"), kMergeTitle, QStringLiteral(".pdf"));
+        return true;
+    }
+    if (const int format = ImageFormatOf(commandId); format >= 0) {
+        if (doc && ImageExporter() && !doc->GetPathName().isEmpty()) {
+            CSelectFolderDlg choose(owner);
+            choose.SetInitialFolder(QFileInfo(doc->GetPathName()).absolutePath());
+            if (choose.exec() == QDialog::Accepted && !choose.ChosenFolder().isEmpty())
+                ImageExporter()(owner, doc->GetPathName(), choose.ChosenFolder(), format);
+        }
         return true;
     }
     if (commandId == cmd::kSendByEmail) {
