@@ -6,18 +6,29 @@
 #include "contracts/CommandIds.h"
 #include "contracts/IDocument.h"
 #include "contracts/IHost.h"
+#include "conversion/ConversionCommands.h"
 #include "conversion/ConversionTexts.h"
+#include "conversion/SelectFolderDlg.h"
 #include "conversion/tools/ConversionMessages.h"
 #include "conversion/tools/OFD2PDFDlg.h"
 #include "conversion/tools/PDF2ImgDlg.h"
 #include "conversion/tools/PageImageWriter.h"
-#include "conversion/tools/SelectFolderDlg.h"
 #include "services/LangService.h"
+
+CConversionModule::CConversionModule() : CBuiltinModule("Conversion")
+{
+}
+
+CConversionModule::~CConversionModule() = default;
 
 void CConversionModule::Init()
 {
-    if (IHost* host = Host())
-        host->AddCommandHandler(this);
+    IHost* host = Host();
+    if (!host || m_commands)
+        return;
+    host->AddCommandHandler(this);
+    m_commands = std::make_unique<CConversionCommands>(host);
+    host->AddCommandHandler(m_commands.get());
 }
 
 int CConversionModule::FormatOfCommand(unsigned commandId)

@@ -1,19 +1,23 @@
 #pragma once
 // The conversion module: the document tab's image export commands (the Convert tab's image menu,
 // the file menu's "export to image"), each asking for a target folder and then writing every page
-// as an image; and the OFD-to-PDF conversion the file menu starts (RunOfdToPdf).
+// as an image; the conversion, compression, merge and mail commands (CConversionCommands); and
+// the OFD-to-PDF conversion the file menu starts (RunOfdToPdf).
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 
 #include "contracts/BuiltinModule.h"
 #include "contracts/ICommandHandler.h"
 
+class CConversionCommands;
 class QWidget;
 
 class CConversionModule : public CBuiltinModule, public ICommandHandler {
 public:
-    CConversionModule() : CBuiltinModule("Conversion") {}
+    CConversionModule();
+    ~CConversionModule() override;
     void Init() override;
     bool ExecuteCommand(IDocument* document, unsigned commandId) override;
     bool UpdateCommandState(IDocument* document, unsigned commandId, bool* enabled, bool* checked) override;
@@ -22,6 +26,9 @@ public:
     static int FormatOfCommand(unsigned commandId);
     // The export of a document's pages as images: the folder dialog, then the export.
     static void ConvertToImages(const QString& documentPath, int format, QWidget* parent);
+
+private:
+    std::unique_ptr<CConversionCommands> m_commands;
 };
 
 IModule* CreateConversionModule(IHost* host);

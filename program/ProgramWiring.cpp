@@ -3,6 +3,7 @@
 #include "annotations/AnnotModule.h"
 #include "conversion/ConversionModule.h"
 #include "app/Host.h"
+#include "conversion/ConversionModule.h"
 #include "document/frame/ChildFrame.h"
 #include "document/frame/OrvEdt_ShowView.h"
 #include "document/frame/OrvendPDFView.h"

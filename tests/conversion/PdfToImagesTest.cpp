@@ -14,7 +14,7 @@
 #include "common/EventPump.h"
 #include "contracts/CommandIds.h"
 #include "conversion/tools/PDF2ImgDlg.h"
-#include "conversion/tools/SelectFolderDlg.h"
+#include "conversion/SelectFolderDlg.h"
 #include "services/LangService.h"
 #include "tests/conversion/ConversionTestSupport.h"
 

@@ -524,14 +524,15 @@ TEST_F(WindowTest, CommandsOfMissingSubsystemsAreShownDisabledAndDoNothing)
     OpenWithKeys(MakePdf(QStringLiteral("commands.pdf")));
     COrvEdt_ToolPane* pane = Frame()->GetToolPane();
     pane->OnIdleUpdateCmdUI();
-    // Printing has its subsystem now (tests/printing: the print button and Ctrl+P open its dialog).
-    EXPECT_TRUE(pane->FindElement(cmd::kSendByEmail)->IsDisabled());
+    // Printing has its subsystem now (tests/printing: the print button and Ctrl+P open its dialog),
+    // and so has sending by e-mail (tests/conversion/MailTest); the compression dialog has none yet.
+    EXPECT_TRUE(pane->FindElement(cmd::kCompress)->IsDisabled());
     EXPECT_FALSE(pane->FindElement(cmd::kFileSave)->IsDisabled());
     bool enabled = true, checked = false;
     Frame()->GetCommandState(cmd::kAccount, &enabled, &checked);
     // The account has its subsystem now (tests/account: the button opens the sign-in dialog).
     EXPECT_TRUE(enabled);
-    Frame()->OnCommand(cmd::kSendByEmail);
+    Frame()->OnCommand(cmd::kCompress);
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 

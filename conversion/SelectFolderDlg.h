@@ -1,26 +1,29 @@
 #pragma once
-// "选择文件夹": asks for the folder an export goes to, typed or picked in the folder browser.
+// Asks for a target folder before an export: typed, or chosen in the folder browser. The chosen
+// folder ends with "/" unless it is empty (the caller decides what an empty choice means).
 #include <QDialog>
-#include <QString>
 
 class QLineEdit;
+class QPushButton;
 
 class CSelectFolderDlg : public QDialog {
     Q_OBJECT
 public:
     explicit CSelectFolderDlg(QWidget* parent = nullptr);
 
-    // Shown in the edit when the dialog opens.
     void SetInitialFolder(const QString& folder);
-    // The typed folder with a "/" at its end; "" when the edit was empty.
     QString ChosenFolder() const { return m_chosen; }
-
     QLineEdit* FolderEdit() const { return m_edit; }
+    QPushButton* BrowseButton() const { return m_browse; }
+    QPushButton* OkButton() const { return m_ok; }
+
+    void accept() override;
 
 private:
     void OnBrowse();
-    void OnOK();
 
     QLineEdit* m_edit = nullptr;
+    QPushButton* m_browse = nullptr;
+    QPushButton* m_ok = nullptr;
     QString m_chosen;
 };

@@ -1,0 +1,29 @@
+#pragma once
+// The batch's conversions that give one result per listed file: PDF to Word, PowerPoint, Excel or
+// text and OCR on the web service, PDF to pictures, and creating PDFs from other files (each file
+// converted, then saved as a PDF of its own or all merged into one). Runs on the batch's worker
+// thread like the local workers and reports through the same sink.
+#include <QString>
+
+#include <atomic>
+#include <functional>
+
+#include "conversion/BatchJob.h"
+#include "conversion/BatchSink.h"
+
+struct BatchConvertHooks {
+    QString apiBase;  // the service's base; empty: the configured one
+    QString token;  // the signed-in account's access token, or empty
+    // Pages of a PDF as pictures in a sub-folder of folder (jpg or png); true when written.
+    // Provided by the picture export; without it such files are marked failed.
+    std::function<bool(const QString& pdf, const QString& folder, bool jpg, const std::atomic<bool>& cancelled)> exportImages;
+    // An OFD file converted to the PDF file target; true when written. Provided by the OFD
+    // converter; without it OFD files are marked failed.
+    std::function<bool(const QString& ofd, const QString& target)> convertOfd;
+};
+
+namespace BatchWorkers {
+
+BatchOutcome Convert(const BatchJob& job, const BatchConvertHooks& hooks, IBatchSink& sink);
+
+}  // namespace BatchWorkers

@@ -1,0 +1,151 @@
+#include "conversion/BatchFileList.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QStyle>
+
+#include "conversion/BatchSink.h"
+#include "conversion/BatchTexts.h"
+#include "services/LangService.h"
+
+namespace {
+
+constexpr int kPathRole = Qt::UserRole;
+constexpr int kStateRole = Qt::UserRole + 1;
+constexpr int kNoState = -1;
+
+QString SameFileKey(const QString& path)
+{
+    const QFileInfo info(path);
+    const QString canonical = info.canonicalFilePath();
+    return canonical.isEmpty() ? info.absoluteFilePath() : canonical;
+}
+
+}  // namespace
+
+CBatchFileList::CBatchFileList(QWidget* parent) : QListWidget(parent)
+{
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setUniformItemSizes(true);
+}
+
+bool CBatchFileList::Contains(const QString& path) const
+{
+    const QString key = SameFileKey(path);
+    for (int row = 0; row < count(); ++row)
+        if (SameFileKey(PathAt(row)) == key)
+            return true;
+    return false;
+}
+
+bool CBatchFileList::AddFile(const QString& path)
+{
+    const QFileInfo info(path);
+    if (!info.isFile() || Contains(path))
+        return false;
+    auto* item = new QListWidgetItem(info.fileName(), this);
+    item->setData(kPathRole, info.absoluteFilePath());
+    item->setData(kStateRole, kNoState);
+    item->setToolTip(info.absoluteFilePath());
+    Q_EMIT filesChanged();
+    return true;
+}
+
+QStringList CBatchFileList::Paths() const
+{
+    QStringList paths;
+    for (int row = 0; row < count(); ++row)
+        paths << PathAt(row);
+    return paths;
+}
+
+QString CBatchFileList::PathAt(int row) const
+{
+    const QListWidgetItem* entry = item(row);
+    return entry ? entry->data(kPathRole).toString() : QString();
+}
+
+void CBatchFileList::SetItemStatus(int row, int state)
+{
+    QListWidgetItem* entry = item(row);
+    if (!entry)
+        return;
+    entry->setData(kStateRole, state);
+    const QString name = QFileInfo(PathAt(row)).fileName();
+    QStyle* style = QApplication::style();
+    switch (state) {
+    case kBatchFileDone:
+        entry->setIcon(style->standardIcon(QStyle::SP_DialogApplyButton));
+        entry->setText(name + QStringLiteral(" — ") + LangText(kBatchTextStateDone));
+        break;
+    case kBatchFileFailed:
+        entry->setIcon(style->standardIcon(QStyle::SP_MessageBoxCritical));
+        entry->setText(name + QStringLiteral(" — ") + LangText(kBatchTextStateFailed));
+        break;
+    case kBatchFileSkipped:
+        entry->setIcon(style->standardIcon(QStyle::SP_MessageBoxWarning));
+        entry->setText(name + QStringLiteral(" — ") + LangText(kBatchTextStateSkipped));
+        break;
+    default:
+        entry->setIcon(QIcon());
+        entry->setText(name + QStringLiteral(" — ") + LangText(kBatchTextStateRunning));
+        break;
+    }
+    scrollToItem(entry);
+}
+
+int CBatchFileList::ItemStatus(int row) const
+{
+    const QListWidgetItem* entry = item(row);
+    return entry ? entry->data(kStateRole).toInt() : kNoState;
+}
+
+void CBatchFileList::ClearStatus()
+{
+    for (int row = 0; row < count(); ++row) {
+        item(row)->setData(kStateRole, kNoState);
+        item(row)->setIcon(QIcon());
+        item(row)->setText(QFileInfo(PathAt(row)).fileName());
+    }
+}
+
+void CBatchFileList::MoveCurrent(int step)
+{
+    const int row = currentRow();
+    const int target = row + step;
+    if (!m_editable || row < 0 || target < 0 || target >= count())
+        return;
+    QListWidgetItem* entry = takeItem(row);
+    insertItem(target, entry);
+    setCurrentRow(target);
+    Q_EMIT filesChanged();
+}
+
+void CBatchFileList::RemoveCurrent()
+{
+    const int row = currentRow();
+    if (!m_editable || row < 0)
+        return;
+    delete takeItem(row);
+    Q_EMIT filesChanged();
+}
+
+void CBatchFileList::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Delete) {
+        RemoveCurrent();
+        return;
+    }
+    if (event->modifiers() & Qt::ControlModifier) {
+        if (event->key() == Qt::Key_Up) {
+            MoveCurrent(-1);
+            return;
+        }
+        if (event->key() == Qt::Key_Down) {
+            MoveCurrent(1);
+            return;
+        }
+    }
+    QListWidget::keyPressEvent(event);
+}

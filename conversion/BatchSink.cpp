@@ -1,0 +1,12 @@
+#include "conversion/BatchSink.h"
+
+void CBatchMarks::Mark(int index, int state)
+{
+    switch (state) {
+    case kBatchFileDone: ++m_outcome.done; break;
+    case kBatchFileFailed: ++m_outcome.failed; break;
+    case kBatchFileSkipped: ++m_outcome.skipped; break;
+    default: break;
+    }
+    m_sink.SetFileResult(index, state);
+}

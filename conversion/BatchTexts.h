@@ -1,0 +1,54 @@
+#pragma once
+// String ids of the batch dialog and its workers.
+
+// Texts shared with the rest of the program.
+inline constexpr unsigned kBatchTextSplitValueNeeded = 34409;  // "最大值需要输入。"
+inline constexpr unsigned kBatchTextDone = 34435;  // "完成"
+inline constexpr unsigned kBatchTextHint = 34412;
+inline constexpr unsigned kBatchTextPdfFilter = 34104;
+inline constexpr unsigned kBatchTextCreateFilter = 34411;
+inline constexpr unsigned kBatchTextSplitSize = 34410;  // "最大体积："
+inline constexpr unsigned kBatchTextProduct = 57344;  // "OrvendPDF"
+
+// The dialog's own texts.
+inline constexpr unsigned kBatchTextCaption = 66200;  // "多文件"
+inline constexpr unsigned kBatchTextStart = 66201;
+inline constexpr unsigned kBatchTextCancel = 66202;
+inline constexpr unsigned kBatchTextAddFiles = 66203;
+inline constexpr unsigned kBatchTextOutput = 66204;
+inline constexpr unsigned kBatchTextSameFolder = 66205;
+inline constexpr unsigned kBatchTextCurrentFile = 66206;
+inline constexpr unsigned kBatchTextOpen = 66207;
+inline constexpr unsigned kBatchTextFormatLabel = 66208;
+inline constexpr unsigned kBatchTextSplitPages = 66209;  // "最大页数:"
+inline constexpr unsigned kBatchTextNoFiles = 66210;
+inline constexpr unsigned kBatchTextNoOutputFolder = 66211;
+inline constexpr unsigned kBatchTextOutputFolderMissing = 66212;
+inline constexpr unsigned kBatchTextOutputFolderReadOnly = 66213;
+inline constexpr unsigned kBatchTextCounts = 66214;  // "%1 done, %2 failed, %3 skipped"
+inline constexpr unsigned kBatchTextStateDone = 66215;
+inline constexpr unsigned kBatchTextStateFailed = 66216;
+inline constexpr unsigned kBatchTextStateRunning = 66217;
+inline constexpr unsigned kBatchTextStateSkipped = 66218;
+inline constexpr unsigned kBatchTextMoveUp = 66219;
+inline constexpr unsigned kBatchTextMoveDown = 66220;
+inline constexpr unsigned kBatchTextRemove = 66221;
+inline constexpr unsigned kBatchTextChooseFolder = 66222;
+inline constexpr unsigned kBatchTextCancelled = 66223;
+
+// Online conversion and the OCR languages.
+inline constexpr unsigned kBatchTextChooseLanguages = 66224;  // "选择语言"
+inline constexpr unsigned kBatchTextOk = 66225;  // "确定"
+inline constexpr unsigned kBatchTextOpenFolder = 66226;  // "打开文件夹"
+inline constexpr unsigned kBatchTextConvertFailed = 66227;
+inline constexpr unsigned kBatchTextNoService = 66228;
+inline constexpr unsigned kBatchTextDownloadFailed = 66229;
+inline constexpr unsigned kBatchTextNotSaved = 66230;
+inline constexpr unsigned kConvertTextParsing = 34016;
+inline constexpr unsigned kConvertTextConverting = 34017;
+inline constexpr unsigned kConvertTextSaving = 34018;
+
+// Sending by e-mail.
+inline constexpr unsigned kMailTextNoProgram = 66231;
+inline constexpr unsigned kMailTextHandOverFailed = 66232;
+inline constexpr unsigned kMailTextAttachmentMissing = 66233;

@@ -1,0 +1,279 @@
+#include "conversion/BatchWorkers.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
+
+#include <vector>
+
+#include "conversion/BatchPaths.h"
+#include "engine/EngineRef.h"
+#include "engine/IPD_Creator.h"
+#include "engine/IPD_PageOrganizer.h"
+#include "pages/SplitEngine.h"
+
+namespace BatchWorkers {
+
+namespace {
+
+constexpr int kCombinedFlags = PD_CREATE_REMOVE_UNUSED | PD_CREATE_COMPRESS_RESOURCES;
+// MuPDF 1.21 writes no object streams: compression is unused-object removal and deflating every
+// stream until the optimiser exists.
+constexpr int kCompressFlags = PD_CREATE_REMOVE_UNUSED | PD_CREATE_COMPRESS | PD_CREATE_COMPRESS_RESOURCES;
+
+int Percent(int index, int count, int within = 100)
+{
+    if (count <= 0)
+        return 100;
+    return int((qint64(index) * 100 + within) / count);
+}
+
+QString Password(const BatchJob& job, const QString& path)
+{
+    return job.passwords.value(path);
+}
+
+// The folder for a source's results, remembered for the open button when it is the source's own.
+QString ResultFolder(const BatchJob& job, const QString& path, BatchOutcome* outcome)
+{
+    const QString folder = BatchPaths::OutputFolderFor(path, job.sameFolder, job.outputFolder);
+    if (job.sameFolder && !outcome->folders.contains(folder))
+        outcome->folders << folder;
+    return folder;
+}
+
+// Removes what a cancelled split of one file had written, and its folder.
+void RemoveParts(const QStringList& parts, const QString& folder)
+{
+    for (const QString& part : parts)
+        QFile::remove(part);
+    QDir().rmdir(folder);
+}
+
+// Puts the source's own bytes at temp: a compacted file larger than its source is no gain.
+bool KeepSourceBytes(const QString& source, const QString& temp)
+{
+    QFile in(source);
+    QFile out(temp);
+    if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    while (!in.atEnd()) {
+        const QByteArray block = in.read(1 << 20);
+        if (block.isEmpty() || out.write(block) != block.size())
+            return false;
+    }
+    return out.flush() && in.error() == QFile::NoError;
+}
+
+// A hidden temporary file in folder, kept on disk; empty on failure.
+QString MakeTemporary(const QString& folder, const char* prefix)
+{
+    QTemporaryFile temp(QDir(folder).filePath(QLatin1String(prefix) + QStringLiteral("XXXXXX.pdf")));
+    if (!temp.open())
+        return QString();
+    temp.setAutoRemove(false);
+    return temp.fileName();
+}
+
+}  // namespace
+
+IPD_Document* OpenPdf(const QString& path, const QString& password)
+{
+    EngineRef<IPD_Document> document(PDSDK_NewDocument());
+    if (!document)
+        return nullptr;
+    if (!password.isEmpty())
+        document->SetPassword(password.toUtf8().constData());
+    if (document->Load(QFile::encodeName(path).constData(), 0) != PD_LOAD_OK || document->CountPages() <= 0)
+        return nullptr;
+    return document.release();
+}
+
+bool SaveDocument(IPD_Document* document, const QString& target, int flags, bool clearSecurity)
+{
+    EngineRef<IPD_Creator> creator(PDSDK_NewCreator());
+    if (!creator || !document || target.isEmpty() || creator->Attach(document, flags) != 0)
+        return false;
+    if (clearSecurity)
+        creator->ClearSecurity();
+    return creator->Save(QFile::encodeName(target).constData(), nullptr, nullptr) == PD_SAVE_OK;
+}
+
+BatchOutcome Combine(const BatchJob& job, IBatchSink& sink)
+{
+    BatchOutcome outcome;
+    CBatchMarks marks(sink, outcome);
+    const int count = int(job.files.size());
+    EngineRef<IPD_Document> combined(PDSDK_NewDocument());
+    if (!combined || combined->CreateNew(612.0f, 792.0f, 0) != 0) {
+        for (int i = 0; i < count; ++i)
+            marks.Mark(i, kBatchFileFailed);
+        return outcome;
+    }
+    // The sources stay open until the merged file is written: its pages still read from them.
+    std::vector<EngineRef<IPD_Document>> sources;
+    std::vector<int> taken;
+    QString baseName;
+    QString firstFolder;
+    for (int i = 0; i < count; ++i) {
+        if (sink.IsCancelled()) {
+            outcome.cancelled = true;
+            return outcome;
+        }
+        const QString& path = job.files[i];
+        const QString base = BatchPaths::BaseName(path);
+        sink.SetCurrent(i, count, base + QStringLiteral(".pdf"));
+        marks.Mark(i, kBatchFileRunning);
+        if (!BatchPaths::IsPdfPath(path)) {
+            marks.Mark(i, kBatchFileSkipped);
+            continue;
+        }
+        EngineRef<IPD_Document> source(OpenPdf(path, Password(job, path)));
+        EngineRef<IPD_PageOrganizer> organizer(combined->GetPageOrganizer());
+        std::vector<int> pages;
+        for (int p = 0; source && p < source->CountPages(); ++p)
+            pages.push_back(p);
+        if (!source || !organizer ||
+            organizer->InsertPages(combined->CountPages(), source.get(), pages.data(), int(pages.size())) != 0) {
+            marks.Mark(i, kBatchFileFailed);
+        } else {
+            taken.push_back(i);
+            sources.push_back(std::move(source));
+            if (baseName.isEmpty()) {
+                baseName = base;
+                firstFolder = BatchPaths::OutputFolderFor(path, job.sameFolder, job.outputFolder);
+            }
+        }
+        sink.SetProgress(int(100.0 / count * (i + 1) * 0.8));
+    }
+    if (taken.empty())
+        return outcome;
+    if (sink.IsCancelled()) {
+        outcome.cancelled = true;
+        return outcome;
+    }
+    const QString target = BatchPaths::FreeFileName(firstFolder, baseName + QStringLiteral("_Combin"), QStringLiteral(".pdf"));
+    const bool saved = SaveDocument(combined.get(), target, kCombinedFlags, true);
+    // The files count as done only when the merged file holding them was written.
+    for (int index : taken)
+        marks.Mark(index, saved ? kBatchFileDone : kBatchFileFailed);
+    if (saved) {
+        outcome.resultPath = target;
+        outcome.written << target;
+        if (job.sameFolder)
+            outcome.folders << firstFolder;
+    }
+    sink.SetProgress(100);
+    return outcome;
+}
+
+BatchOutcome Split(const BatchJob& job, IBatchSink& sink)
+{
+    BatchOutcome outcome;
+    CBatchMarks marks(sink, outcome);
+    const int count = int(job.files.size());
+    const int value = job.SplitNumber();
+    for (int i = 0; i < count && !outcome.cancelled; ++i) {
+        if (sink.IsCancelled()) {
+            outcome.cancelled = true;
+            break;
+        }
+        const QString& path = job.files[i];
+        const QString base = BatchPaths::BaseName(path);
+        sink.SetCurrent(i, count, base + QStringLiteral(".pdf"));
+        if (!BatchPaths::IsPdfPath(path)) {
+            marks.Mark(i, kBatchFileSkipped);
+            continue;
+        }
+        marks.Mark(i, kBatchFileRunning);
+        const QString folder = SplitEngine::MakePartsFolder(ResultFolder(job, path, &outcome), base);
+        if (folder.isEmpty()) {
+            marks.Mark(i, kBatchFileFailed);
+            continue;
+        }
+        SplitEngine::Naming naming;
+        naming.label = QStringLiteral("Part");
+        naming.separator = QStringLiteral("_");
+        naming.baseName = base;
+        const auto progress = [&sink, i, count](int position, int total) {
+            sink.SetProgress(Percent(i, count, total > 0 ? position * 100 / total : 0));
+            return !sink.IsCancelled();
+        };
+        const QString password = Password(job, path);
+        SplitEngine::Outcome split;
+        if (job.splitMode == BatchJob::kByTopBookmarks)
+            split = SplitEngine::ByTopBookmarks(path, password, folder, false, progress);
+        else if (job.splitMode == BatchJob::kByFileSize)
+            split = SplitEngine::ByFileSize(path, password, value, folder, naming, progress);
+        else
+            split = SplitEngine::ByPageCount(path, password, value, folder, naming, progress);
+        if (split.status == SplitEngine::kCancelled || sink.IsCancelled()) {
+            RemoveParts(split.written, folder);
+            outcome.cancelled = true;
+            marks.Mark(i, kBatchFileFailed);
+            break;
+        }
+        if (split.status != SplitEngine::kDone || split.written.isEmpty()) {
+            RemoveParts(split.written, folder);
+            marks.Mark(i, kBatchFileFailed);
+        } else {
+            outcome.written << split.written;
+            outcome.resultPath = folder;
+            marks.Mark(i, kBatchFileDone);
+        }
+        sink.SetProgress(Percent(i, count));
+    }
+    if (!job.sameFolder && !outcome.cancelled)
+        outcome.resultPath = job.outputFolder;
+    return outcome;
+}
+
+BatchOutcome Compress(const BatchJob& job, IBatchSink& sink)
+{
+    BatchOutcome outcome;
+    CBatchMarks marks(sink, outcome);
+    const int count = int(job.files.size());
+    for (int i = 0; i < count; ++i) {
+        if (sink.IsCancelled()) {
+            outcome.cancelled = true;
+            break;
+        }
+        const QString& path = job.files[i];
+        sink.SetCurrent(i, count, QFileInfo(path).fileName());
+        sink.SetProgress(Percent(i, count, 0));
+        if (!BatchPaths::IsPdfPath(path)) {
+            marks.Mark(i, kBatchFileSkipped);
+            continue;
+        }
+        marks.Mark(i, kBatchFileRunning);
+        const QString folder = ResultFolder(job, path, &outcome);
+        const QString target =
+            BatchPaths::FreeFileName(folder, BatchPaths::BaseName(path) + QStringLiteral("_Compressed"), QStringLiteral(".pdf"));
+        // Written beside the target under a temporary name, renamed only after the source is closed.
+        const QString temp = target.isEmpty() ? QString() : MakeTemporary(folder, ".orvcompress-");
+        bool ok = false;
+        {
+            EngineRef<IPD_Document> source(OpenPdf(path, Password(job, path)));
+            ok = source && !temp.isEmpty() && SaveDocument(source.get(), temp, kCompressFlags, false);
+        }
+        if (ok && QFileInfo(temp).size() > QFileInfo(path).size())
+            ok = KeepSourceBytes(path, temp);
+        ok = ok && !sink.IsCancelled() && QFile::rename(temp, target);
+        if (!temp.isEmpty() && QFileInfo::exists(temp))
+            QFile::remove(temp);
+        if (ok) {
+            outcome.written << target;
+            outcome.resultPath = job.sameFolder ? target : job.outputFolder;
+        }
+        marks.Mark(i, ok ? kBatchFileDone : kBatchFileFailed);
+        sink.SetProgress(Percent(i, count));
+        if (sink.IsCancelled())
+            outcome.cancelled = true;
+    }
+    if (!job.sameFolder && !outcome.written.isEmpty())
+        outcome.resultPath = outcome.written.size() == 1 ? outcome.written.first() : job.outputFolder;
+    return outcome;
+}
+
+}  // namespace BatchWorkers

@@ -1,0 +1,26 @@
+#pragma once
+// The local workers of the batch dialog: combine, split and compress. Each runs on the batch's
+// worker thread, reads only its copy of the job, reports through the sink and stops between
+// steps when the sink says the run is cancelled. None of them shows a window.
+#include "conversion/BatchJob.h"
+#include "conversion/BatchSink.h"
+
+class IPD_Document;
+
+namespace BatchWorkers {
+
+// Every listed PDF merged, in list order, into <output>/<first base name>_Combin.pdf (numbered
+// when taken). A cancelled run writes nothing.
+BatchOutcome Combine(const BatchJob& job, IBatchSink& sink);
+// Every listed PDF cut into parts inside a new folder named after it.
+BatchOutcome Split(const BatchJob& job, IBatchSink& sink);
+// Every listed PDF written anew, compacted, as <base>_Compressed.pdf (numbered when taken).
+BatchOutcome Compress(const BatchJob& job, IBatchSink& sink);
+
+// Opens a PDF with its password for a worker; null when it does not open.
+IPD_Document* OpenPdf(const QString& path, const QString& password);
+// Writes document to target through a temporary file beside it that takes the name only when
+// whole; false (and nothing at target) on any failure. Flags are PD_CreatorFlags.
+bool SaveDocument(IPD_Document* document, const QString& target, int flags, bool clearSecurity);
+
+}  // namespace BatchWorkers

@@ -1,0 +1,110 @@
+#include "conversion/ConversionCommands.h"
+
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QMessageBox>
+
+#include "contracts/CommandIds.h"
+#include "contracts/IHost.h"
+#include "conversion/BatchDialogLauncher.h"
+#include "conversion/BatchTexts.h"
+#include "conversion/MailSender.h"
+#include "conversion/MultiplDlg.h"
+#include "conversion/OCRProgressDlg.h"
+#include "conversion/SelectLanDlg.h"
+#include "conversion/SignedInToken.h"
+#include "document/model/OrvendPDFDoc.h"
+#include "services/LangService.h"
+
+namespace {
+
+constexpr unsigned kMergeTitle = 33949;  // "合并PDF"
+constexpr unsigned kConvertToText = 12824;
+
+// The conversion of the progress dialog that a command runs; -1 for none.
+int ConversionOf(unsigned command)
+{
+    switch (command) {
+    case cmd::kOcr: return 0;
+    case cmd::kConvertToWord: return 1;
+    case cmd::kConvertToExcel: return 3;
+    case cmd::kConvertToPpt: return 5;
+    case kConvertToText: return 9;
+    default: return -1;
+    }
+}
+
+}  // namespace
+
+bool CConversionCommands::UpdateCommandState(IDocument* document, unsigned commandId, bool* enabled, bool* checked)
+{
+    if (commandId != cmd::kMerge && commandId != cmd::kSendByEmail && ConversionOf(commandId) < 0)
+        return false;
+    *enabled = document != nullptr;
+    *checked = false;
+    return true;
+}
+
+bool CConversionCommands::ExecuteCommand(IDocument* document, unsigned commandId)
+{
+    auto* doc = dynamic_cast<COrvendPDFDoc*>(document);
+    QWidget* owner = doc ? doc->Services().PromptOwner() : nullptr;
+    if (commandId == cmd::kMerge) {
+        BatchDialogLauncher::Run(owner, m_host, CMultiplDlg::kCombine, QStringLiteral("combin"), kMergeTitle, QStringLiteral(".pdf"));
+        return true;
+    }
+    if (commandId == cmd::kSendByEmail) {
+        if (doc && !doc->GetPathName().isEmpty())
+            SendByEmail(owner, doc->GetPathName());
+        return true;
+    }
+    const int conversion = ConversionOf(commandId);
+    if (conversion < 0)
+        return false;
+    if (doc)
+        Convert(owner, doc->GetPathName(), conversion);
+    return true;
+}
+
+void CConversionCommands::Convert(QWidget* owner, const QString& path, int conversion)
+{
+    if (path.isEmpty() || !QFileInfo(path).isFile()) {
+        QMessageBox::information(owner, LangText(kBatchTextProduct), LangText(kBatchTextNotSaved));
+        return;
+    }
+    QString languages;
+    if (conversion == 0) {
+        CSelectLanDlg choose(owner);
+        if (choose.exec() != QDialog::Accepted)
+            return;
+        languages = choose.Result().isEmpty() ? QStringLiteral("English,") : choose.Result();
+    }
+    COrvEdt_OCRProgressDlg dialog(owner);
+    dialog.SetUp(conversion, path, languages);
+    COrvEdt_OCRProgressDlg::Services services;
+    IHost* host = m_host;
+    services.openDocument = [host](const QString& result) {
+        if (host)
+            host->OpenDocumentFile(result);
+    };
+    services.openUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); };
+    services.accessToken = SignedInAccessToken;
+    dialog.SetServices(services);
+    dialog.exec();
+}
+
+void CConversionCommands::SendByEmail(QWidget* owner, const QString& path)
+{
+    CMailMessage message;
+    message.attachments << MailAttachment{path, QFileInfo(path).fileName()};
+    CMailSender sender;
+    const CMailSender::Result result = sender.Send(message);
+    if (result == CMailSender::kSent)
+        return;
+    const unsigned text = result == CMailSender::kNoMailProgram ? kMailTextNoProgram
+                          : result == CMailSender::kAttachmentMissing ? kMailTextAttachmentMissing
+                                                                     : kMailTextHandOverFailed;
+    QMessageBox box(QMessageBox::Warning, LangText(kBatchTextProduct), LangText(text), QMessageBox::Ok, owner);
+    box.setDetailedText(sender.FailureDetails());
+    box.exec();
+}

@@ -1,0 +1,61 @@
+#include "conversion/MailSender.h"
+
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+
+namespace {
+
+// xdg-email returns once the mail program has the message; a handler that hangs is given up.
+constexpr int kHandOverMilliseconds = 60000;
+
+}  // namespace
+
+CMailSender::CMailSender(const QString& handler)
+    : m_handler(handler.isEmpty() ? QStandardPaths::findExecutable(QStringLiteral("xdg-email")) : handler)
+{
+}
+
+QStringList CMailSender::Arguments(const CMailMessage& message)
+{
+    QStringList arguments;
+    for (const QString& address : message.cc)
+        arguments << QStringLiteral("--cc") << address;
+    for (const QString& address : message.bcc)
+        arguments << QStringLiteral("--bcc") << address;
+    if (!message.subject.isEmpty())
+        arguments << QStringLiteral("--subject") << message.subject;
+    if (!message.body.isEmpty())
+        arguments << QStringLiteral("--body") << message.body;
+    for (const MailAttachment& attachment : message.attachments)
+        arguments << QStringLiteral("--attach") << QFileInfo(attachment.path).absoluteFilePath();
+    // Addresses come last; "--" keeps one that starts with a dash from reading as an option.
+    if (!message.to.isEmpty())
+        arguments << QStringLiteral("--") << message.to;
+    return arguments;
+}
+
+CMailSender::Result CMailSender::Send(const CMailMessage& message)
+{
+    m_details.clear();
+    for (const MailAttachment& attachment : message.attachments)
+        if (!QFileInfo(attachment.path).isFile())
+            return kAttachmentMissing;
+    if (m_handler.isEmpty() || !QFileInfo(m_handler).isExecutable())
+        return kNoMailProgram;
+    QProcess handler;
+    handler.setProgram(m_handler);
+    handler.setArguments(Arguments(message));
+    handler.start();
+    if (!handler.waitForStarted() || !handler.waitForFinished(kHandOverMilliseconds)) {
+        handler.kill();
+        handler.waitForFinished();
+        m_details = handler.errorString();
+        return kHandOverFailed;
+    }
+    if (handler.exitStatus() != QProcess::NormalExit || handler.exitCode() != 0) {
+        m_details = QString::fromLocal8Bit(handler.readAllStandardError()).trimmed();
+        return kHandOverFailed;
+    }
+    return kSent;
+}

@@ -1,0 +1,244 @@
+#include "conversion/OCRProgressDlg.h"
+
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QThread>
+#include <QVBoxLayout>
+
+#include <array>
+
+#include "conversion/BatchPaths.h"
+#include "conversion/BatchTexts.h"
+#include "conversion/OnlineConverter.h"
+#include "services/LangService.h"
+
+namespace {
+
+constexpr std::array<COrvEdt_OCRProgressDlg::Conversion, 11> kConversions{{
+    {"pdf-to-ocr", 33952, "_OCR.pdf"},
+    {"pdf-to-word", 34019, ".docx"},
+    {"word-to-pdf", 34020, ".pdf"},
+    {"pdf-to-excel", 34021, ".xlsx"},
+    {"excel-to-pdf", 34022, ".pdf"},
+    {"pdf-to-ppt", 34023, ".pptx"},
+    {"ppt-to-pdf", 34024, ".pdf"},
+    {"pdf-to-html", 34025, ".html.zip"},
+    {"html-to-pdf", 34026, ".pdf"},
+    {"pdf-to-text", 34027, ".txt"},
+    {"text-to-pdf", 34028, ".pdf"},
+}};
+
+constexpr int kOcrIndex = 0;
+
+}  // namespace
+
+// Hands the converter's reports to the dialog by queued calls: the worker never waits on the
+// window, and a closed dialog receives nothing.
+class COrvEdt_OCRProgressDlg::CWorkerObserver : public IConvertObserver {
+public:
+    CWorkerObserver(COrvEdt_OCRProgressDlg* dialog, std::shared_ptr<std::atomic<bool>> cancelled)
+        : m_dialog(dialog), m_cancelled(std::move(cancelled))
+    {
+    }
+    int IsCancelled() override { return m_cancelled->load() ? 1 : 0; }
+    void OnProgress(float) override {}
+    void OnConvertStage(int stage) override { Post([stage](COrvEdt_OCRProgressDlg* d) { d->OnStage(stage); }); }
+    void OnTaskRunning(int current, int total) override
+    {
+        Post([current, total](COrvEdt_OCRProgressDlg* d) { d->OnRunning(current, total); });
+    }
+    void Post(std::function<void(COrvEdt_OCRProgressDlg*)> call)
+    {
+        if (m_cancelled->load())
+            return;
+        QPointer<COrvEdt_OCRProgressDlg> dialog = m_dialog;
+        QMetaObject::invokeMethod(
+            m_dialog, [dialog, call] {
+                if (dialog)
+                    call(dialog);
+            },
+            Qt::QueuedConnection);
+    }
+
+private:
+    COrvEdt_OCRProgressDlg* m_dialog;
+    std::shared_ptr<std::atomic<bool>> m_cancelled;
+};
+
+const COrvEdt_OCRProgressDlg::Conversion& COrvEdt_OCRProgressDlg::ConversionAt(int index)
+{
+    return kConversions.at(size_t(index));
+}
+
+COrvEdt_OCRProgressDlg::COrvEdt_OCRProgressDlg(QWidget* parent)
+    : QDialog(parent), m_cancelled(std::make_shared<std::atomic<bool>>(false))
+{
+    m_status = new QLabel(this);
+    m_progress = new QProgressBar(this);
+    m_progress->setRange(0, 100);
+    m_path = new QLabel(this);
+    m_path->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_path->hide();
+    m_openFolder = new QPushButton(LangText(kBatchTextOpenFolder), this);
+    m_openFolder->setEnabled(false);
+    m_cancel = new QPushButton(LangText(kBatchTextCancel), this);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(m_openFolder);
+    buttons->addWidget(m_cancel);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(m_status);
+    layout->addWidget(m_progress);
+    layout->addWidget(m_path);
+    layout->addLayout(buttons);
+    resize(460, 180);
+    connect(m_openFolder, &QPushButton::clicked, this, &COrvEdt_OCRProgressDlg::OnOpenFolder);
+    connect(m_cancel, &QPushButton::clicked, this, &COrvEdt_OCRProgressDlg::reject);
+}
+
+COrvEdt_OCRProgressDlg::~COrvEdt_OCRProgressDlg()
+{
+    StopWorker();
+}
+
+void COrvEdt_OCRProgressDlg::SetUp(int index, const QString& source, const QString& languages)
+{
+    m_index = index;
+    m_source = source;
+    m_languages = languages;
+    if (index >= 0 && index < int(kConversions.size()))
+        setWindowTitle(LangText(kConversions[size_t(index)].caption));
+}
+
+bool COrvEdt_OCRProgressDlg::IsWorking() const
+{
+    return m_worker && !m_worker->isFinished();
+}
+
+int COrvEdt_OCRProgressDlg::exec()
+{
+    StartWorker();
+    return QDialog::exec();
+}
+
+void COrvEdt_OCRProgressDlg::StartWorker()
+{
+    if (m_worker || m_index < 0 || m_index >= int(kConversions.size()))
+        return;
+    const Conversion conversion = kConversions[size_t(m_index)];
+    OnStage(IConvertObserver::kParsing);
+    const QString apiBase = m_apiBase;
+    const QString source = m_source;
+    OnlineConvertRequest request;
+    request.source = source;
+    request.operateType = QLatin1String(conversion.operateType);
+    request.languages = m_languages;
+    request.token = m_services.accessToken ? m_services.accessToken() : QString();
+    auto observer = std::make_shared<CWorkerObserver>(this, m_cancelled);
+    m_worker = QThread::create([observer, request, apiBase, source, conversion] {
+        COnlineConverter converter(apiBase);
+        if (converter.ApiBase().isEmpty()) {
+            observer->Post([](COrvEdt_OCRProgressDlg* d) { d->OnFailed(kBatchTextNoService); });
+            return;
+        }
+        QByteArray url;
+        const COnlineConverter::Outcome outcome = converter.Run(request, observer.get(), &url);
+        if (outcome == COnlineConverter::kCancelled)
+            return;
+        if (outcome != COnlineConverter::kDone) {
+            observer->Post([](COrvEdt_OCRProgressDlg* d) { d->OnFailed(kBatchTextConvertFailed); });
+            return;
+        }
+        // Beside the source, under a name that no file has: a result never replaces a file.
+        const QFileInfo info(source);
+        const QString target = BatchPaths::FreeFileName(info.absolutePath(), BatchPaths::BaseName(source),
+                                                        QLatin1String(conversion.suffix));
+        if (!converter.DownloadResult(url, target, observer.get())) {
+            if (!observer->IsCancelled())
+                observer->Post([](COrvEdt_OCRProgressDlg* d) { d->OnFailed(kBatchTextDownloadFailed); });
+            return;
+        }
+        observer->Post([target](COrvEdt_OCRProgressDlg* d) { d->OnDone(target); });
+    });
+    m_worker->start();
+}
+
+void COrvEdt_OCRProgressDlg::OnStage(int stage)
+{
+    switch (stage) {
+    case IConvertObserver::kParsing: m_status->setText(LangText(kConvertTextParsing)); break;
+    case IConvertObserver::kConverting:
+        m_progress->setValue(30);
+        m_status->setText(LangText(kConvertTextConverting));
+        break;
+    default:
+        m_progress->setValue(70);
+        m_status->setText(LangText(kConvertTextSaving));
+        break;
+    }
+}
+
+void COrvEdt_OCRProgressDlg::OnRunning(int current, int total)
+{
+    const int value = total > 0 ? 30 + 40 * current / total : m_progress->value() + 1;
+    if (value <= 70)
+        m_progress->setValue(value);
+}
+
+void COrvEdt_OCRProgressDlg::OnDone(const QString& output)
+{
+    m_outputPath = output;
+    m_progress->setValue(100);
+    m_progress->hide();
+    m_status->hide();
+    m_path->setText(output);
+    m_path->show();
+    m_openFolder->setEnabled(true);
+    if (m_index == kOcrIndex && m_services.openDocument) {
+        m_services.openDocument(output);
+        accept();
+    }
+}
+
+void COrvEdt_OCRProgressDlg::OnFailed(unsigned text)
+{
+    m_status->setText(LangText(text));
+    m_progress->hide();
+}
+
+void COrvEdt_OCRProgressDlg::OnOpenFolder()
+{
+    if (m_outputPath.isEmpty())
+        return;
+    if (m_services.openUrl)
+        m_services.openUrl(QUrl::fromLocalFile(QFileInfo(m_outputPath).absolutePath()));
+    accept();
+}
+
+void COrvEdt_OCRProgressDlg::reject()
+{
+    StopWorker();
+    QDialog::reject();
+}
+
+void COrvEdt_OCRProgressDlg::StopWorker()
+{
+    m_cancelled->store(true);
+    if (!m_worker)
+        return;
+    // The worker ends at its next look at the flag; the window keeps handling events meanwhile.
+    if (!m_worker->isFinished()) {
+        QEventLoop loop;
+        connect(m_worker, &QThread::finished, &loop, &QEventLoop::quit, Qt::QueuedConnection);
+        if (!m_worker->isFinished())
+            loop.exec();
+    }
+    m_worker->wait();
+    delete m_worker;
+    m_worker = nullptr;
+}

@@ -1,0 +1,77 @@
+#pragma once
+// Converts the open document on the web service: the stages and a progress bar while a worker
+// runs the conversion, the result downloaded beside the source under a name no file has yet, then
+// the folder offered; an OCR result is opened in the program at once.
+#include <QDialog>
+#include <QUrl>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class QThread;
+
+class COrvEdt_OCRProgressDlg : public QDialog {
+    Q_OBJECT
+public:
+    struct Services {
+        std::function<void(const QString& path)> openDocument;
+        std::function<void(const QUrl& url)> openUrl;
+        std::function<QString()> accessToken;
+    };
+    // The conversions: the operation key, the caption and the suffix of the result.
+    struct Conversion {
+        const char* operateType;
+        unsigned caption;
+        const char* suffix;
+    };
+    static const Conversion& ConversionAt(int index);
+
+    explicit COrvEdt_OCRProgressDlg(QWidget* parent = nullptr);
+    ~COrvEdt_OCRProgressDlg() override;
+
+    // Set before exec: the conversion (0 OCR, 1 Word, 3 Excel, 5 PowerPoint, 9 text), the source
+    // and, for OCR, the languages.
+    void SetUp(int index, const QString& source, const QString& languages);
+    void SetServices(Services services) { m_services = std::move(services); }
+    // The service's base address; empty: the configured one.
+    void SetApiBase(const QString& apiBase) { m_apiBase = apiBase; }
+
+    int exec() override;
+    void reject() override;
+
+    QString OutputPath() const { return m_outputPath; }
+    QLabel* StatusLabel() const { return m_status; }
+    QPushButton* OpenFolderButton() const { return m_openFolder; }
+    QPushButton* CancelButton() const { return m_cancel; }
+    QProgressBar* Progress() const { return m_progress; }
+    bool IsWorking() const;
+
+private:
+    class CWorkerObserver;
+    void StartWorker();
+    void OnStage(int stage);
+    void OnRunning(int current, int total);
+    void OnDone(const QString& output);
+    void OnFailed(unsigned text);
+    void OnOpenFolder();
+    void StopWorker();
+
+    int m_index = -1;
+    QString m_source;
+    QString m_languages;
+    QString m_apiBase;
+    QString m_outputPath;
+    Services m_services;
+    std::shared_ptr<std::atomic<bool>> m_cancelled;
+    QThread* m_worker = nullptr;
+
+    QLabel* m_status = nullptr;
+    QProgressBar* m_progress = nullptr;
+    QLabel* m_path = nullptr;
+    QPushButton* m_openFolder = nullptr;
+    QPushButton* m_cancel = nullptr;
+};

@@ -1,0 +1,211 @@
+// The batch dialog through the running program: the Tools tab's merge button, files added through
+// the file chooser with the password prompt answered, the output folder typed, Start clicked,
+// and the results checked on disk with qpdf and mutool.
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include "BatchDialogDriver.h"
+#include "BatchTestSupport.h"
+#include "contracts/CommandIds.h"
+#include "conversion/BatchDialogLauncher.h"
+#include "conversion/BatchFileList.h"
+#include "conversion/BatchTexts.h"
+#include "conversion/MultiplDlg.h"
+#include "mainframe/MainFrame.h"
+#include "mainframe/MainFrameTestSupport.h"
+#include "pages/SplitTestSupport.h"
+#include "security/PasswordPromptDlg.h"
+#include "services/LangService.h"
+#include "uikit/FlatEdit.h"
+#include "uikit/SkinButton.h"
+
+using namespace batchtest;
+using namespace mainframe_test;
+
+namespace {
+
+class BatchDialogTest : public CRunningProgram {
+protected:
+    void SetUp() override
+    {
+        CRunningProgram::SetUp();
+        const QString test = QString::fromLatin1(testing::UnitTest::GetInstance()->current_test_info()->name());
+        m_root = QFileInfo(ScratchPath(QStringLiteral("x"))).absolutePath() + QStringLiteral("/batch-") + test;
+        m_in = m_root + "/in.d";  // a folder name with a dot stays a folder
+        m_out = m_root + "/out";
+        ASSERT_TRUE(QDir().mkpath(m_in));
+        ASSERT_TRUE(QDir().mkpath(m_out));
+    }
+
+    // Twenty real PDFs: seventeen of two pages, one protected, one damaged, one named in capitals.
+    void WriteTwenty()
+    {
+        for (int i = 1; i <= 17; ++i) {
+            const QString name = QStringLiteral("f%1.pdf").arg(i, 2, 10, QLatin1Char('0'));
+            ASSERT_TRUE(WriteTextFile(m_in + "/" + name, QStringLiteral("file%1").arg(i), 2));
+            m_names << name;
+        }
+        ASSERT_TRUE(WriteEncryptedFile(m_in + "/locked.pdf", "locked", kPassword));
+        ASSERT_TRUE(WriteDamagedFile(m_in + "/broken.pdf"));
+        ASSERT_TRUE(WriteTextFile(m_in + "/UPPER.PDF", "upper", 2));
+        m_names << "locked.pdf" << "broken.pdf" << "UPPER.PDF";
+    }
+
+    // Opens the batch dialog as the start page does, with the main window as its owner.
+    void RunBatch(int mode, const char* key, std::function<void(CMultiplDlg*)> answer)
+    {
+        bool answered = false;
+        WhenModal("CMultiplDlg", [&](QWidget* modal) {
+            answer(static_cast<CMultiplDlg*>(modal));
+            answered = true;
+        });
+        BatchDialogLauncher::Run(Frame(), nullptr, mode, QLatin1String(key), 0, QStringLiteral(".pdf"));
+        EXPECT_TRUE(answered);
+    }
+
+    QString m_root, m_in, m_out;
+    QStringList m_names;
+};
+
+}  // namespace
+
+TEST_F(BatchDialogTest, TwentyFilesAreCombinedFromTheToolsTabWithTheirCountsAndNothingOutsideTheOutputFolder)
+{
+    WriteTwenty();
+    OpenWithKeys(m_in + "/f01.pdf");
+    ASSERT_NE(ActiveDocument(), nullptr);
+    ClickTab(cmd::kTabTools);
+    bool answered = false;
+    WhenModal("CMultiplDlg", [&](QWidget* modal) {
+        auto* dialog = static_cast<CMultiplDlg*>(modal);
+        EXPECT_EQ(dialog->windowTitle(), LangText(33949));
+        EXPECT_FALSE(dialog->StartButton()->isEnabled());
+        ChooseFiles(dialog, m_in, m_names);
+        EXPECT_EQ(dialog->FileList()->count(), 20);
+        ChooseFiles(dialog, m_in, {"f01.pdf", "locked.pdf"}, false);
+        EXPECT_EQ(dialog->FileList()->count(), 20) << "a listed file is not added twice nor asked for again";
+        EXPECT_EQ(dialog->Job().passwords.value(m_in + "/locked.pdf"), kPassword);
+        TypeInto(dialog->OutputEdit(), m_out);
+        StartAndWait(dialog);
+        EXPECT_EQ(dialog->ResultLabel()->text(), CountsText(19, 1, 0));
+        EXPECT_EQ(dialog->FileList()->ItemStatus(18), kBatchFileFailed) << "the damaged file";
+        EXPECT_EQ(dialog->CancelButton()->text(), LangText(kBatchTextDone));
+        EXPECT_TRUE(dialog->OpenButton()->isVisible());
+        // Opening the merged PDF opens it as a document and closes the dialog.
+        QTest::mouseClick(dialog->OpenButton(), Qt::LeftButton);
+        answered = true;
+    });
+    ClickToolPane(cmd::kMerge);
+    ProcessEvents(50);
+    ASSERT_TRUE(answered);
+    const QString combined = m_out + "/f01_Combin.pdf";
+    EXPECT_EQ(FilesUnder(m_out), QStringList{"f01_Combin.pdf"});
+    EXPECT_EQ(FilesUnder(m_in).size(), 20);
+    EXPECT_EQ(PageCount(combined), 17 * 2 + 1 + 2);
+    EXPECT_TRUE(QpdfAccepts(combined));
+    const QString text = MutoolText(combined);
+    EXPECT_TRUE(text.contains("locked page 1"));
+    EXPECT_LT(text.indexOf("file17 page 2"), text.indexOf("upper page 1"));
+    EXPECT_EQ(TabCount(), 2) << "the merged file opened in a tab of its own";
+}
+
+TEST_F(BatchDialogTest, TwentyFilesAreSplitAndCompressedIntoTheOutputFolderAndEveryResultOpens)
+{
+    WriteTwenty();
+    RunBatch(CMultiplDlg::kSplit, "split", [&](CMultiplDlg* dialog) {
+        ChooseFiles(dialog, m_in, m_names);
+        TypeInto(dialog->OutputEdit(), m_out);
+        TypeInto(dialog->SplitValueEdit(), "1");
+        StartAndWait(dialog);
+        EXPECT_EQ(dialog->ResultLabel()->text(), CountsText(19, 1, 0));
+        QTest::keyClick(dialog, Qt::Key_Escape);
+    });
+    const QStringList parts = FilesUnder(m_out);
+    EXPECT_EQ(parts.size(), 18 * 2 + 1);
+    for (const QString& part : parts) {
+        const QString password = part.startsWith("locked/") ? kPassword : QString();
+        EXPECT_EQ(PageCount(m_out + "/" + part, password), 1) << part.toStdString();
+        EXPECT_TRUE(QpdfAccepts(m_out + "/" + part, password)) << part.toStdString();
+    }
+    EXPECT_TRUE(parts.contains("UPPER/Part 2_UPPER.pdf"));
+
+    const QString compressed = m_root + "/compressed";
+    ASSERT_TRUE(QDir().mkpath(compressed));
+    RunBatch(CMultiplDlg::kCompress, "compress", [&](CMultiplDlg* dialog) {
+        EXPECT_EQ(dialog->OptionBox()->currentText(), LangText(34394));
+        ChooseFiles(dialog, m_in, m_names);
+        TypeInto(dialog->OutputEdit(), compressed);
+        StartAndWait(dialog);
+        EXPECT_EQ(dialog->ResultLabel()->text(), CountsText(19, 1, 0));
+        QTest::keyClick(dialog, Qt::Key_Escape);
+    });
+    const QStringList results = FilesUnder(compressed);
+    EXPECT_EQ(results.size(), 19);
+    for (const QString& result : results) {
+        const QString path = compressed + "/" + result;
+        const QString source = m_in + "/" + QString(result).replace("_Compressed.pdf", result.startsWith("UPPER") ? ".PDF" : ".pdf");
+        const QString password = result.startsWith("locked") ? kPassword : QString();
+        EXPECT_TRUE(result.endsWith("_Compressed.pdf")) << result.toStdString();
+        EXPECT_LE(QFileInfo(path).size(), QFileInfo(source).size()) << result.toStdString();
+        EXPECT_GE(PageCount(path, password), 1) << result.toStdString();
+        EXPECT_TRUE(QpdfAccepts(path, password)) << result.toStdString();
+    }
+    EXPECT_EQ(FilesUnder(m_in).size(), 20) << "nothing written beside the sources";
+}
+
+TEST_F(BatchDialogTest, AnEmptyOrMissingOutputFolderIsRefusedBeforeAnyWorkAndBrowsingCancelledKeepsTheText)
+{
+    ASSERT_TRUE(WriteTextFile(m_in + "/a.pdf", "alpha"));
+    RunBatch(CMultiplDlg::kCombine, "combin", [&](CMultiplDlg* dialog) {
+        ChooseFiles(dialog, m_in, {"a.pdf"}, false);
+        for (const QString& folder : {QString(), m_root + "/missing"}) {
+            TypeInto(dialog->OutputEdit(), folder);
+            QString shown;
+            WhenModal("QMessageBox", [&shown](QWidget* box) {
+                shown = static_cast<QMessageBox*>(box)->text();
+                QTest::keyClick(box, Qt::Key_Return);
+            });
+            QTest::mouseClick(dialog->StartButton(), Qt::LeftButton);
+            EXPECT_EQ(shown, LangText(folder.isEmpty() ? kBatchTextNoOutputFolder : kBatchTextOutputFolderMissing));
+            EXPECT_FALSE(dialog->IsRunning());
+            EXPECT_TRUE(dialog->ResultLabel()->text().isEmpty());
+        }
+        TypeInto(dialog->OutputEdit(), m_out + "/typed");
+        WhenModal("QFileDialog", [](QWidget* browser) { QTest::keyClick(browser, Qt::Key_Escape); });
+        QTest::mouseClick(dialog->BrowseButton(), Qt::LeftButton);
+        EXPECT_EQ(dialog->OutputEdit()->text(), m_out + "/typed");
+        QTest::keyClick(dialog, Qt::Key_Escape);
+    });
+    EXPECT_FALSE(QFileInfo::exists(m_root + "/missing"));
+    EXPECT_TRUE(FilesUnder(m_out).isEmpty());
+}
+
+TEST_F(BatchDialogTest, CancelStopsTheRunShowsWhatWasDoneAndLeavesNoTemporaryFile)
+{
+    WriteTwenty();
+    RunBatch(CMultiplDlg::kCompress, "compress", [&](CMultiplDlg* dialog) {
+        ChooseFiles(dialog, m_in, m_names);
+        TypeInto(dialog->OutputEdit(), m_out);
+        QTest::mouseClick(dialog->StartButton(), Qt::LeftButton);
+        QTest::mouseClick(dialog->CancelButton(), Qt::LeftButton);
+        EXPECT_FALSE(dialog->IsRunning());
+        QTest::qWait(50);
+        EXPECT_TRUE(dialog->isVisible()) << "the dialog stays to show the result";
+        EXPECT_FALSE(dialog->ResultLabel()->text().isEmpty());
+        const BatchOutcome& outcome = dialog->LastOutcome();
+        EXPECT_EQ(FilesUnder(m_out).size(), outcome.written.size());
+        QTest::keyClick(dialog, Qt::Key_Escape);
+    });
+    for (const QString& file : FilesUnder(m_out))
+        EXPECT_TRUE(file.endsWith("_Compressed.pdf")) << file.toStdString();
+}

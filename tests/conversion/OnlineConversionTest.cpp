@@ -1,0 +1,282 @@
+// Conversion on the real web service (orvend-service on loopback): the protocol client, and OCR
+// of a scanned page through the running program's Tools tab, the language dialog and the progress
+// dialog, read back with mutool.
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QListWidget>
+#include <QProcess>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <atomic>
+#include <memory>
+
+#include "BatchDialogDriver.h"
+#include "BatchTestSupport.h"
+#include "common/TestEnvironment.h"
+#include "contracts/CommandIds.h"
+#include "conversion/BatchDialogLauncher.h"
+#include "conversion/BatchFileList.h"
+#include "conversion/MultiplDlg.h"
+#include "mainframe/MainFrame.h"
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include "conversion/OCRProgressDlg.h"
+#include "conversion/OnlineConverter.h"
+#include "conversion/SelectLanDlg.h"
+#include "mainframe/MainFrameTestSupport.h"
+#include "service/ServiceProcess.h"
+
+using namespace batchtest;
+using namespace mainframe_test;
+
+namespace {
+
+// Follows a conversion and cancels it at a stage.
+class CStageObserver : public IConvertObserver {
+public:
+    int IsCancelled() override { return cancelled.load() ? 1 : 0; }
+    void OnProgress(float) override {}
+    void OnConvertStage(int stage) override
+    {
+        stages << stage;
+        if (stage == cancelAtStage)
+            cancelled = true;
+    }
+    void OnTaskRunning(int, int) override { ++running; }
+    QList<int> stages;
+    int running = 0;
+    int cancelAtStage = -1;
+    std::atomic<bool> cancelled{false};
+};
+
+// A page of text as a scanner gives it: a picture only, no text objects.
+bool WriteScannedPage(const QString& folder, const QString& path)
+{
+    const QString text = folder + "/typed.pdf";
+    QList<QStringList> lines{{QStringLiteral("Quarterly report of the harbour office"), QStringLiteral("Shipments arrived on time")}};
+    if (!WriteTextPdf(text, lines))
+        return false;
+    QProcess draw;
+    draw.start("mutool", {"draw", "-q", "-r", "200", "-o", folder + "/page.png", text, "1"});
+    if (!draw.waitForFinished(60000) || draw.exitCode() != 0)
+        return false;
+    QProcess convert;
+    convert.start("mutool", {"convert", "-o", path, folder + "/page.png"});
+    QFile::remove(text);
+    const bool ok = convert.waitForFinished(60000) && convert.exitCode() == 0;
+    QFile::remove(folder + "/page.png");
+    return ok;
+}
+
+class OnlineConverterTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_folder = QString::fromStdString(orvend::test::MakeScratchDir("online-convert"));
+        m_service = std::make_unique<orvend::test::ServiceProcess>();
+        ASSERT_TRUE(m_service->Start());
+        m_base = QString::fromStdString(m_service->Base()) + "/orvend-api";
+    }
+    QString m_folder;
+    QString m_base;
+    std::unique_ptr<orvend::test::ServiceProcess> m_service;
+};
+
+}  // namespace
+
+TEST(OnlineConverterRules, OnlyTheServicesOwnAddressesAreTaken)
+{
+    const QString base = "http://127.0.0.1:8123/orvend-api";
+    const struct {
+        const char* url;
+        bool taken;
+    } cases[] = {
+        {"http://127.0.0.1:8123/orvend-api/storage/download?ticket=a", true},
+        {"http://127.0.0.1:8124/orvend-api/storage/download", false},
+        {"http://evil.example/orvend-api/storage/download", false},
+        {"https://127.0.0.1:8123/orvend-api/storage/download", false},
+        {"http://127.0.0.1:8123/other/storage/download", false},
+        {"http://127.0.0.1:8123/orvend-api/../other", false},
+        {"file:///etc/passwd", false},
+        {"", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(COnlineConverter::IsServiceAddress(c.url, base), c.taken) << c.url;
+    EXPECT_FALSE(COnlineConverter::IsServiceAddress("http://example.org/orvend-api/x", "http://example.org/orvend-api"))
+        << "plain http only on this machine";
+}
+
+TEST(OnlineConverterRules, TheOcrRequestCarriesTheChosenLanguagesAndSizesAre64Bit)
+{
+    const QByteArray ocr = COnlineConverter::ConversionBody("k1", 3'000'000'000LL, "", "PDF-TO-OCR", "French,German,", "n", true);
+    EXPECT_TRUE(ocr.contains(R"("options":"French,German,")")) << ocr.constData();
+    EXPECT_TRUE(ocr.contains(R"("pageRange":"0")"));
+    EXPECT_TRUE(ocr.contains(R"("size":3000000000)"));
+    EXPECT_TRUE(ocr.contains(R"("ext":"pdf")"));
+    EXPECT_TRUE(ocr.contains(R"("sort":1)"));
+    const QByteArray word = COnlineConverter::ConversionBody("k1", 10, "PDF", "pdf-to-word", "French,", "", false);
+    EXPECT_FALSE(word.contains("options"));
+    EXPECT_FALSE(word.contains("sort"));
+    EXPECT_TRUE(word.contains(R"("ext":"PDF")"));
+}
+
+TEST_F(OnlineConverterTest, AFileIsConvertedAndDownloadedWithoutReplacingAnyFile)
+{
+    const QString source = m_folder + "/notes.pdf";
+    ASSERT_TRUE(WriteTextFile(source, "lighthouse", 2));
+    COnlineConverter converter(m_base);
+    CStageObserver observer;
+    QByteArray url;
+    OnlineConvertRequest request{source, "pdf-to-text", QString(), false, QString()};
+    ASSERT_EQ(converter.Run(request, &observer, &url), COnlineConverter::kDone);
+    EXPECT_EQ(observer.stages, (QList<int>{IConvertObserver::kParsing, IConvertObserver::kConverting, IConvertObserver::kSaving}));
+    const QString target = m_folder + "/notes.txt";
+    ASSERT_TRUE(converter.DownloadResult(url, target, &observer));
+    QFile result(target);
+    ASSERT_TRUE(result.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(result.readAll().contains("lighthouse page 2"));
+    EXPECT_FALSE(converter.DownloadResult(url, target, &observer)) << "an existing file is not replaced";
+    EXPECT_EQ(FilesUnder(m_folder), (QStringList{"notes.pdf", "notes.txt"}));
+}
+
+TEST_F(OnlineConverterTest, ACancelledOrOverdueConversionEndsAndLeavesNothingBehind)
+{
+    const QString scan = m_folder + "/scan.pdf";
+    ASSERT_TRUE(WriteScannedPage(m_folder, scan));
+    COnlineConverter converter(m_base);
+    CStageObserver cancelling;
+    cancelling.cancelAtStage = IConvertObserver::kConverting;
+    QByteArray url;
+    EXPECT_EQ(converter.Run({scan, "pdf-to-ocr", "English,", false, QString()}, &cancelling, &url), COnlineConverter::kCancelled);
+    EXPECT_TRUE(url.isEmpty());
+
+    CStageObserver waiting;
+    converter.SetTimeLimits(std::chrono::milliseconds(0), std::chrono::milliseconds(10));
+    EXPECT_EQ(converter.Run({scan, "pdf-to-ocr", "English,", false, QString()}, &waiting, &url), COnlineConverter::kFailed)
+        << "polling gives up after its time";
+    EXPECT_EQ(FilesUnder(m_folder), QStringList{"scan.pdf"});
+}
+
+class OcrFromTheWindowTest : public CRunningProgram {
+protected:
+    void SetUp() override
+    {
+        m_service = std::make_unique<orvend::test::ServiceProcess>();
+        ASSERT_TRUE(m_service->Start());
+        qputenv("ORVEND_SERVICE_ADDRESS", QByteArray::fromStdString(m_service->Base()));
+        CRunningProgram::SetUp();
+    }
+    void TearDown() override
+    {
+        CRunningProgram::TearDown();
+        qunsetenv("ORVEND_SERVICE_ADDRESS");
+    }
+    std::unique_ptr<orvend::test::ServiceProcess> m_service;
+};
+
+TEST_F(OcrFromTheWindowTest, AScannedPageBecomesAPdfWhoseTextCanBeExtracted)
+{
+    const QString folder = QFileInfo(ScratchPath("x")).absolutePath() + "/ocr";
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString scan = folder + "/scan.pdf";
+    ASSERT_TRUE(WriteScannedPage(folder, scan));
+    ASSERT_FALSE(MutoolText(scan).contains("harbour")) << "the page holds no text before";
+    OpenWithKeys(scan);
+    ASSERT_NE(ActiveDocument(), nullptr);
+    ClickTab(cmd::kTabTools);
+    bool chosen = false;
+    QString title;
+    AnswerNextModal([&](QWidget* modal) {
+        auto* languages = qobject_cast<CSelectLanDlg*>(modal);
+        ASSERT_NE(languages, nullptr);
+        // English is the third row: down twice, then Space ticks it.
+        languages->List()->setFocus();
+        languages->List()->setCurrentRow(0);
+        QTest::keyClick(languages->List(), Qt::Key_Down);
+        QTest::keyClick(languages->List(), Qt::Key_Down);
+        QTest::keyClick(languages->List(), Qt::Key_Space);
+        AnswerNextModal([&](QWidget* progress) {
+            title = progress->windowTitle();
+            EXPECT_NE(qobject_cast<COrvEdt_OCRProgressDlg*>(progress), nullptr);
+        });
+        QTest::mouseClick(languages->OkButton(), Qt::LeftButton);
+        chosen = languages->Result() == "English,";
+    });
+    ClickToolPane(cmd::kOcr);
+    for (int waited = 0; waited < 180000 && TabCount() < 2; waited += 50)
+        QTest::qWait(50);
+    EXPECT_TRUE(chosen);
+    ASSERT_EQ(TabCount(), 2) << "the recognised file opens in a tab of its own";
+    const QString result = folder + "/scan_OCR.pdf";
+    ASSERT_TRUE(QFileInfo(result).isFile());
+    const QString text = MutoolText(result);
+    EXPECT_TRUE(text.contains("harbour", Qt::CaseInsensitive)) << text.toStdString();
+    EXPECT_TRUE(text.contains("Shipments", Qt::CaseInsensitive)) << text.toStdString();
+    EXPECT_TRUE(QpdfAccepts(result));
+    EXPECT_EQ(FilesUnder(folder), (QStringList{"scan.pdf", "scan_OCR.pdf"}));
+}
+
+TEST_F(OcrFromTheWindowTest, TheBatchConvertsPdfsToTextAndCreatesOneMergedPdfOnTheService)
+{
+    const QString root = QFileInfo(ScratchPath("x")).absolutePath() + "/batch-online";
+    const QString in = root + "/in";
+    const QString out = root + "/out";
+    ASSERT_TRUE(QDir().mkpath(in));
+    ASSERT_TRUE(QDir().mkpath(out));
+    ASSERT_TRUE(WriteTextFile(in + "/first.pdf", "anchor"));
+    ASSERT_TRUE(WriteTextFile(in + "/second.PDF", "compass", 2));
+    ASSERT_TRUE(WriteDamagedFile(in + "/broken.pdf"));
+    bool answered = false;
+    WhenModal("CMultiplDlg", [&](QWidget* modal) {
+        auto* dialog = static_cast<CMultiplDlg*>(modal);
+        ChooseFiles(dialog, in, {"first.pdf", "second.PDF", "broken.pdf"}, false);
+        // "Text (.txt)" is the fourth format.
+        dialog->OptionBox()->setFocus();
+        QTest::keyClick(dialog->OptionBox(), Qt::Key_Down);
+        QTest::keyClick(dialog->OptionBox(), Qt::Key_Down);
+        QTest::keyClick(dialog->OptionBox(), Qt::Key_Down);
+        TypeInto(dialog->OutputEdit(), out);
+        StartAndWait(dialog);
+        EXPECT_EQ(dialog->ResultLabel()->text(), CountsText(2, 1, 0));
+        EXPECT_EQ(dialog->FileList()->ItemStatus(2), kBatchFileFailed);
+        QTest::keyClick(dialog, Qt::Key_Escape);
+        answered = true;
+    });
+    BatchDialogLauncher::Run(Frame(), nullptr, CMultiplDlg::kConvertPdf, "pdf-to-word", 34031, ".docx");
+    ASSERT_TRUE(answered);
+    EXPECT_EQ(FilesUnder(out), (QStringList{"first.txt", "second.txt"}));
+    QFile second(out + "/second.txt");
+    ASSERT_TRUE(second.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(second.readAll().contains("compass page 2"));
+
+    // Creating one PDF of two text files.
+    const QString created = root + "/created";
+    ASSERT_TRUE(QDir().mkpath(created));
+    for (const char* name : {"one", "two"}) {
+        QFile text(in + "/" + name + ".txt");
+        ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+        text.write(QByteArray("words of ") + name + "\n");
+    }
+    answered = false;
+    WhenModal("CMultiplDlg", [&](QWidget* modal) {
+        auto* dialog = static_cast<CMultiplDlg*>(modal);
+        ChooseFiles(dialog, in, {"one.txt", "two.txt"}, false);
+        dialog->OptionBox()->setFocus();
+        QTest::keyClick(dialog->OptionBox(), Qt::Key_Down);  // "merge all into one PDF"
+        TypeInto(dialog->OutputEdit(), created);
+        StartAndWait(dialog);
+        EXPECT_EQ(dialog->ResultLabel()->text(), CountsText(2, 0, 0));
+        QTest::keyClick(dialog, Qt::Key_Escape);
+        answered = true;
+    });
+    BatchDialogLauncher::Run(Frame(), nullptr, CMultiplDlg::kCreatePdf, QString(), 33948, ".pdf");
+    ASSERT_TRUE(answered);
+    EXPECT_EQ(FilesUnder(created), QStringList{"OrvendPDF_Combine.pdf"});
+    const QString merged = MutoolText(created + "/OrvendPDF_Combine.pdf");
+    EXPECT_LT(merged.indexOf("words of one"), merged.indexOf("words of two")) << merged.toStdString();
+    EXPECT_TRUE(QpdfAccepts(created + "/OrvendPDF_Combine.pdf"));
+}
