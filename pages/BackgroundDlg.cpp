@@ -45,7 +45,7 @@ CBackgroundDlg::CBackgroundDlg(IPD_PageDesign* design, IFontList* fonts, int mod
     Controls()->addRow(LangText(65423), m_color);
     m_fileRows = AddSourceFileRows(
         this, Controls(), &m_source, [this](const QString& path) { return ChooseSourceFile(path); },
-        [this] { return m_pdfSource->isChecked(); });
+        [this] { return m_pdfSource->isChecked(); }, [this] { return m_opacity ? m_opacity->value() : 100; });
     m_file = m_fileRows.path;
     m_browse = m_fileRows.browse;
     m_sourcePage = m_fileRows.page;
@@ -106,6 +106,7 @@ void CBackgroundDlg::ShowSource(int type)
     m_file->setEnabled(file);
     m_browse->setEnabled(file);
     m_sourcePage->setEnabled(type == PD_SOURCE_PDF);
+    ShowSourceSample(m_fileRows, type);
 }
 
 void CBackgroundDlg::SetBackgroundColor(int colorref)

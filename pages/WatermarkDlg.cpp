@@ -82,7 +82,7 @@ QWidget* CWatermarkDlg::MakeSourceRows()
     auto* fileForm = new QFormLayout(filePage);
     m_fileRows = AddSourceFileRows(
         filePage, fileForm, &m_source, [this](const QString& path) { return ChooseSourceFile(path); },
-        [this] { return m_pdfSource->isChecked(); });
+        [this] { return m_pdfSource->isChecked(); }, [this] { return m_opacity ? m_opacity->value() : 100; });
     m_file = m_fileRows.path;
     m_sourcePage = m_fileRows.page;
     m_sourceStack->addWidget(textPage);
@@ -212,6 +212,7 @@ void CWatermarkDlg::ShowSourceControls(int type)
         button->setChecked(true);
     m_sourceStack->setCurrentIndex(type == PD_SOURCE_IMAGE || type == PD_SOURCE_PDF ? 1 : 0);
     m_sourcePage->setEnabled(type == PD_SOURCE_PDF);
+    ShowSourceSample(m_fileRows, type);
 }
 
 void CWatermarkDlg::SendText()

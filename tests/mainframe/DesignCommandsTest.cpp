@@ -32,6 +32,8 @@
 #include "pages/DesignPreviewWnd.h"
 #include "pages/HeaderFooterDlg.h"
 #include "pages/WatermarkDlg.h"
+#include "uikit/IconTextButton.h"
+#include "uikit/PageNavPane.h"
 
 using namespace mainframe_test;
 
@@ -177,6 +179,38 @@ TEST_F(DesignCommandsTest, TextWatermarkIsPreviewedAddedUpdatedAndRemoved)
     EXPECT_EQ(PagesWith(&IPD_PageDesign::PageHasWatermark), 0);
     EXPECT_FALSE(PageText(7).contains(QStringLiteral("THIRD")));
     EXPECT_TRUE(PageText(7).contains(QStringLiteral("Body of page 8")));
+}
+
+// The bar under each dialog's preview steps through the pages in page numbers, and the preview
+// shows the page the bar names; Escape on the bar keeps the dialog open.
+TEST_F(DesignCommandsTest, PageNavigatorUnderThePreviewStepsThePreviewPage)
+{
+    const unsigned menus[][2] = {{cmd::kWatermarkMenu, cmd::kWatermarkAdd},
+                                 {cmd::kBackgroundMenu, cmd::kBackgroundAdd},
+                                 {cmd::kHeaderFooterMenu, cmd::kHeaderFooterAdd},
+                                 {cmd::kBatesMenu, cmd::kBatesAdd}};
+    for (const auto& menu : menus) {
+        Run(menu[0], menu[1], [](CDesignDialogBase* dialog) {
+            CPageNavPane* nav = dialog->PageNavigator();
+            ASSERT_NE(nav, nullptr);
+            EXPECT_TRUE(nav->isVisible());
+            EXPECT_EQ(nav->PageEdit()->text(), QStringLiteral("1"));
+            EXPECT_EQ(dialog->Preview()->PageIndex(), 0);
+            QTest::mouseClick(nav->NextButton(), Qt::LeftButton);
+            EXPECT_EQ(nav->PageEdit()->text(), QStringLiteral("2"));
+            EXPECT_EQ(dialog->Preview()->PageIndex(), 1);
+            QTest::mouseClick(nav->LastButton(), Qt::LeftButton);
+            EXPECT_EQ(nav->PageEdit()->text(), QString::number(kPages));
+            EXPECT_EQ(dialog->Preview()->PageIndex(), kPages - 1);
+            EXPECT_FALSE(nav->NextButton()->isEnabled());
+            nav->PageEdit()->setFocus();
+            QTest::keyClick(nav->PageEdit(), Qt::Key_Escape);
+            EXPECT_TRUE(dialog->isVisible());
+            QTest::mouseClick(nav->FirstButton(), Qt::LeftButton);
+            EXPECT_EQ(dialog->Preview()->PageIndex(), 0);
+            dialog->reject();
+        });
+    }
 }
 
 TEST_F(DesignCommandsTest, PictureBackgroundIsAddedUpdatedAndRemoved)
