@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -27,6 +28,7 @@
 #include "engine/IPD_PageDesign.h"
 #include "engine/IPD_TextPage.h"
 #include "engine/PDSDK.h"
+#include "mainframe/MainFrame.h"
 #include "pages/BackgroundDlg.h"
 #include "pages/BatesDlg.h"
 #include "pages/DesignPreviewWnd.h"
@@ -211,6 +213,52 @@ TEST_F(DesignCommandsTest, PageNavigatorUnderThePreviewStepsThePreviewPage)
             dialog->reject();
         });
     }
+}
+
+// Stamps leave their fonts, pictures and forms in the document when they are removed; the save
+// leaves out what nothing uses any more, so the file is not bigger than before the stamps.
+TEST_F(DesignCommandsTest, SavingAfterRemovingStampsLeavesOutWhatTheyUsed)
+{
+    const qint64 original = QFileInfo(m_path).size();
+    const QString picture = ScratchPath(QStringLiteral("noise.png"));
+    QImage image(200, 200, QImage::Format_RGB32);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            image.setPixel(x, y, qRgb((x * 37 + y * 11) % 256, (x * y) % 256, (x ^ y) % 256));
+    ASSERT_TRUE(image.save(picture, "PNG"));
+    Run(cmd::kWatermarkMenu, cmd::kWatermarkAdd, [](CDesignDialogBase* base) {
+        static_cast<CWatermarkDlg*>(base)->TextEdit()->setPlainText(QStringLiteral("CONFIDENTIAL draft"));
+        QTest::mouseClick(base->ApplyButton(), Qt::LeftButton);
+    });
+    Run(cmd::kBackgroundMenu, cmd::kBackgroundAdd, [&](CDesignDialogBase* base) {
+        auto* dialog = static_cast<CBackgroundDlg*>(base);
+        dialog->ImageSource()->click();
+        EXPECT_TRUE(dialog->ChooseSourceFile(picture));
+        PressApply(dialog);
+    });
+    ASSERT_EQ(PagesWith(&IPD_PageDesign::PageHasWatermark), kPages);
+    ASSERT_EQ(PagesWith(&IPD_PageDesign::PageHasBackground), kPages);
+    Run(cmd::kWatermarkMenu, cmd::kWatermarkRemove);
+    Run(cmd::kBackgroundMenu, cmd::kBackgroundRemove);
+
+    Frame()->activateWindow();
+    ProcessEvents(50);
+    Keys(Qt::Key_S, Qt::ControlModifier);
+    ProcessEvents(50);
+    ASSERT_EQ(ActiveDocument()->IsModified(), 0);
+    // Object numbers stay as they are while the document is open, so each number the stamps took
+    // is still listed, as free, in the cross-reference table (20 bytes); a few per page at most.
+    // The font and the picture alone are over 100 KB.
+    EXPECT_LE(QFileInfo(m_path).size(), original + kPages * 128) << "original " << original;
+    EXPECT_TRUE(PageText(7).contains(QStringLiteral("Body of page 8")));
+
+    // The document goes on working after the save: a new watermark lands on every page.
+    Run(cmd::kWatermarkMenu, cmd::kWatermarkAdd, [](CDesignDialogBase* base) {
+        static_cast<CWatermarkDlg*>(base)->TextEdit()->setPlainText(QStringLiteral("AGAIN"));
+        QTest::mouseClick(base->ApplyButton(), Qt::LeftButton);
+    });
+    EXPECT_EQ(PagesWith(&IPD_PageDesign::PageHasWatermark), kPages);
+    EXPECT_TRUE(PageText(39).contains(QStringLiteral("AGAIN")));
 }
 
 TEST_F(DesignCommandsTest, PictureBackgroundIsAddedUpdatedAndRemoved)
