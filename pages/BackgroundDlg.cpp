@@ -18,6 +18,7 @@
 #include "engine/IPD_XmlElement.h"
 #include "pages/DesignRotationRow.h"
 #include "services/LangService.h"
+#include "uikit/OrvEdt_Slider.h"
 #include "uikit/ColorSwatchButton.h"
 
 namespace {
@@ -51,11 +52,11 @@ CBackgroundDlg::CBackgroundDlg(IPD_PageDesign* design, IFontList* fonts, int mod
     m_sourcePage = m_fileRows.page;
     m_rotation = new CDesignRotationRow(this);
     Controls()->addRow(LangText(12807), m_rotation);
-    m_scale = new QSlider(Qt::Horizontal, this);
+    m_scale = new COrvEdt_Slider(this);
     m_scale->setRange(1, 500);
     m_scale->setValue(100);
     Controls()->addRow(LangText(65403), m_scale);
-    m_opacity = new QSlider(Qt::Horizontal, this);
+    m_opacity = new COrvEdt_Slider(this);
     m_opacity->setRange(0, 100);
     m_opacity->setValue(100);
     Controls()->addRow(LangText(62129), m_opacity);

@@ -41,7 +41,7 @@ int PageCountOf(IPD_PageDesign* design)
 
 CDesignDialogBase::CDesignDialogBase(IPD_PageDesign* design, IFontList* fonts, int kind, int mode, int page,
                                      QWidget* parent)
-    : QDialog(parent), m_design(design), m_fonts(fonts), m_kind(kind), m_mode(mode), m_store(kind)
+    : COwnCaptionDialog(parent), m_design(design), m_fonts(fonts), m_kind(kind), m_mode(mode), m_store(kind)
 {
     if (m_design)
         m_design->SetEditing(1);

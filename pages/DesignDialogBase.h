@@ -2,8 +2,9 @@
 // What the four page-design dialogs share: the live preview with its page navigator, the preset
 // box with its save and delete buttons, the page-range button, Apply and Cancel. Each setting a
 // dialog changes goes into the document's page-design object at once; the view stamps the
-// element after Apply. The dialog puts the design object into editing while it lives.
-#include <QDialog>
+// element after Apply. The dialog puts the design object into editing while it lives. Like the
+// program's other dialogs it draws its own caption and frame.
+#include "uikit/OwnCaptionDialog.h"
 
 #include <functional>
 
@@ -24,7 +25,7 @@ class QPushButton;
 class QSpinBox;
 class QToolButton;
 
-class CDesignDialogBase : public QDialog {
+class CDesignDialogBase : public COwnCaptionDialog {
     Q_OBJECT
 public:
     // kind: the element kind; mode 0 add, 1 update; page: the page the view shows (zero-based).

@@ -28,6 +28,7 @@
 #include "pages/DesignRotationRow.h"
 #include "pages/DesignUnits.h"
 #include "services/LangService.h"
+#include "uikit/OrvEdt_Slider.h"
 #include "uikit/ColorSwatchButton.h"
 
 namespace {
@@ -110,11 +111,11 @@ QWidget* CWatermarkDlg::MakeAppearanceRows()
 {
     auto* box = new QWidget(this);
     auto* form = new QFormLayout(box);
-    m_scale = new QSlider(Qt::Horizontal, box);
+    m_scale = new COrvEdt_Slider(box);
     m_scale->setRange(1, 500);
     m_scale->setValue(100);
     form->addRow(LangText(65403), m_scale);
-    m_opacity = new QSlider(Qt::Horizontal, box);
+    m_opacity = new COrvEdt_Slider(box);
     m_opacity->setRange(0, 100);
     m_opacity->setValue(100);
     form->addRow(LangText(62129), m_opacity);

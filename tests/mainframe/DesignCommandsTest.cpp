@@ -35,6 +35,8 @@
 #include "pages/HeaderFooterDlg.h"
 #include "pages/WatermarkDlg.h"
 #include "uikit/IconTextButton.h"
+#include "uikit/OrvEdt_Slider.h"
+#include "uikit/OwnCaptionDialog.h"
 #include "uikit/PageNavPane.h"
 
 using namespace mainframe_test;
@@ -213,6 +215,35 @@ TEST_F(DesignCommandsTest, PageNavigatorUnderThePreviewStepsThePreviewPage)
             dialog->reject();
         });
     }
+}
+
+// Each design dialog draws its own caption; its close box cancels, so nothing is stamped. The
+// sliders are the program's own.
+TEST_F(DesignCommandsTest, DesignDialogsDrawTheirCaptionAndTheCloseBoxCancels)
+{
+    const unsigned menus[][2] = {{cmd::kWatermarkMenu, cmd::kWatermarkAdd},
+                                 {cmd::kBackgroundMenu, cmd::kBackgroundAdd},
+                                 {cmd::kHeaderFooterMenu, cmd::kHeaderFooterAdd},
+                                 {cmd::kBatesMenu, cmd::kBatesAdd}};
+    for (const auto& menu : menus) {
+        bool closed = false;
+        Run(menu[0], menu[1], [&closed](CDesignDialogBase* dialog) {
+            EXPECT_TRUE(dialog->windowFlags().testFlag(Qt::FramelessWindowHint));
+            EXPECT_FALSE(dialog->windowTitle().isEmpty());
+            const QList<QSlider*> sliders = dialog->findChildren<QSlider*>();
+            for (QSlider* slider : sliders)
+                EXPECT_NE(qobject_cast<COrvEdt_Slider*>(slider), nullptr);
+            const QPoint close = dialog->CloseRect().center();
+            EXPECT_EQ(dialog->HitTest(close), COwnCaptionDialog::HitArea::Close);
+            QTest::mousePress(dialog, Qt::LeftButton, {}, close);
+            QTest::mouseRelease(dialog, Qt::LeftButton, {}, close);
+            closed = !dialog->isVisible() && dialog->result() == QDialog::Rejected;
+        });
+        EXPECT_TRUE(closed) << menu[1];
+    }
+    EXPECT_EQ(PagesWith(&IPD_PageDesign::PageHasWatermark), 0);
+    EXPECT_EQ(PagesWith(&IPD_PageDesign::PageHasBackground), 0);
+    EXPECT_EQ(ActiveDocument()->IsModified(), 0);
 }
 
 // Stamps leave their fonts, pictures and forms in the document when they are removed; the save
