@@ -27,6 +27,7 @@
 #include "services/LangService.h"
 #include "uikit/ColorPickerPopup.h"
 #include "uikit/ColorSwatchButton.h"
+#include "uikit/FlatEdit.h"
 #include "uikit/PageNavPane.h"
 
 namespace {
@@ -311,10 +312,10 @@ CDesignDialogBase::SourceFileControls CDesignDialogBase::AddSourceFileRows(QWidg
                                                                            std::function<bool()> pdfChecked,
                                                                            std::function<int()> opacityPercent)
 {
-    SourceFileControls controls{new QLineEdit(owner), new QToolButton(owner), new QSpinBox(owner),
-                                new CDesignSourceSample(owner)};
+    auto* path = new CFlatEdit(owner);
+    path->SetPlaceholder(LangText(34306));
+    SourceFileControls controls{path, new QToolButton(owner), new QSpinBox(owner), new CDesignSourceSample(owner)};
     m_sampleOpacity = std::move(opacityPercent);
-    controls.path->setPlaceholderText(LangText(34306));
     controls.path->setReadOnly(true);
     controls.browse->setText(QStringLiteral("..."));
     controls.browse->setToolTip(LangText(65413));
