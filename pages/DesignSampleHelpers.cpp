@@ -12,16 +12,16 @@
 #include "engine/IPD_Page.h"
 #include "engine/IPD_RenderContext.h"
 
-namespace {
-
-// The page drawn opaque at size, or a null picture.
-QImage RenderPage(IPD_Page* page, const QSize& size, const QPoint& origin, const QSize& area)
+QImage RenderEnginePage(IPD_Page* page, const QRect& placement, const QSize& area)
 {
+    if (!page || placement.isEmpty() || area.isEmpty())
+        return {};
     EngineRef<IPD_Matrix> matrix(PDSDK_NewMatrix(1, 0, 0, 1, 0, 0));
     EngineRef<IPD_DIBitmap> bitmap(PDSDK_NewDIBitmap(PD_BITMAP_ARGB, area.width(), area.height()));
     EngineRef<IPD_RenderContext> context(PDSDK_NewRenderContext());
     if (!matrix || !bitmap || !context ||
-        page->GetDisplayMatrix(matrix.get(), origin.x(), origin.y(), size.width(), size.height(), 0) != PD_OK)
+        page->GetDisplayMatrix(matrix.get(), placement.x(), placement.y(), placement.width(), placement.height(), 0) !=
+            PD_OK)
         return {};
     bitmap->Clear(0xFFFFFFFF);
     const PD_RenderOptions options{PD_COLOR_NORMAL, 0};
@@ -31,8 +31,6 @@ QImage RenderPage(IPD_Page* page, const QSize& size, const QPoint& origin, const
                       QImage::Format_ARGB32_Premultiplied);
     return view.copy();
 }
-
-}  // namespace
 
 QImage RenderPdfPageToBitmap(const QString& path, int pageIndex, int alpha, int width, int height)
 {
@@ -50,7 +48,7 @@ QImage RenderPdfPageToBitmap(const QString& path, int pageIndex, int alpha, int 
     const float scale = std::min(width / w, height / h);
     const QSize size(std::max(1, int(w * scale)), std::max(1, int(h * scale)));
     const QPoint origin((width - size.width()) / 2, (height - size.height()) / 2);
-    const QImage opaque = RenderPage(page.get(), size, origin, QSize(width, height));
+    const QImage opaque = RenderEnginePage(page.get(), QRect(origin, size), QSize(width, height));
     if (opaque.isNull())
         return {};
     QImage result(width, height, QImage::Format_ARGB32_Premultiplied);

@@ -44,6 +44,11 @@ using namespace mainframe_test;
 namespace {
 
 constexpr int kPages = 40;
+// The tool-pane menu of each element with its Add command.
+constexpr unsigned kAddMenus[][2] = {{cmd::kWatermarkMenu, cmd::kWatermarkAdd},
+                                     {cmd::kBackgroundMenu, cmd::kBackgroundAdd},
+                                     {cmd::kHeaderFooterMenu, cmd::kHeaderFooterAdd},
+                                     {cmd::kBatesMenu, cmd::kBatesAdd}};
 
 class DesignCommandsTest : public CRunningProgram {
 protected:
@@ -189,11 +194,7 @@ TEST_F(DesignCommandsTest, TextWatermarkIsPreviewedAddedUpdatedAndRemoved)
 // shows the page the bar names; Escape on the bar keeps the dialog open.
 TEST_F(DesignCommandsTest, PageNavigatorUnderThePreviewStepsThePreviewPage)
 {
-    const unsigned menus[][2] = {{cmd::kWatermarkMenu, cmd::kWatermarkAdd},
-                                 {cmd::kBackgroundMenu, cmd::kBackgroundAdd},
-                                 {cmd::kHeaderFooterMenu, cmd::kHeaderFooterAdd},
-                                 {cmd::kBatesMenu, cmd::kBatesAdd}};
-    for (const auto& menu : menus) {
+    for (const auto& menu : kAddMenus) {
         Run(menu[0], menu[1], [](CDesignDialogBase* dialog) {
             CPageNavPane* nav = dialog->PageNavigator();
             ASSERT_NE(nav, nullptr);
@@ -221,11 +222,7 @@ TEST_F(DesignCommandsTest, PageNavigatorUnderThePreviewStepsThePreviewPage)
 // sliders are the program's own.
 TEST_F(DesignCommandsTest, DesignDialogsDrawTheirCaptionAndTheCloseBoxCancels)
 {
-    const unsigned menus[][2] = {{cmd::kWatermarkMenu, cmd::kWatermarkAdd},
-                                 {cmd::kBackgroundMenu, cmd::kBackgroundAdd},
-                                 {cmd::kHeaderFooterMenu, cmd::kHeaderFooterAdd},
-                                 {cmd::kBatesMenu, cmd::kBatesAdd}};
-    for (const auto& menu : menus) {
+    for (const auto& menu : kAddMenus) {
         bool closed = false;
         Run(menu[0], menu[1], [&closed](CDesignDialogBase* dialog) {
             EXPECT_TRUE(dialog->windowFlags().testFlag(Qt::FramelessWindowHint));
