@@ -296,6 +296,8 @@ void CWatermarkDlg::ResetToDefaults()
     design->SetAppearance(kKind, -1.0f, 0, 1.0f);
     design->SetPosition(kKind, 1, 0, 0, 0, 0, 0);
     design->SetRange(kKind, -1, -1, 1, 1);
+    // A preset may have made the watermark screen-only or print-only; the default shows it in both.
+    design->SetVisibility(kKind, 1, 1);
     m_source.Clear();
     m_file->clear();
     {

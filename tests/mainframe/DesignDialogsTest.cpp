@@ -242,6 +242,31 @@ TEST_F(DesignDialogsTest, SampleAreaShowsTheChosenImageOrPdfPage)
     EXPECT_TRUE(background->SourceSample()->Picture().isNull());
 }
 
+// Whether a watermark is shown on screen and in print travels with its preset, and
+// "[Unspecified]" brings back a watermark shown in both.
+TEST_F(DesignDialogsTest, WatermarkPresetCarriesItsVisibilityAndUnspecifiedShowsItEverywhere)
+{
+    auto dialog = Watermark();
+    dialog->TextEdit()->setPlainText(QStringLiteral("SCREEN ONLY"));
+    Design()->SetVisibility(PD_DESIGN_WATERMARK, 1, 0);
+    ASSERT_TRUE(dialog->SavePreset(QStringLiteral("screen"), false));
+    Design()->SetVisibility(PD_DESIGN_WATERMARK, 0, 1);
+    ASSERT_TRUE(dialog->SavePreset(QStringLiteral("print"), false));
+    struct Case {
+        QString preset;
+        int onScreen, onPrint;
+    };
+    const Case cases[] = {{QStringLiteral("screen"), 1, 0}, {QString(), 1, 1}, {QStringLiteral("print"), 0, 1},
+                          {QString(), 1, 1}};
+    for (const Case& c : cases) {
+        dialog->ChoosePreset(c.preset.isEmpty() ? 0 : dialog->PresetBox()->findText(c.preset));
+        int onScreen = -1, onPrint = -1;
+        Design()->GetVisibility(PD_DESIGN_WATERMARK, &onScreen, &onPrint);
+        EXPECT_EQ(onScreen, c.onScreen) << c.preset.toStdString();
+        EXPECT_EQ(onPrint, c.onPrint) << c.preset.toStdString();
+    }
+}
+
 TEST_F(DesignDialogsTest, PresetThatCannotBeWrittenIsNotListed)
 {
     const QString folder = CDesignPresetStore(PD_DESIGN_WATERMARK).Folder();
