@@ -18,6 +18,7 @@
 #include "engine/IPD_XmlElement.h"
 #include "pages/DesignRotationRow.h"
 #include "services/LangService.h"
+#include "uikit/OrvEdt_Slider.h"
 #include "uikit/ColorSwatchButton.h"
 
 namespace {
@@ -45,17 +46,17 @@ CBackgroundDlg::CBackgroundDlg(IPD_PageDesign* design, IFontList* fonts, int mod
     Controls()->addRow(LangText(65423), m_color);
     m_fileRows = AddSourceFileRows(
         this, Controls(), &m_source, [this](const QString& path) { return ChooseSourceFile(path); },
-        [this] { return m_pdfSource->isChecked(); });
+        [this] { return m_pdfSource->isChecked(); }, [this] { return m_opacity ? m_opacity->value() : 100; });
     m_file = m_fileRows.path;
     m_browse = m_fileRows.browse;
     m_sourcePage = m_fileRows.page;
     m_rotation = new CDesignRotationRow(this);
     Controls()->addRow(LangText(12807), m_rotation);
-    m_scale = new QSlider(Qt::Horizontal, this);
+    m_scale = new COrvEdt_Slider(this);
     m_scale->setRange(1, 500);
     m_scale->setValue(100);
     Controls()->addRow(LangText(65403), m_scale);
-    m_opacity = new QSlider(Qt::Horizontal, this);
+    m_opacity = new COrvEdt_Slider(this);
     m_opacity->setRange(0, 100);
     m_opacity->setValue(100);
     Controls()->addRow(LangText(62129), m_opacity);
@@ -106,6 +107,7 @@ void CBackgroundDlg::ShowSource(int type)
     m_file->setEnabled(file);
     m_browse->setEnabled(file);
     m_sourcePage->setEnabled(type == PD_SOURCE_PDF);
+    ShowSourceSample(m_fileRows, type);
 }
 
 void CBackgroundDlg::SetBackgroundColor(int colorref)

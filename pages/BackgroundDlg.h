@@ -5,6 +5,7 @@
 #include "pages/DesignSourceFile.h"
 
 class CColorSwatchButton;
+class CDesignSourceSample;
 class CDesignRotationRow;
 class QButtonGroup;
 class QLineEdit;
@@ -28,6 +29,7 @@ public:
     CColorSwatchButton* ColorButton() const { return m_color; }
     QLineEdit* FileEdit() const { return m_file; }
     QSpinBox* SourcePage() const { return m_sourcePage; }
+    CDesignSourceSample* SourceSample() const { return m_fileRows.sample; }
     QSlider* ScaleSlider() const { return m_scale; }
     QSlider* OpacitySlider() const { return m_opacity; }
     QButtonGroup* Rotations() const;
@@ -56,6 +58,6 @@ private:
     QToolButton* m_browse;
     QSpinBox* m_sourcePage;
     QSlider* m_scale;
-    QSlider* m_opacity;
+    QSlider* m_opacity = nullptr;
     CDesignRotationRow* m_rotation;
 };

@@ -17,6 +17,7 @@
 #include "pages/DesignPreviewWnd.h"
 #include "pages/DesignUnits.h"
 #include "services/LangService.h"
+#include "uikit/OrvEdt_Slider.h"
 #include "uikit/ColorSwatchButton.h"
 
 namespace {
@@ -70,7 +71,7 @@ CBatesDlg::CBatesDlg(IPD_PageDesign* design, IFontList* fonts, int page, QWidget
     m_fontBox = style.font;
     m_sizeBox = style.size;
     m_color = style.color;
-    m_opacity = new QSlider(Qt::Horizontal, this);
+    m_opacity = new COrvEdt_Slider(this);
     m_opacity->setRange(0, 100);
     m_opacity->setValue(100);
     Controls()->addRow(LangText(62129), m_opacity);

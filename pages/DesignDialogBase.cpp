@@ -21,11 +21,14 @@
 #include "pages/DesignPageRange.h"
 #include "pages/DesignPreviewWnd.h"
 #include "pages/DesignSourceFile.h"
+#include "pages/DesignSourceSample.h"
 #include "services/FontEngineFactory.h"
 #include "services/IFontList.h"
 #include "services/LangService.h"
 #include "uikit/ColorPickerPopup.h"
 #include "uikit/ColorSwatchButton.h"
+#include "uikit/FlatEdit.h"
+#include "uikit/PageNavPane.h"
 
 namespace {
 
@@ -39,15 +42,13 @@ int PageCountOf(IPD_PageDesign* design)
 
 CDesignDialogBase::CDesignDialogBase(IPD_PageDesign* design, IFontList* fonts, int kind, int mode, int page,
                                      QWidget* parent)
-    : QDialog(parent), m_design(design), m_fonts(fonts), m_kind(kind), m_mode(mode), m_store(kind)
+    : COwnCaptionDialog(parent), m_design(design), m_fonts(fonts), m_kind(kind), m_mode(mode), m_store(kind)
 {
     if (m_design)
         m_design->SetEditing(1);
     const int pageCount = PageCountOf(design);
     m_preview = new CDesignPreviewWnd(design, kind, this);
-    m_pageBox = new QSpinBox(this);
-    m_pageBox->setRange(1, qMax(1, pageCount));
-    m_pageCount = new QLabel(QStringLiteral("/ %1").arg(pageCount), this);
+    m_pageNav = new CPageNavPane(this);
     m_presetBox = new QComboBox(this);
     m_savePreset = new QToolButton(this);
     m_savePreset->setText(QStringLiteral("+"));
@@ -65,9 +66,7 @@ CDesignDialogBase::CDesignDialogBase(IPD_PageDesign* design, IFontList* fonts, i
 
     auto* pageRow = new QHBoxLayout;
     pageRow->addStretch();
-    pageRow->addWidget(new QLabel(LangText(65421), this));
-    pageRow->addWidget(m_pageBox);
-    pageRow->addWidget(m_pageCount);
+    pageRow->addWidget(m_pageNav);
     pageRow->addStretch();
     auto* left = new QVBoxLayout;
     left->addWidget(m_preview, 1);
@@ -92,12 +91,14 @@ CDesignDialogBase::CDesignDialogBase(IPD_PageDesign* design, IFontList* fonts, i
     connect(m_rangeButton, &QToolButton::clicked, this, &CDesignDialogBase::ChoosePageRange);
     connect(m_savePreset, &QToolButton::clicked, this, &CDesignDialogBase::OnSavePresetClicked);
     connect(m_deletePreset, &QToolButton::clicked, this, &CDesignDialogBase::DeleteSelectedPreset);
-    connect(m_pageBox, &QSpinBox::valueChanged, this, [this](int value) {
-        m_preview->SetPage(value - 1);
+    // The bar under the preview steps through the document's pages; the preview follows it.
+    const int shown = qBound(0, page, qMax(0, pageCount - 1));
+    m_pageNav->Init(this, pageCount, shown);
+    connect(m_pageNav, &CPageNavPane::pageStepped, this, [this] {
+        m_preview->SetPage(m_pageNav->GetCurPage());
         m_preview->Refresh(1);
     });
-    m_pageBox->setValue(qBound(1, page + 1, qMax(1, pageCount)));
-    m_preview->SetPage(m_pageBox->value() - 1);
+    m_preview->SetPage(shown);
 }
 
 CDesignDialogBase::~CDesignDialogBase()
@@ -308,10 +309,13 @@ CDesignDialogBase::TextStyleControls CDesignDialogBase::AddTextStyleRows(QWidget
 CDesignDialogBase::SourceFileControls CDesignDialogBase::AddSourceFileRows(QWidget* owner, QFormLayout* form,
                                                                            const CDesignSourceFile* source,
                                                                            std::function<bool(const QString&)> choose,
-                                                                           std::function<bool()> pdfChecked)
+                                                                           std::function<bool()> pdfChecked,
+                                                                           std::function<int()> opacityPercent)
 {
-    SourceFileControls controls{new QLineEdit(owner), new QToolButton(owner), new QSpinBox(owner)};
-    controls.path->setPlaceholderText(LangText(34306));
+    auto* path = new CFlatEdit(owner);
+    path->SetPlaceholder(LangText(34306));
+    SourceFileControls controls{path, new QToolButton(owner), new QSpinBox(owner), new CDesignSourceSample(owner)};
+    m_sampleOpacity = std::move(opacityPercent);
     controls.path->setReadOnly(true);
     controls.browse->setText(QStringLiteral("..."));
     controls.browse->setToolTip(LangText(65413));
@@ -321,18 +325,33 @@ CDesignDialogBase::SourceFileControls CDesignDialogBase::AddSourceFileRows(QWidg
     form->addRow(LangText(65428), fileRow);
     controls.page->setRange(1, 1);
     form->addRow(LangText(65421), controls.page);
+    form->addRow(controls.sample);
     connect(controls.browse, &QToolButton::clicked, this, [this, choose] {
         const QString path = QFileDialog::getOpenFileName(this, LangText(65413), QString(), LangText(65414));
         if (!path.isEmpty())
             choose(path);
     });
-    connect(controls.page, &QSpinBox::valueChanged, this, [this, source, pdfChecked](int page) {
+    connect(controls.page, &QSpinBox::valueChanged, this, [this, source, pdfChecked, controls](int page) {
         if (!m_loaded || !pdfChecked())
             return;
         source->SetPage(m_design, m_kind, page - 1);
+        ShowSourceSample(controls, PD_SOURCE_PDF);
         RefreshPreview();
     });
     return controls;
+}
+
+void CDesignDialogBase::ShowSourceSample(const SourceFileControls& rows, int type)
+{
+    const QString path = rows.path->text();
+    if (path.isEmpty() || (type != PD_SOURCE_IMAGE && type != PD_SOURCE_PDF)) {
+        rows.sample->Clear();
+    } else if (type == PD_SOURCE_PDF) {
+        const int percent = m_sampleOpacity ? qBound(0, m_sampleOpacity(), 100) : 100;
+        rows.sample->ShowPdfPage(path, m_design->GetSourcePage(m_kind), percent * 255 / 100);
+    } else {
+        rows.sample->ShowImage(path);
+    }
 }
 
 bool CDesignDialogBase::TakeSourceFile(CDesignSourceFile& source, const SourceFileControls& rows, const QString& path)

@@ -1,15 +1,17 @@
 #pragma once
-// What the four page-design dialogs share: the live preview with its page chooser, the preset
+// What the four page-design dialogs share: the live preview with its page navigator, the preset
 // box with its save and delete buttons, the page-range button, Apply and Cancel. Each setting a
 // dialog changes goes into the document's page-design object at once; the view stamps the
-// element after Apply. The dialog puts the design object into editing while it lives.
-#include <QDialog>
+// element after Apply. The dialog puts the design object into editing while it lives. Like the
+// program's other dialogs it draws its own caption and frame.
+#include "uikit/OwnCaptionDialog.h"
 
 #include <functional>
 
 #include "pages/DesignPresetStore.h"
 
 class CDesignPreviewWnd;
+class CPageNavPane;
 class IFontList;
 class IPD_PageDesign;
 class IPD_XmlElement;
@@ -23,7 +25,7 @@ class QPushButton;
 class QSpinBox;
 class QToolButton;
 
-class CDesignDialogBase : public QDialog {
+class CDesignDialogBase : public COwnCaptionDialog {
     Q_OBJECT
 public:
     // kind: the element kind; mode 0 add, 1 update; page: the page the view shows (zero-based).
@@ -40,7 +42,7 @@ public:
     QToolButton* DeletePresetButton() const { return m_deletePreset; }
     QToolButton* PageRangeButton() const { return m_rangeButton; }
     QPushButton* ApplyButton() const { return m_apply; }
-    QSpinBox* PreviewPageBox() const { return m_pageBox; }
+    CPageNavPane* PageNavigator() const { return m_pageNav; }
     const CDesignPresetStore& Presets() const { return m_store; }
 
     // Saves the current settings as the named preset; false (with a message) when it could not be
@@ -94,14 +96,20 @@ protected:
     // The path of a file source with its browse button, and the page of a PDF source (shown
     // 1-based): browsing hands the chosen file to choose; a page typed while pdfChecked() goes to
     // the element.
+    // The sample area shows the chosen image or PDF page, the page drawn at the opacity in percent
+    // that opacityPercent gives when it is chosen.
     struct SourceFileControls {
         QLineEdit* path;
         QToolButton* browse;
         QSpinBox* page;
+        class CDesignSourceSample* sample;
     };
     SourceFileControls AddSourceFileRows(QWidget* owner, QFormLayout* form, const CDesignSourceFile* source,
                                          std::function<bool(const QString&)> choose,
-                                         std::function<bool()> pdfChecked);
+                                         std::function<bool()> pdfChecked, std::function<int()> opacityPercent);
+    // The sample area shows the file of the rows as a source of type (the PDF page the design
+    // object holds); white for a text or colour source, or a file that cannot be shown.
+    void ShowSourceSample(const SourceFileControls& rows, int type);
     // Shows the element's face and size in the boxes (fallback face and 16 while it has none).
     void ShowFont(QComboBox* fontBox, QComboBox* sizeBox, const QString& fallbackFace);
     // A preset's face and size (attributes faceAttribute and "FontSize") into the boxes and the
@@ -135,8 +143,8 @@ private:
     bool m_loaded = false;
     CDesignPresetStore m_store;
     CDesignPreviewWnd* m_preview;
-    QSpinBox* m_pageBox;
-    QLabel* m_pageCount;
+    CPageNavPane* m_pageNav;
+    std::function<int()> m_sampleOpacity;
     QComboBox* m_presetBox;
     QToolButton* m_savePreset;
     QToolButton* m_deletePreset;

@@ -4,6 +4,7 @@
 
 #include "engine/IPD_PageDesign.h"
 #include "engine/PDSDK.h"
+#include "pages/DesignSampleHelpers.h"
 
 CDesignPreviewWnd::CDesignPreviewWnd(IPD_PageDesign* design, int kind, QWidget* parent)
     : QWidget(parent), m_design(design), m_kind(kind)
@@ -98,19 +99,7 @@ QImage CDesignPreviewWnd::Render(const QSize& size)
 {
     if (!m_page || size.isEmpty())
         return {};
-    EngineRef<IPD_Matrix> matrix(PDSDK_NewMatrix(1, 0, 0, 1, 0, 0));
-    EngineRef<IPD_DIBitmap> bitmap(PDSDK_NewDIBitmap(PD_BITMAP_ARGB, size.width(), size.height()));
-    EngineRef<IPD_RenderContext> context(PDSDK_NewRenderContext());
-    if (!matrix || !bitmap || !context ||
-        m_page->GetDisplayMatrix(matrix.get(), 0, 0, size.width(), size.height(), 0) != PD_OK)
-        return {};
-    bitmap->Clear(0xFFFFFFFF);
-    const PD_RenderOptions options{PD_COLOR_NORMAL, 0};
-    if (context->AppendPage(m_page.get(), matrix.get()) != PD_OK || context->Render(bitmap.get(), &options) != PD_OK)
-        return {};
-    const QImage view(bitmap->GetBuffer(), size.width(), size.height(), bitmap->GetStride(),
-                      QImage::Format_ARGB32_Premultiplied);
-    return view.copy();
+    return RenderEnginePage(m_page.get(), QRect(QPoint(0, 0), size), size);
 }
 
 void CDesignPreviewWnd::paintEvent(QPaintEvent*)

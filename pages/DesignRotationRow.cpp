@@ -6,8 +6,7 @@
 #include <QRadioButton>
 #include <QSignalBlocker>
 
-#include <cmath>
-
+#include "pages/DesignSampleHelpers.h"
 #include "services/LangService.h"
 
 CDesignRotationRow::CDesignRotationRow(QWidget* parent) : QWidget(parent)
@@ -46,7 +45,7 @@ void CDesignRotationRow::SetAngle(float angle)
     QSignalBlocker blockGroup(m_group), blockCustom(m_custom);
     QAbstractButton* fixed = nullptr;
     for (int candidate : {45, 0, -45, -90})
-        if (std::fabs(angle - candidate) <= 0.0001f)
+        if (FloatEquals(angle, float(candidate)))
             fixed = m_group->button(candidate);
     (fixed ? fixed : m_group->button(kCustom))->setChecked(true);
     m_custom->setValue(angle);

@@ -18,6 +18,7 @@
 #include "pages/DesignPreviewWnd.h"
 #include "pages/DesignUnits.h"
 #include "services/LangService.h"
+#include "uikit/FlatEdit.h"
 #include "uikit/ColorSwatchButton.h"
 
 namespace {
@@ -58,8 +59,9 @@ CHeaderFooterDlg::CHeaderFooterDlg(IPD_PageDesign* design, IFontList* fonts, int
     }
     m_positions->button(0)->setChecked(true);
     Controls()->addRow(grid);
-    m_text = new QLineEdit(this);
-    m_text->setPlaceholderText(LangText(34308));
+    auto* text = new CFlatEdit(this);
+    text->SetPlaceholder(LangText(34308));
+    m_text = text;
     m_dateButton = new QToolButton(this);
     m_dateButton->setText(LangText(65446));
     m_dateButton->setPopupMode(QToolButton::InstantPopup);

@@ -28,6 +28,7 @@
 #include "pages/DesignRotationRow.h"
 #include "pages/DesignUnits.h"
 #include "services/LangService.h"
+#include "uikit/OrvEdt_Slider.h"
 #include "uikit/ColorSwatchButton.h"
 
 namespace {
@@ -82,7 +83,7 @@ QWidget* CWatermarkDlg::MakeSourceRows()
     auto* fileForm = new QFormLayout(filePage);
     m_fileRows = AddSourceFileRows(
         filePage, fileForm, &m_source, [this](const QString& path) { return ChooseSourceFile(path); },
-        [this] { return m_pdfSource->isChecked(); });
+        [this] { return m_pdfSource->isChecked(); }, [this] { return m_opacity ? m_opacity->value() : 100; });
     m_file = m_fileRows.path;
     m_sourcePage = m_fileRows.page;
     m_sourceStack->addWidget(textPage);
@@ -110,11 +111,11 @@ QWidget* CWatermarkDlg::MakeAppearanceRows()
 {
     auto* box = new QWidget(this);
     auto* form = new QFormLayout(box);
-    m_scale = new QSlider(Qt::Horizontal, box);
+    m_scale = new COrvEdt_Slider(box);
     m_scale->setRange(1, 500);
     m_scale->setValue(100);
     form->addRow(LangText(65403), m_scale);
-    m_opacity = new QSlider(Qt::Horizontal, box);
+    m_opacity = new COrvEdt_Slider(box);
     m_opacity->setRange(0, 100);
     m_opacity->setValue(100);
     form->addRow(LangText(62129), m_opacity);
@@ -212,6 +213,7 @@ void CWatermarkDlg::ShowSourceControls(int type)
         button->setChecked(true);
     m_sourceStack->setCurrentIndex(type == PD_SOURCE_IMAGE || type == PD_SOURCE_PDF ? 1 : 0);
     m_sourcePage->setEnabled(type == PD_SOURCE_PDF);
+    ShowSourceSample(m_fileRows, type);
 }
 
 void CWatermarkDlg::SendText()
@@ -294,6 +296,8 @@ void CWatermarkDlg::ResetToDefaults()
     design->SetAppearance(kKind, -1.0f, 0, 1.0f);
     design->SetPosition(kKind, 1, 0, 0, 0, 0, 0);
     design->SetRange(kKind, -1, -1, 1, 1);
+    // A preset may have made the watermark screen-only or print-only; the default shows it in both.
+    design->SetVisibility(kKind, 1, 1);
     m_source.Clear();
     m_file->clear();
     {

@@ -5,6 +5,7 @@
 #include "pages/DesignSourceFile.h"
 
 class CColorSwatchButton;
+class CDesignSourceSample;
 class CDesignRotationRow;
 class QButtonGroup;
 class QDoubleSpinBox;
@@ -43,6 +44,7 @@ public:
     QComboBox* UnitBox() const { return m_unit; }
     QLineEdit* FileEdit() const { return m_file; }
     QSpinBox* SourcePage() const { return m_sourcePage; }
+    CDesignSourceSample* SourceSample() const { return m_fileRows.sample; }
 
 protected:
     const char* PresetTag() const override { return "Watermark"; }
@@ -77,7 +79,7 @@ private:
     QLineEdit* m_file;
     QSpinBox* m_sourcePage;
     QSlider* m_scale;
-    QSlider* m_opacity;
+    QSlider* m_opacity = nullptr;
     CDesignRotationRow* m_rotation;
     QRadioButton* m_front;
     QRadioButton* m_behind;

@@ -18,8 +18,10 @@
 #include "uikit/ProgressPopup.h"
 
 namespace {
-// Streams compressed, fonts and images too.
-constexpr int kSaveFlags = PD_CREATE_COMPRESS | PD_CREATE_COMPRESS_RESOURCES;
+// Streams compressed, fonts and images too. Objects nothing refers to any more (the fonts, pictures
+// and forms of removed stamps, replaced content) are left out, so removing things never leaves the
+// file bigger; object numbers are kept, so the open document's pages stay valid.
+constexpr int kSaveFlags = PD_CREATE_COMPRESS | PD_CREATE_COMPRESS_RESOURCES | PD_CREATE_REMOVE_UNUSED;
 // "The document could not be saved: %s".
 constexpr unsigned kSaveFailedTextId = 34492;
 

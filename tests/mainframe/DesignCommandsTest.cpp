@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -27,17 +28,27 @@
 #include "engine/IPD_PageDesign.h"
 #include "engine/IPD_TextPage.h"
 #include "engine/PDSDK.h"
+#include "mainframe/MainFrame.h"
 #include "pages/BackgroundDlg.h"
 #include "pages/BatesDlg.h"
 #include "pages/DesignPreviewWnd.h"
 #include "pages/HeaderFooterDlg.h"
 #include "pages/WatermarkDlg.h"
+#include "uikit/IconTextButton.h"
+#include "uikit/OrvEdt_Slider.h"
+#include "uikit/OwnCaptionDialog.h"
+#include "uikit/PageNavPane.h"
 
 using namespace mainframe_test;
 
 namespace {
 
 constexpr int kPages = 40;
+// The tool-pane menu of each element with its Add command.
+constexpr unsigned kAddMenus[][2] = {{cmd::kWatermarkMenu, cmd::kWatermarkAdd},
+                                     {cmd::kBackgroundMenu, cmd::kBackgroundAdd},
+                                     {cmd::kHeaderFooterMenu, cmd::kHeaderFooterAdd},
+                                     {cmd::kBatesMenu, cmd::kBatesAdd}};
 
 class DesignCommandsTest : public CRunningProgram {
 protected:
@@ -177,6 +188,105 @@ TEST_F(DesignCommandsTest, TextWatermarkIsPreviewedAddedUpdatedAndRemoved)
     EXPECT_EQ(PagesWith(&IPD_PageDesign::PageHasWatermark), 0);
     EXPECT_FALSE(PageText(7).contains(QStringLiteral("THIRD")));
     EXPECT_TRUE(PageText(7).contains(QStringLiteral("Body of page 8")));
+}
+
+// The bar under each dialog's preview steps through the pages in page numbers, and the preview
+// shows the page the bar names; Escape on the bar keeps the dialog open.
+TEST_F(DesignCommandsTest, PageNavigatorUnderThePreviewStepsThePreviewPage)
+{
+    for (const auto& menu : kAddMenus) {
+        Run(menu[0], menu[1], [](CDesignDialogBase* dialog) {
+            CPageNavPane* nav = dialog->PageNavigator();
+            ASSERT_NE(nav, nullptr);
+            EXPECT_TRUE(nav->isVisible());
+            EXPECT_EQ(nav->PageEdit()->text(), QStringLiteral("1"));
+            EXPECT_EQ(dialog->Preview()->PageIndex(), 0);
+            QTest::mouseClick(nav->NextButton(), Qt::LeftButton);
+            EXPECT_EQ(nav->PageEdit()->text(), QStringLiteral("2"));
+            EXPECT_EQ(dialog->Preview()->PageIndex(), 1);
+            QTest::mouseClick(nav->LastButton(), Qt::LeftButton);
+            EXPECT_EQ(nav->PageEdit()->text(), QString::number(kPages));
+            EXPECT_EQ(dialog->Preview()->PageIndex(), kPages - 1);
+            EXPECT_FALSE(nav->NextButton()->isEnabled());
+            nav->PageEdit()->setFocus();
+            QTest::keyClick(nav->PageEdit(), Qt::Key_Escape);
+            EXPECT_TRUE(dialog->isVisible());
+            QTest::mouseClick(nav->FirstButton(), Qt::LeftButton);
+            EXPECT_EQ(dialog->Preview()->PageIndex(), 0);
+            dialog->reject();
+        });
+    }
+}
+
+// Each design dialog draws its own caption; its close box cancels, so nothing is stamped. The
+// sliders are the program's own.
+TEST_F(DesignCommandsTest, DesignDialogsDrawTheirCaptionAndTheCloseBoxCancels)
+{
+    for (const auto& menu : kAddMenus) {
+        bool closed = false;
+        Run(menu[0], menu[1], [&closed](CDesignDialogBase* dialog) {
+            EXPECT_TRUE(dialog->windowFlags().testFlag(Qt::FramelessWindowHint));
+            EXPECT_FALSE(dialog->windowTitle().isEmpty());
+            const QList<QSlider*> sliders = dialog->findChildren<QSlider*>();
+            for (QSlider* slider : sliders)
+                EXPECT_NE(qobject_cast<COrvEdt_Slider*>(slider), nullptr);
+            const QPoint close = dialog->CloseRect().center();
+            EXPECT_EQ(dialog->HitTest(close), COwnCaptionDialog::HitArea::Close);
+            QTest::mousePress(dialog, Qt::LeftButton, {}, close);
+            QTest::mouseRelease(dialog, Qt::LeftButton, {}, close);
+            closed = !dialog->isVisible() && dialog->result() == QDialog::Rejected;
+        });
+        EXPECT_TRUE(closed) << menu[1];
+    }
+    EXPECT_EQ(PagesWith(&IPD_PageDesign::PageHasWatermark), 0);
+    EXPECT_EQ(PagesWith(&IPD_PageDesign::PageHasBackground), 0);
+    EXPECT_EQ(ActiveDocument()->IsModified(), 0);
+}
+
+// Stamps leave their fonts, pictures and forms in the document when they are removed; the save
+// leaves out what nothing uses any more, so the file is not bigger than before the stamps.
+TEST_F(DesignCommandsTest, SavingAfterRemovingStampsLeavesOutWhatTheyUsed)
+{
+    const qint64 original = QFileInfo(m_path).size();
+    const QString picture = ScratchPath(QStringLiteral("noise.png"));
+    QImage image(200, 200, QImage::Format_RGB32);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            image.setPixel(x, y, qRgb((x * 37 + y * 11) % 256, (x * y) % 256, (x ^ y) % 256));
+    ASSERT_TRUE(image.save(picture, "PNG"));
+    Run(cmd::kWatermarkMenu, cmd::kWatermarkAdd, [](CDesignDialogBase* base) {
+        static_cast<CWatermarkDlg*>(base)->TextEdit()->setPlainText(QStringLiteral("CONFIDENTIAL draft"));
+        QTest::mouseClick(base->ApplyButton(), Qt::LeftButton);
+    });
+    Run(cmd::kBackgroundMenu, cmd::kBackgroundAdd, [&](CDesignDialogBase* base) {
+        auto* dialog = static_cast<CBackgroundDlg*>(base);
+        dialog->ImageSource()->click();
+        EXPECT_TRUE(dialog->ChooseSourceFile(picture));
+        PressApply(dialog);
+    });
+    ASSERT_EQ(PagesWith(&IPD_PageDesign::PageHasWatermark), kPages);
+    ASSERT_EQ(PagesWith(&IPD_PageDesign::PageHasBackground), kPages);
+    Run(cmd::kWatermarkMenu, cmd::kWatermarkRemove);
+    Run(cmd::kBackgroundMenu, cmd::kBackgroundRemove);
+
+    Frame()->activateWindow();
+    ProcessEvents(50);
+    Keys(Qt::Key_S, Qt::ControlModifier);
+    ProcessEvents(50);
+    ASSERT_EQ(ActiveDocument()->IsModified(), 0);
+    // Object numbers stay as they are while the document is open, so each number the stamps took
+    // is still listed, as free, in the cross-reference table (20 bytes); a few per page at most.
+    // The font and the picture alone are over 100 KB.
+    EXPECT_LE(QFileInfo(m_path).size(), original + kPages * 128) << "original " << original;
+    EXPECT_TRUE(PageText(7).contains(QStringLiteral("Body of page 8")));
+
+    // The document goes on working after the save: a new watermark lands on every page.
+    Run(cmd::kWatermarkMenu, cmd::kWatermarkAdd, [](CDesignDialogBase* base) {
+        static_cast<CWatermarkDlg*>(base)->TextEdit()->setPlainText(QStringLiteral("AGAIN"));
+        QTest::mouseClick(base->ApplyButton(), Qt::LeftButton);
+    });
+    EXPECT_EQ(PagesWith(&IPD_PageDesign::PageHasWatermark), kPages);
+    EXPECT_TRUE(PageText(39).contains(QStringLiteral("AGAIN")));
 }
 
 TEST_F(DesignCommandsTest, PictureBackgroundIsAddedUpdatedAndRemoved)

@@ -28,6 +28,8 @@
 #include "pages/BatesDlg.h"
 #include "pages/DesignPageRange.h"
 #include "pages/DesignPresetStore.h"
+#include "pages/DesignSampleHelpers.h"
+#include "pages/DesignSourceSample.h"
 #include "pages/DesignUnits.h"
 #include "pages/DesignMarginRows.h"
 #include "pages/HeaderFooterDlg.h"
@@ -160,6 +162,109 @@ TEST_F(DesignDialogsTest, UpperCaseExtensionIsAPdfSourceAndPagesAreZeroBased)
     dialog->ChoosePreset(dialog->PresetBox()->findText(QStringLiteral("second")));
     EXPECT_EQ(Design()->GetSourcePage(PD_DESIGN_WATERMARK), 1);
     EXPECT_EQ(dialog->SourcePage()->value(), 2);
+}
+
+// Whether a picture has a pixel that is not white (drawn content).
+static bool HasInk(const QImage& picture)
+{
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            if (QColor(picture.pixel(x, y)).lightness() < 255)
+                return true;
+    return false;
+}
+
+TEST_F(DesignDialogsTest, PdfPageSampleIsNullForFilesItCannotShow)
+{
+    const QString plain = SourcePdf(QStringLiteral("sample.pdf"));
+    const QString locked = SourcePdf(QStringLiteral("sample-locked.pdf"), QStringLiteral("pw"));
+    const QString notPdf = ScratchPath(QStringLiteral("not.pdf"));
+    QFile text(notPdf);
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.write("plain text, no PDF");
+    text.close();
+    struct Case {
+        QString path;
+        int page;
+        bool drawn;
+    };
+    const Case cases[] = {{plain, 0, true},   {plain, 2, true},   {plain, 3, false}, {plain, -1, false},
+                          {locked, 0, false}, {notPdf, 0, false}, {ScratchPath(QStringLiteral("gone.pdf")), 0, false}};
+    for (const Case& c : cases) {
+        const QImage picture = RenderPdfPageToBitmap(c.path, c.page, 255, 60, 80);
+        EXPECT_EQ(!picture.isNull(), c.drawn) << c.path.toStdString() << " page " << c.page;
+        if (c.drawn) {
+            EXPECT_EQ(picture.size(), QSize(60, 80));
+            EXPECT_TRUE(HasInk(picture));
+        }
+    }
+    // The alpha reaches every pixel: a fully transparent sample is transparent everywhere.
+    const QImage clear = RenderPdfPageToBitmap(plain, 0, 0, 60, 80);
+    ASSERT_FALSE(clear.isNull());
+    EXPECT_EQ(qAlpha(clear.pixel(30, 40)), 0);
+    EXPECT_TRUE(FloatEquals(45.00005f, 45));
+    EXPECT_FALSE(FloatEquals(45.001f, 45));
+}
+
+TEST_F(DesignDialogsTest, SampleAreaShowsTheChosenImageOrPdfPage)
+{
+    // Three pages with their letters: the second page's sample differs from the first's.
+    const QString pdf = SourcePdf(QStringLiteral("letters.pdf"));
+    const QString picture = ScratchPath(QStringLiteral("red.png"));
+    QImage red(40, 20, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    ASSERT_TRUE(red.save(picture, "PNG"));
+
+    auto watermark = Watermark();
+    CDesignSourceSample* sample = watermark->SourceSample();
+    EXPECT_TRUE(sample->Picture().isNull());
+    ASSERT_TRUE(watermark->ChooseSourceFile(picture));
+    const QImage shown = sample->Picture();
+    ASSERT_FALSE(shown.isNull());
+    EXPECT_EQ(QColor(shown.pixel(shown.width() / 2, shown.height() / 2)), QColor(Qt::red));
+    EXPECT_EQ(QColor(shown.pixel(shown.width() / 2, 1)), QColor(Qt::white));  // kept in proportion
+
+    ASSERT_TRUE(watermark->ChooseSourceFile(pdf));
+    const QImage first = sample->Picture();
+    EXPECT_TRUE(HasInk(first));
+    watermark->SourcePage()->setValue(2);
+    EXPECT_TRUE(HasInk(sample->Picture()));
+    EXPECT_NE(sample->Picture(), first);
+    watermark->TextSource()->click();
+    EXPECT_TRUE(sample->Picture().isNull());
+
+    watermark.reset();
+    // The background's sample follows its source the same way; a colour leaves it white.
+    auto background = std::make_unique<CBackgroundDlg>(Design(), m_fonts.get(), 0, 0, Frame());
+    ASSERT_TRUE(background->ChooseSourceFile(picture));
+    EXPECT_FALSE(background->SourceSample()->Picture().isNull());
+    background->ColorSource()->click();
+    EXPECT_TRUE(background->SourceSample()->Picture().isNull());
+}
+
+// Whether a watermark is shown on screen and in print travels with its preset, and
+// "[Unspecified]" brings back a watermark shown in both.
+TEST_F(DesignDialogsTest, WatermarkPresetCarriesItsVisibilityAndUnspecifiedShowsItEverywhere)
+{
+    auto dialog = Watermark();
+    dialog->TextEdit()->setPlainText(QStringLiteral("SCREEN ONLY"));
+    Design()->SetVisibility(PD_DESIGN_WATERMARK, 1, 0);
+    ASSERT_TRUE(dialog->SavePreset(QStringLiteral("screen"), false));
+    Design()->SetVisibility(PD_DESIGN_WATERMARK, 0, 1);
+    ASSERT_TRUE(dialog->SavePreset(QStringLiteral("print"), false));
+    struct Case {
+        QString preset;
+        int onScreen, onPrint;
+    };
+    const Case cases[] = {{QStringLiteral("screen"), 1, 0}, {QString(), 1, 1}, {QStringLiteral("print"), 0, 1},
+                          {QString(), 1, 1}};
+    for (const Case& c : cases) {
+        dialog->ChoosePreset(c.preset.isEmpty() ? 0 : dialog->PresetBox()->findText(c.preset));
+        int onScreen = -1, onPrint = -1;
+        Design()->GetVisibility(PD_DESIGN_WATERMARK, &onScreen, &onPrint);
+        EXPECT_EQ(onScreen, c.onScreen) << c.preset.toStdString();
+        EXPECT_EQ(onPrint, c.onPrint) << c.preset.toStdString();
+    }
 }
 
 TEST_F(DesignDialogsTest, PresetThatCannotBeWrittenIsNotListed)
