@@ -18,6 +18,7 @@
 namespace {
 
 constexpr int kCodeLength = 5;
+constexpr unsigned kForgotPasswordText = 66500;
 
 QPushButton* LinkButton(unsigned textId, const char* name, QWidget* parent) {
     auto* button = new QPushButton(LangText(textId), parent);
@@ -175,6 +176,10 @@ QWidget* CLoginDlg::MakePasswordPage()
     m_passwordEdit->setEchoMode(QLineEdit::Password);
     m_passwordEdit->setPlaceholderText(LangText(34418));
     layout->addWidget(m_passwordEdit);
+    // Without the password the account is still reachable by a mailed code; signed in, the
+    // account page at the service sets a new password.
+    auto* forgot = LinkButton(kForgotPasswordText, "forgotPasswordButton", page);
+    layout->addWidget(forgot, 0, Qt::AlignRight);
     m_signIn = new QPushButton(LangText(34360), page);
     m_signIn->setObjectName(QStringLiteral("signInButton"));
     m_signIn->setEnabled(false);
@@ -183,6 +188,7 @@ QWidget* CLoginDlg::MakePasswordPage()
     layout->addWidget(toCode, 0, Qt::AlignLeft);
     connect(back, &QPushButton::clicked, this, &CLoginDlg::GoBack);
     connect(toCode, &QPushButton::clicked, this, &CLoginDlg::SwitchToCode);
+    connect(forgot, &QPushButton::clicked, this, &CLoginDlg::SwitchToCode);
     connect(m_passwordEdit, &QLineEdit::textChanged, this,
             [this](const QString& text) { m_signIn->setEnabled(!text.isEmpty()); });
     // Enter sends even an empty password: the service's answer decides.

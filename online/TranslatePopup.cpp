@@ -34,6 +34,20 @@ int IndexOf(QComboBox* box, int value)
     return box->findData(value);
 }
 
+// The requests' own workers. Not Qt's global pool: Qt's painting splits large fills and image
+// conversions over that pool and waits for them on the window's thread, so requests waiting for
+// a slow service there froze the window until they timed out. Owned by the application, whose
+// end waits for the few requests still running (each stopped at once by its flag).
+QThreadPool* RequestPool()
+{
+    static QPointer<QThreadPool> pool;
+    if (!pool) {
+        pool = new QThreadPool(qApp);
+        pool->setMaxThreadCount(4);
+    }
+    return pool;
+}
+
 }  // namespace
 
 CTranslatePopup::CTranslatePopup(QWidget* parent)
@@ -95,6 +109,11 @@ CTranslatePopup::CTranslatePopup(QWidget* parent)
     layout->addWidget(m_result, 1);
     resize(qMax(sizeHint().width(), 480), 300);
     hide();
+}
+
+CTranslatePopup::~CTranslatePopup()
+{
+    StopRequest();
 }
 
 CTranslatePopup* CTranslatePopup::Of(QWidget* viewArea)
@@ -207,11 +226,21 @@ void CTranslatePopup::OnTargetChosen(int index)
     Start();
 }
 
+void CTranslatePopup::StopRequest()
+{
+    if (m_stop)
+        m_stop->store(true);
+    m_stop.reset();
+}
+
 void CTranslatePopup::Start()
 {
     if (m_text.isEmpty())
         return;
     m_result->clear();
+    // Only the newest choice's answer is shown: an older request still waiting for its service
+    // would only hold a worker that the newest one needs.
+    StopRequest();
     const quint64 generation = ++m_generation;
     const TranslatorSettings settings = TranslatorSettings::Load();
     if (!settings.HasKeys(m_service)) {
@@ -225,8 +254,12 @@ void CTranslatePopup::Start()
     const int service = m_service, source = m_sourceKey, target = m_targetKey;
     const QString text = m_text;
     QPointer<CTranslatePopup> self(this);
-    QThreadPool::globalInstance()->start([self, settings, service, source, target, text, generation] {
-        const TranslationResult result = CTranslator(settings).Translate(service, source, target, text);
+    auto stop = std::make_shared<std::atomic<bool>>(false);
+    m_stop = stop;
+    RequestPool()->start([self, settings, service, source, target, text, generation, stop] {
+        const TranslationResult result = CTranslator(settings, stop.get()).Translate(service, source, target, text);
+        if (stop->load())
+            return;  // overtaken or the card is gone: nobody waits for this answer
         QMetaObject::invokeMethod(
             qApp,
             [self, generation, result] {
@@ -242,6 +275,7 @@ void CTranslatePopup::OnResult(quint64 generation, const TranslationResult& resu
     if (generation != m_generation)
         return;  // an earlier request, overtaken by a newer choice
     m_busy = false;
+    m_stop.reset();
     QString message;
     switch (result.status) {
     case TranslationResult::kOk: m_result->setPlainText(result.text); break;
@@ -258,6 +292,7 @@ void CTranslatePopup::OnResult(quint64 generation, const TranslationResult& resu
         break;
     case TranslationResult::kBadReply:
     case TranslationResult::kUnsupported: message = LangText(kBadReplyText); break;
+    case TranslationResult::kCancelled: break;  // only a request nobody waits for is stopped
     }
     m_status->setText(message);
     Q_EMIT Finished();

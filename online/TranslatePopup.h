@@ -5,6 +5,8 @@
 // none (no key set, no answer in time, the service's refusal).
 #include <QFrame>
 #include <QPoint>
+#include <atomic>
+#include <memory>
 
 #include "online/Translator.h"
 
@@ -17,6 +19,7 @@ class CTranslatePopup : public QFrame {
     Q_OBJECT
 public:
     explicit CTranslatePopup(QWidget* parent);
+    ~CTranslatePopup() override;
 
     // The card of a view (made on first use), a child of that view's visible area.
     static CTranslatePopup* Of(QWidget* viewArea);
@@ -54,6 +57,7 @@ private:
     void OnSourceChosen(int index);
     void OnTargetChosen(int index);
     void Start();
+    void StopRequest();
     void OnResult(quint64 generation, const TranslationResult& result);
     void CopyResult();
     void PlaceNear(QPoint point);
@@ -69,6 +73,8 @@ private:
     int m_sourceKey;
     int m_targetKey;
     quint64 m_generation = 0;
+    // The stop flag of the request under way; set when a newer choice overtakes it.
+    std::shared_ptr<std::atomic<bool>> m_stop;
     bool m_busy = false;
     bool m_dragging = false;
     bool m_panelTab = false;

@@ -220,6 +220,29 @@ TEST_F(AccountWindow, CodeSignInOfTheAccountTypedLastWithResendAndRestart) {
     EXPECT_TRUE(App()->GetAccount()->IsLoggedIn());
 }
 
+// "Forgot password?" on the password page: the service mails a code and the code page signs the
+// account in without its password; signed in, the account page is where a new one is set.
+TEST_F(AccountWindow, ForgotPasswordSignsInWithAMailedCode) {
+    ClickAccountButton<CLoginDlg>([this](CLoginDlg* dialog) {
+        OpenAccountTab(dialog);
+        EnterAccount(dialog, QStringLiteral("pw@example.org"), CLoginDlg::kPasswordPage);
+        EXPECT_EQ(MailsTo(*m_service, "pw@example.org"), 0);
+        auto* forgot = dialog->findChild<QPushButton*>(QStringLiteral("forgotPasswordButton"));
+        ASSERT_NE(forgot, nullptr);
+        EXPECT_EQ(forgot->text(), LangText(66500));
+        ClickButton(dialog, "forgotPasswordButton");
+        ASSERT_TRUE(WaitUntil([dialog] { return dialog->CurrentPage() == CLoginDlg::kCodePage; }));
+        EXPECT_EQ(dialog->Account(), QStringLiteral("pw@example.org"));
+        const QString code = MailedCode("pw@example.org", 1);
+        auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("codeEdit"));
+        edit->setFocus();
+        Type(dialog, code);
+        EXPECT_TRUE(WaitUntil([dialog] { return !dialog->isVisible(); })) << ErrorText(dialog).toStdString();
+    });
+    EXPECT_EQ(AccountCaption(), QStringLiteral("pw@example.org"));
+    EXPECT_TRUE(App()->GetAccount()->IsLoggedIn());
+}
+
 TEST_F(AccountWindow, AnExpiredSessionIsRefreshedOnceAtStartUp) {
     // A session whose access token has expired: tokens born expired, then a service on the same
     // data that hands out living ones.
