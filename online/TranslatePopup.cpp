@@ -161,6 +161,9 @@ void CTranslatePopup::ShowFor(const QString& text, QPoint near)
     m_text = text;
     if (!IsPinned() || !isVisible())
         PlaceNear(near);
+    // The page point under the card is kept where the card stands now, so that it moves with
+    // the page (a pinned card keeps its place on screen for the new selection's page).
+    SaveAnchor();
     show();
     raise();
     Start();
@@ -185,10 +188,55 @@ void CTranslatePopup::Translate(const QString& text)
     Start();
 }
 
+void CTranslatePopup::SetPageAnchor(std::function<void(QPoint)> save, std::function<bool(QPoint*)> place)
+{
+    m_saveAnchor = std::move(save);
+    m_placeAnchor = std::move(place);
+    // The view scrolls and zooms in many ways (bars, wheel, keys, its own jumps), but every one
+    // repaints the pages: a repaint is when the card checks where its page point went.
+    if (parentWidget())
+        parentWidget()->installEventFilter(this);
+}
+
+bool CTranslatePopup::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == parentWidget() && event->type() == QEvent::Paint && m_placeAnchor && !m_followPending) {
+        m_followPending = true;
+        // After the paint: moving a child while its parent paints would paint again at once.
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                m_followPending = false;
+                FollowPage();
+            },
+            Qt::QueuedConnection);
+    }
+    return QFrame::eventFilter(watched, event);
+}
+
+void CTranslatePopup::SaveAnchor()
+{
+    if (m_saveAnchor)
+        m_saveAnchor(pos());
+}
+
+void CTranslatePopup::FollowPage()
+{
+    QPoint corner;
+    if (m_dragging || m_panelTab || !isVisible() || !m_placeAnchor || !m_placeAnchor(&corner))
+        return;
+    MoveInside(corner);
+}
+
 void CTranslatePopup::PlaceNear(QPoint point)
 {
+    MoveInside(point + QPoint(20, 20));
+}
+
+void CTranslatePopup::MoveInside(QPoint topLeft)
+{
     const QWidget* area = parentWidget();
-    QRect place(point + QPoint(20, 20), size());
+    QRect place(topLeft, size());
     if (area) {
         // Kept inside the visible area, so that the card is never out of reach.
         const QRect bounds = area->rect().adjusted(0, 0, -12, -12);
@@ -323,6 +371,8 @@ void CTranslatePopup::mouseMoveEvent(QMouseEvent* event)
 
 void CTranslatePopup::mouseReleaseEvent(QMouseEvent* event)
 {
+    if (m_dragging)
+        SaveAnchor();  // dropped: this is its place on the page now
     m_dragging = false;
     event->accept();
 }

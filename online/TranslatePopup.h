@@ -6,6 +6,7 @@
 #include <QFrame>
 #include <QPoint>
 #include <atomic>
+#include <functional>
 #include <memory>
 
 #include "online/Translator.h"
@@ -26,6 +27,12 @@ public:
 
     // Shows the card near the point (unless pinned) and translates the text.
     void ShowFor(const QString& text, QPoint near);
+    // Ties the card to a place on its page: save(corner) keeps the page point under the card's
+    // corner (view coordinates), place(&corner) gives that point's view position now, or false
+    // when the page is gone. The card then follows the page when it is scrolled or zoomed.
+    void SetPageAnchor(std::function<void(QPoint)> save, std::function<bool(QPoint*)> place);
+    // Moves the card back onto its page point (the page moved under it).
+    void FollowPage();
     // The same boxes as the page of a tab in the right panel: no frame, pin, close or dragging.
     static CTranslatePopup* MakePanelTab(QWidget* parent);
     bool IsPanelTab() const { return m_panelTab; }
@@ -49,6 +56,7 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QComboBox* MakeCombo(const char* name);
@@ -61,6 +69,8 @@ private:
     void OnResult(quint64 generation, const TranslationResult& result);
     void CopyResult();
     void PlaceNear(QPoint point);
+    void MoveInside(QPoint topLeft);
+    void SaveAnchor();
 
     QComboBox* m_serviceBox = nullptr;
     QComboBox* m_sourceBox = nullptr;
@@ -80,4 +90,7 @@ private:
     bool m_panelTab = false;
     QToolButton* m_close = nullptr;
     QPoint m_dragOffset;
+    std::function<void(QPoint)> m_saveAnchor;
+    std::function<bool(QPoint*)> m_placeAnchor;
+    bool m_followPending = false;
 };

@@ -11,6 +11,8 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QWheelEvent>
 #include <QTest>
 #include <QToolButton>
 #include <atomic>
@@ -310,6 +312,41 @@ TEST_F(TranslatePopupTest, SelectTranslateThroughEachServiceChangeLanguagesAndCo
     auto* close = popup->findChild<QToolButton*>(QStringLiteral("TranslateClose"));
     QTest::mouseClick(close, Qt::LeftButton);
     EXPECT_FALSE(popup->isVisible());
+}
+
+// The card belongs to its place on the page: dropped somewhere, it moves with the page when the
+// page is scrolled by the mouse wheel, and comes back with it.
+TEST_F(TranslatePopupTest, TheCardMovesWithItsPageWhenThePageIsScrolled)
+{
+    CTranslatePopup* popup = SelectAndTranslate();
+    ASSERT_NE(popup, nullptr);
+    ASSERT_TRUE(popup->isVisible());
+    // Dragged by its frame to the middle of the pages.
+    const QPoint grip(popup->width() / 2, popup->height() - 3);
+    const QPoint drop(popup->pos().x(), view->viewport()->height() / 3);
+    QTest::mousePress(popup, Qt::LeftButton, Qt::NoModifier, grip);
+    QMouseEvent move(QEvent::MouseMove, QPointF(grip + (drop - popup->pos())), popup->mapToGlobal(QPointF(grip + (drop - popup->pos()))),
+                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(popup, &move);
+    QTest::mouseRelease(popup, Qt::LeftButton, Qt::NoModifier, grip);
+    ASSERT_EQ(popup->pos(), drop);
+    const QPoint offset = popup->pos() - At(73, 704);
+    QScrollBar* bar = view->verticalScrollBar();
+    const int before = bar->value();
+    auto wheel = [this](int delta) {
+        const QPoint at(view->viewport()->width() / 2, view->viewport()->height() / 2);
+        QWheelEvent event(QPointF(at), QPointF(view->viewport()->mapToGlobal(at)), QPoint(), QPoint(0, delta),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(view->viewport(), &event);
+        ProcessEvents();
+    };
+    wheel(-120);
+    ASSERT_GT(bar->value(), before) << "the page did not scroll";
+    EXPECT_EQ(popup->pos() - At(73, 704), offset);
+    EXPECT_LT(popup->pos().y(), drop.y());
+    wheel(120);
+    EXPECT_EQ(bar->value(), before);
+    EXPECT_EQ(popup->pos(), drop);
 }
 
 TEST_F(TranslatePopupTest, WithoutAKeyTheCardSaysSo)
