@@ -315,8 +315,8 @@ TEST_F(TranslatePopupTest, SelectTranslateThroughEachServiceChangeLanguagesAndCo
 }
 
 // The card belongs to its place on the page: dropped somewhere, it moves with the page when the
-// page is scrolled by the mouse wheel, and comes back with it.
-TEST_F(TranslatePopupTest, TheCardMovesWithItsPageWhenThePageIsScrolled)
+// page is scrolled by the mouse wheel, and comes back with it; zoomed, it stays on its point.
+TEST_F(TranslatePopupTest, TheCardMovesWithItsPageWhenThePageIsScrolledOrZoomed)
 {
     CTranslatePopup* popup = SelectAndTranslate();
     ASSERT_NE(popup, nullptr);
@@ -347,6 +347,19 @@ TEST_F(TranslatePopupTest, TheCardMovesWithItsPageWhenThePageIsScrolled)
     wheel(120);
     EXPECT_EQ(bar->value(), before);
     EXPECT_EQ(popup->pos(), drop);
+
+    // Zoomed out with Ctrl+Minus: the card stays on the same point of the page.
+    PointF onPage;
+    view->GetPage(0)->DeviceToPagePoint(drop, &onPage);
+    const float zoom = view->GetZoom();
+    view->setFocus();
+    Keys(Qt::Key_Minus, Qt::ControlModifier);
+    ProcessEvents(20);
+    ASSERT_LT(view->GetZoom(), zoom);
+    QPoint expected;
+    view->GetPage(0)->PageToDevicePoint(onPage, &expected);
+    EXPECT_NE(expected, drop);
+    EXPECT_LE((popup->pos() - expected).manhattanLength(), 2) << popup->pos().x() << "," << popup->pos().y();
 }
 
 TEST_F(TranslatePopupTest, WithoutAKeyTheCardSaysSo)
