@@ -133,6 +133,7 @@ void CLoginDlg::ShowTab(Tab tab)
 void CLoginDlg::OnQrSignedIn(int result)
 {
     if (result == 1) {
+        m_withoutPassword = true;
         accept();
         return;
     }
@@ -322,6 +323,7 @@ void CLoginDlg::SignedIn(int result)
 {
     SetBusy(false);
     if (result == 1) {
+        m_withoutPassword = CurrentPage() == kCodePage;
         accept();
         return;
     }

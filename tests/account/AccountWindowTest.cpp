@@ -26,6 +26,7 @@
 #include <QTcpSocket>
 #include <QTest>
 #include <QTimer>
+#include <type_traits>
 #include <QUrlQuery>
 
 #include <functional>
@@ -93,10 +94,28 @@ protected:
                 window->close();
         });
         timer->start();
+        // After a sign-in by code the account pop-up opens by itself: noted and closed here.
+        m_popupAfterSignIn = false;
+        QTimer popupWatch;
+        if constexpr (std::is_same_v<Window, CLoginDlg>) {
+            popupWatch.setInterval(20);
+            QObject::connect(&popupWatch, &QTimer::timeout, [this] {
+                auto* popup = qobject_cast<CAccountPopup*>(QApplication::activePopupWidget());
+                if (!popup)
+                    popup = qobject_cast<CAccountPopup*>(QApplication::activeModalWidget());
+                if (!popup || !popup->isVisible())
+                    return;
+                m_popupAfterSignIn = true;
+                popup->close();
+            });
+            popupWatch.start();
+        }
         Click(Frame()->GetTitleBar(), AccountButton()->GetRect().center());
         ProcessEvents();
+        popupWatch.stop();
         EXPECT_TRUE(seen);
     }
+    bool m_popupAfterSignIn = false;
     // Keys go where the user's would: to the focus, once the window has it (a loaded machine may
     // show the dialog a moment before it is activated).
     static QWidget* KeyTarget(QWidget* window) {
@@ -161,6 +180,7 @@ TEST_F(AccountWindow, PasswordSignInUserPageAndSignOut) {
         Enter(dialog);
         EXPECT_TRUE(WaitUntil([dialog] { return !dialog->isVisible(); })) << ErrorText(dialog).toStdString();
     });
+    EXPECT_FALSE(m_popupAfterSignIn) << "the account was typed with its password: nothing to show";
     EXPECT_EQ(AccountCaption(), QStringLiteral("pw@example.org"));
     EXPECT_TRUE(App()->GetAccount()->IsLoggedIn());
 
@@ -211,6 +231,7 @@ TEST_F(AccountWindow, CodeSignInOfTheAccountTypedLastWithResendAndRestart) {
         Type(dialog, second);
         EXPECT_TRUE(WaitUntil([dialog] { return !dialog->isVisible(); })) << ErrorText(dialog).toStdString();
     });
+    EXPECT_TRUE(m_popupAfterSignIn) << "signed in by code, the account pop-up shows who is signed in";
     EXPECT_EQ(AccountCaption(), QStringLiteral("code@example.org"));
     EXPECT_EQ(MailsTo(*m_service, "first@example.org"), 1);
 
@@ -239,6 +260,7 @@ TEST_F(AccountWindow, ForgotPasswordSignsInWithAMailedCode) {
         Type(dialog, code);
         EXPECT_TRUE(WaitUntil([dialog] { return !dialog->isVisible(); })) << ErrorText(dialog).toStdString();
     });
+    EXPECT_TRUE(m_popupAfterSignIn);
     EXPECT_EQ(AccountCaption(), QStringLiteral("pw@example.org"));
     EXPECT_TRUE(App()->GetAccount()->IsLoggedIn());
 }
@@ -335,6 +357,7 @@ TEST_F(LocalServiceWindow, ANewcomerSignsUpWithTheCodeFromTheirMailbox) {
         Type(dialog, code);
         EXPECT_TRUE(WaitUntil([dialog] { return !dialog->isVisible(); })) << ErrorText(dialog).toStdString();
     });
+    EXPECT_TRUE(m_popupAfterSignIn);
     EXPECT_EQ(AccountCaption(), QStringLiteral("newcomer@example.org"));
     EXPECT_TRUE(App()->GetAccount()->IsLoggedIn());
     EXPECT_EQ(QFileInfo(m_data.filePath(QStringLiteral("mailbox"))).permissions() &
