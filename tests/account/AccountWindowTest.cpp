@@ -8,6 +8,7 @@
 #include "mainframe/MainFrame.h"
 #include "mainframe/TitleBar.h"
 #include "online/AccountClient.h"
+#include "AccountPopupWatch.h"
 #include "online/AccountPopup.h"
 #include "online/LoginDlg.h"
 #include "program/OrvendPDFApp.h"
@@ -26,11 +27,12 @@
 #include <QTcpSocket>
 #include <QTest>
 #include <QTimer>
-#include <type_traits>
 #include <QUrlQuery>
 
 #include <functional>
 #include <memory>
+#include <optional>
+#include <type_traits>
 
 using mainframe_test::CRunningProgram;
 using orvend::test::ServiceProcess;
@@ -95,24 +97,12 @@ protected:
         });
         timer->start();
         // After a sign-in by code the account pop-up opens by itself: noted and closed here.
-        m_popupAfterSignIn = false;
-        QTimer popupWatch;
-        if constexpr (std::is_same_v<Window, CLoginDlg>) {
-            popupWatch.setInterval(20);
-            QObject::connect(&popupWatch, &QTimer::timeout, [this] {
-                auto* popup = qobject_cast<CAccountPopup*>(QApplication::activePopupWidget());
-                if (!popup)
-                    popup = qobject_cast<CAccountPopup*>(QApplication::activeModalWidget());
-                if (!popup || !popup->isVisible())
-                    return;
-                m_popupAfterSignIn = true;
-                popup->close();
-            });
-            popupWatch.start();
-        }
+        std::optional<CAccountPopupWatch> popupWatch;
+        if constexpr (std::is_same_v<Window, CLoginDlg>)
+            popupWatch.emplace();
         Click(Frame()->GetTitleBar(), AccountButton()->GetRect().center());
         ProcessEvents();
-        popupWatch.stop();
+        m_popupAfterSignIn = popupWatch && popupWatch->Seen();
         EXPECT_TRUE(seen);
     }
     bool m_popupAfterSignIn = false;

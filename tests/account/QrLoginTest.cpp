@@ -10,6 +10,7 @@
 #include "mainframe/MainFrame.h"
 #include "mainframe/TitleBar.h"
 #include "online/AccountClient.h"
+#include "AccountPopupWatch.h"
 #include "online/AccountPopup.h"
 #include "online/LoginDlg.h"
 #include "online/QrCodeWnd.h"
@@ -70,23 +71,11 @@ protected:
                 dialog->reject();
         });
         // After a QR sign-in the account pop-up opens by itself: noted and closed here.
-        m_popupAfterSignIn = false;
-        QTimer popupWatch;
-        popupWatch.setInterval(20);
-        QObject::connect(&popupWatch, &QTimer::timeout, [this] {
-            auto* popup = qobject_cast<CAccountPopup*>(QApplication::activePopupWidget());
-            if (!popup)
-                popup = qobject_cast<CAccountPopup*>(QApplication::activeModalWidget());
-            if (!popup || !popup->isVisible())
-                return;
-            m_popupAfterSignIn = true;
-            popup->close();
-        });
-        popupWatch.start();
+        CAccountPopupWatch popupWatch;
         auto* button = Frame()->GetTitleBar()->FindTitleBarElement(cmd::kAccount);
         Click(Frame()->GetTitleBar(), button->GetRect().center());
         ProcessEvents();
-        popupWatch.stop();
+        m_popupAfterSignIn = popupWatch.Seen();
         EXPECT_TRUE(seen);
     }
     bool m_popupAfterSignIn = false;
