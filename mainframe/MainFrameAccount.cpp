@@ -25,10 +25,15 @@ void CMainFrame::OnAccountButton()
     CAccountClient* account = m_services.account;
     if (!account)
         return;
-    if (!account->IsLoggedIn()) {
+    bool showPopup = account->IsLoggedIn();
+    if (!showPopup) {
         CLoginDlg dialog(account, this);
-        dialog.exec();
-    } else {
+        // Signed in with a code or a QR code, nobody has typed the account's name here: the
+        // account pop-up then shows at once who is signed in.
+        showPopup = dialog.exec() == QDialog::Accepted && dialog.SignedInWithoutPassword() && account->IsLoggedIn();
+        UpdateAccountButton();
+    }
+    if (showPopup) {
         QRect anchor;
         if (CUiButton* button = m_titleBar ? m_titleBar->FindTitleBarElement(cmd::kAccount) : nullptr)
             anchor = QRect(m_titleBar->mapToGlobal(button->GetRect().topLeft()), button->GetRect().size());

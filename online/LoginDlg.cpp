@@ -18,6 +18,7 @@
 namespace {
 
 constexpr int kCodeLength = 5;
+constexpr unsigned kForgotPasswordText = 66500;
 
 QPushButton* LinkButton(unsigned textId, const char* name, QWidget* parent) {
     auto* button = new QPushButton(LangText(textId), parent);
@@ -132,6 +133,7 @@ void CLoginDlg::ShowTab(Tab tab)
 void CLoginDlg::OnQrSignedIn(int result)
 {
     if (result == 1) {
+        m_withoutPassword = true;
         accept();
         return;
     }
@@ -175,6 +177,10 @@ QWidget* CLoginDlg::MakePasswordPage()
     m_passwordEdit->setEchoMode(QLineEdit::Password);
     m_passwordEdit->setPlaceholderText(LangText(34418));
     layout->addWidget(m_passwordEdit);
+    // Without the password the account is still reachable by a mailed code; signed in, the
+    // account page at the service sets a new password.
+    auto* forgot = LinkButton(kForgotPasswordText, "forgotPasswordButton", page);
+    layout->addWidget(forgot, 0, Qt::AlignRight);
     m_signIn = new QPushButton(LangText(34360), page);
     m_signIn->setObjectName(QStringLiteral("signInButton"));
     m_signIn->setEnabled(false);
@@ -183,6 +189,7 @@ QWidget* CLoginDlg::MakePasswordPage()
     layout->addWidget(toCode, 0, Qt::AlignLeft);
     connect(back, &QPushButton::clicked, this, &CLoginDlg::GoBack);
     connect(toCode, &QPushButton::clicked, this, &CLoginDlg::SwitchToCode);
+    connect(forgot, &QPushButton::clicked, this, &CLoginDlg::SwitchToCode);
     connect(m_passwordEdit, &QLineEdit::textChanged, this,
             [this](const QString& text) { m_signIn->setEnabled(!text.isEmpty()); });
     // Enter sends even an empty password: the service's answer decides.
@@ -316,6 +323,7 @@ void CLoginDlg::SignedIn(int result)
 {
     SetBusy(false);
     if (result == 1) {
+        m_withoutPassword = CurrentPage() == kCodePage;
         accept();
         return;
     }

@@ -27,6 +27,8 @@ public:
     ~CLoginDlg() override;
 
     Page CurrentPage() const;
+    // The dialog signed in with a mailed code or a QR code (not with a password).
+    bool SignedInWithoutPassword() const { return m_withoutPassword; }
     Tab CurrentTab() const;
     QString Account() const { return m_account; }
     int SecondsBeforeResend() const { return m_countdown; }
@@ -82,4 +84,5 @@ private:
     QLabel* m_busy = nullptr;
     QPushButton* m_cancel = nullptr;
     QLabel* m_error = nullptr;
+    bool m_withoutPassword = false;
 };

@@ -34,6 +34,20 @@ int IndexOf(QComboBox* box, int value)
     return box->findData(value);
 }
 
+// The requests' own workers. Not Qt's global pool: Qt's painting splits large fills and image
+// conversions over that pool and waits for them on the window's thread, so requests waiting for
+// a slow service there froze the window until they timed out. Owned by the application, whose
+// end waits for the few requests still running (each stopped at once by its flag).
+QThreadPool* RequestPool()
+{
+    static QPointer<QThreadPool> pool;
+    if (!pool) {
+        pool = new QThreadPool(qApp);
+        pool->setMaxThreadCount(4);
+    }
+    return pool;
+}
+
 }  // namespace
 
 CTranslatePopup::CTranslatePopup(QWidget* parent)
@@ -97,6 +111,11 @@ CTranslatePopup::CTranslatePopup(QWidget* parent)
     hide();
 }
 
+CTranslatePopup::~CTranslatePopup()
+{
+    StopRequest();
+}
+
 CTranslatePopup* CTranslatePopup::Of(QWidget* viewArea)
 {
     if (auto* popup = viewArea->findChild<CTranslatePopup*>(QString(), Qt::FindDirectChildrenOnly))
@@ -142,6 +161,9 @@ void CTranslatePopup::ShowFor(const QString& text, QPoint near)
     m_text = text;
     if (!IsPinned() || !isVisible())
         PlaceNear(near);
+    // The page point under the card is kept where the card stands now, so that it moves with
+    // the page (a pinned card keeps its place on screen for the new selection's page).
+    SaveAnchor();
     show();
     raise();
     Start();
@@ -166,10 +188,55 @@ void CTranslatePopup::Translate(const QString& text)
     Start();
 }
 
+void CTranslatePopup::SetPageAnchor(std::function<void(QPoint)> save, std::function<bool(QPoint*)> place)
+{
+    m_saveAnchor = std::move(save);
+    m_placeAnchor = std::move(place);
+    // The view scrolls and zooms in many ways (bars, wheel, keys, its own jumps), but every one
+    // repaints the pages: a repaint is when the card checks where its page point went.
+    if (parentWidget())
+        parentWidget()->installEventFilter(this);
+}
+
+bool CTranslatePopup::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == parentWidget() && event->type() == QEvent::Paint && m_placeAnchor && !m_followPending) {
+        m_followPending = true;
+        // After the paint: moving a child while its parent paints would paint again at once.
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                m_followPending = false;
+                FollowPage();
+            },
+            Qt::QueuedConnection);
+    }
+    return QFrame::eventFilter(watched, event);
+}
+
+void CTranslatePopup::SaveAnchor()
+{
+    if (m_saveAnchor)
+        m_saveAnchor(pos());
+}
+
+void CTranslatePopup::FollowPage()
+{
+    QPoint corner;
+    if (m_dragging || m_panelTab || !isVisible() || !m_placeAnchor || !m_placeAnchor(&corner))
+        return;
+    MoveInside(corner);
+}
+
 void CTranslatePopup::PlaceNear(QPoint point)
 {
+    MoveInside(point + QPoint(20, 20));
+}
+
+void CTranslatePopup::MoveInside(QPoint topLeft)
+{
     const QWidget* area = parentWidget();
-    QRect place(point + QPoint(20, 20), size());
+    QRect place(topLeft, size());
     if (area) {
         // Kept inside the visible area, so that the card is never out of reach.
         const QRect bounds = area->rect().adjusted(0, 0, -12, -12);
@@ -207,11 +274,21 @@ void CTranslatePopup::OnTargetChosen(int index)
     Start();
 }
 
+void CTranslatePopup::StopRequest()
+{
+    if (m_stop)
+        m_stop->store(true);
+    m_stop.reset();
+}
+
 void CTranslatePopup::Start()
 {
     if (m_text.isEmpty())
         return;
     m_result->clear();
+    // Only the newest choice's answer is shown: an older request still waiting for its service
+    // would only hold a worker that the newest one needs.
+    StopRequest();
     const quint64 generation = ++m_generation;
     const TranslatorSettings settings = TranslatorSettings::Load();
     if (!settings.HasKeys(m_service)) {
@@ -225,8 +302,12 @@ void CTranslatePopup::Start()
     const int service = m_service, source = m_sourceKey, target = m_targetKey;
     const QString text = m_text;
     QPointer<CTranslatePopup> self(this);
-    QThreadPool::globalInstance()->start([self, settings, service, source, target, text, generation] {
-        const TranslationResult result = CTranslator(settings).Translate(service, source, target, text);
+    auto stop = std::make_shared<std::atomic<bool>>(false);
+    m_stop = stop;
+    RequestPool()->start([self, settings, service, source, target, text, generation, stop] {
+        const TranslationResult result = CTranslator(settings, stop.get()).Translate(service, source, target, text);
+        if (stop->load())
+            return;  // overtaken or the card is gone: nobody waits for this answer
         QMetaObject::invokeMethod(
             qApp,
             [self, generation, result] {
@@ -242,6 +323,7 @@ void CTranslatePopup::OnResult(quint64 generation, const TranslationResult& resu
     if (generation != m_generation)
         return;  // an earlier request, overtaken by a newer choice
     m_busy = false;
+    m_stop.reset();
     QString message;
     switch (result.status) {
     case TranslationResult::kOk: m_result->setPlainText(result.text); break;
@@ -258,6 +340,7 @@ void CTranslatePopup::OnResult(quint64 generation, const TranslationResult& resu
         break;
     case TranslationResult::kBadReply:
     case TranslationResult::kUnsupported: message = LangText(kBadReplyText); break;
+    case TranslationResult::kCancelled: break;  // only a request nobody waits for is stopped
     }
     m_status->setText(message);
     Q_EMIT Finished();
@@ -288,6 +371,8 @@ void CTranslatePopup::mouseMoveEvent(QMouseEvent* event)
 
 void CTranslatePopup::mouseReleaseEvent(QMouseEvent* event)
 {
+    if (m_dragging)
+        SaveAnchor();  // dropped: this is its place on the page now
     m_dragging = false;
     event->accept();
 }

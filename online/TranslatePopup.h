@@ -5,6 +5,9 @@
 // none (no key set, no answer in time, the service's refusal).
 #include <QFrame>
 #include <QPoint>
+#include <atomic>
+#include <functional>
+#include <memory>
 
 #include "online/Translator.h"
 
@@ -17,12 +20,19 @@ class CTranslatePopup : public QFrame {
     Q_OBJECT
 public:
     explicit CTranslatePopup(QWidget* parent);
+    ~CTranslatePopup() override;
 
     // The card of a view (made on first use), a child of that view's visible area.
     static CTranslatePopup* Of(QWidget* viewArea);
 
     // Shows the card near the point (unless pinned) and translates the text.
     void ShowFor(const QString& text, QPoint near);
+    // Ties the card to a place on its page: save(corner) keeps the page point under the card's
+    // corner (view coordinates), place(&corner) gives that point's view position now, or false
+    // when the page is gone. The card then follows the page when it is scrolled or zoomed.
+    void SetPageAnchor(std::function<void(QPoint)> save, std::function<bool(QPoint*)> place);
+    // Moves the card back onto its page point (the page moved under it).
+    void FollowPage();
     // The same boxes as the page of a tab in the right panel: no frame, pin, close or dragging.
     static CTranslatePopup* MakePanelTab(QWidget* parent);
     bool IsPanelTab() const { return m_panelTab; }
@@ -46,6 +56,7 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QComboBox* MakeCombo(const char* name);
@@ -54,9 +65,12 @@ private:
     void OnSourceChosen(int index);
     void OnTargetChosen(int index);
     void Start();
+    void StopRequest();
     void OnResult(quint64 generation, const TranslationResult& result);
     void CopyResult();
     void PlaceNear(QPoint point);
+    void MoveInside(QPoint topLeft);
+    void SaveAnchor();
 
     QComboBox* m_serviceBox = nullptr;
     QComboBox* m_sourceBox = nullptr;
@@ -69,9 +83,14 @@ private:
     int m_sourceKey;
     int m_targetKey;
     quint64 m_generation = 0;
+    // The stop flag of the request under way; set when a newer choice overtakes it.
+    std::shared_ptr<std::atomic<bool>> m_stop;
     bool m_busy = false;
     bool m_dragging = false;
     bool m_panelTab = false;
     QToolButton* m_close = nullptr;
     QPoint m_dragOffset;
+    std::function<void(QPoint)> m_saveAnchor;
+    std::function<bool(QPoint*)> m_placeAnchor;
+    bool m_followPending = false;
 };

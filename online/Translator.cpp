@@ -17,21 +17,25 @@
 
 namespace {
 
-// Ends the transfer once the request's whole time is used up, whatever the server trickles.
+// Ends the transfer once the request's whole time is used up, whatever the server trickles, or
+// when the caller no longer wants the answer.
 class CDeadlineObserver : public ITransferObserver {
 public:
-    explicit CDeadlineObserver(int seconds) : m_deadline(qint64(seconds) * 1000) {}
-    int IsCancelled() override { return m_deadline.hasExpired() ? 1 : 0; }
+    CDeadlineObserver(int seconds, const std::atomic<bool>* stop) : m_deadline(qint64(seconds) * 1000), m_stop(stop) {}
+    int IsCancelled() override { return Expired() || Stopped() ? 1 : 0; }
     void OnProgress(float) override {}
     bool Expired() const { return m_deadline.hasExpired(); }
+    bool Stopped() const { return m_stop && m_stop->load(); }
 
 private:
     QDeadlineTimer m_deadline;
+    const std::atomic<bool>* m_stop;
 };
 
 struct Reply {
     bool transferred = false;
     bool timedOut = false;
+    bool stopped = false;
     long status = 0;
     QByteArray body;
     QString error;
@@ -43,10 +47,14 @@ QByteArray Encoded(const QString& text)
 }
 
 // One request; the reply is read whole, however long.
-Reply Send(const QString& url, const QByteArray* formBody, int timeoutSeconds)
+Reply Send(const QString& url, const QByteArray* formBody, int timeoutSeconds, const std::atomic<bool>* stop)
 {
     Reply reply;
-    CDeadlineObserver deadline(timeoutSeconds);
+    CDeadlineObserver deadline(timeoutSeconds, stop);
+    if (deadline.Stopped()) {
+        reply.stopped = true;
+        return reply;
+    }
     CHttpTransfer transfer(&deadline);
     if (!transfer.IsValid() || !transfer.SetUrl(url)) {
         reply.error = QStringLiteral("no transfer");
@@ -65,6 +73,7 @@ Reply Send(const QString& url, const QByteArray* formBody, int timeoutSeconds)
         return true;
     });
     const CURLcode code = transfer.Perform();
+    reply.stopped = deadline.Stopped();
     reply.timedOut = deadline.Expired() || code == CURLE_OPERATION_TIMEDOUT;
     reply.transferred = code == CURLE_OK;
     reply.status = transfer.Status();
@@ -83,6 +92,8 @@ TranslationResult Failure(TranslationResult::Status status, const QString& detai
 
 TranslationResult TransferFailure(const Reply& reply)
 {
+    if (reply.stopped)
+        return Failure(TranslationResult::kCancelled);
     return Failure(reply.timedOut ? TranslationResult::kTimedOut : TranslationResult::kUnreachable, reply.error);
 }
 
@@ -140,7 +151,7 @@ TranslationResult CTranslator::Google(int sourceKey, int targetKey, const QStrin
     query += "&q=" + Encoded(text) + "&format=text";
     const QString url = m_settings.Address(translate::kGoogle) + QStringLiteral("/language/translate/v2?") +
                         QString::fromLatin1(query);
-    const Reply reply = Send(url, nullptr, m_settings.timeoutSeconds);
+    const Reply reply = Send(url, nullptr, m_settings.timeoutSeconds, m_stop);
     if (!reply.transferred)
         return TransferFailure(reply);
     bool ok = false;
@@ -168,7 +179,7 @@ TranslationResult CTranslator::Baidu(int sourceKey, int targetKey, const QString
                             "&to=" + Encoded(translate::LanguageCode(translate::kBaidu, targetKey)) +
                             "&salt=" + salt.toLatin1() + "&sign=" + sign.toLatin1();
     const Reply reply = Send(m_settings.Address(translate::kBaidu) + QStringLiteral("/api/trans/vip/translate"), &body,
-                             m_settings.timeoutSeconds);
+                             m_settings.timeoutSeconds, m_stop);
     if (!reply.transferred)
         return TransferFailure(reply);
     bool ok = false;
@@ -203,7 +214,7 @@ TranslationResult CTranslator::Youdao(int sourceKey, int targetKey, const QStrin
                             "&appKey=" + Encoded(m_settings.youdaoAppKey) + "&salt=" + Encoded(salt) +
                             "&sign=" + sign.toLatin1() + "&signType=v3&curtime=" + curtime.toLatin1();
     const Reply reply = Send(m_settings.Address(translate::kYoudao) + QStringLiteral("/api"), &body,
-                             m_settings.timeoutSeconds);
+                             m_settings.timeoutSeconds, m_stop);
     if (!reply.transferred)
         return TransferFailure(reply);
     bool ok = false;

@@ -4,6 +4,7 @@
 // is one blocking request: callers run it off the user-interface thread. It keeps no state, so
 // several may run at once.
 #include <QString>
+#include <atomic>
 
 #include "online/TranslatorSettings.h"
 
@@ -17,6 +18,7 @@ struct TranslationResult {
         kRefused,  // the service answered with an error; detail is its message
         kBadReply,  // not the service's reply format
         kUnsupported,  // not one of the three services
+        kCancelled,  // the caller's stop flag ended it
     };
     Status status = kUnsupported;
     QString text;  // the translation (kOk only)
@@ -25,7 +27,12 @@ struct TranslationResult {
 
 class CTranslator {
 public:
-    explicit CTranslator(TranslatorSettings settings) : m_settings(std::move(settings)) {}
+    // A set stop flag ends the request under way within a moment (libcurl asks at least once a
+    // second) and keeps a request not yet sent from being sent.
+    explicit CTranslator(TranslatorSettings settings, const std::atomic<bool>* stop = nullptr)
+        : m_settings(std::move(settings)), m_stop(stop)
+    {
+    }
 
     TranslationResult Translate(int service, int sourceKey, int targetKey, const QString& text) const;
 
@@ -41,4 +48,5 @@ private:
     TranslationResult Youdao(int sourceKey, int targetKey, const QString& text) const;
 
     TranslatorSettings m_settings;
+    const std::atomic<bool>* m_stop;
 };

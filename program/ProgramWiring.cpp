@@ -21,6 +21,7 @@
 #include "online/AccountClient.h"
 #include "online/LoginDlg.h"
 #include "contracts/CommandIds.h"
+#include "contracts/IPage.h"
 #include "navigation/NavigationModule.h"
 #include "online/TransPromptDlg.h"
 #include "online/TranslatePopup.h"
@@ -35,6 +36,8 @@
 #include "services/LangService.h"
 
 #include <QCursor>
+#include <QPointer>
+#include <memory>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
@@ -80,6 +83,33 @@ void CreateDefaultTool(CHost* host)
     host->ActivateTool(hand, 1);
 }
 
+namespace {
+
+// The card stays on its place of the page while the page is scrolled or zoomed. The page is
+// looked up by its number each time, so a page that is gone leaves the card where it is.
+void FollowThePage(COrvEdt_PDFView& view, CTranslatePopup* card, int pageIndex)
+{
+    auto anchor = std::make_shared<PointF>();
+    QPointer<COrvEdt_PDFView> owner(&view);
+    auto page = [owner, pageIndex]() -> IPage* {
+        return owner && pageIndex >= 0 && pageIndex < owner->GetPageCount() ? owner->GetPage(pageIndex) : nullptr;
+    };
+    card->SetPageAnchor(
+        [page, anchor](QPoint corner) {
+            if (IPage* target = page())
+                target->DeviceToPagePoint(corner, anchor.get());
+        },
+        [page, anchor](QPoint* corner) {
+            IPage* target = page();
+            if (!target)
+                return false;
+            target->PageToDevicePoint(*anchor, corner);
+            return true;
+        });
+}
+
+}  // namespace
+
 void InstallTranslation()
 {
     COrvendPDFView::SetTranslateTipsHandler([](QWidget* owner) {
@@ -109,7 +139,9 @@ void InstallTranslation()
         // The card opens below the selection's start, where the eye already is.
         const QRect selection = page ? CSelectTextTool::SelectionBox(page) : QRect();
         const QPoint near = selection.isEmpty() ? area->mapFromGlobal(QCursor::pos()) : selection.bottomLeft();
-        CTranslatePopup::Of(area)->ShowFor(text, near);
+        CTranslatePopup* card = CTranslatePopup::Of(area);
+        FollowThePage(view, card, page ? page->GetIndex() : -1);
+        card->ShowFor(text, near);
         return 1;
     });
 }

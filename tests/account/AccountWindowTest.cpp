@@ -8,6 +8,7 @@
 #include "mainframe/MainFrame.h"
 #include "mainframe/TitleBar.h"
 #include "online/AccountClient.h"
+#include "AccountPopupWatch.h"
 #include "online/AccountPopup.h"
 #include "online/LoginDlg.h"
 #include "program/OrvendPDFApp.h"
@@ -30,6 +31,8 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
+#include <type_traits>
 
 using mainframe_test::CRunningProgram;
 using orvend::test::ServiceProcess;
@@ -93,10 +96,16 @@ protected:
                 window->close();
         });
         timer->start();
+        // After a sign-in by code the account pop-up opens by itself: noted and closed here.
+        std::optional<CAccountPopupWatch> popupWatch;
+        if constexpr (std::is_same_v<Window, CLoginDlg>)
+            popupWatch.emplace();
         Click(Frame()->GetTitleBar(), AccountButton()->GetRect().center());
         ProcessEvents();
+        m_popupAfterSignIn = popupWatch && popupWatch->Seen();
         EXPECT_TRUE(seen);
     }
+    bool m_popupAfterSignIn = false;
     // Keys go where the user's would: to the focus, once the window has it (a loaded machine may
     // show the dialog a moment before it is activated).
     static QWidget* KeyTarget(QWidget* window) {
@@ -161,6 +170,7 @@ TEST_F(AccountWindow, PasswordSignInUserPageAndSignOut) {
         Enter(dialog);
         EXPECT_TRUE(WaitUntil([dialog] { return !dialog->isVisible(); })) << ErrorText(dialog).toStdString();
     });
+    EXPECT_FALSE(m_popupAfterSignIn) << "the account was typed with its password: nothing to show";
     EXPECT_EQ(AccountCaption(), QStringLiteral("pw@example.org"));
     EXPECT_TRUE(App()->GetAccount()->IsLoggedIn());
 
@@ -211,12 +221,37 @@ TEST_F(AccountWindow, CodeSignInOfTheAccountTypedLastWithResendAndRestart) {
         Type(dialog, second);
         EXPECT_TRUE(WaitUntil([dialog] { return !dialog->isVisible(); })) << ErrorText(dialog).toStdString();
     });
+    EXPECT_TRUE(m_popupAfterSignIn) << "signed in by code, the account pop-up shows who is signed in";
     EXPECT_EQ(AccountCaption(), QStringLiteral("code@example.org"));
     EXPECT_EQ(MailsTo(*m_service, "first@example.org"), 1);
 
     // A second run finds the session on its own.
     Restart();
     EXPECT_TRUE(WaitUntil([this] { return AccountCaption() == QStringLiteral("code@example.org"); }));
+    EXPECT_TRUE(App()->GetAccount()->IsLoggedIn());
+}
+
+// "Forgot password?" on the password page: the service mails a code and the code page signs the
+// account in without its password; signed in, the account page is where a new one is set.
+TEST_F(AccountWindow, ForgotPasswordSignsInWithAMailedCode) {
+    ClickAccountButton<CLoginDlg>([this](CLoginDlg* dialog) {
+        OpenAccountTab(dialog);
+        EnterAccount(dialog, QStringLiteral("pw@example.org"), CLoginDlg::kPasswordPage);
+        EXPECT_EQ(MailsTo(*m_service, "pw@example.org"), 0);
+        auto* forgot = dialog->findChild<QPushButton*>(QStringLiteral("forgotPasswordButton"));
+        ASSERT_NE(forgot, nullptr);
+        EXPECT_EQ(forgot->text(), LangText(66500));
+        ClickButton(dialog, "forgotPasswordButton");
+        ASSERT_TRUE(WaitUntil([dialog] { return dialog->CurrentPage() == CLoginDlg::kCodePage; }));
+        EXPECT_EQ(dialog->Account(), QStringLiteral("pw@example.org"));
+        const QString code = MailedCode("pw@example.org", 1);
+        auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("codeEdit"));
+        edit->setFocus();
+        Type(dialog, code);
+        EXPECT_TRUE(WaitUntil([dialog] { return !dialog->isVisible(); })) << ErrorText(dialog).toStdString();
+    });
+    EXPECT_TRUE(m_popupAfterSignIn);
+    EXPECT_EQ(AccountCaption(), QStringLiteral("pw@example.org"));
     EXPECT_TRUE(App()->GetAccount()->IsLoggedIn());
 }
 
@@ -312,6 +347,7 @@ TEST_F(LocalServiceWindow, ANewcomerSignsUpWithTheCodeFromTheirMailbox) {
         Type(dialog, code);
         EXPECT_TRUE(WaitUntil([dialog] { return !dialog->isVisible(); })) << ErrorText(dialog).toStdString();
     });
+    EXPECT_TRUE(m_popupAfterSignIn);
     EXPECT_EQ(AccountCaption(), QStringLiteral("newcomer@example.org"));
     EXPECT_TRUE(App()->GetAccount()->IsLoggedIn());
     EXPECT_EQ(QFileInfo(m_data.filePath(QStringLiteral("mailbox"))).permissions() &

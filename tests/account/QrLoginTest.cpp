@@ -10,6 +10,8 @@
 #include "mainframe/MainFrame.h"
 #include "mainframe/TitleBar.h"
 #include "online/AccountClient.h"
+#include "AccountPopupWatch.h"
+#include "online/AccountPopup.h"
 #include "online/LoginDlg.h"
 #include "online/QrCodeWnd.h"
 #include "program/OrvendPDFApp.h"
@@ -17,6 +19,7 @@
 #include "uikit/UiButton.h"
 
 #include <QApplication>
+#include <QTimer>
 #include <QBuffer>
 #include <QFile>
 #include <QLabel>
@@ -67,11 +70,15 @@ protected:
             if (dialog->isVisible())
                 dialog->reject();
         });
+        // After a QR sign-in the account pop-up opens by itself: noted and closed here.
+        CAccountPopupWatch popupWatch;
         auto* button = Frame()->GetTitleBar()->FindTitleBarElement(cmd::kAccount);
         Click(Frame()->GetTitleBar(), button->GetRect().center());
         ProcessEvents();
+        m_popupAfterSignIn = popupWatch.Seen();
         EXPECT_TRUE(seen);
     }
+    bool m_popupAfterSignIn = false;
     static QString Message(CQrCodeWnd* qr) {
         auto* label = qr->findChild<QLabel*>(QStringLiteral("qrMessage"));
         return label->isVisible() ? label->text() : QString();
@@ -112,6 +119,7 @@ TEST_F(QrWindow, APhoneConfirmsTheCodeOnTheServicePageAndTheProgramIsSignedIn) {
         EXPECT_EQ(dialog->result(), QDialog::Accepted);
     });
     EXPECT_TRUE(App()->GetAccount()->IsLoggedIn());
+    EXPECT_TRUE(m_popupAfterSignIn) << "signed in by QR code, the account pop-up shows who is signed in";
     EXPECT_EQ(Frame()->GetTitleBar()->FindTitleBarElement(cmd::kAccount)->GetText(), QStringLiteral("qr@example.org"));
     EXPECT_TRUE(QFile::exists(CAccountClient::DefaultSessionPath()));
 }

@@ -101,6 +101,9 @@ void CTranslationStandIn::OnData(QTcpSocket* socket)
         return;
     int status = 200;
     const QByteArray reply = Answer(request[0], request[1], body, &status);
+    const QString target = lastParams.value(QStringLiteral("to"), lastParams.value(QStringLiteral("target")));
+    if (!answerOnlyTo.isEmpty() && target != answerOnlyTo)
+        return;
     socket->write("HTTP/1.1 " + QByteArray::number(status) + " X\r\nContent-Type: application/json; charset=utf-8\r\n" +
                   "Content-Length: " + QByteArray::number(reply.size()) + "\r\nConnection: close\r\n\r\n" + reply);
     socket->disconnectFromHost();

@@ -21,6 +21,9 @@ public:
     void Configure(int timeoutSeconds = 20) const;
 
     bool silent = false;
+    // When set, only requests for this target code are answered; the others are held without an
+    // answer, as a slow service would.
+    QString answerOnlyTo;
     // Padding added to every translation, to make replies long.
     int padding = 0;
     // The last request's path and parameters (query or form).

@@ -7,9 +7,12 @@
 #include <QPushButton>
 #include <QClipboard>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QWheelEvent>
 #include <QTest>
 #include <QToolButton>
 #include <atomic>
@@ -287,6 +290,10 @@ TEST_F(TranslatePopupTest, SelectTranslateThroughEachServiceChangeLanguagesAndCo
     EXPECT_TRUE(std::any_of(standIn->allParams.begin(), standIn->allParams.end(), [](const auto& params) {
         return params.value(QStringLiteral("from")) == QStringLiteral("en");
     }));
+    // What is shown at the end is the last choice's translation, without a message.
+    EXPECT_EQ(popup->SourceKey(), translate::kEnglish);
+    EXPECT_EQ(popup->ResultText(), QStringLiteral("[ja] Alpha beta")) << popup->StatusText().toStdString();
+    EXPECT_TRUE(popup->StatusText().isEmpty()) << popup->StatusText().toStdString();
     Choose(popup, "TranslateTarget", 6);  // Traditional Chinese
     EXPECT_EQ(popup->ResultText(), QStringLiteral("[zh-CHT] Alpha beta"));
     // "Detect" is no target: the choice stays.
@@ -305,6 +312,54 @@ TEST_F(TranslatePopupTest, SelectTranslateThroughEachServiceChangeLanguagesAndCo
     auto* close = popup->findChild<QToolButton*>(QStringLiteral("TranslateClose"));
     QTest::mouseClick(close, Qt::LeftButton);
     EXPECT_FALSE(popup->isVisible());
+}
+
+// The card belongs to its place on the page: dropped somewhere, it moves with the page when the
+// page is scrolled by the mouse wheel, and comes back with it; zoomed, it stays on its point.
+TEST_F(TranslatePopupTest, TheCardMovesWithItsPageWhenThePageIsScrolledOrZoomed)
+{
+    CTranslatePopup* popup = SelectAndTranslate();
+    ASSERT_NE(popup, nullptr);
+    ASSERT_TRUE(popup->isVisible());
+    // Dragged by its frame to the middle of the pages.
+    const QPoint grip(popup->width() / 2, popup->height() - 3);
+    const QPoint drop(popup->pos().x(), view->viewport()->height() / 3);
+    QTest::mousePress(popup, Qt::LeftButton, Qt::NoModifier, grip);
+    QMouseEvent move(QEvent::MouseMove, QPointF(grip + (drop - popup->pos())), popup->mapToGlobal(QPointF(grip + (drop - popup->pos()))),
+                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(popup, &move);
+    QTest::mouseRelease(popup, Qt::LeftButton, Qt::NoModifier, grip);
+    ASSERT_EQ(popup->pos(), drop);
+    const QPoint offset = popup->pos() - At(73, 704);
+    QScrollBar* bar = view->verticalScrollBar();
+    const int before = bar->value();
+    auto wheel = [this](int delta) {
+        const QPoint at(view->viewport()->width() / 2, view->viewport()->height() / 2);
+        QWheelEvent event(QPointF(at), QPointF(view->viewport()->mapToGlobal(at)), QPoint(), QPoint(0, delta),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(view->viewport(), &event);
+        ProcessEvents();
+    };
+    wheel(-120);
+    ASSERT_GT(bar->value(), before) << "the page did not scroll";
+    EXPECT_EQ(popup->pos() - At(73, 704), offset);
+    EXPECT_LT(popup->pos().y(), drop.y());
+    wheel(120);
+    EXPECT_EQ(bar->value(), before);
+    EXPECT_EQ(popup->pos(), drop);
+
+    // Zoomed out with Ctrl+Minus: the card stays on the same point of the page.
+    PointF onPage;
+    view->GetPage(0)->DeviceToPagePoint(drop, &onPage);
+    const float zoom = view->GetZoom();
+    view->setFocus();
+    Keys(Qt::Key_Minus, Qt::ControlModifier);
+    ProcessEvents(20);
+    ASSERT_LT(view->GetZoom(), zoom);
+    QPoint expected;
+    view->GetPage(0)->PageToDevicePoint(onPage, &expected);
+    EXPECT_NE(expected, drop);
+    EXPECT_LE((popup->pos() - expected).manhattanLength(), 2) << popup->pos().x() << "," << popup->pos().y();
 }
 
 TEST_F(TranslatePopupTest, WithoutAKeyTheCardSaysSo)
@@ -412,6 +467,73 @@ TEST_F(TranslatePopupTest, TranslateTextModeShowsTheTipsUntilDeclinedAndTranslat
     ChooseTranslateModeFromTheCard(nullptr);
     EXPECT_TRUE(TranslateModeOn());
     EXPECT_EQ(m_seenModals.size(), modals);
+}
+
+// Steps a box of the card or the tab down quickly, one key press after another without waiting
+// for any answer, as a user holding the arrow key does; the translation shown at the end must be
+// the one for the language chosen last, and the status line must be clear.
+void StepQuicklyAndExpectTheLastChoice(CTranslatePopup* popup, CTranslationStandIn* standIn, int steps)
+{
+    auto* target = popup->findChild<QComboBox*>(QStringLiteral("TranslateTarget"));
+    ASSERT_NE(target, nullptr);
+    target->setFocus();
+    const int requestsBefore = standIn->requests;
+    for (int i = 0; i < steps; ++i)
+        QTest::keyClick(target, Qt::Key_Down);
+    const int lastKey = target->currentData().toInt();
+    EXPECT_EQ(popup->TargetKey(), lastKey);
+    const QString expected = QStringLiteral("[%1] Alpha beta").arg(translate::LanguageCode(popup->Service(), lastKey));
+    QElapsedTimer waited;
+    waited.start();
+    while (popup->IsBusy())
+        QTest::qWait(10);
+    EXPECT_EQ(popup->ResultText(), expected) << popup->StatusText().toStdString();
+    EXPECT_TRUE(popup->StatusText().isEmpty()) << popup->StatusText().toStdString();
+    // Well inside the request's time-out: every step's request was answered at once.
+    EXPECT_LT(waited.elapsed(), 10000);
+    EXPECT_GE(standIn->requests, requestsBefore + 1);
+}
+
+TEST_F(TranslatePopupTest, TheRightPanelTabShowsTheLastChosenLanguageAfterQuickSteps)
+{
+    CAppSettings().WriteInt(QStringLiteral("Common\\TransMode"), QStringLiteral("bShowPrompt"), 0);
+    ChooseTranslateModeFromTheCard(nullptr);
+    ASSERT_TRUE(TranslateModeOn());
+    DragOverAlphaBeta();
+    auto* tab = view->parentWidget()->findChild<CTranslatePopup*>(QStringLiteral("TranslatePanelTab"));
+    ASSERT_NE(tab, nullptr);
+    WaitFor(tab);
+    ASSERT_EQ(tab->Service(), translate::kBaidu);
+    ASSERT_EQ(tab->ResultText(), QStringLiteral("[zh] Alpha beta")) << tab->StatusText().toStdString();
+    // From Simplified Chinese down 24 rows to Japanese: 24 requests after the first.
+    StepQuicklyAndExpectTheLastChoice(tab, standIn.get(), 24);
+    EXPECT_EQ(tab->TargetKey(), 32);
+    // A few more steps from there.
+    StepQuicklyAndExpectTheLastChoice(tab, standIn.get(), 3);
+}
+
+// A slow service: the requests of the languages passed on the way get no answer. They are
+// stopped as soon as a newer choice overtakes them, so the last choice's request neither waits
+// behind them for a worker nor shares their time-out.
+TEST_F(TranslatePopupTest, OvertakenRequestsOfASlowServiceDoNotHoldTheLastChoiceBack)
+{
+    CTranslatePopup* popup = SelectAndTranslate();
+    ASSERT_NE(popup, nullptr);
+    ASSERT_EQ(popup->ResultText(), QStringLiteral("[zh] Alpha beta")) << popup->StatusText().toStdString();
+    // Down 24 rows from Simplified Chinese is Japanese, Baidu's "jp".
+    standIn->answerOnlyTo = QStringLiteral("jp");
+    StepQuicklyAndExpectTheLastChoice(popup, standIn.get(), 24);
+    EXPECT_EQ(popup->TargetKey(), 32);
+}
+
+TEST_F(TranslatePopupTest, TheCardShowsTheLastChosenLanguageAfterQuickSteps)
+{
+    CTranslatePopup* popup = SelectAndTranslate();
+    ASSERT_NE(popup, nullptr);
+    ASSERT_EQ(popup->ResultText(), QStringLiteral("[zh] Alpha beta")) << popup->StatusText().toStdString();
+    StepQuicklyAndExpectTheLastChoice(popup, standIn.get(), 24);
+    Choose(popup, "TranslateService", 2);  // Youdao
+    StepQuicklyAndExpectTheLastChoice(popup, standIn.get(), 4);
 }
 
 TEST(RightPanel, TabsFollowTheirTypesAndOnlyASelectedTabHasATitle)
