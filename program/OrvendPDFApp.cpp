@@ -133,6 +133,12 @@ bool COrvendPDFApp::InitInstance(const QStringList& arguments)
     if (!OpenCommandLineFiles(arguments))
         return false;
 
+    // The start page shows when no file was opened; behind a document it is made once the window
+    // has painted, so that the first page does not wait for it.
+    if (m_mainFrame->IsHomePageShown())
+        m_mainFrame->EnsureStartPage();
+    else
+        m_mainFrame->RunAfterFirstPaint([frame = m_mainFrame.get()] { frame->EnsureStartPage(); });
     m_mainFrame->show();
     StartCountStartup();
     // After the first paint: it reads folders, some of them perhaps on a slow share.
