@@ -1,7 +1,7 @@
 #!/bin/bash
 # Launch to the first page fully on screen: OrvendPDF against MuPDF's X11 viewer.
 #
-#   bench/first_page_race.sh [--runs N] [--compare OTHER_ORVENDPDF] WATCH ORVENDPDF FILE...
+#   bench/first_page_race.sh [--runs N] [--compare OTHER_ORVENDPDF]... WATCH ORVENDPDF FILE...
 #
 # WATCH is build/orvend-first-page-watch, ORVENDPDF build/orvendpdf. Both readers run on one
 # Xvfb display of 1600 x 1000 (depth 24) under openbox, started here on a free display number and
@@ -12,23 +12,24 @@
 # watch's: from just before the reader is started to the first screen grab from which the
 # first page never changed again. Prints every launch and, per file and reader, the median.
 # --compare races a second build of OrvendPDF (another commit's build/orvendpdf) in the same
-# rounds, as "other", with a home folder of its own.
+# rounds, as "other", with a home folder of its own; a second and third --compare race as "other2",
+# "other3" (say the before build and the floor in one run beside the program).
 #
 # Needs Xvfb, openbox and MuPDF's viewer (Debian packages xvfb, openbox, mupdf; the viewer is
 # mupdf-x11 or mupdf).
 set -euo pipefail
 
 runs=5
-other=""
+others=()
 while [ $# -gt 0 ]; do
     case "$1" in
     --runs) runs=$2; shift 2 ;;
-    --compare) other=$(realpath "$2"); shift 2 ;;
+    --compare) others+=("$(realpath "$2")"); shift 2 ;;
     *) break ;;
     esac
 done
 if [ $# -lt 3 ]; then
-    echo "usage: $0 [--runs N] [--compare OTHER_ORVENDPDF] WATCH ORVENDPDF FILE..." >&2
+    echo "usage: $0 [--runs N] [--compare OTHER_ORVENDPDF]... WATCH ORVENDPDF FILE..." >&2
     exit 2
 fi
 watch=$(realpath "$1")
@@ -53,16 +54,25 @@ trap cleanup EXIT
 source "$(dirname "${BASH_SOURCE[0]}")/x_display.sh"
 start_x_display
 
-mkdir -p "$work/home-orvend/run" "$work/home-other/run" "$work/home-mupdf/run"
-chmod 700 "$work/home-orvend/run" "$work/home-other/run" "$work/home-mupdf/run"
-readers="orvendpdf${other:+ other} mupdf"
+# The compared builds: other, other2, other3...
+other_names=()
+for i in "${!others[@]}"; do
+    if [ "$i" -eq 0 ]; then other_names+=(other); else other_names+=("other$((i + 1))"); fi
+done
+readers="orvendpdf ${other_names[*]} mupdf"
+for reader in $readers; do
+    mkdir -p "$work/home-$reader/run"
+    chmod 700 "$work/home-$reader/run"
+done
 
 # One launch: prints the milliseconds to the first page, or "failed".
 launch() {
     local reader=$1 file=$2 home line program
     if [ "$reader" != mupdf ]; then
-        home=$work/home-orvend program=$orvend
-        [ "$reader" = other ] && home=$work/home-other program=$other
+        home=$work/home-$reader program=$orvend
+        for i in "${!other_names[@]}"; do
+            [ "$reader" = "${other_names[$i]}" ] && program=${others[$i]}
+        done
         line=$(HOME=$home XDG_CONFIG_HOME=$home/.config XDG_DATA_HOME=$home/.local/share \
             XDG_CACHE_HOME=$home/.cache XDG_RUNTIME_DIR=$home/run QT_QPA_PLATFORM=xcb \
             "$watch" -- "$program" "$file" 2>>"$work/errors") || true
@@ -80,7 +90,9 @@ median() {
     sort -n | awk '{ v[NR] = $1 } END { if (NR == 0) print "-"; else if (NR % 2) print v[(NR + 1) / 2]; else printf "%.1f\n", (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
 }
 
-echo "display $DISPLAY 1600x1000 under openbox; $runs interleaved runs; viewer $mupdf${other:+; other $other}"
+compared=""
+for i in "${!other_names[@]}"; do compared="$compared; ${other_names[$i]} ${others[$i]}"; done
+echo "display $DISPLAY 1600x1000 under openbox; $runs interleaved runs; viewer $mupdf$compared"
 for file in "$@"; do
     file=$(realpath "$file")
     name=$(basename "$file")

@@ -116,6 +116,40 @@ void CMainFrame::SetStartPage(QWidget* startPage)
     LayOutParts();
 }
 
+void CMainFrame::SetStartPageFactory(std::function<QWidget*()> make)
+{
+    m_makeStartPage = std::move(make);
+}
+
+void CMainFrame::EnsureStartPage()
+{
+    if (m_startPage || !m_makeStartPage)
+        return;
+    // Made once: the factory goes before the page, so that nothing it calls makes a second one.
+    const std::function<QWidget*()> make = std::move(m_makeStartPage);
+    m_makeStartPage = nullptr;
+    SetStartPage(make());
+}
+
+void CMainFrame::RunAfterFirstPaint(std::function<void()> work)
+{
+    if (!work)
+        return;
+    if (m_painted) {
+        work();
+        return;
+    }
+    m_afterFirstPaint.push_back(std::move(work));
+}
+
+void CMainFrame::RunFirstPaintWork()
+{
+    std::vector<std::function<void()>> work;
+    work.swap(m_afterFirstPaint);
+    for (const auto& step : work)
+        step();
+}
+
 void CMainFrame::BringToFront()
 {
     if (isMinimized())
@@ -208,6 +242,11 @@ void CMainFrame::paintEvent(QPaintEvent* /*event*/)
     if (background && !background->isNull())
         edge = background->pixelColor(background->width() / 2, background->height() - 1);
     painter.fillRect(rect(), edge);
+    if (!m_painted) {
+        m_painted = true;
+        // From the event loop: the painted window reaches the screen first.
+        QTimer::singleShot(0, this, [this] { RunFirstPaintWork(); });
+    }
 }
 
 // ---------------------------------------------------------------- sizing by the border
@@ -427,6 +466,8 @@ QWidget* CMainFrame::GetToolPaneOwner() const
 void CMainFrame::ShowHomePage(int show)
 {
     m_homePageShown = show ? 1 : 0;
+    if (m_homePageShown)
+        EnsureStartPage();
     if (CUiButton* start = m_titleBar ? m_titleBar->FindTitleBarElement(cmd::kStartPage) : nullptr)
         start->SetChecked(m_homePageShown);
     if (m_documentArea && m_homePageShown)

@@ -15,8 +15,10 @@
 #include <QWidget>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <thread>
+#include <vector>
 
 #include "contracts/IUpdateChecker.h"
 #include "document/frame/ChildFrame.h"
@@ -67,6 +69,13 @@ public:
     // The start page, which the start-page subsystem hands in; none until then.
     void SetStartPage(QWidget* startPage);
     QWidget* GetStartPage() const { return m_startPage; }
+    // The start page is made by EnsureStartPage, or when the home tab is shown: a launch with a
+    // file to open shows its first page without waiting for it.
+    void SetStartPageFactory(std::function<QWidget*()> make);
+    void EnsureStartPage();
+    // Work that waits until the window has painted once (at once when it has already).
+    void RunAfterFirstPaint(std::function<void()> work);
+    bool HasPainted() const { return m_painted; }
 
     // ---- IDocumentFrameHost: tabs
     void AddDocumentTab(CChildFrame* frame) override;
@@ -237,6 +246,10 @@ private:
     QPointer<QMessageBox> m_missingFilesBox;  // that message while it is shown
     bool m_missingFilesShowing = false;  // it is waiting to be shown or shown
     QPointer<QWidget> m_startPage;
+    std::function<QWidget*()> m_makeStartPage;
+    bool m_painted = false;
+    std::vector<std::function<void()>> m_afterFirstPaint;
+    void RunFirstPaintWork();
     QPointer<QWidget> m_activeFrame;
     QPointer<QWidget> m_activeDocView;
     QPointer<QWidget> m_toolPaneOwner;

@@ -33,6 +33,11 @@
 #include "uikit/UiButton.h"
 #include "uikit/UiCommandEvent.h"
 
+namespace {
+// From the window's first paint to making the start page hidden behind a document opened at start-up.
+constexpr int kHiddenStartPageDelayMs = 500;
+}  // namespace
+
 COrvendPDFApp::COrvendPDFApp() = default;
 
 COrvendPDFApp::~COrvendPDFApp()
@@ -133,6 +138,17 @@ bool COrvendPDFApp::InitInstance(const QStringList& arguments)
     if (!OpenCommandLineFiles(arguments))
         return false;
 
+    // The start page shows when no file was opened. Behind a document it is made a while after
+    // the window's first paint (the home tab makes it at once when clicked sooner): the page
+    // view's further steps, which finish drawing the first page, do not queue behind it.
+    if (m_mainFrame->IsHomePageShown()) {
+        m_mainFrame->EnsureStartPage();
+    } else {
+        CMainFrame* frame = m_mainFrame.get();
+        m_mainFrame->RunAfterFirstPaint([frame] {
+            QTimer::singleShot(kHiddenStartPageDelayMs, frame, [frame] { frame->EnsureStartPage(); });
+        });
+    }
     m_mainFrame->show();
     StartCountStartup();
     // After the first paint: it reads folders, some of them perhaps on a slow share.

@@ -245,10 +245,13 @@ void AttachStartPage(CHost* host, CMainFrame* frame, CAccountClient* account)
         dialog.exec();
         frame->UpdateAccountButton();
     };
-    auto* page = new CStartPageWnd(services);
-    frame->SetStartPage(page);
+    // Made when first needed: a launch with a file to open does not wait for it.
+    frame->SetStartPageFactory([services] { return new CStartPageWnd(services); });
     CMainFrameServices frameServices = frame->Services();
-    frameServices.accountChanged = [page] { page->OnAccountChanged(); };
+    frameServices.accountChanged = [frame] {
+        if (auto* page = qobject_cast<CStartPageWnd*>(frame->GetStartPage()))
+            page->OnAccountChanged();
+    };
     frameServices.uploadToCloud = [account, login = services.showLogin](const QString& path, const QString& name,
                                                                        CProgressPopup* progress) {
         return UploadFileToCloud(account, login, path, name, progress);

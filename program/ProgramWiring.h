@@ -51,7 +51,7 @@ COrvEdt_MultiDocTemplate::FrameFactory MakeFrameFactory(IDocumentFrameHost* main
 // What the main window uses of the world around it: the host, the file dialog and the web
 // browser. The update check and the cloud upload join when their subsystems exist.
 CMainFrameServices MakeMainFrameServices(CHost* host);
-// Makes the start page, with its services, and hands it to the main window.
+// Gives the main window the start page's maker, with its services (made when first shown).
 void AttachStartPage(CHost* host, CMainFrame* frame, CAccountClient* account);
 
 }  // namespace ProgramWiring

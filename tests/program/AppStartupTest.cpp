@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -19,6 +20,7 @@
 #include "uikit/UiCommandEvent.h"
 
 #include <QMenu>
+#include <functional>
 #include <memory>
 
 // A copy of the sample of its own: an open document holds its file for editing, and a test run
@@ -160,6 +162,46 @@ TEST(AppStartup, CommandLineFileOpensInATab)
     IDocument* document = app.GetActiveDocument();
     ASSERT_NE(document, nullptr);
     EXPECT_EQ(document->GetPageCount(), 3);
+    EXPECT_EQ(app.ExitInstance(), 0);
+}
+
+// Runs the event loop until done() holds or two seconds have passed; returns done().
+static bool WaitFor(const std::function<bool()>& done)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done() && clock.elapsed() < 2000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return done();
+}
+
+TEST(AppStartup, WithAFileTheStartPageIsMadeAfterTheFirstPaintAndShowsOnTheHomeTab)
+{
+    COrvendPDFApp app;
+    ASSERT_TRUE(app.InitInstance({SampleCopy()}));
+    CMainFrame* frame = app.MainFrame();
+    ASSERT_NE(frame, nullptr);
+    // The first page is not kept waiting for the hidden start page.
+    EXPECT_FALSE(frame->HasPainted());
+    EXPECT_EQ(frame->GetStartPage(), nullptr);
+    ASSERT_TRUE(WaitFor([frame] { return frame->HasPainted(); }));
+    ASSERT_TRUE(WaitFor([frame] { return frame->GetStartPage() != nullptr; }));
+    EXPECT_FALSE(frame->GetStartPage()->isVisible());
+    // The home tab shows it as it would have been shown before.
+    EXPECT_TRUE(frame->OnCommand(cmd::kStartPage));
+    EXPECT_TRUE(frame->IsHomePageShown());
+    EXPECT_TRUE(frame->GetStartPage()->isVisible());
+    EXPECT_EQ(app.ExitInstance(), 0);
+}
+
+TEST(AppStartup, WithoutAFileTheStartPageIsThereAtOnce)
+{
+    COrvendPDFApp app;
+    ASSERT_TRUE(app.InitInstance({}));
+    ASSERT_NE(app.MainFrame(), nullptr);
+    EXPECT_TRUE(app.MainFrame()->IsHomePageShown());
+    ASSERT_NE(app.MainFrame()->GetStartPage(), nullptr);
+    EXPECT_TRUE(app.MainFrame()->GetStartPage()->isVisible());
     EXPECT_EQ(app.ExitInstance(), 0);
 }
 
