@@ -124,6 +124,8 @@ public:
     // ---- start page
     void ShowHomePage(int show);
     void OnStartPage();
+    // Shows the invoice assistant's window, made on first use and kept with its invoices.
+    void OnInvoiceAssistant();
     int IsHomePageShown() const { return m_homePageShown; }
 
     // ---- commands (tool pane, title bar, menus, keys)
@@ -233,6 +235,7 @@ private:
     QPointer<QMessageBox> m_missingFilesBox;  // that message while it is shown
     bool m_missingFilesShowing = false;  // it is waiting to be shown or shown
     QPointer<QWidget> m_startPage;
+    QPointer<QWidget> m_invoiceAssistant;  // the invoice assistant's window once opened
     QPointer<QWidget> m_activeFrame;
     QPointer<QWidget> m_activeDocView;
     QPointer<QWidget> m_toolPaneOwner;
