@@ -23,6 +23,7 @@
 #include "invoice/InvoiceExportDlg.h"
 #include "invoice/InvoiceExporter.h"
 #include "invoice/InvoiceFieldSelectDlg.h"
+#include "invoice/InvoiceImportJob.h"
 #include "invoice/InvoiceImportWnd.h"
 #include "invoice/InvoiceListWnd.h"
 #include "invoice/InvoiceMoney.h"
@@ -347,6 +348,27 @@ TEST_F(InvoiceWindowTest, CopiesStayInTheFolderAndExportByCategorySplits)
     ASSERT_EQ(merged.written.size(), 3);
     for (const QString& path : merged.written)
         EXPECT_EQ(PdfPageTexts(path).size(), 1);
+}
+
+// The worker stops between files when cancelled; what it did so far is kept.
+TEST_F(InvoiceWindowTest, AnImportCanBeCancelled)
+{
+    QStringList paths;
+    for (int i = 0; i < 3; ++i)
+        paths << Write(i);
+    for (int i = 0; i < 40; ++i)
+        paths << paths[i % 3];
+    CInvoiceImportJob job(paths, 100);
+    int done = 0;
+    QObject::connect(&job, &CInvoiceImportJob::FileDone, &job, [&](int, const QString&, const InvoiceRecognition& result) {
+        EXPECT_EQ(result.status, InvoiceRecognition::Status::Recognised);
+        if (++done == 2)
+            job.Cancel();
+    }, Qt::DirectConnection);
+    job.start();
+    ASSERT_TRUE(job.wait(120000));
+    EXPECT_GE(done, 2);
+    EXPECT_LT(done, paths.size());
 }
 
 TEST_F(InvoiceWindowTest, EditingAFieldThroughTheDetailsDialog)
