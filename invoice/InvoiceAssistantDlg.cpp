@@ -45,6 +45,7 @@ CInvoiceAssistantDlg::CInvoiceAssistantDlg(QWidget* parent) : QWidget(parent)
     splitter->addWidget(left);
     splitter->addWidget(m_preview);
     splitter->setStretchFactor(1, 1);
+    left->setMinimumWidth(600);
     m_details = new CInvoiceDetailsDlg(&m_list, this);
     m_details->setWindowFlag(Qt::Dialog);
     connect(m_listWnd, &CInvoiceListWnd::DetailsRequested, this, &CInvoiceAssistantDlg::ShowDetails);

@@ -57,7 +57,24 @@ QRect CInvoiceListWnd::CheckBoxRect(int index) const
 QRect CInvoiceListWnd::NumberRect(int index) const
 {
     const QRect row = RowRect(index);
-    return QRect(row.left() + 36, row.top() + 44, row.width() / 2 - 36, 24);
+    // The number line runs under the amount (which sits on the title line) up to the category.
+    const int right = CategoryRect(index).left() - 8;
+    const QString text = LangText(invoice_text::kNumberLine).arg(QStringLiteral("00000000000000000000"));
+    return QRect(row.left() + 36, row.top() + 44, std::min(fontMetrics().horizontalAdvance(text) + 4, right - row.left() - 36), 24);
+}
+
+QRect CInvoiceListWnd::CategoryRect(int index) const
+{
+    const QRect details = DetailsRect(index);
+    const int width = fontMetrics().horizontalAdvance(ExpenseCategoryName(5)) + 8;
+    return QRect(details.left() - 8 - width, RowRect(index).top(), width, kRowHeight);
+}
+
+QRect CInvoiceListWnd::AmountRect(int index) const
+{
+    const QRect category = CategoryRect(index);
+    const int width = fontMetrics().horizontalAdvance(QStringLiteral("000000000.00")) + 8;
+    return QRect(category.left() - 8 - width, category.top() + 10, width, 24);
 }
 
 QRect CInvoiceListWnd::MoreRect(int index) const
@@ -139,18 +156,19 @@ void CInvoiceListWnd::PaintRow(QPainter& painter, int index, const CInvoiceItem&
     }
     painter.setPen(QColor(54, 54, 54));
     const QString title = QStringLiteral("%1. %2").arg(index + 1).arg(item.Get(InvoiceField::SellerName));
-    painter.drawText(QRect(box.right() + 8, row.top() + 10, row.width() / 2, 24), Qt::AlignVCenter,
-                     fontMetrics().elidedText(title, Qt::ElideMiddle, row.width() / 2));
+    const int titleWidth = AmountRect(index).left() - 8 - (box.right() + 8);
+    painter.drawText(QRect(box.right() + 8, row.top() + 10, titleWidth, 24), Qt::AlignVCenter,
+                     fontMetrics().elidedText(title, Qt::ElideMiddle, titleWidth));
     painter.setPen(QColor(159, 159, 159));
     painter.drawText(NumberRect(index), Qt::AlignVCenter,
                      LangText(invoice_text::kNumberLine).arg(item.GetInvoiceNumber()));
     painter.setPen(QColor(54, 54, 54));
-    const QRect amount(row.left() + row.width() / 2, row.top(), row.width() / 5, row.height());
-    painter.drawText(amount, Qt::AlignCenter, m_showTotal ? item.GetTotal() : item.Get(InvoiceField::Amount));
+    const QRect amount = AmountRect(index);
+    const QString money = m_showTotal ? item.GetTotal() : item.Get(InvoiceField::Amount);
+    painter.drawText(amount, Qt::AlignVCenter | Qt::AlignRight, fontMetrics().elidedText(money, Qt::ElideLeft, amount.width()));
     const QRect details = DetailsRect(index);
     painter.setPen(QColor(159, 159, 159));
-    painter.drawText(QRect(amount.right(), row.top(), details.left() - amount.right() - 8, row.height()),
-                     Qt::AlignVCenter | Qt::AlignRight, GetExpenseCategory(item.GetServiceType()));
+    painter.drawText(CategoryRect(index), Qt::AlignVCenter | Qt::AlignRight, GetExpenseCategory(item.GetServiceType()));
     painter.setPen(QColor(119, 190, 255));
     painter.drawText(details, Qt::AlignCenter, LangText(invoice_text::kDetailsLink));
     const QRect more = MoreRect(index);

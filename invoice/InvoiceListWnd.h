@@ -19,6 +19,8 @@ public:
     QRect NumberRect(int visibleIndex) const;
     QRect DetailsRect(int visibleIndex) const;
     QRect MoreRect(int visibleIndex) const;
+    QRect AmountRect(int visibleIndex) const;
+    QRect CategoryRect(int visibleIndex) const;
 
 Q_SIGNALS:
     void DetailsRequested(const InvoicePtr& item);

@@ -126,6 +126,10 @@ TEST_F(InvoiceMainWindowTest, FolderImportFilterEditClaimAndExport)
         EXPECT_EQ(item->GetTotal(), spec.total);
     }
 
+    // A picture of the filled window for a person to look at (ORVEND_INVOICE_SHOT names the file).
+    if (!qEnvironmentVariableIsEmpty("ORVEND_INVOICE_SHOT"))
+        window->grab().save(qEnvironmentVariable("ORVEND_INVOICE_SHOT"));
+
     // Filter by buyer through the title menu.
     const QString buyer = SampleInvoice(1).buyer;
     PickFromNextPopup({buyer});
