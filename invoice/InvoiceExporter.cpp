@@ -9,6 +9,7 @@
 
 #include <memory>
 
+#include "engine/EngineRef.h"
 #include "engine/PDSDK.h"
 #include "invoice/ExpenseCategory.h"
 #include "invoice/InvoiceMoney.h"
@@ -141,18 +142,7 @@ ExportReport ExportCopies(const std::vector<InvoicePtr>& items, const QString& f
 
 namespace {
 
-template <class T>
-struct Releaser {
-    void operator()(T* object) const
-    {
-        if (object)
-            object->Release();
-    }
-};
-struct DocumentReleaser {
-    void operator()(IPD_Document* document) const { PDSDK_ReleaseDocument(document); }
-};
-using DocumentPtr = std::unique_ptr<IPD_Document, DocumentReleaser>;
+using DocumentPtr = EngineRef<IPD_Document>;
 
 // Appends every page of the invoice's file to the merged document; false when it cannot.
 bool AppendInvoice(IPD_Document* merged, const QString& path)
@@ -165,7 +155,7 @@ bool AppendInvoice(IPD_Document* merged, const QString& path)
     std::vector<int> pages(static_cast<size_t>(source->CountPages()));
     for (size_t i = 0; i < pages.size(); ++i)
         pages[i] = static_cast<int>(i);
-    std::unique_ptr<IPD_PageOrganizer, Releaser<IPD_PageOrganizer>> organizer(merged->GetPageOrganizer());
+    EngineRef<IPD_PageOrganizer> organizer(merged->GetPageOrganizer());
     return organizer && organizer->InsertPages(merged->CountPages(), source.get(), pages.data(),
                                                static_cast<int>(pages.size())) == PD_OK;
 }
@@ -194,7 +184,7 @@ ExportReport ExportMerged(const std::vector<InvoicePtr>& items, const QString& f
             continue;
         const QString groupName = group.key() < 0 ? name : name + QStringLiteral(" - ") + ExpenseCategoryName(group.key());
         const QString path = FreePath(folder, SafeFileName(groupName), QStringLiteral(".pdf"));
-        std::unique_ptr<IPD_Creator, Releaser<IPD_Creator>> creator(PDSDK_NewCreator());
+        EngineRef<IPD_Creator> creator(PDSDK_NewCreator());
         if (!creator || creator->Attach(merged.get(), 0) != PD_OK ||
             creator->Save(QFile::encodeName(path).constData(), nullptr, nullptr) != PD_SAVE_OK)
             report.failed << path;

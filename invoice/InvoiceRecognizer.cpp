@@ -7,21 +7,10 @@
 
 #include <memory>
 
+#include "engine/EngineRef.h"
 #include "engine/PDSDK.h"
 
 namespace {
-
-template <class T>
-struct Releaser {
-    void operator()(T* object) const
-    {
-        if (object)
-            object->Release();
-    }
-};
-struct DocumentReleaser {
-    void operator()(IPD_Document* document) const { PDSDK_ReleaseDocument(document); }
-};
 
 void TakeFields(IPD_FapiaoRecg* recg, InvoiceRecognition* out)
 {
@@ -49,9 +38,9 @@ QImage RenderPage(IPD_Page* page, int pageWidth)
     if (!(width > 0 && height > 0) || pageWidth <= 0)
         return {};
     const int pixelHeight = std::clamp(static_cast<int>(pageWidth * height / width), 1, pageWidth * 8);
-    std::unique_ptr<IPD_DIBitmap, Releaser<IPD_DIBitmap>> bitmap(PDSDK_NewDIBitmap(PD_BITMAP_RGB, pageWidth, pixelHeight));
-    std::unique_ptr<IPD_Matrix, Releaser<IPD_Matrix>> matrix(PDSDK_NewMatrix(1, 0, 0, 1, 0, 0));
-    std::unique_ptr<IPD_RenderContext, Releaser<IPD_RenderContext>> context(PDSDK_NewRenderContext());
+    EngineRef<IPD_DIBitmap> bitmap(PDSDK_NewDIBitmap(PD_BITMAP_RGB, pageWidth, pixelHeight));
+    EngineRef<IPD_Matrix> matrix(PDSDK_NewMatrix(1, 0, 0, 1, 0, 0));
+    EngineRef<IPD_RenderContext> context(PDSDK_NewRenderContext());
     if (!bitmap || !matrix || !context)
         return {};
     bitmap->Clear(0xFFFFFFFF);
@@ -74,7 +63,7 @@ bool IsInvoiceFileName(const QString& path)
 InvoiceRecognition RecognizeInvoiceFile(const QString& path, int pageWidth)
 {
     InvoiceRecognition out;
-    std::unique_ptr<IPD_FapiaoRecg, Releaser<IPD_FapiaoRecg>> recg(PDSDK_CreateFapiaoRecg());
+    EngineRef<IPD_FapiaoRecg> recg(PDSDK_CreateFapiaoRecg());
     if (!recg)
         return out;
     if (QFileInfo(path).suffix().compare(QLatin1String("ofd"), Qt::CaseInsensitive) == 0) {
@@ -83,7 +72,7 @@ InvoiceRecognition RecognizeInvoiceFile(const QString& path, int pageWidth)
         TakeFields(recg.get(), &out);
         return out;
     }
-    std::unique_ptr<IPD_Document, DocumentReleaser> document(PDSDK_NewDocument());
+    EngineRef<IPD_Document> document(PDSDK_NewDocument());
     if (!document)
         return out;
     const int load = document->Load(QFile::encodeName(path).constData(), 0);
@@ -93,7 +82,7 @@ InvoiceRecognition RecognizeInvoiceFile(const QString& path, int pageWidth)
     }
     if (load != PD_LOAD_OK || document->CountPages() < 1)
         return out;
-    std::unique_ptr<IPD_Page, Releaser<IPD_Page>> page(document->GetPage(0));
+    EngineRef<IPD_Page> page(document->GetPage(0));
     if (!page || page->Parse() != PD_OK)
         return out;
     recg->SetPage(page.get());

@@ -5,6 +5,7 @@
 #include <memory>
 #include <new>
 
+#include "engine/EngineRef.h"
 #include "engine/IPD_DIBitmap.h"
 #include "engine/IPD_Matrix.h"
 #include "engine/IPD_Page.h"
@@ -31,16 +32,6 @@ bool AnyField(const FapiaoFields& f)
              f.amount.empty() && f.total.empty());
 }
 
-template <class T>
-struct Releaser {
-    void operator()(T* object) const
-    {
-        if (object)
-            object->Release();
-    }
-};
-template <class T>
-using Held = std::unique_ptr<T, Releaser<T>>;
 
 }  // namespace
 
@@ -133,7 +124,7 @@ int FapiaoRecgImpl::RecognizeOfd()
 std::vector<TextPiece> FapiaoRecgImpl::PageText()
 {
     std::vector<TextPiece> pieces;
-    Held<IPD_TextPage> textPage(m_page->GetTextPage());
+    EngineRef<IPD_TextPage> textPage(m_page->GetTextPage());
     if (!textPage || textPage->Load() != PD_OK)
         return pieces;
     int count = textPage->CountChars();
@@ -170,9 +161,9 @@ std::vector<uint8_t> FapiaoRecgImpl::RenderGrey(float dpi, int* width, int* heig
     }
     *width = static_cast<int>(w);
     *height = static_cast<int>(h);
-    Held<IPD_DIBitmap> bitmap(PDSDK_NewDIBitmap(PD_BITMAP_RGB, *width, *height));
-    Held<IPD_Matrix> matrix(PDSDK_NewMatrix(1, 0, 0, 1, 0, 0));
-    Held<IPD_RenderContext> context(PDSDK_NewRenderContext());
+    EngineRef<IPD_DIBitmap> bitmap(PDSDK_NewDIBitmap(PD_BITMAP_RGB, *width, *height));
+    EngineRef<IPD_Matrix> matrix(PDSDK_NewMatrix(1, 0, 0, 1, 0, 0));
+    EngineRef<IPD_RenderContext> context(PDSDK_NewRenderContext());
     if (!bitmap || !matrix || !context)
         return {};
     bitmap->Clear(0xFFFFFFFF);
