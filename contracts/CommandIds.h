@@ -138,6 +138,8 @@ inline constexpr unsigned kExportTiff = 34034;
 inline constexpr unsigned kExportGif = 32812;
 inline constexpr unsigned kOcr = 12826;
 inline constexpr unsigned kMerge = 12828;
+// The invoice assistant (its tool-pane button and the start page's category).
+inline constexpr unsigned kInvoiceAssistant = 34462;
 inline constexpr unsigned kCompress = 34176;
 inline constexpr unsigned kCreatePdfMenu = 33948;
 inline constexpr unsigned kCreateBlankDocument = 34171;

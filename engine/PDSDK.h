@@ -9,6 +9,7 @@
 #include "engine/IPD_DIBitmap.h"
 #include "engine/IPD_Device.h"
 #include "engine/IPD_Document.h"
+#include "engine/IPD_FapiaoRecg.h"
 #include "engine/IPD_DocumentSearch.h"
 #include "engine/IPD_Font.h"
 #include "engine/IPD_Matrix.h"

@@ -1,3 +1,4 @@
+#include "invoice/InvoiceImportWnd.h"
 #include "mainframe/MainFrame.h"
 
 #include <QGuiApplication>
@@ -487,6 +488,18 @@ void CMainFrame::ShowStartPage(int show)
     if (!show && !m_homePageShown)
         return;
     ShowHomePage(show);
+}
+
+void CMainFrame::OnInvoiceAssistant()
+{
+    if (!m_invoiceAssistant) {
+        m_invoiceAssistant = new CInvoiceImportWnd(this);
+        m_invoiceAssistant->setObjectName(QStringLiteral("InvoiceAssistant"));
+        m_invoiceAssistant->setWindowFlag(Qt::Window);
+    }
+    m_invoiceAssistant->show();
+    m_invoiceAssistant->raise();
+    m_invoiceAssistant->activateWindow();
 }
 
 void CMainFrame::OnStartPage()

@@ -134,6 +134,8 @@ public:
     // ---- start page
     void ShowHomePage(int show);
     void OnStartPage();
+    // Shows the invoice assistant's window, made on first use and kept with its invoices.
+    void OnInvoiceAssistant();
     int IsHomePageShown() const { return m_homePageShown; }
 
     // ---- commands (tool pane, title bar, menus, keys)
@@ -250,6 +252,7 @@ private:
     bool m_painted = false;
     std::vector<std::function<void()>> m_afterFirstPaint;
     void RunFirstPaintWork();
+    QPointer<QWidget> m_invoiceAssistant;  // the invoice assistant's window once opened
     QPointer<QWidget> m_activeFrame;
     QPointer<QWidget> m_activeDocView;
     QPointer<QWidget> m_toolPaneOwner;

@@ -132,6 +132,7 @@ bool CMainFrame::RunFrameCommand(unsigned commandId)
     }
     switch (commandId) {
     case cmd::kStartPage: OnStartPage(); return true;
+    case cmd::kInvoiceAssistant: OnInvoiceAssistant(); return true;
     case cmd::kFileOpen: OnFileOpen(); return true;
     case cmd::kAppExit: close(); return true;
     case cmd::kNewBlankDocument:
@@ -248,6 +249,7 @@ bool CMainFrame::FrameCommandState(unsigned commandId, bool* enabled, bool* chec
         return true;
     switch (commandId) {
     case cmd::kStartPage:
+    case cmd::kInvoiceAssistant:
     case cmd::kSettingsMenu:
     case cmd::kMinimize:
     case cmd::kMaximize:

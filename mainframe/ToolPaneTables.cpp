@@ -79,13 +79,14 @@ const std::array<CCommandRow, 4> kConvertRows = {{
     {cmd::kConvertToImageMenu, 12825, 12825, "MainToolPane\\Convert\\ToImage.pdf"},
 }};
 
-const std::array<CCommandRow, 4> kToolsRows = {{
+const std::array<CCommandRow, 5> kToolsRows = {{
     {cmd::kOcr, 12826, 33060, "MainToolPane\\Tools\\ocr.pdf"},
     // The compress button sends 34176 and shows the text of 12828; the merge button sends 12828
     // and shows the text of 12829.
     {cmd::kCompress, 12828, 33062, "MainToolPane\\Tools\\Cmprs.pdf"},
     {cmd::kCreatePdfMenu, 33948, 33948, "MainToolPane\\Tools\\CreatePDF.pdf"},
     {cmd::kMerge, 12829, 33063, "MainToolPane\\Tools\\CombinPDF.pdf"},
+    {cmd::kInvoiceAssistant, 34462, 66000, "MainToolPane\\Tools\\Fapiao.pdf"},
 }};
 
 // The find group's texts are never fetched: its elements have neither label nor tooltip.

@@ -15,7 +15,7 @@ extern const std::array<CCommandRow, 9> kPagesRows;
 extern const std::array<CCommandRow, 13> kCommentRows;
 extern const std::array<CCommandRow, 4> kProtectRows;
 extern const std::array<CCommandRow, 4> kConvertRows;
-extern const std::array<CCommandRow, 4> kToolsRows;
+extern const std::array<CCommandRow, 5> kToolsRows;
 extern const std::array<CCommandRow, 3> kFindRows;
 
 // The menu a row's button opens (0 for none) and whether it draws a drop-down arrow.

@@ -1,0 +1,69 @@
+#pragma once
+// The recogniser of Chinese VAT invoices (增值税发票): reads the ten fields a claim needs from the
+// first page of a PDF invoice or from an OFD invoice package.
+//
+// Sources, best first: the invoice's QR code (code, number, date and amount without tax), the
+// OFD package's own structured data, the page text placed as on the printed form (the older
+// electronic VAT invoice and the fully digital invoice with a 20-digit number and no code), and
+// OCR of a page without text (the tesseract program, run as a child with no shell). A field the
+// QR code carries wins over the same field read from text.
+//
+// Amounts are exact decimal text with two decimals ("1234.50", "-88.00"), never floating values.
+// Dates read "2024年01月15日".
+
+// Results of IPD_FapiaoRecg::Recognize.
+enum PD_FapiaoResult : int {
+    PD_FAPIAO_NOT_INVOICE = 0,  // nothing that reads as an invoice number was found
+    PD_FAPIAO_RECOGNIZED = 1,
+    PD_FAPIAO_UNREADABLE = 2,  // no page set, or an OFD package that cannot be opened or read
+};
+
+// Where the fields came from (bits of IPD_FapiaoRecg::GetSources).
+enum PD_FapiaoSource : int {
+    PD_FAPIAO_FROM_QR = 0x1,
+    PD_FAPIAO_FROM_OFD_DATA = 0x2,
+    PD_FAPIAO_FROM_TEXT = 0x4,
+    PD_FAPIAO_FROM_OCR = 0x8,
+};
+
+// Options of IPD_FapiaoRecg::SetOptions.
+enum PD_FapiaoOptions : int {
+    PD_FAPIAO_NO_OCR = 0x1,  // a page without text stays unrecognised instead of being read by OCR
+    PD_FAPIAO_NO_QR = 0x2,   // the QR code is not looked for (text and OCR only)
+};
+
+class IPD_Page;
+
+// Made by PDSDK_CreateFapiaoRecg, released with Release. One thread at a time; the page set
+// must outlive Recognize. Strings are UTF-8, owned by the recogniser, never null (empty when
+// the field was not found) and valid until the next SetPage, SetOfdFile, Recognize or Release.
+class IPD_FapiaoRecg {
+public:
+    virtual void Release() = 0;
+    virtual void SetOptions(int options) = 0;
+    // The PDF page to read (parsed or not). Clears an OFD file set before.
+    virtual void SetPage(IPD_Page* page) = 0;
+    // An OFD invoice package (UTF-8 path). Clears a page set before.
+    virtual void SetOfdFile(const char* path) = 0;
+    // Reads the fields; returns a PD_FapiaoResult. Fields of an earlier run are cleared first.
+    virtual int Recognize() = 0;
+    virtual int GetSources() = 0;
+    virtual const char* GetIssueDate() = 0;
+    virtual const char* GetInvoiceCode() = 0;  // empty on a fully digital invoice
+    virtual const char* GetInvoiceNumber() = 0;
+    virtual const char* GetBuyerName() = 0;
+    virtual const char* GetBuyerTaxId() = 0;
+    virtual const char* GetSellerName() = 0;
+    virtual const char* GetSellerTaxId() = 0;
+    // The name of the first line item (the service type, e.g. "*餐饮服务*餐费").
+    virtual const char* GetItemName() = 0;
+    // The invoice's amount without tax (合计金额), as the QR code and the total row carry it.
+    virtual const char* GetAmountWithoutTax() = 0;
+    // The total with tax (价税合计, 小写).
+    virtual const char* GetTotalWithTax() = 0;
+protected:
+    virtual ~IPD_FapiaoRecg() = default;
+};
+
+// A new recogniser; null only when memory runs out.
+IPD_FapiaoRecg* PDSDK_CreateFapiaoRecg();

@@ -1,0 +1,364 @@
+#include "engine/fapiao/FapiaoLayout.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/fapiao/FapiaoText.h"
+
+namespace orvend::engine::fapiao {
+namespace {
+
+struct Cell {
+    std::u32string text;
+    float x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+};
+
+struct Row {
+    std::vector<const TextPiece*> pieces;
+    std::vector<Cell> cells;
+    float cy = 0, height = 0, y1 = 0;
+};
+
+bool IsBlank(const std::u32string& text)
+{
+    return std::all_of(text.begin(), text.end(), IsSpace);
+}
+
+// Pieces whose vertical middles lie within half a line of each other form one row.
+std::vector<Row> BuildRows(const std::vector<TextPiece>& pieces)
+{
+    std::vector<const TextPiece*> sorted;
+    for (const TextPiece& piece : pieces)
+        if (!IsBlank(piece.text) && piece.y1 > piece.y0)
+            sorted.push_back(&piece);
+    std::sort(sorted.begin(), sorted.end(),
+              [](const TextPiece* a, const TextPiece* b) { return a->y0 + a->y1 < b->y0 + b->y1; });
+    std::vector<Row> rows;
+    for (const TextPiece* piece : sorted) {
+        float cy = (piece->y0 + piece->y1) / 2, h = piece->y1 - piece->y0;
+        if (!rows.empty() && std::fabs(rows.back().cy - cy) <= 0.45f * std::max(h, rows.back().height)) {
+            Row& row = rows.back();
+            float n = static_cast<float>(row.pieces.size());
+            row.cy = (row.cy * n + cy) / (n + 1);
+            row.height = std::max(row.height, h);
+            row.y1 = std::max(row.y1, piece->y1);
+            row.pieces.push_back(piece);
+            continue;
+        }
+        rows.push_back(Row{{piece}, {}, cy, h, piece->y1});
+    }
+    return rows;
+}
+
+// Splits a row into cells where the gap between neighbours is wider than a character or two.
+void BuildCells(Row& row)
+{
+    std::sort(row.pieces.begin(), row.pieces.end(),
+              [](const TextPiece* a, const TextPiece* b) { return a->x0 < b->x0; });
+    float gapLimit = 1.6f * row.height;
+    for (const TextPiece* piece : row.pieces) {
+        if (row.cells.empty() || piece->x0 - row.cells.back().x1 > gapLimit) {
+            row.cells.push_back(Cell{piece->text, piece->x0, piece->x1, piece->y0, piece->y1});
+            continue;
+        }
+        Cell& cell = row.cells.back();
+        // A gap of about a blank between two words keeps the blank ("ABC Ltd").
+        if (piece->x0 - cell.x1 > 0.25f * row.height && !cell.text.empty() && !IsSpace(cell.text.back()))
+            cell.text.push_back(U' ');
+        cell.text += piece->text;
+        cell.x1 = std::max(cell.x1, piece->x1);
+        cell.y0 = std::min(cell.y0, piece->y0);
+        cell.y1 = std::max(cell.y1, piece->y1);
+    }
+}
+
+// The text without blanks, full-width forms folded, with the index in the original of each
+// character kept.
+std::u32string Compact(const std::u32string& text, std::vector<size_t>* origin)
+{
+    std::u32string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (IsSpace(text[i]))
+            continue;
+        out.push_back(FoldWidth(text[i]));
+        if (origin)
+            origin->push_back(i);
+    }
+    return out;
+}
+
+class Form {
+public:
+    explicit Form(const std::vector<TextPiece>& pieces) : m_rows(BuildRows(pieces))
+    {
+        for (Row& row : m_rows)
+            BuildCells(row);
+    }
+
+    // The values after "label:" in reading order (rows top to bottom, cells left to right). The
+    // value is the rest of the label's cell, or the next cell when that rest is empty. A label
+    // printed with wide letter spacing ("名        称：") may span two cells.
+    std::vector<std::u32string> LabelValues(const std::u32string& label, bool needColon,
+                                            std::vector<std::pair<size_t, float>>* places = nullptr) const
+    {
+        std::vector<std::u32string> values;
+        for (size_t r = 0; r < m_rows.size(); ++r) {
+            const Row& row = m_rows[r];
+            for (size_t c = 0; c < row.cells.size(); ++c) {
+                std::u32string value;
+                if (ValueAfter(row, c, 1, label, needColon, &value) ||
+                    (c + 1 < row.cells.size() && ValueAfter(row, c, 2, label, needColon, &value))) {
+                    values.push_back(value);
+                    if (places)
+                        places->emplace_back(r, row.cells[c].x0);
+                }
+            }
+        }
+        return values;
+    }
+
+    // The tax id printed on the two rows below a name label, nearest to the label's column; for
+    // when OCR lost the tax id's own label.
+    std::string TaxIdBelow(size_t rowIndex, float x) const
+    {
+        std::string best;
+        float bestDistance = 0;
+        for (size_t r = rowIndex + 1; r < m_rows.size() && r <= rowIndex + 2 && best.empty(); ++r)
+            for (const Cell& cell : m_rows[r].cells) {
+                std::u32string rest = cell.text;
+                float step = rest.empty() ? 0 : (cell.x1 - cell.x0) / static_cast<float>(rest.size());
+                for (size_t start = 0; start < rest.size();) {
+                    std::string id = FindTaxId(rest.substr(start));
+                    if (id.empty())
+                        break;
+                    size_t at = rest.find(ToU32(id), start);
+                    float distance = std::fabs(cell.x0 + step * static_cast<float>(at) - x);
+                    if (best.empty() || distance < bestDistance) {
+                        best = id;
+                        bestDistance = distance;
+                    }
+                    start = at + id.size();
+                }
+            }
+        return best;
+    }
+
+    // The first cell below the header cell that starts within its column.
+    std::u32string BelowInColumn(const Cell& header, float headerBottom) const
+    {
+        float tolerance = 2.0f * (header.y1 - header.y0);
+        for (const Row& row : m_rows) {
+            if (row.cy <= headerBottom)
+                continue;
+            for (const Cell& cell : row.cells) {
+                if (cell.x0 >= header.x0 - tolerance && cell.x0 <= header.x1 && !StartsWithTotal(cell.text))
+                    return cell.text;
+            }
+        }
+        return {};
+    }
+
+    // The header cell of the item table's name column ("货物或应税劳务、服务名称", "项目名称").
+    const Cell* ItemHeader(float* bottom) const
+    {
+        for (const Row& row : m_rows)
+            for (const Cell& cell : row.cells) {
+                std::u32string compact = Compact(cell.text, nullptr);
+                bool name = compact.find(U"\u540D\u79F0") != std::u32string::npos && compact.find(U':') == std::u32string::npos;
+                bool items = compact.find(U"\u9879\u76EE") != std::u32string::npos ||
+                             compact.find(U"\u670D\u52A1") != std::u32string::npos ||
+                             compact.find(U"\u8D27\u7269") != std::u32string::npos;
+                if (name && items) {
+                    *bottom = row.y1;
+                    return &cell;
+                }
+            }
+        return nullptr;
+    }
+
+    // The amount without tax: the total row's value in the "金额" column.
+    std::string AmountWithoutTax() const
+    {
+        const Cell* column = nullptr;
+        for (const Row& row : m_rows)
+            for (const Cell& cell : row.cells)
+                if (!column && Compact(cell.text, nullptr) == U"\u91D1\u989D")
+                    column = &cell;
+        for (const Row& row : m_rows) {
+            if (row.cells.empty() || !StartsWithTotal(row.cells.front().text))
+                continue;
+            if (column) {
+                float middle = (column->x0 + column->x1) / 2;
+                for (const Cell& cell : row.cells)
+                    if (cell.x0 <= middle + (column->x1 - column->x0) && cell.x1 >= column->x0 - row.height) {
+                        std::string money = FindMoney(cell.text);
+                        if (!money.empty())
+                            return money;
+                    }
+            }
+            for (size_t c = 0; c < row.cells.size(); ++c) {
+                std::string money = FindMoney(row.cells[c].text);
+                if (!money.empty())
+                    return money;
+            }
+        }
+        return {};
+    }
+
+    // The total with tax: the amount after "小写" on the row of "价税合计".
+    std::string TotalWithTax() const
+    {
+        for (const Row& row : m_rows) {
+            std::u32string joined;
+            for (const Cell& cell : row.cells)
+                joined += cell.text + U" ";
+            std::u32string compact = Compact(joined, nullptr);
+            size_t at = compact.find(U"\u5C0F\u5199");
+            if (at == std::u32string::npos)
+                continue;
+            std::string money = FindMoney(compact.substr(at));
+            if (!money.empty())
+                return money;
+        }
+        return {};
+    }
+
+private:
+    // The value after the label that starts in cell first of the span cells first, first + 1.
+    static bool ValueAfter(const Row& row, size_t first, size_t span, const std::u32string& label, bool needColon,
+                           std::u32string* value)
+    {
+        std::u32string text;
+        for (size_t c = first; c < first + span; ++c)
+            text += row.cells[c].text;
+        std::vector<size_t> origin;
+        std::u32string compact = Compact(text, &origin);
+        size_t after = 0;
+        size_t at = FindLabel(compact, label, &after);
+        size_t firstLength = Compact(row.cells[first].text, nullptr).size();
+        if (at == std::u32string::npos || (span > 1 && (at >= firstLength || after <= firstLength)))
+            return false;
+        // OCR reads the colon as ";" now and then.
+        bool colon = after < compact.size() && (compact[after] == U':' || compact[after] == U';');
+        if (needColon && !colon)
+            return false;
+        std::u32string rest = after < compact.size() ? text.substr(origin[after]) : U"";
+        size_t next = first + span;
+        if (IsBlank(StripLead(rest)) && next < row.cells.size())
+            rest = row.cells[next].text;
+        *value = StripLead(rest);
+        return true;
+    }
+
+    // Where label starts in compact text, with *end just after it. OCR puts a stray mark between
+    // widely spaced letters of a label now and then ("名。称"); one such mark is passed over.
+    static size_t FindLabel(const std::u32string& compact, const std::u32string& label, size_t* end)
+    {
+        auto stray = [](char32_t c) {
+            return c == U'.' || c == U',' || c == U'\'' || c == U'`' || c == 0x3002 || c == 0x3001 || c == 0x201C ||
+                   c == 0x201D;
+        };
+        for (size_t start = 0; start < compact.size(); ++start) {
+            size_t i = start, k = 0;
+            while (k < label.size() && i < compact.size()) {
+                if (compact[i] == label[k]) {
+                    ++i;
+                    ++k;
+                } else if (k > 0 && stray(compact[i]) && i + 1 < compact.size() && compact[i + 1] == label[k]) {
+                    ++i;
+                } else {
+                    break;
+                }
+            }
+            if (k == label.size()) {
+                *end = i;
+                return start;
+            }
+        }
+        return std::u32string::npos;
+    }
+
+    // The text without the blanks and separators (":", ";", ",", "|") before the value.
+    static std::u32string StripLead(const std::u32string& text)
+    {
+        size_t i = 0;
+        while (i < text.size()) {
+            char32_t c = FoldWidth(text[i]);
+            if (!(IsSpace(c) || c == U':' || c == U';' || c == U',' || c == U'|' || c == 0x3001))
+                break;
+            ++i;
+        }
+        return text.substr(i);
+    }
+
+    // "合计" or "合  计" at the start of a cell, but not "价税合计".
+    static bool StartsWithTotal(const std::u32string& text)
+    {
+        std::u32string compact = Compact(text, nullptr);
+        return compact.rfind(U"\u5408\u8BA1", 0) == 0;
+    }
+
+    std::vector<Row> m_rows;
+};
+
+std::string FirstValid(const std::vector<std::u32string>& values, std::string (*read)(const std::u32string&))
+{
+    for (const std::u32string& value : values) {
+        std::string text = read(value);
+        if (!text.empty())
+            return text;
+    }
+    return {};
+}
+
+std::string ReadNumber(const std::u32string& value)
+{
+    std::string digits = FirstDigits(value);
+    return digits.size() == 8 || digits.size() == 20 ? digits : std::string();
+}
+
+std::string ReadCode(const std::u32string& value)
+{
+    std::string digits = FirstDigits(value);
+    return digits.size() == 10 || digits.size() == 12 ? digits : std::string();
+}
+
+std::string ReadName(const std::u32string& value)
+{
+    return ToUtf8(TidyName(value));
+}
+
+}  // namespace
+
+FapiaoFields ReadLayout(const std::vector<TextPiece>& pieces)
+{
+    Form form(pieces);
+    FapiaoFields fields;
+    // 发票号码, 发票代码, 开票日期
+    fields.number = FirstValid(form.LabelValues(U"\u53D1\u7968\u53F7\u7801", false), ReadNumber);
+    fields.code = FirstValid(form.LabelValues(U"\u53D1\u7968\u4EE3\u7801", false), ReadCode);
+    fields.issueDate = FirstValid(form.LabelValues(U"\u5F00\u7968\u65E5\u671F", false), NormaliseDate);
+    // 名称: and 识别号: — the buyer's come first (above, or to the left of, the seller's).
+    std::vector<std::pair<size_t, float>> namePlaces;
+    std::vector<std::u32string> names = form.LabelValues(U"\u540D\u79F0", true, &namePlaces);
+    if (names.size() >= 2) {
+        fields.buyerName = ReadName(names[0]);
+        fields.sellerName = ReadName(names[1]);
+    }
+    std::vector<std::u32string> idValues = form.LabelValues(U"\u8BC6\u522B\u53F7", true);
+    if (idValues.size() >= 2) {
+        fields.buyerTaxId = FindTaxId(idValues[0]);
+        fields.sellerTaxId = FindTaxId(idValues[1]);
+    } else if (namePlaces.size() >= 2) {
+        fields.buyerTaxId = form.TaxIdBelow(namePlaces[0].first, namePlaces[0].second);
+        fields.sellerTaxId = form.TaxIdBelow(namePlaces[1].first, namePlaces[1].second);
+    }
+    float headerBottom = 0;
+    if (const Cell* header = form.ItemHeader(&headerBottom))
+        fields.itemName = ReadName(form.BelowInColumn(*header, headerBottom));
+    fields.amount = form.AmountWithoutTax();
+    fields.total = form.TotalWithTax();
+    return fields;
+}
+
+}  // namespace orvend::engine::fapiao

@@ -1,0 +1,21 @@
+#pragma once
+// Reads the fields of an invoice from text placed as on the printed form: rows of cells, the
+// labels of the form ("发票号码：", "名称：", "纳税人识别号：", …) and the values beside them, the
+// item table's columns and the total row. Works for the older electronic VAT invoice (buyer
+// above seller) and the fully digital invoice (buyer left of seller), from page text or OCR.
+#include <string>
+#include <vector>
+
+#include "engine/fapiao/FapiaoFields.h"
+
+namespace orvend::engine::fapiao {
+
+// A piece of text (a character, a word, a text object) with its box, y growing downwards.
+struct TextPiece {
+    std::u32string text;
+    float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+};
+
+FapiaoFields ReadLayout(const std::vector<TextPiece>& pieces);
+
+}  // namespace orvend::engine::fapiao

@@ -1,0 +1,193 @@
+#include "engine/fapiao/FapiaoRecgImpl.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <new>
+
+#include "engine/EngineRef.h"
+#include "engine/IPD_DIBitmap.h"
+#include "engine/IPD_Matrix.h"
+#include "engine/IPD_Page.h"
+#include "engine/IPD_RenderContext.h"
+#include "engine/IPD_TextPage.h"
+#include "engine/fapiao/FapiaoOcr.h"
+#include "engine/fapiao/FapiaoQr.h"
+#include "engine/fapiao/FapiaoText.h"
+#include "engine/fapiao/OfdInvoiceReader.h"
+
+namespace orvend::engine::fapiao {
+namespace {
+
+constexpr float kQrDpi = 200.0f;
+constexpr float kOcrDpi = 300.0f;
+// No page image grows past this many pixels, whatever size the page claims.
+constexpr double kMaxPixels = 40.0e6;
+constexpr int kOcrTimeoutSeconds = 120;
+
+bool AnyField(const FapiaoFields& f)
+{
+    return !(f.issueDate.empty() && f.code.empty() && f.number.empty() && f.buyerName.empty() &&
+             f.buyerTaxId.empty() && f.sellerName.empty() && f.sellerTaxId.empty() && f.itemName.empty() &&
+             f.amount.empty() && f.total.empty());
+}
+
+
+}  // namespace
+
+void FapiaoRecgImpl::SetPage(IPD_Page* page)
+{
+    m_page = page;
+    m_ofdPath.clear();
+    m_fields = {};
+    m_sources = 0;
+}
+
+void FapiaoRecgImpl::SetOfdFile(const char* path)
+{
+    m_page = nullptr;
+    m_ofdPath = path ? path : "";
+    m_fields = {};
+    m_sources = 0;
+}
+
+int FapiaoRecgImpl::Recognize()
+{
+    m_fields = {};
+    m_sources = 0;
+    int result = PD_FAPIAO_UNREADABLE;
+    if (m_page)
+        result = RecognizePage();
+    else if (!m_ofdPath.empty())
+        result = RecognizeOfd();
+    if (result == PD_FAPIAO_UNREADABLE)
+        return result;
+    if (m_fields.number.empty()) {
+        m_fields = {};
+        m_sources = 0;
+        return PD_FAPIAO_NOT_INVOICE;
+    }
+    return PD_FAPIAO_RECOGNIZED;
+}
+
+void FapiaoRecgImpl::TakeLayout(const FapiaoFields& layout, int source)
+{
+    FapiaoFields before = m_fields;
+    m_fields.FillGapsFrom(layout);
+    if (AnyField(layout) && (before.issueDate != m_fields.issueDate || before.number != m_fields.number ||
+                             before.buyerName != m_fields.buyerName || before.sellerName != m_fields.sellerName ||
+                             before.total != m_fields.total || before.itemName != m_fields.itemName ||
+                             before.buyerTaxId != m_fields.buyerTaxId || before.sellerTaxId != m_fields.sellerTaxId ||
+                             before.code != m_fields.code || before.amount != m_fields.amount))
+        m_sources |= source;
+}
+
+int FapiaoRecgImpl::RecognizePage()
+{
+    if (!m_page->IsParsed() && m_page->Parse() != PD_OK)
+        return PD_FAPIAO_UNREADABLE;
+    std::vector<TextPiece> text = PageText();
+    bool hasText = !text.empty();
+    bool wantOcr = !hasText && !(m_options & PD_FAPIAO_NO_OCR);
+    if (!(m_options & PD_FAPIAO_NO_QR)) {
+        int width = 0, height = 0;
+        std::vector<uint8_t> grey = RenderGrey(kQrDpi, &width, &height);
+        for (const std::string& qr : DecodeQrCodes(grey.data(), width, height))
+            if (ParseInvoiceQr(qr, &m_fields)) {
+                m_sources |= PD_FAPIAO_FROM_QR;
+                break;
+            }
+    }
+    if (hasText)
+        TakeLayout(ReadLayout(text), PD_FAPIAO_FROM_TEXT);
+    if (wantOcr) {
+        int width = 0, height = 0;
+        std::vector<uint8_t> grey = RenderGrey(kOcrDpi, &width, &height);
+        if (!grey.empty())
+            TakeLayout(ReadLayout(OcrWords(grey.data(), width, height, kOcrTimeoutSeconds)), PD_FAPIAO_FROM_OCR);
+    }
+    return PD_FAPIAO_NOT_INVOICE;  // Recognize decides from the fields found
+}
+
+int FapiaoRecgImpl::RecognizeOfd()
+{
+    OfdInvoiceData data;
+    if (!ReadOfdInvoice(m_ofdPath, &data))
+        return PD_FAPIAO_UNREADABLE;
+    m_fields = data.structured;
+    if (AnyField(m_fields))
+        m_sources |= PD_FAPIAO_FROM_OFD_DATA;
+    TakeLayout(ReadLayout(data.pageText), PD_FAPIAO_FROM_TEXT);
+    return PD_FAPIAO_NOT_INVOICE;
+}
+
+std::vector<TextPiece> FapiaoRecgImpl::PageText()
+{
+    std::vector<TextPiece> pieces;
+    EngineRef<IPD_TextPage> textPage(m_page->GetTextPage());
+    if (!textPage || textPage->Load() != PD_OK)
+        return pieces;
+    int count = textPage->CountChars();
+    bool anyVisible = false;
+    for (int i = 0; i < count; ++i) {
+        const char* utf8 = textPage->GetText(i, 1);
+        PointF upperLeft, lowerRight;
+        if (!utf8 || textPage->GetCharBox(i, &upperLeft, &lowerRight) != PD_OK)
+            continue;
+        std::u32string text = ToU32(utf8);
+        if (text.empty() || text == U"\r\n" || text == U"\n")
+            continue;
+        anyVisible = anyVisible || !IsSpace(text[0]);
+        // Page space has y upwards; the layout reads y downwards.
+        pieces.push_back(TextPiece{text, upperLeft.x, -upperLeft.y, lowerRight.x, -lowerRight.y});
+    }
+    if (!anyVisible)
+        pieces.clear();
+    return pieces;
+}
+
+std::vector<uint8_t> FapiaoRecgImpl::RenderGrey(float dpi, int* width, int* height)
+{
+    double scale = dpi / 72.0;
+    double w = m_page->GetWidth() * scale, h = m_page->GetHeight() * scale;
+    if (m_page->GetRotation() % 2)
+        std::swap(w, h);
+    if (!(w >= 1 && h >= 1))
+        return {};
+    if (w * h > kMaxPixels) {
+        double shrink = std::sqrt(kMaxPixels / (w * h));
+        w *= shrink;
+        h *= shrink;
+    }
+    *width = static_cast<int>(w);
+    *height = static_cast<int>(h);
+    EngineRef<IPD_DIBitmap> bitmap(PDSDK_NewDIBitmap(PD_BITMAP_RGB, *width, *height));
+    EngineRef<IPD_Matrix> matrix(PDSDK_NewMatrix(1, 0, 0, 1, 0, 0));
+    EngineRef<IPD_RenderContext> context(PDSDK_NewRenderContext());
+    if (!bitmap || !matrix || !context)
+        return {};
+    bitmap->Clear(0xFFFFFFFF);
+    if (m_page->GetDisplayMatrix(matrix.get(), 0, 0, *width, *height, 0) != PD_OK ||
+        context->AppendPage(m_page, matrix.get()) != PD_OK)
+        return {};
+    context->Render(bitmap.get(), nullptr);  // a part drawn is still worth reading
+    std::vector<uint8_t> grey(static_cast<size_t>(*width) * static_cast<size_t>(*height));
+    const uint8_t* pixels = bitmap->GetBuffer();
+    int stride = bitmap->GetStride();
+    for (int y = 0; y < *height; ++y) {
+        const uint8_t* row = pixels + static_cast<size_t>(y) * static_cast<size_t>(stride);
+        for (int x = 0; x < *width; ++x) {
+            const uint8_t* p = row + 4 * x;  // B, G, R, A
+            grey[static_cast<size_t>(y) * static_cast<size_t>(*width) + static_cast<size_t>(x)] =
+                static_cast<uint8_t>((p[2] * 299 + p[1] * 587 + p[0] * 114) / 1000);
+        }
+    }
+    return grey;
+}
+
+}  // namespace orvend::engine::fapiao
+
+IPD_FapiaoRecg* PDSDK_CreateFapiaoRecg()
+{
+    return new (std::nothrow) orvend::engine::fapiao::FapiaoRecgImpl();
+}

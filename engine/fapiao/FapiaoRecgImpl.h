@@ -1,0 +1,48 @@
+#pragma once
+// The invoice recogniser behind IPD_FapiaoRecg (engine/IPD_FapiaoRecg.h).
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/IPD_FapiaoRecg.h"
+#include "engine/fapiao/FapiaoFields.h"
+#include "engine/fapiao/FapiaoLayout.h"
+
+namespace orvend::engine::fapiao {
+
+class FapiaoRecgImpl final : public IPD_FapiaoRecg {
+public:
+    void Release() override { delete this; }
+    void SetOptions(int options) override { m_options = options; }
+    void SetPage(IPD_Page* page) override;
+    void SetOfdFile(const char* path) override;
+    int Recognize() override;
+    int GetSources() override { return m_sources; }
+    const char* GetIssueDate() override { return m_fields.issueDate.c_str(); }
+    const char* GetInvoiceCode() override { return m_fields.code.c_str(); }
+    const char* GetInvoiceNumber() override { return m_fields.number.c_str(); }
+    const char* GetBuyerName() override { return m_fields.buyerName.c_str(); }
+    const char* GetBuyerTaxId() override { return m_fields.buyerTaxId.c_str(); }
+    const char* GetSellerName() override { return m_fields.sellerName.c_str(); }
+    const char* GetSellerTaxId() override { return m_fields.sellerTaxId.c_str(); }
+    const char* GetItemName() override { return m_fields.itemName.c_str(); }
+    const char* GetAmountWithoutTax() override { return m_fields.amount.c_str(); }
+    const char* GetTotalWithTax() override { return m_fields.total.c_str(); }
+
+private:
+    int RecognizePage();
+    int RecognizeOfd();
+    // The page's characters with their boxes (y downwards); empty for a page without text.
+    std::vector<TextPiece> PageText();
+    // The page rendered in grey at dpi (held to a pixel budget); empty on failure.
+    std::vector<uint8_t> RenderGrey(float dpi, int* width, int* height);
+    void TakeLayout(const FapiaoFields& layout, int source);
+
+    IPD_Page* m_page = nullptr;
+    std::string m_ofdPath;
+    int m_options = 0;
+    int m_sources = 0;
+    FapiaoFields m_fields;
+};
+
+}  // namespace orvend::engine::fapiao

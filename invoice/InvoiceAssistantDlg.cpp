@@ -1,0 +1,262 @@
+#include "invoice/InvoiceAssistantDlg.h"
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QMenu>
+#include <QMessageBox>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "invoice/InvoiceDetailsDlg.h"
+#include "invoice/InvoiceExportDlg.h"
+#include "invoice/InvoiceImportJob.h"
+#include "invoice/InvoiceListWnd.h"
+#include "invoice/InvoicePreviewWnd.h"
+#include "invoice/InvoiceText.h"
+#include "invoice/ReimbListWnd.h"
+#include "invoice/Reimbursement.h"
+#include "services/LangService.h"
+
+namespace {
+constexpr int kPreviewPageWidth = 900;
+}
+
+CInvoiceAssistantDlg::CInvoiceAssistantDlg(QWidget* parent) : QWidget(parent)
+{
+    auto* split = new QHBoxLayout(this);
+    auto* splitter = new QSplitter(this);
+    split->addWidget(splitter);
+    auto* left = new QWidget(splitter);
+    auto* layout = new QVBoxLayout(left);
+    BuildToolbar(layout);
+    BuildHeader(layout);
+    m_claim = new CReimbursement(&m_list, this);
+    m_stack = new QStackedWidget(left);
+    m_listWnd = new CInvoiceListWnd(&m_list, m_stack);
+    m_reimbWnd = new CReimbListWnd(&m_list, m_claim, m_stack);
+    m_stack->addWidget(m_listWnd);
+    m_stack->addWidget(m_reimbWnd);
+    layout->addWidget(m_stack, 1);
+    m_preview = new CInvoicePreviewWnd(&m_list, &m_cache, splitter);
+    splitter->addWidget(left);
+    splitter->addWidget(m_preview);
+    splitter->setStretchFactor(1, 1);
+    left->setMinimumWidth(600);
+    m_details = new CInvoiceDetailsDlg(&m_list, this);
+    m_details->setWindowFlag(Qt::Dialog);
+    connect(m_listWnd, &CInvoiceListWnd::DetailsRequested, this, &CInvoiceAssistantDlg::ShowDetails);
+    connect(m_reimbWnd, &CReimbListWnd::DetailsRequested, this, &CInvoiceAssistantDlg::ShowDetails);
+    connect(&m_list, &CInvoiceList::Removed, this, &CInvoiceAssistantDlg::ReleaseGone);
+    connect(&m_list, &CInvoiceList::CheckChanged, this, [this] {
+        const auto shown = m_list.Visible();
+        if (m_list.CheckedVisible().size() != shown.size() || shown.empty())
+            m_selectAll->setChecked(false);
+    });
+}
+
+CInvoiceAssistantDlg::~CInvoiceAssistantDlg()
+{
+    if (m_job) {
+        m_job->Cancel();
+        m_job->wait();
+    }
+}
+
+void CInvoiceAssistantDlg::BuildToolbar(QVBoxLayout* layout)
+{
+    auto* bar = new QHBoxLayout;
+    m_import = new QToolButton(this);
+    m_import->setText(LangText(invoice_text::kImport));
+    m_import->setPopupMode(QToolButton::InstantPopup);
+    auto* importMenu = new QMenu(m_import);
+    importMenu->addAction(LangText(invoice_text::kOpenFiles), this, [this] { Q_EMIT ImportRequested(false); });
+    importMenu->addAction(LangText(invoice_text::kOpenFolder), this, [this] { Q_EMIT ImportRequested(true); });
+    m_import->setMenu(importMenu);
+    m_export = new QToolButton(this);
+    m_export->setText(LangText(invoice_text::kExport));
+    m_export->setPopupMode(QToolButton::InstantPopup);
+    m_exportMenu = new QMenu(m_export);
+    m_exportMenu->addAction(LangText(invoice_text::kExportAll), this, [this] { RunExport(0); });
+    QAction* checked = m_exportMenu->addAction(LangText(invoice_text::kExportChecked), this, [this] { RunExport(1); });
+    m_exportMenu->addAction(LangText(invoice_text::kExportFiltered), this, [this] { RunExport(2); });
+    // Exporting the checked invoices needs a checked invoice; the other two always work.
+    connect(m_exportMenu, &QMenu::aboutToShow, this, [this, checked] { checked->setEnabled(!m_list.CheckedVisible().empty()); });
+    m_export->setMenu(m_exportMenu);
+    m_mode = new QPushButton(LangText(invoice_text::kReimbursementMode), this);
+    connect(m_mode, &QPushButton::clicked, this, &CInvoiceAssistantDlg::SwitchMode);
+    bar->addWidget(m_import);
+    bar->addWidget(m_export);
+    bar->addStretch();
+    bar->addWidget(m_mode);
+    layout->addLayout(bar);
+}
+
+void CInvoiceAssistantDlg::BuildHeader(QVBoxLayout* layout)
+{
+    auto* bar = new QHBoxLayout;
+    m_selectAll = new QCheckBox(LangText(invoice_text::kSelectAll), this);
+    connect(m_selectAll, &QCheckBox::clicked, this, [this](bool on) { m_list.SetAllChecked(on); });
+    m_title = new QToolButton(this);
+    m_title->setText(LangText(invoice_text::kTitle));
+    connect(m_title, &QToolButton::clicked, this, &CInvoiceAssistantDlg::ShowTitleMenu);
+    m_amount = new QPushButton(LangText(invoice_text::kFieldFirst + static_cast<unsigned>(InvoiceField::Total)), this);
+    connect(m_amount, &QPushButton::clicked, this, [this] {
+        m_showTotal = !m_showTotal;
+        m_amount->setText(m_showTotal ? LangText(invoice_text::kFieldFirst + static_cast<unsigned>(InvoiceField::Total))
+                                      : LangText(invoice_text::kAmountHeader));
+        m_listWnd->SetShowTotal(m_showTotal);
+    });
+    m_clear = new QPushButton(LangText(invoice_text::kClearList), this);
+    connect(m_clear, &QPushButton::clicked, this, [this] {
+        m_list.ClearVisible();
+        if (m_list.All().empty())
+            Q_EMIT ListEmptied();
+    });
+    bar->addWidget(m_selectAll);
+    bar->addWidget(m_title);
+    bar->addStretch();
+    bar->addWidget(m_amount);
+    bar->addWidget(m_clear);
+    layout->addLayout(bar);
+}
+
+void CInvoiceAssistantDlg::ShowTitleMenu()
+{
+    QMenu menu(this);
+    menu.setObjectName(QStringLiteral("TitleFilterMenu"));
+    QAction* all = menu.addAction(LangText(invoice_text::kAll));
+    all->setCheckable(true);
+    all->setChecked(m_list.FiltersAll());
+    connect(all, &QAction::triggered, this, [this] {
+        m_list.SetTitleFilter(QString(), true);
+        m_title->setText(LangText(invoice_text::kTitle));
+    });
+    for (const QString& buyer : m_list.Buyers()) {
+        // A buyer named like the "all" entry is still a buyer: the action carries the name.
+        QAction* action = menu.addAction(buyer);
+        action->setCheckable(true);
+        action->setChecked(!m_list.FiltersAll() && m_list.TitleFilter() == buyer);
+        connect(action, &QAction::triggered, this, [this, buyer] {
+            m_list.SetTitleFilter(buyer, false);
+            m_title->setText(buyer);
+        });
+    }
+    menu.exec(m_title->mapToGlobal(QPoint(0, m_title->height() + 1)));
+}
+
+void CInvoiceAssistantDlg::SwitchMode()
+{
+    m_reimbMode = !m_reimbMode;
+    m_stack->setCurrentIndex(m_reimbMode ? 1 : 0);
+    m_mode->setText(LangText(m_reimbMode ? invoice_text::kInvoiceMode : invoice_text::kReimbursementMode));
+    for (QWidget* header : {static_cast<QWidget*>(m_selectAll), static_cast<QWidget*>(m_title),
+                            static_cast<QWidget*>(m_amount), static_cast<QWidget*>(m_clear)})
+        header->setVisible(!m_reimbMode);
+}
+
+void CInvoiceAssistantDlg::ShowDetails(const InvoicePtr& item)
+{
+    m_details->SetInvoice(item);
+    m_details->show();
+    m_details->raise();
+}
+
+void CInvoiceAssistantDlg::RunExport(int which)
+{
+    std::vector<InvoicePtr> items = which == 0 ? m_list.All() : which == 1 ? m_list.CheckedVisible() : m_list.Visible();
+    CInvoiceExportDlg dialog(std::move(items), this);
+    dialog.setObjectName(QStringLiteral("InvoiceExportDlg"));
+    dialog.exec();
+}
+
+void CInvoiceAssistantDlg::ReleaseGone(const std::vector<InvoicePtr>& gone)
+{
+    for (const InvoicePtr& item : gone) {
+        const auto& all = m_list.All();
+        const bool stillListed = std::any_of(all.begin(), all.end(), [&](const InvoicePtr& other) {
+            return other->GetPath() == item->GetPath();
+        });
+        if (!stillListed)
+            m_cache.Release(item->GetPath());
+    }
+}
+
+bool CInvoiceAssistantDlg::ImportFiles(const QStringList& paths)
+{
+    if (m_job || paths.isEmpty())
+        return false;
+    m_duplicates = 0;
+    m_notInvoices.clear();
+    m_protected.clear();
+    m_damaged.clear();
+    m_job = new CInvoiceImportJob(paths, kPreviewPageWidth, this);
+    m_progress = new QProgressDialog(LangText(invoice_text::kRecognising).arg(0).arg(paths.size()),
+                                     LangText(invoice_text::kCancel), 0, static_cast<int>(paths.size()), this);
+    m_progress->setObjectName(QStringLiteral("InvoiceImportProgress"));
+    m_progress->setWindowModality(Qt::WindowModal);
+    m_progress->setMinimumDuration(300);
+    m_progress->setAutoClose(false);
+    m_progress->setAutoReset(false);
+    connect(m_progress, &QProgressDialog::canceled, m_job, &CInvoiceImportJob::Cancel);
+    connect(m_job, &CInvoiceImportJob::FileDone, this, &CInvoiceAssistantDlg::OnFileDone, Qt::QueuedConnection);
+    connect(m_job, &QThread::finished, this, &CInvoiceAssistantDlg::OnImportEnded, Qt::QueuedConnection);
+    m_job->start();
+    return true;
+}
+
+void CInvoiceAssistantDlg::OnFileDone(int index, const QString& path, const InvoiceRecognition& result)
+{
+    if (m_progress) {
+        m_progress->setValue(index + 1);
+        m_progress->setLabelText(LangText(invoice_text::kRecognising).arg(index + 1).arg(m_progress->maximum()));
+    }
+    switch (result.status) {
+    case InvoiceRecognition::Status::NotInvoice: m_notInvoices << path; return;
+    case InvoiceRecognition::Status::Protected: m_protected << path; return;
+    case InvoiceRecognition::Status::Damaged: m_damaged << path; return;
+    case InvoiceRecognition::Status::Recognised: break;
+    }
+    auto item = std::make_shared<CInvoiceItem>(path);
+    for (int i = 0; i < kInvoiceFieldCount; ++i)
+        item->Set(static_cast<InvoiceField>(i), result.fields[static_cast<size_t>(i)]);
+    if (m_list.IsDuplicate(*item)) {
+        ++m_duplicates;
+        return;
+    }
+    // A file imported again replaces its page: it may have changed since.
+    m_cache.Put(path, result.page);
+    m_list.Add(item);
+}
+
+void CInvoiceAssistantDlg::OnImportEnded()
+{
+    m_job->deleteLater();
+    m_job = nullptr;
+    if (m_progress) {
+        m_progress->deleteLater();
+        m_progress = nullptr;
+    }
+    QStringList lines;
+    if (m_duplicates > 0)
+        lines << LangText(invoice_text::kDuplicatesLeftOut);
+    if (!m_notInvoices.isEmpty())
+        lines << LangText(invoice_text::kNotInvoices).arg(m_notInvoices.join(QLatin1Char('\n')));
+    if (!m_protected.isEmpty())
+        lines << LangText(invoice_text::kProtectedFiles).arg(m_protected.join(QLatin1Char('\n')));
+    if (!m_damaged.isEmpty())
+        lines << LangText(invoice_text::kDamagedFiles).arg(m_damaged.join(QLatin1Char('\n')));
+    Q_EMIT ImportFinished();
+    if (!lines.isEmpty()) {
+        auto* box = new QMessageBox(QMessageBox::Information, LangText(invoice_text::kAssistant),
+                                    lines.join(QStringLiteral("\n\n")), QMessageBox::Ok, this);
+        box->setObjectName(QStringLiteral("InvoiceImportReport"));
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->open();
+    }
+    if (m_list.All().empty())
+        Q_EMIT ListEmptied();
+}

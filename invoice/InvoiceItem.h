@@ -1,0 +1,49 @@
+#pragma once
+// One recognised invoice: the path of its file and its ten fields as text. Items are shared
+// (std::shared_ptr) between the list, the reimbursement groups, the details dialog and the
+// export, so removing one from the list never leaves another holder with a dangling item.
+#include <QString>
+
+#include <array>
+#include <memory>
+
+enum class InvoiceField {
+    IssueDate,
+    Code,
+    Number,
+    BuyerName,
+    BuyerTaxId,
+    SellerName,
+    SellerTaxId,
+    ServiceType,
+    Amount,  // without tax
+    Total,   // with tax
+};
+inline constexpr int kInvoiceFieldCount = 10;
+
+class CInvoiceItem {
+public:
+    explicit CInvoiceItem(QString path) : m_path(std::move(path)) {}
+    const QString& GetPath() const { return m_path; }
+    QString Get(InvoiceField field) const { return m_fields[static_cast<size_t>(field)]; }
+    void Set(InvoiceField field, const QString& value) { m_fields[static_cast<size_t>(field)] = value; }
+    QString GetInvoiceNumber() const { return Get(InvoiceField::Number); }
+    QString GetBuyerName() const { return Get(InvoiceField::BuyerName); }
+    QString GetServiceType() const { return Get(InvoiceField::ServiceType); }
+    QString GetTotal() const { return Get(InvoiceField::Total); }
+    bool IsChecked() const { return m_checked; }
+    void SetChecked(bool checked) { m_checked = checked; }
+    // What tells two invoices apart: code and number together; empty (never a duplicate) when
+    // the number is not known.
+    QString DuplicateKey() const;
+
+private:
+    QString m_path;
+    std::array<QString, kInvoiceFieldCount> m_fields;
+    bool m_checked = false;
+};
+
+using InvoicePtr = std::shared_ptr<CInvoiceItem>;
+
+// The field's name in the chosen language ("开票日期" …).
+QString InvoiceFieldName(InvoiceField field);

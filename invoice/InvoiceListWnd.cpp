@@ -1,0 +1,303 @@
+#include "invoice/InvoiceListWnd.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QToolTip>
+#include <QUrl>
+
+#include "invoice/ExpenseCategory.h"
+#include "invoice/InvoiceText.h"
+#include "services/LangService.h"
+
+namespace {
+constexpr int kRowHeight = 80;
+constexpr int kRowGap = 3;
+constexpr int kDragThreshold = 8;
+}  // namespace
+
+CInvoiceListWnd::CInvoiceListWnd(CInvoiceList* list, QWidget* parent) : QWidget(parent), m_list(list)
+{
+    setFocusPolicy(Qt::StrongFocus);
+    setMouseTracking(true);
+    connect(m_list, &CInvoiceList::Changed, this, [this] {
+        m_scroll = std::clamp(m_scroll, 0, std::max(0, ContentHeight() - height()));
+        update();
+    });
+    connect(m_list, &CInvoiceList::CheckChanged, this, qOverload<>(&QWidget::update));
+}
+
+void CInvoiceListWnd::SetShowTotal(bool showTotal)
+{
+    m_showTotal = showTotal;
+    update();
+}
+
+int CInvoiceListWnd::ContentHeight() const
+{
+    return static_cast<int>(m_list->Visible().size()) * (kRowHeight + kRowGap);
+}
+
+QRect CInvoiceListWnd::RowRect(int index) const
+{
+    return QRect(1, 1 + index * (kRowHeight + kRowGap) - m_scroll, width() - 2, kRowHeight);
+}
+
+QRect CInvoiceListWnd::CheckBoxRect(int index) const
+{
+    const QRect row = RowRect(index);
+    return QRect(row.left() + 12, row.top() + 14, 16, 16);
+}
+
+QRect CInvoiceListWnd::NumberRect(int index) const
+{
+    const QRect row = RowRect(index);
+    // The number line runs under the amount (which sits on the title line) up to the category.
+    const int right = CategoryRect(index).left() - 8;
+    const QString text = LangText(invoice_text::kNumberLine).arg(QStringLiteral("00000000000000000000"));
+    return QRect(row.left() + 36, row.top() + 44, std::min(fontMetrics().horizontalAdvance(text) + 4, right - row.left() - 36), 24);
+}
+
+QRect CInvoiceListWnd::CategoryRect(int index) const
+{
+    const QRect details = DetailsRect(index);
+    const int width = fontMetrics().horizontalAdvance(ExpenseCategoryName(5)) + 8;
+    return QRect(details.left() - 8 - width, RowRect(index).top(), width, kRowHeight);
+}
+
+QRect CInvoiceListWnd::AmountRect(int index) const
+{
+    const QRect category = CategoryRect(index);
+    const int width = fontMetrics().horizontalAdvance(QStringLiteral("000000000.00")) + 8;
+    return QRect(category.left() - 8 - width, category.top() + 10, width, 24);
+}
+
+QRect CInvoiceListWnd::MoreRect(int index) const
+{
+    const QRect row = RowRect(index);
+    return QRect(row.right() - 32, row.center().y() - 12, 24, 24);
+}
+
+QRect CInvoiceListWnd::DetailsRect(int index) const
+{
+    const QRect more = MoreRect(index);
+    const int width = fontMetrics().horizontalAdvance(LangText(invoice_text::kDetailsLink)) + 8;
+    return QRect(more.left() - 13 - width, more.top(), width, more.height());
+}
+
+int CInvoiceListWnd::RowAt(const QPoint& point) const
+{
+    const int count = static_cast<int>(m_list->Visible().size());
+    for (int i = 0; i < count; ++i)
+        if (RowRect(i).contains(point))
+            return i;
+    return -1;
+}
+
+int CInvoiceListWnd::InsertIndexAt(const QPoint& point) const
+{
+    const int count = static_cast<int>(m_list->Visible().size());
+    for (int i = 0; i < count; ++i) {
+        const QRect row = RowRect(i).adjusted(0, -kRowGap, 0, 0);
+        if (row.contains(point))
+            return point.y() < row.center().y() ? i : i + 1;
+    }
+    return point.y() >= RowRect(count - 1).bottom() ? count : 0;
+}
+
+void CInvoiceListWnd::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), Qt::white);
+    const std::vector<InvoicePtr> shown = m_list->Visible();
+    if (shown.empty()) {
+        painter.setPen(QColor(217, 217, 217));
+        QFont font = painter.font();
+        font.setBold(true);
+        font.setPixelSize(26);
+        painter.setFont(font);
+        painter.drawText(rect(), Qt::AlignCenter, LangText(invoice_text::kNoInvoices));
+        return;
+    }
+    painter.setRenderHint(QPainter::Antialiasing);
+    for (int i = 0; i < static_cast<int>(shown.size()); ++i)
+        if (RowRect(i).intersects(rect()))
+            PaintRow(painter, i, *shown[static_cast<size_t>(i)]);
+    if (m_dragging && m_insertIndex >= 0) {
+        const int k = std::min(m_insertIndex, static_cast<int>(shown.size()));
+        const int y = k < static_cast<int>(shown.size()) ? RowRect(k).top() - 2 : RowRect(k - 1).bottom() + 2;
+        painter.fillRect(QRect(1, y, width() - 2, 2), QColor(192, 143, 255));
+    }
+}
+
+void CInvoiceListWnd::PaintRow(QPainter& painter, int index, const CInvoiceItem& item)
+{
+    const QRect row = RowRect(index);
+    const bool current = index == m_current && hasFocus();
+    if (item.IsChecked() || current) {
+        painter.setPen(QPen(QColor(218, 218, 218), 2));
+        painter.setBrush(QColor(240, 240, 240));
+        painter.drawRoundedRect(row, 4, 4);
+    }
+    const QRect box = CheckBoxRect(index);
+    painter.setPen(item.IsChecked() ? QColor(192, 143, 255) : QColor(203, 203, 203));
+    painter.setBrush(item.IsChecked() ? QColor(192, 143, 255) : QColor(250, 250, 250));
+    painter.drawRect(box);
+    if (item.IsChecked()) {
+        painter.setPen(QPen(QColor(250, 250, 250), 2));
+        painter.drawPolyline(QPolygon({QPoint(box.left() + 4, box.center().y()),
+                                       QPoint(box.center().x() - 2, box.center().y() + 4),
+                                       QPoint(box.right() - 4, box.top() + 4)}));
+    }
+    painter.setPen(QColor(54, 54, 54));
+    const QString title = QStringLiteral("%1. %2").arg(index + 1).arg(item.Get(InvoiceField::SellerName));
+    const int titleWidth = AmountRect(index).left() - 8 - (box.right() + 8);
+    painter.drawText(QRect(box.right() + 8, row.top() + 10, titleWidth, 24), Qt::AlignVCenter,
+                     fontMetrics().elidedText(title, Qt::ElideMiddle, titleWidth));
+    painter.setPen(QColor(159, 159, 159));
+    painter.drawText(NumberRect(index), Qt::AlignVCenter,
+                     LangText(invoice_text::kNumberLine).arg(item.GetInvoiceNumber()));
+    painter.setPen(QColor(54, 54, 54));
+    const QRect amount = AmountRect(index);
+    const QString money = m_showTotal ? item.GetTotal() : item.Get(InvoiceField::Amount);
+    painter.drawText(amount, Qt::AlignVCenter | Qt::AlignRight, fontMetrics().elidedText(money, Qt::ElideLeft, amount.width()));
+    const QRect details = DetailsRect(index);
+    painter.setPen(QColor(159, 159, 159));
+    painter.drawText(CategoryRect(index), Qt::AlignVCenter | Qt::AlignRight, GetExpenseCategory(item.GetServiceType()));
+    painter.setPen(QColor(119, 190, 255));
+    painter.drawText(details, Qt::AlignCenter, LangText(invoice_text::kDetailsLink));
+    const QRect more = MoreRect(index);
+    painter.setBrush(QColor(120, 120, 120));
+    painter.setPen(Qt::NoPen);
+    for (int dot = 0; dot < 3; ++dot)
+        painter.drawEllipse(QPoint(more.left() + 5 + dot * 7, more.center().y()), 2, 2);
+}
+
+void CInvoiceListWnd::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton)
+        return;
+    m_downPoint = event->position().toPoint();
+    m_pressed = RowAt(m_downPoint);
+    m_insertIndex = -1;
+    const std::vector<InvoicePtr> shown = m_list->Visible();
+    if (m_pressed < 0) {
+        m_list->SetAllChecked(false);
+        return;
+    }
+    m_current = m_pressed;
+    const InvoicePtr& item = shown[static_cast<size_t>(m_pressed)];
+    if (event->modifiers() & Qt::ControlModifier) {
+        m_list->SetChecked(item, !item->IsChecked());
+    } else if (!item->IsChecked()) {
+        for (const InvoicePtr& other : shown)
+            other->SetChecked(false);
+        m_list->SetChecked(item, true);
+    } else if (CheckBoxRect(m_pressed).contains(m_downPoint)) {
+        m_list->SetChecked(item, false);
+    }
+}
+
+void CInvoiceListWnd::mouseMoveEvent(QMouseEvent* event)
+{
+    if (!(event->buttons() & Qt::LeftButton) || m_pressed < 0)
+        return;
+    const QPoint point = event->position().toPoint();
+    if (!m_dragging && std::abs(point.x() - m_downPoint.x()) < kDragThreshold &&
+        std::abs(point.y() - m_downPoint.y()) < kDragThreshold)
+        return;
+    m_dragging = !m_list->CheckedVisible().empty();
+    m_insertIndex = InsertIndexAt(point);
+    update();
+}
+
+void CInvoiceListWnd::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton)
+        return;
+    const QPoint point = event->position().toPoint();
+    const int pressed = m_pressed;
+    m_pressed = -1;
+    if (m_dragging) {
+        m_dragging = false;
+        const int insert = m_insertIndex;
+        m_insertIndex = -1;
+        // A drop onto the row that was pressed is a click.
+        if (insert >= 0 && RowAt(point) != pressed) {
+            m_list->MoveCheckedTo(insert);
+            return;
+        }
+    }
+    const int row = RowAt(point);
+    if (row < 0 || row != pressed)
+        return;
+    const std::vector<InvoicePtr> shown = m_list->Visible();
+    const InvoicePtr item = shown[static_cast<size_t>(row)];
+    if (!(event->modifiers() & Qt::ControlModifier) && item->IsChecked() && !CheckBoxRect(row).contains(point)) {
+        for (const InvoicePtr& other : shown)
+            other->SetChecked(other == item);
+        m_list->SetChecked(item, true);
+    }
+    if (NumberRect(row).contains(point) && !item->GetInvoiceNumber().isEmpty()) {
+        QApplication::clipboard()->setText(item->GetInvoiceNumber());
+        QToolTip::showText(mapToGlobal(point), LangText(invoice_text::kCopied), this, QRect(), 500);
+        Q_EMIT NumberCopied(item->GetInvoiceNumber());
+    } else if (DetailsRect(row).contains(point)) {
+        Q_EMIT DetailsRequested(item);
+    } else if (MoreRect(row).contains(point)) {
+        ShowMoreMenu(item, mapToGlobal(MoreRect(row).bottomLeft() + QPoint(0, 1)));
+    }
+}
+
+void CInvoiceListWnd::ShowMoreMenu(const InvoicePtr& item, const QPoint& at)
+{
+    QMenu menu(this);
+    QAction* open = menu.addAction(LangText(invoice_text::kOpenFolderOf));
+    QAction* remove = menu.addAction(LangText(invoice_text::kRemoveFromList));
+    QAction* picked = menu.exec(at);
+    if (picked == open)
+        QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(item->GetPath()).absolutePath()));
+    else if (picked == remove)
+        m_list->Remove(item);
+}
+
+void CInvoiceListWnd::wheelEvent(QWheelEvent* event)
+{
+    const int limit = std::max(0, ContentHeight() - height());
+    const int step = event->angleDelta().y() < 0 ? kRowHeight + 1 : -(kRowHeight + 1);
+    const int scroll = std::clamp(m_scroll + step, 0, limit);
+    if (scroll != m_scroll) {
+        m_scroll = scroll;
+        update();
+    }
+    event->accept();
+}
+
+void CInvoiceListWnd::keyPressEvent(QKeyEvent* event)
+{
+    const std::vector<InvoicePtr> shown = m_list->Visible();
+    const int count = static_cast<int>(shown.size());
+    if (count == 0)
+        return QWidget::keyPressEvent(event);
+    switch (event->key()) {
+    case Qt::Key_Down: m_current = std::min(count - 1, m_current + 1); break;
+    case Qt::Key_Up: m_current = std::max(0, m_current - 1); break;
+    case Qt::Key_Space:
+        if (m_current >= 0 && m_current < count)
+            m_list->SetChecked(shown[static_cast<size_t>(m_current)], !shown[static_cast<size_t>(m_current)]->IsChecked());
+        break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (m_current >= 0 && m_current < count)
+            Q_EMIT DetailsRequested(shown[static_cast<size_t>(m_current)]);
+        break;
+    default: return QWidget::keyPressEvent(event);
+    }
+    m_current = std::clamp(m_current, 0, count - 1);
+    update();
+}

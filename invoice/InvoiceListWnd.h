@@ -1,0 +1,52 @@
+#pragma once
+// The list of imported invoices: one row per invoice that passes the title filter, with its
+// check box, seller, invoice number (a click copies it), amount, expense category, the
+// "details" link and the "more" menu. Click checks one row, Ctrl+click toggles, a press on an
+// empty spot unchecks all; checked rows are dragged to a new place.
+#include <QWidget>
+
+#include "invoice/InvoiceList.h"
+
+class CInvoiceListWnd : public QWidget {
+    Q_OBJECT
+public:
+    explicit CInvoiceListWnd(CInvoiceList* list, QWidget* parent = nullptr);
+    void SetShowTotal(bool showTotal);
+
+    // Row geometry, for the tests that click on rows.
+    QRect RowRect(int visibleIndex) const;
+    QRect CheckBoxRect(int visibleIndex) const;
+    QRect NumberRect(int visibleIndex) const;
+    QRect DetailsRect(int visibleIndex) const;
+    QRect MoreRect(int visibleIndex) const;
+    QRect AmountRect(int visibleIndex) const;
+    QRect CategoryRect(int visibleIndex) const;
+
+Q_SIGNALS:
+    void DetailsRequested(const InvoicePtr& item);
+    void NumberCopied(const QString& number);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    int RowAt(const QPoint& point) const;
+    int InsertIndexAt(const QPoint& point) const;
+    void ShowMoreMenu(const InvoicePtr& item, const QPoint& at);
+    void PaintRow(QPainter& painter, int index, const CInvoiceItem& item);
+    int ContentHeight() const;
+
+    CInvoiceList* m_list;
+    bool m_showTotal = true;
+    int m_scroll = 0;  // pixels scrolled down
+    int m_pressed = -1;
+    QPoint m_downPoint;
+    bool m_dragging = false;
+    int m_insertIndex = -1;
+    int m_current = -1;  // the keyboard's row
+};

@@ -1,0 +1,93 @@
+#include "invoice/InvoiceRecognizer.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+
+#include <memory>
+
+#include "engine/EngineRef.h"
+#include "engine/PDSDK.h"
+
+namespace {
+
+void TakeFields(IPD_FapiaoRecg* recg, InvoiceRecognition* out)
+{
+    const char* values[kInvoiceFieldCount] = {
+        recg->GetIssueDate(),  recg->GetInvoiceCode(),  recg->GetInvoiceNumber(),  recg->GetBuyerName(),
+        recg->GetBuyerTaxId(), recg->GetSellerName(),   recg->GetSellerTaxId(),   recg->GetItemName(),
+        recg->GetAmountWithoutTax(), recg->GetTotalWithTax()};
+    for (int i = 0; i < kInvoiceFieldCount; ++i)
+        out->fields[static_cast<size_t>(i)] = QString::fromUtf8(values[i]);
+}
+
+InvoiceRecognition::Status StatusOf(int result)
+{
+    switch (result) {
+    case PD_FAPIAO_RECOGNIZED: return InvoiceRecognition::Status::Recognised;
+    case PD_FAPIAO_NOT_INVOICE: return InvoiceRecognition::Status::NotInvoice;
+    default: return InvoiceRecognition::Status::Damaged;
+    }
+}
+
+QImage RenderPage(IPD_Page* page, int pageWidth)
+{
+    const float width = page->GetRotation() % 2 ? page->GetHeight() : page->GetWidth();
+    const float height = page->GetRotation() % 2 ? page->GetWidth() : page->GetHeight();
+    if (!(width > 0 && height > 0) || pageWidth <= 0)
+        return {};
+    const int pixelHeight = std::clamp(static_cast<int>(pageWidth * height / width), 1, pageWidth * 8);
+    EngineRef<IPD_DIBitmap> bitmap(PDSDK_NewDIBitmap(PD_BITMAP_RGB, pageWidth, pixelHeight));
+    EngineRef<IPD_Matrix> matrix(PDSDK_NewMatrix(1, 0, 0, 1, 0, 0));
+    EngineRef<IPD_RenderContext> context(PDSDK_NewRenderContext());
+    if (!bitmap || !matrix || !context)
+        return {};
+    bitmap->Clear(0xFFFFFFFF);
+    if (page->GetDisplayMatrix(matrix.get(), 0, 0, pageWidth, pixelHeight, 0) != PD_OK ||
+        context->AppendPage(page, matrix.get()) != PD_OK)
+        return {};
+    context->Render(bitmap.get(), nullptr);
+    QImage image(bitmap->GetBuffer(), pageWidth, pixelHeight, bitmap->GetStride(), QImage::Format_ARGB32_Premultiplied);
+    return image.convertToFormat(QImage::Format_RGB32);  // a deep copy that outlives the bitmap
+}
+
+}  // namespace
+
+bool IsInvoiceFileName(const QString& path)
+{
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    return !QFileInfo(path).completeBaseName().isEmpty() && (suffix == QLatin1String("pdf") || suffix == QLatin1String("ofd"));
+}
+
+InvoiceRecognition RecognizeInvoiceFile(const QString& path, int pageWidth)
+{
+    InvoiceRecognition out;
+    EngineRef<IPD_FapiaoRecg> recg(PDSDK_CreateFapiaoRecg());
+    if (!recg)
+        return out;
+    if (QFileInfo(path).suffix().compare(QLatin1String("ofd"), Qt::CaseInsensitive) == 0) {
+        recg->SetOfdFile(QFile::encodeName(path).constData());
+        out.status = StatusOf(recg->Recognize());
+        TakeFields(recg.get(), &out);
+        return out;
+    }
+    EngineRef<IPD_Document> document(PDSDK_NewDocument());
+    if (!document)
+        return out;
+    const int load = document->Load(QFile::encodeName(path).constData(), 0);
+    if (load == PD_LOAD_PASSWORD || load == PD_LOAD_SECURITY) {
+        out.status = InvoiceRecognition::Status::Protected;
+        return out;
+    }
+    if (load != PD_LOAD_OK || document->CountPages() < 1)
+        return out;
+    EngineRef<IPD_Page> page(document->GetPage(0));
+    if (!page || page->Parse() != PD_OK)
+        return out;
+    recg->SetPage(page.get());
+    out.status = StatusOf(recg->Recognize());
+    TakeFields(recg.get(), &out);
+    out.page = RenderPage(page.get(), pageWidth);
+    return out;
+}

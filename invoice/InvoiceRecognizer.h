@@ -1,0 +1,22 @@
+#pragma once
+// Recognition of one imported file on the import's worker thread: the engine opens the PDF (or
+// reads the OFD package), its invoice recogniser reads the fields, and the first page is
+// rendered for the preview. Nothing here touches widgets.
+#include <QImage>
+#include <QString>
+
+#include <array>
+
+#include "invoice/InvoiceItem.h"
+
+struct InvoiceRecognition {
+    enum class Status { Recognised, NotInvoice, Protected, Damaged };
+    Status status = Status::Damaged;
+    std::array<QString, kInvoiceFieldCount> fields;
+    QImage page;  // the first page, for the preview (null for OFD files and failures)
+};
+
+// Reads the file at path; the page is rendered pageWidth pixels wide.
+InvoiceRecognition RecognizeInvoiceFile(const QString& path, int pageWidth);
+// Whether the path names an invoice file the assistant imports (".pdf" or ".ofd", any case).
+bool IsInvoiceFileName(const QString& path);

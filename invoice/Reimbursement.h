@@ -1,0 +1,44 @@
+#pragma once
+// The reimbursement claim: the invoices grouped under expense categories, each category with
+// its summary, department, subject, claimed amount and voucher count. It follows the invoice
+// list: later imports join their category, removed invoices leave. Sums are in whole cents.
+#include <QObject>
+#include <QString>
+
+#include <vector>
+
+#include "invoice/InvoiceList.h"
+
+struct ReimbCategory {
+    QString summary;
+    QString department;
+    QString subject;
+    QString claimed;   // the amount claimed as typed; empty: the invoices' sum
+    QString vouchers;  // attached vouchers as typed; empty: the number of invoices
+    std::vector<InvoicePtr> invoices;
+};
+
+class CReimbursement : public QObject {
+    Q_OBJECT
+public:
+    explicit CReimbursement(CInvoiceList* list, QObject* parent = nullptr);
+    const std::vector<ReimbCategory>& Categories() const { return m_categories; }
+    // The invoices' total in cents; false with the first text that is no amount.
+    bool Sum(int category, qint64* cents, QString* bad) const;
+    // Where the invoice is filed; -1 when nowhere.
+    int CategoryOf(const InvoicePtr& item) const;
+    void Move(const InvoicePtr& item, int target);
+    void Edit(int category, const ReimbCategory& values);
+    void Duplicate(int category, const ReimbCategory& values);
+    // Its invoices go to the first category; the first category itself stays.
+    void DeleteCategory(int category);
+
+Q_SIGNALS:
+    void Changed();
+
+private:
+    void Sync();
+
+    CInvoiceList* m_list;
+    std::vector<ReimbCategory> m_categories;
+};

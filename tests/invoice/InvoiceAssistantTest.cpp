@@ -1,0 +1,398 @@
+// The invoice assistant's parts on real generated invoices: classifier, money, duplicates,
+// list, reimbursement, category form, field dialog and export, each with real input.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+#include "common/TestEnvironment.h"
+#include "engine/PDSDK.h"
+#include "invoice/ExpenseCategory.h"
+#include "invoice/InvoiceAssistantDlg.h"
+#include "invoice/InvoiceDetailsDlg.h"
+#include "invoice/InvoiceExportDlg.h"
+#include "invoice/InvoiceExporter.h"
+#include "invoice/InvoiceFieldSelectDlg.h"
+#include "invoice/InvoiceImportJob.h"
+#include "invoice/InvoiceImportWnd.h"
+#include "invoice/InvoiceListWnd.h"
+#include "invoice/InvoiceMoney.h"
+#include "invoice/ReimbCategoryDlg.h"
+#include "invoice/ReimbListWnd.h"
+#include "invoice/Reimbursement.h"
+#include "services/LangService.h"
+#include "tests/invoice/InvoiceFixtures.h"
+#include "tests/invoice/InvoiceUiSupport.h"
+
+namespace orvend::test {
+namespace {
+
+InvoicePtr MakeItem(const QString& code, const QString& number, const QString& total,
+                    const QString& service = QStringLiteral("*餐饮服务*餐费"))
+{
+    auto item = std::make_shared<CInvoiceItem>(QStringLiteral("/x/%1.pdf").arg(number));
+    item->Set(InvoiceField::Code, code);
+    item->Set(InvoiceField::Number, number);
+    item->Set(InvoiceField::Total, total);
+    item->Set(InvoiceField::ServiceType, service);
+    item->Set(InvoiceField::BuyerName, QStringLiteral("甲公司"));
+    return item;
+}
+
+TEST(ExpenseCategoryTest, KeywordSetsInTheirOrder)
+{
+    const struct {
+        const char* type;
+        int category;
+    } cases[] = {{"", 0},           {"经营租赁通行费", 1},   {"经营租赁房屋租赁", 2}, {"物流辅助服务仓储服务", 2},
+                 {"现代服务物流辅助服务", 3}, {"信息技术服务软件开发", 5}, {"电信服务基础电信服务", 4},
+                 {"餐饮服务餐费", 7}, {"车用汽油", 6}, {"车 票", 0}};
+    for (const auto& c : cases)
+        EXPECT_EQ(GetExpenseCategoryIndex(QString::fromUtf8(c.type)), c.category) << c.type;
+}
+
+// The spec's single-precision float would turn 98765432.19 into 98765432.00.
+TEST(InvoiceMoneyTest, CentsAreKeptAtAnySize)
+{
+    const struct {
+        const char* text;
+        bool ok;
+        const char* formatted;
+    } cases[] = {{"98765432.19", true, "98765432.19"}, {"1234.5", true, "1234.50"}, {"-88", true, "-88.00"},
+                 {"¥1,000.01", true, "1000.01"},      {"92233720368547758.07", true, "92233720368547758.07"},
+                 {"92233720368547758.08", false, ""}, {"abc", false, ""}, {"1.234", false, ""}, {"", false, ""},
+                 {"1.", false, ""}};
+    for (const auto& c : cases) {
+        qint64 cents = 0;
+        EXPECT_EQ(invoice_money::ParseCents(QString::fromUtf8(c.text), &cents), c.ok) << c.text;
+        if (c.ok) {
+            EXPECT_EQ(invoice_money::FormatCents(cents), QString::fromUtf8(c.formatted)) << c.text;
+        }
+    }
+    std::vector<InvoicePtr> items = {MakeItem("1", "1", "0.10"), MakeItem("1", "2", "0.20"),
+                                     MakeItem("1", "3", "16777216.01")};
+    qint64 sum = 0;
+    QString bad;
+    ASSERT_TRUE(invoice_export::SumTotals(items, &sum, &bad));
+    EXPECT_EQ(invoice_money::FormatCents(sum), QStringLiteral("16777216.31"));
+}
+
+// Duplicates are keyed on code and number; an invoice without number is never a duplicate.
+TEST(InvoiceListTest, DuplicatesNeedCodeAndNumber)
+{
+    CInvoiceList list;
+    EXPECT_TRUE(list.Add(MakeItem("044031900111", "12345678", "1.00")));
+    EXPECT_FALSE(list.Add(MakeItem("044031900111", "12345678", "1.00")));
+    EXPECT_TRUE(list.Add(MakeItem("044031900222", "12345678", "1.00")));  // same number, other code
+    EXPECT_TRUE(list.Add(MakeItem("", "", "1.00")));
+    EXPECT_TRUE(list.Add(MakeItem("", "", "2.00")));
+    EXPECT_EQ(list.All().size(), 4u);
+}
+
+class InvoiceWindowTest : public testing::Test {
+protected:
+    static void SetUpTestSuite() { ASSERT_EQ(PDF_LoadSDK(nullptr), 0); }
+    void SetUp() override
+    {
+        m_dir = QString::fromStdString(MakeScratchDir("invoicewnd"));
+        m_wnd = std::make_unique<CInvoiceImportWnd>();
+        m_wnd->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(m_wnd.get()));
+    }
+    void TearDown() override
+    {
+        CInvoiceImportWnd::SetPickers({}, {});
+        CInvoiceExportDlg::SetPathChooser({});
+        m_wnd.reset();
+    }
+    QString Write(int index, const QString& name = QString())
+    {
+        m_specs.push_back(SampleInvoice(index));
+        const QString path = QDir(m_dir).filePath(name.isEmpty() ? QStringLiteral("inv%1.pdf").arg(index) : name);
+        EXPECT_TRUE(WriteInvoicePdf(path, m_specs.back()));
+        return path;
+    }
+    void Import(const QStringList& paths)
+    {
+        CInvoiceImportWnd::SetPickers([paths] { return paths; }, {});
+        if (!m_wnd->ShowsEmptyState())
+            PickFromNextPopup({LangText(66002)});  // the assistant's import menu: "打开文件"
+        QTest::mouseClick(m_wnd->ShowsEmptyState() ? static_cast<QWidget*>(m_wnd->EmptyImportButton())
+                                                   : static_cast<QWidget*>(Assistant()->ImportButton()),
+                          Qt::LeftButton);
+        ASSERT_TRUE(WaitFor([this] { return !Assistant()->IsImporting(); }));
+        QApplication::processEvents();
+        if (QWidget* box = Assistant()->findChild<QWidget*>(QStringLiteral("InvoiceImportReport")))
+            box->close();
+    }
+    CInvoiceAssistantDlg* Assistant() const { return m_wnd->Assistant(); }
+    QString m_dir;
+    std::vector<InvoiceSpec> m_specs;
+    std::unique_ptr<CInvoiceImportWnd> m_wnd;
+};
+
+TEST_F(InvoiceWindowTest, ChosenPathsAreEmptiedAndTheEmptyStateReturns)
+{
+    const QString first = Write(0);
+    Import({first});
+    EXPECT_TRUE(m_wnd->ChosenPaths().isEmpty());
+    EXPECT_FALSE(m_wnd->ShowsEmptyState());
+    ASSERT_EQ(Assistant()->List()->All().size(), 1u);
+    // A second import through the assistant's menu takes only the new file.
+    const QString second = Write(1);
+    CInvoiceImportWnd::SetPickers([second] { return QStringList{second}; }, {});
+    PickFromNextPopup({LangText(66002)});
+    QTest::mouseClick(Assistant()->ImportButton(), Qt::LeftButton);
+    ASSERT_TRUE(WaitFor([this] { return Assistant()->List()->All().size() == 2; }));
+    ASSERT_TRUE(WaitFor([this] { return !Assistant()->IsImporting(); }));
+    EXPECT_TRUE(m_wnd->ChosenPaths().isEmpty());
+    QTest::mouseClick(Assistant()->ClearButton(), Qt::LeftButton);
+    EXPECT_TRUE(Assistant()->List()->All().empty());
+    EXPECT_TRUE(m_wnd->ShowsEmptyState());
+}
+
+TEST_F(InvoiceWindowTest, RemoveFromListRemovesAndReleasesItsPage)
+{
+    const QString a = Write(0), b = Write(1);
+    Import({a, b});
+    ASSERT_EQ(Assistant()->List()->All().size(), 2u);
+    EXPECT_TRUE(Assistant()->Cache().Contains(a));
+    CInvoiceListWnd* list = Assistant()->ListWnd();
+    PickFromNextPopup({LangText(66026)});
+    QTest::mouseClick(list, Qt::LeftButton, Qt::NoModifier, list->MoreRect(0).center());
+    ASSERT_EQ(Assistant()->List()->All().size(), 1u);
+    EXPECT_EQ(Assistant()->List()->All()[0]->GetPath(), b);
+    EXPECT_FALSE(Assistant()->Cache().Contains(a));
+    EXPECT_TRUE(Assistant()->Cache().Contains(b));
+}
+
+TEST_F(InvoiceWindowTest, AChangedFileImportedAgainShowsItsNewPage)
+{
+    const QString path = Write(0, QStringLiteral("changing.pdf"));
+    Import({path});
+    const QImage before = Assistant()->Cache().FindPage(path);
+    ASSERT_FALSE(before.isNull());
+    QTest::mouseClick(Assistant()->ClearButton(), Qt::LeftButton);
+    ASSERT_TRUE(WriteInvoicePdf(path, SampleInvoice(3)));
+    Import({path});
+    ASSERT_EQ(Assistant()->List()->All().size(), 1u);
+    EXPECT_EQ(Assistant()->List()->All()[0]->GetInvoiceNumber(), SampleInvoice(3).number);
+    EXPECT_NE(Assistant()->Cache().FindPage(path), before);
+}
+
+TEST_F(InvoiceWindowTest, ClickingTheNumberCopiesIt)
+{
+    Import({Write(0)});
+    CInvoiceListWnd* list = Assistant()->ListWnd();
+    QApplication::clipboard()->clear();
+    QTest::mouseClick(list, Qt::LeftButton, Qt::NoModifier, list->NumberRect(0).center());
+    EXPECT_EQ(QApplication::clipboard()->text(), m_specs[0].number);
+}
+
+// "导出当前选中..." needs a checked invoice; "导出当前筛选..." is always there.
+TEST_F(InvoiceWindowTest, ExportMenuEnablesTheCheckedItemOnly)
+{
+    Import({Write(0)});
+    QMenu* menu = Assistant()->ExportMenu();
+    auto stateOf = [&](const QString& text) {
+        QMetaObject::invokeMethod(menu, "aboutToShow");
+        for (QAction* action : menu->actions())
+            if (action->text() == text)
+                return action->isEnabled();
+        ADD_FAILURE() << text.toStdString();
+        return false;
+    };
+    EXPECT_FALSE(stateOf(LangText(66052)));
+    EXPECT_TRUE(stateOf(LangText(66053)));
+    EXPECT_TRUE(stateOf(LangText(66051)));
+    CInvoiceListWnd* list = Assistant()->ListWnd();
+    QTest::mouseClick(list, Qt::LeftButton, Qt::NoModifier, list->RowRect(0).center());
+    EXPECT_TRUE(stateOf(LangText(66052)));
+}
+
+TEST_F(InvoiceWindowTest, ReimbursementFollowsImportsAndRemovalsInCents)
+{
+    Import({Write(0), Write(6)});  // both catering
+    CReimbursement* claim = Assistant()->Claim();
+    const int catering = 7;
+    ASSERT_EQ(claim->Categories()[catering].invoices.size(), 2u);
+    qint64 expected = 0, cents = 0;
+    invoice_money::ParseCents(m_specs[0].total, &cents);
+    expected += cents;
+    invoice_money::ParseCents(m_specs[1].total, &cents);
+    expected += cents;
+    EXPECT_EQ(Assistant()->ReimbWnd()->AmountText(catering),
+              LangText(66056).arg(invoice_money::FormatCents(expected)));
+    Import({Write(2)});  // a later import joins the claim
+    EXPECT_EQ(claim->CategoryOf(Assistant()->List()->All().back()), 1);  // lodging is travel
+    Assistant()->List()->Remove(Assistant()->List()->All()[0]);
+    EXPECT_EQ(claim->Categories()[catering].invoices.size(), 1u);
+    // A total that is no amount shows as an error, not as 0.
+    Assistant()->List()->All()[0]->Set(InvoiceField::Total, QStringLiteral("12.3x"));
+    Assistant()->List()->NotifyEdited(Assistant()->List()->All()[0]);
+    EXPECT_EQ(Assistant()->ReimbWnd()->AmountText(catering), LangText(66057).arg(QStringLiteral("12.3x")));
+}
+
+// The first category cannot be deleted, even renamed: its invoices would have nowhere to go.
+TEST_F(InvoiceWindowTest, DeletingARenamedFirstRowKeepsItsInvoices)
+{
+    Import({Write(5)});  // office paper: purchasing
+    CReimbursement* claim = Assistant()->Claim();
+    claim->Move(Assistant()->List()->All()[0], 0);
+    ReimbCategory renamed = claim->Categories()[0];
+    renamed.summary = QStringLiteral("杂项");
+    claim->Edit(0, renamed);
+    QTest::mouseClick(Assistant()->ModeButton(), Qt::LeftButton);
+    CReimbListWnd* tree = Assistant()->ReimbWnd();
+    bool deleteEnabled = true;
+    auto* timer = new QTimer;
+    QObject::connect(timer, &QTimer::timeout, [&, timer] {
+        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+            for (QAction* action : menu->actions())
+                if (action->text() == LangText(66061))
+                    deleteEnabled = action->isEnabled();
+            menu->close();
+            timer->deleteLater();
+        }
+    });
+    timer->start(20);
+    tree->ShowRowMenu(tree->CategoryRow(0), tree->mapToGlobal(QPoint(10, 10)));
+    EXPECT_FALSE(deleteEnabled);
+    claim->DeleteCategory(0);
+    EXPECT_EQ(claim->Categories()[0].invoices.size(), 1u);
+    EXPECT_EQ(claim->Categories()[0].summary, QStringLiteral("杂项"));
+}
+
+TEST(ReimbCategoryDlgTest, AmountAndCountAreValidatedAndEnterApplies)
+{
+    ReimbCategory values;
+    values.summary = QStringLiteral("差旅费");
+    values.department = QStringLiteral("销售部");
+    const struct {
+        const char* claimed;
+        const char* vouchers;
+        bool accepted;
+    } cases[] = {{"120.50", "3", true}, {"abc", "3", false}, {"1.234", "1", false}, {"", "-1", false},
+                 {"", "x", false},     {"", "", true}};
+    for (const auto& c : cases) {
+        CReimbCategoryDlg form(QStringLiteral("编辑类别"), true, values);
+        form.show();
+        form.ClaimedEdit()->setText(QString::fromUtf8(c.claimed));
+        form.VouchersEdit()->setText(QString::fromUtf8(c.vouchers));
+        form.ClaimedEdit()->setFocus();
+        QTest::keyClick(form.ClaimedEdit(), Qt::Key_Return);
+        EXPECT_EQ(form.result() == QDialog::Accepted, c.accepted) << c.claimed << " " << c.vouchers;
+        EXPECT_EQ(form.ErrorText().isEmpty(), c.accepted) << c.claimed;
+    }
+    CReimbCategoryDlg form(QStringLiteral("编辑类别"), true, values);
+    form.show();
+    form.SummaryEdit()->clear();
+    EXPECT_FALSE(form.SaveButton()->isEnabled());
+    QTest::keyClick(form.DepartmentEdit(), Qt::Key_Return);
+    EXPECT_NE(form.result(), QDialog::Accepted);
+}
+
+TEST(InvoiceFieldSelectDlgTest, OkAndEnterApplyEscapeKeeps)
+{
+    for (int way = 0; way < 3; ++way) {
+        CInvoiceFieldSelectDlg dialog;
+        dialog.SetMask(1034);
+        dialog.show();
+        QTest::mouseClick(dialog.Box(10), Qt::LeftButton);  // untick the total
+        QTest::mouseClick(dialog.Box(4), Qt::LeftButton);   // tick the buyer
+        if (way == 0)
+            QTest::mouseClick(dialog.findChildren<QPushButton*>().first(), Qt::LeftButton);
+        else
+            QTest::keyClick(&dialog, way == 1 ? Qt::Key_Return : Qt::Key_Escape);
+        EXPECT_EQ(dialog.GetMask(), way == 2 ? 1034 : (2 | 8 | 16)) << way;
+    }
+}
+
+TEST_F(InvoiceWindowTest, CopiesStayInTheFolderAndExportByCategorySplits)
+{
+    InvoiceSpec hostile = SampleInvoice(3);
+    hostile.seller = QStringLiteral("../../逃逸/公司");
+    m_specs.push_back(hostile);
+    const QString hostilePath = QDir(m_dir).filePath(QStringLiteral("hostile.pdf"));
+    ASSERT_TRUE(WriteInvoicePdf(hostilePath, hostile));
+    Import({Write(0), Write(2), hostilePath});
+    ASSERT_EQ(Assistant()->List()->All().size(), 3u);
+    const QString out = QDir(m_dir).filePath(QStringLiteral("out"));
+    const int naming = kExportDefaultNaming | (1 << (1 + static_cast<int>(InvoiceField::SellerName)));
+    ExportReport copies = invoice_export::ExportCopies(Assistant()->List()->All(), out, naming, false);
+    ASSERT_TRUE(copies.Ok()) << copies.failed.join(' ').toStdString();
+    ASSERT_EQ(copies.written.size(), 3);
+    for (const QString& path : copies.written)
+        EXPECT_EQ(QFileInfo(path).absolutePath(), QFileInfo(out).absoluteFilePath()) << path.toStdString();
+    // Again into the same folder: nothing is overwritten.
+    ExportReport again = invoice_export::ExportCopies(Assistant()->List()->All(), out, naming, false);
+    ASSERT_EQ(again.written.size(), 3);
+    EXPECT_EQ(QDir(out).entryList(QDir::Files).size(), 6);
+    // By category: one folder per category for copies, one PDF per category for merges.
+    const QString byCategory = QDir(m_dir).filePath(QStringLiteral("bycat"));
+    ExportReport grouped = invoice_export::ExportCopies(Assistant()->List()->All(), byCategory, naming, true);
+    ASSERT_TRUE(grouped.Ok());
+    EXPECT_EQ(QDir(byCategory).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), 3);
+    ExportReport merged = invoice_export::ExportMerged(Assistant()->List()->All(), byCategory, QStringLiteral("合并"), true);
+    ASSERT_TRUE(merged.Ok());
+    ASSERT_EQ(merged.written.size(), 3);
+    for (const QString& path : merged.written)
+        EXPECT_EQ(PdfPageTexts(path).size(), 1);
+}
+
+// The worker stops between files when cancelled; what it did so far is kept.
+TEST_F(InvoiceWindowTest, AnImportCanBeCancelled)
+{
+    QStringList paths;
+    for (int i = 0; i < 3; ++i)
+        paths << Write(i);
+    for (int i = 0; i < 40; ++i)
+        paths << paths[i % 3];
+    CInvoiceImportJob job(paths, 100);
+    int done = 0;
+    QObject::connect(&job, &CInvoiceImportJob::FileDone, &job, [&](int, const QString&, const InvoiceRecognition& result) {
+        EXPECT_EQ(result.status, InvoiceRecognition::Status::Recognised);
+        if (++done == 2)
+            job.Cancel();
+    }, Qt::DirectConnection);
+    job.start();
+    ASSERT_TRUE(job.wait(120000));
+    EXPECT_GE(done, 2);
+    EXPECT_LT(done, paths.size());
+}
+
+TEST_F(InvoiceWindowTest, EditingAFieldThroughTheDetailsDialog)
+{
+    Import({Write(0)});
+    CInvoiceListWnd* list = Assistant()->ListWnd();
+    QTest::mouseClick(list, Qt::LeftButton, Qt::NoModifier, list->DetailsRect(0).center());
+    CInvoiceDetailsDlg* details = Assistant()->Details();
+    ASSERT_TRUE(details->isVisible());
+    EXPECT_EQ(details->ShownValue(InvoiceField::SellerName), m_specs[0].seller);
+    AnswerNextModal([](QWidget* modal) {
+        auto* edit = modal->findChild<QLineEdit*>();
+        edit->selectAll();
+        QTest::keyClicks(edit, QStringLiteral("999.99"));
+        QTest::keyClick(edit, Qt::Key_Return);
+    });
+    QTest::mouseClick(details->EditButton(InvoiceField::Total), Qt::LeftButton);
+    EXPECT_EQ(Assistant()->List()->All()[0]->GetTotal(), QStringLiteral("999.99"));
+    EXPECT_EQ(details->ShownValue(InvoiceField::Total), QStringLiteral("999.99"));
+    // The invoice leaves the list: the dialog lets go of it.
+    Assistant()->List()->Remove(Assistant()->List()->All()[0]);
+    EXPECT_FALSE(details->isVisible());
+    EXPECT_EQ(details->Invoice(), nullptr);
+}
+
+}  // namespace
+}  // namespace orvend::test

@@ -1,0 +1,222 @@
+// The invoice assistant as a user reaches it: the tool pane's button in the real main window,
+// a folder of invoices imported, filtered, edited, grouped for a claim and exported through
+// the real web service, as renamed copies and as one merged PDF.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QContextMenuEvent>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
+#include <map>
+
+#include "contracts/CommandIds.h"
+#include "invoice/ExpenseCategory.h"
+#include "invoice/InvoiceAssistantDlg.h"
+#include "invoice/InvoiceDetailsDlg.h"
+#include "invoice/InvoiceExportDlg.h"
+#include "invoice/InvoiceImportWnd.h"
+#include "invoice/InvoiceListWnd.h"
+#include "invoice/InvoiceMoney.h"
+#include "invoice/ReimbListWnd.h"
+#include "invoice/Reimbursement.h"
+#include "mainframe/MainFrame.h"
+#include "services/LangService.h"
+#include "tests/invoice/InvoiceFixtures.h"
+#include "tests/invoice/InvoiceUiSupport.h"
+#include "mainframe/MainFrameTestSupport.h"
+#include "service/ServiceProcess.h"
+
+namespace orvend::test {
+namespace {
+
+class InvoiceMainWindowTest : public mainframe_test::CRunningProgram {
+protected:
+    void TearDown() override
+    {
+        CInvoiceImportWnd::SetPickers({}, {});
+        CInvoiceExportDlg::SetPathChooser({});
+        mainframe_test::CRunningProgram::TearDown();
+    }
+
+    // Runs one export of all invoices in the given format into target.
+    void Export(CInvoiceAssistantDlg* assistant, int format, const QString& target)
+    {
+        CInvoiceExportDlg::SetPathChooser([target](CInvoiceExportDlg::Format, const QString&) { return target; });
+        AnswerNextModal([format](QWidget* dialog) {
+            auto* box = dialog->findChild<QComboBox*>();
+            box->setFocus();
+            for (int i = 0; i < format; ++i)
+                QTest::keyClick(box, Qt::Key_Down);
+            QTest::keyClick(box, Qt::Key_Return);
+        });
+        PickFromNextPopup({LangText(66051)});
+        QTest::mouseClick(assistant->ExportButton(), Qt::LeftButton);
+        ProcessEvents(50);
+    }
+};
+
+QString ZipText(const QString& zip, const QString& member)
+{
+    QProcess python;
+    python.start(QStringLiteral("python3"),
+                 {QStringLiteral("-c"),
+                  QStringLiteral("import sys,zipfile;sys.stdout.write(zipfile.ZipFile(sys.argv[1]).read(sys.argv[2]).decode())"),
+                  zip, member});
+    python.waitForFinished(30000);
+    return QString::fromUtf8(python.readAllStandardOutput());
+}
+
+TEST_F(InvoiceMainWindowTest, FolderImportFilterEditClaimAndExport)
+{
+    ServiceProcess service;
+    ASSERT_TRUE(service.Start());
+    qputenv("ORVEND_SERVICE_ADDRESS", QByteArray::fromStdString(service.Base()));
+
+    // 26 invoices, two of them again under other names, a non-invoice and a protected invoice.
+    const QString folder = QFileInfo(mainframe_test::ScratchPath(QStringLiteral("invoices"))).absoluteFilePath();
+    ASSERT_TRUE(QDir().mkpath(folder));
+    std::map<QString, InvoiceSpec> byNumber;
+    for (int i = 0; i < 26; ++i) {
+        InvoiceSpec spec = SampleInvoice(i);
+        byNumber[spec.number] = spec;
+        ASSERT_TRUE(WriteInvoicePdf(QDir(folder).filePath(QStringLiteral("%1.pdf").arg(i, 2, 10, QLatin1Char('0'))), spec));
+    }
+    ASSERT_TRUE(QFile::copy(QDir(folder).filePath("00.pdf"), QDir(folder).filePath("dup-a.pdf")));
+    ASSERT_TRUE(QFile::copy(QDir(folder).filePath("01.pdf"), QDir(folder).filePath("dup-b.PDF")));
+    ASSERT_TRUE(WritePlainPdf(QDir(folder).filePath("notes.pdf"), QStringLiteral("会议纪要")));
+    const QString protectedPath = QDir(folder).filePath("locked.pdf");
+    ASSERT_TRUE(WriteProtectedCopy(QDir(folder).filePath("02.pdf"), protectedPath));
+    ASSERT_TRUE(QDir().mkpath(QDir(folder).filePath("sub.pdf")));  // a folder is no file
+    QFile(QDir(folder).filePath("readme.txt")).open(QIODevice::WriteOnly);
+
+    ClickTab(cmd::kTabTools);
+    ClickToolPane(cmd::kInvoiceAssistant);
+    auto* window = Frame()->findChild<CInvoiceImportWnd*>(QStringLiteral("InvoiceAssistant"));
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(window->isVisible());
+    ASSERT_TRUE(window->ShowsEmptyState());
+    CInvoiceAssistantDlg* assistant = window->Assistant();
+
+    CInvoiceImportWnd::SetPickers({}, [folder] { return folder; });
+    PickFromNextPopup({LangText(66003)});
+    QToolButton* import = window->EmptyImportButton();
+    QTest::mouseClick(import, Qt::LeftButton, Qt::NoModifier, QPoint(import->width() - 3, import->height() / 2));
+    ASSERT_TRUE(WaitFor([&] { return assistant->IsImporting() || !assistant->List()->All().empty(); }));
+    ASSERT_TRUE(WaitFor([&] { return !assistant->IsImporting(); }, 240000));
+    ProcessEvents(50);
+    EXPECT_EQ(assistant->List()->All().size(), 26u);
+    EXPECT_EQ(assistant->LastDuplicates(), 2);
+    EXPECT_EQ(assistant->LastNotInvoices(), QStringList{QDir(folder).filePath("notes.pdf")});
+    EXPECT_EQ(assistant->LastProtected(), QStringList{protectedPath});
+    QWidget* report = assistant->findChild<QWidget*>(QStringLiteral("InvoiceImportReport"));
+    ASSERT_NE(report, nullptr);
+    QTest::keyClick(report, Qt::Key_Return);
+    for (const InvoicePtr& item : assistant->List()->All()) {
+        ASSERT_TRUE(byNumber.count(item->GetInvoiceNumber())) << item->GetPath().toStdString();
+        const InvoiceSpec& spec = byNumber[item->GetInvoiceNumber()];
+        EXPECT_EQ(item->Get(InvoiceField::SellerName), spec.seller);
+        EXPECT_EQ(item->GetTotal(), spec.total);
+    }
+
+    // A picture of the filled window for a person to look at (ORVEND_INVOICE_SHOT names the file).
+    if (!qEnvironmentVariableIsEmpty("ORVEND_INVOICE_SHOT"))
+        window->grab().save(qEnvironmentVariable("ORVEND_INVOICE_SHOT"));
+
+    // Filter by buyer through the title menu.
+    const QString buyer = SampleInvoice(1).buyer;
+    PickFromNextPopup({buyer});
+    QTest::mouseClick(assistant->TitleButton(), Qt::LeftButton);
+    const auto shown = assistant->List()->Visible();
+    ASSERT_FALSE(shown.empty());
+    for (const InvoicePtr& item : shown)
+        EXPECT_EQ(item->GetBuyerName(), buyer);
+    EXPECT_LT(shown.size(), 26u);
+
+    // Edit the first shown invoice's total in its details.
+    CInvoiceListWnd* list = assistant->ListWnd();
+    const InvoicePtr edited = shown[0];
+    QTest::mouseClick(list, Qt::LeftButton, Qt::NoModifier, list->DetailsRect(0).center());
+    AnswerNextModal([](QWidget* modal) {
+        auto* edit = modal->findChild<QLineEdit*>();
+        edit->selectAll();
+        QTest::keyClicks(edit, QStringLiteral("98765432.19"));
+        QTest::keyClick(edit, Qt::Key_Return);
+    });
+    QTest::mouseClick(assistant->Details()->EditButton(InvoiceField::Total), Qt::LeftButton);
+    ASSERT_EQ(edited->GetTotal(), QStringLiteral("98765432.19"));
+    byNumber[edited->GetInvoiceNumber()].total = QStringLiteral("98765432.19");
+    assistant->Details()->close();
+    PickFromNextPopup({LangText(66048)});
+    QTest::mouseClick(assistant->TitleButton(), Qt::LeftButton);
+    ASSERT_EQ(assistant->List()->Visible().size(), 26u);
+
+    // The claim: every category's sum exact in cents, before and after a move.
+    QTest::mouseClick(assistant->ModeButton(), Qt::LeftButton);
+    CReimbListWnd* tree = assistant->ReimbWnd();
+    ASSERT_TRUE(tree->isVisible());
+    auto expectSums = [&](const std::map<QString, int>& moved) {
+        std::map<int, qint64> sums;
+        for (const auto& [number, spec] : byNumber) {
+            qint64 cents = 0;
+            ASSERT_TRUE(invoice_money::ParseCents(spec.total, &cents));
+            const auto at = moved.find(number);
+            sums[at != moved.end() ? at->second : GetExpenseCategoryIndex(spec.item)] += cents;
+        }
+        for (const auto& [category, cents] : sums)
+            EXPECT_EQ(tree->AmountText(category), LangText(66056).arg(invoice_money::FormatCents(cents))) << category;
+    };
+    expectSums({});
+    const int catering = 7, transport = 6;
+    QTreeWidgetItem* cateringRow = tree->CategoryRow(catering);
+    cateringRow->setExpanded(true);
+    ASSERT_GT(cateringRow->childCount(), 0);
+    const QString movedNumber = assistant->Claim()->Categories()[catering].invoices[0]->GetInvoiceNumber();
+    const QPoint at = tree->visualItemRect(cateringRow->child(0)).center();
+    PickFromNextPopup({LangText(66058), ExpenseCategoryName(transport)});
+    QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, at, tree->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(tree->viewport(), &menuEvent);
+    ProcessEvents(20);
+    expectSums({{movedNumber, transport}});
+    QTest::mouseClick(assistant->ModeButton(), Qt::LeftButton);
+
+    // Spreadsheet through the service, read back.
+    const QString sheet = QDir(folder).filePath("../invoices.xlsx");
+    Export(assistant, CInvoiceExportDlg::Sheet, sheet);
+    ASSERT_TRUE(WaitFor([&] { return QFileInfo::exists(sheet); }, 30000));
+    const QString strings = ZipText(sheet, QStringLiteral("xl/sharedStrings.xml"));
+    for (const InvoicePtr& item : assistant->List()->All())
+        EXPECT_TRUE(strings.contains(item->GetInvoiceNumber())) << item->GetInvoiceNumber().toStdString();
+    EXPECT_TRUE(strings.contains(QStringLiteral("98765432.19")));
+
+    // Renamed copies.
+    const QString copies = QDir(folder).filePath("../copies");
+    Export(assistant, CInvoiceExportDlg::Copies, copies);
+    const QStringList copied = QDir(copies).entryList(QDir::Files, QDir::Name);
+    ASSERT_EQ(copied.size(), 26);
+    for (const InvoicePtr& item : assistant->List()->All()) {
+        const QString name = item->Get(InvoiceField::IssueDate) + " - " + item->GetInvoiceNumber() + " - " +
+                             item->GetTotal() + ".pdf";
+        EXPECT_TRUE(copied.contains(name)) << name.toStdString();
+    }
+
+    // One merged PDF: a page per invoice, in list order.
+    const QString merged = QDir(folder).filePath("../merged");
+    Export(assistant, CInvoiceExportDlg::Merged, merged);
+    const QStringList pdfs = QDir(merged).entryList({QStringLiteral("*.pdf")}, QDir::Files);
+    ASSERT_EQ(pdfs.size(), 1);
+    const QStringList pages = PdfPageTexts(QDir(merged).filePath(pdfs[0]));
+    ASSERT_EQ(pages.size(), 26);
+    for (int i = 0; i < 26; ++i)
+        EXPECT_TRUE(pages[i].contains(assistant->List()->All()[static_cast<size_t>(i)]->GetInvoiceNumber())) << i;
+}
+
+}  // namespace
+}  // namespace orvend::test
