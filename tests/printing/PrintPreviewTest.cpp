@@ -639,6 +639,14 @@ TEST_F(PreviewQueueTest, TheZoomedTileShowsTheTileAsItPrints)
         EXPECT_EQ(ShownPreview(dialog), whole);
         QTest::mouseDClick(preview, Qt::LeftButton, {}, Centre(preview->TileRect(QPoint(1, 1))));
         EXPECT_EQ(ShownPreview(dialog), previewed);
+        // The navigator takes the zoomed tile along.
+        QTest::mouseClick(dialog->Navigator()->FirstButton(), Qt::LeftButton);
+        ShownPreview(dialog);
+        EXPECT_TRUE(preview->IsTileZoomed());
+        EXPECT_EQ(dialog->PreviewSheet(), 0);
+        EXPECT_EQ(preview->Tiles().Selected(), QPoint(0, 0));
+        QTest::mouseClick(dialog->Navigator()->LastButton(), Qt::LeftButton);
+        EXPECT_EQ(ShownPreview(dialog), previewed);
         QTest::mouseClick(dialog->PrintButton(), Qt::LeftButton);
     });
     ASSERT_FALSE(previewed.isNull());
