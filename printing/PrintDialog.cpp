@@ -19,6 +19,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
 
 #include "printing/CupsQueue.h"
 #include "printing/PrintManager.h"
@@ -73,6 +74,7 @@ QWidget* CPrintDialog::MakePreviewPanel()
     m_preview = new CPrintPreview(panel);
     m_preview->setMinimumSize(300, 400);
     column->addWidget(m_preview, 1);
+    connect(m_preview, &CPrintPreview::tileZoomToggled, this, [this] { m_refresh.start(); });
     m_navigator = new CPageNavPane(panel);
     column->addWidget(m_navigator, 0, Qt::AlignHCenter);
     connect(m_navigator, &CPageNavPane::pageStepped, this, &CPrintDialog::OnSheetStep);
@@ -109,6 +111,7 @@ void CPrintDialog::WatchForChanges()
 void CPrintDialog::OnSheetStep()
 {
     m_previewSheet = m_navigator->GetCurPage();
+    m_sheetStepped = true;
     RefreshPreview();
 }
 
@@ -126,19 +129,63 @@ void CPrintDialog::RefreshPreview()
     CPrintManager::FitPaperToPages(settings, m_pageSizes, &sheets);
     m_previewSheetCount = static_cast<int>(sheets.size());
     m_previewSheet = std::clamp(m_previewSheet, 0, std::max(0, m_previewSheetCount - 1));
+    const PrintSheet sheet = sheets.isEmpty() ? PrintSheet() : PosterView(sheets, settings.sizeMode == PrintSizeMode::Poster);
     m_navigator->Init(nullptr, m_previewSheetCount, m_previewSheet);
     if (sheets.isEmpty()) {
         m_zoom->clear();
         m_preview->ShowEmpty(sheetSize);
         return;
     }
-    const PrintSheet& sheet = sheets[m_previewSheet];
     // 1.0 reads 100%, 0.875 reads 87.5%.
     QString percent = QString::number(PrintPlan::SheetScale(sheet, m_pageSizes) * 100, 'f', 2);
     while (percent.contains(QLatin1Char('.')) && (percent.endsWith(QLatin1Char('0')) || percent.endsWith(QLatin1Char('.'))))
         percent.chop(1);
     m_zoom->setText(percent + QLatin1Char('%'));
     m_preview->ShowSheet(m_document, sheet, sheet.paper.isEmpty() ? sheetSize : sheet.paper, settings, m_name);
+}
+
+// In the poster mode the preview shows the whole enlarged page of the sheet shown, with its tile
+// grid, or the picked tile alone, which is then the sheet shown; otherwise the sheet as it is.
+PrintSheet CPrintDialog::PosterView(const QList<PrintSheet>& sheets, bool poster)
+{
+    const PrintSheet& shown = sheets[m_previewSheet];
+    const bool stepped = std::exchange(m_sheetStepped, false);
+    if (!poster || shown.tileItem < 0 || shown.placements.isEmpty()) {
+        m_preview->SetPosterGrid(poster, 1, 1, 0);
+        return shown;
+    }
+    // The page's tiles run across, then down, from its first tile on.
+    int first = m_previewSheet;
+    while (first > 0 && sheets[first - 1].tileItem == shown.tileItem)
+        --first;
+    int columns = 1, rows = 1;
+    for (int i = first; i < sheets.size() && sheets[i].tileItem == shown.tileItem; ++i) {
+        columns = std::max(columns, sheets[i].tileColumn + 1);
+        rows = std::max(rows, sheets[i].tileRow + 1);
+    }
+    const PrintPlacement& origin = sheets[first].placements.first();
+    const QRectF tile = origin.clip;
+    // Neighbouring tiles step by the tile less the overlap.
+    const double stepX = columns > 1 ? origin.rect.x() - sheets[first + 1].placements.first().rect.x() : tile.width();
+    const double stepY = rows > 1 ? origin.rect.y() - sheets[first + columns].placements.first().rect.y() : tile.height();
+    const double overlap = columns > 1 ? tile.width() - stepX : rows > 1 ? tile.height() - stepY : 0;
+    m_preview->SetPosterGrid(true, columns, rows, overlap);
+    if (!m_preview->Tiles().IsTiled())
+        return shown;
+    if (m_preview->IsTileZoomed()) {
+        if (stepped)
+            m_preview->SelectTile(QPoint(shown.tileColumn, shown.tileRow));
+        const QPoint picked = m_preview->Tiles().Selected();
+        m_previewSheet = first + std::max(0, picked.y()) * columns + std::max(0, picked.x());
+        return sheets[m_previewSheet];
+    }
+    PrintSheet whole;
+    PrintPlacement page = origin;
+    page.rect.translate(-tile.topLeft());
+    whole.paper = QSizeF(stepX * (columns - 1) + tile.width(), stepY * (rows - 1) + tile.height());
+    page.clip = QRectF(QPointF(0, 0), whole.paper);
+    whole.placements.append(page);
+    return whole;
 }
 
 QWidget* CPrintDialog::MakePrinterGroup()

@@ -7,7 +7,7 @@
 #include <QSizeF>
 #include <QTimer>
 
-#include "printing/PrintSettings.h"
+#include "printing/PrintPlan.h"
 
 class CPageNavPane;
 class CPrintPreview;
@@ -95,6 +95,7 @@ private:
     // round are drawn once.
     void WatchForChanges();
     void RefreshPreview();
+    PrintSheet PosterView(const QList<PrintSheet>& sheets, bool poster);
     void OnSheetStep();
 
     PrintSettings m_settings;
@@ -145,6 +146,8 @@ private:
     QString m_name;
     int m_previewSheet = 0;
     int m_previewSheetCount = 0;
+    // The navigator chose the sheet: a zoomed poster tile follows it.
+    bool m_sheetStepped = false;
     QCheckBox* m_autoRotate = nullptr;
     QCheckBox* m_centre = nullptr;
     QCheckBox* m_grey = nullptr;

@@ -81,10 +81,9 @@ bool AllGrey(const QImage& image)
     return true;
 }
 
-// A Letter page with a red square (100, 100)-(300, 300) and the text "RED".
-QString MakeRedPdf(const QString& path)
+// A Letter page drawn by content, with Helvetica as /F1.
+QString MakeLetterPdf(const QString& path, const std::string& content)
 {
-    const std::string content = "1 0 0 rg 100 400 200 200 re f BT /F1 14 Tf 72 720 Td (RED) Tj ET";
     std::vector<std::string> objects{
         "<< /Type /Catalog /Pages 2 0 R >>",
         "<< /Type /Pages /Kids [4 0 R] /Count 1 >>",
@@ -93,6 +92,43 @@ QString MakeRedPdf(const QString& path)
         "R >>",
         "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream"};
     return orvend::test::WritePdf(QFile::encodeName(path).toStdString(), objects) ? path : QString();
+}
+
+// A Letter page with a red square (100, 100)-(300, 300) and the text "RED".
+QString MakeRedPdf(const QString& path)
+{
+    return MakeLetterPdf(path, "1 0 0 rg 100 400 200 200 re f BT /F1 14 Tf 72 720 Td (RED) Tj ET");
+}
+
+// A Letter page with a red square across its middle and blue text near each corner: at 200 %
+// every tile of a 2 x 2 poster shows something of its own.
+QString MakeCentrePdf(const QString& path)
+{
+    return MakeLetterPdf(path, "1 0 0 rg 200 250 300 300 re f 0 0 1 rg BT /F1 24 Tf 72 720 Td (NW) Tj ET "
+                               "BT /F1 24 Tf 480 720 Td (NE) Tj ET BT /F1 24 Tf 72 60 Td (SW) Tj ET "
+                               "BT /F1 24 Tf 480 60 Td (SE) Tj ET");
+}
+
+QPoint Centre(const QRect& r)
+{
+    return r.center();
+}
+
+// The pointer moved to point of widget, as the window system reports it to the widget's window.
+void MoveTo(QWidget* widget, const QPoint& point)
+{
+    QTest::mouseMove(widget->window()->windowHandle(), widget->mapTo(widget->window(), point));
+}
+
+bool Is(const QImage& image, const QPoint& at, const QColor& colour)
+{
+    return image.pixelColor(at) == colour;
+}
+
+// A dotted line sets every other pixel: of two neighbours along it, one is the grid's.
+bool DottedAt(const QImage& image, const QPoint& at, const QPoint& along)
+{
+    return Is(image, at, QColor(150, 150, 150)) != Is(image, at + along, QColor(150, 150, 150));
 }
 
 }  // namespace
@@ -514,4 +550,163 @@ TEST_F(PreviewQueueTest, SheetsAreDrawnOffTheUiThreadAndOnlyTheNewestCounts)
     EXPECT_FALSE(onUiThread);
     EXPECT_LE(delivered.size(), 3u);
     EXPECT_TRUE(std::is_sorted(delivered.begin(), delivered.end()));
+}
+
+// Letter paper takes the Letter page at 200 % on 2 x 2 tiles, at 250 % on 3 x 3, without overlap.
+void ChoosePoster(CPrintDialog* dialog, const QString& percent)
+{
+    dialog->PaperBox()->setCurrentIndex(dialog->PaperBox()->findData(static_cast<int>(QPageSize::Letter)));
+    Click(dialog->SizeButton(PrintSizeMode::Poster));
+    SelectAllAndType(dialog->OverlapBox(), QStringLiteral("0"));
+    SelectAllAndType(dialog->PosterScaleBox(), percent);
+}
+
+TEST_F(PreviewQueueTest, ThePosterOverviewShowsTheTileGridAndFollowsTheMouse)
+{
+    const QString source = MakeCentrePdf(ScratchDir("preview-overview") + QStringLiteral("/centre.pdf"));
+    IDocument* document = Open(source);
+    ASSERT_NE(document, nullptr);
+    InDialog(document, [&](CPrintDialog* dialog) {
+        ChoosePoster(dialog, QStringLiteral("200"));
+        const QImage whole = ShownPreview(dialog);
+        CPrintPreview* preview = dialog->Preview();
+        ASSERT_TRUE(preview->IsPosterMode());
+        EXPECT_FALSE(preview->IsTileZoomed());
+        ASSERT_EQ(preview->Tiles().Columns(), 2);
+        ASSERT_EQ(preview->Tiles().Rows(), 2);
+        // The overview is the whole page at twice its size.
+        const QImage page = DrawPlacedPage(source, 0, QRectF(0, 0, 1224, 1584), QSizeF(1224, 1584),
+                                           whole.width() / 1224.0);
+        EXPECT_LT(MeanDifference(whole, page.scaled(whole.size())), 3.0);
+        // One dotted line down the middle and one across it, each splitting the paper in two.
+        const QRect paper = preview->PaperRect();
+        QImage shown = preview->grab().toImage();
+        const int midX = paper.left() + paper.width() / 2, midY = paper.top() + paper.height() / 2;
+        for (int y : {paper.top() + 20, midY + 33, paper.bottom() - 20})
+            EXPECT_TRUE(DottedAt(shown, QPoint(midX, y), QPoint(0, 1))) << y;
+        for (int x : {paper.left() + 20, midX + 33, paper.right() - 20})
+            EXPECT_TRUE(DottedAt(shown, QPoint(x, midY), QPoint(1, 0))) << x;
+        EXPECT_EQ(preview->TileRect(QPoint(1, 1)), QRect(QPoint(midX, midY), paper.bottomRight()));
+        // The pointer over a tile frames it.
+        MoveTo(preview, Centre(preview->TileRect(QPoint(1, 1))));
+        EXPECT_TRUE(PumpUntil([&] { return preview->Tiles().Hover() == QPoint(1, 1); }, 5000));
+        shown = preview->grab().toImage();
+        const QRect hovered = preview->TileRect(QPoint(1, 1));
+        EXPECT_TRUE(Is(shown, QPoint(hovered.left() - 1, hovered.center().y()), QColor(128, 128, 128)));
+        EXPECT_TRUE(Is(shown, QPoint(hovered.center().x(), hovered.top() - 1), QColor(128, 128, 128)));
+        // A click picks the tile under it; the frame stays when the pointer moves on.
+        QTest::mouseClick(preview, Qt::LeftButton, {}, Centre(preview->TileRect(QPoint(0, 1))));
+        EXPECT_EQ(preview->Tiles().Selected(), QPoint(0, 1));
+        MoveTo(preview, Centre(preview->TileRect(QPoint(1, 0))));
+        EXPECT_TRUE(PumpUntil([&] { return preview->Tiles().Hover() == QPoint(1, 0); }, 5000));
+        shown = preview->grab().toImage();
+        const QRect picked = preview->TileRect(QPoint(0, 1));
+        EXPECT_TRUE(Is(shown, QPoint(picked.center().x(), picked.bottom() + 1), QColor(96, 96, 96)));
+        EXPECT_TRUE(Is(shown, QPoint(picked.center().x(), picked.top() - 1), QColor(96, 96, 96)));
+        EXPECT_FALSE(Is(shown, QPoint(hovered.center().x(), hovered.bottom() + 1), QColor(128, 128, 128)))
+            << "the frame left the tile the pointer left";
+        const QRect over = preview->TileRect(QPoint(1, 0));
+        EXPECT_TRUE(Is(shown, QPoint(over.center().x(), over.bottom() + 1), QColor(128, 128, 128)));
+        // Leaving the preview takes the hover frame away.
+        MoveTo(dialog->PrintButton(), dialog->PrintButton()->rect().center());
+        EXPECT_TRUE(PumpUntil([&] { return preview->Tiles().Hover() == QPoint(-1, -1); }, 5000));
+        QTest::keyClick(dialog, Qt::Key_Escape);
+    });
+}
+
+TEST_F(PreviewQueueTest, TheZoomedTileShowsTheTileAsItPrints)
+{
+    IDocument* document = Open(MakeCentrePdf(ScratchDir("preview-tilezoom") + QStringLiteral("/centre.pdf")));
+    ASSERT_NE(document, nullptr);
+    QImage previewed;
+    InDialog(document, [&](CPrintDialog* dialog) {
+        ChoosePoster(dialog, QStringLiteral("200"));
+        const QImage whole = ShownPreview(dialog);
+        CPrintPreview* preview = dialog->Preview();
+        QTest::mouseDClick(preview, Qt::LeftButton, {}, Centre(preview->TileRect(QPoint(1, 1))));
+        EXPECT_TRUE(preview->IsTileZoomed());
+        EXPECT_EQ(preview->Tiles().Selected(), QPoint(1, 1));
+        previewed = ShownPreview(dialog);
+        EXPECT_EQ(dialog->PreviewSheet(), 3);
+        EXPECT_EQ(dialog->Navigator()->PageEdit()->text(), QStringLiteral("4"));
+        // Moving the pointer over the zoomed tile changes nothing; a double click goes back.
+        const QPoint hover = preview->Tiles().Hover();
+        MoveTo(preview, preview->PaperRect().topLeft() + QPoint(5, 5));
+        EXPECT_EQ(preview->Tiles().Hover(), hover);
+        QTest::mouseDClick(preview, Qt::LeftButton, {}, preview->PaperRect().topLeft() + QPoint(5, 5));
+        EXPECT_FALSE(preview->IsTileZoomed());
+        EXPECT_EQ(preview->Tiles().Selected(), QPoint(1, 1));
+        EXPECT_EQ(ShownPreview(dialog), whole);
+        QTest::mouseDClick(preview, Qt::LeftButton, {}, Centre(preview->TileRect(QPoint(1, 1))));
+        EXPECT_EQ(ShownPreview(dialog), previewed);
+        // The navigator takes the zoomed tile along.
+        QTest::mouseClick(dialog->Navigator()->FirstButton(), Qt::LeftButton);
+        ShownPreview(dialog);
+        EXPECT_TRUE(preview->IsTileZoomed());
+        EXPECT_EQ(dialog->PreviewSheet(), 0);
+        EXPECT_EQ(preview->Tiles().Selected(), QPoint(0, 0));
+        QTest::mouseClick(dialog->Navigator()->LastButton(), Qt::LeftButton);
+        EXPECT_EQ(ShownPreview(dialog), previewed);
+        QTest::mouseClick(dialog->PrintButton(), Qt::LeftButton);
+    });
+    ASSERT_FALSE(previewed.isNull());
+    const QString printed = Server()->OutputPath(kQueue);
+    const QSizeF sheet = PageSizes(printed).value(3);
+    ASSERT_GT(sheet.width(), 0);
+    const QImage paper = DrawPrintedSheet(printed, 3, previewed.width() / sheet.width()).scaled(previewed.size());
+    ASSERT_FALSE(InkBox(paper).isEmpty());
+    EXPECT_LT(MeanDifference(previewed, paper), 3.0);
+    const int off = DifferentPixels(previewed, paper);
+    EXPECT_GE(off, 0);
+    EXPECT_LT(off, previewed.width() * previewed.height() / 200);
+    // The other tiles look otherwise.
+    for (int other : {0, 1, 2})
+        EXPECT_GT(MeanDifference(previewed, DrawPrintedSheet(printed, other, previewed.width() / sheet.width())
+                                                .scaled(previewed.size())),
+                  3.0)
+            << other;
+}
+
+TEST_F(PreviewQueueTest, ANewTileGridKeepsTheTileNumberOrTakesTheLastTile)
+{
+    IDocument* document = Open(MakeCentrePdf(ScratchDir("preview-regrid") + QStringLiteral("/centre.pdf")));
+    ASSERT_NE(document, nullptr);
+    InDialog(document, [&](CPrintDialog* dialog) {
+        CPrintPreview* preview = dialog->Preview();
+        struct Step {
+            QString percent;
+            int grid;
+            QPoint click;  // (-1, -1): none
+            QPoint picked;
+        };
+        // Tiles are numbered across, then down: a number the new grid has keeps its tile,
+        // one it lacks moves to the last tile.
+        const Step steps[] = {
+            {QStringLiteral("250"), 3, QPoint(2, 2), QPoint(2, 2)},
+            {QStringLiteral("200"), 2, QPoint(-1, -1), QPoint(1, 1)},
+            {QStringLiteral("250"), 3, QPoint(-1, -1), QPoint(0, 1)},
+            {QStringLiteral("250"), 3, QPoint(1, 0), QPoint(1, 0)},
+            {QStringLiteral("200"), 2, QPoint(-1, -1), QPoint(1, 0)},
+        };
+        ChoosePoster(dialog, steps[0].percent);
+        for (const Step& step : steps) {
+            SelectAllAndType(dialog->PosterScaleBox(), step.percent);
+            ShownPreview(dialog);
+            ASSERT_EQ(preview->Tiles().Columns(), step.grid) << step.percent.toStdString();
+            ASSERT_EQ(preview->Tiles().Rows(), step.grid);
+            if (step.click != QPoint(-1, -1))
+                QTest::mouseClick(preview, Qt::LeftButton, {}, Centre(preview->TileRect(step.click)));
+            EXPECT_EQ(preview->Tiles().Selected(), step.picked) << step.percent.toStdString();
+        }
+        // The zoomed tile is the picked one.
+        QTest::mouseDClick(preview, Qt::LeftButton, {}, Centre(preview->TileRect(QPoint(0, 1))));
+        ShownPreview(dialog);
+        EXPECT_EQ(dialog->PreviewSheet(), 2);
+        SelectAllAndType(dialog->PosterScaleBox(), QStringLiteral("250"));
+        ShownPreview(dialog);
+        EXPECT_TRUE(preview->IsTileZoomed());
+        EXPECT_EQ(dialog->PreviewSheet(), 2) << "tile 2 of a 3 x 3 grid is its third in the top row";
+        EXPECT_EQ(preview->Tiles().Selected(), QPoint(2, 0));
+        QTest::keyClick(dialog, Qt::Key_Escape);
+    });
 }
