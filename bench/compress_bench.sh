@@ -10,12 +10,13 @@ set -eu
 build=$1
 work=${2:-$(mktemp -d)}
 here=$(dirname "$0")
+bench="$build/orvend-compress-bench"
 python3 "$here/make_bench_pdfs.py" "$work" 300 scan >/dev/null
 for name in scan-50 book-300; do
     in="$work/$name.pdf"
     echo "== $name"
     for level in 2 3; do
-        "$build/bench/orvend-compress-bench" optimize "$in" "$work/$name-orvend-$level.pdf" $level
+        "$bench" optimize "$in" "$work/$name-orvend-$level.pdf" $level
     done
     start=$(date +%s.%N)
     qpdf --object-streams=generate --recompress-flate --compression-level=9 "$in" "$work/$name-qpdf.pdf"
@@ -23,7 +24,7 @@ for name in scan-50 book-300; do
     start=$(date +%s.%N)
     gs -q -dBATCH -dNOPAUSE -dSAFER -sDEVICE=pdfwrite -dPDFSETTINGS=/ebook -sOutputFile="$work/$name-gs-ebook.pdf" "$in"
     echo "gs /ebook: $(echo "$(date +%s.%N) - $start" | bc) s"
-    "$build/bench/orvend-compress-bench" compare "$in" "$in" "$work/$name-orvend-2.pdf" "$work/$name-orvend-3.pdf" \
+    "$bench" compare "$in" "$in" "$work/$name-orvend-2.pdf" "$work/$name-orvend-3.pdf" \
         "$work/$name-qpdf.pdf" "$work/$name-gs-ebook.pdf"
     for f in "$work/$name-orvend-2.pdf" "$work/$name-orvend-3.pdf"; do
         qpdf --check "$f" >/dev/null && echo "qpdf --check: $(basename "$f") accepted"

@@ -1,7 +1,8 @@
 // The optimiser's figures: orvend-compress-bench optimize IN OUT LEVEL prints the time and the
 // sizes; orvend-compress-bench compare IN FILE... prints each file's size and how far its page 1
 // (drawn at 72 pixels per inch) is from the input's: the mean absolute difference per channel
-// (0..255) and the share of channels more than 32 apart.
+// (0..255), the share of channels more than 32 apart, and the mean difference of 8 x 8 block
+// means (what remains once pixel-sized grain and its aliasing are averaged out).
 #include <mupdf/fitz.h>
 
 #include <chrono>
@@ -61,12 +62,36 @@ int Optimize(const char* in, const char* out, int level)
     return result <= PD_OPTIMIZE_KEPT ? 0 : 1;
 }
 
+double BlockDifference(const Page1& a, const Page1& b)
+{
+    constexpr int kBlock = 8;
+    double sum = 0;
+    int blocks = 0;
+    for (int by = 0; by + kBlock <= a.height; by += kBlock) {
+        for (int bx = 0; bx + kBlock <= a.width; bx += kBlock) {
+            for (int c = 0; c < 3; ++c) {
+                double ma = 0, mb = 0;
+                for (int y = by; y < by + kBlock; ++y) {
+                    for (int x = bx; x < bx + kBlock; ++x) {
+                        const size_t i = (static_cast<size_t>(y) * a.width + x) * 3 + c;
+                        ma += a.rgb[i];
+                        mb += b.rgb[i];
+                    }
+                }
+                sum += std::abs(ma - mb) / (kBlock * kBlock);
+                ++blocks;
+            }
+        }
+    }
+    return blocks ? sum / blocks : 0;
+}
+
 int Compare(int count, char** paths)
 {
     Page1 reference;
     if (!Render(paths[0], &reference))
         return 1;
-    std::printf("%-40s %12s %10s %10s\n", "file", "bytes", "mean diff", ">32 share");
+    std::printf("%-32s %12s %10s %10s %10s\n", "file", "bytes", "mean diff", ">32 share", "8x8 diff");
     for (int i = 0; i < count; ++i) {
         Page1 page;
         const bool drawn = Render(paths[i], &page);
@@ -79,9 +104,9 @@ int Compare(int count, char** paths)
             far += d > 32;
         }
         const double n = same ? static_cast<double>(page.rgb.size()) : 1;
-        std::printf("%-40s %12ju %10.2f %9.3f%%\n", std::filesystem::path(paths[i]).filename().c_str(),
+        std::printf("%-32s %12ju %10.2f %9.3f%% %10.2f\n", std::filesystem::path(paths[i]).filename().c_str(),
                     static_cast<uintmax_t>(std::filesystem::file_size(paths[i])), same ? sum / n : -1.0,
-                    same ? 100.0 * static_cast<double>(far) / n : -1.0);
+                    same ? 100.0 * static_cast<double>(far) / n : -1.0, same ? BlockDifference(reference, page) : -1.0);
     }
     return 0;
 }
