@@ -3,17 +3,16 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QUrl>
-#include <QVBoxLayout>
 
 #include "conversion/ConversionTexts.h"
 #include "conversion/tools/ConversionMessages.h"
+#include "conversion/tools/ProgressResultWidgets.h"
 #include "engine/EngineRef.h"
 #include "engine/PDSDK.h"
 #include "services/LangService.h"
@@ -45,31 +44,16 @@ private:
 CCompressPDFDlg::CCompressPDFDlg(QWidget* parent) : QDialog(parent)
 {
     setWindowTitle(LangText(conversion_text::kCompressCaption));
-    auto* layout = new QVBoxLayout(this);
-    auto* row = new QHBoxLayout;
-    m_progress = new QProgressBar(this);
-    m_progress->setMinimumWidth(320);
-    m_progress->setTextVisible(false);
-    row->addWidget(m_progress);
-    m_percent = new QLabel(this);
-    row->addWidget(m_percent);
-    layout->addLayout(row);
-    m_resultText = new QLabel(this);
-    m_resultText->setWordWrap(true);
-    layout->addWidget(m_resultText);
-    m_path = new QLabel(this);
-    m_path->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+    const CProgressResultWidgets w = CProgressResultWidgets::Build(this);
+    m_progress = w.progress;
+    m_percent = w.percent;
+    m_resultText = w.result;
+    m_path = w.path;
+    m_open = w.open;
+    m_cancel = w.cancel;
     connect(m_path, &QLabel::linkActivated, this, [this] { OpenFolder(); });
-    layout->addWidget(m_path);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    m_open = new QPushButton(LangText(conversion_text::kOpenFile), this);
     connect(m_open, &QPushButton::clicked, this, &CCompressPDFDlg::OnOpenFile);
-    buttons->addWidget(m_open);
-    m_cancel = new QPushButton(LangText(conversion_text::kCancel), this);
     connect(m_cancel, &QPushButton::clicked, this, &CCompressPDFDlg::reject);
-    buttons->addWidget(m_cancel);
-    layout->addLayout(buttons);
 }
 
 CCompressPDFDlg::~CCompressPDFDlg()
@@ -104,8 +88,10 @@ QString CCompressPDFDlg::OutputPathFor(const QString& source, const QString& fol
 
 int CCompressPDFDlg::DoModal()
 {
+    if (m_source.isEmpty())
+        return QDialog::Rejected;
     const QString folder = CompressFolder();
-    if (m_source.isEmpty() || !QDir().mkpath(folder)) {
+    if (!QDir().mkpath(folder)) {
         ConversionMessages::FolderNotMade(parentWidget(), folder);
         return QDialog::Rejected;
     }
