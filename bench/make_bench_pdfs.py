@@ -169,20 +169,14 @@ def write_scan(path, pages=50, width=1654, height=2339):
 def main():
     if len(sys.argv) < 2:
         sys.exit(__doc__)
-    if "scan" in sys.argv[2:]:
-        path = "%s/scan-50.pdf" % sys.argv[1]
-        write_scan(path)
-        print(path)
-        sys.argv.remove("scan")
-        if len(sys.argv) == 2:
-            return
-    if "photo" in sys.argv[2:]:
-        path = "%s/photo.pdf" % sys.argv[1]
-        write_photo(path)
-        print(path)
-        sys.argv.remove("photo")
-        if len(sys.argv) == 2:
-            return
+    for name, file_name, write in (("scan", "scan-50", write_scan), ("photo", "photo", write_photo)):
+        if name in sys.argv[2:]:
+            path = "%s/%s.pdf" % (sys.argv[1], file_name)
+            write(path)
+            print(path)
+            sys.argv.remove(name)
+            if len(sys.argv) == 2:
+                return
     counts = [int(a) for a in sys.argv[2:]] or [20, 300, 2000]
     for pages in counts:
         path = "%s/book-%d.pdf" % (sys.argv[1], pages)
