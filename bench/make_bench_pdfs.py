@@ -7,6 +7,10 @@ Each file is OUTDIR/book-<pages>.pdf: A4 pages, 46 justified-looking lines of bo
 Times-Roman with a Helvetica-Bold heading, a page number, a thin rule, and on every fifth page a
 small vector figure. Content streams are deflated. The text is pseudo-random but fixed (seeded).
 
+"scan" writes OUTDIR/scan-50.pdf: 50 A4 pages, each one 1654 x 2339 RGB JPEG (200 pixels per
+inch, quality 85: a textured picture with dark bands of "text", different on every page) drawn
+over the whole page, as a scanner writes them. It needs cjpeg too.
+
 "photo" writes OUTDIR/photo.pdf: one A4 page filled by a 3000 x 4000 RGB JPEG (quality 85, a
 textured synthetic picture) under a caption line. It needs cjpeg (Debian libjpeg-turbo-progs).
 """
@@ -123,16 +127,56 @@ def write_photo(path, width=3000, height=4000):
     })
 
 
+def scan_pixels(width, height, page):
+    """A scanned page: photo_pixels' texture, moved for each page, with dark bands of "text"."""
+    pixels = bytearray(photo_pixels(width, height + page))
+    header = b"P6\n%d %d\n255\n" % (width, height + page)
+    body = pixels[len(header) + page * width * 3:]
+    rng = random.Random(page)
+    for line in range(60):
+        y0 = 120 + line * 35
+        if y0 + 12 >= height:
+            break
+        x = 150
+        while x < width - 200:
+            word = rng.randrange(40, 160)
+            for y in range(y0, y0 + 12):
+                start = (y * width + x) * 3
+                body[start:start + word * 3] = bytes(word * 3)
+            x += word + 20
+    return b"P6\n%d %d\n255\n" % (width, height) + bytes(body)
+
+
+def write_scan(path, pages=50, width=1654, height=2339):
+    objects = {1: b"<< /Type /Catalog /Pages 2 0 R >>"}
+    kids = []
+    for n in range(pages):
+        jpeg = subprocess.run(["cjpeg", "-quality", "85"], input=scan_pixels(width, height, n),
+                              stdout=subprocess.PIPE, check=True).stdout
+        page, content, image = 3 + 3 * n, 4 + 3 * n, 5 + 3 * n
+        kids.append(page)
+        draw = b"q 595 0 0 842 0 0 cm /Im1 Do Q"
+        objects[page] = (b"<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents %d 0 R "
+                         b"/Resources << /XObject << /Im1 %d 0 R >> >> >>" % (content, image))
+        objects[content] = b"<< /Length %d >>\nstream\n" % len(draw) + draw + b"\nendstream"
+        objects[image] = (b"<< /Type /XObject /Subtype /Image /Width %d /Height %d /ColorSpace /DeviceRGB "
+                          b"/BitsPerComponent 8 /Filter /DCTDecode /Length %d >>\nstream\n"
+                          % (width, height, len(jpeg)) + jpeg + b"\nendstream")
+    objects[2] = (b"<< /Type /Pages /Count %d /Kids [" % pages + b" ".join(b"%d 0 R" % k for k in kids) + b"] >>")
+    write_pdf(path, objects)
+
+
 def main():
     if len(sys.argv) < 2:
         sys.exit(__doc__)
-    if "photo" in sys.argv[2:]:
-        path = "%s/photo.pdf" % sys.argv[1]
-        write_photo(path)
-        print(path)
-        sys.argv.remove("photo")
-        if len(sys.argv) == 2:
-            return
+    for name, file_name, write in (("scan", "scan-50", write_scan), ("photo", "photo", write_photo)):
+        if name in sys.argv[2:]:
+            path = "%s/%s.pdf" % (sys.argv[1], file_name)
+            write(path)
+            print(path)
+            sys.argv.remove(name)
+            if len(sys.argv) == 2:
+                return
     counts = [int(a) for a in sys.argv[2:]] or [20, 300, 2000]
     for pages in counts:
         path = "%s/book-%d.pdf" % (sys.argv[1], pages)

@@ -9,6 +9,8 @@
 #include "conversion/ConversionCommands.h"
 #include "conversion/ConversionTexts.h"
 #include "conversion/SelectFolderDlg.h"
+#include "conversion/tools/CompressPDFDlg.h"
+#include "document/model/OrvendPDFDoc.h"
 #include "conversion/tools/ConversionMessages.h"
 #include "conversion/tools/OFD2PDFDlg.h"
 #include "conversion/tools/PDF2ImgDlg.h"
@@ -46,6 +48,11 @@ int CConversionModule::FormatOfCommand(unsigned commandId)
 
 bool CConversionModule::ExecuteCommand(IDocument* document, unsigned commandId)
 {
+    if (commandId == cmd::kCompress) {
+        if (document)
+            Compress(document, QApplication::activeWindow());
+        return true;
+    }
     const int format = FormatOfCommand(commandId);
     if (format < 0)
         return false;
@@ -56,7 +63,7 @@ bool CConversionModule::ExecuteCommand(IDocument* document, unsigned commandId)
 
 bool CConversionModule::UpdateCommandState(IDocument* document, unsigned commandId, bool* enabled, bool* checked)
 {
-    if (FormatOfCommand(commandId) < 0)
+    if (FormatOfCommand(commandId) < 0 && commandId != cmd::kCompress)
         return false;
     // A document that was never saved has no file to export from.
     *enabled = document && QFileInfo(document->GetPathName()).isAbsolute();
@@ -82,6 +89,23 @@ void CConversionModule::ConvertToImages(const QString& documentPath, int format,
     exportDialog.SetTargetFolder(folderDialog.ChosenFolder());
     exportDialog.SetFormat(format);
     exportDialog.DoModal();
+}
+
+void CConversionModule::Compress(IDocument* document, QWidget* parent)
+{
+    const QString path = document->GetPathName();
+    if (!QFileInfo(path).isAbsolute())
+        return;
+    auto* doc = dynamic_cast<COrvendPDFDoc*>(document);
+    CCompressPDFDlg dialog(parent);
+    dialog.SetSource(path);
+    dialog.SetPassword(doc ? doc->GetOpenPassword().toUtf8() : QByteArray());
+    IHost* host = Host();
+    dialog.SetOpenDocument([host](const QString& output) {
+        if (host)
+            host->OpenDocumentFile(output);
+    });
+    dialog.DoModal();
 }
 
 IModule* CreateConversionModule(IHost* host)

@@ -1,5 +1,5 @@
 #pragma once
-// The conversion module: the document tab's image export commands (the Convert tab's image menu,
+// The conversion module: the document tab's compression and image export commands (the Convert tab's image menu,
 // the file menu's "export to image"), each asking for a target folder and then writing every page
 // as an image; the conversion, compression, merge and mail commands (CConversionCommands); and
 // the OFD-to-PDF conversion the file menu starts (RunOfdToPdf).
@@ -26,6 +26,8 @@ public:
     static int FormatOfCommand(unsigned commandId);
     // The export of a document's pages as images: the folder dialog, then the export.
     static void ConvertToImages(const QString& documentPath, int format, QWidget* parent);
+    // A smaller copy of the document's file in the compression dialog.
+    void Compress(IDocument* document, QWidget* parent);
 
 private:
     std::unique_ptr<CConversionCommands> m_commands;

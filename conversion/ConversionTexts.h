@@ -27,4 +27,11 @@ inline constexpr unsigned kImagesExist = 65963;
 inline constexpr unsigned kReplaceButton = 65964;
 inline constexpr unsigned kKeepBothButton = 65965;
 
+inline constexpr unsigned kCompressCaption = 66400;
+inline constexpr unsigned kCompressSucceeded = 66401;
+inline constexpr unsigned kCompressCannotOpen = 66402;
+inline constexpr unsigned kCompressPassword = 66403;
+inline constexpr unsigned kCompressWriteFailed = 66404;
+inline constexpr unsigned kCompressKept = 66405;
+
 }  // namespace conversion_text

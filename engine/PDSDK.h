@@ -14,6 +14,7 @@
 #include "engine/IPD_Font.h"
 #include "engine/IPD_Matrix.h"
 #include "engine/IPD_OfdConverter.h"
+#include "engine/IPD_Optimizer.h"
 #include "engine/IPD_Outline.h"
 #include "engine/IPD_Page.h"
 #include "engine/IPD_PageObject.h"

@@ -10,42 +10,27 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QUrl>
-#include <QVBoxLayout>
 
 #include "conversion/ConversionTexts.h"
 #include "conversion/tools/ConversionMessages.h"
+#include "conversion/tools/ProgressResultWidgets.h"
 #include "services/LangService.h"
 
 COFD2PDFDlg::COFD2PDFDlg(QWidget* parent) : QDialog(parent)
 {
     setWindowTitle(LangText(conversion_text::kOfdCaption));
-    auto* layout = new QVBoxLayout(this);
-    auto* row = new QHBoxLayout;
-    m_progress = new QProgressBar(this);
-    m_progress->setMinimumWidth(320);
-    m_progress->setTextVisible(false);
-    row->addWidget(m_progress);
-    m_percent = new QLabel(this);
-    row->addWidget(m_percent);
+    const CProgressResultWidgets w = CProgressResultWidgets::Build(this);
+    m_progress = w.progress;
+    m_percent = w.percent;
     m_count = new QLabel(this);
-    row->addWidget(m_count);
-    layout->addLayout(row);
-    m_result = new QLabel(this);
-    m_result->setWordWrap(true);
-    layout->addWidget(m_result);
-    m_path = new QLabel(this);
-    m_path->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+    w.progressRow->addWidget(m_count);
+    m_result = w.result;
+    m_path = w.path;
+    m_open = w.open;
+    m_cancel = w.cancel;
     connect(m_path, &QLabel::linkActivated, this, [this] { OnClickPath(); });
-    layout->addWidget(m_path);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    m_open = new QPushButton(LangText(conversion_text::kOpenFile), this);
     connect(m_open, &QPushButton::clicked, this, &COFD2PDFDlg::OnOpenFile);
-    buttons->addWidget(m_open);
-    m_cancel = new QPushButton(LangText(conversion_text::kCancel), this);
     connect(m_cancel, &QPushButton::clicked, this, &COFD2PDFDlg::reject);
-    buttons->addWidget(m_cancel);
-    layout->addLayout(buttons);
 }
 
 COFD2PDFDlg::~COFD2PDFDlg()

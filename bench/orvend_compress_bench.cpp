@@ -1,0 +1,126 @@
+// The optimiser's figures: orvend-compress-bench optimize IN OUT LEVEL prints the time and the
+// sizes; orvend-compress-bench compare IN FILE... prints each file's size and how far its page 1
+// (drawn at 72 pixels per inch) is from the input's: the mean absolute difference per channel
+// (0..255), the share of channels more than 32 apart, and the mean difference of 8 x 8 block
+// means (what remains once pixel-sized grain and its aliasing are averaged out).
+#include <mupdf/fitz.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/EngineContext.h"
+#include "engine/EngineRef.h"
+#include "engine/PDSDK.h"
+
+namespace {
+
+struct Page1 {
+    int width = 0, height = 0;
+    std::vector<unsigned char> rgb;
+};
+
+bool Render(const char* path, Page1* page)
+{
+    fz_context* ctx = orvend::engine::ThreadContext();
+    fz_document* doc = nullptr;
+    fz_pixmap* pix = nullptr;
+    bool ok = true;
+    fz_try(ctx)
+    {
+        doc = fz_open_document(ctx, path);
+        pix = fz_new_pixmap_from_page_number(ctx, doc, 0, fz_identity, fz_device_rgb(ctx), 0);
+    }
+    fz_catch(ctx)
+    {
+        ok = false;
+    }
+    if (ok) {
+        page->width = pix->w;
+        page->height = pix->h;
+        for (int y = 0; y < pix->h; ++y)
+            page->rgb.insert(page->rgb.end(), pix->samples + y * pix->stride, pix->samples + y * pix->stride + pix->w * 3);
+    }
+    fz_drop_pixmap(ctx, pix);
+    fz_drop_document(ctx, doc);
+    return ok;
+}
+
+int Optimize(const char* in, const char* out, int level)
+{
+    EngineRef<IPD_Optimizer> optimizer(PDSDK_NewOptimizer());
+    const auto start = std::chrono::steady_clock::now();
+    const int result = optimizer->Optimize(in, nullptr, out, level, nullptr);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::printf("optimize level %d: result %d (%s) in %.2f s: %ju -> %ju bytes\n", level, result,
+                optimizer->GetLastError(), seconds, static_cast<uintmax_t>(std::filesystem::file_size(in)),
+                result <= PD_OPTIMIZE_KEPT ? static_cast<uintmax_t>(std::filesystem::file_size(out)) : 0);
+    return result <= PD_OPTIMIZE_KEPT ? 0 : 1;
+}
+
+double BlockDifference(const Page1& a, const Page1& b)
+{
+    constexpr int kBlock = 8;
+    double sum = 0;
+    int blocks = 0;
+    for (int by = 0; by + kBlock <= a.height; by += kBlock) {
+        for (int bx = 0; bx + kBlock <= a.width; bx += kBlock) {
+            for (int c = 0; c < 3; ++c) {
+                double ma = 0, mb = 0;
+                for (int y = by; y < by + kBlock; ++y) {
+                    for (int x = bx; x < bx + kBlock; ++x) {
+                        const size_t i = (static_cast<size_t>(y) * a.width + x) * 3 + c;
+                        ma += a.rgb[i];
+                        mb += b.rgb[i];
+                    }
+                }
+                sum += std::abs(ma - mb) / (kBlock * kBlock);
+                ++blocks;
+            }
+        }
+    }
+    return blocks ? sum / blocks : 0;
+}
+
+int Compare(int count, char** paths)
+{
+    Page1 reference;
+    if (!Render(paths[0], &reference))
+        return 1;
+    std::printf("%-32s %12s %10s %10s %10s\n", "file", "bytes", "mean diff", ">32 share", "8x8 diff");
+    for (int i = 0; i < count; ++i) {
+        Page1 page;
+        const bool drawn = Render(paths[i], &page);
+        double sum = 0;
+        size_t far = 0;
+        const bool same = drawn && page.rgb.size() == reference.rgb.size();
+        for (size_t k = 0; same && k < page.rgb.size(); ++k) {
+            const int d = std::abs(page.rgb[k] - reference.rgb[k]);
+            sum += d;
+            far += d > 32;
+        }
+        const double n = same ? static_cast<double>(page.rgb.size()) : 1;
+        std::printf("%-32s %12ju %10.2f %9.3f%% %10.2f\n", std::filesystem::path(paths[i]).filename().c_str(),
+                    static_cast<uintmax_t>(std::filesystem::file_size(paths[i])), same ? sum / n : -1.0,
+                    same ? 100.0 * static_cast<double>(far) / n : -1.0, same ? BlockDifference(reference, page) : -1.0);
+    }
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (PDF_LoadSDK(nullptr) != 0)
+        return 1;
+    if (argc == 5 && std::strcmp(argv[1], "optimize") == 0)
+        return Optimize(argv[2], argv[3], std::atoi(argv[4]));
+    if (argc >= 3 && std::strcmp(argv[1], "compare") == 0)
+        return Compare(argc - 2, argv + 2);
+    std::fprintf(stderr, "usage: orvend-compress-bench optimize IN OUT LEVEL | compare IN FILE...\n");
+    return 2;
+}

@@ -1,0 +1,39 @@
+#include "conversion/tools/ProgressResultWidgets.h"
+
+#include <QDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "conversion/ConversionTexts.h"
+#include "services/LangService.h"
+
+CProgressResultWidgets CProgressResultWidgets::Build(QDialog* dialog)
+{
+    CProgressResultWidgets w;
+    auto* layout = new QVBoxLayout(dialog);
+    w.progressRow = new QHBoxLayout;
+    w.progress = new QProgressBar(dialog);
+    w.progress->setMinimumWidth(320);
+    w.progress->setTextVisible(false);
+    w.progressRow->addWidget(w.progress);
+    w.percent = new QLabel(dialog);
+    w.progressRow->addWidget(w.percent);
+    layout->addLayout(w.progressRow);
+    w.result = new QLabel(dialog);
+    w.result->setWordWrap(true);
+    layout->addWidget(w.result);
+    w.path = new QLabel(dialog);
+    w.path->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+    layout->addWidget(w.path);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    w.open = new QPushButton(LangText(conversion_text::kOpenFile), dialog);
+    buttons->addWidget(w.open);
+    w.cancel = new QPushButton(LangText(conversion_text::kCancel), dialog);
+    buttons->addWidget(w.cancel);
+    layout->addLayout(buttons);
+    return w;
+}

@@ -1,0 +1,116 @@
+// Compression as users reach it: a document open in the real main window, the Tools tab's
+// "压缩" button, the compression dialog's result; the copy read back by the engine.
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTest>
+
+#include "common/EventPump.h"
+#include "contracts/CommandIds.h"
+#include "conversion/tools/CompressPDFDlg.h"
+#include "services/LangService.h"
+#include "tests/conversion/ConversionTestSupport.h"
+
+namespace {
+
+// Waits for the compression dialog to finish, notes its result text and presses "打开文件" (or
+// closes the dialog when that button is disabled).
+CConversionFixture::ModalStep FinishCompression(QString* resultText, bool* openEnabled)
+{
+    return [=](QWidget* modal) {
+        auto* dialog = qobject_cast<CCompressPDFDlg*>(modal);
+        if (!dialog || dialog->CurrentState() != CCompressPDFDlg::Done)
+            return false;
+        *resultText = dialog->ResultText()->text();
+        *openEnabled = dialog->OpenButton()->isEnabled();
+        if (*openEnabled)
+            QTest::mouseClick(dialog->OpenButton(), Qt::LeftButton);
+        else
+            QTest::keyClick(dialog, Qt::Key_Escape);
+        return true;
+    };
+}
+
+}  // namespace
+
+class CompressTest : public CConversionFixture {
+protected:
+    QString OpenReport(int pages)
+    {
+        const QString path = ScratchDir(QStringLiteral("cmp-src")) + QStringLiteral("/report.pdf");
+        QList<QStringList> lines;
+        for (int i = 0; i < pages; ++i)
+            lines << QStringList{QStringLiteral("Report page %1").arg(i + 1), QStringLiteral("Figures and notes")};
+        EXPECT_TRUE(mainframe_test::WriteTextPdf(path, lines));
+        OpenWithKeys(path);
+        EXPECT_EQ(TabCount(), 1);
+        return path;
+    }
+    void CompressFromToolsTab()
+    {
+        ClickTab(cmd::kTabTools);
+        ClickToolPane(cmd::kCompress);
+    }
+    static QString Output() { return CCompressPDFDlg::CompressFolder() + QStringLiteral("/report_Compressed.pdf"); }
+};
+
+TEST_F(CompressTest, TheCopyIsWrittenOfferedAndOpened)
+{
+    const QString source = OpenReport(3);
+    QString text;
+    bool openEnabled = false;
+    ScriptModals({FinishCompression(&text, &openEnabled)});
+    CompressFromToolsTab();
+    ASSERT_TRUE(PumpUntil([this] { return StepsLeft() == 0; }, 60000));
+    ASSERT_TRUE(PumpUntil([this] { return TabCount() == 2; }, 30000));
+    EXPECT_TRUE(text == LangText(66401) || text == LangText(66405)) << text.toStdString();
+    EXPECT_TRUE(openEnabled);
+    EXPECT_EQ(PdfPageCount(Output()), 3);
+    EXPECT_LE(QFileInfo(Output()).size(), QFileInfo(source).size());
+    ASSERT_EQ(m_urls.urls.size(), 1);
+    EXPECT_EQ(m_urls.urls[0].toLocalFile(), CCompressPDFDlg::CompressFolder());
+}
+
+TEST_F(CompressTest, AFailureIsReportedAndNothingIsOffered)
+{
+    QFile::remove(Output());
+    const QString source = OpenReport(1);
+    // The file goes away under the open document: there is nothing to compress.
+    QFile file(source);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write("gone");
+    file.close();
+    QString text;
+    bool openEnabled = true;
+    ScriptModals({FinishCompression(&text, &openEnabled)});
+    CompressFromToolsTab();
+    ASSERT_TRUE(PumpUntil([this] { return StepsLeft() == 0; }, 60000));
+    ProcessEvents(100);
+    EXPECT_EQ(text, LangText(66402));
+    EXPECT_FALSE(openEnabled);
+    EXPECT_FALSE(QFileInfo::exists(Output()));
+    EXPECT_TRUE(m_urls.urls.isEmpty());
+    EXPECT_EQ(TabCount(), 1);
+}
+
+TEST(CompressOutputPath, NamesFollowTheSource)
+{
+    const QString folder = QStringLiteral("/home/u/Documents/OrvendPDF Compressed");
+    const struct {
+        const char* source;
+        const char* output;
+    } cases[] = {
+        {"/scans/invoice.pdf", "/home/u/Documents/OrvendPDF Compressed/invoice_Compressed.pdf"},
+        {"/scans/notes", "/home/u/Documents/OrvendPDF Compressed/notes"},
+        {"/scans/.hidden", "/home/u/Documents/OrvendPDF Compressed/.hidden"},
+        {"/scans/a.b.pdf", "/home/u/Documents/OrvendPDF Compressed/a.b_Compressed.pdf"},
+        {"report.pdf", "/home/u/Documents/OrvendPDF Compressed/Compressed.pdf"},
+        // A source inside the folder without an extension is never its own output.
+        {"/home/u/Documents/OrvendPDF Compressed/notes", "/home/u/Documents/OrvendPDF Compressed/notes_Compressed"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CCompressPDFDlg::OutputPathFor(QString::fromUtf8(c.source), folder).toStdString(), QString::fromUtf8(c.output).toStdString()) << c.source;
+}
