@@ -19,6 +19,8 @@ struct CStartPageServices {
     std::function<void()> editPdf;
     // Carries out a command of the main window (the tiles of tools it owns, e.g. OFD to PDF).
     std::function<void(unsigned command)> runCommand;
+    // Opens the batch dialog in a mode with an operation key, a title and the results' suffix.
+    std::function<void(QWidget* owner, int mode, const QString& key, unsigned title, const QString& suffix)> runBatch;
     // Files the user chose (PDF files; an empty list when cancelled).
     std::function<QStringList(QWidget* parent)> chooseFiles;
     // Any file the user chose for an upload ("" when cancelled).

@@ -43,16 +43,16 @@ const CategoryRow kCategories[] = {
 struct ToolRow {
     unsigned command, titleId, descriptionId;
     const char* icon;
-    bool available;  // the batch dialog and the conversions are not part of this program yet
 };
 const ToolRow kTools[] = {
-    {33947, 33947, 34353, "HomeTools/Edit.pdf", true},
-    {33948, 33948, 34354, "HomeTools/CreatePDF.pdf", false},
-    {33953, 34413, 34414, "HomeTools/CovertWord.pdf", false},
-    {33949, 33949, 34355, "HomeTools/CombinPDF.pdf", false},
-    {33950, 33950, 34356, "HomeTools/SplitPDF.pdf", false},
-    {34173, 12828, 33062, "HomeTools/CmprsBig.pdf", false},
-    {33970, 65832, 65833, "HomeTools/OfdToPdf.pdf", true},
+    {33947, 33947, 34353, "HomeTools/Edit.pdf"},
+    {33948, 33948, 34354, "HomeTools/CreatePDF.pdf"},
+    {33953, 34413, 34414, "HomeTools/CovertWord.pdf"},
+    {33949, 33949, 34355, "HomeTools/CombinPDF.pdf"},
+    {33950, 33950, 34356, "HomeTools/SplitPDF.pdf"},
+    {34173, 12828, 33062, "HomeTools/CmprsBig.pdf"},
+    {33970, 65832, 65833, "HomeTools/OfdToPdf.pdf"},
+    {34462, 34462, 66000, "HomeTools/Invoice.pdf"},
 };
 
 QLabel* Heading(unsigned id, QWidget* parent)
@@ -163,9 +163,6 @@ QWidget* CStartPageWnd::MakeRecentPanel()
     for (const ToolRow& row : kTools) {
         auto* tile = new CStartToolTile(row.command, LangText(row.titleId), LangText(row.descriptionId),
                                         QString::fromLatin1(row.icon), panel);
-        tile->setEnabled(row.available);
-        if (!row.available)
-            tile->setToolTip(LangText(65824));
         const unsigned command = row.command;
         connect(tile, &CStartToolTile::clicked, this, [this, command] { OnTile(command); });
         tiles->addWidget(tile, index / kTilesPerRow, index % kTilesPerRow);
@@ -178,14 +175,36 @@ QWidget* CStartPageWnd::MakeRecentPanel()
     return panel;
 }
 
+// The batch dialog each batch tile opens: mode, operation key, title and the results' suffix.
+struct BatchTile {
+    unsigned command;
+    int mode;
+    const char* key;
+    unsigned title;
+    const char* suffix;
+};
+const BatchTile kBatchTiles[] = {
+    {33948, 2, "", 33948, ".pdf"},         {33949, 8, "combin", 33949, ".pdf"},
+    {33950, 9, "split", 33950, ".pdf"},    {33953, 1, "pdf-to-word", 34031, ".docx"},
+    {34173, 10, "compress", 12828, ".pdf"},
+};
+
 void CStartPageWnd::OnTile(unsigned command)
 {
     if (command == 33947) {
         if (m_services.editPdf)
             m_services.editPdf();
-    } else if (m_services.runCommand) {
-        m_services.runCommand(command);
+        return;
     }
+    for (const BatchTile& tile : kBatchTiles)
+        if (tile.command == command) {
+            if (m_services.runBatch)
+                m_services.runBatch(window(), tile.mode, QString::fromLatin1(tile.key), tile.title,
+                                    QString::fromLatin1(tile.suffix));
+            return;
+        }
+    if (m_services.runCommand)
+        m_services.runCommand(command);
 }
 
 void CStartPageWnd::ShowPanel(int panel)

@@ -13,6 +13,7 @@
 #include "document/tools/SelectTextModule.h"
 #include "document/tools/SelectTextTool.h"
 #include "editing/EditContentModule.h"
+#include "conversion/BatchDialogLauncher.h"
 #include "home/FileListStore.h"
 #include "home/StartPageServices.h"
 #include "home/cloud/CloudUploadCommand.h"
@@ -221,6 +222,9 @@ void AttachStartPage(CHost* host, CMainFrame* frame, CAccountClient* account)
     };
     services.fileOpenCommand = [frame] { frame->OnCommand(cmd::kFileOpen); };
     services.runCommand = [frame](unsigned command) { frame->OnCommand(command); };
+    services.runBatch = [host](QWidget* owner, int mode, const QString& key, unsigned title, const QString& suffix) {
+        BatchDialogLauncher::Run(owner, host, mode, key, title, suffix);
+    };
     services.editPdf = [host, frame] {
         frame->OnCommand(cmd::kFileOpen);
         if (host->GetActiveDocument())

@@ -29,6 +29,8 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QTimer>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -285,8 +287,24 @@ TEST_F(StartPage, KeysOpenTheCurrentFileAndTheOpenArea)
     QTest::mousePress(Page(), Qt::LeftButton, Qt::NoModifier, QPoint(2, 2));
     QTest::mouseRelease(Page()->OpenArea(), Qt::LeftButton, Qt::NoModifier, Page()->OpenArea()->rect().center());
     EXPECT_EQ(m_chooserCalls, calls + 1);
-    EXPECT_FALSE(Page()->Tile(33949)->isEnabled());
     EXPECT_TRUE(Page()->Tile(33947)->isEnabled());
+    // The combine tile opens the batch dialog under its own title (each window it opens is
+    // closed in turn).
+    QStringList titles;
+    std::function<void()> closeNext = [&titles, &closeNext] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        auto* modal = qobject_cast<QDialog*>(dialog);
+        if (!modal || titles.size() > 5)
+            return;
+        titles << modal->windowTitle();
+        QTimer::singleShot(50, closeNext);
+        modal->reject();
+    };
+    QTimer::singleShot(200, closeNext);
+    Click(Page()->Tile(33949), Page()->Tile(33949)->rect().center());
+    ProcessEvents();
+    EXPECT_TRUE(titles.contains(LangText(33949))) << titles.join(u'|').toStdString();
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
 TEST_F(StartPage, CategoriesHoldEachFileOnceAndAskBeforeTheyGo)

@@ -519,20 +519,19 @@ TEST_F(WindowTest, TheChosenCategoryTabStaysChosenThroughTheIdleUpdates)
     EXPECT_FALSE(pane->FindTab(cmd::kTabComment)->IsChecked());
 }
 
-TEST_F(WindowTest, CommandsOfMissingSubsystemsAreShownDisabledAndDoNothing)
+TEST_F(WindowTest, CommandsThatDoNotApplyAreShownDisabledAndDoNothing)
 {
     OpenWithKeys(MakePdf(QStringLiteral("commands.pdf")));
     COrvEdt_ToolPane* pane = Frame()->GetToolPane();
     pane->OnIdleUpdateCmdUI();
-    // Printing has its subsystem now (tests/printing: the print button and Ctrl+P open its dialog),
-    // and so has sending by e-mail (tests/conversion/MailTest); the compression dialog has none yet.
-    EXPECT_TRUE(pane->FindElement(cmd::kCompress)->IsDisabled());
+    // Every subsystem's commands are built now; what stays disabled is what does not apply, such
+    // as removing the security of a document that has none.
+    EXPECT_TRUE(pane->FindElement(cmd::kRemovePassword)->IsDisabled());
     EXPECT_FALSE(pane->FindElement(cmd::kFileSave)->IsDisabled());
     bool enabled = true, checked = false;
     Frame()->GetCommandState(cmd::kAccount, &enabled, &checked);
-    // The account has its subsystem now (tests/account: the button opens the sign-in dialog).
     EXPECT_TRUE(enabled);
-    Frame()->OnCommand(cmd::kCompress);
+    Frame()->OnCommand(cmd::kRemovePassword);
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
