@@ -182,23 +182,15 @@ void CBackgroundDlg::ReadPreset(IPD_XmlElement* e)
 {
     IPD_PageDesign* d = Design();
     const int type = e->GetAttrInt("Type");
-    const float scale = e->GetAttrFloat("RelativeScale");
-    d->SetAppearance(kKind, -(scale > 0 ? scale : 100.0f) / 100.0f, e->GetAttrFloat("Rotation"),
-                     e->GetAttrFloat("Opacity") / 100.0f);
+    ReadPresetAppearance(e, kKind);
     ReadPresetRange(e);
     if (type == PD_SOURCE_COLOR) {
         d->SetColor(kKind, e->GetAttrInt("BG_Color"));
         d->SetSource(kKind, PD_SOURCE_COLOR, nullptr, nullptr, nullptr, -1);
     } else {
         const QString file = QString::fromUtf8(e->GetAttrString("FileName"));
-        if (!file.isEmpty() && ChooseSourceFile(file) && type == PD_SOURCE_PDF) {
-            const int page = e->GetAttrInt("PageIndex");
-            if (page >= 0 && page < m_source.PageCount()) {
-                QSignalBlocker block(m_sourcePage);
-                m_sourcePage->setValue(page + 1);
-                m_source.SetPage(d, kKind, page);
-            }
-        }
+        if (!file.isEmpty() && ChooseSourceFile(file) && type == PD_SOURCE_PDF)
+            ReadPresetSourcePage(e, kKind, m_source, m_fileRows);
     }
     LoadFromDesign();
     // The preset's source button is the one checked.
@@ -214,16 +206,8 @@ bool CBackgroundDlg::AcceptInput()
             return false;
         }
         d->SetSource(kKind, PD_SOURCE_COLOR, nullptr, nullptr, nullptr, -1);
-    } else {
-        const char* file = d->GetSourceFile(kKind);
-        if (!file) {
-            reject();
-            return false;
-        }
-        if (!QFileInfo::exists(QString::fromUtf8(file))) {
-            QMessageBox::warning(this, windowTitle(), LangText(34054));
-            return false;
-        }
+    } else if (!AcceptSourceFile(kKind)) {
+        return false;
     }
     // The scale the controls show is the one applied.
     SendAppearance();

@@ -4,6 +4,8 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QFormLayout>
+#include <QSignalBlocker>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QInputDialog>
 #include <QLabel>
@@ -452,4 +454,36 @@ void CDesignDialogBase::accept()
 {
     if (AcceptInput())
         QDialog::accept();
+}
+
+void CDesignDialogBase::ReadPresetSourcePage(IPD_XmlElement* element, int kind, CDesignSourceFile& source,
+                                             const SourceFileControls& rows)
+{
+    const int page = element->GetAttrInt("PageIndex");
+    if (page < 0 || page >= source.PageCount())
+        return;
+    QSignalBlocker block(rows.page);
+    rows.page->setValue(page + 1);
+    source.SetPage(m_design, kind, page);
+}
+
+void CDesignDialogBase::ReadPresetAppearance(IPD_XmlElement* element, int kind)
+{
+    const float scale = element->GetAttrFloat("RelativeScale");
+    m_design->SetAppearance(kind, -(scale > 0 ? scale : 100.0f) / 100.0f, element->GetAttrFloat("Rotation"),
+                            element->GetAttrFloat("Opacity") / 100.0f);
+}
+
+bool CDesignDialogBase::AcceptSourceFile(int kind)
+{
+    const char* file = m_design->GetSourceFile(kind);
+    if (!file) {
+        reject();
+        return false;
+    }
+    if (!QFileInfo::exists(QString::fromUtf8(file))) {
+        QMessageBox::warning(this, windowTitle(), LangText(34054));
+        return false;
+    }
+    return true;
 }

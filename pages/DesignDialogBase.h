@@ -124,6 +124,14 @@ protected:
     bool PickColor(class CColorSwatchButton* swatch, int current, int* chosen);
     // Makes the file the element's source and shows it in the rows; false when it cannot be one.
     bool TakeSourceFile(CDesignSourceFile& source, const SourceFileControls& rows, const QString& path);
+    // A preset's "PageIndex" of a PDF source just taken, when the source has that page.
+    void ReadPresetSourcePage(IPD_XmlElement* element, int kind, CDesignSourceFile& source,
+                              const SourceFileControls& rows);
+    // A preset's "RelativeScale", "Rotation" and "Opacity" into the element.
+    void ReadPresetAppearance(IPD_XmlElement* element, int kind);
+    // Apply with a file source: no file closes the dialog as cancelled, a file that is gone is
+    // said; true when the element's file can be stamped.
+    bool AcceptSourceFile(int kind);
     // The colour goes to the swatch and the element.
     void ShowAndSendColor(CColorSwatchButton* swatch, int colorref);
     // Margins shown by the rows go to the element and the preview's guides.

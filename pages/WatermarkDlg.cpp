@@ -362,18 +362,10 @@ void CWatermarkDlg::ReadPreset(IPD_XmlElement* e)
         m_file->clear();
     } else {
         const QString file = QString::fromUtf8(e->GetAttrString("FileName"));
-        if (!file.isEmpty() && ChooseSourceFile(file) && type == PD_SOURCE_PDF) {
-            const int page = e->GetAttrInt("PageIndex");
-            if (page >= 0 && page < m_source.PageCount()) {
-                QSignalBlocker block(m_sourcePage);
-                m_sourcePage->setValue(page + 1);
-                m_source.SetPage(design, kKind, page);
-            }
-        }
+        if (!file.isEmpty() && ChooseSourceFile(file) && type == PD_SOURCE_PDF)
+            ReadPresetSourcePage(e, kKind, m_source, m_fileRows);
     }
-    const float scale = e->GetAttrFloat("RelativeScale");
-    design->SetAppearance(kKind, -(scale > 0 ? scale : 100.0f) / 100.0f, e->GetAttrFloat("Rotation"),
-                          e->GetAttrFloat("Opacity") / 100.0f);
+    ReadPresetAppearance(e, kKind);
     design->SetVisibility(kKind, e->HasAttr("OnScreen") ? int(e->GetAttrFloat("OnScreen")) : 1,
                           e->HasAttr("OnPrint") ? int(e->GetAttrFloat("OnPrint")) : 1);
     design->SetPosition(kKind, e->GetAttrInt("OnTop"), e->GetAttrInt("Unit"), e->GetAttrInt("HorizAlign"),
@@ -394,14 +386,5 @@ bool CWatermarkDlg::AcceptInput()
         SendText();
         return true;
     }
-    const char* file = Design()->GetSourceFile(kKind);
-    if (!file) {
-        reject();
-        return false;
-    }
-    if (!QFileInfo::exists(QString::fromUtf8(file))) {
-        QMessageBox::warning(this, windowTitle(), LangText(34054));
-        return false;
-    }
-    return true;
+    return AcceptSourceFile(kKind);
 }
