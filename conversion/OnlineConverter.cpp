@@ -1,9 +1,6 @@
 #include "conversion/OnlineConverter.h"
 
-#include <QDir>
-#include <QFile>
 #include <QFileInfo>
-#include <QTemporaryFile>
 #include <QThread>
 #include <QUrl>
 
@@ -11,6 +8,7 @@
 
 #include <memory>
 
+#include "conversion/NewFileDownload.h"
 #include "services/HttpClient.h"
 #include "services/WebServiceAddress.h"
 
@@ -235,17 +233,5 @@ COnlineConverter::PollOutcome COnlineConverter::PollTask(const QString& taskId, 
 bool COnlineConverter::DownloadResult(const QByteArray& url, const QString& target, ITransferObserver* observer)
 {
     const QString address = QString::fromUtf8(url);
-    if (!IsServiceAddress(address, m_apiBase) || target.isEmpty() || QFileInfo::exists(target))
-        return false;
-    // A fresh file of random name beside the target; renamed only when whole.
-    QTemporaryFile temp(QDir(QFileInfo(target).absolutePath()).filePath(QStringLiteral(".orvconvert-XXXXXX")));
-    if (!temp.open())
-        return false;
-    temp.close();
-    if (HttpDownloadToFile(address, temp.fileName(), QString(), observer) != 1 || IsCancelled(observer))
-        return false;
-    if (!QFile::rename(temp.fileName(), target))
-        return false;
-    temp.setAutoRemove(false);
-    return true;
+    return IsServiceAddress(address, m_apiBase) && DownloadToNewFile(address, QString(), target, observer);
 }

@@ -77,6 +77,7 @@ CStartPageWnd::CStartPageWnd(const CStartPageServices& services, QWidget* parent
     palette.setColor(QPalette::Window, kPageColor);
     setPalette(palette);
     m_thumbnails = new CThumbnailCache(this);
+    InitQueue();
 
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -93,7 +94,10 @@ CStartPageWnd::CStartPageWnd(const CStartPageServices& services, QWidget* parent
     layout->addWidget(m_panels, 1);
 }
 
-CStartPageWnd::~CStartPageWnd() = default;
+CStartPageWnd::~CStartPageWnd()
+{
+    EndQueueWorkers();
+}
 
 QWidget* CStartPageWnd::MakeCategoryColumn()
 {
