@@ -5,10 +5,10 @@
 #include <QFileInfo>
 #include <QTemporaryFile>
 
-#include "services/HttpClient.h"
 #include "services/TransferObserver.h"
 
-bool DownloadToNewFile(const QString& url, const QString& header, const QString& target, ITransferObserver* observer)
+bool DownloadToNewFile(const QString& url, const QString& header, const QString& target, ITransferObserver* observer,
+                       HttpRedirects redirects)
 {
     if (target.isEmpty() || QFileInfo::exists(target) || QFileInfo(target).isSymLink())
         return false;
@@ -16,7 +16,7 @@ bool DownloadToNewFile(const QString& url, const QString& header, const QString&
     if (!temp.open())
         return false;
     temp.close();
-    if (HttpDownloadToFile(url, temp.fileName(), header, observer) != 1 || (observer && observer->IsCancelled()))
+    if (HttpDownloadToFile(url, temp.fileName(), header, observer, redirects) != 1 || (observer && observer->IsCancelled()))
         return false;
     // QFile::rename does not replace an existing file.
     if (!QFile::rename(temp.fileName(), target))

@@ -4,7 +4,10 @@
 // has that name. Nothing is left behind on failure or cancel.
 #include <QString>
 
+#include "services/HttpClient.h"
+
 class ITransferObserver;
 
 // header: one header line or empty. True when target was written.
-bool DownloadToNewFile(const QString& url, const QString& header, const QString& target, ITransferObserver* observer);
+bool DownloadToNewFile(const QString& url, const QString& header, const QString& target, ITransferObserver* observer,
+                       HttpRedirects redirects = HttpRedirects::kFollow);

@@ -94,8 +94,9 @@ CQueueConverter::Upload CQueueConverter::UploadFile(const QString& path, int mod
         values << token;
     }
     QByteArray text;
+    // The form carries the token: a redirect would hand it to wherever it points.
     HttpPostMultipart(Address(mode == kOcr ? QStringLiteral("ocr2pdf") : QStringLiteral("pdf2word")), path, names, values,
-                      text, observer);
+                      text, observer, HttpRedirects::kNone);
     if (IsCancelled(observer)) {
         result.outcome = kUploadCancelled;
         return result;
@@ -132,8 +133,8 @@ CQueueConverter::Poll CQueueConverter::PollResult(const QString& pollKey, const 
     QByteArray text;
     Json::Value reply;
     if (!HasService() ||
-        HttpGetWithHeaders(Address(QStringLiteral("result?signature=") + Query(pollKey)), TokenHeader(token), text,
-                           observer) != 1 ||
+        HttpGetWithHeadersEx(Address(QStringLiteral("result?signature=") + Query(pollKey)), TokenHeader(token), text,
+                             observer, HttpRedirects::kNone) != 1 ||
         !ParseObject(text, &reply))
         return result;
     const int status = StatusOf(reply);
@@ -160,5 +161,5 @@ bool CQueueConverter::Download(const QString& key, const QString& token, const Q
         return false;
     const QString address =
         Address(QStringLiteral("download?fileName=Unknow&signature=") + Query(key) + QStringLiteral("&deleteAfter=0"));
-    return DownloadToNewFile(address, TokenHeader(token), target, observer);
+    return DownloadToNewFile(address, TokenHeader(token), target, observer, HttpRedirects::kNone);
 }

@@ -41,6 +41,11 @@ QByteArray ReadFile(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+QStringList FilesIn(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+}
+
 QString Api(const CLegacyConverterStandIn& stand, const char* host = "127.0.0.1")
 {
     return stand.Site(host) + QStringLiteral("/orvend-api");
@@ -114,6 +119,35 @@ TEST(QueueConverter, NoRequestLeavesForAnAddressThatIsNotTheServicesOwn)
                                         nullptr));
     }
     EXPECT_TRUE(stand.Requests().empty());
+}
+
+// The form and the "token" header are for the service alone: a redirect to another site is not
+// followed (libcurl would send both there), and the request fails.
+TEST(QueueConverter, RedirectsElsewhereAreNotFollowed)
+{
+    CLegacyConverterStandIn elsewhere;
+    CLegacyConverterStandIn stand;
+    const std::string away = elsewhere.Site().toStdString();
+    const auto redirect = [away](const httplib::Request& req, httplib::Response& res) {
+        res.status = 307;
+        std::string query;
+        for (const auto& [name, value] : req.params)
+            query += (query.empty() ? "?" : "&") + name + "=" + value;
+        res.set_header("Location", away + req.path + query);
+    };
+    stand.upload = redirect;
+    stand.result = redirect;
+    stand.download = redirect;
+    CQueueConverter converter(Api(stand));
+    const QString folder = Scratch("queue-redirect");
+    const QString pdf = WriteFile(folder + "/letter.pdf", "%PDF-1.4 letter\n");
+    EXPECT_NE(converter.UploadFile(pdf, CQueueConverter::kWord, QString(), QStringLiteral("tok"), nullptr).outcome,
+              CQueueConverter::kUploaded);
+    EXPECT_NE(converter.PollResult(QStringLiteral("k"), QStringLiteral("tok"), nullptr).outcome, CQueueConverter::kPollDone);
+    EXPECT_FALSE(converter.Download(QStringLiteral("k"), QStringLiteral("tok"), folder + "/x.docx", nullptr));
+    EXPECT_EQ(stand.Requests().size(), 3u);
+    EXPECT_TRUE(elsewhere.Requests().empty()) << "the token went elsewhere";
+    EXPECT_EQ(FilesIn(folder), QStringList{"letter.pdf"});
 }
 
 TEST(QueueConverter, QueryValuesAreEncodedAndTheTokenTravelsInItsHeader)
@@ -207,5 +241,5 @@ TEST(QueueConverter, ADownloadMakesANewFileAndLeavesNothingWhenItFails)
         res.set_content(R"({"status":404})", "application/json");
     };
     EXPECT_FALSE(converter.Download(QStringLiteral("b"), QString(), folder + "/b.docx", nullptr));
-    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{"a.docx"});
+    EXPECT_EQ(FilesIn(folder), QStringList{"a.docx"});
 }
