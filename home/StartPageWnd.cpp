@@ -200,6 +200,9 @@ void CStartPageWnd::OnTile(unsigned command)
             m_services.editPdf();
         return;
     }
+    // While the queue converts, the conversion tile waits for it.
+    if (command == 33953 && m_queueMode != kQueueIdle)
+        return;
     for (const BatchTile& tile : kBatchTiles)
         if (tile.command == command) {
             if (m_services.runBatch)

@@ -10,6 +10,7 @@
 #include "document/model/OrvendPDFDoc.h"
 #include "home/FileListStore.h"
 #include "home/StartPageWnd.h"
+#include "home/StartToolTile.h"
 #include "home/lists/FileListWnd.h"
 #include "mainframe/MainFrame.h"
 #include "online/AccountClient.h"
@@ -161,6 +162,11 @@ TEST_F(StartPageQueue, TwoPdfsBecomeWordFilesAndTheFolderIsOffered)
     // A second file joins the running queue; the popup counts both.
     Queue("b.pdf", homecmd::kQueueWord);
     ASSERT_EQ(Page()->QueueSize(), 2);
+    // The conversion tile waits while the queue runs.
+    int batches = 0;
+    Page()->Services().runBatch = [&batches](QWidget*, int, const QString&, unsigned, const QString&) { ++batches; };
+    Click(Page()->Tile(33953), Page()->Tile(33953)->rect().center());
+    EXPECT_EQ(batches, 0);
     ASSERT_TRUE(WaitUntil([this] { return Page()->QueueProgress() && Page()->QueueProgress()->Text().endsWith("(1/2)"); },
                           5000));
     EXPECT_EQ(Page()->QueueProgress()->Text(), LangText(12821) + "(1/2)");
@@ -186,6 +192,8 @@ TEST_F(StartPageQueue, TwoPdfsBecomeWordFilesAndTheFolderIsOffered)
         EXPECT_TRUE(result.read(2) == "PK") << name << " is a Word (zip) file";
     }
     EXPECT_TRUE(Idle());
+    Click(Page()->Tile(33953), Page()->Tile(33953)->rect().center());
+    EXPECT_EQ(batches, 1) << "once the queue ended the tile opens the batch dialog";
 }
 
 TEST_F(StartPageQueue, OcrEndsByOpeningTheLastResultAsADocument)
@@ -282,6 +290,18 @@ TEST_F(StartPageQueueStandIn, AFailedDownloadMovesTheQueueOnOnceAndIsNamed)
     EXPECT_EQ(FilesIn(ResultFolder()), QStringList{"b.docx"});
     EXPECT_TRUE(m_revealed.isEmpty()) << "Cancel shows no folder";
     ProcessEvents();
+    EXPECT_TRUE(Idle());
+
+    // Nothing saved at all: the message says so, and no success is offered.
+    m_messages.clear();
+    m_seenModals.clear();
+    m_stand.download = [](const httplib::Request&, httplib::Response& res) { res.status = 500; };
+    AnswerMessage(QMessageBox::Ok);
+    Queue("a.pdf", homecmd::kQueueWord);
+    ASSERT_TRUE(WaitUntil([this] { return !m_messages.isEmpty(); }));
+    EXPECT_EQ(m_messages.value(0), LangText(66705) + "\na.pdf");
+    ProcessEvents(300);
+    EXPECT_EQ(m_seenModals.size(), 1);
     EXPECT_TRUE(Idle());
 }
 
