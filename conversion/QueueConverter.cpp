@@ -9,37 +9,23 @@
 
 #include "conversion/InstallIdentifier.h"
 #include "conversion/NewFileDownload.h"
+#include "conversion/ServiceReply.h"
 #include "services/HttpClient.h"
 #include "services/WebServiceAddress.h"
+
+using ServiceReply::ParseObject;
+using ServiceReply::Query;
+using ServiceReply::Text;
 
 namespace {
 
 constexpr const char* kDefaultLanguages = "English,ChinesePRC,";
-
-bool ParseObject(const QByteArray& text, Json::Value* reply)
-{
-    Json::CharReaderBuilder builder;
-    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-    std::string errors;
-    return !text.isEmpty() && reader->parse(text.constData(), text.constData() + text.size(), reply, &errors) &&
-           reply->isObject();
-}
 
 // The reply's "status" as a number; -1 when it has none.
 int StatusOf(const Json::Value& reply)
 {
     const Json::Value& status = reply["status"];
     return status.isInt() ? status.asInt() : -1;
-}
-
-QString Text(const Json::Value& value)
-{
-    return value.isString() ? QString::fromStdString(value.asString()) : QString();
-}
-
-QString Query(const QString& value)
-{
-    return QString::fromLatin1(QUrl::toPercentEncoding(value));
 }
 
 bool IsCancelled(ITransferObserver* observer)
