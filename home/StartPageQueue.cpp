@@ -157,22 +157,25 @@ void CStartPageWnd::UploadQueueItem()
         [job, progress] {
             job->result = CQueueConverter().UploadFile(job->path, job->mode, job->languages, job->token, progress.get());
         },
-        [this, job] {
-            switch (job->result.outcome) {
-            case CQueueConverter::kUploaded:
-                m_pollKey = job->result.pollKey;
-                m_progress->SetStage(CStartPageProgress::kConversion);
-                m_convertPercent = 0;
-                m_polling = false;
-                m_pollDeadline = std::chrono::steady_clock::now() + m_queueTimeLimit;
-                m_resultTimer->start();
-                break;
-            case CQueueConverter::kUploadCancelled: OnQueueStop(); break;
-            case CQueueConverter::kUploadRefused: StopQueue(queue_text::kRefused); break;
-            case CQueueConverter::kUploadBadReply: StopQueue(queue_text::kBadReply); break;
-            default: StopQueue(queue_text::kUploadFailed); break;
-            }
-        });
+        [this, job] { OnUploaded(job->result.outcome, job->result.pollKey); });
+}
+
+void CStartPageWnd::OnUploaded(int outcome, const QString& pollKey)
+{
+    switch (outcome) {
+    case CQueueConverter::kUploaded:
+        m_pollKey = pollKey;
+        m_progress->SetStage(CStartPageProgress::kConversion);
+        m_convertPercent = 0;
+        m_polling = false;
+        m_pollDeadline = std::chrono::steady_clock::now() + m_queueTimeLimit;
+        m_resultTimer->start();
+        break;
+    case CQueueConverter::kUploadCancelled: OnQueueStop(); break;
+    case CQueueConverter::kUploadRefused: StopQueue(queue_text::kRefused); break;
+    case CQueueConverter::kUploadBadReply: StopQueue(queue_text::kBadReply); break;
+    default: StopQueue(queue_text::kUploadFailed); break;
+    }
 }
 
 void CStartPageWnd::OnConvertResultTimer()
@@ -195,24 +198,27 @@ void CStartPageWnd::OnConvertResultTimer()
     auto job = std::make_shared<Job>(Job{m_pollKey, m_queueToken, {}});
     auto progress = m_progress;
     RunQueueWorker([job, progress] { job->result = CQueueConverter().PollResult(job->key, job->token, progress.get()); },
-                   [this, job] {
-                       m_polling = false;
-                       switch (job->result.outcome) {
-                       case CQueueConverter::kPollDone:
-                           m_resultTimer->stop();
-                           m_pollKey = job->result.key;
-                           DownloadQueueItem();
-                           break;
-                       case CQueueConverter::kPollRunning:
-                           m_convertPercent = std::min(kCreepLimit, m_convertPercent + kCreepPercent);
-                           m_progress->OnProgress(float(m_convertPercent));
-                           break;
-                       case CQueueConverter::kPollFailed: StopQueue(queue_text::kConvertFailed); break;
-                       case CQueueConverter::kPollRefused: StopQueue(queue_text::kRefused); break;
-                       case CQueueConverter::kPollBadReply: StopQueue(queue_text::kBadReply); break;
-                       case CQueueConverter::kPollNoAnswer: break;  // the next tick asks again
-                       }
-                   });
+                   [this, job] { OnPolled(job->result.outcome, job->result.key); });
+}
+
+void CStartPageWnd::OnPolled(int outcome, const QString& key)
+{
+    m_polling = false;
+    switch (outcome) {
+    case CQueueConverter::kPollDone:
+        m_resultTimer->stop();
+        m_pollKey = key;
+        DownloadQueueItem();
+        break;
+    case CQueueConverter::kPollRunning:
+        m_convertPercent = std::min(kCreepLimit, m_convertPercent + kCreepPercent);
+        m_progress->OnProgress(float(m_convertPercent));
+        break;
+    case CQueueConverter::kPollFailed: StopQueue(queue_text::kConvertFailed); break;
+    case CQueueConverter::kPollRefused: StopQueue(queue_text::kRefused); break;
+    case CQueueConverter::kPollBadReply: StopQueue(queue_text::kBadReply); break;
+    default: break;  // no answer: the next tick asks again
+    }
 }
 
 void CStartPageWnd::DownloadQueueItem()

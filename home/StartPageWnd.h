@@ -81,7 +81,9 @@ private:
     void EndQueueWorkers();
     void StartQueue(const QString& path, int mode);
     void UploadQueueItem();
+    void OnUploaded(int outcome, const QString& pollKey);
     void OnConvertResultTimer();
+    void OnPolled(int outcome, const QString& key);
     void DownloadQueueItem();
     // Ends the queue and says why, naming the current file where the text has a "%1".
     void StopQueue(unsigned textId);
