@@ -260,6 +260,17 @@ TEST_F(StartPageQueue, PollingGivesUpAfterItsTimeLimit)
     EXPECT_TRUE(FilesIn(ResultFolder()).isEmpty());
 }
 
+// Without a usable service address the queue says so and starts nothing.
+TEST_F(StartPageQueue, WithoutAServiceTheQueueSaysSoAndStartsNothing)
+{
+    qputenv("ORVEND_SERVICE_ADDRESS", "http://example.org");
+    AnswerMessage(QMessageBox::Ok);
+    Queue("a.pdf", homecmd::kQueueWord);
+    ASSERT_TRUE(WaitUntil([this] { return !m_messages.isEmpty(); }, 5000));
+    EXPECT_EQ(m_messages.value(0), LangText(66228));
+    EXPECT_TRUE(Idle());
+}
+
 // Where the service itself misbehaves, a stand-in answers in its place.
 class StartPageQueueStandIn : public StartPageQueue {
 protected:
