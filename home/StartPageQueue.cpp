@@ -58,7 +58,7 @@ void CStartPageWnd::EndQueueWorkers()
     delete m_progressPopup.data();
 }
 
-void CStartPageWnd::QueueConversion(const QString& path, int mode)
+void CStartPageWnd::QueueConversion(QString path, int mode)
 {
     if (mode != kQueueOcr && mode != kQueueWord)
         return;
@@ -72,7 +72,7 @@ void CStartPageWnd::QueueConversion(const QString& path, int mode)
     ShowQueuePosition();
 }
 
-void CStartPageWnd::StartQueue(const QString& path, int mode)
+void CStartPageWnd::StartQueue(QString path, int mode)
 {
     if (!CQueueConverter().HasService()) {
         QueueMessage(LangText(queue_text::kNoService));

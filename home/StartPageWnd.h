@@ -55,7 +55,7 @@ public:
     enum QueueMode { kQueueIdle = -1, kQueueOcr = 0, kQueueWord = 1 };
     // Adds the file to the queue of that mode, starting one when none runs (OCR asks for the
     // languages first). A queue of the other mode running takes nothing.
-    void QueueConversion(const QString& path, int mode);
+    void QueueConversion(QString path, int mode);
     int QueueMode() const { return m_queueMode; }
     int QueueIndex() const { return m_queueIndex; }
     int QueueSize() const { return int(m_queueFiles.size()); }
@@ -79,7 +79,7 @@ private:
     void InitQueue();
     // Tells the queue's workers to stop and waits for them (the page is going away).
     void EndQueueWorkers();
-    void StartQueue(const QString& path, int mode);
+    void StartQueue(QString path, int mode);
     void UploadQueueItem();
     void OnUploaded(int outcome, const QString& pollKey);
     void OnConvertResultTimer();

@@ -239,8 +239,10 @@ void CFileListWnd::AddQueueCommands(QMenu& menu, const CFileItem& item)
 void CFileListWnd::QueueItem(int index, int mode)
 {
     const CFileItem* item = ItemAt(index);
-    if (item && !item->missing && m_services->queueConversion)
-        m_services->queueConversion(item->path, mode);
+    // A copy: the queue may ask for the OCR languages, and the list may refill meanwhile.
+    const QString path = item && !item->missing ? item->path : QString();
+    if (!path.isEmpty() && m_services->queueConversion)
+        m_services->queueConversion(path, mode);
 }
 
 void CFileListWnd::OnMenuRequested(int index, const QPoint& at)
