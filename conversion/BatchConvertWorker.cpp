@@ -11,6 +11,7 @@
 #include "conversion/BatchPaths.h"
 #include "conversion/BatchWorkers.h"
 #include "conversion/OnlineConverter.h"
+#include "conversion/tools/PageImageWriter.h"
 #include "engine/EngineRef.h"
 #include "engine/IPD_Creator.h"
 #include "engine/IPD_PageOrganizer.h"
@@ -22,6 +23,22 @@ namespace {
 constexpr int kCreateMode = 2;
 constexpr int kOcrMode = 3;
 constexpr int kCreatedFlags = PD_CREATE_REMOVE_UNUSED | PD_CREATE_COMPRESS_RESOURCES;
+
+// The keys of pages as pictures, made here rather than on the web service.
+bool IsImageKey(const QString& key)
+{
+    return key.compare(QLatin1String("pdf-to-png"), Qt::CaseInsensitive) == 0 ||
+           key.compare(QLatin1String("pdf-to-jpg"), Qt::CaseInsensitive) == 0;
+}
+
+// The picture format of a job: the one chosen, else the key's.
+int ImageFormatOf(const BatchJob& job)
+{
+    if (job.imageFormat >= CPageImageWriter::Bmp && job.imageFormat <= CPageImageWriter::Gif)
+        return job.imageFormat;
+    return job.key.compare(QLatin1String("pdf-to-jpg"), Qt::CaseInsensitive) == 0 ? CPageImageWriter::Jpeg
+                                                                                  : CPageImageWriter::Png;
+}
 
 // The converter's and the transfers' reports as the batch's percentage: upload 0–30, task 30–70,
 // download 70–100 of the current file.
@@ -145,12 +162,25 @@ BatchOutcome Convert(const BatchJob& job, const BatchConvertHooks& hooks, IBatch
             marks.Mark(i, kBatchFileSkipped);
             continue;
         }
-        if (key.compare(QLatin1String("pdf-to-png"), Qt::CaseInsensitive) == 0 ||
-            key.compare(QLatin1String("pdf-to-jpg"), Qt::CaseInsensitive) == 0) {
+        if (IsImageKey(key)) {
             std::atomic<bool> cancelled{false};
-            const bool jpg = key.compare(QLatin1String("pdf-to-png"), Qt::CaseInsensitive) != 0;
-            const bool ok = hooks.exportImages && hooks.exportImages(path, folder, jpg, cancelled);
-            marks.Mark(i, ok ? kBatchFileDone : kBatchFileFailed);
+            const auto pages = [&](int page, int pageCount) {
+                sink.SetProgress(int((qint64(i) * 100 + (pageCount > 0 ? page * 100 / pageCount : 100)) / count));
+                if (sink.IsCancelled())
+                    cancelled = true;
+            };
+            const QString written = hooks.exportImages
+                                        ? hooks.exportImages(path, job.passwords.value(path), folder, ImageFormatOf(job), cancelled, pages)
+                                        : QString();
+            if (!written.isEmpty()) {
+                outcome.written << written;
+                outcome.resultPath = job.sameFolder ? written : folder;
+            }
+            marks.Mark(i, written.isEmpty() ? kBatchFileFailed : kBatchFileDone);
+            if (sink.IsCancelled()) {
+                outcome.cancelled = true;
+                return outcome;
+            }
             continue;
         }
         CFileProgress progress(sink, i, count);
