@@ -12,6 +12,7 @@
 #include "conversion/BatchWorkers.h"
 #include "conversion/OnlineConverter.h"
 #include "conversion/tools/PageImageWriter.h"
+#include "conversion/tools/PdfToImageExport.h"
 #include "engine/EngineRef.h"
 #include "engine/IPD_Creator.h"
 #include "engine/IPD_PageOrganizer.h"
@@ -125,6 +126,29 @@ QString SaveMerged(const std::vector<Created>& entries, const QString& folder, C
 }
 
 }  // namespace
+
+// A PDF's pages as pictures in a new sub-folder of folder named after the file (never one that
+// exists); the sub-folder when every page was written, else empty.
+QString ExportPagesAsImages(const QString& pdf, const QString& password, const QString& folder, int format,
+                            const std::atomic<bool>& cancelled, const std::function<void(int, int)>& progress)
+{
+    CPdfToImageJob job;
+    job.source = pdf;
+    job.password = password;
+    job.base = QFileInfo(pdf).completeBaseName();
+    job.folder = BatchPaths::FreeFileName(folder, job.base, QString());
+    job.format = format;
+    if (job.folder.isEmpty() || !QDir().mkpath(job.folder))
+        return QString();
+    const CPdfToImageResult result = CPdfToImageExport::Run(job, cancelled, progress);
+    if (result.loaded && !result.cancelled && result.failed == 0 && result.written == result.pageCount)
+        return job.folder;
+    // A file that did not open, or a cancelled export, leaves no folder; pictures of pages that
+    // were written stay when another page failed (the file is marked failed).
+    if (!result.loaded || result.cancelled)
+        QDir(job.folder).removeRecursively();
+    return QString();
+}
 
 BatchOutcome Convert(const BatchJob& job, const BatchConvertHooks& hooks, IBatchSink& sink)
 {

@@ -29,5 +29,10 @@ struct BatchConvertHooks {
 namespace BatchWorkers {
 
 BatchOutcome Convert(const BatchJob& job, const BatchConvertHooks& hooks, IBatchSink& sink);
+// The picture export the dialog gives as exportImages: a new sub-folder named after the file
+// (never one that exists), <base>_Page<n> files of format; the sub-folder when every page was
+// written, else empty. A file that does not open, or a cancelled export, leaves no folder.
+QString ExportPagesAsImages(const QString& pdf, const QString& password, const QString& folder, int format,
+                            const std::atomic<bool>& cancelled, const std::function<void(int, int)>& progress);
 
 }  // namespace BatchWorkers

@@ -1,7 +1,6 @@
 #include "conversion/MultiplDlg.h"
 
 #include "conversion/tools/PageImageWriter.h"
-#include "conversion/tools/PdfToImageExport.h"
 #include "engine/EngineRef.h"
 #include "engine/IPD_OfdConverter.h"
 
@@ -36,29 +35,6 @@
 #include "services/LangService.h"
 
 namespace {
-
-// A PDF's pages as pictures in a new sub-folder of folder named after the file (never one that
-// exists); the sub-folder when every page was written, else empty.
-QString ExportPagesAsImages(const QString& pdf, const QString& password, const QString& folder, int format,
-                            const std::atomic<bool>& cancelled, const std::function<void(int, int)>& progress)
-{
-    CPdfToImageJob job;
-    job.source = pdf;
-    job.password = password;
-    job.base = QFileInfo(pdf).completeBaseName();
-    job.folder = BatchPaths::FreeFileName(folder, job.base, QString());
-    job.format = format;
-    if (job.folder.isEmpty() || !QDir().mkpath(job.folder))
-        return QString();
-    const CPdfToImageResult result = CPdfToImageExport::Run(job, cancelled, progress);
-    if (result.loaded && !result.cancelled && result.failed == 0 && result.written == result.pageCount)
-        return job.folder;
-    // A file that did not open, or a cancelled export, leaves no folder; pictures of pages that
-    // were written stay when another page failed (the file is marked failed).
-    if (!result.loaded || result.cancelled)
-        QDir(job.folder).removeRecursively();
-    return QString();
-}
 
 // An OFD file converted by the engine's OFD converter into target.
 bool ConvertOfdFile(const QString& ofd, const QString& target)
@@ -427,7 +403,7 @@ void CMultiplDlg::OnStart()
         BatchConvertHooks hooks;
         hooks.apiBase = m_services.apiBase;
         hooks.token = m_services.accessToken ? m_services.accessToken() : QString();
-        hooks.exportImages = ExportPagesAsImages;
+        hooks.exportImages = BatchWorkers::ExportPagesAsImages;
         hooks.convertOfd = ConvertOfdFile;
         work = [job, hooks](IBatchSink& sink) { return BatchWorkers::Convert(job, hooks, sink); };
         break;
