@@ -97,17 +97,12 @@ BatchOutcome ApplyDesign(const BatchJob& job, const DesignHolder& holder, IBatch
     const int kind = DesignKindOfMode(job.mode);
     IPD_PageDesign* settings = holder ? holder->GetPageDesign() : nullptr;
     for (int i = 0; i < count; ++i) {
-        if (sink.IsCancelled()) {
-            outcome.cancelled = true;
+        const FileStart start = BeginPdf(job, i, sink, marks, outcome);
+        if (start == FileStart::kStop)
             break;
-        }
-        const QString& path = job.files[i];
-        sink.SetCurrent(i, count, QFileInfo(path).fileName());
-        if (!BatchPaths::IsPdfPath(path)) {
-            marks.Mark(i, kBatchFileSkipped);
+        if (start == FileStart::kSkip)
             continue;
-        }
-        marks.Mark(i, kBatchFileRunning);
+        const QString& path = job.files[i];
         const QString folder = ResultFolder(job, path, &outcome);
         const QString target = job.sameFolder ? QFileInfo(path).absoluteFilePath()
                                               : BatchPaths::FreeFileName(folder, BatchPaths::BaseName(path),

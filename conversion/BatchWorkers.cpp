@@ -85,6 +85,22 @@ bool Optimize(const QString& source, const QString& password, const QString& out
 
 }  // namespace
 
+FileStart BeginPdf(const BatchJob& job, int i, IBatchSink& sink, CBatchMarks& marks, BatchOutcome& outcome)
+{
+    if (sink.IsCancelled()) {
+        outcome.cancelled = true;
+        return FileStart::kStop;
+    }
+    const QString& path = job.files[i];
+    sink.SetCurrent(i, int(job.files.size()), QFileInfo(path).fileName());
+    if (!BatchPaths::IsPdfPath(path)) {
+        marks.Mark(i, kBatchFileSkipped);
+        return FileStart::kSkip;
+    }
+    marks.Mark(i, kBatchFileRunning);
+    return FileStart::kGo;
+}
+
 QString ResultFolder(const BatchJob& job, const QString& path, BatchOutcome* outcome)
 {
     const QString folder = BatchPaths::OutputFolderFor(path, job.sameFolder, job.outputFolder);
@@ -259,18 +275,13 @@ BatchOutcome Compress(const BatchJob& job, IBatchSink& sink)
     CBatchMarks marks(sink, outcome);
     const int count = int(job.files.size());
     for (int i = 0; i < count; ++i) {
-        if (sink.IsCancelled()) {
-            outcome.cancelled = true;
-            break;
-        }
-        const QString& path = job.files[i];
-        sink.SetCurrent(i, count, QFileInfo(path).fileName());
         sink.SetProgress(Percent(i, count, 0));
-        if (!BatchPaths::IsPdfPath(path)) {
-            marks.Mark(i, kBatchFileSkipped);
+        const FileStart start = BeginPdf(job, i, sink, marks, outcome);
+        if (start == FileStart::kStop)
+            break;
+        if (start == FileStart::kSkip)
             continue;
-        }
-        marks.Mark(i, kBatchFileRunning);
+        const QString& path = job.files[i];
         const QString folder = ResultFolder(job, path, &outcome);
         const QString target =
             BatchPaths::FreeFileName(folder, BatchPaths::BaseName(path) + QStringLiteral("_Compressed"), QStringLiteral(".pdf"));

@@ -18,6 +18,11 @@ BatchOutcome Split(const BatchJob& job, IBatchSink& sink);
 // when taken, so never the source); never more bytes than the source.
 BatchOutcome Compress(const BatchJob& job, IBatchSink& sink);
 
+// The start of file i in a worker that takes one PDF at a time: kStop once the run is cancelled
+// (the outcome says so), kSkip for a file that is no PDF (marked skipped), else kGo with the file
+// shown as current and marked running.
+enum class FileStart { kStop, kSkip, kGo };
+FileStart BeginPdf(const BatchJob& job, int i, IBatchSink& sink, CBatchMarks& marks, BatchOutcome& outcome);
 // The folder for a source's results, remembered for the open button when it is the source's own.
 QString ResultFolder(const BatchJob& job, const QString& path, BatchOutcome* outcome);
 // A hidden temporary file in folder, kept on disk; empty on failure.

@@ -32,28 +32,12 @@ namespace {
 
 const QString kSecret = QStringLiteral("pässwörd ✓");
 
-class BatchDesignWorkerTest : public testing::Test {
+class BatchDesignWorkerTest : public CBatchWorkerFixture {
 protected:
-    void SetUp() override
-    {
-        m_loaded = !PDF_IsSDKLoaded() && PDF_LoadSDK(nullptr) == 0;
-        m_root = QString::fromStdString(orvend::test::MakeScratchDir("batch-design"));
-        m_in = m_root + "/in";
-        m_out = m_root + "/out";
-        ASSERT_TRUE(QDir().mkpath(m_in));
-        ASSERT_TRUE(QDir().mkpath(m_out));
-    }
-    void TearDown() override
-    {
-        if (m_loaded)
-            PDF_UnLoadSDK();
-    }
     BatchJob Job(int mode, const QStringList& files) const
     {
-        BatchJob job;
+        BatchJob job = CBatchWorkerFixture::Job(files);
         job.mode = mode;
-        job.files = files;
-        job.outputFolder = m_out;
         return job;
     }
     static QByteArray Bytes(const QString& path)
@@ -72,8 +56,6 @@ protected:
                 pages << i;
         return pages;
     }
-    QString m_root, m_in, m_out;
-    bool m_loaded = false;
 };
 
 // A document standing for the one open in the program, with a text watermark set up in its

@@ -6,7 +6,6 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
-#include <QDialogButtonBox>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QLabel>
@@ -93,36 +92,6 @@ protected:
         for (int i = 0; i < document->CountPages(); ++i)
             count += document->GetPageDesign()->PageHasWatermark(i, 1) ? 1 : 0;
         return count;
-    }
-
-    // Chooses folder in the add-folder chooser by typing its path, as a user does.
-    static void ChooseFolder(CMultiplDlg* dialog, const QString& folder)
-    {
-        bool chosen = false;
-        QPointer<QTimer> watch = WhenModal("QFileDialog", [&](QWidget* modal) {
-            auto* chooser = static_cast<QFileDialog*>(modal);
-            auto* name = modal->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-            ASSERT_NE(name, nullptr);
-            (void)QTest::qWaitForWindowActive(modal, 2000);
-            QTest::qWait(100);
-            TypeInto(name, folder);
-            QTest::keyClick(name, Qt::Key_Return);
-            for (int tries = 0; tries < 20 && modal->isVisible() && chooser->directory().absolutePath() != folder; ++tries) {
-                QTest::qWait(50);
-                if (QWidget* popup = QApplication::activePopupWidget())
-                    popup->close();
-                QTest::keyClick(name, Qt::Key_Return);
-            }
-            if (modal->isVisible()) {
-                auto* buttons = modal->findChild<QDialogButtonBox*>();
-                ASSERT_NE(buttons, nullptr);
-                ClickAt(buttons->buttons().first());
-            }
-            chosen = !modal->isVisible();
-        });
-        QTest::mouseClick(dialog->AddFolderButton(), Qt::LeftButton);
-        EndWatch(watch);
-        EXPECT_TRUE(chosen);
     }
 
     // Every file the test wrote outside the input and output folders.
