@@ -119,15 +119,8 @@ BatchOutcome ApplyDesign(const BatchJob& job, const DesignHolder& holder, IBatch
             saved = stamped == Stamped::kDone && SaveDocument(document.get(), temp, kDesignSaveFlags, false);
         }
         const bool ok = saved && !sink.IsCancelled() && PutInPlace(temp, target, job.sameFolder);
-        if (!temp.isEmpty() && QFileInfo::exists(temp))
-            QFile::remove(temp);
-        if (ok) {
-            outcome.written << target;
-            outcome.resultPath = job.sameFolder ? target : job.outputFolder;
-        }
-        marks.Mark(i, ok ? kBatchFileDone : kBatchFileFailed);
-        sink.SetProgress(int((qint64(i) + 1) * 100 / count));
-        if (stamped == Stamped::kCancelled || sink.IsCancelled()) {
+        EndFile(job, i, temp, ok ? target : QString(), sink, marks, outcome);
+        if (stamped == Stamped::kCancelled || outcome.cancelled) {
             outcome.cancelled = true;
             break;
         }

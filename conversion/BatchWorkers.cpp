@@ -101,6 +101,21 @@ FileStart BeginPdf(const BatchJob& job, int i, IBatchSink& sink, CBatchMarks& ma
     return FileStart::kGo;
 }
 
+void EndFile(const BatchJob& job, int i, const QString& temp, const QString& written, IBatchSink& sink,
+             CBatchMarks& marks, BatchOutcome& outcome)
+{
+    if (!temp.isEmpty() && QFileInfo::exists(temp))
+        QFile::remove(temp);
+    if (!written.isEmpty()) {
+        outcome.written << written;
+        outcome.resultPath = job.sameFolder ? written : job.outputFolder;
+    }
+    marks.Mark(i, written.isEmpty() ? kBatchFileFailed : kBatchFileDone);
+    sink.SetProgress(Percent(i, int(job.files.size())));
+    if (sink.IsCancelled())
+        outcome.cancelled = true;
+}
+
 QString ResultFolder(const BatchJob& job, const QString& path, BatchOutcome* outcome)
 {
     const QString folder = BatchPaths::OutputFolderFor(path, job.sameFolder, job.outputFolder);
@@ -293,16 +308,7 @@ BatchOutcome Compress(const BatchJob& job, IBatchSink& sink)
         if (ok && QFileInfo(temp).size() > QFileInfo(path).size())
             ok = KeepSourceBytes(path, temp);
         ok = ok && !sink.IsCancelled() && QFile::rename(temp, target);
-        if (!temp.isEmpty() && QFileInfo::exists(temp))
-            QFile::remove(temp);
-        if (ok) {
-            outcome.written << target;
-            outcome.resultPath = job.sameFolder ? target : job.outputFolder;
-        }
-        marks.Mark(i, ok ? kBatchFileDone : kBatchFileFailed);
-        sink.SetProgress(Percent(i, count));
-        if (sink.IsCancelled())
-            outcome.cancelled = true;
+        EndFile(job, i, temp, ok ? target : QString(), sink, marks, outcome);
     }
     if (!job.sameFolder && !outcome.written.isEmpty())
         outcome.resultPath = outcome.written.size() == 1 ? outcome.written.first() : job.outputFolder;

@@ -23,6 +23,10 @@ BatchOutcome Compress(const BatchJob& job, IBatchSink& sink);
 // shown as current and marked running.
 enum class FileStart { kStop, kSkip, kGo };
 FileStart BeginPdf(const BatchJob& job, int i, IBatchSink& sink, CBatchMarks& marks, BatchOutcome& outcome);
+// The end of file i: the temporary file removed, the result (empty when none was written)
+// counted and marked, the run's percentage told, a cancellation noted.
+void EndFile(const BatchJob& job, int i, const QString& temp, const QString& written, IBatchSink& sink,
+             CBatchMarks& marks, BatchOutcome& outcome);
 // The folder for a source's results, remembered for the open button when it is the source's own.
 QString ResultFolder(const BatchJob& job, const QString& path, BatchOutcome* outcome);
 // A hidden temporary file in folder, kept on disk; empty on failure.
