@@ -163,7 +163,7 @@ void CBatesDlg::LoadFromDesign()
 
 void CBatesDlg::ResetToDefaults()
 {
-    Design()->SetBatesFormat(6, 1, "", "");
+    Design()->SetBatesFormat(4, 1, "", "");
     Design()->SetHeaderTexts(kKind, "", "", "");
     Design()->SetFooterTexts(kKind, "", "", "");
     Design()->SetRange(kKind, -1, -1, 1, 1);

@@ -100,7 +100,7 @@ void CPasswordPromptDlg::BuildWindow()
     m_edit->setStyleSheet(QStringLiteral("lineedit-password-character: %1").arg(int(kPasswordCharacter)));
     m_edit->setText(m_password);
 
-    m_okButton = new CSkinButton(LangText(62138), this);
+    m_okButton = new CSkinButton(LangText(34603), this);
     m_okButton->setGeometry(kOkArea);
     m_okButton->SetBkColors(CSkinButton::kPrimaryBkNormal, CSkinButton::kPrimaryBkHover,
                             CSkinButton::kPrimaryBkDisabled);

@@ -1,5 +1,6 @@
 // The page-design dialogs' own behaviour: presets, sources with passwords, fonts, colours, units
 // and the page range, each dialog working on the open document's page-design object.
+#include <QToolButton>
 #include <QApplication>
 #include <QButtonGroup>
 #include <QComboBox>
@@ -14,6 +15,7 @@
 #include <QProcess>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QToolButton>
 #include <QtTest/QtTest>
 
 #include <memory>
@@ -434,6 +436,30 @@ TEST_F(DesignDialogsTest, BatesTokenOfTheDialogParsesBackToTheSameSettings)
         EXPECT_EQ(format.prefix, *c.prefix ? c.prefix : "stale");
         EXPECT_EQ(format.suffix, *c.suffix ? c.suffix : "stale");
     }
+}
+
+// "[Unspecified]" brings the dialog back to one number at the top left, starting at 0001: the
+// positions the user had chosen before must not keep stamping.
+TEST_F(DesignDialogsTest, BatesResetLeavesOneNumberAtTheTopLeftOnly)
+{
+    CBatesDlg dialog(Design(), m_fonts.get(), 0, Frame());
+    dialog.Position(0)->click();
+    for (int slot : {1, 3, 5})
+        dialog.Position(slot)->click();
+    dialog.PrefixEdit()->setText(QStringLiteral("ABC-"));
+    dialog.StartEdit()->setText(QStringLiteral("000250"));
+    ASSERT_STREQ(Design()->GetFooterRight(PD_DESIGN_BATES), "<<Bates Number#6#250#ABC->>");
+
+    dialog.ChoosePreset(0);
+    for (int slot = 0; slot < 6; ++slot)
+        EXPECT_EQ(dialog.Position(slot)->isChecked(), slot == 0) << slot;
+    EXPECT_EQ(dialog.StartEdit()->text(), QStringLiteral("0001"));
+    EXPECT_TRUE(dialog.PrefixEdit()->text().isEmpty());
+    EXPECT_STREQ(Design()->GetHeaderLeft(PD_DESIGN_BATES), "<<Bates Number#4#1>>");
+    for (const char* text : {Design()->GetHeaderCenter(PD_DESIGN_BATES), Design()->GetHeaderRight(PD_DESIGN_BATES),
+                             Design()->GetFooterLeft(PD_DESIGN_BATES), Design()->GetFooterCenter(PD_DESIGN_BATES),
+                             Design()->GetFooterRight(PD_DESIGN_BATES)})
+        EXPECT_TRUE(text == nullptr || *text == 0) << text;
 }
 
 TEST(DesignUnits, ConvertBetweenTheSixUnits)

@@ -287,9 +287,12 @@ TEST_F(EnglishInterface, TheLinkAndBlankDocumentDialogsAndTheLinkWarningsSpeakEn
     CBlankPageSettingDlg blank(Frame());
     texts << TextsOfModal(blank);
     CPasswordPromptDlg password(Frame());
-    texts << TextsOfModal(password);
+    const QStringList passwordTexts = TextsOfModal(password);
+    texts << passwordTexts;
     ASSERT_GT(texts.size(), 20);
     ExpectNoCjk(texts);
+    // The password prompt's confirming button says OK, not the list separator.
+    EXPECT_TRUE(passwordTexts.contains(QStringLiteral("CSkinButton: OK"))) << passwordTexts.join(u'|').toStdString();
 }
 
 TEST_F(EnglishInterface, TheLanguageMenuNamesEachLanguageInItself)
