@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QThread>
 #include <QTimer>
@@ -260,6 +261,15 @@ void CStartPageWnd::DownloadQueueItem()
 void CStartPageWnd::OnQueueStop()
 {
     ResetQueue();
+}
+
+void CStartPageWnd::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape && m_progressPopup) {
+        OnQueueStop();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void CStartPageWnd::StopQueue(unsigned textId)

@@ -71,6 +71,10 @@ public:
     void OnQueueFinished();
     void CloseQueueProgress();
 
+protected:
+    // Escape anywhere on the page cancels a running queue, like the popup's Cancel.
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
     QWidget* MakeCategoryColumn();
     QWidget* MakeRecentPanel();

@@ -247,6 +247,16 @@ TEST_F(StartPageQueue, CancelStopsTheQueueAndLeavesNothingBehind)
     EXPECT_TRUE(Idle());
 }
 
+TEST_F(StartPageQueue, EscapeOnThePageCancelsTheQueue)
+{
+    Queue("a.pdf", homecmd::kQueueWord);
+    ASSERT_TRUE(WaitUntil([this] { return Page()->QueueProgress() != nullptr; }));
+    View()->setFocus();
+    QTest::keyClick(View(), Qt::Key_Escape);
+    ProcessEvents();
+    EXPECT_TRUE(Idle());
+}
+
 TEST_F(StartPageQueue, PollingGivesUpAfterItsTimeLimit)
 {
     Page()->SetQueueTimeLimit(std::chrono::milliseconds(0));
