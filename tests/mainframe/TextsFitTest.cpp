@@ -1,7 +1,8 @@
 // The interface in languages whose texts are long or need their own script: the main window (start
 // page, the tool pane's tabs, the find bar, the navigation panes) and the dialogs a user opens from
 // it are laid out in one process per language, and every text must fit its control (TextFit.h).
-// Besides the shipped German, Russian, Thai and Japanese files (checked when the build has them),
+// Besides the shipped French, German and Russian files (the longest texts) and the Thai and
+// Japanese ones (their own scripts and faces), each checked when the build has it,
 // a pseudo-language made here from English, every text some 40 % longer and accented, finds the
 // layouts that cannot grow.
 #include <QApplication>
@@ -213,7 +214,7 @@ protected:
 
     // Runs the command as the menus and buttons do; every modal window it opens (and any it opens
     // in turn) is checked and closed, then every other new window.
-    void CheckCommand(unsigned command, const QString& where)
+    void CheckCommand(unsigned command, const QString& where, unsigned tab = 0)
     {
         const QList<QWidget*> before = QApplication::topLevelWidgets();
         QTimer watcher;
@@ -229,7 +230,13 @@ protected:
                 modal->close();
         });
         watcher.start();
-        Frame()->OnCommand(command);
+        if (tab) {
+            // As the user does it: the tab, then its button.
+            ClickTab(tab);
+            ClickToolPane(command);
+        } else {
+            Frame()->OnCommand(command);
+        }
         ProcessEvents(150);
         watcher.stop();
         for (QWidget* window : QApplication::topLevelWidgets()) {
@@ -307,14 +314,16 @@ TEST_P(TextsFit, EveryWindowsTextsFitTheirControls)
     const struct {
         unsigned command;
         const char* what;
+        unsigned tab = 0;
     } commands[] = {
         {cmd::kFilePrint, "print"},
         {cmd::kAccount, "login"},
         {cmd::kDocumentProperties, "document properties"},
-        {cmd::kInsertBlankPage, "insert blank pages"},
-        {cmd::kExtractPages, "extract pages"},
+        {cmd::kInsertBlankPage, "insert blank pages", cmd::kTabPages},
+        {cmd::kExtractPages, "extract pages", cmd::kTabPages},
+        {cmd::kReplacePages, "replace pages", cmd::kTabPages},
         {cmd::kCropPages, "crop pages"},
-        {cmd::kSplitDocument, "split"},
+        {cmd::kSplitDocument, "split", cmd::kTabPages},
         {cmd::kPasswordProtect, "password protection"},
         {cmd::kWatermarkAdd, "watermark"},
         {cmd::kBackgroundAdd, "background"},
@@ -334,12 +343,12 @@ TEST_P(TextsFit, EveryWindowsTextsFitTheirControls)
         {cmd::kSearchAdvanced, "advanced search"},
     };
     for (const auto& c : commands)
-        CheckCommand(c.command, QString::fromLatin1(c.what));
+        CheckCommand(c.command, QString::fromLatin1(c.what), c.tab);
     Report();
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, TextsFit,
-                         testing::Values(Language{"pseudo", kPseudoLanguage}, Language{"de_de", 15},
+                         testing::Values(Language{"pseudo", kPseudoLanguage}, Language{"fr_fr", 13}, Language{"de_de", 15},
                                          Language{"ru_ru", 26}, Language{"th_th", 33}, Language{"jp_jp", 32}),
                          [](const testing::TestParamInfo<Language>& info) { return std::string(info.param.code); });
 
