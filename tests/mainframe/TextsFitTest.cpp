@@ -124,19 +124,37 @@ bool WritePseudoLanguage(const QString& dataDir)
     return QDir().mkpath(dir) && file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
-// A data folder with the built pictures and the pseudo-language beside the built languages.
-QString MakePseudoDataDir()
+// A data folder with the built pictures and the given built languages (all when codes is empty).
+QString MakeDataDir(const QStringList& codes = {})
 {
     const QString built = QStringLiteral(ORVEND_BINARY_DIR "/share/orvendpdf/");
-    const QString dir = QString::fromStdString(orvend::test::MakeScratchDir("pseudo-data-")) + u'/';
+    const QString dir = QString::fromStdString(orvend::test::MakeScratchDir("data-")) + u'/';
     for (const QString& entry : QDir(built).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
         if (entry != QLatin1String("lang"))
             QFile::link(built + entry, dir + entry);
-    for (const QString& code : QDir(built + QStringLiteral("lang")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        QDir().mkpath(dir + QStringLiteral("lang"));
-        QFile::link(built + QStringLiteral("lang/") + code, dir + QStringLiteral("lang/") + code);
-    }
+    QDir().mkpath(dir + QStringLiteral("lang"));
+    for (const QString& code : QDir(built + QStringLiteral("lang")).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+        if (codes.isEmpty() || codes.contains(code))
+            QFile::link(built + QStringLiteral("lang/") + code, dir + QStringLiteral("lang/") + code);
+    return dir;
+}
+
+// The pseudo-language beside the built languages.
+QString MakePseudoDataDir()
+{
+    const QString dir = MakeDataDir();
     return WritePseudoLanguage(dir) ? dir : QString();
+}
+
+// A language file of the code with nothing but its root: its texts are the built-in ones.
+bool WriteEmptyLanguage(const QString& dataDir, const QString& code)
+{
+    QByteArray bytes = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<OrvendPDFLanguage><OrvendPDF><Strings/></OrvendPDF></OrvendPDFLanguage>\n";
+    PDSDK_ArcFourCryptBlock(reinterpret_cast<unsigned char*>(bytes.data()), static_cast<int>(bytes.size()),
+                            kDefaultLangFileKey, kDefaultLangFileKeyLength);
+    const QString dir = dataDir + QStringLiteral("lang/") + code;
+    QFile file(dir + QStringLiteral("/lang_") + code + QStringLiteral(".xml"));
+    return QDir().mkpath(dir) && file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
 struct Language {
@@ -345,6 +363,77 @@ TEST_P(TextsFit, EveryWindowsTextsFitTheirControls)
     for (const auto& c : commands)
         CheckCommand(c.command, QString::fromLatin1(c.what), c.tab);
     Report();
+}
+
+// The settings menu's language submenu offers the languages whose file is installed, each under its
+// own name whatever the current language, and checks the stored one.
+class LanguageMenu : public CRunningProgram {
+protected:
+    void SetUp() override
+    {
+        m_previousDataDir = qgetenv("ORVEND_DATA_DIR");
+        const QString dir = MakeDataDir({QStringLiteral("en_us"), QStringLiteral("zh_cn")});
+        for (const char* code : {"de_de", "ru_ru", "th_th", "jp_jp", "tw_cn"})
+            ASSERT_TRUE(WriteEmptyLanguage(dir, QString::fromLatin1(code)));
+        qputenv("ORVEND_DATA_DIR", dir.toUtf8());
+        LoadLanguage(10);
+        CRunningProgram::SetUp();
+    }
+    void TearDown() override
+    {
+        CRunningProgram::TearDown();
+        FreeLanguage();
+        SaveLanguageSetting(0);
+        qputenv("ORVEND_DATA_DIR", m_previousDataDir);
+    }
+
+    // The language submenu's items as "name" or "name (checked)", read from the settings menu as
+    // it opens from the title bar.
+    QStringList LanguageItems()
+    {
+        QStringList items;
+        QTimer watcher;
+        watcher.setInterval(10);
+        QObject::connect(&watcher, &QTimer::timeout, [&] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!menu)
+                return;
+            watcher.stop();
+            for (QAction* action : menu->actions())
+                if (action->menu() && action->text() == LangText(34605))
+                    for (QAction* language : action->menu()->actions())
+                        items << language->text() + (language->isChecked() ? QStringLiteral(" (checked)") : QString());
+            menu->close();
+        });
+        watcher.start();
+        CUiButton* settings = Frame()->GetTitleBar()->FindTitleBarElement(cmd::kSettingsMenu);
+        Click(Frame()->GetTitleBar(), settings->GetRect().center());
+        ProcessEvents();
+        return items;
+    }
+
+private:
+    QByteArray m_previousDataDir;
+};
+
+TEST_F(LanguageMenu, OffersTheInstalledLanguagesInTheirOwnNamesAndChecksTheStoredOne)
+{
+    SaveLanguageSetting(15);  // German chosen, English still running
+    const QStringList items = LanguageItems();
+    EXPECT_EQ(items, (QStringList{QStringLiteral("English"), QStringLiteral("Deutsch (checked)"),
+                                  QStringLiteral("简体中文"), QStringLiteral("繁體中文"), QStringLiteral("日本語"),
+                                  QStringLiteral("Русский"), QStringLiteral("ไทย")}))
+        << items.join(u'|').toStdString();
+
+    // Choosing Thai there stores it (the restart is declined): the menu checks Thai next time.
+    AnswerNextModal([](QWidget* modal) {
+        if (auto* dialog = qobject_cast<QDialog*>(modal))
+            dialog->reject();
+    });
+    Frame()->OnCommand(cmd::kLanguageThai);
+    ProcessEvents();
+    EXPECT_EQ(GetLanguageSetting(), 33);
+    EXPECT_TRUE(LanguageItems().contains(QStringLiteral("ไทย (checked)")));
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, TextsFit,
