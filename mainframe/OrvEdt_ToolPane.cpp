@@ -285,7 +285,11 @@ void COrvEdt_ToolPane::PlaceFirstRow(int left, int spacing, int gap)
         if (group != m_findGroup.get())
             group->SetVisible(1);
         group->SetShowText(1, 0);
-        group->SetSpacing(group == m_tabGroup.get() && spacing > 2 ? 32 : spacing);
+        // Tabs never come so close that the selected one's capsule covers a neighbour's label.
+        if (group == m_tabGroup.get())
+            group->SetSpacing(spacing > 2 ? 32 : std::max(spacing, CUiTabElement::CapsuleSpacing(m_tabFont)));
+        else
+            group->SetSpacing(spacing);
         group->SetPosition(QPoint(x, 4), 1);
         if (group == m_findGroup.get() && m_tabGroup && m_tabGroup->GetRect().height() > group->GetRect().height())
             group->Offset(0, (m_tabGroup->GetRect().height() - group->GetRect().height()) / 2);

@@ -1,5 +1,6 @@
 #include "uikit/UiTabElement.h"
 
+#include <QFontMetrics>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -20,6 +21,21 @@ QRect CUiTabElement::LabelCapsule(const QRect& r, int w, int h)
     const int x0 = r.x() + (r.width() - w) / 2;
     const int y0 = r.y() + (r.height() - h) / 2;
     return QRect(x0, y0, w, h).adjusted(-2, -4, 2, 4);
+}
+
+QRect CUiTabElement::PaintedBounds(const QRect& r, int w, int h)
+{
+    // The ends are arcs of the capsule's height: the left one starts a quarter of it before the
+    // capsule, the right one ends half of it after; the outline adds a pixel.
+    const QRect capsule = LabelCapsule(r, w, h);
+    const int height = capsule.height();
+    return capsule.adjusted(-height / 4 - 1, -1, height / 2 + 1, 1);
+}
+
+int CUiTabElement::CapsuleSpacing(const QFont& font)
+{
+    const int height = QFontMetrics(font).height() + 8;
+    return height / 2 + 4;
 }
 
 void CUiTabElement::Paint(QPainter& painter)

@@ -11,4 +11,10 @@ public:
 
     // The capsule around a label of w × h centred in the element rectangle r.
     static QRect LabelCapsule(const QRect& r, int w, int h);
+    // All a selected tab paints for that label: the capsule with its round ends and its outline,
+    // which reach beyond the capsule's rectangle.
+    static QRect PaintedBounds(const QRect& r, int w, int h);
+    // The least room between two tabs in the font so that a selected tab's capsule never covers
+    // its neighbour's label.
+    static int CapsuleSpacing(const QFont& font);
 };

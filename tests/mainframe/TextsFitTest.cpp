@@ -226,8 +226,34 @@ protected:
                         m_faults << name + QStringLiteral(" overlaps '") + other->GetText() + u'\'';
                 shown << element;
             }
+            if (group == pane->TabGroup())
+                CheckTabCapsules(group, where);
         }
         m_checked << where;
+    }
+
+    // Whichever tab is selected, its capsule leaves the other tabs' labels free.
+    void CheckTabCapsules(CUiEditGroup* tabs, const QString& where)
+    {
+        const auto label = [](CUiButton* tab) {
+            int w = 0, h = 0;
+            tab->MeasureText(&w, &h);
+            const QRect r = tab->GetRect();
+            return QRect(r.x() + (r.width() - w) / 2, r.y() + (r.height() - h) / 2, w, h);
+        };
+        for (int i = 0; i < tabs->GetCount(); ++i) {
+            CUiButton* tab = tabs->GetAt(i);
+            if (!tab->IsVisible() || !tab->GetFont())
+                continue;
+            const QRect own = label(tab);
+            const QRect painted = CUiTabElement::PaintedBounds(tab->GetRect(), own.width(), own.height());
+            for (int j = 0; j < tabs->GetCount(); ++j) {
+                CUiButton* other = tabs->GetAt(j);
+                if (j != i && other->IsVisible() && other->IsTextShown() && painted.intersects(label(other)))
+                    m_faults << where + QStringLiteral(": tab '") + tab->GetText() +
+                                    QStringLiteral("' selected covers the label '") + other->GetText() + u'\'';
+            }
+        }
     }
 
     // Runs the command as the menus and buttons do; every modal window it opens (and any it opens
