@@ -1,6 +1,5 @@
 #include "uikit/UiTabElement.h"
 
-#include <QFontMetrics>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -32,10 +31,14 @@ QRect CUiTabElement::PaintedBounds(const QRect& r, int w, int h)
     return capsule.adjusted(-height / 4 - 1, -1, height / 2 + 1, 1);
 }
 
-int CUiTabElement::CapsuleSpacing(const QFont& font)
+int CUiTabElement::CapsuleSpacing() const
 {
-    const int height = QFontMetrics(font).height() + 8;
-    return height / 2 + 4;
+    int w = 0, h = 0;
+    MeasureText(&w, &h);
+    const QRect label(0, 0, w, h);
+    const QRect painted = PaintedBounds(label, w, h);
+    const int reach = std::max(painted.right() - label.right(), label.left() - painted.left());
+    return std::max(2, reach + 1 - 2 * m_paddingX);
 }
 
 void CUiTabElement::Paint(QPainter& painter)

@@ -14,7 +14,8 @@ public:
     // All a selected tab paints for that label: the capsule with its round ends and its outline,
     // which reach beyond the capsule's rectangle.
     static QRect PaintedBounds(const QRect& r, int w, int h);
-    // The least room between two tabs in the font so that a selected tab's capsule never covers
-    // its neighbour's label.
-    static int CapsuleSpacing(const QFont& font);
+    // The least room after this tab so that its capsule, when selected, never covers the next
+    // tab's label (nor the next one's this tab's label): what the capsule's ends reach beyond the
+    // label, less the two tabs' padding.
+    int CapsuleSpacing() const;
 };

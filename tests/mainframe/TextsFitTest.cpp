@@ -9,6 +9,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QFontMetrics>
 #include <QFileInfo>
 #include <QMenu>
 #include <QPixmap>
@@ -28,6 +29,7 @@
 #include "mainframe/OrvEdt_ToolPane.h"
 #include "mainframe/TitleBar.h"
 #include "navigation/NavIconButton.h"
+#include "navigation/NavPageThumbnView.h"
 #include "navigation/NavPaneTitleBar.h"
 #include "navigation/OrvEdt_NavPanelView.h"
 #include "services/LangFileKey.h"
@@ -178,6 +180,9 @@ protected:
         LoadLanguage(language.id);
         ASSERT_EQ(GetCurrentLanguageId(), language.id);
         CRunningProgram::SetUp();
+        // A small laptop's screen: the tool pane's first row is at its tightest.
+        Frame()->resize(1024, 768);
+        ProcessEvents();
     }
     void TearDown() override
     {
@@ -213,6 +218,8 @@ protected:
                 if (!element->IsVisible() || element->IsSeparator())
                     continue;
                 const QString name = where + QStringLiteral(": element '") + element->GetText() + u'\'';
+                if (group == pane->TabGroup() && !element->IsTextShown())
+                    m_faults << name + QStringLiteral(" shows no label (a tab has nothing else)");
                 if (element->IsTextShown()) {
                     int cx = 0, cy = 0;
                     element->Measure(&cx, &cy, 1);
@@ -230,6 +237,23 @@ protected:
                 CheckTabCapsules(group, where);
         }
         m_checked << where;
+    }
+
+    // The thumbnails' page numbers are painted in the pane's font under each page, inside the cell.
+    void CheckPageNumbers()
+    {
+        const auto views = Frame()->findChildren<COrvEdt_NavPageThumbnView*>();
+        if (views.isEmpty() || !views.front()->isVisible()) {
+            m_faults << QStringLiteral("thumbnails: the pane is not shown");
+            return;
+        }
+        COrvEdt_NavPageThumbnView* view = views.front();
+        const QRect cell = view->CellRectOf(0), page = view->PageRectOf(0);
+        const QRect ink = COrvEdt_NavPageThumbnView::PageNumberInk(cell, page, QFontMetrics(view->font()), QStringLiteral("1"));
+        if (!cell.contains(ink) || ink.top() <= page.bottom())
+            m_faults << QStringLiteral("thumbnails: the page number needs %1 px under the page, has %2")
+                            .arg(ink.height())
+                            .arg(cell.bottom() - page.bottom() - 2);
     }
 
     // Whichever tab is selected, its capsule leaves the other tabs' labels free.
@@ -330,6 +354,25 @@ TEST_P(TextsFit, EveryWindowsTextsFitTheirControls)
         Check(Frame(), where);
     }
 
+    // The tools' property panes, shown under their buttons as hovering the chosen tool does.
+    const struct {
+        unsigned tab, tool;
+    } tools[] = {{cmd::kTabComment, cmd::kToolHighlight}, {cmd::kTabComment, cmd::kToolInk},
+                 {cmd::kTabComment, cmd::kToolLine},      {cmd::kTabComment, cmd::kToolRectangle},
+                 {cmd::kTabComment, cmd::kToolNote},      {cmd::kTabEdit, cmd::kAddText}};
+    for (const auto& t : tools) {
+        ClickTab(t.tab);
+        ClickToolPane(t.tool);
+        CUiButton* element = Frame()->GetToolPane()->FindSubPaneElement(t.tool);
+        if (QWidget* popup = element ? element->GetPopup() : nullptr) {
+            popup->show();
+            ProcessEvents();
+            Check(popup, QStringLiteral("property pane of ") + element->GetTooltip());
+            popup->hide();
+        }
+    }
+    ClickTab(cmd::kTabEdit);
+
     Keys(Qt::Key_F, Qt::ControlModifier);
     ProcessEvents();
     Check(Frame(), QStringLiteral("find bar"));
@@ -345,6 +388,8 @@ TEST_P(TextsFit, EveryWindowsTextsFitTheirControls)
             ProcessEvents();
             Check(Frame(), QStringLiteral("navigation pane %1").arg(pane));
         }
+        if (pane == COrvEdt_NavPanelView::kThumbnails)
+            CheckPageNumbers();
     }
     if (CNavPaneTitleBar* search = panel->Header(COrvEdt_NavPanelView::kSearch)) {
         panel->ShowPaneById(COrvEdt_NavPanelView::kSearch);
