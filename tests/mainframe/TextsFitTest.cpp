@@ -1,10 +1,10 @@
 // The interface in languages whose texts are long or need their own script: the main window (start
 // page, the tool pane's tabs, the find bar, the navigation panes) and the dialogs a user opens from
 // it are laid out in one process per language, and every text must fit its control (TextFit.h).
-// Besides the shipped French, German and Russian files (the longest texts) and the Thai and
-// Japanese ones (their own scripts and faces), each checked when the build has it,
+// Besides the shipped French, German and Russian files (the longest texts) and the Thai, Japanese
+// and Traditional Chinese ones (their own scripts and faces), each checked when the build has it,
 // a pseudo-language made here from English, every text some 40 % longer and accented, finds the
-// layouts that cannot grow.
+// layouts that cannot grow. The window is 1024 px wide, a small laptop's screen.
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
@@ -509,7 +509,8 @@ TEST_F(LanguageMenu, OffersTheInstalledLanguagesInTheirOwnNamesAndChecksTheStore
 
 INSTANTIATE_TEST_SUITE_P(Languages, TextsFit,
                          testing::Values(Language{"pseudo", kPseudoLanguage}, Language{"fr_fr", 13}, Language{"de_de", 15},
-                                         Language{"ru_ru", 26}, Language{"th_th", 33}, Language{"jp_jp", 32}),
+                                         Language{"ru_ru", 26}, Language{"th_th", 33}, Language{"jp_jp", 32},
+                                         Language{"tw_cn", 7}),
                          [](const testing::TestParamInfo<Language>& info) { return std::string(info.param.code); });
 
 }  // namespace
