@@ -44,6 +44,10 @@ int CentreX(const QRect& r)
 }
 
 // The label and tab fonts: the interface font's family in the pane's fixed pixel sizes.
+// The tabs' labels, and the smaller size they take in a window too narrow for them.
+constexpr int kTabPixels = 17;
+constexpr int kTightTabPixels = 15;
+
 QFont PaneFont(const QFont& base, int pixelSize, QFont::Weight weight)
 {
     QFont font = base;
@@ -79,7 +83,7 @@ COrvEdt_ToolPane::COrvEdt_ToolPane(IHost* host, QWidget* parent) : QWidget(paren
 {
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
-    m_tabFont = PaneFont(font(), 17, QFont::Bold);
+    m_tabFont = PaneFont(font(), kTabPixels, QFont::Bold);
     m_labelFont = PaneFont(font(), 14, QFont::Normal);
     {
         // The pictures of all tabs on a few threads at once, before the first paint waits for
@@ -275,6 +279,14 @@ void COrvEdt_ToolPane::SelectTab(CUiTabElement* tab)
     update();
 }
 
+int COrvEdt_ToolPane::TabCapsuleSpacing() const
+{
+    int spacing = 0;
+    for (int i = 0; m_tabGroup && i < m_tabGroup->GetCount(); ++i)
+        spacing = std::max(spacing, static_cast<CUiTabElement*>(m_tabGroup->GetAt(i))->CapsuleSpacing());
+    return spacing;
+}
+
 void COrvEdt_ToolPane::PlaceFirstRow(int left, int spacing, int gap)
 {
     int x = left;
@@ -285,7 +297,14 @@ void COrvEdt_ToolPane::PlaceFirstRow(int left, int spacing, int gap)
         if (group != m_findGroup.get())
             group->SetVisible(1);
         group->SetShowText(1, 0);
-        group->SetSpacing(group == m_tabGroup.get() && spacing > 2 ? 32 : spacing);
+        // The tight pass narrows the file buttons' cells, leaving the room to the tabs' labels.
+        if (group == m_fileGroup.get())
+            group->SetFixedItemSize(spacing > 2 ? 48 : 40, 48);
+        // Tabs never come so close that the selected one's capsule covers a neighbour's label.
+        if (group == m_tabGroup.get())
+            group->SetSpacing(spacing > 2 ? 32 : std::max(spacing, TabCapsuleSpacing()));
+        else
+            group->SetSpacing(spacing);
         group->SetPosition(QPoint(x, 4), 1);
         if (group == m_findGroup.get() && m_tabGroup && m_tabGroup->GetRect().height() > group->GetRect().height())
             group->Offset(0, (m_tabGroup->GetRect().height() - group->GetRect().height()) / 2);
@@ -307,13 +326,21 @@ void COrvEdt_ToolPane::RecalcLayout()
             clear->SetVisible(static_cast<QLineEdit*>(edit)->text().isEmpty() ? 0 : 1);
     }
     int margin = 8, gap = 4;
+    m_tabFont.setPixelSize(kTabPixels);
     PlaceFirstRow(margin, 4, gap);
     const int limit = client.width() - 4;
     if (RightOf(m_findGroup->GetRect()) > limit) {
         margin = 2;
         gap = 2;
         PlaceFirstRow(margin, 2, gap);
-        if (RightOf(m_findGroup->GetRect()) > limit) {
+        // The find box goes first (Ctrl+F still finds), then the tabs' labels take a smaller
+        // size; they go only when even so the tabs alone do not fit, since a tab without its
+        // label shows nothing.
+        if (RightOf(m_tabGroup->GetRect()) > limit) {
+            m_tabFont.setPixelSize(kTightTabPixels);
+            PlaceFirstRow(margin, 2, gap);
+        }
+        if (RightOf(m_tabGroup->GetRect()) > limit) {
             const int before = m_tabGroup->GetRect().width();
             m_tabGroup->SetShowText(0, 1);
             m_findGroup->Offset(m_tabGroup->GetRect().width() - before, 0);
@@ -355,6 +382,9 @@ void COrvEdt_ToolPane::RecalcLayout()
         if (RightOf(pane->GetRect()) > client.width())
             pane->SetShowText(0, 1);
         pane->Offset(CentreX(m_tabGroup->GetRect()) - CentreX(pane->GetRect()), 0);
+        // Centred under tabs that sit right of the middle, a wide sub-pane would leave the pane.
+        if (RightOf(pane->GetRect()) > client.width())
+            pane->Offset(client.width() - RightOf(pane->GetRect()), 0);
         if (pane->GetRect().x() <= x0)
             pane->Offset(x0 - pane->GetRect().x(), 0);
     }

@@ -94,6 +94,8 @@ private:
     CUiFindBoxElement* FindBox() const;
     CUiPageRangeElement* RangeBox() const;
     void PlaceFirstRow(int left, int spacing, int gap);
+    // The least spacing of the tabs that keeps the selected tab's capsule off its neighbours.
+    int TabCapsuleSpacing() const;
 
     IHost* m_host;
     std::unique_ptr<CUiEditGroup> m_fileGroup;

@@ -1,6 +1,7 @@
 #include "navigation/NavPageThumbnView.h"
 
 #include <QContextMenuEvent>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
@@ -363,6 +364,15 @@ void COrvEdt_NavPageThumbnView::PaintSelection(QPainter* painter, int page, cons
     painter->drawRect(cell);
 }
 
+QRect COrvEdt_NavPageThumbnView::PageNumberInk(const QRect& cell, const QRect& page, const QFontMetrics& metrics,
+                                               const QString& number)
+{
+    const QRect tight = metrics.tightBoundingRect(number);
+    const QRect room(cell.left(), page.bottom() + 2, cell.width(), cell.bottom() - page.bottom() - 2);
+    return QRect(room.left() + (room.width() - tight.width()) / 2, room.top() + (room.height() - tight.height()) / 2,
+                 tight.width(), tight.height());
+}
+
 void COrvEdt_NavPageThumbnView::paintEvent(QPaintEvent* /*event*/)
 {
     QPainter painter(this);
@@ -381,8 +391,9 @@ void COrvEdt_NavPageThumbnView::paintEvent(QPaintEvent* /*event*/)
     for (int page : m_visible) {
         const QRect cell = CellRectOf(page);
         const QRect p = PageRectOf(page);
-        painter.drawText(QRect(cell.left(), p.bottom() + 2, cell.width(), cell.bottom() - p.bottom() - 2),
-                         Qt::AlignHCenter | Qt::TextSingleLine, QString::number(page + 1));
+        const QString number = QString::number(page + 1);
+        const QRect ink = PageNumberInk(cell, p, painter.fontMetrics(), number);
+        painter.drawText(ink.topLeft() - painter.fontMetrics().tightBoundingRect(number).topLeft(), number);
     }
     for (int page : m_selection)
         if (m_visible.count(page))

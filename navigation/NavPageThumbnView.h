@@ -23,6 +23,7 @@
 
 class CThumbnailViewerHost;
 class IDocument;
+class QFontMetrics;
 class QMenu;
 class IDocumentFrameHost;
 class QScrollBar;
@@ -56,6 +57,10 @@ public:
     int HitTestPage(const QPoint& point) const;
     QRect PageRectOf(int page) const;
     QRect CellRectOf(int page) const;
+    // Where a page number's ink goes: centred under the page rectangle in the rest of the cell,
+    // by the digits' own extent rather than the font's line (a Thai face's line is much taller
+    // than its digits and would not fit).
+    static QRect PageNumberInk(const QRect& cell, const QRect& page, const QFontMetrics& metrics, const QString& number);
 
     // The page commands. Each asks what it needs through the prompts and changes the document
     // through its page operations (recorded for undo).

@@ -16,6 +16,7 @@
 #include "navigation/SearchReplaceDlg.h"
 #include "services/LangService.h"
 #include "uikit/SkinImageCache.h"
+#include "uikit/WrapCheckBox.h"
 
 COrvEdt_NavSearchingView::COrvEdt_NavSearchingView(const CNavContext& context, QWidget* parent)
     : CNavPane(context, parent), m_panel(new QWidget(this)), m_results(new COrvEdt_FindResultView(context, this))
@@ -25,9 +26,9 @@ COrvEdt_NavSearchingView::COrvEdt_NavSearchingView(const CNavContext& context, Q
     m_line = new QLineEdit(m_panel);
     auto* search = new CNavIconButton(cmd::kSearchNormal, SkinPath(QStringLiteral("Navagation\\Search\\Search.pdf")),
                                       NavText(34348), 20, m_panel);
-    m_matchCase = new QCheckBox(LangText(62073), m_panel);
-    m_wholeWords = new QCheckBox(LangText(62079), m_panel);
-    m_comments = new QCheckBox(LangText(62080), m_panel);
+    m_matchCase = new CWrapCheckBox(LangText(62073), m_panel);
+    m_wholeWords = new CWrapCheckBox(LangText(62079), m_panel);
+    m_comments = new CWrapCheckBox(LangText(62080), m_panel);
     m_comments->setChecked(true);
     layout->addWidget(m_line, 0, 0);
     layout->addWidget(search, 0, 1);
@@ -132,9 +133,16 @@ void COrvEdt_NavSearchingView::resizeEvent(QResizeEvent* event)
 
 void COrvEdt_NavSearchingView::LayOutPanels()
 {
-    QWidget* panel = m_replace->isVisibleTo(this) ? static_cast<QWidget*>(m_replace) : m_panel;
-    const int panelHeight = panel->sizeHint().height();
-    panel->setGeometry(0, 0, std::max(0, width() - 12), panelHeight);
+    const bool replacing = m_replace->isVisibleTo(this);
+    QWidget* panel = replacing ? static_cast<QWidget*>(m_replace) : m_panel;
+    const int panelWidth = std::max(0, width() - 12);
+    // Long texts wrap (and the replace panel stacks its buttons) in a narrow pane: the panel is
+    // as high as its width needs.
+    if (replacing)
+        m_replace->FitWidth(panelWidth);
+    const int panelHeight =
+        panel->hasHeightForWidth() ? panel->heightForWidth(panelWidth) : panel->sizeHint().height();
+    panel->setGeometry(0, 0, panelWidth, panelHeight);
     m_results->setGeometry(0, panelHeight + 1, width(), std::max(0, height() - panelHeight - 1));
 }
 

@@ -3,7 +3,7 @@
 #include <QCheckBox>
 #include <QEvent>
 #include <QGridLayout>
-#include <QHBoxLayout>
+#include <QBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -23,6 +23,7 @@
 #include "services/LangService.h"
 #include "uikit/ProgressPopup.h"
 #include "uikit/SkinButton.h"
+#include "uikit/WrapCheckBox.h"
 
 namespace {
 
@@ -84,6 +85,24 @@ CSearchReplaceDlg::CSearchReplaceDlg(const CNavContext& context, int startPage, 
 
 CSearchReplaceDlg::~CSearchReplaceDlg() = default;
 
+void CSearchReplaceDlg::FitWidth(int width)
+{
+    const QMargins margins = layout()->contentsMargins();
+    for (QBoxLayout* row : m_buttonRows) {
+        int needed = margins.left() + margins.right();
+        for (int i = 0; i < row->count(); ++i)
+            if (QWidget* button = row->itemAt(i)->widget())
+                needed += std::max(button->sizeHint().width(), button->minimumWidth()) + row->spacing();
+        row->setDirection(needed > width ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
+    }
+}
+
+void CSearchReplaceDlg::resizeEvent(QResizeEvent* event)
+{
+    FitWidth(width());
+    QWidget::resizeEvent(event);
+}
+
 CSkinButton* CSearchReplaceDlg::NewButton(const QString& text)
 {
     auto* button = new CSkinButton(text, this);
@@ -101,8 +120,8 @@ void CSearchReplaceDlg::BuildControls()
     layout->setVerticalSpacing(8);
     m_search = new QLineEdit(this);
     m_replace = new QLineEdit(this);
-    m_matchCase = new QCheckBox(LangText(62073), this);
-    m_wholeWords = new QCheckBox(LangText(62079), this);
+    m_matchCase = new CWrapCheckBox(LangText(62073), this);
+    m_wholeWords = new CWrapCheckBox(LangText(62079), this);
     m_previous = NewButton(LangText(62091));
     m_next = NewButton(LangText(34239));
     m_replaceOne = NewButton(LangText(33493));
@@ -110,10 +129,11 @@ void CSearchReplaceDlg::BuildControls()
     m_status = new QLabel(this);
     m_status->setWordWrap(true);
     auto row = [this](QWidget* left, QWidget* right) {
-        auto* buttons = new QHBoxLayout;
+        auto* buttons = new QBoxLayout(QBoxLayout::LeftToRight);
         buttons->addStretch(1);
         buttons->addWidget(left);
         buttons->addWidget(right);
+        m_buttonRows.push_back(buttons);
         return buttons;
     };
     layout->addWidget(new QLabel(LangText(33102), this), 0, 0);

@@ -12,6 +12,8 @@
 // as they are, counted apart and named in the status line.
 #include <QWidget>
 
+#include <vector>
+
 #include "engine/EngineRef.h"
 #include "engine/IPD_TextPage.h"
 #include "navigation/HitRectMerge.h"
@@ -19,6 +21,7 @@
 
 class CSkinButton;
 class IPage;
+class QBoxLayout;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
@@ -56,8 +59,11 @@ public:
     CSkinButton* ReplaceButton() const { return m_replaceOne; }
     CSkinButton* ReplaceAllButton() const { return m_replaceAll; }
     QLabel* Status() const { return m_status; }
+    // Stacks each pair of buttons when the width cannot hold them side by side.
+    void FitWidth(int width);
 
 protected:
+    void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -89,6 +95,7 @@ private:
     CNavContext m_context;
     QLineEdit* m_search = nullptr;
     QLineEdit* m_replace = nullptr;
+    std::vector<QBoxLayout*> m_buttonRows;
     QCheckBox* m_matchCase = nullptr;
     QCheckBox* m_wholeWords = nullptr;
     CSkinButton* m_previous = nullptr;

@@ -36,6 +36,19 @@
 namespace {
 // From the window's first paint to making the start page hidden behind a document opened at start-up.
 constexpr int kHiddenStartPageDelayMs = 500;
+
+// The script a code page's texts are written in.
+QFontDatabase::WritingSystem WritingSystemOf(int codePage)
+{
+    switch (codePage) {
+    case 936: return QFontDatabase::SimplifiedChinese;
+    case 950: return QFontDatabase::TraditionalChinese;
+    case 932: return QFontDatabase::Japanese;
+    case 949: return QFontDatabase::Korean;
+    case 874: return QFontDatabase::Thai;
+    default: return QFontDatabase::Latin;
+    }
+}
 }  // namespace
 
 COrvendPDFApp::COrvendPDFApp() = default;
@@ -394,7 +407,9 @@ void COrvendPDFApp::CreateUiFont()
     if (m_uiFontMade)
         return;
     JoinFontconfigWarmUp();
-    m_uiFont = MakeUiFont(QFontDatabase::systemFont(QFontDatabase::TitleFont), AnsiCodePage());
+    const int codePage = UiCodePage(GetCurrentLanguageId());
+    m_uiFont = MakeUiFont(QFontDatabase::systemFont(QFontDatabase::TitleFont), codePage, QFontDatabase::families(),
+                          QFontDatabase::families(WritingSystemOf(codePage)));
     m_uiFontMade = true;
     QApplication::setFont(m_uiFont);
 }
@@ -423,6 +438,33 @@ QFont COrvendPDFApp::MakeUiFont(const QFont& captionFont, int codePage, const QS
     if (installedFamilies.contains(scriptFace, Qt::CaseInsensitive) && scriptFace != captionFont.family())
         font.setFamilies({scriptFace, captionFont.family()});
     return font;
+}
+
+QFont COrvendPDFApp::MakeUiFont(const QFont& captionFont, int codePage, const QStringList& installedFamilies,
+                                const QStringList& scriptFamilies)
+{
+    QFont font = MakeUiFont(captionFont, codePage, installedFamilies);
+    if (scriptFamilies.isEmpty() || WritingSystemOf(codePage) == QFontDatabase::Latin)
+        return font;
+    // Qt would find the script glyph by glyph in other faces; one face that has it all reads evenly.
+    for (const QString& family : font.families())
+        if (scriptFamilies.contains(family, Qt::CaseInsensitive))
+            return font;
+    font.setFamilies({scriptFamilies.front(), captionFont.family()});
+    return font;
+}
+
+int COrvendPDFApp::UiCodePage(uint16_t languageId)
+{
+    switch (languageId) {
+    case 6: return 936;  // Simplified Chinese
+    case 7: return 950;  // Traditional Chinese
+    case 36: return 950;  // Hong Kong
+    case 32: return 932;  // Japanese
+    case 18: return 949;  // Korean
+    case 33: return 874;  // Thai
+    default: return AnsiCodePage();
+    }
 }
 
 int COrvendPDFApp::AnsiCodePage()

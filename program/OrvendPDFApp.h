@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QStringList>
 #include <atomic>
+#include <cstdint>
 #include <memory>
 #include <thread>
 
@@ -62,8 +63,16 @@ public:
     // The same with the font families that fontconfig offers given: the script's Noto face comes
     // first where it is installed, the caption font's own face behind it.
     static QFont MakeUiFont(const QFont& captionFont, int codePage, const QStringList& installedFamilies);
+    // The same, where neither the Noto face nor the caption font's face is among scriptFamilies
+    // (the installed faces that draw the code page's script, e.g. Thai for 874): the first of them
+    // comes first, so the interface's own language is drawn by one face that has its script.
+    static QFont MakeUiFont(const QFont& captionFont, int codePage, const QStringList& installedFamilies,
+                            const QStringList& scriptFamilies);
     // The Windows ANSI code page that matches the user's locale (936 for Simplified Chinese …).
     static int AnsiCodePage();
+    // The code page whose face the interface needs: that of the interface language where it has a
+    // script of its own (Chinese, Japanese, Korean, Thai), else the locale's (AnsiCodePage).
+    static int UiCodePage(uint16_t languageId);
 
     // True when the arguments are exactly "-register", compared ignoring case.
     static bool IsRegisterCommandLine(const QStringList& arguments);

@@ -22,19 +22,24 @@ const QRect kTitleArea(18, 14, 280, 28);
 CPasswordMenuPane::CPasswordMenuPane(QWidget* keyTarget)
     : QDialog(keyTarget, Qt::Popup | Qt::FramelessWindowHint), m_keyTarget(keyTarget)
 {
-    setFixedSize(kSize);
     auto* title = new QLabel(LangText(64415), this);
-    title->setGeometry(kTitleArea);
     QFont titleFont(QStringLiteral("Segoe UI"));
     titleFont.setPixelSize(20);
     titleFont.setWeight(QFont::Bold);
     title->setFont(titleFont);
+    // A title longer than its line wraps over the cards' width; the cards and the pane move down.
+    title->setWordWrap(true);
+    const int titleWidth = kCardAreas[0].width();
+    const int titleHeight = std::max(kTitleArea.height(), title->heightForWidth(titleWidth));
+    title->setGeometry(kTitleArea.x(), kTitleArea.y(), titleWidth, titleHeight);
+    const int below = titleHeight - kTitleArea.height();
+    setFixedSize(kSize + QSize(0, below));
     QFont cardFont(QStringLiteral("Segoe UI"));
     cardFont.setPixelSize(16);
     cardFont.setWeight(QFont::Bold);
     for (int i = 0; i < 3; ++i) {
         m_cards[i] = new CCardStatic(this);
-        m_cards[i]->setGeometry(kCardAreas[i]);
+        m_cards[i]->setGeometry(kCardAreas[i].translated(0, below));
         m_cards[i]->SetGroundColor(0xF0F0F0);
         m_cards[i]->SetFaceColors(0xFFFFFF, 0xF0F0F0, 0xD9D9D9);
         m_cards[i]->SetTitleFont(&cardFont);

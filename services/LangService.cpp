@@ -202,6 +202,15 @@ QString GetLanguageFileName(uint16_t id)
     return QString();
 }
 
+QString GetLanguageName(uint16_t id)
+{
+    for (const LanguageEntry& entry : kLanguages) {
+        if (entry.id == id)
+            return QString::fromLatin1(entry.name);
+    }
+    return QString();
+}
+
 QString GetLanguageFilePath(uint16_t id)
 {
     const QString fileName = GetLanguageFileName(id);

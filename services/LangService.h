@@ -37,6 +37,10 @@ bool SaveLanguageSetting(uint16_t id);
 // The current language id (0: built-in texts).
 uint16_t GetCurrentLanguageId();
 
+// The language table's (English) name for id (e.g. "German"); "" when id is not listed. A
+// language file's root carries the same id and name.
+QString GetLanguageName(uint16_t id);
+
 // <data folder>/lang/<code>/<file name>, the code taken from the file name ("en_us" for
 // "lang_en_us.xml"); "" for an id outside the language table (and for 0).
 QString GetLanguageFilePath(uint16_t id);

@@ -104,6 +104,8 @@ public:
     int IsChecked() const { return m_checked; }
     void SetCheckable(int checkable) { m_notCheckable = !checkable; }
     void SetShowText(int show) { m_showText = show; }
+    // Whether the element paints its text (it has one, a font, and its group shows texts).
+    int IsTextShown() const { return m_showText && !m_text.isEmpty() && m_font; }
     void SetGap(int gap) { m_gap = gap; }
     void SetIconSize(int cx, int cy)
     {

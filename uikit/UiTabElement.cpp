@@ -22,6 +22,25 @@ QRect CUiTabElement::LabelCapsule(const QRect& r, int w, int h)
     return QRect(x0, y0, w, h).adjusted(-2, -4, 2, 4);
 }
 
+QRect CUiTabElement::PaintedBounds(const QRect& r, int w, int h)
+{
+    // The ends are arcs of the capsule's height: the left one starts a quarter of it before the
+    // capsule, the right one ends half of it after; the outline adds a pixel.
+    const QRect capsule = LabelCapsule(r, w, h);
+    const int height = capsule.height();
+    return capsule.adjusted(-height / 4 - 1, -1, height / 2 + 1, 1);
+}
+
+int CUiTabElement::CapsuleSpacing() const
+{
+    int w = 0, h = 0;
+    MeasureText(&w, &h);
+    const QRect label(0, 0, w, h);
+    const QRect painted = PaintedBounds(label, w, h);
+    const int reach = std::max(painted.right() - label.right(), label.left() - painted.left());
+    return std::max(2, reach + 1 - 2 * m_paddingX);
+}
+
 void CUiTabElement::Paint(QPainter& painter)
 {
     if (!IsVisible())

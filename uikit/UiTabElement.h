@@ -11,4 +11,11 @@ public:
 
     // The capsule around a label of w × h centred in the element rectangle r.
     static QRect LabelCapsule(const QRect& r, int w, int h);
+    // All a selected tab paints for that label: the capsule with its round ends and its outline,
+    // which reach beyond the capsule's rectangle.
+    static QRect PaintedBounds(const QRect& r, int w, int h);
+    // The least room after this tab so that its capsule, when selected, never covers the next
+    // tab's label (nor the next one's this tab's label): what the capsule's ends reach beyond the
+    // label, less the two tabs' padding.
+    int CapsuleSpacing() const;
 };

@@ -1,6 +1,7 @@
 #include "document/view/FindBar.h"
 
 #include <QEvent>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
@@ -27,6 +28,8 @@ constexpr int kBarHeight = 196;
 constexpr int kMargin = 16;
 constexpr int kEditHoverSlack = 5;
 constexpr int kEditFrameGrowth = 4;
+// The second row the two options take when their texts do not fit side by side.
+constexpr int kOptionRow = 36;
 
 // The design gives the bar's fonts as cell heights ("Segoe UI", 24 bold and 22 regular), not as em
 // sizes: taken as pixel sizes, the option labels grew past their half of the bar into each other.
@@ -47,6 +50,8 @@ CFindBar::CFindBar(COrvEdt_PDFView* view, QWidget* parent) : QWidget(parent), m_
     setFont(templateFont);
     resize(kBarWidth, kBarHeight);
     CreateControls();
+    if (OptionsStacked())
+        resize(kBarWidth, kBarHeight + kOptionRow);
     LayOutControls();
 }
 
@@ -191,6 +196,17 @@ void CFindBar::CreateControls()
         child->installEventFilter(this);
 }
 
+bool CFindBar::OptionsStacked() const
+{
+    const int half = (kBarWidth - 2 * kMargin) / 2;
+    for (const CImageButton* box : {m_matchCaseBox, m_wholeWordsBox}) {
+        const int room = CRadioButton::TextRect(QRect(0, 0, half, 28)).width();
+        if (QFontMetrics(font()).horizontalAdvance(box->text()) > room)
+            return true;
+    }
+    return false;
+}
+
 void CFindBar::LayOutControls()
 {
     const int innerWidth = width() - 2 * kMargin;
@@ -200,10 +216,17 @@ void CFindBar::LayOutControls()
     m_separator->setGeometry(0, 48, width(), 2);
     m_edit->setGeometry(kMargin + kEditFrameGrowth, 62, innerWidth - 2 * kEditFrameGrowth, 30);
     const int half = innerWidth / 2;
-    m_matchCaseBox->setGeometry(kMargin, 104, half, 28);
-    m_wholeWordsBox->setGeometry(kMargin + half, 104, innerWidth - half, 28);
-    m_previousButton->setGeometry(kMargin, 146, half - 6, 36);
-    m_nextButton->setGeometry(kMargin + half + 6, 146, innerWidth - half - 6, 36);
+    // Options whose texts are too long for half the bar each take a row of the whole width.
+    const int below = OptionsStacked() ? kOptionRow : 0;
+    if (below) {
+        m_matchCaseBox->setGeometry(kMargin, 104, innerWidth, 28);
+        m_wholeWordsBox->setGeometry(kMargin, 104 + below, innerWidth, 28);
+    } else {
+        m_matchCaseBox->setGeometry(kMargin, 104, half, 28);
+        m_wholeWordsBox->setGeometry(kMargin + half, 104, innerWidth - half, 28);
+    }
+    m_previousButton->setGeometry(kMargin, 146 + below, half - 6, 36);
+    m_nextButton->setGeometry(kMargin + half + 6, 146 + below, innerWidth - half - 6, 36);
 }
 
 void CFindBar::SetPage(int page)

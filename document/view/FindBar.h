@@ -72,6 +72,8 @@ protected:
 private:
     void CreateControls();
     void LayOutControls();
+    // Whether the option boxes' texts need a row each (the bar is then one row higher).
+    bool OptionsStacked() const;
     void ReadControls();
     void OnTextChanged();
     void OnOptionClicked(CImageButton* box, int* field);

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFontDatabase>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -142,6 +143,36 @@ TEST(AppStartup, UiFontTakesTheScriptsNotoFaceWhereItIsInstalled)
             << "not installed: fontconfig's face stays";
     }
     EXPECT_EQ(COrvendPDFApp::MakeUiFont(caption, 1252, installed).families().value(0), QStringLiteral("Segoe UI"));
+}
+
+// The interface's own language picks the face: a Thai interface on a German desktop is drawn by a
+// face that has Thai, whichever is installed.
+TEST(AppStartup, UiFontHasTheScriptOfTheInterfaceLanguage)
+{
+    EXPECT_EQ(COrvendPDFApp::UiCodePage(33), 874);  // Thai
+    EXPECT_EQ(COrvendPDFApp::UiCodePage(32), 932);  // Japanese
+    EXPECT_EQ(COrvendPDFApp::UiCodePage(7), 950);  // Traditional Chinese
+    EXPECT_EQ(COrvendPDFApp::UiCodePage(6), 936);
+    EXPECT_EQ(COrvendPDFApp::UiCodePage(15), COrvendPDFApp::AnsiCodePage());  // German: the desktop's
+    const QFont caption(QStringLiteral("DejaVu Sans"), 9);
+    const QStringList installed = {"DejaVu Sans", "Loma", "WenQuanYi Micro Hei"};
+    EXPECT_EQ(COrvendPDFApp::MakeUiFont(caption, 874, installed, {"Loma"}).families(),
+              (QStringList{"Loma", "DejaVu Sans"}));
+    EXPECT_EQ(COrvendPDFApp::MakeUiFont(caption, 932, installed, {"WenQuanYi Micro Hei"}).families().value(0),
+              QStringLiteral("WenQuanYi Micro Hei"));
+    // The script's Noto face where it is installed; a caption face that has the script stays first.
+    EXPECT_EQ(COrvendPDFApp::MakeUiFont(caption, 874, installed + QStringList{"Noto Sans Thai"}, {"Loma", "Noto Sans Thai"})
+                  .families()
+                  .value(0),
+              QStringLiteral("Noto Sans Thai"));
+    EXPECT_EQ(COrvendPDFApp::MakeUiFont(QFont(QStringLiteral("Loma"), 9), 874, installed, {"Loma"}).families().value(0),
+              QStringLiteral("Loma"));
+    // Latin languages keep their face whatever has other scripts.
+    EXPECT_EQ(COrvendPDFApp::MakeUiFont(caption, 1252, installed, {"Loma"}).families().value(0), QStringLiteral("Segoe UI"));
+    // This system has faces for the scripts of the shipped languages.
+    for (auto script : {QFontDatabase::Thai, QFontDatabase::Japanese, QFontDatabase::TraditionalChinese,
+                        QFontDatabase::SimplifiedChinese, QFontDatabase::Cyrillic, QFontDatabase::Greek})
+        EXPECT_FALSE(QFontDatabase::families(script).isEmpty()) << script;
 }
 
 TEST(AppStartup, VersionStringHasThreeOrFourFields)

@@ -1,0 +1,268 @@
+#include "TextFit.h"
+
+#include <QAbstractButton>
+#include <QAbstractSpinBox>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFontMetrics>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QTabBar>
+#include <QTextDocument>
+#include <QToolButton>
+
+#include "uikit/FilePathStatic.h"
+#include "uikit/RadioButton.h"
+
+namespace {
+
+// One pixel of slack: text metrics are fractional, widget sizes whole.
+constexpr int kSlack = 1;
+
+QString Shown(QString text)
+{
+    text.replace(QStringLiteral("&&"), QStringLiteral("\x1"));
+    text.remove(u'&');
+    text.replace(u'\x1', u'&');
+    return text;
+}
+
+int LongestLine(const QFontMetrics& metrics, const QString& text)
+{
+    int widest = 0;
+    for (const QString& line : text.split(u'\n'))
+        widest = std::max(widest, metrics.horizontalAdvance(line));
+    return widest;
+}
+
+QString Name(const QWidget* widget, const QString& text)
+{
+    QString shown = text;
+    shown.replace(u'\n', QStringLiteral("\\n"));
+    return QString::fromLatin1(widget->metaObject()->className()) + QStringLiteral(" '") + shown + u'\'';
+}
+
+QString Needs(const QWidget* widget, const QString& text, int needWidth, int needHeight, const QSize& has)
+{
+    return Name(widget, text) + QStringLiteral(" needs %1x%2 in %3x%4").arg(needWidth).arg(needHeight).arg(has.width()).arg(has.height());
+}
+
+// Labels: the text's width on one line, or its height when wrapped to the label's width.
+void CheckLabel(const QLabel* label, QStringList* faults)
+{
+    const QString text = label->text();
+    if (text.isEmpty() || label->pixmap().cacheKey() != 0)
+        return;
+    const QRect room = label->contentsRect().adjusted(label->indent() > 0 ? label->indent() : 0, 0, 0, 0);
+    const bool rich = label->textFormat() == Qt::RichText ||
+                      (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(text));
+    int width = 0, height = 0;
+    if (rich) {
+        QTextDocument document;
+        document.setDefaultFont(label->font());
+        document.setDocumentMargin(0);
+        document.setHtml(text);
+        if (label->wordWrap())
+            document.setTextWidth(room.width());
+        width = static_cast<int>(document.idealWidth());
+        height = static_cast<int>(document.size().height());
+    } else {
+        const QFontMetrics metrics(label->font());
+        const QString shown = label->buddy() ? Shown(text) : text;
+        if (label->wordWrap()) {
+            const QRect bounds = metrics.boundingRect(QRect(0, 0, room.width(), 1 << 16), Qt::TextWordWrap, shown);
+            width = bounds.width();
+            height = bounds.height();
+        } else {
+            width = LongestLine(metrics, shown);
+            height = metrics.height() * static_cast<int>(shown.count(u'\n') + 1);
+        }
+    }
+    if (width > room.width() + kSlack || height > room.height() + kSlack)
+        *faults << Needs(label, text, width, height, room.size());
+}
+
+// The room a standard button gives its text: the style's contents rectangle less the icon.
+int ButtonTextRoom(const QAbstractButton* button)
+{
+    QStyleOptionButton option;
+    option.initFrom(button);
+    option.text = button->text();
+    option.icon = button->icon();
+    option.iconSize = button->iconSize();
+    QStyle::SubElement contents = QStyle::SE_PushButtonContents;
+    if (qobject_cast<const QCheckBox*>(button))
+        contents = QStyle::SE_CheckBoxContents;
+    else if (qobject_cast<const QRadioButton*>(button))
+        contents = QStyle::SE_RadioButtonContents;
+    int room = button->style()->subElementRect(contents, &option, button).width();
+    if (!button->icon().isNull())
+        room -= button->iconSize().width() + 4;
+    if (contents == QStyle::SE_PushButtonContents)
+        room -= 2 * button->style()->pixelMetric(QStyle::PM_ButtonMargin, &option, button) / 2;
+    return room;
+}
+
+bool IsStandardButton(const QAbstractButton* button)
+{
+    const QMetaObject* meta = button->metaObject();
+    return meta == &QPushButton::staticMetaObject || meta == &QCheckBox::staticMetaObject ||
+           meta == &QRadioButton::staticMetaObject || meta == &QToolButton::staticMetaObject;
+}
+
+void CheckButton(const QAbstractButton* button, QStringList* faults)
+{
+    const QString text = Shown(button->text());
+    if (text.isEmpty())
+        return;
+    if (auto* tool = qobject_cast<const QToolButton*>(button); tool && tool->toolButtonStyle() == Qt::ToolButtonIconOnly)
+        return;
+    if (button->hasHeightForWidth()) {
+        // A button whose text wraps: its height for its width, and its longest word.
+        const int height = button->heightForWidth(button->width());
+        const int width = button->minimumSizeHint().width();
+        if (height > button->height() + kSlack || width > button->width() + kSlack)
+            *faults << Needs(button, text, width, height, button->size());
+        return;
+    }
+    int room = 0;
+    QFont font = button->font();
+    if (IsStandardButton(button)) {
+        room = ButtonTextRoom(button);
+    } else if (auto* radio = qobject_cast<const CRadioButton*>(button)) {
+        // The kit's radio buttons and check boxes draw in their dialog's font beside the mark.
+        room = CRadioButton::TextRect(radio->rect()).width();
+        if (radio->parentWidget())
+            font = radio->parentWidget()->font();
+    } else {
+        // The kit's own buttons centre their text (and icon) on their face.
+        room = button->width() - 8;
+        if (!button->icon().isNull())
+            room -= button->iconSize().width() + 2;
+    }
+    const QFontMetrics metrics(font);
+    const int need = LongestLine(metrics, text);
+    const int lines = static_cast<int>(text.count(u'\n') + 1);
+    if (need > room + kSlack)
+        *faults << Needs(button, text, need, metrics.height() * lines, QSize(room, button->height()));
+    else if (metrics.height() * lines > button->height() + kSlack)
+        *faults << Needs(button, text, need, metrics.height() * lines, QSize(room, button->height()));
+}
+
+void CheckGroupBox(const QGroupBox* group, QStringList* faults)
+{
+    const QString title = Shown(group->title());
+    if (title.isEmpty())
+        return;
+    int need = QFontMetrics(group->font()).horizontalAdvance(title) + 12;
+    if (group->isCheckable())
+        need += group->style()->pixelMetric(QStyle::PM_IndicatorWidth) + 6;
+    if (need > group->width() + kSlack)
+        *faults << Needs(group, title, need, 0, group->size());
+}
+
+void CheckTabs(const QTabBar* bar, QStringList* faults)
+{
+    const QFontMetrics metrics(bar->font());
+    for (int i = 0; i < bar->count(); ++i) {
+        if (!bar->isTabVisible(i))
+            continue;
+        const QString text = Shown(bar->tabText(i));
+        const QRect tab = bar->tabRect(i);
+        int need = metrics.horizontalAdvance(text);
+        if (!bar->tabIcon(i).isNull())
+            need += bar->iconSize().width() + 4;
+        const int room = tab.width() - bar->style()->pixelMetric(QStyle::PM_TabBarTabHSpace, nullptr, bar) / 2;
+        if (need > room + kSlack)
+            *faults << Needs(bar, text, need, metrics.height(), QSize(room, tab.height()));
+        else if (tab.right() > bar->width() + kSlack && !bar->usesScrollButtons())
+            *faults << Name(bar, text) + QStringLiteral(" lies beyond its tab bar");
+    }
+}
+
+// Widgets whose text is shown by design as far as it goes (a path shortened in its middle).
+bool ElidesByDesign(const QWidget* widget)
+{
+    return qobject_cast<const CFilePathStatic*>(widget) != nullptr || qobject_cast<const QLineEdit*>(widget) ||
+           qobject_cast<const QComboBox*>(widget);
+}
+
+// What a widget shows that a sibling must not cover: texts and the inputs they name.
+QString OwnText(const QWidget* widget)
+{
+    if (auto* label = qobject_cast<const QLabel*>(widget))
+        return label->text();
+    if (auto* button = qobject_cast<const QAbstractButton*>(widget))
+        return button->text();
+    if (auto* group = qobject_cast<const QGroupBox*>(widget))
+        return group->title();
+    return QString();
+}
+
+bool Takes(const QWidget* widget)
+{
+    return !OwnText(widget).isEmpty() || qobject_cast<const QLineEdit*>(widget) ||
+           qobject_cast<const QComboBox*>(widget) || qobject_cast<const QAbstractSpinBox*>(widget);
+}
+
+void CheckSiblings(const QWidget* parent, QStringList* faults)
+{
+    QList<const QWidget*> shown;
+    for (QObject* object : parent->children()) {
+        auto* child = qobject_cast<const QWidget*>(object);
+        if (!child || !child->isVisible() || child->isWindow() || child->size().isEmpty() || !Takes(child))
+            continue;
+        if (!parent->rect().contains(child->geometry()) && !OwnText(child).isEmpty() &&
+            !parent->rect().intersected(child->geometry()).isEmpty())
+            *faults << Name(child, OwnText(child)) + QStringLiteral(" is cut by its parent (%1 in %2x%3)")
+                                                         .arg(QStringLiteral("%1,%2 %3x%4")
+                                                                  .arg(child->x())
+                                                                  .arg(child->y())
+                                                                  .arg(child->width())
+                                                                  .arg(child->height()))
+                                                         .arg(parent->width())
+                                                         .arg(parent->height());
+        for (const QWidget* other : shown)
+            if (child->geometry().intersects(other->geometry()))
+                *faults << Name(child, OwnText(child)) + QStringLiteral(" overlaps ") + Name(other, OwnText(other));
+        shown << child;
+    }
+}
+
+void CheckWidget(const QWidget* widget, QStringList* faults)
+{
+    if (ElidesByDesign(widget))
+        return;
+    if (auto* label = qobject_cast<const QLabel*>(widget))
+        CheckLabel(label, faults);
+    else if (auto* button = qobject_cast<const QAbstractButton*>(widget))
+        CheckButton(button, faults);
+    else if (auto* group = qobject_cast<const QGroupBox*>(widget))
+        CheckGroupBox(group, faults);
+    else if (auto* bar = qobject_cast<const QTabBar*>(widget))
+        CheckTabs(bar, faults);
+}
+
+}  // namespace
+
+QStringList TextFitFaults(QWidget* root, const QString& where)
+{
+    QStringList faults;
+    QList<QWidget*> widgets = root->findChildren<QWidget*>();
+    widgets.prepend(root);
+    for (QWidget* widget : widgets) {
+        if (!widget->isVisible() || widget->size().isEmpty() || (widget != root && widget->isWindow()))
+            continue;
+        CheckWidget(widget, &faults);
+        CheckSiblings(widget, &faults);
+    }
+    for (QString& fault : faults)
+        fault.prepend(where + QStringLiteral(": "));
+    faults.removeDuplicates();
+    return faults;
+}

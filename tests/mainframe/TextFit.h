@@ -1,0 +1,11 @@
+#pragma once
+// Whether the texts of a window fit their controls: every visible label, button, check box,
+// radio button, group box title and tab, and the kit's own text widgets, is measured in its own
+// font against the room its control gives it; text-holding siblings must not overlap, and a
+// control must lie inside its parent. Each fault is one line: "where: class 'text' what".
+#include <QString>
+#include <QStringList>
+
+class QWidget;
+
+QStringList TextFitFaults(QWidget* root, const QString& where);

@@ -1,0 +1,516 @@
+// The interface in languages whose texts are long or need their own script: the main window (start
+// page, the tool pane's tabs, the find bar, the navigation panes) and the dialogs a user opens from
+// it are laid out in one process per language, and every text must fit its control (TextFit.h).
+// Besides the shipped French, German and Russian files (the longest texts) and the Thai, Japanese
+// and Traditional Chinese ones (their own scripts and faces), each checked when the build has it,
+// a pseudo-language made here from English, every text some 40 % longer and accented, finds the
+// layouts that cannot grow. The window is 1024 px wide, a small laptop's screen.
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QFontMetrics>
+#include <QFileInfo>
+#include <QMenu>
+#include <QPixmap>
+#include <QTest>
+#include <QTimer>
+
+#include <iostream>
+#include <memory>
+
+#include "MainFrameTestSupport.h"
+#include "TextFit.h"
+#include "common/TestEnvironment.h"
+#include "contracts/CommandIds.h"
+#include "engine/IPD_XmlElement.h"
+#include "engine/PDSDK_Crypto.h"
+#include "mainframe/MainFrame.h"
+#include "mainframe/OrvEdt_ToolPane.h"
+#include "mainframe/TitleBar.h"
+#include "navigation/NavIconButton.h"
+#include "navigation/NavPageThumbnView.h"
+#include "navigation/NavPaneTitleBar.h"
+#include "navigation/OrvEdt_NavPanelView.h"
+#include "services/LangFileKey.h"
+#include "services/LangService.h"
+#include "uikit/UiButton.h"
+#include "uikit/UiEditGroup.h"
+#include "uikit/UiFindGroup.h"
+#include "uikit/UiTabElement.h"
+
+using namespace mainframe_test;
+
+namespace {
+
+// The pseudo-language takes the place of a language of the table that is not shipped.
+constexpr uint16_t kPseudoLanguage = 35;
+const char kPseudoCode[] = "ga_ie";
+
+// Accents a text's vowels and lengthens each line by some 40 % (before a menu text's tab), leaving
+// placeholders (%s, %1), escapes (\n, \t), mark-up and entities as they are.
+QString Lengthen(const QString& raw)
+{
+    static const QString plain = QStringLiteral("aeiouyAEIOUY");
+    static const QString accented = QStringLiteral("áéíóúýÁÉÍÓÚÝ");
+    static const QString filler = QStringLiteral("ŵëłĺ ĥàñģ ēđţŷ ķŗöñ ");
+    QStringList lines = raw.split(QStringLiteral("\\n"));
+    for (QString& line : lines) {
+        const qsizetype tab = line.indexOf(QStringLiteral("\\t"));
+        QString head = tab < 0 ? line : line.left(tab);
+        const QString tail = tab < 0 ? QString() : line.mid(tab);
+        bool inTag = false, inEntity = false;
+        int letters = 0;
+        for (qsizetype i = 0; i < head.size(); ++i) {
+            const QChar c = head[i];
+            if (c == u'<')
+                inTag = true;
+            else if (c == u'>')
+                inTag = false;
+            else if (c == u'&')
+                inEntity = true;
+            else if (c == u';' || c.isSpace())
+                inEntity = false;
+            const bool afterPercent = i > 0 && (head[i - 1] == u'%' || (i > 1 && head[i - 2] == u'%' && head[i - 1] == u'l'));
+            if (inTag || inEntity || afterPercent || (i > 0 && head[i - 1] == u'\\'))
+                continue;
+            ++letters;
+            if (const qsizetype at = plain.indexOf(c); at >= 0)
+                head[i] = accented[at];
+        }
+        if (letters > 0) {
+            const int extra = std::max(1, (letters * 4 + 5) / 10);
+            QString padding;
+            for (int n = 0; padding.size() < extra; ++n)
+                padding += filler[n % filler.size()];
+            head += (extra >= 4 ? QStringLiteral(" ") : QString()) + padding.trimmed();
+        }
+        line = head + tail;
+    }
+    return lines.join(QStringLiteral("\\n"));
+}
+
+struct XmlRelease {
+    void operator()(IPD_XmlElement* element) const
+    {
+        if (element)
+            element->Release();
+    }
+};
+
+// Writes the pseudo-language, made from the built English file, as the build writes a language.
+bool WritePseudoLanguage(const QString& dataDir)
+{
+    std::unique_ptr<IPD_XmlElement, XmlRelease> root(
+        LoadLanguageXml(QStringLiteral(ORVEND_BINARY_DIR "/share/orvendpdf/lang/en_us/lang_en_us.xml")));
+    if (!root)
+        return false;
+    root->SetAttrInt("id", kPseudoLanguage);
+    for (int s = 0; s < root->CountChildren(); ++s) {
+        IPD_XmlElement* strings = FindXmlChildByTag(root->GetChild(s), "Strings");
+        for (int i = 0; strings && i < strings->CountChildren(); ++i) {
+            IPD_XmlElement* item = strings->GetChild(i);
+            const unsigned id = QString::fromUtf8(item->GetAttrString("id")).toUInt();
+            if (id >= 62000 && id <= 62020)
+                continue;  // the names of languages are the same in every language
+            item->SetAttrString("text", Lengthen(QString::fromUtf8(item->GetAttrString("text"))).toUtf8().constData());
+        }
+    }
+    QByteArray bytes(root->OutputToBuffer(nullptr, -1), '\0');
+    if (root->OutputToBuffer(bytes.data(), static_cast<int>(bytes.size())) < 0)
+        return false;
+    PDSDK_ArcFourCryptBlock(reinterpret_cast<unsigned char*>(bytes.data()), static_cast<int>(bytes.size()),
+                            kDefaultLangFileKey, kDefaultLangFileKeyLength);
+    const QString dir = dataDir + QStringLiteral("lang/") + QString::fromLatin1(kPseudoCode);
+    QFile file(dir + QStringLiteral("/lang_") + QString::fromLatin1(kPseudoCode) + QStringLiteral(".xml"));
+    return QDir().mkpath(dir) && file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+// A data folder with the built pictures and the given built languages (all when codes is empty).
+QString MakeDataDir(const QStringList& codes = {})
+{
+    const QString built = QStringLiteral(ORVEND_BINARY_DIR "/share/orvendpdf/");
+    const QString dir = QString::fromStdString(orvend::test::MakeScratchDir("data-")) + u'/';
+    for (const QString& entry : QDir(built).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+        if (entry != QLatin1String("lang"))
+            QFile::link(built + entry, dir + entry);
+    QDir().mkpath(dir + QStringLiteral("lang"));
+    for (const QString& code : QDir(built + QStringLiteral("lang")).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+        if (codes.isEmpty() || codes.contains(code))
+            QFile::link(built + QStringLiteral("lang/") + code, dir + QStringLiteral("lang/") + code);
+    return dir;
+}
+
+// The pseudo-language beside the built languages.
+QString MakePseudoDataDir()
+{
+    const QString dir = MakeDataDir();
+    return WritePseudoLanguage(dir) ? dir : QString();
+}
+
+// A language file of the code with nothing but its root: its texts are the built-in ones.
+bool WriteEmptyLanguage(const QString& dataDir, const QString& code)
+{
+    QByteArray bytes = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<OrvendPDFLanguage><OrvendPDF><Strings/></OrvendPDF></OrvendPDFLanguage>\n";
+    PDSDK_ArcFourCryptBlock(reinterpret_cast<unsigned char*>(bytes.data()), static_cast<int>(bytes.size()),
+                            kDefaultLangFileKey, kDefaultLangFileKeyLength);
+    const QString dir = dataDir + QStringLiteral("lang/") + code;
+    QFile file(dir + QStringLiteral("/lang_") + code + QStringLiteral(".xml"));
+    return QDir().mkpath(dir) && file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+struct Language {
+    const char* code;
+    uint16_t id;
+};
+
+class TextsFit : public CRunningProgram, public testing::WithParamInterface<Language> {
+protected:
+    void SetUp() override
+    {
+        m_previousDataDir = qgetenv("ORVEND_DATA_DIR");
+        const Language language = GetParam();
+        if (language.id == kPseudoLanguage) {
+            const QString dir = MakePseudoDataDir();
+            ASSERT_FALSE(dir.isEmpty()) << "the pseudo-language was written";
+            qputenv("ORVEND_DATA_DIR", dir.toUtf8());
+        } else if (!QFileInfo::exists(GetLanguageFilePath(language.id))) {
+            GTEST_SKIP() << language.code << " is not among the built languages";
+        }
+        LoadLanguage(language.id);
+        ASSERT_EQ(GetCurrentLanguageId(), language.id);
+        CRunningProgram::SetUp();
+        // A small laptop's screen: the tool pane's first row is at its tightest.
+        Frame()->resize(1024, 768);
+        ProcessEvents();
+    }
+    void TearDown() override
+    {
+        CRunningProgram::TearDown();
+        FreeLanguage();
+        SaveLanguageSetting(0);
+        qputenv("ORVEND_DATA_DIR", m_previousDataDir);
+    }
+
+    void Check(QWidget* root, const QString& where)
+    {
+        m_checked << where;
+        m_faults << TextFitFaults(root, where);
+        // ORVEND_FIT_SHOTS=<folder> keeps a picture of each window checked, to look at the faults.
+        if (const QString shots = qEnvironmentVariable("ORVEND_FIT_SHOTS"); !shots.isEmpty())
+            root->grab().save(QStringLiteral("%1/%2-%3.png").arg(shots, QString::fromLatin1(GetParam().code)).arg(m_checked.size()));
+    }
+
+    // The tool pane's own-drawn elements: each shown text fits its element, the elements of a
+    // group do not overlap and stay inside the pane.
+    void CheckToolPane(const QString& where)
+    {
+        COrvEdt_ToolPane* pane = Frame()->GetToolPane();
+        std::vector<CUiEditGroup*> groups = {pane->FileGroup(), pane->TabGroup(), pane->FindGroup()};
+        if (CUiTabElement* tab = pane->GetSelectedTab(); tab && tab->GetSubPane())
+            groups.push_back(tab->GetSubPane());
+        for (CUiEditGroup* group : groups) {
+            if (!group || !group->IsVisible())
+                continue;
+            QList<CUiButton*> shown;
+            for (int i = 0; i < group->GetCount(); ++i) {
+                CUiButton* element = group->GetAt(i);
+                if (!element->IsVisible() || element->IsSeparator())
+                    continue;
+                const QString name = where + QStringLiteral(": element '") + element->GetText() + u'\'';
+                if (group == pane->TabGroup() && !element->IsTextShown())
+                    m_faults << name + QStringLiteral(" shows no label (a tab has nothing else)");
+                if (element->IsTextShown()) {
+                    int cx = 0, cy = 0;
+                    element->Measure(&cx, &cy, 1);
+                    if (cx > element->GetRect().width() + 1)
+                        m_faults << name + QStringLiteral(" needs %1 in %2").arg(cx).arg(element->GetRect().width());
+                }
+                if (!pane->rect().contains(element->GetRect()))
+                    m_faults << name + QStringLiteral(" lies outside the tool pane");
+                for (CUiButton* other : shown)
+                    if (other->GetRect().intersects(element->GetRect()))
+                        m_faults << name + QStringLiteral(" overlaps '") + other->GetText() + u'\'';
+                shown << element;
+            }
+            if (group == pane->TabGroup())
+                CheckTabCapsules(group, where);
+        }
+        m_checked << where;
+    }
+
+    // The thumbnails' page numbers are painted in the pane's font under each page, inside the cell.
+    void CheckPageNumbers()
+    {
+        const auto views = Frame()->findChildren<COrvEdt_NavPageThumbnView*>();
+        if (views.isEmpty() || !views.front()->isVisible()) {
+            m_faults << QStringLiteral("thumbnails: the pane is not shown");
+            return;
+        }
+        COrvEdt_NavPageThumbnView* view = views.front();
+        const QRect cell = view->CellRectOf(0), page = view->PageRectOf(0);
+        const QRect ink = COrvEdt_NavPageThumbnView::PageNumberInk(cell, page, QFontMetrics(view->font()), QStringLiteral("1"));
+        if (!cell.contains(ink) || ink.top() <= page.bottom())
+            m_faults << QStringLiteral("thumbnails: the page number needs %1 px under the page, has %2")
+                            .arg(ink.height())
+                            .arg(cell.bottom() - page.bottom() - 2);
+    }
+
+    // Whichever tab is selected, its capsule leaves the other tabs' labels free.
+    void CheckTabCapsules(CUiEditGroup* tabs, const QString& where)
+    {
+        const auto label = [](CUiButton* tab) {
+            int w = 0, h = 0;
+            tab->MeasureText(&w, &h);
+            const QRect r = tab->GetRect();
+            return QRect(r.x() + (r.width() - w) / 2, r.y() + (r.height() - h) / 2, w, h);
+        };
+        for (int i = 0; i < tabs->GetCount(); ++i) {
+            CUiButton* tab = tabs->GetAt(i);
+            if (!tab->IsVisible() || !tab->GetFont())
+                continue;
+            const QRect own = label(tab);
+            const QRect painted = CUiTabElement::PaintedBounds(tab->GetRect(), own.width(), own.height());
+            for (int j = 0; j < tabs->GetCount(); ++j) {
+                CUiButton* other = tabs->GetAt(j);
+                if (j != i && other->IsVisible() && other->IsTextShown() && painted.intersects(label(other)))
+                    m_faults << where + QStringLiteral(": tab '") + tab->GetText() +
+                                    QStringLiteral("' selected covers the label '") + other->GetText() + u'\'';
+            }
+        }
+    }
+
+    // Runs the command as the menus and buttons do; every modal window it opens (and any it opens
+    // in turn) is checked and closed, then every other new window.
+    void CheckCommand(unsigned command, const QString& where, unsigned tab = 0)
+    {
+        const QList<QWidget*> before = QApplication::topLevelWidgets();
+        QTimer watcher;
+        watcher.setInterval(30);
+        QObject::connect(&watcher, &QTimer::timeout, [&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (!modal || !modal->isVisible())
+                return;
+            Check(modal, where + QStringLiteral(" > ") + QString::fromLatin1(modal->metaObject()->className()));
+            if (auto* dialog = qobject_cast<QDialog*>(modal))
+                dialog->reject();
+            else
+                modal->close();
+        });
+        watcher.start();
+        if (tab) {
+            // As the user does it: the tab, then its button.
+            ClickTab(tab);
+            ClickToolPane(command);
+        } else {
+            Frame()->OnCommand(command);
+        }
+        ProcessEvents(150);
+        watcher.stop();
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (before.contains(window) || !window->isVisible() || qobject_cast<QMenu*>(window))
+                continue;
+            Check(window, where + QStringLiteral(" > ") + QString::fromLatin1(window->metaObject()->className()));
+            window->close();
+        }
+        ProcessEvents();
+    }
+
+    void Report()
+    {
+        std::cout << GetParam().code << ": " << m_checked.size() << " windows checked:\n  "
+                  << m_checked.join(QStringLiteral("\n  ")).toStdString() << std::endl;
+        m_faults.removeDuplicates();
+        EXPECT_TRUE(m_faults.isEmpty()) << m_faults.size() << " texts do not fit:\n"
+                                        << m_faults.join(u'\n').toStdString();
+    }
+
+    QStringList m_faults;
+    QStringList m_checked;
+
+private:
+    QByteArray m_previousDataDir;
+};
+
+TEST_P(TextsFit, EveryWindowsTextsFitTheirControls)
+{
+    Check(Frame(), QStringLiteral("start page"));
+    CheckToolPane(QStringLiteral("tool pane without a document"));
+
+    const QString path = ScratchPath(QStringLiteral("fit.pdf"));
+    ASSERT_TRUE(WriteTextPdf(path, {{QStringLiteral("Hello world")}, {QStringLiteral("Second page")}}));
+    OpenWithKeys(path);
+    ASSERT_NE(ActivePageView(), nullptr);
+    Check(Frame(), QStringLiteral("main window"));
+
+    for (unsigned tab : {cmd::kTabEdit, cmd::kTabComment, cmd::kTabPages, cmd::kTabProtect, cmd::kTabConvert,
+                         cmd::kTabSign, cmd::kTabTools}) {
+        if (!Frame()->GetToolPane()->FindTab(tab))
+            continue;
+        ClickTab(tab);
+        const QString where = QStringLiteral("tool pane tab ") + Frame()->GetToolPane()->FindTab(tab)->GetText();
+        CheckToolPane(where);
+        m_checked.removeLast();
+        Check(Frame(), where);
+    }
+
+    // The tools' property panes, shown under their buttons as hovering the chosen tool does.
+    const struct {
+        unsigned tab, tool;
+    } tools[] = {{cmd::kTabComment, cmd::kToolHighlight}, {cmd::kTabComment, cmd::kToolInk},
+                 {cmd::kTabComment, cmd::kToolLine},      {cmd::kTabComment, cmd::kToolRectangle},
+                 {cmd::kTabComment, cmd::kToolNote},      {cmd::kTabEdit, cmd::kAddText}};
+    for (const auto& t : tools) {
+        ClickTab(t.tab);
+        ClickToolPane(t.tool);
+        CUiButton* element = Frame()->GetToolPane()->FindSubPaneElement(t.tool);
+        if (QWidget* popup = element ? element->GetPopup() : nullptr) {
+            popup->show();
+            ProcessEvents();
+            Check(popup, QStringLiteral("property pane of ") + element->GetTooltip());
+            popup->hide();
+        }
+    }
+    ClickTab(cmd::kTabEdit);
+
+    Keys(Qt::Key_F, Qt::ControlModifier);
+    ProcessEvents();
+    Check(Frame(), QStringLiteral("find bar"));
+
+    const auto panels = Frame()->findChildren<COrvEdt_NavPanelView*>();
+    ASSERT_FALSE(panels.isEmpty());
+    COrvEdt_NavPanelView* panel = panels.front();
+    for (unsigned pane : {COrvEdt_NavPanelView::kThumbnails, COrvEdt_NavPanelView::kBookmarks,
+                          COrvEdt_NavPanelView::kComments, COrvEdt_NavPanelView::kAttachments,
+                          COrvEdt_NavPanelView::kSearch, COrvEdt_NavPanelView::kLayers}) {
+        if (CNavIconButton* button = panel->Button(pane)) {
+            Click(button, button->rect().center());
+            ProcessEvents();
+            Check(Frame(), QStringLiteral("navigation pane %1").arg(pane));
+        }
+        if (pane == COrvEdt_NavPanelView::kThumbnails)
+            CheckPageNumbers();
+    }
+    if (CNavPaneTitleBar* search = panel->Header(COrvEdt_NavPanelView::kSearch)) {
+        panel->ShowPaneById(COrvEdt_NavPanelView::kSearch);
+        if (CNavIconButton* replace = search->FindButton(cmd::kSearchReplace)) {
+            Click(replace, replace->rect().center());
+            ProcessEvents();
+            Check(Frame(), QStringLiteral("search and replace pane"));
+        }
+    }
+
+    const struct {
+        unsigned command;
+        const char* what;
+        unsigned tab = 0;
+    } commands[] = {
+        {cmd::kFilePrint, "print"},
+        {cmd::kAccount, "login"},
+        {cmd::kDocumentProperties, "document properties"},
+        {cmd::kInsertBlankPage, "insert blank pages", cmd::kTabPages},
+        {cmd::kExtractPages, "extract pages", cmd::kTabPages},
+        {cmd::kReplacePages, "replace pages", cmd::kTabPages},
+        {cmd::kCropPages, "crop pages"},
+        {cmd::kSplitDocument, "split", cmd::kTabPages},
+        {cmd::kPasswordProtect, "password protection"},
+        {cmd::kWatermarkAdd, "watermark"},
+        {cmd::kBackgroundAdd, "background"},
+        {cmd::kHeaderFooterAdd, "header and footer"},
+        {cmd::kBatesAdd, "Bates numbers"},
+        {cmd::kConvertToWord, "convert to Word"},
+        {cmd::kExportJpeg, "export pictures"},
+        {cmd::kOcr, "OCR"},
+        {cmd::kCompress, "compress"},
+        {cmd::kMerge, "combine"},
+        {cmd::kCreateFromFile, "create from file"},
+        {cmd::kSendByEmail, "send by mail"},
+        {cmd::kPageViewProperties, "page view properties"},
+        {cmd::kInvoiceAssistant, "invoice assistant"},
+        {cmd::kAbout, "about"},
+        {cmd::kLanguageFirst, "restart"},
+        {cmd::kSearchAdvanced, "advanced search"},
+    };
+    for (const auto& c : commands)
+        CheckCommand(c.command, QString::fromLatin1(c.what), c.tab);
+    Report();
+}
+
+// The settings menu's language submenu offers the languages whose file is installed, each under its
+// own name whatever the current language, and checks the stored one.
+class LanguageMenu : public CRunningProgram {
+protected:
+    void SetUp() override
+    {
+        m_previousDataDir = qgetenv("ORVEND_DATA_DIR");
+        const QString dir = MakeDataDir({QStringLiteral("en_us"), QStringLiteral("zh_cn")});
+        for (const char* code : {"de_de", "ru_ru", "th_th", "jp_jp", "tw_cn"})
+            ASSERT_TRUE(WriteEmptyLanguage(dir, QString::fromLatin1(code)));
+        qputenv("ORVEND_DATA_DIR", dir.toUtf8());
+        LoadLanguage(10);
+        CRunningProgram::SetUp();
+    }
+    void TearDown() override
+    {
+        CRunningProgram::TearDown();
+        FreeLanguage();
+        SaveLanguageSetting(0);
+        qputenv("ORVEND_DATA_DIR", m_previousDataDir);
+    }
+
+    // The language submenu's items as "name" or "name (checked)", read from the settings menu as
+    // it opens from the title bar.
+    QStringList LanguageItems()
+    {
+        QStringList items;
+        QTimer watcher;
+        watcher.setInterval(10);
+        QObject::connect(&watcher, &QTimer::timeout, [&] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!menu)
+                return;
+            watcher.stop();
+            for (QAction* action : menu->actions())
+                if (action->menu() && action->text() == LangText(34605))
+                    for (QAction* language : action->menu()->actions())
+                        items << language->text() + (language->isChecked() ? QStringLiteral(" (checked)") : QString());
+            menu->close();
+        });
+        watcher.start();
+        CUiButton* settings = Frame()->GetTitleBar()->FindTitleBarElement(cmd::kSettingsMenu);
+        Click(Frame()->GetTitleBar(), settings->GetRect().center());
+        ProcessEvents();
+        return items;
+    }
+
+private:
+    QByteArray m_previousDataDir;
+};
+
+TEST_F(LanguageMenu, OffersTheInstalledLanguagesInTheirOwnNamesAndChecksTheStoredOne)
+{
+    SaveLanguageSetting(15);  // German chosen, English still running
+    const QStringList items = LanguageItems();
+    EXPECT_EQ(items, (QStringList{QStringLiteral("English"), QStringLiteral("Deutsch (checked)"),
+                                  QStringLiteral("简体中文"), QStringLiteral("繁體中文"), QStringLiteral("日本語"),
+                                  QStringLiteral("Русский"), QStringLiteral("ไทย")}))
+        << items.join(u'|').toStdString();
+
+    // Choosing Thai there stores it (the restart is declined): the menu checks Thai next time.
+    AnswerNextModal([](QWidget* modal) {
+        if (auto* dialog = qobject_cast<QDialog*>(modal))
+            dialog->reject();
+    });
+    Frame()->OnCommand(cmd::kLanguageThai);
+    ProcessEvents();
+    EXPECT_EQ(GetLanguageSetting(), 33);
+    EXPECT_TRUE(LanguageItems().contains(QStringLiteral("ไทย (checked)")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, TextsFit,
+                         testing::Values(Language{"pseudo", kPseudoLanguage}, Language{"fr_fr", 13}, Language{"de_de", 15},
+                                         Language{"ru_ru", 26}, Language{"th_th", 33}, Language{"jp_jp", 32},
+                                         Language{"tw_cn", 7}),
+                         [](const testing::TestParamInfo<Language>& info) { return std::string(info.param.code); });
+
+}  // namespace
