@@ -121,7 +121,7 @@ std::vector<std::string> Objects(const Variant& variant)
         Stream("", "BT /F1 24 Tf 40 760 Td (Hello, optimiser! 0123) Tj ET\n"
                    "BT /F2 20 Tf 40 700 Td <" + codes + "> Tj ET\n"
                    "/OC /L BDC BT /F1 24 Tf 40 640 Td (Wq) Tj ET EMC\n"
-                   "q BT /F1 16 Tf 40 600 Td [(Kern) -120 (ed)] TJ ET Q"),
+                   "q BT /F1 16 Tf 18 TL 40 600 Td [(Kern) -120 (ed)] TJ (Quoted) ' 1 0 (Vim) \" ET Q"),
         "<< /Type /Annot /Subtype /Square /Rect [300 100 400 200] /AP << /N 18 0 R >> >>",
         Stream("/Type /XObject /Subtype /Form /BBox [0 0 500 100] /Resources << /Font << /F1 5 0 R >> >>",
                "BT /F1 18 Tf 10 10 Td (Form text: xyz) Tj ET"),
@@ -240,7 +240,7 @@ TEST_F(OptimizerFontTest, WholeFontsAreCutToTheGlyphsTheDocumentUses)
     const auto outSize = std::filesystem::file_size(In("out.pdf"));
     EXPECT_LT(outSize, inSize / 10) << inSize << " -> " << outSize;
     EXPECT_TRUE(QpdfAccepts(In("out.pdf")));
-    EXPECT_EQ(RenderAll(In("whole.pdf")), RenderAll(In("out.pdf")));
+    EXPECT_TRUE(RenderAll(In("whole.pdf")) == RenderAll(In("out.pdf"))) << "the pages draw other pixels";
     EXPECT_EQ(TextOf(In("whole.pdf"), In("whole.txt")), TextOf(In("out.pdf"), In("out.txt")));
 
     const auto sans = FontProgram::Open(kSans, 0);
@@ -252,7 +252,7 @@ TEST_F(OptimizerFontTest, WholeFontsAreCutToTheGlyphsTheDocumentUses)
     EXPECT_LT(simple.program.size(), ReadBytes(kSans).size() / 10);
     EXPECT_LT(cid.program.size(), ReadBytes(kSerif).size() / 10);
     // Glyphs of the page, the form, the annotation and the hidden layer stay; others are gone.
-    for (char32_t c : std::u32string(U"Hod!0xzJvWqK"))
+    for (char32_t c : std::u32string(U"Hod!0xzJvWqKQV"))
         EXPECT_TRUE(HasOutline(simple.program, *sans, c)) << static_cast<char>(c);
     for (char32_t c : std::u32string(U"Swd"))
         EXPECT_TRUE(HasOutline(cid.program, *serif, c)) << static_cast<char>(c);
@@ -284,7 +284,7 @@ TEST_F(OptimizerFontTest, SomeFontsStayWhole)
         EXPECT_EQ(c.variant.tagged ? "ABCDEF+DejaVuSans" : "DejaVuSans", simple.name) << c.name;
         EXPECT_EQ(c.serifCut, ReadFont(In("out.pdf"), "F2").program.size() < ReadBytes(kSerif).size() / 10) << c.name;
         EXPECT_TRUE(QpdfAccepts(In("out.pdf"))) << c.name;
-        EXPECT_EQ(RenderAll(In("in.pdf")), RenderAll(In("out.pdf"))) << c.name;
+        EXPECT_TRUE(RenderAll(In("in.pdf")) == RenderAll(In("out.pdf"))) << c.name << ": the pages draw other pixels";
     }
 }
 
