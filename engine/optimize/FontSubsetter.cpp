@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "engine/content/MuCall.h"
+#include "engine/content/TextObjects.h"
 #include "engine/fonts/FaceSubsetter.h"
 #include "engine/fonts/FontEmbedder.h"
 
@@ -281,7 +282,7 @@ bool FontSubsetter::SameGlyphs(const Program& program, const FontUseCollector& u
         FontEmbedder::ForgetLoadedFont(m_ctx, m_doc, use.number);
         pdf_obj* ref = nullptr;
         MuCall(m_ctx, [&] { ref = pdf_new_indirect(m_ctx, m_doc, use.number, 0); });
-        pdf_font_desc* again = FontUseCollector::LoadFont(m_ctx, m_doc, ref);
+        pdf_font_desc* again = content::LoadFont(m_ctx, m_doc, ref);
         pdf_drop_obj(m_ctx, ref);
         if (!again || !again->is_embedded || !fz_font_ft_face(m_ctx, again->font)) {
             same = false;

@@ -1,6 +1,7 @@
 #include "engine/optimize/FontUseCollector.h"
 
 #include "engine/content/MuCall.h"
+#include "engine/content/TextObjects.h"
 
 namespace orvend::engine::optimize {
 namespace {
@@ -249,26 +250,11 @@ void FontUseCollector::SelectFont(const char* name)
     if (!use.tried) {
         use.tried = true;
         use.number = pdf_is_indirect(m_ctx, entry) ? pdf_to_num(m_ctx, entry) : 0;
-        use.desc = LoadFont(m_ctx, m_doc, font);
+        use.desc = content::LoadFont(m_ctx, m_doc, font);
     } else if (!pdf_is_indirect(m_ctx, entry)) {
         use.number = 0;
     }
     m_fontStack.back() = font;
-}
-
-pdf_font_desc* FontUseCollector::LoadFont(fz_context* ctx, pdf_document* doc, pdf_obj* font)
-{
-    pdf_font_desc* desc = nullptr;
-    fz_var(desc);
-    fz_try(ctx)
-    {
-        desc = pdf_load_font(ctx, doc, nullptr, font);
-    }
-    fz_catch(ctx)
-    {
-        desc = nullptr;
-    }
-    return desc;
 }
 
 void FontUseCollector::Restore()

@@ -41,9 +41,6 @@ public:
     // or a text operator could not be followed: no font can be cut safely.
     bool Unsure() const { return m_unsure; }
 
-    // The font MuPDF loads for the dictionary (or a reference to it); null when it cannot.
-    static pdf_font_desc* LoadFont(fz_context* ctx, pdf_document* doc, pdf_obj* font);
-
     // The interpreter's callbacks.
     void SelectFont(const char* name);
     void ShowText(const unsigned char* bytes, size_t length);
