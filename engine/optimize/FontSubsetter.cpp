@@ -78,27 +78,47 @@ std::vector<std::pair<pdf_obj*, pdf_obj*>> NamedPlaces(fz_context* ctx, const st
     return places;
 }
 
+// Every character whose cmap entry reaches one of the glyphs keeps its entry.
+std::set<char32_t> CodePointsOf(hb_face_t* face, const std::set<unsigned>& glyphs)
+{
+    std::set<char32_t> codePoints;
+    hb_font_t* lookup = hb_font_create(face);
+    hb_set_t* unicodes = hb_set_create();
+    hb_face_collect_unicodes(face, unicodes);
+    for (hb_codepoint_t u = HB_SET_VALUE_INVALID; hb_set_next(unicodes, &u);) {
+        hb_codepoint_t glyph = 0;
+        if (hb_font_get_nominal_glyph(lookup, u, &glyph) && glyphs.count(glyph))
+            codePoints.insert(u);
+    }
+    hb_set_destroy(unicodes);
+    hb_font_destroy(lookup);
+    return codePoints;
+}
+
 }  // namespace
 
 FontSubsetter::FontSubsetter(fz_context* ctx, pdf_document* doc) : m_ctx(ctx), m_doc(doc) {}
 
 bool FontSubsetter::Run(const Step& step)
 {
+    // Reading the pages is the first half of the pass, cutting the programs the second.
+    constexpr int kHalf = 1000;
     FontUseCollector uses(m_ctx, m_doc);
-    uses.Collect();
+    if (!uses.Collect([&](int done, int total) { return step(done * kHalf / total, 2 * kHalf); }))
+        return false;
     if (uses.Unsure())
-        return step(1, 1);
+        return step(2 * kHalf, 2 * kHalf);
     FindPrograms(uses);
     BlockUnfollowed(uses);
     const int total = static_cast<int>(m_programs.size());
     int done = 0;
     for (auto& [number, program] : m_programs) {
-        if (!step(done++, total))
+        if (!step(kHalf + done++ * kHalf / total, 2 * kHalf))
             return false;
         if (!program.blocked && CutProgram(program, uses))
             ++m_subset;
     }
-    return step(total, total);
+    return step(2 * kHalf, 2 * kHalf);
 }
 
 void FontSubsetter::FindPrograms(FontUseCollector& uses)
@@ -186,63 +206,68 @@ bool FontSubsetter::CutProgram(Program& program, const FontUseCollector& uses)
                                      nullptr, nullptr);
     hb_face_t* face = hb_face_create(blob, 0);
     hb_blob_destroy(blob);
-    const bool trueType = TableLength(face, "glyf") > 0 && TableLength(face, "loca") > 0;
-    // A CFF program in a simple font finds glyphs by cmap and name, as TrueType does; a
-    // CID-keyed one would need its charset kept.
-    const bool simpleCff = TableLength(face, "CFF ") > 0 &&
-                           std::all_of(program.fonts.begin(), program.fonts.end(), [&](pdf_obj* f) { return IsSimple(m_ctx, f); }) &&
-                           pdf_name_eq(m_ctx, pdf_dict_get(m_ctx, program.stream, PDF_NAME(Subtype)), PDF_NAME(OpenType));
-    std::set<unsigned> glyphs;
+    const std::set<unsigned> glyphs = GlyphsShown(program, uses);
+    std::string cut;
+    if (CanCut(program, face))
+        cut = SubsetFace(face, glyphs, CodePointsOf(face, glyphs), FaceSubsetOptions{true, true});
+    hb_face_destroy(face);
+    if (cut.empty() || cut.size() >= original.size())
+        return false;
+
+    std::vector<std::string> names;
+    for (const auto& [dict, key] : NamedPlaces(m_ctx, program.fonts, program.descriptor))
+        names.emplace_back(pdf_to_name(m_ctx, pdf_dict_get(m_ctx, dict, key)));
     std::map<unsigned, std::u32string> tagGlyphs;
+    for (unsigned glyph : glyphs)
+        tagGlyphs[glyph];
+    const std::string tag = FontEmbedder::SubsetTag(names.back(), tagGlyphs) + "+";
+    std::vector<std::string> tagged;
+    for (const std::string& name : names)
+        tagged.push_back(name.empty() ? name : tag + name);
+
+    Replace(program, cut);
+    Rename(program, tagged);
+    if (SameGlyphs(program, uses))
+        return true;
+    Replace(program, original);
+    Rename(program, names);
+    for (pdf_obj* font : program.fonts)
+        FontEmbedder::ForgetLoadedFont(m_ctx, m_doc, uses.Uses().at(font).number);
+    return false;
+}
+
+std::set<unsigned> FontSubsetter::GlyphsShown(const Program& program, const FontUseCollector& uses) const
+{
+    std::set<unsigned> glyphs;
     for (pdf_obj* font : program.fonts) {
         const FontUseCollector::Use& use = uses.Uses().at(font);
         for (int cid : use.cids)
             glyphs.insert(static_cast<unsigned>(pdf_font_cid_to_gid(m_ctx, use.desc, cid)));
     }
-    // Every character the kept glyphs had in the cmap keeps its entry.
-    std::set<char32_t> codePoints;
-    hb_font_t* lookup = hb_font_create(face);
-    hb_set_t* unicodes = hb_set_create();
-    hb_face_collect_unicodes(face, unicodes);
-    for (hb_codepoint_t u = HB_SET_VALUE_INVALID; hb_set_next(unicodes, &u);) {
-        hb_codepoint_t glyph = 0;
-        if (hb_font_get_nominal_glyph(lookup, u, &glyph) && glyphs.count(glyph))
-            codePoints.insert(u);
-    }
-    hb_set_destroy(unicodes);
-    hb_font_destroy(lookup);
-    std::string cut;
-    if (hb_face_get_glyph_count(face) > 0 && (trueType || simpleCff))
-        cut = SubsetFace(face, glyphs, codePoints, FaceSubsetOptions{true, true});
-    hb_face_destroy(face);
-    if (cut.empty() || cut.size() >= original.size())
+    return glyphs;
+}
+
+// TrueType outlines; or CFF ones in simple fonts only, which find glyphs by cmap and name as
+// TrueType does (a CID-keyed CFF would need its charset kept).
+bool FontSubsetter::CanCut(const Program& program, hb_face_t* face) const
+{
+    if (hb_face_get_glyph_count(face) == 0)
         return false;
-
-    for (unsigned glyph : glyphs)
-        tagGlyphs[glyph];
-    const auto places = NamedPlaces(m_ctx, program.fonts, program.descriptor);
-    std::vector<std::string> names;
-    for (const auto& [dict, key] : places)
-        names.emplace_back(pdf_to_name(m_ctx, pdf_dict_get(m_ctx, dict, key)));
-    const std::string tag = FontEmbedder::SubsetTag(names.back(), tagGlyphs);
-
-    Replace(program, cut);
-    for (size_t i = 0; i < places.size(); ++i) {
-        if (!names[i].empty()) {
-            const std::string tagged = tag + "+" + names[i];
-            MuCall(m_ctx, [&] { pdf_dict_put_name(m_ctx, places[i].first, places[i].second, tagged.c_str()); });
-        }
-    }
-    if (SameGlyphs(program, uses))
+    if (TableLength(face, "glyf") > 0 && TableLength(face, "loca") > 0)
         return true;
-    Replace(program, original);
-    for (size_t i = 0; i < places.size(); ++i) {
+    const bool openType = pdf_name_eq(m_ctx, pdf_dict_get(m_ctx, program.stream, PDF_NAME(Subtype)), PDF_NAME(OpenType));
+    return openType && TableLength(face, "CFF ") > 0 &&
+           std::all_of(program.fonts.begin(), program.fonts.end(), [&](pdf_obj* f) { return IsSimple(m_ctx, f); });
+}
+
+// The names of the fonts and the descriptor, in the order NamedPlaces gives; empty ones stay.
+void FontSubsetter::Rename(const Program& program, const std::vector<std::string>& names)
+{
+    const auto places = NamedPlaces(m_ctx, program.fonts, program.descriptor);
+    for (size_t i = 0; i < places.size() && i < names.size(); ++i) {
         if (!names[i].empty())
             MuCall(m_ctx, [&] { pdf_dict_put_name(m_ctx, places[i].first, places[i].second, names[i].c_str()); });
     }
-    for (pdf_obj* font : program.fonts)
-        FontEmbedder::ForgetLoadedFont(m_ctx, m_doc, uses.Uses().at(font).number);
-    return false;
 }
 
 // The program's stream holds these bytes, unfiltered (the save deflates it); a TrueType

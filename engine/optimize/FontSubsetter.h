@@ -13,6 +13,7 @@
 // non-embedded fonts, bare CFF programs (FontFile3 /Type1C, /CIDFontType0C), CID-keyed OpenType
 // CFF, programs a font the collector did not follow also uses, and everything when the
 // collector is unsure.
+#include <hb.h>
 #include <mupdf/fitz.h>
 #include <mupdf/pdf.h>
 
@@ -28,7 +29,8 @@ namespace orvend::engine::optimize {
 
 class FontSubsetter {
 public:
-    // step(done, total) is called before each program; false stops the pass.
+    // step(done, total) is called before each page is read and before each program is cut;
+    // false stops the pass.
     using Step = std::function<bool(int done, int total)>;
 
     FontSubsetter(fz_context* ctx, pdf_document* doc);
@@ -50,6 +52,9 @@ private:
     void NoteFont(pdf_obj* font, const FontUseCollector& uses);
     void BlockUnfollowed(const FontUseCollector& uses);
     bool CutProgram(Program& program, const FontUseCollector& uses);
+    std::set<unsigned> GlyphsShown(const Program& program, const FontUseCollector& uses) const;
+    bool CanCut(const Program& program, hb_face_t* face) const;
+    void Rename(const Program& program, const std::vector<std::string>& names);
     bool SameGlyphs(const Program& program, const FontUseCollector& uses);
     void Replace(const Program& program, const std::string& bytes);
 

@@ -71,14 +71,17 @@ FontUseCollector::~FontUseCollector()
         pdf_drop_font(m_ctx, use.desc);
 }
 
-void FontUseCollector::Collect()
+bool FontUseCollector::Collect(const Step& step)
 {
     int pages = 0;
     MuCall(m_ctx, [&] { pages = pdf_count_pages(m_ctx, m_doc); });
-    for (int i = 0; i < pages; ++i)
+    for (int i = 0; i < pages; ++i) {
+        if (!step(i, pages))
+            return false;
         CollectPage(i);
-    ReadPending();
+    }
     CollectFormFields();
+    return true;
 }
 
 void FontUseCollector::CollectPage(int index)

@@ -8,6 +8,7 @@
 #include <mupdf/fitz.h>
 #include <mupdf/pdf.h>
 
+#include <functional>
 #include <map>
 #include <set>
 #include <utility>
@@ -29,8 +30,12 @@ public:
     FontUseCollector(const FontUseCollector&) = delete;
     FontUseCollector& operator=(const FontUseCollector&) = delete;
 
-    // Reads the whole document. Throws content::MuPdfError when a page cannot be read.
-    void Collect();
+    // step(done, total) is called before each page; false stops the reading.
+    using Step = std::function<bool(int done, int total)>;
+
+    // Reads the whole document; false when step asked to stop. Throws content::MuPdfError when a
+    // page cannot be found.
+    bool Collect(const Step& step);
 
     // Font dictionaries (resolved objects) that text uses, with what it uses of them.
     const std::map<pdf_obj*, Use>& Uses() const { return m_uses; }

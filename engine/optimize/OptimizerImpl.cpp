@@ -212,7 +212,7 @@ int OptimizerImpl::OptimizeFile(Run& run)
     if (run.level >= PD_OPTIMIZE_MEDIUM) {
         FontSubsetter fonts(run.ctx, run.doc);
         const bool fontsDone = fonts.Run([&](int done, int total) {
-            return Report(run, kImagesDone + (total ? done * (kFontsDone - kImagesDone) / total : 0));
+            return Report(run, kImagesDone + done * (kFontsDone - kImagesDone) / total);
         });
         if (!fontsDone)
             return PD_OPTIMIZE_CANCELLED;
