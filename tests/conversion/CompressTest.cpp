@@ -9,6 +9,8 @@
 #include <QTest>
 
 #include "common/EventPump.h"
+#include "common/OfdBuilder.h"
+#include "common/PdfBuilder.h"
 #include "contracts/CommandIds.h"
 #include "conversion/tools/CompressPDFDlg.h"
 #include "services/LangService.h"
@@ -55,6 +57,27 @@ protected:
         ClickToolPane(cmd::kCompress);
     }
     static QString Output() { return CCompressPDFDlg::CompressFolder() + QStringLiteral("/report_Compressed.pdf"); }
+    // One page of text in DejaVu Sans, the whole face embedded as a TrueType font.
+    QString OpenWholeFontReport()
+    {
+        const QString path = ScratchDir(QStringLiteral("cmp-font")) + QStringLiteral("/report.pdf");
+        const std::string face = orvend::test::ReadBytes("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+        const std::string content = "BT /F1 24 Tf 72 760 Td (A report in a whole font) Tj ET";
+        EXPECT_TRUE(orvend::test::WritePdf(path.toStdString(), {
+            "<< /Type /Catalog /Pages 2 0 R >>",
+            "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+            "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents 4 0 R /Resources << /Font << /F1 5 0 R >> >> >>",
+            "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream",
+            "<< /Type /Font /Subtype /TrueType /BaseFont /DejaVuSans /Encoding /WinAnsiEncoding /FontDescriptor 6 0 R >>",
+            "<< /Type /FontDescriptor /FontName /DejaVuSans /Flags 32 /FontBBox [-1021 -463 1793 1232] /ItalicAngle 0 "
+            "/Ascent 928 /Descent -236 /CapHeight 729 /StemV 80 /FontFile2 7 0 R >>",
+            "<< /Length1 " + std::to_string(face.size()) + " /Length " + std::to_string(face.size()) + " >>\nstream\n" +
+                face + "\nendstream",
+        }));
+        OpenWithKeys(path);
+        EXPECT_EQ(TabCount(), 1);
+        return path;
+    }
 };
 
 TEST_F(CompressTest, TheCopyIsWrittenOfferedAndOpened)
@@ -72,6 +95,22 @@ TEST_F(CompressTest, TheCopyIsWrittenOfferedAndOpened)
     EXPECT_LE(QFileInfo(Output()).size(), QFileInfo(source).size());
     ASSERT_EQ(m_urls.urls.size(), 1);
     EXPECT_EQ(m_urls.urls[0].toLocalFile(), CCompressPDFDlg::CompressFolder());
+}
+
+// The dialog's level cuts a font embedded whole down to the glyphs of the page: the face alone
+// is 757 KB; the copy without it is a few kilobytes.
+TEST_F(CompressTest, AFontEmbeddedWholeIsCutDown)
+{
+    const QString source = OpenWholeFontReport();
+    QString text;
+    bool openEnabled = false;
+    ScriptModals({FinishCompression(&text, &openEnabled)});
+    CompressFromToolsTab();
+    ASSERT_TRUE(PumpUntil([this] { return StepsLeft() == 0; }, 60000));
+    ASSERT_TRUE(PumpUntil([this] { return TabCount() == 2; }, 30000));
+    EXPECT_EQ(text, LangText(66401));
+    EXPECT_EQ(PdfPageCount(Output()), 1);
+    EXPECT_LT(QFileInfo(Output()).size(), QFileInfo(source).size() / 20);
 }
 
 TEST_F(CompressTest, AFailureIsReportedAndNothingIsOffered)
