@@ -98,7 +98,7 @@ TEST_F(CompressTest, TheCopyIsWrittenOfferedAndOpened)
 }
 
 // The dialog's level cuts a font embedded whole down to the glyphs of the page: the face alone
-// is 757 KB; the copy without it is a few kilobytes.
+// is 760 KB; the copy holds a few kilobytes of it.
 TEST_F(CompressTest, AFontEmbeddedWholeIsCutDown)
 {
     const QString source = OpenWholeFontReport();
