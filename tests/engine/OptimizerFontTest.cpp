@@ -33,6 +33,7 @@ using orvend::test::ScratchFolder;
 
 const std::string kSans = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 const std::string kSerif = "/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf";
+const std::string kLatinModern = "/usr/share/texmf/fonts/opentype/public/lm/lmroman10-regular.otf";  // CFF outlines
 const std::string kSerifText = "Serif words";  // shown with the CID font
 const std::string kUnusedLetters = "Z@";  // in no text of the file
 
@@ -138,7 +139,7 @@ std::vector<std::string> Objects(const Variant& variant)
 
 struct FontInFile {
     std::string name;  // BaseFont
-    std::string program;  // the decoded FontFile2
+    std::string program;  // the decoded FontFile2 or FontFile3
 };
 
 // The font named in page 1's resources and its program.
@@ -151,7 +152,8 @@ FontInFile ReadFont(const std::string& path, const char* resourceName)
     result.name = pdf_to_name(ctx, pdf_dict_get(ctx, font, PDF_NAME(BaseFont)));
     pdf_obj* descendant = pdf_array_get(ctx, pdf_dict_get(ctx, font, PDF_NAME(DescendantFonts)), 0);
     pdf_obj* descriptor = pdf_dict_get(ctx, descendant ? descendant : font, PDF_NAME(FontDescriptor));
-    fz_buffer* buffer = pdf_load_stream(ctx, pdf_dict_get(ctx, descriptor, PDF_NAME(FontFile2)));
+    pdf_obj* file = pdf_dict_get(ctx, descriptor, PDF_NAME(FontFile2));
+    fz_buffer* buffer = pdf_load_stream(ctx, file ? file : pdf_dict_get(ctx, descriptor, PDF_NAME(FontFile3)));
     unsigned char* data = nullptr;
     const size_t length = fz_buffer_storage(ctx, buffer, &data);
     result.program.assign(reinterpret_cast<const char*>(data), length);
@@ -286,6 +288,31 @@ TEST_F(OptimizerFontTest, SomeFontsStayWhole)
         EXPECT_TRUE(QpdfAccepts(In("out.pdf"))) << c.name;
         EXPECT_TRUE(RenderAll(In("in.pdf")) == RenderAll(In("out.pdf"))) << c.name << ": the pages draw other pixels";
     }
+}
+
+// An OpenType font with CFF outlines (FontFile3 /OpenType) in a simple font is cut the same way.
+TEST_F(OptimizerFontTest, AnOpenTypeCffFontIsCutToo)
+{
+    ASSERT_TRUE(std::filesystem::exists(kLatinModern)) << "fonts-lmodern is needed";
+    const std::string face = ReadBytes(kLatinModern);
+    const std::string content = "BT /F1 24 Tf 72 760 Td (Latin Modern text, 42!) Tj ET";
+    ASSERT_TRUE(orvend::test::WritePdf(In("otf.pdf"), {
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents 4 0 R /Resources << /Font << /F1 5 0 R >> >> >>",
+        Stream("", content),
+        "<< /Type /Font /Subtype /Type1 /BaseFont /LMRoman10-Regular /Encoding /WinAnsiEncoding /FontDescriptor 6 0 R >>",
+        "<< /Type /FontDescriptor /FontName /LMRoman10-Regular /Flags 32 /FontBBox [-430 -290 1417 1127] /ItalicAngle 0 "
+        "/Ascent 700 /Descent -200 /CapHeight 700 /StemV 80 /FontFile3 7 0 R >>",
+        Stream("/Subtype /OpenType /Filter /FlateDecode", Deflate(face)),
+    }));
+    ASSERT_EQ(PD_OPTIMIZE_OK, Optimize(In("otf.pdf"), In("out.pdf"), PD_OPTIMIZE_HIGH)) << m_error;
+    const FontInFile font = ReadFont(In("out.pdf"), "F1");
+    EXPECT_TRUE(std::regex_match(font.name, std::regex("[A-Z]{6}\\+LMRoman10-Regular"))) << font.name;
+    EXPECT_LT(font.program.size(), face.size() / 4);
+    EXPECT_TRUE(QpdfAccepts(In("out.pdf")));
+    EXPECT_TRUE(RenderAll(In("otf.pdf")) == RenderAll(In("out.pdf"))) << "the page draws other pixels";
+    EXPECT_EQ(TextOf(In("otf.pdf"), In("otf.txt")), TextOf(In("out.pdf"), In("out.txt")));
 }
 
 TEST_F(OptimizerFontTest, CancelInTheFontPassLeavesNoOutput)
