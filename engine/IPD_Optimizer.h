@@ -7,8 +7,8 @@
 //
 // What it does (docs/engine.md, "Optimising"): images drawn at more than the level's resolution
 // are scaled down and re-encoded (JPEG for photographs, Flate for line art and few colours),
-// TrueType fonts embedded whole are cut down to the glyphs the document shows (all levels but
-// the low one), unused objects and duplicate streams are dropped, and the objects are packed into compressed
+// TrueType and OpenType fonts embedded whole are cut down to the glyphs the document shows
+// (all levels but the low one), unused objects and duplicate streams are dropped, and the objects are packed into compressed
 // object streams. The copy is never larger than the input: when optimising does not help, the
 // output holds the input's bytes unchanged. An encrypted input keeps its encryption.
 //
