@@ -56,6 +56,14 @@ protected:
         ClickTab(cmd::kTabTools);
         ClickToolPane(cmd::kCompress);
     }
+    // Compresses the open document, notes the dialog's result and opens the copy in a new tab.
+    bool CompressAndOpenTheCopy(QString* text, bool* openEnabled)
+    {
+        ScriptModals({FinishCompression(text, openEnabled)});
+        CompressFromToolsTab();
+        return PumpUntil([this] { return StepsLeft() == 0; }, 60000) &&
+               PumpUntil([this] { return TabCount() == 2; }, 30000);
+    }
     static QString Output() { return CCompressPDFDlg::CompressFolder() + QStringLiteral("/report_Compressed.pdf"); }
     // One page of text in DejaVu Sans, the whole face embedded as a TrueType font.
     QString OpenWholeFontReport()
@@ -85,10 +93,7 @@ TEST_F(CompressTest, TheCopyIsWrittenOfferedAndOpened)
     const QString source = OpenReport(3);
     QString text;
     bool openEnabled = false;
-    ScriptModals({FinishCompression(&text, &openEnabled)});
-    CompressFromToolsTab();
-    ASSERT_TRUE(PumpUntil([this] { return StepsLeft() == 0; }, 60000));
-    ASSERT_TRUE(PumpUntil([this] { return TabCount() == 2; }, 30000));
+    ASSERT_TRUE(CompressAndOpenTheCopy(&text, &openEnabled));
     EXPECT_TRUE(text == LangText(66401) || text == LangText(66405)) << text.toStdString();
     EXPECT_TRUE(openEnabled);
     EXPECT_EQ(PdfPageCount(Output()), 3);
@@ -104,10 +109,7 @@ TEST_F(CompressTest, AFontEmbeddedWholeIsCutDown)
     const QString source = OpenWholeFontReport();
     QString text;
     bool openEnabled = false;
-    ScriptModals({FinishCompression(&text, &openEnabled)});
-    CompressFromToolsTab();
-    ASSERT_TRUE(PumpUntil([this] { return StepsLeft() == 0; }, 60000));
-    ASSERT_TRUE(PumpUntil([this] { return TabCount() == 2; }, 30000));
+    ASSERT_TRUE(CompressAndOpenTheCopy(&text, &openEnabled));
     EXPECT_EQ(text, LangText(66401));
     EXPECT_EQ(PdfPageCount(Output()), 1);
     EXPECT_LT(QFileInfo(Output()).size(), QFileInfo(source).size() / 20);
