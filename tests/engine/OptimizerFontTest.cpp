@@ -63,8 +63,15 @@ int Width(const FontProgram& face, unsigned glyph)
     return face.Advance(glyph) * 1000 / face.Metrics().unitsPerEm;
 }
 
+enum class Field {
+    None,
+    InDefaults,  // a text field; its appearance and the form's default resources use the sans font
+    AppearanceOnly,  // a text field whose appearance alone uses the sans font
+    ReadOnly,  // a read-only text field whose appearance alone uses the sans font
+};
+
 struct Variant {
-    bool formField = false;  // a text field whose appearance and default resources use the sans font
+    Field field = Field::None;
     bool tagged = false;  // the sans font is embedded whole but named as a subset
 };
 
@@ -94,14 +101,18 @@ std::vector<std::string> Objects(const Variant& variant)
                              std::to_string(kSerifText.size()) + " beginbfchar\n" + toUnicode +
                              "endbfchar endcmap CMapName currentdict /CMap defineresource pop end end";
     const std::string sansName = variant.tagged ? "/ABCDEF+DejaVuSans" : "/DejaVuSans";
-    const std::string form = variant.formField
-                                 ? " /AcroForm << /Fields [19 0 R] /DR << /Font << /F1 5 0 R >> >> /DA (/F1 12 Tf 0 g) >>"
-                                 : "";
+    const bool hasField = variant.field != Field::None;
+    std::string form;
+    if (hasField) {
+        const std::string defaults = variant.field == Field::InDefaults ? "/Font << /F1 5 0 R >>" : "";
+        form = " /AcroForm << /Fields [19 0 R] /DR << " + defaults + " >> /DA (/F1 12 Tf 0 g) >>";
+    }
+    const std::string fieldFlags = variant.field == Field::ReadOnly ? " /Ff 1" : "";
     return {
         "<< /Type /Catalog /Pages 2 0 R /OCProperties << /OCGs [12 0 R] /D << /OFF [12 0 R] >> >>" + form + " >>",
         "<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 2 >>",
         "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents 13 0 R /Annots [14 0 R" +
-            std::string(variant.formField ? " 19 0 R" : "") +
+            std::string(hasField ? " 19 0 R" : "") +
             "] /Resources << /Font << /F1 5 0 R /F2 8 0 R >> /Properties << /L 12 0 R >> >> >>",
         "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents 16 0 R "
         "/Resources << /Font << /F1 5 0 R >> /XObject << /Fm 15 0 R >> >> >>",
@@ -131,7 +142,7 @@ std::vector<std::string> Objects(const Variant& variant)
         Stream("/Type /XObject /Subtype /Form /BBox [0 0 100 100] /Resources << /Font << /F1 5 0 R >> >>",
                "BT /F1 30 Tf 10 40 Td (Jv) Tj ET"),
         "<< /Type /Annot /Subtype /Widget /FT /Tx /T (name) /Rect [40 300 240 320] /P 3 0 R /DA (/F1 12 Tf 0 g) "
-        "/V (Ann) /AP << /N 20 0 R >> >>",
+        "/V (Ann) /AP << /N 20 0 R >>" + fieldFlags + " >>",
         Stream("/Type /XObject /Subtype /Form /BBox [0 0 200 20] /Resources << /Font << /F1 5 0 R >> >>",
                "/Tx BMC BT /F1 12 Tf 2 5 Td (Ann) Tj ET EMC"),
     };
@@ -264,26 +275,36 @@ TEST_F(OptimizerFontTest, WholeFontsAreCutToTheGlyphsTheDocumentUses)
     }
 }
 
-TEST_F(OptimizerFontTest, SomeFontsStayWhole)
+// Fonts a field may draw new text in, fonts already subset and every font at the low level stay
+// whole; a read-only field takes no new text, so its font is cut.
+TEST_F(OptimizerFontTest, WhichFontsStayWhole)
 {
     struct Case {
         const char* name;
         Variant variant;
         int level;
+        bool sansCut;
         bool serifCut;  // the serif font, used by no field, is cut
     };
     const Case cases[] = {
-        {"form field font", {true, false}, PD_OPTIMIZE_MAXIMUM, true},
-        {"already a subset", {false, true}, PD_OPTIMIZE_MAXIMUM, true},
-        {"low level", {}, PD_OPTIMIZE_LOW, false},
+        {"font of a field and of the form's defaults", {Field::InDefaults, false}, PD_OPTIMIZE_MAXIMUM, false, true},
+        {"font of a field's appearance", {Field::AppearanceOnly, false}, PD_OPTIMIZE_MAXIMUM, false, true},
+        {"font of a read-only field", {Field::ReadOnly, false}, PD_OPTIMIZE_MAXIMUM, true, true},
+        {"already a subset", {Field::None, true}, PD_OPTIMIZE_MAXIMUM, false, true},
+        {"low level", {}, PD_OPTIMIZE_LOW, false, false},
     };
     const std::string sansBytes = ReadBytes(kSans);
     for (const Case& c : cases) {
         ASSERT_TRUE(orvend::test::WritePdf(In("in.pdf"), Objects(c.variant))) << c.name;
         ASSERT_LE(Optimize(In("in.pdf"), In("out.pdf"), c.level), PD_OPTIMIZE_KEPT) << c.name << m_error;
         const FontInFile simple = ReadFont(In("out.pdf"), "F1");
-        EXPECT_EQ(sansBytes, simple.program) << c.name;
-        EXPECT_EQ(c.variant.tagged ? "ABCDEF+DejaVuSans" : "DejaVuSans", simple.name) << c.name;
+        if (c.sansCut) {
+            EXPECT_LT(simple.program.size(), sansBytes.size() / 10) << c.name;
+            EXPECT_TRUE(std::regex_match(simple.name, std::regex("[A-Z]{6}\\+DejaVuSans"))) << c.name;
+        } else {
+            EXPECT_EQ(sansBytes, simple.program) << c.name;
+            EXPECT_EQ(c.variant.tagged ? "ABCDEF+DejaVuSans" : "DejaVuSans", simple.name) << c.name;
+        }
         EXPECT_EQ(c.serifCut, ReadFont(In("out.pdf"), "F2").program.size() < ReadBytes(kSerif).size() / 10) << c.name;
         EXPECT_TRUE(QpdfAccepts(In("out.pdf"))) << c.name;
         EXPECT_TRUE(RenderAll(In("in.pdf")) == RenderAll(In("out.pdf"))) << c.name << ": the pages draw other pixels";
