@@ -115,8 +115,8 @@ bool FontSubsetter::Run(const Step& step)
     for (auto& [number, program] : m_programs) {
         if (!step(kHalf + done++ * kHalf / total, 2 * kHalf))
             return false;
-        if (!program.blocked && CutProgram(program, uses))
-            ++m_subset;
+        if (!program.blocked)
+            CutProgram(program, uses);
     }
     return step(2 * kHalf, 2 * kHalf);
 }
