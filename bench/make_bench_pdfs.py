@@ -11,13 +11,20 @@ small vector figure. Content streams are deflated. The text is pseudo-random but
 inch, quality 85: a textured picture with dark bands of "text", different on every page) drawn
 over the whole page, as a scanner writes them. It needs cjpeg too.
 
+"fonts" writes OUTDIR/book-fonts-300.pdf: the 300-page book with its two fonts embedded whole as
+TrueType (DejaVu Serif for the text, DejaVu Sans Bold for the headings; fonts-dejavu-core), as a
+word processor that does not subset writes them.
+
 "photo" writes OUTDIR/photo.pdf: one A4 page filled by a 3000 x 4000 RGB JPEG (quality 85, a
 textured synthetic picture) under a caption line. It needs cjpeg (Debian libjpeg-turbo-progs).
 """
 import random
+import struct
 import subprocess
 import sys
 import zlib
+
+DEJAVU = "/usr/share/fonts/truetype/dejavu/"
 
 WORDS = ("the of and to in is that for it as with was on be by this are from or at an which "
          "document page render engine display list glyph font stream object reader viewer print "
@@ -41,7 +48,67 @@ def page_content(rng, number):
     return "\n".join(out).encode("latin-1")
 
 
-def write_book(path, pages):
+def truetype_widths(data, first=32, last=126):
+    """The advance widths (per 1000 units of the em) of the characters first..last, read from the
+    font's hmtx through its Unicode cmap (format 4)."""
+    tables = {}
+    for i in range(struct.unpack(">H", data[4:6])[0]):
+        tag, _, offset, length = struct.unpack(">4sIII", data[12 + 16 * i:28 + 16 * i])
+        tables[tag] = data[offset:offset + length]
+    em = struct.unpack(">H", tables[b"head"][18:20])[0]
+    metrics = struct.unpack(">H", tables[b"hhea"][34:36])[0]
+    cmap = tables[b"cmap"]
+    sub = None
+    for i in range(struct.unpack(">H", cmap[2:4])[0]):
+        platform, encoding, offset = struct.unpack(">HHI", cmap[4 + 8 * i:12 + 8 * i])
+        if (platform, encoding) == (3, 1) and struct.unpack(">H", cmap[offset:offset + 2])[0] == 4:
+            sub = cmap[offset:]
+    segments = struct.unpack(">H", sub[6:8])[0] // 2
+    ends = struct.unpack(">%dH" % segments, sub[14:14 + 2 * segments])
+    base = 16 + 2 * segments
+    starts = struct.unpack(">%dH" % segments, sub[base:base + 2 * segments])
+    deltas = struct.unpack(">%dh" % segments, sub[base + 2 * segments:base + 4 * segments])
+    range_base = base + 4 * segments
+    offsets = struct.unpack(">%dH" % segments, sub[range_base:range_base + 2 * segments])
+
+    def glyph(c):
+        for i in range(segments):
+            if starts[i] <= c <= ends[i]:
+                if offsets[i] == 0:
+                    return (c + deltas[i]) & 0xFFFF
+                at = range_base + 2 * i + offsets[i] + 2 * (c - starts[i])
+                g = struct.unpack(">H", sub[at:at + 2])[0]
+                return (g + deltas[i]) & 0xFFFF if g else 0
+        return 0
+
+    def advance(g):
+        g = min(g, metrics - 1)
+        return struct.unpack(">H", tables[b"hmtx"][4 * g:4 * g + 2])[0]
+
+    return [advance(glyph(c)) * 1000 // em for c in range(first, last + 1)]
+
+
+def embedded_font(objects, font_number, number, name, file_name):
+    """A simple TrueType font (object font_number) with the whole face as its program: objects
+    number (descriptor) and number + 1 (FontFile2)."""
+    data = open(DEJAVU + file_name, "rb").read()
+    widths = " ".join(str(w) for w in truetype_widths(data))
+    objects[font_number] = (b"<< /Type /Font /Subtype /TrueType /BaseFont /%s /FirstChar 32 /LastChar 126 "
+                            b"/Widths [%s] /Encoding /WinAnsiEncoding /FontDescriptor %d 0 R >>"
+                            % (name.encode(), widths.encode(), number))
+    objects[number] = (b"<< /Type /FontDescriptor /FontName /%s /Flags 32 /FontBBox [-1000 -400 2000 1200] "
+                       b"/ItalicAngle 0 /Ascent 928 /Descent -236 /CapHeight 729 /StemV 80 /FontFile2 %d 0 R >>"
+                       % (name.encode(), number + 1))
+    packed = zlib.compress(data, 9)
+    objects[number + 1] = (b"<< /Length1 %d /Length %d /Filter /FlateDecode >>\nstream\n" % (len(data), len(packed)) +
+                           packed + b"\nendstream")
+
+
+def write_fonts_book(path):
+    write_book(path, 300, embed=True)
+
+
+def write_book(path, pages, embed=False):
     rng = random.Random(pages)
     objects = {}  # number -> bytes
     objects[1] = b"<< /Type /Catalog /Pages 2 0 R >>"
@@ -61,6 +128,9 @@ def write_book(path, pages):
                                    b"\nendstream")
     objects[2] = (b"<< /Type /Pages /Count %d /Kids [" % pages +
                   b" ".join(b"%d 0 R" % k for k in kids) + b"] >>")
+    if embed:
+        embedded_font(objects, 3, next_number, "DejaVuSerif", "DejaVuSerif.ttf")
+        embedded_font(objects, 4, next_number + 2, "DejaVuSans-Bold", "DejaVuSans-Bold.ttf")
     with open(path, "wb") as f:
         f.write(b"%PDF-1.7\n%\xe2\xe3\xcf\xd3\n")
         offsets = {}
@@ -169,7 +239,8 @@ def write_scan(path, pages=50, width=1654, height=2339):
 def main():
     if len(sys.argv) < 2:
         sys.exit(__doc__)
-    for name, file_name, write in (("scan", "scan-50", write_scan), ("photo", "photo", write_photo)):
+    for name, file_name, write in (("scan", "scan-50", write_scan), ("photo", "photo", write_photo),
+                                   ("fonts", "book-fonts-300", write_fonts_book)):
         if name in sys.argv[2:]:
             path = "%s/%s.pdf" % (sys.argv[1], file_name)
             write(path)

@@ -7,15 +7,17 @@
 //
 // What it does (docs/engine.md, "Optimising"): images drawn at more than the level's resolution
 // are scaled down and re-encoded (JPEG for photographs, Flate for line art and few colours),
-// unused objects and duplicate streams are dropped, and the objects are packed into compressed
-// object streams. The copy is never larger than the input: when optimising does not help, the
-// output holds the input's bytes unchanged. An encrypted input keeps its encryption.
+// TrueType and OpenType fonts embedded whole are cut down to the glyphs the document shows
+// (all levels but the low one), unused objects and duplicate streams are dropped, and the
+// objects are packed into compressed object streams. The copy is never larger than the input:
+// when optimising does not help, the output holds the input's bytes unchanged. An encrypted
+// input keeps its encryption.
 //
 // The output is written to a temporary file beside it and renamed into place, so a failed or
 // cancelled run leaves no output (and an existing file of that name untouched).
 
 enum PD_OptimizeLevel {
-    PD_OPTIMIZE_LOW = 0,  // images above 300 dpi, JPEG quality 90
+    PD_OPTIMIZE_LOW = 0,  // images above 300 dpi, JPEG quality 90; fonts stay whole
     PD_OPTIMIZE_MEDIUM = 1,  // above 200 dpi, quality 80
     PD_OPTIMIZE_HIGH = 2,  // above 150 dpi, quality 70
     PD_OPTIMIZE_MAXIMUM = 3,  // above 100 dpi, quality 55

@@ -30,10 +30,6 @@ std::vector<PageGlyph> PageGlyphs(PageObjectList& list)
     return glyphs;
 }
 
-namespace {
-
-// The font as MuPDF loads it (a new reference), or null; apart, so that no C++ object of the
-// caller lives across MuPDF's error handling.
 pdf_font_desc* LoadFont(fz_context* ctx, pdf_document* doc, pdf_obj* font)
 {
     pdf_font_desc* desc = nullptr;
@@ -48,8 +44,6 @@ pdf_font_desc* LoadFont(fz_context* ctx, pdf_document* doc, pdf_obj* font)
     }
     return desc;
 }
-
-}  // namespace
 
 bool NewTextData(pdf_document* doc, pdf_obj* font, float size, const fz_matrix& tm, std::vector<TextItem> items,
                  const Colour& fill, ObjectData* out)

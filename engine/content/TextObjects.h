@@ -41,4 +41,8 @@ PageObjectImpl* NewTextObject(pdf_document* doc, pdf_obj* font, float size, cons
 bool NewTextData(pdf_document* doc, pdf_obj* font, float size, const fz_matrix& tm, std::vector<TextItem> items,
                  const Colour& fill, ObjectData* out);
 
+// The font as MuPDF loads it for the dictionary or reference (a new reference), or null; apart,
+// so that no C++ object of the caller lives across MuPDF's error handling.
+pdf_font_desc* LoadFont(fz_context* ctx, pdf_document* doc, pdf_obj* font);
+
 }  // namespace orvend::engine::content

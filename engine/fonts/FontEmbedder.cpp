@@ -133,36 +133,6 @@ int DescriptorFlags(const FontProgramMetrics& m)
     return flags;
 }
 
-// MuPDF keeps the fonts it loaded, keyed by their dictionary, and would go on drawing a font
-// rewritten in place with its old widths and program (missing the glyphs just added): the font
-// is taken out of MuPDF's store so that the next page drawn loads it afresh. The store knows
-// fonts by their drop function, which a loaded font carries.
-void ForgetLoadedFont(fz_context* ctx, pdf_document* doc, int objectNumber)
-{
-    pdf_obj* ref = nullptr;
-    pdf_font_desc* desc = nullptr;
-    fz_var(ref);
-    fz_var(desc);
-    fz_try(ctx)
-    {
-        ref = pdf_new_indirect(ctx, doc, objectNumber, 0);
-        desc = pdf_load_font(ctx, doc, nullptr, ref);
-        fz_store_drop_fn* drop = desc->storable.drop;
-        pdf_drop_font(ctx, desc);
-        desc = nullptr;
-        pdf_remove_item(ctx, drop, ref);
-    }
-    fz_always(ctx)
-    {
-        pdf_drop_font(ctx, desc);
-        pdf_drop_obj(ctx, ref);
-    }
-    fz_catch(ctx)
-    {
-        // Nothing was loaded, so nothing stale is kept.
-    }
-}
-
 // Whether the object is still the Type0 font written for the face (its BaseFont is a subset tag
 // and the face's PostScript name).
 bool StillWritten(fz_context* ctx, pdf_document* doc, int objectNumber, const std::string& postScriptName)
@@ -392,6 +362,36 @@ pdf_obj* FontEmbedder::WriteObjects(fz_context* ctx, pdf_document* doc, int exis
         return nullptr;
     }
     return type0;
+}
+
+// MuPDF keeps the fonts it loaded, keyed by their dictionary, and would go on drawing a font
+// rewritten in place with its old widths and program (missing the glyphs just added): the font
+// is taken out of MuPDF's store so that the next page drawn loads it afresh. The store knows
+// fonts by their drop function, which a loaded font carries.
+void FontEmbedder::ForgetLoadedFont(fz_context* ctx, pdf_document* doc, int objectNumber)
+{
+    pdf_obj* ref = nullptr;
+    pdf_font_desc* desc = nullptr;
+    fz_var(ref);
+    fz_var(desc);
+    fz_try(ctx)
+    {
+        ref = pdf_new_indirect(ctx, doc, objectNumber, 0);
+        desc = pdf_load_font(ctx, doc, nullptr, ref);
+        fz_store_drop_fn* drop = desc->storable.drop;
+        pdf_drop_font(ctx, desc);
+        desc = nullptr;
+        pdf_remove_item(ctx, drop, ref);
+    }
+    fz_always(ctx)
+    {
+        pdf_drop_font(ctx, desc);
+        pdf_drop_obj(ctx, ref);
+    }
+    fz_catch(ctx)
+    {
+        // Nothing was loaded, so nothing stale is kept.
+    }
 }
 
 }  // namespace orvend::engine

@@ -28,6 +28,9 @@ public:
     static std::string ToUnicodeCMap(const std::map<unsigned, std::u32string>& glyphs);
     // The six capital letters that tag a subset, derived from the face and its glyphs.
     static std::string SubsetTag(const std::string& postScriptName, const std::map<unsigned, std::u32string>& glyphs);
+    // Takes the font whose dictionary is that object out of MuPDF's store, so that the next use
+    // loads it afresh from a program rewritten in place. Never throws.
+    static void ForgetLoadedFont(fz_context* ctx, pdf_document* doc, int objectNumber);
 
 private:
     static pdf_obj* WriteObjects(fz_context* ctx, pdf_document* doc, int existing, const FontProgramMetrics& metrics,

@@ -18,6 +18,7 @@
 
 #include "engine/EngineContext.h"
 #include "engine/content/MuCall.h"
+#include "engine/optimize/FontSubsetter.h"
 #include "engine/optimize/ImageRecompressor.h"
 
 namespace orvend::engine::optimize {
@@ -26,8 +27,10 @@ namespace {
 using content::MuCall;
 using content::MuPdfError;
 
-// The image pass fills the progress up to here; saving and packing fill the rest.
-constexpr int kImagesDone = 80;
+// The image pass fills the progress up to here, the font pass up to the next; saving and
+// packing fill the rest.
+constexpr int kImagesDone = 70;
+constexpr int kFontsDone = 80;
 constexpr int kSaved = 90;
 
 ImageTarget TargetOf(int level)
@@ -205,6 +208,15 @@ int OptimizerImpl::OptimizeFile(Run& run)
     });
     if (!finished)
         return PD_OPTIMIZE_CANCELLED;
+    // The low level keeps fonts whole: a document kept editable can take new text in them.
+    if (run.level >= PD_OPTIMIZE_MEDIUM) {
+        FontSubsetter fonts(run.ctx, run.doc);
+        const bool fontsDone = fonts.Run([&](int done, int total) {
+            return Report(run, kImagesDone + done * (kFontsDone - kImagesDone) / total);
+        });
+        if (!fontsDone)
+            return PD_OPTIMIZE_CANCELLED;
+    }
 
     TempFile saved(run.output);
     TempFile packed(run.output);

@@ -9,6 +9,8 @@
 #include <QTest>
 
 #include "common/EventPump.h"
+#include "common/OfdBuilder.h"
+#include "common/PdfBuilder.h"
 #include "contracts/CommandIds.h"
 #include "conversion/tools/CompressPDFDlg.h"
 #include "services/LangService.h"
@@ -54,7 +56,36 @@ protected:
         ClickTab(cmd::kTabTools);
         ClickToolPane(cmd::kCompress);
     }
+    // Compresses the open document, notes the dialog's result and opens the copy in a new tab.
+    bool CompressAndOpenTheCopy(QString* text, bool* openEnabled)
+    {
+        ScriptModals({FinishCompression(text, openEnabled)});
+        CompressFromToolsTab();
+        return PumpUntil([this] { return StepsLeft() == 0; }, 60000) &&
+               PumpUntil([this] { return TabCount() == 2; }, 30000);
+    }
     static QString Output() { return CCompressPDFDlg::CompressFolder() + QStringLiteral("/report_Compressed.pdf"); }
+    // One page of text in DejaVu Sans, the whole face embedded as a TrueType font.
+    QString OpenWholeFontReport()
+    {
+        const QString path = ScratchDir(QStringLiteral("cmp-font")) + QStringLiteral("/report.pdf");
+        const std::string face = orvend::test::ReadBytes("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+        const std::string content = "BT /F1 24 Tf 72 760 Td (A report in a whole font) Tj ET";
+        EXPECT_TRUE(orvend::test::WritePdf(path.toStdString(), {
+            "<< /Type /Catalog /Pages 2 0 R >>",
+            "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+            "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents 4 0 R /Resources << /Font << /F1 5 0 R >> >> >>",
+            "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream",
+            "<< /Type /Font /Subtype /TrueType /BaseFont /DejaVuSans /Encoding /WinAnsiEncoding /FontDescriptor 6 0 R >>",
+            "<< /Type /FontDescriptor /FontName /DejaVuSans /Flags 32 /FontBBox [-1021 -463 1793 1232] /ItalicAngle 0 "
+            "/Ascent 928 /Descent -236 /CapHeight 729 /StemV 80 /FontFile2 7 0 R >>",
+            "<< /Length1 " + std::to_string(face.size()) + " /Length " + std::to_string(face.size()) + " >>\nstream\n" +
+                face + "\nendstream",
+        }));
+        OpenWithKeys(path);
+        EXPECT_EQ(TabCount(), 1);
+        return path;
+    }
 };
 
 TEST_F(CompressTest, TheCopyIsWrittenOfferedAndOpened)
@@ -62,16 +93,26 @@ TEST_F(CompressTest, TheCopyIsWrittenOfferedAndOpened)
     const QString source = OpenReport(3);
     QString text;
     bool openEnabled = false;
-    ScriptModals({FinishCompression(&text, &openEnabled)});
-    CompressFromToolsTab();
-    ASSERT_TRUE(PumpUntil([this] { return StepsLeft() == 0; }, 60000));
-    ASSERT_TRUE(PumpUntil([this] { return TabCount() == 2; }, 30000));
+    ASSERT_TRUE(CompressAndOpenTheCopy(&text, &openEnabled));
     EXPECT_TRUE(text == LangText(66401) || text == LangText(66405)) << text.toStdString();
     EXPECT_TRUE(openEnabled);
     EXPECT_EQ(PdfPageCount(Output()), 3);
     EXPECT_LE(QFileInfo(Output()).size(), QFileInfo(source).size());
     ASSERT_EQ(m_urls.urls.size(), 1);
     EXPECT_EQ(m_urls.urls[0].toLocalFile(), CCompressPDFDlg::CompressFolder());
+}
+
+// The dialog's level cuts a font embedded whole down to the glyphs of the page: the face alone
+// is 760 KB; the copy holds a few kilobytes of it.
+TEST_F(CompressTest, AFontEmbeddedWholeIsCutDown)
+{
+    const QString source = OpenWholeFontReport();
+    QString text;
+    bool openEnabled = false;
+    ASSERT_TRUE(CompressAndOpenTheCopy(&text, &openEnabled));
+    EXPECT_EQ(text, LangText(66401));
+    EXPECT_EQ(PdfPageCount(Output()), 1);
+    EXPECT_LT(QFileInfo(Output()).size(), QFileInfo(source).size() / 20);
 }
 
 TEST_F(CompressTest, AFailureIsReportedAndNothingIsOffered)

@@ -1,0 +1,323 @@
+#include "engine/optimize/FontSubsetter.h"
+
+#include <hb.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "engine/content/MuCall.h"
+#include "engine/content/TextObjects.h"
+#include "engine/fonts/FaceSubsetter.h"
+#include "engine/fonts/FontEmbedder.h"
+
+namespace orvend::engine::optimize {
+namespace {
+
+using content::MuCall;
+
+// A subset's name starts with six capital letters and a plus sign.
+bool IsTagged(const char* name)
+{
+    if (!name || std::strlen(name) < 7 || name[6] != '+')
+        return false;
+    return std::all_of(name, name + 6, [](char c) { return c >= 'A' && c <= 'Z'; });
+}
+
+// The descendant CIDFont of a Type0 font, or the font itself.
+pdf_obj* FontWithDescriptor(fz_context* ctx, pdf_obj* font)
+{
+    if (pdf_name_eq(ctx, pdf_dict_get(ctx, font, PDF_NAME(Subtype)), PDF_NAME(Type0)))
+        return pdf_array_get(ctx, pdf_dict_get(ctx, font, PDF_NAME(DescendantFonts)), 0);
+    return font;
+}
+
+// The TrueType or OpenType program of the font: FontFile2, or FontFile3 of subtype OpenType.
+pdf_obj* ProgramStream(fz_context* ctx, pdf_obj* font)
+{
+    pdf_obj* descriptor = pdf_dict_get(ctx, FontWithDescriptor(ctx, font), PDF_NAME(FontDescriptor));
+    if (pdf_obj* file2 = pdf_dict_get(ctx, descriptor, PDF_NAME(FontFile2)))
+        return pdf_is_indirect(ctx, file2) ? file2 : nullptr;
+    pdf_obj* file3 = pdf_dict_get(ctx, descriptor, PDF_NAME(FontFile3));
+    if (pdf_is_indirect(ctx, file3) && pdf_name_eq(ctx, pdf_dict_get(ctx, file3, PDF_NAME(Subtype)), PDF_NAME(OpenType)))
+        return file3;
+    return nullptr;
+}
+
+bool IsSimple(fz_context* ctx, pdf_obj* font)
+{
+    return !pdf_name_eq(ctx, pdf_dict_get(ctx, font, PDF_NAME(Subtype)), PDF_NAME(Type0));
+}
+
+unsigned TableLength(hb_face_t* face, const char* tag)
+{
+    hb_blob_t* table = hb_face_reference_table(face, hb_tag_from_string(tag, 4));
+    const unsigned length = hb_blob_get_length(table);
+    hb_blob_destroy(table);
+    return length;
+}
+
+std::string Bytes(fz_context* ctx, fz_buffer* buffer)
+{
+    unsigned char* data = nullptr;
+    const size_t length = fz_buffer_storage(ctx, buffer, &data);
+    return std::string(reinterpret_cast<const char*>(data), length);
+}
+
+// The names a subset tag goes before: the font's (and a Type0 font's descendant's) BaseFont
+// and the descriptor's FontName.
+std::vector<std::pair<pdf_obj*, pdf_obj*>> NamedPlaces(fz_context* ctx, const std::vector<pdf_obj*>& fonts,
+                                                       pdf_obj* descriptor)
+{
+    std::vector<std::pair<pdf_obj*, pdf_obj*>> places;
+    for (pdf_obj* font : fonts) {
+        places.emplace_back(font, PDF_NAME(BaseFont));
+        if (!IsSimple(ctx, font))
+            places.emplace_back(FontWithDescriptor(ctx, font), PDF_NAME(BaseFont));
+    }
+    places.emplace_back(descriptor, PDF_NAME(FontName));
+    return places;
+}
+
+// Every character whose cmap entry reaches one of the glyphs keeps its entry.
+std::set<char32_t> CodePointsOf(hb_face_t* face, const std::set<unsigned>& glyphs)
+{
+    std::set<char32_t> codePoints;
+    hb_font_t* lookup = hb_font_create(face);
+    hb_set_t* unicodes = hb_set_create();
+    hb_face_collect_unicodes(face, unicodes);
+    for (hb_codepoint_t u = HB_SET_VALUE_INVALID; hb_set_next(unicodes, &u);) {
+        hb_codepoint_t glyph = 0;
+        if (hb_font_get_nominal_glyph(lookup, u, &glyph) && glyphs.count(glyph))
+            codePoints.insert(u);
+    }
+    hb_set_destroy(unicodes);
+    hb_font_destroy(lookup);
+    return codePoints;
+}
+
+}  // namespace
+
+FontSubsetter::FontSubsetter(fz_context* ctx, pdf_document* doc) : m_ctx(ctx), m_doc(doc) {}
+
+bool FontSubsetter::Run(const Step& step)
+{
+    // Reading the pages is the first half of the pass, cutting the programs the second.
+    constexpr int kHalf = 1000;
+    FontUseCollector uses(m_ctx, m_doc);
+    if (!uses.Collect([&](int done, int total) { return step(done * kHalf / total, 2 * kHalf); }))
+        return false;
+    if (uses.Unsure())
+        return step(2 * kHalf, 2 * kHalf);
+    FindPrograms(uses);
+    BlockUnfollowed(uses);
+    const int total = static_cast<int>(m_programs.size());
+    int done = 0;
+    for (auto& [number, program] : m_programs) {
+        if (!step(kHalf + done++ * kHalf / total, 2 * kHalf))
+            return false;
+        if (!program.blocked)
+            CutProgram(program, uses);
+    }
+    return step(2 * kHalf, 2 * kHalf);
+}
+
+void FontSubsetter::FindPrograms(FontUseCollector& uses)
+{
+    for (const auto& [font, use] : uses.Uses())
+        NoteFont(font, uses);
+    // A program the form's fields use stays whole for every font that shares it.
+    for (pdf_obj* kept : uses.Kept()) {
+        pdf_obj* stream = ProgramStream(m_ctx, kept);
+        if (auto it = m_programs.find(pdf_to_num(m_ctx, stream)); stream && it != m_programs.end())
+            it->second.blocked = true;
+    }
+}
+
+void FontSubsetter::NoteFont(pdf_obj* font, const FontUseCollector& uses)
+{
+    pdf_obj* stream = ProgramStream(m_ctx, font);
+    if (!stream)
+        return;
+    Program& program = m_programs[pdf_to_num(m_ctx, stream)];
+    program.stream = stream;
+    program.descriptor = pdf_dict_get(m_ctx, FontWithDescriptor(m_ctx, font), PDF_NAME(FontDescriptor));
+    program.fonts.push_back(font);
+    const FontUseCollector::Use& use = uses.Uses().at(font);
+    // Only what MuPDF loaded from the program itself can say which glyphs the codes reach.
+    const bool loaded = use.desc && use.desc->is_embedded && fz_font_ft_face(m_ctx, use.desc->font);
+    bool tagged = false;
+    for (const auto& [dict, key] : NamedPlaces(m_ctx, {font}, program.descriptor))
+        tagged = tagged || IsTagged(pdf_to_name(m_ctx, pdf_dict_get(m_ctx, dict, key)));
+    if (!loaded || tagged || use.number == 0 || use.desc->wmode != 0)
+        program.blocked = true;
+}
+
+// A font dictionary the collector never met (a font no page shows, or one used where the
+// collector does not look) may still share a program: that program stays whole.
+void FontSubsetter::BlockUnfollowed(const FontUseCollector& uses)
+{
+    std::set<pdf_obj*> followed;
+    for (const auto& [font, use] : uses.Uses()) {
+        followed.insert(font);
+        followed.insert(pdf_resolve_indirect(m_ctx, FontWithDescriptor(m_ctx, font)));
+    }
+    const auto check = [&](pdf_obj* dict) {
+        if (followed.count(dict))
+            return;
+        pdf_obj* stream = ProgramStream(m_ctx, dict);
+        if (auto it = m_programs.find(pdf_to_num(m_ctx, stream)); stream && it != m_programs.end())
+            it->second.blocked = true;
+    };
+    // Fonts are dictionaries with a descriptor or descendants, objects of their own or held
+    // directly inside another object.
+    std::vector<std::pair<pdf_obj*, int>> stack;
+    const int count = pdf_xref_len(m_ctx, m_doc);
+    for (int number = 1; number < count; ++number) {
+        pdf_obj* ref = nullptr;
+        MuCall(m_ctx, [&] { ref = pdf_new_indirect(m_ctx, m_doc, number, 0); });
+        stack.emplace_back(pdf_resolve_indirect(m_ctx, ref), 0);
+        pdf_drop_obj(m_ctx, ref);
+        while (!stack.empty()) {
+            auto [object, depth] = stack.back();
+            stack.pop_back();
+            if (pdf_is_dict(m_ctx, object) &&
+                (pdf_dict_get(m_ctx, object, PDF_NAME(FontDescriptor)) || pdf_dict_get(m_ctx, object, PDF_NAME(DescendantFonts))))
+                check(object);
+            if (depth >= 8)
+                continue;
+            const int n = pdf_is_dict(m_ctx, object) ? pdf_dict_len(m_ctx, object) : pdf_array_len(m_ctx, object);
+            for (int i = 0; i < n; ++i) {
+                pdf_obj* child = pdf_is_dict(m_ctx, object) ? pdf_dict_get_val(m_ctx, object, i) : pdf_array_get(m_ctx, object, i);
+                if (!pdf_is_indirect(m_ctx, child) && (pdf_is_dict(m_ctx, child) || pdf_is_array(m_ctx, child)))
+                    stack.emplace_back(child, depth + 1);
+            }
+        }
+    }
+}
+
+bool FontSubsetter::CutProgram(Program& program, const FontUseCollector& uses)
+{
+    fz_buffer* buffer = nullptr;
+    MuCall(m_ctx, [&] { buffer = pdf_load_stream(m_ctx, program.stream); });
+    const std::string original = Bytes(m_ctx, buffer);
+    fz_drop_buffer(m_ctx, buffer);
+
+    hb_blob_t* blob = hb_blob_create(original.data(), static_cast<unsigned>(original.size()), HB_MEMORY_MODE_READONLY,
+                                     nullptr, nullptr);
+    hb_face_t* face = hb_face_create(blob, 0);
+    hb_blob_destroy(blob);
+    const std::set<unsigned> glyphs = GlyphsShown(program, uses);
+    std::string cut;
+    if (CanCut(program, face))
+        cut = SubsetFace(face, glyphs, CodePointsOf(face, glyphs), FaceSubsetOptions{true, true});
+    hb_face_destroy(face);
+    if (cut.empty() || cut.size() >= original.size())
+        return false;
+
+    std::vector<std::string> names;
+    for (const auto& [dict, key] : NamedPlaces(m_ctx, program.fonts, program.descriptor))
+        names.emplace_back(pdf_to_name(m_ctx, pdf_dict_get(m_ctx, dict, key)));
+    std::map<unsigned, std::u32string> tagGlyphs;
+    for (unsigned glyph : glyphs)
+        tagGlyphs[glyph];
+    const std::string tag = FontEmbedder::SubsetTag(names.back(), tagGlyphs) + "+";
+    std::vector<std::string> tagged;
+    for (const std::string& name : names)
+        tagged.push_back(name.empty() ? name : tag + name);
+
+    Replace(program, cut);
+    Rename(program, tagged);
+    if (SameGlyphs(program, uses))
+        return true;
+    Replace(program, original);
+    Rename(program, names);
+    for (pdf_obj* font : program.fonts)
+        FontEmbedder::ForgetLoadedFont(m_ctx, m_doc, uses.Uses().at(font).number);
+    return false;
+}
+
+std::set<unsigned> FontSubsetter::GlyphsShown(const Program& program, const FontUseCollector& uses) const
+{
+    std::set<unsigned> glyphs;
+    for (pdf_obj* font : program.fonts) {
+        const FontUseCollector::Use& use = uses.Uses().at(font);
+        for (int cid : use.cids)
+            glyphs.insert(static_cast<unsigned>(pdf_font_cid_to_gid(m_ctx, use.desc, cid)));
+    }
+    return glyphs;
+}
+
+// TrueType outlines; or CFF ones in simple fonts only, which find glyphs by cmap and name as
+// TrueType does (a CID-keyed CFF would need its charset kept).
+bool FontSubsetter::CanCut(const Program& program, hb_face_t* face) const
+{
+    if (hb_face_get_glyph_count(face) == 0)
+        return false;
+    if (TableLength(face, "glyf") > 0 && TableLength(face, "loca") > 0)
+        return true;
+    const bool openType = pdf_name_eq(m_ctx, pdf_dict_get(m_ctx, program.stream, PDF_NAME(Subtype)), PDF_NAME(OpenType));
+    return openType && TableLength(face, "CFF ") > 0 &&
+           std::all_of(program.fonts.begin(), program.fonts.end(), [&](pdf_obj* f) { return IsSimple(m_ctx, f); });
+}
+
+// The names of the fonts and the descriptor, in the order NamedPlaces gives; empty ones stay.
+void FontSubsetter::Rename(const Program& program, const std::vector<std::string>& names)
+{
+    const auto places = NamedPlaces(m_ctx, program.fonts, program.descriptor);
+    for (size_t i = 0; i < places.size() && i < names.size(); ++i) {
+        if (!names[i].empty())
+            MuCall(m_ctx, [&] { pdf_dict_put_name(m_ctx, places[i].first, places[i].second, names[i].c_str()); });
+    }
+}
+
+// The program's stream holds these bytes, unfiltered (the save deflates it); a TrueType
+// program states its length.
+void FontSubsetter::Replace(const Program& program, const std::string& bytes)
+{
+    fz_buffer* buffer = nullptr;
+    fz_var(buffer);
+    MuCall(m_ctx, [&] {
+        fz_try(m_ctx)
+        {
+            buffer = fz_new_buffer_from_copied_data(m_ctx, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+            pdf_update_stream(m_ctx, m_doc, program.stream, buffer, 0);
+            pdf_dict_del(m_ctx, program.stream, PDF_NAME(Filter));
+            pdf_dict_del(m_ctx, program.stream, PDF_NAME(DecodeParms));
+            if (pdf_dict_get(m_ctx, program.descriptor, PDF_NAME(FontFile2)))
+                pdf_dict_put_int(m_ctx, program.stream, PDF_NAME(Length1), static_cast<int64_t>(bytes.size()));
+        }
+        fz_always(m_ctx)
+        {
+            fz_drop_buffer(m_ctx, buffer);
+        }
+        fz_catch(m_ctx)
+        {
+            fz_rethrow(m_ctx);
+        }
+    });
+}
+
+// Every font of the program, loaded again from the cut program, must reach the very glyph it
+// reached before for every character it shows.
+bool FontSubsetter::SameGlyphs(const Program& program, const FontUseCollector& uses)
+{
+    bool same = true;
+    for (pdf_obj* font : program.fonts) {
+        const FontUseCollector::Use& use = uses.Uses().at(font);
+        FontEmbedder::ForgetLoadedFont(m_ctx, m_doc, use.number);
+        pdf_obj* ref = nullptr;
+        MuCall(m_ctx, [&] { ref = pdf_new_indirect(m_ctx, m_doc, use.number, 0); });
+        pdf_font_desc* again = content::LoadFont(m_ctx, m_doc, ref);
+        pdf_drop_obj(m_ctx, ref);
+        if (!again || !again->is_embedded || !fz_font_ft_face(m_ctx, again->font)) {
+            same = false;
+        } else {
+            for (int cid : use.cids)
+                same = same && pdf_font_cid_to_gid(m_ctx, again, cid) == pdf_font_cid_to_gid(m_ctx, use.desc, cid);
+        }
+        pdf_drop_font(m_ctx, again);
+    }
+    return same;
+}
+
+}  // namespace orvend::engine::optimize

@@ -1,0 +1,67 @@
+#pragma once
+// Internal to the engine: the optimiser's font pass. A TrueType or OpenType program embedded
+// whole (FontFile2; FontFile3 /OpenType with TrueType outlines, or with CFF outlines in a simple
+// font) is cut down to the glyphs the document shows with it, through the engine's one
+// subsetter. Glyph ids stay (HarfBuzz's retained glyph ids), so no content stream changes; the
+// cmap keeps the entries of the glyphs kept and the post table its glyph names, so a reader
+// finds each code's glyph as before; the fonts are named with a six-letter subset tag. After the
+// cut every font using the program is loaded again and must find the very glyph it found before
+// for every code shown, or the program is put back as it was.
+//
+// Left whole: fonts already subset (a tag before their name), fonts the form's fields use (the
+// default resources, and the appearances of fields that take new text), Type3 and non-embedded
+// fonts, bare CFF programs (FontFile3 /Type1C, /CIDFontType0C), CFF outlines in Type0 fonts,
+// fonts of vertical writing, fonts some resources hold directly rather than as an object,
+// programs a font the collector did not follow also uses, and everything when the collector is
+// unsure.
+#include <hb.h>
+#include <mupdf/fitz.h>
+#include <mupdf/pdf.h>
+
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/optimize/FontUseCollector.h"
+
+namespace orvend::engine::optimize {
+
+class FontSubsetter {
+public:
+    // step(done, total) is called before each page is read and before each program is cut;
+    // false stops the pass.
+    using Step = std::function<bool(int done, int total)>;
+
+    FontSubsetter(fz_context* ctx, pdf_document* doc);
+
+    // Returns false when step asked to stop (programs cut so far stay cut, each one whole and
+    // checked). Throws content::MuPdfError when the document cannot be read.
+    bool Run(const Step& step);
+
+private:
+    struct Program {
+        pdf_obj* stream = nullptr;  // the FontFile2 or FontFile3 reference
+        pdf_obj* descriptor = nullptr;
+        std::vector<pdf_obj*> fonts;  // font dictionaries (a Type0 font, not its descendant) using it
+        bool blocked = false;
+    };
+
+    void FindPrograms(FontUseCollector& uses);
+    void NoteFont(pdf_obj* font, const FontUseCollector& uses);
+    void BlockUnfollowed(const FontUseCollector& uses);
+    // Whether the program was cut (and checked); false leaves it as it was.
+    bool CutProgram(Program& program, const FontUseCollector& uses);
+    std::set<unsigned> GlyphsShown(const Program& program, const FontUseCollector& uses) const;
+    bool CanCut(const Program& program, hb_face_t* face) const;
+    void Rename(const Program& program, const std::vector<std::string>& names);
+    bool SameGlyphs(const Program& program, const FontUseCollector& uses);
+    void Replace(const Program& program, const std::string& bytes);
+
+    fz_context* m_ctx;
+    pdf_document* m_doc;
+    std::map<int, Program> m_programs;  // by the program stream's object number
+};
+
+}  // namespace orvend::engine::optimize

@@ -1,0 +1,348 @@
+// The optimiser's font pass on real files: DejaVu faces embedded whole (a simple TrueType font
+// and an Identity-H CID font) are cut to the glyphs the pages, a form XObject, an annotation's
+// appearance and a hidden layer use; pages draw the same pixels, text reads the same, qpdf accepts
+// the file. Fonts the form's fields use, fonts already subset and the low level stay whole.
+#include <gtest/gtest.h>
+
+#include <hb.h>
+#include <mupdf/fitz.h>
+#include <mupdf/pdf.h>
+#include <zlib.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <iterator>
+#include <memory>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "RenderFixtures.h"
+#include "common/OfdBuilder.h"
+#include "common/PdfBuilder.h"
+#include "engine/EngineContext.h"
+#include "engine/EngineRef.h"
+#include "engine/PDSDK.h"
+#include "engine/fonts/FontProgram.h"
+
+namespace {
+
+using orvend::engine::FontProgram;
+using orvend::test::ReadBytes;
+using orvend::test::ScratchFolder;
+
+const std::string kSans = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+const std::string kSerif = "/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf";
+const std::string kLatinModern = "/usr/share/texmf/fonts/opentype/public/lm/lmroman10-regular.otf";  // CFF outlines
+const std::string kSerifText = "Serif words";  // shown with the CID font
+const std::string kUnusedLetters = "Z@";  // in no text of the file
+
+std::string Deflate(const std::string& data)
+{
+    uLongf size = compressBound(static_cast<uLong>(data.size()));
+    std::string out(size, '\0');
+    compress2(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(data.data()),
+              static_cast<uLong>(data.size()), 9);
+    out.resize(size);
+    return out;
+}
+
+std::string Stream(const std::string& dict, const std::string& data)
+{
+    return "<< " + dict + " /Length " + std::to_string(data.size()) + " >>\nstream\n" + data + "\nendstream";
+}
+
+std::string FontFile(const std::string& path)
+{
+    const std::string bytes = ReadBytes(path);
+    return Stream("/Length1 " + std::to_string(bytes.size()) + " /Filter /FlateDecode", Deflate(bytes));
+}
+
+int Width(const FontProgram& face, unsigned glyph)
+{
+    return face.Advance(glyph) * 1000 / face.Metrics().unitsPerEm;
+}
+
+enum class Field {
+    None,
+    InDefaults,  // a text field; its appearance and the form's default resources use the sans font
+    AppearanceOnly,  // a text field whose appearance alone uses the sans font
+    ReadOnly,  // a read-only text field whose appearance alone uses the sans font
+};
+
+struct Variant {
+    Field field = Field::None;
+    bool tagged = false;  // the sans font is embedded whole but named as a subset
+};
+
+// Two pages: page 1 shows the sans font (simple, WinAnsi) and the serif font (Type0, codes are
+// glyph ids), a line in a hidden layer and an annotation whose appearance uses the sans font;
+// page 2 draws a form XObject with sans text.
+std::vector<std::string> Objects(const Variant& variant)
+{
+    const auto sans = FontProgram::Open(kSans, 0);
+    const auto serif = FontProgram::Open(kSerif, 0);
+    std::string widths;
+    for (char32_t c = 32; c <= 126; ++c)
+        widths += std::to_string(Width(*sans, sans->GlyphOf(c))) + " ";
+    std::string codes, cidWidths, toUnicode;
+    for (char c : kSerifText) {
+        const unsigned glyph = serif->GlyphOf(static_cast<char32_t>(c));
+        char hex[8];
+        std::snprintf(hex, sizeof hex, "%04X", glyph);
+        codes += hex;
+        cidWidths += std::to_string(glyph) + " [" + std::to_string(Width(*serif, glyph)) + "] ";
+        char unicode[8];
+        std::snprintf(unicode, sizeof unicode, "%04X", static_cast<unsigned>(c));
+        toUnicode += "<" + std::string(hex) + "> <" + unicode + ">\n";
+    }
+    const std::string cmap = "/CIDInit /ProcSet findresource begin 12 dict begin begincmap /CMapName /U def "
+                             "1 begincodespacerange <0000> <FFFF> endcodespacerange " +
+                             std::to_string(kSerifText.size()) + " beginbfchar\n" + toUnicode +
+                             "endbfchar endcmap CMapName currentdict /CMap defineresource pop end end";
+    const std::string sansName = variant.tagged ? "/ABCDEF+DejaVuSans" : "/DejaVuSans";
+    const bool hasField = variant.field != Field::None;
+    std::string form;
+    if (hasField) {
+        const std::string defaults = variant.field == Field::InDefaults ? "/Font << /F1 5 0 R >>" : "";
+        form = " /AcroForm << /Fields [19 0 R] /DR << " + defaults + " >> /DA (/F1 12 Tf 0 g) >>";
+    }
+    const std::string fieldFlags = variant.field == Field::ReadOnly ? " /Ff 1" : "";
+    return {
+        "<< /Type /Catalog /Pages 2 0 R /OCProperties << /OCGs [12 0 R] /D << /OFF [12 0 R] >> >>" + form + " >>",
+        "<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 2 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents 13 0 R /Annots [14 0 R" +
+            std::string(hasField ? " 19 0 R" : "") +
+            "] /Resources << /Font << /F1 5 0 R /F2 8 0 R >> /Properties << /L 12 0 R >> >> >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents 16 0 R "
+        "/Resources << /Font << /F1 5 0 R >> /XObject << /Fm 15 0 R >> >> >>",
+        "<< /Type /Font /Subtype /TrueType /BaseFont " + sansName + " /FirstChar 32 /LastChar 126 /Widths [" +
+            widths + "] /Encoding /WinAnsiEncoding /FontDescriptor 6 0 R >>",
+        "<< /Type /FontDescriptor /FontName " + sansName + " /Flags 32 /FontBBox [-1021 -463 1793 1232] "
+        "/ItalicAngle 0 /Ascent 928 /Descent -236 /CapHeight 729 /StemV 80 /FontFile2 7 0 R >>",
+        FontFile(kSans),
+        "<< /Type /Font /Subtype /Type0 /BaseFont /DejaVuSerif /Encoding /Identity-H /DescendantFonts [9 0 R] "
+        "/ToUnicode 17 0 R >>",
+        "<< /Type /Font /Subtype /CIDFontType2 /BaseFont /DejaVuSerif /CIDSystemInfo << /Registry (Adobe) "
+        "/Ordering (Identity) /Supplement 0 >> /FontDescriptor 10 0 R /CIDToGIDMap /Identity /DW 1000 /W [" +
+            cidWidths + "] >>",
+        "<< /Type /FontDescriptor /FontName /DejaVuSerif /Flags 6 /FontBBox [-770 -347 2105 1109] "
+        "/ItalicAngle 0 /Ascent 928 /Descent -236 /CapHeight 729 /StemV 80 /FontFile2 11 0 R >>",
+        FontFile(kSerif),
+        "<< /Type /OCG /Name (Hidden) >>",
+        Stream("", "BT /F1 24 Tf 40 760 Td (Hello, optimiser! 0123) Tj ET\n"
+                   "BT /F2 20 Tf 40 700 Td <" + codes + "> Tj ET\n"
+                   "/OC /L BDC BT /F1 24 Tf 40 640 Td (Wq) Tj ET EMC\n"
+                   "q BT /F1 16 Tf 18 TL 40 600 Td [(Kern) -120 (ed)] TJ (Quoted) ' 1 0 (Vim) \" ET Q"),
+        "<< /Type /Annot /Subtype /Square /Rect [300 100 400 200] /AP << /N 18 0 R >> >>",
+        Stream("/Type /XObject /Subtype /Form /BBox [0 0 500 100] /Resources << /Font << /F1 5 0 R >> >>",
+               "BT /F1 18 Tf 10 10 Td (Form text: xyz) Tj ET"),
+        Stream("", "q 1 0 0 1 40 600 cm /Fm Do Q BT /F1 12 Tf 40 500 Td (Second page) Tj ET"),
+        Stream("", cmap),
+        Stream("/Type /XObject /Subtype /Form /BBox [0 0 100 100] /Resources << /Font << /F1 5 0 R >> >>",
+               "BT /F1 30 Tf 10 40 Td (Jv) Tj ET"),
+        "<< /Type /Annot /Subtype /Widget /FT /Tx /T (name) /Rect [40 300 240 320] /P 3 0 R /DA (/F1 12 Tf 0 g) "
+        "/V (Ann) /AP << /N 20 0 R >>" + fieldFlags + " >>",
+        Stream("/Type /XObject /Subtype /Form /BBox [0 0 200 20] /Resources << /Font << /F1 5 0 R >> >>",
+               "/Tx BMC BT /F1 12 Tf 2 5 Td (Ann) Tj ET EMC"),
+    };
+}
+
+struct FontInFile {
+    std::string name;  // BaseFont
+    std::string program;  // the decoded FontFile2 or FontFile3
+};
+
+// The font named in page 1's resources and its program.
+FontInFile ReadFont(const std::string& path, const char* resourceName)
+{
+    fz_context* ctx = orvend::engine::ThreadContext();
+    pdf_document* doc = pdf_open_document(ctx, path.c_str());
+    pdf_obj* font = pdf_dict_gets(ctx, pdf_dict_getp(ctx, pdf_lookup_page_obj(ctx, doc, 0), "Resources/Font"), resourceName);
+    FontInFile result;
+    result.name = pdf_to_name(ctx, pdf_dict_get(ctx, font, PDF_NAME(BaseFont)));
+    pdf_obj* descendant = pdf_array_get(ctx, pdf_dict_get(ctx, font, PDF_NAME(DescendantFonts)), 0);
+    pdf_obj* descriptor = pdf_dict_get(ctx, descendant ? descendant : font, PDF_NAME(FontDescriptor));
+    pdf_obj* file = pdf_dict_get(ctx, descriptor, PDF_NAME(FontFile2));
+    fz_buffer* buffer = pdf_load_stream(ctx, file ? file : pdf_dict_get(ctx, descriptor, PDF_NAME(FontFile3)));
+    unsigned char* data = nullptr;
+    const size_t length = fz_buffer_storage(ctx, buffer, &data);
+    result.program.assign(reinterpret_cast<const char*>(data), length);
+    fz_drop_buffer(ctx, buffer);
+    pdf_drop_document(ctx, doc);
+    return result;
+}
+
+// Whether the program draws the glyph of the character (has an outline for it).
+bool HasOutline(const std::string& program, const FontProgram& face, char32_t c)
+{
+    hb_blob_t* blob = hb_blob_create(program.data(), static_cast<unsigned>(program.size()), HB_MEMORY_MODE_READONLY, nullptr, nullptr);
+    hb_face_t* hbFace = hb_face_create(blob, 0);
+    hb_font_t* font = hb_font_create(hbFace);
+    hb_glyph_extents_t extents{};
+    const bool drawn = hb_font_get_glyph_extents(font, face.GlyphOf(c), &extents) && extents.width != 0;
+    hb_font_destroy(font);
+    hb_face_destroy(hbFace);
+    hb_blob_destroy(blob);
+    return drawn;
+}
+
+// Every page at 144 dpi, as RGB samples.
+std::vector<std::vector<unsigned char>> RenderAll(const std::string& path)
+{
+    fz_context* ctx = orvend::engine::ThreadContext();
+    fz_document* doc = fz_open_document(ctx, path.c_str());
+    std::vector<std::vector<unsigned char>> pages;
+    for (int i = 0; i < fz_count_pages(ctx, doc); ++i) {
+        fz_pixmap* pix = fz_new_pixmap_from_page_number(ctx, doc, i, fz_scale(2, 2), fz_device_rgb(ctx), 0);
+        pages.emplace_back(pix->samples, pix->samples + static_cast<size_t>(pix->stride) * pix->h);
+        fz_drop_pixmap(ctx, pix);
+    }
+    fz_drop_document(ctx, doc);
+    return pages;
+}
+
+std::string TextOf(const std::string& path, const std::string& out)
+{
+    const std::string command = "mutool draw -q -F txt -o '" + out + "' '" + path + "' 2>/dev/null";
+    EXPECT_EQ(0, std::system(command.c_str()));
+    return ReadBytes(out);
+}
+
+bool QpdfAccepts(const std::string& path)
+{
+    return std::system(("qpdf --check '" + path + "' > /dev/null 2>&1").c_str()) == 0;
+}
+
+class CancelAt : public IPD_OptimizeProgress {
+public:
+    explicit CancelAt(int percent) : m_percent(percent) {}
+    bool OnProgress(int percent) override { return percent < m_percent; }
+
+private:
+    int m_percent;
+};
+
+class OptimizerFontTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { ASSERT_EQ(0, PDF_LoadSDK(nullptr)); }
+
+    void SetUp() override
+    {
+        if (!std::filesystem::exists(kSans) || !std::filesystem::exists(kSerif))
+            GTEST_FAIL() << "fonts-dejavu-core is needed";
+    }
+    int Optimize(const std::string& in, const std::string& out, int level, IPD_OptimizeProgress* progress = nullptr)
+    {
+        EngineRef<IPD_Optimizer> optimizer(PDSDK_NewOptimizer());
+        const int result = optimizer->Optimize(in.c_str(), nullptr, out.c_str(), level, progress);
+        m_error = optimizer->GetLastError();
+        return result;
+    }
+    std::string In(const char* name) const { return m_folder.Path() + "/" + name; }
+
+    ScratchFolder m_folder{"optimize-fonts"};
+    std::string m_error;
+};
+
+TEST_F(OptimizerFontTest, WholeFontsAreCutToTheGlyphsTheDocumentUses)
+{
+    ASSERT_TRUE(orvend::test::WritePdf(In("whole.pdf"), Objects({})));
+    ASSERT_EQ(PD_OPTIMIZE_OK, Optimize(In("whole.pdf"), In("out.pdf"), PD_OPTIMIZE_MAXIMUM)) << m_error;
+    const auto inSize = std::filesystem::file_size(In("whole.pdf"));
+    const auto outSize = std::filesystem::file_size(In("out.pdf"));
+    EXPECT_LT(outSize, inSize / 10) << inSize << " -> " << outSize;
+    EXPECT_TRUE(QpdfAccepts(In("out.pdf")));
+    EXPECT_TRUE(RenderAll(In("whole.pdf")) == RenderAll(In("out.pdf"))) << "the pages draw other pixels";
+    EXPECT_EQ(TextOf(In("whole.pdf"), In("whole.txt")), TextOf(In("out.pdf"), In("out.txt")));
+
+    const auto sans = FontProgram::Open(kSans, 0);
+    const auto serif = FontProgram::Open(kSerif, 0);
+    const FontInFile simple = ReadFont(In("out.pdf"), "F1");
+    const FontInFile cid = ReadFont(In("out.pdf"), "F2");
+    EXPECT_TRUE(std::regex_match(simple.name, std::regex("[A-Z]{6}\\+DejaVuSans"))) << simple.name;
+    EXPECT_TRUE(std::regex_match(cid.name, std::regex("[A-Z]{6}\\+DejaVuSerif")));
+    EXPECT_LT(simple.program.size(), ReadBytes(kSans).size() / 10);
+    EXPECT_LT(cid.program.size(), ReadBytes(kSerif).size() / 10);
+    // Glyphs of the page, the form, the annotation and the hidden layer stay; others are gone.
+    for (char32_t c : std::u32string(U"Hod!0xzJvWqKQV"))
+        EXPECT_TRUE(HasOutline(simple.program, *sans, c)) << static_cast<char>(c);
+    for (char32_t c : std::u32string(U"Swd"))
+        EXPECT_TRUE(HasOutline(cid.program, *serif, c)) << static_cast<char>(c);
+    for (char c : kUnusedLetters) {
+        EXPECT_FALSE(HasOutline(simple.program, *sans, static_cast<char32_t>(c))) << c;
+        EXPECT_FALSE(HasOutline(cid.program, *serif, static_cast<char32_t>(c))) << c;
+    }
+}
+
+// Fonts a field may draw new text in, fonts already subset and every font at the low level stay
+// whole; a read-only field takes no new text, so its font is cut.
+TEST_F(OptimizerFontTest, WhichFontsStayWhole)
+{
+    struct Case {
+        const char* name;
+        Variant variant;
+        int level;
+        bool sansCut;
+        bool serifCut;  // the serif font, used by no field, is cut
+    };
+    const Case cases[] = {
+        {"font of a field and of the form's defaults", {Field::InDefaults, false}, PD_OPTIMIZE_MAXIMUM, false, true},
+        {"font of a field's appearance", {Field::AppearanceOnly, false}, PD_OPTIMIZE_MAXIMUM, false, true},
+        {"font of a read-only field", {Field::ReadOnly, false}, PD_OPTIMIZE_MAXIMUM, true, true},
+        {"already a subset", {Field::None, true}, PD_OPTIMIZE_MAXIMUM, false, true},
+        {"low level", {}, PD_OPTIMIZE_LOW, false, false},
+    };
+    const std::string sansBytes = ReadBytes(kSans);
+    for (const Case& c : cases) {
+        ASSERT_TRUE(orvend::test::WritePdf(In("in.pdf"), Objects(c.variant))) << c.name;
+        ASSERT_LE(Optimize(In("in.pdf"), In("out.pdf"), c.level), PD_OPTIMIZE_KEPT) << c.name << m_error;
+        const FontInFile simple = ReadFont(In("out.pdf"), "F1");
+        if (c.sansCut) {
+            EXPECT_LT(simple.program.size(), sansBytes.size() / 10) << c.name;
+            EXPECT_TRUE(std::regex_match(simple.name, std::regex("[A-Z]{6}\\+DejaVuSans"))) << c.name;
+        } else {
+            EXPECT_EQ(sansBytes, simple.program) << c.name;
+            EXPECT_EQ(c.variant.tagged ? "ABCDEF+DejaVuSans" : "DejaVuSans", simple.name) << c.name;
+        }
+        EXPECT_EQ(c.serifCut, ReadFont(In("out.pdf"), "F2").program.size() < ReadBytes(kSerif).size() / 10) << c.name;
+        EXPECT_TRUE(QpdfAccepts(In("out.pdf"))) << c.name;
+        EXPECT_TRUE(RenderAll(In("in.pdf")) == RenderAll(In("out.pdf"))) << c.name << ": the pages draw other pixels";
+    }
+}
+
+// An OpenType font with CFF outlines (FontFile3 /OpenType) in a simple font is cut the same way.
+TEST_F(OptimizerFontTest, AnOpenTypeCffFontIsCutToo)
+{
+    ASSERT_TRUE(std::filesystem::exists(kLatinModern)) << "fonts-lmodern is needed";
+    const std::string face = ReadBytes(kLatinModern);
+    const std::string content = "BT /F1 24 Tf 72 760 Td (Latin Modern text, 42!) Tj ET";
+    ASSERT_TRUE(orvend::test::WritePdf(In("otf.pdf"), {
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents 4 0 R /Resources << /Font << /F1 5 0 R >> >> >>",
+        Stream("", content),
+        "<< /Type /Font /Subtype /Type1 /BaseFont /LMRoman10-Regular /Encoding /WinAnsiEncoding /FontDescriptor 6 0 R >>",
+        "<< /Type /FontDescriptor /FontName /LMRoman10-Regular /Flags 32 /FontBBox [-430 -290 1417 1127] /ItalicAngle 0 "
+        "/Ascent 700 /Descent -200 /CapHeight 700 /StemV 80 /FontFile3 7 0 R >>",
+        Stream("/Subtype /OpenType /Filter /FlateDecode", Deflate(face)),
+    }));
+    ASSERT_EQ(PD_OPTIMIZE_OK, Optimize(In("otf.pdf"), In("out.pdf"), PD_OPTIMIZE_HIGH)) << m_error;
+    const FontInFile font = ReadFont(In("out.pdf"), "F1");
+    EXPECT_TRUE(std::regex_match(font.name, std::regex("[A-Z]{6}\\+LMRoman10-Regular"))) << font.name;
+    EXPECT_LT(font.program.size(), face.size() / 4);
+    EXPECT_TRUE(QpdfAccepts(In("out.pdf")));
+    EXPECT_TRUE(RenderAll(In("otf.pdf")) == RenderAll(In("out.pdf"))) << "the page draws other pixels";
+    EXPECT_EQ(TextOf(In("otf.pdf"), In("otf.txt")), TextOf(In("out.pdf"), In("out.txt")));
+}
+
+TEST_F(OptimizerFontTest, CancelInTheFontPassLeavesNoOutput)
+{
+    ASSERT_TRUE(orvend::test::WritePdf(In("whole.pdf"), Objects({})));
+    CancelAt cancel(75);
+    EXPECT_EQ(PD_OPTIMIZE_CANCELLED, Optimize(In("whole.pdf"), In("out.pdf"), PD_OPTIMIZE_MAXIMUM, &cancel));
+    EXPECT_FALSE(std::filesystem::exists(In("out.pdf")));
+    EXPECT_EQ(1, std::distance(std::filesystem::directory_iterator(m_folder.Path()), std::filesystem::directory_iterator()));
+}
+
+}  // namespace
