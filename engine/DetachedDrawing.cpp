@@ -194,6 +194,17 @@ void CountDrawingThreadLetGo(int change)
     g_letGo += change;
 }
 
+bool WaitForDrawingThreadsLetGo(int milliseconds)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    while (g_letGo.load() > 0) {
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+}
+
 DetachedOutcome DrawListDetached(fz_display_list* list, uint8_t* pixels, fz_irect area, fz_cookie* callerCookie,
                                  const std::vector<std::shared_ptr<WorkGroup>>& groups)
 {

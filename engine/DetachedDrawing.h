@@ -43,5 +43,7 @@ int DrawingThreadsLetGo();
 int ListsDrawnOnTheCallersThread();
 // Counts a drawing thread let go of (+1) or ended after that (−1).
 void CountDrawingThreadLetGo(int change);
+// Waits up to the time for the drawing threads let go of to end; true when none is left.
+bool WaitForDrawingThreadsLetGo(int milliseconds);
 
 }  // namespace orvend::engine

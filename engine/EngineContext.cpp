@@ -6,6 +6,7 @@
 #include "engine/AllocatorTuning.h"
 #include "engine/BoundedWork.h"
 #include "engine/CountingAllocator.h"
+#include "engine/DetachedDrawing.h"
 #include "engine/ImageDecodePolicy.h"
 #include "engine/PDSDK.h"
 
@@ -17,6 +18,8 @@ fz_context* g_baseContext = nullptr;
 // Bumped by every load and unload, so that a thread's clone from an earlier load is not reused.
 std::atomic<unsigned> g_generation{0};
 std::mutex g_baseMutex;
+// How long unloading waits for drawing threads that closed views let go of.
+constexpr int kUnloadWaitMs = 500;
 
 void LockFz(void*, int lock)
 {
@@ -95,15 +98,21 @@ int PDF_LoadSDK(const char* /*initString*/)
 
 void PDF_UnLoadSDK()
 {
-    // The calling thread's clone goes first; clones of other threads must be gone already.
+    // The calling thread's clone goes first. Drawing threads that closed views let go of may
+    // still be inside a MuPDF call on clones of this family: they get a moment to end. One that
+    // does not (a decode of seconds) keeps its family: the base is left to the process's end
+    // rather than freed under it, and the generation stays, so its clone still answers it.
     t_clone.Drop();
     StopWorkWatchdog();
+    const bool drawingEnded = WaitForDrawingThreadsLetGo(kUnloadWaitMs);
     std::lock_guard guard(g_baseMutex);
     if (!g_baseContext)
         return;
-    fz_drop_context(g_baseContext);
+    if (drawingEnded) {
+        fz_drop_context(g_baseContext);
+        ++g_generation;
+    }
     g_baseContext = nullptr;
-    ++g_generation;
 }
 
 bool PDF_IsSDKLoaded()

@@ -249,17 +249,16 @@ TEST_F(WorkBounds, AHeavyPathDrawnInBandsLooksAsDrawnInOnePiece)
 
 // A piece held inside one image decode (a JBIG2 page of 16,384 × 16,384 pixels, seconds of
 // work MuPDF cannot interrupt) does not hold the closing view: the workers are let go and end
-// by themselves.
-TEST_F(WorkBounds, ClosingTheViewLetsGoOfAPieceHeldInOneImageDecode)
+// by themselves. Returns the count of threads let go before.
+int LetGoOfAPieceHeldInOneImageDecode(IPD_Page* page)
 {
     using namespace orvend::engine;
-    Open(Jbig2SlowPdf(16384));
     ScopedWorkBounds unbounded(0, 0);
     fz_display_list* list = nullptr;
     {
         BoundedWork recording(WorkKind::Page);
-        list = RecordPageContents(ThreadContext(), PageImpl::From(m_page.get())->FzPage(), recording.Cookie());
-        ASSERT_TRUE(list);
+        list = RecordPageContents(ThreadContext(), PageImpl::From(page)->FzPage(), recording.Cookie());
+        EXPECT_TRUE(list);
     }
     const int before = DrawingThreadsLetGo();
     auto workers = std::make_unique<ViewerRenderWorkers>(1);
@@ -275,10 +274,35 @@ TEST_F(WorkBounds, ClosingTheViewLetsGoOfAPieceHeldInOneImageDecode)
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     workers.reset();
     EXPECT_EQ(before + 1, DrawingThreadsLetGo());
-    // The thread ends by itself once the decode is over; the test leaves nothing running.
-    for (int i = 0; i < 6000 && DrawingThreadsLetGo() > before; ++i)
+    return before;
+}
+
+void WaitForTheThreadsLetGo(int count)
+{
+    for (int i = 0; i < 6000 && orvend::engine::DrawingThreadsLetGo() > count; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    EXPECT_EQ(before, DrawingThreadsLetGo());
+    EXPECT_EQ(count, orvend::engine::DrawingThreadsLetGo());
+}
+
+TEST_F(WorkBounds, ClosingTheViewLetsGoOfAPieceHeldInOneImageDecode)
+{
+    Open(Jbig2SlowPdf(16384));
+    const int before = LetGoOfAPieceHeldInOneImageDecode(m_page.get());
+    // The thread ends by itself once the decode is over; the test leaves nothing running.
+    WaitForTheThreadsLetGo(before);
+}
+
+// The program ends (the engine unloads) while a closed view's worker is still inside the
+// decode: the worker finishes on an engine that is still there, instead of on a freed one.
+TEST_F(WorkBounds, UnloadingTheEngineLeavesAPieceLetGoItsEngine)
+{
+    Open(Jbig2SlowPdf(16384));
+    const int before = LetGoOfAPieceHeldInOneImageDecode(m_page.get());
+    m_page.reset();
+    m_document.reset();
+    PDF_UnLoadSDK();
+    WaitForTheThreadsLetGo(before);
+    ASSERT_EQ(0, PDF_LoadSDK(nullptr));
 }
 
 // A render held inside one image decode answers at its bound: the drawing thread is let go and
