@@ -19,6 +19,7 @@ namespace {
 constexpr int kRowHeight = 80;
 constexpr int kRowGap = 3;
 constexpr int kDragThreshold = 8;
+const QColor kProblemColour(230, 70, 70);
 }  // namespace
 
 CInvoiceListWnd::CInvoiceListWnd(CInvoiceList* list, QWidget* parent) : QWidget(parent), m_list(list)
@@ -110,6 +111,21 @@ int CInvoiceListWnd::InsertIndexAt(const QPoint& point) const
     return point.y() >= RowRect(count - 1).bottom() ? count : 0;
 }
 
+bool CInvoiceListWnd::event(QEvent* event)
+{
+    if (event->type() != QEvent::ToolTip)
+        return QWidget::event(event);
+    const QPoint point = static_cast<QHelpEvent*>(event)->pos();
+    const int row = RowAt(point);
+    const std::vector<InvoicePtr> shown = m_list->Visible();
+    if (row >= 0 && !shown[static_cast<size_t>(row)]->Problems().isEmpty())
+        QToolTip::showText(mapToGlobal(point), shown[static_cast<size_t>(row)]->Problems().join(QLatin1Char('\n')), this,
+                           RowRect(row));
+    else
+        QToolTip::hideText();
+    return true;
+}
+
 void CInvoiceListWnd::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
@@ -142,6 +158,11 @@ void CInvoiceListWnd::PaintRow(QPainter& painter, int index, const CInvoiceItem&
     if (item.IsChecked() || current) {
         painter.setPen(QPen(QColor(218, 218, 218), 2));
         painter.setBrush(QColor(240, 240, 240));
+        painter.drawRoundedRect(row, 4, 4);
+    }
+    if (!item.Problems().isEmpty()) {  // marked by the last check; the tooltip says why
+        painter.setPen(QPen(kProblemColour, 2));
+        painter.setBrush(Qt::NoBrush);
         painter.drawRoundedRect(row, 4, 4);
     }
     const QRect box = CheckBoxRect(index);

@@ -2,7 +2,8 @@
 // The list of imported invoices: one row per invoice that passes the title filter, with its
 // check box, seller, invoice number (a click copies it), amount, expense category, the
 // "details" link and the "more" menu. Click checks one row, Ctrl+click toggles, a press on an
-// empty spot unchecks all; checked rows are dragged to a new place.
+// empty spot unchecks all; checked rows are dragged to a new place. A row that the last check
+// found wrong is framed in red, its tooltip says why.
 #include <QWidget>
 
 #include "invoice/InvoiceList.h"
@@ -27,6 +28,7 @@ Q_SIGNALS:
     void NumberCopied(const QString& number);
 
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
