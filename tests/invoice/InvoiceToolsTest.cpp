@@ -2,6 +2,7 @@
 // the preview and the merged PDF, the title manager, "检查发票" and "管理类别".
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -12,6 +13,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 #include "contracts/CommandIds.h"
@@ -158,9 +160,22 @@ TEST_F(InvoiceToolsTest, OfdInvoicesArePreviewedAndMergedInOrder)
             QTest::keyClick(box, Qt::Key_Down);
         QTest::keyClick(box, Qt::Key_Return);
     });
+    // A report of invoices not exported is read and closed, so that the test goes on.
+    QString failure;
+    QTimer closer;
+    closer.setInterval(20);
+    QObject::connect(&closer, &QTimer::timeout, [&failure] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            failure = box->text();
+            QTest::keyClick(box, Qt::Key_Return);
+        }
+    });
+    closer.start();
     PickFromNextPopup({LangText(66051)});
     QTest::mouseClick(assistant->ExportButton(), Qt::LeftButton);
     ProcessEvents(50);
+    closer.stop();
+    EXPECT_TRUE(failure.isEmpty()) << failure.toStdString();
     const QStringList pdfs = QDir(merged).entryList({QStringLiteral("*.pdf")}, QDir::Files);
     ASSERT_EQ(pdfs.size(), 1);
     const QStringList pages = PdfPageTexts(QDir(merged).filePath(pdfs[0]));
