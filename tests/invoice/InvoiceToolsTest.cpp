@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -381,6 +382,49 @@ TEST_F(InvoiceToolsTest, ManageCategoriesAddsRenamesDeletesAndJumps)
     CReimbListWnd* tree = assistant->ReimbWnd();
     EXPECT_EQ(tree->currentItem(), tree->CategoryRow(static_cast<int>(before) - 1));
     EXPECT_EQ(tree->window()->focusWidget(), tree);
+}
+
+// A real pointer drag of two checked rows: the picture follows the pointer with a badge counting
+// the rows, and the drop below the last row moves both to the end.
+TEST_F(InvoiceToolsTest, DraggedRowsShowTheirPictureAndMove)
+{
+    const QString folder = Folder(QStringLiteral("drag-invoices"));
+    for (int i = 0; i < 4; ++i)
+        ASSERT_TRUE(WriteInvoicePdf(QDir(folder).filePath(QStringLiteral("%1.pdf").arg(i)), SampleInvoice(i)));
+    CInvoiceAssistantDlg* assistant = ImportFolder(folder);
+    ASSERT_NE(assistant, nullptr);
+    const auto before = assistant->List()->All();
+    ASSERT_EQ(before.size(), 4u);
+    CInvoiceListWnd* list = assistant->ListWnd();
+    ASSERT_LT(list->RowRect(3).bottom(), list->height());
+    QTest::mouseClick(list, Qt::LeftButton, Qt::NoModifier, list->RowRect(0).center());
+    QTest::mouseClick(list, Qt::LeftButton, Qt::ControlModifier, list->RowRect(1).center());
+    ASSERT_EQ(assistant->List()->CheckedVisible().size(), 2u);
+
+    auto send = [list](QEvent::Type type, const QPoint& at, Qt::MouseButton button, Qt::MouseButtons held) {
+        QMouseEvent event(type, QPointF(at), QPointF(list->mapToGlobal(at)), button, held, Qt::NoModifier);
+        QApplication::sendEvent(list, &event);
+    };
+    const QPoint down = list->RowRect(1).center();
+    const QPoint drop(down.x(), list->RowRect(3).bottom() + 2);
+    send(QEvent::MouseButtonPress, down, Qt::LeftButton, Qt::LeftButton);
+    send(QEvent::MouseMove, down + QPoint(0, 12), Qt::NoButton, Qt::LeftButton);
+    send(QEvent::MouseMove, drop, Qt::NoButton, Qt::LeftButton);
+    ASSERT_TRUE(list->IsDragging());
+    const QImage during = list->grab().toImage();
+    const QPoint origin = list->DragImageOrigin();
+    EXPECT_EQ(origin, list->RowRect(1).topLeft() - QPoint(20, 20) + (drop - down));
+    // The violet ground at the picture's corner, the badge's red just inside it.
+    const QColor ground = during.pixelColor(origin + QPoint(60, 6));
+    EXPECT_GT(ground.blue(), 230);
+    EXPECT_LT(ground.green(), 190);
+    const QColor badge = during.pixelColor(origin + QPoint(27, 27));
+    EXPECT_GT(badge.red(), 230);
+    EXPECT_LT(badge.green(), 150);
+    send(QEvent::MouseButtonRelease, drop, Qt::LeftButton, Qt::NoButton);
+    EXPECT_FALSE(list->IsDragging());
+    const auto after = assistant->List()->All();
+    EXPECT_EQ(after, (std::vector<InvoicePtr>{before[2], before[3], before[0], before[1]}));
 }
 
 }  // namespace
