@@ -121,6 +121,10 @@ protected:
 TEST_F(InvoiceToolsTest, OfdInvoicesArePreviewedAndMergedInOrder)
 {
     const QString folder = Folder(QStringLiteral("ofd-invoices"));
+    // A temporary folder of this test's own, to see that the converter's files go.
+    const QString temporary = Folder(QStringLiteral("ofd-temporary"));
+    const QByteArray oldTemporary = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(temporary));
     ASSERT_TRUE(WriteInvoicePdf(QDir(folder).filePath("a.pdf"), SampleInvoice(0)));
     ASSERT_TRUE(WriteInvoiceOfd(QDir(folder).filePath("b.ofd"), SampleInvoice(2)));
     ASSERT_TRUE(WriteInvoicePdf(QDir(folder).filePath("c.pdf"), SampleInvoice(4)));
@@ -184,7 +188,12 @@ TEST_F(InvoiceToolsTest, OfdInvoicesArePreviewedAndMergedInOrder)
     for (int i = 0; i < 3; ++i)
         EXPECT_TRUE(pages[i].contains(all[static_cast<size_t>(i)]->GetInvoiceNumber())) << i << pages[i].toStdString();
     // The converter's temporary PDFs are gone.
-    EXPECT_TRUE(QDir::temp().entryList({QStringLiteral("orvend-invoice-*")}, QDir::Dirs).isEmpty());
+    EXPECT_EQ(QDir::tempPath(), temporary);
+    EXPECT_TRUE(QDir(temporary).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty());
+    if (oldTemporary.isEmpty())
+        qunsetenv("TMPDIR");
+    else
+        qputenv("TMPDIR", oldTemporary);
 }
 
 TEST_F(InvoiceToolsTest, TitleManagerAddsTitlesAndChoosesABuyerNamedAll)
