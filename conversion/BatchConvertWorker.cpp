@@ -11,6 +11,8 @@
 #include "conversion/BatchPaths.h"
 #include "conversion/BatchWorkers.h"
 #include "conversion/OnlineConverter.h"
+#include "conversion/tools/PageImageWriter.h"
+#include "conversion/tools/PdfToImageExport.h"
 #include "engine/EngineRef.h"
 #include "engine/IPD_Creator.h"
 #include "engine/IPD_PageOrganizer.h"
@@ -22,6 +24,22 @@ namespace {
 constexpr int kCreateMode = 2;
 constexpr int kOcrMode = 3;
 constexpr int kCreatedFlags = PD_CREATE_REMOVE_UNUSED | PD_CREATE_COMPRESS_RESOURCES;
+
+// The keys of pages as pictures, made here rather than on the web service.
+bool IsImageKey(const QString& key)
+{
+    return key.compare(QLatin1String("pdf-to-png"), Qt::CaseInsensitive) == 0 ||
+           key.compare(QLatin1String("pdf-to-jpg"), Qt::CaseInsensitive) == 0;
+}
+
+// The picture format of a job: the one chosen, else the key's.
+int ImageFormatOf(const BatchJob& job)
+{
+    if (job.imageFormat >= CPageImageWriter::Bmp && job.imageFormat <= CPageImageWriter::Gif)
+        return job.imageFormat;
+    return job.key.compare(QLatin1String("pdf-to-jpg"), Qt::CaseInsensitive) == 0 ? CPageImageWriter::Jpeg
+                                                                                  : CPageImageWriter::Png;
+}
 
 // The converter's and the transfers' reports as the batch's percentage: upload 0–30, task 30–70,
 // download 70–100 of the current file.
@@ -109,6 +127,29 @@ QString SaveMerged(const std::vector<Created>& entries, const QString& folder, C
 
 }  // namespace
 
+// A PDF's pages as pictures in a new sub-folder of folder named after the file (never one that
+// exists); the sub-folder when every page was written, else empty.
+QString ExportPagesAsImages(const QString& pdf, const QString& password, const QString& folder, int format,
+                            const std::atomic<bool>& cancelled, const std::function<void(int, int)>& progress)
+{
+    CPdfToImageJob job;
+    job.source = pdf;
+    job.password = password;
+    job.base = QFileInfo(pdf).completeBaseName();
+    job.folder = BatchPaths::FreeFileName(folder, job.base, QString());
+    job.format = format;
+    if (job.folder.isEmpty() || !QDir().mkpath(job.folder))
+        return QString();
+    const CPdfToImageResult result = CPdfToImageExport::Run(job, cancelled, progress);
+    if (result.loaded && !result.cancelled && result.failed == 0 && result.written == result.pageCount)
+        return job.folder;
+    // A file that did not open, or a cancelled export, leaves no folder; pictures of pages that
+    // were written stay when another page failed (the file is marked failed).
+    if (!result.loaded || result.cancelled)
+        QDir(job.folder).removeRecursively();
+    return QString();
+}
+
 BatchOutcome Convert(const BatchJob& job, const BatchConvertHooks& hooks, IBatchSink& sink)
 {
     BatchOutcome outcome;
@@ -145,12 +186,25 @@ BatchOutcome Convert(const BatchJob& job, const BatchConvertHooks& hooks, IBatch
             marks.Mark(i, kBatchFileSkipped);
             continue;
         }
-        if (key.compare(QLatin1String("pdf-to-png"), Qt::CaseInsensitive) == 0 ||
-            key.compare(QLatin1String("pdf-to-jpg"), Qt::CaseInsensitive) == 0) {
+        if (IsImageKey(key)) {
             std::atomic<bool> cancelled{false};
-            const bool jpg = key.compare(QLatin1String("pdf-to-png"), Qt::CaseInsensitive) != 0;
-            const bool ok = hooks.exportImages && hooks.exportImages(path, folder, jpg, cancelled);
-            marks.Mark(i, ok ? kBatchFileDone : kBatchFileFailed);
+            const auto pages = [&](int page, int pageCount) {
+                sink.SetProgress(int((qint64(i) * 100 + (pageCount > 0 ? page * 100 / pageCount : 100)) / count));
+                if (sink.IsCancelled())
+                    cancelled = true;
+            };
+            const QString written = hooks.exportImages
+                                        ? hooks.exportImages(path, job.passwords.value(path), folder, ImageFormatOf(job), cancelled, pages)
+                                        : QString();
+            if (!written.isEmpty()) {
+                outcome.written << written;
+                outcome.resultPath = job.sameFolder ? written : folder;
+            }
+            marks.Mark(i, written.isEmpty() ? kBatchFileFailed : kBatchFileDone);
+            if (sink.IsCancelled()) {
+                outcome.cancelled = true;
+                return outcome;
+            }
             continue;
         }
         CFileProgress progress(sink, i, count);

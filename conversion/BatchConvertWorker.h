@@ -14,9 +14,13 @@
 struct BatchConvertHooks {
     QString apiBase;  // the service's base; empty: the configured one
     QString token;  // the signed-in account's access token, or empty
-    // Pages of a PDF as pictures in a sub-folder of folder (jpg or png); true when written.
-    // Provided by the picture export; without it such files are marked failed.
-    std::function<bool(const QString& pdf, const QString& folder, bool jpg, const std::atomic<bool>& cancelled)> exportImages;
+    // Pages of a PDF (opened with password) as pictures of format (CPageImageWriter::Format) in a
+    // new sub-folder of folder; the sub-folder, or empty when not every page was written. Stops
+    // before the next page once cancelled is set; progress is told after each page. Provided by
+    // the picture export; without it such files are marked failed.
+    std::function<QString(const QString& pdf, const QString& password, const QString& folder, int format,
+                          const std::atomic<bool>& cancelled, const std::function<void(int page, int count)>& progress)>
+        exportImages;
     // An OFD file converted to the PDF file target; true when written. Provided by the OFD
     // converter; without it OFD files are marked failed.
     std::function<bool(const QString& ofd, const QString& target)> convertOfd;
@@ -25,5 +29,10 @@ struct BatchConvertHooks {
 namespace BatchWorkers {
 
 BatchOutcome Convert(const BatchJob& job, const BatchConvertHooks& hooks, IBatchSink& sink);
+// The picture export the dialog gives as exportImages: a new sub-folder named after the file
+// (never one that exists), <base>_Page<n> files of format; the sub-folder when every page was
+// written, else empty. A file that does not open, or a cancelled export, leaves no folder.
+QString ExportPagesAsImages(const QString& pdf, const QString& password, const QString& folder, int format,
+                            const std::atomic<bool>& cancelled, const std::function<void(int, int)>& progress);
 
 }  // namespace BatchWorkers

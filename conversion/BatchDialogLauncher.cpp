@@ -8,10 +8,20 @@
 
 namespace BatchDialogLauncher {
 
-void Run(QWidget* owner, IHost* host, int mode, const QString& key, unsigned title, const QString& suffix)
+namespace {
+
+constexpr unsigned kMultipleFilesTitle = 34407;  // "应用到多个文件"
+
+}  // namespace
+
+namespace {
+
+void Show(QWidget* owner, IHost* host, int mode, const QString& key, unsigned title, const QString& suffix,
+          IPD_PageDesign* design)
 {
     CMultiplDlg dialog(owner);
     dialog.SetUp(mode, key, title, suffix);
+    dialog.SetDesign(design);
     BatchDialogServices services;
     services.openDocument = [host](const QString& path) {
         if (host)
@@ -21,6 +31,22 @@ void Run(QWidget* owner, IHost* host, int mode, const QString& key, unsigned tit
     services.accessToken = SignedInAccessToken;
     dialog.SetServices(services);
     dialog.exec();
+}
+
+}  // namespace
+
+void Run(QWidget* owner, IHost* host, int mode, const QString& key, unsigned title, const QString& suffix)
+{
+    Show(owner, host, mode, key, title, suffix, nullptr);
+}
+
+void RunDesign(QWidget* owner, IHost* host, IPD_PageDesign* design, int kind, int update)
+{
+    static const char* const kKeys[] = {"bg", "wm", "hf", "bates"};
+    if (kind < 0 || kind > 3)
+        return;
+    const QString key = QLatin1String(update ? "update-" : "add-") + QLatin1String(kKeys[kind]);
+    Show(owner, host, CMultiplDlg::kBackground + kind, key, kMultipleFilesTitle, QString(), design);
 }
 
 }  // namespace BatchDialogLauncher

@@ -2,8 +2,12 @@
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QFile>
 #include <QKeyEvent>
+#include <QLocale>
 #include <QStyle>
+
+#include <sys/stat.h>
 
 #include "conversion/BatchSink.h"
 #include "conversion/BatchTexts.h"
@@ -13,6 +17,7 @@ namespace {
 
 constexpr int kPathRole = Qt::UserRole;
 constexpr int kStateRole = Qt::UserRole + 1;
+constexpr int kDamagedRole = Qt::UserRole + 2;
 constexpr int kNoState = -1;
 
 QString SameFileKey(const QString& path)
@@ -20,6 +25,25 @@ QString SameFileKey(const QString& path)
     const QFileInfo info(path);
     const QString canonical = info.canonicalFilePath();
     return canonical.isEmpty() ? info.absoluteFilePath() : canonical;
+}
+
+// Two names of one file: the same path after links are resolved, or, on a file system that
+// ignores letter case, the same file on disk under another spelling.
+bool SameFile(const QString& a, const QString& b)
+{
+    if (SameFileKey(a) == SameFileKey(b))
+        return true;
+    if (SameFileKey(a).compare(SameFileKey(b), Qt::CaseInsensitive) != 0)
+        return false;
+    struct stat first {}, second {};
+    return ::stat(QFile::encodeName(a).constData(), &first) == 0 && ::stat(QFile::encodeName(b).constData(), &second) == 0 &&
+           first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
+
+// The name, folder and size (64-bit, so files over 4 GB show their true size) of a row.
+QString ToolTipOf(const QFileInfo& info)
+{
+    return info.absoluteFilePath() + QLatin1Char('\n') + QLocale().formattedDataSize(info.size());
 }
 
 }  // namespace
@@ -32,9 +56,8 @@ CBatchFileList::CBatchFileList(QWidget* parent) : QListWidget(parent)
 
 bool CBatchFileList::Contains(const QString& path) const
 {
-    const QString key = SameFileKey(path);
     for (int row = 0; row < count(); ++row)
-        if (SameFileKey(PathAt(row)) == key)
+        if (SameFile(PathAt(row), path))
             return true;
     return false;
 }
@@ -47,7 +70,7 @@ bool CBatchFileList::AddFile(const QString& path)
     auto* item = new QListWidgetItem(info.fileName(), this);
     item->setData(kPathRole, info.absoluteFilePath());
     item->setData(kStateRole, kNoState);
-    item->setToolTip(info.absoluteFilePath());
+    item->setToolTip(ToolTipOf(info));
     Q_EMIT filesChanged();
     return true;
 }
@@ -95,6 +118,28 @@ void CBatchFileList::SetItemStatus(int row, int state)
     scrollToItem(entry);
 }
 
+void CBatchFileList::MarkDamaged(int row)
+{
+    QListWidgetItem* entry = item(row);
+    if (!entry)
+        return;
+    entry->setData(kDamagedRole, true);
+    ShowDamaged(entry);
+}
+
+bool CBatchFileList::IsMarkedDamaged(int row) const
+{
+    const QListWidgetItem* entry = item(row);
+    return entry && entry->data(kDamagedRole).toBool();
+}
+
+void CBatchFileList::ShowDamaged(QListWidgetItem* entry)
+{
+    entry->setIcon(QApplication::style()->standardIcon(QStyle::SP_MessageBoxWarning));
+    entry->setText(QFileInfo(entry->data(kPathRole).toString()).fileName() + QStringLiteral(" — ") +
+                   LangText(kBatchTextDamaged));
+}
+
 int CBatchFileList::ItemStatus(int row) const
 {
     const QListWidgetItem* entry = item(row);
@@ -107,6 +152,8 @@ void CBatchFileList::ClearStatus()
         item(row)->setData(kStateRole, kNoState);
         item(row)->setIcon(QIcon());
         item(row)->setText(QFileInfo(PathAt(row)).fileName());
+        if (IsMarkedDamaged(row))
+            ShowDamaged(item(row));
     }
 }
 

@@ -12,13 +12,17 @@ public:
 
     // Adds an existing file that is not listed yet; false when it is missing or listed.
     bool AddFile(const QString& path);
-    // True when path names a file that is listed already (the same file, whatever the spelling).
+    // True when path names a file that is listed already (the same file, whatever the spelling:
+    // links resolved, and letter case where the file system ignores it).
     bool Contains(const QString& path) const;
     QStringList Paths() const;
     QString PathAt(int row) const;
     void SetItemStatus(int row, int state);
     int ItemStatus(int row) const;
     void ClearStatus();
+    // A file that does not open as a PDF: the row says so until it is removed.
+    void MarkDamaged(int row);
+    bool IsMarkedDamaged(int row) const;
     void MoveCurrent(int step);
     void RemoveCurrent();
     // Off while a run is under way: the list then stays as the worker took it.
@@ -31,5 +35,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    static void ShowDamaged(QListWidgetItem* entry);
+
     bool m_editable = true;
 };

@@ -20,6 +20,8 @@ struct BatchJob {
     int splitMode = kByPageCount;
     QString splitValue;  // the text of the value box
     int compressionLevel = 2;
+    int designAction = 0;  // page-design modes: 0 add, 1 update (replace), 2 remove
+    int imageFormat = -1;  // pictures of pages: CPageImageWriter::Format; -1 by the key (PNG or JPG)
 
     // The string id of the reason this job cannot start, or 0 when it can. Checked on the window
     // thread before a worker starts: workers never ask or tell the user anything.

@@ -52,3 +52,11 @@ inline constexpr unsigned kConvertTextSaving = 34018;
 inline constexpr unsigned kMailTextNoProgram = 66231;
 inline constexpr unsigned kMailTextHandOverFailed = 66232;
 inline constexpr unsigned kMailTextAttachmentMissing = 66233;
+
+// Pictures of pages in formats beyond PNG and JPG, folders added whole, damaged files.
+inline constexpr unsigned kBatchTextBmpFormat = 66600;  // "BMP (.bmp)"
+inline constexpr unsigned kBatchTextTiffFormat = 66601;  // "TIFF (.tiff)"
+inline constexpr unsigned kBatchTextGifFormat = 66602;  // "GIF (.gif)"
+inline constexpr unsigned kBatchTextAddFolder = 66603;  // "添加文件夹..."
+inline constexpr unsigned kBatchTextDamaged = 66604;  // "文件已损坏"
+inline constexpr unsigned kBatchTextChooseAddFolder = 66605;  // "选择要添加的文件夹"

@@ -10,6 +10,7 @@
 #include "conversion/BatchPaths.h"
 #include "engine/EngineRef.h"
 #include "engine/IPD_Creator.h"
+#include "engine/IPD_Optimizer.h"
 #include "engine/IPD_PageOrganizer.h"
 #include "pages/SplitEngine.h"
 
@@ -18,9 +19,6 @@ namespace BatchWorkers {
 namespace {
 
 constexpr int kCombinedFlags = PD_CREATE_REMOVE_UNUSED | PD_CREATE_COMPRESS_RESOURCES;
-// MuPDF 1.21 writes no object streams: compression is unused-object removal and deflating every
-// stream until the optimiser exists.
-constexpr int kCompressFlags = PD_CREATE_REMOVE_UNUSED | PD_CREATE_COMPRESS | PD_CREATE_COMPRESS_RESOURCES;
 
 int Percent(int index, int count, int within = 100)
 {
@@ -32,15 +30,6 @@ int Percent(int index, int count, int within = 100)
 QString Password(const BatchJob& job, const QString& path)
 {
     return job.passwords.value(path);
-}
-
-// The folder for a source's results, remembered for the open button when it is the source's own.
-QString ResultFolder(const BatchJob& job, const QString& path, BatchOutcome* outcome)
-{
-    const QString folder = BatchPaths::OutputFolderFor(path, job.sameFolder, job.outputFolder);
-    if (job.sameFolder && !outcome->folders.contains(folder))
-        outcome->folders << folder;
-    return folder;
 }
 
 // Removes what a cancelled split of one file had written, and its folder.
@@ -66,7 +55,75 @@ bool KeepSourceBytes(const QString& source, const QString& temp)
     return out.flush() && in.error() == QFile::NoError;
 }
 
-// A hidden temporary file in folder, kept on disk; empty on failure.
+// The optimiser's percentages as the share of one file in the whole run; a cancelled run stops it.
+class COptimizeProgress : public IPD_OptimizeProgress {
+public:
+    COptimizeProgress(IBatchSink& sink, int index, int count) : m_sink(sink), m_index(index), m_count(count) {}
+    bool OnProgress(int percent) override
+    {
+        m_sink.SetProgress(Percent(m_index, m_count, qBound(0, percent, 100)));
+        return !m_sink.IsCancelled();
+    }
+
+private:
+    IBatchSink& m_sink;
+    int m_index, m_count;
+};
+
+// The optimiser at level from source into output; true when output holds a copy no bigger than
+// the source (optimised, or the source's bytes when optimising did not help).
+bool Optimize(const QString& source, const QString& password, const QString& output, int level,
+              IPD_OptimizeProgress* progress)
+{
+    EngineRef<IPD_Optimizer> optimizer(PDSDK_NewOptimizer());
+    if (!optimizer)
+        return false;
+    const int result = optimizer->Optimize(QFile::encodeName(source).constData(), password.toUtf8().constData(),
+                                           QFile::encodeName(output).constData(), qBound(0, level, 3), progress);
+    return result == PD_OPTIMIZE_OK || result == PD_OPTIMIZE_KEPT;
+}
+
+}  // namespace
+
+FileStart BeginPdf(const BatchJob& job, int i, IBatchSink& sink, CBatchMarks& marks, BatchOutcome& outcome)
+{
+    if (sink.IsCancelled()) {
+        outcome.cancelled = true;
+        return FileStart::kStop;
+    }
+    const QString& path = job.files[i];
+    sink.SetCurrent(i, int(job.files.size()), QFileInfo(path).fileName());
+    if (!BatchPaths::IsPdfPath(path)) {
+        marks.Mark(i, kBatchFileSkipped);
+        return FileStart::kSkip;
+    }
+    marks.Mark(i, kBatchFileRunning);
+    return FileStart::kGo;
+}
+
+void EndFile(const BatchJob& job, int i, const QString& temp, const QString& written, IBatchSink& sink,
+             CBatchMarks& marks, BatchOutcome& outcome)
+{
+    if (!temp.isEmpty() && QFileInfo::exists(temp))
+        QFile::remove(temp);
+    if (!written.isEmpty()) {
+        outcome.written << written;
+        outcome.resultPath = job.sameFolder ? written : job.outputFolder;
+    }
+    marks.Mark(i, written.isEmpty() ? kBatchFileFailed : kBatchFileDone);
+    sink.SetProgress(Percent(i, int(job.files.size())));
+    if (sink.IsCancelled())
+        outcome.cancelled = true;
+}
+
+QString ResultFolder(const BatchJob& job, const QString& path, BatchOutcome* outcome)
+{
+    const QString folder = BatchPaths::OutputFolderFor(path, job.sameFolder, job.outputFolder);
+    if (job.sameFolder && !outcome->folders.contains(folder))
+        outcome->folders << folder;
+    return folder;
+}
+
 QString MakeTemporary(const QString& folder, const char* prefix)
 {
     QTemporaryFile temp(QDir(folder).filePath(QLatin1String(prefix) + QStringLiteral("XXXXXX.pdf")));
@@ -75,8 +132,6 @@ QString MakeTemporary(const QString& folder, const char* prefix)
     temp.setAutoRemove(false);
     return temp.fileName();
 }
-
-}  // namespace
 
 IPD_Document* OpenPdf(const QString& path, const QString& password)
 {
@@ -235,41 +290,25 @@ BatchOutcome Compress(const BatchJob& job, IBatchSink& sink)
     CBatchMarks marks(sink, outcome);
     const int count = int(job.files.size());
     for (int i = 0; i < count; ++i) {
-        if (sink.IsCancelled()) {
-            outcome.cancelled = true;
-            break;
-        }
-        const QString& path = job.files[i];
-        sink.SetCurrent(i, count, QFileInfo(path).fileName());
         sink.SetProgress(Percent(i, count, 0));
-        if (!BatchPaths::IsPdfPath(path)) {
-            marks.Mark(i, kBatchFileSkipped);
+        const FileStart start = BeginPdf(job, i, sink, marks, outcome);
+        if (start == FileStart::kStop)
+            break;
+        if (start == FileStart::kSkip)
             continue;
-        }
-        marks.Mark(i, kBatchFileRunning);
+        const QString& path = job.files[i];
         const QString folder = ResultFolder(job, path, &outcome);
         const QString target =
             BatchPaths::FreeFileName(folder, BatchPaths::BaseName(path) + QStringLiteral("_Compressed"), QStringLiteral(".pdf"));
-        // Written beside the target under a temporary name, renamed only after the source is closed.
+        // Written beside the target under a temporary name, renamed when whole; the optimiser
+        // never gives more bytes than the source has (it then writes the source's own bytes).
         const QString temp = target.isEmpty() ? QString() : MakeTemporary(folder, ".orvcompress-");
-        bool ok = false;
-        {
-            EngineRef<IPD_Document> source(OpenPdf(path, Password(job, path)));
-            ok = source && !temp.isEmpty() && SaveDocument(source.get(), temp, kCompressFlags, false);
-        }
+        COptimizeProgress progress(sink, i, count);
+        bool ok = !temp.isEmpty() && Optimize(path, Password(job, path), temp, job.compressionLevel, &progress);
         if (ok && QFileInfo(temp).size() > QFileInfo(path).size())
             ok = KeepSourceBytes(path, temp);
         ok = ok && !sink.IsCancelled() && QFile::rename(temp, target);
-        if (!temp.isEmpty() && QFileInfo::exists(temp))
-            QFile::remove(temp);
-        if (ok) {
-            outcome.written << target;
-            outcome.resultPath = job.sameFolder ? target : job.outputFolder;
-        }
-        marks.Mark(i, ok ? kBatchFileDone : kBatchFileFailed);
-        sink.SetProgress(Percent(i, count));
-        if (sink.IsCancelled())
-            outcome.cancelled = true;
+        EndFile(job, i, temp, ok ? target : QString(), sink, marks, outcome);
     }
     if (!job.sameFolder && !outcome.written.isEmpty())
         outcome.resultPath = outcome.written.size() == 1 ? outcome.written.first() : job.outputFolder;

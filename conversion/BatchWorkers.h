@@ -14,9 +14,23 @@ namespace BatchWorkers {
 BatchOutcome Combine(const BatchJob& job, IBatchSink& sink);
 // Every listed PDF cut into parts inside a new folder named after it.
 BatchOutcome Split(const BatchJob& job, IBatchSink& sink);
-// Every listed PDF written anew, compacted, as <base>_Compressed.pdf (numbered when taken).
+// Every listed PDF through the optimiser at the job's level, as <base>_Compressed.pdf (numbered
+// when taken, so never the source); never more bytes than the source.
 BatchOutcome Compress(const BatchJob& job, IBatchSink& sink);
 
+// The start of file i in a worker that takes one PDF at a time: kStop once the run is cancelled
+// (the outcome says so), kSkip for a file that is no PDF (marked skipped), else kGo with the file
+// shown as current and marked running.
+enum class FileStart { kStop, kSkip, kGo };
+FileStart BeginPdf(const BatchJob& job, int i, IBatchSink& sink, CBatchMarks& marks, BatchOutcome& outcome);
+// The end of file i: the temporary file removed, the result (empty when none was written)
+// counted and marked, the run's percentage told, a cancellation noted.
+void EndFile(const BatchJob& job, int i, const QString& temp, const QString& written, IBatchSink& sink,
+             CBatchMarks& marks, BatchOutcome& outcome);
+// The folder for a source's results, remembered for the open button when it is the source's own.
+QString ResultFolder(const BatchJob& job, const QString& path, BatchOutcome* outcome);
+// A hidden temporary file in folder, kept on disk; empty on failure.
+QString MakeTemporary(const QString& folder, const char* prefix);
 // Opens a PDF with its password for a worker; null when it does not open.
 IPD_Document* OpenPdf(const QString& path, const QString& password);
 // Writes document to target through a temporary file beside it that takes the name only when

@@ -1,7 +1,6 @@
 #include "conversion/MultiplDlg.h"
 
 #include "conversion/tools/PageImageWriter.h"
-#include "conversion/tools/PdfToImageExport.h"
 #include "engine/EngineRef.h"
 #include "engine/IPD_OfdConverter.h"
 
@@ -23,7 +22,9 @@
 #include <QVBoxLayout>
 
 #include "conversion/BatchConvertWorker.h"
+#include "conversion/BatchDesignWorker.h"
 #include "conversion/BatchFileList.h"
+#include "conversion/BatchFolderWalk.h"
 #include "conversion/BatchOperationTable.h"
 #include "conversion/BatchPaths.h"
 #include "conversion/BatchRunner.h"
@@ -34,21 +35,6 @@
 #include "services/LangService.h"
 
 namespace {
-
-// A PDF's pages as pictures in a new sub-folder of folder named after the file (never one that
-// exists); true when every page was written.
-bool ExportPagesAsImages(const QString& pdf, const QString& folder, bool jpg, const std::atomic<bool>& cancelled)
-{
-    CPdfToImageJob job;
-    job.source = pdf;
-    job.base = QFileInfo(pdf).completeBaseName();
-    job.folder = BatchPaths::FreeFileName(folder, job.base, QString());
-    job.format = jpg ? CPageImageWriter::Jpeg : CPageImageWriter::Png;
-    if (job.folder.isEmpty() || !QDir().mkpath(job.folder))
-        return false;
-    const CPdfToImageResult result = CPdfToImageExport::Run(job, cancelled, {});
-    return result.loaded && !result.cancelled && result.failed == 0 && result.written == result.pageCount;
-}
 
 // An OFD file converted by the engine's OFD converter into target.
 bool ConvertOfdFile(const QString& ofd, const QString& target)
@@ -76,6 +62,16 @@ const ModeOptions kModeOptions[] = {
     {CMultiplDlg::kCombine, 34400, {34375}, 0},
     {CMultiplDlg::kSplit, 34401, {34376, 34377, 34378}, 0},
     {CMultiplDlg::kCompress, 34402, {34393, 34394, 34395, 34396}, 1},
+};
+
+// Items of the convert mode's option box beyond the operation table's rows: pictures of pages in
+// BMP, TIFF and GIF (item data kImageFormatItem + the format).
+constexpr unsigned kImageFormatItem = 100;
+constexpr int kPngRow = 4;
+const std::pair<unsigned, int> kMoreImageFormats[] = {
+    {kBatchTextBmpFormat, CPageImageWriter::Bmp},
+    {kBatchTextTiffFormat, CPageImageWriter::Tiff},
+    {kBatchTextGifFormat, CPageImageWriter::Gif},
 };
 
 // Compression levels by the option box's caption: 0 low … 3 maximum.
@@ -133,6 +129,7 @@ bool CMultiplDlg::IsRunning() const
 void CMultiplDlg::BuildWindow()
 {
     m_add = MakeButton(kBatchTextAddFiles, this, "addFiles");
+    m_addFolder = MakeButton(kBatchTextAddFolder, this, "addFolder");
     m_list = new CBatchFileList(this);
     m_hint = new QLabel(LangText(kBatchTextHint), this);
     m_hint->setWordWrap(true);
@@ -171,7 +168,11 @@ void CMultiplDlg::BuildWindow()
     outputRow->addWidget(m_output, 1);
     outputRow->addWidget(m_browse);
     auto* left = new QVBoxLayout;
-    left->addWidget(m_add, 0, Qt::AlignLeft);
+    auto* addRow = new QHBoxLayout;
+    addRow->addWidget(m_add);
+    addRow->addWidget(m_addFolder);
+    addRow->addStretch(1);
+    left->addLayout(addRow);
     left->addWidget(m_hint, 1);
     left->addWidget(m_list, 1);
     left->addLayout(rowButtons);
@@ -210,6 +211,7 @@ void CMultiplDlg::BuildWindow()
     m_open->hide();
     m_progress->hide();
     connect(m_add, &QPushButton::clicked, this, &CMultiplDlg::OnAddFiles);
+    connect(m_addFolder, &QPushButton::clicked, this, &CMultiplDlg::OnAddFolder);
     connect(m_browse, &QPushButton::clicked, this, &CMultiplDlg::OnBrowseFolder);
     connect(m_sameFolder, &QCheckBox::toggled, this, &CMultiplDlg::OnSameFolder);
     connect(m_moveUp, &QPushButton::clicked, this, [this] { m_list->MoveCurrent(-1); });
@@ -230,8 +232,12 @@ void CMultiplDlg::FillOptions()
     if (m_nMode == kConvertPdf) {
         for (int row = 0; row <= 5; ++row)
             m_options->addItem(LangText(BatchOperationTable::Row(row).caption), row);
+        // The other picture formats of the page export, made here like PNG and JPG.
+        for (const auto& [caption, format] : kMoreImageFormats)
+            m_options->addItem(LangText(caption), kImageFormatItem + format);
         const int row = BatchOperationTable::RowByKey(m_strOperKey);
         m_options->setCurrentIndex(row >= 0 && row <= 5 ? row : 0);
+        OnOptionChanged(m_options->currentIndex());
         return;
     }
     for (const ModeOptions& options : kModeOptions) {
@@ -257,11 +263,17 @@ void CMultiplDlg::OnOptionChanged(int index)
     const unsigned data = m_options->itemData(index).toUInt();
     switch (m_nMode) {
     case kConvertPdf: {
-        const BatchOperationRow& row = BatchOperationTable::Row(int(data));
+        const bool otherImage = data >= kImageFormatItem;
+        const BatchOperationRow& row = BatchOperationTable::Row(otherImage ? kPngRow : int(data));
         m_strOperKey = QLatin1String(row.key);
         m_strSuffix = QLatin1String(row.suffix);
+        m_job.imageFormat = otherImage ? int(data - kImageFormatItem) : -1;
         break;
     }
+    case kBackground:
+    case kWatermark:
+    case kHeaderFooter:
+    case kBates: m_job.designAction = index; break;
     case kCreatePdf:
         m_job.mergeAll = data == 34374;
         if (m_job.mergeAll)
@@ -278,24 +290,52 @@ void CMultiplDlg::OnOptionChanged(int index)
     }
 }
 
+unsigned CMultiplDlg::FilterText() const
+{
+    return m_nMode == kCreatePdf ? kBatchTextCreateFilter : kBatchTextPdfFilter;
+}
+
 void CMultiplDlg::OnAddFiles()
 {
     QFileDialog chooser(this);
     chooser.setOption(QFileDialog::DontUseNativeDialog);
     chooser.setFileMode(QFileDialog::ExistingFiles);
-    chooser.setNameFilters(FileDialogFilter::ToNameFilters(LangText(m_nMode == kCreatePdf ? kBatchTextCreateFilter : kBatchTextPdfFilter)));
+    chooser.setNameFilters(FileDialogFilter::ToNameFilters(LangText(FilterText())));
     if (chooser.exec() != QDialog::Accepted)
         return;
-    for (const QString& path : chooser.selectedFiles()) {
+    AddPaths(chooser.selectedFiles());
+}
+
+void CMultiplDlg::OnAddFolder()
+{
+    QFileDialog chooser(this, LangText(kBatchTextChooseAddFolder));
+    chooser.setOption(QFileDialog::DontUseNativeDialog);
+    chooser.setFileMode(QFileDialog::Directory);
+    chooser.setOption(QFileDialog::ShowDirsOnly);
+    if (chooser.exec() != QDialog::Accepted || chooser.selectedFiles().isEmpty())
+        return;
+    const QSet<QString> extensions = BatchFolderWalk::ExtensionsOf(LangText(FilterText()));
+    AddPaths(BatchFolderWalk::FilesUnder(chooser.selectedFiles().first(), extensions));
+}
+
+void CMultiplDlg::AddPaths(const QStringList& paths)
+{
+    for (const QString& path : paths) {
         // A file listed already is left out before anything is asked about it.
         if (path.isEmpty() || m_list->Contains(path) || !QFileInfo(path).isFile())
             continue;
+        PdfPasswordProbe::Probe probe;
         if (BatchPaths::IsPdfPath(path)) {
-            const QString password = PdfPasswordProbe::AskPdfPassword(this, path);
-            if (!password.isEmpty())
-                m_job.passwords.insert(QFileInfo(path).absoluteFilePath(), password);
+            probe = PdfPasswordProbe::ProbePdf(this, path);
+            if (probe.state == PdfPasswordProbe::Probe::kRefused)
+                continue;
         }
-        m_list->AddFile(path);
+        if (!m_list->AddFile(path))
+            continue;
+        if (!probe.password.isEmpty())
+            m_job.passwords.insert(QFileInfo(path).absoluteFilePath(), probe.password);
+        if (probe.state == PdfPasswordProbe::Probe::kDamaged)
+            m_list->MarkDamaged(m_list->count() - 1);
     }
     UpdateButtons();
 }
@@ -350,12 +390,20 @@ void CMultiplDlg::OnStart()
     case BatchOperationTable::kCompressWorker:
         work = [job](IBatchSink& sink) { return BatchWorkers::Compress(job, sink); };
         break;
+    case BatchOperationTable::kPageDesignWorker: {
+        // The worker gets a copy of the settings: the design object stays with its document and
+        // this thread.
+        const int kind = BatchWorkers::DesignKindOfMode(job.mode);
+        BatchWorkers::DesignHolder holder = BatchWorkers::MakeDesignHolder(m_design, kind);
+        work = [job, holder](IBatchSink& sink) { return BatchWorkers::ApplyDesign(job, holder, sink); };
+        break;
+    }
     case BatchOperationTable::kConvertWorker:
     case BatchOperationTable::kCreateWorker: {
         BatchConvertHooks hooks;
         hooks.apiBase = m_services.apiBase;
         hooks.token = m_services.accessToken ? m_services.accessToken() : QString();
-        hooks.exportImages = ExportPagesAsImages;
+        hooks.exportImages = BatchWorkers::ExportPagesAsImages;
         hooks.convertOfd = ConvertOfdFile;
         work = [job, hooks](IBatchSink& sink) { return BatchWorkers::Convert(job, hooks, sink); };
         break;
@@ -377,6 +425,7 @@ void CMultiplDlg::SetRunning(bool running)
 {
     m_list->SetEditable(!running);
     m_add->setEnabled(!running);
+    m_addFolder->setEnabled(!running);
     m_moveUp->setEnabled(!running);
     m_moveDown->setEnabled(!running);
     m_remove->setEnabled(!running);

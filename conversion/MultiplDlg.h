@@ -12,6 +12,7 @@
 #include "conversion/BatchSink.h"
 
 class CBatchFileList;
+class IPD_PageDesign;
 class CBatchRunner;
 class QCheckBox;
 class QComboBox;
@@ -42,12 +43,16 @@ public:
     // (a string id; 0 keeps "多文件") and the suffix of results.
     void SetUp(int mode, const QString& key, unsigned title, const QString& suffix);
     void SetServices(BatchDialogServices services) { m_services = std::move(services); }
+    // The page-design modes: the design object whose settings of the mode's kind every file
+    // gets. Not owned; read on the window thread when Start is pressed.
+    void SetDesign(IPD_PageDesign* design) { m_design = design; }
 
     // Parts of the window, for the program's own tests.
     CBatchFileList* FileList() const { return m_list; }
     QPushButton* StartButton() const { return m_start; }
     QPushButton* CancelButton() const { return m_cancel; }
     QPushButton* AddButton() const { return m_add; }
+    QPushButton* AddFolderButton() const { return m_addFolder; }
     QPushButton* BrowseButton() const { return m_browse; }
     QPushButton* OpenButton() const { return m_open; }
     QLineEdit* OutputEdit() const { return m_output; }
@@ -69,6 +74,11 @@ private:
     void FillOptions();
     void OnOptionChanged(int index);
     void OnAddFiles();
+    void OnAddFolder();
+    // Lists the files not listed yet, asking for each protected PDF's password; a damaged PDF is
+    // listed with its mark, one whose password was not given is left out.
+    void AddPaths(const QStringList& paths);
+    unsigned FilterText() const;
     void OnBrowseFolder();
     void OnSameFolder();
     void OnStart();
@@ -87,11 +97,13 @@ private:
     BatchOutcome m_outcome;
     BatchDialogServices m_services;
     CBatchRunner* m_runner = nullptr;
+    IPD_PageDesign* m_design = nullptr;
     bool m_finished = false;
 
     CBatchFileList* m_list = nullptr;
     QLabel* m_hint = nullptr;
     QPushButton* m_add = nullptr;
+    QPushButton* m_addFolder = nullptr;
     QPushButton* m_moveUp = nullptr;
     QPushButton* m_moveDown = nullptr;
     QPushButton* m_remove = nullptr;

@@ -1,9 +1,6 @@
 #include "conversion/OnlineConverter.h"
 
-#include <QDir>
-#include <QFile>
 #include <QFileInfo>
-#include <QTemporaryFile>
 #include <QThread>
 #include <QUrl>
 
@@ -11,34 +8,22 @@
 
 #include <memory>
 
+#include "conversion/NewFileDownload.h"
+#include "conversion/ServiceReply.h"
 #include "services/HttpClient.h"
 #include "services/WebServiceAddress.h"
+
+using ServiceReply::ParseObject;
+using ServiceReply::Query;
+using ServiceReply::Text;
 
 namespace {
 
 constexpr const char* kDefaultLanguages = "English,ChinesePRC,";
 
-bool ParseReply(const QByteArray& text, Json::Value* reply)
-{
-    Json::CharReaderBuilder builder;
-    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-    std::string errors;
-    return reader->parse(text.constData(), text.constData() + text.size(), reply, &errors) && reply->isObject();
-}
-
 bool Successful(const Json::Value& reply)
 {
     return reply.isObject() && reply["successful"].isBool() && reply["successful"].asBool();
-}
-
-QString Text(const Json::Value& value)
-{
-    return value.isString() ? QString::fromStdString(value.asString()) : QString();
-}
-
-QString Query(const QString& value)
-{
-    return QString::fromLatin1(QUrl::toPercentEncoding(value));
 }
 
 bool IsCancelled(ITransferObserver* observer)
@@ -132,7 +117,7 @@ COnlineConverter::Outcome COnlineConverter::Run(const OnlineConvertRequest& requ
     if (IsCancelled(observer))
         return kCancelled;
     if (HttpGet(m_apiBase + QStringLiteral("/api/oss/clientToken?ext=") + Query(extension), QString(), text, observer) != 1 ||
-        !ParseReply(text, &ticket) || !Successful(ticket) || !ticket["data"].isObject())
+        !ParseObject(text, &ticket) || !Successful(ticket) || !ticket["data"].isObject())
         return IsCancelled(observer) ? kCancelled : kFailed;
     const Json::Value& data = ticket["data"];
     const QString host = Text(data["host"]);
@@ -160,13 +145,13 @@ COnlineConverter::Outcome COnlineConverter::Run(const OnlineConvertRequest& requ
         return kCancelled;
     Json::Value nonceReply;
     if (HttpGet(m_apiBase + QStringLiteral("/api/dispatchTask/getNonceStr"), QString(), nonceText, nullptr) == 1 &&
-        ParseReply(nonceText, &nonceReply)) {
+        ParseObject(nonceText, &nonceReply)) {
         if (!Successful(nonceReply))
             return kFailed;
         nonce = Text(nonceReply["data"]);
     }
     Json::Value uploaded;
-    if (!ParseReply(uploadReply, &uploaded) || Text(uploaded["object"]).isEmpty())
+    if (!ParseObject(uploadReply, &uploaded) || Text(uploaded["object"]).isEmpty())
         return kFailed;
     const QByteArray body = ConversionBody(Text(uploaded["object"]), source.size(), extension, request.operateType,
                                            request.languages, nonce, request.batch);
@@ -179,7 +164,7 @@ COnlineConverter::Outcome COnlineConverter::Run(const OnlineConvertRequest& requ
     if (IsCancelled(observer))
         return kCancelled;
     if (HttpPostJsonEx(m_apiBase + QStringLiteral("/api/dispatchTask/convert"), QString(), QString::fromUtf8(body), taskText) != 1 ||
-        !ParseReply(taskText, &task) || !Successful(task) || Text(task["data"]).isEmpty())
+        !ParseObject(taskText, &task) || !Successful(task) || Text(task["data"]).isEmpty())
         return IsCancelled(observer) ? kCancelled : kFailed;
     const QString taskId = Text(task["data"]);
 
@@ -216,7 +201,7 @@ COnlineConverter::PollOutcome COnlineConverter::PollTask(const QString& taskId, 
     QByteArray text;
     Json::Value reply;
     if (HttpGet(m_apiBase + QStringLiteral("/api/dispatchTask/info?taskId=") + Query(taskId), QString(), text, nullptr) != 1 ||
-        !ParseReply(text, &reply) || !Successful(reply) || !reply["data"].isObject())
+        !ParseObject(text, &reply) || !Successful(reply) || !reply["data"].isObject())
         return kPollFailed;
     const Json::Value& data = reply["data"];
     *current = NumberOf(data["current"]);
@@ -235,17 +220,5 @@ COnlineConverter::PollOutcome COnlineConverter::PollTask(const QString& taskId, 
 bool COnlineConverter::DownloadResult(const QByteArray& url, const QString& target, ITransferObserver* observer)
 {
     const QString address = QString::fromUtf8(url);
-    if (!IsServiceAddress(address, m_apiBase) || target.isEmpty() || QFileInfo::exists(target))
-        return false;
-    // A fresh file of random name beside the target; renamed only when whole.
-    QTemporaryFile temp(QDir(QFileInfo(target).absolutePath()).filePath(QStringLiteral(".orvconvert-XXXXXX")));
-    if (!temp.open())
-        return false;
-    temp.close();
-    if (HttpDownloadToFile(address, temp.fileName(), QString(), observer) != 1 || IsCancelled(observer))
-        return false;
-    if (!QFile::rename(temp.fileName(), target))
-        return false;
-    temp.setAutoRemove(false);
-    return true;
+    return IsServiceAddress(address, m_apiBase) && DownloadToNewFile(address, QString(), target, observer);
 }

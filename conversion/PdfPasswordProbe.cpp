@@ -14,28 +14,29 @@ constexpr int kTries = 3;
 
 }  // namespace
 
-QString AskPdfPassword(QWidget* owner, const QString& path)
+Probe ProbePdf(QWidget* owner, const QString& path)
 {
     EngineRef<IPD_Document> probe(PDSDK_NewDocument());
     if (!probe)
-        return QString();
+        return {Probe::kDamaged, QString()};
     const QByteArray file = QFile::encodeName(path);
-    if (probe->Load(file.constData(), 0) != PD_LOAD_PASSWORD)
-        return QString();
+    const int first = probe->Load(file.constData(), 0);
+    if (first != PD_LOAD_PASSWORD)
+        return {first == PD_LOAD_OK && probe->CountPages() > 0 ? Probe::kOpens : Probe::kDamaged, QString()};
     for (int attempt = 0; attempt < kTries; ++attempt) {
         CPasswordPromptDlg prompt(owner);
         prompt.SetTexts(QFileInfo(path).fileName(), QString(), QString());
         if (prompt.DoModal() != CPasswordPromptDlg::IDOK)
-            return QString();
+            return {Probe::kRefused, QString()};
         // The typed text reaches the engine as UTF-8, whatever its characters.
         probe->SetPassword(prompt.m_password.toUtf8().constData());
         const int status = probe->Load(file.constData(), 0);
         if (status == PD_LOAD_OK)
-            return prompt.m_password;
+            return {probe->CountPages() > 0 ? Probe::kOpens : Probe::kDamaged, prompt.m_password};
         if (status != PD_LOAD_PASSWORD)
-            return QString();
+            return {Probe::kDamaged, QString()};
     }
-    return QString();
+    return {Probe::kRefused, QString()};
 }
 
 }  // namespace PdfPasswordProbe

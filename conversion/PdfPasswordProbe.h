@@ -7,8 +7,15 @@ class QWidget;
 
 namespace PdfPasswordProbe {
 
-// The password that opens path, or empty when none is needed, the prompt was cancelled, the
-// password was wrong three times, or the file does not open at all.
-QString AskPdfPassword(QWidget* owner, const QString& path);
+struct Probe {
+    enum State { kOpens, kDamaged, kRefused };
+    // kOpens: it opens (with password when it needs one); kDamaged: it does not open as a PDF at
+    // all; kRefused: it needs a password and the prompt was cancelled or three were wrong.
+    State state = kOpens;
+    QString password;
+};
+
+// Opens path on the engine, asking for its password when it needs one.
+Probe ProbePdf(QWidget* owner, const QString& path);
 
 }  // namespace PdfPasswordProbe

@@ -122,6 +122,13 @@ public:
     // read. The open document never sees what is stamped on it.
     virtual IPD_Page* NewPreviewPage(int pageIndex) = 0;
 
+    // Gives the page-design object of another document the kind's settings of this one, with the
+    // date, page-numbering and Bates settings, so that it stamps the same element on its own
+    // pages. A font is looked up again by its face in the target's document (fonts belong to
+    // their document). The two objects may belong to documents of different threads as long as
+    // neither is used elsewhere during the call. Returns 0, or PD_ERROR for a bad kind or target.
+    virtual int CopySettingsTo(IPD_PageDesign* target, int kind) = 0;
+
 protected:
     virtual ~IPD_PageDesign() = default;
 };

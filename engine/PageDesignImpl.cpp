@@ -778,4 +778,32 @@ IPD_Page* PageDesignImpl::NewPreviewPage(int pageIndex)
     return m_preview->GetPage(at);
 }
 
+int PageDesignImpl::CopySettingsTo(IPD_PageDesign* target, int kind)
+{
+    auto* to = static_cast<PageDesignImpl*>(target);
+    const Element* from = ElementOf(kind);
+    if (!to || to == this || !from || !to->m_document || !to->m_document->PdfDocument())
+        return PD_ERROR;
+    Element copy = *from;
+    copy.font = nullptr;
+    if (from->font) {
+        // The same face from the target's own registry; without it the element's text falls
+        // back to the standard face as it does for an element without a font.
+        const std::string face = from->face.empty() ? std::string(from->font->GetFamilyName()) : from->face;
+        PD_FontRequest request;
+        request.faceName = face.c_str();
+        request.charSet = from->charset;
+        request.weight = from->font->IsBold() ? 700 : 400;
+        request.italic = from->font->IsItalic();
+        copy.font = to->m_document->Fonts().LoadRequestedFont(request);
+    }
+    to->m_elements[static_cast<size_t>(kind)] = std::move(copy);
+    to->m_tokens = m_tokens;
+    to->m_firstPageNumber = m_firstPageNumber;
+    to->m_pageFormat = m_pageFormat;
+    to->m_dateFormat = m_dateFormat;
+    to->Changed(kind);
+    return PD_OK;
+}
+
 }  // namespace orvend::engine

@@ -71,6 +71,7 @@ public:
     int Apply(IPD_Page* page, int pageIndex, int kind) override;
     int Remove(IPD_Page* page, int kind) override;
     IPD_Page* NewPreviewPage(int pageIndex) override;
+    int CopySettingsTo(IPD_PageDesign* target, int kind) override;
 
     // Called by the document before it closes: the preview document goes.
     void DropPreview();

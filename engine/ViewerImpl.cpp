@@ -810,12 +810,12 @@ IPD_DIBitmap* ViewerImpl::GetRenderedBitmap(int update)
 {
     if (!update || !m_host || m_hidden)
         return m_backBuffer;
-    // The view's first paint waits for the pieces in view within a step's budget, as the first
-    // step waits for the page's recording: the window then shows the page with its first paint,
-    // not white paper and the page a round of the event loop later.
+    // The view's first paint waits for the pieces in view (kFirstFrameWaitMs), as the first step
+    // waits for the page's recording: the window then shows the page with its first paint, not
+    // white paper and the page a round of the event loop later.
     if (!m_firstPaintWaited && !m_thumbnails && m_workers && m_workers->Outstanding() > 0) {
         m_firstPaintWaited = true;
-        m_workers->WaitUntilIdle(kStepBudgetMs);
+        m_workers->WaitUntilIdle(kFirstFrameWaitMs);
     }
     // Pieces that arrived since the last step go on show with this paint, not a step and a paint
     // later: at start-up the first page's pieces are ready before the window has painted the rest.
@@ -1120,13 +1120,13 @@ void ViewerImpl::AskRecorder(uint32_t start)
     // A page recorded ahead (RecordAheadWhileHidden) may still be in the works: waited for too.
     m_recorder->Ask(asks);
     const bool inView = std::binary_search(m_visible.begin(), m_visible.end(), asks[0]);
-    // For the first frame, a page coming into view is waited for within the step's budget (what
-    // recording here was allowed): an ordinary page is back by then and its pieces are handed out
-    // in this step, not one round of the event loop later. A page that takes longer is taken in a
-    // later step, and so is every page once a frame is shown (the UI thread goes on meanwhile).
+    // For the first frame, a page coming into view is waited for (kFirstFrameWaitMs): an ordinary
+    // page is back by then and its pieces are handed out in this step, not one round of the event
+    // loop later. A page that takes longer is taken in a later step, and so is every page once a
+    // frame is shown (the UI thread goes on meanwhile).
     const uint32_t spent = m_host->GetTickCount() - start;
-    if (!inView || m_backBuffer || m_waitingForRecorder || spent >= kStepBudgetMs ||
-        !m_recorder->WaitForRecorded(kStepBudgetMs - spent))
+    if (!inView || m_backBuffer || m_waitingForRecorder || spent >= kFirstFrameWaitMs ||
+        !m_recorder->WaitForRecorded(kFirstFrameWaitMs - spent))
         return;
     m_waitingForRecorder = true;
     ScheduleTiles();

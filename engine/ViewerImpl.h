@@ -32,6 +32,11 @@ public:
     static constexpr float kMaxZoom = 256.0f;
     // Work of one timer step on the UI thread (recording page content) stops after this long.
     static constexpr uint32_t kStepBudgetMs = 10;
+    // Until the view's first frame is shown, the UI thread waits this long for the page in view to
+    // be recorded and for its pieces to be drawn: the window's first paint then shows the whole
+    // page (at start-up, on a busy machine, drawing it takes longer than a step's budget), instead
+    // of part of it and the rest a timer step and a paint later.
+    static constexpr uint32_t kFirstFrameWaitMs = 40;
     // Page sizes read in each timer step once the view is drawn, until every page is read (the
     // pages a view or a jump needs are read at once).
     static constexpr double kPageSizeBudgetMs = 3;

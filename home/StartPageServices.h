@@ -31,6 +31,10 @@ struct CStartPageServices {
     std::function<void(const QString& path)> revealInFolder;
     // The user's Documents folder.
     std::function<QString()> documentsFolder;
+    // The start page's conversion queue: adds a file (mode 0 OCR, 1 to Word) and tells the queue's
+    // mode (-1 while none runs). The page fills both in.
+    std::function<void(const QString& path, int mode)> queueConversion;
+    std::function<int()> queueMode;
     // The account (signed in or not) and its sign-in dialog; none leaves the cloud without a service.
     CAccountClient* account = nullptr;
     std::function<void(QWidget* parent)> showLogin;

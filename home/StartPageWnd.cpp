@@ -77,6 +77,7 @@ CStartPageWnd::CStartPageWnd(const CStartPageServices& services, QWidget* parent
     palette.setColor(QPalette::Window, kPageColor);
     setPalette(palette);
     m_thumbnails = new CThumbnailCache(this);
+    InitQueue();
 
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -93,7 +94,10 @@ CStartPageWnd::CStartPageWnd(const CStartPageServices& services, QWidget* parent
     layout->addWidget(m_panels, 1);
 }
 
-CStartPageWnd::~CStartPageWnd() = default;
+CStartPageWnd::~CStartPageWnd()
+{
+    EndQueueWorkers();
+}
 
 QWidget* CStartPageWnd::MakeCategoryColumn()
 {
@@ -196,6 +200,9 @@ void CStartPageWnd::OnTile(unsigned command)
             m_services.editPdf();
         return;
     }
+    // While the queue converts, the conversion tile waits for it.
+    if (command == 33953 && m_queueMode != kQueueIdle)
+        return;
     for (const BatchTile& tile : kBatchTiles)
         if (tile.command == command) {
             if (m_services.runBatch)

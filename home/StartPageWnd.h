@@ -4,10 +4,20 @@
 // open area, the tool tiles under "通用工具" and the recent list; the other panels fill the area.
 // The tiles of tools this program does not offer yet are shown disabled.
 #include "home/StartPageServices.h"
+#include "uikit/ProgressPopup.h"
 
+#include <QPointer>
+#include <QStringList>
 #include <QWidget>
 
+#include <chrono>
+#include <functional>
+#include <memory>
+
 class CCloudPageWnd;
+class CStartPageProgress;
+class QThread;
+class QTimer;
 class CClassicPageWnd;
 class CFileListWnd;
 class CStarFileListWnd;
@@ -40,10 +50,53 @@ public:
     CClassicPageWnd* ClassicPage() const { return m_classic; }
     CThumbnailCache* Thumbnails() const { return m_thumbnails; }
 
+    // The single-file conversion queue on the service's older converter interface: the files
+    // are converted one after another into "OrvendPDF Convert" under Documents (StartPageQueue.cpp).
+    enum QueueMode { kQueueIdle = -1, kQueueOcr = 0, kQueueWord = 1 };
+    // Adds the file to the queue of that mode, starting one when none runs (OCR asks for the
+    // languages first). A queue of the other mode running takes nothing.
+    void QueueConversion(QString path, int mode);
+    int QueueMode() const { return m_queueMode; }
+    int QueueIndex() const { return m_queueIndex; }
+    int QueueSize() const { return int(m_queueFiles.size()); }
+    CProgressPopup* QueueProgress() const { return m_progressPopup; }
+    // How long one file may take on the service before the queue gives up.
+    void SetQueueTimeLimit(std::chrono::milliseconds limit) { m_queueTimeLimit = limit; }
+
+    // The current file is finished: the next one, or the end of the queue.
+    void OnQueueStep();
+    // The user cancelled: the workers are told, the queue is emptied, nothing is asked.
+    void OnQueueStop();
+    // Every file was handled: the results are offered (an OCR result opens as a document).
+    void OnQueueFinished();
+    void CloseQueueProgress();
+
+protected:
+    // Escape anywhere on the page cancels a running queue, like the popup's Cancel.
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
     QWidget* MakeCategoryColumn();
     QWidget* MakeRecentPanel();
     void OnTile(unsigned command);
+
+    void InitQueue();
+    // Tells the queue's workers to stop and waits for them (the page is going away).
+    void EndQueueWorkers();
+    void StartQueue(QString path, int mode);
+    void UploadQueueItem();
+    void OnUploaded(int outcome, const QString& pollKey);
+    void OnConvertResultTimer();
+    void OnPolled(int outcome, const QString& key);
+    void DownloadQueueItem();
+    // Ends the queue and says why, naming the current file where the text has a "%1".
+    void StopQueue(unsigned textId);
+    void ResetQueue();
+    void ShowQueuePosition();
+    void QueueMessage(const QString& text);
+    // Runs work on a worker thread and done on this thread afterwards, unless the queue was
+    // stopped or restarted meanwhile. The worker shares nothing with the page but what work holds.
+    void RunQueueWorker(std::function<void()> work, std::function<void()> done);
 
     CStartPageServices m_services;
     CThumbnailCache* m_thumbnails = nullptr;
@@ -56,4 +109,24 @@ private:
     CCloudPageWnd* m_cloud = nullptr;
     CClassicPageWnd* m_classic = nullptr;
     int m_panel = RecentPanel;
+
+    QStringList m_queueFiles;
+    int m_queueIndex = 0;
+    int m_queueMode = kQueueIdle;
+    QString m_queueLanguages;
+    QString m_progressTitle;
+    QPointer<CProgressPopup> m_progressPopup;
+    std::shared_ptr<CStartPageProgress> m_progress;
+    QString m_pollKey;
+    QString m_queueToken;
+    QString m_lastOutput;
+    QStringList m_queueFailures;
+    QTimer* m_resultTimer = nullptr;
+    QTimer* m_progressTimer = nullptr;
+    bool m_polling = false;
+    int m_convertPercent = 0;
+    int m_queueRun = 0;
+    std::chrono::steady_clock::time_point m_pollDeadline;
+    std::chrono::milliseconds m_queueTimeLimit{std::chrono::minutes(30)};
+    QList<QThread*> m_queueWorkers;
 };

@@ -34,6 +34,12 @@
 
 namespace {
 
+CDesignDialogBase::MultipleFilesHandler& MultipleFiles()
+{
+    static CDesignDialogBase::MultipleFilesHandler handler;
+    return handler;
+}
+
 int PageCountOf(IPD_PageDesign* design)
 {
     IPD_Document* document = design ? design->GetDocument() : nullptr;
@@ -41,6 +47,18 @@ int PageCountOf(IPD_PageDesign* design)
 }
 
 }  // namespace
+
+void CDesignDialogBase::SetMultipleFilesHandler(MultipleFilesHandler handler)
+{
+    MultipleFiles() = std::move(handler);
+}
+
+void CDesignDialogBase::ApplyToMultipleFiles()
+{
+    // The dialog stays open behind the batch: its settings are in the design object already.
+    if (MultipleFiles() && m_design)
+        MultipleFiles()(this, m_design, m_kind, m_mode);
+}
 
 CDesignDialogBase::CDesignDialogBase(IPD_PageDesign* design, IFontList* fonts, int kind, int mode, int page,
                                      QWidget* parent)
@@ -61,6 +79,11 @@ CDesignDialogBase::CDesignDialogBase(IPD_PageDesign* design, IFontList* fonts, i
     m_rangeButton = new QToolButton(this);
     m_rangeButton->setText(LangText(34408));
     m_rangeButton->setToolTip(LangText(34408));
+    m_multiple = new QToolButton(this);
+    m_multiple->setText(LangText(34407));
+    m_multiple->setToolTip(LangText(34407));
+    m_multiple->setObjectName(QStringLiteral("applyToMultiple"));
+    m_multiple->setVisible(bool(MultipleFiles()));
     m_apply = new QPushButton(LangText(64403), this);
     m_apply->setDefault(true);
     m_cancel = new QPushButton(LangText(34604), this);
@@ -81,6 +104,7 @@ CDesignDialogBase::CDesignDialogBase(IPD_PageDesign* design, IFontList* fonts, i
     bottom->addWidget(m_deletePreset);
     bottom->addWidget(m_savePreset);
     bottom->addStretch();
+    bottom->addWidget(m_multiple);
     bottom->addWidget(m_rangeButton);
     bottom->addWidget(m_apply);
     bottom->addWidget(m_cancel);
@@ -91,6 +115,7 @@ CDesignDialogBase::CDesignDialogBase(IPD_PageDesign* design, IFontList* fonts, i
     connect(m_apply, &QPushButton::clicked, this, &CDesignDialogBase::accept);
     connect(m_cancel, &QPushButton::clicked, this, &CDesignDialogBase::reject);
     connect(m_rangeButton, &QToolButton::clicked, this, &CDesignDialogBase::ChoosePageRange);
+    connect(m_multiple, &QToolButton::clicked, this, &CDesignDialogBase::ApplyToMultipleFiles);
     connect(m_savePreset, &QToolButton::clicked, this, &CDesignDialogBase::OnSavePresetClicked);
     connect(m_deletePreset, &QToolButton::clicked, this, &CDesignDialogBase::DeleteSelectedPreset);
     // The bar under the preview steps through the document's pages; the preview follows it.

@@ -32,6 +32,15 @@ public:
     CDesignDialogBase(IPD_PageDesign* design, IFontList* fonts, int kind, int mode, int page, QWidget* parent);
     ~CDesignDialogBase() override;
 
+    // How the "apply to multiple files" button reaches the batch dialog (which lives in a layer
+    // above this one): told the dialog, its design object, the element kind and update mode.
+    // Without a handler the button is hidden.
+    using MultipleFilesHandler = std::function<void(QWidget* owner, IPD_PageDesign* design, int kind, int update)>;
+    static void SetMultipleFilesHandler(MultipleFilesHandler handler);
+    // The button's action: the batch dialog for this element over many files.
+    void ApplyToMultipleFiles();
+    QToolButton* MultipleFilesButton() const { return m_multiple; }
+
     int IsUpdateMode() const { return m_mode; }
     void SetUpdateMode(int mode) { m_mode = mode; }
     int Kind() const { return m_kind; }
@@ -157,6 +166,7 @@ private:
     QToolButton* m_savePreset;
     QToolButton* m_deletePreset;
     QToolButton* m_rangeButton;
+    QToolButton* m_multiple;
     QPushButton* m_apply;
     QPushButton* m_cancel;
     QFormLayout* m_controls;

@@ -30,6 +30,7 @@
 #include "document/view/OrvEdt_PDFView.h"
 #include "document/view/OrvEdt_RightPanelView.h"
 #include "printing/PrintModule.h"
+#include "pages/DesignDialogBase.h"
 #include "pages/DesignModule.h"
 #include "security/PasswordPromptDlg.h"
 #include "security/SecurityModule.h"
@@ -210,6 +211,10 @@ CMainFrameServices MakeMainFrameServices(CHost* host)
 
 void AttachStartPage(CHost* host, CMainFrame* frame, CAccountClient* account)
 {
+    // The page-design dialogs' "apply to multiple files" opens the batch dialog over them.
+    CDesignDialogBase::SetMultipleFilesHandler([host](QWidget* owner, IPD_PageDesign* design, int kind, int update) {
+        BatchDialogLauncher::RunDesign(owner, host, design, kind, update);
+    });
     CStartPageServices services;
     // A file open already brings its tab forward.
     services.openFile = [host, frame](const QString& path) {

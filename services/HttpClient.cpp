@@ -18,7 +18,8 @@ QString g_caFile;
 // libcurl would otherwise ask "Expect: 100-continue" for large bodies and wait for the answer.
 const QString kNoExpect = QStringLiteral("Expect:");
 
-int GetJson(const QString& url, const QStringList& headers, QByteArray& out, ITransferObserver* observer)
+int GetJson(const QString& url, const QStringList& headers, QByteArray& out, ITransferObserver* observer,
+            HttpRedirects redirects = HttpRedirects::kFollow)
 {
     if (!CHttpTransfer::IsHttpUrl(url))
         return -1;
@@ -27,6 +28,7 @@ int GetJson(const QString& url, const QStringList& headers, QByteArray& out, ITr
         return -2;
     if (!transfer.SetUrl(url))
         return -3;
+    transfer.SetFollowRedirects(redirects == HttpRedirects::kFollow);
     for (const QString& header : headers) {
         if (!transfer.AddHeader(header))
             return 0;
@@ -87,13 +89,19 @@ int HttpGet(const QString& url, const QString& header, QByteArray& body, ITransf
 
 int HttpGetWithHeaders(const QString& url, const QString& headers, QByteArray& text, ITransferObserver* observer)
 {
+    return HttpGetWithHeadersEx(url, headers, text, observer, HttpRedirects::kFollow);
+}
+
+int HttpGetWithHeadersEx(const QString& url, const QString& headers, QByteArray& text, ITransferObserver* observer,
+                         HttpRedirects redirects)
+{
     QStringList lines;
     const qsizetype split = headers.indexOf(QStringLiteral("\r\n"));
     if (split > 0)
         lines << headers.left(split) << headers.mid(split + 2);
     else if (!headers.isEmpty())
         lines << headers;
-    return GetJson(url, lines, text, observer);
+    return GetJson(url, lines, text, observer, redirects);
 }
 
 int HttpPostJson(const QString& url, const QString& token, const QString& json, QByteArray& body)
@@ -112,7 +120,8 @@ int HttpPostEmptyJson(const QString& url, const QString& token, QByteArray& text
 }
 
 int HttpPostMultipart(const QString& url, const QString& filePath, const QStringList& fieldNames,
-                      const QStringList& fieldValues, QByteArray& text, ITransferObserver* observer)
+                      const QStringList& fieldValues, QByteArray& text, ITransferObserver* observer,
+                      HttpRedirects redirects)
 {
     if (url.isEmpty() || !CHttpTransfer::IsHttpUrl(url))
         return 0;
@@ -125,6 +134,7 @@ int HttpPostMultipart(const QString& url, const QString& filePath, const QString
     if (!transfer.IsValid() || !transfer.SetUrl(url))
         return 0;
     transfer.SetTimeouts(kUploadTimeouts);
+    transfer.SetFollowRedirects(redirects == HttpRedirects::kFollow);
     for (const QString& header : UploadHeaders(fieldNames, fieldValues, body.HasFields())) {
         if (!transfer.AddHeader(header))
             return 0;
@@ -143,7 +153,7 @@ int HttpPostMultipart(const QString& url, const QString& filePath, const QString
 }
 
 int HttpDownloadToFile(const QString& url, const QString& outputPath, const QString& header,
-                       ITransferObserver* observer)
+                       ITransferObserver* observer, HttpRedirects redirects)
 {
     // Written beside the target and renamed over it only when complete: a failed or cancelled
     // download leaves no partial file and does not destroy an earlier one.
@@ -153,6 +163,7 @@ int HttpDownloadToFile(const QString& url, const QString& outputPath, const QStr
     CHttpTransfer transfer(observer);
     if (!transfer.IsValid() || !transfer.SetUrl(url))
         return 0;
+    transfer.SetFollowRedirects(redirects == HttpRedirects::kFollow);
     if (!header.isEmpty() && !transfer.AddHeader(header))
         return 0;
     qint64 received = 0;

@@ -11,6 +11,12 @@
 
 class ITransferObserver;
 
+// Whether a request follows the redirects its server answers with. kFollow (up to ten; from https
+// never to plain http) suits requests that carry nothing secret, or only an "Authorization" header,
+// which libcurl keeps from other hosts. kNone is for requests whose own headers or form carry a
+// secret that only the addressed site may see: a redirect then ends the request as a failure.
+enum class HttpRedirects { kFollow, kNone };
+
 // Largest reply body that is accepted; a longer reply fails instead of being cut.
 constexpr qsizetype kHttpMaxReplyBytes = 2 * 1024 * 1024;
 
@@ -21,6 +27,9 @@ int HttpGet(const QString& url, const QString& header, QByteArray& body, ITransf
 
 // GET with one header line, or two joined by "\r\n". Results as HttpGet.
 int HttpGetWithHeaders(const QString& url, const QString& headers, QByteArray& text, ITransferObserver* observer);
+// The same with the redirect rule given (HttpGetWithHeaders follows redirects).
+int HttpGetWithHeadersEx(const QString& url, const QString& headers, QByteArray& text, ITransferObserver* observer,
+                         HttpRedirects redirects);
 
 // POST of a JSON body (sent as UTF-8) with "Authorization: <token>" when the token is not empty.
 // 1 on status 200 with a JSON reply; 0 otherwise.
@@ -34,12 +43,13 @@ int HttpPostEmptyJson(const QString& url, const QString& token, QByteArray& text
 // headers and as the first parts, then the file. 1 on status 200 with a JSON reply; 0 otherwise,
 // with the reply text handed out when the status was not 200.
 int HttpPostMultipart(const QString& url, const QString& filePath, const QStringList& fieldNames,
-                      const QStringList& fieldValues, QByteArray& text, ITransferObserver* observer);
+                      const QStringList& fieldValues, QByteArray& text, ITransferObserver* observer,
+                      HttpRedirects redirects = HttpRedirects::kFollow);
 
 // GET into a file. 1 when the whole body was written; on any failure or cancel the file is not
 // left behind (an existing file of that name keeps its old content).
 int HttpDownloadToFile(const QString& url, const QString& outputPath, const QString& header,
-                       ITransferObserver* observer);
+                       ITransferObserver* observer, HttpRedirects redirects = HttpRedirects::kFollow);
 
 // Certificate authorities to trust instead of the system's (a PEM file); empty restores the
 // system's. Process-wide; the program sets it from its settings, the tests from their own CA.

@@ -111,6 +111,11 @@ void CHttpTransfer::SetTimeouts(const HttpTimeouts& timeouts)
     m_connectRetries = timeouts.connectRetries;
 }
 
+void CHttpTransfer::SetFollowRedirects(bool follow)
+{
+    curl_easy_setopt(m_curl, CURLOPT_FOLLOWLOCATION, follow ? 1L : 0L);
+}
+
 void CHttpTransfer::SetPostBytes(const QByteArray& body)
 {
     m_postBytes = body;

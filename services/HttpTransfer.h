@@ -40,6 +40,8 @@ public:
     // Adds one header line; refuses (false) a line that would inject further lines.
     bool AddHeader(const QString& line);
     void SetTimeouts(const HttpTimeouts& timeouts);
+    // Redirects are followed unless this turns them off (a redirect is then the reply).
+    void SetFollowRedirects(bool follow);
     void SetPostBytes(const QByteArray& body);
     void SetPostSource(IHttpBodySource* source);
     // Replaces the default sink, which keeps up to kHttpMaxReplyBytes in Body().

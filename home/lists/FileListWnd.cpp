@@ -1,4 +1,5 @@
 #include "home/lists/FileListWnd.h"
+#include "conversion/BatchPaths.h"
 
 #include "home/StartPageServices.h"
 #include "home/lists/FileNameRules.h"
@@ -203,6 +204,7 @@ void CFileListWnd::FillMenu(QMenu& menu, int index)
 {
     const CFileItem* item = ItemAt(index);
     AddMenuCommand(menu, homecmd::kOpen, 32989);
+    AddQueueCommands(menu, *item);
     AddMenuCommand(menu, item->starred ? homecmd::kUnstar : homecmd::kStar, item->starred ? 32991 : 32990);
     AddMenuCommand(menu, item->pinned ? homecmd::kUnpin : homecmd::kPin, item->pinned ? 65800 : 32992);
     menu.addSeparator();
@@ -215,6 +217,32 @@ void CFileListWnd::FillMenu(QMenu& menu, int index)
         if (item->missing && (action->data().toUInt() == homecmd::kUpload || action->data().toUInt() == homecmd::kRename ||
                               action->data().toUInt() == homecmd::kOpen))
             action->setEnabled(false);
+}
+
+void CFileListWnd::AddQueueCommands(QMenu& menu, const CFileItem& item)
+{
+    if (!m_services->queueConversion)
+        return;
+    // A running queue takes more files of its own kind only.
+    const int running = m_services->queueMode ? m_services->queueMode() : -1;
+    const struct {
+        unsigned command;
+        int mode;
+    } rows[] = {{homecmd::kQueueWord, 1}, {homecmd::kQueueOcr, 0}};
+    for (const auto& row : rows) {
+        AddMenuCommand(menu, row.command, row.command);
+        menu.actions().back()->setEnabled(!item.missing && BatchPaths::IsPdfPath(item.path) &&
+                                          (running < 0 || running == row.mode));
+    }
+}
+
+void CFileListWnd::QueueItem(int index, int mode)
+{
+    const CFileItem* item = ItemAt(index);
+    // A copy: the queue may ask for the OCR languages, and the list may refill meanwhile.
+    const QString path = item && !item->missing ? item->path : QString();
+    if (!path.isEmpty() && m_services->queueConversion)
+        m_services->queueConversion(path, mode);
 }
 
 void CFileListWnd::OnMenuRequested(int index, const QPoint& at)
@@ -250,6 +278,8 @@ void CFileListWnd::RunCommand(unsigned command, int index)
     case homecmd::kOpenFolder: RevealItem(index); break;
     case homecmd::kRename: RenameItem(index); break;
     case homecmd::kRemoveRecord: RemoveRecord(index); break;
+    case homecmd::kQueueWord: QueueItem(index, 1); break;
+    case homecmd::kQueueOcr: QueueItem(index, 0); break;
     default: break;
     }
 }

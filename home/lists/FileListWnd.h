@@ -44,6 +44,9 @@ inline constexpr unsigned kIconMode = 34262;
 inline constexpr unsigned kClear = 34263;
 inline constexpr unsigned kRefresh = 34458;
 inline constexpr unsigned kPrune = 65801;
+// The start page's conversion queue (the numbers of the document's commands of the same texts).
+inline constexpr unsigned kQueueWord = 12821;
+inline constexpr unsigned kQueueOcr = 12826;
 }  // namespace homecmd
 
 class CFileListWnd : public QWidget {
@@ -83,6 +86,8 @@ protected:
     virtual void ActivateItem(int index);
     virtual void ToggleStar(int index);
     void AddMenuCommand(QMenu& menu, unsigned command, unsigned textId);
+    // "转换为Word" and "文本识别": the item's file into the start page's conversion queue.
+    void AddQueueCommands(QMenu& menu, const CFileItem& item);
     CFileItem* ItemAt(int index);
 
     // The recent list's commands, shared by the lists that derive from it.
@@ -95,6 +100,8 @@ protected:
     void ClearRecords();
     void PruneRecords();
     void UploadItem(int index);
+    // Adds the item's file to the start page's conversion queue (mode 0 OCR, 1 Word).
+    void QueueItem(int index, int mode);
     // The cloud upload of a local file as a new document, with its wait dialog; done runs on the
     // UI thread with the job once the upload ended.
     void StartUpload(const QString& path, std::function<void(CTransferJob&)> done);

@@ -1,6 +1,7 @@
 #include "BatchDialogDriver.h"
 
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -71,6 +72,42 @@ void TypeInto(QWidget* widget, const QString& text)
     }
 }
 
+// Types folder into the chooser's name box until the chooser shows it (or closes, when it chooses
+// folders and takes the typed one).
+void GoToFolder(QFileDialog* chooser, QLineEdit* name, const QString& folder)
+{
+    TypeInto(name, folder);
+    QTest::keyClick(name, Qt::Key_Return);
+    for (int tries = 0; tries < 20 && chooser->isVisible() && chooser->directory().absolutePath() != folder; ++tries) {
+        QTest::qWait(50);
+        if (QWidget* popup = QApplication::activePopupWidget())
+            popup->close();
+        QTest::keyClick(name, Qt::Key_Return);
+    }
+}
+
+void ChooseFolder(CMultiplDlg* dialog, const QString& folder)
+{
+    bool chosen = false;
+    QPointer<QTimer> watch = WhenModal("QFileDialog", [&](QWidget* modal) {
+        auto* name = modal->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(name, nullptr);
+        (void)QTest::qWaitForWindowActive(modal, 2000);
+        QTest::qWait(100);
+        GoToFolder(static_cast<QFileDialog*>(modal), name, folder);
+        // Still open on the folder: its accept button takes it.
+        if (modal->isVisible()) {
+            auto* buttons = modal->findChild<QDialogButtonBox*>();
+            ASSERT_NE(buttons, nullptr);
+            ClickAt(buttons->buttons().first());
+        }
+        chosen = !modal->isVisible();
+    });
+    QTest::mouseClick(dialog->AddFolderButton(), Qt::LeftButton);
+    EndWatch(watch);
+    EXPECT_TRUE(chosen);
+}
+
 // Chooses files of folder in the add-files chooser by typing, as a user does; the password prompt
 // that follows for a protected file is answered with the password.
 void ChooseFiles(CMultiplDlg* dialog, const QString& folder, const QStringList& names, bool promptFollows)
@@ -83,14 +120,7 @@ void ChooseFiles(CMultiplDlg* dialog, const QString& folder, const QStringList& 
         // The chooser reads its starting folder first; the user types once it is up.
         (void)QTest::qWaitForWindowActive(modal, 2000);
         QTest::qWait(100);
-        TypeInto(name, folder);
-        QTest::keyClick(name, Qt::Key_Return);
-        for (int tries = 0; tries < 20 && static_cast<QFileDialog*>(modal)->directory().absolutePath() != folder; ++tries) {
-            QTest::qWait(50);
-            if (QWidget* popup = QApplication::activePopupWidget())
-                popup->close();
-            QTest::keyClick(name, Qt::Key_Return);
-        }
+        GoToFolder(static_cast<QFileDialog*>(modal), name, folder);
         QStringList quoted;
         for (const QString& file : names)
             quoted << QLatin1Char('"') + file + QLatin1Char('"');

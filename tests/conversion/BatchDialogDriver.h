@@ -7,6 +7,8 @@
 #include <functional>
 
 class CMultiplDlg;
+class QFileDialog;
+class QLineEdit;
 class QTimer;
 class QWidget;
 
@@ -26,6 +28,10 @@ void TypeInto(QWidget* widget, const QString& text);
 // Chooses files of folder in the add-files chooser by typing, as a user does; the password prompt
 // that follows for a protected file (promptFollows) is answered with kPassword.
 void ChooseFiles(CMultiplDlg* dialog, const QString& folder, const QStringList& names, bool promptFollows = true);
+// Types folder into a chooser's name box until the chooser shows it.
+void GoToFolder(QFileDialog* chooser, QLineEdit* name, const QString& folder);
+// Chooses folder in the add-folder chooser by typing its path, as a user does.
+void ChooseFolder(CMultiplDlg* dialog, const QString& folder);
 // Clicks Start and waits for the run's counts.
 void StartAndWait(CMultiplDlg* dialog);
 QString CountsText(int done, int failed, int skipped);

@@ -7,7 +7,10 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QImageReader>
 #include <QLabel>
+#include <QPlainTextEdit>
+#include <QToolButton>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -21,6 +24,10 @@
 #include "conversion/BatchFileList.h"
 #include "conversion/BatchTexts.h"
 #include "conversion/MultiplDlg.h"
+#include "document/model/OrvendPDFDoc.h"
+#include "engine/EngineRef.h"
+#include "engine/IPD_PageDesign.h"
+#include "pages/WatermarkDlg.h"
 #include "mainframe/MainFrame.h"
 #include "mainframe/MainFrameTestSupport.h"
 #include "pages/SplitTestSupport.h"
@@ -71,6 +78,30 @@ protected:
         });
         BatchDialogLauncher::Run(Frame(), nullptr, mode, QLatin1String(key), 0, QStringLiteral(".pdf"));
         EXPECT_TRUE(answered);
+    }
+
+    // Pages of a file that carry a watermark, as the engine finds them.
+    static int WatermarkedPages(const QString& path, const QString& password)
+    {
+        EngineRef<IPD_Document> document(PDSDK_NewDocument());
+        if (!password.isEmpty())
+            document->SetPassword(password.toUtf8().constData());
+        if (document->Load(QFile::encodeName(path).constData(), 0) != 0)
+            return -1;
+        int count = 0;
+        for (int i = 0; i < document->CountPages(); ++i)
+            count += document->GetPageDesign()->PageHasWatermark(i, 1) ? 1 : 0;
+        return count;
+    }
+
+    // Every file the test wrote outside the input and output folders.
+    QStringList WrittenElsewhere() const
+    {
+        QStringList stray;
+        for (const QString& file : FilesUnder(m_root))
+            if (!file.startsWith("in.d/") && !file.startsWith("out/"))
+                stray << file;
+        return stray;
     }
 
     QString m_root, m_in, m_out;
@@ -208,4 +239,156 @@ TEST_F(BatchDialogTest, CancelStopsTheRunShowsWhatWasDoneAndLeavesNoTemporaryFil
     });
     for (const QString& file : FilesUnder(m_out))
         EXPECT_TRUE(file.endsWith("_Compressed.pdf")) << file.toStdString();
+}
+
+TEST_F(BatchDialogTest, TwentyFilesGetTheOpenDocumentsWatermarkFromItsDialogAndBecomePngAndGifPictures)
+{
+    WriteTwenty();
+    OpenWithKeys(m_in + "/f01.pdf");
+    ASSERT_NE(ActiveDocument(), nullptr);
+    ProcessEvents(50);
+    ClickTab(cmd::kTabEdit);
+    const QString marked = m_out + "/marked";
+    ASSERT_TRUE(QDir().mkpath(marked));
+
+    // The watermark dialog's "apply to multiple files" opens the batch over it.
+    bool batched = false;
+    auto* poll = new QTimer;
+    poll->setInterval(20);
+    QObject::connect(poll, &QTimer::timeout, [&] {
+        auto* design = qobject_cast<CWatermarkDlg*>(QApplication::activeModalWidget());
+        if (!design || !design->isVisible())
+            return;
+        poll->stop();
+        QTest::mouseClick(design->TextEdit()->viewport(), Qt::LeftButton);
+        QTest::keyClicks(design->TextEdit(), QStringLiteral("BATCHMARK"));
+        ASSERT_TRUE(design->MultipleFilesButton()->isVisible());
+        WhenModal("CMultiplDlg", [&](QWidget* modal) {
+            auto* dialog = static_cast<CMultiplDlg*>(modal);
+            EXPECT_EQ(dialog->windowTitle(), LangText(34407));
+            EXPECT_EQ(dialog->OptionBox()->currentText(), LangText(34379));
+            ChooseFiles(dialog, m_in, m_names);
+            EXPECT_TRUE(dialog->FileList()->IsMarkedDamaged(18));
+            TypeInto(dialog->OutputEdit(), marked);
+            StartAndWait(dialog);
+            EXPECT_EQ(dialog->ResultLabel()->text(), CountsText(19, 1, 0));
+            EXPECT_EQ(dialog->FileList()->ItemStatus(18), kBatchFileFailed);
+            QTest::keyClick(dialog, Qt::Key_Escape);
+            batched = true;
+        });
+        QTest::mouseClick(design->MultipleFilesButton(), Qt::LeftButton);
+        // Back in the watermark dialog, which is closed without applying.
+        QTest::keyClick(design, Qt::Key_Escape);
+    });
+    poll->start();
+    AnswerNextMenu(cmd::kWatermarkAdd);
+    ClickToolPane(cmd::kWatermarkMenu);
+    ProcessEvents(50);
+    delete poll;
+    ASSERT_TRUE(batched);
+
+    const QStringList results = FilesUnder(marked);
+    EXPECT_EQ(results.size(), 19);
+    for (const QString& name : results) {
+        const QString password = name == "locked.pdf" ? kPassword : QString();
+        const int pages = name == "locked.pdf" ? 1 : 2;
+        EXPECT_EQ(PageCount(marked + "/" + name, password), pages) << name.toStdString();
+        EXPECT_EQ(WatermarkedPages(marked + "/" + name, password), pages) << name.toStdString();
+        EXPECT_TRUE(QpdfAccepts(marked + "/" + name, password)) << name.toStdString();
+    }
+    EXPECT_TRUE(results.contains("UPPER.PDF"));
+    EXPECT_TRUE(MutoolText(marked + "/f07.pdf").contains("BATCHMARK"));
+    // The open document was not touched: the batch worked on its file's copy from disk.
+    EXPECT_EQ(ActiveDocument()->GetEngineDocument()->GetPageDesign()->PageHasWatermark(0, 1), 0);
+    EXPECT_FALSE(ActiveDocument()->IsModified());
+
+    // Pages as PNG, then as GIF chosen in the option box with the keyboard.
+    const struct {
+        const char* folder;
+        const char* extension;
+        const char* reader;
+    } pictures[] = {{"png", ".png", "png"}, {"gif", ".gif", "gif"}};
+    for (const auto& picture : pictures) {
+        const QString folder = m_out + "/" + QLatin1String(picture.folder);
+        ASSERT_TRUE(QDir().mkpath(folder));
+        RunBatch(CMultiplDlg::kConvertPdf, "pdf-to-png", [&](CMultiplDlg* dialog) {
+            if (QLatin1String(picture.reader) == QLatin1String("gif")) {
+                dialog->OptionBox()->setFocus();
+                QTest::keyClick(dialog->OptionBox(), Qt::Key_End);
+                EXPECT_EQ(dialog->OptionBox()->currentText(), LangText(kBatchTextGifFormat));
+            }
+            ChooseFiles(dialog, m_in, m_names);
+            TypeInto(dialog->OutputEdit(), folder);
+            StartAndWait(dialog);
+            EXPECT_EQ(dialog->ResultLabel()->text(), CountsText(19, 1, 0));
+            QTest::keyClick(dialog, Qt::Key_Escape);
+        });
+        const QStringList images = FilesUnder(folder);
+        EXPECT_EQ(images.size(), 18 * 2 + 1) << picture.reader;
+        for (const QString& image : images) {
+            EXPECT_TRUE(image.endsWith(QLatin1String(picture.extension))) << image.toStdString();
+            QImageReader reader(folder + "/" + image);
+            EXPECT_EQ(reader.format(), QByteArray(picture.reader)) << image.toStdString();
+            const QImage read = reader.read();
+            EXPECT_EQ(read.size(), QSize(816, 1056)) << image.toStdString();
+        }
+        EXPECT_TRUE(images.contains("UPPER/UPPER_Page2" + QLatin1String(picture.extension)));
+        EXPECT_TRUE(images.contains("locked/locked_Page1" + QLatin1String(picture.extension)));
+    }
+    EXPECT_EQ(FilesUnder(m_in).size(), 20);
+    EXPECT_EQ(WrittenElsewhere(), QStringList());
+}
+
+TEST_F(BatchDialogTest, AddFolderListsEveryPdfBelowItOnceWithoutAskingAgainForAListedFile)
+{
+    WriteTwenty();
+    ASSERT_TRUE(QDir().mkpath(m_in + "/deeper"));
+    ASSERT_TRUE(WriteTextFile(m_in + "/deeper/inner.Pdf", "inner"));
+    ASSERT_TRUE(WriteTextFile(m_in + "/deeper/notes.txt", "notes"));
+    ASSERT_TRUE(QFile::link(m_in, m_in + "/deeper/loop"));
+    RunBatch(CMultiplDlg::kCombine, "combin", [&](CMultiplDlg* dialog) {
+        ChooseFiles(dialog, m_in, {"locked.pdf"});
+        ASSERT_EQ(dialog->FileList()->count(), 1);
+        bool asked = false;
+        QPointer<QTimer> prompt = WhenModal("CPasswordPromptDlg", [&asked](QWidget* modal) {
+            asked = true;
+            QTest::keyClick(modal, Qt::Key_Escape);
+        });
+        ChooseFolder(dialog, m_in);
+        EndWatch(prompt);
+        EXPECT_FALSE(asked) << "the listed protected file is not asked for again";
+        EXPECT_EQ(dialog->FileList()->count(), 21);
+        EXPECT_EQ(dialog->FileList()->PathAt(1), m_in + "/UPPER.PDF");
+        EXPECT_TRUE(dialog->FileList()->Paths().contains(m_in + "/deeper/inner.Pdf"));
+        EXPECT_EQ(dialog->Job().passwords.value(m_in + "/locked.pdf"), kPassword);
+        int damaged = 0;
+        for (int row = 0; row < dialog->FileList()->count(); ++row)
+            damaged += dialog->FileList()->IsMarkedDamaged(row) ? 1 : 0;
+        EXPECT_EQ(damaged, 1);
+        TypeInto(dialog->OutputEdit(), m_out);
+        StartAndWait(dialog);
+        EXPECT_EQ(dialog->ResultLabel()->text(), CountsText(20, 1, 0));
+        QTest::keyClick(dialog, Qt::Key_Escape);
+    });
+    EXPECT_EQ(PageCount(m_out + "/locked_Combin.pdf"), 1 + 17 * 2 + 2 + 1);
+    EXPECT_TRUE(QpdfAccepts(m_out + "/locked_Combin.pdf"));
+}
+
+TEST_F(BatchDialogTest, AProtectedFileWhosePasswordIsNotGivenIsLeftOutOfTheList)
+{
+    ASSERT_TRUE(WriteEncryptedFile(m_in + "/locked.pdf", "locked", kPassword));
+    ASSERT_TRUE(WriteTextFile(m_in + "/a.pdf", "alpha"));
+    RunBatch(CMultiplDlg::kCompress, "compress", [&](CMultiplDlg* dialog) {
+        int prompts = 0;
+        QPointer<QTimer> prompt = WhenModal("CPasswordPromptDlg", [&prompts](QWidget* modal) {
+            ++prompts;
+            QTest::keyClick(modal, Qt::Key_Escape);
+        });
+        ChooseFiles(dialog, m_in, {"locked.pdf", "a.pdf"}, false);
+        EndWatch(prompt);
+        EXPECT_EQ(prompts, 1);
+        EXPECT_EQ(dialog->FileList()->Paths(), QStringList{m_in + "/a.pdf"});
+        EXPECT_TRUE(dialog->Job().passwords.isEmpty());
+        QTest::keyClick(dialog, Qt::Key_Escape);
+    });
 }

@@ -5,7 +5,9 @@
 #include <QFile>
 #include <QProcess>
 
+#include "common/TestEnvironment.h"
 #include "engine/EngineRef.h"
+#include "engine/PDSDK.h"
 #include "engine/IPD_Creator.h"
 #include "mainframe/MainFrameTestSupport.h"
 
@@ -83,6 +85,30 @@ QStringList FilesUnder(const QString& folder)
         files << QDir(folder).relativeFilePath(it.next());
     files.sort();
     return files;
+}
+
+void CBatchWorkerFixture::SetUp()
+{
+    m_loaded = !PDF_IsSDKLoaded() && PDF_LoadSDK(nullptr) == 0;
+    m_root = QString::fromStdString(orvend::test::MakeScratchDir("batch-workers"));
+    m_in = m_root + "/in";
+    m_out = m_root + "/out";
+    ASSERT_TRUE(QDir().mkpath(m_in));
+    ASSERT_TRUE(QDir().mkpath(m_out));
+}
+
+void CBatchWorkerFixture::TearDown()
+{
+    if (m_loaded)
+        PDF_UnLoadSDK();
+}
+
+BatchJob CBatchWorkerFixture::Job(const QStringList& files) const
+{
+    BatchJob job;
+    job.files = files;
+    job.outputFolder = m_out;
+    return job;
 }
 
 int CRecordingSink::FinalState(int index) const

@@ -1,11 +1,16 @@
 #pragma once
-// Real PDF files for the batch tests and a sink that records what a worker reports.
+// Real PDF files for the batch tests, the fixture of the worker tests and a sink that records
+// what a worker reports.
 #include <QList>
 #include <QPair>
 #include <QString>
 #include <QStringList>
 
 #include <atomic>
+
+#include <gtest/gtest.h>
+
+#include "conversion/BatchJob.h"
 
 #include "conversion/BatchSink.h"
 
@@ -25,6 +30,18 @@ QString MutoolText(const QString& path);
 bool QpdfAccepts(const QString& path, const QString& password = QString());
 // Every file under folder, recursively, relative to it, sorted.
 QStringList FilesUnder(const QString& folder);
+
+// Workers on real files: the engine loaded, a scratch folder with "in" and "out" in it.
+class CBatchWorkerFixture : public testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    // A job over files into the "out" folder.
+    BatchJob Job(const QStringList& files) const;
+
+    QString m_root, m_in, m_out;
+    bool m_loaded = false;
+};
 
 class CRecordingSink : public IBatchSink {
 public:

@@ -15,32 +15,7 @@ using namespace batchtest;
 
 namespace {
 
-class BatchWorkersTest : public testing::Test {
-protected:
-    void SetUp() override
-    {
-        m_loaded = !PDF_IsSDKLoaded() && PDF_LoadSDK(nullptr) == 0;
-        m_root = QString::fromStdString(orvend::test::MakeScratchDir("batch-workers"));
-        m_in = m_root + "/in";
-        m_out = m_root + "/out";
-        ASSERT_TRUE(QDir().mkpath(m_in));
-        ASSERT_TRUE(QDir().mkpath(m_out));
-    }
-    void TearDown() override
-    {
-        if (m_loaded)
-            PDF_UnLoadSDK();
-    }
-    BatchJob Job(const QStringList& files) const
-    {
-        BatchJob job;
-        job.files = files;
-        job.outputFolder = m_out;
-        return job;
-    }
-    QString m_root, m_in, m_out;
-    bool m_loaded = false;
-};
+class BatchWorkersTest : public CBatchWorkerFixture {};
 
 const QString kPassword = QStringLiteral("pässwörd ✓");
 

@@ -108,13 +108,13 @@ TEST_F(ViewerRenderTest, TheFirstPaintWaitsForThePiecesInView)
     for (int i = 0; i < 5000 && Impl()->PagesRecordedOffThread() == 0; ++i)
         m_viewer->OnTimerStep();
     // Right after the step that handed the pieces out, as the window's first paint comes: it
-    // shows the page, or waited the whole budget of a step for it (a very busy machine).
+    // shows the page, or waited the whole first-frame wait for it (a very busy machine).
     const auto before = std::chrono::steady_clock::now();
     IPD_DIBitmap* back = m_viewer->GetRenderedBitmap(1);
     const auto waited = std::chrono::steady_clock::now() - before;
     ASSERT_TRUE(back);
     if (!Impl()->IsViewComplete())
-        EXPECT_GE(waited, std::chrono::milliseconds(orvend::engine::ViewerImpl::kStepBudgetMs));
+        EXPECT_GE(waited, std::chrono::milliseconds(orvend::engine::ViewerImpl::kFirstFrameWaitMs));
     else
         ExpectPageInBackBuffer(0);
 }

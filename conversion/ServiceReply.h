@@ -1,0 +1,18 @@
+#pragma once
+// Reading the web service's JSON replies and writing its query values, shared by the clients of
+// its conversion interfaces.
+#include <QByteArray>
+#include <QString>
+
+#include <json/json.h>
+
+namespace ServiceReply {
+
+// True when text is a JSON object (then in reply).
+bool ParseObject(const QByteArray& text, Json::Value* reply);
+// A string member's text; "" for anything else.
+QString Text(const Json::Value& value);
+// One query value, percent-encoded.
+QString Query(const QString& value);
+
+}  // namespace ServiceReply
