@@ -11,14 +11,17 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "invoice/InvoiceChecker.h"
 #include "invoice/InvoiceDetailsDlg.h"
 #include "invoice/InvoiceExportDlg.h"
 #include "invoice/InvoiceImportJob.h"
 #include "invoice/InvoiceListWnd.h"
 #include "invoice/InvoicePreviewWnd.h"
 #include "invoice/InvoiceText.h"
+#include "invoice/ReimbCategoryManagerDlg.h"
 #include "invoice/ReimbListWnd.h"
 #include "invoice/Reimbursement.h"
+#include "invoice/TitleManagerDlg.h"
 #include "services/LangService.h"
 
 namespace {
@@ -86,10 +89,26 @@ void CInvoiceAssistantDlg::BuildToolbar(QVBoxLayout* layout)
     // Exporting the checked invoices needs a checked invoice; the other two always work.
     connect(m_exportMenu, &QMenu::aboutToShow, this, [this, checked] { checked->setEnabled(!m_list.CheckedVisible().empty()); });
     m_export->setMenu(m_exportMenu);
+    // Invoice mode checks the listed invoices; reimbursement mode manages the categories, and
+    // the drop-down part jumps to one of them.
+    m_check = new QToolButton(this);
+    m_check->setText(LangText(invoice_text::kCheckInvoices));
+    connect(m_check, &QToolButton::clicked, this, &CInvoiceAssistantDlg::CheckInvoices);
+    m_categories = new QToolButton(this);
+    m_categories->setText(LangText(invoice_text::kManageCategories));
+    m_categories->setPopupMode(QToolButton::MenuButtonPopup);
+    m_categoryMenu = new QMenu(m_categories);
+    m_categoryMenu->setObjectName(QStringLiteral("CategoryJumpMenu"));
+    connect(m_categoryMenu, &QMenu::aboutToShow, this, &CInvoiceAssistantDlg::FillCategoryMenu);
+    m_categories->setMenu(m_categoryMenu);
+    m_categories->hide();
+    connect(m_categories, &QToolButton::clicked, this, &CInvoiceAssistantDlg::ManageCategories);
     m_mode = new QPushButton(LangText(invoice_text::kReimbursementMode), this);
     connect(m_mode, &QPushButton::clicked, this, &CInvoiceAssistantDlg::SwitchMode);
     bar->addWidget(m_import);
     bar->addWidget(m_export);
+    bar->addWidget(m_check);
+    bar->addWidget(m_categories);
     bar->addStretch();
     bar->addWidget(m_mode);
     layout->addLayout(bar);
@@ -135,7 +154,7 @@ void CInvoiceAssistantDlg::ShowTitleMenu()
         m_list.SetTitleFilter(QString(), true);
         m_title->setText(LangText(invoice_text::kTitle));
     });
-    for (const QString& buyer : m_list.Buyers()) {
+    for (const QString& buyer : m_list.Titles()) {
         // A buyer named like the "all" entry is still a buyer: the action carries the name.
         QAction* action = menu.addAction(buyer);
         action->setCheckable(true);
@@ -145,7 +164,42 @@ void CInvoiceAssistantDlg::ShowTitleMenu()
             m_title->setText(buyer);
         });
     }
+    menu.addSeparator();
+    menu.addAction(LangText(invoice_text::kManageTitles), this, &CInvoiceAssistantDlg::ManageTitles);
     menu.exec(m_title->mapToGlobal(QPoint(0, m_title->height() + 1)));
+}
+
+void CInvoiceAssistantDlg::ManageTitles()
+{
+    CTitleManagerDlg manager(&m_list, this);
+    manager.setObjectName(QStringLiteral("TitleManagerDlg"));
+    if (manager.exec() == QDialog::Accepted && !manager.ChosenTitle().isEmpty())
+        m_list.SetTitleFilter(manager.ChosenTitle(), false);
+    m_title->setText(m_list.FiltersAll() ? LangText(invoice_text::kTitle) : m_list.TitleFilter());
+}
+
+void CInvoiceAssistantDlg::CheckInvoices()
+{
+    const std::vector<InvoicePtr> flagged = invoice_check::CheckList(&m_list);
+    QMessageBox box(flagged.empty() ? QMessageBox::Information : QMessageBox::Warning, LangText(invoice_text::kCheckInvoices),
+                    invoice_check::Report(static_cast<int>(m_list.All().size()), flagged), QMessageBox::Ok, this);
+    box.setObjectName(QStringLiteral("InvoiceCheckReport"));
+    box.exec();
+}
+
+void CInvoiceAssistantDlg::ManageCategories()
+{
+    CReimbCategoryManagerDlg manager(m_claim, this);
+    manager.setObjectName(QStringLiteral("ReimbCategoryManagerDlg"));
+    manager.exec();
+}
+
+void CInvoiceAssistantDlg::FillCategoryMenu()
+{
+    m_categoryMenu->clear();
+    const auto& categories = m_claim->Categories();
+    for (size_t c = 0; c < categories.size(); ++c)
+        m_categoryMenu->addAction(categories[c].summary, this, [this, c] { m_reimbWnd->ShowCategory(static_cast<int>(c)); });
 }
 
 void CInvoiceAssistantDlg::SwitchMode()
@@ -154,8 +208,10 @@ void CInvoiceAssistantDlg::SwitchMode()
     m_stack->setCurrentIndex(m_reimbMode ? 1 : 0);
     m_mode->setText(LangText(m_reimbMode ? invoice_text::kInvoiceMode : invoice_text::kReimbursementMode));
     for (QWidget* header : {static_cast<QWidget*>(m_selectAll), static_cast<QWidget*>(m_title),
-                            static_cast<QWidget*>(m_amount), static_cast<QWidget*>(m_clear)})
+                            static_cast<QWidget*>(m_amount), static_cast<QWidget*>(m_clear),
+                            static_cast<QWidget*>(m_check)})
         header->setVisible(!m_reimbMode);
+    m_categories->setVisible(m_reimbMode);
 }
 
 void CInvoiceAssistantDlg::ShowDetails(const InvoicePtr& item)
@@ -223,6 +279,7 @@ void CInvoiceAssistantDlg::OnFileDone(int index, const QString& path, const Invo
     auto item = std::make_shared<CInvoiceItem>(path);
     for (int i = 0; i < kInvoiceFieldCount; ++i)
         item->Set(static_cast<InvoiceField>(i), result.fields[static_cast<size_t>(i)]);
+    item->SetFileStamp(result.fileSize, result.fileModified);
     if (m_list.IsDuplicate(*item)) {
         ++m_duplicates;
         return;

@@ -50,6 +50,8 @@ public:
     QToolButton* ExportButton() const { return m_export; }
     QMenu* ExportMenu() const { return m_exportMenu; }
     QPushButton* ModeButton() const { return m_mode; }
+    QToolButton* CheckButton() const { return m_check; }
+    QToolButton* CategoriesButton() const { return m_categories; }
     QToolButton* TitleButton() const { return m_title; }
     QCheckBox* SelectAllBox() const { return m_selectAll; }
     QPushButton* ClearButton() const { return m_clear; }
@@ -69,6 +71,10 @@ private:
     void OnFileDone(int index, const QString& path, const InvoiceRecognition& result);
     void OnImportEnded();
     void ShowTitleMenu();
+    void ManageTitles();
+    void CheckInvoices();
+    void ManageCategories();
+    void FillCategoryMenu();
     void RunExport(int which);
     void SwitchMode();
     void ReleaseGone(const std::vector<InvoicePtr>& gone);
@@ -85,6 +91,9 @@ private:
     QToolButton* m_export = nullptr;
     QMenu* m_exportMenu = nullptr;
     QPushButton* m_mode = nullptr;
+    QToolButton* m_check = nullptr;
+    QToolButton* m_categories = nullptr;
+    QMenu* m_categoryMenu = nullptr;
     QCheckBox* m_selectAll = nullptr;
     QToolButton* m_title = nullptr;
     QPushButton* m_amount = nullptr;

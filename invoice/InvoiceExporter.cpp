@@ -13,6 +13,7 @@
 #include "engine/PDSDK.h"
 #include "invoice/ExpenseCategory.h"
 #include "invoice/InvoiceMoney.h"
+#include "invoice/InvoiceOfdPdf.h"
 #include "invoice/InvoiceText.h"
 #include "services/HttpClient.h"
 #include "services/LangService.h"
@@ -64,11 +65,6 @@ QString GroupFolder(const QString& folder, int category, QString* error)
     if (!QDir().mkpath(sub))
         *error = sub;
     return sub;
-}
-
-bool IsOfd(const QString& path)
-{
-    return QFileInfo(path).suffix().compare(QLatin1String("ofd"), Qt::CaseInsensitive) == 0;
 }
 
 }  // namespace
@@ -130,7 +126,7 @@ ExportReport ExportCopies(const std::vector<InvoicePtr>& items, const QString& f
         QString folderError;
         const QString target = GroupFolder(folder, group.key(), &folderError);
         for (const InvoicePtr& item : group.value()) {
-            const QString path = FreePath(target, CopyName(*item, mask), IsOfd(item->GetPath()) ? ".ofd" : ".pdf");
+            const QString path = FreePath(target, CopyName(*item, mask), IsOfdInvoicePath(item->GetPath()) ? ".ofd" : ".pdf");
             if (!folderError.isEmpty() || !QFile::copy(item->GetPath(), path))
                 report.failed << item->GetPath();
             else
@@ -144,20 +140,29 @@ namespace {
 
 using DocumentPtr = EngineRef<IPD_Document>;
 
-// Appends every page of the invoice's file to the merged document; false when it cannot.
-bool AppendInvoice(IPD_Document* merged, const QString& path)
+// Appends every page of source to the merged document; false when it cannot.
+bool AppendPages(IPD_Document* merged, IPD_Document* source)
 {
-    if (IsOfd(path))
-        return false;  // OFD pages need the OFD converter; the invoice is reported instead
-    DocumentPtr source(PDSDK_NewDocument());
-    if (!source || source->Load(QFile::encodeName(path).constData(), 0) != PD_LOAD_OK || source->CountPages() < 1)
-        return false;
     std::vector<int> pages(static_cast<size_t>(source->CountPages()));
     for (size_t i = 0; i < pages.size(); ++i)
         pages[i] = static_cast<int>(i);
     EngineRef<IPD_PageOrganizer> organizer(merged->GetPageOrganizer());
-    return organizer && organizer->InsertPages(merged->CountPages(), source.get(), pages.data(),
+    return organizer && organizer->InsertPages(merged->CountPages(), source, pages.data(),
                                                static_cast<int>(pages.size())) == PD_OK;
+}
+
+// Appends every page of the invoice's file (an OFD's as the OFD converter draws them); false
+// when it cannot.
+bool AppendInvoice(IPD_Document* merged, const QString& path)
+{
+    if (IsOfdInvoicePath(path)) {
+        CInvoiceOfdPdf ofd;
+        return ofd.Open(path) && AppendPages(merged, ofd.Document());
+    }
+    DocumentPtr source(PDSDK_NewDocument());
+    if (!source || source->Load(QFile::encodeName(path).constData(), 0) != PD_LOAD_OK || source->CountPages() < 1)
+        return false;
+    return AppendPages(merged, source.get());
 }
 
 }  // namespace

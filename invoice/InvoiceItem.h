@@ -2,7 +2,9 @@
 // One recognised invoice: the path of its file and its ten fields as text. Items are shared
 // (std::shared_ptr) between the list, the reimbursement groups, the details dialog and the
 // export, so removing one from the list never leaves another holder with a dangling item.
+#include <QDateTime>
 #include <QString>
+#include <QStringList>
 
 #include <array>
 #include <memory>
@@ -36,11 +38,25 @@ public:
     // What tells two invoices apart: code and number together; empty (never a duplicate) when
     // the number is not known.
     QString DuplicateKey() const;
+    // The file's size and change time when it was read, so a check can tell it changed since.
+    void SetFileStamp(qint64 size, const QDateTime& modified)
+    {
+        m_fileSize = size;
+        m_fileModified = modified;
+    }
+    qint64 FileSize() const { return m_fileSize; }
+    const QDateTime& FileModified() const { return m_fileModified; }
+    // What the last check found wrong with the invoice, one line each; empty when nothing.
+    const QStringList& Problems() const { return m_problems; }
+    void SetProblems(const QStringList& problems) { m_problems = problems; }
 
 private:
     QString m_path;
     std::array<QString, kInvoiceFieldCount> m_fields;
     bool m_checked = false;
+    qint64 m_fileSize = -1;
+    QDateTime m_fileModified;
+    QStringList m_problems;
 };
 
 using InvoicePtr = std::shared_ptr<CInvoiceItem>;

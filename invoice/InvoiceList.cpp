@@ -83,6 +83,24 @@ QStringList CInvoiceList::Buyers() const
     return buyers;
 }
 
+QStringList CInvoiceList::Titles() const
+{
+    QStringList titles = Buyers();
+    for (const QString& title : m_addedTitles)
+        if (!titles.contains(title))
+            titles << title;
+    return titles;
+}
+
+bool CInvoiceList::AddTitle(const QString& title)
+{
+    const QString text = title.trimmed();
+    if (text.isEmpty() || Titles().contains(text))
+        return false;
+    m_addedTitles << text;
+    return true;
+}
+
 void CInvoiceList::SetAllChecked(bool checked)
 {
     for (const InvoicePtr& item : Visible())
@@ -116,7 +134,13 @@ void CInvoiceList::MoveCheckedTo(int position)
     Q_EMIT Changed();
 }
 
-void CInvoiceList::NotifyEdited(const InvoicePtr&)
+void CInvoiceList::NotifyEdited(const InvoicePtr& item)
+{
+    item->SetProblems({});  // what the last check found may be mended now; checking again tells
+    Q_EMIT Changed();
+}
+
+void CInvoiceList::NotifyChecked()
 {
     Q_EMIT Changed();
 }

@@ -32,6 +32,13 @@ public:
     bool FiltersAll() const { return m_all; }
     // The buyers of the listed invoices, in order of first appearance, without repeats.
     QStringList Buyers() const;
+    // The titles the filter offers: the buyers, then the titles added in the title manager
+    // (kept for the session, so a buyer's invoices imported later are found by it).
+    QStringList Titles() const;
+    // False when the title is blank or offered already.
+    bool AddTitle(const QString& title);
+    bool IsAddedTitle(const QString& title) const { return m_addedTitles.contains(title); }
+    void RemoveAddedTitle(const QString& title) { m_addedTitles.removeAll(title); }
 
     void SetAllChecked(bool checked);
     void SetChecked(const InvoicePtr& item, bool checked);
@@ -40,6 +47,8 @@ public:
     void MoveCheckedTo(int position);
     // Tells the holders that an invoice's fields changed (an edit).
     void NotifyEdited(const InvoicePtr& item);
+    // Tells the holders that a check marked invoices (CInvoiceItem::Problems).
+    void NotifyChecked();
 
 Q_SIGNALS:
     void Changed();
@@ -50,4 +59,5 @@ private:
     std::vector<InvoicePtr> m_items;
     QString m_title;
     bool m_all = true;
+    QStringList m_addedTitles;
 };

@@ -19,6 +19,11 @@ namespace {
 constexpr int kRowHeight = 80;
 constexpr int kRowGap = 3;
 constexpr int kDragThreshold = 8;
+const QColor kProblemColour(230, 70, 70);
+constexpr int kDragMargin = 20;              // the violet ground around the dragged row's picture
+constexpr double kDragOpacity = 200.0 / 255;  // the list shows through the picture
+const QColor kDragGround(192, 143, 255);
+const QColor kBadgeColour(255, 98, 98);
 }  // namespace
 
 CInvoiceListWnd::CInvoiceListWnd(CInvoiceList* list, QWidget* parent) : QWidget(parent), m_list(list)
@@ -110,6 +115,21 @@ int CInvoiceListWnd::InsertIndexAt(const QPoint& point) const
     return point.y() >= RowRect(count - 1).bottom() ? count : 0;
 }
 
+bool CInvoiceListWnd::event(QEvent* event)
+{
+    if (event->type() != QEvent::ToolTip)
+        return QWidget::event(event);
+    const QPoint point = static_cast<QHelpEvent*>(event)->pos();
+    const int row = RowAt(point);
+    const std::vector<InvoicePtr> shown = m_list->Visible();
+    if (row >= 0 && !shown[static_cast<size_t>(row)]->Problems().isEmpty())
+        QToolTip::showText(mapToGlobal(point), shown[static_cast<size_t>(row)]->Problems().join(QLatin1Char('\n')), this,
+                           RowRect(row));
+    else
+        QToolTip::hideText();
+    return true;
+}
+
 void CInvoiceListWnd::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
@@ -133,6 +153,10 @@ void CInvoiceListWnd::paintEvent(QPaintEvent*)
         const int y = k < static_cast<int>(shown.size()) ? RowRect(k).top() - 2 : RowRect(k - 1).bottom() + 2;
         painter.fillRect(QRect(1, y, width() - 2, 2), QColor(192, 143, 255));
     }
+    if (m_dragging && !m_dragImage.isNull() && m_pressed >= 0) {
+        painter.setOpacity(kDragOpacity);
+        painter.drawImage(DragImageOrigin(), m_dragImage);
+    }
 }
 
 void CInvoiceListWnd::PaintRow(QPainter& painter, int index, const CInvoiceItem& item)
@@ -142,6 +166,11 @@ void CInvoiceListWnd::PaintRow(QPainter& painter, int index, const CInvoiceItem&
     if (item.IsChecked() || current) {
         painter.setPen(QPen(QColor(218, 218, 218), 2));
         painter.setBrush(QColor(240, 240, 240));
+        painter.drawRoundedRect(row, 4, 4);
+    }
+    if (!item.Problems().isEmpty()) {  // marked by the last check; the tooltip says why
+        painter.setPen(QPen(kProblemColour, 2));
+        painter.setBrush(Qt::NoBrush);
         painter.drawRoundedRect(row, 4, 4);
     }
     const QRect box = CheckBoxRect(index);
@@ -154,6 +183,21 @@ void CInvoiceListWnd::PaintRow(QPainter& painter, int index, const CInvoiceItem&
                                        QPoint(box.center().x() - 2, box.center().y() + 4),
                                        QPoint(box.right() - 4, box.top() + 4)}));
     }
+    PaintRowTexts(painter, index, item);
+    const QRect details = DetailsRect(index);
+    painter.setPen(QColor(119, 190, 255));
+    painter.drawText(details, Qt::AlignCenter, LangText(invoice_text::kDetailsLink));
+    const QRect more = MoreRect(index);
+    painter.setBrush(QColor(120, 120, 120));
+    painter.setPen(Qt::NoPen);
+    for (int dot = 0; dot < 3; ++dot)
+        painter.drawEllipse(QPoint(more.left() + 5 + dot * 7, more.center().y()), 2, 2);
+}
+
+void CInvoiceListWnd::PaintRowTexts(QPainter& painter, int index, const CInvoiceItem& item) const
+{
+    const QRect row = RowRect(index);
+    const QRect box = CheckBoxRect(index);
     painter.setPen(QColor(54, 54, 54));
     const QString title = QStringLiteral("%1. %2").arg(index + 1).arg(item.Get(InvoiceField::SellerName));
     const int titleWidth = AmountRect(index).left() - 8 - (box.right() + 8);
@@ -166,16 +210,49 @@ void CInvoiceListWnd::PaintRow(QPainter& painter, int index, const CInvoiceItem&
     const QRect amount = AmountRect(index);
     const QString money = m_showTotal ? item.GetTotal() : item.Get(InvoiceField::Amount);
     painter.drawText(amount, Qt::AlignVCenter | Qt::AlignRight, fontMetrics().elidedText(money, Qt::ElideLeft, amount.width()));
-    const QRect details = DetailsRect(index);
     painter.setPen(QColor(159, 159, 159));
     painter.drawText(CategoryRect(index), Qt::AlignVCenter | Qt::AlignRight, GetExpenseCategory(item.GetServiceType()));
-    painter.setPen(QColor(119, 190, 255));
-    painter.drawText(details, Qt::AlignCenter, LangText(invoice_text::kDetailsLink));
-    const QRect more = MoreRect(index);
-    painter.setBrush(QColor(120, 120, 120));
-    painter.setPen(Qt::NoPen);
-    for (int dot = 0; dot < 3; ++dot)
-        painter.drawEllipse(QPoint(more.left() + 5 + dot * 7, more.center().y()), 2, 2);
+}
+
+QPoint CInvoiceListWnd::DragImageOrigin() const
+{
+    return RowRect(m_pressed).topLeft() - QPoint(kDragMargin, kDragMargin) + (m_dragPoint - m_downPoint);
+}
+
+QImage CInvoiceListWnd::BuildDragImage(int pressed) const
+{
+    const std::vector<InvoicePtr> shown = m_list->Visible();
+    const int count = static_cast<int>(m_list->CheckedVisible().size());
+    int pictured = pressed;
+    if (count > 1)
+        pictured = static_cast<int>(std::find_if(shown.begin(), shown.end(), [](const InvoicePtr& item) {
+                                        return item->IsChecked();
+                                    }) - shown.begin());
+    if (pictured < 0 || pictured >= static_cast<int>(shown.size()))
+        return {};
+    const QRect row = RowRect(pictured);
+    QImage image(row.size() + QSize(2 * kDragMargin, 2 * kDragMargin), QImage::Format_ARGB32_Premultiplied);
+    image.fill(kDragGround);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setFont(font());
+    painter.translate(kDragMargin - row.left(), kDragMargin - row.top());
+    painter.setPen(QPen(QColor(218, 218, 218), 2));
+    painter.setBrush(Qt::white);
+    painter.drawRoundedRect(row, 8, 8);
+    PaintRowTexts(painter, pictured, *shown[static_cast<size_t>(pictured)]);
+    painter.resetTransform();
+    if (count > 1) {
+        const QString number = QString::number(count);
+        const QSize text = painter.fontMetrics().size(Qt::TextSingleLine, number) + QSize(16, 16);
+        const QRect badge(24, 24, std::max(text.width(), text.height()), std::max(text.width(), text.height()));
+        painter.setPen(kBadgeColour);
+        painter.setBrush(kBadgeColour);
+        painter.drawRoundedRect(badge, 6, 6);
+        painter.setPen(Qt::white);
+        painter.drawText(badge, Qt::AlignCenter, number);
+    }
+    return image;
 }
 
 void CInvoiceListWnd::mousePressEvent(QMouseEvent* event)
@@ -211,7 +288,11 @@ void CInvoiceListWnd::mouseMoveEvent(QMouseEvent* event)
     if (!m_dragging && std::abs(point.x() - m_downPoint.x()) < kDragThreshold &&
         std::abs(point.y() - m_downPoint.y()) < kDragThreshold)
         return;
+    const bool starting = !m_dragging;
     m_dragging = !m_list->CheckedVisible().empty();
+    if (starting && m_dragging)
+        m_dragImage = BuildDragImage(m_pressed);
+    m_dragPoint = point;
     m_insertIndex = InsertIndexAt(point);
     update();
 }
@@ -225,6 +306,8 @@ void CInvoiceListWnd::mouseReleaseEvent(QMouseEvent* event)
     m_pressed = -1;
     if (m_dragging) {
         m_dragging = false;
+        m_dragImage = QImage();
+        update();
         const int insert = m_insertIndex;
         m_insertIndex = -1;
         // A drop onto the row that was pressed is a click.

@@ -2,7 +2,9 @@
 // The list of imported invoices: one row per invoice that passes the title filter, with its
 // check box, seller, invoice number (a click copies it), amount, expense category, the
 // "details" link and the "more" menu. Click checks one row, Ctrl+click toggles, a press on an
-// empty spot unchecks all; checked rows are dragged to a new place.
+// empty spot unchecks all; checked rows are dragged to a new place. A row that the last check
+// found wrong is framed in red, its tooltip says why.
+#include <QImage>
 #include <QWidget>
 
 #include "invoice/InvoiceList.h"
@@ -21,12 +23,17 @@ public:
     QRect MoreRect(int visibleIndex) const;
     QRect AmountRect(int visibleIndex) const;
     QRect CategoryRect(int visibleIndex) const;
+    // Where the drag picture's top-left lies: the pressed row's, less the margin, moved with the
+    // pointer. Meaningful only during a drag.
+    QPoint DragImageOrigin() const;
+    bool IsDragging() const { return m_dragging; }
 
 Q_SIGNALS:
     void DetailsRequested(const InvoicePtr& item);
     void NumberCopied(const QString& number);
 
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -39,6 +46,11 @@ private:
     int InsertIndexAt(const QPoint& point) const;
     void ShowMoreMenu(const InvoicePtr& item, const QPoint& at);
     void PaintRow(QPainter& painter, int index, const CInvoiceItem& item);
+    // The row's texts (title, number line, amount, category), shared by the row and its picture.
+    void PaintRowTexts(QPainter& painter, int index, const CInvoiceItem& item) const;
+    // The picture that follows the pointer during a drag: the pressed row (the first checked one
+    // when several are dragged) on a violet ground, with a badge counting the dragged rows.
+    QImage BuildDragImage(int pressed) const;
     int ContentHeight() const;
 
     CInvoiceList* m_list;
@@ -47,6 +59,8 @@ private:
     int m_pressed = -1;
     QPoint m_downPoint;
     bool m_dragging = false;
+    QImage m_dragImage;
+    QPoint m_dragPoint;
     int m_insertIndex = -1;
     int m_current = -1;  // the keyboard's row
 };

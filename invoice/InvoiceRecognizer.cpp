@@ -9,6 +9,7 @@
 
 #include "engine/EngineRef.h"
 #include "engine/PDSDK.h"
+#include "invoice/InvoiceOfdPdf.h"
 
 namespace {
 
@@ -52,6 +53,19 @@ QImage RenderPage(IPD_Page* page, int pageWidth)
     return image.convertToFormat(QImage::Format_RGB32);  // a deep copy that outlives the bitmap
 }
 
+// The OFD's first page through the engine's converter; null when it cannot be converted (the
+// invoice is still listed from its data).
+QImage RenderOfdPage(const QString& path, int pageWidth)
+{
+    CInvoiceOfdPdf ofd;
+    if (!ofd.Open(path))
+        return {};
+    EngineRef<IPD_Page> page(ofd.Document()->GetPage(0));
+    if (!page || page->Parse() != PD_OK)
+        return {};
+    return RenderPage(page.get(), pageWidth);
+}
+
 }  // namespace
 
 bool IsInvoiceFileName(const QString& path)
@@ -63,13 +77,18 @@ bool IsInvoiceFileName(const QString& path)
 InvoiceRecognition RecognizeInvoiceFile(const QString& path, int pageWidth)
 {
     InvoiceRecognition out;
+    const QFileInfo file(path);
+    out.fileSize = file.size();
+    out.fileModified = file.lastModified();
     EngineRef<IPD_FapiaoRecg> recg(PDSDK_CreateFapiaoRecg());
     if (!recg)
         return out;
-    if (QFileInfo(path).suffix().compare(QLatin1String("ofd"), Qt::CaseInsensitive) == 0) {
+    if (IsOfdInvoicePath(path)) {
         recg->SetOfdFile(QFile::encodeName(path).constData());
         out.status = StatusOf(recg->Recognize());
         TakeFields(recg.get(), &out);
+        if (out.status == InvoiceRecognition::Status::Recognised)
+            out.page = RenderOfdPage(path, pageWidth);
         return out;
     }
     EngineRef<IPD_Document> document(PDSDK_NewDocument());

@@ -2,6 +2,7 @@
 // Recognition of one imported file on the import's worker thread: the engine opens the PDF (or
 // reads the OFD package), its invoice recogniser reads the fields, and the first page is
 // rendered for the preview. Nothing here touches widgets.
+#include <QDateTime>
 #include <QImage>
 #include <QString>
 
@@ -13,7 +14,9 @@ struct InvoiceRecognition {
     enum class Status { Recognised, NotInvoice, Protected, Damaged };
     Status status = Status::Damaged;
     std::array<QString, kInvoiceFieldCount> fields;
-    QImage page;  // the first page, for the preview (null for OFD files and failures)
+    qint64 fileSize = -1;     // the file as it was read, for the check of changed files
+    QDateTime fileModified;
+    QImage page;  // the first page, for the preview (an OFD's through the OFD converter; null on failure)
 };
 
 // Reads the file at path; the page is rendered pageWidth pixels wide.

@@ -61,6 +61,12 @@ void CReimbCategoryDlg::accept()
     // Enter reaches here even while "保存" is disabled; the same rules hold.
     if (!m_save->isEnabled())
         return;
+    if (m_taken.contains(m_summary->text().trimmed())) {
+        m_error->setText(LangText(invoice_text::kNewCategoryNameTaken));
+        m_error->show();
+        m_summary->setFocus();
+        return;
+    }
     if (m_editMode) {
         qint64 cents = 0;
         const QString claimed = m_claimed->text().trimmed();

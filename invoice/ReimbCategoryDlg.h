@@ -21,6 +21,8 @@ public:
     QLineEdit* VouchersEdit() const { return m_vouchers; }
     QPushButton* SaveButton() const { return m_save; }
     QString ErrorText() const;
+    // Summaries the form refuses ("类别名称已存在"): the other categories' names.
+    void SetTakenNames(const QStringList& names) { m_taken = names; }
 
     void accept() override;
 
@@ -28,6 +30,7 @@ private:
     void UpdateSave();
 
     bool m_editMode;
+    QStringList m_taken;
     QLineEdit* m_summary;
     QLineEdit* m_department;
     QLineEdit* m_subject;

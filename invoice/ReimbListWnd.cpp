@@ -70,6 +70,17 @@ void CReimbListWnd::Rebuild()
     }
 }
 
+void CReimbListWnd::ShowCategory(int category)
+{
+    QTreeWidgetItem* row = CategoryRow(category);
+    if (!row)
+        return;
+    row->setExpanded(true);
+    setCurrentItem(row);
+    scrollToItem(row, QAbstractItemView::PositionAtTop);
+    setFocus();
+}
+
 void CReimbListWnd::ShowRowMenu(QTreeWidgetItem* row, const QPoint& globalPos)
 {
     const int category = row->data(0, kCategoryRole).toInt();

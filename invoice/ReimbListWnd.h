@@ -16,6 +16,8 @@ public:
     QTreeWidgetItem* CategoryRow(int category) const { return topLevelItem(category); }
     // Runs the context menu of the row; the test drives it through the menu it opens.
     void ShowRowMenu(QTreeWidgetItem* row, const QPoint& globalPos);
+    // Makes the category's row current, open and in view, with the keyboard on it.
+    void ShowCategory(int category);
 
 Q_SIGNALS:
     void DetailsRequested(const InvoicePtr& item);

@@ -90,6 +90,14 @@ void CReimbursement::Duplicate(int, const ReimbCategory& values)
     Q_EMIT Changed();
 }
 
+void CReimbursement::AddCategory(const ReimbCategory& values)
+{
+    ReimbCategory category = values;
+    category.invoices.clear();
+    m_categories.push_back(category);
+    Q_EMIT Changed();
+}
+
 void CReimbursement::DeleteCategory(int category)
 {
     if (category <= 0 || category >= static_cast<int>(m_categories.size()))

@@ -30,6 +30,8 @@ public:
     void Move(const InvoicePtr& item, int target);
     void Edit(int category, const ReimbCategory& values);
     void Duplicate(int category, const ReimbCategory& values);
+    // A new empty category at the end, with the form's values.
+    void AddCategory(const ReimbCategory& values);
     // Its invoices go to the first category; the first category itself stays.
     void DeleteCategory(int category);
 

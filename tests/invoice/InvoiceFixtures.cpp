@@ -263,9 +263,13 @@ bool WriteInvoiceOfd(const QString& path, const InvoiceSpec& spec)
     const QByteArray document =
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?><ofd:Document xmlns:ofd=\"http://www.ofdspec.org/2016\">"
         "<ofd:CommonData><ofd:MaxUnitID>100</ofd:MaxUnitID><ofd:PageArea><ofd:PhysicalBox>0 0 210 140"
-        "</ofd:PhysicalBox></ofd:PageArea></ofd:CommonData><ofd:Pages><ofd:Page ID=\"1\" "
+        "</ofd:PhysicalBox></ofd:PageArea><ofd:PublicRes>PublicRes.xml</ofd:PublicRes></ofd:CommonData><ofd:Pages><ofd:Page ID=\"1\" "
         "BaseLoc=\"Pages/Page_0/Content.xml\"/></ofd:Pages><ofd:Attachments>Attachs/Attachments.xml"
         "</ofd:Attachments></ofd:Document>";
+    // The page's font, an installed Chinese face as real invoices name it, so the page draws.
+    const QByteArray resources =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><ofd:Res xmlns:ofd=\"http://www.ofdspec.org/2016\" BaseLoc=\"Res\">"
+        "<ofd:Fonts><ofd:Font ID=\"2\" FontName=\"宋体\" FamilyName=\"宋体\"/></ofd:Fonts></ofd:Res>";
     const QByteArray attachments =
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?><ofd:Attachments xmlns:ofd=\"http://www.ofdspec.org/2016\">"
         "<ofd:Attachment ID=\"1\" Name=\"original_invoice\" Format=\"xml\"><ofd:FileLoc>original_invoice.xml"
@@ -290,6 +294,7 @@ bool WriteInvoiceOfd(const QString& path, const InvoiceSpec& spec)
     content += TextObject(11, 150, 16, QStringLiteral("开票日期：") + ExpectedDate(spec));
     content += "</ofd:Layer></ofd:Content></ofd:Page>";
     bool ok = AddEntry(archive, "OFD.xml", ofd) && AddEntry(archive, "Doc_0/Document.xml", document) &&
+              AddEntry(archive, "Doc_0/PublicRes.xml", resources) &&
               AddEntry(archive, "Doc_0/Attachs/Attachments.xml", attachments) &&
               AddEntry(archive, "Doc_0/Attachs/original_invoice.xml", invoice.toUtf8()) &&
               AddEntry(archive, "Doc_0/Pages/Page_0/Content.xml", content);
