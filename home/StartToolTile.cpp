@@ -5,6 +5,7 @@
 
 #include <QPainter>
 #include <QPainterPath>
+#include <QTextBoundaryFinder>
 #include <QTextLayout>
 
 #include <algorithm>
@@ -51,6 +52,18 @@ int WrappedHeight(const QFont& font, const QString& text, int width)
     return static_cast<int>(std::ceil(height));
 }
 
+// The widest piece of the text that cannot be broken between lines (a word, in any script).
+int WidestUnbreakable(const QFontMetrics& metrics, const QString& text)
+{
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Line, text);
+    int widest = 0;
+    for (qsizetype start = 0, end = finder.toNextBoundary(); end >= 0; start = end, end = finder.toNextBoundary())
+        widest = std::max(widest, metrics.horizontalAdvance(text.mid(start, end - start).trimmed()));
+    return widest;
+}
+
+constexpr int kEdge = 12, kRightEdge = 8, kIconGap = 8;
+
 }  // namespace
 
 QFont CStartToolTile::TitleFont() const
@@ -60,10 +73,22 @@ QFont CStartToolTile::TitleFont() const
     return bold;
 }
 
+bool CStartToolTile::TextUnderIcon(int width) const
+{
+    if (m_icon.isNull())
+        return false;
+    const int room = width - TextLeft() - kRightEdge;
+    return WidestUnbreakable(QFontMetrics(TitleFont()), text()) > room ||
+        WidestUnbreakable(fontMetrics(), m_description) > room;
+}
+
 QRect CStartToolTile::TitleRectFor(int width) const
 {
-    const int room = std::max(1, width - TextLeft() - 8);
-    return QRect(TextLeft(), 12, room, WrappedHeight(TitleFont(), text(), room));
+    const bool under = TextUnderIcon(width);
+    const int left = under ? kEdge : TextLeft();
+    const int top = under ? kEdge + m_icon.height() + kIconGap : kEdge;
+    const int room = std::max(1, width - left - kRightEdge);
+    return QRect(left, top, room, WrappedHeight(TitleFont(), text(), room));
 }
 
 QRect CStartToolTile::DescriptionRectFor(int width) const

@@ -14,9 +14,10 @@ public:
     // Tall enough for the whole description at that width (longer languages wrap to more lines).
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
-    // Where the title and the description are drawn at the tile's width: both wrap at word
-    // boundaries and, for a word longer than the room (German compounds, Thai without spaces),
-    // inside the word, so no text is ever cut at the tile's edge.
+    // Where the title and the description are drawn at the tile's width: beside the icon, or
+    // under it across the tile when a word would not fit beside it (narrow tiles, long German
+    // words). Both wrap at word boundaries and a word longer than even that room is broken
+    // inside itself, so no text is ever cut at the tile's edge.
     QRect TitleRect() const { return TitleRectFor(width()); }
     QRect DescriptionRect() const { return DescriptionRectFor(width()); }
 
@@ -28,6 +29,7 @@ protected:
 private:
     int TextLeft() const { return m_icon.isNull() ? 12 : 12 + m_icon.width() + 12; }
     QFont TitleFont() const;
+    bool TextUnderIcon(int width) const;
     QRect TitleRectFor(int width) const;
     QRect DescriptionRectFor(int width) const;
 

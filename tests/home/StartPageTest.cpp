@@ -39,6 +39,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
+#include <QTextBoundaryFinder>
 #include <QTextLayout>
 #include <QToolButton>
 
@@ -310,7 +311,8 @@ TEST_F(StartPage, KeysOpenTheCurrentFileAndTheOpenArea)
 
 // A tile's title and description wrap inside the tile at any width: a word longer than the room
 // (a German compound, Thai written without spaces) is broken inside itself rather than cut at
-// the tile's edge, and the tile is tall enough for every line.
+// the tile's edge, and the tile is tall enough for every line. A word that fits the tile's width
+// is kept whole: the texts then go under the icon.
 TEST_F(StartPage, TileTextsWrapInsideTheTileInEveryLanguage)
 {
     const struct {
@@ -352,6 +354,15 @@ TEST_F(StartPage, TileTextsWrapInsideTheTileInEveryLanguage)
             EXPECT_GE(description.height() + 1, laidOutHeight(tile.font(), QString::fromUtf8(c.description), description.width()))
                 << what.toStdString();
             EXPECT_GT(description.top(), title.bottom()) << what.toStdString();
+            // A word is broken only when even the tile's whole width is too narrow for it.
+            QTextBoundaryFinder words(QTextBoundaryFinder::Line, tile.text());
+            for (qsizetype start = 0, end = words.toNextBoundary(); end >= 0; start = end, end = words.toNextBoundary()) {
+                const QString word = tile.text().mid(start, end - start).trimmed();
+                const int need = QFontMetrics(bold).horizontalAdvance(word);
+                if (need <= width - 20) {
+                    EXPECT_LE(need, title.width()) << what.toStdString() << ": '" << word.toStdString() << "' is broken";
+                }
+            }
             if (QFontMetrics(bold).horizontalAdvance(tile.text()) > title.width()) {
                 EXPECT_GT(title.height(), QFontMetrics(bold).height()) << what.toStdString() << ": the title wraps";
             }
