@@ -370,6 +370,19 @@ TEST_F(StartPage, TileTextsWrapInsideTheTileInEveryLanguage)
     }
 }
 
+// In a short window the empty recent list still shows its picture and both texts whole: the
+// page scrolls around it instead of squeezing it.
+TEST_F(StartPage, AnEmptyRecentListKeepsRoomForItsTextsInAShortWindow)
+{
+    ASSERT_EQ(RecentView()->Count(), 0);
+    for (const QSize size : {QSize(1024, 600), QSize(1024, 768), QSize(1400, 900)}) {
+        Frame()->resize(size);
+        ProcessEvents();
+        const QWidget* viewport = RecentView()->parentWidget();
+        EXPECT_GE(viewport->height(), RecentView()->minimumHeight()) << size.width() << "x" << size.height();
+    }
+}
+
 TEST_F(StartPage, CategoriesHoldEachFileOnceAndAskBeforeTheyGo)
 {
     const QStringList paths = MakePdfs(Folder("classic"), {"x.pdf", "y.pdf"});
