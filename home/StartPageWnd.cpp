@@ -20,6 +20,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QScrollArea>
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -84,7 +85,17 @@ CStartPageWnd::CStartPageWnd(const CStartPageServices& services, QWidget* parent
     layout->setSpacing(0);
     layout->addWidget(MakeCategoryColumn());
     m_panels = new QStackedWidget(this);
-    m_panels->addWidget(MakeRecentPanel());
+    // A window too short for the open area, the tiles (taller in long languages) and the list
+    // scrolls the panel rather than squeezing the tiles' texts.
+    auto* scroller = new QScrollArea(m_panels);
+    scroller->setObjectName(QStringLiteral("StartRecentScroller"));
+    scroller->setFrameShape(QFrame::NoFrame);
+    scroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroller->setWidgetResizable(true);
+    scroller->setWidget(MakeRecentPanel());
+    scroller->viewport()->setAutoFillBackground(false);
+    scroller->widget()->setAutoFillBackground(false);
+    m_panels->addWidget(scroller);
     m_starred = new CStarFileListWnd(&m_services, m_thumbnails, m_panels);
     m_panels->addWidget(m_starred);
     m_cloud = new CCloudPageWnd(&m_services, m_thumbnails, m_panels);

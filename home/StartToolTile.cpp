@@ -4,9 +4,12 @@
 #include "uikit/SkinImageCache.h"
 
 #include <QPainter>
+#include <QPainterPath>
+#include <QTextBoundaryFinder>
+#include <QTextLayout>
 
 #include <algorithm>
-#include <QPainterPath>
+#include <cmath>
 
 CStartToolTile::CStartToolTile(unsigned command, const QString& title, const QString& description, const QString& icon,
                                QWidget* parent)
@@ -24,14 +27,79 @@ CStartToolTile::CStartToolTile(unsigned command, const QString& title, const QSt
     m_disabledIcon = LoadPdfIconBitmap(path, 1, 40, 40);
 }
 
-int CStartToolTile::heightForWidth(int width) const
+namespace {
+
+QTextOption WrapOption()
+{
+    QTextOption option(Qt::AlignLeft | Qt::AlignTop);
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    return option;
+}
+
+// The height of the text laid out in lines of the width, as WrapOption breaks them.
+int WrappedHeight(const QFont& font, const QString& text, int width)
+{
+    QTextLayout layout(text, font);
+    layout.setTextOption(WrapOption());
+    layout.beginLayout();
+    qreal height = 0;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        line.setPosition(QPointF(0, height));
+        height += line.height();
+    }
+    layout.endLayout();
+    return static_cast<int>(std::ceil(height));
+}
+
+// The widest piece of the text that cannot be broken between lines (a word, in any script).
+int WidestUnbreakable(const QFontMetrics& metrics, const QString& text)
+{
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Line, text);
+    int widest = 0;
+    for (qsizetype start = 0, end = finder.toNextBoundary(); end >= 0; start = end, end = finder.toNextBoundary())
+        widest = std::max(widest, metrics.horizontalAdvance(text.mid(start, end - start).trimmed()));
+    return widest;
+}
+
+constexpr int kEdge = 12, kRightEdge = 8, kIconGap = 8;
+
+}  // namespace
+
+QFont CStartToolTile::TitleFont() const
 {
     QFont bold = font();
     bold.setBold(true);
-    const int textWidth = std::max(1, width - TextLeft() - 8);
-    const QRect description = fontMetrics().boundingRect(QRect(0, 0, textWidth, 10000),
-                                                         Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, m_description);
-    return std::max(98, 12 + QFontMetrics(bold).height() + 8 + description.height() + 10);
+    return bold;
+}
+
+bool CStartToolTile::TextUnderIcon(int width) const
+{
+    if (m_icon.isNull())
+        return false;
+    const int room = width - TextLeft() - kRightEdge;
+    return WidestUnbreakable(QFontMetrics(TitleFont()), text()) > room ||
+        WidestUnbreakable(fontMetrics(), m_description) > room;
+}
+
+QRect CStartToolTile::TitleRectFor(int width) const
+{
+    const bool under = TextUnderIcon(width);
+    const int left = under ? kEdge : TextLeft();
+    const int top = under ? kEdge + m_icon.height() + kIconGap : kEdge;
+    const int room = std::max(1, width - left - kRightEdge);
+    return QRect(left, top, room, WrappedHeight(TitleFont(), text(), room));
+}
+
+QRect CStartToolTile::DescriptionRectFor(int width) const
+{
+    const QRect title = TitleRectFor(width);
+    return QRect(title.left(), title.bottom() + 1 + 8, title.width(), WrappedHeight(font(), m_description, title.width()));
+}
+
+int CStartToolTile::heightForWidth(int width) const
+{
+    return std::max(98, DescriptionRectFor(width).bottom() + 1 + 10);
 }
 
 void CStartToolTile::paintEvent(QPaintEvent*)
@@ -44,21 +112,16 @@ void CStartToolTile::paintEvent(QPaintEvent*)
     painter.setBrush(hot ? QColor(0xEB, 0x92, 0xDB) : QColor(Qt::white));
     painter.drawRoundedRect(frame, 4, 4);
     const QImage& icon = isEnabled() || m_disabledIcon.isNull() ? m_icon : m_disabledIcon;
-    const int x = TextLeft();
     if (!icon.isNull())
         painter.drawImage(12, 12, icon);
     const QColor titleColor = !isEnabled() ? QColor(0xBD, 0xBD, 0xBD) : hot ? QColor(0xFB, 0xFB, 0xFB) : QColor(0x33, 0x33, 0x33);
     const QColor textColor = !isEnabled() ? QColor(0xBD, 0xBD, 0xBD) : hot ? QColor(0xFB, 0xFB, 0xFB) : QColor(0x99, 0x99, 0x99);
-    QFont bold = font();
-    bold.setBold(true);
-    painter.setFont(bold);
+    painter.setFont(TitleFont());
     painter.setPen(titleColor);
-    const QRect titleRect(x, 12, width() - x - 8, QFontMetrics(bold).height());
-    painter.drawText(titleRect, Qt::AlignLeft | Qt::AlignVCenter, text());
+    painter.drawText(TitleRect(), text(), WrapOption());
     painter.setFont(font());
     painter.setPen(textColor);
-    painter.drawText(QRect(x, titleRect.bottom() + 8, width() - x - 8, height() - titleRect.bottom() - 10),
-                     Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, m_description);
+    painter.drawText(DescriptionRect(), m_description, WrapOption());
 }
 
 void CStartToolTile::enterEvent(QEnterEvent*)

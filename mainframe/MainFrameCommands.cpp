@@ -238,7 +238,10 @@ bool CMainFrame::FrameCommandState(unsigned commandId, bool* enabled, bool* chec
     if (IsRecentFileCommand(commandId, &recent))
         return true;
     if (const int language = LanguageOfCommand(commandId)) {
-        *checked = GetLanguageSetting() == language;
+        // Language 0 is the built-in texts, Simplified Chinese: its item shows it in use.
+        constexpr int kSimplifiedChinese = 6;
+        const int stored = GetLanguageSetting();
+        *checked = stored == language || (stored == 0 && language == kSimplifiedChinese);
         return true;
     }
     if (IsUnbuiltFrameCommand(commandId)) {

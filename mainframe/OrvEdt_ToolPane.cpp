@@ -287,6 +287,21 @@ int COrvEdt_ToolPane::TabCapsuleSpacing() const
     return spacing;
 }
 
+int COrvEdt_ToolPane::TabsPaintedRight() const
+{
+    const QRect tabs = m_tabGroup->GetRect();
+    int right = tabs.x() + tabs.width();
+    for (int i = 0; i < m_tabGroup->GetCount(); ++i) {
+        CUiButton* tab = m_tabGroup->GetAt(i);
+        if (!tab->IsVisible() || !tab->IsTextShown())
+            continue;
+        int w = 0, h = 0;
+        tab->MeasureText(&w, &h);
+        right = std::max(right, CUiTabElement::PaintedBounds(tab->GetRect(), w, h).right() + 1);
+    }
+    return right;
+}
+
 void COrvEdt_ToolPane::PlaceFirstRow(int left, int spacing, int gap)
 {
     int x = left;
@@ -308,7 +323,7 @@ void COrvEdt_ToolPane::PlaceFirstRow(int left, int spacing, int gap)
         group->SetPosition(QPoint(x, 4), 1);
         if (group == m_findGroup.get() && m_tabGroup && m_tabGroup->GetRect().height() > group->GetRect().height())
             group->Offset(0, (m_tabGroup->GetRect().height() - group->GetRect().height()) / 2);
-        x = RightOf(group->GetRect()) + gap;
+        x = (group == m_tabGroup.get() ? TabsPaintedRight() : RightOf(group->GetRect())) + gap;
     }
 }
 
@@ -388,10 +403,11 @@ void COrvEdt_ToolPane::RecalcLayout()
         if (pane->GetRect().x() <= x0)
             pane->Offset(x0 - pane->GetRect().x(), 0);
     }
-    if (m_findGroup->GetRect().x() - RightOf(m_tabGroup->GetRect()) >= 24)
+    if (m_findGroup->GetRect().x() - TabsPaintedRight() >= 24)
         m_findGroup->Offset(-24, 0);
-    // A find group that would cover the tabs is left out in a window too narrow for it.
-    if (m_findGroup->GetRect().x() < RightOf(m_tabGroup->GetRect()) || RightOf(m_findGroup->GetRect()) > limit)
+    // A find group that would cover the tabs (or the selected one's capsule) is left out in a
+    // window too narrow for it.
+    if (m_findGroup->GetRect().x() < TabsPaintedRight() || RightOf(m_findGroup->GetRect()) > limit)
         m_findGroup->SetVisible(0);
     // Elements that live in windows of their own (the boxes' edits) follow their sub-pane.
     for (CUiEditGroup* pane : SubPanes())

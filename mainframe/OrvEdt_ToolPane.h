@@ -96,6 +96,8 @@ private:
     void PlaceFirstRow(int left, int spacing, int gap);
     // The least spacing of the tabs that keeps the selected tab's capsule off its neighbours.
     int TabCapsuleSpacing() const;
+    // The right end of what the tabs paint: a selected tab's capsule reaches past its element.
+    int TabsPaintedRight() const;
 
     IHost* m_host;
     std::unique_ptr<CUiEditGroup> m_fileGroup;

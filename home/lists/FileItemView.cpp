@@ -9,6 +9,7 @@
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QScrollArea>
 #include <QPainterPath>
 
 namespace {
@@ -43,14 +44,14 @@ void CFileItemView::SetItems(std::vector<CFileItem> items)
     m_items = std::move(items);
     m_hovered = m_pressed = -1;
     m_current = m_items.empty() ? -1 : std::min(std::max(m_current, 0), Count() - 1);
-    setMinimumHeight(Relayout(width()));
+    UpdateHeight();
     update();
 }
 
 void CFileItemView::SetMode(int mode)
 {
     m_mode = mode;
-    setMinimumHeight(Relayout(width()));
+    UpdateHeight();
     update();
 }
 
@@ -300,7 +301,17 @@ void CFileItemView::PaintButtons(QPainter& painter, int index)
 
 void CFileItemView::resizeEvent(QResizeEvent*)
 {
+    UpdateHeight();
+}
+
+void CFileItemView::UpdateHeight()
+{
     setMinimumHeight(Relayout(width()));
+    // Empty, the view shows its picture and texts whole: the scroll area it lies in keeps room
+    // for them, so a short window scrolls the page around it rather than clipping them.
+    QWidget* viewport = parentWidget();
+    if (auto* area = qobject_cast<QScrollArea*>(viewport ? viewport->parentWidget() : nullptr))
+        area->setMinimumHeight(m_items.empty() ? minimumHeight() : 0);
 }
 
 void CFileItemView::mouseMoveEvent(QMouseEvent* event)

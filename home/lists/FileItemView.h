@@ -40,6 +40,7 @@ public:
     int HitTest(const QPoint& point) const;
     // Relays out for the width and returns the height the items need.
     int Relayout(int width);
+    void UpdateHeight();
 
 Q_SIGNALS:
     void Activated(int index);

@@ -39,6 +39,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
+#include <QTextBoundaryFinder>
+#include <QTextLayout>
 #include <QToolButton>
 
 #include <functional>
@@ -305,6 +307,80 @@ TEST_F(StartPage, KeysOpenTheCurrentFileAndTheOpenArea)
     ProcessEvents();
     EXPECT_TRUE(titles.contains(LangText(33949))) << titles.join(u'|').toStdString();
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+// A tile's title and description wrap inside the tile at any width: a word longer than the room
+// (a German compound, Thai written without spaces) is broken inside itself rather than cut at
+// the tile's edge, and the tile is tall enough for every line. A word that fits the tile's width
+// is kept whole: the texts then go under the icon.
+TEST_F(StartPage, TileTextsWrapInsideTheTileInEveryLanguage)
+{
+    const struct {
+        const char* title;
+        const char* description;
+    } cases[] = {
+        {"Rechnungsassistent", "Mehrwertsteuer-Rechnungen (China) erkennen, sortieren und exportieren"},
+        {"PDFs zusammenführen", "Mehrere PDFs zusammenführen"},
+        {"ผู้ช่วยใบกำกับภาษีมูลค่าเพิ่ม", "จดจำจัดเรียงและส่งออกใบกำกับภาษีมูลค่าเพิ่ม"},
+        {"Помощник по счетам-фактурам", "Распознавание, сортировка и экспорт счетов-фактур"},
+    };
+    const auto laidOutHeight = [](const QFont& font, const QString& text, int width) {
+        QTextLayout layout(text, font);
+        QTextOption option;
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        qreal height = 0;
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(width);
+            height += line.height();
+        }
+        layout.endLayout();
+        return height;
+    };
+    CStartToolTile* real = Page()->Tile(33949);
+    for (const auto& c : cases) {
+        for (int width : {160, 190, 240}) {
+            CStartToolTile tile(33949, QString::fromUtf8(c.title), QString::fromUtf8(c.description),
+                                QStringLiteral("HomeTools/CombinPDF.pdf"), nullptr);
+            tile.setFont(real->font());
+            tile.resize(width, tile.heightForWidth(width));
+            QFont bold = tile.font();
+            bold.setBold(true);
+            const QRect title = tile.TitleRect(), description = tile.DescriptionRect();
+            const QString what = QStringLiteral("%1 at %2 px").arg(QString::fromUtf8(c.title)).arg(width);
+            EXPECT_TRUE(tile.rect().contains(title) && tile.rect().contains(description)) << what.toStdString();
+            EXPECT_GE(title.height() + 1, laidOutHeight(bold, tile.text(), title.width())) << what.toStdString();
+            EXPECT_GE(description.height() + 1, laidOutHeight(tile.font(), QString::fromUtf8(c.description), description.width()))
+                << what.toStdString();
+            EXPECT_GT(description.top(), title.bottom()) << what.toStdString();
+            // A word is broken only when even the tile's whole width is too narrow for it.
+            QTextBoundaryFinder words(QTextBoundaryFinder::Line, tile.text());
+            for (qsizetype start = 0, end = words.toNextBoundary(); end >= 0; start = end, end = words.toNextBoundary()) {
+                const QString word = tile.text().mid(start, end - start).trimmed();
+                const int need = QFontMetrics(bold).horizontalAdvance(word);
+                if (need <= width - 20) {
+                    EXPECT_LE(need, title.width()) << what.toStdString() << ": '" << word.toStdString() << "' is broken";
+                }
+            }
+            if (QFontMetrics(bold).horizontalAdvance(tile.text()) > title.width()) {
+                EXPECT_GT(title.height(), QFontMetrics(bold).height()) << what.toStdString() << ": the title wraps";
+            }
+        }
+    }
+}
+
+// In a short window the empty recent list still shows its picture and both texts whole: the
+// page scrolls around it instead of squeezing it.
+TEST_F(StartPage, AnEmptyRecentListKeepsRoomForItsTextsInAShortWindow)
+{
+    ASSERT_EQ(RecentView()->Count(), 0);
+    for (const QSize size : {QSize(1024, 600), QSize(1024, 768), QSize(1400, 900)}) {
+        Frame()->resize(size);
+        ProcessEvents();
+        const QWidget* viewport = RecentView()->parentWidget();
+        EXPECT_GE(viewport->height(), RecentView()->minimumHeight()) << size.width() << "x" << size.height();
+    }
 }
 
 TEST_F(StartPage, CategoriesHoldEachFileOnceAndAskBeforeTheyGo)

@@ -507,6 +507,15 @@ TEST_F(LanguageMenu, OffersTheInstalledLanguagesInTheirOwnNamesAndChecksTheStore
     EXPECT_TRUE(LanguageItems().contains(QStringLiteral("ไทย (checked)")));
 }
 
+// A new user runs the built-in texts (language 0), Simplified Chinese: the menu checks it.
+TEST_F(LanguageMenu, TheBuiltInTextsCheckSimplifiedChinese)
+{
+    SaveLanguageSetting(0);
+    const QStringList items = LanguageItems();
+    EXPECT_TRUE(items.contains(QStringLiteral("简体中文 (checked)"))) << items.join(u'|').toStdString();
+    EXPECT_EQ(items.filter(QStringLiteral("(checked)")).size(), 1);
+}
+
 INSTANTIATE_TEST_SUITE_P(Languages, TextsFit,
                          testing::Values(Language{"pseudo", kPseudoLanguage}, Language{"fr_fr", 13}, Language{"de_de", 15},
                                          Language{"ru_ru", 26}, Language{"th_th", 33}, Language{"jp_jp", 32},

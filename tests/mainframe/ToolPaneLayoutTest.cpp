@@ -91,6 +91,31 @@ TEST_F(ToolPaneLayoutTest, InANarrowWindowTheTabsLoseTheirLabelsAndTheSubPaneIts
     EXPECT_FALSE(m_pane->FindGroup()->IsVisible()) << "no room for the find box";
 }
 
+// The selected tab's capsule reaches past its tab on both sides; at no window width does the
+// last tab's capsule run under the find box beside it.
+TEST_F(ToolPaneLayoutTest, TheLastTabsCapsuleStaysClearOfTheFindBoxAtEveryWidth)
+{
+    ResizeTo(1200);
+    CUiEditGroup* tabs = m_pane->TabGroup();
+    unsigned last = 0;
+    for (int i = 0; i < tabs->GetCount(); ++i)
+        if (tabs->GetAt(i)->IsVisible())
+            last = static_cast<unsigned>(tabs->GetAt(i)->GetCommandId());
+    ASSERT_NE(last, 0u);
+    ClickTab(last);
+    m_pane->SelectTab(m_pane->FindTab(last));
+    for (int width = 500; width <= 1600; width += 2) {
+        ResizeTo(width);
+        CUiTabElement* tab = m_pane->FindTab(last);
+        if (!m_pane->FindGroup()->IsVisible() || !tab->IsTextShown())
+            continue;
+        int w = 0, h = 0;
+        tab->MeasureText(&w, &h);
+        const QRect capsule = CUiTabElement::PaintedBounds(tab->GetRect(), w, h);
+        EXPECT_LT(capsule.right(), m_pane->FindGroup()->GetRect().x()) << "at " << width << " px";
+    }
+}
+
 TEST_F(ToolPaneLayoutTest, ClickingTheSelectedTabSendsNothingAndAnotherTabSendsItsCommand)
 {
     ResizeTo(1400);
