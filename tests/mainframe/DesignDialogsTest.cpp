@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QDoubleSpinBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -405,6 +406,31 @@ TEST_F(DesignDialogsTest, ExistingColourBackgroundCanBeAppliedAgainInUpdateMode)
     CBackgroundDlg dialog(Design(), m_fonts.get(), 1, 0, Frame());
     QTimer::singleShot(100, [&] { dialog.ApplyButton()->click(); });
     EXPECT_EQ(dialog.exec(), QDialog::Accepted);
+}
+
+// The background dialog's presets: the loaded preset's source button is the one checked, and
+// "[Unspecified]" takes the element back to no colour, not only the controls.
+TEST_F(DesignDialogsTest, BackgroundPresetChecksItsSourceAndUnspecifiedResetsTheDesign)
+{
+    const QString picture = ScratchPath(QStringLiteral("background.png"));
+    QImage image(16, 16, QImage::Format_RGB32);
+    image.fill(QColor(40, 120, 200));
+    ASSERT_TRUE(image.save(picture, "PNG"));
+    CBackgroundDlg dialog(Design(), m_fonts.get(), 0, 0, Frame());
+    ASSERT_TRUE(dialog.ChooseSourceFile(picture));
+    ASSERT_TRUE(dialog.SavePreset(QStringLiteral("picture"), false));
+    dialog.SetBackgroundColor(0x00FF00);
+    ASSERT_TRUE(dialog.ColorSource()->isChecked());
+
+    dialog.ChoosePreset(dialog.PresetBox()->findText(QStringLiteral("picture")));
+    EXPECT_TRUE(dialog.ImageSource()->isChecked());
+    EXPECT_FALSE(dialog.ColorSource()->isChecked());
+    EXPECT_EQ(Design()->GetSourceType(PD_DESIGN_BACKGROUND), PD_SOURCE_IMAGE);
+
+    dialog.ChoosePreset(0);
+    EXPECT_TRUE(dialog.ColorSource()->isChecked());
+    EXPECT_EQ(Design()->GetSourceType(PD_DESIGN_BACKGROUND), PD_SOURCE_COLOR);
+    EXPECT_EQ(Design()->GetColor(PD_DESIGN_BACKGROUND), -1);
 }
 
 TEST_F(DesignDialogsTest, HeaderFooterPresetBringsItsFontAndMarginsInPoints)
