@@ -1,5 +1,6 @@
 // Compression as users reach it: a document open in the real main window, the Tools tab's
 // "压缩" button, the compression dialog's result; the copy read back by the engine.
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -8,6 +9,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include "common/EventPump.h"
 #include "common/OfdBuilder.h"
@@ -15,7 +17,11 @@
 #include "contracts/CommandIds.h"
 #include "conversion/tools/CompressPDFDlg.h"
 #include "services/LangService.h"
+#include "security/PasswordPromptDlg.h"
+#include "tests/conversion/BatchTestSupport.h"
 #include "tests/conversion/ConversionTestSupport.h"
+#include "uikit/FlatEdit.h"
+#include "uikit/SkinButton.h"
 
 namespace {
 
@@ -136,6 +142,40 @@ TEST_F(CompressTest, AFailureIsReportedAndNothingIsOffered)
     EXPECT_FALSE(QFileInfo::exists(Output()));
     EXPECT_TRUE(m_urls.urls.isEmpty());
     EXPECT_EQ(TabCount(), 1);
+}
+
+// A document opened with its password is compressed with that password: the user is not asked
+// again and the optimiser can read the file.
+TEST_F(CompressTest, AProtectedDocumentIsCompressedWithItsOpenPassword)
+{
+    const QString password = QStringLiteral("pässwörd ✓");
+    const QString path = ScratchDir(QStringLiteral("cmp-locked")) + QStringLiteral("/locked.pdf");
+    ASSERT_TRUE(batchtest::WriteEncryptedFile(path, QStringLiteral("locked"), password));
+    QTimer typist;
+    QObject::connect(&typist, &QTimer::timeout, [&password] {
+        auto* prompt = qobject_cast<CPasswordPromptDlg*>(QApplication::activeModalWidget());
+        if (!prompt || !prompt->isVisible())
+            return;
+        prompt->PasswordEdit()->setText(password);
+        prompt->OkButton()->click();
+    });
+    typist.start(20);
+    OpenWithKeys(path);
+    typist.stop();
+    ASSERT_EQ(TabCount(), 1);
+    QString text;
+    ScriptModals({[&text](QWidget* modal) {
+        auto* dialog = qobject_cast<CCompressPDFDlg*>(modal);
+        if (!dialog || dialog->CurrentState() != CCompressPDFDlg::Done)
+            return false;
+        text = dialog->ResultText()->text();
+        QTest::keyClick(dialog, Qt::Key_Escape);
+        return true;
+    }});
+    CompressFromToolsTab();
+    ASSERT_TRUE(PumpUntil([this] { return StepsLeft() == 0; }, 60000));
+    EXPECT_TRUE(text == LangText(66401) || text == LangText(66405)) << text.toStdString();
+    EXPECT_TRUE(QFileInfo(CCompressPDFDlg::CompressFolder() + QStringLiteral("/locked_Compressed.pdf")).isFile());
 }
 
 // A copy made by an earlier run (perhaps open in a tab) stays unless the user says to replace it.
