@@ -96,6 +96,8 @@ int CCompressPDFDlg::DoModal()
         return QDialog::Rejected;
     }
     m_outputPath = OutputPathFor(m_source, folder);
+    if (!ConfirmOutput())
+        return QDialog::Rejected;
     SetState(Compressing);
     QPointer<CCompressPDFDlg> self(this);
     const QByteArray source = QFile::encodeName(m_source);
@@ -116,6 +118,36 @@ int CCompressPDFDlg::DoModal()
     const int answer = exec();
     m_worker.Wait();
     return answer;
+}
+
+// A copy made earlier (perhaps open in a tab) is replaced only when the user says so; "keep both"
+// writes the new copy under the first free "name (n).ext".
+bool CCompressPDFDlg::ConfirmOutput()
+{
+    if (!QFileInfo::exists(m_outputPath))
+        return true;
+    switch (ConversionMessages::AskReplace(parentWidget(), LangText(conversion_text::kOutputsExist),
+                                           {QDir::toNativeSeparators(m_outputPath)}, true)) {
+    case ConversionMessages::Replace: return true;
+    case ConversionMessages::KeepBoth: m_outputPath = FreeOutputPath(m_outputPath, m_source); return true;
+    case ConversionMessages::Stop: break;
+    }
+    return false;
+}
+
+QString CCompressPDFDlg::FreeOutputPath(const QString& taken, const QString& source)
+{
+    const QFileInfo info(taken);
+    const QString stem = info.completeBaseName(), suffix = info.suffix();
+    const QString from = QFileInfo(source).absoluteFilePath();
+    for (int n = 1;; ++n) {
+        const QString name = suffix.isEmpty() ? QStringLiteral("%1 (%2)").arg(info.fileName()).arg(n)
+                                              : QStringLiteral("%1 (%2).%3").arg(stem).arg(n).arg(suffix);
+        const QString candidate = info.dir().filePath(name);
+        if (!QFileInfo::exists(candidate) && !QFileInfo(candidate).isSymLink() &&
+            QFileInfo(candidate).absoluteFilePath() != from)
+            return candidate;
+    }
 }
 
 void CCompressPDFDlg::SetState(State state)

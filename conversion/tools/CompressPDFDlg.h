@@ -31,6 +31,8 @@ public:
     // The copy's path in folder: the source's name with "_Compressed" before its extension
     // ("Compressed.pdf" without a name); never the source itself.
     static QString OutputPathFor(const QString& source, const QString& folder);
+    // The first "name (n).ext" beside taken that no file holds and that is not the source.
+    static QString FreeOutputPath(const QString& taken, const QString& source);
 
     // Makes the folder, compresses, shows the result. QDialog::Accepted after "打开文件".
     int DoModal();
@@ -44,6 +46,7 @@ public:
     QLabel* PercentText() const { return m_percent; }
 
 private:
+    bool ConfirmOutput();
     void SetState(State state);
     void SetProgress(int percent);
     void OnCompressDone(int result);

@@ -1,12 +1,15 @@
 // Compression as users reach it: a document open in the real main window, the Tools tab's
 // "压缩" button, the compression dialog's result; the copy read back by the engine.
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include "common/EventPump.h"
 #include "common/OfdBuilder.h"
@@ -14,7 +17,11 @@
 #include "contracts/CommandIds.h"
 #include "conversion/tools/CompressPDFDlg.h"
 #include "services/LangService.h"
+#include "security/PasswordPromptDlg.h"
+#include "tests/conversion/BatchTestSupport.h"
 #include "tests/conversion/ConversionTestSupport.h"
+#include "uikit/FlatEdit.h"
+#include "uikit/SkinButton.h"
 
 namespace {
 
@@ -135,6 +142,109 @@ TEST_F(CompressTest, AFailureIsReportedAndNothingIsOffered)
     EXPECT_FALSE(QFileInfo::exists(Output()));
     EXPECT_TRUE(m_urls.urls.isEmpty());
     EXPECT_EQ(TabCount(), 1);
+}
+
+// A document opened with its password is compressed with that password: the user is not asked
+// again and the optimiser can read the file.
+TEST_F(CompressTest, AProtectedDocumentIsCompressedWithItsOpenPassword)
+{
+    const QString password = QStringLiteral("pässwörd ✓");
+    const QString path = ScratchDir(QStringLiteral("cmp-locked")) + QStringLiteral("/locked.pdf");
+    ASSERT_TRUE(batchtest::WriteEncryptedFile(path, QStringLiteral("locked"), password));
+    QTimer typist;
+    QObject::connect(&typist, &QTimer::timeout, [&password] {
+        auto* prompt = qobject_cast<CPasswordPromptDlg*>(QApplication::activeModalWidget());
+        if (!prompt || !prompt->isVisible())
+            return;
+        prompt->PasswordEdit()->setText(password);
+        prompt->OkButton()->click();
+    });
+    typist.start(20);
+    OpenWithKeys(path);
+    typist.stop();
+    ASSERT_EQ(TabCount(), 1);
+    QString text;
+    ScriptModals({[&text](QWidget* modal) {
+        auto* dialog = qobject_cast<CCompressPDFDlg*>(modal);
+        if (!dialog || dialog->CurrentState() != CCompressPDFDlg::Done)
+            return false;
+        text = dialog->ResultText()->text();
+        QTest::keyClick(dialog, Qt::Key_Escape);
+        return true;
+    }});
+    CompressFromToolsTab();
+    ASSERT_TRUE(PumpUntil([this] { return StepsLeft() == 0; }, 60000));
+    EXPECT_TRUE(text == LangText(66401) || text == LangText(66405)) << text.toStdString();
+    EXPECT_TRUE(QFileInfo(CCompressPDFDlg::CompressFolder() + QStringLiteral("/locked_Compressed.pdf")).isFile());
+}
+
+// A copy made by an earlier run (perhaps open in a tab) stays unless the user says to replace it.
+TEST_F(CompressTest, AnEarlierCopyIsReplacedOnlyWhenTheUserSaysSo)
+{
+    OpenReport(2);
+    ASSERT_TRUE(QDir().mkpath(CCompressPDFDlg::CompressFolder()));
+    const QByteArray earlier("the copy made yesterday");
+    QFile file(Output());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(earlier);
+    file.close();
+    const auto earlierBytes = [] {
+        QFile copy(Output());
+        return copy.open(QIODevice::ReadOnly) ? copy.readAll() : QByteArray();
+    };
+    // Closes the finished dialog without opening the copy, so the report stays the active tab.
+    const auto closeWhenDone = [](QWidget* modal) {
+        auto* dialog = qobject_cast<CCompressPDFDlg*>(modal);
+        if (!dialog || dialog->CurrentState() != CCompressPDFDlg::Done)
+            return false;
+        QTest::keyClick(dialog, Qt::Key_Escape);
+        return true;
+    };
+
+    // Cancel: nothing is compressed, the copy is as it was (a dialog that compressed without
+    // asking is closed, so that the test fails instead of waiting).
+    const ModalStep cancelQuestion = PressInMessage(LangText(34604), &m_messages);
+    ScriptModals({[&](QWidget* modal) { return closeWhenDone(modal) || cancelQuestion(modal); }});
+    CompressFromToolsTab();
+    ASSERT_TRUE(PumpUntil([this] { return StepsLeft() == 0; }, 20000));
+    ProcessEvents(100);
+    ASSERT_EQ(m_messages.size(), 1);
+    EXPECT_TRUE(m_messages[0].startsWith(LangText(65956)));
+    EXPECT_EQ(earlierBytes(), earlier);
+    EXPECT_TRUE(m_urls.urls.isEmpty());
+
+    // Keep both: the new copy gets a name of its own.
+    const QString second = CCompressPDFDlg::CompressFolder() + QStringLiteral("/report_Compressed (1).pdf");
+    ScriptModals({PressInMessage(LangText(65965), &m_messages), closeWhenDone});
+    CompressFromToolsTab();
+    ASSERT_TRUE(PumpUntil([this] { return StepsLeft() == 0; }, 60000));
+    ProcessEvents(100);
+    EXPECT_EQ(earlierBytes(), earlier);
+    EXPECT_EQ(PdfPageCount(second), 2);
+
+    // Replace.
+    ScriptModals({PressInMessage(LangText(65964), &m_messages), closeWhenDone});
+    CompressFromToolsTab();
+    ASSERT_TRUE(PumpUntil([this] { return StepsLeft() == 0; }, 60000));
+    ProcessEvents(100);
+    EXPECT_EQ(PdfPageCount(Output()), 2);
+}
+
+TEST(CompressOutputPath, AFreeNameIsNeitherAFileThereNorTheSource)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString taken = folder.filePath(QStringLiteral("a_Compressed.pdf"));
+    for (const QString& name : {QStringLiteral("a_Compressed.pdf"), QStringLiteral("a_Compressed (1).pdf")}) {
+        QFile file(folder.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    EXPECT_EQ(CCompressPDFDlg::FreeOutputPath(taken, QStringLiteral("/elsewhere/a.pdf")),
+              folder.filePath(QStringLiteral("a_Compressed (2).pdf")));
+    EXPECT_EQ(CCompressPDFDlg::FreeOutputPath(taken, folder.filePath(QStringLiteral("a_Compressed (2).pdf"))),
+              folder.filePath(QStringLiteral("a_Compressed (3).pdf")));
+    EXPECT_EQ(CCompressPDFDlg::FreeOutputPath(folder.filePath(QStringLiteral("notes")), QString()),
+              folder.filePath(QStringLiteral("notes (1)")));
 }
 
 TEST(CompressOutputPath, NamesFollowTheSource)

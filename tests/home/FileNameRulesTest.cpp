@@ -2,6 +2,7 @@
 // of a download that did not end well.
 #include <gtest/gtest.h>
 
+#include "home/StartPageServices.h"
 #include "home/cloud/CloudDownload.h"
 #include "home/lists/FileNameRules.h"
 #include "home/lists/TransferJob.h"
@@ -59,6 +60,22 @@ TEST(TransferProgress, TheBarNeverLeavesItsRange)
     EXPECT_EQ(job.progress.load(), 100);
 }
 
+// Notes the text of the next message box and closes it.
+void AnswerNextMessage(QString* shown)
+{
+    QTimer::singleShot(0, [shown] {
+        QTimer* poll = new QTimer;
+        QObject::connect(poll, &QTimer::timeout, [poll, shown] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                *shown = box->text();
+                box->accept();
+                poll->deleteLater();
+            }
+        });
+        poll->start(10);
+    });
+}
+
 // A cancelled download says so; a failed one says it failed.
 TEST(TransferProgress, ACancelledDownloadSaysCancelled)
 {
@@ -66,20 +83,31 @@ TEST(TransferProgress, ACancelledDownloadSaysCancelled)
         CTransferJob job;
         job.cancelled = cancelled;
         QString shown;
-        QTimer::singleShot(0, [&shown] {
-            QTimer* poll = new QTimer;
-            QObject::connect(poll, &QTimer::timeout, [poll, &shown] {
-                if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-                    shown = box->text();
-                    box->accept();
-                    poll->deleteLater();
-                }
-            });
-            poll->start(10);
-        });
+        AnswerNextMessage(&shown);
         EXPECT_FALSE(ReportCloudDownload(job, nullptr));
         EXPECT_EQ(shown, LangText(cancelled ? 65808 : 65807));
     }
+}
+
+// The download goes into "OrvendPDF Cloud" under a safe, unused name; when that folder cannot
+// be made the user is told and no target is given, so nothing is downloaded.
+TEST(CloudDownloadTarget, AFolderThatCannotBeMadeStopsTheDownload)
+{
+    const QString documents = QString::fromStdString(orvend::test::MakeScratchDir("cloud-target"));
+    CStartPageServices services;
+    services.documentsFolder = [documents] { return documents; };
+    EXPECT_EQ(CloudDownloadTarget(&services, QStringLiteral("../../x.pdf"), nullptr),
+              documents + "/OrvendPDF Cloud/x.pdf");
+
+    const QString blocked = QString::fromStdString(orvend::test::MakeScratchDir("cloud-blocked"));
+    QFile blocker(blocked + "/OrvendPDF Cloud");  // a file where the folder should be
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    services.documentsFolder = [blocked] { return blocked; };
+    QString shown;
+    AnswerNextMessage(&shown);
+    EXPECT_TRUE(CloudDownloadTarget(&services, QStringLiteral("x.pdf"), nullptr).isEmpty());
+    EXPECT_EQ(shown, LangText(65823).arg(blocked + "/OrvendPDF Cloud"));
 }
 
 }  // namespace

@@ -18,6 +18,8 @@
 #include <map>
 
 #include "contracts/CommandIds.h"
+#include "home/StartPageWnd.h"
+#include "home/StartToolTile.h"
 #include "invoice/ExpenseCategory.h"
 #include "invoice/InvoiceAssistantDlg.h"
 #include "invoice/InvoiceDetailsDlg.h"
@@ -72,6 +74,23 @@ QString ZipText(const QString& zip, const QString& member)
                   zip, member});
     python.waitForFinished(30000);
     return QString::fromUtf8(python.readAllStandardOutput());
+}
+
+// The start page's "发票助手" tile opens the same assistant as the Tools tab's button.
+TEST_F(InvoiceMainWindowTest, TheStartPagesTileOpensTheAssistant)
+{
+    Frame()->ShowHomePage(1);
+    auto* page = qobject_cast<CStartPageWnd*>(Frame()->GetStartPage());
+    ASSERT_NE(page, nullptr);
+    CStartToolTile* tile = page->Tile(cmd::kInvoiceAssistant);
+    ASSERT_NE(tile, nullptr);
+    ASSERT_TRUE(tile->isEnabled());
+    EXPECT_EQ(Frame()->findChild<CInvoiceImportWnd*>(QStringLiteral("InvoiceAssistant")), nullptr);
+    QTest::mouseClick(tile, Qt::LeftButton);
+    ProcessEvents(50);
+    auto* window = Frame()->findChild<CInvoiceImportWnd*>(QStringLiteral("InvoiceAssistant"));
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->isVisible());
 }
 
 TEST_F(InvoiceMainWindowTest, FolderImportFilterEditClaimAndExport)

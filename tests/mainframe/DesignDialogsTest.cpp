@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QDoubleSpinBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -141,10 +142,13 @@ TEST_F(DesignDialogsTest, CancelledOrWrongPasswordLeavesTheSourceUnset)
     for (const QString& answer : {QString(), QStringLiteral("wrong")}) {
         auto dialog = Watermark();
         g_answer = answer;
+        g_asked = 0;
         AcceptNextMessage();
         EXPECT_FALSE(dialog->ChooseSourceFile(locked)) << answer.toStdString();
         EXPECT_EQ(Design()->GetSourceFile(PD_DESIGN_WATERMARK), nullptr);
         EXPECT_TRUE(dialog->FileEdit()->text().isEmpty());
+        // A cancel ends the asking at once; a wrong password gets three tries, as everywhere else.
+        EXPECT_EQ(g_asked, answer.isEmpty() ? 1 : 3) << answer.toStdString();
     }
 }
 
@@ -355,6 +359,26 @@ TEST_F(DesignDialogsTest, SwatchShowsTheCurrentColour)
     EXPECT_EQ(Design()->GetColor(PD_DESIGN_WATERMARK), 0x00AA00);
 }
 
+// The header and footer and the Bates dialogs keep their own colour: their swatches too show the
+// element's colour on opening and the one chosen afterwards.
+TEST_F(DesignDialogsTest, HeaderFooterAndBatesSwatchesShowTheCurrentColour)
+{
+    Design()->SetColor(PD_DESIGN_HEADER_FOOTER, 0x3366CC);
+    Design()->SetColor(PD_DESIGN_BATES, 0xCC6633);
+    {
+        CHeaderFooterDlg dialog(Design(), m_fonts.get(), 0, 0, Frame());
+        EXPECT_EQ(dialog.ColorButton()->GetColor(), 0x3366CCu);
+        dialog.SetTextColor(0x00AA00);
+        EXPECT_EQ(dialog.ColorButton()->GetColor(), 0x00AA00u);
+        EXPECT_EQ(Design()->GetColor(PD_DESIGN_HEADER_FOOTER), 0x00AA00);
+    }
+    CBatesDlg dialog(Design(), m_fonts.get(), 0, Frame());
+    EXPECT_EQ(dialog.ColorButton()->GetColor(), 0xCC6633u);
+    dialog.SetTextColor(0x0000AA);
+    EXPECT_EQ(dialog.ColorButton()->GetColor(), 0x0000AAu);
+    EXPECT_EQ(Design()->GetColor(PD_DESIGN_BATES), 0x0000AA);
+}
+
 TEST_F(DesignDialogsTest, CancellingThePageRangePopupChangesNothing)
 {
     Design()->SetRange(PD_DESIGN_WATERMARK, 1, 2, 1, 0);
@@ -384,6 +408,31 @@ TEST_F(DesignDialogsTest, ExistingColourBackgroundCanBeAppliedAgainInUpdateMode)
     EXPECT_EQ(dialog.exec(), QDialog::Accepted);
 }
 
+// The background dialog's presets: the loaded preset's source button is the one checked, and
+// "[Unspecified]" takes the element back to no colour, not only the controls.
+TEST_F(DesignDialogsTest, BackgroundPresetChecksItsSourceAndUnspecifiedResetsTheDesign)
+{
+    const QString picture = ScratchPath(QStringLiteral("background.png"));
+    QImage image(16, 16, QImage::Format_RGB32);
+    image.fill(QColor(40, 120, 200));
+    ASSERT_TRUE(image.save(picture, "PNG"));
+    CBackgroundDlg dialog(Design(), m_fonts.get(), 0, 0, Frame());
+    ASSERT_TRUE(dialog.ChooseSourceFile(picture));
+    ASSERT_TRUE(dialog.SavePreset(QStringLiteral("picture"), false));
+    dialog.SetBackgroundColor(0x00FF00);
+    ASSERT_TRUE(dialog.ColorSource()->isChecked());
+
+    dialog.ChoosePreset(dialog.PresetBox()->findText(QStringLiteral("picture")));
+    EXPECT_TRUE(dialog.ImageSource()->isChecked());
+    EXPECT_FALSE(dialog.ColorSource()->isChecked());
+    EXPECT_EQ(Design()->GetSourceType(PD_DESIGN_BACKGROUND), PD_SOURCE_IMAGE);
+
+    dialog.ChoosePreset(0);
+    EXPECT_TRUE(dialog.ColorSource()->isChecked());
+    EXPECT_EQ(Design()->GetSourceType(PD_DESIGN_BACKGROUND), PD_SOURCE_COLOR);
+    EXPECT_EQ(Design()->GetColor(PD_DESIGN_BACKGROUND), -1);
+}
+
 TEST_F(DesignDialogsTest, HeaderFooterPresetBringsItsFontAndMarginsInPoints)
 {
     const int face = FaceIndex(QStringLiteral("DejaVu Serif"));
@@ -407,6 +456,27 @@ TEST_F(DesignDialogsTest, HeaderFooterPresetBringsItsFontAndMarginsInPoints)
     Design()->GetMargins(PD_DESIGN_HEADER_FOOTER, &left, &right, &top, &bottom);
     EXPECT_NEAR(top, 36.0f, 0.01f);
     EXPECT_STREQ(Design()->GetHeaderLeft(PD_DESIGN_HEADER_FOOTER), "Head");
+}
+
+TEST_F(DesignDialogsTest, BatesPresetBringsItsFontAndSize)
+{
+    const int face = FaceIndex(QStringLiteral("DejaVu Serif"));
+    ASSERT_GE(face, 0);
+    {
+        CBatesDlg dialog(Design(), m_fonts.get(), 0, Frame());
+        dialog.FontBox()->setCurrentIndex(dialog.FontBox()->findData(face));
+        dialog.SizeBox()->setCurrentIndex(dialog.SizeBox()->findData(20));
+        dialog.PrefixEdit()->setText(QStringLiteral("ORV"));
+        ASSERT_TRUE(dialog.SavePreset(QStringLiteral("bates"), false));
+    }
+    Design()->SetFont(PD_DESIGN_BATES, nullptr, "", 9, 0, 0);
+    CBatesDlg dialog(Design(), m_fonts.get(), 0, Frame());
+    dialog.ChoosePreset(dialog.PresetBox()->findText(QStringLiteral("bates")));
+    float size = 0;
+    ASSERT_NE(Design()->GetFont(PD_DESIGN_BATES, &size, nullptr, nullptr), nullptr);
+    EXPECT_EQ(size, 20.0f);
+    EXPECT_STREQ(Design()->GetFontName(PD_DESIGN_BATES), "DejaVu Serif");
+    EXPECT_EQ(dialog.PrefixEdit()->text(), QStringLiteral("ORV"));
 }
 
 TEST_F(DesignDialogsTest, BatesTokenOfTheDialogParsesBackToTheSameSettings)
