@@ -13,8 +13,11 @@
 #include <QFileInfo>
 #include <QMenu>
 #include <QPixmap>
+#include <QRadioButton>
 #include <QTest>
 #include <QTimer>
+
+#include <cups/cups.h>
 
 #include <iostream>
 #include <memory>
@@ -25,6 +28,13 @@
 #include "contracts/CommandIds.h"
 #include "engine/IPD_XmlElement.h"
 #include "engine/PDSDK_Crypto.h"
+#include "invoice/InvoiceDetailsDlg.h"
+#include "invoice/InvoiceExportDlg.h"
+#include "invoice/InvoiceFieldEditDlg.h"
+#include "invoice/InvoiceFieldSelectDlg.h"
+#include "invoice/InvoiceList.h"
+#include "invoice/InvoiceText.h"
+#include "invoice/ReimbCategoryDlg.h"
 #include "mainframe/MainFrame.h"
 #include "mainframe/OrvEdt_ToolPane.h"
 #include "mainframe/TitleBar.h"
@@ -32,12 +42,15 @@
 #include "navigation/NavPageThumbnView.h"
 #include "navigation/NavPaneTitleBar.h"
 #include "navigation/OrvEdt_NavPanelView.h"
+#include "printing/PrintDialog.h"
+#include "security/PlaceSignDlg.h"
 #include "services/LangFileKey.h"
 #include "services/LangService.h"
 #include "uikit/UiButton.h"
 #include "uikit/UiEditGroup.h"
 #include "uikit/UiFindGroup.h"
 #include "uikit/UiTabElement.h"
+#include "tests/printing/CupsServer.h"
 
 using namespace mainframe_test;
 
@@ -316,6 +329,86 @@ protected:
         ProcessEvents();
     }
 
+    // The print dialog as Ctrl+P opens it, once for each way pages meet the paper: each shows
+    // rows of its own.
+    void CheckPrintDialog()
+    {
+        QTimer watcher;
+        watcher.setInterval(30);
+        bool seen = false;
+        QObject::connect(&watcher, &QTimer::timeout, [&] {
+            auto* dialog = qobject_cast<CPrintDialog*>(QApplication::activeModalWidget());
+            if (!dialog || !dialog->isVisible())
+                return;
+            watcher.stop();
+            seen = true;
+            const struct {
+                PrintSizeMode mode;
+                const char* name;
+            } modes[] = {{PrintSizeMode::Fit, "fit"},
+                         {PrintSizeMode::ActualSize, "actual size"},
+                         {PrintSizeMode::ShrinkOversized, "shrink"},
+                         {PrintSizeMode::CustomScale, "custom scale"},
+                         {PrintSizeMode::MultiplePerSheet, "pages per sheet"},
+                         {PrintSizeMode::Booklet, "booklet"},
+                         {PrintSizeMode::Poster, "poster"}};
+            for (const auto& m : modes) {
+                QRadioButton* button = dialog->SizeButton(m.mode);
+                Click(button, QPoint(6, button->height() / 2));
+                ProcessEvents(30);
+                Check(dialog, QStringLiteral("print dialog, ") + QString::fromLatin1(m.name));
+            }
+            dialog->reject();
+        });
+        watcher.start();
+        Keys(Qt::Key_P, Qt::ControlModifier);
+        ProcessEvents(200);
+        watcher.stop();
+        if (!seen)
+            m_faults << QStringLiteral("print dialog: Ctrl+P did not open it");
+    }
+
+    // Shows a dialog of its own, non-modal, at the size its layout asks, and checks it.
+    void CheckShown(QDialog* dialog, const QString& where)
+    {
+        dialog->show();
+        ProcessEvents(30);
+        Check(dialog, where);
+        dialog->close();
+    }
+
+    // The invoice assistant's details, export, field choice, field edit and category dialogs,
+    // over an invoice with long values.
+    void CheckInvoiceDialogs()
+    {
+        CInvoiceList list;
+        auto item = std::make_shared<CInvoiceItem>(ScratchPath(QStringLiteral("invoice.pdf")));
+        for (size_t i = 0; i < kInvoiceFieldCount; ++i)
+            item->Set(static_cast<InvoiceField>(i), QStringLiteral("1234567890"));
+        list.Add(item);
+        CInvoiceDetailsDlg details(&list, Frame());
+        details.SetInvoice(item);
+        CheckShown(&details, QStringLiteral("invoice details"));
+        CInvoiceExportDlg exportDialog({item}, Frame());
+        CheckShown(&exportDialog, QStringLiteral("invoice export"));
+        CInvoiceFieldSelectDlg fields(Frame());
+        CheckShown(&fields, QStringLiteral("invoice export fields"));
+        CInvoiceFieldEditDlg edit(QStringLiteral("1234567890"), Frame());
+        CheckShown(&edit, QStringLiteral("invoice field edit"));
+        CReimbCategoryDlg category(LangText(invoice_text::kNewCategory), false, ReimbCategory{}, Frame());
+        CheckShown(&category, QStringLiteral("reimbursement category"));
+    }
+
+    // The signature dialog, once for each way to sign.
+    void CheckSignatureDialog()
+    {
+        CPlaceSignDlg dialog(Frame());
+        for (CPlaceSignDlg::Mode mode : {CPlaceSignDlg::kTyped, CPlaceSignDlg::kDrawn, CPlaceSignDlg::kPicture}) {
+            dialog.SetMode(mode);
+            CheckShown(&dialog, QStringLiteral("place signature, way %1").arg(mode));
+        }
+    }
+
     void Report()
     {
         std::cout << GetParam().code << ": " << m_checked.size() << " windows checked:\n  "
@@ -433,6 +526,29 @@ TEST_P(TextsFit, EveryWindowsTextsFitTheirControls)
     };
     for (const auto& c : commands)
         CheckCommand(c.command, QString::fromLatin1(c.what), c.tab);
+    Report();
+}
+
+// The windows beyond the main window's commands: the print dialog with a printer at hand, the
+// invoice assistant's dialogs, the signature dialog's three ways to sign.
+TEST_P(TextsFit, DialogsBeyondTheCommandsFit)
+{
+    const QByteArray previousCups = qgetenv("CUPS_SERVER");
+    {
+        CupsServer cups;
+        ASSERT_TRUE(cups.Start()) << cups.Error().toStdString();
+        ASSERT_TRUE(cups.AddFileQueue(QStringLiteral("fit-queue")));
+        const QString path = ScratchPath(QStringLiteral("fit.pdf"));
+        ASSERT_TRUE(WriteTextPdf(path, {{QStringLiteral("Hello world")}, {QStringLiteral("Second page")}}));
+        OpenWithKeys(path);
+        ASSERT_NE(ActivePageView(), nullptr);
+        CheckPrintDialog();
+    }
+    qputenv("CUPS_SERVER", previousCups);
+    cupsSetServer(nullptr);
+
+    CheckInvoiceDialogs();
+    CheckSignatureDialog();
     Report();
 }
 
