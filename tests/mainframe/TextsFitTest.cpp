@@ -12,7 +12,11 @@
 #include <QFontMetrics>
 #include <QFileInfo>
 #include <QMenu>
+#include <QLabel>
 #include <QPixmap>
+#include <QPushButton>
+#include <QToolButton>
+#include <QUrl>
 #include <QRadioButton>
 #include <QTest>
 #include <QTimer>
@@ -36,14 +40,21 @@
 #include "invoice/InvoiceText.h"
 #include "invoice/ReimbCategoryDlg.h"
 #include "mainframe/MainFrame.h"
+#include "program/OrvendPDFApp.h"
 #include "mainframe/OrvEdt_ToolPane.h"
 #include "mainframe/TitleBar.h"
 #include "navigation/NavIconButton.h"
 #include "navigation/NavPageThumbnView.h"
 #include "navigation/NavPaneTitleBar.h"
 #include "navigation/OrvEdt_NavPanelView.h"
+#include "home/StartPageWnd.h"
+#include "online/AccountClient.h"
+#include "online/AccountPopup.h"
 #include "printing/PrintDialog.h"
 #include "security/PlaceSignDlg.h"
+#include "security/PlaceSignTool.h"
+#include "security/SignatureModule.h"
+#include "security/SignaturePane.h"
 #include "services/LangFileKey.h"
 #include "services/LangService.h"
 #include "uikit/UiButton.h"
@@ -399,14 +410,78 @@ protected:
         CheckShown(&category, QStringLiteral("reimbursement category"));
     }
 
-    // The signature dialog, once for each way to sign.
-    void CheckSignatureDialog()
+    // The start page's cloud panel as a signed-out user sees it, and the account pop-up with its
+    // failure line shown.
+    void CheckCloudAndAccount()
     {
-        CPlaceSignDlg dialog(Frame());
-        for (CPlaceSignDlg::Mode mode : {CPlaceSignDlg::kTyped, CPlaceSignDlg::kDrawn, CPlaceSignDlg::kPicture}) {
-            dialog.SetMode(mode);
-            CheckShown(&dialog, QStringLiteral("place signature, way %1").arg(mode));
+        const auto pages = Frame()->findChildren<CStartPageWnd*>();
+        if (pages.isEmpty() || !pages.front()->isVisible()) {
+            m_faults << QStringLiteral("start page: not shown");
+            return;
         }
+        CStartPageWnd* start = pages.front();
+        QToolButton* cloud = nullptr;
+        for (QToolButton* button : start->findChildren<QToolButton*>())
+            if (button->objectName().startsWith(QStringLiteral("Category")) && button->isVisible())
+                cloud = button->objectName() == QStringLiteral("Category34265") ? button : cloud;
+        if (cloud)
+            Click(cloud, cloud->rect().center());
+        else
+            start->ShowPanel(CStartPageWnd::CloudPanel);
+        ProcessEvents(50);
+        Check(Frame(), QStringLiteral("start page, cloud"));
+        start->ShowPanel(CStartPageWnd::RecentPanel);
+
+        CAccountClient account(ScratchPath(QStringLiteral("session")));
+        CAccountPopup popup(&account, [](const QUrl&) {}, QRect(Frame()->width() - 60, 0, 40, 30), Frame());
+        if (auto* status = popup.findChild<QLabel*>(QStringLiteral("popupStatus"))) {
+            status->setText(LangText(64819));
+            status->show();
+        }
+        popup.adjustSize();
+        CheckShown(&popup, QStringLiteral("account pop-up"));
+    }
+
+    // The sign button's pane with no signature stored, and the dialog its button opens, once
+    // for each way to sign.
+    void CheckSignaturePaneAndDialog()
+    {
+        ClickTab(cmd::kTabProtect);
+        Frame()->GetToolPane()->OnIdleUpdateCmdUI();
+        ClickToolPane(cmd::kToolPlaceSign);
+        ProcessEvents(50);
+        auto* module = static_cast<CSignatureModule*>(App()->FindModule("Signature"));
+        CSignaturePane* pane = module && module->Tool() ? module->Tool()->SignaturePane() : nullptr;
+        if (!pane) {
+            m_faults << QStringLiteral("signature pane: the sign button has none");
+            return;
+        }
+        if (!pane->isVisible())
+            pane->show();
+        ProcessEvents(30);
+        Check(pane, QStringLiteral("signature pane, none stored"));
+
+        QTimer watcher;
+        watcher.setInterval(30);
+        QObject::connect(&watcher, &QTimer::timeout, [&] {
+            auto* dialog = qobject_cast<CPlaceSignDlg*>(QApplication::activeModalWidget());
+            if (!dialog || !dialog->isVisible())
+                return;
+            watcher.stop();
+            for (CPlaceSignDlg::Mode mode : {CPlaceSignDlg::kTyped, CPlaceSignDlg::kDrawn, CPlaceSignDlg::kPicture}) {
+                dialog->SetMode(mode);
+                ProcessEvents(30);
+                Check(dialog, QStringLiteral("place signature, way %1").arg(mode));
+            }
+            dialog->reject();
+        });
+        watcher.start();
+        Click(pane->NewButton(), pane->NewButton()->rect().center());
+        ProcessEvents(100);
+        watcher.stop();
+        pane->hide();
+        Keys(Qt::Key_Escape);
+        ClickTab(cmd::kTabEdit);
     }
 
     void Report()
@@ -529,10 +604,12 @@ TEST_P(TextsFit, EveryWindowsTextsFitTheirControls)
     Report();
 }
 
-// The windows beyond the main window's commands: the print dialog with a printer at hand, the
-// invoice assistant's dialogs, the signature dialog's three ways to sign.
+// The windows beyond the main window's commands: the start page's cloud panel and the account
+// pop-up, the print dialog with a printer at hand, the invoice assistant's dialogs, the sign
+// button's pane and the signature dialog's three ways to sign.
 TEST_P(TextsFit, DialogsBeyondTheCommandsFit)
 {
+    CheckCloudAndAccount();
     const QByteArray previousCups = qgetenv("CUPS_SERVER");
     {
         CupsServer cups;
@@ -548,7 +625,7 @@ TEST_P(TextsFit, DialogsBeyondTheCommandsFit)
     cupsSetServer(nullptr);
 
     CheckInvoiceDialogs();
-    CheckSignatureDialog();
+    CheckSignaturePaneAndDialog();
     Report();
 }
 
