@@ -45,10 +45,11 @@ CPasswordMenuPane::CPasswordMenuPane(QWidget* keyTarget)
         m_cards[i]->SetSecondLine(LangText(kCardTexts[i][1]));
         m_cards[i]->setCursor(Qt::PointingHandCursor);
         m_cards[i]->installEventFilter(this);
-        // A second line longer than the card wraps; the card grows and the ones below move down.
-        const int extra = m_cards[i]->ExtraHeightFor(kCardAreas[i].width());
-        m_cards[i]->setGeometry(kCardAreas[i].translated(0, below).adjusted(0, 0, 0, extra));
-        below += extra;
+        // A second line longer than the card wraps, a taller script needs taller lines: the
+        // card grows and the ones below move down.
+        const int height = m_cards[i]->HeightFor(kCardAreas[i].width(), kCardAreas[i].height());
+        m_cards[i]->setGeometry(kCardAreas[i].translated(0, below).adjusted(0, 0, 0, height - kCardAreas[i].height()));
+        below += height - kCardAreas[i].height();
     }
     setFixedSize(kSize + QSize(0, below));
 }

@@ -78,6 +78,16 @@ int CCardStatic::ExtraHeightFor(int width) const
     return std::max(0, wrapped - metrics.height());
 }
 
+int CCardStatic::HeightFor(int width, int least) const
+{
+    const int title = QFontMetrics(TitleFont()).height();
+    if (m_secondLine.isEmpty())
+        return std::max(least, title + 8);
+    // The title is centred in the card less the wrapped lines, the second line's first line
+    // sits on that part's bottom: they meet when the part is the title and two lines high.
+    return std::max(least, title + 2 * QFontMetrics(SecondLineFont()).height()) + ExtraHeightFor(width);
+}
+
 // The card's rectangle less the wrapped lines, so the title and the first line of the second
 // line sit where they sit in a card of one line.
 QRect CCardStatic::TitleRoom() const

@@ -1,8 +1,8 @@
 #pragma once
 // A selectable card or tab: a rounded coloured face, a 24 x 24 icon, a title and an optional
 // second line (password protection pane, security and properties dialogs, update dialog). A
-// second line longer than the card is wide wraps; the card's owner makes room for it with
-// ExtraHeightFor.
+// second line longer than the card is wide wraps; the card's owner makes room for it (and for
+// a taller script) with HeightFor.
 #include <QFont>
 #include <QImage>
 #include <QWidget>
@@ -42,6 +42,9 @@ public:
     static QRect SecondLineRect(const QRect& c, int x);
     // The height beyond one line that the wrapped second line takes in a card of the width.
     int ExtraHeightFor(int width) const;
+    // The height a card of the width needs, at least least: the title, centred above, clear of
+    // the (wrapped) second line below, in the script's own line heights.
+    int HeightFor(int width, int least) const;
     // Where this card paints its title and its (wrapped) second line.
     QRect TitleRoom() const;
     QRect SecondLineRoom() const;

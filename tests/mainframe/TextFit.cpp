@@ -211,6 +211,12 @@ void CheckCard(const CCardStatic* card, QStringList* faults)
                              .boundingRect(QRect(0, 0, room.width(), 1 << 16), Qt::TextWordWrap, card->SecondLine());
     if (bounds.width() > room.width() + kSlack || bounds.height() > room.height() + kSlack)
         *faults << Needs(card, card->SecondLine(), bounds.width(), bounds.height(), room.size());
+    // The title is centred in its room, the second line sits on the card's bottom: a card not
+    // grown for a wrapped second line has them cover each other.
+    const int titleBottom = titleRoom.top() + (titleRoom.height() + titleMetrics.height()) / 2;
+    const int secondTop = room.bottom() + 1 - bounds.height();
+    if (titleBottom > secondTop + kSlack)
+        *faults << Name(card, card->SecondLine()) + QStringLiteral(" covers the title by %1 px").arg(titleBottom - secondTop);
 }
 
 // A tile's title and subtitle end before its chevron, and their block lies inside the tile.
