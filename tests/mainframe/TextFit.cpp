@@ -21,6 +21,7 @@
 #include <QToolButton>
 
 #include "uikit/CardStatic.h"
+#include "uikit/DropDownBox.h"
 #include "uikit/FilePathStatic.h"
 #include "uikit/IconTextStatic.h"
 #include "uikit/LinkButton.h"
@@ -145,10 +146,14 @@ void CheckButton(const QAbstractButton* button, QStringList* faults)
         // A link draws its text across its whole face.
         room = button->width();
     } else if (auto* radio = qobject_cast<const CRadioButton*>(button)) {
-        // The kit's radio buttons and check boxes draw in their dialog's font beside the mark.
-        room = CRadioButton::TextRect(radio->rect()).width();
-        if (radio->parentWidget())
-            font = radio->parentWidget()->font();
+        // The kit's radio buttons and check boxes draw in their dialog's font beside the mark,
+        // wrapped at the words.
+        const QRect textRoom = CRadioButton::TextRect(radio->rect());
+        const QRect bounds = QFontMetrics(radio->parentWidget() ? radio->parentWidget()->font() : radio->font())
+                                 .boundingRect(QRect(0, 0, textRoom.width(), 1 << 16), Qt::TextWordWrap, text);
+        if (bounds.width() > textRoom.width() + kSlack || bounds.height() > textRoom.height() + kSlack)
+            *faults << Needs(button, text, bounds.width(), bounds.height(), textRoom.size());
+        return;
     } else {
         // The kit's own buttons centre their text (and icon) on their face.
         room = button->width() - 8;
@@ -289,6 +294,26 @@ void CheckComboBox(QComboBox* combo, QStringList* faults)
     combo->hidePopup();
 }
 
+// The kit's drop-down box paints its entry's text in its parent's font, left of the arrow; it
+// never grows, so every entry a user may choose must fit there.
+void CheckDropDownBox(const CDropDownBox* box, QStringList* faults)
+{
+    const QFontMetrics metrics(box->parentWidget() ? box->parentWidget()->font() : box->font());
+    const QSize room(box->width() - 12, box->height());
+    QStringList texts{box->GetText()};
+    for (int i = 0; i < box->GetCount(); ++i) {
+        QString text;
+        box->GetItemText(i, text);
+        texts << text;
+    }
+    texts.removeDuplicates();
+    for (const QString& text : texts) {
+        const int need = metrics.horizontalAdvance(text);
+        if (!text.isEmpty() && (need > room.width() + kSlack || metrics.height() > room.height() + kSlack))
+            *faults << Needs(box, text, need, metrics.height(), room);
+    }
+}
+
 // Widgets whose text is shown by design as far as it goes (a path shortened in its middle).
 bool ElidesByDesign(const QWidget* widget)
 {
@@ -354,6 +379,8 @@ void CheckWidget(const QWidget* widget, QStringList* faults)
         CheckCard(card, faults);
     else if (auto* tile = qobject_cast<const CIconTextStatic*>(widget))
         CheckIconText(tile, faults);
+    else if (auto* box = qobject_cast<const CDropDownBox*>(widget))
+        CheckDropDownBox(box, faults);
 }
 
 }  // namespace

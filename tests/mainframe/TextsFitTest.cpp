@@ -51,12 +51,16 @@
 #include "online/AccountClient.h"
 #include "online/AccountPopup.h"
 #include "printing/PrintDialog.h"
+#include "security/PasswordMenuPane.h"
+#include "security/PasswordPanel.h"
+#include "security/PasswordProtectionDlg.h"
 #include "security/PlaceSignDlg.h"
 #include "security/PlaceSignTool.h"
 #include "security/SignatureModule.h"
 #include "security/SignaturePane.h"
 #include "services/LangFileKey.h"
 #include "services/LangService.h"
+#include "uikit/CardStatic.h"
 #include "uikit/UiButton.h"
 #include "uikit/UiEditGroup.h"
 #include "uikit/UiFindGroup.h"
@@ -410,6 +414,42 @@ protected:
         CheckShown(&category, QStringLiteral("reimbursement category"));
     }
 
+    // The password protection dialog as the protect command's pane opens it, on each of its
+    // two cards.
+    void CheckPasswordProtection()
+    {
+        bool seen = false;
+        QTimer watcher;
+        watcher.setInterval(30);
+        QObject::connect(&watcher, &QTimer::timeout, [&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (auto* pane = qobject_cast<CPasswordMenuPane*>(modal); pane && pane->isVisible()) {
+                CCardStatic* card = pane->Card(CPasswordMenuPane::Permissions);
+                Click(card, card->rect().center());
+            } else if (auto* dialog = qobject_cast<CPasswordProtectionDlg*>(modal); dialog && dialog->isVisible()) {
+                watcher.stop();
+                seen = true;
+                for (int tab : {CPasswordProtectionDlg::OpenTab, CPasswordProtectionDlg::PermissionTab}) {
+                    Click(dialog->Card(tab), dialog->Card(tab)->rect().center());
+                    ProcessEvents(30);
+                    Check(dialog, QStringLiteral("password protection dialog, card %1").arg(tab));
+                    // Its further options unfolded.
+                    CPasswordPanel* panel = dialog->Panel(tab);
+                    Click(panel, panel->ToggleRect().center());
+                    ProcessEvents(30);
+                    Check(dialog, QStringLiteral("password protection dialog, card %1 unfolded").arg(tab));
+                }
+                dialog->reject();
+            }
+        });
+        watcher.start();
+        Frame()->OnCommand(cmd::kPasswordProtect);
+        ProcessEvents(150);
+        watcher.stop();
+        if (!seen)
+            m_faults << QStringLiteral("password protection dialog: the pane's card did not open it");
+    }
+
     // The start page's cloud panel as a signed-out user sees it, and the account pop-up with its
     // failure line shown.
     void CheckCloudAndAccount()
@@ -605,7 +645,8 @@ TEST_P(TextsFit, EveryWindowsTextsFitTheirControls)
 }
 
 // The windows beyond the main window's commands: the start page's cloud panel and the account
-// pop-up, the print dialog with a printer at hand, the invoice assistant's dialogs, the sign
+// pop-up, the print dialog with a printer at hand, the password protection dialog, the invoice
+// assistant's dialogs, the sign
 // button's pane and the signature dialog's three ways to sign.
 TEST_P(TextsFit, DialogsBeyondTheCommandsFit)
 {
@@ -624,6 +665,7 @@ TEST_P(TextsFit, DialogsBeyondTheCommandsFit)
     qputenv("CUPS_SERVER", previousCups);
     cupsSetServer(nullptr);
 
+    CheckPasswordProtection();
     CheckInvoiceDialogs();
     CheckSignaturePaneAndDialog();
     Report();
