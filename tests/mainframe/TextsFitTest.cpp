@@ -460,14 +460,13 @@ protected:
             return;
         }
         CStartPageWnd* start = pages.front();
-        QToolButton* cloud = nullptr;
-        for (QToolButton* button : start->findChildren<QToolButton*>())
-            if (button->objectName().startsWith(QStringLiteral("Category")) && button->isVisible())
-                cloud = button->objectName() == QStringLiteral("Category34265") ? button : cloud;
-        if (cloud)
-            Click(cloud, cloud->rect().center());
-        else
-            start->ShowPanel(CStartPageWnd::CloudPanel);
+        // The category button of the cloud documents, as the user clicks it.
+        QToolButton* cloud = start->CategoryButton(34265);
+        if (!cloud) {
+            m_faults << QStringLiteral("start page: no cloud category button");
+            return;
+        }
+        Click(cloud, cloud->rect().center());
         ProcessEvents(50);
         Check(Frame(), QStringLiteral("start page, cloud"));
         start->ShowPanel(CStartPageWnd::RecentPanel);
