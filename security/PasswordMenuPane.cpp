@@ -32,14 +32,12 @@ CPasswordMenuPane::CPasswordMenuPane(QWidget* keyTarget)
     const int titleWidth = kCardAreas[0].width();
     const int titleHeight = std::max(kTitleArea.height(), title->heightForWidth(titleWidth));
     title->setGeometry(kTitleArea.x(), kTitleArea.y(), titleWidth, titleHeight);
-    const int below = titleHeight - kTitleArea.height();
-    setFixedSize(kSize + QSize(0, below));
+    int below = titleHeight - kTitleArea.height();
     QFont cardFont(QStringLiteral("Segoe UI"));
     cardFont.setPixelSize(16);
     cardFont.setWeight(QFont::Bold);
     for (int i = 0; i < 3; ++i) {
         m_cards[i] = new CCardStatic(this);
-        m_cards[i]->setGeometry(kCardAreas[i].translated(0, below));
         m_cards[i]->SetGroundColor(0xF0F0F0);
         m_cards[i]->SetFaceColors(0xFFFFFF, 0xF0F0F0, 0xD9D9D9);
         m_cards[i]->SetTitleFont(&cardFont);
@@ -47,7 +45,13 @@ CPasswordMenuPane::CPasswordMenuPane(QWidget* keyTarget)
         m_cards[i]->SetSecondLine(LangText(kCardTexts[i][1]));
         m_cards[i]->setCursor(Qt::PointingHandCursor);
         m_cards[i]->installEventFilter(this);
+        // A second line longer than the card wraps, a taller script needs taller lines: the
+        // card grows and the ones below move down.
+        const int height = m_cards[i]->HeightFor(kCardAreas[i].width(), kCardAreas[i].height());
+        m_cards[i]->setGeometry(kCardAreas[i].translated(0, below).adjusted(0, 0, 0, height - kCardAreas[i].height()));
+        below += height - kCardAreas[i].height();
     }
+    setFixedSize(kSize + QSize(0, below));
 }
 
 CCardStatic* CPasswordMenuPane::Card(int choice) const
@@ -97,6 +101,9 @@ void CPasswordMenuPane::paintEvent(QPaintEvent*)
     painter.setPen(QColor(0xE3, 0xE3, 0xE3));
     painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
     // The lines under the title and between the password cards and the properties card.
-    painter.drawLine(18, 48, width() - 18, 48);
-    painter.drawLine(18, 192, width() - 18, 192);
+    // Both follow the cards, which move down under a wrapped title or second line.
+    const int underTitle = m_cards[0]->y() - (kCardAreas[0].top() - 48);
+    const int beforeProperties = m_cards[2]->y() - (kCardAreas[2].top() - 192);
+    painter.drawLine(18, underTitle, width() - 18, underTitle);
+    painter.drawLine(18, beforeProperties, width() - 18, beforeProperties);
 }

@@ -1,5 +1,6 @@
 #include "security/PasswordPanel.h"
 
+#include <QFontMetrics>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -20,7 +21,6 @@ constexpr int kFieldWidth = 380;
 constexpr int kEditWidth = 346;
 constexpr int kEyeSize = 24;
 constexpr int kRowHeight = 26;
-constexpr int kToggleTop = 116;
 constexpr int kToggleHeight = 20;
 constexpr char16_t kPasswordCharacter = 0x26AB;
 // Reserved bits ISO 32000 wants set, no permission.
@@ -45,38 +45,59 @@ CFlatEdit* MakePasswordEdit(QWidget* parent, int y)
     edit->setStyleSheet(QStringLiteral("lineedit-password-character: %1").arg(int(kPasswordCharacter)));
     return edit;
 }
+
+// The rows' width: wide enough for the longest entry of the lists, which never wrap.
+int FieldWidthFor(const QFont& font, bool permission)
+{
+    const QFontMetrics metrics(font);
+    int widest = 0;
+    for (const auto* entries : {&kCiphers, &kPrintChoices, &kChangeChoices}) {
+        if (!permission && entries != &kCiphers)
+            continue;
+        for (const auto& entry : *entries)
+            widest = std::max(widest, metrics.horizontalAdvance(LangText(entry.first)));
+    }
+    // The box paints its text 4 px in and stops 8 px before its right edge.
+    return std::max(kFieldWidth, widest + 12 + 2);
+}
 }  // namespace
 
 CPasswordPanel::CPasswordPanel(Kind kind, QWidget* parent) : QWidget(parent), m_kind(kind)
 {
     const bool permission = kind == PermissionPanel;
-    AddLabel(permission ? 64409 : 64405, 6);
-    m_password = MakePasswordEdit(this, 26);
-    AddLabel(permission ? 64410 : 64406, 60);
-    m_confirm = MakePasswordEdit(this, 80);
-    m_collapsedHeight = kToggleTop + kToggleHeight + 4;
-    int y = m_collapsedHeight + 6;
+    m_fieldWidth = FieldWidthFor(font(), permission);
+    // The rows follow one another at the heights their texts need (wrapped labels and boxes, a
+    // taller script).
+    int y = 6;
+    AddLabel(permission ? 64409 : 64405, &y);
+    const int eyeTops[2] = {y, 0};
+    m_password = MakePasswordEdit(this, y);
+    y += kRowHeight + 8;
+    AddLabel(permission ? 64410 : 64406, &y);
+    const int confirmTop = y;
+    m_confirm = MakePasswordEdit(this, y);
+    m_toggleTop = y + kRowHeight + 10;
+    m_collapsedHeight = m_toggleTop + kToggleHeight + 4;
+    y = m_collapsedHeight + 6;
     if (permission) {
-        AddLabel(64411, y);
-        m_print = AddList(y + 20, kPrintChoices);
-        AddLabel(64412, y + 54);
-        m_change = AddList(y + 74, kChangeChoices);
-        m_copy = AddBox(64413, y + 108);
-        m_screenReader = AddBox(64414, y + 132);
-        y += 160;
+        AddLabel(64411, &y);
+        m_print = AddList(&y, kPrintChoices);
+        AddLabel(64412, &y);
+        m_change = AddList(&y, kChangeChoices);
+        m_copy = AddBox(64413, &y, 4);
+        m_screenReader = AddBox(64414, &y, 8);
     }
-    AddLabel(64407, y);
-    m_algorithm = AddList(y + 20, kCiphers);
-    m_metadata = AddBox(64408, y + 54);
-    m_fullHeight = y + 84;
-    resize(kWidth, m_fullHeight);
+    AddLabel(64407, &y);
+    m_algorithm = AddList(&y, kCiphers);
+    m_metadata = AddBox(64408, &y, 10);
+    m_fullHeight = y;
+    resize(m_fieldWidth + (kWidth - kFieldWidth), m_fullHeight);
     QImage eye[4];
     RenderPdfStateIcons(SkinPath(QStringLiteral("Protection/PasswordShow.pdf")), kEyeSize, kEyeSize, &eye[0], &eye[1],
                         &eye[2], &eye[3]);
-    const int eyeTops[2] = {26, 80};
     for (int box = 0; box < 2; ++box) {
-        m_eyes[box].SetRect(
-            QRect(kLeft + kEditWidth + 6, eyeTops[box] + (kRowHeight - kEyeSize) / 2, kEyeSize, kEyeSize));
+        const int top = box == 0 ? eyeTops[0] : confirmTop;
+        m_eyes[box].SetRect(QRect(kLeft + kEditWidth + 6, top + (kRowHeight - kEyeSize) / 2, kEyeSize, kEyeSize));
         m_eyes[box].SetBkColor(0xFAFAFA)->SetBitmaps(eye[0], eye[1], eye[2], eye[3]);
     }
     setMouseTracking(true);
@@ -116,30 +137,37 @@ void CPasswordPanel::mousePressEvent(QMouseEvent* event)
     QWidget::mousePressEvent(event);
 }
 
-QLabel* CPasswordPanel::AddLabel(unsigned textId, int y)
+QLabel* CPasswordPanel::AddLabel(unsigned textId, int* y)
 {
     auto* label = new QLabel(LangText(textId), this);
-    label->setGeometry(kLeft, y, kFieldWidth, 18);
+    label->setWordWrap(true);
     label->setStyleSheet(QStringLiteral("color: #808080"));
+    const int height = std::max(18, label->heightForWidth(m_fieldWidth));
+    label->setGeometry(kLeft, *y, m_fieldWidth, height);
+    *y += height + 2;
     return label;
 }
 
-CDropDownBox* CPasswordPanel::AddList(int y, const QList<QPair<unsigned, int>>& entries)
+CDropDownBox* CPasswordPanel::AddList(int* y, const QList<QPair<unsigned, int>>& entries)
 {
     auto* list = new CDropDownBox(this);
-    list->setGeometry(kLeft, y, kFieldWidth, kRowHeight);
+    const int height = std::max(kRowHeight, QFontMetrics(font()).height() + 2);
+    list->setGeometry(kLeft, *y, m_fieldWidth, height);
     for (const auto& [textId, value] : entries)
         list->AddItem(LangText(textId))->SetData(value);
     list->SetCurSel(0);
+    *y += height + 8;
     return list;
 }
 
-CImageButton* CPasswordPanel::AddBox(unsigned textId, int y)
+CImageButton* CPasswordPanel::AddBox(unsigned textId, int* y, int gap)
 {
     auto* box = new CImageButton(this);
     box->setText(LangText(textId));
-    box->setGeometry(kLeft, y, kFieldWidth, 20);
+    const int height = std::max(20, CRadioButton::TextHeightFor(box->text(), font(), m_fieldWidth));
+    box->setGeometry(kLeft, *y, m_fieldWidth, height);
     box->SetBkColor(0xFAFAFA);
+    *y += height + gap;
     return box;
 }
 
@@ -241,7 +269,7 @@ int CPasswordPanel::BuildPermissions() const
 
 QRect CPasswordPanel::ToggleRect() const
 {
-    return QRect(kLeft, kToggleTop, fontMetrics().horizontalAdvance(LangText(34316)) + 20, kToggleHeight);
+    return QRect(kLeft, m_toggleTop, fontMetrics().horizontalAdvance(LangText(34316)) + 20, kToggleHeight);
 }
 
 QString CPasswordPanel::ConfirmationLabel() const
@@ -253,7 +281,7 @@ void CPasswordPanel::SetFolded(bool folded)
 {
     const int before = height();
     m_collapsed = folded;
-    resize(kWidth, folded ? m_collapsedHeight : m_fullHeight);
+    resize(width(), folded ? m_collapsedHeight : m_fullHeight);
     update();
     if (height() != before)
         Q_EMIT heightChanged(height() - before);
@@ -265,7 +293,7 @@ void CPasswordPanel::Collapse(bool notify)
         return;
     const int before = height();
     m_collapsed = true;
-    resize(kWidth, m_collapsedHeight);
+    resize(width(), m_collapsedHeight);
     update();
     if (notify)
         Q_EMIT heightChanged(height() - before);
@@ -288,7 +316,7 @@ void CPasswordPanel::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.fillRect(rect(), QColor(0xFA, 0xFA, 0xFA));
     painter.setPen(QColor(0xF0, 0xF0, 0xF0));
-    painter.drawLine(kLeft, kToggleTop + kToggleHeight / 2, kLeft + kFieldWidth, kToggleTop + kToggleHeight / 2);
+    painter.drawLine(kLeft, m_toggleTop + kToggleHeight / 2, kLeft + m_fieldWidth, m_toggleTop + kToggleHeight / 2);
     const QString header = LangText(34316);
     const QRect toggle = ToggleRect();
     painter.fillRect(toggle, QColor(0xFA, 0xFA, 0xFA));

@@ -67,9 +67,10 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
-    QLabel* AddLabel(unsigned textId, int y);
-    CDropDownBox* AddList(int y, const QList<QPair<unsigned, int>>& entries);
-    CImageButton* AddBox(unsigned textId, int y);
+    // Each row is placed at *y and moves *y past itself and the gap that follows it.
+    QLabel* AddLabel(unsigned textId, int* y);
+    CDropDownBox* AddList(int* y, const QList<QPair<unsigned, int>>& entries);
+    CImageButton* AddBox(unsigned textId, int* y, int gap);
     void SetFolded(bool folded);
     void ToggleEye(int box);
 
@@ -77,6 +78,9 @@ private:
     bool m_collapsed = false;
     int m_collapsedHeight = 0;
     int m_fullHeight = 0;
+    // The rows' width: the lists' longest entry widens it, and the panel with it.
+    int m_fieldWidth = 0;
+    int m_toggleTop = 0;
     CFlatEdit* m_password = nullptr;
     CFlatEdit* m_confirm = nullptr;
     CDropDownBox* m_algorithm = nullptr;

@@ -1,5 +1,7 @@
 #include "security/PasswordProtectionDlg.h"
 
+#include <algorithm>
+
 #include <QLabel>
 #include <QMessageBox>
 #include <QMouseEvent>
@@ -152,15 +154,24 @@ void CPasswordProtectionDlg::SelectTab(int tab)
     Relayout();
 }
 
+int CPasswordProtectionDlg::DialogWidth() const
+{
+    return std::max({kWidth, m_openPanel->width() + 2 * kPanelLeft, m_permissionPanel->width() + 2 * kPanelLeft});
+}
+
 void CPasswordProtectionDlg::Relayout()
 {
     CPasswordPanel* panel = Panel(m_activeTab);
+    // A panel widened for its lists' longest entry widens the dialog; the note wraps to its
+    // width and takes the lines it needs.
+    const int width = DialogWidth();
     const int noteTop = kPanelTop + panel->height() + 12;
-    m_note->setGeometry(kPanelLeft, noteTop, kWidth - 2 * kPanelLeft, 64);
-    const int buttonTop = noteTop + 64 + 10;
-    m_apply->setGeometry(kWidth - 20 - 2 * 110 - 10, buttonTop, 110, 30);
-    m_cancel->setGeometry(kWidth - 20 - 110, buttonTop, 110, 30);
-    setFixedSize(kWidth, buttonTop + 30 + 16);
+    const int noteHeight = std::max(64, m_note->heightForWidth(width - 2 * kPanelLeft));
+    m_note->setGeometry(kPanelLeft, noteTop, width - 2 * kPanelLeft, noteHeight);
+    const int buttonTop = noteTop + noteHeight + 10;
+    m_apply->setGeometry(width - 20 - 2 * 110 - 10, buttonTop, 110, 30);
+    m_cancel->setGeometry(width - 20 - 110, buttonTop, 110, 30);
+    setFixedSize(width, buttonTop + 30 + 16);
     update();
 }
 
@@ -210,6 +221,6 @@ void CPasswordProtectionDlg::paintEvent(QPaintEvent*)
     // The chosen card joins its panel.
     const QRect card = Card(m_activeTab)->geometry();
     painter.fillRect(card.adjusted(0, -12, 0, 12), Qt::white);
-    painter.fillRect(QRect(kPanelLeft, card.bottom() + 12, kWidth - 2 * kPanelLeft, kPanelTop - card.bottom() - 12),
+    painter.fillRect(QRect(kPanelLeft, card.bottom() + 12, width() - 2 * kPanelLeft, kPanelTop - card.bottom() - 12),
                      QColor(0xFA, 0xFA, 0xFA));
 }

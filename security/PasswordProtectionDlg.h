@@ -55,6 +55,7 @@ protected:
 private:
     bool ProveOwnerRights();
     void Build();
+    int DialogWidth() const;
     void Relayout();
     void OnApply();
 

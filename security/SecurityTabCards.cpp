@@ -2,6 +2,8 @@
 
 #include <QFont>
 
+#include <algorithm>
+
 #include "services/LangService.h"
 #include "uikit/CardStatic.h"
 #include "uikit/SkinImageCache.h"
@@ -15,7 +17,6 @@ void MakeSecurityTabCards(QWidget* parent, const QRect areas[2], const unsigned 
     cardFont.setWeight(QFont::Bold);
     for (int i = 0; i < 2; ++i) {
         cards[i] = new CCardStatic(parent);
-        cards[i]->setGeometry(areas[i]);
         cards[i]->SetGroundColor(0xF0F0F0);
         cards[i]->SetFaceColors(0xFFFFFF, 0xF0F0F0, 0xFFFFFF);
         cards[i]->SetTitleFont(&cardFont);
@@ -23,5 +24,18 @@ void MakeSecurityTabCards(QWidget* parent, const QRect areas[2], const unsigned 
         cards[i]->SetIcon(SkinPath(QString::fromLatin1(icons[i])));
         cards[i]->setCursor(Qt::PointingHandCursor);
         cards[i]->installEventFilter(filter);
+    }
+    // A title longer than its card widens the card; the pair keeps its gap and its centre.
+    const int gap = areas[1].left() - areas[0].right() - 1;
+    const int centre = (areas[0].left() + areas[1].right() + 1) / 2;
+    int widths[2], total = gap;
+    for (int i = 0; i < 2; ++i) {
+        widths[i] = std::max(areas[i].width(), cards[i]->TitleWidthNeeded());
+        total += widths[i];
+    }
+    int left = std::max(0, centre - total / 2);
+    for (int i = 0; i < 2; ++i) {
+        cards[i]->setGeometry(left, areas[i].top(), widths[i], areas[i].height());
+        left += widths[i] + gap;
     }
 }

@@ -7,6 +7,7 @@
 class CCardStatic;
 class QWidget;
 
-// Makes the two cards on parent, in areas, with the given title texts; their events reach filter.
+// Makes the two cards on parent, in areas (a card widens about the pair's centre for a longer
+// title), with the given title texts; their events reach filter.
 void MakeSecurityTabCards(QWidget* parent, const QRect areas[2], const unsigned titleIds[2], QObject* filter,
                           CCardStatic* cards[2]);

@@ -47,19 +47,24 @@ CSignaturePane::CSignaturePane(IHost* host, QWidget* parent)
                                         "QPushButton:hover { background: #D3B1FF; }"));
     const int buttonWidth = std::max(kWidth - 60, m_new->sizeHint().width());
     const int width = std::max(kWidth, buttonWidth + 30);
+    // The title and the hint take the height their script needs (taller faces, wrapped lines);
+    // what lies below them moves down.
     m_title = new QLabel(LangText(65300), this);
-    m_title->setGeometry(15, 8, width - 30, 20);
+    const int titleHeight = std::max(20, m_title->sizeHint().height());
+    m_title->setGeometry(15, 8, width - 30, titleHeight);
+    const int top = std::max(kTop, 8 + titleHeight + 6);
     for (int i = 0; i < 5; ++i) {
         m_slots[i] = new CSignSlotButton(this);
-        m_slots[i]->setGeometry((width - kSlotWidth) / 2, kTop + i * (kSlotHeight + kSlotGap), kSlotWidth, kSlotHeight);
+        m_slots[i]->setGeometry((width - kSlotWidth) / 2, top + i * (kSlotHeight + kSlotGap), kSlotWidth, kSlotHeight);
         connect(m_slots[i], &QAbstractButton::clicked, this, [this, i] { Choose(i); });
     }
-    const int bottom = kTop + 5 * (kSlotHeight + kSlotGap);
-    m_noSignatureRect = QRect((width - (kWidth - 80)) / 2, kTop + 60, kWidth - 80, 70);
+    m_noSignatureRect = QRect((width - (kWidth - 80)) / 2, top + 60, kWidth - 80, 70);
     m_hint = new QLabel(LangText(65302).arg(CSignatureStore::kSlots), this);
     m_hint->setWordWrap(true);
     m_hint->setAlignment(Qt::AlignCenter);
-    m_hint->setGeometry(15, m_noSignatureRect.bottom() + 10, width - 30, 48);
+    const int hintHeight = std::max(48, m_hint->heightForWidth(width - 30));
+    m_hint->setGeometry(15, m_noSignatureRect.bottom() + 10, width - 30, hintHeight);
+    const int bottom = std::max(top + 5 * (kSlotHeight + kSlotGap), m_hint->geometry().bottom() + 1);
     m_new->setGeometry((width - buttonWidth) / 2, bottom + 6, buttonWidth, 26);
     connect(m_new, &QPushButton::clicked, this, [this] { CreateNew(); });
     resize(width, bottom + 44);

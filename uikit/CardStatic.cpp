@@ -1,5 +1,6 @@
 #include "uikit/CardStatic.h"
 
+#include <QFontMetrics>
 #include <QPainter>
 
 #include "uikit/GdiShapes.h"
@@ -67,6 +68,45 @@ QRect CCardStatic::SecondLineRect(const QRect& c, int x)
     return QRect(x, top, c.left() + c.width() - 8 - x, c.top() + c.height() - top);
 }
 
+int CCardStatic::ExtraHeightFor(int width) const
+{
+    if (m_secondLine.isEmpty())
+        return 0;
+    const QFontMetrics metrics(SecondLineFont());
+    const int room = width - 8 - TextLeft();
+    const int wrapped = metrics.boundingRect(QRect(0, 0, std::max(room, 1), 1 << 16), Qt::TextWordWrap, m_secondLine).height();
+    return std::max(0, wrapped - metrics.height());
+}
+
+int CCardStatic::HeightFor(int width, int least) const
+{
+    const int title = QFontMetrics(TitleFont()).height();
+    if (m_secondLine.isEmpty())
+        return std::max(least, title + 8);
+    // The title is centred in the card less the wrapped lines, the second line's first line
+    // sits on that part's bottom: they meet when the part is the title and two lines high.
+    return std::max(least, title + 2 * QFontMetrics(SecondLineFont()).height()) + ExtraHeightFor(width);
+}
+
+// The card's rectangle less the wrapped lines, so the title and the first line of the second
+// line sit where they sit in a card of one line.
+QRect CCardStatic::TitleRoom() const
+{
+    const QRect c = rect().adjusted(0, 0, 0, -ExtraHeightFor(width()));
+    return TitleRect(c, TextLeft(), !m_secondLine.isEmpty());
+}
+
+QRect CCardStatic::SecondLineRoom() const
+{
+    const QRect c = rect().adjusted(0, 0, 0, -ExtraHeightFor(width()));
+    return SecondLineRect(c, TextLeft()).adjusted(0, 0, 0, rect().bottom() - c.bottom());
+}
+
+int CCardStatic::TitleWidthNeeded() const
+{
+    return TextLeft() + QFontMetrics(TitleFont()).horizontalAdvance(ShownTitle()) + 8;
+}
+
 void CCardStatic::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
@@ -76,23 +116,16 @@ void CCardStatic::paintEvent(QPaintEvent*)
     GdiShapes::FillRoundRegion(painter, c, 6, 6, face);
     GdiShapes::OutlineRoundRect(painter, c, 6, 6, face, 1);
 
-    int x = 12;
-    if (!m_icon.isNull()) {
+    if (!m_icon.isNull())
         painter.drawImage(QPoint(12, c.top() + (c.height() - m_icon.height()) / 2), m_icon);
-        x = 12 + m_icon.width() + 2;
-    }
 
-    const bool hasSecondLine = !m_secondLine.isEmpty();
-    const QString title = m_title.isEmpty() ? windowTitle() : m_title;
-    if (m_titleFont) {
-        painter.setFont(*m_titleFont);
-    }
+    painter.setFont(TitleFont());
     painter.setPen(ColorFromColorRef(0x606060));
-    painter.drawText(TitleRect(c, x, hasSecondLine), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, title);
-    if (hasSecondLine) {
-        painter.setFont(m_secondLineFont ? *m_secondLineFont : font());
+    painter.drawText(TitleRoom(), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, ShownTitle());
+    if (!m_secondLine.isEmpty()) {
+        painter.setFont(SecondLineFont());
         painter.setPen(ColorFromColorRef(0xA8A8A8));
-        painter.drawText(SecondLineRect(c, x), Qt::AlignLeft | Qt::AlignBottom | Qt::TextSingleLine, m_secondLine);
+        painter.drawText(SecondLineRoom(), Qt::AlignLeft | Qt::AlignBottom | Qt::TextWordWrap, m_secondLine);
     }
 }
 

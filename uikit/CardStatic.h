@@ -1,6 +1,8 @@
 #pragma once
 // A selectable card or tab: a rounded coloured face, a 24 x 24 icon, a title and an optional
-// second line (password protection pane, security and properties dialogs, update dialog).
+// second line (password protection pane, security and properties dialogs, update dialog). A
+// second line longer than the card is wide wraps; the card's owner makes room for it (and for
+// a taller script) with HeightFor.
 #include <QFont>
 #include <QImage>
 #include <QWidget>
@@ -26,11 +28,28 @@ public:
     void SetGroundColor(ColorRef ground);
     void SetFaceColors(ColorRef hover, ColorRef normal, ColorRef selected);
     const QImage& Icon() const { return m_icon; }
+    // What the card paints and in which fonts (the title falls back to the window title).
+    QString ShownTitle() const { return m_title.isEmpty() ? windowTitle() : m_title; }
+    const QString& SecondLine() const { return m_secondLine; }
+    QFont TitleFont() const { return m_titleFont ? *m_titleFont : font(); }
+    QFont SecondLineFont() const { return m_secondLineFont ? *m_secondLineFont : font(); }
+    // Where the texts start: after the icon when there is one.
+    int TextLeft() const { return m_icon.isNull() ? 12 : 12 + m_icon.width() + 2; }
 
     // The rectangle the title is vertically centred in.
     static QRect TitleRect(const QRect& c, int x, bool hasSecondLine);
     // The rectangle the second line is bottom-aligned in.
     static QRect SecondLineRect(const QRect& c, int x);
+    // The height beyond one line that the wrapped second line takes in a card of the width.
+    int ExtraHeightFor(int width) const;
+    // The height a card of the width needs, at least least: the title, centred above, clear of
+    // the (wrapped) second line below, in the script's own line heights.
+    int HeightFor(int width, int least) const;
+    // Where this card paints its title and its (wrapped) second line.
+    QRect TitleRoom() const;
+    QRect SecondLineRoom() const;
+    // The width the title takes on one line, from the card's left edge to its right margin.
+    int TitleWidthNeeded() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

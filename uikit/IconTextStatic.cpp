@@ -43,6 +43,13 @@ CIconTextStatic::Layout CIconTextStatic::ComputeLayout(const QRect& c, const QSi
     return layout;
 }
 
+CIconTextStatic::Layout CIconTextStatic::CurrentLayout() const
+{
+    const QSize side = m_showSideIcon ? m_content.sideIcon.size() : QSize();
+    return ComputeLayout(rect(), m_content.icon.size(), side, QFontMetrics(m_titleFont).height(),
+                         QFontMetrics(m_subtitleFont).height());
+}
+
 void CIconTextStatic::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
@@ -50,9 +57,7 @@ void CIconTextStatic::paintEvent(QPaintEvent*)
     const ColorRef face = !isEnabled() ? m_bkColors[2] : (m_hover ? m_bkColors[1] : m_bkColors[0]);
     painter.fillRect(c, ColorFromColorRef(face));
 
-    const QSize side = m_showSideIcon ? m_content.sideIcon.size() : QSize();
-    const Layout layout = ComputeLayout(c, m_content.icon.size(), side, QFontMetrics(m_titleFont).height(),
-                                        QFontMetrics(m_subtitleFont).height());
+    const Layout layout = CurrentLayout();
     if (!m_content.icon.isNull())
         painter.drawImage(layout.icon, m_content.icon);
     if (m_showSideIcon && !m_content.sideIcon.isNull())

@@ -22,6 +22,9 @@ public:
     void SetContent(const Content& content);
     void SetBkColors(ColorRef normal, ColorRef hover, ColorRef disabled);
     bool IsHovered() const { return m_hover; }
+    const Content& GetContent() const { return m_content; }
+    const QFont& TitleFont() const { return m_titleFont; }
+    const QFont& SubtitleFont() const { return m_subtitleFont; }
 
     // Where the parts go in the client rectangle c.
     struct Layout {
@@ -32,6 +35,8 @@ public:
     };
     static Layout ComputeLayout(const QRect& c, const QSize& icon, const QSize& sideIcon, int titleHeight,
                                 int subtitleHeight);
+    // The parts' places in this tile as it paints them.
+    Layout CurrentLayout() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -1,7 +1,7 @@
 #include "uikit/RadioButton.h"
 
+#include <QFontMetrics>
 #include <QKeyEvent>
-
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -53,6 +53,12 @@ QRect CRadioButton::TextRect(const QRect& r)
     return QRect(QPoint(square.left() + square.width() + 8, r.top()), r.bottomRight());
 }
 
+int CRadioButton::TextHeightFor(const QString& text, const QFont& font, int width)
+{
+    const int room = std::max(1, TextRect(QRect(0, 0, width, 16)).width());
+    return QFontMetrics(font).boundingRect(QRect(0, 0, room, 1 << 16), Qt::TextWordWrap, text).height();
+}
+
 QFont CRadioButton::ParentFont() const
 {
     return parentWidget() ? parentWidget()->font() : font();
@@ -90,7 +96,8 @@ void CRadioButton::DrawMarkText(QPainter& painter, const QRect& r) const
         return;
     painter.setFont(ParentFont());
     painter.setPen(Qt::black);
-    painter.drawText(TextRect(r), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text());
+    // A text longer than the box wraps at its words; its owner gives it the height (TextHeightFor).
+    painter.drawText(TextRect(r), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, text());
 }
 
 void CRadioButton::mousePressEvent(QMouseEvent* event)

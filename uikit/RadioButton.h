@@ -27,6 +27,8 @@ public:
     // The mark square of the item rectangle r and the text rectangle beside it.
     static QRect MarkSquare(const QRect& r);
     static QRect TextRect(const QRect& r);
+    // The height the text takes beside the mark in a box of the width, wrapped at its words.
+    static int TextHeightFor(const QString& text, const QFont& font, int width);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -1,6 +1,7 @@
 #include "TextFit.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAbstractSpinBox>
 #include <QCheckBox>
 #include <QComboBox>
@@ -12,11 +13,18 @@
 #include <QRadioButton>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QStyleOptionComboBox>
 #include <QTabBar>
 #include <QTextDocument>
+
+#include <algorithm>
 #include <QToolButton>
 
+#include "uikit/CardStatic.h"
+#include "uikit/DropDownBox.h"
 #include "uikit/FilePathStatic.h"
+#include "uikit/IconTextStatic.h"
+#include "uikit/LinkButton.h"
 #include "uikit/RadioButton.h"
 
 namespace {
@@ -134,11 +142,18 @@ void CheckButton(const QAbstractButton* button, QStringList* faults)
     QFont font = button->font();
     if (IsStandardButton(button)) {
         room = ButtonTextRoom(button);
+    } else if (qobject_cast<const CLinkButton*>(button)) {
+        // A link draws its text across its whole face.
+        room = button->width();
     } else if (auto* radio = qobject_cast<const CRadioButton*>(button)) {
-        // The kit's radio buttons and check boxes draw in their dialog's font beside the mark.
-        room = CRadioButton::TextRect(radio->rect()).width();
-        if (radio->parentWidget())
-            font = radio->parentWidget()->font();
+        // The kit's radio buttons and check boxes draw in their dialog's font beside the mark,
+        // wrapped at the words.
+        const QRect textRoom = CRadioButton::TextRect(radio->rect());
+        const QRect bounds = QFontMetrics(radio->parentWidget() ? radio->parentWidget()->font() : radio->font())
+                                 .boundingRect(QRect(0, 0, textRoom.width(), 1 << 16), Qt::TextWordWrap, text);
+        if (bounds.width() > textRoom.width() + kSlack || bounds.height() > textRoom.height() + kSlack)
+            *faults << Needs(button, text, bounds.width(), bounds.height(), textRoom.size());
+        return;
     } else {
         // The kit's own buttons centre their text (and icon) on their face.
         room = button->width() - 8;
@@ -182,6 +197,120 @@ void CheckTabs(const QTabBar* bar, QStringList* faults)
             *faults << Needs(bar, text, need, metrics.height(), QSize(room, tab.height()));
         else if (tab.right() > bar->width() + kSlack && !bar->usesScrollButtons())
             *faults << Name(bar, text) + QStringLiteral(" lies beyond its tab bar");
+    }
+}
+
+// A card's title on one line between the icon and the right margin; its second line wrapped
+// there, no word wider than the room and every line inside the card.
+void CheckCard(const CCardStatic* card, QStringList* faults)
+{
+    const QFontMetrics titleMetrics(card->TitleFont());
+    const QRect titleRoom = card->TitleRoom();
+    const int titleWidth = titleMetrics.horizontalAdvance(card->ShownTitle());
+    if (titleWidth > titleRoom.width() + kSlack || titleMetrics.height() > titleRoom.height() + kSlack)
+        *faults << Needs(card, card->ShownTitle(), titleWidth, titleMetrics.height(), titleRoom.size());
+    if (card->SecondLine().isEmpty())
+        return;
+    const QRect room = card->SecondLineRoom();
+    const QRect bounds = QFontMetrics(card->SecondLineFont())
+                             .boundingRect(QRect(0, 0, room.width(), 1 << 16), Qt::TextWordWrap, card->SecondLine());
+    if (bounds.width() > room.width() + kSlack || bounds.height() > room.height() + kSlack)
+        *faults << Needs(card, card->SecondLine(), bounds.width(), bounds.height(), room.size());
+    // The title is centred in its room, the second line sits on the card's bottom: a card not
+    // grown for a wrapped second line has them cover each other.
+    const int titleBottom = titleRoom.top() + (titleRoom.height() + titleMetrics.height()) / 2;
+    const int secondTop = room.bottom() + 1 - bounds.height();
+    if (titleBottom > secondTop + kSlack)
+        *faults << Name(card, card->SecondLine()) + QStringLiteral(" covers the title by %1 px").arg(titleBottom - secondTop);
+}
+
+// A tile's title and subtitle end before its chevron, and their block lies inside the tile.
+void CheckIconText(const CIconTextStatic* tile, QStringList* faults)
+{
+    const CIconTextStatic::Layout layout = tile->CurrentLayout();
+    const CIconTextStatic::Content& content = tile->GetContent();
+    const int right = content.sideIcon.isNull() ? tile->width() : layout.sideIcon.x() - 4;
+    const struct {
+        QString text;
+        QFont font;
+        QRect room;
+    } parts[] = {{content.title, tile->TitleFont(), layout.title}, {content.subtitle, tile->SubtitleFont(), layout.subtitle}};
+    for (const auto& part : parts) {
+        if (part.text.isEmpty())
+            continue;
+        const QRect room(part.room.left(), part.room.top(), right - part.room.left(), part.room.height());
+        const int width = QFontMetrics(part.font).horizontalAdvance(part.text);
+        if (width > room.width() + kSlack || !tile->rect().adjusted(0, -kSlack, 0, kSlack).contains(room))
+            *faults << Needs(tile, part.text, width, room.height(), room.size());
+    }
+}
+
+// A closed drop-down shows its current item uncut, unless it was made to show a set number of
+// characters (then it elides by design); its list, opened, is as wide as its widest item.
+void CheckComboBox(QComboBox* combo, QStringList* faults)
+{
+    const QString current = combo->currentText();
+    if (!combo->isEditable() && !current.isEmpty() &&
+        combo->sizeAdjustPolicy() != QComboBox::AdjustToMinimumContentsLengthWithIcon) {
+        QStyleOptionComboBox option;
+        option.initFrom(combo);
+        option.editable = false;
+        option.currentText = current;
+        option.currentIcon = combo->itemIcon(combo->currentIndex());
+        option.iconSize = combo->iconSize();
+        int room = combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo).width() - 2;
+        if (!option.currentIcon.isNull())
+            room -= option.iconSize.width() + 4;
+        const QFontMetrics metrics(combo->font());
+        const int need = metrics.horizontalAdvance(current);
+        if (need > room + kSlack)
+            *faults << Needs(combo, current, need, metrics.height(), QSize(room, combo->height()));
+    }
+    if (combo->count() == 0 || !combo->isEnabled())
+        return;
+    combo->showPopup();
+    QAbstractItemView* view = combo->view();
+    const int room = view->viewport()->width();
+    // A style may give menu-like rows a least width: a row at that width only says the rows are
+    // short, so such a row is measured by its text alone.
+    // (Separators and empty rows take no part.)
+    QList<int> hints;
+    int least = 1 << 16;
+    for (int i = 0; i < combo->count(); ++i) {
+        hints << view->sizeHintForIndex(view->model()->index(i, combo->modelColumn(), view->rootIndex())).width();
+        if (!combo->itemText(i).isEmpty())
+            least = std::min(least, hints.back());
+    }
+    const QFontMetrics metrics(view->font());
+    for (int i = 0; i < combo->count(); ++i) {
+        if (combo->itemText(i).isEmpty())
+            continue;
+        const int text = metrics.horizontalAdvance(combo->itemText(i));
+        const int need = hints[i] > least ? hints[i] : text;
+        if (need > room + kSlack)
+            *faults << Name(combo, combo->itemText(i)) +
+                           QStringLiteral(" as an item of its list needs %1 in %2").arg(need).arg(room);
+    }
+    combo->hidePopup();
+}
+
+// The kit's drop-down box paints its entry's text in its parent's font, left of the arrow; it
+// never grows, so every entry a user may choose must fit there.
+void CheckDropDownBox(const CDropDownBox* box, QStringList* faults)
+{
+    const QFontMetrics metrics(box->parentWidget() ? box->parentWidget()->font() : box->font());
+    const QSize room(box->width() - 12, box->height());
+    QStringList texts{box->GetText()};
+    for (int i = 0; i < box->GetCount(); ++i) {
+        QString text;
+        box->GetItemText(i, text);
+        texts << text;
+    }
+    texts.removeDuplicates();
+    for (const QString& text : texts) {
+        const int need = metrics.horizontalAdvance(text);
+        if (!text.isEmpty() && (need > room.width() + kSlack || metrics.height() > room.height() + kSlack))
+            *faults << Needs(box, text, need, metrics.height(), room);
     }
 }
 
@@ -246,6 +375,12 @@ void CheckWidget(const QWidget* widget, QStringList* faults)
         CheckGroupBox(group, faults);
     else if (auto* bar = qobject_cast<const QTabBar*>(widget))
         CheckTabs(bar, faults);
+    else if (auto* card = qobject_cast<const CCardStatic*>(widget))
+        CheckCard(card, faults);
+    else if (auto* tile = qobject_cast<const CIconTextStatic*>(widget))
+        CheckIconText(tile, faults);
+    else if (auto* box = qobject_cast<const CDropDownBox*>(widget))
+        CheckDropDownBox(box, faults);
 }
 
 }  // namespace
@@ -259,6 +394,8 @@ QStringList TextFitFaults(QWidget* root, const QString& where)
         if (!widget->isVisible() || widget->size().isEmpty() || (widget != root && widget->isWindow()))
             continue;
         CheckWidget(widget, &faults);
+        if (auto* combo = qobject_cast<QComboBox*>(widget))
+            CheckComboBox(combo, &faults);
         CheckSiblings(widget, &faults);
     }
     for (QString& fault : faults)

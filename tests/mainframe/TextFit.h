@@ -1,6 +1,7 @@
 #pragma once
 // Whether the texts of a window fit their controls: every visible label, button, check box,
-// radio button, group box title and tab, and the kit's own text widgets, is measured in its own
+// radio button, group box title, tab, drop-down (closed, and each item of its opened list), and
+// the kit's own text widgets (cards, tiles, drop-down boxes), is measured in its own
 // font against the room its control gives it; text-holding siblings must not overlap, and a
 // control must lie inside its parent. Each fault is one line: "where: class 'text' what".
 #include <QString>

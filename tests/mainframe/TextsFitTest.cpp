@@ -12,9 +12,16 @@
 #include <QFontMetrics>
 #include <QFileInfo>
 #include <QMenu>
+#include <QLabel>
 #include <QPixmap>
+#include <QPushButton>
+#include <QToolButton>
+#include <QUrl>
+#include <QRadioButton>
 #include <QTest>
 #include <QTimer>
+
+#include <cups/cups.h>
 
 #include <iostream>
 #include <memory>
@@ -25,19 +32,40 @@
 #include "contracts/CommandIds.h"
 #include "engine/IPD_XmlElement.h"
 #include "engine/PDSDK_Crypto.h"
+#include "invoice/InvoiceDetailsDlg.h"
+#include "invoice/InvoiceExportDlg.h"
+#include "invoice/InvoiceFieldEditDlg.h"
+#include "invoice/InvoiceFieldSelectDlg.h"
+#include "invoice/InvoiceList.h"
+#include "invoice/InvoiceText.h"
+#include "invoice/ReimbCategoryDlg.h"
 #include "mainframe/MainFrame.h"
+#include "program/OrvendPDFApp.h"
 #include "mainframe/OrvEdt_ToolPane.h"
 #include "mainframe/TitleBar.h"
 #include "navigation/NavIconButton.h"
 #include "navigation/NavPageThumbnView.h"
 #include "navigation/NavPaneTitleBar.h"
 #include "navigation/OrvEdt_NavPanelView.h"
+#include "home/StartPageWnd.h"
+#include "online/AccountClient.h"
+#include "online/AccountPopup.h"
+#include "printing/PrintDialog.h"
+#include "security/PasswordMenuPane.h"
+#include "security/PasswordPanel.h"
+#include "security/PasswordProtectionDlg.h"
+#include "security/PlaceSignDlg.h"
+#include "security/PlaceSignTool.h"
+#include "security/SignatureModule.h"
+#include "security/SignaturePane.h"
 #include "services/LangFileKey.h"
 #include "services/LangService.h"
+#include "uikit/CardStatic.h"
 #include "uikit/UiButton.h"
 #include "uikit/UiEditGroup.h"
 #include "uikit/UiFindGroup.h"
 #include "uikit/UiTabElement.h"
+#include "tests/printing/CupsServer.h"
 
 using namespace mainframe_test;
 
@@ -316,6 +344,185 @@ protected:
         ProcessEvents();
     }
 
+    // The print dialog as Ctrl+P opens it, once for each way pages meet the paper: each shows
+    // rows of its own.
+    void CheckPrintDialog()
+    {
+        QTimer watcher;
+        watcher.setInterval(30);
+        bool seen = false;
+        QObject::connect(&watcher, &QTimer::timeout, [&] {
+            auto* dialog = qobject_cast<CPrintDialog*>(QApplication::activeModalWidget());
+            if (!dialog || !dialog->isVisible())
+                return;
+            watcher.stop();
+            seen = true;
+            const struct {
+                PrintSizeMode mode;
+                const char* name;
+            } modes[] = {{PrintSizeMode::Fit, "fit"},
+                         {PrintSizeMode::ActualSize, "actual size"},
+                         {PrintSizeMode::ShrinkOversized, "shrink"},
+                         {PrintSizeMode::CustomScale, "custom scale"},
+                         {PrintSizeMode::MultiplePerSheet, "pages per sheet"},
+                         {PrintSizeMode::Booklet, "booklet"},
+                         {PrintSizeMode::Poster, "poster"}};
+            for (const auto& m : modes) {
+                QRadioButton* button = dialog->SizeButton(m.mode);
+                Click(button, QPoint(6, button->height() / 2));
+                ProcessEvents(30);
+                Check(dialog, QStringLiteral("print dialog, ") + QString::fromLatin1(m.name));
+            }
+            dialog->reject();
+        });
+        watcher.start();
+        Keys(Qt::Key_P, Qt::ControlModifier);
+        ProcessEvents(200);
+        watcher.stop();
+        if (!seen)
+            m_faults << QStringLiteral("print dialog: Ctrl+P did not open it");
+    }
+
+    // Shows a dialog of its own, non-modal, at the size its layout asks, and checks it.
+    void CheckShown(QDialog* dialog, const QString& where)
+    {
+        dialog->show();
+        ProcessEvents(30);
+        Check(dialog, where);
+        dialog->close();
+    }
+
+    // The invoice assistant's details, export, field choice, field edit and category dialogs,
+    // over an invoice with long values.
+    void CheckInvoiceDialogs()
+    {
+        CInvoiceList list;
+        auto item = std::make_shared<CInvoiceItem>(ScratchPath(QStringLiteral("invoice.pdf")));
+        for (size_t i = 0; i < kInvoiceFieldCount; ++i)
+            item->Set(static_cast<InvoiceField>(i), QStringLiteral("1234567890"));
+        list.Add(item);
+        CInvoiceDetailsDlg details(&list, Frame());
+        details.SetInvoice(item);
+        CheckShown(&details, QStringLiteral("invoice details"));
+        CInvoiceExportDlg exportDialog({item}, Frame());
+        CheckShown(&exportDialog, QStringLiteral("invoice export"));
+        CInvoiceFieldSelectDlg fields(Frame());
+        CheckShown(&fields, QStringLiteral("invoice export fields"));
+        CInvoiceFieldEditDlg edit(QStringLiteral("1234567890"), Frame());
+        CheckShown(&edit, QStringLiteral("invoice field edit"));
+        CReimbCategoryDlg category(LangText(invoice_text::kNewCategory), false, ReimbCategory{}, Frame());
+        CheckShown(&category, QStringLiteral("reimbursement category"));
+    }
+
+    // The password protection dialog as the protect command's pane opens it, on each of its
+    // two cards.
+    void CheckPasswordProtection()
+    {
+        bool seen = false;
+        QTimer watcher;
+        watcher.setInterval(30);
+        QObject::connect(&watcher, &QTimer::timeout, [&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (auto* pane = qobject_cast<CPasswordMenuPane*>(modal); pane && pane->isVisible()) {
+                CCardStatic* card = pane->Card(CPasswordMenuPane::Permissions);
+                Click(card, card->rect().center());
+            } else if (auto* dialog = qobject_cast<CPasswordProtectionDlg*>(modal); dialog && dialog->isVisible()) {
+                watcher.stop();
+                seen = true;
+                for (int tab : {CPasswordProtectionDlg::OpenTab, CPasswordProtectionDlg::PermissionTab}) {
+                    Click(dialog->Card(tab), dialog->Card(tab)->rect().center());
+                    ProcessEvents(30);
+                    Check(dialog, QStringLiteral("password protection dialog, card %1").arg(tab));
+                    // Its further options unfolded.
+                    CPasswordPanel* panel = dialog->Panel(tab);
+                    Click(panel, panel->ToggleRect().center());
+                    ProcessEvents(30);
+                    Check(dialog, QStringLiteral("password protection dialog, card %1 unfolded").arg(tab));
+                }
+                dialog->reject();
+            }
+        });
+        watcher.start();
+        Frame()->OnCommand(cmd::kPasswordProtect);
+        ProcessEvents(150);
+        watcher.stop();
+        if (!seen)
+            m_faults << QStringLiteral("password protection dialog: the pane's card did not open it");
+    }
+
+    // The start page's cloud panel as a signed-out user sees it, and the account pop-up with its
+    // failure line shown.
+    void CheckCloudAndAccount()
+    {
+        const auto pages = Frame()->findChildren<CStartPageWnd*>();
+        if (pages.isEmpty() || !pages.front()->isVisible()) {
+            m_faults << QStringLiteral("start page: not shown");
+            return;
+        }
+        CStartPageWnd* start = pages.front();
+        // The category button of the cloud documents, as the user clicks it.
+        QToolButton* cloud = start->CategoryButton(34265);
+        if (!cloud) {
+            m_faults << QStringLiteral("start page: no cloud category button");
+            return;
+        }
+        Click(cloud, cloud->rect().center());
+        ProcessEvents(50);
+        Check(Frame(), QStringLiteral("start page, cloud"));
+        start->ShowPanel(CStartPageWnd::RecentPanel);
+
+        CAccountClient account(ScratchPath(QStringLiteral("session")));
+        CAccountPopup popup(&account, [](const QUrl&) {}, QRect(Frame()->width() - 60, 0, 40, 30), Frame());
+        if (auto* status = popup.findChild<QLabel*>(QStringLiteral("popupStatus"))) {
+            status->setText(LangText(64819));
+            status->show();
+        }
+        popup.adjustSize();
+        CheckShown(&popup, QStringLiteral("account pop-up"));
+    }
+
+    // The sign button's pane with no signature stored, and the dialog its button opens, once
+    // for each way to sign.
+    void CheckSignaturePaneAndDialog()
+    {
+        ClickTab(cmd::kTabProtect);
+        Frame()->GetToolPane()->OnIdleUpdateCmdUI();
+        ClickToolPane(cmd::kToolPlaceSign);
+        ProcessEvents(50);
+        auto* module = static_cast<CSignatureModule*>(App()->FindModule("Signature"));
+        CSignaturePane* pane = module && module->Tool() ? module->Tool()->SignaturePane() : nullptr;
+        if (!pane) {
+            m_faults << QStringLiteral("signature pane: the sign button has none");
+            return;
+        }
+        if (!pane->isVisible())
+            pane->show();
+        ProcessEvents(30);
+        Check(pane, QStringLiteral("signature pane, none stored"));
+
+        QTimer watcher;
+        watcher.setInterval(30);
+        QObject::connect(&watcher, &QTimer::timeout, [&] {
+            auto* dialog = qobject_cast<CPlaceSignDlg*>(QApplication::activeModalWidget());
+            if (!dialog || !dialog->isVisible())
+                return;
+            watcher.stop();
+            for (CPlaceSignDlg::Mode mode : {CPlaceSignDlg::kTyped, CPlaceSignDlg::kDrawn, CPlaceSignDlg::kPicture}) {
+                dialog->SetMode(mode);
+                ProcessEvents(30);
+                Check(dialog, QStringLiteral("place signature, way %1").arg(mode));
+            }
+            dialog->reject();
+        });
+        watcher.start();
+        Click(pane->NewButton(), pane->NewButton()->rect().center());
+        ProcessEvents(100);
+        watcher.stop();
+        pane->hide();
+        Keys(Qt::Key_Escape);
+        ClickTab(cmd::kTabEdit);
+    }
+
     void Report()
     {
         std::cout << GetParam().code << ": " << m_checked.size() << " windows checked:\n  "
@@ -433,6 +640,33 @@ TEST_P(TextsFit, EveryWindowsTextsFitTheirControls)
     };
     for (const auto& c : commands)
         CheckCommand(c.command, QString::fromLatin1(c.what), c.tab);
+    Report();
+}
+
+// The windows beyond the main window's commands: the start page's cloud panel and the account
+// pop-up, the print dialog with a printer at hand, the password protection dialog, the invoice
+// assistant's dialogs, the sign
+// button's pane and the signature dialog's three ways to sign.
+TEST_P(TextsFit, DialogsBeyondTheCommandsFit)
+{
+    CheckCloudAndAccount();
+    const QByteArray previousCups = qgetenv("CUPS_SERVER");
+    {
+        CupsServer cups;
+        ASSERT_TRUE(cups.Start()) << cups.Error().toStdString();
+        ASSERT_TRUE(cups.AddFileQueue(QStringLiteral("fit-queue")));
+        const QString path = ScratchPath(QStringLiteral("fit.pdf"));
+        ASSERT_TRUE(WriteTextPdf(path, {{QStringLiteral("Hello world")}, {QStringLiteral("Second page")}}));
+        OpenWithKeys(path);
+        ASSERT_NE(ActivePageView(), nullptr);
+        CheckPrintDialog();
+    }
+    qputenv("CUPS_SERVER", previousCups);
+    cupsSetServer(nullptr);
+
+    CheckPasswordProtection();
+    CheckInvoiceDialogs();
+    CheckSignaturePaneAndDialog();
     Report();
 }
 
