@@ -14,6 +14,9 @@
 #include <QPrinterInfo>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QVBoxLayout>
@@ -31,6 +34,30 @@
 
 using namespace PrintText;
 
+namespace {
+
+// The column of how pages meet the paper is the dialog's tallest part; where the screen is lower
+// than it (a small screen, a script of tall lines) it scrolls instead of pushing the buttons off
+// the screen. Its size hint is the whole column, so a screen that has the room shows it all.
+class CColumnScrollArea : public QScrollArea {
+public:
+    using QScrollArea::QScrollArea;
+    QSize sizeHint() const override
+    {
+        const QSize inner = widget() ? widget()->sizeHint() : QSize();
+        return inner + QSize(verticalScrollBar()->sizeHint().width() + 2 * frameWidth(), 2 * frameWidth());
+    }
+    // Never narrower than the column: only its height gives way.
+    QSize minimumSizeHint() const override
+    {
+        const int inner = widget() ? widget()->minimumSizeHint().width() : 0;
+        return QSize(inner + verticalScrollBar()->sizeHint().width() + 2 * frameWidth(),
+                     QScrollArea::minimumSizeHint().height());
+    }
+};
+
+}  // namespace
+
 CPrintDialog::CPrintDialog(const PrintSettings& settings, int pageCount, QWidget* parent)
     : QDialog(parent), m_settings(settings), m_pageCount(pageCount)
 {
@@ -44,7 +71,12 @@ CPrintDialog::CPrintDialog(const PrintSettings& settings, int pageCount, QWidget
     left->addWidget(MakePagesGroup());
     left->addStretch();
     columns->addLayout(left);
-    columns->addWidget(MakeSizeGroup());
+    auto* sizeColumn = new CColumnScrollArea(this);
+    sizeColumn->setFrameShape(QFrame::NoFrame);
+    sizeColumn->setWidgetResizable(true);
+    sizeColumn->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    sizeColumn->setWidget(MakeSizeGroup());
+    columns->addWidget(sizeColumn);
     layout->addLayout(columns);
     auto* buttons = new QDialogButtonBox(this);
     m_ok = buttons->addButton(Text(kPrintButton), QDialogButtonBox::AcceptRole);
@@ -60,6 +92,18 @@ CPrintDialog::CPrintDialog(const PrintSettings& settings, int pageCount, QWidget
     TakePrinterDuplex();
     WatchForChanges();
     m_refresh.start();
+    FitIntoScreen();
+}
+
+void CPrintDialog::FitIntoScreen()
+{
+    QScreen* shown = parentWidget() ? parentWidget()->screen() : screen();
+    if (!shown)
+        return;
+    // Room for the window manager's frame around the dialog.
+    constexpr int kFrameRoom = 48;
+    const QSize room = shown->availableGeometry().size() - QSize(kFrameRoom, kFrameRoom);
+    resize(sizeHint().boundedTo(room).expandedTo(minimumSizeHint()));
 }
 
 // The sheet as it will print, the scale of its first page, and the navigator of the sheets.
@@ -206,6 +250,8 @@ QWidget* CPrintDialog::MakePrinterGroup()
     m_printWhat->setCurrentIndex(0);
     form->addRow(Text(kWhatToPrint), m_printWhat);
     m_paper = new QComboBox(group);
+    // The papers come with the printer chosen, after the box was first shown: it follows them.
+    m_paper->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     form->addRow(Text(kPaper), m_paper);
     m_orientation = new QComboBox(group);
     m_orientation->addItem(Text(kPortrait));

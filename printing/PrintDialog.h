@@ -79,6 +79,8 @@ public:
     void accept() override;
 
 private:
+    // The dialog at its size hint, but no larger than the screen it opens on.
+    void FitIntoScreen();
     QWidget* MakePreviewPanel();
     QWidget* MakePrinterGroup();
     QWidget* MakePagesGroup();

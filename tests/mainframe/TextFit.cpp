@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QAbstractScrollArea>
 #include <QAbstractSpinBox>
 #include <QCheckBox>
 #include <QComboBox>
@@ -339,6 +340,16 @@ bool Takes(const QWidget* widget)
            qobject_cast<const QComboBox*>(widget) || qobject_cast<const QAbstractSpinBox*>(widget);
 }
 
+// A scroll area's viewport shows its content a part at a time: only what sticks out sideways
+// (where no bar scrolls) is cut.
+bool CutBy(const QWidget* parent, const QRect& child)
+{
+    const auto* area = qobject_cast<const QAbstractScrollArea*>(parent->parentWidget());
+    if (area && area->viewport() == parent)
+        return child.left() < 0 || child.right() > parent->rect().right();
+    return !parent->rect().contains(child);
+}
+
 void CheckSiblings(const QWidget* parent, QStringList* faults)
 {
     QList<const QWidget*> shown;
@@ -346,7 +357,7 @@ void CheckSiblings(const QWidget* parent, QStringList* faults)
         auto* child = qobject_cast<const QWidget*>(object);
         if (!child || !child->isVisible() || child->isWindow() || child->size().isEmpty() || !Takes(child))
             continue;
-        if (!parent->rect().contains(child->geometry()) && !OwnText(child).isEmpty() &&
+        if (CutBy(parent, child->geometry()) && !OwnText(child).isEmpty() &&
             !parent->rect().intersected(child->geometry()).isEmpty())
             *faults << Name(child, OwnText(child)) + QStringLiteral(" is cut by its parent (%1 in %2x%3)")
                                                          .arg(QStringLiteral("%1,%2 %3x%4")

@@ -152,6 +152,21 @@ protected:
     }
 };
 
+// A screen lower than the dialog (here the test screen) still shows the dialog whole, buttons
+// included: the column of size modes scrolls instead.
+TEST_F(PreviewQueueTest, TheDialogStaysInsideTheScreenItOpensOn)
+{
+    IDocument* document = Open(MakeTextPdf(ScratchDir("preview-fit") + QStringLiteral("/one.pdf"), NumberedTexts(1)));
+    ASSERT_NE(document, nullptr);
+    InDialog(document, [&](CPrintDialog* dialog) {
+        const QRect screen = dialog->screen()->availableGeometry();
+        EXPECT_LE(dialog->height(), screen.height()) << dialog->sizeHint().height();
+        const QRect button(dialog->PrintButton()->mapToGlobal(QPoint(0, 0)), dialog->PrintButton()->size());
+        EXPECT_TRUE(screen.contains(button)) << button.y() << " " << screen.bottom();
+        dialog->reject();
+    });
+}
+
 TEST_F(PreviewQueueTest, ThePreviewShowsTheSheetAsItPrints)
 {
     IDocument* document = Open(MakeTextPdf(ScratchDir("preview-nup") + QStringLiteral("/six.pdf"), NumberedTexts(6)));
