@@ -43,6 +43,12 @@ CMainFrame::CMainFrame(const CMainFrameServices& services) : QWidget(nullptr), m
     m_updateTimer.setInterval(kUpdateTimerMs);
     connect(&m_updateTimer, &QTimer::timeout, this, &CMainFrame::OnUpdateTimer);
     CreateParts();
+    RunAfterFirstPaint([this] {
+        QTimer::singleShot(kHiddenToolTabsDelayMs, this, [this] {
+            if (m_toolPane)
+                m_toolPane->FillSubPanes();
+        });
+    });
     UpdateAccountButton();
     CreateShortcuts();
     SetFrameTitle();

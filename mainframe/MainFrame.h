@@ -44,6 +44,9 @@ public:
     static constexpr int kBorderWidth = 8;
     // Timer of the update schedule: a due check starts this long after the window was made.
     static constexpr int kUpdateTimerMs = 1000;
+    // The tool pane's tabs not shown at start are filled this long after the window's first
+    // paint: the page view's steps that complete the first page go first.
+    static constexpr int kHiddenToolTabsDelayMs = 100;
 
     explicit CMainFrame(const CMainFrameServices& services = CMainFrameServices());
     ~CMainFrame() override;

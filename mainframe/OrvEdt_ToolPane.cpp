@@ -7,6 +7,8 @@
 #include <QToolTip>
 
 #include <algorithm>
+#include <optional>
+#include <utility>
 
 #include "contracts/CommandIds.h"
 #include "contracts/IHost.h"
@@ -56,25 +58,52 @@ QFont PaneFont(const QFont& base, int pixelSize, QFont::Weight weight)
     return font;
 }
 
-// Every picture the pane's groups load, at the sizes BuildGroups gives them (24 where it says so,
-// the elements' default otherwise). One missing here is only rendered later, on its own.
-std::vector<CPdfIconPrefetch::Request> PaneIconRequests()
+// The pictures the pane's groups load, at the sizes their builders give them (24 where it says
+// so, the elements' default otherwise). One missing here is only rendered later, on its own.
+// The first row and the edit tab are shown at the first paint; the other tabs' pictures come
+// with their groups, after it.
+void AddIconRequests(std::vector<CPdfIconPrefetch::Request>* requests, const CCommandRow* rows, int count, int size)
+{
+    for (int i = 0; i < count; ++i)
+        requests->push_back({CommandRowIconPath(rows[i]), size, size});
+}
+
+std::vector<CPdfIconPrefetch::Request> FirstRowIconRequests()
 {
     std::vector<CPdfIconPrefetch::Request> requests;
-    auto add = [&requests](const auto& rows, int size) {
-        for (const CCommandRow& row : rows)
-            requests.push_back({CommandRowIconPath(row), size, size});
-    };
-    constexpr int kDefault = CUiButton::kDefaultIconSize;
-    add(toolpane::kFileRows, 24);
-    add(toolpane::kEditRows, 24);
-    add(toolpane::kCommentRows, kDefault);
-    add(toolpane::kConvertRows, kDefault);
-    add(toolpane::kPagesRows, kDefault);
-    add(toolpane::kProtectRows, kDefault);
-    add(toolpane::kToolsRows, kDefault);
-    add(toolpane::kFindRows, 24);
+    AddIconRequests(&requests, toolpane::kFileRows.data(), int(toolpane::kFileRows.size()), 24);
+    AddIconRequests(&requests, toolpane::kEditRows.data(), int(toolpane::kEditRows.size()), 24);
+    AddIconRequests(&requests, toolpane::kFindRows.data(), int(toolpane::kFindRows.size()), 24);
     return requests;
+}
+
+// How a tab's sub-pane is filled: its rows and their looks.
+struct SubPaneRows {
+    const CCommandRow* rows = nullptr;
+    int count = 0;
+    int iconSize = 0;
+    UiColorRef hoverBackground = kNoColor;
+    int popupFlags = 0;
+};
+
+template <typename Rows>
+SubPaneRows RowsOf(const Rows& rows, int iconSize, UiColorRef hoverBackground, int popupFlags)
+{
+    return {rows.data(), int(rows.size()), iconSize, hoverBackground, popupFlags};
+}
+
+// None for a tab without a sub-pane.
+std::optional<SubPaneRows> SubPaneRowsOf(unsigned tabCommand)
+{
+    switch (tabCommand) {
+    case cmd::kTabEdit: return RowsOf(toolpane::kEditRows, 24, kHoverBackground, 0);
+    case cmd::kTabComment: return RowsOf(toolpane::kCommentRows, 0, kHoverBackground, kPopupOnHoverAndClick);
+    case cmd::kTabConvert: return RowsOf(toolpane::kConvertRows, 0, kNoColor, 0);
+    case cmd::kTabPages: return RowsOf(toolpane::kPagesRows, 0, kNoColor, 0);
+    case cmd::kTabProtect: return RowsOf(toolpane::kProtectRows, 0, kNoColor, 0);
+    case cmd::kTabTools: return RowsOf(toolpane::kToolsRows, 0, kNoColor, 0);
+    default: return std::nullopt;
+    }
 }
 
 }  // namespace
@@ -86,9 +115,9 @@ COrvEdt_ToolPane::COrvEdt_ToolPane(IHost* host, QWidget* parent) : QWidget(paren
     m_tabFont = PaneFont(font(), kTabPixels, QFont::Bold);
     m_labelFont = PaneFont(font(), 14, QFont::Normal);
     {
-        // The pictures of all tabs on a few threads at once, before the first paint waits for
-        // them one by one.
-        const CPdfIconPrefetch prefetch(PaneIconRequests());
+        // The pictures of the first row and the edit tab on a few threads at once, before the
+        // first paint waits for them one by one.
+        const CPdfIconPrefetch prefetch(FirstRowIconRequests());
         BuildGroups();
     }
     m_idleTimer.setInterval(kIdleUpdateMs);
@@ -159,50 +188,66 @@ void COrvEdt_ToolPane::BuildCategoryTabs()
         tab->SetTextColor(kLabelColor);
         tab->Init(CommandRowLabel(row), QString(), QRect(), this, nullptr, QString(), static_cast<int>(row.command));
         m_tabGroup->Add(tab);
-        CUiEditGroup* subPane = BuildSubPane(row.command);
-        if (!subPane)
+        if (!SubPaneRowsOf(row.command))
             continue;
+        // Every tab has its sub-pane from the start (a tab's looks follow it); only the edit
+        // tab's, shown first, is filled before the first paint (FillSubPanes does the others).
+        auto* subPane = new CUiEditGroup(this, CUiElementGroup::kRow);
+        subPane->SetFixedItemSize(48, 48);
         tab->SetSubPane(subPane);
         subPane->SetVisible(row.command == cmd::kTabEdit ? 1 : 0);
-        if (row.command == cmd::kTabEdit)
+        if (row.command == cmd::kTabEdit) {
+            FillSubPane(subPane, row.command);
             SelectTab(tab);
+        }
     }
 }
 
-CUiEditGroup* COrvEdt_ToolPane::BuildSubPane(unsigned tabCommand)
+void COrvEdt_ToolPane::FillSubPane(CUiEditGroup* pane, unsigned tabCommand)
 {
-    auto* pane = new CUiEditGroup(this, CUiElementGroup::kRow);
-    pane->SetFixedItemSize(48, 48);
-    switch (tabCommand) {
-    case cmd::kTabEdit:
-        FillGroup(pane, toolpane::kEditRows.data(), int(toolpane::kEditRows.size()), &m_labelFont, 24, kHoverBackground,
-                  true, 0);
-        break;
-    case cmd::kTabComment:
-        FillGroup(pane, toolpane::kCommentRows.data(), int(toolpane::kCommentRows.size()), &m_labelFont, 0,
-                  kHoverBackground, true, kPopupOnHoverAndClick);
-        break;
-    case cmd::kTabConvert:
-        FillGroup(pane, toolpane::kConvertRows.data(), int(toolpane::kConvertRows.size()), &m_labelFont, 0, kNoColor,
-                  true, 0);
-        break;
-    case cmd::kTabPages:
-        FillGroup(pane, toolpane::kPagesRows.data(), int(toolpane::kPagesRows.size()), &m_labelFont, 0, kNoColor, true,
-                  0);
-        break;
-    case cmd::kTabProtect:
-        FillGroup(pane, toolpane::kProtectRows.data(), int(toolpane::kProtectRows.size()), &m_labelFont, 0, kNoColor,
-                  true, 0);
+    const std::optional<SubPaneRows> rows = SubPaneRowsOf(tabCommand);
+    if (!rows)
+        return;
+    FillGroup(pane, rows->rows, rows->count, &m_labelFont, rows->iconSize, rows->hoverBackground, true,
+              rows->popupFlags);
+    if (tabCommand == cmd::kTabProtect)
         if (CUiButton* sign = pane->FindById(static_cast<int>(cmd::kToolPlaceSign)))
             sign->SetPopup(nullptr, kPopupOnHoverAndClick);
-        break;
-    case cmd::kTabTools:
-        FillGroup(pane, toolpane::kToolsRows.data(), int(toolpane::kToolsRows.size()), &m_labelFont, 0, kNoColor, true,
-                  0);
-        break;
-    default: delete pane; return nullptr;
+    // The new elements (and the boxes' windows) take the shown or hidden state of their pane.
+    pane->SetVisible(pane->IsVisible());
+}
+
+void COrvEdt_ToolPane::FillSubPanes()
+{
+    if (m_subPanesFilled)
+        return;
+    m_subPanesFilled = true;
+    std::vector<std::pair<CUiEditGroup*, unsigned>> empty;
+    std::vector<CPdfIconPrefetch::Request> requests;
+    for (int i = 0; m_tabGroup && i < m_tabGroup->GetCount(); ++i) {
+        auto* tab = static_cast<CUiEditElement*>(m_tabGroup->GetAt(i));
+        if (!tab->GetSubPane() || tab->GetSubPane()->GetCount() > 0)
+            continue;
+        const unsigned command = static_cast<unsigned>(tab->GetCommandId());
+        const SubPaneRows rows = *SubPaneRowsOf(command);
+        AddIconRequests(&requests, rows.rows, rows.count, rows.iconSize ? rows.iconSize : CUiButton::kDefaultIconSize);
+        empty.emplace_back(tab->GetSubPane(), command);
     }
-    return pane;
+    const CPdfIconPrefetch prefetch(requests);
+    for (const auto& [pane, command] : empty) {
+        FillSubPane(pane, command);
+        for (int i = 0; i < pane->GetCount(); ++i) {
+            pane->GetAt(i)->SetCommandTarget(m_target);
+            // The states of now, as the idle update would set them.
+            pane->GetAt(i)->UpdateCmdUI();
+        }
+    }
+    if (CUiPageRangeElement* box = RangeBox(); box && !m_pendingRange.isEmpty())
+        box->SetRangeText(m_pendingRange);
+    m_pendingRange.clear();
+    if (width() > 0 && height() > 0)
+        RecalcLayout();
+    update();
 }
 
 void COrvEdt_ToolPane::BuildFindGroup()
@@ -267,6 +312,8 @@ void COrvEdt_ToolPane::SelectTab(CUiTabElement* tab)
 {
     if (!tab)
         return;
+    if (tab->GetSubPane() && tab->GetSubPane()->GetCount() == 0)
+        FillSubPanes();
     if (m_selectedTab && m_selectedTab != tab) {
         m_selectedTab->SetChecked(0);
         if (CUiEditGroup* pane = m_selectedTab->GetSubPane())
@@ -484,7 +531,12 @@ CUiButton* COrvEdt_ToolPane::FindSubPaneElement(unsigned commandId) const
     for (CUiEditGroup* pane : SubPanes())
         if (CUiButton* element = pane->FindById(static_cast<int>(commandId)))
             return element;
-    return nullptr;
+    if (m_subPanesFilled)
+        return nullptr;
+    // A command that looks for its element finds it before the other tabs are filled too;
+    // filling them is the pane's own cache, so the lookup stays a const one to its callers.
+    const_cast<COrvEdt_ToolPane*>(this)->FillSubPanes();
+    return FindSubPaneElement(commandId);
 }
 
 CUiButton* COrvEdt_ToolPane::FindElement(unsigned commandId) const
@@ -557,12 +609,23 @@ void COrvEdt_ToolPane::SetFindText(const QString& text)
 
 void COrvEdt_ToolPane::GetPageRangeText(QString* text) const
 {
+    if (!m_subPanesFilled) {
+        // As the box would give back the text it was given.
+        *text = CUiPageRangeElement::NormaliseRange(CUiPageRangeElement::ShownRange(m_pendingRange));
+        return;
+    }
     if (CUiPageRangeElement* box = RangeBox())
         box->GetRangeText(text);
 }
 
 void COrvEdt_ToolPane::SetPageRangeText(const QString& text)
 {
+    // The thumbnails send their choice from the first page on: kept until the pages tab is
+    // filled rather than filling every tab before the first paint.
+    if (!m_subPanesFilled) {
+        m_pendingRange = text;
+        return;
+    }
     if (CUiPageRangeElement* box = RangeBox())
         box->SetRangeText(text);
 }

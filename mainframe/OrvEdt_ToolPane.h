@@ -6,6 +6,7 @@
 // the document view of the active tab, or the main window.
 #include <QFont>
 #include <QPointer>
+#include <QString>
 #include <QTimer>
 #include <QWidget>
 
@@ -57,6 +58,10 @@ public:
     void GetPageRangeText(QString* text) const;
     void SetPageRangeText(const QString& text);
 
+    // Fills the sub-panes of the tabs not shown at start (only the edit tab's is filled when the
+    // pane is made); looking up a sub-pane's element or choosing its tab does it first. Once.
+    void FillSubPanes();
+    bool SubPanesFilled() const { return m_subPanesFilled; }
     // Checks the tab, shows its sub-pane and hides the previous one's; tooltips are left alone.
     void SelectTab(CUiTabElement* tab);
     CUiTabElement* GetSelectedTab() const { return m_selectedTab; }
@@ -84,7 +89,7 @@ private:
     void BuildGroups();
     void BuildFileGroup();
     void BuildCategoryTabs();
-    CUiEditGroup* BuildSubPane(unsigned tabCommand);
+    void FillSubPane(CUiEditGroup* pane, unsigned tabCommand);
     void BuildFindGroup();
     void FillGroup(CUiEditGroup* group, const CCommandRow* rows, int count, const QFont* font, int iconSize,
                    unsigned hoverBackground, bool highlights, int popupFlags);
@@ -111,5 +116,8 @@ private:
     COrvEdt_Rebar* m_rebar = nullptr;
     QPointer<QWidget> m_target;
     QTimer m_idleTimer;
+    bool m_subPanesFilled = false;
+    // The page range sent before the pages tab was filled.
+    QString m_pendingRange;
     std::function<QRect()> m_activeTabSpan;
 };

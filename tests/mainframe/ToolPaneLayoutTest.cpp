@@ -129,6 +129,9 @@ TEST_F(ToolPaneLayoutTest, ClickingTheSelectedTabSendsNothingAndAnotherTabSendsI
 TEST_F(ToolPaneLayoutTest, TheRangeBoxIsShownOnlyWithItsTab)
 {
     ResizeTo(1400);
+    // The other tabs' buttons, the box among them, are made after the window's first paint.
+    EXPECT_EQ(m_pane->findChild<CPageRangeEdit*>(), nullptr);
+    m_pane->FillSubPanes();
     auto* range = m_pane->findChild<CPageRangeEdit*>();
     ASSERT_NE(range, nullptr);
     EXPECT_FALSE(range->isVisible());

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFontDatabase>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 
 #include "contracts/CommandIds.h"
@@ -14,15 +15,22 @@
 #include "engine/PDSDK.h"
 #include "mainframe/DocTabBar.h"
 #include "mainframe/MainFrame.h"
+#include "mainframe/OrvEdt_ToolPane.h"
+#include "mainframe/ToolPaneTables.h"
 #include "program/OrvendPDFApp.h"
 #include "uikit/PdfIcon.h"
 #include "uikit/SkinImageCache.h"
 #include "uikit/UiButton.h"
 #include "uikit/UiCommandEvent.h"
+#include "uikit/UiEditGroup.h"
+#include "uikit/UiPageRangeElement.h"
+#include "uikit/UiTabElement.h"
 
 #include <QMenu>
 #include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
 
 // A copy of the sample of its own: an open document holds its file for editing, and a test run
 // alongside that opened the same file would be told it is open elsewhere.
@@ -222,6 +230,86 @@ TEST(AppStartup, WithAFileTheStartPageIsMadeAfterTheFirstPaintAndShowsOnTheHomeT
     EXPECT_TRUE(frame->OnCommand(cmd::kStartPage));
     EXPECT_TRUE(frame->IsHomePageShown());
     EXPECT_TRUE(frame->GetStartPage()->isVisible());
+    EXPECT_EQ(app.ExitInstance(), 0);
+}
+
+// Each tab's sub-pane as (command, place) of its elements, tabs in order.
+static std::vector<std::pair<int, QRect>> SubPaneElements(COrvEdt_ToolPane* pane, unsigned tabCommand)
+{
+    std::vector<std::pair<int, QRect>> elements;
+    CUiTabElement* tab = pane->FindTab(tabCommand);
+    CUiEditGroup* group = tab ? tab->GetSubPane() : nullptr;
+    for (int i = 0; group && i < group->GetCount(); ++i)
+        elements.emplace_back(group->GetAt(i)->GetCommandId(), group->GetAt(i)->GetRect());
+    return elements;
+}
+
+static void ClickTabOf(COrvEdt_ToolPane* pane, unsigned tabCommand)
+{
+    QTest::mouseClick(pane, Qt::LeftButton, Qt::NoModifier, pane->FindTab(tabCommand)->GetRect().center());
+}
+
+TEST(AppStartup, WithAFileTheHiddenToolTabsAreFilledAfterTheFirstPaint)
+{
+    COrvendPDFApp app;
+    ASSERT_TRUE(app.InitInstance({SampleCopy()}));
+    COrvEdt_ToolPane* pane = app.MainFrame()->GetToolPane();
+    // The shown tab is there for the first paint; the others wait for it.
+    EXPECT_FALSE(app.MainFrame()->HasPainted());
+    EXPECT_EQ(pane->GetSelectedTab(), pane->FindTab(cmd::kTabEdit));
+    EXPECT_EQ(SubPaneElements(pane, cmd::kTabEdit).size(), toolpane::kEditRows.size());
+    EXPECT_FALSE(pane->SubPanesFilled());
+    ASSERT_TRUE(WaitFor([pane] { return pane->SubPanesFilled(); }));
+    EXPECT_TRUE(app.MainFrame()->HasPainted());
+    EXPECT_EQ(SubPaneElements(pane, cmd::kTabComment).size(), toolpane::kCommentRows.size());
+    EXPECT_EQ(SubPaneElements(pane, cmd::kTabTools).size(), toolpane::kToolsRows.size());
+    EXPECT_EQ(app.ExitInstance(), 0);
+}
+
+TEST(AppStartup, AToolTabClickedBeforeItIsFilledShowsItsGroupsAsLaterOnes)
+{
+    // The comment tab clicked at once, and clicked after its sub-pane was filled on its own.
+    std::vector<std::pair<int, QRect>> clickedFirst, filledFirst;
+    for (const bool early : {true, false}) {
+        COrvendPDFApp app;
+        ASSERT_TRUE(app.InitInstance({SampleCopy()}));
+        COrvEdt_ToolPane* pane = app.MainFrame()->GetToolPane();
+        if (early)
+            ASSERT_FALSE(pane->SubPanesFilled());
+        else
+            ASSERT_TRUE(WaitFor([pane] { return pane->SubPanesFilled(); }));
+        ClickTabOf(pane, cmd::kTabComment);
+        EXPECT_EQ(pane->GetSelectedTab(), pane->FindTab(cmd::kTabComment));
+        EXPECT_TRUE(pane->FindTab(cmd::kTabComment)->GetSubPane()->IsVisible());
+        EXPECT_FALSE(pane->FindTab(cmd::kTabEdit)->GetSubPane()->IsVisible());
+        // A tool of the tab is reached by its button at once.
+        CUiButton* highlight = pane->FindSubPaneElement(cmd::kToolHighlight);
+        ASSERT_NE(highlight, nullptr);
+        EXPECT_TRUE(pane->HitTest(highlight->GetRect().center()) == highlight);
+        (early ? clickedFirst : filledFirst) = SubPaneElements(pane, cmd::kTabComment);
+        EXPECT_EQ(app.ExitInstance(), 0);
+    }
+    EXPECT_EQ(clickedFirst.size(), toolpane::kCommentRows.size());
+    EXPECT_EQ(clickedFirst, filledFirst);
+}
+
+TEST(AppStartup, ThePageRangeOfANotYetFilledTabIsKept)
+{
+    COrvendPDFApp app;
+    ASSERT_TRUE(app.InitInstance({SampleCopy()}));
+    CMainFrame* frame = app.MainFrame();
+    COrvEdt_ToolPane* pane = frame->GetToolPane();
+    ASSERT_FALSE(pane->SubPanesFilled());
+    // The thumbnails' choice goes into the pages tab's range box, which a page command reads.
+    frame->SetPageRangeText(QStringLiteral("2-3,"));
+    EXPECT_EQ(frame->GetPageRangeText(), QStringLiteral("2-3,"));
+    pane->FillSubPanes();
+    EXPECT_EQ(frame->GetPageRangeText(), QStringLiteral("2-3,"));
+    auto* box = dynamic_cast<CUiPageRangeElement*>(pane->FindSubPaneElement(cmd::kPageRangeBox));
+    ASSERT_NE(box, nullptr);
+    QString shown;
+    box->GetRangeText(&shown);
+    EXPECT_EQ(shown, QStringLiteral("2-3,"));
     EXPECT_EQ(app.ExitInstance(), 0);
 }
 
