@@ -186,6 +186,14 @@ protected:
         return QString::fromUtf8(text->GetText(0, text->CountChars()));
     }
 
+    void SaveWithKeys()
+    {
+        Frame()->activateWindow();
+        ProcessEvents(50);
+        Keys(Qt::Key_S, Qt::ControlModifier);
+        ProcessEvents(50);
+    }
+
     int PagesWith(int (IPD_PageDesign::*has)(int, int)) const
     {
         int count = 0;
@@ -400,10 +408,7 @@ TEST_F(DesignCommandsTest, SavingAfterRemovingStampsLeavesOutWhatTheyUsed)
     Run(cmd::kWatermarkMenu, cmd::kWatermarkRemove);
     Run(cmd::kBackgroundMenu, cmd::kBackgroundRemove);
 
-    Frame()->activateWindow();
-    ProcessEvents(50);
-    Keys(Qt::Key_S, Qt::ControlModifier);
-    ProcessEvents(50);
+    SaveWithKeys();
     ASSERT_EQ(ActiveDocument()->IsModified(), 0);
     // Object numbers stay as they are while the document is open, so each number the stamps took
     // is still listed, as free, in the cross-reference table (20 bytes); a few per page at most.
@@ -599,10 +604,7 @@ TEST_F(DesignCommandsTest, AllFourStampsSurviveSaveAndReopenAndMatchMutool)
     EXPECT_NEAR(opacity, 0.3f, 0.001f);
 
     // Saved with Ctrl+S, closed from its tab's menu and opened again from the file menu.
-    Frame()->activateWindow();
-    ProcessEvents(50);
-    Keys(Qt::Key_S, Qt::ControlModifier);
-    ProcessEvents(50);
+    SaveWithKeys();
     ASSERT_EQ(ActiveDocument()->IsModified(), 0);
     AnswerNextMenu(cmd::kCloseTab);
     Click(Frame()->GetTitleBar(), Frame()->GetTabBar()->GetTab(0)->rect.center() - QPoint(20, 0), Qt::RightButton);
@@ -678,10 +680,7 @@ TEST_F(DesignCommandsTest, AllFourStampsSurviveSaveAndReopenAndMatchMutool)
     EXPECT_EQ(PagesWith(&IPD_PageDesign::PageHasBackground), 0);
     EXPECT_EQ(PagesWith(&IPD_PageDesign::PageHasHeaderFooter), 0);
     EXPECT_EQ(PagesWith(&IPD_PageDesign::PageHasBates), 0);
-    Frame()->activateWindow();
-    ProcessEvents(50);
-    Keys(Qt::Key_S, Qt::ControlModifier);
-    ProcessEvents(50);
+    SaveWithKeys();
     ASSERT_EQ(ActiveDocument()->IsModified(), 0);
     const QList<QImage> plain = DrawWithMutool(m_path, pages, folder);
     for (int i = 0; i < pages.size(); ++i) {
@@ -696,8 +695,8 @@ TEST_F(DesignCommandsTest, AllFourStampsSurviveSaveAndReopenAndMatchMutool)
         std::printf("unstamped page %d: view vs original view %.4f%%\n", pages[i], shown * 100);
         EXPECT_LT(shown, 0.005) << "page " << pages[i];
     }
-    EXPECT_EQ(RunTool(QStringLiteral("qpdf"), {QStringLiteral("--check"), m_path}, &exitCode).isEmpty(), false);
-    EXPECT_EQ(exitCode, 0);
+    const QString recheck = RunTool(QStringLiteral("qpdf"), {QStringLiteral("--check"), m_path}, &exitCode);
+    EXPECT_EQ(exitCode, 0) << recheck.toStdString();
 }
 
 }  // namespace
