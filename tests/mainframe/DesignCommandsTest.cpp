@@ -3,12 +3,16 @@
 // everything leaves the document as it was.
 #include <QApplication>
 #include <QButtonGroup>
+#include <QDate>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPainter>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
@@ -16,19 +20,31 @@
 #include <QToolButton>
 #include <QtTest/QtTest>
 
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 
 #include "MainFrameTestSupport.h"
 #include "contracts/CommandIds.h"
 #include "document/model/OrvendPDFDoc.h"
+#include "document/view/MainToolPaneWnd.h"
+#include "document/view/OrvEdt_PDFView.h"
+#include "document/view/ZoomLadder.h"
 #include "engine/EngineRef.h"
 #include "engine/IPD_Creator.h"
+#include "engine/IPD_DIBitmap.h"
 #include "engine/IPD_Document.h"
+#include "engine/IPD_Matrix.h"
 #include "engine/IPD_Page.h"
 #include "engine/IPD_PageDesign.h"
+#include "engine/IPD_RenderContext.h"
 #include "engine/IPD_TextPage.h"
+#include "engine/IPD_Viewer.h"
 #include "engine/PDSDK.h"
+#include "mainframe/DocTabBar.h"
 #include "mainframe/MainFrame.h"
+#include "mainframe/TitleBar.h"
 #include "pages/BackgroundDlg.h"
 #include "pages/BatesDlg.h"
 #include "pages/DesignPreviewWnd.h"
@@ -49,6 +65,68 @@ constexpr unsigned kAddMenus[][2] = {{cmd::kWatermarkMenu, cmd::kWatermarkAdd},
                                      {cmd::kBackgroundMenu, cmd::kBackgroundAdd},
                                      {cmd::kHeaderFooterMenu, cmd::kHeaderFooterAdd},
                                      {cmd::kBatesMenu, cmd::kBatesAdd}};
+
+// Pages are drawn at this resolution by the engine and by `mutool draw` for comparison.
+constexpr int kDpi = 72;
+// A pixel differs when one of its channels is more than this apart (glyph edges are anti-aliased a
+// little differently by the two drawings).
+constexpr int kChannelTolerance = 48;
+
+// The share of pixels of a and b (same size, RGB32) with a channel more than kChannelTolerance
+// apart; 1 when the sizes differ.
+double DifferingShare(const QImage& a, const QImage& b)
+{
+    if (a.isNull() || a.size() != b.size())
+        return 1;
+    qint64 differing = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        const auto* left = reinterpret_cast<const QRgb*>(a.constScanLine(y));
+        const auto* right = reinterpret_cast<const QRgb*>(b.constScanLine(y));
+        for (int x = 0; x < a.width(); ++x) {
+            const int apart = std::max({std::abs(qRed(left[x]) - qRed(right[x])),
+                                        std::abs(qGreen(left[x]) - qGreen(right[x])),
+                                        std::abs(qBlue(left[x]) - qBlue(right[x]))});
+            differing += apart > kChannelTolerance ? 1 : 0;
+        }
+    }
+    return double(differing) / (qint64(a.width()) * a.height());
+}
+
+// The share of differing pixels within the band of rows top to bottom (fractions of the height).
+double DifferingShareInBand(const QImage& a, const QImage& b, double top, double bottom)
+{
+    const QRect band(0, int(a.height() * top), a.width(), int(a.height() * (bottom - top)));
+    return DifferingShare(a.copy(band), b.copy(band));
+}
+
+// Pages (from 1) of the file drawn by `mutool draw -r kDpi`, in the order asked; null images for
+// pages it did not draw.
+QList<QImage> DrawWithMutool(const QString& pdf, const QList<int>& pages, const QString& folder, double dpi = kDpi)
+{
+    QDir(folder).removeRecursively();
+    QDir().mkpath(folder);
+    QStringList list;
+    for (int page : pages)
+        list << QString::number(page);
+    QProcess draw;
+    draw.start(QStringLiteral("mutool"), {QStringLiteral("draw"), QStringLiteral("-q"), QStringLiteral("-r"),
+                                          QString::number(dpi), QStringLiteral("-o"), folder + QStringLiteral("/page%d.png"),
+                                          pdf, list.join(QLatin1Char(','))});
+    draw.waitForFinished(60000);
+    QList<QImage> images;
+    for (int page : pages)
+        images << QImage(folder + QStringLiteral("/page%1.png").arg(page)).convertToFormat(QImage::Format_RGB32);
+    return images;
+}
+
+QString RunTool(const QString& program, const QStringList& arguments, int* exitCode)
+{
+    QProcess tool;
+    tool.start(program, arguments);
+    tool.waitForFinished(60000);
+    *exitCode = tool.exitStatus() == QProcess::NormalExit ? tool.exitCode() : -1;
+    return QString::fromUtf8(tool.readAllStandardOutput() + tool.readAllStandardError());
+}
 
 class DesignCommandsTest : public CRunningProgram {
 protected:
@@ -108,6 +186,14 @@ protected:
         return QString::fromUtf8(text->GetText(0, text->CountChars()));
     }
 
+    void SaveWithKeys()
+    {
+        Frame()->activateWindow();
+        ProcessEvents(50);
+        Keys(Qt::Key_S, Qt::ControlModifier);
+        ProcessEvents(50);
+    }
+
     int PagesWith(int (IPD_PageDesign::*has)(int, int)) const
     {
         int count = 0;
@@ -125,6 +211,59 @@ protected:
             return {};
         QFile file(out);
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    // Page index of the open document drawn by the engine at kDpi on white, as the page view and
+    // the image export draw it.
+    QImage RenderPage(int index) const
+    {
+        EngineRef<IPD_Page> page(ActiveDocument()->GetEngineDocument()->GetPage(index));
+        if (!page || page->Parse() != 0)
+            return {};
+        const int width = qRound(page->GetWidth() * kDpi / 72.0);
+        const int height = qRound(page->GetHeight() * kDpi / 72.0);
+        EngineRef<IPD_Matrix> matrix(PDSDK_NewMatrix(1, 0, 0, 1, 0, 0));
+        EngineRef<IPD_DIBitmap> bitmap(PDSDK_NewDIBitmap(PD_BITMAP_RGB, width, height));
+        EngineRef<IPD_RenderContext> context(PDSDK_NewRenderContext());
+        if (!matrix || !bitmap || !context || page->GetDisplayMatrix(matrix.get(), 0, 0, width, height, 0) != 0)
+            return {};
+        bitmap->Clear(0xFFFFFF);
+        if (context->AppendPage(page.get(), matrix.get()) != 0 || context->Render(bitmap.get(), nullptr) != 0)
+            return {};
+        return QImage(bitmap->GetBuffer(), width, height, bitmap->GetStride(), QImage::Format_ARGB32_Premultiplied)
+            .convertToFormat(QImage::Format_RGB32);
+    }
+
+    // The page view at half size: the resolution its pages are drawn at.
+    double ShowViewAtHalfSize()
+    {
+        COrvEdt_PDFView* view = ActivePageView();
+        view->SetZoomMode(kZoomCustom, 0.5);
+        ProcessEvents(50);
+        return view->viewport()->logicalDpiX() * 0.5;
+    }
+
+    // Page index as the page view shows it on screen, once the view has drawn it. The page bar
+    // floats over the foot of the last page: covered gets its part of the page (page pixels).
+    QImage ViewShot(int index, QRect* covered)
+    {
+        COrvEdt_PDFView* view = ActivePageView();
+        view->GoToPage(index, 0);
+        QDeadlineTimer deadline(20000);
+        ProcessEvents(20);
+        while (view->IsRenderTimerRunning() && !deadline.hasExpired())
+            QApplication::processEvents(QEventLoop::AllEvents, 10);
+        ProcessEvents(20);
+        PixelRect r;
+        if (view->GetViewer()->GetPageRect(&r, index, 0) != 0)
+            return {};
+        const QRect page(r.left, r.top, r.Width(), r.Height());
+        if (!view->viewport()->rect().contains(page))
+            return {};
+        const QWidget* bar = view->GetPageBar();
+        const QRect barRect(bar->mapTo(view->viewport(), QPoint(0, 0)), bar->size());
+        *covered = bar->isVisible() ? barRect.intersected(page).translated(-page.topLeft()) : QRect();
+        return view->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32).copy(page);
     }
 
     QString m_path;
@@ -269,10 +408,7 @@ TEST_F(DesignCommandsTest, SavingAfterRemovingStampsLeavesOutWhatTheyUsed)
     Run(cmd::kWatermarkMenu, cmd::kWatermarkRemove);
     Run(cmd::kBackgroundMenu, cmd::kBackgroundRemove);
 
-    Frame()->activateWindow();
-    ProcessEvents(50);
-    Keys(Qt::Key_S, Qt::ControlModifier);
-    ProcessEvents(50);
+    SaveWithKeys();
     ASSERT_EQ(ActiveDocument()->IsModified(), 0);
     // Object numbers stay as they are while the document is open, so each number the stamps took
     // is still listed, as free, in the cross-reference table (20 bytes); a few per page at most.
@@ -406,6 +542,161 @@ TEST_F(DesignCommandsTest, CancellingEveryDialogAfterChangesLeavesTheDocumentAsI
     EXPECT_EQ(ActiveDocument()->IsModified(), 0);
     EXPECT_EQ(PagesWith(&IPD_PageDesign::PageHasWatermark), 0);
     EXPECT_EQ(SavedBytes(QStringLiteral("after.pdf")), before);
+}
+
+// The four kinds of stamp added through their dialogs survive the save and the reopening: the
+// engine finds them on every page, `mutool draw` draws them as the engine does, reads the header's
+// page numbers and the Bates numbers, and qpdf accepts the file. Removing them all gives back pages
+// drawn as the originals were.
+TEST_F(DesignCommandsTest, AllFourStampsSurviveSaveAndReopenAndMatchMutool)
+{
+    const QList<int> pages = {1, 20, 40};
+    QList<QImage> originals, shownOriginals;
+    ShowViewAtHalfSize();
+    for (int page : pages) {
+        originals << RenderPage(page - 1);
+        QRect covered;
+        shownOriginals << ViewShot(page - 1, &covered);
+    }
+    // A pale picture: it tints the page by less than the tolerance, so the other stamps still
+    // show against the original where they are.
+    const QString picture = ScratchPath(QStringLiteral("pale.png"));
+    QImage image(60, 80, QImage::Format_RGB32);
+    image.fill(QColor(220, 236, 250));
+    ASSERT_TRUE(image.save(picture, "PNG"));
+
+    Run(cmd::kWatermarkMenu, cmd::kWatermarkAdd, [](CDesignDialogBase* base) {
+        auto* dialog = static_cast<CWatermarkDlg*>(base);
+        QTest::mouseClick(dialog->TextEdit()->viewport(), Qt::LeftButton);
+        QTest::keyClicks(dialog->TextEdit(), QStringLiteral("CONFIDENTIAL"));
+        QTest::mouseClick(dialog->Rotations()->button(45), Qt::LeftButton);
+        dialog->OpacitySlider()->setFocus();
+        dialog->OpacitySlider()->setValue(30);
+        QTest::mouseClick(base->ApplyButton(), Qt::LeftButton);
+    });
+    Run(cmd::kBackgroundMenu, cmd::kBackgroundAdd, [&](CDesignDialogBase* base) {
+        auto* dialog = static_cast<CBackgroundDlg*>(base);
+        QTest::mouseClick(dialog->ImageSource(), Qt::LeftButton);
+        EXPECT_TRUE(dialog->ChooseSourceFile(picture));
+        PressApply(dialog);
+    });
+    Run(cmd::kHeaderFooterMenu, cmd::kHeaderFooterAdd, [](CDesignDialogBase* base) {
+        auto* dialog = static_cast<CHeaderFooterDlg*>(base);
+        QTest::mouseClick(dialog->TextEdit(), Qt::LeftButton);
+        dialog->InsertPageNumber(4);  // "Page 1 of n"
+        QTest::mouseClick(dialog->Positions()->button(2), Qt::LeftButton);
+        dialog->InsertDate(20);  // yyyy-mm-dd
+        QTest::mouseClick(base->ApplyButton(), Qt::LeftButton);
+    });
+    Run(cmd::kBatesMenu, cmd::kBatesAdd, [](CDesignDialogBase* base) {
+        auto* dialog = static_cast<CBatesDlg*>(base);
+        dialog->PrefixEdit()->setFocus();
+        QTest::keyClicks(dialog->PrefixEdit(), QStringLiteral("ORV-"));
+        dialog->StartEdit()->selectAll();
+        QTest::keyClicks(dialog->StartEdit(), QStringLiteral("000100"));
+        QTest::mouseClick(dialog->Position(0), Qt::LeftButton);  // only at the foot, on the right
+        QTest::mouseClick(dialog->Position(5), Qt::LeftButton);
+        QTest::mouseClick(base->ApplyButton(), Qt::LeftButton);
+    });
+    float scale = 0, rotation = 0, opacity = 0;
+    Design()->GetAppearance(PD_DESIGN_WATERMARK, &scale, &rotation, &opacity);
+    EXPECT_FLOAT_EQ(rotation, 45);
+    EXPECT_NEAR(opacity, 0.3f, 0.001f);
+
+    // Saved with Ctrl+S, closed from its tab's menu and opened again from the file menu.
+    SaveWithKeys();
+    ASSERT_EQ(ActiveDocument()->IsModified(), 0);
+    AnswerNextMenu(cmd::kCloseTab);
+    Click(Frame()->GetTitleBar(), Frame()->GetTabBar()->GetTab(0)->rect.center() - QPoint(20, 0), Qt::RightButton);
+    ProcessEvents(50);
+    ASSERT_EQ(TabCount(), 0);
+    OpenWithKeys(m_path);
+    ASSERT_NE(ActiveDocument(), nullptr);
+    ProcessEvents(50);
+    EXPECT_EQ(PagesWith(&IPD_PageDesign::PageHasWatermark), kPages);
+    EXPECT_EQ(PagesWith(&IPD_PageDesign::PageHasBackground), kPages);
+    EXPECT_EQ(PagesWith(&IPD_PageDesign::PageHasHeaderFooter), kPages);
+    EXPECT_EQ(PagesWith(&IPD_PageDesign::PageHasBates), kPages);
+
+    // The page view shows each page as `mutool draw` draws it at the view's resolution.
+    const double viewDpi = ShowViewAtHalfSize();
+    const QString folder = ScratchPath(QStringLiteral("drawn"));
+    const QList<QImage> drawnAtView = DrawWithMutool(m_path, pages, folder, viewDpi);
+    for (int i = 0; i < pages.size(); ++i) {
+        QRect covered;
+        QImage shown = ViewShot(pages[i] - 1, &covered);
+        ASSERT_FALSE(shown.isNull()) << "page " << pages[i] << " wholly in the view";
+        QImage reference = drawnAtView[i];
+        for (QImage* image : {&shown, &reference}) {
+            QPainter painter(image);
+            painter.fillRect(covered, Qt::black);
+        }
+        const double apart = DifferingShare(shown, reference);
+        std::printf("stamped page %d: view vs mutool at %g dpi %.4f%%\n", pages[i], viewDpi, apart * 100);
+        EXPECT_LT(apart, 0.005) << "page " << pages[i];
+    }
+
+    const QList<QImage> drawn = DrawWithMutool(m_path, pages, folder);
+    for (int i = 0; i < pages.size(); ++i) {
+        const QImage ours = RenderPage(pages[i] - 1);
+        const double apart = DifferingShare(ours, drawn[i]);
+        std::printf("stamped page %d: engine vs mutool %.4f%%\n", pages[i], apart * 100);
+        EXPECT_LT(apart, 0.005) << "page " << pages[i];
+        // Where each stamp is, both drawings differ from the original page: the header at the
+        // top, the watermark across the middle, the Bates number at the foot.
+        for (const QImage& stamped : {ours, drawn[i]}) {
+            EXPECT_GT(DifferingShareInBand(stamped, originals[i], 0, 0.09), 0.002) << "header, page " << pages[i];
+            EXPECT_GT(DifferingShareInBand(stamped, originals[i], 0.35, 0.65), 0.002) << "watermark, page " << pages[i];
+            EXPECT_GT(DifferingShareInBand(stamped, originals[i], 0.91, 1), 0.002) << "Bates, page " << pages[i];
+        }
+        // The picture tints the blank page in both, by the same amount.
+        const QPoint blank(ours.width() / 20, ours.height() / 2);
+        EXPECT_NE(ours.pixel(blank), originals[i].pixel(blank));
+        EXPECT_LE(std::abs(qRed(ours.pixel(blank)) - qRed(drawn[i].pixel(blank))), 2);
+        EXPECT_LE(std::abs(qGreen(ours.pixel(blank)) - qGreen(drawn[i].pixel(blank))), 2);
+    }
+
+    int exitCode = -1;
+    const QString text = RunTool(QStringLiteral("mutool"),
+                                 {QStringLiteral("draw"), QStringLiteral("-q"), QStringLiteral("-F"), QStringLiteral("txt"),
+                                  QStringLiteral("-o"), QStringLiteral("-"), m_path, QStringLiteral("1,20,40")},
+                                 &exitCode);
+    EXPECT_EQ(exitCode, 0);
+    for (const QString& expected : {QStringLiteral("Page 1 of 40"), QStringLiteral("Page 20 of 40"),
+                                    QStringLiteral("Page 40 of 40"), QStringLiteral("ORV-000100"),
+                                    QStringLiteral("ORV-000119"), QStringLiteral("ORV-000139"),
+                                    QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"))})
+        EXPECT_TRUE(text.contains(expected)) << expected.toStdString() << " in\n" << text.toStdString();
+    const QString check = RunTool(QStringLiteral("qpdf"), {QStringLiteral("--check"), m_path}, &exitCode);
+    EXPECT_EQ(exitCode, 0) << check.toStdString();
+
+    // Every stamp removed from its menu and the document saved again.
+    ClickTab(cmd::kTabEdit);
+    Run(cmd::kWatermarkMenu, cmd::kWatermarkRemove);
+    Run(cmd::kBackgroundMenu, cmd::kBackgroundRemove);
+    Run(cmd::kHeaderFooterMenu, cmd::kHeaderFooterRemove);
+    Run(cmd::kBatesMenu, cmd::kBatesRemove);
+    EXPECT_EQ(PagesWith(&IPD_PageDesign::PageHasWatermark), 0);
+    EXPECT_EQ(PagesWith(&IPD_PageDesign::PageHasBackground), 0);
+    EXPECT_EQ(PagesWith(&IPD_PageDesign::PageHasHeaderFooter), 0);
+    EXPECT_EQ(PagesWith(&IPD_PageDesign::PageHasBates), 0);
+    SaveWithKeys();
+    ASSERT_EQ(ActiveDocument()->IsModified(), 0);
+    const QList<QImage> plain = DrawWithMutool(m_path, pages, folder);
+    for (int i = 0; i < pages.size(); ++i) {
+        const double ours = DifferingShare(RenderPage(pages[i] - 1), originals[i]);
+        const double theirs = DifferingShare(plain[i], originals[i]);
+        std::printf("unstamped page %d: engine vs original %.4f%%, mutool vs original %.4f%%\n", pages[i],
+                    ours * 100, theirs * 100);
+        EXPECT_LT(ours, 0.005) << "page " << pages[i];
+        EXPECT_LT(theirs, 0.005) << "page " << pages[i];
+        QRect covered;
+        const double shown = DifferingShare(ViewShot(pages[i] - 1, &covered), shownOriginals[i]);
+        std::printf("unstamped page %d: view vs original view %.4f%%\n", pages[i], shown * 100);
+        EXPECT_LT(shown, 0.005) << "page " << pages[i];
+    }
+    const QString recheck = RunTool(QStringLiteral("qpdf"), {QStringLiteral("--check"), m_path}, &exitCode);
+    EXPECT_EQ(exitCode, 0) << recheck.toStdString();
 }
 
 }  // namespace
