@@ -100,6 +100,7 @@ float ViewerImpl::FitZoomNow(int mode) const
 void ViewerImpl::SetHost(IPD_ViewerHost* host, int thumbnailMode)
 {
     m_host = host;
+    WakeHostOnFinishedPieces();
     m_thumbnails = thumbnailMode != 0;
     ++m_generation;
     m_tiles.Clear();
@@ -874,6 +875,14 @@ int ViewerImpl::IsPageOverBound(int pageIndex)
         : 0;
 }
 
+void ViewerImpl::WakeHostOnFinishedPieces()
+{
+    if (!m_workers)
+        return;
+    IPD_ViewerHost* host = m_host;
+    m_workers->SetOnFinished(host ? std::function<void()>([host] { host->OnPiecesReady(); }) : nullptr);
+}
+
 bool ViewerImpl::TakeFinishedTiles()
 {
     if (!m_workers)
@@ -1080,8 +1089,10 @@ void ViewerImpl::ScheduleTiles()
     if (!m_host || !ThreadContext())
         return;
     TakeRecordedPages();
-    if (!m_workers)
+    if (!m_workers) {
         m_workers = std::make_unique<ViewerRenderWorkers>(ViewerRenderWorkers::DefaultThreadCount());
+        WakeHostOnFinishedPieces();
+    }
     const uint32_t start = m_host->GetTickCount();
     const DocArea view = ViewArea();
     // Pages nearest the middle of the window first.
