@@ -123,6 +123,7 @@ void ViewerImpl::ReadPages()
     m_recorder.reset();
     m_unreadOffThread.clear();
     m_recorder = ViewerPageRecorder::Start(DocumentImpl::From(document));
+    WakeHostOnFinishedPieces();
     m_sizes.Start(document);
     m_versions.assign(Pages().size(), 0);
     m_shownPage = std::clamp(m_shownPage, 0, std::max(0, static_cast<int>(Pages().size()) - 1));
@@ -856,8 +857,10 @@ void ViewerImpl::SetHidden(int hidden)
         m_timerRunning = false;
         return;
     }
-    if (m_host && !m_recorder)
+    if (m_host && !m_recorder) {
         m_recorder = ViewerPageRecorder::Start(DocumentImpl::From(m_host->GetDocument()));
+        WakeHostOnFinishedPieces();
+    }
     m_unreadOffThread.clear();
     // The first paint after showing waits for its pieces as the very first did: the tab comes
     // back with its page, not white paper first.
@@ -877,10 +880,14 @@ int ViewerImpl::IsPageOverBound(int pageIndex)
 
 void ViewerImpl::WakeHostOnFinishedPieces()
 {
-    if (!m_workers)
-        return;
     IPD_ViewerHost* host = m_host;
-    m_workers->SetOnFinished(host ? std::function<void()>([host] { host->OnPiecesReady(); }) : nullptr);
+    const auto tell = [host] {
+        return host ? std::function<void()>([host] { host->OnPiecesReady(); }) : std::function<void()>();
+    };
+    if (m_workers)
+        m_workers->SetOnFinished(tell());
+    if (m_recorder)
+        m_recorder->SetOnRecorded(tell());
 }
 
 bool ViewerImpl::TakeFinishedTiles()

@@ -168,7 +168,8 @@ private:
     // Rendering.
     void StartTimers();
     bool TakeFinishedTiles();
-    // Has the workers tell the host of each finished piece (OnPiecesReady), or stop telling.
+    // Has the workers and the recording thread tell the host of each finished piece or recorded
+    // page (OnPiecesReady), or stop telling.
     void WakeHostOnFinishedPieces();
     void ScheduleTiles();
     void AddJobsForPage(int page, const DocArea& area, std::vector<struct TileJob>& jobs, uint32_t start);
