@@ -44,6 +44,13 @@ public:
     // The same, repainting at once.
     virtual void InvalidateNow(int unused) = 0;
 
+    // The one call from another thread: a render worker finished a piece of the view, or the
+    // recording thread a page for it to draw. A host
+    // whose timer waits between steps posts a step to its UI thread here, so the piece is shown
+    // when it is ready and not at the next tick; it must do nothing else (the workers' lock is
+    // held). Never called once the viewer is released or given another host.
+    virtual void OnPiecesReady() {}
+
 protected:
     ~IPD_ViewerHost() = default;
 };

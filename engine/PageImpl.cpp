@@ -65,6 +65,14 @@ void PageImpl::DropContent()
     if (m_content)
         fz_drop_display_list(ThreadContext(), m_content);
     m_content = nullptr;
+    m_contentStale = false;
+}
+
+fz_display_list* PageImpl::ContentList() const
+{
+    if (m_contentStale)
+        const_cast<PageImpl*>(this)->Parse();
+    return m_content;
 }
 
 void PageImpl::Rebind(pdf_page* page, bool keepContent)
@@ -244,6 +252,7 @@ int PageImpl::Parse()
         return PD_ERROR;
     if (m_content)
         return PD_OK;
+    m_contentStale = false;
     BoundedWork work(WorkKind::Page, {m_document ? m_document->PageWork() : nullptr});
     fz_display_list* list = nullptr;
     fz_try(ctx)
@@ -265,7 +274,7 @@ int PageImpl::Parse()
 
 int PageImpl::IsParsed()
 {
-    return m_content ? 1 : 0;
+    return ContentList() ? 1 : 0;
 }
 
 int PageImpl::UpdateContent()
@@ -273,7 +282,7 @@ int PageImpl::UpdateContent()
     fz_context* ctx = ThreadContext();
     if (!ctx || !m_page)
         return PD_ERROR;
-    const bool wasParsed = m_content != nullptr;
+    const bool wasParsed = m_content != nullptr || m_contentStale;
     fz_try(ctx)
     {
         pdf_update_page(ctx, m_page);

@@ -41,8 +41,9 @@ public:
     DocumentImpl* Document() const { return m_document; }
 
     // The page content (annotations not included) as a display list once Parse has run, else
-    // null. Borrowed, like the page.
-    fz_display_list* ContentList() const { return m_content; }
+    // null. Borrowed, like the page. A list dropped by a change of the content is recorded again
+    // here, when it is next wanted.
+    fz_display_list* ContentList() const;
 
     // The same transform as GetDisplayMatrix, as a MuPDF matrix.
     fz_matrix DisplayMatrix(int left, int top, int width, int height, int rotation) const;
@@ -104,6 +105,9 @@ private:
     DocumentImpl* m_document;
     pdf_page* m_page;
     fz_display_list* m_content = nullptr;
+    // The page was parsed and its content changed since: parsed again when next asked for, so
+    // that several changes in a row (the paragraphs of one page) record the page once.
+    bool m_contentStale = false;
     std::unique_ptr<AnnotListImpl> m_annotList;
     std::unique_ptr<content::PageObjectList> m_objects;
     uint64_t m_contentVersion = 0;

@@ -100,6 +100,7 @@ float ViewerImpl::FitZoomNow(int mode) const
 void ViewerImpl::SetHost(IPD_ViewerHost* host, int thumbnailMode)
 {
     m_host = host;
+    WakeHostOnFinishedPieces();
     m_thumbnails = thumbnailMode != 0;
     ++m_generation;
     m_tiles.Clear();
@@ -122,6 +123,7 @@ void ViewerImpl::ReadPages()
     m_recorder.reset();
     m_unreadOffThread.clear();
     m_recorder = ViewerPageRecorder::Start(DocumentImpl::From(document));
+    WakeHostOnFinishedPieces();
     m_sizes.Start(document);
     m_versions.assign(Pages().size(), 0);
     m_shownPage = std::clamp(m_shownPage, 0, std::max(0, static_cast<int>(Pages().size()) - 1));
@@ -855,8 +857,10 @@ void ViewerImpl::SetHidden(int hidden)
         m_timerRunning = false;
         return;
     }
-    if (m_host && !m_recorder)
+    if (m_host && !m_recorder) {
         m_recorder = ViewerPageRecorder::Start(DocumentImpl::From(m_host->GetDocument()));
+        WakeHostOnFinishedPieces();
+    }
     m_unreadOffThread.clear();
     // The first paint after showing waits for its pieces as the very first did: the tab comes
     // back with its page, not white paper first.
@@ -872,6 +876,18 @@ int ViewerImpl::IsPageOverBound(int pageIndex)
             m_contents.AnnotationsOverBound(pageIndex)
         ? 1
         : 0;
+}
+
+void ViewerImpl::WakeHostOnFinishedPieces()
+{
+    IPD_ViewerHost* host = m_host;
+    const auto tell = [host] {
+        return host ? std::function<void()>([host] { host->OnPiecesReady(); }) : std::function<void()>();
+    };
+    if (m_workers)
+        m_workers->SetOnFinished(tell());
+    if (m_recorder)
+        m_recorder->SetOnRecorded(tell());
 }
 
 bool ViewerImpl::TakeFinishedTiles()
@@ -1080,8 +1096,10 @@ void ViewerImpl::ScheduleTiles()
     if (!m_host || !ThreadContext())
         return;
     TakeRecordedPages();
-    if (!m_workers)
+    if (!m_workers) {
         m_workers = std::make_unique<ViewerRenderWorkers>(ViewerRenderWorkers::DefaultThreadCount());
+        WakeHostOnFinishedPieces();
+    }
     const uint32_t start = m_host->GetTickCount();
     const DocArea view = ViewArea();
     // Pages nearest the middle of the window first.

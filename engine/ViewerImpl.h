@@ -168,6 +168,9 @@ private:
     // Rendering.
     void StartTimers();
     bool TakeFinishedTiles();
+    // Has the workers and the recording thread tell the host of each finished piece or recorded
+    // page (OnPiecesReady), or stop telling.
+    void WakeHostOnFinishedPieces();
     void ScheduleTiles();
     void AddJobsForPage(int page, const DocArea& area, std::vector<struct TileJob>& jobs, uint32_t start);
     std::vector<TileKey> TilesOf(int page, const DocArea& area, int* pageLeft, int* pageTop) const;

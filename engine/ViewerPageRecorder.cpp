@@ -82,6 +82,7 @@ ViewerPageRecorder::~ViewerPageRecorder()
 {
     std::unique_lock lock(m_mutex);
     m_stopping = true;
+    m_onRecorded = nullptr;
     m_queue.clear();
     m_wake.notify_all();
     // The abort is repeated until the thread ends: a recording that registers its work just after
@@ -208,8 +209,11 @@ void ViewerPageRecorder::Run(int fd, int count)
         std::lock_guard lock(m_mutex);
         if (recording.aborted || m_stopping)
             DropRecording(ctx, recording);  // asked again if still wanted
-        else
+        else {
             m_recorded.push_back(Recorded{page, recording});
+            if (m_onRecorded)
+                m_onRecorded();
+        }
         m_wake.notify_all();
     }
     if (doc)
@@ -236,6 +240,12 @@ PageRecording ViewerPageRecorder::RecordOne(pdf_document* doc, int pageIndex)
     PageRecording recording = RecordPage(ctx, page, nullptr, {m_recording, m_documentWork});
     fz_drop_page(ctx, page);
     return recording;
+}
+
+void ViewerPageRecorder::SetOnRecorded(std::function<void()> onRecorded)
+{
+    std::lock_guard lock(m_mutex);
+    m_onRecorded = std::move(onRecorded);
 }
 
 }  // namespace orvend::engine

@@ -18,6 +18,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -60,6 +61,9 @@ public:
     std::vector<Recorded> TakeRecorded();
     // How many recorded pages wait to be taken.
     size_t RecordedWaiting() const;
+    // Called on the recording thread, with the lock held, each time a page is recorded; replaced
+    // or cleared (empty) under the lock, and cleared first by the destructor.
+    void SetOnRecorded(std::function<void()> onRecorded);
 
 private:
     ViewerPageRecorder() = default;
@@ -79,6 +83,7 @@ private:
     std::deque<int> m_queue;
     int m_running = -1;
     std::vector<Recorded> m_recorded;
+    std::function<void()> m_onRecorded;
     bool m_stopping = false;
     bool m_finished = false;  // the thread has ended its work
     std::atomic<bool> m_failed{false};

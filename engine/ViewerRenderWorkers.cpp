@@ -34,6 +34,7 @@ ViewerRenderWorkers::~ViewerRenderWorkers()
     {
         std::lock_guard lock(m_shared->mutex);
         m_shared->stopping = true;
+        m_shared->onFinished = nullptr;
         dropped.swap(m_shared->queue);
     }
     for (TileJob& job : dropped)
@@ -135,8 +136,11 @@ void ViewerRenderWorkers::Run(const std::shared_ptr<Shared>& shared)
         DropJob(job);
         std::lock_guard lock(shared->mutex);
         shared->running.erase({job.key, job.generation});
-        if (tile && !shared->stopping)
+        if (tile && !shared->stopping) {
             shared->finished.push_back(std::move(tile));
+            if (shared->onFinished)
+                shared->onFinished();
+        }
         if (shared->queue.empty() && shared->running.empty())
             shared->idle.notify_all();
     }
@@ -145,6 +149,12 @@ void ViewerRenderWorkers::Run(const std::shared_ptr<Shared>& shared)
     if (shared->letGo)
         CountDrawingThreadLetGo(-1);
     shared->ended.notify_all();
+}
+
+void ViewerRenderWorkers::SetOnFinished(std::function<void()> onFinished)
+{
+    std::lock_guard lock(m_shared->mutex);
+    m_shared->onFinished = std::move(onFinished);
 }
 
 bool ViewerRenderWorkers::WaitUntilIdle(uint32_t milliseconds)

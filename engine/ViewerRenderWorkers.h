@@ -9,6 +9,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -54,6 +55,9 @@ public:
     int Outstanding() const;
     // Waits at most that long until no job waits or runs; whether none does.
     bool WaitUntilIdle(uint32_t milliseconds);
+    // Called on the worker's thread, with the lock held, each time a piece is finished; replaced
+    // or cleared (empty) under the lock, and cleared before the destructor lets threads go.
+    void SetOnFinished(std::function<void()> onFinished);
 
     // Draws one piece on the calling thread (used by the workers; open for tests); the cookie
     // (may be null) can stop it.
@@ -74,6 +78,7 @@ private:
         std::deque<TileJob> queue;
         std::set<std::pair<TileKey, uint64_t>> running;
         std::vector<std::shared_ptr<Tile>> finished;
+        std::function<void()> onFinished;
         bool stopping = false;
         int threads = 0;  // threads not ended yet
         bool letGo = false;  // the destructor stopped waiting for them

@@ -1094,6 +1094,21 @@ void COrvEdt_PDFView::StartRenderTimers()
     m_renderTimerRunning = true;
 }
 
+void COrvEdt_PDFView::WakeRenderStep()
+{
+    // One posted step at a time: pieces finishing together are taken up by the same step.
+    if (m_wakePosted.exchange(true))
+        return;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_wakePosted = false;
+            if (m_renderTimerRunning && m_renderTimer.interval() != 0)
+                m_renderTimer.start(0);
+        },
+        Qt::QueuedConnection);
+}
+
 void COrvEdt_PDFView::StopRenderTimer()
 {
     m_timersWanted = false;

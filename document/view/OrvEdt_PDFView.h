@@ -15,6 +15,7 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <atomic>
 #include <functional>
 #include <map>
 #include <memory>
@@ -215,6 +216,8 @@ public:
     void StartRenderTimers();
     void StopRenderTimer();
     void OnViewerInvalidate(bool now);
+    // From a render worker's thread: a piece is ready, the waiting render step comes at once.
+    void WakeRenderStep();
     void OnPageVisibilityChanged(int index, int visible);
     bool IsRenderTimerRunning() const { return m_renderTimerRunning; }
     // The render timer's interval now: 0 while steps show something, kWaitingStepMs while
@@ -381,6 +384,7 @@ private:
     void DropSelectionItems(bool keepAnnotItems);
 
     bool m_renderTimerRunning = false;
+    std::atomic<bool> m_wakePosted{false};  // a step posted by WakeRenderStep, not run yet
     bool m_stepShowedSomething = false;  // the viewer asked for a repaint during this step
     bool m_clientBound = false;
     bool m_followEndScheduled = false;

@@ -105,6 +105,11 @@ void CPageViewerHost::StopTimer()
     m_view->StopRenderTimer();
 }
 
+void CPageViewerHost::OnPiecesReady()
+{
+    m_view->WakeRenderStep();
+}
+
 void CPageViewerHost::Invalidate(int /*unused*/)
 {
     m_view->OnViewerInvalidate(false);

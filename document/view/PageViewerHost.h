@@ -29,6 +29,7 @@ public:
     void StopTimer() override;
     void Invalidate(int unused) override;
     void InvalidateNow(int unused) override;
+    void OnPiecesReady() override;
 
 private:
     COrvEdt_PDFView* m_view;

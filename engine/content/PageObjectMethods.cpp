@@ -13,11 +13,10 @@ content::PageObjectList& PageImpl::Objects()
 
 void PageImpl::ContentChanged()
 {
-    const bool wasParsed = m_content != nullptr;
+    const bool wasParsed = m_content != nullptr || m_contentStale;
     DropContent();
     ++m_contentVersion;
-    if (wasParsed)
-        Parse();
+    m_contentStale = wasParsed;
 }
 
 int PageImpl::CountObjects()

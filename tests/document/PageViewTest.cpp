@@ -28,6 +28,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <thread>
 #include <cstring>
 
 using namespace pageview_test;
@@ -282,7 +283,8 @@ TEST_F(PageViewTest, EventsAreHandledWhileAPageIsRecorded)
 }
 
 // While a page draws for long (one path of 100,000 segments), the render timer steps once a
-// frame instead of spinning the UI thread, and closing the view does not wait for the drawing.
+// frame instead of spinning the UI thread until a piece is finished, and closing the view does
+// not wait for the drawing.
 TEST_F(PageViewTest, AViewWaitingForAHeavyPageDoesNotSpin)
 {
     orvend::test::ScopedWorkBounds bounds(600000, 0);
@@ -310,6 +312,11 @@ TEST_F(PageViewTest, AViewWaitingForAHeavyPageDoesNotSpin)
     }
     EXPECT_TRUE(view->IsRenderTimerRunning()) << "the page is still being drawn";
     EXPECT_EQ(COrvEdt_PDFView::kWaitingStepMs, view->RenderStepInterval());
+    // A render worker that finishes a piece brings the waiting step forward, from its thread.
+    std::thread worker([&] { view->WakeRenderStep(); });
+    worker.join();
+    QCoreApplication::sendPostedEvents(view.get());
+    EXPECT_EQ(0, view->RenderStepInterval()) << "the next step comes at once";
     view.reset();  // closing stops the pieces being drawn
 }
 

@@ -74,6 +74,29 @@ TEST_F(ViewerRenderTest, BackBufferHoldsThePageAtItsRectangle)
     EXPECT_EQ(m_host->decorated.back(), 1);
 }
 
+// A host whose timer waits between steps hears of every finished piece from the worker that drew
+// it, so it can run the next step when the piece is there instead of a tick later; a viewer
+// given another host tells the old one nothing more.
+TEST_F(ViewerRenderTest, TheWorkersTellTheHostOfEachFinishedPiece)
+{
+    Open(SquarePages(3), 300, 200);
+    m_viewer->GoToPage(0, 0);
+    ASSERT_TRUE(m_host->RunTimer(m_viewer.get()));
+    EXPECT_GE(m_host->piecesReady.load(), 1);
+    EXPECT_FALSE(m_host->piecesReadyOnTestThread.load());
+
+    ViewerTestHost other(m_document.get());
+    m_viewer->SetHost(&other, 0);
+    m_viewer->SetClientSize(300, 200);
+    const int told = m_host->piecesReady.load();
+    m_viewer->GoToPage(2, 0);
+    ASSERT_TRUE(other.RunTimer(m_viewer.get()));
+    WaitForWorkers();
+    EXPECT_EQ(m_host->piecesReady.load(), told);
+    EXPECT_GE(other.piecesReady.load(), 1);
+    m_viewer.reset();  // before the other host goes
+}
+
 TEST_F(ViewerRenderTest, APaintShowsThePiecesThatArrivedSinceTheLastStep)
 {
     // Enough marks that the pieces are not drawn between a step's handing them out and its end.

@@ -1,9 +1,11 @@
 #pragma once
 // A viewer host for the viewer tests: serves the pages of a real engine document, records what
 // the viewer asks of it, and lets the test run the render timers by hand.
+#include <atomic>
 #include <chrono>
 #include <map>
 #include <set>
+#include <thread>
 #include <vector>
 
 #include "engine/EngineRef.h"
@@ -30,6 +32,12 @@ public:
     void StopTimer() override;
     void Invalidate(int) override { ++invalidates; }
     void InvalidateNow(int) override { ++invalidates; }
+    void OnPiecesReady() override
+    {
+        ++piecesReady;
+        if (std::this_thread::get_id() == m_testThread)
+            piecesReadyOnTestThread = true;
+    }
 
     // Steps timer 1 while it runs (pausing a millisecond between steps, as an event loop
     // would); false when it still runs after the time limit.
@@ -43,9 +51,12 @@ public:
     int timerStarts = 0;
     int timerStops = 0;
     int invalidates = 0;
+    std::atomic<int> piecesReady{0};  // told by the render workers, on their threads
+    std::atomic<bool> piecesReadyOnTestThread{false};
 
 private:
     IPD_Document* m_document;
+    std::thread::id m_testThread = std::this_thread::get_id();
     std::map<int, EngineRef<IPD_Page>> m_pages;
     std::set<int> m_asked;
 };
