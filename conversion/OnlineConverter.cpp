@@ -19,8 +19,6 @@ using ServiceReply::Text;
 
 namespace {
 
-constexpr const char* kDefaultLanguages = "English,ChinesePRC,";
-
 bool Successful(const Json::Value& reply)
 {
     return reply.isObject() && reply["successful"].isBool() && reply["successful"].asBool();
@@ -77,7 +75,7 @@ QByteArray COnlineConverter::ConversionBody(const QString& object, qint64 size, 
         file["sort"] = 1;
     if (operateType.compare(QLatin1String("pdf-to-ocr"), Qt::CaseInsensitive) == 0) {
         file["pageRange"] = "0";
-        file["options"] = (languages.isEmpty() ? QString::fromLatin1(kDefaultLanguages) : languages).toStdString();
+        file["options"] = ServiceReply::OcrLanguages(languages).toStdString();
     }
     Json::Value body(Json::objectValue);
     body["fileInfoList"] = Json::Value(Json::arrayValue);

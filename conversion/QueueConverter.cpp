@@ -19,8 +19,6 @@ using ServiceReply::Text;
 
 namespace {
 
-constexpr const char* kDefaultLanguages = "English,ChinesePRC,";
-
 // The reply's "status" as a number; -1 when it has none.
 int StatusOf(const Json::Value& reply)
 {
@@ -73,7 +71,7 @@ CQueueConverter::Upload CQueueConverter::UploadFile(const QString& path, int mod
     QStringList values{InstallIdentifier()};
     if (mode == kOcr) {
         names << QStringLiteral("languages");
-        values << (languages.isEmpty() ? QString::fromLatin1(kDefaultLanguages) : languages);
+        values << ServiceReply::OcrLanguages(languages);
     }
     if (!token.isEmpty()) {
         names << QStringLiteral("token");

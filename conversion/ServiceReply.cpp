@@ -25,4 +25,9 @@ QString Query(const QString& value)
     return QString::fromLatin1(QUrl::toPercentEncoding(value));
 }
 
+QString OcrLanguages(const QString& chosen)
+{
+    return chosen.isEmpty() ? QStringLiteral("English,ChinesePRC,") : chosen;
+}
+
 }  // namespace ServiceReply

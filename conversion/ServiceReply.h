@@ -14,5 +14,7 @@ bool ParseObject(const QByteArray& text, Json::Value* reply);
 QString Text(const Json::Value& value);
 // One query value, percent-encoded.
 QString Query(const QString& value);
+// The OCR languages sent: the chosen ones, or the service's default pair when none was chosen.
+QString OcrLanguages(const QString& chosen);
 
 }  // namespace ServiceReply
