@@ -1,6 +1,7 @@
 // Libraries that only some features use are opened at their first call, not at start-up
 // (cmake/OrvendLazyLibrary.cmake). libcurl stands for them all here: the same jumps serve libcups,
-// libsecret, zbar, libzip, qpdf and giflib, whose features' own tests run through them.
+// libsecret, zbar, libzip, qpdf, giflib and Qt's print support, whose features' own tests run
+// through them (PrintSupportLoading.*).
 #include <gtest/gtest.h>
 
 #include <curl/curl.h>
