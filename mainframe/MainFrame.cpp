@@ -18,6 +18,7 @@
 #include "mainframe/OrvEdt_ToolPane.h"
 #include "mainframe/SeparatorWnd.h"
 #include "mainframe/TitleBar.h"
+#include "uikit/FirstPaintDeferral.h"
 #include "uikit/GdiShapes.h"
 #include "uikit/SkinImageCache.h"
 #include "uikit/UiButton.h"
@@ -42,6 +43,11 @@ CMainFrame::CMainFrame(const CMainFrameServices& services) : QWidget(nullptr), m
     setMouseTracking(true);
     m_updateTimer.setInterval(kUpdateTimerMs);
     connect(&m_updateTimer, &QTimer::timeout, this, &CMainFrame::OnUpdateTimer);
+    // The chrome marked as not needed for the first page (the tool pane, a document's navigation
+    // panel) shows as its ground in the window's first paint, so that the page reaches the screen
+    // without waiting for it; it is painted in full once that paint has been flushed.
+    m_firstPaintDeferral = new CFirstPaintDeferral(this);
+    RunAfterFirstPaint([this] { m_firstPaintDeferral->Release(); });
     CreateParts();
     RunAfterFirstPaint([this] {
         QTimer::singleShot(kHiddenToolTabsDelayMs, this, [this] {
@@ -237,6 +243,13 @@ void CMainFrame::changeEvent(QEvent* event)
         m_services.host->ResetTools(0);
     ApplyWindowMask();
     LayOutParts();
+}
+
+void CMainFrame::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (!m_painted)
+        m_firstPaintDeferral->Arm();
 }
 
 void CMainFrame::paintEvent(QPaintEvent* /*event*/)

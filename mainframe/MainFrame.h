@@ -26,6 +26,7 @@
 #include "mainframe/MainFrameServices.h"
 
 class CDocTabBar;
+class CFirstPaintDeferral;
 class COrvEdt_Rebar;
 class COrvEdt_ToolPane;
 class COrvendPDFView;
@@ -204,6 +205,7 @@ protected:
     bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void changeEvent(QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -253,6 +255,7 @@ private:
     QPointer<QWidget> m_startPage;
     std::function<QWidget*()> m_makeStartPage;
     bool m_painted = false;
+    CFirstPaintDeferral* m_firstPaintDeferral = nullptr;  // the chrome painted after the first page
     std::vector<std::function<void()>> m_afterFirstPaint;
     void RunFirstPaintWork();
     QPointer<QWidget> m_invoiceAssistant;  // the invoice assistant's window once opened

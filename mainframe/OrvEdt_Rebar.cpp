@@ -3,6 +3,7 @@
 #include <QPainter>
 
 #include "mainframe/OrvEdt_ToolPane.h"
+#include "uikit/FirstPaintDeferral.h"
 
 namespace {
 const QColor kPaneGround(219, 218, 219);
@@ -11,6 +12,9 @@ const QColor kPaneGround(219, 218, 219);
 COrvEdt_Rebar::COrvEdt_Rebar(QWidget* parent) : QWidget(parent)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
+    // The tools are not needed to read the first page: their text and pictures, drawn for the
+    // first time, are painted after it (the window's first paint shows the pane's ground).
+    CFirstPaintDeferral::PaintAfterFirstPage(this, kPaneGround);
 }
 
 void COrvEdt_Rebar::SetPaneHeight(int height)

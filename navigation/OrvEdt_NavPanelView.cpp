@@ -16,11 +16,13 @@
 #include "navigation/NavPaneTitleBar.h"
 #include "navigation/NavSearchingView.h"
 #include "navigation/NavText.h"
+#include "uikit/FirstPaintDeferral.h"
 #include "uikit/SkinImageCache.h"
 
 namespace {
 
 const QString kSection = QStringLiteral("NavPanel");
+const QColor kPanelGround(0xF5, 0xF7, 0xFA);
 
 struct PaneRow {
     unsigned id;
@@ -44,6 +46,9 @@ COrvEdt_NavPanelView::COrvEdt_NavPanelView(const CNavContext& context, QWidget* 
     : QWidget(parent), m_context(context)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
+    // The panel (its buttons, the thumbnail strip and its pictures) is not needed to read the
+    // first page: when the window first paints, it is painted after the page.
+    CFirstPaintDeferral::PaintAfterFirstPage(this, kPanelGround);
     setMouseTracking(true);
     m_titleFont.setPixelSize(22);
     m_titleFont.setBold(true);
@@ -266,7 +271,7 @@ void COrvEdt_NavPanelView::resizeEvent(QResizeEvent* event)
 void COrvEdt_NavPanelView::paintEvent(QPaintEvent* /*event*/)
 {
     QPainter painter(this);
-    painter.fillRect(rect(), QColor(0xF5, 0xF7, 0xFA));
+    painter.fillRect(rect(), kPanelGround);
     painter.setPen(QColor(185, 185, 185));
     painter.drawLine(kStripWidth, 0, kStripWidth, height());
     if (m_expanded) {

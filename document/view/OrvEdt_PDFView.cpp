@@ -28,6 +28,7 @@
 #include "engine/IPD_Matrix.h"
 #include "engine/IPD_Page.h"
 #include "engine/IPD_Viewer.h"
+#include "uikit/FirstPaintDeferral.h"
 #include "uikit/UiCommandEvent.h"
 #include "uikit/UiWindowMessageEvent.h"
 
@@ -77,6 +78,10 @@ COrvEdt_PDFView::COrvEdt_PDFView(QWidget* parent) : QAbstractScrollArea(parent)
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     verticalScrollBar()->setEnabled(false);
+    // The bars are drawn by the style, whose first drawing costs more than the page's: when the
+    // window first paints they show as their ground beside the page and are drawn right after.
+    for (QScrollBar* bar : {verticalScrollBar(), horizontalScrollBar()})
+        CFirstPaintDeferral::PaintAfterFirstPage(bar, bar->palette().color(bar->backgroundRole()));
     viewport()->setMouseTracking(true);
     // The paint covers every pixel of its clip: no erasing beforehand.
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);

@@ -12,11 +12,13 @@
 #include "contracts/CommandIds.h"
 #include "contracts/IDocument.h"
 #include "document/frame/ChildFrame.h"
+#include "document/view/OrvEdt_PDFView.h"
 #include "engine/PDSDK.h"
 #include "mainframe/DocTabBar.h"
 #include "mainframe/MainFrame.h"
 #include "mainframe/OrvEdt_ToolPane.h"
 #include "mainframe/ToolPaneTables.h"
+#include "navigation/OrvEdt_NavPanelView.h"
 #include "program/OrvendPDFApp.h"
 #include "uikit/PdfIcon.h"
 #include "uikit/SkinImageCache.h"
@@ -27,6 +29,10 @@
 #include "uikit/UiTabElement.h"
 
 #include <QMenu>
+#include <QPaintEvent>
+#include <QScreen>
+#include <QScrollBar>
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <utility>
@@ -310,6 +316,72 @@ TEST(AppStartup, ThePageRangeOfANotYetFilledTabIsKept)
     QString shown;
     box->GetRangeText(&shown);
     EXPECT_EQ(shown, QStringLiteral("2-3,"));
+    EXPECT_EQ(app.ExitInstance(), 0);
+}
+
+// The widgets that were painted, in the order of their first paint that reached them.
+class CPaintOrder : public QObject {
+public:
+    CPaintOrder() { QCoreApplication::instance()->installEventFilter(this); }
+    ~CPaintOrder() override { QCoreApplication::instance()->removeEventFilter(this); }
+    // The place of the widget's first paint, or -1 before it was painted.
+    int IndexOf(const QWidget* widget) const
+    {
+        const auto found = std::find(m_painted.begin(), m_painted.end(), widget);
+        return found == m_painted.end() ? -1 : int(found - m_painted.begin());
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && IndexOf(static_cast<QWidget*>(watched)) < 0)
+            m_painted.push_back(watched);
+        return false;
+    }
+
+private:
+    std::vector<const QObject*> m_painted;
+};
+
+// What the window shows of a widget, as the window system has it.
+static QImage OnScreen(CMainFrame* frame, QWidget* widget)
+{
+    const QPoint at = widget->mapTo(frame, QPoint(0, 0));
+    return frame->screen()
+        ->grabWindow(frame->winId(), at.x(), at.y(), widget->width(), widget->height())
+        .toImage()
+        .convertToFormat(QImage::Format_RGB32);
+}
+
+TEST(AppStartup, WithAFileTheChromeIsPaintedRightAfterThePage)
+{
+    // Installed first, so it sees the paints that reach the widgets, not those held back.
+    CPaintOrder order;
+    COrvendPDFApp app;
+    ASSERT_TRUE(app.InitInstance({SampleCopy()}));
+    CMainFrame* frame = app.MainFrame();
+    COrvEdt_ToolPane* toolPane = frame->GetToolPane();
+    auto* view = frame->findChild<COrvEdt_PDFView*>();
+    auto* navPanel = frame->findChild<COrvEdt_NavPanelView*>();
+    ASSERT_NE(view, nullptr);
+    ASSERT_NE(navPanel, nullptr);
+    QWidget* page = view->viewport();
+    QScrollBar* bar = view->verticalScrollBar();
+    ASSERT_TRUE(WaitFor([&] { return order.IndexOf(page) >= 0; }));
+    // The chrome not needed for the page comes in the round after it, unasked.
+    ASSERT_TRUE(WaitFor([&] {
+        return order.IndexOf(toolPane) >= 0 && order.IndexOf(navPanel) >= 0 && order.IndexOf(bar) >= 0;
+    }));
+    EXPECT_LT(order.IndexOf(page), order.IndexOf(toolPane));
+    EXPECT_LT(order.IndexOf(page), order.IndexOf(navPanel));
+    EXPECT_LT(order.IndexOf(page), order.IndexOf(bar));
+    // Once settled, the window shows the tool pane and the scroll bar as they draw themselves.
+    ASSERT_TRUE(WaitFor([toolPane] { return toolPane->SubPanesFilled(); }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(OnScreen(frame, toolPane), toolPane->grab().toImage().convertToFormat(QImage::Format_RGB32));
+    // (The bar's lower half: the line under the tool pane lies over its top.)
+    const QRect lower(0, bar->height() / 2, bar->width(), bar->height() - bar->height() / 2);
+    EXPECT_EQ(OnScreen(frame, bar).copy(lower), bar->grab().toImage().convertToFormat(QImage::Format_RGB32).copy(lower));
     EXPECT_EQ(app.ExitInstance(), 0);
 }
 
