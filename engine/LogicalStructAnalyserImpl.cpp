@@ -40,19 +40,30 @@ int LogicalStructAnalyserImpl::Analyse(IPD_Page* page)
     fz_context* ctx = ThreadContext();
     m_document = impl ? impl->Document() : nullptr;
     m_page = impl ? impl->Link() : nullptr;
+    m_read.reset();
     if (!impl || !ctx || !m_document)
         return TakeLayout(nullptr, nullptr);
-    // Text cut short by the page's bound is no text.
-    BoundedWork work(WorkKind::Page, {m_document->PageWork()});
-    PageText text = ReadPageText(ctx, *m_document, *impl);
-    if (work.Stopping())
-        return work.Status(TakeLayout(nullptr, nullptr));
-    if (!text.layout) {
-        std::shared_ptr<const TextLayout> layout = ExtractTextLayout(ctx, impl->FzPage(), impl->ContentList());
-        return work.Status(TakeLayout(work.Stopping() ? nullptr : std::move(layout), nullptr));
+    // Read once for several analysers (the hits of Replace all and the paragraphs it edits).
+    PageReading reading = impl->TakeOfferedReading();
+    if (!reading.layout) {
+        // Text cut short by the page's bound is no text.
+        BoundedWork work(WorkKind::Page, {m_document->PageWork()});
+        PageText text = ReadPageText(ctx, *m_document, *impl);
+        if (work.Stopping())
+            return work.Status(TakeLayout(nullptr, nullptr));
+        if (!text.layout) {
+            std::shared_ptr<const TextLayout> layout =
+                ExtractTextLayout(ctx, impl->FzPage(), impl->ContentList());
+            return work.Status(TakeLayout(work.Stopping() ? nullptr : std::move(layout), nullptr));
+        }
+        reading.layout = std::move(text.layout);
+        reading.sources = std::make_shared<const std::vector<CharSource>>(std::move(text.sources));
+        impl->OfferReading(reading);
     }
-    auto sources = std::make_shared<const std::vector<CharSource>>(std::move(text.sources));
-    return TakeLayout(std::move(text.layout), std::move(sources));
+    m_read = reading.layout;
+    m_readVersion = impl->ContentVersion();
+    m_readPdfPage = impl->PdfPage();
+    return TakeLayout(std::move(reading.layout), std::move(reading.sources));
 }
 
 int LogicalStructAnalyserImpl::Analyse(IPD_TextPage* textPage)
@@ -60,8 +71,17 @@ int LogicalStructAnalyserImpl::Analyse(IPD_TextPage* textPage)
     TextPageImpl* impl = TextPageImpl::From(textPage);
     m_document = nullptr;
     m_page = nullptr;
+    m_read.reset();
     const int status = TakeLayout(impl ? impl->Layout() : nullptr, nullptr);
     return impl && impl->Load() == PD_OVER_BOUND ? PD_OVER_BOUND : status;
+}
+
+IPD_TextPage* LogicalStructAnalyserImpl::GetTextPage()
+{
+    PageImpl* page = m_page ? m_page->page : nullptr;
+    if (!m_read || !page || page->ContentVersion() != m_readVersion || page->PdfPage() != m_readPdfPage)
+        return nullptr;
+    return new (std::nothrow) TextPageImpl(m_read);
 }
 
 int LogicalStructAnalyserImpl::CountParagraphs()

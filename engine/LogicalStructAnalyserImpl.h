@@ -22,6 +22,7 @@ public:
     void Release() override;
     int Analyse(IPD_Page* page) override;
     int Analyse(IPD_TextPage* textPage) override;
+    IPD_TextPage* GetTextPage() override;
     int CountParagraphs() override;
     IPD_Paragraph* GetParagraph(int index) override;
     IPD_Paragraph* ParagraphAt(const PointF* point) override;
@@ -43,6 +44,10 @@ private:
 
     DocumentImpl* m_document = nullptr;
     std::shared_ptr<PageLink> m_page;  // the page paragraphs are written into (null: read-only text)
+    // The characters the last Analyse(IPD_Page*) read and the page's content version then.
+    std::shared_ptr<const TextLayout> m_read;
+    uint64_t m_readVersion = 0;
+    const void* m_readPdfPage = nullptr;  // the MuPDF page read (a reload of the file binds another)
     std::vector<std::unique_ptr<ParagraphImpl>> m_paragraphs;
     std::vector<std::unique_ptr<ParagraphImpl>> m_removed;
     int m_nextId = 1;

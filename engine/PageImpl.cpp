@@ -77,6 +77,7 @@ fz_display_list* PageImpl::ContentList() const
 
 void PageImpl::Rebind(pdf_page* page, bool keepContent)
 {
+    TakeOfferedReading();
     if (!keepContent || !page)
         DropContent();
     fz_drop_page(ThreadContext(), FzPage());
@@ -293,6 +294,23 @@ int PageImpl::UpdateContent()
     }
     DropContent();
     return wasParsed ? Parse() : PD_OK;
+}
+
+void PageImpl::OfferReading(const PageReading& reading)
+{
+    m_offeredLayout = reading.layout;
+    m_offeredSources = reading.sources;
+    m_offeredVersion = m_contentVersion;
+}
+
+PageReading PageImpl::TakeOfferedReading()
+{
+    PageReading reading{m_offeredLayout.lock(), m_offeredSources.lock()};
+    m_offeredLayout.reset();
+    m_offeredSources.reset();
+    if (m_offeredVersion != m_contentVersion || !reading.layout || !reading.sources)
+        return {};
+    return reading;
 }
 
 IPD_TextPage* PageImpl::GetTextPage()

@@ -7,6 +7,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "engine/BoundedWork.h"
 #include "engine/DocumentImpl.h"
 #include "engine/PageImpl.h"
 #include "engine/fonts/FontRegistry.h"
@@ -43,17 +44,24 @@ long Quantise(float value)
 }
 
 // A device that notes, for every glyph drawn, where it was drawn, its glyph id, text matrix and
-// how it was painted. The structured-text device sees the same glyphs at the same places.
+// how it was painted, and hands the text on to the structured-text device of the same run, so
+// that both see the same glyphs at the same places from one interpretation of the page.
 struct RecorderDevice {
     fz_device super;
     GlyphMap* glyphs;
+    fz_device* text;  // the structured-text device, which takes nothing but text
     bool failed;
     int formDepth;  // form XObjects being run
 };
 
-void RecordText(fz_context*, fz_device* device, const fz_text* text, fz_matrix ctm, unsigned kind)
+RecorderDevice* Recorder(fz_device* device)
 {
-    auto* recorder = reinterpret_cast<RecorderDevice*>(device);
+    return reinterpret_cast<RecorderDevice*>(device);
+}
+
+void RecordText(fz_device* device, const fz_text* text, fz_matrix ctm, unsigned kind)
+{
+    auto* recorder = Recorder(device);
     if (recorder->formDepth > 0)
         kind |= kInForm;
     try {
@@ -76,32 +84,49 @@ void RecordText(fz_context*, fz_device* device, const fz_text* text, fz_matrix c
     }
 }
 
-void FillText(fz_context* ctx, fz_device* dev, const fz_text* text, fz_matrix ctm, fz_colorspace*, const float*, float,
-              fz_color_params)
+// The handlers below call the text device's own handler, not fz_fill_text and its kin: the
+// clip bookkeeping (and the bounds of clipping text it takes) was done once, for this device.
+void FillText(fz_context* ctx, fz_device* dev, const fz_text* text, fz_matrix ctm, fz_colorspace* colorspace,
+              const float* color, float alpha, fz_color_params params)
 {
-    RecordText(ctx, dev, text, ctm, kFill);
+    RecordText(dev, text, ctm, kFill);
+    fz_device* out = Recorder(dev)->text;
+    if (out->fill_text)
+        out->fill_text(ctx, out, text, ctm, colorspace, color, alpha, params);
 }
 
-void StrokeText(fz_context* ctx, fz_device* dev, const fz_text* text, const fz_stroke_state*, fz_matrix ctm,
-                fz_colorspace*, const float*, float, fz_color_params)
+void StrokeText(fz_context* ctx, fz_device* dev, const fz_text* text, const fz_stroke_state* stroke, fz_matrix ctm,
+                fz_colorspace* colorspace, const float* color, float alpha, fz_color_params params)
 {
-    RecordText(ctx, dev, text, ctm, kStroke);
+    RecordText(dev, text, ctm, kStroke);
+    fz_device* out = Recorder(dev)->text;
+    if (out->stroke_text)
+        out->stroke_text(ctx, out, text, stroke, ctm, colorspace, color, alpha, params);
 }
 
-void ClipText(fz_context* ctx, fz_device* dev, const fz_text* text, fz_matrix ctm, fz_rect)
+void ClipText(fz_context* ctx, fz_device* dev, const fz_text* text, fz_matrix ctm, fz_rect scissor)
 {
-    RecordText(ctx, dev, text, ctm, kClip);
+    RecordText(dev, text, ctm, kClip);
+    fz_device* out = Recorder(dev)->text;
+    if (out->clip_text)
+        out->clip_text(ctx, out, text, ctm, scissor);
 }
 
-void ClipStrokeText(fz_context* ctx, fz_device* dev, const fz_text* text, const fz_stroke_state*, fz_matrix ctm,
-                    fz_rect)
+void ClipStrokeText(fz_context* ctx, fz_device* dev, const fz_text* text, const fz_stroke_state* stroke,
+                    fz_matrix ctm, fz_rect scissor)
 {
-    RecordText(ctx, dev, text, ctm, kClip);
+    RecordText(dev, text, ctm, kClip);
+    fz_device* out = Recorder(dev)->text;
+    if (out->clip_stroke_text)
+        out->clip_stroke_text(ctx, out, text, stroke, ctm, scissor);
 }
 
 void IgnoreText(fz_context* ctx, fz_device* dev, const fz_text* text, fz_matrix ctm)
 {
-    RecordText(ctx, dev, text, ctm, kInvisible);
+    RecordText(dev, text, ctm, kInvisible);
+    fz_device* out = Recorder(dev)->text;
+    if (out->ignore_text)
+        out->ignore_text(ctx, out, text, ctm);
 }
 
 // The run processor's handler of form XObjects, and the recorder of the run, so that glyphs drawn
@@ -126,20 +151,24 @@ void RunForm(fz_context* ctx, pdf_processor* processor, const char* name, pdf_ob
     }
 }
 
-// Interprets the page's content through the recorder, in the space the structured text of the
-// page's content is in; false when MuPDF or memory failed.
-bool RecordGlyphs(fz_context* ctx, pdf_document* doc, pdf_page* page, GlyphMap& glyphs)
+// Interprets the page's content once, as MuPDF's run of the page's content does (its default
+// colour spaces, the "View" usage, the bounded work's cookie), through the recorder into the
+// structured-text device textDevice. Throws what MuPDF throws, but for a run stopped by the
+// cookie (as MuPDF's run of a page does); recorded is false when memory ran out for the record.
+void RunRecording(fz_context* ctx, pdf_document* doc, pdf_page* page, fz_device* textDevice, GlyphMap& glyphs,
+                  bool& recorded)
 {
     RecorderDevice* device = nullptr;
     pdf_processor* processor = nullptr;
-    bool ok = true;
+    fz_default_colorspaces* colorspaces = nullptr;
     fz_var(device);
     fz_var(processor);
-    fz_var(ok);
+    fz_var(colorspaces);
     fz_try(ctx)
     {
         device = fz_new_derived_device(ctx, RecorderDevice);
         device->glyphs = &glyphs;
+        device->text = textDevice;
         device->failed = false;
         device->formDepth = 0;
         device->super.fill_text = FillText;
@@ -147,29 +176,33 @@ bool RecordGlyphs(fz_context* ctx, pdf_document* doc, pdf_page* page, GlyphMap& 
         device->super.clip_text = ClipText;
         device->super.clip_stroke_text = ClipStrokeText;
         device->super.ignore_text = IgnoreText;
+        colorspaces = pdf_load_default_colorspaces(ctx, doc, page);
         fz_matrix ctm;
         pdf_page_transform(ctx, page, nullptr, &ctm);
-        processor = pdf_new_run_processor(ctx, &device->super, ctm, "View", nullptr, nullptr, nullptr);
+        fz_cookie* cookie = CurrentWorkCookie();
+        processor = pdf_new_run_processor(ctx, &device->super, ctm, "View", nullptr, colorspaces, cookie);
         t_recorder = device;
         t_runForm = processor->op_Do_form;
         processor->op_Do_form = RunForm;
-        pdf_process_contents(ctx, processor, doc, pdf_page_resources(ctx, page), pdf_page_contents(ctx, page), nullptr);
+        pdf_process_contents(ctx, processor, doc, pdf_page_resources(ctx, page), pdf_page_contents(ctx, page), cookie);
         pdf_close_processor(ctx, processor);
         fz_close_device(ctx, &device->super);
-        ok = !device->failed;
+        recorded = !device->failed;
     }
     fz_always(ctx)
     {
         pdf_drop_processor(ctx, processor);
         fz_drop_device(ctx, reinterpret_cast<fz_device*>(device));
+        fz_drop_default_colorspaces(ctx, colorspaces);
         t_recorder = nullptr;
         t_runForm = nullptr;
     }
     fz_catch(ctx)
     {
-        ok = false;
+        recorded = false;
+        if (fz_caught(ctx) != FZ_ERROR_ABORT)
+            fz_rethrow(ctx);
     }
-    return ok;
 }
 
 // The fonts the page's resources name, by the MuPDF font that draws their text.
@@ -283,13 +316,15 @@ PageText ReadPageText(fz_context* ctx, DocumentImpl& document, PageImpl& page)
     pdf_obj* resources = pdf_page_resources(ctx, pdfPage);
     CollectFonts(ctx, doc, document.Fonts(), resources, 0, visited, table);
 
-    // Both passes interpret the page afresh, with the fonts held above, so that they see the same
-    // MuPDF fonts (a parsed display list may hold fonts loaded before and dropped since).
+    // One interpretation of the page, with the fonts held above, feeds both the structured text
+    // and the glyph record, so that they see the same MuPDF fonts (a parsed display list may hold
+    // fonts loaded before and dropped since).
     GlyphMap glyphs;
     std::vector<StextChar> seen;
-    const bool recorded = RecordGlyphs(ctx, doc, pdfPage, glyphs);
-    result.layout =
-        ExtractTextLayout(ctx, page.FzPage(), nullptr, [&seen](const fz_stext_char* ch, const fz_stext_line* line) {
+    bool recorded = false;
+    result.layout = ExtractTextLayout(
+        ctx, page.FzPage(), nullptr,
+        [&seen](const fz_stext_char* ch, const fz_stext_line* line) {
             StextChar s;
             if (ch) {
                 s.font = ch->font;
@@ -302,6 +337,9 @@ PageText ReadPageText(fz_context* ctx, DocumentImpl& document, PageImpl& page)
                 s.lineEnd = false;
             }
             seen.push_back(s);
+        },
+        [&](fz_context* runCtx, fz_device* textDevice) {
+            RunRecording(runCtx, doc, pdfPage, textDevice, glyphs, recorded);
         });
     const fz_matrix toPage = ToPageSpace(ctx, page.FzPage());
     if (result.layout && recorded && seen.size() == result.layout->chars.size()) {
