@@ -10,6 +10,7 @@
 namespace orvend::engine {
 
 class DocumentImpl;
+class PageTextReading;
 struct PageLink;
 
 class LogicalStructAnalyserImpl final : public IPD_LogicalStructAnalyser {
@@ -40,6 +41,8 @@ public:
     const std::vector<std::unique_ptr<ParagraphImpl>>& Removed() const { return m_removed; }
 
 private:
+    // Makes the paragraphs of the reading Analyse took, when it has not yet.
+    void MakeParagraphs();
     int TakeLayout(std::shared_ptr<const TextLayout> layout, std::shared_ptr<const std::vector<CharSource>> sources);
 
     DocumentImpl* m_document = nullptr;
@@ -48,6 +51,7 @@ private:
     std::shared_ptr<const TextLayout> m_read;
     uint64_t m_readVersion = 0;
     const void* m_readPdfPage = nullptr;  // the MuPDF page read (a reload of the file binds another)
+    std::shared_ptr<PageTextReading> m_pending;  // read, its paragraphs not made yet
     std::vector<std::unique_ptr<ParagraphImpl>> m_paragraphs;
     std::vector<std::unique_ptr<ParagraphImpl>> m_removed;
     int m_nextId = 1;

@@ -296,21 +296,17 @@ int PageImpl::UpdateContent()
     return wasParsed ? Parse() : PD_OK;
 }
 
-void PageImpl::OfferReading(const PageReading& reading)
+void PageImpl::OfferReading(const std::shared_ptr<PageTextReading>& reading)
 {
-    m_offeredLayout = reading.layout;
-    m_offeredSources = reading.sources;
+    m_offered = reading;
     m_offeredVersion = m_contentVersion;
 }
 
-PageReading PageImpl::TakeOfferedReading()
+std::shared_ptr<PageTextReading> PageImpl::TakeOfferedReading()
 {
-    PageReading reading{m_offeredLayout.lock(), m_offeredSources.lock()};
-    m_offeredLayout.reset();
-    m_offeredSources.reset();
-    if (m_offeredVersion != m_contentVersion || !reading.layout || !reading.sources)
-        return {};
-    return reading;
+    std::shared_ptr<PageTextReading> reading = m_offered.lock();
+    m_offered.reset();
+    return m_offeredVersion == m_contentVersion ? reading : nullptr;
 }
 
 IPD_TextPage* PageImpl::GetTextPage()

@@ -5,7 +5,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <vector>
 
 #include "engine/IPD_Page.h"
 
@@ -17,14 +16,7 @@ class PageObjectList;
 class AnnotListImpl;
 class DocumentImpl;
 class PageImpl;
-struct CharSource;
-struct TextLayout;
-
-// The page's text as read for editing: its characters and where each came from.
-struct PageReading {
-    std::shared_ptr<const TextLayout> layout;
-    std::shared_ptr<const std::vector<CharSource>> sources;
-};
+class PageTextReading;
 
 // A weak handle on a page for those that may outlive it (an analyser editing the page's text):
 // page turns null when the page is released.
@@ -91,8 +83,8 @@ public:
     // A reading of the page's text an analyser made, offered to the next analyser of the page:
     // taken once, and only while the analyser that read it still holds it and the content is
     // as it was read (Replace all reads a page once for its hits and for the paragraphs).
-    void OfferReading(const PageReading& reading);
-    PageReading TakeOfferedReading();
+    void OfferReading(const std::shared_ptr<PageTextReading>& reading);
+    std::shared_ptr<PageTextReading> TakeOfferedReading();
     // The handle that tells whether this page still lives.
     const std::shared_ptr<PageLink>& Link() const { return m_link; }
 
@@ -125,8 +117,7 @@ private:
     std::unique_ptr<AnnotListImpl> m_annotList;
     std::unique_ptr<content::PageObjectList> m_objects;
     uint64_t m_contentVersion = 0;
-    std::weak_ptr<const TextLayout> m_offeredLayout;
-    std::weak_ptr<const std::vector<CharSource>> m_offeredSources;
+    std::weak_ptr<PageTextReading> m_offered;
     uint64_t m_offeredVersion = 0;
     std::shared_ptr<PageLink> m_link;
 };

@@ -1,6 +1,7 @@
 #include "engine/fonts/PageTextReader.h"
 
 #include <cmath>
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <set>
@@ -9,6 +10,7 @@
 
 #include "engine/BoundedWork.h"
 #include "engine/DocumentImpl.h"
+#include "engine/EngineContext.h"
 #include "engine/PageImpl.h"
 #include "engine/fonts/FontRegistry.h"
 
@@ -36,6 +38,11 @@ struct GlyphRecord {
     unsigned kinds = 0;
 };
 
+struct DrawnGlyph {
+    GlyphKey key;
+    GlyphRecord record;  // kinds: how this drawing painted it
+};
+
 using GlyphMap = std::unordered_map<GlyphKey, GlyphRecord, GlyphKeyHash>;
 
 long Quantise(float value)
@@ -45,10 +52,13 @@ long Quantise(float value)
 
 // A device that notes, for every glyph drawn, where it was drawn, its glyph id, text matrix and
 // how it was painted, and hands the text on to the structured-text device of the same run, so
-// that both see the same glyphs at the same places from one interpretation of the page.
+// that both see the same glyphs at the same places from one interpretation of the page. The
+// glyphs are listed as drawn (the look-up by place is made when the sources are wanted), and
+// every font met is held, so that no font the text was read in is freed while the reading lives.
 struct RecorderDevice {
     fz_device super;
-    GlyphMap* glyphs;
+    std::vector<DrawnGlyph>* glyphs;
+    std::vector<fz_font*>* fonts;
     fz_device* text;  // the structured-text device, which takes nothing but text
     bool failed;
     int formDepth;  // form XObjects being run
@@ -59,24 +69,25 @@ RecorderDevice* Recorder(fz_device* device)
     return reinterpret_cast<RecorderDevice*>(device);
 }
 
-void RecordText(fz_device* device, const fz_text* text, fz_matrix ctm, unsigned kind)
+void RecordText(fz_context* ctx, fz_device* device, const fz_text* text, fz_matrix ctm, unsigned kind)
 {
     auto* recorder = Recorder(device);
     if (recorder->formDepth > 0)
         kind |= kInForm;
     try {
         for (const fz_text_span* span = text->head; span; span = span->next) {
+            std::vector<fz_font*>& fonts = *recorder->fonts;
+            if (std::find(fonts.begin(), fonts.end(), span->font) == fonts.end()) {
+                fonts.reserve(fonts.size() + 1);
+                fonts.push_back(fz_keep_font(ctx, span->font));
+            }
             fz_matrix tm = span->trm;
             for (int i = 0; i < span->len; ++i) {
                 tm.e = span->items[i].x;
                 tm.f = span->items[i].y;
                 const fz_matrix trm = fz_concat(tm, ctm);
-                GlyphRecord& record = (*recorder->glyphs)[GlyphKey{span->font, Quantise(trm.e), Quantise(trm.f)}];
-                if (record.kinds == 0) {
-                    record.glyph = span->items[i].gid;
-                    record.trm = trm;
-                }
-                record.kinds |= kind;
+                recorder->glyphs->push_back(DrawnGlyph{GlyphKey{span->font, Quantise(trm.e), Quantise(trm.f)},
+                                                       GlyphRecord{span->items[i].gid, trm, kind}});
             }
         }
     } catch (...) {
@@ -89,7 +100,7 @@ void RecordText(fz_device* device, const fz_text* text, fz_matrix ctm, unsigned 
 void FillText(fz_context* ctx, fz_device* dev, const fz_text* text, fz_matrix ctm, fz_colorspace* colorspace,
               const float* color, float alpha, fz_color_params params)
 {
-    RecordText(dev, text, ctm, kFill);
+    RecordText(ctx, dev, text, ctm, kFill);
     fz_device* out = Recorder(dev)->text;
     if (out->fill_text)
         out->fill_text(ctx, out, text, ctm, colorspace, color, alpha, params);
@@ -98,7 +109,7 @@ void FillText(fz_context* ctx, fz_device* dev, const fz_text* text, fz_matrix ct
 void StrokeText(fz_context* ctx, fz_device* dev, const fz_text* text, const fz_stroke_state* stroke, fz_matrix ctm,
                 fz_colorspace* colorspace, const float* color, float alpha, fz_color_params params)
 {
-    RecordText(dev, text, ctm, kStroke);
+    RecordText(ctx, dev, text, ctm, kStroke);
     fz_device* out = Recorder(dev)->text;
     if (out->stroke_text)
         out->stroke_text(ctx, out, text, stroke, ctm, colorspace, color, alpha, params);
@@ -106,7 +117,7 @@ void StrokeText(fz_context* ctx, fz_device* dev, const fz_text* text, const fz_s
 
 void ClipText(fz_context* ctx, fz_device* dev, const fz_text* text, fz_matrix ctm, fz_rect scissor)
 {
-    RecordText(dev, text, ctm, kClip);
+    RecordText(ctx, dev, text, ctm, kClip);
     fz_device* out = Recorder(dev)->text;
     if (out->clip_text)
         out->clip_text(ctx, out, text, ctm, scissor);
@@ -115,7 +126,7 @@ void ClipText(fz_context* ctx, fz_device* dev, const fz_text* text, fz_matrix ct
 void ClipStrokeText(fz_context* ctx, fz_device* dev, const fz_text* text, const fz_stroke_state* stroke,
                     fz_matrix ctm, fz_rect scissor)
 {
-    RecordText(dev, text, ctm, kClip);
+    RecordText(ctx, dev, text, ctm, kClip);
     fz_device* out = Recorder(dev)->text;
     if (out->clip_stroke_text)
         out->clip_stroke_text(ctx, out, text, stroke, ctm, scissor);
@@ -123,7 +134,7 @@ void ClipStrokeText(fz_context* ctx, fz_device* dev, const fz_text* text, const 
 
 void IgnoreText(fz_context* ctx, fz_device* dev, const fz_text* text, fz_matrix ctm)
 {
-    RecordText(dev, text, ctm, kInvisible);
+    RecordText(ctx, dev, text, ctm, kInvisible);
     fz_device* out = Recorder(dev)->text;
     if (out->ignore_text)
         out->ignore_text(ctx, out, text, ctm);
@@ -155,8 +166,8 @@ void RunForm(fz_context* ctx, pdf_processor* processor, const char* name, pdf_ob
 // colour spaces, the "View" usage, the bounded work's cookie), through the recorder into the
 // structured-text device textDevice. Throws what MuPDF throws, but for a run stopped by the
 // cookie (as MuPDF's run of a page does); recorded is false when memory ran out for the record.
-void RunRecording(fz_context* ctx, pdf_document* doc, pdf_page* page, fz_device* textDevice, GlyphMap& glyphs,
-                  bool& recorded)
+void RunRecording(fz_context* ctx, pdf_document* doc, pdf_page* page, fz_device* textDevice,
+                  std::vector<DrawnGlyph>& glyphs, std::vector<fz_font*>& fonts, bool& recorded)
 {
     RecorderDevice* device = nullptr;
     pdf_processor* processor = nullptr;
@@ -168,6 +179,7 @@ void RunRecording(fz_context* ctx, pdf_document* doc, pdf_page* page, fz_device*
     {
         device = fz_new_derived_device(ctx, RecorderDevice);
         device->glyphs = &glyphs;
+        device->fonts = &fonts;
         device->text = textDevice;
         device->failed = false;
         device->formDepth = 0;
@@ -303,26 +315,141 @@ const PageFont* FindFont(fz_context* ctx, FontTable& table, const fz_font* font,
 
 }  // namespace
 
-PageText ReadPageText(fz_context* ctx, DocumentImpl& document, PageImpl& page)
+struct PageTextReading::Pending {
+    FontTable table;
+    std::vector<fz_font*> fonts;  // every font the text was drawn in, held
+    std::vector<DrawnGlyph> glyphs;
+    std::vector<StextChar> seen;  // parallel to the layout's characters
+    fz_matrix toPage = fz_identity;
+    bool recorded = false;
+
+    ~Pending()
+    {
+        fz_context* ctx = ThreadContext();
+        if (!ctx)
+            return;
+        for (pdf_font_desc* desc : table.held)
+            pdf_drop_font(ctx, desc);
+        for (fz_font* font : fonts)
+            fz_drop_font(ctx, font);
+    }
+
+    std::vector<CharSource> FindSources(fz_context* ctx) const;
+};
+
+PageTextReading::PageTextReading() = default;
+PageTextReading::~PageTextReading() = default;
+
+std::vector<CharSource> PageTextReading::Pending::FindSources(fz_context* ctx) const
 {
-    PageText result;
+    // The first drawing of a place gives its glyph and matrix; every drawing adds how it painted.
+    GlyphMap placed;
+    placed.reserve(glyphs.size());
+    for (const DrawnGlyph& drawn : glyphs) {
+        GlyphRecord& record = placed[drawn.key];
+        if (record.kinds == 0) {
+            record.glyph = drawn.record.glyph;
+            record.trm = drawn.record.trm;
+        }
+        record.kinds |= drawn.record.kinds;
+    }
+    FontTable& fontTable = const_cast<FontTable&>(table);
+    std::map<const fz_font*, std::string> digests;
+    std::vector<CharSource> sources(seen.size());
+    for (size_t i = 0; i < seen.size(); ++i) {
+        const StextChar& s = seen[i];
+        CharSource& source = sources[i];
+        if (s.lineEnd)
+            continue;
+        const PageFont* font = FindFont(ctx, fontTable, s.font, digests);
+        if (font)
+            source.font = font->font;
+        source.size = s.size;
+        source.argb = 0xFF000000u | (static_cast<uint32_t>(s.rgb) & 0xFFFFFF);
+        source.vertical = s.vertical;
+        const fz_point origin = fz_transform_point(s.origin, toPage);
+        source.origin = PointF{origin.x, origin.y};
+        // MuPDF puts the later letters of a ligature where the ligature ends, which is where
+        // the next glyph starts: that glyph is the next character's, not theirs.
+        const bool ligatureTail = s.zeroWidth && i + 1 < seen.size() && !seen[i + 1].lineEnd &&
+            seen[i + 1].font == s.font && Quantise(seen[i + 1].origin.x) == Quantise(s.origin.x) &&
+            Quantise(seen[i + 1].origin.y) == Quantise(s.origin.y);
+        const auto it =
+            ligatureTail ? placed.end() : placed.find(GlyphKey{s.font, Quantise(s.origin.x), Quantise(s.origin.y)});
+        if (it != placed.end()) {
+            const GlyphRecord& record = it->second;
+            source.glyph = record.glyph;
+            const fz_matrix trm = fz_concat(record.trm, toPage);
+            const float size = s.size > 0 ? s.size : 1;
+            source.a = trm.a / size;
+            source.b = trm.b / size;
+            source.c = trm.c / size;
+            source.d = trm.d / size;
+            source.clip = (record.kinds & kClip) != 0;
+            source.inForm = (record.kinds & kInForm) != 0;
+            if (record.kinds & kInvisible)
+                source.mode = RenderMode::Invisible;
+            else if ((record.kinds & kFill) && (record.kinds & kStroke))
+                source.mode = RenderMode::FillStroke;
+            else if (record.kinds & kStroke)
+                source.mode = RenderMode::Stroke;
+        } else if (i > 0 && !seen[i - 1].lineEnd) {
+            // No glyph of its own: a later letter of a ligature (no width) or a space the
+            // extraction inferred from a gap (with width). It takes its neighbour's matrix.
+            const CharSource& before = sources[i - 1];
+            source.a = before.a;
+            source.b = before.b;
+            source.c = before.c;
+            source.d = before.d;
+            source.mode = before.mode;
+            source.inForm = before.inForm;
+            source.joined = s.zeroWidth && seen[i - 1].font == s.font && (before.glyph >= 0 || before.joined);
+        }
+    }
+    return sources;
+}
+
+std::shared_ptr<const std::vector<CharSource>> PageTextReading::Sources()
+{
+    if (m_pending) {
+        std::vector<CharSource> sources;
+        fz_context* ctx = ThreadContext();
+        try {
+            if (ctx && m_layout && m_pending->recorded && m_pending->seen.size() == m_layout->chars.size())
+                sources = m_pending->FindSources(ctx);
+        } catch (const std::bad_alloc&) {
+            sources.clear();
+        }
+        m_pending.reset();
+        m_sources = std::make_shared<const std::vector<CharSource>>(std::move(sources));
+    }
+    return m_sources ? m_sources : std::make_shared<const std::vector<CharSource>>();
+}
+
+std::shared_ptr<PageTextReading> ReadPageText(fz_context* ctx, DocumentImpl& document, PageImpl& page)
+{
+    std::shared_ptr<PageTextReading> reading;
+    try {
+        reading = std::make_shared<PageTextReading>();
+        reading->m_pending = std::make_unique<PageTextReading::Pending>();
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
     pdf_document* doc = document.PdfDocument();
     pdf_page* pdfPage = page.PdfPage();
     if (!ctx || !doc || !pdfPage)
-        return result;
+        return reading;
 
-    FontTable table;
+    PageTextReading::Pending& pending = *reading->m_pending;
     std::set<int> visited;
     pdf_obj* resources = pdf_page_resources(ctx, pdfPage);
-    CollectFonts(ctx, doc, document.Fonts(), resources, 0, visited, table);
+    CollectFonts(ctx, doc, document.Fonts(), resources, 0, visited, pending.table);
 
     // One interpretation of the page, with the fonts held above, feeds both the structured text
     // and the glyph record, so that they see the same MuPDF fonts (a parsed display list may hold
     // fonts loaded before and dropped since).
-    GlyphMap glyphs;
-    std::vector<StextChar> seen;
-    bool recorded = false;
-    result.layout = ExtractTextLayout(
+    std::vector<StextChar>& seen = pending.seen;
+    reading->m_layout = ExtractTextLayout(
         ctx, page.FzPage(), nullptr,
         [&seen](const fz_stext_char* ch, const fz_stext_line* line) {
             StextChar s;
@@ -339,68 +466,10 @@ PageText ReadPageText(fz_context* ctx, DocumentImpl& document, PageImpl& page)
             seen.push_back(s);
         },
         [&](fz_context* runCtx, fz_device* textDevice) {
-            RunRecording(runCtx, doc, pdfPage, textDevice, glyphs, recorded);
+            RunRecording(runCtx, doc, pdfPage, textDevice, pending.glyphs, pending.fonts, pending.recorded);
         });
-    const fz_matrix toPage = ToPageSpace(ctx, page.FzPage());
-    if (result.layout && recorded && seen.size() == result.layout->chars.size()) {
-        std::map<const fz_font*, std::string> digests;
-        result.sources.resize(seen.size());
-        for (size_t i = 0; i < seen.size(); ++i) {
-            const StextChar& s = seen[i];
-            CharSource& source = result.sources[i];
-            if (s.lineEnd)
-                continue;
-            const PageFont* font = FindFont(ctx, table, s.font, digests);
-            if (font)
-                source.font = font->font;
-            source.size = s.size;
-            source.argb = 0xFF000000u | (static_cast<uint32_t>(s.rgb) & 0xFFFFFF);
-            source.vertical = s.vertical;
-            const fz_point origin = fz_transform_point(s.origin, toPage);
-            source.origin = PointF{origin.x, origin.y};
-            // MuPDF puts the later letters of a ligature where the ligature ends, which is where
-            // the next glyph starts: that glyph is the next character's, not theirs.
-            const bool ligatureTail = s.zeroWidth && i + 1 < seen.size() && !seen[i + 1].lineEnd &&
-                seen[i + 1].font == s.font && Quantise(seen[i + 1].origin.x) == Quantise(s.origin.x) &&
-                Quantise(seen[i + 1].origin.y) == Quantise(s.origin.y);
-            const auto it = ligatureTail ? glyphs.end()
-                                         : glyphs.find(GlyphKey{s.font, Quantise(s.origin.x), Quantise(s.origin.y)});
-            if (it != glyphs.end()) {
-                const GlyphRecord& record = it->second;
-                source.glyph = record.glyph;
-                const fz_matrix trm = fz_concat(record.trm, toPage);
-                const float size = s.size > 0 ? s.size : 1;
-                source.a = trm.a / size;
-                source.b = trm.b / size;
-                source.c = trm.c / size;
-                source.d = trm.d / size;
-                source.clip = (record.kinds & kClip) != 0;
-                source.inForm = (record.kinds & kInForm) != 0;
-                if (record.kinds & kInvisible)
-                    source.mode = RenderMode::Invisible;
-                else if ((record.kinds & kFill) && (record.kinds & kStroke))
-                    source.mode = RenderMode::FillStroke;
-                else if (record.kinds & kStroke)
-                    source.mode = RenderMode::Stroke;
-            } else if (i > 0 && !seen[i - 1].lineEnd) {
-                // No glyph of its own: a later letter of a ligature (no width) or a space the
-                // extraction inferred from a gap (with width). It takes its neighbour's matrix.
-                const CharSource& before = result.sources[i - 1];
-                source.a = before.a;
-                source.b = before.b;
-                source.c = before.c;
-                source.d = before.d;
-                source.mode = before.mode;
-                source.inForm = before.inForm;
-                source.joined = s.zeroWidth && seen[i - 1].font == s.font && (before.glyph >= 0 || before.joined);
-            }
-        }
-    }
-    for (pdf_font_desc* desc : table.held)
-        pdf_drop_font(ctx, desc);
-    if (!recorded || result.sources.size() != (result.layout ? result.layout->chars.size() : 0))
-        result.sources.clear();
-    return result;
+    pending.toPage = ToPageSpace(ctx, page.FzPage());
+    return reading;
 }
 
 }  // namespace orvend::engine
