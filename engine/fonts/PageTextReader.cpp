@@ -6,7 +6,6 @@
 #include <map>
 #include <set>
 #include <string>
-#include <unordered_map>
 
 #include "engine/BoundedWork.h"
 #include "engine/DocumentImpl.h"
@@ -43,7 +42,52 @@ struct DrawnGlyph {
     GlyphRecord record;  // kinds: how this drawing painted it
 };
 
-using GlyphMap = std::unordered_map<GlyphKey, GlyphRecord, GlyphKeyHash>;
+// The places glyphs were drawn at, each once: an open-addressed table over one array (the page's
+// thousands of glyphs without a node each).
+class PlaceTable {
+public:
+    explicit PlaceTable(size_t count)
+    {
+        size_t capacity = 16;
+        while (capacity < count * 2)
+            capacity *= 2;
+        m_slots.assign(capacity, -1);
+        m_places.reserve(count);
+    }
+    // The record of the place, made empty (kinds 0) when it is new.
+    GlyphRecord& At(const GlyphKey& key)
+    {
+        int& slot = Slot(key);
+        if (slot < 0) {
+            slot = static_cast<int>(m_places.size());
+            m_places.push_back(DrawnPlace{key, GlyphRecord{}});
+        }
+        return m_places[static_cast<size_t>(slot)].record;
+    }
+    const GlyphRecord* Find(const GlyphKey& key)
+    {
+        const int slot = Slot(key);
+        return slot < 0 ? nullptr : &m_places[static_cast<size_t>(slot)].record;
+    }
+
+private:
+    struct DrawnPlace {
+        GlyphKey key;
+        GlyphRecord record;
+    };
+    int& Slot(const GlyphKey& key)
+    {
+        const size_t mask = m_slots.size() - 1;
+        for (size_t i = GlyphKeyHash()(key) & mask;; i = (i + 1) & mask) {
+            int& slot = m_slots[i];
+            if (slot < 0 || m_places[static_cast<size_t>(slot)].key == key)
+                return slot;
+        }
+    }
+
+    std::vector<int> m_slots;  // index into m_places, -1 when free
+    std::vector<DrawnPlace> m_places;
+};
 
 long Quantise(float value)
 {
@@ -343,10 +387,9 @@ PageTextReading::~PageTextReading() = default;
 std::vector<CharSource> PageTextReading::Pending::FindSources(fz_context* ctx) const
 {
     // The first drawing of a place gives its glyph and matrix; every drawing adds how it painted.
-    GlyphMap placed;
-    placed.reserve(glyphs.size());
+    PlaceTable placed(glyphs.size());
     for (const DrawnGlyph& drawn : glyphs) {
-        GlyphRecord& record = placed[drawn.key];
+        GlyphRecord& record = placed.At(drawn.key);
         if (record.kinds == 0) {
             record.glyph = drawn.record.glyph;
             record.trm = drawn.record.trm;
@@ -374,10 +417,10 @@ std::vector<CharSource> PageTextReading::Pending::FindSources(fz_context* ctx) c
         const bool ligatureTail = s.zeroWidth && i + 1 < seen.size() && !seen[i + 1].lineEnd &&
             seen[i + 1].font == s.font && Quantise(seen[i + 1].origin.x) == Quantise(s.origin.x) &&
             Quantise(seen[i + 1].origin.y) == Quantise(s.origin.y);
-        const auto it =
-            ligatureTail ? placed.end() : placed.find(GlyphKey{s.font, Quantise(s.origin.x), Quantise(s.origin.y)});
-        if (it != placed.end()) {
-            const GlyphRecord& record = it->second;
+        const GlyphRecord* found =
+            ligatureTail ? nullptr : placed.Find(GlyphKey{s.font, Quantise(s.origin.x), Quantise(s.origin.y)});
+        if (found) {
+            const GlyphRecord& record = *found;
             source.glyph = record.glyph;
             const fz_matrix trm = fz_concat(record.trm, toPage);
             const float size = s.size > 0 ? s.size : 1;
