@@ -1,11 +1,13 @@
 #include "engine/fonts/PageTextReader.h"
 
-#include <cmath>
 #include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "engine/BoundedWork.h"
 #include "engine/DocumentImpl.h"
