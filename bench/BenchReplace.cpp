@@ -24,10 +24,9 @@ struct Hit {
     FloatRect first, last;
 };
 
-std::vector<Hit> FindHits(IPD_Page* page, const std::string& oldText)
+std::vector<Hit> FindHits(IPD_TextPage* text, const std::string& oldText)
 {
     std::vector<Hit> hits;
-    EngineRef<IPD_TextPage> text(page->GetTextPage());
     if (!text || text->Load() != 0 ||
         text->FindStart(oldText.c_str(), PD_FIND_MATCH_CASE | PD_FIND_WHOLE_WORDS, 0) != 1)
         return hits;
@@ -71,12 +70,17 @@ Counts ReplaceSpans(IPD_LogicalStructAnalyser* analyser, IPD_Paragraph* paragrap
 
 void ReplaceOnPage(IPD_Page* page, const std::string& oldText, const std::string& newText, Counts& counts)
 {
-    const std::vector<Hit> hits = FindHits(page, oldText);
+    // As the search pane does: the page read once, for its hits and its paragraphs.
+    EngineRef<IPD_LogicalStructAnalyser> analyser(PDSDK_CreateLogicalStructAnalyser());
+    const bool analysed = analyser && analyser->Analyse(page) == 0;
+    EngineRef<IPD_TextPage> text(analysed ? analyser->GetTextPage() : nullptr);
+    if (!text)
+        text.reset(page->GetTextPage());
+    const std::vector<Hit> hits = FindHits(text.get(), oldText);
     counts.hits += static_cast<int>(hits.size());
     if (hits.empty())
         return;
-    EngineRef<IPD_LogicalStructAnalyser> analyser(PDSDK_CreateLogicalStructAnalyser());
-    if (!analyser || analyser->Analyse(page) != 0) {
+    if (!analysed) {
         counts.notPlaced += static_cast<int>(hits.size());
         return;
     }

@@ -2,7 +2,8 @@
 // opened through the file menu, the search pane's replace panel, the words typed, a click on
 // "Replace all", then Ctrl+Z in the page view. Prints the wall and CPU time of the click (until
 // the pane has replaced every hit, its status written) and of the key (until the undo is done
-// and the pages taken up), and whether the undo put back the text of every page.
+// and the pages taken up), whether the undo put back the text of every page, and a digest of
+// every page's text after Replace all and after the undo (to compare two builds).
 //
 //   ORVEND_BENCH_FILE=book-352.pdf ORVEND_BENCH_FIND=engine ORVEND_BENCH_REPLACE=motor
 //   build/tests/orvend-replace-pane-bench
@@ -11,6 +12,7 @@
 #include <time.h>
 
 #include <QApplication>
+#include <QCryptographicHash>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
@@ -78,6 +80,10 @@ protected:
         Click(widget, widget->rect().center());
         ProcessEvents();
     }
+    static QByteArray Digest(const QStringList& texts)
+    {
+        return QCryptographicHash::hash(texts.join(QChar(0)).toUtf8(), QCryptographicHash::Sha1).toHex();
+    }
     QStringList PageTexts() const
     {
         QStringList texts;
@@ -128,12 +134,14 @@ TEST_F(ReplacePaneBench, ReplaceAllAndUndo)
     ClickOn(dlg->ReplaceAllButton());
     replacing.Print("Replace all");
     std::printf("status: %s\n", dlg->Status()->text().simplified().toUtf8().constData());
+    std::printf("pages' text after Replace all: %s\n", Digest(PageTexts()).constData());
 
     ClickOn(ActivePageView()->viewport());
     const Stopwatch undoing;
     Keys(Qt::Key_Z, Qt::ControlModifier);
     undoing.Print("Undo (Ctrl+Z)");
-    std::printf("every page's text as before: %s\n", PageTexts() == before ? "yes" : "no");
+    const QStringList after = PageTexts();
+    std::printf("every page's text as before: %s (%s)\n", after == before ? "yes" : "no", Digest(after).constData());
     QFile::remove(path);
 }
 

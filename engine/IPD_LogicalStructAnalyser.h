@@ -23,6 +23,10 @@ public:
     // read, PD_OVER_BOUND when reading it went over its bound (no paragraphs then).
     virtual int Analyse(IPD_Page* page) = 0;
     virtual int Analyse(IPD_TextPage* textPage) = 0;
+    // A text page, loaded, of the characters the last Analyse(IPD_Page*) read, while the page's
+    // content is as it read it (no paragraph written since); null otherwise. The same text as
+    // the page's own text page, without reading the page again. Released by the caller.
+    virtual IPD_TextPage* GetTextPage() = 0;
 
     virtual int CountParagraphs() = 0;
     // Null for an index out of range.

@@ -12,6 +12,7 @@
 #include "engine/fonts/FontRegistry.h"
 #include "engine/fonts/ParaUndoItemImpl.h"
 #include "engine/fonts/ParagraphGrouper.h"
+#include "engine/fonts/PageTextReader.h"
 #include "engine/fonts/ParagraphStateBuilder.h"
 
 namespace orvend::engine {
@@ -26,6 +27,7 @@ int LogicalStructAnalyserImpl::TakeLayout(std::shared_ptr<const TextLayout> layo
 {
     m_paragraphs.clear();
     m_removed.clear();
+    m_pending.reset();
     if (!layout)
         return PD_ERROR;
     for (const auto& [firstLine, lastLine] : GroupLinesIntoParagraphs(*layout))
@@ -34,25 +36,45 @@ int LogicalStructAnalyserImpl::TakeLayout(std::shared_ptr<const TextLayout> layo
     return PD_OK;
 }
 
+void LogicalStructAnalyserImpl::MakeParagraphs()
+{
+    if (!m_pending)
+        return;
+    const std::shared_ptr<PageTextReading> reading = std::move(m_pending);
+    TakeLayout(reading->Layout(), reading->Sources());
+}
+
 int LogicalStructAnalyserImpl::Analyse(IPD_Page* page)
 {
     PageImpl* impl = PageImpl::From(page);
     fz_context* ctx = ThreadContext();
     m_document = impl ? impl->Document() : nullptr;
     m_page = impl ? impl->Link() : nullptr;
+    m_read.reset();
     if (!impl || !ctx || !m_document)
         return TakeLayout(nullptr, nullptr);
-    // Text cut short by the page's bound is no text.
-    BoundedWork work(WorkKind::Page, {m_document->PageWork()});
-    PageText text = ReadPageText(ctx, *m_document, *impl);
-    if (work.Stopping())
-        return work.Status(TakeLayout(nullptr, nullptr));
-    if (!text.layout) {
-        std::shared_ptr<const TextLayout> layout = ExtractTextLayout(ctx, impl->FzPage(), impl->ContentList());
-        return work.Status(TakeLayout(work.Stopping() ? nullptr : std::move(layout), nullptr));
+    // Read once for several analysers (the hits of Replace all and the paragraphs it edits).
+    std::shared_ptr<PageTextReading> reading = impl->TakeOfferedReading();
+    if (!reading) {
+        // Text cut short by the page's bound is no text.
+        BoundedWork work(WorkKind::Page, {m_document->PageWork()});
+        reading = ReadPageText(ctx, *m_document, *impl);
+        if (work.Stopping())
+            return work.Status(TakeLayout(nullptr, nullptr));
+        if (!reading || !reading->Layout()) {
+            std::shared_ptr<const TextLayout> layout =
+                ExtractTextLayout(ctx, impl->FzPage(), impl->ContentList());
+            return work.Status(TakeLayout(work.Stopping() ? nullptr : std::move(layout), nullptr));
+        }
+        impl->OfferReading(reading);
     }
-    auto sources = std::make_shared<const std::vector<CharSource>>(std::move(text.sources));
-    return TakeLayout(std::move(text.layout), std::move(sources));
+    TakeLayout(nullptr, nullptr);
+    m_read = reading->Layout();
+    m_readVersion = impl->ContentVersion();
+    m_readPdfPage = impl->PdfPage();
+    // The paragraphs (and the sources of their characters) are made when first asked for.
+    m_pending = std::move(reading);
+    return PD_OK;
 }
 
 int LogicalStructAnalyserImpl::Analyse(IPD_TextPage* textPage)
@@ -60,17 +82,28 @@ int LogicalStructAnalyserImpl::Analyse(IPD_TextPage* textPage)
     TextPageImpl* impl = TextPageImpl::From(textPage);
     m_document = nullptr;
     m_page = nullptr;
+    m_read.reset();
     const int status = TakeLayout(impl ? impl->Layout() : nullptr, nullptr);
     return impl && impl->Load() == PD_OVER_BOUND ? PD_OVER_BOUND : status;
 }
 
+IPD_TextPage* LogicalStructAnalyserImpl::GetTextPage()
+{
+    PageImpl* page = m_page ? m_page->page : nullptr;
+    if (!m_read || !page || page->ContentVersion() != m_readVersion || page->PdfPage() != m_readPdfPage)
+        return nullptr;
+    return new (std::nothrow) TextPageImpl(m_read);
+}
+
 int LogicalStructAnalyserImpl::CountParagraphs()
 {
+    MakeParagraphs();
     return static_cast<int>(m_paragraphs.size());
 }
 
 IPD_Paragraph* LogicalStructAnalyserImpl::GetParagraph(int index)
 {
+    MakeParagraphs();
     if (index < 0 || index >= CountParagraphs())
         return nullptr;
     return m_paragraphs[static_cast<size_t>(index)].get();
@@ -80,6 +113,7 @@ IPD_Paragraph* LogicalStructAnalyserImpl::ParagraphAt(const PointF* point)
 {
     if (!point || !std::isfinite(point->x) || !std::isfinite(point->y))
         return nullptr;
+    MakeParagraphs();
     for (const auto& paragraph : m_paragraphs) {
         if (paragraph->Contains(*point))
             return paragraph.get();
@@ -91,6 +125,7 @@ IPD_Paragraph* LogicalStructAnalyserImpl::NewParagraph(const PointF* at, float m
 {
     if (!m_document || !at || !std::isfinite(at->x) || !std::isfinite(at->y))
         return nullptr;
+    MakeParagraphs();
     FontPtr font = m_document->Fonts().LoadStandardFont("Helvetica");
     if (!font)
         return nullptr;
@@ -102,6 +137,7 @@ IPD_Paragraph* LogicalStructAnalyserImpl::NewParagraph(const PointF* at, float m
 
 int LogicalStructAnalyserImpl::DeleteParagraph(IPD_Paragraph* paragraph, IPD_ParaUndoItem* undo)
 {
+    MakeParagraphs();
     const auto it = std::find_if(m_paragraphs.begin(), m_paragraphs.end(),
                                  [paragraph](const auto& held) { return held.get() == paragraph; });
     if (!paragraph || it == m_paragraphs.end())
@@ -119,6 +155,7 @@ int LogicalStructAnalyserImpl::DeleteParagraph(IPD_Paragraph* paragraph, IPD_Par
 
 ParagraphImpl* LogicalStructAnalyserImpl::FindById(int id)
 {
+    MakeParagraphs();
     for (const auto& paragraph : m_paragraphs) {
         if (paragraph->Id() == id)
             return paragraph.get();
@@ -128,6 +165,7 @@ ParagraphImpl* LogicalStructAnalyserImpl::FindById(int id)
 
 bool LogicalStructAnalyserImpl::Reinsert(int id, int index)
 {
+    MakeParagraphs();
     const auto it =
         std::find_if(m_removed.begin(), m_removed.end(), [id](const auto& held) { return held->Id() == id; });
     if (it == m_removed.end())

@@ -10,6 +10,7 @@
 namespace orvend::engine {
 
 class DocumentImpl;
+class PageTextReading;
 struct PageLink;
 
 class LogicalStructAnalyserImpl final : public IPD_LogicalStructAnalyser {
@@ -22,6 +23,7 @@ public:
     void Release() override;
     int Analyse(IPD_Page* page) override;
     int Analyse(IPD_TextPage* textPage) override;
+    IPD_TextPage* GetTextPage() override;
     int CountParagraphs() override;
     IPD_Paragraph* GetParagraph(int index) override;
     IPD_Paragraph* ParagraphAt(const PointF* point) override;
@@ -39,10 +41,17 @@ public:
     const std::vector<std::unique_ptr<ParagraphImpl>>& Removed() const { return m_removed; }
 
 private:
+    // Makes the paragraphs of the reading Analyse took, when it has not yet.
+    void MakeParagraphs();
     int TakeLayout(std::shared_ptr<const TextLayout> layout, std::shared_ptr<const std::vector<CharSource>> sources);
 
     DocumentImpl* m_document = nullptr;
     std::shared_ptr<PageLink> m_page;  // the page paragraphs are written into (null: read-only text)
+    // The characters the last Analyse(IPD_Page*) read and the page's content version then.
+    std::shared_ptr<const TextLayout> m_read;
+    uint64_t m_readVersion = 0;
+    const void* m_readPdfPage = nullptr;  // the MuPDF page read (a reload of the file binds another)
+    std::shared_ptr<PageTextReading> m_pending;  // read, its paragraphs not made yet
     std::vector<std::unique_ptr<ParagraphImpl>> m_paragraphs;
     std::vector<std::unique_ptr<ParagraphImpl>> m_removed;
     int m_nextId = 1;

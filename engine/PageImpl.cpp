@@ -77,6 +77,7 @@ fz_display_list* PageImpl::ContentList() const
 
 void PageImpl::Rebind(pdf_page* page, bool keepContent)
 {
+    TakeOfferedReading();
     if (!keepContent || !page)
         DropContent();
     fz_drop_page(ThreadContext(), FzPage());
@@ -293,6 +294,19 @@ int PageImpl::UpdateContent()
     }
     DropContent();
     return wasParsed ? Parse() : PD_OK;
+}
+
+void PageImpl::OfferReading(const std::shared_ptr<PageTextReading>& reading)
+{
+    m_offered = reading;
+    m_offeredVersion = m_contentVersion;
+}
+
+std::shared_ptr<PageTextReading> PageImpl::TakeOfferedReading()
+{
+    std::shared_ptr<PageTextReading> reading = m_offered.lock();
+    m_offered.reset();
+    return m_offeredVersion == m_contentVersion ? reading : nullptr;
 }
 
 IPD_TextPage* PageImpl::GetTextPage()

@@ -16,6 +16,7 @@ class PageObjectList;
 class AnnotListImpl;
 class DocumentImpl;
 class PageImpl;
+class PageTextReading;
 
 // A weak handle on a page for those that may outlive it (an analyser editing the page's text):
 // page turns null when the page is released.
@@ -79,6 +80,11 @@ public:
     // (when there was some) and the content version moves on, so viewers draw it again.
     void ContentChanged();
     uint64_t ContentVersion() const { return m_contentVersion; }
+    // A reading of the page's text an analyser made, offered to the next analyser of the page:
+    // taken once, and only while the analyser that read it still holds it and the content is
+    // as it was read (Replace all reads a page once for its hits and for the paragraphs).
+    void OfferReading(const std::shared_ptr<PageTextReading>& reading);
+    std::shared_ptr<PageTextReading> TakeOfferedReading();
     // The handle that tells whether this page still lives.
     const std::shared_ptr<PageLink>& Link() const { return m_link; }
 
@@ -111,6 +117,8 @@ private:
     std::unique_ptr<AnnotListImpl> m_annotList;
     std::unique_ptr<content::PageObjectList> m_objects;
     uint64_t m_contentVersion = 0;
+    std::weak_ptr<PageTextReading> m_offered;
+    uint64_t m_offeredVersion = 0;
     std::shared_ptr<PageLink> m_link;
 };
 

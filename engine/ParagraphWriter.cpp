@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
-#include <unordered_map>
 #include <utility>
 
 #include "engine/DocumentImpl.h"
@@ -47,16 +46,20 @@ std::vector<PageGlyph> FindOriginals(PageObjectList& list, const std::vector<Ori
     std::vector<PageGlyph> found;
     if (originals.empty())
         return found;
-    std::unordered_multimap<int64_t, const OriginalGlyph*> cells;
+    // The originals by cell, sorted: one allocation instead of a node per glyph.
+    using Cell = std::pair<int64_t, const OriginalGlyph*>;
+    std::vector<Cell> cells;
+    cells.reserve(originals.size());
     // The paragraph is a small part of the page: most glyphs are passed over by this box alone.
     float left = originals.front().origin.x, right = left, bottom = originals.front().origin.y, top = bottom;
     for (const OriginalGlyph& glyph : originals) {
-        cells.emplace(CellKey(glyph.origin.x, glyph.origin.y), &glyph);
+        cells.emplace_back(CellKey(glyph.origin.x, glyph.origin.y), &glyph);
         left = std::min(left, glyph.origin.x);
         right = std::max(right, glyph.origin.x);
         bottom = std::min(bottom, glyph.origin.y);
         top = std::max(top, glyph.origin.y);
     }
+    std::sort(cells.begin(), cells.end(), [](const Cell& a, const Cell& b) { return a.first < b.first; });
     fz_context* ctx = ThreadContext();
     const std::vector<PageObjectImpl*>& objects = list.Objects();
     int fontOf = -1, font = 0;  // the font of the object last asked about
@@ -76,8 +79,10 @@ std::vector<PageGlyph> FindOriginals(PageObjectList& list, const std::vector<Ori
                 if (match)
                     break;
                 const float x = glyph.origin.x + dx * kOriginTolerance, y = glyph.origin.y + dy * kOriginTolerance;
-                const auto [first, last] = cells.equal_range(CellKey(x, y));
-                for (auto it = first; it != last && !match; ++it) {
+                const int64_t key = CellKey(x, y);
+                auto it = std::lower_bound(cells.begin(), cells.end(), key,
+                                           [](const Cell& cell, int64_t k) { return cell.first < k; });
+                for (; it != cells.end() && it->first == key && !match; ++it) {
                     const OriginalGlyph& original = *it->second;
                     match = std::fabs(original.origin.x - glyph.origin.x) <= kOriginTolerance &&
                         std::fabs(original.origin.y - glyph.origin.y) <= kOriginTolerance &&

@@ -44,7 +44,8 @@ bool IsNothing(const FloatRect& r)
     return r == FloatRect{};
 }
 
-fz_stext_page* RunStructuredText(fz_context* ctx, fz_page* page, fz_display_list* content)
+fz_stext_page* RunStructuredText(fz_context* ctx, fz_page* page, fz_display_list* content,
+                                 const StextContentRunner& run)
 {
     // Spaces between separated words are inferred (FZ_STEXT_INHIBIT_SPACES is off) so that
     // words stay apart in copied text and whole-word find; ligatures are split into their
@@ -60,7 +61,9 @@ fz_stext_page* RunStructuredText(fz_context* ctx, fz_page* page, fz_display_list
     fz_try(ctx)
     {
         device = fz_new_stext_device(ctx, text, &options);
-        if (content)
+        if (run)
+            run(ctx, device);
+        else if (content)
             fz_run_display_list(ctx, content, device, fz_identity, fz_infinite_rect, CurrentWorkCookie());
         else
             fz_run_page_contents(ctx, page, device, fz_identity, CurrentWorkCookie());
@@ -377,7 +380,7 @@ int TextLayout::CharAtPoint(const PointF& point, float xTolerance, float yTolera
 }
 
 std::shared_ptr<const TextLayout> ExtractTextLayout(fz_context* ctx, fz_page* page, fz_display_list* content,
-                                                    const StextCharObserver& observe)
+                                                    const StextCharObserver& observe, const StextContentRunner& run)
 {
     if (!ctx || !page)
         return nullptr;
@@ -386,7 +389,7 @@ std::shared_ptr<const TextLayout> ExtractTextLayout(fz_context* ctx, fz_page* pa
     fz_var(text);
     fz_try(ctx)
     {
-        text = RunStructuredText(ctx, page, content);
+        text = RunStructuredText(ctx, page, content, run);
         toPage = ToPageSpace(ctx, page);
     }
     fz_catch(ctx)

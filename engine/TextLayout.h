@@ -66,13 +66,18 @@ struct TextLayout {
 // line, or with nulls for a line end the engine adds.
 using StextCharObserver = std::function<void(const fz_stext_char* ch, const fz_stext_line* line)>;
 
+// Runs the page's content into the structured-text device it is given, in the space MuPDF's own run
+// of the page uses; it may throw MuPDF errors. Lets a caller watch the same interpretation.
+using StextContentRunner = std::function<void(fz_context* ctx, fz_device* textDevice)>;
+
 // Extracts the text of a page's content (annotations are not part of it). content is the
 // page's parsed display list when it has one (it is replayed instead of interpreting the page
-// again); the result is null when MuPDF fails.
+// again); the result is null when MuPDF fails. run, when given, interprets the page instead.
 // Every array is allocated once, at the size the structured text asks for; the arrays of the
 // last layout recycled on the calling thread are filled again when they are large enough.
 std::shared_ptr<const TextLayout> ExtractTextLayout(fz_context* ctx, fz_page* page, fz_display_list* content,
-                                                    const StextCharObserver& observe = {});
+                                                    const StextCharObserver& observe = {},
+                                                    const StextContentRunner& run = {});
 
 // The matrix from MuPDF's page space (y down, /Rotate applied) to the page's PDF user space.
 fz_matrix ToPageSpace(fz_context* ctx, fz_page* page);

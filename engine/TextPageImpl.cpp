@@ -21,6 +21,11 @@ TextPageImpl::TextPageImpl(PageImpl* page)
         m_pageWork = page->Document()->PageWork();
 }
 
+TextPageImpl::TextPageImpl(std::shared_ptr<const TextLayout> layout)
+    : m_loaded(true), m_loadStatus(PD_OK), m_layout(std::move(layout))
+{
+}
+
 TextPageImpl::~TextPageImpl()
 {
     DropSource();

@@ -20,6 +20,8 @@ public:
     // Keeps its own references to the page's MuPDF page and parsed content, so that the text
     // page may be loaded and used after the engine page was released.
     explicit TextPageImpl(PageImpl* page);
+    // A text page of characters read already (loaded, as a successful Load leaves it).
+    explicit TextPageImpl(std::shared_ptr<const TextLayout> layout);
     ~TextPageImpl() override;
     TextPageImpl(const TextPageImpl&) = delete;
     TextPageImpl& operator=(const TextPageImpl&) = delete;

@@ -154,8 +154,13 @@ CTextReplacer::PageResult CTextReplacer::ReplaceAllOnPage(IDocument* document, I
     IUndoManager* undo = document ? document->GetUndoManager() : nullptr;
     if (!engine || !undo)
         return result;
-    // A text page of the page's content as it stands, with a find state of its own.
-    EngineRef<IPD_TextPage> text(engine->GetTextPage());
+    // The page's content as it stands is read once, for its text and its paragraphs: the hits
+    // are found in the text this reading holds, and the page's own analyser, when it makes its
+    // paragraphs now, takes the same reading (one the page had already keeps its own).
+    EngineRef<IPD_LogicalStructAnalyser> reading(PDSDK_CreateLogicalStructAnalyser());
+    EngineRef<IPD_TextPage> text(reading && reading->Analyse(engine) == 0 ? reading->GetTextPage() : nullptr);
+    if (!text)
+        text.reset(engine->GetTextPage());
     const QList<FoundHit> found = FindAll(text.get(), m_request.pattern, m_request.flags);
     result.hits = int(found.size());
     if (found.isEmpty())

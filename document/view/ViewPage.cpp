@@ -258,15 +258,15 @@ int CViewPage::GetSelectionRegions(QRegion* previous, QRegion* current)
 
 IPD_LogicalStructAnalyser* CViewPage::GetStructAnalyser()
 {
-    // The engine viewer renders pages on its own, so the wrapper's page is parsed here when the
-    // structure is first asked for.
-    if (!m_structAnalyser && m_enginePage && !m_enginePage->IsParsed())
-        m_enginePage->Parse();
-    if (!m_structAnalyser && m_enginePage && m_enginePage->IsParsed()) {
-        m_structAnalyser.reset(PDSDK_CreateLogicalStructAnalyser());
-        if (m_structAnalyser)
-            m_structAnalyser->Analyse(m_enginePage.get());
-    }
+    if (m_structAnalyser || !m_enginePage)
+        return m_structAnalyser.get();
+    // The analyser reads the page's content itself: the page is parsed (its display list
+    // recorded, which editing does not use) only to tell a page whose text cannot be read from
+    // one that cannot be read at all, which has no analyser.
+    m_structAnalyser.reset(PDSDK_CreateLogicalStructAnalyser());
+    if (m_structAnalyser && m_structAnalyser->Analyse(m_enginePage.get()) != PD_OK && !m_enginePage->IsParsed() &&
+        m_enginePage->Parse() != PD_OK)
+        m_structAnalyser.reset();
     return m_structAnalyser.get();
 }
 

@@ -15,6 +15,7 @@ void PageImpl::ContentChanged()
 {
     const bool wasParsed = m_content != nullptr || m_contentStale;
     DropContent();
+    TakeOfferedReading();
     ++m_contentVersion;
     m_contentStale = wasParsed;
 }

@@ -1,13 +1,17 @@
 #include "engine/fonts/PageTextReader.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
-#include <unordered_map>
+#include <vector>
 
+#include "engine/BoundedWork.h"
 #include "engine/DocumentImpl.h"
+#include "engine/EngineContext.h"
 #include "engine/PageImpl.h"
 #include "engine/fonts/FontRegistry.h"
 
@@ -35,7 +39,57 @@ struct GlyphRecord {
     unsigned kinds = 0;
 };
 
-using GlyphMap = std::unordered_map<GlyphKey, GlyphRecord, GlyphKeyHash>;
+struct DrawnGlyph {
+    GlyphKey key;
+    GlyphRecord record;  // kinds: how this drawing painted it
+};
+
+// The places glyphs were drawn at, each once: an open-addressed table over one array (the page's
+// thousands of glyphs without a node each).
+class PlaceTable {
+public:
+    explicit PlaceTable(size_t count)
+    {
+        size_t capacity = 16;
+        while (capacity < count * 2)
+            capacity *= 2;
+        m_slots.assign(capacity, -1);
+        m_places.reserve(count);
+    }
+    // The record of the place, made empty (kinds 0) when it is new.
+    GlyphRecord& At(const GlyphKey& key)
+    {
+        int& slot = Slot(key);
+        if (slot < 0) {
+            slot = static_cast<int>(m_places.size());
+            m_places.push_back(DrawnPlace{key, GlyphRecord{}});
+        }
+        return m_places[static_cast<size_t>(slot)].record;
+    }
+    const GlyphRecord* Find(const GlyphKey& key)
+    {
+        const int slot = Slot(key);
+        return slot < 0 ? nullptr : &m_places[static_cast<size_t>(slot)].record;
+    }
+
+private:
+    struct DrawnPlace {
+        GlyphKey key;
+        GlyphRecord record;
+    };
+    int& Slot(const GlyphKey& key)
+    {
+        const size_t mask = m_slots.size() - 1;
+        for (size_t i = GlyphKeyHash()(key) & mask;; i = (i + 1) & mask) {
+            int& slot = m_slots[i];
+            if (slot < 0 || m_places[static_cast<size_t>(slot)].key == key)
+                return slot;
+        }
+    }
+
+    std::vector<int> m_slots;  // index into m_places, -1 when free
+    std::vector<DrawnPlace> m_places;
+};
 
 long Quantise(float value)
 {
@@ -43,32 +97,43 @@ long Quantise(float value)
 }
 
 // A device that notes, for every glyph drawn, where it was drawn, its glyph id, text matrix and
-// how it was painted. The structured-text device sees the same glyphs at the same places.
+// how it was painted, and hands the text on to the structured-text device of the same run, so
+// that both see the same glyphs at the same places from one interpretation of the page. The
+// glyphs are listed as drawn (the look-up by place is made when the sources are wanted), and
+// every font met is held, so that no font the text was read in is freed while the reading lives.
 struct RecorderDevice {
     fz_device super;
-    GlyphMap* glyphs;
+    std::vector<DrawnGlyph>* glyphs;
+    std::vector<fz_font*>* fonts;
+    fz_device* text;  // the structured-text device, which takes nothing but text
     bool failed;
     int formDepth;  // form XObjects being run
 };
 
-void RecordText(fz_context*, fz_device* device, const fz_text* text, fz_matrix ctm, unsigned kind)
+RecorderDevice* Recorder(fz_device* device)
 {
-    auto* recorder = reinterpret_cast<RecorderDevice*>(device);
+    return reinterpret_cast<RecorderDevice*>(device);
+}
+
+void RecordText(fz_context* ctx, fz_device* device, const fz_text* text, fz_matrix ctm, unsigned kind)
+{
+    auto* recorder = Recorder(device);
     if (recorder->formDepth > 0)
         kind |= kInForm;
     try {
         for (const fz_text_span* span = text->head; span; span = span->next) {
+            std::vector<fz_font*>& fonts = *recorder->fonts;
+            if (std::find(fonts.begin(), fonts.end(), span->font) == fonts.end()) {
+                fonts.reserve(fonts.size() + 1);
+                fonts.push_back(fz_keep_font(ctx, span->font));
+            }
             fz_matrix tm = span->trm;
             for (int i = 0; i < span->len; ++i) {
                 tm.e = span->items[i].x;
                 tm.f = span->items[i].y;
                 const fz_matrix trm = fz_concat(tm, ctm);
-                GlyphRecord& record = (*recorder->glyphs)[GlyphKey{span->font, Quantise(trm.e), Quantise(trm.f)}];
-                if (record.kinds == 0) {
-                    record.glyph = span->items[i].gid;
-                    record.trm = trm;
-                }
-                record.kinds |= kind;
+                recorder->glyphs->push_back(DrawnGlyph{GlyphKey{span->font, Quantise(trm.e), Quantise(trm.f)},
+                                                       GlyphRecord{span->items[i].gid, trm, kind}});
             }
         }
     } catch (...) {
@@ -76,32 +141,49 @@ void RecordText(fz_context*, fz_device* device, const fz_text* text, fz_matrix c
     }
 }
 
-void FillText(fz_context* ctx, fz_device* dev, const fz_text* text, fz_matrix ctm, fz_colorspace*, const float*, float,
-              fz_color_params)
+// The handlers below call the text device's own handler, not fz_fill_text and its kin: the
+// clip bookkeeping (and the bounds of clipping text it takes) was done once, for this device.
+void FillText(fz_context* ctx, fz_device* dev, const fz_text* text, fz_matrix ctm, fz_colorspace* colorspace,
+              const float* color, float alpha, fz_color_params params)
 {
     RecordText(ctx, dev, text, ctm, kFill);
+    fz_device* out = Recorder(dev)->text;
+    if (out->fill_text)
+        out->fill_text(ctx, out, text, ctm, colorspace, color, alpha, params);
 }
 
-void StrokeText(fz_context* ctx, fz_device* dev, const fz_text* text, const fz_stroke_state*, fz_matrix ctm,
-                fz_colorspace*, const float*, float, fz_color_params)
+void StrokeText(fz_context* ctx, fz_device* dev, const fz_text* text, const fz_stroke_state* stroke, fz_matrix ctm,
+                fz_colorspace* colorspace, const float* color, float alpha, fz_color_params params)
 {
     RecordText(ctx, dev, text, ctm, kStroke);
+    fz_device* out = Recorder(dev)->text;
+    if (out->stroke_text)
+        out->stroke_text(ctx, out, text, stroke, ctm, colorspace, color, alpha, params);
 }
 
-void ClipText(fz_context* ctx, fz_device* dev, const fz_text* text, fz_matrix ctm, fz_rect)
+void ClipText(fz_context* ctx, fz_device* dev, const fz_text* text, fz_matrix ctm, fz_rect scissor)
 {
     RecordText(ctx, dev, text, ctm, kClip);
+    fz_device* out = Recorder(dev)->text;
+    if (out->clip_text)
+        out->clip_text(ctx, out, text, ctm, scissor);
 }
 
-void ClipStrokeText(fz_context* ctx, fz_device* dev, const fz_text* text, const fz_stroke_state*, fz_matrix ctm,
-                    fz_rect)
+void ClipStrokeText(fz_context* ctx, fz_device* dev, const fz_text* text, const fz_stroke_state* stroke,
+                    fz_matrix ctm, fz_rect scissor)
 {
     RecordText(ctx, dev, text, ctm, kClip);
+    fz_device* out = Recorder(dev)->text;
+    if (out->clip_stroke_text)
+        out->clip_stroke_text(ctx, out, text, stroke, ctm, scissor);
 }
 
 void IgnoreText(fz_context* ctx, fz_device* dev, const fz_text* text, fz_matrix ctm)
 {
     RecordText(ctx, dev, text, ctm, kInvisible);
+    fz_device* out = Recorder(dev)->text;
+    if (out->ignore_text)
+        out->ignore_text(ctx, out, text, ctm);
 }
 
 // The run processor's handler of form XObjects, and the recorder of the run, so that glyphs drawn
@@ -126,20 +208,25 @@ void RunForm(fz_context* ctx, pdf_processor* processor, const char* name, pdf_ob
     }
 }
 
-// Interprets the page's content through the recorder, in the space the structured text of the
-// page's content is in; false when MuPDF or memory failed.
-bool RecordGlyphs(fz_context* ctx, pdf_document* doc, pdf_page* page, GlyphMap& glyphs)
+// Interprets the page's content once, as MuPDF's run of the page's content does (its default
+// colour spaces, the "View" usage, the bounded work's cookie), through the recorder into the
+// structured-text device textDevice. Throws what MuPDF throws, but for a run stopped by the
+// cookie (as MuPDF's run of a page does); recorded is false when memory ran out for the record.
+void RunRecording(fz_context* ctx, pdf_document* doc, pdf_page* page, fz_device* textDevice,
+                  std::vector<DrawnGlyph>& glyphs, std::vector<fz_font*>& fonts, bool& recorded)
 {
     RecorderDevice* device = nullptr;
     pdf_processor* processor = nullptr;
-    bool ok = true;
+    fz_default_colorspaces* colorspaces = nullptr;
     fz_var(device);
     fz_var(processor);
-    fz_var(ok);
+    fz_var(colorspaces);
     fz_try(ctx)
     {
         device = fz_new_derived_device(ctx, RecorderDevice);
         device->glyphs = &glyphs;
+        device->fonts = &fonts;
+        device->text = textDevice;
         device->failed = false;
         device->formDepth = 0;
         device->super.fill_text = FillText;
@@ -147,29 +234,33 @@ bool RecordGlyphs(fz_context* ctx, pdf_document* doc, pdf_page* page, GlyphMap& 
         device->super.clip_text = ClipText;
         device->super.clip_stroke_text = ClipStrokeText;
         device->super.ignore_text = IgnoreText;
+        colorspaces = pdf_load_default_colorspaces(ctx, doc, page);
         fz_matrix ctm;
         pdf_page_transform(ctx, page, nullptr, &ctm);
-        processor = pdf_new_run_processor(ctx, &device->super, ctm, "View", nullptr, nullptr, nullptr);
+        fz_cookie* cookie = CurrentWorkCookie();
+        processor = pdf_new_run_processor(ctx, &device->super, ctm, "View", nullptr, colorspaces, cookie);
         t_recorder = device;
         t_runForm = processor->op_Do_form;
         processor->op_Do_form = RunForm;
-        pdf_process_contents(ctx, processor, doc, pdf_page_resources(ctx, page), pdf_page_contents(ctx, page), nullptr);
+        pdf_process_contents(ctx, processor, doc, pdf_page_resources(ctx, page), pdf_page_contents(ctx, page), cookie);
         pdf_close_processor(ctx, processor);
         fz_close_device(ctx, &device->super);
-        ok = !device->failed;
+        recorded = !device->failed;
     }
     fz_always(ctx)
     {
         pdf_drop_processor(ctx, processor);
         fz_drop_device(ctx, reinterpret_cast<fz_device*>(device));
+        fz_drop_default_colorspaces(ctx, colorspaces);
         t_recorder = nullptr;
         t_runForm = nullptr;
     }
     fz_catch(ctx)
     {
-        ok = false;
+        recorded = false;
+        if (fz_caught(ctx) != FZ_ERROR_ABORT)
+            fz_rethrow(ctx);
     }
-    return ok;
 }
 
 // The fonts the page's resources name, by the MuPDF font that draws their text.
@@ -270,26 +361,142 @@ const PageFont* FindFont(fz_context* ctx, FontTable& table, const fz_font* font,
 
 }  // namespace
 
-PageText ReadPageText(fz_context* ctx, DocumentImpl& document, PageImpl& page)
+struct PageTextReading::Pending {
+    FontTable table;
+    std::vector<fz_font*> fonts;  // every font the text was drawn in, held
+    std::vector<DrawnGlyph> glyphs;
+    std::vector<StextChar> seen;  // parallel to the layout's characters
+    fz_matrix toPage = fz_identity;
+    bool recorded = false;
+
+    ~Pending()
+    {
+        fz_context* ctx = ThreadContext();
+        if (!ctx)
+            return;
+        for (pdf_font_desc* desc : table.held)
+            pdf_drop_font(ctx, desc);
+        for (fz_font* font : fonts)
+            fz_drop_font(ctx, font);
+    }
+
+    std::vector<CharSource> FindSources(fz_context* ctx) const;
+};
+
+PageTextReading::PageTextReading() = default;
+PageTextReading::~PageTextReading() = default;
+
+std::vector<CharSource> PageTextReading::Pending::FindSources(fz_context* ctx) const
 {
-    PageText result;
+    // The first drawing of a place gives its glyph and matrix; every drawing adds how it painted.
+    PlaceTable placed(glyphs.size());
+    for (const DrawnGlyph& drawn : glyphs) {
+        GlyphRecord& record = placed.At(drawn.key);
+        if (record.kinds == 0) {
+            record.glyph = drawn.record.glyph;
+            record.trm = drawn.record.trm;
+        }
+        record.kinds |= drawn.record.kinds;
+    }
+    FontTable& fontTable = const_cast<FontTable&>(table);
+    std::map<const fz_font*, std::string> digests;
+    std::vector<CharSource> sources(seen.size());
+    for (size_t i = 0; i < seen.size(); ++i) {
+        const StextChar& s = seen[i];
+        CharSource& source = sources[i];
+        if (s.lineEnd)
+            continue;
+        const PageFont* font = FindFont(ctx, fontTable, s.font, digests);
+        if (font)
+            source.font = font->font;
+        source.size = s.size;
+        source.argb = 0xFF000000u | (static_cast<uint32_t>(s.rgb) & 0xFFFFFF);
+        source.vertical = s.vertical;
+        const fz_point origin = fz_transform_point(s.origin, toPage);
+        source.origin = PointF{origin.x, origin.y};
+        // MuPDF puts the later letters of a ligature where the ligature ends, which is where
+        // the next glyph starts: that glyph is the next character's, not theirs.
+        const bool ligatureTail = s.zeroWidth && i + 1 < seen.size() && !seen[i + 1].lineEnd &&
+            seen[i + 1].font == s.font && Quantise(seen[i + 1].origin.x) == Quantise(s.origin.x) &&
+            Quantise(seen[i + 1].origin.y) == Quantise(s.origin.y);
+        const GlyphRecord* found =
+            ligatureTail ? nullptr : placed.Find(GlyphKey{s.font, Quantise(s.origin.x), Quantise(s.origin.y)});
+        if (found) {
+            const GlyphRecord& record = *found;
+            source.glyph = record.glyph;
+            const fz_matrix trm = fz_concat(record.trm, toPage);
+            const float size = s.size > 0 ? s.size : 1;
+            source.a = trm.a / size;
+            source.b = trm.b / size;
+            source.c = trm.c / size;
+            source.d = trm.d / size;
+            source.clip = (record.kinds & kClip) != 0;
+            source.inForm = (record.kinds & kInForm) != 0;
+            if (record.kinds & kInvisible)
+                source.mode = RenderMode::Invisible;
+            else if ((record.kinds & kFill) && (record.kinds & kStroke))
+                source.mode = RenderMode::FillStroke;
+            else if (record.kinds & kStroke)
+                source.mode = RenderMode::Stroke;
+        } else if (i > 0 && !seen[i - 1].lineEnd) {
+            // No glyph of its own: a later letter of a ligature (no width) or a space the
+            // extraction inferred from a gap (with width). It takes its neighbour's matrix.
+            const CharSource& before = sources[i - 1];
+            source.a = before.a;
+            source.b = before.b;
+            source.c = before.c;
+            source.d = before.d;
+            source.mode = before.mode;
+            source.inForm = before.inForm;
+            source.joined = s.zeroWidth && seen[i - 1].font == s.font && (before.glyph >= 0 || before.joined);
+        }
+    }
+    return sources;
+}
+
+std::shared_ptr<const std::vector<CharSource>> PageTextReading::Sources()
+{
+    if (m_pending) {
+        std::vector<CharSource> sources;
+        fz_context* ctx = ThreadContext();
+        try {
+            if (ctx && m_layout && m_pending->recorded && m_pending->seen.size() == m_layout->chars.size())
+                sources = m_pending->FindSources(ctx);
+        } catch (const std::bad_alloc&) {
+            sources.clear();
+        }
+        m_pending.reset();
+        m_sources = std::make_shared<const std::vector<CharSource>>(std::move(sources));
+    }
+    return m_sources ? m_sources : std::make_shared<const std::vector<CharSource>>();
+}
+
+std::shared_ptr<PageTextReading> ReadPageText(fz_context* ctx, DocumentImpl& document, PageImpl& page)
+{
+    std::shared_ptr<PageTextReading> reading;
+    try {
+        reading = std::make_shared<PageTextReading>();
+        reading->m_pending = std::make_unique<PageTextReading::Pending>();
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
     pdf_document* doc = document.PdfDocument();
     pdf_page* pdfPage = page.PdfPage();
     if (!ctx || !doc || !pdfPage)
-        return result;
+        return reading;
 
-    FontTable table;
+    PageTextReading::Pending& pending = *reading->m_pending;
     std::set<int> visited;
     pdf_obj* resources = pdf_page_resources(ctx, pdfPage);
-    CollectFonts(ctx, doc, document.Fonts(), resources, 0, visited, table);
+    CollectFonts(ctx, doc, document.Fonts(), resources, 0, visited, pending.table);
 
-    // Both passes interpret the page afresh, with the fonts held above, so that they see the same
-    // MuPDF fonts (a parsed display list may hold fonts loaded before and dropped since).
-    GlyphMap glyphs;
-    std::vector<StextChar> seen;
-    const bool recorded = RecordGlyphs(ctx, doc, pdfPage, glyphs);
-    result.layout =
-        ExtractTextLayout(ctx, page.FzPage(), nullptr, [&seen](const fz_stext_char* ch, const fz_stext_line* line) {
+    // One interpretation of the page, with the fonts held above, feeds both the structured text
+    // and the glyph record, so that they see the same MuPDF fonts (a parsed display list may hold
+    // fonts loaded before and dropped since).
+    std::vector<StextChar>& seen = pending.seen;
+    reading->m_layout = ExtractTextLayout(
+        ctx, page.FzPage(), nullptr,
+        [&seen](const fz_stext_char* ch, const fz_stext_line* line) {
             StextChar s;
             if (ch) {
                 s.font = ch->font;
@@ -302,67 +509,12 @@ PageText ReadPageText(fz_context* ctx, DocumentImpl& document, PageImpl& page)
                 s.lineEnd = false;
             }
             seen.push_back(s);
+        },
+        [&](fz_context* runCtx, fz_device* textDevice) {
+            RunRecording(runCtx, doc, pdfPage, textDevice, pending.glyphs, pending.fonts, pending.recorded);
         });
-    const fz_matrix toPage = ToPageSpace(ctx, page.FzPage());
-    if (result.layout && recorded && seen.size() == result.layout->chars.size()) {
-        std::map<const fz_font*, std::string> digests;
-        result.sources.resize(seen.size());
-        for (size_t i = 0; i < seen.size(); ++i) {
-            const StextChar& s = seen[i];
-            CharSource& source = result.sources[i];
-            if (s.lineEnd)
-                continue;
-            const PageFont* font = FindFont(ctx, table, s.font, digests);
-            if (font)
-                source.font = font->font;
-            source.size = s.size;
-            source.argb = 0xFF000000u | (static_cast<uint32_t>(s.rgb) & 0xFFFFFF);
-            source.vertical = s.vertical;
-            const fz_point origin = fz_transform_point(s.origin, toPage);
-            source.origin = PointF{origin.x, origin.y};
-            // MuPDF puts the later letters of a ligature where the ligature ends, which is where
-            // the next glyph starts: that glyph is the next character's, not theirs.
-            const bool ligatureTail = s.zeroWidth && i + 1 < seen.size() && !seen[i + 1].lineEnd &&
-                seen[i + 1].font == s.font && Quantise(seen[i + 1].origin.x) == Quantise(s.origin.x) &&
-                Quantise(seen[i + 1].origin.y) == Quantise(s.origin.y);
-            const auto it = ligatureTail ? glyphs.end()
-                                         : glyphs.find(GlyphKey{s.font, Quantise(s.origin.x), Quantise(s.origin.y)});
-            if (it != glyphs.end()) {
-                const GlyphRecord& record = it->second;
-                source.glyph = record.glyph;
-                const fz_matrix trm = fz_concat(record.trm, toPage);
-                const float size = s.size > 0 ? s.size : 1;
-                source.a = trm.a / size;
-                source.b = trm.b / size;
-                source.c = trm.c / size;
-                source.d = trm.d / size;
-                source.clip = (record.kinds & kClip) != 0;
-                source.inForm = (record.kinds & kInForm) != 0;
-                if (record.kinds & kInvisible)
-                    source.mode = RenderMode::Invisible;
-                else if ((record.kinds & kFill) && (record.kinds & kStroke))
-                    source.mode = RenderMode::FillStroke;
-                else if (record.kinds & kStroke)
-                    source.mode = RenderMode::Stroke;
-            } else if (i > 0 && !seen[i - 1].lineEnd) {
-                // No glyph of its own: a later letter of a ligature (no width) or a space the
-                // extraction inferred from a gap (with width). It takes its neighbour's matrix.
-                const CharSource& before = result.sources[i - 1];
-                source.a = before.a;
-                source.b = before.b;
-                source.c = before.c;
-                source.d = before.d;
-                source.mode = before.mode;
-                source.inForm = before.inForm;
-                source.joined = s.zeroWidth && seen[i - 1].font == s.font && (before.glyph >= 0 || before.joined);
-            }
-        }
-    }
-    for (pdf_font_desc* desc : table.held)
-        pdf_drop_font(ctx, desc);
-    if (!recorded || result.sources.size() != (result.layout ? result.layout->chars.size() : 0))
-        result.sources.clear();
-    return result;
+    pending.toPage = ToPageSpace(ctx, page.FzPage());
+    return reading;
 }
 
 }  // namespace orvend::engine

@@ -32,13 +32,32 @@ struct CharSource {
     bool vertical = false;  // vertical writing
 };
 
-struct PageText {
-    std::shared_ptr<const TextLayout> layout;
-    std::vector<CharSource> sources;  // parallel to layout->chars
+// What one interpretation of a page saw: its text, and what the sources of its characters are
+// found from (the glyphs drawn, the fonts of the page's resources and those the text was drawn
+// in, held while it waits). The sources are found when first asked for, so that a reading made
+// for its text alone (a search) costs little more than the text.
+class PageTextReading {
+public:
+    PageTextReading();
+    ~PageTextReading();  // on the thread that read it
+    PageTextReading(const PageTextReading&) = delete;
+    PageTextReading& operator=(const PageTextReading&) = delete;
+
+    // Null when MuPDF failed.
+    const std::shared_ptr<const TextLayout>& Layout() const { return m_layout; }
+    // Parallel to the layout's characters; empty when the glyphs drawn could not be matched.
+    std::shared_ptr<const std::vector<CharSource>> Sources();
+
+private:
+    friend std::shared_ptr<PageTextReading> ReadPageText(fz_context*, DocumentImpl&, PageImpl&);
+    struct Pending;
+
+    std::shared_ptr<const TextLayout> m_layout;
+    std::shared_ptr<const std::vector<CharSource>> m_sources;
+    std::unique_ptr<Pending> m_pending;  // until the sources are found
 };
 
-// Reads the page's text and its sources; null layout when MuPDF fails. The page is parsed
-// first when it is not.
-PageText ReadPageText(fz_context* ctx, DocumentImpl& document, PageImpl& page);
+// Reads the page's text in one interpretation of its content; null only when out of memory.
+std::shared_ptr<PageTextReading> ReadPageText(fz_context* ctx, DocumentImpl& document, PageImpl& page);
 
 }  // namespace orvend::engine

@@ -244,6 +244,33 @@ TEST_F(SearchReplaceTest, ReplaceAllOverSeveralPagesIsOneUndoStep)
     EXPECT_EQ(DocumentTexts(document), after);
 }
 
+// The pages' analysers of the first Replace all hold edited paragraphs: the second one finds its
+// hits in the pages as they are now and replaces them through those analysers.
+TEST_F(SearchReplaceTest, ASecondReplaceAllFindsAndReplacesTheTextTheFirstWrote)
+{
+    const QStringList before = {"alpha a", "alpha b alpha", "c"};
+    IDocument* document = Open(MakeTextPdf(ScratchDir("replace") + "/twice.pdf", before));
+    CSearchReplaceDlg* dlg = ReplacePanel(document);
+    ASSERT_NE(dlg, nullptr);
+    QTest::keyClicks(dlg->SearchEdit(), QStringLiteral("alpha"));
+    QTest::keyClicks(dlg->ReplaceEdit(), QStringLiteral("omega"));
+    Press(dlg->ReplaceAllButton());
+    const QStringList first = {"omega a", "omega b omega", "c"};
+    ASSERT_EQ(DocumentTexts(document), first);
+
+    Type(dlg->SearchEdit(), QStringLiteral("omega"));
+    Type(dlg->ReplaceEdit(), QStringLiteral("delta"));
+    Press(dlg->ReplaceAllButton());
+    EXPECT_EQ(StatusCounts(dlg), QList<int>({3, 3})) << dlg->Status()->text().toStdString();
+    EXPECT_EQ(DocumentTexts(document), QStringList({"delta a", "delta b delta", "c"}));
+
+    IUndoManager* undo = document->GetUndoManager();
+    undo->Undo();
+    EXPECT_EQ(DocumentTexts(document), first);
+    undo->Undo();
+    EXPECT_EQ(DocumentTexts(document), before);
+}
+
 // Replace all in a pdfTeX paper (justified, hyphenated, with fi/fl/ff/ffi ligatures in a font
 // without ToUnicode) changes the replaced words and nothing else of the page's text.
 TEST_F(SearchReplaceTest, ReplaceAllInATypesetPaperChangesOnlyTheReplacedWords)
