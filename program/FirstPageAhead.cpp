@@ -97,6 +97,11 @@ void CFirstPageAhead::Stop()
     m_document.reset();
 }
 
+bool CFirstPageAhead::IsDone() const
+{
+    return !m_done.valid() || m_done.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+}
+
 IPD_Document* CFirstPageAhead::TakeOpenedAhead(const QString& path)
 {
     if (!m_thread.joinable() || path != m_path)

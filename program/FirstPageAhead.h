@@ -38,6 +38,8 @@ public:
     // Stops the thread (its opening and page work are cancelled) and lets go of a document not
     // taken. Called before the engine is unloaded; harmless when nothing was started.
     void Stop();
+    // True once the thread has ended (opened, failed or stopped), or when none was started.
+    bool IsDone() const;
     // True once the document's opening took the document opened here.
     bool WasTaken() const { return m_taken; }
 
