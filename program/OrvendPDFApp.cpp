@@ -60,8 +60,8 @@ COrvendPDFApp::~COrvendPDFApp()
 {
     ExitInstance();
     JoinFontconfigWarmUp();
-    if (m_qtWarmUp.joinable())
-        m_qtWarmUp.join();
+    if (m_sessionBusWarmUp.joinable())
+        m_sessionBusWarmUp.join();
 }
 
 // A save killed on the way (kill -9, a crash) leaves its hidden temporary file beside the
@@ -87,7 +87,7 @@ int COrvendPDFApp::Run(int argc, char** argv)
     m_fontconfigWarmUp = std::thread([] { FcInit(); });
     if (!QCoreApplication::instance())
         m_ownedQtApp = std::make_unique<QApplication>(argc, argv);
-    StartQtWarmUp();
+    StartSessionBusWarmUp();
     QCoreApplication::setOrganizationName(QStringLiteral("OrvendPDF"));
     QCoreApplication::setApplicationName(QStringLiteral("OrvendPDF"));
     QCoreApplication::setApplicationVersion(GetVersionString(false));
@@ -396,23 +396,19 @@ void COrvendPDFApp::CountStartup()
     settings.WriteInt(section, name, settings.GetInt(section, name, 0) + 1);
 }
 
-void COrvendPDFApp::StartQtWarmUp()
+void COrvendPDFApp::StartSessionBusWarmUp()
 {
-    // Two waits of the UI thread on the way to the first page, done meanwhile on a thread (both
-    // are thread-safe in Qt): the font database, which the interface font reads a few
-    // milliseconds from now, is filled from fontconfig; and the session bus is connected, which
-    // the first accessibility update of a widget (the page view's scroll bars, or the window's
-    // show) waits for when Qt makes its accessibility bridge: 10-20 ms where no bus answers. The
-    // UI thread then finds both made, or waits only for the rest.
-    if (m_qtWarmUp.joinable())
+    // The first accessibility update of a widget (the page view's scroll bars, or the window's
+    // show) makes Qt's accessibility bridge, which connects to the session bus and waits for the
+    // connection: 3-25 ms of the UI thread where no bus answers. Connected here meanwhile, on a
+    // thread (QDBusConnection is thread-safe), the bridge finds the connection made, or known to
+    // have failed, or waits only for the rest.
+    if (m_sessionBusWarmUp.joinable())
         return;
     try {
-        m_qtWarmUp = std::thread([] {
-            (void)QFontDatabase::families();
-            (void)QDBusConnection::sessionBus().isConnected();
-        });
+        m_sessionBusWarmUp = std::thread([] { (void)QDBusConnection::sessionBus().isConnected(); });
     } catch (const std::system_error&) {
-        // No thread: both are made when first needed, as without the warm-up.
+        // No thread: the bridge connects when it is first needed, as without the warm-up.
     }
 }
 
@@ -425,8 +421,8 @@ void COrvendPDFApp::JoinFontconfigWarmUp()
 void COrvendPDFApp::StopStartupThreads()
 {
     JoinFontconfigWarmUp();
-    if (m_qtWarmUp.joinable())
-        m_qtWarmUp.join();
+    if (m_sessionBusWarmUp.joinable())
+        m_sessionBusWarmUp.join();
     m_stopAutoLogin = true;
     m_stopCountStartup = true;
     if (m_autoLoginThread.joinable())

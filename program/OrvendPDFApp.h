@@ -100,7 +100,7 @@ private:
     void StartAutoLogin();
     void StartCountStartup();
     void JoinFontconfigWarmUp();
-    void StartQtWarmUp();
+    void StartSessionBusWarmUp();
     void StopStartupThreads();
     void AutoLogin();
     void CountStartup();
@@ -139,9 +139,8 @@ private:
     std::atomic<bool> m_stopCountStartup{false};
     // Reads fontconfig's configuration and caches while Qt connects to the display.
     std::thread m_fontconfigWarmUp;
-    // Fills Qt's font database and connects to the session bus while start-up goes on
-    // (StartQtWarmUp).
-    std::thread m_qtWarmUp;
+    // Connects to the session bus while the windows are made (StartSessionBusWarmUp).
+    std::thread m_sessionBusWarmUp;
     std::thread m_autoLoginThread;
     std::thread m_countStartupThread;
 };
