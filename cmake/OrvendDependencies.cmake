@@ -1,5 +1,5 @@
 # Third-party libraries, all from Debian packages (scripts/debian-packages.txt).
-find_package(Qt6 REQUIRED COMPONENTS Core Gui Widgets Network PrintSupport)
+find_package(Qt6 REQUIRED COMPONENTS Core Gui Widgets Network PrintSupport DBus)
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(JSONCPP REQUIRED IMPORTED_TARGET jsoncpp)
 pkg_check_modules(FONTCONFIG REQUIRED IMPORTED_TARGET fontconfig)

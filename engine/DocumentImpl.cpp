@@ -255,6 +255,7 @@ void DocumentImpl::Adopt(Opened& opened, const char* path)
     m_fileInMemory = false;
     m_writtenOwnerPassword.clear();
     m_writtenUserPassword.clear();
+    DropPageAhead();  // recorded from the file read before
     RebindPages();
     if (m_looseAnnots)
         m_looseAnnots->ForgetAll();  // their objects were never saved
@@ -550,6 +551,7 @@ bool DocumentImpl::ReadFromAppendedFile(const char* path)
 
 void DocumentImpl::DropDocument()
 {
+    DropPageAhead();
     for (PageImpl* page : m_pages)
         page->Orphan();
     m_pages.clear();

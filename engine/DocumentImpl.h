@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/IPD_Document.h"
+#include "engine/PageRecording.h"
 
 namespace orvend::engine {
 
@@ -55,6 +56,12 @@ public:
     // The page work running for this document, which AbortPageWork stops.
     const std::shared_ptr<WorkGroup>& PageWork() const { return m_pageWork; }
 
+    // The page recorded ahead of any viewer (PDSDK_RecordPageAhead): recorded on the thread that
+    // holds the document, taken once by the first viewer that wants that page while the document
+    // is as it was read (no change in memory). False, with nothing taken, otherwise.
+    int RecordPageAhead(int pageIndex);
+    bool TakePageAhead(int pageIndex, PageRecording* recording);
+
     // The document's fonts (made on first use, dropped when the document is closed).
     FontRegistry& Fonts();
 
@@ -95,6 +102,7 @@ private:
     pdf_page* LoadPdfPage(fz_context* ctx, int index);
     std::vector<std::string> ReopenPasswords() const;
     void ReadFileIntoMemory();
+    void DropPageAhead();
 
     pdf_document* m_doc = nullptr;
     std::string m_path;
@@ -112,6 +120,8 @@ private:
     std::shared_ptr<OutlineTree> m_outline;  // read on first use, shared by its outline objects
     IPD_OpenProgress* m_openProgress = nullptr;
     std::shared_ptr<WorkGroup> m_pageWork;
+    int m_pageAheadIndex = -1;
+    PageRecording m_pageAhead;
 };
 
 }  // namespace orvend::engine

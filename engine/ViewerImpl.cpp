@@ -145,8 +145,21 @@ void ViewerImpl::RecordAheadWhileHidden(int page)
     // in a cache shared by every thread without a lock, so the recorder's loading of the page must
     // not run alongside this one (two threads making one font leave one of them behind).
     IPD_Page* enginePage = m_host->GetPage(page);
-    if (enginePage && RecordsOffThread(page, enginePage))
+    if (enginePage && !TakePageAhead(page, enginePage) && RecordsOffThread(page, enginePage))
         m_recorder->Ask({page});
+}
+
+bool ViewerImpl::TakePageAhead(int page, IPD_Page* enginePage)
+{
+    // Thumbnails leave it to the page view, which shows the page at once.
+    DocumentImpl* document = DocumentImpl::From(m_host->GetDocument());
+    PageRecording recording;
+    if (m_thumbnails || !document || !enginePage || !document->TakePageAhead(page, &recording))
+        return false;
+    if (!m_contents.Adopt(page, enginePage, m_rotation, m_annotChanges.Revision(), recording))
+        return false;
+    ++m_takenAhead;
+    return true;
 }
 
 void ViewerImpl::ApplyPageSizes(bool changed)
@@ -947,6 +960,8 @@ const PageContent* ViewerImpl::ContentFor(int page)
     }
     if (const PageContent* kept = m_contents.Kept(page, enginePage, m_rotation))
         return kept;
+    if (TakePageAhead(page, enginePage))
+        return m_contents.Kept(page, enginePage, m_rotation);
     if (RecordsOffThread(page, enginePage)) {
         m_contents.Drop(page);  // made for another view rotation
         if (!m_contents.IsOverBoundFor(page, enginePage))

@@ -113,6 +113,8 @@ public:
     void SetPageSizeBudget(double milliseconds) { m_pageSizeBudgetMs = milliseconds; }
     // Pages whose content was recorded off the UI thread (ViewerPageRecorder) and taken over.
     int PagesRecordedOffThread() const { return m_recordedOffThread; }
+    // Pages whose recording made ahead of the viewer it took (PDSDK_PageAhead.h).
+    int PagesTakenAhead() const { return m_takenAhead; }
     // Pages recorded off the UI thread and not taken over yet.
     int PagesRecordedWaiting() const;
     // For tests: called with the key of every piece the workers finished drawing.
@@ -146,6 +148,9 @@ private:
     const std::vector<PageGeometry>& Pages() const { return m_sizes.Sizes(); }
     void ReadPages();
     void RecordAheadWhileHidden(int page);
+    // Adopts the page's recording made ahead of the viewer (PDSDK_PageAhead.h), when the document
+    // holds one for it; false otherwise.
+    bool TakePageAhead(int page, IPD_Page* enginePage);
     void ReadPageSizesThrough(int page);
     void ReadPageSizesInView();
     void ApplyPageSizes(bool changed);
@@ -236,6 +241,7 @@ private:
     std::vector<int> m_recordAsks;  // pages for the recorder, gathered while scheduling
     std::set<int> m_unreadOffThread;  // pages the recorder could not read: recorded here
     int m_recordedOffThread = 0;
+    int m_takenAhead = 0;
     bool m_waitingForRecorder = false;  // scheduling again after a wait for the recorder
     IPD_DIBitmap* m_backBuffer = nullptr;
     bool m_composeNeeded = true;

@@ -2,8 +2,10 @@
 
 #include <cstdio>
 #include <fontconfig/fontconfig.h>
+#include <system_error>
 
 #include <QApplication>
+#include <QDBusConnection>
 #include <QFile>
 #include <QFontDatabase>
 #include <QLocale>
@@ -26,6 +28,7 @@
 #include "mainframe/MainFrame.h"
 #include "online/AccountClient.h"
 #include "online/UpdateChecker.h"
+#include "program/FirstPageAhead.h"
 #include "program/ProgramWiring.h"
 #include "program/TerminationSignals.h"
 #include "program/WorkBoundsSettings.h"
@@ -57,6 +60,8 @@ COrvendPDFApp::~COrvendPDFApp()
 {
     ExitInstance();
     JoinFontconfigWarmUp();
+    if (m_sessionBusWarmUp.joinable())
+        m_sessionBusWarmUp.join();
 }
 
 // A save killed on the way (kill -9, a crash) leaves its hidden temporary file beside the
@@ -82,6 +87,7 @@ int COrvendPDFApp::Run(int argc, char** argv)
     m_fontconfigWarmUp = std::thread([] { FcInit(); });
     if (!QCoreApplication::instance())
         m_ownedQtApp = std::make_unique<QApplication>(argc, argv);
+    StartSessionBusWarmUp();
     QCoreApplication::setOrganizationName(QStringLiteral("OrvendPDF"));
     QCoreApplication::setApplicationName(QStringLiteral("OrvendPDF"));
     QCoreApplication::setApplicationVersion(GetVersionString(false));
@@ -129,9 +135,11 @@ bool COrvendPDFApp::InitInstance(const QStringList& arguments)
     StartAutoLogin();
 
     m_viewPreferences.Load();
-    m_docTemplate = std::make_unique<COrvEdt_MultiDocTemplate>(ProgramWiring::MakeDocumentServices(
+    CDocumentServices documentServices = ProgramWiring::MakeDocumentServices(
         this, &m_viewHistory, &m_viewPreferences, [this]() -> QWidget* { return m_mainFrame.get(); },
-        [this] { return m_singleInstance.get(); }));
+        [this] { return m_singleInstance.get(); });
+    documentServices.openedAhead = m_firstPageAhead;
+    m_docTemplate = std::make_unique<COrvEdt_MultiDocTemplate>(std::move(documentServices));
 
     if (HasRegisterSwitch(arguments)) {
         RegisterFileAssociation();
@@ -269,6 +277,9 @@ int COrvendPDFApp::ExitInstance()
     Shutdown();
     // The language tree is an engine object: released before the engine goes.
     FreeLanguage();
+    // A command-line file not taken (a hand-over, a start-up that ended early) is let go of.
+    if (m_firstPageAhead)
+        m_firstPageAhead->Stop();
     PDF_UnLoadSDK();
     return 0;
 }
@@ -385,6 +396,22 @@ void COrvendPDFApp::CountStartup()
     settings.WriteInt(section, name, settings.GetInt(section, name, 0) + 1);
 }
 
+void COrvendPDFApp::StartSessionBusWarmUp()
+{
+    // The first accessibility update of a widget (the page view's scroll bars, or the window's
+    // show) makes Qt's accessibility bridge, which connects to the session bus and waits for the
+    // connection: 3-25 ms of the UI thread where no bus answers. Connected here meanwhile, on a
+    // thread (QDBusConnection is thread-safe), the bridge finds the connection made, or known to
+    // have failed, or waits only for the rest.
+    if (m_sessionBusWarmUp.joinable())
+        return;
+    try {
+        m_sessionBusWarmUp = std::thread([] { (void)QDBusConnection::sessionBus().isConnected(); });
+    } catch (const std::system_error&) {
+        // No thread: the bridge connects when it is first needed, as without the warm-up.
+    }
+}
+
 void COrvendPDFApp::JoinFontconfigWarmUp()
 {
     if (m_fontconfigWarmUp.joinable())
@@ -394,6 +421,8 @@ void COrvendPDFApp::JoinFontconfigWarmUp()
 void COrvendPDFApp::StopStartupThreads()
 {
     JoinFontconfigWarmUp();
+    if (m_sessionBusWarmUp.joinable())
+        m_sessionBusWarmUp.join();
     m_stopAutoLogin = true;
     m_stopCountStartup = true;
     if (m_autoLoginThread.joinable())

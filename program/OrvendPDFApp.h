@@ -23,12 +23,17 @@ class CSingleInstance;
 class COrvEdt_MultiDocTemplate;
 
 class CUpdateChecker;
+class CFirstPageAhead;
 
 class COrvendPDFApp : public QObject, public CHost {
     Q_OBJECT
 public:
     COrvendPDFApp();
     ~COrvendPDFApp() override;
+
+    // The command line's file, opened while Qt started (main): the document's opening takes it.
+    // Stopped at shut-down before the engine goes. Set before Run or InitInstance.
+    void SetFirstPageAhead(CFirstPageAhead* ahead) { m_firstPageAhead = ahead; }
 
     // Makes the Qt application when none exists, runs start-up, the event loop and shut-down.
     int Run(int argc, char** argv);
@@ -95,6 +100,7 @@ private:
     void StartAutoLogin();
     void StartCountStartup();
     void JoinFontconfigWarmUp();
+    void StartSessionBusWarmUp();
     void StopStartupThreads();
     void AutoLogin();
     void CountStartup();
@@ -106,6 +112,7 @@ private:
     static int RegisterFileAssociation();
 
     std::unique_ptr<QApplication> m_ownedQtApp;
+    CFirstPageAhead* m_firstPageAhead = nullptr;
     std::unique_ptr<COrvEdt_MultiDocTemplate> m_docTemplate;
     // Modules of the feature subsystems (ProgramWiring::SubsystemModules), released at shut-down.
     QList<IModule*> m_subsystemModules;
@@ -132,6 +139,8 @@ private:
     std::atomic<bool> m_stopCountStartup{false};
     // Reads fontconfig's configuration and caches while Qt connects to the display.
     std::thread m_fontconfigWarmUp;
+    // Connects to the session bus while the windows are made (StartSessionBusWarmUp).
+    std::thread m_sessionBusWarmUp;
     std::thread m_autoLoginThread;
     std::thread m_countStartupThread;
 };

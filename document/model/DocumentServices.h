@@ -7,6 +7,7 @@
 #include <functional>
 
 class CHost;
+class IOpenedAhead;
 class CSingleInstance;
 class CViewHistoryList;
 class CViewPreferences;
@@ -30,6 +31,8 @@ struct CDocumentServices {
     std::function<void(const QString& path)> addRecentFile;
     // The program's single instance, whose hand-overs long work holds back; null when none.
     std::function<CSingleInstance*()> handOvers;
+    // The file of the command line opened while the program started; null when none.
+    IOpenedAhead* openedAhead = nullptr;
 
     QWidget* PromptOwner() const { return promptOwner ? promptOwner() : nullptr; }
 };

@@ -13,6 +13,7 @@
 #include "contracts/IAnnotOperation.h"
 #include "contracts/IDocItem.h"
 #include "document/model/IDocumentPageSource.h"
+#include "document/model/IOpenedAhead.h"
 #include "document/model/OpenOnWorker.h"
 #include "document/prompts/OrvEdt_OpenPDFErroDlg.h"
 #include "document/undo/UndoManager.h"
@@ -67,18 +68,22 @@ bool COrvendPDFDoc::OnOpenDocument(const QString& path)
         return false;
     }
 
-    EngineRef<IPD_Document> engine(PDSDK_NewDocument());
+    // Opened already while the program started: the same file, opened as it would be here.
+    EngineRef<IPD_Document> engine(m_services.openedAhead ? m_services.openedAhead->TakeOpenedAhead(path) : nullptr);
     if (!engine) {
-        ShowOpenError();
-        return false;
-    }
-    const int status = LoadWithPasswordPrompts(engine.get(), path);
-    if (status < 0)
-        return false;  // the user cancelled the password prompt or the opening
-    if (status != PD_LOAD_OK || engine->CountPages() == 0) {
-        engine.reset();
-        ShowOpenError();
-        return false;
+        engine.reset(PDSDK_NewDocument());
+        if (!engine) {
+            ShowOpenError();
+            return false;
+        }
+        const int status = LoadWithPasswordPrompts(engine.get(), path);
+        if (status < 0)
+            return false;  // the user cancelled the password prompt or the opening
+        if (status != PD_LOAD_OK || engine->CountPages() == 0) {
+            engine.reset();
+            ShowOpenError();
+            return false;
+        }
     }
     m_engine = std::move(engine);
     m_fullRights = m_engine->HasOwnerRights();

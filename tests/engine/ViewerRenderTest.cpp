@@ -6,6 +6,7 @@
 #include "ViewerFixture.h"
 #include "engine/ViewerTile.h"
 #include "engine/ViewerTileCache.h"
+#include "engine/PDSDK_PageAhead.h"
 
 namespace orvend::test {
 namespace {
@@ -159,6 +160,56 @@ TEST_F(ViewerRenderTest, ThePageToShowIsRecordedWhileTheViewHasNoSize)
     EXPECT_GE(Impl()->PagesRecordedOffThread(), 1);
     ASSERT_TRUE(m_host->RunTimer(m_viewer.get()));
     ExpectPageInBackBuffer(2);
+}
+
+// A page recorded on the thread that opened the document, before any viewer existed, is taken
+// by the first page viewer: no recording of its own, on either thread, and the page as the file
+// draws it. A thumbnail viewer leaves it to the page viewer.
+TEST_F(ViewerRenderTest, APageRecordedAheadIsTakenByThePageViewerNotByThumbnails)
+{
+    m_path = WriteTestPdf(m_folder.Path() + "/ahead.pdf", SquarePages(1));
+    for (const int thumbnails : {1, 0}) {
+        SCOPED_TRACE(thumbnails);
+        IPD_Document* document = Load(m_path);
+        ASSERT_EQ(PD_OK, PDSDK_RecordPageAhead(document, 0));
+        OpenDocument(document, 300, 200, thumbnails);
+        m_viewer->GoToPage(0, 0);
+        ASSERT_TRUE(m_host->RunTimer(m_viewer.get()));
+        WaitForWorkers();
+        m_viewer->OnTimerStep();
+        EXPECT_EQ(Impl()->PagesTakenAhead(), thumbnails ? 0 : 1);
+        if (!thumbnails) {
+            EXPECT_EQ(Impl()->PagesRecordedOffThread(), 0);
+            ExpectPageInBackBuffer(0);
+        }
+        TearDown();
+    }
+}
+
+// A page recorded ahead shows the file; once the document is changed in memory before a viewer
+// takes it, the viewer records the page from the document itself and shows the change.
+TEST_F(ViewerRenderTest, APageRecordedAheadOfAChangeIsNotShown)
+{
+    m_path = WriteTestPdf(m_folder.Path() + "/ahead.pdf", SquarePages(1));
+    IPD_Document* document = Load(m_path);
+    ASSERT_EQ(PD_OK, PDSDK_RecordPageAhead(document, 0));
+    EngineRef<IPD_Page> page(document->GetPage(0));
+    IPD_Annot* square = page->GetAnnotList()->CreateAnnot(PD_ANNOT_SQUARE);
+    ASSERT_TRUE(square);
+    square->SetColor(0x000000FF);
+    square->SetInteriorColor(0x000000FF);
+    const PointF corners[] = {{120, 20}, {180, 80}};
+    square->SetPoints(corners, 2, 0);
+    page.reset();
+    OpenDocument(document, 300, 200, 0);
+    m_viewer->GoToPage(0, 0);
+    ASSERT_TRUE(m_host->RunTimer(m_viewer.get()));
+    WaitForWorkers();
+    m_viewer->OnTimerStep();
+    EXPECT_EQ(Impl()->PagesTakenAhead(), 0);
+    const PixelRect rect = PageRect(0);
+    EXPECT_EQ(0xFFFF0000u, PixelAt(*m_viewer->GetRenderedBitmap(1), rect.left + 150, rect.top + 50));
+    EXPECT_EQ(0xFF0000FFu, PixelAt(*m_viewer->GetRenderedBitmap(1), rect.left + 50, rect.top + 60));
 }
 
 TEST_F(ViewerRenderTest, ZoomedAndTurnedPagesMatchTheEngineRenderer)

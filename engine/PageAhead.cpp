@@ -1,0 +1,69 @@
+// The page recorded ahead of its viewer (PDSDK_PageAhead.h): DocumentImpl's part.
+#include "engine/PDSDK_PageAhead.h"
+
+#include "engine/DocumentImpl.h"
+#include "engine/EngineContext.h"
+#include "engine/EngineTypes.h"
+
+namespace orvend::engine {
+
+int DocumentImpl::RecordPageAhead(int pageIndex)
+{
+    fz_context* ctx = ThreadContext();
+    DropPageAhead();
+    if (!ctx || !m_doc || pageIndex < 0 || pageIndex >= CountPages())
+        return PD_ERROR;
+    pdf_page* page = LoadPdfPage(ctx, pageIndex);
+    if (!page)
+        return PD_ERROR;
+    PageRecording recording = RecordPage(ctx, &page->super, nullptr, {m_pageWork});
+    fz_drop_page(ctx, &page->super);
+    if (!recording.list) {
+        DropRecording(ctx, recording);  // over its bound or stopped: the viewer records it itself
+        return PD_ERROR;
+    }
+    m_pageAhead = recording;
+    m_pageAheadIndex = pageIndex;
+    return PD_OK;
+}
+
+bool DocumentImpl::TakePageAhead(int pageIndex, PageRecording* recording)
+{
+    if (m_pageAheadIndex < 0 || pageIndex != m_pageAheadIndex)
+        return false;
+    fz_context* ctx = ThreadContext();
+    bool changed = true;
+    fz_try(ctx)
+    {
+        changed = pdf_has_unsaved_changes(ctx, m_doc) != 0;
+    }
+    fz_catch(ctx)
+    {
+        changed = true;
+    }
+    if (changed) {
+        DropPageAhead();  // recorded from the file, which no longer shows the document
+        return false;
+    }
+    *recording = m_pageAhead;
+    m_pageAhead = PageRecording{};
+    m_pageAheadIndex = -1;
+    return true;
+}
+
+void DocumentImpl::DropPageAhead()
+{
+    if (m_pageAheadIndex < 0)
+        return;
+    DropRecording(ThreadContext(), m_pageAhead);
+    m_pageAhead = PageRecording{};
+    m_pageAheadIndex = -1;
+}
+
+}  // namespace orvend::engine
+
+int PDSDK_RecordPageAhead(IPD_Document* document, int pageIndex)
+{
+    auto* impl = orvend::engine::DocumentImpl::From(document);
+    return impl ? impl->RecordPageAhead(pageIndex) : PD_ERROR;
+}
