@@ -1026,7 +1026,9 @@ void ViewerImpl::AddJobsForPage(int page, const DocArea& area, std::vector<TileJ
 {
     int pageLeft = 0, pageTop = 0;
     std::vector<TileKey> keys = TilesOf(page, area, &pageLeft, &pageTop);
-    keys.erase(std::remove_if(keys.begin(), keys.end(), [this](const TileKey& key) { return HasCurrentTile(key); }),
+    // A page in view and in the read-ahead comes twice: its pieces in view are handed out once.
+    keys.erase(std::remove_if(keys.begin(), keys.end(),
+                              [&](const TileKey& key) { return HasCurrentTile(key) || IsHandedOut(jobs, key); }),
                keys.end());
     if (keys.empty())
         return;
@@ -1040,8 +1042,11 @@ void ViewerImpl::AddJobsForPage(int page, const DocArea& area, std::vector<TileJ
     const PageContent* content = ContentFor(page);
     if (!content)
         return;  // the page cannot be read: it stays white
-    if (DecodesALargeImageFirst(*content, keys.front()))
+    if (DecodesALargeImageFirst(*content, keys.front())) {
+        if (std::any_of(jobs.begin(), jobs.end(), [&](const TileJob& job) { return job.key.page == page; }))
+            return;  // its first piece is handed out already
         keys.resize(1);
+    }
     fz_context* ctx = ThreadContext();
     for (TileKey key : keys) {
         key.version = m_versions[page];
@@ -1058,6 +1063,13 @@ void ViewerImpl::AddJobsForPage(int page, const DocArea& area, std::vector<TileJ
         job.annotRevision = content->annotRevision;
         jobs.push_back(job);
     }
+}
+
+bool ViewerImpl::IsHandedOut(const std::vector<TileJob>& jobs, const TileKey& key)
+{
+    return std::any_of(jobs.begin(), jobs.end(), [&](const TileJob& job) {
+        return job.key.page == key.page && job.key.row == key.row && job.key.column == key.column;
+    });
 }
 
 // A page showing a large image is drawn one piece first when no piece of it was drawn at this
@@ -1117,8 +1129,10 @@ void ViewerImpl::ScheduleTiles()
     for (int page : order)
         AddJobsForPage(page, view, jobs, start);
     if (m_prefetch) {
-        // One window height above and below, then the page (pair) before and after.
+        // One window height above and below: the rest of the pages in view, then those around.
         const DocArea around{view.left, view.top - m_clientHeight, view.right, view.bottom + m_clientHeight};
+        for (int page : order)
+            AddJobsForPage(page, around, jobs, start);
         for (int page : m_layout.PagesIn(around.left, around.top, around.right, around.bottom)) {
             if (!std::binary_search(m_visible.begin(), m_visible.end(), page))
                 AddJobsForPage(page, around, jobs, start);

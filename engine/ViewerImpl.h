@@ -173,6 +173,8 @@ private:
     void WakeHostOnFinishedPieces();
     void ScheduleTiles();
     void AddJobsForPage(int page, const DocArea& area, std::vector<struct TileJob>& jobs, uint32_t start);
+    // Whether a job for that piece of the page is among these.
+    static bool IsHandedOut(const std::vector<struct TileJob>& jobs, const TileKey& key);
     std::vector<TileKey> TilesOf(int page, const DocArea& area, int* pageLeft, int* pageTop) const;
     const PageContent* ContentFor(int page);
     // Whether the page is to be recorded by the recorder thread rather than here.

@@ -49,6 +49,23 @@
 
 namespace {
 
+// TEMPORARY (measurement knobs)
+int EnvMs(const char* name, int fallback)
+{
+    const char* v = getenv(name);
+    return v && *v ? atoi(v) : fallback;
+}
+int ReadAheadMs()
+{
+    static const int ms = EnvMs("ORV_RA_MS", COrvEdt_PDFView::kReadAheadMs);
+    return ms;
+}
+int ReadAheadStillMs()
+{
+    static const int ms = EnvMs("ORV_RA_STILL_MS", COrvEdt_PDFView::kDeferredRenderMs);
+    return ms;
+}
+
 QRect ToQRect(const PixelRect& r)
 {
     return QRect(r.left, r.top, r.right - r.left, r.bottom - r.top);
@@ -95,7 +112,7 @@ COrvEdt_PDFView::COrvEdt_PDFView(QWidget* parent) : QAbstractScrollArea(parent)
             m_renderTimer.setInterval(m_stepShowedSomething ? 0 : kWaitingStepMs);
     });
     m_deferredTimer.setSingleShot(true);
-    m_deferredTimer.setInterval(kDeferredRenderMs);
+    m_deferredTimer.setInterval(ReadAheadStillMs());
     connect(&m_deferredTimer, &QTimer::timeout, this, [this] {
         if (m_renderPending) {
             if (m_viewer)
@@ -1090,7 +1107,7 @@ void COrvEdt_PDFView::StartRenderTimers()
         return;
     }
     m_renderTimer.start(0);  // a change of the view is followed at once
-    m_deferredTimer.start();
+    m_deferredTimer.start(ReadAheadStillMs());
     m_renderTimerRunning = true;
 }
 
@@ -1114,6 +1131,9 @@ void COrvEdt_PDFView::StopRenderTimer()
     m_timersWanted = false;
     m_renderTimer.stop();
     m_renderTimerRunning = false;
+    // Everything in view is shown: the read-ahead waits only a short stillness from here.
+    if (m_renderPending && m_deferredTimer.isActive() && m_deferredTimer.remainingTime() > ReadAheadMs())
+        m_deferredTimer.start(ReadAheadMs());
 }
 
 void COrvEdt_PDFView::OnViewerInvalidate(bool now)

@@ -181,19 +181,31 @@ TEST_F(ViewerRenderTest, OnlyPagesInViewAreRendered)
     EXPECT_EQ(Impl()->CachedBytes(), 2u * 200 * 100 * 4);
 }
 
+// After the deferred timer, a scroll by one window height finds its pieces drawn: those of the
+// next pages (pages shorter than the window) and those of the pages in view below the window
+// (pages taller than it, in part in view).
 TEST_F(ViewerRenderTest, StillViewRendersAheadAfterTheDeferredTimer)
 {
-    Open(SquarePages(20), 300, 200);
-    m_viewer->GoToPage(5, 1);
-    ASSERT_TRUE(m_host->RunTimer(m_viewer.get()));
-    m_viewer->FinishDeferredRender();
-    ASSERT_TRUE(m_host->RunTimer(m_viewer.get()));
-    WaitForWorkers();
-    m_viewer->ScrollBy(0, 200, 0);
-    EXPECT_TRUE(m_host->timerRunning);
-    m_viewer->OnTimerStep();
-    EXPECT_TRUE(Impl()->IsViewComplete()) << "the next window's pages were rendered ahead";
-    EXPECT_FALSE(m_host->timerRunning);
+    const struct {
+        float pageHeight;
+        const char* what;
+    } shapes[] = {{100, "pages shorter than the window"}, {1400, "pages taller than the window"}};
+    for (const auto& shape : shapes) {
+        SCOPED_TRACE(shape.what);
+        Open(std::vector<TestPageSpec>(20, TestPageSpec{200, shape.pageHeight, 0, "0 0 1 rg 20 20 60 40 re f"}), 300,
+             600);
+        m_viewer->GoToPage(5, 1);
+        ASSERT_TRUE(m_host->RunTimer(m_viewer.get()));
+        m_viewer->FinishDeferredRender();
+        ASSERT_TRUE(m_host->RunTimer(m_viewer.get()));
+        WaitForWorkers();
+        m_viewer->ScrollBy(0, 600, 0);
+        EXPECT_TRUE(m_host->timerRunning);
+        m_viewer->OnTimerStep();
+        EXPECT_TRUE(Impl()->IsViewComplete()) << "the next window's pieces were rendered ahead";
+        EXPECT_FALSE(m_host->timerRunning);
+        TearDown();
+    }
 }
 
 TEST_F(ViewerRenderTest, EditedPageIsRenderedAgainOnUpdateLayout)
