@@ -821,9 +821,10 @@ IPD_DIBitmap* ViewerImpl::GetRenderedBitmap(int update)
     }
     // Pieces that arrived since the last step go on show with this paint, not a step and a paint
     // later: at start-up the first page's pieces are ready before the window has painted the rest.
+    // A paint of part of the window leaves the rest to a repaint that the next step asks for.
     if (TakeFinishedTiles()) {
         m_composeNeeded = true;
-        m_composedForPaint = true;
+        m_composedForPaint = m_composedForPaint || update != PD_RENDER_WHOLE_WINDOW;
     }
     if (m_composeNeeded)
         Compose();
@@ -905,10 +906,25 @@ bool ViewerImpl::TakeFinishedTiles()
         if (tile->overBound)
             m_overBoundPages.insert(tile->key.page);
         NoteDrawnSize(tile->key);
+        // A piece drawn ahead changes nothing on show: the view is not composed again for it.
+        any = any || tile->overBound || ShowsInView(tile->key);
         m_tiles.Insert(std::move(tile));
-        any = true;
     }
     return any;
+}
+
+bool ViewerImpl::ShowsInView(const TileKey& key) const
+{
+    if (!std::binary_search(m_visible.begin(), m_visible.end(), key.page))
+        return false;
+    const DocRect rect = m_layout.PageRect(key.page);
+    if (key.pageWidth != ToInt(rect.right - rect.left) || key.pageHeight != ToInt(rect.bottom - rect.top) ||
+        key.rotation != m_rotation)
+        return false;
+    const DocArea view = ViewArea();
+    const int64_t left = rect.left + int64_t(key.column) * Tile::kSize;
+    const int64_t top = rect.top + int64_t(key.row) * Tile::kSize;
+    return left < view.right && left + Tile::kSize > view.left && top < view.bottom && top + Tile::kSize > view.top;
 }
 
 std::vector<TileKey> ViewerImpl::TilesOf(int page, const DocArea& area, int* pageLeft, int* pageTop) const
@@ -993,7 +1009,9 @@ void ViewerImpl::TakeRecordedPages()
         }
         m_contents.Adopt(page, enginePage, m_rotation, m_annotChanges.Revision(), recorded.recording);
         ++m_recordedOffThread;
-        m_composeNeeded = true;  // a page over its bound is shown as complete
+        // A page in view over its bound is shown as complete; one recorded ahead changes nothing.
+        if (std::binary_search(m_visible.begin(), m_visible.end(), page))
+            m_composeNeeded = true;
     }
 }
 
