@@ -31,6 +31,9 @@ enum PD_ZoomMode : int {
     PD_ZOOM_FIT_WINDOW = 7,  // the largest page row wholly in the window, edge to edge
 };
 
+// GetRenderedBitmap's update for a paint of the whole window.
+constexpr int PD_RENDER_WHOLE_WINDOW = 2;
+
 // Page layouts of SetPageLayout / GetPageLayout (the mode; the flag is kept and handed back).
 enum PD_PageLayout : int {
     PD_LAYOUT_SINGLE_PAGE = 0,  // one page at a time
@@ -170,14 +173,16 @@ public:
     // Timer 1 of the host: takes in rendered pieces, hands out new work, composes the back buffer
     // and asks the host to repaint; stops the timer when everything in view is rendered.
     virtual void OnTimerStep() = 0;
-    // Timer 3 of the host, once the view has been still: renders ahead the pages just above and
-    // below the window, so that the next scroll finds them ready.
+    // Timer 3 of the host, once the view has been still: renders ahead one window height above
+    // and below the window (the rest of the pages in view and the pages there), so that the next
+    // scroll finds them ready.
     virtual void FinishDeferredRender() = 0;
 
     // The back buffer, the size of the client area, owned by the viewer (valid until the next
     // viewer call); null before anything was composed. update non-zero first composes it anew
     // when the layout changed or pieces arrived since the last composition; pieces taken in so
-    // have the next OnTimerStep invalidate the view (the paint may have covered part of it).
+    // have the next OnTimerStep invalidate the view (the paint may have covered part of it),
+    // unless update is PD_RENDER_WHOLE_WINDOW: the caller puts the whole buffer on show.
     virtual IPD_DIBitmap* GetRenderedBitmap(int update) = 0;
 
     // Non-zero when the page's recording or a piece of its drawing went over its time or memory

@@ -34,7 +34,9 @@ public:
 
     // Timer 1: call IPD_Viewer::OnTimerStep as often as the event loop allows until StopTimer.
     // Timer 3: once, about 500 ms later, call IPD_Viewer::FinishDeferredRender (restarted by every
-    // StartTimer, so it fires when the view has been still for that long).
+    // StartTimer, so it fires when the view has been still for that long). A host may call it
+    // sooner once the viewer stopped timer 1 (everything in view shown) and the view has been
+    // still for a moment: a reader paging on then finds the next screen drawn.
     virtual void StartTimer() = 0;
     // Stops timer 1 (timer 3 still fires once).
     virtual void StopTimer() = 0;

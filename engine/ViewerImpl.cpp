@@ -834,9 +834,10 @@ IPD_DIBitmap* ViewerImpl::GetRenderedBitmap(int update)
     }
     // Pieces that arrived since the last step go on show with this paint, not a step and a paint
     // later: at start-up the first page's pieces are ready before the window has painted the rest.
+    // A paint of part of the window leaves the rest to a repaint that the next step asks for.
     if (TakeFinishedTiles()) {
         m_composeNeeded = true;
-        m_composedForPaint = true;
+        m_composedForPaint = m_composedForPaint || update != PD_RENDER_WHOLE_WINDOW;
     }
     if (m_composeNeeded)
         Compose();
@@ -918,10 +919,25 @@ bool ViewerImpl::TakeFinishedTiles()
         if (tile->overBound)
             m_overBoundPages.insert(tile->key.page);
         NoteDrawnSize(tile->key);
+        // A piece drawn ahead changes nothing on show: the view is not composed again for it.
+        any = any || tile->overBound || ShowsInView(tile->key);
         m_tiles.Insert(std::move(tile));
-        any = true;
     }
     return any;
+}
+
+bool ViewerImpl::ShowsInView(const TileKey& key) const
+{
+    if (!std::binary_search(m_visible.begin(), m_visible.end(), key.page))
+        return false;
+    const DocRect rect = m_layout.PageRect(key.page);
+    if (key.pageWidth != ToInt(rect.right - rect.left) || key.pageHeight != ToInt(rect.bottom - rect.top) ||
+        key.rotation != m_rotation)
+        return false;
+    const DocArea view = ViewArea();
+    const int64_t left = rect.left + int64_t(key.column) * Tile::kSize;
+    const int64_t top = rect.top + int64_t(key.row) * Tile::kSize;
+    return left < view.right && left + Tile::kSize > view.left && top < view.bottom && top + Tile::kSize > view.top;
 }
 
 std::vector<TileKey> ViewerImpl::TilesOf(int page, const DocArea& area, int* pageLeft, int* pageTop) const
@@ -1008,7 +1024,9 @@ void ViewerImpl::TakeRecordedPages()
         }
         m_contents.Adopt(page, enginePage, m_rotation, m_annotChanges.Revision(), recorded.recording);
         ++m_recordedOffThread;
-        m_composeNeeded = true;  // a page over its bound is shown as complete
+        // A page in view over its bound is shown as complete; one recorded ahead changes nothing.
+        if (std::binary_search(m_visible.begin(), m_visible.end(), page))
+            m_composeNeeded = true;
     }
 }
 
@@ -1041,7 +1059,9 @@ void ViewerImpl::AddJobsForPage(int page, const DocArea& area, std::vector<TileJ
 {
     int pageLeft = 0, pageTop = 0;
     std::vector<TileKey> keys = TilesOf(page, area, &pageLeft, &pageTop);
-    keys.erase(std::remove_if(keys.begin(), keys.end(), [this](const TileKey& key) { return HasCurrentTile(key); }),
+    // A page in view and in the read-ahead comes twice: its pieces in view are handed out once.
+    keys.erase(std::remove_if(keys.begin(), keys.end(),
+                              [&](const TileKey& key) { return HasCurrentTile(key) || IsHandedOut(jobs, key); }),
                keys.end());
     if (keys.empty())
         return;
@@ -1055,8 +1075,11 @@ void ViewerImpl::AddJobsForPage(int page, const DocArea& area, std::vector<TileJ
     const PageContent* content = ContentFor(page);
     if (!content)
         return;  // the page cannot be read: it stays white
-    if (DecodesALargeImageFirst(*content, keys.front()))
+    if (DecodesALargeImageFirst(*content, keys.front())) {
+        if (std::any_of(jobs.begin(), jobs.end(), [&](const TileJob& job) { return job.key.page == page; }))
+            return;  // its first piece is handed out already
         keys.resize(1);
+    }
     fz_context* ctx = ThreadContext();
     for (TileKey key : keys) {
         key.version = m_versions[page];
@@ -1073,6 +1096,13 @@ void ViewerImpl::AddJobsForPage(int page, const DocArea& area, std::vector<TileJ
         job.annotRevision = content->annotRevision;
         jobs.push_back(job);
     }
+}
+
+bool ViewerImpl::IsHandedOut(const std::vector<TileJob>& jobs, const TileKey& key)
+{
+    return std::any_of(jobs.begin(), jobs.end(), [&](const TileJob& job) {
+        return job.key.page == key.page && job.key.row == key.row && job.key.column == key.column;
+    });
 }
 
 // A page showing a large image is drawn one piece first when no piece of it was drawn at this
@@ -1132,8 +1162,10 @@ void ViewerImpl::ScheduleTiles()
     for (int page : order)
         AddJobsForPage(page, view, jobs, start);
     if (m_prefetch) {
-        // One window height above and below, then the page (pair) before and after.
+        // One window height above and below: the rest of the pages in view, then those around.
         const DocArea around{view.left, view.top - m_clientHeight, view.right, view.bottom + m_clientHeight};
+        for (int page : order)
+            AddJobsForPage(page, around, jobs, start);
         for (int page : m_layout.PagesIn(around.left, around.top, around.right, around.bottom)) {
             if (!std::binary_search(m_visible.begin(), m_visible.end(), page))
                 AddJobsForPage(page, around, jobs, start);

@@ -172,12 +172,17 @@ private:
 
     // Rendering.
     void StartTimers();
+    // Takes the finished pieces into the cache; whether one of them shows in the view.
     bool TakeFinishedTiles();
     // Has the workers and the recording thread tell the host of each finished piece or recorded
     // page (OnPiecesReady), or stop telling.
     void WakeHostOnFinishedPieces();
     void ScheduleTiles();
     void AddJobsForPage(int page, const DocArea& area, std::vector<struct TileJob>& jobs, uint32_t start);
+    // Whether the piece is one of those the view shows now (its page in view at its size).
+    bool ShowsInView(const TileKey& key) const;
+    // Whether a job for that piece of the page is among these.
+    static bool IsHandedOut(const std::vector<struct TileJob>& jobs, const TileKey& key);
     std::vector<TileKey> TilesOf(int page, const DocArea& area, int* pageLeft, int* pageTop) const;
     const PageContent* ContentFor(int page);
     // Whether the page is to be recorded by the recorder thread rather than here.

@@ -1095,7 +1095,7 @@ void COrvEdt_PDFView::StartRenderTimers()
         return;
     }
     m_renderTimer.start(0);  // a change of the view is followed at once
-    m_deferredTimer.start();
+    m_deferredTimer.start(kDeferredRenderMs);
     m_renderTimerRunning = true;
 }
 
@@ -1119,6 +1119,9 @@ void COrvEdt_PDFView::StopRenderTimer()
     m_timersWanted = false;
     m_renderTimer.stop();
     m_renderTimerRunning = false;
+    // Everything in view is shown: the read-ahead waits only a short stillness from here.
+    if (m_renderPending && m_deferredTimer.isActive() && m_deferredTimer.remainingTime() > kReadAheadMs)
+        m_deferredTimer.start(kReadAheadMs);
 }
 
 void COrvEdt_PDFView::OnViewerInvalidate(bool now)
@@ -1505,12 +1508,17 @@ void COrvEdt_PDFView::PaintView(QPainter* painter, const QRect& clip)
 {
     if (!m_document || viewport()->rect().isEmpty() || !m_positioned || !m_viewer)
         return;
-    IPD_DIBitmap* buffer = m_viewer->GetRenderedBitmap(1);
-    if (!buffer || clip.isEmpty())
+    if (clip.isEmpty())
         return;
-    // The back buffer's bytes are B, G, R, A premultiplied: the layout of this QImage format.
+    // A paint of the whole window (a scroll's) shows every piece it takes in: no repaint follows.
+    IPD_DIBitmap* buffer = m_viewer->GetRenderedBitmap(clip.contains(viewport()->rect()) ? PD_RENDER_WHOLE_WINDOW : 1);
+    if (!buffer)
+        return;
+    // The back buffer's bytes are B, G, R, A, every pixel opaque (the ground, the pages and their
+    // pieces): as an image without alpha it is copied onto the window line by line instead of
+    // blended pixel by pixel.
     const QImage image(buffer->GetBuffer(), buffer->GetWidth(), buffer->GetHeight(), buffer->GetStride(),
-                       QImage::Format_ARGB32_Premultiplied);
+                       QImage::Format_RGB32);
     painter->setClipRect(clip);
     painter->drawImage(QPoint(0, 0), image);
     PaintOverlays(painter);

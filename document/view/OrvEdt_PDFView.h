@@ -48,8 +48,12 @@ class IPD_Viewer;
 class COrvEdt_PDFView : public QAbstractScrollArea, public IPageView, public IDocObserver {
     Q_OBJECT
 public:
-    // Timer periods of the viewer's render steps and of its deferred render.
+    // The viewer's deferred render (its read-ahead around the view) comes once the view has been
+    // still this long, or sooner: kReadAheadMs after the view is complete (the viewer stopped its
+    // steps). A reader paging on finds the next screen drawn; wheel notches and scroll-bar drags
+    // closer together than that never start a read-ahead they would throw away.
     static constexpr int kDeferredRenderMs = 500;
+    static constexpr int kReadAheadMs = 40;
     // The render timer's interval while the view only waits for pieces being drawn.
     static constexpr int kWaitingStepMs = 16;
     // Two presses closer than this are a double click, whatever the desktop's setting.
@@ -223,6 +227,8 @@ public:
     // The render timer's interval now: 0 while steps show something, kWaitingStepMs while
     // they only wait.
     int RenderStepInterval() const { return m_renderTimer.interval(); }
+    // Milliseconds until the read-ahead starts, -1 when none is due (for tests).
+    int ReadAheadDueIn() const { return m_renderPending && m_deferredTimer.isActive() ? m_deferredTimer.remainingTime() : -1; }
     // Whether the view's own drawing has the machine: its render timer runs, or it is shown and
     // waits for its window to be mapped before it lays out and draws the first page. Other
     // viewers (the thumbnail strip) hold back meanwhile.

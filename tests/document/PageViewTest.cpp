@@ -14,8 +14,10 @@
 #include "document/view/ZoomLadder.h"
 #include "engine/IPD_Document.h"
 #include "engine/IPD_Viewer.h"
+#include "engine/ViewerImpl.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QImage>
 #include <QMenu>
@@ -562,3 +564,74 @@ TEST_F(PageViewTest, PageMessageGoesOnlyToExistingPages)
 }
 
 }  // namespace
+
+namespace {
+
+// The read-ahead: once everything in view is shown and the view stands still for a moment, the
+// screens above and below are drawn, so that the next Page Down finds its pieces; while the view
+// keeps moving (wheel notches, scroll-bar steps), no read-ahead is started.
+orvend::engine::ViewerImpl* ViewerOf(COrvEdt_PDFView* view)
+{
+    return orvend::engine::ViewerImpl::From(view->GetViewer());
+}
+
+// Pumps events until no read-ahead is due and the workers are idle.
+bool WaitForReadAhead(COrvEdt_PDFView* view)
+{
+    QDeadlineTimer deadline(5000);
+    while ((view->ReadAheadDueIn() >= 0 || ViewerOf(view)->OutstandingJobs() > 0 || view->IsRenderTimerRunning()) &&
+           !deadline.hasExpired())
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+    QApplication::processEvents();
+    return view->ReadAheadDueIn() < 0 && ViewerOf(view)->OutstandingJobs() == 0;
+}
+
+}  // namespace
+
+TEST_F(PageViewTest, OnceTheViewIsCompleteTheNextScreenIsDrawnAheadWithoutWaitingForLongStillness)
+{
+    CTestDocument document(m_path);
+    ASSERT_TRUE(document.IsLoaded());
+    auto view = OpenView(&document);
+    SendKey(view.get(), Qt::Key_PageDown);
+    ASSERT_TRUE(WaitForRendering(view.get()));
+    // The view is complete: the read-ahead is due after the short stillness, not the long one
+    // (a coarse timer may round its time up by a few milliseconds).
+    const int dueIn = view->ReadAheadDueIn();
+    EXPECT_GE(dueIn, 0) << "a read-ahead is due";
+    EXPECT_LE(dueIn, COrvEdt_PDFView::kReadAheadMs + 5);
+    ASSERT_TRUE(WaitForReadAhead(view.get()));
+
+    // The next Page Down shows its screen from the pieces drawn ahead (the rest of the pages in
+    // view and the page below): whole in its first paint, nothing handed to the workers for it.
+    SendKey(view.get(), Qt::Key_PageDown);
+    EXPECT_TRUE(ViewerOf(view.get())->IsViewComplete()) << "the new screen was whole at once";
+    EXPECT_EQ(ViewerOf(view.get())->OutstandingJobs(), 0);
+    ASSERT_TRUE(WaitForRendering(view.get()));
+}
+
+// Steps that follow one another before the view is complete put the read-ahead off to the long
+// stillness each time; the short one counts only from a complete view.
+TEST_F(PageViewTest, StepsOfAMovingViewStartNoReadAhead)
+{
+    CTestDocument document(m_path);
+    ASSERT_TRUE(document.IsLoaded());
+    auto view = OpenView(&document);
+    QScrollBar* bar = view->verticalScrollBar();
+    const int step = bar->maximum() / 8;
+    ASSERT_GT(step, 0);
+    for (int i = 1; i <= 4; ++i) {
+        bar->setValue(i * step);  // as a drag of the scroll bar moves it
+        const int dueIn = view->ReadAheadDueIn();
+        EXPECT_GT(dueIn, COrvEdt_PDFView::kReadAheadMs) << "step " << i;
+    }
+    // Wheel notches over pieces drawn already complete the view at once; the read-ahead due then
+    // is put off again by the next notch.
+    ASSERT_TRUE(WaitForRendering(view.get()));
+    ASSERT_TRUE(WaitForReadAhead(view.get()));
+    SendWheel(view.get(), QPoint(400, 300), -120);
+    ASSERT_TRUE(WaitForRendering(view.get()));
+    EXPECT_LE(view->ReadAheadDueIn(), COrvEdt_PDFView::kReadAheadMs + 5);
+    SendWheel(view.get(), QPoint(400, 300), -120);
+    EXPECT_GT(view->ReadAheadDueIn(), COrvEdt_PDFView::kReadAheadMs) << "the notch put the read-ahead off";
+}

@@ -98,31 +98,41 @@ TEST_F(ViewerRenderTest, TheWorkersTellTheHostOfEachFinishedPiece)
     m_viewer.reset();  // before the other host goes
 }
 
+// A paint takes in the pieces finished since the last step. A paint of part of the window may
+// have shown part of the view only: the next step has the host repaint it all. A paint of the
+// whole window has shown them all: no repaint follows.
 TEST_F(ViewerRenderTest, APaintShowsThePiecesThatArrivedSinceTheLastStep)
 {
     // Enough marks that the pieces are not drawn between a step's handing them out and its end.
     std::string marks = "0 0 1 rg ";
     for (int i = 0; i < 4000; ++i)
         marks += std::to_string(i % 190) + " " + std::to_string(i / 190 * 4) + " 3 3 re f ";
-    Open({TestPageSpec{200, 100, 0, marks}}, 300, 200);
-    m_viewer->GoToPage(0, 0);
-    // Steps until the page is recorded and its pieces handed out, then no step while they finish.
-    for (int i = 0; i < 5000 && Impl()->PagesRecordedOffThread() == 0; ++i) {
+    const struct {
+        int update;
+        int repaints;
+    } paints[] = {{1, 1}, {PD_RENDER_WHOLE_WINDOW, 0}};
+    for (const auto& paint : paints) {
+        SCOPED_TRACE(paint.update);
+        Open({TestPageSpec{200, 100, 0, marks}}, 300, 200);
+        m_viewer->GoToPage(0, 0);
+        // Steps until the page is recorded and its pieces handed out, then no step while they finish.
+        for (int i = 0; i < 5000 && Impl()->PagesRecordedOffThread() == 0; ++i) {
+            m_viewer->OnTimerStep();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        ASSERT_GT(Impl()->PagesRecordedOffThread(), 0);
+        if (Impl()->IsViewComplete())
+            GTEST_SKIP() << "the machine is so busy that the workers drew the pieces within the step";
+        WaitForWorkers();
+        const int invalidates = m_host->invalidates;
+        ASSERT_TRUE(m_viewer->GetRenderedBitmap(paint.update));
+        ExpectPageInBackBuffer(0);
+        EXPECT_EQ(m_host->invalidates, invalidates);
         m_viewer->OnTimerStep();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        EXPECT_EQ(m_host->invalidates, invalidates + paint.repaints);
+        EXPECT_TRUE(m_host->RunTimer(m_viewer.get()));
+        TearDown();
     }
-    ASSERT_GT(Impl()->PagesRecordedOffThread(), 0);
-    if (Impl()->IsViewComplete())
-        GTEST_SKIP() << "the machine is so busy that the workers drew the pieces within the step";
-    WaitForWorkers();
-    const int invalidates = m_host->invalidates;
-    ExpectPageInBackBuffer(0);
-    EXPECT_EQ(m_host->invalidates, invalidates);
-    // The paint may have shown part of the view only: the next step has the host repaint it all,
-    // and then the timer ends.
-    m_viewer->OnTimerStep();
-    EXPECT_EQ(m_host->invalidates, invalidates + 1);
-    EXPECT_TRUE(m_host->RunTimer(m_viewer.get()));
 }
 
 TEST_F(ViewerRenderTest, TheFirstPaintWaitsForThePiecesInView)
@@ -232,19 +242,34 @@ TEST_F(ViewerRenderTest, OnlyPagesInViewAreRendered)
     EXPECT_EQ(Impl()->CachedBytes(), 2u * 200 * 100 * 4);
 }
 
+// After the deferred timer, a scroll by one window height finds its pieces drawn: those of the
+// next pages (pages shorter than the window) and those of the pages in view below the window
+// (pages taller than it, in part in view). Drawing them ahead does not repaint the window.
 TEST_F(ViewerRenderTest, StillViewRendersAheadAfterTheDeferredTimer)
 {
-    Open(SquarePages(20), 300, 200);
-    m_viewer->GoToPage(5, 1);
-    ASSERT_TRUE(m_host->RunTimer(m_viewer.get()));
-    m_viewer->FinishDeferredRender();
-    ASSERT_TRUE(m_host->RunTimer(m_viewer.get()));
-    WaitForWorkers();
-    m_viewer->ScrollBy(0, 200, 0);
-    EXPECT_TRUE(m_host->timerRunning);
-    m_viewer->OnTimerStep();
-    EXPECT_TRUE(Impl()->IsViewComplete()) << "the next window's pages were rendered ahead";
-    EXPECT_FALSE(m_host->timerRunning);
+    const struct {
+        float pageHeight;
+        const char* what;
+    } shapes[] = {{100, "pages shorter than the window"}, {1400, "pages taller than the window"}};
+    for (const auto& shape : shapes) {
+        SCOPED_TRACE(shape.what);
+        Open(std::vector<TestPageSpec>(20, TestPageSpec{200, shape.pageHeight, 0, "0 0 1 rg 20 20 60 40 re f"}), 300,
+             600);
+        m_viewer->GoToPage(5, 1);
+        ASSERT_TRUE(m_host->RunTimer(m_viewer.get()));
+        const int invalidates = m_host->invalidates;
+        m_viewer->FinishDeferredRender();
+        ASSERT_TRUE(m_host->RunTimer(m_viewer.get()));
+        WaitForWorkers();
+        m_viewer->OnTimerStep();  // takes the pieces drawn ahead in
+        EXPECT_EQ(m_host->invalidates, invalidates) << "pieces drawn ahead change nothing on show";
+        m_viewer->ScrollBy(0, 600, 0);
+        EXPECT_TRUE(m_host->timerRunning);
+        m_viewer->OnTimerStep();
+        EXPECT_TRUE(Impl()->IsViewComplete()) << "the next window's pieces were rendered ahead";
+        EXPECT_FALSE(m_host->timerRunning);
+        TearDown();
+    }
 }
 
 TEST_F(ViewerRenderTest, EditedPageIsRenderedAgainOnUpdateLayout)
