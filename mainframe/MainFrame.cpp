@@ -49,6 +49,13 @@ CMainFrame::CMainFrame(const CMainFrameServices& services) : QWidget(nullptr), m
     m_firstPaintDeferral = new CFirstPaintDeferral(this);
     RunAfterFirstPaint([this] { m_firstPaintDeferral->Release(); });
     CreateParts();
+    // The tool pane's buttons, tabs and find box (their pictures, labels and layout) are made
+    // once the page is on screen, before the pane is painted in full; the pane has its settled
+    // height from the start, so nothing moves.
+    RunAfterFirstPaint([this] {
+        if (m_toolPane)
+            m_toolPane->EnsureGroups();
+    });
     RunAfterFirstPaint([this] {
         QTimer::singleShot(kHiddenToolTabsDelayMs, this, [this] {
             if (m_toolPane)
