@@ -17,6 +17,7 @@
 #include "mainframe/DocTabBar.h"
 #include "mainframe/MainFrame.h"
 #include "mainframe/OrvEdt_ToolPane.h"
+#include "mainframe/TitleBar.h"
 #include "mainframe/ToolPaneTables.h"
 #include "navigation/OrvEdt_NavPanelView.h"
 #include "program/OrvendPDFApp.h"
@@ -434,6 +435,7 @@ TEST(AppStartup, WithAFileTheChromeIsPaintedRightAfterThePage)
     ASSERT_TRUE(app.InitInstance({SampleCopy()}));
     CMainFrame* frame = app.MainFrame();
     COrvEdt_ToolPane* toolPane = frame->GetToolPane();
+    CTitleBar* caption = frame->GetTitleBar();
     auto* view = frame->findChild<COrvEdt_PDFView*>();
     auto* navPanel = frame->findChild<COrvEdt_NavPanelView*>();
     ASSERT_NE(view, nullptr);
@@ -443,8 +445,10 @@ TEST(AppStartup, WithAFileTheChromeIsPaintedRightAfterThePage)
     ASSERT_TRUE(WaitFor([&] { return order.IndexOf(page) >= 0; }));
     // The chrome not needed for the page comes in the round after it, unasked.
     ASSERT_TRUE(WaitFor([&] {
-        return order.IndexOf(toolPane) >= 0 && order.IndexOf(navPanel) >= 0 && order.IndexOf(bar) >= 0;
+        return order.IndexOf(toolPane) >= 0 && order.IndexOf(navPanel) >= 0 && order.IndexOf(bar) >= 0 &&
+            order.IndexOf(caption) >= 0;
     }));
+    EXPECT_LT(order.IndexOf(page), order.IndexOf(caption));
     EXPECT_LT(order.IndexOf(page), order.IndexOf(toolPane));
     EXPECT_LT(order.IndexOf(page), order.IndexOf(navPanel));
     EXPECT_LT(order.IndexOf(page), order.IndexOf(bar));
@@ -456,6 +460,37 @@ TEST(AppStartup, WithAFileTheChromeIsPaintedRightAfterThePage)
     const QRect lower(0, bar->height() / 2, bar->width(), bar->height() - bar->height() / 2);
     EXPECT_EQ(OnScreen(frame, bar).copy(lower), bar->grab().toImage().convertToFormat(QImage::Format_RGB32).copy(lower));
     EXPECT_EQ(app.ExitInstance(), 0);
+}
+
+TEST(AppStartup, WithAFileTheCaptionIsLaidOutAfterTheFirstPaintOrWhenAPlaceIsAskedFor)
+{
+    // The start-page button's place: after the first paint, and asked for before it.
+    QRect laidOutAfter, askedBefore;
+    for (const bool early : {false, true}) {
+        COrvendPDFApp app;
+        ASSERT_TRUE(app.InitInstance({SampleCopy()}));
+        CMainFrame* frame = app.MainFrame();
+        CTitleBar* caption = frame->GetTitleBar();
+        ASSERT_FALSE(frame->HasPainted());
+        // Its state is there at once (the document's tab is chosen), its place is not yet.
+        CUiButton* start = caption->ElementOf(cmd::kStartPage);
+        ASSERT_NE(start, nullptr);
+        EXPECT_FALSE(start->IsChecked());
+        EXPECT_TRUE(start->GetRect().isEmpty());
+        if (early) {
+            askedBefore = caption->FindTitleBarElement(cmd::kStartPage)->GetRect();
+            EXPECT_FALSE(frame->HasPainted());
+        } else {
+            ASSERT_TRUE(WaitFor([frame] { return frame->HasPainted(); }));
+            QCoreApplication::processEvents();
+            laidOutAfter = start->GetRect();
+        }
+        // A click where it is drawn reaches it.
+        EXPECT_EQ(caption->TitleBarHitTest(start->GetRect().center(), nullptr), int(cmd::kStartPage));
+        EXPECT_EQ(app.ExitInstance(), 0);
+    }
+    EXPECT_FALSE(laidOutAfter.isEmpty());
+    EXPECT_EQ(askedBefore, laidOutAfter);
 }
 
 TEST(AppStartup, WithoutAFileTheStartPageIsThereAtOnce)
