@@ -31,6 +31,8 @@ namespace {
 
 constexpr int kCornerGrab = 16;
 const QColor kDocumentGround(128, 128, 128);
+// The caption's plain ground in the window's first paint.
+const QColor kCaptionGround(32, 32, 36);
 
 }  // namespace
 
@@ -49,6 +51,21 @@ CMainFrame::CMainFrame(const CMainFrameServices& services) : QWidget(nullptr), m
     m_firstPaintDeferral = new CFirstPaintDeferral(this);
     RunAfterFirstPaint([this] { m_firstPaintDeferral->Release(); });
     CreateParts();
+    // The caption is laid out (its labels measured, the first text the window sets) and painted
+    // once the page is on screen; the window's first paint shows its ground.
+    m_titleBar->HoldLayout();
+    CFirstPaintDeferral::PaintAfterFirstPage(m_titleBar, kCaptionGround);
+    RunAfterFirstPaint([this] {
+        if (m_titleBar)
+            m_titleBar->ReleaseLayout();
+    });
+    // The tool pane's buttons, tabs and find box (their pictures, labels and layout) are made
+    // once the page is on screen, before the pane is painted in full; the pane has its settled
+    // height from the start, so nothing moves.
+    RunAfterFirstPaint([this] {
+        if (m_toolPane)
+            m_toolPane->EnsureGroups();
+    });
     RunAfterFirstPaint([this] {
         QTimer::singleShot(kHiddenToolTabsDelayMs, this, [this] {
             if (m_toolPane)
@@ -488,7 +505,7 @@ void CMainFrame::ShowHomePage(int show)
     m_homePageShown = show ? 1 : 0;
     if (m_homePageShown)
         EnsureStartPage();
-    if (CUiButton* start = m_titleBar ? m_titleBar->FindTitleBarElement(cmd::kStartPage) : nullptr)
+    if (CUiButton* start = m_titleBar ? m_titleBar->ElementOf(cmd::kStartPage) : nullptr)
         start->SetChecked(m_homePageShown);
     if (m_documentArea && m_homePageShown)
         m_documentArea->setCurrentWidget(m_emptyArea);

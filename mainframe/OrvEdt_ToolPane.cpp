@@ -50,6 +50,12 @@ int CentreX(const QRect& r)
 constexpr int kTabPixels = 17;
 constexpr int kTightTabPixels = 15;
 
+// The rows' fixed heights and places: the first row's groups at the top, a tab's sub-pane below.
+constexpr int kRowTop = 4;
+constexpr int kItemHeight = 48;
+constexpr int kSubPaneGap = 12;
+constexpr int kBottomMargin = 4;
+
 QFont PaneFont(const QFont& base, int pixelSize, QFont::Weight weight)
 {
     QFont font = base;
@@ -114,18 +120,51 @@ COrvEdt_ToolPane::COrvEdt_ToolPane(IHost* host, QWidget* parent) : QWidget(paren
     setAttribute(Qt::WA_OpaquePaintEvent);
     m_tabFont = PaneFont(font(), kTabPixels, QFont::Bold);
     m_labelFont = PaneFont(font(), 14, QFont::Normal);
-    {
-        // The pictures of the first row and the edit tab on a few threads at once, before the
-        // first paint waits for them one by one.
-        const CPdfIconPrefetch prefetch(FirstRowIconRequests());
-        BuildGroups();
-    }
     m_idleTimer.setInterval(kIdleUpdateMs);
     connect(&m_idleTimer, &QTimer::timeout, this, &COrvEdt_ToolPane::OnIdleUpdateCmdUI);
     m_idleTimer.start();
 }
 
 COrvEdt_ToolPane::~COrvEdt_ToolPane() = default;
+
+int COrvEdt_ToolPane::SettledHeight()
+{
+    const int firstRowBottom = kRowTop + kItemHeight;
+    return std::max(firstRowBottom, firstRowBottom + kSubPaneGap + kItemHeight) + kBottomMargin;
+}
+
+void COrvEdt_ToolPane::SetRebar(COrvEdt_Rebar* rebar)
+{
+    m_rebar = rebar;
+    if (m_rebar)
+        m_rebar->SetPaneHeight(m_layoutHeight);
+}
+
+COrvEdt_ToolPane* COrvEdt_ToolPane::Built() const
+{
+    auto* pane = const_cast<COrvEdt_ToolPane*>(this);
+    pane->EnsureGroups();
+    return pane;
+}
+
+void COrvEdt_ToolPane::EnsureGroups()
+{
+    if (GroupsBuilt())
+        return;
+    {
+        // The pictures of the first row and the edit tab on a few threads at once, rather than
+        // one by one as the elements are made.
+        const CPdfIconPrefetch prefetch(FirstRowIconRequests());
+        BuildGroups();
+    }
+    ForEachElement([this](CUiButton* element) { element->SetCommandTarget(m_target); });
+    if (width() > 0 && height() > 0)
+        RecalcLayout();
+    // The states of now, not those the idle timer would set a moment later.
+    if (isVisible())
+        OnIdleUpdateCmdUI();
+    update();
+}
 
 void COrvEdt_ToolPane::BuildGroups()
 {
@@ -169,7 +208,7 @@ void COrvEdt_ToolPane::FillGroup(CUiEditGroup* group, const CCommandRow* rows, i
 void COrvEdt_ToolPane::BuildFileGroup()
 {
     m_fileGroup = std::make_unique<CUiEditGroup>(this, CUiElementGroup::kRow);
-    m_fileGroup->SetFixedItemSize(48, 48);
+    m_fileGroup->SetFixedItemSize(48, kItemHeight);
     FillGroup(m_fileGroup.get(), toolpane::kFileRows.data(), int(toolpane::kFileRows.size()), &m_labelFont, 24,
               kHoverBackground, true, 0);
     for (int i = 0; i < m_fileGroup->GetCount(); ++i)
@@ -179,7 +218,7 @@ void COrvEdt_ToolPane::BuildFileGroup()
 void COrvEdt_ToolPane::BuildCategoryTabs()
 {
     m_tabGroup = std::make_unique<CUiEditGroup>(this, CUiElementGroup::kRow);
-    m_tabGroup->SetFixedItemSize(60, 48);
+    m_tabGroup->SetFixedItemSize(60, kItemHeight);
     m_tabGroup->SetSpacing(32);
     for (const CCommandRow& row : toolpane::kTabRows) {
         auto* tab = new CUiTabElement;
@@ -193,7 +232,7 @@ void COrvEdt_ToolPane::BuildCategoryTabs()
         // Every tab has its sub-pane from the start (a tab's looks follow it); only the edit
         // tab's, shown first, is filled before the first paint (FillSubPanes does the others).
         auto* subPane = new CUiEditGroup(this, CUiElementGroup::kRow);
-        subPane->SetFixedItemSize(48, 48);
+        subPane->SetFixedItemSize(48, kItemHeight);
         tab->SetSubPane(subPane);
         subPane->SetVisible(row.command == cmd::kTabEdit ? 1 : 0);
         if (row.command == cmd::kTabEdit) {
@@ -221,6 +260,7 @@ void COrvEdt_ToolPane::FillSubPanes()
 {
     if (m_subPanesFilled)
         return;
+    EnsureGroups();
     m_subPanesFilled = true;
     std::vector<std::pair<CUiEditGroup*, unsigned>> empty;
     std::vector<CPdfIconPrefetch::Request> requests;
@@ -305,6 +345,7 @@ void COrvEdt_ToolPane::SetCommandTarget(QWidget* window)
 
 CUiTabElement* COrvEdt_ToolPane::FindTab(unsigned commandId) const
 {
+    Built();
     return m_tabGroup ? static_cast<CUiTabElement*>(m_tabGroup->FindById(static_cast<int>(commandId))) : nullptr;
 }
 
@@ -361,13 +402,13 @@ void COrvEdt_ToolPane::PlaceFirstRow(int left, int spacing, int gap)
         group->SetShowText(1, 0);
         // The tight pass narrows the file buttons' cells, leaving the room to the tabs' labels.
         if (group == m_fileGroup.get())
-            group->SetFixedItemSize(spacing > 2 ? 48 : 40, 48);
+            group->SetFixedItemSize(spacing > 2 ? 48 : 40, kItemHeight);
         // Tabs never come so close that the selected one's capsule covers a neighbour's label.
         if (group == m_tabGroup.get())
             group->SetSpacing(spacing > 2 ? 32 : std::max(spacing, TabCapsuleSpacing()));
         else
             group->SetSpacing(spacing);
-        group->SetPosition(QPoint(x, 4), 1);
+        group->SetPosition(QPoint(x, kRowTop), 1);
         if (group == m_findGroup.get() && m_tabGroup && m_tabGroup->GetRect().height() > group->GetRect().height())
             group->Offset(0, (m_tabGroup->GetRect().height() - group->GetRect().height()) / 2);
         x = (group == m_tabGroup.get() ? TabsPaintedRight() : RightOf(group->GetRect())) + gap;
@@ -433,14 +474,14 @@ void COrvEdt_ToolPane::RecalcLayout()
             m_tabGroup->Offset(shift, 0);
         }
     }
-    int layoutHeight = BottomOf(m_fileGroup->GetRect()) + 4;
-    const int y0 = BottomOf(m_fileGroup->GetRect()) + 12;
+    int layoutHeight = BottomOf(m_fileGroup->GetRect()) + kBottomMargin;
+    const int y0 = BottomOf(m_fileGroup->GetRect()) + kSubPaneGap;
     const int x0 = margin + 96 + 2 * gap;
     for (CUiEditGroup* pane : SubPanes()) {
         pane->SetShowText(1, 0);
         pane->SetSpacing(12);
         pane->SetPosition(QPoint(x0, y0), 1);
-        layoutHeight = std::max(layoutHeight, BottomOf(pane->GetRect()) + 4);
+        layoutHeight = std::max(layoutHeight, BottomOf(pane->GetRect()) + kBottomMargin);
         if (RightOf(pane->GetRect()) > client.width())
             pane->SetShowText(0, 1);
         pane->Offset(CentreX(m_tabGroup->GetRect()) - CentreX(pane->GetRect()), 0);
@@ -474,6 +515,7 @@ void COrvEdt_ToolPane::resizeEvent(QResizeEvent* event)
 
 void COrvEdt_ToolPane::paintEvent(QPaintEvent* /*event*/)
 {
+    EnsureGroups();
     QPainter painter(this);
     const QRect client = rect();
     painter.fillRect(client, Qt::black);
@@ -509,6 +551,7 @@ void COrvEdt_ToolPane::paintEvent(QPaintEvent* /*event*/)
 
 CUiButton* COrvEdt_ToolPane::HitTest(const QPoint& point) const
 {
+    Built();
     for (CUiEditGroup* group : {static_cast<CUiEditGroup*>(m_fileGroup.get()), m_tabGroup.get(),
                                 static_cast<CUiEditGroup*>(m_findGroup.get())}) {
         if (!group || !group->IsVisible())
@@ -528,6 +571,7 @@ CUiButton* COrvEdt_ToolPane::HitTest(const QPoint& point) const
 
 CUiButton* COrvEdt_ToolPane::FindSubPaneElement(unsigned commandId) const
 {
+    Built();
     for (CUiEditGroup* pane : SubPanes())
         if (CUiButton* element = pane->FindById(static_cast<int>(commandId)))
             return element;
@@ -541,6 +585,7 @@ CUiButton* COrvEdt_ToolPane::FindSubPaneElement(unsigned commandId) const
 
 CUiButton* COrvEdt_ToolPane::FindElement(unsigned commandId) const
 {
+    Built();
     for (CUiEditGroup* group : {static_cast<CUiEditGroup*>(m_fileGroup.get()), m_tabGroup.get(),
                                 static_cast<CUiEditGroup*>(m_findGroup.get())})
         if (CUiButton* element = group ? group->FindById(static_cast<int>(commandId)) : nullptr)
@@ -576,6 +621,7 @@ void COrvEdt_ToolPane::ResetToolButton(unsigned commandId)
 
 CUiFindBoxElement* COrvEdt_ToolPane::FindBox() const
 {
+    Built();
     return m_findGroup ? static_cast<CUiFindBoxElement*>(m_findGroup->FindById(static_cast<int>(cmd::kFindBox)))
                        : nullptr;
 }

@@ -33,7 +33,17 @@ public:
     COrvEdt_ToolPane(IHost* host, QWidget* parent);
     ~COrvEdt_ToolPane() override;
 
-    void SetRebar(COrvEdt_Rebar* rebar) { m_rebar = rebar; }
+    // The rebar takes the pane's settled height at once, groups built or not: the document
+    // area below is placed for good before the first paint.
+    void SetRebar(COrvEdt_Rebar* rebar);
+    // Builds the first row (the file group, the tabs, the find group) and the edit tab's
+    // sub-pane, once, and lays them out. The main window has it done right after its first
+    // paint (the pane shows its ground in that paint); every lookup of an element, a tab or a
+    // box, a click and the pane's own paint do it first.
+    void EnsureGroups();
+    bool GroupsBuilt() const { return m_fileGroup != nullptr; }
+    // The pane's height once laid out: its rows have fixed heights, so it is known unbuilt.
+    static int SettledHeight();
     // Every element of every group and sub-pane sends to window (null: the main window).
     void SetCommandTarget(QWidget* window);
     QWidget* GetCommandTarget() const { return m_target; }
@@ -64,11 +74,11 @@ public:
     bool SubPanesFilled() const { return m_subPanesFilled; }
     // Checks the tab, shows its sub-pane and hides the previous one's; tooltips are left alone.
     void SelectTab(CUiTabElement* tab);
-    CUiTabElement* GetSelectedTab() const { return m_selectedTab; }
+    CUiTabElement* GetSelectedTab() const { return Built()->m_selectedTab; }
     CUiTabElement* FindTab(unsigned commandId) const;
-    CUiEditGroup* FileGroup() const { return m_fileGroup.get(); }
-    CUiEditGroup* TabGroup() const { return m_tabGroup.get(); }
-    CUiFindGroup* FindGroup() const { return m_findGroup.get(); }
+    CUiEditGroup* FileGroup() const { return Built()->m_fileGroup.get(); }
+    CUiEditGroup* TabGroup() const { return Built()->m_tabGroup.get(); }
+    CUiFindGroup* FindGroup() const { return Built()->m_findGroup.get(); }
     // Runs every element's command-state query now (the idle timer does it on its own).
     void OnIdleUpdateCmdUI();
     // The horizontal span of the active document tab in pane coordinates, so that the pane
@@ -86,6 +96,9 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // This pane with its groups built: building them is the pane's own cache, so lookups stay
+    // const ones to their callers.
+    COrvEdt_ToolPane* Built() const;
     void BuildGroups();
     void BuildFileGroup();
     void BuildCategoryTabs();
@@ -112,7 +125,7 @@ private:
     CUiTabElement* m_selectedTab = nullptr;
     QFont m_tabFont;
     QFont m_labelFont;
-    int m_layoutHeight = 96;
+    int m_layoutHeight = SettledHeight();
     COrvEdt_Rebar* m_rebar = nullptr;
     QPointer<QWidget> m_target;
     QTimer m_idleTimer;

@@ -148,8 +148,29 @@ void CTitleBar::PlaceRightGroup()
     m_rightGroup->SetRect(m_rightGroup->GetRect().adjusted(0, 2, 0, -2), 0);
 }
 
+CTitleBar* CTitleBar::LaidOut() const
+{
+    auto* bar = const_cast<CTitleBar*>(this);
+    bar->ReleaseLayout();
+    return bar;
+}
+
+void CTitleBar::ReleaseLayout()
+{
+    if (!m_layoutHeld)
+        return;
+    m_layoutHeld = false;
+    if (m_layoutPending)
+        LayoutTitleBar();
+    m_layoutPending = false;
+}
+
 void CTitleBar::LayoutTitleBar()
 {
+    if (m_layoutHeld) {
+        m_layoutPending = true;
+        return;
+    }
     const int w = width();
     if (w <= 0 || !m_leftGroup)
         return;
@@ -175,7 +196,7 @@ void CTitleBar::LayoutTitleBar()
 
 void CTitleBar::SetAccountButtonText(const QString& text)
 {
-    CUiButton* account = FindTitleBarElement(cmd::kAccount);
+    CUiButton* account = ElementOf(cmd::kAccount);
     if (!account)
         return;
     // The tooltip and the picture stay; only the caption says who is signed in.
@@ -186,6 +207,7 @@ void CTitleBar::SetAccountButtonText(const QString& text)
 
 int CTitleBar::TitleBarHitTest(const QPoint& point, QRect* rect) const
 {
+    LaidOut();
     for (CUiElementGroup* group : {m_leftGroup.get(), m_rightGroup.get(), m_windowButtons.get()}) {
         if (!group || !group->Contains(point))
             continue;
@@ -199,6 +221,11 @@ int CTitleBar::TitleBarHitTest(const QPoint& point, QRect* rect) const
 }
 
 CUiButton* CTitleBar::FindTitleBarElement(unsigned commandId) const
+{
+    return LaidOut()->ElementOf(commandId);
+}
+
+CUiButton* CTitleBar::ElementOf(unsigned commandId) const
 {
     for (CUiElementGroup* group : {m_leftGroup.get(), m_rightGroup.get(), m_windowButtons.get()})
         if (CUiButton* element = group ? group->FindById(static_cast<int>(commandId)) : nullptr)
@@ -247,6 +274,7 @@ void CTitleBar::PaintBackground(QPainter& painter)
 
 void CTitleBar::paintEvent(QPaintEvent* /*event*/)
 {
+    ReleaseLayout();
     QPainter painter(this);
     PaintBackground(painter);
     if (!m_logo.isNull())

@@ -25,13 +25,22 @@ public:
     void BuildTitleBar();
     void LayoutTitleBar();
     CDocTabBar* GetTabBar() const { return m_tabBar.get(); }
-    CUiElementGroup* LeftGroup() const { return m_leftGroup.get(); }
-    CUiElementGroup* RightGroup() const { return m_rightGroup.get(); }
+    CUiElementGroup* LeftGroup() const { return LaidOut()->m_leftGroup.get(); }
+    CUiElementGroup* RightGroup() const { return LaidOut()->m_rightGroup.get(); }
     const QFont& TitleFont() const { return m_titleFont; }
 
     // The element under a point (groups left, right, window buttons) and its rectangle; -1 for none.
     int TitleBarHitTest(const QPoint& point, QRect* rect) const;
     CUiButton* FindTitleBarElement(unsigned commandId) const;
+    // The element with the id, laid out or not: for its state, not its place.
+    CUiButton* ElementOf(unsigned commandId) const;
+    // The caption's layout measures its labels, the first text the window sets (the interface
+    // font's set-up and, for Chinese labels, a fall-back face): the main window holds it until
+    // its first paint has shown the page, and paints the caption after it. Whatever asks for an
+    // element's place (FindTitleBarElement, a hit test, the groups, a click) and the caption's
+    // own paint lay it out first.
+    void HoldLayout() { m_layoutHeld = true; }
+    void ReleaseLayout();
     // The account button's text; the right group is laid out again.
     void SetAccountButtonText(const QString& text);
     // Updates the elements' enabled and checked state from the frame's update rules.
@@ -48,6 +57,8 @@ protected:
     bool event(QEvent* event) override;
 
 private:
+    // This caption laid out, its layout released first if held.
+    CTitleBar* LaidOut() const;
     void PlaceRightGroup();
     void PaintBackground(QPainter& painter);
     void SetHovered(CUiButton* element);
@@ -70,4 +81,6 @@ private:
     bool m_dragging = false;
     QPoint m_dragOffset;
     QTimer m_idleTimer;
+    bool m_layoutHeld = false;
+    bool m_layoutPending = false;
 };

@@ -17,6 +17,7 @@
 #include "mainframe/DocTabBar.h"
 #include "mainframe/MainFrame.h"
 #include "mainframe/OrvEdt_ToolPane.h"
+#include "mainframe/TitleBar.h"
 #include "mainframe/ToolPaneTables.h"
 #include "navigation/OrvEdt_NavPanelView.h"
 #include "program/OrvendPDFApp.h"
@@ -25,6 +26,7 @@
 #include "uikit/UiButton.h"
 #include "uikit/UiCommandEvent.h"
 #include "uikit/UiEditGroup.h"
+#include "uikit/UiFindGroup.h"
 #include "uikit/UiPageRangeElement.h"
 #include "uikit/UiTabElement.h"
 
@@ -272,6 +274,78 @@ TEST(AppStartup, WithAFileTheHiddenToolTabsAreFilledAfterTheFirstPaint)
     EXPECT_EQ(app.ExitInstance(), 0);
 }
 
+// Where the tool pane's rebar and the document's frame sit in the main window.
+static std::pair<QRect, QRect> ChromeAndDocumentPlaces(CMainFrame* frame)
+{
+    QWidget* rebar = frame->GetToolPane()->parentWidget();
+    CChildFrame* document = frame->GetActiveChildFrame();
+    const QRect documentPlace =
+        document ? QRect(document->mapTo(frame, QPoint(0, 0)), document->size()) : QRect();
+    return {QRect(rebar->mapTo(frame, QPoint(0, 0)), rebar->size()), documentPlace};
+}
+
+TEST(AppStartup, WithAFileTheToolPaneIsBuiltAfterTheFirstPaintWithoutMovingAnything)
+{
+    COrvendPDFApp app;
+    ASSERT_TRUE(app.InitInstance({SampleCopy()}));
+    CMainFrame* frame = app.MainFrame();
+    COrvEdt_ToolPane* pane = frame->GetToolPane();
+    // Shown, laid out and not yet painted: the pane has its place and height, not its buttons.
+    EXPECT_FALSE(frame->HasPainted());
+    EXPECT_FALSE(pane->GroupsBuilt());
+    const std::pair<QRect, QRect> before = ChromeAndDocumentPlaces(frame);
+    EXPECT_EQ(before.first.height(), COrvEdt_ToolPane::SettledHeight());
+    EXPECT_FALSE(before.second.isEmpty());
+    ASSERT_TRUE(WaitFor([pane] { return pane->GroupsBuilt(); }));
+    EXPECT_TRUE(frame->HasPainted());
+    EXPECT_EQ(pane->GetLayoutHeight(), COrvEdt_ToolPane::SettledHeight());
+    EXPECT_EQ(ChromeAndDocumentPlaces(frame), before);
+    // Built as when it was made with the window: the edit tab chosen, its buttons and the find box there.
+    EXPECT_EQ(pane->GetSelectedTab(), pane->FindTab(cmd::kTabEdit));
+    EXPECT_EQ(SubPaneElements(pane, cmd::kTabEdit).size(), toolpane::kEditRows.size());
+    ASSERT_NE(pane->GetFindEditWindow(), nullptr);
+    // The find box's own window shows where its group does (a narrow window leaves it out).
+    EXPECT_EQ(pane->GetFindEditWindow()->isVisible(), pane->FindGroup()->IsVisible() != 0);
+    // The first row's file button answers a click where it is drawn.
+    CUiButton* open = pane->FindElement(cmd::kFileSave);
+    ASSERT_NE(open, nullptr);
+    EXPECT_EQ(pane->HitTest(open->GetRect().center()), open);
+    EXPECT_EQ(app.ExitInstance(), 0);
+}
+
+TEST(AppStartup, WhatLooksUpTheToolPaneBeforeTheFirstPaintFindsItBuilt)
+{
+    // Each way in, before the window's first paint, in a start-up of its own.
+    const std::vector<std::pair<const char*, std::function<bool(CMainFrame*)>>> lookups = {
+        {"a tool's button", [](CMainFrame* f) { return f->GetToolPane()->FindElement(cmd::kToolHighlight) != nullptr; }},
+        {"the find box", [](CMainFrame* f) { return f->GetToolPane()->GetFindEditWindow() != nullptr; }},
+        {"the find text",
+         [](CMainFrame* f) {
+             f->SetFindText(QStringLiteral("needle"));
+             return f->GetFindText() == QStringLiteral("needle");
+         }},
+        {"the chosen tab", [](CMainFrame* f) { return f->GetToolPane()->GetSelectedTab() != nullptr; }},
+        {"a click on the pane",
+         [](CMainFrame* f) {
+             COrvEdt_ToolPane* pane = f->GetToolPane();
+             return pane->HitTest(pane->FindTab(cmd::kTabEdit)->GetRect().center()) == pane->FindTab(cmd::kTabEdit);
+         }},
+    };
+    for (const auto& [what, lookup] : lookups) {
+        SCOPED_TRACE(what);
+        COrvendPDFApp app;
+        ASSERT_TRUE(app.InitInstance({SampleCopy()}));
+        CMainFrame* frame = app.MainFrame();
+        ASSERT_FALSE(frame->HasPainted());
+        ASSERT_FALSE(frame->GetToolPane()->GroupsBuilt());
+        const std::pair<QRect, QRect> before = ChromeAndDocumentPlaces(frame);
+        EXPECT_TRUE(lookup(frame));
+        EXPECT_TRUE(frame->GetToolPane()->GroupsBuilt());
+        EXPECT_EQ(ChromeAndDocumentPlaces(frame), before);
+        EXPECT_EQ(app.ExitInstance(), 0);
+    }
+}
+
 TEST(AppStartup, AToolTabClickedBeforeItIsFilledShowsItsGroupsAsLaterOnes)
 {
     // The comment tab clicked at once, and clicked after its sub-pane was filled on its own.
@@ -361,6 +435,7 @@ TEST(AppStartup, WithAFileTheChromeIsPaintedRightAfterThePage)
     ASSERT_TRUE(app.InitInstance({SampleCopy()}));
     CMainFrame* frame = app.MainFrame();
     COrvEdt_ToolPane* toolPane = frame->GetToolPane();
+    CTitleBar* caption = frame->GetTitleBar();
     auto* view = frame->findChild<COrvEdt_PDFView*>();
     auto* navPanel = frame->findChild<COrvEdt_NavPanelView*>();
     ASSERT_NE(view, nullptr);
@@ -370,8 +445,10 @@ TEST(AppStartup, WithAFileTheChromeIsPaintedRightAfterThePage)
     ASSERT_TRUE(WaitFor([&] { return order.IndexOf(page) >= 0; }));
     // The chrome not needed for the page comes in the round after it, unasked.
     ASSERT_TRUE(WaitFor([&] {
-        return order.IndexOf(toolPane) >= 0 && order.IndexOf(navPanel) >= 0 && order.IndexOf(bar) >= 0;
+        return order.IndexOf(toolPane) >= 0 && order.IndexOf(navPanel) >= 0 && order.IndexOf(bar) >= 0 &&
+            order.IndexOf(caption) >= 0;
     }));
+    EXPECT_LT(order.IndexOf(page), order.IndexOf(caption));
     EXPECT_LT(order.IndexOf(page), order.IndexOf(toolPane));
     EXPECT_LT(order.IndexOf(page), order.IndexOf(navPanel));
     EXPECT_LT(order.IndexOf(page), order.IndexOf(bar));
@@ -383,6 +460,37 @@ TEST(AppStartup, WithAFileTheChromeIsPaintedRightAfterThePage)
     const QRect lower(0, bar->height() / 2, bar->width(), bar->height() - bar->height() / 2);
     EXPECT_EQ(OnScreen(frame, bar).copy(lower), bar->grab().toImage().convertToFormat(QImage::Format_RGB32).copy(lower));
     EXPECT_EQ(app.ExitInstance(), 0);
+}
+
+TEST(AppStartup, WithAFileTheCaptionIsLaidOutAfterTheFirstPaintOrWhenAPlaceIsAskedFor)
+{
+    // The start-page button's place: after the first paint, and asked for before it.
+    QRect laidOutAfter, askedBefore;
+    for (const bool early : {false, true}) {
+        COrvendPDFApp app;
+        ASSERT_TRUE(app.InitInstance({SampleCopy()}));
+        CMainFrame* frame = app.MainFrame();
+        CTitleBar* caption = frame->GetTitleBar();
+        ASSERT_FALSE(frame->HasPainted());
+        // Its state is there at once (the document's tab is chosen), its place is not yet.
+        CUiButton* start = caption->ElementOf(cmd::kStartPage);
+        ASSERT_NE(start, nullptr);
+        EXPECT_FALSE(start->IsChecked());
+        EXPECT_TRUE(start->GetRect().isEmpty());
+        if (early) {
+            askedBefore = caption->FindTitleBarElement(cmd::kStartPage)->GetRect();
+            EXPECT_FALSE(frame->HasPainted());
+        } else {
+            ASSERT_TRUE(WaitFor([frame] { return frame->HasPainted(); }));
+            QCoreApplication::processEvents();
+            laidOutAfter = start->GetRect();
+        }
+        // A click where it is drawn reaches it.
+        EXPECT_EQ(caption->TitleBarHitTest(start->GetRect().center(), nullptr), int(cmd::kStartPage));
+        EXPECT_EQ(app.ExitInstance(), 0);
+    }
+    EXPECT_FALSE(laidOutAfter.isEmpty());
+    EXPECT_EQ(askedBefore, laidOutAfter);
 }
 
 TEST(AppStartup, WithoutAFileTheStartPageIsThereAtOnce)
