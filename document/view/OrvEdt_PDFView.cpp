@@ -112,12 +112,25 @@ COrvEdt_PDFView::COrvEdt_PDFView(QWidget* parent) : QAbstractScrollArea(parent)
             [this](int value) { OnScrollBarMoved(Qt::Vertical, value); });
     connect(horizontalScrollBar(), &QScrollBar::valueChanged, this,
             [this](int value) { OnScrollBarMoved(Qt::Horizontal, value); });
+    // The page bar (a dozen pictures rendered from their PDF files) is not needed to show the
+    // first page: it is made right after the view's first paint (see paintEvent), or on demand.
+}
 
+CMainToolPaneWnd* COrvEdt_PDFView::GetPageBar()
+{
+    if (m_pageBar || m_destroyed)
+        return m_pageBar;
     m_pageBar = new CMainToolPaneWnd(this, viewport());
     int w = 0, h = 0;
     m_pageBar->CalcSize(&w, &h);
     m_pageBar->setGeometry(0, 0, w, h);
+    if (!viewport()->size().isEmpty())
+        RepositionPageBar();
+    if (m_viewer)
+        m_pageBar->SetTwoPagesChecked(GetPageLayoutMode(nullptr) == PD_LAYOUT_CONTINUOUS_FACING);
+    ShowPageAndZoom(m_clientBound);
     m_pageBar->show();
+    return m_pageBar;
 }
 
 COrvEdt_PDFView::~COrvEdt_PDFView()
@@ -257,9 +270,13 @@ void COrvEdt_PDFView::showEvent(QShowEvent* event)
         m_viewer->SetHidden(0);
     if (!m_viewer || m_clientBound)
         return;
-    if (IsOnScreen())
+    // Once its window is being shown the view has the size it is shown at: the page's pieces are
+    // started now, while the window manager maps the window, so that the window's first paint
+    // finds them drawn. (A window given another size at the map is laid out again, as at any
+    // resize.)
+    if (IsOnScreen() || window()->isVisible())
         BindClientSize();
-    else
+    if (!m_clientBound)
         WatchForExpose();
 }
 
@@ -1450,6 +1467,12 @@ void COrvEdt_PDFView::paintEvent(QPaintEvent* event)
     QPainter painter(viewport());
     PaintView(&painter, event->rect());
     SchedulePopupNoteReposition();
+    // The page bar comes right after the page, a round of the event loop later (the first pass
+    // has reached the screen by then).
+    if (!m_pageBar && !m_pageBarComing) {
+        m_pageBarComing = true;
+        QTimer::singleShot(0, this, [this] { GetPageBar(); });
+    }
 }
 
 // ---------------------------------------------------------------- popup notes

@@ -159,7 +159,8 @@ public:
     // Page number counted from 1; other values are ignored.
     void OnGoToPageMessage(int pageNumber);
     void RepositionPageBar();
-    CMainToolPaneWnd* GetPageBar() const { return m_pageBar; }
+    // The floating page bar, made on first use when the view has not painted yet.
+    CMainToolPaneWnd* GetPageBar();
     bool IsPositioned() const { return m_positioned; }
 
     // ---- reading position
@@ -427,6 +428,7 @@ private:
     QElapsedTimer m_clock;
     std::vector<unsigned> m_visiblePages;
     CMainToolPaneWnd* m_pageBar = nullptr;
+    bool m_pageBarComing = false;  // made after the first paint
     QRect m_pageBarRect;
     CFindBar* m_findBar = nullptr;
     bool m_destroyed = false;
