@@ -112,8 +112,9 @@ COrvEdt_PDFView::COrvEdt_PDFView(QWidget* parent) : QAbstractScrollArea(parent)
             [this](int value) { OnScrollBarMoved(Qt::Vertical, value); });
     connect(horizontalScrollBar(), &QScrollBar::valueChanged, this,
             [this](int value) { OnScrollBarMoved(Qt::Horizontal, value); });
-    // The page bar (a dozen pictures rendered from their PDF files) is not needed to show the
-    // first page: it is made right after the view's first paint (see paintEvent), or on demand.
+    // The page bar (a dozen pictures rendered from their PDF files) floats over the page, so it is
+    // on screen with the page's first paint; it is made once the page's pieces are under way
+    // (BindClientSize), while the workers draw them, or on demand.
 }
 
 CMainToolPaneWnd* COrvEdt_PDFView::GetPageBar()
@@ -260,6 +261,7 @@ void COrvEdt_PDFView::BindClientSize()
     // pages in view while the rest of the window is painted.
     if (m_renderTimerRunning)
         m_viewer->OnTimerStep();
+    GetPageBar();
 }
 
 void COrvEdt_PDFView::showEvent(QShowEvent* event)
@@ -1467,12 +1469,6 @@ void COrvEdt_PDFView::paintEvent(QPaintEvent* event)
     QPainter painter(viewport());
     PaintView(&painter, event->rect());
     SchedulePopupNoteReposition();
-    // The page bar comes right after the page, a round of the event loop later (the first pass
-    // has reached the screen by then).
-    if (!m_pageBar && !m_pageBarComing) {
-        m_pageBarComing = true;
-        QTimer::singleShot(0, this, [this] { GetPageBar(); });
-    }
 }
 
 // ---------------------------------------------------------------- popup notes

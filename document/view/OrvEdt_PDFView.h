@@ -159,7 +159,7 @@ public:
     // Page number counted from 1; other values are ignored.
     void OnGoToPageMessage(int pageNumber);
     void RepositionPageBar();
-    // The floating page bar, made on first use when the view has not painted yet.
+    // The floating page bar, made when the view binds its size or on first use before.
     CMainToolPaneWnd* GetPageBar();
     bool IsPositioned() const { return m_positioned; }
 
@@ -428,7 +428,6 @@ private:
     QElapsedTimer m_clock;
     std::vector<unsigned> m_visiblePages;
     CMainToolPaneWnd* m_pageBar = nullptr;
-    bool m_pageBarComing = false;  // made after the first paint
     QRect m_pageBarRect;
     CFindBar* m_findBar = nullptr;
     bool m_destroyed = false;

@@ -399,7 +399,7 @@ public:
     bool exposed = false;
     bool boundAtExpose = false;
     bool painted = false;
-    bool barAtPaint = true;
+    bool barAtPaint = false;
     bool buttonsAtPaint = true;
 
 protected:
@@ -434,7 +434,7 @@ private:
     }
 };
 
-TEST(AppStartup, WithAFileThePageBarAndTheNavigationButtonsComeAfterThePageAndWork)
+TEST(AppStartup, WithAFileThePageStartsAtShowAndTheNavigationButtonsComeAfterItAndWork)
 {
     CFirstPageWitness witness;
     COrvendPDFApp app;
@@ -448,10 +448,11 @@ TEST(AppStartup, WithAFileThePageBarAndTheNavigationButtonsComeAfterThePageAndWo
     // The page's pieces were started when the window was shown, before its first expose.
     EXPECT_TRUE(witness.exposed);
     EXPECT_TRUE(witness.boundAtExpose);
-    // The page came without the page bar and the panel's buttons ...
-    EXPECT_FALSE(witness.barAtPaint);
+    // The page bar floats over the page: it is there in the page's first paint. The panel's
+    // buttons are not ...
+    EXPECT_TRUE(witness.barAtPaint);
     EXPECT_FALSE(witness.buttonsAtPaint);
-    // ... which come unasked right after it, at their place, and work.
+    // ... they come unasked right after it, at their place, and work, as the bar does.
     ASSERT_TRUE(WaitFor([&] {
         auto* bar = view->viewport()->findChild<CMainToolPaneWnd*>();
         return bar && bar->isVisible() && panel->findChildren<CNavIconButton*>(Qt::FindDirectChildrenOnly).size() == COrvEdt_NavPanelView::kRows;
