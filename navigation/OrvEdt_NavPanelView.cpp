@@ -3,6 +3,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -52,6 +53,25 @@ COrvEdt_NavPanelView::COrvEdt_NavPanelView(const CNavContext& context, QWidget* 
     setMouseTracking(true);
     m_titleFont.setPixelSize(22);
     m_titleFont.setBold(true);
+    // The container lays the panel out expanded on a first start; the panel reopens its last
+    // pane only when it was expanded when the program last ended.
+    CAppSettings settings;
+    m_expanded = settings.GetInt(kSection, QStringLiteral("IsExpand"), 1) != 0;
+    if (settings.GetInt(kSection, QStringLiteral("IsExpand"), 0) != 0) {
+        const unsigned stored = unsigned(settings.GetInt(kSection, QStringLiteral("CurSelBtnID"), kThumbnails));
+        if (RowOf(stored) >= 0)
+            m_startButton = stored;
+    }
+    // The width is known now, so the page view beside the panel has its final place; the
+    // buttons and the pane (pictures, the thumbnail strip) come after the panel's first paint.
+    RecalcLayout(m_expanded ? 1 : 0);
+}
+
+void COrvEdt_NavPanelView::BuildContents()
+{
+    if (m_built)
+        return;
+    m_built = true;
     for (int row = 0; row < kRows; ++row) {
         const PaneRow& pane = kPaneRows[row];
         auto* button =
@@ -62,20 +82,15 @@ COrvEdt_NavPanelView::COrvEdt_NavPanelView(const CNavContext& context, QWidget* 
         button->setGeometry(6, 12 + row * 68, 60, 60);
         connect(button, &CNavIconButton::commandTriggered, this, &COrvEdt_NavPanelView::OnButtonClicked);
         m_buttons[size_t(row)] = button;
+        button->show();
     }
-    // The container lays the panel out expanded on a first start; the panel reopens its last
-    // pane only when it was expanded when the program last ended.
-    CAppSettings settings;
-    m_expanded = settings.GetInt(kSection, QStringLiteral("IsExpand"), 1) != 0;
     unsigned id = kThumbnails;
-    if (settings.GetInt(kSection, QStringLiteral("IsExpand"), 0) != 0) {
-        const unsigned stored = unsigned(settings.GetInt(kSection, QStringLiteral("CurSelBtnID"), kThumbnails));
-        if (CNavIconButton* button = Button(stored)) {
-            SetCurrentButton(button);
-            id = stored;
-        }
+    if (m_startButton != 0 && !m_current) {
+        SetCurrentButton(Button(m_startButton));
+        id = m_startButton;
+    } else if (m_current) {
+        id = m_current->CommandId();
     }
-    RecalcLayout(m_expanded ? 1 : 0);
     ShowPaneById(id);
 }
 
@@ -85,7 +100,8 @@ COrvEdt_NavPanelView::~COrvEdt_NavPanelView()
     settings.WriteInt(kSection, QStringLiteral("IsExpand"), m_expanded ? 1 : 0);
     if (m_expanded)
         settings.WriteInt(kSection, QStringLiteral("Width"), m_width);
-    settings.WriteInt(kSection, QStringLiteral("CurSelBtnID"), m_current ? int(m_current->CommandId()) : 0);
+    const unsigned current = m_built ? (m_current ? m_current->CommandId() : 0u) : m_startButton;
+    settings.WriteInt(kSection, QStringLiteral("CurSelBtnID"), int(current));
 }
 
 int COrvEdt_NavPanelView::RowOf(unsigned id) const
@@ -96,20 +112,23 @@ int COrvEdt_NavPanelView::RowOf(unsigned id) const
     return -1;
 }
 
-CNavPane* COrvEdt_NavPanelView::Pane(unsigned id) const
+CNavPane* COrvEdt_NavPanelView::Pane(unsigned id)
 {
+    BuildContents();
     const int row = RowOf(id);
     return row < 0 ? nullptr : m_panes[size_t(row)].data();
 }
 
-CNavPaneTitleBar* COrvEdt_NavPanelView::Header(unsigned id) const
+CNavPaneTitleBar* COrvEdt_NavPanelView::Header(unsigned id)
 {
+    BuildContents();
     const int row = RowOf(id);
     return row < 0 ? nullptr : m_headers[size_t(row)].data();
 }
 
-CNavIconButton* COrvEdt_NavPanelView::Button(unsigned id) const
+CNavIconButton* COrvEdt_NavPanelView::Button(unsigned id)
 {
+    BuildContents();
     const int row = RowOf(id);
     return row < 0 ? nullptr : m_buttons[size_t(row)];
 }
@@ -145,6 +164,7 @@ CNavPane* COrvEdt_NavPanelView::CreatePane(unsigned id)
 
 void COrvEdt_NavPanelView::ShowPaneById(unsigned id)
 {
+    BuildContents();
     CNavPane* shown = CreatePane(id);
     if (!shown)
         return;
@@ -270,6 +290,11 @@ void COrvEdt_NavPanelView::resizeEvent(QResizeEvent* event)
 
 void COrvEdt_NavPanelView::paintEvent(QPaintEvent* /*event*/)
 {
+    // The buttons and the pane follow the panel's first paint, a round of the event loop later.
+    if (!m_built && !m_buildScheduled) {
+        m_buildScheduled = true;
+        QTimer::singleShot(0, this, [this] { BuildContents(); });
+    }
     QPainter painter(this);
     painter.fillRect(rect(), kPanelGround);
     painter.setPen(QColor(185, 185, 185));

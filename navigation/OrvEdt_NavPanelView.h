@@ -59,10 +59,11 @@ public:
     void RecalcLayout(int expand);
     // Shows the pane of the button (made first when needed) and hides the others.
     void ShowPaneById(unsigned id);
-    // The pane of the button, or null when it was not made yet.
-    CNavPane* Pane(unsigned id) const;
-    CNavPaneTitleBar* Header(unsigned id) const;
-    CNavIconButton* Button(unsigned id) const;
+    // The pane of the button, or null when it was not made yet. These make the panel's buttons
+    // and its first pane when they are asked for before the panel's first paint.
+    CNavPane* Pane(unsigned id);
+    CNavPaneTitleBar* Header(unsigned id);
+    CNavIconButton* Button(unsigned id);
     // A click on a strip button, as a release over it does.
     void OnButtonClicked(unsigned id);
     // The end of a grip drag: the width changes by change pixels.
@@ -78,6 +79,8 @@ protected:
 
 private:
     int RowOf(unsigned id) const;
+    // The strip's buttons and the pane shown at start (the last one, or the thumbnails).
+    void BuildContents();
     CNavPane* CreatePane(unsigned id);
     void LayOutPanes();
     void SetWidth(int width);
@@ -94,4 +97,7 @@ private:
     int m_width = kDefaultWidth;
     bool m_dragging = false;
     int m_pressX = 0;
+    unsigned m_startButton = 0;  // the button checked at start, from the settings (0: none)
+    bool m_built = false;
+    bool m_buildScheduled = false;
 };

@@ -112,12 +112,26 @@ COrvEdt_PDFView::COrvEdt_PDFView(QWidget* parent) : QAbstractScrollArea(parent)
             [this](int value) { OnScrollBarMoved(Qt::Vertical, value); });
     connect(horizontalScrollBar(), &QScrollBar::valueChanged, this,
             [this](int value) { OnScrollBarMoved(Qt::Horizontal, value); });
+    // The page bar (a dozen pictures rendered from their PDF files) floats over the page, so it is
+    // on screen with the page's first paint; it is made once the page's pieces are under way
+    // (BindClientSize), while the workers draw them, or on demand.
+}
 
+CMainToolPaneWnd* COrvEdt_PDFView::GetPageBar()
+{
+    if (m_pageBar || m_destroyed)
+        return m_pageBar;
     m_pageBar = new CMainToolPaneWnd(this, viewport());
     int w = 0, h = 0;
     m_pageBar->CalcSize(&w, &h);
     m_pageBar->setGeometry(0, 0, w, h);
+    if (!viewport()->size().isEmpty())
+        RepositionPageBar();
+    if (m_viewer)
+        m_pageBar->SetTwoPagesChecked(GetPageLayoutMode(nullptr) == PD_LAYOUT_CONTINUOUS_FACING);
+    ShowPageAndZoom(m_clientBound);
     m_pageBar->show();
+    return m_pageBar;
 }
 
 COrvEdt_PDFView::~COrvEdt_PDFView()
@@ -247,6 +261,7 @@ void COrvEdt_PDFView::BindClientSize()
     // pages in view while the rest of the window is painted.
     if (m_renderTimerRunning)
         m_viewer->OnTimerStep();
+    GetPageBar();
 }
 
 void COrvEdt_PDFView::showEvent(QShowEvent* event)
@@ -257,9 +272,13 @@ void COrvEdt_PDFView::showEvent(QShowEvent* event)
         m_viewer->SetHidden(0);
     if (!m_viewer || m_clientBound)
         return;
-    if (IsOnScreen())
+    // Once its window is being shown the view has the size it is shown at: the page's pieces are
+    // started now, while the window manager maps the window, so that the window's first paint
+    // finds them drawn. (A window given another size at the map is laid out again, as at any
+    // resize.)
+    if (IsOnScreen() || window()->isVisible())
         BindClientSize();
-    else
+    if (!m_clientBound)
         WatchForExpose();
 }
 

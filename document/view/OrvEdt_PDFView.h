@@ -163,7 +163,8 @@ public:
     // Page number counted from 1; other values are ignored.
     void OnGoToPageMessage(int pageNumber);
     void RepositionPageBar();
-    CMainToolPaneWnd* GetPageBar() const { return m_pageBar; }
+    // The floating page bar, made when the view binds its size or on first use before.
+    CMainToolPaneWnd* GetPageBar();
     bool IsPositioned() const { return m_positioned; }
 
     // ---- reading position

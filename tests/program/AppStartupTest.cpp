@@ -12,6 +12,7 @@
 #include "contracts/CommandIds.h"
 #include "contracts/IDocument.h"
 #include "document/frame/ChildFrame.h"
+#include "document/view/MainToolPaneWnd.h"
 #include "document/view/OrvEdt_PDFView.h"
 #include "engine/PDSDK.h"
 #include "mainframe/DocTabBar.h"
@@ -19,6 +20,8 @@
 #include "mainframe/OrvEdt_ToolPane.h"
 #include "mainframe/TitleBar.h"
 #include "mainframe/ToolPaneTables.h"
+#include "navigation/NavIconButton.h"
+#include "navigation/NavPane.h"
 #include "navigation/OrvEdt_NavPanelView.h"
 #include "program/OrvendPDFApp.h"
 #include "uikit/PdfIcon.h"
@@ -491,6 +494,93 @@ TEST(AppStartup, WithAFileTheCaptionIsLaidOutAfterTheFirstPaintOrWhenAPlaceIsAsk
     }
     EXPECT_FALSE(laidOutAfter.isEmpty());
     EXPECT_EQ(askedBefore, laidOutAfter);
+}
+
+// What the document's view and panel held when the window was first exposed and when the page
+// view first painted: installed on the application before the window exists, it sees the events
+// before the widgets' own filters.
+class CFirstPageWitness : public QObject {
+public:
+    CFirstPageWitness() { QCoreApplication::instance()->installEventFilter(this); }
+    ~CFirstPageWitness() override { QCoreApplication::instance()->removeEventFilter(this); }
+
+    bool exposed = false;
+    bool boundAtExpose = false;
+    bool painted = false;
+    bool barAtPaint = false;
+    bool buttonsAtPaint = true;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        COrvEdt_PDFView* view = PageView();
+        if (!view)
+            return false;
+        if (event->type() == QEvent::Expose && !exposed && watched == view->window()->windowHandle()) {
+            exposed = true;
+            boundAtExpose = view->IsClientSizeBound();
+        }
+        if (event->type() == QEvent::Paint && !painted && watched == view->viewport()) {
+            painted = true;
+            barAtPaint = view->viewport()->findChild<CMainToolPaneWnd*>() != nullptr;
+            auto* panel = view->window()->findChild<COrvEdt_NavPanelView*>();
+            buttonsAtPaint = panel && !panel->findChildren<CNavIconButton*>(Qt::FindDirectChildrenOnly).isEmpty();
+        }
+        // Both seen: it looks no further (the window is taken down later).
+        if (exposed && painted)
+            QCoreApplication::instance()->removeEventFilter(this);
+        return false;
+    }
+
+private:
+    static COrvEdt_PDFView* PageView()
+    {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* frame = qobject_cast<CMainFrame*>(top))
+                return frame->findChild<COrvEdt_PDFView*>();
+        return nullptr;
+    }
+};
+
+TEST(AppStartup, WithAFileThePageStartsAtShowAndTheNavigationButtonsComeAfterItAndWork)
+{
+    CFirstPageWitness witness;
+    COrvendPDFApp app;
+    ASSERT_TRUE(app.InitInstance({SampleCopy()}));
+    CMainFrame* frame = app.MainFrame();
+    auto* view = frame->findChild<COrvEdt_PDFView*>();
+    auto* panel = frame->findChild<COrvEdt_NavPanelView*>();
+    ASSERT_NE(view, nullptr);
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(WaitFor([&] { return witness.painted; }));
+    // The page's pieces were started when the window was shown, before its first expose.
+    EXPECT_TRUE(witness.exposed);
+    EXPECT_TRUE(witness.boundAtExpose);
+    // The page bar floats over the page: it is there in the page's first paint. The panel's
+    // buttons are not ...
+    EXPECT_TRUE(witness.barAtPaint);
+    EXPECT_FALSE(witness.buttonsAtPaint);
+    // ... they come unasked right after it, at their place, and work, as the bar does.
+    ASSERT_TRUE(WaitFor([&] {
+        auto* bar = view->viewport()->findChild<CMainToolPaneWnd*>();
+        return bar && bar->isVisible() && panel->findChildren<CNavIconButton*>(Qt::FindDirectChildrenOnly).size() == COrvEdt_NavPanelView::kRows;
+    }));
+    CMainToolPaneWnd* bar = view->GetPageBar();
+    EXPECT_EQ(bar->PageText(), QStringLiteral("1 / %1").arg(view->GetPageCount()));
+    EXPECT_EQ(bar->geometry().center().x(), view->viewport()->width() / 2);
+    EXPECT_LE(bar->geometry().bottom(), view->viewport()->height());
+    ASSERT_NE(panel->Pane(COrvEdt_NavPanelView::kThumbnails), nullptr);
+    EXPECT_TRUE(panel->Pane(COrvEdt_NavPanelView::kThumbnails)->isVisible());
+    CNavIconButton* bookmarks = panel->Button(COrvEdt_NavPanelView::kBookmarks);
+    ASSERT_TRUE(bookmarks->isVisible());
+    QTest::mouseClick(bookmarks, Qt::LeftButton, {}, bookmarks->rect().center());
+    ASSERT_NE(panel->Pane(COrvEdt_NavPanelView::kBookmarks), nullptr);
+    EXPECT_TRUE(panel->Pane(COrvEdt_NavPanelView::kBookmarks)->isVisible());
+    EXPECT_FALSE(panel->Pane(COrvEdt_NavPanelView::kThumbnails)->isVisible());
+    const int page = view->GetCurrentPageIndex();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->ElementRect(cmd::kNextPage).center());
+    EXPECT_TRUE(WaitFor([&] { return view->GetCurrentPageIndex() == std::min(page + 1, view->GetPageCount() - 1); }));
+    EXPECT_EQ(app.ExitInstance(), 0);
 }
 
 TEST(AppStartup, WithoutAFileTheStartPageIsThereAtOnce)
