@@ -15,6 +15,9 @@ namespace {
 
 // Pages read between two hand-overs to the UI thread.
 constexpr int kBatch = 64;
+// Pages read between two clearings of the handle's object cache (a look through every entry of
+// the cross-reference table, so not after every batch).
+constexpr size_t kPagesBetweenClearings = 1024;
 
 // The file the document reads, as a descriptor of its own, when its page tree is the one in that
 // file: no password, no repair, nothing changed in memory; -1 otherwise.
@@ -110,11 +113,22 @@ void ViewerPageSizeWorker::Run(int fd, int count)
         // The same reading as on the UI thread, over this thread's own handle.
         ViewerPageSizes sizes;
         sizes.Start(doc, count);
+        size_t cleared = 0;
         while (!m_stop && !sizes.Complete()) {
             const size_t before = sizes.Known();
             sizes.ReadThrough(sizes.Known() + kBatch - 1);
-            std::lock_guard lock(m_mutex);
-            m_read.insert(m_read.end(), sizes.Sizes().begin() + before, sizes.Sizes().begin() + sizes.Known());
+            {
+                std::lock_guard lock(m_mutex);
+                m_read.insert(m_read.end(), sizes.Sizes().begin() + before, sizes.Sizes().begin() + sizes.Known());
+            }
+            // Every page dictionary read stays in the handle's object cache until the handle
+            // goes: tens of megabytes for a book of 20,000 pages, and freed too late for the
+            // heap to give them back. The walk keeps its own references to the nodes it is in,
+            // so only what nobody holds is dropped, and read again if it is asked for again.
+            if (sizes.Known() - cleared >= kPagesBetweenClearings) {
+                pdf_clear_xref(ctx, doc);
+                cleared = sizes.Known();
+            }
         }
         // The tree holds fewer pages than the count: the shown document must learn where it
         // ends by itself, so the UI thread reads on from here.

@@ -309,9 +309,16 @@ void COrvEdt_NavPageThumbnView::RebuildVisiblePages()
     const int count = (m_viewer && document) ? document->GetPageCount() : 0;
     m_visible.erase(m_visible.lower_bound(count), m_visible.end());
     const QRect client = ClientRect();
-    for (int page = 0; page < count; ++page)
-        if (CellRectOf(page).intersects(client))
+    for (int page = 0; page < count; ++page) {
+        const QRect cell = CellRectOf(page);
+        // The cells follow the pages' order down the strip: once one starts below the window, so
+        // do all after it. Asking on would read the size of every page of a long book here, on
+        // the UI thread, and keep every page's dictionary in memory.
+        if (cell.isValid() && cell.top() > client.bottom())
+            break;
+        if (cell.intersects(client))
             m_visible.insert(page);
+    }
 }
 
 void COrvEdt_NavPageThumbnView::ApplyZoomStep()
