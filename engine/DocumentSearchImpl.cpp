@@ -1,12 +1,16 @@
 #include "engine/DocumentSearchImpl.h"
 
 #include <algorithm>
+#include <memory>
 #include <new>
+#include <system_error>
 
+#include "engine/CountingAllocator.h"
 #include "engine/DefaultLayerConfig.h"
 #include "engine/DocumentImpl.h"
 #include "engine/EngineContext.h"
 #include "engine/FileWindowStream.h"
+#include "engine/ImageDecodePolicy.h"
 #include "engine/PageTreeCount.h"
 #include "engine/TextLayout.h"
 #include "engine/TextSearch.h"
@@ -124,11 +128,21 @@ pdf_document* DocumentSearchImpl::OpenCopy(fz_context* ctx) const
 {
     pdf_document* doc = nullptr;
     fz_stream* stream = nullptr;
+    fz_buffer* bytes = nullptr;
     fz_var(doc);
     fz_var(stream);
+    fz_var(bytes);
     fz_try(ctx)
     {
-        stream = m_source.copy ? fz_open_buffer(ctx, m_source.copy) : OpenFileWindowStream(ctx, m_source.path.c_str());
+        // The copy's bytes are shared by the readers, each through a buffer of its own context.
+        if (m_source.copy) {
+            unsigned char* data = nullptr;
+            const size_t size = fz_buffer_storage(ctx, m_source.copy, &data);
+            bytes = fz_new_buffer_from_shared_data(ctx, data, size);
+            stream = fz_open_buffer(ctx, bytes);
+        } else {
+            stream = OpenFileWindowStream(ctx, m_source.path.c_str());
+        }
         doc = pdf_open_document_with_stream(ctx, stream);
         if (doc->crypt && !pdf_authenticate_password(ctx, doc, m_source.password.c_str()))
             fz_throw(ctx, FZ_ERROR_GENERIC, "the password no longer opens the file");
@@ -137,6 +151,7 @@ pdf_document* DocumentSearchImpl::OpenCopy(fz_context* ctx) const
     fz_always(ctx)
     {
         fz_drop_stream(ctx, stream);
+        fz_drop_buffer(ctx, bytes);
     }
     fz_catch(ctx)
     {
@@ -148,54 +163,108 @@ pdf_document* DocumentSearchImpl::OpenCopy(fz_context* ctx) const
 
 void DocumentSearchImpl::Run()
 {
-    // This thread's own context: nothing here is shared with the caller's thread.
-    fz_context* ctx = ThreadContext();
-    pdf_document* doc = ctx ? OpenCopy(ctx) : nullptr;
-    if (!doc) {
+    // Readers besides this thread (two at least: the search runs while the user waits for it, and
+    // a second reader pays even on two cores); the pages go to whichever reader is free, and the
+    // matches are reported in page order.
+    const int readers = std::clamp(static_cast<int>(std::thread::hardware_concurrency()) - 1, 2, kMaxReaders);
+    std::vector<std::thread> others;
+    std::unique_ptr<bool[]> opened(new bool[static_cast<size_t>(readers)]());
+    for (int r = 1; r < readers; ++r) {
+        try {
+            others.emplace_back([this, flag = &opened[size_t(r)]] { ReadPages(flag); });
+        } catch (const std::system_error&) {
+            break;  // fewer readers
+        }
+    }
+    ReadPages(&opened[0]);
+    for (std::thread& other : others)
+        other.join();
+    const bool anyOpened = std::any_of(opened.get(), opened.get() + readers, [](bool o) { return o; });
+    if (!anyOpened)
         m_sink->OnSearchEnded(PD_SEARCH_OPEN_FAILED);
-        m_running = false;
-        return;
-    }
-    // This handle reads the file afresh: its count is bounded as the shown document's was, and
-    // the first page the tree does not hold ends the search there.
-    int pages = BoundDeclaredPageCount(ctx, doc);
-    for (int i = 0; i < pages && !m_cancel; ++i) {
-        m_pageLoaded = true;
-        SearchPage(ctx, doc, i);
-        if (!m_pageLoaded && !TreeHoldsPage(ctx, doc, i) && (pages = EndPagesAt(ctx, doc, i)) > i)
-            SearchPage(ctx, doc, i);  // the mended tree holds it after all
-    }
-    pdf_drop_document(ctx, doc);
-    m_sink->OnSearchEnded(m_cancel ? PD_SEARCH_CANCELLED : PD_SEARCH_DONE);
+    else
+        m_sink->OnSearchEnded(m_cancel ? PD_SEARCH_CANCELLED : PD_SEARCH_DONE);
     m_running = false;
 }
 
-void DocumentSearchImpl::SearchPage(fz_context* ctx, pdf_document* doc, int index)
+void DocumentSearchImpl::ReadPages(bool* opened)
 {
-    std::vector<std::string> contexts;
-    std::vector<std::vector<FloatRect>> rects;
-    std::vector<PD_SearchHit> hits;
-    if (!FindInText(ctx, doc, index, contexts, rects, hits))
-        return;  // cancelled
-    if (m_flags & PD_SEARCH_COMMENTS)
-        FindInComments(ctx, doc, index, contexts, hits);
-    if (hits.empty() || m_cancel)
+    // A context of this reader's own, outside the engine's family of contexts: nothing read here
+    // is shared with another thread, so it takes none of the locks the family's threads take
+    // turns in (two readers on cloned contexts were no faster than one).
+    fz_context* ctx = fz_new_context(CountingAllocator(), nullptr, kReaderStoreBytes);
+    if (!ctx)
         return;
-    // The strings and rectangles have all been made: the pointers into them stay put now.
-    size_t text = 0;
-    for (size_t k = 0; k < hits.size(); ++k) {
-        hits[k].context = contexts[k].c_str();
-        if (hits[k].annotHandle == 0) {
-            hits[k].rects = rects[text].data();
-            hits[k].rectCount = static_cast<int>(rects[text].size());
-            ++text;
+    fz_set_warning_callback(ctx, nullptr, nullptr);
+    fz_set_error_callback(ctx, nullptr, nullptr);
+    UseImageDecodePolicy(ctx);
+    pdf_document* doc = OpenCopy(ctx);
+    if (doc) {
+        *opened = true;
+        // This copy reads the file afresh: its count is bounded as the shown document's was (the
+        // same file gives every reader the same), and the first page the tree does not hold ends
+        // the search there.
+        int expected = -1;
+        m_pageCount.compare_exchange_strong(expected, BoundDeclaredPageCount(ctx, doc));
+        for (int i = m_nextPage++; !m_cancel && i < m_pageCount.load(); i = m_nextPage++) {
+            PageHits found;
+            if (!SearchPage(ctx, doc, i, &found) && !TreeHoldsPage(ctx, doc, i)) {
+                const int pages = EndPagesAt(ctx, doc, i);
+                if (pages > i)
+                    SearchPage(ctx, doc, i, &found);  // the mended tree holds it after all
+                else
+                    LowerPageCount(pages);
+            }
+            Finish(i, std::move(found));
         }
+        pdf_drop_document(ctx, doc);
     }
-    m_sink->OnPageMatches(index, hits.data(), static_cast<int>(hits.size()));
+    fz_drop_context(ctx);
+}
+
+void DocumentSearchImpl::LowerPageCount(int pages)
+{
+    int count = m_pageCount.load();
+    while (pages < count && !m_pageCount.compare_exchange_weak(count, pages)) {
+    }
+}
+
+bool DocumentSearchImpl::SearchPage(fz_context* ctx, pdf_document* doc, int index, PageHits* found)
+{
+    bool loaded = true;
+    if (!FindInText(ctx, doc, index, found->contexts, found->rects, found->hits, &loaded))
+        return true;  // cancelled
+    if (loaded && (m_flags & PD_SEARCH_COMMENTS))
+        FindInComments(ctx, doc, index, found->contexts, found->hits);
+    return loaded;
+}
+
+void DocumentSearchImpl::Finish(int index, PageHits found)
+{
+    std::lock_guard lock(m_reportLock);
+    m_finished.emplace(index, std::move(found));
+    for (auto next = m_finished.begin(); next != m_finished.end() && next->first == m_nextReport;
+         next = m_finished.erase(next), ++m_nextReport) {
+        PageHits& page = next->second;
+        if (page.hits.empty() || m_cancel || next->first >= m_pageCount.load())
+            continue;
+        // The strings and rectangles have all been made: the pointers into them stay put now.
+        size_t text = 0;
+        for (size_t k = 0; k < page.hits.size(); ++k) {
+            page.hits[k].context = page.contexts[k].c_str();
+            if (page.hits[k].annotHandle == 0) {
+                page.hits[k].rects = page.rects[text].data();
+                page.hits[k].rectCount = static_cast<int>(page.rects[text].size());
+                ++text;
+            }
+        }
+        m_sink->OnPageMatches(next->first, page.hits.data(), static_cast<int>(page.hits.size()));
+    }
 }
 
 bool DocumentSearchImpl::FindInText(fz_context* ctx, pdf_document* doc, int index, std::vector<std::string>& contexts,
-                                    std::vector<std::vector<FloatRect>>& rects, std::vector<PD_SearchHit>& hits)
+                                    std::vector<std::vector<FloatRect>>& rects, std::vector<PD_SearchHit>& hits,
+                                    bool* loaded)
 {
     fz_page* page = nullptr;
     fz_var(page);
@@ -205,7 +274,7 @@ bool DocumentSearchImpl::FindInText(fz_context* ctx, pdf_document* doc, int inde
     }
     fz_catch(ctx)
     {
-        m_pageLoaded = false;
+        *loaded = false;
         return true;  // an unreadable page holds no match
     }
     // The same extraction and matcher as a text page's, so the hits are the ones a text page of

@@ -1,10 +1,13 @@
 #pragma once
-// Internal to the engine: a search of every page of a document on a thread of its own, over a
-// private MuPDF document opened in that thread's context.
+// Internal to the engine: a search of every page of a document on threads of its own (2 or 3
+// readers, each over a private MuPDF document opened in a context of its own), reported in page
+// order.
 #include <mupdf/fitz.h>
 #include <mupdf/pdf.h>
 
 #include <atomic>
+#include <map>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -39,14 +42,34 @@ public:
     void Wait() override;
     int IsRunning() override { return m_running ? 1 : 0; }
 
+    // How many threads read the pages at most: each reads its own copy of the document in a
+    // MuPDF context of its own.
+    static constexpr int kMaxReaders = 3;
+    // What a reader's context keeps of what it read (fonts, objects) at most.
+    static constexpr size_t kReaderStoreBytes = 32 << 20;
+
 private:
+    // The matches of one page, kept until the pages before it are reported.
+    struct PageHits {
+        std::vector<std::string> contexts;
+        std::vector<std::vector<FloatRect>> rects;
+        std::vector<PD_SearchHit> hits;
+    };
+
     void Run();
+    // One reader: takes the next page not taken yet until none is left (or the search stops).
+    void ReadPages(bool* opened);
+    // A page the tree does not hold ends the document there.
+    void LowerPageCount(int pages);
     pdf_document* OpenCopy(fz_context* ctx) const;
-    void SearchPage(fz_context* ctx, pdf_document* doc, int index);
+    // The page's matches; false when the page could not be loaded.
+    bool SearchPage(fz_context* ctx, pdf_document* doc, int index, PageHits* found);
+    // Hands the page's matches in, and reports every page that is now next in order.
+    void Finish(int index, PageHits found);
     // Both add hits, with their contexts (and a text hit's rectangles) at the same places. False
     // when cancelled.
     bool FindInText(fz_context* ctx, pdf_document* doc, int index, std::vector<std::string>& contexts,
-                    std::vector<std::vector<FloatRect>>& rects, std::vector<PD_SearchHit>& hits);
+                    std::vector<std::vector<FloatRect>>& rects, std::vector<PD_SearchHit>& hits, bool* loaded);
     void FindInComments(fz_context* ctx, pdf_document* doc, int index, std::vector<std::string>& contexts,
                         std::vector<PD_SearchHit>& hits);
 
@@ -56,8 +79,13 @@ private:
     int m_flags;
     IPD_SearchSink* m_sink;
     std::atomic<bool> m_cancel{false};
-    // Whether the page just searched could be loaded (the search thread's own).
-    bool m_pageLoaded = true;
+    std::atomic<int> m_nextPage{0};  // the next page a reader takes
+    std::atomic<int> m_pageCount{-1};  // known once the first reader has opened its copy
+    // Pages searched and not reported yet, and the next page to report (under m_reportLock, which
+    // also keeps the reports one at a time and in page order).
+    std::mutex m_reportLock;
+    std::map<int, PageHits> m_finished;
+    int m_nextReport = 0;
     std::atomic<bool> m_running{true};
     std::thread m_thread;
 };

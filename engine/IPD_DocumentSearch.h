@@ -1,8 +1,9 @@
 #pragma once
-// Finding a text on every page of a document on a thread of its own, while the caller goes on
-// using its document: the search reads a private copy of the document (the same file opened again
+// Finding a text on every page of a document on threads of its own, while the caller goes on
+// using its document: the search reads private copies of the document (the same file opened again
 // with the same password, or, when the document has changes not saved yet, a copy of it as it
-// stands) in the thread's own MuPDF context, and never touches the caller's objects.
+// stands), one per reading thread in that thread's own MuPDF context, and never touches the
+// caller's objects.
 #include "engine/EngineTypes.h"
 #include "engine/IPD_TextPage.h"  // PD_FindFlags
 
@@ -34,9 +35,9 @@ struct PD_SearchHit {
                           // the caller's document; text: 0
 };
 
-// Implemented by the caller; called on the search's thread, never on the caller's. Hand what it
-// needs over to the caller's thread (a copy: the pointers are valid during the call only). It
-// must not wait for the thread that releases the search.
+// Implemented by the caller; called on one of the search's threads, one call at a time, never on
+// the caller's. Hand what it needs over to the caller's thread (a copy: the pointers are valid
+// during the call only). It must not wait for the thread that releases the search.
 class IPD_SearchSink {
 public:
     // The matches of one page: the text's in reading order, then the comments' in the page's

@@ -228,6 +228,26 @@ INSTANTIATE_TEST_SUITE_P(DocumentSearch, SearchEveryPage,
                                          FlagCase{"acrossLines", "the end of the cat", 0}),
                          [](const testing::TestParamInfo<FlagCase>& info) { return std::string(info.param.name); });
 
+// The pages are read by several threads at once; a page that takes long to read (the first,
+// thousands of lines) holds back the report of the pages after it, which are reported in order.
+TEST_F(DocumentSearchTest, ASlowPageIsReportedBeforeThePagesAfterIt)
+{
+    std::string slow = "the cat at the top";
+    for (int line = 0; line < 3000; ++line)
+        slow += "|filler words drawn below the page";
+    std::vector<std::string> pages = {slow};
+    for (int i = 1; i <= 12; ++i)
+        pages.push_back("cat " + std::to_string(i));
+    DocumentPtr document = OpenBook(pages);
+    const Found found = Search(document.get(), "cat", 0);
+    EXPECT_EQ(found.ended, PD_SEARCH_DONE);
+    std::vector<int> expected(pages.size());
+    for (size_t i = 0; i < expected.size(); ++i)
+        expected[i] = static_cast<int>(i);
+    EXPECT_EQ(found.pages, expected);
+    EXPECT_EQ(found.hits.size(), pages.size());
+}
+
 TEST_F(DocumentSearchTest, ReportsOnlyPagesWithMatchesAndTheirContext)
 {
     DocumentPtr document = OpenBook(kBook);
