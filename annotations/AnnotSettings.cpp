@@ -1,30 +1,30 @@
 #include "annotations/AnnotSettings.h"
 
-#include "annotations/AnnotKinds.h"
 
 #include <pwd.h>
 #include <unistd.h>
 
 #include <vector>
 
-CAnnotSettings::CAnnotSettings()
-{
-    const QString user = UserName();
-    const QString unknownKind = GetAnnotKindName(0);
-    for (int kind = 0; kind < kKinds; ++kind) {
-        auto record = std::make_unique<CAnnotSetting>();
-        record->author = user;
-        record->subject = unknownKind;
-        record->Load(kind);
-        m_records[size_t(kind)] = std::move(record);
-    }
-}
-
 CAnnotSetting* CAnnotSettings::GetAt(int kind)
 {
-    if (kind < 0 || kind >= kKinds)
-        kind = 0;
-    return m_records[size_t(kind)].get();
+    kind = ValidKind(kind);
+    std::unique_ptr<CAnnotSetting>& record = m_records[size_t(kind)];
+    if (!record) {
+        if (!m_userNameRead) {
+            m_userName = UserName();
+            m_userNameRead = true;
+        }
+        record = std::make_unique<CAnnotSetting>();
+        record->author = m_userName;
+        record->Load(kind);
+    }
+    return record.get();
+}
+
+bool CAnnotSettings::IsLoaded(int kind) const
+{
+    return m_records[size_t(ValidKind(kind))] != nullptr;
 }
 
 QString CAnnotSettings::UserName()

@@ -1,7 +1,6 @@
 #include "program/OrvendPDFApp.h"
 
 #include <cstdio>
-#include <fontconfig/fontconfig.h>
 #include <system_error>
 
 #include <QApplication>
@@ -15,6 +14,7 @@
 #include <QTimer>
 
 #include "services/AppSettings.h"
+#include "services/BuiltinStringTable.h"
 #include "services/FileTypeRegistration.h"
 #include "services/LangService.h"
 #include "services/ModuleDirectory.h"
@@ -59,7 +59,9 @@ COrvendPDFApp::COrvendPDFApp() = default;
 COrvendPDFApp::~COrvendPDFApp()
 {
     ExitInstance();
-    JoinFontconfigWarmUp();
+    m_fontWarmUp.Join();
+    if (m_stringTableWarmUp.joinable())
+        m_stringTableWarmUp.join();
     if (m_sessionBusWarmUp.joinable())
         m_sessionBusWarmUp.join();
 }
@@ -83,10 +85,13 @@ int COrvendPDFApp::Run(int argc, char** argv)
 {
     // fontconfig's first use reads its whole configuration and cache (several milliseconds);
     // Qt's is at the interface font, after the display connection, which mostly waits. Doing it
-    // meanwhile on a thread of its own moves it off the way to the first page.
-    m_fontconfigWarmUp = std::thread([] { FcInit(); });
+    // meanwhile on a thread of its own moves it off the way to the first page, and so does
+    // filling Qt's font database once the application exists (while the modules are made).
+    m_fontWarmUp.Start();
+    StartStringTableWarmUp();
     if (!QCoreApplication::instance())
         m_ownedQtApp = std::make_unique<QApplication>(argc, argv);
+    m_fontWarmUp.ApplicationReady(qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr);
     StartSessionBusWarmUp();
     QCoreApplication::setOrganizationName(QStringLiteral("OrvendPDF"));
     QCoreApplication::setApplicationName(QStringLiteral("OrvendPDF"));
@@ -170,6 +175,9 @@ bool COrvendPDFApp::InitInstance(const QStringList& arguments)
             QTimer::singleShot(kHiddenStartPageDelayMs, frame, [frame] { frame->EnsureStartPage(); });
         });
     }
+    // The page view's first steps ahead are the engine's: the interface font's first measurement
+    // runs on the warm-up thread meanwhile, before the page bar measures its texts.
+    m_fontWarmUp.FontChosen(m_uiFont);
     m_mainFrame->show();
     StartCountStartup();
     // After the first paint: it reads folders, some of them perhaps on a slow share.
@@ -412,15 +420,25 @@ void COrvendPDFApp::StartSessionBusWarmUp()
     }
 }
 
-void COrvendPDFApp::JoinFontconfigWarmUp()
+void COrvendPDFApp::StartStringTableWarmUp()
 {
-    if (m_fontconfigWarmUp.joinable())
-        m_fontconfigWarmUp.join();
+    // The caption's labels, made with the main window, are the first texts the language file may
+    // lack: the built-in table they fall back to is read and parsed (a millisecond or two) here
+    // meanwhile, while Qt connects to the display.
+    if (m_stringTableWarmUp.joinable())
+        return;
+    try {
+        m_stringTableWarmUp = std::thread([] { (void)CBuiltinStringTable::Instance(); });
+    } catch (const std::system_error&) {
+        // No thread: the table is read at its first use, as without the warm-up.
+    }
 }
 
 void COrvendPDFApp::StopStartupThreads()
 {
-    JoinFontconfigWarmUp();
+    m_fontWarmUp.Join();
+    if (m_stringTableWarmUp.joinable())
+        m_stringTableWarmUp.join();
     if (m_sessionBusWarmUp.joinable())
         m_sessionBusWarmUp.join();
     m_stopAutoLogin = true;
@@ -435,7 +453,7 @@ void COrvendPDFApp::CreateUiFont()
 {
     if (m_uiFontMade)
         return;
-    JoinFontconfigWarmUp();
+    // Qt's font database is filled (or being filled, then these wait for it) by the warm-up.
     const int codePage = UiCodePage(GetCurrentLanguageId());
     m_uiFont = MakeUiFont(QFontDatabase::systemFont(QFontDatabase::TitleFont), codePage, QFontDatabase::families(),
                           QFontDatabase::families(WritingSystemOf(codePage)));

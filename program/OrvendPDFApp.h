@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "app/Host.h"
+#include "program/FontWarmUp.h"
 #include "services/ViewHistoryList.h"
 #include "document/view/ViewPreferences.h"
 
@@ -99,8 +100,8 @@ private:
     void CreateUiFont();
     void StartAutoLogin();
     void StartCountStartup();
-    void JoinFontconfigWarmUp();
     void StartSessionBusWarmUp();
+    void StartStringTableWarmUp();
     void StopStartupThreads();
     void AutoLogin();
     void CountStartup();
@@ -137,10 +138,13 @@ private:
     std::atomic<int> m_startupLoginFinished{0};
     std::atomic<bool> m_stopAutoLogin{false};
     std::atomic<bool> m_stopCountStartup{false};
-    // Reads fontconfig's configuration and caches while Qt connects to the display.
-    std::thread m_fontconfigWarmUp;
+    // fontconfig, Qt's font database and the interface font's fall-backs, each on a thread while
+    // the UI thread goes on (program/FontWarmUp.h).
+    CFontWarmUp m_fontWarmUp;
     // Connects to the session bus while the windows are made (StartSessionBusWarmUp).
     std::thread m_sessionBusWarmUp;
+    // Reads the built-in string table while Qt starts (StartStringTableWarmUp).
+    std::thread m_stringTableWarmUp;
     std::thread m_autoLoginThread;
     std::thread m_countStartupThread;
 };

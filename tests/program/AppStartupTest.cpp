@@ -9,11 +9,17 @@
 #include <QTest>
 #include <QTimer>
 
+#include "annotations/AnnotModule.h"
+#include "annotations/AnnotSetting.h"
+#include "annotations/AnnotSettings.h"
 #include "contracts/CommandIds.h"
+#include "contracts/IPage.h"
 #include "contracts/IDocument.h"
 #include "document/frame/ChildFrame.h"
 #include "document/view/MainToolPaneWnd.h"
 #include "document/view/OrvEdt_PDFView.h"
+#include "engine/IPD_Annot.h"
+#include "engine/IPD_AnnotList.h"
 #include "engine/PDSDK.h"
 #include "mainframe/DocTabBar.h"
 #include "mainframe/MainFrame.h"
@@ -24,6 +30,7 @@
 #include "navigation/NavPane.h"
 #include "navigation/OrvEdt_NavPanelView.h"
 #include "program/OrvendPDFApp.h"
+#include "services/AppSettings.h"
 #include "uikit/PdfIcon.h"
 #include "uikit/SkinImageCache.h"
 #include "uikit/UiButton.h"
@@ -581,6 +588,72 @@ TEST(AppStartup, WithAFileThePageStartsAtShowAndTheNavigationButtonsComeAfterItA
     QTest::mouseClick(bar, Qt::LeftButton, {}, bar->ElementRect(cmd::kNextPage).center());
     EXPECT_TRUE(WaitFor([&] { return view->GetCurrentPageIndex() == std::min(page + 1, view->GetPageCount() - 1); }));
     EXPECT_EQ(app.ExitInstance(), 0);
+}
+
+// A left-button drag on the page view, as the mouse sends it.
+static void DragOnPage(COrvEdt_PDFView* view, QPoint from, QPoint to)
+{
+    QWidget* target = view->viewport();
+    auto send = [target](QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons buttons) {
+        QMouseEvent event(type, QPointF(at), QPointF(target->mapToGlobal(at)), button, buttons, Qt::NoModifier);
+        QApplication::sendEvent(target, &event);
+    };
+    send(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+    for (int step = 1; step <= 4; ++step)
+        send(QEvent::MouseMove, from + (to - from) * step / 4, Qt::NoButton, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+}
+
+TEST(AppStartup, TheAnnotationDefaultsAreReadWhenAToolFirstNeedsThem)
+{
+    // The rectangle's defaults (kind 5) with a colour of the user's own in the store.
+    constexpr int kRectangle = 5;
+    constexpr int kStoredColour = 0x00A050;
+    const QString section = CAnnotSetting::SectionOf(kRectangle);
+    ASSERT_TRUE(CAppSettings().WriteInt(section, QStringLiteral("BoderColor"), kStoredColour));
+    COrvendPDFApp app;
+    ASSERT_TRUE(app.InitInstance({SampleCopy()}));
+    CMainFrame* frame = app.MainFrame();
+    auto* view = frame->findChild<COrvEdt_PDFView*>();
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(WaitFor([frame] { return frame->HasPainted(); }));
+    CAnnotModule* annotations = nullptr;
+    for (int i = 0; i < app.GetModuleCount() && !annotations; ++i)
+        annotations = dynamic_cast<CAnnotModule*>(app.GetModule(i));
+    ASSERT_NE(annotations, nullptr);
+    // Start-up read none of them: each kind's defaults wait for their first use.
+    for (int kind = 0; kind < CAnnotSettings::kKinds; ++kind)
+        EXPECT_FALSE(annotations->Settings()->IsLoaded(kind)) << kind;
+
+    // The user chooses the rectangle tool and draws one: it has the stored colour.
+    ASSERT_TRUE(view->ExecuteCommand(cmd::kToolRectangle));
+    IPage* page = view->GetPage(0);
+    ASSERT_NE(page, nullptr);
+    page->GetEnginePage();
+    IPD_AnnotList* list = page->GetAnnotList();
+    ASSERT_NE(list, nullptr);
+    // The rectangles of the page (a rectangle may come with its pop-up).
+    auto rectangles = [page] {
+        std::vector<IPD_Annot*> found;
+        IPD_AnnotList* annots = page->GetAnnotList();
+        for (int i = 0; annots && i < annots->Count(); ++i)
+            if (annots->GetAnnot(i)->GetSubtype() == PD_ANNOT_SQUARE)
+                found.push_back(annots->GetAnnot(i));
+        return found;
+    };
+    const size_t before = rectangles().size();
+    QPoint from, to;
+    page->PageToDevicePoint(PointF{150, 400}, &from);
+    page->PageToDevicePoint(PointF{300, 300}, &to);
+    DragOnPage(view, from, to);
+    ASSERT_EQ(rectangles().size(), before + 1);
+    int colour = -1;
+    ASSERT_TRUE(rectangles().back()->GetColor(&colour));
+    EXPECT_EQ(colour, kStoredColour);
+    EXPECT_TRUE(annotations->Settings()->IsLoaded(kRectangle));
+    EXPECT_EQ(annotations->Settings()->GetAt(kRectangle)->borderColor, kStoredColour);
+    EXPECT_EQ(app.ExitInstance(), 0);
+    CAppSettings().DeleteValue(section, QStringLiteral("BoderColor"));
 }
 
 TEST(AppStartup, WithoutAFileTheStartPageIsThereAtOnce)
