@@ -18,6 +18,7 @@
 #include "engine/PageImpl.h"
 #include "engine/PageOrganizerImpl.h"
 #include "engine/PageTreeCount.h"
+#include "engine/ViewerRenderWorkers.h"
 #include "engine/fonts/FontRegistry.h"
 
 namespace orvend::engine {

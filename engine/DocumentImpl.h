@@ -16,6 +16,7 @@ class AnnotListImpl;
 class OutlineTree;
 class PageImpl;
 class PageDesignImpl;
+class ViewerRenderWorkers;
 class FontRegistry;
 class WorkGroup;
 
@@ -61,6 +62,9 @@ public:
     // is as it was read (no change in memory). False, with nothing taken, otherwise.
     int RecordPageAhead(int pageIndex);
     bool TakePageAhead(int pageIndex, PageRecording* recording);
+    // The drawing threads started with the page recorded ahead, for the viewer that shows it
+    // (null if none are waiting): started off the UI thread, and ready when its first step comes.
+    std::unique_ptr<ViewerRenderWorkers> TakeWorkersAhead();
 
     // The document's fonts (made on first use, dropped when the document is closed).
     FontRegistry& Fonts();
@@ -122,6 +126,7 @@ private:
     std::shared_ptr<WorkGroup> m_pageWork;
     int m_pageAheadIndex = -1;
     PageRecording m_pageAhead;
+    std::unique_ptr<ViewerRenderWorkers> m_workersAhead;
 };
 
 }  // namespace orvend::engine

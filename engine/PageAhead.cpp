@@ -1,9 +1,12 @@
 // The page recorded ahead of its viewer (PDSDK_PageAhead.h): DocumentImpl's part.
 #include "engine/PDSDK_PageAhead.h"
 
+#include <system_error>
+
 #include "engine/DocumentImpl.h"
 #include "engine/EngineContext.h"
 #include "engine/EngineTypes.h"
+#include "engine/ViewerRenderWorkers.h"
 
 namespace orvend::engine {
 
@@ -24,6 +27,12 @@ int DocumentImpl::RecordPageAhead(int pageIndex)
     }
     m_pageAhead = recording;
     m_pageAheadIndex = pageIndex;
+    // Starting threads takes the UI thread 0.3-1.7 ms each at start-up; here it is free.
+    try {
+        m_workersAhead = std::make_unique<ViewerRenderWorkers>(ViewerRenderWorkers::DefaultThreadCount());
+    } catch (const std::system_error&) {
+        // The viewer starts its own.
+    }
     return PD_OK;
 }
 
@@ -51,8 +60,14 @@ bool DocumentImpl::TakePageAhead(int pageIndex, PageRecording* recording)
     return true;
 }
 
+std::unique_ptr<ViewerRenderWorkers> DocumentImpl::TakeWorkersAhead()
+{
+    return std::move(m_workersAhead);
+}
+
 void DocumentImpl::DropPageAhead()
 {
+    m_workersAhead.reset();
     if (m_pageAheadIndex < 0)
         return;
     DropRecording(ThreadContext(), m_pageAhead);

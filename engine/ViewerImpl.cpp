@@ -782,11 +782,15 @@ void ViewerImpl::OnTimerStep()
         m_composeNeeded = true;
     ScheduleTiles();
     const bool wasComplete = m_viewComplete;
-    const bool composed = m_composeNeeded;
-    if (m_composeNeeded)
+    // Before a first paint that waits for the pieces, composing is left to that paint: composed
+    // now, the view would be paper only, and the UI thread would be busy with it while the window
+    // is being mapped (2 ms at start-up, twice).
+    const bool deferred = m_composeNeeded && FirstPaintWaitsForPieces();
+    const bool composed = m_composeNeeded && !deferred;
+    if (composed)
         Compose();
     // A paint that took in pieces may have shown only part of the view: the host repaints it all.
-    if (composed || std::exchange(m_composedForPaint, false)) {
+    if (composed || deferred || std::exchange(m_composedForPaint, false)) {
         if (m_viewComplete && !wasComplete)
             m_host->InvalidateNow(0);
         else
@@ -828,7 +832,7 @@ IPD_DIBitmap* ViewerImpl::GetRenderedBitmap(int update)
     // The view's first paint waits for the pieces in view (kFirstFrameWaitMs), as the first step
     // waits for the page's recording: the window then shows the page with its first paint, not
     // white paper and the page a round of the event loop later.
-    if (!m_firstPaintWaited && !m_thumbnails && m_workers && m_workers->Outstanding() > 0) {
+    if (FirstPaintWaitsForPieces()) {
         m_firstPaintWaited = true;
         m_workers->WaitUntilIdle(kFirstFrameWaitMs);
     }
@@ -842,6 +846,11 @@ IPD_DIBitmap* ViewerImpl::GetRenderedBitmap(int update)
     if (m_composeNeeded)
         Compose();
     return m_backBuffer;
+}
+
+bool ViewerImpl::FirstPaintWaitsForPieces() const
+{
+    return !m_firstPaintWaited && !m_thumbnails && m_workers && m_workers->Outstanding() > 0;
 }
 
 void ViewerImpl::SetHidden(int hidden)
@@ -1142,7 +1151,11 @@ void ViewerImpl::ScheduleTiles()
         return;
     TakeRecordedPages();
     if (!m_workers) {
-        m_workers = std::make_unique<ViewerRenderWorkers>(ViewerRenderWorkers::DefaultThreadCount());
+        // The page view of a document opened at launch finds its threads started.
+        DocumentImpl* document = m_thumbnails ? nullptr : DocumentImpl::From(m_host->GetDocument());
+        m_workers = document ? document->TakeWorkersAhead() : nullptr;
+        if (!m_workers)
+            m_workers = std::make_unique<ViewerRenderWorkers>(ViewerRenderWorkers::DefaultThreadCount());
         WakeHostOnFinishedPieces();
     }
     const uint32_t start = m_host->GetTickCount();

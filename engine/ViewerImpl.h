@@ -202,6 +202,9 @@ private:
     void ReleaseOldSizeMemory();
     bool EnsureBackBuffer();
     void Compose();
+    // The view has not been painted since it was shown, and its pieces are being drawn: that
+    // paint waits for them (kFirstFrameWaitMs).
+    bool FirstPaintWaitsForPieces() const;
     void BlitTile(const Tile& tile, int64_t pageLeft, int64_t pageTop);
     void FillWhite(int64_t left, int64_t top, int64_t right, int64_t bottom);
 

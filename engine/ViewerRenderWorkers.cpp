@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <system_error>
+#include <utility>
 
 #include "engine/BandedPathDrawing.h"
 #include "engine/BoundedWork.h"
@@ -13,13 +15,34 @@ namespace orvend::engine {
 ViewerRenderWorkers::ViewerRenderWorkers(int threadCount) : m_shared(std::make_shared<Shared>())
 {
     m_shared->drawing = std::make_shared<WorkGroup>();
-    for (int i = 0; i < std::max(1, threadCount); ++i) {
-        {
-            std::lock_guard lock(m_shared->mutex);
-            ++m_shared->threads;
+    const int count = std::max(1, threadCount);
+    m_shared->threads = count;
+    // Starting a thread takes the UI thread 0.3-1.7 ms at start-up, while the process is busy
+    // mapping memory: the first worker starts the others.
+    std::thread([shared = m_shared, others = count - 1] {
+        StartOthers(shared, others);
+        Run(shared);
+    }).detach();
+}
+
+void ViewerRenderWorkers::StartOthers(const std::shared_ptr<Shared>& shared, int count)
+{
+    for (int i = 0; i < count; ++i) {
+        try {
+            std::thread([shared] { Run(shared); }).detach();
+        } catch (const std::system_error&) {
+            EndThread(shared);  // fewer workers: the others draw its share
         }
-        std::thread([shared = m_shared] { Run(shared); }).detach();
     }
+}
+
+void ViewerRenderWorkers::EndThread(const std::shared_ptr<Shared>& shared)
+{
+    std::lock_guard lock(shared->mutex);
+    --shared->threads;
+    if (shared->letGo)
+        CountDrawingThreadLetGo(-1);
+    shared->ended.notify_all();
 }
 
 int ViewerRenderWorkers::DefaultThreadCount()
@@ -106,18 +129,44 @@ int ViewerRenderWorkers::Outstanding() const
     return static_cast<int>(m_shared->queue.size() + m_shared->running.size());
 }
 
+bool ViewerRenderWorkers::WaitForJob(std::unique_lock<std::mutex>& lock, Shared& shared)
+{
+    // A set draws with one worker for its first moments. Its first pieces fill the caches every
+    // worker shares (glyphs at the view's scale and sub-pixel offsets, colour conversions), and
+    // workers drawing together on cold caches each do that work, one after another under MuPDF's
+    // locks: the four pieces of a text page at launch took 10-13 ms with four workers against
+    // 7-10 ms with one. Once the warm-up is over (or for a set that gets pieces later) all draw.
+    for (;;) {
+        if (shared.stopping)
+            return false;
+        if (!shared.queue.empty()) {
+            if (shared.running.empty() || !shared.warmUpStarted)
+                return true;
+            const auto until = shared.warmUpFrom + std::chrono::milliseconds(kWarmUpMs);
+            if (std::chrono::steady_clock::now() >= until)
+                return true;
+            shared.wake.wait_until(lock, until);
+            continue;
+        }
+        shared.wake.wait(lock);
+    }
+}
+
 void ViewerRenderWorkers::Run(const std::shared_ptr<Shared>& shared)
 {
+    // The thread's own MuPDF context, made before the first piece waits for it.
+    ThreadContext();
     for (;;) {
         TileJob job;
         {
             std::unique_lock lock(shared->mutex);
-            shared->wake.wait(lock, [&] { return shared->stopping || !shared->queue.empty(); });
-            if (shared->stopping)
+            if (!WaitForJob(lock, *shared))
                 break;
             job = shared->queue.front();
             shared->queue.pop_front();
             shared->running.insert({job.key, job.generation});
+            if (!std::exchange(shared->warmUpStarted, true))
+                shared->warmUpFrom = std::chrono::steady_clock::now();
         }
         std::shared_ptr<Tile> tile;
         {
@@ -144,11 +193,7 @@ void ViewerRenderWorkers::Run(const std::shared_ptr<Shared>& shared)
         if (shared->queue.empty() && shared->running.empty())
             shared->idle.notify_all();
     }
-    std::lock_guard lock(shared->mutex);
-    --shared->threads;
-    if (shared->letGo)
-        CountDrawingThreadLetGo(-1);
-    shared->ended.notify_all();
+    EndThread(shared);
 }
 
 void ViewerRenderWorkers::SetOnFinished(std::function<void()> onFinished)

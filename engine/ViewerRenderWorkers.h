@@ -6,6 +6,7 @@
 #include <mupdf/fitz.h>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -66,6 +67,8 @@ public:
     // How long the destructor waits for the threads before it lets them go (counted by
     // DrawingThreadsLetGo, engine/DetachedDrawing).
     static constexpr int kJoinWaitMs = 50;
+    // How long after its first piece a set draws with one worker only.
+    static constexpr int kWarmUpMs = 12;
 
 private:
     // Everything the threads use: it lives until the last of them ends, so that a thread let go
@@ -80,12 +83,20 @@ private:
         std::vector<std::shared_ptr<Tile>> finished;
         std::function<void()> onFinished;
         bool stopping = false;
-        int threads = 0;  // threads not ended yet
+        bool warmUpStarted = false;  // the set's first piece has been taken
+        std::chrono::steady_clock::time_point warmUpFrom;  // when
+        int threads = 0;  // threads not ended yet (or not started yet)
         bool letGo = false;  // the destructor stopped waiting for them
         std::shared_ptr<WorkGroup> drawing;  // the pieces being drawn, for the destructor to stop
     };
 
     static void Run(const std::shared_ptr<Shared>& shared);
+    // Waits until a job may be taken (false: the workers stop).
+    static bool WaitForJob(std::unique_lock<std::mutex>& lock, Shared& shared);
+    // Started by the first worker: the rest of the set.
+    static void StartOthers(const std::shared_ptr<Shared>& shared, int count);
+    // A thread's end (or a thread that could not be started).
+    static void EndThread(const std::shared_ptr<Shared>& shared);
     static void DropJob(TileJob& job);
 
     std::shared_ptr<Shared> m_shared;

@@ -8,6 +8,7 @@
 #include "annotations/AnnotSetting.h"
 #include "annotations/AnnotSettings.h"
 #include "services/AppSettings.h"
+#include "services/LangService.h"
 #include "contracts/IAnnotHandler.h"
 #include "contracts/IAnnotOperation.h"
 #include "document/items/AnnotDocItem.h"
@@ -89,6 +90,28 @@ TEST(AnnotModuleTest, ShiftSnapsToTheNearestMultipleOf45Degrees)
     const QPoint twenty = AnnotHelpers::SnapTo45Degrees(press, at(20));
     EXPECT_EQ(twenty.y(), press.y());
     EXPECT_EQ(AnnotHelpers::SnapTo45Degrees(press, QPoint(101, 100)), QPoint(101, 100));
+}
+
+// At start-up the annotation module is made before the language is loaded; a default is read when
+// first used, so it is read from the section it is written to in the user's language and a change
+// made in English is there again at the next start.
+TEST(AnnotModuleTest, ADefaultChangedInEnglishIsReadBackAtTheNextStart)
+{
+    for (int start = 0; start < 2; ++start) {
+        SCOPED_TRACE(start);
+        FreeLanguage();
+        CAnnotSettings settings;
+        LoadLanguage(10);
+        ASSERT_EQ(GetCurrentLanguageId(), 10) << "the English language file is installed by the build";
+        CAnnotSetting* ellipse = settings.GetAt(6);
+        if (start == 0) {
+            ellipse->opacity = 0.3f;
+            ellipse->Save(6);
+        } else {
+            EXPECT_FLOAT_EQ(ellipse->opacity, 0.3f);
+        }
+    }
+    FreeLanguage();
 }
 
 TEST(AnnotModuleTest, DefaultsPerKindAndTheirStore)

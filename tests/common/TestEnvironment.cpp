@@ -1,5 +1,7 @@
 #include "common/TestEnvironment.h"
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
@@ -23,6 +25,29 @@ std::string TempBase()
 {
     const char* tmp = std::getenv("TMPDIR");
     return (tmp && *tmp) ? tmp : "/tmp";
+}
+// The folder of the scratch folders of a program that does not isolate the user's folders
+// (GoogleTest's own main): made on first use and removed with everything in it when the program
+// ends, by the process that made it (not by a forked child that exits).
+std::string g_scratchRoot;
+pid_t g_scratchOwner = 0;
+
+void RemoveScratchRoot()
+{
+    if (g_scratchRoot.empty() || getpid() != g_scratchOwner)
+        return;
+    std::error_code ignored;
+    std::filesystem::remove_all(g_scratchRoot, ignored);
+}
+
+const std::string& ScratchRoot()
+{
+    if (g_scratchRoot.empty()) {
+        g_scratchRoot = MakeTempDir(TempBase(), "orvend-scratch-");
+        g_scratchOwner = getpid();
+        std::atexit(RemoveScratchRoot);
+    }
+    return g_scratchRoot;
 }
 }  // namespace
 
@@ -63,7 +88,7 @@ void RemoveIsolatedUserFolders()
 
 std::string MakeScratchDir(const std::string& prefix)
 {
-    return MakeTempDir(g_root.empty() ? TempBase() : g_root, prefix);
+    return MakeTempDir(g_root.empty() ? ScratchRoot() : g_root, prefix);
 }
 
 }  // namespace orvend::test

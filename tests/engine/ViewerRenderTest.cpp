@@ -1,11 +1,14 @@
 // Rendering of the engine viewer: the back buffer after the timer steps, what is rendered, the
 // timer protocol and the memory bound while scrolling through a long document.
 #include <chrono>
+#include <string>
 #include <thread>
 
 #include "ViewerFixture.h"
 #include "engine/ViewerTile.h"
 #include "engine/ViewerTileCache.h"
+#include "engine/DocumentImpl.h"
+#include "engine/ViewerRenderWorkers.h"
 #include "engine/PDSDK_PageAhead.h"
 
 namespace orvend::test {
@@ -188,12 +191,39 @@ TEST_F(ViewerRenderTest, APageRecordedAheadIsTakenByThePageViewerNotByThumbnails
         WaitForWorkers();
         m_viewer->OnTimerStep();
         EXPECT_EQ(Impl()->PagesTakenAhead(), thumbnails ? 0 : 1);
+        // The drawing threads started with the recording go with it.
+        EXPECT_EQ(engine::DocumentImpl::From(document)->TakeWorkersAhead() != nullptr, thumbnails != 0);
         if (!thumbnails) {
             EXPECT_EQ(Impl()->PagesRecordedOffThread(), 0);
             ExpectPageInBackBuffer(0);
         }
         TearDown();
     }
+}
+
+// Until the view's first paint, its steps leave composing to that paint, which waits for the
+// pieces: composed earlier, the view would be paper only, at the cost of the UI thread's time
+// while the window is being shown. The host is still asked to paint, and the paint shows the view.
+TEST_F(ViewerRenderTest, StepsBeforeTheFirstPaintLeaveComposingToIt)
+{
+    // A zigzag drawn over and over: its piece takes far longer than the test's steps.
+    std::string zigzag = "0 g\n";
+    for (int pass = 0; pass < 400; ++pass) {
+        zigzag += "10 10 m\n";
+        for (int i = 1; i <= 200; ++i)
+            zigzag += std::to_string(10 + 180 * i / 200) + (i % 2 ? " 90 l\n" : " 10 l\n");
+    }
+    zigzag += "f\n";
+    Open({TestPageSpec{200, 100, 0, zigzag}}, 300, 200);
+    m_viewer->GoToPage(0, 0);
+    const int invalidatesBefore = m_host->invalidates;
+    m_viewer->OnTimerStep();
+    ASSERT_GT(Impl()->OutstandingJobs(), 0);
+    EXPECT_EQ(m_viewer->GetRenderedBitmap(0), nullptr);
+    EXPECT_GT(m_host->invalidates, invalidatesBefore);
+    IPD_DIBitmap* back = m_viewer->GetRenderedBitmap(PD_RENDER_WHOLE_WINDOW);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(PixelAt(*back, 2, 2), 0xFFE6E6E6u);  // the ground around the page
 }
 
 // A page recorded ahead shows the file; once the document is changed in memory before a viewer

@@ -188,6 +188,43 @@ TEST_F(WorkBounds, ClosingTheViewStopsAPieceBeingDrawn)
     SUCCEED();
 }
 
+// A set of workers starts with one of them drawing, for a few milliseconds; a first piece that
+// takes far longer (here the whole long path at 4,096 pixels) does not hold back the pieces after
+// it: they are drawn meanwhile by the other workers.
+TEST_F(WorkBounds, ASlowFirstPieceDoesNotHoldBackTheOthers)
+{
+    using namespace orvend::engine;
+    Open(LongPathPdf(100000));
+    ScopedWorkBounds unbounded(0, 0);
+    fz_display_list* list = nullptr;
+    {
+        BoundedWork recording(WorkKind::Page);
+        list = RecordPageContents(ThreadContext(), PageImpl::From(m_page.get())->FzPage(), recording.Cookie());
+        ASSERT_TRUE(list);
+    }
+    auto workers = std::make_unique<ViewerRenderWorkers>(2);
+    TileJob slow;
+    slow.list = fz_keep_display_list(ThreadContext(), list);
+    slow.pageToPixels = fz_scale(4096 / 612.0f, 4096 / 792.0f);
+    slow.width = slow.height = 4096;
+    TileJob quick;
+    quick.key.column = 1;
+    quick.list = list;  // the list's last reference
+    quick.pageToPixels = fz_scale(0.01f, 0.01f);
+    quick.width = quick.height = 8;
+    workers->Submit({slow, quick});
+    std::vector<std::shared_ptr<Tile>> finished;
+    for (int i = 0; i < 5000 && finished.empty(); ++i) {
+        finished = workers->TakeFinished();
+        if (finished.empty())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_EQ(finished.size(), 1u);
+    EXPECT_EQ(finished[0]->key, quick.key);
+    EXPECT_TRUE(workers->IsPending(slow.key, slow.generation));
+    workers.reset();  // stops the slow piece
+}
+
 // A path of a hundred thousand segments (tens of seconds to fill at 72 dpi) is drawn in bands
 // that look at the bound between them: the render stops inside the one fill, its lower rows
 // still the white they started as, rather than after the whole path.
