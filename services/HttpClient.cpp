@@ -1,8 +1,15 @@
 #include "services/HttpClient.h"
 
-#include <QNetworkInterface>
 #include <QSaveFile>
+#include <QStringList>
+
+#include <algorithm>
 #include <mutex>
+
+#include <ifaddrs.h>
+#include <linux/if_packet.h>
+#include <net/if.h>
+#include <sys/socket.h>
 
 #include "services/HttpMultipartBody.h"
 #include "services/HttpTransfer.h"
@@ -204,14 +211,25 @@ QString HttpCaFile()
 
 QString GetMacAddress()
 {
-    for (const QNetworkInterface& adapter : QNetworkInterface::allInterfaces()) {
-        if (adapter.flags().testFlag(QNetworkInterface::IsLoopBack))
+    // The first interface, in the system's order, that is not the loopback and has a hardware
+    // address of six bytes that are not all zero.
+    ifaddrs* interfaces = nullptr;
+    if (::getifaddrs(&interfaces) != 0)
+        return QString();
+    QString found;
+    for (const ifaddrs* entry = interfaces; entry && found.isEmpty(); entry = entry->ifa_next) {
+        if (!entry->ifa_addr || entry->ifa_addr->sa_family != AF_PACKET || (entry->ifa_flags & IFF_LOOPBACK))
             continue;
-        const QString address = adapter.hardwareAddress();
-        if (address.size() == 17 && address != QStringLiteral("00:00:00:00:00:00"))
-            return address.toUpper().replace(u':', u'-');
+        const auto* link = reinterpret_cast<const sockaddr_ll*>(entry->ifa_addr);
+        if (link->sll_halen != 6 || std::all_of(link->sll_addr, link->sll_addr + 6, [](unsigned char b) { return b == 0; }))
+            continue;
+        QStringList bytes;
+        for (int i = 0; i < 6; ++i)
+            bytes << QStringLiteral("%1").arg(link->sll_addr[i], 2, 16, QLatin1Char('0')).toUpper();
+        found = bytes.join(u'-');
     }
-    return QString();
+    ::freeifaddrs(interfaces);
+    return found;
 }
 
 QByteArray WideToUtf8(const QString& text)

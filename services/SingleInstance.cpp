@@ -6,15 +6,23 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
-#include <QLocalServer>
-#include <QLocalSocket>
+#include <QFile>
 #include <QPointer>
+#include <QSocketNotifier>
 #include <QStandardPaths>
 #include <QThread>
 #include <QTimer>
 #include <QtEndian>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstddef>
+#include <cstring>
+#include <functional>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace {
@@ -28,7 +36,6 @@ constexpr int kReceiveTimeoutMs = 5000;
 // Between two tries of a later start while the running copy is not listening yet.
 constexpr int kRetryPauseMs = 50;
 constexpr int kConnectTimeoutMs = 1000;
-const char* kBufferProperty = "orvendHandOverBuffer";
 
 QString AbsoluteUnlessSwitch(const QString& argument)
 {
@@ -60,6 +67,117 @@ QStringList ArgumentsOfPayload(const QByteArray& payload)
     }
     return arguments;
 }
+
+// The socket address of a path; false when the path is too long for one.
+bool AddressOf(const QString& path, sockaddr_un* address, socklen_t* length)
+{
+    const QByteArray bytes = QFile::encodeName(path);
+    if (bytes.isEmpty() || static_cast<size_t>(bytes.size()) >= sizeof(address->sun_path))
+        return false;
+    std::memset(address, 0, sizeof *address);
+    address->sun_family = AF_UNIX;
+    std::memcpy(address->sun_path, bytes.constData(), static_cast<size_t>(bytes.size()));
+    *length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + static_cast<size_t>(bytes.size()) + 1);
+    return true;
+}
+
+// A connection to the socket at path (non-blocking), or -1 when nobody listens there (or its
+// queue is full: the caller tries again).
+int ConnectTo(const QString& path)
+{
+    sockaddr_un address;
+    socklen_t length = 0;
+    if (!AddressOf(path, &address, &length))
+        return -1;
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (fd < 0)
+        return -1;
+    if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), length) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// Waits until fd is ready for events or the time is up; false when it is up (or poll failed).
+bool WaitFor(int fd, short events, int milliseconds)
+{
+    pollfd entry{fd, events, 0};
+    int ready = 0;
+    do {
+        ready = ::poll(&entry, 1, milliseconds);
+    } while (ready < 0 && errno == EINTR);
+    return ready > 0;
+}
+
+// One later start's connection to the running copy: reads its frame, answers, and hands the
+// arguments over. It ends itself (deleteLater) once done, dropped or timed out.
+class CHandOverConnection : public QObject {
+public:
+    CHandOverConnection(int fd, std::function<void(QStringList)> received, QObject* parent)
+        : QObject(parent), m_fd(fd), m_received(std::move(received)), m_notifier(fd, QSocketNotifier::Read, this)
+    {
+        connect(&m_notifier, &QSocketNotifier::activated, this, [this] { OnReadable(); });
+        // A peer that never finishes its frame does not hold a socket for ever.
+        QTimer::singleShot(kReceiveTimeoutMs, this, [this] { End(); });
+    }
+    ~CHandOverConnection() override { Close(); }
+
+    void OnReadable()
+    {
+        if (m_fd < 0)
+            return;
+        char chunk[4096];
+        bool ended = false;  // the peer went, or the socket failed
+        for (;;) {
+            const ssize_t n = ::recv(m_fd, chunk, sizeof chunk, 0);
+            if (n > 0) {
+                m_buffer.append(chunk, static_cast<qsizetype>(n));
+                if (m_buffer.size() > kLengthBytes + CSingleInstance::kMaxHandOverBytes)
+                    break;  // more than any frame: refused below
+                continue;
+            }
+            if (n < 0 && errno == EINTR)
+                continue;
+            ended = !(n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK));
+            break;
+        }
+        const quint32 length = m_buffer.size() < kLengthBytes ? 0 : qFromBigEndian<quint32>(m_buffer.constData());
+        const bool whole =
+            m_buffer.size() >= kLengthBytes && static_cast<quint32>(m_buffer.size() - kLengthBytes) >= length;
+        if (length > static_cast<quint32>(CSingleInstance::kMaxHandOverBytes) || (!whole && ended)) {
+            End();
+            return;
+        }
+        if (!whole)
+            return;
+        // Answer now and deliver later: nothing the receiver does can reach this socket any more.
+        const char taken = kTaken;
+        (void)::send(m_fd, &taken, 1, MSG_NOSIGNAL);
+        const QStringList arguments = ArgumentsOfPayload(m_buffer.mid(kLengthBytes, length));
+        End();
+        m_received(arguments);
+    }
+
+private:
+    void Close()
+    {
+        m_notifier.setEnabled(false);
+        if (m_fd >= 0)
+            ::close(m_fd);
+        m_fd = -1;
+    }
+    void End()
+    {
+        Close();
+        deleteLater();
+    }
+
+    int m_fd;
+    std::function<void(QStringList)> m_received;
+    QSocketNotifier m_notifier;
+    QByteArray m_buffer;
+};
 }  // namespace
 
 CSingleInstance::CSingleInstance(const QString& serverName, QObject* parent) : QObject(parent), m_serverName(serverName)
@@ -80,12 +198,16 @@ QString CSingleInstance::DefaultServerName()
     return QStringLiteral("orvendpdf-instance-%1").arg(getuid());
 }
 
+QString CSingleInstance::SocketPath() const
+{
+    // A name without a folder is in the temporary folder (where earlier versions, on Qt's local
+    // sockets, put it too).
+    return QDir::isAbsolutePath(m_serverName) ? m_serverName : QDir(QDir::tempPath()).filePath(m_serverName);
+}
+
 QString CSingleInstance::LockPath() const
 {
-    // QLocalServer puts a name without a folder into the temporary folder; so does the lock.
-    const QString socketPath =
-        QDir::isAbsolutePath(m_serverName) ? m_serverName : QDir(QDir::tempPath()).filePath(m_serverName);
-    return socketPath + QStringLiteral(".lock");
+    return SocketPath() + QStringLiteral(".lock");
 }
 
 QStringList CSingleInstance::AbsoluteArguments(const QStringList& arguments)
@@ -151,24 +273,37 @@ CSingleInstance::ESend CSingleInstance::SendOnce(const QByteArray& frame, int wa
 {
     QElapsedTimer clock;
     clock.start();
-    QLocalSocket socket;
-    socket.connectToServer(m_serverName);
-    if (!socket.waitForConnected(std::min(waitMs, kConnectTimeoutMs)))
+    const int fd = ConnectTo(SocketPath());
+    if (fd < 0)
         return ESend::NoServer;
-    socket.write(frame);
-    // A busy running copy answers once its event loop turns again: wait on this connection
-    // (sending again would hand the command line over twice).
-    while (socket.bytesToWrite() > 0 || socket.bytesAvailable() < 1) {
-        const qint64 left = waitMs - clock.elapsed();
-        if (left <= 0)
-            return ESend::TimedOut;
-        const int slice = static_cast<int>(std::min<qint64>(left, 200));
-        const bool progressed =
-            socket.bytesToWrite() > 0 ? socket.waitForBytesWritten(slice) : socket.waitForReadyRead(slice);
-        if (!progressed && socket.state() != QLocalSocket::ConnectedState && socket.bytesAvailable() < 1)
-            return ESend::Dropped;
+    const auto left = [&] { return static_cast<int>(std::min<qint64>(waitMs - clock.elapsed(), 200)); };
+    ESend result = ESend::TimedOut;
+    qsizetype sent = 0;
+    // A busy running copy reads and answers once its event loop turns again: wait on this
+    // connection (sending again would hand the command line over twice).
+    while (sent < frame.size() && left() > 0) {
+        if (!WaitFor(fd, POLLOUT, left()))
+            continue;
+        const ssize_t n = ::send(fd, frame.constData() + sent, static_cast<size_t>(frame.size() - sent), MSG_NOSIGNAL);
+        if (n > 0)
+            sent += n;
+        else if (n < 0 && errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK) {
+            result = ESend::Dropped;
+            break;
+        }
     }
-    return socket.read(1) == QByteArray(1, kTaken) ? ESend::Taken : ESend::Dropped;
+    while (sent == frame.size() && result == ESend::TimedOut && left() > 0) {
+        if (!WaitFor(fd, POLLIN, left()))
+            continue;
+        char answer = 0;
+        const ssize_t n = ::recv(fd, &answer, 1, 0);
+        if (n == 1)
+            result = answer == kTaken ? ESend::Taken : ESend::Dropped;
+        else if (n == 0 || (errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK))
+            result = ESend::Dropped;
+    }
+    ::close(fd);
+    return result;
 }
 
 CSingleInstance::EStart CSingleInstance::HandOverUnclaimed(const QByteArray& frame, int patienceMs)
@@ -179,9 +314,8 @@ CSingleInstance::EStart CSingleInstance::HandOverUnclaimed(const QByteArray& fra
         m_anotherInstance = true;
         return EStart::HandedOver;
     }
-    QLocalSocket probe;
-    probe.connectToServer(m_serverName);
-    if (probe.waitForConnected(500)) {
+    if (const int probe = ConnectTo(SocketPath()); probe >= 0) {
+        ::close(probe);
         m_anotherInstance = true;
         return EStart::NotHandedOver;
     }
@@ -192,17 +326,29 @@ bool CSingleInstance::ListenClaimed()
 {
     // This copy holds the lock (or none can be had and nobody answers): a socket file of that
     // name was left by a copy that crashed.
-    QLocalServer::removeServer(m_serverName);
-    auto* server = new QLocalServer(this);
-    server->setSocketOptions(QLocalServer::UserAccessOption);
-    if (!server->listen(m_serverName)) {
-        qWarning("Single instance cannot listen on %s: %s", qUtf8Printable(m_serverName),
-                 qUtf8Printable(server->errorString()));
-        delete server;
+    const QString path = SocketPath();
+    const QByteArray file = QFile::encodeName(path);
+    ::unlink(file.constData());
+    sockaddr_un address;
+    socklen_t length = 0;
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    const char* failure = nullptr;
+    if (!AddressOf(path, &address, &length))
+        failure = "the path is too long for a socket";
+    else if (fd < 0 || ::bind(fd, reinterpret_cast<const sockaddr*>(&address), length) != 0)
+        failure = std::strerror(errno);
+    // For this user only, before anyone can connect.
+    else if (::chmod(file.constData(), S_IRWXU) != 0 || ::listen(fd, SOMAXCONN) != 0)
+        failure = std::strerror(errno);
+    if (failure) {
+        qWarning("Single instance cannot listen on %s: %s", qUtf8Printable(m_serverName), failure);
+        if (fd >= 0)
+            ::close(fd);
         return false;
     }
-    m_server = server;
-    connect(m_server, &QLocalServer::newConnection, this, &CSingleInstance::OnNewConnection);
+    m_listenFd = fd;
+    m_listenNotifier = new QSocketNotifier(fd, QSocketNotifier::Read, this);
+    connect(m_listenNotifier, &QSocketNotifier::activated, this, &CSingleInstance::OnNewConnection);
     // Once the event loop ends nothing would open a handed-over file: later starts wait for the
     // lock instead and then run themselves.
     if (QCoreApplication* app = QCoreApplication::instance())
@@ -212,50 +358,38 @@ bool CSingleInstance::ListenClaimed()
 
 bool CSingleInstance::IsListening() const
 {
-    return m_server && m_server->isListening();
+    return m_listenFd >= 0;
 }
 
 void CSingleInstance::StopReceiving()
 {
-    if (m_server)
-        m_server->close();
+    if (m_listenFd < 0)
+        return;
+    delete m_listenNotifier;
+    m_listenNotifier = nullptr;
+    ::close(m_listenFd);
+    m_listenFd = -1;
+    ::unlink(QFile::encodeName(SocketPath()).constData());
 }
 
 void CSingleInstance::OnNewConnection()
 {
-    while (QLocalSocket* socket = m_server->nextPendingConnection()) {
-        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-        connect(socket, &QLocalSocket::readyRead, socket, [this, socket] { OnReadyRead(socket); });
-        // A peer that never finishes its frame does not hold a socket for ever.
-        QTimer::singleShot(kReceiveTimeoutMs, socket, [socket] { socket->abort(); });
-        OnReadyRead(socket);
+    for (;;) {
+        const int fd = ::accept4(m_listenFd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+        if (fd < 0) {
+            if (errno == EINTR)
+                continue;
+            return;  // none waiting (or a peer that went meanwhile)
+        }
+        auto* connection = new CHandOverConnection(
+            fd,
+            [this](QStringList arguments) {
+                m_queue.push_back(std::move(arguments));
+                ScheduleDelivery();
+            },
+            this);
+        connection->OnReadable();
     }
-}
-
-void CSingleInstance::OnReadyRead(QLocalSocket* socket)
-{
-    const QByteArray buffer = socket->property(kBufferProperty).toByteArray() + socket->readAll();
-    if (buffer.size() < kLengthBytes) {
-        socket->setProperty(kBufferProperty, buffer);
-        return;
-    }
-    const quint32 length = qFromBigEndian<quint32>(buffer.constData());
-    if (length > static_cast<quint32>(kMaxHandOverBytes)) {
-        socket->abort();
-        return;
-    }
-    if (static_cast<quint32>(buffer.size() - kLengthBytes) < length) {
-        socket->setProperty(kBufferProperty, buffer);
-        return;
-    }
-    // Answer now and deliver later: nothing the receiver does can reach this socket any more.
-    disconnect(socket, &QLocalSocket::readyRead, nullptr, nullptr);
-    socket->setProperty(kBufferProperty, QVariant());
-    socket->write(QByteArray(1, kTaken));
-    socket->flush();
-    socket->disconnectFromServer();
-    m_queue.push_back(ArgumentsOfPayload(buffer.mid(kLengthBytes, length)));
-    ScheduleDelivery();
 }
 
 void CSingleInstance::Hold()

@@ -21,8 +21,7 @@
 #include <memory>
 
 class CFileLock;
-class QLocalServer;
-class QLocalSocket;
+class QSocketNotifier;
 
 class CSingleInstance : public QObject {
     Q_OBJECT
@@ -82,15 +81,17 @@ private:
     bool ListenClaimed();
     ESend SendOnce(const QByteArray& frame, int waitMs);
     EStart HandOverUnclaimed(const QByteArray& frame, int patienceMs);
+    // The path of the socket file: the name itself, or the name in the temporary folder.
+    QString SocketPath() const;
     void OnNewConnection();
-    void OnReadyRead(QLocalSocket* socket);
     void ScheduleDelivery();
     void DeliverNext();
     void StopReceiving();
 
     QString m_serverName;
     std::unique_ptr<CFileLock> m_lock;
-    QLocalServer* m_server = nullptr;
+    int m_listenFd = -1;  // the listening socket while this copy receives
+    QSocketNotifier* m_listenNotifier = nullptr;
     bool m_anotherInstance = false;
     int m_holds = 0;
     bool m_deliveryScheduled = false;

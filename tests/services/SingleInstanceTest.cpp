@@ -557,10 +557,13 @@ TEST(SingleInstanceTest, ACompleteFrameOverTheBoundIsNeitherTakenNorSent)
     QCoreApplication::processEvents();
     EXPECT_EQ(0, deliveries);
 
-    auto* listener = running.findChild<QLocalServer*>();
-    ASSERT_NE(listener, nullptr);
+    // A listener of the test's own in the running copy's place (which keeps its lock) counts what
+    // reaches the socket.
+    ASSERT_TRUE(QLocalServer::removeServer(server));
+    QLocalServer listener;
+    ASSERT_TRUE(listener.listen(server));
     int connections = 0;
-    QObject::connect(listener, &QLocalServer::newConnection, [&] { ++connections; });
+    QObject::connect(&listener, &QLocalServer::newConnection, [&] { ++connections; });
     CSingleInstance later(server);
     const QString huge = "/d/" + QString(CSingleInstance::kMaxHandOverBytes, u'x');
     EXPECT_EQ(CSingleInstance::EStart::NotHandedOver,
