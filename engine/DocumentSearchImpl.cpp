@@ -1,7 +1,6 @@
 #include "engine/DocumentSearchImpl.h"
 
 #include <algorithm>
-#include <memory>
 #include <new>
 #include <system_error>
 
@@ -168,26 +167,25 @@ void DocumentSearchImpl::Run()
     // matches are reported in page order.
     const int readers = std::clamp(static_cast<int>(std::thread::hardware_concurrency()) - 1, 2, kMaxReaders);
     std::vector<std::thread> others;
-    std::unique_ptr<bool[]> opened(new bool[static_cast<size_t>(readers)]());
     for (int r = 1; r < readers; ++r) {
         try {
-            others.emplace_back([this, flag = &opened[size_t(r)]] { ReadPages(flag); });
+            others.emplace_back([this] { ReadPages(); });
         } catch (const std::system_error&) {
             break;  // fewer readers
         }
     }
-    ReadPages(&opened[0]);
+    ReadPages();
     for (std::thread& other : others)
         other.join();
-    const bool anyOpened = std::any_of(opened.get(), opened.get() + readers, [](bool o) { return o; });
-    if (!anyOpened)
+    // The page count is known once a reader has opened its copy.
+    if (m_pageCount.load() < 0)
         m_sink->OnSearchEnded(PD_SEARCH_OPEN_FAILED);
     else
         m_sink->OnSearchEnded(m_cancel ? PD_SEARCH_CANCELLED : PD_SEARCH_DONE);
     m_running = false;
 }
 
-void DocumentSearchImpl::ReadPages(bool* opened)
+void DocumentSearchImpl::ReadPages()
 {
     // A context of this reader's own, outside the engine's family of contexts: nothing read here
     // is shared with another thread, so it takes none of the locks the family's threads take
@@ -200,7 +198,6 @@ void DocumentSearchImpl::ReadPages(bool* opened)
     UseImageDecodePolicy(ctx);
     pdf_document* doc = OpenCopy(ctx);
     if (doc) {
-        *opened = true;
         // This copy reads the file afresh: its count is bounded as the shown document's was (the
         // same file gives every reader the same), and the first page the tree does not hold ends
         // the search there.

@@ -58,7 +58,7 @@ private:
 
     void Run();
     // One reader: takes the next page not taken yet until none is left (or the search stops).
-    void ReadPages(bool* opened);
+    void ReadPages();
     // A page the tree does not hold ends the document there.
     void LowerPageCount(int pages);
     pdf_document* OpenCopy(fz_context* ctx) const;
