@@ -60,8 +60,7 @@ ViewerImpl::~ViewerImpl()
     m_recorder.reset();  // stops the page being recorded
     m_workers.reset();  // joins the workers before the content they draw goes
     m_contents.Clear();
-    if (m_backBuffer)
-        m_backBuffer->Release();
+    ReleaseBackBuffer();
 }
 
 void ViewerImpl::Release()
@@ -236,10 +235,8 @@ void ViewerImpl::ReleaseOldSizeMemory()
     // The back buffer takes the new size at the next composition, in its own memory when that
     // fits (DIBitmapImpl::Reshape); a buffer much larger than the window is given back now.
     if (m_backBuffer && !BackBufferFits() &&
-        size_t(m_clientWidth) * m_clientHeight * 4 * 2 < DIBitmapImpl::From(m_backBuffer)->CapacityBytes()) {
-        m_backBuffer->Release();
-        m_backBuffer = nullptr;
-    }
+        size_t(m_clientWidth) * m_clientHeight * 4 * 2 < DIBitmapImpl::From(m_backBuffer)->CapacityBytes())
+        ReleaseBackBuffer();
 }
 
 void ViewerImpl::SetDeviceOptions(int dpiX, int dpiY, const PD_ViewerOptions* options)
@@ -787,6 +784,8 @@ void ViewerImpl::OnTimerStep()
     // is being mapped (2 ms at start-up, twice).
     const bool deferred = m_composeNeeded && FirstPaintWaitsForPieces();
     const bool composed = m_composeNeeded && !deferred;
+    if (deferred)
+        MakeBackBufferAhead();
     if (composed)
         Compose();
     // A paint that took in pieces may have shown only part of the view: the host repaints it all.
@@ -869,9 +868,7 @@ void ViewerImpl::SetHidden(int hidden)
         m_tiles.Clear();
         m_drawnSizes.clear();
         m_contents.Clear();
-        if (m_backBuffer)
-            m_backBuffer->Release();
-        m_backBuffer = nullptr;
+        ReleaseBackBuffer();
         m_viewComplete = false;
         m_listsDeferred = false;
         m_prefetch = false;
@@ -1222,13 +1219,43 @@ bool ViewerImpl::EnsureBackBuffer()
         return false;
     if (BackBufferFits())
         return true;
+    // Made ahead at this size: its pages may still be being mapped in, which writing can overlap.
+    if (!m_backBuffer && m_backBufferAhead && m_backBufferAhead->GetWidth() == m_clientWidth &&
+        m_backBufferAhead->GetHeight() == m_clientHeight) {
+        m_backBuffer = std::exchange(m_backBufferAhead, nullptr);
+        return true;
+    }
+    m_backBufferMapIn.Join();  // memory is given back below
+    if (m_backBufferAhead)
+        m_backBufferAhead->Release();
+    m_backBufferAhead = nullptr;
     // Compose writes every pixel: the buffer is neither cleared when made nor when reshaped.
     if (m_backBuffer && DIBitmapImpl::From(m_backBuffer)->Reshape(m_clientWidth, m_clientHeight))
         return true;
-    if (m_backBuffer)
-        m_backBuffer->Release();
+    ReleaseBackBuffer();
     m_backBuffer = DIBitmapImpl::CreateForOverwrite(PD_BITMAP_RGB32, m_clientWidth, m_clientHeight);
     return m_backBuffer != nullptr;
+}
+
+void ViewerImpl::MakeBackBufferAhead()
+{
+    // Made now, the first paint would find it; its memory is mapped in meanwhile, off the UI thread.
+    if (m_backBuffer || m_backBufferAhead || m_clientWidth <= 0 || m_clientHeight <= 0)
+        return;
+    m_backBufferAhead = DIBitmapImpl::CreateForOverwrite(PD_BITMAP_RGB32, m_clientWidth, m_clientHeight);
+    if (m_backBufferAhead)
+        m_backBufferMapIn.Start(m_backBufferAhead->GetBuffer(),
+                                size_t(m_backBufferAhead->GetStride()) * m_backBufferAhead->GetHeight());
+}
+
+void ViewerImpl::ReleaseBackBuffer()
+{
+    m_backBufferMapIn.Join();
+    for (IPD_DIBitmap** buffer : {&m_backBuffer, &m_backBufferAhead}) {
+        if (*buffer)
+            (*buffer)->Release();
+        *buffer = nullptr;
+    }
 }
 
 void ViewerImpl::FillWhite(int64_t left, int64_t top, int64_t right, int64_t bottom)

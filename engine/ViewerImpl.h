@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/IPD_Viewer.h"
+#include "engine/MemoryMapIn.h"
 #include "engine/ViewerAnnotChanges.h"
 #include "engine/ViewerContentCache.h"
 #include "engine/ViewerHistory.h"
@@ -205,6 +206,8 @@ private:
     // The view has not been painted since it was shown, and its pieces are being drawn: that
     // paint waits for them (kFirstFrameWaitMs).
     bool FirstPaintWaitsForPieces() const;
+    void MakeBackBufferAhead();
+    void ReleaseBackBuffer();
     void BlitTile(const Tile& tile, int64_t pageLeft, int64_t pageTop);
     void FillWhite(int64_t left, int64_t top, int64_t right, int64_t bottom);
 
@@ -252,6 +255,10 @@ private:
     int m_takenAhead = 0;
     bool m_waitingForRecorder = false;  // scheduling again after a wait for the recorder
     IPD_DIBitmap* m_backBuffer = nullptr;
+    // The first frame's back buffer, made while its pieces are drawn and mapped in meanwhile
+    // (MakeBackBufferAhead); the first composition takes it over.
+    IPD_DIBitmap* m_backBufferAhead = nullptr;
+    MemoryMapIn m_backBufferMapIn;
     bool m_composeNeeded = true;
     bool m_scheduleNeeded = true;  // the view changed since the workers were last given jobs
     bool m_viewComplete = false;

@@ -179,6 +179,7 @@ bool COrvendPDFApp::InitInstance(const QStringList& arguments)
     // runs on the warm-up thread meanwhile, before the page bar measures its texts.
     m_fontWarmUp.FontChosen(m_uiFont);
     m_mainFrame->show();
+    m_backBufferWarmUp.Start(m_mainFrame.get());
     StartCountStartup();
     // After the first paint: it reads folders, some of them perhaps on a slow share.
     QTimer::singleShot(0, m_mainFrame.get(), [] { RemoveStaleSaveFilesOfRecentFiles(); });
@@ -263,6 +264,7 @@ int COrvendPDFApp::ExitInstance()
             document->StopPageWork();
     CUiButton::SetMenuFactory(nullptr);
     SetCommandMainWindow(nullptr);
+    m_backBufferWarmUp.Join();
     m_mainFrame.reset();
     // The pictures go with the last window that shows them.
     CSkinImageCache::Release();
@@ -453,10 +455,16 @@ void COrvendPDFApp::CreateUiFont()
 {
     if (m_uiFontMade)
         return;
-    // Qt's font database is filled (or being filled, then these wait for it) by the warm-up.
     const int codePage = UiCodePage(GetCurrentLanguageId());
-    m_uiFont = MakeUiFont(QFontDatabase::systemFont(QFontDatabase::TitleFont), codePage, QFontDatabase::families(),
-                          QFontDatabase::families(WritingSystemOf(codePage)));
+    const QFont caption = QFontDatabase::systemFont(QFontDatabase::TitleFont);
+    // Qt's font database is filled (or being filled, then the lists wait for it) by the warm-up.
+    // Only a script's face is looked for among the installed ones: a Latin interface goes on
+    // while the database is filled, and its first text waits for it (often after that).
+    if (WritingSystemOf(codePage) == QFontDatabase::Latin)
+        m_uiFont = MakeUiFont(caption, codePage, {});
+    else
+        m_uiFont = MakeUiFont(caption, codePage, QFontDatabase::families(),
+                              QFontDatabase::families(WritingSystemOf(codePage)));
     m_uiFontMade = true;
     QApplication::setFont(m_uiFont);
 }

@@ -14,6 +14,7 @@
 
 #include "app/Host.h"
 #include "program/FontWarmUp.h"
+#include "uikit/BackBufferWarmUp.h"
 #include "services/ViewHistoryList.h"
 #include "document/view/ViewPreferences.h"
 
@@ -141,6 +142,8 @@ private:
     // fontconfig, Qt's font database and the interface font's fall-backs, each on a thread while
     // the UI thread goes on (program/FontWarmUp.h).
     CFontWarmUp m_fontWarmUp;
+    // The main window's back buffer, made and mapped in while the window manager maps the window.
+    CBackBufferWarmUp m_backBufferWarmUp;
     // Connects to the session bus while the windows are made (StartSessionBusWarmUp).
     std::thread m_sessionBusWarmUp;
     // Reads the built-in string table while Qt starts (StartStringTableWarmUp).

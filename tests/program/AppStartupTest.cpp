@@ -627,7 +627,8 @@ TEST(AppStartup, TheAnnotationDefaultsAreReadWhenAToolFirstNeedsThem)
 
     // The user chooses the rectangle tool and draws one: it has the stored colour.
     ASSERT_TRUE(view->ExecuteCommand(cmd::kToolRectangle));
-    IPage* page = view->GetPage(0);
+    // The page in view: the sample reopens where an earlier test of this program left it.
+    IPage* page = view->GetPage(view->GetCurrentPageIndex());
     ASSERT_NE(page, nullptr);
     page->GetEnginePage();
     IPD_AnnotList* list = page->GetAnnotList();

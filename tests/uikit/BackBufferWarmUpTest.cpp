@@ -1,0 +1,90 @@
+#include <gtest/gtest.h>
+
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <QBackingStore>
+#include <QImage>
+#include <QPainter>
+#include <QTest>
+#include <QWidget>
+#include <QWindow>
+
+#include <cstdint>
+#include <vector>
+
+#include "uikit/BackBufferWarmUp.h"
+
+namespace {
+
+class CGreen : public QWidget {
+protected:
+    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), Qt::green); }
+};
+
+const QImage* BackBufferOf(QWidget* window)
+{
+    return dynamic_cast<const QImage*>(window->backingStore()->paintDevice());
+}
+
+// How many of the image's memory pages are in memory now.
+size_t ResidentPages(const QImage& image, size_t* pages)
+{
+    const uintptr_t pageSize = uintptr_t(sysconf(_SC_PAGESIZE));
+    const uintptr_t begin = uintptr_t(image.constBits()) & ~(pageSize - 1);
+    const uintptr_t end = uintptr_t(image.constBits()) + size_t(image.sizeInBytes());
+    std::vector<unsigned char> resident((end - begin + pageSize - 1) / pageSize);
+    *pages = resident.size();
+    if (mincore(reinterpret_cast<void*>(begin), end - begin, resident.data()) != 0)
+        return 0;
+    size_t count = 0;
+    for (const unsigned char page : resident)
+        count += page & 1;
+    return count;
+}
+
+}  // namespace
+
+TEST(BackBufferWarmUp, TheBufferIsMadeAtTheWindowsSizeInMemoryBeforeTheFirstPaintWhichKeepsIt)
+{
+    CGreen window;
+    window.resize(900, 700);
+    window.show();
+    ASSERT_FALSE(window.windowHandle()->isExposed());  // the expose is still queued
+
+    CBackBufferWarmUp warmUp;
+    warmUp.Start(&window);
+    warmUp.Join();
+    EXPECT_EQ(window.backingStore()->size(), QSize(900, 700));
+    const QImage* buffer = BackBufferOf(&window);
+    ASSERT_NE(buffer, nullptr);
+    const uchar* bits = buffer->constBits();
+    size_t pages = 0;
+    EXPECT_EQ(ResidentPages(*buffer, &pages), pages);
+
+    // The first paint uses that buffer and shows the window's own pixels.
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(BackBufferOf(&window)->constBits(), bits);
+    EXPECT_EQ(window.grab().toImage().pixelColor(450, 350), QColor(Qt::green));
+}
+
+TEST(BackBufferWarmUp, AWindowAlreadyOnScreenOrNotShownIsLeftAlone)
+{
+    QWidget hidden;
+    hidden.resize(300, 200);
+    CBackBufferWarmUp warmUp;
+    warmUp.Start(&hidden);  // no window handle yet: nothing to make
+    EXPECT_EQ(hidden.windowHandle(), nullptr);
+
+    CGreen shown;
+    shown.resize(300, 200);
+    shown.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&shown));
+    const QImage* before = BackBufferOf(&shown);
+    ASSERT_NE(before, nullptr);
+    const uchar* bits = before->constBits();
+    warmUp.Start(&shown);
+    warmUp.Join();
+    EXPECT_EQ(BackBufferOf(&shown)->constBits(), bits);
+}

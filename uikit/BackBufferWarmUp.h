@@ -1,0 +1,36 @@
+#pragma once
+// A new window's back buffer is made and its memory mapped while the window system maps the
+// window.
+//
+// Qt makes a top-level window's back buffer at its first expose, just before painting into it,
+// and the first paint then takes a page fault for every page of it: several milliseconds for a
+// window of a million pixels, on the way to the first frame the user sees. Between show() and
+// that expose the UI thread mostly waits for the window manager. Start(), called right after
+// show(), makes the back buffer at the window's size then (the paint finds it made and keeps it)
+// and has a thread of its own map its memory in; the contents are not touched. The window's
+// first expose waits for that thread before anything is painted, so the buffer the thread works
+// on is never replaced or freed under it.
+#include <QObject>
+#include <QPointer>
+
+#include <thread>
+
+class QWidget;
+
+class CBackBufferWarmUp : public QObject {
+public:
+    CBackBufferWarmUp() = default;
+    ~CBackBufferWarmUp() override;
+
+    // For a window just shown: does nothing when it has no back buffer of its own yet.
+    void Start(QWidget* window);
+    // Waits for the mapping thread, if any; after it the buffer's memory is resident.
+    void Join();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QPointer<QObject> m_watched;
+    std::thread m_thread;
+};
