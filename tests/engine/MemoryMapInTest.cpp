@@ -5,28 +5,11 @@
 
 #include <cstdint>
 #include <cstring>
-#include <vector>
 
+#include "common/ResidentPages.h"
 #include "engine/MemoryMapIn.h"
 
 using orvend::engine::MemoryMapIn;
-
-namespace {
-
-size_t ResidentPages(const unsigned char* data, size_t size, size_t* pages)
-{
-    const size_t page = size_t(sysconf(_SC_PAGESIZE));
-    std::vector<unsigned char> resident((size + page - 1) / page);
-    *pages = resident.size();
-    if (mincore(const_cast<unsigned char*>(data), size, resident.data()) != 0)
-        return 0;
-    size_t count = 0;
-    for (const unsigned char bit : resident)
-        count += bit & 1;
-    return count;
-}
-
-}  // namespace
 
 TEST(MemoryMapIn, FreshMemoryIsMappedInWithWhatWasWrittenKept)
 {

@@ -1,8 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <sys/mman.h>
-#include <unistd.h>
-
 #include <QBackingStore>
 #include <QImage>
 #include <QPainter>
@@ -10,9 +7,7 @@
 #include <QWidget>
 #include <QWindow>
 
-#include <cstdint>
-#include <vector>
-
+#include "common/ResidentPages.h"
 #include "uikit/BackBufferWarmUp.h"
 
 namespace {
@@ -25,22 +20,6 @@ protected:
 const QImage* BackBufferOf(QWidget* window)
 {
     return dynamic_cast<const QImage*>(window->backingStore()->paintDevice());
-}
-
-// How many of the image's memory pages are in memory now.
-size_t ResidentPages(const QImage& image, size_t* pages)
-{
-    const uintptr_t pageSize = uintptr_t(sysconf(_SC_PAGESIZE));
-    const uintptr_t begin = uintptr_t(image.constBits()) & ~(pageSize - 1);
-    const uintptr_t end = uintptr_t(image.constBits()) + size_t(image.sizeInBytes());
-    std::vector<unsigned char> resident((end - begin + pageSize - 1) / pageSize);
-    *pages = resident.size();
-    if (mincore(reinterpret_cast<void*>(begin), end - begin, resident.data()) != 0)
-        return 0;
-    size_t count = 0;
-    for (const unsigned char page : resident)
-        count += page & 1;
-    return count;
 }
 
 }  // namespace
@@ -60,7 +39,7 @@ TEST(BackBufferWarmUp, TheBufferIsMadeAtTheWindowsSizeInMemoryBeforeTheFirstPain
     ASSERT_NE(buffer, nullptr);
     const uchar* bits = buffer->constBits();
     size_t pages = 0;
-    EXPECT_EQ(ResidentPages(*buffer, &pages), pages);
+    EXPECT_EQ(ResidentPages(buffer->constBits(), size_t(buffer->sizeInBytes()), &pages), pages);
 
     // The first paint uses that buffer and shows the window's own pixels.
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
