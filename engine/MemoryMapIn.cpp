@@ -8,6 +8,22 @@
 
 namespace orvend::engine {
 
+namespace {
+// Whole pages of [data, data + size), as a write would map them, without writing.
+void MapIn(const void* data, size_t size)
+{
+#ifdef MADV_POPULATE_WRITE
+    const uintptr_t page = uintptr_t(sysconf(_SC_PAGESIZE));
+    const uintptr_t begin = uintptr_t(data) & ~(page - 1);
+    // Kernels before Linux 5.14 refuse it: the pages are then faulted in as they are written.
+    (void)madvise(reinterpret_cast<void*>(begin), uintptr_t(data) + size - begin, MADV_POPULATE_WRITE);
+#else
+    (void)data;
+    (void)size;
+#endif
+}
+}  // namespace
+
 MemoryMapIn::~MemoryMapIn()
 {
     Join();
@@ -28,20 +44,6 @@ void MemoryMapIn::Join()
 {
     if (m_thread.joinable())
         m_thread.join();
-}
-
-bool MemoryMapIn::MapIn(const void* data, size_t size)
-{
-#ifdef MADV_POPULATE_WRITE
-    const uintptr_t page = uintptr_t(sysconf(_SC_PAGESIZE));
-    const uintptr_t begin = uintptr_t(data) & ~(page - 1);
-    // Kernels before Linux 5.14 refuse it: the pages are then faulted in as they are written.
-    return madvise(reinterpret_cast<void*>(begin), uintptr_t(data) + size - begin, MADV_POPULATE_WRITE) == 0;
-#else
-    (void)data;
-    (void)size;
-    return false;
-#endif
 }
 
 }  // namespace orvend::engine

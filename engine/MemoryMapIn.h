@@ -22,8 +22,6 @@ public:
     void Start(const void* data, size_t size);
     void Join();
 
-    // Whole pages of [data, data + size), on the calling thread; false where the system cannot.
-    static bool MapIn(const void* data, size_t size);
 
 private:
     std::thread m_thread;

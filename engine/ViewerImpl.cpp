@@ -1219,16 +1219,16 @@ bool ViewerImpl::EnsureBackBuffer()
         return false;
     if (BackBufferFits())
         return true;
-    // Made ahead at this size: its pages may still be being mapped in, which writing can overlap.
-    if (!m_backBuffer && m_backBufferAhead && m_backBufferAhead->GetWidth() == m_clientWidth &&
-        m_backBufferAhead->GetHeight() == m_clientHeight) {
-        m_backBuffer = std::exchange(m_backBufferAhead, nullptr);
-        return true;
+    // One made ahead (only ever while there is no back buffer) is taken over at its size: its pages
+    // may still be being mapped in, which writing can overlap.
+    if (m_backBufferAhead) {
+        if (m_backBufferAhead->GetWidth() == m_clientWidth && m_backBufferAhead->GetHeight() == m_clientHeight) {
+            m_backBuffer = std::exchange(m_backBufferAhead, nullptr);
+            return true;
+        }
+        ReleaseBackBuffer();
     }
-    m_backBufferMapIn.Join();  // memory is given back below
-    if (m_backBufferAhead)
-        m_backBufferAhead->Release();
-    m_backBufferAhead = nullptr;
+    m_backBufferMapIn.Join();  // Reshape may give back the memory of one taken over
     // Compose writes every pixel: the buffer is neither cleared when made nor when reshaped.
     if (m_backBuffer && DIBitmapImpl::From(m_backBuffer)->Reshape(m_clientWidth, m_clientHeight))
         return true;
