@@ -114,13 +114,29 @@ COrvEdt_PDFView::COrvEdt_PDFView(QWidget* parent) : QAbstractScrollArea(parent)
             [this](int value) { OnScrollBarMoved(Qt::Horizontal, value); });
     // The page bar (a dozen pictures rendered from their PDF files) floats over the page, so it is
     // on screen with the page's first paint; it is made once the page's pieces are under way
-    // (BindClientSize), while the workers draw them, or on demand.
+    // (BindClientSize), while the workers draw them and the window manager maps the window, or on
+    // demand.
+}
+
+void COrvEdt_PDFView::MakePageBarBeforeFirstPaint()
+{
+    // Bound while its window is being shown: the window is asked to map only after the show
+    // events of its children, and the window manager then takes milliseconds to map it. The bar
+    // is made in that wait, from the event loop, and at the latest at the window's first expose,
+    // before anything is painted.
+    if (IsOnScreen()) {
+        GetPageBar();
+        return;
+    }
+    WatchForExpose();
+    QTimer::singleShot(0, this, [this] { GetPageBar(); });
 }
 
 CMainToolPaneWnd* COrvEdt_PDFView::GetPageBar()
 {
     if (m_pageBar || m_destroyed)
         return m_pageBar;
+    StopWatchingForExpose();
     m_pageBar = new CMainToolPaneWnd(this, viewport());
     int w = 0, h = 0;
     m_pageBar->CalcSize(&w, &h);
@@ -240,17 +256,27 @@ void COrvEdt_PDFView::WatchForExpose()
     handle->installEventFilter(this);
 }
 
+void COrvEdt_PDFView::StopWatchingForExpose()
+{
+    if (m_watchedWindow) {
+        m_watchedWindow->removeEventFilter(this);
+        m_watchedWindow = nullptr;
+    }
+}
+
 void COrvEdt_PDFView::BindClientSize()
 {
     if (m_clientBound || !m_viewer || viewport()->size().isEmpty())
         return;
     m_clientBound = true;
-    if (m_watchedWindow) {
-        m_watchedWindow->removeEventFilter(this);
-        m_watchedWindow = nullptr;
-    }
+    StopWatchingForExpose();
     m_viewer->SetClientSize(viewport()->width(), viewport()->height());
     UpdateScrollBars();
+    // The scroll bars now have the document's ranges: the scroll area shows or hides them at once
+    // (the view was laid out with both, for ranges not set yet), so that the pages are laid out
+    // and their pieces started at the size the view is painted at, not again after that paint.
+    QEvent layoutRequest(QEvent::LayoutRequest);
+    QCoreApplication::sendEvent(this, &layoutRequest);
     ShowPageAndZoom(true);
     RepositionPageBar();
     if (m_timersWanted) {
@@ -261,7 +287,7 @@ void COrvEdt_PDFView::BindClientSize()
     // pages in view while the rest of the window is painted.
     if (m_renderTimerRunning)
         m_viewer->OnTimerStep();
-    GetPageBar();
+    MakePageBarBeforeFirstPaint();
 }
 
 void COrvEdt_PDFView::showEvent(QShowEvent* event)
@@ -294,9 +320,14 @@ void COrvEdt_PDFView::hideEvent(QHideEvent* event)
 
 bool COrvEdt_PDFView::eventFilter(QObject* watched, QEvent* event)
 {
-    // The window's first expose, before its widgets are painted: the size it is mapped at.
-    if (watched == m_watchedWindow && event->type() == QEvent::Expose && IsOnScreen())
-        BindClientSize();
+    // The window's first expose, before its widgets are painted: the size it is mapped at, and
+    // the page bar if it is not made yet.
+    if (watched == m_watchedWindow && event->type() == QEvent::Expose) {
+        if (!m_clientBound && IsOnScreen())
+            BindClientSize();
+        else if (m_clientBound)
+            GetPageBar();
+    }
     return QAbstractScrollArea::eventFilter(watched, event);
 }
 

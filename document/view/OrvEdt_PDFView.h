@@ -356,7 +356,10 @@ private:
     // so that nothing is laid out, composed or drawn for a size the window never shows.
     bool IsOnScreen() const;
     void WatchForExpose();
+    void StopWatchingForExpose();
     void BindClientSize();
+    // The page bar made before the first paint of the window being shown, but after its map.
+    void MakePageBarBeforeFirstPaint();
     void UpdatePageBarVisibility(const QPoint& point);
     void PaintView(QPainter* painter, const QRect& clip);
     void PaintOverlays(QPainter* painter);

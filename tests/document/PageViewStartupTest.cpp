@@ -9,6 +9,7 @@
 #include "contracts/IPage.h"
 #include "document/view/MainToolPaneWnd.h"
 #include "document/view/OrvEdt_PDFView.h"
+#include "document/view/ReadingPosition.h"
 #include "document/view/PageViewerHost.h"
 #include "document/view/ZoomLadder.h"
 #include "engine/EngineRef.h"
@@ -19,6 +20,7 @@
 
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QScrollBar>
 #include <QWidget>
 
 #include "uikit/UiButton.h"
@@ -102,6 +104,80 @@ TEST_F(PageViewStartupTest, NothingIsComposedOrDrawnBeforeTheWindowIsOnScreenAtI
     for (int width : pieceWidths)
         EXPECT_EQ(width, first.right - first.left);
     EXPECT_EQ(view->GetViewer()->GetZoomMode(), kZoomFitWidth);
+}
+
+// What the view's first paint shows: its size, its scroll bars and its page bar then.
+class FirstPaintRecorder : public QObject {
+public:
+    explicit FirstPaintRecorder(COrvEdt_PDFView* view) : m_view(view) { view->viewport()->installEventFilter(this); }
+
+    bool painted = false;
+    QSize size;
+    bool horizontalBarShown = false;
+    bool pageBarShown = false;
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && !painted) {
+            painted = true;
+            size = m_view->viewport()->size();
+            horizontalBarShown = m_view->horizontalScrollBar()->isVisible();
+            const auto* bar = m_view->viewport()->findChild<CMainToolPaneWnd*>();
+            pageBarShown = bar && bar->isVisible();
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    COrvEdt_PDFView* m_view;
+};
+
+TEST_F(PageViewStartupTest, TheFirstPaintIsAtTheViewsLastSizeWithItsPageBar)
+{
+    CTestDocument document(m_path);
+    // Reopened where it was read, at a zoom the view is opened with before it knows its size:
+    // its scroll bars are set for a width it does not have yet.
+    CReadingPosition(m_history).Store(document.GetPathName(), ReadingPlace{0, 0.0f, 0.0f, 1.0f, PD_LAYOUT_CONTINUOUS, 1});
+    QWidget window;
+    window.resize(900, 700);
+    COrvEdt_PDFView* view = MakeView(&window, &document);
+    view->setGeometry(0, 0, 900, 700);
+    view->OnInitialUpdate();
+    FirstPaintRecorder first(view);
+
+    window.show();
+    // Bound in the show: the scroll bars already fit the document (the page fits the width, so
+    // there is no horizontal bar) and no layout is left for the event loop.
+    ASSERT_TRUE(view->IsClientSizeBound());
+    EXPECT_FALSE(view->horizontalScrollBar()->isVisibleTo(view));
+    const QSize bound = view->viewport()->size();
+    WaitUntilDrawn(view);
+    EXPECT_EQ(view->viewport()->size(), bound);
+    ASSERT_TRUE(first.painted);
+    EXPECT_EQ(first.size, bound);
+    EXPECT_FALSE(first.horizontalBarShown);
+    // The page bar floats over the page: it is on the first paint, not added by a later one.
+    EXPECT_TRUE(first.pageBarShown);
+}
+
+TEST_F(PageViewStartupTest, ThePageBarIsOnTheFirstPaintWhenTheExposeComesFirst)
+{
+    CTestDocument document(m_path);
+    QWidget window;
+    window.resize(900, 700);
+    COrvEdt_PDFView* view = MakeView(&window, &document);
+    view->setGeometry(0, 0, 900, 700);
+    view->OnInitialUpdate();
+    FirstPaintRecorder first(view);
+
+    window.show();
+    // The bar is left out of the show (the window is asked to map sooner) and is made from the
+    // event loop; here the window's expose comes before that turn of the loop.
+    EXPECT_EQ(view->viewport()->findChild<CMainToolPaneWnd*>(), nullptr);
+    QCoreApplication::removePostedEvents(view, QEvent::MetaCall);
+    WaitUntilDrawn(view);
+    ASSERT_TRUE(first.painted);
+    EXPECT_TRUE(first.pageBarShown);
 }
 
 TEST_F(PageViewStartupTest, AViewShownAfterItsWindowIsOnScreenIsLaidOutAtOnce)
