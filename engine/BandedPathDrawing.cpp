@@ -6,18 +6,21 @@
 #include <unordered_map>
 
 #include "engine/BoundedWork.h"
+#include "engine/TextInArea.h"
 
 namespace orvend::engine {
 namespace {
 
 using FillPath = decltype(fz_device::fill_path);
 using StrokePath = decltype(fz_device::stroke_path);
+using FillText = decltype(fz_device::fill_text);
 using DropDevice = decltype(fz_device::drop_device);
 
 // What a device drew with before our hooks went in, and the area it draws into.
 struct DeviceEntry {
     FillPath fill = nullptr;
     StrokePath stroke = nullptr;
+    FillText fillText = nullptr;
     DropDevice drop = nullptr;
     fz_irect area{};
 };
@@ -145,6 +148,15 @@ void BandedStrokePath(fz_context* ctx, fz_device* device, const fz_path* path, c
                 [&] { entry.stroke(ctx, device, path, stroke, ctm, colorspace, color, alpha, params); });
 }
 
+void FillTextInArea(fz_context* ctx, fz_device* device, const fz_text* text, fz_matrix ctm,
+                    fz_colorspace* colorspace, const float* color, float alpha, fz_color_params params)
+{
+    const DeviceEntry entry = EntryOf(device);
+    const TextInArea inArea(ctx, text, ctm, entry.area);
+    if (inArea.Text())
+        entry.fillText(ctx, device, inArea.Text(), ctm, colorspace, color, alpha, params);
+}
+
 void DropBandedDevice(fz_context* ctx, fz_device* device)
 {
     DeviceEntry entry;
@@ -169,6 +181,7 @@ fz_device* NewBoundedDrawDevice(fz_context* ctx, fz_pixmap* pixmap, const fz_ire
     DeviceEntry entry;
     entry.fill = device->fill_path;
     entry.stroke = device->stroke_path;
+    entry.fillText = device->fill_text;
     entry.drop = device->drop_device;
     entry.area = fz_pixmap_bbox(ctx, pixmap);
     if (bbox)
@@ -179,6 +192,7 @@ fz_device* NewBoundedDrawDevice(fz_context* ctx, fz_pixmap* pixmap, const fz_ire
     }
     device->fill_path = BandedFillPath;
     device->stroke_path = BandedStrokePath;
+    device->fill_text = FillTextInArea;
     device->drop_device = DropBandedDevice;
     return device;
 }

@@ -6,6 +6,7 @@
 // This device draws such a path in horizontal bands, one rectangular clip each (MuPDF turns a
 // rectangular clip into a scissor, so a band costs the path's flattening plus the band's own
 // rows), and looks at the calling thread's work cookie (engine/BoundedWork) between bands.
+// A text is drawn with only its glyphs that can reach the device's area (engine/TextInArea).
 // Everything else is MuPDF's draw device as it is.
 #include <mupdf/fitz.h>
 

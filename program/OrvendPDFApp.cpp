@@ -179,7 +179,10 @@ bool COrvendPDFApp::InitInstance(const QStringList& arguments)
     // runs on the warm-up thread meanwhile, before the page bar measures its texts.
     m_fontWarmUp.FontChosen(m_uiFont);
     m_mainFrame->show();
-    m_backBufferWarmUp.Start(m_mainFrame.get());
+    // The window's back buffer is made from the event loop, after the page bar (which the page
+    // view's showing queued): made here, its round trip to the X server waited for the server's
+    // part in mapping the window, and the page bar after it; made there, the round trip is short.
+    QTimer::singleShot(0, m_mainFrame.get(), [this] { m_backBufferWarmUp.Start(m_mainFrame.get()); });
     StartCountStartup();
     // After the first paint: it reads folders, some of them perhaps on a slow share.
     QTimer::singleShot(0, m_mainFrame.get(), [] { RemoveStaleSaveFilesOfRecentFiles(); });

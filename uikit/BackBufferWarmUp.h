@@ -5,8 +5,9 @@
 // Qt makes a top-level window's back buffer at its first expose, just before painting into it,
 // and the first paint then takes a page fault for every page of it: several milliseconds for a
 // window of a million pixels, on the way to the first frame the user sees. Between show() and
-// that expose the UI thread mostly waits for the window manager. Start(), called right after
-// show(), makes the back buffer at the window's size then (the paint finds it made and keeps it)
+// that expose the UI thread mostly waits for the window manager. Start(), called after show()
+// and before that expose, makes the back buffer at the window's size then (the paint finds it
+// made and keeps it)
 // and has a thread of its own map its memory in; the contents are not touched. The window's
 // first expose waits for that thread before anything is painted, so the buffer the thread works
 // on is never replaced or freed under it.
