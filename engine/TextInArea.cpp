@@ -1,5 +1,8 @@
 #include "engine/TextInArea.h"
 
+#include <algorithm>
+#include <optional>
+
 namespace orvend::engine {
 namespace {
 
@@ -20,6 +23,34 @@ bool MayTouch(fz_context* ctx, const fz_text_span& span, const fz_text_item& ite
         bounds.y1 + kReachPixels > area.y0 && bounds.y0 - kReachPixels < area.y1;
 }
 
+// Where the span's glyphs can reach on the device, from the font's bounds (all its glyphs') around
+// the span's origins; nullopt when the font gives no usable bounds. Only ever used to keep a whole
+// span: a font whose bounds are too small keeps glyphs that do reach the area, never drops them.
+std::optional<fz_rect> SpanReach(fz_context* ctx, const fz_text_span& span, fz_matrix ctm)
+{
+    const fz_rect font = fz_font_bbox(ctx, span.font);
+    if (fz_is_empty_rect(font) || fz_is_infinite_rect(font))
+        return std::nullopt;
+    if (span.len <= 0)
+        return std::nullopt;
+    fz_rect origins{span.items[0].x, span.items[0].y, span.items[0].x, span.items[0].y};
+    for (int i = 1; i < span.len; ++i) {
+        origins.x0 = std::min(origins.x0, span.items[i].x);
+        origins.x1 = std::max(origins.x1, span.items[i].x);
+        origins.y0 = std::min(origins.y0, span.items[i].y);
+        origins.y1 = std::max(origins.y1, span.items[i].y);
+    }
+    const fz_rect glyph = fz_transform_rect(font, fz_make_matrix(span.trm.a, span.trm.b, span.trm.c, span.trm.d, 0, 0));
+    const fz_rect reach{origins.x0 + glyph.x0, origins.y0 + glyph.y0, origins.x1 + glyph.x1, origins.y1 + glyph.y1};
+    return fz_transform_rect(reach, ctm);
+}
+
+bool Inside(fz_rect inner, fz_rect outer)
+{
+    return inner.x0 - kReachPixels >= outer.x0 && inner.y0 - kReachPixels >= outer.y0 &&
+        inner.x1 + kReachPixels <= outer.x1 && inner.y1 + kReachPixels <= outer.y1;
+}
+
 }  // namespace
 
 TextInArea::TextInArea(fz_context* ctx, const fz_text* text, fz_matrix ctm, fz_irect area)
@@ -27,6 +58,12 @@ TextInArea::TextInArea(fz_context* ctx, const fz_text* text, fz_matrix ctm, fz_i
     const fz_rect reach = fz_rect_from_irect(area);
     bool dropped = false;
     for (const fz_text_span* span = text->head; span; span = span->next) {
+        // A span wholly inside (most of them, drawing a whole page) is kept without a look at
+        // each of its glyphs.
+        if (const std::optional<fz_rect> spanReach = SpanReach(ctx, *span, ctm); spanReach && Inside(*spanReach, reach)) {
+            AddRun(*span, 0, span->len);
+            continue;
+        }
         int runStart = -1;
         for (int i = 0; i < span->len; ++i) {
             // A glyph MuPDF would not draw (no glyph id) is left out as any other.
