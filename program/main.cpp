@@ -3,9 +3,12 @@
 #include "services/FileTypeRegistration.h"
 #include "program/FirstPageAhead.h"
 #include "program/OrvendPDFApp.h"
+#include "program/SessionBusAutolaunch.h"
 
 int main(int argc, char** argv)
 {
+    // Before any thread reads the environment.
+    CSessionBusAutolaunch::DisableWhereItCannotWork();
     // The register switches need no window system: handled before the application object exists.
     if (const int status = RunRegisterSwitches(argc, argv); status >= 0)
         return status;
