@@ -51,6 +51,16 @@ protected:
         return view;
     }
 
+    // A view over the whole of a 900 × 700 window not shown yet, its document's view made.
+    COrvEdt_PDFView* MakeViewFilling(QWidget* window, CTestDocument* document)
+    {
+        window->resize(900, 700);
+        COrvEdt_PDFView* view = MakeView(window, document);
+        view->setGeometry(0, 0, 900, 700);
+        view->OnInitialUpdate();
+        return view;
+    }
+
     // Pumps events until the view is bound and has nothing left to draw.
     static void WaitUntilDrawn(COrvEdt_PDFView* view)
     {
@@ -139,10 +149,7 @@ TEST_F(PageViewStartupTest, TheFirstPaintIsAtTheViewsLastSizeWithItsPageBar)
     // its scroll bars are set for a width it does not have yet.
     CReadingPosition(m_history).Store(document.GetPathName(), ReadingPlace{0, 0.0f, 0.0f, 1.0f, PD_LAYOUT_CONTINUOUS, 1});
     QWidget window;
-    window.resize(900, 700);
-    COrvEdt_PDFView* view = MakeView(&window, &document);
-    view->setGeometry(0, 0, 900, 700);
-    view->OnInitialUpdate();
+    COrvEdt_PDFView* view = MakeViewFilling(&window, &document);
     FirstPaintRecorder first(view);
 
     window.show();
@@ -164,10 +171,7 @@ TEST_F(PageViewStartupTest, ThePageBarIsOnTheFirstPaintWhenTheExposeComesFirst)
 {
     CTestDocument document(m_path);
     QWidget window;
-    window.resize(900, 700);
-    COrvEdt_PDFView* view = MakeView(&window, &document);
-    view->setGeometry(0, 0, 900, 700);
-    view->OnInitialUpdate();
+    COrvEdt_PDFView* view = MakeViewFilling(&window, &document);
     FirstPaintRecorder first(view);
 
     window.show();
