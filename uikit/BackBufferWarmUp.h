@@ -14,7 +14,7 @@
 #include <QObject>
 #include <QPointer>
 
-#include <thread>
+#include "engine/MemoryMapIn.h"
 
 class QWidget;
 
@@ -33,5 +33,5 @@ protected:
 
 private:
     QPointer<QObject> m_watched;
-    std::thread m_thread;
+    orvend::engine::MemoryMapIn m_mapIn;
 };
