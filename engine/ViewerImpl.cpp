@@ -819,6 +819,13 @@ void ViewerImpl::FinishDeferredRender()
     }
 }
 
+void ViewerImpl::HoldDrawing(bool held)
+{
+    m_drawingHeld = held;
+    if (m_workers)
+        m_workers->SetHeld(held);
+}
+
 int ViewerImpl::OutstandingJobs() const
 {
     return m_workers ? m_workers->Outstanding() : 0;
@@ -1153,6 +1160,7 @@ void ViewerImpl::ScheduleTiles()
         m_workers = document ? document->TakeWorkersAhead() : nullptr;
         if (!m_workers)
             m_workers = std::make_unique<ViewerRenderWorkers>(ViewerRenderWorkers::DefaultThreadCount());
+        m_workers->SetHeld(m_drawingHeld);
         WakeHostOnFinishedPieces();
     }
     const uint32_t start = m_host->GetTickCount();

@@ -118,6 +118,8 @@ public:
     int PagesTakenAhead() const { return m_takenAhead; }
     // Pages recorded off the UI thread and not taken over yet.
     int PagesRecordedWaiting() const;
+    // For tests: while held, the drawing threads take no piece (ViewerRenderWorkers::SetHeld).
+    void HoldDrawing(bool held);
     // For tests: called with the key of every piece the workers finished drawing.
     void SetTileObserver(std::function<void(const TileKey&)> observer) { m_tileObserver = std::move(observer); }
 
@@ -268,6 +270,7 @@ private:
     bool m_prefetch = false;  // render ahead around the view (after the view was still)
     bool m_timerRunning = false;
     bool m_hidden = false;  // SetHidden: nothing is drawn, nothing drawn is held
+    bool m_drawingHeld = false;  // HoldDrawing
 };
 
 }  // namespace orvend::engine

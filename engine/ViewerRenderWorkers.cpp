@@ -106,6 +106,15 @@ void ViewerRenderWorkers::Submit(std::vector<TileJob> jobs)
     m_shared->wake.notify_all();
 }
 
+void ViewerRenderWorkers::SetHeld(bool held)
+{
+    {
+        std::lock_guard lock(m_shared->mutex);
+        m_shared->held = held;
+    }
+    m_shared->wake.notify_all();
+}
+
 bool ViewerRenderWorkers::IsPending(const TileKey& key, uint64_t generation) const
 {
     std::lock_guard lock(m_shared->mutex);
@@ -139,7 +148,7 @@ bool ViewerRenderWorkers::WaitForJob(std::unique_lock<std::mutex>& lock, Shared&
     for (;;) {
         if (shared.stopping)
             return false;
-        if (!shared.queue.empty()) {
+        if (!shared.queue.empty() && !shared.held) {
             if (shared.running.empty() || !shared.warmUpStarted)
                 return true;
             const auto until = shared.warmUpFrom + std::chrono::milliseconds(kWarmUpMs);

@@ -59,6 +59,9 @@ public:
     // Called on the worker's thread, with the lock held, each time a piece is finished; replaced
     // or cleared (empty) under the lock, and cleared before the destructor lets threads go.
     void SetOnFinished(std::function<void()> onFinished);
+    // While held, no job is taken (jobs wait, and count as outstanding); for tests that need a
+    // piece still pending whatever the machine's speed.
+    void SetHeld(bool held);
 
     // Draws one piece on the calling thread (used by the workers; open for tests); the cookie
     // (may be null) can stop it.
@@ -83,6 +86,7 @@ private:
         std::vector<std::shared_ptr<Tile>> finished;
         std::function<void()> onFinished;
         bool stopping = false;
+        bool held = false;  // SetHeld: jobs wait in the queue
         bool warmUpStarted = false;  // the set's first piece has been taken
         std::chrono::steady_clock::time_point warmUpFrom;  // when
         int threads = 0;  // threads not ended yet (or not started yet)

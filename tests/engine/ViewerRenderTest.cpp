@@ -206,15 +206,10 @@ TEST_F(ViewerRenderTest, APageRecordedAheadIsTakenByThePageViewerNotByThumbnails
 // while the window is being shown. The host is still asked to paint, and the paint shows the view.
 TEST_F(ViewerRenderTest, StepsBeforeTheFirstPaintLeaveComposingToIt)
 {
-    // A zigzag drawn over and over: its piece takes far longer than the test's steps.
-    std::string zigzag = "0 g\n";
-    for (int pass = 0; pass < 400; ++pass) {
-        zigzag += "10 10 m\n";
-        for (int i = 1; i <= 200; ++i)
-            zigzag += std::to_string(10 + 180 * i / 200) + (i % 2 ? " 90 l\n" : " 10 l\n");
-    }
-    zigzag += "f\n";
-    Open({TestPageSpec{200, 100, 0, zigzag}}, 300, 200);
+    // The drawing threads are held, so the page's piece is still pending after the step however
+    // fast the machine is.
+    Open(SquarePages(1), 300, 200);
+    Impl()->HoldDrawing(true);
     m_viewer->GoToPage(0, 0);
     const int invalidatesBefore = m_host->invalidates;
     m_viewer->OnTimerStep();
@@ -224,6 +219,10 @@ TEST_F(ViewerRenderTest, StepsBeforeTheFirstPaintLeaveComposingToIt)
     IPD_DIBitmap* back = m_viewer->GetRenderedBitmap(PD_RENDER_WHOLE_WINDOW);
     ASSERT_TRUE(back);
     EXPECT_EQ(PixelAt(*back, 2, 2), 0xFFE6E6E6u);  // the ground around the page
+    // Once drawn, the piece goes on show with the next step.
+    Impl()->HoldDrawing(false);
+    ASSERT_TRUE(m_host->RunTimer(m_viewer.get()));
+    ExpectPageInBackBuffer(0);
 }
 
 // A page recorded ahead shows the file; once the document is changed in memory before a viewer
