@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -164,24 +167,45 @@ TEST(ServiceHostile, OneUploadFormTakesOneUpload) {
     std::string token = service.SignInWithCode("race@example.org")["token"].asString();
     Reply formReply = service.PostJson("/api/file/oss/token", "{\"fileName\":\"r.pdf\"}\n", token);
     const Json::Value form = formReply.json["data"];
-    std::vector<std::string> contents;
-    for (int i = 0; i < 4; ++i) contents.push_back(std::string(2000000, static_cast<char>('a' + i)));
-    std::vector<Reply> replies(4);
-    std::vector<std::thread> uploads;
-    for (int i = 0; i < 4; ++i) {
-        uploads.emplace_back([&, i] {
-            replies[i] = service.PostMultipartUrl(form["host"].asString(),
-                                                  {{"OSSAccessKeyId", form["ossaccessKeyId"].asString()},
-                                                   {"policy", form["policy"].asString()},
-                                                   {"signature", form["signature"].asString()},
-                                                   {"callback", ""},
-                                                   {"key", form["key"].asString()}},
-                                                  "r.pdf", contents[i]);
-        });
+    // Eight uploads on the one form, each held back by its last bytes until every file is in;
+    // then the eight ends arrive together.
+    const int count = 8;
+    std::vector<int> fds;
+    std::vector<std::string> tails;
+    for (int i = 0; i < count; ++i) {
+        std::string body = ClientMultipartBody({{"OSSAccessKeyId", form["ossaccessKeyId"].asString()},
+                                                {"policy", form["policy"].asString()},
+                                                {"signature", form["signature"].asString()},
+                                                {"callback", ""},
+                                                {"key", form["key"].asString()}},
+                                               "r.pdf", std::string(4000000, static_cast<char>('a' + i)));
+        std::string request = "POST /orvend-api/storage/upload HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n"
+                              "Content-Type: multipart/form-data; boundary=" +
+                              std::string(kClientBoundary) + "\r\nContent-Length: " + std::to_string(body.size()) +
+                              "\r\n\r\n" + body;
+        int fd = service.ConnectFrom("127.0.0.1");
+        ASSERT_GE(fd, 0);
+        const size_t held = 8; // within the closing boundary
+        ASSERT_EQ(send(fd, request.data(), request.size() - held, MSG_NOSIGNAL),
+                  static_cast<ssize_t>(request.size() - held));
+        fds.push_back(fd);
+        tails.push_back(request.substr(request.size() - held));
     }
-    for (auto& thread : uploads) thread.join();
+    auto filesIn = [&] {
+        int whole = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(service.DataDir() + "/tmp"))
+            whole += entry.is_regular_file() && entry.file_size() >= 3900000; // the parser holds back a few bytes
+        return whole == count;
+    };
+    for (int i = 0; i < 6000 && !filesIn(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(filesIn());
+    for (int i = 0; i < count; ++i) send(fds[i], tails[i].data(), tails[i].size(), MSG_NOSIGNAL);
     int stored = 0;
-    for (const Reply& reply : replies) stored += reply.status == 200;
+    for (int fd : fds) {
+        char status[13] = {};
+        if (recv(fd, status, 12, MSG_WAITALL) == 12 && std::string(status) == "HTTP/1.1 200") ++stored;
+        close(fd);
+    }
     EXPECT_EQ(stored, 1);
     Reply saved = service.PostJson("/api/file/save",
                                    "{\"md5\":\"\",\"name\":\"r.pdf\",\"objectKey\":\"" + form["key"].asString() + "\"}\n",
