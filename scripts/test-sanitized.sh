@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Builds the engine's tests with AddressSanitizer and UndefinedBehaviorSanitizer into ./build-asan
-# (or $ORVEND_ASAN_BUILD_DIR) and runs them: any memory error, leak or undefined behaviour fails.
+# Builds the engine's and the web service's tests with AddressSanitizer and UndefinedBehaviorSanitizer
+# into ./build-asan (or $ORVEND_ASAN_BUILD_DIR) and runs them: any memory error, leak or undefined
+# behaviour fails. The service's tests run the sanitized orvend-service; a report of its ends it
+# (or its exit status) and fails the test that runs it.
 set -euo pipefail
 top="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${ORVEND_ASAN_BUILD_DIR:-$top/build-asan}"
@@ -9,9 +11,10 @@ if [ ! -f "$build/build.ninja" ]; then
     cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DORVEND_SANITIZE=ON \
         -DCMAKE_CXX_FLAGS_RELEASE="-O1 -DNDEBUG" -DCMAKE_C_FLAGS_RELEASE="-O1 -DNDEBUG"
 fi
-cmake --build "$build" -j "$(nproc)" --target test_engine
+cmake --build "$build" -j "$(nproc)" --target test_engine test_service orvend-service
 export ASAN_OPTIONS="detect_leaks=1:strict_string_checks=1"
 export LSAN_OPTIONS="suppressions=$top/tests/sanitizers/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 cd "$build/tests"
 ./test_engine --gtest_brief=1
+./test_service --gtest_brief=1

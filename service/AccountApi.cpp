@@ -1,5 +1,6 @@
 #include "service/AccountApi.h"
 
+#include "service/JsonFields.h"
 #include "service/Secrets.h"
 
 #include <algorithm>
@@ -45,10 +46,11 @@ std::optional<std::pair<int64_t, bool>> AccountApi::FindAccount(const std::strin
 
 int64_t AccountApi::CreateAccount(const std::string& account, const std::string& pwhash) {
     bool mobile = IsMobileNumber(account);
-    m_ctx.db.Exec("INSERT OR IGNORE INTO accounts (account, username, email, mobile, pwhash, created)"
-                  " VALUES (?, ?, ?, ?, ?, ?)",
-                  {account, account.substr(0, account.find('@')), mobile ? std::string() : account,
-                   mobile ? account : std::string(), pwhash, ServiceContext::Now()});
+    if (!m_ctx.db.Exec("INSERT OR IGNORE INTO accounts (account, username, email, mobile, pwhash, created)"
+                       " VALUES (?, ?, ?, ?, ?, ?)",
+                       {account, account.substr(0, account.find('@')), mobile ? std::string() : account,
+                        mobile ? account : std::string(), pwhash, ServiceContext::Now()}))
+        return 0;
     auto found = FindAccount(account);
     return found ? found->first : 0;
 }
@@ -61,11 +63,12 @@ Json::Value AccountApi::IssueTokens(int64_t accountId, const std::string& family
     int64_t accessExpires = now + m_ctx.config.accessTokenSeconds;
     {
         Database::Transaction transaction(m_ctx.db);
-        m_ctx.db.Exec("INSERT INTO tokens (hash, kind, account_id, expires, family) VALUES (?, 'access', ?, ?, ?)",
-                      {Secrets::Digest(access), accountId, accessExpires, familyId});
-        m_ctx.db.Exec("INSERT INTO tokens (hash, kind, account_id, expires, family) VALUES (?, 'refresh', ?, ?, ?)",
-                      {Secrets::Digest(refresh), accountId, now + m_ctx.config.refreshTokenSeconds, familyId});
-        transaction.Commit();
+        if (!m_ctx.db.Exec("INSERT INTO tokens (hash, kind, account_id, expires, family) VALUES (?, 'access', ?, ?, ?)",
+                           {Secrets::Digest(access), accountId, accessExpires, familyId}) ||
+            !m_ctx.db.Exec("INSERT INTO tokens (hash, kind, account_id, expires, family) VALUES (?, 'refresh', ?, ?, ?)",
+                           {Secrets::Digest(refresh), accountId, now + m_ctx.config.refreshTokenSeconds, familyId}) ||
+            !transaction.Commit())
+            return Json::Value();
     }
     Json::Value data(Json::objectValue);
     data["token"] = access;
@@ -77,14 +80,16 @@ Json::Value AccountApi::IssueTokens(int64_t accountId, const std::string& family
 
 void AccountApi::Login(const httplib::Request& req, httplib::Response& res) {
     Json::Value body;
-    if (!ServiceContext::ParseBody(req, body) || !body.isObject() || !body["account"].isString() ||
-        !body["codeOrPwd"].isString()) {
+    bool parsed = ServiceContext::ParseBody(req, body);
+    JsonFields fields(body);
+    std::string account = fields.Text("account", true);
+    std::string secret = fields.Text("codeOrPwd", true);
+    std::string type = fields.Text("loginType");
+    fields.Text("clientType");
+    if (!parsed || !fields.Ok() || !body["account"].isString() || !body["codeOrPwd"].isString()) {
         ServiceContext::Fail(res, 400, "the request is not a sign-in");
         return;
     }
-    std::string account = body["account"].asString();
-    std::string secret = body["codeOrPwd"].asString();
-    std::string type = body["loginType"].asString();
     if (!m_ctx.limiter.Allow("login:" + account, m_ctx.config.loginsPerMinute, 60) ||
         !m_ctx.limiter.Allow("login-ip:" + req.remote_addr, m_ctx.config.loginsPerMinute * 6, 60)) {
         ServiceContext::Fail(res, 429, "too many sign-in attempts; wait a minute", 429);
@@ -93,7 +98,11 @@ void AccountApi::Login(const httplib::Request& req, httplib::Response& res) {
     int64_t accountId = 0;
     if (type == "PWD") {
         auto row = m_ctx.db.One("SELECT id, pwhash, disabled FROM accounts WHERE account = ?", {account});
-        if (!row || !Secrets::VerifyPassword(Database::Text((*row)[1]), secret)) {
+        // An unknown account, or one without a password, costs the same hash as a real one, so
+        // that the time of the answer does not tell which accounts exist.
+        std::string hash = row ? Database::Text((*row)[1]) : std::string();
+        if (hash.empty()) Secrets::VerifyPassword(Secrets::DummyPasswordHash(), secret);
+        if (!row || !Secrets::VerifyPassword(hash, secret)) {
             FailLogin(res, BadPassword, "wrong account or password");
             return;
         }
@@ -104,6 +113,10 @@ void AccountApi::Login(const httplib::Request& req, httplib::Response& res) {
         accountId = Database::Int((*row)[0]);
     } else if (type == "CODE") {
         int error = CheckCode(account, secret);
+        if (error == StoreFailed) {
+            ServiceContext::FailStore(res);
+            return;
+        }
         if (error != 0) {
             FailLogin(res, error, error == CodeExpired ? "the code has expired" : "wrong code");
             return;
@@ -115,11 +128,20 @@ void AccountApi::Login(const httplib::Request& req, httplib::Response& res) {
         }
         // The first sign-in with a code sent to an address makes its account.
         accountId = found ? found->first : CreateAccount(account, "");
+        if (accountId == 0) {
+            ServiceContext::FailStore(res);
+            return;
+        }
     } else {
         FailLogin(res, BadMethod, "unknown sign-in method");
         return;
     }
-    ServiceContext::Ok(res, IssueTokens(accountId));
+    Json::Value tokens = IssueTokens(accountId);
+    if (tokens.isNull()) {
+        ServiceContext::FailStore(res);
+        return;
+    }
+    ServiceContext::Ok(res, tokens);
 }
 
 int AccountApi::CheckCode(const std::string& account, const std::string& code) {
@@ -129,20 +151,20 @@ int AccountApi::CheckCode(const std::string& account, const std::string& code) {
                             {account});
     if (!row) return BadCode;
     int64_t id = Database::Int((*row)[0]);
+    // A code's spending and its wrong tries must be written before the answer: a code whose
+    // use was not recorded could be used again, a wrong try not counted tried again.
     if (Database::Int((*row)[2]) <= ServiceContext::Now()) {
-        m_ctx.db.Exec("UPDATE codes SET used = 1 WHERE id = ?", {id});
-        transaction.Commit();
-        return CodeExpired;
+        bool written = m_ctx.db.Exec("UPDATE codes SET used = 1 WHERE id = ?", {id}) && transaction.Commit();
+        return written ? CodeExpired : StoreFailed;
     }
     if (!Secrets::Same(Database::Text((*row)[1]), Secrets::Digest(account + ":" + code))) {
-        m_ctx.db.Exec("UPDATE codes SET attempts = attempts + 1, used = (attempts + 1 >= ?) WHERE id = ?",
-                      {static_cast<int64_t>(kCodeAttempts), id});
-        transaction.Commit();
-        return BadCode;
+        bool written = m_ctx.db.Exec("UPDATE codes SET attempts = attempts + 1, used = (attempts + 1 >= ?) WHERE id = ?",
+                                     {static_cast<int64_t>(kCodeAttempts), id}) &&
+                       transaction.Commit();
+        return written ? BadCode : StoreFailed;
     }
-    m_ctx.db.Exec("UPDATE codes SET used = 1 WHERE id = ?", {id});
-    transaction.Commit();
-    return 0;
+    bool written = m_ctx.db.Exec("UPDATE codes SET used = 1 WHERE id = ?", {id}) && transaction.Commit();
+    return written ? 0 : StoreFailed;
 }
 
 void AccountApi::AccountInfo(const httplib::Request& req, httplib::Response& res) {
@@ -177,8 +199,10 @@ void AccountApi::Refresh(const httplib::Request& req, httplib::Response& res) {
     std::string family = Database::Text((*row)[3]);
     if (Database::Int((*row)[2]) != 0) {
         // A spent refresh token came back: whoever holds the family may be a thief; end it all.
-        m_ctx.db.Exec("UPDATE tokens SET revoked = 1 WHERE family = ?", {family});
-        transaction.Commit();
+        if (!m_ctx.db.Exec("UPDATE tokens SET revoked = 1 WHERE family = ?", {family}) || !transaction.Commit()) {
+            ServiceContext::FailStore(res);
+            return;
+        }
         FailLogin(res, 0, "the refresh token was already used; sign in again");
         return;
     }
@@ -191,9 +215,13 @@ void AccountApi::Refresh(const httplib::Request& req, httplib::Response& res) {
         return;
     }
     // The old pair ends with the rotation; the new pair keeps the family.
-    m_ctx.db.Exec("UPDATE tokens SET revoked = 1 WHERE family = ?", {family});
-    Json::Value data = IssueTokens(Database::Int((*row)[0]), family);
-    transaction.Commit();
+    // One transaction: the old pair ends only if the new pair is written.
+    bool revoked = m_ctx.db.Exec("UPDATE tokens SET revoked = 1 WHERE family = ?", {family});
+    Json::Value data = revoked ? IssueTokens(Database::Int((*row)[0]), family) : Json::Value();
+    if (data.isNull() || !transaction.Commit()) {
+        ServiceContext::FailStore(res);
+        return;
+    }
     ServiceContext::Ok(res, data);
 }
 
@@ -205,7 +233,10 @@ void AccountApi::Quit(const httplib::Request& req, httplib::Response& res) {
         ServiceContext::FailAuth(res, ServiceContext::TokenState::Invalid);
         return;
     }
-    m_ctx.db.Exec("UPDATE tokens SET revoked = 1 WHERE family = ?", {(*row)[0]});
+    if (!m_ctx.db.Exec("UPDATE tokens SET revoked = 1 WHERE family = ?", {(*row)[0]})) {
+        ServiceContext::FailStore(res);
+        return;
+    }
     ServiceContext::Ok(res);
 }
 
@@ -224,12 +255,16 @@ void AccountApi::CheckUser(const httplib::Request& req, httplib::Response& res) 
 
 void AccountApi::SendCode(const httplib::Request& req, httplib::Response& res) {
     Json::Value body;
-    if (!ServiceContext::ParseBody(req, body) || !body.isObject() || !body["account"].isString()) {
+    bool parsed = ServiceContext::ParseBody(req, body);
+    JsonFields fields(body);
+    std::string account = fields.Text("account", true);
+    fields.Text("codeType");
+    if (!parsed || !fields.Ok() || !body["account"].isString()) {
         ServiceContext::Fail(res, 400, "the request is not a code request");
         return;
     }
     std::string message;
-    int status = IssueCode(body["account"].asString(), req.remote_addr, message);
+    int status = IssueCode(account, req.remote_addr, message);
     if (status == 200) {
         ServiceContext::Ok(res);
     } else if (status == 429) {
@@ -262,10 +297,13 @@ int AccountApi::IssueCode(const std::string& account, const std::string& remoteA
     {
         Database::Transaction transaction(m_ctx.db);
         // A new code replaces the ones sent before.
-        m_ctx.db.Exec("UPDATE codes SET used = 1 WHERE account = ?", {account});
-        m_ctx.db.Exec("INSERT INTO codes (account, hash, created, expires) VALUES (?, ?, ?, ?)",
-                      {account, Secrets::Digest(account + ":" + code), now, now + m_ctx.config.codeSeconds});
-        transaction.Commit();
+        if (!m_ctx.db.Exec("UPDATE codes SET used = 1 WHERE account = ?", {account}) ||
+            !m_ctx.db.Exec("INSERT INTO codes (account, hash, created, expires) VALUES (?, ?, ?, ?)",
+                           {account, Secrets::Digest(account + ":" + code), now, now + m_ctx.config.codeSeconds}) ||
+            !transaction.Commit()) {
+            message = "the service could not store the code; try again later";
+            return 503;
+        }
     }
     if (!m_sender.Send(account, mobile, code)) {
         message = "the code could not be sent";

@@ -9,11 +9,12 @@ public:
     explicit AccountApi(ServiceContext& context) : m_ctx(context), m_sender(context.config) {}
     void Register(httplib::Server& server);
 
-    // Issues a new access and refresh token pair and fills the sign-in reply's data.
+    // Issues a new access and refresh token pair and fills the sign-in reply's data; null when
+    // the pair could not be written.
     Json::Value IssueTokens(int64_t accountId, const std::string& family = {});
     // Account id and disabled flag for an account text; nullopt when there is none.
     std::optional<std::pair<int64_t, bool>> FindAccount(const std::string& account);
-    // Creates the account (mobile number or e-mail address) and returns its id.
+    // Creates the account (mobile number or e-mail address) and returns its id (0: not written).
     int64_t CreateAccount(const std::string& account, const std::string& pwhash);
     static bool IsMobileNumber(const std::string& text);
     static bool IsPlausibleEmail(const std::string& text);
@@ -21,11 +22,12 @@ public:
     // Sends a new sign-in code to the account; 200, or the HTTP status of the refusal with its
     // message (429: too many codes).
     int IssueCode(const std::string& account, const std::string& remoteAddress, std::string& message);
-    // 0 when the code is the account's newest and valid (it is spent), else BadCode or CodeExpired.
+    // 0 when the code is the account's newest and valid (it is spent), else BadCode or CodeExpired,
+    // or StoreFailed when what the check must record could not be written.
     int CheckCode(const std::string& account, const std::string& code);
 
     // Login error codes the clients show a message for.
-    enum LoginError { BadPassword = 1, Disabled = 2, BadCode = 3, CodeExpired = 4, TooManyCodes = 5, BadMethod = 9 };
+    enum LoginError { StoreFailed = -1, BadPassword = 1, Disabled = 2, BadCode = 3, CodeExpired = 4, TooManyCodes = 5, BadMethod = 9 };
 
 private:
     void Login(const httplib::Request& req, httplib::Response& res);

@@ -64,8 +64,10 @@ bool Run(const std::vector<std::string>& argv, const std::string& folder, bool i
         return error = "no pipe", false;
     }
     // Prepared before the fork: the child only calls what is safe after it.
+    // One thread each: the task's parallelism is its own (pages at once up to the converter
+    // slots); a converter's default of a thread per core fights every other task for the cores.
     std::vector<std::string> environment = {"HOME=" + folder, "TMPDIR=" + folder, "LANG=C.UTF-8",
-                                            "PATH=/usr/local/bin:/usr/bin:/bin"};
+                                            "PATH=/usr/local/bin:/usr/bin:/bin", "OMP_THREAD_LIMIT=1"};
     std::vector<char*> args, env;
     for (const auto& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
     args.push_back(nullptr);

@@ -1,6 +1,36 @@
 #include "service/CloudApi.h"
 
+#include "service/JsonFields.h"
+
 #include <algorithm>
+
+namespace {
+
+const size_t kMaxNameBytes = 1024;
+const int64_t kMaxPage = 1000000000;
+const int64_t kMaxPageSize = 200;
+
+// The query value name as a whole number within [low, high]; an absent value keeps out as it is.
+bool WholeNumber(const httplib::Request& req, const char* name, int64_t low, int64_t high, int64_t& out) {
+    if (!req.has_param(name)) return true;
+    const std::string text = req.get_param_value(name);
+    if (text.empty() || text.size() > 18 || text.find_first_not_of("0123456789") != std::string::npos) return false;
+    int64_t value = std::stoll(text);
+    if (value < low || value > high) return false;
+    out = value;
+    return true;
+}
+
+// The longest start of text that fits in bytes and ends on a character's boundary: a name cut
+// inside a UTF-8 sequence would make every later list reply invalid UTF-8.
+std::string Utf8Prefix(const std::string& text, size_t bytes) {
+    if (text.size() <= bytes) return text;
+    size_t end = bytes;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+    return text.substr(0, end);
+}
+
+} // namespace
 
 void CloudApi::Register(httplib::Server& server) {
     server.Get("/orvend-api/api/file/page", Authed(&CloudApi::List));
@@ -24,14 +54,22 @@ httplib::Server::Handler CloudApi::Authed(Handler handler) {
 }
 
 void CloudApi::List(const httplib::Request& req, httplib::Response& res, int64_t account) {
-    int64_t page = std::max<int64_t>(1, std::atoll(req.get_param_value("current").c_str()));
-    int64_t size = std::clamp<int64_t>(std::atoll(req.get_param_value("size").c_str()), 1, 200);
+    // Both are bounded before they are multiplied into the offset: an absent value is the first
+    // page, one document a page; anything else outside the bounds is refused.
+    int64_t page = 1, size = 1;
+    if (!WholeNumber(req, "current", 1, kMaxPage, page) || !WholeNumber(req, "size", 1, kMaxPageSize, size)) {
+        ServiceContext::Fail(res, 400, "current is a page from 1, size from 1 to 200");
+        return;
+    }
     auto count = m_ctx.db.One("SELECT COUNT(*) FROM files WHERE owner = ?", {account});
     int64_t total = count ? Database::Int((*count)[0]) : 0;
     std::vector<DbRow> rows;
-    m_ctx.db.Exec("SELECT id, name, object_key, md5, updated, size FROM files WHERE owner = ?"
-                  " ORDER BY updated DESC, id DESC LIMIT ? OFFSET ?",
-                  {account, size, (page - 1) * size}, &rows);
+    if (!count || !m_ctx.db.Exec("SELECT id, name, object_key, md5, updated, size FROM files WHERE owner = ?"
+                                 " ORDER BY updated DESC, id DESC LIMIT ? OFFSET ?",
+                                 {account, size, (page - 1) * size}, &rows)) {
+        ServiceContext::Fail(res, 503, "the documents could not be read; try again later", 503);
+        return;
+    }
     Json::Value data(Json::objectValue);
     data["curPage"] = static_cast<Json::Int64>(page);
     data["pageSize"] = static_cast<Json::Int64>(size);
@@ -59,7 +97,12 @@ void CloudApi::DownloadUrl(const httplib::Request& req, httplib::Response& res, 
         ServiceContext::Fail(res, 404, "no such document", 404);
         return;
     }
-    ServiceContext::Ok(res, Json::Value(m_ctx.DownloadAddress(Database::Text((*row)[0]), Database::Text((*row)[1]))));
+    std::string address = m_ctx.DownloadAddress(Database::Text((*row)[0]), Database::Text((*row)[1]));
+    if (address.empty()) {
+        ServiceContext::FailStore(res);
+        return;
+    }
+    ServiceContext::Ok(res, Json::Value(address));
 }
 
 void CloudApi::Remove(const httplib::Request& req, httplib::Response& res, int64_t account) {
@@ -73,8 +116,11 @@ void CloudApi::Remove(const httplib::Request& req, httplib::Response& res, int64
             return;
         }
         key = Database::Text((*row)[0]);
-        m_ctx.db.Exec("DELETE FROM files WHERE id = ? AND owner = ?", {req.get_param_value("id"), account});
-        transaction.Commit();
+        if (!m_ctx.db.Exec("DELETE FROM files WHERE id = ? AND owner = ?", {req.get_param_value("id"), account}) ||
+            !transaction.Commit()) {
+            ServiceContext::FailStore(res);
+            return;
+        }
     }
     m_storage.RemoveObject(key);
     ServiceContext::Ok(res);
@@ -82,11 +128,19 @@ void CloudApi::Remove(const httplib::Request& req, httplib::Response& res, int64
 
 void CloudApi::UploadForm(const httplib::Request& req, httplib::Response& res, int64_t account) {
     Json::Value body;
-    if (!ServiceContext::ParseBody(req, body) || !body.isObject()) {
+    bool parsed = ServiceContext::ParseBody(req, body);
+    JsonFields fields(body);
+    fields.Text("fileName");
+    if (!parsed || !fields.Ok()) {
         ServiceContext::Fail(res, 400, "the request is not an upload-form request");
         return;
     }
-    ServiceContext::Ok(res, m_storage.NewUploadForm(account, "cloud"));
+    Json::Value form = m_storage.NewUploadForm(account, "cloud");
+    if (form.isNull()) {
+        ServiceContext::FailStore(res);
+        return;
+    }
+    ServiceContext::Ok(res, form);
 }
 
 std::optional<DbRow> CloudApi::FreshObject(const std::string& key, int64_t account) {
@@ -97,23 +151,37 @@ std::optional<DbRow> CloudApi::FreshObject(const std::string& key, int64_t accou
 
 void CloudApi::Save(const httplib::Request& req, httplib::Response& res, int64_t account) {
     Json::Value body;
-    if (!ServiceContext::ParseBody(req, body) || !body.isObject() || !body["objectKey"].isString()) {
+    bool parsed = ServiceContext::ParseBody(req, body);
+    JsonFields fields(body);
+    std::string name = Utf8Prefix(fields.Text("name"), kMaxNameBytes);
+    std::string objectKey = fields.Text("objectKey", true);
+    fields.Text("md5");
+    if (!parsed || !fields.Ok() || !body["objectKey"].isString()) {
         ServiceContext::Fail(res, 400, "the request is not a new document");
         return;
     }
-    std::string name = body["name"].asString().substr(0, 1024);
     int64_t now = ServiceContext::Now();
     Database::Transaction transaction(m_ctx.db);
-    auto object = FreshObject(body["objectKey"].asString(), account);
+    auto object = FreshObject(objectKey, account);
     if (!object) {
         ServiceContext::Fail(res, 404, "no such uploaded file", 404);
         return;
     }
+    if (!m_storage.FitsQuota(account, Database::Int((*object)[0]))) {
+        ServiceContext::Fail(res, 413, "the cloud storage of this account is full");
+        return;
+    }
     // The digest is the service's own reading of the stored bytes.
-    m_ctx.db.Exec("INSERT INTO files (owner, name, object_key, md5, size, updated) VALUES (?, ?, ?, ?, ?, ?)",
-                  {account, name, body["objectKey"].asString(), (*object)[1], (*object)[0], now});
+    if (!m_ctx.db.Exec("INSERT INTO files (owner, name, object_key, md5, size, updated) VALUES (?, ?, ?, ?, ?, ?)",
+                       {account, name, objectKey, (*object)[1], (*object)[0], now})) {
+        ServiceContext::FailStore(res);
+        return;
+    }
     int64_t id = m_ctx.db.LastId();
-    transaction.Commit();
+    if (!transaction.Commit()) {
+        ServiceContext::FailStore(res);
+        return;
+    }
     Json::Value data(Json::objectValue);
     data["id"] = std::to_string(id);
     data["updateTime"] = ServiceContext::TimeText(now);
@@ -123,25 +191,36 @@ void CloudApi::Save(const httplib::Request& req, httplib::Response& res, int64_t
 
 void CloudApi::Update(const httplib::Request& req, httplib::Response& res, int64_t account) {
     Json::Value body;
-    if (!ServiceContext::ParseBody(req, body) || !body.isObject() || !body["objectKey"].isString()) {
+    bool parsed = ServiceContext::ParseBody(req, body);
+    JsonFields fields(body);
+    std::string id = fields.Text("id", true);
+    std::string objectKey = fields.Text("objectKey", true);
+    fields.Text("md5");
+    if (!parsed || !fields.Ok() || !body["objectKey"].isString()) {
         ServiceContext::Fail(res, 400, "the request is not a new version");
         return;
     }
-    std::string id = body["id"].isString() ? body["id"].asString() : body["id"].isIntegral() ? std::to_string(body["id"].asInt64()) : "";
     std::string oldKey;
     int64_t now = ServiceContext::Now();
     {
         Database::Transaction transaction(m_ctx.db);
-        auto file = m_ctx.db.One("SELECT object_key FROM files WHERE id = ? AND owner = ?", {id, account});
-        auto object = FreshObject(body["objectKey"].asString(), account);
+        auto file = m_ctx.db.One("SELECT object_key, size FROM files WHERE id = ? AND owner = ?", {id, account});
+        auto object = FreshObject(objectKey, account);
         if (!file || !object) {
             ServiceContext::Fail(res, 404, file ? "no such uploaded file" : "no such document", 404);
             return;
         }
+        if (!m_storage.FitsQuota(account, Database::Int((*object)[0]) - Database::Int((*file)[1]))) {
+            ServiceContext::Fail(res, 413, "the cloud storage of this account is full");
+            return;
+        }
         oldKey = Database::Text((*file)[0]);
-        m_ctx.db.Exec("UPDATE files SET object_key = ?, md5 = ?, size = ?, updated = ? WHERE id = ?",
-                      {body["objectKey"].asString(), (*object)[1], (*object)[0], now, id});
-        transaction.Commit();
+        if (!m_ctx.db.Exec("UPDATE files SET object_key = ?, md5 = ?, size = ?, updated = ? WHERE id = ?",
+                           {objectKey, (*object)[1], (*object)[0], now, id}) ||
+            !transaction.Commit()) {
+            ServiceContext::FailStore(res);
+            return;
+        }
     }
     m_storage.RemoveObject(oldKey);
     Json::Value data(Json::objectValue);

@@ -4,7 +4,6 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -16,21 +15,69 @@
 
 namespace {
 
+using Clock = std::chrono::steady_clock;
+
 struct Connection {
     ino_t inode = 0; // tells a reused descriptor number from the connection it was
     std::string address;
     int port = 0;
-    std::chrono::steady_clock::time_point start;
+    Clock::time_point start;     // of the current request (or of the wait for it)
+    bool headDone = false;       // the current request's head has come whole
 };
 
 std::mutex g_lock;
 std::condition_variable g_wake;
 std::unordered_map<int, Connection> g_connections;
-std::atomic<bool> g_active{false};
 bool g_stop = false;
+bool g_running = false;
 int g_seconds = 120;
+int g_headSeconds = 10;
 std::thread g_thread;
 std::atomic<int64_t> g_timedOut{0};
+
+// Whether fd still is the connection that was adopted under it.
+bool StillOpen(int fd, const Connection& connection) {
+    struct stat info {};
+    return fstat(fd, &info) == 0 && info.st_ino == connection.inode;
+}
+
+void Watch() {
+    std::unique_lock<std::mutex> hold(g_lock);
+    while (!g_stop) {
+        g_wake.wait_for(hold, std::chrono::milliseconds(500));
+        auto now = Clock::now();
+        for (auto it = g_connections.begin(); it != g_connections.end();) {
+            if (!StillOpen(it->first, it->second)) {
+                it = g_connections.erase(it); // closed, perhaps reused by another file
+                continue;
+            }
+            auto age = now - it->second.start;
+            if (age > std::chrono::seconds(g_seconds) ||
+                (!it->second.headDone && age > std::chrono::seconds(g_headSeconds))) {
+                shutdown(it->first, SHUT_RDWR);
+                ++g_timedOut;
+                it = g_connections.erase(it);
+                continue;
+            }
+            ++it;
+        }
+    }
+}
+
+template <typename F>
+void WithPeer(const std::string& address, int port, F change) {
+    std::lock_guard<std::mutex> hold(g_lock);
+    for (auto& [fd, connection] : g_connections) {
+        if (connection.port == port && connection.address == address) {
+            change(connection);
+            return;
+        }
+    }
+}
+
+} // namespace
+
+namespace ConnectionWatchdog {
 
 void Peer(int fd, std::string& address, int& port) {
     sockaddr_storage peer{};
@@ -49,73 +96,61 @@ void Peer(int fd, std::string& address, int& port) {
     address = text;
 }
 
-void Watch() {
-    std::unique_lock<std::mutex> hold(g_lock);
-    while (!g_stop) {
-        g_wake.wait_for(hold, std::chrono::milliseconds(500));
-        auto now = std::chrono::steady_clock::now();
-        for (auto it = g_connections.begin(); it != g_connections.end();) {
-            struct stat info {};
-            if (fstat(it->first, &info) != 0 || info.st_ino != it->second.inode) {
-                it = g_connections.erase(it); // closed, perhaps reused by another file
-                continue;
-            }
-            if (now - it->second.start > std::chrono::seconds(g_seconds)) {
-                shutdown(it->first, SHUT_RDWR);
-                ++g_timedOut;
-                it = g_connections.erase(it);
-                continue;
-            }
-            ++it;
-        }
-    }
-}
-
-} // namespace
-
-// The HTTP library accepts its connections through this function.
-extern "C" int accept(int fd, struct sockaddr* address, socklen_t* length) {
-    int connection = static_cast<int>(syscall(SYS_accept4, fd, address, length, 0));
-    if (connection < 0 || !g_active.load()) return connection;
-    Connection entry;
-    struct stat info {};
-    if (fstat(connection, &info) != 0) return connection;
-    entry.inode = info.st_ino;
-    entry.start = std::chrono::steady_clock::now();
-    Peer(connection, entry.address, entry.port);
-    std::lock_guard<std::mutex> hold(g_lock);
-    g_connections[connection] = entry;
-    return connection;
-}
-
-namespace ConnectionWatchdog {
-
-void Start(int requestSeconds) {
+void Start(int requestSeconds, int headSeconds) {
     std::lock_guard<std::mutex> hold(g_lock);
     g_seconds = requestSeconds > 0 ? requestSeconds : 1;
+    g_headSeconds = headSeconds > 0 ? headSeconds : 1;
     g_stop = false;
+    g_running = true;
     g_thread = std::thread(Watch);
-    g_active = true;
 }
 
 void Stop() {
-    g_active = false;
     {
         std::lock_guard<std::mutex> hold(g_lock);
         g_stop = true;
+        g_running = false;
     }
     g_wake.notify_all();
     if (g_thread.joinable()) g_thread.join();
 }
 
-void RequestDone(const std::string& address, int port) {
+void Adopt(int fd, const std::string& address, int port, bool headDone) {
+    Connection entry;
+    struct stat info {};
+    if (fstat(fd, &info) != 0) return;
+    entry.inode = info.st_ino;
+    entry.address = address;
+    entry.port = port;
+    entry.start = Clock::now();
+    entry.headDone = headDone;
     std::lock_guard<std::mutex> hold(g_lock);
-    for (auto& [fd, connection] : g_connections) {
-        if (connection.port == port && connection.address == address) {
-            connection.start = std::chrono::steady_clock::now();
-            return;
+    if (g_running) g_connections[fd] = entry;
+}
+
+void HeadDone(const std::string& address, int port) {
+    WithPeer(address, port, [](Connection& connection) { connection.headDone = true; });
+}
+
+void RequestDone(const std::string& address, int port) {
+    WithPeer(address, port, [](Connection& connection) {
+        connection.start = Clock::now();
+        connection.headDone = false; // the next request's head is awaited
+    });
+}
+
+int OpenFrom(const std::string& address) {
+    std::lock_guard<std::mutex> hold(g_lock);
+    int count = 0;
+    for (auto it = g_connections.begin(); it != g_connections.end();) {
+        if (!StillOpen(it->first, it->second)) {
+            it = g_connections.erase(it);
+            continue;
         }
+        count += it->second.address == address;
+        ++it;
     }
+    return count;
 }
 
 int64_t TimedOut() { return g_timedOut.load(); }

@@ -1,6 +1,7 @@
 #include "service/ConvertApi.h"
 
 #include "service/Converters.h"
+#include "service/JsonFields.h"
 #include "service/OcrConverter.h"
 #include "service/Secrets.h"
 
@@ -49,14 +50,22 @@ void ConvertApi::ClientToken(const httplib::Request& req, httplib::Response& res
         ServiceContext::Fail(res, 429, "too many conversions; wait a minute", 429);
         return;
     }
-    ServiceContext::Ok(res, m_storage.NewUploadForm(0, "convert"));
+    Json::Value form = m_storage.NewUploadForm(0, "convert");
+    if (form.isNull()) {
+        ServiceContext::FailStore(res);
+        return;
+    }
+    ServiceContext::Ok(res, form);
 }
 
 void ConvertApi::Nonce(const httplib::Request&, httplib::Response& res) {
     std::string nonce = Secrets::RandomHex(16);
     int64_t now = ServiceContext::Now();
-    m_ctx.db.Exec("DELETE FROM nonces WHERE expires <= ?", {now});
-    m_ctx.db.Exec("INSERT INTO nonces (hash, expires) VALUES (?, ?)", {Secrets::Digest(nonce), now + kNonceSeconds});
+    if (!m_ctx.db.Exec("DELETE FROM nonces WHERE expires <= ?", {now}) ||
+        !m_ctx.db.Exec("INSERT INTO nonces (hash, expires) VALUES (?, ?)", {Secrets::Digest(nonce), now + kNonceSeconds})) {
+        ServiceContext::FailStore(res);
+        return;
+    }
     ServiceContext::Ok(res, Json::Value(nonce));
 }
 
@@ -66,35 +75,50 @@ std::string ConvertApi::CreateTask(int64_t owner, const std::string& operateType
     std::string id = Secrets::RandomHex(16);
     std::string refusal;
     bool supported = Converters::Supports(operateType, nullptr, &refusal);
-    m_ctx.db.Exec("INSERT INTO tasks (id, owner, operate_type, ext, object_key, status, text, legacy_signature, created,"
-                  " options) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-                  {id, owner ? DbValue(owner) : DbValue(nullptr), operateType, ext, key,
-                   static_cast<int64_t>(supported ? TaskRunner::Waiting : TaskRunner::Failed),
-                   supported ? std::string() : refusal,
-                   legacySignature.empty() ? DbValue(nullptr) : DbValue(Secrets::Digest(legacySignature)),
-                   ServiceContext::Now(), options});
+    if (!m_ctx.db.Exec("INSERT INTO tasks (id, owner, operate_type, ext, object_key, status, text, legacy_signature,"
+                       " created, options) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                       {id, owner ? DbValue(owner) : DbValue(nullptr), operateType, ext, key,
+                        static_cast<int64_t>(supported ? TaskRunner::Waiting : TaskRunner::Failed),
+                        supported ? std::string() : refusal,
+                        legacySignature.empty() ? DbValue(nullptr) : DbValue(Secrets::Digest(legacySignature)),
+                        ServiceContext::Now(), options}))
+        return {};
     if (supported) m_runner.Notify();
     return id;
 }
 
 void ConvertApi::Convert(const httplib::Request& req, httplib::Response& res) {
     Json::Value body;
-    if (!ServiceContext::ParseBody(req, body) || !body.isObject() || !body["fileInfoList"].isArray() ||
-        body["fileInfoList"].size() != 1 || !body["fileInfoList"][0].isObject()) {
+    bool parsed = ServiceContext::ParseBody(req, body);
+    if (!parsed || !body.isObject() || !body["fileInfoList"].isArray() || body["fileInfoList"].size() != 1 ||
+        !body["fileInfoList"][0].isObject()) {
         ServiceContext::Fail(res, 400, "the request is not a conversion of one file");
         return;
     }
-    const Json::Value& file = body["fileInfoList"][0];
-    std::string key = file["key"].asString();
+    JsonFields request(body), file(body["fileInfoList"][0]);
+    std::string nonce = request.Text("nonceStr");
+    std::string operateType = request.Text("operateType");
+    std::string key = file.Text("key");
+    std::string ext = file.Text("ext");
+    std::string options = file.Text("options");
+    for (const char* other : {"filename", "size", "sort", "pageRange"}) file.Text(other);
+    if (!request.Ok() || !file.Ok()) {
+        ServiceContext::Fail(res, 400, "a field of the conversion has the wrong type");
+        return;
+    }
     int64_t owner = 0;
     if (req.has_header("Authorization")) {
         auto state = m_ctx.Authenticate(req, owner);
         if (state != ServiceContext::TokenState::Valid) owner = 0;
     }
     Database::Transaction transaction(m_ctx.db);
-    m_ctx.db.Exec("DELETE FROM nonces WHERE hash = ? AND expires > ?",
-                  {Secrets::Digest(body["nonceStr"].asString()), ServiceContext::Now()});
-    if (m_ctx.db.Changes() != 1) {
+    int64_t spent = 0;
+    if (!m_ctx.db.Change("DELETE FROM nonces WHERE hash = ? AND expires > ?", {Secrets::Digest(nonce), ServiceContext::Now()},
+                         spent)) {
+        ServiceContext::FailStore(res);
+        return;
+    }
+    if (spent != 1) {
         ServiceContext::Fail(res, 400, "the nonce is unknown, used or expired");
         return;
     }
@@ -103,14 +127,20 @@ void ConvertApi::Convert(const httplib::Request& req, httplib::Response& res) {
                                " AND NOT EXISTS (SELECT 1 FROM tasks t WHERE t.object_key = o.object_key)",
                                {key});
     if (!object) {
-        transaction.Commit();
+        // The nonce stays spent: a guessed key costs a nonce.
+        if (!transaction.Commit()) {
+            ServiceContext::FailStore(res);
+            return;
+        }
         ServiceContext::Fail(res, 404, "no such uploaded file", 404);
         return;
     }
     if (owner == 0) owner = Database::Int((*object)[0]);
-    std::string id = CreateTask(owner, body["operateType"].asString(), CleanExtension(file["ext"].asString()), key, {},
-                                OcrOptions(file["options"].asString()));
-    transaction.Commit();
+    std::string id = CreateTask(owner, operateType, CleanExtension(ext), key, {}, OcrOptions(options));
+    if (id.empty() || !transaction.Commit()) {
+        ServiceContext::FailStore(res);
+        return;
+    }
     ServiceContext::Ok(res, Json::Value(id));
 }
 
@@ -134,6 +164,10 @@ void ConvertApi::Info(const httplib::Request& req, httplib::Response& res) {
         std::string extension = "bin";
         Converters::Supports(Database::Text((*row)[3]), &extension);
         data["url"] = m_ctx.DownloadAddress(Database::Text((*row)[2]), "result." + extension);
+        if (data["url"].asString().empty()) {
+            ServiceContext::FailStore(res);
+            return;
+        }
     }
     ServiceContext::Ok(res, data);
 }
@@ -169,13 +203,26 @@ void ConvertApi::LegacyUpload(const httplib::Request& req, httplib::Response& re
         LegacyReply(res, 400, "the form holds no file", Json::Value());
         return;
     }
-    std::string key = m_storage.StoreFile(upload.tempPath, owner, "convert");
+    std::string refusal;
+    if (owner == 0 && !m_storage.FitsAnonymousQuota(req.remote_addr, upload.size, refusal)) {
+        std::remove(upload.tempPath.c_str());
+        res.status = 413;
+        LegacyReply(res, 413, refusal, Json::Value());
+        return;
+    }
+    std::string key = m_storage.StoreFile(upload.tempPath, owner, "convert", req.remote_addr);
     if (key.empty()) {
-        LegacyReply(res, 500, "the file could not be stored", Json::Value());
+        res.status = 503;
+        LegacyReply(res, 503, "the file could not be stored", Json::Value());
         return;
     }
     std::string signature = Secrets::RandomHex(16);
-    CreateTask(owner, operateType, "pdf", key, signature, OcrOptions(upload.fields["languages"]));
+    if (CreateTask(owner, operateType, "pdf", key, signature, OcrOptions(upload.fields["languages"])).empty()) {
+        m_storage.RemoveObject(key);
+        res.status = 503;
+        LegacyReply(res, 503, "the conversion could not be stored", Json::Value());
+        return;
+    }
     Json::Value data(Json::objectValue);
     data["timeStamp"] = std::to_string(ServiceContext::Now());
     data["signature"] = signature;

@@ -149,7 +149,7 @@ bool Supports(const std::string& operateType, std::string* resultExtension, std:
 }
 
 int Run(const std::string& operateType, const std::string& input, const std::string& extension,
-        const std::string& output, const std::string& options, bool isolate) {
+        const std::string& output, const std::string& options, bool isolate, int slots) {
     std::string key = Lower(operateType);
     if (PDF_LoadSDK(nullptr) != PD_OK) {
         std::fprintf(stderr, "the PDF engine could not start\n");
@@ -175,7 +175,7 @@ int Run(const std::string& operateType, const std::string& input, const std::str
     std::string error;
     int status = 2;
     if (key == "pdf-to-ocr")
-        status = OcrConverter::Run(input, output, options, isolate, Progress, error);
+        status = OcrConverter::Run(input, output, options, isolate, std::max(1, slots), Progress, error);
     else if (OfficeConverter::Handles(key))
         status = OfficeConverter::Run(key, input, Lower(extension), output, isolate, error);
     else

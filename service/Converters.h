@@ -10,9 +10,10 @@ namespace Converters {
 bool Supports(const std::string& operateType, std::string* resultExtension = nullptr, std::string* refusal = nullptr);
 // Runs in the child: converts input (its extension given apart, the stored name has none) into
 // output. options: the task's options (OCR languages). isolate: outside converters run without
-// network. Progress lines "current total" go to standard output. Returns the exit status: 0
-// done; otherwise a message was written to standard error.
+// network. slots: outside converter runs at once (OCR reads that many pages in parallel).
+// Progress lines "current total" go to standard output. Returns the exit status: 0 done;
+// otherwise a message was written to standard error.
 int Run(const std::string& operateType, const std::string& input, const std::string& extension,
-        const std::string& output, const std::string& options, bool isolate);
+        const std::string& output, const std::string& options, bool isolate, int slots);
 
 } // namespace Converters

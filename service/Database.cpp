@@ -40,6 +40,9 @@ const char* const kMigrations[] = {
     "CREATE INDEX tasks_status ON tasks(status, created);",
     // 2: the options of a task (the languages of OCR).
     "ALTER TABLE tasks ADD COLUMN options TEXT NOT NULL DEFAULT '';",
+    // 4: the client address an object came from: anonymous uploads are counted per address.
+    "ALTER TABLE objects ADD COLUMN client TEXT NOT NULL DEFAULT '';"
+    "CREATE INDEX objects_anonymous ON objects(owner, client);",
 };
 
 } // namespace
@@ -119,6 +122,7 @@ bool Database::ExecLocked(const std::string& sql, const std::vector<DbValue>& pa
     sqlite3_stmt* statement = nullptr;
     if (sqlite3_prepare_v2(m_db, sql.c_str(), -1, &statement, nullptr) != SQLITE_OK) {
         std::fprintf(stderr, "database: %s\n", sqlite3_errmsg(m_db));
+        if (m_depth > 0) m_failed = true;
         return false;
     }
     for (size_t i = 0; i < params.size(); ++i) {
@@ -155,10 +159,19 @@ bool Database::ExecLocked(const std::string& sql, const std::vector<DbValue>& pa
     sqlite3_finalize(statement);
     if (result != SQLITE_DONE) {
         std::fprintf(stderr, "database: %s\n", sqlite3_errmsg(m_db));
+        if (m_depth > 0) m_failed = true;
         return false;
     }
     m_changes = sqlite3_changes(m_db);
     m_lastId = sqlite3_last_insert_rowid(m_db);
+    return true;
+}
+
+bool Database::Change(const std::string& sql, const std::vector<DbValue>& params, int64_t& changed) {
+    std::lock_guard<std::recursive_mutex> hold(m_lock);
+    changed = 0;
+    if (!ExecLocked(sql, params, nullptr)) return false;
+    changed = m_changes;
     return true;
 }
 
@@ -168,11 +181,6 @@ std::optional<DbRow> Database::One(const std::string& sql, const std::vector<DbV
     return rows.front();
 }
 
-int64_t Database::Changes() {
-    std::lock_guard<std::recursive_mutex> hold(m_lock);
-    return m_changes;
-}
-
 int64_t Database::LastId() {
     std::lock_guard<std::recursive_mutex> hold(m_lock);
     return m_lastId;
@@ -180,20 +188,46 @@ int64_t Database::LastId() {
 
 Database::Transaction::Transaction(Database& db) : m_db(db) {
     m_db.m_lock.lock();
-    m_db.ExecLocked("BEGIN IMMEDIATE", {}, nullptr);
+    if (m_db.m_depth == 0) {
+        m_db.m_failed = false;
+        ++m_db.m_depth;
+        m_db.ExecLocked("BEGIN IMMEDIATE", {}, nullptr);
+    } else {
+        m_savepoint = "nested" + std::to_string(m_db.m_depth);
+        ++m_db.m_depth;
+        m_db.ExecLocked("SAVEPOINT " + m_savepoint, {}, nullptr);
+    }
 }
 
 Database::Transaction::~Transaction() {
-    if (!m_done) m_db.ExecLocked("ROLLBACK", {}, nullptr);
+    if (!m_done) {
+        if (m_savepoint.empty()) {
+            m_db.ExecLocked("ROLLBACK", {}, nullptr);
+        } else {
+            (void)m_db.ExecLocked("ROLLBACK TO " + m_savepoint, {}, nullptr);
+            (void)m_db.ExecLocked("RELEASE " + m_savepoint, {}, nullptr);
+        }
+    }
+    --m_db.m_depth;
     m_db.m_lock.unlock();
 }
 
-void Database::Transaction::Commit() {
-    m_done = m_db.ExecLocked("COMMIT", {}, nullptr);
-    if (!m_done) {
-        m_db.ExecLocked("ROLLBACK", {}, nullptr);
-        m_done = true;
+bool Database::Transaction::Commit() {
+    if (m_done) return false;
+    // A failed statement fails every transaction around it: what the request wanted was not
+    // all written, so none of it is.
+    if (m_db.m_failed) return false;
+    if (m_savepoint.empty()) {
+        if (!m_db.ExecLocked("COMMIT", {}, nullptr)) {
+            (void)m_db.ExecLocked("ROLLBACK", {}, nullptr);
+            m_done = true;
+            return false;
+        }
+    } else if (!m_db.ExecLocked("RELEASE " + m_savepoint, {}, nullptr)) {
+        return false;
     }
+    m_done = true;
+    return true;
 }
 
 int64_t Database::Int(const DbValue& value) {

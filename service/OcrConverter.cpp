@@ -3,6 +3,7 @@
 #include "engine/EngineRef.h"
 #include "engine/PDSDK.h"
 #include "service/ChildProgram.h"
+#include "service/PageReaders.h"
 #include "service/WorkFolder.h"
 
 #include <algorithm>
@@ -119,7 +120,7 @@ std::string TesseractLanguages(const std::string& names) {
     return codes;
 }
 
-int Run(const std::string& input, const std::string& output, const std::string& languages, bool isolate,
+int Run(const std::string& input, const std::string& output, const std::string& languages, bool isolate, int slots,
         const std::function<void(int, int)>& progress, std::string& error) {
     std::string tesseract = ChildProgram::Find("tesseract");
     if (tesseract.empty()) return error = "this service has no OCR engine (Tesseract is not installed)", 2;
@@ -138,20 +139,22 @@ int Run(const std::string& input, const std::string& output, const std::string& 
         return error = status == PD_LOAD_PASSWORD ? "the PDF is protected by a password" : "the file is no readable PDF", 2;
     const int count = document->CountPages();
     if (count < 1) return error = "the PDF has no pages", 2;
+    PageReaders readers(slots, count, progress);
     std::vector<std::string> pages;
-    for (int i = 0; i < count; ++i) {
+    for (int i = 0; i < count && readers.Failure().empty(); ++i) {
         std::string base = work.Path() + "/page-" + std::to_string(i + 1);
         EngineRef<IPD_Page> page(document->GetPage(i));
         int dpi = kDpi;
-        if (!page || !RenderPage(page.get(), base + ".ppm", dpi))
+        if (!page || !RenderPage(page.get(), base + ".ppm", dpi)) {
+            readers.Finish();
             return error = "page " + std::to_string(i + 1) + " could not be rendered", 4;
-        if (!ChildProgram::Run({tesseract, base + ".ppm", base, "-l", usable, "--dpi", std::to_string(dpi), "pdf"},
-                               work.Path(), isolate, error))
-            return 4;
-        std::remove((base + ".ppm").c_str());
+        }
+        readers.Read({tesseract, base + ".ppm", base, "-l", usable, "--dpi", std::to_string(dpi), "pdf"}, work.Path(),
+                     isolate, base + ".ppm");
         pages.push_back(base + ".pdf");
-        progress(i + 1, count);
     }
+    readers.Finish();
+    if (!readers.Failure().empty()) return error = readers.Failure(), 4;
     if (!JoinPages(pages, output)) return error = "the recognised pages could not be joined into one PDF", 4;
     return 0;
 }

@@ -13,8 +13,10 @@ namespace OcrConverter {
 std::string TesseractLanguages(const std::string& names);
 
 // Converts input (a PDF) into output. languages: the request's names; empty or none installed
-// gives a clear failure. Returns 0, or an exit status with the message in error.
-int Run(const std::string& input, const std::string& output, const std::string& languages, bool isolate,
+// gives a clear failure. Up to slots pages are read at once, each by a Tesseract of one thread:
+// its default of a thread per core makes one page on a busy machine many times slower.
+// Returns 0, or an exit status with the message in error.
+int Run(const std::string& input, const std::string& output, const std::string& languages, bool isolate, int slots,
         const std::function<void(int, int)>& progress, std::string& error);
 
 } // namespace OcrConverter

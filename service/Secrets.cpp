@@ -101,6 +101,11 @@ bool VerifyPassword(const std::string& stored, const std::string& password) {
     return crypto_pwhash_str_verify(stored.c_str(), password.data(), password.size()) == 0;
 }
 
+const std::string& DummyPasswordHash() {
+    static const std::string hash = HashPassword(RandomHex(16));
+    return hash;
+}
+
 bool Same(const std::string& a, const std::string& b) {
     return a.size() == b.size() && sodium_memcmp(a.data(), b.data(), a.size()) == 0;
 }

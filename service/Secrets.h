@@ -15,6 +15,9 @@ std::string Digest(const std::string& secret);
 // Salted slow hash (Argon2id) in its own text form; "" when it could not be made.
 std::string HashPassword(const std::string& password);
 bool VerifyPassword(const std::string& stored, const std::string& password);
+// A hash of a random password, made once: checking a sign-in against it costs what checking a
+// real account's password costs, for accounts that do not exist or have no password.
+const std::string& DummyPasswordHash();
 // Lets at most n hashes run at once: each takes 64 MiB.
 void LimitHashing(int n);
 // Constant-time comparison of two texts.

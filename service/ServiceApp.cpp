@@ -2,6 +2,7 @@
 
 #include "service/AccountApi.h"
 #include "service/CloudApi.h"
+#include "service/ConnectionFront.h"
 #include "service/ConnectionWatchdog.h"
 #include "service/ConvertApi.h"
 #include "service/ExcelApi.h"
@@ -45,11 +46,6 @@ bool ServiceApp::Open(std::string& error) {
         error = "cannot make the data folder " + data;
         return false;
     }
-    // Parts of uploads that a stopped service left behind.
-    std::string clean = "find '" + data + "/tmp' -maxdepth 1 -name '*.part' -delete 2>/dev/null";
-    if (data.find('\'') == std::string::npos && std::system(clean.c_str()) != 0) {
-        // Nothing to clean is no error.
-    }
     return m_ctx->db.Open(data + "/orvend-service.db", error);
 }
 
@@ -64,6 +60,8 @@ void ServiceApp::InstallBounds() {
     server.set_keep_alive_max_count(100);
     server.set_payload_max_length(static_cast<size_t>(config.maxUploadBytes) + 1024 * 1024);
     server.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
+        // The head has come whole; its body and answer are bounded by request-seconds.
+        ConnectionWatchdog::HeadDone(req.remote_addr, req.remote_port);
         // Bodies are bounded before they are read: uploads by the upload bound, the rest by the
         // largest JSON any client sends. A body of unknown length is refused.
         bool upload = IsUploadRoute(req.path);
@@ -78,6 +76,13 @@ void ServiceApp::InstallBounds() {
         if (length > bound) {
             res.set_header("Connection", "close");
             ServiceContext::Fail(res, 413, "the request body is larger than this service takes");
+            return httplib::Server::HandlerResponse::Handled;
+        }
+        // What is sent to be stored needs room on the data disk; while it is nearly full, new
+        // uploads and spreadsheets are refused and what is stored already stays readable.
+        if ((upload || req.path == "/orvend-api/api/excel") && !m_ctx->DiskHasRoomFor(static_cast<int64_t>(length))) {
+            res.set_header("Connection", "close");
+            ServiceContext::Fail(res, 507, "the service's disk is full; try again later", 507);
             return httplib::Server::HandlerResponse::Handled;
         }
         return httplib::Server::HandlerResponse::Unhandled;
@@ -147,8 +152,9 @@ int ServiceApp::Run() {
     convert.Register(*m_server);
     excel.Register(*m_server);
     updates.Register(*m_server);
-    runner.Start();
     Housekeeper housekeeper(*m_ctx);
+    housekeeper.ClearTemporaryFiles();
+    runner.Start();
     housekeeper.Start();
 
     if (!config.portFile.empty()) {
@@ -157,8 +163,10 @@ int ServiceApp::Run() {
         std::rename(temp.c_str(), config.portFile.c_str());
     }
     m_ctx->Log("orvend-service listening on " + config.publicBase);
-    ConnectionWatchdog::Start(config.requestSeconds);
+    ConnectionWatchdog::Start(config.requestSeconds, config.headSeconds);
+    ConnectionFront::Start(config.headSeconds, config.connectionsPerAddress, config.UsesTls());
     bool ok = m_server->listen_after_bind();
+    ConnectionFront::Stop();
     ConnectionWatchdog::Stop();
     housekeeper.Stop();
     runner.Stop();

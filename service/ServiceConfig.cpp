@@ -42,8 +42,12 @@ bool ServiceConfig::Set(const std::string& name, const std::string& value, std::
         {"refresh-token-seconds", &refreshTokenSeconds}, {"code-seconds", &codeSeconds},
         {"qr-seconds", &qrSeconds}, {"codes-per-hour", &codesPerHour},
         {"logins-per-minute", &loginsPerMinute}, {"hash-threads", &hashThreads},
-        {"keep-conversion-hours", &keepConversionHours}, {"isolate-converters", &isolateConverters}};
-    std::map<std::string, int64_t*> bigs = {{"max-upload-bytes", &maxUploadBytes}, {"quota-bytes", &quotaBytes}};
+        {"keep-conversion-hours", &keepConversionHours}, {"isolate-converters", &isolateConverters},
+        {"unsaved-upload-hours", &unsavedUploadHours}, {"head-seconds", &headSeconds},
+        {"connections-per-address", &connectionsPerAddress}, {"spreadsheets-at-once", &spreadsheetsAtOnce}};
+    std::map<std::string, int64_t*> bigs = {{"max-upload-bytes", &maxUploadBytes}, {"quota-bytes", &quotaBytes},
+                                            {"anonymous-bytes-per-address", &anonymousBytesPerAddress},
+                                            {"anonymous-bytes", &anonymousBytes}, {"min-free-mb", &minFreeMb}};
     if (name == "listen") {
         size_t colon = value.rfind(':');
         int64_t port = 0;
@@ -155,5 +159,8 @@ bool ServiceConfig::Finish(std::string& error) {
     if (workers < 2) workers = 2;
     if (converters < 1) converters = 1;
     if (hashThreads < 1) hashThreads = 1;
+    if (headSeconds < 1) headSeconds = 1;
+    if (connectionsPerAddress < 1) connectionsPerAddress = 1;
+    if (spreadsheetsAtOnce < 1) spreadsheetsAtOnce = 1;
     return true;
 }

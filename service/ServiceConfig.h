@@ -26,6 +26,9 @@ struct ServiceConfig {
     int taskSeconds = 300;      // time bound of one conversion
     int taskMemoryMb = 1024;    // address-space bound of one conversion
     int requestSeconds = 300;   // one request: headers, body, handler and reply
+    int headSeconds = 10;       // one request's head, from the accept or the answer before
+    int connectionsPerAddress = 16; // connections open at once from one client address
+    int spreadsheetsAtOnce = 2; // spreadsheet requests built at once (each holds its columns in memory)
     int ioTimeoutSeconds = 10;  // one read or write on a connection
     int64_t maxUploadBytes = 256LL * 1024 * 1024;
     int64_t quotaBytes = 2LL * 1024 * 1024 * 1024; // per account, cloud documents
@@ -38,6 +41,10 @@ struct ServiceConfig {
     int hashThreads = 4;        // password hashes at once (each takes 64 MiB)
     int isolateConverters = 1;  // outside converters run in a network namespace of their own
     int keepConversionHours = 24; // conversion files and spreadsheets are kept this long
+    int unsavedUploadHours = 24;  // cloud uploads never saved as a document are kept this long
+    int64_t anonymousBytesPerAddress = 2LL * 1024 * 1024 * 1024; // files kept without an account, per client address
+    int64_t anonymousBytes = 20LL * 1024 * 1024 * 1024;          // the same, from all addresses
+    int64_t minFreeMb = 512;      // uploads are refused while the data disk has less free
 
     // Reads the file; false with a message on an unknown name or a bad number.
     bool LoadFile(const std::string& path, std::string& error);

@@ -2,6 +2,8 @@
 
 #include "service/Secrets.h"
 
+#include <sys/statvfs.h>
+
 #include <chrono>
 #include <cstdio>
 #include <ctime>
@@ -19,6 +21,13 @@ std::string ServiceContext::TimeText(int64_t seconds) {
     char text[32];
     std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &parts);
     return text;
+}
+
+bool ServiceContext::DiskHasRoomFor(int64_t bytes) const {
+    struct statvfs info {};
+    if (statvfs(config.dataDir.c_str(), &info) != 0) return false;
+    int64_t free = static_cast<int64_t>(info.f_bavail) * static_cast<int64_t>(info.f_frsize);
+    return free - bytes >= config.minFreeMb * 1024 * 1024;
 }
 
 void ServiceContext::Log(const std::string& line) {
@@ -60,12 +69,23 @@ void ServiceContext::Fail(httplib::Response& res, int status, const std::string&
     res.set_content(Write(body), "application/json; charset=utf-8");
 }
 
+void ServiceContext::FailStore(httplib::Response& res) {
+    Fail(res, 503, "the service could not store this request; try again later", 503);
+}
+
 bool ServiceContext::ParseBody(const httplib::Request& req, Json::Value& out) {
     Json::CharReaderBuilder builder;
+    // No client nests deeper than three levels; jsoncpp throws past its nesting bound, and a
+    // deeply nested body is the client's fault, not a failure of the service.
+    builder["stackLimit"] = 32;
     std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
     std::string errors;
     const char* begin = req.body.data();
-    return reader->parse(begin, begin + req.body.size(), &out, &errors);
+    try {
+        return reader->parse(begin, begin + req.body.size(), &out, &errors);
+    } catch (const std::exception&) {
+        return false;
+    }
 }
 
 ServiceContext::TokenState ServiceContext::CheckAccessToken(const std::string& token, int64_t& accountId) {
@@ -96,7 +116,8 @@ void ServiceContext::FailAuth(httplib::Response& res, TokenState state) {
 
 std::string ServiceContext::DownloadAddress(const std::string& objectKey, const std::string& fileName, int seconds) {
     std::string ticket = Secrets::RandomHex(32);
-    db.Exec("INSERT INTO download_tickets (hash, object_key, file_name, expires) VALUES (?, ?, ?, ?)",
-            {Secrets::Digest(ticket), objectKey, fileName, Now() + seconds});
+    if (!db.Exec("INSERT INTO download_tickets (hash, object_key, file_name, expires) VALUES (?, ?, ?, ?)",
+                 {Secrets::Digest(ticket), objectKey, fileName, Now() + seconds}))
+        return {};
     return ApiAddress("/storage/download?ticket=" + ticket);
 }

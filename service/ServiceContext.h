@@ -27,6 +27,8 @@ public:
     std::string ObjectPath(const std::string& key) const { return config.dataDir + "/objects/" + key; }
     std::string TempDir() const { return config.dataDir + "/tmp"; }
     std::string UpdatesDir() const { return config.dataDir + "/updates"; }
+    // Whether the data disk keeps at least min-free-mb free after bytes more are written.
+    bool DiskHasRoomFor(int64_t bytes) const;
 
     // Addresses handed to clients are always built on the configured public base, never on
     // what a request claims its host is.
@@ -41,6 +43,9 @@ public:
     static void Ok(httplib::Response& res, const Json::Value& data = Json::Value(Json::objectValue));
     static void Fail(httplib::Response& res, int status, const std::string& message, int code = 0,
                      const Json::Value& data = Json::Value(Json::objectValue));
+    // A write the request needed did not reach the records (a full disk, a failing disk): the
+    // request fails and says so, never answers as if it had been done.
+    static void FailStore(httplib::Response& res);
     static bool ParseBody(const httplib::Request& req, Json::Value& out);
     static std::string Write(const Json::Value& value);
 
@@ -52,7 +57,8 @@ public:
     // Fails the reply as the clients expect for a request without a usable token.
     static void FailAuth(httplib::Response& res, TokenState state);
 
-    // A one-use address that downloads a stored object without other credentials.
+    // A one-use address that downloads a stored object without other credentials; "" when its
+    // ticket could not be written.
     std::string DownloadAddress(const std::string& objectKey, const std::string& fileName, int seconds = 600);
 
 private:

@@ -113,8 +113,9 @@ Json::Value StorageApi::NewUploadForm(int64_t owner, const std::string& kind) {
     std::string key = Secrets::RandomHex(16);
     std::string signature = Secrets::RandomHex(32);
     int64_t expires = ServiceContext::Now() + kFormSeconds;
-    m_ctx.db.Exec("INSERT INTO upload_forms (object_key, signature, owner, kind, expires) VALUES (?, ?, ?, ?, ?)",
-                  {key, Secrets::Digest(signature), owner ? DbValue(owner) : DbValue(nullptr), kind, expires});
+    if (!m_ctx.db.Exec("INSERT INTO upload_forms (object_key, signature, owner, kind, expires) VALUES (?, ?, ?, ?, ?)",
+                       {key, Secrets::Digest(signature), owner ? DbValue(owner) : DbValue(nullptr), kind, expires}))
+        return Json::Value();
     Json::Value policy(Json::objectValue);
     policy["key"] = key;
     policy["expiration"] = ServiceContext::TimeText(expires);
@@ -129,7 +130,8 @@ Json::Value StorageApi::NewUploadForm(int64_t owner, const std::string& kind) {
     return data;
 }
 
-std::string StorageApi::StoreFile(const std::string& tempPath, int64_t owner, const std::string& kind) {
+std::string StorageApi::StoreFile(const std::string& tempPath, int64_t owner, const std::string& kind,
+                                  const std::string& client) {
     std::string key = Secrets::RandomHex(16);
     int64_t size = 0;
     std::string md5 = Secrets::Md5Hex(tempPath, &size);
@@ -138,14 +140,41 @@ std::string StorageApi::StoreFile(const std::string& tempPath, int64_t owner, co
         return {};
     }
     SyncFolder(m_ctx.config.dataDir + "/objects");
-    m_ctx.db.Exec("INSERT INTO objects (object_key, owner, kind, size, md5, created) VALUES (?, ?, ?, ?, ?, ?)",
-                  {key, owner ? DbValue(owner) : DbValue(nullptr), kind, size, md5, ServiceContext::Now()});
+    if (!m_ctx.db.Exec("INSERT INTO objects (object_key, owner, kind, size, md5, created, client) VALUES (?, ?, ?, ?, ?, ?, ?)",
+                       {key, owner ? DbValue(owner) : DbValue(nullptr), kind, size, md5, ServiceContext::Now(), client})) {
+        std::remove(m_ctx.ObjectPath(key).c_str());
+        return {};
+    }
     return key;
 }
 
 void StorageApi::RemoveObject(const std::string& key) {
-    m_ctx.db.Exec("DELETE FROM objects WHERE object_key = ?", {key});
-    std::remove(m_ctx.ObjectPath(key).c_str());
+    // A record that could not be removed keeps its file: the sweep finds the pair later.
+    if (m_ctx.db.Exec("DELETE FROM objects WHERE object_key = ?", {key})) std::remove(m_ctx.ObjectPath(key).c_str());
+}
+
+bool StorageApi::FitsQuota(int64_t account, int64_t extra) {
+    auto used = m_ctx.db.One("SELECT COALESCE(SUM(size), 0) FROM files WHERE owner = ?", {account});
+    return used && Database::Int((*used)[0]) + extra <= m_ctx.config.quotaBytes;
+}
+
+bool StorageApi::FitsAnonymousQuota(const std::string& client, int64_t size, std::string& message) {
+    auto used = m_ctx.db.One("SELECT COALESCE(SUM(CASE WHEN client = ? THEN size ELSE 0 END), 0), COALESCE(SUM(size), 0)"
+                             " FROM objects WHERE owner IS NULL",
+                             {client});
+    if (!used) {
+        message = "the service could not read its records; try again later";
+        return false;
+    }
+    if (Database::Int((*used)[0]) + size > m_ctx.config.anonymousBytesPerAddress) {
+        message = "uploads without an account from this address are over their quota; sign in or wait";
+        return false;
+    }
+    if (Database::Int((*used)[1]) + size > m_ctx.config.anonymousBytes) {
+        message = "uploads without an account are over this service's quota; sign in or wait";
+        return false;
+    }
+    return true;
 }
 
 void StorageApi::Upload(const httplib::Request& req, httplib::Response& res, const httplib::ContentReader& reader) {
@@ -181,13 +210,21 @@ void StorageApi::Upload(const httplib::Request& req, httplib::Response& res, con
         if (m_ctx.CheckAccessToken(upload.fields["Authorization"], account) == ServiceContext::TokenState::Valid)
             owner = account;
     }
-    if (kind == "cloud") {
-        auto used = m_ctx.db.One("SELECT COALESCE(SUM(size), 0) FROM objects WHERE owner = ?", {owner});
-        if (used && Database::Int((*used)[0]) + upload.size > m_ctx.config.quotaBytes) {
-            dropTemp();
-            ServiceContext::Fail(res, 413, "the cloud storage of this account is full");
-            return;
-        }
+    std::string refusal;
+    if ((kind == "cloud" && !FitsQuota(owner, upload.size)) ||
+        (owner == 0 && !FitsAnonymousQuota(req.remote_addr, upload.size, refusal))) {
+        dropTemp();
+        ServiceContext::Fail(res, 413, refusal.empty() ? "the cloud storage of this account is full" : refusal);
+        return;
+    }
+    // The form is claimed before its file takes the form's name: of uploads racing on one form,
+    // one claims it and the others are refused, never several renamed over each other.
+    int64_t claimed = 0;
+    if (!m_ctx.db.Change("UPDATE upload_forms SET used = 1 WHERE object_key = ? AND used = 0", {key}, claimed) ||
+        claimed != 1) {
+        dropTemp();
+        ServiceContext::Fail(res, 403, "the upload form is not valid");
+        return;
     }
     // The stored name is the form's key, never a name the client sent.
     int64_t size = 0;
@@ -199,12 +236,12 @@ void StorageApi::Upload(const httplib::Request& req, httplib::Response& res, con
         return;
     }
     SyncFolder(m_ctx.config.dataDir + "/objects");
-    {
-        Database::Transaction transaction(m_ctx.db);
-        m_ctx.db.Exec("UPDATE upload_forms SET used = 1 WHERE object_key = ?", {key});
-        m_ctx.db.Exec("INSERT INTO objects (object_key, owner, kind, size, md5, created) VALUES (?, ?, ?, ?, ?, ?)",
-                      {key, owner ? DbValue(owner) : DbValue(nullptr), kind, size, md5, ServiceContext::Now()});
-        transaction.Commit();
+    if (!m_ctx.db.Exec("INSERT INTO objects (object_key, owner, kind, size, md5, created, client) VALUES (?, ?, ?, ?, ?, ?, ?)",
+                       {key, owner ? DbValue(owner) : DbValue(nullptr), kind, size, md5, ServiceContext::Now(),
+                        req.remote_addr})) {
+        std::remove(m_ctx.ObjectPath(key).c_str());
+        ServiceContext::FailStore(res);
+        return;
     }
     Json::Value body(Json::objectValue);
     body["successful"] = true;

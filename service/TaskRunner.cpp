@@ -5,19 +5,38 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
+#include <cstring>
+
+namespace {
+
+// Why a converter failed, in the words it wrote itself when it wrote any, else from how it ended.
+std::string FailureText(int status, const std::string& errors) {
+    if (!errors.empty()) return errors;
+    if (!WIFSIGNALED(status)) return "the conversion failed (status " + std::to_string(WEXITSTATUS(status)) + ")";
+    const int signal = WTERMSIG(status);
+    if (signal == SIGKILL) return "the conversion was killed (the machine ran out of memory, or it was stopped)";
+    const char* name = sigabbrev_np(signal);
+    return std::string("the conversion crashed (signal SIG") + (name ? name : std::to_string(signal).c_str()) +
+           "): the file may be damaged, or larger than the memory bound";
+}
+
+} // namespace
 
 TaskRunner::~TaskRunner() { Stop(); }
 
 void TaskRunner::Start() {
-    // Tasks that were running when the service stopped start again from the beginning.
-    m_ctx.db.Exec("UPDATE tasks SET status = ? WHERE status = ?",
-                  {static_cast<int64_t>(Waiting), static_cast<int64_t>(Running)});
+    // Tasks that were running when the service stopped start again from the beginning; their
+    // converters died with the service (see Convert), so each runs once, not beside its orphan.
+    if (!m_ctx.db.Exec("UPDATE tasks SET status = ? WHERE status = ?",
+                       {static_cast<int64_t>(Waiting), static_cast<int64_t>(Running)}))
+        m_ctx.Log("conversions: the interrupted tasks could not be queued again");
     for (int i = 0; i < m_ctx.config.converters; ++i) m_threads.emplace_back([this] { Work(); });
 }
 
@@ -57,9 +76,9 @@ bool TaskRunner::Claim(Task& task) {
     task.key = Database::Text((*row)[3]);
     task.owner = Database::Int((*row)[4]);
     task.options = Database::Text((*row)[5]);
-    m_ctx.db.Exec("UPDATE tasks SET status = ? WHERE id = ?", {static_cast<int64_t>(Running), task.id});
-    transaction.Commit();
-    return true;
+    // A task whose start could not be written is not run: it would run again after a restart.
+    return m_ctx.db.Exec("UPDATE tasks SET status = ? WHERE id = ?", {static_cast<int64_t>(Running), task.id}) &&
+           transaction.Commit();
 }
 
 void TaskRunner::Work() {
@@ -82,9 +101,13 @@ void TaskRunner::Work() {
         std::string resultKey = ok ? m_storage.StoreFile(output, task.owner, "result") : "";
         std::remove(output.c_str());
         if (ok && resultKey.empty()) text = "the result could not be stored";
-        m_ctx.db.Exec("UPDATE tasks SET status = ?, text = ?, result_key = ? WHERE id = ?",
-                      {static_cast<int64_t>(resultKey.empty() ? Failed : Done), resultKey.empty() ? text : "done",
-                       resultKey, task.id});
+        if (!m_ctx.db.Exec("UPDATE tasks SET status = ?, text = ?, result_key = ? WHERE id = ?",
+                           {static_cast<int64_t>(resultKey.empty() ? Failed : Done), resultKey.empty() ? text : "done",
+                            resultKey, task.id})) {
+            // Left running in the records, the task runs again at the next start.
+            m_ctx.Log("conversions: the end of a task could not be written");
+            if (!resultKey.empty()) m_storage.RemoveObject(resultKey);
+        }
         std::lock_guard<std::mutex> hold(m_lock);
         m_progress.erase(task.id);
     }
@@ -98,22 +121,28 @@ bool TaskRunner::Convert(const Task& task, const std::string& input, const std::
         close(out[1]);
         return text = "no pipe", false;
     }
+    // 0: no bound on the address space (sanitizer builds need far more than any bound).
     rlim_t memory = static_cast<rlim_t>(m_ctx.config.taskMemoryMb) * 1024 * 1024;
-    rlim_t cpu = static_cast<rlim_t>(m_ctx.config.taskSeconds);
     const char* isolate = m_ctx.config.isolateConverters ? "1" : "0";
+    const std::string slots = std::to_string(m_ctx.config.converters);
+    const pid_t service = getpid();
     pid_t child = fork();
     if (child == 0) {
         // Only async-signal-safe calls between fork and exec. The task is a process group of its
-        // own, so that the programs a converter starts end with it at the deadline.
+        // own, so that the programs a converter starts end with it at the deadline; and it hears
+        // of the service's death (even by SIGKILL) and then ends its whole group, so that no
+        // converter runs on unbounded beside the task taken up again after a restart.
         setpgid(0, 0);
-        struct rlimit as = {memory, memory};
-        struct rlimit cpuLimit = {cpu, cpu + 1};
-        setrlimit(RLIMIT_AS, &as);
-        setrlimit(RLIMIT_CPU, &cpuLimit);
+        prctl(PR_SET_PDEATHSIG, SIGTERM);
+        if (getppid() != service) _exit(126); // the service died before the line above
+        if (memory > 0) {
+            struct rlimit as = {memory, memory};
+            setrlimit(RLIMIT_AS, &as);
+        }
         dup2(out[1], 1);
         dup2(err[1], 2);
         execl(m_program.c_str(), "orvend-service", "convert", task.type.c_str(), input.c_str(), task.ext.c_str(),
-              output.c_str(), task.options.c_str(), isolate, static_cast<char*>(nullptr));
+              output.c_str(), task.options.c_str(), isolate, slots.c_str(), static_cast<char*>(nullptr));
         _exit(127);
     }
     close(out[1]);
@@ -169,17 +198,11 @@ bool TaskRunner::Convert(const Task& task, const std::string& input, const std::
     // A converter's own children that outlived it (a stuck office process) end with the task.
     kill(-child, SIGKILL);
     while (!errors.empty() && (errors.back() == '\n' || errors.back() == '\r')) errors.pop_back();
-    if (timedOut || (WIFSIGNALED(status) && WTERMSIG(status) == SIGXCPU)) {
+    if (timedOut) {
         text = "the conversion took longer than " + std::to_string(m_ctx.config.taskSeconds) + " seconds";
         return false;
     }
-    if (WIFSIGNALED(status)) {
-        text = "the conversion stopped (out of memory, or the file is damaged)";
-        return false;
-    }
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        text = errors.empty() ? "the conversion failed" : errors;
-        return false;
-    }
-    return true;
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return true;
+    text = FailureText(status, errors);
+    return false;
 }

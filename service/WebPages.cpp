@@ -76,8 +76,11 @@ void WebPages::QrCode(const httplib::Request& req, httplib::Response& res) {
         ServiceContext::Fail(res, 500, "the QR picture could not be made");
         return;
     }
-    m_ctx.db.Exec("INSERT INTO qr_codes (hash, expires) VALUES (?, ?)",
-                  {Secrets::Digest(code), ServiceContext::Now() + m_ctx.config.qrSeconds});
+    if (!m_ctx.db.Exec("INSERT INTO qr_codes (hash, expires) VALUES (?, ?)",
+                       {Secrets::Digest(code), ServiceContext::Now() + m_ctx.config.qrSeconds})) {
+        ServiceContext::FailStore(res);
+        return;
+    }
     Json::Value data(Json::objectValue);
     data["code"] = code;
     data["base64"] = Secrets::Base64(png);
@@ -101,10 +104,13 @@ void WebPages::QrResult(const httplib::Request& req, httplib::Response& res) {
         ServiceContext::Fail(res, 200, "waiting for the QR code to be confirmed", 0);
         return;
     }
-    // The sign-in is handed out once.
-    m_ctx.db.Exec("UPDATE qr_codes SET taken = 1 WHERE hash = ?", {hash});
-    Json::Value data = m_accounts.IssueTokens(Database::Int((*row)[1]));
-    transaction.Commit();
+    // The sign-in is handed out once: taken and the tokens are written together or not at all.
+    bool taken = m_ctx.db.Exec("UPDATE qr_codes SET taken = 1 WHERE hash = ?", {hash});
+    Json::Value data = taken ? m_accounts.IssueTokens(Database::Int((*row)[1])) : Json::Value();
+    if (data.isNull() || !transaction.Commit()) {
+        ServiceContext::FailStore(res);
+        return;
+    }
     ServiceContext::Ok(res, data);
 }
 
@@ -153,15 +159,22 @@ void WebPages::QrConfirm(const httplib::Request& req, httplib::Response& res) {
     bool signedIn = false;
     if (req.has_param("signinCode"))
         signedIn = m_accounts.CheckCode(account, req.get_param_value("signinCode")) == 0;
+    else if (row && !Database::Text((*row)[1]).empty())
+        signedIn = Secrets::VerifyPassword(Database::Text((*row)[1]), req.get_param_value("password"));
     else
-        signedIn = row && Secrets::VerifyPassword(Database::Text((*row)[1]), req.get_param_value("password"));
+        Secrets::VerifyPassword(Secrets::DummyPasswordHash(), req.get_param_value("password")); // same time
     if (!row || !signedIn || Database::Int((*row)[2]) != 0) {
         Page(res, 403, "Not signed in", "<p>The account, the password or the code is wrong, or the account is disabled.</p>");
         return;
     }
-    m_ctx.db.Exec("UPDATE qr_codes SET account_id = ? WHERE hash = ? AND expires > ? AND taken = 0 AND account_id IS NULL",
-                  {(*row)[0], Secrets::Digest(code), ServiceContext::Now()});
-    if (m_ctx.db.Changes() != 1) {
+    int64_t confirmed = 0;
+    if (!m_ctx.db.Change("UPDATE qr_codes SET account_id = ? WHERE hash = ? AND expires > ? AND taken = 0"
+                         " AND account_id IS NULL",
+                         {(*row)[0], Secrets::Digest(code), ServiceContext::Now()}, confirmed)) {
+        Page(res, 503, "Not confirmed", "<p>The service could not store this; try again later.</p>");
+        return;
+    }
+    if (confirmed != 1) {
         Page(res, 410, "QR code expired", "<p>Refresh the QR code in the program and scan it again.</p>");
         return;
     }
@@ -176,8 +189,11 @@ void WebPages::PageCode(const httplib::Request& req, httplib::Response& res) {
         return;
     }
     std::string code = Secrets::RandomHex(16);
-    m_ctx.db.Exec("INSERT INTO page_codes (hash, account_id, expires) VALUES (?, ?, ?)",
-                  {Secrets::Digest(code), accountId, ServiceContext::Now() + kPageCodeSeconds});
+    if (!m_ctx.db.Exec("INSERT INTO page_codes (hash, account_id, expires) VALUES (?, ?, ?)",
+                       {Secrets::Digest(code), accountId, ServiceContext::Now() + kPageCodeSeconds})) {
+        ServiceContext::FailStore(res);
+        return;
+    }
     Json::Value data(Json::objectValue);
     data["url"] = m_ctx.Address("/user?code=" + code);
     ServiceContext::Ok(res, data);
@@ -199,16 +215,20 @@ void WebPages::UserPage(const httplib::Request& req, httplib::Response& res) {
         Database::Transaction transaction(m_ctx.db);
         auto row = m_ctx.db.One("SELECT account_id FROM page_codes WHERE hash = ? AND expires > ?",
                                 {hash, ServiceContext::Now()});
-        m_ctx.db.Exec("DELETE FROM page_codes WHERE hash = ? OR expires <= ?", {hash, ServiceContext::Now()});
+        bool spent = m_ctx.db.Exec("DELETE FROM page_codes WHERE hash = ? OR expires <= ?", {hash, ServiceContext::Now()});
         if (!row) {
-            transaction.Commit();
+            if (spent) (void)transaction.Commit();
             Page(res, 403, "Link expired", "<p>Open your account page again from the program.</p>");
             return;
         }
         std::string session = Secrets::RandomHex(32);
-        m_ctx.db.Exec("INSERT INTO web_sessions (hash, account_id, expires) VALUES (?, ?, ?)",
-                      {Secrets::Digest(session), (*row)[0], ServiceContext::Now() + kWebSessionSeconds});
-        transaction.Commit();
+        if (!spent ||
+            !m_ctx.db.Exec("INSERT INTO web_sessions (hash, account_id, expires) VALUES (?, ?, ?)",
+                           {Secrets::Digest(session), (*row)[0], ServiceContext::Now() + kWebSessionSeconds}) ||
+            !transaction.Commit()) {
+            Page(res, 503, "Not signed in", "<p>The service could not store this; try again later.</p>");
+            return;
+        }
         res.set_header("Set-Cookie", std::string(kSessionCookie) + "=" + session +
                                          "; Path=/; HttpOnly; SameSite=Strict; Max-Age=" +
                                          std::to_string(kWebSessionSeconds) + (m_ctx.config.UsesTls() ? "; Secure" : ""));
@@ -256,7 +276,10 @@ void WebPages::UserPassword(const httplib::Request& req, httplib::Response& res)
         Page(res, 500, "Password not saved", "<p>Try again.</p>");
         return;
     }
-    m_ctx.db.Exec("UPDATE accounts SET pwhash = ? WHERE id = ?", {hash, accountId});
+    if (!m_ctx.db.Exec("UPDATE accounts SET pwhash = ? WHERE id = ?", {hash, accountId})) {
+        Page(res, 503, "Password not saved", "<p>The service could not store it; try again later.</p>");
+        return;
+    }
     Page(res, 200, "Password saved", "<p><a href=\"/user\">Back to your account</a></p>");
 }
 
@@ -264,9 +287,11 @@ void WebPages::UserSignOut(const httplib::Request& req, httplib::Response& res) 
     int64_t accountId = SessionAccount(req);
     if (accountId != 0) {
         Database::Transaction transaction(m_ctx.db);
-        m_ctx.db.Exec("UPDATE tokens SET revoked = 1 WHERE account_id = ?", {accountId});
-        m_ctx.db.Exec("DELETE FROM web_sessions WHERE account_id = ?", {accountId});
-        transaction.Commit();
+        if (!m_ctx.db.Exec("UPDATE tokens SET revoked = 1 WHERE account_id = ?", {accountId}) ||
+            !m_ctx.db.Exec("DELETE FROM web_sessions WHERE account_id = ?", {accountId}) || !transaction.Commit()) {
+            Page(res, 503, "Not signed out", "<p>The service could not store this; try again later.</p>");
+            return;
+        }
     }
     res.set_header("Set-Cookie", std::string(kSessionCookie) + "=; Path=/; HttpOnly; SameSite=Strict; Max-Age=0");
     Page(res, 200, "Signed out", "<p>Every session of this account has ended.</p>");

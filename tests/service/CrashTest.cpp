@@ -2,11 +2,19 @@
 // answered for.
 #include "service/ServiceProcess.h"
 
+#include "common/PdfBuilder.h"
+#include "common/TestEnvironment.h"
+
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <atomic>
+#include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <mutex>
+#include <sstream>
 #include <thread>
 
 namespace orvend::test {
@@ -66,6 +74,92 @@ TEST(ServiceCrash, KillNineLosesNothingAnswered) {
     // Half-written uploads of the killed service were cleared away at the start.
     for (const auto& entry : std::filesystem::directory_iterator(service.DataDir() + "/tmp"))
         ADD_FAILURE() << "left behind: " << entry.path();
+}
+
+std::string ReadText(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Whether the process is gone (or only its exit status is left).
+bool Gone(pid_t pid) {
+    std::string stat = ReadText("/proc/" + std::to_string(pid) + "/stat");
+    return stat.empty() || stat.find(") Z") != std::string::npos;
+}
+
+pid_t ParentOf(pid_t pid) {
+    std::string stat = ReadText("/proc/" + std::to_string(pid) + "/stat");
+    if (stat.empty()) return -1;
+    std::istringstream fields(stat.substr(stat.rfind(')') + 2));
+    std::string state;
+    pid_t parent = -1;
+    fields >> state >> parent;
+    return parent;
+}
+
+// Waits for a condition; the bound only keeps a broken service from hanging the test.
+template <typename F>
+bool WaitFor(F condition, int seconds = 120) {
+    for (auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds); std::chrono::steady_clock::now() < end;
+         std::this_thread::sleep_for(std::chrono::milliseconds(50)))
+        if (condition()) return true;
+    return condition();
+}
+
+// A stand-in Tesseract that notes each run; its first run of a page hangs (a converter busy
+// when the service is killed), later runs write the page.
+TEST(ServiceCrash, KillNineDuringAConversionEndsItsConvertersAndTheTaskRunsOnceMore) {
+    std::string tools = MakeScratchDir("hanging-ocr");
+    std::string page = BuildPdf({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                                 "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] >>"});
+    std::ofstream(tools + "/page.pdf", std::ios::binary) << page;
+    std::ofstream(tools + "/tesseract")
+        << "#!/usr/bin/env python3\nimport os, shutil, sys, time\n"
+           "if sys.argv[1] == '--list-langs':\n    print('List of available languages (1):')\n    print('eng')\n"
+           "    sys.exit(0)\n"
+           "open('" << tools << "/runs', 'a').write(str(os.getpid()) + '\\n')\n"
+           "if not os.path.exists('" << tools << "/hung'):\n    open('" << tools << "/hung', 'w').close()\n"
+           "    time.sleep(600)\n"
+           "shutil.copy('" << tools << "/page.pdf', sys.argv[2] + '.pdf')\n";
+    std::filesystem::permissions(tools + "/tesseract", std::filesystem::perms::owner_all);
+    std::string path = std::getenv("PATH");
+    setenv("PATH", (tools + ":" + path).c_str(), 1);
+
+    ServiceProcess service;
+    ASSERT_TRUE(service.Start());
+    Reply upload = service.PostMultipartUrl(service.Base() + "/orvend-api/PCApi/pc/api/converter/ocr2pdf",
+                                            {{"identifier", "crash-test"}}, "scan.pdf", page);
+    std::string signature = upload.json["data"]["signature"].asString();
+    ASSERT_FALSE(signature.empty()) << upload.body;
+    ASSERT_TRUE(WaitFor([&] { return !ReadText(tools + "/runs").empty(); }));
+    pid_t converter = std::stoi(ReadText(tools + "/runs"));
+    pid_t task = ParentOf(converter);
+    ASSERT_GT(task, 1);
+
+    service.Kill9();
+    bool ended = WaitFor([&] { return Gone(converter) && Gone(task); }, 30);
+    if (!ended) {
+        kill(converter, SIGKILL);
+        kill(task, SIGKILL);
+    }
+    EXPECT_TRUE(ended) << "the conversion outlived the killed service";
+
+    // The work folder of the killed conversion, as a kill leaves it.
+    std::filesystem::create_directories(service.DataDir() + "/tmp/0123.part.work.AbCdEf");
+    std::ofstream(service.DataDir() + "/tmp/0123.part.work.AbCdEf/page-1.ppm") << std::string(100000, 'p');
+    ASSERT_TRUE(service.Start());
+    std::string result;
+    ASSERT_TRUE(WaitFor([&] {
+        result = service.Get(service.ApiPath("/PCApi/pc/api/converter/result?signature=" + signature)).body;
+        return result.find("\"status\":2") == std::string::npos;
+    }));
+    EXPECT_NE(result.find("\"status\":1"), std::string::npos) << result;
+    std::string runs = ReadText(tools + "/runs");
+    EXPECT_EQ(std::count(runs.begin(), runs.end(), '\n'), 2) << runs;
+    EXPECT_TRUE(std::filesystem::is_empty(service.DataDir() + "/tmp"));
+    setenv("PATH", path.c_str(), 1);
 }
 
 } // namespace

@@ -40,11 +40,20 @@ TEST(ServiceExcel, ColumnsBecomeASpreadsheet) {
     ASSERT_EQ(file.body.substr(0, 2), "PK");
     std::string path = MakeScratchDir("excel") + "/invoices.xlsx";
     std::ofstream(path, std::ios::binary) << file.body;
-    std::string strings = ZipMember(path, "xl/sharedStrings.xml");
-    for (const char* text : {"开票日期", "价税总计", "2023-05-06", "100.00", "6.60"})
-        EXPECT_NE(strings.find(text), std::string::npos) << text;
+    // The sheet is written row by row, each text in its cell (inline strings), so that a large
+    // one never sits in the service's memory whole.
     std::string sheet = ZipMember(path, "xl/worksheets/sheet1.xml");
+    for (const char* text : {"开票日期", "价税总计", "2023-05-06", "100.00", "6.60"})
+        EXPECT_NE(sheet.find(text), std::string::npos) << text;
     EXPECT_NE(sheet.find("r=\"B3\""), std::string::npos); // two rows below the headers
+    // LibreOffice reads it as written (its CSV in UTF-8: character set 76).
+    std::string folder = path.substr(0, path.rfind('/'));
+    std::string convert = "cd '" + folder + "' && soffice -env:UserInstallation=file://" + folder +
+                          "/profile --headless --norestore --convert-to 'csv:Text - txt - csv (StarCalc):44,34,76' invoices.xlsx > /dev/null 2>&1";
+    ASSERT_EQ(std::system(convert.c_str()), 0);
+    std::ifstream csv(folder + "/invoices.csv");
+    std::string rows((std::istreambuf_iterator<char>(csv)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(rows, "开票日期,价税总计\n2023-05-06,100.00\n ,6.60\n");
 }
 
 TEST(ServiceExcel, NoColumnsIsAFailureNotAnEmptyBook) {

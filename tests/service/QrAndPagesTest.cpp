@@ -8,16 +8,6 @@
 namespace orvend::test {
 namespace {
 
-std::string FormEncode(const std::string& text) {
-    static const char* hex = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char c : text) {
-        if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~') out += static_cast<char>(c);
-        else out += std::string("%") + hex[c >> 4] + hex[c & 15];
-    }
-    return out;
-}
-
 std::string DecodeBase64(const std::string& text) {
     std::string bytes(text.size(), '\0');
     size_t length = 0;

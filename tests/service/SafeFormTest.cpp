@@ -234,8 +234,9 @@ namespace orvend::test {
 namespace {
 
 TEST(ServiceLoad, ABurstOfConnectionsIsServedWhole) {
-    // Many clients connecting in the same instant are all taken in and answered.
-    ServiceProcess service;
+    // Many clients connecting in the same instant are all taken in and answered. They all come
+    // from one address here, so its bound of connections at once is raised above them.
+    ServiceProcess service({"--connections-per-address=400"});
     ASSERT_TRUE(service.Start());
     const int count = 300;
     std::vector<int> sockets;

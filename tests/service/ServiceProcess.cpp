@@ -2,6 +2,8 @@
 
 #include "common/TestEnvironment.h"
 
+#include <gtest/gtest.h>
+
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -70,6 +72,16 @@ std::string ClientMultipartBody(const std::vector<std::pair<std::string, std::st
     return body;
 }
 
+std::string FormEncode(const std::string& text) {
+    static const char* hex = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char c : text) {
+        if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~') out += static_cast<char>(c);
+        else out += std::string("%") + hex[c >> 4] + hex[c & 15];
+    }
+    return out;
+}
+
 ServiceProcess::ServiceProcess(std::vector<std::string> flags, std::string dataDir)
     : m_flags(std::move(flags)), m_dataDir(std::move(dataDir)) {
     // A refused upload is closed by the service while the client still writes; that is an
@@ -88,7 +100,13 @@ bool ServiceProcess::Start() {
                                      "--port-file", portFile, "--log-file", m_scratch + "/service.log",
                                      "--mail-command", "mkdir -p '" + m_scratch + "/mail' && cat >> '" + m_scratch +
                                                            "/mail/'\"$1\""};
+#if defined(__SANITIZE_ADDRESS__)
+    // AddressSanitizer reserves terabytes of address space for its shadow memory: under an
+    // address-space bound no converter could even start. A test's own bound still wins.
+    args.push_back("--task-memory-mb=0");
+#endif
     args.insert(args.end(), m_flags.begin(), m_flags.end());
+    args.insert(args.begin(), m_launcher.begin(), m_launcher.end());
     m_pid = fork();
     if (m_pid == 0) {
         prctl(PR_SET_PDEATHSIG, SIGKILL); // never outlives a test program that died
@@ -118,6 +136,10 @@ void ServiceProcess::Stop() {
     int status = 0;
     waitpid(m_pid, &status, 0);
     m_pid = -1;
+    // A stopped service ends cleanly; otherwise (a sanitizer's report, a crash) the test fails
+    // with the service's log, where the report is.
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        ADD_FAILURE() << "orvend-service ended with status " << status << ":\n" << LogText();
 }
 
 void ServiceProcess::Kill9() {
@@ -197,22 +219,60 @@ Reply ServiceProcess::PostMultipartUrl(const std::string& url,
 }
 
 std::string ServiceProcess::RawStatusLine(const std::string& request) {
-    int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(static_cast<uint16_t>(m_port));
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    timeval guard{60, 0}; // only keeps a broken service from hanging the test
-    setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &guard, sizeof guard);
+    int fd = ConnectFrom("127.0.0.1");
     std::string text;
-    if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-        send(fd, request.data(), request.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(request.size())) {
+    if (fd >= 0 && send(fd, request.data(), request.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(request.size())) {
         char reply[256] = {};
         ssize_t got = recv(fd, reply, sizeof reply - 1, 0);
         if (got > 0) text.assign(reply, static_cast<size_t>(got));
     }
     close(fd);
     return text.substr(0, text.find("\r\n"));
+}
+
+int ServiceProcess::ConnectFrom(const std::string& source) const {
+    int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in local{};
+    local.sin_family = AF_INET;
+    inet_pton(AF_INET, source.c_str(), &local.sin_addr);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<uint16_t>(m_port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    timeval guard{60, 0}; // only keeps a broken service from hanging the test
+    setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &guard, sizeof guard);
+    setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &guard, sizeof guard);
+    if (bind(fd, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0 ||
+        connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+std::string ServiceProcess::AnonymousUploadRequest(const std::string& bytes) {
+    const Json::Value form = Get(ApiPath("/api/oss/clientToken?ext=pdf")).json["data"];
+    std::string body = ClientMultipartBody({{"OSSAccessKeyId", form["ossaccessKeyId"].asString()},
+                                            {"policy", form["policy"].asString()},
+                                            {"signature", form["signature"].asString()},
+                                            {"callback", ""},
+                                            {"key", form["key"].asString()}},
+                                           "in.pdf", bytes);
+    return "POST /orvend-api/storage/upload HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n"
+           "Content-Type: multipart/form-data; boundary=" +
+           std::string(kClientBoundary) + "\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+}
+
+std::string ServiceProcess::RawRequestFrom(const std::string& source, const std::string& request) {
+    int fd = ConnectFrom(source);
+    std::string text;
+    if (fd >= 0 && send(fd, request.data(), request.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(request.size())) {
+        char reply[65536];
+        ssize_t got;
+        while ((got = recv(fd, reply, sizeof reply, 0)) > 0) text.append(reply, static_cast<size_t>(got));
+    }
+    close(fd);
+    return text;
 }
 
 std::string ServiceProcess::LastCode(const std::string& account) const {

@@ -25,6 +25,8 @@ struct Reply {
 std::string ClientMultipartBody(const std::vector<std::pair<std::string, std::string>>& fields,
                                 const std::string& fileName, const std::string& bytes);
 extern const char* const kClientBoundary;
+// text encoded for a form body (application/x-www-form-urlencoded).
+std::string FormEncode(const std::string& text);
 
 class ServiceProcess {
 public:
@@ -38,6 +40,10 @@ public:
     void Stop();     // SIGTERM and wait
     void Kill9();    // SIGKILL and wait
     int Port() const { return m_port; }
+    pid_t Pid() const { return m_pid; }
+    // Runs the service through this command line (e.g. unshare ... sh -c '... exec "$@"' sh),
+    // which must end by exec-ing the service's arguments that follow it.
+    void SetLauncher(std::vector<std::string> launcher) { m_launcher = std::move(launcher); }
     std::string Base() const { return "http://127.0.0.1:" + std::to_string(m_port); }
     std::string ApiPath(const std::string& path) const { return "/orvend-api" + path; }
     const std::string& DataDir() const { return m_dataDir; }
@@ -56,6 +62,13 @@ public:
 
     // The status line of the answer to a request sent as raw text (a head whose body is not sent).
     std::string RawStatusLine(const std::string& request);
+    // The whole answer to a request sent as raw text from the loopback address source (any
+    // 127.x.y.z: another client as far as the service can tell); "" when none came.
+    std::string RawRequestFrom(const std::string& source, const std::string& request);
+    // A connection to the service from the loopback address source; -1 when none was made.
+    int ConnectFrom(const std::string& source) const;
+    // A conversion upload as raw text (asking for its form first), closing its connection.
+    std::string AnonymousUploadRequest(const std::string& bytes);
 
     // The latest sign-in code mailed to the address ("" when none).
     std::string LastCode(const std::string& account) const;
@@ -66,6 +79,7 @@ public:
 
 private:
     std::vector<std::string> m_flags;
+    std::vector<std::string> m_launcher;
     std::string m_dataDir;
     std::string m_scratch;
     pid_t m_pid = -1;

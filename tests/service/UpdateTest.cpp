@@ -1,4 +1,5 @@
 // The update description and the installer from the operator's folder.
+#include "service/HexDigest.h"
 #include "service/ServiceProcess.h"
 
 #include <gtest/gtest.h>
@@ -10,19 +11,6 @@
 
 namespace orvend::test {
 namespace {
-
-std::string Hex(const std::string& bytes, const EVP_MD* kind) {
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int length = 0;
-    EVP_Digest(bytes.data(), bytes.size(), digest, &length, kind, nullptr);
-    std::string out;
-    char two[3];
-    for (unsigned int i = 0; i < length; ++i) {
-        std::snprintf(two, sizeof two, "%02x", digest[i]);
-        out += two;
-    }
-    return out;
-}
 
 std::string IniValue(const std::string& text, const std::string& key) {
     size_t at = text.find("\n" + key + "=");
@@ -45,8 +33,8 @@ TEST(ServiceUpdates, DescriptionNamesTheInstallerWithItsSizeAndDigests) {
     ASSERT_EQ(ini.status, 200);
     EXPECT_EQ(IniValue(ini.body, "Version"), "2.2.0.0050");
     EXPECT_EQ(IniValue(ini.body, "size"), "300000");
-    EXPECT_EQ(IniValue(ini.body, "md5"), Hex(installer, EVP_md5()));
-    EXPECT_EQ(IniValue(ini.body, "sha256"), Hex(installer, EVP_sha256()));
+    EXPECT_EQ(IniValue(ini.body, "md5"), HexDigest(installer, EVP_md5()));
+    EXPECT_EQ(IniValue(ini.body, "sha256"), HexDigest(installer, EVP_sha256()));
     EXPECT_EQ(IniValue(ini.body, "0"), "Faster|Smaller");
     EXPECT_EQ(IniValue(ini.body, "6"), "更快|更小");
     std::string url = IniValue(ini.body, "fileurl");

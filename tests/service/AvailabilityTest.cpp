@@ -1,0 +1,115 @@
+// Clients that send their request heads a byte at a time, or open many connections, do not take
+// the service away from everyone else.
+#include "service/ServiceProcess.h"
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <thread>
+
+namespace orvend::test {
+namespace {
+
+// Clients that keep their connections' heads coming, one byte a round, until stopped.
+class Tricklers {
+public:
+    Tricklers(const ServiceProcess& service, const char* source, int count) {
+        for (int i = 0; i < count; ++i) {
+            int fd = service.ConnectFrom(source);
+            if (fd >= 0 && send(fd, "GET /orvend-api/api/account/checkUser?account=x HTTP/1.1\r\n", 58, MSG_NOSIGNAL) == 58)
+                m_fds.push_back(fd);
+            else if (fd >= 0)
+                close(fd);
+        }
+        m_thread = std::thread([this] {
+            while (!m_stop) {
+                for (int fd : m_fds) (void)!send(fd, "X", 1, MSG_NOSIGNAL | MSG_DONTWAIT);
+                std::this_thread::sleep_for(std::chrono::milliseconds(500));
+            }
+        });
+    }
+    ~Tricklers() {
+        m_stop = true;
+        m_thread.join();
+        for (int fd : m_fds) close(fd);
+    }
+    size_t Count() const { return m_fds.size(); }
+
+private:
+    std::vector<int> m_fds;
+    std::atomic<bool> m_stop{false};
+    std::thread m_thread;
+};
+
+const std::string kCheckUser = "GET /orvend-api/api/account/checkUser?account=someone%40example.org HTTP/1.1\r\n"
+                               "Host: 127.0.0.1\r\nConnection: close\r\n\r\n";
+
+TEST(ServiceAvailability, TricklingHeadsDoNotStopOtherClients) {
+    // With the service's own bound per address most of the hundred are turned away at once;
+    // with a bound above a hundred all of them wait in the front, none in a connection thread.
+    for (const char* bound : {"--connections-per-address=16", "--connections-per-address=200"}) {
+        ServiceProcess service({bound, "--head-seconds=600", "--workers=8"});
+        ASSERT_TRUE(service.Start());
+        Tricklers tricklers(service, "127.0.0.1", 100);
+        EXPECT_GE(tricklers.Count(), 16u);
+        for (int i = 0; i < 10; ++i) {
+            std::string answer = service.RawRequestFrom("127.0.0.2", kCheckUser);
+            EXPECT_EQ(answer.substr(0, 12), "HTTP/1.1 200") << bound << "\n" << answer;
+            EXPECT_NE(answer.find("\"register\":\"0\""), std::string::npos) << bound << "\n" << answer;
+        }
+    }
+}
+
+TEST(ServiceAvailability, AHeadNotWholeInTimeIsAnsweredAndClosed) {
+    ServiceProcess service({"--head-seconds=1"});
+    ASSERT_TRUE(service.Start());
+    for (bool keptAlive : {false, true}) {
+        int fd = service.ConnectFrom("127.0.0.1");
+        ASSERT_GE(fd, 0);
+        std::string sent;
+        if (keptAlive) {
+            // One whole request first: the head deadline also bounds the next one.
+            std::string first = "GET /orvend-api/api/account/checkUser?account=a HTTP/1.1\r\nHost: x\r\n\r\n";
+            ASSERT_EQ(send(fd, first.data(), first.size(), MSG_NOSIGNAL), static_cast<ssize_t>(first.size()));
+        }
+        std::string part = "GET /orvend-api/api/account/checkUser?account=b HTTP/1.1\r\nHost: x\r\n";
+        ASSERT_EQ(send(fd, part.data(), part.size(), MSG_NOSIGNAL), static_cast<ssize_t>(part.size()));
+        // The service closes the connection; the socket's guard (60 s) only keeps a broken
+        // service from hanging the test, so a read that times out is a failure.
+        std::string answer;
+        char buffer[4096];
+        ssize_t got;
+        while ((got = recv(fd, buffer, sizeof buffer, 0)) > 0) answer.append(buffer, static_cast<size_t>(got));
+        EXPECT_EQ(got, 0) << "kept alive: " << keptAlive << ", the connection was not closed";
+        // The first answer is the 408 of the slow head, or the 200 of the whole request before it.
+        EXPECT_EQ(answer.substr(0, 12), keptAlive ? "HTTP/1.1 200" : "HTTP/1.1 408") << answer;
+        close(fd);
+    }
+}
+
+TEST(ServiceAvailability, ConnectionsAreBoundedPerClientAddress) {
+    ServiceProcess service({"--connections-per-address=3"});
+    ASSERT_TRUE(service.Start());
+    std::vector<int> open;
+    for (int i = 0; i < 3; ++i) open.push_back(service.ConnectFrom("127.0.0.1"));
+    // The fourth from the same address is turned away; another address is served.
+    std::string refused = service.RawRequestFrom("127.0.0.1", kCheckUser);
+    EXPECT_EQ(refused.substr(0, 12), "HTTP/1.1 429") << refused;
+    EXPECT_EQ(service.RawRequestFrom("127.0.0.2", kCheckUser).substr(0, 12), "HTTP/1.1 200");
+    for (int fd : open) close(fd);
+    // Closed connections no longer count.
+    bool served = false;
+    for (int i = 0; i < 200 && !served; ++i) {
+        served = service.RawRequestFrom("127.0.0.1", kCheckUser).substr(0, 12) == "HTTP/1.1 200";
+        if (!served) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    EXPECT_TRUE(served);
+}
+
+} // namespace
+} // namespace orvend::test
