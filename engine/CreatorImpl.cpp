@@ -8,9 +8,11 @@
 #include <cstring>
 #include <optional>
 
+#include "engine/ClearMetadataWriter.h"
 #include "engine/DocumentImpl.h"
 #include "engine/EngineContext.h"
 #include "engine/PageTreeCount.h"
+#include "engine/content/MuCall.h"
 #include "engine/SaveOutput.h"
 
 namespace orvend::engine {
@@ -188,19 +190,25 @@ void CreatorImpl::ClearSecurity()
 }
 
 int CreatorImpl::SetEncryption(int permissions, const char* ownerPassword, const char* userPassword, int cipher,
-                               int keyLength, int /*encryptMetadata*/)
+                               int keyLength, int encryptMetadata)
 {
     const int method = EncryptMethod(cipher, keyLength);
-    const std::string owner = ownerPassword ? ownerPassword : "";
     const std::string user = userPassword ? userPassword : "";
+    // An empty owner password opens the file with every right in every reader but MuPDF, open
+    // password or not: the owner password is then the user password.
+    const std::string owner = ownerPassword && *ownerPassword ? ownerPassword : user;
     // A longer password would be cut short silently and the file could not be opened with it.
     if (method == PDF_ENCRYPT_UNKNOWN || owner.size() >= kPasswordRoom || user.size() >= kPasswordRoom)
+        return PD_ERROR;
+    // A cipher whose files cannot say that the metadata is in clear is never asked to.
+    if (!encryptMetadata && !ClearMetadataWriter::CanCarry(method))
         return PD_ERROR;
     m_security = Security::Encrypt;
     m_method = method;
     m_permissions = NormalisedPermissions(permissions);
     m_ownerPassword = owner;
     m_userPassword = user;
+    m_encryptMetadata = encryptMetadata != 0;
     return PD_OK;
 }
 
@@ -295,24 +303,51 @@ int CreatorImpl::WriteOnce(const char* path, const pdf_write_options& options, I
     }
 
     fz_output* out = nullptr;
+    bool clearMetadata = false;
+    bool writeFailed = false;
     fz_var(out);
+    fz_var(clearMetadata);
+    fz_var(writeFailed);
     std::optional<TrailerSecurityGuard> guard;
     if (m_security != Security::Keep)
         guard.emplace(ctx, doc);
+    // A metadata stream kept in clear by its file is written as this save's security says.
+    std::optional<ClearMetadataWriter::PlainDescription> plainMetadata;
+    if (!incremental)
+        plainMetadata.emplace(ctx, doc);
     fz_try(ctx)
     {
         out = output.NewFzOutput(ctx);
         if (incremental)
             CopyOriginal(ctx, doc, out);
-        pdf_write_document(ctx, doc, out, &options);
-        fz_close_output(ctx, out);
-    }
-    fz_always(ctx)
-    {
-        fz_drop_output(ctx, out);
+        else
+            clearMetadata = m_security == Security::Encrypt ? !m_encryptMetadata
+                                                             : m_security == Security::Keep &&
+                                                                   ClearMetadataWriter::KeepsMetadataInClear(ctx, doc);
+        if (!clearMetadata)
+            pdf_write_document(ctx, doc, out, &options);
     }
     fz_catch(ctx)
     {
+        writeFailed = true;
+        m_writeError = fz_caught_message(ctx);
+    }
+    if (clearMetadata && !writeFailed)
+        writeFailed = !WriteMetadataInClear(out, options);
+    if (!writeFailed) {
+        fz_try(ctx)
+        {
+            fz_close_output(ctx, out);
+        }
+        fz_catch(ctx)
+        {
+            writeFailed = true;
+            m_writeError = fz_caught_message(ctx);
+        }
+    }
+    fz_drop_output(ctx, out);
+    plainMetadata.reset();
+    if (writeFailed) {
         if (output.Cancelled())
             return PD_SAVE_CANCELLED;
         // The file's own failure (a full disk) is the cause MuPDF's writer stopped for.
@@ -320,7 +355,7 @@ int CreatorImpl::WriteOnce(const char* path, const pdf_write_options& options, I
             NoteFailure(ReasonOf(output.Error()), output.ErrorMessage());
             return PD_SAVE_FILE_ERROR;
         }
-        NoteFailure(PD_SAVE_FAILURE_OTHER, std::string("cannot write the document: ") + fz_caught_message(ctx));
+        NoteFailure(PD_SAVE_FAILURE_OTHER, "cannot write the document: " + m_writeError);
         return PD_SAVE_WRITE_ERROR;
     }
     guard.reset();
@@ -335,6 +370,25 @@ int CreatorImpl::WriteOnce(const char* path, const pdf_write_options& options, I
         return PD_SAVE_FILE_ERROR;
     }
     return PD_SAVE_OK;
+}
+
+bool CreatorImpl::WriteMetadataInClear(fz_output* out, const pdf_write_options& options)
+{
+    fz_context* ctx = ThreadContext();
+    ClearMetadataWriter writer(ctx, m_document->PdfDocument());
+    try {
+        if (m_security == Security::Encrypt)
+            writer.WriteNew(out, options, m_method, m_permissions, m_ownerPassword, m_userPassword);
+        else
+            writer.WriteKept(out, options);
+    } catch (const content::MuPdfError&) {
+        m_writeError = fz_caught_message(ctx);
+        return false;
+    } catch (const std::exception& error) {
+        m_writeError = error.what();
+        return false;
+    }
+    return true;
 }
 
 }  // namespace orvend::engine

@@ -28,6 +28,9 @@ private:
     // One pass of MuPDF's writer into a fresh temporary file, renamed over path when complete.
     int WriteOnce(const char* path, const pdf_write_options& options, IPD_Pause* pause, IPD_SaveProgress* progress);
     void NoteFailure(int reason, std::string message);
+    // The pass of WriteOnce for files that keep the catalogue's metadata in clear
+    // (ClearMetadataWriter). False, the reason in m_writeError, when it failed.
+    bool WriteMetadataInClear(fz_output* out, const pdf_write_options& options);
 
     DocumentImpl* m_document = nullptr;
     int m_flags = 0;
@@ -36,6 +39,8 @@ private:
     int m_permissions = 0;
     std::string m_ownerPassword;
     std::string m_userPassword;
+    bool m_encryptMetadata = true;
+    std::string m_writeError;  // why the last pass of WriteOnce failed
     int m_failureReason = PD_SAVE_FAILURE_NONE;
     std::string m_failureMessage;
 };

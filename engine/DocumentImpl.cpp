@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/ClearMetadataWriter.h"
 #include "engine/DefaultLayerConfig.h"
 #include "engine/AnnotListImpl.h"
 #include "engine/BoundedWork.h"
@@ -206,6 +207,7 @@ int DocumentImpl::OpenFile(const char* path, const std::vector<std::string>& pas
         status = Authenticate(ctx, doc, passwords, result);
     // Only now: objects loaded before the right password was given would keep a wrong key.
     if (status == PD_LOAD_OK) {
+        ClearMetadataWriter::ReadInClear(ctx, doc);
         BoundDeclaredPageCount(ctx, doc);
         UseDefaultLayerConfig(ctx, doc);
     }

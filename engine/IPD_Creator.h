@@ -54,10 +54,11 @@ public:
     virtual void ClearSecurity() = 0;
 
     // Write encrypted: permissions is the ISO 32000 P word, passwords are UTF-8 (empty allowed;
-    // an empty owner password makes the owner password equal the user password),
-    // cipher a PD_Cipher with its key length in bytes. encryptMetadata is kept for the caller's
-    // record: the engine always encrypts the metadata stream along with everything else.
-    // Returns 0 when the settings are usable.
+    // an empty or null owner password makes the owner password equal the user password, so that
+    // no written file opens with every right without a password), cipher a PD_Cipher with its
+    // key length in bytes. encryptMetadata 0 leaves the catalogue's metadata stream in clear
+    // (/EncryptMetadata false): AES only, RC4 files cannot say so. Returns 0 when the settings
+    // are usable (not for RC4 with encryptMetadata 0).
     virtual int SetEncryption(int permissions, const char* ownerPassword, const char* userPassword, int cipher,
                               int keyLength, int encryptMetadata) = 0;
 

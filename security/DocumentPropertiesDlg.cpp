@@ -12,6 +12,7 @@
 #include "engine/IPD_Creator.h"
 #include "engine/IPD_Document.h"
 #include "engine/IPD_Page.h"
+#include "engine/PDSDK_Security.h"
 #include "security/SecurityTabCards.h"
 #include "services/LangService.h"
 #include "uikit/CardStatic.h"
@@ -164,6 +165,15 @@ QWidget* CDocumentPropertiesDlg::BuildDescriptionPage()
     return page;
 }
 
+unsigned CDocumentPropertiesDlg::SecurityMethodTextId(IPD_Document* engine, bool encrypted)
+{
+    if (!encrypted)
+        return 34093;  // no protection
+    // An empty owner password opens the file in other readers without any password, whatever
+    // the open password: the file is what it is, readable by anyone.
+    return PDSDK_IsOwnerPasswordEmpty(engine) ? kReadableByAnyoneTextId : 34092;
+}
+
 QWidget* CDocumentPropertiesDlg::BuildSecurityPage()
 {
     auto* page = new QWidget(this);
@@ -178,7 +188,7 @@ QWidget* CDocumentPropertiesDlg::BuildSecurityPage()
     int storedWord = PD_ALL_PERMISSIONS;
     const bool encrypted = engine && engine->GetEncryptionInfo(&cipher, &keyBytes, &storedWord);
     grid->addWidget(new QLabel(LangText(64447), page), 2, 0);
-    m_securityMethod = new QLabel(LangText(encrypted ? 34092 : 34093), page);
+    m_securityMethod = new QLabel(LangText(SecurityMethodTextId(engine, encrypted)), page);
     grid->addWidget(m_securityMethod, 2, 1);
     grid->addWidget(new QLabel(LangText(64459), page), 3, 0);
     m_cipher = new QLabel(encrypted ? CipherName(cipher, keyBytes) : LangText(64460), page);

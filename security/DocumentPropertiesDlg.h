@@ -11,6 +11,7 @@ class CCardStatic;
 class CMaskWnd;
 class CSkinButton;
 class IDocument;
+class IPD_Document;
 class QLabel;
 class QLineEdit;
 
@@ -70,6 +71,8 @@ public:
     static QString VersionOfHeader(const QByteArray& firstLine);
     // Whether each restriction row is allowed by P (the signing row also needs an unencrypted file).
     static bool Allows(int restriction, int permissions, bool encrypted);
+    // The security method row of an encrypted file whose empty owner password opens it anywhere.
+    static constexpr unsigned kReadableByAnyoneTextId = 63960;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -77,6 +80,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    static unsigned SecurityMethodTextId(IPD_Document* engine, bool encrypted);
     void Build();
     QWidget* BuildDescriptionPage();
     QWidget* BuildSecurityPage();

@@ -90,6 +90,7 @@ CPasswordPanel::CPasswordPanel(Kind kind, QWidget* parent) : QWidget(parent), m_
     AddLabel(64407, &y);
     m_algorithm = AddList(&y, kCiphers);
     m_metadata = AddBox(64408, &y, 10);
+    connect(m_algorithm, &CDropDownBox::selectionChanged, this, [this](int) { FollowCipher(); });
     m_fullHeight = y;
     resize(m_fieldWidth + (kWidth - kFieldWidth), m_fullHeight);
     QImage eye[4];
@@ -223,7 +224,10 @@ void CPasswordPanel::SetValues(const QString& password, int algorithmPosition, i
     m_password->setText(password);
     m_confirm->setText(password);
     m_algorithm->SetCurSel(algorithmPosition >= 0 && algorithmPosition <= 2 ? algorithmPosition : -1);
+    m_metadataWish = metadataNotEncrypted;
     m_metadata->SetCheck(metadataNotEncrypted ? 1 : 0);
+    m_metadata->setEnabled(true);
+    FollowCipher();
     if (m_kind != PermissionPanel)
         return;
     int print = 0;
@@ -256,7 +260,24 @@ int CPasswordPanel::ChosenCipher() const
 
 bool CPasswordPanel::MetadataLeftUnencrypted() const
 {
-    return m_metadata->GetCheck() == 1;
+    return m_metadata->isEnabled() && m_metadata->GetCheck() == 1;
+}
+
+void CPasswordPanel::FollowCipher()
+{
+    // RC4 files (revision 3) have no way to say that the metadata is in clear: for that cipher
+    // the box shows that it is encrypted and cannot be changed; the choice comes back with AES.
+    const bool canLeaveInClear = ChosenCipher() != PD_CIPHER_RC4;
+    if (canLeaveInClear == m_metadata->isEnabled())
+        return;
+    if (canLeaveInClear) {
+        m_metadata->SetCheck(m_metadataWish ? 1 : 0);
+    } else {
+        m_metadataWish = m_metadata->GetCheck() == 1;
+        m_metadata->SetCheck(0);
+    }
+    m_metadata->setEnabled(canLeaveInClear);
+    m_metadata->update();
 }
 
 int CPasswordPanel::BuildPermissions() const

@@ -26,7 +26,7 @@ public:
     // The P word the permission choices make (all reserved bits set).
     int BuildPermissions() const;
     // The PD_Cipher chosen in the list (0 for none) and whether the metadata box asks to leave
-    // the metadata unencrypted.
+    // the metadata unencrypted (never for a cipher that cannot, whose box is disabled).
     int ChosenCipher() const;
     bool MetadataLeftUnencrypted() const;
     QString ConfirmationLabel() const;
@@ -72,6 +72,8 @@ private:
     CDropDownBox* AddList(int* y, const QList<QPair<unsigned, int>>& entries);
     CImageButton* AddBox(unsigned textId, int* y, int gap);
     void SetFolded(bool folded);
+    // Enables the metadata box for the ciphers that can leave the metadata in clear.
+    void FollowCipher();
     void ToggleEye(int box);
 
     Kind m_kind;
@@ -89,6 +91,7 @@ private:
     CImageButton* m_copy = nullptr;
     CImageButton* m_screenReader = nullptr;
     CImageButton* m_metadata = nullptr;
+    bool m_metadataWish = true;  // the box's choice while a cipher that cannot carry it is chosen
     CStateIcon m_eyes[2];
     int m_pressedEye = -1;
 };

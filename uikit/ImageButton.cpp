@@ -29,8 +29,8 @@ void CImageButton::DrawItem(QPainter& painter, const QRect& r)
         painter.drawPolyline(tick.data(), int(tick.size()));
         painter.restore();
     } else {
-        painter.fillRect(square, QColor(158, 158, 158));
-        painter.fillRect(square.adjusted(1, 1, -1, -1), Qt::white);
+        painter.fillRect(square, isEnabled() ? QColor(158, 158, 158) : QColor(200, 200, 200));
+        painter.fillRect(square.adjusted(1, 1, -1, -1), isEnabled() ? QColor(Qt::white) : QColor(240, 240, 240));
     }
     DrawMarkText(painter, r);
 }

@@ -95,7 +95,8 @@ void CRadioButton::DrawMarkText(QPainter& painter, const QRect& r) const
     if (text().isEmpty())
         return;
     painter.setFont(ParentFont());
-    painter.setPen(Qt::black);
+    // A box that cannot be changed says so in grey.
+    painter.setPen(isEnabled() ? QColor(Qt::black) : QColor(0x96, 0x96, 0x96));
     // A text longer than the box wraps at its words; its owner gives it the height (TextHeightFor).
     painter.drawText(TextRect(r), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, text());
 }

@@ -33,18 +33,40 @@ void WriteBlankPdf(const std::string& path, int pageCount, float width, float he
     ASSERT_EQ(PD_SAVE_OK, creator->Save(path.c_str(), nullptr, nullptr));
 }
 
-int RunQpdf(const std::vector<std::string>& arguments)
+namespace {
+std::string CommandLine(const std::vector<std::string>& arguments)
 {
-    std::string command = "qpdf";
+    std::string command;
     for (const std::string& argument : arguments) {
         std::string quoted = "'";
         for (char c : argument)
             quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-        command += " " + quoted + "'";
+        command += (command.empty() ? "" : " ") + quoted + "'";
     }
-    command += " >/dev/null 2>&1";
-    const int status = std::system(command.c_str());
+    return command;
+}
+}  // namespace
+
+int RunQpdf(const std::vector<std::string>& arguments)
+{
+    std::vector<std::string> command = {"qpdf"};
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    const int status = std::system((CommandLine(command) + " >/dev/null 2>&1").c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string RunProgram(const std::vector<std::string>& arguments, int* exitCode)
+{
+    FILE* pipe = popen((CommandLine(arguments) + " 2>/dev/null").c_str(), "r");
+    std::string output;
+    char buffer[4096];
+    size_t n = 0;
+    while (pipe && (n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
+        output.append(buffer, n);
+    const int status = pipe ? pclose(pipe) : -1;
+    if (exitCode)
+        *exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return output;
 }
 
 std::string ReadFileBytes(const std::string& path)

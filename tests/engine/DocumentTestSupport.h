@@ -31,6 +31,9 @@ void WriteBlankPdf(const std::string& path, int pageCount, float width = 200, fl
 
 // Runs qpdf with the arguments (each quoted); returns its exit code.
 int RunQpdf(const std::vector<std::string>& arguments);
+// Runs a program with the arguments (each quoted); its standard output, the exit code in
+// *exitCode when given.
+std::string RunProgram(const std::vector<std::string>& arguments, int* exitCode = nullptr);
 
 std::string ReadFileBytes(const std::string& path);
 void WriteFileBytes(const std::string& path, const std::string& bytes);

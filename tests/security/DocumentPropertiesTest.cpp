@@ -103,6 +103,50 @@ TEST_F(DocumentProperties, CtrlDShowsTheDescriptionAndTheSecurityQpdfReports)
     EXPECT_EQ(restrictions[CDocumentPropertiesDlg::Copying], LangText(34091));
 }
 
+// A file written with an open password and an empty owner password (as the program wrote them
+// before) opens in every other reader without any password: its security card says so.
+TEST_F(DocumentProperties, AFileWithAnEmptyOwnerPasswordIsReadableByAnyone)
+{
+    const QString plain = NewPdf(QStringLiteral("plain-owner.pdf"));
+    struct Case {
+        const char* name;
+        const char* owner;
+        unsigned method;
+    };
+    const Case cases[] = {
+        {"empty-owner.pdf", "", CDocumentPropertiesDlg::kReadableByAnyoneTextId},
+        {"both-set.pdf", "owner-10", 34092},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // qpdf writes an empty owner password only when told that it is insecure.
+        const QString path = EncryptedCopy(plain, QString::fromLatin1(c.name), QStringLiteral("open-10"),
+                                           QString::fromLatin1(c.owner), 256, {QStringLiteral("--allow-insecure")});
+        int exitCode = -1;
+        Qpdf({QStringLiteral("--requires-password"), path}, &exitCode);
+        EXPECT_EQ(exitCode, *c.owner ? 0 : 3);  // 3: the empty password opens it as its owner
+        Expect("CPasswordPromptDlg", [](QWidget* w) {
+            auto* prompt = static_cast<CPasswordPromptDlg*>(w);
+            TypeInto(prompt->PasswordEdit(), QStringLiteral("open-10"));
+            ClickWidget(prompt->OkButton());
+        });
+        OpenFile(path);
+        ASSERT_EQ(ActiveDocument()->GetPathName(), path);
+        QString method;
+        Expect("CDocumentPropertiesDlg", [&method](QWidget* w) {
+            auto* dialog = static_cast<CDocumentPropertiesDlg*>(w);
+            ClickWidget(dialog->Card(CDocumentPropertiesDlg::SecurityTab));
+            method = dialog->SecurityMethodText();
+            Click(dialog, dialog->CloseRect().center());
+        });
+        Reactivate();  // after the password prompt
+        Keys(Qt::Key_D, Qt::ControlModifier);
+        EXPECT_TRUE(m_unexpected.isEmpty()) << m_unexpected.join(u',').toStdString();
+        EXPECT_EQ(method, LangText(c.method));
+    }
+    EXPECT_NE(LangText(CDocumentPropertiesDlg::kReadableByAnyoneTextId), LangText(34092));
+}
+
 TEST_F(DocumentProperties, ThePageViewsMenuAndTheSecurityCardOpenIt)
 {
     const QString path = NewPdf(QStringLiteral("menu.pdf"));

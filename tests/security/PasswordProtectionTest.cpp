@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QTest>
 
+#include "common/PdfBuilder.h"
 #include "contracts/CommandIds.h"
 #include "document/model/OrvendPDFDoc.h"
 #include "security/PasswordMenuPane.h"
@@ -140,6 +141,119 @@ TEST_F(PasswordProtection, ProtectSaveReopenAndQpdfAgree)
     EXPECT_EQ(TabCount(), tabs + 1);
     EXPECT_EQ(ActiveDocument()->GetOpenPassword(), QStringLiteral("open-1"));
     EXPECT_TRUE(m_unexpected.isEmpty()) << m_unexpected.join(u',').toStdString();
+}
+
+// Every cipher and password combination the dialog offers, applied with real clicks and keys
+// and saved through the save hint, then read by qpdf, Poppler and MuPDF. An open password
+// alone used to be written with an empty owner password, which opened the file everywhere but
+// here; "do not encrypt metadata" used to change nothing.
+TEST_F(PasswordProtection, EveryCombinationTheDialogOffersGuardsTheFileInEveryReader)
+{
+    struct Case {
+        const char* name;
+        int cipher;  // list position: 128-bit RC4, 128-bit AES, 256-bit AES
+        bool open;
+        bool permissions;
+        bool metadataInClear;  // the box's wish; RC4 cannot carry it
+    };
+    const Case cases[] = {
+        {"rc4-open", 0, true, false, true},        {"rc4-permissions", 0, false, true, true},
+        {"rc4-both", 0, true, true, true},         {"aes128-open", 1, true, false, true},
+        {"aes128-permissions", 1, false, true, false}, {"aes128-both", 1, true, true, true},
+        {"aes256-open", 2, true, false, false},    {"aes256-permissions", 2, false, true, true},
+        {"aes256-both", 2, true, true, true},
+    };
+    const QString words = QStringLiteral("Guarded words");
+    const QString title = QStringLiteral("Guarded title");
+    const QString openPassword = QStringLiteral("open-9");
+    const QString ownerPassword = QStringLiteral("owner-9");
+    const char* const revisions[] = {"R = 3", "R = 4", "R = 6"};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = mainframe_test::ScratchPath(QString::fromLatin1(c.name) + QStringLiteral(".pdf"));
+        ASSERT_TRUE(orvend::test::WritePdf(path.toStdString(),
+                                           orvend::test::TextPageWithXmp(words.toStdString(), title.toStdString())));
+        OpenFile(path);
+        ASSERT_EQ(ActiveDocument()->GetPathName(), path);
+
+        bool boxEnabled = false;
+        bool boxTicked = false;
+        ExpectMenuChoice(c.open ? CPasswordMenuPane::OpenPassword : CPasswordMenuPane::Permissions);
+        Expect("CPasswordProtectionDlg", [&](QWidget* w) {
+            auto* dialog = static_cast<CPasswordProtectionDlg*>(w);
+            CPasswordPanel* active = dialog->Panel(CPasswordProtectionDlg::OpenTab);
+            if (c.open) {
+                TypeInto(active->PasswordEdit(), openPassword);
+                TypeInto(active->ConfirmEdit(), openPassword);
+            }
+            if (c.permissions) {
+                ClickWidget(dialog->Card(CPasswordProtectionDlg::PermissionTab));
+                active = dialog->Panel(CPasswordProtectionDlg::PermissionTab);
+                TypeInto(active->PasswordEdit(), ownerPassword);
+                TypeInto(active->ConfirmEdit(), ownerPassword);
+            }
+            UnfoldOptions(active);
+            ChooseFromList(active->AlgorithmList(), c.cipher);
+            // The list tells its choice from the event loop.
+            for (int i = 0; i < 200 && active->MetadataBox()->isEnabled() != (c.cipher != 0); ++i)
+                ProcessEvents(10);
+            if (active->MetadataBox()->isEnabled() && (active->MetadataBox()->GetCheck() == 1) != c.metadataInClear)
+                ClickWidget(active->MetadataBox());
+            boxEnabled = active->MetadataBox()->isEnabled();
+            boxTicked = active->MetadataBox()->GetCheck() == 1;
+            ClickWidget(dialog->ApplyButton());
+        });
+        ExpectQuestion(true);  // save now
+        ProtectButton();
+        ASSERT_TRUE(m_unexpected.isEmpty()) << m_unexpected.join(u',').toStdString();
+        EXPECT_EQ(ActiveDocument()->IsModified(), 0);
+        const bool inClear = c.cipher != 0 && c.metadataInClear;
+        EXPECT_EQ(boxEnabled, c.cipher != 0);
+        EXPECT_EQ(boxTicked, inClear);
+
+        // Without the open password nothing opens; with it, or the owner's, the text comes out.
+        int exitCode = -1;
+        Qpdf({QStringLiteral("--requires-password"), path}, &exitCode);
+        EXPECT_EQ(exitCode, c.open ? 0 : 3);
+        const QString unprotected = Run(QStringLiteral("pdftotext"), {path, QStringLiteral("-")}, &exitCode);
+        EXPECT_EQ(unprotected.contains(words), !c.open);
+        EXPECT_EQ(exitCode == 0, !c.open);
+        QStringList passwords;
+        if (c.open)
+            passwords << openPassword;
+        if (c.permissions)
+            passwords << ownerPassword;
+        for (const QString& password : passwords) {
+            SCOPED_TRACE(password.toStdString());
+            const QString shown =
+                Qpdf({QStringLiteral("--show-encryption"), QStringLiteral("--password=") + password, path});
+            EXPECT_TRUE(shown.contains(QLatin1String(revisions[c.cipher]))) << shown.toStdString();
+            // Whoever opens with the open password alone may change the settings.
+            const bool owner = password == ownerPassword || !c.permissions;
+            EXPECT_TRUE(shown.contains(owner ? QStringLiteral("Supplied password is owner password")
+                                             : QStringLiteral("Supplied password is user password")))
+                << shown.toStdString();
+            const QString poppler = password == ownerPassword ? QStringLiteral("-opw") : QStringLiteral("-upw");
+            EXPECT_TRUE(Run(QStringLiteral("pdftotext"), {poppler, password, path, QStringLiteral("-")}).contains(words));
+            EXPECT_TRUE(Run(QStringLiteral("mutool"), {QStringLiteral("draw"), QStringLiteral("-q"), QStringLiteral("-p"),
+                                                        password, QStringLiteral("-F"), QStringLiteral("txt"),
+                                                        QStringLiteral("-o"), QStringLiteral("-"), path})
+                            .contains(words));
+            // The metadata box: the Encrypt dictionary says it, the XMP is stored as it says,
+            // and Poppler reads the XMP either way.
+            const QString trailer = Qpdf(
+                {QStringLiteral("--password=") + password, QStringLiteral("--show-object=trailer"), path});
+            EXPECT_TRUE(trailer.contains(inClear ? QStringLiteral("/EncryptMetadata false")
+                                                 : QStringLiteral("/EncryptMetadata true")))
+                << trailer.toStdString();
+            EXPECT_TRUE(Run(QStringLiteral("pdfinfo"), {QStringLiteral("-meta"), poppler, password, path}).contains(title));
+            Qpdf({QStringLiteral("--check"), QStringLiteral("--password=") + password, path}, &exitCode);
+            EXPECT_EQ(exitCode, 0);
+        }
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll().contains(title.toUtf8()), inClear);
+    }
 }
 
 TEST_F(PasswordProtection, PermissionsOfAFileOpenedWithTheOwnerPasswordKeepItsOpenPassword)

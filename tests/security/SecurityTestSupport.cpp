@@ -121,14 +121,19 @@ QString CSecurityProgram::NewPdf(const QString& name)
     return path;
 }
 
+QString CSecurityProgram::Run(const QString& program, const QStringList& arguments, int* exitCode)
+{
+    QProcess tool;
+    tool.start(program, arguments);
+    EXPECT_TRUE(tool.waitForFinished(60000)) << program.toStdString();
+    if (exitCode)
+        *exitCode = tool.exitStatus() == QProcess::NormalExit ? tool.exitCode() : -1;
+    return QString::fromUtf8(tool.readAllStandardOutput());
+}
+
 QString CSecurityProgram::Qpdf(const QStringList& arguments, int* exitCode)
 {
-    QProcess qpdf;
-    qpdf.start(QStringLiteral("qpdf"), arguments);
-    EXPECT_TRUE(qpdf.waitForFinished(60000));
-    if (exitCode)
-        *exitCode = qpdf.exitCode();
-    return QString::fromUtf8(qpdf.readAllStandardOutput());
+    return Run(QStringLiteral("qpdf"), arguments, exitCode);
 }
 
 QString CSecurityProgram::EncryptedCopy(const QString& source, const QString& name, const QString& user,

@@ -44,7 +44,8 @@ protected:
 
     // A fresh one-page text PDF in the scratch folder.
     static QString NewPdf(const QString& name);
-    // Runs qpdf; its standard output.
+    // Runs a checking tool (qpdf, pdftotext, pdfinfo, mutool); its standard output.
+    static QString Run(const QString& program, const QStringList& arguments, int* exitCode = nullptr);
     static QString Qpdf(const QStringList& arguments, int* exitCode = nullptr);
     // qpdf --encrypt with the given passwords and key bits, restrictions as qpdf options.
     static QString EncryptedCopy(const QString& source, const QString& name, const QString& user, const QString& owner,
