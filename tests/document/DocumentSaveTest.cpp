@@ -145,8 +145,12 @@ TEST_F(DocumentSaveTest, SaveWithPasswordsReopensWithExactlyThosePasswords)
             EXPECT_EQ(Open(original, QStringLiteral("wrong")).status, PD_LOAD_PASSWORD);
             const Opened user = Open(original, QStringLiteral("open-pw"));
             EXPECT_EQ(user.status, PD_LOAD_OK);
-            EXPECT_EQ(user.ownerRights, 0);
-            EXPECT_EQ(user.permissions & 0xFFF, (0x4 | 0x10 | 0xC0));  // bits 7-8 are always set
+            // Without a permissions password the open password is the owner's too: an empty
+            // owner password would open the file in every other reader.
+            EXPECT_EQ(user.ownerRights, c.permissionPassword ? 0 : 1);
+            if (c.permissionPassword) {
+                EXPECT_EQ(user.permissions & 0xFFF, (0x4 | 0x10 | 0xC0));  // bits 7-8 are always set
+            }
         }
         if (c.permissionPassword) {
             const Opened owner = Open(original, QStringLiteral("perm-pw"));
