@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Starts a fresh orvend-service on loopback with its default bounds and puts it under siege:
 # trickling request heads beside ordinary requests, then spreadsheet requests at once.
-#   bench/service_siege.sh [TRICKLERS] [REQUESTS]     (100 and 20 by default)
+#   bench/service_siege.sh [TRICKLERS] [REQUESTS] [SERVICE FLAGS...]   (100 and 20 by default)
+# e.g. bench/service_siege.sh 100 20 --connections-per-address 200: every trickler is let in.
 # Run from the top of the repository after building (build/orvend-service, build/orvend-service-siege).
 set -euo pipefail
 top="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -10,7 +11,7 @@ work="$(mktemp -d)"
 service=""
 trap '[ -n "$service" ] && { kill "$service"; wait "$service"; } 2>/dev/null; rm -rf "$work"' EXIT
 "$build/orvend-service" --data "$work/data" --listen 127.0.0.1:0 --port-file "$work/port" \
-    --log-file "$work/service.log" &
+    --log-file "$work/service.log" "${@:3}" &
 service=$!
 for _ in $(seq 1 500); do [ -s "$work/port" ] && break; sleep 0.01; done
 echo "machine load before: $(cut -d' ' -f1-3 /proc/loadavg) ($(nproc) cores)"

@@ -15,6 +15,7 @@
 #include <deque>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -68,14 +69,22 @@ int OpenFrom(const std::string& address) {
     return count;
 }
 
-void TakeNewConnections(int listener) {
+// False when the listening socket is gone or failed (closed by the server's stop).
+bool TakeNewConnections(int listener) {
     // The front takes what is queued and goes back to its poll(): the listening socket must
     // not block it (only the front accepts while it runs).
     int flags = fcntl(listener, F_GETFL);
     if (flags >= 0 && !(flags & O_NONBLOCK)) fcntl(listener, F_SETFL, flags | O_NONBLOCK);
     for (int i = 0; i < kAcceptsPerRound; ++i) {
         int fd = RawAccept(listener, SOCK_NONBLOCK | SOCK_CLOEXEC);
-        if (fd < 0) return;
+        if (fd < 0) {
+            if (errno == EMFILE || errno == ENFILE) {
+                // Out of descriptors: the waiting connections end first, by their deadlines.
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                return true;
+            }
+            return errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR || errno == ECONNABORTED;
+        }
         Waiting waiting;
         waiting.fd = fd;
         ConnectionWatchdog::Peer(fd, waiting.address, waiting.port);
@@ -87,6 +96,7 @@ void TakeNewConnections(int listener) {
         waiting.deadline = Clock::now() + std::chrono::seconds(g_headSeconds);
         g_waiting.push_back(waiting);
     }
+    return true;
 }
 
 // Whether the connection's head has come whole (or cannot be looked at: TLS); closed: the
@@ -131,8 +141,7 @@ bool Round(int listener) {
         }
     }
     g_waiting.swap(still);
-    if (fds[0].revents & POLLIN) TakeNewConnections(listener);
-    return true;
+    return !(fds[0].revents & POLLIN) || TakeNewConnections(listener);
 }
 
 } // namespace

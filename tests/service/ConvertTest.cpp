@@ -279,6 +279,51 @@ TEST(ServiceConvert, OutsideConvertersHaveNoNetwork) {
     close(listener);
 }
 
+// A stand-in Tesseract that writes down the thread bound it was given and whether another page
+// was being read beside it (it waits a while for one), and writes "Page N" for page N.
+TEST(ServiceConvert, OcrReadsPagesSideBySideEachWithOneThreadInOrder) {
+    std::string tools = MakeScratchDir("parallel-ocr");
+    for (int n = 1; n <= 4; ++n) WriteAll(tools + "/page-" + std::to_string(n) + ".pdf", TextPdf("Page " + std::to_string(n)));
+    WriteAll(tools + "/tesseract",
+             "#!/usr/bin/env python3\nimport glob, os, shutil, sys, time\n"
+             "if sys.argv[1] == '--list-langs':\n    print('List of available languages (1):')\n    print('eng')\n"
+             "    sys.exit(0)\n"
+             "mine = '" + tools + "/running.' + str(os.getpid())\n"
+             "open(mine, 'w').close()\n"
+             "end = time.time() + 30\n"
+             "while len(glob.glob('" + tools + "/running.*')) < 2 and time.time() < end:\n    time.sleep(0.05)\n"
+             "beside = len(glob.glob('" + tools + "/running.*')) >= 2\n"
+             "open('" + tools + "/seen', 'a').write(os.environ.get('OMP_THREAD_LIMIT', 'unset') + ' ' +"
+             " ('beside' if beside else 'alone') + '\\n')\n"
+             "name = os.path.basename(sys.argv[2])\n"
+             "shutil.copy('" + tools + "/' + name + '.pdf', sys.argv[2] + '.pdf')\n"
+             "time.sleep(0.3)\n"
+             "os.remove(mine)\n");
+    std::filesystem::permissions(tools + "/tesseract", std::filesystem::perms::owner_all);
+    std::string path = std::getenv("PATH");
+    setenv("PATH", (tools + ":" + path).c_str(), 1);
+    ServiceProcess service({"--converters=2"});
+    ASSERT_TRUE(service.Start());
+    // Four pages to read: the stand-in's pages are only where they come from.
+    std::string four = BuildPdf({"<< /Type /Catalog /Pages 2 0 R >>",
+                                 "<< /Type /Pages /Kids [3 0 R 4 0 R 5 0 R 6 0 R] /Count 4 >>",
+                                 "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] >>",
+                                 "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] >>",
+                                 "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] >>",
+                                 "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] >>"});
+    Json::Value done = WaitForTask(service, StartTask(service, "scan.pdf", four, "pdf-to-ocr", {}, "English,"));
+    setenv("PATH", path.c_str(), 1);
+    ASSERT_EQ(done["taskStatus"]["code"].asInt(), 2) << done.toStyledString();
+    std::string seen = ReadAll(tools + "/seen");
+    // Each page had another beside it at some time while it was read, and one thread.
+    EXPECT_EQ(seen, "1 beside\n1 beside\n1 beside\n1 beside\n");
+    WriteAll(tools + "/searchable.pdf", service.GetUrl(done["url"].asString()).body);
+    ASSERT_EQ(RunIn(tools, "pdftotext searchable.pdf searchable.txt"), 0);
+    std::string text = ReadAll(tools + "/searchable.txt");
+    size_t one = text.find("Page 1"), two = text.find("Page 2"), three = text.find("Page 3"), last = text.find("Page 4");
+    EXPECT_TRUE(one < two && two < three && three < last && last != std::string::npos) << text;
+}
+
 TEST(ServiceConvert, AWordDocumentConvertsToPdfAndBack) {
     ServiceProcess service;
     ASSERT_TRUE(service.Start());
