@@ -38,6 +38,8 @@ inline constexpr unsigned kTechSupport = 32818;
 inline constexpr unsigned kAbout = 32819;
 inline constexpr unsigned kHelpPage = 33079;
 inline constexpr unsigned kCheckForUpdates = 64905;
+// the keys of the translation services
+inline constexpr unsigned kTranslationKeys = 67110;
 // makes the program the user's reader of PDF files (no menu of the frame issues it)
 inline constexpr unsigned kSetDefaultReader = 32861;
 // (the user manual shares its id with the "工具" tab: kTabTools)

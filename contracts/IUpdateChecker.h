@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <functional>
+#include <map>
 
 // What the update description offers.
 struct CUpdateInfo {
@@ -14,9 +15,25 @@ struct CUpdateInfo {
     QString sha256;  // hex SHA-256 of the installer; the download is checked against it
     QString version;
     QString size;
-    QString description0;  // the description under key "0"
-    QString description6;  // the description under key "6"
+    // The release notes by language id (the keys of the description's "Setup_desc": 0 holds
+    // English, 6 Simplified Chinese, any other the language of that id).
+    std::map<int, QString> notes;
     QString downloadPage;  // the web page from which the user downloads the new version
+
+    // The notes a reader of language id understands best: that language's, else English, else
+    // whichever the description holds.
+    QString NotesFor(int languageId) const
+    {
+        for (const int key : {languageId, 0}) {
+            const auto found = notes.find(key);
+            if (found != notes.end() && !found->second.isEmpty())
+                return found->second;
+        }
+        for (const auto& entry : notes)
+            if (!entry.second.isEmpty())
+                return entry.second;
+        return QString();
+    }
 };
 
 // How a download of the installer ended. Only Verified leaves a file behind.

@@ -41,6 +41,8 @@ inline constexpr unsigned kBatchTextChooseLanguages = 66224;  // "选择语言"
 inline constexpr unsigned kBatchTextOk = 66225;  // "确定"
 inline constexpr unsigned kBatchTextOpenFolder = 66226;  // "打开文件夹"
 inline constexpr unsigned kBatchTextConvertFailed = 66227;
+// "The conversion failed: %1", the service's reason.
+inline constexpr unsigned kConvertFailedBecause = 67120;
 inline constexpr unsigned kBatchTextNoService = 66228;
 inline constexpr unsigned kBatchTextDownloadFailed = 66229;
 inline constexpr unsigned kBatchTextNotSaved = 66230;

@@ -46,6 +46,13 @@ int CConversionModule::FormatOfCommand(unsigned commandId)
     }
 }
 
+QString CConversionModule::OpenPassword(IDocument* document)
+{
+    // The file on disk is still encrypted: the password the user typed to open it opens it again.
+    auto* doc = dynamic_cast<COrvendPDFDoc*>(document);
+    return doc ? doc->GetOpenPassword() : QString();
+}
+
 bool CConversionModule::ExecuteCommand(IDocument* document, unsigned commandId)
 {
     if (commandId == cmd::kCompress) {
@@ -57,7 +64,7 @@ bool CConversionModule::ExecuteCommand(IDocument* document, unsigned commandId)
     if (format < 0)
         return false;
     if (document)
-        ConvertToImages(document->GetPathName(), format, QApplication::activeWindow());
+        ConvertToImages(document->GetPathName(), OpenPassword(document), format, QApplication::activeWindow());
     return true;
 }
 
@@ -71,7 +78,8 @@ bool CConversionModule::UpdateCommandState(IDocument* document, unsigned command
     return true;
 }
 
-void CConversionModule::ConvertToImages(const QString& documentPath, int format, QWidget* parent)
+void CConversionModule::ConvertToImages(const QString& documentPath, const QString& password, int format,
+                                        QWidget* parent)
 {
     const QFileInfo source(documentPath);
     if (documentPath.isEmpty() || !source.isAbsolute())
@@ -86,6 +94,7 @@ void CConversionModule::ConvertToImages(const QString& documentPath, int format,
     }
     CPDF2ImgDlg exportDialog(parent);
     exportDialog.SetSource(documentPath);
+    exportDialog.SetPassword(password);
     exportDialog.SetTargetFolder(folderDialog.ChosenFolder());
     exportDialog.SetFormat(format);
     exportDialog.DoModal();
@@ -96,10 +105,9 @@ void CConversionModule::Compress(IDocument* document, QWidget* parent)
     const QString path = document->GetPathName();
     if (!QFileInfo(path).isAbsolute())
         return;
-    auto* doc = dynamic_cast<COrvendPDFDoc*>(document);
     CCompressPDFDlg dialog(parent);
     dialog.SetSource(path);
-    dialog.SetPassword(doc ? doc->GetOpenPassword().toUtf8() : QByteArray());
+    dialog.SetPassword(OpenPassword(document).toUtf8());
     IHost* host = Host();
     dialog.SetOpenDocument([host](const QString& output) {
         if (host)

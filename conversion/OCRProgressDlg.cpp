@@ -151,7 +151,8 @@ void COrvEdt_OCRProgressDlg::StartWorker()
         if (outcome == COnlineConverter::kCancelled)
             return;
         if (outcome != COnlineConverter::kDone) {
-            observer->Post([](COrvEdt_OCRProgressDlg* d) { d->OnFailed(kBatchTextConvertFailed); });
+            const QString reason = converter.FailureReason();
+            observer->Post([reason](COrvEdt_OCRProgressDlg* d) { d->OnFailed(kBatchTextConvertFailed, reason); });
             return;
         }
         // Beside the source, under a name that no file has: a result never replaces a file.
@@ -205,9 +206,10 @@ void COrvEdt_OCRProgressDlg::OnDone(const QString& output)
     }
 }
 
-void COrvEdt_OCRProgressDlg::OnFailed(unsigned text)
+void COrvEdt_OCRProgressDlg::OnFailed(unsigned text, const QString& reason)
 {
-    m_status->setText(LangText(text));
+    // A failure the service explained will not pass by trying again: its reason is shown instead.
+    m_status->setText(reason.isEmpty() ? LangText(text) : LangText(kConvertFailedBecause).arg(reason));
     m_progress->hide();
 }
 

@@ -56,7 +56,8 @@ private:
     void OnStage(int stage);
     void OnRunning(int current, int total);
     void OnDone(const QString& output);
-    void OnFailed(unsigned text);
+    // Shows the failure: the service's reason when it gave one, else the text of id text.
+    void OnFailed(unsigned text, const QString& reason = QString());
     void OnOpenFolder();
     void StopWorker();
 

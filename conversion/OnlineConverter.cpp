@@ -11,6 +11,7 @@
 #include "conversion/NewFileDownload.h"
 #include "conversion/ServiceReply.h"
 #include "services/HttpClient.h"
+#include "services/LangService.h"
 #include "services/WebServiceAddress.h"
 
 using ServiceReply::ParseObject;
@@ -18,6 +19,9 @@ using ServiceReply::Query;
 using ServiceReply::Text;
 
 namespace {
+
+// "The conversion took longer than %1 minutes."
+constexpr unsigned kOverdueText = 67121;
 
 bool Successful(const Json::Value& reply)
 {
@@ -100,6 +104,7 @@ bool COnlineConverter::Wait(ITransferObserver* observer, std::chrono::millisecon
 COnlineConverter::Outcome COnlineConverter::Run(const OnlineConvertRequest& request, IConvertObserver* observer,
                                                 QByteArray* resultUrl)
 {
+    m_failureReason.clear();
     if (m_apiBase.isEmpty())
         return kFailed;
     if (observer)
@@ -115,8 +120,10 @@ COnlineConverter::Outcome COnlineConverter::Run(const OnlineConvertRequest& requ
     if (IsCancelled(observer))
         return kCancelled;
     if (HttpGet(m_apiBase + QStringLiteral("/api/oss/clientToken?ext=") + Query(extension), QString(), text, observer) != 1 ||
-        !ParseObject(text, &ticket) || !Successful(ticket) || !ticket["data"].isObject())
+        !ParseObject(text, &ticket) || !Successful(ticket) || !ticket["data"].isObject()) {
+        KeepReason(text);
         return IsCancelled(observer) ? kCancelled : kFailed;
+    }
     const Json::Value& data = ticket["data"];
     const QString host = Text(data["host"]);
     if (!IsServiceAddress(host, m_apiBase))
@@ -162,8 +169,10 @@ COnlineConverter::Outcome COnlineConverter::Run(const OnlineConvertRequest& requ
     if (IsCancelled(observer))
         return kCancelled;
     if (HttpPostJsonEx(m_apiBase + QStringLiteral("/api/dispatchTask/convert"), QString(), QString::fromUtf8(body), taskText) != 1 ||
-        !ParseObject(taskText, &task) || !Successful(task) || Text(task["data"]).isEmpty())
+        !ParseObject(taskText, &task) || !Successful(task) || Text(task["data"]).isEmpty()) {
+        KeepReason(taskText);
         return IsCancelled(observer) ? kCancelled : kFailed;
+    }
     const QString taskId = Text(task["data"]);
 
     // Polling, bounded by the overall time limit.
@@ -185,8 +194,13 @@ COnlineConverter::Outcome COnlineConverter::Run(const OnlineConvertRequest& requ
             *resultUrl = url;
             return kDone;
         }
-        if (outcome == kPollFailed || std::chrono::steady_clock::now() >= deadline)
+        if (outcome == kPollFailed)
             return kFailed;
+        if (std::chrono::steady_clock::now() >= deadline) {
+            const auto minutes = std::chrono::duration_cast<std::chrono::minutes>(m_overall).count();
+            m_failureReason = LangText(kOverdueText).arg(minutes);
+            return kFailed;
+        }
         if (outcome == kPollRunning && observer)
             observer->OnTaskRunning(current, total);
         if (!Wait(observer, m_pollInterval))
@@ -210,9 +224,19 @@ COnlineConverter::PollOutcome COnlineConverter::PollTask(const QString& taskId, 
     case 1: return kPollRunning;
     case 2: *url = data["url"].isString() ? QByteArray::fromStdString(data["url"].asString()) : QByteArray(); return kPollDone;
     case 3:
-    case 4: return kPollFailed;
+    case 4:
+        // The task's text says why it failed.
+        m_failureReason = Text(status["text"]);
+        return kPollFailed;
     default: return kPollOther;
     }
+}
+
+void COnlineConverter::KeepReason(const QByteArray& reply)
+{
+    Json::Value value;
+    if (ParseObject(reply, &value))
+        m_failureReason = Text(value["message"]);
 }
 
 bool COnlineConverter::DownloadResult(const QByteArray& url, const QString& target, ITransferObserver* observer)

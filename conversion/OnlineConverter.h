@@ -43,6 +43,10 @@ public:
     // when whole; target must not exist. Nothing is left behind on failure or cancel.
     bool DownloadResult(const QByteArray& url, const QString& target, ITransferObserver* observer);
     PollOutcome PollTask(const QString& taskId, QByteArray* url, int* current, int* total);
+    // Why the last run failed, in the service's words ("this service cannot convert …", "the
+    // conversion took longer than …"), or the time limit of this side; "" when no answer told why
+    // (the network, say), the one kind of failure that a later try may get past.
+    const QString& FailureReason() const { return m_failureReason; }
 
     // The longest a task may run before the run gives up, and the pause between polls.
     void SetTimeLimits(std::chrono::milliseconds overall, std::chrono::milliseconds pollInterval);
@@ -57,8 +61,11 @@ public:
 
 private:
     bool Wait(ITransferObserver* observer, std::chrono::milliseconds pause) const;
+    // Keeps the reason a refusing reply gives ("message"), when it gives one.
+    void KeepReason(const QByteArray& reply);
 
     QString m_apiBase;
+    QString m_failureReason;
     std::chrono::milliseconds m_overall{std::chrono::minutes(30)};
     std::chrono::milliseconds m_pollInterval{1000};
 };

@@ -12,6 +12,17 @@ struct CCloudFileRecord {
     QString size;        // display text, see CloudSizeText
 };
 
+// Whether the last cloud request failed, and why: no usable answer at all, or the service's
+// refusal with its code and message.
+struct CCloudFailure {
+    bool failed = false;
+    bool answered = false;
+    int code = 0;
+    QString message;
+    // The service's code for "the access token has expired: refresh it".
+    bool TokenExpired() const { return failed && answered && code == 1003; }
+};
+
 // "%.2f MB" from 1,048,576 bytes, "%.2f KB" from 1,024 bytes, else "1 KB".
 QString CloudSizeText(qint64 bytes);
 

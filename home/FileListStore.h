@@ -29,6 +29,9 @@
 #include <vector>
 
 class ITransferObserver;
+namespace Json {
+class Value;
+}
 
 class CFileListStore {
 public:
@@ -141,6 +144,8 @@ public:
                       ITransferObserver* callback);
     int UpdateCloudFile(const QString& localPath, const QString& name, const QString& id, const QString& token,
                         ITransferObserver* callback);
+    // Why the last cloud operation failed (as it was after a success: nothing answered).
+    const CCloudFailure& LastCloudFailure() const { return m_failure; }
 
 private:
     // The upload form and the content posted to the storage: uploaded gets the name (the file's
@@ -148,5 +153,12 @@ private:
     int Upload(const QString& localPath, const QString& name, const QString& token, CCloudFileRecord* uploaded,
                ITransferObserver* callback);
 
+    // A service reply of a cloud request: true when it is JSON and successful, else the failure
+    // is kept with what the reply says.
+    bool Accept(int transfer, const QByteArray& text, Json::Value* reply);
+    // POST of a JSON body to a path of the service's API, its reply taken by Accept.
+    bool PostJson(const QString& path, const QString& token, const Json::Value& body, Json::Value* reply);
+
     std::vector<CCloudFileRecord> m_records;
+    CCloudFailure m_failure;
 };

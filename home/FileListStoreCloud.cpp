@@ -74,15 +74,6 @@ QString Compact(const Json::Value& body)
     return QString::fromStdString(Json::writeString(builder, body)) + QLatin1Char('\n');
 }
 
-// POST of a JSON body; the reply when it is JSON and successful.
-bool PostJson(const QString& path, const QString& token, const Json::Value& body, Json::Value* reply)
-{
-    const QString url = Api(path);
-    QByteArray text;
-    return !url.isEmpty() && HttpPostJsonEx(url, token, Compact(body), text) == 1 && ParseReply(text, reply) &&
-           Successful(*reply);
-}
-
 QString AuthorizationHeader(const QString& token)
 {
     return QStringLiteral("Authorization: ") + token;
@@ -173,12 +164,38 @@ bool IsOnServiceSite(const QString& address)
            url.port(defaultPort) == base.port(defaultPort);
 }
 
+bool CFileListStore::Accept(int transfer, const QByteArray& text, Json::Value* reply)
+{
+    m_failure = CCloudFailure();
+    // A refusal may come with another status than 200 (401 for a token the service does not know).
+    const bool parsed = (transfer == 1 || transfer == 0) && ParseReply(text, reply);
+    if (transfer == 1 && parsed && Successful(*reply))
+        return true;
+    m_failure.failed = true;
+    if (!parsed)
+        return false;
+    m_failure.answered = true;
+    m_failure.code = static_cast<int>(Number(*reply, "code"));
+    m_failure.message = Text(*reply, "message");
+    return false;
+}
+
+bool CFileListStore::PostJson(const QString& path, const QString& token, const Json::Value& body, Json::Value* reply)
+{
+    const QString url = Api(path);
+    QByteArray text;
+    m_failure = CCloudFailure();
+    return !url.isEmpty() && Accept(HttpPostJsonEx(url, token, Compact(body), text), text, reply);
+}
+
 // ---------------------------------------------------------------- list
 
 int CFileListStore::LoadCloudFiles(const QString& token)
 {
     m_records.clear();
+    m_failure = CCloudFailure();
     const QString address = Api(QStringLiteral("/api/file/page"));
+    m_failure.failed = address.isEmpty();
     if (address.isEmpty())
         return 0;
     std::vector<CCloudFileRecord> records;
@@ -187,8 +204,7 @@ int CFileListStore::LoadCloudFiles(const QString& token)
         const QString url = address + QStringLiteral("?current=%1&size=%2").arg(page).arg(kListPageSize);
         QByteArray text;
         Json::Value reply;
-        if (HttpGet(url, AuthorizationHeader(token), text, nullptr) != 1 || !ParseReply(text, &reply) ||
-            !Successful(reply))
+        if (!Accept(HttpGet(url, AuthorizationHeader(token), text, nullptr), text, &reply))
             return 0;
         const Json::Value& data = reply["data"];
         totalPages = Number(data, "totalPage");
@@ -217,13 +233,13 @@ int CFileListStore::LoadCloudFiles(const QString& token)
 int CFileListStore::DownloadCloudFile(const QString& localPath, const QString& id, const QString& token,
                                       ITransferObserver* callback)
 {
+    m_failure = CCloudFailure();
     if (id.isEmpty() || localPath.isEmpty())
         return 0;
     const QString url = Api(QStringLiteral("/api/file/downloadUrl?id=") + Query(id));
     QByteArray text;
     Json::Value reply;
-    if (url.isEmpty() || HttpGetWithHeaders(url, AuthorizationHeader(token), text, nullptr) != 1 ||
-        !ParseReply(text, &reply) || !Successful(reply))
+    if (url.isEmpty() || !Accept(HttpGetWithHeaders(url, AuthorizationHeader(token), text, nullptr), text, &reply))
         return 0;
     const Json::Value& data = reply["data"];
     const QString content = data.isString() ? QString::fromStdString(data.asString()) : QString();
@@ -239,12 +255,13 @@ int CFileListStore::DownloadCloudFile(const QString& localPath, const QString& i
 
 int CFileListStore::RemoveCloudFile(const QString& id, const QString& token)
 {
+    m_failure = CCloudFailure();
     if (id.isEmpty())
         return 0;
     const QString url = Api(QStringLiteral("/api/file/remove?id=") + Query(id));
     QByteArray text;
     Json::Value reply;
-    if (url.isEmpty() || HttpPostEmptyJson(url, token, text) != 1 || !ParseReply(text, &reply) || !Successful(reply))
+    if (url.isEmpty() || !Accept(HttpPostEmptyJson(url, token, text), text, &reply))
         return 0;
     const auto found = std::find_if(m_records.begin(), m_records.end(), [&](const auto& r) { return r.id == id; });
     if (found != m_records.end())
@@ -280,6 +297,7 @@ int CFileListStore::RequestUploadForm(const QString& fileName, const QString& to
 int CFileListStore::Upload(const QString& localPath, const QString& name, const QString& token,
                            CCloudFileRecord* uploaded, ITransferObserver* callback)
 {
+    m_failure = CCloudFailure();
     if (!QFileInfo(localPath).isFile())
         return 0;
     uploaded->name = name.isEmpty() ? NameOfPath(localPath) : name;

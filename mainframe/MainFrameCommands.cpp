@@ -19,6 +19,7 @@
 #include "mainframe/AboutDlg.h"
 #include "mainframe/DocTabBar.h"
 #include "mainframe/MainFrame.h"
+#include "online/TranslationKeysDlg.h"
 #include "uikit/ProgressPopup.h"
 
 namespace {
@@ -158,6 +159,7 @@ bool CMainFrame::RunFrameCommand(unsigned commandId)
     case cmd::kAbout:
     case cmd::kAppAbout: return ExecuteFrameCommand(commandId);
     case cmd::kCheckForUpdates: OnCheckForUpdates(); return true;
+    case cmd::kTranslationKeys: return ExecuteFrameCommand(commandId);
     case cmd::kEditFind: OnFind(); return true;
     case cmd::kSetDefaultReader:
         if (m_services.registerDefaultReader)
@@ -183,6 +185,11 @@ bool CMainFrame::ExecuteFrameCommand(unsigned commandId)
     case cmd::kAppAbout: OnAbout(); return true;
     // The settings menu's own item: its choice comes here, not along the command route.
     case cmd::kCheckForUpdates: OnCheckForUpdates(); return true;
+    case cmd::kTranslationKeys: {
+        CTranslationKeysDlg keys(this);
+        keys.exec();
+        return true;
+    }
     default: return false;
     }
 }
@@ -270,6 +277,7 @@ bool CMainFrame::FrameCommandState(unsigned commandId, bool* enabled, bool* chec
     case cmd::kHelpPage:
     case cmd::kAbout:
     case cmd::kAppAbout:
+    case cmd::kTranslationKeys:
     case cmd::kCloseTab: return true;
     case cmd::kPrintTab: GetCommandState(cmd::kFilePrint, enabled, checked); return true;
     case cmd::kPrintAll: *enabled = !ChildFrames().isEmpty(); return true;

@@ -130,7 +130,10 @@ void CMainFrame::OnUpdateAvailable(const CUpdateInfo& info)
     const qsizetype at = text.indexOf(QStringLiteral("%s"));
     if (at >= 0)
         text.replace(at, 2, info.version);
-    const QString description = info.description6.isEmpty() ? info.description0 : info.description6;
+    // The built-in texts (language 0) are Simplified Chinese, whose notes are under its id, 6.
+    constexpr int kSimplifiedChinese = 6;
+    const int language = GetCurrentLanguageId();
+    const QString description = info.NotesFor(language ? language : kSimplifiedChinese);
     if (!description.isEmpty())
         text += QStringLiteral("\n\n") + QString(description).replace(u'|', u'\n');
     // An installer with a digest is downloaded and checked; otherwise the user gets the page.

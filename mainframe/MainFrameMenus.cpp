@@ -64,7 +64,7 @@ constexpr MenuItem kTabMenu[] = {
 
 constexpr MenuItem kSettingsMenu[] = {
     {cmd::kFeedback, 32817}, {cmd::kTechSupport, 32818}, {cmd::kTabTools, 34632}, {0, 0},
-    {cmd::kCheckForUpdates, 64905}, {cmd::kAbout, 32819},
+    {cmd::kTranslationKeys, 67110}, {cmd::kCheckForUpdates, 64905}, {cmd::kAbout, 32819},
 };
 
 constexpr MenuItem kWatermarkMenu[] = {

@@ -1,6 +1,7 @@
 #include "online/AccountClient.h"
 
 #include "online/SessionCipher.h"
+#include "online/SessionFile.h"
 
 #include "services/AppSettings.h"
 #include "services/HttpClient.h"
@@ -14,10 +15,6 @@
 #include <QUrl>
 
 #include <json/json.h>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -169,10 +166,10 @@ QByteArray CAccountClient::BuildSessionText(const QString& account, const QByteA
 
 bool CAccountClient::ReadSessionFile()
 {
-    QFile file(m_sessionPath);
-    if (!file.open(QIODevice::ReadOnly))
+    QByteArray stored;
+    if (!ReadSessionFileBytes(m_sessionPath, &stored))
         return false;
-    const QByteArray text = ArcFourCrypt(file.readAll(), SessionKey());
+    const QByteArray text = ArcFourCrypt(stored, SessionKey());
     QString account;
     QByteArray token, expiry, refresh;
     bool found = false;
@@ -215,21 +212,7 @@ void CAccountClient::WriteSession(const QString& account, const QByteArray& toke
     if (!QDir().mkpath(info.absolutePath()))
         return;
     const QByteArray bytes = ArcFourCrypt(BuildSessionText(account, token, expiry, refreshToken), SessionKey());
-    // Only the user may read the session: the file is made 0600, and an older file is brought to it.
-    const QByteArray path = QFile::encodeName(m_sessionPath);
-    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0)
-        return;
-    if (::fchmod(fd, 0600) == 0) {
-        qsizetype done = 0;
-        while (done < bytes.size()) {
-            const ssize_t n = ::write(fd, bytes.constData() + done, static_cast<size_t>(bytes.size() - done));
-            if (n <= 0)
-                break;
-            done += n;
-        }
-    }
-    ::close(fd);
+    WriteSessionFileBytes(m_sessionPath, bytes);
 }
 
 void CAccountClient::DeleteSessionFile() const
@@ -250,7 +233,7 @@ int CAccountClient::LoginWithCode(const QString& account, const QString& code, c
 int CAccountClient::Login(const QString& account, const QString& secret, bool isCode, const std::atomic<bool>* cancelled)
 {
     Json::Value body;
-    body["account"] = account.toStdString();
+    body["account"] = NormalizedAccount(account).toStdString();
     body["clientType"] = "WINDOWS";
     body["loginType"] = isCode ? "CODE" : "PWD";
     body["codeOrPwd"] = secret.toStdString();
@@ -320,10 +303,11 @@ int CAccountClient::FetchAccountInfo()
 int CAccountClient::FetchAccountInfoOnce(bool mayRefresh)
 {
     const QString url = Api(QStringLiteral("/api/account/accountInfo"));
+    const QString token = Token();
     QByteArray reply;
     Json::Value root;
     // The service answers an expired token with status 200 and code 1003, another refusal with 401.
-    if (url.isEmpty() || HttpGetWithHeaders(url, QStringLiteral("Authorization: ") + Token(), reply, nullptr) != 1 ||
+    if (url.isEmpty() || HttpGetWithHeaders(url, QStringLiteral("Authorization: ") + token, reply, nullptr) != 1 ||
         !ParseReply(reply, &root)) {
         SetFailure(AccountFailure::Network);
         return 0;
@@ -351,7 +335,31 @@ int CAccountClient::FetchAccountInfoOnce(bool mayRefresh)
         DeleteSessionFile();
         return 0;
     }
-    return RefreshToken() == 1 ? FetchAccountInfoOnce(false) : 0;
+    return RenewToken(token) == 1 ? FetchAccountInfoOnce(false) : 0;
+}
+
+int CAccountClient::RenewToken(const QString& expired)
+{
+    std::lock_guard<std::mutex> serial(m_refreshMutex);
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (!m_token.isEmpty() && QString::fromLatin1(m_token) != expired)
+            return 1;  // another request renewed it while this one waited
+    }
+    return RefreshToken();
+}
+
+int CAccountClient::RunWithToken(const std::function<int(const QString& token, bool* expired)>& request)
+{
+    // Each request renews at most once: a token that expires again at once (a service whose
+    // tokens live no time) ends in a failure, not in a loop.
+    const QString token = Token();
+    bool expired = false;
+    const int result = request(token, &expired);
+    if (!expired || RenewToken(token) != 1)
+        return result;
+    expired = false;
+    return request(Token(), &expired);
 }
 
 int CAccountClient::RefreshToken()
@@ -359,9 +367,6 @@ int CAccountClient::RefreshToken()
     QByteArray refresh;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        if (m_refreshAttempted)
-            return 0;
-        m_refreshAttempted = true;
         refresh = m_refreshToken;
     }
     const QString url = Api(QStringLiteral("/api/refresh?refreshToken=") + QueryValue(QString::fromLatin1(refresh)));
@@ -421,12 +426,20 @@ int CAccountClient::LoginWithStoredSession()
 QString CAccountClient::FetchUserPageAddress()
 {
     const QString url = Api(QStringLiteral("/api/account/pageCode"));
-    QByteArray reply;
-    Json::Value root;
-    if (url.isEmpty() || HttpPostEmptyJson(url, Token(), reply) != 1 || !ParseReply(reply, &root) ||
-        !root["successful"].asBool())
-        return QString();
-    return QString::fromStdString(Member(root["data"], "url"));
+    QString address;
+    RunWithToken([&](const QString& token, bool* expired) {
+        QByteArray reply;
+        Json::Value root;
+        if (url.isEmpty() || HttpPostEmptyJson(url, token, reply) != 1 || !ParseReply(reply, &root))
+            return 0;
+        if (!root["successful"].asBool()) {
+            *expired = IntMember(root, "code") == kTokenExpired;
+            return 0;
+        }
+        address = QString::fromStdString(Member(root["data"], "url"));
+        return 1;
+    });
+    return address;
 }
 
 bool IsMobileNumber(const QString& text)
@@ -470,8 +483,16 @@ bool IsDomainLabel(const QString& label) {
 
 } // namespace
 
-bool IsEmailAddress(const QString& text)
+QString NormalizedAccount(const QString& text)
 {
+    const QString account = text.trimmed();
+    return account.contains(QLatin1Char('@')) ? account.toLower() : account;
+}
+
+bool IsEmailAddress(const QString& typed)
+{
+    // The service knows addresses in lower case; capitals typed by the user are the same address.
+    const QString text = typed.toLower();
     const int at = text.indexOf(QLatin1Char('@'));
     if (at <= 0 || at == text.size() - 1 || text.count(QLatin1Char('@')) != 1)
         return false;
@@ -491,7 +512,7 @@ bool IsValidAccount(const QString& text)
 
 bool CheckUser(const QString& account, bool* registered, bool* hasPassword)
 {
-    const QString url = Api(QStringLiteral("/api/account/checkUser?account=") + QueryValue(account));
+    const QString url = Api(QStringLiteral("/api/account/checkUser?account=") + QueryValue(NormalizedAccount(account)));
     QByteArray reply;
     Json::Value root;
     if (url.isEmpty() || HttpGetWithHeaders(url, QString(), reply, nullptr) != 1 || !ParseReply(reply, &root) ||
@@ -505,7 +526,7 @@ bool CheckUser(const QString& account, bool* registered, bool* hasPassword)
 bool SendLoginCode(const QString& account)
 {
     Json::Value body;
-    body["account"] = account.toStdString();
+    body["account"] = NormalizedAccount(account).toStdString();
     body["codeType"] = IsMobileNumber(account) ? "PHONE_LOGIN" : "EMAIL_LOGIN";
     const QString url = Api(QStringLiteral("/api/sendCode"));
     QByteArray reply;

@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <atomic>
+#include <functional>
 #include <mutex>
 
 // What a finished request left behind for the login dialog's message.
@@ -52,6 +53,13 @@ public:
     int ApplyLoginReply(const QByteArray& reply, const std::atomic<bool>* cancelled = nullptr);
     int FetchAccountInfo();
     int RefreshToken();
+    // The service answered a request sent with the access token `expired` with code 1003: a new
+    // token is fetched unless another request has done so meanwhile. 1 when a newer token is there.
+    int RenewToken(const QString& expired);
+    // Runs a request of an online feature with the access token. A request whose answer says that
+    // the token has expired (it sets *expired) is sent once more with a renewed token; its result
+    // is the request's.
+    int RunWithToken(const std::function<int(const QString& token, bool* expired)>& request);
     void Logout();
     int LoginWithStoredSession();
     // A one-time address of the user's account page (the token stays out of the browser); "" on failure.
@@ -69,6 +77,9 @@ private:
 
     const QString m_sessionPath;
     mutable std::mutex m_mutex;
+    // Refreshes one at a time: the service ends a refresh token with its first use, so a second
+    // refresh with the same one would end the session.
+    std::mutex m_refreshMutex;
     std::atomic<bool> m_loggedIn{false};
     QString m_userName;
     QString m_accountName;
@@ -78,10 +89,11 @@ private:
     QByteArray m_token;
     int m_lastErrorCode = 0xFFFF;
     AccountFailure m_lastFailure = AccountFailure::None;
-    bool m_refreshAttempted = false;
 };
 
-// Syntax checks of what the user types as the account.
+// The account as it is compared and sent: without surrounding blanks, an e-mail address in lower case.
+QString NormalizedAccount(const QString& text);
+// Syntax checks of what the user types as the account (an e-mail address in any case).
 bool IsMobileNumber(const QString& text);
 bool IsEmailAddress(const QString& text);
 bool IsValidAccount(const QString& text);

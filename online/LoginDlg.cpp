@@ -216,10 +216,10 @@ QWidget* CLoginDlg::MakeCodePage()
     layout->addWidget(m_countdownLabel);
     m_resend = LinkButton(64813, "resendButton", page);
     layout->addWidget(m_resend, 0, Qt::AlignLeft);
-    auto* toPassword = LinkButton(64814, "toPasswordButton", page);
-    layout->addWidget(toPassword, 0, Qt::AlignLeft);
+    m_toPassword = LinkButton(64814, "toPasswordButton", page);
+    layout->addWidget(m_toPassword, 0, Qt::AlignLeft);
     connect(back, &QPushButton::clicked, this, &CLoginDlg::GoBack);
-    connect(toPassword, &QPushButton::clicked, this, &CLoginDlg::SwitchToPassword);
+    connect(m_toPassword, &QPushButton::clicked, this, &CLoginDlg::SwitchToPassword);
     connect(m_resend, &QPushButton::clicked, this, &CLoginDlg::OnResend);
     connect(m_codeEdit, &QLineEdit::textEdited, this, &CLoginDlg::OnCodeChanged);
     return page;
@@ -242,6 +242,8 @@ void CLoginDlg::ShowPage(Page page)
         m_passwordEdit->setFocus();
         break;
     case kCodePage:
+        // An account without a password (a new one, or one signed up by code) has no password page.
+        m_toPassword->setVisible(m_hasPassword);
         m_codePrompt->setText(LangText(64811).replace(QStringLiteral("%s"), m_account));
         m_codeEdit->clear();
         m_codeEdit->setFocus();
@@ -259,7 +261,7 @@ void CLoginDlg::OnNext()
 {
     if (m_request->IsRunning())
         return;
-    const QString account = m_accountEdit->text().trimmed();
+    const QString account = NormalizedAccount(m_accountEdit->text());
     if (!IsValidAccount(account)) {
         m_invalidHint->show();
         return;
@@ -276,8 +278,9 @@ void CLoginDlg::OnNext()
                 return 1;
             return SendLoginCode(account) ? 2 : -1;
         },
-        [this](int result) {
+        [this, state](int result) {
             SetBusy(false);
+            m_hasPassword = state->first && state->second;
             if (result == 1) {
                 ShowPage(kPasswordPage);
             } else if (result == 2) {

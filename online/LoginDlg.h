@@ -80,9 +80,12 @@ private:
     QLineEdit* m_codeEdit = nullptr;
     QLabel* m_countdownLabel = nullptr;
     QPushButton* m_resend = nullptr;
+    QPushButton* m_toPassword = nullptr;
     QTimer* m_timer = nullptr;
     QLabel* m_busy = nullptr;
     QPushButton* m_cancel = nullptr;
     QLabel* m_error = nullptr;
     bool m_withoutPassword = false;
+    // What the service said of the account last typed: registered, with a password.
+    bool m_hasPassword = false;
 };

@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include "online/TranslateLanguages.h"
+#include "online/TranslationKeysDlg.h"
 #include "services/LangService.h"
 
 namespace {
@@ -28,6 +29,7 @@ constexpr int kBusyText = 65043;
 constexpr int kRefusedText = 65044;
 constexpr int kBadReplyText = 65045;
 constexpr int kBadAddressText = 65046;
+constexpr int kKeysText = 67110;
 
 int IndexOf(QComboBox* box, int value)
 {
@@ -99,6 +101,10 @@ CTranslatePopup::CTranslatePopup(QWidget* parent)
     m_status = new QLabel(this);
     m_status->setObjectName(QStringLiteral("TranslateStatus"));
     m_status->setWordWrap(true);
+    // Where the missing key is typed: the dialog of the settings menu's item of the same name.
+    m_keysLink = MakeButton("TranslateKeys", kKeysText);
+    m_keysLink->hide();
+    connect(m_keysLink, &QToolButton::clicked, this, &CTranslatePopup::EnterKeys);
     m_result = new QPlainTextEdit(this);
     m_result->setObjectName(QStringLiteral("TranslateResult"));
 
@@ -106,6 +112,7 @@ CTranslatePopup::CTranslatePopup(QWidget* parent)
     layout->setContentsMargins(12, 8, 12, 8);
     layout->addLayout(header);
     layout->addWidget(m_status);
+    layout->addWidget(m_keysLink, 0, Qt::AlignLeft);
     layout->addWidget(m_result, 1);
     resize(qMax(sizeHint().width(), 480), 300);
     hide();
@@ -291,6 +298,7 @@ void CTranslatePopup::Start()
     StopRequest();
     const quint64 generation = ++m_generation;
     const TranslatorSettings settings = TranslatorSettings::Load();
+    m_keysLink->setVisible(!settings.HasKeys(m_service));
     if (!settings.HasKeys(m_service)) {
         m_busy = false;
         m_status->setText(LangText(kNoKeyText).replace(QLatin1String("%1"), translate::ServiceName(m_service)));
@@ -344,6 +352,13 @@ void CTranslatePopup::OnResult(quint64 generation, const TranslationResult& resu
     }
     m_status->setText(message);
     Q_EMIT Finished();
+}
+
+void CTranslatePopup::EnterKeys()
+{
+    CTranslationKeysDlg keys(window());
+    if (keys.exec() == QDialog::Accepted)
+        Start();
 }
 
 void CTranslatePopup::CopyResult()

@@ -68,6 +68,8 @@ private:
     void StopRequest();
     void OnResult(quint64 generation, const TranslationResult& result);
     void CopyResult();
+    // Opens the keys dialog; the text is translated again with what the user typed there.
+    void EnterKeys();
     void PlaceNear(QPoint point);
     void MoveInside(QPoint topLeft);
     void SaveAnchor();
@@ -77,6 +79,7 @@ private:
     QComboBox* m_targetBox = nullptr;
     QToolButton* m_pin = nullptr;
     QLabel* m_status = nullptr;
+    QToolButton* m_keysLink = nullptr;
     QPlainTextEdit* m_result = nullptr;
     QString m_text;
     int m_service;

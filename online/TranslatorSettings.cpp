@@ -26,7 +26,32 @@ QString Secret(const char* name)
                                                                                                    : QString();
 }
 
+void KeepSecret(const char* name, const QString& value)
+{
+    CAppSettings settings;
+    const QString key = QLatin1String(name);
+    const QString stored = QStringLiteral("Translate/") + key;
+    if (value.isEmpty()) {
+        CSecretStore::Remove(stored);
+        settings.DeleteValue(kSection, key);
+    } else if (CSecretStore::Write(stored, value) == CSecretStore::Result::Ok) {
+        settings.DeleteValue(kSection, key);
+    } else {
+        settings.WriteString(kSection, key, value);
+    }
+}
+
 }  // namespace
+
+void TranslatorSettings::SaveKeys(const TranslatorSettings& values)
+{
+    CAppSettings settings;
+    settings.WriteString(kSection, QStringLiteral("BaiduAppId"), values.baiduAppId);
+    settings.WriteString(kSection, QStringLiteral("YoudaoAppKey"), values.youdaoAppKey);
+    KeepSecret("GoogleKey", values.googleKey);
+    KeepSecret("BaiduSecret", values.baiduSecret);
+    KeepSecret("YoudaoSecret", values.youdaoSecret);
+}
 
 TranslatorSettings TranslatorSettings::Load()
 {

@@ -16,6 +16,10 @@ struct TranslatorSettings {
 
     // The user's settings, with the services' public addresses where none is set.
     static TranslatorSettings Load();
+    // Keeps the keys of values (its addresses and time-out are not touched): the identifiers in
+    // the settings, each secret in the keyring when one answers, else in the settings file, which
+    // only its owner may read. An empty key is removed from both.
+    static void SaveKeys(const TranslatorSettings& values);
     // Whether the keys the service needs are all set.
     bool HasKeys(int service) const;
     QString Address(int service) const;

@@ -69,8 +69,15 @@ bool CUpdateChecker::ReadDescription(const QByteArray& text, const QString& inst
     read.sha256 = ini.value(QStringLiteral("SetupInfo/sha256")).toLower();
     read.version = ini.value(QStringLiteral("SetupInfo/Version"));
     read.size = ini.value(QStringLiteral("SetupInfo/size"));
-    read.description0 = ini.value(QStringLiteral("Setup_desc/0"));
-    read.description6 = ini.value(QStringLiteral("Setup_desc/6"));
+    const QString notesSection = QStringLiteral("Setup_desc/");
+    for (auto entry = ini.cbegin(); entry != ini.cend(); ++entry) {
+        bool isLanguage = false;
+        const int language = entry.key().startsWith(notesSection)
+                                 ? entry.key().mid(notesSection.size()).toInt(&isLanguage)
+                                 : 0;
+        if (isLanguage && language >= 0)
+            read.notes[language] = entry.value();
+    }
     // An installer that cannot be checked is not offered at all.
     if (!IsUsableServiceAddress(read.fileUrl) || !IsSha256Hex(read.sha256) || DeclaredSize(read) < 0)
         return false;

@@ -81,8 +81,10 @@ void UpdateApi::Description(const httplib::Request&, httplib::Response& res) {
     }
     std::string text = "[SetupInfo]\r\nfileurl=" + m_ctx.Address("/pdf/api/version/pc/Update/download/" + name) +
                        "\r\nmd5=" + md5 + "\r\nsha256=" + sha256 + "\r\nVersion=" + ini["SetupInfo"]["Version"] +
-                       "\r\nsize=" + std::to_string(info.st_size) + "\r\n[Setup_desc]\r\n0=" + ini["Setup_desc"]["0"] +
-                       "\r\n6=" + ini["Setup_desc"]["6"] + "\r\n";
+                       "\r\nsize=" + std::to_string(info.st_size) + "\r\n[Setup_desc]\r\n";
+    // The notes of every language the operator wrote (keys are language ids; 0 English, 6 Chinese).
+    for (const auto& [language, notes] : ini["Setup_desc"])
+        text += language + "=" + notes + "\r\n";
     res.set_content(text, "text/plain; charset=utf-8");
 }
 

@@ -25,6 +25,16 @@ QString g_caFile;
 // libcurl would otherwise ask "Expect: 100-continue" for large bodies and wait for the answer.
 const QString kNoExpect = QStringLiteral("Expect:");
 
+// A JSON reply is handed out; with another status than 200 it is a failure (0) whose reply still
+// tells the caller the service's reason (a refusal of the token, say).
+int TakeJsonReply(const CHttpTransfer& transfer, QByteArray& out)
+{
+    if (!CHttpTransfer::IsJsonReply(transfer.ContentType(), transfer.Body()))
+        return 0;
+    out = transfer.Body();
+    return transfer.Status() == 200 ? 1 : 0;
+}
+
 int GetJson(const QString& url, const QStringList& headers, QByteArray& out, ITransferObserver* observer,
             HttpRedirects redirects = HttpRedirects::kFollow)
 {
@@ -40,12 +50,9 @@ int GetJson(const QString& url, const QStringList& headers, QByteArray& out, ITr
         if (!transfer.AddHeader(header))
             return 0;
     }
-    if (transfer.Perform() != CURLE_OK || transfer.IsCancelled() || transfer.Status() != 200)
+    if (transfer.Perform() != CURLE_OK || transfer.IsCancelled())
         return 0;
-    if (!CHttpTransfer::IsJsonReply(transfer.ContentType(), transfer.Body()))
-        return 0;
-    out = transfer.Body();
-    return 1;
+    return TakeJsonReply(transfer, out);
 }
 
 int PostJsonBytes(const QString& url, const QString& token, const QByteArray& body, QByteArray& out)
@@ -66,12 +73,9 @@ int PostJsonBytes(const QString& url, const QString& token, const QByteArray& bo
             return 0;
     }
     transfer.SetPostBytes(body);
-    if (transfer.Perform() != CURLE_OK || transfer.Status() != 200)
+    if (transfer.Perform() != CURLE_OK)
         return 0;
-    if (!CHttpTransfer::IsJsonReply(transfer.ContentType(), transfer.Body()))
-        return 0;
-    out = transfer.Body();
-    return 1;
+    return TakeJsonReply(transfer, out);
 }
 
 QStringList UploadHeaders(const QStringList& names, const QStringList& values, bool withFields)

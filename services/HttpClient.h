@@ -3,8 +3,9 @@
 //
 // Every function opens its own transfer and closes it before it returns; nothing is shared between
 // calls, so they may run on several threads at once. Results: 1 is success; any other value is a
-// failure and leaves the out-parameters as they were (the multipart upload also hands out the reply
-// of a status other than 200). TLS certificates and host names are always verified.
+// failure and leaves the out-parameters as they were, except that a JSON reply of a status other
+// than 200 is handed out (it holds the service's reason; the multipart upload hands out any reply
+// of such a status). TLS certificates and host names are always verified.
 #include <QByteArray>
 #include <QString>
 #include <QStringList>

@@ -213,6 +213,10 @@ private:
         const QByteArray bytes = next.Serialise();
         if (!out.open(QIODevice::WriteOnly))
             return Fail(out.errorString());
+        // The settings may hold keys the user was issued (when no keyring takes them): only the
+        // user may read the file, an older one included.
+        if (::fchmod(out.handle(), S_IRUSR | S_IWUSR) != 0)
+            return Fail(QString::fromLocal8Bit(std::strerror(errno)));
         if (out.write(bytes) != bytes.size() || !out.commit())
             return Fail(out.errorString());
         // The file just written is the one in memory: no need to parse it again.

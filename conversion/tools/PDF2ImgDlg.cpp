@@ -51,6 +51,7 @@ bool CPDF2ImgDlg::Prepare()
         ConversionMessages::Warn(parentWidget(), LangText(conversion_text::kImageFailed));
         return false;
     }
+    m_madeFolder = !QFileInfo::exists(m_job.folder);
     if (!QDir().mkpath(m_job.folder)) {
         ConversionMessages::FolderNotMade(parentWidget(), m_job.folder);
         return false;
@@ -100,6 +101,9 @@ void CPDF2ImgDlg::OnExportDone(const CPdfToImageResult& result)
     accept();
     QWidget* owner = parentWidget();
     if (!result.loaded || (result.written == 0 && result.pageCount > 0)) {
+        // Nothing was written: the folder made for the images goes again (only when empty).
+        if (m_madeFolder)
+            QDir().rmdir(m_job.folder);
         ConversionMessages::Warn(owner, LangText(conversion_text::kImageFailed));
         return;
     }

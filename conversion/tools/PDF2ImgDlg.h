@@ -43,6 +43,7 @@ private:
     void reject() override;
 
     QString m_source, m_password, m_targetFolder;
+    bool m_madeFolder = false;  // the images' folder did not exist before this export
     int m_format = 2;
     CPdfToImageJob m_job;
     CWorkerRun m_worker;

@@ -38,7 +38,9 @@ QString CloudDownloadTarget(CStartPageServices* services, const QString& name, Q
 void RunCloudDownload(CTransferJob& job)
 {
     CFileListStore store;
-    job.result = store.DownloadCloudFile(job.path, job.id, job.token, &job);
+    job.result = job.RunWithToken(store, [&](const QString& token) {
+        return store.DownloadCloudFile(job.path, job.id, token, &job);
+    });
 }
 
 bool ReportCloudDownload(const CTransferJob& job, QWidget* parent)

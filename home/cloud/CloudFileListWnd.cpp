@@ -12,6 +12,28 @@
 #include <QMenu>
 #include <QPushButton>
 
+namespace {
+
+constexpr unsigned kListUnreadable = 67100;
+constexpr unsigned kServiceRefused = 67101;
+constexpr unsigned kSignInExpired = 67102;
+constexpr unsigned kServiceUnreachable = 64800;
+constexpr int kUnknownToken = 401;
+
+// Why the list could not be read, in the user's words.
+QString FailureText(const CCloudFailure& failure)
+{
+    if (!failure.answered)
+        return LangText(kServiceUnreachable);
+    // Expired with the refresh refused as well, or a token the service no longer knows (401).
+    if (failure.TokenExpired() || failure.code == kUnknownToken)
+        return LangText(kSignInExpired);
+    const QString reason = failure.message.isEmpty() ? QString::number(failure.code) : failure.message;
+    return LangText(kServiceRefused).arg(reason);
+}
+
+}  // namespace
+
 CCloudFileListWnd::CCloudFileListWnd(CStartPageServices* services, CThumbnailCache* thumbnails, QWidget* parent)
     : CFileListWnd(services, thumbnails, parent)
 {
@@ -58,13 +80,17 @@ void CCloudFileListWnd::Refresh()
         return;
     m_loading = true;
     m_login->hide();
-    auto job = std::make_shared<CTransferJob>();
-    job->token = Token();
+    auto job = NewTransferJob();
     StartTransfer(
         job,
         [](CTransferJob& running) {
             CFileListStore store;
-            store.LoadCloudFiles(running.token);
+            // An empty list is a list too: only the failure says that it could not be read.
+            running.RunWithToken(store, [&](const QString& token) {
+                store.LoadCloudFiles(token);
+                return store.LastCloudFailure().failed ? 0 : 1;
+            });
+            running.failure = store.LastCloudFailure();
             running.records = store.CloudRecords();
             running.result = 1;
             // The comparisons read whole files: here, not on the UI thread.
@@ -79,7 +105,10 @@ void CCloudFileListWnd::Refresh()
             m_loading = false;
             m_store.SetCloudRecords(std::move(ended.records));
             m_syncStates = ended.syncStates;
-            View()->SetEmptyTexts(LangText(34441), LangText(34442));
+            if (ended.failure.failed)
+                View()->SetEmptyTexts(LangText(kListUnreadable), FailureText(ended.failure));
+            else
+                View()->SetEmptyTexts(LangText(34441), LangText(34442));
             BuildItems();
             Q_EMIT TransferEnded();
         },
@@ -216,10 +245,9 @@ void CCloudFileListWnd::ActivateItem(int index)
     case COpenCloudFileDlg::kOpenCloud: {
         // The cloud version beside the local copy: the local changes stay untouched.
         const QString target = UnusedFileName(QFileInfo(local).absolutePath(), QFileInfo(local).fileName());
-        auto job = std::make_shared<CTransferJob>();
+        auto job = NewTransferJob();
         job->path = target;
         job->id = item->fileId;
-        job->token = Token();
         StartTransfer(job, RunCloudDownload, [this](CTransferJob& ended) {
             if (ReportCloudDownload(ended, this))
                 m_services->openFile(ended.path);
@@ -234,11 +262,10 @@ void CCloudFileListWnd::ActivateItem(int index)
 void CCloudFileListWnd::Download(int index, const QString& target, bool reveal)
 {
     const CFileItem* item = ItemAt(index);
-    auto job = std::make_shared<CTransferJob>();
+    auto job = NewTransferJob();
     job->path = target;
     job->name = item->name;
     job->id = item->fileId;
-    job->token = Token();
     StartTransfer(job, RunCloudDownload, [this, reveal](CTransferJob& ended) {
         if (ReportCloudDownload(ended, this)) {
             m_syncStates.remove(ended.id);
@@ -258,18 +285,19 @@ void CCloudFileListWnd::UploadNewVersion(int index)
     const QString local = LocalCopy(item->fileId);
     if (local.isEmpty())
         return;
-    auto job = std::make_shared<CTransferJob>();
+    auto job = NewTransferJob();
     job->path = local;
     job->name = item->name;
     job->id = item->fileId;
-    job->token = Token();
     job->records = m_store.CloudRecords();
     StartTransfer(
         job,
         [](CTransferJob& running) {
             CFileListStore store;
             store.SetCloudRecords(running.records);
-            running.result = store.UpdateCloudFile(running.path, running.name, running.id, running.token, &running);
+            running.result = running.RunWithToken(store, [&](const QString& token) {
+                return store.UpdateCloudFile(running.path, running.name, running.id, token, &running);
+            });
             running.records = store.CloudRecords();
         },
         [this](CTransferJob& ended) {
@@ -303,14 +331,15 @@ void CCloudFileListWnd::Remove(int index)
     const CFileItem* item = ItemAt(index);
     if (!Confirm(LangText(65812).arg(item->name)))
         return;
-    auto job = std::make_shared<CTransferJob>();
+    auto job = NewTransferJob();
     job->id = item->fileId;
-    job->token = Token();
     StartTransfer(
         job,
         [](CTransferJob& running) {
             CFileListStore store;
-            running.result = store.RemoveCloudFile(running.id, running.token);
+            running.result = running.RunWithToken(store, [&](const QString& token) {
+                return store.RemoveCloudFile(running.id, token);
+            });
         },
         [this](CTransferJob& ended) {
             if (ended.result) {

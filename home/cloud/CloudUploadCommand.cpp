@@ -22,12 +22,14 @@ bool UploadFileToCloud(CAccountClient* account, const std::function<void(QWidget
     auto job = std::make_shared<CTransferJob>();
     job->path = path;
     job->name = name;
-    job->token = account->Token();
+    job->account = account;
     auto finished = std::make_shared<std::atomic<bool>>(false);
     std::thread worker([job, finished] {
         CFileListStore store;
         QString key;
-        job->result = store.UploadToCloud(job->path, job->name, job->token, &key, job.get());
+        job->result = job->RunWithToken(store, [&](const QString& token) {
+            return store.UploadToCloud(job->path, job->name, token, &key, job.get());
+        });
         finished->store(true);
     });
     while (!finished->load()) {

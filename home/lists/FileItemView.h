@@ -30,6 +30,9 @@ public:
     void SetShowButtons(bool show) { m_showButtons = show; }
     void SetThumbnails(CThumbnailCache* cache);
     void SetEmptyTexts(const QString& text, const QString& hint);
+    // What an empty list shows: its line and the hint below it.
+    QString EmptyText() const { return m_emptyText; }
+    QString EmptyHint() const { return m_emptyHint; }
     int Current() const { return m_current; }
     void SetCurrent(int index);
 

@@ -396,9 +396,12 @@ void CFileListWnd::PruneRecords()
     BuildItems();
 }
 
-QString CFileListWnd::Token() const
+std::shared_ptr<CTransferJob> CFileListWnd::NewTransferJob() const
 {
-    return m_services->account ? m_services->account->Token() : QString();
+    auto job = std::make_shared<CTransferJob>();
+    job->account = m_services->account;
+    job->token = job->account ? job->account->Token() : QString();
+    return job;
 }
 
 bool CFileListWnd::EnsureSignedIn()
@@ -448,16 +451,17 @@ void CFileListWnd::StartUpload(const QString& path, std::function<void(CTransfer
         Message(LangText(65829).arg(path));
         return;
     }
-    auto job = std::make_shared<CTransferJob>();
+    auto job = NewTransferJob();
     job->path = path;
     job->name = QFileInfo(path).fileName();
-    job->token = Token();
     StartTransfer(
         job,
         [](CTransferJob& running) {
             CFileListStore store;  // the worker's own: the window's store stays the UI thread's
             QString key;
-            running.result = store.UploadToCloud(running.path, running.name, running.token, &key, &running);
+            running.result = running.RunWithToken(store, [&](const QString& token) {
+                return store.UploadToCloud(running.path, running.name, token, &key, &running);
+            });
             running.records = store.CloudRecords();
         },
         [this, done](CTransferJob& ended) {

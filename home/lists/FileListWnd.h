@@ -109,7 +109,8 @@ protected:
     void StartTransfer(const std::shared_ptr<CTransferJob>& job, std::function<void(CTransferJob&)> work,
                        std::function<void(CTransferJob&)> done, bool wait = true);
     bool EnsureSignedIn();
-    QString Token() const;
+    // A job of a cloud transfer with the account (and its token now).
+    std::shared_ptr<CTransferJob> NewTransferJob() const;
     void Message(const QString& text);
     bool Confirm(const QString& text);
 

@@ -103,11 +103,10 @@ void CStarFileListWnd::ActivateItem(int index)
     const QString target = CloudDownloadTarget(m_services, item->name, this);
     if (target.isEmpty())
         return;
-    auto job = std::make_shared<CTransferJob>();
+    auto job = NewTransferJob();
     job->path = target;
     job->name = item->name;
     job->id = item->fileId;
-    job->token = Token();
     StartTransfer(job, RunCloudDownload, [this](CTransferJob& ended) {
         if (!ReportCloudDownload(ended, this))
             return;

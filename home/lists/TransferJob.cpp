@@ -1,5 +1,9 @@
 #include "home/lists/TransferJob.h"
 
+#include "home/FileListStore.h"
+
+#include "online/AccountClient.h"
+
 #include <QMetaObject>
 
 #include <cmath>
@@ -9,6 +13,17 @@ int ProgressPercent(double percent)
     if (!std::isfinite(percent) || percent <= 0)
         return 0;
     return percent >= 100 ? 100 : static_cast<int>(percent);
+}
+
+int CTransferJob::RunWithToken(const CFileListStore& store, const std::function<int(const QString& token)>& request)
+{
+    if (!account)
+        return request(token);
+    return account->RunWithToken([&](const QString& current, bool* expired) {
+        const int result = request(current);
+        *expired = !result && !cancelled.load() && store.LastCloudFailure().TokenExpired();
+        return result;
+    });
 }
 
 CTransferWorkers::~CTransferWorkers()

@@ -22,19 +22,28 @@
 // A percentage as a progress bar shows it: 0 to 100, 0 for a value that is not a number.
 int ProgressPercent(double percent);
 
+class CAccountClient;
+class CFileListStore;
+
 class CTransferJob : public ITransferObserver {
 public:
     int IsCancelled() override { return cancelled.load() ? 1 : 0; }
     void OnProgress(float percent) override { progress.store(ProgressPercent(percent)); }
+    // Runs a request of store with the account's access token (the job's token without an
+    // account). An answer that the token has expired renews it and runs the request once more,
+    // so an expired token costs a refresh, not the request. The failure stays in store.
+    int RunWithToken(const CFileListStore& store, const std::function<int(const QString& token)>& request);
 
     std::atomic<bool> cancelled{false};
     std::atomic<int> progress{0};
-    // Input.
+    // Input. The account outlives every job (the application object owns it).
+    CAccountClient* account = nullptr;
     QString path, name, id, token;
     bool newVersion = false;
     // Result, read once the end has reached the UI thread.
     int result = 0;
     std::vector<CCloudFileRecord> records;
+    CCloudFailure failure;
     // Sync state of each record's local copy by id (1 cloud newer, 2 changed locally), when one differs.
     QHash<QString, int> syncStates;
 };

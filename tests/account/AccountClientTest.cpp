@@ -1,5 +1,5 @@
 // The account object against a real orvend-service on loopback: sign-in, account information,
-// the one refresh of an expired token, sign-out, and the session file it leaves behind.
+// the renewal of an expired token, sign-out, and the session file it leaves behind.
 #include "online/AccountClient.h"
 #include "online/SessionCipher.h"
 
@@ -15,7 +15,13 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 using orvend::test::ServiceProcess;
 
@@ -71,6 +77,37 @@ TEST(AccountSession, AnOlderFileIsBroughtToOwnerOnly) {
     EXPECT_EQ(info.st_mode & 0777, 0600u);
 }
 
+// What stands in the session file's place and is no regular file is no session, read at once.
+TEST(AccountSession, ALinkOrAFifoIsNoSession) {
+    const QString path = NewSessionPath();
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    const QString real = QFileInfo(path).absolutePath() + QStringLiteral("/elsewhere");
+    CAccountClient(real).WriteSession(QStringLiteral("a@example.org"), "token", "e", "r");
+    ASSERT_TRUE(QFile::link(real, path));
+    EXPECT_FALSE(CAccountClient(path).ReadSessionFile());
+    ASSERT_TRUE(QFile::remove(path));
+
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    std::atomic<bool> done{false};
+    bool read = true;
+    std::thread reader([&] {
+        read = CAccountClient(path).ReadSessionFile();
+        done = true;
+    });
+    // The bound only keeps a broken run from hanging: a writer then releases a blocked reader.
+    for (int waited = 0; !done && waited < 20000; waited += 10)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    const bool returnedAtOnce = done;
+    if (!done) {
+        const int writer = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_NONBLOCK);
+        if (writer >= 0)
+            ::close(writer);
+    }
+    reader.join();
+    EXPECT_TRUE(returnedAtOnce);
+    EXPECT_FALSE(read);
+}
+
 TEST(AccountSession, StoredFormatIsReadAndTheKeyIsASetting) {
     const QString path = NewSessionPath();
     QDir().mkpath(QFileInfo(path).absolutePath());
@@ -120,7 +157,10 @@ TEST(AccountSyntax, MobileNumbersAndMailAddresses) {
     EXPECT_TRUE(IsMobileNumber(QStringLiteral("13912345678")));
     EXPECT_FALSE(IsMobileNumber(QStringLiteral("23912345678")));
     EXPECT_TRUE(IsEmailAddress(QStringLiteral("ab@cd.org")));
-    for (const char* bad : {"a@cd.org", "Ab@cd.org", ".ab@cd.org", "a..b@cd.org", "ab@cd..org", "ab@cdorg",
+    // Capitals are the same address: accepted, and sent in lower case.
+    EXPECT_TRUE(IsEmailAddress(QStringLiteral("Alice.Audit@Example.org")));
+    EXPECT_EQ(NormalizedAccount(QStringLiteral(" Alice.Audit@Example.org ")), QStringLiteral("alice.audit@example.org"));
+    for (const char* bad : {"a@cd.org", ".ab@cd.org", "a..b@cd.org", "ab@cd..org", "ab@cdorg",
                             "ab@.cd.org", "ab@-cd.org", "ab@c--d.org", "ab@c@d.org"})
         EXPECT_FALSE(IsEmailAddress(QString::fromLatin1(bad))) << bad;
 }
@@ -210,7 +250,7 @@ TEST(AccountTokens, AnExpiredTokenIsRefreshedOnceAndTheNewPairIsKept) {
     EXPECT_EQ(CountInLog(service, "POST /orvend-api/api/refresh"), 1);
 }
 
-TEST(AccountTokens, OneRefreshPerProcessAndASignInWithoutAccountInfoSignsNobodyIn) {
+TEST(AccountTokens, EachRequestRenewsOnceAndASignInWithoutAccountInfoSignsNobodyIn) {
     ServiceProcess service({"--access-token-seconds=0"});
     ASSERT_TRUE(service.Start());
     PointAt(service);
@@ -224,7 +264,8 @@ TEST(AccountTokens, OneRefreshPerProcessAndASignInWithoutAccountInfoSignsNobodyI
     EXPECT_EQ(account.LastErrorText(), LangText(64801));
     EXPECT_EQ(account.LoginWithPassword(QStringLiteral("pw@example.org"), QStringLiteral("correct horse")), 0);
     service.Stop();
-    EXPECT_EQ(CountInLog(service, "POST /orvend-api/api/refresh"), 1);
+    // One renewal for each of the two sign-ins, never a loop of them.
+    EXPECT_EQ(CountInLog(service, "POST /orvend-api/api/refresh"), 2);
 }
 
 } // namespace

@@ -30,6 +30,8 @@
 #include <QUrlQuery>
 
 #include <functional>
+
+#include <sys/stat.h>
 #include <memory>
 #include <optional>
 #include <type_traits>
@@ -301,6 +303,86 @@ TEST_F(AccountWindow, ADisabledAccountIsToldSo) {
     });
     EXPECT_EQ(AccountCaption(), LangText(33081));
     EXPECT_FALSE(App()->GetAccount()->IsLoggedIn());
+}
+
+// An address typed with capitals is the same account: it passes the check and signs in.
+TEST_F(AccountWindow, AnAddressWithCapitalsIsTheSameAccount) {
+    ClickAccountButton<CLoginDlg>([](CLoginDlg* dialog) {
+        OpenAccountTab(dialog);
+        EnterAccount(dialog, QStringLiteral("Pw@Example.ORG"), CLoginDlg::kPasswordPage);
+        EXPECT_FALSE(dialog->findChild<QLabel*>(QStringLiteral("invalidHint"))->isVisible());
+        EXPECT_EQ(dialog->Account(), QStringLiteral("pw@example.org"));
+        Type(dialog, QStringLiteral("correct horse"));
+        Enter(dialog);
+        EXPECT_TRUE(WaitUntil([dialog] { return !dialog->isVisible(); })) << ErrorText(dialog).toStdString();
+    });
+    EXPECT_EQ(AccountCaption(), QStringLiteral("pw@example.org"));
+    EXPECT_TRUE(App()->GetAccount()->IsLoggedIn());
+}
+
+// The code page offers the password only to an account that has one, as the service tells.
+TEST_F(AccountWindow, TheCodePageOffersThePasswordOnlyToAnAccountWithOne) {
+    ASSERT_TRUE(m_service->SignInWithCode("coded@example.org").isObject());  // signed up by code: no password
+    ClickAccountButton<CLoginDlg>([](CLoginDlg* dialog) {
+        OpenAccountTab(dialog);
+        auto* toPassword = dialog->findChild<QPushButton*>(QStringLiteral("toPasswordButton"));
+        ASSERT_NE(toPassword, nullptr);
+        for (const char* account : {"coded@example.org", "nobody-yet@example.org"}) {
+            EnterAccount(dialog, QString::fromLatin1(account), CLoginDlg::kCodePage);
+            EXPECT_FALSE(toPassword->isVisibleTo(dialog)) << account;
+            ClickButton(dialog, "codeBack");
+        }
+        // An account with a password reaches the code page from its password page, and back.
+        EnterAccount(dialog, QStringLiteral("pw@example.org"), CLoginDlg::kPasswordPage);
+        ClickButton(dialog, "toCodeButton");
+        ASSERT_TRUE(WaitUntil([dialog] { return dialog->CurrentPage() == CLoginDlg::kCodePage; }));
+        EXPECT_TRUE(toPassword->isVisibleTo(dialog));
+        ClickButton(dialog, "toPasswordButton");
+        EXPECT_EQ(dialog->CurrentPage(), CLoginDlg::kPasswordPage);
+        dialog->reject();
+    });
+}
+
+// The session file's place holds a symbolic link, then a FIFO: a sign-in replaces either with the
+// program's own owner-only file, and the file the link named keeps its content.
+TEST_F(AccountWindow, ASignInReplacesALinkOrAFifoInTheSessionFilesPlace) {
+    const QString session = CAccountClient::DefaultSessionPath();
+    const QString victim = QFileInfo(session).absolutePath() + QStringLiteral("/precious.txt");
+    QFile file(victim);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("the user's own words\n");
+    file.close();
+    const auto signIn = [this] {
+        ClickAccountButton<CLoginDlg>([](CLoginDlg* dialog) {
+            OpenAccountTab(dialog);
+            EnterAccount(dialog, QStringLiteral("pw@example.org"), CLoginDlg::kPasswordPage);
+            Type(dialog, QStringLiteral("correct horse"));
+            Enter(dialog);
+            EXPECT_TRUE(WaitUntil([dialog] { return !dialog->isVisible(); })) << ErrorText(dialog).toStdString();
+        });
+    };
+    const auto isOwnersOwnFile = [&session] {
+        struct stat info {};
+        return ::lstat(QFile::encodeName(session).constData(), &info) == 0 && S_ISREG(info.st_mode) &&
+               (info.st_mode & 0777) == 0600;
+    };
+    ASSERT_TRUE(QFile::link(victim, session));
+    signIn();
+    EXPECT_TRUE(App()->GetAccount()->IsLoggedIn());
+    EXPECT_TRUE(isOwnersOwnFile());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray("the user's own words\n"));
+    file.close();
+
+    // A FIFO: the next run starts (its start-up sign-in finds no session there) and signs in anew.
+    CRunningProgram::TearDown();
+    QFile::remove(session);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(session).constData(), 0600), 0);
+    CRunningProgram::SetUp();
+    signIn();
+    ASSERT_TRUE(isOwnersOwnFile());
+    Restart();
+    EXPECT_TRUE(WaitUntil([this] { return AccountCaption() == QStringLiteral("pw@example.org"); }));
 }
 
 // The service a newcomer gets from scripts/run.sh: scripts/local-service.sh on loopback, whose

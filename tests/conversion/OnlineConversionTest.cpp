@@ -29,6 +29,7 @@
 #include "conversion/SelectLanDlg.h"
 #include "mainframe/MainFrameTestSupport.h"
 #include "service/ServiceProcess.h"
+#include "services/LangService.h"
 
 using namespace batchtest;
 using namespace mainframe_test;
@@ -218,6 +219,36 @@ TEST_F(OcrFromTheWindowTest, AScannedPageBecomesAPdfWhoseTextCanBeExtracted)
     EXPECT_TRUE(text.contains("Shipments", Qt::CaseInsensitive)) << text.toStdString();
     EXPECT_TRUE(QpdfAccepts(result));
     EXPECT_EQ(FilesUnder(folder), (QStringList{"scan.pdf", "scan_OCR.pdf"}));
+}
+
+// A conversion the service refuses says the service's reason, not "try again later", which would
+// never help: the service has no PDF-to-Excel converter.
+TEST_F(OcrFromTheWindowTest, AFailedConversionSaysTheServicesReason)
+{
+    const QString folder = QFileInfo(ScratchPath("x")).absolutePath() + "/refused";
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString source = folder + "/table.pdf";
+    ASSERT_TRUE(WriteTextFile(source, "figures", 1));
+    OpenWithKeys(source);
+    ASSERT_NE(ActiveDocument(), nullptr);
+    ClickTab(cmd::kTabConvert);
+    QString status;
+    AnswerNextModal([&status](QWidget* modal) {
+        auto* progress = qobject_cast<COrvEdt_OCRProgressDlg*>(modal);
+        ASSERT_NE(progress, nullptr);
+        QLabel* label = progress->StatusLabel();
+        const QStringList working{LangText(34016), LangText(34017), LangText(34018)};
+        for (int waited = 0; waited < 120000 && (label->text().isEmpty() || working.contains(label->text()));
+             waited += 20)
+            QTest::qWait(20);
+        status = label->text();
+        progress->reject();
+    });
+    ClickToolPane(cmd::kConvertToExcel);
+    EXPECT_NE(status, LangText(66227));
+    EXPECT_TRUE(status.startsWith(LangText(67120).arg(QString()))) << status.toStdString();
+    EXPECT_TRUE(status.contains("this service cannot convert")) << status.toStdString();
+    EXPECT_EQ(FilesUnder(folder), QStringList{"table.pdf"});
 }
 
 TEST_F(OcrFromTheWindowTest, TheBatchConvertsPdfsToTextAndCreatesOneMergedPdfOnTheService)

@@ -10,12 +10,17 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include "common/EventPump.h"
 #include "contracts/CommandIds.h"
 #include "conversion/tools/PDF2ImgDlg.h"
 #include "conversion/SelectFolderDlg.h"
+#include "security/PasswordPromptDlg.h"
 #include "services/LangService.h"
+#include "tests/conversion/BatchTestSupport.h"
+#include "uikit/FlatEdit.h"
+#include "uikit/SkinButton.h"
 #include "tests/conversion/ConversionTestSupport.h"
 
 namespace {
@@ -170,6 +175,34 @@ TEST_F(PdfToImagesTest, AnExportThatFailsIsReportedWithoutOfferingTheFolder)
     ASSERT_EQ(m_messages.size(), 1);
     EXPECT_EQ(m_messages[0], LangText(65959));
     EXPECT_TRUE(m_urls.urls.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(target + QStringLiteral("/manual"))) << "no empty folder is left behind";
+}
+
+// A document opened with its password is exported with that password, as Compress does.
+TEST_F(PdfToImagesTest, AProtectedDocumentIsExportedWithItsOpenPassword)
+{
+    const QString password = QStringLiteral("pässwörd ✓");
+    const QString path = ScratchDir(QStringLiteral("img-locked")) + QStringLiteral("/locked.pdf");
+    ASSERT_TRUE(batchtest::WriteEncryptedFile(path, QStringLiteral("locked"), password));
+    QTimer typist;
+    QObject::connect(&typist, &QTimer::timeout, [&password] {
+        auto* prompt = qobject_cast<CPasswordPromptDlg*>(QApplication::activeModalWidget());
+        if (!prompt || !prompt->isVisible())
+            return;
+        prompt->PasswordEdit()->setText(password);
+        prompt->OkButton()->click();
+    });
+    typist.start(20);
+    OpenWithKeys(path);
+    typist.stop();
+    ASSERT_EQ(TabCount(), 1);
+    const QString target = ScratchDir(QStringLiteral("img-locked-out"));
+    ScriptModals({TypeFolder(target), AnswerMessage(false, &m_messages)});
+    ExportFromConvertTab(cmd::kExportPng);
+    ASSERT_TRUE(PumpUntil([this] { return StepsLeft() == 0; }, 30000));
+    ASSERT_EQ(m_messages.size(), 1);
+    EXPECT_EQ(m_messages[0], LangText(34172));
+    EXPECT_FALSE(QImageReader(target + QStringLiteral("/locked/locked_Page1.png")).size().isEmpty());
 }
 
 TEST_F(PdfToImagesTest, ExistingImagesAreReplacedOnlyWhenTheUserSaysSo)

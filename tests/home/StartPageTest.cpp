@@ -437,6 +437,7 @@ using orvend::test::ServiceProcess;
 
 class CloudPage : public StartPage {
 protected:
+    explicit CloudPage(std::vector<std::string> serviceFlags = {}) : m_service(std::move(serviceFlags)) {}
     void SetUp() override
     {
         ASSERT_TRUE(m_service.Start());
@@ -676,6 +677,86 @@ TEST_F(CloudPage, SignedOutShowsTheLoginButtonAndUploadsNothing)
     ProcessEvents(50);
     EXPECT_FALSE(List()->IsTransferring());
     EXPECT_EQ(View()->Count(), 0);
+}
+
+// Access tokens that live three seconds: every request made after that meets code 1003.
+class CloudPageShortTokens : public CloudPage {
+protected:
+    CloudPageShortTokens() : CloudPage({"--access-token-seconds=3"}) {}
+    // Waits until the service answers the program's current token with "expired".
+    bool WaitForTokenExpiry()
+    {
+        const std::string token = Account()->Token().toStdString();
+        return WaitUntil(
+            [&] {
+                const auto reply = m_service.Get(m_service.ApiPath("/api/file/page?current=1&size=1"),
+                                                 {{"Authorization", token}});
+                return reply.json.isObject() && reply.json["code"].asInt() == 1003;
+            },
+            60000);
+    }
+    // Closes any message box that comes up and keeps its text.
+    void WatchMessages()
+    {
+        auto* watcher = new QTimer(List());
+        QObject::connect(watcher, &QTimer::timeout, [this] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                m_messages << box->text();
+                box->close();
+            }
+        });
+        watcher->start(20);
+    }
+    QStringList m_messages;
+};
+
+TEST_F(CloudPageShortTokens, AnExpiredTokenIsRenewedAndTheListAndUploadsGoOn)
+{
+    ASSERT_TRUE(SignIn());
+    WatchMessages();
+    ClickCategory(34265);
+    WaitForTransfers();
+    m_upload = Folder("cloud-expiry") + "/Before.pdf";
+    ASSERT_TRUE(WriteTextPdf(m_upload, {{"before"}}));
+    Click(Page()->CloudPage()->UploadArea(), Page()->CloudPage()->UploadArea()->rect().center());
+    WaitForTransfers();
+    ASSERT_EQ(View()->Count(), 1);
+
+    // The token has expired: the refresh renews it and lists the document.
+    ASSERT_TRUE(WaitForTokenExpiry());
+    Refresh();
+    ASSERT_EQ(View()->Count(), 1) << View()->EmptyText().toStdString();
+    EXPECT_EQ(View()->Items()[0].name, QStringLiteral("Before.pdf"));
+
+    // Expired again: an upload renews it too and lands.
+    ASSERT_TRUE(WaitForTokenExpiry());
+    m_upload = Folder("cloud-expiry-2") + "/After.pdf";
+    ASSERT_TRUE(WriteTextPdf(m_upload, {{"after"}}));
+    Click(Page()->CloudPage()->UploadArea(), Page()->CloudPage()->UploadArea()->rect().center());
+    WaitForTransfers();
+    EXPECT_EQ(View()->Count(), 2);
+    EXPECT_TRUE(m_messages.isEmpty()) << m_messages.join(u'|').toStdString();
+    EXPECT_TRUE(Account()->IsLoggedIn());
+
+    // A list that cannot be read says so and why, never that there are no files.
+    m_service.Stop();
+    Refresh();
+    EXPECT_EQ(View()->Count(), 0);
+    EXPECT_EQ(View()->EmptyText(), LangText(67100));
+    EXPECT_EQ(View()->EmptyHint(), LangText(64800));
+}
+
+TEST_F(CloudPageShortTokens, AListRefusedAfterAFailedRenewalSaysWhy)
+{
+    ASSERT_TRUE(SignIn());
+    // The session ends at the service (as a sign-out elsewhere would): its refresh token is spent.
+    const std::string token = Account()->Token().toStdString();
+    ASSERT_TRUE(m_service.PostJson("/api/quit", "{}", token).Successful());
+    ClickCategory(34265);
+    WaitForTransfers();
+    EXPECT_EQ(View()->Count(), 0);
+    EXPECT_EQ(View()->EmptyText(), LangText(67100));
+    EXPECT_EQ(View()->EmptyHint(), LangText(67102));
 }
 
 }  // namespace

@@ -8,7 +8,9 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QScrollBar>
@@ -32,6 +34,9 @@
 #include "online/TranslateLanguages.h"
 #include "online/TranslatePopup.h"
 #include "online/Translator.h"
+#include "online/TranslatorSettings.h"
+#include "mainframe/TitleBar.h"
+#include "uikit/UiButton.h"
 #include "services/AppSettings.h"
 #include "services/LangService.h"
 
@@ -362,7 +367,16 @@ TEST_F(TranslatePopupTest, TheCardMovesWithItsPageWhenThePageIsScrolledOrZoomed)
     EXPECT_LE((popup->pos() - expected).manhattanLength(), 2) << popup->pos().x() << "," << popup->pos().y();
 }
 
-TEST_F(TranslatePopupTest, WithoutAKeyTheCardSaysSo)
+// The owner's, group's and others' permissions of a file (the user's own column left out).
+int OwnerGroupOther(const QString& path)
+{
+    constexpr int kOwnerGroupOther = 0x7077;
+    return QFileInfo(path).permissions().toInt() & kOwnerGroupOther;
+}
+
+// Without a key the card says so and leads to the dialog where the keys are typed; the settings
+// file that keeps them (no keyring runs in the tests) is the user's alone.
+TEST_F(TranslatePopupTest, WithoutAKeyTheCardLeadsToWhereTheKeysAreTyped)
 {
     CAppSettings().WriteString(QStringLiteral("Online\\Translate"), QStringLiteral("BaiduSecret"), QString());
     CTranslatePopup* popup = SelectAndTranslate();
@@ -370,6 +384,45 @@ TEST_F(TranslatePopupTest, WithoutAKeyTheCardSaysSo)
     EXPECT_TRUE(popup->ResultText().isEmpty());
     EXPECT_EQ(popup->StatusText(), LangText(65040).replace(QLatin1String("%1"), translate::ServiceName(translate::kBaidu)));
     EXPECT_EQ(standIn->requests, 0);
+    auto* keys = popup->findChild<QToolButton*>(QStringLiteral("TranslateKeys"));
+    ASSERT_NE(keys, nullptr);
+    ASSERT_TRUE(keys->isVisible());
+    EXPECT_EQ(keys->text(), LangText(67110));
+    AnswerNextModal([](QWidget* dialog) {
+        auto* secret = dialog->findChild<QLineEdit*>(QStringLiteral("baiduSecretEdit"));
+        ASSERT_NE(secret, nullptr);
+        EXPECT_EQ(secret->echoMode(), QLineEdit::Password);
+        secret->setFocus();
+        QTest::keyClicks(secret, CTranslationStandIn::kBaiduSecret);
+        QTest::keyClick(secret, Qt::Key_Return);
+    });
+    QTest::mouseClick(keys, Qt::LeftButton);
+    EXPECT_EQ(m_seenModals, QStringList{QStringLiteral("CTranslationKeysDlg")});
+    WaitFor(popup);
+    EXPECT_FALSE(popup->ResultText().isEmpty()) << popup->StatusText().toStdString();
+    EXPECT_EQ(standIn->requests, 1);
+    EXPECT_FALSE(keys->isVisible());
+    EXPECT_EQ(OwnerGroupOther(CAppSettings::SettingsFilePath()), (QFileDevice::ReadOwner | QFileDevice::WriteOwner).toInt());
+}
+
+// The settings menu has the place where the keys are typed.
+TEST_F(TranslatePopupTest, TheSettingsMenuOpensTheKeysDialog)
+{
+    AnswerNextMenu(cmd::kTranslationKeys);
+    AnswerNextModal([](QWidget* dialog) {
+        auto* google = dialog->findChild<QLineEdit*>(QStringLiteral("googleKeyEdit"));
+        ASSERT_NE(google, nullptr);
+        google->setFocus();
+        google->selectAll();
+        QTest::keyClicks(google, QStringLiteral("typed-google-key"));
+        QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("okButton")), Qt::LeftButton);
+    });
+    CUiButton* settings = Frame()->GetTitleBar()->FindTitleBarElement(cmd::kSettingsMenu);
+    Click(Frame()->GetTitleBar(), settings->GetRect().center());
+    ProcessEvents();
+    EXPECT_EQ(m_seenModals, QStringList{QStringLiteral("CTranslationKeysDlg")});
+    EXPECT_EQ(TranslatorSettings::Load().googleKey, QStringLiteral("typed-google-key"));
+    EXPECT_EQ(OwnerGroupOther(CAppSettings::SettingsFilePath()), (QFileDevice::ReadOwner | QFileDevice::WriteOwner).toInt());
 }
 
 TEST_F(TranslatePopupTest, AServiceThatDoesNotAnswerEndsInAMessageWhileTheWindowWorks)

@@ -53,7 +53,7 @@ public:
         info->version = QStringLiteral("9.1");
         info->fileUrl = QStringLiteral("https://downloads.example.org/setup.exe");
         info->downloadPage = QStringLiteral("https://www.example.org/download");
-        info->description6 = QStringLiteral("Faster.");
+        info->notes[6] = QStringLiteral("Faster.");
         return true;
     }
     UpdateDownload DownloadInstaller(const CUpdateInfo&, const QString&, const Progress&, const std::atomic<bool>&,

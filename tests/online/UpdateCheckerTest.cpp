@@ -94,8 +94,8 @@ TEST_F(UpdateCheckerService, TheOfferedReleaseIsReadDownloadedAndVerified) {
     EXPECT_EQ(info.version, QStringLiteral("2.10"));
     EXPECT_EQ(info.size, QString::number(installer.size()));
     EXPECT_EQ(info.sha256, QString::fromLatin1(QCryptographicHash::hash(installer, QCryptographicHash::Sha256).toHex()));
-    EXPECT_EQ(info.description0, QStringLiteral("Notes"));
-    EXPECT_EQ(info.description6, QStringLiteral("Chinese notes"));
+    EXPECT_EQ(info.notes.at(0), QStringLiteral("Notes"));
+    EXPECT_EQ(info.notes.at(6), QStringLiteral("Chinese notes"));
 
     QList<std::pair<qint64, qint64>> reports;
     std::atomic<bool> cancel{false};

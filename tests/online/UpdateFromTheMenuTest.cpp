@@ -151,4 +151,30 @@ TEST_F(UpdateFromTheMenu, AnOlderOfferIsNoUpdate) {
     EXPECT_TRUE(DownloadedFiles().isEmpty());
 }
 
+// The prompt's notes: the interface language's, else English ("0"), else whatever is there.
+TEST_F(UpdateFromTheMenu, TheNotesAreThoseOfTheInterfaceLanguageElseEnglishElseAny) {
+    struct Case {
+        int language;
+        QStringList notes;
+        QString shown;
+    };
+    const Case cases[] = {
+        {10, {"0=Faster search", "6=\u66f4\u5feb\u7684\u641c\u7d22"}, "Faster search"},
+        {15, {"0=Faster search", "6=\u66f4\u5feb", "15=Schnellere Suche"}, "Schnellere Suche"},
+        {15, {"6=\u66f4\u5feb\u7684\u641c\u7d22"}, "\u66f4\u5feb\u7684\u641c\u7d22"},
+        {0, {"0=Faster search", "6=\u66f4\u5feb\u7684\u641c\u7d22"}, "\u66f4\u5feb\u7684\u641c\u7d22"},
+    };
+    for (const Case& c : cases) {
+        LoadLanguage(static_cast<uint16_t>(c.language));
+        ASSERT_EQ(GetCurrentLanguageId(), c.language);
+        m_service.OfferNotes(QStringLiteral("3.1"), PatternBytes(1000), c.notes);
+        m_texts.clear();
+        CheckFromTheMenu(1, [](QMessageBox* box) { Press(box, QMessageBox::No); });
+        ASSERT_EQ(m_texts.size(), 1);
+        EXPECT_TRUE(m_texts[0].endsWith(QStringLiteral("\n\n") + c.shown))
+            << c.language << ": " << m_texts[0].toStdString();
+    }
+    LoadLanguage(0);
+}
+
 } // namespace

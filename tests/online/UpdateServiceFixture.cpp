@@ -49,6 +49,15 @@ void CUpdateService::Offer(const QString& version, const QByteArray& installer, 
                   .toUtf8());
 }
 
+void CUpdateService::OfferNotes(const QString& version, const QByteArray& installer, const QStringList& notes) {
+    ReplaceInstaller(installer);
+    QFile ini(m_folder + QStringLiteral("/data/updates/release.ini"));
+    ini.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    ini.write(QStringLiteral("[SetupInfo]\nVersion=%1\ninstaller=setup.bin\n[Setup_desc]\n%2\n")
+                  .arg(version, notes.join(u'\n'))
+                  .toUtf8());
+}
+
 void CUpdateService::ReplaceInstaller(const QByteArray& bytes, const QString& name) {
     QFile file(m_folder + QStringLiteral("/data/updates/") + name);
     file.open(QIODevice::WriteOnly | QIODevice::Truncate);

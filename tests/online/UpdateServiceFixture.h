@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QProcess>
 #include <QString>
+#include <QStringList>
 
 class CUpdateService {
 public:
@@ -15,6 +16,8 @@ public:
     // Offers version with an installer of these bytes under name (notes "0" and "6").
     void Offer(const QString& version, const QByteArray& installer, const QString& name = QStringLiteral("setup.bin"),
                const QString& notes0 = QString(), const QString& notes6 = QString());
+    // Offers version with notes in several languages: "id=text" lines of the description.
+    void OfferNotes(const QString& version, const QByteArray& installer, const QStringList& notes);
     // Rewrites the offered installer's bytes (a tampered file on the server).
     void ReplaceInstaller(const QByteArray& bytes, const QString& name = QStringLiteral("setup.bin"));
     QString Folder() const { return m_folder; }

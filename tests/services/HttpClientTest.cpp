@@ -94,6 +94,9 @@ TEST_F(HttpClientTest, GetHandsOutJsonBodyAndSendsTheHeader)
 struct GetCase {
     const char* url;  // a path on the test server, or a whole text when it has no leading '/'
     int expected;
+    // What a failure hands out: nothing, or the JSON of a refusal with another status than 200
+    // (it holds the service's reason).
+    const char* refusal = nullptr;
 };
 
 class HttpGetResultTest : public HttpClientTest, public testing::WithParamInterface<GetCase> {};
@@ -106,7 +109,7 @@ TEST_P(HttpGetResultTest, ResultAndOutParameter)
         QByteArray out = m_untouched;
         EXPECT_EQ(c.expected, get(url, QString(), out, nullptr)) << c.url;
         if (c.expected != 1)
-            EXPECT_EQ(m_untouched, out) << c.url;
+            EXPECT_EQ(c.refusal ? QByteArray(c.refusal) : m_untouched, out) << c.url;
         else
             EXPECT_TRUE(out.startsWith("{\"successful\":true")) << c.url;
     }
@@ -116,7 +119,7 @@ INSTANTIATE_TEST_SUITE_P(Replies, HttpGetResultTest,
                          testing::Values(GetCase{"/json", 1}, GetCase{"/redirect-json", 1},
                                          GetCase{"/text", 0},  // success but not JSON
                                          GetCase{"/broken-json", 0},  // says JSON, is not
-                                         GetCase{"/missing", 0},  // status 404
+                                         GetCase{"/missing", 0, R"({"successful":false})"},  // status 404
                                          GetCase{"not an address", -1}, GetCase{"ftp://127.0.0.1/x", -1},
                                          GetCase{"http:///nohost", -1}));
 
