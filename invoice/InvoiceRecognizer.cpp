@@ -87,7 +87,7 @@ InvoiceRecognition RecognizeInvoiceFile(const QString& path, int pageWidth)
         recg->SetOfdFile(QFile::encodeName(path).constData());
         out.status = StatusOf(recg->Recognize());
         TakeFields(recg.get(), &out);
-        if (out.status == InvoiceRecognition::Status::Recognised)
+        if (out.status == InvoiceRecognition::Status::Recognised && pageWidth > 0)
             out.page = RenderOfdPage(path, pageWidth);
         return out;
     }

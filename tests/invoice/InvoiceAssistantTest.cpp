@@ -7,9 +7,11 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMenu>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -369,6 +371,46 @@ TEST_F(InvoiceWindowTest, AnImportCanBeCancelled)
     ASSERT_TRUE(job.wait(120000));
     EXPECT_GE(done, 2);
     EXPECT_LT(done, paths.size());
+}
+
+// Results that are all queued before the first is handled, with the progress dialog already
+// shown: its setValue() then runs the remaining results and the end of the import from inside
+// the handling of the first one. Nothing may be lost and nothing may crash, whatever the order.
+TEST_F(InvoiceWindowTest, AnImportWhoseResultsArriveAtOnceEndsWhole)
+{
+    QStringList invoices, broken;
+    for (int i = 0; i < 8; ++i)
+        invoices << Write(i);
+    for (int i = 0; i < 3; ++i) {
+        broken << QDir(m_dir).filePath(QStringLiteral("broken%1.ofd").arg(i));
+        QFile file(broken.back());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("not a zip");
+    }
+    const QStringList orders[] = {broken + invoices, invoices + broken,
+                                  QStringList{invoices[0], broken[0], invoices[1], broken[1]} + invoices.mid(2) + broken.mid(2)};
+    for (const QStringList& paths : orders) {
+        if (!Assistant()->List()->All().empty())
+            QTest::mouseClick(Assistant()->ClearButton(), Qt::LeftButton);
+        CInvoiceImportWnd::SetPickers([paths] { return paths; }, {});
+        if (!m_wnd->ShowsEmptyState())
+            PickFromNextPopup({LangText(66002)});
+        QTest::mouseClick(m_wnd->ShowsEmptyState() ? static_cast<QWidget*>(m_wnd->EmptyImportButton())
+                                                   : static_cast<QWidget*>(Assistant()->ImportButton()),
+                          Qt::LeftButton);
+        auto* job = Assistant()->findChild<CInvoiceImportJob*>();
+        auto* progress = Assistant()->findChild<QProgressDialog*>(QStringLiteral("InvoiceImportProgress"));
+        ASSERT_TRUE(job && progress);
+        ASSERT_TRUE(job->wait(120000));
+        ASSERT_TRUE(QMetaObject::invokeMethod(progress, "forceShow"));
+        ASSERT_TRUE(WaitFor([this] { return !Assistant()->IsImporting(); }));
+        EXPECT_EQ(Assistant()->List()->All().size(), 8u);
+        EXPECT_EQ(Assistant()->LastDamaged(), broken) << paths.join(QLatin1Char(' ')).toStdString();
+        if (QWidget* box = Assistant()->findChild<QWidget*>(QStringLiteral("InvoiceImportReport")))
+            box->close();
+        // The job and the dialog of this import are gone before the next one starts.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 TEST_F(InvoiceWindowTest, EditingAFieldThroughTheDetailsDialog)
