@@ -286,6 +286,7 @@ void CInvoiceAssistantDlg::TakeResult(const QString& path, const InvoiceRecognit
     for (int i = 0; i < kInvoiceFieldCount; ++i)
         item->Set(static_cast<InvoiceField>(i), result.fields[static_cast<size_t>(i)]);
     item->SetFileStamp(result.fileSize, result.fileModified);
+    item->SetQrDisagreements(result.qrDisagreements);
     if (m_list.IsDuplicate(*item)) {
         ++m_duplicates;
         return;

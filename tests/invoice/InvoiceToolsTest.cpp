@@ -316,6 +316,23 @@ TEST_F(InvoiceToolsTest, CheckInvoicesReportsAndMarksTheRowsConcerned)
     EXPECT_FALSE(all[0]->Problems().isEmpty());
 }
 
+// A QR code that says another total than the page: the page's total is listed, and the check
+// names the field.
+TEST_F(InvoiceToolsTest, AQrCodeThatDisagreesIsNamedByTheCheck)
+{
+    const QString folder = Folder(QStringLiteral("qr-disagrees"));
+    InvoiceSpec spec = SampleInvoice(1);  // fully digital: the code carries the total
+    spec.qrMoney = QStringLiteral("1.00");
+    ASSERT_TRUE(WriteInvoicePdf(QDir(folder).filePath(QStringLiteral("0.pdf")), spec));
+    CInvoiceAssistantDlg* assistant = ImportFolder(folder);
+    ASSERT_NE(assistant, nullptr);
+    ASSERT_EQ(assistant->List()->All().size(), 1u);
+    const InvoicePtr item = assistant->List()->All()[0];
+    EXPECT_EQ(item->GetTotal(), spec.total);
+    const QString report = RunCheck(assistant);
+    EXPECT_EQ(item->Problems(), QStringList{LangText(66914).arg(LangText(66038))}) << report.toStdString();
+}
+
 TEST_F(InvoiceToolsTest, ManageCategoriesAddsRenamesDeletesAndJumps)
 {
     const QString folder = Folder(QStringLiteral("category-invoices"));
