@@ -165,13 +165,13 @@ TEST_F(InvoiceToolsTest, OfdInvoicesArePreviewedAndMergedInOrder)
             QTest::keyClick(box, Qt::Key_Down);
         QTest::keyClick(box, Qt::Key_Return);
     });
-    // A report of invoices not exported is read and closed, so that the test goes on.
-    QString failure;
+    // The export's report is read and closed, so that the test goes on.
+    QString failure, success;
     QTimer closer;
     closer.setInterval(20);
-    QObject::connect(&closer, &QTimer::timeout, [&failure] {
+    QObject::connect(&closer, &QTimer::timeout, [&failure, &success] {
         if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-            failure = box->text();
+            (box->icon() == QMessageBox::Information ? success : failure) = box->text();
             QTest::keyClick(box, Qt::Key_Return);
         }
     });
@@ -181,6 +181,7 @@ TEST_F(InvoiceToolsTest, OfdInvoicesArePreviewedAndMergedInOrder)
     ProcessEvents(50);
     closer.stop();
     EXPECT_TRUE(failure.isEmpty()) << failure.toStdString();
+    EXPECT_EQ(success, LangText(66085).arg(1).arg(QDir::toNativeSeparators(merged)));
     const QStringList pdfs = QDir(merged).entryList({QStringLiteral("*.pdf")}, QDir::Files);
     ASSERT_EQ(pdfs.size(), 1);
     const QStringList pages = PdfPageTexts(QDir(merged).filePath(pdfs[0]));
