@@ -25,6 +25,9 @@
 // orvend-bench --replace OLD NEW OUT FILE
 //   replaces every whole-word, case-sensitive hit of OLD by NEW as the search pane's Replace all
 //   does and saves to OUT (bench/BenchReplace.h tells what it prints).
+// orvend-bench --invoice FILE...
+//   reads each invoice file as the invoice assistant does and prints its ten fields as one JSON
+//   object a line (bench/BenchInvoice.h tells the keys).
 // orvend-bench --stamp KIND OUT FILE, orvend-bench --unstamp KIND OUT FILE
 //   stamps a page-design element (watermark, background, header, bates) on every page, or
 //   removes every element of that kind, and saves to OUT (bench/BenchStamp.h tells what it prints).
@@ -44,6 +47,7 @@
 
 #include <mupdf/fitz.h>
 
+#include "BenchInvoice.h"
 #include "BenchReplace.h"
 #include "BenchStamp.h"
 #include "engine/EngineContext.h"
@@ -122,6 +126,7 @@ void Usage()
                  "        --permissions P]] FILE...\n"
                  "       orvend-bench --rewrite OUT FILE\n"
                  "       orvend-bench --replace OLD NEW OUT FILE\n"
+                 "       orvend-bench --invoice FILE...\n"
                  "       orvend-bench --stamp|--unstamp watermark|background|header|bates OUT FILE\n");
 }
 
@@ -540,6 +545,19 @@ int main(int argc, char** argv)
             return 1;
         }
         const int result = ReplaceInFile(argv[5], argv[2], argv[3], argv[4]);
+        PDF_UnLoadSDK();
+        return result;
+    }
+    if (argc >= 2 && std::strcmp(argv[1], "--invoice") == 0) {
+        if (argc < 3) {
+            Usage();
+            return 2;
+        }
+        if (PDF_LoadSDK(nullptr) != 0) {
+            std::fprintf(stderr, "orvend-bench: the engine did not load\n");
+            return 1;
+        }
+        const int result = PrintInvoiceFields(std::vector<std::string>(argv + 2, argv + argc));
         PDF_UnLoadSDK();
         return result;
     }

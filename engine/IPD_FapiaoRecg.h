@@ -2,11 +2,12 @@
 // The recogniser of Chinese VAT invoices (增值税发票): reads the ten fields a claim needs from the
 // first page of a PDF invoice or from an OFD invoice package.
 //
-// Sources, best first: the invoice's QR code (code, number, date and amount without tax), the
-// OFD package's own structured data, the page text placed as on the printed form (the older
-// electronic VAT invoice and the fully digital invoice with a 20-digit number and no code), and
-// OCR of a page without text (the tesseract program, run as a child with no shell). A field the
-// QR code carries wins over the same field read from text.
+// Sources: the OFD package's own structured data, the page text placed as on the printed form
+// (the older electronic VAT invoice and the fully digital invoice with a 20-digit number and no
+// code), the invoice's QR code (code, number, date and, by the code's type, the amount without
+// tax or the total with tax) and OCR of a page without text (the tesseract program, run as a
+// child with no shell). A field the page text gives wins over the QR code's; where the two
+// disagree the field is named by GetDisagreements, so that the invoice can be checked.
 //
 // Amounts are exact decimal text with two decimals ("1234.50", "-88.00"), never floating values.
 // Dates read "2024年01月15日".
@@ -18,12 +19,23 @@ enum PD_FapiaoResult : int {
     PD_FAPIAO_UNREADABLE = 2,  // no page set, or an OFD package that cannot be opened or read
 };
 
-// Where the fields came from (bits of IPD_FapiaoRecg::GetSources).
+// The sources read (bits of IPD_FapiaoRecg::GetSources): a source that gave fields, or an invoice
+// QR code that was read, whether its fields were taken or compared with the page's.
 enum PD_FapiaoSource : int {
     PD_FAPIAO_FROM_QR = 0x1,
     PD_FAPIAO_FROM_OFD_DATA = 0x2,
     PD_FAPIAO_FROM_TEXT = 0x4,
     PD_FAPIAO_FROM_OCR = 0x8,
+};
+
+// The fields, as bits of IPD_FapiaoRecg::GetDisagreements: bit i is the i-th field in the order
+// of the getters below (issue date first, total with tax last).
+enum PD_FapiaoField : int {
+    PD_FAPIAO_FIELD_DATE = 0x1,
+    PD_FAPIAO_FIELD_CODE = 0x2,
+    PD_FAPIAO_FIELD_NUMBER = 0x4,
+    PD_FAPIAO_FIELD_AMOUNT = 0x100,
+    PD_FAPIAO_FIELD_TOTAL = 0x200,
 };
 
 // Options of IPD_FapiaoRecg::SetOptions.
@@ -48,6 +60,9 @@ public:
     // Reads the fields; returns a PD_FapiaoResult. Fields of an earlier run are cleared first.
     virtual int Recognize() = 0;
     virtual int GetSources() = 0;
+    // The fields (PD_FapiaoField bits) whose QR code value differs from the page's; the page's
+    // value is the one given.
+    virtual int GetDisagreements() = 0;
     virtual const char* GetIssueDate() = 0;
     virtual const char* GetInvoiceCode() = 0;  // empty on a fully digital invoice
     virtual const char* GetInvoiceNumber() = 0;
@@ -57,7 +72,7 @@ public:
     virtual const char* GetSellerTaxId() = 0;
     // The name of the first line item (the service type, e.g. "*餐饮服务*餐费").
     virtual const char* GetItemName() = 0;
-    // The invoice's amount without tax (合计金额), as the QR code and the total row carry it.
+    // The invoice's amount without tax (合计金额, the total row's amount).
     virtual const char* GetAmountWithoutTax() = 0;
     // The total with tax (价税合计, 小写).
     virtual const char* GetTotalWithTax() = 0;

@@ -4,6 +4,7 @@
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPointer>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QSplitter>
@@ -266,10 +267,15 @@ bool CInvoiceAssistantDlg::ImportFiles(const QStringList& paths)
 
 void CInvoiceAssistantDlg::OnFileDone(int index, const QString& path, const InvoiceRecognition& result)
 {
-    if (m_progress) {
-        m_progress->setValue(index + 1);
-        m_progress->setLabelText(LangText(invoice_text::kRecognising).arg(index + 1).arg(m_progress->maximum()));
-    }
+    // The file is taken first and the progress shown last: setValue() of the window-modal
+    // progress dialog runs the event loop, and with it the results still queued and the end of
+    // the import, which lets the dialog go.
+    TakeResult(path, result);
+    ShowProgress(index + 1);
+}
+
+void CInvoiceAssistantDlg::TakeResult(const QString& path, const InvoiceRecognition& result)
+{
     switch (result.status) {
     case InvoiceRecognition::Status::NotInvoice: m_notInvoices << path; return;
     case InvoiceRecognition::Status::Protected: m_protected << path; return;
@@ -280,6 +286,7 @@ void CInvoiceAssistantDlg::OnFileDone(int index, const QString& path, const Invo
     for (int i = 0; i < kInvoiceFieldCount; ++i)
         item->Set(static_cast<InvoiceField>(i), result.fields[static_cast<size_t>(i)]);
     item->SetFileStamp(result.fileSize, result.fileModified);
+    item->SetQrDisagreements(result.qrDisagreements);
     if (m_list.IsDuplicate(*item)) {
         ++m_duplicates;
         return;
@@ -287,6 +294,15 @@ void CInvoiceAssistantDlg::OnFileDone(int index, const QString& path, const Invo
     // A file imported again replaces its page: it may have changed since.
     m_cache.Put(path, result.page);
     m_list.Add(item);
+}
+
+void CInvoiceAssistantDlg::ShowProgress(int done)
+{
+    const QPointer<QProgressDialog> progress = m_progress;
+    if (!progress)
+        return;
+    progress->setLabelText(LangText(invoice_text::kRecognising).arg(done).arg(progress->maximum()));
+    progress->setValue(done);  // may run OnImportEnded: nothing of this object is used after it
 }
 
 void CInvoiceAssistantDlg::OnImportEnded()

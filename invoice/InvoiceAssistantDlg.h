@@ -69,6 +69,8 @@ private:
     void BuildToolbar(class QVBoxLayout* layout);
     void BuildHeader(class QVBoxLayout* layout);
     void OnFileDone(int index, const QString& path, const InvoiceRecognition& result);
+    void TakeResult(const QString& path, const InvoiceRecognition& result);
+    void ShowProgress(int done);
     void OnImportEnded();
     void ShowTitleMenu();
     void ManageTitles();

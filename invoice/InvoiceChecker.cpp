@@ -54,6 +54,12 @@ QStringList ProblemsOf(const CInvoiceItem& item, const std::vector<InvoicePtr>& 
         if (!text.trimmed().isEmpty() && !invoice_money::ParseCents(text, &cents))
             problems << LangText(invoice_text::kCheckNotAmount).arg(InvoiceFieldName(field), text);
     }
+    QStringList disagreeing;
+    for (int i = 0; i < kInvoiceFieldCount; ++i)
+        if (item.QrDisagreements() & (1 << i))
+            disagreeing << InvoiceFieldName(static_cast<InvoiceField>(i));
+    if (!disagreeing.isEmpty())
+        problems << LangText(invoice_text::kCheckQrDisagrees).arg(disagreeing.join(QStringLiteral(", ")));
     const QStringList missing = MissingFields(item);
     if (!missing.isEmpty())
         problems << LangText(invoice_text::kCheckMissing).arg(missing.join(QStringLiteral(", ")));

@@ -1,6 +1,7 @@
 #pragma once
 // "检查发票": the listed invoices checked again. A file gone or changed since it was read,
-// another listed invoice with the same code and number, an amount that is no number, and the
+// another listed invoice with the same code and number, an amount that is no number, a field
+// whose QR code value differed from the page's (the page's was taken), and the
 // fields an invoice cannot lack are reported, one line each in the chosen language, and kept on
 // the invoice (CInvoiceItem::Problems) so that the list marks its row.
 #include <QStringList>

@@ -74,5 +74,6 @@ void CInvoiceDetailsDlg::EditField(InvoiceField field)
     if (dialog.exec() != QDialog::Accepted || dialog.GetValue() == item->Get(field))
         return;
     item->Set(field, dialog.GetValue());
+    item->SetQrDisagreements(item->QrDisagreements() & ~(1 << static_cast<int>(field)));
     m_list->NotifyEdited(item);
 }

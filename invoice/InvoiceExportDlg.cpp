@@ -7,6 +7,7 @@
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -68,22 +69,25 @@ CInvoiceExportDlg::CInvoiceExportDlg(std::vector<InvoicePtr> invoices, QWidget* 
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(m_fields, &QPushButton::clicked, this, &CInvoiceExportDlg::ChooseFields);
     connect(m_format, &QComboBox::currentIndexChanged, this, &CInvoiceExportDlg::UpdateControls);
+    connect(m_byCategory, &QCheckBox::toggled, this, &CInvoiceExportDlg::UpdateControls);
     UpdateControls();
 }
 
 QString CInvoiceExportDlg::Summary() const
 {
-    qint64 cents = 0;
-    QString bad;
-    const QString sum = invoice_export::SumTotals(m_invoices, &cents, &bad) ? invoice_money::FormatCents(cents) : QString();
-    return LangText(invoice_text::kSummaryText).arg(m_invoices.size()).arg(sum);
+    return invoice_export::Summary(m_invoices);
 }
 
 void CInvoiceExportDlg::UpdateControls()
 {
     const auto format = static_cast<Format>(m_format->currentIndex());
-    m_byCategory->setVisible(format != Sheet);
-    m_name->setVisible(format == Merged);
+    auto* form = static_cast<QFormLayout*>(layout());
+    // The fields choose the sheet's columns and the copies' names; a merged PDF has neither.
+    form->setRowVisible(m_fields, format != Merged);
+    form->setRowVisible(m_byCategory, format != Sheet);
+    // The merged file's name, label and field together; by category the names are the
+    // categories'.
+    form->setRowVisible(m_name, format == Merged && !m_byCategory->isChecked());
 }
 
 void CInvoiceExportDlg::ChooseFields()
@@ -129,12 +133,26 @@ void CInvoiceExportDlg::accept()
     else
         m_report = invoice_export::ExportMerged(m_invoices, target, m_name->text(), byCategory);
     QApplication::restoreOverrideCursor();
+    ShowReport(format == Sheet ? QFileInfo(target).absolutePath() : target);
+    QDialog::accept();
+}
+
+void CInvoiceExportDlg::ShowReport(const QString& folder)
+{
+    QString text;
     if (!m_report.Ok()) {
-        QString text = m_report.error;
+        text = m_report.error;
         if (!m_report.failed.isEmpty())
             text += (text.isEmpty() ? QString() : QStringLiteral("\n")) +
                     LangText(invoice_text::kNotExported).arg(m_report.failed.join(QLatin1Char('\n')));
-        QMessageBox::warning(this, windowTitle(), text);
     }
-    QDialog::accept();
+    const QString written = LangText(invoice_text::kExported).arg(m_report.written.size()).arg(QDir::toNativeSeparators(folder));
+    // Shown by the assistant, which stays in front once this dialog has closed; the report does
+    // not hold up the caller.
+    QWidget* owner = parentWidget() ? parentWidget() : this;
+    auto* box = new QMessageBox(m_report.Ok() ? QMessageBox::Information : QMessageBox::Warning, windowTitle(),
+                                m_report.Ok() ? written : text, QMessageBox::Ok, owner);
+    box->setObjectName(QStringLiteral("InvoiceExportReport"));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
 }

@@ -37,6 +37,8 @@ private:
     void ChooseFields();
     void UpdateControls();
     QString Summary() const;
+    // Says what the export wrote to folder, or what failed.
+    void ShowReport(const QString& folder);
 
     std::vector<InvoicePtr> m_invoices;
     QComboBox* m_format;

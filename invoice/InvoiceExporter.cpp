@@ -31,6 +31,11 @@ QString FieldText(const CInvoiceItem& item, int bit)
     return item.Get(static_cast<InvoiceField>(bit - 1));
 }
 
+bool IsMoneyBit(int bit)
+{
+    return bit == 1 + static_cast<int>(InvoiceField::Amount) || bit == 1 + static_cast<int>(InvoiceField::Total);
+}
+
 QString ColumnHeader(int bit)
 {
     if (bit == kExportFileNameBit)
@@ -68,6 +73,14 @@ QString GroupFolder(const QString& folder, int category, QString* error)
 }
 
 }  // namespace
+
+QString Summary(const std::vector<InvoicePtr>& items)
+{
+    qint64 cents = 0;
+    QString bad;
+    const QString sum = SumTotals(items, &cents, &bad) ? invoice_money::FormatCents(cents) : QString();
+    return LangText(invoice_text::kSummaryText).arg(items.size()).arg(sum);
+}
 
 QString SafeFileName(const QString& text)
 {
@@ -187,7 +200,9 @@ ExportReport ExportMerged(const std::vector<InvoicePtr>& items, const QString& f
                 report.failed << item->GetPath();
         if (merged->CountPages() < 1)
             continue;
-        const QString groupName = group.key() < 0 ? name : name + QStringLiteral(" - ") + ExpenseCategoryName(group.key());
+        // A file of one category is named after what it holds: the category, its invoices and
+        // their sum, not the whole selection's.
+        const QString groupName = group.key() < 0 ? name : ExpenseCategoryName(group.key()) + QStringLiteral(" - ") + Summary(group.value());
         const QString path = FreePath(folder, SafeFileName(groupName), QStringLiteral(".pdf"));
         EngineRef<IPD_Creator> creator(PDSDK_NewCreator());
         if (!creator || creator->Attach(merged.get(), 0) != PD_OK ||
@@ -207,6 +222,9 @@ QByteArray SheetJson(const std::vector<InvoicePtr>& items, int mask)
             continue;
         Json::Value column;
         column["header"] = ColumnHeader(bit).toStdString();
+        // Amounts go in as numbers with two decimals, so that the sheet adds them up.
+        if (IsMoneyBit(bit))
+            column["number_format"] = "0.00";
         column["value"] = Json::Value(Json::arrayValue);
         for (const InvoicePtr& item : items) {
             const QString text = bit == kExportFileNameBit ? item->GetPath() : FieldText(*item, bit);

@@ -32,10 +32,13 @@ QString SafeFileName(const QString& text);
 QString CopyName(const CInvoiceItem& item, int mask);
 // The sum of the totals; false (with the offending text) when a total is no amount.
 bool SumTotals(const std::vector<InvoicePtr>& items, qint64* cents, QString* bad);
+// "n invoices, total s" of the invoices (the sum left out when a total is no amount).
+QString Summary(const std::vector<InvoicePtr>& items);
 
 // One copy per invoice in folder (or, by service type, in a sub-folder per expense category).
 ExportReport ExportCopies(const std::vector<InvoicePtr>& items, const QString& folder, int mask, bool byCategory);
-// One PDF of the invoices' pages in order, named name (or, by service type, one per category).
+// One PDF of the invoices' pages in order, named name (or, by service type, one per category,
+// named after the category, its invoices and their sum).
 ExportReport ExportMerged(const std::vector<InvoicePtr>& items, const QString& folder, const QString& name,
                           bool byCategory);
 // The columns' JSON as the service takes it; "null" when no column has values.

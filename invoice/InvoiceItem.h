@@ -46,6 +46,10 @@ public:
     }
     qint64 FileSize() const { return m_fileSize; }
     const QDateTime& FileModified() const { return m_fileModified; }
+    // The fields (bit 1 << InvoiceField) whose QR code value differed from the page's when the
+    // file was read; an edit of such a field settles it.
+    int QrDisagreements() const { return m_qrDisagreements; }
+    void SetQrDisagreements(int fields) { m_qrDisagreements = fields; }
     // What the last check found wrong with the invoice, one line each; empty when nothing.
     const QStringList& Problems() const { return m_problems; }
     void SetProblems(const QStringList& problems) { m_problems = problems; }
@@ -57,6 +61,7 @@ private:
     qint64 m_fileSize = -1;
     QDateTime m_fileModified;
     QStringList m_problems;
+    int m_qrDisagreements = 0;
 };
 
 using InvoicePtr = std::shared_ptr<CInvoiceItem>;

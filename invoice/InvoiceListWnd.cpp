@@ -32,6 +32,7 @@ CInvoiceListWnd::CInvoiceListWnd(CInvoiceList* list, QWidget* parent) : QWidget(
     setMouseTracking(true);
     connect(m_list, &CInvoiceList::Changed, this, [this] {
         m_scroll = std::clamp(m_scroll, 0, std::max(0, ContentHeight() - height()));
+        updateGeometry();  // a wider amount may need a wider list
         update();
     });
     connect(m_list, &CInvoiceList::CheckChanged, this, qOverload<>(&QWidget::update));
@@ -40,6 +41,7 @@ CInvoiceListWnd::CInvoiceListWnd(CInvoiceList* list, QWidget* parent) : QWidget(
 void CInvoiceListWnd::SetShowTotal(bool showTotal)
 {
     m_showTotal = showTotal;
+    updateGeometry();
     update();
 }
 
@@ -59,27 +61,88 @@ QRect CInvoiceListWnd::CheckBoxRect(int index) const
     return QRect(row.left() + 12, row.top() + 14, 16, 16);
 }
 
+const CInvoiceItem* CInvoiceListWnd::ShownItem(int index) const
+{
+    const std::vector<InvoicePtr> shown = m_list->Visible();
+    return index >= 0 && index < static_cast<int>(shown.size()) ? shown[static_cast<size_t>(index)].get() : nullptr;
+}
+
 QRect CInvoiceListWnd::NumberRect(int index) const
 {
+    const CInvoiceItem* item = ShownItem(index);
+    return NumberRect(index, item ? item->GetInvoiceNumber() : QString());
+}
+
+QRect CInvoiceListWnd::NumberRect(int index, const QString& number) const
+{
+    // The number line runs under the title, the amount and the category up to the details link,
+    // wide enough for the whole number (minimumSizeHint keeps room for twenty digits).
     const QRect row = RowRect(index);
-    // The number line runs under the amount (which sits on the title line) up to the category.
-    const int right = CategoryRect(index).left() - 8;
-    const QString text = LangText(invoice_text::kNumberLine).arg(QStringLiteral("00000000000000000000"));
-    return QRect(row.left() + 36, row.top() + 44, std::min(fontMetrics().horizontalAdvance(text) + 4, right - row.left() - 36), 24);
+    const int room = DetailsRect(index).left() - 8 - (row.left() + 36);
+    const int needed = fontMetrics().horizontalAdvance(NumberLine(number)) + 4;
+    return QRect(row.left() + 36, row.top() + 44, std::max(std::min(needed, room), 0), 24);
+}
+
+QString CInvoiceListWnd::NumberLine(const QString& number) const
+{
+    return LangText(invoice_text::kNumberLine).arg(number);
+}
+
+QSize CInvoiceListWnd::minimumSizeHint() const
+{
+    // Room for a number line of twenty digits beside the details link and the more button, and
+    // on the title line for the widest amount listed with a few characters of its seller.
+    const int numberLine = fontMetrics().horizontalAdvance(NumberLine(QStringLiteral("00000000000000000000"))) + 4;
+    const int details = fontMetrics().horizontalAdvance(LangText(invoice_text::kDetailsLink)) + 8;
+    int money = fontMetrics().horizontalAdvance(QStringLiteral("000000000.00"));
+    for (const InvoicePtr& item : m_list->Visible())
+        money = std::max(money, fontMetrics().horizontalAdvance(Money(*item)));
+    const int category = fontMetrics().horizontalAdvance(ExpenseCategoryName(5)) + 8;
+    const int titleLine = fontMetrics().horizontalAdvance(QStringLiteral("00. 0000000")) + 8 + money + 8 + 8 + category + 8;
+    return QSize(1 + 36 + std::max(numberLine, titleLine) + 8 + details + 13 + 32 + 2, kRowHeight);
 }
 
 QRect CInvoiceListWnd::CategoryRect(int index) const
 {
     const QRect details = DetailsRect(index);
     const int width = fontMetrics().horizontalAdvance(ExpenseCategoryName(5)) + 8;
-    return QRect(details.left() - 8 - width, RowRect(index).top(), width, kRowHeight);
+    return QRect(details.left() - 8 - width, RowRect(index).top() + 10, width, 24);
 }
 
 QRect CInvoiceListWnd::AmountRect(int index) const
 {
+    const CInvoiceItem* item = ShownItem(index);
+    return AmountRect(index, item ? Money(*item) : QString());
+}
+
+QRect CInvoiceListWnd::AmountRect(int index, const QString& money) const
+{
+    // As wide as the amount shown: an amount is never cut.
     const QRect category = CategoryRect(index);
-    const int width = fontMetrics().horizontalAdvance(QStringLiteral("000000000.00")) + 8;
-    return QRect(category.left() - 8 - width, category.top() + 10, width, 24);
+    const int width = std::max(fontMetrics().horizontalAdvance(money), fontMetrics().horizontalAdvance(QStringLiteral("000000000.00"))) + 8;
+    return QRect(category.left() - 8 - width, category.top(), width, 24);
+}
+
+QString CInvoiceListWnd::Money(const CInvoiceItem& item) const
+{
+    return m_showTotal ? item.GetTotal() : item.Get(InvoiceField::Amount);
+}
+
+QRect CInvoiceListWnd::TitleRect(int index) const
+{
+    const CInvoiceItem* item = ShownItem(index);
+    return TitleRect(index, item ? Money(*item) : QString());
+}
+
+QRect CInvoiceListWnd::TitleRect(int index, const QString& money) const
+{
+    const QRect box = CheckBoxRect(index);
+    return QRect(box.right() + 8, RowRect(index).top() + 10, std::max(AmountRect(index, money).left() - 8 - (box.right() + 8), 0), 24);
+}
+
+QString CInvoiceListWnd::Title(int index, const CInvoiceItem& item) const
+{
+    return QStringLiteral("%1. %2").arg(index + 1).arg(item.Get(InvoiceField::SellerName));
 }
 
 QRect CInvoiceListWnd::MoreRect(int index) const
@@ -115,16 +178,29 @@ int CInvoiceListWnd::InsertIndexAt(const QPoint& point) const
     return point.y() >= RowRect(count - 1).bottom() ? count : 0;
 }
 
+QString CInvoiceListWnd::ToolTipAt(const QPoint& point) const
+{
+    const int row = RowAt(point);
+    if (row < 0)
+        return {};
+    const CInvoiceItem& item = *m_list->Visible()[static_cast<size_t>(row)];
+    QStringList tip;
+    // An elided title shows whole in the tooltip.
+    const QRect title = TitleRect(row, Money(item));
+    if (title.contains(point) && fontMetrics().horizontalAdvance(Title(row, item)) > title.width())
+        tip << item.Get(InvoiceField::SellerName);
+    tip << item.Problems();  // marked by the last check
+    return tip.join(QLatin1Char('\n'));
+}
+
 bool CInvoiceListWnd::event(QEvent* event)
 {
     if (event->type() != QEvent::ToolTip)
         return QWidget::event(event);
     const QPoint point = static_cast<QHelpEvent*>(event)->pos();
-    const int row = RowAt(point);
-    const std::vector<InvoicePtr> shown = m_list->Visible();
-    if (row >= 0 && !shown[static_cast<size_t>(row)]->Problems().isEmpty())
-        QToolTip::showText(mapToGlobal(point), shown[static_cast<size_t>(row)]->Problems().join(QLatin1Char('\n')), this,
-                           RowRect(row));
+    const QString tip = ToolTipAt(point);
+    if (!tip.isEmpty())
+        QToolTip::showText(mapToGlobal(point), tip, this, RowRect(RowAt(point)));
     else
         QToolTip::hideText();
     return true;
@@ -196,20 +272,14 @@ void CInvoiceListWnd::PaintRow(QPainter& painter, int index, const CInvoiceItem&
 
 void CInvoiceListWnd::PaintRowTexts(QPainter& painter, int index, const CInvoiceItem& item) const
 {
-    const QRect row = RowRect(index);
-    const QRect box = CheckBoxRect(index);
+    const QString money = Money(item);
     painter.setPen(QColor(54, 54, 54));
-    const QString title = QStringLiteral("%1. %2").arg(index + 1).arg(item.Get(InvoiceField::SellerName));
-    const int titleWidth = AmountRect(index).left() - 8 - (box.right() + 8);
-    painter.drawText(QRect(box.right() + 8, row.top() + 10, titleWidth, 24), Qt::AlignVCenter,
-                     fontMetrics().elidedText(title, Qt::ElideMiddle, titleWidth));
+    const QRect title = TitleRect(index, money);
+    painter.drawText(title, Qt::AlignVCenter, fontMetrics().elidedText(Title(index, item), Qt::ElideRight, title.width()));
     painter.setPen(QColor(159, 159, 159));
-    painter.drawText(NumberRect(index), Qt::AlignVCenter,
-                     LangText(invoice_text::kNumberLine).arg(item.GetInvoiceNumber()));
+    painter.drawText(NumberRect(index, item.GetInvoiceNumber()), Qt::AlignVCenter, NumberLine(item.GetInvoiceNumber()));
     painter.setPen(QColor(54, 54, 54));
-    const QRect amount = AmountRect(index);
-    const QString money = m_showTotal ? item.GetTotal() : item.Get(InvoiceField::Amount);
-    painter.drawText(amount, Qt::AlignVCenter | Qt::AlignRight, fontMetrics().elidedText(money, Qt::ElideLeft, amount.width()));
+    painter.drawText(AmountRect(index, money), Qt::AlignVCenter | Qt::AlignRight, money);
     painter.setPen(QColor(159, 159, 159));
     painter.drawText(CategoryRect(index), Qt::AlignVCenter | Qt::AlignRight, GetExpenseCategory(item.GetServiceType()));
 }

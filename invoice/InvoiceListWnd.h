@@ -3,7 +3,8 @@
 // check box, seller, invoice number (a click copies it), amount, expense category, the
 // "details" link and the "more" menu. Click checks one row, Ctrl+click toggles, a press on an
 // empty spot unchecks all; checked rows are dragged to a new place. A row that the last check
-// found wrong is framed in red, its tooltip says why.
+// found wrong is framed in red, its tooltip says why. Numbers and amounts are shown whole; a
+// seller's name too long for its row is elided with "…" and shown whole in the tooltip.
 #include <QImage>
 #include <QWidget>
 
@@ -23,6 +24,11 @@ public:
     QRect MoreRect(int visibleIndex) const;
     QRect AmountRect(int visibleIndex) const;
     QRect CategoryRect(int visibleIndex) const;
+    QRect TitleRect(int visibleIndex) const;
+    // What the tooltip at point says: the whole seller's name over an elided title, and what
+    // the last check found.
+    QString ToolTipAt(const QPoint& point) const;
+    QSize minimumSizeHint() const override;
     // Where the drag picture's top-left lies: the pressed row's, less the margin, moved with the
     // pointer. Meaningful only during a drag.
     QPoint DragImageOrigin() const;
@@ -46,6 +52,14 @@ private:
     int InsertIndexAt(const QPoint& point) const;
     void ShowMoreMenu(const InvoicePtr& item, const QPoint& at);
     void PaintRow(QPainter& painter, int index, const CInvoiceItem& item);
+    QString NumberLine(const QString& number) const;
+    const CInvoiceItem* ShownItem(int index) const;
+    QString Money(const CInvoiceItem& item) const;  // the amount or the total, as the header chose
+    QRect NumberRect(int index, const QString& number) const;
+    QRect AmountRect(int index, const QString& money) const;
+    QRect TitleRect(int index, const QString& money) const;
+    // "n. seller", elided with "…" where it does not fit (the tooltip shows it whole).
+    QString Title(int index, const CInvoiceItem& item) const;
     // The row's texts (title, number line, amount, category), shared by the row and its picture.
     void PaintRowTexts(QPainter& painter, int index, const CInvoiceItem& item) const;
     // The picture that follows the pointer during a drag: the pressed row (the first checked one

@@ -21,6 +21,8 @@ void TakeFields(IPD_FapiaoRecg* recg, InvoiceRecognition* out)
         recg->GetAmountWithoutTax(), recg->GetTotalWithTax()};
     for (int i = 0; i < kInvoiceFieldCount; ++i)
         out->fields[static_cast<size_t>(i)] = QString::fromUtf8(values[i]);
+    // The engine's field bits follow the same order as InvoiceField.
+    out->qrDisagreements = recg->GetDisagreements();
 }
 
 InvoiceRecognition::Status StatusOf(int result)
@@ -87,7 +89,7 @@ InvoiceRecognition RecognizeInvoiceFile(const QString& path, int pageWidth)
         recg->SetOfdFile(QFile::encodeName(path).constData());
         out.status = StatusOf(recg->Recognize());
         TakeFields(recg.get(), &out);
-        if (out.status == InvoiceRecognition::Status::Recognised)
+        if (out.status == InvoiceRecognition::Status::Recognised && pageWidth > 0)
             out.page = RenderOfdPage(path, pageWidth);
         return out;
     }

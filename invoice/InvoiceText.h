@@ -95,4 +95,5 @@ inline constexpr unsigned kCheckNotAmount = 66910;
 inline constexpr unsigned kCheckMissing = 66911;
 inline constexpr unsigned kManageCategories = 66912;
 inline constexpr unsigned kRename = 66913;
+inline constexpr unsigned kCheckQrDisagrees = 66914;
 }  // namespace invoice_text

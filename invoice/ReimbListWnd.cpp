@@ -62,7 +62,7 @@ void CReimbListWnd::Rebuild()
         int position = 0;
         for (const InvoicePtr& item : category.invoices) {
             auto* child = new QTreeWidgetItem(row, {QStringLiteral("%1. %2").arg(++position).arg(item->Get(InvoiceField::SellerName)),
-                                                    item->GetServiceType(), item->GetTotal()});
+                                                    category.department, item->GetTotal()});
             child->setData(0, kCategoryRole, static_cast<int>(c));
             child->setData(0, kInvoiceRole, QVariant::fromValue(static_cast<void*>(item.get())));
         }

@@ -24,12 +24,19 @@ void CReimbursement::Sync()
     const std::vector<InvoicePtr>& all = m_list->All();
     for (ReimbCategory& category : m_categories)
         std::erase_if(category.invoices, [&](const InvoicePtr& item) {
-            return std::find(all.begin(), all.end(), item) == all.end();
+            const bool gone = std::find(all.begin(), all.end(), item) == all.end();
+            // An invoice whose service type was edited is filed again under its new category;
+            // one moved by hand stays where it was put until then.
+            const bool retyped = !gone && m_filedTypes[item.get()] != item->GetServiceType();
+            if (gone || retyped)
+                m_filedTypes.erase(item.get());
+            return gone || retyped;
         });
     for (const InvoicePtr& item : all)
         if (CategoryOf(item) < 0) {
             const size_t index = static_cast<size_t>(GetExpenseCategoryIndex(item->GetServiceType()));
             m_categories[index < m_categories.size() ? index : 0].invoices.push_back(item);
+            m_filedTypes[item.get()] = item->GetServiceType();
         }
     Q_EMIT Changed();
 }

@@ -1,10 +1,12 @@
 #pragma once
 // The reimbursement claim: the invoices grouped under expense categories, each category with
 // its summary, department, subject, claimed amount and voucher count. It follows the invoice
-// list: later imports join their category, removed invoices leave. Sums are in whole cents.
+// list: later imports join their category, removed invoices leave, an invoice whose service type
+// is edited moves to that type's category. Sums are in whole cents.
 #include <QObject>
 #include <QString>
 
+#include <map>
 #include <vector>
 
 #include "invoice/InvoiceList.h"
@@ -43,4 +45,6 @@ private:
 
     CInvoiceList* m_list;
     std::vector<ReimbCategory> m_categories;
+    // The service type each filed invoice had when it was filed.
+    std::map<const CInvoiceItem*, QString> m_filedTypes;
 };

@@ -10,12 +10,30 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <vector>
 
 namespace {
 
 const Json::ArrayIndex kMaxColumns = 64;
 const Json::ArrayIndex kMaxRows = 100000;
 const int kWaitSeconds = 60;
+const size_t kMaxNumberFormat = 64;
+
+// A plain decimal ("-1234.5", "98765432.19"): what a number column writes as a number. Anything
+// else (a blank, "12.3x", "1e5") stays text, as typed.
+bool ReadDecimal(const std::string& text, double* value) {
+    size_t i = text.size() > 0 && text[0] == '-' ? 1 : 0;
+    size_t digits = 0, points = 0;
+    for (size_t k = i; k < text.size(); ++k) {
+        if (text[k] >= '0' && text[k] <= '9') ++digits;
+        else if (text[k] == '.' && ++points == 1) continue;
+        else return false;
+    }
+    if (digits == 0 || digits > 17) return false;
+    *value = std::strtod(text.c_str(), nullptr);
+    return true;
+}
 
 } // namespace
 
@@ -43,8 +61,10 @@ void ExcelApi::BuildHeld(const httplib::Request& req, httplib::Response& res) {
     }
     for (const Json::Value& column : columns) {
         if (!column.isObject() || !column["header"].isString() || !column["value"].isArray() ||
-            column["value"].size() > kMaxRows) {
-            ServiceContext::Fail(res, 400, "a column is not {\"header\", \"value\": [...]}");
+            column["value"].size() > kMaxRows ||
+            (column.isMember("number_format") &&
+             (!column["number_format"].isString() || column["number_format"].asString().size() > kMaxNumberFormat))) {
+            ServiceContext::Fail(res, 400, "a column is not {\"header\", \"value\": [...], \"number_format\"?}");
             return;
         }
         std::string text;
@@ -80,12 +100,27 @@ void ExcelApi::BuildHeld(const httplib::Request& req, httplib::Response& res) {
         worksheet_write_string(sheet, 0, col, columns[c]["header"].asCString(), bold);
         rows = std::max(rows, columns[c]["value"].size());
     }
+    // A column with a number format ("0.00") holds numbers a spreadsheet can add up; its values
+    // that are no plain decimal stay text.
+    std::vector<lxw_format*> numberFormats(columns.size(), nullptr);
+    for (Json::ArrayIndex c = 0; c < columns.size(); ++c) {
+        if (columns[c].isMember("number_format")) {
+            numberFormats[c] = workbook_add_format(workbook);
+            format_set_num_format(numberFormats[c], columns[c]["number_format"].asCString());
+        }
+    }
     std::string text;
     for (Json::ArrayIndex r = 0; r < rows; ++r) {
         for (Json::ArrayIndex c = 0; c < columns.size(); ++c) {
             const Json::Value& values = columns[c]["value"];
             if (r >= values.size() || !JsonFields::AsText(values[r], text)) continue;
-            worksheet_write_string(sheet, static_cast<lxw_row_t>(r + 1), static_cast<lxw_col_t>(c), text.c_str(), nullptr);
+            const auto row = static_cast<lxw_row_t>(r + 1);
+            const auto col = static_cast<lxw_col_t>(c);
+            double value = 0;
+            if (numberFormats[c] && ReadDecimal(text, &value))
+                worksheet_write_number(sheet, row, col, value, numberFormats[c]);
+            else
+                worksheet_write_string(sheet, row, col, text.c_str(), nullptr);
         }
     }
     if (workbook_close(workbook) != LXW_NO_ERROR) {

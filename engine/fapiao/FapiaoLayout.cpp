@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "engine/fapiao/FapiaoText.h"
 
@@ -55,8 +56,13 @@ void BuildCells(Row& row)
 {
     std::sort(row.pieces.begin(), row.pieces.end(),
               [](const TextPiece* a, const TextPiece* b) { return a->x0 < b->x0; });
-    float gapLimit = 1.6f * row.height;
+    float lastHeight = 0;
     for (const TextPiece* piece : row.pieces) {
+        // The smaller of the two neighbours' heights measures the gap: a value printed larger
+        // than its label must not join the next label into one cell.
+        const float height = piece->y1 - piece->y0;
+        const float gapLimit = 1.6f * std::min(height, row.cells.empty() ? height : lastHeight);
+        lastHeight = height;
         if (row.cells.empty() || piece->x0 - row.cells.back().x1 > gapLimit) {
             row.cells.push_back(Cell{piece->text, piece->x0, piece->x1, piece->y0, piece->y1});
             continue;
@@ -105,12 +111,14 @@ public:
         for (size_t r = 0; r < m_rows.size(); ++r) {
             const Row& row = m_rows[r];
             for (size_t c = 0; c < row.cells.size(); ++c) {
-                std::u32string value;
-                if (ValueAfter(row, c, 1, label, needColon, &value) ||
-                    (c + 1 < row.cells.size() && ValueAfter(row, c, 2, label, needColon, &value))) {
-                    values.push_back(value);
+                const Cell& cell = row.cells[c];
+                auto found = ValuesAfter(row, c, 1, label, needColon);
+                if (found.empty() && c + 1 < row.cells.size())
+                    found = ValuesAfter(row, c, 2, label, needColon);
+                for (auto& [value, share] : found) {
+                    values.push_back(IsBlank(value) ? TextBelow(r, cell) : value);
                     if (places)
-                        places->emplace_back(r, row.cells[c].x0);
+                        places->emplace_back(r, cell.x0 + share * (cell.x1 - cell.x0));
                 }
             }
         }
@@ -143,61 +151,74 @@ public:
         return best;
     }
 
-    // The first cell below the header cell that starts within its column.
-    std::u32string BelowInColumn(const Cell& header, float headerBottom) const
+    // The item name below the header of the item table's name column: the first item's text,
+    // with the lines its name wraps onto. The column reaches from the table's left edge towards
+    // the next column, since the header is printed in the middle of its column and the names
+    // start at its left; the rows end at the total row.
+    std::u32string ItemName(size_t headerRow, const Cell& header) const
     {
-        float tolerance = 2.0f * (header.y1 - header.y0);
-        for (const Row& row : m_rows) {
-            if (row.cy <= headerBottom)
+        const float right = NextHeaderMiddle(headerRow, header);
+        std::u32string name;
+        float lastBottom = 0;
+        float left = 0;
+        for (size_t r = headerRow + 1; r < m_rows.size() && !IsTotalRow(m_rows[r]); ++r) {
+            float top = 0, bottom = 0, start = 0;
+            const std::u32string text = TextLeftOf(m_rows[r], right, &start, &top, &bottom);
+            const std::u32string compact = Compact(text, nullptr);
+            if (compact.empty())
                 continue;
-            for (const Cell& cell : row.cells) {
-                if (cell.x0 >= header.x0 - tolerance && cell.x0 <= header.x1 && !StartsWithTotal(cell.text))
-                    return cell.text;
+            if (name.empty()) {
+                left = start;
+            } else {
+                // A new line item begins with its category ("*餐饮服务*"); a wrapped name goes
+                // on with the rest of the same one, on the very next line and from the cell's
+                // left edge (what starts further right belongs to another column).
+                if (compact.front() == U'*' || top - lastBottom > m_rows[r].height ||
+                    std::fabs(start - left) > m_rows[r].height)
+                    break;
             }
+            name += text;
+            lastBottom = bottom;
         }
-        return {};
+        return name;
     }
 
-    // The header cell of the item table's name column ("货物或应税劳务、服务名称", "项目名称").
-    const Cell* ItemHeader(float* bottom) const
+    // Where the item table's name column is: the header row and cell ("货物或应税劳务、服务名称",
+    // "项目名称").
+    const Cell* ItemHeader(size_t* headerRow) const
     {
-        for (const Row& row : m_rows)
-            for (const Cell& cell : row.cells) {
+        for (size_t r = 0; r < m_rows.size(); ++r)
+            for (const Cell& cell : m_rows[r].cells) {
                 std::u32string compact = Compact(cell.text, nullptr);
                 bool name = compact.find(U"\u540D\u79F0") != std::u32string::npos && compact.find(U':') == std::u32string::npos;
                 bool items = compact.find(U"\u9879\u76EE") != std::u32string::npos ||
                              compact.find(U"\u670D\u52A1") != std::u32string::npos ||
                              compact.find(U"\u8D27\u7269") != std::u32string::npos;
                 if (name && items) {
-                    *bottom = row.y1;
+                    *headerRow = r;
                     return &cell;
                 }
             }
         return nullptr;
     }
 
-    // The amount without tax: the total row's value in the "金额" column.
+    // The amount without tax: the total row's value in the "金额" column. The values may sit a
+    // little above or below the row's label ("合  计"), on a line of their own; without the
+    // label, the row above "价税合计" is the total row.
     std::string AmountWithoutTax() const
     {
         const Cell* column = nullptr;
         for (const Row& row : m_rows)
             for (const Cell& cell : row.cells)
-                if (!column && Compact(cell.text, nullptr) == U"\u91D1\u989D")
+                if (!column && Compact(cell.text, nullptr).rfind(U"\u91D1\u989D", 0) == 0)
                     column = &cell;
-        for (const Row& row : m_rows) {
-            if (row.cells.empty() || !StartsWithTotal(row.cells.front().text))
+        for (size_t r = 0; r < m_rows.size(); ++r) {
+            if (!IsTotalRow(m_rows[r]) && !(r + 1 < m_rows.size() && IsGrandTotalRow(m_rows[r + 1]) && !HasTotalRow()))
                 continue;
-            if (column) {
-                float middle = (column->x0 + column->x1) / 2;
-                for (const Cell& cell : row.cells)
-                    if (cell.x0 <= middle + (column->x1 - column->x0) && cell.x1 >= column->x0 - row.height) {
-                        std::string money = FindMoney(cell.text);
-                        if (!money.empty())
-                            return money;
-                    }
-            }
-            for (size_t c = 0; c < row.cells.size(); ++c) {
-                std::string money = FindMoney(row.cells[c].text);
+            for (size_t near : {r, r + 1, r - 1}) {
+                if (near >= m_rows.size() || std::fabs(m_rows[near].cy - m_rows[r].cy) > 1.5f * m_rows[r].height)
+                    continue;
+                std::string money = MoneyInColumn(m_rows[near], column);
                 if (!money.empty())
                     return money;
             }
@@ -225,40 +246,59 @@ public:
 
 private:
     // The value after the label that starts in cell first of the span cells first, first + 1.
-    static bool ValueAfter(const Row& row, size_t first, size_t span, const std::u32string& label, bool needColon,
-                           std::u32string* value)
+    // The values after each label that starts in cell first of the span cells first,
+    // first + 1, with where each label starts (a share of the cell's width). One cell may hold
+    // several labels with their values ("名称：甲 销 名称：乙" printed close together): a value
+    // ends at the blank before the next label.
+    static std::vector<std::pair<std::u32string, float>> ValuesAfter(const Row& row, size_t first, size_t span,
+                                                                     const std::u32string& label, bool needColon)
     {
+        std::vector<std::pair<std::u32string, float>> values;
         std::u32string text;
         for (size_t c = first; c < first + span; ++c)
             text += row.cells[c].text;
         std::vector<size_t> origin;
         std::u32string compact = Compact(text, &origin);
-        size_t after = 0;
-        size_t at = FindLabel(compact, label, &after);
         size_t firstLength = Compact(row.cells[first].text, nullptr).size();
-        if (at == std::u32string::npos || (span > 1 && (at >= firstLength || after <= firstLength)))
-            return false;
-        // OCR reads the colon as ";" now and then.
-        bool colon = after < compact.size() && (compact[after] == U':' || compact[after] == U';');
-        if (needColon && !colon)
-            return false;
-        std::u32string rest = after < compact.size() ? text.substr(origin[after]) : U"";
-        size_t next = first + span;
-        if (IsBlank(StripLead(rest)) && next < row.cells.size())
-            rest = row.cells[next].text;
-        *value = StripLead(rest);
-        return true;
+        size_t after = 0;
+        size_t at = FindLabel(compact, label, 0, &after);
+        while (at != std::u32string::npos) {
+            if (span > 1 && (at >= firstLength || after <= firstLength))
+                break;
+            size_t nextAfter = 0;
+            size_t next = FindLabel(compact, label, after, &nextAfter);
+            // OCR reads the colon as ";" now and then.
+            bool colon = after < compact.size() && (compact[after] == U':' || compact[after] == U';');
+            if (!needColon || colon) {
+                size_t begin = after < compact.size() ? origin[after] : text.size();
+                size_t end = next != std::u32string::npos ? origin[next] : text.size();
+                std::u32string value = text.substr(begin, end - begin);
+                if (next != std::u32string::npos) {
+                    size_t blank = value.find_last_of(U" \t\u3000");
+                    value = blank == std::u32string::npos ? value : value.substr(0, blank);
+                } else if (IsBlank(StripLead(value)) && first + span < row.cells.size() &&
+                           !IsLabel(row.cells[first + span].text)) {
+                    value = row.cells[first + span].text;
+                }
+                values.emplace_back(StripLead(value), static_cast<float>(origin[at]) / static_cast<float>(text.size()));
+            }
+            if (span > 1)
+                break;
+            at = next;
+            after = nextAfter;
+        }
+        return values;
     }
 
     // Where label starts in compact text, with *end just after it. OCR puts a stray mark between
     // widely spaced letters of a label now and then ("名。称"); one such mark is passed over.
-    static size_t FindLabel(const std::u32string& compact, const std::u32string& label, size_t* end)
+    static size_t FindLabel(const std::u32string& compact, const std::u32string& label, size_t from, size_t* end)
     {
         auto stray = [](char32_t c) {
             return c == U'.' || c == U',' || c == U'\'' || c == U'`' || c == 0x3002 || c == 0x3001 || c == 0x201C ||
                    c == 0x201D;
         };
-        for (size_t start = 0; start < compact.size(); ++start) {
+        for (size_t start = from; start < compact.size(); ++start) {
             size_t i = start, k = 0;
             while (k < label.size() && i < compact.size()) {
                 if (compact[i] == label[k]) {
@@ -291,11 +331,112 @@ private:
         return text.substr(i);
     }
 
-    // "合计" or "合  计" at the start of a cell, but not "价税合计".
-    static bool StartsWithTotal(const std::u32string& text)
+    // A label of the form with nothing after it ("名称：", "纳税人识别号："): not a value.
+    static bool IsLabel(const std::u32string& text)
     {
         std::u32string compact = Compact(text, nullptr);
-        return compact.rfind(U"\u5408\u8BA1", 0) == 0;
+        return !compact.empty() && (compact.back() == U':' || compact.back() == U';');
+    }
+
+    // The text printed under a label whose value is not beside it (a long label fills its
+    // cell and the value goes on the next line): the first cell of the next line that overlaps
+    // the label's cell.
+    std::u32string TextBelow(size_t rowIndex, const Cell& label) const
+    {
+        for (size_t r = rowIndex + 1; r < m_rows.size() && r <= rowIndex + 2; ++r) {
+            if (m_rows[r].cy - m_rows[rowIndex].cy > 2.5f * m_rows[rowIndex].height)
+                break;
+            for (const Cell& cell : m_rows[r].cells)
+                if (cell.x1 > label.x0 && cell.x0 < label.x1 && !IsLabel(cell.text))
+                    return StripLead(cell.text);
+        }
+        return {};
+    }
+
+    // Whether a row of "合计" is there at all. OCR loses that label now and then; the amounts
+    // of that row are then found on the row above "价税合计", where the form prints them.
+    bool HasTotalRow() const
+    {
+        return std::any_of(m_rows.begin(), m_rows.end(), [](const Row& row) { return IsTotalRow(row); });
+    }
+
+    // The row of "价税合计" (the total with tax in words and figures).
+    static bool IsGrandTotalRow(const Row& row)
+    {
+        std::u32string joined;
+        for (const Cell& cell : row.cells)
+            joined += cell.text;
+        return Compact(joined, nullptr).find(U"\u4EF7\u7A0E\u5408\u8BA1") != std::u32string::npos;
+    }
+
+    // The row of "合计" ("合    计" may be two cells), but not that of "价税合计".
+    static bool IsTotalRow(const Row& row)
+    {
+        std::u32string joined;
+        for (const Cell& cell : row.cells)
+            joined += cell.text;
+        return Compact(joined, nullptr).rfind(U"\u5408\u8BA1", 0) == 0;
+    }
+
+    // The first amount of the row in the column's cell, or else the first of the row.
+    static std::string MoneyInColumn(const Row& row, const Cell* column)
+    {
+        if (column) {
+            float middle = (column->x0 + column->x1) / 2;
+            for (const Cell& cell : row.cells)
+                if (cell.x0 <= middle + (column->x1 - column->x0) && cell.x1 >= column->x0 - row.height) {
+                    std::string money = FindMoney(cell.text);
+                    if (!money.empty())
+                        return money;
+                }
+        }
+        for (const Cell& cell : row.cells) {
+            std::string money = FindMoney(cell.text);
+            if (!money.empty())
+                return money;
+        }
+        return {};
+    }
+
+    // The middle of the header cell right of header on its row (its column's values are
+    // centred under it); far right when none.
+    float NextHeaderMiddle(size_t headerRow, const Cell& header) const
+    {
+        float right = std::numeric_limits<float>::max();
+        for (const Cell& cell : m_rows[headerRow].cells)
+            if (cell.x0 > header.x1 && (cell.x0 + cell.x1) / 2 < right)
+                right = (cell.x0 + cell.x1) / 2;
+        return right;
+    }
+
+    // The row's first run of text left of x, with its left edge, top and bottom: the pieces from the left
+    // up to a gap of a column (a blank kept for a narrower one) or a piece whose middle lies
+    // past x.
+    static std::u32string TextLeftOf(const Row& row, float x, float* start, float* top, float* bottom)
+    {
+        std::u32string text;
+        const TextPiece* last = nullptr;
+        for (const TextPiece* piece : row.pieces) {  // left to right since BuildCells
+            if ((piece->x0 + piece->x1) / 2 >= x)
+                break;
+            if (last) {
+                const float gap = piece->x0 - last->x1;
+                const float height = std::min(piece->y1 - piece->y0, last->y1 - last->y0);
+                if (gap > 1.0f * height)
+                    break;
+                if (gap > 0.25f * height && !IsSpace(text.back()))
+                    text.push_back(U' ');
+            } else {
+                *start = piece->x0;
+                *top = piece->y0;
+                *bottom = piece->y1;
+            }
+            text += piece->text;
+            *top = std::min(*top, piece->y0);
+            *bottom = std::max(*bottom, piece->y1);
+            last = piece;
+        }
+        return text;
     }
 
     std::vector<Row> m_rows;
@@ -353,9 +494,9 @@ FapiaoFields ReadLayout(const std::vector<TextPiece>& pieces)
         fields.buyerTaxId = form.TaxIdBelow(namePlaces[0].first, namePlaces[0].second);
         fields.sellerTaxId = form.TaxIdBelow(namePlaces[1].first, namePlaces[1].second);
     }
-    float headerBottom = 0;
-    if (const Cell* header = form.ItemHeader(&headerBottom))
-        fields.itemName = ReadName(form.BelowInColumn(*header, headerBottom));
+    size_t headerRow = 0;
+    if (const Cell* header = form.ItemHeader(&headerRow))
+        fields.itemName = ReadName(form.ItemName(headerRow, *header));
     fields.amount = form.AmountWithoutTax();
     fields.total = form.TotalWithTax();
     return fields;

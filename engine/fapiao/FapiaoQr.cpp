@@ -53,22 +53,32 @@ static bool AllDigits(const std::string& text)
     return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
+// The fully digital invoice's types (数电专票 31, 数电普票 32): no code, and the amount the
+// code carries is the total with tax. Every older type carries the amount without tax.
+static bool IsFullyDigitalType(const std::string& type)
+{
+    return type == "31" || type == "32";
+}
+
 bool ParseInvoiceQr(const std::string& text, FapiaoFields* fields)
 {
     std::vector<std::string> parts = SplitCommas(text);
     if (parts.size() < 6 || parts[0] != "01" || !AllDigits(parts[1]))
         return false;
+    const bool fullyDigital = IsFullyDigitalType(parts[1]);
     const std::string& code = parts[2];
     const std::string& number = parts[3];
-    bool codeOk = code.empty() ? number.size() == 20 : AllDigits(code) && (code.size() == 10 || code.size() == 12);
+    bool codeOk = fullyDigital ? code.empty() && number.size() == 20
+                               : code.empty() ? number.size() == 20
+                                              : AllDigits(code) && (code.size() == 10 || code.size() == 12);
     bool numberOk = AllDigits(number) && (number.size() == 8 || number.size() == 20);
-    std::string amount = NormaliseMoney(ToU32(parts[4]));
+    std::string money = NormaliseMoney(ToU32(parts[4]));
     std::string date = NormaliseDate(ToU32(parts[5]));
-    if (!codeOk || !numberOk || date.empty() || (!parts[4].empty() && amount.empty()))
+    if (!codeOk || !numberOk || date.empty() || (!parts[4].empty() && money.empty()))
         return false;
     fields->code = code;
     fields->number = number;
-    fields->amount = amount;
+    (fullyDigital ? fields->total : fields->amount) = money;
     fields->issueDate = date;
     return true;
 }

@@ -27,11 +27,8 @@ constexpr int kOcrTimeoutSeconds = 120;
 
 bool AnyField(const FapiaoFields& f)
 {
-    return !(f.issueDate.empty() && f.code.empty() && f.number.empty() && f.buyerName.empty() &&
-             f.buyerTaxId.empty() && f.sellerName.empty() && f.sellerTaxId.empty() && f.itemName.empty() &&
-             f.amount.empty() && f.total.empty());
+    return !(f == FapiaoFields{});
 }
-
 
 }  // namespace
 
@@ -41,6 +38,7 @@ void FapiaoRecgImpl::SetPage(IPD_Page* page)
     m_ofdPath.clear();
     m_fields = {};
     m_sources = 0;
+    m_disagreements = 0;
 }
 
 void FapiaoRecgImpl::SetOfdFile(const char* path)
@@ -49,12 +47,14 @@ void FapiaoRecgImpl::SetOfdFile(const char* path)
     m_ofdPath = path ? path : "";
     m_fields = {};
     m_sources = 0;
+    m_disagreements = 0;
 }
 
 int FapiaoRecgImpl::Recognize()
 {
     m_fields = {};
     m_sources = 0;
+    m_disagreements = 0;
     int result = PD_FAPIAO_UNREADABLE;
     if (m_page)
         result = RecognizePage();
@@ -65,6 +65,7 @@ int FapiaoRecgImpl::Recognize()
     if (m_fields.number.empty()) {
         m_fields = {};
         m_sources = 0;
+        m_disagreements = 0;
         return PD_FAPIAO_NOT_INVOICE;
     }
     return PD_FAPIAO_RECOGNIZED;
@@ -74,12 +75,34 @@ void FapiaoRecgImpl::TakeLayout(const FapiaoFields& layout, int source)
 {
     FapiaoFields before = m_fields;
     m_fields.FillGapsFrom(layout);
-    if (AnyField(layout) && (before.issueDate != m_fields.issueDate || before.number != m_fields.number ||
-                             before.buyerName != m_fields.buyerName || before.sellerName != m_fields.sellerName ||
-                             before.total != m_fields.total || before.itemName != m_fields.itemName ||
-                             before.buyerTaxId != m_fields.buyerTaxId || before.sellerTaxId != m_fields.sellerTaxId ||
-                             before.code != m_fields.code || before.amount != m_fields.amount))
+    if (!(before == m_fields))
         m_sources |= source;
+}
+
+void FapiaoRecgImpl::ReadQr()
+{
+    int width = 0, height = 0;
+    std::vector<uint8_t> grey = RenderGrey(kQrDpi, &width, &height);
+    for (const std::string& code : DecodeQrCodes(grey.data(), width, height)) {
+        FapiaoFields qr;
+        if (ParseInvoiceQr(code, &qr)) {
+            TakeQr(qr);
+            return;
+        }
+    }
+}
+
+void FapiaoRecgImpl::TakeQr(const FapiaoFields& qr)
+{
+    const auto& members = FapiaoFields::Members();
+    for (size_t i = 0; i < members.size(); ++i) {
+        const std::string& mine = m_fields.*members[i];
+        const std::string& theirs = qr.*members[i];
+        if (!mine.empty() && !theirs.empty() && mine != theirs)
+            m_disagreements |= 1 << i;
+    }
+    m_fields.FillGapsFrom(qr);
+    m_sources |= PD_FAPIAO_FROM_QR;  // read, and compared where the page gave the field too
 }
 
 int FapiaoRecgImpl::RecognizePage()
@@ -89,17 +112,12 @@ int FapiaoRecgImpl::RecognizePage()
     std::vector<TextPiece> text = PageText();
     bool hasText = !text.empty();
     bool wantOcr = !hasText && !(m_options & PD_FAPIAO_NO_OCR);
-    if (!(m_options & PD_FAPIAO_NO_QR)) {
-        int width = 0, height = 0;
-        std::vector<uint8_t> grey = RenderGrey(kQrDpi, &width, &height);
-        for (const std::string& qr : DecodeQrCodes(grey.data(), width, height))
-            if (ParseInvoiceQr(qr, &m_fields)) {
-                m_sources |= PD_FAPIAO_FROM_QR;
-                break;
-            }
-    }
+    // Text the page carries is what the invoice says, and wins over the QR code; OCR misreads
+    // now and then, and fills only what the QR code leaves.
     if (hasText)
         TakeLayout(ReadLayout(text), PD_FAPIAO_FROM_TEXT);
+    if (!(m_options & PD_FAPIAO_NO_QR))
+        ReadQr();
     if (wantOcr) {
         int width = 0, height = 0;
         std::vector<uint8_t> grey = RenderGrey(kOcrDpi, &width, &height);

@@ -18,6 +18,7 @@ public:
     void SetOfdFile(const char* path) override;
     int Recognize() override;
     int GetSources() override { return m_sources; }
+    int GetDisagreements() override { return m_disagreements; }
     const char* GetIssueDate() override { return m_fields.issueDate.c_str(); }
     const char* GetInvoiceCode() override { return m_fields.code.c_str(); }
     const char* GetInvoiceNumber() override { return m_fields.number.c_str(); }
@@ -37,11 +38,16 @@ private:
     // The page rendered in grey at dpi (held to a pixel budget); empty on failure.
     std::vector<uint8_t> RenderGrey(float dpi, int* width, int* height);
     void TakeLayout(const FapiaoFields& layout, int source);
+    // The first invoice QR code of the page, taken by TakeQr.
+    void ReadQr();
+    // The QR code's fields where the page gave none; the fields they differ in are noted.
+    void TakeQr(const FapiaoFields& qr);
 
     IPD_Page* m_page = nullptr;
     std::string m_ofdPath;
     int m_options = 0;
     int m_sources = 0;
+    int m_disagreements = 0;
     FapiaoFields m_fields;
 };
 

@@ -4,22 +4,20 @@
 
 namespace orvend::engine::fapiao {
 
+const std::array<std::string FapiaoFields::*, 10>& FapiaoFields::Members()
+{
+    static const std::array<std::string FapiaoFields::*, 10> members = {
+        &FapiaoFields::issueDate,  &FapiaoFields::code,       &FapiaoFields::number,      &FapiaoFields::buyerName,
+        &FapiaoFields::buyerTaxId, &FapiaoFields::sellerName, &FapiaoFields::sellerTaxId, &FapiaoFields::itemName,
+        &FapiaoFields::amount,     &FapiaoFields::total};
+    return members;
+}
+
 void FapiaoFields::FillGapsFrom(const FapiaoFields& other)
 {
-    auto fill = [](std::string& mine, const std::string& theirs) {
-        if (mine.empty())
-            mine = theirs;
-    };
-    fill(issueDate, other.issueDate);
-    fill(code, other.code);
-    fill(number, other.number);
-    fill(buyerName, other.buyerName);
-    fill(buyerTaxId, other.buyerTaxId);
-    fill(sellerName, other.sellerName);
-    fill(sellerTaxId, other.sellerTaxId);
-    fill(itemName, other.itemName);
-    fill(amount, other.amount);
-    fill(total, other.total);
+    for (std::string FapiaoFields::* member : Members())
+        if ((this->*member).empty())
+            this->*member = other.*member;
 }
 
 std::u32string ToU32(const std::string& utf8)

@@ -124,17 +124,24 @@ struct FieldNames {
 
 const std::vector<FieldNames>& FieldTable()
 {
+    // The older invoice XML (fp: namespace), the fully digital invoice's custom tags and the
+    // XBRL instance (inv: namespace) of the national e-invoice taxonomy name them differently.
+    // The item is "Item" in real packages and "ItemName" in some issuers'.
     static const std::vector<FieldNames> table = {
-        {&FapiaoFields::number, {"InvoiceNo", "InvoiceNumber"}},
-        {&FapiaoFields::code, {"InvoiceCode"}},
-        {&FapiaoFields::issueDate, {"IssueDate", "IssueTime"}},
-        {&FapiaoFields::buyerName, {"BuyerName"}},
-        {&FapiaoFields::buyerTaxId, {"BuyerTaxID", "BuyerIdNum", "BuyerTaxNo"}},
-        {&FapiaoFields::sellerName, {"SellerName"}},
-        {&FapiaoFields::sellerTaxId, {"SellerTaxID", "SellerIdNum", "SellerTaxNo"}},
-        {&FapiaoFields::itemName, {"ItemName"}},
-        {&FapiaoFields::amount, {"TotalAmWithoutTax", "TaxExclusiveTotalAmount", "TotalAmountWithoutTax"}},
-        {&FapiaoFields::total, {"TotalTax-includedAmount", "TaxInclusiveTotalAmount", "TotalTaxIncludedAmount"}},
+        {&FapiaoFields::number, {"InvoiceNo", "InvoiceNumber", "NumberOfInvoice"}},
+        {&FapiaoFields::code, {"InvoiceCode", "CodeOfInvoice"}},
+        {&FapiaoFields::issueDate, {"IssueDate", "IssueTime", "DateOfIssue"}},
+        {&FapiaoFields::buyerName, {"BuyerName", "NameOfPurchaser"}},
+        {&FapiaoFields::buyerTaxId,
+         {"BuyerTaxID", "BuyerIdNum", "BuyerTaxNo", "TaxpayerIdentificationNumberUnifiedSocialCreditCodeOfPurchaser"}},
+        {&FapiaoFields::sellerName, {"SellerName", "NameOfSeller"}},
+        {&FapiaoFields::sellerTaxId,
+         {"SellerTaxID", "SellerIdNum", "SellerTaxNo", "TaxpayerIdentificationNumberUnifiedSocialCreditCodeOfSeller"}},
+        {&FapiaoFields::itemName, {"Item", "ItemName", "NameOfTaxableGoodsOrServices"}},
+        {&FapiaoFields::amount,
+         {"TotalAmWithoutTax", "TaxExclusiveTotalAmount", "TotalAmountWithoutTax", "TotalAmountExcludingTax"}},
+        {&FapiaoFields::total, {"TotalTax-includedAmount", "TaxInclusiveTotalAmount", "TotalTaxIncludedAmount",
+                                "TaxIncludedAmountInFigures"}},
     };
     return table;
 }

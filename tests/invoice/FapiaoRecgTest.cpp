@@ -24,6 +24,7 @@ namespace {
 struct Recognised {
     int result = -1;
     int sources = 0;
+    int disagreements = 0;
     QString date, code, number, buyer, buyerTaxId, seller, sellerTaxId, item, amount, total;
 };
 
@@ -32,6 +33,7 @@ Recognised Read(IPD_FapiaoRecg* recg)
     Recognised out;
     out.result = recg->Recognize();
     out.sources = recg->GetSources();
+    out.disagreements = recg->GetDisagreements();
     out.date = QString::fromUtf8(recg->GetIssueDate());
     out.code = QString::fromUtf8(recg->GetInvoiceCode());
     out.number = QString::fromUtf8(recg->GetInvoiceNumber());
@@ -121,6 +123,39 @@ TEST_F(FapiaoRecgTest, QrCodeCarriesCodeNumberDateAndAmount)
     Recognised textOnly = RecognisePdf(path, PD_FAPIAO_NO_QR);
     EXPECT_EQ(textOnly.sources, PD_FAPIAO_FROM_TEXT);
     EXPECT_EQ(textOnly.number, spec.number);
+}
+
+// The older invoice's QR code carries the amount without tax, the fully digital one's (type 32)
+// the total with tax. Where the code and the page disagree the page's value is given and the
+// field named, so that the invoice can be checked.
+TEST_F(FapiaoRecgTest, ThePageWinsOverADisagreeingQrCode)
+{
+    const struct {
+        int index;
+        const char* qrMoney;
+        int disagreements;
+    } cases[] = {{0, "", 0}, {1, "", 0}, {2, "1.00", PD_FAPIAO_FIELD_AMOUNT}, {3, "1.00", PD_FAPIAO_FIELD_TOTAL}};
+    for (const auto& c : cases) {
+        InvoiceSpec spec = SampleInvoice(c.index);
+        spec.qrMoney = QString::fromUtf8(c.qrMoney);
+        const QString path = Path(QStringLiteral("disagree%1.pdf").arg(c.index));
+        ASSERT_TRUE(WriteInvoicePdf(path, spec));
+        SCOPED_TRACE(c.index);
+        const Recognised got = RecognisePdf(path);
+        ExpectFields(spec, got);
+        EXPECT_TRUE(got.sources & PD_FAPIAO_FROM_QR);
+        EXPECT_EQ(got.disagreements, c.disagreements);
+        // The QR code alone: the amount it carries goes where its type says.
+        const Recognised scanned = [&] {
+            spec.scanned = true;
+            const QString scan = Path(QStringLiteral("disagree-scan%1.pdf").arg(c.index));
+            EXPECT_TRUE(WriteInvoicePdf(scan, spec));
+            return RecognisePdf(scan, PD_FAPIAO_NO_OCR);
+        }();
+        const QString qrMoney = spec.qrMoney.isEmpty() ? (c.index % 2 ? spec.total : spec.amount) : spec.qrMoney;
+        EXPECT_EQ(c.index % 2 ? scanned.total : scanned.amount, qrMoney);
+        EXPECT_TRUE((c.index % 2 ? scanned.amount : scanned.total).isEmpty());
+    }
 }
 
 // A scanned invoice (a picture, no text): the QR code and OCR give every field.

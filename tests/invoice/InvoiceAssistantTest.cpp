@@ -7,13 +7,17 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMenu>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QToolTip>
+#include <QTreeWidget>
 
 #include "common/TestEnvironment.h"
 #include "engine/PDSDK.h"
@@ -243,6 +247,62 @@ TEST_F(InvoiceWindowTest, ReimbursementFollowsImportsAndRemovalsInCents)
     EXPECT_EQ(Assistant()->ReimbWnd()->AmountText(catering), LangText(66057).arg(QStringLiteral("12.3x")));
 }
 
+// An edit of the service type files the invoice under the new type's category; a move by hand
+// holds until then. An invoice's row shows its category's department in that column.
+TEST_F(InvoiceWindowTest, TheClaimFollowsAnEditedServiceType)
+{
+    Import({Write(0)});  // catering
+    const InvoicePtr item = Assistant()->List()->All()[0];
+    CReimbursement* claim = Assistant()->Claim();
+    const int catering = 7, transport = 6, travel = 1;
+    ASSERT_EQ(claim->CategoryOf(item), catering);
+    claim->Move(item, travel);
+    Assistant()->List()->NotifyEdited(item);  // an edit of another field
+    EXPECT_EQ(claim->CategoryOf(item), travel);
+    CInvoiceListWnd* list = Assistant()->ListWnd();
+    QTest::mouseClick(list, Qt::LeftButton, Qt::NoModifier, list->DetailsRect(0).center());
+    AnswerNextModal([](QWidget* modal) {
+        auto* edit = modal->findChild<QLineEdit*>();
+        edit->selectAll();
+        edit->insert(QStringLiteral("*汽油*车用汽油"));  // typed as an input method would
+        QTest::keyClick(edit, Qt::Key_Return);
+    });
+    QTest::mouseClick(Assistant()->Details()->EditButton(InvoiceField::ServiceType), Qt::LeftButton);
+    EXPECT_EQ(claim->CategoryOf(item), transport);
+    Assistant()->Details()->close();
+    ReimbCategory values = claim->Categories()[transport];
+    values.department = QStringLiteral("销售部");
+    claim->Edit(transport, values);
+    QTreeWidgetItem* row = Assistant()->ReimbWnd()->CategoryRow(transport);
+    ASSERT_EQ(row->childCount(), 1);
+    EXPECT_EQ(row->child(0)->text(1), QStringLiteral("销售部"));
+}
+
+// At the narrowest the assistant gets, a 20-digit number and a 14-digit amount show whole; a
+// long seller's name is elided with "…" and shown whole in the tooltip.
+TEST_F(InvoiceWindowTest, TheListShowsWholeValues)
+{
+    m_specs.push_back(SampleInvoice(1));  // fully digital: a 20-digit number
+    m_specs.back().seller = QStringLiteral("中国石油天然气股份有限公司江苏无锡销售分公司第一百二十三加油站便利店");
+    m_specs.back().total = QStringLiteral("98765432109876.54");
+    const QString path = QDir(m_dir).filePath(QStringLiteral("long.pdf"));
+    ASSERT_TRUE(WriteInvoicePdf(path, m_specs.back()));
+    Import({path});
+    CInvoiceListWnd* list = Assistant()->ListWnd();
+    list->resize(list->minimumSizeHint().width(), list->height());  // the narrowest it is laid out
+    const InvoicePtr item = Assistant()->List()->All()[0];
+    ASSERT_EQ(item->GetInvoiceNumber().size(), 20);
+    const QFontMetrics metrics = list->fontMetrics();
+    EXPECT_GE(list->NumberRect(0).width(), metrics.horizontalAdvance(LangText(66022).arg(item->GetInvoiceNumber())));
+    EXPECT_GE(list->AmountRect(0).width(), metrics.horizontalAdvance(item->GetTotal()));
+    const QRect title = list->TitleRect(0);
+    ASSERT_LT(title.width(), metrics.horizontalAdvance(QStringLiteral("1. ") + item->Get(InvoiceField::SellerName)));
+    EXPECT_EQ(list->ToolTipAt(title.center()), item->Get(InvoiceField::SellerName));
+    QHelpEvent tip(QEvent::ToolTip, title.center(), list->mapToGlobal(title.center()));
+    QApplication::sendEvent(list, &tip);
+    QToolTip::hideText();
+}
+
 // The first category cannot be deleted, even renamed: its invoices would have nowhere to go.
 TEST_F(InvoiceWindowTest, DeletingARenamedFirstRowKeepsItsInvoices)
 {
@@ -348,6 +408,17 @@ TEST_F(InvoiceWindowTest, CopiesStayInTheFolderAndExportByCategorySplits)
     ASSERT_EQ(merged.written.size(), 3);
     for (const QString& path : merged.written)
         EXPECT_EQ(PdfPageTexts(path).size(), 1);
+    // Each merged file is named after what it holds: its category, its one invoice and its sum.
+    QStringList expectedNames;
+    for (const InvoicePtr& item : Assistant()->List()->All())
+        expectedNames << invoice_export::SafeFileName(ExpenseCategoryName(GetExpenseCategoryIndex(item->GetServiceType())) +
+                                                      QStringLiteral(" - ") + invoice_export::Summary({item})) + QStringLiteral(".pdf");
+    QStringList mergedNames;
+    for (const QString& path : merged.written)
+        mergedNames << QFileInfo(path).fileName();
+    expectedNames.sort();
+    mergedNames.sort();
+    EXPECT_EQ(mergedNames, expectedNames);
 }
 
 // The worker stops between files when cancelled; what it did so far is kept.
@@ -369,6 +440,46 @@ TEST_F(InvoiceWindowTest, AnImportCanBeCancelled)
     ASSERT_TRUE(job.wait(120000));
     EXPECT_GE(done, 2);
     EXPECT_LT(done, paths.size());
+}
+
+// Results that are all queued before the first is handled, with the progress dialog already
+// shown: its setValue() then runs the remaining results and the end of the import from inside
+// the handling of the first one. Nothing may be lost and nothing may crash, whatever the order.
+TEST_F(InvoiceWindowTest, AnImportWhoseResultsArriveAtOnceEndsWhole)
+{
+    QStringList invoices, broken;
+    for (int i = 0; i < 8; ++i)
+        invoices << Write(i);
+    for (int i = 0; i < 3; ++i) {
+        broken << QDir(m_dir).filePath(QStringLiteral("broken%1.ofd").arg(i));
+        QFile file(broken.back());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("not a zip");
+    }
+    const QStringList orders[] = {broken + invoices, invoices + broken,
+                                  QStringList{invoices[0], broken[0], invoices[1], broken[1]} + invoices.mid(2) + broken.mid(2)};
+    for (const QStringList& paths : orders) {
+        if (!Assistant()->List()->All().empty())
+            QTest::mouseClick(Assistant()->ClearButton(), Qt::LeftButton);
+        CInvoiceImportWnd::SetPickers([paths] { return paths; }, {});
+        if (!m_wnd->ShowsEmptyState())
+            PickFromNextPopup({LangText(66002)});
+        QTest::mouseClick(m_wnd->ShowsEmptyState() ? static_cast<QWidget*>(m_wnd->EmptyImportButton())
+                                                   : static_cast<QWidget*>(Assistant()->ImportButton()),
+                          Qt::LeftButton);
+        auto* job = Assistant()->findChild<CInvoiceImportJob*>();
+        auto* progress = Assistant()->findChild<QProgressDialog*>(QStringLiteral("InvoiceImportProgress"));
+        ASSERT_TRUE(job && progress);
+        ASSERT_TRUE(job->wait(120000));
+        ASSERT_TRUE(QMetaObject::invokeMethod(progress, "forceShow"));
+        ASSERT_TRUE(WaitFor([this] { return !Assistant()->IsImporting(); }));
+        EXPECT_EQ(Assistant()->List()->All().size(), 8u);
+        EXPECT_EQ(Assistant()->LastDamaged(), broken) << paths.join(QLatin1Char(' ')).toStdString();
+        if (QWidget* box = Assistant()->findChild<QWidget*>(QStringLiteral("InvoiceImportReport")))
+            box->close();
+        // The job and the dialog of this import are gone before the next one starts.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 TEST_F(InvoiceWindowTest, EditingAFieldThroughTheDetailsDialog)

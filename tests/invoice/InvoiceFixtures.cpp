@@ -43,9 +43,12 @@ void DrawQr(QPainter& painter, const QString& text, QRectF box)
 
 QString QrText(const InvoiceSpec& spec)
 {
-    QString type = spec.layout == InvoiceSpec::Layout::Electronic ? QStringLiteral("10") : QStringLiteral("32");
+    // The older invoice's code carries the amount without tax, the fully digital one's (type 32)
+    // the total with tax.
+    const bool older = spec.layout == InvoiceSpec::Layout::Electronic;
+    const QString money = !spec.qrMoney.isEmpty() ? spec.qrMoney : older ? spec.amount : spec.total;
     return QStringLiteral("01,%1,%2,%3,%4,%5,%6,A1B2,")
-        .arg(type, spec.code, spec.number, spec.amount, spec.date,
+        .arg(older ? QStringLiteral("10") : QStringLiteral("32"), spec.code, spec.number, money, spec.date,
              spec.layout == InvoiceSpec::Layout::Electronic ? QStringLiteral("12345678901234567890") : QString());
 }
 

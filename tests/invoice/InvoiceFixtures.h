@@ -22,6 +22,7 @@ struct InvoiceSpec {
     QString tax = QStringLiteral("6.00");
     QString total = QStringLiteral("106.00");
     bool withQr = true;
+    QString qrMoney;  // the QR code's amount when it is to differ from the page's (empty: the same)
     bool scanned = false;  // the page is one picture, no text
 };
 

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
 #include <QTest>
@@ -62,6 +63,12 @@ protected:
         PickFromNextPopup({LangText(66051)});
         QTest::mouseClick(assistant->ExportButton(), Qt::LeftButton);
         ProcessEvents(50);
+        // A finished export says what it wrote, over the assistant.
+        auto* report = assistant->findChild<QMessageBox*>(QStringLiteral("InvoiceExportReport"));
+        ASSERT_TRUE(report && report->isVisible());
+        EXPECT_EQ(report->icon(), QMessageBox::Information) << report->text().toStdString();
+        report->close();
+        ProcessEvents(20);
     }
 };
 
@@ -213,7 +220,9 @@ TEST_F(InvoiceMainWindowTest, FolderImportFilterEditClaimAndExport)
     const QString strings = ZipText(sheet, QStringLiteral("xl/sharedStrings.xml"));
     for (const InvoicePtr& item : assistant->List()->All())
         EXPECT_TRUE(strings.contains(item->GetInvoiceNumber())) << item->GetInvoiceNumber().toStdString();
-    EXPECT_TRUE(strings.contains(QStringLiteral("98765432.19")));
+    // Amounts are numbers with two decimals, not text.
+    EXPECT_FALSE(strings.contains(QStringLiteral("98765432.19")));
+    EXPECT_TRUE(ZipText(sheet, QStringLiteral("xl/worksheets/sheet1.xml")).contains(QStringLiteral("<v>98765432.19</v>")));
 
     // Renamed copies.
     const QString copies = QDir(folder).filePath("../copies");

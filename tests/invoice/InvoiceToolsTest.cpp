@@ -165,13 +165,13 @@ TEST_F(InvoiceToolsTest, OfdInvoicesArePreviewedAndMergedInOrder)
             QTest::keyClick(box, Qt::Key_Down);
         QTest::keyClick(box, Qt::Key_Return);
     });
-    // A report of invoices not exported is read and closed, so that the test goes on.
-    QString failure;
+    // The export's report is read and closed, so that the test goes on.
+    QString failure, success;
     QTimer closer;
     closer.setInterval(20);
-    QObject::connect(&closer, &QTimer::timeout, [&failure] {
+    QObject::connect(&closer, &QTimer::timeout, [&failure, &success] {
         if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-            failure = box->text();
+            (box->icon() == QMessageBox::Information ? success : failure) = box->text();
             QTest::keyClick(box, Qt::Key_Return);
         }
     });
@@ -181,6 +181,7 @@ TEST_F(InvoiceToolsTest, OfdInvoicesArePreviewedAndMergedInOrder)
     ProcessEvents(50);
     closer.stop();
     EXPECT_TRUE(failure.isEmpty()) << failure.toStdString();
+    EXPECT_EQ(success, LangText(66085).arg(1).arg(QDir::toNativeSeparators(merged)));
     const QStringList pdfs = QDir(merged).entryList({QStringLiteral("*.pdf")}, QDir::Files);
     ASSERT_EQ(pdfs.size(), 1);
     const QStringList pages = PdfPageTexts(QDir(merged).filePath(pdfs[0]));
@@ -314,6 +315,23 @@ TEST_F(InvoiceToolsTest, CheckInvoicesReportsAndMarksTheRowsConcerned)
     EXPECT_TRUE(all[2]->Problems().isEmpty());
     EXPECT_FALSE(RedEdge(list->grab().toImage(), list->RowRect(2)));
     EXPECT_FALSE(all[0]->Problems().isEmpty());
+}
+
+// A QR code that says another total than the page: the page's total is listed, and the check
+// names the field.
+TEST_F(InvoiceToolsTest, AQrCodeThatDisagreesIsNamedByTheCheck)
+{
+    const QString folder = Folder(QStringLiteral("qr-disagrees"));
+    InvoiceSpec spec = SampleInvoice(1);  // fully digital: the code carries the total
+    spec.qrMoney = QStringLiteral("1.00");
+    ASSERT_TRUE(WriteInvoicePdf(QDir(folder).filePath(QStringLiteral("0.pdf")), spec));
+    CInvoiceAssistantDlg* assistant = ImportFolder(folder);
+    ASSERT_NE(assistant, nullptr);
+    ASSERT_EQ(assistant->List()->All().size(), 1u);
+    const InvoicePtr item = assistant->List()->All()[0];
+    EXPECT_EQ(item->GetTotal(), spec.total);
+    const QString report = RunCheck(assistant);
+    EXPECT_EQ(item->Problems(), QStringList{LangText(66914).arg(LangText(66038))}) << report.toStdString();
 }
 
 TEST_F(InvoiceToolsTest, ManageCategoriesAddsRenamesDeletesAndJumps)

@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
+#include <iterator>
 
 namespace orvend::test {
 namespace {
@@ -54,6 +56,39 @@ TEST(ServiceExcel, ColumnsBecomeASpreadsheet) {
     std::ifstream csv(folder + "/invoices.csv");
     std::string rows((std::istreambuf_iterator<char>(csv)), std::istreambuf_iterator<char>());
     EXPECT_EQ(rows, "开票日期,价税总计\n2023-05-06,100.00\n ,6.60\n");
+}
+
+// A number column's decimals are numbers with two decimals, which a spreadsheet adds up; what is
+// no plain decimal stays text.
+TEST(ServiceExcel, NumberColumnsHoldNumbers) {
+    ServiceProcess service;
+    ASSERT_TRUE(service.Start());
+    const std::string body =
+        "[{\"header\":\"价税合计\",\"number_format\":\"0.00\",\"value\":[\"100.00\",\"6.6\",\"12.3x\",\" \"]}]\n";
+    Reply reply = service.PostJson("/api/excel", body);
+    ASSERT_TRUE(reply.Successful()) << reply.body;
+    Reply file = service.GetUrl(reply.json["data"].asString());
+    ASSERT_EQ(file.status, 200);
+    std::string path = MakeScratchDir("excel-numbers") + "/invoices.xlsx";
+    std::ofstream(path, std::ios::binary) << file.body;
+    std::string sheet = ZipMember(path, "xl/worksheets/sheet1.xml");
+    EXPECT_NE(sheet.find("<v>100</v>"), std::string::npos) << sheet;
+    EXPECT_NE(sheet.find("<v>6.6</v>"), std::string::npos) << sheet;
+    std::string strings = ZipMember(path, "xl/sharedStrings.xml");
+    EXPECT_NE(strings.find("12.3x"), std::string::npos);
+    EXPECT_EQ(strings.find("100.00"), std::string::npos);
+    EXPECT_NE(ZipMember(path, "xl/styles.xml").find("formatCode=\"0.00\""), std::string::npos);
+    // LibreOffice reads them as numbers shown with two decimals ("6.6" becomes "6.60"; the CSV
+    // holds the cells as shown).
+    const std::string dir = MakeScratchDir("excel-office");
+    const std::string convert = "HOME='" + dir + "' soffice -env:UserInstallation=file://" + dir +
+                                "/profile --headless --convert-to 'csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,true' --outdir '" + dir + "' '" + path + "' >/dev/null 2>&1";
+    ASSERT_EQ(std::system(convert.c_str()), 0);
+    std::ifstream csv(dir + "/invoices.csv");
+    std::string rows((std::istreambuf_iterator<char>(csv)), std::istreambuf_iterator<char>());
+    EXPECT_NE(rows.find("100.00\n6.60\n12.3x"), std::string::npos) << rows;
+    for (const char* bad : {"[{\"header\":\"h\",\"number_format\":1,\"value\":[\"1\"]}]\n"})
+        EXPECT_FALSE(service.PostJson("/api/excel", bad).Successful()) << bad;
 }
 
 TEST(ServiceExcel, NoColumnsIsAFailureNotAnEmptyBook) {
