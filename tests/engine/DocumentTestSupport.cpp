@@ -35,15 +35,7 @@ void WriteBlankPdf(const std::string& path, int pageCount, float width, float he
 
 int RunQpdf(const std::vector<std::string>& arguments)
 {
-    std::string command = "qpdf";
-    for (const std::string& argument : arguments) {
-        std::string quoted = "'";
-        for (char c : argument)
-            quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-        command += " " + quoted + "'";
-    }
-    command += " >/dev/null 2>&1";
-    const int status = std::system(command.c_str());
+    const int status = std::system((QpdfCommand(arguments) + " >/dev/null 2>&1").c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
