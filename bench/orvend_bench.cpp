@@ -11,7 +11,7 @@
 //
 // orvend-bench [--dpi N] [--password P] [--text] [--no-render] [--png DIR]
 //              [--page-ms N] [--page-mib N] [--open-ms N] [--open-mib N]
-//              [--save-as OUT [--incremental]
+//              [--save-as OUT [--incremental | --save-flags N]
 //               [--encrypt rc4-40|rc4-128|aes-128|aes-256 --user-password U --owner-password O
 //                --permissions P]] FILE...
 // orvend-bench --rewrite OUT FILE
@@ -74,6 +74,7 @@ struct Options {
     std::string pngDir;
     std::string saveAs;
     bool incremental = false;
+    int saveFlags = 0;  // the creator's flags; 14 as the program's own saves
     std::string rewriteTo;
     Encryption encryption;
     PD_WorkBounds bounds;  // the engine's defaults unless given
@@ -121,7 +122,7 @@ void Usage()
 {
     std::fprintf(stderr,
                  "usage: orvend-bench [--dpi N] [--password P] [--text] [--no-render] [--png DIR]\n"
-                 "       [--page-ms N] [--page-mib N] [--open-ms N] [--open-mib N] [--save-as OUT [--incremental]\n"
+                 "       [--page-ms N] [--page-mib N] [--open-ms N] [--open-mib N] [--save-as OUT [--incremental | --save-flags N]\n"
                  "       [--encrypt rc4-40|rc4-128|aes-128|aes-256 --user-password U --owner-password O\n"
                  "        --permissions P]] FILE...\n"
                  "       orvend-bench --rewrite OUT FILE\n"
@@ -184,6 +185,11 @@ bool ParseArguments(int argc, char** argv, Options& options)
                 return false;
         } else if (arg == "--incremental") {
             options.incremental = true;
+        } else if (arg == "--save-flags") {
+            std::string flags;
+            if (!value(flags))
+                return false;
+            options.saveFlags = std::atoi(flags.c_str());
         } else if (arg == "--encrypt") {
             if (!value(options.encryption.cipherName))
                 return false;
@@ -414,7 +420,7 @@ bool ChooseCipher(const std::string& name, int& cipher, int& keyLength)
 int Save(IPD_Document* document, const Options& options, std::string& failure)
 {
     EngineRef<IPD_Creator> creator(PDSDK_NewCreator());
-    if (!creator || creator->Attach(document, options.incremental ? PD_CREATE_INCREMENTAL : 0) != 0)
+    if (!creator || creator->Attach(document, options.incremental ? PD_CREATE_INCREMENTAL : options.saveFlags) != 0)
         return PD_SAVE_NO_DOCUMENT;
     const Encryption& encryption = options.encryption;
     if (!encryption.cipherName.empty()) {

@@ -10,6 +10,7 @@
 
 #include "engine/ClearMetadataWriter.h"
 #include "engine/DocumentImpl.h"
+#include "engine/EmptyNames.h"
 #include "engine/EngineContext.h"
 #include "engine/PageTreeCount.h"
 #include "engine/content/MuCall.h"
@@ -267,6 +268,8 @@ int CreatorImpl::Write(const char* path, IPD_Pause* pause, IPD_SaveProgress* pro
     MendPageTree(ctx, doc);
     if (!incremental)
         EnsurePageTree(ctx, doc);
+    // The compact form runs an empty name into the token after it; the spaced-out form does not.
+    options.do_pretty = WritesEmptyName(ctx, doc, incremental) ? 1 : 0;
     int status = WriteOnce(path, options, pause, progress);
     // A file that opens but that MuPDF's writer cannot write in one piece: objects it cannot read
     // (an entry pointing at garbage, lost in a repair of the cross-reference table) are written as

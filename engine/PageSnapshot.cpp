@@ -2,12 +2,14 @@
 
 #include <vector>
 
+#include "engine/CopiedObjectMatcher.h"
 #include "engine/DocumentImpl.h"
 #include "engine/EngineContext.h"
 #include "engine/EngineTypes.h"
 #include "engine/PageDictionary.h"
 #include "engine/PdfObjectCopier.h"
 
+using orvend::engine::CopiedObjectMatcher;
 using orvend::engine::DocumentImpl;
 using orvend::engine::PdfObjectCopier;
 using orvend::engine::ThreadContext;
@@ -74,6 +76,8 @@ void IPD_PageSnapshot::Take(fz_context* ctx, pdf_document* doc, int pageNumber)
         copier.MapObject(pageNumber, self);
         page = pdf_new_indirect(ctx, doc, pageNumber, 0);
         dict = orvend::engine::CopyPageDictionary(ctx, page, copier);
+        for (const auto& [number, copy] : copier.CopiedObjects())
+            m_origin[copy] = number;
         m_pageDict = pdf_create_object(ctx, m_scratch);
         pdf_update_object(ctx, m_scratch, m_pageDict, dict);
     }
@@ -105,6 +109,16 @@ void IPD_PageSnapshot::WriteInto(fz_context* ctx, pdf_document* doc, int pageNum
             // reference would.
             held.push_back(number < documentSize ? pdf_new_indirect(ctx, doc, number, 0) : PDF_NULL);
             copier.MapObject(placeholder, held.back());
+        }
+        // Objects the document still holds as they were copied are referred to, not copied again.
+        std::unordered_map<int, int> fixed = m_outside;
+        fixed[m_selfPlaceholder] = pageNumber;
+        CopiedObjectMatcher matcher(ctx, m_scratch, doc, m_origin, fixed);
+        for (const auto& [copy, number] : m_origin) {
+            if (matcher.Matches(copy)) {
+                held.push_back(pdf_new_indirect(ctx, doc, number, 0));
+                copier.MapObject(copy, held.back());
+            }
         }
         pdf_obj* page = held.front();
         held.push_back(pdf_load_object(ctx, m_scratch, m_pageDict));

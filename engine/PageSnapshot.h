@@ -5,7 +5,9 @@
 // objects: after the page was deleted, or the document saved (which drops unused objects) and
 // taken up again, it can still be written back. References that lead out of the page (other
 // pages, form fields) are kept as the object numbers they had, and the page's references to
-// itself (annotations' /P) become references to whichever page receives the snapshot.
+// itself (annotations' /P) become references to whichever page receives the snapshot. Writing
+// back refers to the document's own objects wherever they still hold what was copied, and copies
+// only the rest, so an undone edit leaves no second copy of the page's fonts and pictures.
 #include <mupdf/fitz.h>
 #include <mupdf/pdf.h>
 
@@ -30,4 +32,5 @@ private:
     int m_pageDict = 0;  // scratch object holding the page dictionary
     int m_selfPlaceholder = 0;  // stands for the page itself
     std::unordered_map<int, int> m_outside;  // scratch placeholder -> object number in the document
+    std::unordered_map<int, int> m_origin;  // scratch copy -> the document object it was copied from
 };

@@ -31,6 +31,9 @@ public:
     // nesting deeper than any sound file has.
     pdf_obj* Copy(pdf_obj* obj);
 
+    // Every object copied so far: source number -> target number.
+    const std::unordered_map<int, int>& CopiedObjects() const { return m_copied; }
+
 private:
     pdf_obj* CopyAt(pdf_obj* obj, int depth, bool outsideByDefault);
     pdf_obj* CopyIndirect(pdf_obj* ref, int depth, bool outside);

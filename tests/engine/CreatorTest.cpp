@@ -6,6 +6,7 @@
 #include <set>
 
 #include "DocumentTestSupport.h"
+#include "OtherReaders.h"
 #include "engine/IPD_Pause.h"
 #include "engine/IPD_PageOrganizer.h"
 
@@ -473,6 +474,71 @@ TEST_F(CreatorTest, ADocumentWithoutPagesGetsAnEmptyPageTree)
             EXPECT_EQ(PD_LOAD_OK, status) << flags;
         }
     }
+}
+
+// The empty name is a name like any other: here the key of the page's own entry and the name its
+// content draws a form by. MuPDF's compact writer wrote `/ 5 0 R` as `/5 0 R` (a key "5" and a
+// broken dictionary), so the square vanished in every reader and qpdf warned of a non-name key.
+TEST_F(CreatorTest, AnEmptyNameIsWrittenSoThatEveryReaderReadsItBack)
+{
+    const std::string content = "q 1 0 0 1 50 50 cm / Do Q";
+    const std::string form = "0 g 0 0 100 100 re f";
+    const std::string source = PathIn("empty-name.pdf");
+    ASSERT_TRUE(WritePdf(source, {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                                  "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] "
+                                  "/Resources << /XObject << / 5 0 R >> >> /Contents 4 0 R / 7 /Tag [/ 1 /] >>",
+                                  "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content +
+                                      "\nendstream",
+                                  "<< /Type /XObject /Subtype /Form /BBox [0 0 100 100] /Length " +
+                                      std::to_string(form.size()) + " >>\nstream\n" + form + "\nendstream"}));
+    const auto squareDrawn = [](const std::string& path) {
+        for (Reader reader : kEveryReader) {
+            const GreyRaster page = DrawFirstPage(reader, path, 72);
+            EXPECT_EQ(200, page.width) << ReaderName(reader);
+            // The square fills 50..150 in both directions; the rest of the page stays white.
+            EXPECT_GT(DarkShare(page, 55, 55, 145, 145), 0.95) << ReaderName(reader) << " " << path;
+            EXPECT_LT(DarkShare(page, 0, 0, 45, 200), 0.01) << ReaderName(reader) << " " << path;
+        }
+    };
+    squareDrawn(source);
+
+    struct Case {
+        const char* name;
+        int flags;
+    };
+    for (const Case& c : {Case{"plain", 0}, Case{"as the program saves", 14}, Case{"appended", PD_CREATE_INCREMENTAL}}) {
+        SCOPED_TRACE(c.name);
+        const std::string copy = PathIn(std::string("copy-") + std::to_string(c.flags) + ".pdf");
+        WriteFileBytes(copy, ReadFileBytes(source));
+        int status = -1;
+        DocumentPtr document = LoadDocument(copy, &status);
+        ASSERT_EQ(PD_LOAD_OK, status);
+        // The edited page is what an appending save writes again.
+        IPD_PageOrganizer* organizer = document->GetPageOrganizer();
+        ASSERT_EQ(0, organizer->SetPageRotation(0, 1));
+        organizer->Release();
+        const std::string saved = PathIn(std::string("saved-") + std::to_string(c.flags) + ".pdf");
+        ASSERT_EQ(PD_SAVE_OK, SaveWith(document.get(), c.flags & PD_CREATE_INCREMENTAL ? copy : saved, c.flags));
+        const std::string written = c.flags & PD_CREATE_INCREMENTAL ? copy : saved;
+
+        EXPECT_EQ(0, RunQpdf({"--check", written})) << QpdfOutput({"--check", written});
+        const std::string page = QpdfOutput({"--show-object=3", written});
+        EXPECT_NE(std::string::npos, page.find("/ 7")) << page;
+        EXPECT_NE(std::string::npos, page.find("/XObject << / 5 0 R >>")) << page;
+        EXPECT_NE(std::string::npos, page.find("/Tag [ / 1 / ]")) << page;
+        EXPECT_EQ(std::string::npos, page.find("WARNING")) << page;
+        squareDrawn(written);
+    }
+}
+
+// Only what holds an empty name is written spaced out; every other save stays compact.
+TEST_F(CreatorTest, DocumentsWithoutAnEmptyNameAreWrittenCompact)
+{
+    DocumentPtr document(PDSDK_NewDocument());
+    ASSERT_EQ(0, document->CreateNew(100, 100, 2));
+    const std::string path = PathIn("compact.pdf");
+    ASSERT_EQ(PD_SAVE_OK, SaveWith(document.get(), path, 14));
+    EXPECT_EQ(std::string::npos, ReadFileBytes(path).find("<<\n")) << ReadFileBytes(path);
 }
 
 // A save killed on the way (kill -9, a crash) leaves its hidden temporary file beside the

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/PdfBuilder.h"
+#include "common/QpdfTool.h"
 #include "engine/EngineRef.h"
 #include "engine/PDSDK.h"
 

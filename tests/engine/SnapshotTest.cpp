@@ -2,6 +2,9 @@
 // snapshot brings it back: same pixels, same annotations, same boxes, same handle.
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include "common/SharedPictureBook.h"
 #include "tests/engine/OrganizerTestSupport.h"
 
 namespace orvend::test {
@@ -157,6 +160,119 @@ TEST_F(SnapshotTest, ASnapshotCanBeWrittenManyTimes)
     }
     PagePtr page(m_doc->GetPage(0));
     EXPECT_EQ(0, page->GetRotation());
+}
+
+// Undoing an edit writes the page's snapshot back. Written as a copy of everything the page
+// reached, the picture the three pages share came back a second time, still in use, so every
+// later save carried it twice; the page must refer to the document's own objects again.
+TEST_F(SnapshotTest, WritingBackAddsNoSecondCopyOfWhatThePageShares)
+{
+    using Edit = void (*)(IPD_Document*, IPD_PageOrganizer*);
+    const std::pair<const char*, Edit> edits[] = {
+        {"crop", [](IPD_Document*, IPD_PageOrganizer* o) { o->SetCropBox(0, FloatRect{20, 20, 200, 150}); }},
+        {"replace",
+         [](IPD_Document* d, IPD_PageOrganizer* o) {
+             const int second[] = {1};
+             o->ReplacePages(0, 1, d, second, 1);
+         }},
+        {"rotation", [](IPD_Document*, IPD_PageOrganizer* o) { o->SetPageRotation(0, 1); }},
+    };
+    const std::string source = PathIn("shared.pdf");
+    WriteFileBytes(source, SharedPictureBook());
+    int status = -1;
+    DocumentPtr untouched = LoadDocument(source, &status);
+    ASSERT_EQ(PD_LOAD_OK, status);
+    const std::string baseline = PathIn("baseline.pdf");
+    ASSERT_TRUE(SaveCheckAndReload(untouched.get(), baseline));
+    const int baselineObjects = QpdfObjectCount(baseline);
+    ASSERT_GT(baselineObjects, 0);
+    const size_t baselineSize = ReadFileBytes(baseline).size();
+
+    for (const auto& [name, edit] : edits) {
+        SCOPED_TRACE(name);
+        DocumentPtr document = LoadDocument(source, &status);
+        ASSERT_EQ(PD_LOAD_OK, status);
+        EngineRef<IPD_DIBitmap> before = RenderPageWithAnnots(document.get(), 0);
+        const int handle = PageHandles(document.get())[0];
+        SnapshotPtr snapshot(PDSDK_ClonePageHandler(document.get(), handle));
+        ASSERT_TRUE(snapshot);
+        edit(document.get(), OrganizerPtr(document->GetPageOrganizer()).get());
+        ASSERT_EQ(PD_OK, PDSDK_CopyPageHandler(document.get(), handle, snapshot.get()));
+
+        const std::string saved = PathIn(std::string(name) + ".pdf");
+        DocumentPtr reloaded = SaveCheckAndReload(document.get(), saved);
+        ASSERT_TRUE(reloaded);
+        EXPECT_EQ(baselineObjects, QpdfObjectCount(saved));
+        EXPECT_LE(ReadFileBytes(saved).size(), baselineSize + 256);
+        EngineRef<IPD_DIBitmap> restored = RenderPageWithAnnots(reloaded.get(), 0);
+        EXPECT_TRUE(SamePixels(*before, *restored));
+    }
+}
+
+// A save between the edit and its undo compresses the picture stored plain; the snapshot still
+// holds it plain, and it is the same picture.
+TEST_F(SnapshotTest, ASaveBetweenTheEditAndItsUndoChangesNothingShared)
+{
+    const std::string path = PathIn("shared.pdf");
+    WriteFileBytes(path, SharedPictureBook());
+    int status = -1;
+    DocumentPtr document = LoadDocument(path, &status);
+    ASSERT_EQ(PD_LOAD_OK, status);
+    const int handle = PageHandles(document.get())[0];
+    SnapshotPtr snapshot(PDSDK_ClonePageHandler(document.get(), handle));
+    ASSERT_TRUE(snapshot);
+    ASSERT_EQ(PD_OK, OrganizerPtr(document->GetPageOrganizer())->SetCropBox(0, FloatRect{20, 20, 200, 150}));
+    CreatorPtr creator(PDSDK_NewCreator());
+    ASSERT_EQ(0, creator->Attach(document.get(), 2 | 4 | 8));
+    ASSERT_EQ(PD_SAVE_OK, creator->Save(path.c_str(), nullptr, nullptr));
+    document->Close(1);
+    ASSERT_EQ(PD_LOAD_OK, document->Load(path.c_str(), 1));
+    const int objectsAfterCrop = QpdfObjectCount(path);
+
+    ASSERT_EQ(PD_OK, PDSDK_CopyPageHandler(document.get(), handle, snapshot.get()));
+    const std::string undone = PathIn("undone.pdf");
+    ASSERT_TRUE(SaveCheckAndReload(document.get(), undone));
+    EXPECT_EQ(objectsAfterCrop, QpdfObjectCount(undone));
+    EXPECT_LT(ReadFileBytes(undone).size(), 2 * 30000u);
+}
+
+// What changed since the snapshot is copied, not shared: a deleted page comes back into a new
+// page object, so its annotation (which names its page) is a new object, while the picture the
+// other pages still use stays one.
+TEST_F(SnapshotTest, WhatNoLongerMatchesIsCopied)
+{
+    const std::string source = PathIn("shared.pdf");
+    WriteFileBytes(source, SharedPictureBook());
+    int status = -1;
+    DocumentPtr document = LoadDocument(source, &status);
+    ASSERT_EQ(PD_LOAD_OK, status);
+    EngineRef<IPD_DIBitmap> before = RenderPageWithAnnots(document.get(), 0);
+    SnapshotPtr snapshot(PDSDK_ClonePageHandler(document.get(), PageHandles(document.get())[0]));
+    ASSERT_TRUE(snapshot);
+    OrganizerPtr organizer(document->GetPageOrganizer());
+    ASSERT_EQ(PD_OK, organizer->DeletePages(0, 1));
+    DocumentPtr placeholder(PDSDK_NewDocument());
+    ASSERT_EQ(0, placeholder->CreateNew(1, 1, 1));
+    const int first[] = {0};
+    ASSERT_EQ(PD_OK, organizer->InsertPages(0, placeholder.get(), first, 1));
+    const int newHandle = PageHandles(document.get())[0];
+    ASSERT_EQ(PD_OK, PDSDK_CopyPageHandler(document.get(), newHandle, snapshot.get()));
+
+    DocumentPtr reloaded = SaveCheckAndReload(document.get(), PathIn("undeleted.pdf"));
+    ASSERT_TRUE(reloaded);
+    EXPECT_LT(ReadFileBytes(PathIn("undeleted.pdf")).size(), 2 * 30000u);
+    EngineRef<IPD_DIBitmap> restored = RenderPageWithAnnots(reloaded.get(), 0);
+    EXPECT_TRUE(SamePixels(*before, *restored));
+    // The annotation names the page it now stands on.
+    const std::string saved = PathIn("undeleted.pdf");
+    PagePtr page(reloaded->GetPage(0));
+    const std::string pageObject = QpdfOutput({"--show-object=" + std::to_string(page->GetHandle()), saved});
+    const size_t annots = pageObject.find("/Annots [ ");
+    ASSERT_NE(std::string::npos, annots) << pageObject;
+    const int annotation = std::stoi(pageObject.substr(annots + 10));
+    const std::string annotationObject = QpdfOutput({"--show-object=" + std::to_string(annotation), saved});
+    EXPECT_NE(std::string::npos, annotationObject.find("/P " + std::to_string(page->GetHandle()) + " 0 R"))
+        << annotationObject;
 }
 
 TEST_F(SnapshotTest, BadHandlesAndNullsGiveStatuses)
