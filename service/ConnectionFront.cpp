@@ -42,8 +42,6 @@ int g_perAddress = 16;
 bool g_tls = false;
 std::vector<Waiting> g_waiting;
 std::deque<Waiting> g_ready;
-std::atomic<int64_t> g_slowHeads{0};
-std::atomic<int64_t> g_refused{0};
 
 int RawAccept(int fd, int flags) {
     return static_cast<int>(syscall(SYS_accept4, fd, nullptr, nullptr, flags));
@@ -89,7 +87,6 @@ bool TakeNewConnections(int listener) {
         waiting.fd = fd;
         ConnectionWatchdog::Peer(fd, waiting.address, waiting.port);
         if (OpenFrom(waiting.address) >= g_perAddress) {
-            ++g_refused;
             Refuse(fd, 429, "too many connections from this address");
             continue;
         }
@@ -134,7 +131,6 @@ bool Round(int listener) {
         } else if (closed) {
             close(waiting.fd);
         } else if (now >= waiting.deadline) {
-            ++g_slowHeads;
             Refuse(waiting.fd, 408, "the request head took too long");
         } else {
             still.push_back(std::move(waiting));
@@ -179,9 +175,6 @@ int Next(int fd) {
     errno = EBADF;
     return -1;
 }
-
-int64_t SlowHeads() { return g_slowHeads.load(); }
-int64_t Refused() { return g_refused.load(); }
 
 } // namespace ConnectionFront
 

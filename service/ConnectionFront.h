@@ -10,7 +10,6 @@
 //   its next connections answered 429 and closed at once.
 // Over TLS the head is not readable before the handshake: a TLS connection is handed on once its
 // first bytes have come, and its head is bounded by the watchdog's head deadline instead.
-#include <cstdint>
 
 namespace ConnectionFront {
 
@@ -19,8 +18,5 @@ void Stop();
 // The next connection of the listening socket fd whose head has come whole; -1 with errno set
 // when the socket is closed or failed (the library's accept()).
 int Next(int fd);
-// Connections closed for a slow head, and refused for their address's bound, since the start.
-int64_t SlowHeads();
-int64_t Refused();
 
 } // namespace ConnectionFront
