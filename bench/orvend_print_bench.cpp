@@ -1,17 +1,22 @@
-// Printing a book through the print dialog, two pages a sheet, to a PDF queue of a CUPS server of
-// our own (cupsd on loopback, a queue that writes each job into a file): the time from the
-// dialog's OK to the job standing in the queue, and the job's size; then the same for lp of the
-// same file. Prints figures; never fails a build.
+// Printing a book through the print dialog to queues of a CUPS server of our own (cupsd on
+// loopback): a queue that keeps each job as the PDF it received, and a PostScript printer's queue
+// whose filters are the machine's own (cups-filters: pdftopdf, pdftops through Ghostscript), each
+// writing into a file. For each, the time from the dialog's OK to the job finished and the size
+// of what the queue wrote; then the same for lp of the same file on the same queue. Prints
+// figures; never fails a build.
 #include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
 
 #include "engine/PDSDK.h"
@@ -21,20 +26,62 @@
 
 namespace {
 
-const QString kQueue = QStringLiteral("Bench");
-
-// Waits until the queue has had count jobs; the milliseconds of timer when it has.
-qint64 UntilJobs(const CupsServer& server, int count, const QElapsedTimer& timer)
+// Waits until the queue has had count jobs and finished them all; the milliseconds of timer then.
+qint64 UntilFinished(const CupsServer& server, const QString& queue, int count, const QElapsedTimer& timer)
 {
-    while (server.JobCount(kQueue) < count)
+    while (server.JobCount(queue) < count)
         QThread::msleep(1);
+    server.WaitUntilIdle(queue);
     return timer.elapsed();
 }
 
-qint64 OutputBytes(const CupsServer& server)
+struct Figures {
+    qint64 ms = 0;
+    qint64 bytes = 0;
+};
+
+// One print through the dialog's OK: the queue, perSheet pages a sheet, then Print.
+Figures PrintThroughDialog(IPD_Document* document, const QString& book, const CupsServer& server,
+                           const QString& queue, int perSheet)
 {
-    server.WaitUntilIdle(kQueue);
-    return QFileInfo(server.OutputPath(kQueue)).size();
+    const int before = server.JobCount(queue);
+    QElapsedTimer sinceOk;
+    QTimer driver;
+    QObject::connect(&driver, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<CPrintDialog*>(QApplication::activeModalWidget());
+        if (!dialog || sinceOk.isValid())
+            return;
+        dialog->PrinterBox()->setCurrentIndex(dialog->PrinterBox()->findText(queue));
+        if (perSheet > 1) {
+            dialog->SizeButton(PrintSizeMode::MultiplePerSheet)->click();
+            dialog->PagesPerSheetBox()->setCurrentIndex(dialog->PagesPerSheetBox()->findData(perSheet));
+        }
+        sinceOk.start();
+        dialog->PrintButton()->click();
+    });
+    driver.start(10);
+    CPrintManager manager(document, 0, QFileInfo(book).fileName(), nullptr);
+    if (manager.Run() != CPrintManager::Printed)
+        std::fprintf(stderr, "the print did not complete\n");
+    driver.stop();
+    Figures figures;
+    figures.ms = UntilFinished(server, queue, before + 1, sinceOk);
+    figures.bytes = QFileInfo(server.OutputPath(queue)).size();
+    return figures;
+}
+
+Figures PrintWithLp(const QString& book, const CupsServer& server, const QString& queue)
+{
+    const int before = server.JobCount(queue);
+    QElapsedTimer sinceLp;
+    sinceLp.start();
+    QProcess lp;
+    lp.start(QStringLiteral("lp"), {QStringLiteral("-d"), queue, book});
+    lp.waitForFinished(-1);
+    Figures figures;
+    figures.ms = UntilFinished(server, queue, before + 1, sinceLp);
+    figures.bytes = QFileInfo(server.OutputPath(queue)).size();
+    return figures;
 }
 
 }  // namespace
@@ -42,59 +89,41 @@ qint64 OutputBytes(const CupsServer& server)
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The print dialog remembers the printer chosen: in a folder of the run's own, not the user's.
+    QTemporaryDir settings;
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(settings.path()));
     QApplication app(argc, argv);
     if (argc < 2) {
-        std::fprintf(stderr, "usage: %s BOOK.pdf [PAGES-PER-SHEET]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s BOOK.pdf [PAGES-PER-SHEET] [RUNS]\n", argv[0]);
         return 2;
     }
     const QString book = QString::fromLocal8Bit(argv[1]);
-    const int perSheet = argc > 2 ? std::atoi(argv[2]) : 2;
+    const int perSheet = argc > 2 ? std::atoi(argv[2]) : 1;
+    const int runs = argc > 3 ? std::max(1, std::atoi(argv[3])) : 3;
     PDF_LoadSDK(nullptr);
     IPD_Document* document = PDSDK_NewDocument();
     if (!document || document->Load(argv[1], 0) != PD_LOAD_OK) {
         std::fprintf(stderr, "cannot open %s\n", argv[1]);
         return 1;
     }
+    const QString pdfQueue = QStringLiteral("BenchPdf");
+    const QString psQueue = QStringLiteral("BenchPostScript");
     CupsServer server;
-    if (!server.Start() || !server.AddFileQueue(kQueue)) {
+    if (!server.Start() || !server.AddFileQueue(pdfQueue) || !server.AddPostScriptQueue(psQueue)) {
         std::fprintf(stderr, "no CUPS server: %s\n", qPrintable(server.Error()));
         return 1;
     }
-
-    // The dialog as a user leaves it: the queue, several pages a sheet, then OK.
-    QElapsedTimer sinceOk;
-    QTimer driver;
-    QObject::connect(&driver, &QTimer::timeout, [&] {
-        auto* dialog = qobject_cast<CPrintDialog*>(QApplication::activeModalWidget());
-        if (!dialog || sinceOk.isValid())
-            return;
-        dialog->PrinterBox()->setCurrentIndex(dialog->PrinterBox()->findText(kQueue));
-        dialog->SizeButton(PrintSizeMode::MultiplePerSheet)->click();
-        dialog->PagesPerSheetBox()->setCurrentIndex(dialog->PagesPerSheetBox()->findData(perSheet));
-        sinceOk.start();
-        dialog->PrintButton()->click();
-    });
-    driver.start(10);
-    CPrintManager manager(document, 0, QFileInfo(book).fileName(), nullptr);
-    const CPrintManager::Result result = manager.Run();
-    const qint64 okToQueue = UntilJobs(server, 1, sinceOk);
-    driver.stop();
-    const qint64 printedBytes = OutputBytes(server);
-
-    QElapsedTimer sinceLp;
-    sinceLp.start();
-    QProcess lp;
-    lp.start(QStringLiteral("lp"), {QStringLiteral("-d"), kQueue, book});
-    lp.waitForFinished(-1);
-    const qint64 lpToQueue = UntilJobs(server, 2, sinceLp);
-    const qint64 lpBytes = OutputBytes(server);
-
-    std::printf("%s: %d pages, %d a sheet, result %d\n", qPrintable(book), document->CountPages(), perSheet,
-                static_cast<int>(result));
-    std::printf("print dialog  OK to job in queue %lld ms  job %lld bytes\n", static_cast<long long>(okToQueue),
-                static_cast<long long>(printedBytes));
-    std::printf("lp            start to job in queue %lld ms  job %lld bytes (the file as it is)\n",
-                static_cast<long long>(lpToQueue), static_cast<long long>(lpBytes));
+    std::printf("%s: %d pages, %lld bytes, %d a sheet\n", qPrintable(book), document->CountPages(),
+                static_cast<long long>(QFileInfo(book).size()), perSheet);
+    for (const QString& queue : {pdfQueue, psQueue})
+        for (int run = 1; run <= runs; ++run) {
+            const Figures dialog = PrintThroughDialog(document, book, server, queue, perSheet);
+            const Figures lp = PrintWithLp(book, server, queue);
+            std::printf("%-16s run %d  dialog OK to job finished %6lld ms, queue wrote %9lld bytes | "
+                        "lp to job finished %6lld ms, queue wrote %9lld bytes\n",
+                        qPrintable(queue), run, static_cast<long long>(dialog.ms), static_cast<long long>(dialog.bytes),
+                        static_cast<long long>(lp.ms), static_cast<long long>(lp.bytes));
+        }
     document->Close(0);
     PDSDK_ReleaseDocument(document);
     PDF_UnLoadSDK();

@@ -1,4 +1,7 @@
 // Which annotations reach the paper under each choice of what to print.
+#include "engine/AnnotPrintRule.h"
+
+#include "engine/AnnotKinds.h"
 #include "engine/IPD_Annot.h"
 #include "engine/IPD_SheetWriter.h"
 
@@ -40,3 +43,25 @@ bool PD_ShouldPrintAnnot(int kind, int flags, int what)
     default: return false;
     }
 }
+
+namespace orvend::engine {
+
+bool AnnotPrints(fz_context* ctx, pdf_annot* annot, int what)
+{
+    pdf_obj* obj = pdf_annot_obj(ctx, annot);
+    const int kind = KindOfSubtype(ctx, pdf_dict_get(ctx, obj, PDF_NAME(Subtype)));
+    const int flags = pdf_annot_flags(ctx, annot);
+    if (!PD_ShouldPrintAnnot(kind, flags, what))
+        return false;
+    // The preview draws annotations as the screen does, which leaves these out; the paper shows
+    // what the preview shows.
+    if (flags & (PDF_ANNOT_IS_NO_VIEW | PDF_ANNOT_IS_INVISIBLE))
+        return false;
+    if (kind == PD_ANNOT_WIDGET &&
+        (!pdf_dict_get_inheritable(ctx, obj, PDF_NAME(FT)) || !pdf_dict_get_inheritable(ctx, obj, PDF_NAME(T))))
+        return false;
+    pdf_obj* group = pdf_dict_get(ctx, obj, PDF_NAME(OC));
+    return !group || !pdf_is_ocg_hidden(ctx, pdf_annot_page(ctx, annot)->doc, nullptr, "Print", group);
+}
+
+}  // namespace orvend::engine

@@ -1,15 +1,18 @@
-// The sheets are drawn through MuPDF's PDF writer: running a page into its device copies the
-// page's text, paths and images into the new page's content instead of rasterising them.
+// Sheets drawn through MuPDF's devices: the print preview's recorded sheets, and the sheets of
+// pages printed as images, whose pictures MuPDF's PDF writer takes. Pages printed as vectors are
+// copied, not drawn (SheetPdfWriter).
 #include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <string>
 
-#include "engine/AnnotKinds.h"
+#include "engine/AnnotPrintRule.h"
 #include "engine/EngineContext.h"
 #include "engine/EngineTypes.h"
 #include "engine/IPD_SheetWriter.h"
 #include "engine/PageImpl.h"
+#include "engine/SheetPdfWriter.h"
+#include "engine/SheetPlacement.h"
 
 namespace orvend::engine {
 namespace {
@@ -118,9 +121,7 @@ public:
         if (!ctx || !m_device || !impl || !impl->FzPage() || width <= 0 || height <= 0)
             return PD_ERROR;
         const fz_rect cell = fz_make_rect(x, y, x + width, y + height);
-        fz_rect visible = cell;
-        if (clip && clip[2] > 0 && clip[3] > 0)
-            visible = fz_intersect_rect(cell, fz_make_rect(clip[0], clip[1], clip[0] + clip[2], clip[1] + clip[3]));
+        const fz_rect visible = VisiblePart(cell, clip);
         if (fz_is_empty_rect(visible))
             return PD_OK;  // nothing of the page on this part of the sheet
         fz_path* frame = nullptr;
@@ -199,40 +200,15 @@ public:
         fz_context* ctx = ThreadContext();
         if (!ctx || !m_device || !utf8 || size <= 0)
             return PD_ERROR;
-        fz_font* font = nullptr;
-        fz_text* text = nullptr;
-        int result = PD_OK;
-        fz_var(font);
-        fz_var(text);
         fz_try(ctx)
         {
-            font = fz_new_base14_font(ctx, "Helvetica");
-            text = fz_new_text(ctx);
-            // Sheet space has y down: the glyphs are flipped upright.
-            fz_matrix trm = fz_scale(size, -size);
-            trm.e = x;
-            trm.f = y;
-            for (const char* at = utf8; *at;) {
-                int code = 0;
-                at += fz_chartorune(&code, at);
-                fz_font* face = font;
-                const int glyph = fz_encode_character_with_fallback(ctx, font, code, 0, FZ_LANG_UNSET, &face);
-                fz_show_glyph(ctx, text, face, trm, glyph, code, 0, 0, FZ_BIDI_LTR, FZ_LANG_UNSET);
-                trm.e += fz_advance_glyph(ctx, face, glyph, 0) * size;
-            }
-            const float black = 0.0f;
-            fz_fill_text(ctx, m_device, text, fz_identity, fz_device_gray(ctx), &black, 1.0f, fz_default_color_params);
-        }
-        fz_always(ctx)
-        {
-            fz_drop_text(ctx, text);
-            fz_drop_font(ctx, font);
+            FillLabel(ctx, m_device, x, y, size, utf8);
         }
         fz_catch(ctx)
         {
-            result = PD_ERROR;
+            return PD_ERROR;
         }
-        return result;
+        return PD_OK;
     }
 
     int EndSheet() override
@@ -310,24 +286,9 @@ protected:
     virtual void CloseAll(fz_context* ctx) = 0;
 
 private:
-    // Maps the page as MuPDF runs it (y down, its own rotation applied) onto the rectangle
-    // (0, 0, width, height), turned quarterTurns clockwise more.
-    static fz_matrix Fill(fz_context* ctx, PageImpl* page, float width, float height, int quarterTurns)
-    {
-        const fz_rect box = fz_bound_page(ctx, page->FzPage());
-        fz_matrix m = fz_translate(-box.x0, -box.y0);
-        m = fz_concat(m, fz_rotate(90.0f * static_cast<float>(((quarterTurns % 4) + 4) % 4)));
-        const fz_rect turned = fz_transform_rect(box, m);
-        m = fz_concat(m, fz_translate(-turned.x0, -turned.y0));
-        if (turned.x1 <= turned.x0 || turned.y1 <= turned.y0)
-            fz_throw(ctx, FZ_ERROR_GENERIC, "page without area");
-        return fz_concat(m, fz_scale(width / (turned.x1 - turned.x0), height / (turned.y1 - turned.y0)));
-    }
-
     static fz_matrix Placement(fz_context* ctx, PageImpl* page, const fz_rect& cell, int quarterTurns)
     {
-        const fz_matrix m = Fill(ctx, page, cell.x1 - cell.x0, cell.y1 - cell.y0, quarterTurns);
-        return fz_concat(m, fz_translate(cell.x0, cell.y0));
+        return PlaceInCell(ctx, fz_bound_page(ctx, page->FzPage()), cell, quarterTurns);
     }
 
     // Run for print: the annotations that print under the choice of what to print, and
@@ -346,14 +307,8 @@ private:
 
     void RunAnnot(fz_context* ctx, pdf_annot* annot, fz_device* device, fz_matrix ctm) const
     {
-        pdf_obj* obj = pdf_annot_obj(ctx, annot);
-        const int kind = KindOfSubtype(ctx, pdf_dict_get(ctx, obj, PDF_NAME(Subtype)));
-        if (!PD_ShouldPrintAnnot(kind, pdf_annot_flags(ctx, annot), m_printWhat))
-            return;
-        pdf_obj* group = pdf_dict_get(ctx, obj, PDF_NAME(OC));
-        if (group && pdf_is_ocg_hidden(ctx, pdf_annot_page(ctx, annot)->doc, nullptr, "Print", group))
-            return;
-        pdf_run_annot(ctx, annot, device, ctm, nullptr);
+        if (AnnotPrints(ctx, annot, m_printWhat))
+            pdf_run_annot(ctx, annot, device, ctm, nullptr);
     }
 
     bool Stopped() const { return m_stopped || m_cookie.abort; }
@@ -397,8 +352,7 @@ private:
         const int h = std::max(1, static_cast<int>(std::lround((visible.y1 - visible.y0) * perPoint)));
         const fz_matrix onSheet = {visible.x1 - visible.x0, 0, 0, visible.y1 - visible.y0, visible.x0, visible.y0};
         DrawImage(ctx, w, h, onSheet, [&](fz_device* draw) {
-            fz_matrix ctm = Fill(ctx, page, cell.x1 - cell.x0, cell.y1 - cell.y0, quarterTurns);
-            ctm = fz_concat(ctm, fz_translate(cell.x0 - visible.x0, cell.y0 - visible.y0));
+            const fz_matrix ctm = fz_concat(Placement(ctx, page, cell, quarterTurns), fz_translate(-visible.x0, -visible.y0));
             RunPage(ctx, page, draw, fz_concat(ctm, fz_scale(perPoint, perPoint)));
         });
     }
@@ -539,6 +493,8 @@ IPD_SheetWriter* PDSDK_NewSheetWriter(const char* path, int rasterDpi, int grey)
     fz_context* ctx = ThreadContext();
     if (!ctx || !path || !*path)
         return nullptr;
+    if (rasterDpi <= 0)
+        return SheetPdfWriter::Create(ctx, path);
     fz_document_writer* writer = nullptr;
     fz_try(ctx)
     {
@@ -548,8 +504,7 @@ IPD_SheetWriter* PDSDK_NewSheetWriter(const char* path, int rasterDpi, int grey)
     {
         return nullptr;
     }
-    const int dpi = rasterDpi > 0 ? std::clamp(rasterDpi, 72, 1200) : 0;
-    return new SheetWriterImpl(writer, dpi, grey != 0);
+    return new SheetWriterImpl(writer, std::clamp(rasterDpi, 72, 1200), grey != 0);
 }
 
 IPD_SheetRecorder* PDSDK_NewSheetRecorder()

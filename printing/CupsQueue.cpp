@@ -34,17 +34,35 @@ QueueDefaults Defaults(const QString& printer)
     return defaults;
 }
 
-int Submit(const QString& printer, const QString& path, const QString& title, const QString& sides, QString* error)
+QString MediaName(const QSizeF& paper)
+{
+    // PWG sizes are in hundredths of a millimetre, the shorter side first.
+    const int shorter = qRound(std::min(paper.width(), paper.height()) * 100);
+    const int longer = qRound(std::max(paper.width(), paper.height()) * 100);
+    if (shorter <= 0)
+        return QString();
+    const pwg_media_t* media = pwgMediaForSize(shorter, longer);
+    return media && media->pwg ? QString::fromUtf8(media->pwg) : QString();
+}
+
+int Submit(const QString& printer, const QString& path, const QString& title, const JobOptions& options,
+           QString* error)
 {
     // The sheets already hold every copy in order, so the queue prints the file once.
-    cups_option_t* options = nullptr;
-    int count = cupsAddOption("copies", "1", 0, &options);
-    count = cupsAddOption("collate", "false", count, &options);
-    if (!sides.isEmpty())
-        count = cupsAddOption("sides", sides.toUtf8().constData(), count, &options);
+    cups_option_t* chosen = nullptr;
+    int count = cupsAddOption("copies", "1", 0, &chosen);
+    count = cupsAddOption("collate", "false", count, &chosen);
+    if (!options.sides.isEmpty())
+        count = cupsAddOption("sides", options.sides.toUtf8().constData(), count, &chosen);
+    const QString media = MediaName(options.paper);
+    if (!media.isEmpty()) {
+        count = cupsAddOption("media", media.toUtf8().constData(), count, &chosen);
+        // IPP's enum: 3 portrait, 4 landscape.
+        count = cupsAddOption("orientation-requested", options.landscape ? "4" : "3", count, &chosen);
+    }
     const int job = cupsPrintFile2(CUPS_HTTP_DEFAULT, printer.toUtf8().constData(), path.toUtf8().constData(),
-                                   title.toUtf8().constData(), count, options);
-    cupsFreeOptions(count, options);
+                                   title.toUtf8().constData(), count, chosen);
+    cupsFreeOptions(count, chosen);
     if (job == 0 && error)
         *error = QString::fromUtf8(cupsLastErrorString());
     return job;

@@ -1,6 +1,7 @@
 #pragma once
 // The print system's side of a run: a finished file handed to a queue in one request, so that a
 // queue never holds a job that is still being written.
+#include <QSizeF>
 #include <QString>
 
 namespace CupsQueue {
@@ -17,9 +18,23 @@ struct QueueDefaults {
 // above.
 QueueDefaults Defaults(const QString& printer);
 
+// What a job asks of the queue besides its file.
+struct JobOptions {
+    // The IPP "sides" value ("two-sided-short-edge" for a booklet), or "" for the queue's own.
+    QString sides;
+    // The paper the sheets are made for, in millimetres (portrait or landscape as in the dialog),
+    // asked for as the job's "media"; empty: the queue's own paper.
+    QSizeF paper;
+    // The sheets are landscape: asked for as "orientation-requested".
+    bool landscape = false;
+};
+
+// The IPP "media" name (PWG self-describing, "na_letter_8.5x11in") of a paper in millimetres,
+// whichever way round; "" for a paper without area.
+QString MediaName(const QSizeF& paper);
+
 // Sends the file to the queue; the job id, or 0 with the print system's reason in error.
-// sides: the IPP "sides" value to ask for ("two-sided-short-edge" for a booklet), or "" for
-// the queue's own choice.
-int Submit(const QString& printer, const QString& path, const QString& title, const QString& sides, QString* error);
+int Submit(const QString& printer, const QString& path, const QString& title, const JobOptions& options,
+           QString* error);
 
 }  // namespace CupsQueue

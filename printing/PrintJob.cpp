@@ -2,6 +2,8 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QFile>
+#include <QPageSize>
 #include <QPointer>
 #include <QTemporaryDir>
 
@@ -16,6 +18,24 @@
 #include "printing/CupsQueue.h"
 #include "printing/PrintSheetDrawing.h"
 
+namespace {
+
+// What the queue is asked for besides the file: the sides, and the paper the sheets are made
+// for, so that the queue does not put them on its own default paper. Sheets on the paper of
+// each page's own size leave the paper to the queue, which sees each sheet's size.
+CupsQueue::JobOptions JobOptionsFor(const PrintSettings& settings)
+{
+    CupsQueue::JobOptions options;
+    options.sides = PrintPlan::SidesFor(settings);
+    if (settings.paperId >= 0 && !PrintPlan::PaperFollowsPages(settings)) {
+        options.paper = QPageSize(static_cast<QPageSize::PageSizeId>(settings.paperId)).size(QPageSize::Millimeter);
+        options.landscape = settings.landscape || settings.sizeMode == PrintSizeMode::Booklet;
+    }
+    return options;
+}
+
+}  // namespace
+
 // The writing thread of one run: takes recorded sheets in order, writes them into the file and,
 // when every sheet is in, finishes the file and hands it to the queue.
 class CPrintJob::Writer : public IPD_BandSink {
@@ -25,8 +45,13 @@ public:
         IPD_SheetPicture* overlay = nullptr;
     };
 
-    Writer(CPrintJob* job, const PrintSettings& settings, QString path, QString title, int total)
-        : m_job(job), m_settings(settings), m_path(std::move(path)), m_title(std::move(title)), m_total(total)
+    // placed: a file whose sheets the UI thread has already placed (the vector route), which
+    // the writer takes over and only finishes and hands on; null when the writer draws the
+    // recorded sheets it is handed.
+    Writer(CPrintJob* job, const PrintSettings& settings, QString path, QString title, int total,
+           IPD_SheetWriter* placed)
+        : m_job(job), m_settings(settings), m_path(std::move(path)), m_title(std::move(title)), m_total(total),
+          m_placed(placed)
     {
         m_thread = std::thread([this] { Run(); });
     }
@@ -121,10 +146,9 @@ private:
 
     Result Write()
     {
-        // Grey is printed from images drawn in grey: the vector content keeps its own colours.
-        const bool raster = m_settings.printAsImage || m_settings.grey;
-        IPD_SheetWriter* writer =
-            PDSDK_NewSheetWriter(m_path.toUtf8().constData(), raster ? m_settings.imageDpi : 0, m_settings.grey ? 1 : 0);
+        IPD_SheetWriter* writer = m_placed ? m_placed
+                                           : PDSDK_NewSheetWriter(m_path.toUtf8().constData(), m_settings.imageDpi,
+                                                                  m_settings.grey ? 1 : 0);
         EngineRef<IPD_SheetWriter> owned(writer);
         {
             std::lock_guard<std::mutex> hold(m_lock);
@@ -134,7 +158,7 @@ private:
         }
         if (!writer)
             return Result::Failed;
-        int written = 0;
+        int written = m_placed ? m_total : 0;
         for (Sheet sheet; Next(&sheet);) {
             const int drawn = writer->WriteRecorded(sheet.pages, sheet.overlay, this);
             Drop(sheet);
@@ -152,7 +176,7 @@ private:
         if (written != m_total || writer->Finish() != PD_OK)
             return Result::Failed;
         owned.reset();
-        m_jobId = CupsQueue::Submit(m_settings.printer, m_path, m_title, PrintPlan::SidesFor(m_settings), &m_error);
+        m_jobId = CupsQueue::Submit(m_settings.printer, m_path, m_title, JobOptionsFor(m_settings), &m_error);
         return m_jobId > 0 ? Result::Completed : Result::Failed;
     }
 
@@ -161,6 +185,7 @@ private:
     const QString m_path;
     const QString m_title;
     const int m_total = 0;
+    IPD_SheetWriter* const m_placed;
     std::mutex m_lock;
     std::condition_variable m_wake;
     std::deque<Sheet> m_queue;
@@ -187,6 +212,39 @@ void CPrintJob::Cancel()
         m_writer->Stop();
 }
 
+bool CPrintJob::PrintsAsImages() const
+{
+    // Grey is printed from images drawn in grey: the pages' own content keeps its colours.
+    return m_settings.printAsImage || m_settings.grey;
+}
+
+// The vector route: every page is placed on its sheet here, on the thread that owns the
+// document, as a copy of its own content (nothing is drawn, so this is quick); the file is then
+// finished and sent on the job's thread. Null when the run was cancelled or a sheet failed.
+IPD_SheetWriter* CPrintJob::PlaceSheets(const QList<PrintSheet>& sheets, const QString& path, const QString& title,
+                                        Result* outcome)
+{
+    EngineRef<IPD_SheetWriter> writer(PDSDK_NewSheetWriter(QFile::encodeName(path).constData(), 0, 0));
+    *outcome = Result::Failed;
+    if (!writer)
+        return nullptr;
+    const int total = static_cast<int>(sheets.size());
+    for (int i = 0; i < total; ++i) {
+        QCoreApplication::processEvents();
+        if (m_cancelled) {
+            *outcome = Result::Cancelled;
+            return nullptr;
+        }
+        const PrintSheet& sheet = sheets[i];
+        if (!PrintSheetDrawing::Draw(writer.get(), m_document, sheet, sheet.paper.isEmpty() ? m_sheetSize : sheet.paper,
+                                     m_settings, title))
+            return nullptr;
+        Q_EMIT SheetPrinted(i + 1, total);
+    }
+    *outcome = Result::Completed;
+    return writer.release();
+}
+
 CPrintJob::Result CPrintJob::Run(const QList<PrintSheet>& sheets, const QString& title)
 {
     m_error.clear();
@@ -198,14 +256,24 @@ CPrintJob::Result CPrintJob::Run(const QList<PrintSheet>& sheets, const QString&
     QTemporaryDir folder;
     if (!folder.isValid())
         return Result::Failed;
-    Writer writer(this, m_settings, folder.filePath(QStringLiteral("sheets.pdf")), title, total);
+    const QString path = folder.filePath(QStringLiteral("sheets.pdf"));
+    IPD_SheetWriter* placed = nullptr;
+    if (!PrintsAsImages()) {
+        Result outcome = Result::Failed;
+        placed = PlaceSheets(sheets, path, title, &outcome);
+        if (!placed)
+            return m_cancelled ? Result::Cancelled : outcome;
+    }
+    Writer writer(this, m_settings, path, title, total, placed);
     m_writer = &writer;
     if (m_cancelled)
         writer.Stop();
     // A few sheets are recorded ahead of the writing, never the whole run.
     constexpr int kAhead = 2;
-    int recorded = 0;
+    int recorded = placed ? total : 0;
     bool failed = false;
+    if (placed)
+        writer.Close(false);
     while (!writer.Done()) {
         if (recorded < total && !failed && !m_cancelled && writer.Waiting() < kAhead) {
             const PrintSheet& sheet = sheets[recorded];

@@ -1,13 +1,14 @@
 #pragma once
-// One print run: draws the planned sheets into a PDF file with the engine, sheet by sheet with
+// One print run: puts the planned sheets into a PDF file with the engine, sheet by sheet with
 // progress and cancel, and hands the finished file to the printer's queue. A run that is
 // cancelled or fails on the way sends nothing.
 //
-// The document belongs to the UI thread, which records each sheet (MuPDF display lists) with the
-// events handled in between; a thread of the job's own, with an engine context of its own,
-// writes the recorded sheets into the file (drawing them into images, band by band, when the
-// pages print as images) and hands the file to the queue. Reports reach the signals on the UI
-// thread; a cancel stops the writing within one band.
+// The document belongs to the UI thread. Pages printed as they are (the usual route) are placed
+// there, each a copy of the page's own content on its sheet, with the events handled in between.
+// Pages printed as images are recorded there (MuPDF display lists) and drawn into images, band by
+// band, on the job's thread. The job's thread, with an engine context of its own, finishes the
+// file and hands it to the queue. Reports reach the signals on the UI thread; a cancel stops the
+// run within one sheet, or one band of images.
 #include <QObject>
 #include <QSizeF>
 #include <QString>
@@ -15,6 +16,7 @@
 #include "printing/PrintPlan.h"
 
 class IPD_Document;
+class IPD_SheetWriter;
 
 class CPrintJob : public QObject {
     Q_OBJECT
@@ -43,6 +45,10 @@ Q_SIGNALS:
 
 private:
     class Writer;
+
+    bool PrintsAsImages() const;
+    IPD_SheetWriter* PlaceSheets(const QList<PrintSheet>& sheets, const QString& path, const QString& title,
+                                 Result* outcome);
 
     IPD_Document* m_document = nullptr;
     Writer* m_writer = nullptr;  // while a run writes

@@ -8,6 +8,7 @@
 #include "engine/EngineRef.h"
 #include "engine/PDSDK.h"
 #include "printing/DirectPrint.h"
+#include "printing/LastPrinter.h"
 #include "printing/PaperChoice.h"
 #include "printing/PrintDialog.h"
 #include "printing/PrintJob.h"
@@ -46,7 +47,8 @@ CPrintManager::CPrintManager(IPD_Document* document, int currentPage, const QStr
 
 CPrintManager::Result CPrintManager::Run()
 {
-    if (QPrinterInfo::availablePrinterNames().isEmpty()) {
+    const QStringList printers = QPrinterInfo::availablePrinterNames();
+    if (printers.isEmpty()) {
         QMessageBox::warning(m_parent, QString(), Text(kNoPrinter));
         return Refused;
     }
@@ -65,11 +67,14 @@ CPrintManager::Result CPrintManager::Run()
         return PrintWith(DirectPrint::Settings(m_currentPage));
     PrintSettings settings;
     settings.currentPage = m_currentPage;
+    settings.printer = LastPrinter::Take(printers);
     CPrintDialog dialog(settings, pageCount, m_parent);
     dialog.SetPreviewSource(m_document, PageSizes(m_document), m_title);
     if (dialog.exec() != QDialog::Accepted)
         return NotPrinted;
-    return PrintWith(dialog.Settings());
+    const PrintSettings chosen = dialog.Settings();
+    LastPrinter::Keep(chosen.printer);
+    return PrintWith(chosen);
 }
 
 QPageLayout CPrintManager::SheetLayout(const PrintSettings& settings)
@@ -90,9 +95,7 @@ QPageLayout CPrintManager::SheetLayout(const PrintSettings& settings)
 void CPrintManager::FitPaperToPages(const PrintSettings& settings, const QList<QSizeF>& pageSizes,
                                     QList<PrintSheet>* sheets)
 {
-    const PrintSizeMode mode = settings.sizeMode;
-    if (!settings.paperByPageSize ||
-        (mode != PrintSizeMode::ActualSize && mode != PrintSizeMode::Fit && mode != PrintSizeMode::ShrinkOversized))
+    if (!PrintPlan::PaperFollowsPages(settings))
         return;
     const QList<QPageSize> offered = QPrinterInfo::printerInfo(settings.printer).supportedPageSizes();
     QList<QSizeF> tenths;

@@ -270,6 +270,13 @@ QString TileLabel(const PrintSheet& sheet, const QString& documentName, const QD
         .arg(time.second());
 }
 
+bool PaperFollowsPages(const PrintSettings& settings)
+{
+    const PrintSizeMode mode = settings.sizeMode;
+    return settings.paperByPageSize &&
+        (mode == PrintSizeMode::ActualSize || mode == PrintSizeMode::Fit || mode == PrintSizeMode::ShrinkOversized);
+}
+
 QString SidesFor(const PrintSettings& settings)
 {
     if (settings.sizeMode == PrintSizeMode::Booklet)

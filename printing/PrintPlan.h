@@ -46,6 +46,10 @@ QList<PrintSheet> Build(const PrintSettings& settings, const QSizeF& sheet, cons
 // 1-based, numbers without leading zeros.
 QString TileLabel(const PrintSheet& sheet, const QString& documentName, const QDateTime& at);
 
+// Whether each sheet takes the printer's paper nearest its page's own size: asked for, and one
+// unscaled or fitted page a sheet.
+bool PaperFollowsPages(const PrintSettings& settings);
+
 // The IPP "sides" the queue is asked for: a booklet on both sides turns over the short edge,
 // one side of a booklet prints one-sided, everything else as the duplex choice says.
 QString SidesFor(const PrintSettings& settings);

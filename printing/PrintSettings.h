@@ -1,6 +1,6 @@
 #pragma once
-// Every choice of one print run, from the dialog to the last sheet. Nothing is stored between
-// runs: each run starts from these defaults.
+// Every choice of one print run, from the dialog to the last sheet. Each run starts from these
+// defaults, except the printer: the dialog offers the one chosen last (printing/LastPrinter).
 #include <QList>
 #include <QString>
 

@@ -86,6 +86,16 @@ const char kPpd[] = R"PPD(*PPD-Adobe: "4.3"
 *PaperDimension Letter/US Letter: "612 792"
 )PPD";
 
+// A PostScript printer: without a filter of its own, CUPS runs the machine's filters
+// (cups-filters: pdftopdf, then pdftops through Ghostscript), as for most laser printers.
+QByteArray PostScriptPpd()
+{
+    QByteArray ppd = kPpd;
+    ppd.replace("*cupsFilter: \"application/pdf 0 orvend-copy\"\n", "");
+    ppd.replace("\"(Test)\"", "\"(Test PS)\"");
+    return ppd;
+}
+
 }  // namespace
 
 CupsServer::CupsServer() = default;
@@ -121,6 +131,7 @@ bool CupsServer::WriteConfiguration()
     return WriteText(root + QStringLiteral("/bin/filter/orvend-copy"),
                      "#!/bin/sh\nif [ -n \"$6\" ]; then exec cat \"$6\"; else exec cat; fi\n", executable) &&
         WriteText(root + QStringLiteral("/orvend-test.ppd"), kPpd) &&
+        WriteText(root + QStringLiteral("/orvend-test-ps.ppd"), PostScriptPpd()) &&
         WriteText(root + QStringLiteral("/etc/cupsd.conf"),
                   "Listen 127.0.0.1:" + port +
                       "\nLogLevel info\nWebInterface No\nBrowsing No\nDefaultAuthType None\n"
@@ -178,12 +189,26 @@ QString CupsServer::OutputPath(const QString& name) const
 
 bool CupsServer::AddFileQueue(const QString& name)
 {
+    return AddQueue(name, m_root.path() + QStringLiteral("/orvend-test.ppd"));
+}
+
+bool CupsServer::AddPostScriptQueue(const QString& name)
+{
+    // The machine's filters join the server's own folder of filters.
+    const QString filters = QStringLiteral("/usr/lib/cups/filter/");
+    for (const QString& entry : QDir(filters).entryList(QDir::Files))
+        QFile::link(filters + entry, m_root.path() + QStringLiteral("/bin/filter/") + entry);
+    return AddQueue(name, m_root.path() + QStringLiteral("/orvend-test-ps.ppd"));
+}
+
+bool CupsServer::AddQueue(const QString& name, const QString& ppd)
+{
     QProcess lpadmin;
     lpadmin.setProcessChannelMode(QProcess::ForwardedChannels);
     lpadmin.start(QStringLiteral("/usr/sbin/lpadmin"),
                   {QStringLiteral("-h"), QStringLiteral("127.0.0.1:%1").arg(m_port), QStringLiteral("-p"), name,
                    QStringLiteral("-E"), QStringLiteral("-v"), QStringLiteral("file:") + OutputPath(name),
-                   QStringLiteral("-P"), m_root.path() + QStringLiteral("/orvend-test.ppd")});
+                   QStringLiteral("-P"), ppd});
     if (!lpadmin.waitForFinished(60000) || lpadmin.exitCode() != 0) {
         m_error = QStringLiteral("lpadmin failed");
         return false;
@@ -211,6 +236,15 @@ bool CupsServer::MakeDefault(const QString& name, const QStringList& defaults)
     chosen.start(QStringLiteral("/usr/sbin/lpadmin"),
                  {QStringLiteral("-h"), QStringLiteral("127.0.0.1:%1").arg(m_port), QStringLiteral("-d"), name});
     return chosen.waitForFinished(60000) && chosen.exitCode() == 0;
+}
+
+bool CupsServer::RemoveQueue(const QString& name)
+{
+    QProcess lpadmin;
+    lpadmin.setProcessChannelMode(QProcess::ForwardedChannels);
+    lpadmin.start(QStringLiteral("/usr/sbin/lpadmin"),
+                  {QStringLiteral("-h"), QStringLiteral("127.0.0.1:%1").arg(m_port), QStringLiteral("-x"), name});
+    return lpadmin.waitForFinished(60000) && lpadmin.exitCode() == 0;
 }
 
 bool CupsServer::RejectJobs(const QString& name)
@@ -262,8 +296,11 @@ QString CupsServer::LastJobAttribute(const QString& name, const char* attribute)
     ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr, attribute);
     ipp_t* response = cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/");
     QString value;
-    if (ipp_attribute_t* found = ippFindAttribute(response, attribute, IPP_TAG_ZERO))
-        value = QString::fromUtf8(ippGetString(found, 0, nullptr));
+    if (ipp_attribute_t* found = ippFindAttribute(response, attribute, IPP_TAG_ZERO)) {
+        const ipp_tag_t tag = ippGetValueTag(found);
+        value = tag == IPP_TAG_ENUM || tag == IPP_TAG_INTEGER ? QString::number(ippGetInteger(found, 0))
+                                                              : QString::fromUtf8(ippGetString(found, 0, nullptr));
+    }
     ippDelete(response);
     return value;
 }

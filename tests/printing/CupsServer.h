@@ -17,7 +17,12 @@ public:
     bool Start();
     // Adds an enabled queue that writes every job into OutputPath(name).
     bool AddFileQueue(const QString& name);
+    // Adds an enabled queue of a PostScript printer that writes into OutputPath(name): a PDF job
+    // goes through the machine's own filters (cups-filters with Ghostscript), as on a real printer.
+    bool AddPostScriptQueue(const QString& name);
     QString OutputPath(const QString& name) const;
+    // Deletes the queue (lpadmin -x).
+    bool RemoveQueue(const QString& name);
     // Makes the queue refuse new jobs (cupsreject).
     bool RejectJobs(const QString& name);
     // Sets the queue's own defaults ("copies-default=2", "Duplex=DuplexNoTumble").
@@ -28,13 +33,15 @@ public:
     int JobCount(const QString& name) const;
     // Waits until the queue has no pending job; false when the server stopped answering.
     bool WaitUntilIdle(const QString& name) const;
-    // A text attribute ("sides", "job-name") of the newest job of the queue, as the server holds
-    // it; "" when there is no such job or attribute.
+    // An attribute ("sides", "job-name", "orientation-requested") of the newest job of the
+    // queue as the server holds it, an enum or integer as its digits; "" when there is no such
+    // job or attribute.
     QString LastJobAttribute(const QString& name, const char* attribute) const;
     QString Error() const { return m_error; }
 
 private:
     bool WriteConfiguration();
+    bool AddQueue(const QString& name, const QString& ppd);
 
     QTemporaryDir m_root;
     QProcess m_cupsd;

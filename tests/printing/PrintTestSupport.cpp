@@ -24,6 +24,7 @@
 #include "mainframe/MainFrame.h"
 #include "program/OrvendPDFApp.h"
 #include "printing/PrintSheetDrawing.h"
+#include "services/AppSettings.h"
 #include "tests/printing/CupsServer.h"
 
 namespace printtest {
@@ -260,6 +261,9 @@ CupsServer* PrintFixture::Server()
 
 void PrintFixture::SetUp()
 {
+    // Every test starts as a user who has not printed yet: the dialog offers the system's
+    // default printer, not the one an earlier test chose.
+    CAppSettings().WriteString(QStringLiteral("Print"), QStringLiteral("LastPrinter"), QString());
     app = std::make_unique<COrvendPDFApp>();
     ASSERT_TRUE(app->InitInstance({}));
     app->MainFrame()->resize(1200, 800);

@@ -25,6 +25,7 @@
 #include "printing/PrintText.h"
 #include "program/OrvendPDFApp.h"
 #include "tests/printing/CupsServer.h"
+#include "tests/printing/OtherReaders.h"
 #include "tests/printing/PrintTestSupport.h"
 
 using namespace printtest;
@@ -112,12 +113,15 @@ TEST_F(PrintWhatTest, EachChoiceOfWhatToPrintThroughTheDialog)
             [&] { PressCtrlP(document); });
         ASSERT_TRUE(asked);
         ASSERT_TRUE(Server()->WaitUntilIdle(TestQueue()));
-        const QString text = PageTexts(Server()->OutputPath(TestQueue())).value(0);
-        for (const QString& word : c.printed)
-            EXPECT_TRUE(text.contains(word)) << "choice " << c.choice << " lacks " << word.toStdString() << " in "
-                                             << text.toStdString();
-        for (const QString& word : c.left)
-            EXPECT_FALSE(text.contains(word)) << "choice " << c.choice << " printed " << word.toStdString();
+        // The annotations are flattened into the sheet: Poppler reads them as our engine does.
+        const QString printed = Server()->OutputPath(TestQueue());
+        for (const QString& text : {PageTexts(printed).value(0), PopplerWords(printed, 0).join(QLatin1Char(' '))}) {
+            for (const QString& word : c.printed)
+                EXPECT_TRUE(text.contains(word)) << "choice " << c.choice << " lacks " << word.toStdString() << " in "
+                                                 << text.toStdString();
+            for (const QString& word : c.left)
+                EXPECT_FALSE(text.contains(word)) << "choice " << c.choice << " printed " << word.toStdString();
+        }
     }
 }
 
