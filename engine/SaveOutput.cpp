@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -52,15 +53,32 @@ std::string FollowLinks(std::string path)
     return path;
 }
 
+// The process's umask. Read from /proc where the system shows it: setting the mask to read it back
+// would, for that moment, give files that other threads create a mode of 0666 or 0777.
+mode_t CurrentUmask()
+{
+    if (std::FILE* status = std::fopen("/proc/self/status", "re")) {
+        char line[256];
+        unsigned mask = 0;
+        bool found = false;
+        while (!found && std::fgets(line, sizeof line, status))
+            found = std::sscanf(line, "Umask: %o", &mask) == 1;
+        std::fclose(status);
+        if (found)
+            return static_cast<mode_t>(mask & 0777);
+    }
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return mask;
+}
+
 // New files get the usual mode (0666 less the umask); a replaced file keeps its own.
 mode_t ModeForTarget(const std::string& target)
 {
     struct stat info {};
     if (::stat(target.c_str(), &info) == 0)
         return info.st_mode & 07777;
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    return 0666 & ~mask;
+    return 0666 & ~CurrentUmask();
 }
 
 // A replaced file keeps its owner and group where the system lets us (it does for the owner's
@@ -79,6 +97,11 @@ void KeepOwner(int fd, const std::string& target)
 std::string SaveFileTarget(const std::string& target)
 {
     return FollowLinks(target);
+}
+
+unsigned SaveFileMode(const std::string& target)
+{
+    return ModeForTarget(FollowLinks(target));
 }
 
 SaveOutput::SaveOutput(std::string target, int64_t expectedSize, IPD_Pause* pause, IPD_SaveProgress* progress)

@@ -18,6 +18,9 @@ namespace orvend::engine {
 
 // The file a save of target writes: target with its symbolic links followed.
 std::string SaveFileTarget(const std::string& target);
+// The mode a save of target gives the file it writes: that of the file it replaces, or 0666 less
+// the umask for a new one.
+unsigned SaveFileMode(const std::string& target);
 
 class SaveOutput {
 public:

@@ -9,6 +9,7 @@
 #include <cctype>
 #include <string>
 
+#include "engine/PDSDK_FileModes.h"
 #include "engine/SaveOutput.h"
 
 namespace {
@@ -62,4 +63,9 @@ int PDSDK_RemoveStaleSaveFiles(const char* target)
             ++removed;
     ::closedir(dir);
     return removed;
+}
+
+unsigned PDSDK_SaveFileMode(const char* target)
+{
+    return orvend::engine::SaveFileMode(target ? target : "");
 }

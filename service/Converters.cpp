@@ -1,6 +1,7 @@
 #include "service/Converters.h"
 
 #include "engine/PDSDK.h"
+#include "engine/PDSDK_ImageFiles.h"
 #include "service/OcrConverter.h"
 #include "service/OfficeConverter.h"
 #include "service/TextToPdf.h"
@@ -98,9 +99,12 @@ int ImageToPdf(const std::string& input, const std::string& output) {
         std::fprintf(stderr, "the file is no readable picture\n");
         return 2;
     }
-    // One pixel is one point: the page has the picture's own size.
-    float width = static_cast<float>(std::max(1, bitmap->GetWidth()));
-    float height = static_cast<float>(std::max(1, bitmap->GetHeight()));
+    // The page has the picture's own size at the resolution the file records (a 200-dpi letter
+    // scan is a letter page); a picture that records none is taken at 72 dpi, a pixel a point.
+    float xdpi = 72, ydpi = 72;
+    if (!PDSDK_GetImageFileResolution(input.c_str(), &xdpi, &ydpi)) xdpi = ydpi = 72;
+    float width = static_cast<float>(std::max(1, bitmap->GetWidth())) * 72.0f / xdpi;
+    float height = static_cast<float>(std::max(1, bitmap->GetHeight())) * 72.0f / ydpi;
     bitmap->Release();
     IPD_Document* document = PDSDK_NewDocument();
     int result = 4;

@@ -116,8 +116,8 @@ void OfdConverterImpl::ConvertPackage(const std::string& ofdPath, const std::str
     const std::string annotations = Text(Child(document, "Annotations"));
     if (!annotations.empty()) {
         const std::string location = OfdPackage::Resolve(run.docFolder, annotations);
-        const std::shared_ptr<pugi::xml_document> list = LoadXml(run.package, location);
-        for (const pugi::xml_node& page : Children(list->first_child(), "Page")) {
+        const std::shared_ptr<pugi::xml_document> list = LoadOptionalXml(run.package, location);
+        for (const pugi::xml_node& page : Children(list ? list->first_child() : pugi::xml_node(), "Page")) {
             for (const pugi::xml_node& file : Children(page, "FileLoc"))
                 run.annotations[page.attribute("PageID").value()].push_back(
                     OfdPackage::Resolve(OfdPackage::FolderOf(location), Text(file)));
@@ -187,8 +187,9 @@ void OfdConverterImpl::WritePage(Run& run, pdf_document* doc, const std::string&
         const auto found = run.templates.find(use.attribute("TemplateID").value());
         if (found == run.templates.end())
             continue;
-        templates.emplace_back(LoadXml(run.package, found->second),
-                               use.attribute("ZOrder").value() == std::string("Foreground"));
+        std::shared_ptr<pugi::xml_document> tpl = LoadOptionalXml(run.package, found->second);
+        if (tpl)
+            templates.emplace_back(tpl, use.attribute("ZOrder").value() == std::string("Foreground"));
     }
     for (const auto& [tpl, foreground] : templates) {
         if (!foreground)
@@ -200,8 +201,8 @@ void OfdConverterImpl::WritePage(Run& run, pdf_document* doc, const std::string&
             DrawLayers(writer, tpl->first_child(), resources);
     }
     for (const std::string& annotLocation : run.annotations[id]) {
-        const std::shared_ptr<pugi::xml_document> annots = LoadXml(run.package, annotLocation);
-        for (const pugi::xml_node& annot : Children(annots->first_child(), "Annot")) {
+        const std::shared_ptr<pugi::xml_document> annots = LoadOptionalXml(run.package, annotLocation);
+        for (const pugi::xml_node& annot : Children(annots ? annots->first_child() : pugi::xml_node(), "Annot")) {
             if (BoolAttribute(annot, "Visible", true))
                 writer.DrawAppearance(Child(annot, "Appearance"), resources);
         }

@@ -72,14 +72,20 @@ void OfdPackage::CheckEntries()
     }
 }
 
+int64_t OfdPackage::Locate(const std::string& location) const
+{
+    const zip_int64_t exact = zip_name_locate(m_archive, location.c_str(), 0);
+    return exact >= 0 ? exact : zip_name_locate(m_archive, location.c_str(), ZIP_FL_NOCASE);
+}
+
 bool OfdPackage::Has(const std::string& location) const
 {
-    return zip_name_locate(m_archive, location.c_str(), 0) >= 0;
+    return Locate(location) >= 0;
 }
 
 std::string OfdPackage::Read(const std::string& location)
 {
-    const zip_int64_t index = zip_name_locate(m_archive, location.c_str(), 0);
+    const zip_int64_t index = Locate(location);
     if (index < 0)
         throw OfdError(PD_OFD_DAMAGED, "missing part: " + location);
     zip_stat_t stat;

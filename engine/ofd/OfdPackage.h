@@ -33,6 +33,8 @@ public:
     OfdPackage(const OfdPackage&) = delete;
     OfdPackage& operator=(const OfdPackage&) = delete;
 
+    // A part is found by its exact name, or else by the same name in another letter case:
+    // packages made on Windows name "TPLS/Tpl_0.xml" what the archive holds as "Tpls/Tpl_0.xml".
     bool Has(const std::string& location) const;
     // The bytes of a part; throws OfdError (PD_OFD_DAMAGED when missing, PD_OFD_UNSAFE when too big).
     std::string Read(const std::string& location);
@@ -46,6 +48,8 @@ public:
 
 private:
     void CheckEntries();
+    // The archive index of a part, or -1.
+    int64_t Locate(const std::string& location) const;
 
     zip* m_archive = nullptr;
     uint64_t m_inflated = 0;

@@ -271,7 +271,13 @@ void OfdPageWriter::DrawPath(const pugi::xml_node& node, const OfdResources& res
     if (data.empty() || !OpenUnit(node))
         return;
     SetAlpha(node);
-    const bool stroke = BoolAttribute(node, "Stroke", true), fill = BoolAttribute(node, "Fill", false);
+    const pugi::xml_node fillColour = InheritedChild(node, resources, "FillColor");
+    // A fill by a pattern, or by a shading without a colour value, is left out: patterns are not
+    // drawn, and a flat colour standing in (the value beside the pattern, or the default black)
+    // would paint the whole area, hiding what lies under it (watermark patterns cover the page).
+    const bool paintless = fillColour &&
+        (Child(fillColour, "Pattern") || Words(fillColour.attribute("Value").value()).empty());
+    const bool stroke = BoolAttribute(node, "Stroke", true), fill = BoolAttribute(node, "Fill", false) && !paintless;
     m_content += PdfNumber(NumberOr(Inherited(node, resources, "LineWidth"), 0.353)) + " w\n";
     const std::string cap = Inherited(node, resources, "Cap"), join = Inherited(node, resources, "Join");
     m_content += std::string(cap == "Round" ? "1" : cap == "Square" ? "2" : "0") + " J\n";
@@ -285,7 +291,7 @@ void OfdPageWriter::DrawPath(const pugi::xml_node& node, const OfdResources& res
         m_content += "] " + PdfNumber(NumberOr(Inherited(node, resources, "DashOffset"), 0)) + " d\n";
     }
     m_content += Colour(InheritedChild(node, resources, "StrokeColor"), resources, true);
-    m_content += Colour(InheritedChild(node, resources, "FillColor"), resources, false);
+    m_content += Colour(fillColour, resources, false);
     m_content += PathToPdf(data);
     const bool evenOdd = node.attribute("Rule").value() == std::string("Even-Odd");
     if (fill && stroke)

@@ -26,7 +26,11 @@ int ComponentsOf(const std::string& type)
 
 void OfdResources::Load(OfdPackage& package, const std::string& location)
 {
-    std::shared_ptr<pugi::xml_document> part = LoadXml(package, location);
+    // A resource part named but not in the package is left out; what it would have named is
+    // drawn with stand-ins (installed faces, default colours) or not at all.
+    std::shared_ptr<pugi::xml_document> part = LoadOptionalXml(package, location);
+    if (!part)
+        return;
     m_parts.push_back(part);
     const pugi::xml_node res = part->first_child();
     // Files of the resources lie in BaseLoc, relative to the resource part's folder.

@@ -67,4 +67,9 @@ std::shared_ptr<pugi::xml_document> LoadXml(OfdPackage& package, const std::stri
     return document;
 }
 
+std::shared_ptr<pugi::xml_document> LoadOptionalXml(OfdPackage& package, const std::string& location)
+{
+    return package.Has(location) ? LoadXml(package, location) : nullptr;
+}
+
 }  // namespace orvend::engine::ofd

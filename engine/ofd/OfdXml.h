@@ -25,5 +25,8 @@ bool BoolAttribute(const pugi::xml_node& node, const char* name, bool fallback);
 // A parsed part, kept alive as long as nodes of it are used. Throws OfdError (PD_OFD_DAMAGED)
 // when the part is missing or is not well-formed XML.
 std::shared_ptr<pugi::xml_document> LoadXml(OfdPackage& package, const std::string& location);
+// The same for a part the document can do without (resources, templates, annotations): null when
+// the package does not hold it, as real packages often name parts they never include.
+std::shared_ptr<pugi::xml_document> LoadOptionalXml(OfdPackage& package, const std::string& location);
 
 }  // namespace orvend::engine::ofd

@@ -17,6 +17,7 @@
 #include <system_error>
 
 #include "engine/EngineContext.h"
+#include "engine/SaveOutput.h"
 #include "engine/content/MuCall.h"
 #include "engine/optimize/FontSubsetter.h"
 #include "engine/optimize/ImageRecompressor.h"
@@ -249,7 +250,8 @@ int OptimizerImpl::OptimizeFile(Run& run)
         }
         result = PD_OPTIMIZE_KEPT;
     }
-    ::chmod(packed.Path().c_str(), 0644);
+    // The output gets the mode of the file it replaces, or that of a new file under the umask.
+    ::chmod(packed.Path().c_str(), SaveFileMode(run.output));
     if (!packed.RenameTo(run.output)) {
         m_lastError = "cannot rename the output into place";
         return PD_OPTIMIZE_WRITE_FAILED;

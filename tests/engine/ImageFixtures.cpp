@@ -23,6 +23,12 @@ std::string SmoothJpeg(int size)
             p[2] = static_cast<unsigned char>(((dx * dx + dy * dy) / (size * 4)) % 256);
         }
     }
+    return EncodeJpeg(rgb.data(), size, size, 3);
+}
+
+std::string EncodeJpeg(const unsigned char* samples, int width, int height, int components, int densityUnit,
+                       int xDensity, int yDensity)
+{
     jpeg_compress_struct info{};
     jpeg_error_mgr errors{};
     info.err = jpeg_std_error(&errors);
@@ -30,15 +36,18 @@ std::string SmoothJpeg(int size)
     unsigned char* buffer = nullptr;
     unsigned long length = 0;
     jpeg_mem_dest(&info, &buffer, &length);
-    info.image_width = size;
-    info.image_height = size;
-    info.input_components = 3;
-    info.in_color_space = JCS_RGB;
+    info.image_width = JDIMENSION(width);
+    info.image_height = JDIMENSION(height);
+    info.input_components = components;
+    info.in_color_space = components == 1 ? JCS_GRAYSCALE : JCS_RGB;
     jpeg_set_defaults(&info);
     jpeg_set_quality(&info, 90, TRUE);
+    info.density_unit = UINT8(densityUnit);
+    info.X_density = UINT16(xDensity);
+    info.Y_density = UINT16(yDensity);
     jpeg_start_compress(&info, TRUE);
     while (info.next_scanline < info.image_height) {
-        JSAMPROW row = &rgb[size_t(info.next_scanline) * size * 3];
+        JSAMPROW row = const_cast<unsigned char*>(&samples[size_t(info.next_scanline) * size_t(width) * size_t(components)]);
         jpeg_write_scanlines(&info, &row, 1);
     }
     jpeg_finish_compress(&info);

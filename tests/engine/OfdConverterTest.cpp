@@ -7,6 +7,8 @@
 #include <mupdf/fitz.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -366,6 +368,98 @@ TEST_F(OfdConverterTest, EmbeddedFontsGoWithTheConversion)
     unsetenv("TMPDIR");
     ASSERT_EQ(PD_OFD_OK, result) << m_error;
     EXPECT_TRUE(std::filesystem::is_empty(temp));
+}
+
+// The page as Poppler renders it (pdftoppm at the test's 144 dpi), for the checks that must hold
+// in other readers than MuPDF.
+RenderedPage RenderWithPoppler(const std::string& pdf)
+{
+    RenderedPage out;
+    const std::string base = pdf + ".poppler";
+    if (std::system(("pdftoppm -r 144 -singlefile '" + pdf + "' '" + base + "' 2>/dev/null").c_str()) != 0)
+        return out;
+    const std::string ppm = orvend::test::ReadBytes(base + ".ppm");
+    int maxValue = 0, consumed = 0;
+    if (std::sscanf(ppm.c_str(), "P6 %d %d %d%n", &out.width, &out.height, &maxValue, &consumed) != 3 || maxValue != 255)
+        return out;
+    out.n = 3;
+    out.samples.assign(ppm.begin() + consumed + 1, ppm.end());
+    out.pageCount = 1;
+    if (out.samples.size() < size_t(out.width) * size_t(out.height) * 3)
+        out = RenderedPage();
+    return out;
+}
+
+// A pattern fill is not drawn as a flat colour, neither the value beside the pattern (a real
+// watermark package has Value="0 0 0" there) nor the default colour: the page under a full-page
+// pattern keeps what it shows, in MuPDF and in Poppler.
+TEST_F(OfdConverterTest, APatternFillHidesNothing)
+{
+    for (const char* colour : {"<ofd:FillColor>", "<ofd:FillColor Value=\"0 0 0\">"}) {
+        SCOPED_TRACE(colour);
+        OfdSpec spec;
+        spec.box = "0 0 100 100";
+        OfdPageSpec page;
+        page.layer =
+            "<ofd:PathObject ID=\"1\" Boundary=\"10 10 30 20\" Fill=\"true\" Stroke=\"false\"><ofd:FillColor Value=\"255 0 0\"/>"
+            "<ofd:AbbreviatedData>M 0 0 L 30 0 L 30 20 L 0 20 C</ofd:AbbreviatedData></ofd:PathObject>"
+            "<ofd:PathObject ID=\"2\" Boundary=\"0 0 100 100\" Fill=\"true\" Stroke=\"false\">" + std::string(colour) +
+            "<ofd:Pattern Width=\"10\" Height=\"10\"><ofd:CellContent><ofd:PathObject ID=\"3\" Boundary=\"0 0 5 5\" "
+            "Fill=\"true\"><ofd:FillColor Value=\"0 0 255\"/><ofd:AbbreviatedData>M 0 0 L 5 0 L 5 5 C</ofd:AbbreviatedData>"
+            "</ofd:PathObject></ofd:CellContent></ofd:Pattern></ofd:FillColor>"
+            "<ofd:AbbreviatedData>M 0 0 L 100 0 L 100 100 L 0 100 C</ofd:AbbreviatedData></ofd:PathObject>";
+        spec.pages.push_back(page);
+        const std::string ofd = m_folder.Path() + "/pattern.ofd", pdf = m_folder.Path() + "/pattern.pdf";
+        ASSERT_TRUE(orvend::test::WriteOfd(ofd, spec));
+        ASSERT_EQ(PD_OFD_OK, Convert(ofd, pdf)) << m_error;
+        for (const RenderedPage& rendered : {Render(pdf), RenderWithPoppler(pdf)}) {
+            ASSERT_EQ(1, rendered.pageCount);
+            const Rgb red = rendered.AtMm(25, 20), blank = rendered.AtMm(70, 70);
+            EXPECT_TRUE(Near(red, {255, 0, 0})) << red.r << "," << red.g << "," << red.b;
+            EXPECT_TRUE(Near(blank, {255, 255, 255})) << blank.r << "," << blank.g << "," << blank.b;
+        }
+    }
+}
+
+// Real packages name parts they do not hold (a public resource file, the annotation list) and
+// name parts in another letter case than the archive holds them ("TPLS/" for "Tpls/"): the
+// missing parts are left out and the others are found.
+TEST_F(OfdConverterTest, MissingOptionalPartsAreSkippedAndPartsAreFoundInAnyCase)
+{
+    const std::string document =
+        "<ofd:Document xmlns:ofd=\"http://www.ofdspec.org/2016\"><ofd:CommonData><ofd:PageArea><ofd:PhysicalBox>0 0 100 100"
+        "</ofd:PhysicalBox></ofd:PageArea><ofd:PublicRes>PublicRes.xml</ofd:PublicRes>"
+        "<ofd:DocumentRes>DOCUMENTRES.XML</ofd:DocumentRes>"
+        "<ofd:TemplatePage ID=\"5\" BaseLoc=\"TPLS/Tpl_0.xml\"/><ofd:TemplatePage ID=\"6\" BaseLoc=\"Tpls/Gone.xml\"/>"
+        "</ofd:CommonData><ofd:Pages><ofd:Page ID=\"1\" BaseLoc=\"Pages/Page_0/Content.xml\"/></ofd:Pages>"
+        "<ofd:Annotations>Annots/Annotations.xml</ofd:Annotations></ofd:Document>";
+    const std::string square = [](const char* colour, const char* box) {
+        return std::string("<ofd:PathObject ID=\"9\" Boundary=\"") + box + "\" Fill=\"true\" Stroke=\"false\">"
+            "<ofd:FillColor Value=\"" + colour + "\"/><ofd:AbbreviatedData>M 0 0 L 20 0 L 20 20 L 0 20 C"
+            "</ofd:AbbreviatedData></ofd:PathObject>";
+    }("0 0 255", "10 10 20 20");
+    const std::string page = Entry(
+        "<ofd:Page xmlns:ofd=\"http://www.ofdspec.org/2016\"><ofd:Template TemplateID=\"5\"/>"
+        "<ofd:Template TemplateID=\"6\"/><ofd:PageRes>Missing/PageRes.xml</ofd:PageRes><ofd:Content><ofd:Layer>" + square +
+        "</ofd:Layer></ofd:Content></ofd:Page>");
+    const std::string tpl = PageWith(
+        "<ofd:PathObject ID=\"8\" Boundary=\"60 60 20 20\" Fill=\"true\" Stroke=\"false\"><ofd:FillColor Value=\"255 0 0\"/>"
+        "<ofd:AbbreviatedData>M 0 0 L 20 0 L 20 20 L 0 20 C</ofd:AbbreviatedData></ofd:PathObject>");
+    const std::string ofd = m_folder.Path() + "/parts.ofd", pdf = m_folder.Path() + "/parts.pdf";
+    ASSERT_TRUE(orvend::test::WriteZip(
+        ofd, WithDocument(document, {{"Doc_0/Pages/Page_0/Content.xml", page},
+                                     {"Doc_0/Tpls/Tpl_0.xml", tpl},
+                                     {"Doc_0/DocumentRes.xml", Entry("<ofd:Res xmlns:ofd=\"http://www.ofdspec.org/2016\"/>")}})));
+    ASSERT_EQ(PD_OFD_OK, Convert(ofd, pdf)) << m_error;
+    const RenderedPage rendered = Render(pdf);
+    const Rgb own = rendered.AtMm(20, 20), fromTemplate = rendered.AtMm(70, 70);
+    EXPECT_TRUE(Near(own, {0, 0, 255})) << own.r << "," << own.g << "," << own.b;
+    EXPECT_TRUE(Near(fromTemplate, {255, 0, 0})) << "the template found in another case: " << fromTemplate.r << ","
+                                                 << fromTemplate.g << "," << fromTemplate.b;
+
+    // The page itself is not optional: without it the package is damaged.
+    ASSERT_TRUE(orvend::test::WriteZip(ofd, WithDocument(document, {{"Doc_0/Tpls/Tpl_0.xml", tpl}})));
+    EXPECT_EQ(PD_OFD_DAMAGED, Convert(ofd, pdf));
 }
 
 }  // namespace

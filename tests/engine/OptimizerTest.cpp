@@ -5,6 +5,7 @@
 
 #include <mupdf/fitz.h>
 #include <mupdf/pdf.h>
+#include <unistd.h>
 #include <zlib.h>
 
 #include <cmath>
@@ -16,6 +17,7 @@
 #include "RenderFixtures.h"
 #include "common/OfdBuilder.h"
 #include "common/PdfBuilder.h"
+#include "common/UmaskScope.h"
 #include "engine/EngineContext.h"
 #include "engine/EngineRef.h"
 #include "engine/PDSDK.h"
@@ -282,19 +284,42 @@ TEST_F(OptimizerTest, FewColoursStayFlateAndSharp)
     EXPECT_LT(d.mean, 1.0);
 }
 
-TEST_F(OptimizerTest, AFileThatCannotShrinkComesBackByteForByte)
+// As small as a PDF gets, written to path: object streams and the writer's header would only add
+// bytes, so the optimiser gives it back as it is. Its bytes.
+std::string WriteTinyPdf(const std::string& path)
 {
-    // As small as a PDF gets: object streams and the writer's header would only add bytes.
     const std::string tiny = orvend::test::BuildPdf({
         "<</Type/Catalog/Pages 2 0 R>>", "<</Type/Pages/Kids[3 0 R]/Count 1>>",
         "<</Type/Page/Parent 2 0 R/MediaBox[0 0 9 9]>>",
     });
-    std::FILE* file = std::fopen(In("tiny.pdf").c_str(), "wb");
+    std::FILE* file = std::fopen(path.c_str(), "wb");
     std::fwrite(tiny.data(), 1, tiny.size(), file);
     std::fclose(file);
+    return tiny;
+}
+
+TEST_F(OptimizerTest, AFileThatCannotShrinkComesBackByteForByte)
+{
+    const std::string tiny = WriteTinyPdf(In("tiny.pdf"));
     EXPECT_EQ(PD_OPTIMIZE_KEPT, Optimize(In("tiny.pdf"), In("out.pdf"))) << m_error;
     EXPECT_EQ(tiny, ReadBytes(In("out.pdf")));
     EXPECT_EQ((std::vector<std::string>{"out.pdf", "tiny.pdf"}), FolderEntries());
+}
+
+// The output is made as the user's other new files are (0666 less the umask, not a fixed 0644),
+// and an output that replaces a file keeps that file's mode.
+TEST_F(OptimizerTest, TheOutputFollowsTheUmaskAndAReplacedFileKeepsItsMode)
+{
+    WriteTinyPdf(In("tiny.pdf"));
+    for (const mode_t mask : {mode_t(027), mode_t(002)}) {
+        const UmaskScope scope(mask);
+        ::unlink(In("new.pdf").c_str());
+        ASSERT_EQ(PD_OPTIMIZE_KEPT, Optimize(In("tiny.pdf"), In("new.pdf"))) << m_error;
+        EXPECT_EQ(0666u & ~unsigned(mask), FileModeOf(In("new.pdf").c_str())) << std::oct << unsigned(mask);
+    }
+    ASSERT_EQ(0, ::chmod(In("new.pdf").c_str(), 0604));
+    ASSERT_EQ(PD_OPTIMIZE_KEPT, Optimize(In("tiny.pdf"), In("new.pdf"))) << m_error;
+    EXPECT_EQ(0604u, FileModeOf(In("new.pdf").c_str()));
 }
 
 TEST_F(OptimizerTest, CancelLeavesNoOutput)

@@ -220,6 +220,37 @@ std::string Converted(ServiceProcess& service, const std::string& name, const st
     return done["taskStatus"]["code"].asInt() == 2 ? service.GetUrl(done["url"].asString()).body : std::string();
 }
 
+// The page of a picture has the picture's size at the resolution the file records, as Poppler
+// reads the PDF: a 200-dpi and a 96-dpi scan of a letter page are letter pages; the same picture
+// without its pHYs chunk records no resolution and is taken at 72 dpi, a pixel a point.
+TEST(ServiceConvert, PictureToPdfTakesTheResolutionThePictureRecords) {
+    ServiceProcess service;
+    ASSERT_TRUE(service.Start());
+    std::string folder = MakeScratchDir("dpi");
+    WriteAll(folder + "/letter.pdf", TextPdf("Scanned letter"));
+    const struct {
+        const char* dpi;
+        bool keepRecord;
+        const char* pageSize;
+    } cases[] = {{"200", true, "612 x 792 pts (letter)"},
+                 {"96", true, "612 x 792 pts (letter)"},
+                 {"200", false, "1700 x 2200 pts"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.dpi) + (c.keepRecord ? " dpi recorded" : " dpi not recorded"));
+        ASSERT_EQ(RunIn(folder, std::string("mutool draw -r ") + c.dpi + " -o scan.png letter.pdf"), 0);
+        std::string png = ReadAll(folder + "/scan.png");
+        const size_t phys = png.find("pHYs");
+        ASSERT_NE(phys, std::string::npos) << "mutool records the resolution it draws at";
+        if (!c.keepRecord) png.erase(phys - 4, 4 + 4 + 9 + 4);  // length, type, data, CRC
+        std::string pdf = Converted(service, "scan.png", png, "images-to-pdf");
+        ASSERT_FALSE(pdf.empty());
+        WriteAll(folder + "/scan.pdf", pdf);
+        ASSERT_EQ(RunIn(folder, "{ pdfinfo scan.pdf > info.txt; }"), 0);
+        EXPECT_NE(ReadAll(folder + "/info.txt").find(std::string("Page size:       ") + c.pageSize), std::string::npos)
+            << ReadAll(folder + "/info.txt");
+    }
+}
+
 TEST(ServiceConvert, OcrMakesAScannedPageSearchable) {
     ServiceProcess service;
     ASSERT_TRUE(service.Start());
