@@ -1,9 +1,7 @@
-// Printing a book through the print dialog to queues of a CUPS server of our own (cupsd on
-// loopback): a queue that keeps each job as the PDF it received, and a PostScript printer's queue
-// whose filters are the machine's own (cups-filters: pdftopdf, pdftops through Ghostscript), each
-// writing into a file. For each, the time from the dialog's OK to the job finished and the size
-// of what the queue wrote; then the same for lp of the same file on the same queue. Prints
-// figures; never fails a build.
+// Printing a book through the print dialog to a queue of a CUPS server of our own (cupsd on
+// loopback) that keeps each job as the PDF it received: the time from the dialog's OK to the job
+// finished and the size of the job; then the same for lp of the same file on the same queue.
+// Prints figures; never fails a build.
 #include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
@@ -107,23 +105,22 @@ int main(int argc, char** argv)
         return 1;
     }
     const QString pdfQueue = QStringLiteral("BenchPdf");
-    const QString psQueue = QStringLiteral("BenchPostScript");
     CupsServer server;
-    if (!server.Start() || !server.AddFileQueue(pdfQueue) || !server.AddPostScriptQueue(psQueue)) {
+    if (!server.Start() || !server.AddFileQueue(pdfQueue)) {
         std::fprintf(stderr, "no CUPS server: %s\n", qPrintable(server.Error()));
         return 1;
     }
     std::printf("%s: %d pages, %lld bytes, %d a sheet\n", qPrintable(book), document->CountPages(),
                 static_cast<long long>(QFileInfo(book).size()), perSheet);
-    for (const QString& queue : {pdfQueue, psQueue})
-        for (int run = 1; run <= runs; ++run) {
-            const Figures dialog = PrintThroughDialog(document, book, server, queue, perSheet);
-            const Figures lp = PrintWithLp(book, server, queue);
-            std::printf("%-16s run %d  dialog OK to job finished %6lld ms, queue wrote %9lld bytes | "
-                        "lp to job finished %6lld ms, queue wrote %9lld bytes\n",
-                        qPrintable(queue), run, static_cast<long long>(dialog.ms), static_cast<long long>(dialog.bytes),
-                        static_cast<long long>(lp.ms), static_cast<long long>(lp.bytes));
-        }
+    const QString& queue = pdfQueue;
+    for (int run = 1; run <= runs; ++run) {
+        const Figures dialog = PrintThroughDialog(document, book, server, queue, perSheet);
+        const Figures lp = PrintWithLp(book, server, queue);
+        std::printf("%-16s run %d  dialog OK to job finished %6lld ms, queue wrote %9lld bytes | "
+                    "lp to job finished %6lld ms, queue wrote %9lld bytes\n",
+                    qPrintable(queue), run, static_cast<long long>(dialog.ms), static_cast<long long>(dialog.bytes),
+                    static_cast<long long>(lp.ms), static_cast<long long>(lp.bytes));
+    }
     document->Close(0);
     PDSDK_ReleaseDocument(document);
     PDF_UnLoadSDK();

@@ -86,16 +86,6 @@ const char kPpd[] = R"PPD(*PPD-Adobe: "4.3"
 *PaperDimension Letter/US Letter: "612 792"
 )PPD";
 
-// A PostScript printer: without a filter of its own, CUPS runs the machine's filters
-// (cups-filters: pdftopdf, then pdftops through Ghostscript), as for most laser printers.
-QByteArray PostScriptPpd()
-{
-    QByteArray ppd = kPpd;
-    ppd.replace("*cupsFilter: \"application/pdf 0 orvend-copy\"\n", "");
-    ppd.replace("\"(Test)\"", "\"(Test PS)\"");
-    return ppd;
-}
-
 }  // namespace
 
 CupsServer::CupsServer() = default;
@@ -131,7 +121,6 @@ bool CupsServer::WriteConfiguration()
     return WriteText(root + QStringLiteral("/bin/filter/orvend-copy"),
                      "#!/bin/sh\nif [ -n \"$6\" ]; then exec cat \"$6\"; else exec cat; fi\n", executable) &&
         WriteText(root + QStringLiteral("/orvend-test.ppd"), kPpd) &&
-        WriteText(root + QStringLiteral("/orvend-test-ps.ppd"), PostScriptPpd()) &&
         WriteText(root + QStringLiteral("/etc/cupsd.conf"),
                   "Listen 127.0.0.1:" + port +
                       "\nLogLevel info\nWebInterface No\nBrowsing No\nDefaultAuthType None\n"
@@ -190,15 +179,6 @@ QString CupsServer::OutputPath(const QString& name) const
 bool CupsServer::AddFileQueue(const QString& name)
 {
     return AddQueue(name, m_root.path() + QStringLiteral("/orvend-test.ppd"));
-}
-
-bool CupsServer::AddPostScriptQueue(const QString& name)
-{
-    // The machine's filters join the server's own folder of filters.
-    const QString filters = QStringLiteral("/usr/lib/cups/filter/");
-    for (const QString& entry : QDir(filters).entryList(QDir::Files))
-        QFile::link(filters + entry, m_root.path() + QStringLiteral("/bin/filter/") + entry);
-    return AddQueue(name, m_root.path() + QStringLiteral("/orvend-test-ps.ppd"));
 }
 
 bool CupsServer::AddQueue(const QString& name, const QString& ppd)

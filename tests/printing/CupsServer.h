@@ -17,9 +17,6 @@ public:
     bool Start();
     // Adds an enabled queue that writes every job into OutputPath(name).
     bool AddFileQueue(const QString& name);
-    // Adds an enabled queue of a PostScript printer that writes into OutputPath(name): a PDF job
-    // goes through the machine's own filters (cups-filters with Ghostscript), as on a real printer.
-    bool AddPostScriptQueue(const QString& name);
     QString OutputPath(const QString& name) const;
     // Deletes the queue (lpadmin -x).
     bool RemoveQueue(const QString& name);

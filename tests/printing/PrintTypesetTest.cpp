@@ -145,7 +145,7 @@ TEST_F(TypesetPrintTest, TwoPagesASheetReadAsTheirPagesInOrder)
 
 TEST_F(TypesetPrintTest, PosterTilesReadInGhostscriptAndPopplerAsInMuPdf)
 {
-    const QString job = PrintFile(TypesetWithPs2Pdf(ScratchDir("typeset-poster")), [](CPrintDialog* dialog) {
+    const QString job = PrintFile(TypesetWithGroffPdf(ScratchDir("typeset-poster")), [](CPrintDialog* dialog) {
         // A4 paper takes the A4 page at 200 % on 2 × 2 tiles, each with marks and label.
         ChoosePaper(dialog, QPageSize::A4);
         ChooseSize(dialog, PrintSizeMode::Poster);
