@@ -56,13 +56,12 @@ Stamped StampDocument(IPD_Document* document, IPD_PageDesign* design, const Batc
     return Stamped::kDone;
 }
 
-// Moves the finished temporary file onto target: onto a free name without replacing anything,
-// onto the source itself (same-folder choice) in one step, keeping the source's permissions.
+// Moves the finished temporary file (which has target's mode already) onto target: onto a free
+// name without replacing anything, onto the source itself (same-folder choice) in one step.
 bool PutInPlace(const QString& temp, const QString& target, bool replacesSource)
 {
     if (!replacesSource)
         return QFile::rename(temp, target);
-    QFile::setPermissions(temp, QFile::permissions(target));
     return std::rename(QFile::encodeName(temp).constData(), QFile::encodeName(target).constData()) == 0;
 }
 
@@ -107,7 +106,7 @@ BatchOutcome ApplyDesign(const BatchJob& job, const DesignHolder& holder, IBatch
         const QString target = job.sameFolder ? QFileInfo(path).absoluteFilePath()
                                               : BatchPaths::FreeFileName(folder, BatchPaths::BaseName(path),
                                                                          QLatin1Char('.') + BatchPaths::Extension(path));
-        const QString temp = target.isEmpty() ? QString() : MakeTemporary(folder, ".orvdesign-");
+        const QString temp = target.isEmpty() ? QString() : MakeTemporary(target, ".orvdesign-");
         Stamped stamped = Stamped::kFailed;
         bool saved = false;
         {

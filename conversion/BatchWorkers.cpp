@@ -13,6 +13,7 @@
 #include "engine/IPD_Optimizer.h"
 #include "engine/IPD_PageOrganizer.h"
 #include "pages/SplitEngine.h"
+#include "services/NewFileMode.h"
 
 namespace BatchWorkers {
 
@@ -124,10 +125,10 @@ QString ResultFolder(const BatchJob& job, const QString& path, BatchOutcome* out
     return folder;
 }
 
-QString MakeTemporary(const QString& folder, const char* prefix)
+QString MakeTemporary(const QString& target, const char* prefix)
 {
-    QTemporaryFile temp(QDir(folder).filePath(QLatin1String(prefix) + QStringLiteral("XXXXXX.pdf")));
-    if (!temp.open())
+    QTemporaryFile temp(QFileInfo(target).dir().filePath(QLatin1String(prefix) + QStringLiteral("XXXXXX.pdf")));
+    if (!temp.open() || !GiveNewFileMode(temp.fileName(), target))
         return QString();
     temp.setAutoRemove(false);
     return temp.fileName();
@@ -302,7 +303,7 @@ BatchOutcome Compress(const BatchJob& job, IBatchSink& sink)
             BatchPaths::FreeFileName(folder, BatchPaths::BaseName(path) + QStringLiteral("_Compressed"), QStringLiteral(".pdf"));
         // Written beside the target under a temporary name, renamed when whole; the optimiser
         // never gives more bytes than the source has (it then writes the source's own bytes).
-        const QString temp = target.isEmpty() ? QString() : MakeTemporary(folder, ".orvcompress-");
+        const QString temp = target.isEmpty() ? QString() : MakeTemporary(target, ".orvcompress-");
         COptimizeProgress progress(sink, i, count);
         bool ok = !temp.isEmpty() && Optimize(path, Password(job, path), temp, job.compressionLevel, &progress);
         if (ok && QFileInfo(temp).size() > QFileInfo(path).size())

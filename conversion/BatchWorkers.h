@@ -29,8 +29,9 @@ void EndFile(const BatchJob& job, int i, const QString& temp, const QString& wri
              CBatchMarks& marks, BatchOutcome& outcome);
 // The folder for a source's results, remembered for the open button when it is the source's own.
 QString ResultFolder(const BatchJob& job, const QString& path, BatchOutcome* outcome);
-// A hidden temporary file in folder, kept on disk; empty on failure.
-QString MakeTemporary(const QString& folder, const char* prefix);
+// A hidden temporary file beside target, kept on disk, with the mode target is to have (that of
+// the file it replaces, or a new file's under the umask); empty on failure.
+QString MakeTemporary(const QString& target, const char* prefix);
 // Opens a PDF with its password for a worker; null when it does not open.
 IPD_Document* OpenPdf(const QString& path, const QString& password);
 // Writes document to target through a temporary file beside it that takes the name only when

@@ -26,6 +26,12 @@ inline constexpr unsigned kSelectFolderLabel = 65962;
 inline constexpr unsigned kImagesExist = 65963;
 inline constexpr unsigned kReplaceButton = 65964;
 inline constexpr unsigned kKeepBothButton = 65965;
+// Why an OFD file was not converted; kOfdFailed says it is no OFD document.
+inline constexpr unsigned kOfdUnsafe = 65966;
+inline constexpr unsigned kOfdDamaged = 65967;
+inline constexpr unsigned kOfdNoPages = 65968;
+inline constexpr unsigned kOfdNotWritten = 65969;
+inline constexpr unsigned kOfdNoEngine = 65970;
 
 inline constexpr unsigned kCompressCaption = 66400;
 inline constexpr unsigned kCompressSucceeded = 66401;

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QTemporaryFile>
 
+#include "services/NewFileMode.h"
 #include "services/TransferObserver.h"
 
 bool DownloadToNewFile(const QString& url, const QString& header, const QString& target, ITransferObserver* observer,
@@ -19,7 +20,7 @@ bool DownloadToNewFile(const QString& url, const QString& header, const QString&
     if (HttpDownloadToFile(url, temp.fileName(), header, observer, redirects) != 1 || (observer && observer->IsCancelled()))
         return false;
     // QFile::rename does not replace an existing file.
-    if (!QFile::rename(temp.fileName(), target))
+    if (!GiveNewFileMode(temp.fileName(), target) || !QFile::rename(temp.fileName(), target))
         return false;
     temp.setAutoRemove(false);
     return true;

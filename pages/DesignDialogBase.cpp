@@ -207,8 +207,9 @@ bool CDesignDialogBase::SavePreset(const QString& name, bool ask)
     if (ask && m_presetBox->findText(name, Qt::MatchExactly) > 0 &&
         QMessageBox::question(this, QString(), LangText(34061), QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
         return false;
-    const QByteArray tag = PresetTag();
-    EngineRef<IPD_XmlElement> element(PDSDK_NewXmlElement(tag.constData(), tag.constData()));
+    // The root is the kind's tag alone: a prefix without a namespace declaration is not XML
+    // that other readers accept (earlier versions wrote "Watermark:Watermark"; those still load).
+    EngineRef<IPD_XmlElement> element(PDSDK_NewXmlElement(nullptr, PresetTag()));
     if (!element)
         return false;
     WritePreset(element.get());

@@ -15,6 +15,7 @@
 #include "engine/IPD_Outline.h"
 #include "engine/IPD_PageOrganizer.h"
 #include "engine/IPD_Viewer.h"
+#include "services/NewFileMode.h"
 
 namespace SplitEngine {
 
@@ -99,7 +100,8 @@ public:
     void Place(const QString& temporary, const QString& fileName, Outcome* outcome)
     {
         const QString target = temporary.isEmpty() ? QString() : FreeTarget(fileName);
-        bool placed = !target.isEmpty();
+        // The part gets the mode of the file it replaces, or a new file's, before that file goes.
+        bool placed = !target.isEmpty() && GiveNewFileMode(temporary, target);
         if (placed && m_overwrite && QFileInfo::exists(target) && !m_used.contains(target))
             placed = QFile::remove(target);
         // QFile::rename never replaces an existing file: a file that appeared meanwhile stays.

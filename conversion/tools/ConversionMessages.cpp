@@ -4,6 +4,7 @@
 #include <QPushButton>
 
 #include "conversion/ConversionTexts.h"
+#include "engine/IPD_OfdConverter.h"
 #include "services/LangService.h"
 
 namespace ConversionMessages {
@@ -37,6 +38,18 @@ ReplaceAnswer AskReplace(QWidget* parent, const QString& question, const QString
     if (both && box.clickedButton() == both)
         return KeepBoth;
     return Stop;
+}
+
+QString OfdFailureText(int result)
+{
+    switch (result) {
+    case PD_OFD_UNSAFE: return LangText(conversion_text::kOfdUnsafe);
+    case PD_OFD_DAMAGED: return LangText(conversion_text::kOfdDamaged);
+    case PD_OFD_NO_PAGES: return LangText(conversion_text::kOfdNoPages);
+    case PD_OFD_WRITE_FAILED: return LangText(conversion_text::kOfdNotWritten);
+    case PD_OFD_ENGINE: return LangText(conversion_text::kOfdNoEngine);
+    default: return LangText(conversion_text::kOfdFailed);  // no archive, or no OFD document in it
+    }
 }
 
 QString FillNumbers(QString text, const QList<int>& numbers)

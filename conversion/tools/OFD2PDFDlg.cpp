@@ -14,6 +14,7 @@
 #include "conversion/ConversionTexts.h"
 #include "conversion/tools/ConversionMessages.h"
 #include "conversion/tools/ProgressResultWidgets.h"
+#include "engine/IPD_OfdConverter.h"
 #include "services/LangService.h"
 
 COFD2PDFDlg::COFD2PDFDlg(QWidget* parent) : QDialog(parent)
@@ -130,17 +131,20 @@ void COFD2PDFDlg::OnConvertDone(const COfdConvertResult& result)
     if (m_cancelled || result.cancelled)
         return;
     m_converted = result.converted;
-    QStringList failed;
+    // Each failed file with the reason it failed.
+    QStringList failed, reasons;
     for (int i = 0; i < m_jobs.size(); ++i) {
-        if (i >= m_converted.size() || !m_converted[i])
-            failed << QDir::toNativeSeparators(m_jobs[i].source);
+        if (i < m_converted.size() && m_converted[i])
+            continue;
+        reasons << ConversionMessages::OfdFailureText(result.failures.value(i, PD_OFD_WRITE_FAILED));
+        failed << QDir::toNativeSeparators(m_jobs[i].source) + QStringLiteral(": ") + reasons.last();
     }
     const bool anyWritten = failed.size() < m_jobs.size();
     SetState(Done);
     if (failed.isEmpty())
         m_result->setText(LangText(conversion_text::kOfdSucceeded));
     else if (!ListMode())
-        m_result->setText(LangText(conversion_text::kOfdFailed));
+        m_result->setText(reasons.first());
     else
         m_result->setText(LangText(conversion_text::kOfdSomeFailed).arg(failed.size()) + u'\n' + failed.join(u'\n'));
     m_open->setText(LangText(ListMode() ? conversion_text::kOpenFolder : conversion_text::kOpenFile));

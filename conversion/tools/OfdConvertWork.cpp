@@ -22,7 +22,11 @@ COfdConvertResult COfdConvertWork::Run(const QList<COfdJob>& jobs, bool refreshP
         const QString file = temporary.isValid()
             ? temporary.filePath(QStringLiteral("orvofdconved_%1.pdf").arg(i + 1))
             : QString();
-        result.converted << (converter && !file.isEmpty() && ConvertOne(converter.get(), jobs[i], file, refreshPages));
+        const int failure = !converter ? int(PD_OFD_ENGINE)
+            : file.isEmpty()           ? int(PD_OFD_WRITE_FAILED)
+                                       : ConvertOne(converter.get(), jobs[i], file, refreshPages);
+        result.failures << failure;
+        result.converted << (failure == PD_OFD_OK);
         QFile::remove(file);
         if (progress)
             progress(i + 1, int(jobs.size()));
@@ -30,23 +34,25 @@ COfdConvertResult COfdConvertWork::Run(const QList<COfdJob>& jobs, bool refreshP
     return result;
 }
 
-bool COfdConvertWork::ConvertOne(IPD_OfdConverter* converter, const COfdJob& job, const QString& temporary,
-                                 bool refreshPages)
+int COfdConvertWork::ConvertOne(IPD_OfdConverter* converter, const COfdJob& job, const QString& temporary,
+                                bool refreshPages)
 {
     // The output is never the file being read.
     if (QFileInfo(job.output) == QFileInfo(job.source))
-        return false;
-    if (converter->Convert(QFile::encodeName(job.source).constData(), QFile::encodeName(temporary).constData()) !=
-        PD_OFD_OK)
-        return false;
+        return PD_OFD_WRITE_FAILED;
+    const int converted =
+        converter->Convert(QFile::encodeName(job.source).constData(), QFile::encodeName(temporary).constData());
+    if (converted != PD_OFD_OK)
+        return converted;
     EngineRef<IPD_Document> document(PDSDK_NewDocument());
     if (!document || document->Load(QFile::encodeName(temporary).constData(), 0) != 0 || document->CountPages() == 0)
-        return false;
+        return PD_OFD_WRITE_FAILED;
     if (refreshPages)
         RefreshPages(document.get());
     EngineRef<IPD_Creator> creator(PDSDK_NewCreator());
-    return creator && creator->Attach(document.get(), 10) == 0 &&
+    const bool saved = creator && creator->Attach(document.get(), 10) == 0 &&
         creator->Save(QFile::encodeName(job.output).constData(), nullptr, nullptr) == 0;
+    return saved ? PD_OFD_OK : PD_OFD_WRITE_FAILED;
 }
 
 void COfdConvertWork::RefreshPages(IPD_Document* document)

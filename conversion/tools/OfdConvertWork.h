@@ -11,6 +11,7 @@
 
 struct COfdConvertResult {
     QList<bool> converted;  // per job that was begun
+    QList<int> failures;  // per job that was begun: PD_OFD_OK, or the PD_OfdResult of its failure
     bool cancelled = false;
 };
 
@@ -21,9 +22,10 @@ public:
     static COfdConvertResult Run(const QList<COfdJob>& jobs, bool refreshPages, const std::atomic<bool>& cancel,
                                  const std::function<void(int done, int count)>& progress);
 
-    // One job; false when no PDF was written to the output.
-    static bool ConvertOne(class IPD_OfdConverter* converter, const COfdJob& job, const QString& temporary,
-                           bool refreshPages);
+    // One job: PD_OFD_OK when the PDF was written to the output, else why not (a PD_OfdResult;
+    // PD_OFD_WRITE_FAILED when the converted PDF could not be loaded or saved).
+    static int ConvertOne(class IPD_OfdConverter* converter, const COfdJob& job, const QString& temporary,
+                          bool refreshPages);
 
 private:
     static void RefreshPages(class IPD_Document* document);

@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <vector>
 
+#include "services/NewFileMode.h"
+
 QString CPageImageWriter::Extension(int format)
 {
     switch (format) {
@@ -62,9 +64,10 @@ bool CPageImageWriter::WriteGif(const QImage& image, const QString& path)
         ok = EGifPutLine(gif, const_cast<GifPixelType*>(indexed.constScanLine(y)), indexed.width()) == GIF_OK;
     GifFreeMapObject(map);
     ok = EGifCloseFile(gif, &error) == GIF_OK && ok;
-    // rename replaces an earlier file of that name in one step.
+    // giflib makes its file for the owner alone; the picture gets the mode of the file it
+    // replaces, or a new file's. rename replaces an earlier file of that name in one step.
     if (ok)
-        ok = std::rename(QFile::encodeName(partial).constData(), QFile::encodeName(path).constData()) == 0;
+        ok = GiveNewFileMode(partial, path) && std::rename(QFile::encodeName(partial).constData(), QFile::encodeName(path).constData()) == 0;
     if (!ok)
         QFile::remove(partial);
     return ok;

@@ -15,6 +15,7 @@
 #include "BatchTestSupport.h"
 #include "common/PdfBuilder.h"
 #include "common/TestEnvironment.h"
+#include "common/UmaskScope.h"
 #include "conversion/BatchConvertWorker.h"
 #include "conversion/BatchDesignWorker.h"
 #include "conversion/BatchFileList.h"
@@ -323,6 +324,42 @@ TEST_F(BatchDesignWorkerTest, PicturesOfPagesComeInEveryFormatWithTheGivenPasswo
     EXPECT_EQ(sink.FinalState(0), kBatchFileFailed);
     EXPECT_EQ(sink.FinalState(1), -1) << "the second file is not started";
     EXPECT_TRUE(FilesUnder(folder).isEmpty());
+}
+
+// The results of the batch workers are made as the user's other new files are: 0666 less the
+// umask, never for the owner alone (split parts: SplitEngineTest).
+TEST_F(BatchDesignWorkerTest, ResultsOfEveryWorkerFollowTheUmask)
+{
+    ASSERT_TRUE(WriteTextFile(m_in + "/a.pdf", "alpha", 2));
+    OpenDocument open;
+    ASSERT_TRUE(WriteTextFile(m_root + "/other.pdf", "other"));
+    ASSERT_TRUE(open.Open(m_root + "/other.pdf", "MARK"));
+    BatchConvertHooks hooks;
+    hooks.exportImages = BatchWorkers::ExportPagesAsImages;
+    for (const mode_t mask : {mode_t(027), mode_t(002)}) {
+        const UmaskScope scope(mask);
+        const QString folder = m_out + QStringLiteral("/mask%1").arg(unsigned(mask), 3, 8, QLatin1Char('0'));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        CRecordingSink sink;
+        BatchJob job = Job(CMultiplDlg::kWatermark, {m_in + "/a.pdf"});
+        job.outputFolder = folder;
+        BatchWorkers::ApplyDesign(job, BatchWorkers::MakeDesignHolder(open.design, PD_DESIGN_WATERMARK), sink);
+        job.outputFolder = folder + "/compressed";
+        ASSERT_TRUE(QDir().mkpath(job.outputFolder));
+        BatchWorkers::Compress(job, sink);
+        job = Job(CMultiplDlg::kConvertPdf, {m_in + "/a.pdf"});
+        job.key = QStringLiteral("pdf-to-png");
+        job.imageFormat = CPageImageWriter::Gif;
+        job.outputFolder = folder + "/pictures";
+        ASSERT_TRUE(QDir().mkpath(job.outputFolder));
+        BatchWorkers::Convert(job, hooks, sink);
+        const QStringList files = FilesUnder(folder);
+        EXPECT_EQ(files, (QStringList{"a.pdf", "compressed/a_Compressed.pdf", "pictures/a/a_Page1.gif",
+                                      "pictures/a/a_Page2.gif"}));
+        for (const QString& file : files)
+            EXPECT_EQ(FileModeOf(QFile::encodeName(folder + "/" + file).constData()), 0666u & ~unsigned(mask))
+                << file.toStdString() << " under umask 0" << std::oct << unsigned(mask);
+    }
 }
 
 TEST_F(BatchDesignWorkerTest, FolderWalkTakesExtensionsLiterallyIgnoringCaseAndNeverLoopsThroughLinks)

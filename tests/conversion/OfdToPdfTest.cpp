@@ -10,6 +10,7 @@
 #include <QTest>
 
 #include "common/EventPump.h"
+#include "common/OfdBuilder.h"
 #include "conversion/tools/OFD2PDFDlg.h"
 #include "conversion/tools/OfdConvertWork.h"
 #include "services/LangService.h"
@@ -110,18 +111,27 @@ TEST_F(OfdToPdfTest, ListModeWritesIntoADatedFolderAndKeepsSameNamedSourcesApart
     ASSERT_TRUE(WriteSampleOfd(first, QStringLiteral("first")));
     ASSERT_TRUE(WriteSampleOfd(second, QStringLiteral("second")));
     QFile::copy(QStringLiteral("/etc/hostname"), broken);
+    // A package whose OFD.xml names a document the archive does not hold.
+    const QString damaged = ScratchDir(QStringLiteral("ofd-d")) + QStringLiteral("/d.ofd");
+    ASSERT_TRUE(orvend::test::WriteZip(QFile::encodeName(damaged).toStdString(),
+                                       {{"OFD.xml", "<ofd:OFD xmlns:ofd=\"http://www.ofdspec.org/2016\"><ofd:DocBody>"
+                                                    "<ofd:DocRoot>Doc_0/Document.xml</ofd:DocRoot></ofd:DocBody></ofd:OFD>"}}));
     const QString day = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
 
     QString result;
     ScriptModals({FinishOfdDialog(false, &result)});
-    ConvertOfdFromFileMenu({first, second, broken});
+    ConvertOfdFromFileMenu({first, second, broken, damaged});
     ASSERT_TRUE(PumpUntil([this] { return StepsLeft() == 0; }, 20000));
     const QString folder = OfdFolder() + u'/' + day;
     EXPECT_EQ(PdfPageCount(folder + QStringLiteral("/a.pdf")), 1);
     EXPECT_EQ(PdfPageCount(folder + QStringLiteral("/a (1).pdf")), 1);
     EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/c.pdf")));
-    EXPECT_TRUE(result.startsWith(LangText(65953).arg(1))) << result.toStdString();
-    EXPECT_TRUE(result.contains(QStringLiteral("c.ofd")));
+    EXPECT_TRUE(result.startsWith(LangText(65953).arg(2))) << result.toStdString();
+    // Each failed file is named with why it failed.
+    EXPECT_TRUE(result.contains(QDir::toNativeSeparators(broken) + QStringLiteral(": ") + LangText(65954)))
+        << result.toStdString();
+    EXPECT_TRUE(result.contains(QDir::toNativeSeparators(damaged) + QStringLiteral(": ") + LangText(65967)))
+        << result.toStdString();
 
     // A second run of the day goes into the next folder.
     ScriptModals({FinishOfdDialog(false)});

@@ -16,6 +16,7 @@
 #include "BatchDialogDriver.h"
 #include "BatchTestSupport.h"
 #include "common/TestEnvironment.h"
+#include "common/UmaskScope.h"
 #include "contracts/CommandIds.h"
 #include "conversion/BatchDialogLauncher.h"
 #include "conversion/BatchFileList.h"
@@ -136,7 +137,12 @@ TEST_F(OnlineConverterTest, AFileIsConvertedAndDownloadedWithoutReplacingAnyFile
     ASSERT_EQ(converter.Run(request, &observer, &url), COnlineConverter::kDone);
     EXPECT_EQ(observer.stages, (QList<int>{IConvertObserver::kParsing, IConvertObserver::kConverting, IConvertObserver::kSaving}));
     const QString target = m_folder + "/notes.txt";
-    ASSERT_TRUE(converter.DownloadResult(url, target, &observer));
+    {
+        // The result is made as the user's other new files are, not for the owner alone.
+        const UmaskScope mask(027);
+        ASSERT_TRUE(converter.DownloadResult(url, target, &observer));
+    }
+    EXPECT_EQ(FileModeOf(QFile::encodeName(target).constData()), 0640u);
     QFile result(target);
     ASSERT_TRUE(result.open(QIODevice::ReadOnly));
     EXPECT_TRUE(result.readAll().contains("lighthouse page 2"));

@@ -19,6 +19,7 @@
 #include <QToolButton>
 #include <QtTest/QtTest>
 
+#include <functional>
 #include <memory>
 
 #include "MainFrameTestSupport.h"
@@ -347,6 +348,59 @@ TEST_F(DesignDialogsTest, FaceMissingFromTheListKeepsTheElementsFont)
     auto reopened = Watermark();
     reopened->ChoosePreset(reopened->PresetBox()->findText(QStringLiteral("odd")));
     EXPECT_STREQ(Design()->GetFontName(PD_DESIGN_WATERMARK), "DejaVu Sans");
+}
+
+// Presets are XML that every reader takes: the root is the kind's own tag. Files that earlier
+// versions wrote with an undeclared prefix on the root ("Watermark:Watermark") still load.
+TEST_F(DesignDialogsTest, PresetsAreWellFormedXmlAndPrefixedOlderFilesStillLoad)
+{
+    using Make = std::function<std::unique_ptr<CDesignDialogBase>()>;
+    const struct {
+        int kind;
+        const char* tag;
+        Make make;
+    } cases[] = {
+        {PD_DESIGN_WATERMARK, "Watermark", [&] { return std::unique_ptr<CDesignDialogBase>(Watermark()); }},
+        {PD_DESIGN_BACKGROUND, "Background",
+         [&] { return std::make_unique<CBackgroundDlg>(Design(), m_fonts.get(), 0, 0, Frame()); }},
+        {PD_DESIGN_HEADER_FOOTER, "HeaderFooter",
+         [&] { return std::make_unique<CHeaderFooterDlg>(Design(), m_fonts.get(), 0, 0, Frame()); }},
+        {PD_DESIGN_BATES, "BatesNumber", [&] { return std::make_unique<CBatesDlg>(Design(), m_fonts.get(), 0, Frame()); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.tag);
+        ASSERT_TRUE(c.make()->SavePreset(QStringLiteral("plain"), false));
+        const QString path = CDesignPresetStore(c.kind).Folder() + QStringLiteral("/plain.xml");
+        QProcess lint;
+        lint.start(QStringLiteral("xmllint"), {QStringLiteral("--noout"), path});
+        ASSERT_TRUE(lint.waitForFinished(-1));
+        // xmllint reports an undeclared prefix as a namespace error but still exits 0.
+        const QByteArray complaints = lint.readAllStandardError();
+        EXPECT_EQ(lint.exitCode(), 0);
+        EXPECT_TRUE(complaints.isEmpty()) << complaints.toStdString();
+        lint.start(QStringLiteral("xmllint"), {QStringLiteral("--xpath"), QStringLiteral("name(/*)"), path});
+        ASSERT_TRUE(lint.waitForFinished(-1));
+        EXPECT_EQ(lint.readAllStandardOutput().trimmed().toStdString(), c.tag);
+    }
+
+    const struct {
+        int kind;
+        const char* text;
+    } older[] = {
+        {PD_DESIGN_WATERMARK, "<Watermark:Watermark Type=\"0\" Text=\"Older text\" FontSize=\"20\"/>"},
+        {PD_DESIGN_HEADER_FOOTER, "<HeaderFooter:HeaderFooter Header_Left=\"Older head\" FontSize=\"12\"/>"},
+    };
+    for (const auto& c : older) {
+        QFile file(CDesignPresetStore(c.kind).Folder() + QStringLiteral("/older.xml"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(c.text);
+    }
+    auto watermark = Watermark();
+    watermark->ChoosePreset(watermark->PresetBox()->findText(QStringLiteral("older")));
+    EXPECT_EQ(watermark->TextEdit()->toPlainText(), QStringLiteral("Older text"));
+    CHeaderFooterDlg headerFooter(Design(), m_fonts.get(), 0, 0, Frame());
+    headerFooter.ChoosePreset(headerFooter.PresetBox()->findText(QStringLiteral("older")));
+    EXPECT_STREQ(Design()->GetHeaderLeft(PD_DESIGN_HEADER_FOOTER), "Older head");
 }
 
 TEST_F(DesignDialogsTest, SwatchShowsTheCurrentColour)

@@ -10,6 +10,7 @@
 #include <numeric>
 
 #include "SplitTestSupport.h"
+#include "common/UmaskScope.h"
 #include <QCoreApplication>
 #include <QSet>
 #include "engine/PDSDK.h"
@@ -153,6 +154,34 @@ TEST_F(SplitEngineTest, WithOverwriteOffNoFileIsEverReplacedEvenPastAHundredName
     EXPECT_EQ(Contents(out + "/Part 1-book.pdf"), QByteArray("mine"));
     for (int n = 1; n <= 100; ++n)
         EXPECT_EQ(Contents(out + QStringLiteral("/Part 1-book_%1.pdf").arg(n)), QByteArray("mine")) << n;
+}
+
+// Parts are made as the user's other new files are (0666 less the umask), and a part that
+// replaces a file (overwrite on) keeps that file's mode.
+TEST_F(SplitEngineTest, PartsFollowTheUmaskAndAReplacedFileKeepsItsMode)
+{
+    const QString folder = Scratch("mode");
+    const QString source = folder + "/book.pdf";
+    ASSERT_TRUE(WriteBook(source, 4));
+    for (const mode_t mask : {mode_t(027), mode_t(002)}) {
+        const QString out = folder + QStringLiteral("/out%1").arg(unsigned(mask));
+        QDir().mkdir(out);
+        Touch(out + "/Part 1-book.pdf", "mine");
+        ASSERT_TRUE(QFile::setPermissions(out + "/Part 1-book.pdf", QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther));
+        const UmaskScope scope(mask);
+        SplitEngine::Naming naming = Labelled(QStringLiteral("book"));
+        naming.overwrite = true;
+        const SplitEngine::Outcome outcome = SplitEngine::ByPageCount(source, QString(), 2, out, naming);
+        ASSERT_EQ(outcome.written, (QStringList{out + "/Part 1-book.pdf", out + "/Part 2-book.pdf"}));
+        EXPECT_NE(Contents(outcome.written[0]), QByteArray("mine"));
+        EXPECT_EQ(FileModeOf(QFile::encodeName(outcome.written[0]).constData()), 0604u);
+        EXPECT_EQ(FileModeOf(QFile::encodeName(outcome.written[1]).constData()), 0666u & ~unsigned(mask));
+    }
+    // A whole copy (no bookmarks to split at) is made the same way.
+    const UmaskScope scope(027);
+    const SplitEngine::Outcome copy = SplitEngine::ByTopBookmarks(source, QString(), folder, false);
+    ASSERT_EQ(copy.written.size(), 1);
+    EXPECT_EQ(FileModeOf(QFile::encodeName(copy.written[0]).constData()), 0640u);
 }
 
 TEST_F(SplitEngineTest, PartsWithoutALabelNeverReplaceEachOtherEvenWithOverwriteOn)
