@@ -2,7 +2,14 @@
 // at each notice) and undo and redo of every edit.
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QFileInfo>
+
+#include <functional>
+
 #include "app/Host.h"
+#include "common/QpdfTool.h"
+#include "common/SharedPictureBook.h"
 #include "contracts/IUndoManager.h"
 #include "document/DocumentTestSupport.h"
 #include "document/model/OrvEdt_MultiDocTemplate.h"
@@ -10,6 +17,7 @@
 #include "document/undo/PageMoveUndo.h"
 #include "engine/EngineRef.h"
 #include "engine/IPD_Page.h"
+#include "pages/PageCropOperation.h"
 
 using namespace doctest;
 
@@ -198,6 +206,54 @@ TEST_F(DocumentPagesTest, AGroupOfPageEditsUndoesAsOneStep)
     EXPECT_EQ(Widths(), (QList<int>{200, 300, 400}));
     Undo()->Undo();
     EXPECT_EQ(Widths(), original);
+}
+
+// A crop or a page replacement, undone, then saved: the file holds the objects the untouched
+// document's save holds, and no more. Undo wrote the page back as a copy of everything it
+// reached, so the picture the pages share was saved a second time, still in use (1.27 MB where
+// the untouched file was 1.02 MB).
+TEST_F(DocumentPagesTest, AnUndoneCropOrReplacementSavesNoMoreThanTheUntouchedDocument)
+{
+    using Edit = std::function<void(COrvendPDFDoc*, IPD_Document*)>;
+    const std::pair<const char*, Edit> edits[] = {
+        {"crop",
+         [](COrvendPDFDoc* d, IPD_Document*) {
+             ASSERT_TRUE(PageCropOperation::CropPages(d, {0, 2}, CropMargins{10, 20, 30, 40}, nullptr));
+         }},
+        {"replace", [](COrvendPDFDoc* d, IPD_Document* s) { ASSERT_EQ(d->ReplacePages(0, s, {0}), 1); }},
+    };
+    const QString dir = ScratchDir("undone-");
+    const std::string book = orvend::test::SharedPictureBook();
+    const auto write = [&](const QString& name) {
+        QFile file(dir + "/" + name);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(book.data(), qint64(book.size()));
+        return file.fileName();
+    };
+    const QString untouchedPath = write(QStringLiteral("untouched.pdf"));
+    COrvendPDFDoc* untouched = docTemplate.OpenDocumentFile(untouchedPath);
+    ASSERT_NE(untouched, nullptr);
+    // Changed and changed back without a snapshot, so that it is saved as the edited ones are
+    // (with its modification date).
+    ASSERT_EQ(untouched->RotatePage(1, 1), 1);
+    untouched->GetUndoManager()->Undo();
+    ASSERT_TRUE(untouched->Save());
+    const int objects = orvend::test::QpdfObjectCount(untouchedPath.toStdString());
+    ASSERT_GT(objects, 0);
+    const qint64 size = QFileInfo(untouchedPath).size();
+
+    for (const auto& [name, edit] : edits) {
+        SCOPED_TRACE(name);
+        const QString path = write(QString::fromLatin1(name) + ".pdf");
+        COrvendPDFDoc* edited = docTemplate.OpenDocumentFile(path);
+        ASSERT_NE(edited, nullptr);
+        edit(edited, source.get());
+        edited->GetUndoManager()->Undo();
+        ASSERT_TRUE(edited->Save());
+        EXPECT_TRUE(QpdfAccepts(path));
+        EXPECT_EQ(orvend::test::QpdfObjectCount(path.toStdString()), objects);
+        EXPECT_LE(QFileInfo(path).size(), size + 256);
+    }
 }
 
 }  // namespace
