@@ -74,9 +74,9 @@ TEST(ServiceExcel, NumberColumnsHoldNumbers) {
     std::string sheet = ZipMember(path, "xl/worksheets/sheet1.xml");
     EXPECT_NE(sheet.find("<v>100</v>"), std::string::npos) << sheet;
     EXPECT_NE(sheet.find("<v>6.6</v>"), std::string::npos) << sheet;
-    std::string strings = ZipMember(path, "xl/sharedStrings.xml");
-    EXPECT_NE(strings.find("12.3x"), std::string::npos);
-    EXPECT_EQ(strings.find("100.00"), std::string::npos);
+    // The sheet is written row by row, its texts inline in the cells.
+    EXPECT_NE(sheet.find("12.3x"), std::string::npos) << sheet;
+    EXPECT_EQ(sheet.find("100.00"), std::string::npos) << sheet;
     EXPECT_NE(ZipMember(path, "xl/styles.xml").find("formatCode=\"0.00\""), std::string::npos);
     // LibreOffice reads them as numbers shown with two decimals ("6.6" becomes "6.60"; the CSV
     // holds the cells as shown).
