@@ -213,8 +213,11 @@ TEST_F(WorkBounds, ASlowFirstPieceDoesNotHoldBackTheOthers)
     quick.pageToPixels = fz_scale(0.01f, 0.01f);
     quick.width = quick.height = 8;
     workers->Submit({slow, quick});
+    // Waits for the first finished piece, however slow the machine (a sanitizer build, a loaded
+    // one): the quick piece is some thousand times less work than the slow one.
     std::vector<std::shared_ptr<Tile>> finished;
-    for (int i = 0; i < 5000 && finished.empty(); ++i) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+    while (finished.empty() && std::chrono::steady_clock::now() < deadline) {
         finished = workers->TakeFinished();
         if (finished.empty())
             std::this_thread::sleep_for(std::chrono::milliseconds(1));

@@ -217,12 +217,14 @@ TEST_F(InvoiceMainWindowTest, FolderImportFilterEditClaimAndExport)
     const QString sheet = QDir(folder).filePath("../invoices.xlsx");
     Export(assistant, CInvoiceExportDlg::Sheet, sheet);
     ASSERT_TRUE(WaitFor([&] { return QFileInfo::exists(sheet); }, 30000));
-    const QString strings = ZipText(sheet, QStringLiteral("xl/sharedStrings.xml"));
+    // The service writes the sheet row by row, its texts inline in the cells.
+    const QString cells = ZipText(sheet, QStringLiteral("xl/worksheets/sheet1.xml"));
     for (const InvoicePtr& item : assistant->List()->All())
-        EXPECT_TRUE(strings.contains(item->GetInvoiceNumber())) << item->GetInvoiceNumber().toStdString();
+        EXPECT_TRUE(cells.contains(QStringLiteral("<t>%1</t>").arg(item->GetInvoiceNumber())))
+            << item->GetInvoiceNumber().toStdString();
     // Amounts are numbers with two decimals, not text.
-    EXPECT_FALSE(strings.contains(QStringLiteral("98765432.19")));
-    EXPECT_TRUE(ZipText(sheet, QStringLiteral("xl/worksheets/sheet1.xml")).contains(QStringLiteral("<v>98765432.19</v>")));
+    EXPECT_FALSE(cells.contains(QStringLiteral("<t>98765432.19</t>")));
+    EXPECT_TRUE(cells.contains(QStringLiteral("<v>98765432.19</v>")));
 
     // Renamed copies.
     const QString copies = QDir(folder).filePath("../copies");
