@@ -9,7 +9,6 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 
 #include "common/EventPump.h"
 #include "common/OfdBuilder.h"
@@ -17,11 +16,8 @@
 #include "contracts/CommandIds.h"
 #include "conversion/tools/CompressPDFDlg.h"
 #include "services/LangService.h"
-#include "security/PasswordPromptDlg.h"
 #include "tests/conversion/BatchTestSupport.h"
 #include "tests/conversion/ConversionTestSupport.h"
-#include "uikit/FlatEdit.h"
-#include "uikit/SkinButton.h"
 
 namespace {
 
@@ -151,17 +147,7 @@ TEST_F(CompressTest, AProtectedDocumentIsCompressedWithItsOpenPassword)
     const QString password = QStringLiteral("pässwörd ✓");
     const QString path = ScratchDir(QStringLiteral("cmp-locked")) + QStringLiteral("/locked.pdf");
     ASSERT_TRUE(batchtest::WriteEncryptedFile(path, QStringLiteral("locked"), password));
-    QTimer typist;
-    QObject::connect(&typist, &QTimer::timeout, [&password] {
-        auto* prompt = qobject_cast<CPasswordPromptDlg*>(QApplication::activeModalWidget());
-        if (!prompt || !prompt->isVisible())
-            return;
-        prompt->PasswordEdit()->setText(password);
-        prompt->OkButton()->click();
-    });
-    typist.start(20);
-    OpenWithKeys(path);
-    typist.stop();
+    OpenProtectedWithKeys(path, password);
     ASSERT_EQ(TabCount(), 1);
     QString text;
     ScriptModals({[&text](QWidget* modal) {

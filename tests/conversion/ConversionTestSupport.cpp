@@ -16,7 +16,10 @@
 #include "engine/EngineRef.h"
 #include "engine/PDSDK.h"
 #include "mainframe/MainFrame.h"
+#include "security/PasswordPromptDlg.h"
 #include "services/LangService.h"
+#include "uikit/FlatEdit.h"
+#include "uikit/SkinButton.h"
 
 void CConversionFixture::SetUp()
 {
@@ -84,6 +87,20 @@ CConversionFixture::ModalStep CConversionFixture::PressInMessage(const QString& 
         QTest::keyClick(box, Qt::Key_Escape);
         return true;
     };
+}
+
+void CConversionFixture::OpenProtectedWithKeys(const QString& path, const QString& password)
+{
+    QTimer typist;
+    QObject::connect(&typist, &QTimer::timeout, [&password] {
+        auto* prompt = qobject_cast<CPasswordPromptDlg*>(QApplication::activeModalWidget());
+        if (!prompt || !prompt->isVisible())
+            return;
+        prompt->PasswordEdit()->setText(password);
+        prompt->OkButton()->click();
+    });
+    typist.start(20);
+    OpenWithKeys(path);
 }
 
 void CConversionFixture::ScriptModals(QList<ModalStep> steps)

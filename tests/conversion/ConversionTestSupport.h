@@ -44,6 +44,8 @@ protected:
     // noting the box's text.
     static ModalStep PressInMessage(const QString& button, QStringList* texts);
     void ScriptModals(QList<ModalStep> steps);
+    // Opens a protected file with Ctrl+O, typing password into the prompt the opening shows.
+    void OpenProtectedWithKeys(const QString& path, const QString& password);
     // Runs the file menu's "从OFD创建" with these files chosen.
     void ConvertOfdFromFileMenu(const QStringList& files);
     int StepsLeft() const { return int(m_steps.size()); }

@@ -10,17 +10,13 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
 
 #include "common/EventPump.h"
 #include "contracts/CommandIds.h"
 #include "conversion/tools/PDF2ImgDlg.h"
 #include "conversion/SelectFolderDlg.h"
-#include "security/PasswordPromptDlg.h"
 #include "services/LangService.h"
 #include "tests/conversion/BatchTestSupport.h"
-#include "uikit/FlatEdit.h"
-#include "uikit/SkinButton.h"
 #include "tests/conversion/ConversionTestSupport.h"
 
 namespace {
@@ -184,17 +180,7 @@ TEST_F(PdfToImagesTest, AProtectedDocumentIsExportedWithItsOpenPassword)
     const QString password = QStringLiteral("pässwörd ✓");
     const QString path = ScratchDir(QStringLiteral("img-locked")) + QStringLiteral("/locked.pdf");
     ASSERT_TRUE(batchtest::WriteEncryptedFile(path, QStringLiteral("locked"), password));
-    QTimer typist;
-    QObject::connect(&typist, &QTimer::timeout, [&password] {
-        auto* prompt = qobject_cast<CPasswordPromptDlg*>(QApplication::activeModalWidget());
-        if (!prompt || !prompt->isVisible())
-            return;
-        prompt->PasswordEdit()->setText(password);
-        prompt->OkButton()->click();
-    });
-    typist.start(20);
-    OpenWithKeys(path);
-    typist.stop();
+    OpenProtectedWithKeys(path, password);
     ASSERT_EQ(TabCount(), 1);
     const QString target = ScratchDir(QStringLiteral("img-locked-out"));
     ScriptModals({TypeFolder(target), AnswerMessage(false, &m_messages)});

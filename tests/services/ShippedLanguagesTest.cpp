@@ -73,6 +73,20 @@ Placeholders PlaceholdersOf(const QString& text)
     return found;
 }
 
+// A sentence a translation kept word for word from English. Names, file kinds and one-word labels
+// ("Google", "Word (.docx)", "Poster") are often rightly the same in other languages; a sentence of
+// five words or more is not.
+bool IsUntranslatedSentence(const QString& text, const QString& english)
+{
+    static const QRegularExpression word(QStringLiteral("[A-Za-z]{2,}"));
+    if (text != english)
+        return false;
+    int words = 0;
+    for (auto it = word.globalMatch(english); it.hasNext(); it.next())
+        ++words;
+    return words >= 5;
+}
+
 // The language table's id for a file name ("lang_de_de.xml" -> 15); 0 when it is not listed.
 uint16_t LanguageOfFile(const QString& fileName)
 {
@@ -105,6 +119,7 @@ QStringList LanguageFileProblems(const QString& path, const Texts& reference)
                   .arg(language)
                   .arg(GetLanguageName(language)));
     const Texts texts = TextsOf(root.get());
+    const bool translates = !code.startsWith(QLatin1String("en_"));
     for (auto it = reference.begin(); it != reference.end(); ++it) {
         const QString id = it.key().first == QLatin1String("OrvendPDF") ? it.key().second
                                                                           : it.key().first + u'/' + it.key().second;
@@ -113,6 +128,8 @@ QStringList LanguageFileProblems(const QString& path, const Texts& reference)
             fault(id, QStringLiteral("missing"));
         } else if (found->trimmed().isEmpty() && !it->trimmed().isEmpty()) {
             fault(id, QStringLiteral("empty text"));
+        } else if (translates && IsUntranslatedSentence(*found, *it)) {
+            fault(id, QStringLiteral("left in English (\"%1\")").arg(*found));
         } else if (PlaceholdersOf(*found) != PlaceholdersOf(*it)) {
             const Placeholders want = PlaceholdersOf(*it), have = PlaceholdersOf(*found);
             fault(id, QStringLiteral("placeholders %1 instead of %2 (\"%3\")")
@@ -198,6 +215,8 @@ TEST_F(ShippedLanguages, TheCheckNamesEachFault)
         {{QStringLiteral("OrvendPDF"), QStringLiteral("5")}, QStringLiteral("Print %ld copies?")},
         {{QStringLiteral("OrvPDFEdt"), QStringLiteral("6")}, QStringLiteral("Left")},
         {{QStringLiteral("OrvendPDF"), QStringLiteral("7")}, QStringLiteral("Saved")},
+        {{QStringLiteral("OrvendPDF"), QStringLiteral("8")}, QStringLiteral("The file could not be written.")},
+        {{QStringLiteral("OrvendPDF"), QStringLiteral("9")}, QStringLiteral("Google")},
     };
     const QByteArray xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                            "<OrvendPDFLanguage id=\"15\" name=\"Deutsch\">\n"
@@ -207,6 +226,8 @@ TEST_F(ShippedLanguages, TheCheckNamesEachFault)
                            "  <String id=\"3\" text=\"%2 nach %1\"/>\n"        // numbered ones may move
                            "  <String id=\"4\" text=\"  \"/>\n"                // empty
                            "  <String id=\"5\" text=\"%d Kopien drucken?\"/>\n"  // %ld became %d
+                           "  <String id=\"8\" text=\"The file could not be written.\"/>\n"  // English
+                           "  <String id=\"9\" text=\"Google\"/>\n"  // a name: fine
                            " </Strings></OrvendPDF>\n"
                            "</OrvendPDFLanguage>\n";  // 6 (another section) and 7 missing
     const QString dir = QString::fromStdString(orvend::test::MakeScratchDir("lang-")) + QStringLiteral("/de_de/");
@@ -220,7 +241,7 @@ TEST_F(ShippedLanguages, TheCheckNamesEachFault)
         problem = problem.section(u':', 0, 0);  // "code id"
     problems.sort();
     EXPECT_EQ(problems, (QStringList{QStringLiteral("de_de 2"), QStringLiteral("de_de 4"), QStringLiteral("de_de 5"),
-                                     QStringLiteral("de_de 7"), QStringLiteral("de_de OrvPDFEdt/6"),
+                                     QStringLiteral("de_de 7"), QStringLiteral("de_de 8"), QStringLiteral("de_de OrvPDFEdt/6"),
                                      QStringLiteral("de_de root")}));
 
     // A file that does not decipher to XML is one fault, not a crash.
