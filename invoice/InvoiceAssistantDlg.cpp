@@ -1,5 +1,7 @@
 #include "invoice/InvoiceAssistantDlg.h"
 
+#include <algorithm>
+
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QMenu>
@@ -132,6 +134,9 @@ void CInvoiceAssistantDlg::BuildHeader(QVBoxLayout* layout)
     });
     m_clear = new QPushButton(LangText(invoice_text::kClearList), this);
     connect(m_clear, &QPushButton::clicked, this, [this] {
+        if (ClearingLosesWork() && QMessageBox::question(this, LangText(invoice_text::kAssistant),
+                                                         LangText(invoice_text::kClearListLosesWork)) != QMessageBox::Yes)
+            return;
         m_list.ClearVisible();
         if (m_list.All().empty())
             Q_EMIT ListEmptied();
@@ -222,6 +227,13 @@ void CInvoiceAssistantDlg::ShowDetails(const InvoicePtr& item)
     m_details->raise();
 }
 
+bool CInvoiceAssistantDlg::ClearingLosesWork() const
+{
+    const std::vector<InvoicePtr> shown = m_list.Visible();
+    return std::any_of(shown.begin(), shown.end(), [](const InvoicePtr& item) { return item->IsEdited(); }) ||
+           (m_claim && m_claim->HoldsWork());
+}
+
 void CInvoiceAssistantDlg::RunExport(int which)
 {
     std::vector<InvoicePtr> items = which == 0 ? m_list.All() : which == 1 ? m_list.CheckedVisible() : m_list.Visible();
@@ -246,7 +258,7 @@ bool CInvoiceAssistantDlg::ImportFiles(const QStringList& paths)
 {
     if (m_job || paths.isEmpty())
         return false;
-    m_duplicates = 0;
+    m_duplicatePaths.clear();
     m_notInvoices.clear();
     m_protected.clear();
     m_damaged.clear();
@@ -288,7 +300,7 @@ void CInvoiceAssistantDlg::TakeResult(const QString& path, const InvoiceRecognit
     item->SetFileStamp(result.fileSize, result.fileModified);
     item->SetQrDisagreements(result.qrDisagreements);
     if (m_list.IsDuplicate(*item)) {
-        ++m_duplicates;
+        m_duplicatePaths << path;
         return;
     }
     // A file imported again replaces its page: it may have changed since.
@@ -314,8 +326,8 @@ void CInvoiceAssistantDlg::OnImportEnded()
         m_progress = nullptr;
     }
     QStringList lines;
-    if (m_duplicates > 0)
-        lines << LangText(invoice_text::kDuplicatesLeftOut);
+    if (!m_duplicatePaths.isEmpty())
+        lines << LangText(invoice_text::kDuplicatesLeftOut) + QLatin1Char('\n') + m_duplicatePaths.join(QLatin1Char('\n'));
     if (!m_notInvoices.isEmpty())
         lines << LangText(invoice_text::kNotInvoices).arg(m_notInvoices.join(QLatin1Char('\n')));
     if (!m_protected.isEmpty())

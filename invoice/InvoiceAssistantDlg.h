@@ -33,8 +33,8 @@ public:
     // Recognises the files on a worker and lists the invoices; false while an import runs.
     bool ImportFiles(const QStringList& paths);
     bool IsImporting() const { return m_job != nullptr; }
-    // What the last import left out, each list of paths (duplicates are counted).
-    int LastDuplicates() const { return m_duplicates; }
+    // What the last import left out, each a list of paths.
+    const QStringList& LastDuplicates() const { return m_duplicatePaths; }
     const QStringList& LastNotInvoices() const { return m_notInvoices; }
     const QStringList& LastProtected() const { return m_protected; }
     const QStringList& LastDamaged() const { return m_damaged; }
@@ -66,6 +66,8 @@ Q_SIGNALS:
     void ListEmptied();
 
 private:
+    // Whether the shown invoices hold the user's edits, or the claim the user's filing.
+    bool ClearingLosesWork() const;
     void BuildToolbar(class QVBoxLayout* layout);
     void BuildHeader(class QVBoxLayout* layout);
     void OnFileDone(int index, const QString& path, const InvoiceRecognition& result);
@@ -104,6 +106,6 @@ private:
     bool m_showTotal = true;
     CInvoiceImportJob* m_job = nullptr;
     QProgressDialog* m_progress = nullptr;
-    int m_duplicates = 0;
+    QStringList m_duplicatePaths;
     QStringList m_notInvoices, m_protected, m_damaged;
 };

@@ -51,7 +51,7 @@ QStringList ProblemsOf(const CInvoiceItem& item, const std::vector<InvoicePtr>& 
     for (InvoiceField field : {InvoiceField::Amount, InvoiceField::Total}) {
         qint64 cents = 0;
         const QString text = item.Get(field);
-        if (!text.trimmed().isEmpty() && !invoice_money::ParseCents(text, &cents))
+        if (!text.trimmed().isEmpty() && !invoice_money::ParseInvoiceAmount(text, &cents))
             problems << LangText(invoice_text::kCheckNotAmount).arg(InvoiceFieldName(field), text);
     }
     QStringList disagreeing;

@@ -8,6 +8,7 @@
 #include <QToolTip>
 
 #include "invoice/InvoiceFieldEditDlg.h"
+#include "invoice/InvoiceMoney.h"
 #include "invoice/InvoiceText.h"
 #include "services/LangService.h"
 
@@ -71,6 +72,13 @@ void CInvoiceDetailsDlg::EditField(InvoiceField field)
     const InvoicePtr item = m_item;  // held while the edit runs, whatever the list does
     CInvoiceFieldEditDlg dialog(item->Get(field), this);
     dialog.setObjectName(QStringLiteral("InvoiceFieldEditDlg"));
+    if (field == InvoiceField::Amount || field == InvoiceField::Total)
+        dialog.SetCheck([](const QString& text) {
+            qint64 cents = 0;
+            return text.trimmed().isEmpty() || invoice_money::ParseInvoiceAmount(text, &cents)
+                       ? QString()
+                       : LangText(invoice_text::kNotAnInvoiceAmount);
+        });
     if (dialog.exec() != QDialog::Accepted || dialog.GetValue() == item->Get(field))
         return;
     item->Set(field, dialog.GetValue());

@@ -2,6 +2,7 @@
 
 #include <QDialogButtonBox>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -21,6 +22,17 @@ CInvoiceFieldEditDlg::CInvoiceFieldEditDlg(const QString& value, QWidget* parent
     layout->addWidget(buttons);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+}
+
+void CInvoiceFieldEditDlg::accept()
+{
+    const QString problem = m_check ? m_check(GetValue()) : QString();
+    if (!problem.isEmpty()) {
+        QMessageBox::warning(this, windowTitle(), problem);
+        m_edit->setFocus();
+        return;
+    }
+    QDialog::accept();
 }
 
 QString CInvoiceFieldEditDlg::GetValue() const

@@ -3,6 +3,8 @@
 // leaves the field as it was.
 #include <QDialog>
 
+#include <functional>
+
 class QLineEdit;
 
 class CInvoiceFieldEditDlg : public QDialog {
@@ -11,7 +13,12 @@ public:
     CInvoiceFieldEditDlg(const QString& value, QWidget* parent = nullptr);
     QString GetValue() const;
     QLineEdit* Edit() const { return m_edit; }
+    // What is wrong with a value, or an empty text when it may be saved; a value found wrong is
+    // said in a message and the dialog stays open with it.
+    void SetCheck(std::function<QString(const QString&)> check) { m_check = std::move(check); }
+    void accept() override;
 
 private:
     QLineEdit* m_edit;
+    std::function<QString(const QString&)> m_check;
 };

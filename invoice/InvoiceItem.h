@@ -53,11 +53,15 @@ public:
     // What the last check found wrong with the invoice, one line each; empty when nothing.
     const QStringList& Problems() const { return m_problems; }
     void SetProblems(const QStringList& problems) { m_problems = problems; }
+    // Whether the user changed a field after the file was read.
+    bool IsEdited() const { return m_edited; }
+    void SetEdited() { m_edited = true; }
 
 private:
     QString m_path;
     std::array<QString, kInvoiceFieldCount> m_fields;
     bool m_checked = false;
+    bool m_edited = false;
     qint64 m_fileSize = -1;
     QDateTime m_fileModified;
     QStringList m_problems;

@@ -137,6 +137,7 @@ void CInvoiceList::MoveCheckedTo(int position)
 void CInvoiceList::NotifyEdited(const InvoicePtr& item)
 {
     item->SetProblems({});  // what the last check found may be mended now; checking again tells
+    item->SetEdited();
     Q_EMIT Changed();
 }
 

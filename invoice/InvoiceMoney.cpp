@@ -35,6 +35,15 @@ bool ParseCents(const QString& input, qint64* cents)
     return true;
 }
 
+bool ParseInvoiceAmount(const QString& text, qint64* cents)
+{
+    qint64 value = 0;
+    if (!ParseCents(text, &value) || value > kMaxInvoiceCents || value < -kMaxInvoiceCents)
+        return false;
+    *cents = value;
+    return true;
+}
+
 QString FormatCents(qint64 cents)
 {
     // The magnitude as unsigned, so that the smallest 64-bit value formats too.

@@ -9,6 +9,11 @@ namespace invoice_money {
 // "1234.5", "-88", "¥1,234.50" -> cents. False for text that is no amount with at most two
 // decimals, or one beyond 64-bit cents.
 bool ParseCents(const QString& text, qint64* cents);
+// An amount an invoice can carry: at most 999999999999.99, the largest its amount in words can
+// say (the highest unit written is 仟亿). Negative amounts stand on red-letter invoices.
+inline constexpr qint64 kMaxInvoiceCents = 99999999999999;
+// ParseCents within kMaxInvoiceCents either side.
+bool ParseInvoiceAmount(const QString& text, qint64* cents);
 // Two decimals, point as separator: 123450 -> "1234.50".
 QString FormatCents(qint64 cents);
 // a + b, false when the sum leaves 64-bit cents.

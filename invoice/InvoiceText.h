@@ -96,4 +96,6 @@ inline constexpr unsigned kCheckMissing = 66911;
 inline constexpr unsigned kManageCategories = 66912;
 inline constexpr unsigned kRename = 66913;
 inline constexpr unsigned kCheckQrDisagrees = 66914;
+inline constexpr unsigned kNotAnInvoiceAmount = 66915;
+inline constexpr unsigned kClearListLosesWork = 66916;
 }  // namespace invoice_text

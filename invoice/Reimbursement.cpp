@@ -72,7 +72,7 @@ void CReimbursement::Move(const InvoicePtr& item, int target)
         return;
     std::erase(m_categories[static_cast<size_t>(source)].invoices, item);
     m_categories[static_cast<size_t>(target)].invoices.push_back(item);
-    Q_EMIT Changed();
+    Worked();
 }
 
 void CReimbursement::Edit(int category, const ReimbCategory& values)
@@ -84,7 +84,7 @@ void CReimbursement::Edit(int category, const ReimbCategory& values)
         row.subject = values.subject;
     row.claimed = values.claimed;
     row.vouchers = values.vouchers;
-    Q_EMIT Changed();
+    Worked();
 }
 
 void CReimbursement::Duplicate(int, const ReimbCategory& values)
@@ -94,7 +94,7 @@ void CReimbursement::Duplicate(int, const ReimbCategory& values)
     copy.department = values.department;
     copy.subject = values.subject;
     m_categories.push_back(copy);
-    Q_EMIT Changed();
+    Worked();
 }
 
 void CReimbursement::AddCategory(const ReimbCategory& values)
@@ -102,7 +102,7 @@ void CReimbursement::AddCategory(const ReimbCategory& values)
     ReimbCategory category = values;
     category.invoices.clear();
     m_categories.push_back(category);
-    Q_EMIT Changed();
+    Worked();
 }
 
 void CReimbursement::DeleteCategory(int category)
@@ -112,5 +112,17 @@ void CReimbursement::DeleteCategory(int category)
     auto& moved = m_categories[static_cast<size_t>(category)].invoices;
     m_categories[0].invoices.insert(m_categories[0].invoices.end(), moved.begin(), moved.end());
     m_categories.erase(m_categories.begin() + category);
+    Worked();
+}
+
+void CReimbursement::Worked()
+{
+    m_worked = true;
     Q_EMIT Changed();
+}
+
+bool CReimbursement::HoldsWork() const
+{
+    return m_worked && std::any_of(m_categories.begin(), m_categories.end(),
+                                   [](const ReimbCategory& category) { return !category.invoices.empty(); });
 }

@@ -36,15 +36,20 @@ public:
     void AddCategory(const ReimbCategory& values);
     // Its invoices go to the first category; the first category itself stays.
     void DeleteCategory(int category);
+    // Whether the user filed, moved or described invoices here that are still listed: what
+    // clearing the list would lose.
+    bool HoldsWork() const;
 
 Q_SIGNALS:
     void Changed();
 
 private:
     void Sync();
+    void Worked();
 
     CInvoiceList* m_list;
     std::vector<ReimbCategory> m_categories;
+    bool m_worked = false;
     // The service type each filed invoice had when it was filed.
     std::map<const CInvoiceItem*, QString> m_filedTypes;
 };

@@ -14,7 +14,9 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
+#include <QWindow>
 
 #include <map>
 
@@ -139,11 +141,16 @@ TEST_F(InvoiceMainWindowTest, FolderImportFilterEditClaimAndExport)
     ASSERT_TRUE(WaitFor([&] { return !assistant->IsImporting(); }, 240000));
     ProcessEvents(50);
     EXPECT_EQ(assistant->List()->All().size(), 26u);
-    EXPECT_EQ(assistant->LastDuplicates(), 2);
+    QStringList duplicates = assistant->LastDuplicates();
+    duplicates.sort();
+    EXPECT_EQ(duplicates, (QStringList{QDir(folder).filePath("dup-a.pdf"), QDir(folder).filePath("dup-b.PDF")}));
     EXPECT_EQ(assistant->LastNotInvoices(), QStringList{QDir(folder).filePath("notes.pdf")});
     EXPECT_EQ(assistant->LastProtected(), QStringList{protectedPath});
-    QWidget* report = assistant->findChild<QWidget*>(QStringLiteral("InvoiceImportReport"));
+    auto* report = assistant->findChild<QMessageBox*>(QStringLiteral("InvoiceImportReport"));
     ASSERT_NE(report, nullptr);
+    // The report names the files it left out as duplicates.
+    for (const QString& duplicate : duplicates)
+        EXPECT_TRUE(report->text().contains(duplicate)) << report->text().toStdString();
     QTest::keyClick(report, Qt::Key_Return);
     for (const InvoicePtr& item : assistant->List()->All()) {
         ASSERT_TRUE(byNumber.count(item->GetInvoiceNumber())) << item->GetPath().toStdString();
@@ -170,13 +177,34 @@ TEST_F(InvoiceMainWindowTest, FolderImportFilterEditClaimAndExport)
     CInvoiceListWnd* list = assistant->ListWnd();
     const InvoicePtr edited = shown[0];
     QTest::mouseClick(list, Qt::LeftButton, Qt::NoModifier, list->DetailsRect(0).center());
-    AnswerNextModal([](QWidget* modal) {
+    // An amount no invoice can carry is refused with a message, and the dialog stays open.
+    QStringList refusals;
+    bool stayedOpen = false;
+    AnswerNextModal([&refusals, &stayedOpen](QWidget* modal) {
         auto* edit = modal->findChild<QLineEdit*>();
+        QTimer refusalWatch;
+        QObject::connect(&refusalWatch, &QTimer::timeout, [&refusals] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                refusals << box->text();
+                box->accept();
+            }
+        });
+        refusalWatch.start(20);
+        for (const QString& wrong : {QStringLiteral("99999999999999999999999999999999999.99"),
+                                     QStringLiteral("1000000000000.00"), QStringLiteral("12.345")}) {
+            edit->selectAll();
+            QTest::keyClicks(edit, wrong);
+            QTest::keyClick(edit, Qt::Key_Return);
+        }
+        refusalWatch.stop();
+        stayedOpen = modal->isVisible();
         edit->selectAll();
         QTest::keyClicks(edit, QStringLiteral("98765432.19"));
         QTest::keyClick(edit, Qt::Key_Return);
     });
     QTest::mouseClick(assistant->Details()->EditButton(InvoiceField::Total), Qt::LeftButton);
+    EXPECT_EQ(refusals, QStringList(3, LangText(66915)));
+    EXPECT_TRUE(stayedOpen);
     ASSERT_EQ(edited->GetTotal(), QStringLiteral("98765432.19"));
     byNumber[edited->GetInvoiceNumber()].total = QStringLiteral("98765432.19");
     assistant->Details()->close();
@@ -246,6 +274,38 @@ TEST_F(InvoiceMainWindowTest, FolderImportFilterEditClaimAndExport)
     ASSERT_EQ(pages.size(), 26);
     for (int i = 0; i < 26; ++i)
         EXPECT_TRUE(pages[i].contains(assistant->List()->All()[static_cast<size_t>(i)]->GetInvoiceNumber())) << i;
+
+    // A failed export warns over the assistant's window, the window it belongs to for the window
+    // manager, which brings that window back to the front when the warning closes.
+    QFile blocker(QDir(folder).filePath("../blocker"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    CInvoiceExportDlg::SetPathChooser([&blocker](CInvoiceExportDlg::Format, const QString&) {
+        return blocker.fileName() + QStringLiteral("/inside");  // a folder under a file cannot be made
+    });
+    AnswerNextModal([](QWidget* dialog) { QTest::keyClick(dialog->findChild<QComboBox*>(), Qt::Key_Return); });
+    PickFromNextPopup({LangText(66051)});
+    QTest::mouseClick(assistant->ExportButton(), Qt::LeftButton);
+    QMessageBox* warning = nullptr;
+    ASSERT_TRUE(WaitFor([&] { return (warning = assistant->findChild<QMessageBox*>(QStringLiteral("InvoiceExportReport"))); }));
+    EXPECT_EQ(warning->icon(), QMessageBox::Warning) << warning->text().toStdString();
+    EXPECT_EQ(warning->parent(), assistant);
+    ASSERT_NE(warning->windowHandle(), nullptr);
+    EXPECT_EQ(warning->windowHandle()->transientParent(), assistant->window()->windowHandle());
+    QTest::keyClick(warning, Qt::Key_Return);
+
+    // Clearing a list that holds the user's edits asks first; No keeps it.
+    AnswerNextModal([](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->text(), LangText(66916));
+        box->button(QMessageBox::No)->click();
+    });
+    QTest::mouseClick(assistant->ClearButton(), Qt::LeftButton);
+    EXPECT_EQ(assistant->List()->All().size(), 26u);
+    AnswerNextModal([](QWidget* modal) { qobject_cast<QMessageBox*>(modal)->button(QMessageBox::Yes)->click(); });
+    QTest::mouseClick(assistant->ClearButton(), Qt::LeftButton);
+    EXPECT_TRUE(assistant->List()->All().empty());
 }
 
 }  // namespace
