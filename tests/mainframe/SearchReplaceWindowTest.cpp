@@ -4,6 +4,7 @@
 // (tests/data/papers) show Replace all reaching their body text, and listing what it left.
 #include <QApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -239,6 +240,62 @@ protected:
         }
         return bands;
     }
+    // Replace all of search by replacement in a copy of source through the pane: every one of its
+    // hits is replaced, none is listed as left, and the saved file reads so in Poppler and draws
+    // so in MuPDF, Poppler and Ghostscript, each reader's drawing changing only on the hits'
+    // paragraphs (from the hit's line down).
+    void ExpectEveryHitReplaced(const QString& source, const QString& search, const QString& replacement, int count)
+    {
+        const QString name = QFileInfo(source).completeBaseName();
+        const QString original = ScratchPath(name + QStringLiteral("-original.pdf"));
+        const QString path = ScratchPath(name + QStringLiteral("-replaced.pdf"));
+        for (const QString& copy : {original, path}) {
+            QFile::remove(copy);
+            ASSERT_TRUE(QFile::copy(source, copy));
+        }
+        float pageHeight = 0;
+        const std::map<int, QList<FloatRect>> hits = HitBands(original, search, &pageHeight);
+        ASSERT_FALSE(hits.empty());
+        OpenWithKeys(path);
+        CSearchReplaceDlg* dlg = OpenReplacePanel();
+        ASSERT_NE(dlg, nullptr);
+
+        const int before = FileTexts(original).join(QLatin1Char(' ')).count(replacement);
+        ReplaceAllWithClicks(dlg, search, replacement);
+        EXPECT_EQ(dlg->ReplacementCount(), count) << dlg->Status()->text().toStdString();
+        EXPECT_EQ(dlg->LeftHits()->count(), 0);
+        EXPECT_FALSE(dlg->LeftHits()->isVisible());
+        const QString texts = DocumentTexts().join(QLatin1Char(' '));
+        EXPECT_EQ(texts.count(replacement), before + count);
+        EXPECT_EQ(texts.count(search, Qt::CaseInsensitive), 0);
+
+        ClickOn(ActivePageView()->viewport());
+        Keys(Qt::Key_S, Qt::ControlModifier);
+        EXPECT_EQ(ActiveDocument()->IsModified(), 0);
+        const QString popplerBefore =
+            QString::fromUtf8(Output(QStringLiteral("pdftotext"), {original, QStringLiteral("-")}));
+        const QString poppler = QString::fromUtf8(Output(QStringLiteral("pdftotext"), {path, QStringLiteral("-")}));
+        EXPECT_EQ(poppler.count(replacement), popplerBefore.count(replacement) + count);
+        EXPECT_EQ(poppler.count(search, Qt::CaseInsensitive), 0);
+        for (const auto& [index, bands] : hits) {
+            for (const QString& tool : {QStringLiteral("mutool"), QStringLiteral("pdftoppm"), QStringLiteral("gs")}) {
+                const QImage drawnBefore = Drawn(tool, original, index + 1);
+                const QImage drawnAfter = Drawn(tool, path, index + 1);
+                ASSERT_FALSE(drawnBefore.isNull()) << tool.toStdString();
+                ASSERT_EQ(drawnBefore.size(), drawnAfter.size()) << tool.toStdString();
+                const QList<int> rows = ChangedRows(drawnBefore, drawnAfter);
+                EXPECT_FALSE(rows.isEmpty()) << tool.toStdString() << " page " << index + 1;
+                const float scale = float(drawnBefore.height()) / pageHeight;
+                for (int row : rows) {
+                    const bool inAHitsParagraph = std::any_of(bands.begin(), bands.end(), [&](const FloatRect& band) {
+                        return row >= (pageHeight - band.top) * scale - 3 &&
+                            row <= (pageHeight - band.bottom) * scale + 3;
+                    });
+                    EXPECT_TRUE(inAHitsParagraph) << tool.toStdString() << " page " << index + 1 << " row " << row;
+                }
+            }
+        }
+    }
 };
 
 TEST_F(SearchReplaceWindowTest, FindReplaceOneReplaceAllSaveAndUndo)
@@ -299,93 +356,53 @@ TEST_F(SearchReplaceWindowTest, FindReplaceOneReplaceAllSaveAndUndo)
 // A review paper whose pages htmldoc placed as form XObjects: its body text is form text, which
 // Replace all left untouched as text that cannot be edited; two of its hits stand in table cells
 // over a line of leader characters, whose paragraph the geometry found first. Every hit is
-// replaced now, and the saved file reads and draws so in Poppler, Ghostscript and MuPDF: each
-// reader's drawing changes only on the lines of the hits ("that" is narrower than "which", so
-// no line grows).
+// replaced now ("that" is narrower than "which", so no line grows).
 TEST_F(SearchReplaceWindowTest, ReplaceAllReachesEveryHitOfAReportWhosePagesAreForms)
 {
-    const QString source = QStringLiteral(ORVEND_TEST_DATA_DIR "/papers/TAMReview.pdf");
-    const QString original = ScratchPath(QStringLiteral("original.pdf"));
-    const QString path = ScratchPath(QStringLiteral("report.pdf"));
-    ASSERT_TRUE(QFile::copy(source, original));
-    ASSERT_TRUE(QFile::copy(source, path));
-    float pageHeight = 0;
-    const std::map<int, QList<FloatRect>> hits = HitBands(original, QStringLiteral("which"), &pageHeight);
-    ASSERT_EQ(hits.size(), 2u);  // pages 1 and 6
-    OpenWithKeys(path);
-    CSearchReplaceDlg* dlg = OpenReplacePanel();
-    ASSERT_NE(dlg, nullptr);
-
-    const int thatBefore = FileTexts(original).join(QLatin1Char(' ')).count(QStringLiteral("that"));
-    ReplaceAllWithClicks(dlg, QStringLiteral("which"), QStringLiteral("that"));
-    EXPECT_EQ(dlg->ReplacementCount(), 3) << dlg->Status()->text().toStdString();
-    EXPECT_EQ(dlg->LeftHits()->count(), 0);
-    EXPECT_FALSE(dlg->LeftHits()->isVisible());
-    const QString texts = DocumentTexts().join(QLatin1Char(' '));
-    EXPECT_EQ(texts.count(QStringLiteral("that")), thatBefore + 3);
-    EXPECT_EQ(texts.count(QStringLiteral("which")), 0);
-
-    ClickOn(ActivePageView()->viewport());
-    Keys(Qt::Key_S, Qt::ControlModifier);
-    EXPECT_EQ(ActiveDocument()->IsModified(), 0);
-    const QString popplerBefore =
-        QString::fromUtf8(Output(QStringLiteral("pdftotext"), {original, QStringLiteral("-")}));
-    const QString poppler = QString::fromUtf8(Output(QStringLiteral("pdftotext"), {path, QStringLiteral("-")}));
-    EXPECT_EQ(poppler.count(QStringLiteral("that")), popplerBefore.count(QStringLiteral("that")) + 3);
-    EXPECT_EQ(poppler.count(QStringLiteral("which")), 0);
-    for (const auto& [index, bands] : hits) {
-        for (const QString& tool : {QStringLiteral("mutool"), QStringLiteral("pdftoppm"), QStringLiteral("gs")}) {
-            const QImage before = Drawn(tool, original, index + 1);
-            const QImage after = Drawn(tool, path, index + 1);
-            ASSERT_FALSE(before.isNull()) << tool.toStdString();
-            ASSERT_EQ(before.size(), after.size()) << tool.toStdString();
-            const QList<int> rows = ChangedRows(before, after);
-            EXPECT_FALSE(rows.isEmpty()) << tool.toStdString() << " page " << index + 1;
-            const float scale = float(before.height()) / pageHeight;
-            for (int row : rows) {
-                const bool onAHitLine = std::any_of(bands.begin(), bands.end(), [&](const FloatRect& line) {
-                    return row >= (pageHeight - line.top) * scale - 3 && row <= (pageHeight - line.bottom) * scale + 3;
-                });
-                EXPECT_TRUE(onAHitLine) << tool.toStdString() << " page " << index + 1 << " row " << row;
-            }
-        }
-    }
+    ExpectEveryHitReplaced(QStringLiteral(ORVEND_TEST_DATA_DIR "/papers/TAMReview.pdf"), QStringLiteral("which"),
+                           QStringLiteral("that"), 3);
 }
 
-// Two pages of a pdfTeX paper: two of their seven hits stand on full lines of paragraphs whose
-// last line is full too, so "whose" (wider than "which") would run them into the text below.
-// Replace all lists both with their page, their words and that reason; a click on one shows it
-// in the page view.
+// Two pages of a pdfTeX paper: two of their seven hits stand on justified lines that TeX set
+// tight, in paragraphs whose last line is full too, so "whose" (wider than "which") pushed a
+// word down through the paragraph into the text below and the hit was left. The line closes its
+// spaces up a little now, as TeX had, and keeps its words.
+TEST_F(SearchReplaceWindowTest, ReplaceAllFitsAWiderWordIntoATightJustifiedLine)
+{
+    ExpectEveryHitReplaced(QStringLiteral(ORVEND_TEST_DATA_DIR "/papers/tracemonkey-p8-p11.pdf"),
+                           QStringLiteral("which"), QStringLiteral("whose"), 7);
+}
+
+// In the review paper's table, two hits stand in one-line cells whose next lines lie right
+// below: "whose", wider than "which", would wrap them over that text. Replace all lists both with
+// their page, their words and that reason; a click on one shows it in the page view.
 TEST_F(SearchReplaceWindowTest, ReplaceAllListsTheHitsItLeftAndAClickGoesToOne)
 {
-    const QString path = ScratchPath(QStringLiteral("paper.pdf"));
-    ASSERT_TRUE(QFile::copy(QStringLiteral(ORVEND_TEST_DATA_DIR "/papers/tracemonkey-p8-p11.pdf"), path));
+    const QString path = ScratchPath(QStringLiteral("report-left.pdf"));
+    QFile::remove(path);
+    ASSERT_TRUE(QFile::copy(QStringLiteral(ORVEND_TEST_DATA_DIR "/papers/TAMReview.pdf"), path));
+    float pageHeight = 0;
+    const std::map<int, QList<FloatRect>> hits = HitBands(path, QStringLiteral("which"), &pageHeight);
+    ASSERT_EQ(hits.count(5), 1u);
     OpenWithKeys(path);
     CSearchReplaceDlg* dlg = OpenReplacePanel();
     ASSERT_NE(dlg, nullptr);
 
     ReplaceAllWithClicks(dlg, QStringLiteral("which"), QStringLiteral("whose"));
-    EXPECT_EQ(dlg->ReplacementCount(), 5);
+    EXPECT_EQ(dlg->ReplacementCount(), 1);
     QListWidget* left = dlg->LeftHits();
     ASSERT_TRUE(left->isVisible());
     ASSERT_EQ(left->count(), 2);
-    const QStringList expected = {
-        LangText(67131).arg(1).arg(QStringLiteral("?"), LangText(67132)),
-        LangText(67131).arg(2).arg(QStringLiteral("?"), LangText(67132)),
-    };
+    const QStringList around = LangText(67131).arg(6).arg(QStringLiteral("?"), LangText(67132)).split(QLatin1Char('?'));
     for (int i = 0; i < 2; ++i) {
         const QString text = left->item(i)->text();
-        const QStringList around = expected[i].split(QStringLiteral("?"));
         EXPECT_TRUE(text.startsWith(around[0]) && text.endsWith(around[1])) << text.toStdString();
         EXPECT_TRUE(text.contains(QStringLiteral("which"))) << text.toStdString();
     }
 
-    // The view shows page 1; a click on the second entry brings its hit on page 2 into view and
+    // The view shows page 1; a click on the second entry brings its hit on page 6 into view and
     // marks it there.
     COrvEdt_PDFView* view = ActivePageView();
-    float pageHeight = 0;
-    const std::map<int, QList<FloatRect>> hits = HitBands(path, QStringLiteral("which"), &pageHeight);
-    ASSERT_EQ(hits.count(1), 1u);
     ClickOn(view->viewport());
     Keys(Qt::Key_Home, Qt::ControlModifier);
     ASSERT_EQ(view->GetCurrentPageIndex(), 0);
@@ -393,13 +410,13 @@ TEST_F(SearchReplaceWindowTest, ReplaceAllListsTheHitsItLeftAndAClickGoesToOne)
     QTest::mouseClick(left->viewport(), Qt::LeftButton, Qt::NoModifier,
                       left->visualItemRect(left->item(1)).center());
     ProcessEvents();
-    EXPECT_EQ(view->GetCurrentPageIndex(), 1);
-    auto* page = static_cast<CViewPage*>(view->GetPage(1));
+    EXPECT_EQ(view->GetCurrentPageIndex(), 5);
+    auto* page = static_cast<CViewPage*>(view->GetPage(5));
     ASSERT_NE(page, nullptr);
     FloatRect marked;
     page->GetHighlightRect(&marked);
     EXPECT_GT(marked.Width(), 0);
-    const bool oneOfItsHits = std::any_of(hits.at(1).begin(), hits.at(1).end(), [&](const FloatRect& hit) {
+    const bool oneOfItsHits = std::any_of(hits.at(5).begin(), hits.at(5).end(), [&](const FloatRect& hit) {
         return std::abs(hit.left - marked.left) < 0.5f && std::abs(hit.top - marked.top) < 0.5f;
     });
     EXPECT_TRUE(oneOfItsHits);
@@ -407,7 +424,7 @@ TEST_F(SearchReplaceWindowTest, ReplaceAllListsTheHitsItLeftAndAClickGoesToOne)
     page->PageToDeviceRect(marked, &shown);
     EXPECT_TRUE(view->viewport()->rect().contains(shown)) << shown.x() << "," << shown.y();
     // The next step starts on that page.
-    EXPECT_EQ(dlg->PageIndex(), 1);
+    EXPECT_EQ(dlg->PageIndex(), 5);
 }
 
 }  // namespace
