@@ -358,8 +358,10 @@ void Builder::NextLine()
 void Builder::Show(std::vector<TextItem> items)
 {
     const TextParams& text = Text();
-    if (!text.desc.Get())
-        return;  // MuPDF draws nothing before a font is set
+    if (!text.desc.Get()) {
+        ++m_result.showsWithoutFont;  // MuPDF draws nothing before a font is set
+        return;
+    }
     TextShow show{m_tm, std::move(items)};
     m_tm = LayoutShow(text, show);
     if (ShowIsEmpty(show))
@@ -829,7 +831,12 @@ ParseResult ParseFormContent(fz_context* ctx, pdf_document* doc, const ObjectDat
     state.clips = form.clips ? form.clips : NoClips();
     Builder builder(doc, resources);
     builder.StartFrom(state, std::move(entry), form.marks ? form.marks : NoMarks(), firstTextObject);
-    return Run(ctx, doc, builder, resources, xobject, cookie);
+    ParseResult result = Run(ctx, doc, builder, resources, xobject, cookie);
+    // Text shown in a font the form leaves to the state it is drawn in: that state's text
+    // parameters are not kept with the form's object, so its content cannot stand in for it.
+    if (result.showsWithoutFont > 0)
+        result.complete = false;
+    return result;
 }
 
 }  // namespace orvend::engine::content

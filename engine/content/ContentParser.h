@@ -18,6 +18,7 @@ struct ParseResult {
     int errors = 0;  // operators MuPDF skipped (missing resources, bad syntax)
     bool complete = false;  // false: the stream could not be read through, or had too many objects
     bool tooLarge = false;
+    int showsWithoutFont = 0;  // text shown before any font was set (drawn by nobody)
 };
 
 // The most objects one page may have: a bound for hostile files (an object takes about half a
