@@ -25,6 +25,9 @@
 // orvend-bench --replace OLD NEW OUT FILE
 //   replaces every whole-word, case-sensitive hit of OLD by NEW as the search pane's Replace all
 //   does and saves to OUT (bench/BenchReplace.h tells what it prints).
+// orvend-bench --paragraphs FILE...
+//   counts each file's paragraphs the engine edits and those it refuses, by reason
+//   (bench/BenchParagraphs.h tells what it prints).
 // orvend-bench --invoice FILE...
 //   reads each invoice file as the invoice assistant does and prints its ten fields as one JSON
 //   object a line (bench/BenchInvoice.h tells the keys).
@@ -48,6 +51,7 @@
 #include <mupdf/fitz.h>
 
 #include "BenchInvoice.h"
+#include "BenchParagraphs.h"
 #include "BenchReplace.h"
 #include "BenchStamp.h"
 #include "engine/EngineContext.h"
@@ -127,6 +131,7 @@ void Usage()
                  "        --permissions P]] FILE...\n"
                  "       orvend-bench --rewrite OUT FILE\n"
                  "       orvend-bench --replace OLD NEW OUT FILE\n"
+                 "       orvend-bench --paragraphs FILE...\n"
                  "       orvend-bench --invoice FILE...\n"
                  "       orvend-bench --stamp|--unstamp watermark|background|header|bates OUT FILE\n");
 }
@@ -537,50 +542,40 @@ int Rewrite(const std::string& path, const Options& options)
     return status == 0 && saveStatus == 0 ? 0 : 1;
 }
 
+// Runs one of the single-purpose modes with the engine loaded: 2 when the arguments do not fit.
+template <typename F>
+int WithEngine(bool argumentsFit, F&& run)
+{
+    if (!argumentsFit) {
+        Usage();
+        return 2;
+    }
+    if (PDF_LoadSDK(nullptr) != 0) {
+        std::fprintf(stderr, "orvend-bench: the engine did not load\n");
+        return 1;
+    }
+    const int result = run();
+    PDF_UnLoadSDK();
+    return result;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc >= 2 && std::strcmp(argv[1], "--replace") == 0) {
-        if (argc != 6) {
-            Usage();
-            return 2;
-        }
-        if (PDF_LoadSDK(nullptr) != 0) {
-            std::fprintf(stderr, "orvend-bench: the engine did not load\n");
-            return 1;
-        }
-        const int result = ReplaceInFile(argv[5], argv[2], argv[3], argv[4]);
-        PDF_UnLoadSDK();
-        return result;
-    }
-    if (argc >= 2 && std::strcmp(argv[1], "--invoice") == 0) {
-        if (argc < 3) {
-            Usage();
-            return 2;
-        }
-        if (PDF_LoadSDK(nullptr) != 0) {
-            std::fprintf(stderr, "orvend-bench: the engine did not load\n");
-            return 1;
-        }
-        const int result = PrintInvoiceFields(std::vector<std::string>(argv + 2, argv + argc));
-        PDF_UnLoadSDK();
-        return result;
-    }
+    if (argc >= 2 && std::strcmp(argv[1], "--replace") == 0)
+        return WithEngine(argc == 6, [&] { return ReplaceInFile(argv[5], argv[2], argv[3], argv[4]); });
+    if (argc >= 2 && std::strcmp(argv[1], "--paragraphs") == 0)
+        return WithEngine(argc >= 3, [&] {
+            return CountParagraphRefusals(std::vector<std::string>(argv + 2, argv + argc));
+        });
+    if (argc >= 2 && std::strcmp(argv[1], "--invoice") == 0)
+        return WithEngine(argc >= 3, [&] {
+            return PrintInvoiceFields(std::vector<std::string>(argv + 2, argv + argc));
+        });
     const bool stamp = argc >= 2 && std::strcmp(argv[1], "--stamp") == 0;
-    if (stamp || (argc >= 2 && std::strcmp(argv[1], "--unstamp") == 0)) {
-        if (argc != 5) {
-            Usage();
-            return 2;
-        }
-        if (PDF_LoadSDK(nullptr) != 0) {
-            std::fprintf(stderr, "orvend-bench: the engine did not load\n");
-            return 1;
-        }
-        const int result = StampFile(argv[4], argv[2], argv[3], !stamp);
-        PDF_UnLoadSDK();
-        return result;
-    }
+    if (stamp || (argc >= 2 && std::strcmp(argv[1], "--unstamp") == 0))
+        return WithEngine(argc == 5, [&] { return StampFile(argv[4], argv[2], argv[3], !stamp); });
     Options options;
     if (!ParseArguments(argc, argv, options)) {
         Usage();

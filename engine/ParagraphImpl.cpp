@@ -151,7 +151,8 @@ const std::vector<OriginalGlyph>& ParagraphImpl::Originals()
                 const CharSource& source = (*m_source.sources)[static_cast<size_t>(i)];
                 if (source.glyph < 0 || source.joined)
                     continue;  // drawn by no glyph of its own (an inferred space, a ligature's later letter)
-                glyphs.push_back(OriginalGlyph{source.origin, source.font ? source.font->ObjectNumber() : 0});
+                glyphs.push_back(
+                    OriginalGlyph{source.origin, source.font ? source.font->ObjectNumber() : 0, source.inForm});
             }
         }
         m_originals = std::move(glyphs);
@@ -241,8 +242,8 @@ void ParagraphImpl::ComputeRefusal()
             refusal = PD_PARA_UNKNOWN_FONT;
         else if (source.font->IsType3())
             refusal = PD_PARA_TYPE3;
-        else if (source.inForm)
-            refusal = PD_PARA_FORM_XOBJECT;
+        else if (source.inSealedForm)
+            refusal = PD_PARA_FORM_XOBJECT;  // text of other forms is opened into the page when written
         else if (source.clip)
             refusal = PD_PARA_CLIP_TEXT;
         else if (std::fabs(source.b) > 0.01f || source.d <= 0)

@@ -8,6 +8,8 @@
 #include "engine/DocumentImpl.h"
 #include "engine/EngineContext.h"
 #include "engine/PageImpl.h"
+#include "engine/BoundedWork.h"
+#include "engine/content/ContentParser.h"
 #include "engine/content/PageObjectImpl.h"
 #include "engine/content/PageObjectList.h"
 #include "engine/content/TextObjects.h"
@@ -288,6 +290,67 @@ bool RemoveGlyphs(PageObjectList& list, const std::vector<PageGlyph>& glyphs,
     return true;
 }
 
+// Whether a glyph drawn by a form lies in the object's bounds.
+bool DrawsAGlyphOf(PageObjectImpl* object, const std::vector<OriginalGlyph>& originals)
+{
+    if (object->Data().kind != content::ObjectKind::Form)
+        return false;
+    FloatRect bounds;
+    if (object->GetBounds(&bounds) != PD_OK)
+        return false;
+    return std::any_of(originals.begin(), originals.end(), [&](const OriginalGlyph& glyph) {
+        return glyph.inForm && glyph.origin.x >= bounds.left - kOriginTolerance &&
+            glyph.origin.x <= bounds.right + kOriginTolerance && glyph.origin.y >= bounds.bottom - kOriginTolerance &&
+            glyph.origin.y <= bounds.top + kOriginTolerance;
+    });
+}
+
+// Puts the content of the form at index in its place on the page (inside the open batch).
+bool OpenForm(PageImpl& page, PageObjectList& list, int index)
+{
+    PageObjectImpl* form = list.At(index);
+    int textObjects = 0;
+    for (PageObjectImpl* object : list.Objects())
+        textObjects = std::max(textObjects, object->Data().textObject);
+    DocumentImpl* document = page.Document();
+    BoundedWork work(WorkKind::Page, {document ? document->PageWork() : nullptr});
+    content::ParseResult parsed =
+        content::ParseFormContent(ThreadContext(), page.PdfPage()->doc, form->Data(), textObjects, work.Cookie());
+    if (!parsed.complete || work.OverBound() || work.Aborted() || list.Remove(form) != PD_OK)
+        return false;
+    for (size_t i = 0; i < parsed.objects.size(); ++i) {
+        auto* object = new PageObjectImpl(std::move(parsed.objects[i]));
+        if (list.Insert(index + static_cast<int>(i), object) != PD_OK) {
+            delete object;  // still free: the list did not take it
+            return false;
+        }
+    }
+    return true;
+}
+
+// Text drawn by a form is the form's, not the page's: the forms that draw the paragraph's glyphs
+// (and the forms those draw, level by level) are replaced by their content on this page, so that
+// its glyphs are among the page's own. The form XObjects stay as they are for whoever else draws
+// them. False when a form's content could not be read through.
+bool OpenFormsOf(PageImpl& page, PageObjectList& list, const std::vector<OriginalGlyph>& originals)
+{
+    if (std::none_of(originals.begin(), originals.end(), [](const OriginalGlyph& glyph) { return glyph.inForm; }))
+        return true;
+    for (int level = 0; level < content::kMaxOpenedFormDepth; ++level) {
+        bool opened = false;
+        for (int i = list.Count() - 1; i >= 0; --i) {
+            if (!DrawsAGlyphOf(list.At(i), originals))
+                continue;
+            if (!OpenForm(page, list, i))
+                return false;
+            opened = true;
+        }
+        if (!opened)
+            break;
+    }
+    return true;
+}
+
 // Where the paragraph's objects go, and the marked content they belong to.
 int PlaceOf(PageObjectList& list, const ParagraphOnPage& onPage, const std::vector<PageGlyph>& originals,
             std::shared_ptr<const content::MarkList>* marks)
@@ -323,6 +386,16 @@ bool ParagraphWriter::Write(PageImpl& page, ParagraphOnPage& onPage, const std::
     PageObjectList& list = page.Objects();
     if (list.Status() != PD_CONTENT_EDITABLE)
         return false;
+    const std::vector<PageObjectImpl*> order = list.Order();
+    list.BeginBatch();
+    // Nothing was written: the list goes back to what the content still holds.
+    auto abandon = [&] {
+        list.AbandonBatch();
+        list.RestoreOrder(order);
+        return false;
+    };
+    if (!onPage.originalTaken && !OpenFormsOf(page, list, originals))
+        return abandon();
     // What the paragraph shows on the page now: its objects, or glyphs found by their places
     // (its original glyphs before it was first written; those written last when the page's
     // content was read again without recognising its objects).
@@ -340,10 +413,9 @@ bool ParagraphWriter::Write(PageImpl& page, ParagraphOnPage& onPage, const std::
         if (fragment)
             data = DataOf(page, *fragment, marks, &shown);
     } catch (...) {
-        return false;
+        return abandon();
     }
 
-    const std::vector<PageObjectImpl*> order = list.Order();
     std::vector<std::pair<PageObjectImpl*, content::ObjectData>> touched;
     // Objects to take the new drawing: those this write takes off the page and those it took off
     // before. One of its objects that someone else took off the page (the program deleting an
@@ -355,7 +427,6 @@ bool ParagraphWriter::Write(PageImpl& page, ParagraphOnPage& onPage, const std::
     }
     pool.insert(pool.end(), onPage.spare.begin(), onPage.spare.end());
     std::vector<PageObjectImpl*> written, made;
-    list.BeginBatch();
     bool ok = true;
     try {
         ok = RemoveGlyphs(list, found, touched);

@@ -24,6 +24,7 @@ class PageImpl;
 struct OriginalGlyph {
     PointF origin;  // on the baseline, page space
     int fontObject = 0;  // object number of its font dictionary; 0 when it has none
+    bool inForm = false;  // drawn by a form XObject of the page, not by the page's own content
 };
 
 // What a paragraph has on its page.
@@ -49,7 +50,9 @@ public:
     // Writes fragment in place of what the paragraph has on the page; a null fragment takes the
     // paragraph off the page. False when the page cannot take it (page and onPage unchanged).
     // What the paragraph had on the page is found by its objects, or, when the page no longer
-    // holds them, by the places of its glyphs (originals before its first write).
+    // holds them, by the places of its glyphs (originals before its first write). Before its
+    // first write, the forms that draw its glyphs are replaced by their content on this page (the
+    // forms themselves, which other pages may draw, stay as they are).
     static bool Write(PageImpl& page, ParagraphOnPage& onPage, const std::vector<OriginalGlyph>& originals,
                       const TextFragment* fragment);
 

@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -58,6 +59,22 @@ QString CountLine(int hits, int replaced)
     }
     return line;
 }
+
+// Why a hit was left, as its list entry says it.
+QString LeftWords(const LeftHit& hit)
+{
+    switch (hit.reason) {
+    case LeftHit::Reason::Refused: return RefusalWords(hit.refusal);
+    case LeftHit::Reason::CoversTextBelow: return LangText(67132);
+    case LeftHit::Reason::NotWritten: return LangText(67134);
+    case LeftHit::Reason::NotPlaced: break;
+    }
+    return LangText(67133);
+}
+
+// Where a listed hit is: its page and its rectangle on its first line.
+constexpr int kPageRole = Qt::UserRole;
+constexpr int kRectRole = Qt::UserRole + 1;
 
 QString RefusedLine(int refused, const QSet<int>& refusals)
 {
@@ -128,6 +145,13 @@ void CSearchReplaceDlg::BuildControls()
     m_replaceAll = NewButton(LangText(62092));
     m_status = new QLabel(this);
     m_status->setWordWrap(true);
+    m_leftTitle = new QLabel(LangText(67130), this);
+    m_leftTitle->setWordWrap(true);
+    m_leftList = new QListWidget(this);
+    m_leftList->setWordWrap(true);
+    m_leftList->setTextElideMode(Qt::ElideNone);
+    m_leftTitle->hide();
+    m_leftList->hide();
     auto row = [this](QWidget* left, QWidget* right) {
         auto* buttons = new QBoxLayout(QBoxLayout::LeftToRight);
         buttons->addStretch(1);
@@ -145,12 +169,17 @@ void CSearchReplaceDlg::BuildControls()
     layout->addWidget(m_replace, 6, 0);
     layout->addLayout(row(m_replaceOne, m_replaceAll), 7, 0);
     layout->addWidget(m_status, 8, 0);
+    layout->addWidget(m_leftTitle, 9, 0);
+    layout->addWidget(m_leftList, 10, 0);
+    layout->setRowStretch(10, 1);
     connect(m_search, &QLineEdit::textChanged, this, &CSearchReplaceDlg::UpdateButtons);
     connect(m_replace, &QLineEdit::textChanged, this, &CSearchReplaceDlg::UpdateButtons);
     connect(m_previous, &QAbstractButton::clicked, this, &CSearchReplaceDlg::FindPrevious);
     connect(m_next, &QAbstractButton::clicked, this, &CSearchReplaceDlg::FindNext);
     connect(m_replaceOne, &QAbstractButton::clicked, this, &CSearchReplaceDlg::Replace);
     connect(m_replaceAll, &QAbstractButton::clicked, this, &CSearchReplaceDlg::ReplaceAll);
+    connect(m_leftList, &QListWidget::itemClicked, this, &CSearchReplaceDlg::GoToLeftHit);
+    connect(m_leftList, &QListWidget::itemActivated, this, &CSearchReplaceDlg::GoToLeftHit);
     // Enter is taken before any control sees it: in the replace edit it replaces, anywhere else
     // in the panel it finds the next hit.
     for (QWidget* control : findChildren<QWidget*>())
@@ -405,6 +434,7 @@ void CSearchReplaceDlg::ReplaceAll()
 {
     m_replaced = 0;
     m_status->clear();
+    ShowLeftHits({});
     TakeTexts();
     IDocument* document = m_context.document;
     if (m_searchText.isEmpty() || m_replaceText.isEmpty() || !document)
@@ -422,11 +452,12 @@ void CSearchReplaceDlg::ReplaceAll()
     CTextReplacer::PageResult total;
     for (int i = 0; i < pageCount && !progress.IsCancelled(); ++i) {
         if (IPage* page = document->GetPage(i)) {
-            const CTextReplacer::PageResult result = replacer.ReplaceAllOnPage(document, page);
+            const CTextReplacer::PageResult result = replacer.ReplaceAllOnPage(document, page, i);
             total.hits += result.hits;
             total.replaced += result.replaced;
             total.refused += result.refused;
             total.refusals.unite(result.refusals);
+            total.left.append(result.left);
         }
         progress.SetPos(i + 1);
         progress.PumpMessages(true);
@@ -445,8 +476,37 @@ void CSearchReplaceDlg::ReplaceAll()
     if (const int other = total.hits - total.replaced - total.refused; other > 0)
         status += QLatin1Char('\n') + LangText(62096).arg(other);
     m_status->setText(status);
+    ShowLeftHits(total.left);
     // The pages' text is new: the next step reads it afresh from the top of the cursor's page.
     SetStartPage(std::max(m_pageIndex, 0));
+}
+
+void CSearchReplaceDlg::ShowLeftHits(const QList<LeftHit>& left)
+{
+    m_leftList->clear();
+    for (const LeftHit& hit : left) {
+        auto* item = new QListWidgetItem(LangText(67131).arg(hit.page + 1).arg(hit.context, LeftWords(hit)));
+        item->setData(kPageRole, hit.page);
+        item->setData(kRectRole, QVariantList{hit.first.left, hit.first.bottom, hit.first.right, hit.first.top});
+        m_leftList->addItem(item);
+    }
+    m_leftTitle->setVisible(!left.isEmpty());
+    m_leftList->setVisible(!left.isEmpty());
+}
+
+void CSearchReplaceDlg::GoToLeftHit(QListWidgetItem* item)
+{
+    COrvEdt_PDFView* view = m_context.pageView;
+    if (!item || !view)
+        return;
+    const int page = item->data(kPageRole).toInt();
+    const QVariantList box = item->data(kRectRole).toList();
+    if (box.size() != 4)
+        return;
+    const FloatRect rect{box[0].toFloat(), box[1].toFloat(), box[2].toFloat(), box[3].toFloat()};
+    view->ScrollToPageRect(page, &rect);
+    // The next step goes on from the top of that page.
+    SetStartPage(page);
 }
 
 bool CSearchReplaceDlg::eventFilter(QObject* watched, QEvent* event)

@@ -9,7 +9,8 @@
 // step after it goes on from the hit. Replacing goes through the page's paragraphs
 // (CTextReplacer); each replacement, and a whole Replace all, is one undo step, and the document
 // is marked modified only when text was replaced. Hits in text the engine cannot edit are left
-// as they are, counted apart and named in the status line.
+// as they are, counted apart and named in the status line; after Replace all, every hit left is
+// listed under it with its page, its words and why, and a click on one shows it in the page view.
 #include <QWidget>
 
 #include <vector>
@@ -25,6 +26,9 @@ class QBoxLayout;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
+class QListWidget;
+class QListWidgetItem;
+struct LeftHit;
 
 class CSearchReplaceDlg : public QWidget {
     Q_OBJECT
@@ -59,6 +63,8 @@ public:
     CSkinButton* ReplaceButton() const { return m_replaceOne; }
     CSkinButton* ReplaceAllButton() const { return m_replaceAll; }
     QLabel* Status() const { return m_status; }
+    // The hits the last Replace all left, one item each (hidden when none).
+    QListWidget* LeftHits() const { return m_leftList; }
     // Stacks each pair of buttons when the width cannot hold them side by side.
     void FitWidth(int width);
 
@@ -89,6 +95,9 @@ private:
     // After a replacement the page's text is new: the find goes on after the text put in.
     void ContinueAfter(IPage* page, const PointF& lastInserted);
     void RepaintPage(IPage* page, const FloatRect& before, const FloatRect& after);
+    void ShowLeftHits(const QList<LeftHit>& left);
+    // Scrolls the page view to a listed hit and starts the next step on its page.
+    void GoToLeftHit(QListWidgetItem* item);
     void SetHoverFrames(const QPoint& point);
     QRect FrameRect(QLineEdit* edit) const;
 
@@ -103,6 +112,8 @@ private:
     CSkinButton* m_replaceOne = nullptr;
     CSkinButton* m_replaceAll = nullptr;
     QLabel* m_status = nullptr;
+    QLabel* m_leftTitle = nullptr;
+    QListWidget* m_leftList = nullptr;
     bool m_searchHover = false;
     bool m_replaceHover = false;
 

@@ -40,6 +40,12 @@ FloatRect QuadBox(IPD_Paragraph* paragraph)
     return box;
 }
 
+// Edges included, as the analyser's ParagraphAt takes them.
+bool Holds(const FloatRect& box, const PointF& point)
+{
+    return point.x >= box.left && point.x <= box.right && point.y >= box.bottom && point.y <= box.top;
+}
+
 QString Normalised(QString text, int flags)
 {
     text.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
@@ -79,6 +85,20 @@ bool CTextReplacer::TextMatches(const QString& found, const QString& pattern, in
     return !wanted.isEmpty() && Normalised(found, flags) == wanted;
 }
 
+bool CTextReplacer::SpanIn(IPD_Paragraph* paragraph, const PointF& start, const PointF& end, Span* span) const
+{
+    const int from = paragraph->PositionAtPoint(&start);
+    const int to = paragraph->PositionAtPoint(&end);
+    if (from < 0 || to <= from)
+        return false;
+    const char* text = paragraph->GetText(from, to - 1);
+    if (!text || !TextMatches(QString::fromUtf8(text), m_request.pattern, m_request.flags))
+        return false;
+    span->start = from;
+    span->end = to;
+    return true;
+}
+
 CTextReplacer::Placement CTextReplacer::Place(IPD_LogicalStructAnalyser* analyser, const FloatRect& first,
                                               const FloatRect& last) const
 {
@@ -87,22 +107,29 @@ CTextReplacer::Placement CTextReplacer::Place(IPD_LogicalStructAnalyser* analyse
         return placement;
     const PointF start = MiddleOfLeftEdge(first);
     const PointF end = MiddleOfRightEdge(last);
-    IPD_Paragraph* paragraph = analyser->ParagraphAt(&start);
-    if (!paragraph)
+    IPD_Paragraph* found = analyser->ParagraphAt(&start);
+    if (!found)
         return placement;
-    placement.paragraph = paragraph;
-    placement.refusal = paragraph->GetEditRefusal();
-    if (placement.refusal != PD_PARA_EDITABLE)
+    // The paragraph found first stands for the hit unless another one that holds the point
+    // reads as the search text there (boxes overlap: a line of leader characters under a row).
+    std::vector<IPD_Paragraph*> candidates{found};
+    for (int i = 0; i < analyser->CountParagraphs(); ++i) {
+        IPD_Paragraph* other = analyser->GetParagraph(i);
+        if (other && other != found && Holds(QuadBox(other), start))
+            candidates.push_back(other);
+    }
+    for (IPD_Paragraph* paragraph : candidates) {
+        Span span;
+        if (!SpanIn(paragraph, start, end, &span))
+            continue;
+        placement.paragraph = paragraph;
+        placement.refusal = paragraph->GetEditRefusal();
+        placement.placed = placement.refusal == PD_PARA_EDITABLE;
+        placement.span = span;
         return placement;
-    const int from = paragraph->PositionAtPoint(&start);
-    const int to = paragraph->PositionAtPoint(&end);
-    if (from < 0 || to <= from)
-        return placement;
-    const char* text = paragraph->GetText(from, to - 1);
-    if (!text || !TextMatches(QString::fromUtf8(text), m_request.pattern, m_request.flags))
-        return placement;
-    placement.placed = true;
-    placement.span = {from, to};
+    }
+    placement.paragraph = found;
+    placement.refusal = found->GetEditRefusal();
     return placement;
 }
 
@@ -147,7 +174,7 @@ CTextReplacer::HitResult CTextReplacer::ReplaceHit(IPD_LogicalStructAnalyser* an
     return result;
 }
 
-CTextReplacer::PageResult CTextReplacer::ReplaceAllOnPage(IDocument* document, IPage* page)
+CTextReplacer::PageResult CTextReplacer::ReplaceAllOnPage(IDocument* document, IPage* page, int pageIndex)
 {
     PageResult result;
     IPD_Page* engine = page ? page->GetEnginePage() : nullptr;
@@ -165,16 +192,16 @@ CTextReplacer::PageResult CTextReplacer::ReplaceAllOnPage(IDocument* document, I
     result.hits = int(found.size());
     if (found.isEmpty())
         return result;
+    Outcomes outcomes(found.size());
     IPD_LogicalStructAnalyser* analyser = page->GetStructAnalyser();
-    if (!analyser)
-        return result;
     // Every hit is placed before anything is written: an edit moves only its own paragraph.
     std::vector<ParagraphHits> groups;
-    for (const FoundHit& hit : found) {
-        const Placement placement = Place(analyser, hit.rects.first(), hit.rects.last());
+    for (int i = 0; analyser && i < found.size(); ++i) {
+        const Placement placement = Place(analyser, found[i].rects.first(), found[i].rects.last());
         if (placement.paragraph && placement.refusal != PD_PARA_EDITABLE) {
             ++result.refused;
             result.refusals.insert(placement.refusal);
+            outcomes[size_t(i)] = Fate{false, LeftHit::Reason::Refused, placement.refusal};
             continue;
         }
         if (!placement.placed)
@@ -185,23 +212,48 @@ CTextReplacer::PageResult CTextReplacer::ReplaceAllOnPage(IDocument* document, I
             groups.push_back({placement.paragraph, {}});
             group = groups.rbegin();
         }
-        group->spans.push_back(placement.span);
+        group->spans.push_back(Span{placement.span.start, placement.span.end, i});
     }
     // One record for the page: undo puts its paragraphs back and the page takes them up once.
     auto* record = new CParaEditUndo(document, page);
     for (ParagraphHits& group : groups) {
         IPD_ParaUndoItem* item = record->AddEngineItem(kParaChangeReplace);
         if (item)
-            result.replaced += ReplaceInParagraph(page, std::move(group), item);
+            result.replaced += ReplaceInParagraph(page, std::move(group), item, outcomes);
     }
     // A paragraph put back after a failed edit holds nothing to undo.
     if (result.replaced > 0 && record->HasChange())
         undo->Add(record);
     else
         record->Release();
+    result.left = LeftHits(text.get(), pageIndex, found, outcomes);
     if (result.replaced > 0)
         AfterPageEdit(page);
     return result;
+}
+
+QList<LeftHit> CTextReplacer::LeftHits(IPD_TextPage* text, int pageIndex, const QList<FoundHit>& found,
+                                       const Outcomes& outcomes)
+{
+    // The hit with a few characters either side, as the page read before the edits.
+    constexpr int kAround = 24;
+    QList<LeftHit> left;
+    for (int i = 0; i < found.size(); ++i) {
+        const Fate& fate = outcomes[size_t(i)];
+        if (fate.replaced)
+            continue;
+        LeftHit hit;
+        hit.page = pageIndex;
+        hit.first = found[i].rects.first();
+        hit.last = found[i].rects.last();
+        hit.reason = fate.left.value_or(LeftHit::Reason::NotPlaced);
+        hit.refusal = fate.refusal;
+        const int from = std::max(found[i].matchIndex - kAround, 0);
+        const char* around = text ? text->GetText(from, found[i].matchIndex - from + 2 * kAround) : nullptr;
+        hit.context = QString::fromUtf8(around ? around : "").simplified();
+        left.append(hit);
+    }
+    return left;
 }
 
 void CTextReplacer::AfterPageEdit(IPage* page)
@@ -211,32 +263,44 @@ void CTextReplacer::AfterPageEdit(IPage* page)
     page->ReloadTextPage();
 }
 
-int CTextReplacer::ReplaceInParagraph(IPage* page, ParagraphHits hits, IPD_ParaUndoItem* undo) const
+int CTextReplacer::ReplaceInParagraph(IPage* page, ParagraphHits hits, IPD_ParaUndoItem* undo,
+                                      Outcomes& outcomes) const
 {
     IPD_LogicalStructAnalyser* analyser = page->GetStructAnalyser();
     std::vector<Span>& spans = hits.spans;
     // From the last to the first, so that the positions of the hits before stay as they are.
     std::sort(spans.begin(), spans.end(), [](const Span& a, const Span& b) { return a.start > b.start; });
+    const std::vector<Span> all = spans;
     int replaced = 0;
     while (!spans.empty()) {
         // The run is laid out and written into the page once; when the page cannot take it as a
         // whole, its replacements are made one by one, each checked on its own.
         PDSDK_BeginParagraphEdits(hits.paragraph, undo);
-        Run run = ReplaceRun(analyser, hits.paragraph, spans, undo);
-        if (!PDSDK_EndParagraphEdits(hits.paragraph))
-            run = ReplaceRun(analyser, hits.paragraph, spans, undo);
-        if (run.reverted)
+        Run run = ReplaceRun(analyser, hits.paragraph, spans, undo, outcomes);
+        if (!PDSDK_EndParagraphEdits(hits.paragraph)) {
+            // Nothing of the run stands: each hit is told anew by the run one by one.
+            for (const Span& span : spans)
+                outcomes[size_t(span.hit)] = Fate{};
+            run = ReplaceRun(analyser, hits.paragraph, spans, undo, outcomes);
+        }
+        if (run.reverted) {
+            // The paragraph is back as it was: none of its hits stands replaced.
+            for (const Span& span : all)
+                outcomes[size_t(span.hit)] = Fate{false, LeftHit::Reason::NotWritten, 0};
             return 0;
+        }
         replaced += run.replaced;
         if (run.next >= spans.size())
             break;
-        spans = PlaceAgain(page, hits.paragraph, run.boundary, spans.size() - run.next);
+        const std::vector<Span> remaining(spans.begin() + std::ptrdiff_t(run.next), spans.end());
+        spans = PlaceAgain(page, hits.paragraph, run.boundary, remaining);
     }
     return replaced;
 }
 
 CTextReplacer::Run CTextReplacer::ReplaceRun(IPD_LogicalStructAnalyser* analyser, IPD_Paragraph* paragraph,
-                                             const std::vector<Span>& spans, IPD_ParaUndoItem* undo) const
+                                             const std::vector<Span>& spans, IPD_ParaUndoItem* undo,
+                                             Outcomes& outcomes) const
 {
     Run run;
     run.next = spans.size();
@@ -246,8 +310,15 @@ CTextReplacer::Run CTextReplacer::ReplaceRun(IPD_LogicalStructAnalyser* analyser
             run.reverted = true;
             return run;
         }
-        if (!applied.written)
+        Fate& fate = outcomes[size_t(spans[i].hit)];
+        if (!applied.written) {
+            fate = Fate{false,
+                        paragraph->LastEditRanIntoText() ? LeftHit::Reason::CoversTextBelow
+                                                         : LeftHit::Reason::NotWritten,
+                        0};
             continue;
+        }
+        fate = Fate{true, std::nullopt, 0};
         ++run.replaced;
         // The hits before are numbered otherwise now: they are found again on the page as written.
         if (applied.renumbered && i + 1 < spans.size()) {
@@ -260,7 +331,7 @@ CTextReplacer::Run CTextReplacer::ReplaceRun(IPD_LogicalStructAnalyser* analyser
 }
 
 std::vector<CTextReplacer::Span> CTextReplacer::PlaceAgain(IPage* page, IPD_Paragraph* paragraph, int boundary,
-                                                           size_t most) const
+                                                           const std::vector<Span>& remaining) const
 {
     // The paragraph is on the page in its new layout now: a text page of the page as written
     // shows its hits where the paragraph has them.
@@ -274,8 +345,11 @@ std::vector<CTextReplacer::Span> CTextReplacer::PlaceAgain(IPage* page, IPD_Para
             spans.push_back(placement.span);
     }
     // Found otherwise than before: nothing more of this paragraph is replaced on a guess.
-    if (spans.size() != most)
+    if (spans.size() != remaining.size())
         return {};
     std::sort(spans.begin(), spans.end(), [](const Span& a, const Span& b) { return a.start > b.start; });
+    // The same hits in the same order, at their new positions.
+    for (size_t i = 0; i < spans.size(); ++i)
+        spans[i].hit = remaining[i].hit;
     return spans;
 }

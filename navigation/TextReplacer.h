@@ -7,8 +7,11 @@
 // is written the paragraph's characters between the two positions must read as the search text
 // (ignoring case unless asked, white space as one space), so a hit that the geometry puts
 // elsewhere, or a page that changed since it was searched, never has other text replaced.
-// A paragraph the engine refuses to edit (turned text, a Type 3 font, text inside a form ...)
-// is never written: its hits are counted as refused.
+// A paragraph the engine refuses to edit (turned text, a Type 3 font, text of a transparency
+// group ...) is never written: its hits are counted as refused. When the paragraph the geometry
+// finds first does not read as the search text there (paragraphs whose boxes overlap, such as a
+// table row over a line of leader characters), the other paragraphs holding the point are tried.
+// Replace all tells of every hit it leaves where it is and why (LeftHit).
 //
 // The replacement takes the look of the hit's last character (font, size, colour, bold, italic,
 // underline); it is inserted after the hit and the hit is then deleted, both through the same
@@ -19,6 +22,7 @@
 #include <QSet>
 #include <QString>
 
+#include <optional>
 #include <vector>
 
 #include "engine/EngineTypes.h"
@@ -45,6 +49,21 @@ struct FoundHit {
     QList<FloatRect> rects;
 };
 
+// A hit Replace all left as it was, and why.
+struct LeftHit {
+    enum class Reason {
+        Refused,  // in a paragraph the engine refuses to edit (refusal says why)
+        NotPlaced,  // no paragraph reads as the search text there
+        CoversTextBelow,  // the replacement would make the paragraph run into the text below it
+        NotWritten,  // the page could not take the edit
+    };
+    int page = -1;
+    FloatRect first, last;  // its first and last line rectangles, page space, as found
+    Reason reason = Reason::NotPlaced;
+    int refusal = 0;  // PD_ParaRefusal when refused
+    QString context;  // the hit with a few words around it, as the page reads
+};
+
 class CTextReplacer {
 public:
     enum class Outcome {
@@ -66,6 +85,7 @@ public:
         int replaced = 0;
         int refused = 0;
         QSet<int> refusals;  // PD_ParaRefusal values met
+        QList<LeftHit> left;  // every hit not replaced, in page order
     };
 
     explicit CTextReplacer(const ReplaceRequest& request) : m_request(request) {}
@@ -73,9 +93,10 @@ public:
     // Replaces the hit given by its first and last rectangle on the page of the analyser.
     HitResult ReplaceHit(IPD_LogicalStructAnalyser* analyser, const FloatRect& first, const FloatRect& last,
                          IPD_ParaUndoItem* undo);
-    // Replaces every hit of the page. The page's changed paragraphs are one record (CParaEditUndo)
-    // added to the document's undo manager; the caller groups the pages into one step.
-    PageResult ReplaceAllOnPage(IDocument* document, IPage* page);
+    // Replaces every hit of the page (number pageIndex). The page's changed paragraphs are one
+    // record (CParaEditUndo) added to the document's undo manager; the caller groups the pages
+    // into one step.
+    PageResult ReplaceAllOnPage(IDocument* document, IPage* page, int pageIndex);
     // After text of the page was replaced: the page is marked edited, committed and its text read
     // again.
     static void AfterPageEdit(IPage* page);
@@ -88,7 +109,16 @@ public:
 private:
     struct Span {
         int start = 0, end = 0;
+        int hit = -1;  // its index among the page's hits
     };
+    // What became of one hit of a page: replaced, left for a reason, or neither yet (a hit still
+    // pending at the end was not found again after its paragraph changed).
+    struct Fate {
+        bool replaced = false;
+        std::optional<LeftHit::Reason> left;
+        int refusal = 0;
+    };
+    using Outcomes = std::vector<Fate>;
     struct Placement {
         bool placed = false;
         int refusal = 0;  // PD_ParaRefusal of the paragraph found; 0 when editable
@@ -109,6 +139,9 @@ private:
     };
 
     Placement Place(IPD_LogicalStructAnalyser* analyser, const FloatRect& first, const FloatRect& last) const;
+    // The span of the search text in the paragraph between the two points; false when the
+    // paragraph does not read as the search text there.
+    bool SpanIn(IPD_Paragraph* paragraph, const PointF& start, const PointF& end, Span* span) const;
     Applied Apply(IPD_LogicalStructAnalyser* analyser, IPD_Paragraph* paragraph, Span span,
                   IPD_ParaUndoItem* undo) const;
     // What a run of replacements in one paragraph did: how many, and the span it stopped before
@@ -120,12 +153,18 @@ private:
         int boundary = 0;
         bool reverted = false;
     };
-    // Replaces the spans of one paragraph from the last to the first; returns how many.
-    int ReplaceInParagraph(IPage* page, ParagraphHits hits, IPD_ParaUndoItem* undo) const;
+    // Replaces the spans of one paragraph from the last to the first; returns how many, and notes
+    // what became of each span's hit in outcomes.
+    int ReplaceInParagraph(IPage* page, ParagraphHits hits, IPD_ParaUndoItem* undo, Outcomes& outcomes) const;
     Run ReplaceRun(IPD_LogicalStructAnalyser* analyser, IPD_Paragraph* paragraph, const std::vector<Span>& spans,
-                   IPD_ParaUndoItem* undo) const;
-    // After the first edit renumbered the paragraph: its hits before boundary found again.
-    std::vector<Span> PlaceAgain(IPage* page, IPD_Paragraph* paragraph, int boundary, size_t most) const;
+                   IPD_ParaUndoItem* undo, Outcomes& outcomes) const;
+    // After the first edit renumbered the paragraph: its hits before boundary found again, the
+    // spans still to do (remaining, from the last to the first) giving them their hits.
+    std::vector<Span> PlaceAgain(IPage* page, IPD_Paragraph* paragraph, int boundary,
+                                 const std::vector<Span>& remaining) const;
+    // The hits of the page not replaced, with their reasons.
+    static QList<LeftHit> LeftHits(IPD_TextPage* text, int pageIndex, const QList<FoundHit>& found,
+                                   const Outcomes& outcomes);
 
     ReplaceRequest m_request;
 };

@@ -28,6 +28,16 @@ struct GState {
 class Builder {
 public:
     Builder(pdf_document* doc, pdf_obj* resources) : m_doc(doc), m_resources(resources) { m_stack.emplace_back(); }
+    // For a form's content: the state the form was drawn in, its text objects numbered after
+    // the page's.
+    void StartFrom(const GState& state, std::shared_ptr<ClipEntry> box, std::shared_ptr<const MarkList> marks,
+                   int textObjects)
+    {
+        m_stack.back() = state;
+        PushClip(std::move(box));
+        m_marks = std::move(marks);
+        m_textObject = textObjects;
+    }
 
     ParseResult& Result() { return m_result; }
     void Finish();
@@ -348,8 +358,10 @@ void Builder::NextLine()
 void Builder::Show(std::vector<TextItem> items)
 {
     const TextParams& text = Text();
-    if (!text.desc.Get())
-        return;  // MuPDF draws nothing before a font is set
+    if (!text.desc.Get()) {
+        ++m_result.showsWithoutFont;  // MuPDF draws nothing before a font is set
+        return;
+    }
     TextShow show{m_tm, std::move(items)};
     m_tm = LayoutShow(text, show);
     if (ShowIsEmpty(show))
@@ -703,25 +715,13 @@ void SetUpProcessor(Processor* p)
 
 }  // namespace
 
-ParseResult ParsePageContent(fz_context* ctx, pdf_document* doc, pdf_obj* pageObj, fz_cookie* cookie)
+namespace {
+
+// Runs contents (a content stream, an array of them, or a form XObject) under resources into
+// builder; false when MuPDF failed.
+ParseResult Run(fz_context* ctx, pdf_document* doc, Builder& builder, pdf_obj* resources, pdf_obj* contents,
+                fz_cookie* cookie)
 {
-    ParseResult failed;
-    if (!ctx || !doc || !pageObj || !cookie)
-        return failed;
-    pdf_obj* resources = nullptr;
-    pdf_obj* contents = nullptr;
-    fz_var(resources);
-    fz_var(contents);
-    fz_try(ctx)
-    {
-        resources = pdf_dict_get_inheritable(ctx, pageObj, PDF_NAME(Resources));
-        contents = pdf_dict_get(ctx, pageObj, PDF_NAME(Contents));
-    }
-    fz_catch(ctx)
-    {
-        return failed;
-    }
-    Builder builder(doc, resources);
     Processor* processor = nullptr;
     bool ok = true;
     fz_var(processor);
@@ -752,6 +752,91 @@ ParseResult ParsePageContent(fz_context* ctx, pdf_document* doc, pdf_obj* pageOb
     result.complete =
         ok && !cookie->abort && cookie->incomplete == 0 && cookie->errors < kMaxErrors && !result.tooLarge;
     return std::move(result);
+}
+
+}  // namespace
+
+ParseResult ParsePageContent(fz_context* ctx, pdf_document* doc, pdf_obj* pageObj, fz_cookie* cookie)
+{
+    ParseResult failed;
+    if (!ctx || !doc || !pageObj || !cookie)
+        return failed;
+    pdf_obj* resources = nullptr;
+    pdf_obj* contents = nullptr;
+    fz_var(resources);
+    fz_var(contents);
+    fz_try(ctx)
+    {
+        resources = pdf_dict_get_inheritable(ctx, pageObj, PDF_NAME(Resources));
+        contents = pdf_dict_get(ctx, pageObj, PDF_NAME(Contents));
+    }
+    fz_catch(ctx)
+    {
+        return failed;
+    }
+    Builder builder(doc, resources);
+    return Run(ctx, doc, builder, resources, contents, cookie);
+}
+
+bool FormIsOpenable(fz_context* ctx, const ObjectData& form)
+{
+    pdf_obj* xobject = form.kind == ObjectKind::Form ? form.resource.ref.Obj() : nullptr;
+    if (!ctx || !xobject)
+        return false;
+    bool openable = false;
+    fz_var(openable);
+    fz_try(ctx)
+    {
+        openable = pdf_is_stream(ctx, xobject) &&
+            pdf_name_eq(ctx, pdf_dict_get(ctx, xobject, PDF_NAME(Subtype)), PDF_NAME(Form)) &&
+            !pdf_dict_get(ctx, xobject, PDF_NAME(Group)) && !pdf_dict_get(ctx, xobject, PDF_NAME(OC));
+    }
+    fz_catch(ctx)
+    {
+        openable = false;
+    }
+    return openable;
+}
+
+ParseResult ParseFormContent(fz_context* ctx, pdf_document* doc, const ObjectData& form, int firstTextObject,
+                             fz_cookie* cookie)
+{
+    ParseResult failed;
+    if (!ctx || !doc || !cookie || !FormIsOpenable(ctx, form))
+        return failed;
+    pdf_obj* xobject = form.resource.ref.Obj();
+    pdf_obj* resources = nullptr;
+    fz_rect box = fz_empty_rect;
+    fz_matrix matrix = fz_identity;
+    fz_var(xobject);
+    fz_var(resources);
+    fz_try(ctx)
+    {
+        resources = pdf_xobject_resources(ctx, xobject);
+        box = pdf_xobject_bbox(ctx, xobject);
+        matrix = pdf_xobject_matrix(ctx, xobject);
+    }
+    fz_catch(ctx)
+    {
+        return failed;
+    }
+    // As a form is drawn: its matrix after the state's CTM, then its box as a clip.
+    GState state;
+    state.ctm = fz_concat(matrix, form.ctm);
+    state.params = form.params ? form.params : DefaultParams();
+    auto entry = std::make_shared<ClipEntry>();
+    entry->path.ops = {'r'};
+    entry->path.coords = {box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0};
+    entry->path = entry->path.Transformed(state.ctm);
+    state.clips = form.clips ? form.clips : NoClips();
+    Builder builder(doc, resources);
+    builder.StartFrom(state, std::move(entry), form.marks ? form.marks : NoMarks(), firstTextObject);
+    ParseResult result = Run(ctx, doc, builder, resources, xobject, cookie);
+    // Text shown in a font the form leaves to the state it is drawn in: that state's text
+    // parameters are not kept with the form's object, so its content cannot stand in for it.
+    if (result.showsWithoutFont > 0)
+        result.complete = false;
+    return result;
 }
 
 }  // namespace orvend::engine::content

@@ -13,6 +13,7 @@
 #include "engine/DocumentImpl.h"
 #include "engine/EngineContext.h"
 #include "engine/PageImpl.h"
+#include "engine/content/ContentParser.h"
 #include "engine/fonts/FontRegistry.h"
 
 namespace orvend::engine {
@@ -31,7 +32,7 @@ struct GlyphKeyHash {
     }
 };
 
-enum DrawKind : unsigned { kFill = 1, kStroke = 2, kClip = 4, kInvisible = 8, kInForm = 16 };
+enum DrawKind : unsigned { kFill = 1, kStroke = 2, kClip = 4, kInvisible = 8, kInForm = 16, kInSealedForm = 32 };
 
 struct GlyphRecord {
     int glyph = -1;
@@ -108,6 +109,7 @@ struct RecorderDevice {
     fz_device* text;  // the structured-text device, which takes nothing but text
     bool failed;
     int formDepth;  // form XObjects being run
+    int sealedDepth;  // of those, forms whose content cannot be opened into the page's (FormIsSealed)
 };
 
 RecorderDevice* Recorder(fz_device* device)
@@ -120,6 +122,8 @@ void RecordText(fz_context* ctx, fz_device* device, const fz_text* text, fz_matr
     auto* recorder = Recorder(device);
     if (recorder->formDepth > 0)
         kind |= kInForm;
+    if (recorder->sealedDepth > 0)
+        kind |= kInSealedForm;
     try {
         for (const fz_text_span* span = text->head; span; span = span->next) {
             std::vector<fz_font*>& fonts = *recorder->fonts;
@@ -191,9 +195,20 @@ void IgnoreText(fz_context* ctx, fz_device* dev, const fz_text* text, fz_matrix 
 thread_local RecorderDevice* t_recorder = nullptr;
 thread_local void (*t_runForm)(fz_context*, pdf_processor*, const char*, pdf_obj*, pdf_obj*) = nullptr;
 
+// A form whose drawing is not the same as its content drawn in its place: a transparency group
+// (its content is composited apart, then as one), one under optional content (shown or hidden as
+// a whole), or one nested deeper than the page's content is opened up.
+bool FormIsSealed(fz_context* ctx, pdf_obj* form, int depth)
+{
+    return depth > content::kMaxOpenedFormDepth || pdf_dict_get(ctx, form, PDF_NAME(Group)) ||
+        pdf_dict_get(ctx, form, PDF_NAME(OC));
+}
+
 void RunForm(fz_context* ctx, pdf_processor* processor, const char* name, pdf_obj* form, pdf_obj* pageResources)
 {
+    const int sealed = FormIsSealed(ctx, form, t_recorder->formDepth + 1) ? 1 : 0;
     ++t_recorder->formDepth;
+    t_recorder->sealedDepth += sealed;
     fz_try(ctx)
     {
         t_runForm(ctx, processor, name, form, pageResources);
@@ -201,6 +216,7 @@ void RunForm(fz_context* ctx, pdf_processor* processor, const char* name, pdf_ob
     fz_always(ctx)
     {
         --t_recorder->formDepth;
+        t_recorder->sealedDepth -= sealed;
     }
     fz_catch(ctx)
     {
@@ -229,6 +245,7 @@ void RunRecording(fz_context* ctx, pdf_document* doc, pdf_page* page, fz_device*
         device->text = textDevice;
         device->failed = false;
         device->formDepth = 0;
+        device->sealedDepth = 0;
         device->super.fill_text = FillText;
         device->super.stroke_text = StrokeText;
         device->super.clip_text = ClipText;
@@ -432,6 +449,7 @@ std::vector<CharSource> PageTextReading::Pending::FindSources(fz_context* ctx) c
             source.d = trm.d / size;
             source.clip = (record.kinds & kClip) != 0;
             source.inForm = (record.kinds & kInForm) != 0;
+            source.inSealedForm = (record.kinds & kInSealedForm) != 0;
             if (record.kinds & kInvisible)
                 source.mode = RenderMode::Invisible;
             else if ((record.kinds & kFill) && (record.kinds & kStroke))
@@ -448,6 +466,7 @@ std::vector<CharSource> PageTextReading::Pending::FindSources(fz_context* ctx) c
             source.d = before.d;
             source.mode = before.mode;
             source.inForm = before.inForm;
+            source.inSealedForm = before.inSealedForm;
             source.joined = s.zeroWidth && seen[i - 1].font == s.font && (before.glyph >= 0 || before.joined);
         }
     }

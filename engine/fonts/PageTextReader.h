@@ -28,7 +28,10 @@ struct CharSource {
     uint32_t argb = 0xFF000000;
     RenderMode mode = RenderMode::Fill;
     bool clip = false;  // drawn as a clipping path (rendering modes 4 to 7)
-    bool inForm = false;  // its font is named only by a form XObject's resources
+    bool inForm = false;  // drawn by a form XObject
+    // Drawn by a form whose content cannot take the place of the form on the page (a group, under
+    // optional content, nested too deep), so its text cannot be rewritten in the page's content.
+    bool inSealedForm = false;
     bool vertical = false;  // vertical writing
 };
 

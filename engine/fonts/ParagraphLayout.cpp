@@ -22,6 +22,11 @@ constexpr float kSyntheticSkew = 0.2126f;
 constexpr float kSyntheticBoldWidth = 0.03f;
 // Lines may run over the wrap width by this much (rounding of the page's own widths).
 constexpr float kFitTolerance = 0.01f;
+// Justified lines laid out anew among the page's may close their spaces up by this share of a
+// space to keep a word on the line, as the typesetters that justify pages do (TeX's text fonts
+// allow a quarter or so): a line the page set tight still takes a word a little wider than the
+// one it replaces, instead of pushing a word down through the paragraph.
+constexpr float kSpaceShrink = 0.25f;
 
 bool IsBreakChar(const RichChar& ch)
 {
@@ -632,6 +637,7 @@ int ParagraphLayout::ReflowLine(const ParagraphState& state, const std::vector<i
     int end = count;
     bool forced = false, wrapped = false;
     float width = 0, ink = 0;
+    float shrink = 0;  // how much the spaces so far may close up
     int lastBreak = -1;
     for (int k = from; k < count; ++k) {
         const RichChar& ch = state.chars[static_cast<size_t>(k)];
@@ -643,7 +649,9 @@ int ParagraphLayout::ReflowLine(const ParagraphState& state, const std::vector<i
         width += advance(k);
         if (!IsBlank(state, k))
             ink = width;
-        if (ink > wrapWidth + kFitTolerance && k > from) {
+        else if (alignment == Alignment::Justify && IsStretchable(state, k))
+            shrink += advance(k) * kSpaceShrink;
+        if (ink - shrink > wrapWidth + kFitTolerance && k > from) {
             end = lastBreak >= from ? lastBreak + 1 : k;
             while (end > from + 1 && state.chars[static_cast<size_t>(end)].joined)
                 --end;
@@ -655,7 +663,7 @@ int ParagraphLayout::ReflowLine(const ParagraphState& state, const std::vector<i
         if (ch.pageLineEnd) {
             // Ending here shows the hyphen the page wrapped at: it must fit as well.
             if (ch.join != LineJoin::Nothing || k == from || !IsWrapHyphen(state, k - 1) ||
-                ink + metrics[static_cast<size_t>(k - 1)].advance <= wrapWidth + kFitTolerance)
+                ink - shrink + metrics[static_cast<size_t>(k - 1)].advance <= wrapWidth + kFitTolerance)
                 lastBreak = k;
         } else if (CanBreakAfter(codes, static_cast<size_t>(k))) {
             lastBreak = k;
@@ -690,13 +698,15 @@ int ParagraphLayout::ReflowLine(const ParagraphState& state, const std::vector<i
         }
     }
     const float slack = std::max(0.0f, frameRight - left - lineInk);
+    // A justified line that fits only with its spaces closed up (the breaking allowed it).
+    const bool tight = alignment == Alignment::Justify && frameRight - left - lineInk < 0;
     float x = left;
     float perSpace = 0, perGap = 0;
     if (alignment == Alignment::Centre) {
         x += slack / 2;
     } else if (alignment == Alignment::Right) {
         x += slack;
-    } else if (alignment == Alignment::Justify && wrapped) {
+    } else if (alignment == Alignment::Justify && (wrapped || tight)) {
         int spaces = 0, gaps = 0;
         for (int k = from; k < lastInk; ++k) {
             if (IsStretchable(state, k))
@@ -705,9 +715,10 @@ int ParagraphLayout::ReflowLine(const ParagraphState& state, const std::vector<i
                      !state.chars[static_cast<size_t>(k)].pageLineEnd)
                 ++gaps;
         }
+        const float room = tight ? frameRight - left - lineInk : slack;
         if (spaces > 0)
-            perSpace = slack / static_cast<float>(spaces);
-        else if (gaps > 0)
+            perSpace = room / static_cast<float>(spaces);
+        else if (gaps > 0 && !tight)
             perGap = slack / static_cast<float>(gaps);
     }
     for (int k = from; k < line.contentEnd; ++k) {

@@ -12,15 +12,18 @@
 namespace orvend::test {
 namespace {
 
-// A one-page PDF whose resources hold a Type 3 font /T3 (glyphs "a" and "b") and a form XObject
-// /X1 that draws text in Helvetica, the page's own /F1 font; the content is given.
+// A one-page PDF whose resources hold a Type 3 font /T3 (glyphs "a" and "b"), a form XObject /X1
+// that draws text in Helvetica, the page's own /F1 font, a form /X2 that draws text as a
+// transparency group and a form /X3 whose text takes the font of the state it is drawn in; the
+// content is given.
 std::string HardCasesPdf(const std::string& content)
 {
     const std::string glyph = "1000 0 0 0 750 750 d1 0 0 750 750 re f";
     const std::string form = "BT /F9 12 Tf 72 600 Td (Text inside a form) Tj ET";
+    const std::string inherited = "BT 72 600 Td (Inherited font) Tj ET";
     return BuildPdf({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
                      "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources << /Font << /F1 5 0 R /T3 6 0 R "
-                     ">> /XObject << /X1 8 0 R >> >> /Contents 4 0 R >>",
+                     ">> /XObject << /X1 8 0 R /X2 9 0 R /X3 10 0 R >> >> /Contents 4 0 R >>",
                      "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream",
                      "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>",
                      "<< /Type /Font /Subtype /Type3 /FontBBox [0 0 1000 1000] /FontMatrix [0.001 0 0 0.001 0 0] "
@@ -29,7 +32,12 @@ std::string HardCasesPdf(const std::string& content)
                      "<< /Length " + std::to_string(glyph.size()) + " >>\nstream\n" + glyph + "\nendstream",
                      "<< /Type /XObject /Subtype /Form /BBox [0 0 612 792] /Resources << /Font << /F9 5 0 R >> >> "
                      "/Length " +
-                         std::to_string(form.size()) + " >>\nstream\n" + form + "\nendstream"});
+                         std::to_string(form.size()) + " >>\nstream\n" + form + "\nendstream",
+                     "<< /Type /XObject /Subtype /Form /BBox [0 0 612 792] /Group << /S /Transparency >> "
+                     "/Resources << /Font << /F9 5 0 R >> >> /Length " +
+                         std::to_string(form.size()) + " >>\nstream\n" + form + "\nendstream",
+                     "<< /Type /XObject /Subtype /Form /BBox [0 0 612 792] /Length " +
+                         std::to_string(inherited.size()) + " >>\nstream\n" + inherited + "\nendstream"});
 }
 
 struct RefusalCase {
@@ -71,10 +79,29 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(RefusalCase{"BT /F1 12 Tf 72 700 Td (Plain text) Tj ET", PD_PARA_EDITABLE},
                     RefusalCase{"BT /F1 12 Tf 0 1 -1 0 300 300 Tm (Rotated text) Tj ET", PD_PARA_ROTATED},
                     RefusalCase{"BT /T3 12 Tf 72 700 Td (abab) Tj ET", PD_PARA_TYPE3},
-                    RefusalCase{"/X1 Do", PD_PARA_FORM_XOBJECT},
+                    // A plain form's text is opened into the page's content when written; a
+                    // group's is composited apart and stays refused.
+                    RefusalCase{"/X1 Do", PD_PARA_EDITABLE},
+                    RefusalCase{"/X2 Do", PD_PARA_FORM_XOBJECT},
                     // A font the resources do not name: MuPDF draws it with a stand-in.
                     RefusalCase{"BT /F7 12 Tf 72 700 Td (Unnamed font) Tj ET", PD_PARA_UNKNOWN_FONT},
                     RefusalCase{"q BT /F1 12 Tf 4 Tr 72 700 Td (Clipping text) Tj ET Q", PD_PARA_CLIP_TEXT}));
+
+// A form whose text is shown in the font of the state it is drawn in cannot be opened into the
+// page (that state's font is not kept with the form's object): the edit is not made, and the
+// page keeps the form and its text rather than losing the text.
+TEST_F(ParagraphEditTest, AFormThatTakesItsFontFromItsDrawingStateStaysShut)
+{
+    WriteFileBytes(PathIn("hard.pdf"), HardCasesPdf("BT /F1 12 Tf ET /X3 Do"));
+    ASSERT_TRUE(OpenFile(PathIn("hard.pdf")));
+    ASSERT_GE(m_analyser->CountParagraphs(), 1);
+    IPD_Paragraph* paragraph = Paragraph(0);
+    ASSERT_EQ("Inherited font", TextOf(paragraph));
+    const uint64_t version = engine::PageImpl::From(m_page.get())->ContentVersion();
+    EXPECT_EQ(0, paragraph->InsertText(0, nullptr, 0, 0xFF000000, "x", 0, 0, -1, nullptr));
+    EXPECT_EQ(version, engine::PageImpl::From(m_page.get())->ContentVersion());
+    EXPECT_EQ(PD_PAGEOBJ_FORM, m_page->GetObject(m_page->CountObjects() - 1)->GetType());
+}
 
 TEST_F(ParagraphEditTest, TextReadWithoutItsPageIsReadOnly)
 {

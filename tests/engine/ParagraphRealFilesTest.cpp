@@ -265,6 +265,7 @@ int ChangedOutside(const IPD_DIBitmap& a, const IPD_DIBitmap& b, PixelRect box, 
 struct HardCase {
     const char* name;
     std::set<int> refusals;  // reasons that must turn up
+    std::set<int> never = {};  // reasons that must not
 };
 
 void PrintTo(const HardCase& value, std::ostream* out)
@@ -321,10 +322,14 @@ TEST_P(ParagraphHardCasesTest, EveryParagraphIsEditedInPlaceOrRefused)
     }
     for (int reason : GetParam().refusals)
         EXPECT_EQ(1u, refusals.count(reason)) << "refusal " << reason;
+    for (int reason : GetParam().never)
+        EXPECT_EQ(0u, refusals.count(reason)) << "refusal " << reason;
     ASSERT_TRUE(SaveDocument(document.get(), PathIn("edited.pdf")));
     EXPECT_EQ(0, QpdfCheck(PathIn("edited.pdf")));
     EXPECT_EQ(static_cast<size_t>(edited), [&] {
-        const std::string text = MutoolText(PathIn("edited.pdf"));
+        // A narrow paragraph (a logo's word) wraps the inserted word: line ends are left out.
+        std::string text = MutoolText(PathIn("edited.pdf"));
+        std::erase_if(text, [](char c) { return c == ' ' || c == '\n' || c == '\f'; });
         size_t count = 0;
         for (size_t at = text.find("Edited"); at != std::string::npos; at = text.find("Edited", at + 1))
             ++count;
@@ -336,7 +341,9 @@ TEST_P(ParagraphHardCasesTest, EveryParagraphIsEditedInPlaceOrRefused)
 }
 
 INSTANTIATE_TEST_SUITE_P(Documents, ParagraphHardCasesTest,
-                         testing::Values(HardCase{"forms", {PD_PARA_FORM_XOBJECT}},
+                         // Text of plain forms, nested ones too, is opened into the page when written;
+                         // only the turned ones are refused.
+                         testing::Values(HardCase{"forms", {PD_PARA_ROTATED}, {PD_PARA_FORM_XOBJECT}},
                                          // The vertical line (Identity-V) is refused as vertical writing.
                                          HardCase{"hardcases", {PD_PARA_TYPE3, PD_PARA_VERTICAL, PD_PARA_CLIP_TEXT}}),
                          [](const testing::TestParamInfo<HardCase>& info) { return info.param.name; });
