@@ -14,6 +14,7 @@
 #include <iterator>
 #include <memory>
 #include <regex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -334,6 +335,87 @@ TEST_F(OptimizerFontTest, AnOpenTypeCffFontIsCutToo)
     EXPECT_TRUE(QpdfAccepts(In("out.pdf")));
     EXPECT_TRUE(RenderAll(In("otf.pdf")) == RenderAll(In("out.pdf"))) << "the page draws other pixels";
     EXPECT_EQ(TextOf(In("otf.pdf"), In("otf.txt")), TextOf(In("out.pdf"), In("out.txt")));
+}
+
+std::string StreamBytes(const std::string& path, int number)
+{
+    fz_context* ctx = orvend::engine::ThreadContext();
+    pdf_document* doc = pdf_open_document(ctx, path.c_str());
+    fz_buffer* buffer = pdf_load_stream_number(ctx, doc, number);
+    unsigned char* data = nullptr;
+    const size_t length = fz_buffer_storage(ctx, buffer, &data);
+    std::string bytes(reinterpret_cast<const char*>(data), length);
+    fz_drop_buffer(ctx, buffer);
+    pdf_drop_document(ctx, doc);
+    return bytes;
+}
+
+// The object number of every font descriptor's program in the file.
+std::vector<std::string> ProgramObjects(const std::string& path)
+{
+    fz_context* ctx = orvend::engine::ThreadContext();
+    pdf_document* doc = pdf_open_document(ctx, path.c_str());
+    std::vector<std::string> programs;
+    for (int number = 1; number < pdf_xref_len(ctx, doc); ++number) {
+        pdf_obj* object = pdf_load_object(ctx, doc, number);
+        if (pdf_name_eq(ctx, pdf_dict_get(ctx, object, PDF_NAME(Type)), PDF_NAME(FontDescriptor))) {
+            for (pdf_obj* key : {PDF_NAME(FontFile), PDF_NAME(FontFile2), PDF_NAME(FontFile3)}) {
+                if (pdf_obj* file = pdf_dict_get(ctx, object, key))
+                    programs.push_back(std::to_string(pdf_to_num(ctx, file)));
+            }
+        }
+        pdf_drop_obj(ctx, object);
+    }
+    pdf_drop_document(ctx, doc);
+    return programs;
+}
+
+// A form whose twenty fields each embed the same font program again: the program stays whole
+// (a field takes new text in it) but is stored once.
+TEST_F(OptimizerFontTest, AFontEmbeddedForEveryFieldIsStoredOnce)
+{
+    constexpr int kFields = 20;
+    const auto sans = FontProgram::Open(kSans, 0);
+    std::string widths;
+    for (char32_t c = 32; c <= 126; ++c)
+        widths += std::to_string(Width(*sans, sans->GlyphOf(c))) + " ";
+    // Objects 1-3: catalog, pages, page; then per field: widget, appearance, font, descriptor, program.
+    std::string fields, annots, content;
+    std::vector<std::string> objects(3);
+    for (int i = 0; i < kFields; ++i) {
+        const int widget = 4 + i * 5;
+        const std::string font = std::to_string(widget + 2);
+        const std::string rect = "40 " + std::to_string(800 - i * 36) + " 300 " + std::to_string(824 - i * 36);
+        fields += std::to_string(widget) + " 0 R ";
+        objects.push_back("<< /Type /Annot /Subtype /Widget /FT /Tx /T (f" + std::to_string(i) + ") /Rect [" + rect +
+                          "] /P 3 0 R /DA (/F1 12 Tf 0 g) /V (Field " + std::to_string(i) + ") /AP << /N " +
+                          std::to_string(widget + 1) + " 0 R >> >>");
+        objects.push_back(Stream("/Type /XObject /Subtype /Form /BBox [0 0 260 24] /Resources << /Font << /F1 " + font +
+                                     " 0 R >> >>",
+                                 "/Tx BMC BT /F1 12 Tf 2 6 Td (Field " + std::to_string(i) + ") Tj ET EMC"));
+        objects.push_back("<< /Type /Font /Subtype /TrueType /BaseFont /DejaVuSans /FirstChar 32 /LastChar 126 /Widths [" +
+                          widths + "] /Encoding /WinAnsiEncoding /FontDescriptor " + std::to_string(widget + 3) + " 0 R >>");
+        objects.push_back("<< /Type /FontDescriptor /FontName /DejaVuSans /Flags 32 /FontBBox [-1021 -463 1793 1232] "
+                          "/ItalicAngle 0 /Ascent 928 /Descent -236 /CapHeight 729 /StemV 80 /FontFile2 " +
+                          std::to_string(widget + 4) + " 0 R >>");
+        objects.push_back(FontFile(kSans));
+    }
+    objects[0] = "<< /Type /Catalog /Pages 2 0 R /AcroForm << /Fields [" + fields + "] /DA (/F1 12 Tf 0 g) >> >>";
+    objects[1] = "<< /Type /Pages /Kids [3 0 R] /Count 1 >>";
+    objects[2] = "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Annots [" + fields + "] >>";
+    ASSERT_TRUE(orvend::test::WritePdf(In("fields.pdf"), objects));
+    ASSERT_EQ(kFields, static_cast<int>(ProgramObjects(In("fields.pdf")).size()));
+
+    for (int level : {PD_OPTIMIZE_LOW, PD_OPTIMIZE_MAXIMUM}) {
+        ASSERT_EQ(PD_OPTIMIZE_OK, Optimize(In("fields.pdf"), In("out.pdf"), level)) << m_error;
+        const std::vector<std::string> programs = ProgramObjects(In("out.pdf"));
+        ASSERT_FALSE(programs.empty()) << level;
+        EXPECT_EQ(std::set<std::string>(programs.begin(), programs.end()).size(), 1u) << level << ": copies stay";
+        EXPECT_LT(std::filesystem::file_size(In("out.pdf")), std::filesystem::file_size(In("fields.pdf")) / 10) << level;
+        EXPECT_TRUE(ReadBytes(kSans) == StreamBytes(In("out.pdf"), std::stoi(programs[0]))) << level << ": the field font is cut";
+        EXPECT_TRUE(QpdfAccepts(In("out.pdf"))) << level;
+        EXPECT_TRUE(RenderAll(In("fields.pdf")) == RenderAll(In("out.pdf"))) << level << ": the page draws other pixels";
+    }
 }
 
 TEST_F(OptimizerFontTest, CancelInTheFontPassLeavesNoOutput)
