@@ -1,14 +1,20 @@
 #include "engine/optimize/FontSubsetter.h"
 
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_CID_H
 #include <hb.h>
 
 #include <algorithm>
 #include <cstring>
+#include <map>
 
 #include "engine/content/MuCall.h"
 #include "engine/content/TextObjects.h"
 #include "engine/fonts/FaceSubsetter.h"
 #include "engine/fonts/FontEmbedder.h"
+#include "engine/optimize/BareCff.h"
+#include "engine/optimize/CffCutter.h"
 
 namespace orvend::engine::optimize {
 namespace {
@@ -31,16 +37,78 @@ pdf_obj* FontWithDescriptor(fz_context* ctx, pdf_obj* font)
     return font;
 }
 
-// The TrueType or OpenType program of the font: FontFile2, or FontFile3 of subtype OpenType.
+// A bare CFF program: FontFile3 of subtype Type1C (a simple font) or CIDFontType0C.
+bool IsBareCff(fz_context* ctx, pdf_obj* stream)
+{
+    pdf_obj* subtype = pdf_dict_get(ctx, stream, PDF_NAME(Subtype));
+    return pdf_name_eq(ctx, subtype, PDF_NAME(Type1C)) || pdf_name_eq(ctx, subtype, PDF_NAME(CIDFontType0C));
+}
+
+// The font's program the subsetter can cut: FontFile2, or FontFile3 of subtype OpenType or bare
+// CFF.
 pdf_obj* ProgramStream(fz_context* ctx, pdf_obj* font)
 {
     pdf_obj* descriptor = pdf_dict_get(ctx, FontWithDescriptor(ctx, font), PDF_NAME(FontDescriptor));
     if (pdf_obj* file2 = pdf_dict_get(ctx, descriptor, PDF_NAME(FontFile2)))
         return pdf_is_indirect(ctx, file2) ? file2 : nullptr;
     pdf_obj* file3 = pdf_dict_get(ctx, descriptor, PDF_NAME(FontFile3));
-    if (pdf_is_indirect(ctx, file3) && pdf_name_eq(ctx, pdf_dict_get(ctx, file3, PDF_NAME(Subtype)), PDF_NAME(OpenType)))
+    if (pdf_is_indirect(ctx, file3) &&
+        (pdf_name_eq(ctx, pdf_dict_get(ctx, file3, PDF_NAME(Subtype)), PDF_NAME(OpenType)) || IsBareCff(ctx, file3)))
         return file3;
     return nullptr;
+}
+
+// The glyph index FreeType draws for a glyph MuPDF asks for: in a CID-keyed CFF program MuPDF
+// asks by CID, which the program's charset maps to its glyph.
+class GlyphIndex {
+public:
+    explicit GlyphIndex(FT_Face face)
+    {
+        if (!face || !FT_IS_CID_KEYED(face))
+            return;
+        for (FT_Long glyph = 0; glyph < face->num_glyphs; ++glyph) {
+            FT_UInt cid = 0;
+            if (FT_Get_CID_From_Glyph_Index(face, static_cast<FT_UInt>(glyph), &cid) == 0)
+                m_byCid.emplace(cid, static_cast<unsigned>(glyph));
+        }
+        m_cidKeyed = true;
+    }
+    unsigned Of(unsigned asked) const
+    {
+        if (!m_cidKeyed)
+            return asked;
+        const auto it = m_byCid.find(asked);
+        return it == m_byCid.end() ? 0 : it->second;
+    }
+
+private:
+    bool m_cidKeyed = false;
+    std::map<unsigned, unsigned> m_byCid;
+};
+
+// What a reader draws for a glyph: its advance and outline in font units, unhinted; {-1} when
+// FreeType cannot load it.
+std::vector<long> Shape(fz_context* ctx, FT_Face face, unsigned glyph)
+{
+    fz_lock(ctx, FZ_LOCK_FREETYPE);
+    std::vector<long> shape;
+    if (FT_Load_Glyph(face, glyph, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) != 0) {
+        shape.push_back(-1);
+    } else {
+        const FT_GlyphSlot slot = face->glyph;
+        const FT_Outline& outline = slot->outline;
+        shape.insert(shape.end(), {slot->advance.x, static_cast<long>(slot->format), outline.n_contours});
+        shape.insert(shape.end(), outline.contours, outline.contours + outline.n_contours);
+        for (int i = 0; i < outline.n_points; ++i)
+            shape.insert(shape.end(), {outline.points[i].x, outline.points[i].y, static_cast<long>(outline.tags[i] & 3)});
+    }
+    fz_unlock(ctx, FZ_LOCK_FREETYPE);
+    return shape;
+}
+
+FT_Face FaceOf(fz_context* ctx, pdf_font_desc* desc)
+{
+    return desc ? static_cast<FT_Face>(fz_font_ft_face(ctx, desc->font)) : nullptr;
 }
 
 bool IsSimple(fz_context* ctx, pdf_obj* font)
@@ -54,6 +122,20 @@ unsigned TableLength(hb_face_t* face, const char* tag)
     const unsigned length = hb_blob_get_length(table);
     hb_blob_destroy(table);
     return length;
+}
+
+bool IsSfnt(const std::string& bytes)
+{
+    return bytes.compare(0, 4, std::string("\0\1\0\0", 4)) == 0 || bytes.compare(0, 4, "OTTO") == 0 ||
+           bytes.compare(0, 4, "true") == 0;
+}
+
+hb_face_t* FaceFrom(const std::string& bytes)
+{
+    hb_blob_t* blob = hb_blob_create(bytes.data(), static_cast<unsigned>(bytes.size()), HB_MEMORY_MODE_READONLY, nullptr, nullptr);
+    hb_face_t* face = hb_face_create(blob, 0);
+    hb_blob_destroy(blob);
+    return face;
 }
 
 std::string Bytes(fz_context* ctx, fz_buffer* buffer)
@@ -145,10 +227,11 @@ void FontSubsetter::NoteFont(pdf_obj* font, const FontUseCollector& uses)
     const FontUseCollector::Use& use = uses.Uses().at(font);
     // Only what MuPDF loaded from the program itself can say which glyphs the codes reach.
     const bool loaded = use.desc && use.desc->is_embedded && fz_font_ft_face(m_ctx, use.desc->font);
-    bool tagged = false;
+    // A program named as a subset may still be whole (some writers name every font so): it is
+    // cut like any other and keeps its name.
     for (const auto& [dict, key] : NamedPlaces(m_ctx, {font}, program.descriptor))
-        tagged = tagged || IsTagged(pdf_to_name(m_ctx, pdf_dict_get(m_ctx, dict, key)));
-    if (!loaded || tagged || use.number == 0 || use.desc->wmode != 0)
+        program.tagged = program.tagged || IsTagged(pdf_to_name(m_ctx, pdf_dict_get(m_ctx, dict, key)));
+    if (!loaded || use.number == 0 || use.desc->wmode != 0)
         program.blocked = true;
 }
 
@@ -202,15 +285,23 @@ bool FontSubsetter::CutProgram(Program& program, const FontUseCollector& uses)
     const std::string original = Bytes(m_ctx, buffer);
     fz_drop_buffer(m_ctx, buffer);
 
-    hb_blob_t* blob = hb_blob_create(original.data(), static_cast<unsigned>(original.size()), HB_MEMORY_MODE_READONLY,
-                                     nullptr, nullptr);
-    hb_face_t* face = hb_face_create(blob, 0);
-    hb_blob_destroy(blob);
+    // Some writers label a TrueType program as CFF; what it holds decides.
+    const bool bare = IsBareCff(m_ctx, program.stream) && !IsSfnt(original);
+    const FT_Face loaded = FaceOf(m_ctx, uses.Uses().at(program.fonts.front()).desc);
+    const std::string opened = bare ? BareCff::Wrap(original, static_cast<unsigned>(loaded->num_glyphs)) : original;
+    hb_face_t* face = FaceFrom(opened);
     const std::set<unsigned> glyphs = GlyphsShown(program, uses);
     std::string cut;
     if (CanCut(program, face))
         cut = SubsetFace(face, glyphs, CodePointsOf(face, glyphs), FaceSubsetOptions{true, true});
     hb_face_destroy(face);
+    if (bare && !cut.empty()) {
+        hb_face_t* cutFace = FaceFrom(cut);
+        cut = BareCff::Unwrap(cutFace);
+        hb_face_destroy(cutFace);
+    }
+    if (bare && cut.empty())
+        cut = CffCutter::KeepGlyphs(original, glyphs);
     if (cut.empty() || cut.size() >= original.size())
         return false;
 
@@ -226,7 +317,8 @@ bool FontSubsetter::CutProgram(Program& program, const FontUseCollector& uses)
         tagged.push_back(name.empty() ? name : tag + name);
 
     Replace(program, cut);
-    Rename(program, tagged);
+    if (!program.tagged)
+        Rename(program, tagged);
     if (SameGlyphs(program, uses))
         return true;
     Replace(program, original);
@@ -241,19 +333,23 @@ std::set<unsigned> FontSubsetter::GlyphsShown(const Program& program, const Font
     std::set<unsigned> glyphs;
     for (pdf_obj* font : program.fonts) {
         const FontUseCollector::Use& use = uses.Uses().at(font);
+        const GlyphIndex index(FaceOf(m_ctx, use.desc));
         for (int cid : use.cids)
-            glyphs.insert(static_cast<unsigned>(pdf_font_cid_to_gid(m_ctx, use.desc, cid)));
+            glyphs.insert(index.Of(static_cast<unsigned>(pdf_font_cid_to_gid(m_ctx, use.desc, cid))));
     }
     return glyphs;
 }
 
-// TrueType outlines; or CFF ones in simple fonts only, which find glyphs by cmap and name as
-// TrueType does (a CID-keyed CFF would need its charset kept).
+// TrueType outlines; bare CFF ones (HarfBuzz keeps the charset and encoding the fonts find
+// their glyphs by); or OpenType CFF ones in simple fonts only (in a CID font the reader finds
+// the glyph through a charset MuPDF does not ask FreeType for).
 bool FontSubsetter::CanCut(const Program& program, hb_face_t* face) const
 {
     if (hb_face_get_glyph_count(face) == 0)
         return false;
     if (TableLength(face, "glyf") > 0 && TableLength(face, "loca") > 0)
+        return true;
+    if (IsBareCff(m_ctx, program.stream) && TableLength(face, "CFF ") > 0)
         return true;
     const bool openType = pdf_name_eq(m_ctx, pdf_dict_get(m_ctx, program.stream, PDF_NAME(Subtype)), PDF_NAME(OpenType));
     return openType && TableLength(face, "CFF ") > 0 &&
@@ -312,8 +408,13 @@ bool FontSubsetter::SameGlyphs(const Program& program, const FontUseCollector& u
         if (!again || !again->is_embedded || !fz_font_ft_face(m_ctx, again->font)) {
             same = false;
         } else {
-            for (int cid : use.cids)
-                same = same && pdf_font_cid_to_gid(m_ctx, again, cid) == pdf_font_cid_to_gid(m_ctx, use.desc, cid);
+            for (int cid : use.cids) {
+                const int before = pdf_font_cid_to_gid(m_ctx, use.desc, cid);
+                const int after = pdf_font_cid_to_gid(m_ctx, again, cid);
+                same = same && before == after &&
+                       Shape(m_ctx, FaceOf(m_ctx, use.desc), static_cast<unsigned>(before)) ==
+                           Shape(m_ctx, FaceOf(m_ctx, again), static_cast<unsigned>(after));
+            }
         }
         pdf_drop_font(m_ctx, again);
     }
