@@ -190,6 +190,7 @@ bool FontSubsetter::Run(const Step& step)
         return false;
     if (uses.Unsure())
         return step(2 * kHalf, 2 * kHalf);
+    DropUnusedFonts(uses);
     FindPrograms(uses);
     BlockUnfollowed(uses);
     const int total = static_cast<int>(m_programs.size());
@@ -201,6 +202,18 @@ bool FontSubsetter::Run(const Step& step)
             CutProgram(program, uses);
     }
     return step(2 * kHalf, 2 * kHalf);
+}
+
+void FontSubsetter::DropUnusedFonts(const FontUseCollector& uses)
+{
+    for (pdf_obj* resources : uses.ReadResources()) {
+        pdf_obj* fonts = pdf_dict_get(m_ctx, resources, PDF_NAME(Font));
+        for (int i = pdf_dict_len(m_ctx, fonts) - 1; i >= 0; --i) {
+            pdf_obj* font = pdf_resolve_indirect(m_ctx, pdf_dict_get_val(m_ctx, fonts, i));
+            if (!uses.Uses().count(font) && !uses.Kept().count(font))
+                MuCall(m_ctx, [&] { pdf_dict_del(m_ctx, fonts, pdf_dict_get_key(m_ctx, fonts, i)); });
+        }
+    }
 }
 
 void FontSubsetter::FindPrograms(FontUseCollector& uses)

@@ -10,6 +10,9 @@
 // very glyph it found before with the same outline and advance, or the program is put back as
 // it was. A program already cut to what the document shows comes out no smaller and stays.
 //
+// Fonts the resources of read streams list but no text shows are dropped from those resources,
+// and with them, when nothing else refers to them, their programs.
+//
 // Left whole: fonts the form's fields use (the default resources, and the appearances of fields
 // that take new text), Type3, Type 1 and non-embedded fonts, OpenType CFF outlines in Type0
 // fonts, fonts of vertical writing, fonts some resources hold directly rather than as an object,
@@ -50,6 +53,7 @@ private:
         bool tagged = false;  // named as a subset already: the names stay
     };
 
+    void DropUnusedFonts(const FontUseCollector& uses);
     void FindPrograms(FontUseCollector& uses);
     void NoteFont(pdf_obj* font, const FontUseCollector& uses);
     void BlockUnfollowed(const FontUseCollector& uses);

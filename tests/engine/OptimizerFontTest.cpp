@@ -560,6 +560,26 @@ TEST_F(OptimizerFontTest, BareCffProgramsAreCut)
     EXPECT_EQ(TextOf(In("cff.pdf"), In("cff.txt")), TextOf(In("out.pdf"), In("out.txt")));
 }
 
+// A font the page's resources list but no text shows goes, with its program; the font shown
+// stays. Both are embedded whole, so the file's size tells which went.
+TEST_F(OptimizerFontTest, AFontNoTextShowsIsDropped)
+{
+    std::vector<std::string> objects = Objects({});
+    objects[2] = "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents 13 0 R "
+                 "/Resources << /Font << /F1 5 0 R /F9 8 0 R >> >> >>";
+    objects[12] = Stream("", "BT /F1 24 Tf 40 760 Td (Only the sans font) Tj ET");
+    ASSERT_TRUE(orvend::test::WritePdf(In("unused.pdf"), objects));
+    ASSERT_EQ(PD_OPTIMIZE_OK, Optimize(In("unused.pdf"), In("out.pdf"), PD_OPTIMIZE_HIGH)) << m_error;
+    fz_context* ctx = orvend::engine::ThreadContext();
+    pdf_document* doc = pdf_open_document(ctx, In("out.pdf").c_str());
+    EXPECT_EQ(nullptr, pdf_dict_getp(ctx, pdf_lookup_page_obj(ctx, doc, 0), "Resources/Font/F9")) << "the unused font is listed";
+    pdf_drop_document(ctx, doc);
+    EXPECT_LT(std::filesystem::file_size(In("out.pdf")), ReadBytes(kSerif).size() / 10) << "its program is still stored";
+    EXPECT_TRUE(std::regex_match(ReadFont(In("out.pdf"), "F1").name, std::regex("[A-Z]{6}\\+DejaVuSans")));
+    EXPECT_TRUE(QpdfAccepts(In("out.pdf")));
+    EXPECT_TRUE(RenderAll(In("unused.pdf")) == RenderAll(In("out.pdf"))) << "the pages draw other pixels";
+}
+
 // The object number of every font descriptor's program in the file.
 std::vector<std::string> ProgramObjects(const std::string& path)
 {
