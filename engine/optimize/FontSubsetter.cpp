@@ -15,6 +15,7 @@
 #include "engine/fonts/FontEmbedder.h"
 #include "engine/optimize/BareCff.h"
 #include "engine/optimize/CffCutter.h"
+#include "engine/optimize/Type1Cutter.h"
 
 namespace orvend::engine::optimize {
 namespace {
@@ -44,11 +45,13 @@ bool IsBareCff(fz_context* ctx, pdf_obj* stream)
     return pdf_name_eq(ctx, subtype, PDF_NAME(Type1C)) || pdf_name_eq(ctx, subtype, PDF_NAME(CIDFontType0C));
 }
 
-// The font's program the subsetter can cut: FontFile2, or FontFile3 of subtype OpenType or bare
-// CFF.
+// The font's program the subsetter can cut: FontFile (Type 1), FontFile2, or FontFile3 of
+// subtype OpenType or bare CFF.
 pdf_obj* ProgramStream(fz_context* ctx, pdf_obj* font)
 {
     pdf_obj* descriptor = pdf_dict_get(ctx, FontWithDescriptor(ctx, font), PDF_NAME(FontDescriptor));
+    if (pdf_obj* file = pdf_dict_get(ctx, descriptor, PDF_NAME(FontFile)))
+        return pdf_is_indirect(ctx, file) ? file : nullptr;
     if (pdf_obj* file2 = pdf_dict_get(ctx, descriptor, PDF_NAME(FontFile2)))
         return pdf_is_indirect(ctx, file2) ? file2 : nullptr;
     pdf_obj* file3 = pdf_dict_get(ctx, descriptor, PDF_NAME(FontFile3));
@@ -244,7 +247,8 @@ void FontSubsetter::NoteFont(pdf_obj* font, const FontUseCollector& uses)
     // cut like any other and keeps its name.
     for (const auto& [dict, key] : NamedPlaces(m_ctx, {font}, program.descriptor))
         program.tagged = program.tagged || IsTagged(pdf_to_name(m_ctx, pdf_dict_get(m_ctx, dict, key)));
-    if (!loaded || use.number == 0 || use.desc->wmode != 0)
+    program.type1 = pdf_dict_get(m_ctx, program.descriptor, PDF_NAME(FontFile)) == stream;
+    if (!loaded || use.number == 0 || use.desc->wmode != 0 || (program.type1 && !IsSimple(m_ctx, font)))
         program.blocked = true;
 }
 
@@ -298,23 +302,10 @@ bool FontSubsetter::CutProgram(Program& program, const FontUseCollector& uses)
     const std::string original = Bytes(m_ctx, buffer);
     fz_drop_buffer(m_ctx, buffer);
 
-    // Some writers label a TrueType program as CFF; what it holds decides.
-    const bool bare = IsBareCff(m_ctx, program.stream) && !IsSfnt(original);
-    const FT_Face loaded = FaceOf(m_ctx, uses.Uses().at(program.fonts.front()).desc);
-    const std::string opened = bare ? BareCff::Wrap(original, static_cast<unsigned>(loaded->num_glyphs)) : original;
-    hb_face_t* face = FaceFrom(opened);
     const std::set<unsigned> glyphs = GlyphsShown(program, uses);
-    std::string cut;
-    if (CanCut(program, face))
-        cut = SubsetFace(face, glyphs, CodePointsOf(face, glyphs), FaceSubsetOptions{true, true});
-    hb_face_destroy(face);
-    if (bare && !cut.empty()) {
-        hb_face_t* cutFace = FaceFrom(cut);
-        cut = BareCff::Unwrap(cutFace);
-        hb_face_destroy(cutFace);
-    }
-    if (bare && cut.empty())
-        cut = CffCutter::KeepGlyphs(original, glyphs);
+    const Lengths before = LengthsOf(program);
+    Lengths after;
+    const std::string cut = program.type1 ? CutType1(program, uses, original, &after) : CutOutlines(program, uses, original, glyphs);
     if (cut.empty() || cut.size() >= original.size())
         return false;
 
@@ -329,16 +320,68 @@ bool FontSubsetter::CutProgram(Program& program, const FontUseCollector& uses)
     for (const std::string& name : names)
         tagged.push_back(name.empty() ? name : tag + name);
 
-    Replace(program, cut);
+    Replace(program, cut, after);
     if (!program.tagged)
         Rename(program, tagged);
     if (SameGlyphs(program, uses))
         return true;
-    Replace(program, original);
+    Replace(program, original, before);
     Rename(program, names);
     for (pdf_obj* font : program.fonts)
         FontEmbedder::ForgetLoadedFont(m_ctx, m_doc, uses.Uses().at(font).number);
     return false;
+}
+
+std::string FontSubsetter::CutOutlines(const Program& program, const FontUseCollector& uses, const std::string& original,
+                                       const std::set<unsigned>& glyphs) const
+{
+    // Some writers label a TrueType program as CFF; what it holds decides.
+    const bool bare = IsBareCff(m_ctx, program.stream) && !IsSfnt(original);
+    const FT_Face loaded = FaceOf(m_ctx, uses.Uses().at(program.fonts.front()).desc);
+    const std::string opened = bare ? BareCff::Wrap(original, static_cast<unsigned>(loaded->num_glyphs)) : original;
+    hb_face_t* face = FaceFrom(opened);
+    std::string cut;
+    if (CanCut(program, face))
+        cut = SubsetFace(face, glyphs, CodePointsOf(face, glyphs), FaceSubsetOptions{true, true});
+    hb_face_destroy(face);
+    if (bare && !cut.empty()) {
+        hb_face_t* cutFace = FaceFrom(cut);
+        cut = BareCff::Unwrap(cutFace);
+        hb_face_destroy(cutFace);
+    }
+    if (bare && cut.empty())
+        cut = CffCutter::KeepGlyphs(original, glyphs);
+    return cut;
+}
+
+// A Type 1 program finds glyphs by name: the names of the glyphs shown are kept.
+std::string FontSubsetter::CutType1(const Program& program, const FontUseCollector& uses, const std::string& original,
+                                    Lengths* lengths) const
+{
+    std::set<std::string> names;
+    for (pdf_obj* font : program.fonts) {
+        const FontUseCollector::Use& use = uses.Uses().at(font);
+        const FT_Face face = FaceOf(m_ctx, use.desc);
+        for (int cid : use.cids) {
+            char name[256] = "";
+            fz_lock(m_ctx, FZ_LOCK_FREETYPE);
+            const FT_Error error = FT_Get_Glyph_Name(face, static_cast<FT_UInt>(pdf_font_cid_to_gid(m_ctx, use.desc, cid)), name, sizeof name);
+            fz_unlock(m_ctx, FZ_LOCK_FREETYPE);
+            if (error != 0 || !*name)
+                return {};
+            names.insert(name);
+        }
+    }
+    const Lengths stated = LengthsOf(program);
+    const Type1Cutter::Cut cut = Type1Cutter::KeepGlyphs(original, names, stated.cleartext, stated.encrypted);
+    *lengths = Lengths{cut.cleartext, cut.encrypted, cut.trailer};
+    return cut.program;
+}
+
+FontSubsetter::Lengths FontSubsetter::LengthsOf(const Program& program) const
+{
+    const auto length = [&](pdf_obj* key) { return static_cast<size_t>(std::max(0, pdf_dict_get_int(m_ctx, program.stream, key))); };
+    return Lengths{length(PDF_NAME(Length1)), length(PDF_NAME(Length2)), length(PDF_NAME(Length3))};
 }
 
 std::set<unsigned> FontSubsetter::GlyphsShown(const Program& program, const FontUseCollector& uses) const
@@ -380,8 +423,8 @@ void FontSubsetter::Rename(const Program& program, const std::vector<std::string
 }
 
 // The program's stream holds these bytes, unfiltered (the save deflates it); a TrueType
-// program states its length.
-void FontSubsetter::Replace(const Program& program, const std::string& bytes)
+// program states its length, a Type 1 program the lengths of its three parts.
+void FontSubsetter::Replace(const Program& program, const std::string& bytes, const Lengths& lengths)
 {
     fz_buffer* buffer = nullptr;
     fz_var(buffer);
@@ -394,6 +437,11 @@ void FontSubsetter::Replace(const Program& program, const std::string& bytes)
             pdf_dict_del(m_ctx, program.stream, PDF_NAME(DecodeParms));
             if (pdf_dict_get(m_ctx, program.descriptor, PDF_NAME(FontFile2)))
                 pdf_dict_put_int(m_ctx, program.stream, PDF_NAME(Length1), static_cast<int64_t>(bytes.size()));
+            if (program.type1) {
+                pdf_dict_put_int(m_ctx, program.stream, PDF_NAME(Length1), static_cast<int64_t>(lengths.cleartext));
+                pdf_dict_put_int(m_ctx, program.stream, PDF_NAME(Length2), static_cast<int64_t>(lengths.encrypted));
+                pdf_dict_put_int(m_ctx, program.stream, PDF_NAME(Length3), static_cast<int64_t>(lengths.trailer));
+            }
         }
         fz_always(m_ctx)
         {
@@ -424,7 +472,9 @@ bool FontSubsetter::SameGlyphs(const Program& program, const FontUseCollector& u
             for (int cid : use.cids) {
                 const int before = pdf_font_cid_to_gid(m_ctx, use.desc, cid);
                 const int after = pdf_font_cid_to_gid(m_ctx, again, cid);
-                same = same && before == after &&
+                // A Type 1 program numbers its glyphs in the order of its CharStrings, which the
+                // cut shortens: there the outline alone tells.
+                same = same && (program.type1 || before == after) &&
                        Shape(m_ctx, FaceOf(m_ctx, use.desc), static_cast<unsigned>(before)) ==
                            Shape(m_ctx, FaceOf(m_ctx, again), static_cast<unsigned>(after));
             }

@@ -51,6 +51,11 @@ private:
         std::vector<pdf_obj*> fonts;  // font dictionaries (a Type0 font, not its descendant) using it
         bool blocked = false;
         bool tagged = false;  // named as a subset already: the names stay
+        bool type1 = false;  // FontFile: glyphs found by name, numbered in CharStrings order
+    };
+    // A Type 1 program's /Length1, /Length2 and /Length3.
+    struct Lengths {
+        size_t cleartext = 0, encrypted = 0, trailer = 0;
     };
 
     void DropUnusedFonts(const FontUseCollector& uses);
@@ -59,11 +64,16 @@ private:
     void BlockUnfollowed(const FontUseCollector& uses);
     // Whether the program was cut (and checked); false leaves it as it was.
     bool CutProgram(Program& program, const FontUseCollector& uses);
+    std::string CutOutlines(const Program& program, const FontUseCollector& uses, const std::string& original,
+                            const std::set<unsigned>& glyphs) const;
+    std::string CutType1(const Program& program, const FontUseCollector& uses, const std::string& original,
+                         Lengths* lengths) const;
+    Lengths LengthsOf(const Program& program) const;
     std::set<unsigned> GlyphsShown(const Program& program, const FontUseCollector& uses) const;
     bool CanCut(const Program& program, hb_face_t* face) const;
     void Rename(const Program& program, const std::vector<std::string>& names);
     bool SameGlyphs(const Program& program, const FontUseCollector& uses);
-    void Replace(const Program& program, const std::string& bytes);
+    void Replace(const Program& program, const std::string& bytes, const Lengths& lengths);
 
     fz_context* m_ctx;
     pdf_document* m_doc;

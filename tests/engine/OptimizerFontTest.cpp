@@ -154,7 +154,7 @@ std::vector<std::string> Objects(const Variant& variant)
 
 struct FontInFile {
     std::string name;  // BaseFont
-    std::string program;  // the decoded FontFile2 or FontFile3
+    std::string program;  // the decoded FontFile2, FontFile3 or FontFile
 };
 
 // The font named in page 1's resources and its program.
@@ -168,7 +168,11 @@ FontInFile ReadFont(const std::string& path, const char* resourceName)
     pdf_obj* descendant = pdf_array_get(ctx, pdf_dict_get(ctx, font, PDF_NAME(DescendantFonts)), 0);
     pdf_obj* descriptor = pdf_dict_get(ctx, descendant ? descendant : font, PDF_NAME(FontDescriptor));
     pdf_obj* file = pdf_dict_get(ctx, descriptor, PDF_NAME(FontFile2));
-    fz_buffer* buffer = pdf_load_stream(ctx, file ? file : pdf_dict_get(ctx, descriptor, PDF_NAME(FontFile3)));
+    if (!file)
+        file = pdf_dict_get(ctx, descriptor, PDF_NAME(FontFile3));
+    if (!file)
+        file = pdf_dict_get(ctx, descriptor, PDF_NAME(FontFile));
+    fz_buffer* buffer = pdf_load_stream(ctx, file);
     unsigned char* data = nullptr;
     const size_t length = fz_buffer_storage(ctx, buffer, &data);
     result.program.assign(reinterpret_cast<const char*>(data), length);
@@ -578,6 +582,47 @@ TEST_F(OptimizerFontTest, AFontNoTextShowsIsDropped)
     EXPECT_TRUE(std::regex_match(ReadFont(In("out.pdf"), "F1").name, std::regex("[A-Z]{6}\\+DejaVuSans")));
     EXPECT_TRUE(QpdfAccepts(In("out.pdf")));
     EXPECT_TRUE(RenderAll(In("unused.pdf")) == RenderAll(In("out.pdf"))) << "the pages draw other pixels";
+}
+
+// A Type 1 program (FontFile) embedded whole is cut to the glyphs shown, its three lengths
+// restated; every reader draws the page as before.
+TEST_F(OptimizerFontTest, AType1ProgramIsCut)
+{
+    const std::string kC059 = "/usr/share/fonts/type1/urw-base35/C059-Roman.t1";
+    ASSERT_TRUE(std::filesystem::exists(kC059)) << "fonts-urw-base35 is needed";
+    const std::string program = ReadBytes(kC059);
+    // Cleartext up to "eexec" and its line end; the trailer is 512 zeros (with line ends) and
+    // cleartomark.
+    const size_t cleartext = program.find("eexec") + 6;
+    size_t trailer = program.rfind("cleartomark");
+    for (int zeros = 0; zeros < 512; --trailer)
+        zeros += program[trailer - 1] == '0';
+    const std::string content = "BT /F1 24 Tf 72 760 Td (Type 1 text: \\351t\\351, 42!) Tj ET";
+    std::string widths;
+    for (int c = 32; c <= 255; ++c)
+        widths += "600 ";
+    ASSERT_TRUE(orvend::test::WritePdf(In("t1.pdf"), {
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents 4 0 R /Resources << /Font << /F1 5 0 R >> >> >>",
+        Stream("", content),
+        "<< /Type /Font /Subtype /Type1 /BaseFont /C059-Roman /FirstChar 32 /LastChar 255 /Widths [" + widths +
+            "] /Encoding /WinAnsiEncoding /FontDescriptor 6 0 R >>",
+        "<< /Type /FontDescriptor /FontName /C059-Roman /Flags 34 /FontBBox [-200 -300 1200 1000] /ItalicAngle 0 "
+        "/Ascent 750 /Descent -250 /CapHeight 700 /StemV 80 /FontFile 7 0 R >>",
+        Stream("/Length1 " + std::to_string(cleartext) + " /Length2 " + std::to_string(trailer - cleartext) +
+                   " /Length3 " + std::to_string(program.size() - trailer) + " /Filter /FlateDecode",
+               Deflate(program)),
+    }));
+    ASSERT_EQ(PD_OPTIMIZE_OK, Optimize(In("t1.pdf"), In("out.pdf"), PD_OPTIMIZE_HIGH)) << m_error;
+    const FontInFile font = ReadFont(In("out.pdf"), "F1");
+    EXPECT_TRUE(std::regex_match(font.name, std::regex("[A-Z]{6}\\+C059-Roman"))) << font.name;
+    EXPECT_LT(font.program.size(), program.size() / 4);
+    EXPECT_EQ(program.substr(0, cleartext), font.program.substr(0, cleartext)) << "the cleartext changed";
+    EXPECT_TRUE(QpdfAccepts(In("out.pdf")));
+    EXPECT_TRUE(RenderAll(In("t1.pdf")) == RenderAll(In("out.pdf"))) << "MuPDF draws other pixels";
+    EXPECT_TRUE(PopplerDrawsTheSame(In("t1.pdf"), In("out.pdf"), m_folder.Path())) << "Poppler draws other pixels";
+    EXPECT_EQ(TextOf(In("t1.pdf"), In("t1.txt")), TextOf(In("out.pdf"), In("out.txt")));
 }
 
 // The object number of every font descriptor's program in the file.
