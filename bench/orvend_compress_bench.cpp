@@ -2,9 +2,13 @@
 // sizes; orvend-compress-bench compare IN FILE... prints each file's size and how far its page 1
 // (drawn at 72 pixels per inch) is from the input's: the mean absolute difference per channel
 // (0..255), the share of channels more than 32 apart, and the mean difference of 8 x 8 block
-// means (what remains once pixel-sized grain and its aliasing are averaged out).
+// means (what remains once pixel-sized grain and its aliasing are averaged out);
+// orvend-compress-bench pixels IN OUT draws every page of both at 50 pixels per inch and prints
+// the share of pixels that changed at all and of those off by more than 32 in a channel (a page
+// of another size counts wholly as off).
 #include <mupdf/fitz.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -111,6 +115,73 @@ int Compare(int count, char** paths)
     return 0;
 }
 
+// Every page of path at 50 dpi, with its annotations; empty when the file cannot be drawn.
+std::vector<Page1> RenderAll(const char* path)
+{
+    fz_context* ctx = orvend::engine::ThreadContext();
+    std::vector<Page1> pages;
+    fz_document* doc = nullptr;
+    fz_pixmap* pix = nullptr;
+    fz_var(pix);
+    fz_try(ctx)
+    {
+        doc = fz_open_document(ctx, path);
+        const fz_matrix scale = fz_scale(50.0f / 72, 50.0f / 72);
+        for (int i = 0; i < fz_count_pages(ctx, doc); ++i) {
+            pix = fz_new_pixmap_from_page_number(ctx, doc, i, scale, fz_device_rgb(ctx), 0);
+            Page1 page;
+            page.width = pix->w;
+            page.height = pix->h;
+            for (int y = 0; y < pix->h; ++y)
+                page.rgb.insert(page.rgb.end(), pix->samples + y * pix->stride, pix->samples + y * pix->stride + pix->w * 3);
+            pages.push_back(std::move(page));
+            fz_drop_pixmap(ctx, pix);
+            pix = nullptr;
+        }
+    }
+    fz_always(ctx)
+    {
+        fz_drop_pixmap(ctx, pix);
+        fz_drop_document(ctx, doc);
+    }
+    fz_catch(ctx)
+    {
+        pages.clear();
+    }
+    return pages;
+}
+
+int Pixels(const char* in, const char* out)
+{
+    const std::vector<Page1> before = RenderAll(in);
+    const std::vector<Page1> after = RenderAll(out);
+    if (before.empty() || after.size() != before.size()) {
+        std::printf("pixels %s: pages %zu -> %zu\n", out, before.size(), after.size());
+        return 1;
+    }
+    size_t pixels = 0, changed = 0, off = 0;
+    for (size_t p = 0; p < before.size(); ++p) {
+        const size_t count = before[p].rgb.size() / 3;
+        pixels += count;
+        if (before[p].rgb.size() != after[p].rgb.size()) {
+            changed += count;
+            off += count;
+            continue;
+        }
+        for (size_t k = 0; k < count; ++k) {
+            int most = 0;
+            for (int c = 0; c < 3; ++c)
+                most = std::max(most, std::abs(before[p].rgb[k * 3 + c] - after[p].rgb[k * 3 + c]));
+            changed += most > 0;
+            off += most > 32;
+        }
+    }
+    const double n = pixels ? static_cast<double>(pixels) : 1;
+    std::printf("pixels %s: %zu pages, changed %.3f%%, off %.3f%%\n", std::filesystem::path(out).filename().c_str(),
+                before.size(), 100.0 * static_cast<double>(changed) / n, 100.0 * static_cast<double>(off) / n);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -121,6 +192,8 @@ int main(int argc, char** argv)
         return Optimize(argv[2], argv[3], std::atoi(argv[4]));
     if (argc >= 3 && std::strcmp(argv[1], "compare") == 0)
         return Compare(argc - 2, argv + 2);
-    std::fprintf(stderr, "usage: orvend-compress-bench optimize IN OUT LEVEL | compare IN FILE...\n");
+    if (argc == 4 && std::strcmp(argv[1], "pixels") == 0)
+        return Pixels(argv[2], argv[3]);
+    std::fprintf(stderr, "usage: orvend-compress-bench optimize IN OUT LEVEL | compare IN FILE... | pixels IN OUT\n");
     return 2;
 }

@@ -7,11 +7,11 @@
 //
 // What it does (docs/engine.md, "Optimising"): images drawn at more than the level's resolution
 // are scaled down and re-encoded (JPEG for photographs, Flate for line art and few colours),
-// TrueType and OpenType fonts embedded whole are cut down to the glyphs the document shows
-// (all levels but the low one), unused objects and duplicate streams are dropped, and the
-// objects are packed into compressed object streams. The copy is never larger than the input:
-// when optimising does not help, the output holds the input's bytes unchanged. An encrypted
-// input keeps its encryption.
+// TrueType, OpenType and CFF fonts embedded whole are cut down to the glyphs the document shows
+// and fonts no text shows are dropped (all levels but the low one), unused objects are dropped
+// and identical streams stored once, and the objects are packed into compressed object streams.
+// The copy is never larger than the input: when optimising does not help, the output holds the
+// input's bytes unchanged. An encrypted input keeps its encryption.
 //
 // The output is written to a temporary file beside it and renamed into place, so a failed or
 // cancelled run leaves no output (and an existing file of that name untouched).

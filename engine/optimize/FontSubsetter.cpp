@@ -1,14 +1,21 @@
 #include "engine/optimize/FontSubsetter.h"
 
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_CID_H
 #include <hb.h>
 
 #include <algorithm>
 #include <cstring>
+#include <map>
 
 #include "engine/content/MuCall.h"
 #include "engine/content/TextObjects.h"
 #include "engine/fonts/FaceSubsetter.h"
 #include "engine/fonts/FontEmbedder.h"
+#include "engine/optimize/BareCff.h"
+#include "engine/optimize/CffCutter.h"
+#include "engine/optimize/Type1Cutter.h"
 
 namespace orvend::engine::optimize {
 namespace {
@@ -31,16 +38,80 @@ pdf_obj* FontWithDescriptor(fz_context* ctx, pdf_obj* font)
     return font;
 }
 
-// The TrueType or OpenType program of the font: FontFile2, or FontFile3 of subtype OpenType.
+// A bare CFF program: FontFile3 of subtype Type1C (a simple font) or CIDFontType0C.
+bool IsBareCff(fz_context* ctx, pdf_obj* stream)
+{
+    pdf_obj* subtype = pdf_dict_get(ctx, stream, PDF_NAME(Subtype));
+    return pdf_name_eq(ctx, subtype, PDF_NAME(Type1C)) || pdf_name_eq(ctx, subtype, PDF_NAME(CIDFontType0C));
+}
+
+// The font's program the subsetter can cut: FontFile (Type 1), FontFile2, or FontFile3 of
+// subtype OpenType or bare CFF.
 pdf_obj* ProgramStream(fz_context* ctx, pdf_obj* font)
 {
     pdf_obj* descriptor = pdf_dict_get(ctx, FontWithDescriptor(ctx, font), PDF_NAME(FontDescriptor));
+    if (pdf_obj* file = pdf_dict_get(ctx, descriptor, PDF_NAME(FontFile)))
+        return pdf_is_indirect(ctx, file) ? file : nullptr;
     if (pdf_obj* file2 = pdf_dict_get(ctx, descriptor, PDF_NAME(FontFile2)))
         return pdf_is_indirect(ctx, file2) ? file2 : nullptr;
     pdf_obj* file3 = pdf_dict_get(ctx, descriptor, PDF_NAME(FontFile3));
-    if (pdf_is_indirect(ctx, file3) && pdf_name_eq(ctx, pdf_dict_get(ctx, file3, PDF_NAME(Subtype)), PDF_NAME(OpenType)))
+    if (pdf_is_indirect(ctx, file3) &&
+        (pdf_name_eq(ctx, pdf_dict_get(ctx, file3, PDF_NAME(Subtype)), PDF_NAME(OpenType)) || IsBareCff(ctx, file3)))
         return file3;
     return nullptr;
+}
+
+// The glyph index FreeType draws for a glyph MuPDF asks for: in a CID-keyed CFF program MuPDF
+// asks by CID, which the program's charset maps to its glyph.
+class GlyphIndex {
+public:
+    explicit GlyphIndex(FT_Face face)
+    {
+        if (!face || !FT_IS_CID_KEYED(face))
+            return;
+        for (FT_Long glyph = 0; glyph < face->num_glyphs; ++glyph) {
+            FT_UInt cid = 0;
+            if (FT_Get_CID_From_Glyph_Index(face, static_cast<FT_UInt>(glyph), &cid) == 0)
+                m_byCid.emplace(cid, static_cast<unsigned>(glyph));
+        }
+        m_cidKeyed = true;
+    }
+    unsigned Of(unsigned asked) const
+    {
+        if (!m_cidKeyed)
+            return asked;
+        const auto it = m_byCid.find(asked);
+        return it == m_byCid.end() ? 0 : it->second;
+    }
+
+private:
+    bool m_cidKeyed = false;
+    std::map<unsigned, unsigned> m_byCid;
+};
+
+// What a reader draws for a glyph: its advance and outline in font units, unhinted; {-1} when
+// FreeType cannot load it.
+std::vector<long> Shape(fz_context* ctx, FT_Face face, unsigned glyph)
+{
+    fz_lock(ctx, FZ_LOCK_FREETYPE);
+    std::vector<long> shape;
+    if (FT_Load_Glyph(face, glyph, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) != 0) {
+        shape.push_back(-1);
+    } else {
+        const FT_GlyphSlot slot = face->glyph;
+        const FT_Outline& outline = slot->outline;
+        shape.insert(shape.end(), {slot->advance.x, static_cast<long>(slot->format), outline.n_contours});
+        shape.insert(shape.end(), outline.contours, outline.contours + outline.n_contours);
+        for (int i = 0; i < outline.n_points; ++i)
+            shape.insert(shape.end(), {outline.points[i].x, outline.points[i].y, static_cast<long>(outline.tags[i] & 3)});
+    }
+    fz_unlock(ctx, FZ_LOCK_FREETYPE);
+    return shape;
+}
+
+FT_Face FaceOf(fz_context* ctx, pdf_font_desc* desc)
+{
+    return desc ? static_cast<FT_Face>(fz_font_ft_face(ctx, desc->font)) : nullptr;
 }
 
 bool IsSimple(fz_context* ctx, pdf_obj* font)
@@ -54,6 +125,20 @@ unsigned TableLength(hb_face_t* face, const char* tag)
     const unsigned length = hb_blob_get_length(table);
     hb_blob_destroy(table);
     return length;
+}
+
+bool IsSfnt(const std::string& bytes)
+{
+    return bytes.compare(0, 4, std::string("\0\1\0\0", 4)) == 0 || bytes.compare(0, 4, "OTTO") == 0 ||
+           bytes.compare(0, 4, "true") == 0;
+}
+
+hb_face_t* FaceFrom(const std::string& bytes)
+{
+    hb_blob_t* blob = hb_blob_create(bytes.data(), static_cast<unsigned>(bytes.size()), HB_MEMORY_MODE_READONLY, nullptr, nullptr);
+    hb_face_t* face = hb_face_create(blob, 0);
+    hb_blob_destroy(blob);
+    return face;
 }
 
 std::string Bytes(fz_context* ctx, fz_buffer* buffer)
@@ -108,6 +193,7 @@ bool FontSubsetter::Run(const Step& step)
         return false;
     if (uses.Unsure())
         return step(2 * kHalf, 2 * kHalf);
+    DropUnusedFonts(uses);
     FindPrograms(uses);
     BlockUnfollowed(uses);
     const int total = static_cast<int>(m_programs.size());
@@ -119,6 +205,18 @@ bool FontSubsetter::Run(const Step& step)
             CutProgram(program, uses);
     }
     return step(2 * kHalf, 2 * kHalf);
+}
+
+void FontSubsetter::DropUnusedFonts(const FontUseCollector& uses)
+{
+    for (pdf_obj* resources : uses.ReadResources()) {
+        pdf_obj* fonts = pdf_dict_get(m_ctx, resources, PDF_NAME(Font));
+        for (int i = pdf_dict_len(m_ctx, fonts) - 1; i >= 0; --i) {
+            pdf_obj* font = pdf_resolve_indirect(m_ctx, pdf_dict_get_val(m_ctx, fonts, i));
+            if (!uses.Uses().count(font) && !uses.Kept().count(font))
+                MuCall(m_ctx, [&] { pdf_dict_del(m_ctx, fonts, pdf_dict_get_key(m_ctx, fonts, i)); });
+        }
+    }
 }
 
 void FontSubsetter::FindPrograms(FontUseCollector& uses)
@@ -145,10 +243,12 @@ void FontSubsetter::NoteFont(pdf_obj* font, const FontUseCollector& uses)
     const FontUseCollector::Use& use = uses.Uses().at(font);
     // Only what MuPDF loaded from the program itself can say which glyphs the codes reach.
     const bool loaded = use.desc && use.desc->is_embedded && fz_font_ft_face(m_ctx, use.desc->font);
-    bool tagged = false;
+    // A program named as a subset may still be whole (some writers name every font so): it is
+    // cut like any other and keeps its name.
     for (const auto& [dict, key] : NamedPlaces(m_ctx, {font}, program.descriptor))
-        tagged = tagged || IsTagged(pdf_to_name(m_ctx, pdf_dict_get(m_ctx, dict, key)));
-    if (!loaded || tagged || use.number == 0 || use.desc->wmode != 0)
+        program.tagged = program.tagged || IsTagged(pdf_to_name(m_ctx, pdf_dict_get(m_ctx, dict, key)));
+    program.type1 = pdf_dict_get(m_ctx, program.descriptor, PDF_NAME(FontFile)) == stream;
+    if (!loaded || use.number == 0 || use.desc->wmode != 0 || (program.type1 && !IsSimple(m_ctx, font)))
         program.blocked = true;
 }
 
@@ -202,15 +302,10 @@ bool FontSubsetter::CutProgram(Program& program, const FontUseCollector& uses)
     const std::string original = Bytes(m_ctx, buffer);
     fz_drop_buffer(m_ctx, buffer);
 
-    hb_blob_t* blob = hb_blob_create(original.data(), static_cast<unsigned>(original.size()), HB_MEMORY_MODE_READONLY,
-                                     nullptr, nullptr);
-    hb_face_t* face = hb_face_create(blob, 0);
-    hb_blob_destroy(blob);
     const std::set<unsigned> glyphs = GlyphsShown(program, uses);
-    std::string cut;
-    if (CanCut(program, face))
-        cut = SubsetFace(face, glyphs, CodePointsOf(face, glyphs), FaceSubsetOptions{true, true});
-    hb_face_destroy(face);
+    const Lengths before = LengthsOf(program);
+    Lengths after;
+    const std::string cut = program.type1 ? CutType1(program, uses, original, &after) : CutOutlines(program, uses, original, glyphs);
     if (cut.empty() || cut.size() >= original.size())
         return false;
 
@@ -225,15 +320,68 @@ bool FontSubsetter::CutProgram(Program& program, const FontUseCollector& uses)
     for (const std::string& name : names)
         tagged.push_back(name.empty() ? name : tag + name);
 
-    Replace(program, cut);
-    Rename(program, tagged);
+    Replace(program, cut, after);
+    if (!program.tagged)
+        Rename(program, tagged);
     if (SameGlyphs(program, uses))
         return true;
-    Replace(program, original);
+    Replace(program, original, before);
     Rename(program, names);
     for (pdf_obj* font : program.fonts)
         FontEmbedder::ForgetLoadedFont(m_ctx, m_doc, uses.Uses().at(font).number);
     return false;
+}
+
+std::string FontSubsetter::CutOutlines(const Program& program, const FontUseCollector& uses, const std::string& original,
+                                       const std::set<unsigned>& glyphs) const
+{
+    // Some writers label a TrueType program as CFF; what it holds decides.
+    const bool bare = IsBareCff(m_ctx, program.stream) && !IsSfnt(original);
+    const FT_Face loaded = FaceOf(m_ctx, uses.Uses().at(program.fonts.front()).desc);
+    const std::string opened = bare ? BareCff::Wrap(original, static_cast<unsigned>(loaded->num_glyphs)) : original;
+    hb_face_t* face = FaceFrom(opened);
+    std::string cut;
+    if (CanCut(program, face))
+        cut = SubsetFace(face, glyphs, CodePointsOf(face, glyphs), FaceSubsetOptions{true, true});
+    hb_face_destroy(face);
+    if (bare && !cut.empty()) {
+        hb_face_t* cutFace = FaceFrom(cut);
+        cut = BareCff::Unwrap(cutFace);
+        hb_face_destroy(cutFace);
+    }
+    if (bare && cut.empty())
+        cut = CffCutter::KeepGlyphs(original, glyphs);
+    return cut;
+}
+
+// A Type 1 program finds glyphs by name: the names of the glyphs shown are kept.
+std::string FontSubsetter::CutType1(const Program& program, const FontUseCollector& uses, const std::string& original,
+                                    Lengths* lengths) const
+{
+    std::set<std::string> names;
+    for (pdf_obj* font : program.fonts) {
+        const FontUseCollector::Use& use = uses.Uses().at(font);
+        const FT_Face face = FaceOf(m_ctx, use.desc);
+        for (int cid : use.cids) {
+            char name[256] = "";
+            fz_lock(m_ctx, FZ_LOCK_FREETYPE);
+            const FT_Error error = FT_Get_Glyph_Name(face, static_cast<FT_UInt>(pdf_font_cid_to_gid(m_ctx, use.desc, cid)), name, sizeof name);
+            fz_unlock(m_ctx, FZ_LOCK_FREETYPE);
+            if (error != 0 || !*name)
+                return {};
+            names.insert(name);
+        }
+    }
+    const Lengths stated = LengthsOf(program);
+    const Type1Cutter::Cut cut = Type1Cutter::KeepGlyphs(original, names, stated.cleartext, stated.encrypted);
+    *lengths = Lengths{cut.cleartext, cut.encrypted, cut.trailer};
+    return cut.program;
+}
+
+FontSubsetter::Lengths FontSubsetter::LengthsOf(const Program& program) const
+{
+    const auto length = [&](pdf_obj* key) { return static_cast<size_t>(std::max(0, pdf_dict_get_int(m_ctx, program.stream, key))); };
+    return Lengths{length(PDF_NAME(Length1)), length(PDF_NAME(Length2)), length(PDF_NAME(Length3))};
 }
 
 std::set<unsigned> FontSubsetter::GlyphsShown(const Program& program, const FontUseCollector& uses) const
@@ -241,19 +389,23 @@ std::set<unsigned> FontSubsetter::GlyphsShown(const Program& program, const Font
     std::set<unsigned> glyphs;
     for (pdf_obj* font : program.fonts) {
         const FontUseCollector::Use& use = uses.Uses().at(font);
+        const GlyphIndex index(FaceOf(m_ctx, use.desc));
         for (int cid : use.cids)
-            glyphs.insert(static_cast<unsigned>(pdf_font_cid_to_gid(m_ctx, use.desc, cid)));
+            glyphs.insert(index.Of(static_cast<unsigned>(pdf_font_cid_to_gid(m_ctx, use.desc, cid))));
     }
     return glyphs;
 }
 
-// TrueType outlines; or CFF ones in simple fonts only, which find glyphs by cmap and name as
-// TrueType does (a CID-keyed CFF would need its charset kept).
+// TrueType outlines; bare CFF ones (HarfBuzz keeps the charset and encoding the fonts find
+// their glyphs by); or OpenType CFF ones in simple fonts only (in a CID font the reader finds
+// the glyph through a charset MuPDF does not ask FreeType for).
 bool FontSubsetter::CanCut(const Program& program, hb_face_t* face) const
 {
     if (hb_face_get_glyph_count(face) == 0)
         return false;
     if (TableLength(face, "glyf") > 0 && TableLength(face, "loca") > 0)
+        return true;
+    if (IsBareCff(m_ctx, program.stream) && TableLength(face, "CFF ") > 0)
         return true;
     const bool openType = pdf_name_eq(m_ctx, pdf_dict_get(m_ctx, program.stream, PDF_NAME(Subtype)), PDF_NAME(OpenType));
     return openType && TableLength(face, "CFF ") > 0 &&
@@ -271,8 +423,8 @@ void FontSubsetter::Rename(const Program& program, const std::vector<std::string
 }
 
 // The program's stream holds these bytes, unfiltered (the save deflates it); a TrueType
-// program states its length.
-void FontSubsetter::Replace(const Program& program, const std::string& bytes)
+// program states its length, a Type 1 program the lengths of its three parts.
+void FontSubsetter::Replace(const Program& program, const std::string& bytes, const Lengths& lengths)
 {
     fz_buffer* buffer = nullptr;
     fz_var(buffer);
@@ -285,6 +437,11 @@ void FontSubsetter::Replace(const Program& program, const std::string& bytes)
             pdf_dict_del(m_ctx, program.stream, PDF_NAME(DecodeParms));
             if (pdf_dict_get(m_ctx, program.descriptor, PDF_NAME(FontFile2)))
                 pdf_dict_put_int(m_ctx, program.stream, PDF_NAME(Length1), static_cast<int64_t>(bytes.size()));
+            if (program.type1) {
+                pdf_dict_put_int(m_ctx, program.stream, PDF_NAME(Length1), static_cast<int64_t>(lengths.cleartext));
+                pdf_dict_put_int(m_ctx, program.stream, PDF_NAME(Length2), static_cast<int64_t>(lengths.encrypted));
+                pdf_dict_put_int(m_ctx, program.stream, PDF_NAME(Length3), static_cast<int64_t>(lengths.trailer));
+            }
         }
         fz_always(m_ctx)
         {
@@ -312,8 +469,15 @@ bool FontSubsetter::SameGlyphs(const Program& program, const FontUseCollector& u
         if (!again || !again->is_embedded || !fz_font_ft_face(m_ctx, again->font)) {
             same = false;
         } else {
-            for (int cid : use.cids)
-                same = same && pdf_font_cid_to_gid(m_ctx, again, cid) == pdf_font_cid_to_gid(m_ctx, use.desc, cid);
+            for (int cid : use.cids) {
+                const int before = pdf_font_cid_to_gid(m_ctx, use.desc, cid);
+                const int after = pdf_font_cid_to_gid(m_ctx, again, cid);
+                // A Type 1 program numbers its glyphs in the order of its CharStrings, which the
+                // cut shortens: there the outline alone tells.
+                same = same && (program.type1 || before == after) &&
+                       Shape(m_ctx, FaceOf(m_ctx, use.desc), static_cast<unsigned>(before)) ==
+                           Shape(m_ctx, FaceOf(m_ctx, again), static_cast<unsigned>(after));
+            }
         }
         pdf_drop_font(m_ctx, again);
     }

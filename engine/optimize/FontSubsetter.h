@@ -1,17 +1,21 @@
 #pragma once
-// Internal to the engine: the optimiser's font pass. A TrueType or OpenType program embedded
-// whole (FontFile2; FontFile3 /OpenType with TrueType outlines, or with CFF outlines in a simple
-// font) is cut down to the glyphs the document shows with it, through the engine's one
-// subsetter. Glyph ids stay (HarfBuzz's retained glyph ids), so no content stream changes; the
-// cmap keeps the entries of the glyphs kept and the post table its glyph names, so a reader
-// finds each code's glyph as before; the fonts are named with a six-letter subset tag. After the
-// cut every font using the program is loaded again and must find the very glyph it found before
-// for every code shown, or the program is put back as it was.
+// Internal to the engine: the optimiser's font pass. A TrueType, OpenType or CFF program
+// (FontFile2; FontFile3 /OpenType with TrueType outlines, or with CFF outlines in a simple font;
+// bare CFF in FontFile3 /Type1C and /CIDFontType0C, CID-keyed or not) is cut down to the glyphs
+// the document shows with it, through the engine's one subsetter. Glyph ids stay (HarfBuzz's
+// retained glyph ids), so no content stream changes; the cmap keeps the entries of the glyphs
+// kept, the post table or the CFF charset its glyph names, so a reader finds each code's glyph
+// as before; the fonts are named with a six-letter subset tag unless they have one. After the
+// cut every font using the program is loaded again and must find, for every code shown, the
+// very glyph it found before with the same outline and advance, or the program is put back as
+// it was. A program already cut to what the document shows comes out no smaller and stays.
 //
-// Left whole: fonts already subset (a tag before their name), fonts the form's fields use (the
-// default resources, and the appearances of fields that take new text), Type3 and non-embedded
-// fonts, bare CFF programs (FontFile3 /Type1C, /CIDFontType0C), CFF outlines in Type0 fonts,
-// fonts of vertical writing, fonts some resources hold directly rather than as an object,
+// Fonts the resources of read streams list but no text shows are dropped from those resources,
+// and with them, when nothing else refers to them, their programs.
+//
+// Left whole: fonts the form's fields use (the default resources, and the appearances of fields
+// that take new text), Type3, Type 1 and non-embedded fonts, OpenType CFF outlines in Type0
+// fonts, fonts of vertical writing, fonts some resources hold directly rather than as an object,
 // programs a font the collector did not follow also uses, and everything when the collector is
 // unsure.
 #include <hb.h>
@@ -46,18 +50,30 @@ private:
         pdf_obj* descriptor = nullptr;
         std::vector<pdf_obj*> fonts;  // font dictionaries (a Type0 font, not its descendant) using it
         bool blocked = false;
+        bool tagged = false;  // named as a subset already: the names stay
+        bool type1 = false;  // FontFile: glyphs found by name, numbered in CharStrings order
+    };
+    // A Type 1 program's /Length1, /Length2 and /Length3.
+    struct Lengths {
+        size_t cleartext = 0, encrypted = 0, trailer = 0;
     };
 
+    void DropUnusedFonts(const FontUseCollector& uses);
     void FindPrograms(FontUseCollector& uses);
     void NoteFont(pdf_obj* font, const FontUseCollector& uses);
     void BlockUnfollowed(const FontUseCollector& uses);
     // Whether the program was cut (and checked); false leaves it as it was.
     bool CutProgram(Program& program, const FontUseCollector& uses);
+    std::string CutOutlines(const Program& program, const FontUseCollector& uses, const std::string& original,
+                            const std::set<unsigned>& glyphs) const;
+    std::string CutType1(const Program& program, const FontUseCollector& uses, const std::string& original,
+                         Lengths* lengths) const;
+    Lengths LengthsOf(const Program& program) const;
     std::set<unsigned> GlyphsShown(const Program& program, const FontUseCollector& uses) const;
     bool CanCut(const Program& program, hb_face_t* face) const;
     void Rename(const Program& program, const std::vector<std::string>& names);
     bool SameGlyphs(const Program& program, const FontUseCollector& uses);
-    void Replace(const Program& program, const std::string& bytes);
+    void Replace(const Program& program, const std::string& bytes, const Lengths& lengths);
 
     fz_context* m_ctx;
     pdf_document* m_doc;

@@ -42,6 +42,9 @@ public:
     // Font dictionaries that must stay whole: the form's default resources and the fonts of
     // fields that take new text.
     const std::set<pdf_obj*>& Kept() const { return m_kept; }
+    // The resource dictionaries streams were read with: a font they hold that no text shows is
+    // shown by nothing.
+    const std::set<pdf_obj*>& ReadResources() const { return m_visitedResources; }
     // Text was shown with no font set in its own stream (a form drawn with its caller's font),
     // or a text operator could not be followed: no font can be cut safely.
     bool Unsure() const { return m_unsure; }

@@ -21,6 +21,7 @@
 #include "engine/content/MuCall.h"
 #include "engine/optimize/FontSubsetter.h"
 #include "engine/optimize/ImageRecompressor.h"
+#include "engine/optimize/StreamSharer.h"
 
 namespace orvend::engine::optimize {
 namespace {
@@ -203,6 +204,8 @@ int OptimizerImpl::OptimizeFile(Run& run)
     if (opened != PD_OPTIMIZE_OK)
         return opened;
 
+    // First, so that the passes after it meet each repeated image or font program once.
+    StreamSharer(run.ctx, run.doc).Run();
     ImageRecompressor images(run.ctx, run.doc, TargetOf(run.level));
     const bool finished = images.Run([&](int done, int total) {
         return Report(run, total ? done * kImagesDone / total : kImagesDone);

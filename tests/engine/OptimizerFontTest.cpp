@@ -1,7 +1,8 @@
 // The optimiser's font pass on real files: DejaVu faces embedded whole (a simple TrueType font
 // and an Identity-H CID font) are cut to the glyphs the pages, a form XObject, an annotation's
 // appearance and a hidden layer use; pages draw the same pixels, text reads the same, qpdf accepts
-// the file. Fonts the form's fields use, fonts already subset and the low level stay whole.
+// the file. Fonts the form's fields use and the low level stay whole; bare CFF programs (simple
+// and CID-keyed) are cut too, and a font embedded for every field is stored once.
 #include <gtest/gtest.h>
 
 #include <hb.h>
@@ -9,11 +10,14 @@
 #include <mupdf/pdf.h>
 #include <zlib.h>
 
+#include <cstdint>
 #include <cstdlib>
+#include <map>
 #include <filesystem>
 #include <iterator>
 #include <memory>
 #include <regex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -150,7 +154,7 @@ std::vector<std::string> Objects(const Variant& variant)
 
 struct FontInFile {
     std::string name;  // BaseFont
-    std::string program;  // the decoded FontFile2 or FontFile3
+    std::string program;  // the decoded FontFile2, FontFile3 or FontFile
 };
 
 // The font named in page 1's resources and its program.
@@ -164,7 +168,11 @@ FontInFile ReadFont(const std::string& path, const char* resourceName)
     pdf_obj* descendant = pdf_array_get(ctx, pdf_dict_get(ctx, font, PDF_NAME(DescendantFonts)), 0);
     pdf_obj* descriptor = pdf_dict_get(ctx, descendant ? descendant : font, PDF_NAME(FontDescriptor));
     pdf_obj* file = pdf_dict_get(ctx, descriptor, PDF_NAME(FontFile2));
-    fz_buffer* buffer = pdf_load_stream(ctx, file ? file : pdf_dict_get(ctx, descriptor, PDF_NAME(FontFile3)));
+    if (!file)
+        file = pdf_dict_get(ctx, descriptor, PDF_NAME(FontFile3));
+    if (!file)
+        file = pdf_dict_get(ctx, descriptor, PDF_NAME(FontFile));
+    fz_buffer* buffer = pdf_load_stream(ctx, file);
     unsigned char* data = nullptr;
     const size_t length = fz_buffer_storage(ctx, buffer, &data);
     result.program.assign(reinterpret_cast<const char*>(data), length);
@@ -275,8 +283,8 @@ TEST_F(OptimizerFontTest, WholeFontsAreCutToTheGlyphsTheDocumentUses)
     }
 }
 
-// Fonts a field may draw new text in, fonts already subset and every font at the low level stay
-// whole; a read-only field takes no new text, so its font is cut.
+// Fonts a field may draw new text in and every font at the low level stay whole; a read-only
+// field takes no new text, so its font is cut, as is a whole font named as a subset.
 TEST_F(OptimizerFontTest, WhichFontsStayWhole)
 {
     struct Case {
@@ -290,7 +298,8 @@ TEST_F(OptimizerFontTest, WhichFontsStayWhole)
         {"font of a field and of the form's defaults", {Field::InDefaults, false}, PD_OPTIMIZE_MAXIMUM, false, true},
         {"font of a field's appearance", {Field::AppearanceOnly, false}, PD_OPTIMIZE_MAXIMUM, false, true},
         {"font of a read-only field", {Field::ReadOnly, false}, PD_OPTIMIZE_MAXIMUM, true, true},
-        {"already a subset", {Field::None, true}, PD_OPTIMIZE_MAXIMUM, false, true},
+        // Named as a subset but embedded whole: cut, and the name keeps its one tag.
+        {"whole but named as a subset", {Field::None, true}, PD_OPTIMIZE_MAXIMUM, true, true},
         {"low level", {}, PD_OPTIMIZE_LOW, false, false},
     };
     const std::string sansBytes = ReadBytes(kSans);
@@ -300,7 +309,8 @@ TEST_F(OptimizerFontTest, WhichFontsStayWhole)
         const FontInFile simple = ReadFont(In("out.pdf"), "F1");
         if (c.sansCut) {
             EXPECT_LT(simple.program.size(), sansBytes.size() / 10) << c.name;
-            EXPECT_TRUE(std::regex_match(simple.name, std::regex("[A-Z]{6}\\+DejaVuSans"))) << c.name;
+            EXPECT_TRUE(std::regex_match(simple.name, std::regex(c.variant.tagged ? "ABCDEF\\+DejaVuSans" : "[A-Z]{6}\\+DejaVuSans")))
+                << c.name << ": " << simple.name;
         } else {
             EXPECT_EQ(sansBytes, simple.program) << c.name;
             EXPECT_EQ(c.variant.tagged ? "ABCDEF+DejaVuSans" : "DejaVuSans", simple.name) << c.name;
@@ -334,6 +344,353 @@ TEST_F(OptimizerFontTest, AnOpenTypeCffFontIsCutToo)
     EXPECT_TRUE(QpdfAccepts(In("out.pdf")));
     EXPECT_TRUE(RenderAll(In("otf.pdf")) == RenderAll(In("out.pdf"))) << "the page draws other pixels";
     EXPECT_EQ(TextOf(In("otf.pdf"), In("otf.txt")), TextOf(In("out.pdf"), In("out.txt")));
+}
+
+std::string StreamBytes(const std::string& path, int number)
+{
+    fz_context* ctx = orvend::engine::ThreadContext();
+    pdf_document* doc = pdf_open_document(ctx, path.c_str());
+    fz_buffer* buffer = pdf_load_stream_number(ctx, doc, number);
+    unsigned char* data = nullptr;
+    const size_t length = fz_buffer_storage(ctx, buffer, &data);
+    std::string bytes(reinterpret_cast<const char*>(data), length);
+    fz_drop_buffer(ctx, buffer);
+    pdf_drop_document(ctx, doc);
+    return bytes;
+}
+
+
+// The CFF table of an OpenType font, as a bare program (FontFile3 /Type1C).
+std::string CffTable(const std::string& otf)
+{
+    hb_blob_t* blob = hb_blob_create(otf.data(), static_cast<unsigned>(otf.size()), HB_MEMORY_MODE_READONLY, nullptr, nullptr);
+    hb_face_t* face = hb_face_create(blob, 0);
+    hb_blob_t* table = hb_face_reference_table(face, HB_TAG('C', 'F', 'F', ' '));
+    unsigned length = 0;
+    const char* data = hb_blob_get_data(table, &length);
+    std::string bytes(data, length);
+    hb_blob_destroy(table);
+    hb_face_destroy(face);
+    hb_blob_destroy(blob);
+    return bytes;
+}
+
+unsigned Big(const std::string& d, size_t at, int size)
+{
+    unsigned v = 0;
+    for (int i = 0; i < size; ++i)
+        v = (v << 8) | static_cast<unsigned char>(d[at + i]);
+    return v;
+}
+
+// Where a CFF INDEX at `at` ends.
+size_t IndexEnd(const std::string& d, size_t at)
+{
+    const unsigned count = Big(d, at, 2);
+    if (count == 0)
+        return at + 2;
+    const int offSize = static_cast<unsigned char>(d[at + 2]);
+    return at + 2 + 1 + (count + 1) * offSize + Big(d, at + 3 + count * offSize, offSize) - 1;
+}
+
+// The integer operands before each operator of a DICT holding integers only (op 12 x as 1200+x).
+std::map<int, std::vector<long>> IntDict(const std::string& d, size_t from, size_t to)
+{
+    std::map<int, std::vector<long>> dict;
+    std::vector<long> operands;
+    for (size_t at = from; at < to;) {
+        const int b = static_cast<unsigned char>(d[at]);
+        if (b <= 21) {
+            dict[b == 12 ? 1200 + static_cast<unsigned char>(d[at + 1]) : b] = operands;
+            operands.clear();
+            at += b == 12 ? 2 : 1;
+        } else if (b == 28) {
+            operands.push_back(static_cast<int16_t>(Big(d, at + 1, 2)));
+            at += 3;
+        } else if (b == 29) {
+            operands.push_back(static_cast<int32_t>(Big(d, at + 1, 4)));
+            at += 5;
+        } else if (b == 30) {  // a real: skipped
+            while ((static_cast<unsigned char>(d[at]) & 0x0f) != 0x0f && (static_cast<unsigned char>(d[at + 1]) & 0xf0) != 0xf0)
+                ++at;
+            at += 2;
+            operands.push_back(0);
+        } else if (b <= 246) {
+            operands.push_back(b - 139);
+            ++at;
+        } else {
+            const int w = static_cast<unsigned char>(d[at + 1]);
+            operands.push_back(b <= 250 ? (b - 247) * 256 + w + 108 : -(b - 251) * 256 - w - 108);
+            at += 2;
+        }
+    }
+    return dict;
+}
+
+std::string Int32Op(long value, int op)
+{
+    std::string out(1, 29);
+    for (int shift = 24; shift >= 0; shift -= 8)
+        out.push_back(static_cast<char>((static_cast<uint32_t>(value) >> shift) & 0xff));
+    if (op >= 1200)
+        return out + std::string{12, static_cast<char>(op - 1200)};
+    return out + std::string(1, static_cast<char>(op));
+}
+
+std::string OneItemIndex(const std::string& item)
+{
+    std::string out{0, 1, 4, 0, 0, 0, 1};
+    const uint32_t end = static_cast<uint32_t>(item.size()) + 1;
+    for (int shift = 24; shift >= 0; shift -= 8)
+        out.push_back(static_cast<char>((end >> shift) & 0xff));
+    return out + item;
+}
+
+// A CID-keyed CFF program made of a name-keyed one: the same charstrings, subroutines and private
+// DICT, with glyph g at CID 2g + 1 (so that a cut that loses the charset finds other glyphs).
+std::string CidKeyed(const std::string& cff)
+{
+    const size_t names = static_cast<unsigned char>(cff[2]);
+    const size_t tops = IndexEnd(cff, names);
+    const size_t strings = IndexEnd(cff, tops);
+    const size_t globals = IndexEnd(cff, strings);
+    const size_t globalsEnd = IndexEnd(cff, globals);
+    const size_t topFrom = tops + 2 + 1 + 2 * static_cast<unsigned char>(cff[tops + 2]);
+    auto top = IntDict(cff, topFrom, IndexEnd(cff, tops));
+    const size_t charStrings = static_cast<size_t>(top[17][0]);
+    const unsigned glyphs = Big(cff, charStrings, 2);
+    const size_t privateSize = static_cast<size_t>(top[18][0]);
+    const size_t privateAt = static_cast<size_t>(top[18][1]);
+    const auto priv = IntDict(cff, privateAt, privateAt + privateSize);
+    const size_t privateEnd = priv.count(19) ? IndexEnd(cff, privateAt + static_cast<size_t>(priv.at(19)[0])) : privateAt + privateSize;
+
+    const std::string head = cff.substr(0, 4) + OneItemIndex("CidTest");
+    const std::string stringIndex = std::string{0, 2, 1, 1, 6, 14} + "AdobeIdentity";
+    std::string charset(1, 0);
+    for (unsigned g = 1; g < glyphs; ++g) {
+        charset.push_back(static_cast<char>(((2 * g + 1) >> 8) & 0xff));
+        charset.push_back(static_cast<char>((2 * g + 1) & 0xff));
+    }
+    const std::string fdSelect{3, 0, 1, 0, 0, 0, static_cast<char>(glyphs >> 8), static_cast<char>(glyphs & 0xff)};
+    const std::string charStringIndex = cff.substr(charStrings, IndexEnd(cff, charStrings) - charStrings);
+    const std::string privateBlock = cff.substr(privateAt, privateEnd - privateAt);
+    // Every operand a five-byte integer: ROS; CIDCount, FDArray, FDSelect; charset, CharStrings.
+    constexpr size_t kTopDict = 3 * 5 + 2 + 3 * (5 + 2) + 2 * (5 + 1);
+    constexpr size_t kFontDict = 2 * 5 + 1;  // Private
+    const size_t topIndexSize = 2 + 1 + 8 + kTopDict;
+    const size_t charsetAt = head.size() + topIndexSize + stringIndex.size() + (globalsEnd - globals);
+    const size_t fdSelectAt = charsetAt + charset.size();
+    const size_t charStringsAt = fdSelectAt + fdSelect.size();
+    const size_t fdArrayAt = charStringsAt + charStringIndex.size();
+    const size_t privateNewAt = fdArrayAt + OneItemIndex(std::string(kFontDict, ' ')).size();
+    const std::string fontDict = Int32Op(static_cast<long>(privateSize), 0).substr(0, 5) +
+                                     Int32Op(static_cast<long>(privateNewAt), 18);
+    std::string topDict = Int32Op(391, 0).substr(0, 5) + Int32Op(392, 0).substr(0, 5) + Int32Op(0, 1230) +
+                          Int32Op(2 * glyphs + 2, 1234) + Int32Op(static_cast<long>(fdArrayAt), 1236) +
+                          Int32Op(static_cast<long>(fdSelectAt), 1237) + Int32Op(static_cast<long>(charsetAt), 15) +
+                          Int32Op(static_cast<long>(charStringsAt), 17);
+    return head + OneItemIndex(topDict) + stringIndex + cff.substr(globals, globalsEnd - globals) + charset + fdSelect +
+           charStringIndex + OneItemIndex(fontDict) + privateBlock;
+}
+
+bool PopplerDrawsTheSame(const std::string& a, const std::string& b, const std::string& folder)
+{
+    const auto draw = [&](const std::string& pdf, const std::string& out) {
+        return std::system(("pdftoppm -r 72 -png '" + pdf + "' '" + folder + "/" + out + "' 2>/dev/null").c_str()) == 0;
+    };
+    return draw(a, "a") && draw(b, "b") && ReadBytes(folder + "/a-1.png") == ReadBytes(folder + "/b-1.png");
+}
+
+// Bare CFF programs embedded whole, name-keyed in a simple font and CID-keyed in a Type0 font,
+// are cut to the glyphs shown; every reader draws the page as before.
+TEST_F(OptimizerFontTest, BareCffProgramsAreCut)
+{
+    ASSERT_TRUE(std::filesystem::exists(kLatinModern)) << "fonts-lmodern is needed";
+    const std::string otf = ReadBytes(kLatinModern);
+    const std::string cff = CffTable(otf);
+    hb_blob_t* blob = hb_blob_create(otf.data(), static_cast<unsigned>(otf.size()), HB_MEMORY_MODE_READONLY, nullptr, nullptr);
+    hb_face_t* face = hb_face_create(blob, 0);
+    hb_font_t* font = hb_font_create(face);
+    const unsigned upem = hb_face_get_upem(face);
+    const std::u32string cidText = U"CID text 42";
+    std::string codes, widths;
+    for (char32_t c : cidText) {
+        hb_codepoint_t glyph = 0;
+        hb_font_get_nominal_glyph(font, c, &glyph);
+        const unsigned cid = 2 * glyph + 1;
+        char hex[8];
+        std::snprintf(hex, sizeof hex, "%04X", cid);
+        codes += hex;
+        widths += std::to_string(cid) + " [" + std::to_string(hb_font_get_glyph_h_advance(font, glyph) * 1000 / static_cast<int>(upem)) + "] ";
+    }
+    std::string simpleWidths;
+    for (char32_t c = 32; c <= 126; ++c) {
+        hb_codepoint_t glyph = 0;
+        hb_font_get_nominal_glyph(font, c, &glyph);
+        simpleWidths += std::to_string(hb_font_get_glyph_h_advance(font, glyph) * 1000 / static_cast<int>(upem)) + " ";
+    }
+    hb_font_destroy(font);
+    hb_face_destroy(face);
+    hb_blob_destroy(blob);
+    const std::string cid = CidKeyed(cff);
+    const std::string descriptor = "/Flags 32 /FontBBox [-430 -290 1417 1127] /ItalicAngle 0 /Ascent 700 /Descent -200 "
+                                   "/CapHeight 700 /StemV 80";
+    ASSERT_TRUE(orvend::test::WritePdf(In("cff.pdf"), {
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents 4 0 R "
+        "/Resources << /Font << /F1 5 0 R /F2 8 0 R >> >> >>",
+        Stream("", "BT /F1 24 Tf 72 760 Td (Bare CFF, 17!) Tj ET BT /F2 24 Tf 72 700 Td <" + codes + "> Tj ET"),
+        "<< /Type /Font /Subtype /Type1 /BaseFont /LMRoman10-Regular /FirstChar 32 /LastChar 126 /Widths [" +
+            simpleWidths + "] /Encoding /WinAnsiEncoding /FontDescriptor 6 0 R >>",
+        "<< /Type /FontDescriptor /FontName /LMRoman10-Regular " + descriptor + " /FontFile3 7 0 R >>",
+        Stream("/Subtype /Type1C /Filter /FlateDecode", Deflate(cff)),
+        "<< /Type /Font /Subtype /Type0 /BaseFont /CidTest /Encoding /Identity-H /DescendantFonts [9 0 R] >>",
+        "<< /Type /Font /Subtype /CIDFontType0 /BaseFont /CidTest /CIDSystemInfo << /Registry (Adobe) "
+        "/Ordering (Identity) /Supplement 0 >> /FontDescriptor 10 0 R /DW 1000 /W [" + widths + "] >>",
+        "<< /Type /FontDescriptor /FontName /CidTest " + descriptor + " /FontFile3 11 0 R >>",
+        Stream("/Subtype /CIDFontType0C /Filter /FlateDecode", Deflate(cid)),
+    }));
+    ASSERT_EQ(PD_OPTIMIZE_OK, Optimize(In("cff.pdf"), In("out.pdf"), PD_OPTIMIZE_HIGH)) << m_error;
+    const FontInFile simple = ReadFont(In("out.pdf"), "F1");
+    const FontInFile cidFont = ReadFont(In("out.pdf"), "F2");
+    EXPECT_TRUE(std::regex_match(simple.name, std::regex("[A-Z]{6}\\+LMRoman10-Regular"))) << simple.name;
+    EXPECT_TRUE(std::regex_match(cidFont.name, std::regex("[A-Z]{6}\\+CidTest"))) << cidFont.name;
+    EXPECT_LT(simple.program.size(), cff.size() / 4);
+    EXPECT_LT(cidFont.program.size(), cid.size() / 2);
+    EXPECT_TRUE(QpdfAccepts(In("out.pdf")));
+    EXPECT_TRUE(RenderAll(In("cff.pdf")) == RenderAll(In("out.pdf"))) << "MuPDF draws other pixels";
+    EXPECT_TRUE(PopplerDrawsTheSame(In("cff.pdf"), In("out.pdf"), m_folder.Path())) << "Poppler draws other pixels";
+    EXPECT_EQ(TextOf(In("cff.pdf"), In("cff.txt")), TextOf(In("out.pdf"), In("out.txt")));
+}
+
+// A font the page's resources list but no text shows goes, with its program; the font shown
+// stays. Both are embedded whole, so the file's size tells which went.
+TEST_F(OptimizerFontTest, AFontNoTextShowsIsDropped)
+{
+    std::vector<std::string> objects = Objects({});
+    objects[2] = "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents 13 0 R "
+                 "/Resources << /Font << /F1 5 0 R /F9 8 0 R >> >> >>";
+    objects[12] = Stream("", "BT /F1 24 Tf 40 760 Td (Only the sans font) Tj ET");
+    ASSERT_TRUE(orvend::test::WritePdf(In("unused.pdf"), objects));
+    ASSERT_EQ(PD_OPTIMIZE_OK, Optimize(In("unused.pdf"), In("out.pdf"), PD_OPTIMIZE_HIGH)) << m_error;
+    fz_context* ctx = orvend::engine::ThreadContext();
+    pdf_document* doc = pdf_open_document(ctx, In("out.pdf").c_str());
+    EXPECT_EQ(nullptr, pdf_dict_getp(ctx, pdf_lookup_page_obj(ctx, doc, 0), "Resources/Font/F9")) << "the unused font is listed";
+    pdf_drop_document(ctx, doc);
+    EXPECT_LT(std::filesystem::file_size(In("out.pdf")), ReadBytes(kSerif).size() / 10) << "its program is still stored";
+    EXPECT_TRUE(std::regex_match(ReadFont(In("out.pdf"), "F1").name, std::regex("[A-Z]{6}\\+DejaVuSans")));
+    EXPECT_TRUE(QpdfAccepts(In("out.pdf")));
+    EXPECT_TRUE(RenderAll(In("unused.pdf")) == RenderAll(In("out.pdf"))) << "the pages draw other pixels";
+}
+
+// A Type 1 program (FontFile) embedded whole is cut to the glyphs shown, its three lengths
+// restated; every reader draws the page as before.
+TEST_F(OptimizerFontTest, AType1ProgramIsCut)
+{
+    const std::string kC059 = "/usr/share/fonts/type1/urw-base35/C059-Roman.t1";
+    ASSERT_TRUE(std::filesystem::exists(kC059)) << "fonts-urw-base35 is needed";
+    const std::string program = ReadBytes(kC059);
+    // Cleartext up to "eexec" and its line end; the trailer is 512 zeros (with line ends) and
+    // cleartomark.
+    const size_t cleartext = program.find("eexec") + 6;
+    size_t trailer = program.rfind("cleartomark");
+    for (int zeros = 0; zeros < 512; --trailer)
+        zeros += program[trailer - 1] == '0';
+    const std::string content = "BT /F1 24 Tf 72 760 Td (Type 1 text: \\351t\\351, 42!) Tj ET";
+    std::string widths;
+    for (int c = 32; c <= 255; ++c)
+        widths += "600 ";
+    ASSERT_TRUE(orvend::test::WritePdf(In("t1.pdf"), {
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents 4 0 R /Resources << /Font << /F1 5 0 R >> >> >>",
+        Stream("", content),
+        "<< /Type /Font /Subtype /Type1 /BaseFont /C059-Roman /FirstChar 32 /LastChar 255 /Widths [" + widths +
+            "] /Encoding /WinAnsiEncoding /FontDescriptor 6 0 R >>",
+        "<< /Type /FontDescriptor /FontName /C059-Roman /Flags 34 /FontBBox [-200 -300 1200 1000] /ItalicAngle 0 "
+        "/Ascent 750 /Descent -250 /CapHeight 700 /StemV 80 /FontFile 7 0 R >>",
+        Stream("/Length1 " + std::to_string(cleartext) + " /Length2 " + std::to_string(trailer - cleartext) +
+                   " /Length3 " + std::to_string(program.size() - trailer) + " /Filter /FlateDecode",
+               Deflate(program)),
+    }));
+    ASSERT_EQ(PD_OPTIMIZE_OK, Optimize(In("t1.pdf"), In("out.pdf"), PD_OPTIMIZE_HIGH)) << m_error;
+    const FontInFile font = ReadFont(In("out.pdf"), "F1");
+    EXPECT_TRUE(std::regex_match(font.name, std::regex("[A-Z]{6}\\+C059-Roman"))) << font.name;
+    EXPECT_LT(font.program.size(), program.size() / 4);
+    EXPECT_EQ(program.substr(0, cleartext), font.program.substr(0, cleartext)) << "the cleartext changed";
+    EXPECT_TRUE(QpdfAccepts(In("out.pdf")));
+    EXPECT_TRUE(RenderAll(In("t1.pdf")) == RenderAll(In("out.pdf"))) << "MuPDF draws other pixels";
+    EXPECT_TRUE(PopplerDrawsTheSame(In("t1.pdf"), In("out.pdf"), m_folder.Path())) << "Poppler draws other pixels";
+    EXPECT_EQ(TextOf(In("t1.pdf"), In("t1.txt")), TextOf(In("out.pdf"), In("out.txt")));
+}
+
+// The object number of every font descriptor's program in the file.
+std::vector<std::string> ProgramObjects(const std::string& path)
+{
+    fz_context* ctx = orvend::engine::ThreadContext();
+    pdf_document* doc = pdf_open_document(ctx, path.c_str());
+    std::vector<std::string> programs;
+    for (int number = 1; number < pdf_xref_len(ctx, doc); ++number) {
+        pdf_obj* object = pdf_load_object(ctx, doc, number);
+        if (pdf_name_eq(ctx, pdf_dict_get(ctx, object, PDF_NAME(Type)), PDF_NAME(FontDescriptor))) {
+            for (pdf_obj* key : {PDF_NAME(FontFile), PDF_NAME(FontFile2), PDF_NAME(FontFile3)}) {
+                if (pdf_obj* file = pdf_dict_get(ctx, object, key))
+                    programs.push_back(std::to_string(pdf_to_num(ctx, file)));
+            }
+        }
+        pdf_drop_obj(ctx, object);
+    }
+    pdf_drop_document(ctx, doc);
+    return programs;
+}
+
+// A form whose twenty fields each embed the same font program again: the program stays whole
+// (a field takes new text in it) but is stored once.
+TEST_F(OptimizerFontTest, AFontEmbeddedForEveryFieldIsStoredOnce)
+{
+    constexpr int kFields = 20;
+    const auto sans = FontProgram::Open(kSans, 0);
+    std::string widths;
+    for (char32_t c = 32; c <= 126; ++c)
+        widths += std::to_string(Width(*sans, sans->GlyphOf(c))) + " ";
+    // Objects 1-3: catalog, pages, page; then per field: widget, appearance, font, descriptor, program.
+    std::string fields, annots, content;
+    std::vector<std::string> objects(3);
+    for (int i = 0; i < kFields; ++i) {
+        const int widget = 4 + i * 5;
+        const std::string font = std::to_string(widget + 2);
+        const std::string rect = "40 " + std::to_string(800 - i * 36) + " 300 " + std::to_string(824 - i * 36);
+        fields += std::to_string(widget) + " 0 R ";
+        objects.push_back("<< /Type /Annot /Subtype /Widget /FT /Tx /T (f" + std::to_string(i) + ") /Rect [" + rect +
+                          "] /P 3 0 R /DA (/F1 12 Tf 0 g) /V (Field " + std::to_string(i) + ") /AP << /N " +
+                          std::to_string(widget + 1) + " 0 R >> >>");
+        objects.push_back(Stream("/Type /XObject /Subtype /Form /BBox [0 0 260 24] /Resources << /Font << /F1 " + font +
+                                     " 0 R >> >>",
+                                 "/Tx BMC BT /F1 12 Tf 2 6 Td (Field " + std::to_string(i) + ") Tj ET EMC"));
+        objects.push_back("<< /Type /Font /Subtype /TrueType /BaseFont /DejaVuSans /FirstChar 32 /LastChar 126 /Widths [" +
+                          widths + "] /Encoding /WinAnsiEncoding /FontDescriptor " + std::to_string(widget + 3) + " 0 R >>");
+        objects.push_back("<< /Type /FontDescriptor /FontName /DejaVuSans /Flags 32 /FontBBox [-1021 -463 1793 1232] "
+                          "/ItalicAngle 0 /Ascent 928 /Descent -236 /CapHeight 729 /StemV 80 /FontFile2 " +
+                          std::to_string(widget + 4) + " 0 R >>");
+        objects.push_back(FontFile(kSans));
+    }
+    objects[0] = "<< /Type /Catalog /Pages 2 0 R /AcroForm << /Fields [" + fields + "] /DA (/F1 12 Tf 0 g) >> >>";
+    objects[1] = "<< /Type /Pages /Kids [3 0 R] /Count 1 >>";
+    objects[2] = "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Annots [" + fields + "] >>";
+    ASSERT_TRUE(orvend::test::WritePdf(In("fields.pdf"), objects));
+    ASSERT_EQ(kFields, static_cast<int>(ProgramObjects(In("fields.pdf")).size()));
+
+    for (int level : {PD_OPTIMIZE_LOW, PD_OPTIMIZE_MAXIMUM}) {
+        ASSERT_EQ(PD_OPTIMIZE_OK, Optimize(In("fields.pdf"), In("out.pdf"), level)) << m_error;
+        const std::vector<std::string> programs = ProgramObjects(In("out.pdf"));
+        ASSERT_FALSE(programs.empty()) << level;
+        EXPECT_EQ(std::set<std::string>(programs.begin(), programs.end()).size(), 1u) << level << ": copies stay";
+        EXPECT_LT(std::filesystem::file_size(In("out.pdf")), std::filesystem::file_size(In("fields.pdf")) / 10) << level;
+        EXPECT_TRUE(ReadBytes(kSans) == StreamBytes(In("out.pdf"), std::stoi(programs[0]))) << level << ": the field font is cut";
+        EXPECT_TRUE(QpdfAccepts(In("out.pdf"))) << level;
+        EXPECT_TRUE(RenderAll(In("fields.pdf")) == RenderAll(In("out.pdf"))) << level << ": the page draws other pixels";
+    }
 }
 
 TEST_F(OptimizerFontTest, CancelInTheFontPassLeavesNoOutput)

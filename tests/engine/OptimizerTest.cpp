@@ -362,6 +362,43 @@ TEST_F(OptimizerTest, AnEncryptedFileStaysEncrypted)
     EXPECT_EQ(0.0, Compare(Render(In("book.pdf")), Render(In("out.pdf"), "user")).mean);
 }
 
+// Forty forms, each drawing a square, each with its own copy of one long resource list (as some
+// form writers give every field): the list is stored once, in a compressed object stream, and
+// the page draws the same.
+TEST_F(OptimizerTest, AResourceListEveryFormRepeatsIsStoredOnce)
+{
+    constexpr int kForms = 40;
+    std::string states, forms, content;
+    for (int i = 0; i < 300; ++i)
+        states += "/G" + std::to_string(i) + " 5 0 R ";
+    std::vector<std::string> objects = {
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        "",
+        "",
+        "<< /Type /ExtGState /CA 1 >>",
+    };
+    for (int i = 0; i < kForms; ++i) {
+        forms += "/Fm" + std::to_string(i) + " " + std::to_string(6 + i) + " 0 R ";
+        content += "q 1 0 0 1 " + std::to_string(40 + (i % 8) * 60) + " " + std::to_string(700 - (i / 8) * 60) +
+                   " cm /Fm" + std::to_string(i) + " Do Q\n";
+        objects.push_back(Stream("/Type /XObject /Subtype /Form /BBox [0 0 50 50] /Resources << /ExtGState << " + states + ">> >>",
+                                 "/G" + std::to_string(i) + " gs 0." + std::to_string(i % 10) + " 0 0 rg 0 0 " +
+                                     std::to_string(10 + i) + " 40 re f"));
+    }
+    objects[2] = "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents 4 0 R /Resources << /XObject << " + forms + ">> >> >>";
+    objects[3] = Stream("", content);
+    ASSERT_TRUE(orvend::test::WritePdf(In("forms.pdf"), objects));
+    const auto before = std::filesystem::file_size(In("forms.pdf"));
+    for (int level : {PD_OPTIMIZE_LOW, PD_OPTIMIZE_MAXIMUM}) {
+        ASSERT_EQ(PD_OPTIMIZE_OK, Optimize(In("forms.pdf"), In("out.pdf"), level)) << m_error;
+        // One list is some 4 KB as text; forty were 150 KB.
+        EXPECT_LT(std::filesystem::file_size(In("out.pdf")), before / 10) << level;
+        EXPECT_TRUE(QpdfAccepts(In("out.pdf"))) << level;
+        EXPECT_EQ(0.0, Compare(Render(In("forms.pdf")), Render(In("out.pdf"))).mean) << level;
+    }
+}
+
 TEST_F(OptimizerTest, TheOutputMayReplaceItsSource)
 {
     WriteScan(In("scan.pdf"));

@@ -1,0 +1,197 @@
+#include "engine/optimize/StreamSharer.h"
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/content/MuCall.h"
+
+namespace orvend::engine::optimize {
+namespace {
+
+using content::MuCall;
+
+// A merge can make the streams that refer to merged ones identical in turn (an image and its
+// soft mask); a few passes reach them.
+constexpr int kPasses = 4;
+
+std::string Text(fz_context* ctx, pdf_obj* obj)
+{
+    std::string text;
+    MuCall(ctx, [&] {
+        size_t length = 0;
+        char* printed = pdf_sprint_obj(ctx, nullptr, 0, &length, obj, 1, 0);
+        text.assign(printed, length);
+        fz_free(ctx, printed);
+    });
+    return text;
+}
+
+// The stream's dictionary without its length (which may be an object of its own) and its stored
+// bytes, still filtered: what the saved file holds of it.
+std::string Identity(fz_context* ctx, pdf_document* doc, int number)
+{
+    pdf_obj* copy = nullptr;
+    fz_buffer* raw = nullptr;
+    MuCall(ctx, [&] {
+        fz_try(ctx)
+        {
+            pdf_obj* dict = pdf_load_object(ctx, doc, number);
+            copy = pdf_copy_dict(ctx, dict);
+            pdf_drop_obj(ctx, dict);
+            pdf_dict_del(ctx, copy, PDF_NAME(Length));
+            raw = pdf_load_raw_stream_number(ctx, doc, number);
+        }
+        fz_catch(ctx)
+        {
+            pdf_drop_obj(ctx, copy);
+            fz_rethrow(ctx);
+        }
+    });
+    std::string identity;
+    try {
+        identity = Text(ctx, copy);
+    } catch (...) {
+        pdf_drop_obj(ctx, copy);
+        fz_drop_buffer(ctx, raw);
+        throw;
+    }
+    pdf_drop_obj(ctx, copy);
+    unsigned char* data = nullptr;
+    const size_t length = fz_buffer_storage(ctx, raw, &data);
+    identity.push_back('\0');
+    identity.append(reinterpret_cast<const char*>(data), length);
+    fz_drop_buffer(ctx, raw);
+    return identity;
+}
+
+}  // namespace
+
+StreamSharer::StreamSharer(fz_context* ctx, pdf_document* doc) : m_ctx(ctx), m_doc(doc) {}
+
+int StreamSharer::Run()
+{
+    LiftResources();
+    int merged = 0;
+    for (int pass = 0; pass < kPasses; ++pass) {
+        const std::map<int, int> duplicates = FindDuplicates();
+        if (duplicates.empty())
+            break;
+        Redirect(duplicates);
+        merged += static_cast<int>(duplicates.size());
+    }
+    return merged;
+}
+
+// Identical lists become one object from the start, so that the streams holding them can
+// still be found identical.
+void StreamSharer::LiftResources()
+{
+    std::unordered_map<std::string, int> lifted;
+    const int count = pdf_xref_len(m_ctx, m_doc);
+    for (int number = 1; number < count; ++number) {
+        pdf_obj* dict = nullptr;
+        try {
+            MuCall(m_ctx, [&] {
+                if (pdf_obj_num_is_stream(m_ctx, m_doc, number))
+                    dict = pdf_load_object(m_ctx, m_doc, number);
+            });
+            pdf_obj* resources = pdf_dict_get(m_ctx, dict, PDF_NAME(Resources));
+            if (pdf_is_dict(m_ctx, resources) && !pdf_is_indirect(m_ctx, resources) && pdf_dict_len(m_ctx, resources) > 0) {
+                int& shared = lifted[Text(m_ctx, resources)];
+                MuCall(m_ctx, [&] {
+                    if (shared == 0) {
+                        pdf_obj* ref = pdf_add_object(m_ctx, m_doc, resources);
+                        shared = pdf_to_num(m_ctx, ref);
+                        pdf_drop_obj(m_ctx, ref);
+                    }
+                    pdf_dict_put_drop(m_ctx, dict, PDF_NAME(Resources), pdf_new_indirect(m_ctx, m_doc, shared, 0));
+                });
+            }
+        } catch (const content::MuPdfError&) {
+            // A stream that cannot be read is left as it is.
+        }
+        pdf_drop_obj(m_ctx, dict);
+    }
+}
+
+std::map<int, int> StreamSharer::FindDuplicates()
+{
+    // Hashes first; the bytes of the first stream with a hash are read again only on a match.
+    std::unordered_map<size_t, std::vector<int>> byHash;
+    std::map<int, int> duplicates;
+    const int count = pdf_xref_len(m_ctx, m_doc);
+    for (int number = 1; number < count; ++number) {
+        bool stream = false;
+        std::string identity;
+        try {
+            MuCall(m_ctx, [&] { stream = pdf_obj_num_is_stream(m_ctx, m_doc, number); });
+            if (stream)
+                identity = Identity(m_ctx, m_doc, number);
+        } catch (const content::MuPdfError&) {
+            stream = false;  // a stream that cannot be read is kept apart
+        }
+        if (!stream)
+            continue;
+        std::vector<int>& same = byHash[std::hash<std::string_view>()(identity)];
+        bool found = false;
+        for (int earlier : same) {
+            if (Identity(m_ctx, m_doc, earlier) == identity) {
+                duplicates[number] = earlier;
+                found = true;
+                break;
+            }
+        }
+        if (!found)
+            same.push_back(number);
+    }
+    return duplicates;
+}
+
+// Every reference to a duplicate, in every object and the trailer, names the stream kept.
+void StreamSharer::Redirect(const std::map<int, int>& duplicates)
+{
+    std::vector<pdf_obj*> stack;
+    const auto walk = [&](pdf_obj* root) {
+        stack.assign(1, root);
+        while (!stack.empty()) {
+            pdf_obj* object = stack.back();
+            stack.pop_back();
+            const bool dict = pdf_is_dict(m_ctx, object);
+            const int n = dict ? pdf_dict_len(m_ctx, object) : pdf_array_len(m_ctx, object);
+            for (int i = 0; i < n; ++i) {
+                pdf_obj* child = dict ? pdf_dict_get_val(m_ctx, object, i) : pdf_array_get(m_ctx, object, i);
+                if (pdf_is_indirect(m_ctx, child)) {
+                    const auto it = duplicates.find(pdf_to_num(m_ctx, child));
+                    if (it == duplicates.end())
+                        continue;
+                    pdf_obj* kept = pdf_new_indirect(m_ctx, m_doc, it->second, 0);
+                    if (dict)
+                        pdf_dict_put_drop(m_ctx, object, pdf_dict_get_key(m_ctx, object, i), kept);
+                    else
+                        pdf_array_put_drop(m_ctx, object, i, kept);
+                } else if (pdf_is_dict(m_ctx, child) || pdf_is_array(m_ctx, child)) {
+                    stack.push_back(child);
+                }
+            }
+        }
+    };
+    const int count = pdf_xref_len(m_ctx, m_doc);
+    for (int number = 1; number < count; ++number) {
+        pdf_obj* object = nullptr;
+        try {
+            MuCall(m_ctx, [&] {
+                object = pdf_load_object(m_ctx, m_doc, number);
+                walk(object);
+            });
+        } catch (const content::MuPdfError&) {
+            // An object that cannot be read refers to nothing the saved file keeps.
+        }
+        pdf_drop_obj(m_ctx, object);
+    }
+    MuCall(m_ctx, [&] { walk(pdf_trailer(m_ctx, m_doc)); });
+}
+
+}  // namespace orvend::engine::optimize
