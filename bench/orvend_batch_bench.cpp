@@ -5,11 +5,16 @@
 //
 // Each round runs the batch's compress worker over the files (BatchWorkers::Compress, level
 // "high", the dialog's default) once with one file at a time and once WIDTH at a time, each into a
-// fresh folder, and prints both times and their ratio; the last line gives the medians.
+// fresh folder, and prints both times and their ratio, and the processor time each took (user
+// and system, all threads): on a shared machine a wall ratio far above 1/WIDTH with about the
+// same processor time means the cores were busy with others, not that the files waited on each
+// other. The last line gives the medians.
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QStringList>
+
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -29,8 +34,17 @@ public:
     int failed = 0;
 };
 
-// Seconds for one run into a fresh folder; -1 when a file failed.
-double TimeRun(const QStringList& files, int width, const QString& folder)
+double CpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// Seconds for one run into a fresh folder (cpu: the processor seconds it took); -1 when a file
+// failed.
+double TimeRun(const QStringList& files, int width, const QString& folder, double* cpu)
 {
     QDir(folder).removeRecursively();
     QDir().mkpath(folder);
@@ -41,9 +55,11 @@ double TimeRun(const QStringList& files, int width, const QString& folder)
     job.parallelFiles = width;
     CQuietSink sink;
     QElapsedTimer timer;
+    const double cpuBefore = CpuSeconds();
     timer.start();
     const BatchOutcome outcome = BatchWorkers::Compress(job, sink);
     const double seconds = double(timer.nsecsElapsed()) / 1e9;
+    *cpu = CpuSeconds() - cpuBefore;
     return sink.failed || outcome.written.size() != files.size() ? -1 : seconds;
 }
 
@@ -70,8 +86,9 @@ int main(int argc, char** argv)
         files << QString::fromLocal8Bit(argv[i]);
     std::vector<double> one, many, ratios;
     for (int round = 1; round <= rounds; ++round) {
-        const double a = TimeRun(files, 1, out + "/one");
-        const double b = TimeRun(files, width, out + "/many");
+        double cpuA = 0, cpuB = 0;
+        const double a = TimeRun(files, 1, out + "/one", &cpuA);
+        const double b = TimeRun(files, width, out + "/many", &cpuB);
         if (a < 0 || b < 0) {
             std::fprintf(stderr, "a file failed in round %d\n", round);
             return 1;
@@ -79,8 +96,8 @@ int main(int argc, char** argv)
         one.push_back(a);
         many.push_back(b);
         ratios.push_back(b / a);
-        std::printf("round %d: %d files, one at a time %.2f s, %d at a time %.2f s, ratio %.3f\n", round,
-                    int(files.size()), a, width, b, b / a);
+        std::printf("round %d: %d files, one at a time %.2f s (cpu %.2f s), %d at a time %.2f s (cpu %.2f s), ratio %.3f\n",
+                    round, int(files.size()), a, cpuA, width, b, cpuB, b / a);
     }
     std::printf("median: one at a time %.2f s, %d at a time %.2f s, ratio %.3f\n", Median(one), width, Median(many),
                 Median(ratios));

@@ -199,6 +199,8 @@ int OptimizerImpl::Optimize(const char* sourcePath, const char* password, const 
         m_lastError = "no path";
         return PD_OPTIMIZE_CANNOT_OPEN;
     }
+    // A family of its own: optimisers on several threads do not queue on each other's locks.
+    OwnThreadContext ownContext;
     Run run;
     run.source = sourcePath;
     run.password = password ? password : "";
