@@ -8,6 +8,9 @@
                       (a gigabyte of memory and half a minute for MuPDF when unbounded)
     flate-bomb.pdf    one page showing a 32,768 x 32,768 image whose twice-deflated data (a few
                       kilobytes) inflates to a gigabyte
+    giant-image.pdf   one page showing a 58,000 x 58,000 RGB image (10 GB of samples) in about 120 KB of
+                      twice-deflated data: too large for the optimiser to scale, all of it for a
+                      writer that re-deflates every stream
     forms-bomb.pdf    a pathological page: forms drawing forms ten times, nine deep (10^9 fills)
     truncated.pdf     a 40-page book cut off in the middle of its page contents
     sparse-8g.pdf     8 GiB beginning with "%PDF-1.7" and nothing else (sparse: made with
@@ -145,6 +148,14 @@ def flate_bomb(side=32768):
                       % (side, side), outer)
 
 
+def giant_image(side=58000):
+    inner = deflated_zeros(side * side * 3)
+    outer = zlib.compress(inner, 9)
+    return image_page(b"<< /Type /XObject /Subtype /Image /Width %d /Height %d /BitsPerComponent 8 "
+                      b"/ColorSpace /DeviceRGB /Filter [/FlateDecode /FlateDecode] /DecodeParms [null null]"
+                      % (side, side), outer)
+
+
 def forms_bomb(levels=9, copies=10):
     objects = [CATALOG, ONE_PAGE_TREE,
                b"<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] "
@@ -190,6 +201,7 @@ def main():
         "huge-count.pdf": huge_count(),
         "jbig2-bomb.pdf": jbig2_bomb(),
         "flate-bomb.pdf": flate_bomb(),
+        "giant-image.pdf": giant_image(),
         "forms-bomb.pdf": forms_bomb(),
         "truncated.pdf": truncated_book(),
     }

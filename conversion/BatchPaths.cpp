@@ -31,13 +31,13 @@ QString BaseName(const QString& path)
     return dot <= 0 ? name : name.left(dot);
 }
 
-QString FreeFileName(const QString& folder, const QString& base, const QString& extension)
+QString FreeFileName(const QString& folder, const QString& base, const QString& extension, const QSet<QString>& taken)
 {
     const QDir dir(folder);
     for (int n = 0; n <= kMaxNumberedNames; ++n) {
         const QString name = base + (n == 0 ? QString() : QString::number(n)) + extension;
         const QString path = dir.filePath(name);
-        if (!QFileInfo::exists(path) && !QFileInfo(path).isSymLink())
+        if (!taken.contains(path) && !QFileInfo::exists(path) && !QFileInfo(path).isSymLink())
             return path;
     }
     return QString();

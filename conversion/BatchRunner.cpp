@@ -42,6 +42,11 @@ void CBatchRunner::WaitWhileDispatching()
     connect(m_thread, &QThread::finished, &loop, &QEventLoop::quit, Qt::QueuedConnection);
     if (!m_thread->isFinished())
         loop.exec();
+    // The loop also ends when the program quits: the run is then cancelled, not waited for.
+    if (!m_thread->isFinished()) {
+        Cancel();
+        m_thread->wait();
+    }
 }
 
 void CBatchRunner::OnThreadFinished()

@@ -54,6 +54,7 @@ inline constexpr unsigned kConvertTextSaving = 34018;
 inline constexpr unsigned kMailTextNoProgram = 66231;
 inline constexpr unsigned kMailTextHandOverFailed = 66232;
 inline constexpr unsigned kMailTextAttachmentMissing = 66233;
+inline constexpr unsigned kMailTextProgramFailed = 66234;  // "... could not be handed to %1 ..."
 
 // Pictures of pages in formats beyond PNG and JPG, folders added whole, damaged files.
 inline constexpr unsigned kBatchTextBmpFormat = 66600;  // "BMP (.bmp)"

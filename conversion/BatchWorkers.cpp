@@ -3,11 +3,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <QTemporaryFile>
 
 #include <vector>
 
 #include "conversion/BatchPaths.h"
+#include "conversion/ParallelFileRun.h"
 #include "engine/EngineRef.h"
 #include "engine/IPD_Creator.h"
 #include "engine/IPD_Optimizer.h"
@@ -56,20 +58,40 @@ bool KeepSourceBytes(const QString& source, const QString& temp)
     return out.flush() && in.error() == QFile::NoError;
 }
 
-// The optimiser's percentages as the share of one file in the whole run; a cancelled run stops it.
+// The optimiser's percentages as the file's share of the run; a cancelled run stops it.
 class COptimizeProgress : public IPD_OptimizeProgress {
 public:
-    COptimizeProgress(IBatchSink& sink, int index, int count) : m_sink(sink), m_index(index), m_count(count) {}
+    COptimizeProgress(CParallelFileRun& run, int index) : m_run(run), m_index(index) {}
     bool OnProgress(int percent) override
     {
-        m_sink.SetProgress(Percent(m_index, m_count, qBound(0, percent, 100)));
-        return !m_sink.IsCancelled();
+        m_run.SetFileProgress(m_index, percent);
+        return !m_run.IsCancelled();
     }
 
 private:
-    IBatchSink& m_sink;
-    int m_index, m_count;
+    CParallelFileRun& m_run;
+    int m_index;
 };
+
+// The output of every file, chosen in list order before any file starts, as a run of one file at
+// a time chooses them: a later file of the same name takes the next free number. Empty for a file
+// that is no PDF or has no free name.
+QStringList CompressTargets(const BatchJob& job, BatchOutcome* outcome)
+{
+    QStringList targets;
+    QSet<QString> taken;
+    for (const QString& path : job.files) {
+        QString target;
+        if (BatchPaths::IsPdfPath(path)) {
+            const QString folder = ResultFolder(job, path, outcome);
+            const QString base = BatchPaths::BaseName(path) + QStringLiteral("_Compressed");
+            target = BatchPaths::FreeFileName(folder, base, QStringLiteral(".pdf"), taken);
+            taken.insert(target);
+        }
+        targets << target;
+    }
+    return targets;
+}
 
 // The optimiser at level from source into output; true when output holds a copy no bigger than
 // the source (optimised, or the source's bytes when optimising did not help).
@@ -82,6 +104,22 @@ bool Optimize(const QString& source, const QString& password, const QString& out
     const int result = optimizer->Optimize(QFile::encodeName(source).constData(), password.toUtf8().constData(),
                                            QFile::encodeName(output).constData(), qBound(0, level, 3), progress);
     return result == PD_OPTIMIZE_OK || result == PD_OPTIMIZE_KEPT;
+}
+
+// One file through the optimiser into target; target when it was written, else empty.
+QString CompressOne(const BatchJob& job, const QString& path, const QString& target, IPD_OptimizeProgress* progress,
+                    const CParallelFileRun& run)
+{
+    // Written beside the target under a temporary name, renamed when whole; the optimiser
+    // never gives more bytes than the source has (it then writes the source's own bytes).
+    const QString temp = target.isEmpty() ? QString() : MakeTemporary(target, ".orvcompress-");
+    bool ok = !temp.isEmpty() && Optimize(path, Password(job, path), temp, job.compressionLevel, progress);
+    if (ok && QFileInfo(temp).size() > QFileInfo(path).size())
+        ok = KeepSourceBytes(path, temp);
+    ok = ok && !run.IsCancelled() && QFile::rename(temp, target);
+    if (!temp.isEmpty() && QFileInfo::exists(temp))
+        QFile::remove(temp);
+    return ok ? target : QString();
 }
 
 }  // namespace
@@ -288,28 +326,28 @@ BatchOutcome Split(const BatchJob& job, IBatchSink& sink)
 BatchOutcome Compress(const BatchJob& job, IBatchSink& sink)
 {
     BatchOutcome outcome;
-    CBatchMarks marks(sink, outcome);
     const int count = int(job.files.size());
-    for (int i = 0; i < count; ++i) {
-        sink.SetProgress(Percent(i, count, 0));
-        const FileStart start = BeginPdf(job, i, sink, marks, outcome);
-        if (start == FileStart::kStop)
-            break;
-        if (start == FileStart::kSkip)
-            continue;
+    const QStringList targets = CompressTargets(job, &outcome);
+    std::vector<QString> written(size_t(std::max(count, 0)));
+    CParallelFileRun run(sink, outcome, count);
+    run.Run(job.parallelFiles, [&](int i) {
         const QString& path = job.files[i];
-        const QString folder = ResultFolder(job, path, &outcome);
-        const QString target =
-            BatchPaths::FreeFileName(folder, BatchPaths::BaseName(path) + QStringLiteral("_Compressed"), QStringLiteral(".pdf"));
-        // Written beside the target under a temporary name, renamed when whole; the optimiser
-        // never gives more bytes than the source has (it then writes the source's own bytes).
-        const QString temp = target.isEmpty() ? QString() : MakeTemporary(target, ".orvcompress-");
-        COptimizeProgress progress(sink, i, count);
-        bool ok = !temp.isEmpty() && Optimize(path, Password(job, path), temp, job.compressionLevel, &progress);
-        if (ok && QFileInfo(temp).size() > QFileInfo(path).size())
-            ok = KeepSourceBytes(path, temp);
-        ok = ok && !sink.IsCancelled() && QFile::rename(temp, target);
-        EndFile(job, i, temp, ok ? target : QString(), sink, marks, outcome);
+        run.SetCurrent(i, QFileInfo(path).fileName());
+        if (!BatchPaths::IsPdfPath(path)) {
+            run.Mark(i, kBatchFileSkipped);
+            return;
+        }
+        run.Mark(i, kBatchFileRunning);
+        COptimizeProgress progress(run, i);
+        written[size_t(i)] = CompressOne(job, path, targets[i], &progress, run);
+        run.Mark(i, written[size_t(i)].isEmpty() ? kBatchFileFailed : kBatchFileDone);
+    });
+    // The report keeps the list's order, whichever file ended first.
+    for (const QString& target : written) {
+        if (target.isEmpty())
+            continue;
+        outcome.written << target;
+        outcome.resultPath = job.sameFolder ? target : job.outputFolder;
     }
     if (!job.sameFolder && !outcome.written.isEmpty())
         outcome.resultPath = outcome.written.size() == 1 ? outcome.written.first() : job.outputFolder;

@@ -15,7 +15,8 @@ BatchOutcome Combine(const BatchJob& job, IBatchSink& sink);
 // Every listed PDF cut into parts inside a new folder named after it.
 BatchOutcome Split(const BatchJob& job, IBatchSink& sink);
 // Every listed PDF through the optimiser at the job's level, as <base>_Compressed.pdf (numbered
-// when taken, so never the source); never more bytes than the source.
+// when taken, so never the source); never more bytes than the source. Up to job.parallelFiles
+// files at once; names and the outcome's list follow the list's order.
 BatchOutcome Compress(const BatchJob& job, IBatchSink& sink);
 
 // The start of file i in a worker that takes one PDF at a time: kStop once the run is cancelled

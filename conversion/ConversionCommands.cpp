@@ -3,6 +3,7 @@
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QPointer>
 
 #include "contracts/CommandIds.h"
 #include "contracts/IHost.h"
@@ -95,16 +96,33 @@ void CConversionCommands::Convert(QWidget* owner, const QString& path, int conve
 
 void CConversionCommands::SendByEmail(QWidget* owner, const QString& path)
 {
+    // One hand-over at a time: a second click while the mail program starts adds nothing.
+    if (m_mail && m_mail->Running())
+        return;
+    m_mail = std::make_unique<CWorkerRun>();
     CMailMessage message;
     message.attachments << MailAttachment{path, QFileInfo(path).fileName()};
-    CMailSender sender;
-    const CMailSender::Result result = sender.Send(message);
-    if (result == CMailSender::kSent)
-        return;
-    const unsigned text = result == CMailSender::kNoMailProgram ? kMailTextNoProgram
-                          : result == CMailSender::kAttachmentMissing ? kMailTextAttachmentMissing
-                                                                     : kMailTextHandOverFailed;
-    QMessageBox box(QMessageBox::Warning, LangText(kBatchTextProduct), LangText(text), QMessageBox::Ok, owner);
-    box.setDetailedText(sender.FailureDetails());
+    const QPointer<QWidget> window(owner);
+    const std::atomic<bool>& cancel = m_mail->CancelFlag();
+    m_mail->Start([message, window, &cancel] {
+        CMailSender sender;
+        const CMailSender::Result result = sender.Send(message, &cancel);
+        if (result == CMailSender::kSent || cancel)
+            return;
+        const QString program = sender.Client().name, details = sender.FailureDetails();
+        PostTo(window, [result, program, details](QWidget* w) { ShowMailFailure(w, result, program, details); });
+    });
+}
+
+void CConversionCommands::ShowMailFailure(QWidget* owner, int result, const QString& program, const QString& details)
+{
+    QString text = LangText(result == CMailSender::kNoMailProgram         ? kMailTextNoProgram
+                            : result == CMailSender::kAttachmentMissing ? kMailTextAttachmentMissing
+                                                                         : kMailTextHandOverFailed);
+    // The program the desktop chose, so that the user knows which one did not take it.
+    if (result == CMailSender::kHandOverFailed && !program.isEmpty())
+        text = LangText(kMailTextProgramFailed).arg(program);
+    QMessageBox box(QMessageBox::Warning, LangText(kBatchTextProduct), text, QMessageBox::Ok, owner);
+    box.setDetailedText(details);
     box.exec();
 }

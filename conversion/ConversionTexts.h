@@ -39,5 +39,6 @@ inline constexpr unsigned kCompressCannotOpen = 66402;
 inline constexpr unsigned kCompressPassword = 66403;
 inline constexpr unsigned kCompressWriteFailed = 66404;
 inline constexpr unsigned kCompressKept = 66405;
+inline constexpr unsigned kCompressOverBound = 66406;
 
 }  // namespace conversion_text

@@ -1,5 +1,6 @@
 #include "conversion/MailSender.h"
 
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
@@ -8,6 +9,8 @@ namespace {
 
 // xdg-email returns once the mail program has the message; a handler that hangs is given up.
 constexpr int kHandOverMilliseconds = 60000;
+// How often the wait looks at the cancel flag.
+constexpr int kCancelLookMilliseconds = 100;
 
 }  // namespace
 
@@ -35,19 +38,34 @@ QStringList CMailSender::Arguments(const CMailMessage& message)
     return arguments;
 }
 
-CMailSender::Result CMailSender::Send(const CMailMessage& message)
+CMailSender::Result CMailSender::Send(const CMailMessage& message, const std::atomic<bool>* cancel)
 {
     m_details.clear();
+    m_client = MailClient();
     for (const MailAttachment& attachment : message.attachments)
         if (!QFileInfo(attachment.path).isFile())
             return kAttachmentMissing;
     if (m_handler.isEmpty() || !QFileInfo(m_handler).isExecutable())
         return kNoMailProgram;
+    // Without a default mail program xdg-email falls back on any web browser it finds, text
+    // browsers in a terminal included: nothing is handed over then.
+    m_client = CMailClientDiscovery::DefaultMailClient();
+    if (m_client.desktopId.isEmpty())
+        return kNoMailProgram;
     QProcess handler;
     handler.setProgram(m_handler);
     handler.setArguments(Arguments(message));
     handler.start();
-    if (!handler.waitForStarted() || !handler.waitForFinished(kHandOverMilliseconds)) {
+    QElapsedTimer waited;
+    waited.start();
+    bool finished = handler.waitForStarted();
+    while (finished && !handler.waitForFinished(kCancelLookMilliseconds)) {
+        if (handler.state() == QProcess::NotRunning)
+            break;
+        if ((cancel && *cancel) || waited.hasExpired(kHandOverMilliseconds))
+            finished = false;
+    }
+    if (!finished) {
         handler.kill();
         handler.waitForFinished();
         m_details = handler.errorString();

@@ -31,6 +31,7 @@
 #include "conversion/BatchTexts.h"
 #include "conversion/BatchWorkers.h"
 #include "conversion/FileDialogFilter.h"
+#include "services/AppSettings.h"
 #include "conversion/PdfPasswordProbe.h"
 #include "services/LangService.h"
 
@@ -371,6 +372,7 @@ BatchJob CMultiplDlg::JobFromWindow() const
     if (m_output->text().trimmed().isEmpty())
         job.outputFolder.clear();
     job.splitValue = m_splitValue->text();
+    job.parallelFiles = CAppSettings().GetInt(QStringLiteral("Batch"), QStringLiteral("ParallelFiles"), 0);
     return job;
 }
 

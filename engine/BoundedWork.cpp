@@ -28,13 +28,23 @@ size_t MegabytesToBytes(int megabytes)
 size_t MemoryLimit(WorkKind kind)
 {
     const PD_WorkBounds bounds = CurrentBounds();
-    return MegabytesToBytes(kind == WorkKind::Open ? bounds.openMegabytes : bounds.pageMegabytes);
+    switch (kind) {
+    case WorkKind::Open: return MegabytesToBytes(bounds.openMegabytes);
+    case WorkKind::File: return MegabytesToBytes(bounds.fileMegabytes);
+    case WorkKind::Page: break;
+    }
+    return MegabytesToBytes(bounds.pageMegabytes);
 }
 
 int TimeLimitMs(WorkKind kind)
 {
     const PD_WorkBounds bounds = CurrentBounds();
-    return kind == WorkKind::Open ? bounds.openMilliseconds : bounds.pageMilliseconds;
+    switch (kind) {
+    case WorkKind::Open: return bounds.openMilliseconds;
+    case WorkKind::File: return bounds.fileMilliseconds;
+    case WorkKind::Page: break;
+    }
+    return bounds.pageMilliseconds;
 }
 
 thread_local BoundedWork* t_work = nullptr;
@@ -274,8 +284,8 @@ void StopWorkWatchdog()
 void PDSDK_SetWorkBounds(const PD_WorkBounds* bounds)
 {
     PD_WorkBounds chosen = bounds ? *bounds : PD_WorkBounds{};
-    for (int* field :
-         {&chosen.pageMilliseconds, &chosen.pageMegabytes, &chosen.openMilliseconds, &chosen.openMegabytes})
+    for (int* field : {&chosen.pageMilliseconds, &chosen.pageMegabytes, &chosen.openMilliseconds, &chosen.openMegabytes,
+                       &chosen.fileMilliseconds, &chosen.fileMegabytes})
         *field = std::max(*field, 0);
     std::lock_guard lock(orvend::engine::g_boundsMutex);
     orvend::engine::g_bounds = chosen;

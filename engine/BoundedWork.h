@@ -45,7 +45,7 @@ private:
     size_t m_endedByAbort = 0;
 };
 
-enum class WorkKind { Page, Open };
+enum class WorkKind { Page, Open, File };
 
 class BoundedWork {
 public:

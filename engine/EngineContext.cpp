@@ -47,11 +47,67 @@ struct ThreadClone {
 };
 
 thread_local ThreadClone t_clone;
+thread_local fz_context* t_own = nullptr;
+
+// An own family's store: enough for one file's fonts and images in passing.
+constexpr size_t kOwnStoreBytes = size_t(64) << 20;
 
 }  // namespace
 
+struct OwnThreadContext::Family {
+    std::mutex locks[FZ_LOCK_MAX];
+    fz_locks_context lockContext{};
+    fz_context* context = nullptr;
+};
+
+OwnThreadContext::OwnThreadContext() : m_outer(t_own)
+{
+    if (!PDF_IsSDKLoaded())
+        return;
+    m_family = new Family;
+    m_family->lockContext = {m_family, [](void* user, int lock) { static_cast<Family*>(user)->locks[lock].lock(); },
+                             [](void* user, int lock) { static_cast<Family*>(user)->locks[lock].unlock(); }};
+    fz_context* ctx = fz_new_context(CountingAllocator(), &m_family->lockContext, kOwnStoreBytes);
+    if (ctx) {
+        bool ready = true;
+        fz_try(ctx)
+        {
+            fz_register_document_handlers(ctx);
+            UseImageDecodePolicy(ctx);
+        }
+        fz_catch(ctx)
+        {
+            ready = false;
+        }
+        if (!ready) {
+            fz_drop_context(ctx);
+            ctx = nullptr;
+        }
+    }
+    if (!ctx) {
+        delete m_family;
+        m_family = nullptr;
+        return;
+    }
+    fz_set_warning_callback(ctx, nullptr, nullptr);
+    fz_set_error_callback(ctx, nullptr, nullptr);
+    m_family->context = ctx;
+    t_own = ctx;
+}
+
+OwnThreadContext::~OwnThreadContext()
+{
+    if (!m_family)
+        return;
+    t_own = m_outer;
+    fz_drop_context(m_family->context);
+    delete m_family;
+}
+
 fz_context* ThreadContext()
 {
+    if (t_own)
+        return t_own;
     const unsigned generation = g_generation.load();
     if (t_clone.context && t_clone.generation == generation)
         return t_clone.context;

@@ -12,4 +12,23 @@ namespace orvend::engine {
 // The calling thread's context, cloned on first use; null when the SDK is not loaded.
 fz_context* ThreadContext();
 
+// While it lives, ThreadContext() on the thread that made it answers a context of a family of its
+// own: its own store, locks and FreeType library. Clones share one lock for every allocation and
+// one for every FreeType call, so work with whole files on several threads at once (the batch's
+// compressions) queued on them and used one and a half cores of eight. Everything made under it
+// must be dropped before it goes and never be handed to another thread. When the SDK is not
+// loaded or the context cannot be made, the thread keeps its clone.
+class OwnThreadContext {
+public:
+    OwnThreadContext();
+    ~OwnThreadContext();
+    OwnThreadContext(const OwnThreadContext&) = delete;
+    OwnThreadContext& operator=(const OwnThreadContext&) = delete;
+
+private:
+    struct Family;
+    Family* m_family = nullptr;
+    fz_context* m_outer = nullptr;  // what the thread answered before, when nested
+};
+
 }  // namespace orvend::engine

@@ -18,14 +18,28 @@ enum PD_OfdResult {
     PD_OFD_NO_PAGES = 5,  // a document without a page
     PD_OFD_WRITE_FAILED = 6,  // the PDF could not be written
     PD_OFD_ENGINE = 7,  // the engine is not loaded
+    PD_OFD_CANCELLED = 8,  // the progress asked to stop
+};
+
+// Asked before each page and while the PDF is written, on the converting thread.
+class IPD_OfdProgress {
+public:
+    // done of count pages written so far; false stops the conversion (PD_OFD_CANCELLED).
+    virtual bool OnPage(int done, int count) = 0;
+
+protected:
+    virtual ~IPD_OfdProgress() = default;
 };
 
 class IPD_OfdConverter {
 public:
     virtual void Release() = 0;
     // Converts the package at ofdPath (UTF-8) into a PDF at pdfPath. Returns a PD_OfdResult; on
-    // any failure nothing is left at pdfPath.
+    // any failure nothing is left at pdfPath. The whole conversion is held to the time and memory
+    // bounds of a file (PDSDK_SetWorkBounds); over them it ends with PD_OFD_UNSAFE.
     virtual int Convert(const char* ofdPath, const char* pdfPath) = 0;
+    // The progress the next conversions report to; null for none. It must outlive them.
+    virtual void SetProgress(IPD_OfdProgress* progress) = 0;
     // A short English account of the last failure, for logs and tests; "" after success.
     virtual const char* GetLastError() = 0;
 

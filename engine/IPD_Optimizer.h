@@ -31,9 +31,13 @@ enum PD_OptimizeResult {
     PD_OPTIMIZE_WRITE_FAILED = 4,  // the output could not be written
     PD_OPTIMIZE_CANCELLED = 5,  // the progress callback asked to stop; nothing was written
     PD_OPTIMIZE_ENGINE = 6,  // the engine is not loaded
+    PD_OPTIMIZE_OVER_BOUND = 7,  // the run went over the time or memory bound of a file
+                                 // (PDSDK_SetWorkBounds); nothing was written
 };
 
-// Told the progress between images and between the writing steps, on the optimising thread.
+// Told the progress between images and between the writing steps, on the optimising thread, and
+// again (the same percentage) every tenth of a second while a step runs long, so that an answer
+// of false stops even a step inside one huge image or stream.
 class IPD_OptimizeProgress {
 public:
     // percent: 0..100. Returns false to cancel the run.

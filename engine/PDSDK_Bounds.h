@@ -7,6 +7,9 @@
 // stops and says so (PD_OVER_BOUND from a page call, PD_LOAD_OVER_BOUND from Load), so the caller
 // can mark the page and go on.
 //
+// File work is the optimiser's run over a file and the OFD converter's over a package: the
+// same bounds for the whole file, so that a hostile file ends in bounded time and memory.
+//
 // Page work is a page's recording (IPD_Page::Parse, the viewer's recording), its rendering
 // (IPD_RenderContext::Render, the progressive renderer, the viewer's pieces) and its text
 // extraction (IPD_TextPage::Load). Memory counts what MuPDF holds for that work on its thread
@@ -22,6 +25,10 @@ struct PD_WorkBounds {
     int openMilliseconds = 30000;
     // The most memory opening a file may hold at once, in MiB.
     int openMegabytes = 1024;
+    // The longest the work with a whole file may run (optimising it, converting an OFD package).
+    int fileMilliseconds = 300000;
+    // The most memory the work with a whole file may hold at once, in MiB.
+    int fileMegabytes = 1536;
 };
 
 // Sets the bounds for work that starts from now on (null: the defaults above); negative fields

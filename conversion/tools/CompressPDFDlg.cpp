@@ -188,6 +188,7 @@ void CCompressPDFDlg::OnCompressDone(int result)
     case PD_OPTIMIZE_KEPT: text = conversion_text::kCompressKept; break;
     case PD_OPTIMIZE_CANNOT_OPEN: text = conversion_text::kCompressCannotOpen; break;
     case PD_OPTIMIZE_PASSWORD: text = conversion_text::kCompressPassword; break;
+    case PD_OPTIMIZE_OVER_BOUND: text = conversion_text::kCompressOverBound; break;
     default: break;
     }
     m_resultText->setText(LangText(text));

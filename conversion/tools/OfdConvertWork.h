@@ -25,8 +25,9 @@ public:
     // One job: PD_OFD_OK when the PDF was written to the output, else why not (a PD_OfdResult;
     // PD_OFD_WRITE_FAILED when the converted PDF could not be loaded or saved).
     static int ConvertOne(class IPD_OfdConverter* converter, const COfdJob& job, const QString& temporary,
-                          bool refreshPages);
+                          bool refreshPages, const std::atomic<bool>& cancel);
 
 private:
-    static void RefreshPages(class IPD_Document* document);
+    // false when cancelled on the way.
+    static bool RefreshPages(class IPD_Document* document, const std::atomic<bool>& cancel);
 };

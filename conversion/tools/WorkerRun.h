@@ -47,6 +47,10 @@ public:
             if (m_thread->isRunning())
                 loop.exec();
         }
+        // The loop also ends when the program quits (closing its last window ends every loop):
+        // then the work is cancelled rather than waited for, so the program goes with its window.
+        if (m_thread->isRunning())
+            Cancel();
         m_thread->wait();
     }
 

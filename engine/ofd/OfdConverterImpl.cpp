@@ -4,8 +4,11 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 
+#include "engine/BoundedWork.h"
 #include "engine/EngineContext.h"
+#include "engine/StoppableFileOutput.h"
 #include "engine/content/MuCall.h"
 #include "engine/ofd/OfdFonts.h"
 #include "engine/ofd/OfdPackage.h"
@@ -58,6 +61,7 @@ struct OfdConverterImpl::Run {
     OfdFonts fonts;
     OfdSharedObjects shared;
     fz_context* ctx = nullptr;
+    BoundedWork work{WorkKind::File};
     std::string docFolder;
     std::shared_ptr<pugi::xml_document> document;
     OfdResources resources;
@@ -132,13 +136,25 @@ void OfdConverterImpl::ConvertPackage(const std::string& ofdPath, const std::str
         options.do_compress = 1;
         options.do_compress_fonts = 1;
         options.do_garbage = 1;
+        int count = 0;
+        MuCall(ctx, [&] { count = pdf_count_pages(ctx, doc); });
+        // Writing tens of thousands of pages takes a while too: it stops as the pages do.
+        const std::function<bool()> stop = [&] {
+            try {
+                CheckGoOn(run, count, count);
+                return false;
+            } catch (const OfdError&) {
+                return true;
+            }
+        };
         MuCall(ctx, [&] {
             pdf_dict_put_text_string(ctx, pdf_dict_put_dict(ctx, pdf_trailer(ctx, doc), PDF_NAME(Info), 1),
                                      PDF_NAME(Producer), "OrvendPDF");
-            pdf_save_document(ctx, doc, pdfPath.c_str(), &options);
+            SaveDocumentStoppably(ctx, doc, pdfPath.c_str(), &options, stop);
         });
     } catch (const MuPdfError&) {
         pdf_drop_document(ctx, doc);
+        CheckGoOn(run, 0, 0);  // a save cut short by a stop ends as the stop says
         throw OfdError(PD_OFD_WRITE_FAILED, "the PDF could not be written");
     } catch (...) {
         pdf_drop_document(ctx, doc);
@@ -154,8 +170,22 @@ void OfdConverterImpl::WritePages(Run& run, pdf_document* doc)
         throw OfdError(PD_OFD_NO_PAGES, "the document has no page");
     if (pages.size() > kMaxPages)
         throw OfdError(PD_OFD_UNSAFE, "the document claims too many pages");
-    for (const pugi::xml_node& page : pages)
-        WritePage(run, doc, page.attribute("ID").value(), OfdPackage::Resolve(run.docFolder, page.attribute("BaseLoc").value()));
+    const int count = int(pages.size());
+    for (int i = 0; i < count; ++i) {
+        CheckGoOn(run, i, count);
+        WritePage(run, doc, pages[i].attribute("ID").value(),
+                  OfdPackage::Resolve(run.docFolder, pages[i].attribute("BaseLoc").value()));
+    }
+}
+
+void OfdConverterImpl::CheckGoOn(Run& run, int done, int count) const
+{
+    if (m_progress && !m_progress->OnPage(done, count))
+        run.work.Abort();
+    if (run.work.OverBound())
+        throw OfdError(PD_OFD_UNSAFE, "the package needs more time or memory than one file may take");
+    if (run.work.Stopping())
+        throw OfdError(PD_OFD_CANCELLED, "cancelled");
 }
 
 void OfdConverterImpl::DrawLayers(OfdPageWriter& writer, const pugi::xml_node& page, const OfdResources& resources)

@@ -28,6 +28,7 @@ public:
 
     void Release() override { delete this; }
     int Convert(const char* ofdPath, const char* pdfPath) override;
+    void SetProgress(IPD_OfdProgress* progress) override { m_progress = progress; }
     const char* GetLastError() override { return m_lastError.c_str(); }
 
 private:
@@ -36,8 +37,11 @@ private:
     void WritePages(Run& run, pdf_document* doc);
     void WritePage(Run& run, pdf_document* doc, const std::string& id, const std::string& location);
     static void DrawLayers(OfdPageWriter& writer, const pugi::xml_node& page, const OfdResources& resources);
+    // Throws the reason to stop once the progress says so or the work went over its bound.
+    void CheckGoOn(Run& run, int done, int count) const;
 
     std::string m_lastError;
+    IPD_OfdProgress* m_progress = nullptr;
 };
 
 }  // namespace orvend::engine::ofd

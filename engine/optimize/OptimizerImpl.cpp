@@ -11,13 +11,19 @@
 #include <qpdf/QPDFWriter.hh>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <memory>
+#include <stdexcept>
 #include <system_error>
 
+#include "engine/BoundedWork.h"
 #include "engine/EngineContext.h"
 #include "engine/SaveOutput.h"
+#include "engine/StoppableFileOutput.h"
 #include "engine/content/MuCall.h"
 #include "engine/optimize/FontSubsetter.h"
 #include "engine/optimize/ImageRecompressor.h"
@@ -34,6 +40,13 @@ using content::MuPdfError;
 constexpr int kImagesDone = 70;
 constexpr int kFontsDone = 80;
 constexpr int kSaved = 90;
+// How often a step that runs long inside MuPDF or qpdf asks the caller whether to go on.
+constexpr auto kPollInterval = std::chrono::milliseconds(100);
+// qpdf inflates every stream and deflates it again, and nothing stops it inside its write: a
+// few kilobytes of nested Flate can hold gigabytes (minutes of qpdf's time). Files whose
+// streams decode to more than this in all (a few seconds of qpdf's) are packed without being
+// decoded; the image pass has re-encoded the large pictures of ordinary files by then.
+constexpr size_t kMostBytesToRecompress = size_t(256) << 20;
 
 ImageTarget TargetOf(int level)
 {
@@ -92,9 +105,53 @@ bool CopyBytes(const std::string& from, const std::string& to)
     return in && out && SizeOf(to) == SizeOf(from);
 }
 
-// Object streams, level-9 Flate everywhere, and the encryption of the original when it had one.
+// Whether the streams of doc decode to at most limit bytes in all; stop is asked between blocks.
+// Plain C flow: MuPDF may jump out of any call.
+bool DecodedWithin(fz_context* ctx, pdf_document* doc, size_t limit, const std::function<bool()>& stop)
+{
+    constexpr size_t kBlock = 64 * 1024;
+    unsigned char* block = nullptr;
+    fz_stream* stream = nullptr;
+    size_t total = 0;
+    int within = 1;
+    fz_var(block);
+    fz_var(stream);
+    fz_var(total);
+    fz_var(within);
+    fz_try(ctx)
+    {
+        block = static_cast<unsigned char*>(fz_malloc(ctx, kBlock));
+        const int count = pdf_xref_len(ctx, doc);
+        for (int number = 1; number < count && within; ++number) {
+            if (!pdf_obj_num_is_stream(ctx, doc, number))
+                continue;
+            stream = pdf_open_stream_number(ctx, doc, number);
+            for (size_t n = 1; n && within;) {
+                n = fz_read(ctx, stream, block, kBlock);
+                total += n;
+                within = total <= limit && !stop();
+            }
+            fz_drop_stream(ctx, stream);
+            stream = nullptr;
+        }
+    }
+    fz_always(ctx)
+    {
+        fz_drop_stream(ctx, stream);
+        fz_free(ctx, block);
+    }
+    fz_catch(ctx)
+    {
+        // A stream that does not decode is left to qpdf as it is.
+        within = 0;
+    }
+    return within;
+}
+
+// Object streams, level-9 Flate everywhere (recompress: streams decoded and deflated again), and
+// the encryption of the original when it had one.
 void PackWithQpdf(const std::string& saved, const std::string& output, const std::string& original,
-                  const std::string& password, bool encrypted)
+                  const std::string& password, bool encrypted, bool recompress)
 {
     QPDF pdf;
     pdf.setSuppressWarnings(true);
@@ -108,9 +165,11 @@ void PackWithQpdf(const std::string& saved, const std::string& output, const std
     Pl_Flate::setCompressionLevel(9);
     QPDFWriter writer(pdf, output.c_str());
     writer.setObjectStreamMode(qpdf_o_generate);
-    writer.setCompressStreams(true);
-    writer.setRecompressFlate(true);
-    writer.setDecodeLevel(qpdf_dl_generalized);
+    // Compressing streams makes qpdf decode any stream whose filter is not a plain Flate (a
+    // chain of two, say), whatever the decode level: MuPDF's save has compressed them already.
+    writer.setCompressStreams(recompress);
+    writer.setRecompressFlate(recompress);
+    writer.setDecodeLevel(recompress ? qpdf_dl_generalized : qpdf_dl_none);
     if (encrypted)
         writer.copyEncryptionParameters(source);
     writer.write();
@@ -127,6 +186,10 @@ struct OptimizerImpl::Run {
     fz_context* ctx = nullptr;
     pdf_document* doc = nullptr;
     bool encrypted = false;
+    // The time and memory bound of the whole run, and what the caller last heard.
+    BoundedWork* work = nullptr;
+    int percent = 0;
+    std::chrono::steady_clock::time_point lastReport;
 };
 
 int OptimizerImpl::Optimize(const char* sourcePath, const char* password, const char* outputPath, int level,
@@ -137,6 +200,8 @@ int OptimizerImpl::Optimize(const char* sourcePath, const char* password, const 
         m_lastError = "no path";
         return PD_OPTIMIZE_CANNOT_OPEN;
     }
+    // A family of its own: optimisers on several threads do not queue on each other's locks.
+    OwnThreadContext ownContext;
     Run run;
     run.source = sourcePath;
     run.password = password ? password : "";
@@ -149,6 +214,8 @@ int OptimizerImpl::Optimize(const char* sourcePath, const char* password, const 
         return PD_OPTIMIZE_ENGINE;
     }
     int result = PD_OPTIMIZE_WRITE_FAILED;
+    BoundedWork work(WorkKind::File);
+    run.work = &work;
     try {
         result = OptimizeFile(run);
     } catch (const MuPdfError&) {
@@ -158,15 +225,28 @@ int OptimizerImpl::Optimize(const char* sourcePath, const char* password, const 
     }
     if (run.doc)
         pdf_drop_document(run.ctx, run.doc);
+    // Whatever step a stop cut short, the run ends as the stop says: cancelled or over bound.
+    if (result != PD_OPTIMIZE_OK && result != PD_OPTIMIZE_KEPT && work.Stopping()) {
+        result = work.OverBound() ? PD_OPTIMIZE_OVER_BOUND : PD_OPTIMIZE_CANCELLED;
+        m_lastError = work.OverBound() ? "the file needs more time or memory than one file may take" : "cancelled";
+    }
     return result;
 }
 
 bool OptimizerImpl::Report(Run& run, int percent)
 {
-    if (!run.progress || run.progress->OnProgress(percent))
-        return true;
-    m_lastError = "cancelled";
-    return false;
+    run.percent = percent;
+    run.lastReport = std::chrono::steady_clock::now();
+    if (run.progress && !run.progress->OnProgress(percent))
+        run.work->Abort();
+    return !run.work->Stopping();
+}
+
+bool OptimizerImpl::Poll(Run& run)
+{
+    if (std::chrono::steady_clock::now() - run.lastReport < kPollInterval)
+        return !run.work->Stopping();
+    return Report(run, run.percent);
 }
 
 int OptimizerImpl::OpenSource(Run& run)
@@ -234,13 +314,17 @@ int OptimizerImpl::OptimizeFile(Run& run)
     options.do_compress_images = 1;
     options.do_compress_fonts = 1;
     options.do_encrypt = PDF_ENCRYPT_NONE;  // qpdf puts the original encryption back
-    MuCall(run.ctx, [&] { pdf_save_document(run.ctx, run.doc, saved.Path().c_str(), &options); });
+    const std::function<bool()> stop = [this, &run] { return !Poll(run); };
+    const bool recompress = DecodedWithin(run.ctx, run.doc, kMostBytesToRecompress, stop);
+    if (!Report(run, kFontsDone + 1))
+        return PD_OPTIMIZE_CANCELLED;
+    MuCall(run.ctx, [&] { SaveDocumentStoppably(run.ctx, run.doc, saved.Path().c_str(), &options, stop); });
     pdf_drop_document(run.ctx, run.doc);
     run.doc = nullptr;
     if (!Report(run, kSaved))
         return PD_OPTIMIZE_CANCELLED;
 
-    PackWithQpdf(saved.Path(), packed.Path(), run.source, run.password, run.encrypted);
+    PackWithQpdf(saved.Path(), packed.Path(), run.source, run.password, run.encrypted, recompress);
     if (!Report(run, 99))
         return PD_OPTIMIZE_CANCELLED;
 

@@ -23,7 +23,11 @@ private:
     struct Run;
     int OptimizeFile(Run& run);
     int OpenSource(Run& run);
+    // Tells the caller the progress; false once the run is to stop (cancelled, over its bound).
     bool Report(Run& run, int percent);
+    // Report again with the same percentage when the last was a while ago: a step that runs
+    // long inside MuPDF or qpdf asks so whether to go on.
+    bool Poll(Run& run);
 
     std::string m_lastError;
 };

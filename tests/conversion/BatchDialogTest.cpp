@@ -13,18 +13,23 @@
 #include <QToolButton>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QProcess>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
 #include "BatchDialogDriver.h"
+#include "common/EventPump.h"
 #include "BatchTestSupport.h"
 #include "contracts/CommandIds.h"
 #include "conversion/BatchDialogLauncher.h"
 #include "conversion/BatchFileList.h"
+#include "conversion/BatchRunner.h"
 #include "conversion/BatchTexts.h"
 #include "conversion/MultiplDlg.h"
 #include "document/model/OrvendPDFDoc.h"
+#include "engine/PDSDK_Bounds.h"
 #include "engine/EngineRef.h"
 #include "engine/IPD_PageDesign.h"
 #include "pages/WatermarkDlg.h"
@@ -32,6 +37,7 @@
 #include "mainframe/MainFrameTestSupport.h"
 #include "pages/SplitTestSupport.h"
 #include "security/PasswordPromptDlg.h"
+#include "services/AppSettings.h"
 #include "services/LangService.h"
 #include "uikit/FlatEdit.h"
 #include "uikit/SkinButton.h"
@@ -92,6 +98,16 @@ protected:
         for (int i = 0; i < document->CountPages(); ++i)
             count += document->GetPageDesign()->PageHasWatermark(i, 1) ? 1 : 0;
         return count;
+    }
+
+    // The "giant image" of bench/make_hostile_pdfs.py (a 58,000 x 58,000 RGB picture in 124 KB of
+    // twice-deflated data) copied into the input folder under each of names.
+    void WriteGiantImages(const QStringList& names)
+    {
+        const QString hostile = m_root + "/hostile";
+        ASSERT_EQ(QProcess::execute("python3", {ORVEND_SOURCE_DIR "/bench/make_hostile_pdfs.py", hostile}), 0);
+        for (const QString& name : names)
+            ASSERT_TRUE(QFile::copy(hostile + "/giant-image.pdf", m_in + "/" + name));
     }
 
     // Every file the test wrote outside the input and output folders.
@@ -239,6 +255,94 @@ TEST_F(BatchDialogTest, CancelStopsTheRunShowsWhatWasDoneAndLeavesNoTemporaryFil
     });
     for (const QString& file : FilesUnder(m_out))
         EXPECT_TRUE(file.endsWith("_Compressed.pdf")) << file.toStdString();
+}
+
+// Compressing the giant image ran for minutes inside qpdf, which inflated its ten gigabytes to
+// deflate them again, and Cancel waited for all of it. Cancel, pressed once the run is packing
+// the files, now ends the run while the window still handles events; the deadline only catches
+// a run that goes on regardless.
+TEST_F(BatchDialogTest, CancelEndsTheCompressionOfAGiantImageInsideItsLongestStep)
+{
+    const QStringList names{"giant1.pdf", "giant2.pdf", "giant3.pdf"};
+    ASSERT_NO_FATAL_FAILURE(WriteGiantImages(names));
+    RunBatch(CMultiplDlg::kCompress, "compress", [&](CMultiplDlg* dialog) {
+        ChooseFiles(dialog, m_in, names, false);
+        TypeInto(dialog->OutputEdit(), m_out);
+        QTest::mouseClick(dialog->StartButton(), Qt::LeftButton);
+        // Every file past its images, fonts and MuPDF's save: the pack is all that is left.
+        PumpUntil([dialog] { return !dialog->IsRunning() || dialog->Progress()->value() >= 90; }, 600000);
+        bool stillRunning = false;
+        QTimer deadline;
+        deadline.setSingleShot(true);
+        QObject::connect(&deadline, &QTimer::timeout, [&] { stillRunning = dialog->IsRunning(); });
+        deadline.start(60000);
+        QTest::mouseClick(dialog->CancelButton(), Qt::LeftButton);
+        EXPECT_FALSE(stillRunning) << "the run went on for a minute after Cancel";
+        EXPECT_FALSE(dialog->IsRunning());
+        EXPECT_FALSE(dialog->ResultLabel()->text().isEmpty());
+        QTest::keyClick(dialog, Qt::Key_Escape);
+    });
+    for (const QString& file : FilesUnder(m_out))
+        EXPECT_TRUE(file.endsWith("_Compressed.pdf")) << file.toStdString();
+}
+
+// A file is held to the time bound of one file's work: over it, the file is marked failed and
+// nothing of it is written. There was no bound at all: the giant image kept the run for minutes.
+TEST_F(BatchDialogTest, AFileOverItsTimeBoundIsMarkedFailed)
+{
+    ASSERT_NO_FATAL_FAILURE(WriteGiantImages({"giant.pdf"}));
+    const PD_WorkBounds saved = PDSDK_GetWorkBounds();
+    PD_WorkBounds tight = saved;
+    tight.fileMilliseconds = 100;
+    PDSDK_SetWorkBounds(&tight);
+    RunBatch(CMultiplDlg::kCompress, "compress", [&](CMultiplDlg* dialog) {
+        ChooseFiles(dialog, m_in, {"giant.pdf"}, false);
+        TypeInto(dialog->OutputEdit(), m_out);
+        StartAndWait(dialog);
+        EXPECT_EQ(dialog->ResultLabel()->text(), CountsText(0, 1, 0));
+        QTest::keyClick(dialog, Qt::Key_Escape);
+    });
+    PDSDK_SetWorkBounds(&saved);
+    EXPECT_TRUE(FilesUnder(m_out).isEmpty()) << FilesUnder(m_out).join(' ').toStdString();
+}
+
+// Compression ran the files one by one on one thread. Now as many at once as the setting
+// "Batch" / "ParallelFiles" says: several files are under way together, and the output names and
+// the report still follow the list (a later file of the same name gets the next number).
+TEST_F(BatchDialogTest, SeveralFilesAreCompressedAtOnceAndNamesFollowTheList)
+{
+    ASSERT_TRUE(CAppSettings().WriteInt("Batch", "ParallelFiles", 4));
+    const QString other = m_root + "/other";
+    ASSERT_TRUE(QDir().mkpath(other));
+    QStringList names;
+    for (int i = 1; i <= 8; ++i) {
+        names << QStringLiteral("f%1.pdf").arg(i);
+        ASSERT_TRUE(WriteTextFile(m_in + "/" + names.last(), QStringLiteral("file%1").arg(i), 20));
+    }
+    ASSERT_TRUE(WriteTextFile(other + "/f1.pdf", "second", 20));
+    int running = 0, most = 0;
+    RunBatch(CMultiplDlg::kCompress, "compress", [&](CMultiplDlg* dialog) {
+        ChooseFiles(dialog, m_in, names, false);
+        ChooseFiles(dialog, other, {"f1.pdf"}, false);
+        ASSERT_EQ(dialog->FileList()->count(), 9);
+        QObject::connect(dialog->findChild<CBatchRunner*>(), &CBatchRunner::fileResult, [&](int, int state) {
+            running += state == kBatchFileRunning ? 1 : -1;
+            most = std::max(most, running);
+        });
+        TypeInto(dialog->OutputEdit(), m_out);
+        StartAndWait(dialog);
+        EXPECT_EQ(dialog->ResultLabel()->text(), CountsText(9, 0, 0));
+        QStringList written;
+        for (int i = 1; i <= 8; ++i)
+            written << QStringLiteral("%1/f%2_Compressed.pdf").arg(m_out).arg(i);
+        written << m_out + "/f1_Compressed1.pdf";
+        EXPECT_EQ(dialog->LastOutcome().written, written);
+        QTest::keyClick(dialog, Qt::Key_Escape);
+    });
+    CAppSettings().DeleteValue("Batch", "ParallelFiles");
+    EXPECT_GE(most, 2) << "no two files were under way at once";
+    EXPECT_TRUE(MutoolText(m_out + "/f1_Compressed1.pdf").contains("second page 1"));
+    EXPECT_TRUE(MutoolText(m_out + "/f1_Compressed.pdf").contains("file1 page 1"));
 }
 
 TEST_F(BatchDialogTest, TwentyFilesGetTheOpenDocumentsWatermarkFromItsDialogAndBecomePngAndGifPictures)

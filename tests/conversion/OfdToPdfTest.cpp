@@ -254,6 +254,38 @@ TEST_F(OfdToPdfTest, CancelStopsTheWorkAfterTheFileItIsOn)
     EXPECT_TRUE(m_urls.urls.isEmpty()) << "a cancelled run shows no result";
 }
 
+// One file of fifty thousand pages: Cancel, pressed while the converter is inside the file, stops
+// it there. The conversion ran on to the end and wrote the PDF that nobody wanted any more (and
+// closing the window left the process converting).
+TEST_F(OfdToPdfTest, CancelStopsTheConversionInsideAFileOfManyPages)
+{
+    const QString temp = ScratchDir(QStringLiteral("ofd-many-tmp"));
+    const QString source = ScratchDir(QStringLiteral("ofd-many")) + QStringLiteral("/many.ofd");
+    orvend::test::OfdSpec spec;
+    spec.box = "0 0 100 80";
+    spec.pages.assign(50000, {"<ofd:PathObject ID=\"2\" Boundary=\"10 10 20 20\"><ofd:AbbreviatedData>M 0 0 L 20 20"
+                              "</ofd:AbbreviatedData></ofd:PathObject>", "", ""});
+    ASSERT_TRUE(orvend::test::WriteOfd(QFile::encodeName(source).toStdString(), spec));
+    const QByteArray savedTemp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(temp));
+    const auto working = [&temp] { return !QDir(temp).isEmpty(); };  // the work's private folder
+    bool cancelled = false;
+    ScriptModals({[&](QWidget* modal) {
+        auto* dialog = qobject_cast<COFD2PDFDlg*>(modal);
+        if (!dialog || !working())
+            return false;
+        QTest::mouseClick(dialog->CancelButton(), Qt::LeftButton);
+        cancelled = true;
+        return true;
+    }});
+    ConvertOfdFromFileMenu({source});
+    const bool ended = PumpUntil([&] { return cancelled && !working(); }, 600000);
+    qputenv("TMPDIR", savedTemp);
+    ASSERT_TRUE(ended);
+    EXPECT_FALSE(QFileInfo::exists(OfdFolder() + QStringLiteral("/many.pdf"))) << "the cancelled file was written";
+    EXPECT_TRUE(m_urls.urls.isEmpty()) << "a cancelled run shows no result";
+}
+
 TEST_F(OfdToPdfTest, TheTemporaryFolderIsPrivateToTheUser)
 {
     const QString temp = ScratchDir(QStringLiteral("ofd-private"));

@@ -16,6 +16,7 @@
 
 #include "common/ChildEntry.h"
 #include "mainframe/MainFrame.h"
+#include "program/ChildProgram.h"
 #include "program/OrvendPDFApp.h"
 #include "program/WatchedProgram.h"
 
@@ -23,32 +24,16 @@ namespace {
 
 const char* const kEntry = "program-ended-by-a-signal";
 
-void Say(const char* line)
-{
-    std::printf("SIGNALLED:%s\n", line);
-    std::fflush(stdout);
-}
-
 // The program's own start; says READY once its main window is up and STATUS when Run returned.
 const bool kEntryRegistered = orvend::test::RegisterChildEntry(kEntry, [](int argc, char** argv) {
-    QApplication qt(argc, argv);
-    QTimer look;
-    QObject::connect(&look, &QTimer::timeout, [&look] {
+    return childprogram::RunProgram(argc, argv, "SIGNALLED", [] {
         for (QWidget* widget : QApplication::topLevelWidgets())
             if (auto* frame = qobject_cast<CMainFrame*>(widget); frame && frame->isVisible()) {
-                look.stop();
-                Say("READY");
+                childprogram::Say("SIGNALLED", "READY");
+                return true;
             }
+        return false;
     });
-    look.start(20);
-    int status = -1;
-    {
-        COrvendPDFApp app;
-        status = app.Run(argc, argv);
-    }
-    std::printf("SIGNALLED:STATUS %d\n", status);
-    std::fflush(stdout);
-    return status;
 });
 
 bool WriteAll(const QString& path, const QByteArray& bytes)
@@ -64,15 +49,8 @@ TEST_P(EndedBySignal, TheProgramEndsAsQuittingDoes)
     ASSERT_TRUE(kEntryRegistered);
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid());
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QString::fromLatin1(orvend::test::kChildEntryVariable), QString::fromLatin1(kEntry));
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    for (const char* variable : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR"}) {
-        const QString folder = home.filePath(QString::fromLatin1(variable));
-        ASSERT_TRUE(QDir().mkpath(folder));
-        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        environment.insert(QString::fromLatin1(variable), folder);
-    }
+    const QProcessEnvironment environment = childprogram::PrivateUser(home, kEntry);
+    ASSERT_FALSE(environment.isEmpty());
     QProcess program;
     program.setProcessEnvironment(environment);
     program.start(QCoreApplication::applicationFilePath(), {});
