@@ -267,6 +267,9 @@ TEST_F(TypesetPrintTest, TheFileItselfOnlyWhileItIsWhatTheDocumentShowsAndPrints
         c.change(document, path);
         const QString job = PrintThroughDialog(document, actualSizeOnOwnPaper);
         EXPECT_EQ(FileBytes(job) == opened, c.theFileItself) << c.what;
+        if (!c.theFileItself) {
+            EXPECT_NE(FileBytes(job), FileBytes(path)) << c.what << ": the file as it is now";
+        }
         QStringList printed;
         for (int page = 0; page < PopplerPageCount(job); ++page)
             printed.append(PopplerWords(job, page).join(QLatin1Char(' ')));
