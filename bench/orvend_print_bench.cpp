@@ -122,9 +122,12 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "cannot open %s\n", argv[1]);
         return 1;
     }
-    const QString queue = QStringLiteral("BenchPdf");
+    // BENCH_QUEUE=raster: a raster printer's queue whose cups-filters draw every page with
+    // Ghostscript; otherwise the queue that passes the PDF through.
+    const bool raster = qgetenv("BENCH_QUEUE") == "raster";
+    const QString queue = raster ? QStringLiteral("BenchRaster") : QStringLiteral("BenchPdf");
     CupsServer server;
-    if (!server.Start() || !server.AddFileQueue(queue)) {
+    if (!server.Start() || !(raster ? server.AddRasterQueue(queue) : server.AddFileQueue(queue))) {
         std::fprintf(stderr, "no CUPS server: %s\n", qPrintable(server.Error()));
         return 1;
     }
