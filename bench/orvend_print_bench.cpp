@@ -3,6 +3,7 @@
 // finished and the size of the job; then the same for lp of the same file on the same queue.
 // Prints figures; never fails a build.
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QFile>
@@ -17,6 +18,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include <cups/cups.h>
+
 #include "engine/PDSDK.h"
 #include "printing/PrintDialog.h"
 #include "printing/PrintManager.h"
@@ -24,13 +27,25 @@
 
 namespace {
 
+// PAGES-PER-SHEET "own": one page a sheet at actual size, each on the paper of its own size.
+constexpr int kOwnPaper = 0;
+
 // Waits until the queue has had count jobs and finished them all; the milliseconds of timer then.
+// Asked every millisecond or two, both for our job and lp's, so that the wait itself adds
+// nothing one of them does not pay too.
 qint64 UntilFinished(const CupsServer& server, const QString& queue, int count, const QElapsedTimer& timer)
 {
     while (server.JobCount(queue) < count)
         QThread::msleep(1);
-    server.WaitUntilIdle(queue);
-    return timer.elapsed();
+    const QByteArray name = queue.toUtf8();
+    for (;;) {
+        cups_job_t* jobs = nullptr;
+        const int active = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, name.constData(), 0, CUPS_WHICHJOBS_ACTIVE);
+        cupsFreeJobs(std::max(active, 0), jobs);
+        if (active <= 0)
+            return timer.elapsed();
+        QThread::msleep(1);
+    }
 }
 
 struct Figures {
@@ -53,6 +68,9 @@ Figures PrintThroughDialog(IPD_Document* document, const QString& book, const Cu
         if (perSheet > 1) {
             dialog->SizeButton(PrintSizeMode::MultiplePerSheet)->click();
             dialog->PagesPerSheetBox()->setCurrentIndex(dialog->PagesPerSheetBox()->findData(perSheet));
+        } else if (perSheet == kOwnPaper) {
+            dialog->SizeButton(PrintSizeMode::ActualSize)->click();
+            dialog->PaperBySizeCheck()->setChecked(true);
         }
         sinceOk.start();
         dialog->PrintButton()->click();
@@ -92,11 +110,11 @@ int main(int argc, char** argv)
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(settings.path()));
     QApplication app(argc, argv);
     if (argc < 2) {
-        std::fprintf(stderr, "usage: %s BOOK.pdf [PAGES-PER-SHEET] [RUNS]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s BOOK.pdf [PAGES-PER-SHEET|own] [RUNS]\n", argv[0]);
         return 2;
     }
     const QString book = QString::fromLocal8Bit(argv[1]);
-    const int perSheet = argc > 2 ? std::atoi(argv[2]) : 1;
+    const int perSheet = argc > 2 ? (qstrcmp(argv[2], "own") == 0 ? kOwnPaper : std::max(1, std::atoi(argv[2]))) : 1;
     const int runs = argc > 3 ? std::max(1, std::atoi(argv[3])) : 3;
     PDF_LoadSDK(nullptr);
     IPD_Document* document = PDSDK_NewDocument();
@@ -104,15 +122,20 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "cannot open %s\n", argv[1]);
         return 1;
     }
-    const QString pdfQueue = QStringLiteral("BenchPdf");
+    // BENCH_QUEUE=raster: a raster printer's queue whose cups-filters draw every page with
+    // Ghostscript; otherwise the queue that passes the PDF through.
+    const bool raster = qgetenv("BENCH_QUEUE") == "raster";
+    const QString queue = raster ? QStringLiteral("BenchRaster") : QStringLiteral("BenchPdf");
     CupsServer server;
-    if (!server.Start() || !server.AddFileQueue(pdfQueue)) {
+    if (!server.Start() || !(raster ? server.AddRasterQueue(queue) : server.AddFileQueue(queue))) {
         std::fprintf(stderr, "no CUPS server: %s\n", qPrintable(server.Error()));
         return 1;
     }
-    std::printf("%s: %d pages, %lld bytes, %d a sheet\n", qPrintable(book), document->CountPages(),
-                static_cast<long long>(QFileInfo(book).size()), perSheet);
-    const QString& queue = pdfQueue;
+    std::printf("%s: %d pages, %lld bytes, %s\n", qPrintable(book), document->CountPages(),
+                static_cast<long long>(QFileInfo(book).size()),
+                perSheet == kOwnPaper ? "one a sheet at actual size on its own paper"
+                                      : qPrintable(QStringLiteral("%1 a sheet, fitted to the queue's paper").arg(perSheet)));
+    // Each run prints through the dialog and then with lp, so both meet the same load.
     for (int run = 1; run <= runs; ++run) {
         const Figures dialog = PrintThroughDialog(document, book, server, queue, perSheet);
         const Figures lp = PrintWithLp(book, server, queue);
@@ -120,6 +143,7 @@ int main(int argc, char** argv)
                     "lp to job finished %6lld ms, queue wrote %9lld bytes\n",
                     qPrintable(queue), run, static_cast<long long>(dialog.ms), static_cast<long long>(dialog.bytes),
                     static_cast<long long>(lp.ms), static_cast<long long>(lp.bytes));
+        std::fflush(stdout);
     }
     document->Close(0);
     PDSDK_ReleaseDocument(document);

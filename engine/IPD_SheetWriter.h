@@ -19,6 +19,16 @@ enum PD_PrintWhat : int {
 // print; sticky notes never do.
 bool PD_ShouldPrintAnnot(int kind, int flags, int what);
 
+class IPD_Document;
+
+// A new read-only descriptor of the file the document was read from, when that file handed to a
+// printer as it is prints what sheets of its pages at their own size would: the document shows
+// its file (no unsaved change, read from the file and not from memory, not encrypted, not
+// repaired, the file as long as when it was opened), has no layers, and none of its pages is
+// turned, cut by a crop box, scaled by a user unit or carries an annotation marked to print. -1
+// otherwise, and always for PD_PRINT_FORM_FIELDS_ONLY. The caller closes the descriptor.
+int PDSDK_OpenFileToPrintAsIs(IPD_Document* document, int what);
+
 class IPD_SheetPicture;
 
 // Told of each band of a sheet drawn as images, on the thread that writes it (band from 1).

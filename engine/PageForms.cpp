@@ -149,11 +149,14 @@ pdf_obj* PageForms::FormOf(fz_context* ctx, pdf_page* page, int what)
     return form;
 }
 
-// The page's content as a form of its own. A single content stream keeps its encoded bytes and
-// filters; several are decoded and joined, since a form has one stream.
+// The page's content as a form of its own. A single content stream (also one alone in an array,
+// as many TeX producers write it) keeps its encoded bytes and filters; several are decoded and
+// joined, since a form has one stream.
 pdf_obj* PageForms::ContentForm(fz_context* ctx, Source& source, pdf_page* page, fz_rect box)
 {
     pdf_obj* contents = pdf_page_contents(ctx, page);
+    if (pdf_is_array(ctx, contents) && pdf_array_len(ctx, contents) == 1)
+        contents = pdf_array_get(ctx, contents, 0);
     pdf_obj* resources = pdf_page_resources(ctx, page);
     pdf_obj* group = pdf_page_group(ctx, page);
     pdf_obj* dict = pdf_new_dict(ctx, m_target, 8);

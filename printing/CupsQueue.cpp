@@ -3,6 +3,10 @@
 #include <QByteArray>
 
 #include <algorithm>
+#include <cerrno>
+#include <vector>
+
+#include <unistd.h>
 
 #include <cups/cups.h>
 
@@ -45,26 +49,78 @@ QString MediaName(const QSizeF& paper)
     return media && media->pwg ? QString::fromUtf8(media->pwg) : QString();
 }
 
+namespace {
+
+// The job's options; the caller frees them with cupsFreeOptions.
+int ChosenOptions(const JobOptions& options, cups_option_t** chosen)
+{
+    // The sheets already hold every copy in order, so the queue prints the file once.
+    int count = cupsAddOption("copies", "1", 0, chosen);
+    count = cupsAddOption("collate", "false", count, chosen);
+    if (!options.sides.isEmpty())
+        count = cupsAddOption("sides", options.sides.toUtf8().constData(), count, chosen);
+    const QString media = MediaName(options.paper);
+    if (!media.isEmpty()) {
+        count = cupsAddOption("media", media.toUtf8().constData(), count, chosen);
+        // IPP's enum: 3 portrait, 4 landscape.
+        count = cupsAddOption("orientation-requested", options.landscape ? "4" : "3", count, chosen);
+    }
+    return count;
+}
+
+// Writes the file's bytes from its start into the open document request.
+bool SendBytes(int fd)
+{
+    std::vector<char> buffer(64 * 1024);
+    for (off_t at = 0;;) {
+        const ssize_t read = ::pread(fd, buffer.data(), buffer.size(), at);
+        if (read < 0 && errno == EINTR)
+            continue;
+        if (read <= 0)
+            return read == 0;
+        if (cupsWriteRequestData(CUPS_HTTP_DEFAULT, buffer.data(), static_cast<size_t>(read)) != HTTP_STATUS_CONTINUE)
+            return false;
+        at += read;
+    }
+}
+
+}  // namespace
+
 int Submit(const QString& printer, const QString& path, const QString& title, const JobOptions& options,
            QString* error)
 {
-    // The sheets already hold every copy in order, so the queue prints the file once.
     cups_option_t* chosen = nullptr;
-    int count = cupsAddOption("copies", "1", 0, &chosen);
-    count = cupsAddOption("collate", "false", count, &chosen);
-    if (!options.sides.isEmpty())
-        count = cupsAddOption("sides", options.sides.toUtf8().constData(), count, &chosen);
-    const QString media = MediaName(options.paper);
-    if (!media.isEmpty()) {
-        count = cupsAddOption("media", media.toUtf8().constData(), count, &chosen);
-        // IPP's enum: 3 portrait, 4 landscape.
-        count = cupsAddOption("orientation-requested", options.landscape ? "4" : "3", count, &chosen);
-    }
+    const int count = ChosenOptions(options, &chosen);
     const int job = cupsPrintFile2(CUPS_HTTP_DEFAULT, printer.toUtf8().constData(), path.toUtf8().constData(),
                                    title.toUtf8().constData(), count, chosen);
     cupsFreeOptions(count, chosen);
     if (job == 0 && error)
         *error = QString::fromUtf8(cupsLastErrorString());
+    return job;
+}
+
+int SubmitOpenFile(const QString& printer, int fd, const QString& title, const JobOptions& options, QString* error)
+{
+    const QByteArray name = printer.toUtf8();
+    const QByteArray titled = title.toUtf8();
+    cups_option_t* chosen = nullptr;
+    const int count = ChosenOptions(options, &chosen);
+    int job = cupsCreateJob(CUPS_HTTP_DEFAULT, name.constData(), titled.constData(), count, chosen);
+    cupsFreeOptions(count, chosen);
+    // As cupsPrintFile2 does with a file it opens: a job whose document did not arrive whole is
+    // cancelled, so the queue never prints part of it.
+    if (job > 0 &&
+        (cupsStartDocument(CUPS_HTTP_DEFAULT, name.constData(), job, titled.constData(), CUPS_FORMAT_PDF, 1) !=
+             HTTP_STATUS_CONTINUE ||
+         !SendBytes(fd) || cupsFinishDocument(CUPS_HTTP_DEFAULT, name.constData()) != IPP_STATUS_OK)) {
+        const QString reason = QString::fromUtf8(cupsLastErrorString());
+        cupsCancelJob2(CUPS_HTTP_DEFAULT, name.constData(), job, 0);
+        job = 0;
+        if (error)
+            *error = reason;
+    } else if (job == 0 && error) {
+        *error = QString::fromUtf8(cupsLastErrorString());
+    }
     return job;
 }
 

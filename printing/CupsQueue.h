@@ -37,4 +37,8 @@ QString MediaName(const QSizeF& paper);
 int Submit(const QString& printer, const QString& path, const QString& title, const JobOptions& options,
            QString* error);
 
+// Sends the PDF file open as descriptor fd, read whole from its start (its offset is left as it
+// is), as Submit does; the descriptor stays the caller's.
+int SubmitOpenFile(const QString& printer, int fd, const QString& title, const JobOptions& options, QString* error);
+
 }  // namespace CupsQueue

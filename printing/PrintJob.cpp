@@ -7,11 +7,14 @@
 #include <QPointer>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
 #include <thread>
+
+#include <unistd.h>
 
 #include "engine/EngineRef.h"
 #include "engine/PDSDK.h"
@@ -47,11 +50,12 @@ public:
 
     // placed: a file whose sheets the UI thread has already placed (the vector route), which
     // the writer takes over and only finishes and hands on; null when the writer draws the
-    // recorded sheets it is handed.
+    // recorded sheets it is handed. file: the document's own file, open, which the writer hands
+    // on as it is (and closes) instead of any sheets; -1 for none.
     Writer(CPrintJob* job, const PrintSettings& settings, QString path, QString title, int total,
-           IPD_SheetWriter* placed)
+           IPD_SheetWriter* placed, int file = -1)
         : m_job(job), m_settings(settings), m_path(std::move(path)), m_title(std::move(title)), m_total(total),
-          m_placed(placed)
+          m_placed(placed), m_file(file)
     {
         m_thread = std::thread([this] { Run(); });
     }
@@ -60,6 +64,8 @@ public:
     {
         Stop();
         m_thread.join();
+        if (m_file >= 0)
+            ::close(m_file);
         for (const Sheet& sheet : m_queue)
             Drop(sheet);
     }
@@ -146,6 +152,8 @@ private:
 
     Result Write()
     {
+        if (m_file >= 0)
+            return SendFile();
         IPD_SheetWriter* writer = m_placed ? m_placed
                                            : PDSDK_NewSheetWriter(m_path.toUtf8().constData(), m_settings.imageDpi,
                                                                   m_settings.grey ? 1 : 0);
@@ -180,12 +188,27 @@ private:
         return m_jobId > 0 ? Result::Completed : Result::Failed;
     }
 
+    Result SendFile()
+    {
+        {
+            std::lock_guard<std::mutex> hold(m_lock);
+            if (m_stopped)
+                return Result::Cancelled;
+        }
+        m_jobId = CupsQueue::SubmitOpenFile(m_settings.printer, m_file, m_title, JobOptionsFor(m_settings), &m_error);
+        if (m_jobId <= 0)
+            return Result::Failed;
+        Report([total = m_total](CPrintJob* job) { Q_EMIT job->SheetPrinted(total, total); });
+        return Result::Completed;
+    }
+
     CPrintJob* m_job = nullptr;
     const PrintSettings m_settings;
     const QString m_path;
     const QString m_title;
     const int m_total = 0;
     IPD_SheetWriter* const m_placed;
+    const int m_file;
     std::mutex m_lock;
     std::condition_variable m_wake;
     std::deque<Sheet> m_queue;
@@ -200,8 +223,9 @@ private:
     std::thread m_thread;
 };
 
-CPrintJob::CPrintJob(IPD_Document* document, const PrintSettings& settings, const QSizeF& sheetSize)
-    : m_document(document), m_settings(settings), m_sheetSize(sheetSize)
+CPrintJob::CPrintJob(IPD_Document* document, const PrintSettings& settings, const QSizeF& sheetSize,
+                     const QList<QSizeF>& pageSizes)
+    : m_document(document), m_settings(settings), m_sheetSize(sheetSize), m_pageSizes(pageSizes)
 {
 }
 
@@ -218,6 +242,13 @@ bool CPrintJob::PrintsAsImages() const
     return m_settings.printAsImage || m_settings.grey;
 }
 
+int CPrintJob::FileThatIsTheSheets(const QList<PrintSheet>& sheets) const
+{
+    if (PrintsAsImages() || !PrintPlan::SheetsAreThePages(sheets, m_sheetSize, m_pageSizes))
+        return -1;
+    return PDSDK_OpenFileToPrintAsIs(m_document, static_cast<int>(m_settings.printWhat));
+}
+
 // The vector route: every page is placed on its sheet here, on the thread that owns the
 // document, as a copy of its own content (nothing is drawn, so this is quick); the file is then
 // finished and sent on the job's thread. Null when the run was cancelled or a sheet failed.
@@ -229,6 +260,10 @@ IPD_SheetWriter* CPrintJob::PlaceSheets(const QList<PrintSheet>& sheets, const Q
     if (!writer)
         return nullptr;
     const int total = static_cast<int>(sheets.size());
+    // A sheet is placed in well under a millisecond, and redrawing the progress dialog for each
+    // took longer than the placing: the progress is shown in steps of a twentieth of the run.
+    constexpr int kReportSteps = 20;
+    const int reportEvery = std::max(1, total / kReportSteps);
     for (int i = 0; i < total; ++i) {
         QCoreApplication::processEvents();
         if (m_cancelled) {
@@ -239,7 +274,8 @@ IPD_SheetWriter* CPrintJob::PlaceSheets(const QList<PrintSheet>& sheets, const Q
         if (!PrintSheetDrawing::Draw(writer.get(), m_document, sheet, sheet.paper.isEmpty() ? m_sheetSize : sheet.paper,
                                      m_settings, title))
             return nullptr;
-        Q_EMIT SheetPrinted(i + 1, total);
+        if (i + 1 == total || (i + 1) % reportEvery == 0)
+            Q_EMIT SheetPrinted(i + 1, total);
     }
     *outcome = Result::Completed;
     return writer.release();
@@ -257,22 +293,24 @@ CPrintJob::Result CPrintJob::Run(const QList<PrintSheet>& sheets, const QString&
     if (!folder.isValid())
         return Result::Failed;
     const QString path = folder.filePath(QStringLiteral("sheets.pdf"));
+    const int file = FileThatIsTheSheets(sheets);
     IPD_SheetWriter* placed = nullptr;
-    if (!PrintsAsImages()) {
+    if (file < 0 && !PrintsAsImages()) {
         Result outcome = Result::Failed;
         placed = PlaceSheets(sheets, path, title, &outcome);
         if (!placed)
             return m_cancelled ? Result::Cancelled : outcome;
     }
-    Writer writer(this, m_settings, path, title, total, placed);
+    Writer writer(this, m_settings, path, title, total, placed, file);
     m_writer = &writer;
     if (m_cancelled)
         writer.Stop();
     // A few sheets are recorded ahead of the writing, never the whole run.
     constexpr int kAhead = 2;
-    int recorded = placed ? total : 0;
+    const bool written = placed || file >= 0;
+    int recorded = written ? total : 0;
     bool failed = false;
-    if (placed)
+    if (written)
         writer.Close(false);
     while (!writer.Done()) {
         if (recorded < total && !failed && !m_cancelled && writer.Waiting() < kAhead) {

@@ -3,6 +3,9 @@
 // progress and cancel, and hands the finished file to the printer's queue. A run that is
 // cancelled or fails on the way sends nothing.
 //
+// When the sheets would be the document's pages as they are (one page a sheet at its own size,
+// nothing added), the queue gets the document's own file, as lp would send it.
+//
 // The document belongs to the UI thread. Pages printed as they are (the usual route) are placed
 // there, each a copy of the page's own content on its sheet, with the events handled in between.
 // Pages printed as images are recorded there (MuPDF display lists) and drawn into images, band by
@@ -24,7 +27,11 @@ class CPrintJob : public QObject {
 public:
     enum class Result { Completed, Failed, Cancelled };
 
-    CPrintJob(IPD_Document* document, const PrintSettings& settings, const QSizeF& sheetSize);
+    // pageSizes: every page's size as for PrintPlan::Build; when the sheets are the pages
+    // themselves (PrintPlan::SheetsAreThePages) and the document shows its file unchanged, the
+    // queue is handed that file instead of sheets made from it. Empty: sheets are always made.
+    CPrintJob(IPD_Document* document, const PrintSettings& settings, const QSizeF& sheetSize,
+              const QList<QSizeF>& pageSizes = {});
 
     // title: the name the queue shows for the job, and the document name of poster labels.
     Result Run(const QList<PrintSheet>& sheets, const QString& title);
@@ -47,6 +54,8 @@ private:
     class Writer;
 
     bool PrintsAsImages() const;
+    // The document's own file, open, when it prints the sheets as they are planned; else -1.
+    int FileThatIsTheSheets(const QList<PrintSheet>& sheets) const;
     IPD_SheetWriter* PlaceSheets(const QList<PrintSheet>& sheets, const QString& path, const QString& title,
                                  Result* outcome);
 
@@ -54,6 +63,7 @@ private:
     Writer* m_writer = nullptr;  // while a run writes
     PrintSettings m_settings;
     QSizeF m_sheetSize;
+    QList<QSizeF> m_pageSizes;
     bool m_cancelled = false;
     QString m_error;
     int m_jobId = 0;

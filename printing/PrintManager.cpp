@@ -1,5 +1,6 @@
 #include "printing/PrintManager.h"
 
+#include <QMap>
 #include <QMessageBox>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -21,21 +22,6 @@ using namespace PrintText;
 namespace {
 
 constexpr int kPrintPermission = 0x4;
-
-// The pages' sizes as the view shows them: a quarter-turned page is as wide as it was high.
-QList<QSizeF> PageSizes(IPD_Document* document)
-{
-    QList<QSizeF> sizes;
-    const int count = document->CountPages();
-    for (int i = 0; i < count; ++i) {
-        EngineRef<IPD_Page> page(document->GetPage(i));
-        QSizeF size = page ? QSizeF(page->GetWidth(), page->GetHeight()) : QSizeF();
-        if (page && page->GetRotation() % 2)
-            size.transpose();
-        sizes.append(size);
-    }
-    return sizes;
-}
 
 }  // namespace
 
@@ -69,12 +55,28 @@ CPrintManager::Result CPrintManager::Run()
     settings.currentPage = m_currentPage;
     settings.printer = LastPrinter::Take(printers);
     CPrintDialog dialog(settings, pageCount, m_parent);
-    dialog.SetPreviewSource(m_document, PageSizes(m_document), m_title);
+    dialog.SetPreviewSource(m_document, PageSizes(), m_title);
     if (dialog.exec() != QDialog::Accepted)
         return NotPrinted;
     const PrintSettings chosen = dialog.Settings();
     LastPrinter::Keep(chosen.printer);
     return PrintWith(chosen);
+}
+
+const QList<QSizeF>& CPrintManager::PageSizes()
+{
+    if (!m_pageSizes.isEmpty())
+        return m_pageSizes;
+    const int count = m_document->CountPages();
+    for (int i = 0; i < count; ++i) {
+        EngineRef<IPD_Page> page(m_document->GetPage(i));
+        QSizeF size = page ? QSizeF(page->GetWidth(), page->GetHeight()) : QSizeF();
+        // A quarter-turned page is as wide as it was high.
+        if (page && page->GetRotation() % 2)
+            size.transpose();
+        m_pageSizes.append(size);
+    }
+    return m_pageSizes;
 }
 
 QPageLayout CPrintManager::SheetLayout(const PrintSettings& settings)
@@ -104,6 +106,9 @@ void CPrintManager::FitPaperToPages(const PrintSettings& settings, const QList<Q
     PrintSettings one = settings;
     one.copies = 1;
     one.reverse = false;
+    // A layout asks the print system about the printer: once per paper, not once per sheet
+    // (a book's pages all take the same paper).
+    QMap<int, QPageLayout> layouts;
     for (PrintSheet& sheet : *sheets) {
         if (sheet.placements.size() != 1)
             continue;
@@ -112,7 +117,9 @@ void CPrintManager::FitPaperToPages(const PrintSettings& settings, const QList<Q
         if (chosen < 0)
             continue;  // the printer's paper stays
         one.paperId = static_cast<int>(offered[chosen].id());
-        const QPageLayout layout = SheetLayout(one);
+        if (!layouts.contains(one.paperId))
+            layouts.insert(one.paperId, SheetLayout(one));
+        const QPageLayout& layout = layouts[one.paperId];
         const QList<PrintSheet> placed = PrintPlan::Build(one, layout.fullRectPoints().size(),
                                                           layout.paintRect(QPageLayout::Point), pageSizes, {page});
         if (placed.size() != 1)
@@ -125,12 +132,12 @@ void CPrintManager::FitPaperToPages(const PrintSettings& settings, const QList<Q
 CPrintManager::Result CPrintManager::PrintWith(const PrintSettings& settings)
 {
     const QPageLayout layout = SheetLayout(settings);
-    const QList<QSizeF> pageSizes = PageSizes(m_document);
+    const QList<QSizeF>& pageSizes = PageSizes();
     QList<PrintSheet> sheets =
         PrintPlan::Build(settings, layout.fullRectPoints().size(), layout.paintRect(QPageLayout::Point), pageSizes,
                          PrintRange::Pages(settings, m_document->CountPages()));
     FitPaperToPages(settings, pageSizes, &sheets);
-    CPrintJob job(m_document, settings, layout.fullRectPoints().size());
+    CPrintJob job(m_document, settings, layout.fullRectPoints().size(), pageSizes);
     QProgressDialog progress(Text(kProgressTitle), Text(kCancelButton), 0, std::max<int>(1, sheets.size()), m_parent);
     progress.setWindowTitle(Text(kDialogTitle));
     progress.setWindowModality(Qt::WindowModal);

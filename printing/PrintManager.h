@@ -32,10 +32,14 @@ public:
 
 private:
     Result PrintWith(const PrintSettings& settings);
+    // Every page's size as the view shows it, read once a run (the dialog's preview and the plan
+    // both need them, and reading them loads every page).
+    const QList<QSizeF>& PageSizes();
 
     IPD_Document* m_document = nullptr;
     int m_currentPage = 0;
     QString m_title;
     QWidget* m_parent = nullptr;
     bool m_direct = false;
+    QList<QSizeF> m_pageSizes;
 };

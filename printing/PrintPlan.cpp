@@ -299,4 +299,36 @@ double SheetScale(const PrintSheet& sheet, const QList<QSizeF>& pageSizes)
     return page.width() > 0 ? first.rect.width() / page.width() : 0;
 }
 
+namespace {
+
+// Half a point, under 0.2 mm: an A4 page is 595.28 by 841.89 points, A4 paper 595 by 842.
+bool Near(const QSizeF& a, const QSizeF& b)
+{
+    constexpr double kSlack = 0.5;
+    return std::abs(a.width() - b.width()) < kSlack && std::abs(a.height() - b.height()) < kSlack;
+}
+
+bool SheetIsItsPage(const PrintSheet& sheet, int page, const QSizeF& paper, const QSizeF& pageSize)
+{
+    if (sheet.placements.size() != 1 || !sheet.marks.isEmpty() || sheet.tileColumn >= 0)
+        return false;
+    const PrintPlacement& placed = sheet.placements.first();
+    const QSizeF sheetSize = sheet.paper.isEmpty() ? paper : sheet.paper;
+    return placed.page == page && placed.quarterTurns == 0 && !placed.border &&
+        (placed.clip.isEmpty() || placed.clip.contains(placed.rect)) && Near(placed.rect.size(), pageSize) &&
+        Near(pageSize, sheetSize) && Near(QSizeF(placed.rect.x(), placed.rect.y()), QSizeF(0, 0));
+}
+
+}  // namespace
+
+bool SheetsAreThePages(const QList<PrintSheet>& sheets, const QSizeF& paper, const QList<QSizeF>& pageSizes)
+{
+    if (sheets.isEmpty() || sheets.size() != pageSizes.size())
+        return false;
+    for (int i = 0; i < sheets.size(); ++i)
+        if (!SheetIsItsPage(sheets[i], i, paper, pageSizes[i]))
+            return false;
+    return true;
+}
+
 }  // namespace PrintPlan

@@ -58,4 +58,11 @@ QString SidesFor(const PrintSettings& settings);
 // pages; pageSizes as for Build.
 double SheetScale(const PrintSheet& sheet, const QList<QSizeF>& pageSizes);
 
+// Whether the sheets are the document's pages themselves, so that the document's own file prints
+// them: every page (pageSizes as for Build) once and in order, each alone on a sheet of its own
+// size (paper: the run's, for sheets without a paper of their own) at 100 %, upright, whole,
+// with no border, mark or label. Sizes may differ by a fraction of a millimetre (paper sizes in
+// whole points against a page's exact size).
+bool SheetsAreThePages(const QList<PrintSheet>& sheets, const QSizeF& paper, const QList<QSizeF>& pageSizes);
+
 }  // namespace PrintPlan

@@ -8,6 +8,7 @@
 #include <unordered_map>
 
 #include "engine/EngineContext.h"
+#include "engine/content/FormPendingClip.h"
 #include "engine/content/GlyphLayout.h"
 
 namespace orvend::engine::content {
@@ -94,7 +95,7 @@ public:
 
     // Images, forms, shadings, marked content.
     void Image(const char* name, fz_image* inlineImage, const char* inlineSpace = nullptr);
-    void Form(const char* name);
+    void Form(const char* name, pdf_obj* form, pdf_obj* outer);
     void Shading(const char* name);
     void BeginMark(const char* tag, pdf_obj* raw);
     void EndMark();
@@ -129,6 +130,8 @@ private:
     // Each resource found so far, by its entry in the resources: every use shares one reference
     // to it (PdfRef), however often the page draws it.
     mutable std::unordered_map<pdf_obj*, PdfRef> m_found;
+    // The clip each form drawn so far leaves pending (PendingClipAfterForm), read once a form.
+    std::unordered_map<pdf_obj*, int> m_formClips;
     ParseResult m_result;
 };
 
@@ -395,9 +398,15 @@ void Builder::Image(const char* name, fz_image* inlineImage, const char* inlineS
         object.resource = Lookup(ResKind::XObject, name);
 }
 
-void Builder::Form(const char* name)
+void Builder::Form(const char* name, pdf_obj* form, pdf_obj* outer)
 {
     NewObject(ObjectKind::Form).resource = Lookup(ResKind::XObject, name);
+    // A clip the form leaves pending is the page's: it clips with the next path the page paints.
+    auto known = m_formClips.find(form);
+    if (known == m_formClips.end())
+        known = m_formClips.emplace(form, PendingClipAfterForm(ThreadContext(), m_doc, form, outer)).first;
+    if (known->second)
+        m_pendingClip = known->second;
 }
 
 void Builder::Shading(const char* name)
@@ -694,8 +703,8 @@ void SetUpProcessor(Processor* p)
     s.op_Do_image = [](fz_context* ctx, pdf_processor* proc, const char* name, fz_image*) {
         Guarded(ctx, [&] { B(proc).Image(name, nullptr); });
     };
-    s.op_Do_form = [](fz_context* ctx, pdf_processor* proc, const char* name, pdf_obj*, pdf_obj*) {
-        Guarded(ctx, [&] { B(proc).Form(name); });
+    s.op_Do_form = [](fz_context* ctx, pdf_processor* proc, const char* name, pdf_obj* form, pdf_obj* outer) {
+        Guarded(ctx, [&] { B(proc).Form(name, form, outer); });
     };
 
     s.op_MP = [](fz_context* ctx, pdf_processor* proc, const char* tag) {

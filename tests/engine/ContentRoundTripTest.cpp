@@ -2,11 +2,14 @@
 // as before, in the open document and after saving and opening the file again.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "ContentFixtures.h"
+#include "OtherReaders.h"
+#include "common/PdfBuilder.h"
 #include "DocumentTestSupport.h"
 #include "RenderFixtures.h"
 #include "engine/PageImpl.h"
@@ -218,6 +221,69 @@ INSTANTIATE_TEST_SUITE_P(
                                   "BT /F1 30 Tf 1 0 0 RG 4 Tr 10 150 Td (fill) Tj 5 Tr (clip) Tj 6 Tr (both) Tj "
                                   "ET 0 0 1 rg 0 0 200 200 re f"}),
     [](const testing::TestParamInfo<MalformedCase>& info) { return std::string(info.param.name); });
+
+// A clip operator that no painting operator took before its state ended stays pending in MuPDF,
+// Poppler and Ghostscript alike and clips with the next path painted. Here that path is a cyan
+// bar, so a black bar painted after it, outside it, never shows. Moving the black bar away and
+// back through the page's objects, then saving, must keep it hidden in every reader.
+struct PendingClipCase {
+    const char* name;
+    const char* content;  // a 200 × 200 page, the form /X0 (box [0 0 0 0], ending "Q W") at hand
+};
+
+TEST_F(EngineDocumentTest, AClipLeftPendingStaysWhenThePageIsRewritten)
+{
+    const PendingClipCase cases[] = {
+        // As issue6413.pdf of the pdf.js corpus draws it: the bars under a scale of their own,
+        // something under another scale between them.
+        {"after a form", "q 0.5 0 0 0.5 10 10 cm /X0 Do Q q 0.5 0 0 0.5 0 0 cm 0 1 1 rg 40 240 320 80 re f "
+                         "q 2 0 0 2 0 0 cm 0 0 1 rg 30 130 4 4 re f Q 0 0 0 rg 40 80 320 80 re f Q"},
+        {"before the page's own Q", "q W Q q 0.5 0 0 0.5 0 0 cm 0 1 1 rg 40 240 320 80 re f "
+                                    "q 2 0 0 2 0 0 cm 0 0 1 rg 30 130 4 4 re f Q 0 0 0 rg 40 80 320 80 re f Q"},
+    };
+    constexpr int kDpi = 72;
+    for (const PendingClipCase& c : cases) {
+        const std::string content = c.content;
+        const std::string form = "q BT 36 20 Td ET Q q 1 0 0 1 0 0 cm Q\nW\n";
+        const std::string path = WriteFixture(
+            m_dir, std::string(c.name[0] == 'a' ? "form" : "page") + "-pending.pdf",
+            BuildPdf({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                      "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Resources << /XObject << /X0 5 0 R >> >> "
+                      "/Contents 4 0 R >>",
+                      "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream",
+                      "<< /Type /XObject /Subtype /Form /BBox [0 0 0 0] /Length " + std::to_string(form.size()) +
+                          " >>\nstream\n" + form + "\nendstream"}));
+        int status = -1;
+        DocumentPtr document = LoadDocument(path, &status);
+        ASSERT_EQ(status, 0) << c.name;
+        {
+            PagePtr page(document->GetPage(0));
+            ASSERT_EQ(page->GetObjectsStatus(), PD_CONTENT_EDITABLE) << c.name;
+            IPD_PageObject* black = page->GetObject(page->CountObjects() - 1);
+            ASSERT_TRUE(black && black->IsPath()) << c.name;
+            ASSERT_EQ(black->Translate(0, -30), PD_OK) << c.name;
+            ASSERT_EQ(black->Translate(0, 30), PD_OK) << c.name;
+        }
+        const std::string out = PathIn(std::string("rewritten-") + (c.name[0] == 'a' ? "form" : "page") + ".pdf");
+        CreatorPtr creator(PDSDK_NewCreator());
+        ASSERT_EQ(creator->Attach(document.get(), PD_CREATE_COMPRESS), 0);
+        ASSERT_EQ(creator->Save(out.c_str(), nullptr, nullptr), PD_SAVE_OK);
+        for (Reader reader : kEveryReader) {
+            const GreyRaster before = DrawFirstPage(reader, path, kDpi);
+            const GreyRaster after = DrawFirstPage(reader, out, kDpi);
+            ASSERT_EQ(before.width, 200) << c.name << ", " << ReaderName(reader);
+            ASSERT_EQ(after.width, before.width) << c.name << ", " << ReaderName(reader);
+            ASSERT_EQ(after.height, before.height) << c.name << ", " << ReaderName(reader);
+            // The black bar (y 40 … 80 from the bottom) stays hidden; the cyan one shows.
+            EXPECT_EQ(DarkShare(before, 20, 120, 180, 160), 0.0) << c.name << ", " << ReaderName(reader);
+            EXPECT_EQ(DarkShare(after, 20, 120, 180, 160), 0.0) << c.name << ", " << ReaderName(reader);
+            int differing = 0;
+            for (size_t i = 0; i < before.pixels.size(); ++i)
+                differing += std::abs(before.pixels[i] - after.pixels[i]) > 64;
+            EXPECT_EQ(differing, 0) << c.name << ", " << ReaderName(reader);
+        }
+    }
+}
 
 }  // namespace
 }  // namespace orvend::test

@@ -9,6 +9,7 @@
 #include <cups/cups.h>
 #include <grp.h>
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -114,6 +115,13 @@ bool CupsServer::WriteConfiguration()
          QDir(QStringLiteral("/usr/lib/cups")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot))
         if (entry != QLatin1String("filter"))
             QFile::link(QStringLiteral("/usr/lib/cups/") + entry, root + QStringLiteral("/bin/") + entry);
+    // The machine's filters too, for the queue of a raster printer (AddRasterQueue).
+    for (const QString& entry :
+         QDir(QStringLiteral("/usr/lib/cups/filter")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot))
+        QFile::link(QStringLiteral("/usr/lib/cups/filter/") + entry, root + QStringLiteral("/bin/filter/") + entry);
+    // The filters, run as another user, keep their temporary files there.
+    if (::chmod(QFile::encodeName(root + QStringLiteral("/tmp")).constData(), 01777) != 0)
+        return false;
     const QFile::Permissions executable = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup |
         QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther;
     const QByteArray r = QFile::encodeName(root);
@@ -121,6 +129,10 @@ bool CupsServer::WriteConfiguration()
     return WriteText(root + QStringLiteral("/bin/filter/orvend-copy"),
                      "#!/bin/sh\nif [ -n \"$6\" ]; then exec cat \"$6\"; else exec cat; fi\n", executable) &&
         WriteText(root + QStringLiteral("/orvend-test.ppd"), kPpd) &&
+        WriteText(root + QStringLiteral("/orvend-raster.ppd"),
+                  QByteArray(kPpd).replace("*cupsFilter: \"application/pdf 0 orvend-copy\"",
+                                           "*cupsFilter2: \"application/vnd.cups-raster application/vnd.cups-raster "
+                                           "0 -\"\n*DefaultResolution: 72dpi")) &&
         WriteText(root + QStringLiteral("/etc/cupsd.conf"),
                   "Listen 127.0.0.1:" + port +
                       "\nLogLevel info\nWebInterface No\nBrowsing No\nDefaultAuthType None\n"
@@ -179,6 +191,11 @@ QString CupsServer::OutputPath(const QString& name) const
 bool CupsServer::AddFileQueue(const QString& name)
 {
     return AddQueue(name, m_root.path() + QStringLiteral("/orvend-test.ppd"));
+}
+
+bool CupsServer::AddRasterQueue(const QString& name)
+{
+    return AddQueue(name, m_root.path() + QStringLiteral("/orvend-raster.ppd"));
 }
 
 bool CupsServer::AddQueue(const QString& name, const QString& ppd)

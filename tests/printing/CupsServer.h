@@ -18,6 +18,10 @@ public:
     // Adds an enabled queue that writes every job into OutputPath(name).
     bool AddFileQueue(const QString& name);
     QString OutputPath(const QString& name) const;
+    // Adds an enabled queue of a raster printer at 72 dpi: the machine's cups-filters turn each
+    // job into CUPS raster (pdftopdf, then Ghostscript's gstoraster), written into
+    // OutputPath(name).
+    bool AddRasterQueue(const QString& name);
     // Deletes the queue (lpadmin -x).
     bool RemoveQueue(const QString& name);
     // Makes the queue refuse new jobs (cupsreject).

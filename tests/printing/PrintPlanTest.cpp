@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 #include "printing/PrintPlan.h"
 #include "printing/PrintRange.h"
@@ -398,4 +399,60 @@ TEST(PrintPlan, TheSheetScaleIsThatOfItsFirstPage)
     sheets = PrintPlan::Build(settings, kA4, sheet, {QSizeF(842, 595)}, {0});
     EXPECT_NEAR(PrintPlan::SheetScale(sheets.value(0), {QSizeF(842, 595)}), 1.0, 0.01);
     EXPECT_EQ(PrintPlan::SheetScale(PrintSheet(), {kLetter}), 0);
+}
+
+TEST(PrintPlan, TheSheetsAreThePagesOnlyWhenEachPageStandsAloneAsItIs)
+{
+    const QSizeF kA4Paper(595, 842);  // A4 in whole points, as the print system gives it
+    const QList<QSizeF> book{kLetter, kLetter, kLetter};
+    struct Case {
+        const char* what;
+        std::function<void(PrintSettings&)> choose;
+        QSizeF paper;
+        QList<QSizeF> pages;
+        bool thePages;
+    };
+    const Case cases[] = {
+        {"actual size on the pages' paper", [](PrintSettings& s) { s.sizeMode = PrintSizeMode::ActualSize; }, kLetter,
+         book, true},
+        {"fitted to paper of the pages' size", [](PrintSettings&) {}, kLetter, book, true},
+        {"A4 pages on A4 paper a fraction of a point smaller", [](PrintSettings&) {}, kA4Paper, {kA4, kA4}, true},
+        {"fitted to other paper", [](PrintSettings&) {}, kA4Paper, book, false},
+        {"actual size on larger paper",
+         [](PrintSettings& s) { s.sizeMode = PrintSizeMode::ActualSize; }, QSizeF(612, 1008), book, false},
+        {"a page a point smaller than its paper", [](PrintSettings& s) { s.sizeMode = PrintSizeMode::ActualSize; },
+         kLetter, {kLetter, QSizeF(611, 792), kLetter}, false},
+        {"custom scale", [](PrintSettings& s) { s.sizeMode = PrintSizeMode::CustomScale, s.scale = 0.9; }, kLetter,
+         book, false},
+        {"two copies", [](PrintSettings& s) { s.copies = 2; }, kLetter, book, false},
+        {"reversed", [](PrintSettings& s) { s.reverse = true; }, kLetter, book, false},
+        {"odd pages", [](PrintSettings& s) { s.subset = PrintSubset::Odd; }, kLetter, book, false},
+        {"a range", [](PrintSettings& s) { s.rangeKind = PrintRangeKind::Custom, s.rangeText = "1-2"; }, kLetter, book,
+         false},
+        {"turned onto portrait paper", [](PrintSettings&) {}, kLetter, {QSizeF(792, 612)}, false},
+        {"one page a sheet in a grid of one, framed",
+         [](PrintSettings& s) {
+             s.sizeMode = PrintSizeMode::MultiplePerSheet, s.columns = 1, s.rows = 1, s.pageBorders = true;
+         },
+         kLetter, book, false},
+        {"a poster of tiles at 100 %",
+         [](PrintSettings& s) { s.sizeMode = PrintSizeMode::Poster, s.posterScale = 1.0, s.posterCutMarks = true; },
+         kLetter, book, false},
+    };
+    for (const Case& c : cases) {
+        PrintSettings settings;
+        c.choose(settings);
+        const QList<PrintSheet> sheets = PrintPlan::Build(settings, c.paper, QRectF(QPointF(0, 0), c.paper), c.pages,
+                                                          PrintRange::Pages(settings, c.pages.size()));
+        EXPECT_EQ(PrintPlan::SheetsAreThePages(sheets, c.paper, c.pages), c.thePages) << c.what;
+    }
+    // Paper by page size: each sheet's own paper counts, not the run's.
+    PrintSettings settings;
+    QList<PrintSheet> sheets = PrintPlan::Build(settings, kA4Paper, QRectF(QPointF(0, 0), kA4Paper), book, {0, 1, 2});
+    EXPECT_FALSE(PrintPlan::SheetsAreThePages(sheets, kA4Paper, book));
+    sheets = PrintPlan::Build(settings, kLetter, QRectF(QPointF(0, 0), kLetter), book, {0, 1, 2});
+    for (PrintSheet& sheet : sheets)
+        sheet.paper = kLetter;
+    EXPECT_TRUE(PrintPlan::SheetsAreThePages(sheets, kA4Paper, book));
+    EXPECT_FALSE(PrintPlan::SheetsAreThePages({}, kLetter, {}));
 }

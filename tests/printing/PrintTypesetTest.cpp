@@ -5,6 +5,7 @@
 // Also the paper the dialog chose, asked of the queue, and the printer chosen last.
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QFile>
 #include <QPageSize>
 #include <QProcess>
@@ -14,7 +15,10 @@
 
 #include <functional>
 
+#include "common/PdfBuilder.h"
 #include "contracts/IDocument.h"
+#include "engine/EngineRef.h"
+#include "engine/PDSDK.h"
 #include "printing/PrintDialog.h"
 #include "program/OrvendPDFApp.h"
 #include "tests/printing/CupsServer.h"
@@ -58,6 +62,12 @@ void ExpectReadersAgree(const QString& job, int sheets, const std::string& what,
         EXPECT_LT(InkMismatch(mupdf, PopplerPage(job, sheet, dpi)), tolerance)
             << what << ", sheet " << sheet + 1 << ": Poppler";
     }
+}
+
+QByteArray FileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 }  // namespace
@@ -106,21 +116,50 @@ protected:
 
 TEST_F(TypesetPrintTest, EverySheetReadsInGhostscriptAndPopplerAsInMuPdf)
 {
+    // Actual size on paper of the page's own size hands the queue the file itself; at 95 % each
+    // page is copied onto a sheet of its own. Either way Poppler's text of each sheet is the
+    // page's, word for word.
+    struct Route {
+        const char* name;
+        std::function<void(CPrintDialog*)> choose;
+        bool theFileItself;
+    };
+    const Route routes[] = {
+        {"the file itself",
+         [](CPrintDialog* dialog) {
+             ChooseSize(dialog, PrintSizeMode::ActualSize);
+             dialog->PaperBySizeCheck()->setChecked(true);
+         },
+         true},
+        {"sheets at 95 %",
+         [](CPrintDialog* dialog) {
+             ChooseSize(dialog, PrintSizeMode::CustomScale);
+             dialog->ScaleBox()->setValue(95);
+             dialog->PaperBySizeCheck()->setChecked(true);
+         },
+         false},
+    };
     for (const Typeset& typeset : kTypeset) {
         const QString source = typeset.make(ScratchDir("typeset"));
         ASSERT_FALSE(source.isEmpty()) << typeset.name;
         const int pages = PopplerPageCount(source);
-        // Actual size on paper of the page's own size: the sheet is the page, so Poppler's text
-        // of each is comparable word for word.
-        const QString job = PrintFile(source, [](CPrintDialog* dialog) {
-            ChooseSize(dialog, PrintSizeMode::ActualSize);
-            dialog->PaperBySizeCheck()->setChecked(true);
-        });
-        ExpectReadersAgree(job, pages, typeset.name);
-        for (int page = 0; page < pages; ++page) {
-            const QStringList words = PopplerWords(source, page);
-            EXPECT_GT(words.size(), 5) << typeset.name;
-            EXPECT_EQ(PopplerWords(job, page), words) << typeset.name << ", page " << page + 1;
+        // The queue offers A4 and Letter: a page of another size (cairo's card) goes on the
+        // nearest larger paper, so its sheets are not the page.
+        bool onOfferedPaper = true;
+        for (const QSizeF& size : PageSizes(source))
+            onOfferedPaper = onOfferedPaper &&
+                (QPageSize(size, QPageSize::Point, QString(), QPageSize::FuzzyMatch).id() == QPageSize::A4 ||
+                 QPageSize(size, QPageSize::Point, QString(), QPageSize::FuzzyMatch).id() == QPageSize::Letter);
+        for (const Route& route : routes) {
+            const std::string what = std::string(typeset.name) + ", " + route.name;
+            const QString job = PrintFile(source, route.choose);
+            EXPECT_EQ(FileBytes(job) == FileBytes(source), route.theFileItself && onOfferedPaper) << what;
+            ExpectReadersAgree(job, pages, what);
+            for (int page = 0; page < pages; ++page) {
+                const QStringList words = PopplerWords(source, page);
+                EXPECT_GT(words.size(), 5) << what;
+                EXPECT_EQ(PopplerWords(job, page), words) << what << ", page " << page + 1;
+            }
         }
     }
 }
@@ -158,4 +197,83 @@ TEST_F(TypesetPrintTest, PosterTilesReadInGhostscriptAndPopplerAsInMuPdf)
     // over most of their ink.
     ExpectReadersAgree(job, PopplerPageCount(job), "poster tiles", kDpi, 2 * kInkTolerance);
     EXPECT_GE(PopplerPageCount(job), 4);
+}
+
+// The queue gets the document's own file only while that file is what the document shows and
+// prints: otherwise the pages are copied onto sheets, which print what the program shows.
+TEST_F(TypesetPrintTest, TheFileItselfOnlyWhileItIsWhatTheDocumentShowsAndPrints)
+{
+    const auto actualSizeOnOwnPaper = [](CPrintDialog* dialog) {
+        ChooseSize(dialog, PrintSizeMode::ActualSize);
+        dialog->PaperBySizeCheck()->setChecked(true);
+    };
+    struct Case {
+        const char* what;
+        std::function<QString(const QString& folder)> make;  // the file to open
+        std::function<void(IDocument*, const QString& path)> change;  // after it is open
+        bool theFileItself;
+        QStringList printed;  // the words of each page of the job, as pdftotext reads them
+    };
+    const auto twoPages = [](const QString& folder) { return MakeTextPdf(folder + "/two.pdf", {"P1", "P2"}); };
+    const Case cases[] = {
+        {"unchanged", twoPages, [](IDocument*, const QString&) {}, true, {"P1", "P2"}},
+        // The document reads the file it opened, whatever now has its name.
+        {"another file renamed over it", twoPages,
+         [](IDocument*, const QString& path) {
+             const QString other = MakeTextPdf(path + ".new", {"X1", "X2", "X3"});
+             ASSERT_TRUE(QFile::remove(path) && QFile::rename(other, path));
+         },
+         true, {"P1", "P2"}},
+        {"the file grown since", twoPages,
+         [](IDocument*, const QString& path) {
+             QFile file(path);
+             ASSERT_TRUE(file.open(QIODevice::Append));
+             file.write("%tail\n");
+         },
+         false, {"P1", "P2"}},
+        {"a page deleted, not saved", twoPages,
+         [](IDocument* document, const QString&) {
+             EngineRef<IPD_PageOrganizer> pages(document->GetEngineDocument()->GetPageOrganizer());
+             ASSERT_EQ(pages->DeletePages(1, 1), PD_OK);
+         },
+         false, {"P1"}},
+        {"an annotation that prints",
+         [](const QString& folder) {
+             const std::string look = "BT /F1 12 Tf 2 10 Td (MARK) Tj ET";
+             const std::vector<std::string> objects{
+                 "<< /Type /Catalog /Pages 2 0 R >>",
+                 "<< /Type /Pages /Kids [4 0 R] /Count 1 >>",
+                 "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",
+                 "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources << /Font << /F1 3 0 R >> >> "
+                 "/Contents 5 0 R /Annots [6 0 R] >>",
+                 "<< /Length 33 >>\nstream\nBT /F1 14 Tf 72 720 Td (P1) Tj ET\nendstream",
+                 "<< /Type /Annot /Subtype /Square /F 4 /Rect [72 600 300 630] /AP << /N 7 0 R >> >>",
+                 "<< /Type /XObject /Subtype /Form /BBox [0 0 228 30] /Resources << /Font << /F1 3 0 R >> >> "
+                 "/Length " + std::to_string(look.size()) + " >>\nstream\n" + look + "\nendstream",
+             };
+             const QString path = folder + "/marked.pdf";
+             return orvend::test::WritePdf(QFile::encodeName(path).toStdString(), objects) ? path : QString();
+         },
+         // A reader would print the square; under "Document", where the dialog starts, the
+         // program does not.
+         [](IDocument*, const QString&) {}, false, {"P1"}},
+    };
+    for (const Case& c : cases) {
+        const QString path = c.make(ScratchDir("as-it-is"));
+        ASSERT_FALSE(path.isEmpty()) << c.what;
+        const QByteArray opened = FileBytes(path);
+        IDocument* document = Open(path);
+        ASSERT_NE(document, nullptr) << c.what;
+        c.change(document, path);
+        const QString job = PrintThroughDialog(document, actualSizeOnOwnPaper);
+        EXPECT_EQ(FileBytes(job) == opened, c.theFileItself) << c.what;
+        if (!c.theFileItself) {
+            EXPECT_NE(FileBytes(job), FileBytes(path)) << c.what << ": the file as it is now";
+        }
+        QStringList printed;
+        for (int page = 0; page < PopplerPageCount(job); ++page)
+            printed.append(PopplerWords(job, page).join(QLatin1Char(' ')));
+        EXPECT_EQ(printed, c.printed) << c.what;
+        ExpectReadersAgree(job, static_cast<int>(c.printed.size()), c.what);
+    }
 }
