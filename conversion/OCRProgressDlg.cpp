@@ -79,6 +79,8 @@ COrvEdt_OCRProgressDlg::COrvEdt_OCRProgressDlg(QWidget* parent)
     : QDialog(parent), m_cancelled(std::make_shared<std::atomic<bool>>(false))
 {
     m_status = new QLabel(this);
+    // A failure's reason is longer than the dialog is wide in most languages.
+    m_status->setWordWrap(true);
     m_progress = new QProgressBar(this);
     m_progress->setRange(0, 100);
     m_path = new QLabel(this);

@@ -9,6 +9,7 @@
 
 #include "conversion/BatchTexts.h"
 #include "services/LangService.h"
+#include "uikit/WindowTitleWidth.h"
 
 namespace {
 
@@ -31,6 +32,7 @@ constexpr std::array<Language, 29> kLanguages{{
 CSelectLanDlg::CSelectLanDlg(QWidget* parent) : QDialog(parent)
 {
     setWindowTitle(LangText(kBatchTextChooseLanguages));
+    KeepTitleWhole(this);
     m_list = new QListWidget(this);
     for (int row = 0; row < LanguageCount(); ++row) {
         auto* item = new QListWidgetItem(LangText(kLanguages[size_t(row)].text), m_list);

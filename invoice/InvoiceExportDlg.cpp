@@ -18,6 +18,7 @@
 #include "invoice/InvoiceMoney.h"
 #include "invoice/InvoiceText.h"
 #include "services/LangService.h"
+#include "uikit/WindowTitleWidth.h"
 
 namespace {
 
@@ -48,6 +49,7 @@ CInvoiceExportDlg::CInvoiceExportDlg(std::vector<InvoicePtr> invoices, QWidget* 
     : QDialog(parent), m_invoices(std::move(invoices))
 {
     setWindowTitle(LangText(invoice_text::kExport));
+    KeepTitleWhole(this);
     auto* form = new QFormLayout(this);
     m_format = new QComboBox(this);
     m_format->addItems({LangText(invoice_text::kFormatSheet), LangText(invoice_text::kFormatCopies),

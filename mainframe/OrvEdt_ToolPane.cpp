@@ -49,6 +49,9 @@ int CentreX(const QRect& r)
 // The tabs' labels, and the smaller size they take in a window too narrow for them.
 constexpr int kTabPixels = 17;
 constexpr int kTightTabPixels = 15;
+// What the eye needs between a selected tab's capsule and the label or button beside it to
+// tell them apart.
+constexpr int kCapsuleClearance = 6;
 
 // The rows' fixed heights and places: the first row's groups at the top, a tab's sub-pane below.
 constexpr int kRowTop = 4;
@@ -372,22 +375,31 @@ int COrvEdt_ToolPane::TabCapsuleSpacing() const
     int spacing = 0;
     for (int i = 0; m_tabGroup && i < m_tabGroup->GetCount(); ++i)
         spacing = std::max(spacing, static_cast<CUiTabElement*>(m_tabGroup->GetAt(i))->CapsuleSpacing());
-    return spacing;
+    return spacing + kCapsuleClearance;
 }
 
-int COrvEdt_ToolPane::TabsPaintedRight() const
+QRect COrvEdt_ToolPane::TabsPainted() const
 {
-    const QRect tabs = m_tabGroup->GetRect();
-    int right = tabs.x() + tabs.width();
+    QRect painted = m_tabGroup->GetRect();
     for (int i = 0; i < m_tabGroup->GetCount(); ++i) {
         CUiButton* tab = m_tabGroup->GetAt(i);
         if (!tab->IsVisible() || !tab->IsTextShown())
             continue;
         int w = 0, h = 0;
         tab->MeasureText(&w, &h);
-        right = std::max(right, CUiTabElement::PaintedBounds(tab->GetRect(), w, h).right() + 1);
+        painted |= CUiTabElement::PaintedBounds(tab->GetRect(), w, h);
     }
-    return right;
+    return painted;
+}
+
+int COrvEdt_ToolPane::TabsPaintedLeft() const
+{
+    return TabsPainted().left();
+}
+
+int COrvEdt_ToolPane::TabsPaintedRight() const
+{
+    return TabsPainted().right() + 1;
 }
 
 void COrvEdt_ToolPane::PlaceFirstRow(int left, int spacing, int gap)
@@ -409,10 +421,25 @@ void COrvEdt_ToolPane::PlaceFirstRow(int left, int spacing, int gap)
         else
             group->SetSpacing(spacing);
         group->SetPosition(QPoint(x, kRowTop), 1);
+        // The first tab's capsule keeps clear of the file buttons before it.
+        if (group == m_tabGroup.get() && TabsPaintedLeft() < x + kCapsuleClearance)
+            group->Offset(x + kCapsuleClearance - TabsPaintedLeft(), 0);
         if (group == m_findGroup.get() && m_tabGroup && m_tabGroup->GetRect().height() > group->GetRect().height())
             group->Offset(0, (m_tabGroup->GetRect().height() - group->GetRect().height()) / 2);
         x = (group == m_tabGroup.get() ? TabsPaintedRight() : RightOf(group->GetRect())) + gap;
     }
+}
+
+void COrvEdt_ToolPane::PlaceFindGroupInSecondRow(int limit, int rowTop, int leftmost)
+{
+    const QRect find = m_findGroup->GetRect();
+    m_findGroup->Offset(limit - RightOf(find), rowTop + (kItemHeight - find.height()) / 2 - find.y());
+    const int findLeft = m_findGroup->GetRect().x() - kCapsuleClearance;
+    CUiEditGroup* tools = m_selectedTab ? m_selectedTab->GetSubPane() : nullptr;
+    if (tools && RightOf(tools->GetRect()) > findLeft)
+        tools->Offset(std::max(findLeft - RightOf(tools->GetRect()), leftmost - tools->GetRect().x()), 0);
+    if (tools && RightOf(tools->GetRect()) > findLeft)
+        m_findGroup->SetVisible(0);
 }
 
 void COrvEdt_ToolPane::RecalcLayout()
@@ -432,17 +459,17 @@ void COrvEdt_ToolPane::RecalcLayout()
     m_tabFont.setPixelSize(kTabPixels);
     PlaceFirstRow(margin, 4, gap);
     const int limit = client.width() - 4;
+    // A row too wide first sets the tabs' labels smaller, then packs the row tighter; only then
+    // does the find box go (Ctrl+F still finds), and the tabs' labels go last, when even so the
+    // tabs alone do not fit, since a tab without its label shows nothing.
+    if (RightOf(m_findGroup->GetRect()) > limit) {
+        m_tabFont.setPixelSize(kTightTabPixels);
+        PlaceFirstRow(margin, 4, gap);
+    }
     if (RightOf(m_findGroup->GetRect()) > limit) {
         margin = 2;
         gap = 2;
         PlaceFirstRow(margin, 2, gap);
-        // The find box goes first (Ctrl+F still finds), then the tabs' labels take a smaller
-        // size; they go only when even so the tabs alone do not fit, since a tab without its
-        // label shows nothing.
-        if (RightOf(m_tabGroup->GetRect()) > limit) {
-            m_tabFont.setPixelSize(kTightTabPixels);
-            PlaceFirstRow(margin, 2, gap);
-        }
         if (RightOf(m_tabGroup->GetRect()) > limit) {
             const int before = m_tabGroup->GetRect().width();
             m_tabGroup->SetShowText(0, 1);
@@ -470,7 +497,8 @@ void COrvEdt_ToolPane::RecalcLayout()
         }
         const QRect tabs = m_tabGroup->GetRect();
         if (CentreX(tabs) > CentreX(client)) {
-            const int shift = std::max(CentreX(client) - CentreX(tabs), RightOf(m_fileGroup->GetRect()) - tabs.x());
+            const int shift = std::max(CentreX(client) - CentreX(tabs),
+                                       RightOf(m_fileGroup->GetRect()) + kCapsuleClearance - TabsPaintedLeft());
             m_tabGroup->Offset(shift, 0);
         }
     }
@@ -493,10 +521,11 @@ void COrvEdt_ToolPane::RecalcLayout()
     }
     if (m_findGroup->GetRect().x() - TabsPaintedRight() >= 24)
         m_findGroup->Offset(-24, 0);
-    // A find group that would cover the tabs (or the selected one's capsule) is left out in a
-    // window too narrow for it.
+    // A find group that would cover the tabs (or the selected one's capsule) moves to the right
+    // end of the second row, beside the selected tab's tools (which give way to the left as far
+    // as they can); only where even there it would cover them is it left out.
     if (m_findGroup->GetRect().x() < TabsPaintedRight() || RightOf(m_findGroup->GetRect()) > limit)
-        m_findGroup->SetVisible(0);
+        PlaceFindGroupInSecondRow(limit, y0, x0);
     // Elements that live in windows of their own (the boxes' edits) follow their sub-pane.
     for (CUiEditGroup* pane : SubPanes())
         pane->SetVisible(m_selectedTab && pane == m_selectedTab->GetSubPane() ? 1 : 0);

@@ -112,9 +112,14 @@ private:
     CUiFindBoxElement* FindBox() const;
     CUiPageRangeElement* RangeBox() const;
     void PlaceFirstRow(int left, int spacing, int gap);
-    // The least spacing of the tabs that keeps the selected tab's capsule off its neighbours.
+    // The find group at the second row's right end, for a first row too full to hold it.
+    void PlaceFindGroupInSecondRow(int limit, int rowTop, int leftmost);
+    // The least spacing of the tabs that keeps the selected tab's capsule clear of its
+    // neighbours' labels by a visible gap.
     int TabCapsuleSpacing() const;
-    // The right end of what the tabs paint: a selected tab's capsule reaches past its element.
+    // What the tabs paint: a selected tab's capsule reaches past its element.
+    QRect TabsPainted() const;
+    int TabsPaintedLeft() const;
     int TabsPaintedRight() const;
 
     IHost* m_host;

@@ -122,7 +122,10 @@ CNavPaneTitleBar* COrvEdt_NavAnnotListView::CreateHeader(QWidget* parent)
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(8, 0, 4, 0);
     m_searchBox = new QLineEdit(row);
-    m_searchBox->setPlaceholderText(NavText(34341));
+    // The pane is narrow: its box says "Search" (the pane says what in), the full "Search
+    // comments" is its tip, which fits no language's box at the pane's width.
+    m_searchBox->setPlaceholderText(NavText(33102));
+    m_searchBox->setToolTip(NavText(34341));
     m_searchBox->setClearButtonEnabled(true);
     auto* search = new CNavIconButton(cmd::kCommentSearch, SkinPath(QStringLiteral("Navagation\\Annot\\Search.pdf")),
                                       NavText(34341), 20, row);

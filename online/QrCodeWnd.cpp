@@ -233,6 +233,8 @@ void CQrCodeWnd::SetState(State state)
         m_picture = QImage();
         m_code.clear();
     }
+    // A message of two lines gets them now, not at the next layout pass after it is seen.
+    layout()->activate();
     update();
 }
 

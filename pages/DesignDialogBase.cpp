@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QInputDialog>
+#include <QStyle>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -31,6 +32,7 @@
 #include "uikit/ColorSwatchButton.h"
 #include "uikit/FlatEdit.h"
 #include "uikit/PageNavPane.h"
+#include "uikit/WindowTitleWidth.h"
 
 namespace {
 
@@ -188,10 +190,18 @@ void CDesignDialogBase::ChoosePreset(int index)
 
 void CDesignDialogBase::OnSavePresetClicked()
 {
-    bool ok = false;
-    const QString name =
-        QInputDialog::getText(this, LangText(34404), LangText(65415), QLineEdit::Normal, QString(), &ok).trimmed();
-    if (!ok || name.isEmpty())
+    QInputDialog input(this);
+    input.setWindowTitle(LangText(34404));
+    input.setLabelText(LangText(65415));
+    // Qt's input dialog holds its width to its layout's: its label, as wide as the title bar
+    // needs less the dialog's margins, keeps the title whole.
+    if (auto* label = input.findChild<QLabel*>())
+        label->setMinimumWidth(TitleBarWidthFor(input.windowTitle()) -
+                               2 * input.style()->pixelMetric(QStyle::PM_LayoutLeftMargin));
+    if (input.exec() != QDialog::Accepted)
+        return;
+    const QString name = input.textValue().trimmed();
+    if (name.isEmpty())
         return;
     if (!CDesignPresetStore::IsValidName(name)) {
         QMessageBox::warning(this, windowTitle(), LangText(65416));

@@ -78,11 +78,15 @@ CHeaderFooterDlg::CHeaderFooterDlg(IPD_PageDesign* design, IFontList* fonts, int
     for (int i = 0; i < PageFormats().size(); ++i)
         pages->addAction(PageFormats()[i], this, [this, i] { InsertPageNumber(i); });
     m_pageButton->setMenu(pages);
-    auto* textRow = new QHBoxLayout;
-    textRow->addWidget(m_text);
-    textRow->addWidget(m_dateButton);
-    textRow->addWidget(m_pageButton);
-    Controls()->addRow(textRow);
+    // The text has a row of its own, at least as wide as its hint, which is all an empty box
+    // says of what goes there; the date and page number buttons go under it.
+    text->setMinimumWidth(text->fontMetrics().horizontalAdvance(text->placeholderText()) + 4 * CFlatEdit::kEdge);
+    Controls()->addRow(m_text);
+    auto* insertRow = new QHBoxLayout;
+    insertRow->addWidget(m_dateButton);
+    insertRow->addWidget(m_pageButton);
+    insertRow->addStretch();
+    Controls()->addRow(insertRow);
     const TextStyleControls style = AddTextStyleRows(
         this, Controls(), [this] { return m_color_; }, [this](int colour) { SetTextColor(colour); });
     m_fontBox = style.font;

@@ -9,10 +9,12 @@
 #include "pages/PageDialogButtons.h"
 #include "pages/PageOrganiseText.h"
 #include "services/LangService.h"
+#include "uikit/WindowTitleWidth.h"
 
 CInsertBlankPagesDlg::CInsertBlankPagesDlg(QWidget* parent) : QDialog(parent)
 {
     setWindowTitle(LangText(PageText::kInsertBlankCaption));
+    KeepTitleWhole(this);
     m_count = new QSpinBox(this);
     m_count->setRange(1, kMaxBlankPages);
     m_count->setValue(1);

@@ -5,6 +5,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <algorithm>
+
 #include "services/LangService.h"
 #include "uikit/FlatEdit.h"
 #include "uikit/MaskWnd.h"
@@ -85,15 +87,20 @@ void CPasswordPromptDlg::BuildWindow()
     ShowMask();
 
     m_messageLabel = new QLabel(MessageText(m_mode, m_fileName, m_message), this);
-    m_messageLabel->setGeometry(kMessageArea);
     m_messageLabel->setWordWrap(true);
     QFont messageFont(QStringLiteral("Segoe UI"));
     messageFont.setPixelSize(16);
     messageFont.setWeight(QFont::Bold);
     m_messageLabel->setFont(messageFont);
+    // A message longer than two lines (a long file name, a long language) pushes the box, the
+    // buttons and the window's bottom down rather than losing its first and last lines.
+    const int messageHeight = std::max(kMessageArea.height(), m_messageLabel->heightForWidth(kMessageArea.width()));
+    m_drop = messageHeight - kMessageArea.height();
+    m_messageLabel->setGeometry(QRect(kMessageArea.topLeft(), QSize(kMessageArea.width(), messageHeight)));
+    setFixedSize(kWindowSize + QSize(0, m_drop));
 
     m_edit = new CFlatEdit(this);
-    m_edit->setGeometry(kEditArea);
+    m_edit->setGeometry(Dropped(kEditArea));
     m_edit->SetBorder(1, 0xFFFFFF, 0xFFFFFF);
     m_edit->SetMultiLine(false);
     m_edit->setEchoMode(QLineEdit::Password);
@@ -101,13 +108,13 @@ void CPasswordPromptDlg::BuildWindow()
     m_edit->setText(m_password);
 
     m_okButton = new CSkinButton(LangText(34603), this);
-    m_okButton->setGeometry(kOkArea);
+    m_okButton->setGeometry(Dropped(kOkArea));
     m_okButton->SetBkColors(CSkinButton::kPrimaryBkNormal, CSkinButton::kPrimaryBkHover,
                             CSkinButton::kPrimaryBkDisabled);
     m_okButton->SetTextColors(CSkinButton::kPrimaryTextNormal, CSkinButton::kPrimaryTextHover,
                               CSkinButton::kPrimaryTextDisabled);
     m_cancelButton = new CSkinButton(LangText(34604), this);
-    m_cancelButton->setGeometry(kCancelArea);
+    m_cancelButton->setGeometry(Dropped(kCancelArea));
     m_cancelButton->SetBkColors(0xFAFAFA, 0xFAFAFA, 0xFFFFFF);
     m_cancelButton->SetTextColors(0, 0, 0);
     connect(m_okButton, &QAbstractButton::clicked, this, [this] {
@@ -122,12 +129,17 @@ void CPasswordPromptDlg::BuildWindow()
     RenderPdfStateIcons(SkinPath(QStringLiteral("Protection/PasswordShow.pdf")), kEyeArea.width(), kEyeArea.height(),
                         &eye[0], &eye[1], &eye[2], &eye[3]);
     m_eye = CStateIcon();
-    m_eye.SetRect(kEyeArea);
+    m_eye.SetRect(Dropped(kEyeArea));
     m_eye.SetBkColor(kEyeBackground)->SetBitmaps(eye[0], eye[1], eye[2], eye[3]);
     m_iconRect = kIconArea;
     m_securityIcon = LoadPdfIcon(SkinPath(QStringLiteral("SecurityIcon.pdf")), kIconArea.width(), kIconArea.height());
 
     m_edit->setFocus();
+}
+
+QRect CPasswordPromptDlg::Dropped(const QRect& area) const
+{
+    return area.translated(0, m_drop);
 }
 
 void CPasswordPromptDlg::DestroyWindowParts()
@@ -168,7 +180,7 @@ void CPasswordPromptDlg::paintEvent(QPaintEvent*)
         // One frame around the password box and the eye beside it.
         painter.setPen(QColor(0xD9, 0xD9, 0xD9));
         painter.setBrush(QColor(0xFA, 0xFA, 0xFA));
-        painter.drawRect(kEditArea.united(kEyeArea).adjusted(-3, -3, 2, 2));
+        painter.drawRect(Dropped(kEditArea.united(kEyeArea)).adjusted(-3, -3, 2, 2));
     }
     m_eye.Draw(painter);
     if (!m_securityIcon.isNull()) {

@@ -59,6 +59,8 @@ private:
     void DestroyWindowParts();
     void ShowMask();
     void ToggleEye();
+    // A part below the message, moved down by as much as the message grew.
+    QRect Dropped(const QRect& area) const;
 
     QString m_fileName;
     QString m_message;
@@ -71,5 +73,6 @@ private:
     QRect m_iconRect;
     QImage m_securityIcon;
     bool m_eyePressed = false;
+    int m_drop = 0;
     QPointer<CMaskWnd> m_mask;
 };

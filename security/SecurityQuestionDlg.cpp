@@ -5,11 +5,14 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <algorithm>
+
 #include "services/LangService.h"
 #include "uikit/MaskWnd.h"
 #include "uikit/PdfIcon.h"
 #include "uikit/SkinButton.h"
 #include "uikit/SkinImageCache.h"
+#include "uikit/ButtonRow.h"
 
 namespace {
 const QColor kFace(0xF0, 0xF0, 0xF0);
@@ -59,36 +62,56 @@ void CSecurityQuestionDlg::Build()
     QFont normal(QStringLiteral("Segoe UI"));
     normal.setPixelSize(15);
 
+    if (m_kind != ChangeSecurity)
+        m_closeRect = QRect(width() - 20 - 32, 12, 32, 32);
     QString first = texts.firstLine ? LangText(texts.firstLine) : QString();
     if (m_kind == SaveHint && !m_message.isEmpty())
         first = m_message;
     m_firstLine = new QLabel(first, this);
-    m_firstLine->setGeometry(kFirstLineArea);
     m_firstLine->setWordWrap(true);
     m_firstLine->setFont(bold);
     m_firstLine->setVisible(!first.isEmpty());
     m_secondLine = new QLabel(LangText(texts.secondLine), this);
-    m_secondLine->setGeometry(first.isEmpty() ? kFirstLineArea.united(kSecondLineArea) : kSecondLineArea);
     m_secondLine->setWordWrap(true);
     m_secondLine->setFont(normal);
 
     m_confirm = new CSkinButton(LangText(texts.confirm), this);
-    m_confirm->setGeometry(kConfirmArea);
     m_confirm->SetBkColors(CSkinButton::kPrimaryBkNormal, CSkinButton::kPrimaryBkHover,
                            CSkinButton::kPrimaryBkDisabled);
     m_confirm->SetTextColors(CSkinButton::kPrimaryTextNormal, CSkinButton::kPrimaryTextHover,
                              CSkinButton::kPrimaryTextDisabled);
     m_cancel = new CSkinButton(LangText(texts.cancel), this);
-    m_cancel->setGeometry(kCancelArea);
     m_cancel->SetBkColors(0xF7F7F7, 0xEAEAEA, 0xEAEAEA);
     m_cancel->SetTextColors(0, 0, 0);
     connect(m_confirm, &QAbstractButton::clicked, this, &QDialog::accept);
     connect(m_cancel, &QAbstractButton::clicked, this, &QDialog::reject);
+    LayOut(first.isEmpty());
 
-    if (m_kind != ChangeSecurity)
-        m_closeRect = QRect(width() - 20 - 32, 12, 32, 32);
     m_icon = LoadPdfIcon(SkinPath(QStringLiteral("SecurityIcon.pdf")), kIconArea.width(), kIconArea.height());
     m_confirm->setFocus();
+}
+
+void CSecurityQuestionDlg::LayOut(bool secondLineOnly)
+{
+    // The text that starts beside the close box ends before it.
+    const int topWidth = m_closeRect.isEmpty() ? kFirstLineArea.width() : m_closeRect.left() - 8 - kFirstLineArea.left();
+    int top = kFirstLineArea.top();
+    if (!secondLineOnly) {
+        const int height = std::max(kFirstLineArea.height(), m_firstLine->heightForWidth(topWidth));
+        m_firstLine->setGeometry(kFirstLineArea.left(), top, topWidth, height);
+        top = std::max(kSecondLineArea.top(), top + height + 2);
+    }
+    const int secondWidth = secondLineOnly ? topWidth : kSecondLineArea.width();
+    const int least = secondLineOnly ? kFirstLineArea.united(kSecondLineArea).height() : kSecondLineArea.height();
+    const int secondHeight = std::max(least, m_secondLine->heightForWidth(secondWidth));
+    m_secondLine->setGeometry(kSecondLineArea.left(), top, secondWidth, secondHeight);
+
+    // The buttons keep their place under a text of the usual length and their width for a
+    // short caption; a longer text or caption moves them down or widens them to the left.
+    const int buttonsTop = std::max(kConfirmArea.top(), m_secondLine->geometry().bottom() + 8);
+    PlaceButtonRow({m_confirm, m_cancel}, kCancelArea.right() + 1, buttonsTop, kCancelArea.width(), kCancelArea.height(),
+                   kCancelArea.left() - kConfirmArea.right() - 1);
+    setFixedSize(kSize.width(), std::max(kSize.height(), buttonsTop + kConfirmArea.height() + kSize.height() - kConfirmArea.bottom() - 1));
 }
 
 int CSecurityQuestionDlg::DoModal()

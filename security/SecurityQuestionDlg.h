@@ -39,6 +39,9 @@ protected:
 
 private:
     void Build();
+    // Places the texts at the height they need and the buttons under them, as wide as their
+    // captions; the window grows to hold them.
+    void LayOut(bool secondLineOnly);
 
     Kind m_kind;
     QString m_message;

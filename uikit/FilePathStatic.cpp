@@ -1,6 +1,7 @@
 #include "uikit/FilePathStatic.h"
 
 #include <QFontMetrics>
+#include <QMouseEvent>
 #include <QPainter>
 
 namespace {
@@ -9,12 +10,34 @@ const QString kEllipsis = QStringLiteral("...");
 
 CFilePathStatic::CFilePathStatic(QWidget* parent) : QWidget(parent)
 {
+    setCursor(Qt::PointingHandCursor);
 }
 
 void CFilePathStatic::SetText(const QString& text)
 {
     m_text = text;
+    setToolTip(text);
+    updateGeometry();
     update();
+}
+
+QSize CFilePathStatic::sizeHint() const
+{
+    const QFontMetrics metrics(font());
+    return QSize(metrics.horizontalAdvance(m_text), metrics.height());
+}
+
+// The path shortens to any width; only its height is its own.
+QSize CFilePathStatic::minimumSizeHint() const
+{
+    return QSize(0, QFontMetrics(font()).height());
+}
+
+void CFilePathStatic::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && !m_text.isEmpty())
+        Q_EMIT clicked();
+    QWidget::mouseReleaseEvent(event);
 }
 
 void CFilePathStatic::SetBkColor(ColorRef colour)

@@ -70,6 +70,9 @@ void CFlatEdit::SetCentered(bool centered)
 void CFlatEdit::SetPlaceholder(const QString& placeholder)
 {
     m_placeholder = placeholder;
+    // The edit paints the hint itself; the standard property names it for accessibility and
+    // for whoever measures it.
+    setPlaceholderText(placeholder);
     update();
 }
 

@@ -69,6 +69,11 @@ void COwnCaptionDialog::paintEvent(QPaintEvent* event)
     PaintCaption(painter);
 }
 
+QRect COwnCaptionDialog::TitleRect() const
+{
+    return QRect(QPoint(m_titleLeft, kFrameWidth), QPoint(rect().right(), kFrameWidth + kCaptionHeight - 1));
+}
+
 void COwnCaptionDialog::PaintCaption(QPainter& painter)
 {
     const QRect window = rect();
@@ -76,10 +81,9 @@ void COwnCaptionDialog::PaintCaption(QPainter& painter)
     painter.setClipRegion(QRegion(window).subtracted(QRegion(contentsRect())));
     painter.fillRect(window, kBand);
 
-    painter.setFont(m_hasTitleFont ? m_titleFont : font());
+    painter.setFont(TitleFont());
     painter.setPen(Qt::black);
-    const QRect titleRect(QPoint(m_titleLeft, kFrameWidth), QPoint(window.right(), kFrameWidth + kCaptionHeight - 1));
-    painter.drawText(titleRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, windowTitle());
+    painter.drawText(TitleRect(), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, windowTitle());
 
     GdiShapes::OutlineRoundRect(painter, window, 6, 6, kOutline);
 

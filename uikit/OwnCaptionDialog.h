@@ -42,6 +42,9 @@ public:
     // The edges the border point sizes; none inside, or when the dialog cannot change its size.
     Qt::Edges SizingEdgesAt(const QPoint& point) const;
     QRect CloseRect() const { return CloseBoxRect(size(), kCaptionHeight, kFrameWidth); }
+    // Where the title is drawn, in the font it is drawn in: it ends where the band does.
+    QRect TitleRect() const;
+    QFont TitleFont() const { return m_hasTitleFont ? m_titleFont : font(); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;

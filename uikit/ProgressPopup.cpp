@@ -118,7 +118,9 @@ CProgressPopup::Layout CProgressPopup::ComputeLayout(int lineHeight, const QSize
     // The element is centred on the bar: its top moves up, its bottom stays.
     const int raise = (elementHeight - barHeight) / 2;
     layout.element = QRect(elementLeft, elementTop - raise, element.width() + kMargin, elementHeight + raise);
-    layout.client = QSize(kTextWidth + 2 * kMargin, lineHeight + elementHeight + 3 * kMargin);
+    // The text starts kTextLeft in: the window ends a margin after it, so a long text is not cut
+    // by the window's edge.
+    layout.client = QSize(kTextLeft + kTextWidth + kMargin, lineHeight + elementHeight + 3 * kMargin);
     return layout;
 }
 

@@ -1,10 +1,13 @@
 #include "uikit/RenameDlg.h"
 
+#include <algorithm>
+
 #include <QLabel>
 
 #include "services/LangService.h"
 #include "uikit/FlatEdit.h"
 #include "uikit/SkinButton.h"
+#include "uikit/ButtonRow.h"
 
 namespace {
 // The template (278 × 84 dialog units) in pixels, below the 50-pixel caption.
@@ -22,9 +25,10 @@ CRenameDlg::CRenameDlg(QWidget* parent) : COwnCaptionDialog(parent)
     SetTitleFont(captionFont);
     const QRect client = contentsRect();
     m_label = new QLabel(LoadLangString("OrvendPDF", 34612), this);
-    m_label->setGeometry(client.x() + 10, client.y() + 8, 200, 18);
+    m_label->setGeometry(client.x() + 10, client.y() + 8, 393, std::max(18, m_label->sizeHint().height()));
     m_edit = new CFlatEdit(this);
-    m_edit->setGeometry(client.x() + 10, client.y() + 32, 393, 26);
+    // Under the label, however tall its script makes it.
+    m_edit->setGeometry(client.x() + 10, std::max(client.y() + 32, m_label->geometry().bottom() + 4), 393, 26);
     m_ok = new CSkinButton(LoadLangString("OrvendPDF", 34603), this);
     m_ok->setGeometry(client.x() + 261, client.y() + 100, 75, 24);
     m_ok->SetBkColors(CSkinButton::kPrimaryBkNormal, CSkinButton::kPrimaryBkHover, CSkinButton::kPrimaryBkDisabled);
@@ -36,6 +40,8 @@ CRenameDlg::CRenameDlg(QWidget* parent) : COwnCaptionDialog(parent)
                           CSkinButton::kSecondaryBkDisabled);
     m_cancel->SetTextColors(CSkinButton::kSecondaryText, CSkinButton::kSecondaryText, CSkinButton::kSecondaryText);
     m_edit->SetBorder(1, 0xFFFFFF, 0xFFFFFF);
+    // Under the edit's right end, as wide as their captions need.
+    PlaceButtonRow({m_ok, m_cancel}, client.x() + 414, client.y() + 100, 75, 24, 3);
     connect(m_edit, &QLineEdit::textChanged, this, &CRenameDlg::OnNameChanged);
     connect(m_ok, &QAbstractButton::clicked, this, &CRenameDlg::OnOK);
     connect(m_cancel, &QAbstractButton::clicked, this, [this] { done(IDCANCEL); });

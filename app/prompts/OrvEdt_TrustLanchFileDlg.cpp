@@ -1,15 +1,16 @@
 #include "app/prompts/OrvEdt_TrustLanchFileDlg.h"
 
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QVBoxLayout>
 #include <QStyle>
 
 #include <algorithm>
 
 #include "app/prompts/LinkPromptStyle.h"
 #include "services/LangService.h"
+#include "uikit/WrappedTextHeight.h"
 
 namespace {
 
@@ -56,29 +57,40 @@ QString COrvEdt_TrustLanchFileDlg::MessageText(const QString& format, const QStr
 
 void COrvEdt_TrustLanchFileDlg::Build()
 {
-    auto* grid = new QGridLayout(this);
+    // Boxes, not a grid: a grid does not give a wrapped text spanning two columns the height
+    // of its lines, and this message wraps over several in every language.
+    auto* outer = new QVBoxLayout(this);
+    auto* body = new QHBoxLayout;
     auto* icon = new QLabel(this);
     icon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(32, 32));
-    grid->addWidget(icon, 0, 0, 2, 1, Qt::AlignTop);
+    body->addWidget(icon, 0, Qt::AlignTop);
+    auto* texts = new QVBoxLayout;
     m_open = new QPushButton(LangText(32989), this);
     auto* dontOpen = new QPushButton(LangText(62105), this);
     m_message = PlainLabel(this);
     m_message->setText(MessageText(LangText(kFormat), m_path, m_open->text()));
-    grid->addWidget(m_message, 0, 1, 1, 2);
-    grid->addWidget(new QLabel(LangText(62106), this), 1, 1, Qt::AlignTop);
+    texts->addWidget(m_message);
+    auto* pathRow = new QHBoxLayout;
+    pathRow->addWidget(new QLabel(LangText(62106), this), 0, Qt::AlignTop);
     m_pathLabel = PlainLabel(this);
     m_pathLabel->setText(m_path);
-    grid->addWidget(m_pathLabel, 1, 2);
+    pathRow->addWidget(m_pathLabel, 1);
+    texts->addLayout(pathRow);
+    body->addLayout(texts, 1);
+    outer->addLayout(body);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(m_open);
     buttons->addWidget(dontOpen);
-    grid->addLayout(buttons, 2, 0, 1, 3);
+    outer->addLayout(buttons);
     // Opening is never the default: Enter alone must not open a file.
     dontOpen->setDefault(true);
     connect(m_open, &QPushButton::clicked, this, [this] { done(LinkPrompt::kOk); });
     connect(dontOpen, &QPushButton::clicked, this, [this] { done(LinkPrompt::kCancel); });
     setMinimumWidth(420);
+    // At that width the wrapped message and path take the lines they need.
+    adjustSize();
+    GrowForWrappedText(this);
 }
 
 int COrvEdt_TrustLanchFileDlg::DoModal()

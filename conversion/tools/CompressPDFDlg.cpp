@@ -16,6 +16,7 @@
 #include "engine/EngineRef.h"
 #include "engine/PDSDK.h"
 #include "services/LangService.h"
+#include "uikit/FilePathStatic.h"
 
 namespace {
 
@@ -51,7 +52,7 @@ CCompressPDFDlg::CCompressPDFDlg(QWidget* parent) : QDialog(parent)
     m_path = w.path;
     m_open = w.open;
     m_cancel = w.cancel;
-    connect(m_path, &QLabel::linkActivated, this, [this] { OpenFolder(); });
+    connect(m_path, &CFilePathStatic::clicked, this, [this] { OpenFolder(); });
     connect(m_open, &QPushButton::clicked, this, &CCompressPDFDlg::OnOpenFile);
     connect(m_cancel, &QPushButton::clicked, this, &CCompressPDFDlg::reject);
 }
@@ -194,8 +195,7 @@ void CCompressPDFDlg::OnCompressDone(int result)
     m_resultText->setText(LangText(text));
     // A failure is not shown as a file to open: nothing was written.
     m_open->setEnabled(written);
-    m_path->setText(written ? QStringLiteral("<a href=\"#\">%1</a>").arg(QDir::toNativeSeparators(m_outputPath).toHtmlEscaped())
-                            : QString());
+    m_path->SetText(written ? QDir::toNativeSeparators(m_outputPath) : QString());
     if (written)
         OpenFolder();
 }

@@ -9,6 +9,7 @@
 
 #include "conversion/tools/WorkerRun.h"
 
+class CFilePathStatic;
 class QLabel;
 class QProgressBar;
 class QPushButton;
@@ -65,7 +66,7 @@ private:
     QProgressBar* m_progress = nullptr;
     QLabel* m_percent = nullptr;
     QLabel* m_resultText = nullptr;
-    QLabel* m_path = nullptr;
+    CFilePathStatic* m_path = nullptr;
     QPushButton* m_cancel = nullptr;
     QPushButton* m_open = nullptr;
 };

@@ -16,6 +16,8 @@
 #include "conversion/tools/ProgressResultWidgets.h"
 #include "engine/IPD_OfdConverter.h"
 #include "services/LangService.h"
+#include "uikit/WrappedTextHeight.h"
+#include "uikit/FilePathStatic.h"
 
 COFD2PDFDlg::COFD2PDFDlg(QWidget* parent) : QDialog(parent)
 {
@@ -29,7 +31,7 @@ COFD2PDFDlg::COFD2PDFDlg(QWidget* parent) : QDialog(parent)
     m_path = w.path;
     m_open = w.open;
     m_cancel = w.cancel;
-    connect(m_path, &QLabel::linkActivated, this, [this] { OnClickPath(); });
+    connect(m_path, &CFilePathStatic::clicked, this, [this] { OnClickPath(); });
     connect(m_open, &QPushButton::clicked, this, &COFD2PDFDlg::OnOpenFile);
     connect(m_cancel, &QPushButton::clicked, this, &COFD2PDFDlg::reject);
 }
@@ -150,8 +152,8 @@ void COFD2PDFDlg::OnConvertDone(const COfdConvertResult& result)
     m_open->setText(LangText(ListMode() ? conversion_text::kOpenFolder : conversion_text::kOpenFile));
     // Nothing to open when nothing was written: the folder is not shown as if it had worked.
     m_open->setEnabled(anyWritten);
-    m_path->setText(anyWritten ? QStringLiteral("<a href=\"#\">%1</a>").arg(QDir::toNativeSeparators(m_outputPath).toHtmlEscaped())
-                               : QString());
+    m_path->SetText(anyWritten ? QDir::toNativeSeparators(m_outputPath) : QString());
+    GrowForWrappedText(this);
     if (anyWritten)
         OpenFolder();
 }

@@ -14,6 +14,7 @@
 #include "conversion/tools/OfdConvertWork.h"
 #include "conversion/tools/WorkerRun.h"
 
+class CFilePathStatic;
 class QLabel;
 class QProgressBar;
 class QPushButton;
@@ -67,7 +68,7 @@ private:
     QLabel* m_percent = nullptr;
     QLabel* m_count = nullptr;
     QLabel* m_result = nullptr;
-    QLabel* m_path = nullptr;
+    CFilePathStatic* m_path = nullptr;
     QPushButton* m_cancel = nullptr;
     QPushButton* m_open = nullptr;
 };

@@ -1,5 +1,7 @@
 #include "conversion/tools/ProgressResultWidgets.h"
 
+#include <QPalette>
+
 #include <QDialog>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -9,6 +11,7 @@
 
 #include "conversion/ConversionTexts.h"
 #include "services/LangService.h"
+#include "uikit/FilePathStatic.h"
 
 CProgressResultWidgets CProgressResultWidgets::Build(QDialog* dialog)
 {
@@ -25,8 +28,9 @@ CProgressResultWidgets CProgressResultWidgets::Build(QDialog* dialog)
     w.result = new QLabel(dialog);
     w.result->setWordWrap(true);
     layout->addWidget(w.result);
-    w.path = new QLabel(dialog);
-    w.path->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+    w.path = new CFilePathStatic(dialog);
+    const QColor face = dialog->palette().color(QPalette::Window);
+    w.path->SetBkColor(ColorRef(face.red()) | ColorRef(face.green()) << 8 | ColorRef(face.blue()) << 16);
     layout->addWidget(w.path);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();

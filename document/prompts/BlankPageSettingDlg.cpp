@@ -11,6 +11,7 @@
 #include "uikit/MyComboBox.h"
 #include "uikit/NumberEdit.h"
 #include "uikit/SkinButton.h"
+#include "uikit/WindowTitleWidth.h"
 
 QList<CBlankPageSettingDlg::SizeEntry> CBlankPageSettingDlg::ParseSizes(const QString& text)
 {
@@ -31,6 +32,7 @@ QString CBlankPageSettingDlg::TitleWithoutExtension(const QString& title)
 CBlankPageSettingDlg::CBlankPageSettingDlg(QWidget* parent) : QDialog(parent)
 {
     setWindowTitle(LangText(62121));
+    KeepTitleWhole(this);
     QPalette white = palette();
     white.setColor(QPalette::Window, Qt::white);
     setPalette(white);

@@ -10,6 +10,7 @@
 #include "uikit/PdfIcon.h"
 #include "uikit/SkinButton.h"
 #include "uikit/SkinImageCache.h"
+#include "uikit/ButtonRow.h"
 
 namespace {
 const QColor kFace(240, 240, 240);
@@ -40,6 +41,8 @@ COrvEdt_SavePromptDlg::COrvEdt_SavePromptDlg(const QString& documentTitle, QWidg
     m_save = MakeButton(LoadLangString("OrvendPDF", 33026), QRect(160, top, 104, 32), true, Save);
     m_dontSave = MakeButton(LoadLangString("OrvendPDF", 34614), QRect(274, top, 104, 32), true, DontSave);
     m_cancel = MakeButton(LoadLangString("OrvendPDF", 34604), QRect(388, top, 104, 32), false, Cancel);
+    // From the designed right edge leftwards, each as wide as its caption needs.
+    PlaceButtonRow({m_save, m_dontSave, m_cancel}, 492, top, 104, 32, 10);
 
     m_iconRect = kIconArea;
     m_icon = LoadPdfIcon(SkinPath(QStringLiteral("SavePromptIcon.pdf")), kIconArea.width(), kIconArea.height());

@@ -1,6 +1,7 @@
 #include "home/lists/NameDlg.h"
 
 #include "services/LangService.h"
+#include "uikit/WrappedTextHeight.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -55,6 +56,8 @@ void CNameDlg::Accept()
     if (!refusal.isEmpty()) {
         m_message->setText(refusal);
         m_message->show();
+        // The message wraps at the dialog's width: the dialog grows by the lines it takes.
+        GrowForWrappedText(this);
         return;
     }
     accept();

@@ -3,6 +3,7 @@
 #include "home/lists/TransferJob.h"
 
 #include "services/LangService.h"
+#include "uikit/WindowTitleWidth.h"
 
 #include <QLabel>
 #include <QProgressBar>
@@ -14,6 +15,7 @@ CTransferWaitDlg::CTransferWaitDlg(const std::shared_ptr<CTransferJob>& job, QWi
     : QDialog(parent), m_job(job)
 {
     setWindowTitle(LangText(65814));
+    KeepTitleWhole(this);
     setObjectName(QStringLiteral("TransferWaitDlg"));
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel(LangText(65814), this));

@@ -21,11 +21,17 @@
 #include <algorithm>
 #include <QToolButton>
 
+#include <QApplication>
+#include <QPlainTextEdit>
+#include <QTextEdit>
+
 #include "uikit/CardStatic.h"
 #include "uikit/DropDownBox.h"
 #include "uikit/FilePathStatic.h"
+#include "uikit/FlatEdit.h"
 #include "uikit/IconTextStatic.h"
 #include "uikit/LinkButton.h"
+#include "uikit/OwnCaptionDialog.h"
 #include "uikit/RadioButton.h"
 
 namespace {
@@ -315,6 +321,65 @@ void CheckDropDownBox(const CDropDownBox* box, QStringList* faults)
     }
 }
 
+// A desktop's title bar gives the title its width less the window's icon and its buttons (close,
+// and on many desktops minimise and maximise), with their margins.
+constexpr int kTitleBarReserve = 112;
+
+// The title of a window: in the caption a dialog draws itself, before its close box; in the
+// desktop's title bar (its bold face), whole within the window's width.
+void CheckTitle(const QWidget* window, QStringList* faults)
+{
+    const QString title = window->windowTitle();
+    if (title.isEmpty())
+        return;
+    if (auto* own = qobject_cast<const COwnCaptionDialog*>(window)) {
+        const int need = QFontMetrics(own->TitleFont()).horizontalAdvance(title);
+        const int room = own->CloseRect().left() - own->TitleRect().left() - 4;
+        if (need > room + kSlack)
+            *faults << QStringLiteral("title '%1' needs %2 in %3 before the close box").arg(title).arg(need).arg(room);
+        return;
+    }
+    const Qt::WindowFlags flags = window->windowFlags();
+    if (flags.testFlag(Qt::FramelessWindowHint) || window->windowType() == Qt::Popup ||
+        window->windowType() == Qt::ToolTip || window->windowType() == Qt::SplashScreen)
+        return;
+    QFont bold = QApplication::font();
+    bold.setBold(true);
+    const int need = QFontMetrics(bold).horizontalAdvance(title) + kTitleBarReserve;
+    if (need > window->width() + kSlack)
+        *faults << QStringLiteral("title '%1' needs a window %2 wide, has %3").arg(title).arg(need).arg(window->width());
+}
+
+// An empty box shows its placeholder whole: it is all the box says of what to type.
+void CheckPlaceholder(const QWidget* widget, QStringList* faults)
+{
+    QString placeholder;
+    int room = 0;
+    QFont font = widget->font();
+    if (auto* flat = qobject_cast<const CFlatEdit*>(widget); flat && flat->text().trimmed().isEmpty()) {
+        // The kit's edit paints its hint two frame widths in from the left and one from the right.
+        placeholder = flat->placeholderText();
+        room = flat->width() - 3 * CFlatEdit::kEdge;
+    } else if (auto* line = qobject_cast<const QLineEdit*>(widget); line && line->text().isEmpty()) {
+        placeholder = line->placeholderText();
+        const QMargins margins = line->textMargins();
+        // The frame and the line edit's own two pixels a side.
+        room = line->contentsRect().width() - margins.left() - margins.right() - 2 * 2 -
+               (line->hasFrame() ? 2 * line->style()->pixelMetric(QStyle::PM_DefaultFrameWidth) : 0);
+    } else if (auto* plain = qobject_cast<const QPlainTextEdit*>(widget); plain && plain->document()->isEmpty()) {
+        placeholder = plain->placeholderText();
+        room = plain->viewport()->width() - 2 * static_cast<int>(plain->document()->documentMargin());
+    } else if (auto* rich = qobject_cast<const QTextEdit*>(widget); rich && rich->document()->isEmpty()) {
+        placeholder = rich->placeholderText();
+        room = rich->viewport()->width() - 2 * static_cast<int>(rich->document()->documentMargin());
+    }
+    if (placeholder.isEmpty())
+        return;
+    const int need = LongestLine(QFontMetrics(font), placeholder);
+    if (need > room + kSlack)
+        *faults << Name(widget, placeholder) + QStringLiteral(" as a placeholder needs %1 in %2").arg(need).arg(room);
+}
+
 // Widgets whose text is shown by design as far as it goes (a path shortened in its middle).
 bool ElidesByDesign(const QWidget* widget)
 {
@@ -376,6 +441,7 @@ void CheckSiblings(const QWidget* parent, QStringList* faults)
 
 void CheckWidget(const QWidget* widget, QStringList* faults)
 {
+    CheckPlaceholder(widget, faults);
     if (ElidesByDesign(widget))
         return;
     if (auto* label = qobject_cast<const QLabel*>(widget))
@@ -396,14 +462,20 @@ void CheckWidget(const QWidget* widget, QStringList* faults)
 
 }  // namespace
 
-QStringList TextFitFaults(QWidget* root, const QString& where)
+QStringList TextFitFaults(QWidget* root, const QString& where, const QList<QRect>& painted)
 {
     QStringList faults;
+    if (root->isWindow())
+        CheckTitle(root, &faults);
     QList<QWidget*> widgets = root->findChildren<QWidget*>();
     widgets.prepend(root);
     for (QWidget* widget : widgets) {
         if (!widget->isVisible() || widget->size().isEmpty() || (widget != root && widget->isWindow()))
             continue;
+        if (widget != root && Takes(widget))
+            for (const QRect& part : painted)
+                if (QRect(widget->mapTo(root, QPoint(0, 0)), widget->size()).intersects(part))
+                    faults << Name(widget, OwnText(widget)) + QStringLiteral(" lies under a part the window paints");
         CheckWidget(widget, &faults);
         if (auto* combo = qobject_cast<QComboBox*>(widget))
             CheckComboBox(combo, &faults);

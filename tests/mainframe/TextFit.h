@@ -3,10 +3,15 @@
 // radio button, group box title, tab, drop-down (closed, and each item of its opened list), and
 // the kit's own text widgets (cards, tiles, drop-down boxes), is measured in its own
 // font against the room its control gives it; text-holding siblings must not overlap, and a
-// control must lie inside its parent. Each fault is one line: "where: class 'text' what".
+// control must lie inside its parent. A window's title must show whole in its caption (the
+// desktop's title bar, or the caption a dialog draws itself), and an empty box's placeholder in
+// the box. Painted parts the window draws itself (a close box) are given in the root's
+// coordinates: no text may lie under them. Each fault is one line: "where: class 'text' what".
+#include <QList>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 
 class QWidget;
 
-QStringList TextFitFaults(QWidget* root, const QString& where);
+QStringList TextFitFaults(QWidget* root, const QString& where, const QList<QRect>& painted = {});

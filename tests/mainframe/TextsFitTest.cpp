@@ -23,11 +23,15 @@
 
 #include <cups/cups.h>
 
+#include <cxxabi.h>
 #include <iostream>
 #include <memory>
+#include <typeinfo>
 
 #include "MainFrameTestSupport.h"
 #include "TextFit.h"
+#include "fit/FitOpeners.h"
+#include "fit/WindowClasses.h"
 #include "common/TestEnvironment.h"
 #include "contracts/CommandIds.h"
 #include "engine/IPD_XmlElement.h"
@@ -192,7 +196,19 @@ struct Language {
     uint16_t id;
 };
 
-class TextsFit : public CRunningProgram, public testing::WithParamInterface<Language> {
+class TextsFit : public CRunningProgram, public IFitRun, public testing::WithParamInterface<Language> {
+public:
+    CMainFrame* Frame() const override { return CRunningProgram::Frame(); }
+    COrvendPDFApp* App() const override { return CRunningProgram::App(); }
+    COrvendPDFDoc* ActiveDocument() const override { return CRunningProgram::ActiveDocument(); }
+    COrvEdt_PDFView* ActivePageView() const override { return CRunningProgram::ActivePageView(); }
+    QString Scratch(const QString& name) const override { return ScratchPath(name); }
+    void Fault(const QString& text) override { m_faults << text; }
+    void ProcessEvents(int ms = 0) override { CRunningProgram::ProcessEvents(ms); }
+    void Click(QWidget* widget, const QPoint& point) override { CRunningProgram::Click(widget, point); }
+    void ClickTab(unsigned tabCommand) override { CRunningProgram::ClickTab(tabCommand); }
+    void ClickToolPane(unsigned command) override { CRunningProgram::ClickToolPane(command); }
+
 protected:
     void SetUp() override
     {
@@ -220,10 +236,11 @@ protected:
         qputenv("ORVEND_DATA_DIR", m_previousDataDir);
     }
 
-    void Check(QWidget* root, const QString& where)
+    void Check(QWidget* root, const QString& where, const QList<QRect>& painted = {}) override
     {
         m_checked << where;
-        m_faults << TextFitFaults(root, where);
+        m_faults << TextFitFaults(root, where, painted);
+        NoteClassesShown(root);
         // ORVEND_FIT_SHOTS=<folder> keeps a picture of each window checked, to look at the faults.
         if (const QString shots = qEnvironmentVariable("ORVEND_FIT_SHOTS"); !shots.isEmpty())
             root->grab().save(QStringLiteral("%1/%2-%3.png").arg(shots, QString::fromLatin1(GetParam().code)).arg(m_checked.size()));
@@ -264,6 +281,10 @@ protected:
             if (group == pane->TabGroup())
                 CheckTabCapsules(group, where);
         }
+        // With a document open the find box belongs in the first row at this width.
+        if (ActivePageView() && (!pane->FindGroup() || !pane->FindGroup()->IsVisible()))
+            m_faults << where + QStringLiteral(": the find box is left out");
+        CheckCapsulesClearOfGroups(where);
         m_checked << where;
     }
 
@@ -284,15 +305,44 @@ protected:
                             .arg(cell.bottom() - page.bottom() - 2);
     }
 
-    // Whichever tab is selected, its capsule leaves the other tabs' labels free.
+    // A tab's label where the tab paints it: centred in the tab.
+    static QRect LabelOf(CUiButton* tab)
+    {
+        int w = 0, h = 0;
+        tab->MeasureText(&w, &h);
+        const QRect r = tab->GetRect();
+        return QRect(r.x() + (r.width() - w) / 2, r.y() + (r.height() - h) / 2, w, h);
+    }
+
+    // What the eye needs between a selected tab's capsule and the label or button beside it.
+    static constexpr int kLeastGap = 6;
+
+    // Whichever tab is selected, its capsule keeps clear of the file buttons and the find box.
+    void CheckCapsulesClearOfGroups(const QString& where)
+    {
+        COrvEdt_ToolPane* pane = Frame()->GetToolPane();
+        CUiEditGroup* tabs = pane->TabGroup();
+        for (int i = 0; tabs && i < tabs->GetCount(); ++i) {
+            CUiButton* tab = tabs->GetAt(i);
+            if (!tab->IsVisible() || !tab->IsTextShown())
+                continue;
+            const QRect label = LabelOf(tab);
+            const QRect painted =
+                CUiTabElement::PaintedBounds(tab->GetRect(), label.width(), label.height()).adjusted(-kLeastGap, 0, kLeastGap, 0);
+            for (CUiEditGroup* group : {pane->FileGroup(), static_cast<CUiEditGroup*>(pane->FindGroup())})
+                for (int j = 0; group && group->IsVisible() && j < group->GetCount(); ++j) {
+                    CUiButton* element = group->GetAt(j);
+                    if (element->IsVisible() && !element->IsSeparator() && painted.intersects(element->GetRect()))
+                        m_faults << where + QStringLiteral(": tab '") + tab->GetText() + QStringLiteral("' selected touches '") +
+                                        element->GetTooltip() + u'\'';
+                }
+        }
+    }
+
+    // Whichever tab is selected, its capsule leaves the other tabs' labels free by a visible gap.
     void CheckTabCapsules(CUiEditGroup* tabs, const QString& where)
     {
-        const auto label = [](CUiButton* tab) {
-            int w = 0, h = 0;
-            tab->MeasureText(&w, &h);
-            const QRect r = tab->GetRect();
-            return QRect(r.x() + (r.width() - w) / 2, r.y() + (r.height() - h) / 2, w, h);
-        };
+        const auto label = LabelOf;
         for (int i = 0; i < tabs->GetCount(); ++i) {
             CUiButton* tab = tabs->GetAt(i);
             if (!tab->IsVisible() || !tab->GetFont())
@@ -301,31 +351,45 @@ protected:
             const QRect painted = CUiTabElement::PaintedBounds(tab->GetRect(), own.width(), own.height());
             for (int j = 0; j < tabs->GetCount(); ++j) {
                 CUiButton* other = tabs->GetAt(j);
-                if (j != i && other->IsVisible() && other->IsTextShown() && painted.intersects(label(other)))
+                if (j != i && other->IsVisible() && other->IsTextShown() &&
+                    painted.adjusted(-kLeastGap, 0, kLeastGap, 0).intersects(label(other)))
                     m_faults << where + QStringLiteral(": tab '") + tab->GetText() +
                                     QStringLiteral("' selected covers the label '") + other->GetText() + u'\'';
             }
         }
     }
 
+    // Hands each modal window shown to onModal while the watcher runs.
+    static void WatchModals(QTimer* watcher, const std::function<void(QWidget*)>& onModal)
+    {
+        watcher->setInterval(30);
+        QObject::connect(watcher, &QTimer::timeout, [onModal] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (modal && modal->isVisible())
+                onModal(modal);
+        });
+        watcher->start();
+    }
+
+    // Closes a modal window as its cancel does.
+    static void Dismiss(QWidget* modal)
+    {
+        if (auto* dialog = qobject_cast<QDialog*>(modal))
+            dialog->reject();
+        else
+            modal->close();
+    }
+
     // Runs the command as the menus and buttons do; every modal window it opens (and any it opens
     // in turn) is checked and closed, then every other new window.
-    void CheckCommand(unsigned command, const QString& where, unsigned tab = 0)
+    void CheckCommand(unsigned command, const QString& where, unsigned tab = 0) override
     {
         const QList<QWidget*> before = QApplication::topLevelWidgets();
         QTimer watcher;
-        watcher.setInterval(30);
-        QObject::connect(&watcher, &QTimer::timeout, [&] {
-            QWidget* modal = QApplication::activeModalWidget();
-            if (!modal || !modal->isVisible())
-                return;
+        WatchModals(&watcher, [&](QWidget* modal) {
             Check(modal, where + QStringLiteral(" > ") + QString::fromLatin1(modal->metaObject()->className()));
-            if (auto* dialog = qobject_cast<QDialog*>(modal))
-                dialog->reject();
-            else
-                modal->close();
+            Dismiss(modal);
         });
-        watcher.start();
         if (tab) {
             // As the user does it: the tab, then its button.
             ClickTab(tab);
@@ -383,13 +447,72 @@ protected:
             m_faults << QStringLiteral("print dialog: Ctrl+P did not open it");
     }
 
-    // Shows a dialog of its own, non-modal, at the size its layout asks, and checks it.
-    void CheckShown(QDialog* dialog, const QString& where)
+    // Shows a window of its own, non-modal, at the size its layout asks, and checks it.
+    void CheckShown(QWidget* window, const QString& where, const QList<QRect>& painted = {}) override
     {
-        dialog->show();
+        window->show();
         ProcessEvents(30);
-        Check(dialog, where);
-        dialog->close();
+        Check(window, where, painted);
+        window->close();
+    }
+
+    void WithModal(const std::function<void()>& open, const std::function<void(QWidget*)>& each) override
+    {
+        bool seen = false;
+        QTimer watcher;
+        WatchModals(&watcher, [&](QWidget* modal) {
+            watcher.stop();
+            seen = true;
+            each(modal);
+            Dismiss(modal);
+        });
+        open();
+        ProcessEvents(50);
+        watcher.stop();
+        if (!seen)
+            m_faults << QStringLiteral("a modal window did not open");
+    }
+
+    // The classes of every widget shown in the window, as the program names them: the check
+    // against the sources' window classes asks which were seen.
+    void NoteClassesShown(QWidget* root)
+    {
+        QList<QWidget*> widgets = root->findChildren<QWidget*>();
+        widgets.prepend(root);
+        for (QWidget* widget : widgets) {
+            if (!widget->isVisible())
+                continue;
+            for (const QMetaObject* meta = widget->metaObject(); meta; meta = meta->superClass())
+                m_seenClasses << QString::fromLatin1(meta->className());
+            int status = 0;
+            char* name = abi::__cxa_demangle(typeid(*widget).name(), nullptr, nullptr, &status);
+            if (status == 0 && name)
+                m_seenClasses << QString::fromLatin1(name);
+            std::free(name);
+        }
+    }
+
+    // Every window class of the sources was shown to a check by some opener.
+    void CheckEveryWindowClassSeen()
+    {
+        const QSet<QString> windows = WindowClassesInSource(QStringLiteral(ORVEND_SOURCE_DIR));
+        if (windows.size() < 20)
+            m_faults << QStringLiteral("the sources name only %1 window classes: the scan is broken").arg(windows.size());
+        QStringList unseen = (windows - m_seenClasses).values();
+        unseen.sort();
+        for (const QString& name : unseen)
+            m_faults << name + QStringLiteral(": no opener shows it (add one in tests/mainframe/fit/)");
+    }
+
+    void RunOpeners()
+    {
+        for (const auto& [name, opener] : FitOpeners()) {
+            opener(*this);
+            ProcessEvents();
+            // An opener leaves no window of its own open.
+            if (QWidget* modal = QApplication::activeModalWidget())
+                m_faults << name + QStringLiteral(" left ") + QString::fromLatin1(modal->metaObject()->className()) + QStringLiteral(" open");
+        }
     }
 
     // The invoice assistant's details, export, field choice, field edit and category dialogs,
@@ -534,20 +657,37 @@ protected:
 
     QStringList m_faults;
     QStringList m_checked;
+    QSet<QString> m_seenClasses;
 
 private:
     QByteArray m_previousDataDir;
 };
 
+// Every window of the program in one run: the main window before and with a document, its tool
+// pane's tabs, panes and the dialogs of its commands, the windows beyond the commands (the start
+// page's cloud panel and the account pop-up, the print dialog with a printer at hand, the password
+// protection dialog, the invoice assistant's dialogs, the sign button's pane and the signature
+// dialog's three ways to sign), then every registered opener (fit/); last, every window class of
+// the sources must have been seen by a check.
 TEST_P(TextsFit, EveryWindowsTextsFitTheirControls)
 {
     Check(Frame(), QStringLiteral("start page"));
     CheckToolPane(QStringLiteral("tool pane without a document"));
+    CheckCloudAndAccount();
 
-    const QString path = ScratchPath(QStringLiteral("fit.pdf"));
-    ASSERT_TRUE(WriteTextPdf(path, {{QStringLiteral("Hello world")}, {QStringLiteral("Second page")}}));
-    OpenWithKeys(path);
-    ASSERT_NE(ActivePageView(), nullptr);
+    const QByteArray previousCups = qgetenv("CUPS_SERVER");
+    {
+        CupsServer cups;
+        ASSERT_TRUE(cups.Start()) << cups.Error().toStdString();
+        ASSERT_TRUE(cups.AddFileQueue(QStringLiteral("fit-queue")));
+        const QString path = ScratchPath(QStringLiteral("fit.pdf"));
+        ASSERT_TRUE(WriteTextPdf(path, {{QStringLiteral("Hello world")}, {QStringLiteral("Second page")}}));
+        OpenWithKeys(path);
+        ASSERT_NE(ActivePageView(), nullptr);
+        CheckPrintDialog();
+    }
+    qputenv("CUPS_SERVER", previousCups);
+    cupsSetServer(nullptr);
     Check(Frame(), QStringLiteral("main window"));
 
     for (unsigned tab : {cmd::kTabEdit, cmd::kTabComment, cmd::kTabPages, cmd::kTabProtect, cmd::kTabConvert,
@@ -640,35 +780,15 @@ TEST_P(TextsFit, EveryWindowsTextsFitTheirControls)
     };
     for (const auto& c : commands)
         CheckCommand(c.command, QString::fromLatin1(c.what), c.tab);
-    Report();
-}
-
-// The windows beyond the main window's commands: the start page's cloud panel and the account
-// pop-up, the print dialog with a printer at hand, the password protection dialog, the invoice
-// assistant's dialogs, the sign
-// button's pane and the signature dialog's three ways to sign.
-TEST_P(TextsFit, DialogsBeyondTheCommandsFit)
-{
-    CheckCloudAndAccount();
-    const QByteArray previousCups = qgetenv("CUPS_SERVER");
-    {
-        CupsServer cups;
-        ASSERT_TRUE(cups.Start()) << cups.Error().toStdString();
-        ASSERT_TRUE(cups.AddFileQueue(QStringLiteral("fit-queue")));
-        const QString path = ScratchPath(QStringLiteral("fit.pdf"));
-        ASSERT_TRUE(WriteTextPdf(path, {{QStringLiteral("Hello world")}, {QStringLiteral("Second page")}}));
-        OpenWithKeys(path);
-        ASSERT_NE(ActivePageView(), nullptr);
-        CheckPrintDialog();
-    }
-    qputenv("CUPS_SERVER", previousCups);
-    cupsSetServer(nullptr);
 
     CheckPasswordProtection();
     CheckInvoiceDialogs();
     CheckSignaturePaneAndDialog();
+    RunOpeners();
+    CheckEveryWindowClassSeen();
     Report();
 }
+
 
 // The settings menu's language submenu offers the languages whose file is installed, each under its
 // own name whatever the current language, and checks the stored one.

@@ -92,7 +92,8 @@ TEST_F(ToolPaneLayoutTest, InANarrowWindowTheTabsLoseTheirLabelsAndTheSubPaneIts
 }
 
 // The selected tab's capsule reaches past its tab on both sides; at no window width does the
-// last tab's capsule run under the find box beside it.
+// last tab's capsule run under the find box beside it, nor, where the first row is too full and
+// the find box sits at the second row's end, do the tab's tools.
 TEST_F(ToolPaneLayoutTest, TheLastTabsCapsuleStaysClearOfTheFindBoxAtEveryWidth)
 {
     ResizeTo(1200);
@@ -112,7 +113,13 @@ TEST_F(ToolPaneLayoutTest, TheLastTabsCapsuleStaysClearOfTheFindBoxAtEveryWidth)
         int w = 0, h = 0;
         tab->MeasureText(&w, &h);
         const QRect capsule = CUiTabElement::PaintedBounds(tab->GetRect(), w, h);
-        EXPECT_LT(capsule.right(), m_pane->FindGroup()->GetRect().x()) << "at " << width << " px";
+        const QRect find = m_pane->FindGroup()->GetRect();
+        if (find.top() > capsule.bottom()) {
+            const QRect tools = tab->GetSubPane()->GetRect();
+            EXPECT_LT(tools.right(), find.x()) << "at " << width << " px, in the second row";
+            continue;
+        }
+        EXPECT_LT(capsule.right(), find.x()) << "at " << width << " px";
     }
 }
 

@@ -55,3 +55,24 @@ TEST(FilePathStaticTest, BlueTextUnderlinedOnlyWhileHovered)
     SendLeave(&label);
     EXPECT_EQ(bluePixels(), plain);
 }
+
+// The written file's path in the conversion dialogs opens its folder: a left click on the path
+// reports it; a release outside, another button, or a path not (yet) written does not.
+TEST(FilePathStaticTest, ALeftClickOnAShownPathIsReported)
+{
+    CFilePathStatic label;
+    label.resize(300, 24);
+    int clicks = 0;
+    QObject::connect(&label, &CFilePathStatic::clicked, [&clicks] { ++clicks; });
+    SendClick(&label, QPoint(10, 10));
+    EXPECT_EQ(clicks, 0) << "no path shown";
+    label.SetText(QStringLiteral("/tmp/reports/annual-report.pdf"));
+    EXPECT_EQ(label.toolTip(), QStringLiteral("/tmp/reports/annual-report.pdf")) << "the whole path, however short it is shown";
+    SendMousePress(&label, QPoint(10, 10), Qt::RightButton);
+    SendMouseRelease(&label, QPoint(10, 10), Qt::RightButton);
+    SendMousePress(&label, QPoint(10, 10));
+    SendMouseRelease(&label, QPoint(400, 10));
+    EXPECT_EQ(clicks, 0);
+    SendClick(&label, QPoint(10, 10));
+    EXPECT_EQ(clicks, 1);
+}

@@ -39,7 +39,8 @@ TEST(ProgressPopupLayoutTest, PlacesTextBarAndCancelElement)
     EXPECT_EQ(layout.bar, QRect(12, 35, 250, 15));
     // The element is raised by (34 − 15) / 2 with its bottom kept: width cx + 2.
     EXPECT_EQ(layout.element, QRect(264, 17, 36, 43));
-    EXPECT_EQ(layout.client, QSize(324, 56));
+    // The window holds the whole text line: its right end plus a margin.
+    EXPECT_EQ(layout.client, QSize(334, 56));
 }
 
 class ProgressPopupTest : public testing::Test {
