@@ -589,6 +589,27 @@ TEST_F(TranslatePopupTest, TheCardShowsTheLastChosenLanguageAfterQuickSteps)
     StepQuicklyAndExpectTheLastChoice(popup, standIn.get(), 4);
 }
 
+// The translation beside the pages takes at most a third of the tab.
+TEST_F(TranslatePopupTest, TheRightPanelTakesAThirdAtMost)
+{
+    // The tips were declined before.
+    CAppSettings().WriteInt(QStringLiteral("Common\\TransMode"), QStringLiteral("bShowPrompt"), 0);
+    ChooseTranslateModeFromTheCard(nullptr);
+    ASSERT_TRUE(TranslateModeOn());
+    auto* container = qobject_cast<COrvEdt_ShowView*>(view->parentWidget());
+    ASSERT_NE(container, nullptr);
+    DragOverAlphaBeta();
+    COrvEdt_RightPanelView* panel = container->RightPanel(false);
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(panel->isVisible());
+    WaitFor(panel->findChild<CTranslatePopup*>());
+    ProcessEvents();
+    const int third = container->width() / 3;
+    EXPECT_GT(panel->width(), 0);
+    EXPECT_LE(panel->width(), third);
+    EXPECT_GE(view->width(), container->width() - third - (container->GetNavPanel() ? container->GetNavPanel()->width() : 0));
+}
+
 TEST(RightPanel, TabsFollowTheirTypesAndOnlyASelectedTabHasATitle)
 {
     COrvEdt_RightPanelView panel(nullptr);
