@@ -22,6 +22,7 @@
 #include "document/prompts/OrvEdt_SavePromptDlg.h"
 #include "document/view/MainToolPaneWnd.h"
 #include "document/view/OrvEdt_PDFView.h"
+#include "engine/IPD_Viewer.h"
 #include "mainframe/DocTabBar.h"
 #include "mainframe/MainFrame.h"
 #include "mainframe/OrvEdt_ToolPane.h"
@@ -228,10 +229,10 @@ TEST_F(WindowTest, ClosingAsksLastTabFirstAndAFailedSaveKeepsEverything)
 // edits.
 TEST_F(WindowTest, AWriteThatFailsWhileClosingKeepsTheWindowOpenWithTheEdits)
 {
-    const QString onePath = MakePdf(QStringLiteral("one.pdf"));
+    const QString onePath = MakePdf(QStringLiteral("saved-one.pdf"));
     OpenWithKeys(onePath);
     COrvendPDFDoc* one = ActiveDocument();
-    const QString twoPath = MakePdf(QStringLiteral("two.pdf"));
+    const QString twoPath = MakePdf(QStringLiteral("saved-two.pdf"));
     OpenWithKeys(twoPath);
     COrvendPDFDoc* two = ActiveDocument();
     ASSERT_EQ(TabCount(), 2);
@@ -275,6 +276,7 @@ TEST_F(WindowTest, AWriteThatFailsWhileClosingKeepsTheWindowOpenWithTheEdits)
     EXPECT_EQ(two->IsModified(), 0) << "its save went through";
     EXPECT_EQ(one->IsModified(), 1);
     EXPECT_TRUE(QFileInfo(onePath).isDir()) << "nothing replaced the folder";
+    QDir().rmdir(onePath);  // the scratch folder is shared with the later tests
 }
 
 TEST_F(WindowTest, AFailedSaveKeepsATabThatIsClosedByItsButton)
@@ -595,14 +597,14 @@ TEST_F(WindowTest, CtrlWCtrlF4AndTheFileMenusCloseCloseTheCurrentTab)
     // A modified document asks first; the user who keeps it keeps the tab.
     ActiveDocument()->SetModified(1);
     int asked = 0;
-    Frame()->SetSavePrompt([&asked](const QString&, QWidget*) {
+    ActiveChild()->SetSavePrompt([&asked](const QString&, QWidget*) {
         ++asked;
         return 2;  // Cancel
     });
     closeKeys(Qt::Key_W);
     EXPECT_EQ(asked, 1);
     ASSERT_EQ(TabCount(), 1);
-    Frame()->SetSavePrompt([](const QString&, QWidget*) { return 7; });  // Do not save
+    ActiveChild()->SetSavePrompt([](const QString&, QWidget*) { return 7; });  // Do not save
     AnswerNextMenu(cmd::kFileClose);
     ClickToolPane(cmd::kFileMenu);
     ProcessEvents();
@@ -619,7 +621,11 @@ TEST_F(WindowTest, CtrlWCtrlF4AndTheFileMenusCloseCloseTheCurrentTab)
 TEST_F(WindowTest, ARestartForANewLanguageOpensTheDocumentsAgainAtTheirPagesInTheSameWindow)
 {
     const QString first = ScratchPath(QStringLiteral("restart-first.pdf"));
-    ASSERT_TRUE(WriteTextPdf(first, {{QStringLiteral("One")}, {QStringLiteral("Two")}, {QStringLiteral("Three")}}));
+    ASSERT_TRUE(WriteTextPdf(first, {{QStringLiteral("One")},
+                                     {QStringLiteral("Two")},
+                                     {QStringLiteral("Three")},
+                                     {QStringLiteral("Four")},
+                                     {QStringLiteral("Five")}}));
     const QString second = MakePdf(QStringLiteral("restart-second.pdf"));
     OpenWithKeys(first);
     COrvEdt_PDFView* view = ActivePageView();
@@ -666,4 +672,27 @@ TEST_F(WindowTest, ARestartForANewLanguageOpensTheDocumentsAgainAtTheirPagesInTh
     EXPECT_EQ(child->GetDocView()->GetPDFView()->GetCurrentPageIndex(), 2);
     restarted.ExitInstance();
     SaveLanguageSetting(0);
+}
+
+// A document opened in a new tab shows its whole first page, in a wide window as in a tall one:
+// never a page cut off at the bottom at a zoom fitted to the width.
+TEST_F(WindowTest, ANewTabShowsItsWholeFirstPage)
+{
+    for (const QSize size : {QSize(1280, 900), QSize(700, 1000)}) {
+        Frame()->showNormal();
+        Frame()->resize(size);
+        ProcessEvents();
+        OpenWithKeys(MakePdf(QStringLiteral("whole-%1.pdf").arg(size.width())));
+        COrvEdt_PDFView* view = ActivePageView();
+        ASSERT_NE(view, nullptr);
+        ProcessEvents(50);
+        PixelRect page{};
+        ASSERT_EQ(view->GetViewer()->GetPageRect(&page, 0, 0), PD_OK);
+        const QRect shown(page.left, page.top, page.right - page.left, page.bottom - page.top);
+        EXPECT_TRUE(view->viewport()->rect().contains(shown))
+            << size.width() << "x" << size.height() << ": page " << shown.width() << "x" << shown.height() << " at "
+            << shown.y() << " in " << view->viewport()->width() << "x" << view->viewport()->height();
+        // The fit is to the window, not a fixed factor: the page fills it one way.
+        EXPECT_TRUE(shown.height() > view->viewport()->height() * 0.8 || shown.width() > view->viewport()->width() * 0.8);
+    }
 }
