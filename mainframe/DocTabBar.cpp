@@ -246,12 +246,7 @@ bool CDocTabBar::OnLButton(const QPoint& point, bool released)
     CDocTabItem* tab = TabAt(point);
     if (!tab || tab->closeRect.isEmpty() || !tab->closeRect.contains(point))
         return false;
-    QPointer<CChildFrame> frame = tab->frame;
-    if (!frame)
-        return false;
-    // The child frame asks about saving; when the user keeps it, it stays the active tab.
-    if (!frame->close() && frame)
-        m_owner->ActivateChildFrame(frame);
+    CloseFrame(tab->frame);
     return false;
 }
 
@@ -261,10 +256,16 @@ void CDocTabBar::CloseRightClickedTab()
     m_rightClicked = -1;
     if (!tab)
         return;
-    QPointer<CChildFrame> frame = tab->frame;
+    CloseFrame(tab->frame);
+    Redraw();
+}
+
+void CDocTabBar::CloseFrame(CChildFrame* closing)
+{
+    QPointer<CChildFrame> frame = closing;
+    // The child frame asks about saving; when the user keeps it, it stays the active tab.
     if (frame && !frame->close() && frame)
         m_owner->ActivateChildFrame(frame);
-    Redraw();
 }
 
 void CDocTabBar::OnRButtonDown(const QPoint& point)

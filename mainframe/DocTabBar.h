@@ -51,6 +51,9 @@ public:
     int IsOnCloseButton(const QPoint& point) const;
     // The tab under the last right click closes (command 32955).
     void CloseRightClickedTab();
+    // The tab of the frame closes, after the frame's save question; a frame the user keeps
+    // becomes the active tab.
+    void CloseFrame(CChildFrame* frame);
     void LoadIcons();
     void Paint(QPainter& painter);
     CUiButton* GetPlusButton() const { return m_plus.get(); }

@@ -175,6 +175,9 @@ public:
     // Closes the window (with its save questions) and, only when it really closed, asks for
     // the program to start again.
     void OnRestart();
+    // What the restarted program is given: the window's placement (CWindowPlacement) and the
+    // paths of the open documents, in tab order.
+    QStringList RestartArguments() const;
     // Whether the stored date of the last check makes a check due today: empty, malformed or at
     // least seven days old.
     static bool IsUpdateDue(const QString& storedDate, const QDate& today);
@@ -234,6 +237,8 @@ private:
     void OnAccountButton();
     void OnFind();
     void OnCloseTab();
+    // Close (Ctrl+W, Ctrl+F4, the file menu): the active tab closes.
+    void OnFileClose();
     // "从OFD创建": the OFD files the user chooses, converted to PDF.
     void OnCreateFromOfd();
     void OnPrintAll();

@@ -95,6 +95,9 @@ void CMainFrame::CreateShortcuts()
         {QKeySequence(Qt::CTRL | Qt::Key_Y), cmd::kEditRedo},
         {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), cmd::kEditRedo},
         {QKeySequence(Qt::CTRL | Qt::Key_F), cmd::kEditFind},
+        // The keys that close a tab wherever tabs are: the desktop's and Windows' habit.
+        {QKeySequence(Qt::CTRL | Qt::Key_W), cmd::kFileClose},
+        {QKeySequence(Qt::CTRL | Qt::Key_F4), cmd::kFileClose},
         // Plus sits on the "=" key of most keyboards: Ctrl+= zooms in without Shift.
         {QKeySequence(Qt::CTRL | Qt::Key_Plus), cmd::kZoomIn},
         {QKeySequence(Qt::CTRL | Qt::Key_Equal), cmd::kZoomIn},
@@ -143,6 +146,7 @@ bool CMainFrame::RunFrameCommand(unsigned commandId)
             OnNewBlankDocument();
         return true;
     case cmd::kCloseTab: OnCloseTab(); return true;
+    case cmd::kFileClose: OnFileClose(); return true;
     case cmd::kCreateFromOfd:
         if (!SaveFirst())
             OnCreateFromOfd();
@@ -281,6 +285,7 @@ bool CMainFrame::FrameCommandState(unsigned commandId, bool* enabled, bool* chec
     case cmd::kCloseTab: return true;
     case cmd::kPrintTab: GetCommandState(cmd::kFilePrint, enabled, checked); return true;
     case cmd::kPrintAll: *enabled = !ChildFrames().isEmpty(); return true;
+    case cmd::kFileClose: *enabled = !m_homePageShown && GetActiveChildFrame() != nullptr; return true;
     case cmd::kCheckForUpdates: *enabled = m_services.updateChecker != nullptr; return true;
     case cmd::kSetDefaultReader: *enabled = bool(m_services.registerDefaultReader); return true;
     case cmd::kAccount: *enabled = m_services.account != nullptr; return true;
@@ -355,6 +360,13 @@ void CMainFrame::OnCloseTab()
 {
     if (CDocTabBar* bar = GetTabBar())
         bar->CloseRightClickedTab();
+}
+
+void CMainFrame::OnFileClose()
+{
+    CDocTabBar* bar = GetTabBar();
+    if (bar && !m_homePageShown)
+        bar->CloseFrame(GetActiveChildFrame());
 }
 
 void CMainFrame::OnSaveToCloud()

@@ -4,8 +4,12 @@
 
 #include "services/AppSettings.h"
 #include "services/LangService.h"
+#include "document/frame/ChildFrame.h"
+#include "document/model/OrvendPDFDoc.h"
+#include "mainframe/DocTabBar.h"
 #include "mainframe/MainFrame.h"
 #include "mainframe/RestartDlg.h"
+#include "mainframe/WindowPlacement.h"
 
 namespace {
 
@@ -34,12 +38,29 @@ void CMainFrame::SwitchLanguage(unsigned languageCommand)
 
 void CMainFrame::OnRestart()
 {
+    // Taken before the window closes: the restarted program opens the same documents again (at
+    // the pages the reading history keeps for them) in a window placed as this one.
+    const QStringList arguments = RestartArguments();
     m_restarting = true;
     // A user who keeps a document open in the save question keeps this program, unrestarted.
     const bool closed = close();
     m_restarting = false;
     if (closed && m_services.requestRestart)
-        m_services.requestRestart();
+        m_services.requestRestart(arguments);
+}
+
+QStringList CMainFrame::RestartArguments() const
+{
+    QStringList arguments{CWindowPlacement::Of(this).ToArgument()};
+    // In tab order; a document never saved has no file to open again.
+    const CDocTabBar* bar = GetTabBar();
+    for (int i = 0; bar && i < bar->GetTabCount(); ++i) {
+        const CChildFrame* frame = bar->GetTab(i)->frame;
+        COrvendPDFDoc* document = frame ? frame->GetActiveDocument() : nullptr;
+        if (document && !document->IsUntitled())
+            arguments << document->GetPathName();
+    }
+    return arguments;
 }
 
 bool CMainFrame::IsUpdateDue(const QString& storedDate, const QDate& today)

@@ -47,6 +47,7 @@ constexpr MenuItem kFileMenu[] = {
     {kEndSubmenu, 0},
     {cmd::kFilePrint, 57607},
     {cmd::kDocumentProperties, 32816},
+    {cmd::kFileClose, 67640},
     {cmd::kAppExit, 57665},
 };
 

@@ -22,8 +22,8 @@ struct CMainFrameServices {
     // Shows a web page in the user's browser.
     std::function<void(const QUrl& address)> openUrl;
     // The window closed after the user chose to restart: start the program again once this one
-    // has ended.
-    std::function<void()> requestRestart;
+    // has ended, with these arguments (the documents that were open and the window's placement).
+    std::function<void(const QStringList& arguments)> requestRestart;
     // Makes the program the user's reader of PDF files; true when the association was written.
     std::function<bool()> registerDefaultReader;
     // The weekly update check; none until the online subsystem brings it (then no check runs).

@@ -1,6 +1,7 @@
 #include "mainframe/TitleBar.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QHelpEvent>
 #include <QMenu>
 #include <QMouseEvent>
@@ -359,11 +360,32 @@ void CTitleBar::mousePressEvent(QMouseEvent* event)
             return;
     }
     m_pressed = true;
-    StartWindowDrag(point, event->globalPosition().toPoint());
+    ArmWindowDrag(point, event->globalPosition().toPoint());
+}
+
+void CTitleBar::ArmWindowDrag(const QPoint& point, const QPoint& globalPoint)
+{
+    m_dragArmed = true;
+    m_armedPoint = point;
+    m_armedGlobal = globalPoint;
+}
+
+bool CTitleBar::StartArmedDragWhenFar(const QPoint& globalPoint)
+{
+    if ((globalPoint - m_armedGlobal).manhattanLength() < QApplication::startDragDistance())
+        return false;
+    m_dragArmed = false;
+    if (StartWindowDrag(m_armedPoint, m_armedGlobal)) {
+        // The window manager has the pointer now: its release never comes here.
+        m_pressed = false;
+    }
+    return true;
 }
 
 void CTitleBar::mouseMoveEvent(QMouseEvent* event)
 {
+    if (m_dragArmed && (event->buttons() & Qt::LeftButton) && StartArmedDragWhenFar(event->globalPosition().toPoint()))
+        return;
     if (m_dragging) {
         window()->move(event->globalPosition().toPoint() - m_dragOffset);
         return;
@@ -391,6 +413,7 @@ void CTitleBar::mouseReleaseEvent(QMouseEvent* event)
 {
     const QPoint point = event->position().toPoint();
     m_dragging = false;
+    m_dragArmed = false;
     if (event->button() != Qt::LeftButton)
         return;
     const int id = TitleBarHitTest(point, nullptr);
@@ -425,6 +448,8 @@ void CTitleBar::mouseDoubleClickEvent(QMouseEvent* event)
     const QPoint point = event->position().toPoint();
     if (event->button() != Qt::LeftButton)
         return;
+    // The second press of a double click is no drag: the window changes size under the pointer.
+    m_dragArmed = false;
     if (const int id = TitleBarHitTest(point, nullptr); id >= 0) {
         FindTitleBarElement(static_cast<unsigned>(id))->OnLButtonDown(0);
     } else if (point.y() < CMainFrame::kCaptionHeight && !(m_tabBar && m_tabBar->IsOnCloseButton(point))) {

@@ -62,7 +62,13 @@ private:
     void PlaceRightGroup();
     void PaintBackground(QPainter& painter);
     void SetHovered(CUiButton* element);
-    // True when the press starts a move or size of the window by the window system.
+    // A press on the band waits to become a move or size until the pointer has gone past the
+    // drag distance with the button still down: a tap (press and release at once) or the first
+    // press of a double click never hands the pointer to the window manager.
+    void ArmWindowDrag(const QPoint& point, const QPoint& globalPoint);
+    // True when the armed press went far enough and the drag began.
+    bool StartArmedDragWhenFar(const QPoint& globalPoint);
+    // True when the drag is the window system's; false when the caption moves it by hand.
     bool StartWindowDrag(const QPoint& point, const QPoint& globalPoint);
 
     CMainFrame* m_frame;
@@ -77,6 +83,10 @@ private:
     std::unique_ptr<CDocTabBar> m_tabBar;
     CUiButton* m_hovered = nullptr;
     bool m_pressed = false;
+    // A press on the band that may still become a drag, where it was (caption and screen).
+    bool m_dragArmed = false;
+    QPoint m_armedPoint;
+    QPoint m_armedGlobal;
     // Moving by hand where the window system does not move the window itself.
     bool m_dragging = false;
     QPoint m_dragOffset;

@@ -597,7 +597,8 @@ void COrvEdt_NavPageThumbnView::AddDesignMenus(QMenu& menu)
         return;
     menu.addSeparator();
     for (const DesignMenu& entry : kMenus) {
-        QMenu* sub = menu.addMenu(LangText(entry.title));
+        // The titles are names ("Header & Footer"): their "&" is shown, not taken as a mnemonic.
+        QMenu* sub = menu.addMenu(LangText(entry.title).replace(u'&', QStringLiteral("&&")));
         for (unsigned step = 0; step < 3; ++step) {
             const unsigned command = entry.add + step;
             bool enabled = false, checked = false;

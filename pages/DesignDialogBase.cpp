@@ -21,7 +21,7 @@
 #include "engine/IPD_PageDesign.h"
 #include "engine/IPD_XmlElement.h"
 #include "pages/DesignMarginRows.h"
-#include "pages/DesignPageRange.h"
+#include "pages/PageRangeDlg.h"
 #include "pages/DesignPreviewWnd.h"
 #include "pages/DesignSourceFile.h"
 #include "pages/DesignSourceSample.h"
@@ -127,6 +127,7 @@ CDesignDialogBase::CDesignDialogBase(IPD_PageDesign* design, IFontList* fonts, i
         m_preview->SetPage(m_pageNav->GetCurPage());
         m_preview->Refresh(1);
     });
+    m_preview->SetReplacesExisting(m_mode == 1);
     m_preview->SetPage(shown);
 }
 
@@ -255,13 +256,16 @@ void CDesignDialogBase::ChoosePageRange()
 {
     if (!m_design)
         return;
-    DesignRange range;
-    m_design->GetRange(m_kind, &range.first, &range.last, &range.odd, &range.even);
-    CDesignRangeDlg popup(this, PageCountOf(m_design), range);
+    PageRange range;
+    m_design->GetRange(m_kind, &range.start, &range.end, &range.odd, &range.even);
+    CPagerangeDlg popup(this);
+    popup.SetPageCount(PageCountOf(m_design));
+    popup.SetRange(range.start, range.end, range.odd, range.even);
+    popup.m_rcAnchor = QRect(m_rangeButton->mapToGlobal(QPoint(0, 0)), m_rangeButton->size());
     if (popup.exec() != QDialog::Accepted)
         return;
-    const DesignRange chosen = popup.Result();
-    m_design->SetRange(m_kind, chosen.first, chosen.last, chosen.odd, chosen.even);
+    const PageRange chosen = popup.Result();
+    m_design->SetRange(m_kind, chosen.start, chosen.end, chosen.odd, chosen.even);
     RefreshPreview();
 }
 

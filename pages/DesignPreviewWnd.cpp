@@ -68,7 +68,7 @@ bool CDesignPreviewWnd::HasContent() const
 void CDesignPreviewWnd::Refresh(int reapply)
 {
     if (reapply && m_design && m_page && IsPageInRange()) {
-        if (m_stamped)
+        if (m_stamped || m_replacesExisting)
             m_design->Remove(m_page.get(), m_kind);
         m_stamped = false;
         if (HasContent() && m_design->Apply(m_page.get(), m_pageIndex, m_kind) == 0) {

@@ -24,6 +24,11 @@ public:
     bool IsPageInRange() const;
     // Whether the preview's page carries the element now.
     bool Stamped() const { return m_stamped; }
+    // An update replaces the element on the pages of its range: the preview takes the element
+    // already on its page away before stamping, as Apply will.
+    void SetReplacesExisting(bool replaces) { m_replacesExisting = replaces; }
+    // The page shown, with what is stamped on it (for tests).
+    IPD_Page* Page() const { return m_page.get(); }
     // Dotted guides of the header and footer bands (points from the page's edges).
     void SetHeaderGuide(float left, float right, float top);
     void SetFooterGuide(float left, float right, float bottom);
@@ -44,6 +49,7 @@ private:
     int m_pageIndex = -1;
     EngineRef<IPD_Page> m_page;
     bool m_stamped = false;
+    bool m_replacesExisting = false;
     bool m_headerGuide = false, m_footerGuide = false;
     float m_header[3] = {0, 0, 0}, m_footer[3] = {0, 0, 0};
     QImage m_picture;

@@ -29,6 +29,13 @@ constexpr const char* kTextAttributes[6] = {"Header_Left",  "Header_Center", "He
 
 }  // namespace
 
+QString CHeaderFooterDlg::DateSample(const QString& format, const QDate& date)
+{
+    // The formats write the month with "m"; Qt's date patterns take "M" for it and read "d" and
+    // "y" as the formats mean them.
+    return date.toString(QString(format).replace(u'm', u'M'));
+}
+
 QStringList CHeaderFooterDlg::DateFormats()
 {
     return {QStringLiteral("m/d"),        QStringLiteral("m/d/yy"),     QStringLiteral("m/d/yyyy"),
@@ -68,7 +75,7 @@ CHeaderFooterDlg::CHeaderFooterDlg(IPD_PageDesign* design, IFontList* fonts, int
     auto* dates = new QMenu(m_dateButton);
     const QDate today = QDate::currentDate();
     for (int i = 0; i < DateFormats().size(); ++i)
-        dates->addAction(DateFormats()[i] + QStringLiteral("  (") + today.toString(Qt::ISODate) + QLatin1Char(')'),
+        dates->addAction(DateFormats()[i] + QStringLiteral("  (") + DateSample(DateFormats()[i], today) + QLatin1Char(')'),
                          this, [this, i] { InsertDate(i); });
     m_dateButton->setMenu(dates);
     m_pageButton = new QToolButton(this);

@@ -7,6 +7,7 @@
 class CColorSwatchButton;
 class CDesignMarginRows;
 class QButtonGroup;
+class QDate;
 class QLineEdit;
 class QToolButton;
 
@@ -18,6 +19,8 @@ public:
     // The date formats and page-number formats the menus offer (tokens are "<<" format ">>").
     static QStringList DateFormats();
     static QStringList PageFormats();
+    // The date as the format writes it (what the menu shows beside each format).
+    static QString DateSample(const QString& format, const QDate& date);
 
     QButtonGroup* Positions() const { return m_positions; }
     QLineEdit* TextEdit() const { return m_text; }
@@ -25,6 +28,7 @@ public:
     QComboBox* SizeBox() const { return m_sizeBox; }
     CColorSwatchButton* ColorButton() const { return m_color; }
     CDesignMarginRows* Margins() const { return m_margins; }
+    QToolButton* DateButton() const { return m_dateButton; }
     // Inserts a date token (index into DateFormats) or page token (PageFormats) at the caret.
     void InsertDate(int format);
     void InsertPageNumber(int format);

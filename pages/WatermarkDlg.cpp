@@ -24,6 +24,7 @@
 #include "engine/IPD_Page.h"
 #include "engine/IPD_PageDesign.h"
 #include "engine/IPD_XmlElement.h"
+#include "pages/DesignPercentRow.h"
 #include "pages/DesignPreviewWnd.h"
 #include "pages/DesignRotationRow.h"
 #include "pages/DesignUnits.h"
@@ -107,6 +108,16 @@ QWidget* CWatermarkDlg::MakeSourceRows()
     return box;
 }
 
+QComboBox* CWatermarkDlg::ScaleBox() const
+{
+    return m_scaleRow->Box();
+}
+
+QComboBox* CWatermarkDlg::OpacityBox() const
+{
+    return m_opacityRow->Box();
+}
+
 QWidget* CWatermarkDlg::MakeAppearanceRows()
 {
     auto* box = new QWidget(this);
@@ -114,11 +125,13 @@ QWidget* CWatermarkDlg::MakeAppearanceRows()
     m_scale = new COrvEdt_Slider(box);
     m_scale->setRange(1, 500);
     m_scale->setValue(100);
-    form->addRow(LangText(65403), m_scale);
+    m_scaleRow = new CDesignPercentRow(m_scale, {50, 70, 75, 100, 125, 150, 200, 300, 500}, box);
+    form->addRow(LangText(65403), m_scaleRow);
     m_opacity = new COrvEdt_Slider(box);
     m_opacity->setRange(0, 100);
     m_opacity->setValue(100);
-    form->addRow(LangText(62129), m_opacity);
+    m_opacityRow = new CDesignPercentRow(m_opacity, {0, 10, 25, 50, 75, 100}, box);
+    form->addRow(LangText(62129), m_opacityRow);
     m_rotation = new CDesignRotationRow(box);
     form->addRow(LangText(12807), m_rotation);
 
@@ -274,6 +287,8 @@ void CWatermarkDlg::LoadFromDesign()
         m_scale->setValue(qBound(1, int(std::lround(std::fabs(scale) * 100)), 500));
         m_opacity->setValue(qBound(0, int(std::lround(opacity * 100)), 100));
     }
+    m_scaleRow->ShowValue();
+    m_opacityRow->ShowValue();
     m_rotation->SetAngle(angle);
     int onTop = 1, unit = 0, h = 0, v = 0;
     float ho = 0, vo = 0;

@@ -13,6 +13,7 @@ class QLineEdit;
 class QPlainTextEdit;
 class QRadioButton;
 class QSlider;
+class CDesignPercentRow;
 class QStackedWidget;
 
 class CWatermarkDlg : public CDesignDialogBase {
@@ -34,6 +35,8 @@ public:
     CColorSwatchButton* ColorButton() const { return m_color; }
     QSlider* ScaleSlider() const { return m_scale; }
     QSlider* OpacitySlider() const { return m_opacity; }
+    QComboBox* ScaleBox() const;
+    QComboBox* OpacityBox() const;
     QButtonGroup* Rotations() const;
     QRadioButton* InFront() const { return m_front; }
     QRadioButton* Behind() const { return m_behind; }
@@ -80,6 +83,8 @@ private:
     QSpinBox* m_sourcePage;
     QSlider* m_scale;
     QSlider* m_opacity = nullptr;
+    CDesignPercentRow* m_scaleRow;
+    CDesignPercentRow* m_opacityRow;
     CDesignRotationRow* m_rotation;
     QRadioButton* m_front;
     QRadioButton* m_behind;

@@ -26,6 +26,7 @@
 #include "engine/PDSDK.h"
 #include "home/FileListStore.h"
 #include "mainframe/MainFrame.h"
+#include "mainframe/WindowPlacement.h"
 #include "online/AccountClient.h"
 #include "online/UpdateChecker.h"
 #include "program/FirstPageAhead.h"
@@ -111,7 +112,7 @@ int COrvendPDFApp::Run(int argc, char** argv)
     // The old copy has let go of everything (its single-instance claim included) before the new
     // one starts.
     if (m_restartRequested)
-        QProcess::startDetached(QCoreApplication::applicationFilePath(), RestartArguments());
+        QProcess::startDetached(QCoreApplication::applicationFilePath(), m_restartCommandLine);
     if (status != 0)
         return status;
     return m_startStatus != 0 ? m_startStatus : exitStatus;
@@ -160,7 +161,8 @@ bool COrvendPDFApp::InitInstance(const QStringList& arguments)
         return false;
     m_viewHistory.Load();
     m_historyLoaded = true;
-    // A file named on the command line that cannot be opened ends the program (after its message).
+    // A file named on the command line that cannot be opened ends the program (after its message);
+    // one the user declined to open (no password) leaves the window without it.
     if (!OpenCommandLineFiles(arguments))
         return false;
 
@@ -178,7 +180,11 @@ bool COrvendPDFApp::InitInstance(const QStringList& arguments)
     // The page view's first steps ahead are the engine's: the interface font's first measurement
     // runs on the warm-up thread meanwhile, before the page bar measures its texts.
     m_fontWarmUp.FontChosen(m_uiFont);
-    m_mainFrame->show();
+    // A restarted program shows its window where and as the user left it.
+    if (const auto placement = CWindowPlacement::FromArguments(arguments))
+        placement->Show(m_mainFrame.get());
+    else
+        m_mainFrame->show();
     // The window's back buffer is made from the event loop, after the page bar (which the page
     // view's showing queued): made here, its round trip to the X server waited for the server's
     // part in mapping the window, and the page bar after it; made there, the round trip is short.
@@ -202,7 +208,7 @@ bool COrvendPDFApp::OpenCommandLineFiles(const QStringList& arguments)
     for (const QString& argument : arguments) {
         if (argument.isEmpty() || argument.startsWith(u'-') || RestartArguments().contains(argument))
             continue;
-        if (!OpenDocumentFile(argument))
+        if (!OpenDocumentFile(argument) && !m_docTemplate->LastOpenDeclined())
             return false;
     }
     return true;
@@ -318,7 +324,10 @@ bool COrvendPDFApp::CreateMainFrame()
 {
     CMainFrameServices services = ProgramWiring::MakeMainFrameServices(this);
     services.account = m_account.get();
-    services.requestRestart = [this] { m_restartRequested = true; };
+    services.requestRestart = [this](const QStringList& arguments) {
+        m_restartRequested = true;
+        m_restartCommandLine = RestartArguments() + arguments;
+    };
     services.version = GetVersionString(true);
     m_updateChecker = std::make_unique<CUpdateChecker>(services.version);
     services.updateChecker = m_updateChecker.get();

@@ -47,8 +47,11 @@ public:
     CMainFrame* MainFrame() const { return m_mainFrame.get(); }
     // True once the user chose to restart and the window closed: Run starts the program again.
     bool IsRestartRequested() const { return m_restartRequested; }
-    // The arguments a restarted program is started with.
+    // The mark that a program was started by a restart.
     static QStringList RestartArguments();
+    // The whole argument list the restarted program is started with: the mark, the window's
+    // placement and the documents that were open.
+    QStringList RestartCommandLine() const { return m_restartCommandLine; }
     CAccountClient* GetAccount() const { return m_account.get(); }
     const QFont& GetUiFont() const { return m_uiFont; }
     int GetAlwaysShowFloatBar() const { return m_viewPreferences.GetAlwaysShowFloatBar(); }
@@ -134,6 +137,7 @@ private:
     CViewPreferences m_viewPreferences;
     bool m_started = false;
     bool m_restartRequested = false;
+    QStringList m_restartCommandLine;
     bool m_exited = false;
 
     std::atomic<int> m_startupLoginFinished{0};

@@ -2,6 +2,7 @@
 
 #include "services/AppSettings.h"
 #include "services/BuiltinStringTable.h"
+#include "services/DesktopLanguage.h"
 #include "services/LangFileKey.h"
 #include "services/ModuleDirectory.h"
 #include "engine/IPD_XmlElement.h"
@@ -136,7 +137,10 @@ void InitLanguage()
 {
     if (HasTree())
         return;
-    State().currentId = GetLanguageSetting();
+    // The first start of a new user (no language stored) speaks the desktop's language when the
+    // program ships it; loading stores it as the user's choice.
+    const bool stored = !CAppSettings().GetString(kLanguageSection, kLanguageIdValue).isEmpty();
+    State().currentId = stored ? GetLanguageSetting() : FirstShippedLanguage(DesktopLocaleNames());
     LoadLanguage(State().currentId);
 }
 

@@ -19,6 +19,8 @@ QString LoadLangString(const char* section, unsigned id);
 QString LangText(unsigned id);
 
 // Start-up: loads the language stored in the settings, unless a language is loaded already.
+// With none stored, the first of the desktop's languages that the program ships (DesktopLanguage.h)
+// is loaded and stored; the built-in texts when it ships none of them.
 void InitLanguage();
 
 // Loads the language file of id and makes id current. An id of 0 or an id outside the language

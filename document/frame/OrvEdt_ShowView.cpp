@@ -122,6 +122,7 @@ COrvEdt_RightPanelView* COrvEdt_ShowView::RightPanel(bool create)
         m_rightPanel = new COrvEdt_RightPanelView(m_document, this);
         m_rightPanel->hide();
         connect(m_rightPanel, &COrvEdt_RightPanelView::Closed, this, &COrvEdt_ShowView::LayOut);
+        connect(m_rightPanel, &COrvEdt_RightPanelView::WidthChosen, this, &COrvEdt_ShowView::LayOut);
     }
     return m_rightPanel;
 }
@@ -186,7 +187,7 @@ void COrvEdt_ShowView::LayOut()
     }
     if (m_rightPanel && m_rightPanel->isVisibleTo(this)) {
         const int panelWidth =
-            std::clamp(m_rightPanel->PreferredWidth(), 0, std::max(0, pageArea.width() - kMinPageViewWidth));
+            std::clamp(m_rightPanel->PreferredWidth(width()), 0, std::max(0, pageArea.width() - kMinPageViewWidth));
         m_rightPanel->setGeometry(pageArea.right() + 1 - panelWidth, 0, panelWidth, height());
         pageArea.setRight(pageArea.right() - panelWidth);
     }

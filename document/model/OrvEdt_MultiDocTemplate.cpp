@@ -55,9 +55,12 @@ COrvendPDFDoc* COrvEdt_MultiDocTemplate::OpenDocumentFile(const QString& path)
             return m_active;
         }
     }
+    m_lastOpenDeclined = false;
     auto document = MakeDocument();
-    if (!document->OnOpenDocument(absolute))
+    if (!document->OnOpenDocument(absolute)) {
+        m_lastOpenDeclined = document->OpenDeclined();
         return nullptr;
+    }
     if (m_makeFrame && !m_makeFrame(document.get()))
         return nullptr;
     return Adopt(std::move(document));

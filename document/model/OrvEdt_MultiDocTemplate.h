@@ -28,6 +28,9 @@ public:
     // Opens the file as a new document (a file that is open already gives its document).
     // Null when the open failed or was cancelled; the user has been told what went wrong.
     COrvendPDFDoc* OpenDocumentFile(const QString& path);
+    // After OpenDocumentFile gave null: true when the user declined the opening (Cancel at the
+    // password prompt or at the opening, or no right password), false when the file failed.
+    bool LastOpenDeclined() const { return m_lastOpenDeclined; }
     // Shows an engine document made in memory as a new untitled document (the template takes
     // it over). An empty title becomes the next free "Untitled" name. Null for a null document
     // or when no frame can be made (the engine document then stays the caller's).
@@ -51,4 +54,5 @@ private:
     COrvendPDFDoc* m_active = nullptr;
     FrameFactory m_makeFrame;
     CDocumentServices m_services;
+    bool m_lastOpenDeclined = false;
 };

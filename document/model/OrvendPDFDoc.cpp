@@ -22,6 +22,8 @@
 namespace {
 constexpr int kOpenPasswordTries = 3;
 constexpr int kOwnerPasswordTries = 4;
+// "The password is invalid.": the end of an opening whose every password was wrong.
+constexpr unsigned kWrongPasswordText = 34419;
 
 // True for a path whose extension (after the last dot, behind the last folder separator that
 // is not the path's first character) is "ofd", ignoring case.
@@ -77,8 +79,14 @@ bool COrvendPDFDoc::OnOpenDocument(const QString& path)
             return false;
         }
         const int status = LoadWithPasswordPrompts(engine.get(), path);
+        m_openDeclined = status < 0 || status == PD_LOAD_PASSWORD;
         if (status < 0)
             return false;  // the user cancelled the password prompt or the opening
+        if (status == PD_LOAD_PASSWORD) {
+            // The file is sound: the passwords typed were wrong, and the user is told so.
+            ShowOpenError(LangText(kWrongPasswordText));
+            return false;
+        }
         if (status != PD_LOAD_OK || engine->CountPages() == 0) {
             engine.reset();
             ShowOpenError();

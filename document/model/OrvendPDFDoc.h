@@ -33,6 +33,9 @@ public:
     // open-error prompt (a cancelled password prompt or opening ends quietly), and an opened file
     // joins the recent list.
     bool OnOpenDocument(const QString& path);
+    // After a failed OnOpenDocument: true when the user ended it (Cancel at the password prompt
+    // or the opening) or did not know the password, rather than the file failing to open.
+    bool OpenDeclined() const { return m_openDeclined; }
     bool OnNewDocument() { return true; }
     // Every route to saving ends in the program's own save, to the document's own file.
     bool OnSaveDocument(const QString& /*path*/) { return Save(); }
@@ -170,6 +173,7 @@ private:
     EngineRef<IPD_Document> m_engine;
     int m_fullRights = 0;
     QString m_openPassword;
+    bool m_openDeclined = false;
     DocSecuritySettings m_security;
     int m_userValue = 0;
     IDocItem* m_focusItem = nullptr;

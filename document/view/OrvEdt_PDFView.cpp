@@ -1130,8 +1130,10 @@ void COrvEdt_PDFView::SetDefaultView()
 {
     m_currentPage = 0;
     GoToPage(0, 0);
+    // The whole first page in view: a fit to the width cut a portrait page off at the bottom of
+    // a wide window.
     if (m_viewer)
-        m_viewer->SetZoom(kZoomFitWidth, 1.0f, -1, -1, 1);
+        m_viewer->SetZoom(kZoomFitPage, 1.0f, -1, -1, 1);
     UpdateScrollBars();
     ShowPageAndZoom(true);
 }

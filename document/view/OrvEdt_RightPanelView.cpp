@@ -2,15 +2,21 @@
 
 #include "services/LangService.h"
 
+#include <QMouseEvent>
+#include <QPainter>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
 // Title string of each tab, by tab index.
 constexpr unsigned kTabTitles[] = {33913, 33914, 33916, 33917, 33918, 34228};
 constexpr int kMinWidth = 280;
+// The narrowest width a drag leaves: the tab titles still show.
+constexpr int kMinChosenWidth = 160;
 
 }  // namespace
 
@@ -19,8 +25,11 @@ COrvEdt_RightPanelView::COrvEdt_RightPanelView(COrvendPDFDoc* document, QWidget*
 {
     setObjectName(QStringLiteral("RightPanel"));
     auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
+    // The strip left of the tabs is the grip; the tabs and their pages keep their own pointers.
+    layout->setContentsMargins(kGripWidth, 0, 0, 0);
+    setCursor(Qt::SizeHorCursor);
     m_tabs = new QTabWidget(this);
+    m_tabs->setCursor(Qt::ArrowCursor);
     auto* close = new QToolButton(m_tabs);
     close->setObjectName(QStringLiteral("RightPanelClose"));
     close->setText(QStringLiteral("\u00d7"));  // a sign, not a word
@@ -77,7 +86,51 @@ void COrvEdt_RightPanelView::SelectTab(int panelType)
         m_tabs->setCurrentWidget(page);
 }
 
-int COrvEdt_RightPanelView::PreferredWidth() const
+int COrvEdt_RightPanelView::PreferredWidth(int areaWidth) const
 {
-    return qMax(kMinWidth, m_tabs->sizeHint().width());
+    if (m_chosenWidth > 0)
+        return m_chosenWidth;
+    // A translation's text wants a wide page; the pages it stands beside come first.
+    return std::min(std::max(kMinWidth, m_tabs->sizeHint().width()), areaWidth / 3);
+}
+
+void COrvEdt_RightPanelView::paintEvent(QPaintEvent* /*event*/)
+{
+    QPainter painter(this);
+    painter.fillRect(0, 0, kGripWidth, height(), QColor(0xF0, 0xF0, 0xF0));
+    painter.setPen(QColor(0xC8, 0xC8, 0xC8));
+    painter.drawLine(0, 0, 0, height());
+}
+
+void COrvEdt_RightPanelView::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton || event->position().x() >= kGripWidth) {
+        QWidget::mousePressEvent(event);
+        return;
+    }
+    m_dragging = true;
+    m_pressX = int(event->globalPosition().x());
+    m_widthAtPress = width();
+}
+
+void COrvEdt_RightPanelView::mouseMoveEvent(QMouseEvent* event)
+{
+    if (!m_dragging) {
+        QWidget::mouseMoveEvent(event);
+        return;
+    }
+    // The grip is the left edge: dragged left, the panel grows. The container keeps the pages
+    // their least width.
+    m_chosenWidth = std::max(kMinChosenWidth, m_widthAtPress - (int(event->globalPosition().x()) - m_pressX));
+    Q_EMIT WidthChosen();
+}
+
+void COrvEdt_RightPanelView::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (!m_dragging) {
+        QWidget::mouseReleaseEvent(event);
+        return;
+    }
+    mouseMoveEvent(event);
+    m_dragging = false;
 }

@@ -2,7 +2,8 @@
 // COrvEdt_RightPanelView: the panel of tabs on the right of a document's pages. Each tab is known
 // by its panel type (1 text, 2 image, 3 comment, 4 find results, 5 signature, 6 translation) and
 // shows the page that the feature of that type hands it; only the tabs that have a page are
-// shown. The close button hides the panel; the container lays the pages out again.
+// shown. The close button hides the panel; the container lays the pages out again. The panel's
+// left edge is a grip: dragged, it gives the panel the width the user chooses.
 #include <QMap>
 #include <QWidget>
 
@@ -28,11 +29,23 @@ public:
     // Adds the page as the type's tab (once; the panel owns it) and selects it.
     void AddTab(int panelType, QWidget* page);
     void SelectTab(int panelType);
-    int PreferredWidth() const;
+    // The width the panel asks for beside pages in an area areaWidth wide: the width the user
+    // dragged it to, else what its tabs want, but at most a third of the area.
+    int PreferredWidth(int areaWidth) const;
+
+    static constexpr int kGripWidth = 6;
 
 Q_SIGNALS:
     // The user closed the panel.
     void Closed();
+    // The user dragged the panel's edge: the container lays it out at its new width.
+    void WidthChosen();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     int SelectedTab() const;
@@ -40,4 +53,9 @@ private:
     COrvendPDFDoc* m_document;
     QTabWidget* m_tabs = nullptr;
     QMap<int, QWidget*> m_pages;
+    // 0 until the user drags the edge.
+    int m_chosenWidth = 0;
+    bool m_dragging = false;
+    int m_pressX = 0;
+    int m_widthAtPress = 0;
 };

@@ -45,7 +45,8 @@ void CCategoryListWnd::BuildItems()
 
 bool CCategoryListWnd::NewCategory()
 {
-    CNameDlg dialog(LangText(65817), LangText(65818), QString(), this);
+    // Titled as the button that opens it says.
+    CNameDlg dialog(LangText(34275), LangText(65818), QString(), this);
     dialog.SetOkText(LangText(34616));
     dialog.SetCheck([this](const QString& name) {
         if (name.trimmed().isEmpty())

@@ -217,6 +217,10 @@ CAnnotTab::CAnnotTab(const QString& path, int width, int height) : m_path(path)
     m_frame = CChildFrame::CreateForDocument(document, m_mainFrame.get(), [](COrvendPDFDoc* doc) { delete doc; });
     QApplication::processEvents();
     if (COrvEdt_PDFView* view = View()) {
+        // The tests place their points at the zoom that fits the page's width: large enough to
+        // hit, and the page scrolls.
+        view->OnZoomFitWidth();
+        view->GoToPage(0, 0);
         view->setFocus();
         Settle(view);
     }

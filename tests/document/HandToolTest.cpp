@@ -25,6 +25,8 @@ protected:
         ToolHost()->SetCurrentTool("Hand", 1);
         m_tab = std::make_unique<COpenTab>(m_path, 500, 400);
         ASSERT_NE(m_tab->PageView(), nullptr);
+        // Fitted to the width: the text is large enough to press on, and the page scrolls.
+        m_tab->PageView()->OnZoomFitWidth();
         m_hand = static_cast<CHandTool*>(ToolHost()->FindTool("Hand"));
     }
     // The left edge of the first character in page space, at its vertical middle.

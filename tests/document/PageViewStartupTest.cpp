@@ -113,7 +113,7 @@ TEST_F(PageViewStartupTest, NothingIsComposedOrDrawnBeforeTheWindowIsOnScreenAtI
     ASSERT_FALSE(pieceWidths.empty());
     for (int width : pieceWidths)
         EXPECT_EQ(width, first.right - first.left);
-    EXPECT_EQ(view->GetViewer()->GetZoomMode(), kZoomFitWidth);
+    EXPECT_EQ(view->GetViewer()->GetZoomMode(), kZoomFitPage);
 }
 
 // What the view's first paint shows: its size, its scroll bars and its page bar then.

@@ -123,14 +123,14 @@ protected:
     CViewHistoryList m_history;
 };
 
-TEST_F(PageViewTest, NewDocumentOpensAtFitWidthOnTheFirstPageInOneColumn)
+TEST_F(PageViewTest, NewDocumentOpensWithTheWholeFirstPageInOneColumn)
 {
     CTestDocument document(m_path);
     ASSERT_TRUE(document.IsLoaded());
     auto view = OpenView(&document);
     ASSERT_NE(view->GetViewer(), nullptr);
     EXPECT_EQ(view->GetCurrentPageIndex(), 0);
-    EXPECT_EQ(view->GetViewer()->GetZoomMode(), kZoomFitWidth);
+    EXPECT_EQ(view->GetViewer()->GetZoomMode(), kZoomFitPage);
     EXPECT_EQ(LayoutMode(view.get()), PD_LAYOUT_CONTINUOUS);
     EXPECT_EQ(view->GetPageBar()->PageText(), QStringLiteral("1 / 10"));
     EXPECT_EQ(view->GetPageCount(), 10);
@@ -450,7 +450,7 @@ TEST_F(PageViewTest, StoredPageBeyondAShrunkFileFallsBackToTheDefaultView)
     auto view = OpenView(&document);
     EXPECT_TRUE(view->IsPositioned());
     EXPECT_EQ(view->GetCurrentPageIndex(), 0);
-    EXPECT_EQ(view->GetViewer()->GetZoomMode(), kZoomFitWidth);
+    EXPECT_EQ(view->GetViewer()->GetZoomMode(), kZoomFitPage);
 }
 
 TEST_F(PageViewTest, UnsavedDocumentStoresNoReadingPosition)

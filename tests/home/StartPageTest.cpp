@@ -390,12 +390,16 @@ TEST_F(StartPage, CategoriesHoldEachFileOnceAndAskBeforeTheyGo)
     CClassicPageWnd* page = Page()->ClassicPage();
     CCategoryListWnd* categories = page->Categories();
     ASSERT_TRUE(categories->isVisible());
-    AnswerNextModal([](QWidget* dialog) {
+    QString title;
+    AnswerNextModal([&title](QWidget* dialog) {
+        title = dialog->windowTitle();
         dialog->findChild<QLineEdit*>()->setText(QStringLiteral("Work\\1"));
         QTest::keyClick(dialog->findChild<QLineEdit*>(), Qt::Key_Return);
     });
     QTest::mouseClick(categories->NewButton(), Qt::LeftButton);
     ProcessEvents();
+    // The dialog is named as the button that opened it ("+ " and its name).
+    EXPECT_EQ(QStringLiteral("+ ") + title, categories->NewButton()->text());
     ASSERT_EQ(categories->View()->Count(), 1);
     EXPECT_EQ(categories->View()->Items()[0].name, QStringLiteral("Work\\1"));
     EXPECT_EQ(CFileListStore().GetClassicGroupCount(), 1);

@@ -3,12 +3,14 @@
 // everything leaves the document as it was.
 #include <QApplication>
 #include <QButtonGroup>
+#include <QComboBox>
 #include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPlainTextEdit>
@@ -16,6 +18,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
+#include <QSet>
 #include <QTimer>
 #include <QToolButton>
 #include <QtTest/QtTest>
@@ -42,6 +45,7 @@
 #include "engine/IPD_TextPage.h"
 #include "engine/IPD_Viewer.h"
 #include "engine/PDSDK.h"
+#include "engine/design/DesignTokens.h"
 #include "mainframe/DocTabBar.h"
 #include "mainframe/MainFrame.h"
 #include "mainframe/TitleBar.h"
@@ -49,6 +53,7 @@
 #include "pages/BatesDlg.h"
 #include "pages/DesignPreviewWnd.h"
 #include "pages/HeaderFooterDlg.h"
+#include "pages/PageRangeDlg.h"
 #include "pages/WatermarkDlg.h"
 #include "uikit/IconTextButton.h"
 #include "uikit/OrvEdt_Slider.h"
@@ -476,6 +481,185 @@ TEST_F(DesignCommandsTest, HeaderWithPageNumbersAndDateIsAddedUpdatedAndRemoved)
     EXPECT_FALSE(PageText(4).contains(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"))));
     Run(cmd::kHeaderFooterMenu, cmd::kHeaderFooterRemove);
     EXPECT_EQ(PagesWith(&IPD_PageDesign::PageHasHeaderFooter), 0);
+}
+
+// Beside the watermark's scale and opacity sliders, the lists of usual values: each shows its
+// slider's value, and a value chosen from it moves the slider and the watermark.
+TEST_F(DesignCommandsTest, TheScaleAndOpacityListsFollowTheirSliders)
+{
+    Run(cmd::kWatermarkMenu, cmd::kWatermarkAdd, [this](CDesignDialogBase* base) {
+        auto* dialog = static_cast<CWatermarkDlg*>(base);
+        QTest::mouseClick(dialog->TextEdit()->viewport(), Qt::LeftButton);
+        QTest::keyClicks(dialog->TextEdit(), QStringLiteral("LISTS"));
+        QComboBox* opacity = dialog->OpacityBox();
+        QComboBox* scale = dialog->ScaleBox();
+        ASSERT_TRUE(opacity && scale);
+        EXPECT_EQ(opacity->currentText(), QStringLiteral("100%"));
+        EXPECT_EQ(scale->currentText(), QStringLiteral("100%"));
+        // One step up the list from 100 %: 75 %.
+        opacity->setFocus();
+        QTest::keyClick(opacity, Qt::Key_Up);
+        EXPECT_EQ(dialog->OpacitySlider()->value(), 75);
+        EXPECT_EQ(opacity->currentText(), QStringLiteral("75%"));
+        // The slider moved by keys to a value between the listed ones: the box shows it.
+        dialog->OpacitySlider()->setFocus();
+        for (int i = 0; i < 3; ++i)
+            QTest::keyClick(dialog->OpacitySlider(), Qt::Key_Left);
+        EXPECT_EQ(opacity->currentText(), QStringLiteral("72%"));
+        // The scale: one step down from 100 %: 125 %.
+        scale->setFocus();
+        QTest::keyClick(scale, Qt::Key_Down);
+        EXPECT_EQ(dialog->ScaleSlider()->value(), 125);
+        PressApply(dialog);
+    });
+    float scale = 0, rotation = 0, opacity = 0;
+    Design()->GetAppearance(PD_DESIGN_WATERMARK, &scale, &rotation, &opacity);
+    EXPECT_NEAR(opacity, 0.72f, 0.001f);
+    EXPECT_NEAR(scale, -1.25f, 0.001f);
+    // Opened again, the lists show the stored values.
+    Run(cmd::kWatermarkMenu, cmd::kWatermarkUpdate, [](CDesignDialogBase* base) {
+        auto* dialog = static_cast<CWatermarkDlg*>(base);
+        EXPECT_EQ(dialog->OpacityBox()->currentText(), QStringLiteral("72%"));
+        EXPECT_EQ(dialog->ScaleBox()->currentText(), QStringLiteral("125%"));
+        QTest::keyClick(dialog, Qt::Key_Escape);
+    });
+}
+
+// In an update the preview shows the page as Apply will leave it: the new mark in place of the
+// old one, on whichever page the preview is stepped to.
+TEST_F(DesignCommandsTest, AnUpdatesPreviewShowsTheNewMarkInPlaceOfTheOld)
+{
+    Run(cmd::kWatermarkMenu, cmd::kWatermarkAdd, [this](CDesignDialogBase* base) {
+        auto* dialog = static_cast<CWatermarkDlg*>(base);
+        QTest::mouseClick(dialog->TextEdit()->viewport(), Qt::LeftButton);
+        QTest::keyClicks(dialog->TextEdit(), QStringLiteral("OLDMARK"));
+        PressApply(dialog);
+    });
+    ASSERT_EQ(PagesWith(&IPD_PageDesign::PageHasWatermark), kPages);
+    const auto previewText = [](CDesignDialogBase* dialog) {
+        EngineRef<IPD_TextPage> text(dialog->Preview()->Page() ? dialog->Preview()->Page()->GetTextPage() : nullptr);
+        if (!text || text->Load() != 0)
+            return QString();
+        return QString::fromUtf8(text->GetText(0, text->CountChars()));
+    };
+    Run(cmd::kWatermarkMenu, cmd::kWatermarkUpdate, [&](CDesignDialogBase* base) {
+        auto* dialog = static_cast<CWatermarkDlg*>(base);
+        // The new text typed on the first page, then the next pages looked at.
+        dialog->TextEdit()->setFocus();
+        dialog->TextEdit()->selectAll();
+        QTest::keyClicks(dialog->TextEdit(), QStringLiteral("NEWMARK"));
+        ProcessEvents();
+        for (int step = 0; step < 3; ++step) {
+            const QString shown = previewText(dialog);
+            EXPECT_TRUE(shown.contains(QStringLiteral("NEWMARK"))) << shown.toStdString();
+            EXPECT_FALSE(shown.contains(QStringLiteral("OLDMARK"))) << "page " << dialog->Preview()->PageIndex() + 1;
+            QTest::mouseClick(dialog->PageNavigator()->NextButton(), Qt::LeftButton);
+            ProcessEvents();
+        }
+        QTest::keyClick(dialog, Qt::Key_Escape);
+    });
+    EXPECT_TRUE(PageText(2).contains(QStringLiteral("OLDMARK"))) << "cancelled: the document keeps its mark";
+}
+
+// The page-range button drops its popup under itself (or above it where the screen ends); a
+// custom range typed there is taken by a click outside the popup.
+TEST_F(DesignCommandsTest, ThePageRangePopupOpensAtItsButtonAndAClickOutsideTakesTheRange)
+{
+    bool seen = false;
+    QTimer user;
+    user.setInterval(20);
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        auto* popup = qobject_cast<CPagerangeDlg*>(QApplication::activePopupWidget());
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!popup && modal && !qobject_cast<CDesignDialogBase*>(modal)) {
+            user.stop();  // a window of another kind: not the popup
+            modal->close();
+            return;
+        }
+        if (!popup || !popup->isVisible())
+            return;
+        user.stop();
+        seen = true;
+        auto* dialog = qobject_cast<CDesignDialogBase*>(popup->parentWidget());
+        ASSERT_NE(dialog, nullptr);
+        const QToolButton* button = dialog->PageRangeButton();
+        const QRect anchor(button->mapToGlobal(QPoint(0, 0)), button->size());
+        const QRect placed = popup->frameGeometry();
+        EXPECT_EQ(placed.left(), anchor.left());
+        EXPECT_TRUE(placed.top() == anchor.bottom() + 1 || placed.bottom() == anchor.top() - 3)
+            << placed.top() << " " << placed.bottom() << " against " << anchor.top() << "-" << anchor.bottom();
+        // A custom range, pages 3 to 5, typed.
+        popup->RangeBox()->setFocus();
+        QTest::keyClick(popup->RangeBox(), Qt::Key_Down);
+        ASSERT_TRUE(popup->StartEdit()->isEnabled());
+        for (auto [edit, text] : {std::pair{popup->StartEdit(), "3"}, std::pair{popup->EndEdit(), "5"}}) {
+            edit->setFocus();
+            edit->selectAll();
+            QTest::keyClicks(edit, QString::fromLatin1(text));
+        }
+        // A click outside the popup: the popup holds the pointer, so the click comes to it, at a
+        // point beyond its edges (on the dialog's Apply button).
+        const QPoint outside = popup->mapFromGlobal(dialog->ApplyButton()->mapToGlobal(QPoint(2, 2)));
+        ASSERT_FALSE(popup->rect().contains(outside));
+        QTest::mouseClick(popup, Qt::LeftButton, Qt::NoModifier, outside);
+    });
+    Run(cmd::kWatermarkMenu, cmd::kWatermarkAdd, [&](CDesignDialogBase* base) {
+        user.start();
+        QTest::mouseClick(base->PageRangeButton(), Qt::LeftButton);
+        QTRY_VERIFY(!user.isActive());
+        QTRY_VERIFY(QApplication::activePopupWidget() == nullptr);
+        int first = 0, last = 0, odd = 0, even = 0;
+        Design()->GetRange(PD_DESIGN_WATERMARK, &first, &last, &odd, &even);
+        EXPECT_EQ(first, 2);
+        EXPECT_EQ(last, 4);
+        EXPECT_EQ(odd, 1);
+        EXPECT_EQ(even, 1);
+        QTest::keyClick(base, Qt::Key_Escape);
+    });
+    EXPECT_TRUE(seen) << "no page-range popup";
+}
+
+// The date menu shows today's date beside each format as that format writes it, and the date
+// the pages get is the one the chosen entry showed.
+TEST_F(DesignCommandsTest, TheDateMenuShowsTodayInEachFormat)
+{
+    const QDate today = QDate::currentDate();
+    QStringList entries;
+    QString chosenSample;
+    QTimer chooser;
+    chooser.setInterval(20);
+    QObject::connect(&chooser, &QTimer::timeout, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        chooser.stop();
+        for (QAction* action : menu->actions())
+            entries << action->text();
+        QAction* chosen = menu->actions().value(CHeaderFooterDlg::DateFormats().indexOf(QStringLiteral("dd.mm.yyyy")));
+        chosenSample = chosen ? chosen->text().section(u'(', 1).chopped(1) : QString();
+        menu->setActiveAction(chosen);
+        QTest::keyClick(menu, Qt::Key_Return);
+    });
+    Run(cmd::kHeaderFooterMenu, cmd::kHeaderFooterAdd, [&](CDesignDialogBase* base) {
+        auto* dialog = static_cast<CHeaderFooterDlg*>(base);
+        QTest::mouseClick(dialog->TextEdit(), Qt::LeftButton);
+        chooser.start();
+        QTest::mouseClick(dialog->DateButton(), Qt::LeftButton);
+        QTRY_VERIFY(!chooser.isActive());
+        PressApply(dialog);
+    });
+    const QStringList formats = CHeaderFooterDlg::DateFormats();
+    ASSERT_EQ(entries.size(), formats.size());
+    QSet<QString> samples;
+    for (qsizetype i = 0; i < formats.size(); ++i) {
+        // The engine's own writing of the format, as it stamps it.
+        const std::string written = orvend::engine::design::FormatDate(formats[i].toStdString(), today.year(), today.month(), today.day());
+        EXPECT_EQ(entries[i], formats[i] + QStringLiteral("  (") + QString::fromStdString(written) + u')');
+        samples << QString::fromStdString(written);
+    }
+    EXPECT_GT(samples.size(), 10) << "each format shows the date its own way";
+    EXPECT_EQ(chosenSample, today.toString(QStringLiteral("dd.MM.yyyy")));
+    EXPECT_TRUE(PageText(4).contains(chosenSample)) << PageText(4).toStdString();
 }
 
 TEST_F(DesignCommandsTest, BatesNumbersWithPrefixAreAddedReplacedAndRemoved)

@@ -31,6 +31,7 @@
 #include "pages/BackgroundDlg.h"
 #include "pages/BatesDlg.h"
 #include "pages/DesignPageRange.h"
+#include "pages/PageRangeDlg.h"
 #include "pages/DesignPresetStore.h"
 #include "pages/DesignSampleHelpers.h"
 #include "pages/DesignSourceSample.h"
@@ -438,7 +439,7 @@ TEST_F(DesignDialogsTest, CancellingThePageRangePopupChangesNothing)
     Design()->SetRange(PD_DESIGN_WATERMARK, 1, 2, 1, 0);
     auto dialog = Watermark();
     AnswerNextModal([](QWidget* modal) {
-        auto* popup = qobject_cast<CDesignRangeDlg*>(modal);
+        auto* popup = qobject_cast<CPagerangeDlg*>(modal);
         ASSERT_NE(popup, nullptr);
         popup->RangeBox()->setCurrentIndex(0);
         popup->FilterBox()->setCurrentIndex(1);
@@ -605,10 +606,6 @@ TEST(DesignPageRange, PagesOfRangeWalkTheParity)
     EXPECT_EQ(PagesOfRange({-1, -1, 0, 1}, 6), (QList<int>{1, 3, 5}));
     EXPECT_EQ(PagesOfRange({-1, -1, 1, 1}, 3), (QList<int>{0, 1, 2}));
     EXPECT_EQ(PagesOfRange({-1, -1, 0, 0}, 2), (QList<int>{0, 1}));
-    EXPECT_TRUE(CDesignRangeDlg::FilterLeavesPages(true, 1, 1, 2, 1));
-    EXPECT_FALSE(CDesignRangeDlg::FilterLeavesPages(true, 1, 1, 1, 1));
-    EXPECT_FALSE(CDesignRangeDlg::FilterLeavesPages(false, 3, 3, 1, 10));
-    EXPECT_TRUE(CDesignRangeDlg::FilterLeavesPages(false, 3, 4, 1, 10));
 }
 
 }  // namespace

@@ -80,6 +80,7 @@ QString ScratchPath(const QString& name)
 
 void CRunningProgram::SetUp()
 {
+    m_waitingAnswers = std::make_unique<QObject>();
     m_app = std::make_unique<COrvendPDFApp>();
     ASSERT_TRUE(m_app->InitInstance({}));
     CMainFrame* frame = Frame();
@@ -99,6 +100,7 @@ void CRunningProgram::SetUp()
 
 void CRunningProgram::TearDown()
 {
+    m_waitingAnswers.reset();
     if (CMainFrame* frame = Frame())
         frame->SetSavePrompt([](const QString&, QWidget*) { return 7; });
     if (m_app)
@@ -180,7 +182,7 @@ void CRunningProgram::AnswerNextMenu(unsigned command)
 {
     // Each tick looks at the topmost open menu: the item itself is chosen with Enter; an item
     // whose submenu holds it is entered with the Right key, and the next tick goes on there.
-    auto* timer = new QTimer;
+    auto* timer = new QTimer(m_waitingAnswers.get());
     timer->setInterval(10);
     QObject::connect(timer, &QTimer::timeout, [timer, command] {
         auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
@@ -217,7 +219,7 @@ void CRunningProgram::AnswerNextMenu(unsigned command)
 
 void CRunningProgram::AnswerNextModal(std::function<void(QWidget*)> answer)
 {
-    auto* timer = new QTimer;
+    auto* timer = new QTimer(m_waitingAnswers.get());
     timer->setInterval(20);
     QObject::connect(timer, &QTimer::timeout, [this, timer, answer] {
         QWidget* modal = QApplication::activeModalWidget();

@@ -3,6 +3,7 @@
 // window), and real mouse and key input for it. The facilities that would open other programs'
 // windows (file dialog, browser, restart) are answered by the fixture.
 #include <QList>
+#include <QObject>
 #include <QPoint>
 #include <QStringList>
 #include <QUrl>
@@ -63,6 +64,9 @@ protected:
 
 private:
     std::unique_ptr<COrvendPDFApp> m_app;
+    // The answers still waiting for a menu or modal window end with the test that set them: one
+    // that nothing met must not answer the next test's windows into this test's freed fixture.
+    std::unique_ptr<QObject> m_waitingAnswers;
 };
 
 }  // namespace mainframe_test

@@ -63,6 +63,9 @@ TEST_F(ReadingKeysTest, SpaceAndShiftSpacePageDownAndUp)
     COrvEdt_PDFView* view =
         OpenPages(QStringLiteral("space.pdf"), {{QStringLiteral("One")}, {QStringLiteral("Two")}, {QStringLiteral("Three")}});
     ASSERT_NE(view, nullptr);
+    // Fitted to the width each page is taller than the window: a screenful is less than a page.
+    view->OnZoomFitWidth();
+    ProcessEvents();
     QScrollBar* bar = view->verticalScrollBar();
     ASSERT_GT(bar->maximum(), bar->pageStep());
     const int top = bar->value();

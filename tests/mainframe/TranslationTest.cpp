@@ -323,6 +323,9 @@ TEST_F(TranslatePopupTest, SelectTranslateThroughEachServiceChangeLanguagesAndCo
 // page is scrolled by the mouse wheel, and comes back with it; zoomed, it stays on its point.
 TEST_F(TranslatePopupTest, TheCardMovesWithItsPageWhenThePageIsScrolledOrZoomed)
 {
+    // Fitted to the width the page is taller than the window and scrolls.
+    view->OnZoomFitWidth();
+    ProcessEvents();
     CTranslatePopup* popup = SelectAndTranslate();
     ASSERT_NE(popup, nullptr);
     ASSERT_TRUE(popup->isVisible());
@@ -587,6 +590,47 @@ TEST_F(TranslatePopupTest, TheCardShowsTheLastChosenLanguageAfterQuickSteps)
     StepQuicklyAndExpectTheLastChoice(popup, standIn.get(), 24);
     Choose(popup, "TranslateService", 2);  // Youdao
     StepQuicklyAndExpectTheLastChoice(popup, standIn.get(), 4);
+}
+
+// The translation beside the pages takes at most a third of the tab, until the user drags its edge.
+TEST_F(TranslatePopupTest, TheRightPanelTakesAThirdAtMostUntilItsEdgeIsDragged)
+{
+    // The tips were declined before.
+    CAppSettings().WriteInt(QStringLiteral("Common\\TransMode"), QStringLiteral("bShowPrompt"), 0);
+    ChooseTranslateModeFromTheCard(nullptr);
+    ASSERT_TRUE(TranslateModeOn());
+    auto* container = qobject_cast<COrvEdt_ShowView*>(view->parentWidget());
+    ASSERT_NE(container, nullptr);
+    DragOverAlphaBeta();
+    COrvEdt_RightPanelView* panel = container->RightPanel(false);
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(panel->isVisible());
+    WaitFor(panel->findChild<CTranslatePopup*>());
+    ProcessEvents();
+    const int third = container->width() / 3;
+    EXPECT_GT(panel->width(), 0);
+    EXPECT_LE(panel->width(), third);
+    EXPECT_GE(view->width(), container->width() - third - (container->GetNavPanel() ? container->GetNavPanel()->width() : 0));
+
+    // Its left edge is a grip: dragged left the panel widens past the third, the pages give way;
+    // dragged back it narrows. The drag is followed while the button is down. (Each event is
+    // placed on the panel where it is at that moment.)
+    const int before = panel->width();
+    const QPoint grip(COrvEdt_RightPanelView::kGripWidth / 2, panel->height() / 2);
+    QTest::mouseMove(panel, grip);
+    QTest::mousePress(panel, Qt::LeftButton, Qt::NoModifier, grip);
+    QTest::mouseMove(panel, grip - QPoint(150, 0));
+    ProcessEvents();
+    EXPECT_EQ(panel->width(), before + 150);
+    EXPECT_GT(panel->width(), third);
+    EXPECT_EQ(view->geometry().right() + 1, panel->geometry().left());
+    QTest::mouseRelease(panel, Qt::LeftButton, Qt::NoModifier, grip);
+    QTest::mouseMove(panel, grip);
+    QTest::mousePress(panel, Qt::LeftButton, Qt::NoModifier, grip);
+    QTest::mouseRelease(panel, Qt::LeftButton, Qt::NoModifier, grip + QPoint(100, 0));
+    ProcessEvents();
+    EXPECT_EQ(panel->width(), before + 50);
+    EXPECT_EQ(view->geometry().right() + 1, panel->geometry().left());
 }
 
 TEST(RightPanel, TabsFollowTheirTypesAndOnlyASelectedTabHasATitle)

@@ -20,7 +20,9 @@
 #include "document/frame/OrvendPDFView.h"
 #include "document/model/OrvendPDFDoc.h"
 #include "document/prompts/OrvEdt_SavePromptDlg.h"
+#include "document/view/MainToolPaneWnd.h"
 #include "document/view/OrvEdt_PDFView.h"
+#include "engine/IPD_Viewer.h"
 #include "mainframe/DocTabBar.h"
 #include "mainframe/MainFrame.h"
 #include "mainframe/OrvEdt_ToolPane.h"
@@ -227,10 +229,10 @@ TEST_F(WindowTest, ClosingAsksLastTabFirstAndAFailedSaveKeepsEverything)
 // edits.
 TEST_F(WindowTest, AWriteThatFailsWhileClosingKeepsTheWindowOpenWithTheEdits)
 {
-    const QString onePath = MakePdf(QStringLiteral("one.pdf"));
+    const QString onePath = MakePdf(QStringLiteral("saved-one.pdf"));
     OpenWithKeys(onePath);
     COrvendPDFDoc* one = ActiveDocument();
-    const QString twoPath = MakePdf(QStringLiteral("two.pdf"));
+    const QString twoPath = MakePdf(QStringLiteral("saved-two.pdf"));
     OpenWithKeys(twoPath);
     COrvendPDFDoc* two = ActiveDocument();
     ASSERT_EQ(TabCount(), 2);
@@ -274,6 +276,7 @@ TEST_F(WindowTest, AWriteThatFailsWhileClosingKeepsTheWindowOpenWithTheEdits)
     EXPECT_EQ(two->IsModified(), 0) << "its save went through";
     EXPECT_EQ(one->IsModified(), 1);
     EXPECT_TRUE(QFileInfo(onePath).isDir()) << "nothing replaced the folder";
+    QDir().rmdir(onePath);  // the scratch folder is shared with the later tests
 }
 
 TEST_F(WindowTest, AFailedSaveKeepsATabThatIsClosedByItsButton)
@@ -571,4 +574,125 @@ TEST_F(WindowTest, UndoStandsLeftOfRedoAndEachIsEnabledOnlyWithSomethingToDo)
     EXPECT_EQ(states(), std::pair(false, true));
     ClickToolPane(cmd::kEditRedo);
     EXPECT_EQ(states(), std::pair(true, false));
+}
+
+TEST_F(WindowTest, CtrlWCtrlF4AndTheFileMenusCloseCloseTheCurrentTab)
+{
+    OpenWithKeys(MakePdf(QStringLiteral("first-closed.pdf")));
+    OpenWithKeys(MakePdf(QStringLiteral("second-closed.pdf")));
+    OpenWithKeys(MakePdf(QStringLiteral("third-closed.pdf")));
+    ASSERT_EQ(TabCount(), 3);
+    // To the window: the focused page view goes with its tab, before the key comes up.
+    const auto closeKeys = [this](Qt::Key key) {
+        QTest::keyClick(Frame(), key, Qt::ControlModifier);
+        ProcessEvents();
+    };
+    closeKeys(Qt::Key_W);
+    ASSERT_EQ(TabCount(), 2);
+    EXPECT_EQ(Frame()->GetTabBar()->GetTab(1)->title, QStringLiteral("second-closed"));
+    EXPECT_EQ(ActiveChild(), Frame()->GetTabBar()->GetTab(1)->frame.data());
+    closeKeys(Qt::Key_F4);
+    ASSERT_EQ(TabCount(), 1);
+    EXPECT_EQ(Frame()->GetTabBar()->GetTab(0)->title, QStringLiteral("first-closed"));
+    // A modified document asks first; the user who keeps it keeps the tab.
+    ActiveDocument()->SetModified(1);
+    int asked = 0;
+    ActiveChild()->SetSavePrompt([&asked](const QString&, QWidget*) {
+        ++asked;
+        return 2;  // Cancel
+    });
+    closeKeys(Qt::Key_W);
+    EXPECT_EQ(asked, 1);
+    ASSERT_EQ(TabCount(), 1);
+    ActiveChild()->SetSavePrompt([](const QString&, QWidget*) { return 7; });  // Do not save
+    AnswerNextMenu(cmd::kFileClose);
+    ClickToolPane(cmd::kFileMenu);
+    ProcessEvents();
+    EXPECT_EQ(TabCount(), 0);
+    EXPECT_EQ(Frame()->IsHomePageShown(), 1);
+    // With no tab the keys and the menu item have nothing to close.
+    closeKeys(Qt::Key_W);
+    EXPECT_TRUE(Frame()->isVisible());
+    bool enabled = true, checked = false;
+    Frame()->GetCommandState(cmd::kFileClose, &enabled, &checked);
+    EXPECT_FALSE(enabled);
+}
+
+TEST_F(WindowTest, ARestartForANewLanguageOpensTheDocumentsAgainAtTheirPagesInTheSameWindow)
+{
+    const QString first = ScratchPath(QStringLiteral("restart-first.pdf"));
+    ASSERT_TRUE(WriteTextPdf(first, {{QStringLiteral("One")},
+                                     {QStringLiteral("Two")},
+                                     {QStringLiteral("Three")},
+                                     {QStringLiteral("Four")},
+                                     {QStringLiteral("Five")}}));
+    const QString second = MakePdf(QStringLiteral("restart-second.pdf"));
+    OpenWithKeys(first);
+    COrvEdt_PDFView* view = ActivePageView();
+    ASSERT_NE(view, nullptr);
+    ProcessEvents(50);
+    for (int i = 0; i < 2; ++i)
+        Click(view->GetPageBar(), view->GetPageBar()->ElementRect(cmd::kNextPage).center());
+    ProcessEvents(50);
+    ASSERT_EQ(view->GetCurrentPageIndex(), 2);
+    OpenWithKeys(second);
+    // The user's own window: a size of theirs, then maximised with its button.
+    Frame()->showNormal();
+    Frame()->setGeometry(90, 70, 1010, 830);
+    ProcessEvents();
+    const QRect normal = Frame()->geometry();
+    Click(Frame()->GetTitleBar(), TitleElement(cmd::kMaximize)->GetRect().center());
+    ProcessEvents();
+    ASSERT_TRUE(Frame()->isMaximized());
+
+    AnswerNextMenu(cmd::kLanguageFirst + 8);  // Chinese (simplified)
+    AnswerNextModal([](QWidget* modal) { static_cast<CRestartDlg*>(modal)->RestartNowButton()->click(); });
+    Click(Frame()->GetTitleBar(), TitleElement(cmd::kSettingsMenu)->GetRect().center());
+    ProcessEvents();
+    ASSERT_TRUE(App()->IsRestartRequested());
+    const QStringList commandLine = App()->RestartCommandLine();
+    App()->ExitInstance();
+
+    COrvendPDFApp restarted;
+    ASSERT_TRUE(restarted.InitInstance(commandLine)) << commandLine.join(u' ').toStdString();
+    CMainFrame* frame = restarted.MainFrame();
+    ASSERT_NE(frame, nullptr);
+    ProcessEvents();
+    EXPECT_FALSE(frame->IsHomePageShown());
+    CDocTabBar* bar = frame->GetTabBar();
+    ASSERT_EQ(bar->GetTabCount(), 2);
+    EXPECT_EQ(bar->GetTab(0)->title, QStringLiteral("restart-first"));
+    EXPECT_EQ(bar->GetTab(1)->title, QStringLiteral("restart-second"));
+    EXPECT_TRUE(frame->isMaximized());
+    EXPECT_EQ(frame->normalGeometry(), normal);
+    Click(frame->GetTitleBar(), bar->GetTab(0)->rect.center() - QPoint(40, 0));
+    ProcessEvents(50);
+    CChildFrame* child = frame->GetActiveChildFrame();
+    ASSERT_NE(child, nullptr);
+    EXPECT_EQ(child->GetDocView()->GetPDFView()->GetCurrentPageIndex(), 2);
+    restarted.ExitInstance();
+    SaveLanguageSetting(0);
+}
+
+// A document opened in a new tab shows its whole first page, in a wide window as in a tall one:
+// never a page cut off at the bottom at a zoom fitted to the width.
+TEST_F(WindowTest, ANewTabShowsItsWholeFirstPage)
+{
+    for (const QSize size : {QSize(1280, 900), QSize(700, 1000)}) {
+        Frame()->showNormal();
+        Frame()->resize(size);
+        ProcessEvents();
+        OpenWithKeys(MakePdf(QStringLiteral("whole-%1.pdf").arg(size.width())));
+        COrvEdt_PDFView* view = ActivePageView();
+        ASSERT_NE(view, nullptr);
+        ProcessEvents(50);
+        PixelRect page{};
+        ASSERT_EQ(view->GetViewer()->GetPageRect(&page, 0, 0), PD_OK);
+        const QRect shown(page.left, page.top, page.right - page.left, page.bottom - page.top);
+        EXPECT_TRUE(view->viewport()->rect().contains(shown))
+            << size.width() << "x" << size.height() << ": page " << shown.width() << "x" << shown.height() << " at "
+            << shown.y() << " in " << view->viewport()->width() << "x" << view->viewport()->height();
+        // The fit is to the window, not a fixed factor: the page fills it one way.
+        EXPECT_TRUE(shown.height() > view->viewport()->height() * 0.8 || shown.width() > view->viewport()->width() * 0.8);
+    }
 }

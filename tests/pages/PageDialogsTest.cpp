@@ -22,6 +22,7 @@
 #include "pages/PageInsertBlankDlg.h"
 #include "pages/PageInsertFilesDlg.h"
 #include "pages/PageReplaceDlg.h"
+#include "services/LangService.h"
 
 using namespace mainframe_test;
 using namespace splittest;
@@ -140,6 +141,19 @@ TEST_F(PageDialogsTest, BlankPagesAreBoundedInTheDialogAndInTheCommand)
     organiser->SetSelection({0});
     organiser->ExecuteCommand(document, cmd::kThumbInsertBlank);
     EXPECT_EQ(document->GetPageCount(), 2 + CInsertBlankPagesDlg::kMaxBlankPages);
+}
+
+// The position choice is about the page the anchor names in this document, not about the file
+// being inserted: in English it reads "Before the page" / "After the page".
+TEST_F(PageDialogsTest, TheInsertPositionSpeaksOfThePage)
+{
+    LoadLanguage(10);
+    ASSERT_EQ(GetCurrentLanguageId(), 10) << "the English language file is installed by the build";
+    CInsertFilesDlg dialog(3, 10, -1, nullptr);
+    const QStringList shown{dialog.PositionBox()->itemText(0), dialog.PositionBox()->itemText(1)};
+    FreeLanguage();
+    SaveLanguageSetting(0);
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("Before the page"), QStringLiteral("After the page")}));
 }
 
 TEST_F(PageDialogsTest, InsertingAFilesPagesGoesWhereTheAnchorSays)

@@ -84,7 +84,12 @@ TEST(AppStartup, BuildsTheHostInOrderAndQuitsWhenTheFrameCloses)
 
     // Closing the only window ends the event loop.
     QTimer::singleShot(0, app.MainFrame(), [&app] { app.MainFrame()->close(); });
-    QTimer::singleShot(5000, qApp, [] { QCoreApplication::exit(99); });
+    // The stop for a window that never closes ends with this test: fired in a later test's event
+    // loop, it would end that loop and leave every later dialog's loop returning at once.
+    QTimer stop;
+    stop.setSingleShot(true);
+    QObject::connect(&stop, &QTimer::timeout, [] { QCoreApplication::exit(99); });
+    stop.start(5000);
     EXPECT_EQ(QApplication::exec(), 0);
 
     EXPECT_EQ(app.ExitInstance(), 0);

@@ -4,7 +4,8 @@
 # window-manager states, real focus. The display, the window manager and the command get a
 # home of their own in a temporary folder, so nothing touches the real one.
 #   on-screen.sh COMMAND [ARGUMENT...]      exits with the command's status
-# Needs the Debian packages xvfb, openbox and x11-utils (scripts/debian-packages.txt).
+# Needs the Debian packages xvfb, openbox and x11-utils (scripts/debian-packages.txt); tests that
+# press the pointer as a user does send real X events with xdotool (Debian package xdotool).
 set -u
 for tool in Xvfb openbox xprop; do
     if ! command -v "$tool" >/dev/null; then

@@ -1,0 +1,122 @@
+// The caption under a real window manager (openbox on Xvfb), pressed with real X pointer events
+// (xdotool sends them through the X server's test extension, as a touchpad or a mouse would):
+// what the offscreen platform cannot show, the window manager's own moves and states.
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTest>
+
+#include <functional>
+
+#include "MainFrameTestSupport.h"
+#include "common/OnScreen.h"
+#include "document/frame/ChildFrame.h"
+#include "mainframe/DocTabBar.h"
+#include "mainframe/MainFrame.h"
+#include "mainframe/TitleBar.h"
+#include "uikit/UiElementGroup.h"
+
+using namespace mainframe_test;
+
+namespace {
+
+// How long the window manager and the program may take over one step on a loaded machine.
+constexpr int kPatienceMs = 10000;
+
+class CaptionOnScreenTest : public CRunningProgram {
+protected:
+    // xdotool's commands, chained in one call so that nothing comes between them.
+    static void Pointer(const QStringList& commands)
+    {
+        ASSERT_FALSE(QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
+            << "xdotool is missing (Debian package xdotool)";
+        ASSERT_EQ(QProcess::execute(QStringLiteral("xdotool"), commands), 0) << commands.join(u' ').toStdString();
+    }
+    static QStringList MoveTo(const QPoint& screenPoint)
+    {
+        return {QStringLiteral("mousemove"), QString::number(screenPoint.x()), QString::number(screenPoint.y())};
+    }
+    // Runs the event loop until done() holds or the patience is spent; returns done().
+    static bool WaitUntil(const std::function<bool()>& done)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        while (!done() && clock.elapsed() < kPatienceMs)
+            QTest::qWait(20);
+        return done();
+    }
+    QPoint OnScreen(const QPoint& captionPoint) const { return Frame()->GetTitleBar()->mapToGlobal(captionPoint); }
+    // A tab's body, away from its close mark.
+    QPoint TabBody(int index) const
+    {
+        return OnScreen(Frame()->GetTabBar()->GetTab(index)->rect.center() - QPoint(40, 0));
+    }
+    // Caption space between the start-page button and the account button, where no tab is.
+    QPoint EmptyCaption() const
+    {
+        CTitleBar* bar = Frame()->GetTitleBar();
+        return OnScreen(QPoint((bar->GetTabBar()->GetArea().right() + bar->RightGroup()->GetRect().left()) / 2, 20));
+    }
+    void ShowRestoredWithTwoTabs()
+    {
+        OpenWithKeys(Scratch(QStringLiteral("first.pdf")));
+        OpenWithKeys(Scratch(QStringLiteral("second.pdf")));
+        ASSERT_EQ(TabCount(), 2);
+        Frame()->showNormal();
+        Frame()->setGeometry(150, 60, 1200, 860);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(Frame(), kPatienceMs));
+        ASSERT_TRUE(WaitUntil([this] { return Frame()->geometry().topLeft() == QPoint(150, 60); }));
+    }
+    CChildFrame* TabFrame(int index) const { return Frame()->GetTabBar()->GetTab(index)->frame; }
+
+private:
+    static QString Scratch(const QString& name)
+    {
+        const QString path = ScratchPath(name);
+        EXPECT_TRUE(WriteTextPdf(path, {{name}}));
+        return path;
+    }
+};
+
+// A tap (press and release with nothing between) on a tab activates it and nothing more: the
+// pointer moved afterwards does not drag the window, and the next click is the user's.
+TEST_F(CaptionOnScreenTest, ATapOnATabStartsNoMoveAndTheNextClickIsTheUsers)
+{
+    if (orvend::test::HandedToAScreen())
+        return;
+    ShowRestoredWithTwoTabs();
+    const QPoint before = Frame()->pos();
+    const QPoint first = TabBody(0), second = TabBody(1);
+    Pointer(MoveTo(first) + QStringList{QStringLiteral("mousedown"), QStringLiteral("1"), QStringLiteral("mouseup"),
+                                       QStringLiteral("1")});
+    ASSERT_TRUE(WaitUntil([this] { return ActiveChild() == TabFrame(0); })) << "the tap did not reach the tab";
+    // The pointer wanders over the caption and clicks the other tab.
+    Pointer(MoveTo(first + QPoint(30, 120)));
+    Pointer(MoveTo(second + QPoint(10, 60)));
+    Pointer(MoveTo(second) + QStringList{QStringLiteral("click"), QStringLiteral("1")});
+    EXPECT_TRUE(WaitUntil([this] { return ActiveChild() == TabFrame(1); })) << "the click after the tap was swallowed";
+    EXPECT_EQ(Frame()->pos(), before);
+}
+
+// A double click on empty caption space maximises the window, and the next one restores it,
+// through the window manager.
+TEST_F(CaptionOnScreenTest, ADoubleClickOnTheCaptionMaximisesAndRestores)
+{
+    if (orvend::test::HandedToAScreen())
+        return;
+    ShowRestoredWithTwoTabs();
+    const QRect restored = Frame()->geometry();
+    const QStringList doubleClick{QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"),
+                                  QStringLiteral("--delay"), QStringLiteral("60"), QStringLiteral("1")};
+    Pointer(MoveTo(EmptyCaption()) + doubleClick);
+    EXPECT_TRUE(WaitUntil([this] { return Frame()->isMaximized(); })) << "not maximised";
+    ASSERT_TRUE(WaitUntil([this] { return Frame()->geometry().width() > 1200; })) << "the window kept its size";
+    // Two double clicks, not one quadruple click.
+    QTest::qWait(QApplication::doubleClickInterval() + 50);
+    Pointer(MoveTo(EmptyCaption()) + doubleClick);
+    EXPECT_TRUE(WaitUntil([this] { return !Frame()->isMaximized(); })) << "not restored";
+    EXPECT_TRUE(WaitUntil([this, restored] { return Frame()->geometry().size() == restored.size(); }));
+}
+
+}  // namespace
