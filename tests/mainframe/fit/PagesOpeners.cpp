@@ -1,20 +1,13 @@
-// The page dialogs not reached by a command of the tool pane: the design dialogs' page range,
-// inserting pages from files, the page range and the split output.
+// The page dialogs not reached by a command of the tool pane: inserting pages from files, the page
+// range popup (the design dialogs' too) and the split output.
 #include <QRadioButton>
 #include <QToolButton>
 
 #include "FitOpeners.h"
 #include "contracts/CommandIds.h"
-#include "pages/DesignPageRange.h"
 #include "pages/PageInsertFilesDlg.h"
 #include "pages/PageRangeDlg.h"
 #include "pages/SplitOutputDlg.h"
-
-FIT_OPENER(DesignRange)
-{
-    CDesignRangeDlg dialog(run.Frame(), 2, DesignRange{});
-    run.CheckShown(&dialog, QStringLiteral("design page range"));
-}
 
 FIT_OPENER(InsertFiles)
 {
