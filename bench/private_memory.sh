@@ -39,6 +39,10 @@ for tool in Xvfb openbox xdotool; do
     command -v $tool >/dev/null || { echo "$tool is missing" >&2; exit 2; }
 done
 
+# A binary linked a moment ago has pages the page cache has not written yet, and smaps counts
+# those as dirty: they are written out first, so that "dirty" is the memory no file backs.
+sync "$floor" "$orvend"
+
 work=$(mktemp -d)
 xvfb_pid=""
 wm_pid=""
