@@ -189,9 +189,15 @@ ViewerRenderWorkers::Wait ViewerRenderWorkers::WaitForJob(std::unique_lock<std::
             continue;
         }
         // Nothing to draw for a while: the thread ends, and stops counting under this same lock,
-        // so a Submit from now on starts it again. A held set keeps its threads, its jobs wait.
+        // so a Submit from now on starts it again. The last one stays: the first piece after a
+        // pause (a page read, then Page Down) is drawn at once while the others start, as a new
+        // set draws its first pieces with one worker (kWarmUpMs). A held set keeps its threads.
+        if (shared.threads <= 1) {
+            shared.wake.wait(lock);
+            continue;
+        }
         if (shared.wake.wait_for(lock, shared.idleEnd) == std::cv_status::timeout && shared.queue.empty() &&
-            !shared.stopping) {
+            !shared.stopping && shared.threads > 1) {
             --shared.threads;
             shared.ended.notify_all();
             return Wait::Idle;
@@ -211,10 +217,10 @@ void ViewerRenderWorkers::Run(const std::shared_ptr<Shared>& shared)
             if (wait == Wait::Stop)
                 break;
             if (wait == Wait::Idle) {
-                const bool last = shared->threads == 0;
+                const bool last = shared->threads == 1;
                 lock.unlock();
                 // The set's pieces were drawn in the workers' allocator arenas; what they freed
-                // goes back to the system once none of them draws.
+                // goes back to the system once one of them is left.
                 if (last)
                     ReturnFreeMemory();
                 return;

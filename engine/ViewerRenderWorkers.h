@@ -35,13 +35,13 @@ struct TileJob {
 
 class ViewerRenderWorkers {
 public:
-    // How long a worker waits for a job before it ends: a view that is read, not moved, holds no
-    // threads (each keeps a MuPDF context, a stack and an allocator arena). The next jobs start
-    // the set again.
+    // How long a worker waits for a job before it ends: a view that is read, not moved, holds one
+    // thread, not the set (each keeps a MuPDF context, a stack and an allocator arena). The next
+    // jobs start the set again.
     static constexpr int kIdleEndMs = 1500;
 
-    // Starts threadCount threads (the first starts the others). They end after idleEndMs without
-    // a job and are started again by Submit.
+    // Starts threadCount threads (the first starts the others). All but one end after idleEndMs
+    // without a job and are started again by Submit.
     explicit ViewerRenderWorkers(int threadCount, int idleEndMs = kIdleEndMs);
     // The viewer's number of workers: one core is left to the UI thread, at most four.
     static int DefaultThreadCount();

@@ -11,7 +11,6 @@
 #include <QMessageBox>
 #include <QProcess>
 #include <QScreen>
-#include <QThreadPool>
 #include <QTimer>
 
 #include "services/AppSettings.h"
@@ -40,10 +39,6 @@
 namespace {
 // From the window's first paint to making the start page hidden behind a document opened at start-up.
 constexpr int kHiddenStartPageDelayMs = 500;
-// Qt converts and scales large pictures on its global thread pool, one thread a core. The window's
-// first pictures leave all of them idle, each with its stack and allocator arena, for Qt's 30 s;
-// they end this long after their last task instead (the next conversion starts them again).
-constexpr int kIdlePoolThreadMs = 1000;
 
 // The script a code page's texts are written in.
 QFontDatabase::WritingSystem WritingSystemOf(int codePage)
@@ -96,7 +91,6 @@ int COrvendPDFApp::Run(int argc, char** argv)
     StartStringTableWarmUp();
     if (!QCoreApplication::instance())
         m_ownedQtApp = std::make_unique<QApplication>(argc, argv);
-    QThreadPool::globalInstance()->setExpiryTimeout(kIdlePoolThreadMs);
     m_fontWarmUp.ApplicationReady(qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr);
     StartSessionBusWarmUp();
     QCoreApplication::setOrganizationName(QStringLiteral("OrvendPDF"));

@@ -103,8 +103,8 @@ TEST_F(ViewerRenderTest, TheWorkersTellTheHostOfEachFinishedPiece)
     m_viewer.reset();  // before the other host goes
 }
 
-// Workers that have nothing to draw end (their contexts, stacks and arenas with them); the next
-// jobs start them again.
+// Workers that have nothing to draw end but one (their contexts, stacks and arenas with them);
+// the next jobs start them again.
 TEST_F(ViewerRenderTest, IdleWorkersEndAndTheNextJobsStartThemAgain)
 {
     using namespace orvend::engine;
@@ -135,7 +135,7 @@ TEST_F(ViewerRenderTest, IdleWorkersEndAndTheNextJobsStartThemAgain)
         SCOPED_TRACE(round);
         workers->Submit({job(round)});
         ASSERT_TRUE(finishedColumn(round));
-        ASSERT_TRUE(waitFor([&] { return workers->Threads() == 0; }));
+        ASSERT_TRUE(waitFor([&] { return workers->Threads() == 1; }));
     }
     // Jobs for a held set start the whole set again; its jobs wait in the queue, so none of its
     // threads counts as idle, and the job is drawn once the set is let go.
