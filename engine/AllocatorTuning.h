@@ -15,22 +15,14 @@
 // are mapped on their own and go back to the system when freed: the viewer's caches are bounded,
 // and what they let go must not stay behind in a render thread's heap, where freed pieces
 // interleaved with small blocks would never be returned.
-//
-// It also bounds the number of arenas. glibc gives threads arenas of their own, up to eight a
-// core: the program's render workers (two sets: the page view and the thumbnail strip), the page
-// recorders and Qt's pool threads each kept the blocks left free between their live ones, 4 MiB
-// of private memory after opening a 2,000-page book and 6 MiB after paging through it
-// (docs/benchmarks.md, "Private memory"). Four arenas hold as little as two did, and the workers
-// of a set still mostly allocate in an arena of their own.
 #include <cstddef>
 
 namespace orvend::engine {
 
 constexpr size_t kMmapThreshold = 256u << 10;
 constexpr size_t kTrimThreshold = 8u << 20;
-constexpr int kMaxArenas = 4;
 
-// Sets the limits (glibc only; elsewhere it does nothing). True when they were set.
+// Sets the two limits (glibc only; elsewhere it does nothing). True when they were set.
 bool TuneAllocator();
 
 // Gives the free memory of every arena back to the system (glibc's malloc_trim), not only what

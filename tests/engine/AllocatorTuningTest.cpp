@@ -8,13 +8,8 @@
 #include <malloc.h>
 #endif
 
-#include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <latch>
-#include <string>
-#include <thread>
 #include <vector>
 
 #include "engine/AllocatorTuning.h"
@@ -63,51 +58,6 @@ TEST_F(AllocatorTuningTest, FreedMemoryBelowTheTrimLimitStaysForTheNextPage)
         std::free(block);
     EXPECT_GE(mallinfo2().keepcost, 4 * engine::kMmapThreshold / 2);
     EXPECT_LT(mallinfo2().keepcost, engine::kTrimThreshold + engine::kMmapThreshold);
-}
-
-// The allocator's arenas, as malloc_info lists them (one <heap> each).
-int Arenas()
-{
-    char* text = nullptr;
-    size_t length = 0;
-    FILE* out = open_memstream(&text, &length);
-    if (!out)
-        return -1;
-    malloc_info(0, out);
-    std::fclose(out);
-    const std::string info(text, length);
-    std::free(text);
-    int count = 0;
-    for (size_t at = info.find("<heap nr="); at != std::string::npos; at = info.find("<heap nr=", at + 1))
-        ++count;
-    return count;
-}
-
-// Twelve threads allocating at once, as the render workers of two views, the page recorders and
-// Qt's pool do, share at most kMaxArenas arenas: glibc would give each one its own (up to eight
-// a core), each keeping the free blocks between its live ones.
-TEST_F(AllocatorTuningTest, ThreadsAllocatingAtOnceShareABoundedNumberOfArenas)
-{
-    const int before = Arenas();
-    ASSERT_GT(before, 0);
-    constexpr int kThreads = 12;
-    std::latch allocated(kThreads);
-    std::latch counted(1);
-    std::vector<std::thread> threads;
-    for (int i = 0; i < kThreads; ++i) {
-        threads.emplace_back([&] {
-            void* block = Touched(1024);
-            allocated.count_down();
-            counted.wait();
-            std::free(block);
-        });
-    }
-    allocated.wait();
-    const int during = Arenas();
-    counted.count_down();
-    for (std::thread& thread : threads)
-        thread.join();
-    EXPECT_LE(during, std::max(before, engine::kMaxArenas));
 }
 
 #endif
