@@ -16,4 +16,11 @@ bool TuneAllocator()
 #endif
 }
 
+void ReturnFreeMemory()
+{
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+}
+
 }  // namespace orvend::engine

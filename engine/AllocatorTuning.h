@@ -25,4 +25,8 @@ constexpr size_t kTrimThreshold = 8u << 20;
 // Sets the two limits (glibc only; elsewhere it does nothing). True when they were set.
 bool TuneAllocator();
 
+// Gives the free memory of every arena back to the system (glibc's malloc_trim), not only what
+// lies above kTrimThreshold at the top: for the moment threads that drew much have gone idle.
+void ReturnFreeMemory();
+
 }  // namespace orvend::engine

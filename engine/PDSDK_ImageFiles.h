@@ -5,3 +5,12 @@
 // loaded. Values far outside what scanners and screens use are brought into range with their
 // ratio kept, as MuPDF does when it places a picture.
 int PDSDK_GetImageFileResolution(const char* path, float* xdpi, float* ydpi);
+
+class IPD_DIBitmap;
+
+// Writes the bitmap as an 8-bit RGB PNG file (UTF-8 path) through MuPDF's PNG writer, the same
+// encoding `mutool draw` gives, recording dpi as its resolution. Rows are converted and encoded a
+// band at a time, so no second copy of the picture is made; a pixel that is not opaque is
+// written as it shows on white. Returns 0, or PD_ERROR (what was written up to the failure stays
+// at path: callers write to a temporary name and move it into place).
+int PDSDK_SaveBitmapAsPng(const IPD_DIBitmap* bitmap, int dpi, const char* path);

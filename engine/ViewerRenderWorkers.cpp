@@ -5,6 +5,7 @@
 #include <system_error>
 #include <utility>
 
+#include "engine/AllocatorTuning.h"
 #include "engine/BandedPathDrawing.h"
 #include "engine/BoundedWork.h"
 #include "engine/DetachedDrawing.h"
@@ -12,17 +13,26 @@
 
 namespace orvend::engine {
 
-ViewerRenderWorkers::ViewerRenderWorkers(int threadCount) : m_shared(std::make_shared<Shared>())
+ViewerRenderWorkers::ViewerRenderWorkers(int threadCount, int idleEndMs) : m_shared(std::make_shared<Shared>())
 {
     m_shared->drawing = std::make_shared<WorkGroup>();
-    const int count = std::max(1, threadCount);
-    m_shared->threads = count;
-    // Starting a thread takes the UI thread 0.3-1.7 ms at start-up, while the process is busy
-    // mapping memory: the first worker starts the others.
-    std::thread([shared = m_shared, others = count - 1] {
-        StartOthers(shared, others);
-        Run(shared);
-    }).detach();
+    m_shared->wanted = std::max(1, threadCount);
+    m_shared->idleEnd = std::chrono::milliseconds(std::max(1, idleEndMs));
+    m_shared->threads = m_shared->wanted;
+    StartThreads(m_shared, m_shared->wanted);
+}
+
+void ViewerRenderWorkers::StartThreads(const std::shared_ptr<Shared>& shared, int count)
+{
+    try {
+        std::thread([shared, others = count - 1] {
+            StartOthers(shared, others);
+            Run(shared);
+        }).detach();
+    } catch (const std::system_error&) {
+        for (int i = 0; i < count; ++i)
+            EndThread(shared);  // none started: the next Submit tries again
+    }
 }
 
 void ViewerRenderWorkers::StartOthers(const std::shared_ptr<Shared>& shared, int count)
@@ -104,6 +114,21 @@ void ViewerRenderWorkers::Submit(std::vector<TileJob> jobs)
     for (TileJob& job : dropped)
         DropJob(job);
     m_shared->wake.notify_all();
+    StartIdleEnded();
+}
+
+void ViewerRenderWorkers::StartIdleEnded()
+{
+    int missing = 0;
+    {
+        std::lock_guard lock(m_shared->mutex);
+        if (m_shared->stopping || m_shared->queue.empty())
+            return;
+        missing = m_shared->wanted - m_shared->threads;
+        m_shared->threads += std::max(0, missing);
+    }
+    if (missing > 0)
+        StartThreads(m_shared, missing);
 }
 
 void ViewerRenderWorkers::SetHeld(bool held)
@@ -138,7 +163,13 @@ int ViewerRenderWorkers::Outstanding() const
     return static_cast<int>(m_shared->queue.size() + m_shared->running.size());
 }
 
-bool ViewerRenderWorkers::WaitForJob(std::unique_lock<std::mutex>& lock, Shared& shared)
+int ViewerRenderWorkers::Threads() const
+{
+    std::lock_guard lock(m_shared->mutex);
+    return m_shared->letGo ? 0 : m_shared->threads;
+}
+
+ViewerRenderWorkers::Wait ViewerRenderWorkers::WaitForJob(std::unique_lock<std::mutex>& lock, Shared& shared)
 {
     // A set draws with one worker for its first moments. Its first pieces fill the caches every
     // worker shares (glyphs at the view's scale and sub-pixel offsets, colour conversions), and
@@ -147,17 +178,30 @@ bool ViewerRenderWorkers::WaitForJob(std::unique_lock<std::mutex>& lock, Shared&
     // 7-10 ms with one. Once the warm-up is over (or for a set that gets pieces later) all draw.
     for (;;) {
         if (shared.stopping)
-            return false;
+            return Wait::Stop;
         if (!shared.queue.empty() && !shared.held) {
             if (shared.running.empty() || !shared.warmUpStarted)
-                return true;
+                return Wait::Job;
             const auto until = shared.warmUpFrom + std::chrono::milliseconds(kWarmUpMs);
             if (std::chrono::steady_clock::now() >= until)
-                return true;
+                return Wait::Job;
             shared.wake.wait_until(lock, until);
             continue;
         }
-        shared.wake.wait(lock);
+        // Nothing to draw for a while: the thread ends, and stops counting under this same lock,
+        // so a Submit from now on starts it again. The last one stays: the first piece after a
+        // pause (a page read, then Page Down) is drawn at once while the others start, as a new
+        // set draws its first pieces with one worker (kWarmUpMs). A held set keeps its threads.
+        if (shared.threads <= 1) {
+            shared.wake.wait(lock);
+            continue;
+        }
+        if (shared.wake.wait_for(lock, shared.idleEnd) == std::cv_status::timeout && shared.queue.empty() &&
+            !shared.stopping && shared.threads > 1) {
+            --shared.threads;
+            shared.ended.notify_all();
+            return Wait::Idle;
+        }
     }
 }
 
@@ -169,8 +213,18 @@ void ViewerRenderWorkers::Run(const std::shared_ptr<Shared>& shared)
         TileJob job;
         {
             std::unique_lock lock(shared->mutex);
-            if (!WaitForJob(lock, *shared))
+            const Wait wait = WaitForJob(lock, *shared);
+            if (wait == Wait::Stop)
                 break;
+            if (wait == Wait::Idle) {
+                const bool last = shared->threads == 1;
+                lock.unlock();
+                // The set's pieces were drawn in the workers' allocator arenas; what they freed
+                // goes back to the system once one of them is left.
+                if (last)
+                    ReturnFreeMemory();
+                return;
+            }
             job = shared->queue.front();
             shared->queue.pop_front();
             shared->running.insert({job.key, job.generation});

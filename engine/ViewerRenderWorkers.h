@@ -35,7 +35,14 @@ struct TileJob {
 
 class ViewerRenderWorkers {
 public:
-    explicit ViewerRenderWorkers(int threadCount);
+    // How long a worker waits for a job before it ends: a view that is read, not moved, holds one
+    // thread, not the set (each keeps a MuPDF context, a stack and an allocator arena). The next
+    // jobs start the set again.
+    static constexpr int kIdleEndMs = 1500;
+
+    // Starts threadCount threads (the first starts the others). All but one end after idleEndMs
+    // without a job and are started again by Submit.
+    explicit ViewerRenderWorkers(int threadCount, int idleEndMs = kIdleEndMs);
     // The viewer's number of workers: one core is left to the UI thread, at most four.
     static int DefaultThreadCount();
     // Stops the pieces being drawn (through their cookies); jobs not started are dropped. Waits a
@@ -54,6 +61,8 @@ public:
     std::vector<std::shared_ptr<Tile>> TakeFinished();
     // Jobs waiting or running.
     int Outstanding() const;
+    // Threads running (waiting for jobs or drawing), not counting those let go by the destructor.
+    int Threads() const;
     // Waits at most that long until no job waits or runs; whether none does.
     bool WaitUntilIdle(uint32_t milliseconds);
     // Called on the worker's thread, with the lock held, each time a piece is finished; replaced
@@ -90,15 +99,25 @@ private:
         bool warmUpStarted = false;  // the set's first piece has been taken
         std::chrono::steady_clock::time_point warmUpFrom;  // when
         int threads = 0;  // threads not ended yet (or not started yet)
+        int wanted = 1;  // the set's size
+        std::chrono::milliseconds idleEnd{kIdleEndMs};
         bool letGo = false;  // the destructor stopped waiting for them
         std::shared_ptr<WorkGroup> drawing;  // the pieces being drawn, for the destructor to stop
     };
 
+    enum class Wait { Job, Stop, Idle };
+
     static void Run(const std::shared_ptr<Shared>& shared);
-    // Waits until a job may be taken (false: the workers stop).
-    static bool WaitForJob(std::unique_lock<std::mutex>& lock, Shared& shared);
+    // Waits until a job may be taken (Job), the workers stop (Stop), or this thread waited idle
+    // long enough to end (Idle: it no longer counts in threads).
+    static Wait WaitForJob(std::unique_lock<std::mutex>& lock, Shared& shared);
+    // Starts count threads, counted in shared.threads already: one from the caller, which starts
+    // the others (a thread start takes the UI thread 0.3-1.7 ms while the process is busy).
+    static void StartThreads(const std::shared_ptr<Shared>& shared, int count);
     // Started by the first worker: the rest of the set.
     static void StartOthers(const std::shared_ptr<Shared>& shared, int count);
+    // Starts again the threads that ended idle, when jobs wait.
+    void StartIdleEnded();
     // A thread's end (or a thread that could not be started).
     static void EndThread(const std::shared_ptr<Shared>& shared);
     static void DropJob(TileJob& job);

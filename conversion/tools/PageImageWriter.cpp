@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <vector>
 
+#include "engine/IPD_DIBitmap.h"
+#include "engine/PDSDK_ImageFiles.h"
 #include "services/NewFileMode.h"
 
 QString CPageImageWriter::Extension(int format)
@@ -22,12 +24,27 @@ QString CPageImageWriter::Extension(int format)
     }
 }
 
-bool CPageImageWriter::Write(const QImage& image, const QString& path, int format)
+bool CPageImageWriter::Write(const IPD_DIBitmap* bitmap, int dpi, const QString& path, int format)
 {
-    if (format == Gif)
-        return WriteGif(image, path);
+    if (!bitmap)
+        return false;
+    // MuPDF's writer encodes as mutool does, band by band from the bitmap: no converted copy of
+    // the page and no second pass over it, which Qt's writer took.
+    if (format == Png || format < Bmp || format > Gif) {
+        return WriteThroughPartFile(path, [&](const QString& partial) {
+            return PDSDK_SaveBitmapAsPng(bitmap, dpi, QFile::encodeName(partial).constData()) == 0;
+        });
+    }
+    // The engine's bitmap is Qt's premultiplied ARGB32 byte for byte (IPD_DIBitmap.h).
+    const QImage image(bitmap->GetBuffer(), bitmap->GetWidth(), bitmap->GetHeight(), bitmap->GetStride(),
+                       QImage::Format_ARGB32_Premultiplied);
+    return format == Gif ? WriteGif(image, path) : WriteWithQt(image, path, format);
+}
+
+bool CPageImageWriter::WriteWithQt(const QImage& image, const QString& path, int format)
+{
     static const char* const kQtFormats[] = {"bmp", "jpeg", "png", "tiff"};
-    const char* qtFormat = format >= Bmp && format <= Tiff ? kQtFormats[format] : "png";
+    const char* qtFormat = kQtFormats[format];
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return false;
@@ -52,22 +69,28 @@ bool CPageImageWriter::WriteGif(const QImage& image, const QString& path)
     for (int i = 0; i < table.size(); ++i)
         colours[size_t(i)] = {GifByteType(qRed(table[i])), GifByteType(qGreen(table[i])), GifByteType(qBlue(table[i]))};
 
+    return WriteThroughPartFile(path, [&](const QString& partial) {
+        int error = 0;
+        GifFileType* gif = EGifOpenFileName(QFile::encodeName(partial).constData(), false, &error);
+        if (!gif)
+            return false;
+        ColorMapObject* map = GifMakeMapObject(size, colours.data());
+        bool ok = map && EGifPutScreenDesc(gif, indexed.width(), indexed.height(), 8, 0, map) == GIF_OK &&
+            EGifPutImageDesc(gif, 0, 0, indexed.width(), indexed.height(), false, nullptr) == GIF_OK;
+        for (int y = 0; ok && y < indexed.height(); ++y)
+            ok = EGifPutLine(gif, const_cast<GifPixelType*>(indexed.constScanLine(y)), indexed.width()) == GIF_OK;
+        GifFreeMapObject(map);
+        return EGifCloseFile(gif, &error) == GIF_OK && ok;
+    });
+}
+
+bool CPageImageWriter::WriteThroughPartFile(const QString& path, const std::function<bool(const QString&)>& write)
+{
     const QString partial = path + QStringLiteral(".part");
-    int error = 0;
-    GifFileType* gif = EGifOpenFileName(QFile::encodeName(partial).constData(), false, &error);
-    if (!gif)
-        return false;
-    ColorMapObject* map = GifMakeMapObject(size, colours.data());
-    bool ok = map && EGifPutScreenDesc(gif, indexed.width(), indexed.height(), 8, 0, map) == GIF_OK &&
-        EGifPutImageDesc(gif, 0, 0, indexed.width(), indexed.height(), false, nullptr) == GIF_OK;
-    for (int y = 0; ok && y < indexed.height(); ++y)
-        ok = EGifPutLine(gif, const_cast<GifPixelType*>(indexed.constScanLine(y)), indexed.width()) == GIF_OK;
-    GifFreeMapObject(map);
-    ok = EGifCloseFile(gif, &error) == GIF_OK && ok;
     // giflib makes its file for the owner alone; the picture gets the mode of the file it
     // replaces, or a new file's. rename replaces an earlier file of that name in one step.
-    if (ok)
-        ok = GiveNewFileMode(partial, path) && std::rename(QFile::encodeName(partial).constData(), QFile::encodeName(path).constData()) == 0;
+    const bool ok = write(partial) && GiveNewFileMode(partial, path) &&
+        std::rename(QFile::encodeName(partial).constData(), QFile::encodeName(path).constData()) == 0;
     if (!ok)
         QFile::remove(partial);
     return ok;

@@ -2,7 +2,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QImage>
 
 #include <cmath>
 
@@ -16,9 +15,9 @@ QString CPdfToImageExport::ImagePath(const CPdfToImageJob& job, int pageNumber)
         CPageImageWriter::Extension(job.format);
 }
 
-int CPdfToImageExport::Pixels(float points)
+int CPdfToImageExport::Pixels(float points, int dpi)
 {
-    return int(points / 72.0 * 96.0 + 0.5);
+    return int(points / 72.0 * dpi + 0.5);
 }
 
 CPdfToImageResult CPdfToImageExport::Run(const CPdfToImageJob& job, const std::atomic<bool>& cancel,
@@ -58,7 +57,7 @@ bool CPdfToImageExport::ExportPage(const CPdfToImageJob& job, IPD_Document* docu
     EngineRef<IPD_Page> page(document->GetPage(index));
     if (!page || page->Parse() != 0)
         return false;
-    const int width = Pixels(page->GetWidth()), height = Pixels(page->GetHeight());
+    const int width = Pixels(page->GetWidth(), job.dpi), height = Pixels(page->GetHeight(), job.dpi);
     EngineRef<IPD_Matrix> matrix(PDSDK_NewMatrix(1, 0, 0, 1, 0, 0));
     EngineRef<IPD_DIBitmap> bitmap(PDSDK_NewDIBitmap(PD_BITMAP_RGB, width, height));
     EngineRef<IPD_RenderContext> context(PDSDK_NewRenderContext());
@@ -68,7 +67,5 @@ bool CPdfToImageExport::ExportPage(const CPdfToImageJob& job, IPD_Document* docu
     PD_RenderOptions options;
     if (context->AppendPage(page.get(), matrix.get()) != 0 || context->Render(bitmap.get(), &options) != 0)
         return false;
-    const QImage image(bitmap->GetBuffer(), bitmap->GetWidth(), bitmap->GetHeight(), bitmap->GetStride(),
-                       QImage::Format_ARGB32_Premultiplied);
-    return CPageImageWriter::Write(image, path, job.format);
+    return CPageImageWriter::Write(bitmap.get(), job.dpi, path, job.format);
 }

@@ -1,7 +1,7 @@
 #pragma once
-// The work of the image export, run on a worker thread: every page of a PDF rendered at 96 dots
-// per inch and written as <base>_Page<n><extension> into the export's folder. One page is held in
-// memory at a time.
+// The work of the image export, run on a worker thread: every page of a PDF rendered (at 96 dots
+// per inch in the dialogs) and written as <base>_Page<n><extension> into the export's folder. One
+// page is held in memory at a time.
 #include <QString>
 
 #include <atomic>
@@ -13,6 +13,7 @@ struct CPdfToImageJob {
     QString folder;  // the folder the images go into (made beforehand)
     QString base;  // the PDF's name without its extension
     int format = 2;  // CPageImageWriter::Format
+    int dpi = 96;  // the dialogs' resolution; the benchmark asks for others
 };
 
 struct CPdfToImageResult {
@@ -27,8 +28,8 @@ class CPdfToImageExport {
 public:
     // The image file of page number (from 1).
     static QString ImagePath(const CPdfToImageJob& job, int pageNumber);
-    // Page width or height in pixels at 96 dots per inch.
-    static int Pixels(float points);
+    // Page width or height in pixels at dpi dots per inch.
+    static int Pixels(float points, int dpi = 96);
 
     // Renders and writes every page; stops before the next page once cancel is set. progress is
     // called (on the worker thread) after each page with its number and the page count.

@@ -8,6 +8,7 @@
 #include <QImageReader>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QProcess>
 #include <QPushButton>
 #include <QTest>
 
@@ -108,6 +109,7 @@ TEST_F(PdfToImagesTest, EachFormatWritesImagesItsReadersTakeBack)
     const Case cases[] = {
         {cmd::kExportBitmap, "bmp", "bmp"},
         {cmd::kExportJpeg, "jpg", "jpeg"},
+        {cmd::kExportPng, "png", "png"},
         {cmd::kExportTiff, "tiff", "tiff"},
         {cmd::kExportGif, "gif", "gif"},
     };
@@ -132,6 +134,34 @@ TEST_F(PdfToImagesTest, EachFormatWritesImagesItsReadersTakeBack)
         }
         EXPECT_TRUE(dark);
     }
+}
+
+// PNG pictures come from MuPDF's writer straight from the page's bitmap: read back by Qt (libpng),
+// they hold the very pixels `mutool draw` makes at the same resolution, and record it.
+TEST_F(PdfToImagesTest, PngPicturesHoldMutoolsPixelsAndTheirResolution)
+{
+    const QString source = OpenManual(2);
+    const QString target = ScratchDir(QStringLiteral("img-png"));
+    ScriptModals({TypeFolder(target), AnswerMessage(false, &m_messages)});
+    ExportFromConvertTab(cmd::kExportPng);
+    ASSERT_TRUE(PumpUntil([this] { return StepsLeft() == 0; }, 30000));
+    const QString mutoolDir = ScratchDir(QStringLiteral("img-png-mutool"));
+    QProcess mutool;
+    mutool.start(QStringLiteral("mutool"), {QStringLiteral("draw"), QStringLiteral("-q"), QStringLiteral("-r"),
+                                            QStringLiteral("96"), QStringLiteral("-o"), mutoolDir + QStringLiteral("/%d.png"), source});
+    ASSERT_TRUE(mutool.waitForFinished(60000));
+    ASSERT_EQ(mutool.exitCode(), 0);
+    for (int page = 1; page <= 2; ++page) {
+        SCOPED_TRACE(page);
+        const QImage ours(target + QStringLiteral("/manual/manual_Page%1.png").arg(page));
+        const QImage theirs(mutoolDir + QStringLiteral("/%1.png").arg(page));
+        ASSERT_EQ(ours.size(), QSize(816, 1056));
+        EXPECT_EQ(ours.convertToFormat(QImage::Format_RGB888), theirs.convertToFormat(QImage::Format_RGB888));
+        // 96 dots per inch: 3780 per metre.
+        EXPECT_NEAR(ours.dotsPerMeterX(), 3780, 1);
+        EXPECT_NEAR(ours.dotsPerMeterY(), 3780, 1);
+    }
+    EXPECT_TRUE(QDir(target + QStringLiteral("/manual")).entryList({QStringLiteral("*.part")}, QDir::Files).isEmpty());
 }
 
 TEST_F(PdfToImagesTest, TheFileMenusExportWritesPng)

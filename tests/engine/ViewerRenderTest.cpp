@@ -1,6 +1,7 @@
 // Rendering of the engine viewer: the back buffer after the timer steps, what is rendered, the
 // timer protocol and the memory bound while scrolling through a long document.
 #include <chrono>
+#include <functional>
 #include <string>
 #include <thread>
 
@@ -8,6 +9,7 @@
 #include "engine/ViewerTile.h"
 #include "engine/ViewerTileCache.h"
 #include "engine/DocumentImpl.h"
+#include "engine/EngineContext.h"
 #include "engine/ViewerRenderWorkers.h"
 #include "engine/PDSDK_PageAhead.h"
 
@@ -99,6 +101,49 @@ TEST_F(ViewerRenderTest, TheWorkersTellTheHostOfEachFinishedPiece)
     EXPECT_EQ(m_host->piecesReady.load(), told);
     EXPECT_GE(other.piecesReady.load(), 1);
     m_viewer.reset();  // before the other host goes
+}
+
+// Workers that have nothing to draw end but one (their contexts, stacks and arenas with them);
+// the next jobs start them again.
+TEST_F(ViewerRenderTest, IdleWorkersEndAndTheNextJobsStartThemAgain)
+{
+    using namespace orvend::engine;
+    fz_context* ctx = ThreadContext();
+    auto workers = std::make_unique<ViewerRenderWorkers>(3, 20);
+    const auto job = [ctx](int column) {
+        TileJob tile;
+        tile.key.column = column;
+        tile.list = fz_new_display_list(ctx, fz_make_rect(0, 0, 8, 8));
+        tile.width = tile.height = 8;
+        return tile;
+    };
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    const auto waitFor = [&](const std::function<bool()>& done) {
+        while (!done() && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return done();
+    };
+    std::vector<std::shared_ptr<Tile>> finished;
+    const auto finishedColumn = [&](int column) {
+        return waitFor([&] {
+            for (auto& tile : workers->TakeFinished())
+                finished.push_back(tile);
+            return !finished.empty() && finished.back()->key.column == column;
+        });
+    };
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        workers->Submit({job(round)});
+        ASSERT_TRUE(finishedColumn(round));
+        ASSERT_TRUE(waitFor([&] { return workers->Threads() == 1; }));
+    }
+    // Jobs for a held set start the whole set again; its jobs wait in the queue, so none of its
+    // threads counts as idle, and the job is drawn once the set is let go.
+    workers->SetHeld(true);
+    workers->Submit({job(7)});
+    EXPECT_EQ(workers->Threads(), 3);
+    workers->SetHeld(false);
+    ASSERT_TRUE(finishedColumn(7));
 }
 
 // A paint takes in the pieces finished since the last step. A paint of part of the window may
