@@ -4,8 +4,10 @@
 #include "engine/PDSDK_ImageFiles.h"
 #include "service/OcrConverter.h"
 #include "service/OfficeConverter.h"
+#include "service/PdfToExcel.h"
 #include "service/TextToPdf.h"
 #include "service/ChildProgram.h"
+#include "service/WorkFolder.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -134,6 +136,7 @@ bool Supports(const std::string& operateType, std::string* resultExtension, std:
                             : key == "pdf-to-html" ? "html"
                             : key == "images-to-pdf" ? "pdf"
                             : key == "text-to-pdf"   ? "pdf"
+                            : key == "pdf-to-excel"  ? "xlsx"
                                                      : nullptr;
     std::string office;
     bool ok = extension != nullptr;
@@ -178,7 +181,11 @@ int Run(const std::string& operateType, const std::string& input, const std::str
     }
     std::string error;
     int status = 2;
-    if (key == "pdf-to-ocr")
+    if (key == "pdf-to-excel") {
+        WorkFolder work(output);
+        status = work.Made() ? PdfToExcel::Run(input, output, work.Path(), Progress, error) : 3;
+        if (!work.Made()) error = "no working folder for the conversion";
+    } else if (key == "pdf-to-ocr")
         status = OcrConverter::Run(input, output, options, isolate, std::max(1, slots), Progress, error);
     else if (OfficeConverter::Handles(key))
         status = OfficeConverter::Run(key, input, Lower(extension), output, isolate, error);
