@@ -236,6 +236,7 @@ private:
     void OnCloseTab();
     // "从OFD创建": the OFD files the user chooses, converted to PDF.
     void OnCreateFromOfd();
+    void OnCreateFromFile(unsigned command);
     void OnPrintAll();
     bool SaveFirst();
     void StartUpdateWorker(bool askedByUser);

@@ -152,7 +152,9 @@ void COFD2PDFDlg::OnConvertDone(const COfdConvertResult& result)
     m_open->setEnabled(anyWritten);
     m_path->setText(anyWritten ? QStringLiteral("<a href=\"#\">%1</a>").arg(QDir::toNativeSeparators(m_outputPath).toHtmlEscaped())
                                : QString());
-    if (anyWritten)
+    if (m_openWhenDone && !ListMode() && failed.isEmpty())
+        OnOpenFile();
+    else if (anyWritten)
         OpenFolder();
 }
 

@@ -19,6 +19,7 @@
 #include "common/TestEnvironment.h"
 #include "common/UmaskScope.h"
 #include "contracts/CommandIds.h"
+#include "document/model/OrvendPDFDoc.h"
 #include "conversion/BatchDialogLauncher.h"
 #include "conversion/BatchFileList.h"
 #include "conversion/MultiplDlg.h"
@@ -342,6 +343,109 @@ TEST_F(OcrFromTheWindowTest, ToExcelMakesAWorkbookOfThePagesTables)
     EXPECT_EQ(ReadFile(folder + "/statement-Page 2.csv"), "Balance,\"1,560.75\"\n");
 }
 
+// The Convert tab's To Text button reaches the text conversion.
+TEST_F(OcrFromTheWindowTest, ToTextIsAButtonOfTheConvertTab)
+{
+    const QString folder = QFileInfo(ScratchPath("x")).absolutePath() + "/to-text";
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString source = folder + "/log.pdf";
+    ASSERT_TRUE(WriteTextFile(source, "mooring", 2));
+    OpenWithKeys(source);
+    ASSERT_NE(ActiveDocument(), nullptr);
+    ClickTab(cmd::kTabConvert);
+    QString status = "not shown";
+    AnswerNextModal([&status](QWidget* modal) {
+        auto* progress = qobject_cast<COrvEdt_OCRProgressDlg*>(modal);
+        ASSERT_NE(progress, nullptr);
+        status = WaitForTheEnd(progress);
+        progress->reject();
+    });
+    ClickToolPane(cmd::kConvertToText);
+    ASSERT_EQ(status, QString()) << status.toStdString();
+    EXPECT_TRUE(ReadFile(folder + "/log.txt").contains("mooring page 2"));
+}
+
+// File → Create → From Word, Excel, PowerPoint, Images and Text: each makes a PDF on the service,
+// which opens as a document.
+TEST_F(OcrFromTheWindowTest, FileCreateMakesAPdfOfEachKindAndOpensIt)
+{
+    const QString folder = QFileInfo(ScratchPath("x")).absolutePath() + "/create-from";
+    ASSERT_TRUE(QDir().mkpath(folder));
+    // The sources, made by LibreOffice and mutool as other programs would make them.
+    QFile text(folder + "/minutes.txt");
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.write("Minutes of the lock keepers\n");
+    text.close();
+    QFile csv(folder + "/tolls.csv");
+    ASSERT_TRUE(csv.open(QIODevice::WriteOnly));
+    csv.write("Vessel,Toll\nBarge,120\n");
+    csv.close();
+    ASSERT_TRUE(WriteTextFile(folder + "/slides.pdf", "beacon", 1));
+    const QString profile = "-env:UserInstallation=file://" + folder + "/profile";
+    for (const QStringList& arguments :
+         {QStringList{profile, "--headless", "--convert-to", "docx", "minutes.txt"},
+          QStringList{profile, "--headless", "--convert-to", "xlsx", "tolls.csv"},
+          QStringList{profile, "--headless", "--infilter=impress_pdf_import", "--convert-to", "pptx", "slides.pdf"}}) {
+        QProcess office;
+        office.setWorkingDirectory(folder);
+        office.start("soffice", arguments);
+        ASSERT_TRUE(office.waitForFinished(300000) && office.exitCode() == 0) << arguments.join(' ').toStdString();
+    }
+    QDir(folder + "/profile").removeRecursively();
+    QFile::remove(folder + "/slides.pdf");
+    ASSERT_TRUE(QFile::rename(folder + "/minutes.txt", folder + "/notes.txt"));
+    ASSERT_TRUE(WriteTextFile(folder + "/page.pdf", "lantern", 1));
+    QProcess picture;
+    picture.start("mutool", {"draw", "-q", "-r", "50", "-o", folder + "/photo.png", folder + "/page.pdf", "1"});
+    ASSERT_TRUE(picture.waitForFinished(60000) && picture.exitCode() == 0);
+    QFile::remove(folder + "/page.pdf");
+
+    const struct {
+        unsigned command;
+        const char* source;
+        const char* filterPart;
+        const char* expectedText;
+    } cases[] = {
+        {cmd::kCreateFromWord, "minutes.docx", "*.docx", "lock keepers"},
+        {cmd::kCreateFromExcel, "tolls.xlsx", "*.xlsx", "Barge"},
+        {cmd::kCreateFromPpt, "slides.pptx", "*.pptx", "beacon"},
+        {cmd::kCreateFromImage, "photo.png", "*.png", nullptr},
+        {cmd::kCreateFromText, "notes.txt", "*.txt", "lock keepers"},
+    };
+    int tabs = TabCount();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.source);
+        QString filter;
+        CMainFrameServices services = Frame()->Services();
+        services.chooseFileToConvert = [&filter, &c, folder](QWidget*, const QString& offered) {
+            filter = offered;
+            return folder + "/" + c.source;
+        };
+        Frame()->SetServices(services);
+        QString status = "not shown";
+        AnswerNextModal([&status](QWidget* modal) {
+            auto* progress = qobject_cast<COrvEdt_OCRProgressDlg*>(modal);
+            ASSERT_NE(progress, nullptr);
+            status = WaitForTheEnd(progress);
+            if (!status.isEmpty())
+                progress->reject();
+        });
+        AnswerNextMenu(c.command);
+        ClickToolPane(cmd::kFileMenu);
+        ProcessEvents();
+        EXPECT_TRUE(filter.contains(c.filterPart)) << filter.toStdString();
+        ASSERT_EQ(status, QString()) << status.toStdString();
+        ASSERT_EQ(TabCount(), ++tabs) << "the PDF opens as a document";
+        const QString pdf = ActiveDocument()->GetPathName();
+        EXPECT_EQ(QFileInfo(pdf).completeBaseName(), QFileInfo(c.source).completeBaseName());
+        EXPECT_EQ(QFileInfo(pdf).suffix(), "pdf");
+        EXPECT_TRUE(QpdfAccepts(pdf));
+        if (c.expectedText) {
+            EXPECT_TRUE(MutoolText(pdf).contains(c.expectedText)) << MutoolText(pdf).toStdString();
+        }
+    }
+}
+
 TEST_F(OcrFromTheWindowTest, TheBatchConvertsPdfsToTextAndCreatesOneMergedPdfOnTheService)
 {
     const QString root = QFileInfo(ScratchPath("x")).absolutePath() + "/batch-online";
@@ -352,10 +456,14 @@ TEST_F(OcrFromTheWindowTest, TheBatchConvertsPdfsToTextAndCreatesOneMergedPdfOnT
     ASSERT_TRUE(WriteTextFile(in + "/first.pdf", "anchor"));
     ASSERT_TRUE(WriteTextFile(in + "/second.PDF", "compass", 2));
     ASSERT_TRUE(WriteDamagedFile(in + "/broken.pdf"));
+    // A protected file, its password typed when it is added: it is opened here and sent without
+    // its encryption, the password never.
+    ASSERT_TRUE(WriteEncryptedFile(in + "/locked.pdf", "sealed", kPassword));
     bool answered = false;
     WhenModal("CMultiplDlg", [&](QWidget* modal) {
         auto* dialog = static_cast<CMultiplDlg*>(modal);
         ChooseFiles(dialog, in, {"first.pdf", "second.PDF", "broken.pdf"}, false);
+        ChooseFiles(dialog, in, {"locked.pdf"}, true);
         // "Text (.txt)" is the fourth format.
         dialog->OptionBox()->setFocus();
         QTest::keyClick(dialog->OptionBox(), Qt::Key_Down);
@@ -363,14 +471,18 @@ TEST_F(OcrFromTheWindowTest, TheBatchConvertsPdfsToTextAndCreatesOneMergedPdfOnT
         QTest::keyClick(dialog->OptionBox(), Qt::Key_Down);
         TypeInto(dialog->OutputEdit(), out);
         StartAndWait(dialog);
-        EXPECT_EQ(dialog->ResultLabel()->text(), CountsText(2, 1, 0));
+        EXPECT_EQ(dialog->ResultLabel()->text(), CountsText(3, 1, 0));
         EXPECT_EQ(dialog->FileList()->ItemStatus(2), kBatchFileFailed);
+        // The list says why: the service's reason.
+        EXPECT_TRUE(dialog->FileList()->item(2)->text().endsWith(LangText(67306).arg("the file is no readable PDF")))
+            << dialog->FileList()->item(2)->text().toStdString();
         QTest::keyClick(dialog, Qt::Key_Escape);
         answered = true;
     });
     BatchDialogLauncher::Run(Frame(), nullptr, CMultiplDlg::kConvertPdf, "pdf-to-word", 34031, ".docx");
     ASSERT_TRUE(answered);
-    EXPECT_EQ(FilesUnder(out), (QStringList{"first.txt", "second.txt"}));
+    EXPECT_EQ(FilesUnder(out), (QStringList{"first.txt", "locked.txt", "second.txt"}));
+    EXPECT_TRUE(ReadFile(out + "/locked.txt").contains("sealed"));
     QFile second(out + "/second.txt");
     ASSERT_TRUE(second.open(QIODevice::ReadOnly));
     EXPECT_TRUE(second.readAll().contains("compass page 2"));
