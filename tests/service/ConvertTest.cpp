@@ -438,6 +438,29 @@ TEST(ServiceConvert, PdfToExcelFindsEachPagesTable) {
     EXPECT_EQ(ReadAll(folder + "/tables-Page 2.csv"), "Name,Note\nAnchor,\"first line\nsecond line\"\nBuoy,plain\n");
 }
 
+// PDF to Word: the .docx opens again in LibreOffice, each source page's text from a new page, in
+// order (Writer's PDF import made frames that ran into each other on one page, and documents that
+// did not reopen).
+TEST(ServiceConvert, PdfToWordReopensWithItsPagesInOrder) {
+    ServiceProcess service;
+    ASSERT_TRUE(service.Start());
+    const std::string pdf = TwoPagePdf(PageContent({{72, 700, "Harbour report first page"}, {72, 680, "tides and moorings"}}),
+                                       PageContent({{72, 700, "Second page of the report"}}));
+    std::string docx = Converted(service, "report.pdf", pdf, "pdf-to-word");
+    ASSERT_EQ(docx.rfind("PK", 0), 0u);
+    std::string folder = MakeScratchDir("pdf-to-word");
+    WriteAll(folder + "/report.docx", docx);
+    ASSERT_EQ(RunIn(folder, "HOME='" + folder + "' soffice -env:UserInstallation=file://" + folder +
+                                "/profile --headless --norestore --convert-to pdf --outdir back report.docx"),
+              0);
+    ASSERT_EQ(RunIn(folder, "pdftotext -f 1 -l 1 back/report.pdf first.txt && pdftotext -f 2 back/report.pdf rest.txt"), 0);
+    std::string first = ReadAll(folder + "/first.txt"), rest = ReadAll(folder + "/rest.txt");
+    EXPECT_LT(first.find("Harbour report first page"), first.find("tides and moorings")) << first;
+    EXPECT_EQ(first.find("tides and moorings") == std::string::npos, false) << first;
+    EXPECT_EQ(first.find("Second page"), std::string::npos) << first;
+    EXPECT_NE(rest.find("Second page of the report"), std::string::npos) << rest;
+}
+
 TEST(ServiceConvert, NonceAndStoredFileServeOneTask) {
     ServiceProcess service;
     ASSERT_TRUE(service.Start());
