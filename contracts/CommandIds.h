@@ -132,6 +132,7 @@ inline constexpr unsigned kBatesRemove = 1512;
 inline constexpr unsigned kConvertToWord = 12821;
 inline constexpr unsigned kConvertToPpt = 12822;
 inline constexpr unsigned kConvertToExcel = 12823;
+inline constexpr unsigned kConvertToText = 12824;
 inline constexpr unsigned kConvertToImageMenu = 12825;
 inline constexpr unsigned kExportJpeg = 34031;
 inline constexpr unsigned kExportPng = 34032;

@@ -9,6 +9,8 @@
 
 #include "conversion/BatchOperationTable.h"
 #include "conversion/BatchPaths.h"
+#include "conversion/BatchTexts.h"
+#include "conversion/DecryptedCopy.h"
 #include "conversion/BatchWorkers.h"
 #include "conversion/OnlineConverter.h"
 #include "conversion/tools/PageImageWriter.h"
@@ -16,6 +18,7 @@
 #include "engine/EngineRef.h"
 #include "engine/IPD_Creator.h"
 #include "engine/IPD_PageOrganizer.h"
+#include "services/LangService.h"
 
 namespace BatchWorkers {
 
@@ -207,16 +210,34 @@ BatchOutcome Convert(const BatchJob& job, const BatchConvertHooks& hooks, IBatch
             }
             continue;
         }
+        // A protected PDF goes up as a copy without its encryption, made here with the password
+        // typed when it was added; the password itself is never sent.
+        QString upload = path;
+        const QString copy = pending.isValid() ? QDir(pending.path()).filePath(QStringLiteral("open-%1.pdf").arg(i)) : QString();
+        if (BatchPaths::IsPdfPath(path)) {
+            const CDecryptedCopy::Result decrypted = copy.isEmpty() ? CDecryptedCopy::kNotWritten
+                                                                    : CDecryptedCopy::Make(path, job.passwords.value(path), copy);
+            if (decrypted == CDecryptedCopy::kWrongPassword || decrypted == CDecryptedCopy::kNotWritten) {
+                marks.Fail(i, LangText(decrypted == CDecryptedCopy::kWrongPassword ? kBatchTextPasswordDoesNotOpen
+                                                                                   : kBatchTextDecryptedCopyNotWritten));
+                continue;
+            }
+            if (decrypted == CDecryptedCopy::kMade)
+                upload = copy;
+        }
         CFileProgress progress(sink, i, count);
         QByteArray url;
         const COnlineConverter::Outcome converted =
-            converter.Run({path, key, QString(), true, hooks.token}, &progress, &url);
+            converter.Run({upload, key, QString(), true, hooks.token}, &progress, &url);
+        if (upload != path)
+            QFile::remove(upload);
         if (converted == COnlineConverter::kCancelled || sink.IsCancelled()) {
             outcome.cancelled = true;
             return outcome;
         }
         if (converted != COnlineConverter::kDone) {
-            marks.Mark(i, kBatchFileFailed);
+            const QString reason = converter.FailureReason();
+            marks.Fail(i, reason.isEmpty() ? LangText(kBatchTextConvertFailed) : reason);
             continue;
         }
         progress.Phase(70, 0.3);
@@ -225,7 +246,7 @@ BatchOutcome Convert(const BatchJob& job, const BatchConvertHooks& hooks, IBatch
             if (!temporary.isEmpty() && converter.DownloadResult(url, temporary, &progress))
                 created.push_back({i, temporary, folder, base});
             else if (!sink.IsCancelled())
-                marks.Mark(i, kBatchFileFailed);
+                marks.Fail(i, LangText(kBatchTextDownloadFailed));
         } else {
             const QString suffix = job.mode == kOcrMode ? QStringLiteral("_OCR.pdf") : job.suffix;
             const QString target = BatchPaths::FreeFileName(folder, base, suffix);
@@ -238,7 +259,10 @@ BatchOutcome Convert(const BatchJob& job, const BatchConvertHooks& hooks, IBatch
                 outcome.cancelled = true;
                 return outcome;
             }
-            marks.Mark(i, ok ? kBatchFileDone : kBatchFileFailed);
+            if (ok)
+                marks.Mark(i, kBatchFileDone);
+            else
+                marks.Fail(i, LangText(kBatchTextDownloadFailed));
         }
         sink.SetProgress(int((qint64(i) + 1) * 100 / count));
     }

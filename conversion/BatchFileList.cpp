@@ -18,6 +18,7 @@ namespace {
 constexpr int kPathRole = Qt::UserRole;
 constexpr int kStateRole = Qt::UserRole + 1;
 constexpr int kDamagedRole = Qt::UserRole + 2;
+constexpr int kReasonRole = Qt::UserRole + 3;
 constexpr int kNoState = -1;
 
 QString SameFileKey(const QString& path)
@@ -89,6 +90,12 @@ QString CBatchFileList::PathAt(int row) const
     return entry ? entry->data(kPathRole).toString() : QString();
 }
 
+void CBatchFileList::SetItemReason(int row, const QString& reason)
+{
+    if (QListWidgetItem* entry = item(row))
+        entry->setData(kReasonRole, reason);
+}
+
 void CBatchFileList::SetItemStatus(int row, int state)
 {
     QListWidgetItem* entry = item(row);
@@ -102,15 +109,22 @@ void CBatchFileList::SetItemStatus(int row, int state)
         entry->setIcon(style->standardIcon(QStyle::SP_DialogApplyButton));
         entry->setText(name + QStringLiteral(" — ") + LangText(kBatchTextStateDone));
         break;
-    case kBatchFileFailed:
+    case kBatchFileFailed: {
         entry->setIcon(style->standardIcon(QStyle::SP_MessageBoxCritical));
-        entry->setText(name + QStringLiteral(" — ") + LangText(kBatchTextStateFailed));
+        const QString reason = entry->data(kReasonRole).toString();
+        const QString text = reason.isEmpty() ? LangText(kBatchTextStateFailed) : LangText(kBatchTextFailedBecause).arg(reason);
+        entry->setText(name + QStringLiteral(" — ") + text);
+        entry->setToolTip(text);
         break;
+    }
     case kBatchFileSkipped:
         entry->setIcon(style->standardIcon(QStyle::SP_MessageBoxWarning));
         entry->setText(name + QStringLiteral(" — ") + LangText(kBatchTextStateSkipped));
         break;
     default:
+        // A new run: the reason of an earlier failure no longer holds.
+        entry->setData(kReasonRole, QVariant());
+        entry->setToolTip(QString());
         entry->setIcon(QIcon());
         entry->setText(name + QStringLiteral(" — ") + LangText(kBatchTextStateRunning));
         break;

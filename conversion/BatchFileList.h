@@ -18,6 +18,8 @@ public:
     QStringList Paths() const;
     QString PathAt(int row) const;
     void SetItemStatus(int row, int state);
+    // Why the row's file failed; shown with its next failed mark.
+    void SetItemReason(int row, const QString& reason);
     int ItemStatus(int row) const;
     void ClearStatus();
     // A file that does not open as a PDF: the row says so until it is removed.

@@ -68,3 +68,8 @@ void CBatchRunner::SetFileResult(int index, int state)
 {
     Q_EMIT fileResult(index, state);
 }
+
+void CBatchRunner::SetFileReason(int index, const QString& reason)
+{
+    Q_EMIT fileReason(index, reason);
+}

@@ -31,12 +31,14 @@ public:
     void SetCurrent(int index, int count, const QString& name) override;
     void SetProgress(int percent) override;
     void SetFileResult(int index, int state) override;
+    void SetFileReason(int index, const QString& reason) override;
     bool IsCancelled() const override { return m_cancelled; }
 
 Q_SIGNALS:
     void currentChanged(int index, int count, const QString& name);
     void progressChanged(int percent);
     void fileResult(int index, int state);
+    void fileReason(int index, const QString& reason);
     // On the window thread, once the worker has returned.
     void finished();
 

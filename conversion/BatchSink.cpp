@@ -10,3 +10,9 @@ void CBatchMarks::Mark(int index, int state)
     }
     m_sink.SetFileResult(index, state);
 }
+
+void CBatchMarks::Fail(int index, const QString& reason)
+{
+    m_sink.SetFileReason(index, reason);
+    Mark(index, kBatchFileFailed);
+}

@@ -14,6 +14,13 @@ public:
     // The whole run's percentage.
     virtual void SetProgress(int percent) = 0;
     virtual void SetFileResult(int index, int state) = 0;
+    // Why the file is about to be marked failed, in the user's language; a sink that shows no
+    // reasons lets it pass.
+    virtual void SetFileReason(int index, const QString& reason)
+    {
+        (void)index;
+        (void)reason;
+    }
     virtual bool IsCancelled() const = 0;
     virtual ~IBatchSink() = default;
 };
@@ -35,6 +42,8 @@ class CBatchMarks {
 public:
     CBatchMarks(IBatchSink& sink, BatchOutcome& outcome) : m_sink(sink), m_outcome(outcome) {}
     void Mark(int index, int state);
+    // Marks the file failed, saying why.
+    void Fail(int index, const QString& reason);
 
 private:
     IBatchSink& m_sink;

@@ -63,3 +63,8 @@ inline constexpr unsigned kBatchTextGifFormat = 66602;  // "GIF (.gif)"
 inline constexpr unsigned kBatchTextAddFolder = 66603;  // "添加文件夹..."
 inline constexpr unsigned kBatchTextDamaged = 66604;  // "文件已损坏"
 inline constexpr unsigned kBatchTextChooseAddFolder = 66605;  // "选择要添加的文件夹"
+
+// Why a file of the batch failed.
+inline constexpr unsigned kBatchTextFailedBecause = 67306;  // "Failed: %1"
+inline constexpr unsigned kBatchTextPasswordDoesNotOpen = 67307;
+inline constexpr unsigned kBatchTextDecryptedCopyNotWritten = 67308;

@@ -20,7 +20,6 @@
 namespace {
 
 constexpr unsigned kMergeTitle = 33949;  // "合并PDF"
-constexpr unsigned kConvertToText = 12824;
 
 // The conversion of the progress dialog that a command runs; -1 for none.
 int ConversionOf(unsigned command)
@@ -30,7 +29,7 @@ int ConversionOf(unsigned command)
     case cmd::kConvertToWord: return 1;
     case cmd::kConvertToExcel: return 3;
     case cmd::kConvertToPpt: return 5;
-    case kConvertToText: return 9;
+    case cmd::kConvertToText: return 9;
     default: return -1;
     }
 }

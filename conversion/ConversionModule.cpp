@@ -2,10 +2,12 @@
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QMessageBox>
 
 #include "contracts/CommandIds.h"
 #include "contracts/IDocument.h"
 #include "contracts/IHost.h"
+#include "conversion/BatchTexts.h"
 #include "conversion/ConversionCommands.h"
 #include "conversion/ConversionTexts.h"
 #include "conversion/SelectFolderDlg.h"
@@ -130,5 +132,20 @@ void RunOfdToPdf(QWidget* parent, const QStringList& files, std::function<void(c
     COFD2PDFDlg dialog(parent);
     dialog.SetSources(files);
     dialog.SetOpenDocument(std::move(openDocument));
+    dialog.DoModal();
+}
+
+void OfferOfdToPdf(QWidget* parent, const QString& path, std::function<void(const QString&)> openDocument)
+{
+    QMessageBox question(QMessageBox::Question, LangText(kBatchTextProduct),
+                         LangText(conversion_text::kOfferOfdConversion).arg(QFileInfo(path).fileName()), QMessageBox::Yes | QMessageBox::No,
+                         parent);
+    question.setDefaultButton(QMessageBox::Yes);
+    if (question.exec() != QMessageBox::Yes)
+        return;
+    COFD2PDFDlg dialog(parent);
+    dialog.SetSources({path});
+    dialog.SetOpenDocument(std::move(openDocument));
+    dialog.SetOpenWhenDone(true);
     dialog.DoModal();
 }

@@ -41,3 +41,6 @@ IModule* CreateConversionModule(IHost* host);
 // Converts the OFD files to PDF in the conversion dialog; openDocument opens a result as a
 // document when the user asks for it.
 void RunOfdToPdf(QWidget* parent, const QStringList& files, std::function<void(const QString&)> openDocument);
+// Asks whether the OFD file, which the user tried to open, is to be converted to PDF; if so
+// converts it and, when that worked, opens the PDF through openDocument.
+void OfferOfdToPdf(QWidget* parent, const QString& path, std::function<void(const QString&)> openDocument);

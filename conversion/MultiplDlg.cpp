@@ -101,6 +101,7 @@ CMultiplDlg::CMultiplDlg(QWidget* parent) : QDialog(parent), m_runner(new CBatch
     BuildWindow();
     connect(m_runner, &CBatchRunner::currentChanged, this, &CMultiplDlg::OnCurrentChanged);
     connect(m_runner, &CBatchRunner::progressChanged, m_progress, &QProgressBar::setValue);
+    connect(m_runner, &CBatchRunner::fileReason, m_list, &CBatchFileList::SetItemReason);
     connect(m_runner, &CBatchRunner::fileResult, m_list, &CBatchFileList::SetItemStatus);
     connect(m_runner, &CBatchRunner::finished, this, &CMultiplDlg::OnFinished);
 }

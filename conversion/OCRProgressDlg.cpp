@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr std::array<COrvEdt_OCRProgressDlg::Conversion, 11> kConversions{{
+constexpr std::array<COrvEdt_OCRProgressDlg::Conversion, 12> kConversions{{
     {"pdf-to-ocr", 33952, "_OCR.pdf"},
     {"pdf-to-word", 34019, ".docx"},
     {"word-to-pdf", 34020, ".pdf"},
@@ -31,9 +31,9 @@ constexpr std::array<COrvEdt_OCRProgressDlg::Conversion, 11> kConversions{{
     {"html-to-pdf", 34026, ".pdf"},
     {"pdf-to-text", 34027, ".txt"},
     {"text-to-pdf", 34028, ".pdf"},
+    {"images-to-pdf", 34620, ".pdf"},
 }};
 
-constexpr int kOcrIndex = 0;
 
 }  // namespace
 
@@ -202,7 +202,8 @@ void COrvEdt_OCRProgressDlg::OnDone(const QString& output)
     m_path->setText(output);
     m_path->show();
     m_openFolder->setEnabled(true);
-    if (m_index == kOcrIndex && m_services.openDocument) {
+    // A PDF made (OCR, or a file created from another kind) is what the user goes on with.
+    if (output.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive) && m_services.openDocument) {
         m_services.openDocument(output);
         accept();
     }

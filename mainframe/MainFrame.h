@@ -241,6 +241,7 @@ private:
     void OnFileClose();
     // "从OFD创建": the OFD files the user chooses, converted to PDF.
     void OnCreateFromOfd();
+    void OnCreateFromFile(unsigned command);
     void OnPrintAll();
     bool SaveFirst();
     void StartUpdateWorker(bool askedByUser);

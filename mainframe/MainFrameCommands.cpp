@@ -9,6 +9,7 @@
 #include "contracts/CommandIds.h"
 #include "contracts/IHost.h"
 #include "conversion/ConversionModule.h"
+#include "conversion/CreateFromFile.h"
 #include "document/frame/ChildFrame.h"
 #include "document/frame/OrvEdt_ShowView.h"
 #include "document/frame/OrvendPDFView.h"
@@ -56,11 +57,6 @@ bool IsUnbuiltFrameCommand(unsigned command)
     case cmd::kCreateFromMsExcel:
     case cmd::kCreateFromImages:  // conversion and batch work
     case cmd::kMergePdf:
-    case cmd::kCreateFromWord:
-    case cmd::kCreateFromExcel:
-    case cmd::kCreateFromPpt:
-    case cmd::kCreateFromImage:
-    case cmd::kCreateFromText:
     case cmd::kExportToWord:
     case cmd::kExportToPpt:
     case cmd::kExportToExcel:
@@ -150,6 +146,14 @@ bool CMainFrame::RunFrameCommand(unsigned commandId)
     case cmd::kCreateFromOfd:
         if (!SaveFirst())
             OnCreateFromOfd();
+        return true;
+    case cmd::kCreateFromWord:
+    case cmd::kCreateFromExcel:
+    case cmd::kCreateFromPpt:
+    case cmd::kCreateFromImage:
+    case cmd::kCreateFromText:
+        if (!SaveFirst())
+            OnCreateFromFile(commandId);
         return true;
     // The view's PNG export, once the document has a file.
     case cmd::kExportToImage: return SaveFirst();
@@ -274,6 +278,11 @@ bool CMainFrame::FrameCommandState(unsigned commandId, bool* enabled, bool* chec
     case cmd::kNewBlankDocument:
     case cmd::kCreateBlankDocument:
     case cmd::kCreateFromOfd:
+    case cmd::kCreateFromWord:
+    case cmd::kCreateFromExcel:
+    case cmd::kCreateFromPpt:
+    case cmd::kCreateFromImage:
+    case cmd::kCreateFromText:
     case cmd::kCreatePdfMenu:
     case cmd::kNewBlankFile:
     case cmd::kFeedback:
@@ -351,6 +360,18 @@ void CMainFrame::OnCreateFromOfd()
         return;
     IHost* host = m_services.host;
     RunOfdToPdf(this, m_services.chooseOfdFiles(this), [host](const QString& path) {
+        if (host)
+            host->OpenDocumentFile(path);
+    });
+}
+
+void CMainFrame::OnCreateFromFile(unsigned command)
+{
+    if (!m_services.chooseFileToConvert)
+        return;
+    const QString source = m_services.chooseFileToConvert(this, CCreateFromFile::Filter(command));
+    IHost* host = m_services.host;
+    CCreateFromFile::Run(this, command, source, [host](const QString& path) {
         if (host)
             host->OpenDocumentFile(path);
     });

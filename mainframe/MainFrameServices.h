@@ -19,6 +19,8 @@ struct CMainFrameServices {
     std::function<QStringList(QWidget* parent)> chooseFilesToOpen;
     // The OFD files the user chose to convert to PDF; empty when cancelled.
     std::function<QStringList(QWidget* parent)> chooseOfdFiles;
+    // The file the user chose to create a PDF from, among those filter names; empty when cancelled.
+    std::function<QString(QWidget* parent, const QString& filter)> chooseFileToConvert;
     // Shows a web page in the user's browser.
     std::function<void(const QUrl& address)> openUrl;
     // The window closed after the user chose to restart: start the program again once this one

@@ -72,10 +72,11 @@ const std::array<CCommandRow, 4> kProtectRows = {{
     {cmd::kToolPlaceSign, 34144, 34145, "MainToolPane\\Sign\\PlaceSign.pdf"},
 }};
 
-const std::array<CCommandRow, 4> kConvertRows = {{
+const std::array<CCommandRow, 5> kConvertRows = {{
     {cmd::kConvertToWord, 12821, 12821, "MainToolPane\\Convert\\ToWord.pdf"},
     {cmd::kConvertToPpt, 12822, 12822, "MainToolPane\\Convert\\ToPPT.pdf"},
     {cmd::kConvertToExcel, 12823, 12823, "MainToolPane\\Convert\\ToExcel.pdf"},
+    {cmd::kConvertToText, 12824, 12824, "MainToolPane\\Convert\\ToText.pdf"},
     {cmd::kConvertToImageMenu, 12825, 12825, "MainToolPane\\Convert\\ToImage.pdf"},
 }};
 

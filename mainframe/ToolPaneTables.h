@@ -14,7 +14,7 @@ extern const std::array<CCommandRow, 11> kEditRows;
 extern const std::array<CCommandRow, 9> kPagesRows;
 extern const std::array<CCommandRow, 13> kCommentRows;
 extern const std::array<CCommandRow, 4> kProtectRows;
-extern const std::array<CCommandRow, 4> kConvertRows;
+extern const std::array<CCommandRow, 5> kConvertRows;
 extern const std::array<CCommandRow, 5> kToolsRows;
 extern const std::array<CCommandRow, 3> kFindRows;
 

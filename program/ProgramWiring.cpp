@@ -45,6 +45,8 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <QTimer>
+#include <QApplication>
 #include <QUrl>
 
 namespace ProgramWiring {
@@ -180,6 +182,14 @@ CDocumentServices MakeDocumentServices(CHost* host, CViewHistoryList* history, C
     };
     services.addRecentFile = [](const QString& path) { CFileListStore().AddRecentFile(path, 0); };
     services.handOvers = std::move(handOvers);
+    // After the open that met the OFD file has ended: the offer and the conversion are windows
+    // of their own, and the PDF opens as a document in its own right.
+    services.offerOfdConversion = [owner, host](const QString& path) {
+        QWidget* parent = owner ? owner() : nullptr;
+        QTimer::singleShot(0, parent ? static_cast<QObject*>(parent) : qApp, [parent, host, path] {
+            OfferOfdToPdf(parent, path, [host](const QString& pdf) { host->OpenDocumentFile(pdf); });
+        });
+    };
     return services;
 }
 
@@ -200,10 +210,15 @@ CMainFrameServices MakeMainFrameServices(CHost* host)
         QString filter = LoadLangString("OrvendPDF", 34104).section(u'|', 0, 0);
         if (filter.isEmpty())
             filter = QStringLiteral("PDF (*.pdf)");
+        // OFD files open as the PDF they convert to (the document offers it).
+        filter += QStringLiteral(";;") + LoadLangString("OrvendPDF", 65957);
         return QFileDialog::getOpenFileNames(parent, QString(), QString(), filter);
     };
     services.chooseOfdFiles = [](QWidget* parent) {
         return QFileDialog::getOpenFileNames(parent, QString(), QString(), LoadLangString("OrvendPDF", 65957));
+    };
+    services.chooseFileToConvert = [](QWidget* parent, const QString& filter) {
+        return QFileDialog::getOpenFileName(parent, QString(), QString(), filter);
     };
     services.openUrl = [](const QUrl& address) { QDesktopServices::openUrl(address); };
     return services;

@@ -4,8 +4,10 @@
 #include "engine/PDSDK_ImageFiles.h"
 #include "service/OcrConverter.h"
 #include "service/OfficeConverter.h"
+#include "service/PdfToExcel.h"
 #include "service/TextToPdf.h"
 #include "service/ChildProgram.h"
+#include "service/WorkFolder.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -70,14 +72,22 @@ int PdfToText(const std::string& input, const std::string& output, bool html) {
     std::vector<std::string> pages;
     if (!PageTexts(input, pages)) return 2;
     std::ofstream out(output, std::ios::binary);
-    if (html) out << "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>Converted PDF</title></head><body>\n";
+    // A line a paragraph without spacing, and each page from a new printed page: Writer lays this
+    // out as the pages' text in order (PDF to Word goes through it).
+    if (html)
+        out << "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>Converted PDF</title>"
+               "<style>p { margin: 0 }</style></head><body>\n";
     for (size_t i = 0; i < pages.size(); ++i) {
         if (html) {
             out << "<section class=\"page\" id=\"page" << (i + 1) << "\">\n";
             std::istringstream lines(pages[i]);
             std::string line;
-            while (std::getline(lines, line))
-                if (line.find_first_not_of(" \r\t") != std::string::npos) out << "<p>" << Escape(line) << "</p>\n";
+            bool first = true;
+            while (std::getline(lines, line)) {
+                if (line.find_first_not_of(" \r\t") == std::string::npos) continue;
+                out << (first && i > 0 ? "<p style=\"page-break-before: always\">" : "<p>") << Escape(line) << "</p>\n";
+                first = false;
+            }
             out << "</section>\n";
         } else {
             out << pages[i];
@@ -134,6 +144,7 @@ bool Supports(const std::string& operateType, std::string* resultExtension, std:
                             : key == "pdf-to-html" ? "html"
                             : key == "images-to-pdf" ? "pdf"
                             : key == "text-to-pdf"   ? "pdf"
+                            : key == "pdf-to-excel"  ? "xlsx"
                                                      : nullptr;
     std::string office;
     bool ok = extension != nullptr;
@@ -178,7 +189,24 @@ int Run(const std::string& operateType, const std::string& input, const std::str
     }
     std::string error;
     int status = 2;
-    if (key == "pdf-to-ocr")
+    if (key == "pdf-to-word") {
+        // Writer's own PDF import makes a frame of every line; its documents did not open again
+        // within minutes, and frames of one page ran into each other. The pages' text in
+        // paragraphs, page after page, opens at once and keeps the text in order.
+        WorkFolder work(output);
+        if (!work.Made()) {
+            std::fprintf(stderr, "no working folder for the conversion\n");
+            return 3;
+        }
+        const std::string html = work.Path() + "/document.html";
+        int made = PdfToText(input, html, true);
+        if (made != 0) return made;
+        status = OfficeConverter::Run(key, html, "html", output, isolate, error);
+    } else if (key == "pdf-to-excel") {
+        WorkFolder work(output);
+        status = work.Made() ? PdfToExcel::Run(input, output, work.Path(), Progress, error) : 3;
+        if (!work.Made()) error = "no working folder for the conversion";
+    } else if (key == "pdf-to-ocr")
         status = OcrConverter::Run(input, output, options, isolate, std::max(1, slots), Progress, error);
     else if (OfficeConverter::Handles(key))
         status = OfficeConverter::Run(key, input, Lower(extension), output, isolate, error);

@@ -23,7 +23,8 @@ const Route kRoutes[] = {
     {"word-to-pdf", {"doc", "docx", "odt", "rtf", "wps"}, nullptr, "pdf"},
     {"excel-to-pdf", {"xls", "xlsx", "ods", "csv", "et"}, nullptr, "pdf"},
     {"ppt-to-pdf", {"ppt", "pptx", "odp", "dps"}, nullptr, "pdf"},
-    {"pdf-to-word", {"pdf"}, "writer_pdf_import", "docx"},
+    // PDF to Word takes the pages' text as HTML (Converters), a paragraph a line.
+    {"pdf-to-word", {"html"}, "HTML (StarWriter)", "docx"},
     {"pdf-to-ppt", {"pdf"}, "impress_pdf_import", "pptx"},
 };
 

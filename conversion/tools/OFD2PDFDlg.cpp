@@ -154,7 +154,9 @@ void COFD2PDFDlg::OnConvertDone(const COfdConvertResult& result)
     m_open->setEnabled(anyWritten);
     m_path->SetText(anyWritten ? QDir::toNativeSeparators(m_outputPath) : QString());
     GrowForWrappedText(this);
-    if (anyWritten)
+    if (m_openWhenDone && !ListMode() && failed.isEmpty())
+        OnOpenFile();
+    else if (anyWritten)
         OpenFolder();
 }
 

@@ -31,6 +31,8 @@ public:
     void SetSources(const QStringList& paths);
     // Opens a PDF as a document of the program ("打开文件" in single-file mode).
     void SetOpenDocument(std::function<void(const QString&)> open) { m_openDocument = std::move(open); }
+    // Single-file mode: a PDF written is opened at once (the user asked to open the OFD file).
+    void SetOpenWhenDone(bool open) { m_openWhenDone = open; }
 
     // Makes the output folder (asking before files are replaced), runs the conversion, shows the
     // result. QDialog::Accepted after "打开文件"/"打开文件夹".
@@ -62,6 +64,7 @@ private:
     QList<bool> m_converted;
     State m_state = Converting;
     bool m_cancelled = false;
+    bool m_openWhenDone = false;
     std::function<void(const QString&)> m_openDocument;
     CWorkerRun m_worker;
     QProgressBar* m_progress = nullptr;

@@ -111,6 +111,7 @@ const std::set<unsigned>& CommandsOfLaterSubsystems()
         cmd::kConvertToWord,
         cmd::kConvertToPpt,
         cmd::kConvertToExcel,
+        cmd::kConvertToText,
         cmd::kExportJpeg,
         cmd::kExportPng,
         cmd::kExportBitmap,

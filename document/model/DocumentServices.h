@@ -33,6 +33,9 @@ struct CDocumentServices {
     std::function<CSingleInstance*()> handOvers;
     // The file of the command line opened while the program started; null when none.
     IOpenedAhead* openedAhead = nullptr;
+    // Offers to convert an OFD file, which the program cannot open as it is, to PDF and open the
+    // PDF; none: opening an OFD file is refused with a message.
+    std::function<void(const QString& path)> offerOfdConversion;
 
     QWidget* PromptOwner() const { return promptOwner ? promptOwner() : nullptr; }
 };

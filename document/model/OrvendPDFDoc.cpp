@@ -59,8 +59,12 @@ COrvendPDFDoc::~COrvendPDFDoc()
 bool COrvendPDFDoc::OnOpenDocument(const QString& path)
 {
     if (IsOfdPath(path)) {
-        // The OFD converter is not part of the program yet: say so rather than fail silently.
-        ShowOpenError(COrvEdt_OpenPDFErroDlg::OfdNotSupportedMessage());
+        // An OFD file is opened as the PDF it converts to, when the user agrees; this document
+        // stays unopened either way.
+        if (m_services.offerOfdConversion)
+            m_services.offerOfdConversion(path);
+        else
+            ShowOpenError(COrvEdt_OpenPDFErroDlg::OfdNotSupportedMessage());
         return false;
     }
     // Told apart before the engine sees the file: a lack of permission has its own message.

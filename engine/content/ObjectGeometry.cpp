@@ -149,7 +149,8 @@ fz_rect OwnBounds(const ObjectData& object, const fz_rect& pageBox)
     case ObjectKind::Text: return ShowBounds(object.text, object.show, object.ctm);
     case ObjectKind::Path: {
         fz_rect box = object.path.Bounds(object.ctm);
-        if (Strokes(object) && !fz_is_empty_rect(box)) {
+        // A stroked straight line has a box without area, but its stroke covers one.
+        if (Strokes(object) && fz_is_valid_rect(box)) {
             const float half = std::max(object.params->lineWidth, 1.0f) * 0.5f * fz_matrix_expansion(object.ctm);
             box = fz_expand_rect(box, half);
         }

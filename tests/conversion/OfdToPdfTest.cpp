@@ -17,6 +17,7 @@
 #include "tests/conversion/ConversionTestSupport.h"
 
 #include "contracts/CommandIds.h"
+#include "document/model/OrvendPDFDoc.h"
 #include "home/StartPageWnd.h"
 #include "home/StartToolTile.h"
 #include "mainframe/MainFrame.h"
@@ -311,4 +312,40 @@ TEST_F(OfdToPdfTest, TheTemporaryFolderIsPrivateToTheUser)
                              QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther),
               QFileDevice::Permissions());
     EXPECT_TRUE(QDir(temp).isEmpty());
+}
+
+// Opening an OFD file (Ctrl+O; a drop and the command line open through the same document)
+// offers to convert it: No opens nothing, Yes converts it and opens the PDF as a document.
+TEST_F(OfdToPdfTest, OpeningAnOfdFileOffersToConvertItAndOpensThePdf)
+{
+    const QString source = ScratchDir(QStringLiteral("ofd-open")) + QStringLiteral("/notice.ofd");
+    ASSERT_TRUE(WriteSampleOfd(source, QStringLiteral("Harbour notice")));
+    QStringList asked;
+    const auto answer = [&asked](QMessageBox::StandardButton button) -> ModalStep {
+        return [&asked, button](QWidget* modal) {
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            if (!box || !box->button(button))
+                return false;
+            asked << box->text();
+            QTest::mouseClick(box->button(button), Qt::LeftButton);
+            return true;
+        };
+    };
+    ScriptModals({answer(QMessageBox::No)});
+    OpenWithKeys(source);
+    ASSERT_TRUE(PumpUntil([this] { return StepsLeft() == 0; }, 20000));
+    ProcessEvents();
+    EXPECT_EQ(asked, QStringList{LangText(67305).arg(QStringLiteral("notice.ofd"))});
+    EXPECT_EQ(TabCount(), 0);
+    const QString pdf = OfdFolder() + QStringLiteral("/notice.pdf");
+    EXPECT_FALSE(QFile::exists(pdf));
+
+    ScriptModals({answer(QMessageBox::Yes)});
+    // The question's window was the active one; the keys go to the main window again.
+    Frame()->activateWindow();
+    ProcessEvents();
+    OpenWithKeys(source);
+    ASSERT_TRUE(PumpUntil([this] { return TabCount() == 1; }, 20000));
+    EXPECT_EQ(ActiveDocument()->GetPathName(), pdf);
+    EXPECT_EQ(PdfPageCount(pdf), 1);
 }

@@ -15,9 +15,11 @@
 
 #include "BatchDialogDriver.h"
 #include "BatchTestSupport.h"
+#include "common/PdfBuilder.h"
 #include "common/TestEnvironment.h"
 #include "common/UmaskScope.h"
 #include "contracts/CommandIds.h"
+#include "document/model/OrvendPDFDoc.h"
 #include "conversion/BatchDialogLauncher.h"
 #include "conversion/BatchFileList.h"
 #include "conversion/MultiplDlg.h"
@@ -227,13 +229,36 @@ TEST_F(OcrFromTheWindowTest, AScannedPageBecomesAPdfWhoseTextCanBeExtracted)
     EXPECT_EQ(FilesUnder(folder), (QStringList{"scan.pdf", "scan_OCR.pdf"}));
 }
 
+// Waits in the open conversion dialog until it ended: its status text (empty when it ended
+// done, with the result's path shown instead).
+static QString WaitForTheEnd(COrvEdt_OCRProgressDlg* progress)
+{
+    QLabel* label = progress->StatusLabel();
+    const QStringList working{LangText(34016), LangText(34017), LangText(34018)};
+    for (int waited = 0; waited < 180000 && !progress->OpenFolderButton()->isEnabled() &&
+                         (label->text().isEmpty() || working.contains(label->text()));
+         waited += 20)
+        QTest::qWait(20);
+    return progress->OpenFolderButton()->isEnabled() ? QString() : label->text();
+}
+
 // A conversion the service refuses says the service's reason, not "try again later", which would
-// never help: the service has no PDF-to-Excel converter.
+// never help: here the service runs where LibreOffice is not installed.
 TEST_F(OcrFromTheWindowTest, AFailedConversionSaysTheServicesReason)
 {
     const QString folder = QFileInfo(ScratchPath("x")).absolutePath() + "/refused";
-    ASSERT_TRUE(QDir().mkpath(folder));
-    const QString source = folder + "/table.pdf";
+    ASSERT_TRUE(QDir().mkpath(folder + "/bin"));
+    // The service finds mkdir and cat (its mail hook's tools), but no soffice.
+    for (const char* tool : {"mkdir", "cat"})
+        ASSERT_TRUE(QFile::link(QString("/bin/") + tool, folder + "/bin/" + tool));
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(folder + "/bin"));
+    orvend::test::ServiceProcess bare;
+    const bool started = bare.Start();
+    qputenv("PATH", path);
+    ASSERT_TRUE(started);
+    qputenv("ORVEND_SERVICE_ADDRESS", QByteArray::fromStdString(bare.Base()));
+    const QString source = folder + "/letter.pdf";
     ASSERT_TRUE(WriteTextFile(source, "figures", 1));
     OpenWithKeys(source);
     ASSERT_NE(ActiveDocument(), nullptr);
@@ -242,19 +267,183 @@ TEST_F(OcrFromTheWindowTest, AFailedConversionSaysTheServicesReason)
     AnswerNextModal([&status](QWidget* modal) {
         auto* progress = qobject_cast<COrvEdt_OCRProgressDlg*>(modal);
         ASSERT_NE(progress, nullptr);
-        QLabel* label = progress->StatusLabel();
-        const QStringList working{LangText(34016), LangText(34017), LangText(34018)};
-        for (int waited = 0; waited < 120000 && (label->text().isEmpty() || working.contains(label->text()));
-             waited += 20)
-            QTest::qWait(20);
-        status = label->text();
+        status = WaitForTheEnd(progress);
+        progress->reject();
+    });
+    ClickToolPane(cmd::kConvertToWord);
+    EXPECT_NE(status, LangText(66227));
+    EXPECT_TRUE(status.startsWith(LangText(67120).arg(QString()))) << status.toStdString();
+    EXPECT_TRUE(status.contains("LibreOffice is not installed")) << status.toStdString();
+    EXPECT_EQ(FilesUnder(folder), (QStringList{"bin/cat", "bin/mkdir", "letter.pdf"}));
+}
+
+// Reads every sheet of a workbook with LibreOffice: "<base>-<sheet>.csv" files beside it, the
+// cells as shown.
+static bool LibreOfficeReadsSheets(const QString& book)
+{
+    const QString folder = QFileInfo(book).absolutePath();
+    QProcess office;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("HOME", folder);
+    office.setProcessEnvironment(environment);
+    office.setWorkingDirectory(folder);
+    office.start("soffice", {"-env:UserInstallation=file://" + folder + "/profile", "--headless", "--norestore",
+                             "--convert-to", "csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,true,false,false,-1",
+                             QFileInfo(book).fileName()});
+    const bool ok = office.waitForFinished(300000) && office.exitCode() == 0;
+    QDir(folder + "/profile").removeRecursively();
+    return ok;
+}
+
+static QByteArray ReadFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Convert tab → To Excel: the page's table reaches a workbook beside the document, a sheet per
+// page, which LibreOffice opens.
+TEST_F(OcrFromTheWindowTest, ToExcelMakesAWorkbookOfThePagesTables)
+{
+    const QString folder = QFileInfo(ScratchPath("x")).absolutePath() + "/to-excel";
+    ASSERT_TRUE(QDir().mkpath(folder));
+    auto line = [](int x, int y, const std::string& text) {
+        return "BT /F1 11 Tf " + std::to_string(x) + " " + std::to_string(y) + " Td (" + text + ") Tj ET\n";
+    };
+    const std::string first = line(72, 700, "Date") + line(200, 700, "Description") + line(420, 700, "Amount") +
+                              line(72, 684, "2026-03-01") + line(200, 684, "Harbour dues") + line(420, 684, "1,250.00") +
+                              line(72, 668, "2026-03-04") + line(200, 668, "Pilotage") + line(420, 668, "310.75");
+    const std::string second = line(72, 700, "Balance") + line(420, 700, "1,560.75");
+    const QString source = folder + "/statement.pdf";
+    QFile pdf(source);
+    ASSERT_TRUE(pdf.open(QIODevice::WriteOnly));
+    const std::string page = "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources << /Font << /F1 5 0 R >> >>";
+    pdf.write(QByteArray::fromStdString(orvend::test::BuildPdf(
+        {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 2 >>", page + " /Contents 6 0 R >>",
+         page + " /Contents 7 0 R >>", "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",
+         "<< /Length " + std::to_string(first.size()) + " >>\nstream\n" + first + "\nendstream",
+         "<< /Length " + std::to_string(second.size()) + " >>\nstream\n" + second + "\nendstream"})));
+    pdf.close();
+    OpenWithKeys(source);
+    ASSERT_NE(ActiveDocument(), nullptr);
+    ClickTab(cmd::kTabConvert);
+    QString status = "not shown";
+    AnswerNextModal([&status](QWidget* modal) {
+        auto* progress = qobject_cast<COrvEdt_OCRProgressDlg*>(modal);
+        ASSERT_NE(progress, nullptr);
+        status = WaitForTheEnd(progress);
         progress->reject();
     });
     ClickToolPane(cmd::kConvertToExcel);
-    EXPECT_NE(status, LangText(66227));
-    EXPECT_TRUE(status.startsWith(LangText(67120).arg(QString()))) << status.toStdString();
-    EXPECT_TRUE(status.contains("this service cannot convert")) << status.toStdString();
-    EXPECT_EQ(FilesUnder(folder), QStringList{"table.pdf"});
+    ASSERT_EQ(status, QString()) << status.toStdString();
+    const QString book = folder + "/statement.xlsx";
+    ASSERT_TRUE(LibreOfficeReadsSheets(book));
+    EXPECT_EQ(ReadFile(folder + "/statement-Page 1.csv"),
+              "Date,Description,Amount\n2026-03-01,Harbour dues,\"1,250.00\"\n2026-03-04,Pilotage,310.75\n");
+    EXPECT_EQ(ReadFile(folder + "/statement-Page 2.csv"), "Balance,\"1,560.75\"\n");
+}
+
+// The Convert tab's To Text button reaches the text conversion.
+TEST_F(OcrFromTheWindowTest, ToTextIsAButtonOfTheConvertTab)
+{
+    const QString folder = QFileInfo(ScratchPath("x")).absolutePath() + "/to-text";
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString source = folder + "/log.pdf";
+    ASSERT_TRUE(WriteTextFile(source, "mooring", 2));
+    OpenWithKeys(source);
+    ASSERT_NE(ActiveDocument(), nullptr);
+    ClickTab(cmd::kTabConvert);
+    QString status = "not shown";
+    AnswerNextModal([&status](QWidget* modal) {
+        auto* progress = qobject_cast<COrvEdt_OCRProgressDlg*>(modal);
+        ASSERT_NE(progress, nullptr);
+        status = WaitForTheEnd(progress);
+        progress->reject();
+    });
+    ClickToolPane(cmd::kConvertToText);
+    ASSERT_EQ(status, QString()) << status.toStdString();
+    EXPECT_TRUE(ReadFile(folder + "/log.txt").contains("mooring page 2"));
+}
+
+// File → Create → From Word, Excel, PowerPoint, Images and Text: each makes a PDF on the service,
+// which opens as a document.
+TEST_F(OcrFromTheWindowTest, FileCreateMakesAPdfOfEachKindAndOpensIt)
+{
+    const QString folder = QFileInfo(ScratchPath("x")).absolutePath() + "/create-from";
+    ASSERT_TRUE(QDir().mkpath(folder));
+    // The sources, made by LibreOffice and mutool as other programs would make them.
+    QFile text(folder + "/minutes.txt");
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.write("Minutes of the lock keepers\n");
+    text.close();
+    QFile csv(folder + "/tolls.csv");
+    ASSERT_TRUE(csv.open(QIODevice::WriteOnly));
+    csv.write("Vessel,Toll\nBarge,120\n");
+    csv.close();
+    ASSERT_TRUE(WriteTextFile(folder + "/slides.pdf", "beacon", 1));
+    const QString profile = "-env:UserInstallation=file://" + folder + "/profile";
+    for (const QStringList& arguments :
+         {QStringList{profile, "--headless", "--convert-to", "docx", "minutes.txt"},
+          QStringList{profile, "--headless", "--convert-to", "xlsx", "tolls.csv"},
+          QStringList{profile, "--headless", "--infilter=impress_pdf_import", "--convert-to", "pptx", "slides.pdf"}}) {
+        QProcess office;
+        office.setWorkingDirectory(folder);
+        office.start("soffice", arguments);
+        ASSERT_TRUE(office.waitForFinished(300000) && office.exitCode() == 0) << arguments.join(' ').toStdString();
+    }
+    QDir(folder + "/profile").removeRecursively();
+    QFile::remove(folder + "/slides.pdf");
+    ASSERT_TRUE(QFile::rename(folder + "/minutes.txt", folder + "/notes.txt"));
+    ASSERT_TRUE(WriteTextFile(folder + "/page.pdf", "lantern", 1));
+    QProcess picture;
+    picture.start("mutool", {"draw", "-q", "-r", "50", "-o", folder + "/photo.png", folder + "/page.pdf", "1"});
+    ASSERT_TRUE(picture.waitForFinished(60000) && picture.exitCode() == 0);
+    QFile::remove(folder + "/page.pdf");
+
+    const struct {
+        unsigned command;
+        const char* source;
+        const char* filterPart;
+        const char* expectedText;
+    } cases[] = {
+        {cmd::kCreateFromWord, "minutes.docx", "*.docx", "lock keepers"},
+        {cmd::kCreateFromExcel, "tolls.xlsx", "*.xlsx", "Barge"},
+        {cmd::kCreateFromPpt, "slides.pptx", "*.pptx", "beacon"},
+        {cmd::kCreateFromImage, "photo.png", "*.png", nullptr},
+        {cmd::kCreateFromText, "notes.txt", "*.txt", "lock keepers"},
+    };
+    int tabs = TabCount();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.source);
+        QString filter;
+        CMainFrameServices services = Frame()->Services();
+        services.chooseFileToConvert = [&filter, &c, folder](QWidget*, const QString& offered) {
+            filter = offered;
+            return folder + "/" + c.source;
+        };
+        Frame()->SetServices(services);
+        QString status = "not shown";
+        AnswerNextModal([&status](QWidget* modal) {
+            auto* progress = qobject_cast<COrvEdt_OCRProgressDlg*>(modal);
+            ASSERT_NE(progress, nullptr);
+            status = WaitForTheEnd(progress);
+            if (!status.isEmpty())
+                progress->reject();
+        });
+        AnswerNextMenu(c.command);
+        ClickToolPane(cmd::kFileMenu);
+        ProcessEvents();
+        EXPECT_TRUE(filter.contains(c.filterPart)) << filter.toStdString();
+        ASSERT_EQ(status, QString()) << status.toStdString();
+        ASSERT_EQ(TabCount(), ++tabs) << "the PDF opens as a document";
+        const QString pdf = ActiveDocument()->GetPathName();
+        EXPECT_EQ(QFileInfo(pdf).completeBaseName(), QFileInfo(c.source).completeBaseName());
+        EXPECT_EQ(QFileInfo(pdf).suffix(), "pdf");
+        EXPECT_TRUE(QpdfAccepts(pdf));
+        if (c.expectedText) {
+            EXPECT_TRUE(MutoolText(pdf).contains(c.expectedText)) << MutoolText(pdf).toStdString();
+        }
+    }
 }
 
 TEST_F(OcrFromTheWindowTest, TheBatchConvertsPdfsToTextAndCreatesOneMergedPdfOnTheService)
@@ -267,10 +456,14 @@ TEST_F(OcrFromTheWindowTest, TheBatchConvertsPdfsToTextAndCreatesOneMergedPdfOnT
     ASSERT_TRUE(WriteTextFile(in + "/first.pdf", "anchor"));
     ASSERT_TRUE(WriteTextFile(in + "/second.PDF", "compass", 2));
     ASSERT_TRUE(WriteDamagedFile(in + "/broken.pdf"));
+    // A protected file, its password typed when it is added: it is opened here and sent without
+    // its encryption, the password never.
+    ASSERT_TRUE(WriteEncryptedFile(in + "/locked.pdf", "sealed", kPassword));
     bool answered = false;
     WhenModal("CMultiplDlg", [&](QWidget* modal) {
         auto* dialog = static_cast<CMultiplDlg*>(modal);
         ChooseFiles(dialog, in, {"first.pdf", "second.PDF", "broken.pdf"}, false);
+        ChooseFiles(dialog, in, {"locked.pdf"}, true);
         // "Text (.txt)" is the fourth format.
         dialog->OptionBox()->setFocus();
         QTest::keyClick(dialog->OptionBox(), Qt::Key_Down);
@@ -278,14 +471,18 @@ TEST_F(OcrFromTheWindowTest, TheBatchConvertsPdfsToTextAndCreatesOneMergedPdfOnT
         QTest::keyClick(dialog->OptionBox(), Qt::Key_Down);
         TypeInto(dialog->OutputEdit(), out);
         StartAndWait(dialog);
-        EXPECT_EQ(dialog->ResultLabel()->text(), CountsText(2, 1, 0));
+        EXPECT_EQ(dialog->ResultLabel()->text(), CountsText(3, 1, 0));
         EXPECT_EQ(dialog->FileList()->ItemStatus(2), kBatchFileFailed);
+        // The list says why: the service's reason.
+        EXPECT_TRUE(dialog->FileList()->item(2)->text().endsWith(LangText(67306).arg("the file is no readable PDF")))
+            << dialog->FileList()->item(2)->text().toStdString();
         QTest::keyClick(dialog, Qt::Key_Escape);
         answered = true;
     });
     BatchDialogLauncher::Run(Frame(), nullptr, CMultiplDlg::kConvertPdf, "pdf-to-word", 34031, ".docx");
     ASSERT_TRUE(answered);
-    EXPECT_EQ(FilesUnder(out), (QStringList{"first.txt", "second.txt"}));
+    EXPECT_EQ(FilesUnder(out), (QStringList{"first.txt", "locked.txt", "second.txt"}));
+    EXPECT_TRUE(ReadFile(out + "/locked.txt").contains("sealed"));
     QFile second(out + "/second.txt");
     ASSERT_TRUE(second.open(QIODevice::ReadOnly));
     EXPECT_TRUE(second.readAll().contains("compass page 2"));

@@ -102,6 +102,16 @@ TEST_F(ContentEditTest, ObjectsComeInPaintingOrderWithTheirKinds)
     EXPECT_EQ(page->GetObjectsStatus(), PD_CONTENT_EDITABLE);
 }
 
+// A stroked straight line (a table's ruling) covers its stroke's width, not nothing.
+TEST_F(ContentEditTest, AStrokedStraightLineHasTheBoxOfItsStroke)
+{
+    DocumentPtr document = OpenContent("2 w 20 100 m 180 100 l S 50 20 m 50 180 l S");
+    PagePtr page(document->GetPage(0));
+    ASSERT_EQ(page->CountObjects(), 2);
+    ExpectRect(Bounds(page->GetObject(0)), 19, 99, 181, 101);
+    ExpectRect(Bounds(page->GetObject(1)), 49, 19, 51, 181);
+}
+
 TEST_F(ContentEditTest, TranslateMovesTheObjectInTheFileAndTheView)
 {
     DocumentPtr document = OpenContent(kTwoRects);

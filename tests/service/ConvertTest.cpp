@@ -14,7 +14,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <array>
 #include <chrono>
+#include <tuple>
 #include <cstdlib>
 #include <fstream>
 #include <filesystem>
@@ -163,7 +165,7 @@ private:
 TEST(ServiceConvert, WhatTheServiceCannotConvertEndsFailedWithAText) {
     ServiceProcess service;
     ASSERT_TRUE(service.Start());
-    for (const char* type : {"pdf-to-excel", "no-such-thing"}) {
+    for (const char* type : {"no-such-thing"}) {
         std::string id = StartTask(service, "letter.pdf", TextPdf("x"), type);
         ASSERT_FALSE(id.empty()) << type;
         Json::Value done = WaitForTask(service, id);
@@ -375,6 +377,88 @@ TEST(ServiceConvert, AWordDocumentConvertsToPdfAndBack) {
                             "zipfile.ZipFile('back.docx').read('word/document.xml'))\""),
               0);
     EXPECT_NE(ReadAll(folder + "/back.xml").find("harbour committee"), std::string::npos);
+}
+
+// A page of words each placed at (x, y) in Helvetica, and lines drawn from (x1, y1) to (x2, y2).
+std::string PageContent(const std::vector<std::tuple<int, int, std::string>>& words,
+                        const std::vector<std::array<int, 4>>& lines = {}) {
+    std::string content;
+    for (const auto& [x, y, text] : words)
+        content += "BT /F1 10 Tf " + std::to_string(x) + " " + std::to_string(y) + " Td (" + text + ") Tj ET\n";
+    for (const auto& l : lines)
+        content += std::to_string(l[0]) + " " + std::to_string(l[1]) + " m " + std::to_string(l[2]) + " " +
+                   std::to_string(l[3]) + " l S\n";
+    return content;
+}
+
+std::string TwoPagePdf(const std::string& first, const std::string& second) {
+    const std::string page = "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources << /Font << /F1 5 0 R >> >>";
+    return BuildPdf({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 2 >>",
+                     page + " /Contents 6 0 R >>", page + " /Contents 7 0 R >>",
+                     "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",
+                     "<< /Length " + std::to_string(first.size()) + " >>\nstream\n" + first + "\nendstream",
+                     "<< /Length " + std::to_string(second.size()) + " >>\nstream\n" + second + "\nendstream"});
+}
+
+// To Excel: each page a sheet, its text in the cells of a table found from where the words lie;
+// numbers are numbers shown as written, codes with leading zeros stay text, and the lines of a
+// ruled cell stay in their cell. LibreOffice reads every sheet back.
+TEST(ServiceConvert, PdfToExcelFindsEachPagesTable) {
+    ServiceProcess service;
+    ASSERT_TRUE(service.Start());
+    const std::string prices = PageContent({{72, 720, "Price list"},
+                                            {72, 690, "Item"}, {250, 690, "Qty"}, {400, 690, "Price"},
+                                            {72, 676, "Sea salt"}, {250, 676, "12"}, {400, 676, "1,234.50"},
+                                            {72, 662, "Pears"}, {250, 662, "3"}, {400, 662, "\\(12.00\\)"},
+                                            {72, 648, "Code"}, {250, 648, "007"}, {400, 648, "0.5"}});
+    const std::string ruled = PageContent({{80, 686, "Name"}, {260, 686, "Note"},
+                                           {80, 656, "Anchor"}, {260, 656, "first line"}, {260, 642, "second line"},
+                                           {80, 616, "Buoy"}, {260, 616, "plain"}},
+                                          {{70, 700, 400, 700}, {70, 670, 400, 670}, {70, 630, 400, 630},
+                                           {70, 600, 400, 600}, {70, 600, 70, 700}, {250, 600, 250, 700},
+                                           {400, 600, 400, 700}});
+    std::string xlsx = Converted(service, "tables.pdf", TwoPagePdf(prices, ruled), "pdf-to-excel");
+    ASSERT_EQ(xlsx.rfind("PK", 0), 0u);
+    std::string folder = MakeScratchDir("pdf-to-excel");
+    WriteAll(folder + "/tables.xlsx", xlsx);
+    ASSERT_EQ(RunIn(folder, "python3 -c \"import zipfile; open('sheet1.xml','wb').write("
+                            "zipfile.ZipFile('tables.xlsx').read('xl/worksheets/sheet1.xml'))\""),
+              0);
+    std::string sheet = ReadAll(folder + "/sheet1.xml");
+    for (const char* number : {"<v>1234.5</v>", "<v>-12</v>", "<v>12</v>", "<v>0.5</v>"})
+        EXPECT_NE(sheet.find(number), std::string::npos) << number << " in " << sheet;
+    EXPECT_NE(sheet.find("<t>007</t>"), std::string::npos) << sheet;
+    // Every sheet to CSV (sheet -1: all of them, one file each), the cells as shown.
+    ASSERT_EQ(RunIn(folder, "HOME='" + folder + "' soffice -env:UserInstallation=file://" + folder +
+                                "/profile --headless --norestore --convert-to "
+                                "'csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,true,false,false,-1' tables.xlsx"),
+              0);
+    EXPECT_EQ(ReadAll(folder + "/tables-Page 1.csv"),
+              "Price list,,\nItem,Qty,Price\nSea salt,12,\"1,234.50\"\nPears,3,(12.00)\nCode,007,0.5\n");
+    EXPECT_EQ(ReadAll(folder + "/tables-Page 2.csv"), "Name,Note\nAnchor,\"first line\nsecond line\"\nBuoy,plain\n");
+}
+
+// PDF to Word: the .docx opens again in LibreOffice, each source page's text from a new page, in
+// order (Writer's PDF import made frames that ran into each other on one page, and documents that
+// did not reopen).
+TEST(ServiceConvert, PdfToWordReopensWithItsPagesInOrder) {
+    ServiceProcess service;
+    ASSERT_TRUE(service.Start());
+    const std::string pdf = TwoPagePdf(PageContent({{72, 700, "Harbour report first page"}, {72, 680, "tides and moorings"}}),
+                                       PageContent({{72, 700, "Second page of the report"}}));
+    std::string docx = Converted(service, "report.pdf", pdf, "pdf-to-word");
+    ASSERT_EQ(docx.rfind("PK", 0), 0u);
+    std::string folder = MakeScratchDir("pdf-to-word");
+    WriteAll(folder + "/report.docx", docx);
+    ASSERT_EQ(RunIn(folder, "HOME='" + folder + "' soffice -env:UserInstallation=file://" + folder +
+                                "/profile --headless --norestore --convert-to pdf --outdir back report.docx"),
+              0);
+    ASSERT_EQ(RunIn(folder, "pdftotext -f 1 -l 1 back/report.pdf first.txt && pdftotext -f 2 back/report.pdf rest.txt"), 0);
+    std::string first = ReadAll(folder + "/first.txt"), rest = ReadAll(folder + "/rest.txt");
+    EXPECT_LT(first.find("Harbour report first page"), first.find("tides and moorings")) << first;
+    EXPECT_EQ(first.find("tides and moorings") == std::string::npos, false) << first;
+    EXPECT_EQ(first.find("Second page"), std::string::npos) << first;
+    EXPECT_NE(rest.find("Second page of the report"), std::string::npos) << rest;
 }
 
 TEST(ServiceConvert, NonceAndStoredFileServeOneTask) {

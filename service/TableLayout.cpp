@@ -1,0 +1,269 @@
+#include "service/TableLayout.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// Thicker than this a drawn rectangle is a box or a shade, not a line.
+const float kRuleThickness = 3.0f;
+// Columns are found on a grid of this many points; a page wider than the cap is no table page.
+const float kBin = 1.0f;
+const size_t kMaxBins = 20000;
+// Pieces of a row closer than this share of their height are one text; a space between them
+// when further apart than the second.
+const float kTouching = 0.45f;
+const float kWordGap = 0.15f;
+
+float Height(const TableLayout::Piece& piece) { return std::max(1.0f, piece.bottom - piece.top); }
+
+bool Horizontal(const TableLayout::Rule& rule) {
+    float thick = rule.bottom - rule.top, length = rule.right - rule.left;
+    return thick <= kRuleThickness && length >= 6.0f && length > 3 * thick;
+}
+
+bool Vertical(const TableLayout::Rule& rule) {
+    float thick = rule.right - rule.left, length = rule.bottom - rule.top;
+    return thick <= kRuleThickness && length >= 6.0f && length > 3 * thick;
+}
+
+size_t Filled(const std::vector<std::string>& cells) {
+    return static_cast<size_t>(std::count_if(cells.begin(), cells.end(), [](const std::string& c) { return !c.empty(); }));
+}
+
+} // namespace
+
+// The text extraction ends a line where the font changes or a line's parts were drawn apart;
+// pieces of one row that nearly touch are one text ("Trends and Issues: imports rose").
+void TableLayout::JoinTouching(Row& row) const {
+    std::vector<const Piece*> kept;
+    for (const Piece* piece : row.pieces) {
+        if (!kept.empty()) {
+            const Piece* last = kept.back();
+            float gap = piece->left - last->right;
+            if (gap < kTouching * std::max(Height(*piece), Height(*last))) {
+                m_joined.push_back(Piece{last->left, std::min(last->top, piece->top), std::max(last->right, piece->right),
+                                         std::max(last->bottom, piece->bottom),
+                                         last->text + (gap > kWordGap * Height(*piece) ? " " : "") + piece->text});
+                kept.back() = &m_joined.back();
+                continue;
+            }
+        }
+        kept.push_back(piece);
+    }
+    row.pieces = kept;
+}
+
+std::vector<TableLayout::Row> TableLayout::Rows() const {
+    std::vector<const Piece*> order;
+    for (const Piece& piece : m_pieces) order.push_back(&piece);
+    std::stable_sort(order.begin(), order.end(), [](const Piece* a, const Piece* b) {
+        return a->top + a->bottom < b->top + b->bottom;
+    });
+    std::vector<Row> rows;
+    for (const Piece* piece : order) {
+        float centre = (piece->top + piece->bottom) / 2;
+        bool joins = false;
+        if (!rows.empty()) {
+            Row& row = rows.back();
+            // Same baseline: the centres lie within half a line of each other, and the piece
+            // does not lie over one already in the row (two close lines of one column).
+            float tolerance = 0.5f * std::min(Height(*piece), row.bottom - row.top);
+            joins = std::fabs(centre - row.centre) <= tolerance &&
+                    std::none_of(row.pieces.begin(), row.pieces.end(), [piece](const Piece* other) {
+                        return piece->left < other->right && other->left < piece->right;
+                    });
+        }
+        if (!joins) {
+            rows.push_back(Row{{}, piece->top, piece->bottom, centre});
+        } else {
+            Row& row = rows.back();
+            row.top = std::min(row.top, piece->top);
+            row.bottom = std::max(row.bottom, piece->bottom);
+        }
+        rows.back().pieces.push_back(piece);
+    }
+    for (Row& row : rows) {
+        std::sort(row.pieces.begin(), row.pieces.end(), [](const Piece* a, const Piece* b) { return a->left < b->left; });
+        JoinTouching(row);
+    }
+    return rows;
+}
+
+// Rows that share columns: a row of several pieces starts a new block when one of its pieces
+// reaches over a gap that the block's rows of several pieces all leave open (prose in columns
+// above a table, a table above another).
+std::vector<std::vector<const TableLayout::Row*>> TableLayout::Blocks(const std::vector<Row>& rows) {
+    std::vector<std::vector<const Row*>> blocks(1);
+    std::vector<Column> filled; // the x-ranges the block's rows of several pieces fill, left to right
+    size_t tableRows = 0;
+    for (const Row& row : rows) {
+        if (row.pieces.size() >= 2) {
+            bool bridges = tableRows >= 2 && std::any_of(row.pieces.begin(), row.pieces.end(), [&filled](const Piece* piece) {
+                return std::count_if(filled.begin(), filled.end(), [piece](const Column& range) {
+                           return piece->left < range.right && range.left < piece->right;
+                       }) >= 2;
+            });
+            if (bridges) {
+                blocks.emplace_back();
+                filled.clear();
+                tableRows = 0;
+            }
+            for (const Piece* piece : row.pieces) AddRange(filled, Column{piece->left, piece->right});
+            ++tableRows;
+        }
+        blocks.back().push_back(&row);
+    }
+    return blocks;
+}
+
+void TableLayout::AddRange(std::vector<Column>& ranges, Column range) {
+    std::vector<Column> kept;
+    for (const Column& other : ranges) {
+        if (other.left <= range.right && range.left <= other.right) {
+            range.left = std::min(range.left, other.left);
+            range.right = std::max(range.right, other.right);
+        } else {
+            kept.push_back(other);
+        }
+    }
+    kept.push_back(range);
+    std::sort(kept.begin(), kept.end(), [](const Column& a, const Column& b) { return a.left < b.left; });
+    ranges = std::move(kept);
+}
+
+std::vector<TableLayout::Column> TableLayout::Columns(const std::vector<const Row*>& rows) const {
+    float minX = 0, maxX = 0;
+    bool any = false;
+    for (const Row* row : rows) {
+        for (const Piece* piece : row->pieces) {
+            minX = any ? std::min(minX, piece->left) : piece->left;
+            maxX = any ? std::max(maxX, piece->right) : piece->right;
+            any = true;
+        }
+    }
+    std::vector<const Row*> tableRows;
+    for (const Row* row : rows)
+        if (row->pieces.size() >= 2) tableRows.push_back(row);
+    size_t bins = any ? static_cast<size_t>(std::ceil((maxX - minX) / kBin)) + 1 : 0;
+    if (tableRows.empty() || bins > kMaxBins) return {Column{minX, maxX}};
+    // How many rows of more than one piece have text over each bin: a column is a run of bins
+    // that more than a tenth of them fill, so that a heading over several columns, or a row
+    // that is no table row, does not join them.
+    std::vector<size_t> cover(bins, 0);
+    std::vector<char> mark(bins);
+    for (const Row* row : tableRows) {
+        std::fill(mark.begin(), mark.end(), 0);
+        for (const Piece* piece : row->pieces) {
+            auto first = static_cast<size_t>((piece->left - minX) / kBin);
+            auto last = std::min(bins - 1, static_cast<size_t>((piece->right - minX) / kBin));
+            for (size_t b = first; b <= last; ++b) mark[b] = 1;
+        }
+        for (size_t b = 0; b < bins; ++b) cover[b] += static_cast<size_t>(mark[b]);
+    }
+    const size_t needed = tableRows.size() / 10;
+    std::vector<char> busy(bins);
+    for (size_t b = 0; b < bins; ++b) busy[b] = cover[b] > needed;
+    // A drawn line down through the rows parts the columns on either side of it.
+    for (const Rule& rule : m_rules) {
+        if (!Vertical(rule)) continue;
+        float x = (rule.left + rule.right) / 2;
+        if (x < minX || x > maxX) continue;
+        bool crossesRow = std::any_of(tableRows.begin(), tableRows.end(), [&rule](const Row* row) {
+            return rule.top <= row->centre && row->centre <= rule.bottom;
+        });
+        if (crossesRow) busy[static_cast<size_t>((x - minX) / kBin)] = 0;
+    }
+    std::vector<Column> columns;
+    for (size_t b = 0; b < bins; ++b) {
+        if (!busy[b]) continue;
+        float left = minX + static_cast<float>(b) * kBin, right = left + kBin;
+        if (b > 0 && busy[b - 1]) columns.back().right = right;
+        else columns.push_back(Column{left, right});
+    }
+    if (columns.empty()) columns.push_back(Column{minX, maxX});
+    return columns;
+}
+
+size_t TableLayout::ColumnOf(const Piece& piece, const std::vector<Column>& columns) {
+    size_t best = 0;
+    float bestOverlap = 0;
+    for (size_t c = 0; c < columns.size(); ++c) {
+        float overlap = std::min(piece.right, columns[c].right) - std::max(piece.left, columns[c].left);
+        if (overlap > bestOverlap) best = c, bestOverlap = overlap;
+    }
+    if (bestOverlap > 0) return best;
+    // Between columns: the one it follows.
+    for (size_t c = columns.size(); c-- > 0;)
+        if (columns[c].left <= piece.left) return c;
+    return 0;
+}
+
+namespace {
+
+struct Span {
+    float left = 0, right = 0;
+};
+
+template <typename RowT> Span SpanOf(const RowT& row) {
+    Span span{row.pieces.front()->left, row.pieces.front()->right};
+    for (const auto* piece : row.pieces) span.left = std::min(span.left, piece->left), span.right = std::max(span.right, piece->right);
+    return span;
+}
+
+bool Across(const TableLayout::Rule& rule, Span span) { return rule.left < span.right && span.left < rule.right; }
+
+} // namespace
+
+bool TableLayout::RuledApart(const Row& upper, const Row& lower) const {
+    Span span = SpanOf(upper);
+    return std::any_of(m_rules.begin(), m_rules.end(), [&](const Rule& rule) {
+        float y = (rule.top + rule.bottom) / 2;
+        return Horizontal(rule) && Across(rule, span) && upper.centre < y && y < lower.centre;
+    });
+}
+
+bool TableLayout::InsideRuledGrid(const Row& upper, const Row& lower) const {
+    Span span = SpanOf(upper);
+    bool above = false, below = false, down = false;
+    for (const Rule& rule : m_rules) {
+        float y = (rule.top + rule.bottom) / 2;
+        if (Horizontal(rule) && Across(rule, span)) {
+            above = above || y <= upper.centre;
+            below = below || y >= lower.centre;
+        }
+        down = down || (Vertical(rule) && rule.top <= upper.centre && lower.centre <= rule.bottom);
+    }
+    return above && below && down;
+}
+
+TableLayout::Grid TableLayout::Build() const {
+    std::vector<Row> rows = Rows();
+    Grid grid;
+    for (const auto& block : Blocks(rows)) AddBlock(block, grid);
+    return grid;
+}
+
+void TableLayout::AddBlock(const std::vector<const Row*>& rows, Grid& grid) const {
+    std::vector<Column> columns = Columns(rows);
+    const Row* head = nullptr;
+    size_t headFilled = 0;
+    for (const Row* row : rows) {
+        std::vector<std::string> cells(columns.size());
+        for (const Piece* piece : row->pieces) {
+            std::string& cell = cells[ColumnOf(*piece, columns)];
+            cell += (cell.empty() ? "" : " ") + piece->text;
+        }
+        // Inside a ruled grid, lines that no rule parts belong to the cells of the row above
+        // (a cell's text wrapped onto more lines), when they fill fewer columns than it does.
+        if (head && InsideRuledGrid(*head, *row) && !RuledApart(*head, *row) && Filled(cells) < headFilled) {
+            for (size_t c = 0; c < cells.size(); ++c)
+                if (!cells[c].empty()) grid.back()[c] += (grid.back()[c].empty() ? "" : "\n") + cells[c];
+            head = row;
+            continue;
+        }
+        headFilled = Filled(cells);
+        head = row;
+        grid.push_back(std::move(cells));
+    }
+}

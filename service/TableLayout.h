@@ -1,0 +1,51 @@
+#pragma once
+// Finds the table of a page from where its text lies: pieces of text on one baseline make a row,
+// x-ranges that the rows' pieces share make the columns, and ruling lines, where the page draws
+// them, split columns and hold the lines of one ruled cell together. Knows nothing of PDF: the
+// caller hands in the pieces and rules in top-down coordinates (y grows downwards).
+#include <deque>
+#include <string>
+#include <vector>
+
+class TableLayout {
+public:
+    struct Piece {
+        float left = 0, top = 0, right = 0, bottom = 0;
+        std::string text;
+    };
+    // A drawn line: thin in one direction.
+    struct Rule {
+        float left = 0, top = 0, right = 0, bottom = 0;
+    };
+    using Grid = std::vector<std::vector<std::string>>;
+
+    void AddPiece(const Piece& piece) { m_pieces.push_back(piece); }
+    void AddRule(const Rule& rule) { m_rules.push_back(rule); }
+
+    // Rows top to bottom, each with one text per column (empty where the row has none there).
+    Grid Build() const;
+
+private:
+    struct Row {
+        std::vector<const Piece*> pieces;
+        float top = 0, bottom = 0, centre = 0;
+    };
+    struct Column {
+        float left = 0, right = 0;
+    };
+
+    std::vector<Row> Rows() const;
+    void JoinTouching(Row& row) const;
+    static std::vector<std::vector<const Row*>> Blocks(const std::vector<Row>& rows);
+    static void AddRange(std::vector<Column>& ranges, Column range);
+    std::vector<Column> Columns(const std::vector<const Row*>& rows) const;
+    void AddBlock(const std::vector<const Row*>& rows, Grid& grid) const;
+    static size_t ColumnOf(const Piece& piece, const std::vector<Column>& columns);
+    bool RuledApart(const Row& upper, const Row& lower) const;
+    bool InsideRuledGrid(const Row& upper, const Row& lower) const;
+
+    std::vector<Piece> m_pieces;
+    std::vector<Rule> m_rules;
+    // Pieces made by joining others; a deque, so that rows may point into it.
+    mutable std::deque<Piece> m_joined;
+};
