@@ -29,6 +29,7 @@
 #include <typeinfo>
 
 #include "MainFrameTestSupport.h"
+#include "common/EventPump.h"
 #include "TextFit.h"
 #include "fit/FitOpeners.h"
 #include "fit/WindowClasses.h"
@@ -386,7 +387,9 @@ protected:
     {
         const QList<QWidget*> before = QApplication::topLevelWidgets();
         QTimer watcher;
+        bool sawModal = false;
         WatchModals(&watcher, [&](QWidget* modal) {
+            sawModal = true;
             Check(modal, where + QStringLiteral(" > ") + QString::fromLatin1(modal->metaObject()->className()));
             Dismiss(modal);
         });
@@ -398,6 +401,10 @@ protected:
             Frame()->OnCommand(command);
         }
         ProcessEvents(150);
+        // The mail hand-over runs on a worker; with no mail program on the test's desktop its
+        // message comes when the desktop's lookup has answered, which a loaded machine delays.
+        if (command == cmd::kSendByEmail)
+            PumpUntil([&sawModal] { return sawModal; }, 60000);
         watcher.stop();
         for (QWidget* window : QApplication::topLevelWidgets()) {
             if (before.contains(window) || !window->isVisible() || qobject_cast<QMenu*>(window))
