@@ -89,11 +89,18 @@ void EnsureEngineLoaded()
 bool WaitForRendering(COrvEdt_PDFView* view, int timeoutMs)
 {
     QDeadlineTimer deadline(timeoutMs);
-    QApplication::processEvents();
-    while (view->IsRenderTimerRunning() && !deadline.hasExpired())
+    for (;;) {
         QApplication::processEvents(QEventLoop::AllEvents, 10);
-    QApplication::processEvents();
-    return !view->IsRenderTimerRunning();
+        if (!view->IsRenderTimerRunning()) {
+            // What the last piece posted (a repaint, the next pages' jobs) may start the timer
+            // again: done only when it stays stopped after that too.
+            QApplication::processEvents();
+            if (!view->IsRenderTimerRunning())
+                return true;
+        }
+        if (deadline.hasExpired())
+            return false;
+    }
 }
 
 void SendWheel(COrvEdt_PDFView* view, QPoint point, int delta, Qt::KeyboardModifiers modifiers)
