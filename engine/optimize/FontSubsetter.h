@@ -62,18 +62,27 @@ private:
     void FindPrograms(FontUseCollector& uses);
     void NoteFont(pdf_obj* font, const FontUseCollector& uses);
     void BlockUnfollowed(const FontUseCollector& uses);
+    // A program's new bytes; a Type 1 program's either cut (with its three lengths) or made CFF.
+    struct Cut {
+        std::string bytes;
+        Lengths lengths;
+        bool cff = false;
+    };
+
     // Whether the program was cut (and checked); false leaves it as it was.
     bool CutProgram(Program& program, const FontUseCollector& uses);
+    // Puts the cut in place, tagged, when it is smaller and every glyph shown stays the same.
+    bool TryCut(const Program& program, const FontUseCollector& uses, const std::string& original,
+                const std::set<unsigned>& glyphs, const Cut& cut);
     std::string CutOutlines(const Program& program, const FontUseCollector& uses, const std::string& original,
                             const std::set<unsigned>& glyphs) const;
-    std::string CutType1(const Program& program, const FontUseCollector& uses, const std::string& original,
-                         Lengths* lengths) const;
+    bool Type1Names(const Program& program, const FontUseCollector& uses, std::set<std::string>* names) const;
     Lengths LengthsOf(const Program& program) const;
     std::set<unsigned> GlyphsShown(const Program& program, const FontUseCollector& uses) const;
     bool CanCut(const Program& program, hb_face_t* face) const;
     void Rename(const Program& program, const std::vector<std::string>& names);
     bool SameGlyphs(const Program& program, const FontUseCollector& uses);
-    void Replace(const Program& program, const std::string& bytes, const Lengths& lengths);
+    void Replace(const Program& program, const std::string& bytes, const Lengths& lengths, bool cff);
 
     fz_context* m_ctx;
     pdf_document* m_doc;
