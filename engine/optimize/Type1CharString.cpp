@@ -1,5 +1,7 @@
 #include "engine/optimize/Type1CharString.h"
 
+#include <mupdf/fitz.h>
+
 #include <algorithm>
 #include <map>
 #include <tuple>
@@ -42,19 +44,22 @@ struct Stem {
 // Runs a Type 1 charstring and keeps what it draws.
 class Machine {
 public:
-    explicit Machine(const std::vector<std::string>& subrs) : m_subrs(subrs) {}
+    Machine(const std::vector<std::string>& subrs, const std::map<std::string, std::string>& glyphs)
+        : m_subrs(subrs), m_glyphs(glyphs)
+    {
+    }
 
     bool Run(const std::string& code, int depth);
 
     std::vector<Piece> pieces;
     std::vector<Stem> stems;
     int64_t width = 0, sideBearing = 0;
-    int64_t seac[4] = {0, 0, 0, 0};  // adx ady bchar achar, Type 2's way
-    bool isSeac = false, ended = false, haveWidth = false;
+    bool ended = false, haveWidth = false;
 
 private:
     bool Operator(int op, int depth);
     bool OtherSubr();
+    bool Compose(int depth);
     bool Path(int op);
     void AddStem(bool horizontal, int64_t edge, int64_t width);
     void Draw(Piece::Kind kind, std::vector<Point> points);
@@ -67,6 +72,9 @@ private:
     int64_t Arg(size_t i) const { return m_stack[m_base + i]; }
 
     const std::vector<std::string>& m_subrs;
+    const std::map<std::string, std::string>& m_glyphs;
+    Point m_offset;  // where the part of an accented glyph being drawn goes
+    bool m_composing = false;
     std::vector<int64_t> m_stack, m_ps;
     size_t m_base = 0;
     Point m_at, m_bearing, m_flexStart;
@@ -146,11 +154,13 @@ bool Machine::Operator(int op, int depth)
         const bool full = op == kSbw;
         if (!Pop(full ? 4 : 2) || (full && Arg(3) != 0))
             return false;
-        m_bearing = {Arg(0), full ? Arg(1) : 0};
-        sideBearing = m_bearing.x;
-        width = Arg(full ? 2 : 1);
-        haveWidth = true;
+        m_bearing = {Arg(0) + m_offset.x, (full ? Arg(1) : 0) + m_offset.y};
         m_at = m_bearing;
+        if (!m_composing) {
+            sideBearing = m_bearing.x;
+            width = Arg(full ? 2 : 1);
+            haveWidth = true;
+        }
         break;
     }
     case kHstem:
@@ -167,14 +177,8 @@ bool Machine::Operator(int op, int depth)
             AddStem(op == kHstem3, Arg(i), Arg(i + 1));
         break;
     case kSeac:
-        if (!Pop(5))
+        if (!Pop(5) || !Compose(depth))
             return false;
-        // Type 1 places the accent by its side bearing and the glyph's; Type 2 by its origin.
-        seac[0] = Arg(1) - Arg(0) + sideBearing;
-        seac[1] = Arg(2);
-        seac[2] = Arg(3);
-        seac[3] = Arg(4);
-        isSeac = ended = true;
         break;
     case kEndchar:
         ended = true;
@@ -194,6 +198,37 @@ bool Machine::Operator(int op, int depth)
             return false;
     }
     m_stack.clear();
+    return true;
+}
+
+// An accented glyph (seac asb adx ady bchar achar) is drawn as its two parts are, in the order
+// Type 1 readers draw them: the base glyph at the origin, then the accent moved by adx - asb plus
+// the accented glyph's side bearing, and ady, under hints of its own.
+bool Machine::Compose(int depth)
+{
+    const int64_t codes[2] = {Arg(3) / kOne, Arg(4) / kOne};
+    const Point accentAt{Arg(1) - Arg(0) + sideBearing, Arg(2)};
+    std::vector<const std::string*> parts;
+    for (int64_t code : codes) {
+        const char* name = code >= 0 && code < 256 ? fz_glyph_name_from_adobe_standard[code] : nullptr;
+        const auto it = name ? m_glyphs.find(name) : m_glyphs.end();
+        if (m_composing || it == m_glyphs.end())
+            return false;
+        parts.push_back(&it->second);
+    }
+    m_composing = true;
+    for (size_t part = 0; part < 2; ++part) {
+        m_offset = part == 0 ? Point{} : accentAt;
+        m_stack.clear();
+        m_ps.clear();
+        m_open = ended = false;
+        if (part == 1) {
+            m_hints.clear();
+            m_hintsChanged = true;
+        }
+        if (!Run(*parts[part], depth + 1) || !ended)
+            return false;
+    }
     return true;
 }
 
@@ -459,26 +494,20 @@ bool Writer::Write()
         }
     }
     Flush();
-    if (m_machine.isSeac)
-        Op({m_machine.seac[0], m_machine.seac[1], m_machine.seac[2], m_machine.seac[3]}, 14);
-    else
-        Op({}, 14);
+    Op({}, 14);
     return true;
 }
 
 }  // namespace
 
-bool Type1CharString::Convert(const std::string& charString, const std::vector<std::string>& subrs, Type2* out)
+bool Type1CharString::Convert(const std::string& charString, const std::vector<std::string>& subrs,
+                              const std::map<std::string, std::string>& glyphs, Type2* out)
 {
-    Machine machine(subrs);
+    Machine machine(subrs, glyphs);
     if (!machine.Run(charString, 0) || !machine.ended || !machine.haveWidth)
         return false;
     *out = Type2{};
     out->width = machine.width;
-    if (machine.isSeac) {
-        out->base = static_cast<int>(machine.seac[2] / kOne);
-        out->accent = static_cast<int>(machine.seac[3] / kOne);
-    }
     for (const Piece& piece : machine.pieces) {
         for (const Point& p : piece.points) {
             // Kept so that every step between two points fits Type 2's 16-bit numbers.

@@ -5,8 +5,10 @@
 // its points where the Type 1 program put them: the side bearing of hsbw/sbw goes into the first
 // move, closepath goes (a Type 2 path closes itself), flex becomes the flex operator, a changed
 // set of hints a hintmask, hstem3/vstem3 three stems each, and an accented glyph built with seac
-// the four-operand endchar. Numbers are kept in 16.16 fixed point, as readers compute them.
+// its two parts' outlines (Type 2's seac-like endchar would have readers draw the accent first).
+// Numbers are kept in 16.16 fixed point, as readers compute them.
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -18,12 +20,13 @@ public:
         std::string code;  // the Type 2 charstring without its width
         size_t widthAt = 0;  // where the width goes when it is not the default width
         int64_t width = 0;  // advance, 16.16
-        int base = -1, accent = -1;  // standard codes of an accented glyph's parts
     };
 
     // False when the charstring does something that has no Type 2 form here (an unknown
     // OtherSubr, a stack or subroutine misuse, a number out of range).
-    static bool Convert(const std::string& charString, const std::vector<std::string>& subrs, Type2* out);
+    // glyphs: the font's charstrings by name, for the parts of accented glyphs.
+    static bool Convert(const std::string& charString, const std::vector<std::string>& subrs,
+                        const std::map<std::string, std::string>& glyphs, Type2* out);
 
     // A Type 2 number (16.16 fixed) as the charstring encodes it.
     static std::string Number(int64_t fixed);

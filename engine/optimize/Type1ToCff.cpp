@@ -1,7 +1,5 @@
 #include "engine/optimize/Type1ToCff.h"
 
-#include <mupdf/fitz.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <map>
@@ -26,29 +24,18 @@ bool IsDefaultMatrix(const std::vector<std::string>& matrix)
     return true;
 }
 
-// The glyphs to keep, converted: those named, .notdef, and what accented ones are built from.
+// The glyphs to keep, converted: those named and .notdef.
 bool ConvertGlyphs(const Type1Program& font, std::set<std::string> names,
                    std::map<std::string, Type1CharString::Type2>* glyphs)
 {
     names.insert(".notdef");
-    std::vector<std::string> queue(names.begin(), names.end());
-    while (!queue.empty()) {
-        const std::string name = queue.back();
-        queue.pop_back();
+    for (const std::string& name : names) {
         const auto it = font.charStrings.find(name);
-        if (glyphs->count(name) || it == font.charStrings.end())
-            continue;
         Type1CharString::Type2 glyph;
-        if (!Type1CharString::Convert(it->second, font.subrs, &glyph))
+        if (it == font.charStrings.end())
+            continue;
+        if (!Type1CharString::Convert(it->second, font.subrs, font.charStrings, &glyph))
             return false;
-        for (int part : {glyph.base, glyph.accent}) {
-            if (part < 0)
-                continue;
-            const char* partName = part < 256 ? fz_glyph_name_from_adobe_standard[part] : nullptr;
-            if (!partName || !font.charStrings.count(partName))
-                return false;
-            queue.emplace_back(partName);
-        }
         glyphs->emplace(name, glyph);
     }
     return true;
