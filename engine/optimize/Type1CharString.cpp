@@ -373,6 +373,7 @@ private:
     void Stems();
     void Op(std::vector<int64_t> args, int op, bool clears = true);
     void Flush();
+    void Segment(bool curve, const std::vector<int64_t>& d);
     std::string Mask(const std::vector<int>& ids) const;
     bool Masked() const;
 
@@ -382,6 +383,7 @@ private:
     Point m_at;
     std::vector<int64_t> m_run;  // arguments of the operator being merged
     int m_runOp = 0;
+    bool m_nextHorizontal = false;  // in an alternating run: whether the next segment starts horizontally
     bool m_widthPlaced = false;
 };
 
@@ -458,6 +460,35 @@ void Writer::Stems()
     }
 }
 
+// A line or curve in the shortest of Type 2's forms: one along the axes continues a run of
+// hlineto/vlineto (hvcurveto/vhcurveto) that alternates direction; others go in runs of rlineto
+// (rrcurveto).
+void Writer::Segment(bool curve, const std::vector<int64_t>& d)
+{
+    int op = curve ? 8 : 5;
+    std::vector<int64_t> args = d;
+    bool horizontal = false;  // an axis-bound segment starting horizontally
+    if (!curve && (d[0] == 0 || d[1] == 0)) {
+        horizontal = d[1] == 0;
+        op = horizontal ? 6 : 7;
+        args = {horizontal ? d[0] : d[1]};
+    } else if (curve && ((d[1] == 0 && d[4] == 0) || (d[0] == 0 && d[5] == 0))) {
+        horizontal = d[1] == 0 && d[4] == 0;
+        op = horizontal ? 31 : 30;
+        args = horizontal ? std::vector<int64_t>{d[0], d[2], d[3], d[5]} : std::vector<int64_t>{d[1], d[2], d[3], d[4]};
+    }
+    const bool alternating = op != 5 && op != 8;
+    const bool sameFamily = alternating ? (m_runOp == (curve ? 30 : 6) || m_runOp == (curve ? 31 : 7)) &&
+                                              m_nextHorizontal == horizontal
+                                        : m_runOp == op;
+    if (!sameFamily || m_run.size() + args.size() > kMaxArgs) {
+        Flush();
+        m_runOp = op;
+    }
+    m_run.insert(m_run.end(), args.begin(), args.end());
+    m_nextHorizontal = !horizontal;
+}
+
 bool Writer::Write()
 {
     if (m_machine.stems.size() > kMaxStems)
@@ -470,9 +501,11 @@ bool Writer::Write()
             d.insert(d.end(), {p.x - m_at.x, p.y - m_at.y});
             m_at = p;
         }
-        const int op = piece.kind == Piece::Line ? 5 : piece.kind == Piece::Curve ? 8 : 0;
-        if (op != m_runOp || m_run.size() + d.size() > kMaxArgs)
-            Flush();
+        if (piece.kind == Piece::Line || piece.kind == Piece::Curve) {
+            Segment(piece.kind == Piece::Curve, d);
+            continue;
+        }
+        Flush();
         if (piece.kind == Piece::Mask) {
             if (masked) {
                 Op({}, 19);
@@ -485,12 +518,9 @@ bool Writer::Write()
                 Op({d[0]}, 22);
             else
                 Op(d, 21);
-        } else if (piece.kind == Piece::Flex) {
+        } else {
             d.push_back(piece.depth);
             Op(d, 32 + 35);
-        } else {
-            m_runOp = op;
-            m_run.insert(m_run.end(), d.begin(), d.end());
         }
     }
     Flush();
