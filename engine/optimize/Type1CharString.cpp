@@ -13,6 +13,8 @@ constexpr int64_t kOne = 65536;
 constexpr int kMaxDepth = 10;  // subroutine nesting, as readers allow
 constexpr size_t kMaxStems = 96;  // what a Type 2 hintmask can address
 constexpr size_t kMaxArgs = 24;  // per merged Type 2 operator (readers take 48)
+// Points stay within this, so that every step between two fits Type 2's 16-bit numbers.
+constexpr int64_t kFarthest = 16383 * kOne;
 
 // Type 1 operators (12 x is 32 + x here).
 enum Op {
@@ -70,6 +72,7 @@ private:
         return m_stack.size() >= n;
     }
     int64_t Arg(size_t i) const { return m_stack[m_base + i]; }
+    bool InRange() const { return std::abs(m_at.x) <= kFarthest && std::abs(m_at.y) <= kFarthest; }
 
     const std::vector<std::string>& m_subrs;
     const std::map<std::string, std::string>& m_glyphs;
@@ -190,6 +193,8 @@ bool Machine::Operator(int op, int depth)
         if (!Pop(2))
             return false;
         m_at = {Arg(0), Arg(1)};
+        if (!InRange())
+            return false;
         break;
     case kDotsection:
         break;
@@ -294,6 +299,8 @@ bool Machine::Path(int op)
         if (!Pop(n))
             return false;
         const Point to = d(op == kVmoveto ? 0 : Arg(0), op == kRmoveto ? Arg(1) : op == kVmoveto ? Arg(0) : 0);
+        if (!InRange())
+            return false;
         if (!m_flexing) {
             Draw(Piece::Move, {to});
             m_open = true;
@@ -311,7 +318,7 @@ bool Machine::Path(int op)
             Draw(Piece::Move, {from});
         m_open = true;
         Draw(Piece::Line, {d(op == kVlineto ? 0 : Arg(0), op == kRlineto ? Arg(1) : op == kVlineto ? Arg(0) : 0)});
-        return true;
+        return InRange();
     }
     case kRrcurveto:
     case kVhcurveto:
@@ -329,7 +336,8 @@ bool Machine::Path(int op)
         const Point p2 = d(a[2], a[3]);
         const Point p3 = d(a[4], a[5]);
         Draw(Piece::Curve, {p1, p2, p3});
-        return true;
+        return InRange() && std::abs(p1.x) <= kFarthest && std::abs(p1.y) <= kFarthest && std::abs(p2.x) <= kFarthest &&
+               std::abs(p2.y) <= kFarthest;
     }
     default:
         return false;
@@ -538,13 +546,6 @@ bool Type1CharString::Convert(const std::string& charString, const std::vector<s
         return false;
     *out = Type2{};
     out->width = machine.width;
-    for (const Piece& piece : machine.pieces) {
-        for (const Point& p : piece.points) {
-            // Kept so that every step between two points fits Type 2's 16-bit numbers.
-            if (std::abs(p.x) > 16383 * kOne || std::abs(p.y) > 16383 * kOne)
-                return false;
-        }
-    }
     return Writer(machine, out).Write();
 }
 

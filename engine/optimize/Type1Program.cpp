@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
-#include <regex>
+#include <cstring>
 #include <sstream>
 
 #include "engine/optimize/Type1Eexec.h"
@@ -34,9 +34,55 @@ std::string Token(const std::string& text, size_t* at)
     return text.substr(from, to - from);
 }
 
-std::vector<std::string> Numbers(const std::string& list)
+bool IsDelimiter(char c)
 {
-    std::istringstream in(list);
+    return c == '/' || c == '[' || c == ']' || c == '{' || c == '}' || c == '(' || c == ')' || c == '<' || c == '>';
+}
+
+// Where the key (a name, "/FontMatrix") is named, from `from`: just past it, or npos.
+size_t KeyEnd(const std::string& text, const std::string& key, size_t from = 0)
+{
+    for (size_t at = text.find(key, from); at != std::string::npos; at = text.find(key, at + 1)) {
+        const size_t end = at + key.size();
+        if (end < text.size() && (IsSpace(text[end]) || IsDelimiter(text[end])))
+            return end;
+    }
+    return std::string::npos;
+}
+
+// The value the key is defined with ("/FontName /C059-Roman def": "/C059-Roman"; "0.039625",
+// "true"); empty when the key is not defined. Places that only use the key ("/FontType get")
+// are passed over.
+std::string ValueOf(const std::string& text, const std::string& key)
+{
+    for (size_t at = KeyEnd(text, key); at != std::string::npos; at = KeyEnd(text, key, at)) {
+        const size_t from = SkipSpace(text, at);
+        size_t end = from + 1;
+        while (end < text.size() && !IsSpace(text[end]) && !IsDelimiter(text[end]))
+            ++end;
+        size_t next = end;
+        const std::string after = Token(text, &next);
+        for (const char* definer : {"def", "readonly", "noaccess", "ND", "|-"}) {
+            if (from < text.size() && after.compare(0, std::strlen(definer), definer) == 0)
+                return text.substr(from, end - from);
+        }
+    }
+    return {};
+}
+
+// The numbers of the array or procedure after the key ("[0.001 0 0 0.001 0 0]", "{-168 -218
+// 1000 898}"); empty when the key is missing.
+std::vector<std::string> ArrayOf(const std::string& text, const std::string& key)
+{
+    size_t at = KeyEnd(text, key);
+    while (at != std::string::npos && (at = SkipSpace(text, at)) < text.size() && text[at] != '[' && text[at] != '{')
+        at = KeyEnd(text, key, at);
+    if (at == std::string::npos || at >= text.size())
+        return {};
+    const size_t end = text.find_first_of("]}", at);
+    if (end == std::string::npos)
+        return {};
+    std::istringstream in(text.substr(at + 1, end - at - 1));
     std::vector<std::string> numbers;
     for (std::string number; in >> number;)
         numbers.push_back(number);
@@ -80,27 +126,34 @@ bool Type1Program::Read(const std::string& program, size_t cleartext, size_t enc
 
 bool Type1Program::ReadCleartext(const std::string& text)
 {
-    std::smatch match;
-    const auto find = [&](const char* pattern) { return std::regex_search(text, match, std::regex(pattern)); };
-    if (find("/FontType\\s+(\\d+)") && match[1] != "1")
+    const std::string type = ValueOf(text, "/FontType");
+    const std::string paint = ValueOf(text, "/PaintType");
+    fontName = ValueOf(text, "/FontName");
+    fontMatrix = ArrayOf(text, "/FontMatrix");
+    fontBBox = ArrayOf(text, "/FontBBox");
+    if ((!type.empty() && type != "1") || (!paint.empty() && paint != "0") || fontName.size() < 2 || fontName[0] != '/' ||
+        fontMatrix.size() != 6 || fontBBox.size() != 4)
         return false;
-    if (find("/PaintType\\s+(\\d+)") && match[1] != "0")
-        return false;
-    if (!find("/FontName\\s*/([^\\s/\\[\\]{}()<>]+)"))
-        return false;
-    fontName = match[1];
-    if (!find("/FontMatrix\\s*[\\[{]([^\\]}]*)[\\]}]") || (fontMatrix = Numbers(match[1])).size() != 6)
-        return false;
-    if (!find("/FontBBox\\s*[\\[{]([^\\]}]*)[\\]}]") || (fontBBox = Numbers(match[1])).size() != 4)
-        return false;
-    standardEncoding = find("/Encoding\\s+StandardEncoding\\s+def");
+    fontName.erase(0, 1);
+    standardEncoding = ValueOf(text, "/Encoding") == "StandardEncoding";
     if (standardEncoding)
         return true;
-    const std::regex entry("dup\\s+(\\d+)\\s*/([^\\s/\\[\\]{}()<>]+)\\s+put");
-    for (auto it = std::sregex_iterator(text.begin(), text.end(), entry); it != std::sregex_iterator(); ++it) {
-        const int code = std::atoi((*it)[1].str().c_str());
-        if (code >= 0 && code < 256 && (*it)[2] != ".notdef")
-            encoding[code] = (*it)[2];
+    // "dup code /name put" per encoded code.
+    for (size_t at = text.find("dup "); at != std::string::npos; at = text.find("dup ", at + 4)) {
+        size_t cursor = at + 4;
+        char* end = nullptr;
+        const long code = std::strtol(text.c_str() + cursor, &end, 10);
+        cursor = static_cast<size_t>(end - text.c_str());
+        cursor = SkipSpace(text, cursor);
+        if (cursor >= text.size() || text[cursor] != '/')
+            continue;
+        size_t nameEnd = cursor + 1;
+        while (nameEnd < text.size() && !IsSpace(text[nameEnd]) && !IsDelimiter(text[nameEnd]))
+            ++nameEnd;
+        const std::string name = text.substr(cursor + 1, nameEnd - cursor - 1);
+        size_t next = nameEnd;
+        if (code >= 0 && code < 256 && !name.empty() && name != ".notdef" && Token(text, &next) == "put")
+            encoding[static_cast<int>(code)] = name;
     }
     return true;
 }
@@ -111,18 +164,20 @@ void Type1Program::ReadHints(const std::string& text)
 {
     const size_t end = std::min(text.find("/Subrs"), text.find("/CharStrings"));
     const std::string head = text.substr(0, end == std::string::npos ? text.size() : end);
-    const std::regex arrays("/(BlueValues|OtherBlues|FamilyBlues|FamilyOtherBlues|StemSnapH|StemSnapV|StdHW|StdVW)"
-                            "\\s*[\\[{]([^\\]}]*)[\\]}]");
-    for (auto it = std::sregex_iterator(head.begin(), head.end(), arrays); it != std::sregex_iterator(); ++it)
-        hints[(*it)[1]] = Numbers((*it)[2]);
-    const std::regex values("/(BlueScale|BlueShift|BlueFuzz|LanguageGroup|ExpansionFactor|lenIV|ForceBold)"
-                            "\\s+(true|false|[-+0-9.eE]+)");
-    for (auto it = std::sregex_iterator(head.begin(), head.end(), values); it != std::sregex_iterator(); ++it)
-        hints[(*it)[1]] = {(*it)[2]};
-    if (const auto lenIV = hints.find("lenIV"); lenIV != hints.end()) {
-        m_lenIV = std::atoi(lenIV->second.front().c_str());
-        hints.erase(lenIV);
+    for (const char* key : {"BlueValues", "OtherBlues", "FamilyBlues", "FamilyOtherBlues", "StemSnapH", "StemSnapV",
+                            "StdHW", "StdVW"}) {
+        std::vector<std::string> numbers = ArrayOf(head, std::string("/") + key);
+        if (!numbers.empty())
+            hints[key] = numbers;
     }
+    for (const char* key : {"BlueScale", "BlueShift", "BlueFuzz", "LanguageGroup", "ExpansionFactor", "ForceBold"}) {
+        const std::string value = ValueOf(head, std::string("/") + key);
+        if (!value.empty())
+            hints[key] = {value};
+    }
+    const std::string lenIV = ValueOf(head, "/lenIV");
+    if (!lenIV.empty())
+        m_lenIV = std::atoi(lenIV.c_str());
 }
 
 // "/Subrs N array" then "dup i length RD <bytes> NP" per subroutine; a font may have none.
