@@ -2,7 +2,9 @@
 // Internal to the engine: the optimiser's font pass. A TrueType, OpenType or CFF program
 // (FontFile2; FontFile3 /OpenType with TrueType outlines, or with CFF outlines in a simple font;
 // bare CFF in FontFile3 /Type1C and /CIDFontType0C, CID-keyed or not) is cut down to the glyphs
-// the document shows with it, through the engine's one subsetter. Glyph ids stay (HarfBuzz's
+// the document shows with it, through the engine's one subsetter. A Type 1 program (FontFile) of
+// a simple font becomes a bare CFF program of the glyphs shown (FontFile3 /Type1C, Type1ToCff),
+// or, when it cannot, is cut as Type 1 (Type1Cutter). Glyph ids stay (HarfBuzz's
 // retained glyph ids), so no content stream changes; the cmap keeps the entries of the glyphs
 // kept, the post table or the CFF charset its glyph names, so a reader finds each code's glyph
 // as before; the fonts are named with a six-letter subset tag unless they have one. After the
@@ -14,10 +16,10 @@
 // and with them, when nothing else refers to them, their programs.
 //
 // Left whole: fonts the form's fields use (the default resources, and the appearances of fields
-// that take new text), Type3, Type 1 and non-embedded fonts, OpenType CFF outlines in Type0
-// fonts, fonts of vertical writing, fonts some resources hold directly rather than as an object,
-// programs a font the collector did not follow also uses, and everything when the collector is
-// unsure.
+// that take new text), Type3 and non-embedded fonts, Type 1 programs of Type0 fonts, OpenType
+// CFF outlines in Type0 fonts, fonts of vertical writing, fonts some resources hold directly
+// rather than as an object, programs a font the collector did not follow also uses, and
+// everything when the collector is unsure.
 #include <hb.h>
 #include <mupdf/fitz.h>
 #include <mupdf/pdf.h>
