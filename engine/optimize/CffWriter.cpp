@@ -128,6 +128,10 @@ bool Encoding(const CffWriter::Font& font, const std::vector<unsigned>& sids, st
         if (!first.emplace(glyph, code).second)
             more.emplace_back(code, glyph);
     }
+    for (int code : font.notdefCodes) {
+        if (!font.encoding.count(code) && code >= 0 && code < 256)
+            more.emplace_back(code, 0);
+    }
     int expected = 1;
     for (const auto& [glyph, code] : first) {
         if (glyph != expected++)

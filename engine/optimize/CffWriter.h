@@ -6,6 +6,7 @@
 // CharStrings INDEX and the Private DICT. Offsets in the Top DICT are written as five-byte
 // integers, so its size is known before the offsets are.
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,9 @@ public:
         std::vector<std::string> charStrings;  // Type 2, by glyph id
         bool standardEncoding = true;
         std::map<int, int> encoding;  // code → glyph id, when not the standard encoding
+        // Codes shown that the encoding gives no glyph: stated as .notdef's, or some readers
+        // would take the standard encoding's glyph for them.
+        std::set<int> notdefCodes;
         // Private DICT: the Type 1 private dictionary's names with their numbers as written.
         std::map<std::string, std::vector<std::string>> hints;
         long defaultWidth = 0, nominalWidth = 0;

@@ -312,7 +312,10 @@ bool FontSubsetter::CutProgram(Program& program, const FontUseCollector& uses)
     // Made a CFF program of the glyphs shown, as writers embed Type 1 fonts; a program the
     // conversion refuses, or whose glyphs would change, is cut as Type 1.
     const Lengths stated = LengthsOf(program);
-    const Cut cff{Type1ToCff::Convert(original, names, stated.cleartext, stated.encrypted), {}, true};
+    std::set<int> codes;  // a simple font's character ids are its codes
+    for (pdf_obj* font : program.fonts)
+        codes.insert(uses.Uses().at(font).cids.begin(), uses.Uses().at(font).cids.end());
+    const Cut cff{Type1ToCff::Convert(original, names, codes, stated.cleartext, stated.encrypted), {}, true};
     if (TryCut(program, uses, original, glyphs, cff))
         return true;
     const Type1Cutter::Cut cut = Type1Cutter::KeepGlyphs(original, names, stated.cleartext, stated.encrypted);

@@ -75,8 +75,8 @@ long DefaultWidth(const std::map<std::string, Type1CharString::Type2>& glyphs)
 
 }  // namespace
 
-std::string Type1ToCff::Convert(const std::string& program, const std::set<std::string>& names, size_t cleartext,
-                                size_t encrypted)
+std::string Type1ToCff::Convert(const std::string& program, const std::set<std::string>& names, const std::set<int>& codes,
+                                size_t cleartext, size_t encrypted)
 {
     Type1Program font;
     std::map<std::string, Type1CharString::Type2> glyphs;
@@ -104,6 +104,10 @@ std::string Type1ToCff::Convert(const std::string& program, const std::set<std::
         if (ids.count(name))
             cff.encoding[code] = ids.at(name);
     }
+    // A Type 1 font's own encoding leaves a code it does not list on .notdef; in a CFF encoding
+    // Poppler gives such a code the standard encoding's glyph.
+    if (!cff.standardEncoding)
+        cff.notdefCodes = codes;
     return CffWriter::Write(cff);
 }
 

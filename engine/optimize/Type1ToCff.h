@@ -10,11 +10,11 @@ namespace orvend::engine::optimize {
 
 class Type1ToCff {
 public:
-    // The CFF program holding the named glyphs, .notdef and the parts of accented glyphs;
-    // empty when the program cannot be converted (then it is cut as Type 1). cleartext and
-    // encrypted are the stream's /Length1 and /Length2.
-    static std::string Convert(const std::string& program, const std::set<std::string>& names, size_t cleartext,
-                               size_t encrypted);
+    // The CFF program holding the named glyphs and .notdef; empty when the program cannot be
+    // converted (then it is cut as Type 1). codes: the codes the document shows with the font.
+    // cleartext and encrypted are the stream's /Length1 and /Length2.
+    static std::string Convert(const std::string& program, const std::set<std::string>& names, const std::set<int>& codes,
+                               size_t cleartext, size_t encrypted);
 };
 
 }  // namespace orvend::engine::optimize

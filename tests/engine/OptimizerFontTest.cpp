@@ -740,6 +740,10 @@ struct Type1Case {
     std::string text;  // a PDF string
     std::set<std::string> glyphs;  // the glyph names the text shows
     bool cff = true;  // made CFF, else cut as Type 1
+    // What pdftotext made of a code the font's own encoding leaves out (drawn blank): Poppler
+    // guesses a character from the code for a Type 1 font, and gives none once the CFF
+    // encoding states the code as .notdef.
+    std::string guessed;
 };
 
 std::string Type1Pdf(const std::string& path, const Type1Case& c)
@@ -791,7 +795,8 @@ std::string ProgramKind(const std::string& path)
 // than the Type 1 program cut to the same glyphs; outlines and advances stay, so MuPDF, Poppler
 // and Ghostscript draw the very same pixels and the text reads the same. The cases: URW's C059
 // (stem3 hints, the standard encoding), Latin Modern from a .pfb (hint replacement, div, its own
-// encoding the page's codes rely on, a glyph name no standard string has), C059 with an accented
+// encoding the page's codes rely on, a glyph name no standard string has, and a code that
+// encoding leaves out, which must stay blank), C059 with an accented
 // glyph built by seac and a glyph drawn with flex, and the same with an OtherSubr no CFF
 // operator stands for, which is cut as Type 1 instead (its cleartext unchanged).
 TEST_F(OptimizerFontTest, Type1ProgramsBecomeCffOfTheGlyphsShown)
@@ -803,14 +808,16 @@ TEST_F(OptimizerFontTest, Type1ProgramsBecomeCffOfTheGlyphsShown)
                                               "two", "exclam"};
     const Type1Case cases[] = {
         {"C059", ReadT1("/usr/share/fonts/type1/urw-base35/C059-Roman.t1"), "C059-Roman", "/Encoding /WinAnsiEncoding",
-         "Type 1 text: \\351t\\351, 42!", c059Glyphs},
+         "Type 1 text: \\351t\\351, 42!", c059Glyphs, true, ""},
         {"Latin Modern", ReadPfb(kLatinModernType1), "LMRoman10-Regular", "",
-         "Modern 'fi' \\201 \\212 \\220 Wo", {"M", "o", "d", "e", "r", "n", "space", "quotesingle", "fi", "Scaron",
-                                                 "threequartersemdash", "W"}},
+         // 178 is daggerdbl in the standard encoding, 135 in this font's
+         "Modern 'fi' \\201 \\212 \\220 Wo \\207 \\262",
+         {"M", "o", "d", "e", "r", "n", "space", "quotesingle", "fi", "Scaron", "threequartersemdash", "W", "daggerdbl"}, true,
+         " \xC2\xB2"},
         {"seac and flex", C059WithSeacAndFlex(false), "C059-Roman", "/Encoding /WinAnsiEncoding", "A\\301-e",
-         {"A", "Aacute", "hyphen", "e"}},
+         {"A", "Aacute", "hyphen", "e"}, true, ""},
         {"an unknown OtherSubr", C059WithSeacAndFlex(true), "C059-Roman", "/Encoding /WinAnsiEncoding", "A\\301-e",
-         {"A", "Aacute", "hyphen", "e"}, false},
+         {"A", "Aacute", "hyphen", "e"}, false, ""},
     };
     for (const Type1Case& c : cases) {
         SCOPED_TRACE(c.label);
@@ -837,7 +844,10 @@ TEST_F(OptimizerFontTest, Type1ProgramsBecomeCffOfTheGlyphsShown)
             EXPECT_TRUE(before.pixels == after.pixels) << ReaderName(reader) << " draws other pixels";
         }
         EXPECT_EQ(TextOf(in, In("t1.txt")), TextOf(In("out.pdf"), In("out.txt")));
-        EXPECT_EQ(PopplerText(in), PopplerText(In("out.pdf")));
+        std::string text = PopplerText(in);
+        if (!c.guessed.empty())
+            text.erase(text.find(c.guessed), c.guessed.size());
+        EXPECT_EQ(text, PopplerText(In("out.pdf")));
     }
 }
 
