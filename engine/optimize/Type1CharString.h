@@ -1,12 +1,11 @@
 #pragma once
 // Internal to the engine: one Type 1 charstring (decrypted) turned into a Type 2 charstring, as
-// a CFF program holds it. The Type 1 program is run: subroutine calls are followed, flex and
-// hint replacement (the standard OtherSubrs 0-3) are understood, and the path comes out with
-// its points where the Type 1 program put them: the side bearing of hsbw/sbw goes into the first
-// move, closepath goes (a Type 2 path closes itself), flex becomes the flex operator, a changed
-// set of hints a hintmask, hstem3/vstem3 three stems each, and an accented glyph built with seac
-// its two parts' outlines (Type 2's seac-like endchar would have readers draw the accent first).
-// Numbers are kept in 16.16 fixed point, as readers compute them.
+// a CFF program holds it, with the same outline and advance: the Type 1 program is run
+// (Type1Interpreter) and what it draws written in Type 2's operators (Type2Writer). The side
+// bearing of hsbw/sbw lands in the first move, closepath goes (a Type 2 path closes itself),
+// flex becomes the flex operator, a changed set of hints a hintmask, hstem3/vstem3 three stems
+// each, and an accented glyph built with seac its two parts' outlines (Type 2's seac-like
+// endchar would have readers draw the accent first).
 #include <cstdint>
 #include <map>
 #include <string>
