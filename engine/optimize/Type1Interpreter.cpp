@@ -35,7 +35,7 @@ Type1Interpreter::Type1Interpreter(const std::vector<std::string>& subrs, const 
 
 bool Type1Interpreter::Run(const std::string& code)
 {
-    return Run(code, 0) && m_ended && m_haveWidth;
+    return Run(code, 0) && m_ended && m_haveWidth && std::abs(m_width) <= kFarthest;
 }
 
 bool Type1Interpreter::Pop(size_t n)

@@ -3,12 +3,15 @@
 #include <algorithm>
 #include <tuple>
 
+#include "engine/optimize/CffWriter.h"
+
 namespace orvend::engine::optimize {
 namespace {
 
 constexpr int64_t kOne = Type1Interpreter::kOne;
 constexpr size_t kMaxStems = 96;  // what a Type 2 hintmask can address
 constexpr size_t kMaxArgs = 24;  // per merged Type 2 operator (readers take 48)
+constexpr int64_t kLargest = 32767 * kOne;  // what a Type 2 number holds
 
 }  // namespace
 
@@ -18,8 +21,10 @@ void Type2Writer::Op(std::vector<int64_t> args, int op, bool clears)
         m_widthAt = m_code.size();
         m_widthPlaced = true;
     }
-    for (int64_t arg : args)
+    for (int64_t arg : args) {
+        m_fits = m_fits && arg >= -kLargest && arg <= kLargest;
         m_code += Number(arg);
+    }
     if (op >= 32)
         m_code += {'\x0c', static_cast<char>(op - 32)};
     else
@@ -151,7 +156,7 @@ bool Type2Writer::Write(std::string* code, size_t* widthAt)
     Op({}, 14);
     *code = m_code;
     *widthAt = m_widthAt;
-    return true;
+    return m_fits;
 }
 
 std::string Type2Writer::Number(int64_t fixed)
@@ -160,15 +165,8 @@ std::string Type2Writer::Number(int64_t fixed)
         const auto n = static_cast<uint32_t>(static_cast<int32_t>(fixed));
         return {'\xff', static_cast<char>(n >> 24), static_cast<char>(n >> 16), static_cast<char>(n >> 8), static_cast<char>(n)};
     }
-    const int64_t v = fixed / kOne;
-    if (v >= -107 && v <= 107)
-        return std::string(1, static_cast<char>(v + 139));
-    if (v >= 108 && v <= 1131)
-        return {static_cast<char>((v - 108) / 256 + 247), static_cast<char>((v - 108) % 256)};
-    if (v >= -1131 && v <= -108)
-        return {static_cast<char>((-v - 108) / 256 + 251), static_cast<char>((-v - 108) % 256)};
-    const auto n = static_cast<uint16_t>(static_cast<int16_t>(v));
-    return {'\x1c', static_cast<char>(n >> 8), static_cast<char>(n)};
+    // Whole numbers up to 16 bits are written as a DICT writes them.
+    return CffWriter::DictInteger(static_cast<long>(fixed / kOne));
 }
 
 }  // namespace orvend::engine::optimize

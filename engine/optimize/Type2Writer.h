@@ -18,10 +18,11 @@ class Type2Writer {
 public:
     explicit Type2Writer(const Type1Interpreter& drawn) : m_drawn(drawn) {}
 
-    // False when there are more stems than a hintmask can address.
+    // False when there are more stems than a hintmask can address, or a number Type 2 cannot
+    // hold (beyond ±32767).
     bool Write(std::string* code, size_t* widthAt);
 
-    // A Type 2 number (16.16 fixed) as the charstring encodes it.
+    // A Type 2 number (16.16 fixed, within ±32767) as the charstring encodes it.
     static std::string Number(int64_t fixed);
 
 private:
@@ -45,6 +46,7 @@ private:
     int m_runOp = 0;
     bool m_nextHorizontal = false;  // in an alternating run: whether the next segment starts horizontally
     bool m_widthPlaced = false;
+    bool m_fits = true;  // every number within what Type 2 numbers hold
 };
 
 }  // namespace orvend::engine::optimize
