@@ -1,6 +1,7 @@
 // The signature under the pointer in a view turned with Rotate Clockwise (none, one, two and
-// three quarter turns): the preview the page view draws has the shape and the orientation the
-// signature will have, and stands where a click lands it. Real mouse events through the main
+// three quarter turns), and on pages turned by their own rotation: the preview the page view
+// draws has the shape and the orientation the signature will have, and stands where a click
+// lands it. Real mouse events through the main
 // window: the context menu turns the view, a move shows the preview, a click places it.
 #include <QImage>
 #include <QTest>
@@ -53,7 +54,12 @@ QRect BoxOf(const QImage& picture, bool (*test)(QRgb), const QRect& area)
                                          << b.height() << ")";
 }
 
-class SignaturePreviewTest : public CSignatureProgram, public ::testing::WithParamInterface<int> {
+struct Turned {
+    int viewTurns;  // Rotate Clockwise this many times
+    int pageRotation;  // the page's own rotation in degrees
+};
+
+class SignaturePreviewTest : public CSignatureProgram, public ::testing::WithParamInterface<Turned> {
 protected:
     QImage Shown() const { return Viewport()->grab().toImage(); }
     void TurnTheView(int quarterTurns)
@@ -69,7 +75,7 @@ protected:
 
 TEST_P(SignaturePreviewTest, ThePreviewHasTheLandedShapeAndStandsWhereTheClickPlacesIt)
 {
-    const int quarterTurns = GetParam();
+    const Turned turned = GetParam();
     // Red on the signature's left, blue on its right: which way it is turned shows.
     QImage picture(200, 100, QImage::Format_RGB32);
     picture.fill(Qt::red);
@@ -77,9 +83,17 @@ TEST_P(SignaturePreviewTest, ThePreviewHasTheLandedShapeAndStandsWhereTheClickPl
         for (int x = 100; x < 200; ++x)
             picture.setPixel(x, y, qRgb(0, 0, 255));
     StoreSignature(picture);
-    OpenFile(NewPdf("turned.pdf"));
+    QString path = NewPdf("upright.pdf");
+    if (turned.pageRotation) {
+        const QString rotated = mainframe_test::ScratchPath("turned.pdf");
+        int exitCode = -1;
+        Qpdf({path, QStringLiteral("--rotate=+%1:1").arg(turned.pageRotation), rotated}, &exitCode);
+        ASSERT_EQ(exitCode, 0);
+        path = rotated;
+    }
+    OpenFile(path);
     ASSERT_TRUE(ActiveDocument());
-    TurnTheView(quarterTurns);
+    TurnTheView(turned.viewTurns);
     ChooseSignTool();
     ArmWithNewest();
 
@@ -115,7 +129,7 @@ TEST_P(SignaturePreviewTest, ThePreviewHasTheLandedShapeAndStandsWhereTheClickPl
     const QRect landed = ViewRectOf(Signatures()[0]);
     EXPECT_TRUE(Matches(preview, landed, 2));
     // Twice as long as high, turned with the view.
-    const bool sideways = quarterTurns % 2 == 1;
+    const bool sideways = (turned.viewTurns + turned.pageRotation / 90) % 2 == 1;
     EXPECT_NEAR(double(sideways ? landed.height() : landed.width()) / (sideways ? landed.width() : landed.height()),
                 2.0, 0.1);
 
@@ -134,7 +148,9 @@ TEST_P(SignaturePreviewTest, ThePreviewHasTheLandedShapeAndStandsWhereTheClickPl
     EXPECT_TRUE(m_unexpected.isEmpty()) << m_unexpected.join(",").toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(QuarterTurns, SignaturePreviewTest, ::testing::Values(0, 1, 2, 3));
+INSTANTIATE_TEST_SUITE_P(QuarterTurns, SignaturePreviewTest,
+                         ::testing::Values(Turned{0, 0}, Turned{1, 0}, Turned{2, 0}, Turned{3, 0}, Turned{0, 90},
+                                           Turned{1, 270}));
 
 }  // namespace
 }  // namespace security_test
