@@ -4,7 +4,7 @@ result read back by a program other than ours.
 
     bench/conversion_readback.py BUILD WORK FILE.pdf...
 
-BUILD is the build folder (its orvend-service and bench/orvend-picture-bench are used). Per file:
+BUILD is the build folder (its orvend-service and orvend-picture-bench are used). Per file:
 
 - text, Excel, PowerPoint and OCR go through the service's own converters, as a task runs them
   (`orvend-service convert KEY IN pdf OUT OPTIONS 0 N`);
@@ -18,10 +18,12 @@ page are only opened (Tesseract's image library reads them). Every outside progr
 bound (300 s for LibreOffice, 120 s for the others); one over its bound is killed with its
 process group and the result counts as not opened.
 
-The share: the part of the source's words (pdftotext of the PDF, folded to lower case) that the
-result's text holds in the same order (difflib's matching blocks). Prints one line per file and
+The shares, "in order / anywhere": the part of the source's words (pdftotext of the PDF, folded to
+lower case) that the result's text holds in the same order (difflib's matching blocks), and the
+part it holds at all. For office results "(c + o s)": seconds to convert and to open. Prints one line per file and
 conversion, and a Markdown table at the end.
 """
+import collections
 import difflib
 import glob
 import os
@@ -113,7 +115,7 @@ def pictures(build, work, pdf, base, fmt, pages):
     """The program's pictures of every page; (seconds to read them back or None, their text)."""
     folder = f"{work}/{fmt}/{base}"
     os.makedirs(folder, exist_ok=True)
-    done, _ = run([build + "/bench/orvend-picture-bench", "--format", fmt, folder, pdf], CONVERT_BOUND)
+    done, _ = run([build + "/orvend-picture-bench", "--format", fmt, folder, pdf], CONVERT_BOUND)
     ext = "jpg" if fmt == "jpg" else fmt
     files = [f"{folder}/{base}_Page{n}.{ext}" for n in range(1, pages + 1)]
     if done is None or done.returncode != 0 or not all(os.path.exists(f) for f in files):
@@ -126,10 +128,13 @@ def pictures(build, work, pdf, base, fmt, pages):
 
 
 def share(source, text):
+    """"in order % / anywhere %": the source's words the result holds in the same order, and
+    those it holds at all (each as often as the source has it)."""
     result = words(text)
     matcher = difflib.SequenceMatcher(None, source, result, autojunk=False)
     kept = sum(block.size for block in matcher.get_matching_blocks())
-    return 100.0 * kept / max(1, len(source))
+    anywhere = sum((collections.Counter(source) & collections.Counter(result)).values())
+    return f"{100.0 * kept / max(1, len(source)):.1f} / {100.0 * anywhere / max(1, len(source)):.1f}"
 
 
 def page_count(pdf):
@@ -159,11 +164,11 @@ def measure(build, work, pdf):
                 opened, text = read_pptx(work, out)
             else:
                 opened, text = read_ocr(out)
-            cells[ext] = "did not open" if opened is None else f"{share(source, text):.1f} % ({took:.0f} + {opened:.0f} s)"
+            cells[ext] = "did not open" if opened is None else f"{share(source, text)} ({took:.0f} + {opened:.0f} s)"
         print(f"{base} {ext}: {cells[ext]}", flush=True)
     for fmt in ["png", "jpg"]:
         opened, text = pictures(build, work, pdf, base, fmt, pages)
-        cells[fmt] = "did not open" if opened is None else f"{share(source, text):.1f} %"
+        cells[fmt] = "did not open" if opened is None else f"{share(source, text)}"
         print(f"{base} {fmt}: {cells[fmt]}", flush=True)
     opened = [pictures(build, work, pdf, base, fmt, pages)[0] is not None for fmt in ["bmp", "tiff", "gif"]]
     cells["bmp/tiff/gif"] = "/".join("opens" if o else "did not open" for o in opened)
