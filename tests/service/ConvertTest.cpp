@@ -400,6 +400,24 @@ std::string TwoPagePdf(const std::string& first, const std::string& second) {
                      "<< /Length " + std::to_string(second.size()) + " >>\nstream\n" + second + "\nendstream"});
 }
 
+// A price list: a title over three columns, numbers as tables write them, a code with leading zeros.
+std::string PricesPage() {
+    return PageContent({{72, 720, "Price list"},
+                        {72, 690, "Item"}, {250, 690, "Qty"}, {400, 690, "Price"},
+                        {72, 676, "Sea salt"}, {250, 676, "12"}, {400, 676, "1,234.50"},
+                        {72, 662, "Pears"}, {250, 662, "3"}, {400, 662, "\\(12.00\\)"},
+                        {72, 648, "Code"}, {250, 648, "007"}, {400, 648, "0.5"}});
+}
+
+// A ruled grid of two columns whose middle row's note wraps onto two lines.
+std::string RuledPage() {
+    return PageContent({{80, 686, "Name"}, {260, 686, "Note"},
+                        {80, 656, "Anchor"}, {260, 656, "first line"}, {260, 642, "second line"},
+                        {80, 616, "Buoy"}, {260, 616, "plain"}},
+                       {{70, 700, 400, 700}, {70, 670, 400, 670}, {70, 630, 400, 630}, {70, 600, 400, 600},
+                        {70, 600, 70, 700}, {250, 600, 250, 700}, {400, 600, 400, 700}});
+}
+
 // Pages of Helvetica text, each with its contents and what else its page dictionary holds.
 std::string PagesPdf(const std::vector<std::pair<std::string, std::string>>& pages) {
     const size_t count = pages.size(), font = 3 + count;
@@ -443,27 +461,17 @@ TEST(ServiceConvert, PdfToExcelReadsSidewaysTextAlongItsLines) {
                                  "BT /F1 10 Tf 0 1 -1 0 336 640 Tm (Unit price) Tj ET\n" +
                                  PageContent({{72, 640, "Item"}, {72, 620, "Sea salt"}, {246, 620, "12"}, {326, 620, "3.50"},
                                               {72, 606, "Pears"}, {246, 606, "4"}, {326, 606, "1.25"}});
-    const std::string prices = PageContent({{72, 720, "Price list"},
-                                            {72, 690, "Item"}, {250, 690, "Qty"}, {400, 690, "Price"},
-                                            {72, 676, "Sea salt"}, {250, 676, "12"}, {400, 676, "1,234.50"},
-                                            {72, 662, "Pears"}, {250, 662, "3"}, {400, 662, "\\(12.00\\)"}});
-    const std::string ruled = PageContent({{80, 686, "Name"}, {260, 686, "Note"},
-                                           {80, 656, "Anchor"}, {260, 656, "first line"}, {260, 642, "second line"},
-                                           {80, 616, "Buoy"}, {260, 616, "plain"}},
-                                          {{70, 700, 400, 700}, {70, 670, 400, 670}, {70, 630, 400, 630},
-                                           {70, 600, 400, 600}, {70, 600, 70, 700}, {250, 600, 250, 700},
-                                           {400, 600, 400, 700}});
     // A quarter turn anticlockwise: upright on a page that /Rotate turns a quarter clockwise.
     auto turned = [](const std::string& content) { return "q 0 1 -1 0 792 0 cm\n" + content + "Q\n"; };
     std::string xlsx = Converted(service, "sideways.pdf",
-                                 PagesPdf({{vertical, ""}, {turned(ruled), "/Rotate 90"}, {turned(prices), ""}}),
+                                 PagesPdf({{vertical, ""}, {turned(RuledPage()), "/Rotate 90"}, {turned(PricesPage()), ""}}),
                                  "pdf-to-excel");
     ASSERT_EQ(xlsx.rfind("PK", 0), 0u);
     std::vector<std::string> sheets = SheetsAsCsv(xlsx, "pdf-to-excel-sideways", 3);
     ASSERT_EQ(sheets.size(), 3u) << "LibreOffice did not read the workbook";
     EXPECT_EQ(sheets[0], "Item,Quantity,Unit price\nSea salt,12,3.50\nPears,4,1.25\n");
     EXPECT_EQ(sheets[1], "Name,Note\nAnchor,\"first line\nsecond line\"\nBuoy,plain\n");
-    EXPECT_EQ(sheets[2], "Price list,,\nItem,Qty,Price\nSea salt,12,\"1,234.50\"\nPears,3,(12.00)\n");
+    EXPECT_EQ(sheets[2], "Price list,,\nItem,Qty,Price\nSea salt,12,\"1,234.50\"\nPears,3,(12.00)\nCode,007,0.5\n");
 }
 
 // To Excel: each page a sheet, its text in the cells of a table found from where the words lie;
@@ -472,17 +480,7 @@ TEST(ServiceConvert, PdfToExcelReadsSidewaysTextAlongItsLines) {
 TEST(ServiceConvert, PdfToExcelFindsEachPagesTable) {
     ServiceProcess service;
     ASSERT_TRUE(service.Start());
-    const std::string prices = PageContent({{72, 720, "Price list"},
-                                            {72, 690, "Item"}, {250, 690, "Qty"}, {400, 690, "Price"},
-                                            {72, 676, "Sea salt"}, {250, 676, "12"}, {400, 676, "1,234.50"},
-                                            {72, 662, "Pears"}, {250, 662, "3"}, {400, 662, "\\(12.00\\)"},
-                                            {72, 648, "Code"}, {250, 648, "007"}, {400, 648, "0.5"}});
-    const std::string ruled = PageContent({{80, 686, "Name"}, {260, 686, "Note"},
-                                           {80, 656, "Anchor"}, {260, 656, "first line"}, {260, 642, "second line"},
-                                           {80, 616, "Buoy"}, {260, 616, "plain"}},
-                                          {{70, 700, 400, 700}, {70, 670, 400, 670}, {70, 630, 400, 630},
-                                           {70, 600, 400, 600}, {70, 600, 70, 700}, {250, 600, 250, 700},
-                                           {400, 600, 400, 700}});
+    const std::string prices = PricesPage(), ruled = RuledPage();
     std::string xlsx = Converted(service, "tables.pdf", TwoPagePdf(prices, ruled), "pdf-to-excel");
     ASSERT_EQ(xlsx.rfind("PK", 0), 0u);
     std::string folder = MakeScratchDir("pdf-to-excel");
