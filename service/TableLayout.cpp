@@ -117,7 +117,9 @@ void TableLayout::AddSideways(const Piece* piece, std::vector<Row>& rows) {
 
 // Rows that share columns: a row of several pieces starts a new block when one of its pieces
 // reaches over a gap that the block's rows of several pieces all leave open (prose in columns
-// above a table, a table above another).
+// above a table, a table above another). Only ranges that two rows or more fill count: a heading
+// centred over its column and the first entry under it, set flush left, leave a gap that the
+// column's longer entries fill.
 std::vector<std::vector<const TableLayout::Row*>> TableLayout::Blocks(const std::vector<Row>& rows) {
     std::vector<std::vector<const Row*>> blocks(1);
     std::vector<Column> filled; // the x-ranges the block's rows of several pieces fill, left to right
@@ -126,7 +128,7 @@ std::vector<std::vector<const TableLayout::Row*>> TableLayout::Blocks(const std:
         if (row.pieces.size() >= 2) {
             bool bridges = tableRows >= 2 && std::any_of(row.pieces.begin(), row.pieces.end(), [&filled](const Piece* piece) {
                 return std::count_if(filled.begin(), filled.end(), [piece](const Column& range) {
-                           return piece->left < range.right && range.left < piece->right;
+                           return range.rows >= 2 && piece->left < range.right && range.left < piece->right;
                        }) >= 2;
             });
             if (bridges) {
@@ -148,6 +150,7 @@ void TableLayout::AddRange(std::vector<Column>& ranges, Column range) {
         if (other.left <= range.right && range.left <= other.right) {
             range.left = std::min(range.left, other.left);
             range.right = std::max(range.right, other.right);
+            range.rows += other.rows;
         } else {
             kept.push_back(other);
         }

@@ -34,6 +34,7 @@ private:
     };
     struct Column {
         float left = 0, right = 0;
+        size_t rows = 1;  // while blocks are found: how many rows' pieces fill the range
     };
 
     std::vector<Row> Rows() const;

@@ -474,6 +474,24 @@ TEST(ServiceConvert, PdfToExcelReadsSidewaysTextAlongItsLines) {
     EXPECT_EQ(sheets[2], "Price list,,\nItem,Qty,Price\nSea salt,12,\"1,234.50\"\nPears,3,(12.00)\nCode,007,0.5\n");
 }
 
+// A heading centred over its column, whose first entry is short and whose next ones are long: the
+// long entries reach from the short one across to the heading, and the rows below the first
+// entry came out as a table of their own, shifted a column against the heading.
+TEST(ServiceConvert, PdfToExcelKeepsRowsUnderAHeadingCentredOverItsColumn) {
+    ServiceProcess service;
+    ASSERT_TRUE(service.Start());
+    const std::string page = PageContent({{72, 700, "Payee"}, {262, 700, "Description"}, {450, 700, "Amount"},
+                                          {72, 686, "Bain"}, {200, 686, "Director"}, {450, 686, "37.50"},
+                                          {72, 672, "Smith"}, {200, 672, "Legislative correspondent"}, {450, 672, "21.00"},
+                                          {72, 658, "Armer"}, {200, 658, "Legislative correspondent to July"},
+                                          {450, 658, "12.10"}});
+    std::string xlsx = Converted(service, "payments.pdf", PagesPdf({{page, ""}}), "pdf-to-excel");
+    std::vector<std::string> sheets = SheetsAsCsv(xlsx, "pdf-to-excel-heading", 1);
+    ASSERT_EQ(sheets.size(), 1u) << "LibreOffice did not read the workbook";
+    EXPECT_EQ(sheets[0], "Payee,Description,Amount\nBain,Director,37.50\nSmith,Legislative correspondent,21.00\n"
+                         "Armer,Legislative correspondent to July,12.10\n");
+}
+
 // To Excel: each page a sheet, its text in the cells of a table found from where the words lie;
 // numbers are numbers shown as written, codes with leading zeros stay text, and the lines of a
 // ruled cell stay in their cell. LibreOffice reads every sheet back.
