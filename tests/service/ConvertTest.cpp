@@ -461,17 +461,23 @@ TEST(ServiceConvert, PdfToExcelReadsSidewaysTextAlongItsLines) {
                                  "BT /F1 10 Tf 0 1 -1 0 336 640 Tm (Unit price) Tj ET\n" +
                                  PageContent({{72, 640, "Item"}, {72, 620, "Sea salt"}, {246, 620, "12"}, {326, 620, "3.50"},
                                               {72, 606, "Pears"}, {246, 606, "4"}, {326, 606, "1.25"}});
+    // A label running up beside the two rows it names belongs to the first of them.
+    const std::string label = "BT /F1 10 Tf 0 1 -1 0 60 604 Tm (Pantry) Tj ET\n" +
+                              PageContent({{72, 620, "Sea salt"}, {246, 620, "12"}, {72, 606, "Pears"}, {246, 606, "4"},
+                                           {72, 592, "Figs"}, {246, 592, "7"}});
     // A quarter turn anticlockwise: upright on a page that /Rotate turns a quarter clockwise.
     auto turned = [](const std::string& content) { return "q 0 1 -1 0 792 0 cm\n" + content + "Q\n"; };
     std::string xlsx = Converted(service, "sideways.pdf",
-                                 PagesPdf({{vertical, ""}, {turned(RuledPage()), "/Rotate 90"}, {turned(PricesPage()), ""}}),
+                                 PagesPdf({{vertical, ""}, {turned(RuledPage()), "/Rotate 90"}, {turned(PricesPage()), ""},
+                                           {label, ""}}),
                                  "pdf-to-excel");
     ASSERT_EQ(xlsx.rfind("PK", 0), 0u);
-    std::vector<std::string> sheets = SheetsAsCsv(xlsx, "pdf-to-excel-sideways", 3);
-    ASSERT_EQ(sheets.size(), 3u) << "LibreOffice did not read the workbook";
+    std::vector<std::string> sheets = SheetsAsCsv(xlsx, "pdf-to-excel-sideways", 4);
+    ASSERT_EQ(sheets.size(), 4u) << "LibreOffice did not read the workbook";
     EXPECT_EQ(sheets[0], "Item,Quantity,Unit price\nSea salt,12,3.50\nPears,4,1.25\n");
     EXPECT_EQ(sheets[1], "Name,Note\nAnchor,\"first line\nsecond line\"\nBuoy,plain\n");
     EXPECT_EQ(sheets[2], "Price list,,\nItem,Qty,Price\nSea salt,12,\"1,234.50\"\nPears,3,(12.00)\nCode,007,0.5\n");
+    EXPECT_EQ(sheets[3], "Pantry,Sea salt,12\n,Pears,4\n,Figs,7\n");
 }
 
 // A heading centred over its column, whose first entry is short and whose next ones are long: the
