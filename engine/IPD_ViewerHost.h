@@ -32,6 +32,11 @@ public:
     // A page came into view (visible 1) or left it (visible 0).
     virtual void OnPageVisibilityChanged(int pageIndex, int visible) = 0;
 
+    // Reading the pages found that the document ends before the page count it gave (a damaged
+    // file, or one cut or rewritten under the open document); the view now shows the pages there
+    // are. Once per document.
+    virtual void OnDocumentEndedEarly() {}
+
     // Timer 1: call IPD_Viewer::OnTimerStep as often as the event loop allows until StopTimer.
     // Timer 3: once, about 500 ms later, call IPD_Viewer::FinishDeferredRender (restarted by every
     // StartTimer, so it fires when the view has been still for that long). A host may call it

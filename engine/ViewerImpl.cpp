@@ -124,6 +124,7 @@ void ViewerImpl::ReadPages()
     m_recorder = ViewerPageRecorder::Start(DocumentImpl::From(document));
     WakeHostOnFinishedPieces();
     m_sizes.Start(document);
+    m_endedEarlyTold = false;
     m_versions.assign(Pages().size(), 0);
     m_shownPage = std::clamp(m_shownPage, 0, std::max(0, static_cast<int>(Pages().size()) - 1));
     // The page to show and the first pages (all of a short document); others are read as they
@@ -168,9 +169,11 @@ void ViewerImpl::ApplyPageSizes(bool changed)
     // The document ended before its count (its count says so now too): nothing may stay on or
     // go back to the pages that are not there.
     const int count = static_cast<int>(Pages().size());
+    const bool endedNow = m_sizes.EndedEarly() && !m_endedEarlyTold;
     if (m_sizes.EndedEarly()) {
         m_history.ForgetPagesFrom(count);
         m_shownPage = std::clamp(m_shownPage, 0, std::max(0, count - 1));
+        m_endedEarlyTold = true;
     }
     // The layout was made with estimates that proved wrong: made again, the view stays on what
     // it showed.
@@ -179,6 +182,8 @@ void ViewerImpl::ApplyPageSizes(bool changed)
     m_applyingSizes = true;
     Relayout(&anchor);
     m_applyingSizes = nested;
+    if (endedNow && m_host)
+        m_host->OnDocumentEndedEarly();
 }
 
 void ViewerImpl::ReadPageSizesThrough(int page)

@@ -234,6 +234,7 @@ private:
     ViewerPageSizes m_sizes;
     double m_pageSizeBudgetMs = kPageSizeBudgetMs;
     bool m_applyingSizes = false;
+    bool m_endedEarlyTold = false;  // the host heard that the document ends before its count
     std::vector<uint32_t> m_versions;  // content version per page (bumped by edits)
     ViewerLayout m_layout;
     std::vector<int> m_visible;

@@ -6,7 +6,7 @@
 #include "contracts/IHost.h"
 #include "contracts/IPage.h"
 #include "contracts/IPageView.h"
-#include "contracts/PluginInterfaces.h"
+#include "contracts/PagesChangedNotice.h"
 #include "engine/IPD_Page.h"
 #include "engine/IPD_PageDesign.h"
 #include "pages/DesignPageRange.h"
@@ -30,10 +30,7 @@ void Announce(IHost* host, IDocument* document, const QList<int>& pages)
 {
     if (pages.isEmpty())
         return;
-    if (host)
-        for (int i = 0; i < host->GetPageViewListenerCount(); ++i)
-            if (IPageViewListener* listener = host->GetPageViewListener(i))
-                listener->OnPagesChanged(document, &pages);
+    NotifyPagesChanged(host, document, pages);
     document->SetModified(1);
     IPage* page = document->GetPage(pages.first());
     if (IPageView* view = page ? page->GetView() : nullptr) {

@@ -5,6 +5,9 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPainter>
+#include <QTransform>
+
+#include <cstdlib>
 
 #include "contracts/CommandIds.h"
 #include "contracts/IDocument.h"
@@ -12,6 +15,7 @@
 #include "contracts/IPage.h"
 #include "contracts/IPageView.h"
 #include "contracts/IUndoManager.h"
+#include "contracts/PagesChangedNotice.h"
 #include "document/undo/ContentObjectUndo.h"
 #include "document/view/OrvEdt_PDFView.h"
 #include "document/view/ViewInputFlags.h"
@@ -45,6 +49,15 @@ Qt::CursorShape CursorOf(int part)
     case kBody: return Qt::SizeAllCursor;
     default: return Qt::ArrowCursor;
     }
+}
+
+// How many quarter turns clockwise the view gives a page's rightward direction, from where that
+// direction points on the screen (view pixels, y down).
+int QuarterTurns(const QPoint& rightward)
+{
+    if (std::abs(rightward.x()) >= std::abs(rightward.y()))
+        return rightward.x() >= 0 ? 0 : 2;
+    return rightward.y() > 0 ? 1 : 3;
 }
 
 void DrawFrame(QPainter* painter, const QRect& r, const QColor& colour, Qt::PenStyle style, bool grips)
@@ -131,18 +144,46 @@ void CPlaceSignTool::Disarm()
     m_armed.clear();
     m_armedSize = QSizeF();
     m_preview = QImage();
+    m_previewRect = QRect();
+    m_previewUpright = QSize();
+    m_previewTurns = 0;
 }
 
-void CPlaceSignTool::UpdatePreview(IPage* page)
+FloatRect CPlaceSignTool::LandingRect(IPage* page, const QPoint& point) const
+{
+    PointF at;
+    page->DeviceToPagePoint(point, &at);
+    const float w = float(m_armedSize.width()), h = float(m_armedSize.height());
+    return FloatRect{at.x, at.y - h, at.x + w, at.y};
+}
+
+void CPlaceSignTool::UpdatePreview(IPage* page, const QPoint& point)
 {
     if (m_armed.isEmpty() || !page)
         return;
+    // The preview is the signature as the click would leave it: on the view rectangle it will
+    // cover, turned as the view shows the page (a turned view or a page with its own rotation
+    // turns the signature with it; a 90-degree turn swaps its sides on the screen).
+    const FloatRect landing = LandingRect(page, point);
     QRect r;
-    page->PageToDeviceRect(FloatRect{0, 0, float(m_armedSize.width()), float(m_armedSize.height())}, &r);
-    const QSize size = r.size().boundedTo(QSize(2000, 2000));
-    if (size.isEmpty() || m_preview.size() == size)
+    page->PageToDeviceRect(landing, &r);
+    QPoint topLeft, topRight;
+    page->PageToDevicePoint(PointF{landing.left, landing.top}, &topLeft);
+    page->PageToDevicePoint(PointF{landing.right, landing.top}, &topRight);
+    const int turns = QuarterTurns(topRight - topLeft);
+    const QSize upright = (turns % 2 ? r.size().transposed() : r.size()).boundedTo(QSize(2000, 2000));
+    if (upright.isEmpty()) {
+        m_preview = QImage();
+        m_previewRect = QRect();
         return;
-    m_preview = LoadPdfIcon(m_armed, size.width(), size.height());
+    }
+    if (m_preview.isNull() || upright != m_previewUpright || turns != m_previewTurns) {
+        const QImage image = LoadPdfIcon(m_armed, upright.width(), upright.height());
+        m_preview = turns ? image.transformed(QTransform().rotate(90.0 * turns)) : image;
+        m_previewUpright = upright;
+        m_previewTurns = turns;
+    }
+    m_previewRect = QRect(r.topLeft(), m_preview.size());
 }
 
 int CPlaceSignTool::Activate(int)
@@ -288,6 +329,15 @@ QRect CPlaceSignTool::DraggedRect(const QRect& r, const QPoint& point) const
     return SignGrips::Resize(r, m_part, point, shift);
 }
 
+void CPlaceSignTool::MarkChanged(IPage* page)
+{
+    IDocument* document = page->GetDocument();
+    page->SetFlags(page->GetFlags() | kPageObjectsChanged);
+    document->SetModified(1);
+    if (page->GetIndex() >= 0)
+        NotifyPagesChanged(m_host, document, {page->GetIndex()});
+}
+
 void CPlaceSignTool::Refresh(IPage* page)
 {
     if (IPageView* view = page ? page->GetView() : nullptr) {
@@ -307,8 +357,7 @@ bool CPlaceSignTool::Place(IPage* page, const QPoint& point)
 {
     IPD_Page* engine = page->GetEnginePage();
     IDocument* document = page->GetDocument();
-    PointF at;
-    page->DeviceToPagePoint(point, &at);
+    const FloatRect landing = LandingRect(page, point);
     EngineRef<IPD_Document> signature(PDSDK_NewDocument());
     const QByteArray name = QFile::encodeName(m_armed);
     if (!m_signer)
@@ -316,13 +365,12 @@ bool CPlaceSignTool::Place(IPage* page, const QPoint& point)
     if (!document || !m_signer || !signature || signature->Load(name.constData(), 0) != 0)
         return false;
     const int w = int(m_armedSize.width()), h = int(m_armedSize.height());
-    IPD_PageObject* placed = m_signer->PlaceSignature(engine, at.x, at.y - float(h), w, h, signature.get());
+    IPD_PageObject* placed = m_signer->PlaceSignature(engine, landing.left, landing.bottom, w, h, signature.get());
     if (!placed)
         return false;
     if (IUndoManager* undo = document->GetUndoManager())
         undo->Add(new CObjectAddUndo(document, page, placed));
-    page->SetFlags(page->GetFlags() | kPageObjectsChanged);
-    document->SetModified(1);
+    MarkChanged(page);
     m_selection = KeyOf(page, placed);
     return true;
 }
@@ -370,15 +418,14 @@ int CPlaceSignTool::OnMouseMove(IPage* page, unsigned flags, QPoint* point)
 {
     if (!page || !point || !page->GetEnginePage())
         return 0;
-    const QPoint old = m_pointer;
-    m_pointer = *point;
     IPageView* view = page->GetView();
     if (!m_armed.isEmpty()) {
-        UpdatePreview(page);
-        if (view && !m_preview.isNull()) {
-            const QRect dirty = QRect(old, m_preview.size()).united(QRect(m_pointer, m_preview.size())).adjusted(-2, -2, 2, 2);
+        const QRect before = m_previewRect;
+        UpdatePreview(page, *point);
+        const QRect covered = before.united(m_previewRect);
+        const QRect dirty = covered.adjusted(-2, -2, 2, 2);
+        if (view && !covered.isEmpty())
             view->InvalidateRect(dirty.left(), dirty.top(), dirty.left() + dirty.width(), dirty.top() + dirty.height());
-        }
         return 1;
     }
     IPage* selectionPage = nullptr;
@@ -426,8 +473,7 @@ void CPlaceSignTool::ApplyRect(IPage* page, IPD_PageObject* object, const QRect&
         undo->Add(record);
     else
         delete record;
-    page->SetFlags(page->GetFlags() | kPageObjectsChanged);
-    document->SetModified(1);
+    MarkChanged(page);
 }
 
 int CPlaceSignTool::OnLButtonUp(IPage* page, unsigned, QPoint* point)
@@ -503,8 +549,7 @@ void CPlaceSignTool::RemoveSelectedObject()
     else
         delete record;
     ClearSelection();
-    page->SetFlags(page->GetFlags() | kPageObjectsChanged);
-    document->SetModified(1);
+    MarkChanged(page);
     Refresh(page);
 }
 
@@ -533,7 +578,7 @@ int CPlaceSignTool::DrawOverlay(IPage* page, QPainter* painter)
     if (!painter || !page)
         return 1;
     if (!m_armed.isEmpty() && !m_preview.isNull()) {
-        painter->drawImage(m_pointer, m_preview);
+        painter->drawImage(m_previewRect.topLeft(), m_preview);
         return 1;
     }
     IPage* hoverPage = nullptr;

@@ -3,15 +3,17 @@
 // the signatures it placed.
 //
 // Armed with a signature file (the newest stored one at start-up, or the one chosen in the
-// signature pane), it shows the signature under the pointer at the size it will have, and a
-// left click places it there (its upper-left corner at the click) as one page object. Then it
-// selects signatures under the pointer, moves them by their body and resizes them by their
-// eight grips (Shift keeps the proportions), and removes the selected one by the Delete key,
-// the context menu or the action pane beside it. Only signatures count: other objects of the
-// page are never selected, moved or removed by this tool.
+// signature pane), it shows the signature under the pointer as it will land: its own upper-left
+// corner at the pointer, at its placed size, turned as the view shows the page. A left click
+// places it there as one page object. Then it selects signatures under the pointer, moves them
+// by their body and resizes them by their eight grips (Shift keeps the proportions), and
+// removes the selected one by the Delete key, the context menu or the action pane beside it.
+// Only signatures count: other objects of the page are never selected, moved or removed by this
+// tool.
 //
 // Every placing, move, resize and removal is one undo step, flags the page's objects as
-// changed and marks the document modified; a placing that fails changes nothing and says so.
+// changed, marks the document modified and tells the host's page-view listeners (the
+// thumbnails) that the page changed; a placing that fails changes nothing and says so.
 // The selection and the object under the pointer are held by document, page handle and
 // object id, and looked up on the page whenever they are used, so undo, a page read anew or a
 // closed document never leave the tool with a pointer to an object that is gone.
@@ -97,12 +99,19 @@ private:
     QRect ViewRect(IPage* page, IPD_PageObject* object) const;
     // The rectangle of the drag so far (view pixels) for the selection's rectangle r.
     QRect DraggedRect(const QRect& r, const QPoint& point) const;
+    // The page rectangle the armed signature takes for a click at the view point: its upper-left
+    // corner (in page space) at the point.
+    FloatRect LandingRect(IPage* page, const QPoint& point) const;
     // Places the armed signature at the view point; true when placed.
     bool Place(IPage* page, const QPoint& point);
     // Puts the selection on the view rectangle r of the page (one undo step).
     void ApplyRect(IPage* page, IPD_PageObject* object, const QRect& from, const QRect& to);
-    // The preview at the size the signature takes on that page at the view's zoom.
-    void UpdatePreview(IPage* page);
+    // The preview for the pointer at the view point of the page: the signature rendered at the
+    // size it takes there at the view's zoom, turned with the view, and where it stands.
+    void UpdatePreview(IPage* page, const QPoint& point);
+    // Flags the page's objects as changed, marks the document modified and tells the host's
+    // page-view listeners that the page changed.
+    void MarkChanged(IPage* page);
     void Disarm();
     void ClearSelection();
     void SetCursorFor(IPage* page, int part);
@@ -115,8 +124,10 @@ private:
     EngineRef<IPD_Signer> m_signer;
     QString m_armed;
     QSizeF m_armedSize;  // the armed signature's placed size in page units
-    QImage m_preview;
-    QPoint m_pointer;
+    QImage m_preview;  // turned as the view shows the page
+    QRect m_previewRect;  // where it is drawn (view pixels)
+    QSize m_previewUpright;  // its size before turning
+    int m_previewTurns = 0;  // quarter turns clockwise
     QPoint m_press;
     int m_part = 0;  // ObjectGrips::Part of the drag, 0 none
     ObjectKey m_selection;

@@ -2,11 +2,14 @@
 
 #include <cmath>
 
+#include "app/Host.h"
 #include "contracts/IDocItem.h"
 #include "contracts/IDocument.h"
 #include "contracts/IPage.h"
 #include "contracts/IPageView.h"
+#include "contracts/PagesChangedNotice.h"
 #include "document/items/ContentDocItem.h"
+#include "document/undo/PageUndoSupport.h"
 #include "engine/IPD_Page.h"
 
 namespace {
@@ -96,6 +99,8 @@ void CObjectAddUndo::Repaint(IPage* page)
         view->RefreshView();
         view->Invalidate();
     }
+    if (page && page->GetIndex() >= 0)
+        NotifyPagesChanged(PageUndo::Host(m_document), m_document, {page->GetIndex()});
 }
 
 void CObjectAddUndo::SelectOnly(IPage* page, IPD_PageObject* object, bool clearFirst)

@@ -42,8 +42,9 @@ protected:
     IPage* FindPage();
     // The live object on the page, found by id, else at the index when it matches expected.
     IPD_PageObject* FindObject(IPage* page, int index, IPD_PageObject* expected);
-    // Repaints the page's view and lets the viewer take up the new content.
-    static void Repaint(IPage* page);
+    // Repaints the page's view, lets the viewer take up the new content and tells the host's
+    // page-view listeners (the thumbnails) that the page changed.
+    void Repaint(IPage* page);
     void SelectOnly(IPage* page, IPD_PageObject* object, bool clearFirst);
 
     IDocument* m_document;

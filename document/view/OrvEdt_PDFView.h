@@ -204,7 +204,8 @@ public:
     IDocumentFrameHost* FrameHost();
 
 Q_SIGNALS:
-    // A page came into view: its content is read from the document's file to be drawn.
+    // A page came into view: its content is read from the document's file to be drawn; or reading
+    // the pages found the file ending before them.
     void PageComingIntoView();
 
 public:

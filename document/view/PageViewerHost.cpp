@@ -95,6 +95,13 @@ void CPageViewerHost::OnPageVisibilityChanged(int pageIndex, int visible)
         Q_EMIT m_view->PageComingIntoView();
 }
 
+// Pages were read from the file and it ended before them: a page load as much as a page coming
+// into view (a file rewritten under the document is told then, even when no new page showed).
+void CPageViewerHost::OnDocumentEndedEarly()
+{
+    Q_EMIT m_view->PageComingIntoView();
+}
+
 void CPageViewerHost::StartTimer()
 {
     m_view->StartRenderTimers();

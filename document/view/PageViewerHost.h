@@ -25,6 +25,7 @@ public:
     void FillBackground(IPD_DIBitmap* backBuffer) override;
     void DrawPageDecoration(IPD_DIBitmap* backBuffer, int pageIndex) override;
     void OnPageVisibilityChanged(int pageIndex, int visible) override;
+    void OnDocumentEndedEarly() override;
     void StartTimer() override;
     void StopTimer() override;
     void Invalidate(int unused) override;

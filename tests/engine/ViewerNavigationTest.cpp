@@ -1,5 +1,6 @@
 // Scrolling, going to pages, positions and destinations, and the back/forward history.
 #include <cmath>
+#include <filesystem>
 #include <limits>
 
 #include "ViewerFixture.h"
@@ -55,6 +56,24 @@ TEST_F(ViewerNavigationTest, GoToPagePutsItsTopAtTheWindowTop)
     m_viewer->GoToPage(4, 1);
     m_viewer->GoToPage(-1, 1);
     EXPECT_EQ(m_viewer->GetScrollY(), before);
+}
+
+// Another program rewrites the open file in place with a shorter document before the far pages'
+// sizes were read: going to the last page finds the file ending early. The host is told once
+// (it checks the file then), and the view shows the pages there are.
+TEST_F(ViewerNavigationTest, AFileEndingBeforeItsCountIsToldToTheHostOnce)
+{
+    Open(std::vector<TestPageSpec>(300, TestPageSpec{200, 100, 0, ""}), 400, 300);
+    const std::string shorter = WriteTestPdf(m_folder.Path() + "/shorter.pdf", MixedPages());
+    std::filesystem::copy_file(shorter, m_path, std::filesystem::copy_options::overwrite_existing);
+    m_viewer->GoToPage(299, 1);
+    EXPECT_EQ(m_host->endedEarly, 1);
+    const int count = Impl()->KnownPageSizes();
+    EXPECT_LT(count, 300);
+    EXPECT_TRUE(!m_host->visible.empty() && *m_host->visible.rbegin() < count);
+    m_viewer->GoToPage(0, 1);
+    m_viewer->GoToPage(count - 1, 1);
+    EXPECT_EQ(m_host->endedEarly, 1);
 }
 
 TEST_F(ViewerNavigationTest, GoToPagePositionShowsThatPointAtTheTopLeft)

@@ -28,6 +28,7 @@ public:
     void FillBackground(IPD_DIBitmap* backBuffer) override { backBuffer->Clear(kBackground); }
     void DrawPageDecoration(IPD_DIBitmap*, int pageIndex) override { decorated.push_back(pageIndex); }
     void OnPageVisibilityChanged(int pageIndex, int visible) override;
+    void OnDocumentEndedEarly() override { ++endedEarly; }
     void StartTimer() override;
     void StopTimer() override;
     void Invalidate(int) override { ++invalidates; }
@@ -51,6 +52,7 @@ public:
     int timerStarts = 0;
     int timerStops = 0;
     int invalidates = 0;
+    int endedEarly = 0;
     std::atomic<int> piecesReady{0};  // told by the render workers, on their threads
     std::atomic<bool> piecesReadyOnTestThread{false};
 

@@ -30,64 +30,13 @@
 #include "security/SignatureModule.h"
 #include "security/SignaturePane.h"
 #include "security/SignatureStore.h"
-#include "tests/security/SecurityTestSupport.h"
+#include "tests/security/SignatureTestSupport.h"
 
 namespace security_test {
 namespace {
 
-class SignatureWorkflowTest : public CSecurityProgram {
+class SignatureWorkflowTest : public CSignatureProgram {
 protected:
-    CPlaceSignTool* Tool() const
-    {
-        return static_cast<CSignatureModule*>(App()->FindModule("Signature"))->Tool();
-    }
-    IPage* Page0() const { return ActiveDocument()->GetPage(0); }
-    QWidget* Viewport() const { return ActivePageView()->viewport(); }
-    QPoint At(float x, float y) const
-    {
-        QPoint point;
-        Page0()->PageToDevicePoint(PointF{x, y}, &point);
-        return point;
-    }
-    // The signatures on page 0, in painting order.
-    QList<IPD_PageObject*> Signatures() const
-    {
-        QList<IPD_PageObject*> found;
-        IPD_Page* page = Page0()->GetEnginePage();
-        for (int i = 0; page && i < page->CountObjects(); ++i)
-            if (Tool()->IsSignature(page->GetObject(i)))
-                found << page->GetObject(i);
-        return found;
-    }
-    static FloatRect Bounds(IPD_PageObject* object)
-    {
-        FloatRect box;
-        EXPECT_EQ(object->GetBounds(&box), 0);
-        return box;
-    }
-    void Move(QPoint point, bool leftDown, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
-    {
-        QMouseEvent move(QEvent::MouseMove, point, Viewport()->mapToGlobal(point), Qt::NoButton,
-                         leftDown ? Qt::LeftButton : Qt::NoButton, modifiers);
-        QApplication::sendEvent(Viewport(), &move);
-        ProcessEvents();
-    }
-    void ClickAt(QPoint point)
-    {
-        QTest::qWait(10);
-        Move(point, false);
-        QTest::mouseClick(Viewport(), Qt::LeftButton, Qt::NoModifier, point);
-        ProcessEvents(10);
-    }
-    void Drag(QPoint from, QPoint to, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
-    {
-        QTest::qWait(10);
-        QTest::mousePress(Viewport(), Qt::LeftButton, modifiers, from);
-        for (int i = 1; i <= 4; ++i)
-            Move(from + (to - from) * i / 4, true, modifiers);
-        QTest::mouseRelease(Viewport(), Qt::LeftButton, modifiers, to);
-        ProcessEvents(10);
-    }
     // Opens the signature pane, makes a new signature with answer in the dialog and places it
     // with a click at the page point.
     void MakeAndPlace(std::function<void(CPlaceSignDlg*)> fill, float x, float y)
