@@ -29,6 +29,7 @@
 #include "engine/PDSDK.h"
 #include "engine/fonts/FontProgram.h"
 #include "engine/optimize/Type1Cutter.h"
+#include "engine/optimize/Type1ToCff.h"
 #include "OtherReaders.h"
 
 namespace {
@@ -864,6 +865,50 @@ TEST_F(OptimizerFontTest, Type1ProgramsBecomeCffOfTheGlyphsShown)
             text.erase(text.find(c.guessed), c.guessed.size());
         EXPECT_EQ(text, PopplerText(In("out.pdf")));
     }
+}
+
+// Charstrings a Type 2 program cannot carry, or that ask more than a reader gives, make the
+// conversion refuse (the program is then cut as Type 1), and none of them upsets it: C059 with
+// its hyphen drawn by each (Latin Modern for the nested subroutines: its subroutine 4 calls the
+// subroutine its operand names, C059's always the empty one).
+TEST(Type1ToCffTest, RefusesCharstringsItCannotCarry)
+{
+    const std::set<std::string> names = {"hyphen", "A"};
+    const auto convert = [&](const std::vector<std::string>& hyphen, bool latinModern = false) {
+        Type1File file = latinModern ? ReadPfb("/usr/share/texmf/fonts/type1/public/lm/lmr10.pfb")
+                                     : ReadT1("/usr/share/fonts/type1/urw-base35/C059-Roman.t1");
+        ReplaceGlyph(&file, "hyphen", CharString(hyphen));
+        return orvend::engine::optimize::Type1ToCff::Convert(file.program, names, {45, 65}, file.cleartext, file.encrypted);
+    };
+    // A square: hsbw, move, three lines, closepath, endchar.
+    const std::vector<std::string> square = {"30", "400", "#13", "20", "200", "#21", "300", "0", "#5", "0", "100", "#5",
+                                             "-300", "0", "#5", "#9", "#14"};
+    ASSERT_FALSE(convert(square).empty());
+    ASSERT_FALSE(convert(square, true).empty());
+    // Subroutine 4 calling itself, once an operand, until the 3 at the bottom: the empty one.
+    std::vector<std::string> nested(11, "4");
+    nested.insert(nested.begin(), {"30", "400", "#13", "3"});
+    nested.insert(nested.end(), {"4", "#10", "#14"});
+    EXPECT_TRUE(convert(nested, true).empty()) << "subroutines nested past ten";
+    nested.erase(nested.begin() + 4, nested.begin() + 9);  // seven deep
+    EXPECT_FALSE(convert(nested, true).empty());
+    std::vector<std::string> crowded = {"30", "400", "#13"};
+    crowded.insert(crowded.end(), 40, "1");
+    crowded.push_back("#14");
+    const std::vector<std::vector<std::string>> refused = {
+        {"30", "400", "#13", "900", "#10", "#14"},  // a subroutine the font lacks
+        {"30", "400", "#13", "1", "0", "#112", "20", "200", "#21", "#14"},  // div by zero
+        {"30", "400", "#13", "20000", "0", "#21", "#14"},  // a point beyond what Type 2 steps reach
+        crowded,  // more operands than the stack holds
+        {"30", "400", "#13", "0", "12", "#116", "#14"},  // an OtherSubr with no Type 2 form
+        {"30", "400", "#13", "0", "2", "#116", "#14"},  // a flex point with no flex begun
+        {"30", "400", "#13", "#117", "#14"},  // pop with nothing an OtherSubr left
+        {"30", "400", "#13", "0", "0", "0", "65", "150", "#106"},  // an accent the standard encoding has no name for
+        {"20", "200", "#21", "#14"},  // no advance
+        {"30", "400", "#13", "20", "200", "#21"},  // no end
+    };
+    for (size_t i = 0; i < refused.size(); ++i)
+        EXPECT_TRUE(convert(refused[i]).empty()) << "case " << i;
 }
 
 // The object number of every font descriptor's program in the file.
