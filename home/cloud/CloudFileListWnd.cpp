@@ -6,6 +6,7 @@
 
 #include "online/AccountClient.h"
 #include "services/LangService.h"
+#include "uikit/LoadingWnd.h"
 
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -74,12 +75,26 @@ void CCloudFileListWnd::ShowSignedOut()
     m_login->show();
 }
 
+void CCloudFileListWnd::ShowSpinner(bool shown)
+{
+    delete m_spinner;
+    m_spinner = nullptr;
+    if (!shown)
+        return;
+    constexpr int kSide = 60;
+    m_spinner = new CLoadingWnd(CLoadingWnd::kLoadingMode, this);
+    m_spinner->setGeometry(QRect(0, 0, kSide, kSide).translated(rect().center() - QPoint(kSide / 2, kSide / 2)));
+    m_spinner->show();
+    m_spinner->raise();
+}
+
 void CCloudFileListWnd::Refresh()
 {
     if (m_loading || !m_services->account || !m_services->account->IsLoggedIn())
         return;
     m_loading = true;
     m_login->hide();
+    ShowSpinner(true);
     auto job = NewTransferJob();
     StartTransfer(
         job,
@@ -103,6 +118,7 @@ void CCloudFileListWnd::Refresh()
         },
         [this](CTransferJob& ended) {
             m_loading = false;
+            ShowSpinner(false);
             m_store.SetCloudRecords(std::move(ended.records));
             m_syncStates = ended.syncStates;
             if (ended.failure.failed)

@@ -50,6 +50,7 @@
 #include "mainframe/MainFrame.h"
 #include "mainframe/TitleBar.h"
 #include "pages/BackgroundDlg.h"
+#include "uikit/IconButton.h"
 #include "pages/BatesDlg.h"
 #include "pages/DesignPreviewWnd.h"
 #include "pages/HeaderFooterDlg.h"
