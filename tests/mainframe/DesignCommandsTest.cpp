@@ -691,7 +691,7 @@ TEST_F(DesignCommandsTest, CancellingEveryDialogAfterChangesLeavesTheDocumentAsI
     const QByteArray before = SavedBytes(QStringLiteral("before.pdf"));
     ASSERT_FALSE(before.isEmpty());
     const auto cancel = [](CDesignDialogBase* dialog) {
-        QTest::mouseClick(dialog->findChildren<QPushButton*>().last(), Qt::LeftButton);
+        QTest::mouseClick(dialog->CancelButton(), Qt::LeftButton);
     };
     Run(cmd::kWatermarkMenu, cmd::kWatermarkAdd, [&](CDesignDialogBase* base) {
         auto* dialog = static_cast<CWatermarkDlg*>(base);
