@@ -114,14 +114,8 @@ void CAccountPopup::SetBusy(bool busy)
 {
     delete m_loading;
     m_loading = nullptr;
-    if (busy) {
-        constexpr int kSide = 120;
-        m_loading = new CLoadingWnd(CLoadingWnd::kLoadingMode, this);
-        m_loading->setObjectName(QStringLiteral("popupLoading"));
-        m_loading->setGeometry(QRect(0, 0, kSide, kSide).translated(rect().center() - QPoint(kSide / 2, kSide / 2)));
-        m_loading->show();
-        m_loading->raise();
-    }
+    if (busy)
+        m_loading = CLoadingWnd::ShowCentred(CLoadingWnd::kLoadingMode, this, rect(), 120);
     m_header->setEnabled(!busy);
     m_signOut->setEnabled(!busy);
     if (busy)

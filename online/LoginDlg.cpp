@@ -413,14 +413,9 @@ void CLoginDlg::ShowLoading(bool shown)
     if (!shown)
         return;
     // Centred over the page that waits, above its (disabled) controls.
-    constexpr int kSide = 120;
-    m_loading = new CLoadingWnd(CLoadingWnd::kLoadingMode, this);
-    m_loading->setObjectName(QStringLiteral("loginLoading"));
+    m_loading = CLoadingWnd::ShowCentred(CLoadingWnd::kLoadingMode, this,
+                                         QRect(m_tabs->mapTo(this, QPoint(0, 0)), m_tabs->size()), 120);
     m_loading->setToolTip(LangText(64816));
-    const QRect page(m_tabs->mapTo(this, QPoint(0, 0)), m_tabs->size());
-    m_loading->setGeometry(QRect(0, 0, kSide, kSide).translated(page.center() - QPoint(kSide / 2, kSide / 2)));
-    m_loading->show();
-    m_loading->raise();
 }
 
 void CLoginDlg::OnCancel()

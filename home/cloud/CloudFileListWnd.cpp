@@ -81,11 +81,7 @@ void CCloudFileListWnd::ShowSpinner(bool shown)
     m_spinner = nullptr;
     if (!shown)
         return;
-    constexpr int kSide = 60;
-    m_spinner = new CLoadingWnd(CLoadingWnd::kLoadingMode, this);
-    m_spinner->setGeometry(QRect(0, 0, kSide, kSide).translated(rect().center() - QPoint(kSide / 2, kSide / 2)));
-    m_spinner->show();
-    m_spinner->raise();
+    m_spinner = CLoadingWnd::ShowCentred(CLoadingWnd::kLoadingMode, this, rect(), 60);
 }
 
 void CCloudFileListWnd::Refresh()
