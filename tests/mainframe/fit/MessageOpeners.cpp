@@ -48,7 +48,7 @@ QStringList Titles(const MessageSite& site)
 }
 
 // The box as the program shows it, with one of its texts.
-void CheckBox(IFitRun& run, const MessageSite& site, const QString& title, const MessageText& text)
+void CheckMessageBox(IFitRun& run, const MessageSite& site, const QString& title, const MessageText& text)
 {
     QMessageBox box(site.question ? QMessageBox::Question : QMessageBox::Information, title, Shown(text),
                     Standard(site), run.Frame());
@@ -93,12 +93,12 @@ FIT_OPENER(MessageBoxes)
                 longestTitle = title;
         MessageText shortest = site.texts.front();
         for (const MessageText& text : site.texts) {
-            CheckBox(run, site, longestTitle, text);
+            CheckMessageBox(run, site, longestTitle, text);
             if (Shown(text).size() < Shown(shortest).size())
                 shortest = text;
         }
         for (const QString& title : titles)
             if (title != longestTitle)
-                CheckBox(run, site, title, shortest);
+                CheckMessageBox(run, site, title, shortest);
     }
 }
