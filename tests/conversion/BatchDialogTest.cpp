@@ -28,6 +28,7 @@
 #include "conversion/BatchRunner.h"
 #include "conversion/BatchTexts.h"
 #include "conversion/MultiplDlg.h"
+#include "uikit/SpinnerStatic.h"
 #include "document/model/OrvendPDFDoc.h"
 #include "engine/PDSDK_Bounds.h"
 #include "engine/EngineRef.h"
@@ -244,8 +245,21 @@ TEST_F(BatchDialogTest, CancelStopsTheRunShowsWhatWasDoneAndLeavesNoTemporaryFil
         ChooseFiles(dialog, m_in, m_names);
         TypeInto(dialog->OutputEdit(), m_out);
         QTest::mouseClick(dialog->StartButton(), Qt::LeftButton);
+        // The run shows the turning progress picture with its percentage.
+        CSpinnerStatic* spinner = dialog->Progress();
+        EXPECT_TRUE(spinner->isVisible());
+        EXPECT_TRUE(spinner->IsSpinning());
+        EXPECT_FALSE(spinner->Background().isNull());
+        EXPECT_TRUE(spinner->HasSpinDocument());
+        EXPECT_EQ(spinner->GetText(), QStringLiteral("%1%").arg(dialog->ProgressValue()));
+        const int angle = spinner->Angle();
+        PumpUntil([spinner, angle] { return spinner->Angle() != angle; }, 10000);
+        EXPECT_NE(spinner->Angle(), angle);
+        EXPECT_FALSE(spinner->TurnedPicture().isNull());
         QTest::mouseClick(dialog->CancelButton(), Qt::LeftButton);
         EXPECT_FALSE(dialog->IsRunning());
+        EXPECT_FALSE(spinner->IsSpinning());
+        EXPECT_FALSE(spinner->isVisible());
         QTest::qWait(50);
         EXPECT_TRUE(dialog->isVisible()) << "the dialog stays to show the result";
         EXPECT_FALSE(dialog->ResultLabel()->text().isEmpty());
@@ -270,7 +284,7 @@ TEST_F(BatchDialogTest, CancelEndsTheCompressionOfAGiantImageInsideItsLongestSte
         TypeInto(dialog->OutputEdit(), m_out);
         QTest::mouseClick(dialog->StartButton(), Qt::LeftButton);
         // Every file past its images, fonts and MuPDF's save: the pack is all that is left.
-        PumpUntil([dialog] { return !dialog->IsRunning() || dialog->Progress()->value() >= 90; }, 600000);
+        PumpUntil([dialog] { return !dialog->IsRunning() || dialog->ProgressValue() >= 90; }, 600000);
         bool stillRunning = false;
         QTimer deadline;
         deadline.setSingleShot(true);
