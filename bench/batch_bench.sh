@@ -6,7 +6,8 @@
 #
 # The files are real PDFs of Debian packages (documentation and forms, 140 KB to 900 KB each),
 # copied under 40 names: libtasn1-doc, shared-mime-info, lmodern's test sheets (texmf docs) and
-# cups' forms. Prints the machine's load before and after.
+# cups' forms (Debian packages libtasn1-doc, shared-mime-info, fonts-lmodern, cups-filters).
+# Prints the machine's load before and after.
 set -eu
 build=$1
 width=${2:-$(nproc)}

@@ -210,6 +210,18 @@ long ValueOf(const std::vector<Entry>& entries, int op, size_t operand)
 
 }  // namespace
 
+bool CffCutter::HasOwnEncoding(const std::string& cff)
+{
+    if (cff.size() < 4 || cff[0] != 1)
+        return false;
+    const auto names = ReadIndex(cff, static_cast<unsigned char>(cff[2]));
+    const auto tops = names ? ReadIndex(cff, names->end) : std::nullopt;
+    if (!tops || tops->items.empty())
+        return false;
+    const auto top = ReadDict(cff, tops->items[0].first, tops->items[0].second);
+    return top && ValueOf(*top, kEncoding, 0) > 1;
+}
+
 std::string CffCutter::KeepGlyphs(const std::string& cff, const std::set<unsigned>& glyphs)
 {
     if (cff.size() < 4 || cff[0] != 1)

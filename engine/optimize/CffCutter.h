@@ -14,6 +14,8 @@ public:
     // The program with only the given glyphs' charstrings (and glyph 0's); empty when the
     // program is not laid out as this cutter expects (then it stays whole).
     static std::string KeepGlyphs(const std::string& cff, const std::set<unsigned>& glyphs);
+    // Whether the program's encoding is its own (not the standard or the expert one, nor none).
+    static bool HasOwnEncoding(const std::string& cff);
 };
 
 }  // namespace orvend::engine::optimize

@@ -127,6 +127,24 @@ unsigned TableLength(hb_face_t* face, const char* tag)
     return length;
 }
 
+std::string TableBytes(hb_face_t* face, const char* tag)
+{
+    hb_blob_t* table = hb_face_reference_table(face, hb_tag_from_string(tag, 4));
+    unsigned length = 0;
+    const char* data = hb_blob_get_data(table, &length);
+    std::string bytes = data ? std::string(data, length) : std::string();
+    hb_blob_destroy(table);
+    return bytes;
+}
+
+// HarfBuzz 6 ends the whole process (a failed assertion) when it cuts a CFF program that has an
+// encoding of its own and keeps a glyph numbered 256 or more (glyph numbers are kept, so every
+// glyph up to the last one kept is written with a code): such a program must not reach it.
+bool HarfBuzzAbortsOn(hb_face_t* face, const std::set<unsigned>& glyphs)
+{
+    return !glyphs.empty() && *glyphs.rbegin() >= 256 && CffCutter::HasOwnEncoding(TableBytes(face, "CFF "));
+}
+
 bool IsSfnt(const std::string& bytes)
 {
     return bytes.compare(0, 4, std::string("\0\1\0\0", 4)) == 0 || bytes.compare(0, 4, "OTTO") == 0 ||
@@ -341,7 +359,7 @@ std::string FontSubsetter::CutOutlines(const Program& program, const FontUseColl
     const std::string opened = bare ? BareCff::Wrap(original, static_cast<unsigned>(loaded->num_glyphs)) : original;
     hb_face_t* face = FaceFrom(opened);
     std::string cut;
-    if (CanCut(program, face))
+    if (CanCut(program, face) && !HarfBuzzAbortsOn(face, glyphs))
         cut = SubsetFace(face, glyphs, CodePointsOf(face, glyphs), FaceSubsetOptions{true, true});
     hb_face_destroy(face);
     if (bare && !cut.empty()) {

@@ -170,8 +170,34 @@ TEST_F(OnlineConverterTest, ACancelledOrOverdueConversionEndsAndLeavesNothingBeh
     EXPECT_EQ(FilesUnder(m_folder), QStringList{"scan.pdf"});
 }
 
+// Waits in the open conversion dialog until it ended: its status text (empty when it ended
+// done, with the result's path shown instead).
+static QString WaitForTheEnd(COrvEdt_OCRProgressDlg* progress)
+{
+    QLabel* label = progress->StatusLabel();
+    const QStringList working{LangText(34016), LangText(34017), LangText(34018)};
+    for (int waited = 0; waited < 180000 && !progress->OpenFolderButton()->isEnabled() &&
+                         (label->text().isEmpty() || working.contains(label->text()));
+         waited += 20)
+        QTest::qWait(20);
+    return progress->OpenFolderButton()->isEnabled() ? QString() : label->text();
+}
+
 class OcrFromTheWindowTest : public CRunningProgram {
 protected:
+    // Answers the next conversion dialog: waits for its end, keeps its status text in `status`
+    // (empty when it ended done) and closes it, when it ended done only if `closeWhenDone` (a
+    // dialog whose result opens as a document closes by itself).
+    void AnswerTheConversionDialog(QString& status, bool closeWhenDone = true)
+    {
+        AnswerNextModal([&status, closeWhenDone](QWidget* modal) {
+            auto* progress = qobject_cast<COrvEdt_OCRProgressDlg*>(modal);
+            ASSERT_NE(progress, nullptr);
+            status = WaitForTheEnd(progress);
+            if (closeWhenDone || !status.isEmpty())
+                progress->reject();
+        });
+    }
     void SetUp() override
     {
         m_service = std::make_unique<orvend::test::ServiceProcess>();
@@ -229,19 +255,6 @@ TEST_F(OcrFromTheWindowTest, AScannedPageBecomesAPdfWhoseTextCanBeExtracted)
     EXPECT_EQ(FilesUnder(folder), (QStringList{"scan.pdf", "scan_OCR.pdf"}));
 }
 
-// Waits in the open conversion dialog until it ended: its status text (empty when it ended
-// done, with the result's path shown instead).
-static QString WaitForTheEnd(COrvEdt_OCRProgressDlg* progress)
-{
-    QLabel* label = progress->StatusLabel();
-    const QStringList working{LangText(34016), LangText(34017), LangText(34018)};
-    for (int waited = 0; waited < 180000 && !progress->OpenFolderButton()->isEnabled() &&
-                         (label->text().isEmpty() || working.contains(label->text()));
-         waited += 20)
-        QTest::qWait(20);
-    return progress->OpenFolderButton()->isEnabled() ? QString() : label->text();
-}
-
 // A conversion the service refuses says the service's reason, not "try again later", which would
 // never help: here the service runs where LibreOffice is not installed.
 TEST_F(OcrFromTheWindowTest, AFailedConversionSaysTheServicesReason)
@@ -264,12 +277,7 @@ TEST_F(OcrFromTheWindowTest, AFailedConversionSaysTheServicesReason)
     ASSERT_NE(ActiveDocument(), nullptr);
     ClickTab(cmd::kTabConvert);
     QString status;
-    AnswerNextModal([&status](QWidget* modal) {
-        auto* progress = qobject_cast<COrvEdt_OCRProgressDlg*>(modal);
-        ASSERT_NE(progress, nullptr);
-        status = WaitForTheEnd(progress);
-        progress->reject();
-    });
+    AnswerTheConversionDialog(status);
     ClickToolPane(cmd::kConvertToWord);
     EXPECT_NE(status, LangText(66227));
     EXPECT_TRUE(status.startsWith(LangText(67120).arg(QString()))) << status.toStdString();
@@ -328,12 +336,7 @@ TEST_F(OcrFromTheWindowTest, ToExcelMakesAWorkbookOfThePagesTables)
     ASSERT_NE(ActiveDocument(), nullptr);
     ClickTab(cmd::kTabConvert);
     QString status = "not shown";
-    AnswerNextModal([&status](QWidget* modal) {
-        auto* progress = qobject_cast<COrvEdt_OCRProgressDlg*>(modal);
-        ASSERT_NE(progress, nullptr);
-        status = WaitForTheEnd(progress);
-        progress->reject();
-    });
+    AnswerTheConversionDialog(status);
     ClickToolPane(cmd::kConvertToExcel);
     ASSERT_EQ(status, QString()) << status.toStdString();
     const QString book = folder + "/statement.xlsx";
@@ -354,12 +357,7 @@ TEST_F(OcrFromTheWindowTest, ToTextIsAButtonOfTheConvertTab)
     ASSERT_NE(ActiveDocument(), nullptr);
     ClickTab(cmd::kTabConvert);
     QString status = "not shown";
-    AnswerNextModal([&status](QWidget* modal) {
-        auto* progress = qobject_cast<COrvEdt_OCRProgressDlg*>(modal);
-        ASSERT_NE(progress, nullptr);
-        status = WaitForTheEnd(progress);
-        progress->reject();
-    });
+    AnswerTheConversionDialog(status);
     ClickToolPane(cmd::kConvertToText);
     ASSERT_EQ(status, QString()) << status.toStdString();
     EXPECT_TRUE(ReadFile(folder + "/log.txt").contains("mooring page 2"));
@@ -423,13 +421,7 @@ TEST_F(OcrFromTheWindowTest, FileCreateMakesAPdfOfEachKindAndOpensIt)
         };
         Frame()->SetServices(services);
         QString status = "not shown";
-        AnswerNextModal([&status](QWidget* modal) {
-            auto* progress = qobject_cast<COrvEdt_OCRProgressDlg*>(modal);
-            ASSERT_NE(progress, nullptr);
-            status = WaitForTheEnd(progress);
-            if (!status.isEmpty())
-                progress->reject();
-        });
+        AnswerTheConversionDialog(status, false);
         AnswerNextMenu(c.command);
         ClickToolPane(cmd::kFileMenu);
         ProcessEvents();

@@ -564,6 +564,21 @@ TEST_F(OptimizerFontTest, BareCffProgramsAreCut)
     EXPECT_EQ(TextOf(In("cff.pdf"), In("cff.txt")), TextOf(In("out.pdf"), In("out.txt")));
 }
 
+// Latin Modern's manual (fonts-lmodern) embeds three Type 1C subsets of 257 glyphs whose own
+// encodings reach every one of them; cut with glyph numbers kept, HarfBuzz 6 ends the process on
+// them. They are cut without it, and every page draws and reads as before.
+TEST_F(OptimizerFontTest, CffSubsetsWithAnEncodingPastTheFirst256GlyphsAreCut)
+{
+    const std::string manual = "/usr/share/texmf/doc/fonts/lm/lm-info.pdf";
+    ASSERT_TRUE(std::filesystem::exists(manual)) << "fonts-lmodern is needed";
+    ASSERT_EQ(PD_OPTIMIZE_OK, Optimize(manual, In("out.pdf"), PD_OPTIMIZE_HIGH)) << m_error;
+    EXPECT_LT(std::filesystem::file_size(In("out.pdf")), std::filesystem::file_size(manual));
+    EXPECT_TRUE(QpdfAccepts(In("out.pdf")));
+    EXPECT_TRUE(RenderAll(manual) == RenderAll(In("out.pdf"))) << "MuPDF draws other pixels";
+    EXPECT_TRUE(PopplerDrawsTheSame(manual, In("out.pdf"), m_folder.Path())) << "Poppler draws other pixels";
+    EXPECT_EQ(TextOf(manual, In("in.txt")), TextOf(In("out.pdf"), In("out.txt")));
+}
+
 // A font the page's resources list but no text shows goes, with its program; the font shown
 // stays. Both are embedded whole, so the file's size tells which went.
 TEST_F(OptimizerFontTest, AFontNoTextShowsIsDropped)
