@@ -478,7 +478,7 @@ TEST_F(BatchDialogTest, CancelStopsEveryFileThatIsSplitAtOnce)
             ended += state == kBatchFileRunning ? 0 : 1;
         });
         QTest::mouseClick(dialog->StartButton(), Qt::LeftButton);
-        ASSERT_TRUE(PumpUntil([&] { return running == 3 && dialog->Progress()->value() > 0; }, 600000));
+        ASSERT_TRUE(PumpUntil([&] { return running == 3 && dialog->ProgressValue() > 0; }, 600000));
         bool stillRunning = false;
         QTimer deadline;
         deadline.setSingleShot(true);
