@@ -209,7 +209,7 @@ void ViewerImpl::SetClientSize(int width, int height)
 }
 
 // Rendered pieces kept: those of the view and of the read-ahead around it, at the pages' sizes as
-// laid out. A limit in screens of whole pieces kept a dozen pages paged past at fit page (a page
+// laid out. A limit in screens of whole pieces kept several pages paged past at fit page (a page
 // smaller than the window holds far fewer bytes than the window's share of pieces), and a
 // thumbnail strip's share kept a hundred thumbnails scrolled past; what is dropped is what lies
 // behind the reader, least recently used first.
