@@ -1194,10 +1194,9 @@ void ViewerImpl::ScheduleTiles()
         const DocRect ra = m_layout.PageRect(a), rb = m_layout.PageRect(b);
         return std::llabs((ra.top + ra.bottom) / 2 - middle) < std::llabs((rb.top + rb.bottom) / 2 - middle);
     });
-    // Recorded content is kept for twice the pages that the view and the read-ahead show (a
-    // thumbnail is one small piece, drawn again from its page's content far less often than a
-    // page zoomed or changed: the strip keeps those pages once); pieces for what the read-ahead
-    // draws.
+    // Recorded content is kept for twice the pages that the view and the read-ahead show, once in
+    // a thumbnail strip (a thumbnail is drawn again from its page's content only after a zoom step
+    // or a change); pieces for what the read-ahead draws.
     const DocArea around = ReadAheadArea();
     const size_t pagesAround = m_layout.PagesIn(around.left, around.top, around.right, around.bottom).size();
     m_contents.SetLimit((m_thumbnails ? 1 : 2) * pagesAround);
