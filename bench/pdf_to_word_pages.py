@@ -1,0 +1,99 @@
+#!/usr/bin/env python3
+"""PDF to Word on real PDFs, read back by LibreOffice: pages kept and text in order.
+
+    bench/pdf_to_word_pages.py build/orvend-service WORK FILE.pdf...
+
+Each PDF goes through the service's converter (`orvend-service convert pdf-to-word ...`, as a task
+runs it); LibreOffice (a private profile in WORK) prints the .docx to PDF within a bound of 300 s.
+Per file: seconds to convert, seconds for LibreOffice to open and print it (or "did not open"),
+pages of the source and of the print, the share of the source's words (pdftotext) that the print
+holds in the same order (difflib's matching runs over the whole text), and the share that stays
+on its own page (the same measure page by page, source page k against printed page k).
+"""
+import difflib
+import os
+import re
+import signal
+import subprocess
+import sys
+import time
+
+BOUND = 300
+
+
+def words(text):
+    return re.findall(r"\w+", text)
+
+
+def in_order(source, result):
+    """How many of source's words result holds in the same order."""
+    if not source or not result:
+        return 0
+    matcher = difflib.SequenceMatcher(None, source, result, autojunk=False)
+    return sum(block.size for block in matcher.get_matching_blocks())
+
+
+def pages(pdf):
+    info = subprocess.run(["pdfinfo", pdf], capture_output=True, text=True).stdout
+    found = re.search(r"^Pages:\s+(\d+)", info, re.M)
+    return int(found.group(1)) if found else 0
+
+
+def page_words(pdf, count):
+    return [words(subprocess.run(["pdftotext", "-f", str(k), "-l", str(k), pdf, "-"], capture_output=True,
+                                 text=True).stdout) for k in range(1, count + 1)]
+
+
+def print_with_office(work, docx):
+    """Seconds LibreOffice took to print the document to PDF, or None when it did not within the bound."""
+    started = time.monotonic()
+    office = subprocess.Popen(["soffice", "-env:UserInstallation=file://" + work + "/profile", "--headless",
+                               "--norestore", "--convert-to", "pdf", "--outdir", work + "/back", docx],
+                              cwd=work, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                              env=dict(os.environ, HOME=work), start_new_session=True)
+    try:
+        office.wait(timeout=BOUND)
+    except subprocess.TimeoutExpired:
+        os.killpg(office.pid, signal.SIGKILL)
+        office.wait()
+        return None
+    return time.monotonic() - started
+
+
+def measure(service, work, pdf):
+    base = os.path.basename(pdf)[:-4]
+    docx = f"{work}/{base}.docx"
+    started = time.monotonic()
+    done = subprocess.run([service, "convert", "pdf-to-word", pdf, "pdf", docx, "", "0", "1"],
+                          stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True, timeout=600)
+    converted = time.monotonic() - started
+    if done.returncode != 0:
+        return f"| {base} | failed: {done.stderr.strip()} |"
+    took = print_with_office(work, docx)
+    printed = f"{work}/back/{base}.pdf"
+    source_pages = pages(pdf)
+    if took is None or not os.path.exists(printed):
+        return f"| {base} | {source_pages} | {converted:.1f} | did not open | | | |"
+    printed_pages = pages(printed)
+    source = page_words(pdf, source_pages)
+    result = page_words(printed, printed_pages)
+    total = sum(len(p) for p in source) or 1
+    whole = in_order([w for p in source for w in p], [w for p in result for w in p])
+    own = sum(in_order(source[k], result[k]) for k in range(min(source_pages, printed_pages)))
+    return (f"| {base} | {source_pages} | {converted:.1f} | {took:.1f} | {printed_pages} | "
+            f"{100.0 * whole / total:.1f} % | {100.0 * own / total:.1f} % |")
+
+
+def main():
+    service, work, files = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2]), sys.argv[3:]
+    os.makedirs(work + "/back", exist_ok=True)
+    print(f"load average {os.getloadavg()[0]:.1f}")
+    print("| file | pages | convert s | LibreOffice s | pages printed | words in order | on their own page |")
+    print("|---|---|---|---|---|---|---|")
+    for pdf in files:
+        print(measure(service, work, os.path.abspath(pdf)), flush=True)
+    print(f"load average {os.getloadavg()[0]:.1f}")
+
+
+if __name__ == "__main__":
+    main()
