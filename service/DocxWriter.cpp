@@ -55,12 +55,39 @@ std::string Twips(float points) { return std::to_string(static_cast<long>(std::l
 
 void SetValue(pugi::xml_node node, const char* value) { node.append_attribute("w:val") = value; }
 
-// Characters XML 1.0 cannot hold (control characters) are left out.
+bool XmlCharacter(unsigned code) {
+    return code == 0x9 || code == 0xA || code == 0xD || (code >= 0x20 && code <= 0xD7FF) ||
+           (code >= 0xE000 && code <= 0xFFFD) || (code >= 0x10000 && code <= 0x10FFFF);
+}
+
+// The length of the well-formed UTF-8 sequence at text[at] and its code point; 0 for a byte that
+// starts none.
+size_t Utf8Sequence(const std::string& text, size_t at, unsigned& code) {
+    unsigned char lead = static_cast<unsigned char>(text[at]);
+    size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
+    if (length == 0 || at + length > text.size()) return 0;
+    code = length == 1 ? lead : lead & (0x7Fu >> length);
+    for (size_t k = 1; k < length; ++k) {
+        unsigned char next = static_cast<unsigned char>(text[at + k]);
+        if ((next & 0xC0) != 0x80) return 0;
+        code = (code << 6) | (next & 0x3Fu);
+    }
+    static const unsigned kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
+    return code < kSmallest[length] ? 0 : length;
+}
+
+// A document with a character XML 1.0 cannot hold (a control character, U+FFFF, a surrogate,
+// bytes that are no UTF-8) does not open at all: such characters, which a PDF's text can map its
+// glyphs to, are left out.
 std::string XmlText(const std::string& text) {
     std::string out;
     out.reserve(text.size());
-    for (char c : text)
-        if (static_cast<unsigned char>(c) >= 0x20) out += c;
+    for (size_t at = 0; at < text.size();) {
+        unsigned code = 0;
+        size_t length = Utf8Sequence(text, at, code);
+        if (length > 0 && XmlCharacter(code)) out.append(text, at, length);
+        at += std::max<size_t>(length, 1);
+    }
     return out;
 }
 

@@ -586,6 +586,34 @@ TEST(ServiceConvert, PdfToWordKeepsEachPageOnItsOwnPageOfTheSameSize) {
     }
 }
 
+// A font whose ToUnicode map gives characters XML cannot hold (U+FFFF, a control character, a
+// surrogate): the .docx leaves them out and still opens; with them in its XML, LibreOffice said
+// "source file could not be loaded".
+TEST(ServiceConvert, PdfToWordLeavesOutCharactersADocumentCannotHold) {
+    ServiceProcess service;
+    ASSERT_TRUE(service.Start());
+    const std::string cmap = "/CIDInit /ProcSet findresource begin 12 dict begin begincmap /CMapName /Odd def /CMapType 2 def "
+                             "1 begincodespacerange <00> <FF> endcodespacerange 3 beginbfchar <41> <FFFF> <42> <0001> "
+                             "<43> <D800> endbfchar endcmap CMapName currentdict /CMap defineresource pop end end";
+    const std::string content = "BT /F1 12 Tf 72 700 Td (Tide gauge ABC reading) Tj ET";
+    std::string pdf = BuildPdf({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                                "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources << /Font << /F1 4 0 R >> >>"
+                                " /Contents 5 0 R >>",
+                                "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /ToUnicode 6 0 R >>",
+                                "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream",
+                                "<< /Length " + std::to_string(cmap.size()) + " >>\nstream\n" + cmap + "\nendstream"});
+    std::string docx = Converted(service, "gauge.pdf", pdf, "pdf-to-word");
+    ASSERT_EQ(docx.rfind("PK", 0), 0u);
+    std::string folder = MakeScratchDir("pdf-to-word-odd");
+    WriteAll(folder + "/gauge.docx", docx);
+    ASSERT_EQ(RunIn(folder, "HOME='" + folder + "' timeout -k 10 300 soffice -env:UserInstallation=file://" + folder +
+                                "/profile --headless --norestore --convert-to pdf --outdir back gauge.docx"),
+              0);
+    ASSERT_EQ(RunIn(folder, "pdftotext back/gauge.pdf gauge.txt"), 0);
+    std::string text = ReadAll(folder + "/gauge.txt"), why;
+    EXPECT_TRUE(InOrder(text, {"Tide gauge", "reading"}, why)) << why << "\n" << text;
+}
+
 TEST(ServiceConvert, NonceAndStoredFileServeOneTask) {
     ServiceProcess service;
     ASSERT_TRUE(service.Start());
