@@ -7,10 +7,9 @@ Each PDF goes through the service's converter (`orvend-service convert pdf-to-wo
 runs it); LibreOffice (a private profile in WORK) prints the .docx to PDF within a bound of 300 s.
 Per file: seconds to convert, seconds for LibreOffice to open and print it (or "did not open"),
 pages of the source and of the print, the share of the source's words (pdftotext) that the print
-holds in the same order (difflib's matching runs over the whole text), and the share that stays
+holds in the same order (the longest common subsequence of the two texts' words), and the share that stays
 on its own page (the same measure page by page, source page k against printed page k).
 """
-import difflib
 import os
 import re
 import signal
@@ -26,11 +25,19 @@ def words(text):
 
 
 def in_order(source, result):
-    """How many of source's words result holds in the same order."""
+    """How many of source's words result holds in the same order: the length of their longest
+    common subsequence (bit-parallel, Allison and Dix: one pass over result with a bit per source word)."""
     if not source or not result:
         return 0
-    matcher = difflib.SequenceMatcher(None, source, result, autojunk=False)
-    return sum(block.size for block in matcher.get_matching_blocks())
+    places = {}
+    for i, word in enumerate(source):
+        places[word] = places.get(word, 0) | (1 << i)
+    mask = (1 << len(source)) - 1
+    row = mask
+    for word in result:
+        matches = row & places.get(word, 0)
+        row = ((row + matches) | (row - matches)) & mask
+    return len(source) - bin(row).count("1")
 
 
 def pages(pdf):

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <optional>
 
 namespace PdfToWord {
 
@@ -69,10 +70,12 @@ std::string Joint(const std::string& before, const std::string& after) {
     return IsCjk(FirstCodePoint(before)) && IsCjk(FirstCodePoint(after)) ? "" : " ";
 }
 
-// The paragraph's characters in runs of one format: its lines joined, and each line apart.
+// The paragraph's characters in runs of one format: its lines joined, and each line apart with
+// the box of its visible characters (spaces at a line's ends would widen it over its neighbours).
 struct Text {
     std::vector<DocxWriter::Run> joined;
-    std::vector<std::vector<DocxWriter::Run>> lines = {{}};
+    std::vector<WordPageLayout::Piece> lines = {{}};
+    std::vector<bool> seen = {false};  // whether each line has a visible character
 };
 
 void Append(std::vector<DocxWriter::Run>& runs, const DocxWriter::Run& format, const std::string& text) {
@@ -80,7 +83,25 @@ void Append(std::vector<DocxWriter::Run>& runs, const DocxWriter::Run& format, c
     runs.back().text += text;
 }
 
-Text Runs(IPD_Paragraph* paragraph) {
+bool IsSpace(const std::string& character) { return character == " " || character == "\t" || character == "\xC2\xA0"; }
+
+// Widens the line's box by the character's box on the page as shown (y downwards).
+void Extend(Text& text, IPD_Paragraph* paragraph, int index, const IPD_Matrix* view) {
+    PointF corners[2];
+    if (paragraph->GetCharPosition(index, &corners[0], &corners[1]) != 0) return;
+    WordPageLayout::Piece& line = text.lines.back();
+    for (PointF& corner : corners) {
+        view->TransformPoint(corner);
+        bool first = !text.seen.back();
+        line.left = first ? corner.x : std::min(line.left, corner.x);
+        line.right = first ? corner.x : std::max(line.right, corner.x);
+        line.top = first ? corner.y : std::min(line.top, corner.y);
+        line.bottom = first ? corner.y : std::max(line.bottom, corner.y);
+        text.seen.back() = true;
+    }
+}
+
+Text Read(IPD_Paragraph* paragraph, const IPD_Matrix* view) {
     Text text;
     std::string last;
     int count = paragraph->CountChars();
@@ -89,76 +110,53 @@ Text Runs(IPD_Paragraph* paragraph) {
         std::string character = got ? got : "";
         if (IsLineEnd(character)) {
             text.lines.emplace_back();
+            text.seen.push_back(false);
             continue;
         }
         if (character.empty()) continue;
-        if (text.lines.back().empty() && !text.joined.empty()) text.joined.back().text += Joint(last, character);
+        if (text.lines.back().runs.empty() && !text.joined.empty()) text.joined.back().text += Joint(last, character);
         DocxWriter::Run format = FormatOf(paragraph, i);
         Append(text.joined, format, character);
-        Append(text.lines.back(), format, character);
+        Append(text.lines.back().runs, format, character);
+        if (!IsSpace(character)) Extend(text, paragraph, i, view);
         last = character;
     }
     return text;
 }
 
-bool Blank(const std::vector<DocxWriter::Run>& runs) {
-    for (const DocxWriter::Run& run : runs)
-        if (run.text.find_first_not_of(" \t\xC2\xA0") != std::string::npos) return false;
-    return true;
-}
-
-// The box of a quad on the page as shown: points from its upper-left corner, y downwards.
-WordPageLayout::Piece Shown(float quad[8], const IPD_Matrix* view) {
-    view->TransformQuad(quad);
-    WordPageLayout::Piece box;
-    box.left = box.right = quad[0];
-    box.top = box.bottom = quad[1];
-    for (int k = 2; k < 8; k += 2) {
-        box.left = std::min(box.left, quad[k]);
-        box.right = std::max(box.right, quad[k]);
-        box.top = std::min(box.top, quad[k + 1]);
-        box.bottom = std::max(box.bottom, quad[k + 1]);
+// The piece's lines that show something, its box around them and the distance from one line to
+// the next (from the first line's top to the last one's over the lines between; one line: its
+// height). Each line is a piece of its own too.
+WordPageLayout::Piece Gather(Text text, bool upright) {
+    WordPageLayout::Piece piece;
+    std::vector<WordPageLayout::Piece> lines;
+    for (size_t k = 0; k < text.lines.size(); ++k) {
+        if (!text.seen[k]) continue;
+        WordPageLayout::Piece& line = text.lines[k];
+        line.upright = upright;
+        line.lineHeight = line.bottom - line.top;
+        piece = lines.empty() ? line : piece;
+        piece.left = std::min(piece.left, line.left);
+        piece.top = std::min(piece.top, line.top);
+        piece.right = std::max(piece.right, line.right);
+        piece.bottom = std::max(piece.bottom, line.bottom);
+        lines.push_back(std::move(line));
     }
-    return box;
-}
-
-// The boxes of the paragraph's lines on the page as shown.
-std::vector<WordPageLayout::Piece> LineBoxes(IPD_Paragraph* paragraph, const IPD_Matrix* view) {
-    std::vector<WordPageLayout::Piece> boxes;
-    int lines = paragraph->CountRangeRects(0, paragraph->CountChars());
-    float quad[8];
-    for (int k = 0; k < lines; ++k)
-        if (paragraph->GetRangeRect(k, quad) == 0) boxes.push_back(Shown(quad, view));
-    return boxes;
-}
-
-// The distance from one line to the next: from the first line's top to the last one's over the
-// lines between (one line: its height). Each line a piece of its own too, when every line has its
-// box and its text.
-void SetLines(WordPageLayout::Piece& piece, std::vector<WordPageLayout::Piece> boxes,
-              std::vector<std::vector<DocxWriter::Run>> lines) {
-    piece.lines = std::max<int>(1, static_cast<int>(boxes.size()));
-    piece.lineHeight = piece.lines > 1 ? std::abs(boxes.back().top - boxes.front().top) / static_cast<float>(piece.lines - 1)
-                                       : piece.bottom - piece.top;
-    if (piece.lines < 2 || lines.size() != boxes.size()) return;
-    for (size_t k = 0; k < boxes.size(); ++k) {
-        boxes[k].upright = piece.upright;
-        boxes[k].lineHeight = boxes[k].bottom - boxes[k].top;
-        boxes[k].runs = std::move(lines[k]);
-    }
-    piece.lineParts = std::move(boxes);
-}
-
-WordPageLayout::Piece PieceOf(IPD_Paragraph* paragraph, const IPD_Matrix* view, int rotation) {
-    float quad[8];
-    paragraph->GetQuad(quad);
-    WordPageLayout::Piece piece = Shown(quad, view);
-    // Its lines turn counter-clockwise on the page, the page clockwise when shown.
-    piece.upright = (paragraph->GetOrientation() - rotation + 8) % 4 == 0;
-    Text text = Runs(paragraph);
     piece.runs = std::move(text.joined);
-    SetLines(piece, LineBoxes(paragraph, view), std::move(text.lines));
+    piece.lines = std::max<int>(1, static_cast<int>(lines.size()));
+    if (lines.size() > 1) {
+        piece.lineHeight = std::abs(lines.back().top - lines.front().top) / static_cast<float>(lines.size() - 1);
+        piece.lineParts = std::move(lines);
+    }
     return piece;
+}
+
+// Null when nothing of it shows.
+std::optional<WordPageLayout::Piece> PieceOf(IPD_Paragraph* paragraph, const IPD_Matrix* view, int rotation) {
+    Text text = Read(paragraph, view);
+    if (std::none_of(text.seen.begin(), text.seen.end(), [](bool seen) { return seen; })) return std::nullopt;
+    // Its lines turn counter-clockwise on the page, the page clockwise when shown.
+    return Gather(std::move(text), (paragraph->GetOrientation() - rotation + 8) % 4 == 0);
 }
 
 // The page as shown (its rotation applied): size in points and the mapping of page space onto it.
@@ -187,8 +185,7 @@ DocxWriter::Page ReadPage(IPD_Document* document, int index) {
         for (int i = 0; i < count; ++i) {
             IPD_Paragraph* paragraph = analyser->GetParagraph(i);
             if (!paragraph) continue;
-            WordPageLayout::Piece piece = PieceOf(paragraph, view.get(), page->GetRotation());
-            if (!Blank(piece.runs)) pieces.push_back(std::move(piece));
+            if (auto piece = PieceOf(paragraph, view.get(), page->GetRotation())) pieces.push_back(std::move(*piece));
         }
     }
     return WordPageLayout::Arrange(width, height, pieces);

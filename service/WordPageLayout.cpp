@@ -1,6 +1,7 @@
 #include "service/WordPageLayout.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace WordPageLayout {
 
@@ -11,6 +12,9 @@ namespace {
 const float kSlack = 14;
 // Margins of a page without upright text.
 const float kPlainMargin = 36;
+// The share of a page's height that its paragraphs are planned to fill at most: lines set in a
+// stand-in font that wrap once more than on the page still fit.
+const float kFill = 0.97f;
 
 struct Box {
     float left, top, right, bottom;
@@ -105,34 +109,80 @@ float LargestSize(const std::vector<DocxWriter::Run>& runs) {
     return size;
 }
 
-// One paragraph of the pieces (one, or a row), placed below the text above it.
-DocxWriter::Paragraph Place(const std::vector<Piece>& pieces, const std::vector<size_t>& members,
-                            const DocxWriter::Page& page, float& above) {
-    const Piece& first = pieces[members.front()];
+// A paragraph to be and where its text stands on the page.
+struct Slot {
     DocxWriter::Paragraph paragraph;
-    Box box = {first.left, first.top, first.right, first.bottom};
+    Box box;
+    int lines;
+    float pitch;
+    bool upright;
+};
+
+// One paragraph of the pieces (one, or a row of them, joined by tabs).
+Slot Join(const std::vector<Piece>& pieces, const std::vector<size_t>& members, const DocxWriter::Page& page) {
+    const Piece& first = pieces[members.front()];
+    Slot slot = {{}, {first.left, first.top, first.right, first.bottom}, first.lines, first.lineHeight, first.upright};
     for (size_t k : members) {
         const Piece& piece = pieces[k];
         if (k != members.front()) {
             DocxWriter::Run tab = piece.runs.empty() ? DocxWriter::Run() : piece.runs.front();
             tab.text.assign(1, '\t');
-            paragraph.runs.push_back(tab);
-            paragraph.tabs.push_back(std::max(0.0f, piece.left - page.left));
+            slot.paragraph.runs.push_back(tab);
+            slot.paragraph.tabs.push_back(std::max(0.0f, piece.left - page.left));
         }
-        paragraph.runs.insert(paragraph.runs.end(), piece.runs.begin(), piece.runs.end());
-        box = {std::min(box.left, piece.left), std::min(box.top, piece.top), std::max(box.right, piece.right),
-               std::max(box.bottom, piece.bottom)};
+        slot.paragraph.runs.insert(slot.paragraph.runs.end(), piece.runs.begin(), piece.runs.end());
+        slot.box = {std::min(slot.box.left, piece.left), std::min(slot.box.top, piece.top),
+                    std::max(slot.box.right, piece.right), std::max(slot.box.bottom, piece.bottom)};
     }
-    if (!first.upright) return paragraph;
     // A paragraph of several lines beside other text (a column of prose) flows over the whole
     // width, where it takes fewer lines than on the page: the columns are set one after the other.
     // Other paragraphs keep their place across.
-    if (first.lines == 1 || !BesideAny(first, pieces)) paragraph.indent = std::max(0.0f, first.left - page.left);
-    paragraph.spaceBefore = std::max(0.0f, box.top - above);
-    float height = first.lines == 1 ? box.bottom - box.top : first.lineHeight;
-    paragraph.lineHeight = std::max(height, LargestSize(paragraph.runs));
-    above = box.bottom;
-    return paragraph;
+    if (first.upright && (first.lines == 1 || !BesideAny(first, pieces)))
+        slot.paragraph.indent = std::max(0.0f, first.left - page.left);
+    return slot;
+}
+
+// Line heights and the space above each paragraph, from where the text stands on the page: a
+// paragraph takes its lines' distance, a single line its height or, when the next line starts
+// sooner (lines set closer than their boxes are high), the distance to it; the gap to the text
+// above becomes space before.
+void Space(std::vector<Slot>& slots, float top) {
+    float above = top;
+    for (size_t i = 0; i < slots.size(); ++i) {
+        Slot& slot = slots[i];
+        if (!slot.upright) continue;
+        float height = slot.lines == 1 ? slot.box.bottom - slot.box.top : slot.pitch;
+        size_t next = i + 1;
+        while (next < slots.size() && !slots[next].upright) ++next;
+        if (slot.lines == 1 && next < slots.size() && slots[next].box.top > slot.box.top)
+            height = std::min(height, slots[next].box.top - slot.box.top);
+        slot.paragraph.lineHeight = std::max(height, 0.9f * LargestSize(slot.paragraph.runs));
+        slot.paragraph.spaceBefore = std::max(0.0f, slot.box.top - above);
+        above = slot.box.top + static_cast<float>(slot.lines) * slot.paragraph.lineHeight;
+    }
+}
+
+// The height a paragraph will take: its lines, fewer where it flows over more width than it had.
+float Height(const Slot& slot, float textWidth) {
+    float lines = static_cast<float>(slot.lines);
+    if (slot.lines > 1 && slot.paragraph.indent <= 0 && textWidth > 0)
+        lines = std::max(1.0f, std::ceil(lines * (slot.box.right - slot.box.left) / textWidth));
+    return lines * slot.paragraph.lineHeight;
+}
+
+// Narrows the gaps between paragraphs when the page's paragraphs would not fit its page (text
+// reaching into the bottom margin or over the page's edge, columns set one after the other).
+void FitGaps(std::vector<Slot>& slots, const DocxWriter::Page& page) {
+    float room = kFill * (page.height - page.top - page.bottom);
+    float used = 0, gaps = 0;
+    for (const Slot& slot : slots) {
+        if (!slot.upright) continue;
+        used += slot.paragraph.spaceBefore + Height(slot, page.width - page.left - page.right);
+        gaps += slot.paragraph.spaceBefore;
+    }
+    if (used <= room || gaps <= 0) return;
+    float scale = std::max(0.0f, gaps - (used - room)) / gaps;
+    for (Slot& slot : slots) slot.paragraph.spaceBefore *= scale;
 }
 
 } // namespace
@@ -145,11 +195,14 @@ DocxWriter::Page Arrange(float width, float height, const std::vector<Piece>& re
     SetMargins(page, pieces);
     std::vector<bool> taken(pieces.size(), false);
     std::vector<std::vector<size_t>> rows = Rows(pieces, taken);
-    float above = page.top;
+    std::vector<Slot> slots;
     for (size_t i = 0; i < pieces.size(); ++i) {
         if (taken[i] && rows[i].empty()) continue;
-        page.paragraphs.push_back(Place(pieces, rows[i].empty() ? std::vector<size_t>{i} : rows[i], page, above));
+        slots.push_back(Join(pieces, rows[i].empty() ? std::vector<size_t>{i} : rows[i], page));
     }
+    Space(slots, page.top);
+    FitGaps(slots, page);
+    for (Slot& slot : slots) page.paragraphs.push_back(std::move(slot.paragraph));
     return page;
 }
 
