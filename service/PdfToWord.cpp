@@ -63,10 +63,10 @@ bool SameFormat(const DocxWriter::Run& a, const DocxWriter::Run& b) {
     return a.size == b.size && a.bold == b.bold && a.italic == b.italic && a.font == b.font;
 }
 
-// What stands between two lines of one paragraph: nothing after a hyphen or a space and between
-// CJK characters, else a space.
+// What stands between two lines of one paragraph: nothing after a hyphen and between CJK
+// characters, else a space.
 std::string Joint(const std::string& before, const std::string& after) {
-    if (before.empty() || before == "-" || before == " " || before == "\t") return "";
+    if (before.empty() || before == "-") return "";
     return IsCjk(FirstCodePoint(before)) && IsCjk(FirstCodePoint(after)) ? "" : " ";
 }
 
@@ -101,9 +101,11 @@ void Extend(Text& text, IPD_Paragraph* paragraph, int index, const IPD_Matrix* v
     }
 }
 
+// Spaces at the end of a line are left out: in a table's row they would push the next cell on.
 Text Read(IPD_Paragraph* paragraph, const IPD_Matrix* view) {
     Text text;
     std::string last;
+    std::vector<std::pair<DocxWriter::Run, std::string>> spaces;
     int count = paragraph->CountChars();
     for (int i = 0; i < count; ++i) {
         const char* got = paragraph->GetText(i, i);
@@ -111,14 +113,24 @@ Text Read(IPD_Paragraph* paragraph, const IPD_Matrix* view) {
         if (IsLineEnd(character)) {
             text.lines.emplace_back();
             text.seen.push_back(false);
+            spaces.clear();
             continue;
         }
         if (character.empty()) continue;
-        if (text.lines.back().runs.empty() && !text.joined.empty()) text.joined.back().text += Joint(last, character);
         DocxWriter::Run format = FormatOf(paragraph, i);
+        if (IsSpace(character)) {
+            spaces.emplace_back(format, character);
+            continue;
+        }
+        if (text.lines.back().runs.empty() && !text.joined.empty()) text.joined.back().text += Joint(last, character);
+        for (const auto& [spaceFormat, space] : spaces) {
+            Append(text.joined, spaceFormat, space);
+            Append(text.lines.back().runs, spaceFormat, space);
+        }
+        spaces.clear();
         Append(text.joined, format, character);
         Append(text.lines.back().runs, format, character);
-        if (!IsSpace(character)) Extend(text, paragraph, i, view);
+        Extend(text, paragraph, i, view);
         last = character;
     }
     return text;

@@ -14,7 +14,9 @@ const float kSlack = 14;
 const float kPlainMargin = 36;
 // The share of a page's height that its paragraphs are planned to fill at most: lines set in a
 // stand-in font that wrap once more than on the page still fit.
-const float kFill = 0.97f;
+const float kFill = 0.95f;
+// Lines are set no closer than this share of their distance on the page.
+const float kTightest = 0.85f;
 
 struct Box {
     float left, top, right, bottom;
@@ -162,27 +164,33 @@ void Space(std::vector<Slot>& slots, float top) {
     }
 }
 
-// The height a paragraph will take: its lines, fewer where it flows over more width than it had.
+// The height a paragraph will take: its lines, fewer where it flows over more width than it had;
+// text set sideways takes single lines of its size.
 float Height(const Slot& slot, float textWidth) {
+    if (!slot.upright) return static_cast<float>(slot.lines) * 1.2f * LargestSize(slot.paragraph.runs);
     float lines = static_cast<float>(slot.lines);
     if (slot.lines > 1 && slot.paragraph.indent <= 0 && textWidth > 0)
         lines = std::max(1.0f, std::ceil(lines * (slot.box.right - slot.box.left) / textWidth));
     return lines * slot.paragraph.lineHeight;
 }
 
-// Narrows the gaps between paragraphs when the page's paragraphs would not fit its page (text
-// reaching into the bottom margin or over the page's edge, columns set one after the other).
-void FitGaps(std::vector<Slot>& slots, const DocxWriter::Page& page) {
+// Narrows the gaps between paragraphs, and then their lines down to kTightest of their distance,
+// when the page's paragraphs would not fit its page (text reaching into the bottom margin or over
+// the page's edge, columns set one after the other).
+void Fit(std::vector<Slot>& slots, const DocxWriter::Page& page) {
     float room = kFill * (page.height - page.top - page.bottom);
     float used = 0, gaps = 0;
     for (const Slot& slot : slots) {
-        if (!slot.upright) continue;
         used += slot.paragraph.spaceBefore + Height(slot, page.width - page.left - page.right);
         gaps += slot.paragraph.spaceBefore;
     }
-    if (used <= room || gaps <= 0) return;
-    float scale = std::max(0.0f, gaps - (used - room)) / gaps;
-    for (Slot& slot : slots) slot.paragraph.spaceBefore *= scale;
+    if (used <= room) return;
+    float scale = gaps > 0 ? std::max(0.0f, gaps - (used - room)) / gaps : 1.0f;
+    float lines = std::max(kTightest, room / std::max(1.0f, used - gaps));
+    for (Slot& slot : slots) {
+        slot.paragraph.spaceBefore *= scale;
+        if (scale <= 0) slot.paragraph.lineHeight *= lines;
+    }
 }
 
 } // namespace
@@ -201,7 +209,7 @@ DocxWriter::Page Arrange(float width, float height, const std::vector<Piece>& re
         slots.push_back(Join(pieces, rows[i].empty() ? std::vector<size_t>{i} : rows[i], page));
     }
     Space(slots, page.top);
-    FitGaps(slots, page);
+    Fit(slots, page);
     for (Slot& slot : slots) page.paragraphs.push_back(std::move(slot.paragraph));
     return page;
 }
