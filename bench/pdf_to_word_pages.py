@@ -6,9 +6,12 @@
 Each PDF goes through the service's converter (`orvend-service convert pdf-to-word ...`, as a task
 runs it); LibreOffice (a private profile in WORK) prints the .docx to PDF within a bound of 300 s.
 Per file: seconds to convert, seconds for LibreOffice to open and print it (or "did not open"),
-pages of the source and of the print, the share of the source's words (pdftotext) that the print
-holds in the same order (the longest common subsequence of the two texts' words), and the share that stays
-on its own page (the same measure page by page, source page k against printed page k).
+pages of the source and of the print, the share of the source's words (pdftotext) that the
+document's text (LibreOffice's plain-text export of the .docx) holds in the same order (the
+longest common subsequence of the two texts' words) against pdftotext's reading order and
+against its lines across the page (-layout, which reads a table row by row but runs columns of
+prose into each other), and the share that stays on its own page (the same measure page by page,
+pdftotext of source page k against pdftotext of printed page k: one reader on both sides).
 """
 import os
 import re
@@ -46,16 +49,17 @@ def pages(pdf):
     return int(found.group(1)) if found else 0
 
 
-def page_words(pdf, count):
-    return [words(subprocess.run(["pdftotext", "-f", str(k), "-l", str(k), pdf, "-"], capture_output=True,
+def page_words(pdf, count, *options):
+    return [words(subprocess.run(["pdftotext", *options, "-f", str(k), "-l", str(k), pdf, "-"], capture_output=True,
                                  text=True).stdout) for k in range(1, count + 1)]
 
 
-def print_with_office(work, docx):
-    """Seconds LibreOffice took to print the document to PDF, or None when it did not within the bound."""
+def office(work, docx, target):
+    """Seconds LibreOffice took to open the document and write it as target, or None when it did
+    not within the bound."""
     started = time.monotonic()
     office = subprocess.Popen(["soffice", "-env:UserInstallation=file://" + work + "/profile", "--headless",
-                               "--norestore", "--convert-to", "pdf", "--outdir", work + "/back", docx],
+                               "--norestore", "--convert-to", target, "--outdir", work + "/back", docx],
                               cwd=work, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
                               env=dict(os.environ, HOME=work), start_new_session=True)
     try:
@@ -76,27 +80,30 @@ def measure(service, work, pdf):
     converted = time.monotonic() - started
     if done.returncode != 0:
         return f"| {base} | failed: {done.stderr.strip()} |"
-    took = print_with_office(work, docx)
+    took = office(work, docx, "pdf")
     printed = f"{work}/back/{base}.pdf"
     source_pages = pages(pdf)
-    if took is None or not os.path.exists(printed):
-        return f"| {base} | {source_pages} | {converted:.1f} | did not open | | | |"
+    if took is None or not os.path.exists(printed) or office(work, docx, "txt:Text (encoded):UTF8") is None:
+        return f"| {base} | {source_pages} | {converted:.1f} | did not open | | | | |"
     printed_pages = pages(printed)
     source = page_words(pdf, source_pages)
     result = page_words(printed, printed_pages)
     total = sum(len(p) for p in source) or 1
-    whole = in_order([w for p in source for w in p], [w for p in result for w in p])
+    text = words(open(f"{work}/back/{base}.txt", encoding="utf-8", errors="replace").read())
+    whole = in_order([w for p in source for w in p], text)
+    across = in_order([w for p in page_words(pdf, source_pages, "-layout") for w in p], text)
     own = sum(in_order(source[k], result[k]) for k in range(min(source_pages, printed_pages)))
     return (f"| {base} | {source_pages} | {converted:.1f} | {took:.1f} | {printed_pages} | "
-            f"{100.0 * whole / total:.1f} % | {100.0 * own / total:.1f} % |")
+            f"{100.0 * whole / total:.1f} % | {100.0 * across / total:.1f} % | {100.0 * own / total:.1f} % |")
 
 
 def main():
     service, work, files = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2]), sys.argv[3:]
     os.makedirs(work + "/back", exist_ok=True)
     print(f"load average {os.getloadavg()[0]:.1f}")
-    print("| file | pages | convert s | LibreOffice s | pages printed | words in order | on their own page |")
-    print("|---|---|---|---|---|---|---|")
+    print("| file | pages | convert s | LibreOffice s | pages printed | words in order | in order, source by lines "
+          "| on their own page |")
+    print("|---|---|---|---|---|---|---|---|")
     for pdf in files:
         print(measure(service, work, os.path.abspath(pdf)), flush=True)
     print(f"load average {os.getloadavg()[0]:.1f}")
