@@ -91,10 +91,11 @@ def measure(service, work, pdf):
     total = sum(len(p) for p in source) or 1
     text = words(open(f"{work}/back/{base}.txt", encoding="utf-8", errors="replace").read())
     whole = in_order([w for p in source for w in p], text)
-    across = in_order([w for p in page_words(pdf, source_pages, "-layout") for w in p], text)
+    by_lines = [w for p in page_words(pdf, source_pages, "-layout") for w in p]
+    across = in_order(by_lines, text)
     own = sum(in_order(source[k], result[k]) for k in range(min(source_pages, printed_pages)))
     return (f"| {base} | {source_pages} | {converted:.1f} | {took:.1f} | {printed_pages} | "
-            f"{100.0 * whole / total:.1f} % | {100.0 * across / total:.1f} % | {100.0 * own / total:.1f} % |")
+            f"{100.0 * whole / total:.1f} % | {100.0 * across / (len(by_lines) or 1):.1f} % | {100.0 * own / total:.1f} % |")
 
 
 def main():
