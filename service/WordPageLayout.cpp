@@ -22,6 +22,9 @@ struct Box {
     float left, top, right, bottom;
 };
 
+// Two pieces side by side share at least this share of a line's height: a table's cell set half a
+// line lower than its row (between two rows) still joins one of them.
+const float kShared = 0.3f;
 // Lines of fewer words than this on average are a table's cells rather than prose.
 const float kCellWords = 4;
 
@@ -29,12 +32,11 @@ bool InRow(const Piece& piece) { return piece.upright && piece.lines == 1; }
 
 float LineHeight(const Piece& piece) { return piece.lines > 1 ? piece.lineHeight : piece.bottom - piece.top; }
 
-// Two upright pieces side by side: they share at least half a line's height and do not overlap
-// across.
+// Two upright pieces side by side: they share some of a line's height and do not overlap across.
 bool Beside(const Piece& a, const Piece& b) {
     if (!a.upright || !b.upright) return false;
     float shared = std::min(a.bottom, b.bottom) - std::max(a.top, b.top);
-    return shared >= 0.5f * std::min(LineHeight(a), LineHeight(b)) && (b.left >= a.right - 1 || a.left >= b.right - 1);
+    return shared >= kShared * std::min(LineHeight(a), LineHeight(b)) && (b.left >= a.right - 1 || a.left >= b.right - 1);
 }
 
 bool BesideAny(const Piece& piece, const std::vector<Piece>& pieces) {
