@@ -18,15 +18,15 @@ const float kFill = 0.95f;
 // Lines are set no closer than this share of their distance on the page.
 const float kTightest = 0.85f;
 
-struct Box {
-    float left, top, right, bottom;
-};
-
 // Two pieces side by side share at least this share of a line's height: a table's cell set half a
 // line lower than its row (between two rows) still joins one of them.
 const float kShared = 0.3f;
 // Lines of fewer words than this on average are a table's cells rather than prose.
 const float kCellWords = 4;
+
+struct Box {
+    float left, top, right, bottom;
+};
 
 bool InRow(const Piece& piece) { return piece.upright && piece.lines == 1; }
 
