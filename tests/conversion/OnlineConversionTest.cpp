@@ -393,6 +393,7 @@ TEST_F(OcrFromTheWindowTest, ToWordMakesADocumentOfThePagesPages)
         return reader.waitForFinished(60000) ? QString::fromUtf8(reader.readAllStandardOutput()) : QString();
     };
     const QString printed = folder + "/back/log.pdf";
+    ASSERT_TRUE(QFileInfo::exists(printed)) << office.readAllStandardError().toStdString();
     const QString info = poppler("pdfinfo", {"-f", "1", "-l", "2", printed});
     EXPECT_TRUE(info.contains(QRegularExpression("Pages: +2\n"))) << info.toStdString();
     EXPECT_TRUE(info.contains(QRegularExpression("Page +2 size: +792 x 612"))) << info.toStdString();
