@@ -5,6 +5,7 @@
 #include "service/OcrConverter.h"
 #include "service/OfficeConverter.h"
 #include "service/PdfToExcel.h"
+#include "service/PdfToWord.h"
 #include "service/TextToPdf.h"
 #include "service/ChildProgram.h"
 #include "service/WorkFolder.h"
@@ -72,8 +73,7 @@ int PdfToText(const std::string& input, const std::string& output, bool html) {
     std::vector<std::string> pages;
     if (!PageTexts(input, pages)) return 2;
     std::ofstream out(output, std::ios::binary);
-    // A line a paragraph without spacing, and each page from a new printed page: Writer lays this
-    // out as the pages' text in order (PDF to Word goes through it).
+    // A line a paragraph, each page from a new printed page.
     if (html)
         out << "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>Converted PDF</title>"
                "<style>p { margin: 0 }</style></head><body>\n";
@@ -145,6 +145,7 @@ bool Supports(const std::string& operateType, std::string* resultExtension, std:
                             : key == "images-to-pdf" ? "pdf"
                             : key == "text-to-pdf"   ? "pdf"
                             : key == "pdf-to-excel"  ? "xlsx"
+                            : key == "pdf-to-word"   ? "docx"
                                                      : nullptr;
     std::string office;
     bool ok = extension != nullptr;
@@ -154,7 +155,7 @@ bool Supports(const std::string& operateType, std::string* resultExtension, std:
         if (!ok && refusal) *refusal = "this service has no OCR engine (Tesseract is not installed)";
     } else if (OfficeConverter::Handles(key, &office)) {
         ok = OfficeConverter::Installed();
-        extension = office == "pdf" ? "pdf" : office == "docx" ? "docx" : "pptx";
+        extension = office == "pdf" ? "pdf" : "pptx";
         if (!ok && refusal) *refusal = "this service has no office converter (LibreOffice is not installed)";
     } else if (!ok && refusal) {
         *refusal = "this service cannot convert \"" + operateType + "\"";
@@ -190,18 +191,11 @@ int Run(const std::string& operateType, const std::string& input, const std::str
     std::string error;
     int status = 2;
     if (key == "pdf-to-word") {
-        // Writer's own PDF import makes a frame of every line; its documents did not open again
-        // within minutes, and frames of one page ran into each other. The pages' text in
-        // paragraphs, page after page, opens at once and keeps the text in order.
-        WorkFolder work(output);
-        if (!work.Made()) {
-            std::fprintf(stderr, "no working folder for the conversion\n");
-            return 3;
-        }
-        const std::string html = work.Path() + "/document.html";
-        int made = PdfToText(input, html, true);
-        if (made != 0) return made;
-        status = OfficeConverter::Run(key, html, "html", output, isolate, error);
+        // Written here rather than by an office suite's import: Writer's PDF import makes a frame
+        // of every line (frames ran into each other, documents did not open again within
+        // minutes), and its HTML import gives every line the default spacing and font, so the
+        // pages overflowed.
+        status = PdfToWord::Run(input, output, Progress, error);
     } else if (key == "pdf-to-excel") {
         WorkFolder work(output);
         status = work.Made() ? PdfToExcel::Run(input, output, work.Path(), Progress, error) : 3;

@@ -23,8 +23,6 @@ const Route kRoutes[] = {
     {"word-to-pdf", {"doc", "docx", "odt", "rtf", "wps"}, nullptr, "pdf"},
     {"excel-to-pdf", {"xls", "xlsx", "ods", "csv", "et"}, nullptr, "pdf"},
     {"ppt-to-pdf", {"ppt", "pptx", "odp", "dps"}, nullptr, "pdf"},
-    // PDF to Word takes the pages' text as HTML (Converters), a paragraph a line.
-    {"pdf-to-word", {"html"}, "HTML (StarWriter)", "docx"},
     {"pdf-to-ppt", {"pdf"}, "impress_pdf_import", "pptx"},
 };
 

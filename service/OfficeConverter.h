@@ -1,5 +1,5 @@
 #pragma once
-// Office documents to PDF and PDF to Word and PowerPoint through LibreOffice, run headless in a
+// Office documents to PDF and PDF to PowerPoint through LibreOffice, run headless in a
 // private folder with a profile of its own (so tasks never share or lock one).
 #include <string>
 

@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QTest>
 
+#include "common/EnvironmentScope.h"
 #include "common/EventPump.h"
 #include "common/OfdBuilder.h"
 #include "conversion/tools/OFD2PDFDlg.h"
@@ -215,14 +216,12 @@ TEST_F(OfdToPdfTest, AFolderThatCannotBeMadeIsReported)
 TEST_F(OfdToPdfTest, TemporaryFilesAreGoneAfterTheConversion)
 {
     const QString temp = ScratchDir(QStringLiteral("ofd-tmp"));
-    const QByteArray saved = qgetenv("TMPDIR");
-    qputenv("TMPDIR", QFile::encodeName(temp));
+    EnvironmentScope tmpdir("TMPDIR", QFile::encodeName(temp).toStdString());
     const QString source = ScratchDir(QStringLiteral("ofd-tmp-src")) + QStringLiteral("/report.ofd");
     ASSERT_TRUE(WriteSampleOfd(source));
     ScriptModals({FinishOfdDialog(false)});
     ConvertOfdFromFileMenu({source});
     const bool done = PumpUntil([this] { return StepsLeft() == 0; }, 20000);
-    qputenv("TMPDIR", saved);
     ASSERT_TRUE(done);
     EXPECT_EQ(PdfPageCount(OfdFolder() + QStringLiteral("/report.pdf")), 1);
     EXPECT_TRUE(QDir(temp).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty())
@@ -267,8 +266,7 @@ TEST_F(OfdToPdfTest, CancelStopsTheConversionInsideAFileOfManyPages)
     spec.pages.assign(50000, {"<ofd:PathObject ID=\"2\" Boundary=\"10 10 20 20\"><ofd:AbbreviatedData>M 0 0 L 20 20"
                               "</ofd:AbbreviatedData></ofd:PathObject>", "", ""});
     ASSERT_TRUE(orvend::test::WriteOfd(QFile::encodeName(source).toStdString(), spec));
-    const QByteArray savedTemp = qgetenv("TMPDIR");
-    qputenv("TMPDIR", QFile::encodeName(temp));
+    EnvironmentScope tmpdir("TMPDIR", QFile::encodeName(temp).toStdString());
     const auto working = [&temp] { return !QDir(temp).isEmpty(); };  // the work's private folder
     bool cancelled = false;
     ScriptModals({[&](QWidget* modal) {
@@ -281,7 +279,6 @@ TEST_F(OfdToPdfTest, CancelStopsTheConversionInsideAFileOfManyPages)
     }});
     ConvertOfdFromFileMenu({source});
     const bool ended = PumpUntil([&] { return cancelled && !working(); }, 600000);
-    qputenv("TMPDIR", savedTemp);
     ASSERT_TRUE(ended);
     EXPECT_FALSE(QFileInfo::exists(OfdFolder() + QStringLiteral("/many.pdf"))) << "the cancelled file was written";
     EXPECT_TRUE(m_urls.urls.isEmpty()) << "a cancelled run shows no result";
@@ -293,8 +290,7 @@ TEST_F(OfdToPdfTest, TheTemporaryFolderIsPrivateToTheUser)
     const QString folder = ScratchDir(QStringLiteral("ofd-private-out"));
     const QString source = folder + QStringLiteral("/report.ofd");
     ASSERT_TRUE(WriteSampleOfd(source));
-    const QByteArray saved = qgetenv("TMPDIR");
-    qputenv("TMPDIR", QFile::encodeName(temp));
+    EnvironmentScope tmpdir("TMPDIR", QFile::encodeName(temp).toStdString());
     // While the work runs, the temporary PDFs lie in a folder only the user may enter.
     QStringList seen;
     QFileDevice::Permissions permissions;
@@ -305,7 +301,6 @@ TEST_F(OfdToPdfTest, TheTemporaryFolderIsPrivateToTheUser)
             if (!seen.isEmpty())
                 permissions = QFileInfo(temp + u'/' + seen.first()).permissions();
         });
-    qputenv("TMPDIR", saved);
     ASSERT_EQ(result.converted, QList<bool>{true});
     ASSERT_EQ(seen.size(), 1);
     EXPECT_EQ(permissions & (QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |

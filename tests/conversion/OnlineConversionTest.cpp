@@ -7,6 +7,7 @@
 #include <QListWidget>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
 
@@ -256,7 +257,8 @@ TEST_F(OcrFromTheWindowTest, AScannedPageBecomesAPdfWhoseTextCanBeExtracted)
 }
 
 // A conversion the service refuses says the service's reason, not "try again later", which would
-// never help: here the service runs where LibreOffice is not installed.
+// never help: here the service runs where LibreOffice is not installed, which To PPT needs (the
+// service writes Word documents itself).
 TEST_F(OcrFromTheWindowTest, AFailedConversionSaysTheServicesReason)
 {
     const QString folder = QFileInfo(ScratchPath("x")).absolutePath() + "/refused";
@@ -278,7 +280,7 @@ TEST_F(OcrFromTheWindowTest, AFailedConversionSaysTheServicesReason)
     ClickTab(cmd::kTabConvert);
     QString status;
     AnswerTheConversionDialog(status);
-    ClickToolPane(cmd::kConvertToWord);
+    ClickToolPane(cmd::kConvertToPpt);
     EXPECT_NE(status, LangText(66227));
     EXPECT_TRUE(status.startsWith(LangText(67120).arg(QString()))) << status.toStdString();
     EXPECT_TRUE(status.contains("LibreOffice is not installed")) << status.toStdString();
@@ -344,6 +346,61 @@ TEST_F(OcrFromTheWindowTest, ToExcelMakesAWorkbookOfThePagesTables)
     EXPECT_EQ(ReadFile(folder + "/statement-Page 1.csv"),
               "Date,Description,Amount\n2026-03-01,Harbour dues,\"1,250.00\"\n2026-03-04,Pilotage,310.75\n");
     EXPECT_EQ(ReadFile(folder + "/statement-Page 2.csv"), "Balance,\"1,560.75\"\n");
+}
+
+// Convert tab → To Word: a .docx beside the document that LibreOffice prints on as many pages as
+// the PDF has, of their sizes (the second page landscape), each page's text on its own page.
+TEST_F(OcrFromTheWindowTest, ToWordMakesADocumentOfThePagesPages)
+{
+    const QString folder = QFileInfo(ScratchPath("x")).absolutePath() + "/to-word";
+    ASSERT_TRUE(QDir().mkpath(folder));
+    auto line = [](int y, const std::string& text) { return "BT /F1 11 Tf 72 " + std::to_string(y) + " Td (" + text + ") Tj ET\n"; };
+    std::string first;
+    for (int i = 0; i < 40; ++i) first += line(740 - 16 * i, "Harbour log line " + std::to_string(i + 1) + " of the first page");
+    const std::string second = line(500, "Landscape chart of the moorings");
+    const QString source = folder + "/log.pdf";
+    QFile pdf(source);
+    ASSERT_TRUE(pdf.open(QIODevice::WriteOnly));
+    const std::string page = "<< /Type /Page /Parent 2 0 R /Resources << /Font << /F1 5 0 R >> >>";
+    pdf.write(QByteArray::fromStdString(orvend::test::BuildPdf(
+        {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 2 >>",
+         page + " /MediaBox [0 0 612 792] /Contents 6 0 R >>", page + " /MediaBox [0 0 792 612] /Contents 7 0 R >>",
+         "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",
+         "<< /Length " + std::to_string(first.size()) + " >>\nstream\n" + first + "\nendstream",
+         "<< /Length " + std::to_string(second.size()) + " >>\nstream\n" + second + "\nendstream"})));
+    pdf.close();
+    OpenWithKeys(source);
+    ASSERT_NE(ActiveDocument(), nullptr);
+    ClickTab(cmd::kTabConvert);
+    QString status = "not shown";
+    AnswerTheConversionDialog(status);
+    ClickToolPane(cmd::kConvertToWord);
+    ASSERT_EQ(status, QString()) << status.toStdString();
+    ASSERT_TRUE(QFileInfo::exists(folder + "/log.docx"));
+    QProcess office;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("HOME", folder);
+    office.setProcessEnvironment(environment);
+    office.setWorkingDirectory(folder);
+    office.start("soffice", {"-env:UserInstallation=file://" + folder + "/profile", "--headless", "--norestore",
+                             "--convert-to", "pdf", "--outdir", "back", "log.docx"});
+    ASSERT_TRUE(office.waitForFinished(300000) && office.exitCode() == 0);
+    auto poppler = [](const QString& program, const QStringList& arguments) {
+        QProcess reader;
+        reader.start(program, arguments);
+        return reader.waitForFinished(60000) ? QString::fromUtf8(reader.readAllStandardOutput()) : QString();
+    };
+    const QString printed = folder + "/back/log.pdf";
+    ASSERT_TRUE(QFileInfo::exists(printed)) << office.readAllStandardError().toStdString();
+    const QString info = poppler("pdfinfo", {"-f", "1", "-l", "2", printed});
+    EXPECT_TRUE(info.contains(QRegularExpression("Pages: +2\n"))) << info.toStdString();
+    EXPECT_TRUE(info.contains(QRegularExpression("Page +2 size: +792 x 612"))) << info.toStdString();
+    const QString one = poppler("pdftotext", {"-f", "1", "-l", "1", printed, "-"});
+    const QString two = poppler("pdftotext", {"-f", "2", "-l", "2", printed, "-"});
+    EXPECT_LT(one.indexOf("Harbour log line 1 of"), one.indexOf("Harbour log line 40 of")) << one.toStdString();
+    EXPECT_GE(one.indexOf("Harbour log line 1 of"), 0) << one.toStdString();
+    EXPECT_FALSE(one.contains("Landscape")) << one.toStdString();
+    EXPECT_TRUE(two.contains("Landscape chart of the moorings")) << two.toStdString();
 }
 
 // The Convert tab's To Text button reaches the text conversion.

@@ -17,6 +17,7 @@
 #include <array>
 #include <chrono>
 #include <tuple>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <filesystem>
@@ -191,13 +192,16 @@ TEST(ServiceConvert, WhatTheServiceCannotConvertEndsFailedWithAText) {
     struct Case {
         const char* type;
         const char* missing;
-    } cases[] = {{"pdf-to-ocr", "Tesseract"}, {"pdf-to-word", "LibreOffice"}};
+    } cases[] = {{"pdf-to-ocr", "Tesseract"}, {"pdf-to-ppt", "LibreOffice"}};
     for (const Case& c : cases) {
         std::string task = StartTask(without, "letter.pdf", TextPdf("x"), c.type);
         Json::Value ended = WaitForTask(without, task);
         EXPECT_EQ(ended["taskStatus"]["code"].asInt(), 3) << c.type;
         EXPECT_NE(ended["taskStatus"]["text"].asString().find(c.missing), std::string::npos) << ended.toStyledString();
     }
+    // The service writes Word documents itself.
+    std::string word = StartTask(without, "letter.pdf", TextPdf("x"), "pdf-to-word");
+    EXPECT_EQ(WaitForTask(without, word)["taskStatus"]["code"].asInt(), 2);
 }
 
 // Runs a command of the test's own (mutool, LibreOffice, python) in folder; its exit status.
@@ -549,6 +553,155 @@ TEST(ServiceConvert, PdfToWordReopensWithItsPagesInOrder) {
     EXPECT_NE(rest.find("Second page of the report"), std::string::npos) << rest;
 }
 
+// A page of lines, each (x, y, font, size, text); F1 is Helvetica, F2 Helvetica-Bold.
+struct Line {
+    int x, y;
+    const char* font;
+    int size;
+    std::string text;
+};
+
+std::string LinesContent(const std::vector<Line>& lines) {
+    std::string content;
+    for (const Line& l : lines)
+        content += "BT /" + std::string(l.font) + " " + std::to_string(l.size) + " Tf " + std::to_string(l.x) + " " +
+                   std::to_string(l.y) + " Td (" + l.text + ") Tj ET\n";
+    return content;
+}
+
+// Pages of the given sizes (width, height) and contents.
+std::string SizedPagesPdf(const std::vector<std::pair<std::array<int, 2>, std::string>>& pages) {
+    const int count = static_cast<int>(pages.size());
+    std::vector<std::string> objects = {"<< /Type /Catalog /Pages 2 0 R >>", "",
+                                        "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",
+                                        "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica-Bold >>"};
+    std::string kids;
+    for (int i = 0; i < count; ++i) {
+        const auto& [size, content] = pages[static_cast<size_t>(i)];
+        kids += std::to_string(5 + 2 * i) + " 0 R ";
+        objects.push_back("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 " + std::to_string(size[0]) + " " +
+                          std::to_string(size[1]) + "] /Resources << /Font << /F1 3 0 R /F2 4 0 R >> >> /Contents " +
+                          std::to_string(6 + 2 * i) + " 0 R >>");
+        objects.push_back("<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream");
+    }
+    objects[1] = "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(count) + " >>";
+    return BuildPdf(objects);
+}
+
+std::string Numbered(const char* word, int n) { return word + std::string(n < 10 ? "0" : "") + std::to_string(n); }
+
+// A report of three pages as office programs print them: a full page of prose under a bold
+// heading (A4), a table of thirty rows set landscape, and a short closing page (Letter).
+std::string ReportPdf() {
+    std::vector<Line> prose = {{72, 790, "F2", 18, "Harbour survey of the year"}};
+    for (int i = 1; i <= 56; ++i)
+        prose.push_back({72, 760 - 12 * i, "F1", 10, Numbered("Tide", i) + " the sea wall and the outer moorings were measured at low water"});
+    std::vector<Line> table = {{60, 550, "F2", 14, "Moorings by berth"}};
+    for (int i = 1; i <= 30; ++i) {
+        int y = 520 - 15 * i;
+        table.push_back({60, y, "F1", 10, Numbered("Berth", i)});
+        table.push_back({250, y, "F1", 10, "fishing vessel " + std::to_string(i)});
+        table.push_back({450, y, "F1", 10, std::to_string(8 + i) + " m"});
+        table.push_back({650, y, "F1", 10, i % 2 ? "taken" : "free"});
+    }
+    std::vector<Line> closing = {{72, 720, "F2", 14, "Closing remarks"}};
+    for (int i = 1; i <= 5; ++i) closing.push_back({72, 700 - 12 * i, "F1", 10, Numbered("Close", i) + " the survey ends here"});
+    return SizedPagesPdf({{{595, 842}, LinesContent(prose)}, {{842, 595}, LinesContent(table)}, {{612, 792}, LinesContent(closing)}});
+}
+
+// Page n's size as pdfinfo gives it ("Page    2 size: 842 x 595 pts"); zeros when it does not.
+std::array<float, 2> PageSize(const std::string& info, int n) {
+    std::string label = "Page" + std::string(n < 10 ? "    " : "   ") + std::to_string(n) + " size: ";
+    size_t at = info.find(label);
+    std::array<float, 2> size = {0, 0};
+    if (at != std::string::npos) std::sscanf(info.c_str() + at + label.size(), "%f x %f", &size[0], &size[1]);
+    return size;
+}
+
+// Whether every word appears in text, in the order given; the first missing or misplaced one in why.
+bool InOrder(const std::string& text, const std::vector<std::string>& words, std::string& why) {
+    size_t at = 0;
+    for (const std::string& word : words) {
+        size_t found = text.find(word, at);
+        if (found == std::string::npos) return why = word + (text.find(word) == std::string::npos ? " missing" : " out of order"), false;
+        at = found + word.size();
+    }
+    return true;
+}
+
+// PDF to Word keeps the pages: LibreOffice prints the .docx on as many pages as the PDF has, each
+// of its page's size, each page holding its own text in order (Poppler reading the printed page
+// line by line, so a table row reads across) and no other page's. The fixture's standard fonts
+// have metric-compatible stand-ins on the machine, so no line grows and no tolerance is needed.
+// Every line a paragraph with an office suite's default spacing and font ran a full page over onto
+// the next ones.
+TEST(ServiceConvert, PdfToWordKeepsEachPageOnItsOwnPageOfTheSameSize) {
+    ServiceProcess service;
+    ASSERT_TRUE(service.Start());
+    std::string docx = Converted(service, "survey.pdf", ReportPdf(), "pdf-to-word");
+    ASSERT_EQ(docx.rfind("PK", 0), 0u);
+    std::string folder = MakeScratchDir("pdf-to-word-pages");
+    WriteAll(folder + "/survey.docx", docx);
+    // The bound only ends a LibreOffice that hangs; it opens the document in seconds.
+    ASSERT_EQ(RunIn(folder, "HOME='" + folder + "' timeout -k 10 300 soffice -env:UserInstallation=file://" + folder +
+                                "/profile --headless --norestore --convert-to pdf --outdir back survey.docx"),
+              0);
+    ASSERT_EQ(RunIn(folder, "pdfinfo -f 1 -l 9 back/survey.pdf > info.txt && pdffonts back/survey.pdf > fonts.txt && true"), 0);
+    std::string info = ReadAll(folder + "/info.txt");
+    EXPECT_NE(info.find("Pages:           3\n"), std::string::npos) << info;
+    const std::array<std::array<float, 2>, 3> sizes = {{{595, 842}, {842, 595}, {612, 792}}};
+    for (size_t k = 0; k < sizes.size(); ++k) {
+        std::array<float, 2> size = PageSize(info, static_cast<int>(k + 1));
+        EXPECT_NEAR(size[0], sizes[k][0], 1.5) << info;
+        EXPECT_NEAR(size[1], sizes[k][1], 1.5) << info;
+    }
+    EXPECT_NE(ReadAll(folder + "/fonts.txt").find("Bold"), std::string::npos) << "the headings are bold";
+
+    const char* kinds[] = {"Tide", "Berth", "Close"};
+    std::vector<std::vector<std::string>> pages = {{"Harbour survey of the year"}, {"Moorings by berth"}, {"Closing remarks"}};
+    for (int i = 1; i <= 56; ++i) pages[0].push_back(Numbered("Tide", i));
+    for (int i = 1; i <= 30; ++i) pages[1].insert(pages[1].end(), {Numbered("Berth", i), "fishing vessel " + std::to_string(i)});
+    for (int i = 1; i <= 5; ++i) pages[2].push_back(Numbered("Close", i));
+    for (size_t k = 0; k < pages.size(); ++k) {
+        std::string n = std::to_string(k + 1);
+        ASSERT_EQ(RunIn(folder, "pdftotext -layout -f " + n + " -l " + n + " back/survey.pdf page" + n + ".txt"), 0);
+        std::string text = ReadAll(folder + "/page" + n + ".txt"), why;
+        EXPECT_TRUE(InOrder(text, pages[k], why)) << "page " << n << ": " << why << "\n" << text;
+        for (size_t other = 0; other < pages.size(); ++other) {
+            if (other == k) continue;
+            EXPECT_EQ(text.find(kinds[other]), std::string::npos) << kinds[other] << " on page " << n;
+        }
+    }
+}
+
+// A font whose ToUnicode map gives characters XML cannot hold (U+FFFF, a control character, a
+// surrogate): the .docx leaves them out and still opens; with them in its XML, LibreOffice said
+// "source file could not be loaded".
+TEST(ServiceConvert, PdfToWordLeavesOutCharactersADocumentCannotHold) {
+    ServiceProcess service;
+    ASSERT_TRUE(service.Start());
+    const std::string cmap = "/CIDInit /ProcSet findresource begin 12 dict begin begincmap /CMapName /Odd def /CMapType 2 def "
+                             "1 begincodespacerange <00> <FF> endcodespacerange 3 beginbfchar <41> <FFFF> <42> <0001> "
+                             "<43> <D800> endbfchar endcmap CMapName currentdict /CMap defineresource pop end end";
+    const std::string content = "BT /F1 12 Tf 72 700 Td (Tide gauge ABC reading) Tj ET";
+    std::string pdf = BuildPdf({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                                "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources << /Font << /F1 4 0 R >> >>"
+                                " /Contents 5 0 R >>",
+                                "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /ToUnicode 6 0 R >>",
+                                "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream",
+                                "<< /Length " + std::to_string(cmap.size()) + " >>\nstream\n" + cmap + "\nendstream"});
+    std::string docx = Converted(service, "gauge.pdf", pdf, "pdf-to-word");
+    ASSERT_EQ(docx.rfind("PK", 0), 0u);
+    std::string folder = MakeScratchDir("pdf-to-word-odd");
+    WriteAll(folder + "/gauge.docx", docx);
+    ASSERT_EQ(RunIn(folder, "HOME='" + folder + "' timeout -k 10 300 soffice -env:UserInstallation=file://" + folder +
+                                "/profile --headless --norestore --convert-to pdf --outdir back gauge.docx"),
+              0);
+    ASSERT_EQ(RunIn(folder, "pdftotext back/gauge.pdf gauge.txt"), 0);
+    std::string text = ReadAll(folder + "/gauge.txt"), why;
+    EXPECT_TRUE(InOrder(text, {"Tide gauge", "reading"}, why)) << why << "\n" << text;
+}
+
 TEST(ServiceConvert, NonceAndStoredFileServeOneTask) {
     ServiceProcess service;
     ASSERT_TRUE(service.Start());
@@ -587,13 +740,14 @@ TEST(ServiceConvert, OlderConverterInterfaceReportsWhatItCannotDo) {
     ServiceWithoutOutsideConverters bare;
     ServiceProcess service;
     ASSERT_TRUE(service.Start());
-    Reply upload = service.PostMultipartUrl(service.Base() + "/orvend-api/PCApi/pc/api/converter/pdf2word",
-                                            {{"identifier", "AA-BB-CC-DD-EE-FF"}}, "letter.pdf", TextPdf("x"));
+    Reply upload = service.PostMultipartUrl(service.Base() + "/orvend-api/PCApi/pc/api/converter/ocr2pdf",
+                                            {{"identifier", "AA-BB-CC-DD-EE-FF"}, {"languages", "English,"}},
+                                            "letter.pdf", TextPdf("x"));
     ASSERT_EQ(upload.json["status"].asInt(), 1) << upload.body;
     std::string key = upload.json["data"]["signature"].asString() + "-" + upload.json["data"]["timeStamp"].asString();
     Reply result = service.Get(service.ApiPath("/PCApi/pc/api/converter/result?signature=" + key));
     EXPECT_EQ(result.json["status"].asInt(), 3);
-    EXPECT_NE(result.json["message"].asString().find("LibreOffice"), std::string::npos);
+    EXPECT_NE(result.json["message"].asString().find("Tesseract"), std::string::npos);
     Reply download = service.Get(service.ApiPath("/PCApi/pc/api/converter/download?fileName=Unknow&signature=" + key +
                                                  "&deleteAfter=0"));
     EXPECT_NE(download.status, 200);

@@ -1,0 +1,239 @@
+#include "service/DocxWriter.h"
+
+#include <pugixml.hpp>
+#include <zip.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <deque>
+#include <sstream>
+
+namespace {
+
+const char kContentTypes[] =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
+    "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
+    "<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
+    "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
+    "<Override PartName=\"/word/document.xml\" "
+    "ContentType=\"application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml\"/>"
+    "<Override PartName=\"/word/styles.xml\" "
+    "ContentType=\"application/vnd.openxmlformats-officedocument.wordprocessingml.styles+xml\"/>"
+    "</Types>";
+
+const char kPackageRelations[] =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
+    "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+    "<Relationship Id=\"rId1\" "
+    "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument\" "
+    "Target=\"word/document.xml\"/></Relationships>";
+
+const char kDocumentRelations[] =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
+    "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+    "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles\" "
+    "Target=\"styles.xml\"/></Relationships>";
+
+// No spacing around paragraphs unless a paragraph asks for it: the page's own gaps are given to
+// each paragraph, and an office suite's default spacing would push the text onto further pages.
+const char kStyles[] =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
+    "<w:styles xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\">"
+    "<w:docDefaults><w:rPrDefault><w:rPr><w:sz w:val=\"22\"/><w:szCs w:val=\"22\"/></w:rPr></w:rPrDefault>"
+    "<w:pPrDefault><w:pPr><w:spacing w:before=\"0\" w:after=\"0\" w:line=\"240\" w:lineRule=\"auto\"/></w:pPr>"
+    "</w:pPrDefault></w:docDefaults>"
+    "<w:style w:type=\"paragraph\" w:default=\"1\" w:styleId=\"Normal\"><w:name w:val=\"Normal\"/></w:style>"
+    "</w:styles>";
+
+const char kWordNamespace[] = "http://schemas.openxmlformats.org/wordprocessingml/2006/main";
+// Word takes pages up to 22 inches a side.
+const float kLargestSide = 1584;
+const float kSmallestSide = 72;
+
+std::string Twips(float points) { return std::to_string(static_cast<long>(std::lround(std::max(0.0f, points) * 20))); }
+
+void SetValue(pugi::xml_node node, const char* value) { node.append_attribute("w:val") = value; }
+
+bool XmlCharacter(unsigned code) {
+    return code == 0x9 || code == 0xA || code == 0xD || (code >= 0x20 && code <= 0xD7FF) ||
+           (code >= 0xE000 && code <= 0xFFFD) || (code >= 0x10000 && code <= 0x10FFFF);
+}
+
+// The length of the well-formed UTF-8 sequence at text[at] and its code point; 0 for a byte that
+// starts none.
+size_t Utf8Sequence(const std::string& text, size_t at, unsigned& code) {
+    unsigned char lead = static_cast<unsigned char>(text[at]);
+    size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
+    if (length == 0 || at + length > text.size()) return 0;
+    code = length == 1 ? lead : lead & (0x7Fu >> length);
+    for (size_t k = 1; k < length; ++k) {
+        unsigned char next = static_cast<unsigned char>(text[at + k]);
+        if ((next & 0xC0) != 0x80) return 0;
+        code = (code << 6) | (next & 0x3Fu);
+    }
+    static const unsigned kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
+    return code < kSmallest[length] ? 0 : length;
+}
+
+// A document with a character XML 1.0 cannot hold (a control character, U+FFFF, a surrogate,
+// bytes that are no UTF-8) does not open at all: such characters, which a PDF's text can map its
+// glyphs to, are left out.
+std::string XmlText(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    for (size_t at = 0; at < text.size();) {
+        unsigned code = 0;
+        size_t length = Utf8Sequence(text, at, code);
+        if (length > 0 && XmlCharacter(code)) out.append(text, at, length);
+        at += std::max<size_t>(length, 1);
+    }
+    return out;
+}
+
+void AddRunText(pugi::xml_node run, const std::string& text) {
+    size_t start = 0;
+    for (;;) {
+        size_t tab = text.find('\t', start);
+        std::string piece = XmlText(text.substr(start, tab == std::string::npos ? std::string::npos : tab - start));
+        if (!piece.empty()) {
+            pugi::xml_node t = run.append_child("w:t");
+            t.append_attribute("xml:space") = "preserve";
+            t.text() = piece.c_str();
+        }
+        if (tab == std::string::npos) return;
+        run.append_child("w:tab");
+        start = tab + 1;
+    }
+}
+
+void AddRun(pugi::xml_node paragraph, const DocxWriter::Run& source) {
+    pugi::xml_node run = paragraph.append_child("w:r");
+    pugi::xml_node format = run.append_child("w:rPr");
+    if (!source.font.empty()) {
+        pugi::xml_node fonts = format.append_child("w:rFonts");
+        for (const char* slot : {"w:ascii", "w:hAnsi", "w:eastAsia", "w:cs"}) fonts.append_attribute(slot) = source.font.c_str();
+    }
+    if (source.bold) format.append_child("w:b");
+    if (source.italic) format.append_child("w:i");
+    std::string halfPoints = std::to_string(std::clamp(static_cast<long>(std::lround(source.size * 2)), 2L, 3276L));
+    SetValue(format.append_child("w:sz"), halfPoints.c_str());
+    SetValue(format.append_child("w:szCs"), halfPoints.c_str());
+    AddRunText(run, source.text);
+}
+
+// Properties in the order the schema gives them: tabs, spacing, indentation.
+void AddParagraph(pugi::xml_node body, const DocxWriter::Paragraph& source) {
+    pugi::xml_node paragraph = body.append_child("w:p");
+    pugi::xml_node properties = paragraph.append_child("w:pPr");
+    if (!source.tabs.empty()) {
+        pugi::xml_node tabs = properties.append_child("w:tabs");
+        for (float stop : source.tabs) {
+            pugi::xml_node tab = tabs.append_child("w:tab");
+            SetValue(tab, "left");
+            tab.append_attribute("w:pos") = Twips(stop).c_str();
+        }
+    }
+    pugi::xml_node spacing = properties.append_child("w:spacing");
+    spacing.append_attribute("w:before") = Twips(source.spaceBefore).c_str();
+    spacing.append_attribute("w:after") = "0";
+    if (source.lineHeight > 0) {
+        spacing.append_attribute("w:line") = Twips(std::max(1.0f, source.lineHeight)).c_str();
+        spacing.append_attribute("w:lineRule") = "exact";
+    }
+    if (source.indent > 0) properties.append_child("w:ind").append_attribute("w:left") = Twips(source.indent).c_str();
+    for (const DocxWriter::Run& run : source.runs) AddRun(paragraph, run);
+}
+
+// The section's page: its size and margins, always begun on a new page.
+void AddSection(pugi::xml_node parent, const DocxWriter::Page& page) {
+    float width = std::clamp(page.width, kSmallestSide, kLargestSide);
+    float height = std::clamp(page.height, kSmallestSide, kLargestSide);
+    // At least a sixth of each side stays for the text.
+    float left = std::clamp(page.left, 0.0f, width * 0.5f), right = std::clamp(page.right, 0.0f, width / 3);
+    float top = std::clamp(page.top, 0.0f, height * 0.5f), bottom = std::clamp(page.bottom, 0.0f, height / 3);
+    pugi::xml_node section = parent.append_child("w:sectPr");
+    SetValue(section.append_child("w:type"), "nextPage");
+    pugi::xml_node size = section.append_child("w:pgSz");
+    size.append_attribute("w:w") = Twips(width).c_str();
+    size.append_attribute("w:h") = Twips(height).c_str();
+    if (width > height) size.append_attribute("w:orient") = "landscape";
+    pugi::xml_node margins = section.append_child("w:pgMar");
+    margins.append_attribute("w:top") = Twips(top).c_str();
+    margins.append_attribute("w:right") = Twips(right).c_str();
+    margins.append_attribute("w:bottom") = Twips(bottom).c_str();
+    margins.append_attribute("w:left") = Twips(left).c_str();
+    margins.append_attribute("w:header") = "0";
+    margins.append_attribute("w:footer") = "0";
+    margins.append_attribute("w:gutter") = "0";
+}
+
+// Adds one file to the package; the bytes must stay until the package is closed.
+bool AddFile(zip_t* package, const char* name, const std::string& bytes) {
+    zip_source_t* source = zip_source_buffer(package, bytes.data(), bytes.size(), 0);
+    if (!source) return false;
+    if (zip_file_add(package, name, source, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE) < 0) {
+        zip_source_free(source);
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+struct DocxWriter::Body {
+    pugi::xml_document document;
+    pugi::xml_node body;
+    pugi::xml_node lastParagraph;
+    Page lastPage;
+};
+
+DocxWriter::DocxWriter() : m_body(std::make_unique<Body>()) {
+    pugi::xml_node root = m_body->document.append_child("w:document");
+    root.append_attribute("xmlns:w") = kWordNamespace;
+    m_body->body = root.append_child("w:body");
+}
+
+DocxWriter::~DocxWriter() = default;
+
+void DocxWriter::AddPage(const Page& page) {
+    // The section a paragraph closes is given in that paragraph's properties; the last section's
+    // in the body's, after its paragraphs.
+    if (m_pending) AddSection(m_body->lastParagraph.child("w:pPr"), m_body->lastPage);
+    for (const Paragraph& paragraph : page.paragraphs) AddParagraph(m_body->body, paragraph);
+    if (page.paragraphs.empty()) AddParagraph(m_body->body, Paragraph());
+    m_body->lastParagraph = m_body->body.last_child();
+    m_body->lastPage = page;
+    m_body->lastPage.paragraphs.clear();
+    m_pending = true;
+}
+
+bool DocxWriter::Save(const std::string& path, std::string& error) {
+    if (!m_pending) AddPage(Page());
+    AddSection(m_body->body, m_body->lastPage);
+    m_pending = false;
+    std::ostringstream xml;
+    xml << "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n";
+    m_body->document.save(xml, "", pugi::format_raw | pugi::format_no_declaration, pugi::encoding_utf8);
+    const std::deque<std::pair<const char*, std::string>> files = {{"[Content_Types].xml", kContentTypes},
+                                                                   {"_rels/.rels", kPackageRelations},
+                                                                   {"word/_rels/document.xml.rels", kDocumentRelations},
+                                                                   {"word/styles.xml", kStyles},
+                                                                   {"word/document.xml", xml.str()}};
+    int status = 0;
+    zip_t* package = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &status);
+    if (!package) return error = "the document could not be written", false;
+    for (const auto& [name, bytes] : files) {
+        if (!AddFile(package, name, bytes)) {
+            zip_discard(package);
+            std::remove(path.c_str());
+            return error = "the document could not be written", false;
+        }
+    }
+    if (zip_close(package) != 0) {
+        zip_discard(package);
+        std::remove(path.c_str());
+        return error = "the document could not be written", false;
+    }
+    return true;
+}

@@ -1,0 +1,47 @@
+#pragma once
+// Writes a Word document (.docx, Office Open XML) of pages of flowing paragraphs: each page a
+// section of its own with its size and margins, starting on a new page, so that the document has
+// as many pages as it was given as long as each page's text fits on it. Knows nothing of PDF.
+// The XML is built with pugixml and the package zipped with libzip.
+#include <memory>
+#include <string>
+#include <vector>
+
+class DocxWriter {
+public:
+    // Sizes in points.
+    struct Run {
+        std::string text;  // UTF-8; "\t" goes to the next tab stop
+        float size = 11;
+        bool bold = false;
+        bool italic = false;
+        std::string font;  // family name, empty for the document's default
+    };
+    struct Paragraph {
+        std::vector<Run> runs;
+        float spaceBefore = 0;
+        float lineHeight = 0;  // exact distance of its lines; 0 for single spacing of the font
+        float indent = 0;  // from the left margin
+        std::vector<float> tabs;  // left tab stops, from the left margin
+    };
+    struct Page {
+        float width = 612, height = 792;
+        float top = 72, right = 72, bottom = 72, left = 72;
+        std::vector<Paragraph> paragraphs;
+    };
+
+    DocxWriter();
+    ~DocxWriter();
+    DocxWriter(const DocxWriter&) = delete;
+    DocxWriter& operator=(const DocxWriter&) = delete;
+
+    void AddPage(const Page& page);
+    // Writes the document to path (replacing it); once, after the last page. False with the
+    // reason in error.
+    bool Save(const std::string& path, std::string& error);
+
+private:
+    struct Body;
+    std::unique_ptr<Body> m_body;
+    bool m_pending = false;  // a page added whose section is not closed yet
+};

@@ -1,0 +1,223 @@
+#include "service/PdfToWord.h"
+
+#include "engine/EngineRef.h"
+#include "engine/IPD_LogicalStructAnalyser.h"
+#include "engine/IPD_Paragraph.h"
+#include "engine/PDSDK.h"
+#include "service/DocxWriter.h"
+#include "service/WordPageLayout.h"
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+namespace PdfToWord {
+
+namespace {
+
+// Page space is mapped onto the page as shown at this many pixels a point, then back to points.
+const int kFineness = 4;
+
+// The first code point of UTF-8 text (0 for none).
+unsigned FirstCodePoint(const std::string& text) {
+    if (text.empty()) return 0;
+    auto byte = [&](size_t i) { return i < text.size() ? static_cast<unsigned char>(text[i]) & 0x3Fu : 0u; };
+    unsigned char lead = static_cast<unsigned char>(text[0]);
+    if (lead < 0x80) return lead;
+    if (lead < 0xE0) return ((lead & 0x1Fu) << 6) | byte(1);
+    if (lead < 0xF0) return ((lead & 0x0Fu) << 12) | (byte(1) << 6) | byte(2);
+    return ((lead & 0x07u) << 18) | (byte(1) << 12) | (byte(2) << 6) | byte(3);
+}
+
+// Chinese, Japanese and Korean text runs on from one line to the next without a space.
+bool IsCjk(unsigned code) {
+    return (code >= 0x2E80 && code <= 0x9FFF) || (code >= 0xAC00 && code <= 0xD7AF) || (code >= 0xF900 && code <= 0xFAFF) ||
+           (code >= 0xFF00 && code <= 0xFFEF);
+}
+
+bool IsLineEnd(const std::string& text) { return text == "\r\n" || text == "\n" || text == "\r"; }
+
+// A font's family as an office suite knows it: without the subset tag ("ABCDEF+").
+std::string Family(IPD_Font* font) {
+    const char* name = font ? font->GetFamilyName() : nullptr;
+    std::string family = name ? name : "";
+    if (family.size() > 7 && family[6] == '+' &&
+        std::all_of(family.begin(), family.begin() + 6, [](char c) { return c >= 'A' && c <= 'Z'; }))
+        family.erase(0, 7);
+    return family;
+}
+
+DocxWriter::Run FormatOf(IPD_Paragraph* paragraph, int index) {
+    // A caret position gives the format of the character before it.
+    DocxWriter::Run run;
+    run.size = std::round(paragraph->GetFontSizeAt(index + 1) * 2) / 2;
+    if (!(run.size > 0)) run.size = 11;
+    run.bold = paragraph->IsBoldAt(index + 1) != 0;
+    run.italic = paragraph->IsItalicAt(index + 1) != 0;
+    run.font = Family(paragraph->GetFontAt(index + 1));
+    return run;
+}
+
+bool SameFormat(const DocxWriter::Run& a, const DocxWriter::Run& b) {
+    return a.size == b.size && a.bold == b.bold && a.italic == b.italic && a.font == b.font;
+}
+
+// What stands between two lines of one paragraph: nothing after a hyphen and between CJK
+// characters, else a space.
+std::string Joint(const std::string& before, const std::string& after) {
+    if (before.empty() || before == "-") return "";
+    return IsCjk(FirstCodePoint(before)) && IsCjk(FirstCodePoint(after)) ? "" : " ";
+}
+
+// The paragraph's characters in runs of one format: its lines joined, and each line apart with
+// the box of its visible characters (spaces at a line's ends would widen it over its neighbours).
+struct Text {
+    std::vector<DocxWriter::Run> joined;
+    std::vector<WordPageLayout::Piece> lines = {{}};
+    std::vector<bool> seen = {false};  // whether each line has a visible character
+};
+
+void Append(std::vector<DocxWriter::Run>& runs, const DocxWriter::Run& format, const std::string& text) {
+    if (runs.empty() || !SameFormat(runs.back(), format)) runs.push_back(format);
+    runs.back().text += text;
+}
+
+bool IsSpace(const std::string& character) { return character == " " || character == "\t" || character == "\xC2\xA0"; }
+
+// Widens the line's box by the character's box on the page as shown (y downwards).
+void Extend(Text& text, IPD_Paragraph* paragraph, int index, const IPD_Matrix* view) {
+    PointF corners[2];
+    if (paragraph->GetCharPosition(index, &corners[0], &corners[1]) != 0) return;
+    WordPageLayout::Piece& line = text.lines.back();
+    for (PointF& corner : corners) {
+        view->TransformPoint(corner);
+        bool first = !text.seen.back();
+        line.left = first ? corner.x : std::min(line.left, corner.x);
+        line.right = first ? corner.x : std::max(line.right, corner.x);
+        line.top = first ? corner.y : std::min(line.top, corner.y);
+        line.bottom = first ? corner.y : std::max(line.bottom, corner.y);
+        text.seen.back() = true;
+    }
+}
+
+// Spaces at the end of a line are left out: in a table's row they would push the next cell on.
+Text Read(IPD_Paragraph* paragraph, const IPD_Matrix* view) {
+    Text text;
+    std::string last;
+    std::vector<std::pair<DocxWriter::Run, std::string>> spaces;
+    int count = paragraph->CountChars();
+    for (int i = 0; i < count; ++i) {
+        const char* got = paragraph->GetText(i, i);
+        std::string character = got ? got : "";
+        if (IsLineEnd(character)) {
+            text.lines.emplace_back();
+            text.seen.push_back(false);
+            spaces.clear();
+            continue;
+        }
+        if (character.empty()) continue;
+        DocxWriter::Run format = FormatOf(paragraph, i);
+        if (IsSpace(character)) {
+            spaces.emplace_back(format, character);
+            continue;
+        }
+        if (text.lines.back().runs.empty() && !text.joined.empty()) text.joined.back().text += Joint(last, character);
+        for (const auto& [spaceFormat, space] : spaces) {
+            Append(text.joined, spaceFormat, space);
+            Append(text.lines.back().runs, spaceFormat, space);
+        }
+        spaces.clear();
+        Append(text.joined, format, character);
+        Append(text.lines.back().runs, format, character);
+        Extend(text, paragraph, i, view);
+        last = character;
+    }
+    return text;
+}
+
+// The piece's lines that show something, its box around them and the distance from one line to
+// the next (from the first line's top to the last one's over the lines between; one line: its
+// height). Each line is a piece of its own too.
+WordPageLayout::Piece Gather(Text text, bool upright) {
+    WordPageLayout::Piece piece;
+    std::vector<WordPageLayout::Piece> lines;
+    for (size_t k = 0; k < text.lines.size(); ++k) {
+        if (!text.seen[k]) continue;
+        WordPageLayout::Piece& line = text.lines[k];
+        line.upright = upright;
+        line.lineHeight = line.bottom - line.top;
+        piece = lines.empty() ? line : piece;
+        piece.left = std::min(piece.left, line.left);
+        piece.top = std::min(piece.top, line.top);
+        piece.right = std::max(piece.right, line.right);
+        piece.bottom = std::max(piece.bottom, line.bottom);
+        lines.push_back(std::move(line));
+    }
+    piece.runs = std::move(text.joined);
+    piece.lines = std::max<int>(1, static_cast<int>(lines.size()));
+    if (lines.size() > 1) {
+        piece.lineHeight = std::abs(lines.back().top - lines.front().top) / static_cast<float>(lines.size() - 1);
+        piece.lineParts = std::move(lines);
+    }
+    return piece;
+}
+
+// Null when nothing of it shows.
+std::optional<WordPageLayout::Piece> PieceOf(IPD_Paragraph* paragraph, const IPD_Matrix* view, int rotation) {
+    Text text = Read(paragraph, view);
+    if (std::none_of(text.seen.begin(), text.seen.end(), [](bool seen) { return seen; })) return std::nullopt;
+    // Its lines turn counter-clockwise on the page, the page clockwise when shown.
+    return Gather(std::move(text), (paragraph->GetOrientation() - rotation + 8) % 4 == 0);
+}
+
+// The page as shown (its rotation applied): size in points and the mapping of page space onto it.
+EngineRef<IPD_Matrix> ShownPage(IPD_Page* page, float& width, float& height) {
+    width = page->GetWidth();
+    height = page->GetHeight();
+    if (page->GetRotation() % 2 == 1) std::swap(width, height);
+    EngineRef<IPD_Matrix> view(PDSDK_NewMatrix(1, 0, 0, 1, 0, 0));
+    int wide = std::max(1, static_cast<int>(std::lround(width * kFineness)));
+    int high = std::max(1, static_cast<int>(std::lround(height * kFineness)));
+    if (page->GetDisplayMatrix(view.get(), 0, 0, wide, high, 0) != 0) return nullptr;
+    view->Scale(1.0f / kFineness, 1.0f / kFineness);
+    return view;
+}
+
+// One page of the document; a page whose text cannot be read is an empty page, so that the pages
+// after it keep their places.
+DocxWriter::Page ReadPage(IPD_Document* document, int index) {
+    EngineRef<IPD_Page> page(document->GetPage(index));
+    float width = 612, height = 792;
+    EngineRef<IPD_Matrix> view = page ? ShownPage(page.get(), width, height) : nullptr;
+    EngineRef<IPD_LogicalStructAnalyser> analyser(PDSDK_CreateLogicalStructAnalyser());
+    std::vector<WordPageLayout::Piece> pieces;
+    if (view && analyser && analyser->Analyse(page.get()) == 0) {
+        int count = analyser->CountParagraphs();
+        for (int i = 0; i < count; ++i) {
+            IPD_Paragraph* paragraph = analyser->GetParagraph(i);
+            if (!paragraph) continue;
+            if (auto piece = PieceOf(paragraph, view.get(), page->GetRotation())) pieces.push_back(std::move(*piece));
+        }
+    }
+    return WordPageLayout::Arrange(width, height, pieces);
+}
+
+} // namespace
+
+int Run(const std::string& input, const std::string& output, const std::function<void(int, int)>& progress,
+        std::string& error) {
+    EngineRef<IPD_Document> document(PDSDK_NewDocument());
+    if (!document) return error = "the PDF engine could not start", 2;
+    int status = document->Load(input.c_str(), 0);
+    if (status != PD_LOAD_OK)
+        return error = status == PD_LOAD_PASSWORD ? "the PDF is protected by a password" : "the file is no readable PDF", 2;
+    DocxWriter writer;
+    int count = document->CountPages();
+    for (int i = 0; i < count; ++i) {
+        writer.AddPage(ReadPage(document.get(), i));
+        progress(i + 1, count);
+    }
+    return writer.Save(output, error) ? 0 : 3;
+}
+
+} // namespace PdfToWord

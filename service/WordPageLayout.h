@@ -1,0 +1,28 @@
+#pragma once
+// Lays the text pieces of one page out as a Word page of flowing paragraphs that keeps the
+// page's length: the page's size, its text's margins, the gaps between pieces as space before
+// paragraphs and their lines' distance as exact line spacing. Pieces of one line that stand side
+// by side on the same line (the cells of a table row) become one line with tab stops at their
+// places, so a table keeps its rows and its height; a piece of short lines beside other text (a
+// table's column that was read as one piece) is taken line by line for that. Knows nothing of PDF: places are in points
+// from the page's upper-left corner, y downwards.
+#include "service/DocxWriter.h"
+
+#include <vector>
+
+namespace WordPageLayout {
+
+struct Piece {
+    float left = 0, top = 0, right = 0, bottom = 0;
+    int lines = 1;
+    float lineHeight = 0;  // distance from one line to the next (one line: its height)
+    bool upright = true;  // read left to right as the page is shown
+    std::vector<DocxWriter::Run> runs;  // lines joined
+    std::vector<Piece> lineParts;  // a piece of several lines: each line as a piece, when known
+};
+
+// pieces in reading order; the paragraphs follow it, a row of pieces taking the place of its
+// first piece.
+DocxWriter::Page Arrange(float width, float height, const std::vector<Piece>& pieces);
+
+} // namespace WordPageLayout
