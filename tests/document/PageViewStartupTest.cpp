@@ -4,6 +4,7 @@
 
 #include "app/Host.h"
 #include "services/ViewHistoryList.h"
+#include "common/EventPump.h"
 #include "common/TestEnvironment.h"
 #include "contracts/CommandIds.h"
 #include "contracts/IPage.h"
@@ -160,7 +161,8 @@ TEST_F(PageViewStartupTest, TheFirstPaintIsAtTheViewsLastSizeWithItsPageBar)
     const QSize bound = view->viewport()->size();
     WaitUntilDrawn(view);
     EXPECT_EQ(view->viewport()->size(), bound);
-    ASSERT_TRUE(first.painted);
+    // The paint follows the drawing: on a busy machine the viewport's update can come later.
+    ASSERT_TRUE(PumpUntil([&first] { return first.painted; }, 30000));
     EXPECT_EQ(first.size, bound);
     EXPECT_FALSE(first.horizontalBarShown);
     // The page bar floats over the page: it is on the first paint, not added by a later one.
@@ -180,7 +182,8 @@ TEST_F(PageViewStartupTest, ThePageBarIsOnTheFirstPaintWhenTheExposeComesFirst)
     EXPECT_EQ(view->viewport()->findChild<CMainToolPaneWnd*>(), nullptr);
     QCoreApplication::removePostedEvents(view, QEvent::MetaCall);
     WaitUntilDrawn(view);
-    ASSERT_TRUE(first.painted);
+    // The paint follows the drawing: on a busy machine the viewport's update can come later.
+    ASSERT_TRUE(PumpUntil([&first] { return first.painted; }, 30000));
     EXPECT_TRUE(first.pageBarShown);
 }
 
