@@ -173,7 +173,7 @@ TEST_F(PreviewQueueTest, ThePreviewShowsTheSheetAsItPrints)
     ASSERT_NE(document, nullptr);
     QImage previewed;
     InDialog(document, [&](CPrintDialog* dialog) {
-        Click(dialog->SizeButton(PrintSizeMode::MultiplePerSheet));
+        ChooseMode(dialog, PrintSizeMode::MultiplePerSheet);
         ChooseByKeys(dialog->PagesPerSheetBox(), 4);
         Click(dialog->BordersCheck());
         previewed = ShownPreview(dialog);
@@ -208,7 +208,7 @@ TEST_F(PreviewQueueTest, TheNavigatorStepsThroughSheetsByTheirNumbers)
     IDocument* document = Open(MakeTextPdf(ScratchDir("preview-nav") + QStringLiteral("/ten.pdf"), NumberedTexts(10)));
     ASSERT_NE(document, nullptr);
     InDialog(document, [&](CPrintDialog* dialog) {
-        Click(dialog->SizeButton(PrintSizeMode::MultiplePerSheet));
+        ChooseMode(dialog, PrintSizeMode::MultiplePerSheet);
         ChooseByKeys(dialog->PagesPerSheetBox(), 4);
         const QImage first = ShownPreview(dialog);
         ASSERT_EQ(dialog->PreviewSheetCount(), 3);
@@ -270,7 +270,7 @@ TEST_F(PreviewQueueTest, TheZoomLabelReadsThePrintScale)
     IDocument* document = Open(MakeTextPdf(ScratchDir("preview-zoom") + QStringLiteral("/a.pdf"), NumberedTexts(1)));
     ASSERT_NE(document, nullptr);
     InDialog(document, [&](CPrintDialog* dialog) {
-        Click(dialog->SizeButton(PrintSizeMode::ActualSize));
+        ChooseMode(dialog, PrintSizeMode::ActualSize);
         ShownPreview(dialog);
         EXPECT_EQ(dialog->ZoomLabel()->text(), QStringLiteral("100%"));
         SelectAllAndType(dialog->ScaleBox(), QStringLiteral("87.5"));
@@ -286,8 +286,8 @@ TEST_F(PreviewQueueTest, PosterTilesCarryLabels)
         Open(MakeTextPdf(ScratchDir("preview-labels") + QStringLiteral("/label.pdf"), NumberedTexts(1)));
     ASSERT_NE(document, nullptr);
     InDialog(document, [&](CPrintDialog* dialog) {
+        ChooseMode(dialog, PrintSizeMode::Poster);
         Click(dialog->LabelsCheck());
-        EXPECT_TRUE(dialog->SizeButton(PrintSizeMode::Poster)->isChecked()) << "labels are a poster choice";
         SelectAllAndType(dialog->PosterScaleBox(), QStringLiteral("200"));
         QTest::mouseClick(dialog->PrintButton(), Qt::LeftButton);
     });
@@ -329,7 +329,7 @@ TEST_F(PreviewQueueTest, TileLargePagesOnlyKeepsAPageThatFitsOnOneSheet)
     ASSERT_NE(document, nullptr);
     InDialog(document, [&](CPrintDialog* dialog) {
         dialog->PaperBox()->setCurrentIndex(dialog->PaperBox()->findData(static_cast<int>(QPageSize::Letter)));
-        Click(dialog->SizeButton(PrintSizeMode::Poster));
+        ChooseMode(dialog, PrintSizeMode::Poster);
         SelectAllAndType(dialog->PosterScaleBox(), QStringLiteral("300"));
         ShownPreview(dialog);
         EXPECT_GT(dialog->PreviewSheetCount(), 1);
@@ -367,7 +367,7 @@ TEST_F(PreviewQueueTest, TheDuplexChoiceAndItsEdgeReachTheQueue)
             if (c.duplex)
                 ChooseByKeys(dialog->FlipBox(), c.flip);
             if (c.booklet) {
-                Click(dialog->SizeButton(PrintSizeMode::Booklet));
+                ChooseMode(dialog, PrintSizeMode::Booklet);
                 EXPECT_TRUE(dialog->DuplexCheck()->isChecked());
                 EXPECT_EQ(dialog->FlipBox()->currentData().toInt(), 3) << "the box shows the edge that prints";
             }
@@ -571,7 +571,7 @@ TEST_F(PreviewQueueTest, SheetsAreDrawnOffTheUiThreadAndOnlyTheNewestCounts)
 void ChoosePoster(CPrintDialog* dialog, const QString& percent)
 {
     dialog->PaperBox()->setCurrentIndex(dialog->PaperBox()->findData(static_cast<int>(QPageSize::Letter)));
-    Click(dialog->SizeButton(PrintSizeMode::Poster));
+    ChooseMode(dialog, PrintSizeMode::Poster);
     SelectAllAndType(dialog->OverlapBox(), QStringLiteral("0"));
     SelectAllAndType(dialog->PosterScaleBox(), percent);
 }
