@@ -4,8 +4,10 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QImage>
 #include <QDoubleSpinBox>
 #include <QLineEdit>
@@ -515,6 +517,42 @@ TEST_F(DesignDialogsTest, BackgroundSourceButtonsAreOneGroupOfPictureButtons)
         EXPECT_EQ(dialog.SourcePage()->isEnabled(), c.page);
     }
     dialog.reject();
+}
+
+// The watermark's file is chosen with its picture button: a click opens the file choice, and the
+// file chosen there becomes the source; the button does not stay checked.
+TEST_F(DesignDialogsTest, TheWatermarksPictureButtonOpensTheFileChoice)
+{
+    const QString picture = ScratchPath(QStringLiteral("browsed.png"));
+    QImage red(40, 20, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    ASSERT_TRUE(red.save(picture, "PNG"));
+    auto watermark = Watermark();
+    watermark->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(watermark.get()));
+    QTest::mouseClick(watermark->ImageSource(), Qt::LeftButton, {}, QPoint(5, watermark->ImageSource()->height() / 2));
+    auto* browse = qobject_cast<CIconButton*>(watermark->BrowseButton());
+    ASSERT_NE(browse, nullptr);
+    EXPECT_FALSE(browse->Pictures()[CIconButton::NormalPicture].isNull());
+    ASSERT_TRUE(browse->isVisible());
+    QString chooser;
+    AnswerNextModal([&](QWidget* modal) {
+        chooser = QString::fromLatin1(modal->metaObject()->className());
+        if (auto* files = qobject_cast<QFileDialog*>(modal)) {
+            files->selectFile(picture);
+            auto* buttons = files->findChild<QDialogButtonBox*>();
+            ASSERT_NE(buttons, nullptr);
+            buttons->button(QDialogButtonBox::Open)->click();
+        } else {
+            modal->close();
+        }
+    });
+    QTest::mouseClick(browse, Qt::LeftButton, {}, browse->rect().center());
+    EXPECT_EQ(chooser, QStringLiteral("QFileDialog"));
+    EXPECT_EQ(watermark->FileEdit()->text(), picture);
+    EXPECT_FALSE(watermark->SourceSample()->Picture().isNull());
+    EXPECT_EQ(browse->GetCheck(), 0);
+    watermark->reject();
 }
 
 TEST_F(DesignDialogsTest, HeaderFooterPresetBringsItsFontAndMarginsInPoints)

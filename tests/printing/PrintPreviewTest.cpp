@@ -10,6 +10,7 @@
 #include <QMessageBox>
 #include <QPrinterInfo>
 #include <QRadioButton>
+#include <QStackedWidget>
 #include <QtTest/QTest>
 
 #include <algorithm>
@@ -23,15 +24,21 @@
 #include "engine/EngineRef.h"
 #include "engine/PDSDK.h"
 #include "printing/PreviewWorker.h"
+#include "printing/PrintBookletPage.h"
 #include "printing/PrintDialog.h"
 #include "printing/PrintJob.h"
 #include "printing/PrintManager.h"
+#include "printing/PrintNupPage.h"
+#include "printing/PrintPosterPage.h"
 #include "printing/PrintPreview.h"
 #include "printing/PrintSheetDrawing.h"
+#include "printing/PrintSizePage.h"
 #include "printing/PrintText.h"
 #include "program/OrvendPDFApp.h"
 #include "tests/printing/CupsServer.h"
+#include "tests/printing/OtherReaders.h"
 #include "tests/printing/PrintTestSupport.h"
+#include "uikit/IconButton.h"
 #include "uikit/IconTextButton.h"
 #include "uikit/PageNavPane.h"
 
@@ -724,4 +731,104 @@ TEST_F(PreviewQueueTest, ANewTileGridKeepsTheTileNumberOrTakesTheLastTile)
         EXPECT_EQ(preview->Tiles().Selected(), QPoint(2, 0));
         QTest::keyClick(dialog, Qt::Key_Escape);
     });
+}
+
+namespace {
+
+// The option page of a mode button, null until the button was first chosen.
+QWidget* PageOf(CPrintDialog* dialog, PrintOptionPage page)
+{
+    switch (page) {
+    case PrintOptionPage::Size: return dialog->SizePage();
+    case PrintOptionPage::Poster: return dialog->PosterPage();
+    case PrintOptionPage::MultiplePerSheet: return dialog->NupPage();
+    case PrintOptionPage::Booklet: return dialog->BookletPage();
+    }
+    return nullptr;
+}
+
+void ClickModeButton(CPrintDialog* dialog, PrintOptionPage page)
+{
+    CIconButton* button = dialog->ModeButton(page);
+    QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+}
+
+constexpr PrintOptionPage kAllPages[] = {PrintOptionPage::Size, PrintOptionPage::Poster,
+                                         PrintOptionPage::MultiplePerSheet, PrintOptionPage::Booklet};
+
+}  // namespace
+
+// Four pages on Letter paper: one sheet a page at fit, two pages a sheet, a booklet of one sheet
+// printed on both sides, and a poster of 2 x 2 tiles a page.
+TEST_F(PreviewQueueTest, EachModeButtonChecksItselfOnlyShowsItsPageAndDecidesThePrint)
+{
+    IDocument* document = Open(MakeTextPdf(ScratchDir("preview-modes") + QStringLiteral("/four.pdf"), NumberedTexts(4)));
+    ASSERT_NE(document, nullptr);
+    const struct {
+        PrintOptionPage page;
+        PrintSizeMode mode;
+        int sheets;
+    } cases[] = {{PrintOptionPage::MultiplePerSheet, PrintSizeMode::MultiplePerSheet, 2},
+                 {PrintOptionPage::Booklet, PrintSizeMode::Booklet, 2},
+                 {PrintOptionPage::Poster, PrintSizeMode::Poster, 16},
+                 {PrintOptionPage::Size, PrintSizeMode::Fit, 4}};
+    for (const auto& c : cases) {
+        const int which = static_cast<int>(c.page);
+        int previewed = -1;
+        InDialog(document, [&](CPrintDialog* dialog) {
+            dialog->PaperBox()->setCurrentIndex(dialog->PaperBox()->findData(static_cast<int>(QPageSize::Letter)));
+            // A run starts at the size page; the other pages are made when first chosen.
+            EXPECT_EQ(dialog->ModeButton(PrintOptionPage::Size)->GetCheck(), 1);
+            if (c.page != PrintOptionPage::Size) {
+                EXPECT_EQ(PageOf(dialog, c.page), nullptr) << which;
+            }
+            ClickModeButton(dialog, c.page);
+            for (PrintOptionPage other : kAllPages)
+                EXPECT_EQ(dialog->ModeButton(other)->GetCheck(), other == c.page ? 1 : 0) << which;
+            QWidget* shown = PageOf(dialog, c.page);
+            ASSERT_NE(shown, nullptr) << which;
+            EXPECT_EQ(dialog->OptionPageHost()->currentWidget(), shown);
+            EXPECT_TRUE(shown->isVisible());
+            if (c.page == PrintOptionPage::Poster) {
+                SelectAllAndType(dialog->OverlapBox(), QStringLiteral("0"));
+                SelectAllAndType(dialog->PosterScaleBox(), QStringLiteral("200"));
+            }
+            EXPECT_EQ(dialog->Settings().sizeMode, c.mode);
+            ShownPreview(dialog);
+            previewed = dialog->PreviewSheetCount();
+            QTest::mouseClick(dialog->PrintButton(), Qt::LeftButton);
+        });
+        EXPECT_EQ(previewed, c.sheets) << which;
+        EXPECT_EQ(PopplerPageCount(Server()->OutputPath(kQueue)), c.sheets) << which;
+    }
+}
+
+// Going from page to page keeps each page as it was left: a page is made once, its choices stay,
+// and the preview follows the button last chosen.
+TEST_F(PreviewQueueTest, SwitchingModesKeepsEachPageAndThePreviewFollows)
+{
+    IDocument* document = Open(MakeTextPdf(ScratchDir("preview-switch") + QStringLiteral("/four.pdf"), NumberedTexts(4)));
+    ASSERT_NE(document, nullptr);
+    InDialog(document, [&](CPrintDialog* dialog) {
+        ClickModeButton(dialog, PrintOptionPage::MultiplePerSheet);
+        CPrintNupPage* nup = dialog->NupPage();
+        ChooseByKeys(dialog->PagesPerSheetBox(), 4);
+        ShownPreview(dialog);
+        EXPECT_EQ(dialog->PreviewSheetCount(), 1);
+        ClickModeButton(dialog, PrintOptionPage::Size);
+        EXPECT_FALSE(nup->isVisible());
+        ShownPreview(dialog);
+        EXPECT_EQ(dialog->PreviewSheetCount(), 4);
+        ClickModeButton(dialog, PrintOptionPage::MultiplePerSheet);
+        EXPECT_EQ(dialog->NupPage(), nup) << "made once";
+        EXPECT_EQ(dialog->PagesPerSheetBox()->currentData().toInt(), 4);
+        ShownPreview(dialog);
+        EXPECT_EQ(dialog->PreviewSheetCount(), 1);
+        // A second click on the chosen button changes nothing.
+        ClickModeButton(dialog, PrintOptionPage::MultiplePerSheet);
+        EXPECT_EQ(dialog->ModeButton(PrintOptionPage::MultiplePerSheet)->GetCheck(), 1);
+        EXPECT_EQ(dialog->Settings().sizeMode, PrintSizeMode::MultiplePerSheet);
+        QTest::mouseClick(dialog->PrintButton(), Qt::LeftButton);
+    });
+    EXPECT_EQ(PopplerPageCount(Server()->OutputPath(kQueue)), 1);
 }
