@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
+#include <QEvent>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -54,6 +55,29 @@ public:
         const QSize inner = widget() ? widget()->sizeHint() : QSize();
         return inner + QSize(verticalScrollBar()->sizeHint().width() + 2 * frameWidth(), 2 * frameWidth());
     }
+    // An option page made after the dialog was laid out widens the column: the dialog lays
+    // itself out again around it.
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == widget() && event->type() == QEvent::LayoutRequest && window()->layout()) {
+            updateGeometry();
+            // The boxes between here and the dialog keep their measures until told.
+            InvalidateAll(window()->layout());
+            window()->layout()->activate();
+        }
+        return QScrollArea::eventFilter(watched, event);
+    }
+
+private:
+    static void InvalidateAll(QLayout* layout)
+    {
+        layout->invalidate();
+        for (int i = 0; i < layout->count(); ++i)
+            if (QLayout* inner = layout->itemAt(i)->layout())
+                InvalidateAll(inner);
+    }
+
+public:
     // Never narrower than the column: only its height gives way.
     QSize minimumSizeHint() const override
     {
