@@ -12,6 +12,7 @@ using namespace PrintText;
 CPrintBookletPage::CPrintBookletPage(const PrintSettings& settings, QWidget* parent) : QWidget(parent)
 {
     auto* form = new QFormLayout(this);
+    form->setContentsMargins(0, 0, 0, 0);  // the host's group frames the page
     m_binding = new QComboBox(this);
     m_binding->addItem(EditText(kBindingLeft), true);
     m_binding->addItem(EditText(kBindingRight), false);

@@ -17,6 +17,7 @@ CPrintNupPage::CPrintNupPage(const PrintSettings& settings, QWidget* parent)
     : QWidget(parent), m_landscape(settings.landscape)
 {
     auto* form = new QFormLayout(this);
+    form->setContentsMargins(0, 0, 0, 0);  // the host's group frames the page
     m_perSheet = new QComboBox(this);
     for (int count : {2, 4, 6, 9, 16})
         m_perSheet->addItem(QString::number(count), count);

@@ -17,6 +17,7 @@ constexpr double kPointsPerInch = 72;
 CPrintPosterPage::CPrintPosterPage(const PrintSettings& settings, QWidget* parent) : QWidget(parent)
 {
     auto* form = new QFormLayout(this);
+    form->setContentsMargins(0, 0, 0, 0);  // the host's group frames the page
     m_tileScale = new QDoubleSpinBox(this);
     m_tileScale->setRange(10, 800);
     m_tileScale->setDecimals(1);

@@ -13,6 +13,7 @@ using namespace PrintText;
 CPrintSizePage::CPrintSizePage(const PrintSettings& settings, QWidget* parent) : QWidget(parent)
 {
     auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);  // the host's group frames the page
     m_fit = new QRadioButton(Text(kFit), this);
     m_actual = new QRadioButton(Text(kActualSize), this);
     m_shrink = new QRadioButton(Text(kShrink), this);
