@@ -9,7 +9,7 @@
 
 using namespace PrintText;
 
-CPrintBookletPage::CPrintBookletPage(const PrintSettings& settings, QWidget* parent) : QWidget(parent)
+CPrintBookletPage::CPrintBookletPage(const PrintSettings& settings, QWidget* parent) : CPrintOptionPage(parent)
 {
     auto* form = new QFormLayout(this);
     form->setContentsMargins(0, 0, 0, 0);  // the host's group frames the page

@@ -1,12 +1,12 @@
 #pragma once
 // The option page of the booklet mode: where the booklet is bound and which sides print.
-#include <QWidget>
+#include "printing/PrintOptionPage.h"
 
 #include "printing/PrintSettings.h"
 
 class QComboBox;
 
-class CPrintBookletPage : public QWidget {
+class CPrintBookletPage : public CPrintOptionPage {
     Q_OBJECT
 public:
     CPrintBookletPage(const PrintSettings& settings, QWidget* parent);

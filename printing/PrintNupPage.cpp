@@ -14,7 +14,7 @@
 using namespace PrintText;
 
 CPrintNupPage::CPrintNupPage(const PrintSettings& settings, QWidget* parent)
-    : QWidget(parent), m_landscape(settings.landscape)
+    : CPrintOptionPage(parent), m_landscape(settings.landscape)
 {
     auto* form = new QFormLayout(this);
     form->setContentsMargins(0, 0, 0, 0);  // the host's group frames the page

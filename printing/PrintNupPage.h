@@ -1,7 +1,7 @@
 #pragma once
 // The option page of several pages per sheet: how many (a preset or a grid of the user's own),
 // in which order, framed or not.
-#include <QWidget>
+#include "printing/PrintOptionPage.h"
 
 #include "printing/PrintSettings.h"
 
@@ -9,7 +9,7 @@ class QCheckBox;
 class QComboBox;
 class QSpinBox;
 
-class CPrintNupPage : public QWidget {
+class CPrintNupPage : public CPrintOptionPage {
     Q_OBJECT
 public:
     CPrintNupPage(const PrintSettings& settings, QWidget* parent);

@@ -14,7 +14,7 @@ constexpr double kPointsPerInch = 72;
 
 }  // namespace
 
-CPrintPosterPage::CPrintPosterPage(const PrintSettings& settings, QWidget* parent) : QWidget(parent)
+CPrintPosterPage::CPrintPosterPage(const PrintSettings& settings, QWidget* parent) : CPrintOptionPage(parent)
 {
     auto* form = new QFormLayout(this);
     form->setContentsMargins(0, 0, 0, 0);  // the host's group frames the page

@@ -1,14 +1,14 @@
 #pragma once
 // The option page of the poster mode: how much larger each page prints, how far neighbouring
 // tiles overlap, and the cut marks, labels and whether only large pages are tiled.
-#include <QWidget>
+#include "printing/PrintOptionPage.h"
 
 #include "printing/PrintSettings.h"
 
 class QCheckBox;
 class QDoubleSpinBox;
 
-class CPrintPosterPage : public QWidget {
+class CPrintPosterPage : public CPrintOptionPage {
     Q_OBJECT
 public:
     CPrintPosterPage(const PrintSettings& settings, QWidget* parent);

@@ -10,7 +10,7 @@
 
 using namespace PrintText;
 
-CPrintSizePage::CPrintSizePage(const PrintSettings& settings, QWidget* parent) : QWidget(parent)
+CPrintSizePage::CPrintSizePage(const PrintSettings& settings, QWidget* parent) : CPrintOptionPage(parent)
 {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);  // the host's group frames the page

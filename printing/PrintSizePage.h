@@ -1,7 +1,7 @@
 #pragma once
 // The option page of the size mode: fit, actual size, shrink oversized pages or a scale of the
 // user's own, and whether each page takes the printer's paper nearest its own size.
-#include <QWidget>
+#include "printing/PrintOptionPage.h"
 
 #include "printing/PrintSettings.h"
 
@@ -9,7 +9,7 @@ class QCheckBox;
 class QDoubleSpinBox;
 class QRadioButton;
 
-class CPrintSizePage : public QWidget {
+class CPrintSizePage : public CPrintOptionPage {
     Q_OBJECT
 public:
     CPrintSizePage(const PrintSettings& settings, QWidget* parent);

@@ -14,6 +14,7 @@
 #include <QtTest/QTest>
 
 #include <algorithm>
+#include <functional>
 #include <atomic>
 #include <mutex>
 #include <thread>
@@ -831,4 +832,41 @@ TEST_F(PreviewQueueTest, SwitchingModesKeepsEachPageAndThePreviewFollows)
         QTest::mouseClick(dialog->PrintButton(), Qt::LeftButton);
     });
     EXPECT_EQ(PopplerPageCount(Server()->OutputPath(kQueue)), 1);
+}
+
+// Enter in a field of an option page ends the typing there and prints nothing; Escape still
+// closes the dialog.
+TEST_F(PreviewQueueTest, EnterInAnOptionPageDoesNotPrintAndEscapeCancels)
+{
+    IDocument* document = Open(MakeTextPdf(ScratchDir("preview-enter") + QStringLiteral("/two.pdf"), NumberedTexts(2)));
+    ASSERT_NE(document, nullptr);
+    const struct {
+        PrintOptionPage page;
+        std::function<QWidget*(CPrintDialog*)> field;
+    } cases[] = {
+        {PrintOptionPage::Size, [](CPrintDialog* dialog) -> QWidget* { return dialog->ScaleBox(); }},
+        {PrintOptionPage::Poster, [](CPrintDialog* dialog) -> QWidget* { return dialog->PosterScaleBox(); }},
+        {PrintOptionPage::MultiplePerSheet, [](CPrintDialog* dialog) -> QWidget* { return dialog->PagesPerSheetBox(); }},
+        {PrintOptionPage::Booklet, [](CPrintDialog* dialog) -> QWidget* { return dialog->BindingBox(); }},
+    };
+    const int jobsBefore = Server()->JobCount(kQueue);
+    for (const auto& c : cases) {
+        bool stayed = false;
+        InDialog(document, [&](CPrintDialog* dialog) {
+            ClickModeButton(dialog, c.page);
+            QWidget* field = c.field(dialog);
+            field->setFocus();
+            if (auto* box = qobject_cast<QDoubleSpinBox*>(field))
+                SelectAllAndType(box, QStringLiteral("150"));
+            QTest::keyClick(field, Qt::Key_Return);
+            stayed = dialog->isVisible();
+            if (auto* box = qobject_cast<QDoubleSpinBox*>(field)) {
+                EXPECT_EQ(box->value(), 150) << "Enter takes the typed value";
+            }
+            QTest::keyClick(field, Qt::Key_Escape);
+            EXPECT_FALSE(dialog->isVisible());
+        });
+        EXPECT_TRUE(stayed) << static_cast<int>(c.page);
+    }
+    EXPECT_EQ(Server()->JobCount(kQueue), jobsBefore);
 }
