@@ -134,6 +134,7 @@ CPrintDialog::CPrintDialog(const PrintSettings& settings, int pageCount, QWidget
     TakePrinterDuplex();
     WatchForChanges(this);
     ShowOptionPage(PageOfMode(m_settings.sizeMode));
+    KeepModeForSinglePage();
     m_refresh.start();
     FitIntoScreen();
 }
@@ -395,6 +396,7 @@ QWidget* CPrintDialog::MakePagesGroup()
         m_rangeText->setText(m_settings.rangeText);
     OnRangeKind();
     connect(m_range, &QComboBox::currentIndexChanged, this, &CPrintDialog::OnRangeKind);
+    connect(m_range, &QComboBox::currentIndexChanged, this, &CPrintDialog::KeepModeForSinglePage);
     return group;
 }
 
@@ -469,8 +471,29 @@ CIconButton* CPrintDialog::MakeModeButton(unsigned textId, const QString& icon, 
     return button;
 }
 
+void CPrintDialog::KeepModeForSinglePage()
+{
+    const auto kind = static_cast<PrintRangeKind>(m_range->currentData().toInt());
+    const bool onePage = kind == PrintRangeKind::CurrentPage || kind == PrintRangeKind::CurrentView;
+    for (PrintOptionPage page : {PrintOptionPage::MultiplePerSheet, PrintOptionPage::Booklet})
+        m_modeButtons[static_cast<int>(page)]->setEnabled(!onePage);
+    const bool severalPerSheet =
+        m_optionPage == PrintOptionPage::MultiplePerSheet || m_optionPage == PrintOptionPage::Booklet;
+    if (onePage && severalPerSheet) {
+        const PrintOptionPage setAside = m_optionPage;
+        ShowOptionPage(PrintOptionPage::Size);
+        m_sizePage->Radio(PrintSizeMode::Fit)->setChecked(true);
+        m_setAside = setAside;
+    } else if (!onePage && m_setAside != PrintOptionPage::Size) {
+        ShowOptionPage(m_setAside);
+    }
+}
+
 void CPrintDialog::ShowOptionPage(PrintOptionPage page)
 {
+    // Another mode chosen while the range is one page replaces the one set aside.
+    if (page != m_optionPage)
+        m_setAside = PrintOptionPage::Size;
     m_modeButtons[static_cast<int>(page)]->SetCheck(1);
     QWidget* shown = nullptr;
     switch (page) {

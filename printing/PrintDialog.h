@@ -111,6 +111,10 @@ private:
     void FillPapers();
     void TakePrinterDuplex();
     void OnRangeKind();
+    // A single page prints neither several to a sheet nor as a booklet: while the range is one
+    // page those buttons are off and the size page at fit stands in; a wider range brings the
+    // mode chosen before back.
+    void KeepModeForSinglePage();
     void OnModeChanged();
     // Every choice that changes the sheets asks for a new preview; the requests of one event
     // round are drawn once.
@@ -133,6 +137,8 @@ private:
     QCheckBox* m_collate = nullptr;
     CIconButton* m_modeButtons[4] = {};
     PrintOptionPage m_optionPage = PrintOptionPage::Size;
+    // The mode a single-page range set aside, given back when the range is wider again.
+    PrintOptionPage m_setAside = PrintOptionPage::Size;
     QStackedWidget* m_pageHost = nullptr;
     CPrintSizePage* m_sizePage = nullptr;
     CPrintPosterPage* m_posterPage = nullptr;

@@ -870,3 +870,34 @@ TEST_F(PreviewQueueTest, EnterInAnOptionPageDoesNotPrintAndEscapeCancels)
     }
     EXPECT_EQ(Server()->JobCount(kQueue), jobsBefore);
 }
+
+// One page prints neither several to a sheet nor as a booklet: the current page puts the size page
+// at fit in place of the mode, whose button is off until all pages bring the mode back.
+TEST_F(PreviewQueueTest, ASinglePageRangeSetsSeveralPagesASheetAsideAndAWiderRangeBringsItBack)
+{
+    IDocument* document = Open(MakeTextPdf(ScratchDir("preview-aside") + QStringLiteral("/four.pdf"), NumberedTexts(4)));
+    ASSERT_NE(document, nullptr);
+    for (PrintOptionPage page : {PrintOptionPage::MultiplePerSheet, PrintOptionPage::Booklet}) {
+        const int which = static_cast<int>(page);
+        InDialog(document, [&](CPrintDialog* dialog) {
+            ClickModeButton(dialog, page);
+            const PrintSizeMode mode = dialog->Settings().sizeMode;
+            ChooseByKeys(dialog->RangeBox(), static_cast<int>(PrintRangeKind::CurrentPage));
+            EXPECT_FALSE(dialog->ModeButton(page)->isEnabled()) << which;
+            EXPECT_EQ(dialog->ModeButton(PrintOptionPage::Size)->GetCheck(), 1) << which;
+            EXPECT_EQ(dialog->ModeButton(page)->GetCheck(), 0) << which;
+            EXPECT_TRUE(dialog->SizeRadio(PrintSizeMode::Fit)->isChecked());
+            EXPECT_EQ(dialog->Settings().sizeMode, PrintSizeMode::Fit);
+            ShownPreview(dialog);
+            EXPECT_EQ(dialog->PreviewSheetCount(), 1);
+            ChooseByKeys(dialog->RangeBox(), static_cast<int>(PrintRangeKind::AllPages));
+            EXPECT_TRUE(dialog->ModeButton(page)->isEnabled()) << which;
+            EXPECT_EQ(dialog->ModeButton(page)->GetCheck(), 1) << which;
+            EXPECT_EQ(dialog->Settings().sizeMode, mode);
+            ShownPreview(dialog);
+            EXPECT_EQ(dialog->PreviewSheetCount(), 2) << which;
+            QTest::mouseClick(dialog->PrintButton(), Qt::LeftButton);
+        });
+        EXPECT_EQ(PopplerPageCount(Server()->OutputPath(kQueue)), 2) << which;
+    }
+}
