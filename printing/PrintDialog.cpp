@@ -18,7 +18,6 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QSignalBlocker>
 #include <QSpinBox>
 #include <QStackedWidget>
 #include <QVBoxLayout>
@@ -68,6 +67,14 @@ public:
         return QScrollArea::eventFilter(watched, event);
     }
 
+    // Never narrower than the column: only its height gives way.
+    QSize minimumSizeHint() const override
+    {
+        const int inner = widget() ? widget()->minimumSizeHint().width() : 0;
+        return QSize(inner + verticalScrollBar()->sizeHint().width() + 2 * frameWidth(),
+                     QScrollArea::minimumSizeHint().height());
+    }
+
 private:
     static void InvalidateAll(QLayout* layout)
     {
@@ -75,15 +82,6 @@ private:
         for (int i = 0; i < layout->count(); ++i)
             if (QLayout* inner = layout->itemAt(i)->layout())
                 InvalidateAll(inner);
-    }
-
-public:
-    // Never narrower than the column: only its height gives way.
-    QSize minimumSizeHint() const override
-    {
-        const int inner = widget() ? widget()->minimumSizeHint().width() : 0;
-        return QSize(inner + verticalScrollBar()->sizeHint().width() + 2 * frameWidth(),
-                     QScrollArea::minimumSizeHint().height());
     }
 };
 
