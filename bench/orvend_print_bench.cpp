@@ -22,6 +22,7 @@
 
 #include "engine/PDSDK.h"
 #include "printing/PrintDialog.h"
+#include "uikit/IconButton.h"
 #include "printing/PrintManager.h"
 #include "tests/printing/CupsServer.h"
 
@@ -66,10 +67,11 @@ Figures PrintThroughDialog(IPD_Document* document, const QString& book, const Cu
             return;
         dialog->PrinterBox()->setCurrentIndex(dialog->PrinterBox()->findText(queue));
         if (perSheet > 1) {
-            dialog->SizeButton(PrintSizeMode::MultiplePerSheet)->click();
+            dialog->ModeButton(PrintOptionPage::MultiplePerSheet)->click();
             dialog->PagesPerSheetBox()->setCurrentIndex(dialog->PagesPerSheetBox()->findData(perSheet));
         } else if (perSheet == kOwnPaper) {
-            dialog->SizeButton(PrintSizeMode::ActualSize)->click();
+            dialog->ModeButton(PrintOptionPage::Size)->click();
+            dialog->SizeRadio(PrintSizeMode::ActualSize)->click();
             dialog->PaperBySizeCheck()->setChecked(true);
         }
         sinceOk.start();

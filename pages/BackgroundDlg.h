@@ -11,6 +11,7 @@ class QButtonGroup;
 class QLineEdit;
 class CIconButton;
 class QSlider;
+class QAbstractButton;
 class QToolButton;
 
 class CBackgroundDlg : public CDesignDialogBase {
@@ -57,7 +58,7 @@ private:
     CIconButton* m_pdfSource;
     CColorSwatchButton* m_color;
     QLineEdit* m_file;
-    QToolButton* m_browse;
+    QAbstractButton* m_browse;
     QSpinBox* m_sourcePage;
     QSlider* m_scale;
     QSlider* m_opacity = nullptr;

@@ -352,14 +352,18 @@ CDesignDialogBase::SourceFileControls CDesignDialogBase::AddSourceFileRows(QWidg
                                                                            const CDesignSourceFile* source,
                                                                            std::function<bool(const QString&)> choose,
                                                                            std::function<bool()> pdfChecked,
-                                                                           std::function<int()> opacityPercent)
+                                                                           std::function<int()> opacityPercent,
+                                                                           QAbstractButton* browse)
 {
     auto* path = new CFlatEdit(owner);
     path->SetPlaceholder(LangText(34306));
-    SourceFileControls controls{path, new QToolButton(owner), new QSpinBox(owner), new CDesignSourceSample(owner)};
+    if (!browse) {
+        browse = new QToolButton(owner);
+        browse->setText(QStringLiteral("..."));
+    }
+    SourceFileControls controls{path, browse, new QSpinBox(owner), new CDesignSourceSample(owner)};
     m_sampleOpacity = std::move(opacityPercent);
     controls.path->setReadOnly(true);
-    controls.browse->setText(QStringLiteral("..."));
     controls.browse->setToolTip(LangText(65413));
     auto* fileRow = new QHBoxLayout;
     fileRow->addWidget(controls.path);
@@ -368,7 +372,7 @@ CDesignDialogBase::SourceFileControls CDesignDialogBase::AddSourceFileRows(QWidg
     controls.page->setRange(1, 1);
     form->addRow(LangText(65421), controls.page);
     form->addRow(controls.sample);
-    connect(controls.browse, &QToolButton::clicked, this, [this, choose] {
+    connect(controls.browse, &QAbstractButton::clicked, this, [this, choose] {
         const QString path = QFileDialog::getOpenFileName(this, LangText(65413), QString(), LangText(65414));
         if (!path.isEmpty())
             choose(path);

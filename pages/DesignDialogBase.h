@@ -23,6 +23,7 @@ class CDesignSourceFile;
 class CColorSwatchButton;
 class QPushButton;
 class QSpinBox;
+class QAbstractButton;
 class QToolButton;
 
 class CDesignDialogBase : public COwnCaptionDialog {
@@ -107,16 +108,18 @@ protected:
     // 1-based): browsing hands the chosen file to choose; a page typed while pdfChecked() goes to
     // the element.
     // The sample area shows the chosen image or PDF page, the page drawn at the opacity in percent
-    // that opacityPercent gives when it is chosen.
+    // that opacityPercent gives when it is chosen. The browse button is the dialog's own when it
+    // gives one, else a plain "..." button.
     struct SourceFileControls {
         QLineEdit* path;
-        QToolButton* browse;
+        QAbstractButton* browse;
         QSpinBox* page;
         class CDesignSourceSample* sample;
     };
     SourceFileControls AddSourceFileRows(QWidget* owner, QFormLayout* form, const CDesignSourceFile* source,
                                          std::function<bool(const QString&)> choose,
-                                         std::function<bool()> pdfChecked, std::function<int()> opacityPercent);
+                                         std::function<bool()> pdfChecked, std::function<int()> opacityPercent,
+                                         QAbstractButton* browse = nullptr);
     // The sample area shows the file of the rows as a source of type (the PDF page the design
     // object holds); white for a text or colour source, or a file that cannot be shown.
     void ShowSourceSample(const SourceFileControls& rows, int type);

@@ -31,6 +31,8 @@
 #include "services/LangService.h"
 #include "uikit/OrvEdt_Slider.h"
 #include "uikit/ColorSwatchButton.h"
+#include "uikit/IconButton.h"
+#include "uikit/SkinImageCache.h"
 
 namespace {
 
@@ -84,7 +86,8 @@ QWidget* CWatermarkDlg::MakeSourceRows()
     auto* fileForm = new QFormLayout(filePage);
     m_fileRows = AddSourceFileRows(
         filePage, fileForm, &m_source, [this](const QString& path) { return ChooseSourceFile(path); },
-        [this] { return m_pdfSource->isChecked(); }, [this] { return m_opacity ? m_opacity->value() : 100; });
+        [this] { return m_pdfSource->isChecked(); }, [this] { return m_opacity ? m_opacity->value() : 100; },
+        MakeBrowseButton(filePage));
     m_file = m_fileRows.path;
     m_sourcePage = m_fileRows.page;
     m_sourceStack->addWidget(textPage);
@@ -116,6 +119,20 @@ QComboBox* CWatermarkDlg::ScaleBox() const
 QComboBox* CWatermarkDlg::OpacityBox() const
 {
     return m_opacityRow->Box();
+}
+
+// The picture button that browses for an image or PDF file. It only starts the choice, so it
+// does not stay checked.
+CIconButton* CWatermarkDlg::MakeBrowseButton(QWidget* owner)
+{
+    constexpr int kIconSide = 20;
+    constexpr ColorRef kCheckedBackground = 0xDCDCDC;
+    auto* button = new CIconButton(owner);
+    button->SetIcon(SkinPath(QStringLiteral("Watermark/Browse.pdf")), kIconSide, kIconSide);
+    button->SetCheckedBkColor(kCheckedBackground);
+    button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    connect(button, &QAbstractButton::clicked, button, [button] { button->SetCheck(0); });
+    return button;
 }
 
 QWidget* CWatermarkDlg::MakeAppearanceRows()

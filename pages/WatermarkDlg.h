@@ -5,6 +5,7 @@
 #include "pages/DesignSourceFile.h"
 
 class CColorSwatchButton;
+class CIconButton;
 class CDesignSourceSample;
 class CDesignRotationRow;
 class QButtonGroup;
@@ -48,6 +49,7 @@ public:
     QLineEdit* FileEdit() const { return m_file; }
     QSpinBox* SourcePage() const { return m_sourcePage; }
     CDesignSourceSample* SourceSample() const { return m_fileRows.sample; }
+    QAbstractButton* BrowseButton() const { return m_fileRows.browse; }
 
 protected:
     const char* PresetTag() const override { return "Watermark"; }
@@ -60,6 +62,7 @@ protected:
 private:
     QWidget* MakeSourceRows();
     QWidget* MakeAppearanceRows();
+    CIconButton* MakeBrowseButton(QWidget* owner);
     void ShowSourceControls(int type);
     void SendText();
     void SendAppearance();

@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
+#include <QEvent>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -17,20 +18,26 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QSignalBlocker>
 #include <QSpinBox>
+#include <QStackedWidget>
 #include <QVBoxLayout>
 
 #include <algorithm>
 #include <utility>
 
 #include "printing/CupsQueue.h"
+#include "printing/PrintBookletPage.h"
 #include "printing/PrintManager.h"
+#include "printing/PrintNupPage.h"
 #include "printing/PrintPlan.h"
+#include "printing/PrintPosterPage.h"
 #include "printing/PrintPreview.h"
 #include "printing/PrintRange.h"
+#include "printing/PrintSizePage.h"
 #include "printing/PrintText.h"
+#include "uikit/IconButton.h"
 #include "uikit/PageNavPane.h"
+#include "uikit/SkinImageCache.h"
 
 using namespace PrintText;
 
@@ -47,6 +54,19 @@ public:
         const QSize inner = widget() ? widget()->sizeHint() : QSize();
         return inner + QSize(verticalScrollBar()->sizeHint().width() + 2 * frameWidth(), 2 * frameWidth());
     }
+    // An option page made after the dialog was laid out widens the column: the dialog lays
+    // itself out again around it.
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == widget() && event->type() == QEvent::LayoutRequest && window()->layout()) {
+            updateGeometry();
+            // The boxes between here and the dialog keep their measures until told.
+            InvalidateAll(window()->layout());
+            window()->layout()->activate();
+        }
+        return QScrollArea::eventFilter(watched, event);
+    }
+
     // Never narrower than the column: only its height gives way.
     QSize minimumSizeHint() const override
     {
@@ -54,7 +74,28 @@ public:
         return QSize(inner + verticalScrollBar()->sizeHint().width() + 2 * frameWidth(),
                      QScrollArea::minimumSizeHint().height());
     }
+
+private:
+    static void InvalidateAll(QLayout* layout)
+    {
+        layout->invalidate();
+        for (int i = 0; i < layout->count(); ++i)
+            if (QLayout* inner = layout->itemAt(i)->layout())
+                InvalidateAll(inner);
+    }
 };
+
+// The page whose button a run in the mode starts with.
+PrintOptionPage PageOfMode(PrintSizeMode mode)
+{
+    switch (mode) {
+    case PrintSizeMode::Poster: return PrintOptionPage::Poster;
+    case PrintSizeMode::MultiplePerSheet: return PrintOptionPage::MultiplePerSheet;
+    case PrintSizeMode::Booklet: return PrintOptionPage::Booklet;
+    default: break;
+    }
+    return PrintOptionPage::Size;
+}
 
 }  // namespace
 
@@ -88,9 +129,10 @@ CPrintDialog::CPrintDialog(const PrintSettings& settings, int pageCount, QWidget
     m_refresh.setSingleShot(true);
     m_refresh.setInterval(0);
     connect(&m_refresh, &QTimer::timeout, this, &CPrintDialog::RefreshPreview);
-    OnSizeMode();
     TakePrinterDuplex();
-    WatchForChanges();
+    WatchForChanges(this);
+    ShowOptionPage(PageOfMode(m_settings.sizeMode));
+    KeepModeForSinglePage();
     m_refresh.start();
     FitIntoScreen();
 }
@@ -138,17 +180,20 @@ bool CPrintDialog::PreviewIsCurrent() const
     return !m_refresh.isActive() && m_preview->IsCurrent();
 }
 
-void CPrintDialog::WatchForChanges()
+void CPrintDialog::WatchForChanges(QWidget* root)
 {
     const auto changed = [this] { m_refresh.start(); };
-    for (QComboBox* box : findChildren<QComboBox*>())
+    for (QComboBox* box : root->findChildren<QComboBox*>())
         connect(box, &QComboBox::currentIndexChanged, this, changed);
-    for (QAbstractButton* button : findChildren<QAbstractButton*>())
+    for (QAbstractButton* button : root->findChildren<QAbstractButton*>())
         if (button->isCheckable())
             connect(button, &QAbstractButton::toggled, this, changed);
-    for (QDoubleSpinBox* box : findChildren<QDoubleSpinBox*>())
+    for (QDoubleSpinBox* box : root->findChildren<QDoubleSpinBox*>())
         connect(box, &QDoubleSpinBox::valueChanged, this, changed);
-    connect(m_rangeText, &QLineEdit::textChanged, this, changed);
+    for (QSpinBox* box : root->findChildren<QSpinBox*>())
+        connect(box, &QSpinBox::valueChanged, this, changed);
+    if (root == this)
+        connect(m_rangeText, &QLineEdit::textChanged, this, changed);
 }
 
 // The navigator counts sheets: its number is the sheet shown, 1-based, whatever the grid.
@@ -349,6 +394,7 @@ QWidget* CPrintDialog::MakePagesGroup()
         m_rangeText->setText(m_settings.rangeText);
     OnRangeKind();
     connect(m_range, &QComboBox::currentIndexChanged, this, &CPrintDialog::OnRangeKind);
+    connect(m_range, &QComboBox::currentIndexChanged, this, &CPrintDialog::KeepModeForSinglePage);
     return group;
 }
 
@@ -374,34 +420,9 @@ QWidget* CPrintDialog::MakeSizeGroup()
 {
     auto* group = new QGroupBox(Text(kSizeGroup), this);
     auto* column = new QVBoxLayout(group);
-    m_fit = new QRadioButton(Text(kFit), group);
-    m_actual = new QRadioButton(Text(kActualSize), group);
-    m_shrink = new QRadioButton(Text(kShrink), group);
-    m_custom = new QRadioButton(Text(kCustomScale), group);
-    m_scale = new QDoubleSpinBox(group);
-    m_scale->setRange(0.1, 800);
-    m_scale->setDecimals(1);
-    m_scale->setSuffix(QStringLiteral(" %"));
-    m_scale->setValue(m_settings.scale * 100);
-    for (QRadioButton* button : {m_fit, m_actual, m_shrink})
-        column->addWidget(button);
-    auto* customRow = new QHBoxLayout;
-    customRow->addWidget(m_custom);
-    customRow->addWidget(m_scale);
-    column->addLayout(customRow);
-    // Only a page on a sheet of its own, not enlarged or reduced by choice, takes its own paper.
-    m_paperBySize = new QCheckBox(Text(kPaperByPageSize), group);
-    m_paperBySize->setChecked(m_settings.paperByPageSize);
-    column->addWidget(m_paperBySize);
-    column->addLayout(MakeMultipleRows(group));
-    column->addLayout(MakeBookletRows(group));
-    column->addLayout(MakePosterRows(group));
-    SizeButton(m_settings.sizeMode)->setChecked(true);
-    for (QRadioButton* button : {m_booklet, m_fit, m_actual, m_shrink})
-        connect(button, &QRadioButton::toggled, this, &CPrintDialog::OnSizeMode);
-    connect(m_bookletSides, &QComboBox::currentIndexChanged, this, &CPrintDialog::OnSizeMode);
-    // Typing a scale means printing at that scale.
-    connect(m_scale, &QDoubleSpinBox::valueChanged, m_custom, [this] { m_custom->setChecked(true); });
+    column->addLayout(MakeModeButtons(group));
+    m_pageHost = new QStackedWidget(group);
+    column->addWidget(m_pageHost);
     m_autoRotate = new QCheckBox(Text(kAutoRotate), group);
     m_autoRotate->setChecked(m_settings.autoRotate);
     m_centre = new QCheckBox(Text(kCentre), group);
@@ -412,140 +433,118 @@ QWidget* CPrintDialog::MakeSizeGroup()
     m_asImage->setChecked(m_settings.printAsImage);
     for (QCheckBox* check : {m_autoRotate, m_centre, m_grey, m_asImage})
         column->addWidget(check);
+    column->addStretch();
     return group;
 }
 
-// Several pages per sheet: how many, in which order, framed or not.
-QLayout* CPrintDialog::MakeMultipleRows(QWidget* group)
+// Size, poster, several pages per sheet, booklet: one of them is chosen at a time.
+QLayout* CPrintDialog::MakeModeButtons(QWidget* group)
 {
-    auto* rows = new QVBoxLayout;
-    m_multiple = new QRadioButton(Text(kMultiple), group);
-    rows->addWidget(m_multiple);
-    auto* form = new QFormLayout;
-    m_perSheet = new QComboBox(group);
-    for (int count : {2, 4, 6, 9, 16})
-        m_perSheet->addItem(QString::number(count), count);
-    m_perSheet->addItem(EditText(kCustomGrid), 0);  // a grid of the user's own
-    // A grid of a preset's count is that preset; any other grid is a custom one.
-    const int preset = m_perSheet->findData(m_settings.columns * m_settings.rows);
-    m_perSheet->setCurrentIndex(preset >= 0 ? preset : m_perSheet->count() - 1);
-    form->addRow(Text(kPagesPerSheet), m_perSheet);
-    auto* grid = new QHBoxLayout;
-    m_columns = new QSpinBox(group);
-    m_rows = new QSpinBox(group);
-    for (QSpinBox* box : {m_columns, m_rows}) {
-        box->setRange(1, 99);
-        grid->addWidget(box);
+    auto* row = new QHBoxLayout;
+    MakeModeButton(kSizeButton, QStringLiteral("Print/SizeMode.pdf"), PrintOptionPage::Size, group);
+    MakeModeButton(kPoster, QStringLiteral("Print/PosterMode.pdf"), PrintOptionPage::Poster, group);
+    MakeModeButton(kMultipleButton, QStringLiteral("Print/NupMode.pdf"), PrintOptionPage::MultiplePerSheet, group);
+    MakeModeButton(kBooklet, QStringLiteral("Print/BookletMode.pdf"), PrintOptionPage::Booklet, group);
+    for (CIconButton* button : m_modeButtons) {
+        for (CIconButton* peer : m_modeButtons)
+            if (peer != button)
+                button->AddGroupPeer(peer);
+        row->addWidget(button);
     }
-    m_columns->setValue(std::clamp(m_settings.columns, 1, 99));
-    m_rows->setValue(std::clamp(m_settings.rows, 1, 99));
-    form->addRow(Text(kGrid), grid);
-    m_order = new QComboBox(group);
-    for (unsigned id : {kOrderAcross, kOrderAcrossFromRight, kOrderDown, kOrderDownFromRight})
-        m_order->addItem(EditText(id));
-    m_order->setCurrentIndex(static_cast<int>(m_settings.order));
-    form->addRow(Text(kPageOrder), m_order);
-    m_borders = new QCheckBox(Text(kPageBorders), group);
-    m_borders->setChecked(m_settings.pageBorders);
-    form->addRow(QString(), m_borders);
-    rows->addLayout(form);
-    // Choosing a grid means printing several pages per sheet.
-    for (QComboBox* box : {m_perSheet, m_order})
-        connect(box, &QComboBox::currentIndexChanged, m_multiple, [this] { m_multiple->setChecked(true); });
-    for (QSpinBox* box : {m_columns, m_rows})
-        connect(box, &QSpinBox::valueChanged, this, [this] {
-            m_multiple->setChecked(true);
-            m_refresh.start();
-        });
-    connect(m_perSheet, &QComboBox::currentIndexChanged, this, &CPrintDialog::OnPagesPerSheet);
-    connect(m_orientation, &QComboBox::currentIndexChanged, this, &CPrintDialog::OnPagesPerSheet);
-    OnPagesPerSheet();
-    return rows;
+    row->addStretch();
+    return row;
 }
 
-// A preset shows its grid in the columns and rows, which only the custom grid lets the user type.
-void CPrintDialog::OnPagesPerSheet()
+CIconButton* CPrintDialog::MakeModeButton(unsigned textId, const QString& icon, PrintOptionPage page, QWidget* group)
 {
-    const int count = m_perSheet->currentData().toInt();
-    const bool custom = count == 0;
-    m_columns->setEnabled(custom);
-    m_rows->setEnabled(custom);
-    if (custom)
-        return;
-    int columns = 1, rows = 1;
-    GridForPagesPerSheet(count, m_orientation->currentIndex() == 1, &columns, &rows);
-    const QSignalBlocker quietColumns(m_columns), quietRows(m_rows);
-    m_columns->setValue(columns);
-    m_rows->setValue(rows);
+    constexpr int kIconSide = 24;
+    constexpr ColorRef kCheckedBackground = 0xDCDCDC;
+    auto* button = new CIconButton(group);
+    button->setText(Text(textId));
+    button->SetIcon(SkinPath(icon), kIconSide, kIconSide);
+    button->SetCheckedBkColor(kCheckedBackground);
+    button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    connect(button, &QAbstractButton::clicked, this, [this, page] { ShowOptionPage(page); });
+    m_modeButtons[static_cast<int>(page)] = button;
+    return button;
 }
 
-// A booklet: where it is bound, and which sides print.
-QLayout* CPrintDialog::MakeBookletRows(QWidget* group)
+void CPrintDialog::KeepModeForSinglePage()
 {
-    auto* rows = new QVBoxLayout;
-    m_booklet = new QRadioButton(Text(kBooklet), group);
-    rows->addWidget(m_booklet);
-    auto* form = new QFormLayout;
-    m_binding = new QComboBox(group);
-    m_binding->addItem(EditText(kBindingLeft), true);
-    m_binding->addItem(EditText(kBindingRight), false);
-    m_binding->setCurrentIndex(m_settings.bookletLeftBinding ? 0 : 1);
-    form->addRow(Text(kBinding), m_binding);
-    m_bookletSides = new QComboBox(group);
-    for (unsigned id : {kBothSides, kFrontSides, kBackSides})
-        m_bookletSides->addItem(EditText(id));
-    m_bookletSides->setCurrentIndex(std::clamp(m_settings.bookletSides, 0, 2));
-    form->addRow(Text(kBookletSides), m_bookletSides);
-    rows->addLayout(form);
-    for (QComboBox* box : {m_binding, m_bookletSides})
-        connect(box, &QComboBox::currentIndexChanged, m_booklet, [this] { m_booklet->setChecked(true); });
-    return rows;
+    const auto kind = static_cast<PrintRangeKind>(m_range->currentData().toInt());
+    const bool onePage = kind == PrintRangeKind::CurrentPage || kind == PrintRangeKind::CurrentView;
+    for (PrintOptionPage page : {PrintOptionPage::MultiplePerSheet, PrintOptionPage::Booklet})
+        m_modeButtons[static_cast<int>(page)]->setEnabled(!onePage);
+    const bool severalPerSheet =
+        m_optionPage == PrintOptionPage::MultiplePerSheet || m_optionPage == PrintOptionPage::Booklet;
+    if (onePage && severalPerSheet) {
+        const PrintOptionPage setAside = m_optionPage;
+        ShowOptionPage(PrintOptionPage::Size);
+        m_sizePage->Radio(PrintSizeMode::Fit)->setChecked(true);
+        m_setAside = setAside;
+    } else if (!onePage && m_setAside != PrintOptionPage::Size) {
+        ShowOptionPage(m_setAside);
+    }
 }
 
-// A poster: how much larger, how far the tiles overlap, cut marks.
-QLayout* CPrintDialog::MakePosterRows(QWidget* group)
+void CPrintDialog::ShowOptionPage(PrintOptionPage page)
 {
-    auto* rows = new QVBoxLayout;
-    m_poster = new QRadioButton(Text(kPoster), group);
-    rows->addWidget(m_poster);
-    auto* form = new QFormLayout;
-    m_posterScale = new QDoubleSpinBox(group);
-    m_posterScale->setRange(10, 800);
-    m_posterScale->setDecimals(1);
-    m_posterScale->setSuffix(QStringLiteral(" %"));
-    m_posterScale->setValue(m_settings.posterScale * 100);
-    form->addRow(Text(kTileScale), m_posterScale);
-    m_overlap = new QDoubleSpinBox(group);
-    m_overlap->setRange(0, 2);
-    m_overlap->setDecimals(3);
-    m_overlap->setSingleStep(0.001);
-    m_overlap->setValue(m_settings.posterOverlap / 72);
-    form->addRow(Text(kOverlap), m_overlap);
-    m_cutMarks = new QCheckBox(Text(kCutMarks), group);
-    m_cutMarks->setChecked(m_settings.posterCutMarks);
-    form->addRow(QString(), m_cutMarks);
-    m_labels = new QCheckBox(Text(kLabels), group);
-    m_labels->setChecked(m_settings.posterLabels);
-    form->addRow(QString(), m_labels);
-    m_largeOnly = new QCheckBox(Text(kLargePagesOnly), group);
-    m_largeOnly->setChecked(m_settings.tileLargePagesOnly);
-    form->addRow(QString(), m_largeOnly);
-    rows->addLayout(form);
-    for (QDoubleSpinBox* box : {m_posterScale, m_overlap})
-        connect(box, &QDoubleSpinBox::valueChanged, m_poster, [this] { m_poster->setChecked(true); });
-    // Each of the poster's checks is a poster choice.
-    for (QCheckBox* check : {m_cutMarks, m_labels, m_largeOnly})
-        connect(check, &QCheckBox::toggled, m_poster, [this] { m_poster->setChecked(true); });
-    return rows;
+    // Another mode chosen while the range is one page replaces the one set aside.
+    if (page != m_optionPage)
+        m_setAside = PrintOptionPage::Size;
+    m_modeButtons[static_cast<int>(page)]->SetCheck(1);
+    QWidget* shown = nullptr;
+    switch (page) {
+    case PrintOptionPage::Size: shown = m_sizePage; break;
+    case PrintOptionPage::Poster: shown = m_posterPage; break;
+    case PrintOptionPage::MultiplePerSheet: shown = m_nupPage; break;
+    case PrintOptionPage::Booklet: shown = m_bookletPage; break;
+    }
+    if (!shown)
+        shown = MakeOptionPage(page);
+    m_pageHost->setCurrentWidget(shown);
+    m_optionPage = page;
+    OnModeChanged();
+    m_refresh.start();
+}
+
+// A page starts from the run's settings; its changes redraw the preview from then on.
+QWidget* CPrintDialog::MakeOptionPage(PrintOptionPage page)
+{
+    QWidget* made = nullptr;
+    switch (page) {
+    case PrintOptionPage::Size:
+        m_sizePage = new CPrintSizePage(m_settings, m_pageHost);
+        made = m_sizePage;
+        break;
+    case PrintOptionPage::Poster:
+        m_posterPage = new CPrintPosterPage(m_settings, m_pageHost);
+        made = m_posterPage;
+        break;
+    case PrintOptionPage::MultiplePerSheet:
+        m_nupPage = new CPrintNupPage(m_settings, m_pageHost);
+        m_nupPage->SetLandscape(m_orientation->currentIndex() == 1);
+        connect(m_orientation, &QComboBox::currentIndexChanged, m_nupPage,
+                [this](int index) { m_nupPage->SetLandscape(index == 1); });
+        made = m_nupPage;
+        break;
+    case PrintOptionPage::Booklet:
+        m_bookletPage = new CPrintBookletPage(m_settings, m_pageHost);
+        connect(m_bookletPage, &CPrintBookletPage::sidesChanged, this, &CPrintDialog::OnModeChanged);
+        made = m_bookletPage;
+        break;
+    }
+    m_pageHost->addWidget(made);
+    WatchForChanges(made);
+    return made;
 }
 
 // A booklet on both sides is printed on both sides, turned over the short edge where it is
 // folded: the duplex controls show that and leave it to the booklet; the user's own choice comes
 // back when the booklet no longer decides.
-void CPrintDialog::OnSizeMode()
+void CPrintDialog::OnModeChanged()
 {
-    m_paperBySize->setEnabled(m_fit->isChecked() || m_actual->isChecked() || m_shrink->isChecked());
-    const bool decides = m_booklet->isChecked();
+    const bool decides = m_optionPage == PrintOptionPage::Booklet;
     if (decides && !m_bookletDecides) {
         m_userDuplex = m_duplex->isChecked();
         m_userFlip = m_flip->currentIndex();
@@ -557,26 +556,86 @@ void CPrintDialog::OnSizeMode()
     }
     m_bookletDecides = decides;
     if (decides) {
-        const bool bothSides = m_bookletSides->currentIndex() == 0;
-        m_duplex->setChecked(bothSides);
+        m_duplex->setChecked(m_bookletPage->Sides() == 0);
         m_flip->setCurrentIndex(m_flip->findData(3));
     }
     m_duplex->setEnabled(!decides);
     m_flip->setEnabled(!decides && m_duplex->isChecked());
 }
 
-QRadioButton* CPrintDialog::SizeButton(PrintSizeMode mode) const
+QRadioButton* CPrintDialog::SizeRadio(PrintSizeMode mode) const
 {
-    switch (mode) {
-    case PrintSizeMode::Poster: return m_poster;
-    case PrintSizeMode::Booklet: return m_booklet;
-    case PrintSizeMode::MultiplePerSheet: return m_multiple;
-    case PrintSizeMode::ActualSize: return m_actual;
-    case PrintSizeMode::ShrinkOversized: return m_shrink;
-    case PrintSizeMode::CustomScale: return m_custom;
-    case PrintSizeMode::Fit: break;
-    }
-    return m_fit;
+    return m_sizePage ? m_sizePage->Radio(mode) : nullptr;
+}
+
+QDoubleSpinBox* CPrintDialog::ScaleBox() const
+{
+    return m_sizePage ? m_sizePage->ScaleBox() : nullptr;
+}
+
+QCheckBox* CPrintDialog::PaperBySizeCheck() const
+{
+    return m_sizePage ? m_sizePage->PaperBySizeCheck() : nullptr;
+}
+
+QComboBox* CPrintDialog::PagesPerSheetBox() const
+{
+    return m_nupPage ? m_nupPage->PagesPerSheetBox() : nullptr;
+}
+
+QSpinBox* CPrintDialog::ColumnsBox() const
+{
+    return m_nupPage ? m_nupPage->ColumnsBox() : nullptr;
+}
+
+QSpinBox* CPrintDialog::RowsBox() const
+{
+    return m_nupPage ? m_nupPage->RowsBox() : nullptr;
+}
+
+QComboBox* CPrintDialog::OrderBox() const
+{
+    return m_nupPage ? m_nupPage->OrderBox() : nullptr;
+}
+
+QCheckBox* CPrintDialog::BordersCheck() const
+{
+    return m_nupPage ? m_nupPage->BordersCheck() : nullptr;
+}
+
+QComboBox* CPrintDialog::BindingBox() const
+{
+    return m_bookletPage ? m_bookletPage->BindingBox() : nullptr;
+}
+
+QComboBox* CPrintDialog::BookletSidesBox() const
+{
+    return m_bookletPage ? m_bookletPage->SidesBox() : nullptr;
+}
+
+QDoubleSpinBox* CPrintDialog::PosterScaleBox() const
+{
+    return m_posterPage ? m_posterPage->TileScaleBox() : nullptr;
+}
+
+QDoubleSpinBox* CPrintDialog::OverlapBox() const
+{
+    return m_posterPage ? m_posterPage->OverlapBox() : nullptr;
+}
+
+QCheckBox* CPrintDialog::CutMarksCheck() const
+{
+    return m_posterPage ? m_posterPage->CutMarksCheck() : nullptr;
+}
+
+QCheckBox* CPrintDialog::LargePagesOnlyCheck() const
+{
+    return m_posterPage ? m_posterPage->LargePagesOnlyCheck() : nullptr;
+}
+
+QCheckBox* CPrintDialog::LabelsCheck() const
+{
+    return m_posterPage ? m_posterPage->LabelsCheck() : nullptr;
 }
 
 PrintSettings CPrintDialog::Settings() const
@@ -592,29 +651,22 @@ PrintSettings CPrintDialog::Settings() const
     settings.reverse = m_reverse->isChecked();
     settings.copies = m_copies->value();
     settings.collate = m_collate->isChecked();
-    for (PrintSizeMode mode :
-         {PrintSizeMode::Fit, PrintSizeMode::ActualSize, PrintSizeMode::ShrinkOversized, PrintSizeMode::CustomScale,
-          PrintSizeMode::MultiplePerSheet, PrintSizeMode::Booklet, PrintSizeMode::Poster})
-        if (SizeButton(mode)->isChecked())
-            settings.sizeMode = mode;
-    settings.scale = m_scale->value() / 100.0;
-    settings.paperByPageSize = m_paperBySize->isChecked();
-    if (const int count = m_perSheet->currentData().toInt()) {
-        GridForPagesPerSheet(count, settings.landscape, &settings.columns, &settings.rows);
-    } else {
-        settings.columns = m_columns->value();
-        settings.rows = m_rows->value();
+    switch (m_optionPage) {
+    case PrintOptionPage::Size: settings.sizeMode = m_sizePage->Mode(); break;
+    case PrintOptionPage::Poster: settings.sizeMode = PrintSizeMode::Poster; break;
+    case PrintOptionPage::MultiplePerSheet: settings.sizeMode = PrintSizeMode::MultiplePerSheet; break;
+    case PrintOptionPage::Booklet: settings.sizeMode = PrintSizeMode::Booklet; break;
     }
-    settings.order = static_cast<PrintPageOrder>(m_order->currentIndex());
-    settings.pageBorders = m_borders->isChecked();
-    settings.bookletLeftBinding = m_binding->currentData().toBool();
-    settings.bookletSides = m_bookletSides->currentIndex();
-    settings.posterScale = m_posterScale->value() / 100.0;
-    settings.posterOverlap = m_overlap->value() * 72;
-    settings.posterCutMarks = m_cutMarks->isChecked();
-    settings.posterLabels = m_labels->isChecked();
+    // A page not shown in this run leaves its choices as the run brought them.
+    if (m_sizePage)
+        m_sizePage->Store(&settings);
+    if (m_nupPage)
+        m_nupPage->Store(&settings);
+    if (m_bookletPage)
+        m_bookletPage->Store(&settings);
+    if (m_posterPage)
+        m_posterPage->Store(&settings);
     settings.duplex = m_duplex->isChecked() ? m_flip->currentData().toInt() : 1;
-    settings.tileLargePagesOnly = m_largeOnly->isChecked();
     settings.autoRotate = m_autoRotate->isChecked();
     settings.centre = m_centre->isChecked();
     settings.grey = m_grey->isChecked();

@@ -9,8 +9,13 @@
 
 #include "printing/PrintPlan.h"
 
+class CIconButton;
 class CPageNavPane;
+class CPrintBookletPage;
+class CPrintNupPage;
+class CPrintPosterPage;
 class CPrintPreview;
+class CPrintSizePage;
 class IPD_Document;
 class QCheckBox;
 class QLabel;
@@ -21,6 +26,10 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class QSpinBox;
+class QStackedWidget;
+
+// The four buttons of how pages meet the paper, each with its option page.
+enum class PrintOptionPage { Size = 0, Poster = 1, MultiplePerSheet = 2, Booklet = 3 };
 
 class CPrintDialog : public QDialog {
     Q_OBJECT
@@ -50,21 +59,30 @@ public:
     QCheckBox* ReverseCheck() const { return m_reverse; }
     QSpinBox* CopiesBox() const { return m_copies; }
     QCheckBox* CollateCheck() const { return m_collate; }
-    QRadioButton* SizeButton(PrintSizeMode mode) const;
-    QDoubleSpinBox* ScaleBox() const { return m_scale; }
-    QCheckBox* PaperBySizeCheck() const { return m_paperBySize; }
-    QComboBox* PagesPerSheetBox() const { return m_perSheet; }
-    QSpinBox* ColumnsBox() const { return m_columns; }
-    QSpinBox* RowsBox() const { return m_rows; }
-    QComboBox* OrderBox() const { return m_order; }
-    QCheckBox* BordersCheck() const { return m_borders; }
-    QComboBox* BindingBox() const { return m_binding; }
-    QComboBox* BookletSidesBox() const { return m_bookletSides; }
-    QDoubleSpinBox* PosterScaleBox() const { return m_posterScale; }
-    QDoubleSpinBox* OverlapBox() const { return m_overlap; }
-    QCheckBox* CutMarksCheck() const { return m_cutMarks; }
-    QCheckBox* LargePagesOnlyCheck() const { return m_largeOnly; }
-    QCheckBox* LabelsCheck() const { return m_labels; }
+    // The mode buttons, and their option pages: a page is made when its button is first
+    // chosen, so a page not shown yet is null, and so are the controls on it.
+    CIconButton* ModeButton(PrintOptionPage page) const { return m_modeButtons[static_cast<int>(page)]; }
+    PrintOptionPage CurrentOptionPage() const { return m_optionPage; }
+    QStackedWidget* OptionPageHost() const { return m_pageHost; }
+    CPrintSizePage* SizePage() const { return m_sizePage; }
+    CPrintPosterPage* PosterPage() const { return m_posterPage; }
+    CPrintNupPage* NupPage() const { return m_nupPage; }
+    CPrintBookletPage* BookletPage() const { return m_bookletPage; }
+    QRadioButton* SizeRadio(PrintSizeMode mode) const;
+    QDoubleSpinBox* ScaleBox() const;
+    QCheckBox* PaperBySizeCheck() const;
+    QComboBox* PagesPerSheetBox() const;
+    QSpinBox* ColumnsBox() const;
+    QSpinBox* RowsBox() const;
+    QComboBox* OrderBox() const;
+    QCheckBox* BordersCheck() const;
+    QComboBox* BindingBox() const;
+    QComboBox* BookletSidesBox() const;
+    QDoubleSpinBox* PosterScaleBox() const;
+    QDoubleSpinBox* OverlapBox() const;
+    QCheckBox* CutMarksCheck() const;
+    QCheckBox* LargePagesOnlyCheck() const;
+    QCheckBox* LabelsCheck() const;
     QCheckBox* DuplexCheck() const { return m_duplex; }
     QComboBox* FlipBox() const { return m_flip; }
     CPrintPreview* Preview() const { return m_preview; }
@@ -85,17 +103,22 @@ private:
     QWidget* MakePrinterGroup();
     QWidget* MakePagesGroup();
     QWidget* MakeSizeGroup();
-    QLayout* MakeMultipleRows(QWidget* group);
-    QLayout* MakeBookletRows(QWidget* group);
-    QLayout* MakePosterRows(QWidget* group);
+    QLayout* MakeModeButtons(QWidget* group);
+    CIconButton* MakeModeButton(unsigned textId, const QString& icon, PrintOptionPage page, QWidget* group);
+    // Checks the page's button, makes the page when it is first wanted and shows it.
+    void ShowOptionPage(PrintOptionPage page);
+    QWidget* MakeOptionPage(PrintOptionPage page);
     void FillPapers();
-    void OnPagesPerSheet();
     void TakePrinterDuplex();
     void OnRangeKind();
-    void OnSizeMode();
+    // A single page prints neither several to a sheet nor as a booklet: while the range is one
+    // page those buttons are off and the size page at fit stands in; a wider range brings the
+    // mode chosen before back.
+    void KeepModeForSinglePage();
+    void OnModeChanged();
     // Every choice that changes the sheets asks for a new preview; the requests of one event
     // round are drawn once.
-    void WatchForChanges();
+    void WatchForChanges(QWidget* root);
     void RefreshPreview();
     PrintSheet PosterView(const QList<PrintSheet>& sheets, bool poster);
     void OnSheetStep();
@@ -112,27 +135,15 @@ private:
     QCheckBox* m_reverse = nullptr;
     QSpinBox* m_copies = nullptr;
     QCheckBox* m_collate = nullptr;
-    QRadioButton* m_fit = nullptr;
-    QRadioButton* m_actual = nullptr;
-    QRadioButton* m_shrink = nullptr;
-    QRadioButton* m_custom = nullptr;
-    QDoubleSpinBox* m_scale = nullptr;
-    QCheckBox* m_paperBySize = nullptr;
-    QRadioButton* m_multiple = nullptr;
-    QComboBox* m_perSheet = nullptr;
-    QSpinBox* m_columns = nullptr;
-    QSpinBox* m_rows = nullptr;
-    QComboBox* m_order = nullptr;
-    QCheckBox* m_borders = nullptr;
-    QRadioButton* m_booklet = nullptr;
-    QComboBox* m_binding = nullptr;
-    QComboBox* m_bookletSides = nullptr;
-    QRadioButton* m_poster = nullptr;
-    QDoubleSpinBox* m_posterScale = nullptr;
-    QDoubleSpinBox* m_overlap = nullptr;
-    QCheckBox* m_cutMarks = nullptr;
-    QCheckBox* m_largeOnly = nullptr;
-    QCheckBox* m_labels = nullptr;
+    CIconButton* m_modeButtons[4] = {};
+    PrintOptionPage m_optionPage = PrintOptionPage::Size;
+    // The mode a single-page range set aside, given back when the range is wider again.
+    PrintOptionPage m_setAside = PrintOptionPage::Size;
+    QStackedWidget* m_pageHost = nullptr;
+    CPrintSizePage* m_sizePage = nullptr;
+    CPrintPosterPage* m_posterPage = nullptr;
+    CPrintNupPage* m_nupPage = nullptr;
+    CPrintBookletPage* m_bookletPage = nullptr;
     QCheckBox* m_duplex = nullptr;
     QComboBox* m_flip = nullptr;
     // The user's own duplex choice, given back when a booklet no longer decides it.

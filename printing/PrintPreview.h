@@ -36,7 +36,9 @@ public:
     // Where the paper lies in the control.
     QRect PaperRect() const;
 
-    QSize sizeHint() const override { return QSize(300, 380); }
+    // Tall enough that a sheet of several pages stays legible where the screen has the room; the
+    // option pages below the mode buttons are shorter than the dialog's other column.
+    QSize sizeHint() const override { return QSize(340, 480); }
 
     // The poster mode with the tile grid of the page shown (overlap in points); a selection made
     // on another grid is carried over. Off: no grid and no tile picking.

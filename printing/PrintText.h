@@ -61,6 +61,8 @@ enum : unsigned {
     kGrid = 65609,
     kPaperByPageSize = 65610,
     kProgressBand = 65611,
+    kSizeButton = 65642,
+    kMultipleButton = 65643,
     kFlipLongEdge = 34303,
     kFlipShortEdge = 34304,
     // Shared with older sections.

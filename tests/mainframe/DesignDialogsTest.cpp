@@ -517,6 +517,33 @@ TEST_F(DesignDialogsTest, BackgroundSourceButtonsAreOneGroupOfPictureButtons)
     dialog.reject();
 }
 
+// The watermark's file is browsed for with its picture button: a click opens the file choice, and
+// the button does not stay checked after it. Cancelling the choice keeps the source as it was.
+TEST_F(DesignDialogsTest, TheWatermarksPictureButtonOpensTheFileChoice)
+{
+    auto watermark = Watermark();
+    watermark->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(watermark.get()));
+    QTest::mouseClick(watermark->ImageSource(), Qt::LeftButton, {}, QPoint(5, watermark->ImageSource()->height() / 2));
+    auto* browse = qobject_cast<CIconButton*>(watermark->BrowseButton());
+    ASSERT_NE(browse, nullptr);
+    EXPECT_FALSE(browse->Pictures()[CIconButton::NormalPicture].isNull());
+    ASSERT_TRUE(browse->isVisible());
+    QString chooser;
+    AnswerNextModal([&](QWidget* modal) {
+        chooser = QString::fromLatin1(modal->metaObject()->className());
+        if (auto* files = qobject_cast<QDialog*>(modal))
+            files->reject();
+        else
+            modal->close();
+    });
+    QTest::mouseClick(browse, Qt::LeftButton, {}, browse->rect().center());
+    EXPECT_EQ(chooser, QStringLiteral("QFileDialog"));
+    EXPECT_TRUE(watermark->FileEdit()->text().isEmpty());
+    EXPECT_EQ(browse->GetCheck(), 0);
+    watermark->reject();
+}
+
 TEST_F(DesignDialogsTest, HeaderFooterPresetBringsItsFontAndMarginsInPoints)
 {
     const int face = FaceIndex(QStringLiteral("DejaVu Serif"));

@@ -56,6 +56,7 @@
 #include "online/AccountClient.h"
 #include "online/AccountPopup.h"
 #include "printing/PrintDialog.h"
+#include "uikit/IconButton.h"
 #include "security/PasswordMenuPane.h"
 #include "security/PasswordPanel.h"
 #include "security/PasswordProtectionDlg.h"
@@ -428,20 +429,26 @@ protected:
                 return;
             watcher.stop();
             seen = true;
+            // Each mode button with its option page; the size page with each of its radios.
             const struct {
+                PrintOptionPage page;
                 PrintSizeMode mode;
                 const char* name;
-            } modes[] = {{PrintSizeMode::Fit, "fit"},
-                         {PrintSizeMode::ActualSize, "actual size"},
-                         {PrintSizeMode::ShrinkOversized, "shrink"},
-                         {PrintSizeMode::CustomScale, "custom scale"},
-                         {PrintSizeMode::MultiplePerSheet, "pages per sheet"},
-                         {PrintSizeMode::Booklet, "booklet"},
-                         {PrintSizeMode::Poster, "poster"}};
+            } modes[] = {{PrintOptionPage::Size, PrintSizeMode::Fit, "fit"},
+                         {PrintOptionPage::Size, PrintSizeMode::ActualSize, "actual size"},
+                         {PrintOptionPage::Size, PrintSizeMode::ShrinkOversized, "shrink"},
+                         {PrintOptionPage::Size, PrintSizeMode::CustomScale, "custom scale"},
+                         {PrintOptionPage::MultiplePerSheet, PrintSizeMode::MultiplePerSheet, "pages per sheet"},
+                         {PrintOptionPage::Booklet, PrintSizeMode::Booklet, "booklet"},
+                         {PrintOptionPage::Poster, PrintSizeMode::Poster, "poster"}};
             for (const auto& m : modes) {
-                QRadioButton* button = dialog->SizeButton(m.mode);
-                Click(button, QPoint(6, button->height() / 2));
+                CIconButton* button = dialog->ModeButton(m.page);
+                Click(button, button->rect().center());
                 ProcessEvents(30);
+                if (QRadioButton* radio = dialog->SizeRadio(m.mode); radio && m.page == PrintOptionPage::Size) {
+                    Click(radio, QPoint(6, radio->height() / 2));
+                    ProcessEvents(30);
+                }
                 Check(dialog, QStringLiteral("print dialog, ") + QString::fromLatin1(m.name));
             }
             dialog->reject();

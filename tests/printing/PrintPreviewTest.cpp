@@ -10,9 +10,11 @@
 #include <QMessageBox>
 #include <QPrinterInfo>
 #include <QRadioButton>
+#include <QStackedWidget>
 #include <QtTest/QTest>
 
 #include <algorithm>
+#include <functional>
 #include <atomic>
 #include <mutex>
 #include <thread>
@@ -23,15 +25,21 @@
 #include "engine/EngineRef.h"
 #include "engine/PDSDK.h"
 #include "printing/PreviewWorker.h"
+#include "printing/PrintBookletPage.h"
 #include "printing/PrintDialog.h"
 #include "printing/PrintJob.h"
 #include "printing/PrintManager.h"
+#include "printing/PrintNupPage.h"
+#include "printing/PrintPosterPage.h"
 #include "printing/PrintPreview.h"
 #include "printing/PrintSheetDrawing.h"
+#include "printing/PrintSizePage.h"
 #include "printing/PrintText.h"
 #include "program/OrvendPDFApp.h"
 #include "tests/printing/CupsServer.h"
+#include "tests/printing/OtherReaders.h"
 #include "tests/printing/PrintTestSupport.h"
+#include "uikit/IconButton.h"
 #include "uikit/IconTextButton.h"
 #include "uikit/PageNavPane.h"
 
@@ -173,7 +181,7 @@ TEST_F(PreviewQueueTest, ThePreviewShowsTheSheetAsItPrints)
     ASSERT_NE(document, nullptr);
     QImage previewed;
     InDialog(document, [&](CPrintDialog* dialog) {
-        Click(dialog->SizeButton(PrintSizeMode::MultiplePerSheet));
+        ChooseMode(dialog, PrintSizeMode::MultiplePerSheet);
         ChooseByKeys(dialog->PagesPerSheetBox(), 4);
         Click(dialog->BordersCheck());
         previewed = ShownPreview(dialog);
@@ -208,7 +216,7 @@ TEST_F(PreviewQueueTest, TheNavigatorStepsThroughSheetsByTheirNumbers)
     IDocument* document = Open(MakeTextPdf(ScratchDir("preview-nav") + QStringLiteral("/ten.pdf"), NumberedTexts(10)));
     ASSERT_NE(document, nullptr);
     InDialog(document, [&](CPrintDialog* dialog) {
-        Click(dialog->SizeButton(PrintSizeMode::MultiplePerSheet));
+        ChooseMode(dialog, PrintSizeMode::MultiplePerSheet);
         ChooseByKeys(dialog->PagesPerSheetBox(), 4);
         const QImage first = ShownPreview(dialog);
         ASSERT_EQ(dialog->PreviewSheetCount(), 3);
@@ -270,7 +278,7 @@ TEST_F(PreviewQueueTest, TheZoomLabelReadsThePrintScale)
     IDocument* document = Open(MakeTextPdf(ScratchDir("preview-zoom") + QStringLiteral("/a.pdf"), NumberedTexts(1)));
     ASSERT_NE(document, nullptr);
     InDialog(document, [&](CPrintDialog* dialog) {
-        Click(dialog->SizeButton(PrintSizeMode::ActualSize));
+        ChooseMode(dialog, PrintSizeMode::ActualSize);
         ShownPreview(dialog);
         EXPECT_EQ(dialog->ZoomLabel()->text(), QStringLiteral("100%"));
         SelectAllAndType(dialog->ScaleBox(), QStringLiteral("87.5"));
@@ -286,8 +294,8 @@ TEST_F(PreviewQueueTest, PosterTilesCarryLabels)
         Open(MakeTextPdf(ScratchDir("preview-labels") + QStringLiteral("/label.pdf"), NumberedTexts(1)));
     ASSERT_NE(document, nullptr);
     InDialog(document, [&](CPrintDialog* dialog) {
+        ChooseMode(dialog, PrintSizeMode::Poster);
         Click(dialog->LabelsCheck());
-        EXPECT_TRUE(dialog->SizeButton(PrintSizeMode::Poster)->isChecked()) << "labels are a poster choice";
         SelectAllAndType(dialog->PosterScaleBox(), QStringLiteral("200"));
         QTest::mouseClick(dialog->PrintButton(), Qt::LeftButton);
     });
@@ -329,7 +337,7 @@ TEST_F(PreviewQueueTest, TileLargePagesOnlyKeepsAPageThatFitsOnOneSheet)
     ASSERT_NE(document, nullptr);
     InDialog(document, [&](CPrintDialog* dialog) {
         dialog->PaperBox()->setCurrentIndex(dialog->PaperBox()->findData(static_cast<int>(QPageSize::Letter)));
-        Click(dialog->SizeButton(PrintSizeMode::Poster));
+        ChooseMode(dialog, PrintSizeMode::Poster);
         SelectAllAndType(dialog->PosterScaleBox(), QStringLiteral("300"));
         ShownPreview(dialog);
         EXPECT_GT(dialog->PreviewSheetCount(), 1);
@@ -367,7 +375,7 @@ TEST_F(PreviewQueueTest, TheDuplexChoiceAndItsEdgeReachTheQueue)
             if (c.duplex)
                 ChooseByKeys(dialog->FlipBox(), c.flip);
             if (c.booklet) {
-                Click(dialog->SizeButton(PrintSizeMode::Booklet));
+                ChooseMode(dialog, PrintSizeMode::Booklet);
                 EXPECT_TRUE(dialog->DuplexCheck()->isChecked());
                 EXPECT_EQ(dialog->FlipBox()->currentData().toInt(), 3) << "the box shows the edge that prints";
             }
@@ -571,7 +579,7 @@ TEST_F(PreviewQueueTest, SheetsAreDrawnOffTheUiThreadAndOnlyTheNewestCounts)
 void ChoosePoster(CPrintDialog* dialog, const QString& percent)
 {
     dialog->PaperBox()->setCurrentIndex(dialog->PaperBox()->findData(static_cast<int>(QPageSize::Letter)));
-    Click(dialog->SizeButton(PrintSizeMode::Poster));
+    ChooseMode(dialog, PrintSizeMode::Poster);
     SelectAllAndType(dialog->OverlapBox(), QStringLiteral("0"));
     SelectAllAndType(dialog->PosterScaleBox(), percent);
 }
@@ -724,4 +732,172 @@ TEST_F(PreviewQueueTest, ANewTileGridKeepsTheTileNumberOrTakesTheLastTile)
         EXPECT_EQ(preview->Tiles().Selected(), QPoint(2, 0));
         QTest::keyClick(dialog, Qt::Key_Escape);
     });
+}
+
+namespace {
+
+// The option page of a mode button, null until the button was first chosen.
+QWidget* PageOf(CPrintDialog* dialog, PrintOptionPage page)
+{
+    switch (page) {
+    case PrintOptionPage::Size: return dialog->SizePage();
+    case PrintOptionPage::Poster: return dialog->PosterPage();
+    case PrintOptionPage::MultiplePerSheet: return dialog->NupPage();
+    case PrintOptionPage::Booklet: return dialog->BookletPage();
+    }
+    return nullptr;
+}
+
+void ClickModeButton(CPrintDialog* dialog, PrintOptionPage page)
+{
+    CIconButton* button = dialog->ModeButton(page);
+    QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+}
+
+constexpr PrintOptionPage kAllPages[] = {PrintOptionPage::Size, PrintOptionPage::Poster,
+                                         PrintOptionPage::MultiplePerSheet, PrintOptionPage::Booklet};
+
+}  // namespace
+
+// Four pages on Letter paper: one sheet a page at fit, two pages a sheet, a booklet of one sheet
+// printed on both sides, and a poster of 2 x 2 tiles a page.
+TEST_F(PreviewQueueTest, EachModeButtonChecksItselfOnlyShowsItsPageAndDecidesThePrint)
+{
+    IDocument* document = Open(MakeTextPdf(ScratchDir("preview-modes") + QStringLiteral("/four.pdf"), NumberedTexts(4)));
+    ASSERT_NE(document, nullptr);
+    const struct {
+        PrintOptionPage page;
+        PrintSizeMode mode;
+        int sheets;
+    } cases[] = {{PrintOptionPage::MultiplePerSheet, PrintSizeMode::MultiplePerSheet, 2},
+                 {PrintOptionPage::Booklet, PrintSizeMode::Booklet, 2},
+                 {PrintOptionPage::Poster, PrintSizeMode::Poster, 16},
+                 {PrintOptionPage::Size, PrintSizeMode::Fit, 4}};
+    for (const auto& c : cases) {
+        const int which = static_cast<int>(c.page);
+        int previewed = -1;
+        InDialog(document, [&](CPrintDialog* dialog) {
+            dialog->PaperBox()->setCurrentIndex(dialog->PaperBox()->findData(static_cast<int>(QPageSize::Letter)));
+            // A run starts at the size page; the other pages are made when first chosen.
+            EXPECT_EQ(dialog->ModeButton(PrintOptionPage::Size)->GetCheck(), 1);
+            if (c.page != PrintOptionPage::Size) {
+                EXPECT_EQ(PageOf(dialog, c.page), nullptr) << which;
+            }
+            ClickModeButton(dialog, c.page);
+            for (PrintOptionPage other : kAllPages)
+                EXPECT_EQ(dialog->ModeButton(other)->GetCheck(), other == c.page ? 1 : 0) << which;
+            QWidget* shown = PageOf(dialog, c.page);
+            ASSERT_NE(shown, nullptr) << which;
+            EXPECT_EQ(dialog->OptionPageHost()->currentWidget(), shown);
+            EXPECT_TRUE(shown->isVisible());
+            if (c.page == PrintOptionPage::Poster) {
+                SelectAllAndType(dialog->OverlapBox(), QStringLiteral("0"));
+                SelectAllAndType(dialog->PosterScaleBox(), QStringLiteral("200"));
+            }
+            EXPECT_EQ(dialog->Settings().sizeMode, c.mode);
+            ShownPreview(dialog);
+            previewed = dialog->PreviewSheetCount();
+            QTest::mouseClick(dialog->PrintButton(), Qt::LeftButton);
+        });
+        EXPECT_EQ(previewed, c.sheets) << which;
+        EXPECT_EQ(PopplerPageCount(Server()->OutputPath(kQueue)), c.sheets) << which;
+    }
+}
+
+// Going from page to page keeps each page as it was left: a page is made once, its choices stay,
+// and the preview follows the button last chosen.
+TEST_F(PreviewQueueTest, SwitchingModesKeepsEachPageAndThePreviewFollows)
+{
+    IDocument* document = Open(MakeTextPdf(ScratchDir("preview-switch") + QStringLiteral("/four.pdf"), NumberedTexts(4)));
+    ASSERT_NE(document, nullptr);
+    InDialog(document, [&](CPrintDialog* dialog) {
+        ClickModeButton(dialog, PrintOptionPage::MultiplePerSheet);
+        CPrintNupPage* nup = dialog->NupPage();
+        ChooseByKeys(dialog->PagesPerSheetBox(), 4);
+        ShownPreview(dialog);
+        EXPECT_EQ(dialog->PreviewSheetCount(), 1);
+        ClickModeButton(dialog, PrintOptionPage::Size);
+        EXPECT_FALSE(nup->isVisible());
+        ShownPreview(dialog);
+        EXPECT_EQ(dialog->PreviewSheetCount(), 4);
+        ClickModeButton(dialog, PrintOptionPage::MultiplePerSheet);
+        EXPECT_EQ(dialog->NupPage(), nup) << "made once";
+        EXPECT_EQ(dialog->PagesPerSheetBox()->currentData().toInt(), 4);
+        ShownPreview(dialog);
+        EXPECT_EQ(dialog->PreviewSheetCount(), 1);
+        // A second click on the chosen button changes nothing.
+        ClickModeButton(dialog, PrintOptionPage::MultiplePerSheet);
+        EXPECT_EQ(dialog->ModeButton(PrintOptionPage::MultiplePerSheet)->GetCheck(), 1);
+        EXPECT_EQ(dialog->Settings().sizeMode, PrintSizeMode::MultiplePerSheet);
+        QTest::mouseClick(dialog->PrintButton(), Qt::LeftButton);
+    });
+    EXPECT_EQ(PopplerPageCount(Server()->OutputPath(kQueue)), 1);
+}
+
+// Enter in a field of an option page ends the typing there and prints nothing; Escape still
+// closes the dialog.
+TEST_F(PreviewQueueTest, EnterInAnOptionPageDoesNotPrintAndEscapeCancels)
+{
+    IDocument* document = Open(MakeTextPdf(ScratchDir("preview-enter") + QStringLiteral("/two.pdf"), NumberedTexts(2)));
+    ASSERT_NE(document, nullptr);
+    const struct {
+        PrintOptionPage page;
+        std::function<QWidget*(CPrintDialog*)> field;
+    } cases[] = {
+        {PrintOptionPage::Size, [](CPrintDialog* dialog) -> QWidget* { return dialog->ScaleBox(); }},
+        {PrintOptionPage::Poster, [](CPrintDialog* dialog) -> QWidget* { return dialog->PosterScaleBox(); }},
+        {PrintOptionPage::MultiplePerSheet, [](CPrintDialog* dialog) -> QWidget* { return dialog->PagesPerSheetBox(); }},
+        {PrintOptionPage::Booklet, [](CPrintDialog* dialog) -> QWidget* { return dialog->BindingBox(); }},
+    };
+    const int jobsBefore = Server()->JobCount(kQueue);
+    for (const auto& c : cases) {
+        bool stayed = false;
+        InDialog(document, [&](CPrintDialog* dialog) {
+            ClickModeButton(dialog, c.page);
+            QWidget* field = c.field(dialog);
+            field->setFocus();
+            if (auto* box = qobject_cast<QDoubleSpinBox*>(field))
+                SelectAllAndType(box, QStringLiteral("150"));
+            QTest::keyClick(field, Qt::Key_Return);
+            stayed = dialog->isVisible();
+            if (auto* box = qobject_cast<QDoubleSpinBox*>(field)) {
+                EXPECT_EQ(box->value(), 150) << "Enter takes the typed value";
+            }
+            QTest::keyClick(field, Qt::Key_Escape);
+            EXPECT_FALSE(dialog->isVisible());
+        });
+        EXPECT_TRUE(stayed) << static_cast<int>(c.page);
+    }
+    EXPECT_EQ(Server()->JobCount(kQueue), jobsBefore);
+}
+
+// One page prints neither several to a sheet nor as a booklet: the current page puts the size page
+// at fit in place of the mode, whose button is off until all pages bring the mode back.
+TEST_F(PreviewQueueTest, ASinglePageRangeSetsSeveralPagesASheetAsideAndAWiderRangeBringsItBack)
+{
+    IDocument* document = Open(MakeTextPdf(ScratchDir("preview-aside") + QStringLiteral("/four.pdf"), NumberedTexts(4)));
+    ASSERT_NE(document, nullptr);
+    for (PrintOptionPage page : {PrintOptionPage::MultiplePerSheet, PrintOptionPage::Booklet}) {
+        const int which = static_cast<int>(page);
+        InDialog(document, [&](CPrintDialog* dialog) {
+            ClickModeButton(dialog, page);
+            const PrintSizeMode mode = dialog->Settings().sizeMode;
+            ChooseByKeys(dialog->RangeBox(), static_cast<int>(PrintRangeKind::CurrentPage));
+            EXPECT_FALSE(dialog->ModeButton(page)->isEnabled()) << which;
+            EXPECT_EQ(dialog->ModeButton(PrintOptionPage::Size)->GetCheck(), 1) << which;
+            EXPECT_EQ(dialog->ModeButton(page)->GetCheck(), 0) << which;
+            EXPECT_TRUE(dialog->SizeRadio(PrintSizeMode::Fit)->isChecked());
+            EXPECT_EQ(dialog->Settings().sizeMode, PrintSizeMode::Fit);
+            ShownPreview(dialog);
+            EXPECT_EQ(dialog->PreviewSheetCount(), 1);
+            ChooseByKeys(dialog->RangeBox(), static_cast<int>(PrintRangeKind::AllPages));
+            EXPECT_TRUE(dialog->ModeButton(page)->isEnabled()) << which;
+            EXPECT_EQ(dialog->ModeButton(page)->GetCheck(), 1) << which;
+            EXPECT_EQ(dialog->Settings().sizeMode, mode);
+            ShownPreview(dialog);
+            EXPECT_EQ(dialog->PreviewSheetCount(), 2) << which;
+            QTest::mouseClick(dialog->PrintButton(), Qt::LeftButton);
+        });
+        EXPECT_EQ(PopplerPageCount(Server()->OutputPath(kQueue)), 2) << which;
+    }
 }

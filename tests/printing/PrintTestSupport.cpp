@@ -6,6 +6,7 @@
 #include <QRect>
 #include <QSizeF>
 #include <QTcpServer>
+#include <QRadioButton>
 #include <QTimer>
 #include <QtTest/QTest>
 
@@ -23,7 +24,10 @@
 #include "engine/PDSDK.h"
 #include "mainframe/MainFrame.h"
 #include "program/OrvendPDFApp.h"
+#include "printing/PrintDialog.h"
 #include "printing/PrintSheetDrawing.h"
+#include "printing/PrintSizePage.h"
+#include "uikit/IconButton.h"
 #include "services/AppSettings.h"
 #include "tests/printing/CupsServer.h"
 
@@ -50,6 +54,26 @@ public:
 [[maybe_unused]] testing::Environment* const g_noOutsideServer = testing::AddGlobalTestEnvironment(new NoOutsideServer);
 
 }  // namespace
+
+void ChooseMode(CPrintDialog* dialog, PrintSizeMode mode)
+{
+    PrintOptionPage page = PrintOptionPage::Size;
+    if (mode == PrintSizeMode::Poster)
+        page = PrintOptionPage::Poster;
+    else if (mode == PrintSizeMode::MultiplePerSheet)
+        page = PrintOptionPage::MultiplePerSheet;
+    else if (mode == PrintSizeMode::Booklet)
+        page = PrintOptionPage::Booklet;
+    CIconButton* button = dialog->ModeButton(page);
+    QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+    ASSERT_EQ(button->GetCheck(), 1);
+    if (page != PrintOptionPage::Size)
+        return;
+    QRadioButton* radio = dialog->SizeRadio(mode);
+    ASSERT_NE(radio, nullptr);
+    QTest::mouseClick(radio, Qt::LeftButton, {}, QPoint(5, radio->height() / 2));
+    ASSERT_TRUE(radio->isChecked());
+}
 
 QImage DrawPlacedPage(const QString& path, int index, const QRectF& rect, const QSizeF& size, double zoom)
 {

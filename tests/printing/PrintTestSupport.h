@@ -14,7 +14,10 @@
 #include <functional>
 #include <memory>
 
+#include "printing/PrintSettings.h"
+
 class COrvendPDFApp;
+class CPrintDialog;
 class CupsServer;
 class IDocument;
 class QWidget;
@@ -33,6 +36,9 @@ QPointF FirstCharCorner(const QString& path, int page);
 // The top-left corner of every word of a page ("P1" …), in the engine's page coordinates.
 QMap<QString, QPointF> WordCorners(const QString& path, int page);
 QString ScratchDir(const char* prefix);
+// Chooses the mode as a user does: a mouse click on its button, and for a size mode a click on
+// its radio on the size page.
+void ChooseMode(CPrintDialog* dialog, PrintSizeMode mode);
 // A page of a printed file drawn by the engine, zoom pixels a point, over white.
 QImage DrawPrintedSheet(const QString& path, int index, double zoom);
 // A page of a file placed into rect of an empty sheet (points), drawn as DrawPrintedSheet does:

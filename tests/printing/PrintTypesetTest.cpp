@@ -101,13 +101,6 @@ protected:
         return document ? PrintThroughDialog(document, choose) : QString();
     }
 
-    static void ChooseSize(CPrintDialog* dialog, PrintSizeMode mode)
-    {
-        QRadioButton* button = dialog->SizeButton(mode);
-        QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(5, button->height() / 2));
-        EXPECT_TRUE(button->isChecked());
-    }
-
     static void ChoosePaper(CPrintDialog* dialog, QPageSize::PageSizeId paper)
     {
         dialog->PaperBox()->setCurrentIndex(dialog->PaperBox()->findData(static_cast<int>(paper)));
@@ -127,13 +120,13 @@ TEST_F(TypesetPrintTest, EverySheetReadsInGhostscriptAndPopplerAsInMuPdf)
     const Route routes[] = {
         {"the file itself",
          [](CPrintDialog* dialog) {
-             ChooseSize(dialog, PrintSizeMode::ActualSize);
+             ChooseMode(dialog, PrintSizeMode::ActualSize);
              dialog->PaperBySizeCheck()->setChecked(true);
          },
          true},
         {"sheets at 95 %",
          [](CPrintDialog* dialog) {
-             ChooseSize(dialog, PrintSizeMode::CustomScale);
+             ChooseMode(dialog, PrintSizeMode::CustomScale);
              dialog->ScaleBox()->setValue(95);
              dialog->PaperBySizeCheck()->setChecked(true);
          },
@@ -168,7 +161,7 @@ TEST_F(TypesetPrintTest, TwoPagesASheetReadAsTheirPagesInOrder)
 {
     const QString source = TypesetWithGroffPdf(ScratchDir("typeset-nup"));
     const QString job = PrintFile(source, [](CPrintDialog* dialog) {
-        ChooseSize(dialog, PrintSizeMode::MultiplePerSheet);
+        ChooseMode(dialog, PrintSizeMode::MultiplePerSheet);
         dialog->PagesPerSheetBox()->setCurrentIndex(dialog->PagesPerSheetBox()->findData(2));
         dialog->BordersCheck()->setChecked(true);
     });
@@ -187,7 +180,7 @@ TEST_F(TypesetPrintTest, PosterTilesReadInGhostscriptAndPopplerAsInMuPdf)
     const QString job = PrintFile(TypesetWithGroffPdf(ScratchDir("typeset-poster")), [](CPrintDialog* dialog) {
         // A4 paper takes the A4 page at 200 % on 2 × 2 tiles, each with marks and label.
         ChoosePaper(dialog, QPageSize::A4);
-        ChooseSize(dialog, PrintSizeMode::Poster);
+        ChooseMode(dialog, PrintSizeMode::Poster);
         dialog->RangeBox()->setCurrentIndex(dialog->RangeBox()->findData(static_cast<int>(PrintRangeKind::CurrentPage)));
         dialog->CutMarksCheck()->setChecked(true);
         dialog->LabelsCheck()->setChecked(true);
@@ -204,7 +197,7 @@ TEST_F(TypesetPrintTest, PosterTilesReadInGhostscriptAndPopplerAsInMuPdf)
 TEST_F(TypesetPrintTest, TheFileItselfOnlyWhileItIsWhatTheDocumentShowsAndPrints)
 {
     const auto actualSizeOnOwnPaper = [](CPrintDialog* dialog) {
-        ChooseSize(dialog, PrintSizeMode::ActualSize);
+        ChooseMode(dialog, PrintSizeMode::ActualSize);
         dialog->PaperBySizeCheck()->setChecked(true);
     };
     struct Case {

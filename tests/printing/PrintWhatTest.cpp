@@ -163,6 +163,7 @@ TEST_F(PrintWhatTest, ACustomGridOfThreeAcrossThroughTheDialog)
     WhenModal<CPrintDialog>(
         [&asked](CPrintDialog* dialog) {
             asked = true;
+            ChooseMode(dialog, PrintSizeMode::MultiplePerSheet);
             EXPECT_FALSE(dialog->ColumnsBox()->isEnabled()) << "a preset's grid is not typed";
             QComboBox* perSheet = dialog->PagesPerSheetBox();
             perSheet->setFocus();
@@ -174,7 +175,7 @@ TEST_F(PrintWhatTest, ACustomGridOfThreeAcrossThroughTheDialog)
                 QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
                 QTest::keyClicks(box, QString::fromLatin1(value));
             }
-            EXPECT_TRUE(dialog->SizeButton(PrintSizeMode::MultiplePerSheet)->isChecked());
+            EXPECT_EQ(dialog->Settings().sizeMode, PrintSizeMode::MultiplePerSheet);
             QTest::mouseClick(dialog->PrintButton(), Qt::LeftButton);
         },
         [&] { PressCtrlP(document); });
@@ -262,13 +263,17 @@ TEST_F(PrintWhatTest, ThePaperFollowsThePageOnlyForOnePageASheetUnscaledByChoice
     ASSERT_NE(document, nullptr);
     WhenModal<CPrintDialog>(
         [](CPrintDialog* dialog) {
-            for (PrintSizeMode mode : {PrintSizeMode::CustomScale, PrintSizeMode::MultiplePerSheet,
-                                       PrintSizeMode::Booklet, PrintSizeMode::Poster}) {
-                dialog->SizeButton(mode)->click();
-                EXPECT_FALSE(dialog->PaperBySizeCheck()->isEnabled()) << static_cast<int>(mode);
+            // The check lives on the size page: custom scale disables it, the other pages hide it.
+            ChooseMode(dialog, PrintSizeMode::CustomScale);
+            QCheckBox* check = dialog->PaperBySizeCheck();
+            EXPECT_FALSE(check->isEnabled());
+            for (PrintSizeMode mode : {PrintSizeMode::MultiplePerSheet, PrintSizeMode::Booklet, PrintSizeMode::Poster}) {
+                ChooseMode(dialog, mode);
+                EXPECT_FALSE(check->isVisibleTo(dialog)) << static_cast<int>(mode);
             }
-            dialog->SizeButton(PrintSizeMode::ShrinkOversized)->click();
-            EXPECT_TRUE(dialog->PaperBySizeCheck()->isEnabled());
+            ChooseMode(dialog, PrintSizeMode::ShrinkOversized);
+            EXPECT_TRUE(check->isVisibleTo(dialog));
+            EXPECT_TRUE(check->isEnabled());
             dialog->reject();
         },
         [&] { PressCtrlP(document); });

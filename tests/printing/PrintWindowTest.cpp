@@ -32,6 +32,7 @@
 #include "printing/PrintJob.h"
 #include "printing/PrintManager.h"
 #include "printing/PrintPlan.h"
+#include "uikit/IconButton.h"
 #include "printing/PrintRange.h"
 #include "printing/PrintText.h"
 #include "program/OrvendPDFApp.h"
@@ -95,9 +96,7 @@ protected:
         ASSERT_TRUE(Server()->WaitUntilIdle(kQueue));
         WhenModal<CPrintDialog>(
             [](CPrintDialog* dialog) {
-                QRadioButton* booklet = dialog->SizeButton(PrintSizeMode::Booklet);
-                QTest::mouseClick(booklet, Qt::LeftButton, {}, QPoint(5, booklet->height() / 2));
-                EXPECT_TRUE(booklet->isChecked());
+                ChooseMode(dialog, PrintSizeMode::Booklet);
                 EXPECT_EQ(dialog->BindingBox()->currentIndex(), 0) << "bound on the left";
                 QTest::mouseClick(dialog->PrintButton(), Qt::LeftButton);
             },
@@ -126,7 +125,8 @@ TEST_F(PrintQueueTest, RangeAtFitSizeTwoCopiesUncollatedThroughTheDialog)
             SelectAllAndType(dialog->CopiesBox(), QStringLiteral("2"));
             QTest::mouseClick(dialog->CollateCheck(), Qt::LeftButton, {},
                               QPoint(5, dialog->CollateCheck()->height() / 2));
-            EXPECT_TRUE(dialog->SizeButton(PrintSizeMode::Fit)->isChecked());
+            EXPECT_TRUE(dialog->SizeRadio(PrintSizeMode::Fit)->isChecked());
+            EXPECT_EQ(dialog->ModeButton(PrintOptionPage::Size)->GetCheck(), 1);
             QTest::mouseClick(dialog->PrintButton(), Qt::LeftButton);
         },
         [&] { PressCtrlP(document); });
@@ -352,9 +352,7 @@ TEST_F(PrintQueueTest, FourPagesPerSheetDownwardsThroughTheDialog)
     WhenModal<CPrintDialog>(
         [&asked](CPrintDialog* dialog) {
             asked = true;
-            QRadioButton* multiple = dialog->SizeButton(PrintSizeMode::MultiplePerSheet);
-            QTest::mouseClick(multiple, Qt::LeftButton, {}, QPoint(5, multiple->height() / 2));
-            EXPECT_TRUE(multiple->isChecked());
+            ChooseMode(dialog, PrintSizeMode::MultiplePerSheet);
             dialog->PagesPerSheetBox()->setFocus();
             QTest::keyClick(dialog->PagesPerSheetBox(), Qt::Key_Down);  // 2 → 4
             dialog->OrderBox()->setFocus();
@@ -446,11 +444,10 @@ TEST_F(PrintQueueTest, APosterAtTwiceTheSizeOnFourTiles)
         [](CPrintDialog* dialog) {
             // Letter paper takes the Letter page at 200 % on exactly 2 × 2 tiles.
             dialog->PaperBox()->setCurrentIndex(dialog->PaperBox()->findData(static_cast<int>(QPageSize::Letter)));
-            QRadioButton* poster = dialog->SizeButton(PrintSizeMode::Poster);
-            QTest::mouseClick(poster, Qt::LeftButton, {}, QPoint(5, poster->height() / 2));
+            ChooseMode(dialog, PrintSizeMode::Poster);
             SelectAllAndType(dialog->PosterScaleBox(), QStringLiteral("200"));
             SelectAllAndType(dialog->OverlapBox(), QStringLiteral("0"));
-            EXPECT_TRUE(poster->isChecked());
+            EXPECT_EQ(dialog->Settings().sizeMode, PrintSizeMode::Poster);
             QTest::mouseClick(dialog->PrintButton(), Qt::LeftButton);
         },
         [&] { PressCtrlP(document); });
