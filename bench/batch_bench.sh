@@ -18,10 +18,16 @@ sources="/usr/share/doc/libtasn1-doc/libtasn1.pdf /usr/share/doc/shared-mime-inf
 /usr/share/texmf/doc/fonts/lm/tstlmot4.pdf /usr/share/texmf/doc/fonts/lm/tstlmqx.pdf
 /usr/share/texmf/doc/fonts/lm/tstlmt1.pdf /usr/share/texmf/doc/fonts/lm/tstlmts1.pdf
 /usr/share/cups/data/form_english.pdf /usr/share/cups/data/form_russian.pdf"
+# A machine without one of the packages runs with the others (the output says which are missing).
+present=""
+for f in $sources; do
+    if [ -f "$f" ]; then present="$present $f"; else echo "missing: $f"; fi
+done
+[ -n "$present" ] || { echo "none of the files is installed" >&2; exit 1; }
 mkdir -p "$work/in"
 n=0
 while [ $n -lt 40 ]; do
-    for f in $sources; do
+    for f in $present; do
         [ $n -lt 40 ] || break
         n=$((n + 1))
         cp "$f" "$work/in/$(printf '%02d' $n)-$(basename "$f")"

@@ -6,7 +6,7 @@
 // Each round runs the batch's compress worker over the files (BatchWorkers::Compress, level
 // "high", the dialog's default) once with one file at a time and once WIDTH at a time, each into a
 // fresh folder, and prints both times and their ratio, and the processor time each took (user
-// and system, all threads): on a shared machine a wall ratio far above 1/WIDTH with about the
+// and system apart, all threads): on a shared machine a wall ratio far above 1/WIDTH with about the
 // same processor time means the cores were busy with others, not that the files waited on each
 // other. The last line gives the medians.
 #include <QCoreApplication>
@@ -34,17 +34,22 @@ public:
     int failed = 0;
 };
 
-double CpuSeconds()
+struct CpuTime {
+    double user = 0;
+    double system = 0;
+};
+
+CpuTime CpuNow()
 {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    return {double(usage.ru_utime.tv_sec) + double(usage.ru_utime.tv_usec) / 1e6,
+            double(usage.ru_stime.tv_sec) + double(usage.ru_stime.tv_usec) / 1e6};
 }
 
-// Seconds for one run into a fresh folder (cpu: the processor seconds it took); -1 when a file
-// failed.
-double TimeRun(const QStringList& files, int width, const QString& folder, double* cpu)
+// Seconds for one run into a fresh folder (cpu: the processor seconds it took, user and system);
+// -1 when a file failed.
+double TimeRun(const QStringList& files, int width, const QString& folder, CpuTime* cpu)
 {
     QDir(folder).removeRecursively();
     QDir().mkpath(folder);
@@ -55,11 +60,12 @@ double TimeRun(const QStringList& files, int width, const QString& folder, doubl
     job.parallelFiles = width;
     CQuietSink sink;
     QElapsedTimer timer;
-    const double cpuBefore = CpuSeconds();
+    const CpuTime cpuBefore = CpuNow();
     timer.start();
     const BatchOutcome outcome = BatchWorkers::Compress(job, sink);
     const double seconds = double(timer.nsecsElapsed()) / 1e9;
-    *cpu = CpuSeconds() - cpuBefore;
+    const CpuTime cpuAfter = CpuNow();
+    *cpu = {cpuAfter.user - cpuBefore.user, cpuAfter.system - cpuBefore.system};
     return sink.failed || outcome.written.size() != files.size() ? -1 : seconds;
 }
 
@@ -86,7 +92,7 @@ int main(int argc, char** argv)
         files << QString::fromLocal8Bit(argv[i]);
     std::vector<double> one, many, ratios;
     for (int round = 1; round <= rounds; ++round) {
-        double cpuA = 0, cpuB = 0;
+        CpuTime cpuA, cpuB;
         const double a = TimeRun(files, 1, out + "/one", &cpuA);
         const double b = TimeRun(files, width, out + "/many", &cpuB);
         if (a < 0 || b < 0) {
@@ -96,8 +102,9 @@ int main(int argc, char** argv)
         one.push_back(a);
         many.push_back(b);
         ratios.push_back(b / a);
-        std::printf("round %d: %d files, one at a time %.2f s (cpu %.2f s), %d at a time %.2f s (cpu %.2f s), ratio %.3f\n",
-                    round, int(files.size()), a, cpuA, width, b, cpuB, b / a);
+        std::printf("round %d: %d files, one at a time %.2f s (cpu %.2f s user + %.2f s system), %d at a time %.2f s "
+                    "(cpu %.2f s user + %.2f s system), ratio %.3f\n",
+                    round, int(files.size()), a, cpuA.user, cpuA.system, width, b, cpuB.user, cpuB.system, b / a);
     }
     std::printf("median: one at a time %.2f s, %d at a time %.2f s, ratio %.3f\n", Median(one), width, Median(many),
                 Median(ratios));

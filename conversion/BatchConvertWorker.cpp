@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <utility>
 #include <vector>
 
 #include "conversion/BatchOperationTable.h"
@@ -13,6 +14,7 @@
 #include "conversion/DecryptedCopy.h"
 #include "conversion/BatchWorkers.h"
 #include "conversion/OnlineConverter.h"
+#include "conversion/ParallelFileRun.h"
 #include "conversion/tools/PageImageWriter.h"
 #include "conversion/tools/PdfToImageExport.h"
 #include "engine/EngineRef.h"
@@ -128,10 +130,46 @@ QString SaveMerged(const std::vector<Created>& entries, const QString& folder, C
     return saved ? target : QString();
 }
 
+// Pages as pictures, made here: up to job.parallelFiles files at once, each into a sub-folder of
+// its result folder named after it, the names chosen in list order before the first file starts.
+BatchOutcome ExportImages(const BatchJob& job, const BatchConvertHooks& hooks, IBatchSink& sink)
+{
+    BatchOutcome outcome;
+    const int count = int(job.files.size());
+    const QStringList folders = FreeTargets(job, &outcome, [](const QString& path) {
+        return std::make_pair(QFileInfo(path).completeBaseName(), QString());
+    });
+    std::vector<QString> written(size_t(std::max(count, 0)));
+    CParallelFileRun run(sink, outcome, count);
+    run.RunPdfs(job.parallelFiles, job.files, [&](int i) {
+        std::atomic<bool> cancelled{false};
+        const auto pages = [&run, &cancelled, i](int page, int pageCount) {
+            run.SetFileProgress(i, pageCount > 0 ? page * 100 / pageCount : 100);
+            if (run.IsCancelled())
+                cancelled = true;
+        };
+        const QString& path = job.files[i];
+        if (hooks.exportImages && !folders[i].isEmpty() && !run.IsCancelled())
+            written[size_t(i)] =
+                hooks.exportImages(path, job.passwords.value(path), folders[i], ImageFormatOf(job), cancelled, pages);
+        // Cancelled after its last page, a file counts as stopped like every other file under way.
+        if (!written[size_t(i)].isEmpty() && run.IsCancelled()) {
+            QDir(written[size_t(i)]).removeRecursively();
+            written[size_t(i)].clear();
+        }
+        return !written[size_t(i)].isEmpty();
+    });
+    for (const QString& folder : written) {
+        if (folder.isEmpty())
+            continue;
+        outcome.written << folder;
+        outcome.resultPath = job.sameFolder ? folder : job.outputFolder;
+    }
+    return outcome;
+}
+
 }  // namespace
 
-// A PDF's pages as pictures in a new sub-folder of folder named after the file (never one that
-// exists); the sub-folder when every page was written, else empty.
 QString ExportPagesAsImages(const QString& pdf, const QString& password, const QString& folder, int format,
                             const std::atomic<bool>& cancelled, const std::function<void(int, int)>& progress)
 {
@@ -139,9 +177,10 @@ QString ExportPagesAsImages(const QString& pdf, const QString& password, const Q
     job.source = pdf;
     job.password = password;
     job.base = QFileInfo(pdf).completeBaseName();
-    job.folder = BatchPaths::FreeFileName(folder, job.base, QString());
+    job.folder = folder;
     job.format = format;
-    if (job.folder.isEmpty() || !QDir().mkpath(job.folder))
+    // A folder that appeared since its name was chosen is someone else's: nothing is written into it.
+    if (job.folder.isEmpty() || !QDir().mkdir(job.folder))
         return QString();
     const CPdfToImageResult result = CPdfToImageExport::Run(job, cancelled, progress);
     if (result.loaded && !result.cancelled && result.failed == 0 && result.written == result.pageCount)
@@ -155,6 +194,8 @@ QString ExportPagesAsImages(const QString& pdf, const QString& password, const Q
 
 BatchOutcome Convert(const BatchJob& job, const BatchConvertHooks& hooks, IBatchSink& sink)
 {
+    if (job.mode != kCreateMode && IsImageKey(job.key))
+        return ExportImages(job, hooks, sink);
     BatchOutcome outcome;
     CBatchMarks marks(sink, outcome);
     const int count = int(job.files.size());
@@ -187,27 +228,6 @@ BatchOutcome Convert(const BatchJob& job, const BatchConvertHooks& hooks, IBatch
         }
         if (key.isEmpty() || (job.mode != kCreateMode && !BatchPaths::IsPdfPath(path))) {
             marks.Mark(i, kBatchFileSkipped);
-            continue;
-        }
-        if (IsImageKey(key)) {
-            std::atomic<bool> cancelled{false};
-            const auto pages = [&](int page, int pageCount) {
-                sink.SetProgress(int((qint64(i) * 100 + (pageCount > 0 ? page * 100 / pageCount : 100)) / count));
-                if (sink.IsCancelled())
-                    cancelled = true;
-            };
-            const QString written = hooks.exportImages
-                                        ? hooks.exportImages(path, job.passwords.value(path), folder, ImageFormatOf(job), cancelled, pages)
-                                        : QString();
-            if (!written.isEmpty()) {
-                outcome.written << written;
-                outcome.resultPath = job.sameFolder ? written : folder;
-            }
-            marks.Mark(i, written.isEmpty() ? kBatchFileFailed : kBatchFileDone);
-            if (sink.IsCancelled()) {
-                outcome.cancelled = true;
-                return outcome;
-            }
             continue;
         }
         // A protected PDF goes up as a copy without its encryption, made here with the password

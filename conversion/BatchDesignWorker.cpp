@@ -4,10 +4,14 @@
 #include <QFileInfo>
 
 #include <cstdio>
+#include <mutex>
+#include <utility>
+#include <vector>
 
 #include "conversion/BatchPaths.h"
 #include "conversion/BatchWorkers.h"
 #include "conversion/MultiplDlg.h"
+#include "conversion/ParallelFileRun.h"
 #include "engine/EngineRef.h"
 #include "engine/IPD_Creator.h"
 #include "engine/IPD_Page.h"
@@ -34,13 +38,13 @@ bool StampPage(IPD_PageDesign* design, IPD_Page* page, int index, int kind, int 
 
 // Walks the element's pages of document; a page that cannot be had or stamped fails the file.
 Stamped StampDocument(IPD_Document* document, IPD_PageDesign* design, const BatchJob& job, int kind, int file,
-                      int count, IBatchSink& sink)
+                      CParallelFileRun& run)
 {
     DesignRange range;
     design->GetRange(kind, &range.first, &range.last, &range.odd, &range.even);
     const QList<int> pages = PagesOfRange(range, document->CountPages());
     for (int n = 0; n < pages.size(); ++n) {
-        if (sink.IsCancelled())
+        if (run.IsCancelled())
             return Stamped::kCancelled;
         EngineRef<IPD_Page> page(document->GetPage(pages[n]));
         if (!page)
@@ -51,9 +55,30 @@ Stamped StampDocument(IPD_Document* document, IPD_PageDesign* design, const Batc
             return Stamped::kFailed;
         page->UpdateContent();
         // The pages fill the first nine tenths of a file's share; writing it the rest.
-        sink.SetProgress(int((qint64(file) * 100 + (n + 1) * 90 / pages.size()) / count));
+        run.SetFileProgress(file, int((n + 1) * 90 / pages.size()));
     }
     return Stamped::kDone;
+}
+
+// The file's own document with the settings' element applied and written to temp; the
+// document and its design object are gone when it returns. The settings' object is shared by
+// the run's threads and read by one at a time.
+bool StampFile(const BatchJob& job, int file, IPD_PageDesign* settings, std::mutex& settingsLock, const QString& temp,
+               CParallelFileRun& run)
+{
+    const QString& path = job.files[file];
+    const int kind = DesignKindOfMode(job.mode);
+    EngineRef<IPD_Document> document(OpenPdf(path, job.passwords.value(path)));
+    IPD_PageDesign* design = document ? document->GetPageDesign() : nullptr;
+    if (!design || !settings || kind < 0 || temp.isEmpty())
+        return false;
+    {
+        std::lock_guard lock(settingsLock);
+        if (settings->CopySettingsTo(design, kind) != 0)
+            return false;
+    }
+    return StampDocument(document.get(), design, job, kind, file, run) == Stamped::kDone &&
+           SaveDocument(document.get(), temp, kDesignSaveFlags, false);
 }
 
 // Moves the finished temporary file (which has target's mode already) onto target: onto a free
@@ -91,38 +116,35 @@ DesignHolder MakeDesignHolder(IPD_PageDesign* design, int kind)
 BatchOutcome ApplyDesign(const BatchJob& job, const DesignHolder& holder, IBatchSink& sink)
 {
     BatchOutcome outcome;
-    CBatchMarks marks(sink, outcome);
     const int count = int(job.files.size());
-    const int kind = DesignKindOfMode(job.mode);
     IPD_PageDesign* settings = holder ? holder->GetPageDesign() : nullptr;
-    for (int i = 0; i < count; ++i) {
-        const FileStart start = BeginPdf(job, i, sink, marks, outcome);
-        if (start == FileStart::kStop)
-            break;
-        if (start == FileStart::kSkip)
-            continue;
-        const QString& path = job.files[i];
-        const QString folder = ResultFolder(job, path, &outcome);
-        const QString target = job.sameFolder ? QFileInfo(path).absoluteFilePath()
-                                              : BatchPaths::FreeFileName(folder, BatchPaths::BaseName(path),
-                                                                         QLatin1Char('.') + BatchPaths::Extension(path));
+    std::mutex settingsLock;
+    // Each result keeps its source's name: the source itself with the same-folder choice, else a
+    // free name in the output folder.
+    QStringList targets = FreeTargets(job, &outcome, [](const QString& path) {
+        return std::make_pair(BatchPaths::BaseName(path), QLatin1Char('.') + BatchPaths::Extension(path));
+    });
+    if (job.sameFolder)
+        for (int i = 0; i < count; ++i)
+            targets[i] = targets[i].isEmpty() ? QString() : QFileInfo(job.files[i]).absoluteFilePath();
+    std::vector<QString> written(size_t(std::max(count, 0)));
+    CParallelFileRun run(sink, outcome, count);
+    run.RunPdfs(job.parallelFiles, job.files, [&](int i) {
+        const QString& target = targets[i];
         const QString temp = target.isEmpty() ? QString() : MakeTemporary(target, ".orvdesign-");
-        Stamped stamped = Stamped::kFailed;
-        bool saved = false;
-        {
-            // The file's own document and design object; both go before the result is moved.
-            EngineRef<IPD_Document> document(OpenPdf(path, job.passwords.value(path)));
-            IPD_PageDesign* design = document ? document->GetPageDesign() : nullptr;
-            if (design && settings && kind >= 0 && !temp.isEmpty() && settings->CopySettingsTo(design, kind) == 0)
-                stamped = StampDocument(document.get(), design, job, kind, i, count, sink);
-            saved = stamped == Stamped::kDone && SaveDocument(document.get(), temp, kDesignSaveFlags, false);
-        }
-        const bool ok = saved && !sink.IsCancelled() && PutInPlace(temp, target, job.sameFolder);
-        EndFile(job, i, temp, ok ? target : QString(), sink, marks, outcome);
-        if (stamped == Stamped::kCancelled || outcome.cancelled) {
-            outcome.cancelled = true;
-            break;
-        }
+        const bool ok = StampFile(job, i, settings, settingsLock, temp, run) && !run.IsCancelled() &&
+                        PutInPlace(temp, target, job.sameFolder);
+        if (!temp.isEmpty() && QFileInfo::exists(temp))
+            QFile::remove(temp);
+        written[size_t(i)] = ok ? target : QString();
+        return ok;
+    });
+    // The report keeps the list's order, whichever file ended first.
+    for (const QString& target : written) {
+        if (target.isEmpty())
+            continue;
+        outcome.written << target;
+        outcome.resultPath = job.sameFolder ? target : job.outputFolder;
     }
     return outcome;
 }

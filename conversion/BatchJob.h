@@ -20,8 +20,8 @@ struct BatchJob {
     int splitMode = kByPageCount;
     QString splitValue;  // the text of the value box
     int compressionLevel = 2;
-    // How many files run at once (compression): the setting "Batch" / "ParallelFiles"; 0 or
-    // less, one per processor core.
+    // How many files the local workers (split, page design, compression, pictures of pages) run at
+    // once: the setting "Batch" / "ParallelFiles"; 0 or less, one per processor core.
     int parallelFiles = 0;
     int designAction = 0;  // page-design modes: 0 add, 1 update (replace), 2 remove
     int imageFormat = -1;  // pictures of pages: CPageImageWriter::Format; -1 by the key (PNG or JPG)

@@ -6,6 +6,7 @@
 #include <QSet>
 #include <QTemporaryFile>
 
+#include <utility>
 #include <vector>
 
 #include "conversion/BatchPaths.h"
@@ -22,13 +23,6 @@ namespace BatchWorkers {
 namespace {
 
 constexpr int kCombinedFlags = PD_CREATE_REMOVE_UNUSED | PD_CREATE_COMPRESS_RESOURCES;
-
-int Percent(int index, int count, int within = 100)
-{
-    if (count <= 0)
-        return 100;
-    return int((qint64(index) * 100 + within) / count);
-}
 
 QString Password(const BatchJob& job, const QString& path)
 {
@@ -73,24 +67,18 @@ private:
     int m_index;
 };
 
-// The output of every file, chosen in list order before any file starts, as a run of one file at
-// a time chooses them: a later file of the same name takes the next free number. Empty for a file
-// that is no PDF or has no free name.
-QStringList CompressTargets(const BatchJob& job, BatchOutcome* outcome)
+// The folder of every PDF's parts, made in list order before any file starts, as a run of one
+// file at a time makes them: a later file of the same name gets the next number. Empty for a
+// file that is no PDF or whose folder could not be made.
+QStringList PartsFolders(const BatchJob& job, BatchOutcome* outcome)
 {
-    QStringList targets;
-    QSet<QString> taken;
+    QStringList folders;
     for (const QString& path : job.files) {
-        QString target;
-        if (BatchPaths::IsPdfPath(path)) {
-            const QString folder = ResultFolder(job, path, outcome);
-            const QString base = BatchPaths::BaseName(path) + QStringLiteral("_Compressed");
-            target = BatchPaths::FreeFileName(folder, base, QStringLiteral(".pdf"), taken);
-            taken.insert(target);
-        }
-        targets << target;
+        const bool pdf = BatchPaths::IsPdfPath(path);
+        folders << (pdf ? SplitEngine::MakePartsFolder(ResultFolder(job, path, outcome), BatchPaths::BaseName(path))
+                        : QString());
     }
-    return targets;
+    return folders;
 }
 
 // The optimiser at level from source into output; true when output holds a copy no bigger than
@@ -124,37 +112,6 @@ QString CompressOne(const BatchJob& job, const QString& path, const QString& tar
 
 }  // namespace
 
-FileStart BeginPdf(const BatchJob& job, int i, IBatchSink& sink, CBatchMarks& marks, BatchOutcome& outcome)
-{
-    if (sink.IsCancelled()) {
-        outcome.cancelled = true;
-        return FileStart::kStop;
-    }
-    const QString& path = job.files[i];
-    sink.SetCurrent(i, int(job.files.size()), QFileInfo(path).fileName());
-    if (!BatchPaths::IsPdfPath(path)) {
-        marks.Mark(i, kBatchFileSkipped);
-        return FileStart::kSkip;
-    }
-    marks.Mark(i, kBatchFileRunning);
-    return FileStart::kGo;
-}
-
-void EndFile(const BatchJob& job, int i, const QString& temp, const QString& written, IBatchSink& sink,
-             CBatchMarks& marks, BatchOutcome& outcome)
-{
-    if (!temp.isEmpty() && QFileInfo::exists(temp))
-        QFile::remove(temp);
-    if (!written.isEmpty()) {
-        outcome.written << written;
-        outcome.resultPath = job.sameFolder ? written : job.outputFolder;
-    }
-    marks.Mark(i, written.isEmpty() ? kBatchFileFailed : kBatchFileDone);
-    sink.SetProgress(Percent(i, int(job.files.size())));
-    if (sink.IsCancelled())
-        outcome.cancelled = true;
-}
-
 QString ResultFolder(const BatchJob& job, const QString& path, BatchOutcome* outcome)
 {
     const QString folder = BatchPaths::OutputFolderFor(path, job.sameFolder, job.outputFolder);
@@ -170,6 +127,22 @@ QString MakeTemporary(const QString& target, const char* prefix)
         return QString();
     temp.setAutoRemove(false);
     return temp.fileName();
+}
+
+QStringList FreeTargets(const BatchJob& job, BatchOutcome* outcome, const NameOf& nameOf)
+{
+    QStringList targets;
+    QSet<QString> taken;
+    for (const QString& path : job.files) {
+        QString target;
+        if (BatchPaths::IsPdfPath(path)) {
+            const auto [base, extension] = nameOf(path);
+            target = BatchPaths::FreeFileName(ResultFolder(job, path, outcome), base, extension, taken);
+            taken.insert(target);
+        }
+        targets << target;
+    }
+    return targets;
 }
 
 IPD_Document* OpenPdf(const QString& path, const QString& password)
@@ -265,34 +238,23 @@ BatchOutcome Combine(const BatchJob& job, IBatchSink& sink)
 BatchOutcome Split(const BatchJob& job, IBatchSink& sink)
 {
     BatchOutcome outcome;
-    CBatchMarks marks(sink, outcome);
     const int count = int(job.files.size());
     const int value = job.SplitNumber();
-    for (int i = 0; i < count && !outcome.cancelled; ++i) {
-        if (sink.IsCancelled()) {
-            outcome.cancelled = true;
-            break;
-        }
+    const QStringList folders = PartsFolders(job, &outcome);
+    std::vector<QStringList> parts(size_t(std::max(count, 0)));
+    CParallelFileRun run(sink, outcome, count);
+    run.RunPdfs(job.parallelFiles, job.files, [&](int i) {
         const QString& path = job.files[i];
-        const QString base = BatchPaths::BaseName(path);
-        sink.SetCurrent(i, count, base + QStringLiteral(".pdf"));
-        if (!BatchPaths::IsPdfPath(path)) {
-            marks.Mark(i, kBatchFileSkipped);
-            continue;
-        }
-        marks.Mark(i, kBatchFileRunning);
-        const QString folder = SplitEngine::MakePartsFolder(ResultFolder(job, path, &outcome), base);
-        if (folder.isEmpty()) {
-            marks.Mark(i, kBatchFileFailed);
-            continue;
-        }
+        const QString& folder = folders[i];
+        if (folder.isEmpty())
+            return false;
         SplitEngine::Naming naming;
         naming.label = QStringLiteral("Part");
         naming.separator = QStringLiteral("_");
-        naming.baseName = base;
-        const auto progress = [&sink, i, count](int position, int total) {
-            sink.SetProgress(Percent(i, count, total > 0 ? position * 100 / total : 0));
-            return !sink.IsCancelled();
+        naming.baseName = BatchPaths::BaseName(path);
+        const auto progress = [&run, i](int position, int total) {
+            run.SetFileProgress(i, total > 0 ? position * 100 / total : 0);
+            return !run.IsCancelled();
         };
         const QString password = Password(job, path);
         SplitEngine::Outcome split;
@@ -302,21 +264,23 @@ BatchOutcome Split(const BatchJob& job, IBatchSink& sink)
             split = SplitEngine::ByFileSize(path, password, value, folder, naming, progress);
         else
             split = SplitEngine::ByPageCount(path, password, value, folder, naming, progress);
-        if (split.status == SplitEngine::kCancelled || sink.IsCancelled()) {
+        // A cancelled or partial split leaves nothing of the file.
+        if (split.status != SplitEngine::kDone || split.written.isEmpty() || run.IsCancelled()) {
             RemoveParts(split.written, folder);
-            outcome.cancelled = true;
-            marks.Mark(i, kBatchFileFailed);
-            break;
+            return false;
         }
-        if (split.status != SplitEngine::kDone || split.written.isEmpty()) {
-            RemoveParts(split.written, folder);
-            marks.Mark(i, kBatchFileFailed);
-        } else {
-            outcome.written << split.written;
-            outcome.resultPath = folder;
-            marks.Mark(i, kBatchFileDone);
+        parts[size_t(i)] = split.written;
+        return true;
+    });
+    for (int i = 0; i < count; ++i) {
+        if (parts[size_t(i)].isEmpty()) {
+            // The folder made for a file that failed or never began.
+            if (!folders[i].isEmpty())
+                QDir().rmdir(folders[i]);
+            continue;
         }
-        sink.SetProgress(Percent(i, count));
+        outcome.written << parts[size_t(i)];
+        outcome.resultPath = folders[i];
     }
     if (!job.sameFolder && !outcome.cancelled)
         outcome.resultPath = job.outputFolder;
@@ -327,20 +291,15 @@ BatchOutcome Compress(const BatchJob& job, IBatchSink& sink)
 {
     BatchOutcome outcome;
     const int count = int(job.files.size());
-    const QStringList targets = CompressTargets(job, &outcome);
+    const QStringList targets = FreeTargets(job, &outcome, [](const QString& path) {
+        return std::make_pair(BatchPaths::BaseName(path) + QStringLiteral("_Compressed"), QStringLiteral(".pdf"));
+    });
     std::vector<QString> written(size_t(std::max(count, 0)));
     CParallelFileRun run(sink, outcome, count);
-    run.Run(job.parallelFiles, [&](int i) {
-        const QString& path = job.files[i];
-        run.SetCurrent(i, QFileInfo(path).fileName());
-        if (!BatchPaths::IsPdfPath(path)) {
-            run.Mark(i, kBatchFileSkipped);
-            return;
-        }
-        run.Mark(i, kBatchFileRunning);
+    run.RunPdfs(job.parallelFiles, job.files, [&](int i) {
         COptimizeProgress progress(run, i);
-        written[size_t(i)] = CompressOne(job, path, targets[i], &progress, run);
-        run.Mark(i, written[size_t(i)].isEmpty() ? kBatchFileFailed : kBatchFileDone);
+        written[size_t(i)] = CompressOne(job, job.files[i], targets[i], &progress, run);
+        return !written[size_t(i)].isEmpty();
     });
     // The report keeps the list's order, whichever file ended first.
     for (const QString& target : written) {

@@ -1,7 +1,13 @@
 #pragma once
 // The local workers of the batch dialog: combine, split and compress. Each runs on the batch's
-// worker thread, reads only its copy of the job, reports through the sink and stops between
-// steps when the sink says the run is cancelled. None of them shows a window.
+// worker thread (split and compress on several threads of their own, CParallelFileRun), reads
+// only its copy of the job, reports through the sink and stops between steps when the sink says
+// the run is cancelled. None of them shows a window.
+#include <QStringList>
+
+#include <functional>
+#include <utility>
+
 #include "conversion/BatchJob.h"
 #include "conversion/BatchSink.h"
 
@@ -12,24 +18,24 @@ namespace BatchWorkers {
 // Every listed PDF merged, in list order, into <output>/<first base name>_Combin.pdf (numbered
 // when taken). A cancelled run writes nothing.
 BatchOutcome Combine(const BatchJob& job, IBatchSink& sink);
-// Every listed PDF cut into parts inside a new folder named after it.
+// Every listed PDF cut into parts inside a new folder named after it, up to job.parallelFiles
+// files at once; the folders are made in list order before the first file starts, and the
+// outcome lists the parts in list order.
 BatchOutcome Split(const BatchJob& job, IBatchSink& sink);
 // Every listed PDF through the optimiser at the job's level, as <base>_Compressed.pdf (numbered
 // when taken, so never the source); never more bytes than the source. Up to job.parallelFiles
 // files at once; names and the outcome's list follow the list's order.
 BatchOutcome Compress(const BatchJob& job, IBatchSink& sink);
 
-// The start of file i in a worker that takes one PDF at a time: kStop once the run is cancelled
-// (the outcome says so), kSkip for a file that is no PDF (marked skipped), else kGo with the file
-// shown as current and marked running.
-enum class FileStart { kStop, kSkip, kGo };
-FileStart BeginPdf(const BatchJob& job, int i, IBatchSink& sink, CBatchMarks& marks, BatchOutcome& outcome);
-// The end of file i: the temporary file removed, the result (empty when none was written)
-// counted and marked, the run's percentage told, a cancellation noted.
-void EndFile(const BatchJob& job, int i, const QString& temp, const QString& written, IBatchSink& sink,
-             CBatchMarks& marks, BatchOutcome& outcome);
 // The folder for a source's results, remembered for the open button when it is the source's own.
 QString ResultFolder(const BatchJob& job, const QString& path, BatchOutcome* outcome);
+// The base name and extension of a listed PDF's output, given its path.
+using NameOf = std::function<std::pair<QString, QString>(const QString& path)>;
+// The output of every listed PDF (empty for a file that is no PDF or has no free name), chosen in
+// list order before any file starts, as a run of one file at a time chooses them: in the file's
+// result folder, base + extension, or base + n + extension when that is taken by a file or by an
+// earlier file of the list.
+QStringList FreeTargets(const BatchJob& job, BatchOutcome* outcome, const NameOf& nameOf);
 // A hidden temporary file beside target, kept on disk, with the mode target is to have (that of
 // the file it replaces, or a new file's under the umask); empty on failure.
 QString MakeTemporary(const QString& target, const char* prefix);

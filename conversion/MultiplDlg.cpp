@@ -16,7 +16,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QVBoxLayout>
@@ -31,6 +30,8 @@
 #include "conversion/BatchTexts.h"
 #include "conversion/BatchWorkers.h"
 #include "conversion/FileDialogFilter.h"
+#include "uikit/SkinImageCache.h"
+#include "uikit/SpinnerStatic.h"
 #include "services/AppSettings.h"
 #include "conversion/PdfPasswordProbe.h"
 #include "services/LangService.h"
@@ -100,7 +101,7 @@ CMultiplDlg::CMultiplDlg(QWidget* parent) : QDialog(parent), m_runner(new CBatch
     setWindowTitle(LangText(kBatchTextCaption));
     BuildWindow();
     connect(m_runner, &CBatchRunner::currentChanged, this, &CMultiplDlg::OnCurrentChanged);
-    connect(m_runner, &CBatchRunner::progressChanged, m_progress, &QProgressBar::setValue);
+    connect(m_runner, &CBatchRunner::progressChanged, this, &CMultiplDlg::SetProgress);
     connect(m_runner, &CBatchRunner::fileReason, m_list, &CBatchFileList::SetItemReason);
     connect(m_runner, &CBatchRunner::fileResult, m_list, &CBatchFileList::SetItemStatus);
     connect(m_runner, &CBatchRunner::finished, this, &CMultiplDlg::OnFinished);
@@ -149,9 +150,16 @@ void CMultiplDlg::BuildWindow()
     m_splitLabel = new QLabel(LangText(kBatchTextSplitPages), this);
     m_splitValue = new QLineEdit(QStringLiteral("1"), this);
     m_splitValue->setValidator(new QIntValidator(0, 1000000, m_splitValue));
-    m_progress = new QProgressBar(this);
-    m_progress->setRange(0, 100);
-    m_progress->setFormat(QStringLiteral("%p%"));
+    m_progress = new CSpinnerStatic(this);
+    m_progress->setObjectName(QStringLiteral("progress"));
+    m_progress->LoadBackground(SkinPath(QStringLiteral("FileItemTools/progressBg.pdf")));
+    m_progress->LoadSpinDocument(SkinPath(QStringLiteral("FileItemTools/progress.pdf")));
+    m_progress->SetTextColor(0xDB92EB);  // RGB(235,146,219)
+    QFont percentFont = font();
+    percentFont.setBold(true);
+    percentFont.setPixelSize(20);
+    m_progress->SetFont(&percentFont);
+    m_progress->setFixedSize(m_progress->Background().size().expandedTo(QSize(96, 96)) + QSize(24, 24));
     m_counter = new QLabel(QStringLiteral("0 / 0"), this);
     m_current = new QLabel(this);
     m_result = new QLabel(this);
@@ -192,7 +200,7 @@ void CMultiplDlg::BuildWindow()
     right->addWidget(m_options);
     right->addLayout(splitRow);
     right->addStretch(1);
-    right->addWidget(m_progress);
+    right->addWidget(m_progress, 0, Qt::AlignHCenter);
     right->addWidget(m_counter);
     right->addWidget(new QLabel(LangText(kBatchTextCurrentFile), this));
     right->addWidget(m_current);
@@ -417,8 +425,9 @@ void CMultiplDlg::OnStart()
     m_result->clear();
     m_resultPath->clear();
     m_open->hide();
-    m_progress->setValue(0);
+    SetProgress(0);
     m_progress->show();
+    m_progress->StartSpin();
     m_finished = false;
     m_runner->Start(std::move(work));
     SetRunning(true);
@@ -453,6 +462,12 @@ void CMultiplDlg::OnCurrentChanged(int index, int count, const QString& name)
     m_counter->setText(QStringLiteral("%1 / %2").arg(index + 1).arg(count));
 }
 
+void CMultiplDlg::SetProgress(int percent)
+{
+    m_progressValue = percent;
+    m_progress->SetText(QStringLiteral("%1%").arg(percent));
+}
+
 void CMultiplDlg::OnFinished()
 {
     m_outcome = m_runner->Outcome();
@@ -463,6 +478,7 @@ void CMultiplDlg::OnFinished()
     m_result->setText(counts);
     m_resultPath->setText(m_outcome.resultPath);
     m_open->setVisible(!m_outcome.resultPath.isEmpty() || !m_outcome.folders.isEmpty());
+    m_progress->StopSpin();
     m_progress->hide();
     m_cancel->setText(LangText(m_outcome.done > 0 ? kBatchTextDone : kBatchTextCancel));
     SetRunning(false);

@@ -18,7 +18,7 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
-class QProgressBar;
+class CSpinnerStatic;
 class QPushButton;
 
 struct BatchDialogServices {
@@ -61,7 +61,9 @@ public:
     QLineEdit* SplitValueEdit() const { return m_splitValue; }
     QLabel* ResultLabel() const { return m_result; }
     QLabel* CounterLabel() const { return m_counter; }
-    QProgressBar* Progress() const { return m_progress; }
+    // The progress picture and the percentage it shows.
+    CSpinnerStatic* Progress() const { return m_progress; }
+    int ProgressValue() const { return m_progressValue; }
     bool IsRunning() const;
     const BatchOutcome& LastOutcome() const { return m_outcome; }
     const BatchJob& Job() const { return m_job; }
@@ -85,6 +87,7 @@ private:
     void OnCancel();
     void OnOpenResult();
     void OnCurrentChanged(int index, int count, const QString& name);
+    void SetProgress(int percent);
     void OnFinished();
     void UpdateButtons();
     void SetRunning(bool running);
@@ -114,7 +117,8 @@ private:
     QComboBox* m_options = nullptr;
     QLabel* m_splitLabel = nullptr;
     QLineEdit* m_splitValue = nullptr;
-    QProgressBar* m_progress = nullptr;
+    CSpinnerStatic* m_progress = nullptr;
+    int m_progressValue = 0;
     QLabel* m_counter = nullptr;
     QLabel* m_current = nullptr;
     QLabel* m_result = nullptr;

@@ -10,7 +10,7 @@ bool TuneAllocator()
 {
 #if defined(__GLIBC__)
     return mallopt(M_MMAP_THRESHOLD, static_cast<int>(kMmapThreshold)) == 1 &&
-        mallopt(M_TRIM_THRESHOLD, static_cast<int>(kTrimThreshold)) == 1;
+        mallopt(M_TRIM_THRESHOLD, static_cast<int>(kTrimThreshold)) == 1 && mallopt(M_ARENA_MAX, kArenaMax) == 1;
 #else
     return false;
 #endif

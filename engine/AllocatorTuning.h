@@ -15,14 +15,21 @@
 // are mapped on their own and go back to the system when freed: the viewer's caches are bounded,
 // and what they let go must not stay behind in a render thread's heap, where freed pieces
 // interleaved with small blocks would never be returned.
+//
+// It also bounds the number of heaps (arenas) to kArenaMax. glibc gives every thread that meets a
+// locked heap a heap of its own, up to eight a core: the program's threads (drawing, recording,
+// Qt's pool) held two dozen, each with its live blocks spread over pages of its own and a free
+// rest between them, 2.5-3.5 MiB more than four heaps hold after opening and after paging a
+// book, at the same paging and launch speed (docs/benchmarks.md, "Performance XXI").
 #include <cstddef>
 
 namespace orvend::engine {
 
 constexpr size_t kMmapThreshold = 256u << 10;
 constexpr size_t kTrimThreshold = 8u << 20;
+constexpr int kArenaMax = 4;
 
-// Sets the two limits (glibc only; elsewhere it does nothing). True when they were set.
+// Sets the limits (glibc only; elsewhere it does nothing). True when they were set.
 bool TuneAllocator();
 
 // Gives the free memory of every arena back to the system (glibc's malloc_trim), not only what

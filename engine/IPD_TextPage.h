@@ -36,6 +36,10 @@ public:
     // The box of a character as its upper-left and lower-right corners. Returns 0, or
     // PD_ERROR (corners untouched) for an index outside the page's characters.
     virtual int GetCharBox(int index, PointF* upperLeft, PointF* lowerRight) = 0;
+    // The unit vector along the baseline of the character's line, in page space: (1, 0) for
+    // text read left to right on the unrotated page, (0, 1) for text running up it. Returns 0,
+    // or PD_ERROR (direction untouched) for an index outside the page's characters.
+    virtual int GetCharDirection(int index, PointF* direction) = 0;
 
     // The character whose box holds the point, else the nearest one whose box lies within
     // xTolerance horizontally and yTolerance vertically of it; -1 when there is none. A point

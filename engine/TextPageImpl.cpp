@@ -131,6 +131,15 @@ int TextPageImpl::GetCharBox(int index, PointF* upperLeft, PointF* lowerRight)
     return PD_OK;
 }
 
+int TextPageImpl::GetCharDirection(int index, PointF* direction)
+{
+    if (!IsCharIndex(index))
+        return PD_ERROR;
+    if (direction)
+        *direction = m_layout->lines[m_layout->chars[index].line].direction;
+    return PD_OK;
+}
+
 int TextPageImpl::GetCharIndexAtPos(const PointF& point, float xTolerance, float yTolerance)
 {
     if (!m_layout || m_layout->chars.empty())

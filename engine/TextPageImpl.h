@@ -38,6 +38,7 @@ public:
     const char* GetTextRange(int first, int last) override;
     const char* GetText(int start, int count) override;
     int GetCharBox(int index, PointF* upperLeft, PointF* lowerRight) override;
+    int GetCharDirection(int index, PointF* direction) override;
     int GetCharIndexAtPos(const PointF& point, float xTolerance, float yTolerance) override;
     int GetWordBoundary(int index, int direction) override;
     int CountRangeRects(int first, int last) override;

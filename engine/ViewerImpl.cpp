@@ -17,7 +17,6 @@
 #include "engine/ViewerPageRecorder.h"
 #include "engine/ViewerPageSizes.h"
 #include "engine/ViewerRenderWorkers.h"
-#include "engine/ViewerThumbnails.h"
 
 namespace orvend::engine {
 namespace {
@@ -214,13 +213,34 @@ void ViewerImpl::SetClientSize(int width, int height)
         ReleaseOldSizeMemory();
 }
 
-// Rendered pieces kept: a few screens at the window's size in the page view; thumbnails keep
-// their own, larger share of small pieces (kThumbnailCacheLimit).
+// Rendered pieces kept: those of the view and of the read-ahead around it, at the pages' sizes as
+// laid out. A limit in screens of whole pieces kept several pages paged past at fit page (a page
+// smaller than the window holds far fewer bytes than the window's share of pieces), and a
+// thumbnail strip's share kept a hundred thumbnails scrolled past; what is dropped is what lies
+// behind the reader, least recently used first.
 size_t ViewerImpl::PieceLimit() const
 {
-    if (m_thumbnails)
-        return ThumbnailPieceLimit(m_clientWidth, m_clientHeight);
-    return ViewerTileCache::kScreens * ViewerTileCache::ScreenBytes(m_clientWidth, m_clientHeight);
+    const DocArea around = ReadAheadArea();
+    size_t bytes = 0;
+    for (int page : m_layout.PagesIn(around.left, around.top, around.right, around.bottom)) {
+        int pageLeft = 0, pageTop = 0;
+        for (const TileKey& key : TilesOf(page, around, &pageLeft, &pageTop))
+            bytes += PieceBytes(key);
+    }
+    return bytes;
+}
+
+size_t ViewerImpl::PieceBytes(const TileKey& key)
+{
+    const int64_t width = std::min<int64_t>(Tile::kSize, key.pageWidth - int64_t(key.column) * Tile::kSize);
+    const int64_t height = std::min<int64_t>(Tile::kSize, key.pageHeight - int64_t(key.row) * Tile::kSize);
+    return width > 0 && height > 0 ? size_t(width * height * 4) : 0;
+}
+
+ViewerImpl::DocArea ViewerImpl::ReadAheadArea() const
+{
+    const DocArea view = ViewArea();
+    return DocArea{view.left, view.top - m_clientHeight, view.right, view.bottom + m_clientHeight};
 }
 
 void ViewerImpl::ReleaseOldSizeMemory()
@@ -782,6 +802,8 @@ void ViewerImpl::OnTimerStep()
     }
     if (TakeFinishedTiles())
         m_composeNeeded = true;
+    else if (!m_composeNeeded)
+        m_tiles.Trim();  // pieces drawn ahead push out those left behind now; the view's stay marked
     ScheduleTiles();
     const bool wasComplete = m_viewComplete;
     // Before a first paint that waits for the pieces, composing is left to that paint: composed
@@ -1177,16 +1199,19 @@ void ViewerImpl::ScheduleTiles()
         const DocRect ra = m_layout.PageRect(a), rb = m_layout.PageRect(b);
         return std::llabs((ra.top + ra.bottom) / 2 - middle) < std::llabs((rb.top + rb.bottom) / 2 - middle);
     });
-    // Recorded content is kept for twice the pages that the view and the read-ahead show.
-    const std::vector<int> around =
-        m_layout.PagesIn(view.left, view.top - m_clientHeight, view.right, view.bottom + m_clientHeight);
-    m_contents.SetLimit(2 * around.size());
+    // Recorded content is kept for twice the pages that the view and the read-ahead show, once in
+    // a thumbnail strip (a thumbnail is drawn again from its page's content only after a zoom step
+    // or a change); pieces for what the read-ahead draws.
+    const DocArea around = ReadAheadArea();
+    const size_t pagesAround = m_layout.PagesIn(around.left, around.top, around.right, around.bottom).size();
+    m_contents.SetLimit((m_thumbnails ? 1 : 2) * pagesAround);
+    if (!m_cacheLimitSet)
+        m_tiles.SetLimit(PieceLimit());
     std::vector<TileJob> jobs;
     for (int page : order)
         AddJobsForPage(page, view, jobs, start);
     if (m_prefetch) {
         // One window height above and below: the rest of the pages in view, then those around.
-        const DocArea around{view.left, view.top - m_clientHeight, view.right, view.bottom + m_clientHeight};
         for (int page : order)
             AddJobsForPage(page, around, jobs, start);
         for (int page : m_layout.PagesIn(around.left, around.top, around.right, around.bottom)) {

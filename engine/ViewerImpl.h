@@ -89,7 +89,7 @@ public:
     void SetHidden(int hidden) override;
 
     // For tests and benchmarks: the rendered-piece memory limit and what is held now.
-    // The piece limit follows the window (ViewerTileCache::kScreens screens) unless set here.
+    // The piece limit follows the view and its read-ahead area (PieceLimit) unless set here.
     void SetCacheLimit(size_t bytes)
     {
         m_tiles.SetLimit(bytes);
@@ -202,6 +202,10 @@ private:
     bool HasCurrentTile(const TileKey& key) const;
     bool BackBufferFits() const;
     size_t PieceLimit() const;
+    // The bytes of the piece's pixels (pieces at a page's right and bottom edges are cut there).
+    static size_t PieceBytes(const TileKey& key);
+    // The view and one window height above and below it: what the read-ahead draws.
+    DocArea ReadAheadArea() const;
     void ReleaseOldSizeMemory();
     bool EnsureBackBuffer();
     void Compose();

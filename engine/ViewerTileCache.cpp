@@ -1,7 +1,5 @@
 #include "engine/ViewerTileCache.h"
 
-#include <algorithm>
-
 namespace orvend::engine {
 
 const Tile* ViewerTileCache::Find(const TileKey& key)
@@ -41,13 +39,6 @@ void ViewerTileCache::Trim()
         m_index.erase(it->tile->key);
         it = m_entries.erase(it);
     }
-}
-
-size_t ViewerTileCache::ScreenBytes(int width, int height)
-{
-    const size_t columns = (static_cast<size_t>(std::max(width, 0)) + Tile::kSize - 1) / Tile::kSize + 1;
-    const size_t rows = (static_cast<size_t>(std::max(height, 0)) + Tile::kSize - 1) / Tile::kSize + 1;
-    return columns * rows * Tile::kSize * Tile::kSize * 4;
 }
 
 void ViewerTileCache::DropWhere(const std::function<bool(const TileKey&)>& stale)

@@ -2,7 +2,7 @@
 // Internal to the engine: the rendered pieces the viewer keeps, least recently used first out,
 // within a byte limit. Pieces in use for the current view are never dropped, so the memory held
 // is at most the limit or the pieces of one view, whichever is larger. The viewer sets the limit
-// from its window size (ScreensOfPieces). UI thread only.
+// to the pieces of its view and read-ahead area. UI thread only.
 #include <cstddef>
 #include <functional>
 #include <list>
@@ -16,14 +16,6 @@ namespace orvend::engine {
 class ViewerTileCache {
 public:
     static constexpr size_t kDefaultLimit = 96u * 1024 * 1024;
-    // Screens of whole pieces kept: the view's, and as much again for the read-ahead (a window
-    // height above and below the view, whose upper half is mostly the pieces of the view before).
-    // Least recently used go first, so the pieces of pages left behind make room for those ahead.
-    static constexpr int kScreens = 2;
-
-    // The bytes of the pieces that can meet a window of this size, a piece partly in view
-    // counting whole.
-    static size_t ScreenBytes(int width, int height);
 
     void SetLimit(size_t bytes) { m_limit = bytes; }
     size_t Limit() const { return m_limit; }

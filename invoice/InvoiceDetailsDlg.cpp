@@ -5,12 +5,12 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QToolTip>
 
 #include "invoice/InvoiceFieldEditDlg.h"
 #include "invoice/InvoiceMoney.h"
 #include "invoice/InvoiceText.h"
 #include "services/LangService.h"
+#include "uikit/TipWnd.h"
 
 CInvoiceDetailsDlg::CInvoiceDetailsDlg(CInvoiceList* list, QWidget* parent) : QDialog(parent), m_list(list)
 {
@@ -34,8 +34,7 @@ CInvoiceDetailsDlg::CInvoiceDetailsDlg(CInvoiceList* list, QWidget* parent) : QD
             const QString value = m_item ? m_item->Get(field) : QString();
             if (!value.isEmpty())
                 QApplication::clipboard()->setText(value);
-            QToolTip::showText(copy->mapToGlobal(QPoint(copy->height() / 2, copy->height() + 12)),
-                               LangText(invoice_text::kCopied), copy, QRect(), 500);
+            ShowCopiedTipUnder(copy);
         });
         connect(edit, &QPushButton::clicked, this, [this, field] { EditField(field); });
     }
@@ -63,6 +62,15 @@ void CInvoiceDetailsDlg::Refresh()
 {
     for (int i = 0; i < kInvoiceFieldCount; ++i)
         m_values[static_cast<size_t>(i)]->setText(m_item ? m_item->Get(static_cast<InvoiceField>(i)) : QString());
+}
+
+void CInvoiceDetailsDlg::ShowCopiedTipUnder(const QWidget* link)
+{
+    if (!m_copiedTip)
+        m_copiedTip = new CTipWnd(LangText(invoice_text::kCopied), this);
+    // Top centre 12 px under the link, half the link's height in from its left edge.
+    const QRect at(link->mapTo(this, QPoint(0, 0)), link->size());
+    m_copiedTip->ShowAt(at.left() + at.height() / 2, at.bottom() + 12, 1, 500);
 }
 
 void CInvoiceDetailsDlg::EditField(InvoiceField field)

@@ -8,6 +8,7 @@
 
 #include "invoice/InvoiceList.h"
 
+class CTipWnd;
 class QLabel;
 class QPushButton;
 
@@ -20,14 +21,18 @@ public:
     QPushButton* CopyButton(InvoiceField field) const { return m_copy[static_cast<size_t>(field)]; }
     QPushButton* EditButton(InvoiceField field) const { return m_edit[static_cast<size_t>(field)]; }
     QString ShownValue(InvoiceField field) const;
+    // The "copied" tip, made at the first copy.
+    CTipWnd* CopiedTip() const { return m_copiedTip; }
 
 private:
     void Refresh();
     void EditField(InvoiceField field);
+    void ShowCopiedTipUnder(const QWidget* link);
 
     CInvoiceList* m_list;
     InvoicePtr m_item;
     std::array<QLabel*, kInvoiceFieldCount> m_values{};
     std::array<QPushButton*, kInvoiceFieldCount> m_copy{};
     std::array<QPushButton*, kInvoiceFieldCount> m_edit{};
+    CTipWnd* m_copiedTip = nullptr;
 };

@@ -14,6 +14,7 @@
 #include "invoice/ExpenseCategory.h"
 #include "invoice/InvoiceText.h"
 #include "services/LangService.h"
+#include "uikit/TipWnd.h"
 
 namespace {
 constexpr int kRowHeight = 80;
@@ -398,7 +399,9 @@ void CInvoiceListWnd::mouseReleaseEvent(QMouseEvent* event)
     }
     if (NumberRect(row).contains(point) && !item->GetInvoiceNumber().isEmpty()) {
         QApplication::clipboard()->setText(item->GetInvoiceNumber());
-        QToolTip::showText(mapToGlobal(point), LangText(invoice_text::kCopied), this, QRect(), 500);
+        if (!m_copiedTip)
+            m_copiedTip = new CTipWnd(LangText(invoice_text::kCopied), this);
+        m_copiedTip->ShowAt(point.x(), point.y(), 1, 500);
         Q_EMIT NumberCopied(item->GetInvoiceNumber());
     } else if (DetailsRect(row).contains(point)) {
         Q_EMIT DetailsRequested(item);

@@ -10,6 +10,8 @@
 
 #include "invoice/InvoiceList.h"
 
+class CTipWnd;
+
 class CInvoiceListWnd : public QWidget {
     Q_OBJECT
 public:
@@ -33,6 +35,8 @@ public:
     // pointer. Meaningful only during a drag.
     QPoint DragImageOrigin() const;
     bool IsDragging() const { return m_dragging; }
+    // The "copied" tip, made at the first copy of a number.
+    CTipWnd* CopiedTip() const { return m_copiedTip; }
 
 Q_SIGNALS:
     void DetailsRequested(const InvoicePtr& item);
@@ -70,6 +74,7 @@ private:
     CInvoiceList* m_list;
     bool m_showTotal = true;
     int m_scroll = 0;  // pixels scrolled down
+    CTipWnd* m_copiedTip = nullptr;
     int m_pressed = -1;
     QPoint m_downPoint;
     bool m_dragging = false;

@@ -1,10 +1,17 @@
 #include "online/AccountPopup.h"
 
+#include <algorithm>
+
 #include "online/AccountClient.h"
 #include "online/AccountRequest.h"
 
 #include "services/LangService.h"
+#include "uikit/IconTextStatic.h"
+#include "uikit/LoadingWnd.h"
+#include "uikit/PdfIcon.h"
+#include "uikit/SkinImageCache.h"
 
+#include <QFontMetrics>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -18,10 +25,7 @@ CAccountPopup::CAccountPopup(CAccountClient* account, std::function<void(const Q
 {
     setObjectName(QStringLiteral("accountPopup"));
     auto* layout = new QVBoxLayout(this);
-    m_header = new QPushButton(account->AccountName() + QLatin1Char('\n') + LangText(34416), this);
-    m_header->setObjectName(QStringLiteral("userPageButton"));
-    m_header->setFlat(true);
-    m_header->setCursor(Qt::PointingHandCursor);
+    MakeHeader();
     layout->addWidget(m_header);
     m_status = new QLabel(this);
     m_status->setObjectName(QStringLiteral("popupStatus"));
@@ -33,9 +37,10 @@ CAccountPopup::CAccountPopup(CAccountClient* account, std::function<void(const Q
     m_signOut->setFlat(true);
     m_signOut->setStyleSheet(QStringLiteral("color: rgb(236,97,10)"));
     layout->addWidget(m_signOut);
-    connect(m_header, &QPushButton::clicked, this, &CAccountPopup::OnUserPage);
+    connect(m_header, &CIconTextStatic::clicked, this, &CAccountPopup::OnUserPage);
     connect(m_signOut, &QPushButton::clicked, this, &CAccountPopup::OnSignOut);
-    setMinimumWidth(260);
+    // Room for the busy picture under the header.
+    setMinimumSize(std::max(260, m_header->minimumWidth() + 24), 200);
     adjustSize();
     if (!anchor.isEmpty()) {
         // Centred under the button, kept on the button's screen side.
@@ -49,6 +54,26 @@ CAccountPopup::CAccountPopup(CAccountClient* account, std::function<void(const Q
 }
 
 CAccountPopup::~CAccountPopup() = default;
+
+void CAccountPopup::MakeHeader()
+{
+    constexpr int kAvatarSide = 48, kArrowSide = 16;
+    m_header = new CIconTextStatic(this);
+    m_header->setObjectName(QStringLiteral("userPageHeader"));
+    m_header->setCursor(Qt::PointingHandCursor);
+    m_header->SetBkColors(0xF7F7F7, 0xEEEEEE, 0xEEEEEE);
+    m_header->SetContent({LoadPdfIcon(SkinPath(QStringLiteral("Account/UserIcon.pdf")), kAvatarSide, kAvatarSide),
+                          LoadPdfIcon(SkinPath(QStringLiteral("Account/ArrowIcon.pdf")), kArrowSide, kArrowSide),
+                          m_account->AccountName(), LangText(34416)});
+    // The tile lays its texts out between the avatar and the arrow: wide enough for the longer one.
+    const CIconTextStatic::Content& content = m_header->GetContent();
+    const int text = std::max(QFontMetrics(m_header->TitleFont()).horizontalAdvance(content.title),
+                              QFontMetrics(m_header->SubtitleFont()).horizontalAdvance(content.subtitle));
+    m_header->setMinimumWidth(10 + kAvatarSide + 12 + text + 4 + kArrowSide + 8);
+    // Title, 6 px, subtitle: the block the tile centres beside the avatar.
+    const int block = QFontMetrics(m_header->TitleFont()).height() + 6 + QFontMetrics(m_header->SubtitleFont()).height();
+    m_header->setMinimumHeight(std::max(kAvatarSide, block) + 12);
+}
 
 void CAccountPopup::OnUserPage()
 {
@@ -87,6 +112,10 @@ void CAccountPopup::OnSignOut()
 
 void CAccountPopup::SetBusy(bool busy)
 {
+    delete m_loading;
+    m_loading = nullptr;
+    if (busy)
+        m_loading = CLoadingWnd::ShowCentred(CLoadingWnd::kLoadingMode, this, rect(), 120);
     m_header->setEnabled(!busy);
     m_signOut->setEnabled(!busy);
     if (busy)

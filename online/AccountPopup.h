@@ -10,6 +10,8 @@
 
 class CAccountClient;
 class CAccountRequest;
+class CIconTextStatic;
+class CLoadingWnd;
 class QLabel;
 class QPushButton;
 
@@ -25,11 +27,14 @@ private:
     void OnUserPage();
     void OnSignOut();
     void SetBusy(bool busy);
+    void MakeHeader();
 
     CAccountClient* m_account;
     std::function<void(const QUrl&)> m_openUrl;
     CAccountRequest* m_request;
-    QPushButton* m_header = nullptr;
+    CIconTextStatic* m_header = nullptr;
     QPushButton* m_signOut = nullptr;
     QLabel* m_status = nullptr;
+    // Turns over the pop-up while a request runs; made for each request and gone after it.
+    CLoadingWnd* m_loading = nullptr;
 };

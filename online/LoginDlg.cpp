@@ -5,10 +5,11 @@
 #include "online/QrCodeWnd.h"
 
 #include "services/LangService.h"
+#include "uikit/LoadingWnd.h"
+#include "uikit/PlaceholderEdit.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QStackedWidget>
@@ -65,13 +66,8 @@ CLoginDlg::CLoginDlg(CAccountClient* account, QWidget* parent)
     m_error->setStyleSheet(QStringLiteral("color: rgb(255,0,0)"));
     m_error->hide();
     layout->addWidget(m_error);
-    auto* busyRow = new QHBoxLayout;
-    m_busy = Label(LangText(64816), "loginBusy", this);
     m_cancel = LinkButton(64817, "cancelButton", this);
-    busyRow->addWidget(m_busy);
-    busyRow->addWidget(m_cancel);
-    layout->addLayout(busyRow);
-    m_busy->hide();
+    layout->addWidget(m_cancel, 0, Qt::AlignHCenter);
     m_cancel->hide();
     connect(m_cancel, &QPushButton::clicked, this, &CLoginDlg::OnCancel);
     m_timer = new QTimer(this);
@@ -145,9 +141,9 @@ QWidget* CLoginDlg::MakeAccountPage()
 {
     auto* page = new QWidget(this);
     auto* layout = new QVBoxLayout(page);
-    m_accountEdit = new QLineEdit(page);
+    m_accountEdit = new CPlaceholderEdit(page);
     m_accountEdit->setObjectName(QStringLiteral("accountEdit"));
-    m_accountEdit->setPlaceholderText(LangText(34415));
+    m_accountEdit->SetPlaceholderId(34415);
     layout->addWidget(m_accountEdit);
     m_invalidHint = Label(LangText(64805), "invalidHint", page);
     m_invalidHint->setStyleSheet(QStringLiteral("color: rgb(255,0,0)"));
@@ -172,10 +168,10 @@ QWidget* CLoginDlg::MakePasswordPage()
     layout->addWidget(back, 0, Qt::AlignLeft);
     m_passwordPrompt = Label(QString(), "passwordPrompt", page);
     layout->addWidget(m_passwordPrompt);
-    m_passwordEdit = new QLineEdit(page);
+    m_passwordEdit = new CPlaceholderEdit(page);
     m_passwordEdit->setObjectName(QStringLiteral("passwordEdit"));
     m_passwordEdit->setEchoMode(QLineEdit::Password);
-    m_passwordEdit->setPlaceholderText(LangText(34418));
+    m_passwordEdit->SetPlaceholderId(34418);
     layout->addWidget(m_passwordEdit);
     // Without the password the account is still reachable by a mailed code; signed in, the
     // account page at the service sets a new password.
@@ -206,9 +202,9 @@ QWidget* CLoginDlg::MakeCodePage()
     layout->addWidget(back, 0, Qt::AlignLeft);
     m_codePrompt = Label(QString(), "codePrompt", page);
     layout->addWidget(m_codePrompt);
-    m_codeEdit = new QLineEdit(page);
+    m_codeEdit = new CPlaceholderEdit(page);
     m_codeEdit->setObjectName(QStringLiteral("codeEdit"));
-    m_codeEdit->setPlaceholderText(LangText(64820));
+    m_codeEdit->SetPlaceholderId(64820);
     m_codeEdit->setMaxLength(kCodeLength);
     m_codeEdit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), m_codeEdit));
     layout->addWidget(m_codeEdit);
@@ -403,11 +399,23 @@ void CLoginDlg::ShowCountdown()
 
 void CLoginDlg::SetBusy(bool busy)
 {
-    m_busy->setVisible(busy);
+    ShowLoading(busy);
     m_cancel->setVisible(busy);
     m_pages->setEnabled(!busy);
     if (busy)
         m_error->hide();
+}
+
+void CLoginDlg::ShowLoading(bool shown)
+{
+    delete m_loading;
+    m_loading = nullptr;
+    if (!shown)
+        return;
+    // Centred over the page that waits, above its (disabled) controls.
+    m_loading = CLoadingWnd::ShowCentred(CLoadingWnd::kLoadingMode, this,
+                                         QRect(m_tabs->mapTo(this, QPoint(0, 0)), m_tabs->size()), 120);
+    m_loading->setToolTip(LangText(64816));
 }
 
 void CLoginDlg::OnCancel()

@@ -7,9 +7,10 @@
 
 class CAccountClient;
 class CAccountRequest;
+class CLoadingWnd;
+class CPlaceholderEdit;
 class CQrCodeWnd;
 class QLabel;
-class QLineEdit;
 class QPushButton;
 class QStackedWidget;
 class QTimer;
@@ -57,6 +58,7 @@ private:
     void StartCountdown();
     void ShowCountdown();
     void SetBusy(bool busy);
+    void ShowLoading(bool shown);
     void OnCancel();
     void ShowError(const QString& text);
     void SignedIn(int result);
@@ -70,19 +72,20 @@ private:
     QPushButton* m_accountTabButton = nullptr;
     CQrCodeWnd* m_qr = nullptr;
     QStackedWidget* m_pages = nullptr;
-    QLineEdit* m_accountEdit = nullptr;
+    CPlaceholderEdit* m_accountEdit = nullptr;
     QLabel* m_invalidHint = nullptr;
     QPushButton* m_next = nullptr;
     QLabel* m_passwordPrompt = nullptr;
-    QLineEdit* m_passwordEdit = nullptr;
+    CPlaceholderEdit* m_passwordEdit = nullptr;
     QPushButton* m_signIn = nullptr;
     QLabel* m_codePrompt = nullptr;
-    QLineEdit* m_codeEdit = nullptr;
+    CPlaceholderEdit* m_codeEdit = nullptr;
     QLabel* m_countdownLabel = nullptr;
     QPushButton* m_resend = nullptr;
     QPushButton* m_toPassword = nullptr;
     QTimer* m_timer = nullptr;
-    QLabel* m_busy = nullptr;
+    // Turns over the pages while a request runs; made for each request and gone after it.
+    CLoadingWnd* m_loading = nullptr;
     QPushButton* m_cancel = nullptr;
     QLabel* m_error = nullptr;
     bool m_withoutPassword = false;

@@ -7,7 +7,6 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QRadioButton>
 #include <QSlider>
 #include <QSpinBox>
 #include <QToolButton>
@@ -20,6 +19,8 @@
 #include "services/LangService.h"
 #include "uikit/OrvEdt_Slider.h"
 #include "uikit/ColorSwatchButton.h"
+#include "uikit/IconButton.h"
+#include "uikit/SkinImageCache.h"
 
 namespace {
 
@@ -32,21 +33,23 @@ CBackgroundDlg::CBackgroundDlg(IPD_PageDesign* design, IFontList* fonts, int mod
 {
     setWindowTitle(LangText(34077));
     m_sources = new QButtonGroup(this);
-    m_colorSource = new QRadioButton(LangText(65423), this);
-    m_imageSource = new QRadioButton(LangText(33914), this);
-    m_pdfSource = new QRadioButton(LangText(65402), this);
-    m_sources->addButton(m_colorSource, PD_SOURCE_COLOR);
-    m_sources->addButton(m_imageSource, PD_SOURCE_IMAGE);
-    m_sources->addButton(m_pdfSource, PD_SOURCE_PDF);
+    m_colorSource = MakeSourceButton(65423, "SourceColor.pdf", PD_SOURCE_COLOR);
+    m_imageSource = MakeSourceButton(33914, "SourceImage.pdf", PD_SOURCE_IMAGE);
+    m_pdfSource = MakeSourceButton(65402, "SourcePdf.pdf", PD_SOURCE_PDF);
     auto* radios = new QHBoxLayout;
-    for (QRadioButton* radio : {m_colorSource, m_imageSource, m_pdfSource})
-        radios->addWidget(radio);
+    for (CIconButton* button : {m_colorSource, m_imageSource, m_pdfSource}) {
+        for (CIconButton* peer : {m_colorSource, m_imageSource, m_pdfSource})
+            if (peer != button)
+                button->AddGroupPeer(peer);
+        radios->addWidget(button);
+    }
+    radios->addStretch(1);
     Controls()->addRow(LangText(65426), radios);
     m_color = new CColorSwatchButton(this);
     Controls()->addRow(LangText(65423), m_color);
     m_fileRows = AddSourceFileRows(
         this, Controls(), &m_source, [this](const QString& path) { return ChooseSourceFile(path); },
-        [this] { return m_pdfSource->isChecked(); }, [this] { return m_opacity ? m_opacity->value() : 100; });
+        [this] { return m_pdfSource->GetCheck() == 1; }, [this] { return m_opacity ? m_opacity->value() : 100; });
     m_file = m_fileRows.path;
     m_browse = m_fileRows.browse;
     m_sourcePage = m_fileRows.page;
@@ -87,6 +90,19 @@ CBackgroundDlg::CBackgroundDlg(IPD_PageDesign* design, IFontList* fonts, int mod
     FinishSetUp();
 }
 
+CIconButton* CBackgroundDlg::MakeSourceButton(unsigned textId, const char* icon, int type)
+{
+    constexpr int kIconSide = 24;
+    auto* button = new CIconButton(this);
+    button->setText(LangText(textId));
+    button->SetIcon(SkinPath(QStringLiteral("Background/") + QLatin1String(icon)), kIconSide, kIconSide);
+    button->SetCheckedBkColor(0xDCDCDC);
+    button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    // The group only maps the buttons to their source types: each button keeps its own check.
+    m_sources->addButton(button, type);
+    return button;
+}
+
 QButtonGroup* CBackgroundDlg::Rotations() const
 {
     return m_rotation->Group();
@@ -99,9 +115,8 @@ void CBackgroundDlg::SendAppearance()
 
 void CBackgroundDlg::ShowSource(int type)
 {
-    QSignalBlocker block(m_sources);
-    if (QAbstractButton* button = m_sources->button(type == PD_SOURCE_NONE ? PD_SOURCE_COLOR : type))
-        button->setChecked(true);
+    if (auto* button = static_cast<CIconButton*>(m_sources->button(type == PD_SOURCE_NONE ? PD_SOURCE_COLOR : type)))
+        button->SetCheck(1);
     const bool file = type == PD_SOURCE_IMAGE || type == PD_SOURCE_PDF;
     m_color->setEnabled(!file);
     m_file->setEnabled(file);
@@ -162,7 +177,7 @@ void CBackgroundDlg::ResetToDefaults()
 void CBackgroundDlg::WritePreset(IPD_XmlElement* e)
 {
     IPD_PageDesign* d = Design();
-    const int type = m_colorSource->isChecked() ? PD_SOURCE_COLOR : d->GetSourceType(kKind);
+    const int type = m_colorSource->GetCheck() == 1 ? PD_SOURCE_COLOR : d->GetSourceType(kKind);
     e->SetAttrInt("Type", type);
     if (type == PD_SOURCE_COLOR) {
         e->SetAttrInt("BG_Color", m_colorRef);
@@ -200,7 +215,7 @@ void CBackgroundDlg::ReadPreset(IPD_XmlElement* e)
 bool CBackgroundDlg::AcceptInput()
 {
     IPD_PageDesign* d = Design();
-    if (m_colorSource->isChecked()) {
+    if (m_colorSource->GetCheck() == 1) {
         if (m_colorRef == -1) {
             reject();
             return false;

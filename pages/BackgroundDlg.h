@@ -9,7 +9,7 @@ class CDesignSourceSample;
 class CDesignRotationRow;
 class QButtonGroup;
 class QLineEdit;
-class QRadioButton;
+class CIconButton;
 class QSlider;
 class QToolButton;
 
@@ -23,9 +23,10 @@ public:
     bool ChooseSourceFile(const QString& path);
     void SetBackgroundColor(int colorref);
 
-    QRadioButton* ColorSource() const { return m_colorSource; }
-    QRadioButton* ImageSource() const { return m_imageSource; }
-    QRadioButton* PdfSource() const { return m_pdfSource; }
+    // The source-type buttons: a picture with its name below; one of them is checked.
+    CIconButton* ColorSource() const { return m_colorSource; }
+    CIconButton* ImageSource() const { return m_imageSource; }
+    CIconButton* PdfSource() const { return m_pdfSource; }
     CColorSwatchButton* ColorButton() const { return m_color; }
     QLineEdit* FileEdit() const { return m_file; }
     QSpinBox* SourcePage() const { return m_sourcePage; }
@@ -44,15 +45,16 @@ protected:
 
 private:
     void ShowSource(int type);
+    CIconButton* MakeSourceButton(unsigned textId, const char* icon, int type);
     void SendAppearance();
 
     int m_colorRef = -1;
     CDesignSourceFile m_source;
     SourceFileControls m_fileRows{};
     QButtonGroup* m_sources;
-    QRadioButton* m_colorSource;
-    QRadioButton* m_imageSource;
-    QRadioButton* m_pdfSource;
+    CIconButton* m_colorSource;
+    CIconButton* m_imageSource;
+    CIconButton* m_pdfSource;
     CColorSwatchButton* m_color;
     QLineEdit* m_file;
     QToolButton* m_browse;

@@ -51,6 +51,7 @@ public:
     QToolButton* DeletePresetButton() const { return m_deletePreset; }
     QToolButton* PageRangeButton() const { return m_rangeButton; }
     QPushButton* ApplyButton() const { return m_apply; }
+    QPushButton* CancelButton() const { return m_cancel; }
     CPageNavPane* PageNavigator() const { return m_pageNav; }
     const CDesignPresetStore& Presets() const { return m_store; }
 

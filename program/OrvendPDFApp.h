@@ -15,6 +15,7 @@
 #include "app/Host.h"
 #include "program/FontWarmUp.h"
 #include "uikit/BackBufferWarmUp.h"
+#include "uikit/MessageBoxTitleFit.h"
 #include "services/ViewHistoryList.h"
 #include "document/view/ViewPreferences.h"
 
@@ -148,6 +149,7 @@ private:
     CFontWarmUp m_fontWarmUp;
     // The main window's back buffer, made and mapped in while the window manager maps the window.
     CBackBufferWarmUp m_backBufferWarmUp;
+    CMessageBoxTitleFit m_messageBoxTitleFit;
     // Connects to the session bus while the windows are made (StartSessionBusWarmUp).
     std::thread m_sessionBusWarmUp;
     // Reads the built-in string table while Qt starts (StartStringTableWarmUp).

@@ -1,6 +1,7 @@
 #include "service/PdfToExcel.h"
 
 #include "engine/PDSDK.h"
+#include "service/PdfToExcelPieces.h"
 #include "service/TableLayout.h"
 
 #include <xlsxwriter.h>
@@ -13,83 +14,13 @@ namespace PdfToExcel {
 
 namespace {
 
-// Two characters on one line further apart than this share of the line's height stand in
-// different cells: a word space is about a quarter of it, a column gap a whole one or more.
-const float kCellGap = 0.45f;
-// Closer than this they belong to one word; between the two a space is written.
-const float kWordGap = 0.15f;
 const size_t kMaxDigits = 15;
 const lxw_col_t kMaxColumns = 16384;
 const lxw_row_t kMaxRows = 1048576;
 
-bool IsSpace(const std::string& text) { return text == " " || text == "\t" || text == "\xC2\xA0"; }
-
-// Cuts the page's characters, in reading order, into pieces: runs of a line's characters
-// without a gap as wide as a column's.
-void AddPieces(IPD_TextPage* text, TableLayout& layout) {
-    TableLayout::Piece piece;
-    bool open = false, spaced = false;
-    auto flush = [&]() {
-        if (open) layout.AddPiece(piece);
-        open = spaced = false;
-    };
-    int count = text->CountChars();
-    for (int i = 0; i < count; ++i) {
-        const char* got = text->GetText(i, 1);
-        std::string character = got ? got : "";
-        if (character.empty() || character == "\r\n" || character == "\n") {
-            flush();
-            continue;
-        }
-        if (IsSpace(character)) {
-            spaced = open;
-            continue;
-        }
-        PointF upperLeft, lowerRight;
-        if (text->GetCharBox(i, &upperLeft, &lowerRight) != 0) continue;
-        // Page space has y upwards; the layout reads downwards.
-        float left = upperLeft.x, right = lowerRight.x, top = -upperLeft.y, bottom = -lowerRight.y;
-        float height = std::max(1.0f, bottom - top);
-        if (open) {
-            float lineHeight = std::max(height, piece.bottom - piece.top);
-            float gap = left - piece.right;
-            bool sameLine = std::min(bottom, piece.bottom) - std::max(top, piece.top) >= 0.5f * std::min(height, piece.bottom - piece.top);
-            if (!sameLine || gap > kCellGap * lineHeight || gap < -lineHeight) flush();
-            else if (spaced || gap > kWordGap * lineHeight) piece.text += ' ';
-        }
-        if (!open) {
-            piece = TableLayout::Piece{left, top, right, bottom, std::string()};
-            open = true;
-        }
-        spaced = false;
-        piece.text += character;
-        piece.left = std::min(piece.left, left);
-        piece.right = std::max(piece.right, right);
-        piece.top = std::min(piece.top, top);
-        piece.bottom = std::max(piece.bottom, bottom);
-    }
-    flush();
-}
-
-// Thin painted paths are the table's ruling lines.
-void AddRules(IPD_Page* page, TableLayout& layout) {
-    int count = page->CountObjects();
-    for (int i = 0; i < count; ++i) {
-        IPD_PageObject* object = page->GetObject(i);
-        FloatRect bounds;
-        if (!object || !object->IsPath() || object->GetBounds(&bounds) != 0) continue;
-        layout.AddRule(TableLayout::Rule{bounds.left, -bounds.top, bounds.right, -bounds.bottom});
-    }
-}
-
 TableLayout::Grid PageGrid(IPD_Page* page) {
     TableLayout layout;
-    if (IPD_TextPage* text = page->GetTextPage()) {
-        text->Load();
-        AddPieces(text, layout);
-        text->Release();
-    }
-    AddRules(page, layout);
+    PdfToExcelPieces(layout).AddPage(page);
     return layout.Build();
 }
 

@@ -15,7 +15,16 @@ const size_t kMaxBins = 20000;
 const float kTouching = 0.45f;
 const float kWordGap = 0.15f;
 
-float Height(const TableLayout::Piece& piece) { return std::max(1.0f, piece.bottom - piece.top); }
+// The height of the piece's line: across the line, whichever way it runs.
+float Height(const TableLayout::Piece& piece) {
+    return std::max(1.0f, piece.sideways ? piece.right - piece.left : piece.bottom - piece.top);
+}
+
+bool Beside(const TableLayout::Piece* piece, const std::vector<const TableLayout::Piece*>& others) {
+    return std::none_of(others.begin(), others.end(), [piece](const TableLayout::Piece* other) {
+        return piece->left < other->right && other->left < piece->right;
+    });
+}
 
 bool Horizontal(const TableLayout::Rule& rule) {
     float thick = rule.bottom - rule.top, length = rule.right - rule.left;
@@ -55,34 +64,15 @@ void TableLayout::JoinTouching(Row& row) const {
 }
 
 std::vector<TableLayout::Row> TableLayout::Rows() const {
-    std::vector<const Piece*> order;
-    for (const Piece& piece : m_pieces) order.push_back(&piece);
-    std::stable_sort(order.begin(), order.end(), [](const Piece* a, const Piece* b) {
-        return a->top + a->bottom < b->top + b->bottom;
-    });
+    std::vector<const Piece*> upright, sideways;
+    for (const Piece& piece : m_pieces) (piece.sideways ? sideways : upright).push_back(&piece);
+    auto byCentre = [](const Piece* a, const Piece* b) { return a->top + a->bottom < b->top + b->bottom; };
+    std::stable_sort(upright.begin(), upright.end(), byCentre);
     std::vector<Row> rows;
-    for (const Piece* piece : order) {
-        float centre = (piece->top + piece->bottom) / 2;
-        bool joins = false;
-        if (!rows.empty()) {
-            Row& row = rows.back();
-            // Same baseline: the centres lie within half a line of each other, and the piece
-            // does not lie over one already in the row (two close lines of one column).
-            float tolerance = 0.5f * std::min(Height(*piece), row.bottom - row.top);
-            joins = std::fabs(centre - row.centre) <= tolerance &&
-                    std::none_of(row.pieces.begin(), row.pieces.end(), [piece](const Piece* other) {
-                        return piece->left < other->right && other->left < piece->right;
-                    });
-        }
-        if (!joins) {
-            rows.push_back(Row{{}, piece->top, piece->bottom, centre});
-        } else {
-            Row& row = rows.back();
-            row.top = std::min(row.top, piece->top);
-            row.bottom = std::max(row.bottom, piece->bottom);
-        }
-        rows.back().pieces.push_back(piece);
-    }
+    for (const Piece* piece : upright) AddUpright(piece, rows);
+    std::stable_sort(sideways.begin(), sideways.end(), [](const Piece* a, const Piece* b) { return a->top < b->top; });
+    for (const Piece* piece : sideways) AddSideways(piece, rows);
+    std::stable_sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) { return a.centre < b.centre; });
     for (Row& row : rows) {
         std::sort(row.pieces.begin(), row.pieces.end(), [](const Piece* a, const Piece* b) { return a->left < b->left; });
         JoinTouching(row);
@@ -90,9 +80,46 @@ std::vector<TableLayout::Row> TableLayout::Rows() const {
     return rows;
 }
 
+// Same baseline: the centres lie within half a line of each other, and the piece does not lie
+// over one already in the row (two close lines of one column).
+void TableLayout::AddUpright(const Piece* piece, std::vector<Row>& rows) {
+    float centre = (piece->top + piece->bottom) / 2;
+    if (!rows.empty()) {
+        Row& row = rows.back();
+        float tolerance = 0.5f * std::min(Height(*piece), row.bottom - row.top);
+        if (std::fabs(centre - row.centre) <= tolerance && Beside(piece, row.pieces)) {
+            row.top = std::min(row.top, piece->top);
+            row.bottom = std::max(row.bottom, piece->bottom);
+            row.pieces.push_back(piece);
+            return;
+        }
+    }
+    rows.push_back(Row{{piece}, piece->top, piece->bottom, centre});
+}
+
+// A line set sideways has no baseline in common with the rows: it belongs to the topmost row
+// that it reaches over for at least half of the shorter of the two (column headings of
+// different lengths in one tall heading row, a label down the side of several rows), else it
+// starts a row of its own.
+void TableLayout::AddSideways(const Piece* piece, std::vector<Row>& rows) {
+    for (Row& row : rows) {
+        float overlap = std::min(row.bottom, piece->bottom) - std::max(row.top, piece->top);
+        float shorter = std::min(row.bottom - row.top, piece->bottom - piece->top);
+        if (overlap >= 0.5f * shorter && Beside(piece, row.pieces)) {
+            row.top = std::min(row.top, piece->top);
+            row.bottom = std::max(row.bottom, piece->bottom);
+            row.pieces.push_back(piece);
+            return;
+        }
+    }
+    rows.push_back(Row{{piece}, piece->top, piece->bottom, (piece->top + piece->bottom) / 2});
+}
+
 // Rows that share columns: a row of several pieces starts a new block when one of its pieces
 // reaches over a gap that the block's rows of several pieces all leave open (prose in columns
-// above a table, a table above another).
+// above a table, a table above another). Only ranges that two rows or more fill count: a heading
+// centred over its column and the first entry under it, set flush left, leave a gap that the
+// column's longer entries fill.
 std::vector<std::vector<const TableLayout::Row*>> TableLayout::Blocks(const std::vector<Row>& rows) {
     std::vector<std::vector<const Row*>> blocks(1);
     std::vector<Column> filled; // the x-ranges the block's rows of several pieces fill, left to right
@@ -101,7 +128,7 @@ std::vector<std::vector<const TableLayout::Row*>> TableLayout::Blocks(const std:
         if (row.pieces.size() >= 2) {
             bool bridges = tableRows >= 2 && std::any_of(row.pieces.begin(), row.pieces.end(), [&filled](const Piece* piece) {
                 return std::count_if(filled.begin(), filled.end(), [piece](const Column& range) {
-                           return piece->left < range.right && range.left < piece->right;
+                           return range.rows >= 2 && piece->left < range.right && range.left < piece->right;
                        }) >= 2;
             });
             if (bridges) {
@@ -123,6 +150,7 @@ void TableLayout::AddRange(std::vector<Column>& ranges, Column range) {
         if (other.left <= range.right && range.left <= other.right) {
             range.left = std::min(range.left, other.left);
             range.right = std::max(range.right, other.right);
+            range.rows += other.rows;
         } else {
             kept.push_back(other);
         }

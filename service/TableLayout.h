@@ -12,6 +12,8 @@ public:
     struct Piece {
         float left = 0, top = 0, right = 0, bottom = 0;
         std::string text;
+        // Set along the page's y axis (a vertical column heading): its line height is its width.
+        bool sideways = false;
     };
     // A drawn line: thin in one direction.
     struct Rule {
@@ -32,9 +34,12 @@ private:
     };
     struct Column {
         float left = 0, right = 0;
+        size_t rows = 1;  // while blocks are found: how many rows' pieces fill the range
     };
 
     std::vector<Row> Rows() const;
+    static void AddUpright(const Piece* piece, std::vector<Row>& rows);
+    static void AddSideways(const Piece* piece, std::vector<Row>& rows);
     void JoinTouching(Row& row) const;
     static std::vector<std::vector<const Row*>> Blocks(const std::vector<Row>& rows);
     static void AddRange(std::vector<Column>& ranges, Column range);

@@ -1,6 +1,8 @@
 #include "uikit/IconButton.h"
 
 #include <QFontMetrics>
+
+#include <algorithm>
 #include <QPainter>
 
 CIconButton::CIconButton(QWidget* parent) : CImageButton(parent)
@@ -11,6 +13,14 @@ void CIconButton::SetIcon(const QString& path, int cx, int cy)
 {
     LoadButtonStateIcons(path, QSize(cx, cy), m_pictures);
     update();
+}
+
+QSize CIconButton::sizeHint() const
+{
+    const QFontMetrics metrics(ParentFont());
+    const QSize picture = m_pictures[NormalPicture].size();
+    return QSize(std::max(picture.width(), metrics.horizontalAdvance(text())) + 16,
+                 picture.height() + 4 + metrics.height() + 12);
 }
 
 void CIconButton::SetCheckedBkColor(ColorRef colour)

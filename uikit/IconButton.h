@@ -15,6 +15,9 @@ public:
     void SetIcon(const QString& path, int cx, int cy);
     void SetCheckedBkColor(ColorRef colour);
     const ButtonStateIconSlots& Pictures() const { return m_pictures; }
+    // The picture over its text, with a few pixels around both.
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
 
     // The slot a paint wants (hot wins over pressed, disabled over both); the caller falls
     // back to the normal slot when that one is empty.

@@ -1,6 +1,7 @@
 #include "uikit/IconTextStatic.h"
 
 #include <QFontMetrics>
+#include <QMouseEvent>
 #include <QPainter>
 
 #include "uikit/LogFont.h"
@@ -81,4 +82,17 @@ void CIconTextStatic::leaveEvent(QEvent*)
 {
     m_hover = false;
     update();
+}
+
+void CIconTextStatic::mousePressEvent(QMouseEvent* event)
+{
+    m_pressed = event->button() == Qt::LeftButton;
+}
+
+void CIconTextStatic::mouseReleaseEvent(QMouseEvent* event)
+{
+    const bool click = m_pressed && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
+    m_pressed = false;
+    if (click && isEnabled())
+        Q_EMIT clicked();
 }

@@ -38,7 +38,13 @@ public:
     // The parts' places in this tile as it paints them.
     Layout CurrentLayout() const;
 
+Q_SIGNALS:
+    // A left-button press and release inside the tile.
+    void clicked();
+
 protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
@@ -50,4 +56,5 @@ private:
     QFont m_titleFont;
     QFont m_subtitleFont;
     bool m_showSideIcon = true;
+    bool m_pressed = false;
 };

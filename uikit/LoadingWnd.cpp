@@ -12,6 +12,15 @@ CLoadingWnd::CLoadingWnd(int mode, QWidget* parent) : QWidget(parent), m_iconPat
     m_timer.start(kStepMs);
 }
 
+CLoadingWnd* CLoadingWnd::ShowCentred(int mode, QWidget* parent, const QRect& area, int side)
+{
+    auto* loading = new CLoadingWnd(mode, parent);
+    loading->setGeometry(QRect(0, 0, side, side).translated(area.center() - QPoint(side / 2, side / 2)));
+    loading->show();
+    loading->raise();
+    return loading;
+}
+
 QString CLoadingWnd::IconForMode(int mode)
 {
     return mode == kLoadingMode ? QStringLiteral("ProgressCtrl/Loading.pdf")

@@ -20,6 +20,9 @@ public:
     const QTimer& Timer() const { return m_timer; }
     // One animation step.
     void Advance();
+    // A new busy picture shown as a square of the side, centred in area (the parent's
+    // coordinates) and above the parent's other children.
+    static CLoadingWnd* ShowCentred(int mode, QWidget* parent, const QRect& area, int side);
     // The skin-relative picture of a mode.
     static QString IconForMode(int mode);
 

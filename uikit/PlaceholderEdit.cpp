@@ -15,14 +15,14 @@ CPlaceholderEdit::CPlaceholderEdit(QWidget* parent) : QLineEdit(parent)
     setPalette(colours);
 }
 
-QString CPlaceholderEdit::PlaceholderText()
+QString CPlaceholderEdit::PlaceholderText() const
 {
     if (m_placeholderText.isEmpty())
         m_placeholderText = LoadLangString("OrvendPDF", m_placeholderId);
     return m_placeholderText;
 }
 
-bool CPlaceholderEdit::ShowsPlaceholder()
+bool CPlaceholderEdit::ShowsPlaceholder() const
 {
     const QString hint = PlaceholderText();
     const QString trimmed = text().trimmed();

@@ -28,9 +28,9 @@ public:
     }
 
     // The hint text, fetched from the language texts on first use when none was given.
-    QString PlaceholderText();
+    QString PlaceholderText() const;
     // True when the edit shows its hint: the trimmed text is empty or is the hint itself.
-    bool ShowsPlaceholder();
+    bool ShowsPlaceholder() const;
     ColorRef BottomLineColour() const;
 
 protected:
@@ -41,6 +41,6 @@ protected:
 private:
     void PaintFrame(QPainter& painter) const;
 
-    QString m_placeholderText;
+    mutable QString m_placeholderText;
     unsigned m_placeholderId = kDefaultPlaceholderId;
 };

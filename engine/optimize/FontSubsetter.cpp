@@ -16,6 +16,7 @@
 #include "engine/optimize/BareCff.h"
 #include "engine/optimize/CffCutter.h"
 #include "engine/optimize/Type1Cutter.h"
+#include "engine/optimize/Type1ToCff.h"
 
 namespace orvend::engine::optimize {
 namespace {
@@ -321,12 +322,29 @@ bool FontSubsetter::CutProgram(Program& program, const FontUseCollector& uses)
     fz_drop_buffer(m_ctx, buffer);
 
     const std::set<unsigned> glyphs = GlyphsShown(program, uses);
-    const Lengths before = LengthsOf(program);
-    Lengths after;
-    const std::string cut = program.type1 ? CutType1(program, uses, original, &after) : CutOutlines(program, uses, original, glyphs);
-    if (cut.empty() || cut.size() >= original.size())
+    if (!program.type1)
+        return TryCut(program, uses, original, glyphs, Cut{CutOutlines(program, uses, original, glyphs), {}, false});
+    std::set<std::string> names;
+    if (!Type1Names(program, uses, &names))
         return false;
+    // Made a CFF program of the glyphs shown, as writers embed Type 1 fonts; a program the
+    // conversion refuses, or whose glyphs would change, is cut as Type 1.
+    const Lengths stated = LengthsOf(program);
+    std::set<int> codes;  // a simple font's character ids are its codes
+    for (pdf_obj* font : program.fonts)
+        codes.insert(uses.Uses().at(font).cids.begin(), uses.Uses().at(font).cids.end());
+    const Cut cff{Type1ToCff::Convert(original, names, codes, stated.cleartext, stated.encrypted), {}, true};
+    if (TryCut(program, uses, original, glyphs, cff))
+        return true;
+    const Type1Cutter::Cut cut = Type1Cutter::KeepGlyphs(original, names, stated.cleartext, stated.encrypted);
+    return TryCut(program, uses, original, glyphs, Cut{cut.program, Lengths{cut.cleartext, cut.encrypted, cut.trailer}, false});
+}
 
+bool FontSubsetter::TryCut(const Program& program, const FontUseCollector& uses, const std::string& original,
+                           const std::set<unsigned>& glyphs, const Cut& cut)
+{
+    if (cut.bytes.empty() || cut.bytes.size() >= original.size())
+        return false;
     std::vector<std::string> names;
     for (const auto& [dict, key] : NamedPlaces(m_ctx, program.fonts, program.descriptor))
         names.emplace_back(pdf_to_name(m_ctx, pdf_dict_get(m_ctx, dict, key)));
@@ -338,12 +356,13 @@ bool FontSubsetter::CutProgram(Program& program, const FontUseCollector& uses)
     for (const std::string& name : names)
         tagged.push_back(name.empty() ? name : tag + name);
 
-    Replace(program, cut, after);
+    const Lengths before = LengthsOf(program);
+    Replace(program, cut.bytes, cut.lengths, cut.cff);
     if (!program.tagged)
         Rename(program, tagged);
     if (SameGlyphs(program, uses))
         return true;
-    Replace(program, original, before);
+    Replace(program, original, before, false);
     Rename(program, names);
     for (pdf_obj* font : program.fonts)
         FontEmbedder::ForgetLoadedFont(m_ctx, m_doc, uses.Uses().at(font).number);
@@ -372,11 +391,10 @@ std::string FontSubsetter::CutOutlines(const Program& program, const FontUseColl
     return cut;
 }
 
-// A Type 1 program finds glyphs by name: the names of the glyphs shown are kept.
-std::string FontSubsetter::CutType1(const Program& program, const FontUseCollector& uses, const std::string& original,
-                                    Lengths* lengths) const
+// A Type 1 program finds glyphs by name: the names of the glyphs shown are kept. False when
+// FreeType cannot name one.
+bool FontSubsetter::Type1Names(const Program& program, const FontUseCollector& uses, std::set<std::string>* names) const
 {
-    std::set<std::string> names;
     for (pdf_obj* font : program.fonts) {
         const FontUseCollector::Use& use = uses.Uses().at(font);
         const FT_Face face = FaceOf(m_ctx, use.desc);
@@ -386,14 +404,11 @@ std::string FontSubsetter::CutType1(const Program& program, const FontUseCollect
             const FT_Error error = FT_Get_Glyph_Name(face, static_cast<FT_UInt>(pdf_font_cid_to_gid(m_ctx, use.desc, cid)), name, sizeof name);
             fz_unlock(m_ctx, FZ_LOCK_FREETYPE);
             if (error != 0 || !*name)
-                return {};
-            names.insert(name);
+                return false;
+            names->insert(name);
         }
     }
-    const Lengths stated = LengthsOf(program);
-    const Type1Cutter::Cut cut = Type1Cutter::KeepGlyphs(original, names, stated.cleartext, stated.encrypted);
-    *lengths = Lengths{cut.cleartext, cut.encrypted, cut.trailer};
-    return cut.program;
+    return true;
 }
 
 FontSubsetter::Lengths FontSubsetter::LengthsOf(const Program& program) const
@@ -441,8 +456,9 @@ void FontSubsetter::Rename(const Program& program, const std::vector<std::string
 }
 
 // The program's stream holds these bytes, unfiltered (the save deflates it); a TrueType
-// program states its length, a Type 1 program the lengths of its three parts.
-void FontSubsetter::Replace(const Program& program, const std::string& bytes, const Lengths& lengths)
+// program states its length, a Type 1 program the lengths of its three parts. A Type 1 program
+// made CFF is the descriptor's FontFile3 of subtype Type1C; put back, its FontFile again.
+void FontSubsetter::Replace(const Program& program, const std::string& bytes, const Lengths& lengths, bool cff)
 {
     fz_buffer* buffer = nullptr;
     fz_var(buffer);
@@ -455,7 +471,16 @@ void FontSubsetter::Replace(const Program& program, const std::string& bytes, co
             pdf_dict_del(m_ctx, program.stream, PDF_NAME(DecodeParms));
             if (pdf_dict_get(m_ctx, program.descriptor, PDF_NAME(FontFile2)))
                 pdf_dict_put_int(m_ctx, program.stream, PDF_NAME(Length1), static_cast<int64_t>(bytes.size()));
-            if (program.type1) {
+            if (cff) {
+                for (pdf_obj* key : {PDF_NAME(Length1), PDF_NAME(Length2), PDF_NAME(Length3)})
+                    pdf_dict_del(m_ctx, program.stream, key);
+                pdf_dict_put(m_ctx, program.stream, PDF_NAME(Subtype), PDF_NAME(Type1C));
+                pdf_dict_del(m_ctx, program.descriptor, PDF_NAME(FontFile));
+                pdf_dict_put(m_ctx, program.descriptor, PDF_NAME(FontFile3), program.stream);
+            } else if (program.type1) {
+                pdf_dict_del(m_ctx, program.stream, PDF_NAME(Subtype));
+                pdf_dict_del(m_ctx, program.descriptor, PDF_NAME(FontFile3));
+                pdf_dict_put(m_ctx, program.descriptor, PDF_NAME(FontFile), program.stream);
                 pdf_dict_put_int(m_ctx, program.stream, PDF_NAME(Length1), static_cast<int64_t>(lengths.cleartext));
                 pdf_dict_put_int(m_ctx, program.stream, PDF_NAME(Length2), static_cast<int64_t>(lengths.encrypted));
                 pdf_dict_put_int(m_ctx, program.stream, PDF_NAME(Length3), static_cast<int64_t>(lengths.trailer));

@@ -2,7 +2,9 @@
 // Internal to the engine: the optimiser's font pass. A TrueType, OpenType or CFF program
 // (FontFile2; FontFile3 /OpenType with TrueType outlines, or with CFF outlines in a simple font;
 // bare CFF in FontFile3 /Type1C and /CIDFontType0C, CID-keyed or not) is cut down to the glyphs
-// the document shows with it, through the engine's one subsetter. Glyph ids stay (HarfBuzz's
+// the document shows with it, through the engine's one subsetter. A Type 1 program (FontFile) of
+// a simple font becomes a bare CFF program of the glyphs shown (FontFile3 /Type1C, Type1ToCff),
+// or, when it cannot, is cut as Type 1 (Type1Cutter). Glyph ids stay (HarfBuzz's
 // retained glyph ids), so no content stream changes; the cmap keeps the entries of the glyphs
 // kept, the post table or the CFF charset its glyph names, so a reader finds each code's glyph
 // as before; the fonts are named with a six-letter subset tag unless they have one. After the
@@ -14,10 +16,10 @@
 // and with them, when nothing else refers to them, their programs.
 //
 // Left whole: fonts the form's fields use (the default resources, and the appearances of fields
-// that take new text), Type3, Type 1 and non-embedded fonts, OpenType CFF outlines in Type0
-// fonts, fonts of vertical writing, fonts some resources hold directly rather than as an object,
-// programs a font the collector did not follow also uses, and everything when the collector is
-// unsure.
+// that take new text), Type3 and non-embedded fonts, Type 1 programs of Type0 fonts, OpenType
+// CFF outlines in Type0 fonts, fonts of vertical writing, fonts some resources hold directly
+// rather than as an object, programs a font the collector did not follow also uses, and
+// everything when the collector is unsure.
 #include <hb.h>
 #include <mupdf/fitz.h>
 #include <mupdf/pdf.h>
@@ -62,18 +64,27 @@ private:
     void FindPrograms(FontUseCollector& uses);
     void NoteFont(pdf_obj* font, const FontUseCollector& uses);
     void BlockUnfollowed(const FontUseCollector& uses);
+    // A program's new bytes; a Type 1 program's either cut (with its three lengths) or made CFF.
+    struct Cut {
+        std::string bytes;
+        Lengths lengths;
+        bool cff = false;
+    };
+
     // Whether the program was cut (and checked); false leaves it as it was.
     bool CutProgram(Program& program, const FontUseCollector& uses);
+    // Puts the cut in place, tagged, when it is smaller and every glyph shown stays the same.
+    bool TryCut(const Program& program, const FontUseCollector& uses, const std::string& original,
+                const std::set<unsigned>& glyphs, const Cut& cut);
     std::string CutOutlines(const Program& program, const FontUseCollector& uses, const std::string& original,
                             const std::set<unsigned>& glyphs) const;
-    std::string CutType1(const Program& program, const FontUseCollector& uses, const std::string& original,
-                         Lengths* lengths) const;
+    bool Type1Names(const Program& program, const FontUseCollector& uses, std::set<std::string>* names) const;
     Lengths LengthsOf(const Program& program) const;
     std::set<unsigned> GlyphsShown(const Program& program, const FontUseCollector& uses) const;
     bool CanCut(const Program& program, hb_face_t* face) const;
     void Rename(const Program& program, const std::vector<std::string>& names);
     bool SameGlyphs(const Program& program, const FontUseCollector& uses);
-    void Replace(const Program& program, const std::string& bytes, const Lengths& lengths);
+    void Replace(const Program& program, const std::string& bytes, const Lengths& lengths, bool cff);
 
     fz_context* m_ctx;
     pdf_document* m_doc;

@@ -9,34 +9,15 @@
 #include <map>
 #include <vector>
 
+#include "engine/optimize/Type1Eexec.h"
+
 namespace orvend::engine::optimize {
 namespace {
 
-constexpr uint16_t kEexecKey = 55665;
-constexpr uint16_t kCharStringKey = 4330;
 constexpr int kLeadingBytes = 4;  // the random bytes each encryption starts with (lenIV)
 
-std::string Decrypt(const std::string& data, uint16_t r)
-{
-    std::string plain(data.size(), '\0');
-    for (size_t i = 0; i < data.size(); ++i) {
-        const auto cipher = static_cast<unsigned char>(data[i]);
-        plain[i] = static_cast<char>(cipher ^ (r >> 8));
-        r = static_cast<uint16_t>((cipher + r) * 52845u + 22719u);
-    }
-    return plain;
-}
-
-std::string Encrypt(const std::string& plain, uint16_t r)
-{
-    std::string data(plain.size(), '\0');
-    for (size_t i = 0; i < plain.size(); ++i) {
-        const auto cipher = static_cast<unsigned char>(static_cast<unsigned char>(plain[i]) ^ (r >> 8));
-        data[i] = static_cast<char>(cipher);
-        r = static_cast<uint16_t>((cipher + r) * 52845u + 22719u);
-    }
-    return data;
-}
+constexpr uint16_t kEexecKey = Type1Eexec::kPrivateKey;
+constexpr uint16_t kCharStringKey = Type1Eexec::kCharStringKey;
 
 bool IsSpace(char c)
 {
@@ -49,7 +30,7 @@ std::vector<int> SeacParts(const std::string& charString)
 {
     if (charString.size() <= kLeadingBytes)
         return {};
-    const std::string ops = Decrypt(charString, kCharStringKey).substr(kLeadingBytes);
+    const std::string ops = Type1Eexec::Decrypt(charString, kCharStringKey).substr(kLeadingBytes);
     std::vector<long> stack;
     for (size_t i = 0; i < ops.size(); ++i) {
         const int v = static_cast<unsigned char>(ops[i]);
@@ -135,7 +116,7 @@ Type1Cutter::Cut Type1Cutter::KeepGlyphs(const std::string& program, const std::
         std::all_of(program.begin() + static_cast<long>(start), program.begin() + static_cast<long>(start) + 4,
                     [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); }))
         return {};
-    const std::string text = Decrypt(program.substr(start, trailer - start), kEexecKey);
+    const std::string text = Type1Eexec::Decrypt(program.substr(start, trailer - start), kEexecKey);
     if (text.find("/lenIV") != std::string::npos)
         return {};
     const size_t charStrings = text.find("/CharStrings");
@@ -171,7 +152,7 @@ Type1Cutter::Cut Type1Cutter::KeepGlyphs(const std::string& program, const std::
     const std::string plain = text.substr(0, charStrings) + head + kept + text.substr(end);
 
     Cut cut;
-    const std::string sealed = Encrypt(plain, kEexecKey);
+    const std::string sealed = Type1Eexec::Encrypt(plain, kEexecKey);
     cut.program = program.substr(0, start) + sealed + program.substr(trailer);
     cut.cleartext = start;
     cut.encrypted = sealed.size();

@@ -6,6 +6,7 @@
 
 #include "online/AccountClient.h"
 #include "services/LangService.h"
+#include "uikit/LoadingWnd.h"
 
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -74,12 +75,22 @@ void CCloudFileListWnd::ShowSignedOut()
     m_login->show();
 }
 
+void CCloudFileListWnd::ShowSpinner(bool shown)
+{
+    delete m_spinner;
+    m_spinner = nullptr;
+    if (!shown)
+        return;
+    m_spinner = CLoadingWnd::ShowCentred(CLoadingWnd::kLoadingMode, this, rect(), 60);
+}
+
 void CCloudFileListWnd::Refresh()
 {
     if (m_loading || !m_services->account || !m_services->account->IsLoggedIn())
         return;
     m_loading = true;
     m_login->hide();
+    ShowSpinner(true);
     auto job = NewTransferJob();
     StartTransfer(
         job,
@@ -103,6 +114,7 @@ void CCloudFileListWnd::Refresh()
         },
         [this](CTransferJob& ended) {
             m_loading = false;
+            ShowSpinner(false);
             m_store.SetCloudRecords(std::move(ended.records));
             m_syncStates = ended.syncStates;
             if (ended.failure.failed)

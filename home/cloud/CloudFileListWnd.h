@@ -9,6 +9,7 @@
 // which holds the records shown, is used on the UI thread only.
 #include "home/lists/FileListWnd.h"
 
+class CLoadingWnd;
 class QPushButton;
 
 class CCloudFileListWnd : public CFileListWnd {
@@ -22,6 +23,8 @@ public:
     void Refresh();
     void ShowSignedOut();
     bool IsLoading() const { return m_loading; }
+    // The busy picture over the list while it loads; none otherwise.
+    CLoadingWnd* Spinner() const { return m_spinner; }
     QPushButton* LoginButton() const { return m_login; }
 
     // The sync state of the local copy at path against the record (0 same, 1 cloud newer, 2
@@ -44,8 +47,10 @@ private:
     void UploadNewVersion(int index);
     void ReplaceLocalCopy(int index, bool asked);
     void Remove(int index);
+    void ShowSpinner(bool shown);
 
     QPushButton* m_login = nullptr;
     bool m_loading = false;
+    CLoadingWnd* m_spinner = nullptr;
     QHash<QString, int> m_syncStates;
 };

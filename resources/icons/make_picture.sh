@@ -46,11 +46,14 @@ states)
     fi
     ;;
 spinner)
+    # The picture keeps its drawing's size (a square; 24 when the drawing gives none).
+    side="$(sed -n 's/.*<svg[^>]* width="\([0-9]*\)".*/\1/p' "$source" | head -n 1)"
+    side="${side:-24}"
     recolour "$(colour_of "$states")" "$work/art.svg"
-    rsvg-convert -f png -w 128 -h 128 -o "$work/art.png" "$work/art.svg"
+    rsvg-convert -f png -w $((side * 16 / 3)) -h $((side * 16 / 3)) -o "$work/art.png" "$work/art.svg"
     {
-        echo '<svg xmlns="http://www.w3.org/2000/svg" width="24" height="24" viewBox="0 0 24 24">'
-        printf '<image width="24" height="24" href="data:image/png;base64,%s"/>\n' "$(base64 -w0 "$work/art.png")"
+        echo "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"$side\" height=\"$side\" viewBox=\"0 0 $side $side\">"
+        printf '<image width="%s" height="%s" href="data:image/png;base64,%s"/>\n' "$side" "$side" "$(base64 -w0 "$work/art.png")"
         echo '</svg>'
     } > "$work/wrap.svg"
     rsvg-convert -f pdf -o "$work/out" "$work/wrap.svg"

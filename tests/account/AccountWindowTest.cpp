@@ -13,6 +13,9 @@
 #include "online/LoginDlg.h"
 #include "program/OrvendPDFApp.h"
 #include "services/LangService.h"
+#include "uikit/IconTextStatic.h"
+#include "uikit/LoadingWnd.h"
+#include "uikit/PlaceholderEdit.h"
 #include "uikit/UiButton.h"
 
 #include <QApplication>
@@ -179,7 +182,15 @@ TEST_F(AccountWindow, PasswordSignInUserPageAndSignOut) {
     // The account page: a one-time page code in the address, never the access token.
     const QString token = App()->GetAccount()->Token();
     ClickAccountButton<CAccountPopup>([](CAccountPopup* popup) {
-        ClickButton(popup, "userPageButton");
+        // The header tile names the account and leads to its page on a click.
+        auto* header = popup->findChild<CIconTextStatic*>(QStringLiteral("userPageHeader"));
+        ASSERT_NE(header, nullptr);
+        EXPECT_EQ(header->GetContent().title, QStringLiteral("pw@example.org"));
+        EXPECT_EQ(header->GetContent().subtitle, LangText(34416));
+        EXPECT_FALSE(header->GetContent().icon.isNull());
+        EXPECT_FALSE(header->GetContent().sideIcon.isNull());
+        ASSERT_TRUE(WaitUntil([header] { return header->isVisible(); }));
+        QTest::mouseClick(header, Qt::LeftButton, {}, header->rect().center());
         EXPECT_TRUE(WaitUntil([popup] { return !popup->isVisible(); }));
     });
     ASSERT_EQ(m_openedUrls.size(), 1);
@@ -475,16 +486,31 @@ TEST_F(AccountWindowSilentService, CancelGivesTheDialogBack) {
         // Whatever fails below, the dialog closes, so a failure never waits on a modal window.
         std::shared_ptr<void> closing(nullptr, [dialog](void*) { dialog->reject(); });
         QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("accountTabButton")), Qt::LeftButton);
-        auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("accountEdit"));
+        auto* edit = dialog->findChild<CPlaceholderEdit*>(QStringLiteral("accountEdit"));
+        ASSERT_NE(edit, nullptr);
         ASSERT_TRUE(WaitUntil([edit] { return QApplication::focusWidget() == edit; }));
+        // Empty, the field says in grey what to type; typed into, it shows the typing.
+        EXPECT_TRUE(edit->ShowsPlaceholder());
+        EXPECT_EQ(edit->PlaceholderText(), LangText(34415));
         QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("pw@example.org"));
+        EXPECT_FALSE(edit->ShowsPlaceholder());
+        EXPECT_TRUE(dialog->findChildren<CLoadingWnd*>().isEmpty());
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         auto* cancel = dialog->findChild<QPushButton*>(QStringLiteral("cancelButton"));
         auto* next = dialog->findChild<QPushButton*>(QStringLiteral("nextButton"));
         ASSERT_TRUE(WaitUntil([cancel] { return cancel->isVisible(); }));
         EXPECT_FALSE(next->isEnabledTo(dialog));
+        // While the service keeps its answer the busy picture turns over the page.
+        auto* loading = dialog->findChild<CLoadingWnd*>();
+        ASSERT_NE(loading, nullptr);
+        EXPECT_TRUE(loading->isVisible());
+        EXPECT_EQ(loading->size(), QSize(120, 120));
+        EXPECT_TRUE(dialog->rect().contains(loading->geometry()));
+        const int angle = loading->Angle();
+        EXPECT_TRUE(WaitUntil([loading, angle] { return loading->Angle() != angle; }));
         QTest::mouseClick(cancel, Qt::LeftButton);
         EXPECT_FALSE(cancel->isVisible());
+        EXPECT_TRUE(dialog->findChildren<CLoadingWnd*>().isEmpty());
         EXPECT_TRUE(next->isEnabledTo(dialog));
         EXPECT_EQ(dialog->CurrentPage(), CLoginDlg::kAccountPage);
         // The silent service goes away; the abandoned request ends with it.

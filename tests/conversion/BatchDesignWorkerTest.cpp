@@ -312,18 +312,26 @@ TEST_F(BatchDesignWorkerTest, PicturesOfPagesComeInEveryFormatWithTheGivenPasswo
     }
 
     // Cancelled after the first page: the run stops, the file is no success and leaves nothing.
-    const QString folder = m_out + "/cancelled";
-    ASSERT_TRUE(QDir().mkpath(folder));
-    BatchJob job = Job(CMultiplDlg::kConvertPdf, {m_in + "/two.pdf", m_in + "/locked.pdf"});
-    job.key = QStringLiteral("pdf-to-png");
-    job.outputFolder = folder;
-    CCancelOnProgressSink sink;
-    const BatchOutcome outcome = BatchWorkers::Convert(job, hooks, sink);
-    EXPECT_TRUE(outcome.cancelled);
-    EXPECT_EQ(outcome.done, 0);
-    EXPECT_EQ(sink.FinalState(0), kBatchFileFailed);
-    EXPECT_EQ(sink.FinalState(1), -1) << "the second file is not started";
-    EXPECT_TRUE(FilesUnder(folder).isEmpty());
+    // One at a time the second file is not started; two at once it is stopped as well.
+    for (const int width : {1, 2}) {
+        const QString folder = m_out + QStringLiteral("/cancelled%1").arg(width);
+        ASSERT_TRUE(QDir().mkpath(folder));
+        BatchJob job = Job(CMultiplDlg::kConvertPdf, {m_in + "/two.pdf", m_in + "/locked.pdf"});
+        job.key = QStringLiteral("pdf-to-png");
+        job.outputFolder = folder;
+        job.passwords.insert(m_in + "/locked.pdf", kSecret);
+        job.parallelFiles = width;
+        CCancelOnProgressSink sink;
+        const BatchOutcome outcome = BatchWorkers::Convert(job, hooks, sink);
+        EXPECT_TRUE(outcome.cancelled) << width;
+        EXPECT_EQ(outcome.done, 0) << width;
+        EXPECT_EQ(sink.FinalState(0), kBatchFileFailed) << width;
+        if (width == 1)
+            EXPECT_EQ(sink.FinalState(1), -1) << "the second file is not started";
+        else
+            EXPECT_NE(sink.FinalState(1), kBatchFileDone);
+        EXPECT_TRUE(FilesUnder(folder).isEmpty()) << width;
+    }
 }
 
 // The results of the batch workers are made as the user's other new files are: 0666 less the

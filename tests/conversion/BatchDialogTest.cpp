@@ -19,6 +19,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <tuple>
+
 #include "BatchDialogDriver.h"
 #include "common/EventPump.h"
 #include "BatchTestSupport.h"
@@ -28,6 +30,7 @@
 #include "conversion/BatchRunner.h"
 #include "conversion/BatchTexts.h"
 #include "conversion/MultiplDlg.h"
+#include "uikit/SpinnerStatic.h"
 #include "document/model/OrvendPDFDoc.h"
 #include "engine/PDSDK_Bounds.h"
 #include "engine/EngineRef.h"
@@ -244,8 +247,21 @@ TEST_F(BatchDialogTest, CancelStopsTheRunShowsWhatWasDoneAndLeavesNoTemporaryFil
         ChooseFiles(dialog, m_in, m_names);
         TypeInto(dialog->OutputEdit(), m_out);
         QTest::mouseClick(dialog->StartButton(), Qt::LeftButton);
+        // The run shows the turning progress picture with its percentage.
+        CSpinnerStatic* spinner = dialog->Progress();
+        EXPECT_TRUE(spinner->isVisible());
+        EXPECT_TRUE(spinner->IsSpinning());
+        EXPECT_FALSE(spinner->Background().isNull());
+        EXPECT_TRUE(spinner->HasSpinDocument());
+        EXPECT_EQ(spinner->GetText(), QStringLiteral("%1%").arg(dialog->ProgressValue()));
+        const int angle = spinner->Angle();
+        PumpUntil([spinner, angle] { return spinner->Angle() != angle; }, 10000);
+        EXPECT_NE(spinner->Angle(), angle);
+        EXPECT_FALSE(spinner->TurnedPicture().isNull());
         QTest::mouseClick(dialog->CancelButton(), Qt::LeftButton);
         EXPECT_FALSE(dialog->IsRunning());
+        EXPECT_FALSE(spinner->IsSpinning());
+        EXPECT_FALSE(spinner->isVisible());
         QTest::qWait(50);
         EXPECT_TRUE(dialog->isVisible()) << "the dialog stays to show the result";
         EXPECT_FALSE(dialog->ResultLabel()->text().isEmpty());
@@ -270,7 +286,7 @@ TEST_F(BatchDialogTest, CancelEndsTheCompressionOfAGiantImageInsideItsLongestSte
         TypeInto(dialog->OutputEdit(), m_out);
         QTest::mouseClick(dialog->StartButton(), Qt::LeftButton);
         // Every file past its images, fonts and MuPDF's save: the pack is all that is left.
-        PumpUntil([dialog] { return !dialog->IsRunning() || dialog->Progress()->value() >= 90; }, 600000);
+        PumpUntil([dialog] { return !dialog->IsRunning() || dialog->ProgressValue() >= 90; }, 600000);
         bool stillRunning = false;
         QTimer deadline;
         deadline.setSingleShot(true);
@@ -343,6 +359,146 @@ TEST_F(BatchDialogTest, SeveralFilesAreCompressedAtOnceAndNamesFollowTheList)
     EXPECT_GE(most, 2) << "no two files were under way at once";
     EXPECT_TRUE(MutoolText(m_out + "/f1_Compressed1.pdf").contains("second page 1"));
     EXPECT_TRUE(MutoolText(m_out + "/f1_Compressed.pdf").contains("file1 page 1"));
+}
+
+// Split and the page-design operations took the files one by one on one thread. They now take
+// as many at once as compression does: what comes out (names and contents) is what one file at a
+// time gives, the report keeps the list's order, and a later file of the same name gets the next
+// name whichever file starts first (the files differ in size, and the largest are taken first).
+TEST_F(BatchDialogTest, SplitAndWatermarkGiveSeveralFilesAtOnceWhatOneAtATimeGives)
+{
+    const QString other = m_root + "/other";
+    ASSERT_TRUE(QDir().mkpath(other));
+    const QStringList names{"alpha.pdf", "beta.pdf", "gamma.pdf", "delta.pdf", "epsilon.pdf", "zeta.pdf"};
+    for (int i = 0; i < names.size(); ++i)
+        ASSERT_TRUE(WriteTextFile(m_in + "/" + names[i], names[i].section('.', 0, 0), 2 + 3 * i));
+    ASSERT_TRUE(WriteTextFile(other + "/alpha.pdf", "second", 30));
+    EngineRef<IPD_Document> source(PDSDK_NewDocument());
+    ASSERT_EQ(source->Load(QFile::encodeName(m_in + "/alpha.pdf").constData(), 0), 0);
+    IPD_PageDesign* design = source->GetPageDesign();
+    design->SetSource(PD_DESIGN_WATERMARK, PD_SOURCE_TEXT, "PARALLELMARK", nullptr, nullptr, 0);
+    design->SetRange(PD_DESIGN_WATERMARK, -1, -1, 1, 1);
+
+    struct RunSeen {
+        QStringList written;  // relative to the run's folder, in the outcome's order
+        int most = 0;  // files under way at once
+    };
+    // One operation at the given width into folder, the dialog's runner watched for marks.
+    const auto runAt = [&](int width, const QString& folder, const std::function<void()>& launch) {
+        RunSeen run;
+        EXPECT_TRUE(CAppSettings().WriteInt("Batch", "ParallelFiles", width));
+        EXPECT_TRUE(QDir().mkpath(folder));
+        bool answered = false;
+        WhenModal("CMultiplDlg", [&](QWidget* modal) {
+            auto* dialog = static_cast<CMultiplDlg*>(modal);
+            ChooseFiles(dialog, m_in, names, false);
+            ChooseFiles(dialog, other, {"alpha.pdf"}, false);
+            int running = 0;
+            QObject::connect(dialog->findChild<CBatchRunner*>(), &CBatchRunner::fileResult, [&](int, int state) {
+                running += state == kBatchFileRunning ? 1 : -1;
+                run.most = std::max(run.most, running);
+            });
+            if (dialog->SplitValueEdit()->isVisible())
+                TypeInto(dialog->SplitValueEdit(), "2");
+            TypeInto(dialog->OutputEdit(), folder);
+            StartAndWait(dialog);
+            EXPECT_EQ(dialog->ResultLabel()->text(), CountsText(7, 0, 0));
+            for (const QString& path : dialog->LastOutcome().written)
+                run.written << QDir(folder).relativeFilePath(path);
+            QTest::keyClick(dialog, Qt::Key_Escape);
+            answered = true;
+        });
+        launch();
+        EXPECT_TRUE(answered);
+        return run;
+    };
+    const auto split = [&] { BatchDialogLauncher::Run(Frame(), nullptr, CMultiplDlg::kSplit, "split", 0, ".pdf"); };
+    const auto mark = [&] { BatchDialogLauncher::RunDesign(Frame(), nullptr, design, PD_DESIGN_WATERMARK, 0); };
+    const RunSeen splitOne = runAt(1, m_out + "/split1", split);
+    const RunSeen splitMany = runAt(4, m_out + "/split4", split);
+    const RunSeen markOne = runAt(1, m_out + "/mark1", mark);
+    const RunSeen markMany = runAt(4, m_out + "/mark4", mark);
+    CAppSettings().DeleteValue("Batch", "ParallelFiles");
+
+    EXPECT_EQ(splitOne.most, 1);
+    EXPECT_EQ(markOne.most, 1);
+    EXPECT_GE(splitMany.most, 2) << "no two files were split at once";
+    EXPECT_GE(markMany.most, 2) << "no two files were marked at once";
+    QStringList parts;
+    for (const QString& name : names + QStringList{"alpha1"}) {
+        const QString base = name.section('.', 0, 0);
+        const int pages = name == "alpha1" ? 30 : 2 + 3 * int(names.indexOf(name));
+        const QString own = base.startsWith("alpha") ? QStringLiteral("alpha") : base;
+        if (pages <= 2)
+            parts << QStringLiteral("%1/Part_%2.pdf").arg(base, own);  // one part: the file as it is
+        for (int part = 1; pages > 2 && part <= (pages + 1) / 2; ++part)
+            parts << QStringLiteral("%1/Part %2_%3.pdf").arg(base).arg(part).arg(own);
+    }
+    EXPECT_EQ(splitOne.written, parts);
+    EXPECT_EQ(splitMany.written, parts);
+    const QStringList marked = names + QStringList{"alpha1.pdf"};
+    EXPECT_EQ(markOne.written, marked);
+    EXPECT_EQ(markMany.written, marked);
+    for (const auto& [one, many, files] : {std::make_tuple(m_out + "/split1", m_out + "/split4", parts),
+                                           std::make_tuple(m_out + "/mark1", m_out + "/mark4", marked)}) {
+        EXPECT_EQ(FilesUnder(many), FilesUnder(one));
+        for (const QString& file : files) {
+            EXPECT_EQ(PageCount(many + "/" + file), PageCount(one + "/" + file)) << file.toStdString();
+            EXPECT_EQ(MutoolText(many + "/" + file), MutoolText(one + "/" + file)) << file.toStdString();
+            EXPECT_TRUE(QpdfAccepts(many + "/" + file)) << file.toStdString();
+        }
+    }
+    EXPECT_TRUE(MutoolText(m_out + "/split4/alpha1/Part 15_alpha.pdf").contains("second page 30"));
+    EXPECT_TRUE(MutoolText(m_out + "/mark4/alpha1.pdf").contains("PARALLELMARK"));
+    EXPECT_TRUE(MutoolText(m_out + "/mark4/alpha1.pdf").contains("second page 30"));
+    EXPECT_TRUE(MutoolText(m_out + "/mark4/zeta.pdf").contains("PARALLELMARK"));
+}
+
+// Cancel during a split of several files at once stops every file under way inside its step:
+// the files split by size write a part for every page they add, and none of them gets to the
+// end. What a stopped file had written goes, with its folder.
+TEST_F(BatchDialogTest, CancelStopsEveryFileThatIsSplitAtOnce)
+{
+    ASSERT_TRUE(CAppSettings().WriteInt("Batch", "ParallelFiles", 3));
+    QStringList names;
+    for (int i = 1; i <= 5; ++i) {
+        names << QStringLiteral("long%1.pdf").arg(i);
+        ASSERT_TRUE(WriteTextFile(m_in + "/" + names.last(), names.last(), 400));
+    }
+    RunBatch(CMultiplDlg::kSplit, "split", [&](CMultiplDlg* dialog) {
+        ChooseFiles(dialog, m_in, names, false);
+        dialog->OptionBox()->setFocus();
+        QTest::keyClick(dialog->OptionBox(), Qt::Key_End);
+        ASSERT_EQ(dialog->OptionBox()->currentText(), LangText(34378));
+        TypeInto(dialog->SplitValueEdit(), "100");
+        TypeInto(dialog->OutputEdit(), m_out);
+        int running = 0, ended = 0;
+        QObject::connect(dialog->findChild<CBatchRunner*>(), &CBatchRunner::fileResult, [&](int, int state) {
+            running += state == kBatchFileRunning ? 1 : -1;
+            ended += state == kBatchFileRunning ? 0 : 1;
+        });
+        QTest::mouseClick(dialog->StartButton(), Qt::LeftButton);
+        ASSERT_TRUE(PumpUntil([&] { return running == 3 && dialog->ProgressValue() > 0; }, 600000));
+        bool stillRunning = false;
+        QTimer deadline;
+        deadline.setSingleShot(true);
+        QObject::connect(&deadline, &QTimer::timeout, [&] { stillRunning = dialog->IsRunning(); });
+        deadline.start(60000);
+        QTest::mouseClick(dialog->CancelButton(), Qt::LeftButton);
+        EXPECT_FALSE(stillRunning) << "the run went on for a minute after Cancel";
+        EXPECT_FALSE(dialog->IsRunning());
+        EXPECT_TRUE(PumpUntil([&] { return running == 0; }, 10000)) << "every file begun has its end mark";
+        EXPECT_EQ(ended, 3) << "no file begun after Cancel";
+        const BatchOutcome& outcome = dialog->LastOutcome();
+        EXPECT_TRUE(outcome.cancelled);
+        EXPECT_EQ(outcome.done, 0);
+        EXPECT_EQ(outcome.failed, 3);
+        EXPECT_TRUE(outcome.written.isEmpty());
+        QTest::keyClick(dialog, Qt::Key_Escape);
+    });
+    CAppSettings().DeleteValue("Batch", "ParallelFiles");
+    EXPECT_TRUE(FilesUnder(m_out).isEmpty()) << FilesUnder(m_out).join(' ').toStdString();
+    EXPECT_TRUE(QDir(m_out).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty());
 }
 
 TEST_F(BatchDialogTest, TwentyFilesGetTheOpenDocumentsWatermarkFromItsDialogAndBecomePngAndGifPictures)

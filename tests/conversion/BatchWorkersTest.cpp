@@ -8,6 +8,7 @@
 #include "BatchTestSupport.h"
 #include "common/TestEnvironment.h"
 #include "conversion/BatchWorkers.h"
+#include "conversion/ParallelFileRun.h"
 #include "engine/PDSDK.h"
 #include "pages/SplitTestSupport.h"
 
@@ -140,4 +141,23 @@ TEST_F(BatchWorkersTest, CompressNeverGrowsAFileNorWritesOverItsSource)
     EXPECT_EQ(FilesUnder(m_in), (QStringList{"broken.pdf", "bulky.pdf", "bulky_Compressed.pdf", "locked.pdf",
                                              "locked_Compressed.pdf", "small.pdf", "small_Compressed.pdf"}))
         << "no temporary file is left behind";
+}
+
+// Several files at once, the largest start first: a large file started last keeps the run
+// waiting for it alone. Files of one size, and a file that cannot be read, keep the list's order.
+TEST_F(BatchWorkersTest, SeveralAtOnceTheLargestFilesAreTakenFirst)
+{
+    const struct {
+        const char* name;
+        int bytes;  // -1: no such file
+    } files[] = {{"a.pdf", 10}, {"b.pdf", 3000}, {"c.pdf", 10}, {"d.pdf", 500}, {"e.pdf", -1}, {"f.pdf", 3000}};
+    QStringList paths;
+    for (const auto& file : files) {
+        paths << m_in + "/" + file.name;
+        QFile out(paths.last());
+        if (file.bytes >= 0) {
+            ASSERT_TRUE(out.open(QIODevice::WriteOnly) && out.write(QByteArray(file.bytes, 'x')) == file.bytes);
+        }
+    }
+    EXPECT_EQ(CParallelFileRun::LargestFirst(paths), (std::vector<int>{1, 5, 3, 0, 2, 4}));
 }

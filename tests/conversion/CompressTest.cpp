@@ -43,6 +43,13 @@ CConversionFixture::ModalStep FinishCompression(QString* resultText, bool* openE
 
 class CompressTest : public CConversionFixture {
 protected:
+    // The tests of one program share its home: each starts without the copies an earlier one
+    // left in the folder the dialog writes to (they would turn its run into a "replace?" question).
+    void SetUp() override
+    {
+        CConversionFixture::SetUp();
+        QDir(CCompressPDFDlg::CompressFolder()).removeRecursively();
+    }
     QString OpenReport(int pages)
     {
         const QString path = ScratchDir(QStringLiteral("cmp-src")) + QStringLiteral("/report.pdf");

@@ -1,5 +1,6 @@
 // The engine fixes glibc's allocator limits when it loads, so that the memory of one page is
-// used again by the next one instead of going back to the system in between.
+// used again by the next one instead of going back to the system in between, and so that the
+// program's threads share a few heaps instead of holding one each.
 #include <gtest/gtest.h>
 
 // glibc's own allocator only: a sanitizer brings its own, which these limits do not govern.
@@ -8,8 +9,13 @@
 #include <malloc.h>
 #endif
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <latch>
+#include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/AllocatorTuning.h"
@@ -30,6 +36,23 @@ protected:
         if (block)
             std::memset(block, 1, bytes);
         return block;
+    }
+
+    // The heaps (arenas) glibc holds now, as malloc_info lists them.
+    static int Heaps()
+    {
+        char* text = nullptr;
+        size_t size = 0;
+        FILE* out = open_memstream(&text, &size);
+        if (!out)
+            return -1;
+        malloc_info(0, out);
+        std::fclose(out);
+        int heaps = 0;
+        for (const char* at = text; (at = std::strstr(at, "<heap nr=")) != nullptr; ++at)
+            ++heaps;
+        std::free(text);
+        return heaps;
     }
 };
 
@@ -58,6 +81,26 @@ TEST_F(AllocatorTuningTest, FreedMemoryBelowTheTrimLimitStaysForTheNextPage)
         std::free(block);
     EXPECT_GE(mallinfo2().keepcost, 4 * engine::kMmapThreshold / 2);
     EXPECT_LT(mallinfo2().keepcost, engine::kTrimThreshold + engine::kMmapThreshold);
+}
+
+TEST_F(AllocatorTuningTest, ThreadsShareABoundedNumberOfHeaps)
+{
+    const int before = Heaps();
+    ASSERT_GT(before, 0);
+    // Sixteen threads allocating at the same time: without a bound each gets a heap of its own.
+    constexpr int kThreads = 16;
+    std::latch allocated(kThreads);
+    std::vector<std::thread> threads;
+    for (int i = 0; i < kThreads; ++i) {
+        threads.emplace_back([&allocated] {
+            void* block = Touched(1024);
+            allocated.arrive_and_wait();
+            std::free(block);
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_LE(Heaps(), std::max(before, engine::kArenaMax));
 }
 
 #endif

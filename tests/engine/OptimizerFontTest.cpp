@@ -28,11 +28,18 @@
 #include "engine/EngineRef.h"
 #include "engine/PDSDK.h"
 #include "engine/fonts/FontProgram.h"
+#include "engine/optimize/Type1Cutter.h"
+#include "engine/optimize/Type1ToCff.h"
+#include "OtherReaders.h"
 
 namespace {
 
 using orvend::engine::FontProgram;
+using orvend::test::DrawFirstPage;
+using orvend::test::GreyRaster;
 using orvend::test::ReadBytes;
+using orvend::test::Reader;
+using orvend::test::ReaderName;
 using orvend::test::ScratchFolder;
 
 const std::string kSans = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
@@ -601,43 +608,307 @@ TEST_F(OptimizerFontTest, AFontNoTextShowsIsDropped)
 
 // A Type 1 program (FontFile) embedded whole is cut to the glyphs shown, its three lengths
 // restated; every reader draws the page as before.
-TEST_F(OptimizerFontTest, AType1ProgramIsCut)
+// A Type 1 program as a PDF embeds it: the bytes and the stream's three lengths.
+struct Type1File {
+    std::string program;
+    size_t cleartext = 0, encrypted = 0;
+};
+
+// A .t1 file (cleartext, binary encrypted part, 512 zeros and cleartomark).
+Type1File ReadT1(const std::string& path)
 {
-    const std::string kC059 = "/usr/share/fonts/type1/urw-base35/C059-Roman.t1";
-    ASSERT_TRUE(std::filesystem::exists(kC059)) << "fonts-urw-base35 is needed";
-    const std::string program = ReadBytes(kC059);
-    // Cleartext up to "eexec" and its line end; the trailer is 512 zeros (with line ends) and
-    // cleartomark.
-    const size_t cleartext = program.find("eexec") + 6;
-    size_t trailer = program.rfind("cleartomark");
+    Type1File file{ReadBytes(path)};
+    file.cleartext = file.program.find("eexec") + 6;
+    size_t trailer = file.program.rfind("cleartomark");
     for (int zeros = 0; zeros < 512; --trailer)
-        zeros += program[trailer - 1] == '0';
-    const std::string content = "BT /F1 24 Tf 72 760 Td (Type 1 text: \\351t\\351, 42!) Tj ET";
+        zeros += file.program[trailer - 1] == '0';
+    file.encrypted = trailer - file.cleartext;
+    return file;
+}
+
+// A .pfb file's segments (cleartext, binary, trailer) without their headers.
+Type1File ReadPfb(const std::string& path)
+{
+    const std::string pfb = ReadBytes(path);
+    std::vector<std::string> segments;
+    for (size_t at = 0; at + 6 <= pfb.size() && static_cast<unsigned char>(pfb[at]) == 0x80 && pfb[at + 1] != 3;) {
+        size_t length = 0;
+        for (int i = 5; i >= 2; --i)  // little-endian
+            length = length << 8 | static_cast<unsigned char>(pfb[at + static_cast<size_t>(i)]);
+        segments.push_back(pfb.substr(at + 6, length));
+        at += 6 + length;
+    }
+    Type1File file;
+    for (const std::string& segment : segments)
+        file.program += segment;
+    file.cleartext = segments.at(0).size();
+    file.encrypted = segments.at(1).size();
+    return file;
+}
+
+constexpr uint16_t kEexec = 55665, kCharStringKey = 4330;
+
+std::string Cipher(const std::string& data, uint16_t r, bool encrypt)
+{
+    std::string out(data.size(), '\0');
+    for (size_t i = 0; i < data.size(); ++i) {
+        const auto in = static_cast<unsigned char>(data[i]);
+        const auto c = static_cast<unsigned char>(in ^ (r >> 8));
+        out[i] = static_cast<char>(c);
+        r = static_cast<uint16_t>(((encrypt ? c : in) + r) * 52845u + 22719u);
+    }
+    return out;
+}
+
+// Type 1 charstring numbers and operators ("12 6" for escaped ones), written in order.
+std::string CharString(const std::vector<std::string>& tokens)
+{
+    std::string code = "\0\0\0\0";  // the four leading bytes
+    code.resize(4);
+    for (const std::string& token : tokens) {
+        if (token.front() == '#') {  // an operator
+            const int op = std::stoi(token.substr(1));
+            code += op >= 100 ? std::string{'\x0c', static_cast<char>(op - 100)} : std::string(1, static_cast<char>(op));
+        } else {
+            const int v = std::stoi(token);
+            const auto n = static_cast<uint32_t>(v);
+            code += v >= -107 && v <= 107 ? std::string(1, static_cast<char>(v + 139))
+                                          : std::string{'\xff', static_cast<char>(n >> 24), static_cast<char>(n >> 16),
+                                                        static_cast<char>(n >> 8), static_cast<char>(n)};
+        }
+    }
+    return Cipher(code, kCharStringKey, true);
+}
+
+// A glyph's entry in the decrypted CharStrings: "/name length RD <bytes> ND".
+struct Entry {
+    size_t at = 0, data = 0, length = 0;
+};
+
+Entry EntryOf(const std::string& text, const std::string& name)
+{
+    Entry entry;
+    entry.at = text.find("/" + name + " ", text.find("/CharStrings"));
+    char* end = nullptr;
+    entry.length = std::strtoul(text.c_str() + entry.at + name.size() + 2, &end, 10);
+    entry.data = text.find(' ', static_cast<size_t>(end - text.c_str()) + 1) + 1;  // past " RD "
+    return entry;
+}
+
+// The first two numbers of a glyph's charstring (hsbw: side bearing and advance).
+std::pair<int, int> Hsbw(const std::string& text, const std::string& name)
+{
+    const Entry entry = EntryOf(text, name);
+    const std::string code = Cipher(text.substr(entry.data, entry.length), kCharStringKey, false).substr(4);
+    std::vector<int> numbers;
+    for (size_t i = 0; numbers.size() < 2; ++i) {
+        const int v = static_cast<unsigned char>(code[i]);
+        if (v <= 246)
+            numbers.push_back(v - 139);
+        else if (v <= 250)
+            numbers.push_back((v - 247) * 256 + static_cast<unsigned char>(code[++i]) + 108);
+        else
+            numbers.push_back(-(v - 251) * 256 - static_cast<unsigned char>(code[++i]) - 108);
+    }
+    return {numbers[0], numbers[1]};
+}
+
+// The program with the charstring of a glyph replaced.
+void ReplaceGlyph(Type1File* file, const std::string& name, const std::string& charString)
+{
+    std::string text = Cipher(file->program.substr(file->cleartext, file->encrypted), kEexec, false);
+    const Entry entry = EntryOf(text, name);
+    const size_t end = text.find_first_of("\r\n", entry.data + entry.length);
+    text.replace(entry.at, end - entry.at, "/" + name + " " + std::to_string(charString.size()) + " RD " + charString + " ND");
+    const std::string sealed = Cipher(text, kEexec, true);
+    file->program = file->program.substr(0, file->cleartext) + sealed + file->program.substr(file->cleartext + file->encrypted);
+    file->encrypted = sealed.size();
+}
+
+// C059 with an accented glyph built by seac (Aacute: A and acute) and a glyph drawn with flex
+// (hyphen: the standard flex subroutines 0-2 of the font); with a glyph calling an OtherSubr
+// beyond the standard ones when odd is set (no CFF form: the program is cut as Type 1).
+Type1File C059WithSeacAndFlex(bool odd)
+{
+    Type1File file = ReadT1("/usr/share/fonts/type1/urw-base35/C059-Roman.t1");
+    const std::string text = Cipher(file.program.substr(file.cleartext, file.encrypted), kEexec, false);
+    const auto [baseBearing, baseWidth] = Hsbw(text, "A");
+    const int accentBearing = Hsbw(text, "acute").first;
+    auto n = [](int v) { return std::to_string(v); };
+    ReplaceGlyph(&file, "Aacute", CharString({n(baseBearing), n(baseWidth), "#13", n(accentBearing), "180", "230", "65", "194", "#106"}));
+    // From (50, 200): up by a flex bump to (350, 200), down, back and closed.
+    std::vector<std::string> flex = {"30", "400", "#13", "20", "200", "#21", "1", "#10", "150", "0", "#21", "2", "#10"};
+    for (const auto& [dx, dy] : std::vector<std::pair<int, int>>{{-100, 5}, {50, 5}, {50, 0}, {50, 0}, {50, -5}, {50, -5}})
+        flex.insert(flex.end(), {n(dx), n(dy), "#21", "2", "#10"});
+    flex.insert(flex.end(), {"50", "350", "200", "0", "#10", "0", "-100", "#5", "-300", "0", "#5", "#9"});
+    if (odd)
+        flex.insert(flex.end(), {"0", "12", "#116"});
+    flex.push_back("#14");
+    ReplaceGlyph(&file, "hyphen", CharString(flex));
+    return file;
+}
+
+struct Type1Case {
+    const char* label;
+    Type1File file;
+    std::string baseFont;
+    std::string encoding;  // the font dictionary's /Encoding entry; empty: the program's own
+    std::string text;  // a PDF string
+    std::set<std::string> glyphs;  // the glyph names the text shows
+    bool cff = true;  // made CFF, else cut as Type 1
+    // What pdftotext made of a code the font's own encoding leaves out (drawn blank): Poppler
+    // guesses a character from the code for a Type 1 font, and gives none once the CFF
+    // encoding states the code as .notdef.
+    std::string guessed;
+};
+
+std::string Type1Pdf(const std::string& path, const Type1Case& c)
+{
     std::string widths;
-    for (int c = 32; c <= 255; ++c)
+    for (int code = 0; code <= 255; ++code)
         widths += "600 ";
-    ASSERT_TRUE(orvend::test::WritePdf(In("t1.pdf"), {
+    orvend::test::WritePdf(path, {
         "<< /Type /Catalog /Pages 2 0 R >>",
         "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
         "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents 4 0 R /Resources << /Font << /F1 5 0 R >> >> >>",
-        Stream("", content),
-        "<< /Type /Font /Subtype /Type1 /BaseFont /C059-Roman /FirstChar 32 /LastChar 255 /Widths [" + widths +
-            "] /Encoding /WinAnsiEncoding /FontDescriptor 6 0 R >>",
-        "<< /Type /FontDescriptor /FontName /C059-Roman /Flags 34 /FontBBox [-200 -300 1200 1000] /ItalicAngle 0 "
-        "/Ascent 750 /Descent -250 /CapHeight 700 /StemV 80 /FontFile 7 0 R >>",
-        Stream("/Length1 " + std::to_string(cleartext) + " /Length2 " + std::to_string(trailer - cleartext) +
-                   " /Length3 " + std::to_string(program.size() - trailer) + " /Filter /FlateDecode",
-               Deflate(program)),
-    }));
-    ASSERT_EQ(PD_OPTIMIZE_OK, Optimize(In("t1.pdf"), In("out.pdf"), PD_OPTIMIZE_HIGH)) << m_error;
-    const FontInFile font = ReadFont(In("out.pdf"), "F1");
-    EXPECT_TRUE(std::regex_match(font.name, std::regex("[A-Z]{6}\\+C059-Roman"))) << font.name;
-    EXPECT_LT(font.program.size(), program.size() / 4);
-    EXPECT_EQ(program.substr(0, cleartext), font.program.substr(0, cleartext)) << "the cleartext changed";
-    EXPECT_TRUE(QpdfAccepts(In("out.pdf")));
-    EXPECT_TRUE(RenderAll(In("t1.pdf")) == RenderAll(In("out.pdf"))) << "MuPDF draws other pixels";
-    EXPECT_TRUE(PopplerDrawsTheSame(In("t1.pdf"), In("out.pdf"), m_folder.Path())) << "Poppler draws other pixels";
-    EXPECT_EQ(TextOf(In("t1.pdf"), In("t1.txt")), TextOf(In("out.pdf"), In("out.txt")));
+        Stream("", "BT /F1 36 Tf 40 760 Td (" + c.text + ") Tj ET"),
+        "<< /Type /Font /Subtype /Type1 /BaseFont /" + c.baseFont + " /FirstChar 0 /LastChar 255 /Widths [" + widths +
+            "] " + c.encoding + " /FontDescriptor 6 0 R >>",
+        "<< /Type /FontDescriptor /FontName /" + c.baseFont + " /Flags " + (c.encoding.empty() ? "4" : "34") +
+            " /FontBBox [-200 -300 1200 1000] /ItalicAngle 0 /Ascent 750 /Descent -250 /CapHeight 700 /StemV 80 "
+            "/FontFile 7 0 R >>",
+        Stream("/Length1 " + std::to_string(c.file.cleartext) + " /Length2 " + std::to_string(c.file.encrypted) +
+                   " /Length3 " + std::to_string(c.file.program.size() - c.file.cleartext - c.file.encrypted) +
+                   " /Filter /FlateDecode",
+               Deflate(c.file.program)),
+    });
+    return path;
+}
+
+std::string PopplerText(const std::string& path)
+{
+    const std::string out = path + ".txt";
+    EXPECT_EQ(0, std::system(("pdftotext -q '" + path + "' '" + out + "'").c_str()));
+    return ReadBytes(out);
+}
+
+// Which program the descriptor of page 1's font F1 holds, by key and subtype.
+std::string ProgramKind(const std::string& path)
+{
+    fz_context* ctx = orvend::engine::ThreadContext();
+    pdf_document* doc = pdf_open_document(ctx, path.c_str());
+    pdf_obj* descriptor = pdf_dict_getp(ctx, pdf_lookup_page_obj(ctx, doc, 0), "Resources/Font/F1/FontDescriptor");
+    std::string kind;
+    for (pdf_obj* key : {PDF_NAME(FontFile), PDF_NAME(FontFile2), PDF_NAME(FontFile3)}) {
+        if (pdf_obj* file = pdf_dict_get(ctx, descriptor, key))
+            kind += std::string(pdf_to_name(ctx, key)) + "/" + pdf_to_name(ctx, pdf_dict_get(ctx, file, PDF_NAME(Subtype)));
+    }
+    pdf_drop_document(ctx, doc);
+    return kind;
+}
+
+// Embedded Type 1 programs become CFF programs (FontFile3 /Type1C) of the glyphs shown, smaller
+// than the Type 1 program cut to the same glyphs; outlines and advances stay, so MuPDF, Poppler
+// and Ghostscript draw the very same pixels and the text reads the same. The cases: URW's C059
+// (stem3 hints, the standard encoding), Latin Modern from a .pfb (hint replacement, div, its own
+// encoding the page's codes rely on, a glyph name no standard string has, and a code that
+// encoding leaves out, which must stay blank), C059 with an accented
+// glyph built by seac and a glyph drawn with flex, and the same with an OtherSubr no CFF
+// operator stands for, which is cut as Type 1 instead (its cleartext unchanged).
+TEST_F(OptimizerFontTest, Type1ProgramsBecomeCffOfTheGlyphsShown)
+{
+    const std::string kLatinModernType1 = "/usr/share/texmf/fonts/type1/public/lm/lmr10.pfb";
+    ASSERT_TRUE(std::filesystem::exists("/usr/share/fonts/type1/urw-base35/C059-Roman.t1")) << "fonts-urw-base35 is needed";
+    ASSERT_TRUE(std::filesystem::exists(kLatinModernType1)) << "lmodern is needed";
+    const std::set<std::string> c059Glyphs = {"T", "y", "p", "e", "space", "one", "t", "x", "colon", "eacute", "comma", "four",
+                                              "two", "exclam"};
+    const Type1Case cases[] = {
+        {"C059", ReadT1("/usr/share/fonts/type1/urw-base35/C059-Roman.t1"), "C059-Roman", "/Encoding /WinAnsiEncoding",
+         "Type 1 text: \\351t\\351, 42!", c059Glyphs, true, ""},
+        {"Latin Modern", ReadPfb(kLatinModernType1), "LMRoman10-Regular", "",
+         // 178 is daggerdbl in the standard encoding, 135 in this font's
+         "Modern 'fi' \\201 \\212 \\220 Wo \\207 \\262",
+         {"M", "o", "d", "e", "r", "n", "space", "quotesingle", "fi", "Scaron", "threequartersemdash", "W", "daggerdbl"}, true,
+         " \xC2\xB2"},
+        {"seac and flex", C059WithSeacAndFlex(false), "C059-Roman", "/Encoding /WinAnsiEncoding", "A\\301-e",
+         {"A", "Aacute", "hyphen", "e"}, true, ""},
+        {"an unknown OtherSubr", C059WithSeacAndFlex(true), "C059-Roman", "/Encoding /WinAnsiEncoding", "A\\301-e",
+         {"A", "Aacute", "hyphen", "e"}, false, ""},
+    };
+    for (const Type1Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const std::string in = Type1Pdf(In("t1.pdf"), c);
+        ASSERT_EQ(PD_OPTIMIZE_OK, Optimize(in, In("out.pdf"), PD_OPTIMIZE_HIGH)) << m_error;
+        const FontInFile font = ReadFont(In("out.pdf"), "F1");
+        EXPECT_TRUE(std::regex_match(font.name, std::regex("[A-Z]{6}\\+" + c.baseFont))) << font.name;
+        const auto cut = orvend::engine::optimize::Type1Cutter::KeepGlyphs(c.file.program, c.glyphs, c.file.cleartext,
+                                                                           c.file.encrypted);
+        ASSERT_FALSE(cut.program.empty());
+        if (c.cff) {
+            EXPECT_EQ("FontFile3/Type1C", ProgramKind(In("out.pdf")));
+            EXPECT_LT(font.program.size(), cut.program.size() * 3 / 4);
+        } else {
+            EXPECT_EQ("FontFile/", ProgramKind(In("out.pdf")));
+            EXPECT_EQ(cut.program, font.program);
+        }
+        EXPECT_TRUE(QpdfAccepts(In("out.pdf")));
+        EXPECT_TRUE(RenderAll(in) == RenderAll(In("out.pdf"))) << "MuPDF draws other pixels";
+        for (Reader reader : {Reader::Poppler, Reader::Ghostscript}) {
+            const GreyRaster before = DrawFirstPage(reader, in, 144);
+            const GreyRaster after = DrawFirstPage(reader, In("out.pdf"), 144);
+            EXPECT_FALSE(before.pixels.empty()) << ReaderName(reader);
+            EXPECT_TRUE(before.pixels == after.pixels) << ReaderName(reader) << " draws other pixels";
+        }
+        EXPECT_EQ(TextOf(in, In("t1.txt")), TextOf(In("out.pdf"), In("out.txt")));
+        std::string text = PopplerText(in);
+        if (!c.guessed.empty())
+            text.erase(text.find(c.guessed), c.guessed.size());
+        EXPECT_EQ(text, PopplerText(In("out.pdf")));
+    }
+}
+
+// Charstrings a Type 2 program cannot carry, or that ask more than a reader gives, make the
+// conversion refuse (the program is then cut as Type 1), and none of them upsets it: C059 with
+// its hyphen drawn by each (Latin Modern for the nested subroutines: its subroutine 4 calls the
+// subroutine its operand names, C059's always the empty one).
+TEST(Type1ToCffTest, RefusesCharstringsItCannotCarry)
+{
+    const std::set<std::string> names = {"hyphen", "A"};
+    const auto convert = [&](const std::vector<std::string>& hyphen, bool latinModern = false) {
+        Type1File file = latinModern ? ReadPfb("/usr/share/texmf/fonts/type1/public/lm/lmr10.pfb")
+                                     : ReadT1("/usr/share/fonts/type1/urw-base35/C059-Roman.t1");
+        ReplaceGlyph(&file, "hyphen", CharString(hyphen));
+        return orvend::engine::optimize::Type1ToCff::Convert(file.program, names, {45, 65}, file.cleartext, file.encrypted);
+    };
+    // A square: hsbw, move, three lines, closepath, endchar.
+    const std::vector<std::string> square = {"30", "400", "#13", "20", "200", "#21", "300", "0", "#5", "0", "100", "#5",
+                                             "-300", "0", "#5", "#9", "#14"};
+    ASSERT_FALSE(convert(square).empty());
+    ASSERT_FALSE(convert(square, true).empty());
+    // Subroutine 4 calling itself, once an operand, until the 3 at the bottom: the empty one.
+    std::vector<std::string> nested(11, "4");
+    nested.insert(nested.begin(), {"30", "400", "#13", "3"});
+    nested.insert(nested.end(), {"4", "#10", "#14"});
+    EXPECT_TRUE(convert(nested, true).empty()) << "subroutines nested past ten";
+    nested.erase(nested.begin() + 4, nested.begin() + 9);  // seven deep
+    EXPECT_FALSE(convert(nested, true).empty());
+    std::vector<std::string> crowded = {"30", "400", "#13"};
+    crowded.insert(crowded.end(), 40, "1");
+    crowded.push_back("#14");
+    const std::vector<std::vector<std::string>> refused = {
+        {"30", "400", "#13", "900", "#10", "#14"},  // a subroutine the font lacks
+        {"30", "400", "#13", "1", "0", "#112", "20", "200", "#21", "#14"},  // div by zero
+        {"30", "400", "#13", "20000", "0", "#21", "#14"},  // a point beyond what Type 2 steps reach
+        crowded,  // more operands than the stack holds
+        {"30", "400", "#13", "0", "12", "#116", "#14"},  // an OtherSubr with no Type 2 form
+        {"30", "400", "#13", "0", "2", "#116", "#14"},  // a flex point with no flex begun
+        {"30", "400", "#13", "#117", "#14"},  // pop with nothing an OtherSubr left
+        {"30", "400", "#13", "0", "0", "0", "65", "150", "#106"},  // an accent the standard encoding has no name for
+        {"20", "200", "#21", "#14"},  // no advance
+        {"30", "400", "#13", "20", "200", "#21"},  // no end
+    };
+    for (size_t i = 0; i < refused.size(); ++i)
+        EXPECT_TRUE(convert(refused[i]).empty()) << "case " << i;
 }
 
 // The object number of every font descriptor's program in the file.

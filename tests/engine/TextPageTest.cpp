@@ -97,6 +97,42 @@ TEST_F(TextPageTest, BoxesAreInPageSpaceOnARotatedPage)
     EXPECT_EQ(IndexOf("quick"), Text()->GetCharIndexAtPos(Middle(upright), 0, 0));
 }
 
+struct DirectionCase {
+    const char* name;
+    const char* matrix;  // the text matrix's four values
+    int rotate;  // the page's /Rotate
+    PointF expected;
+};
+
+class CharDirection : public TextPageTest, public testing::WithParamInterface<DirectionCase> {};
+
+// Each character carries its line's direction in page space, whatever the page's /Rotate: a
+// reader follows text set sideways along its own lines.
+TEST_P(CharDirection, IsTheBaselineOfTheCharactersLine)
+{
+    const DirectionCase& c = GetParam();
+    ASSERT_TRUE(Open(std::string("BT /F1 12 Tf ") + c.matrix + " 300 400 Tm (Heading) Tj ET", c.rotate));
+    for (int i : {IndexOf("H"), IndexOf("g")}) {
+        PointF direction{-9, -9};
+        ASSERT_EQ(0, Text()->GetCharDirection(i, &direction)) << i;
+        EXPECT_NEAR(c.expected.x, direction.x, 1e-4) << i;
+        EXPECT_NEAR(c.expected.y, direction.y, 1e-4) << i;
+    }
+    PointF untouched{-9, -9};
+    EXPECT_EQ(PD_ERROR, Text()->GetCharDirection(-1, &untouched));
+    EXPECT_EQ(PD_ERROR, Text()->GetCharDirection(Text()->CountChars(), &untouched));
+    EXPECT_EQ((PointF{-9, -9}), untouched);
+}
+
+INSTANTIATE_TEST_SUITE_P(TextPageTest, CharDirection,
+                         testing::Values(DirectionCase{"Upright", "1 0 0 1", 0, {1, 0}},
+                                         DirectionCase{"UprightOnARotatedPage", "1 0 0 1", 90, {1, 0}},
+                                         DirectionCase{"RunningUp", "0 1 -1 0", 0, {0, 1}},
+                                         DirectionCase{"RunningDown", "0 -1 1 0", 0, {0, -1}},
+                                         DirectionCase{"RunningUpOnARotatedPage", "0 1 -1 0", 90, {0, 1}},
+                                         DirectionCase{"UpsideDown", "-1 0 0 -1", 0, {-1, 0}}),
+                         [](const testing::TestParamInfo<DirectionCase>& info) { return info.param.name; });
+
 struct AtPosCase {
     const char* name;
     float dx, dy;  // offset from the reference point

@@ -120,6 +120,7 @@ TEST_F(ViewerAnnotTest, RemovingAnAnnotationTakesItOffItsPieceOnly)
 
 TEST_F(ViewerAnnotTest, PiecesOfAnotherZoomKeptFromBeforeAChangeAreDrawnAgain)
 {
+    Impl()->SetCacheLimit(64u << 20);  // one that keeps the pieces of both zooms
     ShowAt(1.0f);  // 600 pixels: two pieces across and down, kept in the cache
     ShowAt(2.0f);
     DrawnSince(600);

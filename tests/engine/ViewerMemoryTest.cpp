@@ -1,17 +1,18 @@
-// The viewer's memory follows its window: pieces kept for a few screens at the current size,
+// The viewer's memory follows its view: pieces kept for the view and the read-ahead around it,
 // recorded content for the pages around the view, pieces and buffers of an old window size let
 // go, and one back buffer reused when the window changes a little.
+#include <chrono>
+#include <thread>
+
 #include "ViewerFixture.h"
 #include "engine/DIBitmapImpl.h"
 #include "engine/ViewerContentCache.h"
-#include "engine/ViewerTileCache.h"
 
 namespace orvend::test {
 namespace {
 
 using orvend::engine::DIBitmapImpl;
 using orvend::engine::ViewerContentCache;
-using orvend::engine::ViewerTileCache;
 
 class ViewerMemoryTest : public ViewerFixture {
 protected:
@@ -20,9 +21,14 @@ protected:
         return std::vector<TestPageSpec>(count, TestPageSpec{200, 100, 0, "0 0 1 rg 20 20 60 40 re f"});
     }
 
-    static size_t LimitFor(int width, int height)
+    static constexpr size_t PageBytes(size_t width, size_t height) { return width * height * 4; }
+
+    // Waits until the drawing threads have nothing left to draw.
+    bool WaitForDrawing()
     {
-        return ViewerTileCache::kScreens * ViewerTileCache::ScreenBytes(width, height);
+        for (int i = 0; i < 10000 && Impl()->OutstandingJobs() > 0; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return Impl()->OutstandingJobs() == 0;
     }
 
     // Scrolls from the top to the end, a window height at a time, rendering each view.
@@ -41,35 +47,74 @@ protected:
     }
 };
 
-TEST_F(ViewerMemoryTest, ThePieceLimitIsAFewScreensAtTheWindowSize)
+TEST_F(ViewerMemoryTest, ThePieceLimitIsThePiecesOfTheViewAndItsReadAhead)
 {
+    // Four pages of 200 × 100 points (at 72 dpi, pixels × zoom) all lie within a window height of
+    // the view: the limit is their pieces' pixels, whatever the window's size, and pieces cut at a
+    // page's edges count as their own size, not as whole pieces.
+    struct Case {
+        int width, height;
+        float zoom;
+        size_t limit;
+    };
     Open(SquarePages(4), 400, 300);
-    EXPECT_EQ(Impl()->CacheLimit(), LimitFor(400, 300));
-    EXPECT_LT(Impl()->CacheLimit(), ViewerTileCache::kDefaultLimit);
-    m_viewer->SetClientSize(1600, 1200);
-    EXPECT_EQ(Impl()->CacheLimit(), LimitFor(1600, 1200));
-    EXPECT_GT(LimitFor(1600, 1200), LimitFor(400, 300));
-    m_viewer->SetClientSize(400, 300);
-    EXPECT_EQ(Impl()->CacheLimit(), LimitFor(400, 300));
+    for (const Case c : {Case{400, 300, 1, 4 * PageBytes(200, 100)}, Case{1600, 1200, 1, 4 * PageBytes(200, 100)},
+                         Case{1600, 1200, 4, 4 * PageBytes(800, 400)}, Case{400, 300, 4, 2 * 512 * 400 * 4}}) {
+        m_viewer->SetClientSize(c.width, c.height);
+        m_viewer->SetZoom(PD_ZOOM_CUSTOM, c.zoom, -1, -1, 1);
+        m_viewer->SetScrollX(0);
+        m_viewer->SetScrollY(0);
+        ASSERT_TRUE(m_host->RunTimer(m_viewer.get()));
+        EXPECT_EQ(Impl()->CacheLimit(), c.limit) << c.width << " x " << c.height << " at " << c.zoom;
+    }
+}
+
+TEST_F(ViewerMemoryTest, PagingThroughABookKeepsThePagesAroundTheViewAndFindsTheNextOneDrawn)
+{
+    // Pages of 200 × 292 pixels in a window that shows one of them (a page and a gap a window):
+    // each Page Down finds the page drawn ahead while the view was still, and what is kept is
+    // the page before, the page shown and the page after, not the pages paged past.
+    Open(std::vector<TestPageSpec>(40, TestPageSpec{200, 292, 0, "0 0 1 rg 20 20 60 40 re f"}), 300, 300);
+    const size_t page = PageBytes(200, 292);
+    size_t largest = 0;
+    for (int shown = 0; shown < 30; ++shown) {
+        m_viewer->GoToPage(shown, 1);
+        m_viewer->OnTimerStep();
+        if (shown > 0) {
+            EXPECT_TRUE(Impl()->IsViewComplete()) << "page " << shown << " was not drawn ahead";
+        }
+        ASSERT_TRUE(m_host->RunTimer(m_viewer.get()));
+        m_viewer->FinishDeferredRender();  // the view is still: the read-ahead
+        ASSERT_TRUE(m_host->RunTimer(m_viewer.get()));
+        ASSERT_TRUE(WaitForDrawing());
+        m_viewer->OnTimerStep();
+        largest = std::max(largest, Impl()->CachedBytes());
+    }
+    EXPECT_EQ(largest, 3 * page);
 }
 
 TEST_F(ViewerMemoryTest, ShrinkingTheWindowShrinksThePiecesHeld)
 {
-    // Pages of 800 × 400 pixels: two pieces each, sixty of them, far more than a small window's
-    // few screens.
+    // Pages of 800 × 400 pixels: two pieces each, sixty of them.
     Open(SquarePages(60), 1600, 1200);
     m_viewer->SetZoom(PD_ZOOM_CUSTOM, 4.0f, -1, -1, 1);
-    const size_t largest = ScrollThroughEverything(1200);
-    EXPECT_GT(largest, LimitFor(400, 300));
-    EXPECT_LE(largest, LimitFor(1600, 1200) + ViewerTileCache::ScreenBytes(1600, 1200));
+    const size_t page = PageBytes(800, 400);
+    // Three window heights (3,600 pixels) meet at most ten pages of 400 and their gaps.
+    EXPECT_LE(ScrollThroughEverything(1200), 10 * page);
+    // At 400 × 300 the left piece of each page (512 × 400) meets the window: three window
+    // heights meet at most four pages.
     m_viewer->SetClientSize(400, 300);
-    EXPECT_LE(Impl()->CachedBytes(), LimitFor(400, 300));
-    EXPECT_LE(ScrollThroughEverything(300), LimitFor(400, 300) + ViewerTileCache::ScreenBytes(400, 300));
+    m_viewer->SetScrollX(0);
+    ASSERT_TRUE(m_host->RunTimer(m_viewer.get()));
+    EXPECT_LE(Impl()->CachedBytes(), 4u * 512 * 400 * 4);
+    EXPECT_LE(ScrollThroughEverything(300), 4u * 512 * 400 * 4);
 }
 
 TEST_F(ViewerMemoryTest, PiecesOfTheOldWindowSizeAreDroppedAtOnce)
 {
     Open(SquarePages(3), 400, 300);
+    // A limit that keeps the pieces of every size shown: only the new window drops them.
+    Impl()->SetCacheLimit(64u << 20);
     m_viewer->SetZoom(PD_ZOOM_FIT_WIDTH, 1, -1, -1, 1);
     m_viewer->GoToPage(0, 0);
     ASSERT_TRUE(m_host->RunTimer(m_viewer.get()));

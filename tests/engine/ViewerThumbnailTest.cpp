@@ -3,7 +3,6 @@
 // piece memory of its own.
 #include "ViewerFixture.h"
 #include "engine/PDSDK_Thumbnails.h"
-#include "engine/ViewerThumbnails.h"
 
 namespace orvend::test {
 namespace {
@@ -123,12 +122,13 @@ TEST_F(ViewerThumbnailTest, GoingToAPageShowsItsRowAtTheTop)
     EXPECT_EQ(Cell(39).bottom, 300);
 }
 
-TEST_F(ViewerThumbnailTest, RenderedPiecesStayWithinTheThumbnailLimit)
+TEST_F(ViewerThumbnailTest, RenderedPiecesStayWithinTheStripAndItsReadAhead)
 {
-    // At the largest step a page takes 529 × 748 × 4 bytes: 300 pages would hold 450 MiB, and the
-    // page view's limit (96 MiB) would let a strip hold 60 of them beside every page view.
+    // At the largest step a page takes 529 × 748 × 4 bytes: 300 pages would hold 450 MiB. One
+    // thumbnail a row in a 560-pixel strip, at most four rows within a strip height of an
+    // 800-high view.
     OpenStrip(300, 8, 560, 800);
-    const size_t view = 3u * 541 * 772 * 4;  // at most three rows meet an 800-high window
+    const size_t thumbnail = 529u * 748 * 4;
     int height = 0;
     m_viewer->GetDocumentSize(nullptr, &height);
     size_t largest = 0;
@@ -138,27 +138,20 @@ TEST_F(ViewerThumbnailTest, RenderedPiecesStayWithinTheThumbnailLimit)
         largest = std::max(largest, Impl()->CachedBytes());
     }
     EXPECT_GT(largest, 0u);
-    EXPECT_LE(largest, std::max(orvend::engine::kThumbnailCacheLimit, view));
+    EXPECT_LE(largest, 6 * thumbnail);
     EXPECT_EQ(m_host->visible.count(299), 1u);
 }
 
 TEST_F(ViewerThumbnailTest, ThePieceLimitFollowsTheStripsSize)
 {
-    // A few strips' worth of pixels, between the floor and the fixed limit; paging through a
-    // long book in a narrow strip keeps no more than that.
-    struct Case {
-        int width, height;
-        size_t limit;
-    };
-    using orvend::engine::kThumbnailCacheFloor;
-    using orvend::engine::kThumbnailCacheLimit;
-    using orvend::engine::kThumbnailScreens;
+    // The thumbnails within a strip height of the view; paging through a long book keeps no
+    // more than that, and a taller strip keeps more.
     OpenStrip(300, 2, 260, 600);
-    for (const Case c : {Case{100, 100, kThumbnailCacheFloor}, Case{2000, 1500, kThumbnailCacheLimit},
-                         Case{260, 600, kThumbnailScreens * 260 * 600 * 4}}) {
-        m_viewer->SetClientSize(c.width, c.height);
-        EXPECT_EQ(Impl()->CacheLimit(), c.limit) << c.width << " x " << c.height;
-    }
+    const PixelRect page = PageRect(0), cell = Cell(0);
+    const size_t thumbnail = size_t(page.Width()) * page.Height() * 4;
+    const size_t columns = 260 / cell.Width();
+    // Three strip heights meet at most this many rows.
+    const size_t rows = 3 * 600 / cell.Height() + 2;
     int height = 0;
     m_viewer->GetDocumentSize(nullptr, &height);
     size_t largest = 0;
@@ -167,11 +160,13 @@ TEST_F(ViewerThumbnailTest, ThePieceLimitFollowsTheStripsSize)
         ASSERT_TRUE(m_host->RunTimer(m_viewer.get())) << "at " << y;
         largest = std::max(largest, Impl()->CachedBytes());
     }
-    EXPECT_GT(largest, 0u);
-    EXPECT_LE(largest, kThumbnailScreens * 260 * 600 * 4);
-    // The strip grown keeps more.
+    EXPECT_GE(largest, 2 * columns * thumbnail) << "what the view shows is kept";
+    EXPECT_LE(largest, rows * columns * thumbnail);
+    const size_t limit = Impl()->CacheLimit();
     m_viewer->SetClientSize(260, 1200);
-    EXPECT_EQ(Impl()->CacheLimit(), kThumbnailScreens * 260 * 1200 * 4);
+    m_viewer->SetScrollY(0);
+    ASSERT_TRUE(m_host->RunTimer(m_viewer.get()));
+    EXPECT_GT(Impl()->CacheLimit(), limit);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "home/StartPageWnd.h"
 #include "home/StartToolTile.h"
 #include "home/cloud/CloudFileListWnd.h"
+#include "uikit/LoadingWnd.h"
 #include "home/cloud/CloudPageWnd.h"
 #include "home/lists/CategoryListWnd.h"
 #include "home/lists/ClassicFileListWnd.h"
@@ -538,7 +539,16 @@ TEST_F(CloudPage, UploadSyncStateNewVersionDownloadAndRemove)
     ASSERT_TRUE(touched.open(QIODevice::ReadWrite));
     touched.setFileTime(QDateTime::currentDateTime().addSecs(120), QFileDevice::FileModificationTime);
     touched.close();
-    Refresh();
+    // While the list loads, the busy picture turns in its middle; it goes with the answer.
+    QTest::mouseClick(List()->HeaderButton(homecmd::kRefresh), Qt::LeftButton);
+    ASSERT_TRUE(List()->IsLoading());
+    ASSERT_NE(List()->Spinner(), nullptr);
+    EXPECT_TRUE(List()->Spinner()->isVisible());
+    EXPECT_LE((List()->Spinner()->geometry().center() - List()->rect().center()).manhattanLength(), 2);
+    EXPECT_TRUE(List()->Spinner()->Timer().isActive());
+    WaitForTransfers();
+    EXPECT_EQ(List()->Spinner(), nullptr);
+    EXPECT_TRUE(List()->findChildren<CLoadingWnd*>().isEmpty());
     ASSERT_EQ(View()->Count(), 1);
     EXPECT_EQ(View()->Items()[0].cloudState, 2);
     AnswerNextModal([](QWidget* prompt) {

@@ -35,7 +35,9 @@
 #include "invoice/ReimbListWnd.h"
 #include "invoice/Reimbursement.h"
 #include "services/LangService.h"
+#include "invoice/InvoiceText.h"
 #include "tests/invoice/InvoiceFixtures.h"
+#include "uikit/TipWnd.h"
 #include "tests/invoice/InvoiceUiSupport.h"
 
 namespace orvend::test {
@@ -194,13 +196,39 @@ TEST_F(InvoiceWindowTest, AChangedFileImportedAgainShowsItsNewPage)
     EXPECT_NE(Assistant()->Cache().FindPage(path), before);
 }
 
+void ExpectCopiedTip(CTipWnd* tip, const QPoint& topLeft)
+{
+    ASSERT_NE(tip, nullptr);
+    EXPECT_TRUE(tip->isVisible());
+    EXPECT_EQ(tip->Text(), LangText(invoice_text::kCopied));
+    EXPECT_EQ(tip->pos(), topLeft);
+    for (int i = 0; i < 500 && tip->isVisible(); ++i)
+        QTest::qWait(10);
+    EXPECT_FALSE(tip->isVisible());
+}
+
 TEST_F(InvoiceWindowTest, ClickingTheNumberCopiesIt)
 {
     Import({Write(0)});
     CInvoiceListWnd* list = Assistant()->ListWnd();
     QApplication::clipboard()->clear();
-    QTest::mouseClick(list, Qt::LeftButton, Qt::NoModifier, list->NumberRect(0).center());
+    const QPoint at = list->NumberRect(0).center();
+    QTest::mouseClick(list, Qt::LeftButton, Qt::NoModifier, at);
     EXPECT_EQ(QApplication::clipboard()->text(), m_specs[0].number);
+    // The black "copied" tip hangs from the click point for half a second.
+    ExpectCopiedTip(list->CopiedTip(), QPoint(at.x() - list->CopiedTip()->width() / 2, at.y()));
+
+    QTest::mouseClick(list, Qt::LeftButton, Qt::NoModifier, list->DetailsRect(0).center());
+    CInvoiceDetailsDlg* details = Assistant()->Details();
+    ASSERT_TRUE(details->isVisible());
+    QPushButton* copy = details->CopyButton(InvoiceField::Total);
+    QApplication::clipboard()->clear();
+    QTest::mouseClick(copy, Qt::LeftButton);
+    EXPECT_EQ(QApplication::clipboard()->text(), m_specs[0].total);
+    const QRect link(copy->mapTo(details, QPoint(0, 0)), copy->size());
+    ExpectCopiedTip(details->CopiedTip(),
+                    QPoint(link.left() + link.height() / 2 - details->CopiedTip()->width() / 2, link.bottom() + 12));
+    details->close();
 }
 
 // "导出当前选中..." needs a checked invoice; "导出当前筛选..." is always there.

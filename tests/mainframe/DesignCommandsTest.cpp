@@ -50,6 +50,7 @@
 #include "mainframe/MainFrame.h"
 #include "mainframe/TitleBar.h"
 #include "pages/BackgroundDlg.h"
+#include "uikit/IconButton.h"
 #include "pages/BatesDlg.h"
 #include "pages/DesignPreviewWnd.h"
 #include "pages/HeaderFooterDlg.h"
@@ -690,7 +691,7 @@ TEST_F(DesignCommandsTest, CancellingEveryDialogAfterChangesLeavesTheDocumentAsI
     const QByteArray before = SavedBytes(QStringLiteral("before.pdf"));
     ASSERT_FALSE(before.isEmpty());
     const auto cancel = [](CDesignDialogBase* dialog) {
-        QTest::mouseClick(dialog->findChildren<QPushButton*>().last(), Qt::LeftButton);
+        QTest::mouseClick(dialog->CancelButton(), Qt::LeftButton);
     };
     Run(cmd::kWatermarkMenu, cmd::kWatermarkAdd, [&](CDesignDialogBase* base) {
         auto* dialog = static_cast<CWatermarkDlg*>(base);

@@ -41,6 +41,7 @@
 #include "pages/WatermarkDlg.h"
 #include "services/SystemFontList.h"
 #include "uikit/ColorSwatchButton.h"
+#include "uikit/IconButton.h"
 
 using namespace mainframe_test;
 
@@ -475,17 +476,45 @@ TEST_F(DesignDialogsTest, BackgroundPresetChecksItsSourceAndUnspecifiedResetsThe
     ASSERT_TRUE(dialog.ChooseSourceFile(picture));
     ASSERT_TRUE(dialog.SavePreset(QStringLiteral("picture"), false));
     dialog.SetBackgroundColor(0x00FF00);
-    ASSERT_TRUE(dialog.ColorSource()->isChecked());
+    ASSERT_TRUE(dialog.ColorSource()->GetCheck() == 1);
 
     dialog.ChoosePreset(dialog.PresetBox()->findText(QStringLiteral("picture")));
-    EXPECT_TRUE(dialog.ImageSource()->isChecked());
-    EXPECT_FALSE(dialog.ColorSource()->isChecked());
+    EXPECT_TRUE(dialog.ImageSource()->GetCheck() == 1);
+    EXPECT_FALSE(dialog.ColorSource()->GetCheck() == 1);
     EXPECT_EQ(Design()->GetSourceType(PD_DESIGN_BACKGROUND), PD_SOURCE_IMAGE);
 
     dialog.ChoosePreset(0);
-    EXPECT_TRUE(dialog.ColorSource()->isChecked());
+    EXPECT_TRUE(dialog.ColorSource()->GetCheck() == 1);
     EXPECT_EQ(Design()->GetSourceType(PD_DESIGN_BACKGROUND), PD_SOURCE_COLOR);
     EXPECT_EQ(Design()->GetColor(PD_DESIGN_BACKGROUND), -1);
+}
+
+// The source types are picture buttons with their names below: a click checks the one clicked,
+// unchecks the others and opens the rows of that source.
+TEST_F(DesignDialogsTest, BackgroundSourceButtonsAreOneGroupOfPictureButtons)
+{
+    CBackgroundDlg dialog(Design(), m_fonts.get(), 0, 0, Frame());
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    CIconButton* buttons[] = {dialog.ColorSource(), dialog.ImageSource(), dialog.PdfSource()};
+    for (CIconButton* button : buttons) {
+        EXPECT_FALSE(button->Pictures()[CIconButton::NormalPicture].isNull()) << button->text().toStdString();
+        EXPECT_FALSE(button->text().isEmpty());
+    }
+    EXPECT_EQ(dialog.ColorSource()->GetCheck(), 1);
+    const struct {
+        CIconButton* button;
+        bool file, page;
+    } cases[] = {{dialog.ImageSource(), true, false}, {dialog.PdfSource(), true, true}, {dialog.ColorSource(), false, false}};
+    for (const auto& c : cases) {
+        QTest::mouseClick(c.button, Qt::LeftButton, {}, c.button->rect().center());
+        for (CIconButton* button : buttons)
+            EXPECT_EQ(button->GetCheck(), button == c.button ? 1 : 0) << c.button->text().toStdString();
+        EXPECT_EQ(dialog.FileEdit()->isEnabled(), c.file);
+        EXPECT_EQ(dialog.ColorButton()->isEnabled(), !c.file);
+        EXPECT_EQ(dialog.SourcePage()->isEnabled(), c.page);
+    }
+    dialog.reject();
 }
 
 TEST_F(DesignDialogsTest, HeaderFooterPresetBringsItsFontAndMarginsInPoints)

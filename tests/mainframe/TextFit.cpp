@@ -29,9 +29,11 @@
 #include "uikit/DropDownBox.h"
 #include "uikit/FilePathStatic.h"
 #include "uikit/FlatEdit.h"
+#include "uikit/IconButton.h"
 #include "uikit/IconTextStatic.h"
 #include "uikit/LinkButton.h"
 #include "uikit/OwnCaptionDialog.h"
+#include "uikit/PlaceholderEdit.h"
 #include "uikit/RadioButton.h"
 
 namespace {
@@ -152,6 +154,13 @@ void CheckButton(const QAbstractButton* button, QStringList* faults)
     } else if (qobject_cast<const CLinkButton*>(button)) {
         // A link draws its text across its whole face.
         room = button->width();
+    } else if (auto* picture = qobject_cast<const CIconButton*>(button)) {
+        // A picture button centres its text under the picture, in its dialog's font.
+        const QFontMetrics metrics(picture->parentWidget() ? picture->parentWidget()->font() : picture->font());
+        const QSize need(metrics.horizontalAdvance(text), picture->Pictures()[CIconButton::NormalPicture].height() + 4 + metrics.height());
+        if (need.width() > button->width() - 8 + kSlack || need.height() > button->height() + kSlack)
+            *faults << Needs(button, text, need.width(), need.height(), QSize(button->width() - 8, button->height()));
+        return;
     } else if (auto* radio = qobject_cast<const CRadioButton*>(button)) {
         // The kit's radio buttons and check boxes draw in their dialog's font beside the mark,
         // wrapped at the words.
@@ -356,7 +365,11 @@ void CheckPlaceholder(const QWidget* widget, QStringList* faults)
     QString placeholder;
     int room = 0;
     QFont font = widget->font();
-    if (auto* flat = qobject_cast<const CFlatEdit*>(widget); flat && flat->text().trimmed().isEmpty()) {
+    if (auto* hinted = qobject_cast<const CPlaceholderEdit*>(widget); hinted && hinted->ShowsPlaceholder()) {
+        // The kit's hinted edit paints its hint inside its frame ring.
+        placeholder = hinted->PlaceholderText();
+        room = hinted->width() - 2 * CPlaceholderEdit::kEdge;
+    } else if (auto* flat = qobject_cast<const CFlatEdit*>(widget); flat && flat->text().trimmed().isEmpty()) {
         // The kit's edit paints its hint two frame widths in from the left and one from the right.
         placeholder = flat->placeholderText();
         room = flat->width() - 3 * CFlatEdit::kEdge;

@@ -400,23 +400,111 @@ std::string TwoPagePdf(const std::string& first, const std::string& second) {
                      "<< /Length " + std::to_string(second.size()) + " >>\nstream\n" + second + "\nendstream"});
 }
 
+// A price list: a title over three columns, numbers as tables write them, a code with leading zeros.
+std::string PricesPage() {
+    return PageContent({{72, 720, "Price list"},
+                        {72, 690, "Item"}, {250, 690, "Qty"}, {400, 690, "Price"},
+                        {72, 676, "Sea salt"}, {250, 676, "12"}, {400, 676, "1,234.50"},
+                        {72, 662, "Pears"}, {250, 662, "3"}, {400, 662, "\\(12.00\\)"},
+                        {72, 648, "Code"}, {250, 648, "007"}, {400, 648, "0.5"}});
+}
+
+// A ruled grid of two columns whose middle row's note wraps onto two lines.
+std::string RuledPage() {
+    return PageContent({{80, 686, "Name"}, {260, 686, "Note"},
+                        {80, 656, "Anchor"}, {260, 656, "first line"}, {260, 642, "second line"},
+                        {80, 616, "Buoy"}, {260, 616, "plain"}},
+                       {{70, 700, 400, 700}, {70, 670, 400, 670}, {70, 630, 400, 630}, {70, 600, 400, 600},
+                        {70, 600, 70, 700}, {250, 600, 250, 700}, {400, 600, 400, 700}});
+}
+
+// Pages of Helvetica text, each with its contents and what else its page dictionary holds.
+std::string PagesPdf(const std::vector<std::pair<std::string, std::string>>& pages) {
+    const size_t count = pages.size(), font = 3 + count;
+    std::vector<std::string> objects = {"<< /Type /Catalog /Pages 2 0 R >>", ""};
+    std::string kids;
+    for (size_t i = 0; i < count; ++i) {
+        kids += std::to_string(3 + i) + " 0 R ";
+        objects.push_back("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources << /Font << /F1 " +
+                          std::to_string(font) + " 0 R >> >> /Contents " + std::to_string(font + 1 + i) + " 0 R " +
+                          pages[i].second + " >>");
+    }
+    objects[1] = "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(count) + " >>";
+    objects.push_back("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
+    for (const auto& page : pages)
+        objects.push_back("<< /Length " + std::to_string(page.first.size()) + " >>\nstream\n" + page.first + "\nendstream");
+    return BuildPdf(objects);
+}
+
+// The workbook's sheets as LibreOffice reads them (every sheet to CSV, the cells as shown), in
+// order; empty when LibreOffice did not read it within its bound.
+std::vector<std::string> SheetsAsCsv(const std::string& xlsx, const std::string& scratch, size_t sheets) {
+    std::string folder = MakeScratchDir(scratch);
+    WriteAll(folder + "/book.xlsx", xlsx);
+    if (RunIn(folder, "HOME='" + folder + "' timeout 300 soffice -env:UserInstallation=file://" + folder +
+                          "/profile --headless --norestore --convert-to "
+                          "'csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,true,false,false,-1' book.xlsx") != 0)
+        return {};
+    std::vector<std::string> csv;
+    for (size_t i = 1; i <= sheets; ++i) csv.push_back(ReadAll(folder + "/book-Page " + std::to_string(i) + ".csv"));
+    return csv;
+}
+
+// Text set sideways is read along its own lines: a vertical column heading is one cell, and a
+// page turned by /Rotate or drawn turned (a landscape table on a portrait page) lays its table
+// out as it is read. Each came out one character a cell.
+TEST(ServiceConvert, PdfToExcelReadsSidewaysTextAlongItsLines) {
+    ServiceProcess service;
+    ASSERT_TRUE(service.Start());
+    // Headings running up the page (text matrix a quarter turn anticlockwise) over their columns.
+    const std::string vertical = "BT /F1 10 Tf 0 1 -1 0 256 640 Tm (Quantity) Tj ET\n"
+                                 "BT /F1 10 Tf 0 1 -1 0 336 640 Tm (Unit price) Tj ET\n" +
+                                 PageContent({{72, 640, "Item"}, {72, 620, "Sea salt"}, {246, 620, "12"}, {326, 620, "3.50"},
+                                              {72, 606, "Pears"}, {246, 606, "4"}, {326, 606, "1.25"}});
+    // A label running up beside the two rows it names belongs to the first of them.
+    const std::string label = "BT /F1 10 Tf 0 1 -1 0 60 604 Tm (Pantry) Tj ET\n" +
+                              PageContent({{72, 620, "Sea salt"}, {246, 620, "12"}, {72, 606, "Pears"}, {246, 606, "4"},
+                                           {72, 592, "Figs"}, {246, 592, "7"}});
+    // A quarter turn anticlockwise: upright on a page that /Rotate turns a quarter clockwise.
+    auto turned = [](const std::string& content) { return "q 0 1 -1 0 792 0 cm\n" + content + "Q\n"; };
+    std::string xlsx = Converted(service, "sideways.pdf",
+                                 PagesPdf({{vertical, ""}, {turned(RuledPage()), "/Rotate 90"}, {turned(PricesPage()), ""},
+                                           {label, ""}}),
+                                 "pdf-to-excel");
+    ASSERT_EQ(xlsx.rfind("PK", 0), 0u);
+    std::vector<std::string> sheets = SheetsAsCsv(xlsx, "pdf-to-excel-sideways", 4);
+    ASSERT_EQ(sheets.size(), 4u) << "LibreOffice did not read the workbook";
+    EXPECT_EQ(sheets[0], "Item,Quantity,Unit price\nSea salt,12,3.50\nPears,4,1.25\n");
+    EXPECT_EQ(sheets[1], "Name,Note\nAnchor,\"first line\nsecond line\"\nBuoy,plain\n");
+    EXPECT_EQ(sheets[2], "Price list,,\nItem,Qty,Price\nSea salt,12,\"1,234.50\"\nPears,3,(12.00)\nCode,007,0.5\n");
+    EXPECT_EQ(sheets[3], "Pantry,Sea salt,12\n,Pears,4\n,Figs,7\n");
+}
+
+// A heading centred over its column, whose first entry is short and whose next ones are long: the
+// long entries reach from the short one across to the heading, and the rows below the first
+// entry came out as a table of their own, shifted a column against the heading.
+TEST(ServiceConvert, PdfToExcelKeepsRowsUnderAHeadingCentredOverItsColumn) {
+    ServiceProcess service;
+    ASSERT_TRUE(service.Start());
+    const std::string page = PageContent({{72, 700, "Payee"}, {262, 700, "Description"}, {450, 700, "Amount"},
+                                          {72, 686, "Bain"}, {200, 686, "Director"}, {450, 686, "37.50"},
+                                          {72, 672, "Smith"}, {200, 672, "Legislative correspondent"}, {450, 672, "21.00"},
+                                          {72, 658, "Armer"}, {200, 658, "Legislative correspondent to July"},
+                                          {450, 658, "12.10"}});
+    std::string xlsx = Converted(service, "payments.pdf", PagesPdf({{page, ""}}), "pdf-to-excel");
+    std::vector<std::string> sheets = SheetsAsCsv(xlsx, "pdf-to-excel-heading", 1);
+    ASSERT_EQ(sheets.size(), 1u) << "LibreOffice did not read the workbook";
+    EXPECT_EQ(sheets[0], "Payee,Description,Amount\nBain,Director,37.50\nSmith,Legislative correspondent,21.00\n"
+                         "Armer,Legislative correspondent to July,12.10\n");
+}
+
 // To Excel: each page a sheet, its text in the cells of a table found from where the words lie;
 // numbers are numbers shown as written, codes with leading zeros stay text, and the lines of a
 // ruled cell stay in their cell. LibreOffice reads every sheet back.
 TEST(ServiceConvert, PdfToExcelFindsEachPagesTable) {
     ServiceProcess service;
     ASSERT_TRUE(service.Start());
-    const std::string prices = PageContent({{72, 720, "Price list"},
-                                            {72, 690, "Item"}, {250, 690, "Qty"}, {400, 690, "Price"},
-                                            {72, 676, "Sea salt"}, {250, 676, "12"}, {400, 676, "1,234.50"},
-                                            {72, 662, "Pears"}, {250, 662, "3"}, {400, 662, "\\(12.00\\)"},
-                                            {72, 648, "Code"}, {250, 648, "007"}, {400, 648, "0.5"}});
-    const std::string ruled = PageContent({{80, 686, "Name"}, {260, 686, "Note"},
-                                           {80, 656, "Anchor"}, {260, 656, "first line"}, {260, 642, "second line"},
-                                           {80, 616, "Buoy"}, {260, 616, "plain"}},
-                                          {{70, 700, 400, 700}, {70, 670, 400, 670}, {70, 630, 400, 630},
-                                           {70, 600, 400, 600}, {70, 600, 70, 700}, {250, 600, 250, 700},
-                                           {400, 600, 400, 700}});
+    const std::string prices = PricesPage(), ruled = RuledPage();
     std::string xlsx = Converted(service, "tables.pdf", TwoPagePdf(prices, ruled), "pdf-to-excel");
     ASSERT_EQ(xlsx.rfind("PK", 0), 0u);
     std::string folder = MakeScratchDir("pdf-to-excel");

@@ -27,7 +27,6 @@
 #include "uikit/OwnCaptionDialog.h"
 #include "uikit/PageNavPane.h"
 #include "uikit/PdfIcon.h"
-#include "uikit/PictureStatic.h"
 #include "uikit/PlaceholderEdit.h"
 #include "uikit/PopupListDlg.h"
 #include "uikit/PopupListItem.h"
@@ -689,13 +688,6 @@ QList<Row> BusyRows()
 QList<Row> StaticRows()
 {
     QList<Row> rows;
-    rows.append(WidgetRow<CPictureStatic>("CPictureStatic", QSize(200, 60),
-                                          [](QWidget* host) {
-                                              auto* picture = new CPictureStatic(host);
-                                              picture->LoadPicture(Skin("TitleBar\\FrameBackground.png"));
-                                              return picture;
-                                          },
-                                          {{"picture", nullptr}}));
     rows.append(WidgetRow<CCardStatic>("CCardStatic", QSize(180, 56),
                                        [](QWidget* host) {
                                            auto* card = new CCardStatic(host);

@@ -1,10 +1,42 @@
 // The conversion progress dialogs, as they run on a real file.
 #include <QDeadlineTimer>
+#include <QEvent>
 
 #include "FitOpeners.h"
 #include "conversion/tools/OFD2PDFDlg.h"
 #include "conversion/tools/PDF2ImgDlg.h"
 #include "tests/mainframe/MainFrameTestSupport.h"
+
+namespace {
+
+// Checks a window as it is shown (laid out, not yet on the screen): a dialog whose work may end,
+// and close it, before a watcher first looks at it.
+class CCheckOnShow : public QObject {
+public:
+    CCheckOnShow(IFitRun& run, QWidget* window, const QString& where) : m_run(run), m_window(window), m_where(where)
+    {
+        window->installEventFilter(this);
+    }
+    bool Checked() const { return m_checked; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == m_window && event->type() == QEvent::Show && !m_checked) {
+            m_checked = true;
+            m_run.Check(m_window, m_where);
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    IFitRun& m_run;
+    QWidget* m_window;
+    QString m_where;
+    bool m_checked = false;
+};
+
+}  // namespace
 
 FIT_OPENER(PdfToImages)
 {
@@ -16,7 +48,12 @@ FIT_OPENER(PdfToImages)
     CPDF2ImgDlg dialog(run.Frame());
     dialog.SetSource(source);
     dialog.SetTargetFolder(run.Scratch(QStringLiteral("images")));
-    run.WithModal([&] { dialog.DoModal(); }, [&](QWidget*) { run.Check(&dialog, QStringLiteral("export pictures")); });
+    // The export of two pages may be over, and its question asked, before a watcher looks: the
+    // dialog is checked as it shows, and whatever modal window then comes is closed.
+    CCheckOnShow check(run, &dialog, QStringLiteral("export pictures"));
+    run.WithModal([&] { dialog.DoModal(); }, [](QWidget*) {});
+    if (!check.Checked())
+        run.Fault(QStringLiteral("export pictures: the dialog was not shown"));
 }
 
 FIT_OPENER(OfdToPdf)

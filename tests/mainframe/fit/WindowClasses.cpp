@@ -1,22 +1,11 @@
 #include "WindowClasses.h"
 
-#include <QDirIterator>
-#include <QFile>
+#include "ProgramSources.h"
+
 #include <QHash>
 #include <QRegularExpression>
 
 namespace {
-
-// Folders that hold no code of the program's windows.
-const QStringList kSkipped = {QStringLiteral("tests"),   QStringLiteral("bench"),   QStringLiteral("engine"),
-                              QStringLiteral("service"), QStringLiteral("resources"), QStringLiteral("scripts"),
-                              QStringLiteral("docs"),    QStringLiteral("cmake"),   QStringLiteral("contracts")};
-
-bool Skipped(const QString& relative)
-{
-    const QString top = relative.section(u'/', 0, 0);
-    return top.startsWith(u'.') || top.startsWith(QStringLiteral("build")) || kSkipped.contains(top);
-}
 
 // The last name of each base in "public A, protected ns::B<C>".
 QStringList BaseNames(const QString& list)
@@ -36,15 +25,8 @@ QHash<QString, QStringList> ClassBases(const QString& root, bool* usesInputDialo
 {
     static const QRegularExpression head(QStringLiteral("\\bclass\\s+(\\w+)(?:\\s+final)?\\s*:\\s*([^{;()]+)\\{"));
     QHash<QString, QStringList> bases;
-    QDirIterator files(root, {QStringLiteral("*.h"), QStringLiteral("*.cpp")}, QDir::Files, QDirIterator::Subdirectories);
-    while (files.hasNext()) {
-        const QString path = files.next();
-        if (Skipped(path.mid(root.size() + 1)))
-            continue;
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly))
-            continue;
-        const QString text = QString::fromUtf8(file.readAll());
+    for (const ProgramSource& source : ProgramSourcesIn(root)) {
+        const QString& text = source.text;
         if (text.contains(QLatin1String("QInputDialog ")) || text.contains(QLatin1String("QInputDialog::get")))
             *usesInputDialog = true;
         for (auto it = head.globalMatch(text); it.hasNext();) {
