@@ -41,6 +41,9 @@ COrvEdt_NavSearchingView::COrvEdt_NavSearchingView(const CNavContext& context, Q
         m_startPage = std::max(0, m_context.pageView->GetCurrentPageIndex());
     m_replace = new CSearchReplaceDlg(context, m_startPage, this);
     m_replace->hide();
+    // The replace panel is placed by hand, so its growing (a longer status, the list of hits
+    // Replace all left) reaches this pane only as the panel's own layout request.
+    m_replace->installEventFilter(this);
     if (m_context.host)
         m_context.host->AddPageViewListener(this);
 }
@@ -129,6 +132,13 @@ void COrvEdt_NavSearchingView::resizeEvent(QResizeEvent* event)
 {
     CNavPane::resizeEvent(event);
     LayOutPanels();
+}
+
+bool COrvEdt_NavSearchingView::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_replace && event->type() == QEvent::LayoutRequest && m_replace->isVisibleTo(this))
+        LayOutPanels();
+    return CNavPane::eventFilter(watched, event);
 }
 
 void COrvEdt_NavSearchingView::LayOutPanels()

@@ -7,6 +7,7 @@
 
 #include "uikit/GdiShapes.h"
 #include "uikit/WindowEdges.h"
+#include "uikit/WindowPositionSync.h"
 
 namespace {
 const QColor kBand(240, 240, 240);
@@ -62,8 +63,21 @@ void COwnCaptionDialog::resizeEvent(QResizeEvent* event)
         QRegion(GdiShapes::RoundRectPath(QRect(0, 0, width() + 1, height() + 1), 5, 5).toFillPolygon().toPolygon()));
 }
 
+void COwnCaptionDialog::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    m_placeChecked = false;
+}
+
 void COwnCaptionDialog::paintEvent(QPaintEvent* event)
 {
+    // Drawn means mapped: the window manager has framed and placed the dialog by now, so its
+    // place can be checked (the menus and popups this dialog opens are placed from it).
+    if (!m_placeChecked) {
+        m_placeChecked = true;
+        QMetaObject::invokeMethod(
+            this, [this] { SyncWindowPositionWithServer(this); }, Qt::QueuedConnection);
+    }
     QDialog::paintEvent(event);
     QPainter painter(this);
     PaintCaption(painter);

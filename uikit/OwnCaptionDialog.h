@@ -47,6 +47,7 @@ public:
     QFont TitleFont() const { return m_hasTitleFont ? m_titleFont : font(); }
 
 protected:
+    void showEvent(QShowEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -64,6 +65,8 @@ private:
     bool m_hasTitleFont = false;
     bool m_pressed = false;
     bool m_closeHot = false;
+    // Whether the place the window system gave the shown dialog has been checked.
+    bool m_placeChecked = false;
     // Fallback move and size when the window system does not move or size the window itself.
     bool m_dragging = false;
     QPoint m_dragOffset;

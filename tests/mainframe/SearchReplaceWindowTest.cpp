@@ -94,6 +94,23 @@ protected:
         CSearchReplaceDlg* dlg = ReplacePanel();
         return dlg && dlg->isVisible() ? dlg : nullptr;
     }
+    // Every control the panel shows has the height its text needs and none lies over another:
+    // the panel grew with what Replace all added.
+    static void ExpectLaidOutWhole(QWidget* panel)
+    {
+        QList<QWidget*> shown;
+        for (QWidget* child : panel->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (child->isVisible())
+                shown.append(child);
+        for (QWidget* child : shown) {
+            const int needed =
+                child->hasHeightForWidth() ? child->heightForWidth(child->width()) : child->minimumSizeHint().height();
+            EXPECT_GE(child->height(), needed) << child->metaObject()->className();
+            for (QWidget* other : shown)
+                EXPECT_TRUE(child == other || !child->geometry().intersects(other->geometry()))
+                    << child->metaObject()->className() << " over " << other->metaObject()->className();
+        }
+    }
     // Types both texts and clicks Replace all.
     void ReplaceAllWithClicks(CSearchReplaceDlg* dlg, const QString& search, const QString& replacement)
     {
@@ -393,6 +410,8 @@ TEST_F(SearchReplaceWindowTest, ReplaceAllListsTheHitsItLeftAndAClickGoesToOne)
     QListWidget* left = dlg->LeftHits();
     ASSERT_TRUE(left->isVisible());
     ASSERT_EQ(left->count(), 2);
+    ProcessEvents();
+    ExpectLaidOutWhole(dlg);
     const QStringList around = LangText(67131).arg(6).arg(QStringLiteral("?"), LangText(67132)).split(QLatin1Char('?'));
     for (int i = 0; i < 2; ++i) {
         const QString text = left->item(i)->text();

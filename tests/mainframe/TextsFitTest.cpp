@@ -35,6 +35,7 @@
 #include "fit/WindowClasses.h"
 #include "common/TestEnvironment.h"
 #include "contracts/CommandIds.h"
+#include "conversion/tools/CompressPDFDlg.h"
 #include "engine/IPD_XmlElement.h"
 #include "engine/PDSDK_Crypto.h"
 #include "invoice/InvoiceDetailsDlg.h"
@@ -696,6 +697,9 @@ TEST_P(TextsFit, EveryWindowsTextsFitTheirControls)
         ASSERT_TRUE(cups.AddFileQueue(QStringLiteral("fit-queue")));
         const QString path = ScratchPath(QStringLiteral("fit.pdf"));
         ASSERT_TRUE(WriteTextPdf(path, {{QStringLiteral("Hello world")}, {QStringLiteral("Second page")}}));
+        // The compressed copy an earlier language's run made would be asked about first, and that
+        // question, closed, ends the command before its dialog shows.
+        QFile::remove(CCompressPDFDlg::OutputPathFor(path, CCompressPDFDlg::CompressFolder()));
         OpenWithKeys(path);
         ASSERT_NE(ActivePageView(), nullptr);
         CheckPrintDialog();

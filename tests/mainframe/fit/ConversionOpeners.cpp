@@ -1,5 +1,6 @@
 // The conversion progress dialogs, as they run on a real file.
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QEvent>
 
 #include "FitOpeners.h"
@@ -47,7 +48,11 @@ FIT_OPENER(PdfToImages)
     }
     CPDF2ImgDlg dialog(run.Frame());
     dialog.SetSource(source);
-    dialog.SetTargetFolder(run.Scratch(QStringLiteral("images")));
+    // Each language's run starts from an empty folder: the pictures an earlier run left would be
+    // asked about first, and that question, closed, ends the export before its dialog shows.
+    const QString folder = run.Scratch(QStringLiteral("images"));
+    QDir(folder).removeRecursively();
+    dialog.SetTargetFolder(folder);
     // The export of two pages may be over, and its question asked, before a watcher looks: the
     // dialog is checked as it shows, and whatever modal window then comes is closed.
     CCheckOnShow check(run, &dialog, QStringLiteral("export pictures"));
