@@ -128,6 +128,7 @@ bool COrvendPDFApp::InitInstance(const QStringList& arguments)
 
     Initialize();
     m_messageBoxTitleFit.Install();
+    m_standardButtonTexts.Install();
     // Every window of the program finds its pictures here, the first one included.
     SetSkinFolder();
     if (PDF_LoadSDK(nullptr) != 0)

@@ -16,6 +16,7 @@
 #include "program/FontWarmUp.h"
 #include "uikit/BackBufferWarmUp.h"
 #include "uikit/MessageBoxTitleFit.h"
+#include "uikit/StandardButtonTexts.h"
 #include "services/ViewHistoryList.h"
 #include "document/view/ViewPreferences.h"
 
@@ -150,6 +151,7 @@ private:
     // The main window's back buffer, made and mapped in while the window manager maps the window.
     CBackBufferWarmUp m_backBufferWarmUp;
     CMessageBoxTitleFit m_messageBoxTitleFit;
+    CStandardButtonTexts m_standardButtonTexts;
     // Connects to the session bus while the windows are made (StartSessionBusWarmUp).
     std::thread m_sessionBusWarmUp;
     // Reads the built-in string table while Qt starts (StartStringTableWarmUp).

@@ -58,6 +58,14 @@ void CheckMessageBox(IFitRun& run, const MessageSite& site, const QString& title
         box.addButton(QMessageBox::Ok);
     const QString where = QStringLiteral("message at %1, text %2%3").arg(site.where).arg(text.id).arg(
         text.section.isEmpty() ? QString() : QStringLiteral(" of ") + text.section);
+    // Qt's standard buttons speak the chosen language too.
+    const std::pair<QMessageBox::StandardButton, unsigned> words[] = {
+        {QMessageBox::Yes, 62118}, {QMessageBox::No, 62119}, {QMessageBox::Ok, 34603}, {QMessageBox::Cancel, 34604}};
+    for (const auto& [standard, id] : words) {
+        const QAbstractButton* button = box.button(standard);
+        if (button && QString(button->text()).remove(QLatin1Char('&')) != LangText(id))
+            run.Fault(where + QStringLiteral(": its button reads \"%1\", not \"%2\"").arg(button->text(), LangText(id)));
+    }
     box.show();
     run.ProcessEvents();
     run.Check(&box, where);
