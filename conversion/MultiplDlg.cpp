@@ -124,9 +124,11 @@ void CMultiplDlg::SetUp(int mode, const QString& key, unsigned title, const QStr
     FillOptions();
 }
 
+// Running until the run's end has been shown: the runner's thread ends before its end reaches the
+// dialog through the event loop.
 bool CMultiplDlg::IsRunning() const
 {
-    return m_runner->IsRunning();
+    return m_runner->IsRunning() || m_awaitingOutcome;
 }
 
 void CMultiplDlg::BuildWindow()
@@ -429,6 +431,7 @@ void CMultiplDlg::OnStart()
     m_progress->show();
     m_progress->StartSpin();
     m_finished = false;
+    m_awaitingOutcome = true;
     m_runner->Start(std::move(work));
     SetRunning(true);
 }
@@ -470,6 +473,9 @@ void CMultiplDlg::SetProgress(int percent)
 
 void CMultiplDlg::OnFinished()
 {
+    if (!m_awaitingOutcome)
+        return;
+    m_awaitingOutcome = false;
     m_outcome = m_runner->Outcome();
     m_finished = true;
     QString counts = LangText(kBatchTextCounts).arg(m_outcome.done).arg(m_outcome.failed).arg(m_outcome.skipped);
@@ -487,9 +493,11 @@ void CMultiplDlg::OnFinished()
 void CMultiplDlg::OnCancel()
 {
     if (IsRunning()) {
-        // The run stops at its next step; what it did so far is shown.
+        // The run stops at its next step; what it did so far is shown, also when it had just
+        // ended and its end was still on the way.
         m_runner->Cancel();
         m_runner->WaitWhileDispatching();
+        OnFinished();
         return;
     }
     QDialog::reject();

@@ -102,6 +102,7 @@ private:
     CBatchRunner* m_runner = nullptr;
     IPD_PageDesign* m_design = nullptr;
     bool m_finished = false;
+    bool m_awaitingOutcome = false;  // a run started whose end is not shown yet
 
     CBatchFileList* m_list = nullptr;
     QLabel* m_hint = nullptr;

@@ -17,6 +17,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 
 #include <tuple>
@@ -243,6 +244,10 @@ TEST_F(BatchDialogTest, AnEmptyOrMissingOutputFolderIsRefusedBeforeAnyWorkAndBro
 TEST_F(BatchDialogTest, CancelStopsTheRunShowsWhatWasDoneAndLeavesNoTemporaryFile)
 {
     WriteTwenty();
+    // A giant picture keeps the run going (seconds of work, taken first as the largest file)
+    // until Cancel, however fast the machine.
+    ASSERT_NO_FATAL_FAILURE(WriteGiantImages({"giant.pdf"}));
+    m_names << "giant.pdf";
     RunBatch(CMultiplDlg::kCompress, "compress", [&](CMultiplDlg* dialog) {
         ChooseFiles(dialog, m_in, m_names);
         TypeInto(dialog->OutputEdit(), m_out);
@@ -258,6 +263,7 @@ TEST_F(BatchDialogTest, CancelStopsTheRunShowsWhatWasDoneAndLeavesNoTemporaryFil
         PumpUntil([spinner, angle] { return spinner->Angle() != angle; }, 10000);
         EXPECT_NE(spinner->Angle(), angle);
         EXPECT_FALSE(spinner->TurnedPicture().isNull());
+        ASSERT_TRUE(dialog->IsRunning());
         QTest::mouseClick(dialog->CancelButton(), Qt::LeftButton);
         EXPECT_FALSE(dialog->IsRunning());
         EXPECT_FALSE(spinner->IsSpinning());
@@ -320,6 +326,30 @@ TEST_F(BatchDialogTest, AFileOverItsTimeBoundIsMarkedFailed)
     });
     PDSDK_SetWorkBounds(&saved);
     EXPECT_TRUE(FilesUnder(m_out).isEmpty()) << FilesUnder(m_out).join(' ').toStdString();
+}
+
+// Cancel clicked when the run has just ended, before its end reached the dialog: the dialog stays
+// and shows what was done (it used to close as if nothing ran, and the report was lost).
+TEST_F(BatchDialogTest, CancelAsTheRunEndsShowsTheOutcome)
+{
+    ASSERT_TRUE(WriteTextFile(m_in + "/one.pdf", "one", 1));
+    RunBatch(CMultiplDlg::kCompress, "compress", [&](CMultiplDlg* dialog) {
+        ChooseFiles(dialog, m_in, {"one.pdf"});
+        TypeInto(dialog->OutputEdit(), m_out);
+        QTest::mouseClick(dialog->StartButton(), Qt::LeftButton);
+        // No event is handled while the run's thread works: its end waits in the event queue.
+        const CBatchRunner* runner = dialog->findChild<CBatchRunner*>();
+        ASSERT_NE(runner, nullptr);
+        while (runner->IsRunning())
+            QThread::yieldCurrentThread();
+        QTest::mouseClick(dialog->CancelButton(), Qt::LeftButton);
+        EXPECT_TRUE(dialog->isVisible()) << "the dialog stays to show the result";
+        EXPECT_FALSE(dialog->IsRunning());
+        EXPECT_EQ(dialog->ResultLabel()->text(), CountsText(1, 0, 0));
+        EXPECT_EQ(dialog->LastOutcome().written.size(), 1u);
+        QTest::keyClick(dialog, Qt::Key_Escape);
+    });
+    EXPECT_EQ(FilesUnder(m_out).size(), 1);
 }
 
 // Compression ran the files one by one on one thread. Now as many at once as the setting
