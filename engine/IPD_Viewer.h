@@ -18,6 +18,7 @@
 #include "engine/EngineTypes.h"
 
 class IPD_DIBitmap;
+class IPD_ViewCanvas;
 class IPD_ViewerHost;
 
 // Zoom modes of SetZoom / GetZoomMode / GetFitZoom.
@@ -184,6 +185,12 @@ public:
     // have the next OnTimerStep invalidate the view (the paint may have covered part of it),
     // unless update is PD_RENDER_WHOLE_WINDOW: the caller puts the whole buffer on show.
     virtual IPD_DIBitmap* GetRenderedBitmap(int update) = 0;
+
+    // For a host that paints into its window (IPD_ViewerHost::PaintsIntoWindow): paints the view
+    // onto the canvas as GetRenderedBitmap would compose it (update as there), with no back
+    // buffer: the pieces go from the viewer's memory straight into the window. PD_ERROR for any
+    // other host, or before the client area has a size.
+    virtual int PaintView(IPD_ViewCanvas* canvas, int update) = 0;
 
     // Non-zero when the page's recording or a piece of its drawing went over its time or memory
     // bound (PDSDK_SetWorkBounds): the page shows white, or what was drawn until then, and is
