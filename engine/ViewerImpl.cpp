@@ -883,7 +883,9 @@ int ViewerImpl::PaintView(IPD_ViewCanvas* canvas, int update)
 {
     if (!canvas || !m_host || m_hidden || !PaintsIntoWindow() || m_clientWidth <= 0 || m_clientHeight <= 0)
         return PD_ERROR;
-    TakeInForPaint(update);
+    // Without update the pieces on show are painted as they are; new ones wait for a step.
+    if (update)
+        TakeInForPaint(update);
     m_composeNeeded = false;
     ComposeInto(canvas);
     m_framePainted = true;

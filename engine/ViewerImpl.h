@@ -100,6 +100,8 @@ public:
     size_t CacheLimit() const { return m_tiles.Limit(); }
     size_t ContentLimit() const { return m_contents.Limit(); }
     size_t CachedBytes() const { return m_tiles.Bytes(); }
+    // Whether the view has been shown: painted into the host's window or composed into the back buffer.
+    bool HasShownFrame() const { return m_framePainted || m_backBuffer; }
     size_t CachedContents() const { return m_contents.Count(); }
     // Pieces waiting for or being drawn by the workers.
     int OutstandingJobs() const;

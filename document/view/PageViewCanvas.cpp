@@ -4,7 +4,6 @@
 #include "document/view/PageViewerHost.h"
 #include "engine/IPD_Viewer.h"
 
-#include <QImage>
 #include <QPainter>
 #include <QRegion>
 
@@ -42,19 +41,6 @@ void CPageViewCanvas::FillGround()
     const QColor colour = QColor::fromRgb(CPageViewerHost::kGroundColour);
     for (const QRect& rect : ground)
         m_painter->fillRect(rect, colour);
-}
-
-void CPageViewCanvas::FillPaper(int left, int top, int right, int bottom)
-{
-    m_painter->fillRect(QRect(left, top, right - left, bottom - top), Qt::white);
-}
-
-void CPageViewCanvas::DrawPixels(const uint8_t* pixels, int width, int height, int stride, int left, int top)
-{
-    // Every pixel is opaque: as an image without alpha the piece is copied line by line instead
-    // of blended pixel by pixel. The image only wraps the piece's memory.
-    const QImage image(pixels, width, height, stride, QImage::Format_RGB32);
-    m_painter->drawImage(QPoint(left, top), image);
 }
 
 void CPageViewCanvas::DrawPageDecoration(int pageIndex)
