@@ -1,7 +1,8 @@
 #pragma once
 // The engine's multi-page viewer: lays the pages of a document out at a zoom, keeps a scroll
 // position over the laid-out document, moves to pages and destinations with a back/forward
-// history, and renders what is in view into a back buffer in the background.
+// history, and renders what is in view in the background: into a back buffer, or straight into
+// the host's window when the host paints it there (PaintView).
 //
 // Coordinates: view pixels are the window's client pixels (origin top left, y down); document
 // pixels are the same pixels measured from the top left of the laid-out document, so that
