@@ -1,7 +1,8 @@
 #pragma once
 // The engine's multi-page viewer: lays the pages of a document out at a zoom, keeps a scroll
 // position over the laid-out document, moves to pages and destinations with a back/forward
-// history, and renders what is in view into a back buffer in the background.
+// history, and renders what is in view in the background: into a back buffer, or straight into
+// the host's window when the host paints it there (PaintView).
 //
 // Coordinates: view pixels are the window's client pixels (origin top left, y down); document
 // pixels are the same pixels measured from the top left of the laid-out document, so that
@@ -18,6 +19,7 @@
 #include "engine/EngineTypes.h"
 
 class IPD_DIBitmap;
+class IPD_ViewCanvas;
 class IPD_ViewerHost;
 
 // Zoom modes of SetZoom / GetZoomMode / GetFitZoom.
@@ -184,6 +186,12 @@ public:
     // have the next OnTimerStep invalidate the view (the paint may have covered part of it),
     // unless update is PD_RENDER_WHOLE_WINDOW: the caller puts the whole buffer on show.
     virtual IPD_DIBitmap* GetRenderedBitmap(int update) = 0;
+
+    // For a host that paints into its window (IPD_ViewerHost::PaintsIntoWindow): paints the view
+    // onto the canvas as GetRenderedBitmap would compose it (update as there), with no back
+    // buffer: the pieces go from the viewer's memory straight into the window. PD_ERROR for any
+    // other host, or before the client area has a size.
+    virtual int PaintView(IPD_ViewCanvas* canvas, int update) = 0;
 
     // Non-zero when the page's recording or a piece of its drawing went over its time or memory
     // bound (PDSDK_SetWorkBounds): the page shows white, or what was drawn until then, and is

@@ -29,6 +29,10 @@ public:
     // Paints the border of a shown page into the back buffer, after the page itself.
     virtual void DrawPageDecoration(IPD_DIBitmap* backBuffer, int pageIndex) = 0;
 
+    // Non-zero: the host paints the view into its window with IPD_Viewer::PaintView, and the
+    // viewer keeps no back buffer for it (a window's pixels the window system holds anyway).
+    virtual int PaintsIntoWindow() { return 0; }
+
     // A page came into view (visible 1) or left it (visible 0).
     virtual void OnPageVisibilityChanged(int pageIndex, int visible) = 0;
 

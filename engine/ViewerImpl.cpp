@@ -1,5 +1,7 @@
 #include "engine/ViewerImpl.h"
 
+#include "engine/ViewerBackBufferCanvas.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -811,7 +813,7 @@ void ViewerImpl::OnTimerStep()
     // is being mapped (2 ms at start-up, twice).
     const bool deferred = m_composeNeeded && FirstPaintWaitsForPieces();
     const bool composed = m_composeNeeded && !deferred;
-    if (deferred)
+    if (deferred && !PaintsIntoWindow())
         MakeBackBufferAhead();
     if (composed)
         Compose();
@@ -862,6 +864,36 @@ IPD_DIBitmap* ViewerImpl::GetRenderedBitmap(int update)
 {
     if (!update || !m_host || m_hidden)
         return m_backBuffer;
+    TakeInForPaint(update);
+    if (PaintsIntoWindow()) {
+        // Asked for all the same (a host that paints into its window, asked for a picture of the
+        // view): composed anew each time, the window's paints keep no buffer up to date.
+        if (EnsureBackBuffer()) {
+            ViewerBackBufferCanvas canvas(m_backBuffer, m_host);
+            ComposeInto(&canvas);
+        }
+        m_composeNeeded = false;
+    } else if (m_composeNeeded) {
+        Compose();
+    }
+    return m_backBuffer;
+}
+
+int ViewerImpl::PaintView(IPD_ViewCanvas* canvas, int update)
+{
+    if (!canvas || !m_host || m_hidden || !PaintsIntoWindow() || m_clientWidth <= 0 || m_clientHeight <= 0)
+        return PD_ERROR;
+    // Without update the pieces on show are painted as they are; new ones wait for a step.
+    if (update)
+        TakeInForPaint(update);
+    m_composeNeeded = false;
+    ComposeInto(canvas);
+    m_framePainted = true;
+    return PD_OK;
+}
+
+void ViewerImpl::TakeInForPaint(int update)
+{
     // The view's first paint waits for the pieces in view (kFirstFrameWaitMs), as the first step
     // waits for the page's recording: the window then shows the page with its first paint, not
     // white paper and the page a round of the event loop later.
@@ -876,9 +908,11 @@ IPD_DIBitmap* ViewerImpl::GetRenderedBitmap(int update)
         m_composeNeeded = true;
         m_composedForPaint = m_composedForPaint || update != PD_RENDER_WHOLE_WINDOW;
     }
-    if (m_composeNeeded)
-        Compose();
-    return m_backBuffer;
+}
+
+bool ViewerImpl::PaintsIntoWindow() const
+{
+    return m_host && m_host->PaintsIntoWindow() != 0;
 }
 
 bool ViewerImpl::FirstPaintWaitsForPieces() const
@@ -903,6 +937,7 @@ void ViewerImpl::SetHidden(int hidden)
         m_drawnSizes.clear();
         m_contents.Clear();
         ReleaseBackBuffer();
+        m_framePainted = false;
         m_viewComplete = false;
         m_listsDeferred = false;
         m_prefetch = false;
@@ -1238,7 +1273,7 @@ void ViewerImpl::AskRecorder(uint32_t start)
     // loop later. A page that takes longer is taken in a later step, and so is every page once a
     // frame is shown (the UI thread goes on meanwhile).
     const uint32_t spent = m_host->GetTickCount() - start;
-    if (!inView || m_backBuffer || m_waitingForRecorder || spent >= kFirstFrameWaitMs ||
+    if (!inView || m_backBuffer || m_framePainted || m_waitingForRecorder || spent >= kFirstFrameWaitMs ||
         !m_recorder->WaitForRecorded(kFirstFrameWaitMs - spent))
         return;
     m_waitingForRecorder = true;
@@ -1296,38 +1331,39 @@ void ViewerImpl::ReleaseBackBuffer()
     }
 }
 
-void ViewerImpl::FillWhite(int64_t left, int64_t top, int64_t right, int64_t bottom)
+void ViewerImpl::FillPaper(IPD_ViewCanvas* canvas, int64_t left, int64_t top, int64_t right, int64_t bottom) const
 {
     left = std::max<int64_t>(left, 0);
     top = std::max<int64_t>(top, 0);
     right = std::min<int64_t>(right, m_clientWidth);
     bottom = std::min<int64_t>(bottom, m_clientHeight);
-    if (left >= right || top >= bottom)
-        return;
-    const size_t stride = m_backBuffer->GetStride();
-    for (int64_t y = top; y < bottom; ++y)
-        std::memset(m_backBuffer->GetBuffer() + y * stride + left * 4, 0xFF, size_t(right - left) * 4);
+    if (canvas && left < right && top < bottom)
+        canvas->FillPaper(int(left), int(top), int(right), int(bottom));
 }
 
-void ViewerImpl::BlitTile(const Tile& tile, int64_t pageLeft, int64_t pageTop)
+void ViewerImpl::DrawTile(IPD_ViewCanvas* canvas, const Tile& tile, int64_t pageLeft, int64_t pageTop) const
 {
     const int64_t destLeft = pageLeft + tile.left, destTop = pageTop + tile.top;
     const int64_t left = std::max<int64_t>(destLeft, 0),
                   right = std::min<int64_t>(destLeft + tile.width, m_clientWidth);
     const int64_t top = std::max<int64_t>(destTop, 0),
                   bottom = std::min<int64_t>(destTop + tile.height, m_clientHeight);
-    if (left >= right || top >= bottom)
+    if (!canvas || left >= right || top >= bottom)
         return;
-    const size_t stride = m_backBuffer->GetStride();
-    for (int64_t y = top; y < bottom; ++y) {
-        const uint8_t* source = tile.pixels.get() + ((y - destTop) * tile.width + (left - destLeft)) * 4;
-        std::memcpy(m_backBuffer->GetBuffer() + y * stride + left * 4, source, size_t(right - left) * 4);
-    }
+    const uint8_t* first = tile.pixels.get() + ((top - destTop) * tile.width + (left - destLeft)) * 4;
+    canvas->DrawPixels(first, int(right - left), int(bottom - top), tile.width * 4, int(left), int(top));
 }
 
 void ViewerImpl::Compose()
 {
     m_composeNeeded = false;
+    if (PaintsIntoWindow()) {
+        // The window's paint draws the pieces: here they are only taken in and the view's
+        // completeness worked out, for the host to be told to repaint.
+        TakeFinishedTiles();
+        ComposeInto(nullptr);
+        return;
+    }
     // A new back buffer is fresh memory, slow to set up: let the workers start on the view
     // before it is made rather than after.
     if (m_scheduleNeeded && !BackBufferFits())
@@ -1335,8 +1371,15 @@ void ViewerImpl::Compose()
     if (!EnsureBackBuffer())
         return;
     TakeFinishedTiles();
+    ViewerBackBufferCanvas canvas(m_backBuffer, m_host);
+    ComposeInto(&canvas);
+}
+
+void ViewerImpl::ComposeInto(IPD_ViewCanvas* canvas)
+{
     m_tiles.BeginView();
-    m_host->FillBackground(m_backBuffer);
+    if (canvas)
+        canvas->FillGround();
     const DocArea view = ViewArea();
     bool complete = true;
     for (int page : m_visible) {
@@ -1346,19 +1389,20 @@ void ViewerImpl::Compose()
         for (const TileKey& key : TilesOf(page, view, &pageLeft, &pageTop)) {
             const Tile* tile = m_tiles.Find(key);
             if (tile) {
-                BlitTile(*tile, left, top);  // a stale piece stays on show until its successor comes
+                DrawTile(canvas, *tile, left, top);  // a stale piece stays on show until its successor comes
             } else {
                 // The paper shows where the piece will come.
                 const int64_t pieceLeft = left + int64_t(key.column) * Tile::kSize;
                 const int64_t pieceTop = top + int64_t(key.row) * Tile::kSize;
-                FillWhite(pieceLeft, pieceTop, std::min(pieceLeft + Tile::kSize, rect.right - view.left),
+                FillPaper(canvas, pieceLeft, pieceTop, std::min(pieceLeft + Tile::kSize, rect.right - view.left),
                           std::min(pieceTop + Tile::kSize, rect.bottom - view.top));
             }
             // Nothing more is coming for a page whose recording went over its bound.
             if ((!tile && !m_contents.IsOverBound(page)) || (tile && IsStale(key, tile->annotRevision)))
                 complete = false;
         }
-        m_host->DrawPageDecoration(m_backBuffer, page);
+        if (canvas)
+            canvas->DrawPageDecoration(page);
     }
     m_viewComplete = complete;
     m_tiles.Trim();

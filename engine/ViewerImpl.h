@@ -21,6 +21,7 @@
 #include "engine/ViewerTileCache.h"
 
 class IPD_DIBitmap;
+class IPD_ViewCanvas;
 
 namespace orvend::engine {
 
@@ -84,6 +85,7 @@ public:
     void OnTimerStep() override;
     void FinishDeferredRender() override;
     IPD_DIBitmap* GetRenderedBitmap(int update) override;
+    int PaintView(IPD_ViewCanvas* canvas, int update) override;
     void InvalidatePageRect(int pageIndex, const FloatRect& rect) override;
     int IsPageOverBound(int pageIndex) override;
     void SetHidden(int hidden) override;
@@ -98,6 +100,8 @@ public:
     size_t CacheLimit() const { return m_tiles.Limit(); }
     size_t ContentLimit() const { return m_contents.Limit(); }
     size_t CachedBytes() const { return m_tiles.Bytes(); }
+    // Whether the view has been shown: painted into the host's window or composed into the back buffer.
+    bool HasShownFrame() const { return m_framePainted || m_backBuffer; }
     size_t CachedContents() const { return m_contents.Count(); }
     // Pieces waiting for or being drawn by the workers.
     int OutstandingJobs() const;
@@ -214,8 +218,15 @@ private:
     bool FirstPaintWaitsForPieces() const;
     void MakeBackBufferAhead();
     void ReleaseBackBuffer();
-    void BlitTile(const Tile& tile, int64_t pageLeft, int64_t pageTop);
-    void FillWhite(int64_t left, int64_t top, int64_t right, int64_t bottom);
+    // Walks the view in painting order onto the canvas (null: takes the pieces in view only),
+    // and works out whether everything in view is drawn.
+    void ComposeInto(IPD_ViewCanvas* canvas);
+    // The first paint's wait and the pieces that arrived since the last step.
+    void TakeInForPaint(int update);
+    // The host paints the view into its window (PaintView): no back buffer is kept.
+    bool PaintsIntoWindow() const;
+    void DrawTile(IPD_ViewCanvas* canvas, const Tile& tile, int64_t pageLeft, int64_t pageTop) const;
+    void FillPaper(IPD_ViewCanvas* canvas, int64_t left, int64_t top, int64_t right, int64_t bottom) const;
 
     IPD_ViewerHost* m_host = nullptr;
     bool m_thumbnails = false;
@@ -266,6 +277,7 @@ private:
     // (MakeBackBufferAhead); the first composition takes it over.
     IPD_DIBitmap* m_backBufferAhead = nullptr;
     MemoryMapIn m_backBufferMapIn;
+    bool m_framePainted = false;  // the host painted the view into its window (PaintView)
     bool m_composeNeeded = true;
     bool m_scheduleNeeded = true;  // the view changed since the workers were last given jobs
     bool m_viewComplete = false;

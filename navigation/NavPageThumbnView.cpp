@@ -1,5 +1,7 @@
 #include "navigation/NavPageThumbnView.h"
 
+#include "navigation/ThumbnailCanvas.h"
+
 #include <QContextMenuEvent>
 #include <QFontMetrics>
 #include <QKeyEvent>
@@ -384,16 +386,16 @@ void COrvEdt_NavPageThumbnView::paintEvent(QPaintEvent* /*event*/)
 {
     QPainter painter(this);
     const QRect client = ClientRect();
-    painter.fillRect(client, QColor(0xF5, 0xF7, 0xFA));
-    if (!m_viewer)
+    if (!m_viewer) {
+        painter.fillRect(client, QColor::fromRgb(CThumbnailCanvas::kGroundColour));
         return;
-    // While the page view draws what it shows, the strip paints what it has without composing
-    // anew (which would hand its own pieces to its workers).
-    if (IPD_DIBitmap* back = m_viewer->GetRenderedBitmap(PageViewBusy() ? 0 : 1)) {
-        const QImage image(back->GetBuffer(), back->GetWidth(), back->GetHeight(), back->GetStride(),
-                           QImage::Format_ARGB32_Premultiplied);
-        painter.drawImage(0, 0, image);
     }
+    // While the page view draws what it shows, the strip paints what it has without taking in
+    // new thumbnails (which would hand its own pieces to its workers). The viewer paints straight
+    // into the window: no copy of the strip is kept.
+    CThumbnailCanvas canvas(this, &painter, client);
+    if (m_viewer->PaintView(&canvas, PageViewBusy() ? 0 : 1) != PD_OK)
+        canvas.FillGround();
     painter.setPen(Qt::black);
     for (int page : m_visible) {
         const QRect cell = CellRectOf(page);

@@ -2,13 +2,13 @@
 
 #include "contracts/IDocument.h"
 #include "contracts/IPage.h"
-#include "engine/EngineRef.h"
 #include "engine/IPD_DIBitmap.h"
-#include "engine/IPD_RasterDevice.h"
 #include "engine/IPD_Viewer.h"
 #include "navigation/NavPageThumbnView.h"
+#include "navigation/ThumbnailCanvas.h"
 
-#include <algorithm>
+#include <QImage>
+#include <QPainter>
 
 CThumbnailViewerHost::CThumbnailViewerHost(COrvEdt_NavPageThumbnView* pane) : m_pane(pane)
 {
@@ -33,34 +33,29 @@ uint32_t CThumbnailViewerHost::GetTickCount()
     return static_cast<uint32_t>(m_clock.elapsed());
 }
 
+// A picture of the strip (IPD_Viewer::GetRenderedBitmap) is painted as the window is.
 void CThumbnailViewerHost::FillBackground(IPD_DIBitmap* backBuffer)
 {
-    if (backBuffer)
-        backBuffer->Clear(0xFFF5F7FA);
+    if (!backBuffer)
+        return;
+    QImage image = WrapBitmap(backBuffer);
+    QPainter painter(&image);
+    CThumbnailCanvas(m_pane, &painter, image.rect()).FillGround();
 }
 
 void CThumbnailViewerHost::DrawPageDecoration(IPD_DIBitmap* backBuffer, int pageIndex)
 {
-    IPD_Viewer* viewer = m_pane->Viewer();
-    PixelRect p;
-    if (!backBuffer || !viewer || viewer->GetPageRect(&p, pageIndex, 0) != PD_OK)
+    if (!backBuffer)
         return;
-    EngineRef<IPD_RasterDevice> device(PDSDK_CreateRasterDevice());
-    if (!device)
-        return;
-    device->Attach(backBuffer);
-    const int right = backBuffer->GetWidth() - 1, bottom = backBuffer->GetHeight() - 1;
-    const uint32_t black = 0xFF000000;
-    // Each side is clipped to the back buffer, so a page partly out of view draws no border
-    // beyond the window's edge.
-    const int left = std::max(p.left, 0), top = std::max(p.top, 0);
-    const int r = std::min(p.right, right), b = std::min(p.bottom, bottom);
-    if (p.top >= 0)
-        device->DrawLine(left, p.top, r, p.top, black, 0, 0);
-    if (p.bottom <= bottom)
-        device->DrawLine(left, p.bottom, r, p.bottom, black, 0, 0);
-    device->DrawLine(p.left, top, p.left, b, black, 0, 0);
-    device->DrawLine(p.right, top, p.right, b, black, 0, 0);
+    QImage image = WrapBitmap(backBuffer);
+    QPainter painter(&image);
+    CThumbnailCanvas(m_pane, &painter, image.rect()).DrawPageDecoration(pageIndex);
+}
+
+QImage CThumbnailViewerHost::WrapBitmap(IPD_DIBitmap* bitmap)
+{
+    return QImage(bitmap->GetBuffer(), bitmap->GetWidth(), bitmap->GetHeight(), bitmap->GetStride(),
+                  QImage::Format_RGB32);
 }
 
 void CThumbnailViewerHost::OnPageVisibilityChanged(int pageIndex, int visible)

@@ -3,6 +3,7 @@
 // the document (shared with the page view), the ground is the panel's colour, every shown page
 // gets a thin black frame, and the timers and repaints are the pane's.
 #include <QElapsedTimer>
+#include <QImage>
 
 #include "engine/IPD_ViewerHost.h"
 
@@ -18,6 +19,8 @@ public:
     uint32_t GetTickCount() override;
     void FillBackground(IPD_DIBitmap* backBuffer) override;
     void DrawPageDecoration(IPD_DIBitmap* backBuffer, int pageIndex) override;
+    // The strip is painted into its window: the viewer keeps no back buffer for it.
+    int PaintsIntoWindow() override { return 1; }
     void OnPageVisibilityChanged(int pageIndex, int visible) override;
     void StartTimer() override;
     void StopTimer() override;
@@ -25,6 +28,8 @@ public:
     void InvalidateNow(int unused) override;
 
 private:
+    static QImage WrapBitmap(IPD_DIBitmap* bitmap);
+
     COrvEdt_NavPageThumbnView* m_pane;
     QElapsedTimer m_clock;
 };

@@ -14,6 +14,7 @@
 #include "document/view/CurrentPageRule.h"
 #include "document/view/MainToolPaneWnd.h"
 #include "document/view/OverBoundMark.h"
+#include "document/view/PageViewCanvas.h"
 #include "document/view/PageViewerHost.h"
 #include "document/view/ReadingPosition.h"
 #include "document/view/SelectionHighlight.h"
@@ -1563,16 +1564,11 @@ void COrvEdt_PDFView::PaintView(QPainter* painter, const QRect& clip)
     if (clip.isEmpty())
         return;
     // A paint of the whole window (a scroll's) shows every piece it takes in: no repaint follows.
-    IPD_DIBitmap* buffer = m_viewer->GetRenderedBitmap(clip.contains(viewport()->rect()) ? PD_RENDER_WHOLE_WINDOW : 1);
-    if (!buffer)
-        return;
-    // The back buffer's bytes are B, G, R, A, every pixel opaque (the ground, the pages and their
-    // pieces): as an image without alpha it is copied onto the window line by line instead of
-    // blended pixel by pixel.
-    const QImage image(buffer->GetBuffer(), buffer->GetWidth(), buffer->GetHeight(), buffer->GetStride(),
-                       QImage::Format_RGB32);
+    // The viewer paints its pieces straight into the window: no copy of the window is kept.
     painter->setClipRect(clip);
-    painter->drawImage(QPoint(0, 0), image);
+    CPageViewCanvas canvas(this, painter);
+    if (m_viewer->PaintView(&canvas, clip.contains(viewport()->rect()) ? PD_RENDER_WHOLE_WINDOW : 1) != PD_OK)
+        return;
     PaintOverlays(painter);
 }
 

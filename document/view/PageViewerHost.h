@@ -1,11 +1,12 @@
 #pragma once
 // CPageViewerHost: the page view's side of the engine viewer. The viewer asks it for the
 // document and its pages, has it paint the grey ground around the pages in view and their
-// borders into the back buffer, tells it which pages came into view, and has it run the render
+// borders (CPageViewCanvas), tells it which pages came into view, and has it run the render
 // timers and repaint the view.
 #include "engine/IPD_ViewerHost.h"
 
 #include <QElapsedTimer>
+#include <QImage>
 
 class COrvEdt_PDFView;
 
@@ -24,6 +25,8 @@ public:
     uint32_t GetTickCount() override;
     void FillBackground(IPD_DIBitmap* backBuffer) override;
     void DrawPageDecoration(IPD_DIBitmap* backBuffer, int pageIndex) override;
+    // The view is painted into the window: the viewer keeps no back buffer for it.
+    int PaintsIntoWindow() override { return 1; }
     void OnPageVisibilityChanged(int pageIndex, int visible) override;
     void OnDocumentEndedEarly() override;
     void StartTimer() override;
@@ -33,6 +36,8 @@ public:
     void OnPiecesReady() override;
 
 private:
+    static QImage WrapBitmap(IPD_DIBitmap* bitmap);
+
     COrvEdt_PDFView* m_view;
     QElapsedTimer m_clock;
 };

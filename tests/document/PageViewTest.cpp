@@ -635,3 +635,73 @@ TEST_F(PageViewTest, StepsOfAMovingViewStartNoReadAhead)
     SendWheel(view.get(), QPoint(400, 300), -120);
     EXPECT_GT(view->ReadAheadDueIn(), COrvEdt_PDFView::kReadAheadMs) << "the notch put the read-ahead off";
 }
+
+namespace {
+
+// What the window shows of each page in view, against the page's geometry alone: the squares
+// page's blue square (50–150 pt from the bottom left), white paper beside it, the grey ground
+// left of the page. Returns the number of points checked.
+int CheckPagesInView(COrvEdt_PDFView* view, const QImage& shot, const QRect& area, const char* step)
+{
+    int checked = 0;
+    for (int i = 0; i < view->GetVisiblePageCount(); ++i) {
+        PixelRect r;
+        const int index = static_cast<int>(view->GetVisiblePage(i));
+        if (view->GetViewer()->GetPageRect(&r, index, 0) != PD_OK)
+            continue;
+        const double scale = double(r.Width()) / 612.0;
+        const struct {
+            QPoint point;
+            QRgb colour;
+        } cases[] = {
+            {QPoint(r.left + int(100 * scale), r.top + int((792 - 100) * scale)), qRgb(0, 0, 0xFF)},
+            {QPoint(r.left + int(300 * scale), r.top + int((792 - 100) * scale)), qRgb(0xFF, 0xFF, 0xFF)},
+            {QPoint(r.left + int(300 * scale), r.top + int(396 * scale)), qRgb(0xFF, 0xFF, 0xFF)},
+            {QPoint(r.left - 4, r.top + int(396 * scale)), qRgb(0xE6, 0xE6, 0xE6)},
+        };
+        for (const auto& c : cases) {
+            if (!area.adjusted(2, 2, -2, -2).contains(c.point))
+                continue;
+            EXPECT_EQ(shot.pixel(c.point), c.colour) << step << ": page " << index << " at " << c.point.x() << ","
+                                                     << c.point.y();
+            ++checked;
+        }
+    }
+    return checked;
+}
+
+}  // namespace
+
+// The view paints the drawn pieces straight into the window, with no picture of the window kept
+// beside the window system's: after opening, a scroll, a zoom and a repaint of part of the
+// window, the pages show where they lie, and the viewer holds no back buffer.
+TEST_F(PageViewTest, TheWindowShowsThePiecesWithoutABackBuffer)
+{
+    CTestDocument document(m_path);
+    ASSERT_TRUE(document.IsLoaded());
+    auto view = OpenView(&document);
+    ASSERT_TRUE(WaitForRendering(view.get(), 20000));
+    IPD_Viewer* viewer = view->GetViewer();
+    ASSERT_NE(viewer, nullptr);
+    const auto check = [&](const char* step) {
+        ASSERT_TRUE(WaitForRendering(view.get(), 20000)) << step;
+        const QImage shot = view->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        EXPECT_GE(CheckPagesInView(view.get(), shot, shot.rect(), step), 2) << step;
+        EXPECT_EQ(viewer->GetRenderedBitmap(0), nullptr) << step;
+    };
+    check("opened");
+    for (int i = 0; i < 3; ++i)
+        SendWheel(view.get(), QPoint(400, 300), -120);
+    check("scrolled");
+    view->OnZoomFitWidth();
+    check("zoomed to the width");
+    view->SetZoomMode(ZoomMode::kZoomCustom, 0.5);
+    check("zoomed out");
+
+    // A repaint of part of the window paints that part as the whole window would.
+    const QRect part(150, 100, 300, 250);
+    const QImage whole = view->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage partial = view->viewport()->grab(part).toImage().convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(partial, whole.copy(part));
+    EXPECT_EQ(viewer->GetRenderedBitmap(0), nullptr);
+}

@@ -19,6 +19,7 @@
 #include "document/view/OrvEdt_PDFView.h"
 #include "engine/IPD_Page.h"
 #include "engine/IPD_Viewer.h"
+#include "engine/ViewerImpl.h"
 #include "mainframe/MainFrame.h"
 #include "navigation/NavPageThumbnView.h"
 #include "navigation/OrvEdt_NavPanelView.h"
@@ -50,14 +51,14 @@ protected:
         COrvEdt_NavPanelView* panel = Panel(document);
         return panel ? qobject_cast<COrvEdt_NavPageThumbnView*>(panel->Pane(cmd::kNavThumbnails)) : nullptr;
     }
-    // Waits until the strip has drawn what is in view: it has composed its picture and its
+    // Waits until the strip has drawn what is in view: it has painted its window and its
     // render timer, which runs until everything in view is there, has stopped. (The bound only
     // keeps a broken strip from hanging the test.)
     void Settle(COrvEdt_NavPageThumbnView* thumbs)
     {
         const bool settled = PumpUntil(
             [&] {
-                return thumbs->Viewer() && thumbs->Viewer()->GetRenderedBitmap(0) && !thumbs->IsRenderBusy() &&
+                return thumbs->Viewer() && orvend::engine::ViewerImpl::From(thumbs->Viewer())->HasShownFrame() && !thumbs->IsRenderBusy() &&
                     !thumbs->PageViewBusy();
             },
             120000);
@@ -113,6 +114,38 @@ TEST_F(ThumbnailTest, EndReachesTheLastPageAlsoFromAScrolledStrip)
     const QRect cell = thumbs->CellRectOf(299);
     EXPECT_FALSE(cell.isEmpty());
     EXPECT_TRUE(thumbs->ClientRect().contains(cell.center())) << cell.top() << " " << thumbs->ClientRect().height();
+}
+
+// The strip paints its thumbnails straight into its window, with no picture of the strip kept
+// beside it: each page in view shows white inside its black frame on the panel's ground, before
+// and after a scroll, and the strip's viewer holds no back buffer.
+TEST_F(ThumbnailTest, TheStripShowsItsThumbnailsWithoutABackBuffer)
+{
+    const QString path = MakePdf(ScratchDir("thumbs") + "/paint.pdf", {300, 300, 300, 300, 300, 300, 300, 300});
+    IDocument* document = Open(path);
+    COrvEdt_NavPageThumbnView* thumbs = Thumbs(document);
+    ASSERT_NE(thumbs, nullptr);
+    const auto check = [&](const char* step) {
+        Settle(thumbs);
+        const QImage shot = thumbs->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QRect client = thumbs->ClientRect();
+        int pages = 0;
+        // Page 1 is the current page: its selection frame goes round it.
+        for (int page = 1; page < 8; ++page) {
+            const QRect r = thumbs->PageRectOf(page);
+            if (!client.adjusted(0, 2, 0, -2).contains(QPoint(r.left() - 2, r.center().y())))
+                continue;
+            ++pages;
+            EXPECT_EQ(shot.pixel(r.center()), qRgb(0xFF, 0xFF, 0xFF)) << step << ": page " << page;
+            EXPECT_EQ(shot.pixel(r.left(), r.center().y()), qRgb(0, 0, 0)) << step << ": page " << page;
+            EXPECT_EQ(shot.pixel(r.left() - 2, r.center().y()), qRgb(0xF5, 0xF7, 0xFA)) << step << ": page " << page;
+        }
+        EXPECT_GE(pages, 1) << step;
+        EXPECT_EQ(thumbs->Viewer()->GetRenderedBitmap(0), nullptr) << step;
+    };
+    check("opened");
+    Wheel(thumbs, -240);
+    check("scrolled");
 }
 
 TEST_F(ThumbnailTest, DraggingAThumbnailMovesItsPageAndUndoPutsItBack)
