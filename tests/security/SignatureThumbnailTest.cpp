@@ -14,6 +14,7 @@
 #include "document/view/OrvEdt_PDFView.h"
 #include "engine/IPD_PageObject.h"
 #include "engine/IPD_Viewer.h"
+#include "engine/ViewerImpl.h"
 #include "navigation/NavPageThumbnView.h"
 #include "security/PlaceSignTool.h"
 #include "tests/security/SignatureTestSupport.h"
@@ -65,7 +66,8 @@ protected:
     // view; a null image while it is still drawing.
     QImage Picture() const
     {
-        if (!m_thumbs->Viewer() || !m_thumbs->Viewer()->GetRenderedBitmap(0) || m_thumbs->IsRenderBusy() ||
+        if (!m_thumbs->Viewer() || !orvend::engine::ViewerImpl::From(m_thumbs->Viewer())->HasShownFrame() ||
+            m_thumbs->IsRenderBusy() ||
             m_thumbs->PageViewBusy())
             return QImage();
         return m_thumbs->grab(m_thumbs->PageRectOf(0).adjusted(3, 3, -3, -3)).toImage();
