@@ -20,6 +20,7 @@
 #include "uikit/OrvEdt_Slider.h"
 #include "uikit/ColorSwatchButton.h"
 #include "uikit/IconButton.h"
+#include "uikit/IconTextButton.h"
 #include "uikit/SkinImageCache.h"
 
 namespace {
@@ -49,7 +50,8 @@ CBackgroundDlg::CBackgroundDlg(IPD_PageDesign* design, IFontList* fonts, int mod
     Controls()->addRow(LangText(65423), m_color);
     m_fileRows = AddSourceFileRows(
         this, Controls(), &m_source, [this](const QString& path) { return ChooseSourceFile(path); },
-        [this] { return m_pdfSource->GetCheck() == 1; }, [this] { return m_opacity ? m_opacity->value() : 100; });
+        [this] { return m_pdfSource->GetCheck() == 1; }, [this] { return m_opacity ? m_opacity->value() : 100; },
+        MakeBrowseButton());
     m_file = m_fileRows.path;
     m_browse = m_fileRows.browse;
     m_sourcePage = m_fileRows.page;
@@ -88,6 +90,17 @@ CBackgroundDlg::CBackgroundDlg(IPD_PageDesign* design, IFontList* fonts, int mod
     connect(m_opacity, &QSlider::valueChanged, this, appearance);
     connect(m_rotation, &CDesignRotationRow::angleChanged, this, appearance);
     FinishSetUp();
+}
+
+// The browse button beside the file path: the program's picture button with the browse icon.
+CIconTextButton* CBackgroundDlg::MakeBrowseButton()
+{
+    constexpr int kIconSide = 20;
+    auto* button = new CIconTextButton(this);
+    button->SetIcon(SkinPath(QStringLiteral("Watermark/Browse.pdf")));
+    button->SetIconSize(kIconSide, kIconSide);
+    button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    return button;
 }
 
 CIconButton* CBackgroundDlg::MakeSourceButton(unsigned textId, const char* icon, int type)

@@ -10,6 +10,7 @@ class CDesignRotationRow;
 class QButtonGroup;
 class QLineEdit;
 class CIconButton;
+class CIconTextButton;
 class QSlider;
 class QAbstractButton;
 class QToolButton;
@@ -27,6 +28,7 @@ public:
     // The source-type buttons: a picture with its name below; one of them is checked.
     CIconButton* ColorSource() const { return m_colorSource; }
     CIconButton* ImageSource() const { return m_imageSource; }
+    QAbstractButton* BrowseButton() const { return m_browse; }
     CIconButton* PdfSource() const { return m_pdfSource; }
     CColorSwatchButton* ColorButton() const { return m_color; }
     QLineEdit* FileEdit() const { return m_file; }
@@ -47,6 +49,7 @@ protected:
 private:
     void ShowSource(int type);
     CIconButton* MakeSourceButton(unsigned textId, const char* icon, int type);
+    CIconTextButton* MakeBrowseButton();
     void SendAppearance();
 
     int m_colorRef = -1;

@@ -42,6 +42,7 @@
 #include "services/SystemFontList.h"
 #include "uikit/ColorSwatchButton.h"
 #include "uikit/IconButton.h"
+#include "uikit/IconTextButton.h"
 
 using namespace mainframe_test;
 
@@ -542,6 +543,30 @@ TEST_F(DesignDialogsTest, TheWatermarksPictureButtonOpensTheFileChoice)
     EXPECT_TRUE(watermark->FileEdit()->text().isEmpty());
     EXPECT_EQ(browse->GetCheck(), 0);
     watermark->reject();
+}
+
+// The background dialog's browse button is the program's picture button with the browse icon,
+// and a click opens the file choice.
+TEST_F(DesignDialogsTest, TheBackgroundsBrowseButtonOpensTheFileChoice)
+{
+    CBackgroundDlg background(Design(), m_fonts.get(), 0, 0, Frame());
+    background.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&background));
+    QTest::mouseClick(background.ImageSource(), Qt::LeftButton, {}, background.ImageSource()->rect().center());
+    auto* browse = qobject_cast<CIconTextButton*>(background.BrowseButton());
+    ASSERT_NE(browse, nullptr);
+    ASSERT_TRUE(browse->isVisible() && browse->isEnabled());
+    QString chooser;
+    AnswerNextModal([&](QWidget* modal) {
+        chooser = QString::fromLatin1(modal->metaObject()->className());
+        if (auto* files = qobject_cast<QDialog*>(modal))
+            files->reject();
+        else
+            modal->close();
+    });
+    QTest::mouseClick(browse, Qt::LeftButton, {}, browse->rect().center());
+    EXPECT_EQ(chooser, QStringLiteral("QFileDialog"));
+    background.reject();
 }
 
 TEST_F(DesignDialogsTest, HeaderFooterPresetBringsItsFontAndMarginsInPoints)
