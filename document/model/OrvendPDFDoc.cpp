@@ -60,11 +60,13 @@ bool COrvendPDFDoc::OnOpenDocument(const QString& path)
 {
     if (IsOfdPath(path)) {
         // An OFD file is opened as the PDF it converts to, when the user agrees; this document
-        // stays unopened either way.
-        if (m_services.offerOfdConversion)
+        // stays unopened either way. Handed to the offer, the open did not fail: the user decides.
+        if (m_services.offerOfdConversion) {
             m_services.offerOfdConversion(path);
-        else
+            m_openDeclined = true;
+        } else {
             ShowOpenError(COrvEdt_OpenPDFErroDlg::OfdNotSupportedMessage());
+        }
         return false;
     }
     // Told apart before the engine sees the file: a lack of permission has its own message.

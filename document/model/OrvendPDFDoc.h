@@ -34,7 +34,8 @@ public:
     // joins the recent list.
     bool OnOpenDocument(const QString& path);
     // After a failed OnOpenDocument: true when the user ended it (Cancel at the password prompt
-    // or the opening) or did not know the password, rather than the file failing to open.
+    // or the opening) or did not know the password, or the file went to the offer to convert it
+    // (an OFD file), rather than the file failing to open.
     bool OpenDeclined() const { return m_openDeclined; }
     bool OnNewDocument() { return true; }
     // Every route to saving ends in the program's own save, to the document's own file.

@@ -6,7 +6,9 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFile>
+#include <QDeadlineTimer>
 #include <QLabel>
+#include <QMessageBox>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -118,6 +120,32 @@ TEST(ProtectedFileAtStartup, ThreeWrongPasswordsAreToldAsWrongAndTheWindowOpens)
     EXPECT_NE(told, COrvEdt_OpenPDFErroDlg::DefaultMessage());
     ASSERT_NE(app.MainFrame(), nullptr);
     EXPECT_TRUE(app.MainFrame()->isVisible());
+    EXPECT_EQ(app.MainFrame()->GetTabBar()->GetTabCount(), 0);
+    EXPECT_EQ(app.ExitInstance(), 0);
+}
+
+// An OFD file named on the command line (a double-click in a file manager) is not an open that
+// failed: the window opens and offers to convert it. It used to end the program at once, with no
+// window and no word, before the offer could show.
+TEST(OfdFileAtStartup, TheWindowOpensAndOffersToConvertIt)
+{
+    const QString ofd = QStringLiteral(ORVEND_SOURCE_DIR "/tests/invoice/data/real/ofd_text_1.ofd");
+    ASSERT_TRUE(QFile::exists(ofd));
+    QString offered;
+    CUserAtTheScreen user([&offered](QWidget* modal) {
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            offered = box->text();
+            QTest::mouseClick(box->button(QMessageBox::No), Qt::LeftButton);
+        }
+    });
+    COrvendPDFApp app;
+    ASSERT_TRUE(app.InitInstance({ofd}));
+    ASSERT_NE(app.MainFrame(), nullptr);
+    EXPECT_TRUE(app.MainFrame()->isVisible());
+    QDeadlineTimer deadline(30000);
+    while (offered.isEmpty() && !deadline.hasExpired())
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_TRUE(offered.contains(QStringLiteral("ofd_text_1.ofd"))) << offered.toStdString();
     EXPECT_EQ(app.MainFrame()->GetTabBar()->GetTabCount(), 0);
     EXPECT_EQ(app.ExitInstance(), 0);
 }
