@@ -273,12 +273,7 @@ void CMainFrame::paintEvent(QPaintEvent* /*event*/)
 {
     // The border around the client area, in the colour of the frame background's edge.
     QPainter painter(this);
-    const QImage* background =
-        CSkinImageCache::GetInstance()->GetBitmap(QStringLiteral("TitleBar\\FrameBackground.png"));
-    QColor edge(48, 48, 52);
-    if (background && !background->isNull())
-        edge = background->pixelColor(background->width() / 2, background->height() - 1);
-    painter.fillRect(rect(), edge);
+    painter.fillRect(rect(), m_titleBar ? m_titleBar->BackgroundEdge() : QColor(48, 48, 52));
     if (!m_painted) {
         m_painted = true;
         // From the event loop: the painted window reaches the screen first.

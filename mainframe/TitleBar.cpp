@@ -257,20 +257,39 @@ void CTitleBar::UpdateElements()
         update();
 }
 
+void CTitleBar::ReadBackgroundPieces()
+{
+    m_backgroundRead = true;
+    const QImage background = CSkinImageCache::GetInstance()->Read(QStringLiteral("TitleBar\\FrameBackground.png"));
+    if (background.isNull())
+        return;
+    const int iw = background.width();
+    const int c = std::min(kCaption, background.height());
+    m_backgroundLeft = background.copy(0, 0, 50, c);
+    m_backgroundMiddle = background.copy(50, 0, 5, c);
+    m_backgroundRight = background.copy(iw - 50, 0, 50, c);
+    m_backgroundEdge = background.pixelColor(iw / 2, background.height() - 1);
+}
+
+QColor CTitleBar::BackgroundEdge()
+{
+    if (!m_backgroundRead)
+        ReadBackgroundPieces();
+    return m_backgroundEdge;
+}
+
 void CTitleBar::PaintBackground(QPainter& painter)
 {
-    const QImage* background =
-        CSkinImageCache::GetInstance()->GetBitmap(QStringLiteral("TitleBar\\FrameBackground.png"));
+    if (!m_backgroundRead)
+        ReadBackgroundPieces();
     const int w = width();
-    if (!background || background->isNull()) {
+    if (m_backgroundMiddle.isNull()) {
         painter.fillRect(rect(), QColor(32, 32, 36));
         return;
     }
-    const int iw = background->width();
-    const int c = std::min(kCaption, background->height());
-    painter.drawImage(QRect(0, 0, w, kCaption), *background, QRect(50, 0, 5, c));
-    painter.drawImage(QPoint(0, 0), *background, QRect(0, 0, 50, c));
-    painter.drawImage(QPoint(w - 50, 0), *background, QRect(iw - 50, 0, 50, c));
+    painter.drawImage(QRect(0, 0, w, kCaption), m_backgroundMiddle);
+    painter.drawImage(QPoint(0, 0), m_backgroundLeft);
+    painter.drawImage(QPoint(w - 50, 0), m_backgroundRight);
 }
 
 void CTitleBar::paintEvent(QPaintEvent* /*event*/)

@@ -4,6 +4,7 @@
 // and the minimise, maximise and close buttons. Pressing the band elsewhere moves the window
 // through the window system (so that it snaps and docks as the desktop does); a double click
 // maximises or restores it; the top edge sizes it.
+#include <QColor>
 #include <QFont>
 #include <QImage>
 #include <QTimer>
@@ -45,6 +46,8 @@ public:
     void SetAccountButtonText(const QString& text);
     // Updates the elements' enabled and checked state from the frame's update rules.
     void UpdateElements();
+    // The colour of the frame picture's lower edge, which the window's border takes.
+    QColor BackgroundEdge();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -61,6 +64,8 @@ private:
     CTitleBar* LaidOut() const;
     void PlaceRightGroup();
     void PaintBackground(QPainter& painter);
+    // Cuts the caption's pieces out of the skin's frame picture on the first paint.
+    void ReadBackgroundPieces();
     void SetHovered(CUiButton* element);
     // A press on the band waits to become a move or size until the pointer has gone past the
     // drag distance with the button still down: a tap (press and release at once) or the first
@@ -77,6 +82,14 @@ private:
     QImage m_logo;
     QRect m_logoRect;
     QImage m_separatorIcon;
+    // The parts of the skin's frame picture the caption shows: its left and right ends and the
+    // strip stretched between them. The picture is as wide as a large screen; only these pieces
+    // are kept. Null when the picture could not be read (the caption is filled with its colour).
+    QImage m_backgroundLeft;
+    QImage m_backgroundMiddle;
+    QImage m_backgroundRight;
+    QColor m_backgroundEdge{48, 48, 52};
+    bool m_backgroundRead = false;
     std::unique_ptr<CUiElementGroup> m_leftGroup;
     std::unique_ptr<CUiElementGroup> m_rightGroup;
     std::unique_ptr<CUiElementGroup> m_windowButtons;

@@ -35,16 +35,25 @@ const QImage* CSkinImageCache::GetBitmap(const QString& relativePath)
     if (found != m_bitmaps.end())
         return found->second.get();
     // A failed read is stored too (as a null image), so a missing file costs one attempt only.
-    std::unique_ptr<QImage> image;
-    if (auto reading = m_reading.find(relativePath); reading != m_reading.end()) {
-        image = std::make_unique<QImage>(reading->second.get());
-        m_reading.erase(reading);
-    } else {
-        image = std::make_unique<QImage>(SkinFilePath(relativePath));
-    }
+    auto image = std::make_unique<QImage>(Read(relativePath));
     const QImage* stored = image.get();
     m_bitmaps.emplace(relativePath, std::move(image));
     return stored;
+}
+
+QImage CSkinImageCache::Read(const QString& relativePath)
+{
+    auto reading = m_reading.find(relativePath);
+    if (reading == m_reading.end())
+        return QImage(SkinFilePath(relativePath));
+    QImage image = reading->second.get();
+    m_reading.erase(reading);
+    return image;
+}
+
+bool CSkinImageCache::Holds(const QString& relativePath) const
+{
+    return m_bitmaps.count(relativePath) != 0;
 }
 
 void CSkinImageCache::Preload(const QString& relativePath)

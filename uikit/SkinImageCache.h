@@ -27,6 +27,14 @@ public:
     // pointer stays valid until Release().
     const QImage* GetBitmap(const QString& relativePath);
 
+    // The picture at relativePath for a caller that keeps only a part of it: read (or taken over
+    // from Preload) and handed out without being kept, so that the whole picture's pixels go
+    // when the caller drops it. A null image when the file cannot be read.
+    QImage Read(const QString& relativePath);
+
+    // True while the cache keeps the picture of relativePath (GetBitmap has read it).
+    bool Holds(const QString& relativePath) const;
+
     // Starts reading the picture on a thread of its own, so that a window's first paint finds it
     // read (the first picture read in a process also loads Qt's image plug-ins). GetBitmap of that
     // key waits for the reading; a key already held or being read is left alone.

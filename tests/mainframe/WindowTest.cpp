@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QPainter>
 #include <QPointer>
 #include <QProcess>
 #include <QTest>
@@ -29,6 +30,7 @@
 #include "mainframe/RestartDlg.h"
 #include "mainframe/TitleBar.h"
 #include "uikit/SkinButton.h"
+#include "uikit/SkinImageCache.h"
 #include "uikit/UiButton.h"
 #include "uikit/UiElementGroup.h"
 #include "uikit/UiTabElement.h"
@@ -472,6 +474,34 @@ TEST_F(WindowTest, ThePlusMenuDoesNotGoOnToMoveTheWindow)
     QTest::mouseMove(Frame()->GetTitleBar(), plus + QPoint(120, 30));
     QTest::mouseRelease(Frame()->GetTitleBar(), Qt::LeftButton, Qt::NoModifier, plus + QPoint(120, 30));
     EXPECT_EQ(Frame()->pos(), before);
+}
+
+TEST_F(WindowTest, TheCaptionShowsItsFramePictureWithoutKeepingItWhole)
+{
+    const QString pictureName = QStringLiteral("TitleBar\\FrameBackground.png");
+    const QImage picture(SkinPath(pictureName));
+    ASSERT_FALSE(picture.isNull());
+    CTitleBar* bar = Frame()->GetTitleBar();
+    const QImage shown = bar->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    // The caption as the whole picture paints it: its ends as they are, the strip after the left
+    // end stretched between them.
+    QImage expected(shown.size(), QImage::Format_RGB32);
+    QPainter painter(&expected);
+    const int w = expected.width(), iw = picture.width(), c = std::min(42, picture.height());
+    painter.drawImage(QRect(0, 0, w, 42), picture, QRect(50, 0, 5, c));
+    painter.drawImage(QPoint(0, 0), picture, QRect(0, 0, 50, c));
+    painter.drawImage(QPoint(w - 50, 0), picture, QRect(iw - 50, 0, 50, c));
+    painter.end();
+    // Points no button, tab or logo covers: the left end before the logo, the band between the
+    // groups, the right end beyond the window buttons.
+    const int between = (bar->LeftGroup()->GetRect().right() + bar->RightGroup()->GetRect().left()) / 2;
+    for (const QPoint at : {QPoint(4, 2), QPoint(10, 30), QPoint(between, 3), QPoint(between, 38), QPoint(w - 4, 2),
+                            QPoint(w - 8, 36)})
+        EXPECT_EQ(shown.pixel(at), expected.pixel(at)) << at.x() << "," << at.y();
+    // The window's border takes the colour of the picture's lower edge.
+    EXPECT_EQ(bar->BackgroundEdge(), picture.pixelColor(iw / 2, picture.height() - 1));
+    // The picture is as wide as a large screen; the caption keeps only the parts it shows.
+    EXPECT_FALSE(CSkinImageCache::GetInstance()->Holds(pictureName));
 }
 
 TEST_F(WindowTest, ADoubleClickOnTheEmptyCaptionMaximisesAndRestores)
