@@ -51,6 +51,19 @@ using namespace mainframe_test;
 
 namespace {
 
+// Clicks Cancel during a run (the click returns once the run has stopped); true when the run was
+// still going a minute after the click.
+bool RunGoesOnAfterCancel(CMultiplDlg* dialog)
+{
+    bool stillRunning = false;
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    QObject::connect(&deadline, &QTimer::timeout, [&] { stillRunning = dialog->IsRunning(); });
+    deadline.start(60000);
+    QTest::mouseClick(dialog->CancelButton(), Qt::LeftButton);
+    return stillRunning;
+}
+
 class BatchDialogTest : public CRunningProgram {
 protected:
     void SetUp() override
@@ -293,13 +306,7 @@ TEST_F(BatchDialogTest, CancelEndsTheCompressionOfAGiantImageInsideItsLongestSte
         QTest::mouseClick(dialog->StartButton(), Qt::LeftButton);
         // Every file past its images, fonts and MuPDF's save: the pack is all that is left.
         PumpUntil([dialog] { return !dialog->IsRunning() || dialog->ProgressValue() >= 90; }, 600000);
-        bool stillRunning = false;
-        QTimer deadline;
-        deadline.setSingleShot(true);
-        QObject::connect(&deadline, &QTimer::timeout, [&] { stillRunning = dialog->IsRunning(); });
-        deadline.start(60000);
-        QTest::mouseClick(dialog->CancelButton(), Qt::LeftButton);
-        EXPECT_FALSE(stillRunning) << "the run went on for a minute after Cancel";
+        EXPECT_FALSE(RunGoesOnAfterCancel(dialog)) << "the run went on for a minute after Cancel";
         EXPECT_FALSE(dialog->IsRunning());
         EXPECT_FALSE(dialog->ResultLabel()->text().isEmpty());
         QTest::keyClick(dialog, Qt::Key_Escape);
@@ -509,13 +516,7 @@ TEST_F(BatchDialogTest, CancelStopsEveryFileThatIsSplitAtOnce)
         });
         QTest::mouseClick(dialog->StartButton(), Qt::LeftButton);
         ASSERT_TRUE(PumpUntil([&] { return running == 3 && dialog->ProgressValue() > 0; }, 600000));
-        bool stillRunning = false;
-        QTimer deadline;
-        deadline.setSingleShot(true);
-        QObject::connect(&deadline, &QTimer::timeout, [&] { stillRunning = dialog->IsRunning(); });
-        deadline.start(60000);
-        QTest::mouseClick(dialog->CancelButton(), Qt::LeftButton);
-        EXPECT_FALSE(stillRunning) << "the run went on for a minute after Cancel";
+        EXPECT_FALSE(RunGoesOnAfterCancel(dialog)) << "the run went on for a minute after Cancel";
         EXPECT_FALSE(dialog->IsRunning());
         EXPECT_TRUE(PumpUntil([&] { return running == 0; }, 10000)) << "every file begun has its end mark";
         EXPECT_EQ(ended, 3) << "no file begun after Cancel";

@@ -287,6 +287,25 @@ TEST_F(OcrFromTheWindowTest, AFailedConversionSaysTheServicesReason)
     EXPECT_EQ(FilesUnder(folder), (QStringList{"bin/cat", "bin/mkdir", "letter.pdf"}));
 }
 
+// A PDF of two Letter pages in Helvetica (F1) with these contents; the second page's media box
+// as given.
+static bool WriteTwoHelveticaPages(const QString& path, const std::string& first, const std::string& second,
+                                   const std::string& secondBox)
+{
+    QFile pdf(path);
+    if (!pdf.open(QIODevice::WriteOnly))
+        return false;
+    const std::string page = "<< /Type /Page /Parent 2 0 R /Resources << /Font << /F1 5 0 R >> >>";
+    const auto stream = [](const std::string& content) {
+        return "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream";
+    };
+    const QByteArray bytes = QByteArray::fromStdString(orvend::test::BuildPdf(
+        {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 2 >>",
+         page + " /MediaBox [0 0 612 792] /Contents 6 0 R >>", page + " /MediaBox " + secondBox + " /Contents 7 0 R >>",
+         "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>", stream(first), stream(second)}));
+    return pdf.write(bytes) == bytes.size();
+}
+
 // Reads every sheet of a workbook with LibreOffice: "<base>-<sheet>.csv" files beside it, the
 // cells as shown.
 static bool LibreOfficeReadsSheets(const QString& book)
@@ -325,15 +344,7 @@ TEST_F(OcrFromTheWindowTest, ToExcelMakesAWorkbookOfThePagesTables)
                               line(72, 668, "2026-03-04") + line(200, 668, "Pilotage") + line(420, 668, "310.75");
     const std::string second = line(72, 700, "Balance") + line(420, 700, "1,560.75");
     const QString source = folder + "/statement.pdf";
-    QFile pdf(source);
-    ASSERT_TRUE(pdf.open(QIODevice::WriteOnly));
-    const std::string page = "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources << /Font << /F1 5 0 R >> >>";
-    pdf.write(QByteArray::fromStdString(orvend::test::BuildPdf(
-        {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 2 >>", page + " /Contents 6 0 R >>",
-         page + " /Contents 7 0 R >>", "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",
-         "<< /Length " + std::to_string(first.size()) + " >>\nstream\n" + first + "\nendstream",
-         "<< /Length " + std::to_string(second.size()) + " >>\nstream\n" + second + "\nendstream"})));
-    pdf.close();
+    ASSERT_TRUE(WriteTwoHelveticaPages(source, first, second, "[0 0 612 792]"));
     OpenWithKeys(source);
     ASSERT_NE(ActiveDocument(), nullptr);
     ClickTab(cmd::kTabConvert);
@@ -359,16 +370,7 @@ TEST_F(OcrFromTheWindowTest, ToWordMakesADocumentOfThePagesPages)
     for (int i = 0; i < 40; ++i) first += line(740 - 16 * i, "Harbour log line " + std::to_string(i + 1) + " of the first page");
     const std::string second = line(500, "Landscape chart of the moorings");
     const QString source = folder + "/log.pdf";
-    QFile pdf(source);
-    ASSERT_TRUE(pdf.open(QIODevice::WriteOnly));
-    const std::string page = "<< /Type /Page /Parent 2 0 R /Resources << /Font << /F1 5 0 R >> >>";
-    pdf.write(QByteArray::fromStdString(orvend::test::BuildPdf(
-        {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 2 >>",
-         page + " /MediaBox [0 0 612 792] /Contents 6 0 R >>", page + " /MediaBox [0 0 792 612] /Contents 7 0 R >>",
-         "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",
-         "<< /Length " + std::to_string(first.size()) + " >>\nstream\n" + first + "\nendstream",
-         "<< /Length " + std::to_string(second.size()) + " >>\nstream\n" + second + "\nendstream"})));
-    pdf.close();
+    ASSERT_TRUE(WriteTwoHelveticaPages(source, first, second, "[0 0 792 612]"));
     OpenWithKeys(source);
     ASSERT_NE(ActiveDocument(), nullptr);
     ClickTab(cmd::kTabConvert);

@@ -59,6 +59,21 @@ bool AnswerPassword(QWidget*, const QString&, QString* password)
 
 class DesignDialogsTest : public CRunningProgram {
 protected:
+    // Clicks the button and closes the modal window it opens; that window's class, empty when
+    // none opened.
+    QString ClassOfTheWindowAClickOpens(QAbstractButton* button)
+    {
+        QString opened;
+        AnswerNextModal([&](QWidget* modal) {
+            opened = QString::fromLatin1(modal->metaObject()->className());
+            if (auto* dialog = qobject_cast<QDialog*>(modal))
+                dialog->reject();
+            else
+                modal->close();
+        });
+        QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+        return opened;
+    }
     void SetUp() override
     {
         CRunningProgram::SetUp();
@@ -530,16 +545,7 @@ TEST_F(DesignDialogsTest, TheWatermarksPictureButtonOpensTheFileChoice)
     ASSERT_NE(browse, nullptr);
     EXPECT_FALSE(browse->Pictures()[CIconButton::NormalPicture].isNull());
     ASSERT_TRUE(browse->isVisible());
-    QString chooser;
-    AnswerNextModal([&](QWidget* modal) {
-        chooser = QString::fromLatin1(modal->metaObject()->className());
-        if (auto* files = qobject_cast<QDialog*>(modal))
-            files->reject();
-        else
-            modal->close();
-    });
-    QTest::mouseClick(browse, Qt::LeftButton, {}, browse->rect().center());
-    EXPECT_EQ(chooser, QStringLiteral("QFileDialog"));
+    EXPECT_EQ(ClassOfTheWindowAClickOpens(browse), QStringLiteral("QFileDialog"));
     EXPECT_TRUE(watermark->FileEdit()->text().isEmpty());
     EXPECT_EQ(browse->GetCheck(), 0);
     watermark->reject();
@@ -556,16 +562,7 @@ TEST_F(DesignDialogsTest, TheBackgroundsBrowseButtonOpensTheFileChoice)
     auto* browse = qobject_cast<CIconTextButton*>(background.BrowseButton());
     ASSERT_NE(browse, nullptr);
     ASSERT_TRUE(browse->isVisible() && browse->isEnabled());
-    QString chooser;
-    AnswerNextModal([&](QWidget* modal) {
-        chooser = QString::fromLatin1(modal->metaObject()->className());
-        if (auto* files = qobject_cast<QDialog*>(modal))
-            files->reject();
-        else
-            modal->close();
-    });
-    QTest::mouseClick(browse, Qt::LeftButton, {}, browse->rect().center());
-    EXPECT_EQ(chooser, QStringLiteral("QFileDialog"));
+    EXPECT_EQ(ClassOfTheWindowAClickOpens(browse), QStringLiteral("QFileDialog"));
     background.reject();
 }
 
