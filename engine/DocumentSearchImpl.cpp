@@ -107,9 +107,16 @@ DocumentSearchImpl::DocumentSearchImpl(Source source, std::string pattern, int f
 
 DocumentSearchImpl::~DocumentSearchImpl()
 {
-    m_cancel = true;
+    Cancel();
     Wait();
     fz_drop_buffer(ThreadContext(), m_source.copy);
+}
+
+void DocumentSearchImpl::Cancel()
+{
+    m_cancel = true;
+    if (m_onCancel)
+        m_onCancel();
 }
 
 void DocumentSearchImpl::Release()

@@ -6,6 +6,7 @@
 #include <mupdf/pdf.h>
 
 #include <atomic>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
@@ -38,9 +39,13 @@ public:
     DocumentSearchImpl& operator=(const DocumentSearchImpl&) = delete;
 
     void Release() override;
-    void Cancel() override { m_cancel = true; }
+    void Cancel() override;
     void Wait() override;
     int IsRunning() override { return m_running ? 1 : 0; }
+
+    // For tests: called on the thread that asks the search to stop (Cancel, Release), once the
+    // search will see it; set before the search is released.
+    void SetCancelObserver(std::function<void()> observer) { m_onCancel = std::move(observer); }
 
     // How many threads read the pages at most: each reads its own copy of the document in a
     // MuPDF context of its own.
@@ -79,6 +84,7 @@ private:
     int m_flags;
     IPD_SearchSink* m_sink;
     std::atomic<bool> m_cancel{false};
+    std::function<void()> m_onCancel;  // SetCancelObserver
     std::atomic<int> m_nextPage{0};  // the next page a reader takes
     std::atomic<int> m_pageCount{-1};  // known once the first reader has opened its copy
     // Pages searched and not reported yet, and the next page to report (under m_reportLock, which

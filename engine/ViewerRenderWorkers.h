@@ -71,6 +71,9 @@ public:
     // While held, no job is taken (jobs wait, and count as outstanding); for tests that need a
     // piece still pending whatever the machine's speed.
     void SetHeld(bool held);
+    // For tests: the work of each piece being drawn joins this group as its drawing starts and
+    // leaves it as the drawing ends (EndedByAbort counts those the destructor stopped).
+    std::shared_ptr<WorkGroup> Drawing() const { return m_shared->drawing; }
 
     // Draws one piece on the calling thread (used by the workers; open for tests); the cookie
     // (may be null) can stop it.

@@ -1,4 +1,5 @@
 #include "AnnotFixtures.h"
+#include "common/WaitFor.h"
 
 #include <gtest/gtest.h>
 
@@ -186,17 +187,16 @@ std::string AnnotationsWithoutAppearancesPdf()
 
 namespace {
 
-bool Settle(IPD_Viewer* viewer, ViewerTestHost& host)
+::testing::AssertionResult Settle(IPD_Viewer* viewer, ViewerTestHost& host)
 {
     auto* impl = engine::ViewerImpl::From(viewer);
-    for (int i = 0; i < 100; ++i) {
-        host.StartTimer();
-        host.RunTimer(viewer);
-        if (impl->IsViewComplete() && !host.timerRunning && impl->OutstandingJobs() == 0)
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return false;
+    return WaitFor(
+        [&] {
+            host.StartTimer();
+            return host.RunTimer(viewer) && impl->IsViewComplete() && !host.timerRunning &&
+                impl->OutstandingJobs() == 0;
+        },
+        "the view settled");
 }
 
 }  // namespace

@@ -9,6 +9,8 @@
 #include <thread>
 
 #include "TextPageFixtures.h"
+#include "common/WaitFor.h"
+#include "engine/DocumentSearchImpl.h"
 #include "engine/IPD_DocumentSearch.h"
 #include "tests/engine/OrganizerTestSupport.h"
 
@@ -60,10 +62,13 @@ public:
         ended = status;
         m_changed.notify_all();
     }
-    void WaitForPages(size_t count)
+    // Waits until count pages are reported or the search has ended.
+    ::testing::AssertionResult WaitForPages(size_t count)
     {
         std::unique_lock lock(m_mutex);
-        m_changed.wait_for(lock, std::chrono::seconds(30), [&] { return pages.size() >= count || ended >= 0; });
+        if (m_changed.wait_for(lock, ScaledBound(kHangBound), [&] { return pages.size() >= count || ended >= 0; }))
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << pages.size() << " pages reported, the search not ended";
     }
 
     void Release()
@@ -196,8 +201,8 @@ TEST_F(DocumentSearchTest, AFileDeclaringFarMorePagesThanItHoldsIsSearchedToItsL
     CollectingSink sink;
     SearchPtr search(PDSDK_StartDocumentSearch(document.get(), "cat", 0, &sink));
     ASSERT_TRUE(search);
-    // Bounded: a search running through the declared pages is cancelled after 30 s.
-    sink.WaitForPages(std::numeric_limits<size_t>::max());
+    // Bounded: a search running through the declared pages is cancelled after a minute.
+    EXPECT_TRUE(sink.WaitForPages(std::numeric_limits<size_t>::max()));
     search->Cancel();
     search->Wait();
     EXPECT_EQ(PD_SEARCH_DONE, sink.ended) << "the search ran past the pages the file holds";
@@ -259,13 +264,16 @@ TEST_F(DocumentSearchTest, ReportsOnlyPagesWithMatchesAndTheirContext)
 
 TEST_F(DocumentSearchTest, RunsWithoutTheCallersDocument)
 {
-    // Many pages, so the search is still running when the document goes.
     std::vector<std::string> pages(300, "one cat and another cat|and a third cat");
     DocumentPtr document = OpenBook(pages);
     CollectingSink sink;
+    sink.holdAfterPages = 1;  // so the search is still running when the document goes
     SearchPtr search(PDSDK_StartDocumentSearch(document.get(), "cat", 0, &sink));
     ASSERT_TRUE(search);
+    ASSERT_TRUE(sink.WaitForPages(1));
+    ASSERT_EQ(1, search->IsRunning());
     document.reset();  // released: the search has its own copy
+    sink.Release();
     search->Wait();
     EXPECT_EQ(PD_SEARCH_DONE, sink.ended);
     EXPECT_EQ(900u, sink.hits.size());
@@ -280,7 +288,7 @@ TEST_F(DocumentSearchTest, CancelStopsBeforeTheNextPage)
     sink.holdAfterPages = 3;
     SearchPtr search(PDSDK_StartDocumentSearch(document.get(), "cat", 0, &sink));
     ASSERT_TRUE(search);
-    sink.WaitForPages(3);
+    ASSERT_TRUE(sink.WaitForPages(3));
     EXPECT_EQ(1, search->IsRunning());
     search->Cancel();
     sink.Release();
@@ -298,16 +306,12 @@ TEST_F(DocumentSearchTest, ReleaseWhileRunningStopsAndWaits)
     sink.holdAfterPages = 1;
     SearchPtr search(PDSDK_StartDocumentSearch(document.get(), "dog", 0, &sink));
     ASSERT_TRUE(search);
-    sink.WaitForPages(1);
-    // The search is held in its first report; it goes on only once Release is waiting for it.
-    std::thread opener([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        sink.Release();
-    });
+    ASSERT_TRUE(sink.WaitForPages(1));
+    // The search is held in its first report; it goes on only once Release has asked it to stop.
+    static_cast<engine::DocumentSearchImpl*>(search.get())->SetCancelObserver([&sink] { sink.Release(); });
     search.reset();
     EXPECT_EQ(PD_SEARCH_CANCELLED, sink.ended);  // ended before Release returned
     EXPECT_EQ((std::vector<int>{0}), sink.pages);
-    opener.join();
 }
 
 TEST_F(DocumentSearchTest, SeesChangesNotSavedYet)

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "ViewerFixture.h"
+#include "common/WaitFor.h"
 #include "engine/ViewerAnnotChanges.h"
 #include "engine/ViewerTile.h"
 
@@ -40,15 +41,14 @@ protected:
     // Runs the timer until everything in view is drawn and the workers are idle.
     void Settle()
     {
-        for (int i = 0; i < 50; ++i) {
-            ASSERT_TRUE(m_host->RunTimer(m_viewer.get()));
-            for (int j = 0; j < 2000 && Impl()->OutstandingJobs() > 0; ++j)
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            m_viewer->OnTimerStep();
-            if (Impl()->IsViewComplete() && !m_host->timerRunning && Impl()->OutstandingJobs() == 0)
-                return;
-        }
-        FAIL() << "the view did not settle";
+        ASSERT_TRUE(WaitFor(
+            [this] {
+                if (!m_host->RunTimer(m_viewer.get()) || Impl()->OutstandingJobs() > 0)
+                    return false;
+                m_viewer->OnTimerStep();
+                return Impl()->IsViewComplete() && !m_host->timerRunning && Impl()->OutstandingJobs() == 0;
+            },
+            "the view settled"));
     }
 
     // The pieces drawn since the last call, at the page width given.

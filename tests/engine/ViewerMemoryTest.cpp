@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "ViewerFixture.h"
+#include "common/WaitFor.h"
 #include "engine/DIBitmapImpl.h"
 #include "engine/ViewerContentCache.h"
 
@@ -24,11 +25,9 @@ protected:
     static constexpr size_t PageBytes(size_t width, size_t height) { return width * height * 4; }
 
     // Waits until the drawing threads have nothing left to draw.
-    bool WaitForDrawing()
+    ::testing::AssertionResult WaitForDrawing()
     {
-        for (int i = 0; i < 10000 && Impl()->OutstandingJobs() > 0; ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        return Impl()->OutstandingJobs() == 0;
+        return WaitFor([this] { return Impl()->OutstandingJobs() == 0; }, "all pieces drawn");
     }
 
     // Scrolls from the top to the end, a window height at a time, rendering each view.

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "RenderFixtures.h"
+#include "common/WaitFor.h"
 #include "engine/DocumentImpl.h"
 #include "engine/EngineContext.h"
 #include "engine/ViewerPageSizeWorker.h"
@@ -52,9 +53,7 @@ protected:
 
     static std::vector<PageGeometry> WaitForEverything(ViewerPageSizeWorker& worker, size_t count)
     {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (worker.Available() < count && !worker.Failed() && std::chrono::steady_clock::now() < end)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        EXPECT_TRUE(WaitFor([&] { return worker.Available() >= count || worker.Failed(); }, "every page read"));
         return worker.ReadFrom(0);
     }
 
@@ -133,15 +132,20 @@ TEST_F(ViewerPageSizeWorkerTest, PagesReadForAJumpAndPagesReadFarMeetWithoutGaps
     sizes.Start(document.get());
     sizes.ReadThrough(15);
     sizes.ReadFarPages(0);  // the far reading starts
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    sizes.ReadFarPages(0);
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            sizes.ReadFarPages(0);
+            return sizes.Known() > 15;
+        },
+        "pages read far taken"));
     sizes.ReadThrough(300);  // a jump, wherever the far reading stands
     EXPECT_GE(sizes.Known(), 301);
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!sizes.Complete() && std::chrono::steady_clock::now() < end) {
-        sizes.ReadFarPages(0);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            sizes.ReadFarPages(0);
+            return sizes.Complete();
+        },
+        "every page read"));
     EXPECT_EQ(sizes.Sizes(), expected);
 }
 

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "ViewerFixture.h"
+#include "common/WaitFor.h"
 #include "engine/ViewerTile.h"
 #include "engine/ViewerTileCache.h"
 #include "engine/DocumentImpl.h"
@@ -55,8 +56,7 @@ protected:
 
     void WaitForWorkers()
     {
-        for (int i = 0; i < 5000 && Impl()->OutstandingJobs() > 0; ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        ASSERT_TRUE(WaitFor([this] { return Impl()->OutstandingJobs() == 0; }, "all pieces drawn"));
     }
 };
 
@@ -117,25 +117,21 @@ TEST_F(ViewerRenderTest, IdleWorkersEndAndTheNextJobsStartThemAgain)
         tile.width = tile.height = 8;
         return tile;
     };
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
-    const auto waitFor = [&](const std::function<bool()>& done) {
-        while (!done() && std::chrono::steady_clock::now() < deadline)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        return done();
-    };
     std::vector<std::shared_ptr<Tile>> finished;
     const auto finishedColumn = [&](int column) {
-        return waitFor([&] {
-            for (auto& tile : workers->TakeFinished())
-                finished.push_back(tile);
-            return !finished.empty() && finished.back()->key.column == column;
-        });
+        return WaitFor(
+            [&] {
+                for (auto& tile : workers->TakeFinished())
+                    finished.push_back(tile);
+                return !finished.empty() && finished.back()->key.column == column;
+            },
+            "the piece of column " + std::to_string(column) + " drawn");
     };
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round);
         workers->Submit({job(round)});
         ASSERT_TRUE(finishedColumn(round));
-        ASSERT_TRUE(waitFor([&] { return workers->Threads() == 1; }));
+        ASSERT_TRUE(WaitFor([&] { return workers->Threads() == 1; }, "the idle workers ended but one"));
     }
     // Jobs for a held set start the whole set again; its jobs wait in the queue, so none of its
     // threads counts as idle, and the job is drawn once the set is let go.
@@ -151,26 +147,25 @@ TEST_F(ViewerRenderTest, IdleWorkersEndAndTheNextJobsStartThemAgain)
 // whole window has shown them all: no repaint follows.
 TEST_F(ViewerRenderTest, APaintShowsThePiecesThatArrivedSinceTheLastStep)
 {
-    // Enough marks that the pieces are not drawn between a step's handing them out and its end.
-    std::string marks = "0 0 1 rg ";
-    for (int i = 0; i < 4000; ++i)
-        marks += std::to_string(i % 190) + " " + std::to_string(i / 190 * 4) + " 3 3 re f ";
     const struct {
         int update;
         int repaints;
     } paints[] = {{1, 1}, {PD_RENDER_WHOLE_WINDOW, 0}};
     for (const auto& paint : paints) {
         SCOPED_TRACE(paint.update);
-        Open({TestPageSpec{200, 100, 0, marks}}, 300, 200);
+        Open(SquarePages(1), 300, 200);
+        // The drawing threads are held until the steps have handed the pieces out, so the pieces
+        // arrive after the last step however fast the machine is.
+        Impl()->HoldDrawing(true);
         m_viewer->GoToPage(0, 0);
-        // Steps until the page is recorded and its pieces handed out, then no step while they finish.
-        for (int i = 0; i < 5000 && Impl()->PagesRecordedOffThread() == 0; ++i) {
-            m_viewer->OnTimerStep();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        ASSERT_GT(Impl()->PagesRecordedOffThread(), 0);
-        if (Impl()->IsViewComplete())
-            GTEST_SKIP() << "the machine is so busy that the workers drew the pieces within the step";
+        ASSERT_TRUE(WaitFor(
+            [this] {
+                m_viewer->OnTimerStep();
+                return Impl()->PagesRecordedOffThread() > 0 && Impl()->OutstandingJobs() > 0;
+            },
+            "the page recorded and its pieces handed out"));
+        ASSERT_FALSE(Impl()->IsViewComplete());
+        Impl()->HoldDrawing(false);
         WaitForWorkers();
         const int invalidates = m_host->invalidates;
         ASSERT_TRUE(m_viewer->GetRenderedBitmap(paint.update));
@@ -185,20 +180,32 @@ TEST_F(ViewerRenderTest, APaintShowsThePiecesThatArrivedSinceTheLastStep)
 
 TEST_F(ViewerRenderTest, TheFirstPaintWaitsForThePiecesInView)
 {
-    Open(SquarePages(1), 300, 200);
-    m_viewer->GoToPage(0, 0);
-    for (int i = 0; i < 5000 && Impl()->PagesRecordedOffThread() == 0; ++i)
-        m_viewer->OnTimerStep();
-    // Right after the step that handed the pieces out, as the window's first paint comes: it
-    // shows the page, or waited the whole first-frame wait for it (a very busy machine).
-    const auto before = std::chrono::steady_clock::now();
-    IPD_DIBitmap* back = m_viewer->GetRenderedBitmap(1);
-    const auto waited = std::chrono::steady_clock::now() - before;
-    ASSERT_TRUE(back);
-    if (!Impl()->IsViewComplete())
-        EXPECT_GE(waited, std::chrono::milliseconds(orvend::engine::ViewerImpl::kFirstFrameWaitMs));
-    else
-        ExpectPageInBackBuffer(0);
+    // Held drawing threads: the paint waits the whole first-frame wait, then shows what it has.
+    // Free ones: it shows the page, or waited that whole wait for it (a very busy machine).
+    for (const bool held : {true, false}) {
+        SCOPED_TRACE(held);
+        Open(SquarePages(1), 300, 200);
+        Impl()->HoldDrawing(held);
+        m_viewer->GoToPage(0, 0);
+        ASSERT_TRUE(WaitFor(
+            [this] {
+                m_viewer->OnTimerStep();
+                return Impl()->PagesRecordedOffThread() > 0;
+            },
+            "the page recorded and its pieces handed out"));
+        // Right after the step that handed the pieces out, as the window's first paint comes.
+        const auto before = std::chrono::steady_clock::now();
+        IPD_DIBitmap* back = m_viewer->GetRenderedBitmap(1);
+        const auto waited = std::chrono::steady_clock::now() - before;
+        ASSERT_TRUE(back);
+        EXPECT_FALSE(held && Impl()->IsViewComplete());
+        if (!Impl()->IsViewComplete())
+            EXPECT_GE(waited, std::chrono::milliseconds(orvend::engine::ViewerImpl::kFirstFrameWaitMs));
+        else
+            ExpectPageInBackBuffer(0);
+        Impl()->HoldDrawing(false);
+        TearDown();
+    }
 }
 
 TEST_F(ViewerRenderTest, ThePageToShowIsRecordedWhileTheViewHasNoSize)
@@ -206,9 +213,7 @@ TEST_F(ViewerRenderTest, ThePageToShowIsRecordedWhileTheViewHasNoSize)
     // As a window not yet on screen: no size, so nothing laid out or drawn.
     Open(SquarePages(3), 0, 0);
     m_viewer->GoToPage(2, 0);
-    for (int i = 0; i < 5000 && Impl()->PagesRecordedWaiting() == 0; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    ASSERT_GE(Impl()->PagesRecordedWaiting(), 1);
+    ASSERT_TRUE(WaitFor([this] { return Impl()->PagesRecordedWaiting() > 0; }, "the page recorded"));
     EXPECT_EQ(Impl()->PagesRecordedOffThread(), 0);
     EXPECT_EQ(Impl()->OutstandingJobs(), 0);
     // The first step with a size takes the recording over and hands out the pieces.
@@ -386,21 +391,29 @@ TEST_F(ViewerRenderTest, PagesOfAnUnchangedFileAreRecordedOffTheUiThread)
 // then recorded again from the document itself, and the change shows.
 TEST_F(ViewerRenderTest, AChangeMadeWhileThePageIsRecordedOffThreadIsShown)
 {
-    Open(SquarePages(1), 300, 200);
+    // Once a frame is shown, a step asks the recorder for the pages coming into view and returns;
+    // before it, the step would wait for the page and take it over at once.
+    constexpr int kFar = 8;
+    Open(SquarePages(10), 300, 200);
     m_viewer->GoToPage(0, 0);
+    ASSERT_TRUE(m_host->RunTimer(m_viewer.get()));
+    ASSERT_TRUE(m_viewer->GetRenderedBitmap(PD_RENDER_WHOLE_WINDOW));
+    const int takenBefore = Impl()->PagesRecordedOffThread();
+    m_viewer->GoToPage(kFar, 0);
     m_viewer->OnTimerStep();  // asks the recorder thread for the page
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));  // and lets it record the page
-    IPD_Annot* square = m_host->GetPage(0)->GetAnnotList()->CreateAnnot(PD_ANNOT_SQUARE);
+    ASSERT_TRUE(WaitFor([this] { return Impl()->PagesRecordedWaiting() > 0; }, "the page recorded off the UI thread"));
+    ASSERT_EQ(takenBefore, Impl()->PagesRecordedOffThread()) << "the recording was taken over before the change";
+    IPD_Annot* square = m_host->GetPage(kFar)->GetAnnotList()->CreateAnnot(PD_ANNOT_SQUARE);
     ASSERT_TRUE(square);
     square->SetColor(0x000000FF);
     square->SetInteriorColor(0x000000FF);
     const PointF corners[] = {{120, 20}, {180, 80}};
     square->SetPoints(corners, 2, 0);
-    m_viewer->InvalidatePageRect(0, square->GetRect());
+    m_viewer->InvalidatePageRect(kFar, square->GetRect());
     ASSERT_TRUE(m_host->RunTimer(m_viewer.get()));
     WaitForWorkers();
     m_viewer->OnTimerStep();
-    const PixelRect page = PageRect(0);
+    const PixelRect page = PageRect(kFar);
     // Page point (150, 50): the middle of the new square (the page is 100 points high, y up).
     EXPECT_EQ(0xFFFF0000u, PixelAt(*m_viewer->GetRenderedBitmap(1), page.left + 150, page.top + 50));
     // The page's own content is there too: the blue square at (50, 40).

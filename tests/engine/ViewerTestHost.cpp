@@ -1,6 +1,6 @@
 #include "ViewerTestHost.h"
 
-#include <thread>
+#include "common/WaitFor.h"
 
 namespace orvend::test {
 
@@ -43,15 +43,15 @@ void ViewerTestHost::StopTimer()
     ++timerStops;
 }
 
-bool ViewerTestHost::RunTimer(IPD_Viewer* viewer, int limitMs)
+bool ViewerTestHost::RunTimer(IPD_Viewer* viewer)
 {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
-    while (timerRunning && std::chrono::steady_clock::now() < end) {
-        viewer->OnTimerStep();
-        if (timerRunning)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return !timerRunning;
+    return WaitFor(
+        [&] {
+            if (timerRunning)
+                viewer->OnTimerStep();
+            return !timerRunning;
+        },
+        "the render timer stopped");
 }
 
 }  // namespace orvend::test

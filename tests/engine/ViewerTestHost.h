@@ -41,8 +41,8 @@ public:
     }
 
     // Steps timer 1 while it runs (pausing a millisecond between steps, as an event loop
-    // would); false when it still runs after the time limit.
-    bool RunTimer(IPD_Viewer* viewer, int limitMs = 5000);
+    // would); false when it still runs after the bound that catches a hang (common/WaitFor.h).
+    bool RunTimer(IPD_Viewer* viewer);
     // Pages the viewer asked for, ever.
     const std::set<int>& PagesAsked() const { return m_asked; }
 

@@ -11,6 +11,7 @@
 #include "DocumentTestSupport.h"
 #include "ViewerTestHost.h"
 #include "common/HostileFixtures.h"
+#include "common/WaitFor.h"
 #include "engine/BoundedWork.h"
 #include "engine/DetachedDrawing.h"
 #include "engine/DocumentImpl.h"
@@ -180,12 +181,12 @@ TEST_F(WorkBounds, ClosingTheViewStopsAPieceBeingDrawn)
     job.pageToPixels = fz_scale(kSide / 612.0f, kSide / 792.0f);
     job.width = job.height = kSide;
     workers->Submit({job});
-    // Drawing has begun once the queue has handed the job to the worker.
-    while (!workers->IsPending(job.key, job.generation) || workers->Outstanding() != 1)
-        std::this_thread::yield();
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    const std::shared_ptr<WorkGroup> drawing = workers->Drawing();
+    ASSERT_TRUE(WaitFor([&] { return drawing->Running() == 1; }, "the piece's drawing started"));
     workers.reset();  // returns at once; without the abort it waits for the whole list
-    SUCCEED();
+    // The drawing ends by the abort, not after the whole list (minutes longer than the wait).
+    ASSERT_TRUE(WaitFor([&] { return drawing->Running() == 0; }, "the piece's drawing stopped"));
+    EXPECT_EQ(1u, drawing->EndedByAbort());
 }
 
 // A set of workers starts with one of them drawing, for a few milliseconds; a first piece that
@@ -216,12 +217,12 @@ TEST_F(WorkBounds, ASlowFirstPieceDoesNotHoldBackTheOthers)
     // Waits for the first finished piece, however slow the machine (a sanitizer build, a loaded
     // one): the quick piece is some thousand times less work than the slow one.
     std::vector<std::shared_ptr<Tile>> finished;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
-    while (finished.empty() && std::chrono::steady_clock::now() < deadline) {
-        finished = workers->TakeFinished();
-        if (finished.empty())
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            finished = workers->TakeFinished();
+            return !finished.empty();
+        },
+        "a piece finished", std::chrono::minutes(2)));
     ASSERT_EQ(finished.size(), 1u);
     EXPECT_EQ(finished[0]->key, quick.key);
     EXPECT_TRUE(workers->IsPending(slow.key, slow.generation));
@@ -301,26 +302,36 @@ int LetGoOfAPieceHeldInOneImageDecode(IPD_Page* page)
         EXPECT_TRUE(list);
     }
     const int before = DrawingThreadsLetGo();
-    auto workers = std::make_unique<ViewerRenderWorkers>(1);
-    TileJob job;
-    job.list = list;  // the job's reference
-    job.pageToPixels = fz_scale(1, 1);
-    job.width = 612;
-    job.height = 792;
-    workers->Submit({job});
-    while (!workers->IsPending(job.key, job.generation) || workers->Outstanding() != 1)
-        std::this_thread::yield();
-    // The decode takes seconds; a loaded machine may take a while to start the worker on it.
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    workers.reset();
+    // The view may close between the piece's start and the decode's, and the abort then stops
+    // the piece before the decode: the worker ends in time and nothing is let go. So the view
+    // opens and closes again until its worker was inside the decode as it closed (a destructor
+    // that waited for the decode instead would keep this from ever happening).
+    const bool letGo = WaitFor(
+        [&] {
+            auto workers = std::make_unique<ViewerRenderWorkers>(1);
+            TileJob job;
+            job.list = fz_keep_display_list(ThreadContext(), list);  // the job's reference
+            job.pageToPixels = fz_scale(1, 1);
+            job.width = 612;
+            job.height = 792;
+            workers->Submit({job});
+            const std::shared_ptr<WorkGroup> drawing = workers->Drawing();
+            if (!WaitFor([&] { return drawing->Running() > 0; }, "the piece's drawing started"))
+                return false;
+            workers.reset();
+            return DrawingThreadsLetGo() > before;
+        },
+        "a worker let go inside the decode");
+    fz_drop_display_list(ThreadContext(), list);
+    EXPECT_TRUE(letGo);
     EXPECT_EQ(before + 1, DrawingThreadsLetGo());
     return before;
 }
 
 void WaitForTheThreadsLetGo(int count)
 {
-    for (int i = 0; i < 6000 && orvend::engine::DrawingThreadsLetGo() > count; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_TRUE(WaitFor([count] { return orvend::engine::DrawingThreadsLetGo() <= count; },
+                        "the drawing threads let go ended"));
     EXPECT_EQ(count, orvend::engine::DrawingThreadsLetGo());
 }
 
@@ -355,9 +366,7 @@ TEST_F(WorkBounds, ARenderHeldInOneImageDecodeAnswersAtItsBound)
     const int before = DrawingThreadsLetGo();
     EXPECT_EQ(PD_OVER_BOUND, RenderPage(m_page.get()));
     EXPECT_EQ(before + 1, DrawingThreadsLetGo()) << "the render waited for the decode";
-    for (int i = 0; i < 6000 && DrawingThreadsLetGo() > before; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    EXPECT_EQ(before, DrawingThreadsLetGo());
+    WaitForTheThreadsLetGo(before);
 }
 
 class ViewerBounds : public WorkBounds {
@@ -366,7 +375,7 @@ protected:
     bool Show()
     {
         Bind();
-        return m_host->RunTimer(m_viewer.get(), 3000);
+        return m_host->RunTimer(m_viewer.get());
     }
     // A viewer over the document, its first page in view, before any timer step.
     void Bind()
@@ -418,7 +427,7 @@ TEST_F(ViewerBounds, AStepDoesNotWaitForThePageBeingRecorded)
     m_viewer->OnTimerStep();
     ASSERT_EQ(1u, m_host->PagesAsked().count(0));
     EXPECT_EQ(0, m_viewer->IsPageOverBound(0)) << "the step waited for the page's recording to end";
-    EXPECT_TRUE(m_host->RunTimer(m_viewer.get(), 20000));
+    EXPECT_TRUE(m_host->RunTimer(m_viewer.get()));
     EXPECT_EQ(1, m_viewer->IsPageOverBound(0));
 }
 
@@ -434,10 +443,8 @@ TEST_F(ViewerBounds, ClosingTheViewStopsAPageBeingRecorded)
     // The recording has begun once its work has joined the document's page work. (The bound
     // only keeps a recording that never starts from hanging the test.)
     const std::shared_ptr<WorkGroup> work = DocumentImpl::From(m_document.get())->PageWork();
-    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (work->Running() == 0 && std::chrono::steady_clock::now() < giveUp)
-        std::this_thread::yield();
-    ASSERT_EQ(1u, work->Running()) << "the page was never recorded";
+    ASSERT_TRUE(WaitFor([&] { return work->Running() > 0; }, "the page's recording started"));
+    ASSERT_EQ(1u, work->Running());
     m_viewer.reset();  // without the abort it waits for the whole recording
     EXPECT_EQ(0u, work->Running());
     EXPECT_EQ(1u, work->EndedByAbort()) << "the recording was not stopped by the closing view";
