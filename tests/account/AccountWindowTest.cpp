@@ -2,6 +2,7 @@
 // sign-in dialog and the account pop-up, driven with real key and mouse events, against a real
 // orvend-service on loopback (its mail hook hands over the codes it sends).
 #include "mainframe/MainFrameTestSupport.h"
+#include "common/WaitFor.h"
 #include "service/ServiceProcess.h"
 
 #include "contracts/CommandIds.h"
@@ -41,15 +42,10 @@
 
 using mainframe_test::CRunningProgram;
 using orvend::test::ServiceProcess;
+using orvend::test::WaitFor;
 
 namespace {
 
-// Waits for what the service's answer brings; the bound only keeps a broken run from hanging.
-bool WaitUntil(const std::function<bool()>& condition) {
-    for (int i = 0; i < 3000 && !condition(); ++i)
-        QTest::qWait(10);
-    return condition();
-}
 
 int MailsTo(const ServiceProcess& service, const std::string& account) {
     QFile mail(QString::fromStdString(service.DataDir()) + "/../mail/" + QString::fromStdString(account));
@@ -114,7 +110,7 @@ protected:
     // Keys go where the user's would: to the focus, once the window has it (a loaded machine may
     // show the dialog a moment before it is activated).
     static QWidget* KeyTarget(QWidget* window) {
-        WaitUntil([window] { return window->isAncestorOf(QApplication::focusWidget()); });
+        WaitFor([window] { return window->isAncestorOf(QApplication::focusWidget()); });
         return QApplication::focusWidget() ? QApplication::focusWidget() : window;
     }
     static void Type(QWidget* window, const QString& text) { QTest::keyClicks(KeyTarget(window), text); }
@@ -122,7 +118,7 @@ protected:
     static void ClickButton(QWidget* window, const char* name) {
         auto* button = window->findChild<QPushButton*>(QString::fromLatin1(name));
         ASSERT_NE(button, nullptr) << name;
-        ASSERT_TRUE(WaitUntil([button] { return button->isVisible() && button->isEnabled(); })) << name;
+        ASSERT_TRUE(WaitFor([button] { return button->isVisible() && button->isEnabled(); })) << name;
         QTest::mouseClick(button, Qt::LeftButton);
     }
     // The dialog opens on the QR tab; these sign in with an account typed on the other one.
@@ -131,7 +127,7 @@ protected:
         ASSERT_EQ(dialog->CurrentTab(), CLoginDlg::kAccountTab);
         // Typing goes where the focus is once the dialog is the active window.
         auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("accountEdit"));
-        ASSERT_TRUE(WaitUntil([edit] { return QApplication::focusWidget() == edit; }));
+        ASSERT_TRUE(WaitFor([edit] { return QApplication::focusWidget() == edit; }));
     }
     static QString ErrorText(CLoginDlg* dialog) {
         auto* error = dialog->findChild<QLabel*>(QStringLiteral("loginError"));
@@ -143,11 +139,11 @@ protected:
         edit->selectAll();
         Type(dialog, account);
         Enter(dialog);
-        ASSERT_TRUE(WaitUntil([dialog, expected] { return dialog->CurrentPage() == expected; }));
+        ASSERT_TRUE(WaitFor([dialog, expected] { return dialog->CurrentPage() == expected; }));
     }
     // The code that the service mailed to the account last, once the count of its mails reached n.
     QString MailedCode(const std::string& account, int n) {
-        EXPECT_TRUE(WaitUntil([&] { return MailsTo(*m_service, account) >= n; }));
+        EXPECT_TRUE(WaitFor([&] { return MailsTo(*m_service, account) >= n; }));
         return QString::fromStdString(m_service->LastCode(account));
     }
 
@@ -166,14 +162,14 @@ TEST_F(AccountWindow, PasswordSignInUserPageAndSignOut) {
         EnterAccount(dialog, QStringLiteral("pw@example.org"), CLoginDlg::kPasswordPage);
         Type(dialog, QStringLiteral("wrong"));
         Enter(dialog);
-        ASSERT_TRUE(WaitUntil([dialog] { return !ErrorText(dialog).isEmpty(); }));
+        ASSERT_TRUE(WaitFor([dialog] { return !ErrorText(dialog).isEmpty(); }));
         EXPECT_EQ(ErrorText(dialog), LangText(34419));
         auto* password = dialog->findChild<QLineEdit*>(QStringLiteral("passwordEdit"));
         password->setFocus();
         password->selectAll();
         Type(dialog, QStringLiteral("correct horse"));
         Enter(dialog);
-        EXPECT_TRUE(WaitUntil([dialog] { return !dialog->isVisible(); })) << ErrorText(dialog).toStdString();
+        EXPECT_TRUE(WaitFor([dialog] { return !dialog->isVisible(); })) << ErrorText(dialog).toStdString();
     });
     EXPECT_FALSE(m_popupAfterSignIn) << "the account was typed with its password: nothing to show";
     EXPECT_EQ(AccountCaption(), QStringLiteral("pw@example.org"));
@@ -189,9 +185,9 @@ TEST_F(AccountWindow, PasswordSignInUserPageAndSignOut) {
         EXPECT_EQ(header->GetContent().subtitle, LangText(34416));
         EXPECT_FALSE(header->GetContent().icon.isNull());
         EXPECT_FALSE(header->GetContent().sideIcon.isNull());
-        ASSERT_TRUE(WaitUntil([header] { return header->isVisible(); }));
+        ASSERT_TRUE(WaitFor([header] { return header->isVisible(); }));
         QTest::mouseClick(header, Qt::LeftButton, {}, header->rect().center());
-        EXPECT_TRUE(WaitUntil([popup] { return !popup->isVisible(); }));
+        EXPECT_TRUE(WaitFor([popup] { return !popup->isVisible(); }));
     });
     ASSERT_EQ(m_openedUrls.size(), 1);
     EXPECT_EQ(m_openedUrls.front().path(), QStringLiteral("/user"));
@@ -200,7 +196,7 @@ TEST_F(AccountWindow, PasswordSignInUserPageAndSignOut) {
 
     ClickAccountButton<CAccountPopup>([](CAccountPopup* popup) {
         ClickButton(popup, "signOutButton");
-        EXPECT_TRUE(WaitUntil([popup] { return !popup->isVisible(); }));
+        EXPECT_TRUE(WaitFor([popup] { return !popup->isVisible(); }));
     });
     EXPECT_EQ(AccountCaption(), LangText(33081));
     EXPECT_FALSE(App()->GetAccount()->IsLoggedIn());
@@ -219,7 +215,7 @@ TEST_F(AccountWindow, CodeSignInOfTheAccountTypedLastWithResendAndRestart) {
         // A refused code: its own message, and the countdown runs on.
         const QString wrong = first == QStringLiteral("00000") ? QStringLiteral("11111") : QStringLiteral("00000");
         Type(dialog, wrong);
-        ASSERT_TRUE(WaitUntil([dialog] { return !ErrorText(dialog).isEmpty(); }));
+        ASSERT_TRUE(WaitFor([dialog] { return !ErrorText(dialog).isEmpty(); }));
         EXPECT_EQ(ErrorText(dialog), LangText(34422));
         EXPECT_TRUE(dialog->findChild<QTimer*>(QStringLiteral("resendCountdown"))->isActive());
         // The countdown ends (its seconds stepped here), and resend really sends a new code.
@@ -227,12 +223,12 @@ TEST_F(AccountWindow, CodeSignInOfTheAccountTypedLastWithResendAndRestart) {
             dialog->CountDown();
         ClickButton(dialog, "resendButton");
         const QString second = MailedCode("code@example.org", 2);
-        EXPECT_TRUE(WaitUntil([dialog] { return dialog->SecondsBeforeResend() == CLoginDlg::kResendSeconds; }));
+        EXPECT_TRUE(WaitFor([dialog] { return dialog->SecondsBeforeResend() == CLoginDlg::kResendSeconds; }));
         auto* code = dialog->findChild<QLineEdit*>(QStringLiteral("codeEdit"));
         code->setFocus();
         code->selectAll();
         Type(dialog, second);
-        EXPECT_TRUE(WaitUntil([dialog] { return !dialog->isVisible(); })) << ErrorText(dialog).toStdString();
+        EXPECT_TRUE(WaitFor([dialog] { return !dialog->isVisible(); })) << ErrorText(dialog).toStdString();
     });
     EXPECT_TRUE(m_popupAfterSignIn) << "signed in by code, the account pop-up shows who is signed in";
     EXPECT_EQ(AccountCaption(), QStringLiteral("code@example.org"));
@@ -240,7 +236,7 @@ TEST_F(AccountWindow, CodeSignInOfTheAccountTypedLastWithResendAndRestart) {
 
     // A second run finds the session on its own.
     Restart();
-    EXPECT_TRUE(WaitUntil([this] { return AccountCaption() == QStringLiteral("code@example.org"); }));
+    EXPECT_TRUE(WaitFor([this] { return AccountCaption() == QStringLiteral("code@example.org"); }));
     EXPECT_TRUE(App()->GetAccount()->IsLoggedIn());
 }
 
@@ -255,13 +251,13 @@ TEST_F(AccountWindow, ForgotPasswordSignsInWithAMailedCode) {
         ASSERT_NE(forgot, nullptr);
         EXPECT_EQ(forgot->text(), LangText(66500));
         ClickButton(dialog, "forgotPasswordButton");
-        ASSERT_TRUE(WaitUntil([dialog] { return dialog->CurrentPage() == CLoginDlg::kCodePage; }));
+        ASSERT_TRUE(WaitFor([dialog] { return dialog->CurrentPage() == CLoginDlg::kCodePage; }));
         EXPECT_EQ(dialog->Account(), QStringLiteral("pw@example.org"));
         const QString code = MailedCode("pw@example.org", 1);
         auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("codeEdit"));
         edit->setFocus();
         Type(dialog, code);
-        EXPECT_TRUE(WaitUntil([dialog] { return !dialog->isVisible(); })) << ErrorText(dialog).toStdString();
+        EXPECT_TRUE(WaitFor([dialog] { return !dialog->isVisible(); })) << ErrorText(dialog).toStdString();
     });
     EXPECT_TRUE(m_popupAfterSignIn);
     EXPECT_EQ(AccountCaption(), QStringLiteral("pw@example.org"));
@@ -285,13 +281,13 @@ TEST_F(AccountWindow, AnExpiredSessionIsRefreshedOnceAtStartUp) {
                       QByteArray::fromStdString(session["refreshToken"].asString()));
     Restart();
     // The caption may show the stored account before the start-up sign-in has refreshed the token.
-    EXPECT_TRUE(WaitUntil([this, &session] {
+    EXPECT_TRUE(WaitFor([this, &session] {
         return AccountCaption() == QStringLiteral("late@example.org") &&
                App()->GetAccount()->Token().toStdString() != session["token"].asString();
     }));
     EXPECT_NE(App()->GetAccount()->Token().toStdString(), session["token"].asString());
     Restart();
-    EXPECT_TRUE(WaitUntil([this] { return AccountCaption() == QStringLiteral("late@example.org"); }));
+    EXPECT_TRUE(WaitFor([this] { return AccountCaption() == QStringLiteral("late@example.org"); }));
     m_service->Stop();  // a request's log line follows its answer: complete once stopped
     const std::string log = m_service->LogText();
     int refreshes = 0;
@@ -308,7 +304,7 @@ TEST_F(AccountWindow, ADisabledAccountIsToldSo) {
         EnterAccount(dialog, QStringLiteral("pw@example.org"), CLoginDlg::kPasswordPage);
         Type(dialog, QStringLiteral("correct horse"));
         Enter(dialog);
-        ASSERT_TRUE(WaitUntil([dialog] { return !ErrorText(dialog).isEmpty(); }));
+        ASSERT_TRUE(WaitFor([dialog] { return !ErrorText(dialog).isEmpty(); }));
         EXPECT_EQ(ErrorText(dialog), LangText(34420));
         dialog->reject();
     });
@@ -325,7 +321,7 @@ TEST_F(AccountWindow, AnAddressWithCapitalsIsTheSameAccount) {
         EXPECT_EQ(dialog->Account(), QStringLiteral("pw@example.org"));
         Type(dialog, QStringLiteral("correct horse"));
         Enter(dialog);
-        EXPECT_TRUE(WaitUntil([dialog] { return !dialog->isVisible(); })) << ErrorText(dialog).toStdString();
+        EXPECT_TRUE(WaitFor([dialog] { return !dialog->isVisible(); })) << ErrorText(dialog).toStdString();
     });
     EXPECT_EQ(AccountCaption(), QStringLiteral("pw@example.org"));
     EXPECT_TRUE(App()->GetAccount()->IsLoggedIn());
@@ -346,7 +342,7 @@ TEST_F(AccountWindow, TheCodePageOffersThePasswordOnlyToAnAccountWithOne) {
         // An account with a password reaches the code page from its password page, and back.
         EnterAccount(dialog, QStringLiteral("pw@example.org"), CLoginDlg::kPasswordPage);
         ClickButton(dialog, "toCodeButton");
-        ASSERT_TRUE(WaitUntil([dialog] { return dialog->CurrentPage() == CLoginDlg::kCodePage; }));
+        ASSERT_TRUE(WaitFor([dialog] { return dialog->CurrentPage() == CLoginDlg::kCodePage; }));
         EXPECT_TRUE(toPassword->isVisibleTo(dialog));
         ClickButton(dialog, "toPasswordButton");
         EXPECT_EQ(dialog->CurrentPage(), CLoginDlg::kPasswordPage);
@@ -369,7 +365,7 @@ TEST_F(AccountWindow, ASignInReplacesALinkOrAFifoInTheSessionFilesPlace) {
             EnterAccount(dialog, QStringLiteral("pw@example.org"), CLoginDlg::kPasswordPage);
             Type(dialog, QStringLiteral("correct horse"));
             Enter(dialog);
-            EXPECT_TRUE(WaitUntil([dialog] { return !dialog->isVisible(); })) << ErrorText(dialog).toStdString();
+            EXPECT_TRUE(WaitFor([dialog] { return !dialog->isVisible(); })) << ErrorText(dialog).toStdString();
         });
     };
     const auto isOwnersOwnFile = [&session] {
@@ -393,7 +389,7 @@ TEST_F(AccountWindow, ASignInReplacesALinkOrAFifoInTheSessionFilesPlace) {
     signIn();
     ASSERT_TRUE(isOwnersOwnFile());
     Restart();
-    EXPECT_TRUE(WaitUntil([this] { return AccountCaption() == QStringLiteral("pw@example.org"); }));
+    EXPECT_TRUE(WaitFor([this] { return AccountCaption() == QStringLiteral("pw@example.org"); }));
 }
 
 // The service a newcomer gets from scripts/run.sh: scripts/local-service.sh on loopback, whose
@@ -407,7 +403,7 @@ protected:
         env.insert(QStringLiteral("ORVEND_BUILD_DIR"), QStringLiteral(ORVEND_BINARY_DIR));
         m_local.setProcessEnvironment(env);
         m_local.start(QStringLiteral("bash"), {QStringLiteral(ORVEND_SOURCE_DIR "/scripts/local-service.sh"), m_data.path()});
-        ASSERT_TRUE(WaitUntil([this] { return QFileInfo(m_data.filePath(QStringLiteral("port"))).size() > 0; }));
+        ASSERT_TRUE(WaitFor([this] { return QFileInfo(m_data.filePath(QStringLiteral("port"))).size() > 0; }));
         QFile port(m_data.filePath(QStringLiteral("port")));
         ASSERT_TRUE(port.open(QIODevice::ReadOnly));
         qputenv("ORVEND_SERVICE_ADDRESS", "http://127.0.0.1:" + port.readAll().trimmed());
@@ -433,12 +429,12 @@ TEST_F(LocalServiceWindow, ANewcomerSignsUpWithTheCodeFromTheirMailbox) {
     ClickAccountButton<CLoginDlg>([this, &code](CLoginDlg* dialog) {
         OpenAccountTab(dialog);
         EnterAccount(dialog, QStringLiteral("newcomer@example.org"), CLoginDlg::kCodePage);
-        ASSERT_TRUE(WaitUntil([this] { return Mailbox().contains("code is "); }));
+        ASSERT_TRUE(WaitFor([this] { return Mailbox().contains("code is "); }));
         const QByteArray mail = Mailbox();
         EXPECT_TRUE(mail.startsWith("To: newcomer@example.org\n")) << mail.toStdString();
         code = QString::fromLatin1(mail.mid(mail.indexOf("code is ") + 8, 5));
         Type(dialog, code);
-        EXPECT_TRUE(WaitUntil([dialog] { return !dialog->isVisible(); })) << ErrorText(dialog).toStdString();
+        EXPECT_TRUE(WaitFor([dialog] { return !dialog->isVisible(); })) << ErrorText(dialog).toStdString();
     });
     EXPECT_TRUE(m_popupAfterSignIn);
     EXPECT_EQ(AccountCaption(), QStringLiteral("newcomer@example.org"));
@@ -488,7 +484,7 @@ TEST_F(AccountWindowSilentService, CancelGivesTheDialogBack) {
         QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("accountTabButton")), Qt::LeftButton);
         auto* edit = dialog->findChild<CPlaceholderEdit*>(QStringLiteral("accountEdit"));
         ASSERT_NE(edit, nullptr);
-        ASSERT_TRUE(WaitUntil([edit] { return QApplication::focusWidget() == edit; }));
+        ASSERT_TRUE(WaitFor([edit] { return QApplication::focusWidget() == edit; }));
         // Empty, the field says in grey what to type; typed into, it shows the typing.
         EXPECT_TRUE(edit->ShowsPlaceholder());
         EXPECT_EQ(edit->PlaceholderText(), LangText(34415));
@@ -498,7 +494,7 @@ TEST_F(AccountWindowSilentService, CancelGivesTheDialogBack) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         auto* cancel = dialog->findChild<QPushButton*>(QStringLiteral("cancelButton"));
         auto* next = dialog->findChild<QPushButton*>(QStringLiteral("nextButton"));
-        ASSERT_TRUE(WaitUntil([cancel] { return cancel->isVisible(); }));
+        ASSERT_TRUE(WaitFor([cancel] { return cancel->isVisible(); }));
         EXPECT_FALSE(next->isEnabledTo(dialog));
         // While the service keeps its answer the busy picture turns over the page.
         auto* loading = dialog->findChild<CLoadingWnd*>();
@@ -507,7 +503,7 @@ TEST_F(AccountWindowSilentService, CancelGivesTheDialogBack) {
         EXPECT_EQ(loading->size(), QSize(120, 120));
         EXPECT_TRUE(dialog->rect().contains(loading->geometry()));
         const int angle = loading->Angle();
-        EXPECT_TRUE(WaitUntil([loading, angle] { return loading->Angle() != angle; }));
+        EXPECT_TRUE(WaitFor([loading, angle] { return loading->Angle() != angle; }));
         QTest::mouseClick(cancel, Qt::LeftButton);
         EXPECT_FALSE(cancel->isVisible());
         EXPECT_TRUE(dialog->findChildren<CLoadingWnd*>().isEmpty());

@@ -3,6 +3,7 @@
 // real orvend-service on loopback, and against a small stand-in for the replies the service
 // never gives (a failure, a picture that is none, a code that needs encoding).
 #include "mainframe/MainFrameTestSupport.h"
+#include "common/WaitFor.h"
 #include "service/QrPicture.h"
 #include "service/ServiceProcess.h"
 
@@ -33,14 +34,9 @@
 using mainframe_test::CRunningProgram;
 using orvend::test::Reply;
 using orvend::test::ServiceProcess;
+using orvend::test::WaitFor;
 
 namespace {
-
-bool WaitUntil(const std::function<bool()>& condition, int ms = 30000) {
-    for (int waited = 0; waited < ms && !condition(); waited += 10)
-        QTest::qWait(10);
-    return condition();
-}
 
 std::string FormValue(const std::string& text) {
     return QUrl::toPercentEncoding(QString::fromStdString(text)).toStdString();
@@ -98,7 +94,7 @@ TEST_F(QrWindow, APhoneConfirmsTheCodeOnTheServicePageAndTheProgramIsSignedIn) {
     InLoginDialog([&service](CLoginDlg* dialog, CQrCodeWnd* qr) {
         EXPECT_EQ(dialog->CurrentTab(), CLoginDlg::kQrTab);
         EXPECT_TRUE(qr->isVisible());
-        ASSERT_TRUE(WaitUntil([qr] { return qr->CurrentState() == CQrCodeWnd::kShown; })) << Message(qr).toStdString();
+        ASSERT_TRUE(WaitFor([qr] { return qr->CurrentState() == CQrCodeWnd::kShown; })) << Message(qr).toStdString();
         // The picture shown is the QR code of the confirm page's address for this code, exactly
         // as the service draws it: what a phone's camera reads.
         const std::string page = "/qr?code=" + qr->Code().toStdString();
@@ -115,7 +111,7 @@ TEST_F(QrWindow, APhoneConfirmsTheCodeOnTheServicePageAndTheProgramIsSignedIn) {
                                            FormValue("qr@example.org") + "&password=" + FormValue("pass word 1"),
                                        {}, "application/x-www-form-urlencoded");
         EXPECT_EQ(confirmed.status, 200);
-        EXPECT_TRUE(WaitUntil([dialog] { return !dialog->isVisible(); }));
+        EXPECT_TRUE(WaitFor([dialog] { return !dialog->isVisible(); }));
         EXPECT_EQ(dialog->result(), QDialog::Accepted);
     });
     EXPECT_TRUE(App()->GetAccount()->IsLoggedIn());
@@ -130,12 +126,12 @@ TEST_F(QrWindow, AnExpiredCodeIsToldAndRefreshFetchesANewOne) {
     StartProgram(QByteArray::fromStdString(service.Base()));
     QString firstCode;
     InLoginDialog([&firstCode](CLoginDlg*, CQrCodeWnd* qr) {
-        ASSERT_TRUE(WaitUntil([qr] { return qr->CurrentState() == CQrCodeWnd::kExpired; }));
+        ASSERT_TRUE(WaitFor([qr] { return qr->CurrentState() == CQrCodeWnd::kExpired; }));
         EXPECT_EQ(Message(qr), LangText(65702));
         EXPECT_TRUE(qr->Picture().isNull());
         ClickRefresh(qr);
         EXPECT_NE(qr->CurrentState(), CQrCodeWnd::kExpired);
-        ASSERT_TRUE(WaitUntil([qr] { return qr->CurrentState() == CQrCodeWnd::kExpired; }));
+        ASSERT_TRUE(WaitFor([qr] { return qr->CurrentState() == CQrCodeWnd::kExpired; }));
     });
     EXPECT_FALSE(App()->GetAccount()->IsLoggedIn());
     service.Stop(); // a request's log line follows its answer: complete once stopped
@@ -211,20 +207,20 @@ TEST_F(QrWindow, AFailedFetchOrAnUnreadablePictureOffersRefreshAndTheCodeTravels
     StartProgram("http://127.0.0.1:" + QByteArray::number(standIn.serverPort()));
     InLoginDialog([&standIn](CLoginDlg*, CQrCodeWnd* qr) {
         // The service failed: the failure is told, and Refresh asks again.
-        ASSERT_TRUE(WaitUntil([qr] { return qr->CurrentState() == CQrCodeWnd::kFailed; }));
+        ASSERT_TRUE(WaitFor([qr] { return qr->CurrentState() == CQrCodeWnd::kFailed; }));
         EXPECT_EQ(Message(qr), LangText(65703));
         ClickRefresh(qr);
         // A picture that is none: nothing to scan, so nothing is asked about it.
-        ASSERT_TRUE(WaitUntil([&standIn] { return standIn.Count("/orvend-api/api/wxLogin?") == 2; }));
-        ASSERT_TRUE(WaitUntil([qr] { return qr->CurrentState() == CQrCodeWnd::kFailed; }));
+        ASSERT_TRUE(WaitFor([&standIn] { return standIn.Count("/orvend-api/api/wxLogin?") == 2; }));
+        ASSERT_TRUE(WaitFor([qr] { return qr->CurrentState() == CQrCodeWnd::kFailed; }));
         EXPECT_TRUE(qr->Picture().isNull());
         QTest::qWait(CQrCodeWnd::kPollIntervalMs);
         EXPECT_EQ(standIn.Count("/orvend-api/api/wxLogin/result"), 0);
         ClickRefresh(qr);
         // A picture behind a data-URL prefix is shown; the code's "&" and "/" stay in its value.
-        ASSERT_TRUE(WaitUntil([qr] { return qr->CurrentState() == CQrCodeWnd::kShown; }));
+        ASSERT_TRUE(WaitFor([qr] { return qr->CurrentState() == CQrCodeWnd::kShown; }));
         EXPECT_EQ(qr->Picture().size(), QSize(21, 21));
-        ASSERT_TRUE(WaitUntil([&standIn] { return standIn.Count("/orvend-api/api/wxLogin/result") >= 1; }));
+        ASSERT_TRUE(WaitFor([&standIn] { return standIn.Count("/orvend-api/api/wxLogin/result") >= 1; }));
         EXPECT_TRUE(standIn.targets.contains("/orvend-api/api/wxLogin/result?code=a%20b%26c%2Fd"))
             << standIn.targets.join(' ').toStdString();
     });

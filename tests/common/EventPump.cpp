@@ -3,6 +3,10 @@
 #include <QApplication>
 #include <QElapsedTimer>
 
+#include <algorithm>
+
+#include "common/WaitFor.h"
+
 void Pump(int ms)
 {
     QElapsedTimer clock;
@@ -13,9 +17,7 @@ void Pump(int ms)
 
 bool PumpUntil(const std::function<bool()>& done, int ms)
 {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done() && clock.elapsed() < ms)
-        QApplication::processEvents(QEventLoop::AllEvents, 10);
-    return done();
+    // A bound below the one that catches hangs would turn a loaded machine into a failure.
+    const auto bound = std::max<std::chrono::milliseconds>(std::chrono::milliseconds(ms), orvend::test::kHangBound);
+    return static_cast<bool>(orvend::test::WaitFor(done, {}, bound));
 }

@@ -4,5 +4,6 @@
 
 // Lets the event loop run for ms milliseconds.
 void Pump(int ms);
-// Pumps until done() or ms have passed; returns done().
+// Pumps until done(); returns done(). The bound is ms or the one that catches hangs
+// (common/WaitFor.h), whichever is longer.
 bool PumpUntil(const std::function<bool()>& done, int ms);

@@ -20,6 +20,13 @@
 #endif
 
 namespace orvend::test {
+// The helpers differ with and without Qt: each kind has names of its own, so that a program
+// mixing both kinds of object files keeps each one's own.
+#ifdef QT_CORE_LIB
+inline namespace with_event_loop {
+#else
+inline namespace without_event_loop {
+#endif
 
 // What a wait gives up after when nothing says otherwise: long enough that only a hang reaches it.
 inline constexpr std::chrono::seconds kHangBound{60};
@@ -68,4 +75,5 @@ inline ::testing::AssertionResult WaitFor(const std::function<bool()>& done, con
     return ::testing::AssertionSuccess();
 }
 
+}  // inline namespace
 }  // namespace orvend::test

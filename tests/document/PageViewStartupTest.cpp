@@ -1,6 +1,7 @@
 // The page view's first page: nothing is laid out, composed or drawn for a size the window is
 // never shown at, and the ground is painted around the pages only.
 #include "PageViewTestSupport.h"
+#include "common/WaitFor.h"
 
 #include "app/Host.h"
 #include "services/ViewHistoryList.h"
@@ -65,9 +66,8 @@ protected:
     // Pumps events until the view is bound and has nothing left to draw.
     static void WaitUntilDrawn(COrvEdt_PDFView* view)
     {
-        QDeadlineTimer deadline(5000);
-        while ((!view->IsClientSizeBound() || view->IsRenderTimerRunning()) && !deadline.hasExpired())
-            QApplication::processEvents(QEventLoop::AllEvents, 10);
+        ASSERT_TRUE(orvend::test::WaitFor(
+            [view] { return view->IsClientSizeBound() && !view->IsRenderTimerRunning(); }, "the view bound and drawn"));
     }
 
     QString m_dir;

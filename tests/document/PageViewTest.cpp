@@ -7,6 +7,7 @@
 #include "common/HostileFixtures.h"
 #include "common/PdfBuilder.h"
 #include "common/TestEnvironment.h"
+#include "common/WaitFor.h"
 #include "contracts/IPage.h"
 #include "document/view/MainToolPaneWnd.h"
 #include "document/view/OrvEdt_PDFView.h"
@@ -18,6 +19,7 @@
 
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QMenu>
@@ -149,7 +151,7 @@ TEST_F(PageViewTest, ALongBookMakesOnlyThePageObjectsAskedFor)
 
     auto view = OpenView(&document);
     // The viewer reads every page's size in the background, and is done.
-    EXPECT_TRUE(WaitForRendering(view.get(), 20000));
+    EXPECT_TRUE(WaitForRendering(view.get()));
     EXPECT_EQ(view->GetPageCount(), kPages);
     EXPECT_EQ(view->GetPageBar()->PageText(), QStringLiteral("1 / 20000"));
     EXPECT_GE(view->GetVisiblePageCount(), 1);
@@ -176,7 +178,7 @@ TEST_F(PageViewTest, ATreeNamingOnePageAMillionTimesHoldsAsManyPagesAsItsObjects
     EXPECT_GE(count, 1);
     EXPECT_LE(count, 5);
     auto view = OpenView(&document);
-    EXPECT_TRUE(WaitForRendering(view.get(), 20000));
+    EXPECT_TRUE(WaitForRendering(view.get()));
     EXPECT_EQ(view->GetPageCount(), count);
     EXPECT_LE(view->CountPageObjects(), count);
 }
@@ -203,7 +205,7 @@ TEST_F(PageViewTest, ADocumentThatHoldsFewerPagesThanItsCountEndsWhereTheyEnd)
     EXPECT_EQ(document.GetEngineDocument()->CountPages(), 40) << "opening reads no page";
 
     auto view = OpenView(&document);
-    EXPECT_TRUE(WaitForRendering(view.get(), 20000));
+    EXPECT_TRUE(WaitForRendering(view.get()));
     for (int i = 0; i < 20 && view->GetPageCount() != 3; ++i)
         QApplication::processEvents();
     EXPECT_EQ(document.GetEngineDocument()->CountPages(), 3);
@@ -234,7 +236,7 @@ TEST_F(PageViewTest, APageOverItsWorkBoundIsMarked)
     ASSERT_TRUE(document.IsLoaded());
 
     auto view = OpenView(&document);
-    EXPECT_TRUE(WaitForRendering(view.get(), 20000));
+    EXPECT_TRUE(WaitForRendering(view.get()));
     ASSERT_EQ(1, view->GetViewer()->IsPageOverBound(0));
     PixelRect r;
     ASSERT_EQ(PD_OK, view->GetViewer()->GetPageRect(&r, 0, 0));
@@ -279,7 +281,7 @@ TEST_F(PageViewTest, EventsAreHandledWhileAPageIsRecorded)
     view->viewport()->repaint();  // the first paint asks for the page's content
     int markWhenHandled = -1;
     QTimer::singleShot(0, view.get(), [&] { markWhenHandled = view->GetViewer()->IsPageOverBound(0); });
-    EXPECT_TRUE(WaitForRendering(view.get(), 20000));
+    EXPECT_TRUE(WaitForRendering(view.get()));
     EXPECT_EQ(0, markWhenHandled) << "the event waited for the page's recording to end";
     EXPECT_EQ(1, view->GetViewer()->IsPageOverBound(0));
 }
@@ -576,15 +578,29 @@ orvend::engine::ViewerImpl* ViewerOf(COrvEdt_PDFView* view)
 }
 
 // Pumps events until no read-ahead is due and the workers are idle.
-bool WaitForReadAhead(COrvEdt_PDFView* view)
+::testing::AssertionResult WaitForReadAhead(COrvEdt_PDFView* view)
 {
-    QDeadlineTimer deadline(5000);
-    while ((view->ReadAheadDueIn() >= 0 || ViewerOf(view)->OutstandingJobs() > 0 || view->IsRenderTimerRunning()) &&
-           !deadline.hasExpired())
-        QApplication::processEvents(QEventLoop::AllEvents, 10);
-    QApplication::processEvents();
-    return view->ReadAheadDueIn() < 0 && ViewerOf(view)->OutstandingJobs() == 0;
+    return orvend::test::WaitFor(
+        [view] {
+            return view->ReadAheadDueIn() < 0 && ViewerOf(view)->OutstandingJobs() == 0 && !view->IsRenderTimerRunning();
+        },
+        "the read-ahead drawn");
 }
+
+// Runs the step and tells how long after its start the read-ahead is due (−1: none is due). The
+// time the step took is counted in, so a loaded machine cannot make the long stillness look
+// like the short one.
+int ReadAheadDueAfter(COrvEdt_PDFView* view, const std::function<void()>& step)
+{
+    QElapsedTimer clock;
+    clock.start();
+    step();
+    const int dueIn = view->ReadAheadDueIn();
+    return dueIn < 0 ? -1 : dueIn + static_cast<int>(clock.elapsed());
+}
+
+// Between the short stillness and the long one: a read-ahead due after this was put off.
+constexpr int kPutOffMs = (COrvEdt_PDFView::kReadAheadMs + COrvEdt_PDFView::kDeferredRenderMs) / 2;
 
 }  // namespace
 
@@ -621,9 +637,8 @@ TEST_F(PageViewTest, StepsOfAMovingViewStartNoReadAhead)
     const int step = bar->maximum() / 8;
     ASSERT_GT(step, 0);
     for (int i = 1; i <= 4; ++i) {
-        bar->setValue(i * step);  // as a drag of the scroll bar moves it
-        const int dueIn = view->ReadAheadDueIn();
-        EXPECT_GT(dueIn, COrvEdt_PDFView::kReadAheadMs) << "step " << i;
+        // As a drag of the scroll bar moves it.
+        EXPECT_GT(ReadAheadDueAfter(view.get(), [&] { bar->setValue(i * step); }), kPutOffMs) << "step " << i;
     }
     // Wheel notches over pieces drawn already complete the view at once; the read-ahead due then
     // is put off again by the next notch.
@@ -632,8 +647,8 @@ TEST_F(PageViewTest, StepsOfAMovingViewStartNoReadAhead)
     SendWheel(view.get(), QPoint(400, 300), -120);
     ASSERT_TRUE(WaitForRendering(view.get()));
     EXPECT_LE(view->ReadAheadDueIn(), COrvEdt_PDFView::kReadAheadMs + 5);
-    SendWheel(view.get(), QPoint(400, 300), -120);
-    EXPECT_GT(view->ReadAheadDueIn(), COrvEdt_PDFView::kReadAheadMs) << "the notch put the read-ahead off";
+    EXPECT_GT(ReadAheadDueAfter(view.get(), [&] { SendWheel(view.get(), QPoint(400, 300), -120); }), kPutOffMs)
+        << "the notch put the read-ahead off";
 }
 
 namespace {
@@ -680,11 +695,11 @@ TEST_F(PageViewTest, TheWindowShowsThePiecesWithoutABackBuffer)
     CTestDocument document(m_path);
     ASSERT_TRUE(document.IsLoaded());
     auto view = OpenView(&document);
-    ASSERT_TRUE(WaitForRendering(view.get(), 20000));
+    ASSERT_TRUE(WaitForRendering(view.get()));
     IPD_Viewer* viewer = view->GetViewer();
     ASSERT_NE(viewer, nullptr);
     const auto check = [&](const char* step) {
-        ASSERT_TRUE(WaitForRendering(view.get(), 20000)) << step;
+        ASSERT_TRUE(WaitForRendering(view.get())) << step;
         const QImage shot = view->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
         EXPECT_GE(CheckPagesInView(view.get(), shot, shot.rect(), step), 2) << step;
         EXPECT_EQ(viewer->GetRenderedBitmap(0), nullptr) << step;

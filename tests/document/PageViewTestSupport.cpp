@@ -1,4 +1,5 @@
 #include "PageViewTestSupport.h"
+#include "common/WaitFor.h"
 
 #include "common/PdfBuilder.h"
 #include "document/view/OrvEdt_PDFView.h"
@@ -86,21 +87,18 @@ void EnsureEngineLoaded()
         PDF_LoadSDK(nullptr);
 }
 
-bool WaitForRendering(COrvEdt_PDFView* view, int timeoutMs)
+::testing::AssertionResult WaitForRendering(COrvEdt_PDFView* view)
 {
-    QDeadlineTimer deadline(timeoutMs);
-    for (;;) {
-        QApplication::processEvents(QEventLoop::AllEvents, 10);
-        if (!view->IsRenderTimerRunning()) {
+    return orvend::test::WaitFor(
+        [view] {
+            if (view->IsRenderTimerRunning())
+                return false;
             // What the last piece posted (a repaint, the next pages' jobs) may start the timer
             // again: done only when it stays stopped after that too.
             QApplication::processEvents();
-            if (!view->IsRenderTimerRunning())
-                return true;
-        }
-        if (deadline.hasExpired())
-            return false;
-    }
+            return !view->IsRenderTimerRunning();
+        },
+        "the view rendered");
 }
 
 void SendWheel(COrvEdt_PDFView* view, QPoint point, int delta, Qt::KeyboardModifiers modifiers)

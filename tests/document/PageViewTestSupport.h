@@ -2,6 +2,8 @@
 // Fixtures of the page-view tests: generated PDFs, a document over a real engine document, a view
 // bound to it in an offscreen window, and helpers that send real input events and wait for the
 // viewer's background rendering.
+#include <gtest/gtest.h>
+
 #include <QPoint>
 #include <QString>
 #include <memory>
@@ -42,8 +44,8 @@ public:
 // Loads the engine once for the test program.
 void EnsureEngineLoaded();
 
-// Waits (pumping events) until the view's viewer has nothing left to render, at most timeoutMs.
-bool WaitForRendering(COrvEdt_PDFView* view, int timeoutMs = 5000);
+// Waits (pumping events) until the view's viewer has nothing left to render.
+::testing::AssertionResult WaitForRendering(COrvEdt_PDFView* view);
 
 // Real input through the view's viewport, at view pixels.
 void SendWheel(COrvEdt_PDFView* view, QPoint point, int delta, Qt::KeyboardModifiers modifiers = Qt::NoModifier);

@@ -3,6 +3,7 @@
 // "OrvendPDF Convert" under the Documents folder of the test's home. The real orvend-service on
 // loopback converts (LibreOffice, Tesseract); a stand-in answers where the service must misbehave.
 #include "mainframe/MainFrameTestSupport.h"
+#include "common/WaitFor.h"
 #include "service/ServiceProcess.h"
 #include "tests/home/LegacyConverterStandIn.h"
 
@@ -39,14 +40,10 @@ using mainframe_test::WriteTextPdf;
 
 namespace {
 
-constexpr int kConversionMs = 240000;
+using orvend::test::WaitFor;
 
-bool WaitUntil(const std::function<bool()>& condition, int ms = kConversionMs)
-{
-    for (int waited = 0; waited < ms && !condition(); waited += 10)
-        QTest::qWait(10);
-    return condition();
-}
+// A conversion by the service takes LibreOffice's start and run: longer than the usual bound.
+constexpr std::chrono::minutes kConversion{4};
 
 // Every file under folder (hidden ones too), by name.
 QStringList FilesIn(const QString& folder)
@@ -167,16 +164,15 @@ TEST_F(StartPageQueue, TwoPdfsBecomeWordFilesAndTheFolderIsOffered)
     Page()->Services().runBatch = [&batches](QWidget*, int, const QString&, unsigned, const QString&) { ++batches; };
     Click(Page()->Tile(33953), Page()->Tile(33953)->rect().center());
     EXPECT_EQ(batches, 0);
-    ASSERT_TRUE(WaitUntil([this] { return Page()->QueueProgress() && Page()->QueueProgress()->Text().endsWith("(1/2)"); },
-                          5000));
+    ASSERT_TRUE(WaitFor([this] { return Page()->QueueProgress() && Page()->QueueProgress()->Text().endsWith("(1/2)"); }));
     EXPECT_EQ(Page()->QueueProgress()->Text(), LangText(12821) + "(1/2)");
     int highest = 0;
     AnswerMessage(QMessageBox::Ok);
-    ASSERT_TRUE(WaitUntil([&] {
+    ASSERT_TRUE(WaitFor([&] {
         if (Page()->QueueProgress())
             highest = std::max(highest, Page()->QueueProgress()->GetPos());
         return !m_messages.isEmpty();
-    })) << "the question comes once the queue ends";
+    }, {}, kConversion)) << "the question comes once the queue ends";
     ProcessEvents();
     EXPECT_LE(highest, 100);
     const QString second = ResultFolder() + "/b.docx";
@@ -203,7 +199,7 @@ TEST_F(StartPageQueue, OcrEndsByOpeningTheLastResultAsADocument)
     Queue("a.pdf", homecmd::kQueueOcr);
     ASSERT_EQ(Page()->QueueMode(), CStartPageWnd::kQueueOcr);
     Queue("b.pdf", homecmd::kQueueOcr);
-    ASSERT_TRUE(WaitUntil([&] { return TabCount() == tabs + 1; })) << "the last result opens in a tab";
+    ASSERT_TRUE(WaitFor([&] { return TabCount() == tabs + 1; }, {}, kConversion)) << "the last result opens in a tab";
     ASSERT_NE(ActiveDocument(), nullptr);
     const QString last = ResultFolder() + "/b_OCR.pdf";
     EXPECT_EQ(QFileInfo(ActiveDocument()->GetPathName()).absoluteFilePath(), QFileInfo(last).absoluteFilePath());
@@ -219,11 +215,11 @@ TEST_F(StartPageQueue, ARefusalStopsTheQueueWithAMessage)
     ASSERT_TRUE(SignIn(QStringLiteral("queue@example.org")));
     Queue("a.pdf", homecmd::kQueueWord);
     Queue("b.pdf", homecmd::kQueueWord);
-    ASSERT_TRUE(WaitUntil([this] { return Page()->QueueProgress() && Page()->QueueProgress()->GetPos() >= 31; }))
+    ASSERT_TRUE(WaitFor([this] { return Page()->QueueProgress() && Page()->QueueProgress()->GetPos() >= 31; }, {}, kConversion))
         << "the first file is uploaded";
     ASSERT_EQ(m_service.Command({"account-disable", "queue@example.org"}), 0);
     AnswerMessage(QMessageBox::Ok);
-    ASSERT_TRUE(WaitUntil([this] { return !m_messages.isEmpty(); }));
+    ASSERT_TRUE(WaitFor([this] { return !m_messages.isEmpty(); }, {}, kConversion));
     EXPECT_EQ(m_messages.value(0), LangText(66701));
     ProcessEvents();
     EXPECT_TRUE(Idle());
@@ -235,7 +231,7 @@ TEST_F(StartPageQueue, ARefusalStopsTheQueueWithAMessage)
 TEST_F(StartPageQueue, CancelStopsTheQueueAndLeavesNothingBehind)
 {
     Queue("a.pdf", homecmd::kQueueWord);
-    ASSERT_TRUE(WaitUntil([this] { return Page()->QueueProgress() && Page()->QueueProgress()->GetPos() >= 31; }));
+    ASSERT_TRUE(WaitFor([this] { return Page()->QueueProgress() && Page()->QueueProgress()->GetPos() >= 31; }, {}, kConversion));
     CProgressPopup* popup = Page()->QueueProgress();
     Click(popup, popup->CancelElement()->GetRect().center());
     ProcessEvents();
@@ -250,7 +246,7 @@ TEST_F(StartPageQueue, CancelStopsTheQueueAndLeavesNothingBehind)
 TEST_F(StartPageQueue, EscapeOnThePageCancelsTheQueue)
 {
     Queue("a.pdf", homecmd::kQueueWord);
-    ASSERT_TRUE(WaitUntil([this] { return Page()->QueueProgress() != nullptr; }));
+    ASSERT_TRUE(WaitFor([this] { return Page()->QueueProgress() != nullptr; }, {}, kConversion));
     View()->setFocus();
     QTest::keyClick(View(), Qt::Key_Escape);
     ProcessEvents();
@@ -262,7 +258,7 @@ TEST_F(StartPageQueue, PollingGivesUpAfterItsTimeLimit)
     Page()->SetQueueTimeLimit(std::chrono::milliseconds(0));
     AnswerMessage(QMessageBox::Ok);
     Queue("a.pdf", homecmd::kQueueWord);
-    ASSERT_TRUE(WaitUntil([this] { return !m_messages.isEmpty(); }));
+    ASSERT_TRUE(WaitFor([this] { return !m_messages.isEmpty(); }, {}, kConversion));
     EXPECT_EQ(m_messages.value(0), LangText(66704).arg("a.pdf"));
     ProcessEvents();
     EXPECT_TRUE(Idle());
@@ -276,7 +272,7 @@ TEST_F(StartPageQueue, WithoutAServiceTheQueueSaysSoAndStartsNothing)
     qputenv("ORVEND_SERVICE_ADDRESS", "http://example.org");
     AnswerMessage(QMessageBox::Ok);
     Queue("a.pdf", homecmd::kQueueWord);
-    ASSERT_TRUE(WaitUntil([this] { return !m_messages.isEmpty(); }, 5000));
+    ASSERT_TRUE(WaitFor([this] { return !m_messages.isEmpty(); }));
     EXPECT_EQ(m_messages.value(0), LangText(66228));
     EXPECT_TRUE(Idle());
 }
@@ -304,7 +300,7 @@ TEST_F(StartPageQueueStandIn, AFailedDownloadMovesTheQueueOnOnceAndIsNamed)
     Queue("a.pdf", homecmd::kQueueWord);
     Queue("b.pdf", homecmd::kQueueWord);
     AnswerMessage(QMessageBox::Cancel);
-    ASSERT_TRUE(WaitUntil([this] { return !m_messages.isEmpty(); }));
+    ASSERT_TRUE(WaitFor([this] { return !m_messages.isEmpty(); }, {}, kConversion));
     EXPECT_EQ(m_messages.value(0),
               LangText(66705) + "\na.pdf\n\n" + LangText(34172) + "\n\n" + ResultFolder() + "/b.docx");
     EXPECT_EQ(m_stand.RequestsTo("pdf2word").size(), 2u) << "each file is uploaded once";
@@ -319,7 +315,7 @@ TEST_F(StartPageQueueStandIn, AFailedDownloadMovesTheQueueOnOnceAndIsNamed)
     m_stand.download = [](const httplib::Request&, httplib::Response& res) { res.status = 500; };
     AnswerMessage(QMessageBox::Ok);
     Queue("a.pdf", homecmd::kQueueWord);
-    ASSERT_TRUE(WaitUntil([this] { return !m_messages.isEmpty(); }));
+    ASSERT_TRUE(WaitFor([this] { return !m_messages.isEmpty(); }, {}, kConversion));
     EXPECT_EQ(m_messages.value(0), LangText(66705) + "\na.pdf");
     ProcessEvents(300);
     EXPECT_EQ(m_seenModals.size(), 1);
@@ -353,7 +349,7 @@ TEST_F(StartPageQueueStandIn, RepliesThatCannotBeUsedEndTheQueueWithAMessage)
             m_stand.result = reply;
         AnswerMessage(QMessageBox::Ok);
         Queue("a.pdf", homecmd::kQueueWord);
-        ASSERT_TRUE(WaitUntil([this] { return !m_messages.isEmpty(); }, 20000)) << c.body;
+        ASSERT_TRUE(WaitFor([this] { return !m_messages.isEmpty(); }, {}, kConversion)) << c.body;
         const QString text = LangText(c.text);
         EXPECT_EQ(m_messages.value(0), text.contains("%1") ? text.arg("a.pdf") : text) << c.body;
         ProcessEvents();

@@ -2,6 +2,7 @@
 // the star, pin, rename, removal and clear, the starred list, categories and their files, and the
 // cloud documents against a real orvend-service on loopback. Real mouse and key events throughout.
 #include "mainframe/MainFrameTestSupport.h"
+#include "common/WaitFor.h"
 #include "service/ServiceProcess.h"
 
 #include "contracts/CommandIds.h"
@@ -52,12 +53,7 @@ using mainframe_test::WriteTextPdf;
 
 namespace {
 
-bool WaitUntil(const std::function<bool()>& condition, int ms = 30000)
-{
-    for (int waited = 0; waited < ms && !condition(); waited += 10)
-        QTest::qWait(10);
-    return condition();
-}
+using orvend::test::WaitFor;
 
 QString Folder(const char* name)
 {
@@ -84,7 +80,7 @@ protected:
             m_filesToOpen = {path};
             Click(Page()->OpenArea(), Page()->OpenArea()->rect().center());
             // The opening may finish a few turns of the event loop later on a busy machine.
-            ASSERT_TRUE(WaitUntil([&] { return CFileListStore().IsRecentFile(QFileInfo(path).absoluteFilePath()); }))
+            ASSERT_TRUE(WaitFor([&] { return CFileListStore().IsRecentFile(QFileInfo(path).absoluteFilePath()); }))
                 << path.toStdString();
             ProcessEvents();
         }
@@ -164,8 +160,8 @@ TEST_F(StartPage, RecentFilesAreListedWithFirstPagesRenderedOffTheUiThread)
     const QString fresh = MakePdfs(Folder("recent-fresh"), {"fresh.pdf"}).first();
     EXPECT_TRUE(thumbnails->Find(fresh, 140, 160, &pending).isNull());
     EXPECT_TRUE(pending);
-    ASSERT_TRUE(WaitUntil([&] { return !thumbnails->Find(paths[0], 140, 160, &pending).isNull(); }));
-    ASSERT_TRUE(WaitUntil([&] { return !thumbnails->Find(fresh, 140, 160, &pending).isNull(); }));
+    ASSERT_TRUE(WaitFor([&] { return !thumbnails->Find(paths[0], 140, 160, &pending).isNull(); }));
+    ASSERT_TRUE(WaitFor([&] { return !thumbnails->Find(fresh, 140, 160, &pending).isNull(); }));
     // Kept: a list filled again finds it at once.
     Page()->RecentList()->BuildItems();
     EXPECT_FALSE(thumbnails->Find(paths[0], 140, 160, &pending).isNull());
@@ -474,7 +470,7 @@ protected:
     CFileItemView* View() const { return List()->View(); }
     void WaitForTransfers()
     {
-        ASSERT_TRUE(WaitUntil([this] { return !List()->IsTransferring() && !List()->IsLoading(); }));
+        ASSERT_TRUE(WaitFor([this] { return !List()->IsTransferring() && !List()->IsLoading(); }));
         ProcessEvents(20);
     }
     void Refresh()
@@ -512,10 +508,10 @@ TEST_F(CloudPage, UploadSyncStateNewVersionDownloadAndRemove)
         account->setFocus();
         QTest::keyClicks(account, QStringLiteral("cloud@example.org"));
         QTest::keyClick(account, Qt::Key_Return);
-        ASSERT_TRUE(WaitUntil([dialog] { return dialog->CurrentPage() == CLoginDlg::kPasswordPage; }));
+        ASSERT_TRUE(WaitFor([dialog] { return dialog->CurrentPage() == CLoginDlg::kPasswordPage; }));
         QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("correct horse"));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-        EXPECT_TRUE(WaitUntil([dialog] { return !dialog->isVisible(); }));
+        EXPECT_TRUE(WaitFor([dialog] { return !dialog->isVisible(); }));
     });
     QTest::mouseClick(List()->LoginButton(), Qt::LeftButton);
     ASSERT_TRUE(Account()->IsLoggedIn());
@@ -675,7 +671,7 @@ TEST_F(CloudPage, SaveToCloudFromTheFileMenu)
     AnswerNextMenu(cmd::kSaveToCloud);
     ClickToolPane(cmd::kFileMenu);
     CFileListStore listed;
-    ASSERT_TRUE(WaitUntil([&] { return listed.LoadCloudFiles(Account()->Token()) == 1; }));
+    ASSERT_TRUE(WaitFor([&] { return listed.LoadCloudFiles(Account()->Token()) == 1; }));
     EXPECT_EQ(listed.GetCloudFileName(0), QStringLiteral("Menu.pdf"));
     EXPECT_EQ(listed.GetCloudCopyPath(listed.GetCloudFileId(0)), ActiveDocument()->GetPathName());
 }
@@ -698,16 +694,16 @@ class CloudPageShortTokens : public CloudPage {
 protected:
     CloudPageShortTokens() : CloudPage({"--access-token-seconds=3"}) {}
     // Waits until the service answers the program's current token with "expired".
-    bool WaitForTokenExpiry()
+    ::testing::AssertionResult WaitForTokenExpiry()
     {
         const std::string token = Account()->Token().toStdString();
-        return WaitUntil(
+        return WaitFor(
             [&] {
                 const auto reply = m_service.Get(m_service.ApiPath("/api/file/page?current=1&size=1"),
                                                  {{"Authorization", token}});
                 return reply.json.isObject() && reply.json["code"].asInt() == 1003;
             },
-            60000);
+            "the token expired");
     }
     // Closes any message box that comes up and keeps its text.
     void WatchMessages()

@@ -138,7 +138,7 @@ TEST_F(InvoiceMainWindowTest, FolderImportFilterEditClaimAndExport)
     QToolButton* import = window->EmptyImportButton();
     QTest::mouseClick(import, Qt::LeftButton, Qt::NoModifier, QPoint(import->width() - 3, import->height() / 2));
     ASSERT_TRUE(WaitFor([&] { return assistant->IsImporting() || !assistant->List()->All().empty(); }));
-    ASSERT_TRUE(WaitFor([&] { return !assistant->IsImporting(); }, 240000));
+    ASSERT_TRUE(WaitFor([&] { return !assistant->IsImporting(); }, {}, std::chrono::minutes(4)));
     ProcessEvents(50);
     EXPECT_EQ(assistant->List()->All().size(), 26u);
     QStringList duplicates = assistant->LastDuplicates();
@@ -244,7 +244,7 @@ TEST_F(InvoiceMainWindowTest, FolderImportFilterEditClaimAndExport)
     // Spreadsheet through the service, read back.
     const QString sheet = QDir(folder).filePath("../invoices.xlsx");
     Export(assistant, CInvoiceExportDlg::Sheet, sheet);
-    ASSERT_TRUE(WaitFor([&] { return QFileInfo::exists(sheet); }, 30000));
+    ASSERT_TRUE(WaitFor([&] { return QFileInfo::exists(sheet); }));
     // The service writes the sheet row by row, its texts inline in the cells.
     const QString cells = ZipText(sheet, QStringLiteral("xl/worksheets/sheet1.xml"));
     for (const InvoicePtr& item : assistant->List()->All())

@@ -96,7 +96,7 @@ protected:
         QToolButton* import = window->EmptyImportButton();
         QTest::mouseClick(import, Qt::LeftButton, Qt::NoModifier, QPoint(import->width() - 3, import->height() / 2));
         EXPECT_TRUE(WaitFor([&] { return assistant->IsImporting() || !assistant->List()->All().empty(); }));
-        EXPECT_TRUE(WaitFor([&] { return !assistant->IsImporting(); }, 240000));
+        EXPECT_TRUE(WaitFor([&] { return !assistant->IsImporting(); }, {}, std::chrono::minutes(4)));
         ProcessEvents(50);
         if (QWidget* report = assistant->findChild<QWidget*>(QStringLiteral("InvoiceImportReport")))
             QTest::keyClick(report, Qt::Key_Return);

@@ -69,15 +69,6 @@ void PickFromNextPopup(const QStringList& path)
     PickStep(path, nullptr);
 }
 
-bool WaitFor(const std::function<bool()>& done, int ms)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done() && clock.elapsed() < ms)
-        QTest::qWait(20);
-    return done();
-}
-
 bool WriteProtectedCopy(const QString& source, const QString& target)
 {
     IPD_Document* document = PDSDK_NewDocument();

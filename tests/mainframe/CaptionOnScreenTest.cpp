@@ -10,6 +10,7 @@
 #include <functional>
 
 #include "MainFrameTestSupport.h"
+#include "common/WaitFor.h"
 #include "common/OnScreen.h"
 #include "document/frame/ChildFrame.h"
 #include "mainframe/DocTabBar.h"
@@ -21,8 +22,8 @@ using namespace mainframe_test;
 
 namespace {
 
-// How long the window manager and the program may take over one step on a loaded machine.
-constexpr int kPatienceMs = 10000;
+// How long the window manager and the program may take over one step before it counts as a hang.
+constexpr int kPatienceMs = 60000;
 
 class CaptionOnScreenTest : public CRunningProgram {
 protected:
@@ -36,15 +37,6 @@ protected:
     static QStringList MoveTo(const QPoint& screenPoint)
     {
         return {QStringLiteral("mousemove"), QString::number(screenPoint.x()), QString::number(screenPoint.y())};
-    }
-    // Runs the event loop until done() holds or the patience is spent; returns done().
-    static bool WaitUntil(const std::function<bool()>& done)
-    {
-        QElapsedTimer clock;
-        clock.start();
-        while (!done() && clock.elapsed() < kPatienceMs)
-            QTest::qWait(20);
-        return done();
     }
     QPoint OnScreen(const QPoint& captionPoint) const { return Frame()->GetTitleBar()->mapToGlobal(captionPoint); }
     // A tab's body, away from its close mark.
@@ -66,7 +58,7 @@ protected:
         Frame()->showNormal();
         Frame()->setGeometry(150, 60, 1200, 860);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(Frame(), kPatienceMs));
-        ASSERT_TRUE(WaitUntil([this] { return Frame()->geometry().topLeft() == QPoint(150, 60); }));
+        ASSERT_TRUE(orvend::test::WaitFor([this] { return Frame()->geometry().topLeft() == QPoint(150, 60); }));
     }
     CChildFrame* TabFrame(int index) const { return Frame()->GetTabBar()->GetTab(index)->frame; }
 
@@ -90,12 +82,12 @@ TEST_F(CaptionOnScreenTest, ATapOnATabStartsNoMoveAndTheNextClickIsTheUsers)
     const QPoint first = TabBody(0), second = TabBody(1);
     Pointer(MoveTo(first) + QStringList{QStringLiteral("mousedown"), QStringLiteral("1"), QStringLiteral("mouseup"),
                                        QStringLiteral("1")});
-    ASSERT_TRUE(WaitUntil([this] { return ActiveChild() == TabFrame(0); })) << "the tap did not reach the tab";
+    ASSERT_TRUE(orvend::test::WaitFor([this] { return ActiveChild() == TabFrame(0); })) << "the tap did not reach the tab";
     // The pointer wanders over the caption and clicks the other tab.
     Pointer(MoveTo(first + QPoint(30, 120)));
     Pointer(MoveTo(second + QPoint(10, 60)));
     Pointer(MoveTo(second) + QStringList{QStringLiteral("click"), QStringLiteral("1")});
-    EXPECT_TRUE(WaitUntil([this] { return ActiveChild() == TabFrame(1); })) << "the click after the tap was swallowed";
+    EXPECT_TRUE(orvend::test::WaitFor([this] { return ActiveChild() == TabFrame(1); })) << "the click after the tap was swallowed";
     EXPECT_EQ(Frame()->pos(), before);
 }
 
@@ -110,13 +102,13 @@ TEST_F(CaptionOnScreenTest, ADoubleClickOnTheCaptionMaximisesAndRestores)
     const QStringList doubleClick{QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"),
                                   QStringLiteral("--delay"), QStringLiteral("60"), QStringLiteral("1")};
     Pointer(MoveTo(EmptyCaption()) + doubleClick);
-    EXPECT_TRUE(WaitUntil([this] { return Frame()->isMaximized(); })) << "not maximised";
-    ASSERT_TRUE(WaitUntil([this] { return Frame()->geometry().width() > 1200; })) << "the window kept its size";
+    EXPECT_TRUE(orvend::test::WaitFor([this] { return Frame()->isMaximized(); })) << "not maximised";
+    ASSERT_TRUE(orvend::test::WaitFor([this] { return Frame()->geometry().width() > 1200; })) << "the window kept its size";
     // Two double clicks, not one quadruple click.
     QTest::qWait(QApplication::doubleClickInterval() + 50);
     Pointer(MoveTo(EmptyCaption()) + doubleClick);
-    EXPECT_TRUE(WaitUntil([this] { return !Frame()->isMaximized(); })) << "not restored";
-    EXPECT_TRUE(WaitUntil([this, restored] { return Frame()->geometry().size() == restored.size(); }));
+    EXPECT_TRUE(orvend::test::WaitFor([this] { return !Frame()->isMaximized(); })) << "not restored";
+    EXPECT_TRUE(orvend::test::WaitFor([this, restored] { return Frame()->geometry().size() == restored.size(); }));
 }
 
 }  // namespace

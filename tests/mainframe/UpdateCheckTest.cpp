@@ -12,6 +12,7 @@
 #include <chrono>
 #include <thread>
 
+#include "common/WaitFor.h"
 #include "services/AppSettings.h"
 #include "contracts/IUpdateChecker.h"
 #include "mainframe/MainFrame.h"
@@ -102,7 +103,8 @@ TEST_F(UpdateCheckTest, ADueCheckWritesTodayAtOnceAndOffersTheDownloadPage)
     answer.start(10);
     frame->OnUpdateTimer();
     frame->JoinUpdateWorker();
-    QTest::qWait(50);
+    // The worker's answer reaches the window through its event loop, and the prompt after it.
+    ASSERT_TRUE(orvend::test::WaitFor([&] { return !opened.isEmpty(); }, "the download page opened"));
     EXPECT_EQ(checker.calls, 1);
     EXPECT_TRUE(question.contains(QStringLiteral("9.1")));
     EXPECT_TRUE(question.contains(QStringLiteral("Faster.")));
@@ -139,8 +141,7 @@ TEST_F(UpdateCheckTest, TheWorkerIsStoppedBeforeTheWindowGoes)
     auto frame = MakeFrame();
     frame->ScheduleUpdateCheck();
     frame->OnUpdateTimer();
-    while (checker.calls == 0)
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    ASSERT_TRUE(orvend::test::WaitFor([this] { return checker.calls > 0; }, "the check started"));
     frame.reset();
     EXPECT_TRUE(checker.sawCancel);
 }
