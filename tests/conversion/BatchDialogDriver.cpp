@@ -1,4 +1,5 @@
 #include "BatchDialogDriver.h"
+#include "common/WaitFor.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>
@@ -72,18 +73,31 @@ void TypeInto(QWidget* widget, const QString& text)
     }
 }
 
+// After a pause in which the chooser handles what the last Return started, the completion list
+// is closed and Return pressed again. The pause paces the presses; the callers wait for the
+// chooser's state, not for the pause.
+void PressReturnAgain(QLineEdit* name)
+{
+    QTest::qWait(50);
+    if (QWidget* popup = QApplication::activePopupWidget())
+        popup->close();
+    QTest::keyClick(name, Qt::Key_Return);
+}
+
 // Types folder into the chooser's name box until the chooser shows it (or closes, when it chooses
 // folders and takes the typed one).
 void GoToFolder(QFileDialog* chooser, QLineEdit* name, const QString& folder)
 {
     TypeInto(name, folder);
     QTest::keyClick(name, Qt::Key_Return);
-    for (int tries = 0; tries < 20 && chooser->isVisible() && chooser->directory().absolutePath() != folder; ++tries) {
-        QTest::qWait(50);
-        if (QWidget* popup = QApplication::activePopupWidget())
-            popup->close();
-        QTest::keyClick(name, Qt::Key_Return);
-    }
+    EXPECT_TRUE(orvend::test::WaitFor(
+        [&] {
+            if (!chooser->isVisible() || chooser->directory().absolutePath() == folder)
+                return true;
+            PressReturnAgain(name);
+            return false;
+        },
+        "the chooser in the folder"));
 }
 
 void ChooseFolder(CMultiplDlg* dialog, const QString& folder)
@@ -133,13 +147,15 @@ void ChooseFiles(CMultiplDlg* dialog, const QString& folder, const QStringList& 
             });
         // The name box's completion list may take the first Return; the user presses it again.
         QTest::keyClick(name, Qt::Key_Return);
-        for (int tries = 0; tries < 20 && modal->isVisible(); ++tries) {
-            QTest::qWait(50);
-            if (QWidget* popup = QApplication::activePopupWidget())
-                popup->close();
-            QTest::keyClick(name, Qt::Key_Return);
-        }
-        if (modal->isVisible()) {
+        const bool closed = orvend::test::WaitFor(
+            [&] {
+                if (!modal->isVisible())
+                    return true;
+                PressReturnAgain(name);
+                return false;
+            },
+            "the chooser closed");
+        if (!closed) {
             ADD_FAILURE() << "chooser still open: dir " << static_cast<QFileDialog*>(modal)->directory().absolutePath().toStdString()
                           << " text " << name->text().toStdString() << " focus "
                           << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "none");
@@ -158,8 +174,8 @@ void ChooseFiles(CMultiplDlg* dialog, const QString& folder, const QStringList& 
 void StartAndWait(CMultiplDlg* dialog)
 {
     QTest::mouseClick(dialog->StartButton(), Qt::LeftButton);
-    for (int waited = 0; waited < 120000 && (dialog->IsRunning() || dialog->ResultLabel()->text().isEmpty()); waited += 20)
-        QTest::qWait(20);
+    EXPECT_TRUE(orvend::test::WaitFor([dialog] { return !dialog->IsRunning() && !dialog->ResultLabel()->text().isEmpty(); },
+                                      "the run's counts shown", std::chrono::minutes(2)));
 }
 
 QString CountsText(int done, int failed, int skipped)

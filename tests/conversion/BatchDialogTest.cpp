@@ -281,7 +281,9 @@ TEST_F(BatchDialogTest, CancelStopsTheRunShowsWhatWasDoneAndLeavesNoTemporaryFil
         EXPECT_FALSE(dialog->IsRunning());
         EXPECT_FALSE(spinner->IsSpinning());
         EXPECT_FALSE(spinner->isVisible());
-        QTest::qWait(50);
+        // What the click posted (a close among it) is handled before the dialog is looked at.
+        QApplication::processEvents();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_TRUE(dialog->isVisible()) << "the dialog stays to show the result";
         EXPECT_FALSE(dialog->ResultLabel()->text().isEmpty());
         const BatchOutcome& outcome = dialog->LastOutcome();

@@ -15,6 +15,7 @@
 #include <memory>
 
 #include "BatchDialogDriver.h"
+#include "common/WaitFor.h"
 #include "BatchTestSupport.h"
 #include "common/PdfBuilder.h"
 #include "common/TestEnvironment.h"
@@ -177,10 +178,12 @@ static QString WaitForTheEnd(COrvEdt_OCRProgressDlg* progress)
 {
     QLabel* label = progress->StatusLabel();
     const QStringList working{LangText(34016), LangText(34017), LangText(34018)};
-    for (int waited = 0; waited < 180000 && !progress->OpenFolderButton()->isEnabled() &&
-                         (label->text().isEmpty() || working.contains(label->text()));
-         waited += 20)
-        QTest::qWait(20);
+    EXPECT_TRUE(orvend::test::WaitFor(
+        [&] {
+            return progress->OpenFolderButton()->isEnabled() ||
+                !(label->text().isEmpty() || working.contains(label->text()));
+        },
+        "the conversion ended", std::chrono::minutes(3)));
     return progress->OpenFolderButton()->isEnabled() ? QString() : label->text();
 }
 
@@ -243,8 +246,7 @@ TEST_F(OcrFromTheWindowTest, AScannedPageBecomesAPdfWhoseTextCanBeExtracted)
         chosen = languages->Result() == "English,";
     });
     ClickToolPane(cmd::kOcr);
-    for (int waited = 0; waited < 180000 && TabCount() < 2; waited += 50)
-        QTest::qWait(50);
+    EXPECT_TRUE(orvend::test::WaitFor([this] { return TabCount() >= 2; }, "the result's tab", std::chrono::minutes(3)));
     EXPECT_TRUE(chosen);
     ASSERT_EQ(TabCount(), 2) << "the recognised file opens in a tab of its own";
     const QString result = folder + "/scan_OCR.pdf";
