@@ -9,9 +9,12 @@
 
 #include "app/Host.h"
 #include "common/HostileFixtures.h"
+#include "common/WaitFor.h"
 #include "document/DocumentTestSupport.h"
 #include "document/model/OrvEdt_MultiDocTemplate.h"
 #include "document/model/OrvendPDFDoc.h"
+#include "engine/BoundedWork.h"
+#include "engine/DocumentImpl.h"
 #include "engine/EngineRef.h"
 #include "engine/IPD_Document.h"
 #include "engine/IPD_Page.h"
@@ -72,9 +75,10 @@ TEST(DocumentCloseTest, ClosingStopsARunawayPageFirst)
     // From here until the pane has joined its worker, the document is the worker's.
     CWorkerPane pane(document->GetEngineDocument());
     App()->AddDocumentListener(&pane);
-    while (!pane.Started())
-        std::this_thread::yield();
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    // The text extraction has begun once its work has joined the document's page work.
+    const std::shared_ptr<orvend::engine::WorkGroup> work =
+        orvend::engine::DocumentImpl::From(document->GetEngineDocument())->PageWork();
+    ASSERT_TRUE(orvend::test::WaitFor([&] { return pane.Started() && work->Running() > 0; }, "the extraction started"));
 
     QElapsedTimer clock;
     clock.start();
@@ -82,8 +86,9 @@ TEST(DocumentCloseTest, ClosingStopsARunawayPageFirst)
     const qint64 closeMs = clock.elapsed();
     App()->RemoveDocumentListener(&pane);
 
+    // Run to its bound, the extraction would have ended over it, not stopped.
     EXPECT_EQ(PD_ERROR, pane.Result()) << "stopped, not run to its bound";
-    EXPECT_LT(closeMs, 10000);
+    EXPECT_EQ(1u, work->EndedByAbort());
     RecordProperty("close_ms", int(closeMs));
 }
 

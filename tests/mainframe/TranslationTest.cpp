@@ -21,6 +21,7 @@
 #include <thread>
 
 #include "MainFrameTestSupport.h"
+#include "common/WaitFor.h"
 #include "TranslationStandIn.h"
 #include "contracts/CommandIds.h"
 #include "contracts/IPage.h"
@@ -448,8 +449,7 @@ TEST_F(TranslatePopupTest, AServiceThatDoesNotAnswerEndsInAMessageWhileTheWindow
     ASSERT_TRUE(popup->IsBusy());
     // The server gets the request only while this thread's event loop runs: the window is not
     // blocked by the request.
-    while (standIn->requests == 0 && popup->IsBusy())
-        ProcessEvents(10);
+    ASSERT_TRUE(orvend::test::WaitFor([&] { return standIn->requests > 0 || !popup->IsBusy(); }, "the request sent"));
     EXPECT_EQ(standIn->requests, 1);
     ASSERT_TRUE(popup->IsBusy());
     auto* result = popup->findChild<QPlainTextEdit*>(QStringLiteral("TranslateResult"));
@@ -539,14 +539,10 @@ void StepQuicklyAndExpectTheLastChoice(CTranslatePopup* popup, CTranslationStand
     const int lastKey = target->currentData().toInt();
     EXPECT_EQ(popup->TargetKey(), lastKey);
     const QString expected = QStringLiteral("[%1] Alpha beta").arg(translate::LanguageCode(popup->Service(), lastKey));
-    QElapsedTimer waited;
-    waited.start();
-    while (popup->IsBusy())
-        QTest::qWait(10);
+    ASSERT_TRUE(orvend::test::WaitFor([popup] { return !popup->IsBusy(); }, "the translation shown"));
     EXPECT_EQ(popup->ResultText(), expected) << popup->StatusText().toStdString();
+    // No step's request ran into its time-out: that would have left its error in the status line.
     EXPECT_TRUE(popup->StatusText().isEmpty()) << popup->StatusText().toStdString();
-    // Well inside the request's time-out: every step's request was answered at once.
-    EXPECT_LT(waited.elapsed(), 10000);
     EXPECT_GE(standIn->requests, requestsBefore + 1);
 }
 

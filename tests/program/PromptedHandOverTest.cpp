@@ -21,6 +21,8 @@
 #include "services/SingleInstance.h"
 #include "common/ChildEntry.h"
 #include "common/TestEnvironment.h"
+#include "common/WaitFor.h"
+#include "tests/program/FirstCopyListening.h"
 #include "engine/EngineRef.h"
 #include "engine/IPD_Creator.h"
 #include "engine/IPD_Document.h"
@@ -36,6 +38,10 @@ const char* const kEntry = "running-copy-playing-the-user";
 const char* const kHoldVariable = "ORVEND_TEST_PROMPT_HOLD_MS";
 // The running copy closes its window once this file exists.
 const char* const kQuitVariable = "ORVEND_TEST_QUIT_FLAG";
+// When set, a prompt is held past the hold time until this file exists.
+const char* const kReleaseVariable = "ORVEND_TEST_PROMPT_RELEASE";
+// How long the test waits for the running copy's answers: only a hang takes that long.
+const int kPatienceMs = int(orvend::test::ScaledBound(orvend::test::kHangBound).count());
 
 void Say(const QString& line)
 {
@@ -51,12 +57,14 @@ CMainFrame* FindMainFrame()
     return nullptr;
 }
 
-// Plays the user of the running copy: leaves every password prompt open for the hold time and
-// then cancels it, answers any other dialog, and closes the main window when told to. Says what
-// it sees on standard output.
+// Plays the user of the running copy: leaves every password prompt open for the hold time (and
+// until the release file exists, when there is one) and then cancels it, answers any other
+// dialog, and closes the main window when told to. Says what it sees on standard output, and the
+// title of each tab as it opens.
 class CPlayingUser : public QObject {
 public:
-    CPlayingUser(int holdMs, QString quitFlag) : m_holdMs(holdMs), m_quitFlag(std::move(quitFlag))
+    CPlayingUser(int holdMs, QString quitFlag, QString releaseFlag)
+        : m_holdMs(holdMs), m_quitFlag(std::move(quitFlag)), m_releaseFlag(std::move(releaseFlag))
     {
         connect(&m_timer, &QTimer::timeout, this, [this] { Look(); });
         m_timer.start(50);
@@ -71,7 +79,7 @@ private:
                 m_prompt = prompt;
                 m_shown.start();
                 Say(QStringLiteral("PROMPT shown"));
-            } else if (m_shown.elapsed() >= m_holdMs) {
+            } else if (m_shown.elapsed() >= m_holdMs && (m_releaseFlag.isEmpty() || QFileInfo::exists(m_releaseFlag))) {
                 Say(QStringLiteral("PROMPT cancelled after %1 ms").arg(m_shown.elapsed()));
                 m_prompt = nullptr;
                 prompt->reject();
@@ -84,6 +92,7 @@ private:
             return;
         }
         CMainFrame* frame = FindMainFrame();
+        SayNewTabs(frame);
         if (!m_quitFlag.isEmpty() && QFileInfo::exists(m_quitFlag) && frame && !m_quitting) {
             m_quitting = true;
             QStringList titles;
@@ -94,9 +103,19 @@ private:
         }
     }
 
+    void SayNewTabs(CMainFrame* frame)
+    {
+        const int count = frame ? int(frame->ChildFrames().size()) : 0;
+        for (int i = m_tabsSaid; i < count; ++i)
+            Say(QStringLiteral("OPENED ") + frame->ChildFrames().at(i)->GetDocumentTitle());
+        m_tabsSaid = std::max(m_tabsSaid, count);
+    }
+
     QTimer m_timer;
     int m_holdMs;
     QString m_quitFlag;
+    QString m_releaseFlag;
+    int m_tabsSaid = 0;
     QPointer<CPasswordPromptDlg> m_prompt;
     QElapsedTimer m_shown;
     bool m_quitting = false;
@@ -105,7 +124,8 @@ private:
 // The program's own start (as main() makes it) with the playing user beside it.
 const bool kEntryRegistered = orvend::test::RegisterChildEntry(kEntry, [](int argc, char** argv) {
     QApplication qt(argc, argv);
-    CPlayingUser user(qEnvironmentVariableIntValue(kHoldVariable), qEnvironmentVariable(kQuitVariable));
+    CPlayingUser user(qEnvironmentVariableIntValue(kHoldVariable), qEnvironmentVariable(kQuitVariable),
+                      qEnvironmentVariable(kReleaseVariable));
     int status = -1;
     {
         COrvendPDFApp app;
@@ -139,24 +159,8 @@ void WriteEncryptedPdf(const QString& path)
         PDF_UnLoadSDK();
 }
 
-bool WaitUntilListening(int timeoutMs)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < timeoutMs) {
-        QLocalSocket probe;
-        probe.connectToServer(CSingleInstance::DefaultServerName());
-        if (probe.waitForConnected(100)) {
-            probe.disconnectFromServer();
-            return true;
-        }
-        QThread::msleep(50);
-    }
-    return false;
-}
-
-// A later start of the real program with one file; its exit code, -1 when it did not end in time
-// or ended by a signal.
+// A later start of the real program with one file; its exit code, -1 when it hung or ended by a
+// signal.
 int HandOver(const QString& path, qint64* elapsedMs)
 {
     QProcess second;
@@ -164,7 +168,7 @@ int HandOver(const QString& path, qint64* elapsedMs)
     QElapsedTimer clock;
     clock.start();
     second.start(ProgramPath(), {path});
-    const bool ended = second.waitForFinished(10000);
+    const bool ended = second.waitForFinished(kPatienceMs);
     *elapsedMs = clock.elapsed();
     if (!ended) {
         second.kill();
@@ -176,13 +180,14 @@ int HandOver(const QString& path, qint64* elapsedMs)
 
 class RunningCopy {
 public:
-    RunningCopy(int holdMs, const QString& quitFlag)
+    RunningCopy(int holdMs, const QString& quitFlag, const QString& releaseFlag = {})
     {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QString::fromLatin1(orvend::test::kChildEntryVariable), QString::fromLatin1(kEntry));
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         environment.insert(QString::fromLatin1(kHoldVariable), QString::number(holdMs));
         environment.insert(QString::fromLatin1(kQuitVariable), quitFlag);
+        environment.insert(QString::fromLatin1(kReleaseVariable), releaseFlag);
         m_process.setProcessEnvironment(environment);
         m_process.setReadChannel(QProcess::StandardOutput);
         m_process.setProcessChannelMode(QProcess::SeparateChannels);
@@ -231,31 +236,35 @@ TEST(PromptedHandOver, OnePromptLeftOpenTenSecondsIsSurvivedAndTheCopyEndsWithZe
     const QString plain = dir + "/handed during the prompt.pdf";
     ASSERT_TRUE(QFile::copy(QStringLiteral(ORVEND_SOURCE_DIR "/resources/samples/sample.pdf"), plain));
     const QString quitFlag = dir + "/quit";
+    // The prompt stays open until the test has handed the second file over.
+    const QString releaseFlag = dir + "/release";
 
-    RunningCopy running(10000, quitFlag);
-    ASSERT_TRUE(running.Process().waitForStarted(5000));
-    ASSERT_TRUE(WaitUntilListening(20000)) << running.Process().readAllStandardError().toStdString();
+    RunningCopy running(10000, quitFlag, releaseFlag);
+    ASSERT_TRUE(running.Process().waitForStarted(kPatienceMs));
+    ASSERT_TRUE(WaitUntilListening()) << running.Process().readAllStandardError().toStdString();
 
     qint64 elapsed = 0;
     EXPECT_EQ(0, HandOver(encrypted, &elapsed)) << "the running copy takes the file";
-    EXPECT_LT(elapsed, 5000);
-    ASSERT_EQ(QStringLiteral("PROMPT shown"), running.WaitFor(QStringLiteral("PROMPT"), 20000));
+    ASSERT_EQ(QStringLiteral("PROMPT shown"), running.WaitFor(QStringLiteral("PROMPT"), kPatienceMs));
 
-    // While the prompt is open, a further start is answered at once and ends; its file waits.
-    EXPECT_EQ(0, HandOver(plain, &elapsed));
-    EXPECT_LT(elapsed, 5000) << "answered while the prompt is open";
+    // While the prompt is open, a further start is answered and ends; its file waits. (A copy
+    // that answered only after the prompt would keep it waiting until the hang bound.)
+    EXPECT_EQ(0, HandOver(plain, &elapsed)) << "answered while the prompt is open";
     RecordProperty("handover_during_prompt_ms", int(elapsed));
+    QFile(releaseFlag).open(QIODevice::WriteOnly);
 
-    const QString cancelled = running.WaitFor(QStringLiteral("PROMPT"), 20000);
+    const QString cancelled = running.WaitFor(QStringLiteral("PROMPT"), kPatienceMs);
     EXPECT_TRUE(cancelled.startsWith(QStringLiteral("PROMPT cancelled after"))) << cancelled.toStdString();
-    QThread::msleep(1500);
+    // The file handed over during the prompt is opened after it.
+    const QString opened = running.WaitFor(QStringLiteral("OPENED"), kPatienceMs);
+    EXPECT_EQ(QStringLiteral("OPENED handed during the prompt.pdf"), opened) << opened.toStdString();
     EXPECT_EQ(QProcess::Running, running.Process().state()) << "alive after the prompt";
 
     QFile(quitFlag).open(QIODevice::WriteOnly);
-    // One tab: the file handed over during the prompt, opened after it.
-    const QString tabs = running.WaitFor(QStringLiteral("TABS"), 20000);
+    // One tab: that file.
+    const QString tabs = running.WaitFor(QStringLiteral("TABS"), kPatienceMs);
     EXPECT_EQ(QStringLiteral("TABS handed during the prompt.pdf"), tabs) << tabs.toStdString();
-    ASSERT_TRUE(running.Process().waitForFinished(20000));
+    ASSERT_TRUE(running.Process().waitForFinished(kPatienceMs));
     running.WaitFor(QStringLiteral("STATUS"), 1000);
     EXPECT_EQ(QProcess::NormalExit, running.Process().exitStatus());
     EXPECT_EQ(0, running.Process().exitCode());
@@ -285,18 +294,17 @@ TEST(PromptedHandOver, AFailedOpeningOfAHugeFileIsSurvivedAndTheCopyEndsWithZero
     ASSERT_TRUE(CAppSettings().WriteInt(section, QStringLiteral("OpenMilliseconds"), 1000));
 
     RunningCopy running(0, quitFlag);
-    ASSERT_TRUE(running.Process().waitForStarted(5000));
-    ASSERT_TRUE(WaitUntilListening(20000)) << running.Process().readAllStandardError().toStdString();
+    ASSERT_TRUE(running.Process().waitForStarted(kPatienceMs));
+    ASSERT_TRUE(WaitUntilListening()) << running.Process().readAllStandardError().toStdString();
     qint64 elapsed = 0;
     EXPECT_EQ(0, HandOver(huge, &elapsed));
-    EXPECT_LT(elapsed, 5000);
-    EXPECT_EQ(QStringLiteral("DIALOG COrvEdt_OpenPDFErroDlg"), running.WaitFor(QStringLiteral("DIALOG"), 30000));
-    QThread::msleep(500);
+    EXPECT_EQ(QStringLiteral("DIALOG COrvEdt_OpenPDFErroDlg"), running.WaitFor(QStringLiteral("DIALOG"), kPatienceMs));
     EXPECT_EQ(QProcess::Running, running.Process().state()) << "alive after the failed opening";
 
+    // The copy quits and ends with 0 (a copy that died after the prompt says neither).
     QFile(quitFlag).open(QIODevice::WriteOnly);
-    EXPECT_EQ(QStringLiteral("TABS"), running.WaitFor(QStringLiteral("TABS"), 20000)) << "no tab";
-    ASSERT_TRUE(running.Process().waitForFinished(20000));
+    EXPECT_EQ(QStringLiteral("TABS"), running.WaitFor(QStringLiteral("TABS"), kPatienceMs)) << "no tab";
+    ASSERT_TRUE(running.Process().waitForFinished(kPatienceMs));
     running.WaitFor(QStringLiteral("STATUS"), 1000);
     CAppSettings().DeleteSection(section);
     EXPECT_EQ(QProcess::NormalExit, running.Process().exitStatus());

@@ -8,31 +8,19 @@
 #include <QThread>
 
 #include "services/SingleInstance.h"
+#include "tests/program/FirstCopyListening.h"
 #include "common/TestEnvironment.h"
 #include "home/FileListStore.h"
 
 namespace {
+// How long the test waits for a copy: only a hang takes that long.
+const int kPatienceMs = int(orvend::test::ScaledBound(orvend::test::kHangBound).count());
+
 QString ProgramPath()
 {
     return QStringLiteral(ORVEND_BINARY_DIR "/orvendpdf");
 }
 
-// Waits until the first copy listens for hand-overs.
-bool WaitUntilListening(int timeoutMs)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < timeoutMs) {
-        QLocalSocket probe;
-        probe.connectToServer(CSingleInstance::DefaultServerName());
-        if (probe.waitForConnected(100)) {
-            probe.disconnectFromServer();
-            return true;
-        }
-        QThread::msleep(50);
-    }
-    return false;
-}
 }  // namespace
 
 TEST(SecondInstance, HandsOverAndEndsWhileTheFirstKeepsRunning)
@@ -43,8 +31,8 @@ TEST(SecondInstance, HandsOverAndEndsWhileTheFirstKeepsRunning)
     QProcess first;
     first.setProcessEnvironment(environment);
     first.start(ProgramPath(), {});
-    ASSERT_TRUE(first.waitForStarted(5000));
-    ASSERT_TRUE(WaitUntilListening(10000)) << first.readAllStandardError().toStdString();
+    ASSERT_TRUE(first.waitForStarted(kPatienceMs));
+    ASSERT_TRUE(WaitUntilListening()) << first.readAllStandardError().toStdString();
 
     // The file is handed over under a name that no other test opens, so that the recent-file
     // list shows whether the first copy opened it.
@@ -57,17 +45,13 @@ TEST(SecondInstance, HandsOverAndEndsWhileTheFirstKeepsRunning)
     QElapsedTimer timer;
     timer.start();
     second.start(ProgramPath(), {path});
-    ASSERT_TRUE(second.waitForFinished(10000));
+    ASSERT_TRUE(second.waitForFinished(kPatienceMs));
     EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(second.exitCode(), 0);
     RecordProperty("second_instance_ms", int(timer.elapsed()));
 
     // The first copy opens what it was handed: the file joins its recent-file list.
-    QElapsedTimer opening;
-    opening.start();
-    while (!CFileListStore().IsRecentFile(path) && opening.elapsed() < 10000)
-        QThread::msleep(50);
-    EXPECT_TRUE(CFileListStore().IsRecentFile(path));
+    EXPECT_TRUE(orvend::test::WaitFor([&path] { return CFileListStore().IsRecentFile(path); }, "the file in the recent list"));
     EXPECT_EQ(first.state(), QProcess::Running);
     first.terminate();
     if (!first.waitForFinished(5000)) {

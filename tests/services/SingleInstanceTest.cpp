@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "services/SingleInstance.h"
+#include "common/WaitFor.h"
 #include "services/SingleInstanceHold.h"
 #include "common/TestEnvironment.h"
 
@@ -620,11 +621,15 @@ TEST(SingleInstanceTest, CrashedCopyIsReplaced)
     ASSERT_EQ(3, crashed.Process().exitCode());
     ASSERT_TRUE(QFileInfo::exists(server));
 
+    // A patience far beyond the bound that catches hangs: the start finds nobody behind the
+    // socket and takes over at once, it does not wait its patience out.
     CSingleInstance restarted(server);
+    const auto hang = orvend::test::ScaledBound(orvend::test::kHangBound);
     QElapsedTimer clock;
     clock.start();
-    EXPECT_EQ(CSingleInstance::EStart::Primary, restarted.Start({QCoreApplication::applicationFilePath()}, 30000));
-    EXPECT_LT(clock.elapsed(), 5000);
+    EXPECT_EQ(CSingleInstance::EStart::Primary,
+              restarted.Start({QCoreApplication::applicationFilePath()}, int(10 * hang.count())));
+    EXPECT_LT(clock.elapsed(), hang.count());
 }
 
 // Pairs of copies started at the same moment: in every pair exactly one runs and the other
