@@ -1,6 +1,7 @@
 // The account object against a real orvend-service on loopback: sign-in, account information,
 // the renewal of an expired token, sign-out, and the session file it leaves behind.
 #include "online/AccountClient.h"
+#include "common/WaitFor.h"
 #include "online/SessionCipher.h"
 
 #include "services/AppSettings.h"
@@ -95,9 +96,7 @@ TEST(AccountSession, ALinkOrAFifoIsNoSession) {
         done = true;
     });
     // The bound only keeps a broken run from hanging: a writer then releases a blocked reader.
-    for (int waited = 0; !done && waited < 20000; waited += 10)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    const bool returnedAtOnce = done;
+    const bool returnedAtOnce = static_cast<bool>(orvend::test::WaitFor([&done] { return done.load(); }, "the read returned"));
     if (!done) {
         const int writer = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_NONBLOCK);
         if (writer >= 0)

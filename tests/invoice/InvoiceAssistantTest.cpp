@@ -202,9 +202,7 @@ void ExpectCopiedTip(CTipWnd* tip, const QPoint& topLeft)
     EXPECT_TRUE(tip->isVisible());
     EXPECT_EQ(tip->Text(), LangText(invoice_text::kCopied));
     EXPECT_EQ(tip->pos(), topLeft);
-    for (int i = 0; i < 500 && tip->isVisible(); ++i)
-        QTest::qWait(10);
-    EXPECT_FALSE(tip->isVisible());
+    EXPECT_TRUE(WaitFor([tip] { return !tip->isVisible(); }, "the tip gone"));
 }
 
 TEST_F(InvoiceWindowTest, ClickingTheNumberCopiesIt)

@@ -1,6 +1,7 @@
 // Clients that send their request heads a byte at a time, or open many connections, do not take
 // the service away from everyone else.
 #include "service/ServiceProcess.h"
+#include "common/WaitFor.h"
 
 #include <gtest/gtest.h>
 
@@ -103,12 +104,8 @@ TEST(ServiceAvailability, ConnectionsAreBoundedPerClientAddress) {
     EXPECT_EQ(service.RawRequestFrom("127.0.0.2", kCheckUser).substr(0, 12), "HTTP/1.1 200");
     for (int fd : open) close(fd);
     // Closed connections no longer count.
-    bool served = false;
-    for (int i = 0; i < 200 && !served; ++i) {
-        served = service.RawRequestFrom("127.0.0.1", kCheckUser).substr(0, 12) == "HTTP/1.1 200";
-        if (!served) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    EXPECT_TRUE(served);
+    EXPECT_TRUE(WaitFor([&] { return service.RawRequestFrom("127.0.0.1", kCheckUser).substr(0, 12) == "HTTP/1.1 200"; },
+                        "served again"));
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include "common/PdfBuilder.h"
 #include "common/TestEnvironment.h"
+#include "common/WaitFor.h"
 
 #include <gtest/gtest.h>
 
@@ -99,15 +100,6 @@ pid_t ParentOf(pid_t pid) {
     return parent;
 }
 
-// Waits for a condition; the bound only keeps a broken service from hanging the test.
-template <typename F>
-bool WaitFor(F condition, int seconds = 120) {
-    for (auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds); std::chrono::steady_clock::now() < end;
-         std::this_thread::sleep_for(std::chrono::milliseconds(50)))
-        if (condition()) return true;
-    return condition();
-}
-
 // A stand-in Tesseract that notes each run; its first run of a page hangs (a converter busy
 // when the service is killed), later runs write the page.
 TEST(ServiceCrash, KillNineDuringAConversionEndsItsConvertersAndTheTaskRunsOnceMore) {
@@ -133,13 +125,13 @@ TEST(ServiceCrash, KillNineDuringAConversionEndsItsConvertersAndTheTaskRunsOnceM
                                             {{"identifier", "crash-test"}}, "scan.pdf", page);
     std::string signature = upload.json["data"]["signature"].asString();
     ASSERT_FALSE(signature.empty()) << upload.body;
-    ASSERT_TRUE(WaitFor([&] { return !ReadText(tools + "/runs").empty(); }));
+    ASSERT_TRUE(WaitFor([&] { return !ReadText(tools + "/runs").empty(); }, "the converter ran", std::chrono::minutes(2)));
     pid_t converter = std::stoi(ReadText(tools + "/runs"));
     pid_t task = ParentOf(converter);
     ASSERT_GT(task, 1);
 
     service.Kill9();
-    bool ended = WaitFor([&] { return Gone(converter) && Gone(task); }, 30);
+    const bool ended = WaitFor([&] { return Gone(converter) && Gone(task); }, "the converters gone");
     if (!ended) {
         kill(converter, SIGKILL);
         kill(task, SIGKILL);
@@ -151,10 +143,12 @@ TEST(ServiceCrash, KillNineDuringAConversionEndsItsConvertersAndTheTaskRunsOnceM
     std::ofstream(service.DataDir() + "/tmp/0123.part.work.AbCdEf/page-1.ppm") << std::string(100000, 'p');
     ASSERT_TRUE(service.Start());
     std::string result;
-    ASSERT_TRUE(WaitFor([&] {
-        result = service.Get(service.ApiPath("/PCApi/pc/api/converter/result?signature=" + signature)).body;
-        return result.find("\"status\":2") == std::string::npos;
-    }));
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            result = service.Get(service.ApiPath("/PCApi/pc/api/converter/result?signature=" + signature)).body;
+            return result.find("\"status\":2") == std::string::npos;
+        },
+        "the task run again", std::chrono::minutes(2)));
     EXPECT_NE(result.find("\"status\":1"), std::string::npos) << result;
     std::string runs = ReadText(tools + "/runs");
     EXPECT_EQ(std::count(runs.begin(), runs.end(), '\n'), 2) << runs;

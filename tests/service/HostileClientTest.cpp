@@ -3,6 +3,7 @@
 // which accounts exist.
 #include "service/HexDigest.h"
 #include "service/ServiceProcess.h"
+#include "common/WaitFor.h"
 
 #include <gtest/gtest.h>
 
@@ -152,9 +153,7 @@ TEST(ServiceHostile, AccountCommandsLeaveTheRunningServicesUploadsAlone) {
     std::thread uploader([&] { service.RawRequestFrom("127.0.0.1", request.substr(0, request.size() - 150000)); });
     // The upload is under way once its part file is in tmp/.
     std::string tmp = service.DataDir() + "/tmp";
-    for (int i = 0; i < 6000 && std::filesystem::is_empty(tmp); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    ASSERT_FALSE(std::filesystem::is_empty(tmp));
+    ASSERT_TRUE(WaitFor([&] { return !std::filesystem::is_empty(tmp); }, "the upload's part file"));
     ASSERT_EQ(service.Command({"account-add", "beside@example.org"}, "\n"), 0);
     EXPECT_FALSE(std::filesystem::is_empty(tmp)) << "the command swept the service's upload in progress";
     service.Stop();
@@ -197,8 +196,7 @@ TEST(ServiceHostile, OneUploadFormTakesOneUpload) {
             whole += entry.is_regular_file() && entry.file_size() >= 3900000; // the parser holds back a few bytes
         return whole == count;
     };
-    for (int i = 0; i < 6000 && !filesIn(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    ASSERT_TRUE(filesIn());
+    ASSERT_TRUE(WaitFor(filesIn, "every upload's part file whole"));
     for (int i = 0; i < count; ++i) send(fds[i], tails[i].data(), tails[i].size(), MSG_NOSIGNAL);
     int stored = 0;
     for (int fd : fds) {

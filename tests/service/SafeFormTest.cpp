@@ -1,6 +1,7 @@
 // What the service guarantees whatever a client sends: decoded query values, addresses on its
 // own public base, secrets only in the reply that issues them, and a time bound per request.
 #include "service/ServiceProcess.h"
+#include "common/WaitFor.h"
 
 #include "common/PdfBuilder.h"
 
@@ -200,11 +201,12 @@ Json::Value ConvertOnce(ServiceProcess& service) {
                                       "\",\"size\":9}],\"nonceStr\":\"" + nonce + "\",\"operateType\":\"pdf-to-text\"}\n");
     if (!task.Successful()) return Json::Value();
     Json::Value status;
-    for (int i = 0; i < 300; ++i) {
-        status = service.Get(service.ApiPath("/api/dispatchTask/info?taskId=" + task.json["data"].asString())).json["data"];
-        if (status["taskStatus"]["code"].asInt() >= 2) break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            status = service.Get(service.ApiPath("/api/dispatchTask/info?taskId=" + task.json["data"].asString())).json["data"];
+            return status["taskStatus"]["code"].asInt() >= 2;
+        },
+        "the task ended"));
     return status;
 }
 

@@ -2,6 +2,7 @@
 #include "service/ServiceProcess.h"
 
 #include "common/TestEnvironment.h"
+#include "common/WaitFor.h"
 
 #include <gtest/gtest.h>
 
@@ -72,10 +73,12 @@ public:
             execvp(argv[0], argv.data());
             _exit(127);
         }
-        for (int i = 0; i < 1000 && m_port == 0; ++i) {
-            std::ifstream in(m_folder + "/port");
-            if (!(in >> m_port)) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
+        EXPECT_TRUE(WaitFor(
+            [this] {
+                std::ifstream in(m_folder + "/port");
+                return static_cast<bool>(in >> m_port);
+            },
+            "the stand-in's port"));
     }
     ~SmtpStandin() {
         if (m_pid > 0) {

@@ -1,4 +1,5 @@
 #include "services/HttpTestServer.h"
+#include "common/WaitFor.h"
 
 #include <httplib.h>
 
@@ -58,8 +59,7 @@ void HttpTestServer::Start()
     if (m_port <= 0)
         return;
     m_thread = std::thread([this] { m_server->listen_after_bind(); });
-    for (int i = 0; i < 500 && !m_server->is_running(); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    EXPECT_TRUE(orvend::test::WaitFor([this] { return m_server->is_running(); }, "the test server listening"));
 }
 
 QString HttpTestServer::Url(const char* path) const

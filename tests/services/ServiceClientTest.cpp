@@ -1,6 +1,7 @@
 // The program's own HTTP calls against a real orvend-service on loopback: the headers, bodies and
 // multipart form they send are the ones the service reads.
 #include "services/HttpClient.h"
+#include "common/WaitFor.h"
 
 #include "common/TestEnvironment.h"
 
@@ -36,14 +37,14 @@ protected:
                                 "cat > '" + m_folder + "/mail'"});
         m_service.start();
         ASSERT_TRUE(m_service.waitForStarted());
-        for (int i = 0; i < 2000 && m_port == 0; ++i) {
-            QFile file(m_folder + "/port");
-            if (file.open(QIODevice::ReadOnly))
-                m_port = file.readAll().trimmed().toInt();
-            if (m_port == 0)
-                QThread::msleep(10);
-        }
-        ASSERT_GT(m_port, 0);
+        ASSERT_TRUE(orvend::test::WaitFor(
+            [this] {
+                QFile file(m_folder + "/port");
+                if (file.open(QIODevice::ReadOnly))
+                    m_port = file.readAll().trimmed().toInt();
+                return m_port > 0;
+            },
+            "the service's port"));
     }
     void TearDown() override {
         m_service.terminate();
