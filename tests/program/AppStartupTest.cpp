@@ -10,6 +10,7 @@
 #include <QTimer>
 
 #include "annotations/AnnotModule.h"
+#include "common/WaitFor.h"
 #include "annotations/AnnotSetting.h"
 #include "annotations/AnnotSettings.h"
 #include "contracts/CommandIds.h"
@@ -227,15 +228,7 @@ TEST(AppStartup, CommandLineFileOpensInATab)
     EXPECT_EQ(app.ExitInstance(), 0);
 }
 
-// Runs the event loop until done() holds or two seconds have passed; returns done().
-static bool WaitFor(const std::function<bool()>& done)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done() && clock.elapsed() < 2000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return done();
-}
+using orvend::test::WaitFor;
 
 TEST(AppStartup, WithAFileTheStartPageIsMadeAfterTheFirstPaintAndShowsOnTheHomeTab)
 {

@@ -13,6 +13,7 @@
 #include <functional>
 
 #include "contracts/IDocument.h"
+#include "common/WaitFor.h"
 #include "document/frame/OrvendPDFView.h"
 #include "document/view/OrvEdt_PDFView.h"
 #include "engine/EngineRef.h"
@@ -28,15 +29,7 @@
 
 namespace {
 
-// Runs the event loop until done() holds or five seconds have passed; returns done().
-bool WaitFor(const std::function<bool()>& done)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done() && clock.elapsed() < 5000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return done();
-}
+using orvend::test::WaitFor;
 
 // A file of pageCount blank pages written by the engine, encrypted with the user password when
 // one is given.

@@ -15,6 +15,7 @@
 #include <QWindow>
 
 #include "common/PdfBuilder.h"
+#include "common/WaitFor.h"
 #include "common/TestEnvironment.h"
 #include "contracts/CommandIds.h"
 #include "contracts/IDocument.h"
@@ -118,10 +119,7 @@ TEST(HandOverDuringSave, TheFileOpensOnlyAfterTheSave)
     EXPECT_TRUE(windowShown);
     EXPECT_EQ(0, handOverStatus) << "answered during the save";
     EXPECT_EQ(1, documentsDuringSave) << "nothing opens in the middle of the save";
-    QElapsedTimer clock;
-    clock.start();
-    while (documents->Documents().size() < 2 && clock.elapsed() < 10000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    EXPECT_TRUE(orvend::test::WaitFor([&] { return documents->Documents().size() >= 2; }, "the handed-over file opened"));
     ASSERT_EQ(2, documents->Documents().size()) << "the handed-over file opens after the save";
     EXPECT_EQ(handed, documents->Documents().last()->GetPathName());
     EXPECT_EQ(0, app.ExitInstance());
@@ -257,10 +255,7 @@ TEST(HandOverDuringOpen, TheFileOpensOnlyAfterTheOpeningEnds)
     ASSERT_TRUE(tried) << "the opening showed no progress window";
     EXPECT_EQ(0, handOverStatus) << "answered during the opening";
     EXPECT_EQ(0, documentsDuringOpen) << "nothing opens in the middle of another opening";
-    QElapsedTimer clock;
-    clock.start();
-    while (documents->Documents().isEmpty() && clock.elapsed() < 10000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    EXPECT_TRUE(orvend::test::WaitFor([&] { return !documents->Documents().isEmpty(); }, "the handed-over file opened"));
     ASSERT_EQ(1, documents->Documents().size()) << "the handed-over file opens after the opening";
     EXPECT_EQ(handed, documents->Documents().first()->GetPathName());
     EXPECT_EQ(0, app.ExitInstance());

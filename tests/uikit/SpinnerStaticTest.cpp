@@ -5,6 +5,7 @@
 #include <QElapsedTimer>
 
 #include "TestIconFiles.h"
+#include "common/WaitFor.h"
 #include "common/TestEnvironment.h"
 #include "uikit/SpinnerStatic.h"
 
@@ -30,11 +31,7 @@ TEST(SpinnerStaticTest, AnimationStepsOnTheUiThreadAndRendersThePicture)
     ASSERT_TRUE(spinner.HasSpinDocument());
     EXPECT_FALSE(spinner.Background().isNull());
     spinner.StartSpin();
-    QElapsedTimer clock;
-    clock.start();
-    while (spinner.Angle() < 15 && clock.elapsed() < 5000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    EXPECT_GE(spinner.Angle(), 15);
+    EXPECT_TRUE(orvend::test::WaitFor([&spinner] { return spinner.Angle() >= 15; }, "the spinner turned"));
     EXPECT_FALSE(spinner.TurnedPicture().isNull());
     EXPECT_EQ(spinner.grab().toImage().pixelColor(40, 40), IconPageColor(0));
     spinner.StopSpin();

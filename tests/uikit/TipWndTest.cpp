@@ -5,6 +5,7 @@
 #include <QElapsedTimer>
 
 #include "uikit/LogFont.h"
+#include "common/WaitFor.h"
 #include "uikit/TipWnd.h"
 
 TEST(TipWndTest, AnchorPlacement)
@@ -33,9 +34,7 @@ TEST(TipWndTest, ShowsAtThePointAndHidesAfterItsTime)
     EXPECT_EQ(image.pixelColor(1, 1), QColor(Qt::black));
     QElapsedTimer clock;
     clock.start();
-    while (tip.isVisible() && clock.elapsed() < 3000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    EXPECT_FALSE(tip.isVisible());
+    EXPECT_TRUE(orvend::test::WaitFor([&tip] { return !tip.isVisible(); }, "the tip gone"));
     EXPECT_GE(clock.elapsed(), 150);
 }
 
