@@ -153,7 +153,7 @@ public:
     }
 
     // Waits for the first report that begins with `report`; null when none came.
-    QString WaitFor(const QString& report, int timeoutMs = 30000)
+    QString WaitFor(const QString& report, int timeoutMs = int(orvend::test::ScaledBound(orvend::test::kHangBound).count()))
     {
         QElapsedTimer clock;
         clock.start();
@@ -206,13 +206,10 @@ TEST(SingleInstanceChild, HandOverFromEnvironment)
 }
 
 namespace {
-// Turns this process's event loop until `received` holds `count` hand-overs or 10 s have passed.
+// Turns this process's event loop until `received` holds `count` hand-overs.
 void WaitForDeliveries(const QList<QStringList>& received, qsizetype count)
 {
-    QElapsedTimer clock;
-    clock.start();
-    while (received.size() < count && clock.elapsed() < 10000)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+    EXPECT_TRUE(orvend::test::WaitFor([&] { return received.size() >= count; }, "the hand-overs delivered"));
 }
 }  // namespace
 
@@ -372,10 +369,7 @@ TEST(SingleInstanceTest, HandOverIsAnsweredAtOnceAndNeverDeliveredInsideAPrompt)
         --depth;
     });
     first = std::make_unique<RoleChild>(server, QStringList{"/d/a.pdf"}, QStringList{});
-    QElapsedTimer clock;
-    clock.start();
-    while (delivered.size() < 2 && clock.elapsed() < 30000)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+    EXPECT_TRUE(orvend::test::WaitFor([&] { return delivered.size() >= 2; }, "the hand-overs delivered"));
 
     EXPECT_EQ(QStringList({"/d/a.pdf", "/d/b.pdf"}), delivered);
     EXPECT_EQ(1, deepest);
@@ -408,18 +402,14 @@ TEST(SingleInstanceTest, PromptOpenPastTheReceiveTimeoutIsSurvived)
         senderEndedInPrompt = sender->Process().state() == QProcess::NotRunning;
     });
     sender = std::make_unique<RoleChild>(server, QStringList{"/d/encrypted.pdf"}, QStringList{});
-    QElapsedTimer clock;
-    clock.start();
-    while (delivered.isEmpty() && clock.elapsed() < 30000)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+    EXPECT_TRUE(orvend::test::WaitFor([&] { return !delivered.isEmpty(); }, "the hand-overs delivered"));
     ASSERT_EQ(QStringList({"/d/encrypted.pdf"}), delivered);
     EXPECT_TRUE(senderEndedInPrompt);
     EXPECT_EQ(ResultText(CSingleInstance::EStart::HandedOver), sender->WaitFor("RESULT"));
 
     RoleChild next(server, {"/d/next.pdf"}, {});
     ASSERT_TRUE(next.Finish());
-    while (delivered.size() < 2 && clock.elapsed() < 30000)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+    EXPECT_TRUE(orvend::test::WaitFor([&] { return delivered.size() >= 2; }, "the hand-overs delivered"));
     EXPECT_EQ(QStringList({"/d/encrypted.pdf", "/d/next.pdf"}), delivered);
 }
 
@@ -477,10 +467,7 @@ TEST(SingleInstanceTest, ArgumentsArriveAsAListEvenWithBarsInNames)
 
     RoleChild sender(server, {"/d/a|b.pdf", "-x", "relative name.pdf", "/d/\xE4\xB8\xAD.pdf"}, {});
     ASSERT_TRUE(sender.Finish());
-    QElapsedTimer clock;
-    clock.start();
-    while (received.isEmpty() && clock.elapsed() < 10000)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+    EXPECT_TRUE(orvend::test::WaitFor([&] { return !received.isEmpty(); }, "the hand-overs delivered"));
     ASSERT_EQ(1, received.size());
     const QString relative = QDir::current().filePath("relative name.pdf");  // the child works where we do
     EXPECT_EQ(QStringList({QCoreApplication::applicationFilePath(), "/d/a|b.pdf", "-x", relative,
@@ -506,12 +493,12 @@ TEST(SingleInstanceTest, OverlongFramesAreRefusedOnBothSides)
     qToBigEndian<quint32>(CSingleInstance::kMaxHandOverBytes + 1, header.data());
     peer.write(header);
     peer.flush();
-    QElapsedTimer clock;
-    clock.start();
-    while (peer.state() == QLocalSocket::ConnectedState && clock.elapsed() < 5000) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-        peer.waitForReadyRead(10);
-    }
+    EXPECT_TRUE(orvend::test::WaitFor(
+        [&] {
+            peer.waitForReadyRead(10);
+            return peer.state() != QLocalSocket::ConnectedState;
+        },
+        "the peer cut off"));
     EXPECT_NE(QLocalSocket::ConnectedState, peer.state());
     EXPECT_EQ(0, peer.bytesAvailable());
 
@@ -544,15 +531,15 @@ TEST(SingleInstanceTest, ACompleteFrameOverTheBoundIsNeitherTakenNorSent)
     peer.connectToServer(server);
     ASSERT_TRUE(peer.waitForConnected(2000));
     peer.write(header + payload);
-    QElapsedTimer clock;
-    clock.start();
-    while (peer.state() == QLocalSocket::ConnectedState && clock.elapsed() < 20000) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-        if (peer.bytesToWrite() > 0)
-            peer.waitForBytesWritten(10);
-        else
-            peer.waitForReadyRead(10);
-    }
+    EXPECT_TRUE(orvend::test::WaitFor(
+        [&] {
+            if (peer.bytesToWrite() > 0)
+                peer.waitForBytesWritten(10);
+            else
+                peer.waitForReadyRead(10);
+            return peer.state() != QLocalSocket::ConnectedState;
+        },
+        "the peer's connection ended"));
     EXPECT_NE(QLocalSocket::ConnectedState, peer.state());
     EXPECT_EQ(0, peer.bytesAvailable()) << "no answer for a frame over the bound";
     QCoreApplication::processEvents();
