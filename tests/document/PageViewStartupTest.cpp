@@ -106,7 +106,8 @@ TEST_F(PageViewStartupTest, NothingIsComposedOrDrawnBeforeTheWindowIsOnScreenAtI
     window.show();
     WaitUntilDrawn(view);
     ASSERT_TRUE(view->IsClientSizeBound());
-    ASSERT_FALSE(composed.empty());
+    // The frame is composed by the paint, which on a busy machine comes after the drawing ends.
+    ASSERT_TRUE(orvend::test::WaitFor([&composed] { return !composed.empty(); }, "the first frame composed"));
     for (const QSize& size : composed)
         EXPECT_EQ(size, view->viewport()->size());
     PixelRect first;

@@ -256,10 +256,14 @@ TEST_F(ViewerRenderTest, APageRecordedAheadIsTakenByThePageViewerNotByThumbnails
 // while the window is being shown. The host is still asked to paint, and the paint shows the view.
 TEST_F(ViewerRenderTest, StepsBeforeTheFirstPaintLeaveComposingToIt)
 {
-    // The drawing threads are held, so the page's piece is still pending after the step however
-    // fast the machine is.
-    Open(SquarePages(1), 300, 200);
+    // As at start-up, the page to show is recorded while the window has no size yet, so the first
+    // step with a size hands its piece out however slow the recording was. The drawing threads
+    // are held, so the piece is still pending after the step however fast the machine is.
+    Open(SquarePages(1), 0, 0);
     Impl()->HoldDrawing(true);
+    m_viewer->GoToPage(0, 0);
+    ASSERT_TRUE(WaitFor([this] { return Impl()->PagesRecordedWaiting() > 0; }, "the page recorded"));
+    m_viewer->SetClientSize(300, 200);
     m_viewer->GoToPage(0, 0);
     const int invalidatesBefore = m_host->invalidates;
     m_viewer->OnTimerStep();
