@@ -28,6 +28,8 @@
 #include "online/TranslatePopup.h"
 #include "pages/PageOrganiseModule.h"
 #include "document/view/OrvEdt_PDFView.h"
+#include "document/view/PageViewPages.h"
+#include "document/view/PageViewFacade.h"
 #include "document/view/OrvEdt_RightPanelView.h"
 #include "printing/PrintModule.h"
 #include "pages/DesignDialogBase.h"
@@ -120,8 +122,8 @@ void InstallTranslation()
         CTransPromptDlg tips(owner);
         tips.exec();
     });
-    COrvEdt_PDFView::SetSelectionPopupHandler([](COrvEdt_PDFView& view, IPage* page) {
-        const QString text = view.SelectedTextOfPages();
+    CPageViewFacade::SetSelectionPopupHandler([](COrvEdt_PDFView& view, IPage* page) {
+        const QString text = view.Pages().SelectedTextOfPages();
         if (text.trimmed().isEmpty())
             return 0;
         // In translate-text mode the translations go to the right panel's tab, beside the pages.
