@@ -16,7 +16,7 @@ CNavContext ContextOf(IDocument* document, IPageView* view)
     CNavContext context;
     context.document = dynamic_cast<COrvendPDFDoc*>(document);
     context.pageView = dynamic_cast<COrvEdt_PDFView*>(view);
-    context.host = context.document ? context.document->Host() : nullptr;
+    context.host = context.document ? dynamic_cast<CHost*>(context.document->Host()) : nullptr;
     return context;
 }
 
