@@ -12,34 +12,16 @@
 
 #include "common/NeededLibraries.h"
 #include "common/QpdfTool.h"
-#include "common/TestEnvironment.h"
 #include "contracts/IUndoManager.h"
 #include "document/model/OrvEdt_MultiDocTemplate.h"
 #include "document/model/OrvendPDFDoc.h"
-#include "engine/EngineRef.h"
 #include "engine/IPD_Creator.h"
-#include "engine/IPD_Document.h"
-#include "engine/PDSDK.h"
+#include "tests/model/ModelTestSupport.h"
+
+using modeltest::ScratchDir;
+using modeltest::WritePdf;
 
 namespace {
-
-QString ScratchDir(const char* prefix)
-{
-    return QString::fromStdString(orvend::test::MakeScratchDir(prefix));
-}
-
-// A PDF of pageCount pages of 300 × 500 points written by the engine; false when it failed.
-bool WritePdf(const QString& path, int pageCount)
-{
-    if (!PDF_IsSDKLoaded())
-        PDF_LoadSDK(nullptr);
-    EngineRef<IPD_Document> document(PDSDK_NewDocument());
-    if (!document || document->CreateNew(300, 500, pageCount) != 0)
-        return false;
-    EngineRef<IPD_Creator> creator(PDSDK_NewCreator());
-    creator->Attach(document.get(), PD_CREATE_COMPRESS);
-    return creator->Save(path.toUtf8().constData(), nullptr, nullptr) == PD_SAVE_OK;
-}
 
 // The page count qpdf reads from the file, -1 when qpdf finds it damaged.
 int QpdfPageCount(const QString& path)
@@ -67,8 +49,7 @@ struct RecordingPrompts {
 
     CDocumentServices Services()
     {
-        if (!PDF_IsSDKLoaded())
-            PDF_LoadSDK(nullptr);
+        modeltest::LoadEngine();
         CDocumentServices services;
         services.showOpenError = [this](const QString& message) { openErrors << message; };
         services.chooseSaveFile = [this](const QString& proposed) {
