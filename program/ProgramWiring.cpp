@@ -8,6 +8,7 @@
 #include "document/frame/OrvEdt_ShowView.h"
 #include "document/frame/OrvendPDFView.h"
 #include "document/model/OrvendPDFDoc.h"
+#include "document/prompts/DocumentPromptDialogs.h"
 #include "document/tools/BaseObjectHandler.h"
 #include "document/tools/HandTool.h"
 #include "document/tools/SelectTextModule.h"
@@ -184,6 +185,7 @@ CDocumentServices MakeDocumentServices(CHost* host, CViewHistoryList* history, C
     };
     services.addRecentFile = [](const QString& path) { CFileListStore().AddRecentFile(path, 0); };
     services.handOvers = std::move(handOvers);
+    CDocumentPromptDialogs::Fill(&services);
     // After the open that met the OFD file has ended: the offer and the conversion are windows
     // of their own, and the PDF opens as a document in its own right.
     services.offerOfdConversion = [owner, host](const QString& path) {

@@ -32,7 +32,7 @@ bool COrvEdt_ShowView::Create()
     view->SetDocument(m_document);
     if (m_document) {
         const CDocumentServices& services = m_document->Services();
-        view->SetHost(services.host);
+        view->SetHost(dynamic_cast<CHost*>(services.host));
         view->Layout().SetViewHistory(services.history);
         view->Layout().SetViewPreferences(services.viewPreferences);
     }
@@ -45,7 +45,7 @@ bool COrvEdt_ShowView::Create()
 
 void COrvEdt_ShowView::CreateContributedPanes()
 {
-    CHost* host = m_document ? m_document->Host() : nullptr;
+    IHost* host = m_document ? m_document->Host() : nullptr;
     for (int i = 0; host && i < host->GetPaneProviderCount(); ++i) {
         IPaneProvider* provider = host->GetPaneProvider(i);
         if (provider->GetPlace() != IPaneProvider::kNavigationPanel || m_navPanel)

@@ -28,7 +28,7 @@
 #include <cstdlib>
 #include <functional>
 
-#include "MainFrameTestSupport.h"
+#include "common/MainFrameTestSupport.h"
 #include "contracts/CommandIds.h"
 #include "document/model/OrvendPDFDoc.h"
 #include "document/view/MainToolPaneWnd.h"

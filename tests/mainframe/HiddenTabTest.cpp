@@ -3,7 +3,7 @@
 #include <QDeadlineTimer>
 #include <QImage>
 
-#include "MainFrameTestSupport.h"
+#include "common/MainFrameTestSupport.h"
 #include "document/view/OrvEdt_PDFView.h"
 #include "document/view/PageViewReadAhead.h"
 #include "engine/ViewerImpl.h"

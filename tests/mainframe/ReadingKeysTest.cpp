@@ -5,7 +5,7 @@
 #include <QScrollBar>
 #include <QTest>
 
-#include "MainFrameTestSupport.h"
+#include "common/MainFrameTestSupport.h"
 #include "common/EventPump.h"
 #include "document/view/FindBar.h"
 #include "document/view/OrvEdt_PDFView.h"

@@ -9,7 +9,7 @@
 #include <QRadioButton>
 #include <QTest>
 
-#include "MainFrameTestSupport.h"
+#include "common/MainFrameTestSupport.h"
 #include "annotations/AnnotModule.h"
 #include "annotations/panes/AnnotPanes.h"
 #include "annotations/panes/PopupFrame.h"

@@ -6,7 +6,7 @@
 #include <QScrollBar>
 #include <QTest>
 
-#include "MainFrameTestSupport.h"
+#include "common/MainFrameTestSupport.h"
 #include "contracts/CommandIds.h"
 #include "document/view/FindBar.h"
 #include "document/view/MainToolPaneWnd.h"

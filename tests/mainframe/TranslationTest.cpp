@@ -20,7 +20,7 @@
 #include <atomic>
 #include <thread>
 
-#include "MainFrameTestSupport.h"
+#include "common/MainFrameTestSupport.h"
 #include "TranslationStandIn.h"
 #include "contracts/CommandIds.h"
 #include "contracts/IPage.h"

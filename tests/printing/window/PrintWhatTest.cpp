@@ -24,9 +24,9 @@
 #include "printing/PrintDialog.h"
 #include "printing/PrintText.h"
 #include "program/OrvendPDFApp.h"
-#include "tests/printing/CupsServer.h"
-#include "tests/printing/OtherReaders.h"
-#include "tests/printing/PrintTestSupport.h"
+#include "tests/printing/window/CupsServer.h"
+#include "tests/printing/window/OtherReaders.h"
+#include "tests/printing/window/PrintTestSupport.h"
 
 using namespace printtest;
 

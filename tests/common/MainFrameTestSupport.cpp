@@ -1,4 +1,4 @@
-#include "MainFrameTestSupport.h"
+#include "common/MainFrameTestSupport.h"
 
 #include <QAction>
 #include <QApplication>

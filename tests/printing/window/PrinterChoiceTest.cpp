@@ -11,8 +11,8 @@
 #include "contracts/IDocument.h"
 #include "printing/PrintDialog.h"
 #include "program/OrvendPDFApp.h"
-#include "tests/printing/CupsServer.h"
-#include "tests/printing/PrintTestSupport.h"
+#include "tests/printing/window/CupsServer.h"
+#include "tests/printing/window/PrintTestSupport.h"
 
 using namespace printtest;
 

@@ -14,8 +14,8 @@
 #include "printing/PrintDialog.h"
 #include "printing/PrintText.h"
 #include "program/OrvendPDFApp.h"
-#include "tests/printing/CupsServer.h"
-#include "tests/printing/PrintTestSupport.h"
+#include "tests/printing/window/CupsServer.h"
+#include "tests/printing/window/PrintTestSupport.h"
 
 using namespace printtest;
 

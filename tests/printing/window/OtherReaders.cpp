@@ -1,4 +1,4 @@
-#include "tests/printing/OtherReaders.h"
+#include "tests/printing/window/OtherReaders.h"
 
 #include <QDir>
 #include <QFile>

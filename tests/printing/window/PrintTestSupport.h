@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 
+#include "common/PageTexts.h"
 #include "printing/PrintSettings.h"
 
 class COrvendPDFApp;
@@ -27,8 +28,8 @@ namespace printtest {
 // A PDF of US Letter pages, each with one text line ("P1", "P2", … by default) at (72, 720).
 QString MakeTextPdf(const QString& path, const QStringList& pageTexts);
 QStringList NumberedTexts(int count);
-// The text of every page of a file as the engine reads it.
-QStringList PageTexts(const QString& path);
+// The text of every page (common/PageTexts.h).
+using orvend::test::PageTexts;
 // Page sizes of a file in points.
 QList<QSizeF> PageSizes(const QString& path);
 // The top-left corner of the first character of a page, in the engine's page coordinates.

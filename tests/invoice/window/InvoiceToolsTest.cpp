@@ -17,6 +17,7 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include "common/PageTexts.h"
 #include "contracts/CommandIds.h"
 #include "invoice/InvoiceAssistantDlg.h"
 #include "invoice/InvoiceExportDlg.h"
@@ -29,10 +30,10 @@
 #include "invoice/Reimbursement.h"
 #include "invoice/TitleManagerDlg.h"
 #include "mainframe/MainFrame.h"
-#include "mainframe/MainFrameTestSupport.h"
+#include "common/MainFrameTestSupport.h"
 #include "services/LangService.h"
-#include "tests/invoice/InvoiceFixtures.h"
-#include "tests/invoice/InvoiceUiSupport.h"
+#include "tests/invoice/support/InvoiceFixtures.h"
+#include "tests/invoice/support/InvoiceUiSupport.h"
 
 namespace orvend::test {
 namespace {
@@ -184,7 +185,7 @@ TEST_F(InvoiceToolsTest, OfdInvoicesArePreviewedAndMergedInOrder)
     EXPECT_EQ(success, LangText(66085).arg(1).arg(QDir::toNativeSeparators(merged)));
     const QStringList pdfs = QDir(merged).entryList({QStringLiteral("*.pdf")}, QDir::Files);
     ASSERT_EQ(pdfs.size(), 1);
-    const QStringList pages = PdfPageTexts(QDir(merged).filePath(pdfs[0]));
+    const QStringList pages = PageTexts(QDir(merged).filePath(pdfs[0]));
     ASSERT_EQ(pages.size(), 3);
     for (int i = 0; i < 3; ++i)
         EXPECT_TRUE(pages[i].contains(all[static_cast<size_t>(i)]->GetInvoiceNumber())) << i << pages[i].toStdString();

@@ -17,7 +17,5 @@ void PickFromNextPopup(const QStringList& path);
 bool WaitFor(const std::function<bool()>& done, int ms = 60000);
 // The invoice PDF at source saved with an open password.
 bool WriteProtectedCopy(const QString& source, const QString& target);
-// The text of each page of a PDF (empty list when it cannot be opened).
-QStringList PdfPageTexts(const QString& path);
 
 }  // namespace orvend::test

@@ -36,8 +36,8 @@
 #include "printing/PrintRange.h"
 #include "printing/PrintText.h"
 #include "program/OrvendPDFApp.h"
-#include "tests/printing/CupsServer.h"
-#include "tests/printing/PrintTestSupport.h"
+#include "tests/printing/window/CupsServer.h"
+#include "tests/printing/window/PrintTestSupport.h"
 #include "uikit/UiButton.h"
 
 using namespace printtest;

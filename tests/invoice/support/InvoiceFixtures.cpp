@@ -1,4 +1,4 @@
-#include "tests/invoice/InvoiceFixtures.h"
+#include "tests/invoice/support/InvoiceFixtures.h"
 
 #include <qrencode.h>
 #include <zip.h>

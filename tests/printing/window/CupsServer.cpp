@@ -1,4 +1,4 @@
-#include "tests/printing/CupsServer.h"
+#include "tests/printing/window/CupsServer.h"
 
 #include <QDir>
 #include <QFile>

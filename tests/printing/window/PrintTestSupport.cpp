@@ -1,4 +1,4 @@
-#include "tests/printing/PrintTestSupport.h"
+#include "tests/printing/window/PrintTestSupport.h"
 
 #include <QApplication>
 #include <QFile>
@@ -29,7 +29,7 @@
 #include "printing/PrintSizePage.h"
 #include "uikit/IconButton.h"
 #include "services/AppSettings.h"
-#include "tests/printing/CupsServer.h"
+#include "tests/printing/window/CupsServer.h"
 
 namespace printtest {
 namespace {
@@ -172,25 +172,6 @@ QString MakeTextPdf(const QString& path, const QStringList& pageTexts)
         objects.push_back("<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream");
     }
     return orvend::test::WritePdf(QFile::encodeName(path).toStdString(), objects) ? path : QString();
-}
-
-QStringList PageTexts(const QString& path)
-{
-    QStringList texts;
-    EngineRef<IPD_Document> document(PDSDK_NewDocument());
-    if (document->Load(QFile::encodeName(path).constData(), 0) != 0)
-        return texts;
-    for (int i = 0; i < document->CountPages(); ++i) {
-        EngineRef<IPD_Page> page(document->GetPage(i));
-        EngineRef<IPD_TextPage> text(page ? page->GetTextPage() : nullptr);
-        if (!text || text->Load() != 0) {
-            texts.append(QString());
-            continue;
-        }
-        const char* chars = text->GetText(0, text->CountChars());
-        texts.append(QString::fromUtf8(chars ? chars : "").simplified());
-    }
-    return texts;
 }
 
 QList<QSizeF> PageSizes(const QString& path)

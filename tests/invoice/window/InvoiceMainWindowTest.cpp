@@ -20,6 +20,7 @@
 
 #include <map>
 
+#include "common/PageTexts.h"
 #include "contracts/CommandIds.h"
 #include "home/StartPageWnd.h"
 #include "home/StartToolTile.h"
@@ -34,9 +35,9 @@
 #include "invoice/Reimbursement.h"
 #include "mainframe/MainFrame.h"
 #include "services/LangService.h"
-#include "tests/invoice/InvoiceFixtures.h"
-#include "tests/invoice/InvoiceUiSupport.h"
-#include "mainframe/MainFrameTestSupport.h"
+#include "tests/invoice/support/InvoiceFixtures.h"
+#include "tests/invoice/support/InvoiceUiSupport.h"
+#include "common/MainFrameTestSupport.h"
 #include "service/ServiceProcess.h"
 
 namespace orvend::test {
@@ -270,7 +271,7 @@ TEST_F(InvoiceMainWindowTest, FolderImportFilterEditClaimAndExport)
     Export(assistant, CInvoiceExportDlg::Merged, merged);
     const QStringList pdfs = QDir(merged).entryList({QStringLiteral("*.pdf")}, QDir::Files);
     ASSERT_EQ(pdfs.size(), 1);
-    const QStringList pages = PdfPageTexts(QDir(merged).filePath(pdfs[0]));
+    const QStringList pages = PageTexts(QDir(merged).filePath(pdfs[0]));
     ASSERT_EQ(pages.size(), 26);
     for (int i = 0; i < 26; ++i)
         EXPECT_TRUE(pages[i].contains(assistant->List()->All()[static_cast<size_t>(i)]->GetInvoiceNumber())) << i;

@@ -1,4 +1,4 @@
-#include "tests/invoice/InvoiceUiSupport.h"
+#include "tests/invoice/support/InvoiceUiSupport.h"
 
 #include <QAction>
 #include <QApplication>
@@ -90,28 +90,6 @@ bool WriteProtectedCopy(const QString& source, const QString& target)
         creator->Release();
     PDSDK_ReleaseDocument(document);
     return ok;
-}
-
-QStringList PdfPageTexts(const QString& path)
-{
-    QStringList texts;
-    IPD_Document* document = PDSDK_NewDocument();
-    if (document->Load(QFile::encodeName(path).constData(), 0) == PD_LOAD_OK) {
-        for (int i = 0; i < document->CountPages(); ++i) {
-            IPD_Page* page = document->GetPage(i);
-            IPD_TextPage* text = page ? page->GetTextPage() : nullptr;
-            QString pageText;
-            if (text && text->Load() == 0 && text->CountChars() > 0)
-                pageText = QString::fromUtf8(text->GetTextRange(0, text->CountChars() - 1));
-            texts << pageText;
-            if (text)
-                text->Release();
-            if (page)
-                page->Release();
-        }
-    }
-    PDSDK_ReleaseDocument(document);
-    return texts;
 }
 
 }  // namespace orvend::test

@@ -1,9 +1,8 @@
 // The annotation undo records on real pages through the engine (no page view: the records then
-// find the pages through the engine document).
+// find the pages through the engine document), without any window or host.
 #include <gtest/gtest.h>
 
 #include "contracts/IUndoManager.h"
-#include "document/DocumentTestSupport.h"
 #include "document/model/OrvEdt_MultiDocTemplate.h"
 #include "document/model/OrvendPDFDoc.h"
 #include "document/undo/AnnotAddUndo.h"
@@ -18,8 +17,8 @@
 #include "engine/IPD_Annot.h"
 #include "engine/IPD_AnnotList.h"
 #include "engine/IPD_Page.h"
+#include "tests/model/ModelTestSupport.h"
 
-using namespace doctest;
 
 namespace {
 
@@ -45,8 +44,9 @@ class AnnotUndoTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        App();
-        document = docTemplate.OpenDocumentFile(MakePdf(ScratchDir("annot-") + "/a.pdf"));
+        const QString path = modeltest::ScratchDir("annot-") + "/a.pdf";
+        ASSERT_TRUE(modeltest::WritePdf(path, 3));
+        document = docTemplate.OpenDocumentFile(path);
         ASSERT_NE(document, nullptr);
     }
     // Adds an annotation of the kind to page 1; returns its handle (and the page's in pageHandle).
@@ -71,7 +71,7 @@ protected:
         return new Record(document, 1, pageHandle, annotHandle, popupHandle);
     }
 
-    COrvEdt_MultiDocTemplate docTemplate{Services()};
+    COrvEdt_MultiDocTemplate docTemplate;
     COrvendPDFDoc* document = nullptr;
 };
 
