@@ -1,7 +1,7 @@
 #include "AnnotTestSupport.h"
+#include "common/WaitFor.h"
 
 #include <QApplication>
-#include <QDeadlineTimer>
 #include <QDialog>
 #include <QFile>
 #include <QKeyEvent>
@@ -21,6 +21,7 @@
 #include "document/model/OrvendPDFDoc.h"
 #include "document/tools/SelectTextModule.h"
 #include "document/view/OrvEdt_PDFView.h"
+#include "document/view/PageViewReadAhead.h"
 #include "document/view/ViewPage.h"
 #include "engine/EngineRef.h"
 #include "engine/IPD_Annot.h"
@@ -372,10 +373,9 @@ void TypeKey(COrvEdt_PDFView* view, int key, Qt::KeyboardModifiers modifiers)
 
 void Settle(COrvEdt_PDFView* view)
 {
-    QDeadlineTimer deadline(5000);
     QApplication::processEvents();
-    while (view && view->IsRenderTimerRunning() && !deadline.hasExpired())
-        QApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_TRUE(orvend::test::WaitFor([view] { return !view || !view->ReadAhead().IsRenderTimerRunning(); },
+                                      "the view drawn"));
     QApplication::processEvents();
 }
 

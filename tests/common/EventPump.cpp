@@ -1,6 +1,6 @@
 #include "common/EventPump.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QElapsedTimer>
 
 #include <algorithm>
@@ -12,7 +12,7 @@ void Pump(int ms)
     QElapsedTimer clock;
     clock.start();
     while (clock.elapsed() < ms)
-        QApplication::processEvents(QEventLoop::AllEvents, 10);
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
 }
 
 bool PumpUntil(const std::function<bool()>& done, int ms)

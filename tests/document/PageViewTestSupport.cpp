@@ -3,10 +3,10 @@
 
 #include "common/PdfBuilder.h"
 #include "document/view/OrvEdt_PDFView.h"
+#include "document/view/PageViewReadAhead.h"
 #include "engine/PDSDK.h"
 
 #include <QApplication>
-#include <QDeadlineTimer>
 #include <QFile>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -91,12 +91,12 @@ void EnsureEngineLoaded()
 {
     return orvend::test::WaitFor(
         [view] {
-            if (view->IsRenderTimerRunning())
+            if (view->ReadAhead().IsRenderTimerRunning())
                 return false;
             // What the last piece posted (a repaint, the next pages' jobs) may start the timer
             // again: done only when it stays stopped after that too.
             QApplication::processEvents();
-            return !view->IsRenderTimerRunning();
+            return !view->ReadAhead().IsRenderTimerRunning();
         },
         "the view rendered");
 }

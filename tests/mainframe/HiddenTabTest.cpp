@@ -1,10 +1,11 @@
 // A tab behind another holds none of its drawn pixels, and shows its page again when brought back.
 #include <QApplication>
-#include <QDeadlineTimer>
 #include <QImage>
 
-#include "MainFrameTestSupport.h"
+#include "common/MainFrameTestSupport.h"
+#include "common/WaitFor.h"
 #include "document/view/OrvEdt_PDFView.h"
+#include "document/view/PageViewReadAhead.h"
 #include "engine/ViewerImpl.h"
 #include "mainframe/DocTabBar.h"
 #include "mainframe/MainFrame.h"
@@ -17,14 +18,17 @@ namespace {
 
 class HiddenTabTest : public CRunningProgram {
 protected:
-    bool WaitUntilDrawn(COrvEdt_PDFView* view)
+    ::testing::AssertionResult WaitUntilDrawn(COrvEdt_PDFView* view)
     {
-        QDeadlineTimer deadline(20000);
         ProcessEvents();
-        while (view->IsRenderTimerRunning() && !deadline.hasExpired())
-            QApplication::processEvents(QEventLoop::AllEvents, 10);
-        ProcessEvents();
-        return !view->IsRenderTimerRunning();
+        return orvend::test::WaitFor(
+            [this, view] {
+                if (view->ReadAhead().IsRenderTimerRunning())
+                    return false;
+                ProcessEvents();
+                return !view->ReadAhead().IsRenderTimerRunning();
+            },
+            "the view drawn");
     }
     // Dark pixels (the text's) among what the view shows on screen.
     static int DarkPixels(COrvEdt_PDFView* view)
@@ -67,7 +71,7 @@ TEST_F(HiddenTabTest, AHiddenTabHoldsNoPiecesAndShowsItsPageWhenBroughtBack)
     EXPECT_EQ(firstViewer->GetRenderedBitmap(0), nullptr) << "no back buffer";
     EXPECT_FALSE(firstViewer->HasDrawingThreads());
     EXPECT_FALSE(firstViewer->HasRecorder());
-    EXPECT_FALSE(firstView->IsRenderTimerRunning()) << "nothing is drawn out of sight";
+    EXPECT_FALSE(firstView->ReadAhead().IsRenderTimerRunning()) << "nothing is drawn out of sight";
 
     // Back to the first tab, with a click on it.
     CDocTabItem* tab = Frame()->GetTabBar()->GetTab(0);
