@@ -10,6 +10,7 @@
 #include <mupdf/pdf.h>
 
 #include <cstdint>
+#include <functional>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -74,6 +75,8 @@ public:
     // The page's annotations went over their bound: the page shows without them.
     bool AnnotationsOverBound(int pageIndex) const { return m_annotsOverBound.count(pageIndex) != 0; }
     void Drop(int pageIndex);
+    // Drops the content of every page for which far answers true.
+    void DropWhere(const std::function<bool(int pageIndex)>& far);
     void Clear();
     size_t Count() const { return m_entries.size(); }
     // Keeps at most pages entries (at least kMinLimit), dropping the least recently used now.

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <limits>
 #include <thread>
+#include <tuple>
 #include <utility>
 
 #include "engine/DIBitmapImpl.h"
@@ -239,10 +240,45 @@ size_t ViewerImpl::PieceBytes(const TileKey& key)
     return width > 0 && height > 0 ? size_t(width * height * 4) : 0;
 }
 
+// Only the way the reader goes: pieces drawn behind would be held for a turn that rarely comes
+// (a page of the book at the bench's window is 2.5 MiB of pieces). A turn finds the page behind
+// recorded (NearArea) and draws it in one step; the read-ahead turns with the reader.
 ViewerImpl::DocArea ViewerImpl::ReadAheadArea() const
+{
+    DocArea area = ViewArea();
+    if (m_readingDirection > 0)
+        area.bottom += m_clientHeight;
+    else
+        area.top -= m_clientHeight;
+    return area;
+}
+
+ViewerImpl::DocArea ViewerImpl::NearArea() const
 {
     const DocArea view = ViewArea();
     return DocArea{view.left, view.top - m_clientHeight, view.right, view.bottom + m_clientHeight};
+}
+
+bool ViewerImpl::InReadAhead(const TileKey& key) const
+{
+    return PieceMeets(key, ReadAheadArea());
+}
+
+void ViewerImpl::TrimPieces()
+{
+    m_tiles.Trim([this](const TileKey& key) { return InReadAhead(key); });
+}
+
+void ViewerImpl::FollowReader(const Anchor& from)
+{
+    const Anchor to = TopCentreAnchor();
+    if (from.page < 0 || to.page < 0)
+        return;
+    const auto place = [](const Anchor& anchor) { return std::make_tuple(anchor.page, anchor.y.side, anchor.y.value); };
+    if (place(to) > place(from))
+        m_readingDirection = 1;
+    else if (place(to) < place(from))
+        m_readingDirection = -1;
 }
 
 void ViewerImpl::ReleaseOldSizeMemory()
@@ -258,7 +294,7 @@ void ViewerImpl::ReleaseOldSizeMemory()
     });
     if (!m_cacheLimitSet)
         m_tiles.SetLimit(PieceLimit());
-    m_tiles.Trim();
+    TrimPieces();
     // The back buffer takes the new size at the next composition, in its own memory when that
     // fits (DIBitmapImpl::Reshape); a buffer much larger than the window is given back now.
     if (m_backBuffer && !BackBufferFits() &&
@@ -449,9 +485,12 @@ void ViewerImpl::SetScrollX(int x)
 void ViewerImpl::SetScrollY(int y)
 {
     const int64_t before = m_scrollY;
+    const Anchor from = TopCentreAnchor();
     SetScroll(m_scrollX, y);
-    if (m_scrollY != before)
-        ViewChanged();
+    if (m_scrollY == before)
+        return;
+    FollowReader(from);
+    ViewChanged();
 }
 
 void ViewerImpl::ScrollBy(int dx, int dy, int flag)
@@ -465,9 +504,12 @@ void ViewerImpl::ScrollBy(int dx, int dy, int flag)
             return;
     }
     const int64_t beforeX = m_scrollX, beforeY = m_scrollY;
+    const Anchor from = TopCentreAnchor();
     SetScroll(m_scrollX + dx, m_scrollY + dy);
-    if (m_scrollX != beforeX || m_scrollY != beforeY)
-        ViewChanged();
+    if (m_scrollX == beforeX && m_scrollY == beforeY)
+        return;
+    FollowReader(from);
+    ViewChanged();
 }
 
 bool ViewerImpl::TurnPage(int direction)
@@ -477,6 +519,7 @@ bool ViewerImpl::TurnPage(int direction)
     if (target < 0 || target >= static_cast<int>(Pages().size()))
         return false;
     ReadPageSizesThrough(std::min(target + perRow, static_cast<int>(Pages().size())) - 1);
+    m_readingDirection = direction;
     m_shownPage = target;
     m_layout.Build(Pages(), Settings());
     // Forwards the new page shows from its top, backwards from its bottom.
@@ -557,6 +600,7 @@ void ViewerImpl::UpdateVisibility()
 void ViewerImpl::ShowPage(int page, bool keepX, double dx, double dy)
 {
     ReadPageSizesThrough(page);
+    const Anchor from = TopCentreAnchor();
     RecordAheadWhileHidden(page);
     if (IsSinglePageLayout() && !m_layout.IsLaidOut(page)) {
         m_shownPage = page;
@@ -565,6 +609,7 @@ void ViewerImpl::ShowPage(int page, bool keepX, double dx, double dy)
     const DocRect rect = m_layout.PageRect(page);
     const int64_t x = keepX ? m_scrollX : std::llround(rect.left + dx) + OriginX();
     SetScroll(x, std::llround(rect.top + dy) + OriginY());
+    FollowReader(from);
     ViewChanged();
 }
 
@@ -641,6 +686,7 @@ void ViewerImpl::GoToDestination(const PD_Destination* destination)
     ReadPageSizesThrough(page);
     RecordAheadWhileHidden(page);
     m_history.Record(CurrentPlace());
+    const Anchor from = TopCentreAnchor();
     if (IsSinglePageLayout())
         m_shownPage = page;
 
@@ -701,6 +747,7 @@ void ViewerImpl::GoToDestination(const PD_Destination* destination)
         }
     }
     SetScroll(x, y);
+    FollowReader(from);
     ViewChanged();
 }
 
@@ -805,7 +852,7 @@ void ViewerImpl::OnTimerStep()
     if (TakeFinishedTiles())
         m_composeNeeded = true;
     else if (!m_composeNeeded)
-        m_tiles.Trim();  // pieces drawn ahead push out those left behind now; the view's stay marked
+        TrimPieces();  // pieces drawn ahead push out those left behind now; the view's stay marked
     ScheduleTiles();
     const bool wasComplete = m_viewComplete;
     // Before a first paint that waits for the pieces, composing is left to that paint: composed
@@ -1003,16 +1050,20 @@ bool ViewerImpl::TakeFinishedTiles()
 
 bool ViewerImpl::ShowsInView(const TileKey& key) const
 {
-    if (!std::binary_search(m_visible.begin(), m_visible.end(), key.page))
+    return std::binary_search(m_visible.begin(), m_visible.end(), key.page) && PieceMeets(key, ViewArea());
+}
+
+bool ViewerImpl::PieceMeets(const TileKey& key, const DocArea& area) const
+{
+    if (!m_layout.IsLaidOut(key.page))
         return false;
     const DocRect rect = m_layout.PageRect(key.page);
     if (key.pageWidth != ToInt(rect.right - rect.left) || key.pageHeight != ToInt(rect.bottom - rect.top) ||
         key.rotation != m_rotation)
         return false;
-    const DocArea view = ViewArea();
     const int64_t left = rect.left + int64_t(key.column) * Tile::kSize;
     const int64_t top = rect.top + int64_t(key.row) * Tile::kSize;
-    return left < view.right && left + Tile::kSize > view.left && top < view.bottom && top + Tile::kSize > view.top;
+    return left < area.right && left + Tile::kSize > area.left && top < area.bottom && top + Tile::kSize > area.top;
 }
 
 std::vector<TileKey> ViewerImpl::TilesOf(int page, const DocArea& area, int* pageLeft, int* pageTop) const
@@ -1238,8 +1289,10 @@ void ViewerImpl::ScheduleTiles()
     // a thumbnail strip (a thumbnail is drawn again from its page's content only after a zoom step
     // or a change); pieces for what the read-ahead draws.
     const DocArea around = ReadAheadArea();
-    const size_t pagesAround = m_layout.PagesIn(around.left, around.top, around.right, around.bottom).size();
+    const DocArea near = NearArea();
+    const size_t pagesAround = m_layout.PagesIn(near.left, near.top, near.right, near.bottom).size();
     m_contents.SetLimit((m_thumbnails ? 1 : 2) * pagesAround);
+    DropFarContent(near);
     if (!m_cacheLimitSet)
         m_tiles.SetLimit(PieceLimit());
     std::vector<TileJob> jobs;
@@ -1256,6 +1309,19 @@ void ViewerImpl::ScheduleTiles()
     }
     m_workers->Submit(std::move(jobs));
     AskRecorder(start);
+}
+
+void ViewerImpl::DropFarContent(const DocArea& near)
+{
+    // The single-page layouts lay out only the page (pair) shown: the content of the pages before
+    // and after stays within the limit, for the next turn.
+    if (IsSinglePageLayout())
+        return;
+    m_contents.DropWhere([&](int page) {
+        const DocRect rect = m_layout.PageRect(page);
+        return rect.IsEmpty() || rect.bottom <= near.top || rect.top >= near.bottom || rect.right <= near.left ||
+            rect.left >= near.right;
+    });
 }
 
 void ViewerImpl::AskRecorder(uint32_t start)
@@ -1405,7 +1471,7 @@ void ViewerImpl::ComposeInto(IPD_ViewCanvas* canvas)
             canvas->DrawPageDecoration(page);
     }
     m_viewComplete = complete;
-    m_tiles.Trim();
+    TrimPieces();
 }
 
 }  // namespace orvend::engine

@@ -122,6 +122,10 @@ public:
     int PagesTakenAhead() const { return m_takenAhead; }
     // Pages recorded off the UI thread and not taken over yet.
     int PagesRecordedWaiting() const;
+    // Whether the page's recorded content is kept.
+    bool HasContent(int page) const { return m_contents.Has(page); }
+    // The way the reader last moved through the document: 1 towards its end, −1 towards its start.
+    int ReadingDirection() const { return m_readingDirection; }
     // For tests: while held, the drawing threads take no piece (ViewerRenderWorkers::SetHeld).
     void HoldDrawing(bool held);
     // For tests: called with the key of every piece the workers finished drawing.
@@ -188,6 +192,8 @@ private:
     void AddJobsForPage(int page, const DocArea& area, std::vector<struct TileJob>& jobs, uint32_t start);
     // Whether the piece is one of those the view shows now (its page in view at its size).
     bool ShowsInView(const TileKey& key) const;
+    // Whether the piece, at its page's size as laid out, meets the area.
+    bool PieceMeets(const TileKey& key, const DocArea& area) const;
     // Whether a job for that piece of the page is among these.
     static bool IsHandedOut(const std::vector<struct TileJob>& jobs, const TileKey& key);
     std::vector<TileKey> TilesOf(int page, const DocArea& area, int* pageLeft, int* pageTop) const;
@@ -208,8 +214,18 @@ private:
     size_t PieceLimit() const;
     // The bytes of the piece's pixels (pieces at a page's right and bottom edges are cut there).
     static size_t PieceBytes(const TileKey& key);
-    // The view and one window height above and below it: what the read-ahead draws.
+    // The view and one window height beyond it the way the reader goes: what the read-ahead draws.
     DocArea ReadAheadArea() const;
+    // The view and one window height above and below it: the pages whose recorded content is kept.
+    DocArea NearArea() const;
+    // Whether the piece is one the read-ahead draws now (its page at its size, within the area).
+    bool InReadAhead(const TileKey& key) const;
+    // Keeps the pieces within the limit; those of the read-ahead are the last to go.
+    void TrimPieces();
+    // Lets go of the recorded content of pages farther than a window height from the view.
+    void DropFarContent(const DocArea& near);
+    // The reader moved from that place (TopCentreAnchor): the read-ahead turns the way it went.
+    void FollowReader(const Anchor& from);
     void ReleaseOldSizeMemory();
     bool EnsureBackBuffer();
     void Compose();
@@ -245,6 +261,7 @@ private:
     bool m_layoutDirty = false;
     int64_t m_scrollX = 0;
     int64_t m_scrollY = 0;
+    int m_readingDirection = 1;  // ReadingDirection
 
     ViewerPageSizes m_sizes;
     double m_pageSizeBudgetMs = kPageSizeBudgetMs;
