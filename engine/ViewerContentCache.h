@@ -3,7 +3,7 @@
 // draws, made on the UI thread from the document the program uses, or taken over from
 // ViewerPageRecorder, which records from a handle of its own on its own thread; the render
 // workers draw it without the document. Holds at most Limit() pages, least recently used out;
-// the viewer sets the limit from the pages its view and read-ahead area show. A page's
+// the viewer sets the limit from the pages around its view and drops those farther. A page's
 // annotations are recorded apart from its content, so that a change of annotations records them
 // again without touching the content.
 #include <mupdf/fitz.h>
