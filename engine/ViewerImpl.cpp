@@ -35,22 +35,10 @@ bool IsKnownZoomMode(int mode)
     return mode == PD_ZOOM_CUSTOM || mode == PD_ZOOM_ACTUAL_SIZE || IsFitMode(mode);
 }
 
-float ClampZoom(double zoom)
-{
-    if (!(zoom > 0))  // also NaN
-        return 1.0f;
-    return static_cast<float>(std::clamp(zoom, double(ViewerImpl::kMinZoom), double(ViewerImpl::kMaxZoom)));
-}
-
-int ToInt(int64_t value)
-{
-    return static_cast<int>(
-        std::clamp<int64_t>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
-}
-
 PixelRect ToPixelRect(int64_t left, int64_t top, int64_t right, int64_t bottom)
 {
-    return PixelRect{ToInt(left), ToInt(top), ToInt(right), ToInt(bottom)};
+    using P = ViewerPlacement;
+    return PixelRect{P::ToInt(left), P::ToInt(top), P::ToInt(right), P::ToInt(bottom)};
 }
 
 }  // namespace
@@ -72,37 +60,11 @@ void ViewerImpl::Release()
 
 // ---- settings -------------------------------------------------------------------------------
 
-bool ViewerImpl::IsSinglePageLayout() const
-{
-    return !m_thumbnails && (m_layoutMode == PD_LAYOUT_SINGLE_PAGE || m_layoutMode == PD_LAYOUT_FACING);
-}
-
-LayoutSettings ViewerImpl::Settings() const
-{
-    LayoutSettings settings;
-    settings.mode = m_layoutMode;
-    settings.thumbnails = m_thumbnails;
-    settings.viewRotation = m_rotation;
-    settings.scaleX = ScaleX();
-    settings.scaleY = ScaleY();
-    settings.gap = m_gap;
-    settings.margin = m_margin;
-    settings.clientWidth = m_clientWidth;
-    settings.shownPage = m_shownPage;
-    return settings;
-}
-
-float ViewerImpl::FitZoomNow(int mode) const
-{
-    const double zoom = ViewerLayout::FitZoom(Pages(), Settings(), mode, m_clientHeight, m_dpiX, m_dpiY);
-    return zoom > 0 ? ClampZoom(zoom) : m_zoom;
-}
-
 void ViewerImpl::SetHost(IPD_ViewerHost* host, int thumbnailMode)
 {
     m_host = host;
     WakeHostOnFinishedPieces();
-    m_thumbnails = thumbnailMode != 0;
+    m_place.thumbnails = thumbnailMode != 0;
     ++m_generation;
     m_tiles.Clear();
     m_drawnSizes.clear();
@@ -110,9 +72,9 @@ void ViewerImpl::SetHost(IPD_ViewerHost* host, int thumbnailMode)
         m_tiles.SetLimit(PieceLimit());
     m_contents.Clear();
     m_annotChanges.Clear();
-    m_visible.clear();
-    m_scrollX = m_scrollY = 0;
-    m_shownPage = 0;
+    m_place.visible.clear();
+    m_place.scrollX = m_place.scrollY = 0;
+    m_place.shownPage = 0;
     ReadPages();
     Relayout(nullptr);
 }
@@ -128,10 +90,10 @@ void ViewerImpl::ReadPages()
     m_sizes.Start(document);
     m_endedEarlyTold = false;
     m_versions.assign(Pages().size(), 0);
-    m_shownPage = std::clamp(m_shownPage, 0, std::max(0, static_cast<int>(Pages().size()) - 1));
+    m_place.shownPage = std::clamp(m_place.shownPage, 0, std::max(0, static_cast<int>(Pages().size()) - 1));
     // The page to show and the first pages (all of a short document); others are read as they
     // come into view, and the rest once the view is shown.
-    m_sizes.ReadThrough(std::max(m_shownPage, kFirstPageSizes - 1));
+    m_sizes.ReadThrough(std::max(m_place.shownPage, kFirstPageSizes - 1));
 }
 
 void ViewerImpl::RecordAheadWhileHidden(int page)
@@ -139,7 +101,7 @@ void ViewerImpl::RecordAheadWhileHidden(int page)
     // Until its window is on screen the view has no size, and nothing is laid out or drawn; the
     // page it is sent to meanwhile is recorded at once (recording does not depend on the size), so
     // the first step hands out its pieces at once instead of waiting for the recording.
-    if (!m_recorder || m_thumbnails || (m_clientWidth > 0 && m_clientHeight > 0) || page < 0 ||
+    if (!m_recorder || m_place.thumbnails || (m_place.clientWidth > 0 && m_place.clientHeight > 0) || page < 0 ||
         page >= static_cast<int>(Pages().size()) || m_contents.Has(page))
         return;
     // The page is loaded here first, as the first step would load it: loading makes the
@@ -156,9 +118,9 @@ bool ViewerImpl::TakePageAhead(int page, IPD_Page* enginePage)
     // Thumbnails leave it to the page view, which shows the page at once.
     DocumentImpl* document = DocumentImpl::From(m_host->GetDocument());
     PageRecording recording;
-    if (m_thumbnails || !document || !enginePage || !document->TakePageAhead(page, &recording))
+    if (m_place.thumbnails || !document || !enginePage || !document->TakePageAhead(page, &recording))
         return false;
-    if (!m_contents.Adopt(page, enginePage, m_rotation, m_annotChanges.Revision(), recording))
+    if (!m_contents.Adopt(page, enginePage, m_place.rotation, m_annotChanges.Revision(), recording))
         return false;
     ++m_takenAhead;
     return true;
@@ -174,12 +136,12 @@ void ViewerImpl::ApplyPageSizes(bool changed)
     const bool endedNow = m_sizes.EndedEarly() && !m_endedEarlyTold;
     if (m_sizes.EndedEarly()) {
         m_history.ForgetPagesFrom(count);
-        m_shownPage = std::clamp(m_shownPage, 0, std::max(0, count - 1));
+        m_place.shownPage = std::clamp(m_place.shownPage, 0, std::max(0, count - 1));
         m_endedEarlyTold = true;
     }
     // The layout was made with estimates that proved wrong: made again, the view stays on what
     // it showed.
-    const Anchor anchor = TopCentreAnchor();
+    const Anchor anchor = m_place.TopCentreAnchor();
     const bool nested = m_applyingSizes;
     m_applyingSizes = true;
     Relayout(&anchor);
@@ -197,20 +159,20 @@ void ViewerImpl::ReadPageSizesThrough(int page)
 // Pages coming into view are shown at their real sizes, not estimates.
 void ViewerImpl::ReadPageSizesInView()
 {
-    if (m_sizes.Complete() || m_applyingSizes || m_clientWidth <= 0 || m_clientHeight <= 0)
+    if (m_sizes.Complete() || m_applyingSizes || m_place.clientWidth <= 0 || m_place.clientHeight <= 0)
         return;
-    const DocArea view = ViewArea();
-    const std::vector<int> pages = m_layout.PagesIn(view.left, view.top, view.right, view.bottom);
+    const DocArea view = m_place.ViewArea();
+    const std::vector<int> pages = m_place.layout.PagesIn(view.left, view.top, view.right, view.bottom);
     if (!pages.empty())
         ReadPageSizesThrough(pages.back());
 }
 
 void ViewerImpl::SetClientSize(int width, int height)
 {
-    const Anchor anchor = TopCentreAnchor();
-    const bool resized = width != m_clientWidth || height != m_clientHeight;
-    m_clientWidth = std::max(0, width);
-    m_clientHeight = std::max(0, height);
+    const Anchor anchor = m_place.TopCentreAnchor();
+    const bool resized = width != m_place.clientWidth || height != m_place.clientHeight;
+    m_place.clientWidth = std::max(0, width);
+    m_place.clientHeight = std::max(0, height);
     Relayout(&anchor);
     if (resized)
         ReleaseOldSizeMemory();
@@ -223,11 +185,11 @@ void ViewerImpl::SetClientSize(int width, int height)
 // behind the reader, least recently used first.
 size_t ViewerImpl::PieceLimit() const
 {
-    const DocArea around = ReadAheadArea();
+    const DocArea around = m_place.ReadAheadArea();
     size_t bytes = 0;
-    for (int page : m_layout.PagesIn(around.left, around.top, around.right, around.bottom)) {
+    for (int page : m_place.layout.PagesIn(around.left, around.top, around.right, around.bottom)) {
         int pageLeft = 0, pageTop = 0;
-        for (const TileKey& key : TilesOf(page, around, &pageLeft, &pageTop))
+        for (const TileKey& key : m_place.TilesOf(page, m_versions[page], around, &pageLeft, &pageTop))
             bytes += PieceBytes(key);
     }
     return bytes;
@@ -240,56 +202,20 @@ size_t ViewerImpl::PieceBytes(const TileKey& key)
     return width > 0 && height > 0 ? size_t(width * height * 4) : 0;
 }
 
-// Only the way the reader goes: pieces drawn behind would be held for a turn that rarely comes
-// (a page of the book at the bench's window is 2.5 MiB of pieces). A turn finds the page behind
-// recorded (NearArea) and draws it in one step; the read-ahead turns with the reader.
-ViewerImpl::DocArea ViewerImpl::ReadAheadArea() const
-{
-    DocArea area = ViewArea();
-    if (m_readingDirection > 0)
-        area.bottom += m_clientHeight;
-    else
-        area.top -= m_clientHeight;
-    return area;
-}
-
-ViewerImpl::DocArea ViewerImpl::NearArea() const
-{
-    const DocArea view = ViewArea();
-    return DocArea{view.left, view.top - m_clientHeight, view.right, view.bottom + m_clientHeight};
-}
-
-bool ViewerImpl::InReadAhead(const TileKey& key) const
-{
-    return PieceMeets(key, ReadAheadArea());
-}
-
 void ViewerImpl::TrimPieces()
 {
-    m_tiles.Trim([this](const TileKey& key) { return InReadAhead(key); });
-}
-
-void ViewerImpl::FollowReader(const Anchor& from)
-{
-    const Anchor to = TopCentreAnchor();
-    if (from.page < 0 || to.page < 0)
-        return;
-    const auto place = [](const Anchor& anchor) { return std::make_tuple(anchor.page, anchor.y.side, anchor.y.value); };
-    if (place(to) > place(from))
-        m_readingDirection = 1;
-    else if (place(to) < place(from))
-        m_readingDirection = -1;
+    m_tiles.Trim([this](const TileKey& key) { return m_place.InReadAhead(key); });
 }
 
 void ViewerImpl::ReleaseOldSizeMemory()
 {
     // Pieces drawn for page sizes the new window no longer shows (a fit zoom follows the window)
     // would only wait to be dropped as least recently used.
-    const int count = m_layout.PageCount();
+    const int count = m_place.layout.PageCount();
     m_tiles.DropWhere([&](const TileKey& key) {
         if (key.page >= count)
             return true;
-        const DocRect rect = m_layout.PageRect(key.page);
+        const DocRect rect = m_place.layout.PageRect(key.page);
         return key.pageWidth != rect.right - rect.left || key.pageHeight != rect.bottom - rect.top;
     });
     if (!m_cacheLimitSet)
@@ -298,25 +224,25 @@ void ViewerImpl::ReleaseOldSizeMemory()
     // The back buffer takes the new size at the next composition, in its own memory when that
     // fits (DIBitmapImpl::Reshape); a buffer much larger than the window is given back now.
     if (m_backBuffer && !BackBufferFits() &&
-        size_t(m_clientWidth) * m_clientHeight * 4 * 2 < DIBitmapImpl::From(m_backBuffer)->CapacityBytes())
+        size_t(m_place.clientWidth) * m_place.clientHeight * 4 * 2 < DIBitmapImpl::From(m_backBuffer)->CapacityBytes())
         ReleaseBackBuffer();
 }
 
 void ViewerImpl::SetDeviceOptions(int dpiX, int dpiY, const PD_ViewerOptions* options)
 {
-    const Anchor anchor = TopCentreAnchor();
-    m_dpiX = dpiX > 0 ? dpiX : 96;
-    m_dpiY = dpiY > 0 ? dpiY : 96;
+    const Anchor anchor = m_place.TopCentreAnchor();
+    m_place.dpiX = dpiX > 0 ? dpiX : 96;
+    m_place.dpiY = dpiY > 0 ? dpiY : 96;
     const PD_ViewerOptions chosen = options ? *options : PD_ViewerOptions{};
     if (chosen.layoutMode >= PD_LAYOUT_SINGLE_PAGE && chosen.layoutMode <= PD_LAYOUT_CONTINUOUS_FACING) {
-        m_layoutMode = chosen.layoutMode;
-        m_layoutFlag = chosen.layoutFlag;
+        m_place.layoutMode = chosen.layoutMode;
+        m_place.layoutFlag = chosen.layoutFlag;
     }
-    m_rotation = ((chosen.rotation % 4) + 4) % 4;
-    m_zoom = ClampZoom(chosen.zoom);
-    m_zoomMode = PD_ZOOM_CUSTOM;
-    m_gap = std::max(0, chosen.pageGap);
-    m_margin = std::max(0, chosen.margin);
+    m_place.rotation = ((chosen.rotation % 4) + 4) % 4;
+    m_place.zoom = ViewerPlacement::ClampZoom(chosen.zoom);
+    m_place.zoomMode = PD_ZOOM_CUSTOM;
+    m_place.gap = std::max(0, chosen.pageGap);
+    m_place.margin = std::max(0, chosen.margin);
     Relayout(&anchor);
 }
 
@@ -324,12 +250,12 @@ void ViewerImpl::SetZoom(int mode, float zoom, int x, int y, int relayout)
 {
     if (!IsKnownZoomMode(mode))
         return;
-    const Anchor anchor = (x == -1 && y == -1) ? TopCentreAnchor() : CaptureAnchor(x, y);
-    m_zoomMode = mode;
+    const Anchor anchor = (x == -1 && y == -1) ? m_place.TopCentreAnchor() : m_place.CaptureAnchor(x, y);
+    m_place.zoomMode = mode;
     if (mode == PD_ZOOM_CUSTOM)
-        m_zoom = ClampZoom(zoom);
+        m_place.zoom = ViewerPlacement::ClampZoom(zoom);
     else if (mode == PD_ZOOM_ACTUAL_SIZE)
-        m_zoom = 1.0f;
+        m_place.zoom = 1.0f;
     if (!relayout) {
         m_layoutDirty = true;  // fit zooms are computed when the layout is made
         return;
@@ -340,32 +266,32 @@ void ViewerImpl::SetZoom(int mode, float zoom, int x, int y, int relayout)
 float ViewerImpl::GetFitZoom(int mode)
 {
     if (IsFitMode(mode))
-        return FitZoomNow(mode);
-    return mode == PD_ZOOM_ACTUAL_SIZE ? 1.0f : m_zoom;
+        return m_place.FitZoom(mode);
+    return mode == PD_ZOOM_ACTUAL_SIZE ? 1.0f : m_place.zoom;
 }
 
 void ViewerImpl::SetPageLayout(int mode, int flag)
 {
     if (mode < PD_LAYOUT_SINGLE_PAGE || mode > PD_LAYOUT_CONTINUOUS_FACING)
         return;
-    const Anchor anchor = TopCentreAnchor();
-    m_layoutMode = mode;
-    m_layoutFlag = flag;
+    const Anchor anchor = m_place.TopCentreAnchor();
+    m_place.layoutMode = mode;
+    m_place.layoutFlag = flag;
     Relayout(&anchor);
 }
 
 void ViewerImpl::GetPageLayout(int* mode, int* flag)
 {
     if (mode)
-        *mode = m_layoutMode;
+        *mode = m_place.layoutMode;
     if (flag)
-        *flag = m_layoutFlag;
+        *flag = m_place.layoutFlag;
 }
 
 void ViewerImpl::SetRotation(int quarterTurns)
 {
-    const Anchor anchor = TopCentreAnchor();
-    m_rotation = ((quarterTurns % 4) + 4) % 4;
+    const Anchor anchor = m_place.TopCentreAnchor();
+    m_place.rotation = ((quarterTurns % 4) + 4) % 4;
     Relayout(&anchor);
 }
 
@@ -373,157 +299,77 @@ void ViewerImpl::SetRotation(int quarterTurns)
 
 void ViewerImpl::Relayout(const Anchor* anchor)
 {
-    if (IsFitMode(m_zoomMode))
-        m_zoom = FitZoomNow(m_zoomMode);
-    if (IsSinglePageLayout() && anchor && anchor->page >= 0)
-        m_shownPage = anchor->page;
+    if (IsFitMode(m_place.zoomMode))
+        m_place.zoom = m_place.FitZoom(m_place.zoomMode);
+    if (m_place.IsSinglePageLayout() && anchor && anchor->page >= 0)
+        m_place.shownPage = anchor->page;
     m_layoutDirty = false;
-    m_layout.Build(Pages(), Settings());
-    if (anchor && anchor->page >= 0 && anchor->page < m_layout.PageCount())
-        RestoreAnchor(*anchor);
+    m_place.layout.Build(Pages(), m_place.Settings());
+    if (anchor && anchor->page >= 0 && anchor->page < m_place.layout.PageCount())
+        m_place.RestoreAnchor(*anchor);
     else
-        SetScroll(m_scrollX, m_scrollY);
+        m_place.SetScroll(m_place.scrollX, m_place.scrollY);
     ViewChanged();
-}
-
-ViewerImpl::Anchor ViewerImpl::CaptureAnchor(int viewX, int viewY) const
-{
-    Anchor anchor;
-    anchor.viewX = viewX;
-    anchor.viewY = viewY;
-    const DocArea view = ViewArea();
-    const int64_t docX = view.left + viewX, docY = view.top + viewY;
-    // The page nearest the point among those in view (by vertical, then horizontal distance).
-    int64_t best = std::numeric_limits<int64_t>::max();
-    for (int page : m_layout.PagesIn(view.left, view.top, view.right, view.bottom)) {
-        const DocRect rect = m_layout.PageRect(page);
-        const int64_t dy = docY < rect.top ? rect.top - docY : (docY >= rect.bottom ? docY - rect.bottom + 1 : 0);
-        const int64_t dx = docX < rect.left ? rect.left - docX : (docX >= rect.right ? docX - rect.right + 1 : 0);
-        const int64_t distance = dy * 65536 + std::min<int64_t>(dx, 65535);
-        if (distance < best) {
-            best = distance;
-            anchor.page = page;
-            anchor.x = AnchorAxis::Of(docX, rect.left, rect.right);
-            anchor.y = AnchorAxis::Of(docY, rect.top, rect.bottom);
-        }
-    }
-    if (anchor.page < 0 && IsSinglePageLayout() && !Pages().empty())
-        anchor.page = m_shownPage;  // nothing in view (no window yet): stay on the page shown
-    return anchor;
-}
-
-ViewerImpl::AnchorAxis ViewerImpl::AnchorAxis::Of(int64_t point, int64_t start, int64_t end)
-{
-    if (point < start)
-        return AnchorAxis{-1, double(point - start)};
-    if (point >= end)
-        return AnchorAxis{1, double(point - end)};
-    return AnchorAxis{0, double(point - start) / double(end - start)};
-}
-
-double ViewerImpl::AnchorAxis::At(int64_t start, int64_t end) const
-{
-    if (side < 0)
-        return start + value;
-    if (side > 0)
-        return end + value;
-    return start + value * double(end - start);
-}
-
-void ViewerImpl::RestoreAnchor(const Anchor& anchor)
-{
-    const DocRect rect = m_layout.PageRect(anchor.page);
-    if (rect.IsEmpty()) {
-        SetScroll(m_scrollX, m_scrollY);
-        return;
-    }
-    const double docX = anchor.x.At(rect.left, rect.right);
-    const double docY = anchor.y.At(rect.top, rect.bottom);
-    SetScroll(std::llround(docX) + OriginX() - anchor.viewX, std::llround(docY) + OriginY() - anchor.viewY);
-}
-
-int64_t ViewerImpl::OriginX() const
-{
-    return std::max<int64_t>(0, (m_clientWidth - m_layout.Width()) / 2);
-}
-
-int64_t ViewerImpl::OriginY() const
-{
-    return std::max<int64_t>(0, (m_clientHeight - m_layout.Height()) / 2);
-}
-
-ViewerImpl::DocArea ViewerImpl::ViewArea() const
-{
-    const int64_t left = m_scrollX - OriginX(), top = m_scrollY - OriginY();
-    return DocArea{left, top, left + m_clientWidth, top + m_clientHeight};
-}
-
-void ViewerImpl::SetScroll(int64_t x, int64_t y)
-{
-    const int64_t maxX = std::max<int64_t>(0, m_layout.Width() - m_clientWidth);
-    const int64_t maxY = std::max<int64_t>(0, m_layout.Height() - m_clientHeight);
-    m_scrollX = std::clamp<int64_t>(x, 0, std::min<int64_t>(maxX, std::numeric_limits<int>::max()));
-    m_scrollY = std::clamp<int64_t>(y, 0, std::min<int64_t>(maxY, std::numeric_limits<int>::max()));
 }
 
 void ViewerImpl::GetDocumentSize(int* width, int* height)
 {
     if (width)
-        *width = ToInt(m_layout.Width());
+        *width = ViewerPlacement::ToInt(m_place.layout.Width());
     if (height)
-        *height = ToInt(m_layout.Height());
+        *height = ViewerPlacement::ToInt(m_place.layout.Height());
 }
 
 void ViewerImpl::SetScrollX(int x)
 {
-    const int64_t before = m_scrollX;
-    SetScroll(x, m_scrollY);
-    if (m_scrollX != before)
+    const int64_t before = m_place.scrollX;
+    m_place.SetScroll(x, m_place.scrollY);
+    if (m_place.scrollX != before)
         ViewChanged();
 }
 
 void ViewerImpl::SetScrollY(int y)
 {
-    const int64_t before = m_scrollY;
-    const Anchor from = TopCentreAnchor();
-    SetScroll(m_scrollX, y);
-    if (m_scrollY == before)
+    const int64_t before = m_place.scrollY;
+    const Anchor from = m_place.TopCentreAnchor();
+    m_place.SetScroll(m_place.scrollX, y);
+    if (m_place.scrollY == before)
         return;
-    FollowReader(from);
+    m_place.FollowReader(from);
     ViewChanged();
 }
 
 void ViewerImpl::ScrollBy(int dx, int dy, int flag)
 {
-    const int64_t maxY = std::max<int64_t>(0, m_layout.Height() - m_clientHeight);
+    const int64_t maxY = std::max<int64_t>(0, m_place.layout.Height() - m_place.clientHeight);
     // Scrolling on from the end of the page (pair) shown turns to the next or previous one.
-    if (IsSinglePageLayout() && flag == 0 && dy != 0) {
-        if (dy > 0 && m_scrollY >= maxY && TurnPage(+1))
+    if (m_place.IsSinglePageLayout() && flag == 0 && dy != 0) {
+        if (dy > 0 && m_place.scrollY >= maxY && TurnPage(+1))
             return;
-        if (dy < 0 && m_scrollY <= 0 && TurnPage(-1))
+        if (dy < 0 && m_place.scrollY <= 0 && TurnPage(-1))
             return;
     }
-    const int64_t beforeX = m_scrollX, beforeY = m_scrollY;
-    const Anchor from = TopCentreAnchor();
-    SetScroll(m_scrollX + dx, m_scrollY + dy);
-    if (m_scrollX == beforeX && m_scrollY == beforeY)
+    const int64_t beforeX = m_place.scrollX, beforeY = m_place.scrollY;
+    const Anchor from = m_place.TopCentreAnchor();
+    m_place.SetScroll(m_place.scrollX + dx, m_place.scrollY + dy);
+    if (m_place.scrollX == beforeX && m_place.scrollY == beforeY)
         return;
-    FollowReader(from);
+    m_place.FollowReader(from);
     ViewChanged();
 }
 
 bool ViewerImpl::TurnPage(int direction)
 {
-    const int perRow = m_layout.PagesPerRow();
-    const int target = m_layout.FirstPageOfRow(m_shownPage) + direction * perRow;
+    const int perRow = m_place.layout.PagesPerRow();
+    const int target = m_place.layout.FirstPageOfRow(m_place.shownPage) + direction * perRow;
     if (target < 0 || target >= static_cast<int>(Pages().size()))
         return false;
     ReadPageSizesThrough(std::min(target + perRow, static_cast<int>(Pages().size())) - 1);
-    m_readingDirection = direction;
-    m_shownPage = target;
-    m_layout.Build(Pages(), Settings());
+    m_place.readingDirection = direction;
+    m_place.shownPage = target;
+    m_place.layout.Build(Pages(), m_place.Settings());
     // Forwards the new page shows from its top, backwards from its bottom.
-    SetScroll(m_scrollX, direction > 0 ? 0 : std::numeric_limits<int64_t>::max());
+    m_place.SetScroll(m_place.scrollX, direction > 0 ? 0 : std::numeric_limits<int64_t>::max());
     ViewChanged();
     return true;
 }
@@ -534,14 +380,14 @@ int ViewerImpl::GetPageRect(PixelRect* out, int pageIndex, int flag)
         return PD_ERROR;
     *out = PixelRect{};
     ReadPageSizesThrough(pageIndex);
-    if (!m_layout.IsLaidOut(pageIndex))
+    if (!m_place.layout.IsLaidOut(pageIndex))
         return PD_ERROR;
-    const DocRect rect = m_layout.PageRect(pageIndex);
+    const DocRect rect = m_place.layout.PageRect(pageIndex);
     if (flag == 1) {
         *out = ToPixelRect(rect.left, rect.top, rect.right, rect.bottom);
         return PD_OK;
     }
-    const DocArea view = ViewArea();
+    const DocArea view = m_place.ViewArea();
     *out = ToPixelRect(rect.left - view.left, rect.top - view.top, rect.right - view.left, rect.bottom - view.top);
     return PD_OK;
 }
@@ -552,19 +398,19 @@ int ViewerImpl::GetPageBounds(PixelRect* out, int pageIndex)
         return PD_ERROR;
     *out = PixelRect{};
     ReadPageSizesThrough(pageIndex);
-    if (!m_layout.IsLaidOut(pageIndex))
+    if (!m_place.layout.IsLaidOut(pageIndex))
         return PD_ERROR;
-    const DocRect rect = m_layout.Bounds(pageIndex);
-    const DocArea view = ViewArea();
+    const DocRect rect = m_place.layout.Bounds(pageIndex);
+    const DocArea view = m_place.ViewArea();
     *out = ToPixelRect(rect.left - view.left, rect.top - view.top, rect.right - view.left, rect.bottom - view.top);
     return PD_OK;
 }
 
 int ViewerImpl::GetFlowDirection()
 {
-    if (m_layout.PageCount() == 0)
+    if (m_place.layout.PageCount() == 0)
         return PD_FLOW_NONE;
-    return m_layout.PagesPerRow() > 1 ? PD_FLOW_HORIZONTAL : PD_FLOW_VERTICAL;
+    return m_place.layout.PagesPerRow() > 1 ? PD_FLOW_HORIZONTAL : PD_FLOW_VERTICAL;
 }
 
 void ViewerImpl::ViewChanged()
@@ -579,14 +425,8 @@ void ViewerImpl::ViewChanged()
 
 void ViewerImpl::UpdateVisibility()
 {
-    const DocArea view = ViewArea();
-    std::vector<int> now;
-    if (m_clientWidth > 0 && m_clientHeight > 0)
-        now = m_layout.PagesIn(view.left, view.top, view.right, view.bottom);
     std::vector<int> gone, came;
-    std::set_difference(m_visible.begin(), m_visible.end(), now.begin(), now.end(), std::back_inserter(gone));
-    std::set_difference(now.begin(), now.end(), m_visible.begin(), m_visible.end(), std::back_inserter(came));
-    m_visible = std::move(now);
+    m_place.UpdateVisible(&gone, &came);
     if (!m_host)
         return;
     for (int page : gone)
@@ -600,83 +440,47 @@ void ViewerImpl::UpdateVisibility()
 void ViewerImpl::ShowPage(int page, bool keepX, double dx, double dy)
 {
     ReadPageSizesThrough(page);
-    const Anchor from = TopCentreAnchor();
+    const Anchor from = m_place.TopCentreAnchor();
     RecordAheadWhileHidden(page);
-    if (IsSinglePageLayout() && !m_layout.IsLaidOut(page)) {
-        m_shownPage = page;
-        m_layout.Build(Pages(), Settings());
+    if (m_place.IsSinglePageLayout() && !m_place.layout.IsLaidOut(page)) {
+        m_place.shownPage = page;
+        m_place.layout.Build(Pages(), m_place.Settings());
     }
-    const DocRect rect = m_layout.PageRect(page);
-    const int64_t x = keepX ? m_scrollX : std::llround(rect.left + dx) + OriginX();
-    SetScroll(x, std::llround(rect.top + dy) + OriginY());
-    FollowReader(from);
+    const DocRect rect = m_place.layout.PageRect(page);
+    const int64_t x = keepX ? m_place.scrollX : std::llround(rect.left + dx) + m_place.OriginX();
+    m_place.SetScroll(x, std::llround(rect.top + dy) + m_place.OriginY());
+    m_place.FollowReader(from);
     ViewChanged();
 }
 
 void ViewerImpl::GoToPage(int pageIndex, int flag)
 {
-    if (pageIndex < 0 || pageIndex >= m_layout.PageCount())
+    if (pageIndex < 0 || pageIndex >= m_place.layout.PageCount())
         return;
     if (flag == 1)
-        m_history.Record(CurrentPlace());
+        m_history.Record(m_place.CurrentPlace());
     // A thumbnail is shown from the top of its cell, so that its frame is not cut off.
     ReadPageSizesThrough(pageIndex);
     // Reading may find that the document ends before the page.
-    if (pageIndex >= m_layout.PageCount())
-        pageIndex = m_layout.PageCount() - 1;
+    if (pageIndex >= m_place.layout.PageCount())
+        pageIndex = m_place.layout.PageCount() - 1;
     if (pageIndex < 0)
         return;
-    const int64_t above = m_thumbnails ? m_layout.PageRect(pageIndex).top - m_layout.Bounds(pageIndex).top : 0;
+    const int64_t above = m_place.thumbnails ? m_place.layout.PageRect(pageIndex).top - m_place.layout.Bounds(pageIndex).top : 0;
     ShowPage(pageIndex, true, 0, -static_cast<double>(above));
 }
 
 void ViewerImpl::GoToPagePosition(int pageIndex, float x, float y)
 {
-    if (pageIndex < 0 || pageIndex >= m_layout.PageCount())
+    if (pageIndex < 0 || pageIndex >= m_place.layout.PageCount())
         return;
-    m_history.Record(CurrentPlace());
-    ShowPage(pageIndex, false, x * ScaleX(), y * ScaleY());
-}
-
-bool ViewerImpl::PagePointToDoc(int page, float x, float y, double* docX, double* docY) const
-{
-    const DocRect rect = m_layout.PageRect(page);
-    if (rect.IsEmpty())
-        return false;
-    const PageGeometry& geometry = Pages()[page];
-    // From page space to the upright page with y down, then turned clockwise as shown.
-    const double u = x - geometry.left, v = geometry.bottom + geometry.height - y;
-    const double w = geometry.width, h = geometry.height;
-    double tu = u, tv = v, tw = w, th = h;
-    switch (((geometry.rotation + m_rotation) % 4 + 4) % 4) {
-    case 1:
-        tu = h - v;
-        tv = u;
-        tw = h;
-        th = w;
-        break;
-    case 2:
-        tu = w - u;
-        tv = h - v;
-        break;
-    case 3:
-        tu = v;
-        tv = w - u;
-        tw = h;
-        th = w;
-        break;
-    default: break;
-    }
-    if (tw <= 0 || th <= 0)
-        return false;
-    *docX = rect.left + tu * double(rect.right - rect.left) / tw;
-    *docY = rect.top + tv * double(rect.bottom - rect.top) / th;
-    return true;
+    m_history.Record(m_place.CurrentPlace());
+    ShowPage(pageIndex, false, x * m_place.ScaleX(), y * m_place.ScaleY());
 }
 
 void ViewerImpl::GoToDestination(const PD_Destination* destination)
 {
-    if (!destination || destination->pageIndex < 0 || destination->pageIndex >= m_layout.PageCount())
+    if (!destination || destination->pageIndex < 0 || destination->pageIndex >= m_place.layout.PageCount())
         return;
     const int kind = destination->kind;
     if (kind < PD_DEST_XYZ || kind > PD_DEST_FITBV)
@@ -685,32 +489,32 @@ void ViewerImpl::GoToDestination(const PD_Destination* destination)
     const float* values = destination->values;
     ReadPageSizesThrough(page);
     RecordAheadWhileHidden(page);
-    m_history.Record(CurrentPlace());
-    const Anchor from = TopCentreAnchor();
-    if (IsSinglePageLayout())
-        m_shownPage = page;
+    m_history.Record(m_place.CurrentPlace());
+    const Anchor from = m_place.TopCentreAnchor();
+    if (m_place.IsSinglePageLayout())
+        m_place.shownPage = page;
 
     switch (kind) {
     case PD_DEST_XYZ:
         if (values[2] > 0) {
-            m_zoomMode = PD_ZOOM_CUSTOM;
-            m_zoom = ClampZoom(values[2]);
+            m_place.zoomMode = PD_ZOOM_CUSTOM;
+            m_place.zoom = ViewerPlacement::ClampZoom(values[2]);
         }
         break;
     case PD_DEST_FIT:
-    case PD_DEST_FITB: m_zoomMode = PD_ZOOM_FIT_PAGE; break;
+    case PD_DEST_FITB: m_place.zoomMode = PD_ZOOM_FIT_PAGE; break;
     case PD_DEST_FITH:
-    case PD_DEST_FITBH: m_zoomMode = PD_ZOOM_FIT_WIDTH; break;
+    case PD_DEST_FITBH: m_place.zoomMode = PD_ZOOM_FIT_WIDTH; break;
     case PD_DEST_FITV:
-    case PD_DEST_FITBV: m_zoomMode = PD_ZOOM_FIT_HEIGHT; break;
+    case PD_DEST_FITBV: m_place.zoomMode = PD_ZOOM_FIT_HEIGHT; break;
     case PD_DEST_FITR: {
         double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
         Relayout(nullptr);
-        if (PagePointToDoc(page, values[0], values[1], &x0, &y0) &&
-            PagePointToDoc(page, values[2], values[3], &x1, &y1)) {
+        if (m_place.PagePointToDoc(page, values[0], values[1], &x0, &y0) &&
+            m_place.PagePointToDoc(page, values[2], values[3], &x1, &y1)) {
             const double width = std::max(1.0, std::fabs(x1 - x0)), height = std::max(1.0, std::fabs(y1 - y0));
-            m_zoomMode = PD_ZOOM_CUSTOM;
-            m_zoom = ClampZoom(m_zoom * std::min(m_clientWidth / width, m_clientHeight / height));
+            m_place.zoomMode = PD_ZOOM_CUSTOM;
+            m_place.zoom = ViewerPlacement::ClampZoom(m_place.zoom * std::min(m_place.clientWidth / width, m_place.clientHeight / height));
         }
         break;
     }
@@ -718,72 +522,57 @@ void ViewerImpl::GoToDestination(const PD_Destination* destination)
     }
     Relayout(nullptr);
 
-    const DocRect rect = m_layout.PageRect(page);
+    const DocRect rect = m_place.layout.PageRect(page);
     const auto given = [](float value) { return !std::isnan(value); };
-    int64_t x = m_scrollX, y = rect.top + OriginY();
+    int64_t x = m_place.scrollX, y = rect.top + m_place.OriginY();
     double docX = 0, docY = 0;
     if (kind == PD_DEST_XYZ) {
         // The page's left and top edges stand in for a coordinate that is not given.
         const PageGeometry& geometry = Pages()[page];
         const float left = given(values[0]) ? values[0] : geometry.left;
         const float top = given(values[1]) ? values[1] : geometry.bottom + geometry.height;
-        if (PagePointToDoc(page, left, top, &docX, &docY)) {
+        if (m_place.PagePointToDoc(page, left, top, &docX, &docY)) {
             if (given(values[0]))
-                x = std::llround(docX) + OriginX();
-            y = given(values[1]) ? std::llround(docY) + OriginY() : (given(values[0]) ? m_scrollY : y);
+                x = std::llround(docX) + m_place.OriginX();
+            y = given(values[1]) ? std::llround(docY) + m_place.OriginY() : (given(values[0]) ? m_place.scrollY : y);
         }
     } else if ((kind == PD_DEST_FITH || kind == PD_DEST_FITBH) && given(values[0])) {
-        if (PagePointToDoc(page, Pages()[page].left, values[0], &docX, &docY))
-            y = std::llround(docY) + OriginY();
+        if (m_place.PagePointToDoc(page, Pages()[page].left, values[0], &docX, &docY))
+            y = std::llround(docY) + m_place.OriginY();
     } else if ((kind == PD_DEST_FITV || kind == PD_DEST_FITBV) && given(values[0])) {
-        if (PagePointToDoc(page, values[0], Pages()[page].bottom + Pages()[page].height, &docX, &docY))
-            x = std::llround(docX) + OriginX();
+        if (m_place.PagePointToDoc(page, values[0], Pages()[page].bottom + Pages()[page].height, &docX, &docY))
+            x = std::llround(docX) + m_place.OriginX();
     } else if (kind == PD_DEST_FITR) {
         double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-        if (PagePointToDoc(page, values[0], values[1], &x0, &y0) &&
-            PagePointToDoc(page, values[2], values[3], &x1, &y1)) {
-            x = std::llround((x0 + x1) / 2) + OriginX() - m_clientWidth / 2;
-            y = std::llround((y0 + y1) / 2) + OriginY() - m_clientHeight / 2;
+        if (m_place.PagePointToDoc(page, values[0], values[1], &x0, &y0) &&
+            m_place.PagePointToDoc(page, values[2], values[3], &x1, &y1)) {
+            x = std::llround((x0 + x1) / 2) + m_place.OriginX() - m_place.clientWidth / 2;
+            y = std::llround((y0 + y1) / 2) + m_place.OriginY() - m_place.clientHeight / 2;
         }
     }
-    SetScroll(x, y);
-    FollowReader(from);
+    m_place.SetScroll(x, y);
+    m_place.FollowReader(from);
     ViewChanged();
-}
-
-ViewerPlace ViewerImpl::CurrentPlace() const
-{
-    ViewerPlace place;
-    place.page = m_shownPage;
-    const DocArea view = ViewArea();
-    const Anchor anchor = CaptureAnchor(0, 0);
-    if (anchor.page < 0)
-        return place;
-    const DocRect rect = m_layout.PageRect(anchor.page);
-    place.page = anchor.page;
-    place.x = static_cast<float>((view.left - rect.left) / ScaleX());
-    place.y = static_cast<float>((view.top - rect.top) / ScaleY());
-    return place;
 }
 
 void ViewerImpl::GoToPlace(const ViewerPlace& place)
 {
-    if (place.page < 0 || place.page >= m_layout.PageCount())
+    if (place.page < 0 || place.page >= m_place.layout.PageCount())
         return;
-    ShowPage(place.page, false, place.x * ScaleX(), place.y * ScaleY());
+    ShowPage(place.page, false, place.x * m_place.ScaleX(), place.y * m_place.ScaleY());
 }
 
 void ViewerImpl::GoPrevious()
 {
     ViewerPlace target;
-    if (m_history.GoBack(CurrentPlace(), &target))
+    if (m_history.GoBack(m_place.CurrentPlace(), &target))
         GoToPlace(target);
 }
 
 void ViewerImpl::GoNext()
 {
     ViewerPlace target;
-    if (m_history.GoForward(CurrentPlace(), &target))
+    if (m_history.GoForward(m_place.CurrentPlace(), &target))
         GoToPlace(target);
 }
 
@@ -798,7 +587,7 @@ void ViewerImpl::UpdateLayout()
         return;
     }
     bool contentChanged = false;
-    for (int page : m_visible) {
+    for (int page : m_place.visible) {
         if (m_contents.Has(page) && !m_contents.IsCurrent(page, m_host->GetPage(page))) {
             m_contents.Drop(page);
             ++m_versions[page];
@@ -807,7 +596,7 @@ void ViewerImpl::UpdateLayout()
         }
     }
     if (m_layoutDirty) {
-        const Anchor anchor = TopCentreAnchor();
+        const Anchor anchor = m_place.TopCentreAnchor();
         Relayout(&anchor);
     } else if (contentChanged) {
         ViewChanged();
@@ -816,7 +605,7 @@ void ViewerImpl::UpdateLayout()
 
 void ViewerImpl::RefreshPages()
 {
-    Anchor anchor = TopCentreAnchor();
+    Anchor anchor = m_place.TopCentreAnchor();
     ++m_generation;
     m_tiles.Clear();
     m_drawnSizes.clear();
@@ -928,7 +717,7 @@ IPD_DIBitmap* ViewerImpl::GetRenderedBitmap(int update)
 
 int ViewerImpl::PaintView(IPD_ViewCanvas* canvas, int update)
 {
-    if (!canvas || !m_host || m_hidden || !PaintsIntoWindow() || m_clientWidth <= 0 || m_clientHeight <= 0)
+    if (!canvas || !m_host || m_hidden || !PaintsIntoWindow() || m_place.clientWidth <= 0 || m_place.clientHeight <= 0)
         return PD_ERROR;
     // Without update the pieces on show are painted as they are; new ones wait for a step.
     if (update)
@@ -964,7 +753,7 @@ bool ViewerImpl::PaintsIntoWindow() const
 
 bool ViewerImpl::FirstPaintWaitsForPieces() const
 {
-    return !m_firstPaintWaited && !m_thumbnails && m_workers && m_workers->Outstanding() > 0;
+    return !m_firstPaintWaited && !m_place.thumbnails && m_workers && m_workers->Outstanding() > 0;
 }
 
 void ViewerImpl::SetHidden(int hidden)
@@ -1042,54 +831,10 @@ bool ViewerImpl::TakeFinishedTiles()
             m_overBoundPages.insert(tile->key.page);
         NoteDrawnSize(tile->key);
         // A piece drawn ahead changes nothing on show: the view is not composed again for it.
-        any = any || tile->overBound || ShowsInView(tile->key);
+        any = any || tile->overBound || m_place.ShowsInView(tile->key);
         m_tiles.Insert(std::move(tile));
     }
     return any;
-}
-
-bool ViewerImpl::ShowsInView(const TileKey& key) const
-{
-    return std::binary_search(m_visible.begin(), m_visible.end(), key.page) && PieceMeets(key, ViewArea());
-}
-
-bool ViewerImpl::PieceMeets(const TileKey& key, const DocArea& area) const
-{
-    if (!m_layout.IsLaidOut(key.page))
-        return false;
-    const DocRect rect = m_layout.PageRect(key.page);
-    if (key.pageWidth != ToInt(rect.right - rect.left) || key.pageHeight != ToInt(rect.bottom - rect.top) ||
-        key.rotation != m_rotation)
-        return false;
-    const int64_t left = rect.left + int64_t(key.column) * Tile::kSize;
-    const int64_t top = rect.top + int64_t(key.row) * Tile::kSize;
-    return left < area.right && left + Tile::kSize > area.left && top < area.bottom && top + Tile::kSize > area.top;
-}
-
-std::vector<TileKey> ViewerImpl::TilesOf(int page, const DocArea& area, int* pageLeft, int* pageTop) const
-{
-    std::vector<TileKey> keys;
-    const DocRect rect = m_layout.PageRect(page);
-    const int64_t left = std::max(rect.left, area.left), right = std::min(rect.right, area.right);
-    const int64_t top = std::max(rect.top, area.top), bottom = std::min(rect.bottom, area.bottom);
-    if (left >= right || top >= bottom)
-        return keys;
-    *pageLeft = ToInt(rect.left);
-    *pageTop = ToInt(rect.top);
-    TileKey key;
-    key.page = page;
-    key.pageWidth = ToInt(rect.right - rect.left);
-    key.pageHeight = ToInt(rect.bottom - rect.top);
-    key.rotation = m_rotation;
-    key.version = m_versions[page];
-    for (int64_t row = (top - rect.top) / Tile::kSize; row * Tile::kSize < bottom - rect.top; ++row) {
-        for (int64_t column = (left - rect.left) / Tile::kSize; column * Tile::kSize < right - rect.left; ++column) {
-            key.row = ToInt(row);
-            key.column = ToInt(column);
-            keys.push_back(key);
-        }
-    }
-    return keys;
 }
 
 const PageContent* ViewerImpl::ContentFor(int page)
@@ -1100,17 +845,17 @@ const PageContent* ViewerImpl::ContentFor(int page)
         ++m_versions[page];  // pieces of the old content must not be shown again
         m_annotChanges.ForgetPage(page);
     }
-    if (const PageContent* kept = m_contents.Kept(page, enginePage, m_rotation))
+    if (const PageContent* kept = m_contents.Kept(page, enginePage, m_place.rotation))
         return kept;
     if (TakePageAhead(page, enginePage))
-        return m_contents.Kept(page, enginePage, m_rotation);
+        return m_contents.Kept(page, enginePage, m_place.rotation);
     if (RecordsOffThread(page, enginePage)) {
         m_contents.Drop(page);  // made for another view rotation
         if (!m_contents.IsOverBoundFor(page, enginePage))
             m_recordAsks.push_back(page);  // taken over in a later step
         return nullptr;
     }
-    return m_contents.Get(page, enginePage, m_rotation, m_annotChanges.Revision());
+    return m_contents.Get(page, enginePage, m_place.rotation, m_annotChanges.Revision());
 }
 
 bool ViewerImpl::RecordsOffThread(int page, IPD_Page* enginePage) const
@@ -1148,10 +893,10 @@ void ViewerImpl::TakeRecordedPages()
             m_unreadOffThread.insert(page);
             continue;
         }
-        m_contents.Adopt(page, enginePage, m_rotation, m_annotChanges.Revision(), recorded.recording);
+        m_contents.Adopt(page, enginePage, m_place.rotation, m_annotChanges.Revision(), recorded.recording);
         ++m_recordedOffThread;
         // A page in view over its bound is shown as complete; one recorded ahead changes nothing.
-        if (std::binary_search(m_visible.begin(), m_visible.end(), page))
+        if (std::binary_search(m_place.visible.begin(), m_place.visible.end(), page))
             m_composeNeeded = true;
     }
 }
@@ -1184,7 +929,7 @@ void ViewerImpl::InvalidatePageRect(int pageIndex, const FloatRect& rect)
 void ViewerImpl::AddJobsForPage(int page, const DocArea& area, std::vector<TileJob>& jobs, uint32_t start)
 {
     int pageLeft = 0, pageTop = 0;
-    std::vector<TileKey> keys = TilesOf(page, area, &pageLeft, &pageTop);
+    std::vector<TileKey> keys = m_place.TilesOf(page, m_versions[page], area, &pageLeft, &pageTop);
     // A page in view and in the read-ahead comes twice: its pieces in view are handed out once.
     keys.erase(std::remove_if(keys.begin(), keys.end(),
                               [&](const TileKey& key) { return HasCurrentTile(key) || IsHandedOut(jobs, key); }),
@@ -1269,7 +1014,7 @@ void ViewerImpl::ScheduleTiles()
     TakeRecordedPages();
     if (!m_workers) {
         // The page view of a document opened at launch finds its threads started.
-        DocumentImpl* document = m_thumbnails ? nullptr : DocumentImpl::From(m_host->GetDocument());
+        DocumentImpl* document = m_place.thumbnails ? nullptr : DocumentImpl::From(m_host->GetDocument());
         m_workers = document ? document->TakeWorkersAhead() : nullptr;
         if (!m_workers)
             m_workers = std::make_unique<ViewerRenderWorkers>(ViewerRenderWorkers::DefaultThreadCount());
@@ -1277,21 +1022,21 @@ void ViewerImpl::ScheduleTiles()
         WakeHostOnFinishedPieces();
     }
     const uint32_t start = m_host->GetTickCount();
-    const DocArea view = ViewArea();
+    const DocArea view = m_place.ViewArea();
     // Pages nearest the middle of the window first.
-    std::vector<int> order = m_visible;
+    std::vector<int> order = m_place.visible;
     const int64_t middle = (view.top + view.bottom) / 2;
     std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-        const DocRect ra = m_layout.PageRect(a), rb = m_layout.PageRect(b);
+        const DocRect ra = m_place.layout.PageRect(a), rb = m_place.layout.PageRect(b);
         return std::llabs((ra.top + ra.bottom) / 2 - middle) < std::llabs((rb.top + rb.bottom) / 2 - middle);
     });
     // Recorded content is kept for twice the pages that the view and the read-ahead show, once in
     // a thumbnail strip (a thumbnail is drawn again from its page's content only after a zoom step
     // or a change); pieces for what the read-ahead draws.
-    const DocArea around = ReadAheadArea();
-    const DocArea near = NearArea();
-    const size_t pagesAround = m_layout.PagesIn(near.left, near.top, near.right, near.bottom).size();
-    m_contents.SetLimit((m_thumbnails ? 1 : 2) * pagesAround);
+    const DocArea around = m_place.ReadAheadArea();
+    const DocArea near = m_place.NearArea();
+    const size_t pagesAround = m_place.layout.PagesIn(near.left, near.top, near.right, near.bottom).size();
+    m_contents.SetLimit((m_place.thumbnails ? 1 : 2) * pagesAround);
     DropFarContent(near);
     if (!m_cacheLimitSet)
         m_tiles.SetLimit(PieceLimit());
@@ -1302,8 +1047,8 @@ void ViewerImpl::ScheduleTiles()
         // One window height above and below: the rest of the pages in view, then those around.
         for (int page : order)
             AddJobsForPage(page, around, jobs, start);
-        for (int page : m_layout.PagesIn(around.left, around.top, around.right, around.bottom)) {
-            if (!std::binary_search(m_visible.begin(), m_visible.end(), page))
+        for (int page : m_place.layout.PagesIn(around.left, around.top, around.right, around.bottom)) {
+            if (!std::binary_search(m_place.visible.begin(), m_place.visible.end(), page))
                 AddJobsForPage(page, around, jobs, start);
         }
     }
@@ -1315,10 +1060,10 @@ void ViewerImpl::DropFarContent(const DocArea& near)
 {
     // The single-page layouts lay out only the page (pair) shown: the content of the pages before
     // and after stays within the limit, for the next turn.
-    if (IsSinglePageLayout())
+    if (m_place.IsSinglePageLayout())
         return;
     m_contents.DropWhere([&](int page) {
-        const DocRect rect = m_layout.PageRect(page);
+        const DocRect rect = m_place.layout.PageRect(page);
         return rect.IsEmpty() || rect.bottom <= near.top || rect.top >= near.bottom || rect.right <= near.left ||
             rect.left >= near.right;
     });
@@ -1333,7 +1078,7 @@ void ViewerImpl::AskRecorder(uint32_t start)
     m_listsDeferred = true;  // the timer goes on to take them over
     // A page recorded ahead (RecordAheadWhileHidden) may still be in the works: waited for too.
     m_recorder->Ask(asks);
-    const bool inView = std::binary_search(m_visible.begin(), m_visible.end(), asks[0]);
+    const bool inView = std::binary_search(m_place.visible.begin(), m_place.visible.end(), asks[0]);
     // For the first frame, a page coming into view is waited for (kFirstFrameWaitMs): an ordinary
     // page is back by then and its pieces are handed out in this step, not one round of the event
     // loop later. A page that takes longer is taken in a later step, and so is every page once a
@@ -1349,19 +1094,19 @@ void ViewerImpl::AskRecorder(uint32_t start)
 
 bool ViewerImpl::BackBufferFits() const
 {
-    return m_backBuffer && m_backBuffer->GetWidth() == m_clientWidth && m_backBuffer->GetHeight() == m_clientHeight;
+    return m_backBuffer && m_backBuffer->GetWidth() == m_place.clientWidth && m_backBuffer->GetHeight() == m_place.clientHeight;
 }
 
 bool ViewerImpl::EnsureBackBuffer()
 {
-    if (m_clientWidth <= 0 || m_clientHeight <= 0)
+    if (m_place.clientWidth <= 0 || m_place.clientHeight <= 0)
         return false;
     if (BackBufferFits())
         return true;
     // One made ahead (only ever while there is no back buffer) is taken over at its size: its pages
     // may still be being mapped in, which writing can overlap.
     if (m_backBufferAhead) {
-        if (m_backBufferAhead->GetWidth() == m_clientWidth && m_backBufferAhead->GetHeight() == m_clientHeight) {
+        if (m_backBufferAhead->GetWidth() == m_place.clientWidth && m_backBufferAhead->GetHeight() == m_place.clientHeight) {
             m_backBuffer = std::exchange(m_backBufferAhead, nullptr);
             return true;
         }
@@ -1369,19 +1114,19 @@ bool ViewerImpl::EnsureBackBuffer()
     }
     m_backBufferMapIn.Join();  // Reshape may give back the memory of one taken over
     // Compose writes every pixel: the buffer is neither cleared when made nor when reshaped.
-    if (m_backBuffer && DIBitmapImpl::From(m_backBuffer)->Reshape(m_clientWidth, m_clientHeight))
+    if (m_backBuffer && DIBitmapImpl::From(m_backBuffer)->Reshape(m_place.clientWidth, m_place.clientHeight))
         return true;
     ReleaseBackBuffer();
-    m_backBuffer = DIBitmapImpl::CreateForOverwrite(PD_BITMAP_RGB32, m_clientWidth, m_clientHeight);
+    m_backBuffer = DIBitmapImpl::CreateForOverwrite(PD_BITMAP_RGB32, m_place.clientWidth, m_place.clientHeight);
     return m_backBuffer != nullptr;
 }
 
 void ViewerImpl::MakeBackBufferAhead()
 {
     // Made now, the first paint would find it; its memory is mapped in meanwhile, off the UI thread.
-    if (m_backBuffer || m_backBufferAhead || m_clientWidth <= 0 || m_clientHeight <= 0)
+    if (m_backBuffer || m_backBufferAhead || m_place.clientWidth <= 0 || m_place.clientHeight <= 0)
         return;
-    m_backBufferAhead = DIBitmapImpl::CreateForOverwrite(PD_BITMAP_RGB32, m_clientWidth, m_clientHeight);
+    m_backBufferAhead = DIBitmapImpl::CreateForOverwrite(PD_BITMAP_RGB32, m_place.clientWidth, m_place.clientHeight);
     if (m_backBufferAhead)
         m_backBufferMapIn.Start(m_backBufferAhead->GetBuffer(),
                                 size_t(m_backBufferAhead->GetStride()) * m_backBufferAhead->GetHeight());
@@ -1401,8 +1146,8 @@ void ViewerImpl::FillPaper(IPD_ViewCanvas* canvas, int64_t left, int64_t top, in
 {
     left = std::max<int64_t>(left, 0);
     top = std::max<int64_t>(top, 0);
-    right = std::min<int64_t>(right, m_clientWidth);
-    bottom = std::min<int64_t>(bottom, m_clientHeight);
+    right = std::min<int64_t>(right, m_place.clientWidth);
+    bottom = std::min<int64_t>(bottom, m_place.clientHeight);
     if (canvas && left < right && top < bottom)
         canvas->FillPaper(int(left), int(top), int(right), int(bottom));
 }
@@ -1411,9 +1156,9 @@ void ViewerImpl::DrawTile(IPD_ViewCanvas* canvas, const Tile& tile, int64_t page
 {
     const int64_t destLeft = pageLeft + tile.left, destTop = pageTop + tile.top;
     const int64_t left = std::max<int64_t>(destLeft, 0),
-                  right = std::min<int64_t>(destLeft + tile.width, m_clientWidth);
+                  right = std::min<int64_t>(destLeft + tile.width, m_place.clientWidth);
     const int64_t top = std::max<int64_t>(destTop, 0),
-                  bottom = std::min<int64_t>(destTop + tile.height, m_clientHeight);
+                  bottom = std::min<int64_t>(destTop + tile.height, m_place.clientHeight);
     if (!canvas || left >= right || top >= bottom)
         return;
     const uint8_t* first = tile.pixels.get() + ((top - destTop) * tile.width + (left - destLeft)) * 4;
@@ -1446,13 +1191,13 @@ void ViewerImpl::ComposeInto(IPD_ViewCanvas* canvas)
     m_tiles.BeginView();
     if (canvas)
         canvas->FillGround();
-    const DocArea view = ViewArea();
+    const DocArea view = m_place.ViewArea();
     bool complete = true;
-    for (int page : m_visible) {
-        const DocRect rect = m_layout.PageRect(page);
+    for (int page : m_place.visible) {
+        const DocRect rect = m_place.layout.PageRect(page);
         const int64_t left = rect.left - view.left, top = rect.top - view.top;
         int pageLeft = 0, pageTop = 0;
-        for (const TileKey& key : TilesOf(page, view, &pageLeft, &pageTop)) {
+        for (const TileKey& key : m_place.TilesOf(page, m_versions[page], view, &pageLeft, &pageTop)) {
             const Tile* tile = m_tiles.Find(key);
             if (tile) {
                 DrawTile(canvas, *tile, left, top);  // a stale piece stays on show until its successor comes

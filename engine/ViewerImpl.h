@@ -18,6 +18,7 @@
 #include "engine/ViewerHistory.h"
 #include "engine/ViewerLayout.h"
 #include "engine/ViewerPageSizes.h"
+#include "engine/ViewerPlacement.h"
 #include "engine/ViewerTileCache.h"
 
 class IPD_DIBitmap;
@@ -30,8 +31,8 @@ class ViewerRenderWorkers;
 
 class ViewerImpl final : public IPD_Viewer {
 public:
-    static constexpr float kMinZoom = 0.01f;
-    static constexpr float kMaxZoom = 256.0f;
+    static constexpr float kMinZoom = ViewerPlacement::kMinZoom;
+    static constexpr float kMaxZoom = ViewerPlacement::kMaxZoom;
     // Work of one timer step on the UI thread (recording page content) stops after this long.
     static constexpr uint32_t kStepBudgetMs = 10;
     // Until the view's first frame is shown, the UI thread waits this long for the page in view to
@@ -57,16 +58,16 @@ public:
     void SetClientSize(int width, int height) override;
     void SetDeviceOptions(int dpiX, int dpiY, const PD_ViewerOptions* options) override;
     void SetZoom(int mode, float zoom, int x, int y, int relayout) override;
-    float GetZoom() override { return m_zoom; }
-    int GetZoomMode() override { return m_zoomMode; }
+    float GetZoom() override { return m_place.zoom; }
+    int GetZoomMode() override { return m_place.zoomMode; }
     float GetFitZoom(int mode) override;
     void SetPageLayout(int mode, int flag) override;
     void GetPageLayout(int* mode, int* flag) override;
     void SetRotation(int quarterTurns) override;
-    int GetRotation() override { return m_rotation; }
+    int GetRotation() override { return m_place.rotation; }
     void GetDocumentSize(int* width, int* height) override;
-    int GetScrollX() override { return static_cast<int>(m_scrollX); }
-    int GetScrollY() override { return static_cast<int>(m_scrollY); }
+    int GetScrollX() override { return static_cast<int>(m_place.scrollX); }
+    int GetScrollY() override { return static_cast<int>(m_place.scrollY); }
     void SetScrollX(int x) override;
     void SetScrollY(int y) override;
     void ScrollBy(int dx, int dy, int flag) override;
@@ -125,37 +126,16 @@ public:
     // Whether the page's recorded content is kept.
     bool HasContent(int page) const { return m_contents.Has(page); }
     // The way the reader last moved through the document: 1 towards its end, −1 towards its start.
-    int ReadingDirection() const { return m_readingDirection; }
+    int ReadingDirection() const { return m_place.readingDirection; }
     // For tests: while held, the drawing threads take no piece (ViewerRenderWorkers::SetHeld).
     void HoldDrawing(bool held);
     // For tests: called with the key of every piece the workers finished drawing.
     void SetTileObserver(std::function<void(const TileKey&)> observer) { m_tileObserver = std::move(observer); }
 
 private:
-    // One axis of an anchor: on the page, a fraction of its extent (scales with the zoom);
-    // before or after it (margins and gaps, which do not scale), pixels from that edge.
-    struct AnchorAxis {
-        int side = 0;  // −1 before the page, 0 on it, 1 after it
-        double value = 0;
-        static AnchorAxis Of(int64_t point, int64_t start, int64_t end);
-        double At(int64_t start, int64_t end) const;
-    };
-    // A place of the document held across a relayout: a page, where on it, and the view point it
-    // should stay under.
-    struct Anchor {
-        int page = -1;
-        AnchorAxis x, y;
-        int viewX = 0, viewY = 0;
-    };
-    struct DocArea {
-        int64_t left = 0, top = 0, right = 0, bottom = 0;
-    };
+    using Anchor = ViewerPlacement::Anchor;
+    using DocArea = ViewerPlacement::DocArea;
 
-    double ScaleX() const { return m_zoom * m_dpiX / 72.0; }
-    double ScaleY() const { return m_zoom * m_dpiY / 72.0; }
-    bool IsSinglePageLayout() const;
-    LayoutSettings Settings() const;
-    float FitZoomNow(int mode) const;
     const std::vector<PageGeometry>& Pages() const { return m_sizes.Sizes(); }
     void ReadPages();
     void RecordAheadWhileHidden(int page);
@@ -166,18 +146,9 @@ private:
     void ReadPageSizesInView();
     void ApplyPageSizes(bool changed);
     void Relayout(const Anchor* anchor);
-    Anchor CaptureAnchor(int viewX, int viewY) const;
-    Anchor TopCentreAnchor() const { return CaptureAnchor(m_clientWidth / 2, 0); }
-    void RestoreAnchor(const Anchor& anchor);
-    int64_t OriginX() const;
-    int64_t OriginY() const;
-    DocArea ViewArea() const;
-    void SetScroll(int64_t x, int64_t y);
     void ViewChanged();
     void UpdateVisibility();
     void ShowPage(int page, bool keepX, double dx, double dy);
-    bool PagePointToDoc(int page, float x, float y, double* docX, double* docY) const;
-    ViewerPlace CurrentPlace() const;
     void GoToPlace(const ViewerPlace& place);
     bool TurnPage(int direction);
 
@@ -190,13 +161,8 @@ private:
     void WakeHostOnFinishedPieces();
     void ScheduleTiles();
     void AddJobsForPage(int page, const DocArea& area, std::vector<struct TileJob>& jobs, uint32_t start);
-    // Whether the piece is one of those the view shows now (its page in view at its size).
-    bool ShowsInView(const TileKey& key) const;
-    // Whether the piece, at its page's size as laid out, meets the area.
-    bool PieceMeets(const TileKey& key, const DocArea& area) const;
     // Whether a job for that piece of the page is among these.
     static bool IsHandedOut(const std::vector<struct TileJob>& jobs, const TileKey& key);
-    std::vector<TileKey> TilesOf(int page, const DocArea& area, int* pageLeft, int* pageTop) const;
     const PageContent* ContentFor(int page);
     // Whether the page is to be recorded by the recorder thread rather than here.
     bool RecordsOffThread(int page, IPD_Page* enginePage) const;
@@ -214,18 +180,11 @@ private:
     size_t PieceLimit() const;
     // The bytes of the piece's pixels (pieces at a page's right and bottom edges are cut there).
     static size_t PieceBytes(const TileKey& key);
-    // The view and one window height beyond it the way the reader goes: what the read-ahead draws.
-    DocArea ReadAheadArea() const;
-    // The view and one window height above and below it: the pages whose recorded content is kept.
-    DocArea NearArea() const;
-    // Whether the piece is one the read-ahead draws now (its page at its size, within the area).
-    bool InReadAhead(const TileKey& key) const;
     // Keeps the pieces within the limit; those of the read-ahead are the last to go.
     void TrimPieces();
     // Lets go of the recorded content of pages farther than a window height from the view.
     void DropFarContent(const DocArea& near);
-    // The reader moved from that place (TopCentreAnchor): the read-ahead turns the way it went.
-    void FollowReader(const Anchor& from);
+
     void ReleaseOldSizeMemory();
     bool EnsureBackBuffer();
     void Compose();
@@ -245,31 +204,14 @@ private:
     void FillPaper(IPD_ViewCanvas* canvas, int64_t left, int64_t top, int64_t right, int64_t bottom) const;
 
     IPD_ViewerHost* m_host = nullptr;
-    bool m_thumbnails = false;
-    int m_clientWidth = 0;
-    int m_clientHeight = 0;
-    double m_dpiX = 96;
-    double m_dpiY = 96;
-    int m_gap = 8;
-    int m_margin = 18;
-    float m_zoom = 1.0f;
-    int m_zoomMode = PD_ZOOM_CUSTOM;
-    int m_layoutMode = PD_LAYOUT_CONTINUOUS;
-    int m_layoutFlag = 1;
-    int m_rotation = 0;
-    int m_shownPage = 0;
     bool m_layoutDirty = false;
-    int64_t m_scrollX = 0;
-    int64_t m_scrollY = 0;
-    int m_readingDirection = 1;  // ReadingDirection
 
     ViewerPageSizes m_sizes;
+    ViewerPlacement m_place{m_sizes};
     double m_pageSizeBudgetMs = kPageSizeBudgetMs;
     bool m_applyingSizes = false;
     bool m_endedEarlyTold = false;  // the host heard that the document ends before its count
     std::vector<uint32_t> m_versions;  // content version per page (bumped by edits)
-    ViewerLayout m_layout;
-    std::vector<int> m_visible;
     ViewerHistory m_history;
 
     uint64_t m_generation = 1;  // bumped when every rendered piece becomes invalid
