@@ -50,7 +50,7 @@ ViewerImpl::~ViewerImpl()
     m_recorder.reset();  // stops the page being recorded
     m_workers.reset();  // joins the workers before the content they draw goes
     m_contents.Clear();
-    ReleaseBackBuffer();
+    m_backBuffer.Release();
 }
 
 void ViewerImpl::Release()
@@ -221,11 +221,7 @@ void ViewerImpl::ReleaseOldSizeMemory()
     if (!m_cacheLimitSet)
         m_tiles.SetLimit(PieceLimit());
     TrimPieces();
-    // The back buffer takes the new size at the next composition, in its own memory when that
-    // fits (DIBitmapImpl::Reshape); a buffer much larger than the window is given back now.
-    if (m_backBuffer && !BackBufferFits() &&
-        size_t(m_place.clientWidth) * m_place.clientHeight * 4 * 2 < DIBitmapImpl::From(m_backBuffer)->CapacityBytes())
-        ReleaseBackBuffer();
+    m_backBuffer.ReleaseIfMuchLarger();
 }
 
 void ViewerImpl::SetDeviceOptions(int dpiX, int dpiY, const PD_ViewerOptions* options)
@@ -650,7 +646,7 @@ void ViewerImpl::OnTimerStep()
     const bool deferred = m_composeNeeded && FirstPaintWaitsForPieces();
     const bool composed = m_composeNeeded && !deferred;
     if (deferred && !PaintsIntoWindow())
-        MakeBackBufferAhead();
+        m_backBuffer.MakeAhead();
     if (composed)
         Compose();
     // A paint that took in pieces may have shown only part of the view: the host repaints it all.
@@ -699,20 +695,20 @@ int ViewerImpl::OutstandingJobs() const
 IPD_DIBitmap* ViewerImpl::GetRenderedBitmap(int update)
 {
     if (!update || !m_host || m_hidden)
-        return m_backBuffer;
+        return m_backBuffer.Get();
     TakeInForPaint(update);
     if (PaintsIntoWindow()) {
         // Asked for all the same (a host that paints into its window, asked for a picture of the
         // view): composed anew each time, the window's paints keep no buffer up to date.
-        if (EnsureBackBuffer()) {
-            ViewerBackBufferCanvas canvas(m_backBuffer, m_host);
+        if (m_backBuffer.Ensure()) {
+            ViewerBackBufferCanvas canvas(m_backBuffer.Get(), m_host);
             ComposeInto(&canvas);
         }
         m_composeNeeded = false;
     } else if (m_composeNeeded) {
         Compose();
     }
-    return m_backBuffer;
+    return m_backBuffer.Get();
 }
 
 int ViewerImpl::PaintView(IPD_ViewCanvas* canvas, int update)
@@ -772,7 +768,7 @@ void ViewerImpl::SetHidden(int hidden)
         m_tiles.Clear();
         m_drawnSizes.clear();
         m_contents.Clear();
-        ReleaseBackBuffer();
+        m_backBuffer.Release();
         m_framePainted = false;
         m_viewComplete = false;
         m_listsDeferred = false;
@@ -1084,62 +1080,12 @@ void ViewerImpl::AskRecorder(uint32_t start)
     // loop later. A page that takes longer is taken in a later step, and so is every page once a
     // frame is shown (the UI thread goes on meanwhile).
     const uint32_t spent = m_host->GetTickCount() - start;
-    if (!inView || m_backBuffer || m_framePainted || m_waitingForRecorder || spent >= kFirstFrameWaitMs ||
+    if (!inView || m_backBuffer.Get() || m_framePainted || m_waitingForRecorder || spent >= kFirstFrameWaitMs ||
         !m_recorder->WaitForRecorded(kFirstFrameWaitMs - spent))
         return;
     m_waitingForRecorder = true;
     ScheduleTiles();
     m_waitingForRecorder = false;
-}
-
-bool ViewerImpl::BackBufferFits() const
-{
-    return m_backBuffer && m_backBuffer->GetWidth() == m_place.clientWidth && m_backBuffer->GetHeight() == m_place.clientHeight;
-}
-
-bool ViewerImpl::EnsureBackBuffer()
-{
-    if (m_place.clientWidth <= 0 || m_place.clientHeight <= 0)
-        return false;
-    if (BackBufferFits())
-        return true;
-    // One made ahead (only ever while there is no back buffer) is taken over at its size: its pages
-    // may still be being mapped in, which writing can overlap.
-    if (m_backBufferAhead) {
-        if (m_backBufferAhead->GetWidth() == m_place.clientWidth && m_backBufferAhead->GetHeight() == m_place.clientHeight) {
-            m_backBuffer = std::exchange(m_backBufferAhead, nullptr);
-            return true;
-        }
-        ReleaseBackBuffer();
-    }
-    m_backBufferMapIn.Join();  // Reshape may give back the memory of one taken over
-    // Compose writes every pixel: the buffer is neither cleared when made nor when reshaped.
-    if (m_backBuffer && DIBitmapImpl::From(m_backBuffer)->Reshape(m_place.clientWidth, m_place.clientHeight))
-        return true;
-    ReleaseBackBuffer();
-    m_backBuffer = DIBitmapImpl::CreateForOverwrite(PD_BITMAP_RGB32, m_place.clientWidth, m_place.clientHeight);
-    return m_backBuffer != nullptr;
-}
-
-void ViewerImpl::MakeBackBufferAhead()
-{
-    // Made now, the first paint would find it; its memory is mapped in meanwhile, off the UI thread.
-    if (m_backBuffer || m_backBufferAhead || m_place.clientWidth <= 0 || m_place.clientHeight <= 0)
-        return;
-    m_backBufferAhead = DIBitmapImpl::CreateForOverwrite(PD_BITMAP_RGB32, m_place.clientWidth, m_place.clientHeight);
-    if (m_backBufferAhead)
-        m_backBufferMapIn.Start(m_backBufferAhead->GetBuffer(),
-                                size_t(m_backBufferAhead->GetStride()) * m_backBufferAhead->GetHeight());
-}
-
-void ViewerImpl::ReleaseBackBuffer()
-{
-    m_backBufferMapIn.Join();
-    for (IPD_DIBitmap** buffer : {&m_backBuffer, &m_backBufferAhead}) {
-        if (*buffer)
-            (*buffer)->Release();
-        *buffer = nullptr;
-    }
 }
 
 void ViewerImpl::FillPaper(IPD_ViewCanvas* canvas, int64_t left, int64_t top, int64_t right, int64_t bottom) const
@@ -1177,12 +1123,12 @@ void ViewerImpl::Compose()
     }
     // A new back buffer is fresh memory, slow to set up: let the workers start on the view
     // before it is made rather than after.
-    if (m_scheduleNeeded && !BackBufferFits())
+    if (m_scheduleNeeded && !m_backBuffer.Fits())
         ScheduleTiles();
-    if (!EnsureBackBuffer())
+    if (!m_backBuffer.Ensure())
         return;
     TakeFinishedTiles();
-    ViewerBackBufferCanvas canvas(m_backBuffer, m_host);
+    ViewerBackBufferCanvas canvas(m_backBuffer.Get(), m_host);
     ComposeInto(&canvas);
 }
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "engine/IPD_Viewer.h"
-#include "engine/MemoryMapIn.h"
+#include "engine/ViewerBackBuffer.h"
 #include "engine/ViewerAnnotChanges.h"
 #include "engine/ViewerContentCache.h"
 #include "engine/ViewerHistory.h"
@@ -102,7 +102,7 @@ public:
     size_t ContentLimit() const { return m_contents.Limit(); }
     size_t CachedBytes() const { return m_tiles.Bytes(); }
     // Whether the view has been shown: painted into the host's window or composed into the back buffer.
-    bool HasShownFrame() const { return m_framePainted || m_backBuffer; }
+    bool HasShownFrame() const { return m_framePainted || m_backBuffer.Get(); }
     size_t CachedContents() const { return m_contents.Count(); }
     // Pieces waiting for or being drawn by the workers.
     int OutstandingJobs() const;
@@ -176,7 +176,6 @@ private:
     // Whether a piece misses a change of annotations made after it was drawn.
     bool IsStale(const TileKey& key, uint64_t annotRevision) const;
     bool HasCurrentTile(const TileKey& key) const;
-    bool BackBufferFits() const;
     size_t PieceLimit() const;
     // The bytes of the piece's pixels (pieces at a page's right and bottom edges are cut there).
     static size_t PieceBytes(const TileKey& key);
@@ -186,13 +185,10 @@ private:
     void DropFarContent(const DocArea& near);
 
     void ReleaseOldSizeMemory();
-    bool EnsureBackBuffer();
     void Compose();
     // The view has not been painted since it was shown, and its pieces are being drawn: that
     // paint waits for them (kFirstFrameWaitMs).
     bool FirstPaintWaitsForPieces() const;
-    void MakeBackBufferAhead();
-    void ReleaseBackBuffer();
     // Walks the view in painting order onto the canvas (null: takes the pieces in view only),
     // and works out whether everything in view is drawn.
     void ComposeInto(IPD_ViewCanvas* canvas);
@@ -231,11 +227,7 @@ private:
     int m_recordedOffThread = 0;
     int m_takenAhead = 0;
     bool m_waitingForRecorder = false;  // scheduling again after a wait for the recorder
-    IPD_DIBitmap* m_backBuffer = nullptr;
-    // The first frame's back buffer, made while its pieces are drawn and mapped in meanwhile
-    // (MakeBackBufferAhead); the first composition takes it over.
-    IPD_DIBitmap* m_backBufferAhead = nullptr;
-    MemoryMapIn m_backBufferMapIn;
+    ViewerBackBuffer m_backBuffer{m_place};
     bool m_framePainted = false;  // the host painted the view into its window (PaintView)
     bool m_composeNeeded = true;
     bool m_scheduleNeeded = true;  // the view changed since the workers were last given jobs
