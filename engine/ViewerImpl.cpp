@@ -47,9 +47,9 @@ ViewerImpl::ViewerImpl() = default;
 
 ViewerImpl::~ViewerImpl()
 {
-    m_recorder.reset();  // stops the page being recorded
+    m_recording.Stop();  // stops the page being recorded
     m_workers.reset();  // joins the workers before the content they draw goes
-    m_contents.Clear();
+    m_recording.Clear();
     m_backBuffer.Release();
 }
 
@@ -63,6 +63,7 @@ void ViewerImpl::Release()
 void ViewerImpl::SetHost(IPD_ViewerHost* host, int thumbnailMode)
 {
     m_host = host;
+    m_recording.SetHost(host);
     WakeHostOnFinishedPieces();
     m_place.thumbnails = thumbnailMode != 0;
     ++m_generation;
@@ -70,7 +71,7 @@ void ViewerImpl::SetHost(IPD_ViewerHost* host, int thumbnailMode)
     m_drawnSizes.clear();
     if (!m_cacheLimitSet)
         m_tiles.SetLimit(PieceLimit());
-    m_contents.Clear();
+    m_recording.Clear();
     m_annotChanges.Clear();
     m_place.visible.clear();
     m_place.scrollX = m_place.scrollY = 0;
@@ -83,9 +84,7 @@ void ViewerImpl::ReadPages()
 {
     IPD_Document* document = m_host ? m_host->GetDocument() : nullptr;
     m_overBoundPages.clear();
-    m_recorder.reset();
-    m_unreadOffThread.clear();
-    m_recorder = ViewerPageRecorder::Start(DocumentImpl::From(document));
+    m_recording.Start(document);
     WakeHostOnFinishedPieces();
     m_sizes.Start(document);
     m_endedEarlyTold = false;
@@ -94,36 +93,6 @@ void ViewerImpl::ReadPages()
     // The page to show and the first pages (all of a short document); others are read as they
     // come into view, and the rest once the view is shown.
     m_sizes.ReadThrough(std::max(m_place.shownPage, kFirstPageSizes - 1));
-}
-
-void ViewerImpl::RecordAheadWhileHidden(int page)
-{
-    // Until its window is on screen the view has no size, and nothing is laid out or drawn; the
-    // page it is sent to meanwhile is recorded at once (recording does not depend on the size), so
-    // the first step hands out its pieces at once instead of waiting for the recording.
-    if (!m_recorder || m_place.thumbnails || (m_place.clientWidth > 0 && m_place.clientHeight > 0) || page < 0 ||
-        page >= static_cast<int>(Pages().size()) || m_contents.Has(page))
-        return;
-    // The page is loaded here first, as the first step would load it: loading makes the
-    // appearances of annotations that have none, and MuPDF 1.21 keeps the standard fonts they use
-    // in a cache shared by every thread without a lock, so the recorder's loading of the page must
-    // not run alongside this one (two threads making one font leave one of them behind).
-    IPD_Page* enginePage = m_host->GetPage(page);
-    if (enginePage && !TakePageAhead(page, enginePage) && RecordsOffThread(page, enginePage))
-        m_recorder->Ask({page});
-}
-
-bool ViewerImpl::TakePageAhead(int page, IPD_Page* enginePage)
-{
-    // Thumbnails leave it to the page view, which shows the page at once.
-    DocumentImpl* document = DocumentImpl::From(m_host->GetDocument());
-    PageRecording recording;
-    if (m_place.thumbnails || !document || !enginePage || !document->TakePageAhead(page, &recording))
-        return false;
-    if (!m_contents.Adopt(page, enginePage, m_place.rotation, m_annotChanges.Revision(), recording))
-        return false;
-    ++m_takenAhead;
-    return true;
 }
 
 void ViewerImpl::ApplyPageSizes(bool changed)
@@ -437,7 +406,7 @@ void ViewerImpl::ShowPage(int page, bool keepX, double dx, double dy)
 {
     ReadPageSizesThrough(page);
     const Anchor from = m_place.TopCentreAnchor();
-    RecordAheadWhileHidden(page);
+    m_recording.RecordAhead(page);
     if (m_place.IsSinglePageLayout() && !m_place.layout.IsLaidOut(page)) {
         m_place.shownPage = page;
         m_place.layout.Build(Pages(), m_place.Settings());
@@ -484,7 +453,7 @@ void ViewerImpl::GoToDestination(const PD_Destination* destination)
     const int page = destination->pageIndex;
     const float* values = destination->values;
     ReadPageSizesThrough(page);
-    RecordAheadWhileHidden(page);
+    m_recording.RecordAhead(page);
     m_history.Record(m_place.CurrentPlace());
     const Anchor from = m_place.TopCentreAnchor();
     if (m_place.IsSinglePageLayout())
@@ -584,10 +553,8 @@ void ViewerImpl::UpdateLayout()
     }
     bool contentChanged = false;
     for (int page : m_place.visible) {
-        if (m_contents.Has(page) && !m_contents.IsCurrent(page, m_host->GetPage(page))) {
-            m_contents.Drop(page);
+        if (m_recording.DropIfChanged(page)) {
             ++m_versions[page];
-            m_annotChanges.ForgetPage(page);
             contentChanged = true;
         }
     }
@@ -605,7 +572,7 @@ void ViewerImpl::RefreshPages()
     ++m_generation;
     m_tiles.Clear();
     m_drawnSizes.clear();
-    m_contents.Clear();
+    m_recording.Clear();
     m_annotChanges.Clear();
     ReadPages();
     m_history.ForgetPagesFrom(static_cast<int>(Pages().size()));
@@ -760,14 +727,13 @@ void ViewerImpl::SetHidden(int hidden)
     if (m_hidden) {
         // A tab behind another may stay there for the whole session: of the memory a view holds,
         // only the layout stays (tens of such tabs are common).
-        m_recorder.reset();
-        m_recordAsks.clear();
+        m_recording.Stop();
         m_waitingForRecorder = false;
         m_workers.reset();  // stops what is being drawn; the display lists it held go with it
         ++m_generation;
         m_tiles.Clear();
         m_drawnSizes.clear();
-        m_contents.Clear();
+        m_recording.Clear();
         m_backBuffer.Release();
         m_framePainted = false;
         m_viewComplete = false;
@@ -778,11 +744,8 @@ void ViewerImpl::SetHidden(int hidden)
         m_timerRunning = false;
         return;
     }
-    if (m_host && !m_recorder) {
-        m_recorder = ViewerPageRecorder::Start(DocumentImpl::From(m_host->GetDocument()));
-        WakeHostOnFinishedPieces();
-    }
-    m_unreadOffThread.clear();
+    m_recording.Resume();
+    WakeHostOnFinishedPieces();
     // The first paint after showing waits for its pieces as the very first did: the tab comes
     // back with its page, not white paper first.
     m_firstPaintWaited = false;
@@ -793,8 +756,8 @@ void ViewerImpl::SetHidden(int hidden)
 
 int ViewerImpl::IsPageOverBound(int pageIndex)
 {
-    return m_overBoundPages.count(pageIndex) || m_contents.IsOverBound(pageIndex) ||
-            m_contents.AnnotationsOverBound(pageIndex)
+    return m_overBoundPages.count(pageIndex) || m_recording.IsOverBound(pageIndex) ||
+            m_recording.AnnotationsOverBound(pageIndex)
         ? 1
         : 0;
 }
@@ -807,8 +770,7 @@ void ViewerImpl::WakeHostOnFinishedPieces()
     };
     if (m_workers)
         m_workers->SetOnFinished(tell());
-    if (m_recorder)
-        m_recorder->SetOnRecorded(tell());
+    m_recording.SetOnRecorded(tell());
 }
 
 bool ViewerImpl::TakeFinishedTiles()
@@ -833,70 +795,6 @@ bool ViewerImpl::TakeFinishedTiles()
     return any;
 }
 
-const PageContent* ViewerImpl::ContentFor(int page)
-{
-    IPD_Page* enginePage = m_host->GetPage(page);
-    if (m_contents.Has(page) && !m_contents.IsCurrent(page, enginePage)) {
-        m_contents.Drop(page);
-        ++m_versions[page];  // pieces of the old content must not be shown again
-        m_annotChanges.ForgetPage(page);
-    }
-    if (const PageContent* kept = m_contents.Kept(page, enginePage, m_place.rotation))
-        return kept;
-    if (TakePageAhead(page, enginePage))
-        return m_contents.Kept(page, enginePage, m_place.rotation);
-    if (RecordsOffThread(page, enginePage)) {
-        m_contents.Drop(page);  // made for another view rotation
-        if (!m_contents.IsOverBoundFor(page, enginePage))
-            m_recordAsks.push_back(page);  // taken over in a later step
-        return nullptr;
-    }
-    return m_contents.Get(page, enginePage, m_place.rotation, m_annotChanges.Revision());
-}
-
-bool ViewerImpl::RecordsOffThread(int page, IPD_Page* enginePage) const
-{
-    // A page the program has parsed shares its parsed content here at once.
-    const PageImpl* impl = PageImpl::From(enginePage);
-    return m_recorder && impl && !impl->ContentList() && !m_unreadOffThread.count(page);
-}
-
-int ViewerImpl::PagesRecordedWaiting() const
-{
-    return m_recorder ? static_cast<int>(m_recorder->RecordedWaiting()) : 0;
-}
-
-void ViewerImpl::TakeRecordedPages()
-{
-    if (!m_recorder)
-        return;
-    // Once the document changed in memory (an edit, a new page, an annotation) or reads another
-    // file (a save), the recorder's handle no longer shows it: what it recorded is dropped unseen
-    // and the pages are recorded here from the document itself.
-    if (!m_recorder->StillShows(DocumentImpl::From(m_host->GetDocument()))) {
-        m_recorder.reset();
-        return;
-    }
-    fz_context* ctx = ThreadContext();
-    for (ViewerPageRecorder::Recorded& recorded : m_recorder->TakeRecorded()) {
-        const int page = recorded.page;
-        IPD_Page* enginePage = page >= 0 && page < static_cast<int>(Pages().size()) ? m_host->GetPage(page) : nullptr;
-        if (!enginePage || !RecordsOffThread(page, enginePage) || m_contents.Has(page)) {
-            DropRecording(ctx, recorded.recording);  // the page is shown from its own content now
-            continue;
-        }
-        if (!recorded.recording.list && !recorded.recording.overBound) {
-            m_unreadOffThread.insert(page);
-            continue;
-        }
-        m_contents.Adopt(page, enginePage, m_place.rotation, m_annotChanges.Revision(), recorded.recording);
-        ++m_recordedOffThread;
-        // A page in view over its bound is shown as complete; one recorded ahead changes nothing.
-        if (std::binary_search(m_place.visible.begin(), m_place.visible.end(), page))
-            m_composeNeeded = true;
-    }
-}
-
 bool ViewerImpl::IsStale(const TileKey& key, uint64_t annotRevision) const
 {
     if (key.page < 0 || key.page >= static_cast<int>(Pages().size()))
@@ -915,8 +813,7 @@ void ViewerImpl::InvalidatePageRect(int pageIndex, const FloatRect& rect)
     if (!m_host || pageIndex < 0 || pageIndex >= static_cast<int>(Pages().size()))
         return;
     const uint64_t revision = m_annotChanges.Add(pageIndex, rect);
-    if (m_contents.Has(pageIndex))
-        m_contents.RefreshAnnotations(pageIndex, m_host->GetPage(pageIndex), revision);
+    m_recording.RefreshAnnotations(pageIndex, revision);
     m_composeNeeded = true;
     m_scheduleNeeded = true;
     StartTimers();
@@ -935,11 +832,13 @@ void ViewerImpl::AddJobsForPage(int page, const DocArea& area, std::vector<TileJ
     // Recording content is the UI thread's only heavy work: once the step's budget is spent,
     // pages not recorded yet wait for the next step.
     const bool spent = m_host->GetTickCount() - start >= kStepBudgetMs;
-    if (!m_contents.Has(page) && spent && !jobs.empty()) {
+    if (!m_recording.Has(page) && spent && !jobs.empty()) {
         m_listsDeferred = true;
         return;
     }
-    const PageContent* content = ContentFor(page);
+    if (m_recording.DropIfChanged(page))
+        ++m_versions[page];  // pieces of the old content must not be shown again
+    const PageContent* content = m_recording.ContentFor(page);
     if (!content)
         return;  // the page cannot be read: it stays white
     if (DecodesALargeImageFirst(*content, keys.front())) {
@@ -1004,10 +903,11 @@ void ViewerImpl::ScheduleTiles()
 {
     m_scheduleNeeded = false;
     m_listsDeferred = false;
-    m_recordAsks.clear();
+    m_recording.ForgetAsks();
     if (!m_host || !ThreadContext())
         return;
-    TakeRecordedPages();
+    if (m_recording.TakeRecorded())
+        m_composeNeeded = true;
     if (!m_workers) {
         // The page view of a document opened at launch finds its threads started.
         DocumentImpl* document = m_place.thumbnails ? nullptr : DocumentImpl::From(m_host->GetDocument());
@@ -1026,14 +926,9 @@ void ViewerImpl::ScheduleTiles()
         const DocRect ra = m_place.layout.PageRect(a), rb = m_place.layout.PageRect(b);
         return std::llabs((ra.top + ra.bottom) / 2 - middle) < std::llabs((rb.top + rb.bottom) / 2 - middle);
     });
-    // Recorded content is kept for twice the pages that the view and the read-ahead show, once in
-    // a thumbnail strip (a thumbnail is drawn again from its page's content only after a zoom step
-    // or a change); pieces for what the read-ahead draws.
+    // Pieces for what the read-ahead draws.
     const DocArea around = m_place.ReadAheadArea();
-    const DocArea near = m_place.NearArea();
-    const size_t pagesAround = m_place.layout.PagesIn(near.left, near.top, near.right, near.bottom).size();
-    m_contents.SetLimit((m_place.thumbnails ? 1 : 2) * pagesAround);
-    DropFarContent(near);
+    m_recording.FollowView();
     if (!m_cacheLimitSet)
         m_tiles.SetLimit(PieceLimit());
     std::vector<TileJob> jobs;
@@ -1052,36 +947,20 @@ void ViewerImpl::ScheduleTiles()
     AskRecorder(start);
 }
 
-void ViewerImpl::DropFarContent(const DocArea& near)
-{
-    // The single-page layouts lay out only the page (pair) shown: the content of the pages before
-    // and after stays within the limit, for the next turn.
-    if (m_place.IsSinglePageLayout())
-        return;
-    m_contents.DropWhere([&](int page) {
-        const DocRect rect = m_place.layout.PageRect(page);
-        return rect.IsEmpty() || rect.bottom <= near.top || rect.top >= near.bottom || rect.right <= near.left ||
-            rect.left >= near.right;
-    });
-}
-
 void ViewerImpl::AskRecorder(uint32_t start)
 {
-    std::vector<int> asks;
-    asks.swap(m_recordAsks);
-    if (!m_recorder || asks.empty())
+    const int first = m_recording.AskRecorder();
+    if (first < 0)
         return;
     m_listsDeferred = true;  // the timer goes on to take them over
-    // A page recorded ahead (RecordAheadWhileHidden) may still be in the works: waited for too.
-    m_recorder->Ask(asks);
-    const bool inView = std::binary_search(m_place.visible.begin(), m_place.visible.end(), asks[0]);
+    const bool inView = std::binary_search(m_place.visible.begin(), m_place.visible.end(), first);
     // For the first frame, a page coming into view is waited for (kFirstFrameWaitMs): an ordinary
     // page is back by then and its pieces are handed out in this step, not one round of the event
     // loop later. A page that takes longer is taken in a later step, and so is every page once a
     // frame is shown (the UI thread goes on meanwhile).
     const uint32_t spent = m_host->GetTickCount() - start;
     if (!inView || m_backBuffer.Get() || m_framePainted || m_waitingForRecorder || spent >= kFirstFrameWaitMs ||
-        !m_recorder->WaitForRecorded(kFirstFrameWaitMs - spent))
+        !m_recording.WaitForRecorded(kFirstFrameWaitMs - spent))
         return;
     m_waitingForRecorder = true;
     ScheduleTiles();
@@ -1155,7 +1034,7 @@ void ViewerImpl::ComposeInto(IPD_ViewCanvas* canvas)
                           std::min(pieceTop + Tile::kSize, rect.bottom - view.top));
             }
             // Nothing more is coming for a page whose recording went over its bound.
-            if ((!tile && !m_contents.IsOverBound(page)) || (tile && IsStale(key, tile->annotRevision)))
+            if ((!tile && !m_recording.IsOverBound(page)) || (tile && IsStale(key, tile->annotRevision)))
                 complete = false;
         }
         if (canvas)

@@ -19,6 +19,7 @@
 #include "engine/ViewerLayout.h"
 #include "engine/ViewerPageSizes.h"
 #include "engine/ViewerPlacement.h"
+#include "engine/ViewerRecording.h"
 #include "engine/ViewerTileCache.h"
 
 class IPD_DIBitmap;
@@ -99,11 +100,11 @@ public:
         m_cacheLimitSet = true;
     }
     size_t CacheLimit() const { return m_tiles.Limit(); }
-    size_t ContentLimit() const { return m_contents.Limit(); }
+    size_t ContentLimit() const { return m_recording.Limit(); }
     size_t CachedBytes() const { return m_tiles.Bytes(); }
     // Whether the view has been shown: painted into the host's window or composed into the back buffer.
     bool HasShownFrame() const { return m_framePainted || m_backBuffer.Get(); }
-    size_t CachedContents() const { return m_contents.Count(); }
+    size_t CachedContents() const { return m_recording.Count(); }
     // Pieces waiting for or being drawn by the workers.
     int OutstandingJobs() const;
     // Whether everything in view was in the last composed back buffer.
@@ -111,20 +112,20 @@ public:
     bool IsHidden() const { return m_hidden; }
     // Whether the drawing threads or the recording thread exist now.
     bool HasDrawingThreads() const { return m_workers != nullptr; }
-    bool HasRecorder() const { return m_recorder != nullptr; }
+    bool HasRecorder() const { return m_recording.HasRecorder(); }
     // How many pages the last layout read sizes for (0 before a host is set).
     int PageSizeCount() const { return static_cast<int>(Pages().size()); }
     // How many of them are read (the others carry estimates); how long one go of reading lasts.
     int KnownPageSizes() const { return m_sizes.Known(); }
     void SetPageSizeBudget(double milliseconds) { m_pageSizeBudgetMs = milliseconds; }
     // Pages whose content was recorded off the UI thread (ViewerPageRecorder) and taken over.
-    int PagesRecordedOffThread() const { return m_recordedOffThread; }
+    int PagesRecordedOffThread() const { return m_recording.RecordedOffThread(); }
     // Pages whose recording made ahead of the viewer it took (PDSDK_PageAhead.h).
-    int PagesTakenAhead() const { return m_takenAhead; }
+    int PagesTakenAhead() const { return m_recording.TakenAhead(); }
     // Pages recorded off the UI thread and not taken over yet.
-    int PagesRecordedWaiting() const;
+    int PagesRecordedWaiting() const { return m_recording.RecordedWaiting(); }
     // Whether the page's recorded content is kept.
-    bool HasContent(int page) const { return m_contents.Has(page); }
+    bool HasContent(int page) const { return m_recording.Has(page); }
     // The way the reader last moved through the document: 1 towards its end, −1 towards its start.
     int ReadingDirection() const { return m_place.readingDirection; }
     // For tests: while held, the drawing threads take no piece (ViewerRenderWorkers::SetHeld).
@@ -138,10 +139,6 @@ private:
 
     const std::vector<PageGeometry>& Pages() const { return m_sizes.Sizes(); }
     void ReadPages();
-    void RecordAheadWhileHidden(int page);
-    // Adopts the page's recording made ahead of the viewer (PDSDK_PageAhead.h), when the document
-    // holds one for it; false otherwise.
-    bool TakePageAhead(int page, IPD_Page* enginePage);
     void ReadPageSizesThrough(int page);
     void ReadPageSizesInView();
     void ApplyPageSizes(bool changed);
@@ -163,12 +160,6 @@ private:
     void AddJobsForPage(int page, const DocArea& area, std::vector<struct TileJob>& jobs, uint32_t start);
     // Whether a job for that piece of the page is among these.
     static bool IsHandedOut(const std::vector<struct TileJob>& jobs, const TileKey& key);
-    const PageContent* ContentFor(int page);
-    // Whether the page is to be recorded by the recorder thread rather than here.
-    bool RecordsOffThread(int page, IPD_Page* enginePage) const;
-    // Stops recording off the UI thread when the document no longer shows what the recorder
-    // reads; takes over what it recorded.
-    void TakeRecordedPages();
     // Hands the pages gathered while scheduling to the recorder thread.
     void AskRecorder(uint32_t start);
     bool DecodesALargeImageFirst(const PageContent& content, const TileKey& key) const;
@@ -181,8 +172,6 @@ private:
     static size_t PieceBytes(const TileKey& key);
     // Keeps the pieces within the limit; those of the read-ahead are the last to go.
     void TrimPieces();
-    // Lets go of the recorded content of pages farther than a window height from the view.
-    void DropFarContent(const DocArea& near);
 
     void ReleaseOldSizeMemory();
     void Compose();
@@ -215,17 +204,11 @@ private:
     // The page size (width, height) each page had a piece drawn at last, for DecodesALargeImageFirst.
     std::unordered_map<int, std::pair<int, int>> m_drawnSizes;
     bool m_cacheLimitSet = false;
-    ViewerContentCache m_contents;
     ViewerAnnotChanges m_annotChanges;
+    ViewerRecording m_recording{m_place, m_annotChanges};
     std::function<void(const TileKey&)> m_tileObserver;
     std::set<int> m_overBoundPages;  // pages with a piece drawn over its bound
     std::unique_ptr<ViewerRenderWorkers> m_workers;
-    // Records page content off the UI thread while the document is its file unchanged.
-    std::unique_ptr<ViewerPageRecorder> m_recorder;
-    std::vector<int> m_recordAsks;  // pages for the recorder, gathered while scheduling
-    std::set<int> m_unreadOffThread;  // pages the recorder could not read: recorded here
-    int m_recordedOffThread = 0;
-    int m_takenAhead = 0;
     bool m_waitingForRecorder = false;  // scheduling again after a wait for the recorder
     ViewerBackBuffer m_backBuffer{m_place};
     bool m_framePainted = false;  // the host painted the view into its window (PaintView)
