@@ -48,7 +48,7 @@ ViewerImpl::ViewerImpl() = default;
 ViewerImpl::~ViewerImpl()
 {
     m_recording.Stop();  // stops the page being recorded
-    m_workers.reset();  // joins the workers before the content they draw goes
+    m_pieces.StopDrawing();  // joins the workers before the content they draw goes
     m_recording.Clear();
     m_backBuffer.Release();
 }
@@ -64,13 +64,11 @@ void ViewerImpl::SetHost(IPD_ViewerHost* host, int thumbnailMode)
 {
     m_host = host;
     m_recording.SetHost(host);
+    m_pieces.SetHost(host);
     WakeHostOnFinishedPieces();
     m_place.thumbnails = thumbnailMode != 0;
-    ++m_generation;
-    m_tiles.Clear();
-    m_drawnSizes.clear();
-    if (!m_cacheLimitSet)
-        m_tiles.SetLimit(PieceLimit());
+    m_pieces.NewGeneration();
+    m_pieces.FollowView();
     m_recording.Clear();
     m_annotChanges.Clear();
     m_place.visible.clear();
@@ -83,7 +81,7 @@ void ViewerImpl::SetHost(IPD_ViewerHost* host, int thumbnailMode)
 void ViewerImpl::ReadPages()
 {
     IPD_Document* document = m_host ? m_host->GetDocument() : nullptr;
-    m_overBoundPages.clear();
+    m_pieces.ClearOverBound();
     m_recording.Start(document);
     WakeHostOnFinishedPieces();
     m_sizes.Start(document);
@@ -147,49 +145,11 @@ void ViewerImpl::SetClientSize(int width, int height)
         ReleaseOldSizeMemory();
 }
 
-// Rendered pieces kept: those of the view and of the read-ahead around it, at the pages' sizes as
-// laid out. A limit in screens of whole pieces kept several pages paged past at fit page (a page
-// smaller than the window holds far fewer bytes than the window's share of pieces), and a
-// thumbnail strip's share kept a hundred thumbnails scrolled past; what is dropped is what lies
-// behind the reader, least recently used first.
-size_t ViewerImpl::PieceLimit() const
-{
-    const DocArea around = m_place.ReadAheadArea();
-    size_t bytes = 0;
-    for (int page : m_place.layout.PagesIn(around.left, around.top, around.right, around.bottom)) {
-        int pageLeft = 0, pageTop = 0;
-        for (const TileKey& key : m_place.TilesOf(page, m_versions[page], around, &pageLeft, &pageTop))
-            bytes += PieceBytes(key);
-    }
-    return bytes;
-}
-
-size_t ViewerImpl::PieceBytes(const TileKey& key)
-{
-    const int64_t width = std::min<int64_t>(Tile::kSize, key.pageWidth - int64_t(key.column) * Tile::kSize);
-    const int64_t height = std::min<int64_t>(Tile::kSize, key.pageHeight - int64_t(key.row) * Tile::kSize);
-    return width > 0 && height > 0 ? size_t(width * height * 4) : 0;
-}
-
-void ViewerImpl::TrimPieces()
-{
-    m_tiles.Trim([this](const TileKey& key) { return m_place.InReadAhead(key); });
-}
-
 void ViewerImpl::ReleaseOldSizeMemory()
 {
     // Pieces drawn for page sizes the new window no longer shows (a fit zoom follows the window)
     // would only wait to be dropped as least recently used.
-    const int count = m_place.layout.PageCount();
-    m_tiles.DropWhere([&](const TileKey& key) {
-        if (key.page >= count)
-            return true;
-        const DocRect rect = m_place.layout.PageRect(key.page);
-        return key.pageWidth != rect.right - rect.left || key.pageHeight != rect.bottom - rect.top;
-    });
-    if (!m_cacheLimitSet)
-        m_tiles.SetLimit(PieceLimit());
-    TrimPieces();
+    m_pieces.DropOldSizes();
     m_backBuffer.ReleaseIfMuchLarger();
 }
 
@@ -569,9 +529,7 @@ void ViewerImpl::UpdateLayout()
 void ViewerImpl::RefreshPages()
 {
     Anchor anchor = m_place.TopCentreAnchor();
-    ++m_generation;
-    m_tiles.Clear();
-    m_drawnSizes.clear();
+    m_pieces.NewGeneration();
     m_recording.Clear();
     m_annotChanges.Clear();
     ReadPages();
@@ -601,10 +559,10 @@ void ViewerImpl::OnTimerStep()
         m_timerRunning = false;
         return;
     }
-    if (TakeFinishedTiles())
+    if (m_pieces.TakeFinished())
         m_composeNeeded = true;
     else if (!m_composeNeeded)
-        TrimPieces();  // pieces drawn ahead push out those left behind now; the view's stay marked
+        m_pieces.Trim();  // pieces drawn ahead push out those left behind now; the view's stay marked
     ScheduleTiles();
     const bool wasComplete = m_viewComplete;
     // Before a first paint that waits for the pieces, composing is left to that paint: composed
@@ -639,24 +597,12 @@ void ViewerImpl::FinishDeferredRender()
     if (!m_host || m_hidden)
         return;
     m_prefetch = true;
-    TakeFinishedTiles();
+    m_pieces.TakeFinished();
     ScheduleTiles();
     if (m_listsDeferred) {
         m_host->StartTimer();
         m_timerRunning = true;
     }
-}
-
-void ViewerImpl::HoldDrawing(bool held)
-{
-    m_drawingHeld = held;
-    if (m_workers)
-        m_workers->SetHeld(held);
-}
-
-int ViewerImpl::OutstandingJobs() const
-{
-    return m_workers ? m_workers->Outstanding() : 0;
 }
 
 IPD_DIBitmap* ViewerImpl::GetRenderedBitmap(int update)
@@ -698,12 +644,12 @@ void ViewerImpl::TakeInForPaint(int update)
     // white paper and the page a round of the event loop later.
     if (FirstPaintWaitsForPieces()) {
         m_firstPaintWaited = true;
-        m_workers->WaitUntilIdle(kFirstFrameWaitMs);
+        m_pieces.WaitUntilIdle(kFirstFrameWaitMs);
     }
     // Pieces that arrived since the last step go on show with this paint, not a step and a paint
     // later: at start-up the first page's pieces are ready before the window has painted the rest.
     // A paint of part of the window leaves the rest to a repaint that the next step asks for.
-    if (TakeFinishedTiles()) {
+    if (m_pieces.TakeFinished()) {
         m_composeNeeded = true;
         m_composedForPaint = m_composedForPaint || update != PD_RENDER_WHOLE_WINDOW;
     }
@@ -716,7 +662,7 @@ bool ViewerImpl::PaintsIntoWindow() const
 
 bool ViewerImpl::FirstPaintWaitsForPieces() const
 {
-    return !m_firstPaintWaited && !m_place.thumbnails && m_workers && m_workers->Outstanding() > 0;
+    return !m_firstPaintWaited && !m_place.thumbnails && m_pieces.Outstanding() > 0;
 }
 
 void ViewerImpl::SetHidden(int hidden)
@@ -729,10 +675,8 @@ void ViewerImpl::SetHidden(int hidden)
         // only the layout stays (tens of such tabs are common).
         m_recording.Stop();
         m_waitingForRecorder = false;
-        m_workers.reset();  // stops what is being drawn; the display lists it held go with it
-        ++m_generation;
-        m_tiles.Clear();
-        m_drawnSizes.clear();
+        m_pieces.StopDrawing();  // stops what is being drawn; the display lists it held go with it
+        m_pieces.NewGeneration();
         m_recording.Clear();
         m_backBuffer.Release();
         m_framePainted = false;
@@ -756,7 +700,7 @@ void ViewerImpl::SetHidden(int hidden)
 
 int ViewerImpl::IsPageOverBound(int pageIndex)
 {
-    return m_overBoundPages.count(pageIndex) || m_recording.IsOverBound(pageIndex) ||
+    return m_pieces.IsOverBound(pageIndex) || m_recording.IsOverBound(pageIndex) ||
             m_recording.AnnotationsOverBound(pageIndex)
         ? 1
         : 0;
@@ -768,44 +712,8 @@ void ViewerImpl::WakeHostOnFinishedPieces()
     const auto tell = [host] {
         return host ? std::function<void()>([host] { host->OnPiecesReady(); }) : std::function<void()>();
     };
-    if (m_workers)
-        m_workers->SetOnFinished(tell());
+    m_pieces.WakeHostOnFinished();
     m_recording.SetOnRecorded(tell());
-}
-
-bool ViewerImpl::TakeFinishedTiles()
-{
-    if (!m_workers)
-        return false;
-    bool any = false;
-    for (auto& tile : m_workers->TakeFinished()) {
-        if (m_tileObserver)
-            m_tileObserver(tile->key);
-        if (tile->generation != m_generation || tile->key.version != m_versions[tile->key.page])
-            continue;  // made for content that has changed since
-        if (IsStale(tile->key, tile->annotRevision))
-            continue;  // made before a change of annotations it shows
-        if (tile->overBound)
-            m_overBoundPages.insert(tile->key.page);
-        NoteDrawnSize(tile->key);
-        // A piece drawn ahead changes nothing on show: the view is not composed again for it.
-        any = any || tile->overBound || m_place.ShowsInView(tile->key);
-        m_tiles.Insert(std::move(tile));
-    }
-    return any;
-}
-
-bool ViewerImpl::IsStale(const TileKey& key, uint64_t annotRevision) const
-{
-    if (key.page < 0 || key.page >= static_cast<int>(Pages().size()))
-        return false;
-    return m_annotChanges.IsStale(key, annotRevision, Pages()[static_cast<size_t>(key.page)]);
-}
-
-bool ViewerImpl::HasCurrentTile(const TileKey& key) const
-{
-    const Tile* tile = m_tiles.Peek(key);
-    return tile && !IsStale(key, tile->annotRevision);
 }
 
 void ViewerImpl::InvalidatePageRect(int pageIndex, const FloatRect& rect)
@@ -819,86 +727,6 @@ void ViewerImpl::InvalidatePageRect(int pageIndex, const FloatRect& rect)
     StartTimers();
 }
 
-void ViewerImpl::AddJobsForPage(int page, const DocArea& area, std::vector<TileJob>& jobs, uint32_t start)
-{
-    int pageLeft = 0, pageTop = 0;
-    std::vector<TileKey> keys = m_place.TilesOf(page, m_versions[page], area, &pageLeft, &pageTop);
-    // A page in view and in the read-ahead comes twice: its pieces in view are handed out once.
-    keys.erase(std::remove_if(keys.begin(), keys.end(),
-                              [&](const TileKey& key) { return HasCurrentTile(key) || IsHandedOut(jobs, key); }),
-               keys.end());
-    if (keys.empty())
-        return;
-    // Recording content is the UI thread's only heavy work: once the step's budget is spent,
-    // pages not recorded yet wait for the next step.
-    const bool spent = m_host->GetTickCount() - start >= kStepBudgetMs;
-    if (!m_recording.Has(page) && spent && !jobs.empty()) {
-        m_listsDeferred = true;
-        return;
-    }
-    if (m_recording.DropIfChanged(page))
-        ++m_versions[page];  // pieces of the old content must not be shown again
-    const PageContent* content = m_recording.ContentFor(page);
-    if (!content)
-        return;  // the page cannot be read: it stays white
-    if (DecodesALargeImageFirst(*content, keys.front())) {
-        if (std::any_of(jobs.begin(), jobs.end(), [&](const TileJob& job) { return job.key.page == page; }))
-            return;  // its first piece is handed out already
-        keys.resize(1);
-    }
-    fz_context* ctx = ThreadContext();
-    for (TileKey key : keys) {
-        key.version = m_versions[page];
-        TileJob job;
-        job.key = key;
-        job.generation = m_generation;
-        job.left = key.column * Tile::kSize;
-        job.top = key.row * Tile::kSize;
-        job.width = std::min(Tile::kSize, key.pageWidth - job.left);
-        job.height = std::min(Tile::kSize, key.pageHeight - job.top);
-        job.pageToPixels = fz_concat(content->toUnit, fz_scale(float(key.pageWidth), float(key.pageHeight)));
-        job.list = fz_keep_display_list(ctx, content->list);
-        job.annots = content->annots ? fz_keep_display_list(ctx, content->annots) : nullptr;
-        job.annotRevision = content->annotRevision;
-        jobs.push_back(job);
-    }
-}
-
-bool ViewerImpl::IsHandedOut(const std::vector<TileJob>& jobs, const TileKey& key)
-{
-    return std::any_of(jobs.begin(), jobs.end(), [&](const TileJob& job) {
-        return job.key.page == key.page && job.key.row == key.row && job.key.column == key.column;
-    });
-}
-
-// A page showing a large image is drawn one piece first when no piece of it was drawn at this
-// size yet: that piece decodes the image whole into MuPDF's store (ImageDecodePolicy), where the
-// other pieces find it. Handed out together, every worker would decode the same image at once.
-bool ViewerImpl::DecodesALargeImageFirst(const PageContent& content, const TileKey& key) const
-{
-    constexpr int64_t kLargeImagePixels = int64_t(1) << 20;
-    if (content.largestImage < kLargeImagePixels)
-        return false;
-    // MuPDF's subsampling for the page's size, at the most: the image drawn over the whole page.
-    const int64_t pagePixels = std::max<int64_t>(1, int64_t(key.pageWidth) * key.pageHeight);
-    int factor = 0;
-    while (factor < 6 && (content.largestImage >> (2 * (factor + 1))) >= pagePixels)
-        ++factor;
-    if ((content.largestImage >> (2 * factor)) * 4 > static_cast<int64_t>(kWholeImageBytes))
-        return false;  // decoded by the piece: nothing to share
-    const auto drawn = m_drawnSizes.find(key.page);
-    return drawn == m_drawnSizes.end() || drawn->second != std::make_pair(key.pageWidth, key.pageHeight);
-}
-
-void ViewerImpl::NoteDrawnSize(const TileKey& key)
-{
-    // Pages seen lately are enough: a page forgotten is at worst drawn one piece first again.
-    constexpr size_t kPagesNoted = 1024;
-    if (m_drawnSizes.size() >= kPagesNoted && !m_drawnSizes.count(key.page))
-        m_drawnSizes.clear();
-    m_drawnSizes[key.page] = {key.pageWidth, key.pageHeight};
-}
-
 void ViewerImpl::ScheduleTiles()
 {
     m_scheduleNeeded = false;
@@ -908,42 +736,10 @@ void ViewerImpl::ScheduleTiles()
         return;
     if (m_recording.TakeRecorded())
         m_composeNeeded = true;
-    if (!m_workers) {
-        // The page view of a document opened at launch finds its threads started.
-        DocumentImpl* document = m_place.thumbnails ? nullptr : DocumentImpl::From(m_host->GetDocument());
-        m_workers = document ? document->TakeWorkersAhead() : nullptr;
-        if (!m_workers)
-            m_workers = std::make_unique<ViewerRenderWorkers>(ViewerRenderWorkers::DefaultThreadCount());
-        m_workers->SetHeld(m_drawingHeld);
-        WakeHostOnFinishedPieces();
-    }
     const uint32_t start = m_host->GetTickCount();
-    const DocArea view = m_place.ViewArea();
-    // Pages nearest the middle of the window first.
-    std::vector<int> order = m_place.visible;
-    const int64_t middle = (view.top + view.bottom) / 2;
-    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-        const DocRect ra = m_place.layout.PageRect(a), rb = m_place.layout.PageRect(b);
-        return std::llabs((ra.top + ra.bottom) / 2 - middle) < std::llabs((rb.top + rb.bottom) / 2 - middle);
-    });
-    // Pieces for what the read-ahead draws.
-    const DocArea around = m_place.ReadAheadArea();
     m_recording.FollowView();
-    if (!m_cacheLimitSet)
-        m_tiles.SetLimit(PieceLimit());
-    std::vector<TileJob> jobs;
-    for (int page : order)
-        AddJobsForPage(page, view, jobs, start);
-    if (m_prefetch) {
-        // One window height above and below: the rest of the pages in view, then those around.
-        for (int page : order)
-            AddJobsForPage(page, around, jobs, start);
-        for (int page : m_place.layout.PagesIn(around.left, around.top, around.right, around.bottom)) {
-            if (!std::binary_search(m_place.visible.begin(), m_place.visible.end(), page))
-                AddJobsForPage(page, around, jobs, start);
-        }
-    }
-    m_workers->Submit(std::move(jobs));
+    if (m_pieces.Schedule(m_prefetch, start))
+        m_listsDeferred = true;
     AskRecorder(start);
 }
 
@@ -996,7 +792,7 @@ void ViewerImpl::Compose()
     if (PaintsIntoWindow()) {
         // The window's paint draws the pieces: here they are only taken in and the view's
         // completeness worked out, for the host to be told to repaint.
-        TakeFinishedTiles();
+        m_pieces.TakeFinished();
         ComposeInto(nullptr);
         return;
     }
@@ -1006,14 +802,14 @@ void ViewerImpl::Compose()
         ScheduleTiles();
     if (!m_backBuffer.Ensure())
         return;
-    TakeFinishedTiles();
+    m_pieces.TakeFinished();
     ViewerBackBufferCanvas canvas(m_backBuffer.Get(), m_host);
     ComposeInto(&canvas);
 }
 
 void ViewerImpl::ComposeInto(IPD_ViewCanvas* canvas)
 {
-    m_tiles.BeginView();
+    m_pieces.BeginView();
     if (canvas)
         canvas->FillGround();
     const DocArea view = m_place.ViewArea();
@@ -1023,7 +819,7 @@ void ViewerImpl::ComposeInto(IPD_ViewCanvas* canvas)
         const int64_t left = rect.left - view.left, top = rect.top - view.top;
         int pageLeft = 0, pageTop = 0;
         for (const TileKey& key : m_place.TilesOf(page, m_versions[page], view, &pageLeft, &pageTop)) {
-            const Tile* tile = m_tiles.Find(key);
+            const Tile* tile = m_pieces.Find(key);
             if (tile) {
                 DrawTile(canvas, *tile, left, top);  // a stale piece stays on show until its successor comes
             } else {
@@ -1034,14 +830,14 @@ void ViewerImpl::ComposeInto(IPD_ViewCanvas* canvas)
                           std::min(pieceTop + Tile::kSize, rect.bottom - view.top));
             }
             // Nothing more is coming for a page whose recording went over its bound.
-            if ((!tile && !m_recording.IsOverBound(page)) || (tile && IsStale(key, tile->annotRevision)))
+            if ((!tile && !m_recording.IsOverBound(page)) || (tile && m_pieces.IsStale(key, tile->annotRevision)))
                 complete = false;
         }
         if (canvas)
             canvas->DrawPageDecoration(page);
     }
     m_viewComplete = complete;
-    TrimPieces();
+    m_pieces.Trim();
 }
 
 }  // namespace orvend::engine

@@ -18,6 +18,7 @@
 #include "engine/ViewerHistory.h"
 #include "engine/ViewerLayout.h"
 #include "engine/ViewerPageSizes.h"
+#include "engine/ViewerPieces.h"
 #include "engine/ViewerPlacement.h"
 #include "engine/ViewerRecording.h"
 #include "engine/ViewerTileCache.h"
@@ -35,7 +36,7 @@ public:
     static constexpr float kMinZoom = ViewerPlacement::kMinZoom;
     static constexpr float kMaxZoom = ViewerPlacement::kMaxZoom;
     // Work of one timer step on the UI thread (recording page content) stops after this long.
-    static constexpr uint32_t kStepBudgetMs = 10;
+    static constexpr uint32_t kStepBudgetMs = ViewerPieces::kStepBudgetMs;
     // Until the view's first frame is shown, the UI thread waits this long for the page in view to
     // be recorded and for its pieces to be drawn: the window's first paint then shows the whole
     // page (at start-up, on a busy machine, drawing it takes longer than a step's budget), instead
@@ -94,24 +95,20 @@ public:
 
     // For tests and benchmarks: the rendered-piece memory limit and what is held now.
     // The piece limit follows the view and its read-ahead area (PieceLimit) unless set here.
-    void SetCacheLimit(size_t bytes)
-    {
-        m_tiles.SetLimit(bytes);
-        m_cacheLimitSet = true;
-    }
-    size_t CacheLimit() const { return m_tiles.Limit(); }
+    void SetCacheLimit(size_t bytes) { m_pieces.FixLimit(bytes); }
+    size_t CacheLimit() const { return m_pieces.Limit(); }
     size_t ContentLimit() const { return m_recording.Limit(); }
-    size_t CachedBytes() const { return m_tiles.Bytes(); }
+    size_t CachedBytes() const { return m_pieces.Bytes(); }
     // Whether the view has been shown: painted into the host's window or composed into the back buffer.
     bool HasShownFrame() const { return m_framePainted || m_backBuffer.Get(); }
     size_t CachedContents() const { return m_recording.Count(); }
     // Pieces waiting for or being drawn by the workers.
-    int OutstandingJobs() const;
+    int OutstandingJobs() const { return m_pieces.Outstanding(); }
     // Whether everything in view was in the last composed back buffer.
     bool IsViewComplete() const { return m_viewComplete; }
     bool IsHidden() const { return m_hidden; }
     // Whether the drawing threads or the recording thread exist now.
-    bool HasDrawingThreads() const { return m_workers != nullptr; }
+    bool HasDrawingThreads() const { return m_pieces.HasWorkers(); }
     bool HasRecorder() const { return m_recording.HasRecorder(); }
     // How many pages the last layout read sizes for (0 before a host is set).
     int PageSizeCount() const { return static_cast<int>(Pages().size()); }
@@ -129,9 +126,9 @@ public:
     // The way the reader last moved through the document: 1 towards its end, −1 towards its start.
     int ReadingDirection() const { return m_place.readingDirection; }
     // For tests: while held, the drawing threads take no piece (ViewerRenderWorkers::SetHeld).
-    void HoldDrawing(bool held);
+    void HoldDrawing(bool held) { m_pieces.HoldDrawing(held); }
     // For tests: called with the key of every piece the workers finished drawing.
-    void SetTileObserver(std::function<void(const TileKey&)> observer) { m_tileObserver = std::move(observer); }
+    void SetTileObserver(std::function<void(const TileKey&)> observer) { m_pieces.SetTileObserver(std::move(observer)); }
 
 private:
     using Anchor = ViewerPlacement::Anchor;
@@ -151,27 +148,12 @@ private:
 
     // Rendering.
     void StartTimers();
-    // Takes the finished pieces into the cache; whether one of them shows in the view.
-    bool TakeFinishedTiles();
     // Has the workers and the recording thread tell the host of each finished piece or recorded
     // page (OnPiecesReady), or stop telling.
     void WakeHostOnFinishedPieces();
     void ScheduleTiles();
-    void AddJobsForPage(int page, const DocArea& area, std::vector<struct TileJob>& jobs, uint32_t start);
-    // Whether a job for that piece of the page is among these.
-    static bool IsHandedOut(const std::vector<struct TileJob>& jobs, const TileKey& key);
     // Hands the pages gathered while scheduling to the recorder thread.
     void AskRecorder(uint32_t start);
-    bool DecodesALargeImageFirst(const PageContent& content, const TileKey& key) const;
-    void NoteDrawnSize(const TileKey& key);
-    // Whether a piece misses a change of annotations made after it was drawn.
-    bool IsStale(const TileKey& key, uint64_t annotRevision) const;
-    bool HasCurrentTile(const TileKey& key) const;
-    size_t PieceLimit() const;
-    // The bytes of the piece's pixels (pieces at a page's right and bottom edges are cut there).
-    static size_t PieceBytes(const TileKey& key);
-    // Keeps the pieces within the limit; those of the read-ahead are the last to go.
-    void TrimPieces();
 
     void ReleaseOldSizeMemory();
     void Compose();
@@ -199,16 +181,10 @@ private:
     std::vector<uint32_t> m_versions;  // content version per page (bumped by edits)
     ViewerHistory m_history;
 
-    uint64_t m_generation = 1;  // bumped when every rendered piece becomes invalid
-    ViewerTileCache m_tiles;
-    // The page size (width, height) each page had a piece drawn at last, for DecodesALargeImageFirst.
-    std::unordered_map<int, std::pair<int, int>> m_drawnSizes;
-    bool m_cacheLimitSet = false;
     ViewerAnnotChanges m_annotChanges;
     ViewerRecording m_recording{m_place, m_annotChanges};
-    std::function<void(const TileKey&)> m_tileObserver;
-    std::set<int> m_overBoundPages;  // pages with a piece drawn over its bound
-    std::unique_ptr<ViewerRenderWorkers> m_workers;
+    // Declared after what its drawing threads' jobs use: it goes first.
+    ViewerPieces m_pieces{m_place, m_recording, m_annotChanges, m_versions};
     bool m_waitingForRecorder = false;  // scheduling again after a wait for the recorder
     ViewerBackBuffer m_backBuffer{m_place};
     bool m_framePainted = false;  // the host painted the view into its window (PaintView)
@@ -221,7 +197,6 @@ private:
     bool m_prefetch = false;  // render ahead around the view (after the view was still)
     bool m_timerRunning = false;
     bool m_hidden = false;  // SetHidden: nothing is drawn, nothing drawn is held
-    bool m_drawingHeld = false;  // HoldDrawing
 };
 
 }  // namespace orvend::engine
