@@ -615,7 +615,7 @@ IPD_DIBitmap* ViewerImpl::GetRenderedBitmap(int update)
         // view): composed anew each time, the window's paints keep no buffer up to date.
         if (m_backBuffer.Ensure()) {
             ViewerBackBufferCanvas canvas(m_backBuffer.Get(), m_host);
-            ComposeInto(&canvas);
+            m_viewComplete = m_composer.Walk(&canvas);
         }
         m_composeNeeded = false;
     } else if (m_composeNeeded) {
@@ -632,7 +632,7 @@ int ViewerImpl::PaintView(IPD_ViewCanvas* canvas, int update)
     if (update)
         TakeInForPaint(update);
     m_composeNeeded = false;
-    ComposeInto(canvas);
+    m_viewComplete = m_composer.Walk(canvas);
     m_framePainted = true;
     return PD_OK;
 }
@@ -763,29 +763,6 @@ void ViewerImpl::AskRecorder(uint32_t start)
     m_waitingForRecorder = false;
 }
 
-void ViewerImpl::FillPaper(IPD_ViewCanvas* canvas, int64_t left, int64_t top, int64_t right, int64_t bottom) const
-{
-    left = std::max<int64_t>(left, 0);
-    top = std::max<int64_t>(top, 0);
-    right = std::min<int64_t>(right, m_place.clientWidth);
-    bottom = std::min<int64_t>(bottom, m_place.clientHeight);
-    if (canvas && left < right && top < bottom)
-        canvas->FillPaper(int(left), int(top), int(right), int(bottom));
-}
-
-void ViewerImpl::DrawTile(IPD_ViewCanvas* canvas, const Tile& tile, int64_t pageLeft, int64_t pageTop) const
-{
-    const int64_t destLeft = pageLeft + tile.left, destTop = pageTop + tile.top;
-    const int64_t left = std::max<int64_t>(destLeft, 0),
-                  right = std::min<int64_t>(destLeft + tile.width, m_place.clientWidth);
-    const int64_t top = std::max<int64_t>(destTop, 0),
-                  bottom = std::min<int64_t>(destTop + tile.height, m_place.clientHeight);
-    if (!canvas || left >= right || top >= bottom)
-        return;
-    const uint8_t* first = tile.pixels.get() + ((top - destTop) * tile.width + (left - destLeft)) * 4;
-    canvas->DrawPixels(first, int(right - left), int(bottom - top), tile.width * 4, int(left), int(top));
-}
-
 void ViewerImpl::Compose()
 {
     m_composeNeeded = false;
@@ -793,7 +770,7 @@ void ViewerImpl::Compose()
         // The window's paint draws the pieces: here they are only taken in and the view's
         // completeness worked out, for the host to be told to repaint.
         m_pieces.TakeFinished();
-        ComposeInto(nullptr);
+        m_viewComplete = m_composer.Walk(nullptr);
         return;
     }
     // A new back buffer is fresh memory, slow to set up: let the workers start on the view
@@ -804,40 +781,7 @@ void ViewerImpl::Compose()
         return;
     m_pieces.TakeFinished();
     ViewerBackBufferCanvas canvas(m_backBuffer.Get(), m_host);
-    ComposeInto(&canvas);
-}
-
-void ViewerImpl::ComposeInto(IPD_ViewCanvas* canvas)
-{
-    m_pieces.BeginView();
-    if (canvas)
-        canvas->FillGround();
-    const DocArea view = m_place.ViewArea();
-    bool complete = true;
-    for (int page : m_place.visible) {
-        const DocRect rect = m_place.layout.PageRect(page);
-        const int64_t left = rect.left - view.left, top = rect.top - view.top;
-        int pageLeft = 0, pageTop = 0;
-        for (const TileKey& key : m_place.TilesOf(page, m_versions[page], view, &pageLeft, &pageTop)) {
-            const Tile* tile = m_pieces.Find(key);
-            if (tile) {
-                DrawTile(canvas, *tile, left, top);  // a stale piece stays on show until its successor comes
-            } else {
-                // The paper shows where the piece will come.
-                const int64_t pieceLeft = left + int64_t(key.column) * Tile::kSize;
-                const int64_t pieceTop = top + int64_t(key.row) * Tile::kSize;
-                FillPaper(canvas, pieceLeft, pieceTop, std::min(pieceLeft + Tile::kSize, rect.right - view.left),
-                          std::min(pieceTop + Tile::kSize, rect.bottom - view.top));
-            }
-            // Nothing more is coming for a page whose recording went over its bound.
-            if ((!tile && !m_recording.IsOverBound(page)) || (tile && m_pieces.IsStale(key, tile->annotRevision)))
-                complete = false;
-        }
-        if (canvas)
-            canvas->DrawPageDecoration(page);
-    }
-    m_viewComplete = complete;
-    m_pieces.Trim();
+    m_viewComplete = m_composer.Walk(&canvas);
 }
 
 }  // namespace orvend::engine

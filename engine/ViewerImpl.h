@@ -13,6 +13,7 @@
 
 #include "engine/IPD_Viewer.h"
 #include "engine/ViewerBackBuffer.h"
+#include "engine/ViewerComposer.h"
 #include "engine/ViewerAnnotChanges.h"
 #include "engine/ViewerContentCache.h"
 #include "engine/ViewerHistory.h"
@@ -160,15 +161,10 @@ private:
     // The view has not been painted since it was shown, and its pieces are being drawn: that
     // paint waits for them (kFirstFrameWaitMs).
     bool FirstPaintWaitsForPieces() const;
-    // Walks the view in painting order onto the canvas (null: takes the pieces in view only),
-    // and works out whether everything in view is drawn.
-    void ComposeInto(IPD_ViewCanvas* canvas);
     // The first paint's wait and the pieces that arrived since the last step.
     void TakeInForPaint(int update);
     // The host paints the view into its window (PaintView): no back buffer is kept.
     bool PaintsIntoWindow() const;
-    void DrawTile(IPD_ViewCanvas* canvas, const Tile& tile, int64_t pageLeft, int64_t pageTop) const;
-    void FillPaper(IPD_ViewCanvas* canvas, int64_t left, int64_t top, int64_t right, int64_t bottom) const;
 
     IPD_ViewerHost* m_host = nullptr;
     bool m_layoutDirty = false;
@@ -185,6 +181,7 @@ private:
     ViewerRecording m_recording{m_place, m_annotChanges};
     // Declared after what its drawing threads' jobs use: it goes first.
     ViewerPieces m_pieces{m_place, m_recording, m_annotChanges, m_versions};
+    ViewerComposer m_composer{m_place, m_pieces, m_recording, m_versions};
     bool m_waitingForRecorder = false;  // scheduling again after a wait for the recorder
     ViewerBackBuffer m_backBuffer{m_place};
     bool m_framePainted = false;  // the host painted the view into its window (PaintView)
