@@ -4,22 +4,12 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <limits>
-#include <thread>
-#include <tuple>
 #include <utility>
 
-#include "engine/DIBitmapImpl.h"
-#include "engine/DocumentImpl.h"
 #include "engine/EngineContext.h"
 #include "engine/IPD_Document.h"
 #include "engine/IPD_ViewerHost.h"
-#include "engine/ImageDecodePolicy.h"
-#include "engine/PageImpl.h"
-#include "engine/ViewerPageRecorder.h"
-#include "engine/ViewerPageSizes.h"
-#include "engine/ViewerRenderWorkers.h"
 
 namespace orvend::engine {
 namespace {

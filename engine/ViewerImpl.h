@@ -1,36 +1,30 @@
 #pragma once
-// Internal to the engine: the viewer. Layout arithmetic is ViewerLayout's, page sizes come from
-// ViewerPageSizes, rendered pieces live in ViewerTileCache, recorded page content in
-// ViewerContentCache, drawing happens on ViewerRenderWorkers, jumps are kept by ViewerHistory.
+// Internal to the engine: the viewer. It answers the host's calls and runs the steps; the work is
+// its collaborators': ViewerPlacement (where the pages lie, what the window shows, the
+// read-ahead's area), ViewerPageSizes (page sizes, read as needed), ViewerRecording (the recorded
+// content of the pages and the thread that records it), ViewerPieces (the drawn pieces, the
+// drawing threads and the read-ahead's scheduling), ViewerComposer (the view onto a canvas),
+// ViewerBackBuffer (the bitmap of a host that takes one), ViewerHistory (the places left by jumps).
 #include <cstddef>
 #include <cstdint>
 #include <functional>
-#include <memory>
-#include <set>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "engine/IPD_Viewer.h"
+#include "engine/ViewerAnnotChanges.h"
 #include "engine/ViewerBackBuffer.h"
 #include "engine/ViewerComposer.h"
-#include "engine/ViewerAnnotChanges.h"
-#include "engine/ViewerContentCache.h"
 #include "engine/ViewerHistory.h"
-#include "engine/ViewerLayout.h"
 #include "engine/ViewerPageSizes.h"
 #include "engine/ViewerPieces.h"
 #include "engine/ViewerPlacement.h"
 #include "engine/ViewerRecording.h"
-#include "engine/ViewerTileCache.h"
 
 class IPD_DIBitmap;
 class IPD_ViewCanvas;
 
 namespace orvend::engine {
-
-class ViewerPageRecorder;
-class ViewerRenderWorkers;
 
 class ViewerImpl final : public IPD_Viewer {
 public:
