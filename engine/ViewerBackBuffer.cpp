@@ -47,8 +47,7 @@ void ViewerBackBuffer::MakeAhead()
         return;
     m_ahead = DIBitmapImpl::CreateForOverwrite(PD_BITMAP_RGB32, m_place.clientWidth, m_place.clientHeight);
     if (m_ahead)
-        m_mapIn.Start(m_ahead->GetBuffer(),
-                                size_t(m_ahead->GetStride()) * m_ahead->GetHeight());
+        m_mapIn.Start(m_ahead->GetBuffer(), size_t(m_ahead->GetStride()) * m_ahead->GetHeight());
 }
 
 void ViewerBackBuffer::Release()

@@ -381,7 +381,8 @@ void ViewerImpl::GoToPage(int pageIndex, int flag)
         pageIndex = m_place.layout.PageCount() - 1;
     if (pageIndex < 0)
         return;
-    const int64_t above = m_place.thumbnails ? m_place.layout.PageRect(pageIndex).top - m_place.layout.Bounds(pageIndex).top : 0;
+    const int64_t above =
+        m_place.thumbnails ? m_place.layout.PageRect(pageIndex).top - m_place.layout.Bounds(pageIndex).top : 0;
     ShowPage(pageIndex, true, 0, -static_cast<double>(above));
 }
 
@@ -429,7 +430,8 @@ void ViewerImpl::GoToDestination(const PD_Destination* destination)
             m_place.PagePointToDoc(page, values[2], values[3], &x1, &y1)) {
             const double width = std::max(1.0, std::fabs(x1 - x0)), height = std::max(1.0, std::fabs(y1 - y0));
             m_place.zoomMode = PD_ZOOM_CUSTOM;
-            m_place.zoom = ViewerPlacement::ClampZoom(m_place.zoom * std::min(m_place.clientWidth / width, m_place.clientHeight / height));
+            m_place.zoom = ViewerPlacement::ClampZoom(
+                m_place.zoom * std::min(m_place.clientWidth / width, m_place.clientHeight / height));
         }
         break;
     }

@@ -89,7 +89,7 @@ public:
     void SetHidden(int hidden) override;
 
     // For tests and benchmarks: the rendered-piece memory limit and what is held now.
-    // The piece limit follows the view and its read-ahead area (PieceLimit) unless set here.
+    // The piece limit follows the view and its read-ahead area (ViewerPieces) unless set here.
     void SetCacheLimit(size_t bytes) { m_pieces.FixLimit(bytes); }
     size_t CacheLimit() const { return m_pieces.Limit(); }
     size_t ContentLimit() const { return m_recording.Limit(); }
@@ -123,7 +123,10 @@ public:
     // For tests: while held, the drawing threads take no piece (ViewerRenderWorkers::SetHeld).
     void HoldDrawing(bool held) { m_pieces.HoldDrawing(held); }
     // For tests: called with the key of every piece the workers finished drawing.
-    void SetTileObserver(std::function<void(const TileKey&)> observer) { m_pieces.SetTileObserver(std::move(observer)); }
+    void SetTileObserver(std::function<void(const TileKey&)> observer)
+    {
+        m_pieces.SetTileObserver(std::move(observer));
+    }
 
 private:
     using Anchor = ViewerPlacement::Anchor;
