@@ -1,8 +1,8 @@
 #!/bin/bash
 # Page Down to the new page on screen: OrvendPDF against MuPDF's X11 viewer.
 #
-#   bench/paging_race.sh [--runs N] [--keys K] [--settle-ms S] [--region WxH+X+Y] [--compare OTHER_ORVENDPDF]
-#       WATCH ORVENDPDF FILE
+#   bench/paging_race.sh [--runs N] [--keys K] [--settle-ms S] [--region WxH+X+Y] [--back]
+#       [--compare OTHER_ORVENDPDF] WATCH ORVENDPDF FILE
 #
 # WATCH is build/orvend-paging-watch, ORVENDPDF build/orvendpdf. The readers run on one Xvfb
 # display of 1600 x 1000 (depth 24) under openbox, started here on a free display number, each with
@@ -17,6 +17,8 @@
 # is watched whole (its window is the page).
 # --settle-ms is the watch's (250 by default): how long the screen stands still before the next
 # key, so also the pace of the keys (the page view reads ahead after 500 ms of a still view).
+# --back times Page Up instead: in each round the watch first pages K pages forward (untimed) and
+# then times K Page Up keys back over them; the first of them is the reader turning back.
 # PAGING_RACE_LOG=FILE appends every step of the watch (its time and the box of its last change).
 # --compare adds a second build of OrvendPDF ("other"), e.g. the build before a change.
 #
@@ -28,6 +30,7 @@ keys=40
 other=""
 region=""
 settle=250
+back=()
 while [ $# -gt 0 ]; do
     case "$1" in
     --runs) runs=$2; shift 2 ;;
@@ -35,11 +38,12 @@ while [ $# -gt 0 ]; do
     --compare) other=$(realpath "$2"); shift 2 ;;
     --region) region=$2; shift 2 ;;
     --settle-ms) settle=$2; shift 2 ;;
+    --back) back=(--back); shift ;;
     *) break ;;
     esac
 done
 if [ $# -ne 3 ]; then
-    echo "usage: $0 [--runs N] [--keys K] [--settle-ms S] [--region WxH+X+Y] [--compare OTHER_ORVENDPDF] WATCH ORVENDPDF FILE" >&2
+    echo "usage: $0 [--runs N] [--keys K] [--settle-ms S] [--region WxH+X+Y] [--back] [--compare OTHER_ORVENDPDF] WATCH ORVENDPDF FILE" >&2
     exit 2
 fi
 watch=$(realpath "$1")
@@ -88,7 +92,7 @@ round() {
     sleep 3
     xdotool mousemove 800 500 click 1
     sleep 0.5
-    line=$("$watch" --keys "$keys" --settle-ms "$settle" --changes "${watched[@]}" 2>>"$work/errors") || true
+    line=$("$watch" --keys "$keys" --settle-ms "$settle" --changes "${back[@]}" "${watched[@]}" 2>>"$work/errors") || true
     [ -n "${PAGING_RACE_LOG:-}" ] && echo "$reader $line" >>"$PAGING_RACE_LOG"
     kill "$reader_pid" 2>/dev/null || true
     wait "$reader_pid" 2>/dev/null || true
@@ -105,7 +109,7 @@ summary() {
         printf "median %.1f ms, p95 %.1f ms, max %.1f ms (%d steps)\n", m, v[p], v[NR], NR }'
 }
 
-echo "display $DISPLAY 1600x1000 under openbox; $runs rounds of $keys keys, $settle ms still between; viewer $mupdf${other:+; other $other}${region:+; OrvendPDF watched in $region}; load $(cut -d' ' -f1-3 /proc/loadavg)"
+echo "display $DISPLAY 1600x1000 under openbox; $runs rounds of $keys ${back:+Page Up }keys, $settle ms still between; viewer $mupdf${other:+; other $other}${region:+; OrvendPDF watched in $region}; load $(cut -d' ' -f1-3 /proc/loadavg)"
 for run in $(seq "$runs"); do
     for reader in $readers; do
         echo "$(basename "$file") round $run $reader: $(round $reader)"

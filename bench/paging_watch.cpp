@@ -1,6 +1,6 @@
 // Page Down to the new page on the X screen, for any PDF reader.
 //
-//   orvend-paging-watch [--keys N] [--settle-ms N] [--timeout-ms N] [--region WxH+X+Y] [--changes]
+//   orvend-paging-watch [--keys N] [--settle-ms N] [--timeout-ms N] [--region WxH+X+Y] [--changes] [--back]
 //
 // The reader is already on screen with the keyboard focus (bench/paging_race.sh starts it and
 // clicks into the page). For each of N steps (20 by default) the watch grabs the whole screen
@@ -11,6 +11,10 @@
 // page stood on screen as the user sees it (an upper bound; the grab before, one grab interval
 // earlier, still showed something else). A step that changed nothing (the end of the book) is
 // counted apart.
+//
+// --back times paging back instead: the watch first sends N Page Down keys, each waited for as a
+// timed step is but not timed, then times N Page Up keys. The first of them turns back over pages
+// the reader has just paged forward through.
 //
 // Prints one line per step with --changes ("step I ms T last-change WxH+X+Y": the box the last
 // change touched), then one summary line:
@@ -44,6 +48,7 @@ struct Options {
     int timeoutMs = 3000;
     int regionW = 0, regionH = 0, regionX = 0, regionY = 0;
     bool changes = false;
+    bool back = false;
 };
 
 bool ParseOptions(int argc, char** argv, Options& options)
@@ -51,6 +56,10 @@ bool ParseOptions(int argc, char** argv, Options& options)
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--changes")) {
             options.changes = true;
+            continue;
+        }
+        if (!std::strcmp(argv[i], "--back")) {
+            options.back = true;
             continue;
         }
         if (i + 1 >= argc)
@@ -176,7 +185,7 @@ int main(int argc, char** argv)
     Options options;
     if (!ParseOptions(argc, argv, options)) {
         std::fprintf(stderr,
-                     "usage: %s [--keys N] [--settle-ms N] [--timeout-ms N] [--region WxH+X+Y] [--changes]\n",
+                     "usage: %s [--keys N] [--settle-ms N] [--timeout-ms N] [--region WxH+X+Y] [--changes] [--back]\n",
                      argv[0]);
         return 2;
     }
@@ -190,10 +199,16 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "no XTest (libXtst.so.6)\n");
         return 2;
     }
-    const unsigned int keycode = XKeysymToKeycode(screen.XDisplay(), XK_Next);
+    const unsigned int pageDown = XKeysymToKeycode(screen.XDisplay(), XK_Next);
     const std::vector<size_t> cells = RegionCells(screen, options);
     std::vector<double> times, intervals;
     int unchanged = 0;
+    if (options.back) {
+        for (int i = 0; i < options.keys; ++i)
+            Step(screen, fakeKey, pageDown, options, cells, intervals);
+        intervals.clear();
+    }
+    const unsigned int keycode = options.back ? XKeysymToKeycode(screen.XDisplay(), XK_Prior) : pageDown;
     for (int i = 0; i < options.keys; ++i) {
         const StepResult step = Step(screen, fakeKey, keycode, options, cells, intervals);
         if (!step.changed) {
@@ -206,7 +221,7 @@ int main(int argc, char** argv)
                         step.bottom - step.top, step.left, step.top);
     }
     if (times.empty()) {
-        std::fprintf(stderr, "no Page Down changed the screen\n");
+        std::fprintf(stderr, "no key changed the screen\n");
         return 1;
     }
     std::printf("paging-ms median %.1f p95 %.1f max %.1f steps %zu unchanged %d grab-interval-ms %.2f\n",

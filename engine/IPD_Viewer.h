@@ -175,9 +175,9 @@ public:
     // Timer 1 of the host: takes in rendered pieces, hands out new work, composes the back buffer
     // and asks the host to repaint; stops the timer when everything in view is rendered.
     virtual void OnTimerStep() = 0;
-    // Timer 3 of the host, once the view has been still: renders ahead one window height above
-    // and below the window (the rest of the pages in view and the pages there), so that the next
-    // scroll finds them ready.
+    // Timer 3 of the host, once the view has been still: renders ahead one window height beyond
+    // the window the way the reader last moved (below it at first; the rest of the pages in view
+    // and the pages there), so that the next scroll that way finds them ready.
     virtual void FinishDeferredRender() = 0;
 
     // The back buffer, the size of the client area, owned by the viewer (valid until the next

@@ -173,6 +173,18 @@ void ViewerContentCache::Drop(int pageIndex)
     m_entries.erase(found);
 }
 
+void ViewerContentCache::DropWhere(const std::function<bool(int pageIndex)>& far)
+{
+    for (auto it = m_entries.begin(); it != m_entries.end();) {
+        if (far(it->first)) {
+            Release(it->second.content);
+            it = m_entries.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
 void ViewerContentCache::DropOldest()
 {
     auto oldest = m_entries.begin();

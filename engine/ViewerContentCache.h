@@ -3,13 +3,14 @@
 // draws, made on the UI thread from the document the program uses, or taken over from
 // ViewerPageRecorder, which records from a handle of its own on its own thread; the render
 // workers draw it without the document. Holds at most Limit() pages, least recently used out;
-// the viewer sets the limit from the pages its view and read-ahead area show. A page's
+// the viewer sets the limit from the pages around its view and drops those farther. A page's
 // annotations are recorded apart from its content, so that a change of annotations records them
 // again without touching the content.
 #include <mupdf/fitz.h>
 #include <mupdf/pdf.h>
 
 #include <cstdint>
+#include <functional>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -74,6 +75,8 @@ public:
     // The page's annotations went over their bound: the page shows without them.
     bool AnnotationsOverBound(int pageIndex) const { return m_annotsOverBound.count(pageIndex) != 0; }
     void Drop(int pageIndex);
+    // Drops the content of every page for which far answers true.
+    void DropWhere(const std::function<bool(int pageIndex)>& far);
     void Clear();
     size_t Count() const { return m_entries.size(); }
     // Keeps at most pages entries (at least kMinLimit), dropping the least recently used now.

@@ -28,12 +28,19 @@ void ViewerTileCache::Insert(std::shared_ptr<Tile> tile)
     m_index[key] = m_entries.begin();
 }
 
-void ViewerTileCache::Trim()
+void ViewerTileCache::Trim(const std::function<bool(const TileKey&)>& wanted)
+{
+    if (wanted)
+        DropOldestWhileOver([&](const Entry& entry) { return !wanted(entry.tile->key); });
+    DropOldestWhileOver([](const Entry&) { return true; });
+}
+
+void ViewerTileCache::DropOldestWhileOver(const std::function<bool(const Entry&)>& droppable)
 {
     auto it = m_entries.end();
     while (m_bytes > m_limit && it != m_entries.begin()) {
         --it;
-        if (it->usedInView == m_view)
+        if (it->usedInView == m_view || !droppable(*it))
             continue;
         m_bytes -= it->tile->Bytes();
         m_index.erase(it->tile->key);

@@ -36,7 +36,9 @@ public:
     // Starts a new view: from now on only pieces found again count as in use.
     void BeginView() { ++m_view; }
     // Drops pieces beyond the limit, oldest first, sparing those in use for the current view.
-    void Trim();
+    // Pieces that wanted answers true for go only once no other piece is left to drop: the
+    // pieces drawn ahead of the reader never make room for those left behind.
+    void Trim(const std::function<bool(const TileKey&)>& wanted = nullptr);
     void Clear();
     // Drops every piece for which stale answers true.
     void DropWhere(const std::function<bool(const TileKey&)>& stale);
@@ -47,6 +49,9 @@ private:
         uint64_t usedInView = 0;
     };
     using List = std::list<Entry>;
+    // Drops the oldest pieces droppable answers true for, sparing those in use for the current
+    // view, until the limit is kept.
+    void DropOldestWhileOver(const std::function<bool(const Entry&)>& droppable);
 
     size_t m_limit = kDefaultLimit;
     size_t m_bytes = 0;

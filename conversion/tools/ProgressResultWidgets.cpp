@@ -22,7 +22,12 @@ CProgressResultWidgets CProgressResultWidgets::Build(QDialog* dialog)
     w.progress->setMinimumWidth(320);
     w.progress->setTextVisible(false);
     w.progressRow->addWidget(w.progress);
-    w.percent = new QLabel(dialog);
+    // Room for the widest figure from the start, so the label is never cut while a new figure
+    // waits for the next layout pass, and the bar does not shift as the figure grows.
+    w.percent = new QLabel(QStringLiteral("100%"), dialog);
+    w.percent->setMinimumWidth(w.percent->sizeHint().width());
+    w.percent->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    w.percent->clear();
     w.progressRow->addWidget(w.percent);
     layout->addLayout(w.progressRow);
     w.result = new QLabel(dialog);

@@ -15,6 +15,7 @@
 #include "common/PdfBuilder.h"
 #include "contracts/CommandIds.h"
 #include "conversion/tools/CompressPDFDlg.h"
+#include "conversion/tools/ProgressResultWidgets.h"
 #include "services/LangService.h"
 #include "tests/conversion/BatchTestSupport.h"
 #include "tests/conversion/ConversionTestSupport.h"
@@ -257,4 +258,18 @@ TEST(CompressOutputPath, NamesFollowTheSource)
     };
     for (const auto& c : cases)
         EXPECT_EQ(CCompressPDFDlg::OutputPathFor(QString::fromUtf8(c.source), folder).toStdString(), QString::fromUtf8(c.output).toStdString()) << c.source;
+}
+
+// The figure beside the bar grows from "1%" to "100%" between two layout passes (the dialogs of
+// compression and OFD conversion share these widgets): it must fit at once.
+TEST(ProgressFigure, TheWidestFigureFitsBeforeTheNextLayoutPass)
+{
+    QDialog dialog;
+    const CProgressResultWidgets widgets = CProgressResultWidgets::Build(&dialog);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    widgets.percent->setText(QStringLiteral("1%"));
+    QCoreApplication::sendPostedEvents();
+    widgets.percent->setText(QStringLiteral("100%"));
+    EXPECT_GE(widgets.percent->width(), widgets.percent->sizeHint().width());
 }

@@ -629,6 +629,34 @@ TEST_F(PageViewTest, OnceTheViewIsCompleteTheNextScreenIsDrawnAheadWithoutWaitin
     ASSERT_TRUE(WaitForRendering(view.get()));
 }
 
+// The read-ahead goes the way the reader pages: paging forward, nothing above the view is kept,
+// so the first Page Up draws part of its screen; from then on the read-ahead lies above the view
+// and the next Page Up finds its screen drawn.
+TEST_F(PageViewTest, TheReadAheadTurnsWhenTheReaderPagesBack)
+{
+    CTestDocument document(m_path);
+    ASSERT_TRUE(document.IsLoaded());
+    auto view = OpenView(&document);
+    for (int step = 0; step < 3; ++step) {
+        SendKey(view.get(), Qt::Key_PageDown);
+        ASSERT_TRUE(WaitForRendering(view.get()));
+        ASSERT_TRUE(WaitForReadAhead(view.get()));
+    }
+    EXPECT_EQ(ViewerOf(view.get())->ReadingDirection(), 1);
+
+    SendKey(view.get(), Qt::Key_PageUp);
+    EXPECT_EQ(ViewerOf(view.get())->ReadingDirection(), -1);
+    EXPECT_FALSE(ViewerOf(view.get())->IsViewComplete()) << "the screen behind the reader was kept";
+    ASSERT_TRUE(WaitForRendering(view.get()));
+    EXPECT_TRUE(ViewerOf(view.get())->IsViewComplete());
+    ASSERT_TRUE(WaitForReadAhead(view.get()));
+
+    SendKey(view.get(), Qt::Key_PageUp);
+    EXPECT_TRUE(ViewerOf(view.get())->IsViewComplete()) << "the screen above was not drawn ahead";
+    EXPECT_EQ(ViewerOf(view.get())->OutstandingJobs(), 0);
+    ASSERT_TRUE(WaitForRendering(view.get()));
+}
+
 // Steps that follow one another before the view is complete put the read-ahead off to the long
 // stillness each time; the short one counts only from a complete view.
 TEST_F(PageViewTest, StepsOfAMovingViewStartNoReadAhead)

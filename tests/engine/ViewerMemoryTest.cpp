@@ -1,7 +1,8 @@
-// The viewer's memory follows its view: pieces kept for the view and the read-ahead around it,
-// recorded content for the pages around the view, pieces and buffers of an old window size let
+// The viewer's memory follows its view: pieces kept for the view and the read-ahead the way the
+// reader goes, recorded content for the pages around the view, pieces and buffers of an old window size let
 // go, and one back buffer reused when the window changes a little.
 #include <chrono>
+#include <cstdlib>
 #include <thread>
 
 #include "ViewerFixture.h"
@@ -68,28 +69,63 @@ TEST_F(ViewerMemoryTest, ThePieceLimitIsThePiecesOfTheViewAndItsReadAhead)
     }
 }
 
-TEST_F(ViewerMemoryTest, PagingThroughABookKeepsThePagesAroundTheViewAndFindsTheNextOneDrawn)
+TEST_F(ViewerMemoryTest, TheReadAheadFollowsTheReadersDirectionAndKeepsNothingBehindIt)
 {
-    // Pages of 200 × 292 pixels in a window that shows one of them (a page and a gap a window):
-    // each Page Down finds the page drawn ahead while the view was still, and what is kept is
-    // the page before, the page shown and the page after, not the pages paged past.
+    // Pages of 200 × 292 pixels in a window that shows one of them (a page and a gap a window).
     Open(std::vector<TestPageSpec>(40, TestPageSpec{200, 292, 0, "0 0 1 rg 20 20 60 40 re f"}), 300, 300);
     const size_t page = PageBytes(200, 292);
-    size_t largest = 0;
-    for (int shown = 0; shown < 30; ++shown) {
+    // One step to the page, then the view stands still: the read-ahead draws, and a step takes
+    // what it drew in. Whether the page stood drawn at the first step.
+    const auto showAndReadAhead = [&](int shown) {
         m_viewer->GoToPage(shown, 1);
         m_viewer->OnTimerStep();
-        if (shown > 0) {
-            EXPECT_TRUE(Impl()->IsViewComplete()) << "page " << shown << " was not drawn ahead";
-        }
-        ASSERT_TRUE(m_host->RunTimer(m_viewer.get()));
-        m_viewer->FinishDeferredRender();  // the view is still: the read-ahead
-        ASSERT_TRUE(m_host->RunTimer(m_viewer.get()));
-        ASSERT_TRUE(WaitForDrawing());
+        const bool drawnAhead = Impl()->IsViewComplete();
+        EXPECT_TRUE(m_host->RunTimer(m_viewer.get()));
+        m_viewer->FinishDeferredRender();
+        EXPECT_TRUE(m_host->RunTimer(m_viewer.get()));
+        EXPECT_TRUE(WaitForDrawing());
         m_viewer->OnTimerStep();
-        largest = std::max(largest, Impl()->CachedBytes());
+        return drawnAhead;
+    };
+    // Recorded content stays for the page before, the page shown and the page after only.
+    const auto expectContentNear = [&](int shown) {
+        for (int other = 0; other < 40; ++other)
+            EXPECT_EQ(Impl()->HasContent(other), std::abs(other - shown) <= 1) << "page " << other << " at " << shown;
+    };
+
+    // Forwards: each Page Down finds its page drawn ahead; the page shown and the page after are
+    // held, not the pages paged past.
+    for (int shown = 0; shown < 30; ++shown) {
+        const bool drawnAhead = showAndReadAhead(shown);
+        if (shown > 0) {
+            EXPECT_TRUE(drawnAhead) << "page " << shown << " was not drawn ahead";
+        }
+        EXPECT_EQ(Impl()->CachedBytes(), 2 * page) << "at page " << shown;
+        EXPECT_EQ(Impl()->ReadingDirection(), 1);
+        if (shown > 0)
+            expectContentNear(shown);
     }
-    EXPECT_EQ(largest, 3 * page);
+
+    // The first step back draws its page from the content kept: every piece of it goes to the
+    // workers with that step, and the view is whole once they have drawn them.
+    ASSERT_TRUE(Impl()->HasContent(28));
+    m_viewer->GoToPage(28, 1);
+    m_viewer->OnTimerStep();
+    EXPECT_EQ(Impl()->ReadingDirection(), -1);
+    ASSERT_TRUE(WaitForDrawing());
+    m_viewer->OnTimerStep();
+    EXPECT_TRUE(Impl()->IsViewComplete()) << "the page behind waited for more than its drawing";
+    ASSERT_TRUE(m_host->RunTimer(m_viewer.get()));
+    m_viewer->FinishDeferredRender();
+    ASSERT_TRUE(m_host->RunTimer(m_viewer.get()));
+    ASSERT_TRUE(WaitForDrawing());
+    m_viewer->OnTimerStep();
+    // Backwards the read-ahead has turned: each Page Up finds its page drawn.
+    for (int shown = 27; shown > 20; --shown) {
+        EXPECT_TRUE(showAndReadAhead(shown)) << "page " << shown << " was not drawn ahead";
+        EXPECT_EQ(Impl()->CachedBytes(), 2 * page) << "at page " << shown;
+        expectContentNear(shown);
+    }
 }
 
 TEST_F(ViewerMemoryTest, ShrinkingTheWindowShrinksThePiecesHeld)

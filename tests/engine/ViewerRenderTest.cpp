@@ -480,6 +480,32 @@ TEST(ViewerTileCacheTest, KeepsItsLimitButNeverDropsPiecesInView)
     EXPECT_TRUE(cache.Contains(tile(1)->key));
 }
 
+TEST(ViewerTileCacheTest, PiecesWantedGoLastEvenWhenOlder)
+{
+    using namespace orvend::engine;
+    auto tile = [](int page) {
+        auto t = std::make_shared<Tile>();
+        t->key.page = page;
+        t->width = t->height = 16;  // 1 KiB
+        t->pixels.reset(new uint8_t[t->Bytes()]);
+        return t;
+    };
+    ViewerTileCache cache;
+    cache.SetLimit(2048);
+    for (int page = 0; page < 5; ++page)  // page 0 is the oldest
+        cache.Insert(tile(page));
+    cache.BeginView();
+    cache.Trim([](const TileKey& key) { return key.page < 2; });
+    EXPECT_EQ(cache.Bytes(), 2048u);
+    EXPECT_TRUE(cache.Contains(tile(0)->key));
+    EXPECT_TRUE(cache.Contains(tile(1)->key));
+    // Over the limit with only wanted pieces left: the oldest of them goes.
+    cache.SetLimit(1024);
+    cache.Trim([](const TileKey&) { return true; });
+    EXPECT_FALSE(cache.Contains(tile(0)->key));
+    EXPECT_TRUE(cache.Contains(tile(1)->key));
+}
+
 class ViewerLongDocumentTest : public ViewerFixture {};
 
 TEST_F(ViewerLongDocumentTest, LayoutReadsSizesWithoutLoadingPages)
