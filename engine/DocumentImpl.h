@@ -16,6 +16,7 @@ class AnnotListImpl;
 class OutlineTree;
 class PageImpl;
 class PageDesignImpl;
+class ViewerPageRecorder;
 class ViewerRenderWorkers;
 class FontRegistry;
 class WorkGroup;
@@ -65,6 +66,13 @@ public:
     // The drawing threads started with the page recorded ahead, for the viewer that shows it
     // (null if none are waiting): started off the UI thread, and ready when its first step comes.
     std::unique_ptr<ViewerRenderWorkers> TakeWorkersAhead();
+    // What the viewers of this document share (the page view and its thumbnail strip; each opens a
+    // lane of its own): one recorder, the document's one second handle of its file (null when its
+    // pages cannot be recorded so: ViewerPageRecorder::Start), and one set of drawing threads.
+    // Each lives while a viewer holds it; a recorder that no longer shows the document is
+    // replaced.
+    std::shared_ptr<ViewerPageRecorder> ViewerRecorder();
+    std::shared_ptr<ViewerRenderWorkers> ViewerWorkers();
 
     // The document's fonts (made on first use, dropped when the document is closed).
     FontRegistry& Fonts();
@@ -127,6 +135,8 @@ private:
     int m_pageAheadIndex = -1;
     PageRecording m_pageAhead;
     std::unique_ptr<ViewerRenderWorkers> m_workersAhead;
+    std::weak_ptr<ViewerPageRecorder> m_viewerRecorder;
+    std::weak_ptr<ViewerRenderWorkers> m_viewerWorkers;
 };
 
 }  // namespace orvend::engine

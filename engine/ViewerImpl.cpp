@@ -37,8 +37,8 @@ ViewerImpl::ViewerImpl() = default;
 
 ViewerImpl::~ViewerImpl()
 {
-    m_recording.Stop();  // stops the page being recorded
-    m_pieces.StopDrawing();  // joins the workers before the content they draw goes
+    m_recording.Stop();  // stops the page being recorded for this viewer alone
+    m_pieces.StopDrawing();  // stops this viewer's pieces; each job holds the content it draws
     m_recording.Clear();
     m_backBuffer.Release();
 }

@@ -105,6 +105,10 @@ public:
     // Whether the drawing threads or the recording thread exist now.
     bool HasDrawingThreads() const { return m_pieces.HasWorkers(); }
     bool HasRecorder() const { return m_recording.HasRecorder(); }
+    // The recorder and the drawing threads this viewer uses now (null before it needs them); the
+    // document's, shared with its other viewers.
+    const ViewerPageRecorder* Recorder() const { return m_recording.Recorder(); }
+    const ViewerRenderWorkers* Workers() const { return m_pieces.Workers(); }
     // How many pages the last layout read sizes for (0 before a host is set).
     int PageSizeCount() const { return static_cast<int>(Pages().size()); }
     // How many of them are read (the others carry estimates); how long one go of reading lasts.

@@ -142,7 +142,9 @@ void COrvEdt_NavPageThumbnView::hideEvent(QHideEvent* event)
 void COrvEdt_NavPageThumbnView::OnInitialUpdate()
 {
     IDocument* document = Document();
-    if (m_viewer || !document || !document->GetEngineDocument())
+    // A strip out of sight (the panel collapsed, another pane chosen, page mode not entered) reads
+    // and draws nothing: its viewer is made when the strip is first shown (OnShown).
+    if (m_viewer || !document || !document->GetEngineDocument() || !isVisible())
         return;
     m_host = std::make_unique<CThumbnailViewerHost>(this);
     m_viewer.reset(PDSDK_NewViewer());

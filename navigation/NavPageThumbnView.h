@@ -37,6 +37,7 @@ public:
     COrvEdt_NavPageThumbnView(const CNavContext& context, bool organizer, QWidget* parent);
     ~COrvEdt_NavPageThumbnView() override;
 
+    // Makes the strip's viewer once the strip is on show (until then there is nothing to draw).
     void OnInitialUpdate() override;
     void OnShown() override { OnInitialUpdate(); }
     CNavPaneTitleBar* CreateHeader(QWidget* parent) override;

@@ -222,7 +222,7 @@ TEST_F(ViewerRenderTest, ThePageToShowIsRecordedWhileTheViewHasNoSize)
 
 // A page recorded on the thread that opened the document, before any viewer existed, is taken
 // by the first page viewer: no recording of its own, on either thread, and the page as the file
-// draws it. A thumbnail viewer leaves it to the page viewer.
+// draws it. A thumbnail viewer leaves the page to the page viewer.
 TEST_F(ViewerRenderTest, APageRecordedAheadIsTakenByThePageViewerNotByThumbnails)
 {
     m_path = WriteTestPdf(m_folder.Path() + "/ahead.pdf", SquarePages(1));
@@ -236,8 +236,9 @@ TEST_F(ViewerRenderTest, APageRecordedAheadIsTakenByThePageViewerNotByThumbnails
         WaitForWorkers();
         m_viewer->OnTimerStep();
         EXPECT_EQ(Impl()->PagesTakenAhead(), thumbnails ? 0 : 1);
-        // The drawing threads started with the recording go with it.
-        EXPECT_EQ(engine::DocumentImpl::From(document)->TakeWorkersAhead() != nullptr, thumbnails != 0);
+        // The drawing threads started with the recording are the set the document's viewers
+        // share, whichever of them draws first.
+        EXPECT_EQ(engine::DocumentImpl::From(document)->TakeWorkersAhead(), nullptr);
         if (!thumbnails) {
             EXPECT_EQ(Impl()->PagesRecordedOffThread(), 0);
             ExpectPageInBackBuffer(0);
