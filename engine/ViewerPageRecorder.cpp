@@ -114,7 +114,6 @@ int ViewerPageRecorder::OpenLane(int rank)
 void ViewerPageRecorder::CloseLane(int laneId)
 {
     std::vector<Recorded> dropped;
-    bool abort = false;
     {
         std::lock_guard lock(m_mutex);
         const auto found = m_lanes.find(laneId);
@@ -122,11 +121,11 @@ void ViewerPageRecorder::CloseLane(int laneId)
             return;
         dropped.swap(found->second.recorded);
         m_lanes.erase(found);
-        abort = m_runningFor.erase(laneId) && m_runningFor.empty();
+        // The page being recorded for no one else is stopped (the recording thread drops it).
+        // Under the lock, the thread cannot have gone on to a page another lane waits for.
+        if (m_runningFor.erase(laneId) && m_runningFor.empty())
+            m_recording->AbortAll();
     }
-    // The page being recorded for no one else is stopped (the recording thread drops it).
-    if (abort)
-        m_recording->AbortAll();
     for (Recorded& recorded : dropped)
         DropRecording(ThreadContext(), recorded.recording);
 }
