@@ -17,6 +17,7 @@ class OutlineTree;
 class PageImpl;
 class PageDesignImpl;
 class ViewerPageRecorder;
+class ViewerPageSizeWorker;
 class ViewerRenderWorkers;
 class FontRegistry;
 class WorkGroup;
@@ -73,6 +74,9 @@ public:
     // replaced.
     std::shared_ptr<ViewerPageRecorder> ViewerRecorder();
     std::shared_ptr<ViewerRenderWorkers> ViewerWorkers();
+    // The far reading of the page sizes (ViewerPageSizeWorker) for count pages, shared the same
+    // way while it reads what the document shows; null when the document cannot be read so.
+    std::shared_ptr<ViewerPageSizeWorker> ViewerFarSizes(int count);
 
     // The document's fonts (made on first use, dropped when the document is closed).
     FontRegistry& Fonts();
@@ -137,6 +141,7 @@ private:
     std::unique_ptr<ViewerRenderWorkers> m_workersAhead;
     std::weak_ptr<ViewerPageRecorder> m_viewerRecorder;
     std::weak_ptr<ViewerRenderWorkers> m_viewerWorkers;
+    std::weak_ptr<ViewerPageSizeWorker> m_viewerFarSizes;
 };
 
 }  // namespace orvend::engine

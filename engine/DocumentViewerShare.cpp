@@ -1,7 +1,8 @@
 // What the viewers of one document share: DocumentImpl's part (DocumentImpl::ViewerRecorder,
-// DocumentImpl::ViewerWorkers).
+// DocumentImpl::ViewerWorkers, DocumentImpl::ViewerFarSizes).
 #include "engine/DocumentImpl.h"
 #include "engine/ViewerPageRecorder.h"
+#include "engine/ViewerPageSizeWorker.h"
 #include "engine/ViewerRenderWorkers.h"
 
 namespace orvend::engine {
@@ -30,6 +31,18 @@ std::shared_ptr<ViewerRenderWorkers> DocumentImpl::ViewerWorkers()
         workers = std::make_shared<ViewerRenderWorkers>(ViewerRenderWorkers::DefaultThreadCount());
     m_viewerWorkers = workers;
     return workers;
+}
+
+std::shared_ptr<ViewerPageSizeWorker> DocumentImpl::ViewerFarSizes(int count)
+{
+    // Both viewers read the far page sizes right after their first view: one handle of the file
+    // walks the page tree for both.
+    std::shared_ptr<ViewerPageSizeWorker> worker = m_viewerFarSizes.lock();
+    if (worker && worker->Reads(m_doc, count))
+        return worker;
+    worker = ViewerPageSizeWorker::Start(m_doc, count);
+    m_viewerFarSizes = worker;
+    return worker;
 }
 
 }  // namespace orvend::engine

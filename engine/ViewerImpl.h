@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -25,6 +26,8 @@ class IPD_DIBitmap;
 class IPD_ViewCanvas;
 
 namespace orvend::engine {
+
+class ViewerPageSizeWorker;
 
 class ViewerImpl final : public IPD_Viewer {
 public:
@@ -138,6 +141,9 @@ private:
 
     const std::vector<PageGeometry>& Pages() const { return m_sizes.Sizes(); }
     void ReadPages();
+    // The far reading of the page sizes for ViewerPageSizes::ReadFarPages: the document's, shared
+    // with its other viewers, while the host shows that document.
+    std::shared_ptr<ViewerPageSizeWorker> FarPageSizes(pdf_document* doc, int count);
     void ReadPageSizesThrough(int page);
     void ReadPageSizesInView();
     void ApplyPageSizes(bool changed);

@@ -1,6 +1,7 @@
 #include "engine/ViewerPageSizeWorker.h"
 
 #include <mupdf/pdf.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <system_error>
@@ -45,9 +46,18 @@ std::unique_ptr<ViewerPageSizeWorker> ViewerPageSizeWorker::Start(pdf_document* 
     if (count <= 0)
         return nullptr;
     const int fd = FileOfUnchangedDocument(document);
-    if (fd < 0)
+    struct stat info {};
+    if (fd < 0 || ::fstat(fd, &info) != 0) {
+        if (fd >= 0)
+            ::close(fd);
         return nullptr;
+    }
     std::unique_ptr<ViewerPageSizeWorker> worker(new ViewerPageSizeWorker());
+    worker->m_source = document;
+    worker->m_count = count;
+    worker->m_fileDevice = info.st_dev;
+    worker->m_fileInode = info.st_ino;
+    worker->m_fileSize = info.st_size;
     try {
         worker->m_thread = std::thread([w = worker.get(), fd, count] { w->Run(fd, count); });
     } catch (const std::system_error&) {
@@ -62,6 +72,21 @@ ViewerPageSizeWorker::~ViewerPageSizeWorker()
     m_stop = true;
     if (m_thread.joinable())
         m_thread.join();
+}
+
+bool ViewerPageSizeWorker::Reads(pdf_document* document, int count) const
+{
+    if (m_failed || !document || document != m_source || count != m_count)
+        return false;
+    // A save writes a new file (or appends to this one) and the document reads that from then on.
+    const int fd = FileOfUnchangedDocument(document);
+    if (fd < 0)
+        return false;
+    struct stat info {};
+    const bool same = ::fstat(fd, &info) == 0 && info.st_dev == m_fileDevice && info.st_ino == m_fileInode &&
+        info.st_size == m_fileSize;
+    ::close(fd);
+    return same;
 }
 
 size_t ViewerPageSizeWorker::Available() const

@@ -8,7 +8,10 @@
 
 #include "ViewerFixture.h"
 #include "engine/EngineContext.h"
+#include "engine/DocumentImpl.h"
+#include "engine/IPD_PageOrganizer.h"
 #include "engine/PDSDK_Thumbnails.h"
+#include "engine/ViewerPageSizeWorker.h"
 #include "engine/ViewerRenderWorkers.h"
 
 namespace orvend::test {
@@ -123,6 +126,29 @@ TEST_F(ViewerSharingTest, TheStripGoingAwayWhileItsThumbnailsDrawLeavesThePageVi
     Impl()->HoldDrawing(false);
     ASSERT_TRUE(Settle(*m_host, m_viewer.get()));
     EXPECT_TRUE(ShowsTheSquare(m_viewer.get(), 0));
+}
+
+// The sizes of the pages past the first view are read on a thread over a handle of the file; the
+// second viewer of the document takes the reading the first started instead of opening the file
+// once more, as long as the document is its file: not after a page was turned in memory.
+TEST_F(ViewerSharingTest, BothViewersTakeTheFarPageSizesFromOneReadingWhileTheDocumentIsItsFile)
+{
+    Open(std::vector<TestPageSpec>(40, TestPageSpec{200, 100, 0, ""}), 300, 200);
+    engine::DocumentImpl* document = engine::DocumentImpl::From(m_document.get());
+    const std::shared_ptr<engine::ViewerPageSizeWorker> first = document->ViewerFarSizes(40);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(document->ViewerFarSizes(40), first);
+    const auto read = [&] {
+        for (int i = 0; i < 60000 && first->Available() < 40 && !first->Failed(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return first->Available();
+    };
+    EXPECT_EQ(read(), 40u);
+    EngineRef<IPD_PageOrganizer> organizer(m_document->GetPageOrganizer());
+    ASSERT_TRUE(organizer);
+    ASSERT_EQ(PD_OK, organizer->SetPageRotation(3, 90));
+    EXPECT_FALSE(first->Reads(document->PdfDocument(), 40));
+    EXPECT_EQ(document->ViewerFarSizes(40), nullptr);
 }
 
 // With one thread, every waiting job of the page view's lane is drawn before any of the strip's,
