@@ -1,7 +1,6 @@
 #include "engine/ViewerPageRecorder.h"
 
 #include <mupdf/pdf.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -13,6 +12,7 @@
 #include "engine/BoundedWork.h"
 #include "engine/DocumentImpl.h"
 #include "engine/EngineContext.h"
+#include "engine/FileIdentity.h"
 #include "engine/FileWindowStream.h"
 #include "engine/PageTreeCount.h"
 
@@ -57,17 +57,15 @@ std::unique_ptr<ViewerPageRecorder> ViewerPageRecorder::Start(DocumentImpl* docu
         count = 0;
     }
     const int fd = count > 0 ? DuplicateFileWindowDescriptor(doc->file) : -1;
-    struct stat info {};
-    if (fd < 0 || ::fstat(fd, &info) != 0) {
+    FileIdentity file;
+    if (!FileIdentity::Of(fd, &file)) {
         if (fd >= 0)
             ::close(fd);
         return nullptr;
     }
     std::unique_ptr<ViewerPageRecorder> recorder(new ViewerPageRecorder());
     recorder->m_source = doc;
-    recorder->m_fileDevice = info.st_dev;
-    recorder->m_fileInode = info.st_ino;
-    recorder->m_fileSize = info.st_size;
+    recorder->m_file = file;
     recorder->m_documentWork = document->PageWork();
     recorder->m_recording = std::make_shared<WorkGroup>();
     try {
@@ -137,13 +135,7 @@ bool ViewerPageRecorder::StillShows(DocumentImpl* document) const
     // The same file as when the thread opened it: a save writes a new file (or appends to this
     // one) and the document reads that from then on.
     const int fd = DuplicateFileWindowDescriptor(m_source->file);
-    if (fd < 0)
-        return false;
-    struct stat info {};
-    const bool same = ::fstat(fd, &info) == 0 && info.st_dev == m_fileDevice && info.st_ino == m_fileInode &&
-        info.st_size == m_fileSize;
-    ::close(fd);
-    return same;
+    return m_file.SameAs(fd);
 }
 
 bool ViewerPageRecorder::QueuedOrRecorded(int laneId, int page) const

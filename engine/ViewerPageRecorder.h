@@ -17,7 +17,6 @@
 // through a lane of its own, lanes of a lower rank are served first, and a page asked by several
 // lanes is recorded once and handed to each (the display lists are shared, their references counted).
 #include <mupdf/pdf.h>
-#include <sys/types.h>
 
 #include <atomic>
 #include <condition_variable>
@@ -31,6 +30,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/FileIdentity.h"
 #include "engine/PageRecording.h"
 
 namespace orvend::engine {
@@ -96,9 +96,7 @@ private:
     PageRecording RecordOne(pdf_document* doc, int page);
 
     pdf_document* m_source = nullptr;  // the document recorded for (identity only)
-    dev_t m_fileDevice = 0;  // the file it read when the thread started
-    ino_t m_fileInode = 0;
-    off_t m_fileSize = 0;
+    FileIdentity m_file;  // the file it read when the thread started
     std::shared_ptr<WorkGroup> m_documentWork;  // the document's page work (AbortPageWork)
     std::shared_ptr<WorkGroup> m_recording;  // the page being recorded, for the destructor to stop
 

@@ -1,12 +1,12 @@
 #include "engine/ViewerPageSizeWorker.h"
 
 #include <mupdf/pdf.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <system_error>
 
 #include "engine/EngineContext.h"
+#include "engine/FileIdentity.h"
 #include "engine/FileWindowStream.h"
 #include "engine/PageTreeCount.h"
 #include "engine/ViewerPageSizes.h"
@@ -46,8 +46,8 @@ std::unique_ptr<ViewerPageSizeWorker> ViewerPageSizeWorker::Start(pdf_document* 
     if (count <= 0)
         return nullptr;
     const int fd = FileOfUnchangedDocument(document);
-    struct stat info {};
-    if (fd < 0 || ::fstat(fd, &info) != 0) {
+    FileIdentity file;
+    if (!FileIdentity::Of(fd, &file)) {
         if (fd >= 0)
             ::close(fd);
         return nullptr;
@@ -55,9 +55,7 @@ std::unique_ptr<ViewerPageSizeWorker> ViewerPageSizeWorker::Start(pdf_document* 
     std::unique_ptr<ViewerPageSizeWorker> worker(new ViewerPageSizeWorker());
     worker->m_source = document;
     worker->m_count = count;
-    worker->m_fileDevice = info.st_dev;
-    worker->m_fileInode = info.st_ino;
-    worker->m_fileSize = info.st_size;
+    worker->m_file = file;
     try {
         worker->m_thread = std::thread([w = worker.get(), fd, count] { w->Run(fd, count); });
     } catch (const std::system_error&) {
@@ -80,13 +78,7 @@ bool ViewerPageSizeWorker::Reads(pdf_document* document, int count) const
         return false;
     // A save writes a new file (or appends to this one) and the document reads that from then on.
     const int fd = FileOfUnchangedDocument(document);
-    if (fd < 0)
-        return false;
-    struct stat info {};
-    const bool same = ::fstat(fd, &info) == 0 && info.st_dev == m_fileDevice && info.st_ino == m_fileInode &&
-        info.st_size == m_fileSize;
-    ::close(fd);
-    return same;
+    return m_file.SameAs(fd);
 }
 
 size_t ViewerPageSizeWorker::Available() const

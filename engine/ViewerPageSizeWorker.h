@@ -11,7 +11,6 @@
 // file can be read so: a new or an edited document, an encrypted or repaired one, or one that let
 // go of its file is read on the UI thread as before (Start answers null).
 #include <mupdf/pdf.h>
-#include <sys/types.h>
 
 #include <atomic>
 #include <memory>
@@ -20,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/FileIdentity.h"
 #include "engine/ViewerLayout.h"
 
 namespace orvend::engine {
@@ -52,9 +52,7 @@ private:
 
     pdf_document* m_source = nullptr;  // the document read for (identity only)
     int m_count = 0;
-    dev_t m_fileDevice = 0;  // the file it read when the thread started
-    ino_t m_fileInode = 0;
-    off_t m_fileSize = 0;
+    FileIdentity m_file;  // the file it read when the thread started
     mutable std::mutex m_mutex;
     std::vector<PageGeometry> m_read;
     std::atomic<bool> m_stop{false};
