@@ -6,8 +6,9 @@
 //
 // The viewers of one document (the page view and its thumbnail strip) share one set (DocumentImpl::
 // ViewerWorkers): each hands its jobs through a lane of its own, with its own finished pieces and
-// notice, and the jobs of a lower-ranked lane are drawn first, so the page view's pieces never wait
-// behind thumbnails. Lane 0 (rank 0) is open from the start.
+// notice, and the waiting jobs of a lower-ranked lane are taken first, so the page view's pieces
+// wait at most for the thumbnails being drawn, not for those queued. Lane 0 (rank 0) is open from
+// the start.
 #include <mupdf/fitz.h>
 
 #include <atomic>
