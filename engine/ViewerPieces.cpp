@@ -238,7 +238,7 @@ void ViewerPieces::StartWorkers()
     m_workers = document ? document->ViewerWorkers() : nullptr;
     if (!m_workers)
         m_workers = std::make_shared<ViewerRenderWorkers>(ViewerRenderWorkers::DefaultThreadCount());
-    m_lane = m_workers->OpenLane(LaneRank());
+    m_lane = m_workers->OpenLane(m_place.LaneRank());
     if (m_drawingHeld)
         m_workers->SetHeld(true);  // the set is shared: only a hold is passed on
     WakeHostOnFinished();

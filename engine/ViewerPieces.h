@@ -87,8 +87,6 @@ private:
     using DocArea = ViewerPlacement::DocArea;
 
     void StartWorkers();
-    // The page view's lane comes before the thumbnail strip's: its pieces are drawn first.
-    int LaneRank() const { return m_place.thumbnails ? 1 : 0; }
     // Adds the jobs for the page's pieces in the area not drawn or handed out yet; true when the
     // page waits for a later step (not recorded yet, the step's budget spent).
     bool AddJobsForPage(int page, const DocArea& area, std::vector<TileJob>& jobs, uint32_t start);

@@ -41,7 +41,7 @@ void ViewerRecording::Open(IPD_Document* document)
     m_recorder = impl ? impl->ViewerRecorder() : nullptr;
     if (!m_recorder)
         return;
-    m_lane = m_recorder->OpenLane(LaneRank());
+    m_lane = m_recorder->OpenLane(m_place.LaneRank());
     m_recorder->SetOnRecorded(m_onRecorded, m_lane);
 }
 

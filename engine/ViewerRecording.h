@@ -84,8 +84,6 @@ public:
 private:
     // Opens a lane on the document's recorder (when its pages can be recorded so).
     void Open(IPD_Document* document);
-    // The page view's lane comes before the thumbnail strip's: its pages are recorded first.
-    int LaneRank() const { return m_place.thumbnails ? 1 : 0; }
     // Adopts the page's recording made ahead of the viewer (PDSDK_PageAhead.h), when the document
     // holds one for it; false otherwise.
     bool TakePageAhead(int page, IPD_Page* enginePage);
