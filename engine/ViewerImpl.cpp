@@ -1216,9 +1216,11 @@ void ViewerImpl::ScheduleTiles()
     if (!m_host || !ThreadContext())
         return;
     TakeRecordedPages();
+    DocumentImpl* openedAhead = nullptr;
     if (!m_workers) {
         // The page view of a document opened at launch finds its threads started.
         DocumentImpl* document = m_thumbnails ? nullptr : DocumentImpl::From(m_host->GetDocument());
+        openedAhead = document;
         m_workers = document ? document->TakeWorkersAhead() : nullptr;
         if (!m_workers)
             m_workers = std::make_unique<ViewerRenderWorkers>(ViewerRenderWorkers::DefaultThreadCount());
@@ -1255,6 +1257,10 @@ void ViewerImpl::ScheduleTiles()
         }
     }
     m_workers->Submit(std::move(jobs));
+    // The pages of the view and around it have taken their recording ahead if it was theirs; one
+    // of a page further off would only be kept.
+    if (openedAhead)
+        openedAhead->DropPageAhead();
     AskRecorder(start);
 }
 
