@@ -66,10 +66,11 @@ public:
     // (null if none are waiting): started off the UI thread, and ready when its first step comes.
     std::unique_ptr<ViewerRenderWorkers> TakeWorkersAhead();
     // Lets go of the page recorded ahead and the threads started with it: the first page viewer
-    // calls it once its first step has taken what it shows, so that a page it does not show (it
-    // opened elsewhere in the document) is not kept for the document's life.
+    // calls it once its first pages are laid out without that page, so that a page it does not
+    // show (it opened elsewhere in the document) is not kept for the document's life.
     void DropPageAhead();
-    bool HoldsPageAhead() const { return m_pageAheadIndex >= 0; }
+    // The page recorded ahead and not taken, or -1.
+    int PageAheadIndex() const { return m_pageAheadIndex; }
 
     // The document's fonts (made on first use, dropped when the document is closed).
     FontRegistry& Fonts();

@@ -150,6 +150,21 @@ void ViewerImpl::RecordAheadWhileHidden(int page)
         m_recorder->Ask({page});
 }
 
+void ViewerImpl::DropPageAheadNotShown()
+{
+    // A page in view takes its recording ahead in this step or, once the step's budget is spent,
+    // a later one; one of a page elsewhere (a document reopened where the reader left it) would
+    // only be kept.
+    DocumentImpl* document = m_thumbnails ? nullptr : DocumentImpl::From(m_host->GetDocument());
+    if (!document || m_pageAheadSettled || m_visible.empty())
+        return;
+    const int ahead = document->PageAheadIndex();
+    if (ahead >= 0 && std::binary_search(m_visible.begin(), m_visible.end(), ahead))
+        return;
+    m_pageAheadSettled = true;
+    document->DropPageAhead();
+}
+
 bool ViewerImpl::TakePageAhead(int page, IPD_Page* enginePage)
 {
     // Thumbnails leave it to the page view, which shows the page at once.
@@ -1216,11 +1231,9 @@ void ViewerImpl::ScheduleTiles()
     if (!m_host || !ThreadContext())
         return;
     TakeRecordedPages();
-    DocumentImpl* openedAhead = nullptr;
     if (!m_workers) {
         // The page view of a document opened at launch finds its threads started.
         DocumentImpl* document = m_thumbnails ? nullptr : DocumentImpl::From(m_host->GetDocument());
-        openedAhead = document;
         m_workers = document ? document->TakeWorkersAhead() : nullptr;
         if (!m_workers)
             m_workers = std::make_unique<ViewerRenderWorkers>(ViewerRenderWorkers::DefaultThreadCount());
@@ -1257,10 +1270,7 @@ void ViewerImpl::ScheduleTiles()
         }
     }
     m_workers->Submit(std::move(jobs));
-    // The pages of the view and around it have taken their recording ahead if it was theirs; one
-    // of a page further off would only be kept.
-    if (openedAhead)
-        openedAhead->DropPageAhead();
+    DropPageAheadNotShown();
     AskRecorder(start);
 }
 

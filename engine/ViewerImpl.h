@@ -158,6 +158,8 @@ private:
     // Adopts the page's recording made ahead of the viewer (PDSDK_PageAhead.h), when the document
     // holds one for it; false otherwise.
     bool TakePageAhead(int page, IPD_Page* enginePage);
+    // Lets the document drop a page recorded ahead that the view's first pages did not take.
+    void DropPageAheadNotShown();
     void ReadPageSizesThrough(int page);
     void ReadPageSizesInView();
     void ApplyPageSizes(bool changed);
@@ -271,6 +273,8 @@ private:
     std::set<int> m_unreadOffThread;  // pages the recorder could not read: recorded here
     int m_recordedOffThread = 0;
     int m_takenAhead = 0;
+    // The view has laid out its first pages, and the page recorded ahead was taken or let go.
+    bool m_pageAheadSettled = false;
     bool m_waitingForRecorder = false;  // scheduling again after a wait for the recorder
     IPD_DIBitmap* m_backBuffer = nullptr;
     // The first frame's back buffer, made while its pieces are drawn and mapped in meanwhile

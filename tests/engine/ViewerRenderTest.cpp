@@ -254,14 +254,14 @@ TEST_F(ViewerRenderTest, APageRecordedAheadThatTheViewDoesNotShowIsNotKept)
     m_path = WriteTestPdf(m_folder.Path() + "/ahead.pdf", SquarePages(12));
     IPD_Document* document = Load(m_path);
     ASSERT_EQ(PD_OK, PDSDK_RecordPageAhead(document, 0));
-    ASSERT_TRUE(engine::DocumentImpl::From(document)->HoldsPageAhead());
+    ASSERT_EQ(engine::DocumentImpl::From(document)->PageAheadIndex(), 0);
     OpenDocument(document, 300, 200, 0);
     m_viewer->GoToPage(10, 0);
     ASSERT_TRUE(m_host->RunTimer(m_viewer.get()));
     WaitForWorkers();
     m_viewer->OnTimerStep();
     ASSERT_EQ(Impl()->PagesTakenAhead(), 0) << "page 0 is not near the view";
-    EXPECT_FALSE(engine::DocumentImpl::From(document)->HoldsPageAhead());
+    EXPECT_EQ(engine::DocumentImpl::From(document)->PageAheadIndex(), -1);
     m_viewer->GoToPage(0, 0);
     ASSERT_TRUE(m_host->RunTimer(m_viewer.get()));
     WaitForWorkers();
