@@ -13,6 +13,7 @@
 #include "contracts/IHost.h"
 #include "document/frame/OrvendPDFView.h"
 #include "document/model/OrvendPDFDoc.h"
+#include "document/undo/DocumentNotices.h"
 #include "mainframe/DocTabBar.h"
 #include "mainframe/OrvEdt_Rebar.h"
 #include "mainframe/OrvEdt_ToolPane.h"
@@ -427,9 +428,9 @@ void CMainFrame::HideAllDocumentFrames()
 {
     for (CChildFrame* frame : ChildFrames()) {
         COrvendPDFDoc* document = frame->GetActiveDocument();
-        CHost* host = document ? document->Host() : nullptr;
-        if (host && document->GetEngineDocument())
-            host->FireDocumentDeactivated(document);
+        if (document && document->GetEngineDocument())
+            DocumentNotices::ToListeners(document->Host(),
+                                         [&](IDocumentListener* l) { l->OnDocumentDeactivated(document); });
     }
     if (m_documentArea)
         m_documentArea->setCurrentWidget(m_emptyArea);

@@ -5,6 +5,7 @@
 #include "contracts/IPaneProvider.h"
 #include "document/model/OrvendPDFDoc.h"
 #include "document/view/OrvEdt_PDFView.h"
+#include "document/view/PageViewFacade.h"
 #include "navigation/NavPageThumbnView.h"
 #include "navigation/OrvEdt_NavPanelView.h"
 #include "uikit/SkinImageCache.h"
@@ -15,8 +16,8 @@ CNavContext ContextOf(IDocument* document, IPageView* view)
 {
     CNavContext context;
     context.document = dynamic_cast<COrvendPDFDoc*>(document);
-    context.pageView = dynamic_cast<COrvEdt_PDFView*>(view);
-    context.host = context.document ? context.document->Host() : nullptr;
+    context.pageView = CPageViewFacade::ViewOf(view);
+    context.host = context.document ? dynamic_cast<CHost*>(context.document->Host()) : nullptr;
     return context;
 }
 

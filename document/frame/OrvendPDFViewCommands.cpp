@@ -19,6 +19,8 @@
 #include "document/frame/OrvEdt_ShowView.h"
 #include "document/model/OrvendPDFDoc.h"
 #include "document/view/OrvEdt_PDFView.h"
+#include "document/view/PageViewNotes.h"
+#include "document/view/PageViewCommands.h"
 #include "engine/IPD_Document.h"
 #include "engine/IPD_Page.h"
 #include "uikit/UiCommandEvent.h"
@@ -205,7 +207,7 @@ bool COrvendPDFView::UpdateCommandState(unsigned commandId, CommandState* state)
         // There only when there is something to undo or redo: in the document's record, or in
         // the text of a note being typed into (which keeps its own).
         COrvEdt_PDFView* pageView = GetPDFView();
-        IPopupNote* note = pageView ? pageView->GetActiveEditWindow() : nullptr;
+        IPopupNote* note = pageView ? pageView->Notes().GetActiveEditWindow() : nullptr;
         IUndoManager* undo = m_document ? m_document->GetUndoManager() : nullptr;
         state->enabled = (note && note->IsShown()) ||
             (undo && (commandId == cmd::kEditUndo ? undo->CanUndo() : undo->CanRedo()));
@@ -245,7 +247,7 @@ bool COrvendPDFView::UpdateCommandState(unsigned commandId, CommandState* state)
 
 bool COrvendPDFView::ContributedCommandState(unsigned commandId, CommandState* state) const
 {
-    CHost* host = m_document ? m_document->Host() : nullptr;
+    CHost* host = m_document ? dynamic_cast<CHost*>(m_document->Host()) : nullptr;
     return host && host->RouteCommandState(m_document, commandId, &state->enabled, &state->checked);
 }
 
@@ -289,7 +291,7 @@ bool COrvendPDFView::ExecuteCommand(unsigned commandId)
     case cmd::kFindClose: OnFindClose(); return true;
     case cmd::kFindBox:
         if (pageView)
-            pageView->OnSearchFromFindBox();
+            pageView->Commands().OnSearchFromFindBox();
         return true;
     case cmd::kEditCopy:
     case cmd::kEditCut:
@@ -340,7 +342,7 @@ bool COrvendPDFView::ExecuteCommand(unsigned commandId)
     if (ICommandHandler* organizer = OrganizerCommands(); organizer && OrganizerShown())
         if (organizer->ExecuteCommand(m_document, commandId))
             return true;
-    CHost* contributedHost = m_document ? m_document->Host() : nullptr;
+    CHost* contributedHost = m_document ? dynamic_cast<CHost*>(m_document->Host()) : nullptr;
     if (contributedHost && contributedHost->RouteCommand(m_document, commandId))
         return true;
     // Page mode without the navigation subsystem's page organiser: the rotations turn the pages
