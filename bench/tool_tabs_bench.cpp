@@ -21,7 +21,7 @@
 #include "mainframe/MainFrame.h"
 #include "mainframe/OrvEdt_ToolPane.h"
 #include "mainframe/ToolPaneTables.h"
-#include "tests/mainframe/MainFrameTestSupport.h"
+#include "common/MainFrameTestSupport.h"
 #include "uikit/UiTabElement.h"
 
 using namespace mainframe_test;

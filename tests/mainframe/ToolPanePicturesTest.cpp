@@ -5,7 +5,7 @@
 #include <QDeadlineTimer>
 #include <QImage>
 
-#include "MainFrameTestSupport.h"
+#include "common/MainFrameTestSupport.h"
 #include "contracts/CommandIds.h"
 #include "mainframe/MainFrame.h"
 #include "mainframe/OrvEdt_ToolPane.h"
