@@ -76,6 +76,9 @@ public:
     int TakenAhead() const { return m_takenAhead; }
     int RecordedWaiting() const;
 
+    // Lets the document drop a page recorded ahead that the view's first pages did not take.
+    void DropPageAheadNotShown();
+
 private:
     // Adopts the page's recording made ahead of the viewer (PDSDK_PageAhead.h), when the document
     // holds one for it; false otherwise.
@@ -95,6 +98,8 @@ private:
     std::set<int> m_unreadOffThread;  // pages the recorder could not read: recorded here
     int m_recordedOffThread = 0;
     int m_takenAhead = 0;
+    // The view has laid out its first pages, and the page recorded ahead was taken or let go.
+    bool m_pageAheadSettled = false;
 };
 
 }  // namespace orvend::engine
