@@ -56,7 +56,7 @@ bool CropPages(IDocument* document, const QList<int>& pages, const CropMargins& 
     auto* record = new CPageCropUndo(document, pages);
     record->Snapshot();
     document->GetUndoManager()->Add(record);
-    CHost* host = PageUndo::Host(document);
+    IHostNotifications* host = PageUndo::Host(document);
     IPD_Document* engine = document->GetEngineDocument();
     for (qsizetype i = 0; i < pages.size(); ++i) {
         const FloatRect box = CropGeometry::CropBoxFrom(pageBoxes[i], margins);

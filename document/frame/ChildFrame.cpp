@@ -89,7 +89,7 @@ void CChildFrame::OnMDIActivate(bool activate, CChildFrame* activated, CChildFra
         }
         view->OnActivateView(true);
         COrvendPDFDoc* document = view->GetDocument();
-        CHost* host = document ? document->Host() : nullptr;
+        IHostNotifications* host = document ? document->Host() : nullptr;
         if (host && document->GetEngineDocument())
             host->FireDocumentActivated(document);
         return;
@@ -99,7 +99,7 @@ void CChildFrame::OnMDIActivate(bool activate, CChildFrame* activated, CChildFra
         return;
     view->OnActivateView(false);
     COrvendPDFDoc* document = view->GetDocument();
-    CHost* host = document ? document->Host() : nullptr;
+    IHostNotifications* host = document ? document->Host() : nullptr;
     if (host && document->GetEngineDocument())
         host->FireDocumentDeactivated(document);
 }

@@ -43,7 +43,7 @@ bool COrvEdt_ShowView::Create()
 
 void COrvEdt_ShowView::CreateContributedPanes()
 {
-    CHost* host = m_document ? m_document->Host() : nullptr;
+    IHostCommands* host = m_document ? m_document->Host() : nullptr;
     for (int i = 0; host && i < host->GetPaneProviderCount(); ++i) {
         IPaneProvider* provider = host->GetPaneProvider(i);
         if (provider->GetPlace() != IPaneProvider::kNavigationPanel || m_navPanel)

@@ -110,7 +110,7 @@ int COrvendPDFView::IsNavigationPaneShown() const
 
 void COrvendPDFView::CreatePageOrganizer()
 {
-    CHost* host = m_document ? m_document->Host() : nullptr;
+    IHostCommands* host = m_document ? m_document->Host() : nullptr;
     for (int i = 0; host && !m_organizer && i < host->GetPaneProviderCount(); ++i) {
         IPaneProvider* provider = host->GetPaneProvider(i);
         if (provider->GetPlace() == IPaneProvider::kPageOrganizer)
