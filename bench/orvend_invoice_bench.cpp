@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "engine/PDSDK.h"
-#include "tests/invoice/InvoiceFixtures.h"
+#include "tests/invoice/support/InvoiceFixtures.h"
 
 using orvend::test::InvoiceSpec;
 

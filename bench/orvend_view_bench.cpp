@@ -14,6 +14,7 @@
 #include "bench/EngineViewReference.h"
 #include "contracts/IDocument.h"
 #include "document/view/OrvEdt_PDFView.h"
+#include "document/view/PageViewLayout.h"
 #include "engine/EngineRef.h"
 #include "engine/PDSDK.h"
 #include "engine/ViewerImpl.h"
@@ -167,7 +168,7 @@ int main(int argc, char** argv)
         CViewHistoryList history;
         auto* view = new COrvEdt_PDFView();
         view->SetHost(&host);
-        view->SetViewHistory(&history);
+        view->Layout().SetViewHistory(&history);
         view->SetDocument(&document);
         view->resize(1280, 900);
         view->show();

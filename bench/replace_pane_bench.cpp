@@ -30,7 +30,7 @@
 #include "engine/EngineRef.h"
 #include "engine/IPD_Page.h"
 #include "engine/IPD_TextPage.h"
-#include "tests/mainframe/MainFrameTestSupport.h"
+#include "common/MainFrameTestSupport.h"
 #include "navigation/NavIconButton.h"
 #include "navigation/NavPaneTitleBar.h"
 #include "navigation/NavSearchingView.h"

@@ -24,39 +24,50 @@ function(orvend_expose_folder target folder scope)
   target_include_directories(${target} ${scope} ${dir})
 endfunction()
 
-# orvend_add_qt_library(name DIRS dir... [EXCLUDE file...] [PUBLIC target...] [PRIVATE target...])
-# The library's own folder is the first component of its first DIRS entry. PUBLIC names what its
-# headers include (its users need it too); PRIVATE what only its sources use.
+# orvend_add_qt_library(name DIRS dir... [SUBFOLDERS] [EXCLUDE file...] [PUBLIC target...] [PRIVATE target...])
+# The library's own folder is the first component of its first DIRS entry; with SUBFOLDERS, a
+# library that holds only some layers of a folder split into layers, it is each DIRS entry, so its
+# include path reaches none of the folder's other layers. PUBLIC names what its headers include
+# (its users need it too); PRIVATE what only its sources use.
 function(orvend_add_qt_library name)
-  cmake_parse_arguments(ARG "" "" "DIRS;EXCLUDE;PUBLIC;PRIVATE" ${ARGN})
+  cmake_parse_arguments(ARG "SUBFOLDERS" "" "DIRS;EXCLUDE;PUBLIC;PRIVATE" ${ARGN})
   orvend_collect_sources(sources ${ARG_DIRS})
   foreach(excluded IN LISTS ARG_EXCLUDE)
     list(FILTER sources EXCLUDE REGEX "/${excluded}$")
   endforeach()
   list(GET ARG_DIRS 0 first_dir)
   string(REGEX REPLACE "/.*" "" folder ${first_dir})
+  set(folders ${folder})
+  if(ARG_SUBFOLDERS)
+    set(folders ${ARG_DIRS})
+  endif()
   set(all_sources ${sources})
   list(FILTER sources INCLUDE REGEX "\\.cpp$")
   if(NOT sources)
     # A subsystem that has no code yet still offers its headers and dependencies to its users.
     add_library(${name} INTERFACE)
-    orvend_expose_folder(${name} ${folder} INTERFACE)
+    foreach(exposed IN LISTS folders)
+      orvend_expose_folder(${name} ${exposed} INTERFACE)
+    endforeach()
     target_link_libraries(${name} INTERFACE ${ARG_PUBLIC} ${ARG_PRIVATE})
     return()
   endif()
   add_library(${name} STATIC ${all_sources})
   set_target_properties(${name} PROPERTIES AUTOMOC ON AUTORCC ON)
-  orvend_expose_folder(${name} ${folder} PUBLIC)
+  foreach(exposed IN LISTS folders)
+    orvend_expose_folder(${name} ${exposed} PUBLIC)
+  endforeach()
   target_compile_definitions(${name} PUBLIC QT_NO_KEYWORDS
     ORVEND_VERSION_MAJOR=${PROJECT_VERSION_MAJOR} ORVEND_VERSION_MINOR=${PROJECT_VERSION_MINOR}
     ORVEND_VERSION_PATCH=${PROJECT_VERSION_PATCH} ORVEND_VERSION_BUILD=0${PROJECT_VERSION_TWEAK})
   target_link_libraries(${name} PUBLIC ${ARG_PUBLIC} PRIVATE ${ARG_PRIVATE})
 endfunction()
 
-# orvend_add_test(name DIRS dir... LINKS target... [NO_QT])
-# One test program per tests/ folder; NO_QT programs use GoogleTest's own main.
+# orvend_add_test(name DIRS dir... LINKS target... [NO_QT | NO_WIDGETS])
+# One test program per tests/ folder; NO_QT programs use GoogleTest's own main, NO_WIDGETS programs
+# a QGuiApplication (they link no widget module), the others a QApplication.
 function(orvend_add_test name)
-  cmake_parse_arguments(ARG "NO_QT" "" "DIRS;LINKS" ${ARGN})
+  cmake_parse_arguments(ARG "NO_QT;NO_WIDGETS" "" "DIRS;LINKS" ${ARGN})
   orvend_collect_sources(sources ${ARG_DIRS})
   if(NOT sources)
     return()
@@ -69,6 +80,9 @@ function(orvend_add_test name)
   orvend_expose_folder(${name} tests PRIVATE)
   if(ARG_NO_QT)
     target_link_libraries(${name} PRIVATE ${ARG_LINKS} orv_testsupport GTest::gtest GTest::gmock GTest::gtest_main)
+  elseif(ARG_NO_WIDGETS)
+    set_target_properties(${name} PROPERTIES AUTOMOC ON)
+    target_link_libraries(${name} PRIVATE ${ARG_LINKS} orv_guitestmain GTest::gtest GTest::gmock)
   else()
     set_target_properties(${name} PROPERTIES AUTOMOC ON)
     target_link_libraries(${name} PRIVATE ${ARG_LINKS} orv_qttestmain GTest::gtest GTest::gmock)

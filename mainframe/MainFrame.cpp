@@ -6,11 +6,11 @@
 #include <QScreen>
 #include <QStackedWidget>
 
-#include "app/Host.h"
 #include "services/LangService.h"
 #include "contracts/IHost.h"
 #include "document/frame/OrvendPDFView.h"
 #include "document/model/OrvendPDFDoc.h"
+#include "document/undo/DocumentNotices.h"
 #include "mainframe/DocTabBar.h"
 #include "mainframe/FrameBorderSizing.h"
 #include "mainframe/FrameCommands.h"
@@ -389,9 +389,9 @@ void CMainFrame::HideAllDocumentFrames()
 {
     for (CChildFrame* frame : ChildFrames()) {
         COrvendPDFDoc* document = frame->GetActiveDocument();
-        IHostNotifications* host = document ? document->Host() : nullptr;
-        if (host && document->GetEngineDocument())
-            host->FireDocumentDeactivated(document);
+        if (document && document->GetEngineDocument())
+            DocumentNotices::ToListeners(document->Host(),
+                                         [&](IDocumentListener* l) { l->OnDocumentDeactivated(document); });
     }
     if (m_documentArea)
         m_documentArea->setCurrentWidget(m_emptyArea);

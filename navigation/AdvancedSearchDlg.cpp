@@ -17,6 +17,7 @@
 #include "contracts/IPage.h"
 #include "document/model/OrvendPDFDoc.h"
 #include "document/view/OrvEdt_PDFView.h"
+#include "document/view/PageViewFacade.h"
 #include "engine/IPD_TextPage.h"
 #include "navigation/NavText.h"
 #include "services/LangService.h"
@@ -223,7 +224,7 @@ void CAdvancedSearchDlg::GoToHit(QTreeWidgetItem* item)
     const int page = hit->data(0, kPageRole).toInt();
     const QVariantList rects = hit->data(0, kRectRole).toList();
     IPage* wrapper = document->GetPage(page);
-    auto* view = wrapper ? dynamic_cast<COrvEdt_PDFView*>(wrapper->GetView()) : nullptr;
+    auto* view = wrapper ? CPageViewFacade::ViewOf(wrapper->GetView()) : nullptr;
     if (!view || rects.isEmpty())
         return;
     const QList<float> r = rects.first().value<QList<float>>();

@@ -12,6 +12,7 @@
 #include "contracts/IPageView.h"
 #include "document/items/AnnotDocItem.h"
 #include "document/view/OrvEdt_PDFView.h"
+#include "document/view/PageViewFacade.h"
 #include "engine/IPD_Annot.h"
 #include "engine/IPD_AnnotList.h"
 #include "engine/IPD_DocumentSearch.h"
@@ -182,7 +183,7 @@ void COrvEdt_FindResultView::GoToItem(int index)
         CAnnotDocItem selected(annot, page);
         selected.SetHandlerName(AnnotTypeToHandlerName(annot->GetSubtype()));
         m_context.document->AddSelection(&selected);
-        view->Invalidate();
+        view->PageView().Invalidate();
         return;
     }
     if (item.rects.isEmpty())

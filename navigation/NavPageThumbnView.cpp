@@ -21,6 +21,8 @@
 #include "document/model/IDocumentFrameHost.h"
 #include "document/model/OrvendPDFDoc.h"
 #include "document/view/OrvEdt_PDFView.h"
+#include "document/view/PageViewReadAhead.h"
+#include "document/view/PageViewCommands.h"
 #include "engine/IPD_DIBitmap.h"
 #include "engine/PDSDK_Thumbnails.h"
 #include "navigation/NavIconButton.h"
@@ -212,7 +214,7 @@ void COrvEdt_NavPageThumbnView::SetSelection(const QList<int>& pages)
 
 IDocumentFrameHost* COrvEdt_NavPageThumbnView::FrameHost() const
 {
-    return m_context.pageView ? m_context.pageView->FrameHost() : nullptr;
+    return m_context.pageView ? m_context.pageView->Commands().FrameHost() : nullptr;
 }
 
 void COrvEdt_NavPageThumbnView::SendChosenPagesText()
@@ -253,7 +255,7 @@ void COrvEdt_NavPageThumbnView::ShowPageInView(int page)
 
 bool COrvEdt_NavPageThumbnView::PageViewBusy() const
 {
-    return m_context.pageView && m_context.pageView->IsRenderBusy();
+    return m_context.pageView && m_context.pageView->ReadAhead().IsRenderBusy();
 }
 
 void COrvEdt_NavPageThumbnView::StartRenderTimers()

@@ -1,10 +1,11 @@
 #include "navigation/NavigationModule.h"
 
-#include "app/Host.h"
+#include "contracts/IHost.h"
 #include "services/ModuleDirectory.h"
 #include "contracts/IPaneProvider.h"
 #include "document/model/OrvendPDFDoc.h"
 #include "document/view/OrvEdt_PDFView.h"
+#include "document/view/PageViewFacade.h"
 #include "navigation/NavPageThumbnView.h"
 #include "navigation/OrvEdt_NavPanelView.h"
 #include "uikit/SkinImageCache.h"
@@ -15,7 +16,7 @@ CNavContext ContextOf(IDocument* document, IPageView* view)
 {
     CNavContext context;
     context.document = dynamic_cast<COrvendPDFDoc*>(document);
-    context.pageView = dynamic_cast<COrvEdt_PDFView*>(view);
+    context.pageView = CPageViewFacade::ViewOf(view);
     context.host = context.document ? context.document->Host() : nullptr;
     return context;
 }

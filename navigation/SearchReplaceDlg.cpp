@@ -15,6 +15,7 @@
 #include "contracts/IPage.h"
 #include "contracts/IUndoManager.h"
 #include "document/view/OrvEdt_PDFView.h"
+#include "document/view/PageViewFacade.h"
 #include "editing/ParaUndo.h"
 #include "engine/IPD_LogicalStructAnalyser.h"
 #include "engine/IPD_Page.h"
@@ -422,12 +423,12 @@ void CSearchReplaceDlg::RepaintPage(IPage* page, const FloatRect& before, const 
     COrvEdt_PDFView* view = m_context.pageView;
     if (!view)
         return;
-    view->RefreshView();
+    view->PageView().RefreshView();
     QRect old, now;
     page->PageToDeviceRect(before, &old);
     page->PageToDeviceRect(after, &now);
     const QRect dirty = old.united(now);
-    view->InvalidateRect(dirty.left(), dirty.top(), dirty.left() + dirty.width(), dirty.top() + dirty.height());
+    view->PageView().InvalidateRect(dirty.left(), dirty.top(), dirty.left() + dirty.width(), dirty.top() + dirty.height());
 }
 
 void CSearchReplaceDlg::ReplaceAll()
@@ -467,8 +468,8 @@ void CSearchReplaceDlg::ReplaceAll()
     if (total.replaced > 0)
         document->SetModified(1);
     if (COrvEdt_PDFView* view = m_context.pageView) {
-        view->RefreshView();
-        view->Invalidate();
+        view->PageView().RefreshView();
+        view->PageView().Invalidate();
     }
     QString status = CountLine(total.hits, total.replaced);
     if (total.refused > 0)

@@ -1,8 +1,8 @@
 #include "pages/PageCropOperation.h"
 
-#include "app/Host.h"
 #include "contracts/IDocument.h"
 #include "contracts/IUndoManager.h"
+#include "document/undo/DocumentNotices.h"
 #include "document/undo/PageCropUndo.h"
 #include "document/undo/PageUndoSupport.h"
 #include "engine/EngineRef.h"
@@ -56,21 +56,23 @@ bool CropPages(IDocument* document, const QList<int>& pages, const CropMargins& 
     auto* record = new CPageCropUndo(document, pages);
     record->Snapshot();
     document->GetUndoManager()->Add(record);
-    IHostNotifications* host = PageUndo::Host(document);
+    IHost* host = PageUndo::Host(document);
     IPD_Document* engine = document->GetEngineDocument();
     for (qsizetype i = 0; i < pages.size(); ++i) {
         const FloatRect box = CropGeometry::CropBoxFrom(pageBoxes[i], margins);
         EngineRef<IPD_Page> enginePage(engine->GetPage(pages[i]));
         const FloatRect old = enginePage ? enginePage->GetCropBox() : FloatRect{};
-        if (host)
-            host->FireBeforeSetPageBoxes(document, pages[i], old, box);
+        DocumentNotices::ToObservers(host, [&](IDocObserver* o) {
+            o->OnBeforeSetPageBoxes(document, pages[i], old, box);
+        });
         organizer->SetCropBox(pages[i], box);
     }
     organizer.reset();
     record->SnapshotAfter();
     document->SetModified(1);
-    if (host)
-        host->FireAfterSetPageBoxes(document, 0, FloatRect{}, FloatRect{});
+    DocumentNotices::ToObservers(host, [&](IDocObserver* o) {
+        o->OnAfterSetPageBoxes(document, 0, FloatRect{}, FloatRect{});
+    });
     return true;
 }
 

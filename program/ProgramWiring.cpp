@@ -8,6 +8,7 @@
 #include "document/frame/OrvEdt_ShowView.h"
 #include "document/frame/OrvendPDFView.h"
 #include "document/model/OrvendPDFDoc.h"
+#include "document/prompts/DocumentPromptDialogs.h"
 #include "document/tools/BaseObjectHandler.h"
 #include "document/tools/HandTool.h"
 #include "document/tools/SelectTextModule.h"
@@ -28,6 +29,8 @@
 #include "online/TranslatePopup.h"
 #include "pages/PageOrganiseModule.h"
 #include "document/view/OrvEdt_PDFView.h"
+#include "document/view/PageViewPages.h"
+#include "document/view/PageViewFacade.h"
 #include "document/view/OrvEdt_RightPanelView.h"
 #include "printing/PrintModule.h"
 #include "pages/DesignDialogBase.h"
@@ -120,8 +123,8 @@ void InstallTranslation()
         CTransPromptDlg tips(owner);
         tips.exec();
     });
-    COrvEdt_PDFView::SetSelectionPopupHandler([](COrvEdt_PDFView& view, IPage* page) {
-        const QString text = view.SelectedTextOfPages();
+    CPageViewFacade::SetSelectionPopupHandler([](COrvEdt_PDFView& view, IPage* page) {
+        const QString text = view.Pages().SelectedTextOfPages();
         if (text.trimmed().isEmpty())
             return 0;
         // In translate-text mode the translations go to the right panel's tab, beside the pages.
@@ -182,6 +185,7 @@ CDocumentServices MakeDocumentServices(CHost* host, CViewHistoryList* history, C
     };
     services.addRecentFile = [](const QString& path) { CFileListStore().AddRecentFile(path, 0); };
     services.handOvers = std::move(handOvers);
+    CDocumentPromptDialogs::Fill(&services);
     // After the open that met the OFD file has ended: the offer and the conversion are windows
     // of their own, and the PDF opens as a document in its own right.
     services.offerOfdConversion = [owner, host](const QString& path) {

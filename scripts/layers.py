@@ -6,7 +6,12 @@ Every include of every source file is resolved to the file it names, whatever it
 against the including file's folder. The layer of the named file is judged, not the spelling, so
 an include that climbs out through "..", a symbolic link or the repository root is caught as well.
 
-Usage: layers.py check [SOURCE_ROOT]   fails when an include goes upward or a folder spans layers
+The layers that make no windows (WIDGET_FREE) may not include a header of Qt's widget module,
+nor a file of a layer that makes windows, even one below them: their libraries link no widgets, so
+that their tests run without a user interface.
+
+Usage: layers.py check [SOURCE_ROOT]   fails when an include goes upward, a widget-free layer
+                                       includes widgets, or a folder spans layers
        layers.py rank FOLDER           prints the layer of a folder (for scripts and tests)
 """
 import os
@@ -24,9 +29,9 @@ LAYERS = [
     ("contracts", 400),
     ("app", 500),
     ("document/items", 601),
-    ("document/prompts", 602),
-    ("document/undo", 603),
-    ("document/model", 604),
+    ("document/undo", 602),
+    ("document/model", 603),
+    ("document/prompts", 604),
     ("document/view", 605),
     ("document/tools", 606),
     ("document/frame", 607),
@@ -43,6 +48,19 @@ LAYERS = [
     ("mainframe", 800),
     ("program", 900),
 ]
+
+# The layers without windows: the engine, the services, the shared interfaces and the document's
+# model (its items, undo records and the document itself; document/CMakeLists.txt makes them a
+# library of their own that links no widget module).
+WIDGET_FREE = {"engine", "services", "contracts", "document/items", "document/undo", "document/model"}
+
+# Where Qt's widget module keeps its headers; every name in it is a widget header.
+QT_WIDGETS_FOLDERS = ("/usr/include/x86_64-linux-gnu/qt6/QtWidgets", "/usr/include/aarch64-linux-gnu/qt6/QtWidgets",
+                      "/usr/include/qt6/QtWidgets", "/usr/lib/qt6/include/QtWidgets")
+# Used when no folder of them is found: the common ones.
+KNOWN_WIDGET_HEADERS = {"QWidget", "QDialog", "QMessageBox", "QApplication", "QFileDialog", "QPushButton",
+                        "QLabel", "QLineEdit", "QMainWindow", "QMenu", "QToolTip", "QAbstractButton",
+                        "QScrollArea", "QStyle", "QLayout", "QBoxLayout", "QHBoxLayout", "QVBoxLayout"}
 
 # Folders that hold no layered code: tests and benchmarks may use any layer; the rest is data,
 # build scripts and stand-alone programs with their own checks.
@@ -64,6 +82,28 @@ def layer_of(path):
             if best is None or len(folder) > len(best[0]):
                 best = (folder, rank)
     return best
+
+
+def widget_free(folder):
+    return folder in WIDGET_FREE
+
+
+def widget_headers():
+    """The names of the widget module's headers ("QWidget", "qwidget.h" ...)."""
+    extra = os.environ.get("ORVEND_QT_WIDGETS_INCLUDE")
+    for folder in ((extra,) if extra else ()) + QT_WIDGETS_FOLDERS:
+        if os.path.isdir(folder):
+            return set(os.listdir(folder))
+    return set(KNOWN_WIDGET_HEADERS)
+
+
+def is_widget_header(header, names):
+    """True for an include of the widget module: <QtWidgets>, <QtWidgets/x>, or a name of it.
+    An include that names a file of the project is judged by the file's layer instead."""
+    parts = header.split("/")
+    if parts[0] == "QtWidgets":
+        return True
+    return len(parts) == 1 and header in names
 
 
 def source_files(root):
@@ -116,8 +156,24 @@ def folder_problems(root):
     return problems
 
 
+def include_problem(root, path, own, header, widget_names):
+    """What is wrong with the include of header in path (of layer own), or None."""
+    target = resolve(root, path, header)
+    if target is None or target.startswith(".."):
+        if widget_free(own[0]) and is_widget_header(header, widget_names):
+            return f"{own[0]}/ makes no windows and may not include the widget module"
+        return None
+    other = layer_of(target)
+    if other and other[1] > own[1]:
+        return f"{other[0]}/ is above {own[0]}/"
+    if other and widget_free(own[0]) and not widget_free(other[0]):
+        return f"{own[0]}/ makes no windows and may not include {other[0]}/, which does"
+    return None
+
+
 def check(root):
     violations = folder_problems(root)
+    widget_names = widget_headers()
     checked = 0
     for path in source_files(root):
         own = layer_of(path)
@@ -129,19 +185,16 @@ def check(root):
                 match = INCLUDE.match(line)
                 if not match:
                     continue
-                target = resolve(root, path, match.group(2))
-                if target is None or target.startswith(".."):
-                    continue
-                other = layer_of(target)
-                if other and other[1] > own[1]:
-                    violations.append(f'{path}:{number}: includes "{match.group(2)}" '
-                                      f"({other[0]}/ is above {own[0]}/)")
+                problem = include_problem(root, path, own, match.group(2), widget_names)
+                if problem:
+                    violations.append(f'{path}:{number}: includes "{match.group(2)}" ({problem})')
     for violation in violations:
         print(violation)
     if violations:
         print(f"check-layers: {len(violations)} problem(s) in {checked} files")
         return 1
-    print(f"check-layers: {checked} files, every include goes downward, every folder is one layer")
+    print(f"check-layers: {checked} files, every include goes downward, the widget-free layers include no "
+          "widgets, every folder is one layer")
     return 0
 
 

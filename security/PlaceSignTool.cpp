@@ -18,6 +18,7 @@
 #include "contracts/PagesChangedNotice.h"
 #include "document/undo/ContentObjectUndo.h"
 #include "document/view/OrvEdt_PDFView.h"
+#include "document/view/PageViewFacade.h"
 #include "document/view/ViewInputFlags.h"
 #include "editing/ObjectGrips.h"
 #include "engine/PDSDK.h"
@@ -193,7 +194,7 @@ int CPlaceSignTool::Activate(int)
     if (!m_signPane) {
         IDocument* document = m_host->GetActiveDocument();
         IPage* current = document ? document->GetCurrentPage(nullptr) : nullptr;
-        auto* view = current ? dynamic_cast<COrvEdt_PDFView*>(current->GetView()) : nullptr;
+        auto* view = current ? CPageViewFacade::ViewOf(current->GetView()) : nullptr;
         // A window of its own, shown under the sign button, that goes with the main window.
         m_signPane = new CSignaturePane(m_host, view ? view->window() : nullptr);
         m_signPane->SetCommand(cmd::kToolPlaceSign);
@@ -560,7 +561,7 @@ void CPlaceSignTool::ShowActionPane(IPage* page, const QPoint& point)
     QWidget* window = view ? view->GetWindow() : nullptr;
     if (!window)
         return;
-    m_actionPane = new CSignActionPane(this, dynamic_cast<COrvEdt_PDFView*>(view), window);
+    m_actionPane = new CSignActionPane(this, CPageViewFacade::ViewOf(view), window);
     const QSize size = m_actionPane->sizeHint();
     int top = point.y() - size.height() - 20;
     if (top < 0)

@@ -21,6 +21,7 @@
 #include "document/undo/AnnotMoveUndo.h"
 #include "document/items/AnnotDocItem.h"
 #include "document/view/OrvEdt_PDFView.h"
+#include "document/view/PageViewFacade.h"
 #include "engine/IPD_Annot.h"
 #include "services/LangService.h"
 
@@ -136,7 +137,7 @@ bool CAnnotLinkHandler::EditLink(IPage* page, IPD_Annot* link)
     if (dialog.m_action == COrvEdt_LinkSettingDlg::kGoToView) {
         delete m_prompt.data();
         IPageView* view = page ? page->GetView() : nullptr;
-        if (auto* pageView = dynamic_cast<COrvEdt_PDFView*>(view)) {
+        if (auto* pageView = CPageViewFacade::ViewOf(view)) {
             m_prompt = new CSetDestinationDlg(pageView);
             m_prompt->SetLink(link, page, 1);
             m_prompt->Open();

@@ -15,6 +15,7 @@
 #include "contracts/IHost.h"
 #include "contracts/IPage.h"
 #include "document/view/OrvEdt_PDFView.h"
+#include "document/view/PageViewFacade.h"
 #include "engine/IPD_Annot.h"
 
 namespace {
@@ -30,7 +31,7 @@ constexpr int kNoteHeight = 280;
 
 COrvEdt_PDFView* ViewOf(IPage* page)
 {
-    return page ? dynamic_cast<COrvEdt_PDFView*>(page->GetView()) : nullptr;
+    return page ? CPageViewFacade::ViewOf(page->GetView()) : nullptr;
 }
 
 bool Inside(const QRect& place, const QRect& client)

@@ -2,6 +2,7 @@
 
 #include "contracts/IPage.h"
 #include "document/view/OrvEdt_PDFView.h"
+#include "document/view/PageViewFacade.h"
 #include "document/view/ViewPage.h"
 #include "engine/IPD_Annot.h"
 #include "engine/IPD_AnnotList.h"
@@ -19,11 +20,11 @@ int PageHandleOf(IPage* page)
 
 CAnnotRef::CAnnotRef(IPage* page, IPD_Annot* annot)
 {
-    auto* view = page ? dynamic_cast<COrvEdt_PDFView*>(page->GetView()) : nullptr;
+    auto* view = page ? CPageViewFacade::ViewOf(page->GetView()) : nullptr;
     if (!view || !annot)
         return;
     m_view = view;
-    m_pageIndex = view->GetPageIndex(page);
+    m_pageIndex = view->PageView().GetPageIndex(page);
     m_pageHandle = PageHandleOf(page);
     m_annotHandle = annot->GetHandle();
 }
@@ -61,5 +62,5 @@ bool CAnnotRef::Refers(IPage* page, IPD_Annot* annot) const
 {
     if (!page || !annot || !m_view || annot->GetHandle() != m_annotHandle)
         return false;
-    return page->GetView() == static_cast<IPageView*>(m_view.data()) && PageHandleOf(page) == m_pageHandle;
+    return page->GetView() == (m_view ? &m_view->PageView() : nullptr) && PageHandleOf(page) == m_pageHandle;
 }

@@ -8,6 +8,7 @@
 #include "annotations/panes/PaneCard.h"
 #include "document/model/IDocumentFrameHost.h"
 #include "document/view/OrvEdt_PDFView.h"
+#include "document/view/PageViewCommands.h"
 
 CPaneHideRules::CPaneHideRules(QWidget* pane) : QObject(pane), m_pane(pane)
 {
@@ -43,7 +44,7 @@ void CPaneHideRules::Stop()
 
 IDocumentFrameHost* CPaneHideRules::FrameHost() const
 {
-    return m_view ? m_view->FrameHost() : nullptr;
+    return m_view ? m_view->Commands().FrameHost() : nullptr;
 }
 
 bool CPaneHideRules::IsOwnButton(const QPoint& screenPoint) const

@@ -21,6 +21,7 @@
 #include "contracts/IPage.h"
 #include "contracts/IPageView.h"
 #include "document/view/OrvEdt_PDFView.h"
+#include "document/view/PageViewFacade.h"
 #include "engine/IPD_Annot.h"
 #include "uikit/ColorDotElement.h"
 #include "uikit/PdfIcon.h"
@@ -87,7 +88,7 @@ CPopupFrame::CPopupFrame(const CAnnotServices& services, IPage* page, IPD_Annot*
         m_title = LoadLangString("OrvendPDF", TitleStringId(annot->GetSubtype(), annot->GetId()));
     BuildSwatches();
     if (COrvEdt_PDFView* view = m_ref.View())
-        view->AddPopupNote(this);
+        view->PageView().AddPopupNote(this);
     raise();
 }
 
@@ -100,7 +101,7 @@ CPopupFrame::~CPopupFrame()
         return;
     ClearRubberBand();
     if (COrvEdt_PDFView* view = m_ref.View())
-        view->RemovePopupNote(this);
+        view->PageView().RemovePopupNote(this);
 }
 
 unsigned CPopupFrame::TitleStringId(int kind, int id)
@@ -281,7 +282,7 @@ void CPopupFrame::ShowNote(bool show)
     QWidget::show();
     raise();
     if (COrvEdt_PDFView* view = m_ref.View())
-        view->SetActiveEditWindow(this);
+        view->PageView().SetActiveEditWindow(this);
     m_edit->setFocus(Qt::OtherFocusReason);
     ShowLeader(1);
 }
@@ -296,7 +297,7 @@ void CPopupFrame::CloseNote()
     ClearRubberBand();
     hide();
     if (COrvEdt_PDFView* view = m_ref.View())
-        view->RemovePopupNote(this);
+        view->PageView().RemovePopupNote(this);
     deleteLater();
 }
 
@@ -305,7 +306,7 @@ void CPopupFrame::CloseForView()
     CommitText();
     ClearRubberBand();
     if (COrvEdt_PDFView* view = m_ref.View())
-        view->RemovePopupNote(this);
+        view->PageView().RemovePopupNote(this);
     m_closing = true;
     delete this;
 }
@@ -333,7 +334,7 @@ void CPopupFrame::OnEditFocusIn()
 {
     raise();
     if (COrvEdt_PDFView* view = m_ref.View())
-        view->SetActiveEditWindow(this);
+        view->PageView().SetActiveEditWindow(this);
 }
 
 void CPopupFrame::OnEditFocusOut()
@@ -654,7 +655,7 @@ void CPopupFrame::mouseMoveEvent(QMouseEvent* event)
             FitRectInView(&inView);
             const QRect previous = m_rubberBand;
             m_rubberBand = inView.adjusted(-2, -2, 2, 2);
-            view->SetSelectRect(&previous, &m_rubberBand, kRubberBandWidth, kRubberBandColour);
+            view->PageView().SetSelectRect(&previous, &m_rubberBand, kRubberBandWidth, kRubberBandColour);
         }
     }
     if (!m_pressedSwatch)
@@ -713,7 +714,7 @@ void CPopupFrame::ClearRubberBand()
     m_rubberBand = QRect();
     if (COrvEdt_PDFView* view = m_ref.View()) {
         const QRect none;
-        view->SetSelectRect(&previous, &none, 0, 0);
+        view->PageView().SetSelectRect(&previous, &none, 0, 0);
     }
 }
 

@@ -21,6 +21,7 @@
 #include "document/tools/SetDestinationDlg.h"
 #include "document/tools/SelectTextTool.h"
 #include "document/view/OrvEdt_PDFView.h"
+#include "document/view/PageViewFacade.h"
 #include "document/view/ViewInputFlags.h"
 #include "document/view/ViewPage.h"
 #include "engine/IPD_Annot.h"
@@ -165,7 +166,7 @@ bool CRectLinkTool::LinkFromDialog(IPage* target, const QPoint& corner1, const Q
         // The link is kept only with a destination: the prompt records it when the user
         // confirms one, and removes it when the user cancels.
         delete m_prompt.data();
-        if (auto* pageView = dynamic_cast<COrvEdt_PDFView*>(view)) {
+        if (auto* pageView = CPageViewFacade::ViewOf(view)) {
             m_prompt = new CSetDestinationDlg(pageView);
             m_prompt->SetLink(link, target, 0);
             const int linkHandle = link->GetHandle();

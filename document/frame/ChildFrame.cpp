@@ -2,11 +2,11 @@
 
 #include <QCloseEvent>
 
-#include "app/Host.h"
 #include "document/model/IDocumentFrameHost.h"
 #include "document/frame/OrvendPDFView.h"
 #include "document/model/OrvendPDFDoc.h"
 #include "document/prompts/OrvEdt_SavePromptDlg.h"
+#include "document/undo/DocumentNotices.h"
 #include "document/view/OrvEdt_PDFView.h"
 #include "uikit/MaskWnd.h"
 
@@ -89,9 +89,9 @@ void CChildFrame::OnMDIActivate(bool activate, CChildFrame* activated, CChildFra
         }
         view->OnActivateView(true);
         COrvendPDFDoc* document = view->GetDocument();
-        IHostNotifications* host = document ? document->Host() : nullptr;
-        if (host && document->GetEngineDocument())
-            host->FireDocumentActivated(document);
+        if (document && document->GetEngineDocument())
+            DocumentNotices::ToListeners(document->Host(),
+                                         [&](IDocumentListener* l) { l->OnDocumentActivated(document); });
         return;
     }
     COrvendPDFView* view = deactivated ? deactivated->GetDocView() : nullptr;
@@ -99,9 +99,9 @@ void CChildFrame::OnMDIActivate(bool activate, CChildFrame* activated, CChildFra
         return;
     view->OnActivateView(false);
     COrvendPDFDoc* document = view->GetDocument();
-    IHostNotifications* host = document ? document->Host() : nullptr;
-    if (host && document->GetEngineDocument())
-        host->FireDocumentDeactivated(document);
+    if (document && document->GetEngineDocument())
+        DocumentNotices::ToListeners(document->Host(),
+                                     [&](IDocumentListener* l) { l->OnDocumentDeactivated(document); });
 }
 
 bool CChildFrame::ConfirmClose(const SavePrompt& prompt)

@@ -11,6 +11,8 @@
 #include "contracts/IPaneProvider.h"
 #include "document/model/OrvendPDFDoc.h"
 #include "document/view/OrvEdt_PDFView.h"
+#include "document/view/PageViewFacade.h"
+#include "document/view/PageViewLayout.h"
 
 COrvEdt_ShowView::COrvEdt_ShowView(COrvendPDFDoc* document, QWidget* parent) : QWidget(parent), m_document(document)
 {
@@ -30,9 +32,9 @@ bool COrvEdt_ShowView::Create()
     view->SetDocument(m_document);
     if (m_document) {
         const CDocumentServices& services = m_document->Services();
-        view->SetHost(services.host);
-        view->SetViewHistory(services.history);
-        view->SetViewPreferences(services.viewPreferences);
+        view->SetHost(dynamic_cast<CHost*>(services.host));
+        view->Layout().SetViewHistory(services.history);
+        view->Layout().SetViewPreferences(services.viewPreferences);
     }
     m_pdfView = view;
     view->show();
@@ -43,17 +45,17 @@ bool COrvEdt_ShowView::Create()
 
 void COrvEdt_ShowView::CreateContributedPanes()
 {
-    IHostCommands* host = m_document ? m_document->Host() : nullptr;
+    IHost* host = m_document ? m_document->Host() : nullptr;
     for (int i = 0; host && i < host->GetPaneProviderCount(); ++i) {
         IPaneProvider* provider = host->GetPaneProvider(i);
         if (provider->GetPlace() != IPaneProvider::kNavigationPanel || m_navPanel)
             continue;
-        m_navPanel = provider->CreatePane(m_document, m_pdfView, this);
+        m_navPanel = provider->CreatePane(m_document, m_pdfView ? &m_pdfView->PageView() : nullptr, this);
         if (m_navPanel)
             m_navPanel->show();
     }
     if (m_pdfView)
-        m_pdfView->SetNavigationPanel(m_navPanel);
+        m_pdfView->PageView().SetNavigationPanel(m_navPanel);
 }
 
 INavigationPanel* COrvEdt_ShowView::Panel() const
@@ -144,7 +146,7 @@ void COrvEdt_ShowView::Reset()
     // shown or hidden as it was.
     const bool expanded = !m_navPanel || m_navPanel->isVisibleTo(this);
     if (m_pdfView)
-        m_pdfView->SetNavigationPanel(nullptr);
+        m_pdfView->PageView().SetNavigationPanel(nullptr);
     delete m_navPanel.data();
     CreateContributedPanes();
     if (m_navPanel && !Panel())

@@ -4,7 +4,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 
-#include "app/Host.h"
+#include "contracts/IHost.h"
 #include "services/LangService.h"
 #include "contracts/CommandIds.h"
 #include "contracts/ICommandHandler.h"
@@ -15,6 +15,9 @@
 #include "document/model/OrvendPDFDoc.h"
 #include "document/view/FindBar.h"
 #include "document/view/OrvEdt_PDFView.h"
+#include "document/view/PageViewPages.h"
+#include "document/view/PageViewFacade.h"
+#include "document/view/PageViewCommands.h"
 #include "document/view/ViewPage.h"
 #include "engine/IPD_Document.h"
 
@@ -110,11 +113,11 @@ int COrvendPDFView::IsNavigationPaneShown() const
 
 void COrvendPDFView::CreatePageOrganizer()
 {
-    IHostCommands* host = m_document ? m_document->Host() : nullptr;
+    IHost* host = m_document ? m_document->Host() : nullptr;
     for (int i = 0; host && !m_organizer && i < host->GetPaneProviderCount(); ++i) {
         IPaneProvider* provider = host->GetPaneProvider(i);
         if (provider->GetPlace() == IPaneProvider::kPageOrganizer)
-            m_organizer = provider->CreatePane(m_document, GetPDFView(), this);
+            m_organizer = provider->CreatePane(m_document, GetPDFView() ? &GetPDFView()->PageView() : nullptr, this);
     }
     if (m_organizer)
         m_organizer->setGeometry(rect());
@@ -179,7 +182,7 @@ void COrvendPDFView::OnFindClose()
     if (!pageView)
         return;
     pageView->ClearSearchHighlights();
-    if (CFindBar* findBar = pageView->GetFindBar())
+    if (CFindBar* findBar = pageView->Commands().GetFindBar())
         findBar->hide();
 }
 
@@ -207,13 +210,13 @@ IPage* COrvendPDFView::FindPageById(int handle)
 QList<IPage*> COrvendPDFView::GetVisiblePages()
 {
     COrvEdt_PDFView* pageView = GetPDFView();
-    return pageView ? pageView->GetVisiblePages() : QList<IPage*>();
+    return pageView ? pageView->Pages().GetVisiblePages() : QList<IPage*>();
 }
 
 QList<IPage*> COrvendPDFView::GetMadePages()
 {
     COrvEdt_PDFView* pageView = GetPDFView();
-    return pageView ? pageView->GetMadePages() : QList<IPage*>();
+    return pageView ? pageView->Pages().GetMadePages() : QList<IPage*>();
 }
 
 int COrvendPDFView::GetCurrentPageIndex()

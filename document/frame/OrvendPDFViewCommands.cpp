@@ -8,7 +8,7 @@
 #include <cstring>
 #include <set>
 
-#include "app/Host.h"
+#include "contracts/IHost.h"
 #include "services/AppSettings.h"
 #include "services/LangService.h"
 #include "contracts/CommandIds.h"
@@ -19,6 +19,8 @@
 #include "document/frame/OrvEdt_ShowView.h"
 #include "document/model/OrvendPDFDoc.h"
 #include "document/view/OrvEdt_PDFView.h"
+#include "document/view/PageViewNotes.h"
+#include "document/view/PageViewCommands.h"
 #include "engine/IPD_Document.h"
 #include "engine/IPD_Page.h"
 #include "uikit/UiCommandEvent.h"
@@ -205,7 +207,7 @@ bool COrvendPDFView::UpdateCommandState(unsigned commandId, CommandState* state)
         // There only when there is something to undo or redo: in the document's record, or in
         // the text of a note being typed into (which keeps its own).
         COrvEdt_PDFView* pageView = GetPDFView();
-        IPopupNote* note = pageView ? pageView->GetActiveEditWindow() : nullptr;
+        IPopupNote* note = pageView ? pageView->Notes().GetActiveEditWindow() : nullptr;
         IUndoManager* undo = m_document ? m_document->GetUndoManager() : nullptr;
         state->enabled = (note && note->IsShown()) ||
             (undo && (commandId == cmd::kEditUndo ? undo->CanUndo() : undo->CanRedo()));
@@ -289,7 +291,7 @@ bool COrvendPDFView::ExecuteCommand(unsigned commandId)
     case cmd::kFindClose: OnFindClose(); return true;
     case cmd::kFindBox:
         if (pageView)
-            pageView->OnSearchFromFindBox();
+            pageView->Commands().OnSearchFromFindBox();
         return true;
     case cmd::kEditCopy:
     case cmd::kEditCut:

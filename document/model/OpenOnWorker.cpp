@@ -14,7 +14,6 @@
 #include "services/SingleInstanceHold.h"
 #include "engine/IPD_Document.h"
 #include "engine/IPD_OpenProgress.h"
-#include "uikit/ProgressPopup.h"
 
 namespace {
 constexpr unsigned kOpeningTextId = 34491;
@@ -45,7 +44,8 @@ private:
 };
 }  // namespace
 
-COpenOnWorker::COpenOnWorker(QWidget* owner, CSingleInstance* handOvers) : m_owner(owner), m_handOvers(handOvers)
+COpenOnWorker::COpenOnWorker(ProgressMaker beginProgress, CSingleInstance* handOvers)
+    : m_beginProgress(std::move(beginProgress)), m_handOvers(handOvers)
 {
 }
 
@@ -66,23 +66,26 @@ int COpenOnWorker::Load(IPD_Document* document, const QString& path)
     }
 
     CSingleInstanceHold holdHandOvers(m_handOvers);
-    std::unique_ptr<CProgressPopup> window;
+    std::unique_ptr<IDocumentProgress> window;
     bool cancelled = false;
+    bool windowAsked = false;
     QElapsedTimer clock;
     clock.start();
     while (status.wait_for(kPumpInterval) != std::future_status::ready) {
-        if (!window && clock.elapsed() >= kWindowDelayMs) {
+        if (!windowAsked && m_beginProgress && clock.elapsed() >= kWindowDelayMs) {
+            windowAsked = true;
             const QString text = LoadLangString("OrvendPDF", kOpeningTextId);
-            window = std::make_unique<CProgressPopup>(m_owner, text, false, true, true);
-            window->SetText(text + u' ' + QFileInfo(path).fileName());
-            window->SetRange(0, 100, 1);
-            window->BeginModal(QStringLiteral("Progress"), false);
-            m_windowShown = true;
+            window = m_beginProgress(text);
+            if (window) {
+                window->SetText(text + u' ' + QFileInfo(path).fileName());
+                window->SetRange(0, 100);
+                m_windowShown = true;
+            }
         }
         if (!window)
             continue;
         window->SetPos(progress.Percent());
-        window->PumpMessages(true);
+        window->PumpMessages();
         if (window->IsCancelled() && !cancelled) {
             cancelled = true;
             progress.Cancel();

@@ -11,25 +11,28 @@
 #include <QPointer>
 #include <QString>
 
+#include "document/model/DocumentServices.h"
+
 class CSingleInstance;
 class IPD_Document;
-class QWidget;
 
 class COpenOnWorker {
 public:
     // An opening that ends sooner shows no window at all.
     static constexpr int kWindowDelayMs = 300;
 
-    // owner: the window the progress window sits on (null: the main window); handOvers: the
-    // single instance whose hand-overs wait meanwhile (null: none).
-    COpenOnWorker(QWidget* owner, CSingleInstance* handOvers);
+    using ProgressMaker = decltype(CDocumentServices::beginProgress);
+
+    // beginProgress: makes the progress window (empty: none); handOvers: the single instance
+    // whose hand-overs wait meanwhile (null: none).
+    COpenOnWorker(ProgressMaker beginProgress, CSingleInstance* handOvers);
 
     // document->Load(path, 0) on a worker thread with the document's password; the load's
     // PD_LoadStatus, or PD_LOAD_CANCELLED when the user cancelled (whatever the load made of it).
     int Load(IPD_Document* document, const QString& path);
 
 private:
-    QPointer<QWidget> m_owner;
+    ProgressMaker m_beginProgress;
     QPointer<CSingleInstance> m_handOvers;
     bool m_windowShown = false;
 };

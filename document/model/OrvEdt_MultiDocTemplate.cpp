@@ -1,6 +1,7 @@
 #include "document/model/OrvEdt_MultiDocTemplate.h"
 
-#include <QApplication>
+#include <QCursor>
+#include <QGuiApplication>
 #include <QFileInfo>
 
 #include "document/model/OrvendPDFDoc.h"
@@ -10,8 +11,8 @@ namespace {
 // The wait cursor for the length of a scope.
 class WaitCursor {
 public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+    WaitCursor() { QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor)); }
+    ~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
 };
 }  // namespace
 

@@ -6,7 +6,7 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
-#include "app/Host.h"
+#include "document/undo/DocumentNotices.h"
 #include "services/FileReadCheck.h"
 #include "services/LangService.h"
 #include "contracts/IAnnotHandler.h"
@@ -15,15 +15,15 @@
 #include "document/model/IDocumentPageSource.h"
 #include "document/model/IOpenedAhead.h"
 #include "document/model/OpenOnWorker.h"
-#include "document/prompts/OrvEdt_OpenPDFErroDlg.h"
 #include "document/undo/UndoManager.h"
-#include "uikit/MaskWnd.h"
 
 namespace {
 constexpr int kOpenPasswordTries = 3;
 constexpr int kOwnerPasswordTries = 4;
 // "The password is invalid.": the end of an opening whose every password was wrong.
 constexpr unsigned kWrongPasswordText = 34419;
+// "OFD files cannot be opened yet.": an OFD file with nobody to offer its conversion.
+constexpr unsigned kOfdNotSupportedText = 34602;
 
 // True for a path whose extension (after the last dot, behind the last folder separator that
 // is not the path's first character) is "ofd", ignoring case.
@@ -65,7 +65,7 @@ bool COrvendPDFDoc::OnOpenDocument(const QString& path)
             m_services.offerOfdConversion(path);
             m_openDeclined = true;
         } else {
-            ShowOpenError(COrvEdt_OpenPDFErroDlg::OfdNotSupportedMessage());
+            ShowOpenError(LoadLangString("OrvendPDF", kOfdNotSupportedText));
         }
         return false;
     }
@@ -114,7 +114,7 @@ bool COrvendPDFDoc::OnOpenDocument(const QString& path)
 // them, here on the UI thread.
 int COrvendPDFDoc::LoadWithPasswordPrompts(IPD_Document* engine, const QString& path)
 {
-    COpenOnWorker opener(m_services.PromptOwner(), m_services.handOvers ? m_services.handOvers() : nullptr);
+    COpenOnWorker opener(m_services.beginProgress, m_services.handOvers ? m_services.handOvers() : nullptr);
     int status = opener.Load(engine, path);
     int failedTries = 0;
     while (status == PD_LOAD_PASSWORD) {
@@ -141,8 +141,8 @@ int COrvendPDFDoc::LoadWithPasswordPrompts(IPD_Document* engine, const QString& 
 
 void COrvendPDFDoc::ShowOpenError(const QString& message)
 {
-    COrvEdt_OpenPDFErroDlg prompt(m_services.PromptOwner(), message);
-    prompt.DoModal();
+    if (m_services.showOpenError)
+        m_services.showOpenError(message);
 }
 
 void COrvendPDFDoc::StopPageWork()
@@ -154,8 +154,7 @@ void COrvendPDFDoc::StopPageWork()
 void COrvendPDFDoc::OnCloseDocument()
 {
     StopPageWork();
-    if (CHost* host = Host())
-        host->FireDocumentClosing(this);
+    DocumentNotices::ToListeners(Host(), [&](IDocumentListener* l) { l->OnDocumentClosing(this); });
 }
 
 int COrvendPDFDoc::AttachEngineDocument(IPD_Document* document, const QString& title)
@@ -179,7 +178,7 @@ bool COrvendPDFDoc::Reload(const QString& path)
         return false;  // keep the document on its old engine document
 
     // The "Hand" tool rules while the views rebuild, so no tool holds objects of the old pages.
-    CHost* host = Host();
+    IHost* host = Host();
     ITool* previousTool = host ? host->GetCurrentTool() : nullptr;
     if (host)
         host->SetCurrentTool("Hand", 1);
@@ -338,7 +337,7 @@ void COrvendPDFDoc::RemoveSelection(IDocItem* item)
 void COrvendPDFDoc::TrackSelectedAnnotsDrag(IPage* page, int handleKind, const QPoint* downPoint,
                                             const QPoint* lastPoint, const QPoint* point, int firstMove)
 {
-    CHost* host = Host();
+    IHost* host = Host();
     if (!host || !downPoint || !lastPoint || !point)
         return;
     for (qsizetype i = m_selection.size() - 1; i >= 0; --i) {
@@ -353,7 +352,7 @@ void COrvendPDFDoc::TrackSelectedAnnotsDrag(IPage* page, int handleKind, const Q
 
 void COrvendPDFDoc::DropSelectedAnnots(IPage* page, int handleKind, const QPoint* downPoint, const QPoint* point)
 {
-    CHost* host = Host();
+    IHost* host = Host();
     if (!host || !downPoint || !point)
         return;
     // A copy: an undo step recorded by a handler may change the selection.
@@ -371,7 +370,7 @@ void COrvendPDFDoc::DropSelectedAnnots(IPage* page, int handleKind, const QPoint
 void COrvendPDFDoc::InvalidateSelectedAnnotDrags(IPage* page, int handleKind, const QPoint* downPoint,
                                                  const QPoint* point)
 {
-    CHost* host = Host();
+    IHost* host = Host();
     if (!host || !downPoint || !point)
         return;
     for (qsizetype i = m_selection.size() - 1; i >= 0; --i) {
@@ -385,7 +384,7 @@ void COrvendPDFDoc::InvalidateSelectedAnnotDrags(IPage* page, int handleKind, co
 
 int COrvendPDFDoc::OnKeyDown(IPage* /*page*/, unsigned key, unsigned /*repeatCount*/, unsigned flags)
 {
-    CHost* host = Host();
+    IHost* host = Host();
     for (qsizetype i = m_selection.size() - 1; host && i >= 0; --i)
         if (IAnnotOperation* operation = host->FindAnnotOperation(m_selection[i]->GetHandlerName()))
             return operation->OnKeyDown(this, m_selection[i], key, flags);
@@ -394,7 +393,7 @@ int COrvendPDFDoc::OnKeyDown(IPage* /*page*/, unsigned key, unsigned /*repeatCou
 
 int COrvendPDFDoc::OnKeyUp(IPage* /*page*/, unsigned key, unsigned /*repeatCount*/, unsigned flags)
 {
-    CHost* host = Host();
+    IHost* host = Host();
     for (qsizetype i = m_selection.size() - 1; host && i >= 0; --i)
         if (IAnnotOperation* operation = host->FindAnnotOperation(m_selection[i]->GetHandlerName()))
             return operation->OnKeyUp(this, m_selection[i], key, flags);

@@ -15,7 +15,7 @@
 #include "document/undo/IHostedDocument.h"
 #include "engine/EngineRef.h"
 
-class CHost;
+class IHost;
 class CUndoManager;
 class IDocumentPageSource;
 
@@ -67,7 +67,7 @@ public:
     void SetServices(const CDocumentServices& services) { m_services = services; }
     const CDocumentServices& Services() const { return m_services; }
     // Registries and notifications; null when the document runs without a host (tests).
-    CHost* Host() const override { return m_services.host; }
+    IHost* Host() const override { return m_services.host; }
 
     // The page view that shows the document registers itself here (null when it goes).
     void SetPageSource(IDocumentPageSource* source) { m_pageSource = source; }

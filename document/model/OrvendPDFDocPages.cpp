@@ -1,9 +1,9 @@
 // Page-structure edits of the document: each tells every document observer once before and once
 // after the engine change, with the edit's own arguments, and hands its undo record to the undo
 // manager as the last step.
-#include "app/Host.h"
 #include "contracts/IUndoManager.h"
 #include "document/model/OrvendPDFDoc.h"
+#include "document/undo/DocumentNotices.h"
 #include "document/undo/PageDeleteUndo.h"
 #include "document/undo/PageInsertUndo.h"
 #include "document/undo/PageMoveUndo.h"
@@ -19,13 +19,11 @@ int COrvendPDFDoc::MovePages(int position, const QList<int>& pages)
     if (!organizer)
         return 0;
     auto* record = new CPageMoveUndo(this, position, pages);
-    CHost* host = Host();
-    if (host)
-        host->FireBeforeMovePages(this, position, &pages);
+    IHost* host = Host();
+    DocumentNotices::ToObservers(host, [&](IDocObserver* o) { o->OnBeforeMovePages(this, position, &pages); });
     organizer->MovePages(position, pages.constData(), int(pages.size()));
     organizer.reset();
-    if (host)
-        host->FireAfterMovePages(this, position, &pages);
+    DocumentNotices::ToObservers(host, [&](IDocObserver* o) { o->OnAfterMovePages(this, position, &pages); });
     GetUndoManager()->Add(record);
     return 1;
 }
@@ -39,13 +37,11 @@ int COrvendPDFDoc::InsertPages(int position, IPD_Document* source, const QList<i
         return 0;
     const int count = int(sourcePages.size());
     auto* record = new CPageInsertUndo(this, position, count);
-    CHost* host = Host();
-    if (host)
-        host->FireBeforeInsertPages(this, position, count);
+    IHost* host = Host();
+    DocumentNotices::ToObservers(host, [&](IDocObserver* o) { o->OnBeforeInsertPages(this, position, count); });
     organizer->InsertPages(position, source, sourcePages.constData(), count);
     organizer.reset();
-    if (host)
-        host->FireAfterInsertPages(this, position, count);
+    DocumentNotices::ToObservers(host, [&](IDocObserver* o) { o->OnAfterInsertPages(this, position, count); });
     record->Snapshot();
     GetUndoManager()->Add(record);
     return 1;
@@ -58,13 +54,11 @@ int COrvendPDFDoc::ExtractPages(const QList<int>& pages, IPD_Document* target)
         return 0;
     if (pages.isEmpty())
         return 1;
-    CHost* host = Host();
-    if (host)
-        host->FireBeforeExtractPages(this, &pages, target);
+    IHost* host = Host();
+    DocumentNotices::ToObservers(host, [&](IDocObserver* o) { o->OnBeforeExtractPages(this, &pages, target); });
     organizer->ExtractPages(pages.constData(), int(pages.size()), target);
     organizer.reset();
-    if (host)
-        host->FireAfterExtractPages(this, &pages, target);
+    DocumentNotices::ToObservers(host, [&](IDocObserver* o) { o->OnAfterExtractPages(this, &pages, target); });
     return 1;
 }
 
@@ -75,13 +69,11 @@ int COrvendPDFDoc::DeletePages(int first, int count)
         return 0;
     auto* record = new CPageDeleteUndo(this, first, count);
     record->Snapshot();
-    CHost* host = Host();
-    if (host)
-        host->FireBeforeDeletePages(this, first, count);
+    IHost* host = Host();
+    DocumentNotices::ToObservers(host, [&](IDocObserver* o) { o->OnBeforeDeletePages(this, first, count); });
     organizer->DeletePages(first, count);
     organizer.reset();
-    if (host)
-        host->FireAfterDeletePages(this, first, count);
+    DocumentNotices::ToObservers(host, [&](IDocObserver* o) { o->OnAfterDeletePages(this, first, count); });
     GetUndoManager()->Add(record);
     return 1;
 }
@@ -96,13 +88,15 @@ int COrvendPDFDoc::ReplacePages(int position, IPD_Document* source, const QList<
     const int count = int(sourcePages.size());
     auto* record = new CPageReplaceUndo(this, position, count);
     record->Snapshot();
-    CHost* host = Host();
-    if (host)
-        host->FireBeforeReplacePages(this, position, source, &sourcePages);
+    IHost* host = Host();
+    DocumentNotices::ToObservers(host, [&](IDocObserver* o) {
+        o->OnBeforeReplacePages(this, position, source, &sourcePages);
+    });
     organizer->ReplacePages(position, count, source, sourcePages.constData(), count);
     organizer.reset();
-    if (host)
-        host->FireAfterReplacePages(this, position, source, &sourcePages);
+    DocumentNotices::ToObservers(host, [&](IDocObserver* o) {
+        o->OnAfterReplacePages(this, position, source, &sourcePages);
+    });
     record->SnapshotAfter();
     GetUndoManager()->Add(record);
     return 1;
@@ -116,13 +110,11 @@ int COrvendPDFDoc::RotatePage(int page, int rotation)
     auto* record = new CPageRotateUndo(this, page, rotation);
     if (EngineRef<IPD_Page> enginePage{m_engine->GetPage(page)})
         record->SetOldRotation(enginePage->GetRotation());
-    CHost* host = Host();
-    if (host)
-        host->FireBeforeRotatePage(this, page, rotation);
+    IHost* host = Host();
+    DocumentNotices::ToObservers(host, [&](IDocObserver* o) { o->OnBeforeRotatePage(this, page, rotation); });
     organizer->SetPageRotation(page, rotation);
     organizer.reset();
-    if (host)
-        host->FireAfterRotatePage(this, page, rotation);
+    DocumentNotices::ToObservers(host, [&](IDocObserver* o) { o->OnAfterRotatePage(this, page, rotation); });
     GetUndoManager()->Add(record);
     return 1;
 }
@@ -135,15 +127,15 @@ int COrvendPDFDoc::SetPageBoxes(int page, const FloatRect* firstBox, const Float
     const FloatRect none;
     const FloatRect& first = firstBox ? *firstBox : none;
     const FloatRect& second = secondBox ? *secondBox : none;
-    CHost* host = Host();
-    if (host)
-        host->FireBeforeSetPageBoxes(this, page, first, second);
+    IHost* host = Host();
+    DocumentNotices::ToObservers(host, [&](IDocObserver* o) {
+        o->OnBeforeSetPageBoxes(this, page, first, second);
+    });
     if (firstBox)
         organizer->SetPageBox9(page, *firstBox);
     if (secondBox)
         organizer->SetCropBox(page, *secondBox);
     organizer.reset();
-    if (host)
-        host->FireAfterSetPageBoxes(this, page, first, second);
+    DocumentNotices::ToObservers(host, [&](IDocObserver* o) { o->OnAfterSetPageBoxes(this, page, first, second); });
     return 1;
 }

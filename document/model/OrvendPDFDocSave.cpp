@@ -4,39 +4,21 @@
 // leaves the target as it was.
 #include <QDateTime>
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
-#include <QMessageBox>
 
-#include "app/Host.h"
 #include "services/LangService.h"
 #include "services/SingleInstanceHold.h"
 #include "document/model/OrvendPDFDoc.h"
 #include "document/model/SavePause.h"
 #include "document/model/SaveProgress.h"
+#include "document/undo/DocumentNotices.h"
 #include "engine/IPD_Creator.h"
-#include "uikit/ProgressPopup.h"
 
 namespace {
 // Streams compressed, fonts and images too. Objects nothing refers to any more (the fonts, pictures
 // and forms of removed stamps, replaced content) are left out, so removing things never leaves the
 // file bigger; object numbers are kept, so the open document's pages stay valid.
 constexpr int kSaveFlags = PD_CREATE_COMPRESS | PD_CREATE_COMPRESS_RESOURCES | PD_CREATE_REMOVE_UNUSED;
-// "The document could not be saved: %s".
-constexpr unsigned kSaveFailedTextId = 34492;
-
-// The language string that names why a save failed; 0 when the reason has no text of its own.
-unsigned SaveFailureTextId(int reason)
-{
-    switch (reason) {
-    case PD_SAVE_FAILURE_NO_PERMISSION: return 34493;
-    case PD_SAVE_FAILURE_READ_ONLY: return 63204;  // 这里的文件系统是只读的，无法写入。
-    case PD_SAVE_FAILURE_NO_SPACE: return 34494;
-    case PD_SAVE_FAILURE_GONE: return 34495;
-    default: return 0;
-    }
-}
-
 QString WithPdfExtension(const QString& path)
 {
     if (path.isEmpty() || !QFileInfo(path).suffix().isEmpty())
@@ -58,9 +40,7 @@ QString COrvendPDFDoc::ChooseSaveFile()
         (m_untitled || m_pathName.isEmpty()) ? m_title : QFileInfo(m_pathName).absoluteDir().filePath(m_title);
     if (m_chooseSaveFile)
         return WithPdfExtension(m_chooseSaveFile(proposed));
-    // The dialog asks before replacing an existing file.
-    return WithPdfExtension(
-        QFileDialog::getSaveFileName(m_services.PromptOwner(), QString(), proposed, LangText(62120)));
+    return WithPdfExtension(m_services.chooseSaveFile ? m_services.chooseSaveFile(proposed) : QString());
 }
 
 COrvendPDFDoc::WriteResult COrvendPDFDoc::WriteDocument(const QString& path, WriteFailure* failure)
@@ -89,10 +69,9 @@ COrvendPDFDoc::WriteResult COrvendPDFDoc::WriteDocument(const QString& path, Wri
     CSingleInstanceHold holdHandOvers(m_services.handOvers ? m_services.handOvers() : nullptr);
     CSavePause pause(50);
     const QString title = LoadLangString("OrvendPDF", 34073);
-    CProgressPopup window(m_services.PromptOwner(), title, false, true, true);
-    window.SetText(title);
-    window.BeginModal(QStringLiteral("Progress"), false);
-    CSaveProgress progress(&window);
+    const std::unique_ptr<IDocumentProgress> window =
+        m_services.beginProgress ? m_services.beginProgress(title) : nullptr;
+    CSaveProgress progress(window.get());
     failure->status = creator->Save(path.toUtf8().constData(), &pause, &progress);
     if (progress.IsCancelled() || failure->status == PD_SAVE_CANCELLED)
         return WriteResult::Cancelled;
@@ -105,23 +84,8 @@ COrvendPDFDoc::WriteResult COrvendPDFDoc::WriteDocument(const QString& path, Wri
 
 void COrvendPDFDoc::ReportSaveFailure(const QString& path, const WriteFailure& failure)
 {
-    QString text = LoadLangString("OrvendPDF", kSaveFailedTextId);
-    // The path is an argument, not part of the format: a "%" in it stays as it is.
-    if (const qsizetype at = text.indexOf(QStringLiteral("%s")); at >= 0)
-        text.replace(at, 2, QDir::toNativeSeparators(path));
-    QMessageBox box(QMessageBox::Warning, QStringLiteral("OrvendPDF"), text, QMessageBox::Ok, m_services.PromptOwner());
-    // The reason in the user's language; the system's own words (in English, with the file the
-    // step failed on) for whoever needs the detail, or as the reason when it has no name.
-    const unsigned reasonId = SaveFailureTextId(failure.reason);
-    if (reasonId != 0) {
-        box.setInformativeText(LoadLangString("OrvendPDF", reasonId));
-        box.setDetailedText(failure.systemMessage);
-    } else {
-        box.setInformativeText(failure.systemMessage);
-    }
-    box.setProperty("orvendSaveStatus", failure.status);
-    box.setProperty("orvendSaveFailureReason", failure.reason);
-    box.exec();
+    if (m_services.reportSaveFailure)
+        m_services.reportSaveFailure({path, failure.status, failure.reason, failure.systemMessage});
 }
 
 // The passwords the document is protected with after a save that changed its security.
@@ -175,8 +139,7 @@ bool COrvendPDFDoc::Save()
         target = m_targetPath;
     }
 
-    if (CHost* host = Host())
-        host->FireBeforeSave(this);
+    DocumentNotices::ToListeners(Host(), [&](IDocumentListener* l) { l->OnBeforeSave(this); });
     WriteFailure failure;
     const WriteResult written = WriteDocument(target, &failure);
     if (written == WriteResult::Cancelled)
@@ -197,8 +160,7 @@ bool COrvendPDFDoc::Save()
     } else {
         TakeUpWrittenFile(m_pathName);
     }
-    if (CHost* host = Host())
-        host->FireAfterSave(this);
+    DocumentNotices::ToListeners(Host(), [&](IDocumentListener* l) { l->OnAfterSave(this); });
     // Set to 0 from 1, so that the tab is re-titled with the new encryption mark in any case.
     m_modified = 1;
     SetModified(0);
@@ -215,8 +177,7 @@ bool COrvendPDFDoc::SaveAs()
         return false;
     const QString target = QFileInfo(chosen).absoluteFilePath();
 
-    if (CHost* host = Host())
-        host->FireBeforeSave(this);
+    DocumentNotices::ToListeners(Host(), [&](IDocumentListener* l) { l->OnBeforeSave(this); });
     WriteFailure failure;
     const WriteResult written = WriteDocument(target, &failure);
     if (written == WriteResult::Cancelled)
@@ -233,8 +194,7 @@ bool COrvendPDFDoc::SaveAs()
     m_targetPath.clear();
     TakeUpWrittenFile(target);
     SetPathName(target, true);
-    if (CHost* host = Host())
-        host->FireAfterSave(this);
+    DocumentNotices::ToListeners(Host(), [&](IDocumentListener* l) { l->OnAfterSave(this); });
     m_modified = 1;
     SetModified(0);
     return true;

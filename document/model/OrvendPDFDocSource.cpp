@@ -2,49 +2,8 @@
 // file in place takes the bytes of the pages not yet read, and one that puts another version
 // under the name would lose that version to the next save here. The user decides, never the
 // program: the change is told on the next page load and asked about before a save.
-#include <QDir>
-#include <QMessageBox>
-#include <QPushButton>
-
-#include "services/LangService.h"
 #include "document/model/OrvendPDFDoc.h"
 #include "document/undo/UndoManager.h"
-
-namespace {
-// "“%s” was changed on disk by another program after it was opened here."
-constexpr unsigned kChangedTextId = 63400;
-// Why it matters: the bytes the document reads are gone / another version has the name.
-constexpr unsigned kOverwrittenTextId = 63401;
-constexpr unsigned kReplacedTextId = 63402;
-// Buttons: Save As..., Reload, Replace It, Cancel, Not Now.
-constexpr unsigned kSaveAsButtonId = 63403;
-constexpr unsigned kReloadButtonId = 63404;
-constexpr unsigned kReplaceButtonId = 63405;
-constexpr unsigned kCancelButtonId = 63406;
-constexpr unsigned kNotNowButtonId = 63407;
-// "“%s” is open in another copy of OrvendPDF. ..."
-constexpr unsigned kOpenElsewhereTextId = 63408;
-
-QString Text(unsigned id)
-{
-    return LoadLangString("OrvendPDF", id);
-}
-
-// The path is an argument, not part of the format: a "%" in it stays as it is.
-QString WithPath(QString text, const QString& path)
-{
-    if (const qsizetype at = text.indexOf(QStringLiteral("%s")); at >= 0)
-        text.replace(at, 2, QDir::toNativeSeparators(path));
-    return text;
-}
-
-QPushButton* AddButton(QMessageBox* box, unsigned textId, QMessageBox::ButtonRole role, const char* name)
-{
-    QPushButton* button = box->addButton(Text(textId), role);
-    button->setObjectName(QString::fromLatin1(name));
-    return button;
-}
-}  // namespace
 
 void COrvendPDFDoc::TakeSource(const QString& path)
 {
@@ -54,43 +13,33 @@ void COrvendPDFDoc::TakeSource(const QString& path)
 
 void COrvendPDFDoc::TellOpenElsewhere()
 {
-    if (!m_source.IsOpenElsewhere())
-        return;
-    QMessageBox box(QMessageBox::Information, QStringLiteral("OrvendPDF"), WithPath(Text(kOpenElsewhereTextId), m_pathName),
-                    QMessageBox::Ok, m_services.PromptOwner());
-    box.setObjectName(QStringLiteral("openElsewhere"));
-    box.exec();
+    if (m_source.IsOpenElsewhere() && m_services.tellOpenElsewhere)
+        m_services.tellOpenElsewhere(m_pathName);
 }
 
 COrvendPDFDoc::SourceChoice COrvendPDFDoc::AskAboutSourceChange(CDocumentSourceFile::Change change, bool saving)
 {
-    const bool bytesGone = change == CDocumentSourceFile::Change::Overwritten;
-    QMessageBox box(QMessageBox::Warning, QStringLiteral("OrvendPDF"), WithPath(Text(kChangedTextId), m_pathName),
-                    QMessageBox::NoButton, m_services.PromptOwner());
-    box.setObjectName(QStringLiteral("sourceChanged"));
-    box.setProperty("orvendSourceChange", int(change));
-    box.setInformativeText(Text(bytesGone ? kOverwrittenTextId : kReplacedTextId));
-    QPushButton* saveAs = AddButton(&box, kSaveAsButtonId, QMessageBox::AcceptRole, "saveAs");
-    QPushButton* reload = AddButton(&box, kReloadButtonId, QMessageBox::DestructiveRole, "reload");
-    // Writing over another version is the user's word to give; over bytes that are gone it is
-    // never offered: what would be written is not this document any more.
-    QPushButton* replace = saving && !bytesGone ? AddButton(&box, kReplaceButtonId, QMessageBox::DestructiveRole, "replace")
-                                               : nullptr;
-    QPushButton* stop = AddButton(&box, saving ? kCancelButtonId : kNotNowButtonId, QMessageBox::RejectRole, "cancel");
-    box.setDefaultButton(saveAs);
-    box.setEscapeButton(stop);
-
+    // With nobody to ask, nothing is written and nothing reloaded.
+    if (!m_services.askAboutSourceChange)
+        return SourceChoice::Stop;
+    CDocumentServices::SourceChangeQuestion question;
+    question.path = m_pathName;
+    question.change = int(change);
+    question.bytesGone = change == CDocumentSourceFile::Change::Overwritten;
+    question.saving = saving;
     m_askingAboutSource = true;
-    box.exec();
+    const CDocumentServices::SourceAnswer answer = m_services.askAboutSourceChange(question);
     m_askingAboutSource = false;
     m_sourceChangeTold = true;
-    QAbstractButton* clicked = box.clickedButton();
-    if (clicked == saveAs)
-        return SourceChoice::SaveAs;
-    if (clicked == reload)
-        return ReloadFromDisk() ? SourceChoice::Reloaded : SourceChoice::Stop;
-    if (replace && clicked == replace)
-        return SourceChoice::Save;
+    switch (answer) {
+    case CDocumentServices::SourceAnswer::SaveAs: return SourceChoice::SaveAs;
+    case CDocumentServices::SourceAnswer::Reload: return ReloadFromDisk() ? SourceChoice::Reloaded : SourceChoice::Stop;
+    // Writing over bytes that are gone is never offered: what would be written is not this
+    // document any more.
+    case CDocumentServices::SourceAnswer::Replace:
+        return saving && !question.bytesGone ? SourceChoice::Save : SourceChoice::Stop;
+    case CDocumentServices::SourceAnswer::Stop: break;
+    }
     return SourceChoice::Stop;
 }
 

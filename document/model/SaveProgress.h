@@ -2,11 +2,11 @@
 // Shows a save's progress in the progress window and passes the user's cancel to the engine.
 #include "engine/IPD_SaveProgress.h"
 
-class CProgressPopup;
+class IDocumentProgress;
 
 class CSaveProgress : public IPD_SaveProgress {
 public:
-    explicit CSaveProgress(CProgressPopup* window) : m_window(window) {}
+    explicit CSaveProgress(IDocumentProgress* window) : m_window(window) {}
 
     int IsCancelled() override { return m_cancelled; }
     void SetRange(float from, float to) override;
@@ -15,5 +15,5 @@ public:
 
 private:
     int m_cancelled = 0;
-    CProgressPopup* m_window;
+    IDocumentProgress* m_window;
 };

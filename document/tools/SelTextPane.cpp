@@ -16,6 +16,7 @@
 #include "uikit/SkinImageCache.h"
 #include "uikit/UiCommandEvent.h"
 #include "document/view/OrvEdt_PDFView.h"
+#include "document/view/PageViewFacade.h"
 
 namespace {
 
@@ -65,7 +66,7 @@ CSelTextPane::CSelTextPane(QWidget* parent) : QWidget(parent)
 
 bool CSelTextPane::TranslateEnabled()
 {
-    return COrvEdt_PDFView::HasSelectionPopup();
+    return CPageViewFacade::HasSelectionPopup();
 }
 
 QString CSelTextPane::LabelText() const

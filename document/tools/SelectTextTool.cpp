@@ -17,6 +17,8 @@
 #include "document/tools/SelTextPane.h"
 #include "document/tools/SelectTextMarkup.h"
 #include "document/view/OrvEdt_PDFView.h"
+#include "document/view/PageViewFacade.h"
+#include "document/view/PageViewPages.h"
 #include "document/view/ViewInputFlags.h"
 #include "engine/IPD_Annot.h"
 #include "engine/IPD_LogicalStructAnalyser.h"
@@ -489,7 +491,7 @@ void CSelectTextTool::DeselectAll(IPage* page)
 void CSelectTextTool::RunViewCopy(IPage* page)
 {
     // The view's own Copy command: it copies the selection of its current page.
-    if (auto* view = dynamic_cast<COrvEdt_PDFView*>(page->GetView()))
+    if (auto* view = CPageViewFacade::ViewOf(page->GetView()))
         view->ExecuteCommand(cmd::kEditCopy);
 }
 
@@ -500,10 +502,10 @@ int CSelectTextTool::Copy(IPage* page)
     if (!document || !textPage)
         return 0;
     // A selection dragged over pages copies every page's part, not only this page's.
-    auto* pageView = dynamic_cast<COrvEdt_PDFView*>(page->GetView());
+    auto* pageView = CPageViewFacade::ViewOf(page->GetView());
     QString text;
     if (pageView) {
-        text = pageView->SelectedTextOfPages();
+        text = pageView->Pages().SelectedTextOfPages();
     } else {
         int from = -1, to = -1;
         page->GetTextSelection(&from, &to);

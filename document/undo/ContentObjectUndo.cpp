@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "app/Host.h"
 #include "contracts/IDocItem.h"
 #include "contracts/IDocument.h"
 #include "contracts/IPage.h"

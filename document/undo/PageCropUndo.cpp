@@ -1,6 +1,6 @@
 #include "document/undo/PageCropUndo.h"
 
-#include "app/Host.h"
+#include "document/undo/DocumentNotices.h"
 #include "document/undo/PageUndoSupport.h"
 #include "engine/IPD_PageSnapshot.h"
 
@@ -25,17 +25,19 @@ void CPageCropUndo::CopyIn(const QList<IPD_PageSnapshot*>& snapshots)
 {
     if (snapshots.isEmpty() || !m_document)
         return;
-    CHost* host = PageUndo::Host(m_document);
+    IHost* host = PageUndo::Host(m_document);
     IPD_Document* engine = m_document->GetEngineDocument();
     const FloatRect none;
     for (qsizetype i = 0; i < snapshots.size() && i < m_pages.size(); ++i) {
         const int handle = PageUndo::PageHandle(m_document, m_pages[i]);
         if (!handle)
             continue;
-        if (host)
-            host->FireBeforeSetPageBoxes(m_document, m_pages[i], none, none);
+        DocumentNotices::ToObservers(host, [&](IDocObserver* o) {
+            o->OnBeforeSetPageBoxes(m_document, m_pages[i], none, none);
+        });
         PDSDK_CopyPageHandler(engine, handle, snapshots[i]);
     }
-    if (host)
-        host->FireAfterSetPageBoxes(m_document, -1, none, none);
+    DocumentNotices::ToObservers(host, [&](IDocObserver* o) {
+        o->OnAfterSetPageBoxes(m_document, -1, none, none);
+    });
 }

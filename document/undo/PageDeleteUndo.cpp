@@ -1,6 +1,6 @@
 #include "document/undo/PageDeleteUndo.h"
 
-#include "app/Host.h"
+#include "document/undo/DocumentNotices.h"
 #include "document/undo/PageUndoSupport.h"
 #include "engine/EngineRef.h"
 
@@ -26,18 +26,21 @@ void CPageDeleteUndo::ReInsert()
         return;
     const int inserted = placeholder->CountPages();
     const QList<int> indices = PageUndo::Range(0, inserted);
-    CHost* host = PageUndo::Host(m_document);
-    if (host)
-        host->FireBeforeInsertPages(m_document, m_first, inserted);
+    IHost* host = PageUndo::Host(m_document);
+    DocumentNotices::ToObservers(host, [&](IDocObserver* o) {
+        o->OnBeforeInsertPages(m_document, m_first, inserted);
+    });
     const int status = organizer->InsertPages(m_first, placeholder.get(), indices.constData(), inserted);
     organizer.reset();
-    if (host)
-        host->FireAfterInsertPages(m_document, m_first, inserted);
+    DocumentNotices::ToObservers(host, [&](IDocObserver* o) {
+        o->OnAfterInsertPages(m_document, m_first, inserted);
+    });
     if (status != 0)
         return;
     const QList<int> restored = PageUndo::RestorePages(m_document, PageUndo::Range(m_first, m_count), m_snapshots);
-    if (host)
-        host->FireAfterReplacePages(m_document, m_first, placeholder.get(), &restored);
+    DocumentNotices::ToObservers(host, [&](IDocObserver* o) {
+        o->OnAfterReplacePages(m_document, m_first, placeholder.get(), &restored);
+    });
 }
 
 void CPageDeleteUndo::RemoveAgain()
@@ -45,11 +48,13 @@ void CPageDeleteUndo::RemoveAgain()
     PageUndo::OrganizerPtr organizer = PageUndo::Organizer(m_document);
     if (!organizer)
         return;
-    CHost* host = PageUndo::Host(m_document);
-    if (host)
-        host->FireBeforeDeletePages(m_document, m_first, m_count);
+    IHost* host = PageUndo::Host(m_document);
+    DocumentNotices::ToObservers(host, [&](IDocObserver* o) {
+        o->OnBeforeDeletePages(m_document, m_first, m_count);
+    });
     organizer->DeletePages(m_first, m_count);
     organizer.reset();
-    if (host)
-        host->FireAfterDeletePages(m_document, m_first, m_count);
+    DocumentNotices::ToObservers(host, [&](IDocObserver* o) {
+        o->OnAfterDeletePages(m_document, m_first, m_count);
+    });
 }

@@ -1,6 +1,6 @@
 #include "document/undo/PageMoveUndo.h"
 
-#include "app/Host.h"
+#include "document/undo/DocumentNotices.h"
 #include "document/undo/PageUndoSupport.h"
 
 CPageMoveUndo::CPageMoveUndo(IDocument* document, int position, const QList<int>& pages)
@@ -41,13 +41,13 @@ void CPageMoveUndo::Move(int position, const QList<int>& pages)
     PageUndo::OrganizerPtr organizer = PageUndo::Organizer(m_document);
     if (!organizer)
         return;
-    CHost* host = PageUndo::Host(m_document);
-    if (host)
-        host->FireBeforeMovePages(m_document, position, &pages);
+    IHost* host = PageUndo::Host(m_document);
+    DocumentNotices::ToObservers(host, [&](IDocObserver* o) {
+        o->OnBeforeMovePages(m_document, position, &pages);
+    });
     organizer->MovePages(position, pages.constData(), int(pages.size()));
     organizer.reset();
-    if (host)
-        host->FireAfterMovePages(m_document, position, &pages);
+    DocumentNotices::ToObservers(host, [&](IDocObserver* o) { o->OnAfterMovePages(m_document, position, &pages); });
 }
 
 void CPageMoveUndo::Redo()

@@ -5,7 +5,7 @@
 
 namespace PageUndo {
 
-CHost* Host(IDocument* document)
+IHost* Host(IDocument* document)
 {
     auto* own = dynamic_cast<IHostedDocument*>(document);
     return own ? own->Host() : nullptr;

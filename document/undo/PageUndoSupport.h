@@ -10,7 +10,7 @@
 #include "engine/IPD_Page.h"
 #include "engine/IPD_PageOrganizer.h"
 
-class CHost;
+class IHost;
 class IPD_PageSnapshot;
 
 namespace PageUndo {
@@ -18,7 +18,7 @@ namespace PageUndo {
 using OrganizerPtr = EngineRef<IPD_PageOrganizer>;
 
 // The host that tells the document's observers, or null for a document without one.
-CHost* Host(IDocument* document);
+IHost* Host(IDocument* document);
 // The organiser of the document's engine document, or null.
 OrganizerPtr Organizer(IDocument* document);
 // The handle of page index, or 0 when the engine gives no such page.

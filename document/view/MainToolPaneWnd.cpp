@@ -12,6 +12,8 @@
 #include "app/Host.h"
 #include "contracts/CommandIds.h"
 #include "document/view/OrvEdt_PDFView.h"
+#include "document/view/PageViewCommands.h"
+#include "document/view/PageViewLayout.h"
 #include "document/view/PageBarTable.h"
 #include "document/view/ViewPreferences.h"
 #include "uikit/CommandRow.h"
@@ -63,7 +65,7 @@ CMainToolPaneWnd::~CMainToolPaneWnd() = default;
 QWidget* CMainToolPaneWnd::DocumentView() const
 {
     // The page view's container view, or the page view itself when it stands alone.
-    return m_view ? m_view->CommandWindow() : nullptr;
+    return m_view ? m_view->Commands().CommandWindow() : nullptr;
 }
 
 void CMainToolPaneWnd::BuildElements()
@@ -213,12 +215,12 @@ void CMainToolPaneWnd::OnIdleUpdateCmdUI()
             select->SetChecked(isSelect);
         m_currentTool = isHand ? hand : isSelect ? select : nullptr;
     }
-    CViewPreferences* preferences = m_view ? m_view->GetViewPreferences() : nullptr;
+    CViewPreferences* preferences = m_view ? m_view->Layout().GetViewPreferences() : nullptr;
     if (CUiButton* pin = Element(cmd::kPageBarPin))
         pin->SetChecked(preferences && preferences->GetAlwaysShowFloatBar());
     if (m_view) {
         const int page = m_view->GetCurrentPageIndex();
-        const float zoom = m_view->GetZoom();
+        const float zoom = m_view->Layout().GetZoom();
         if (CUiButton* previous = Element(cmd::kPreviousPage))
             previous->Enable(page >= 1);
         if (CUiButton* next = Element(cmd::kNextPage))
@@ -272,7 +274,7 @@ bool CMainToolPaneWnd::event(QEvent* event)
 
 void CMainToolPaneWnd::OnTogglePin()
 {
-    CViewPreferences* preferences = m_view ? m_view->GetViewPreferences() : nullptr;
+    CViewPreferences* preferences = m_view ? m_view->Layout().GetViewPreferences() : nullptr;
     if (preferences)
         preferences->SetAlwaysShowFloatBar(preferences->GetAlwaysShowFloatBar() ? 0 : 1);
 }
@@ -356,7 +358,7 @@ void CMainToolPaneWnd::mouseReleaseEvent(QMouseEvent* event)
     if (command == cmd::kPageBarPin) {
         element->SetPressed(0);
         element->SetChecked(element->IsChecked() ? 0 : 1);
-        if (CViewPreferences* preferences = m_view ? m_view->GetViewPreferences() : nullptr)
+        if (CViewPreferences* preferences = m_view ? m_view->Layout().GetViewPreferences() : nullptr)
             preferences->SetAlwaysShowFloatBar(element->IsChecked());
         update();
         return;
@@ -373,7 +375,7 @@ void CMainToolPaneWnd::mouseReleaseEvent(QMouseEvent* event)
     if (element != m_currentTool) {
         if (command == cmd::kZoomBox) {
             CUiZoomBoxElement* box = ZoomBox();
-            box->SetCheckedCommand(m_view ? ZoomCommandOfFactor(m_view->GetZoom()) : 0);
+            box->SetCheckedCommand(m_view ? ZoomCommandOfFactor(m_view->Layout().GetZoom()) : 0);
         }
         element->OnLButtonUp(0);
         if (command == cmd::kToolHand || command == cmd::kToolSelectText) {

@@ -1,6 +1,7 @@
 #include "document/view/PageViewCanvas.h"
 
 #include "document/view/OrvEdt_PDFView.h"
+#include "document/view/PageViewReadAhead.h"
 #include "document/view/PageViewerHost.h"
 #include "engine/IPD_Viewer.h"
 
@@ -26,7 +27,7 @@ void BorderLine(QPainter* painter, int x1, int y1, int x2, int y2, int alpha)
 void CPageViewCanvas::FillGround()
 {
     const QRect all = m_view->viewport()->rect();
-    m_view->NotifyCompose(all.size());
+    m_view->ReadAhead().NotifyCompose(all.size());
     // The viewer covers every page in view with its pieces or white paper, so the ground is
     // painted around them only: at fit width the pages fill nearly the whole window, and each
     // pixel is written once.

@@ -4,6 +4,8 @@
 #include "contracts/IPage.h"
 #include "document/view/OrvEdt_PDFView.h"
 #include "document/view/PageViewCanvas.h"
+#include "document/view/PageViewPages.h"
+#include "document/view/PageViewReadAhead.h"
 #include "engine/IPD_DIBitmap.h"
 #include "engine/IPD_Viewer.h"
 
@@ -59,7 +61,7 @@ QImage CPageViewerHost::WrapBitmap(IPD_DIBitmap* bitmap)
 
 void CPageViewerHost::OnPageVisibilityChanged(int pageIndex, int visible)
 {
-    m_view->OnPageVisibilityChanged(pageIndex, visible);
+    m_view->Pages().OnPageVisibilityChanged(pageIndex, visible);
     // A page coming into view is read from the document's file to be drawn.
     if (visible)
         Q_EMIT m_view->PageComingIntoView();
@@ -74,25 +76,25 @@ void CPageViewerHost::OnDocumentEndedEarly()
 
 void CPageViewerHost::StartTimer()
 {
-    m_view->StartRenderTimers();
+    m_view->ReadAhead().StartRenderTimers();
 }
 
 void CPageViewerHost::StopTimer()
 {
-    m_view->StopRenderTimer();
+    m_view->ReadAhead().StopRenderTimer();
 }
 
 void CPageViewerHost::OnPiecesReady()
 {
-    m_view->WakeRenderStep();
+    m_view->ReadAhead().WakeRenderStep();
 }
 
 void CPageViewerHost::Invalidate(int /*unused*/)
 {
-    m_view->OnViewerInvalidate(false);
+    m_view->ReadAhead().OnViewerInvalidate(false);
 }
 
 void CPageViewerHost::InvalidateNow(int /*unused*/)
 {
-    m_view->OnViewerInvalidate(true);
+    m_view->ReadAhead().OnViewerInvalidate(true);
 }

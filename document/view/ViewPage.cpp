@@ -10,6 +10,9 @@
 #include "contracts/IHost.h"
 #include "document/view/EditSelectionEntry.h"
 #include "document/view/OrvEdt_PDFView.h"
+#include "document/view/PageViewFacade.h"
+#include "document/view/PageViewLayout.h"
+#include "document/view/PageViewPages.h"
 #include "engine/EngineRef.h"
 #include "engine/IPD_Annot.h"
 #include "engine/IPD_AnnotList.h"
@@ -66,7 +69,7 @@ void CViewPage::GetDisplayMatrix(IPD_Matrix* out)
 {
     const int index = GetIndex();
     if (m_view && index >= 0)
-        m_view->GetPageDisplayMatrix(index, out, m_view->GetRotation());
+        m_view->GetPageDisplayMatrix(index, out, m_view->Layout().GetRotation());
 }
 
 void CViewPage::GetSize(float* width, float* height)
@@ -225,7 +228,7 @@ IPD_TextPage* CViewPage::ReadTextPage()
 
 IPageView* CViewPage::GetView()
 {
-    return m_view;
+    return m_view ? &m_view->PageView() : nullptr;
 }
 
 QRegion CViewPage::RangeRegion(int from, int to)
@@ -338,7 +341,7 @@ int CViewPage::NewRandomNumber()
     // Ids of inserted content must not repeat within a document: the document's view keeps the
     // numbers drawn. A page outside any view has no document-wide pool to keep.
     if (m_view)
-        return m_view->ContentIds().Draw();
+        return m_view->Pages().ContentIds().Draw();
     return CContentIdPool().Draw();
 }
 

@@ -1,7 +1,7 @@
 // The account as the user meets it: the title bar's account button of the real main window, the
 // sign-in dialog and the account pop-up, driven with real key and mouse events, against a real
 // orvend-service on loopback (its mail hook hands over the codes it sends).
-#include "mainframe/MainFrameTestSupport.h"
+#include "common/MainFrameTestSupport.h"
 #include "service/ServiceProcess.h"
 
 #include "contracts/CommandIds.h"

@@ -2,7 +2,7 @@
 // sign-in dialog on its QR tab; a phone confirms the code on the service's own page. Against a
 // real orvend-service on loopback, and against a small stand-in for the replies the service
 // never gives (a failure, a picture that is none, a code that needs encoding).
-#include "mainframe/MainFrameTestSupport.h"
+#include "common/MainFrameTestSupport.h"
 #include "service/QrPicture.h"
 #include "service/ServiceProcess.h"
 

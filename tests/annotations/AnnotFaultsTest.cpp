@@ -24,6 +24,7 @@
 #include "contracts/IUndoManager.h"
 #include "document/model/OrvendPDFDoc.h"
 #include "document/view/OrvEdt_PDFView.h"
+#include "document/view/PageViewFacade.h"
 #include "document/view/ViewPage.h"
 #include "engine/EngineRef.h"
 #include "engine/IPD_Annot.h"
@@ -231,7 +232,7 @@ TEST_F(AnnotFaultsTest, ASlowPolygonDragThatMovesNothingRecordsNothing)
     const QPoint on = tab->At(0, 350, 520);
     Click(view, on);
     ASSERT_TRUE(document->IsSelected(polygon));
-    ASSERT_LT(view->GetZoom() * 96.0f / 72.0f, 2.0f) << "one pixel is less than a page unit";
+    ASSERT_LT(view->PageView().GetZoom() * 96.0f / 72.0f, 2.0f) << "one pixel is less than a page unit";
     const FloatRect before = polygon->GetRect();
     Press(view, on);
     for (int i = 1; i <= 20; ++i)

@@ -21,6 +21,7 @@
 #include "document/model/OrvendPDFDoc.h"
 #include "document/tools/SelectTextModule.h"
 #include "document/view/OrvEdt_PDFView.h"
+#include "document/view/PageViewReadAhead.h"
 #include "document/view/ViewPage.h"
 #include "engine/EngineRef.h"
 #include "engine/IPD_Annot.h"
@@ -374,7 +375,7 @@ void Settle(COrvEdt_PDFView* view)
 {
     QDeadlineTimer deadline(5000);
     QApplication::processEvents();
-    while (view && view->IsRenderTimerRunning() && !deadline.hasExpired())
+    while (view && view->ReadAhead().IsRenderTimerRunning() && !deadline.hasExpired())
         QApplication::processEvents(QEventLoop::AllEvents, 10);
     QApplication::processEvents();
 }

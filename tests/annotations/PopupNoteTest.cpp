@@ -21,6 +21,7 @@
 #include "document/model/OrvendPDFDoc.h"
 #include "document/prompts/OrvEdt_SavePromptDlg.h"
 #include "document/view/OrvEdt_PDFView.h"
+#include "document/view/PageViewNotes.h"
 #include "document/view/ViewPage.h"
 #include "engine/IPD_Annot.h"
 #include "engine/IPD_AnnotList.h"
@@ -239,7 +240,7 @@ TEST(PopupNoteTest, ANoteClosesWhenItsAnnotationLeavesThePage)
     Settle(view);
     EXPECT_TRUE(NotesOf(tab).empty());
     EXPECT_TRUE(Panes()->Notes().empty()) << "the note closed with its annotation";
-    EXPECT_EQ(view->GetPopupNoteCount(), 0);
+    EXPECT_EQ(view->Notes().GetPopupNoteCount(), 0);
     Move(view, onAnnot + QPoint(1, 1), false);
     Move(view, onAnnot, false);
 
@@ -258,7 +259,7 @@ TEST(PopupNoteTest, ANoteClosesWhenItsAnnotationLeavesThePage)
     Settle(view);
     EXPECT_TRUE(NotesOf(tab).empty());
     EXPECT_TRUE(Panes()->Notes().empty());
-    EXPECT_EQ(view->GetPopupNoteCount(), 0);
+    EXPECT_EQ(view->Notes().GetPopupNoteCount(), 0);
 }
 
 TEST(PopupNoteTest, TheTitleSpeaksTheLanguageInUse)

@@ -1,6 +1,6 @@
 #include "common/EventPump.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QElapsedTimer>
 
 void Pump(int ms)
@@ -8,7 +8,7 @@ void Pump(int ms)
     QElapsedTimer clock;
     clock.start();
     while (clock.elapsed() < ms)
-        QApplication::processEvents(QEventLoop::AllEvents, 10);
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
 }
 
 bool PumpUntil(const std::function<bool()>& done, int ms)
@@ -16,6 +16,6 @@ bool PumpUntil(const std::function<bool()>& done, int ms)
     QElapsedTimer clock;
     clock.start();
     while (!done() && clock.elapsed() < ms)
-        QApplication::processEvents(QEventLoop::AllEvents, 10);
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     return done();
 }

@@ -38,7 +38,7 @@
 #include "engine/IPD_PageDesign.h"
 #include "pages/WatermarkDlg.h"
 #include "mainframe/MainFrame.h"
-#include "mainframe/MainFrameTestSupport.h"
+#include "common/MainFrameTestSupport.h"
 #include "pages/SplitTestSupport.h"
 #include "security/PasswordPromptDlg.h"
 #include "services/AppSettings.h"

@@ -9,7 +9,7 @@
 #include "engine/EngineRef.h"
 #include "engine/PDSDK.h"
 #include "engine/IPD_Creator.h"
-#include "mainframe/MainFrameTestSupport.h"
+#include "common/MainFrameTestSupport.h"
 
 namespace batchtest {
 

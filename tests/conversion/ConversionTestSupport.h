@@ -10,7 +10,7 @@
 
 #include <functional>
 
-#include "tests/mainframe/MainFrameTestSupport.h"
+#include "common/MainFrameTestSupport.h"
 
 // Takes the desktop's opening of file addresses for the test.
 class CFileUrlCatcher : public QObject {

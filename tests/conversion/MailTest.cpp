@@ -21,7 +21,7 @@
 #include "conversion/BatchTexts.h"
 #include "conversion/MailClientDiscovery.h"
 #include "conversion/MailSender.h"
-#include "mainframe/MainFrameTestSupport.h"
+#include "common/MainFrameTestSupport.h"
 #include "services/LangService.h"
 
 using namespace batchtest;

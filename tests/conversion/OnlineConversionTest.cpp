@@ -31,7 +31,7 @@
 #include "conversion/OCRProgressDlg.h"
 #include "conversion/OnlineConverter.h"
 #include "conversion/SelectLanDlg.h"
-#include "mainframe/MainFrameTestSupport.h"
+#include "common/MainFrameTestSupport.h"
 #include "service/ServiceProcess.h"
 #include "services/LangService.h"
 

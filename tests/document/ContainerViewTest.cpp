@@ -21,6 +21,7 @@
 #include "document/model/OrvendPDFDoc.h"
 #include "document/view/FindBar.h"
 #include "document/view/OrvEdt_PDFView.h"
+#include "document/view/PageViewCommands.h"
 #include "engine/EngineRef.h"
 #include "engine/IPD_Page.h"
 #include "engine/PDSDK.h"
@@ -133,10 +134,10 @@ TEST_F(ContainerViewTest, FindCloseHidesTheFindBar)
 {
     COrvEdt_PDFView* pageView = m_view->GetPDFView();
     pageView->OnFind();
-    ASSERT_NE(pageView->GetFindBar(), nullptr);
-    EXPECT_TRUE(pageView->GetFindBar()->isVisibleTo(pageView->viewport()));
+    ASSERT_NE(pageView->Commands().GetFindBar(), nullptr);
+    EXPECT_TRUE(pageView->Commands().GetFindBar()->isVisibleTo(pageView->viewport()));
     EXPECT_TRUE(m_view->ExecuteCommand(cmd::kFindClose));
-    EXPECT_FALSE(pageView->GetFindBar()->isVisibleTo(pageView->viewport()));
+    EXPECT_FALSE(pageView->Commands().GetFindBar()->isVisibleTo(pageView->viewport()));
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "document/frame/OrvendPDFView.h"
 #include "document/model/OrvendPDFDoc.h"
 #include "document/view/OrvEdt_PDFView.h"
+#include "document/view/PageViewFacade.h"
 
 using namespace viewb_test;
 
@@ -140,7 +141,7 @@ TEST_F(ContributionsTest, TheNavigationPanelSitsLeftAndNeverTakesThePageViewsWid
     ASSERT_NE(m_panel.made, nullptr);
     EXPECT_EQ(reading->GetNavPanel(), m_panel.made.data());
     EXPECT_EQ(m_panel.seenDocument, static_cast<IDocument*>(m_document));
-    EXPECT_EQ(m_panel.seenView, static_cast<IPageView*>(reading->GetPDFView()));
+    EXPECT_EQ(m_panel.seenView, static_cast<IPageView*>(&reading->GetPDFView()->PageView()));
     EXPECT_EQ(reading->IsNavPanelExpanded(), 1);
 
     const QRect panel = m_panel.made->geometry();

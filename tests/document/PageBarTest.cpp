@@ -14,6 +14,7 @@
 #include "document/tools/HandTool.h"
 #include "document/view/MainToolPaneWnd.h"
 #include "document/view/OrvEdt_PDFView.h"
+#include "document/view/PageViewLayout.h"
 #include "document/view/PageBarTable.h"
 #include "document/view/ViewPreferences.h"
 #include "uikit/UiButton.h"
@@ -63,7 +64,7 @@ protected:
     {
         auto view = std::make_unique<COrvEdt_PDFView>();
         view->SetHost(&m_host);
-        view->SetViewPreferences(&m_preferences);
+        view->Layout().SetViewPreferences(&m_preferences);
         view->SetDocument(document);
         view->resize(800, 600);
         view->show();

@@ -10,6 +10,9 @@
 #include "contracts/IPage.h"
 #include "document/view/MainToolPaneWnd.h"
 #include "document/view/OrvEdt_PDFView.h"
+#include "document/view/PageViewFacade.h"
+#include "document/view/PageViewReadAhead.h"
+#include "document/view/PageViewLayout.h"
 #include "document/view/ReadingPosition.h"
 #include "document/view/PageViewerHost.h"
 #include "document/view/ZoomLadder.h"
@@ -47,7 +50,7 @@ protected:
     {
         auto* view = new COrvEdt_PDFView(window);
         view->SetHost(&m_host);
-        view->SetViewHistory(&m_history);
+        view->Layout().SetViewHistory(&m_history);
         view->SetDocument(document);
         return view;
     }
@@ -66,7 +69,7 @@ protected:
     static void WaitUntilDrawn(COrvEdt_PDFView* view)
     {
         QDeadlineTimer deadline(5000);
-        while ((!view->IsClientSizeBound() || view->IsRenderTimerRunning()) && !deadline.hasExpired())
+        while ((!view->ReadAhead().IsClientSizeBound() || view->ReadAhead().IsRenderTimerRunning()) && !deadline.hasExpired())
             QApplication::processEvents(QEventLoop::AllEvents, 10);
     }
 
@@ -86,7 +89,7 @@ TEST_F(PageViewStartupTest, NothingIsComposedOrDrawnBeforeTheWindowIsOnScreenAtI
     view->setGeometry(0, 0, 320, 240);
     std::vector<QSize> composed;
     std::vector<int> pieceWidths;
-    view->SetComposeObserver([&](QSize size) { composed.push_back(size); });
+    view->ReadAhead().SetComposeObserver([&](QSize size) { composed.push_back(size); });
     // The document is bound while the window is still hidden, as at start-up.
     view->OnInitialUpdate();
     ASSERT_NE(view->GetViewer(), nullptr);
@@ -99,13 +102,13 @@ TEST_F(PageViewStartupTest, NothingIsComposedOrDrawnBeforeTheWindowIsOnScreenAtI
     window.resize(900, 700);
     view->setGeometry(0, 0, 900, 700);
     QApplication::processEvents();
-    EXPECT_FALSE(view->IsClientSizeBound());
+    EXPECT_FALSE(view->ReadAhead().IsClientSizeBound());
     EXPECT_TRUE(composed.empty());
-    EXPECT_FALSE(view->IsRenderTimerRunning());
+    EXPECT_FALSE(view->ReadAhead().IsRenderTimerRunning());
 
     window.show();
     WaitUntilDrawn(view);
-    ASSERT_TRUE(view->IsClientSizeBound());
+    ASSERT_TRUE(view->ReadAhead().IsClientSizeBound());
     ASSERT_FALSE(composed.empty());
     for (const QSize& size : composed)
         EXPECT_EQ(size, view->viewport()->size());
@@ -156,7 +159,7 @@ TEST_F(PageViewStartupTest, TheFirstPaintIsAtTheViewsLastSizeWithItsPageBar)
     window.show();
     // Bound in the show: the scroll bars already fit the document (the page fits the width, so
     // there is no horizontal bar) and no layout is left for the event loop.
-    ASSERT_TRUE(view->IsClientSizeBound());
+    ASSERT_TRUE(view->ReadAhead().IsClientSizeBound());
     EXPECT_FALSE(view->horizontalScrollBar()->isVisibleTo(view));
     const QSize bound = view->viewport()->size();
     WaitUntilDrawn(view);
@@ -198,16 +201,16 @@ TEST_F(PageViewStartupTest, AViewShownAfterItsWindowIsOnScreenIsLaidOutAtOnce)
     view->setGeometry(0, 0, 800, 600);
     view->OnInitialUpdate();
     // Hidden inside a shown window (a tab not shown yet): still unbound.
-    EXPECT_FALSE(view->IsClientSizeBound());
+    EXPECT_FALSE(view->ReadAhead().IsClientSizeBound());
     view->show();
-    EXPECT_TRUE(view->IsClientSizeBound());
+    EXPECT_TRUE(view->ReadAhead().IsClientSizeBound());
     // The page bar shows the bound view's state in its first paint, not after its idle update.
     CMainToolPaneWnd* bar = view->GetPageBar();
     EXPECT_TRUE(bar->Element(cmd::kPreviousPage)->IsDisabled());
     EXPECT_FALSE(bar->Element(cmd::kNextPage)->IsDisabled());
     EXPECT_FALSE(bar->Element(cmd::kZoomOut)->IsDisabled());
     EXPECT_FALSE(bar->Element(cmd::kZoomIn)->IsDisabled());
-    EXPECT_EQ(bar->ZoomText(), QStringLiteral("%1%").arg(static_cast<int>(view->GetZoom() * 100)));
+    EXPECT_EQ(bar->ZoomText(), QStringLiteral("%1%").arg(static_cast<int>(view->PageView().GetZoom() * 100)));
     view->ExecuteCommand(cmd::kZoomFitPage);  // the whole page, its square included
     WaitUntilDrawn(view);
     const QImage shot = view->viewport()->grab().toImage();
@@ -230,7 +233,7 @@ TEST_F(PageViewStartupTest, GroundIsPaintedAroundThePagesInViewAndNeverOverThem)
     // Fit page at two pages side by side: ground around, between and below the pages.
     view->ExecuteCommand(cmd::kZoomFitPage);
     view->SetPageLayout(PD_LAYOUT_CONTINUOUS_FACING, 1);
-    view->ScrollBy(nullptr, 0, 200, 0);
+    view->PageView().ScrollBy(nullptr, 0, 200, 0);
     WaitUntilDrawn(view);
     ASSERT_GE(view->GetVisiblePageCount(), 3);
 

@@ -10,6 +10,10 @@
 #include "contracts/IPage.h"
 #include "document/view/MainToolPaneWnd.h"
 #include "document/view/OrvEdt_PDFView.h"
+#include "document/view/PageViewFacade.h"
+#include "document/view/PageViewReadAhead.h"
+#include "document/view/PageViewPages.h"
+#include "document/view/PageViewLayout.h"
 #include "document/view/OverBoundMark.h"
 #include "document/view/ZoomLadder.h"
 #include "engine/IPD_Document.h"
@@ -97,7 +101,7 @@ protected:
     {
         auto view = std::make_unique<COrvEdt_PDFView>();
         view->SetHost(&m_host);
-        view->SetViewHistory(&m_history);
+        view->Layout().SetViewHistory(&m_history);
         view->SetDocument(document);
         view->resize(800, 600);
         view->show();
@@ -153,15 +157,15 @@ TEST_F(PageViewTest, ALongBookMakesOnlyThePageObjectsAskedFor)
     EXPECT_EQ(view->GetPageCount(), kPages);
     EXPECT_EQ(view->GetPageBar()->PageText(), QStringLiteral("1 / 20000"));
     EXPECT_GE(view->GetVisiblePageCount(), 1);
-    EXPECT_LE(view->CountPageObjects(), 8);
+    EXPECT_LE(view->Pages().CountPageObjects(), 8);
 
     view->GoToPage(kPages - 1, 0);
     WaitForRendering(view.get());
     EXPECT_EQ(view->GetCurrentPageIndex(), kPages - 1);
     ASSERT_NE(view->GetPage(kPages - 1), nullptr);
     EXPECT_EQ(view->GetPage(kPages), nullptr);
-    EXPECT_EQ(view->GetPageIndex(view->GetPage(kPages - 1)), kPages - 1);
-    EXPECT_LE(view->CountPageObjects(), 16);
+    EXPECT_EQ(view->PageView().GetPageIndex(view->GetPage(kPages - 1)), kPages - 1);
+    EXPECT_LE(view->Pages().CountPageObjects(), 16);
 }
 
 // A file of a few kilobytes whose tree names one page a million times (1,000 kids naming one node
@@ -178,7 +182,7 @@ TEST_F(PageViewTest, ATreeNamingOnePageAMillionTimesHoldsAsManyPagesAsItsObjects
     auto view = OpenView(&document);
     EXPECT_TRUE(WaitForRendering(view.get(), 20000));
     EXPECT_EQ(view->GetPageCount(), count);
-    EXPECT_LE(view->CountPageObjects(), count);
+    EXPECT_LE(view->Pages().CountPageObjects(), count);
 }
 
 // A file whose count promises 40 pages and whose tree holds 3 (the file has room for 40): the
@@ -210,7 +214,7 @@ TEST_F(PageViewTest, ADocumentThatHoldsFewerPagesThanItsCountEndsWhereTheyEnd)
     EXPECT_EQ(view->GetPageCount(), 3);
     EXPECT_EQ(view->GetPageBar()->PageText(), QStringLiteral("1 / 3"));
     EXPECT_EQ(view->GetPage(3), nullptr);
-    EXPECT_LE(view->CountPageObjects(), 3);
+    EXPECT_LE(view->Pages().CountPageObjects(), 3);
     // The last page is the end of the scroll range.
     view->GoToPage(2, 0);
     WaitForRendering(view.get());
@@ -270,7 +274,7 @@ TEST_F(PageViewTest, EventsAreHandledWhileAPageIsRecorded)
 
     auto view = std::make_unique<COrvEdt_PDFView>();
     view->SetHost(&m_host);
-    view->SetViewHistory(&m_history);
+    view->Layout().SetViewHistory(&m_history);
     view->SetDocument(&document);
     view->resize(800, 600);
     view->show();
@@ -300,25 +304,25 @@ TEST_F(PageViewTest, AViewWaitingForAHeavyPageDoesNotSpin)
     ASSERT_TRUE(document.IsLoaded());
     auto view = std::make_unique<COrvEdt_PDFView>();
     view->SetHost(&m_host);
-    view->SetViewHistory(&m_history);
+    view->Layout().SetViewHistory(&m_history);
     view->SetDocument(&document);
     view->resize(800, 600);
     view->show();
     QApplication::processEvents();
     view->OnInitialUpdate();
     // Some steps find the pieces still being drawn.
-    for (int i = 0; i < 20 && view->RenderStepInterval() == 0; ++i) {
+    for (int i = 0; i < 20 && view->ReadAhead().RenderStepInterval() == 0; ++i) {
         QEventLoop loop;
         QTimer::singleShot(50, &loop, &QEventLoop::quit);
         loop.exec();
     }
-    EXPECT_TRUE(view->IsRenderTimerRunning()) << "the page is still being drawn";
-    EXPECT_EQ(COrvEdt_PDFView::kWaitingStepMs, view->RenderStepInterval());
+    EXPECT_TRUE(view->ReadAhead().IsRenderTimerRunning()) << "the page is still being drawn";
+    EXPECT_EQ(COrvEdt_PDFView::kWaitingStepMs, view->ReadAhead().RenderStepInterval());
     // A render worker that finishes a piece brings the waiting step forward, from its thread.
-    std::thread worker([&] { view->WakeRenderStep(); });
+    std::thread worker([&] { view->ReadAhead().WakeRenderStep(); });
     worker.join();
     QCoreApplication::sendPostedEvents(view.get());
-    EXPECT_EQ(0, view->RenderStepInterval()) << "the next step comes at once";
+    EXPECT_EQ(0, view->ReadAhead().RenderStepInterval()) << "the next step comes at once";
     view.reset();  // closing stops the pieces being drawn
 }
 
@@ -343,21 +347,21 @@ TEST_F(PageViewTest, ZoomCommandsWalkTheLadderAndStopAtItsEnds)
     auto view = OpenView(&document);
     view->ExecuteCommand(cmd::kZoomActualSize);  // actual size
     EXPECT_EQ(view->GetViewer()->GetZoomMode(), kZoomActualSize);
-    EXPECT_FLOAT_EQ(view->GetZoom(), 1.0f);
+    EXPECT_FLOAT_EQ(view->PageView().GetZoom(), 1.0f);
 
-    const FitZooms fits = view->CurrentFitZooms();
+    const FitZooms fits = view->Layout().CurrentFitZooms();
     const ZoomStep expected = CZoomLadder::PickStep(CZoomLadder::Build(fits), fits, 1.0, true);
     view->ExecuteCommand(cmd::kZoomIn);  // zoom in
-    EXPECT_FLOAT_EQ(view->GetZoom(), static_cast<float>(expected.zoom));
+    EXPECT_FLOAT_EQ(view->PageView().GetZoom(), static_cast<float>(expected.zoom));
     EXPECT_EQ(view->GetViewer()->GetZoomMode(), expected.mode);
     EXPECT_EQ(view->GetPageBar()->ZoomText(), QStringLiteral("%1%").arg(int(expected.zoom * 100)));
 
     view->SetZoomMode(kZoomCustom, 64.0);
     view->OnZoomIn();
-    EXPECT_FLOAT_EQ(view->GetZoom(), 64.0f);
+    EXPECT_FLOAT_EQ(view->PageView().GetZoom(), 64.0f);
     view->SetZoomMode(kZoomCustom, CZoomLadder::MinLevel());
     view->OnZoomOut();
-    EXPECT_FLOAT_EQ(view->GetZoom(), static_cast<float>(CZoomLadder::MinLevel()));
+    EXPECT_FLOAT_EQ(view->PageView().GetZoom(), static_cast<float>(CZoomLadder::MinLevel()));
 }
 
 TEST_F(PageViewTest, WheelScrollsOneHundredTwentyPixelsPerNotchDownward)
@@ -390,9 +394,9 @@ TEST_F(PageViewTest, CtrlWheelZoomsAroundThePointer)
     IPage* page = view->GetPage(view->GetCurrentPageIndex());
     PointF anchor;
     page->DeviceToPagePoint(pointer, &anchor);
-    const float before = view->GetZoom();
+    const float before = view->PageView().GetZoom();
     SendWheel(view.get(), pointer, 120, Qt::ControlModifier);
-    EXPECT_GT(view->GetZoom(), before);
+    EXPECT_GT(view->PageView().GetZoom(), before);
     QPoint after;
     page->PageToDevicePoint(anchor, &after);
     EXPECT_LE(std::abs(after.x() - pointer.x()), 1);
@@ -417,7 +421,7 @@ TEST_F(PageViewTest, ReopeningRestoresPageZoomAndLayout)
     CTestDocument document(m_path);
     auto view = OpenView(&document);
     EXPECT_EQ(view->GetCurrentPageIndex(), 5);
-    EXPECT_FLOAT_EQ(view->GetZoom(), 1.5f);
+    EXPECT_FLOAT_EQ(view->PageView().GetZoom(), 1.5f);
     EXPECT_EQ(view->GetVisiblePage(0), 5u);
 }
 
@@ -448,7 +452,7 @@ TEST_F(PageViewTest, StoredPageBeyondAShrunkFileFallsBackToTheDefaultView)
     ASSERT_TRUE(WriteSquaresPdf(m_path, 4));
     CTestDocument document(m_path);
     auto view = OpenView(&document);
-    EXPECT_TRUE(view->IsPositioned());
+    EXPECT_TRUE(view->Layout().IsPositioned());
     EXPECT_EQ(view->GetCurrentPageIndex(), 0);
     EXPECT_EQ(view->GetViewer()->GetZoomMode(), kZoomFitPage);
 }
@@ -579,11 +583,11 @@ orvend::engine::ViewerImpl* ViewerOf(COrvEdt_PDFView* view)
 bool WaitForReadAhead(COrvEdt_PDFView* view)
 {
     QDeadlineTimer deadline(5000);
-    while ((view->ReadAheadDueIn() >= 0 || ViewerOf(view)->OutstandingJobs() > 0 || view->IsRenderTimerRunning()) &&
+    while ((view->ReadAhead().ReadAheadDueIn() >= 0 || ViewerOf(view)->OutstandingJobs() > 0 || view->ReadAhead().IsRenderTimerRunning()) &&
            !deadline.hasExpired())
         QApplication::processEvents(QEventLoop::AllEvents, 10);
     QApplication::processEvents();
-    return view->ReadAheadDueIn() < 0 && ViewerOf(view)->OutstandingJobs() == 0;
+    return view->ReadAhead().ReadAheadDueIn() < 0 && ViewerOf(view)->OutstandingJobs() == 0;
 }
 
 }  // namespace
@@ -597,7 +601,7 @@ TEST_F(PageViewTest, OnceTheViewIsCompleteTheNextScreenIsDrawnAheadWithoutWaitin
     ASSERT_TRUE(WaitForRendering(view.get()));
     // The view is complete: the read-ahead is due after the short stillness, not the long one
     // (a coarse timer may round its time up by a few milliseconds).
-    const int dueIn = view->ReadAheadDueIn();
+    const int dueIn = view->ReadAhead().ReadAheadDueIn();
     EXPECT_GE(dueIn, 0) << "a read-ahead is due";
     EXPECT_LE(dueIn, COrvEdt_PDFView::kReadAheadMs + 5);
     ASSERT_TRUE(WaitForReadAhead(view.get()));
@@ -622,7 +626,7 @@ TEST_F(PageViewTest, StepsOfAMovingViewStartNoReadAhead)
     ASSERT_GT(step, 0);
     for (int i = 1; i <= 4; ++i) {
         bar->setValue(i * step);  // as a drag of the scroll bar moves it
-        const int dueIn = view->ReadAheadDueIn();
+        const int dueIn = view->ReadAhead().ReadAheadDueIn();
         EXPECT_GT(dueIn, COrvEdt_PDFView::kReadAheadMs) << "step " << i;
     }
     // Wheel notches over pieces drawn already complete the view at once; the read-ahead due then
@@ -631,9 +635,9 @@ TEST_F(PageViewTest, StepsOfAMovingViewStartNoReadAhead)
     ASSERT_TRUE(WaitForReadAhead(view.get()));
     SendWheel(view.get(), QPoint(400, 300), -120);
     ASSERT_TRUE(WaitForRendering(view.get()));
-    EXPECT_LE(view->ReadAheadDueIn(), COrvEdt_PDFView::kReadAheadMs + 5);
+    EXPECT_LE(view->ReadAhead().ReadAheadDueIn(), COrvEdt_PDFView::kReadAheadMs + 5);
     SendWheel(view.get(), QPoint(400, 300), -120);
-    EXPECT_GT(view->ReadAheadDueIn(), COrvEdt_PDFView::kReadAheadMs) << "the notch put the read-ahead off";
+    EXPECT_GT(view->ReadAhead().ReadAheadDueIn(), COrvEdt_PDFView::kReadAheadMs) << "the notch put the read-ahead off";
 }
 
 namespace {

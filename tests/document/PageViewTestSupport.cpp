@@ -2,6 +2,7 @@
 
 #include "common/PdfBuilder.h"
 #include "document/view/OrvEdt_PDFView.h"
+#include "document/view/PageViewReadAhead.h"
 #include "engine/PDSDK.h"
 
 #include <QApplication>
@@ -91,11 +92,11 @@ bool WaitForRendering(COrvEdt_PDFView* view, int timeoutMs)
     QDeadlineTimer deadline(timeoutMs);
     for (;;) {
         QApplication::processEvents(QEventLoop::AllEvents, 10);
-        if (!view->IsRenderTimerRunning()) {
+        if (!view->ReadAhead().IsRenderTimerRunning()) {
             // What the last piece posted (a repaint, the next pages' jobs) may start the timer
             // again: done only when it stays stopped after that too.
             QApplication::processEvents();
-            if (!view->IsRenderTimerRunning())
+            if (!view->ReadAhead().IsRenderTimerRunning())
                 return true;
         }
         if (deadline.hasExpired())

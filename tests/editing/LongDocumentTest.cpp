@@ -7,6 +7,8 @@
 #include "contracts/IDocument.h"
 #include "document/frame/ChildFrame.h"
 #include "document/view/OrvEdt_PDFView.h"
+#include "document/view/PageViewFacade.h"
+#include "document/view/PageViewPages.h"
 #include "document/view/ViewPage.h"
 #include "mainframe/DocTabBar.h"
 #include "mainframe/DocTabItem.h"
@@ -53,13 +55,13 @@ TEST_F(LongDocumentTest, TheToolAndATabSwitchTouchOnlyThePagesInView)
     COrvEdt_PDFView* view = View();
     ASSERT_NE(view, nullptr);
     ASSERT_EQ(view->GetPageCount(), kPages);
-    EXPECT_LE(view->CountPageObjects(), kFewPages) << "taking the tool up";
+    EXPECT_LE(view->Pages().CountPageObjects(), kFewPages) << "taking the tool up";
     // The paragraphs of the page in view are found all the same.
     EXPECT_NE(ParagraphWith(0, "Page 1 of"), nullptr);
 
     app->SetCurrentTool("Hand", 1);
     Pump(20);
-    EXPECT_LE(view->CountPageObjects(), kFewPages) << "putting the tool down";
+    EXPECT_LE(view->Pages().CountPageObjects(), kFewPages) << "putting the tool down";
 
     app->SetCurrentTool("EditPara", 1);
     Pump(20);
@@ -69,10 +71,10 @@ TEST_F(LongDocumentTest, TheToolAndATabSwitchTouchOnlyThePagesInView)
     ClickTab(0);
     document = longBook;
     ASSERT_EQ(View(), view);
-    EXPECT_LE(view->CountPageObjects(), kFewPages) << "switching tabs";
+    EXPECT_LE(view->Pages().CountPageObjects(), kFewPages) << "switching tabs";
     ClickTab(1);
     ClickTab(0);
-    EXPECT_LE(view->CountPageObjects(), kFewPages) << "switching tabs back and forth";
+    EXPECT_LE(view->Pages().CountPageObjects(), kFewPages) << "switching tabs back and forth";
 }
 
 // What the tools ask for goes to the pages that exist: a page made far down the book keeps its
@@ -87,17 +89,17 @@ TEST_F(LongDocumentTest, APageFarDownTheBookIsFoundAtItsIndex)
     CViewPage* last = Page(kPages - 1);
     ASSERT_NE(last, nullptr);
     EXPECT_EQ(last->GetIndex(), kPages - 1);
-    EXPECT_EQ(view->GetPageIndex(last), kPages - 1);
+    EXPECT_EQ(view->PageView().GetPageIndex(last), kPages - 1);
     EXPECT_TRUE(document->GetVisiblePages().contains(last));
     EXPECT_TRUE(document->GetMadePages().contains(last));
-    EXPECT_LE(view->CountPageObjects(), 2 * kFewPages);
+    EXPECT_LE(view->Pages().CountPageObjects(), 2 * kFewPages);
     EXPECT_NE(ParagraphWith(kPages - 1, QStringLiteral("Page %1 of").arg(kPages)), nullptr);
 
     // Pages taken out before it move it up, and it answers to its new index.
     ASSERT_EQ(document->DeletePages(0, 10), 1);
     Pump(50);
     EXPECT_EQ(last->GetIndex(), kPages - 11);
-    EXPECT_EQ(view->GetPageIndex(last), kPages - 11);
+    EXPECT_EQ(view->PageView().GetPageIndex(last), kPages - 11);
     EXPECT_EQ(Page(kPages - 11), last);
 }
 

@@ -2,7 +2,7 @@
 // recent file's menu puts it into the queue, the popup follows it, and the results land in
 // "OrvendPDF Convert" under the Documents folder of the test's home. The real orvend-service on
 // loopback converts (LibreOffice, Tesseract); a stand-in answers where the service must misbehave.
-#include "mainframe/MainFrameTestSupport.h"
+#include "common/MainFrameTestSupport.h"
 #include "service/ServiceProcess.h"
 #include "tests/home/LegacyConverterStandIn.h"
 

@@ -1,7 +1,7 @@
 // The start page as the user meets it in the real main window: the recent list with its cards,
 // the star, pin, rename, removal and clear, the starred list, categories and their files, and the
 // cloud documents against a real orvend-service on loopback. Real mouse and key events throughout.
-#include "mainframe/MainFrameTestSupport.h"
+#include "common/MainFrameTestSupport.h"
 #include "service/ServiceProcess.h"
 
 #include "contracts/CommandIds.h"

@@ -9,7 +9,7 @@
 
 #include "common/TestEnvironment.h"
 #include "engine/PDSDK.h"
-#include "tests/invoice/InvoiceFixtures.h"
+#include "tests/invoice/support/InvoiceFixtures.h"
 
 QT_BEGIN_NAMESPACE
 inline void PrintTo(const QString& text, std::ostream* out)

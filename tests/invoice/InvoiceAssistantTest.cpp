@@ -19,6 +19,7 @@
 #include <QToolTip>
 #include <QTreeWidget>
 
+#include "common/PageTexts.h"
 #include "common/TestEnvironment.h"
 #include "engine/PDSDK.h"
 #include "invoice/ExpenseCategory.h"
@@ -36,9 +37,9 @@
 #include "invoice/Reimbursement.h"
 #include "services/LangService.h"
 #include "invoice/InvoiceText.h"
-#include "tests/invoice/InvoiceFixtures.h"
+#include "tests/invoice/support/InvoiceFixtures.h"
 #include "uikit/TipWnd.h"
-#include "tests/invoice/InvoiceUiSupport.h"
+#include "tests/invoice/support/InvoiceUiSupport.h"
 
 namespace orvend::test {
 namespace {
@@ -435,7 +436,7 @@ TEST_F(InvoiceWindowTest, CopiesStayInTheFolderAndExportByCategorySplits)
     ASSERT_TRUE(merged.Ok());
     ASSERT_EQ(merged.written.size(), 3);
     for (const QString& path : merged.written)
-        EXPECT_EQ(PdfPageTexts(path).size(), 1);
+        EXPECT_EQ(PageTexts(path).size(), 1);
     // Each merged file is named after what it holds: its category, its one invoice and its sum.
     QStringList expectedNames;
     for (const InvoicePtr& item : Assistant()->List()->All())

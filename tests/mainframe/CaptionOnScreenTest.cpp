@@ -9,7 +9,7 @@
 
 #include <functional>
 
-#include "MainFrameTestSupport.h"
+#include "common/MainFrameTestSupport.h"
 #include "common/OnScreen.h"
 #include "document/frame/ChildFrame.h"
 #include "mainframe/DocTabBar.h"

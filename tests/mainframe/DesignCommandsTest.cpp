@@ -28,11 +28,12 @@
 #include <cstdlib>
 #include <functional>
 
-#include "MainFrameTestSupport.h"
+#include "common/MainFrameTestSupport.h"
 #include "contracts/CommandIds.h"
 #include "document/model/OrvendPDFDoc.h"
 #include "document/view/MainToolPaneWnd.h"
 #include "document/view/OrvEdt_PDFView.h"
+#include "document/view/PageViewReadAhead.h"
 #include "document/view/ZoomLadder.h"
 #include "engine/EngineRef.h"
 #include "engine/IPD_Creator.h"
@@ -257,7 +258,7 @@ protected:
         view->GoToPage(index, 0);
         QDeadlineTimer deadline(20000);
         ProcessEvents(20);
-        while (view->IsRenderTimerRunning() && !deadline.hasExpired())
+        while (view->ReadAhead().IsRenderTimerRunning() && !deadline.hasExpired())
             QApplication::processEvents(QEventLoop::AllEvents, 10);
         ProcessEvents(20);
         PixelRect r;

@@ -22,7 +22,7 @@
 #include <functional>
 #include <memory>
 
-#include "MainFrameTestSupport.h"
+#include "common/MainFrameTestSupport.h"
 #include "document/model/OrvendPDFDoc.h"
 #include "engine/IPD_Document.h"
 #include "mainframe/MainFrame.h"

@@ -9,7 +9,7 @@
 #include <QTimer>
 #include <QToolButton>
 
-#include "MainFrameTestSupport.h"
+#include "common/MainFrameTestSupport.h"
 #include "common/EventPump.h"
 #include "common/OnScreen.h"
 #include "contracts/CommandIds.h"

@@ -4,7 +4,7 @@
 #include <QTest>
 #include <QTimer>
 
-#include "MainFrameTestSupport.h"
+#include "common/MainFrameTestSupport.h"
 #include "services/LangService.h"
 #include "contracts/CommandIds.h"
 #include "mainframe/AboutDlg.h"

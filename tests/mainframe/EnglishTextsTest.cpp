@@ -17,7 +17,7 @@
 
 #include <functional>
 
-#include "MainFrameTestSupport.h"
+#include "common/MainFrameTestSupport.h"
 #include "app/prompts/OrvEdt_LinkSettingDlg.h"
 #include "app/prompts/OrvEdt_TrustLanchFileDlg.h"
 #include "app/prompts/OrvEdt_TrustWebSiteDlg.h"

@@ -7,7 +7,7 @@
 #include <QSpinBox>
 #include <QTest>
 
-#include "MainFrameTestSupport.h"
+#include "common/MainFrameTestSupport.h"
 #include "services/AppSettings.h"
 #include "contracts/CommandIds.h"
 #include "document/model/OrvendPDFDoc.h"

@@ -4,7 +4,7 @@
 #include <QElapsedTimer>
 #include <QProcess>
 
-#include "MainFrameTestSupport.h"
+#include "common/MainFrameTestSupport.h"
 #include "common/EventPump.h"
 #include "document/model/OrvendPDFDoc.h"
 #include "mainframe/MainFrame.h"

@@ -3,8 +3,9 @@
 #include <QDeadlineTimer>
 #include <QImage>
 
-#include "MainFrameTestSupport.h"
+#include "common/MainFrameTestSupport.h"
 #include "document/view/OrvEdt_PDFView.h"
+#include "document/view/PageViewReadAhead.h"
 #include "engine/ViewerImpl.h"
 #include "mainframe/DocTabBar.h"
 #include "mainframe/MainFrame.h"
@@ -21,10 +22,10 @@ protected:
     {
         QDeadlineTimer deadline(20000);
         ProcessEvents();
-        while (view->IsRenderTimerRunning() && !deadline.hasExpired())
+        while (view->ReadAhead().IsRenderTimerRunning() && !deadline.hasExpired())
             QApplication::processEvents(QEventLoop::AllEvents, 10);
         ProcessEvents();
-        return !view->IsRenderTimerRunning();
+        return !view->ReadAhead().IsRenderTimerRunning();
     }
     // Dark pixels (the text's) among what the view shows on screen.
     static int DarkPixels(COrvEdt_PDFView* view)
@@ -67,7 +68,7 @@ TEST_F(HiddenTabTest, AHiddenTabHoldsNoPiecesAndShowsItsPageWhenBroughtBack)
     EXPECT_EQ(firstViewer->GetRenderedBitmap(0), nullptr) << "no back buffer";
     EXPECT_FALSE(firstViewer->HasDrawingThreads());
     EXPECT_FALSE(firstViewer->HasRecorder());
-    EXPECT_FALSE(firstView->IsRenderTimerRunning()) << "nothing is drawn out of sight";
+    EXPECT_FALSE(firstView->ReadAhead().IsRenderTimerRunning()) << "nothing is drawn out of sight";
 
     // Back to the first tab, with a click on it.
     CDocTabItem* tab = Frame()->GetTabBar()->GetTab(0);

@@ -5,7 +5,7 @@
 #include <QFileInfo>
 #include <QTest>
 
-#include "MainFrameTestSupport.h"
+#include "common/MainFrameTestSupport.h"
 #include "contracts/CommandIds.h"
 #include "document/model/OrvendPDFDoc.h"
 #include "engine/EngineRef.h"

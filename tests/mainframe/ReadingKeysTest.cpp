@@ -5,10 +5,12 @@
 #include <QScrollBar>
 #include <QTest>
 
-#include "MainFrameTestSupport.h"
+#include "common/MainFrameTestSupport.h"
 #include "common/EventPump.h"
 #include "document/view/FindBar.h"
 #include "document/view/OrvEdt_PDFView.h"
+#include "document/view/PageViewFacade.h"
+#include "document/view/PageViewCommands.h"
 #include "services/LangService.h"
 #include "uikit/FlatEdit.h"
 
@@ -48,13 +50,13 @@ TEST_F(ReadingKeysTest, CtrlPlusCtrlEqualsAndCtrlMinusZoom)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(QKeySequence(c.key).toString().toStdString());
-        const float before = view->GetZoom();
+        const float before = view->PageView().GetZoom();
         Keys(c.key, c.modifiers);
         ProcessEvents(20);
         if (c.direction > 0)
-            EXPECT_GT(view->GetZoom(), before);
+            EXPECT_GT(view->PageView().GetZoom(), before);
         else
-            EXPECT_LT(view->GetZoom(), before);
+            EXPECT_LT(view->PageView().GetZoom(), before);
     }
 }
 
@@ -84,7 +86,7 @@ TEST_F(ReadingKeysTest, TheFindBarCountsTheMatchesSaysWhenThereAreNoneAndEscClos
                                                                     {QStringLiteral("apple")}});
     ASSERT_NE(view, nullptr);
     Keys(Qt::Key_F, Qt::ControlModifier);
-    CFindBar* bar = view->GetFindBar();
+    CFindBar* bar = view->Commands().GetFindBar();
     ASSERT_NE(bar, nullptr);
     ASSERT_TRUE(bar->isVisible());
     const struct {

@@ -14,7 +14,7 @@
 
 #include <map>
 
-#include "MainFrameTestSupport.h"
+#include "common/MainFrameTestSupport.h"
 #include "contracts/CommandIds.h"
 #include "contracts/IPage.h"
 #include "contracts/IUndoManager.h"

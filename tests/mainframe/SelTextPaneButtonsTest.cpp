@@ -9,7 +9,7 @@
 #include <QRadioButton>
 #include <QTest>
 
-#include "MainFrameTestSupport.h"
+#include "common/MainFrameTestSupport.h"
 #include "annotations/AnnotModule.h"
 #include "annotations/panes/AnnotPanes.h"
 #include "annotations/panes/PopupFrame.h"
@@ -20,6 +20,7 @@
 #include "document/tools/SelTextPane.h"
 #include "document/tools/SelectTextTool.h"
 #include "document/view/OrvEdt_PDFView.h"
+#include "document/view/PageViewFacade.h"
 #include "engine/IPD_Annot.h"
 #include "engine/IPD_AnnotList.h"
 #include "mainframe/MainFrame.h"
@@ -161,7 +162,7 @@ TEST_F(SelTextPaneButtonsTest, AddBookmarkPutsTheSelectedTextIntoTheBookmarks)
 TEST_F(SelTextPaneButtonsTest, WithoutTranslationTheTranslateLabelIsShownDisabled)
 {
     // A program that offers no translation (the running one does: see TranslationTest).
-    COrvEdt_PDFView::SetSelectionPopupHandler({});
+    CPageViewFacade::SetSelectionPopupHandler({});
     struct Restore {
         ~Restore() { ProgramWiring::InstallTranslation(); }
     } restore;

@@ -9,7 +9,7 @@
 #include <QMessageBox>
 #include <QTest>
 
-#include "MainFrameTestSupport.h"
+#include "common/MainFrameTestSupport.h"
 #include "common/EventPump.h"
 #include "contracts/CommandIds.h"
 #include "document/model/DocumentSourceFile.h"

@@ -28,7 +28,7 @@
 #include <memory>
 #include <typeinfo>
 
-#include "MainFrameTestSupport.h"
+#include "common/MainFrameTestSupport.h"
 #include "common/EventPump.h"
 #include "TextFit.h"
 #include "fit/FitOpeners.h"
@@ -72,7 +72,7 @@
 #include "uikit/UiEditGroup.h"
 #include "uikit/UiFindGroup.h"
 #include "uikit/UiTabElement.h"
-#include "tests/printing/CupsServer.h"
+#include "tests/printing/window/CupsServer.h"
 
 using namespace mainframe_test;
 

@@ -6,11 +6,14 @@
 #include <QScrollBar>
 #include <QTest>
 
-#include "MainFrameTestSupport.h"
+#include "common/MainFrameTestSupport.h"
 #include "contracts/CommandIds.h"
 #include "document/view/FindBar.h"
 #include "document/view/MainToolPaneWnd.h"
 #include "document/view/OrvEdt_PDFView.h"
+#include "document/view/PageViewCommands.h"
+#include "document/view/PageViewFacade.h"
+#include "document/view/ZoomLadder.h"
 #include "mainframe/MainFrame.h"
 #include "mainframe/OrvEdt_ToolPane.h"
 #include "uikit/FlatEdit.h"
@@ -53,13 +56,13 @@ TEST_F(ToolPaneBoxesTest, CtrlFThenTypingAndEnterFindsTheWord)
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_F, Qt::ControlModifier);
     ProcessEvents(50);
     COrvEdt_PDFView* view = ActivePageView();
-    ASSERT_NE(view->GetFindBar(), nullptr);
-    ASSERT_TRUE(view->GetFindBar()->isVisible());
+    ASSERT_NE(view->Commands().GetFindBar(), nullptr);
+    ASSERT_TRUE(view->Commands().GetFindBar()->isVisible());
     QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("needle"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     ProcessEvents(50);
-    EXPECT_EQ(view->GetFindBar()->Edit()->text(), QStringLiteral("needle")) << "the typing went into the bar";
-    EXPECT_EQ(view->GetFindBar()->GetPage(), 6) << "and Enter found the match on page 7";
+    EXPECT_EQ(view->Commands().GetFindBar()->Edit()->text(), QStringLiteral("needle")) << "the typing went into the bar";
+    EXPECT_EQ(view->Commands().GetFindBar()->GetPage(), 6) << "and Enter found the match on page 7";
 }
 
 TEST_F(ToolPaneBoxesTest, EnterInTheFindBoxFindsTheWord)
@@ -71,10 +74,10 @@ TEST_F(ToolPaneBoxesTest, EnterInTheFindBoxFindsTheWord)
     QTest::keyClick(edit, Qt::Key_Return);
     ProcessEvents(50);
     COrvEdt_PDFView* view = ActivePageView();
-    ASSERT_NE(view->GetFindBar(), nullptr);
-    EXPECT_TRUE(view->GetFindBar()->isVisible());
-    EXPECT_EQ(view->GetFindBar()->Edit()->text(), QStringLiteral("needle"));
-    EXPECT_EQ(view->GetFindBar()->GetPage(), 6) << "the match is on page 7";
+    ASSERT_NE(view->Commands().GetFindBar(), nullptr);
+    EXPECT_TRUE(view->Commands().GetFindBar()->isVisible());
+    EXPECT_EQ(view->Commands().GetFindBar()->Edit()->text(), QStringLiteral("needle"));
+    EXPECT_EQ(view->Commands().GetFindBar()->GetPage(), 6) << "the match is on page 7";
     EXPECT_EQ(Frame()->GetFindText(), QStringLiteral("needle"));
 }
 
@@ -112,7 +115,7 @@ TEST_F(ToolPaneBoxesTest, AZoomChosenFromTheZoomBoxIsApplied)
     AnswerNextMenu(cmd::kZoomFactorFirst + 11);  // 200%
     Click(bar, bar->ElementRect(cmd::kZoomBox).center());
     ProcessEvents(50);
-    EXPECT_FLOAT_EQ(ActivePageView()->GetZoom(), 2.0f);
+    EXPECT_FLOAT_EQ(ActivePageView()->PageView().GetZoom(), 2.0f);
     EXPECT_EQ(bar->ZoomText(), QStringLiteral("200%"));
 }
 
@@ -123,7 +126,7 @@ TEST_F(ToolPaneBoxesTest, TheZoomMenuNeverStartsTheToolThatSharesItsCommand)
     AnswerNextMenu(cmd::kToolLine);
     Click(bar, bar->ElementRect(cmd::kZoomBox).center());
     ProcessEvents(50);
-    EXPECT_FLOAT_EQ(ActivePageView()->GetZoom(), 12.0f);
+    EXPECT_FLOAT_EQ(ActivePageView()->PageView().GetZoom(), 12.0f);
     EXPECT_STREQ(App()->GetCurrentTool()->GetName(), "Hand");
 }
 

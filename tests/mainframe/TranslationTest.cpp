@@ -20,7 +20,7 @@
 #include <atomic>
 #include <thread>
 
-#include "MainFrameTestSupport.h"
+#include "common/MainFrameTestSupport.h"
 #include "TranslationStandIn.h"
 #include "contracts/CommandIds.h"
 #include "contracts/IPage.h"
@@ -30,6 +30,7 @@
 #include "document/view/OrvEdt_RightPanelView.h"
 #include "document/tools/SelectTextTool.h"
 #include "document/view/OrvEdt_PDFView.h"
+#include "document/view/PageViewFacade.h"
 #include "mainframe/MainFrame.h"
 #include "online/TranslateLanguages.h"
 #include "online/TranslatePopup.h"
@@ -359,11 +360,11 @@ TEST_F(TranslatePopupTest, TheCardMovesWithItsPageWhenThePageIsScrolledOrZoomed)
     // Zoomed out with Ctrl+Minus: the card stays on the same point of the page.
     PointF onPage;
     view->GetPage(0)->DeviceToPagePoint(drop, &onPage);
-    const float zoom = view->GetZoom();
+    const float zoom = view->PageView().GetZoom();
     view->setFocus();
     Keys(Qt::Key_Minus, Qt::ControlModifier);
     ProcessEvents(20);
-    ASSERT_LT(view->GetZoom(), zoom);
+    ASSERT_LT(view->PageView().GetZoom(), zoom);
     QPoint expected;
     view->GetPage(0)->PageToDevicePoint(onPage, &expected);
     EXPECT_NE(expected, drop);

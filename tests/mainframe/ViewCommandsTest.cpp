@@ -7,7 +7,7 @@
 #include <QProcess>
 #include <QTest>
 
-#include "MainFrameTestSupport.h"
+#include "common/MainFrameTestSupport.h"
 #include "common/OnScreen.h"
 #include "services/LangService.h"
 #include "contracts/CommandIds.h"

@@ -12,6 +12,7 @@
 #include "document/tools/SetDestinationDlg.h"
 #include "document/view/MainToolPaneWnd.h"
 #include "document/view/OrvEdt_PDFView.h"
+#include "document/view/PageViewFacade.h"
 #include "engine/EngineRef.h"
 #include "engine/IPD_Bookmark.h"
 #include "engine/IPD_Document.h"
@@ -270,20 +271,20 @@ TEST_F(BookmarksTest, AJumpMakesItsPageCurrentAndKeepsTheZoomUnlessTheDestinatio
     ASSERT_NE(pane, nullptr);
     ASSERT_EQ(pane->AddBookmark(3, QStringLiteral("Four"), 0, 792, 0), 1);
     ASSERT_EQ(pane->AddBookmark(1, QStringLiteral("Two"), 0, 792, 2.0f), 1);
-    const float zoom = view->GetZoom();
+    const float zoom = view->PageView().GetZoom();
     ASSERT_NE(zoom, 2.0f);
 
     ClickItem(pane->Tree(), pane->Tree()->topLevelItem(0));
     EXPECT_EQ(view->GetCurrentPageIndex(), 3);
     EXPECT_EQ(view->GetPageBar()->PageText(), QStringLiteral("4 / 5"));
     EXPECT_EQ(thumbs->FocusedPage(), 3);
-    EXPECT_FLOAT_EQ(view->GetZoom(), zoom);
+    EXPECT_FLOAT_EQ(view->PageView().GetZoom(), zoom);
 
     ClickItem(pane->Tree(), pane->Tree()->topLevelItem(1));
     EXPECT_EQ(view->GetCurrentPageIndex(), 1);
     EXPECT_EQ(view->GetPageBar()->PageText(), QStringLiteral("2 / 5"));
     EXPECT_EQ(thumbs->FocusedPage(), 1);
-    EXPECT_FLOAT_EQ(view->GetZoom(), 2.0f);
+    EXPECT_FLOAT_EQ(view->PageView().GetZoom(), 2.0f);
 }
 
 // "Add bookmark" records the page and the position shown: the bookmark brings the view back

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "common/EventPump.h"
+#include "common/PageTexts.h"
 
 class CChildFrame;
 class COrvEdt_NavPanelView;
@@ -27,8 +28,8 @@ QString MakePdf(const QString& path, const QList<float>& widths);
 QString MakeTextPdf(const QString& path, const QStringList& pageTexts);
 // A PDF of US Letter pages with the given content streams, Helvetica as /F1.
 QString MakeContentPdf(const QString& path, const QList<QByteArray>& contents);
-// The text of every page of a file as the engine reads it.
-QStringList PageTexts(const QString& path);
+// The text of every page (common/PageTexts.h).
+using orvend::test::PageTexts;
 // The benchmark book of that many pages (bench/make_bench_pdfs.py), made once per test program.
 QString BenchBook(int pages);
 QString ScratchDir(const char* prefix);

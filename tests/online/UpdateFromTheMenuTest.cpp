@@ -1,7 +1,7 @@
 // The update through the real main window: the settings menu's check against a real service, the
 // prompt, the download with its progress dialog, the verification and the hand-over of the file.
 #include "UpdateServiceFixture.h"
-#include "mainframe/MainFrameTestSupport.h"
+#include "common/MainFrameTestSupport.h"
 
 #include "contracts/CommandIds.h"
 #include "mainframe/MainFrame.h"

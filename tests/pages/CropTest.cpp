@@ -18,7 +18,7 @@
 #include "document/model/OrvendPDFDoc.h"
 #include "engine/EngineRef.h"
 #include "engine/IPD_Page.h"
-#include "mainframe/MainFrameTestSupport.h"
+#include "common/MainFrameTestSupport.h"
 #include "pages/CropPageDlg.h"
 #include "pages/CropPreviewWnd.h"
 #include "pages/CropUnits.h"

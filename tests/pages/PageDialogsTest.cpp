@@ -15,7 +15,7 @@
 #include "contracts/IUndoManager.h"
 #include "document/frame/ChildFrame.h"
 #include "document/frame/OrvendPDFView.h"
-#include "mainframe/MainFrameTestSupport.h"
+#include "common/MainFrameTestSupport.h"
 #include "navigation/NavPageThumbnView.h"
 #include "navigation/PageCommandPrompts.h"
 #include "pages/PageExtractDlg.h"

@@ -15,7 +15,7 @@
 
 #include "SplitTestSupport.h"
 #include "contracts/CommandIds.h"
-#include "mainframe/MainFrameTestSupport.h"
+#include "common/MainFrameTestSupport.h"
 #include "pages/SplitOutputDlg.h"
 #include "pages/SplitPDFDlg.h"
 

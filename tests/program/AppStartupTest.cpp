@@ -18,6 +18,7 @@
 #include "document/frame/ChildFrame.h"
 #include "document/view/MainToolPaneWnd.h"
 #include "document/view/OrvEdt_PDFView.h"
+#include "document/view/PageViewReadAhead.h"
 #include "engine/IPD_Annot.h"
 #include "engine/IPD_AnnotList.h"
 #include "engine/PDSDK.h"
@@ -530,7 +531,7 @@ protected:
             return false;
         if (event->type() == QEvent::Expose && !exposed && watched == view->window()->windowHandle()) {
             exposed = true;
-            boundAtExpose = view->IsClientSizeBound();
+            boundAtExpose = view->ReadAhead().IsClientSizeBound();
         }
         if (event->type() == QEvent::Paint && !painted && watched == view->viewport()) {
             painted = true;

@@ -6,8 +6,12 @@ in it, in each spelling: "x/y.h", <x/y.h> and a path relative to the planted fil
 must refuse every one of them and name it. For a layer that is a library of its own, the planted
 file is also compiled with that library's own compile line (from compile_commands.json): the first
 two spellings must not compile, while an include of the layer's own header spelled the same way
-compiles, so the compile line is known to be right. (The sub-folders of document/ are layers of one
-library: between them only the check stands.)
+compiles, so the compile line is known to be right. (The sub-folders of document/ are layers of two
+libraries, the model and the view: between the layers of one library only the check stands.)
+
+Every layer without windows (WIDGET_FREE) is then planted with includes of Qt's widget module and
+of a header of the control kit, which lies below it but makes windows: the check must refuse and
+name each, and its library's own compile line must not compile them.
 
 Usage: layer_wall_test.py SOURCE_ROOT BUILD_DIR
 """
@@ -72,6 +76,32 @@ def compiles(line, directory, source):
     return result.returncode == 0, result.stdout
 
 
+def plant_widget_includes(root, scratch, layers, commands, failures):
+    """Widget includes planted in every widget-free layer; returns how many were planted."""
+    kit_header = next(headers_of(root, "uikit"))
+    # Spelled relative to the widget module's folder, as code spells them; <QtWidgets/x> the check
+    # refuses too, but a compile line with Qt's top include folder on it finds it.
+    compiled = ("<QWidget>", "<QMessageBox>", f'"{kit_header}"')
+    planted = 0
+    for folder in sorted(layers.WIDGET_FREE):
+        if not os.path.isdir(os.path.join(root, folder)):
+            continue
+        line, directory = compile_line(commands, root, folder)
+        place = os.path.join(scratch, folder, "Planted.cpp")
+        for spelling in compiled + ("<QtWidgets/QDialog>", "<QtWidgets>", "<QApplication>"):
+            planted += 1
+            with open(place, "w") as f:
+                f.write(f"#include {spelling}\n")
+            check = subprocess.run([sys.executable, os.path.join(scratch, "scripts", "layers.py"), "check", scratch],
+                                   stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+            if check.returncode == 0 or f"{folder}/Planted.cpp:1: includes" not in check.stdout:
+                failures.append(f"{folder}: the check let the widget include {spelling} pass:\n{check.stdout}")
+            if line is not None and spelling in compiled and compiles(line, directory, place)[0]:
+                failures.append(f"{folder}: #include {spelling} compiled with the library's own include path")
+        os.remove(place)
+    return planted
+
+
 def main(root, build):
     layers = load_layers(root)
     with open(os.path.join(build, "compile_commands.json")) as f:
@@ -82,12 +112,15 @@ def main(root, build):
     with tempfile.TemporaryDirectory() as scratch:
         copy_tree(root, scratch, layers)
         for index, (folder, rank) in enumerate(ordered[:-1]):
-            above = next((h for f, r in ordered[index + 1:] if r > rank for h in headers_of(root, f)), None)
+            above_layer, above = next(((f, h) for f, r in ordered[index + 1:] if r > rank
+                                       for h in headers_of(root, f)), (None, None))
             own = next(headers_of(root, folder), None)
             if above is None or not os.path.isdir(os.path.join(root, folder)):
                 continue
-            # The sub-folders of document/ are one library: only the check stands between them.
-            same_library = above.split("/")[0] == folder.split("/")[0]
+            # The model's and the view's sub-folders of document/ are two libraries; inside one,
+            # only the check stands between the layers.
+            same_library = (above.split("/")[0] == folder.split("/")[0]
+                            and layers.widget_free(above_layer) == layers.widget_free(folder))
             line, directory = (None, None) if same_library else compile_line(commands, root, folder)
             place = os.path.join(scratch, folder, "Planted.cpp")
             relative = os.path.relpath(os.path.join(scratch, above), os.path.dirname(place))
@@ -112,9 +145,10 @@ def main(root, build):
                 if not ok:
                     failures.append(f"{folder}: an include of its own {own} did not compile:\n{output[:2000]}")
             os.remove(place)
+        planted += plant_widget_includes(root, scratch, layers, commands, failures)
     for failure in failures:
         print("FAIL:", failure)
-    print(f"{planted} upward includes planted, {len(failures)} got through")
+    print(f"{planted} upward and widget includes planted, {len(failures)} got through")
     return 1 if failures or planted == 0 else 0
 
 

@@ -11,7 +11,7 @@
 #include <functional>
 #include <map>
 
-#include "mainframe/MainFrameTestSupport.h"
+#include "common/MainFrameTestSupport.h"
 
 class CDropDownBox;
 class CFlatEdit;

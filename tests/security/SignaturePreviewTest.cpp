@@ -14,6 +14,7 @@
 #include "contracts/IPage.h"
 #include "document/model/OrvendPDFDoc.h"
 #include "document/view/OrvEdt_PDFView.h"
+#include "document/view/PageViewLayout.h"
 #include "engine/IPD_PageObject.h"
 #include "security/PlaceSignTool.h"
 #include "tests/security/SignatureTestSupport.h"
@@ -67,7 +68,7 @@ protected:
         for (int turn = 1; turn <= quarterTurns; ++turn) {
             AnswerNextMenu(cmd::kMenuRotateClockwise);
             QTest::mouseClick(Viewport(), Qt::RightButton, Qt::NoModifier, Viewport()->rect().center());
-            ASSERT_TRUE(PumpUntil([&] { return ActivePageView()->GetRotation() == turn; }, 10000));
+            ASSERT_TRUE(PumpUntil([&] { return ActivePageView()->Layout().GetRotation() == turn; }, 10000));
         }
         ProcessEvents(20);
     }

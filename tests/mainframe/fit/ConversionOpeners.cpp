@@ -6,7 +6,7 @@
 #include "FitOpeners.h"
 #include "conversion/tools/OFD2PDFDlg.h"
 #include "conversion/tools/PDF2ImgDlg.h"
-#include "tests/mainframe/MainFrameTestSupport.h"
+#include "common/MainFrameTestSupport.h"
 
 namespace {
 
