@@ -67,6 +67,12 @@ public:
     // The drawing threads started with the page recorded ahead, for the viewer that shows it
     // (null if none are waiting): started off the UI thread, and ready when its first step comes.
     std::unique_ptr<ViewerRenderWorkers> TakeWorkersAhead();
+    // Lets go of the page recorded ahead and the threads started with it: the first page viewer
+    // calls it once its first pages are laid out without that page, so that a page it does not
+    // show (it opened elsewhere in the document) is not kept for the document's life.
+    void DropPageAhead();
+    // The page recorded ahead and not taken, or -1.
+    int PageAheadIndex() const { return m_pageAheadIndex; }
     // What the viewers of this document share (the page view and its thumbnail strip; each opens a
     // lane of its own): one recorder, the document's one second handle of its file (null when its
     // pages cannot be recorded so: ViewerPageRecorder::Start), and one set of drawing threads.
@@ -118,7 +124,6 @@ private:
     pdf_page* LoadPdfPage(fz_context* ctx, int index);
     std::vector<std::string> ReopenPasswords() const;
     void ReadFileIntoMemory();
-    void DropPageAhead();
 
     pdf_document* m_doc = nullptr;
     std::string m_path;

@@ -743,6 +743,7 @@ void ViewerImpl::ScheduleTiles()
     m_recording.FollowView();
     if (m_pieces.Schedule(m_prefetch, start))
         m_listsDeferred = true;
+    m_recording.DropPageAheadNotShown();
     AskRecorder(start);
 }
 

@@ -90,6 +90,21 @@ bool ViewerRecording::TakePageAhead(int page, IPD_Page* enginePage)
     return true;
 }
 
+void ViewerRecording::DropPageAheadNotShown()
+{
+    // A page in view takes its recording ahead in this step or, once the step's budget is spent,
+    // a later one; one of a page elsewhere (a document reopened where the reader left it) would
+    // only be kept.
+    DocumentImpl* document = m_place.thumbnails ? nullptr : DocumentImpl::From(m_host->GetDocument());
+    if (!document || m_pageAheadSettled || m_place.visible.empty())
+        return;
+    const int ahead = document->PageAheadIndex();
+    if (ahead >= 0 && std::binary_search(m_place.visible.begin(), m_place.visible.end(), ahead))
+        return;
+    m_pageAheadSettled = true;
+    document->DropPageAhead();
+}
+
 bool ViewerRecording::DropIfChanged(int page)
 {
     if (!m_contents.Has(page) || m_contents.IsCurrent(page, m_host->GetPage(page)))

@@ -81,6 +81,9 @@ public:
     int TakenAhead() const { return m_takenAhead; }
     int RecordedWaiting() const;
 
+    // Lets the document drop a page recorded ahead that the view's first pages did not take.
+    void DropPageAheadNotShown();
+
 private:
     // Opens a lane on the document's recorder (when its pages can be recorded so).
     void Open(IPD_Document* document);
@@ -105,6 +108,8 @@ private:
     std::set<int> m_unreadOffThread;  // pages the recorder could not read: recorded here
     int m_recordedOffThread = 0;
     int m_takenAhead = 0;
+    // The view has laid out its first pages, and the page recorded ahead was taken or let go.
+    bool m_pageAheadSettled = false;
 };
 
 }  // namespace orvend::engine

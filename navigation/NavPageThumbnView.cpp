@@ -598,7 +598,7 @@ void COrvEdt_NavPageThumbnView::AddDesignMenus(QMenu& menu)
     };
     constexpr DesignMenu kMenus[] = {{12790, cmd::kWatermarkAdd}, {12811, cmd::kBackgroundAdd},
                                      {12789, cmd::kHeaderFooterAdd}, {12813, cmd::kBatesAdd}};
-    CHost* host = m_context.pageView ? m_context.pageView->Host() : nullptr;
+    IHostCommands* host = m_context.pageView ? m_context.pageView->Host() : nullptr;
     if (!host)
         return;
     menu.addSeparator();
@@ -620,7 +620,7 @@ void COrvEdt_NavPageThumbnView::AddDesignMenus(QMenu& menu)
 
 void COrvEdt_NavPageThumbnView::ExecuteContributedCommand(IDocument* document, unsigned commandId)
 {
-    CHost* host = m_context.pageView ? m_context.pageView->Host() : nullptr;
+    IHostCommands* host = m_context.pageView ? m_context.pageView->Host() : nullptr;
     for (int i = 0; host && i < host->GetCommandHandlerCount(); ++i)
         if (ICommandHandler* handler = host->GetCommandHandler(i); handler && handler->ExecuteCommand(document, commandId))
             return;

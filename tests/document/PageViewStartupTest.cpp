@@ -108,6 +108,10 @@ TEST_F(PageViewStartupTest, NothingIsComposedOrDrawnBeforeTheWindowIsOnScreenAtI
 
     window.show();
     WaitUntilDrawn(view);
+    // Composing may be left to the first paint, which comes after the drawing is done.
+    QDeadlineTimer painted(60000);
+    while (composed.empty() && !painted.hasExpired())
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
     ASSERT_TRUE(view->ReadAhead().IsClientSizeBound());
     ASSERT_FALSE(composed.empty());
     for (const QSize& size : composed)

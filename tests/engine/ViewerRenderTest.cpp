@@ -247,6 +247,29 @@ TEST_F(ViewerRenderTest, APageRecordedAheadIsTakenByThePageViewerNotByThumbnails
     }
 }
 
+// The page view of a document that opens away from the page recorded ahead (where the reader left
+// it) leaves that recording to no one: the document lets it go at the view's first step, and the
+// page, shown later, is recorded as any other.
+TEST_F(ViewerRenderTest, APageRecordedAheadThatTheViewDoesNotShowIsNotKept)
+{
+    m_path = WriteTestPdf(m_folder.Path() + "/ahead.pdf", SquarePages(12));
+    IPD_Document* document = Load(m_path);
+    ASSERT_EQ(PD_OK, PDSDK_RecordPageAhead(document, 0));
+    ASSERT_EQ(engine::DocumentImpl::From(document)->PageAheadIndex(), 0);
+    OpenDocument(document, 300, 200, 0);
+    m_viewer->GoToPage(10, 0);
+    ASSERT_TRUE(m_host->RunTimer(m_viewer.get()));
+    WaitForWorkers();
+    m_viewer->OnTimerStep();
+    ASSERT_EQ(Impl()->PagesTakenAhead(), 0) << "page 0 is not near the view";
+    EXPECT_EQ(engine::DocumentImpl::From(document)->PageAheadIndex(), -1);
+    m_viewer->GoToPage(0, 0);
+    ASSERT_TRUE(m_host->RunTimer(m_viewer.get()));
+    WaitForWorkers();
+    m_viewer->OnTimerStep();
+    ExpectPageInBackBuffer(0);
+}
+
 // Until the view's first paint, its steps leave composing to that paint, which waits for the
 // pieces: composed earlier, the view would be paper only, at the cost of the UI thread's time
 // while the window is being shown. The host is still asked to paint, and the paint shows the view.
