@@ -1,6 +1,7 @@
 // The start page appearing at a second start with a full recent list: the time from making the
 // page to the end of its first paint, in a fresh process whose settings already list 200 recent
-// files (docs/benchmarks.md). Usage: orvend-start-page-bench [runs]
+// files, and then the first showing of each other panel (made when first shown) to the end of
+// its paint (docs/benchmarks.md). Usage: orvend-start-page-bench [runs]
 //
 // The parent makes a scratch home with 200 small PDF files and their recent entries, runs one
 // start to warm what a first start leaves behind (the picture store on disk), then starts itself
@@ -73,7 +74,15 @@ int Measure(int argc, char** argv)
         QApplication::processEvents(QEventLoop::AllEvents, 5);
     QApplication::processEvents();  // the paint itself ends inside this turn of the loop
     const double ms = static_cast<double>(timer.nsecsElapsed()) / 1e6;
-    std::printf("%.1f %d\n", ms, page.RecentList()->View()->Count());
+    std::printf("%.1f %d", ms, page.RecentList()->View()->Count());
+    // The other panels are made when first shown: each first showing, to the end of its paint.
+    for (int panel : {CStartPageWnd::StarredPanel, CStartPageWnd::CloudPanel, CStartPageWnd::ClassifiedPanel}) {
+        timer.restart();
+        page.ShowPanel(panel);
+        page.repaint();
+        std::printf(" %.2f", static_cast<double>(timer.nsecsElapsed()) / 1e6);
+    }
+    std::printf("\n");
     return 0;
 }
 
@@ -114,7 +123,10 @@ int main(int argc, char** argv)
         if (run == 0)
             continue;  // the first start leaves the picture store behind
         times << fields.value(0).toDouble();
-        std::printf("run %d: %.1f ms to the first paint, %s items\n", run, times.back(), fields.value(1).constData());
+        std::printf("run %d: %.1f ms to the first paint, %s items; first showing of the starred, cloud and "
+                    "classified panels %s, %s, %s ms\n",
+                    run, times.back(), fields.value(1).constData(), fields.value(2).constData(),
+                    fields.value(3).constData(), fields.value(4).constData());
     }
     std::sort(times.begin(), times.end());
     std::printf("start page with 200 recent files, second start: median %.1f ms (min %.1f, max %.1f, %d runs)\n",

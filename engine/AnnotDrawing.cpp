@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "engine/CookieAbort.h"
+
 namespace orvend::engine {
 namespace {
 
@@ -322,7 +324,7 @@ void RunEntries(fz_context* ctx, pdf_page* page, fz_device* device, fz_matrix ct
     pdf_obj* annots = pdf_dict_get(ctx, page->obj, PDF_NAME(Annots));
     const int count = pdf_array_len(ctx, annots);
     for (int i = 0; i < count; ++i) {
-        if (cookie && cookie->abort)
+        if (CookieAborted(cookie))
             break;
         pdf_obj* entry = pdf_array_get(ctx, annots, i);
         if (want(entry))

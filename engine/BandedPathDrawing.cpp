@@ -6,6 +6,7 @@
 #include <unordered_map>
 
 #include "engine/BoundedWork.h"
+#include "engine/CookieAbort.h"
 #include "engine/TextInArea.h"
 
 namespace orvend::engine {
@@ -105,7 +106,7 @@ void DrawInBands(fz_context* ctx, fz_device* device, fz_irect rows, fz_cookie* c
     constexpr auto kSlowBand = std::chrono::milliseconds(40);
     int bandHeight = 4;
     for (int top = rows.y0; top < rows.y1;) {
-        if (cookie && cookie->abort)
+        if (CookieAborted(cookie))
             return;
         const int bottom = std::min(rows.y1, top + bandHeight);
         const Clock::time_point started = Clock::now();

@@ -4,6 +4,7 @@
 #include <condition_variable>
 #include <thread>
 
+#include "engine/CookieAbort.h"
 #include "engine/EngineTypes.h"
 
 namespace orvend::engine {
@@ -236,14 +237,13 @@ int BoundedWork::Status(int ok) const
 void BoundedWork::Abort()
 {
     m_aborted.store(true);
-    // MuPDF reads the flag as a plain int between operators.
-    std::atomic_ref<int>(m_cookie.abort).store(1);
+    AbortCookie(&m_cookie);
 }
 
 void BoundedWork::Expire()
 {
     m_timedOut.store(true);
-    std::atomic_ref<int>(m_cookie.abort).store(1);
+    AbortCookie(&m_cookie);
 }
 
 fz_cookie* CurrentWorkCookie()

@@ -10,6 +10,7 @@
 
 #include "engine/BandedPathDrawing.h"
 #include "engine/BoundedWork.h"
+#include "engine/CookieAbort.h"
 #include "engine/EngineContext.h"
 
 namespace orvend::engine {
@@ -216,7 +217,7 @@ DetachedOutcome DrawListDetached(fz_display_list* list, uint8_t* pixels, fz_irec
     // pixels (and, on a busy machine, the wait for that thread to be scheduled).
     if (!HoldsUnstoppableCalls(ctx, list)) {
         ++g_drawnHere;
-        return DrawBounded(ctx, list, pixels, area, groups, callerCookie && callerCookie->abort);
+        return DrawBounded(ctx, list, pixels, area, groups, CookieAborted(callerCookie));
     }
     auto job = std::make_shared<DrawingJob>();
     job->pixels.reset(new (std::nothrow) uint8_t[Bytes(area)]);
@@ -235,7 +236,7 @@ DetachedOutcome DrawListDetached(fz_display_list* list, uint8_t* pixels, fz_irec
     std::unique_lock lock(job->mutex);
     // The caller's cookie is set from other threads (the watchdog, an abort): looked at often.
     while (!job->ended.wait_for(lock, std::chrono::milliseconds(5), [&] { return job->done; })) {
-        if (callerCookie && callerCookie->abort) {
+        if (CookieAborted(callerCookie)) {
             job->stop = true;
             job->own->AbortAll();
             if (!job->ended.wait_for(lock, std::chrono::milliseconds(kLetGoMs), [&] { return job->done; })) {

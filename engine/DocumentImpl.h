@@ -16,6 +16,8 @@ class AnnotListImpl;
 class OutlineTree;
 class PageImpl;
 class PageDesignImpl;
+class ViewerPageRecorder;
+class ViewerPageSizeWorker;
 class ViewerRenderWorkers;
 class FontRegistry;
 class WorkGroup;
@@ -65,6 +67,22 @@ public:
     // The drawing threads started with the page recorded ahead, for the viewer that shows it
     // (null if none are waiting): started off the UI thread, and ready when its first step comes.
     std::unique_ptr<ViewerRenderWorkers> TakeWorkersAhead();
+    // Lets go of the page recorded ahead and the threads started with it: the first page viewer
+    // calls it once its first pages are laid out without that page, so that a page it does not
+    // show (it opened elsewhere in the document) is not kept for the document's life.
+    void DropPageAhead();
+    // The page recorded ahead and not taken, or -1.
+    int PageAheadIndex() const { return m_pageAheadIndex; }
+    // What the viewers of this document share (the page view and its thumbnail strip; each opens a
+    // lane of its own): one recorder, the document's one second handle of its file (null when its
+    // pages cannot be recorded so: ViewerPageRecorder::Start), and one set of drawing threads.
+    // Each lives while a viewer holds it; a recorder that no longer shows the document is
+    // replaced.
+    std::shared_ptr<ViewerPageRecorder> ViewerRecorder();
+    std::shared_ptr<ViewerRenderWorkers> ViewerWorkers();
+    // The far reading of the page sizes (ViewerPageSizeWorker) for count pages, shared the same
+    // way while it reads what the document shows; null when the document cannot be read so.
+    std::shared_ptr<ViewerPageSizeWorker> ViewerFarSizes(int count);
 
     // The document's fonts (made on first use, dropped when the document is closed).
     FontRegistry& Fonts();
@@ -106,7 +124,6 @@ private:
     pdf_page* LoadPdfPage(fz_context* ctx, int index);
     std::vector<std::string> ReopenPasswords() const;
     void ReadFileIntoMemory();
-    void DropPageAhead();
 
     pdf_document* m_doc = nullptr;
     std::string m_path;
@@ -127,6 +144,9 @@ private:
     int m_pageAheadIndex = -1;
     PageRecording m_pageAhead;
     std::unique_ptr<ViewerRenderWorkers> m_workersAhead;
+    std::weak_ptr<ViewerPageRecorder> m_viewerRecorder;
+    std::weak_ptr<ViewerRenderWorkers> m_viewerWorkers;
+    std::weak_ptr<ViewerPageSizeWorker> m_viewerFarSizes;
 };
 
 }  // namespace orvend::engine

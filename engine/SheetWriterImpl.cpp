@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/AnnotPrintRule.h"
+#include "engine/CookieAbort.h"
 #include "engine/EngineContext.h"
 #include "engine/EngineTypes.h"
 #include "engine/IPD_SheetWriter.h"
@@ -31,7 +32,7 @@ public:
     void Release() override { delete this; }
     float Width() const override { return m_box.x1 - m_box.x0; }
     float Height() const override { return m_box.y1 - m_box.y0; }
-    void Stop() override { m_cookie.abort = 1; }
+    void Stop() override { AbortCookie(&m_cookie); }
     fz_display_list* List() const { return m_list; }
     fz_rect Box() const { return m_box; }
 
@@ -66,7 +67,7 @@ public:
         {
             result = PD_ERROR;
         }
-        return m_cookie.abort || m_cookie.errors ? PD_ERROR : result;
+        return CookieAborted(&m_cookie) || m_cookie.errors ? PD_ERROR : result;
     }
 
 private:
@@ -257,7 +258,7 @@ public:
     void Stop() override
     {
         m_stopped = true;
-        m_cookie.abort = 1;
+        AbortCookie(&m_cookie);
     }
 
     int Finish() override
@@ -311,7 +312,7 @@ private:
             pdf_run_annot(ctx, annot, device, ctm, nullptr);
     }
 
-    bool Stopped() const { return m_stopped || m_cookie.abort; }
+    bool Stopped() const { return m_stopped || CookieAborted(&m_cookie); }
 
     // The recorded pages drawn as images over white, in bands of at most kBandRows rows across the
     // sheet, so that no picture is larger than the sheet's width by kBandRows whatever the paper.

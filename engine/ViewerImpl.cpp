@@ -7,9 +7,11 @@
 #include <limits>
 #include <utility>
 
+#include "engine/DocumentImpl.h"
 #include "engine/EngineContext.h"
 #include "engine/IPD_Document.h"
 #include "engine/IPD_ViewerHost.h"
+#include "engine/ViewerPageSizeWorker.h"
 
 namespace orvend::engine {
 namespace {
@@ -37,8 +39,8 @@ ViewerImpl::ViewerImpl() = default;
 
 ViewerImpl::~ViewerImpl()
 {
-    m_recording.Stop();  // stops the page being recorded
-    m_pieces.StopDrawing();  // joins the workers before the content they draw goes
+    m_recording.Stop();  // stops the page being recorded for this viewer alone
+    m_pieces.StopDrawing();  // stops this viewer's pieces; each job holds the content it draws
     m_recording.Clear();
     m_backBuffer.Release();
 }
@@ -105,6 +107,14 @@ void ViewerImpl::ApplyPageSizes(bool changed)
     m_applyingSizes = nested;
     if (endedNow && m_host)
         m_host->OnDocumentEndedEarly();
+}
+
+std::shared_ptr<ViewerPageSizeWorker> ViewerImpl::FarPageSizes(pdf_document* doc, int count)
+{
+    DocumentImpl* document = m_host ? DocumentImpl::From(m_host->GetDocument()) : nullptr;
+    if (document && document->PdfDocument() == doc)
+        return document->ViewerFarSizes(count);
+    return ViewerPageSizeWorker::Start(doc, count);
 }
 
 void ViewerImpl::ReadPageSizesThrough(int page)
@@ -576,7 +586,8 @@ void ViewerImpl::OnTimerStep()
     // Once the view is shown, the sizes of the pages not read yet, as the far reading delivers
     // them. A wrong estimate lays the pages out again, and the timer goes on to compose that.
     if (m_viewComplete && !m_composeNeeded && !m_sizes.Complete())
-        ApplyPageSizes(m_sizes.ReadFarPages(m_pageSizeBudgetMs));
+        ApplyPageSizes(m_sizes.ReadFarPages(
+            m_pageSizeBudgetMs, [this](pdf_document* doc, int count) { return FarPageSizes(doc, count); }));
     if (m_viewComplete && !m_composeNeeded && !m_listsDeferred && m_sizes.Complete()) {
         if (m_timerRunning)
             m_host->StopTimer();
@@ -732,6 +743,7 @@ void ViewerImpl::ScheduleTiles()
     m_recording.FollowView();
     if (m_pieces.Schedule(m_prefetch, start))
         m_listsDeferred = true;
+    m_recording.DropPageAheadNotShown();
     AskRecorder(start);
 }
 

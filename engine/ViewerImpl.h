@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -25,6 +26,8 @@ class IPD_DIBitmap;
 class IPD_ViewCanvas;
 
 namespace orvend::engine {
+
+class ViewerPageSizeWorker;
 
 class ViewerImpl final : public IPD_Viewer {
 public:
@@ -105,6 +108,10 @@ public:
     // Whether the drawing threads or the recording thread exist now.
     bool HasDrawingThreads() const { return m_pieces.HasWorkers(); }
     bool HasRecorder() const { return m_recording.HasRecorder(); }
+    // The recorder and the drawing threads this viewer uses now (null before it needs them); the
+    // document's, shared with its other viewers.
+    const ViewerPageRecorder* Recorder() const { return m_recording.Recorder(); }
+    const ViewerRenderWorkers* Workers() const { return m_pieces.Workers(); }
     // How many pages the last layout read sizes for (0 before a host is set).
     int PageSizeCount() const { return static_cast<int>(Pages().size()); }
     // How many of them are read (the others carry estimates); how long one go of reading lasts.
@@ -134,6 +141,9 @@ private:
 
     const std::vector<PageGeometry>& Pages() const { return m_sizes.Sizes(); }
     void ReadPages();
+    // The far reading of the page sizes for ViewerPageSizes::ReadFarPages: the document's, shared
+    // with its other viewers, while the host shows that document.
+    std::shared_ptr<ViewerPageSizeWorker> FarPageSizes(pdf_document* doc, int count);
     void ReadPageSizesThrough(int page);
     void ReadPageSizesInView();
     void ApplyPageSizes(bool changed);

@@ -1,17 +1,18 @@
 #include "engine/ViewerPageRecorder.h"
 
 #include <mupdf/pdf.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <utility>
 #include <system_error>
 
 #include "engine/DefaultLayerConfig.h"
 #include "engine/BoundedWork.h"
 #include "engine/DocumentImpl.h"
 #include "engine/EngineContext.h"
+#include "engine/FileIdentity.h"
 #include "engine/FileWindowStream.h"
 #include "engine/PageTreeCount.h"
 
@@ -56,17 +57,15 @@ std::unique_ptr<ViewerPageRecorder> ViewerPageRecorder::Start(DocumentImpl* docu
         count = 0;
     }
     const int fd = count > 0 ? DuplicateFileWindowDescriptor(doc->file) : -1;
-    struct stat info {};
-    if (fd < 0 || ::fstat(fd, &info) != 0) {
+    FileIdentity file;
+    if (!FileIdentity::Of(fd, &file)) {
         if (fd >= 0)
             ::close(fd);
         return nullptr;
     }
     std::unique_ptr<ViewerPageRecorder> recorder(new ViewerPageRecorder());
     recorder->m_source = doc;
-    recorder->m_fileDevice = info.st_dev;
-    recorder->m_fileInode = info.st_ino;
-    recorder->m_fileSize = info.st_size;
+    recorder->m_file = file;
     recorder->m_documentWork = document->PageWork();
     recorder->m_recording = std::make_shared<WorkGroup>();
     try {
@@ -82,8 +81,10 @@ ViewerPageRecorder::~ViewerPageRecorder()
 {
     std::unique_lock lock(m_mutex);
     m_stopping = true;
-    m_onRecorded = nullptr;
-    m_queue.clear();
+    for (auto& [id, lane] : m_lanes) {
+        lane.onRecorded = nullptr;
+        lane.queue.clear();
+    }
     m_wake.notify_all();
     // The abort is repeated until the thread ends: a recording that registers its work just after
     // one abort is caught by the next, so closing never waits for a runaway page.
@@ -95,7 +96,35 @@ ViewerPageRecorder::~ViewerPageRecorder()
     }
     lock.unlock();
     m_thread.join();
-    for (Recorded& recorded : m_recorded)
+    for (auto& [id, lane] : m_lanes)
+        for (Recorded& recorded : lane.recorded)
+            DropRecording(ThreadContext(), recorded.recording);
+}
+
+int ViewerPageRecorder::OpenLane(int rank)
+{
+    std::lock_guard lock(m_mutex);
+    const int id = m_nextLane++;
+    m_lanes[id].rank = rank;
+    return id;
+}
+
+void ViewerPageRecorder::CloseLane(int laneId)
+{
+    std::vector<Recorded> dropped;
+    {
+        std::lock_guard lock(m_mutex);
+        const auto found = m_lanes.find(laneId);
+        if (found == m_lanes.end())
+            return;
+        dropped.swap(found->second.recorded);
+        m_lanes.erase(found);
+        // The page being recorded for no one else is stopped (the recording thread drops it).
+        // Under the lock, the thread cannot have gone on to a page another lane waits for.
+        if (m_runningFor.erase(laneId) && m_runningFor.empty())
+            m_recording->AbortAll();
+    }
+    for (Recorded& recorded : dropped)
         DropRecording(ThreadContext(), recorded.recording);
 }
 
@@ -106,55 +135,64 @@ bool ViewerPageRecorder::StillShows(DocumentImpl* document) const
     // The same file as when the thread opened it: a save writes a new file (or appends to this
     // one) and the document reads that from then on.
     const int fd = DuplicateFileWindowDescriptor(m_source->file);
-    if (fd < 0)
-        return false;
-    struct stat info {};
-    const bool same = ::fstat(fd, &info) == 0 && info.st_dev == m_fileDevice && info.st_ino == m_fileInode &&
-        info.st_size == m_fileSize;
-    ::close(fd);
-    return same;
+    return m_file.SameAs(fd);
 }
 
-bool ViewerPageRecorder::Ask(const std::vector<int>& pages)
+bool ViewerPageRecorder::QueuedOrRecorded(int laneId, int page) const
 {
-    bool firstIsNew = false;
+    const auto found = m_lanes.find(laneId);
+    if (found == m_lanes.end())
+        return true;
+    const Lane& lane = found->second;
+    return std::find(lane.queue.begin(), lane.queue.end(), page) != lane.queue.end() ||
+        std::any_of(lane.recorded.begin(), lane.recorded.end(),
+                    [page](const Recorded& recorded) { return recorded.page == page; });
+}
+
+void ViewerPageRecorder::Ask(const std::vector<int>& pages, int laneId)
+{
     {
         std::lock_guard lock(m_mutex);
-        const auto busy = [this](const std::deque<int>& queue, int page) {
-            return page == m_running || std::find(queue.begin(), queue.end(), page) != queue.end() ||
-                std::any_of(m_recorded.begin(), m_recorded.end(),
-                            [page](const Recorded& recorded) { return recorded.page == page; });
-        };
-        firstIsNew = !pages.empty() && !busy(m_queue, pages.front());
-        m_queue.clear();
+        const auto found = m_lanes.find(laneId);
+        if (found == m_lanes.end())
+            return;
+        found->second.queue.clear();
         for (int page : pages) {
-            if (!busy(m_queue, page))
-                m_queue.push_back(page);
+            // A page being recorded for another lane is handed to this one too when done.
+            if (page == m_running)
+                m_runningFor.insert(laneId);
+            else if (!QueuedOrRecorded(laneId, page))
+                found->second.queue.push_back(page);
         }
     }
     m_wake.notify_all();
-    return firstIsNew;
 }
 
-bool ViewerPageRecorder::WaitForRecorded(uint32_t milliseconds)
+bool ViewerPageRecorder::WaitForRecorded(uint32_t milliseconds, int laneId)
 {
     std::unique_lock lock(m_mutex);
-    return m_wake.wait_for(lock, std::chrono::milliseconds(milliseconds),
-                           [this] { return !m_recorded.empty() || m_finished; }) &&
-        !m_recorded.empty();
+    const auto waiting = [this, laneId] {
+        const auto found = m_lanes.find(laneId);
+        return found != m_lanes.end() && !found->second.recorded.empty();
+    };
+    return m_wake.wait_for(lock, std::chrono::milliseconds(milliseconds), [&] { return waiting() || m_finished; }) &&
+        waiting();
 }
 
-size_t ViewerPageRecorder::RecordedWaiting() const
+size_t ViewerPageRecorder::RecordedWaiting(int laneId) const
 {
     std::lock_guard lock(m_mutex);
-    return m_recorded.size();
+    const auto found = m_lanes.find(laneId);
+    return found == m_lanes.end() ? 0 : found->second.recorded.size();
 }
 
-std::vector<ViewerPageRecorder::Recorded> ViewerPageRecorder::TakeRecorded()
+std::vector<ViewerPageRecorder::Recorded> ViewerPageRecorder::TakeRecorded(int laneId)
 {
     std::lock_guard lock(m_mutex);
     std::vector<Recorded> recorded;
-    recorded.swap(m_recorded);
+    const auto found = m_lanes.find(laneId);
+    if (found != m_lanes.end())
+        recorded.swap(found->second.recorded);
     return recorded;
 }
 
@@ -162,13 +200,48 @@ bool ViewerPageRecorder::NextPage(int* page)
 {
     std::unique_lock lock(m_mutex);
     m_running = -1;
-    m_wake.wait(lock, [this] { return m_stopping || !m_queue.empty(); });
+    m_runningFor.clear();
+    const auto next = [this] {
+        Lane* next = nullptr;
+        for (auto& [id, lane] : m_lanes)
+            if (!lane.queue.empty() && (!next || lane.rank < next->rank))
+                next = &lane;
+        return next;
+    };
+    m_wake.wait(lock, [&] { return m_stopping || next(); });
     if (m_stopping)
         return false;
-    *page = m_queue.front();
-    m_queue.pop_front();
+    *page = next()->queue.front();
+    // Recorded once for every lane waiting for it.
+    for (auto& [id, lane] : m_lanes) {
+        const auto at = std::find(lane.queue.begin(), lane.queue.end(), *page);
+        if (at != lane.queue.end()) {
+            lane.queue.erase(at);
+            m_runningFor.insert(id);
+        }
+    }
     m_running = *page;
     return true;
+}
+
+void ViewerPageRecorder::Deliver(fz_context* ctx, int page, PageRecording recording)
+{
+    bool first = true;
+    for (int laneId : m_runningFor) {
+        const auto found = m_lanes.find(laneId);
+        if (found == m_lanes.end())
+            continue;
+        PageRecording share = recording;
+        if (!std::exchange(first, false)) {
+            share.list = recording.list ? fz_keep_display_list(ctx, recording.list) : nullptr;
+            share.annots = recording.annots ? fz_keep_display_list(ctx, recording.annots) : nullptr;
+        }
+        found->second.recorded.push_back(Recorded{page, share});
+        if (found->second.onRecorded)
+            found->second.onRecorded();
+    }
+    if (first)
+        DropRecording(ctx, recording);  // every lane it was for has closed
 }
 
 void ViewerPageRecorder::Run(int fd, int count)
@@ -209,11 +282,8 @@ void ViewerPageRecorder::Run(int fd, int count)
         std::lock_guard lock(m_mutex);
         if (recording.aborted || m_stopping)
             DropRecording(ctx, recording);  // asked again if still wanted
-        else {
-            m_recorded.push_back(Recorded{page, recording});
-            if (m_onRecorded)
-                m_onRecorded();
-        }
+        else
+            Deliver(ctx, page, recording);
         m_wake.notify_all();
     }
     if (doc)
@@ -242,10 +312,12 @@ PageRecording ViewerPageRecorder::RecordOne(pdf_document* doc, int pageIndex)
     return recording;
 }
 
-void ViewerPageRecorder::SetOnRecorded(std::function<void()> onRecorded)
+void ViewerPageRecorder::SetOnRecorded(std::function<void()> onRecorded, int laneId)
 {
     std::lock_guard lock(m_mutex);
-    m_onRecorded = std::move(onRecorded);
+    const auto found = m_lanes.find(laneId);
+    if (found != m_lanes.end())
+        found->second.onRecorded = std::move(onRecorded);
 }
 
 }  // namespace orvend::engine

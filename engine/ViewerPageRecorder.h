@@ -11,20 +11,26 @@
 // answers null), and the viewer stops asking once the document changes in memory or reads
 // another file (StillShows); the UI thread records from then on. The display lists outlive the
 // handle: MuPDF detaches what they hold (Type 3 glyphs) from a document when it goes.
+//
+// The viewers of one document (the page view and its thumbnail strip) share one recorder
+// (DocumentImpl::ViewerRecorder), so the file is parsed once more, not once per viewer: each asks
+// through a lane of its own, lanes of a lower rank are served first, and a page asked by several
+// lanes is recorded once and handed to each (the display lists are shared, their references counted).
 #include <mupdf/pdf.h>
-#include <sys/types.h>
 
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <set>
 #include <thread>
 #include <vector>
 
+#include "engine/FileIdentity.h"
 #include "engine/PageRecording.h"
 
 namespace orvend::engine {
@@ -51,39 +57,55 @@ public:
     // Whether the document still shows what this thread reads: the same document, reading the
     // same file, nothing changed in memory, and the file read as the document reads it.
     bool StillShows(DocumentImpl* document) const;
-    // Replaces the pages waiting to be recorded with these, first first. A page being recorded or
-    // recorded and not taken yet is not recorded again. True when the first page was neither
-    // waiting, being recorded nor recorded before.
-    bool Ask(const std::vector<int>& pages);
-    // Waits at most that long until a recorded page is there to take; whether one is.
-    bool WaitForRecorded(uint32_t milliseconds);
-    // The pages recorded since the last call.
-    std::vector<Recorded> TakeRecorded();
-    // How many recorded pages wait to be taken.
-    size_t RecordedWaiting() const;
-    // Called on the recording thread, with the lock held, each time a page is recorded; replaced
-    // or cleared (empty) under the lock, and cleared first by the destructor.
-    void SetOnRecorded(std::function<void()> onRecorded);
+
+    // A lane for one viewer; pages asked through lanes of a lower rank are recorded first.
+    int OpenLane(int rank);
+    // Drops what the lane waits for and what was recorded for it and not taken; a page being
+    // recorded for it alone is stopped.
+    void CloseLane(int lane);
+
+    // The calls below are a lane's; a lane not open gets nothing.
+    // Replaces the lane's pages waiting to be recorded with these, first first. A page being
+    // recorded or recorded for the lane and not taken yet is not recorded again.
+    void Ask(const std::vector<int>& pages, int lane);
+    // Waits at most that long until a page recorded for the lane is there to take; whether one is.
+    bool WaitForRecorded(uint32_t milliseconds, int lane);
+    // The pages recorded for the lane since the last call.
+    std::vector<Recorded> TakeRecorded(int lane);
+    // How many recorded pages wait to be taken by the lane.
+    size_t RecordedWaiting(int lane) const;
+    // Called on the recording thread, with the lock held, each time a page is recorded for the
+    // lane; replaced or cleared (empty) under the lock, and cleared first by the destructor.
+    void SetOnRecorded(std::function<void()> onRecorded, int lane);
 
 private:
+    struct Lane {
+        int rank = 0;
+        std::deque<int> queue;
+        std::vector<Recorded> recorded;
+        std::function<void()> onRecorded;
+    };
+
     ViewerPageRecorder() = default;
     void Run(int fd, int count);
     bool NextPage(int* page);
+    // Hands the page recorded to every lane it was recorded for (the first gets the recording,
+    // the others references of their own); with the lock held.
+    void Deliver(fz_context* ctx, int page, PageRecording recording);
+    bool QueuedOrRecorded(int lane, int page) const;
     PageRecording RecordOne(pdf_document* doc, int page);
 
     pdf_document* m_source = nullptr;  // the document recorded for (identity only)
-    dev_t m_fileDevice = 0;  // the file it read when the thread started
-    ino_t m_fileInode = 0;
-    off_t m_fileSize = 0;
+    FileIdentity m_file;  // the file it read when the thread started
     std::shared_ptr<WorkGroup> m_documentWork;  // the document's page work (AbortPageWork)
     std::shared_ptr<WorkGroup> m_recording;  // the page being recorded, for the destructor to stop
 
     mutable std::mutex m_mutex;
     std::condition_variable m_wake;
-    std::deque<int> m_queue;
+    std::map<int, Lane> m_lanes;
+    int m_nextLane = 0;
     int m_running = -1;
-    std::vector<Recorded> m_recorded;
-    std::function<void()> m_onRecorded;
+    std::set<int> m_runningFor;  // the lanes the page being recorded is for
     bool m_stopping = false;
     bool m_finished = false;  // the thread has ended its work
     std::atomic<bool> m_failed{false};

@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "engine/EngineContext.h"
+#include "engine/FileIdentity.h"
 #include "engine/FileWindowStream.h"
 #include "engine/PageTreeCount.h"
 #include "engine/ViewerPageSizes.h"
@@ -45,9 +46,16 @@ std::unique_ptr<ViewerPageSizeWorker> ViewerPageSizeWorker::Start(pdf_document* 
     if (count <= 0)
         return nullptr;
     const int fd = FileOfUnchangedDocument(document);
-    if (fd < 0)
+    FileIdentity file;
+    if (!FileIdentity::Of(fd, &file)) {
+        if (fd >= 0)
+            ::close(fd);
         return nullptr;
+    }
     std::unique_ptr<ViewerPageSizeWorker> worker(new ViewerPageSizeWorker());
+    worker->m_source = document;
+    worker->m_count = count;
+    worker->m_file = file;
     try {
         worker->m_thread = std::thread([w = worker.get(), fd, count] { w->Run(fd, count); });
     } catch (const std::system_error&) {
@@ -62,6 +70,15 @@ ViewerPageSizeWorker::~ViewerPageSizeWorker()
     m_stop = true;
     if (m_thread.joinable())
         m_thread.join();
+}
+
+bool ViewerPageSizeWorker::Reads(pdf_document* document, int count) const
+{
+    if (m_failed || !document || document != m_source || count != m_count)
+        return false;
+    // A save writes a new file (or appends to this one) and the document reads that from then on.
+    const int fd = FileOfUnchangedDocument(document);
+    return m_file.SameAs(fd);
 }
 
 size_t ViewerPageSizeWorker::Available() const

@@ -19,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/FileIdentity.h"
 #include "engine/ViewerLayout.h"
 
 namespace orvend::engine {
@@ -37,6 +38,10 @@ public:
     size_t Available() const;
     // The sizes of the pages read from page first on, in page order.
     std::vector<PageGeometry> ReadFrom(size_t first) const;
+    // Whether it reads what the document shows now, for count pages: the same document, the file
+    // it read when it started and still unchanged in memory. A second viewer of the document may
+    // take its sizes then (DocumentImpl::ViewerFarSizes) instead of opening the file once more.
+    bool Reads(pdf_document* document, int count) const;
     // The file could not be read as the document reads it (opened, its page count agreeing), or
     // its tree ended before the count; what Read gives is still right.
     bool Failed() const { return m_failed.load(); }
@@ -45,6 +50,9 @@ private:
     ViewerPageSizeWorker() = default;
     void Run(int fd, int count);
 
+    pdf_document* m_source = nullptr;  // the document read for (identity only)
+    int m_count = 0;
+    FileIdentity m_file;  // the file it read when the thread started
     mutable std::mutex m_mutex;
     std::vector<PageGeometry> m_read;
     std::atomic<bool> m_stop{false};

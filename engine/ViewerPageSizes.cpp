@@ -258,13 +258,14 @@ bool ViewerPageSizes::ReadThrough(int page)
     return ReadUntil(static_cast<size_t>(page) + 1);
 }
 
-bool ViewerPageSizes::ReadFarPages(double milliseconds)
+bool ViewerPageSizes::ReadFarPages(double milliseconds, const FarStart& start)
 {
     if (Complete())
         return false;
     if (!m_far && !m_farTried) {
         m_farTried = true;
-        m_far = ViewerPageSizeWorker::Start(m_doc, static_cast<int>(m_sizes.size()));
+        const int count = static_cast<int>(m_sizes.size());
+        m_far = start ? start(m_doc, count) : ViewerPageSizeWorker::Start(m_doc, count);
     }
     if (!m_far)
         return ReadFor(milliseconds);

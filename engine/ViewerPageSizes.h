@@ -8,6 +8,7 @@
 // page turns out otherwise.
 #include <mupdf/pdf.h>
 
+#include <functional>
 #include <memory>
 #include <unordered_set>
 #include <vector>
@@ -38,8 +39,11 @@ public:
     // The pages not read yet, off the calling thread: the first call starts a far reading
     // (ViewerPageSizeWorker) over a document handle of its own, and each call takes the sizes it
     // read so far. A document that cannot be read that way is read here, for about the given
-    // time per call (ReadFor). True as for ReadThrough.
-    bool ReadFarPages(double milliseconds);
+    // time per call (ReadFor). True as for ReadThrough. start, when given, hands out the far
+    // reading for the document and its count (one that another viewer shares); without it a
+    // reading of its own is started.
+    using FarStart = std::function<std::shared_ptr<ViewerPageSizeWorker>(pdf_document* document, int count)>;
+    bool ReadFarPages(double milliseconds, const FarStart& start = {});
 
     bool Complete() const { return m_known >= m_sizes.size(); }
     // Pages [0, Known()) are read; the others are estimates.
@@ -72,7 +76,7 @@ private:
     std::vector<PageGeometry> m_sizes;
     size_t m_known = 0;
     size_t m_walked = 0;  // pages the tree walk went past
-    std::unique_ptr<ViewerPageSizeWorker> m_far;
+    std::shared_ptr<ViewerPageSizeWorker> m_far;
     bool m_farTried = false;
     // The walk through the page tree: the Pages nodes from the root down to the current one.
     std::vector<TreeNode> m_path;

@@ -17,7 +17,10 @@ ViewerPieces::ViewerPieces(const ViewerPlacement& place, ViewerRecording& record
 {
 }
 
-ViewerPieces::~ViewerPieces() = default;
+ViewerPieces::~ViewerPieces()
+{
+    StopDrawing();
+}
 
 void ViewerPieces::NewGeneration()
 {
@@ -87,7 +90,7 @@ bool ViewerPieces::TakeFinished()
     if (!m_workers)
         return false;
     bool any = false;
-    for (auto& tile : m_workers->TakeFinished()) {
+    for (auto& tile : m_workers->TakeFinished(m_lane)) {
         if (m_tileObserver)
             m_tileObserver(tile->key);
         if (tile->generation != m_generation || tile->key.version != m_versions[tile->key.page])
@@ -222,7 +225,7 @@ bool ViewerPieces::Schedule(bool prefetch, uint32_t start)
                 deferred = AddJobsForPage(page, around, jobs, start) || deferred;
         }
     }
-    m_workers->Submit(std::move(jobs));
+    m_workers->Submit(std::move(jobs), m_lane);
     return deferred;
 }
 
@@ -231,11 +234,13 @@ void ViewerPieces::StartWorkers()
     if (m_workers)
         return;
     // The page view of a document opened at launch finds its threads started.
-    DocumentImpl* document = m_place.thumbnails ? nullptr : DocumentImpl::From(m_host->GetDocument());
-    m_workers = document ? document->TakeWorkersAhead() : nullptr;
+    DocumentImpl* document = DocumentImpl::From(m_host->GetDocument());
+    m_workers = document ? document->ViewerWorkers() : nullptr;
     if (!m_workers)
-        m_workers = std::make_unique<ViewerRenderWorkers>(ViewerRenderWorkers::DefaultThreadCount());
-    m_workers->SetHeld(m_drawingHeld);
+        m_workers = std::make_shared<ViewerRenderWorkers>(ViewerRenderWorkers::DefaultThreadCount());
+    m_lane = m_workers->OpenLane(m_place.LaneRank());
+    if (m_drawingHeld)
+        m_workers->SetHeld(true);  // the set is shared: only a hold is passed on
     WakeHostOnFinished();
 }
 
@@ -244,23 +249,26 @@ void ViewerPieces::WakeHostOnFinished()
     if (!m_workers)
         return;
     IPD_ViewerHost* host = m_host;
-    m_workers->SetOnFinished(host ? std::function<void()>([host] { host->OnPiecesReady(); }) : std::function<void()>());
+    m_workers->SetOnFinished(host ? std::function<void()>([host] { host->OnPiecesReady(); }) : std::function<void()>(),
+                             m_lane);
 }
 
 void ViewerPieces::StopDrawing()
 {
+    if (m_workers)
+        m_workers->CloseLane(m_lane);
     m_workers.reset();
 }
 
 int ViewerPieces::Outstanding() const
 {
-    return m_workers ? m_workers->Outstanding() : 0;
+    return m_workers ? m_workers->Outstanding(m_lane) : 0;
 }
 
 void ViewerPieces::WaitUntilIdle(uint32_t milliseconds)
 {
     if (m_workers)
-        m_workers->WaitUntilIdle(milliseconds);
+        m_workers->WaitUntilIdle(milliseconds, m_lane);
 }
 
 void ViewerPieces::HoldDrawing(bool held)

@@ -2,7 +2,9 @@
 // Internal to the engine: the viewer's drawn pieces and the read-ahead's scheduling. Keeps the
 // pieces of the view and of the read-ahead within their limit (ViewerTileCache), hands the pieces
 // missing there to the drawing threads (ViewerRenderWorkers), nearest the middle of the window
-// first, and takes in what they drew. UI thread only.
+// first, and takes in what they drew. The drawing threads are the document's, shared with its other
+// viewers (DocumentImpl::ViewerWorkers): this viewer hands its jobs through a lane of its own, the
+// page view's drawn before the thumbnail strip's. UI thread only.
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -66,9 +68,12 @@ public:
 
     // Has the drawing threads tell the host of each finished piece (OnPiecesReady), or stop.
     void WakeHostOnFinished();
-    // Stops the drawing threads; the display lists their jobs held go with them.
+    // Stops this viewer's pieces on the drawing threads (its lane closed; the document's other
+    // viewers go on); the display lists its jobs held go with them.
     void StopDrawing();
     bool HasWorkers() const { return m_workers != nullptr; }
+    // The drawing threads this viewer uses now (null before it needs them).
+    const ViewerRenderWorkers* Workers() const { return m_workers.get(); }
     // Pieces waiting for or being drawn by the workers.
     int Outstanding() const;
     // Waits at most that long until the workers have nothing left to draw.
@@ -105,7 +110,8 @@ private:
     std::unordered_map<int, std::pair<int, int>> m_drawnSizes;
     bool m_limitFixed = false;
     std::set<int> m_overBoundPages;  // pages with a piece drawn over its bound
-    std::unique_ptr<ViewerRenderWorkers> m_workers;
+    std::shared_ptr<ViewerRenderWorkers> m_workers;  // the document's, through this lane
+    int m_lane = 0;
     std::function<void(const TileKey&)> m_tileObserver;
     bool m_drawingHeld = false;  // HoldDrawing
 };

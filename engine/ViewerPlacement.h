@@ -48,6 +48,10 @@ struct ViewerPlacement {
     double ScaleX() const { return zoom * dpiX / 72.0; }
     double ScaleY() const { return zoom * dpiY / 72.0; }
     bool IsSinglePageLayout() const;
+    // The rank of the viewer's lanes on the recorder and drawing threads it shares with the other
+    // viewers of its document: the page view's come before the thumbnail strip's, so its pages are
+    // recorded and its pieces drawn first.
+    int LaneRank() const { return thumbnails ? 1 : 0; }
     LayoutSettings Settings() const;
     // The zoom of a fit mode now; the current zoom when there is nothing to fit.
     float FitZoom(int mode) const;

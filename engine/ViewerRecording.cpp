@@ -17,34 +17,47 @@ ViewerRecording::ViewerRecording(const ViewerPlacement& place, ViewerAnnotChange
 
 ViewerRecording::~ViewerRecording()
 {
-    m_recorder.reset();  // stops the page being recorded
+    Stop();  // stops the page being recorded for this viewer alone
     m_contents.Clear();
 }
 
 void ViewerRecording::Start(IPD_Document* document)
 {
-    m_recorder.reset();
+    Stop();
     m_unreadOffThread.clear();
-    m_recorder = ViewerPageRecorder::Start(DocumentImpl::From(document));
+    Open(document);
 }
 
 void ViewerRecording::Resume()
 {
     if (m_host && !m_recorder)
-        m_recorder = ViewerPageRecorder::Start(DocumentImpl::From(m_host->GetDocument()));
+        Open(m_host->GetDocument());
     m_unreadOffThread.clear();
+}
+
+void ViewerRecording::Open(IPD_Document* document)
+{
+    DocumentImpl* impl = DocumentImpl::From(document);
+    m_recorder = impl ? impl->ViewerRecorder() : nullptr;
+    if (!m_recorder)
+        return;
+    m_lane = m_recorder->OpenLane(m_place.LaneRank());
+    m_recorder->SetOnRecorded(m_onRecorded, m_lane);
 }
 
 void ViewerRecording::Stop()
 {
+    if (m_recorder)
+        m_recorder->CloseLane(m_lane);
     m_recorder.reset();
     m_asks.clear();
 }
 
 void ViewerRecording::SetOnRecorded(std::function<void()> onRecorded)
 {
+    m_onRecorded = std::move(onRecorded);
     if (m_recorder)
-        m_recorder->SetOnRecorded(std::move(onRecorded));
+        m_recorder->SetOnRecorded(m_onRecorded, m_lane);
 }
 
 void ViewerRecording::RecordAhead(int page)
@@ -61,7 +74,7 @@ void ViewerRecording::RecordAhead(int page)
     // not run alongside this one (two threads making one font leave one of them behind).
     IPD_Page* enginePage = m_host->GetPage(page);
     if (enginePage && !TakePageAhead(page, enginePage) && RecordsOffThread(page, enginePage))
-        m_recorder->Ask({page});
+        m_recorder->Ask({page}, m_lane);
 }
 
 bool ViewerRecording::TakePageAhead(int page, IPD_Page* enginePage)
@@ -75,6 +88,21 @@ bool ViewerRecording::TakePageAhead(int page, IPD_Page* enginePage)
         return false;
     ++m_takenAhead;
     return true;
+}
+
+void ViewerRecording::DropPageAheadNotShown()
+{
+    // A page in view takes its recording ahead in this step or, once the step's budget is spent,
+    // a later one; one of a page elsewhere (a document reopened where the reader left it) would
+    // only be kept.
+    DocumentImpl* document = m_place.thumbnails ? nullptr : DocumentImpl::From(m_host->GetDocument());
+    if (!document || m_pageAheadSettled || m_place.visible.empty())
+        return;
+    const int ahead = document->PageAheadIndex();
+    if (ahead >= 0 && std::binary_search(m_place.visible.begin(), m_place.visible.end(), ahead))
+        return;
+    m_pageAheadSettled = true;
+    document->DropPageAhead();
 }
 
 bool ViewerRecording::DropIfChanged(int page)
@@ -116,7 +144,7 @@ IPD_Page* ViewerRecording::EnginePage(int page) const
 
 int ViewerRecording::RecordedWaiting() const
 {
-    return m_recorder ? static_cast<int>(m_recorder->RecordedWaiting()) : 0;
+    return m_recorder ? static_cast<int>(m_recorder->RecordedWaiting(m_lane)) : 0;
 }
 
 bool ViewerRecording::TakeRecorded()
@@ -127,12 +155,12 @@ bool ViewerRecording::TakeRecorded()
     // file (a save), the recorder's handle no longer shows it: what it recorded is dropped unseen
     // and the pages are recorded here from the document itself.
     if (!m_recorder->StillShows(DocumentImpl::From(m_host->GetDocument()))) {
-        m_recorder.reset();
+        Stop();
         return false;
     }
     fz_context* ctx = ThreadContext();
     bool inView = false;
-    for (ViewerPageRecorder::Recorded& recorded : m_recorder->TakeRecorded()) {
+    for (ViewerPageRecorder::Recorded& recorded : m_recorder->TakeRecorded(m_lane)) {
         const int page = recorded.page;
         IPD_Page* enginePage = EnginePage(page);
         if (!enginePage || !RecordsOffThread(page, enginePage) || m_contents.Has(page)) {
@@ -177,13 +205,13 @@ int ViewerRecording::AskRecorder()
     if (!m_recorder || asks.empty())
         return -1;
     // A page recorded ahead (RecordAhead) may still be in the works: waited for too.
-    m_recorder->Ask(asks);
+    m_recorder->Ask(asks, m_lane);
     return asks.front();
 }
 
 bool ViewerRecording::WaitForRecorded(uint32_t milliseconds)
 {
-    return m_recorder && m_recorder->WaitForRecorded(milliseconds);
+    return m_recorder && m_recorder->WaitForRecorded(milliseconds, m_lane);
 }
 
 void ViewerRecording::RefreshAnnotations(int page, uint64_t revision)

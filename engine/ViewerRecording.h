@@ -2,7 +2,9 @@
 // Internal to the engine: the recorded content of the pages the viewer draws. Keeps it for the
 // pages around the view (ViewerContentCache), records a page on the UI thread when it must, and
 // otherwise has it recorded off the UI thread (ViewerPageRecorder) while the document is its file
-// unchanged, or takes over the recording the document made ahead of the viewer. UI thread only.
+// unchanged, or takes over the recording the document made ahead of the viewer. The recorder is the
+// document's, shared with its other viewers (DocumentImpl::ViewerRecorder): this viewer asks
+// through a lane of its own, the page view's before the thumbnail strip's. UI thread only.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -33,11 +35,14 @@ public:
     void Start(IPD_Document* document);
     // Starts it again for the host's document when it was stopped.
     void Resume();
-    // Stops recording off the UI thread; what is kept stays.
+    // Stops recording off the UI thread for this viewer (its lane closed; the document's other
+    // viewers go on); what is kept stays.
     void Stop();
     void Clear() { m_contents.Clear(); }
     bool HasRecorder() const { return m_recorder != nullptr; }
-    // Called on the recording thread each time a page is recorded (empty: no longer).
+    // The recorder this viewer asks now (null while it has none).
+    const ViewerPageRecorder* Recorder() const { return m_recorder.get(); }
+    // Called on the recording thread each time a page is recorded for this viewer (empty: no longer).
     void SetOnRecorded(std::function<void()> onRecorded);
 
     // While the view has no size (its window not on screen yet), has the page it is sent to
@@ -76,7 +81,12 @@ public:
     int TakenAhead() const { return m_takenAhead; }
     int RecordedWaiting() const;
 
+    // Lets the document drop a page recorded ahead that the view's first pages did not take.
+    void DropPageAheadNotShown();
+
 private:
+    // Opens a lane on the document's recorder (when its pages can be recorded so).
+    void Open(IPD_Document* document);
     // Adopts the page's recording made ahead of the viewer (PDSDK_PageAhead.h), when the document
     // holds one for it; false otherwise.
     bool TakePageAhead(int page, IPD_Page* enginePage);
@@ -89,12 +99,17 @@ private:
     ViewerAnnotChanges& m_annots;
     IPD_ViewerHost* m_host = nullptr;
     ViewerContentCache m_contents;
-    // Records page content off the UI thread while the document is its file unchanged.
-    std::unique_ptr<ViewerPageRecorder> m_recorder;
+    // Records page content off the UI thread while the document is its file unchanged; the
+    // document's, through a lane of this viewer's.
+    std::shared_ptr<ViewerPageRecorder> m_recorder;
+    int m_lane = 0;
+    std::function<void()> m_onRecorded;  // SetOnRecorded, given again to each lane opened
     std::vector<int> m_asks;  // pages for the recorder, gathered while scheduling
     std::set<int> m_unreadOffThread;  // pages the recorder could not read: recorded here
     int m_recordedOffThread = 0;
     int m_takenAhead = 0;
+    // The view has laid out its first pages, and the page recorded ahead was taken or let go.
+    bool m_pageAheadSettled = false;
 };
 
 }  // namespace orvend::engine

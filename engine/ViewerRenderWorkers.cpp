@@ -19,7 +19,64 @@ ViewerRenderWorkers::ViewerRenderWorkers(int threadCount, int idleEndMs) : m_sha
     m_shared->wanted = std::max(1, threadCount);
     m_shared->idleEnd = std::chrono::milliseconds(std::max(1, idleEndMs));
     m_shared->threads = m_shared->wanted;
+    m_shared->lanes[0].drawing = std::make_shared<WorkGroup>();
     StartThreads(m_shared, m_shared->wanted);
+}
+
+int ViewerRenderWorkers::OpenLane(int rank)
+{
+    std::lock_guard lock(m_shared->mutex);
+    const int id = m_shared->nextLane++;
+    Lane& lane = m_shared->lanes[id];
+    lane.rank = rank;
+    lane.drawing = std::make_shared<WorkGroup>();
+    return id;
+}
+
+void ViewerRenderWorkers::CloseLane(int lane)
+{
+    std::deque<TileJob> dropped;
+    std::shared_ptr<WorkGroup> drawing;
+    {
+        std::lock_guard lock(m_shared->mutex);
+        const auto found = m_shared->lanes.find(lane);
+        if (found == m_shared->lanes.end())
+            return;
+        dropped.swap(found->second.queue);
+        drawing = found->second.drawing;
+        // Its pieces being drawn find no lane when done and are dropped.
+        m_shared->lanes.erase(found);
+    }
+    DropJobs(dropped);
+    drawing->AbortAll();
+    m_shared->idle.notify_all();
+}
+
+int ViewerRenderWorkers::Lanes() const
+{
+    std::lock_guard lock(m_shared->mutex);
+    return static_cast<int>(m_shared->lanes.size());
+}
+
+const ViewerRenderWorkers::Lane* ViewerRenderWorkers::Find(int lane) const
+{
+    const auto found = m_shared->lanes.find(lane);
+    return found == m_shared->lanes.end() ? nullptr : &found->second;
+}
+
+ViewerRenderWorkers::Lane* ViewerRenderWorkers::NextLane(Shared& shared)
+{
+    Lane* next = nullptr;
+    for (auto& [id, lane] : shared.lanes)
+        if (!lane.queue.empty() && (!next || lane.rank < next->rank))
+            next = &lane;
+    return next;
+}
+
+bool ViewerRenderWorkers::AnyWaiting(const Shared& shared)
+{
+    return std::any_of(shared.lanes.begin(), shared.lanes.end(),
+                       [](const auto& entry) { return !entry.second.queue.empty(); });
 }
 
 void ViewerRenderWorkers::StartThreads(const std::shared_ptr<Shared>& shared, int count)
@@ -67,11 +124,13 @@ ViewerRenderWorkers::~ViewerRenderWorkers()
     {
         std::lock_guard lock(m_shared->mutex);
         m_shared->stopping = true;
-        m_shared->onFinished = nullptr;
-        dropped.swap(m_shared->queue);
+        for (auto& [id, lane] : m_shared->lanes) {
+            lane.onFinished = nullptr;
+            dropped.insert(dropped.end(), lane.queue.begin(), lane.queue.end());
+            lane.queue.clear();
+        }
     }
-    for (TileJob& job : dropped)
-        DropJob(job);
+    DropJobs(dropped);
     m_shared->wake.notify_all();
     // Closing the view never waits for a runaway page: a piece stops at its cookie, and one held
     // inside a single MuPDF call is left to end by itself.
@@ -93,26 +152,35 @@ void ViewerRenderWorkers::DropJob(TileJob& job)
     job.list = job.annots = nullptr;
 }
 
-void ViewerRenderWorkers::Submit(std::vector<TileJob> jobs)
+void ViewerRenderWorkers::DropJobs(std::deque<TileJob>& jobs)
+{
+    for (TileJob& job : jobs)
+        DropJob(job);
+    jobs.clear();
+}
+
+void ViewerRenderWorkers::Submit(std::vector<TileJob> jobs, int laneId)
 {
     std::deque<TileJob> dropped;
     {
         std::lock_guard lock(m_shared->mutex);
-        dropped.swap(m_shared->queue);
+        const auto found = m_shared->lanes.find(laneId);
+        Lane* lane = found == m_shared->lanes.end() ? nullptr : &found->second;
+        if (lane)
+            dropped.swap(lane->queue);
         for (TileJob& job : jobs) {
-            const auto& finished = m_shared->finished;
-            const bool busy = m_shared->running.count({job.key, job.generation}) != 0 ||
-                std::any_of(finished.begin(), finished.end(), [&](const auto& tile) {
+            const bool busy = !lane || lane->running.count({job.key, job.generation}) != 0 ||
+                std::any_of(lane->finished.begin(), lane->finished.end(), [&](const auto& tile) {
                                   return tile->key == job.key && tile->generation == job.generation;
                               });
+            job.lane = laneId;
             if (busy)
-                DropJob(job);
+                dropped.push_back(job);
             else
-                m_shared->queue.push_back(job);
+                lane->queue.push_back(job);
         }
     }
-    for (TileJob& job : dropped)
-        DropJob(job);
+    DropJobs(dropped);
     m_shared->wake.notify_all();
     StartIdleEnded();
 }
@@ -122,7 +190,7 @@ void ViewerRenderWorkers::StartIdleEnded()
     int missing = 0;
     {
         std::lock_guard lock(m_shared->mutex);
-        if (m_shared->stopping || m_shared->queue.empty())
+        if (m_shared->stopping || !AnyWaiting(*m_shared))
             return;
         missing = m_shared->wanted - m_shared->threads;
         m_shared->threads += std::max(0, missing);
@@ -140,27 +208,33 @@ void ViewerRenderWorkers::SetHeld(bool held)
     m_shared->wake.notify_all();
 }
 
-bool ViewerRenderWorkers::IsPending(const TileKey& key, uint64_t generation) const
+bool ViewerRenderWorkers::IsPending(const TileKey& key, uint64_t generation, int laneId) const
 {
     std::lock_guard lock(m_shared->mutex);
-    if (m_shared->running.count({key, generation}))
+    const Lane* lane = Find(laneId);
+    if (!lane)
+        return false;
+    if (lane->running.count({key, generation}))
         return true;
-    return std::any_of(m_shared->queue.begin(), m_shared->queue.end(),
+    return std::any_of(lane->queue.begin(), lane->queue.end(),
                        [&](const TileJob& job) { return job.key == key && job.generation == generation; });
 }
 
-std::vector<std::shared_ptr<Tile>> ViewerRenderWorkers::TakeFinished()
+std::vector<std::shared_ptr<Tile>> ViewerRenderWorkers::TakeFinished(int laneId)
 {
     std::lock_guard lock(m_shared->mutex);
     std::vector<std::shared_ptr<Tile>> finished;
-    finished.swap(m_shared->finished);
+    const auto found = m_shared->lanes.find(laneId);
+    if (found != m_shared->lanes.end())
+        finished.swap(found->second.finished);
     return finished;
 }
 
-int ViewerRenderWorkers::Outstanding() const
+int ViewerRenderWorkers::Outstanding(int laneId) const
 {
     std::lock_guard lock(m_shared->mutex);
-    return static_cast<int>(m_shared->queue.size() + m_shared->running.size());
+    const Lane* lane = Find(laneId);
+    return lane ? static_cast<int>(lane->queue.size() + lane->running.size()) : 0;
 }
 
 int ViewerRenderWorkers::Threads() const
@@ -179,8 +253,8 @@ ViewerRenderWorkers::Wait ViewerRenderWorkers::WaitForJob(std::unique_lock<std::
     for (;;) {
         if (shared.stopping)
             return Wait::Stop;
-        if (!shared.queue.empty() && !shared.held) {
-            if (shared.running.empty() || !shared.warmUpStarted)
+        if (AnyWaiting(shared) && !shared.held) {
+            if (shared.running == 0 || !shared.warmUpStarted)
                 return Wait::Job;
             const auto until = shared.warmUpFrom + std::chrono::milliseconds(kWarmUpMs);
             if (std::chrono::steady_clock::now() >= until)
@@ -196,7 +270,7 @@ ViewerRenderWorkers::Wait ViewerRenderWorkers::WaitForJob(std::unique_lock<std::
             shared.wake.wait(lock);
             continue;
         }
-        if (shared.wake.wait_for(lock, shared.idleEnd) == std::cv_status::timeout && shared.queue.empty() &&
+        if (shared.wake.wait_for(lock, shared.idleEnd) == std::cv_status::timeout && !AnyWaiting(shared) &&
             !shared.stopping && shared.threads > 1) {
             --shared.threads;
             shared.ended.notify_all();
@@ -211,6 +285,7 @@ void ViewerRenderWorkers::Run(const std::shared_ptr<Shared>& shared)
     ThreadContext();
     for (;;) {
         TileJob job;
+        std::shared_ptr<WorkGroup> laneDrawing;
         {
             std::unique_lock lock(shared->mutex);
             const Wait wait = WaitForJob(lock, *shared);
@@ -225,15 +300,18 @@ void ViewerRenderWorkers::Run(const std::shared_ptr<Shared>& shared)
                     ReturnFreeMemory();
                 return;
             }
-            job = shared->queue.front();
-            shared->queue.pop_front();
-            shared->running.insert({job.key, job.generation});
+            Lane* lane = NextLane(*shared);
+            job = lane->queue.front();
+            lane->queue.pop_front();
+            lane->running.insert({job.key, job.generation});
+            ++shared->running;
+            laneDrawing = lane->drawing;
             if (!std::exchange(shared->warmUpStarted, true))
                 shared->warmUpFrom = std::chrono::steady_clock::now();
         }
         std::shared_ptr<Tile> tile;
         {
-            BoundedWork work(WorkKind::Page, {shared->drawing});
+            BoundedWork work(WorkKind::Page, {shared->drawing, laneDrawing});
             // Stopped between taking the job and registering it: the destructor's abort missed it.
             bool stopping = false;
             {
@@ -247,29 +325,38 @@ void ViewerRenderWorkers::Run(const std::shared_ptr<Shared>& shared)
         }
         DropJob(job);
         std::lock_guard lock(shared->mutex);
-        shared->running.erase({job.key, job.generation});
-        if (tile && !shared->stopping) {
-            shared->finished.push_back(std::move(tile));
-            if (shared->onFinished)
-                shared->onFinished();
+        --shared->running;
+        // A lane closed meanwhile is gone (or, its number never used again, not found).
+        const auto found = shared->lanes.find(job.lane);
+        if (found != shared->lanes.end()) {
+            Lane& lane = found->second;
+            lane.running.erase({job.key, job.generation});
+            if (tile && !shared->stopping) {
+                lane.finished.push_back(std::move(tile));
+                if (lane.onFinished)
+                    lane.onFinished();
+            }
         }
-        if (shared->queue.empty() && shared->running.empty())
-            shared->idle.notify_all();
+        shared->idle.notify_all();
     }
     EndThread(shared);
 }
 
-void ViewerRenderWorkers::SetOnFinished(std::function<void()> onFinished)
+void ViewerRenderWorkers::SetOnFinished(std::function<void()> onFinished, int laneId)
 {
     std::lock_guard lock(m_shared->mutex);
-    m_shared->onFinished = std::move(onFinished);
+    const auto found = m_shared->lanes.find(laneId);
+    if (found != m_shared->lanes.end())
+        found->second.onFinished = std::move(onFinished);
 }
 
-bool ViewerRenderWorkers::WaitUntilIdle(uint32_t milliseconds)
+bool ViewerRenderWorkers::WaitUntilIdle(uint32_t milliseconds, int laneId)
 {
     std::unique_lock lock(m_shared->mutex);
-    return m_shared->idle.wait_for(lock, std::chrono::milliseconds(milliseconds),
-                                   [this] { return m_shared->queue.empty() && m_shared->running.empty(); });
+    return m_shared->idle.wait_for(lock, std::chrono::milliseconds(milliseconds), [this, laneId] {
+        const Lane* lane = Find(laneId);
+        return !lane || (lane->queue.empty() && lane->running.empty());
+    });
 }
 
 std::shared_ptr<Tile> ViewerRenderWorkers::Draw(const TileJob& job, fz_cookie* cookie)

@@ -3,6 +3,12 @@
 // over jobs (a recorded page content, its matrix, the piece); each worker draws with its own
 // MuPDF context and never touches the document. Finished pieces wait until the UI thread takes
 // them. A new set of jobs replaces the ones not started yet, so the workers follow the view.
+//
+// The viewers of one document (the page view and its thumbnail strip) share one set (DocumentImpl::
+// ViewerWorkers): each hands its jobs through a lane of its own, with its own finished pieces and
+// notice, and the waiting jobs of a lower-ranked lane are taken first, so the page view's pieces
+// wait at most for the thumbnails being drawn, not for those queued. Lane 0 (rank 0) is open from
+// the start.
 #include <mupdf/fitz.h>
 
 #include <atomic>
@@ -11,6 +17,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -31,6 +38,7 @@ struct TileJob {
     uint64_t annotRevision = 0;
     fz_matrix pageToPixels = fz_identity;  // MuPDF page space to the page's pixel grid
     int left = 0, top = 0, width = 0, height = 0;  // the piece within the page's pixel grid
+    int lane = 0;  // the lane it was handed through (set by Submit)
 };
 
 class ViewerRenderWorkers {
@@ -52,22 +60,32 @@ public:
     ViewerRenderWorkers(const ViewerRenderWorkers&) = delete;
     ViewerRenderWorkers& operator=(const ViewerRenderWorkers&) = delete;
 
-    // Replaces the jobs not started yet with these, in the order given (first drawn first). A job
-    // for a piece being drawn already or waiting to be taken is dropped.
-    void Submit(std::vector<TileJob> jobs);
+    // A lane of its own for another viewer; its jobs are drawn after those of every lane of a
+    // lower rank. Closed with CloseLane.
+    int OpenLane(int rank);
+    // Drops the lane's jobs not started and its pieces not taken, and stops those being drawn
+    // (through their cookies) without waiting for them; the other lanes go on.
+    void CloseLane(int lane);
+    // How many lanes are open.
+    int Lanes() const;
+
+    // The calls below are a lane's: a lane that is not open has nothing (and takes no job).
+    // Replaces the lane's jobs not started yet with these, in the order given (first drawn first).
+    // A job for a piece being drawn already or waiting to be taken is dropped.
+    void Submit(std::vector<TileJob> jobs, int lane = 0);
     // Whether the piece is waiting or being drawn (of the generation).
-    bool IsPending(const TileKey& key, uint64_t generation) const;
+    bool IsPending(const TileKey& key, uint64_t generation, int lane = 0) const;
     // The pieces finished since the last call.
-    std::vector<std::shared_ptr<Tile>> TakeFinished();
+    std::vector<std::shared_ptr<Tile>> TakeFinished(int lane = 0);
     // Jobs waiting or running.
-    int Outstanding() const;
+    int Outstanding(int lane = 0) const;
     // Threads running (waiting for jobs or drawing), not counting those let go by the destructor.
     int Threads() const;
-    // Waits at most that long until no job waits or runs; whether none does.
-    bool WaitUntilIdle(uint32_t milliseconds);
-    // Called on the worker's thread, with the lock held, each time a piece is finished; replaced
-    // or cleared (empty) under the lock, and cleared before the destructor lets threads go.
-    void SetOnFinished(std::function<void()> onFinished);
+    // Waits at most that long until no job of the lane waits or runs; whether none does.
+    bool WaitUntilIdle(uint32_t milliseconds, int lane = 0);
+    // Called on the worker's thread, with the lock held, each time a piece of the lane is finished;
+    // replaced or cleared (empty) under the lock, and cleared before the destructor lets threads go.
+    void SetOnFinished(std::function<void()> onFinished, int lane = 0);
     // While held, no job is taken (jobs wait, and count as outstanding); for tests that need a
     // piece still pending whatever the machine's speed.
     void SetHeld(bool held);
@@ -88,15 +106,22 @@ public:
 private:
     // Everything the threads use: it lives until the last of them ends, so that a thread let go
     // by the destructor finds it whole.
-    struct Shared {
-        mutable std::mutex mutex;
-        std::condition_variable wake;
-        std::condition_variable idle;  // the last job running ended with none waiting
-        std::condition_variable ended;  // a thread ended
+    struct Lane {
+        int rank = 0;
         std::deque<TileJob> queue;
         std::set<std::pair<TileKey, uint64_t>> running;
         std::vector<std::shared_ptr<Tile>> finished;
         std::function<void()> onFinished;
+        std::shared_ptr<WorkGroup> drawing;  // its pieces being drawn, for CloseLane to stop
+    };
+    struct Shared {
+        mutable std::mutex mutex;
+        std::condition_variable wake;
+        std::condition_variable idle;  // a job ended
+        std::condition_variable ended;  // a thread ended
+        std::map<int, Lane> lanes;
+        int nextLane = 1;
+        int running = 0;  // jobs being drawn, of every lane
         bool stopping = false;
         bool held = false;  // SetHeld: jobs wait in the queue
         bool warmUpStarted = false;  // the set's first piece has been taken
@@ -124,6 +149,11 @@ private:
     // A thread's end (or a thread that could not be started).
     static void EndThread(const std::shared_ptr<Shared>& shared);
     static void DropJob(TileJob& job);
+    static void DropJobs(std::deque<TileJob>& jobs);
+    // The lane whose first waiting job is drawn next: the lowest rank, then the first opened.
+    static Lane* NextLane(Shared& shared);
+    static bool AnyWaiting(const Shared& shared);
+    const Lane* Find(int lane) const;
 
     std::shared_ptr<Shared> m_shared;
 };

@@ -96,13 +96,54 @@ CStartPageWnd::CStartPageWnd(const CStartPageServices& services, QWidget* parent
     scroller->viewport()->setAutoFillBackground(false);
     scroller->widget()->setAutoFillBackground(false);
     m_panels->addWidget(scroller);
-    m_starred = new CStarFileListWnd(&m_services, m_thumbnails, m_panels);
-    m_panels->addWidget(m_starred);
-    m_cloud = new CCloudPageWnd(&m_services, m_thumbnails, m_panels);
-    m_panels->addWidget(m_cloud);
-    m_classic = new CClassicPageWnd(&m_services, m_thumbnails, m_panels);
-    m_panels->addWidget(m_classic);
+    m_recentPanel = scroller;
     layout->addWidget(m_panels, 1);
+}
+
+QWidget* CStartPageWnd::PanelWidget(int panel) const
+{
+    switch (panel) {
+    case RecentPanel: return m_recentPanel;
+    case StarredPanel: return m_starred;
+    case CloudPanel: return m_cloud;
+    case ClassifiedPanel: return m_classic;
+    default: return nullptr;
+    }
+}
+
+QWidget* CStartPageWnd::EnsurePanel(int panel) const
+{
+    if (QWidget* made = PanelWidget(panel))
+        return made;
+    auto* page = const_cast<CStartPageWnd*>(this);
+    QWidget* widget = nullptr;
+    if (panel == StarredPanel)
+        widget = page->m_starred = new CStarFileListWnd(&page->m_services, m_thumbnails, m_panels);
+    else if (panel == CloudPanel)
+        widget = page->m_cloud = new CCloudPageWnd(&page->m_services, m_thumbnails, m_panels);
+    else if (panel == ClassifiedPanel)
+        widget = page->m_classic = new CClassicPageWnd(&page->m_services, m_thumbnails, m_panels);
+    if (widget)
+        m_panels->addWidget(widget);
+    return widget;
+}
+
+CStarFileListWnd* CStartPageWnd::StarredList() const
+{
+    EnsurePanel(StarredPanel);
+    return m_starred;
+}
+
+CCloudPageWnd* CStartPageWnd::CloudPage() const
+{
+    EnsurePanel(CloudPanel);
+    return m_cloud;
+}
+
+CClassicPageWnd* CStartPageWnd::ClassicPage() const
+{
+    EnsurePanel(ClassifiedPanel);
+    return m_classic;
 }
 
 CStartPageWnd::~CStartPageWnd()
@@ -230,14 +271,14 @@ void CStartPageWnd::ShowPanel(int panel)
     if (panel < RecentPanel || panel > ClassifiedPanel)
         return;
     m_panel = panel;
-    m_panels->setCurrentIndex(panel - 1);
+    m_panels->setCurrentWidget(EnsurePanel(panel));
     for (int i = 0; i < m_categoryButtons.size(); ++i)
         m_categoryButtons[i]->setChecked(kCategories[i].panel == panel);
 }
 
 void CStartPageWnd::OnAccountChanged()
 {
-    if (!m_cloud->isVisible())
+    if (!m_cloud || !m_cloud->isVisible())
         return;
     if (m_services.account && m_services.account->IsLoggedIn())
         m_cloud->List()->Refresh();

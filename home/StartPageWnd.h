@@ -45,9 +45,11 @@ public:
     CStartActionArea* OpenArea() const { return m_openArea; }
     CStartToolTile* Tile(unsigned command) const;
     CFileListWnd* RecentList() const { return m_recent; }
-    CStarFileListWnd* StarredList() const { return m_starred; }
-    CCloudPageWnd* CloudPage() const { return m_cloud; }
-    CClassicPageWnd* ClassicPage() const { return m_classic; }
+    // The other panels are made when first shown or asked for: until then they hold no widgets.
+    CStarFileListWnd* StarredList() const;
+    CCloudPageWnd* CloudPage() const;
+    CClassicPageWnd* ClassicPage() const;
+    bool HasPanel(int panel) const { return PanelWidget(panel) != nullptr; }
     CThumbnailCache* Thumbnails() const { return m_thumbnails; }
 
     // The single-file conversion queue on the service's older converter interface: the files
@@ -78,6 +80,11 @@ protected:
 private:
     QWidget* MakeCategoryColumn();
     QWidget* MakeRecentPanel();
+    // The panel's widget, null while it is not made.
+    QWidget* PanelWidget(int panel) const;
+    // The panel's widget, made first when it is not; making it is the page's own cache, so the
+    // accessors stay const ones to their callers.
+    QWidget* EnsurePanel(int panel) const;
     void OnTile(unsigned command);
 
     void InitQueue();
@@ -105,6 +112,7 @@ private:
     QList<CStartToolTile*> m_tiles;
     CStartActionArea* m_openArea = nullptr;
     CFileListWnd* m_recent = nullptr;
+    QWidget* m_recentPanel = nullptr;
     CStarFileListWnd* m_starred = nullptr;
     CCloudPageWnd* m_cloud = nullptr;
     CClassicPageWnd* m_classic = nullptr;

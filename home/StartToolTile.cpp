@@ -22,9 +22,21 @@ CStartToolTile::CStartToolTile(unsigned command, const QString& title, const QSt
     QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Minimum);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
-    const QString path = CSkinImageCache::GetInstance()->SkinFilePath(icon);
-    m_icon = LoadPdfIconBitmap(path, 0, 40, 40);
-    m_disabledIcon = LoadPdfIconBitmap(path, 1, 40, 40);
+    m_iconPath = CSkinImageCache::GetInstance()->SkinFilePath(icon);
+}
+
+void CStartToolTile::RenderIcons()
+{
+    if (m_iconsRendered)
+        return;
+    m_iconsRendered = true;
+    m_icon = LoadPdfIconBitmap(m_iconPath, 0, kIconSide, kIconSide);
+    m_disabledIcon = LoadPdfIconBitmap(m_iconPath, 1, kIconSide, kIconSide);
+    // A file that does not load leaves the text the icon's room.
+    if (m_icon.isNull()) {
+        updateGeometry();
+        update();
+    }
 }
 
 namespace {
@@ -75,7 +87,7 @@ QFont CStartToolTile::TitleFont() const
 
 bool CStartToolTile::TextUnderIcon(int width) const
 {
-    if (m_icon.isNull())
+    if (!HasIcon())
         return false;
     const int room = width - TextLeft() - kRightEdge;
     return WidestUnbreakable(QFontMetrics(TitleFont()), text()) > room ||
@@ -86,7 +98,7 @@ QRect CStartToolTile::TitleRectFor(int width) const
 {
     const bool under = TextUnderIcon(width);
     const int left = under ? kEdge : TextLeft();
-    const int top = under ? kEdge + m_icon.height() + kIconGap : kEdge;
+    const int top = under ? kEdge + IconSide() + kIconGap : kEdge;
     const int room = std::max(1, width - left - kRightEdge);
     return QRect(left, top, room, WrappedHeight(TitleFont(), text(), room));
 }
@@ -104,6 +116,7 @@ int CStartToolTile::heightForWidth(int width) const
 
 void CStartToolTile::paintEvent(QPaintEvent*)
 {
+    RenderIcons();
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF frame = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);

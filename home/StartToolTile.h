@@ -20,6 +20,9 @@ public:
     // inside itself, so no text is ever cut at the tile's edge.
     QRect TitleRect() const { return TitleRectFor(width()); }
     QRect DescriptionRect() const { return DescriptionRectFor(width()); }
+    // The tile's pictures are rendered when it is first painted (a start page behind a document
+    // may never be); until then it is laid out as if its icon file loads.
+    bool HoldsIcons() const { return m_iconsRendered; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -27,7 +30,11 @@ protected:
     void leaveEvent(QEvent* event) override;
 
 private:
-    int TextLeft() const { return m_icon.isNull() ? 12 : 12 + m_icon.width() + 12; }
+    static constexpr int kIconSide = 40;
+    bool HasIcon() const { return m_iconsRendered ? !m_icon.isNull() : !m_iconPath.isEmpty(); }
+    int IconSide() const { return !HasIcon() ? 0 : m_iconsRendered ? m_icon.height() : kIconSide; }
+    int TextLeft() const { return HasIcon() ? 12 + IconSide() + 12 : 12; }
+    void RenderIcons();
     QFont TitleFont() const;
     bool TextUnderIcon(int width) const;
     QRect TitleRectFor(int width) const;
@@ -35,6 +42,8 @@ private:
 
     unsigned m_command;
     QString m_description;
+    QString m_iconPath;
+    bool m_iconsRendered = false;
     QImage m_icon, m_disabledIcon;
     bool m_hot = false;
 };

@@ -2,19 +2,19 @@
 #include "mainframe/MainFrame.h"
 
 #include <QGuiApplication>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
 #include <QStackedWidget>
-#include <QWindow>
 
-#include "app/Host.h"
 #include "services/LangService.h"
 #include "contracts/IHost.h"
 #include "document/frame/OrvendPDFView.h"
 #include "document/model/OrvendPDFDoc.h"
 #include "document/undo/DocumentNotices.h"
 #include "mainframe/DocTabBar.h"
+#include "mainframe/FrameBorderSizing.h"
+#include "mainframe/FrameCommands.h"
+#include "mainframe/MainFrameKeys.h"
 #include "mainframe/OrvEdt_Rebar.h"
 #include "mainframe/OrvEdt_ToolPane.h"
 #include "mainframe/SeparatorWnd.h"
@@ -26,18 +26,17 @@
 #include "uikit/UiCommandEvent.h"
 #include "uikit/UiCommandUpdateEvent.h"
 #include "uikit/UiWindowMessageEvent.h"
-#include "uikit/WindowEdges.h"
 
 namespace {
 
-constexpr int kCornerGrab = 16;
 const QColor kDocumentGround(128, 128, 128);
 // The caption's plain ground in the window's first paint.
 const QColor kCaptionGround(32, 32, 36);
 
 }  // namespace
 
-CMainFrame::CMainFrame(const CMainFrameServices& services) : QWidget(nullptr), m_services(services)
+CMainFrame::CMainFrame(const CMainFrameServices& services)
+    : QWidget(nullptr), m_services(services), m_commands(std::make_unique<CFrameCommands>(*this))
 {
     // The name a second instance's hand-over and window searches know the frame by.
     setObjectName(QStringLiteral("OrvendPDFMainWnd"));
@@ -74,7 +73,9 @@ CMainFrame::CMainFrame(const CMainFrameServices& services) : QWidget(nullptr), m
         });
     });
     UpdateAccountButton();
-    CreateShortcuts();
+    CMainFrameKeys::Install(this, [this](unsigned command) { OnCommand(command); });
+    // Sizing by the border when the window system does not do it.
+    new CFrameBorderSizing(this, [this] { return BorderWidth(); });
     SetFrameTitle();
     ShowHomePage(1);
 }
@@ -280,46 +281,6 @@ void CMainFrame::paintEvent(QPaintEvent* /*event*/)
         // From the event loop: the painted window reaches the screen first.
         QTimer::singleShot(0, this, [this] { RunFirstPaintWork(); });
     }
-}
-
-// ---------------------------------------------------------------- sizing by the border
-
-void CMainFrame::mousePressEvent(QMouseEvent* event)
-{
-    const Qt::Edges edges =
-        BorderWidth() ? BorderEdgesAt(event->position().toPoint(), size(), BorderWidth(), kCornerGrab) : Qt::Edges();
-    if (event->button() != Qt::LeftButton || !edges) {
-        QWidget::mousePressEvent(event);
-        return;
-    }
-    QWindow* handle = windowHandle();
-    if (handle && handle->startSystemResize(edges))
-        return;
-    m_sizingEdges = edges;
-    m_sizingStart = geometry();
-    m_sizingPress = event->globalPosition().toPoint();
-}
-
-void CMainFrame::mouseMoveEvent(QMouseEvent* event)
-{
-    if (m_sizingEdges) {
-        const QPoint delta = event->globalPosition().toPoint() - m_sizingPress;
-        setGeometry(ResizedGeometry(m_sizingStart, m_sizingEdges, delta, minimumSize(), maximumSize()));
-        return;
-    }
-    const Qt::Edges edges =
-        BorderWidth() ? BorderEdgesAt(event->position().toPoint(), size(), BorderWidth(), kCornerGrab) : Qt::Edges();
-    if (edges)
-        setCursor(CursorForEdges(edges));
-    else
-        unsetCursor();
-    QWidget::mouseMoveEvent(event);
-}
-
-void CMainFrame::mouseReleaseEvent(QMouseEvent* event)
-{
-    m_sizingEdges = {};
-    QWidget::mouseReleaseEvent(event);
 }
 
 // ---------------------------------------------------------------- tabs and frames

@@ -27,6 +27,7 @@
 
 class CDocTabBar;
 class CFirstPaintDeferral;
+class CFrameCommands;
 class COrvEdt_Rebar;
 class COrvEdt_ToolPane;
 class COrvendPDFView;
@@ -151,6 +152,14 @@ public:
     // The menu of a menu id with every item enabled and checked by the update rules; null for an
     // unknown id. The caller owns it.
     QMenu* CreateMenu(int menuId, QWidget* parent);
+    // The commands of the window that work on its own parts (CFrameCommands carries out the others).
+    void OpenRecentFile(int index);
+    void OnSaveToCloud();
+    // Signed out: the sign-in dialog; signed in: the account pop-up under the button.
+    void OnAccountButton();
+    void OnFind();
+    // The tab the user right-clicked closes.
+    void OnCloseTab();
 
     // ---- closing, hand-over, dropped files
     // Asks about every modified document, last tab first; false when the user cancelled or a
@@ -211,43 +220,19 @@ protected:
     void showEvent(QShowEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void changeEvent(QEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 
 private:
     void CreateParts();
-    void CreateShortcuts();
     void LayOutParts();
     int BorderWidth() const;
     void OnRelayoutToolPane();
-    // The window command handlers of the frame itself.
-    bool RunFrameCommand(unsigned commandId);
-    bool FrameCommandState(unsigned commandId, bool* enabled, bool* checked) const;
-    bool RouteToView(unsigned commandId);
-    void OpenWebPage(const QString& path);
-    void OnFileOpen();
-    void OpenRecentFile(int index);
-    void OnNewBlankDocument();
-    void OnSaveToCloud();
-    void OnAbout();
-    // Signed out: the sign-in dialog; signed in: the account pop-up under the button.
-    void OnAccountButton();
-    void OnFind();
-    void OnCloseTab();
-    // Close (Ctrl+W, Ctrl+F4, the file menu): the active tab closes.
-    void OnFileClose();
-    // "从OFD创建": the OFD files the user chooses, converted to PDF.
-    void OnCreateFromOfd();
-    void OnCreateFromFile(unsigned command);
-    void OnPrintAll();
-    bool SaveFirst();
     void StartUpdateWorker(bool askedByUser);
     void ApplyWindowMask();
 
     CMainFrameServices m_services;
+    std::unique_ptr<CFrameCommands> m_commands;
     CTitleBar* m_titleBar = nullptr;
     COrvEdt_Rebar* m_rebar = nullptr;
     COrvEdt_ToolPane* m_toolPane = nullptr;
@@ -276,10 +261,6 @@ private:
     int m_fullScreen = 0;
     QRect m_savedGeometry;
     bool m_wasMaximized = false;
-    // Sizing by the border when the window system does not do it.
-    Qt::Edges m_sizingEdges;
-    QRect m_sizingStart;
-    QPoint m_sizingPress;
     // Update check: the timer of a due check, the worker and its cancel flag.
     QTimer m_updateTimer;
     std::thread m_updateWorker;

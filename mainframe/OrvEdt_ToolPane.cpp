@@ -69,8 +69,8 @@ QFont PaneFont(const QFont& base, int pixelSize, QFont::Weight weight)
 
 // The pictures the pane's groups load, at the sizes their builders give them (24 where it says
 // so, the elements' default otherwise). One missing here is only rendered later, on its own.
-// The first row and the edit tab are shown at the first paint; the other tabs' pictures come
-// with their groups, after it.
+// The first row and the edit tab are shown at the first paint; the other tabs' pictures are
+// rendered when their tab is chosen (RenderPictures).
 void AddIconRequests(std::vector<CPdfIconPrefetch::Request>* requests, const CCommandRow* rows, int count, int size)
 {
     for (int i = 0; i < count; ++i)
@@ -187,6 +187,8 @@ void COrvEdt_ToolPane::FillGroup(CUiEditGroup* group, const CCommandRow* rows, i
         else
             element = new CUiEditElement;
         element->SetFont(font);
+        // A hidden sub-pane's pictures are rendered when its tab is first chosen.
+        element->SetIconsDeferred(group->IsVisible() ? 0 : 1);
         if (iconSize > 0)
             element->SetIconSize(iconSize, iconSize);
         if (hoverBackground != kNoColor)
@@ -266,17 +268,11 @@ void COrvEdt_ToolPane::FillSubPanes()
     EnsureGroups();
     m_subPanesFilled = true;
     std::vector<std::pair<CUiEditGroup*, unsigned>> empty;
-    std::vector<CPdfIconPrefetch::Request> requests;
     for (int i = 0; m_tabGroup && i < m_tabGroup->GetCount(); ++i) {
         auto* tab = static_cast<CUiEditElement*>(m_tabGroup->GetAt(i));
-        if (!tab->GetSubPane() || tab->GetSubPane()->GetCount() > 0)
-            continue;
-        const unsigned command = static_cast<unsigned>(tab->GetCommandId());
-        const SubPaneRows rows = *SubPaneRowsOf(command);
-        AddIconRequests(&requests, rows.rows, rows.count, rows.iconSize ? rows.iconSize : CUiButton::kDefaultIconSize);
-        empty.emplace_back(tab->GetSubPane(), command);
+        if (tab->GetSubPane() && tab->GetSubPane()->GetCount() == 0)
+            empty.emplace_back(tab->GetSubPane(), static_cast<unsigned>(tab->GetCommandId()));
     }
-    const CPdfIconPrefetch prefetch(requests);
     for (const auto& [pane, command] : empty) {
         FillSubPane(pane, command);
         for (int i = 0; i < pane->GetCount(); ++i) {
@@ -360,14 +356,47 @@ void COrvEdt_ToolPane::SelectTab(CUiTabElement* tab)
         FillSubPanes();
     if (m_selectedTab && m_selectedTab != tab) {
         m_selectedTab->SetChecked(0);
-        if (CUiEditGroup* pane = m_selectedTab->GetSubPane())
+        if (CUiEditGroup* pane = m_selectedTab->GetSubPane()) {
             pane->SetVisible(0);
+            // Out of sight its pictures are only memory; showing it again renders them anew.
+            for (int i = 0; i < pane->GetCount(); ++i)
+                pane->GetAt(i)->ReleaseStateIcons();
+        }
     }
     tab->SetChecked(1);
-    if (CUiEditGroup* pane = tab->GetSubPane())
-        pane->SetVisible(1);
     m_selectedTab = tab;
+    if (CUiEditGroup* pane = tab->GetSubPane()) {
+        const bool sizesChanged = RenderPictures(pane);
+        pane->SetVisible(1);
+        if (sizesChanged && width() > 0 && height() > 0)
+            RecalcLayout();
+    }
     update();
+}
+
+bool COrvEdt_ToolPane::RenderPictures(CUiEditGroup* pane)
+{
+    std::vector<CPdfIconPrefetch::Request> requests;
+    for (int i = 0; i < pane->GetCount(); ++i) {
+        const CUiButton* element = pane->GetAt(i);
+        if (!element->HoldsStateIcons())
+            requests.push_back({element->IconFile(), element->IconFileSize().width(), element->IconFileSize().height()});
+    }
+    if (requests.empty())
+        return false;
+    // A dozen or so pictures on a few threads at once, rather than one by one at the first paint.
+    const CPdfIconPrefetch prefetch(requests);
+    bool sizesChanged = false;
+    for (int i = 0; i < pane->GetCount(); ++i) {
+        CUiButton* element = pane->GetAt(i);
+        int beforeWidth = 0, beforeHeight = 0, afterWidth = 0, afterHeight = 0;
+        element->GetIconSize(&beforeWidth, &beforeHeight);
+        element->EnsureStateIcons();
+        element->GetIconSize(&afterWidth, &afterHeight);
+        // A file that no longer loads leaves its element without a picture, and narrower.
+        sizesChanged = sizesChanged || beforeWidth != afterWidth || beforeHeight != afterHeight;
+    }
+    return sizesChanged;
 }
 
 int COrvEdt_ToolPane::TabCapsuleSpacing() const

@@ -103,6 +103,9 @@ private:
     void BuildFileGroup();
     void BuildCategoryTabs();
     void FillSubPane(CUiEditGroup* pane, unsigned tabCommand);
+    // Renders the pictures the sub-pane's elements do not hold; whether an element's picture size
+    // changed (its file did not load).
+    bool RenderPictures(CUiEditGroup* pane);
     void BuildFindGroup();
     void FillGroup(CUiEditGroup* group, const CCommandRow* rows, int count, const QFont* font, int iconSize,
                    unsigned hoverBackground, bool highlights, int popupFlags);

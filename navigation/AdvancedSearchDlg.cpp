@@ -12,7 +12,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include "app/Host.h"
+#include "contracts/IHost.h"
 #include "contracts/IDocument.h"
 #include "contracts/IPage.h"
 #include "document/model/OrvendPDFDoc.h"

@@ -16,7 +16,7 @@
 #include <vector>
 #include <utility>
 
-#include "app/Host.h"
+#include "contracts/IHost.h"
 #include "contracts/CommandIds.h"
 #include "contracts/IDocument.h"
 #include "contracts/IPage.h"

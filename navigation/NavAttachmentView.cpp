@@ -19,7 +19,7 @@
 
 #include <algorithm>
 
-#include "app/Host.h"
+#include "contracts/IHost.h"
 #include "contracts/CommandIds.h"
 #include "contracts/IDocument.h"
 #include "navigation/AttachmentOpenPolicy.h"

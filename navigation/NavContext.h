@@ -3,11 +3,11 @@
 // beside the panel (null in a page organiser without one) and the host.
 #include "document/model/OrvendPDFDoc.h"
 
-class CHost;
+class IHost;
 class COrvEdt_PDFView;
 
 struct CNavContext {
     COrvendPDFDoc* document = nullptr;
     COrvEdt_PDFView* pageView = nullptr;
-    CHost* host = nullptr;
+    IHost* host = nullptr;
 };

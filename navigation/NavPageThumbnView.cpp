@@ -142,7 +142,9 @@ void COrvEdt_NavPageThumbnView::hideEvent(QHideEvent* event)
 void COrvEdt_NavPageThumbnView::OnInitialUpdate()
 {
     IDocument* document = Document();
-    if (m_viewer || !document || !document->GetEngineDocument())
+    // A strip out of sight (the panel collapsed, another pane chosen, page mode not entered) reads
+    // and draws nothing: its viewer is made when the strip is first shown (OnShown).
+    if (m_viewer || !document || !document->GetEngineDocument() || !isVisible())
         return;
     m_host = std::make_unique<CThumbnailViewerHost>(this);
     m_viewer.reset(PDSDK_NewViewer());
@@ -596,7 +598,7 @@ void COrvEdt_NavPageThumbnView::AddDesignMenus(QMenu& menu)
     };
     constexpr DesignMenu kMenus[] = {{12790, cmd::kWatermarkAdd}, {12811, cmd::kBackgroundAdd},
                                      {12789, cmd::kHeaderFooterAdd}, {12813, cmd::kBatesAdd}};
-    CHost* host = m_context.pageView ? m_context.pageView->Host() : nullptr;
+    IHostCommands* host = m_context.pageView ? m_context.pageView->Host() : nullptr;
     if (!host)
         return;
     menu.addSeparator();
@@ -618,7 +620,7 @@ void COrvEdt_NavPageThumbnView::AddDesignMenus(QMenu& menu)
 
 void COrvEdt_NavPageThumbnView::ExecuteContributedCommand(IDocument* document, unsigned commandId)
 {
-    CHost* host = m_context.pageView ? m_context.pageView->Host() : nullptr;
+    IHostCommands* host = m_context.pageView ? m_context.pageView->Host() : nullptr;
     for (int i = 0; host && i < host->GetCommandHandlerCount(); ++i)
         if (ICommandHandler* handler = host->GetCommandHandler(i); handler && handler->ExecuteCommand(document, commandId))
             return;

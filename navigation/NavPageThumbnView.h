@@ -1,6 +1,7 @@
 #pragma once
 // COrvEdt_NavPageThumbnView: every page of a document as a thumbnail in a scrolling grid, drawn by
-// a second engine viewer in thumbnail mode (its render workers, its bounded cache of pieces).
+// a second engine viewer in thumbnail mode (its own bounded cache of pieces; the pages are recorded
+// and drawn by the document's recorder and drawing threads, which it shares with the page view).
 // Pages are chosen with click, Ctrl+click, Shift+click and a rubber band, moved by dragging, the
 // thumbnails zoomed in nine steps, and the page commands run on the chosen pages (insert, extract,
 // replace, delete, rotate, split, undo, redo). The same class is the first pane of the navigation
@@ -37,6 +38,7 @@ public:
     COrvEdt_NavPageThumbnView(const CNavContext& context, bool organizer, QWidget* parent);
     ~COrvEdt_NavPageThumbnView() override;
 
+    // Makes the strip's viewer once the strip is on show (until then there is nothing to draw).
     void OnInitialUpdate() override;
     void OnShown() override { OnInitialUpdate(); }
     CNavPaneTitleBar* CreateHeader(QWidget* parent) override;

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "app/Host.h"
+#include "contracts/IHost.h"
 #include "contracts/CommandIds.h"
 #include "contracts/IDocument.h"
 #include "contracts/IPage.h"

@@ -5,7 +5,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 
-#include "app/Host.h"
+#include "contracts/IHost.h"
 #include "contracts/CommandIds.h"
 #include "document/view/OrvEdt_PDFView.h"
 #include "navigation/AdvancedSearchDlg.h"

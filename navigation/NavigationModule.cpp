@@ -1,6 +1,6 @@
 #include "navigation/NavigationModule.h"
 
-#include "app/Host.h"
+#include "contracts/IHost.h"
 #include "services/ModuleDirectory.h"
 #include "contracts/IPaneProvider.h"
 #include "document/model/OrvendPDFDoc.h"
@@ -17,7 +17,7 @@ CNavContext ContextOf(IDocument* document, IPageView* view)
     CNavContext context;
     context.document = dynamic_cast<COrvendPDFDoc*>(document);
     context.pageView = CPageViewFacade::ViewOf(view);
-    context.host = context.document ? dynamic_cast<CHost*>(context.document->Host()) : nullptr;
+    context.host = context.document ? context.document->Host() : nullptr;
     return context;
 }
 

@@ -6,12 +6,7 @@
 set -euo pipefail
 top="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${ORVEND_ASAN_BUILD_DIR:-$top/build-asan}"
-bash "$top/scripts/install-deps.sh"
-if [ ! -f "$build/build.ninja" ]; then
-    cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DORVEND_SANITIZE=ON \
-        -DCMAKE_CXX_FLAGS_RELEASE="-O1 -DNDEBUG" -DCMAKE_C_FLAGS_RELEASE="-O1 -DNDEBUG"
-fi
-cmake --build "$build" -j "$(nproc)" --target test_engine test_service orvend-service
+bash "$top/scripts/build-sanitized.sh" "$build" -DORVEND_SANITIZE=ON
 export ASAN_OPTIONS="detect_leaks=1:strict_string_checks=1"
 export LSAN_OPTIONS="suppressions=$top/tests/sanitizers/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"

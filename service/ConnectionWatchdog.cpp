@@ -1,9 +1,10 @@
 #include "service/ConnectionWatchdog.h"
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -17,8 +18,12 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// The watchdog keeps a descriptor of its own for each connection (a duplicate of the library's):
+// the library's thread closes its descriptor whenever the connection ends, and its number may at
+// once be given to another connection, a pipe or a file, which a shutdown through that number
+// would hit. The connection's own end is seen on the duplicate: the library shuts the socket down
+// both ways before it closes it.
 struct Connection {
-    ino_t inode = 0; // tells a reused descriptor number from the connection it was
     std::string address;
     int port = 0;
     Clock::time_point start;     // of the current request (or of the wait for it)
@@ -27,7 +32,7 @@ struct Connection {
 
 std::mutex g_lock;
 std::condition_variable g_wake;
-std::unordered_map<int, Connection> g_connections;
+std::unordered_map<int, Connection> g_connections; // by the watchdog's own descriptor
 bool g_stop = false;
 bool g_running = false;
 int g_seconds = 120;
@@ -35,10 +40,17 @@ int g_headSeconds = 10;
 std::thread g_thread;
 std::atomic<int64_t> g_timedOut{0};
 
-// Whether fd still is the connection that was adopted under it.
-bool StillOpen(int fd, const Connection& connection) {
-    struct stat info {};
-    return fstat(fd, &info) == 0 && info.st_ino == connection.inode;
+// Whether the connection is still being served: not shut down both ways (by the library, done
+// with it), not reset or failed.
+bool StillOpen(int own) {
+    pollfd state{own, 0, 0};
+    return poll(&state, 1, 0) == 0;
+}
+
+// Lets go of the watchdog's descriptor; the caller holds g_lock.
+std::unordered_map<int, Connection>::iterator Forget(std::unordered_map<int, Connection>::iterator it) {
+    close(it->first);
+    return g_connections.erase(it);
 }
 
 void Watch() {
@@ -47,16 +59,16 @@ void Watch() {
         g_wake.wait_for(hold, std::chrono::milliseconds(500));
         auto now = Clock::now();
         for (auto it = g_connections.begin(); it != g_connections.end();) {
-            if (!StillOpen(it->first, it->second)) {
-                it = g_connections.erase(it); // closed, perhaps reused by another file
+            if (!StillOpen(it->first)) {
+                it = Forget(it);
                 continue;
             }
             auto age = now - it->second.start;
             if (age > std::chrono::seconds(g_seconds) ||
                 (!it->second.headDone && age > std::chrono::seconds(g_headSeconds))) {
-                shutdown(it->first, SHUT_RDWR);
+                shutdown(it->first, SHUT_RDWR); // the socket itself: the library's reads end
                 ++g_timedOut;
-                it = g_connections.erase(it);
+                it = Forget(it);
                 continue;
             }
             ++it;
@@ -113,19 +125,20 @@ void Stop() {
     }
     g_wake.notify_all();
     if (g_thread.joinable()) g_thread.join();
+    std::lock_guard<std::mutex> hold(g_lock);
+    for (auto it = g_connections.begin(); it != g_connections.end();) it = Forget(it);
 }
 
 void Adopt(int fd, const std::string& address, int port, bool headDone) {
     Connection entry;
-    struct stat info {};
-    if (fstat(fd, &info) != 0) return;
-    entry.inode = info.st_ino;
     entry.address = address;
     entry.port = port;
     entry.start = Clock::now();
     entry.headDone = headDone;
     std::lock_guard<std::mutex> hold(g_lock);
-    if (g_running) g_connections[fd] = entry;
+    if (!g_running) return;
+    int own = fcntl(fd, F_DUPFD_CLOEXEC, 0);
+    if (own >= 0) g_connections[own] = entry;
 }
 
 void HeadDone(const std::string& address, int port) {
@@ -143,8 +156,8 @@ int OpenFrom(const std::string& address) {
     std::lock_guard<std::mutex> hold(g_lock);
     int count = 0;
     for (auto it = g_connections.begin(); it != g_connections.end();) {
-        if (!StillOpen(it->first, it->second)) {
-            it = g_connections.erase(it);
+        if (!StillOpen(it->first)) {
+            it = Forget(it);
             continue;
         }
         count += it->second.address == address;

@@ -17,7 +17,8 @@ namespace ConnectionWatchdog {
 // Starts watching with the bounds; before this, connections are not watched.
 void Start(int requestSeconds, int headSeconds);
 void Stop();
-// A connection handed to the library; headDone: its first head has come whole already.
+// A connection handed to the library; headDone: its first head has come whole already. The
+// watchdog watches a duplicate of fd, which it closes once the library has shut the socket down.
 void Adopt(int fd, const std::string& address, int port, bool headDone);
 // The head of the current request from this peer has come whole.
 void HeadDone(const std::string& address, int port);

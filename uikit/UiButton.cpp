@@ -80,8 +80,35 @@ void CUiButton::Init(const QString& text, const QString& tooltip, const QRect& r
     m_parent = parent;
     m_owner = owner;
     m_commandId = commandId;
-    if (!iconPath.isEmpty())
-        LoadStateIcons(iconPath, m_iconWidth, m_iconHeight);
+    if (iconPath.isEmpty())
+        return;
+    if (m_iconsDeferred) {
+        m_iconFile = iconPath;
+        m_iconFileSize = QSize(m_iconWidth, m_iconHeight);
+        // A file that loads gives pictures of exactly the size asked for.
+        m_iconsPending = true;
+        m_heldIconSize = m_iconFileSize;
+        return;
+    }
+    LoadStateIcons(iconPath, m_iconWidth, m_iconHeight);
+}
+
+void CUiButton::ReleaseStateIcons()
+{
+    if (m_iconFile.isEmpty() || m_iconsPending)
+        return;
+    m_heldIconSize = m_states[0].isNull() ? QSize() : m_states[0].size();
+    for (QImage& picture : m_states)
+        picture = QImage();
+    m_iconsPending = true;
+}
+
+void CUiButton::EnsureStateIcons()
+{
+    if (!m_iconsPending)
+        return;
+    m_iconsPending = false;
+    LoadStateIcons(m_iconFile, m_iconFileSize.width(), m_iconFileSize.height());
 }
 
 QSize CUiButton::MeasureContent(int iw, int ih, int tw, int th, bool withText, const Metrics& metrics)
@@ -126,8 +153,9 @@ void CUiButton::MeasureText(int* cx, int* cy) const
 
 void CUiButton::GetIconSize(int* cx, int* cy) const
 {
-    *cx = m_states[0].isNull() ? 0 : m_states[0].width();
-    *cy = m_states[0].isNull() ? 0 : m_states[0].height();
+    const QSize size = m_iconsPending ? m_heldIconSize : m_states[0].isNull() ? QSize() : m_states[0].size();
+    *cx = std::max(0, size.width());
+    *cy = std::max(0, size.height());
 }
 
 int CUiButton::Contains(const QPoint& point) const
@@ -144,6 +172,9 @@ void CUiButton::LoadStateIcons(const QString& path, int cx, int cy)
         return;
     for (int i = 0; i < 4; ++i)
         m_states[i] = i < pages->size() ? pages->at(i) : QImage();
+    m_iconFile = path;
+    m_iconFileSize = QSize(cx, cy);
+    m_iconsPending = false;
 }
 
 int CUiButton::StatePicture(bool checked, bool disabled, bool hovered, const bool present[4])
@@ -168,6 +199,7 @@ void CUiButton::Paint(QPainter& painter)
     }
     if (!m_shown)
         return;
+    EnsureStateIcons();
     const int shift = m_pressed ? kPressedShift : 0;
     const QImage* icon = CurrentIcon();
     int iconRight = m_rect.x() + shift;

@@ -79,6 +79,20 @@ public:
     // Renders pages 0-3 of the file at cx × cy into normal, hover, pressed (shown while checked)
     // and disabled; a file that does not load leaves the previous pictures.
     void LoadStateIcons(const QString& path, int cx, int cy);
+    // An element that is not shown yet need not hold its pictures: with this set before Init, Init
+    // only notes the icon file, and the pictures are rendered when the element is first painted
+    // or EnsureStateIcons is called. Until then the element measures as if they were there.
+    void SetIconsDeferred(int deferred) { m_iconsDeferred = deferred; }
+    // Drops the pictures of an element taken out of sight (its icon file and size are kept);
+    // painting or EnsureStateIcons renders them again. Nothing for an element without a file.
+    void ReleaseStateIcons();
+    // Renders the pictures of the icon file noted by Init when they are not held.
+    void EnsureStateIcons();
+    // Whether the element holds its pictures or has none to hold.
+    bool HoldsStateIcons() const { return m_iconFile.isEmpty() || !m_iconsPending; }
+    // The icon file and the size its pictures are rendered at (empty for an element without one).
+    QString IconFile() const { return m_iconFile; }
+    QSize IconFileSize() const { return m_iconFileSize; }
 
     CUiButton* SetPaddingX(int padding);
     CUiButton* SetPaddingY(int padding);
@@ -166,6 +180,14 @@ protected:
     int m_notCheckable = 0;
     QList<int> m_removedCommands;
     int m_iconWidth = kDefaultIconSize, m_iconHeight = kDefaultIconSize;
+    // The file Init rendered the pictures from, and their size, for rendering them again.
+    QString m_iconFile;
+    QSize m_iconFileSize;
+    int m_iconsDeferred = 0;
+    // The pictures of m_iconFile are not held (deferred or released); GetIconSize answers
+    // m_heldIconSize meanwhile.
+    bool m_iconsPending = false;
+    QSize m_heldIconSize;
     UiColorRef m_textColor = 0, m_hoverTextColor = 0, m_pressedTextColor = 0;
     UiColorRef m_hoverBkColor = kNoColor;
     UiColorRef m_bkColor = 0xFFFFFF;

@@ -4,7 +4,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 
-#include "app/Host.h"
+#include "contracts/IHost.h"
 #include "services/LangService.h"
 #include "contracts/CommandIds.h"
 #include "contracts/ICommandHandler.h"

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <set>
 
-#include "app/Host.h"
+#include "contracts/IHost.h"
 #include "services/AppSettings.h"
 #include "services/LangService.h"
 #include "contracts/CommandIds.h"
@@ -247,7 +247,7 @@ bool COrvendPDFView::UpdateCommandState(unsigned commandId, CommandState* state)
 
 bool COrvendPDFView::ContributedCommandState(unsigned commandId, CommandState* state) const
 {
-    CHost* host = m_document ? dynamic_cast<CHost*>(m_document->Host()) : nullptr;
+    IHostCommands* host = m_document ? m_document->Host() : nullptr;
     return host && host->RouteCommandState(m_document, commandId, &state->enabled, &state->checked);
 }
 
@@ -342,7 +342,7 @@ bool COrvendPDFView::ExecuteCommand(unsigned commandId)
     if (ICommandHandler* organizer = OrganizerCommands(); organizer && OrganizerShown())
         if (organizer->ExecuteCommand(m_document, commandId))
             return true;
-    CHost* contributedHost = m_document ? dynamic_cast<CHost*>(m_document->Host()) : nullptr;
+    IHostCommands* contributedHost = m_document ? m_document->Host() : nullptr;
     if (contributedHost && contributedHost->RouteCommand(m_document, commandId))
         return true;
     // Page mode without the navigation subsystem's page organiser: the rotations turn the pages

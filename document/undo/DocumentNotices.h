@@ -1,7 +1,7 @@
 #pragma once
 // How the document and its undo records tell the host's document observers (page edits) and
-// document listeners (closing, saving). Only IHost is needed: the document layer does not know
-// the host's concrete class, so it walks the host's registries itself.
+// document listeners (closing, saving). Only the host's notifications role is needed: the
+// document layer does not know the host's concrete class, so it walks the host's registries itself.
 #include <QList>
 
 #include "contracts/IHost.h"
@@ -12,7 +12,8 @@ namespace DocumentNotices {
 // Calls call(listener) for every listener of one of the host's registries; nothing without a
 // host. The walk goes over a copy, so that a listener added meanwhile does not disturb it.
 template <typename Listener, typename Call>
-void Walk(IHost* host, int (IHost::*count)(), Listener* (IHost::*get)(int), Call call)
+void Walk(IHostNotifications* host, int (IHostNotifications::*count)(), Listener* (IHostNotifications::*get)(int),
+          Call call)
 {
     if (!host)
         return;
@@ -26,16 +27,16 @@ void Walk(IHost* host, int (IHost::*count)(), Listener* (IHost::*get)(int), Call
 
 // The document observers: page edits.
 template <typename Call>
-void ToObservers(IHost* host, Call call)
+void ToObservers(IHostNotifications* host, Call call)
 {
-    Walk(host, &IHost::GetDocObserverCount, &IHost::GetDocObserver, call);
+    Walk(host, &IHostNotifications::GetDocObserverCount, &IHostNotifications::GetDocObserver, call);
 }
 
 // The document listeners: activation, closing, saving.
 template <typename Call>
-void ToListeners(IHost* host, Call call)
+void ToListeners(IHostNotifications* host, Call call)
 {
-    Walk(host, &IHost::GetDocumentListenerCount, &IHost::GetDocumentListener, call);
+    Walk(host, &IHostNotifications::GetDocumentListenerCount, &IHostNotifications::GetDocumentListener, call);
 }
 
 }  // namespace DocumentNotices

@@ -203,7 +203,7 @@ void CMainToolPaneWnd::OnIdleUpdateCmdUI()
 {
     if (!m_group)
         return;
-    CHost* host = m_view ? m_view->Host() : nullptr;
+    IHostTools* host = m_view ? m_view->Host() : nullptr;
     CUiButton* hand = Element(cmd::kToolHand);
     CUiButton* select = Element(cmd::kToolSelectText);
     if (ITool* tool = host ? host->GetCurrentTool() : nullptr) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "engine/CookieAbort.h"
 #include "engine/EngineContext.h"
 #include "engine/content/FormPendingClip.h"
 #include "engine/content/GlyphLayout.h"
@@ -759,7 +760,7 @@ ParseResult Run(fz_context* ctx, pdf_document* doc, Builder& builder, pdf_obj* r
     }
     result.errors = cookie->errors;
     result.complete =
-        ok && !cookie->abort && cookie->incomplete == 0 && cookie->errors < kMaxErrors && !result.tooLarge;
+        ok && !CookieAborted(cookie) && cookie->incomplete == 0 && cookie->errors < kMaxErrors && !result.tooLarge;
     return std::move(result);
 }
 

@@ -62,7 +62,7 @@ protected:
         return log;
     }
 
-    CHost* host = nullptr;
+    IHostNotifications* host = nullptr;
     COrvEdt_MultiDocTemplate docTemplate{Services()};
     COrvendPDFDoc* document = nullptr;
     std::unique_ptr<RecordingObserver> observer;

@@ -11,7 +11,6 @@
 #include "common/EngineDocumentStub.h"
 #include "contracts/IDocument.h"
 
-class CHost;
 class COrvEdt_PDFView;
 class CViewHistoryList;
 

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 // glibc's own allocator only: a sanitizer brings its own, which these limits do not govern.
-#if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__)
+#if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
 #define ORVEND_GLIBC_MALLOC 1
 #include <malloc.h>
 #endif

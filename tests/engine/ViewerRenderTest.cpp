@@ -227,7 +227,7 @@ TEST_F(ViewerRenderTest, ThePageToShowIsRecordedWhileTheViewHasNoSize)
 
 // A page recorded on the thread that opened the document, before any viewer existed, is taken
 // by the first page viewer: no recording of its own, on either thread, and the page as the file
-// draws it. A thumbnail viewer leaves it to the page viewer.
+// draws it. A thumbnail viewer leaves the page to the page viewer.
 TEST_F(ViewerRenderTest, APageRecordedAheadIsTakenByThePageViewerNotByThumbnails)
 {
     m_path = WriteTestPdf(m_folder.Path() + "/ahead.pdf", SquarePages(1));
@@ -241,14 +241,38 @@ TEST_F(ViewerRenderTest, APageRecordedAheadIsTakenByThePageViewerNotByThumbnails
         WaitForWorkers();
         m_viewer->OnTimerStep();
         EXPECT_EQ(Impl()->PagesTakenAhead(), thumbnails ? 0 : 1);
-        // The drawing threads started with the recording go with it.
-        EXPECT_EQ(engine::DocumentImpl::From(document)->TakeWorkersAhead() != nullptr, thumbnails != 0);
+        // The drawing threads started with the recording are the set the document's viewers
+        // share, whichever of them draws first.
+        EXPECT_EQ(engine::DocumentImpl::From(document)->TakeWorkersAhead(), nullptr);
         if (!thumbnails) {
             EXPECT_EQ(Impl()->PagesRecordedOffThread(), 0);
             ExpectPageInBackBuffer(0);
         }
         TearDown();
     }
+}
+
+// The page view of a document that opens away from the page recorded ahead (where the reader left
+// it) leaves that recording to no one: the document lets it go at the view's first step, and the
+// page, shown later, is recorded as any other.
+TEST_F(ViewerRenderTest, APageRecordedAheadThatTheViewDoesNotShowIsNotKept)
+{
+    m_path = WriteTestPdf(m_folder.Path() + "/ahead.pdf", SquarePages(12));
+    IPD_Document* document = Load(m_path);
+    ASSERT_EQ(PD_OK, PDSDK_RecordPageAhead(document, 0));
+    ASSERT_EQ(engine::DocumentImpl::From(document)->PageAheadIndex(), 0);
+    OpenDocument(document, 300, 200, 0);
+    m_viewer->GoToPage(10, 0);
+    ASSERT_TRUE(m_host->RunTimer(m_viewer.get()));
+    WaitForWorkers();
+    m_viewer->OnTimerStep();
+    ASSERT_EQ(Impl()->PagesTakenAhead(), 0) << "page 0 is not near the view";
+    EXPECT_EQ(engine::DocumentImpl::From(document)->PageAheadIndex(), -1);
+    m_viewer->GoToPage(0, 0);
+    ASSERT_TRUE(m_host->RunTimer(m_viewer.get()));
+    WaitForWorkers();
+    m_viewer->OnTimerStep();
+    ExpectPageInBackBuffer(0);
 }
 
 // Until the view's first paint, its steps leave composing to that paint, which waits for the

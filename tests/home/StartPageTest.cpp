@@ -144,6 +144,44 @@ protected:
     }
 };
 
+// Only the recent panel is made with the page; each other panel is made when its category is
+// first clicked, and shows at once, its lists' header buttons with their pictures.
+TEST_F(StartPage, TheOtherPanelsAreMadeWhenTheirCategoryIsFirstClicked)
+{
+    ASSERT_NE(Page(), nullptr);
+    ASSERT_TRUE(Page()->isVisible());
+    const struct {
+        unsigned command;
+        int panel;
+    } categories[] = {{34264, CStartPageWnd::StarredPanel},
+                      {34265, CStartPageWnd::CloudPanel},
+                      {34266, CStartPageWnd::ClassifiedPanel}};
+    for (const auto& category : categories)
+        EXPECT_FALSE(Page()->HasPanel(category.panel)) << category.command;
+    for (const auto& category : categories) {
+        SCOPED_TRACE(category.command);
+        ClickCategory(category.command);
+        ASSERT_TRUE(Page()->HasPanel(category.panel));
+        EXPECT_EQ(Page()->CurrentPanel(), category.panel);
+        QWidget* shown = category.panel == CStartPageWnd::StarredPanel ? static_cast<QWidget*>(Page()->StarredList())
+            : category.panel == CStartPageWnd::CloudPanel               ? static_cast<QWidget*>(Page()->CloudPage())
+                                                                        : static_cast<QWidget*>(Page()->ClassicPage());
+        EXPECT_TRUE(shown->isVisible());
+        const QList<QToolButton*> buttons = shown->findChildren<QToolButton*>();
+        int headerButtons = 0;
+        for (QToolButton* button : buttons) {
+            if (!button->objectName().startsWith(QStringLiteral("HeaderButton")))
+                continue;
+            ++headerButtons;
+            EXPECT_FALSE(button->icon().pixmap(button->iconSize()).isNull()) << button->objectName().toStdString();
+        }
+        EXPECT_GT(headerButtons, 0);
+    }
+    ClickCategory(34260);
+    EXPECT_EQ(Page()->CurrentPanel(), CStartPageWnd::RecentPanel);
+    EXPECT_TRUE(Page()->RecentList()->isVisible());
+}
+
 TEST_F(StartPage, RecentFilesAreListedWithFirstPagesRenderedOffTheUiThread)
 {
     const QStringList paths = MakePdfs(Folder("recent"), {"one.pdf", "two.pdf", "three.pdf"});

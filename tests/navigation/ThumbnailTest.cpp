@@ -17,14 +17,17 @@
 #include "contracts/IUndoManager.h"
 #include "document/frame/OrvendPDFView.h"
 #include "document/view/OrvEdt_PDFView.h"
+#include "document/view/PageViewReadAhead.h"
 #include "engine/IPD_Page.h"
 #include "engine/IPD_Viewer.h"
 #include "engine/ViewerImpl.h"
 #include "mainframe/MainFrame.h"
+#include "navigation/NavIconButton.h"
 #include "navigation/NavPageThumbnView.h"
 #include "navigation/OrvEdt_NavPanelView.h"
 #include "navigation/PageCommandPrompts.h"
 #include "program/OrvendPDFApp.h"
+#include "services/AppSettings.h"
 #include "security/PasswordPromptDlg.h"
 #include "uikit/FlatEdit.h"
 #include "uikit/SkinButton.h"
@@ -72,6 +75,28 @@ protected:
         QApplication::sendEvent(widget, &wheel);
     }
     QPoint CenterOf(COrvEdt_NavPageThumbnView* thumbs, int page) { return thumbs->PageRectOf(page).center(); }
+    // Once the strip has drawn: each blank page in view (after the current first) white inside its
+    // black frame on the panel's ground, and no back buffer held for the strip.
+    void ExpectFramedWhitePages(COrvEdt_NavPageThumbnView* thumbs, const char* step)
+    {
+        Settle(thumbs);
+        const QImage shot = thumbs->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QRect client = thumbs->ClientRect();
+        int pages = 0;
+        // Page 1 is the current page: its selection frame goes round it.
+        for (int page = 1; page < 8; ++page) {
+            const QRect r = thumbs->PageRectOf(page);
+            if (!client.adjusted(0, 2, 0, -2).contains(QPoint(r.left() - 2, r.center().y())))
+                continue;
+            ++pages;
+            EXPECT_EQ(shot.pixel(r.center()), qRgb(0xFF, 0xFF, 0xFF)) << step << ": page " << page;
+            EXPECT_EQ(shot.pixel(r.left(), r.center().y()), qRgb(0, 0, 0)) << step << ": page " << page;
+            EXPECT_EQ(shot.pixel(r.left() - 2, r.center().y()), qRgb(0xF5, 0xF7, 0xFA)) << step << ": page " << page;
+        }
+        EXPECT_GE(pages, 1) << step;
+        ASSERT_TRUE(thumbs->Viewer());
+        EXPECT_EQ(thumbs->Viewer()->GetRenderedBitmap(0), nullptr) << step;
+    }
 };
 
 }  // namespace
@@ -125,27 +150,39 @@ TEST_F(ThumbnailTest, TheStripShowsItsThumbnailsWithoutABackBuffer)
     IDocument* document = Open(path);
     COrvEdt_NavPageThumbnView* thumbs = Thumbs(document);
     ASSERT_NE(thumbs, nullptr);
-    const auto check = [&](const char* step) {
-        Settle(thumbs);
-        const QImage shot = thumbs->grab().toImage().convertToFormat(QImage::Format_RGB32);
-        const QRect client = thumbs->ClientRect();
-        int pages = 0;
-        // Page 1 is the current page: its selection frame goes round it.
-        for (int page = 1; page < 8; ++page) {
-            const QRect r = thumbs->PageRectOf(page);
-            if (!client.adjusted(0, 2, 0, -2).contains(QPoint(r.left() - 2, r.center().y())))
-                continue;
-            ++pages;
-            EXPECT_EQ(shot.pixel(r.center()), qRgb(0xFF, 0xFF, 0xFF)) << step << ": page " << page;
-            EXPECT_EQ(shot.pixel(r.left(), r.center().y()), qRgb(0, 0, 0)) << step << ": page " << page;
-            EXPECT_EQ(shot.pixel(r.left() - 2, r.center().y()), qRgb(0xF5, 0xF7, 0xFA)) << step << ": page " << page;
-        }
-        EXPECT_GE(pages, 1) << step;
-        EXPECT_EQ(thumbs->Viewer()->GetRenderedBitmap(0), nullptr) << step;
-    };
-    check("opened");
+    ExpectFramedWhitePages(thumbs, "opened");
     Wheel(thumbs, -240);
-    check("scrolled");
+    ExpectFramedWhitePages(thumbs, "scrolled");
+}
+
+// A collapsed panel's strip is out of sight: it opens no viewer, so it reads and draws nothing,
+// until the panel is expanded by its button. Then it shows its thumbnails, recorded through the
+// page view's handle of the file and drawn on the page view's threads.
+TEST_F(ThumbnailTest, ACollapsedStripDrawsNothingUntilShownThenDrawsWithThePageViewsThreads)
+{
+    CAppSettings().WriteInt(QStringLiteral("NavPanel"), QStringLiteral("IsExpand"), 0);
+    const QString path = MakePdf(ScratchDir("thumbs") + "/hidden.pdf", {300, 300, 300, 300, 300, 300, 300, 300});
+    IDocument* document = Open(path);
+    COrvEdt_PDFView* view = PageView(document);
+    COrvEdt_NavPanelView* panel = Panel(document);
+    ASSERT_TRUE(view && panel);
+    ASSERT_FALSE(panel->IsExpanded());
+    COrvEdt_NavPageThumbnView* thumbs = Thumbs(document);
+    ASSERT_NE(thumbs, nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return view->GetViewer() && !view->ReadAhead().IsRenderBusy(); }, 120000));
+    EXPECT_FALSE(thumbs->isVisible());
+    EXPECT_EQ(thumbs->Viewer(), nullptr);
+
+    QTest::mouseClick(panel->Button(cmd::kNavThumbnails), Qt::LeftButton);
+    ASSERT_TRUE(panel->IsExpanded());
+    ASSERT_TRUE(thumbs->isVisible());
+    ExpectFramedWhitePages(thumbs, "shown");
+    const auto* strip = orvend::engine::ViewerImpl::From(thumbs->Viewer());
+    const auto* pages = orvend::engine::ViewerImpl::From(view->GetViewer());
+    ASSERT_NE(pages->Recorder(), nullptr);
+    EXPECT_EQ(strip->Recorder(), pages->Recorder());
+    ASSERT_NE(pages->Workers(), nullptr);
+    EXPECT_EQ(strip->Workers(), pages->Workers());
 }
 
 TEST_F(ThumbnailTest, DraggingAThumbnailMovesItsPageAndUndoPutsItBack)

@@ -23,6 +23,8 @@
 #include "engine/IPD_Annot.h"
 #include "engine/IPD_AnnotList.h"
 #include "engine/PDSDK.h"
+#include "home/StartPageWnd.h"
+#include "home/StartToolTile.h"
 #include "mainframe/DocTabBar.h"
 #include "mainframe/MainFrame.h"
 #include "mainframe/OrvEdt_ToolPane.h"
@@ -243,10 +245,32 @@ TEST(AppStartup, WithAFileTheStartPageIsMadeAfterTheFirstPaintAndShowsOnTheHomeT
     ASSERT_TRUE(WaitFor([frame] { return frame->HasPainted(); }));
     ASSERT_TRUE(WaitFor([frame] { return frame->GetStartPage() != nullptr; }));
     EXPECT_FALSE(frame->GetStartPage()->isVisible());
-    // The home tab shows it as it would have been shown before.
+    // Behind the document it holds neither its tiles' pictures nor its other panels.
+    auto* page = qobject_cast<CStartPageWnd*>(frame->GetStartPage());
+    ASSERT_NE(page, nullptr);
+    const QList<CStartToolTile*> tiles = page->findChildren<CStartToolTile*>();
+    ASSERT_FALSE(tiles.empty());
+    for (CStartToolTile* tile : tiles)
+        EXPECT_FALSE(tile->HoldsIcons()) << tile->objectName().toStdString();
+    for (int panel : {CStartPageWnd::StarredPanel, CStartPageWnd::CloudPanel, CStartPageWnd::ClassifiedPanel})
+        EXPECT_FALSE(page->HasPanel(panel)) << panel;
+    // The home tab shows it as it would have been shown before, its tiles' icons painted.
     EXPECT_TRUE(frame->OnCommand(cmd::kStartPage));
     EXPECT_TRUE(frame->IsHomePageShown());
     EXPECT_TRUE(frame->GetStartPage()->isVisible());
+    for (CStartToolTile* tile : tiles) {
+        SCOPED_TRACE(tile->objectName().toStdString());
+        const QImage shown = tile->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        EXPECT_TRUE(tile->HoldsIcons());
+        // Where the icon goes (12, 12, 40 x 40) the tile shows more than its white ground.
+        const qreal ratio = shown.devicePixelRatio();
+        const QImage icon = shown.copy(QRectF(12 * ratio, 12 * ratio, 40 * ratio, 40 * ratio).toRect());
+        int coloured = 0;
+        for (int y = 0; y < icon.height(); ++y)
+            for (int x = 0; x < icon.width(); ++x)
+                coloured += icon.pixel(x, y) != qRgb(255, 255, 255) ? 1 : 0;
+        EXPECT_GT(coloured, icon.width() * icon.height() / 20);
+    }
     EXPECT_EQ(app.ExitInstance(), 0);
 }
 

@@ -100,10 +100,16 @@ bool ServiceProcess::Start() {
                                      "--port-file", portFile, "--log-file", m_scratch + "/service.log",
                                      "--mail-command", "mkdir -p '" + m_scratch + "/mail' && cat >> '" + m_scratch +
                                                            "/mail/'\"$1\""};
-#if defined(__SANITIZE_ADDRESS__)
-    // AddressSanitizer reserves terabytes of address space for its shadow memory: under an
-    // address-space bound no converter could even start. A test's own bound still wins.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    // AddressSanitizer and ThreadSanitizer reserve terabytes of address space for their shadow
+    // memory: under an address-space bound no converter could even start. A test's own bound
+    // still wins.
     args.push_back("--task-memory-mb=0");
+#endif
+#if defined(__SANITIZE_THREAD__)
+    // ThreadSanitizer starts a thread of its own in every forked child, and a process of more
+    // than one thread cannot enter a user namespace: no isolated converter could start.
+    args.push_back("--isolate-converters=0");
 #endif
     args.insert(args.end(), m_flags.begin(), m_flags.end());
     args.insert(args.begin(), m_launcher.begin(), m_launcher.end());

@@ -8,6 +8,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFile>
 #include <QFont>
 #include <QImage>
 #include <QMenu>
@@ -205,6 +206,59 @@ TEST_F(UiButtonIconTest, PaintsTheIconCentredAndShiftedWhilePressed)
     }
     EXPECT_EQ(QColor(canvas.pixel(23, 18)), QColor(Qt::black));
     EXPECT_EQ(QColor(canvas.pixel(24, 19)), IconPageColor(0));
+}
+
+// An element not shown yet holds no pictures but measures as if it did; its first paint renders
+// them. A released element does the same; a file that no longer loads leaves it without any.
+TEST_F(UiButtonIconTest, DeferredOrReleasedPicturesAreRenderedWhenPainted)
+{
+    const QString path = m_dir + "later.pdf";
+    ASSERT_TRUE(orvend::test::WriteIconPdf(path, 4));
+    struct Case {
+        const char* name;
+        bool deferred;  // else loaded by Init and released
+        bool fileGone;  // the file is removed before the paint
+        QSize paintedSize;
+    };
+    const Case cases[] = {{"deferred", true, false, QSize(16, 16)},
+                          {"released", false, false, QSize(16, 16)},
+                          {"deferred, file gone", true, true, QSize()},
+                          {"released, file gone", false, true, QSize()}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = m_dir + c.name + ".pdf";
+        ASSERT_TRUE(QFile::copy(path, file));
+        QWidget parent;
+        CUiButton element;
+        element.SetIconSize(16, 16);
+        element.SetIconsDeferred(c.deferred ? 1 : 0);
+        element.Init({}, {}, QRect(10, 10, 40, 30), &parent, nullptr, file, 1);
+        if (!c.deferred) {
+            ASSERT_TRUE(element.HoldsStateIcons());
+            element.ReleaseStateIcons();
+        }
+        EXPECT_FALSE(element.HoldsStateIcons());
+        EXPECT_EQ(element.CurrentIcon(), nullptr);
+        int cx = 0, cy = 0;
+        element.GetIconSize(&cx, &cy);
+        EXPECT_EQ(QSize(cx, cy), QSize(16, 16)) << "measured as if the pictures were there";
+        if (c.fileGone) {
+            ASSERT_TRUE(QFile::remove(file));
+        }
+        QImage canvas(80, 60, QImage::Format_RGB32);
+        canvas.fill(Qt::black);
+        {
+            QPainter painter(&canvas);
+            element.Paint(painter);
+        }
+        EXPECT_TRUE(element.HoldsStateIcons());
+        element.GetIconSize(&cx, &cy);
+        EXPECT_EQ(QSize(cx, cy), c.paintedSize.isValid() ? c.paintedSize : QSize(0, 0));
+        const QColor centre = c.fileGone ? QColor(Qt::black) : IconPageColor(0);
+        EXPECT_EQ(QColor(canvas.pixel(22, 17)), centre);
+        element.Enable(0);
+        EXPECT_EQ(CentreOf(element.CurrentIcon()), c.fileGone ? QColor() : IconPageColor(3));
+    }
 }
 
 TEST(UiButtonPaint, SeparatorIsAGreyLineThroughTheMiddle)
