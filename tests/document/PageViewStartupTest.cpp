@@ -107,10 +107,6 @@ TEST_F(PageViewStartupTest, NothingIsComposedOrDrawnBeforeTheWindowIsOnScreenAtI
 
     window.show();
     WaitUntilDrawn(view);
-    // Composing may be left to the first paint, which comes after the drawing is done.
-    QDeadlineTimer painted(60000);
-    while (composed.empty() && !painted.hasExpired())
-        QApplication::processEvents(QEventLoop::AllEvents, 10);
     ASSERT_TRUE(view->ReadAhead().IsClientSizeBound());
     // The frame is composed by the paint, which on a busy machine comes after the drawing ends.
     ASSERT_TRUE(orvend::test::WaitFor([&composed] { return !composed.empty(); }, "the first frame composed"));

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ViewerFixture.h"
+#include "common/WaitFor.h"
 #include "engine/EngineContext.h"
 #include "engine/DocumentImpl.h"
 #include "engine/IPD_PageOrganizer.h"
@@ -45,19 +46,17 @@ protected:
 
     ViewerImpl* Strip() { return ViewerImpl::From(m_strip.get()); }
 
-    // Steps a viewer until it has drawn its view and its workers are done, within a minute.
-    static bool Settle(ViewerTestHost& host, IPD_Viewer* viewer)
+    // Steps a viewer until it has drawn its view and its workers are done.
+    static ::testing::AssertionResult Settle(ViewerTestHost& host, IPD_Viewer* viewer)
     {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(1);
-        while (std::chrono::steady_clock::now() < end) {
-            host.RunTimer(viewer, 1000);
-            viewer->GetRenderedBitmap(1);
-            if (ViewerImpl::From(viewer)->IsViewComplete() && !host.timerRunning &&
-                ViewerImpl::From(viewer)->OutstandingJobs() == 0)
-                return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return false;
+        return WaitFor(
+            [&] {
+                host.RunTimer(viewer);
+                viewer->GetRenderedBitmap(1);
+                return ViewerImpl::From(viewer)->IsViewComplete() && !host.timerRunning &&
+                    ViewerImpl::From(viewer)->OutstandingJobs() == 0;
+            },
+            "the view drawn");
     }
 
     // The blue of the square at its middle on the viewer's picture of the page: the page is
@@ -109,10 +108,12 @@ TEST_F(ViewerSharingTest, TheStripGoingAwayWhileItsThumbnailsDrawLeavesThePageVi
     m_viewer->GoToPage(0, 0);
     m_strip->GoToPage(0, 0);
     const auto handOut = [](ViewerTestHost& host, IPD_Viewer* viewer) {
-        for (int i = 0; i < 5000 && ViewerImpl::From(viewer)->OutstandingJobs() == 0; ++i) {
-            viewer->OnTimerStep();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
+        EXPECT_TRUE(WaitFor(
+            [viewer] {
+                viewer->OnTimerStep();
+                return ViewerImpl::From(viewer)->OutstandingJobs() > 0;
+            },
+            "the view's pieces handed out"));
         return ViewerImpl::From(viewer)->OutstandingJobs() > 0 && host.timerRunning;
     };
     ASSERT_TRUE(handOut(*m_host, m_viewer.get()));
@@ -139,8 +140,7 @@ TEST_F(ViewerSharingTest, BothViewersTakeTheFarPageSizesFromOneReadingWhileTheDo
     ASSERT_TRUE(first);
     EXPECT_EQ(document->ViewerFarSizes(40), first);
     const auto read = [&] {
-        for (int i = 0; i < 60000 && first->Available() < 40 && !first->Failed(); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        EXPECT_TRUE(WaitFor([&] { return first->Available() >= 40 || first->Failed(); }, "every size read"));
         return first->Available();
     };
     EXPECT_EQ(read(), 40u);

@@ -2,10 +2,10 @@
 // chosen yet has none, choosing it renders them before they are painted, and the tab left lets
 // them go until it is chosen again.
 #include <QApplication>
-#include <QDeadlineTimer>
 #include <QImage>
 
 #include "common/MainFrameTestSupport.h"
+#include "common/WaitFor.h"
 #include "contracts/CommandIds.h"
 #include "mainframe/MainFrame.h"
 #include "mainframe/OrvEdt_ToolPane.h"
@@ -92,10 +92,7 @@ TEST_F(ToolPanePicturesTest, ATabHoldsItsButtonsPicturesOnlyWhileItIsShown)
     OpenWithKeys(path);
     ASSERT_NE(ActivePageView(), nullptr);
     // The other tabs' buttons are made a moment after the window's first paint.
-    QDeadlineTimer deadline(20000);
-    while (!Pane()->SubPanesFilled() && !deadline.hasExpired())
-        QApplication::processEvents(QEventLoop::AllEvents, 10);
-    ASSERT_TRUE(Pane()->SubPanesFilled());
+    ASSERT_TRUE(orvend::test::WaitFor([this] { return Pane()->SubPanesFilled(); }, "the other tabs' buttons made"));
 
     CUiEditGroup* edit = SubPaneOf(cmd::kTabEdit);
     ASSERT_NE(edit, nullptr);
