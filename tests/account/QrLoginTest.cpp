@@ -4,7 +4,7 @@
 // never gives (a failure, a picture that is none, a code that needs encoding).
 #include "common/MainFrameTestSupport.h"
 #include "service/QrPicture.h"
-#include "service/ServiceProcess.h"
+#include "common/ServiceProcess.h"
 
 #include "contracts/CommandIds.h"
 #include "mainframe/MainFrame.h"

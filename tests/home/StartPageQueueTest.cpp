@@ -3,7 +3,7 @@
 // "OrvendPDF Convert" under the Documents folder of the test's home. The real orvend-service on
 // loopback converts (LibreOffice, Tesseract); a stand-in answers where the service must misbehave.
 #include "common/MainFrameTestSupport.h"
-#include "service/ServiceProcess.h"
+#include "common/ServiceProcess.h"
 #include "tests/home/LegacyConverterStandIn.h"
 
 #include "conversion/SelectLanDlg.h"
