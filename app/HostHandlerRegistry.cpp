@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "app/NotifyEach.h"
+#include "contracts/HostNotices.h"
 #include "contracts/IAnnotHandler.h"
 #include "contracts/IAnnotOperation.h"
 #include "contracts/IDocItem.h"
@@ -83,47 +83,47 @@ IAnnotOperation* CHostHandlerRegistry::FindAnnotOperation(const QString& name)
 
 void CHostHandlerRegistry::SetTextFont(int fontIndex)
 {
-    NotifyEach(m_textFormatTargets, [&](ITextFormatTarget* t) { t->SetFont(fontIndex); });
+    HostNotices::Each(m_textFormatTargets, [&](ITextFormatTarget* t) { t->SetFont(fontIndex); });
 }
 
 void CHostHandlerRegistry::SetTextSize(float size)
 {
-    NotifyEach(m_textFormatTargets, [&](ITextFormatTarget* t) { t->SetFontSize(size); });
+    HostNotices::Each(m_textFormatTargets, [&](ITextFormatTarget* t) { t->SetFontSize(size); });
 }
 
 void CHostHandlerRegistry::SetTextAlignment(int alignment)
 {
-    NotifyEach(m_textFormatTargets, [&](ITextFormatTarget* t) { t->SetAlignment(alignment); });
+    HostNotices::Each(m_textFormatTargets, [&](ITextFormatTarget* t) { t->SetAlignment(alignment); });
 }
 
 void CHostHandlerRegistry::SetTextItalic(int on)
 {
-    NotifyEach(m_textFormatTargets, [&](ITextFormatTarget* t) { t->SetItalic(on); });
+    HostNotices::Each(m_textFormatTargets, [&](ITextFormatTarget* t) { t->SetItalic(on); });
 }
 
 void CHostHandlerRegistry::SetTextBold(int on)
 {
-    NotifyEach(m_textFormatTargets, [&](ITextFormatTarget* t) { t->SetBold(on); });
+    HostNotices::Each(m_textFormatTargets, [&](ITextFormatTarget* t) { t->SetBold(on); });
 }
 
 void CHostHandlerRegistry::SetTextUnderline(int on)
 {
-    NotifyEach(m_textFormatTargets, [&](ITextFormatTarget* t) { t->SetUnderline(on); });
+    HostNotices::Each(m_textFormatTargets, [&](ITextFormatTarget* t) { t->SetUnderline(on); });
 }
 
 void CHostHandlerRegistry::SetTextColor(unsigned argb)
 {
-    NotifyEach(m_textFormatTargets, [&](ITextFormatTarget* t) { t->SetColor(argb); });
+    HostNotices::Each(m_textFormatTargets, [&](ITextFormatTarget* t) { t->SetColor(argb); });
 }
 
 void CHostHandlerRegistry::SetTextScript(int script)
 {
-    NotifyEach(m_textFormatTargets, [&](ITextFormatTarget* t) { t->SetScript(script); });
+    HostNotices::Each(m_textFormatTargets, [&](ITextFormatTarget* t) { t->SetScript(script); });
 }
 
 void CHostHandlerRegistry::SetNewTextFont(int fontIndex)
 {
-    NotifyEach(m_textFormatTargets, [&](ITextFormatTarget* t) { t->SetNewTextFont(fontIndex); });
+    HostNotices::Each(m_textFormatTargets, [&](ITextFormatTarget* t) { t->SetNewTextFont(fontIndex); });
 }
 
 void CHostHandlerRegistry::ReleaseModules()

@@ -6,6 +6,8 @@
 
 #include "contracts/IHostNotifications.h"
 
+struct FloatRect;
+
 class CHostNotifier : public virtual IHostNotifications {
 public:
     void AddDocObserver(IDocObserver* observer) override { m_docObservers.append(observer); }
@@ -24,31 +26,34 @@ public:
     void PlaceSignatureFile(const QString* path) override;
 
     void FireCurrentPageChanged(int pageIndex) override;
-    void FirePagesChanged(IDocument* document, const QList<int>* pageIndices) override;
-    void FireBeforeInsertPages(IDocument* document, int position, int count) override;
-    void FireAfterInsertPages(IDocument* document, int position, int count) override;
-    void FireBeforeDeletePages(IDocument* document, int first, int count) override;
-    void FireAfterDeletePages(IDocument* document, int first, int count) override;
+
+    // The application's notices of page edits, saving and activation, by name; the code below the
+    // application walks the same registries through HostNotices.h.
+    void FirePagesChanged(IDocument* document, const QList<int>* pageIndices);
+    void FireBeforeInsertPages(IDocument* document, int position, int count);
+    void FireAfterInsertPages(IDocument* document, int position, int count);
+    void FireBeforeDeletePages(IDocument* document, int first, int count);
+    void FireAfterDeletePages(IDocument* document, int first, int count);
     void FireBeforeReplacePages(IDocument* document, int position, IPD_Document* source,
-                                const QList<int>* pages) override;
+                                const QList<int>* pages);
     void FireAfterReplacePages(IDocument* document, int position, IPD_Document* source,
-                               const QList<int>* pages) override;
-    void FireBeforePageOp16(IDocument* document, int first, int second) override;
-    void FireAfterPageOp16(IDocument* document, int first, int second) override;
-    void FireBeforeRotatePage(IDocument* document, int page, int rotation) override;
-    void FireAfterRotatePage(IDocument* document, int page, int rotation) override;
+                               const QList<int>* pages);
+    void FireBeforePageOp16(IDocument* document, int first, int second);
+    void FireAfterPageOp16(IDocument* document, int first, int second);
+    void FireBeforeRotatePage(IDocument* document, int page, int rotation);
+    void FireAfterRotatePage(IDocument* document, int page, int rotation);
     void FireBeforeSetPageBoxes(IDocument* document, int page, const FloatRect& first,
-                                const FloatRect& second) override;
-    void FireAfterSetPageBoxes(IDocument* document, int page, const FloatRect& first, const FloatRect& second) override;
-    void FireBeforeExtractPages(IDocument* document, const QList<int>* pages, IPD_Document* target) override;
-    void FireAfterExtractPages(IDocument* document, const QList<int>* pages, IPD_Document* target) override;
-    void FireBeforeMovePages(IDocument* document, int position, const QList<int>* pages) override;
-    void FireAfterMovePages(IDocument* document, int position, const QList<int>* pages) override;
-    void FireDocumentActivated(IDocument* document) override;
-    void FireDocumentDeactivated(IDocument* document) override;
-    void FireDocumentClosing(IDocument* document) override;
-    void FireBeforeSave(IDocument* document) override;
-    void FireAfterSave(IDocument* document) override;
+                                const FloatRect& second);
+    void FireAfterSetPageBoxes(IDocument* document, int page, const FloatRect& first, const FloatRect& second);
+    void FireBeforeExtractPages(IDocument* document, const QList<int>* pages, IPD_Document* target);
+    void FireAfterExtractPages(IDocument* document, const QList<int>* pages, IPD_Document* target);
+    void FireBeforeMovePages(IDocument* document, int position, const QList<int>* pages);
+    void FireAfterMovePages(IDocument* document, int position, const QList<int>* pages);
+    void FireDocumentActivated(IDocument* document);
+    void FireDocumentDeactivated(IDocument* document);
+    void FireDocumentClosing(IDocument* document);
+    void FireBeforeSave(IDocument* document);
+    void FireAfterSave(IDocument* document);
 
 protected:
     // Forgets the document observers, page-view listeners and document listeners.

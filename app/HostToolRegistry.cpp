@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "app/NotifyEach.h"
+#include "contracts/HostNotices.h"
 
 int CHostToolRegistry::SetCurrentTool(const char* name, int flag)
 {
@@ -38,7 +38,7 @@ ITool* CHostToolRegistry::FindTool(const char* name)
 
 void CHostToolRegistry::ResetTools(int value)
 {
-    NotifyEach(m_tools, [&](ITool* tool) { tool->DismissPopups(value); });
+    HostNotices::Each(m_tools, [&](ITool* tool) { tool->DismissPopups(value); });
 }
 
 IObjectHandler* CHostToolRegistry::GetCurrentObjectHandler()

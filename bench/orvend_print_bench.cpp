@@ -24,7 +24,7 @@
 #include "printing/PrintDialog.h"
 #include "uikit/IconButton.h"
 #include "printing/PrintManager.h"
-#include "tests/printing/window/CupsServer.h"
+#include "tests/common/CupsServer.h"
 
 namespace {
 

@@ -10,8 +10,6 @@
 
 #include "contracts/PluginInterfaces.h"
 
-struct FloatRect;
-
 class IHostNotifications {
 public:
     virtual void AddDocObserver(IDocObserver* observer) = 0;
@@ -29,38 +27,9 @@ public:
     virtual void AddPlaceSignListener(IPlaceSignListener* listener) = 0;
     virtual void PlaceSignatureFile(const QString* path) = 0;
 
-    // To the page-view listeners.
+    // To the page-view listeners: the page view announces its current page. (The notices of page
+    // edits, saving and activation are walked by HostNotices.h over the registries above.)
     virtual void FireCurrentPageChanged(int pageIndex) = 0;
-    virtual void FirePagesChanged(IDocument* document, const QList<int>* pageIndices) = 0;
-
-    // To the document observers.
-    virtual void FireBeforeInsertPages(IDocument* document, int position, int count) = 0;
-    virtual void FireAfterInsertPages(IDocument* document, int position, int count) = 0;
-    virtual void FireBeforeDeletePages(IDocument* document, int first, int count) = 0;
-    virtual void FireAfterDeletePages(IDocument* document, int first, int count) = 0;
-    virtual void FireBeforeReplacePages(IDocument* document, int position, IPD_Document* source,
-                                        const QList<int>* pages) = 0;
-    virtual void FireAfterReplacePages(IDocument* document, int position, IPD_Document* source,
-                                       const QList<int>* pages) = 0;
-    virtual void FireBeforePageOp16(IDocument* document, int first, int second) = 0;
-    virtual void FireAfterPageOp16(IDocument* document, int first, int second) = 0;
-    virtual void FireBeforeRotatePage(IDocument* document, int page, int rotation) = 0;
-    virtual void FireAfterRotatePage(IDocument* document, int page, int rotation) = 0;
-    virtual void FireBeforeSetPageBoxes(IDocument* document, int page, const FloatRect& first,
-                                        const FloatRect& second) = 0;
-    virtual void FireAfterSetPageBoxes(IDocument* document, int page, const FloatRect& first,
-                                       const FloatRect& second) = 0;
-    virtual void FireBeforeExtractPages(IDocument* document, const QList<int>* pages, IPD_Document* target) = 0;
-    virtual void FireAfterExtractPages(IDocument* document, const QList<int>* pages, IPD_Document* target) = 0;
-    virtual void FireBeforeMovePages(IDocument* document, int position, const QList<int>* pages) = 0;
-    virtual void FireAfterMovePages(IDocument* document, int position, const QList<int>* pages) = 0;
-
-    // To the document listeners.
-    virtual void FireDocumentActivated(IDocument* document) = 0;
-    virtual void FireDocumentDeactivated(IDocument* document) = 0;
-    virtual void FireDocumentClosing(IDocument* document) = 0;
-    virtual void FireBeforeSave(IDocument* document) = 0;
-    virtual void FireAfterSave(IDocument* document) = 0;
 
 protected:
     virtual ~IHostNotifications() = default;

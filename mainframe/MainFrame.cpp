@@ -10,7 +10,7 @@
 #include "contracts/IHost.h"
 #include "document/frame/OrvendPDFView.h"
 #include "document/model/OrvendPDFDoc.h"
-#include "document/undo/DocumentNotices.h"
+#include "contracts/HostNotices.h"
 #include "mainframe/DocTabBar.h"
 #include "mainframe/FrameBorderSizing.h"
 #include "mainframe/FrameCommands.h"
@@ -390,7 +390,7 @@ void CMainFrame::HideAllDocumentFrames()
     for (CChildFrame* frame : ChildFrames()) {
         COrvendPDFDoc* document = frame->GetActiveDocument();
         if (document && document->GetEngineDocument())
-            DocumentNotices::ToListeners(document->Host(),
+            HostNotices::ToListeners(document->Host(),
                                          [&](IDocumentListener* l) { l->OnDocumentDeactivated(document); });
     }
     if (m_documentArea)

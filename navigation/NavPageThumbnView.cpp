@@ -14,7 +14,7 @@
 
 #include <algorithm>
 
-#include "app/Host.h"
+#include "contracts/IHost.h"
 #include "contracts/CommandIds.h"
 #include "contracts/ICommandHandler.h"
 #include "contracts/IDocument.h"

@@ -2,7 +2,7 @@
 
 #include "contracts/IDocument.h"
 #include "contracts/IUndoManager.h"
-#include "document/undo/DocumentNotices.h"
+#include "contracts/HostNotices.h"
 #include "document/undo/PageCropUndo.h"
 #include "document/undo/PageUndoSupport.h"
 #include "engine/EngineRef.h"
@@ -62,7 +62,7 @@ bool CropPages(IDocument* document, const QList<int>& pages, const CropMargins& 
         const FloatRect box = CropGeometry::CropBoxFrom(pageBoxes[i], margins);
         EngineRef<IPD_Page> enginePage(engine->GetPage(pages[i]));
         const FloatRect old = enginePage ? enginePage->GetCropBox() : FloatRect{};
-        DocumentNotices::ToObservers(host, [&](IDocObserver* o) {
+        HostNotices::ToObservers(host, [&](IDocObserver* o) {
             o->OnBeforeSetPageBoxes(document, pages[i], old, box);
         });
         organizer->SetCropBox(pages[i], box);
@@ -70,7 +70,7 @@ bool CropPages(IDocument* document, const QList<int>& pages, const CropMargins& 
     organizer.reset();
     record->SnapshotAfter();
     document->SetModified(1);
-    DocumentNotices::ToObservers(host, [&](IDocObserver* o) {
+    HostNotices::ToObservers(host, [&](IDocObserver* o) {
         o->OnAfterSetPageBoxes(document, 0, FloatRect{}, FloatRect{});
     });
     return true;

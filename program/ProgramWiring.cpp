@@ -128,7 +128,7 @@ void InstallTranslation()
         if (text.trimmed().isEmpty())
             return 0;
         // In translate-text mode the translations go to the right panel's tab, beside the pages.
-        CHost* host = view.Host();
+        IHost* host = view.Host();
         auto* container = qobject_cast<COrvEdt_ShowView*>(view.parentWidget());
         if (host && (host->GetModeFlags() & 1) && container) {
             COrvEdt_RightPanelView* panel = container->RightPanel(true);

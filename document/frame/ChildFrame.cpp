@@ -6,7 +6,7 @@
 #include "document/frame/OrvendPDFView.h"
 #include "document/model/OrvendPDFDoc.h"
 #include "document/prompts/OrvEdt_SavePromptDlg.h"
-#include "document/undo/DocumentNotices.h"
+#include "contracts/HostNotices.h"
 #include "document/view/OrvEdt_PDFView.h"
 #include "uikit/MaskWnd.h"
 
@@ -90,7 +90,7 @@ void CChildFrame::OnMDIActivate(bool activate, CChildFrame* activated, CChildFra
         view->OnActivateView(true);
         COrvendPDFDoc* document = view->GetDocument();
         if (document && document->GetEngineDocument())
-            DocumentNotices::ToListeners(document->Host(),
+            HostNotices::ToListeners(document->Host(),
                                          [&](IDocumentListener* l) { l->OnDocumentActivated(document); });
         return;
     }
@@ -100,7 +100,7 @@ void CChildFrame::OnMDIActivate(bool activate, CChildFrame* activated, CChildFra
     view->OnActivateView(false);
     COrvendPDFDoc* document = view->GetDocument();
     if (document && document->GetEngineDocument())
-        DocumentNotices::ToListeners(document->Host(),
+        HostNotices::ToListeners(document->Host(),
                                      [&](IDocumentListener* l) { l->OnDocumentDeactivated(document); });
 }
 

@@ -6,7 +6,7 @@
 #include <QShortcut>
 #include <algorithm>
 
-#include "app/Host.h"
+#include "contracts/IHost.h"
 #include "contracts/INavigationPanel.h"
 #include "contracts/IPaneProvider.h"
 #include "document/model/OrvendPDFDoc.h"
@@ -32,7 +32,7 @@ bool COrvEdt_ShowView::Create()
     view->SetDocument(m_document);
     if (m_document) {
         const CDocumentServices& services = m_document->Services();
-        view->SetHost(dynamic_cast<CHost*>(services.host));
+        view->SetHost(services.host);
         view->Layout().SetViewHistory(services.history);
         view->Layout().SetViewPreferences(services.viewPreferences);
     }

@@ -6,7 +6,7 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
-#include "document/undo/DocumentNotices.h"
+#include "contracts/HostNotices.h"
 #include "services/FileReadCheck.h"
 #include "services/LangService.h"
 #include "contracts/IAnnotHandler.h"
@@ -154,7 +154,7 @@ void COrvendPDFDoc::StopPageWork()
 void COrvendPDFDoc::OnCloseDocument()
 {
     StopPageWork();
-    DocumentNotices::ToListeners(Host(), [&](IDocumentListener* l) { l->OnDocumentClosing(this); });
+    HostNotices::ToListeners(Host(), [&](IDocumentListener* l) { l->OnDocumentClosing(this); });
 }
 
 int COrvendPDFDoc::AttachEngineDocument(IPD_Document* document, const QString& title)

@@ -3,7 +3,7 @@
 // manager as the last step.
 #include "contracts/IUndoManager.h"
 #include "document/model/OrvendPDFDoc.h"
-#include "document/undo/DocumentNotices.h"
+#include "contracts/HostNotices.h"
 #include "document/undo/PageDeleteUndo.h"
 #include "document/undo/PageInsertUndo.h"
 #include "document/undo/PageMoveUndo.h"
@@ -20,10 +20,10 @@ int COrvendPDFDoc::MovePages(int position, const QList<int>& pages)
         return 0;
     auto* record = new CPageMoveUndo(this, position, pages);
     IHost* host = Host();
-    DocumentNotices::ToObservers(host, [&](IDocObserver* o) { o->OnBeforeMovePages(this, position, &pages); });
+    HostNotices::ToObservers(host, [&](IDocObserver* o) { o->OnBeforeMovePages(this, position, &pages); });
     organizer->MovePages(position, pages.constData(), int(pages.size()));
     organizer.reset();
-    DocumentNotices::ToObservers(host, [&](IDocObserver* o) { o->OnAfterMovePages(this, position, &pages); });
+    HostNotices::ToObservers(host, [&](IDocObserver* o) { o->OnAfterMovePages(this, position, &pages); });
     GetUndoManager()->Add(record);
     return 1;
 }
@@ -38,10 +38,10 @@ int COrvendPDFDoc::InsertPages(int position, IPD_Document* source, const QList<i
     const int count = int(sourcePages.size());
     auto* record = new CPageInsertUndo(this, position, count);
     IHost* host = Host();
-    DocumentNotices::ToObservers(host, [&](IDocObserver* o) { o->OnBeforeInsertPages(this, position, count); });
+    HostNotices::ToObservers(host, [&](IDocObserver* o) { o->OnBeforeInsertPages(this, position, count); });
     organizer->InsertPages(position, source, sourcePages.constData(), count);
     organizer.reset();
-    DocumentNotices::ToObservers(host, [&](IDocObserver* o) { o->OnAfterInsertPages(this, position, count); });
+    HostNotices::ToObservers(host, [&](IDocObserver* o) { o->OnAfterInsertPages(this, position, count); });
     record->Snapshot();
     GetUndoManager()->Add(record);
     return 1;
@@ -55,10 +55,10 @@ int COrvendPDFDoc::ExtractPages(const QList<int>& pages, IPD_Document* target)
     if (pages.isEmpty())
         return 1;
     IHost* host = Host();
-    DocumentNotices::ToObservers(host, [&](IDocObserver* o) { o->OnBeforeExtractPages(this, &pages, target); });
+    HostNotices::ToObservers(host, [&](IDocObserver* o) { o->OnBeforeExtractPages(this, &pages, target); });
     organizer->ExtractPages(pages.constData(), int(pages.size()), target);
     organizer.reset();
-    DocumentNotices::ToObservers(host, [&](IDocObserver* o) { o->OnAfterExtractPages(this, &pages, target); });
+    HostNotices::ToObservers(host, [&](IDocObserver* o) { o->OnAfterExtractPages(this, &pages, target); });
     return 1;
 }
 
@@ -70,10 +70,10 @@ int COrvendPDFDoc::DeletePages(int first, int count)
     auto* record = new CPageDeleteUndo(this, first, count);
     record->Snapshot();
     IHost* host = Host();
-    DocumentNotices::ToObservers(host, [&](IDocObserver* o) { o->OnBeforeDeletePages(this, first, count); });
+    HostNotices::ToObservers(host, [&](IDocObserver* o) { o->OnBeforeDeletePages(this, first, count); });
     organizer->DeletePages(first, count);
     organizer.reset();
-    DocumentNotices::ToObservers(host, [&](IDocObserver* o) { o->OnAfterDeletePages(this, first, count); });
+    HostNotices::ToObservers(host, [&](IDocObserver* o) { o->OnAfterDeletePages(this, first, count); });
     GetUndoManager()->Add(record);
     return 1;
 }
@@ -89,12 +89,12 @@ int COrvendPDFDoc::ReplacePages(int position, IPD_Document* source, const QList<
     auto* record = new CPageReplaceUndo(this, position, count);
     record->Snapshot();
     IHost* host = Host();
-    DocumentNotices::ToObservers(host, [&](IDocObserver* o) {
+    HostNotices::ToObservers(host, [&](IDocObserver* o) {
         o->OnBeforeReplacePages(this, position, source, &sourcePages);
     });
     organizer->ReplacePages(position, count, source, sourcePages.constData(), count);
     organizer.reset();
-    DocumentNotices::ToObservers(host, [&](IDocObserver* o) {
+    HostNotices::ToObservers(host, [&](IDocObserver* o) {
         o->OnAfterReplacePages(this, position, source, &sourcePages);
     });
     record->SnapshotAfter();
@@ -111,10 +111,10 @@ int COrvendPDFDoc::RotatePage(int page, int rotation)
     if (EngineRef<IPD_Page> enginePage{m_engine->GetPage(page)})
         record->SetOldRotation(enginePage->GetRotation());
     IHost* host = Host();
-    DocumentNotices::ToObservers(host, [&](IDocObserver* o) { o->OnBeforeRotatePage(this, page, rotation); });
+    HostNotices::ToObservers(host, [&](IDocObserver* o) { o->OnBeforeRotatePage(this, page, rotation); });
     organizer->SetPageRotation(page, rotation);
     organizer.reset();
-    DocumentNotices::ToObservers(host, [&](IDocObserver* o) { o->OnAfterRotatePage(this, page, rotation); });
+    HostNotices::ToObservers(host, [&](IDocObserver* o) { o->OnAfterRotatePage(this, page, rotation); });
     GetUndoManager()->Add(record);
     return 1;
 }
@@ -128,7 +128,7 @@ int COrvendPDFDoc::SetPageBoxes(int page, const FloatRect* firstBox, const Float
     const FloatRect& first = firstBox ? *firstBox : none;
     const FloatRect& second = secondBox ? *secondBox : none;
     IHost* host = Host();
-    DocumentNotices::ToObservers(host, [&](IDocObserver* o) {
+    HostNotices::ToObservers(host, [&](IDocObserver* o) {
         o->OnBeforeSetPageBoxes(this, page, first, second);
     });
     if (firstBox)
@@ -136,6 +136,6 @@ int COrvendPDFDoc::SetPageBoxes(int page, const FloatRect* firstBox, const Float
     if (secondBox)
         organizer->SetCropBox(page, *secondBox);
     organizer.reset();
-    DocumentNotices::ToObservers(host, [&](IDocObserver* o) { o->OnAfterSetPageBoxes(this, page, first, second); });
+    HostNotices::ToObservers(host, [&](IDocObserver* o) { o->OnAfterSetPageBoxes(this, page, first, second); });
     return 1;
 }

@@ -11,7 +11,7 @@
 #include "document/model/OrvendPDFDoc.h"
 #include "document/model/SavePause.h"
 #include "document/model/SaveProgress.h"
-#include "document/undo/DocumentNotices.h"
+#include "contracts/HostNotices.h"
 #include "engine/IPD_Creator.h"
 
 namespace {
@@ -139,7 +139,7 @@ bool COrvendPDFDoc::Save()
         target = m_targetPath;
     }
 
-    DocumentNotices::ToListeners(Host(), [&](IDocumentListener* l) { l->OnBeforeSave(this); });
+    HostNotices::ToListeners(Host(), [&](IDocumentListener* l) { l->OnBeforeSave(this); });
     WriteFailure failure;
     const WriteResult written = WriteDocument(target, &failure);
     if (written == WriteResult::Cancelled)
@@ -160,7 +160,7 @@ bool COrvendPDFDoc::Save()
     } else {
         TakeUpWrittenFile(m_pathName);
     }
-    DocumentNotices::ToListeners(Host(), [&](IDocumentListener* l) { l->OnAfterSave(this); });
+    HostNotices::ToListeners(Host(), [&](IDocumentListener* l) { l->OnAfterSave(this); });
     // Set to 0 from 1, so that the tab is re-titled with the new encryption mark in any case.
     m_modified = 1;
     SetModified(0);
@@ -177,7 +177,7 @@ bool COrvendPDFDoc::SaveAs()
         return false;
     const QString target = QFileInfo(chosen).absoluteFilePath();
 
-    DocumentNotices::ToListeners(Host(), [&](IDocumentListener* l) { l->OnBeforeSave(this); });
+    HostNotices::ToListeners(Host(), [&](IDocumentListener* l) { l->OnBeforeSave(this); });
     WriteFailure failure;
     const WriteResult written = WriteDocument(target, &failure);
     if (written == WriteResult::Cancelled)
@@ -194,7 +194,7 @@ bool COrvendPDFDoc::SaveAs()
     m_targetPath.clear();
     TakeUpWrittenFile(target);
     SetPathName(target, true);
-    DocumentNotices::ToListeners(Host(), [&](IDocumentListener* l) { l->OnAfterSave(this); });
+    HostNotices::ToListeners(Host(), [&](IDocumentListener* l) { l->OnAfterSave(this); });
     m_modified = 1;
     SetModified(0);
     return true;

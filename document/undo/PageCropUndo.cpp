@@ -1,6 +1,6 @@
 #include "document/undo/PageCropUndo.h"
 
-#include "document/undo/DocumentNotices.h"
+#include "contracts/HostNotices.h"
 #include "document/undo/PageUndoSupport.h"
 #include "engine/IPD_PageSnapshot.h"
 
@@ -32,12 +32,12 @@ void CPageCropUndo::CopyIn(const QList<IPD_PageSnapshot*>& snapshots)
         const int handle = PageUndo::PageHandle(m_document, m_pages[i]);
         if (!handle)
             continue;
-        DocumentNotices::ToObservers(host, [&](IDocObserver* o) {
+        HostNotices::ToObservers(host, [&](IDocObserver* o) {
             o->OnBeforeSetPageBoxes(m_document, m_pages[i], none, none);
         });
         PDSDK_CopyPageHandler(engine, handle, snapshots[i]);
     }
-    DocumentNotices::ToObservers(host, [&](IDocObserver* o) {
+    HostNotices::ToObservers(host, [&](IDocObserver* o) {
         o->OnAfterSetPageBoxes(m_document, -1, none, none);
     });
 }

@@ -1,6 +1,6 @@
 #include "document/undo/PageDeleteUndo.h"
 
-#include "document/undo/DocumentNotices.h"
+#include "contracts/HostNotices.h"
 #include "document/undo/PageUndoSupport.h"
 #include "engine/EngineRef.h"
 
@@ -27,18 +27,18 @@ void CPageDeleteUndo::ReInsert()
     const int inserted = placeholder->CountPages();
     const QList<int> indices = PageUndo::Range(0, inserted);
     IHost* host = PageUndo::Host(m_document);
-    DocumentNotices::ToObservers(host, [&](IDocObserver* o) {
+    HostNotices::ToObservers(host, [&](IDocObserver* o) {
         o->OnBeforeInsertPages(m_document, m_first, inserted);
     });
     const int status = organizer->InsertPages(m_first, placeholder.get(), indices.constData(), inserted);
     organizer.reset();
-    DocumentNotices::ToObservers(host, [&](IDocObserver* o) {
+    HostNotices::ToObservers(host, [&](IDocObserver* o) {
         o->OnAfterInsertPages(m_document, m_first, inserted);
     });
     if (status != 0)
         return;
     const QList<int> restored = PageUndo::RestorePages(m_document, PageUndo::Range(m_first, m_count), m_snapshots);
-    DocumentNotices::ToObservers(host, [&](IDocObserver* o) {
+    HostNotices::ToObservers(host, [&](IDocObserver* o) {
         o->OnAfterReplacePages(m_document, m_first, placeholder.get(), &restored);
     });
 }
@@ -49,12 +49,12 @@ void CPageDeleteUndo::RemoveAgain()
     if (!organizer)
         return;
     IHost* host = PageUndo::Host(m_document);
-    DocumentNotices::ToObservers(host, [&](IDocObserver* o) {
+    HostNotices::ToObservers(host, [&](IDocObserver* o) {
         o->OnBeforeDeletePages(m_document, m_first, m_count);
     });
     organizer->DeletePages(m_first, m_count);
     organizer.reset();
-    DocumentNotices::ToObservers(host, [&](IDocObserver* o) {
+    HostNotices::ToObservers(host, [&](IDocObserver* o) {
         o->OnAfterDeletePages(m_document, m_first, m_count);
     });
 }

@@ -1,6 +1,6 @@
 #include "document/undo/PageMoveUndo.h"
 
-#include "document/undo/DocumentNotices.h"
+#include "contracts/HostNotices.h"
 #include "document/undo/PageUndoSupport.h"
 
 CPageMoveUndo::CPageMoveUndo(IDocument* document, int position, const QList<int>& pages)
@@ -42,12 +42,12 @@ void CPageMoveUndo::Move(int position, const QList<int>& pages)
     if (!organizer)
         return;
     IHost* host = PageUndo::Host(m_document);
-    DocumentNotices::ToObservers(host, [&](IDocObserver* o) {
+    HostNotices::ToObservers(host, [&](IDocObserver* o) {
         o->OnBeforeMovePages(m_document, position, &pages);
     });
     organizer->MovePages(position, pages.constData(), int(pages.size()));
     organizer.reset();
-    DocumentNotices::ToObservers(host, [&](IDocObserver* o) { o->OnAfterMovePages(m_document, position, &pages); });
+    HostNotices::ToObservers(host, [&](IDocObserver* o) { o->OnAfterMovePages(m_document, position, &pages); });
 }
 
 void CPageMoveUndo::Redo()

@@ -1,6 +1,6 @@
 #include "document/undo/PageReplaceUndo.h"
 
-#include "document/undo/DocumentNotices.h"
+#include "contracts/HostNotices.h"
 #include "document/undo/PageUndoSupport.h"
 
 CPageReplaceUndo::~CPageReplaceUndo()
@@ -17,7 +17,7 @@ void CPageReplaceUndo::SnapshotAfter()
 void CPageReplaceUndo::CopyIn(const QList<IPD_PageSnapshot*>& snapshots)
 {
     const QList<int> restored = PageUndo::RestorePages(m_document, PageUndo::Range(m_first, m_count), snapshots);
-    DocumentNotices::ToObservers(PageUndo::Host(m_document), [&](IDocObserver* o) {
+    HostNotices::ToObservers(PageUndo::Host(m_document), [&](IDocObserver* o) {
         o->OnAfterReplacePages(m_document, m_first, nullptr, &restored);
     });
 }

@@ -1,6 +1,6 @@
 #include "document/undo/PageRotateUndo.h"
 
-#include "document/undo/DocumentNotices.h"
+#include "contracts/HostNotices.h"
 #include "document/undo/PageUndoSupport.h"
 
 void CPageRotateUndo::Apply(int rotation)
@@ -9,12 +9,12 @@ void CPageRotateUndo::Apply(int rotation)
     if (!organizer)
         return;
     IHost* host = PageUndo::Host(m_document);
-    DocumentNotices::ToObservers(host, [&](IDocObserver* o) {
+    HostNotices::ToObservers(host, [&](IDocObserver* o) {
         o->OnBeforeRotatePage(m_document, m_page, rotation);
     });
     organizer->SetPageRotation(m_page, rotation);
     organizer.reset();
-    DocumentNotices::ToObservers(host, [&](IDocObserver* o) {
+    HostNotices::ToObservers(host, [&](IDocObserver* o) {
         o->OnAfterRotatePage(m_document, m_page, rotation);
     });
 }

@@ -9,7 +9,7 @@
 
 #include <cstring>
 
-#include "app/Host.h"
+#include "contracts/IHost.h"
 #include "contracts/CommandIds.h"
 #include "document/view/OrvEdt_PDFView.h"
 #include "document/view/PageViewCommands.h"

@@ -1,6 +1,6 @@
 #include "document/view/OrvEdt_PDFView.h"
 
-#include "app/Host.h"
+#include "contracts/IHost.h"
 #include "contracts/CommandIds.h"
 #include "contracts/IDocument.h"
 #include "contracts/INavigationPanel.h"
@@ -69,7 +69,7 @@ COrvEdt_PDFView::~COrvEdt_PDFView()
 
 void COrvEdt_PDFView::OnInitialUpdate()
 {
-    if (CHost* host = Host())
+    if (IHost* host = Host())
         host->AddDocObserver(m_docFollower.get());
     if (!m_document || !m_document->GetEngineDocument())
         return;
@@ -130,7 +130,7 @@ void COrvEdt_PDFView::OnDestroy()
     // The notes go first: each writes its text while its page and annotation are still here.
     m_notes->CloseAll();
     m_layout->SaveReadingPosition();
-    if (CHost* host = Host())
+    if (IHost* host = Host())
         host->RemoveDocObserver(m_docFollower.get());
     m_painter->DeleteCaret();
     m_pages->Close();

@@ -30,7 +30,7 @@
 #include "engine/EngineTypes.h"
 #include "engine/IPD_Viewer.h"
 
-class CHost;
+class IHost;
 class CMainToolPaneWnd;
 class CPageViewCommands;
 class CPageViewDocFollower;
@@ -86,8 +86,8 @@ public:
     // The reading history and the view preferences are the layout's.
     void SetDocument(IDocument* document) { m_document = document; }
     IDocument* GetDocument() const { return m_document; }
-    void SetHost(CHost* host) { m_host = host; }
-    CHost* Host() const { return m_host; }
+    void SetHost(IHost* host) { m_host = host; }
+    IHost* Host() const { return m_host; }
 
     // Binds the view to its document: page wrappers, the viewer, and the reading position or
     // the default view. Without an engine document the view stays empty.
@@ -223,7 +223,7 @@ private:
 
     EngineRef<IPD_Viewer> m_viewer;
     IDocument* m_document = nullptr;
-    CHost* m_host = nullptr;
+    IHost* m_host = nullptr;
     bool m_destroyed = false;
     std::unique_ptr<CPageViewerHost> m_viewerHost;
     std::unique_ptr<CPageViewFacade> m_pageView;

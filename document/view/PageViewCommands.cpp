@@ -1,6 +1,6 @@
 #include "document/view/PageViewCommands.h"
 
-#include "app/Host.h"
+#include "contracts/IHost.h"
 #include "contracts/CommandIds.h"
 #include "contracts/IAnnotOperation.h"
 #include "contracts/IDocItem.h"
@@ -148,7 +148,7 @@ bool CPageViewCommands::ExecuteCommand(unsigned commandId)
 
 void CPageViewCommands::ToggleTool(const char* toolName, int flag)
 {
-    CHost* host = m_view.Host();
+    IHost* host = m_view.Host();
     if (!host)
         return;
     if (IsTool(host->GetCurrentTool(), toolName))
@@ -159,7 +159,7 @@ void CPageViewCommands::ToggleTool(const char* toolName, int flag)
 
 void CPageViewCommands::OnHandTool()
 {
-    if (CHost* host = m_view.Host())
+    if (IHost* host = m_view.Host())
         host->SetCurrentTool("Hand", 1);
 }
 
@@ -201,7 +201,7 @@ void CPageViewCommands::CopySelectedText()
 void CPageViewCommands::CopySelectedItems(bool cut)
 {
     IDocument* document = m_view.GetDocument();
-    CHost* host = m_view.Host();
+    IHost* host = m_view.Host();
     for (int i = 0; host && i < document->GetSelectionCount(); ++i) {
         IDocItem* item = document->GetSelection(i);
         IAnnotOperation* operation = item ? host->FindAnnotOperation(item->GetHandlerName()) : nullptr;
@@ -252,7 +252,7 @@ void CPageViewCommands::OnEditPaste()
 void CPageViewCommands::PasteItems()
 {
     IDocument* document = m_view.GetDocument();
-    CHost* host = m_view.Host();
+    IHost* host = m_view.Host();
     for (int i = 0; host && i < host->GetAnnotOperationCount(); ++i) {
         IAnnotOperation* operation = host->GetAnnotOperation(i);
         if (operation && operation->GetName().contains(QLatin1String("Annot_")) && operation->CanPaste(document)) {
@@ -388,7 +388,7 @@ void CPageViewCommands::AddAnnotationToolMenu(QMenu* menu)
 // The print item is there when a subsystem answers the print command.
 void CPageViewCommands::AddPrintMenuItem(QMenu* menu)
 {
-    CHost* host = m_view.Host();
+    IHost* host = m_view.Host();
     bool enabled = false;
     bool checked = false;
     if (!host || !host->RouteCommandState(m_view.GetDocument(), cmd::kFilePrint, &enabled, &checked))
@@ -420,7 +420,7 @@ void CPageViewCommands::RunContextChoice(unsigned id)
         m_view.ExecuteCommand(id);
         return;
     }
-    CHost* host = m_view.Host();
+    IHost* host = m_view.Host();
     INavigationPanel* panel = m_view.PageView().NavigationPanel();
     switch (id) {
     case cmd::kFilePrint:
@@ -476,7 +476,7 @@ bool CPageViewCommands::InsertImages(const QStringList& paths)
         anchor.setY(shown.bottom() + 1);
         if (IUndoManager* undo = document->GetUndoManager())
             undo->Add(new CObjectAddUndo(document, page, object));
-        if (CHost* host = m_view.Host())
+        if (IHost* host = m_view.Host())
             host->SetCurrentTool("EditPara", 1);
         CContentDocItem item(object, page);
         document->AddSelection(&item);

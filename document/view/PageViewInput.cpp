@@ -1,6 +1,6 @@
 #include "document/view/PageViewInput.h"
 
-#include "app/Host.h"
+#include "contracts/IHost.h"
 #include "contracts/IAnnotHandler.h"
 #include "contracts/IDocItem.h"
 #include "contracts/IDocument.h"
@@ -60,7 +60,7 @@ CPageViewInput::CPageViewInput(COrvEdt_PDFView& view) : m_view(view)
 
 ITool* CPageViewInput::CurrentTool()
 {
-    CHost* host = m_view.Host();
+    IHost* host = m_view.Host();
     return host ? host->GetCurrentTool() : nullptr;
 }
 
@@ -169,7 +169,7 @@ void CPageViewInput::InputMethod(QInputMethodEvent* event)
 
 int CPageViewInput::DispatchToObject(int kind, CViewPage* page, unsigned flags, QPoint* point, int delta)
 {
-    CHost* host = m_view.Host();
+    IHost* host = m_view.Host();
     if (!host || !page)
         return 0;
     QString typeName;
@@ -376,7 +376,7 @@ bool CPageViewInput::OnMouseWheel(unsigned flags, int delta, QPoint point, bool 
             handled = tool->OnMouseWheel(page, flags, static_cast<short>(delta), &point);
         } else {
             IDocument* document = page->GetDocument();
-            CHost* host = m_view.Host();
+            IHost* host = m_view.Host();
             for (int i = document ? document->GetSelectionCount() - 1 : -1; i >= 0 && host; --i) {
                 IDocItem* item = document->GetSelection(i);
                 if (!item || item->GetTypeName().compare(QLatin1String("Annot"), Qt::CaseInsensitive) != 0)

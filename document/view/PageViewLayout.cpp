@@ -1,6 +1,6 @@
 #include "document/view/PageViewLayout.h"
 
-#include "app/Host.h"
+#include "contracts/IHost.h"
 #include "contracts/IDocument.h"
 #include "document/view/CurrentPageRule.h"
 #include "document/view/MainToolPaneWnd.h"
@@ -338,7 +338,7 @@ void CPageViewLayout::UpdateCurrentPage()
 
 void CPageViewLayout::AnnounceCurrentPage()
 {
-    if (CHost* host = m_view.Host())
+    if (IHost* host = m_view.Host())
         host->FireCurrentPageChanged(m_currentPage);
 }
 

@@ -3,7 +3,6 @@
 #include <QPoint>
 #include <QRegion>
 
-#include "app/Host.h"
 #include "contracts/IAnnotHandler.h"
 #include "contracts/IDocItem.h"
 #include "contracts/IDocument.h"

@@ -7,7 +7,7 @@
 #include "services/AppSettings.h"
 #include "services/HttpClient.h"
 #include "services/LangService.h"
-#include "service/ServiceProcess.h"
+#include "common/ServiceProcess.h"
 #include "common/TestEnvironment.h"
 
 #include <gtest/gtest.h>

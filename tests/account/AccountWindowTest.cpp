@@ -2,8 +2,8 @@
 // sign-in dialog and the account pop-up, driven with real key and mouse events, against a real
 // orvend-service on loopback (its mail hook hands over the codes it sends).
 #include "common/MainFrameTestSupport.h"
+#include "common/ServiceProcess.h"
 #include "common/WaitFor.h"
-#include "service/ServiceProcess.h"
 
 #include "contracts/CommandIds.h"
 #include "mainframe/MainFrame.h"

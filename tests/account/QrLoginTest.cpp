@@ -5,7 +5,7 @@
 #include "common/MainFrameTestSupport.h"
 #include "common/WaitFor.h"
 #include "service/QrPicture.h"
-#include "service/ServiceProcess.h"
+#include "common/ServiceProcess.h"
 
 #include "contracts/CommandIds.h"
 #include "mainframe/MainFrame.h"

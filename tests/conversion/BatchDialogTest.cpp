@@ -39,7 +39,7 @@
 #include "pages/WatermarkDlg.h"
 #include "mainframe/MainFrame.h"
 #include "common/MainFrameTestSupport.h"
-#include "pages/SplitTestSupport.h"
+#include "common/SplitTestSupport.h"
 #include "security/PasswordPromptDlg.h"
 #include "services/AppSettings.h"
 #include "services/LangService.h"

@@ -10,7 +10,7 @@
 #include "conversion/BatchWorkers.h"
 #include "conversion/ParallelFileRun.h"
 #include "engine/PDSDK.h"
-#include "pages/SplitTestSupport.h"
+#include "common/SplitTestSupport.h"
 
 using namespace batchtest;
 

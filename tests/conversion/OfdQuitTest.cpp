@@ -19,7 +19,7 @@
 #include "conversion/ConversionModule.h"
 #include "conversion/tools/OFD2PDFDlg.h"
 #include "mainframe/MainFrame.h"
-#include "program/ChildProgram.h"
+#include "common/ChildProgram.h"
 
 namespace {
 

@@ -33,7 +33,7 @@
 #include "conversion/OnlineConverter.h"
 #include "conversion/SelectLanDlg.h"
 #include "common/MainFrameTestSupport.h"
-#include "service/ServiceProcess.h"
+#include "common/ServiceProcess.h"
 #include "services/LangService.h"
 
 using namespace batchtest;

@@ -5,7 +5,7 @@
 
 #include "home/CloudFileRecord.h"
 #include "home/FileListStore.h"
-#include "service/ServiceProcess.h"
+#include "common/ServiceProcess.h"
 #include "services/AppSettings.h"
 #include "services/TransferObserver.h"
 #include "common/TestEnvironment.h"

@@ -3,8 +3,8 @@
 // "OrvendPDF Convert" under the Documents folder of the test's home. The real orvend-service on
 // loopback converts (LibreOffice, Tesseract); a stand-in answers where the service must misbehave.
 #include "common/MainFrameTestSupport.h"
+#include "common/ServiceProcess.h"
 #include "common/WaitFor.h"
-#include "service/ServiceProcess.h"
 #include "tests/home/LegacyConverterStandIn.h"
 
 #include "conversion/SelectLanDlg.h"

@@ -2,8 +2,8 @@
 // the star, pin, rename, removal and clear, the starred list, categories and their files, and the
 // cloud documents against a real orvend-service on loopback. Real mouse and key events throughout.
 #include "common/MainFrameTestSupport.h"
+#include "common/ServiceProcess.h"
 #include "common/WaitFor.h"
-#include "service/ServiceProcess.h"
 
 #include "contracts/CommandIds.h"
 #include "home/FileListStore.h"

@@ -72,7 +72,7 @@
 #include "uikit/UiEditGroup.h"
 #include "uikit/UiFindGroup.h"
 #include "uikit/UiTabElement.h"
-#include "tests/printing/window/CupsServer.h"
+#include "common/CupsServer.h"
 
 using namespace mainframe_test;
 

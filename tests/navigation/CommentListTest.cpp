@@ -8,7 +8,7 @@
 #include <QTest>
 #include <QTimer>
 
-#include "NavTestSupport.h"
+#include "common/NavTestSupport.h"
 #include "contracts/CommandIds.h"
 #include "contracts/IDocument.h"
 #include "contracts/IPage.h"

@@ -14,7 +14,7 @@
 #include <sys/stat.h>
 
 #include "common/PdfBuilder.h"
-#include "NavTestSupport.h"
+#include "common/NavTestSupport.h"
 #include "contracts/CommandIds.h"
 #include "contracts/IDocItem.h"
 #include "contracts/IDocument.h"

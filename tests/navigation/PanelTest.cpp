@@ -4,7 +4,7 @@
 #include <QKeyEvent>
 #include <QTest>
 
-#include "NavTestSupport.h"
+#include "common/NavTestSupport.h"
 #include "contracts/CommandIds.h"
 #include "contracts/IDocument.h"
 #include "contracts/IPage.h"

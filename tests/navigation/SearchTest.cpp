@@ -11,7 +11,7 @@
 #include <QTreeWidget>
 #include <algorithm>
 
-#include "NavTestSupport.h"
+#include "common/NavTestSupport.h"
 #include "contracts/CommandIds.h"
 #include "contracts/IDocument.h"
 #include "contracts/IPage.h"

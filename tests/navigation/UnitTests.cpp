@@ -6,7 +6,7 @@
 
 #include <unistd.h>
 
-#include "NavTestSupport.h"
+#include "common/NavTestSupport.h"
 #include "navigation/AdvancedSearchRun.h"
 #include "navigation/AttachmentOpenPolicy.h"
 #include "navigation/FindResultLayout.h"

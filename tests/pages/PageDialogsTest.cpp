@@ -9,7 +9,7 @@
 #include <QSpinBox>
 #include <QTest>
 
-#include "SplitTestSupport.h"
+#include "common/SplitTestSupport.h"
 #include "contracts/CommandIds.h"
 #include "contracts/IDocument.h"
 #include "contracts/IUndoManager.h"

@@ -13,7 +13,7 @@
 
 #include <algorithm>
 
-#include "SplitTestSupport.h"
+#include "common/SplitTestSupport.h"
 #include "contracts/CommandIds.h"
 #include "common/MainFrameTestSupport.h"
 #include "pages/SplitOutputDlg.h"

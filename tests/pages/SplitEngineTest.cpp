@@ -9,7 +9,7 @@
 
 #include <numeric>
 
-#include "SplitTestSupport.h"
+#include "common/SplitTestSupport.h"
 #include "common/UmaskScope.h"
 #include <QCoreApplication>
 #include <QSet>

@@ -16,7 +16,7 @@
 
 #include "common/ChildEntry.h"
 #include "mainframe/MainFrame.h"
-#include "program/ChildProgram.h"
+#include "common/ChildProgram.h"
 #include "program/OrvendPDFApp.h"
 #include "program/WatchedProgram.h"
 

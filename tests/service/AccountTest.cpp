@@ -1,5 +1,5 @@
 // Accounts and sessions as the program's sign-in, account and sign-out requests use them.
-#include "service/ServiceProcess.h"
+#include "common/ServiceProcess.h"
 
 #include "common/TestEnvironment.h"
 

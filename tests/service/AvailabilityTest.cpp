@@ -1,6 +1,6 @@
 // Clients that send their request heads a byte at a time, or open many connections, do not take
 // the service away from everyone else.
-#include "service/ServiceProcess.h"
+#include "common/ServiceProcess.h"
 #include "common/WaitFor.h"
 
 #include <gtest/gtest.h>

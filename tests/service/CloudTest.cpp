@@ -1,6 +1,6 @@
 // Cloud documents: the upload form, the storage POST, new documents and versions, the list,
 // download addresses and removal; each account sees only its own documents.
-#include "service/ServiceProcess.h"
+#include "common/ServiceProcess.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Conversion tasks as the conversion dialogs and the batch run them, and the older converter
 // interface of the start page's queue.
-#include "service/ServiceProcess.h"
+#include "common/ServiceProcess.h"
 
 #include "common/PdfBuilder.h"
 #include "common/TestEnvironment.h"

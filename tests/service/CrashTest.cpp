@@ -1,6 +1,6 @@
 // A service killed with SIGKILL in the middle of uploads keeps every record and upload it had
 // answered for.
-#include "service/ServiceProcess.h"
+#include "common/ServiceProcess.h"
 
 #include "common/PdfBuilder.h"
 #include "common/TestEnvironment.h"

@@ -1,7 +1,7 @@
 // The data disk: a write the service could not make is a failed request, never a success; uploads
 // stop while the disk is nearly full; uploads without an account have quotas; cloud uploads never
 // saved as documents neither count against the account nor stay for ever.
-#include "service/ServiceProcess.h"
+#include "common/ServiceProcess.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The invoice spreadsheet: the export dialog's columns in, a real .xlsx back through its address.
-#include "service/ServiceProcess.h"
+#include "common/ServiceProcess.h"
 
 #include "common/TestEnvironment.h"
 

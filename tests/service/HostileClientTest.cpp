@@ -2,7 +2,7 @@
 // failure of the service; one request is one transaction; and answers do not tell by their cost
 // which accounts exist.
 #include "service/HexDigest.h"
-#include "service/ServiceProcess.h"
+#include "common/ServiceProcess.h"
 #include "common/WaitFor.h"
 
 #include <gtest/gtest.h>

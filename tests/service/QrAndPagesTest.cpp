@@ -1,5 +1,5 @@
 // QR sign-in confirmed on the service's own page, and the user page reached by a one-time code.
-#include "service/ServiceProcess.h"
+#include "common/ServiceProcess.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // What the service guarantees whatever a client sends: decoded query values, addresses on its
 // own public base, secrets only in the reply that issues them, and a time bound per request.
-#include "service/ServiceProcess.h"
+#include "common/ServiceProcess.h"
 #include "common/WaitFor.h"
 
 #include "common/PdfBuilder.h"

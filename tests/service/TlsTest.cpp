@@ -1,5 +1,5 @@
 // HTTPS with the operator's certificate, and plain HTTP refused anywhere but loopback.
-#include "service/ServiceProcess.h"
+#include "common/ServiceProcess.h"
 
 #include "common/TestEnvironment.h"
 #include "common/WaitFor.h"

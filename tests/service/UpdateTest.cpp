@@ -1,6 +1,6 @@
 // The update description and the installer from the operator's folder.
 #include "service/HexDigest.h"
-#include "service/ServiceProcess.h"
+#include "common/ServiceProcess.h"
 
 #include <gtest/gtest.h>
 

@@ -38,7 +38,7 @@
 #include "tests/invoice/support/InvoiceFixtures.h"
 #include "tests/invoice/support/InvoiceUiSupport.h"
 #include "common/MainFrameTestSupport.h"
-#include "service/ServiceProcess.h"
+#include "common/ServiceProcess.h"
 
 namespace orvend::test {
 namespace {

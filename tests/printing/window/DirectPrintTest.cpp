@@ -14,7 +14,7 @@
 #include "printing/PrintDialog.h"
 #include "printing/PrintText.h"
 #include "program/OrvendPDFApp.h"
-#include "tests/printing/window/CupsServer.h"
+#include "common/CupsServer.h"
 #include "tests/printing/window/PrintTestSupport.h"
 
 using namespace printtest;

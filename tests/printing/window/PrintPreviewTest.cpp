@@ -36,7 +36,7 @@
 #include "printing/PrintSizePage.h"
 #include "printing/PrintText.h"
 #include "program/OrvendPDFApp.h"
-#include "tests/printing/window/CupsServer.h"
+#include "common/CupsServer.h"
 #include "tests/printing/window/OtherReaders.h"
 #include "tests/printing/window/PrintTestSupport.h"
 #include "uikit/IconButton.h"

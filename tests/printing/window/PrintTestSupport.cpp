@@ -29,7 +29,7 @@
 #include "printing/PrintSizePage.h"
 #include "uikit/IconButton.h"
 #include "services/AppSettings.h"
-#include "tests/printing/window/CupsServer.h"
+#include "common/CupsServer.h"
 
 namespace printtest {
 namespace {

@@ -21,7 +21,7 @@
 #include "engine/PDSDK.h"
 #include "printing/PrintDialog.h"
 #include "program/OrvendPDFApp.h"
-#include "tests/printing/window/CupsServer.h"
+#include "common/CupsServer.h"
 #include "tests/printing/window/OtherReaders.h"
 #include "tests/printing/window/PrintTestSupport.h"
 

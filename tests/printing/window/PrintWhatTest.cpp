@@ -24,7 +24,7 @@
 #include "printing/PrintDialog.h"
 #include "printing/PrintText.h"
 #include "program/OrvendPDFApp.h"
-#include "tests/printing/window/CupsServer.h"
+#include "common/CupsServer.h"
 #include "tests/printing/window/OtherReaders.h"
 #include "tests/printing/window/PrintTestSupport.h"
 

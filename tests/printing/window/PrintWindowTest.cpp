@@ -36,7 +36,7 @@
 #include "printing/PrintRange.h"
 #include "printing/PrintText.h"
 #include "program/OrvendPDFApp.h"
-#include "tests/printing/window/CupsServer.h"
+#include "common/CupsServer.h"
 #include "tests/printing/window/PrintTestSupport.h"
 #include "uikit/UiButton.h"
 

@@ -11,7 +11,7 @@
 #include "contracts/IDocument.h"
 #include "printing/PrintDialog.h"
 #include "program/OrvendPDFApp.h"
-#include "tests/printing/window/CupsServer.h"
+#include "common/CupsServer.h"
 #include "tests/printing/window/PrintTestSupport.h"
 
 using namespace printtest;

@@ -1,4 +1,4 @@
-#include "service/ServiceProcess.h"
+#include "common/ServiceProcess.h"
 
 #include "common/TestEnvironment.h"
 

@@ -1,4 +1,4 @@
-#include "NavTestSupport.h"
+#include "common/NavTestSupport.h"
 
 #include <QApplication>
 #include <QDir>

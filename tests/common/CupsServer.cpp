@@ -1,4 +1,4 @@
-#include "tests/printing/window/CupsServer.h"
+#include "common/CupsServer.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "SplitTestSupport.h"
+#include "common/SplitTestSupport.h"
 
 #include <QDir>
 #include <QDirIterator>

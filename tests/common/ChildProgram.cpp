@@ -1,4 +1,4 @@
-#include "program/ChildProgram.h"
+#include "common/ChildProgram.h"
 
 #include <QApplication>
 #include <QDir>
