@@ -43,18 +43,29 @@ protected:
             m_saved[name] = qgetenv(name);
         qputenv("DISPLAY", ":0");
         qputenv("BROWSER", "false");
-        QFile::remove(MimeAppsList());
+        ForgetMailProgram();
     }
     void TearDown() override
     {
         for (auto it = m_saved.begin(); it != m_saved.end(); ++it)
             qputenv(it.key().constData(), it.value());
-        QFile::remove(MimeAppsList());
+        ForgetMailProgram();
         CRunningProgram::TearDown();
     }
     static QString MimeAppsList()
     {
         return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + "/mimeapps.list";
+    }
+    static QString DesktopEntry()
+    {
+        return QStandardPaths::writableLocation(QStandardPaths::ApplicationsLocation) + "/orvend-fakemail.desktop";
+    }
+    // Both the default and the entry go: xdg-mime still finds a handler by the entry's MimeType
+    // line alone, which would hand the next test's mail to an earlier test's program.
+    static void ForgetMailProgram()
+    {
+        QFile::remove(MimeAppsList());
+        QFile::remove(DesktopEntry());
     }
     // A mail program "Fake Mail" made the default handler of mailto links with xdg-mime: it
     // records its arguments one per line, waits for the file "release" when told to (two minutes
@@ -72,9 +83,8 @@ protected:
                          .toUtf8());
         script.close();
         script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        const QString applications = QStandardPaths::writableLocation(QStandardPaths::ApplicationsLocation);
-        ASSERT_TRUE(QDir().mkpath(applications));
-        QFile entry(applications + "/orvend-fakemail.desktop");
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(DesktopEntry()).absolutePath()));
+        QFile entry(DesktopEntry());
         ASSERT_TRUE(entry.open(QIODevice::WriteOnly));
         entry.write(QString("[Desktop Entry]\nType=Application\nName=Fake Mail\nExec=%1 %u\n"
                             "MimeType=x-scheme-handler/mailto;\n").arg(program).toUtf8());
