@@ -179,6 +179,9 @@ void ViewerRenderWorkers::Submit(std::vector<TileJob> jobs, int laneId)
             else
                 lane->queue.push_back(job);
         }
+        // Threads started again for these jobs count their idleness from now.
+        if (lane && !lane->queue.empty())
+            m_shared->lastWork = std::chrono::steady_clock::now();
     }
     DropJobs(dropped);
     m_shared->wake.notify_all();
@@ -266,16 +269,20 @@ ViewerRenderWorkers::Wait ViewerRenderWorkers::WaitForJob(std::unique_lock<std::
         // so a Submit from now on starts it again. The last one stays: the first piece after a
         // pause (a page read, then Page Down) is drawn at once while the others start, as a new
         // set draws its first pieces with one worker (kWarmUpMs). A held set keeps its threads.
-        if (shared.threads <= 1) {
+        if (shared.threads <= 1 || AnyWaiting(shared)) {
             shared.wake.wait(lock);
             continue;
         }
-        if (shared.wake.wait_for(lock, shared.idleEnd) == std::cv_status::timeout && !AnyWaiting(shared) &&
-            !shared.stopping && shared.threads > 1) {
-            --shared.threads;
-            shared.ended.notify_all();
-            return Wait::Idle;
+        // Counted from the set's last piece, not from this wait's start: the viewer hands over its
+        // jobs at every step, and steps that bring nothing new must not keep an idle set up.
+        const auto until = shared.lastWork + shared.idleEnd;
+        if (std::chrono::steady_clock::now() < until) {
+            shared.wake.wait_until(lock, until);
+            continue;
         }
+        --shared.threads;
+        shared.ended.notify_all();
+        return Wait::Idle;
     }
 }
 
@@ -305,6 +312,7 @@ void ViewerRenderWorkers::Run(const std::shared_ptr<Shared>& shared)
             lane->queue.pop_front();
             lane->running.insert({job.key, job.generation});
             ++shared->running;
+            shared->lastWork = std::chrono::steady_clock::now();
             laneDrawing = lane->drawing;
             if (!std::exchange(shared->warmUpStarted, true))
                 shared->warmUpFrom = std::chrono::steady_clock::now();
@@ -326,6 +334,7 @@ void ViewerRenderWorkers::Run(const std::shared_ptr<Shared>& shared)
         DropJob(job);
         std::lock_guard lock(shared->mutex);
         --shared->running;
+        shared->lastWork = std::chrono::steady_clock::now();
         // A lane closed meanwhile is gone (or, its number never used again, not found).
         const auto found = shared->lanes.find(job.lane);
         if (found != shared->lanes.end()) {

@@ -43,13 +43,18 @@ struct TileJob {
 
 class ViewerRenderWorkers {
 public:
-    // How long a worker waits for a job before it ends: a view that is read, not moved, holds one
-    // thread, not the set (each keeps a MuPDF context, a stack and an allocator arena). The next
-    // jobs start the set again.
-    static constexpr int kIdleEndMs = 1500;
+    // How long after the set's last piece its idle workers end: a view that is read, not moved,
+    // holds one thread, not the set (each keeps a MuPDF context, a stack and an allocator arena,
+    // and the arenas' free memory is given back only once one worker is left). The next jobs
+    // start the set again. Paging keeps the set busy (a key every few hundred milliseconds); once
+    // the view stands still its read-ahead is handed over within about 500 ms (the host's
+    // deferred-render timer), and the page after it is then drawn already, so the next key does
+    // not wait for the threads to start.
+    static constexpr int kIdleEndMs = 600;
 
-    // Starts threadCount threads (the first starts the others). All but one end after idleEndMs
-    // without a job and are started again by Submit.
+    // Starts threadCount threads (the first starts the others). All but one end idleEndMs after
+    // the set's last piece, however often Submit hands over nothing new, and are started again by
+    // the next jobs.
     explicit ViewerRenderWorkers(int threadCount, int idleEndMs = kIdleEndMs);
     // The viewer's number of workers: one core is left to the UI thread, at most four.
     static int DefaultThreadCount();
@@ -129,6 +134,8 @@ private:
         int threads = 0;  // threads not ended yet (or not started yet)
         int wanted = 1;  // the set's size
         std::chrono::milliseconds idleEnd{kIdleEndMs};
+        // When the set last was given, took or finished a piece: idle threads end idleEnd after it.
+        std::chrono::steady_clock::time_point lastWork = std::chrono::steady_clock::now();
         bool letGo = false;  // the destructor stopped waiting for them
         std::shared_ptr<WorkGroup> drawing;  // the pieces being drawn, for the destructor to stop
     };

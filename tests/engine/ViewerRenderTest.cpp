@@ -142,6 +142,28 @@ TEST_F(ViewerRenderTest, IdleWorkersEndAndTheNextJobsStartThemAgain)
     ASSERT_TRUE(finishedColumn(7));
 }
 
+// The viewer hands its jobs over at every step, most of them with nothing new once the view is
+// drawn: those empty hand-overs must not keep the idle threads of the set up.
+TEST_F(ViewerRenderTest, IdleWorkersEndThoughStepsKeepHandingOverNothing)
+{
+    using namespace orvend::engine;
+    fz_context* ctx = ThreadContext();
+    auto workers = std::make_unique<ViewerRenderWorkers>(3, 200);
+    TileJob job;
+    job.list = fz_new_display_list(ctx, fz_make_rect(0, 0, 8, 8));
+    job.width = job.height = 8;
+    workers->Submit({job});
+    ASSERT_TRUE(workers->WaitUntilIdle(60000));
+    EXPECT_EQ(workers->TakeFinished().size(), 1u);
+    // Steps far more often than the idle time, for fifty times as long as it.
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (workers->Threads() > 1 && std::chrono::steady_clock::now() < giveUp) {
+        workers->Submit({});
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_EQ(workers->Threads(), 1);
+}
+
 // A paint takes in the pieces finished since the last step. A paint of part of the window may
 // have shown part of the view only: the next step has the host repaint it all. A paint of the
 // whole window has shown them all: no repaint follows.
