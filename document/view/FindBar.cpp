@@ -21,6 +21,8 @@
 #include "uikit/LogFont.h"
 #include "uikit/SkinButton.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kBarWidth = 292;
@@ -30,6 +32,12 @@ constexpr int kEditHoverSlack = 5;
 constexpr int kEditFrameGrowth = 4;
 // The second row the two options take when their texts do not fit side by side.
 constexpr int kOptionRow = 36;
+// The row the count takes under the title when the title and the widest count do not fit side by
+// side (a long title, as "Suchen", beside "9999 Treffer gefunden").
+constexpr int kCountRow = 28;
+// Room kept in the title's row for the close button, and between the title and the count.
+constexpr int kCloseRoom = 40;
+constexpr int kTitleGap = 8;
 
 // The design gives the bar's fonts as cell heights ("Segoe UI", 24 bold and 22 regular), not as em
 // sizes: taken as pixel sizes, the option labels grew past their half of the bar into each other.
@@ -50,8 +58,7 @@ CFindBar::CFindBar(COrvEdt_PDFView* view, QWidget* parent) : QWidget(parent), m_
     setFont(templateFont);
     resize(kBarWidth, kBarHeight);
     CreateControls();
-    if (OptionsStacked())
-        resize(kBarWidth, kBarHeight + kOptionRow);
+    resize(kBarWidth, kBarHeight + (OptionsStacked() ? kOptionRow : 0) + (CountBelowTitle() ? kCountRow : 0));
     LayOutControls();
 }
 
@@ -151,7 +158,12 @@ void CFindBar::CreateControls()
     m_title = new QLabel(LangText(57636), this);
     m_title->setFont(BarFont(24, 700));
     m_status = new QLabel(this);
-    m_status->setFont(BarFont(20, 400));
+    // A count too long for the bar's whole width even in a row of its own is set smaller.
+    for (int cellHeight = 20; cellHeight >= 12; --cellHeight) {
+        m_status->setFont(BarFont(cellHeight, 400));
+        if (WidestCount(m_status->font()) <= kBarWidth - 2 * kMargin)
+            break;
+    }
     m_status->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
     // Only its rectangle matters: the bar paints the separator line across it.
@@ -207,26 +219,52 @@ bool CFindBar::OptionsStacked() const
     return false;
 }
 
+int CFindBar::CountLeft() const
+{
+    const int titleWidth = QFontMetrics(m_title->font()).horizontalAdvance(m_title->text());
+    return kMargin + std::max(56, titleWidth + kTitleGap);
+}
+
+int CFindBar::WidestCount(const QFont& font)
+{
+    // The widest count the bar shows: a four-figure number of matches, or none found.
+    const QFontMetrics metrics(font);
+    const QString found = LoadLangString("OrvendPDF", 63203);
+    return std::max(metrics.horizontalAdvance(QString(found).replace(QStringLiteral("%d"), QStringLiteral("9999"))),
+                    metrics.horizontalAdvance(LoadLangString("OrvendPDF", 63202)));
+}
+
+bool CFindBar::CountBelowTitle() const
+{
+    return CountLeft() + WidestCount(m_status->font()) > kBarWidth - kMargin - kCloseRoom;
+}
+
 void CFindBar::LayOutControls()
 {
     const int innerWidth = width() - 2 * kMargin;
     m_title->setGeometry(kMargin, 12, innerWidth - 48, 32);
-    // The count stands in the title's row, between the title and the close button.
-    m_status->setGeometry(kMargin + 56, 12, innerWidth - 56 - 40, 32);
-    m_separator->setGeometry(0, 48, width(), 2);
-    m_edit->setGeometry(kMargin + kEditFrameGrowth, 62, innerWidth - 2 * kEditFrameGrowth, 30);
+    // The count stands in the title's row, between the title and the close button, or in a row of
+    // its own under the title when the two would run into each other.
+    const int countRow = CountBelowTitle() ? kCountRow : 0;
+    if (countRow)
+        m_status->setGeometry(kMargin, 44, innerWidth, kCountRow);
+    else
+        m_status->setGeometry(CountLeft(), 12, kMargin + innerWidth - kCloseRoom - CountLeft(), 32);
+    m_separator->setGeometry(0, 48 + countRow, width(), 2);
+    m_edit->setGeometry(kMargin + kEditFrameGrowth, 62 + countRow, innerWidth - 2 * kEditFrameGrowth, 30);
     const int half = innerWidth / 2;
     // Options whose texts are too long for half the bar each take a row of the whole width.
     const int below = OptionsStacked() ? kOptionRow : 0;
+    const int options = 104 + countRow;
     if (below) {
-        m_matchCaseBox->setGeometry(kMargin, 104, innerWidth, 28);
-        m_wholeWordsBox->setGeometry(kMargin, 104 + below, innerWidth, 28);
+        m_matchCaseBox->setGeometry(kMargin, options, innerWidth, 28);
+        m_wholeWordsBox->setGeometry(kMargin, options + below, innerWidth, 28);
     } else {
-        m_matchCaseBox->setGeometry(kMargin, 104, half, 28);
-        m_wholeWordsBox->setGeometry(kMargin + half, 104, innerWidth - half, 28);
+        m_matchCaseBox->setGeometry(kMargin, options, half, 28);
+        m_wholeWordsBox->setGeometry(kMargin + half, options, innerWidth - half, 28);
     }
-    m_previousButton->setGeometry(kMargin, 146 + below, half - 6, 36);
-    m_nextButton->setGeometry(kMargin + half + 6, 146 + below, innerWidth - half - 6, 36);
+    m_previousButton->setGeometry(kMargin, 146 + countRow + below, half - 6, 36);
+    m_nextButton->setGeometry(kMargin + half + 6, 146 + countRow + below, innerWidth - half - 6, 36);
 }
 
 void CFindBar::SetPage(int page)

@@ -74,6 +74,10 @@ private:
     void LayOutControls();
     // Whether the option boxes' texts need a row each (the bar is then one row higher).
     bool OptionsStacked() const;
+    // Where the count starts in the title's row, and whether it needs a row of its own under the title.
+    int CountLeft() const;
+    bool CountBelowTitle() const;
+    static int WidestCount(const QFont& font);
     void ReadControls();
     void OnTextChanged();
     void OnOptionClicked(CImageButton* box, int* field);

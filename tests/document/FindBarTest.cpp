@@ -1,10 +1,13 @@
 // The find bar: the first line of a match, stepping through pages with the options, the buttons
 // of exhausted directions, and the keys that run a step.
+#include <QLabel>
+#include <QFileInfo>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <gtest/gtest.h>
 
+#include "services/LangService.h"
 #include "SelectTextTestSupport.h"
 #include "document/view/FindBar.h"
 #include "document/view/OrvEdt_PDFView.h"
@@ -160,4 +163,34 @@ TEST_F(FindBarTest, OptionLabelsFitTheirHalvesWhateverFontTheViewCarries)
     for (CImageButton* box : {bar.MatchCaseBox(), bar.WholeWordsBox()})
         EXPECT_LE(metrics.horizontalAdvance(box->text()), CRadioButton::TextRect(box->rect()).width())
             << box->text().toStdString();
+}
+
+// The count stands beside the title where both fit, and in a row of its own under it where a long
+// title and the widest count would run into each other: in every language the program ships, the
+// title's text, the widest count and the controls under them never overlap.
+TEST_F(FindBarTest, TheCountNeverRunsIntoTheTitleInAnyLanguage)
+{
+    const uint16_t previous = GetCurrentLanguageId();
+    int languages = 0;
+    for (uint16_t id = 1; id < 64; ++id) {
+        if (!QFileInfo::exists(GetLanguageFilePath(id)))
+            continue;
+        ++languages;
+        LoadLanguage(id);
+        CFindBar bar(m_tab->PageView(), m_tab->PageView()->viewport());
+        const QLabel* title = bar.findChildren<QLabel*>().value(0);
+        const QLabel* count = bar.findChildren<QLabel*>().value(1);
+        ASSERT_TRUE(title && count);
+        const QRect titleText(title->geometry().topLeft(),
+                              QSize(QFontMetrics(title->font()).horizontalAdvance(title->text()), title->height()));
+        const QString widest = LoadLangString("OrvendPDF", 63203).replace(QStringLiteral("%d"), QStringLiteral("9999"));
+        const QString name = GetLanguageName(id);
+        EXPECT_LE(QFontMetrics(count->font()).horizontalAdvance(widest), count->width()) << name.toStdString();
+        // The count is right-aligned: its text covers the right part of its rectangle.
+        const QRect countText = count->geometry().adjusted(count->width() - QFontMetrics(count->font()).horizontalAdvance(widest), 0, 0, 0);
+        EXPECT_FALSE(titleText.intersects(countText)) << name.toStdString();
+        EXPECT_LE(count->geometry().bottom(), bar.MatchCaseBox()->geometry().top()) << name.toStdString();
+    }
+    LoadLanguage(previous);
+    EXPECT_GT(languages, 1);
 }
