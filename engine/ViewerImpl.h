@@ -102,6 +102,8 @@ public:
     size_t CachedContents() const { return m_recording.Count(); }
     // Pieces waiting for or being drawn by the workers.
     int OutstandingJobs() const { return m_pieces.Outstanding(); }
+    // Pieces the drawing threads finished that the viewer has not taken yet.
+    int PiecesNotTaken() const { return m_pieces.FinishedWaiting(); }
     // Whether everything in view was in the last composed back buffer.
     bool IsViewComplete() const { return m_viewComplete; }
     bool IsHidden() const { return m_hidden; }

@@ -265,6 +265,11 @@ int ViewerPieces::Outstanding() const
     return m_workers ? m_workers->Outstanding(m_lane) : 0;
 }
 
+int ViewerPieces::FinishedWaiting() const
+{
+    return m_workers ? m_workers->FinishedWaiting(m_lane) : 0;
+}
+
 void ViewerPieces::WaitUntilIdle(uint32_t milliseconds)
 {
     if (m_workers)

@@ -76,6 +76,7 @@ public:
     const ViewerRenderWorkers* Workers() const { return m_workers.get(); }
     // Pieces waiting for or being drawn by the workers.
     int Outstanding() const;
+    int FinishedWaiting() const;
     // Waits at most that long until the workers have nothing left to draw.
     void WaitUntilIdle(uint32_t milliseconds);
     // For tests: while held, the drawing threads take no piece (ViewerRenderWorkers::SetHeld).

@@ -240,6 +240,13 @@ int ViewerRenderWorkers::Outstanding(int laneId) const
     return lane ? static_cast<int>(lane->queue.size() + lane->running.size()) : 0;
 }
 
+int ViewerRenderWorkers::FinishedWaiting(int laneId) const
+{
+    std::lock_guard lock(m_shared->mutex);
+    const Lane* lane = Find(laneId);
+    return lane ? static_cast<int>(lane->finished.size()) : 0;
+}
+
 int ViewerRenderWorkers::Threads() const
 {
     std::lock_guard lock(m_shared->mutex);

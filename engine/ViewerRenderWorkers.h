@@ -84,6 +84,8 @@ public:
     std::vector<std::shared_ptr<Tile>> TakeFinished(int lane = 0);
     // Jobs waiting or running.
     int Outstanding(int lane = 0) const;
+    // Pieces finished and not taken yet.
+    int FinishedWaiting(int lane = 0) const;
     // Threads running (waiting for jobs or drawing), not counting those let go by the destructor.
     int Threads() const;
     // Waits at most that long until no job of the lane waits or runs; whether none does.

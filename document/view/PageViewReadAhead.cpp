@@ -62,8 +62,15 @@ void CPageViewReadAhead::WakeRenderStep()
         &m_view,
         [this] {
             m_wakePosted = false;
-            if (m_renderTimerRunning && m_renderTimer.interval() != 0)
-                m_renderTimer.start(0);
+            if (m_renderTimerRunning) {
+                if (m_renderTimer.interval() != 0)
+                    m_renderTimer.start(0);
+            } else {
+                // Pieces drawn ahead while the view stands still are taken at once: they push out
+                // the pieces left behind, which would otherwise be kept beside them until the
+                // reader's next step.
+                Step();
+            }
         },
         Qt::QueuedConnection);
 }

@@ -585,7 +585,8 @@ orvend::engine::ViewerImpl* ViewerOf(COrvEdt_PDFView* view)
 {
     return orvend::test::WaitFor(
         [view] {
-            return view->ReadAhead().ReadAheadDueIn() < 0 && ViewerOf(view)->OutstandingJobs() == 0 && !view->ReadAhead().IsRenderTimerRunning();
+            return view->ReadAhead().ReadAheadDueIn() < 0 && ViewerOf(view)->OutstandingJobs() == 0 &&
+                   ViewerOf(view)->PiecesNotTaken() == 0 && !view->ReadAhead().IsRenderTimerRunning();
         },
         "the read-ahead drawn");
 }
