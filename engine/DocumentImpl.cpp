@@ -18,6 +18,7 @@
 #include "engine/PageDesignImpl.h"
 #include "engine/PageImpl.h"
 #include "engine/PageOrganizerImpl.h"
+#include "engine/ParsedObjectCache.h"
 #include "engine/PageTreeCount.h"
 #include "engine/ViewerRenderWorkers.h"
 #include "engine/fonts/FontRegistry.h"
@@ -252,6 +253,9 @@ void DocumentImpl::Adopt(Opened& opened, const char* path)
     pdf_document* old = m_doc;
     m_doc = opened.doc;
     opened.doc = nullptr;
+    // What opening read (the catalogue, the page tree's root) stays parsed; what pages parse
+    // goes when they are done with (ParsedObjectCache).
+    ParsedObjectCache::KeepParsedSoFar(ThreadContext(), m_doc);
     m_path = path;
     m_openedWith = opened.password;
     m_ownerRights = opened.ownerRights;

@@ -7,6 +7,7 @@
 #include "engine/DocumentImpl.h"
 #include "engine/EngineContext.h"
 #include "engine/IPD_Matrix.h"
+#include "engine/ParsedObjectCache.h"
 #include "engine/TextPageImpl.h"
 #include "engine/content/PageObjectList.h"
 
@@ -94,9 +95,14 @@ void PageImpl::Orphan()
 
 void PageImpl::Release()
 {
-    if (m_document)
-        m_document->DetachPage(this);
+    DocumentImpl* document = m_document;
+    if (document)
+        document->DetachPage(this);
     delete this;
+    // What was parsed for the page and is held by nothing else now goes, after everything the
+    // page held (its MuPDF page, its objects, its content) has let go of it.
+    if (document)
+        ParsedObjectCache::DropUnheld(ThreadContext(), document->PdfDocument());
 }
 
 int PageImpl::GetHandle()

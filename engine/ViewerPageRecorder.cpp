@@ -14,6 +14,7 @@
 #include "engine/EngineContext.h"
 #include "engine/FileIdentity.h"
 #include "engine/FileWindowStream.h"
+#include "engine/ParsedObjectCache.h"
 #include "engine/PageTreeCount.h"
 
 namespace orvend::engine {
@@ -264,6 +265,7 @@ void ViewerPageRecorder::Run(int fd, int count)
             if (pdf_needs_password(ctx, doc) || BoundDeclaredPageCount(ctx, doc) != count)
                 fz_throw(ctx, FZ_ERROR_GENERIC, "not the document shown");
             UseDefaultLayerConfig(ctx, doc);
+            ParsedObjectCache::KeepParsedSoFar(ctx, doc);
         }
         fz_always(ctx)
         {
@@ -279,6 +281,10 @@ void ViewerPageRecorder::Run(int fd, int count)
     int page = -1;
     while (doc && NextPage(&page)) {
         PageRecording recording = RecordOne(doc, page);
+        // The page is recorded and dropped: what was parsed for it goes, so that the handle holds
+        // the objects of the page being recorded rather than those of every page ever recorded.
+        ParsedObjectCache::DropUnheld(ctx, doc);
+        m_objectsHeld = ParsedObjectCache::Count(doc);
         std::lock_guard lock(m_mutex);
         if (recording.aborted || m_stopping)
             DropRecording(ctx, recording);  // asked again if still wanted

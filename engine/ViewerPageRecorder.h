@@ -78,6 +78,10 @@ public:
     // lane; replaced or cleared (empty) under the lock, and cleared first by the destructor.
     void SetOnRecorded(std::function<void()> onRecorded, int lane);
 
+    // How many objects the thread's handle held parsed when it last handed pages over (set before
+    // the lanes hear of them).
+    size_t ObjectsHeld() const { return m_objectsHeld; }
+
 private:
     struct Lane {
         int rank = 0;
@@ -109,6 +113,7 @@ private:
     bool m_stopping = false;
     bool m_finished = false;  // the thread has ended its work
     std::atomic<bool> m_failed{false};
+    std::atomic<size_t> m_objectsHeld{0};
     std::thread m_thread;
 };
 

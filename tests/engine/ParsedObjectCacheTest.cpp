@@ -1,0 +1,171 @@
+// The objects a document handle keeps parsed: the pages read through the viewers' recording handle
+// and through the document's own handle leave behind only what is still in use, and a document
+// changed in memory keeps every change however many pages are read through it.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "DocumentTestSupport.h"
+#include "common/WaitFor.h"
+#include "engine/DocumentImpl.h"
+#include "engine/EngineContext.h"
+#include "engine/IPD_Creator.h"
+#include "engine/IPD_PageOrganizer.h"
+#include "engine/ParsedObjectCache.h"
+#include "engine/ViewerPageRecorder.h"
+
+namespace orvend::test {
+namespace {
+
+using engine::DocumentImpl;
+using engine::ParsedObjectCache;
+using engine::ViewerPageRecorder;
+
+constexpr int kPages = 50;
+
+// Pages that each parse objects of their own: the page, its resources, a graphics state and two
+// content streams; the font is shared by all of them.
+std::vector<std::string> BookObjects(int pages)
+{
+    std::vector<std::string> objects{"<< /Type /Catalog /Pages 2 0 R >>", "",
+                                     "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"};
+    std::string kids;
+    for (int page = 0; page < pages; ++page) {
+        const int first = static_cast<int>(objects.size()) + 1;  // the page's own object number
+        kids += std::to_string(first) + " 0 R ";
+        const std::string words = "BT /F1 24 Tf 20 40 Td (Page " + std::to_string(page + 1) + ") Tj ET";
+        const std::string paint = "/G gs 0 0 1 rg 20 10 50 20 re f";
+        objects.push_back("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 100] /Resources " +
+                          std::to_string(first + 1) + " 0 R /Contents [" + std::to_string(first + 3) + " 0 R " +
+                          std::to_string(first + 4) + " 0 R] >>");
+        objects.push_back("<< /Font << /F1 3 0 R >> /ExtGState << /G " + std::to_string(first + 2) + " 0 R >> >>");
+        objects.push_back("<< /Type /ExtGState /CA 0.5 /ca 0.5 >>");
+        for (const std::string& stream : {words, paint})
+            objects.push_back("<< /Length " + std::to_string(stream.size()) + " >>\nstream\n" + stream +
+                              "\nendstream");
+    }
+    objects[1] = "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(pages) + " >>";
+    return objects;
+}
+
+class ParsedObjectCacheTest : public EngineDocumentTest {
+protected:
+    void SetUp() override
+    {
+        EngineDocumentTest::SetUp();
+        m_path = PathIn("book.pdf");
+        ASSERT_TRUE(WritePdf(m_path, BookObjects(kPages)));
+        int status = -1;
+        m_document = LoadDocument(m_path, &status);
+        ASSERT_EQ(PD_LOAD_OK, status);
+    }
+
+    DocumentImpl* Impl() { return DocumentImpl::From(m_document.get()); }
+    size_t HeldByDocument() { return ParsedObjectCache::Count(Impl()->PdfDocument()); }
+
+    void ReadPage(int index)
+    {
+        PagePtr page(m_document->GetPage(index));
+        ASSERT_TRUE(page) << "page " << index;
+        EXPECT_EQ(200, static_cast<int>(page->GetWidth() + 0.5f));
+    }
+
+    // Records the pages through the recorder's lane and takes them; whether each was recorded.
+    static bool Record(ViewerPageRecorder& recorder, int lane, const std::vector<int>& pages)
+    {
+        recorder.Ask(pages, lane);
+        std::vector<ViewerPageRecorder::Recorded> taken;
+        const bool all = WaitFor(
+            [&] {
+                recorder.WaitForRecorded(10, lane);
+                for (ViewerPageRecorder::Recorded& recorded : recorder.TakeRecorded(lane))
+                    taken.push_back(recorded);
+                return taken.size() >= pages.size();
+            },
+            "the pages recorded");
+        bool drawn = all;
+        for (ViewerPageRecorder::Recorded& recorded : taken) {
+            drawn = drawn && recorded.recording.list;
+            engine::DropRecording(engine::ThreadContext(), recorded.recording);
+        }
+        return drawn;
+    }
+
+    std::string m_path;
+    DocumentPtr m_document;
+};
+
+// The recording thread's handle used to keep the objects of every page it recorded until the
+// document closed; it now holds about what one page needs, and a page recorded again is read
+// again.
+TEST_F(ParsedObjectCacheTest, TheRecordingHandleKeepsTheObjectsOfNoPageItIsDoneWith)
+{
+    std::unique_ptr<ViewerPageRecorder> recorder = ViewerPageRecorder::Start(Impl());
+    ASSERT_TRUE(recorder);
+    const int lane = recorder->OpenLane(0);
+    ASSERT_TRUE(Record(*recorder, lane, {0}));
+    const size_t afterOnePage = recorder->ObjectsHeld();
+    ASSERT_GT(afterOnePage, 0u);
+    std::vector<int> rest;
+    for (int page = 1; page < kPages; ++page)
+        rest.push_back(page);
+    ASSERT_TRUE(Record(*recorder, lane, rest));
+    // Each page parses five objects of its own: 245 more if they stayed.
+    EXPECT_LE(recorder->ObjectsHeld(), afterOnePage + 2);
+    EXPECT_TRUE(Record(*recorder, lane, {0, kPages - 1}));
+}
+
+// The same for the pages the document's own handle reads (the viewers' pages, the page under the
+// pointer): once a page is released, the objects parsed for it go.
+TEST_F(ParsedObjectCacheTest, TheDocumentLetsGoOfWhatWasParsedForPagesReleased)
+{
+    ReadPage(0);
+    const size_t afterOnePage = HeldByDocument();
+    for (int page = 0; page < kPages; ++page)
+        ReadPage(page);
+    EXPECT_LE(HeldByDocument(), afterOnePage + 2);
+    // A page still held reads what it needs again once the objects it shared with pages released
+    // (the resources it holds no reference to) are gone.
+    PagePtr kept(m_document->GetPage(7));
+    ASSERT_TRUE(kept);
+    for (int page = 8; page < 20; ++page)
+        ReadPage(page);
+    EXPECT_EQ(2, kept->CountObjects());
+}
+
+// A document changed in memory holds its change in its handle alone: reading pages through it
+// must not drop the changed objects (read back from the file, the change would be gone), and
+// saving writes the change.
+TEST_F(ParsedObjectCacheTest, ADocumentChangedInMemoryKeepsItsChangesWhilePagesAreRead)
+{
+    EngineRef<IPD_PageOrganizer> organizer(m_document->GetPageOrganizer());
+    ASSERT_TRUE(organizer);
+    ASSERT_EQ(PD_OK, organizer->SetPageRotation(5, 1));
+    for (int pass = 0; pass < 2; ++pass)
+        for (int page = 0; page < kPages; ++page)
+            ReadPage(page);
+    {
+        PagePtr turned(m_document->GetPage(5));
+        ASSERT_TRUE(turned);
+        EXPECT_EQ(1, turned->GetRotation());  // a quarter turn
+    }
+    const std::string saved = PathIn("saved.pdf");
+    CreatorPtr creator(PDSDK_NewCreator());
+    ASSERT_EQ(PD_OK, creator->Attach(m_document.get(), 0));
+    ASSERT_EQ(PD_SAVE_OK, creator->Save(saved.c_str(), nullptr, nullptr));
+    EXPECT_EQ(0, RunQpdf({"--check", saved}));
+    // qpdf's page list names the sixth page's object; that object carries the turn.
+    int exit = -1;
+    const std::string pages = RunProgram({"qpdf", "--show-pages", saved}, &exit);
+    ASSERT_EQ(0, exit) << pages;
+    const size_t sixth = pages.find("page 6: ");
+    ASSERT_NE(std::string::npos, sixth) << pages;
+    const std::string object = pages.substr(sixth + 8, pages.find(' ', sixth + 8) - sixth - 8);
+    const std::string dictionary = RunProgram({"qpdf", "--show-object=" + object, saved}, &exit);
+    EXPECT_NE(std::string::npos, dictionary.find("/Rotate 90")) << dictionary;
+}
+
+}  // namespace
+}  // namespace orvend::test
