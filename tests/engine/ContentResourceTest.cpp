@@ -30,8 +30,11 @@ TEST_F(EngineDocumentTest, AResourceUsedTensOfThousandsOfTimesIsLetGoWithThePage
     PagePtr page(document->GetPage(0));
     ASSERT_TRUE(page);
     pdf_obj* resources = pdf_page_resources(ctx, PageImpl::From(page.get())->PdfPage());
-    pdf_obj* image = pdf_dict_getp(ctx, resources, "XObject/Im");
-    pdf_obj* gs = pdf_dict_getp(ctx, resources, "ExtGState/G");
+    // Kept here, with the category that holds the state: what the page parsed goes with it
+    // unless someone holds it.
+    pdf_obj* states = pdf_keep_obj(ctx, pdf_resolve_indirect(ctx, pdf_dict_get(ctx, resources, PDF_NAME(ExtGState))));
+    pdf_obj* image = pdf_keep_obj(ctx, pdf_dict_getp(ctx, resources, "XObject/Im"));
+    pdf_obj* gs = pdf_keep_obj(ctx, pdf_dict_get(ctx, states, PDF_NAME(G)));
     ASSERT_TRUE(image && gs);
     const int imageRefs = pdf_obj_refs(ctx, image);
     const int gsRefs = pdf_obj_refs(ctx, gs);
@@ -50,6 +53,9 @@ TEST_F(EngineDocumentTest, AResourceUsedTensOfThousandsOfTimesIsLetGoWithThePage
     EXPECT_GT(pdf_obj_refs(ctx, image), 0);
     EXPECT_LT(pdf_obj_refs(ctx, image), imageHeld);
     EXPECT_EQ(pdf_obj_refs(ctx, gs), gsRefs);
+    pdf_drop_obj(ctx, image);
+    pdf_drop_obj(ctx, gs);
+    pdf_drop_obj(ctx, states);
 }
 
 }  // namespace
