@@ -24,9 +24,9 @@ public:
     // so the catalogue, the page tree's root and what opening read are not read again and again.
     static void KeepParsedSoFar(fz_context* ctx, pdf_document* doc);
     // Drops the objects parsed since that nothing else holds (a live page holds its dictionary and
-    // its annotations', MuPDF's store the dictionaries of the fonts and images it keeps), when the
-    // document is its file: read from a file, not repaired, not being saved, nothing changed in
-    // memory. Whether it dropped.
+    // its annotations'; the fonts and images made from them stay in MuPDF's store, found again by
+    // object number), when the document is its file: read from a file, not repaired, not being
+    // saved, nothing changed in memory. Whether it dropped.
     static bool DropUnheld(fz_context* ctx, pdf_document* doc);
     // How many objects the handle holds parsed.
     static size_t Count(pdf_document* doc);
