@@ -22,6 +22,25 @@ bool IsItsFile(fz_context* ctx, pdf_document* doc)
     return changed == 0;
 }
 
+// Marks the page tree's nodes parsed so far as kept. MuPDF finds a page by walking the tree and
+// reading the type of every kid before it: in a flat tree (one /Kids array for the whole book, as
+// MuPDF and many simple producers write) finding page n parses the dictionaries of all pages before
+// it, and dropping them would have every page read again parse them again (5 ms a page near the
+// end of a book of 2,000 pages instead of 0.3 ms, and a loop over the pages quadratic).
+void KeepPageTreeNodes(fz_context* ctx, pdf_document* doc)
+{
+    for (int section = 0; section < doc->num_xref_sections; ++section)
+        for (pdf_xref_subsec* sub = doc->xref_sections[section].subsec; sub; sub = sub->next)
+            for (int at = 0; at < sub->len; ++at) {
+                pdf_xref_entry& entry = sub->table[at];
+                if (!entry.obj || entry.marked || !pdf_is_dict(ctx, entry.obj))
+                    continue;
+                pdf_obj* type = pdf_dict_get(ctx, entry.obj, PDF_NAME(Type));
+                if (pdf_name_eq(ctx, type, PDF_NAME(Page)) || pdf_name_eq(ctx, type, PDF_NAME(Pages)))
+                    entry.marked = 1;
+            }
+}
+
 }  // namespace
 
 void ParsedObjectCache::KeepParsedSoFar(fz_context* ctx, pdf_document* doc)
@@ -34,9 +53,17 @@ bool ParsedObjectCache::DropUnheld(fz_context* ctx, pdf_document* doc)
 {
     if (!ctx || !doc || !IsItsFile(ctx, doc))
         return false;
-    // Drops only entries parsed since the mark whose one reference is the table's own and whose
-    // stream was not replaced in memory.
-    pdf_clear_xref_to_mark(ctx, doc);
+    fz_try(ctx)
+    {
+        KeepPageTreeNodes(ctx, doc);
+        // Drops only entries not marked whose one reference is the table's own and whose stream
+        // was not replaced in memory.
+        pdf_clear_xref_to_mark(ctx, doc);
+    }
+    fz_catch(ctx)
+    {
+        return false;
+    }
     return true;
 }
 

@@ -98,8 +98,8 @@ protected:
 };
 
 // The recording thread's handle used to keep the objects of every page it recorded until the
-// document closed; it now holds about what one page needs, and a page recorded again is read
-// again.
+// document closed; it now keeps only the page tree's nodes of them, and a page recorded again is
+// read again.
 TEST_F(ParsedObjectCacheTest, TheRecordingHandleKeepsTheObjectsOfNoPageItIsDoneWith)
 {
     std::unique_ptr<ViewerPageRecorder> recorder = ViewerPageRecorder::Start(Impl());
@@ -112,8 +112,9 @@ TEST_F(ParsedObjectCacheTest, TheRecordingHandleKeepsTheObjectsOfNoPageItIsDoneW
     for (int page = 1; page < kPages; ++page)
         rest.push_back(page);
     ASSERT_TRUE(Record(*recorder, lane, rest));
-    // Each page parses five objects of its own: 245 more if they stayed.
-    EXPECT_LE(recorder->ObjectsHeld(), afterOnePage + 2);
+    // Each page parses five objects of its own: 245 more if they stayed. The pages' dictionaries
+    // stay (MuPDF reads them to find a page), the other four of each page go.
+    EXPECT_LE(recorder->ObjectsHeld(), afterOnePage + kPages - 1);
     EXPECT_TRUE(Record(*recorder, lane, {0, kPages - 1}));
 }
 
@@ -125,7 +126,10 @@ TEST_F(ParsedObjectCacheTest, TheDocumentLetsGoOfWhatWasParsedForPagesReleased)
     const size_t afterOnePage = HeldByDocument();
     for (int page = 0; page < kPages; ++page)
         ReadPage(page);
-    EXPECT_LE(HeldByDocument(), afterOnePage + 2);
+    EXPECT_LE(HeldByDocument(), afterOnePage + kPages - 1);
+    // The pages' dictionaries stay: finding a page of a flat tree reads those of every page before
+    // it, and they are not parsed again for every page read.
+    EXPECT_GE(HeldByDocument(), static_cast<size_t>(kPages));
     // A page still held reads what it needs again once the objects it shared with pages released
     // (the resources it holds no reference to) are gone.
     PagePtr kept(m_document->GetPage(7));
