@@ -18,8 +18,8 @@
 #include "engine/PageDesignImpl.h"
 #include "engine/PageImpl.h"
 #include "engine/PageOrganizerImpl.h"
-#include "engine/ParsedObjectCache.h"
 #include "engine/PageTreeCount.h"
+#include "engine/ParsedObjectCache.h"
 #include "engine/ViewerRenderWorkers.h"
 #include "engine/fonts/FontRegistry.h"
 

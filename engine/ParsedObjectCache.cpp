@@ -25,8 +25,8 @@ bool IsItsFile(fz_context* ctx, pdf_document* doc)
 // Marks the page tree's nodes parsed so far as kept. MuPDF finds a page by walking the tree and
 // reading the type of every kid before it: in a flat tree (one /Kids array for the whole book, as
 // MuPDF and many simple producers write) finding page n parses the dictionaries of all pages before
-// it, and dropping them would have every page read again parse them again (5 ms a page near the
-// end of a book of 2,000 pages instead of 0.3 ms, and a loop over the pages quadratic).
+// it, and dropping them would have every page read again parse them again (5 to 8 ms a page near
+// the end of a book of 2,000 pages instead of 0.3 ms, and a loop over the pages quadratic).
 void KeepPageTreeNodes(fz_context* ctx, pdf_document* doc)
 {
     for (int section = 0; section < doc->num_xref_sections; ++section)

@@ -14,8 +14,8 @@
 #include "engine/EngineContext.h"
 #include "engine/FileIdentity.h"
 #include "engine/FileWindowStream.h"
-#include "engine/ParsedObjectCache.h"
 #include "engine/PageTreeCount.h"
+#include "engine/ParsedObjectCache.h"
 
 namespace orvend::engine {
 namespace {
@@ -281,8 +281,8 @@ void ViewerPageRecorder::Run(int fd, int count)
     int page = -1;
     while (doc && NextPage(&page)) {
         PageRecording recording = RecordOne(doc, page);
-        // The page is recorded and dropped: what was parsed for it goes, so that the handle holds
-        // the objects of the page being recorded rather than those of every page ever recorded.
+        // The page is recorded and dropped: what was parsed for it goes (but for the page tree's
+        // nodes), so that the handle does not hold the resources of every page ever recorded.
         ParsedObjectCache::DropUnheld(ctx, doc);
         m_objectsHeld = ParsedObjectCache::Count(doc);
         std::lock_guard lock(m_mutex);
