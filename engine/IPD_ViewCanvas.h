@@ -11,8 +11,8 @@ public:
     virtual void FillGround() = 0;
     // White paper where a piece of a page is still being drawn (right and bottom exclusive).
     virtual void FillPaper(int left, int top, int right, int bottom) = 0;
-    // Drawn pixels of a page: rows of B, G, R, A bytes, every pixel opaque, their top left at
-    // (left, top); the bytes are valid for the call only.
+    // Drawn pixels of a page: rows of R, G, B bytes (no alpha: every pixel is opaque), stride
+    // bytes apart, their top left at (left, top); the bytes are valid for the call only.
     virtual void DrawPixels(const uint8_t* pixels, int width, int height, int stride, int left, int top) = 0;
     // The border of a shown page, after the page itself.
     virtual void DrawPageDecoration(int pageIndex) = 0;

@@ -7,6 +7,20 @@
 #include <cstring>
 
 namespace orvend::engine {
+namespace {
+
+// A row of drawn pieces (R, G, B) as the bitmap's B, G, R, A bytes, opaque.
+void CopyRgbRowAsBgra(const uint8_t* from, uint8_t* to, int width)
+{
+    for (int x = 0; x < width; ++x, from += 3, to += 4) {
+        to[0] = from[2];
+        to[1] = from[1];
+        to[2] = from[0];
+        to[3] = 0xFF;
+    }
+}
+
+}  // namespace
 
 void ViewerBackBufferCanvas::FillGround()
 {
@@ -24,8 +38,8 @@ void ViewerBackBufferCanvas::DrawPixels(const uint8_t* pixels, int width, int he
 {
     const size_t destStride = m_buffer->GetStride();
     for (int y = 0; y < height; ++y)
-        std::memcpy(m_buffer->GetBuffer() + (top + y) * destStride + size_t(left) * 4,
-                    pixels + size_t(y) * stride, size_t(width) * 4);
+        CopyRgbRowAsBgra(pixels + size_t(y) * stride, m_buffer->GetBuffer() + (top + y) * destStride + size_t(left) * 4,
+                         width);
 }
 
 void ViewerBackBufferCanvas::DrawPageDecoration(int pageIndex)

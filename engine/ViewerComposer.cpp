@@ -31,8 +31,9 @@ void ViewerComposer::DrawTile(IPD_ViewCanvas* canvas, const Tile& tile, int64_t 
                   bottom = std::min<int64_t>(destTop + tile.height, m_place.clientHeight);
     if (!canvas || left >= right || top >= bottom)
         return;
-    const uint8_t* first = tile.pixels.get() + ((top - destTop) * tile.width + (left - destLeft)) * 4;
-    canvas->DrawPixels(first, int(right - left), int(bottom - top), tile.width * 4, int(left), int(top));
+    const uint8_t* first =
+        tile.pixels.get() + size_t(top - destTop) * tile.Stride() + size_t(left - destLeft) * Tile::kBytesPerPixel;
+    canvas->DrawPixels(first, int(right - left), int(bottom - top), int(tile.Stride()), int(left), int(top));
 }
 
 bool ViewerComposer::Walk(IPD_ViewCanvas* canvas)

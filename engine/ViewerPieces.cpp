@@ -50,7 +50,7 @@ size_t ViewerPieces::PieceBytes(const TileKey& key)
 {
     const int64_t width = std::min<int64_t>(Tile::kSize, key.pageWidth - int64_t(key.column) * Tile::kSize);
     const int64_t height = std::min<int64_t>(Tile::kSize, key.pageHeight - int64_t(key.row) * Tile::kSize);
-    return width > 0 && height > 0 ? size_t(width * height * 4) : 0;
+    return Tile::BytesOf(width, height);
 }
 
 void ViewerPieces::Trim()

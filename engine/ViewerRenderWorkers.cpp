@@ -398,8 +398,8 @@ std::shared_ptr<Tile> ViewerRenderWorkers::Draw(const TileJob& job, fz_cookie* c
     fz_var(device);
     fz_try(ctx)
     {
-        // Drawn straight into the piece's memory: B, G, R, A, as the engine's bitmaps.
-        pixmap = fz_new_pixmap_with_bbox_and_data(ctx, fz_device_bgr(ctx), area, nullptr, 1, tile->pixels.get());
+        // Drawn straight into the piece's memory: R, G, B without alpha (the paper is opaque).
+        pixmap = fz_new_pixmap_with_bbox_and_data(ctx, fz_device_rgb(ctx), area, nullptr, 0, tile->pixels.get());
         fz_clear_pixmap_with_value(ctx, pixmap, 255);  // the paper: opaque white
         device = NewBoundedDrawDevice(ctx, pixmap);
         fz_run_display_list(ctx, job.list, device, job.pageToPixels, fz_rect_from_irect(area), cookie);

@@ -34,9 +34,17 @@ struct TileKeyHash {
     }
 };
 
-// Pixels of a piece: B, G, R, A bytes (opaque), rows top to bottom, stride width × 4.
+// Pixels of a piece: R, G, B bytes, rows top to bottom, stride width × 3. Every pixel of a page
+// drawn on its paper is opaque, so a piece carries no alpha byte: the pieces are the viewer's
+// largest holding, and three bytes a pixel keep a quarter less of it.
 struct Tile {
     static constexpr int kSize = 512;
+    static constexpr int kBytesPerPixel = 3;
+
+    static size_t BytesOf(int64_t width, int64_t height)
+    {
+        return width > 0 && height > 0 ? static_cast<size_t>(width * height * kBytesPerPixel) : 0;
+    }
 
     TileKey key;
     uint64_t generation = 0;  // the viewer's render generation it was made for
@@ -48,7 +56,8 @@ struct Tile {
     std::unique_ptr<uint8_t[]> pixels;
     bool overBound = false;  // the drawing went over its bound: the pixels may be incomplete
 
-    size_t Bytes() const { return static_cast<size_t>(width) * height * 4; }
+    size_t Stride() const { return static_cast<size_t>(width) * kBytesPerPixel; }
+    size_t Bytes() const { return BytesOf(width, height); }
 };
 
 }  // namespace orvend::engine

@@ -10,8 +10,8 @@ void CPainterViewCanvas::FillPaper(int left, int top, int right, int bottom)
 
 void CPainterViewCanvas::DrawPixels(const uint8_t* pixels, int width, int height, int stride, int left, int top)
 {
-    // Every pixel is opaque: as an image without alpha the piece is copied line by line instead
-    // of blended pixel by pixel. The image only wraps the piece's memory.
-    const QImage image(pixels, width, height, stride, QImage::Format_RGB32);
+    // The piece's R, G, B rows as they are: an image without alpha is converted onto the window's
+    // pixels line by line rather than blended pixel by pixel. The image only wraps the memory.
+    const QImage image(pixels, width, height, stride, QImage::Format_RGB888);
     m_painter->drawImage(QPoint(left, top), image);
 }

@@ -21,15 +21,15 @@ namespace {
 constexpr int kImageSize = kPhotoImageSize;
 constexpr float kPageSize = kPhotoPageSize;
 
-// Pixels B, G, R, A of a square render, drawn on white.
+// Pixels R, G, B of a square render, drawn on white, as the viewer's pieces hold them.
 using Pixels = std::vector<unsigned char>;
 
 // Draws the content into a size × size area of page pixels starting at (left, top).
 Pixels Draw(fz_context* ctx, fz_display_list* list, fz_matrix pageToPixels, int left, int top, int size)
 {
-    Pixels pixels(size_t(size) * size * 4);
+    Pixels pixels(size_t(size) * size * 3);
     const fz_irect area{left, top, left + size, top + size};
-    fz_pixmap* pixmap = fz_new_pixmap_with_bbox_and_data(ctx, fz_device_bgr(ctx), area, nullptr, 1, pixels.data());
+    fz_pixmap* pixmap = fz_new_pixmap_with_bbox_and_data(ctx, fz_device_rgb(ctx), area, nullptr, 0, pixels.data());
     fz_clear_pixmap_with_value(ctx, pixmap, 255);
     fz_device* device = fz_new_draw_device(ctx, fz_identity, pixmap);
     fz_run_display_list(ctx, list, device, pageToPixels, fz_rect_from_irect(area), nullptr);
@@ -143,10 +143,10 @@ TEST_F(ImageDecodeTest, PiecesDrawnOneByOneMatchThePageDrawnAtOnce)
             job.width = job.height = 512;
             const auto tile = engine::ViewerRenderWorkers::Draw(job);
             ASSERT_TRUE(tile);
-            Pixels expected(size_t(512) * 512 * 4);
+            Pixels expected(size_t(512) * 512 * 3);
             for (int y = 0; y < 512; ++y)
-                std::copy_n(&whole[(size_t(job.top + y) * kSize + job.left) * 4], 512 * 4,
-                            &expected[size_t(y) * 512 * 4]);
+                std::copy_n(&whole[(size_t(job.top + y) * kSize + job.left) * 3], 512 * 3,
+                            &expected[size_t(y) * 512 * 3]);
             const Pixels piece(tile->pixels.get(), tile->pixels.get() + tile->Bytes());
             const Difference d = Compare(piece, expected);
             EXPECT_LT(d.mean, 0.5);

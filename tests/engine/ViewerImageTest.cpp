@@ -20,7 +20,7 @@ TEST_F(ViewerImageTest, ALargeImageIsDecodedByOnePieceBeforeTheOthersAreHandedOu
     EXPECT_LE(Impl()->OutstandingJobs(), 1);
     ASSERT_TRUE(m_host->RunTimer(m_viewer.get()));
     EXPECT_TRUE(Impl()->IsViewComplete());
-    EXPECT_EQ(Impl()->CachedBytes(), 1000u * 1000 * 4);
+    EXPECT_EQ(Impl()->CachedBytes(), 1000u * 1000 * 3);
 }
 
 }  // namespace

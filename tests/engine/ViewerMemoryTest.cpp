@@ -23,7 +23,8 @@ protected:
         return std::vector<TestPageSpec>(count, TestPageSpec{200, 100, 0, "0 0 1 rg 20 20 60 40 re f"});
     }
 
-    static constexpr size_t PageBytes(size_t width, size_t height) { return width * height * 4; }
+    // A piece holds R, G, B bytes.
+    static constexpr size_t PageBytes(size_t width, size_t height) { return width * height * 3; }
 
     // Waits until the drawing threads have nothing left to draw.
     ::testing::AssertionResult WaitForDrawing()
@@ -59,7 +60,7 @@ TEST_F(ViewerMemoryTest, ThePieceLimitIsThePiecesOfTheViewAndItsReadAhead)
     };
     Open(SquarePages(4), 400, 300);
     for (const Case c : {Case{400, 300, 1, 4 * PageBytes(200, 100)}, Case{1600, 1200, 1, 4 * PageBytes(200, 100)},
-                         Case{1600, 1200, 4, 4 * PageBytes(800, 400)}, Case{400, 300, 4, 2 * 512 * 400 * 4}}) {
+                         Case{1600, 1200, 4, 4 * PageBytes(800, 400)}, Case{400, 300, 4, 2 * PageBytes(512, 400)}}) {
         m_viewer->SetClientSize(c.width, c.height);
         m_viewer->SetZoom(PD_ZOOM_CUSTOM, c.zoom, -1, -1, 1);
         m_viewer->SetScrollX(0);
@@ -141,8 +142,8 @@ TEST_F(ViewerMemoryTest, ShrinkingTheWindowShrinksThePiecesHeld)
     m_viewer->SetClientSize(400, 300);
     m_viewer->SetScrollX(0);
     ASSERT_TRUE(m_host->RunTimer(m_viewer.get()));
-    EXPECT_LE(Impl()->CachedBytes(), 4u * 512 * 400 * 4);
-    EXPECT_LE(ScrollThroughEverything(300), 4u * 512 * 400 * 4);
+    EXPECT_LE(Impl()->CachedBytes(), 4 * PageBytes(512, 400));
+    EXPECT_LE(ScrollThroughEverything(300), 4 * PageBytes(512, 400));
 }
 
 TEST_F(ViewerMemoryTest, PiecesOfTheOldWindowSizeAreDroppedAtOnce)
@@ -163,9 +164,9 @@ TEST_F(ViewerMemoryTest, PiecesOfTheOldWindowSizeAreDroppedAtOnce)
     // size; those of the fit width before go.
     m_viewer->SetZoom(PD_ZOOM_CUSTOM, 1, -1, -1, 1);
     ASSERT_TRUE(m_host->RunTimer(m_viewer.get()));
-    ASSERT_GT(Impl()->CachedBytes(), 3u * 200 * 100 * 4);
+    ASSERT_GT(Impl()->CachedBytes(), 3 * PageBytes(200, 100));
     m_viewer->SetClientSize(600, 280);
-    EXPECT_EQ(Impl()->CachedBytes(), 3u * 200 * 100 * 4);
+    EXPECT_EQ(Impl()->CachedBytes(), 3 * PageBytes(200, 100));
 }
 
 TEST_F(ViewerMemoryTest, OneBackBufferServesTheWindowAsItChangesALittle)

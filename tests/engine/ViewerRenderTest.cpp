@@ -1,5 +1,6 @@
 // Rendering of the engine viewer: the back buffer after the timer steps, what is rendered, the
 // timer protocol and the memory bound while scrolling through a long document.
+#include <array>
 #include <chrono>
 #include <functional>
 #include <string>
@@ -12,6 +13,8 @@
 #include "engine/DocumentImpl.h"
 #include "engine/EngineContext.h"
 #include "engine/ViewerRenderWorkers.h"
+#include "engine/BoundedWork.h"
+#include "engine/PageImpl.h"
 #include "engine/PDSDK_PageAhead.h"
 
 namespace orvend::test {
@@ -140,6 +143,44 @@ TEST_F(ViewerRenderTest, IdleWorkersEndAndTheNextJobsStartThemAgain)
     EXPECT_EQ(workers->Threads(), 3);
     workers->SetHeld(false);
     ASSERT_TRUE(finishedColumn(7));
+}
+
+// A piece keeps R, G, B bytes a pixel, rows of its own width: coloured quarters of a page read at
+// known points of a piece cut from the middle of the page's grid (its top left not at the page's).
+TEST_F(ViewerRenderTest, APieceHoldsRedGreenBlueBytesInRowsOfItsWidth)
+{
+    using namespace orvend::engine;
+    Open({TestPageSpec{200, 100, 0,
+                       "1 0 0 rg 0 50 100 50 re f 0 1 0 rg 100 50 100 50 re f 0 0 1 rg 0 0 100 50 re f "
+                       "0.2 0.6 0.8 rg 100 0 50 50 re f"}},
+         300, 200);
+    fz_context* ctx = ThreadContext();
+    TileJob job;
+    job.list = RecordPageContents(ctx, PageImpl::From(m_host->GetPage(0))->FzPage(), nullptr);
+    ASSERT_TRUE(job.list);
+    job.pageToPixels = fz_identity;  // 72 dpi: MuPDF's page space is y down from the page's top
+    job.left = 30;
+    job.top = 20;
+    job.width = 157;
+    job.height = 73;
+    const std::shared_ptr<Tile> tile = ViewerRenderWorkers::Draw(job);
+    fz_drop_display_list(ctx, job.list);
+    ASSERT_TRUE(tile);
+    EXPECT_EQ(tile->Bytes(), 157u * 73 * 3);
+    EXPECT_EQ(tile->Stride(), 157u * 3);
+    const struct {
+        int x, y;  // in the page's grid
+        uint8_t red, green, blue;
+    } points[] = {
+        {40, 25, 0xFF, 0, 0},  {95, 21, 0xFF, 0, 0},       {105, 30, 0, 0xFF, 0},   {186, 49, 0, 0xFF, 0},
+        {40, 80, 0, 0, 0xFF},  {99, 92, 0, 0, 0xFF},       {120, 70, 51, 153, 204}, {149, 92, 51, 153, 204},
+        {160, 70, 0xFF, 0xFF, 0xFF}, {186, 92, 0xFF, 0xFF, 0xFF},
+    };
+    for (const auto& p : points) {
+        const uint8_t* pixel = tile->pixels.get() + size_t(p.y - job.top) * tile->Stride() + size_t(p.x - job.left) * 3;
+        EXPECT_EQ((std::array<int, 3>{pixel[0], pixel[1], pixel[2]}), (std::array<int, 3>{p.red, p.green, p.blue}))
+            << "at " << p.x << "," << p.y;
+    }
 }
 
 // The viewer hands its jobs over at every step, most of them with nothing new once the view is
@@ -368,7 +409,7 @@ TEST_F(ViewerRenderTest, OnlyPagesInViewAreRendered)
     ASSERT_TRUE(m_host->RunTimer(m_viewer.get()));
     EXPECT_EQ(m_host->visible, (std::set<int>{20, 21}));
     EXPECT_EQ(m_host->PagesAsked(), m_host->visible);
-    EXPECT_EQ(Impl()->CachedBytes(), 2u * 200 * 100 * 4);
+    EXPECT_EQ(Impl()->CachedBytes(), 2u * 200 * 100 * 3);  // R, G, B a pixel
 }
 
 // After the deferred timer, a scroll by one window height finds its pieces drawn: those of the
@@ -505,12 +546,13 @@ TEST(ViewerTileCacheTest, KeepsItsLimitButNeverDropsPiecesInView)
     auto tile = [](int page) {
         auto t = std::make_shared<Tile>();
         t->key.page = page;
-        t->width = t->height = 16;  // 1 KiB
+        t->width = t->height = 16;
         t->pixels.reset(new uint8_t[t->Bytes()]);
         return t;
     };
+    const size_t piece = tile(0)->Bytes();
     ViewerTileCache cache;
-    cache.SetLimit(2048);
+    cache.SetLimit(2 * piece);
     for (int page = 0; page < 4; ++page)
         cache.Insert(tile(page));
     cache.BeginView();
@@ -521,7 +563,7 @@ TEST(ViewerTileCacheTest, KeepsItsLimitButNeverDropsPiecesInView)
     EXPECT_EQ(cache.Count(), 3u);  // over the limit, but all three are in view
     cache.BeginView();
     cache.Trim();
-    EXPECT_EQ(cache.Bytes(), 2048u);
+    EXPECT_EQ(cache.Bytes(), 2 * piece);
     EXPECT_TRUE(cache.Contains(tile(2)->key));  // the most recently used stay
     EXPECT_TRUE(cache.Contains(tile(1)->key));
 }
@@ -532,21 +574,22 @@ TEST(ViewerTileCacheTest, PiecesWantedGoLastEvenWhenOlder)
     auto tile = [](int page) {
         auto t = std::make_shared<Tile>();
         t->key.page = page;
-        t->width = t->height = 16;  // 1 KiB
+        t->width = t->height = 16;
         t->pixels.reset(new uint8_t[t->Bytes()]);
         return t;
     };
+    const size_t piece = tile(0)->Bytes();
     ViewerTileCache cache;
-    cache.SetLimit(2048);
+    cache.SetLimit(2 * piece);
     for (int page = 0; page < 5; ++page)  // page 0 is the oldest
         cache.Insert(tile(page));
     cache.BeginView();
     cache.Trim([](const TileKey& key) { return key.page < 2; });
-    EXPECT_EQ(cache.Bytes(), 2048u);
+    EXPECT_EQ(cache.Bytes(), 2 * piece);
     EXPECT_TRUE(cache.Contains(tile(0)->key));
     EXPECT_TRUE(cache.Contains(tile(1)->key));
     // Over the limit with only wanted pieces left: the oldest of them goes.
-    cache.SetLimit(1024);
+    cache.SetLimit(piece);
     cache.Trim([](const TileKey&) { return true; });
     EXPECT_FALSE(cache.Contains(tile(0)->key));
     EXPECT_TRUE(cache.Contains(tile(1)->key));
@@ -626,7 +669,7 @@ TEST_F(ViewerLongDocumentTest, CacheStaysBoundedWhileScrollingThroughEveryPage)
     m_viewer->SetZoom(PD_ZOOM_CUSTOM, 0.5f, -1, -1, 1);  // pages 306 × 396
     constexpr size_t kLimit = 2u * 1024 * 1024;
     Impl()->SetCacheLimit(kLimit);
-    const size_t view = 4u * 306 * 396 * 4;  // at most four pages meet a 300-high window
+    const size_t view = 4u * 306 * 396 * 3;  // at most four pages meet a 300-high window
     int height = 0;
     m_viewer->GetDocumentSize(nullptr, &height);
     size_t largest = 0;

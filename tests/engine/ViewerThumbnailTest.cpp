@@ -124,11 +124,11 @@ TEST_F(ViewerThumbnailTest, GoingToAPageShowsItsRowAtTheTop)
 
 TEST_F(ViewerThumbnailTest, RenderedPiecesStayWithinTheStripAndItsReadAhead)
 {
-    // At the largest step a page takes 529 × 748 × 4 bytes: 300 pages would hold 450 MiB. One
+    // At the largest step a page takes 529 × 748 × 3 bytes: 300 pages would hold 340 MiB. One
     // thumbnail a row in a 560-pixel strip, at most four rows within a strip height of an
     // 800-high view.
     OpenStrip(300, 8, 560, 800);
-    const size_t thumbnail = 529u * 748 * 4;
+    const size_t thumbnail = 529u * 748 * 3;
     int height = 0;
     m_viewer->GetDocumentSize(nullptr, &height);
     size_t largest = 0;
@@ -148,7 +148,7 @@ TEST_F(ViewerThumbnailTest, ThePieceLimitFollowsTheStripsSize)
     // more than that, and a taller strip keeps more.
     OpenStrip(300, 2, 260, 600);
     const PixelRect page = PageRect(0), cell = Cell(0);
-    const size_t thumbnail = size_t(page.Width()) * page.Height() * 4;
+    const size_t thumbnail = size_t(page.Width()) * page.Height() * 3;
     const size_t columns = 260 / cell.Width();
     // Three strip heights meet at most this many rows.
     const size_t rows = 3 * 600 / cell.Height() + 2;
