@@ -8,14 +8,14 @@
 
 #include "ViewerFixture.h"
 #include "common/WaitFor.h"
-#include "engine/ViewerTile.h"
-#include "engine/ViewerTileCache.h"
+#include "engine/BoundedWork.h"
 #include "engine/DocumentImpl.h"
 #include "engine/EngineContext.h"
-#include "engine/ViewerRenderWorkers.h"
-#include "engine/BoundedWork.h"
-#include "engine/PageImpl.h"
 #include "engine/PDSDK_PageAhead.h"
+#include "engine/PageImpl.h"
+#include "engine/ViewerRenderWorkers.h"
+#include "engine/ViewerTile.h"
+#include "engine/ViewerTileCache.h"
 
 namespace orvend::test {
 namespace {
@@ -172,9 +172,11 @@ TEST_F(ViewerRenderTest, APieceHoldsRedGreenBlueBytesInRowsOfItsWidth)
         int x, y;  // in the page's grid
         uint8_t red, green, blue;
     } points[] = {
-        {40, 25, 0xFF, 0, 0},  {95, 21, 0xFF, 0, 0},       {105, 30, 0, 0xFF, 0},   {186, 49, 0, 0xFF, 0},
-        {40, 80, 0, 0, 0xFF},  {99, 92, 0, 0, 0xFF},       {120, 70, 51, 153, 204}, {149, 92, 51, 153, 204},
-        {160, 70, 0xFF, 0xFF, 0xFF}, {186, 92, 0xFF, 0xFF, 0xFF},
+        {40, 25, 0xFF, 0, 0},        {95, 21, 0xFF, 0, 0},  // red, top left
+        {105, 30, 0, 0xFF, 0},       {186, 49, 0, 0xFF, 0},  // green, top right
+        {40, 80, 0, 0, 0xFF},        {99, 92, 0, 0, 0xFF},  // blue, bottom left
+        {120, 70, 51, 153, 204},     {149, 92, 51, 153, 204},  // 0.2 0.6 0.8
+        {160, 70, 0xFF, 0xFF, 0xFF}, {186, 92, 0xFF, 0xFF, 0xFF},  // the paper
     };
     for (const auto& p : points) {
         const uint8_t* pixel = tile->pixels.get() + size_t(p.y - job.top) * tile->Stride() + size_t(p.x - job.left) * 3;

@@ -52,15 +52,14 @@ QRgb PictureAt(IPD_DIBitmap* picture, int x, int y)
 // The window's pixels against the viewer's picture of the view over the page's rectangle (less
 // its outermost pixels, where the borders go, and what the window shows over the page), and each
 // area's colour at its middle.
-void ExpectPageAsDrawn(const QImage& shot, IPD_Viewer* viewer, const QRect& page, const QRect& over,
-                       const char* where)
+void ExpectPageAsDrawn(const QImage& shot, IPD_Viewer* viewer, const QRect& page, const QRect& over, const char* where)
 {
     ASSERT_FALSE(page.isEmpty()) << where;
     IPD_DIBitmap* picture = viewer->GetRenderedBitmap(1);
     ASSERT_NE(picture, nullptr) << where;
-    const QRect compared =
-        page.adjusted(2, 2, -2, -2).intersected(QRect(0, 0, picture->GetWidth(), picture->GetHeight())).intersected(
-            shot.rect());
+    const QRect compared = page.adjusted(2, 2, -2, -2)
+                               .intersected(QRect(0, 0, picture->GetWidth(), picture->GetHeight()))
+                               .intersected(shot.rect());
     ASSERT_GT(compared.width() * compared.height(), 2000) << where;
     int mismatches = 0, inked = 0;
     for (int y = compared.top(); y <= compared.bottom(); ++y) {
