@@ -398,9 +398,15 @@ TEST_F(ViewerRenderTest, ZoomedAndTurnedPagesMatchTheEngineRenderer)
 {
     Open(SquarePages(2), 640, 480);
     m_viewer->SetRotation(1);
-    m_viewer->SetZoom(PD_ZOOM_CUSTOM, 6.0f, -1, -1, 1);  // larger than one piece: 600 × 1200
+    m_viewer->SetZoom(PD_ZOOM_CUSTOM, 8.0f, -1, -1, 1);  // larger than one piece: 800 × 1600
     m_viewer->GoToPagePosition(0, 10, 50);
     ASSERT_TRUE(m_host->RunTimer(m_viewer.get()));
+    ExpectPageInBackBuffer(0);
+    // Moved right, the page's first column of pieces is cut at the window's left edge: its rows
+    // are composed from inside the piece, a piece's width apart.
+    m_viewer->SetScrollX(m_viewer->GetScrollX() + 300);
+    ASSERT_TRUE(m_host->RunTimer(m_viewer.get()));
+    ASSERT_LT(PageRect(0).left, -100);
     ExpectPageInBackBuffer(0);
 }
 

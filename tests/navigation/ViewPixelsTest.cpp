@@ -23,16 +23,17 @@ using namespace navtest;
 
 namespace {
 
-// Four areas of a US Letter page, each with its own colour, and where each lies (page space).
+// Four areas of a US Letter page, each with its own colour: the lower left corner (page space)
+// of each, 234 × 288 points.
 struct ColourArea {
-    QPointF centre;
+    QPointF corner;
     QRgb colour;
 };
 const ColourArea kAreas[] = {
-    {{189, 576}, qRgb(0xFF, 0, 0)},
-    {{423, 576}, qRgb(0, 0xFF, 0)},
-    {{189, 216}, qRgb(0, 0, 0xFF)},
-    {{423, 216}, qRgb(51, 153, 204)},
+    {{72, 432}, qRgb(0xFF, 0, 0)},
+    {{306, 432}, qRgb(0, 0xFF, 0)},
+    {{72, 72}, qRgb(0, 0, 0xFF)},
+    {{306, 72}, qRgb(51, 153, 204)},
 };
 
 QByteArray ColourPage()
@@ -51,7 +52,8 @@ QRgb PictureAt(IPD_DIBitmap* picture, int x, int y)
 
 // The window's pixels against the viewer's picture of the view over the page's rectangle (less
 // its outermost pixels, where the borders go, and what the window shows over the page), and each
-// area's colour at its middle.
+// area's colour at a grid of points across it, from near its edges to its middle (rows taken
+// from the wrong place of a piece move the areas' edges).
 void ExpectPageAsDrawn(const QImage& shot, IPD_Viewer* viewer, const QRect& page, const QRect& over, const char* where)
 {
     ASSERT_FALSE(page.isEmpty()) << where;
@@ -75,13 +77,21 @@ void ExpectPageAsDrawn(const QImage& shot, IPD_Viewer* viewer, const QRect& page
     }
     EXPECT_EQ(mismatches, 0) << where;
     EXPECT_GT(inked, compared.width() * compared.height() / 4) << where;
+    int sampled = 0;
     for (const ColourArea& area : kAreas) {
-        const QPoint at(page.left() + int(area.centre.x() * page.width() / 612),
-                        page.top() + int((792 - area.centre.y()) * page.height() / 792));
-        if (!compared.contains(at) || over.contains(at))
-            continue;
-        EXPECT_EQ(shot.pixel(at), area.colour) << where << ": at " << at.x() << "," << at.y();
+        for (double across : {0.05, 0.25, 0.5, 0.75, 0.95}) {
+            for (double up : {0.05, 0.25, 0.5, 0.75, 0.95}) {
+                const QPointF point = area.corner + QPointF(234 * across, 288 * up);
+                const QPoint at(page.left() + int(point.x() * page.width() / 612),
+                                page.top() + int((792 - point.y()) * page.height() / 792));
+                if (!compared.contains(at) || over.contains(at))
+                    continue;
+                ++sampled;
+                EXPECT_EQ(shot.pixel(at), area.colour) << where << ": at " << at.x() << "," << at.y();
+            }
+        }
     }
+    EXPECT_GE(sampled, 10) << where;
 }
 
 class ViewPixelsTest : public AppFixture {};
