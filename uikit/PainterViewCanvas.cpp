@@ -3,6 +3,17 @@
 #include <QImage>
 #include <QPainter>
 
+#include <algorithm>
+#include <cstddef>
+
+namespace {
+
+// Rows of a piece converted at a time: 64 KiB at the widest piece, taken from the heap and given
+// back to it rather than mapped for each band.
+constexpr int kBandRows = 32;
+
+}  // namespace
+
 void CPainterViewCanvas::FillPaper(int left, int top, int right, int bottom)
 {
     m_painter->fillRect(QRect(left, top, right - left, bottom - top), Qt::white);
@@ -10,8 +21,14 @@ void CPainterViewCanvas::FillPaper(int left, int top, int right, int bottom)
 
 void CPainterViewCanvas::DrawPixels(const uint8_t* pixels, int width, int height, int stride, int left, int top)
 {
-    // The piece's R, G, B rows as they are: an image without alpha is converted onto the window's
-    // pixels line by line rather than blended pixel by pixel. The image only wraps the memory.
-    const QImage image(pixels, width, height, stride, QImage::Format_RGB888);
-    m_painter->drawImage(QPoint(left, top), image);
+    // The piece's rows are R, G, B. Drawn as they are, Qt fetches them onto the window's 32-bit
+    // pixels through its general path, three times as long as 32-bit rows took; converted a band
+    // at a time by Qt's vectorised conversion (a band stays in the cache and its copy on the
+    // heap), and then copied line by line, they cost about what 32-bit rows did
+    // (bench/orvend_piece_paint_bench.cpp).
+    for (int row = 0; row < height; row += kBandRows) {
+        const int rows = std::min(kBandRows, height - row);
+        const QImage band(pixels + size_t(row) * stride, width, rows, stride, QImage::Format_RGB888);
+        m_painter->drawImage(QPoint(left, top + row), band.convertToFormat(QImage::Format_RGB32));
+    }
 }
