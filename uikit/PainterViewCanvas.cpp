@@ -25,10 +25,17 @@ void CPainterViewCanvas::DrawPixels(const uint8_t* pixels, int width, int height
     // pixels through its general path, three times as long as 32-bit rows took; converted a band
     // at a time by Qt's vectorised conversion (a band stays in the cache and its copy on the
     // heap), and then copied line by line, they cost about what 32-bit rows did
-    // (bench/orvend_piece_paint_bench.cpp).
-    for (int row = 0; row < height; row += kBandRows) {
-        const int rows = std::min(kBandRows, height - row);
-        const QImage band(pixels + size_t(row) * stride, width, rows, stride, QImage::Format_RGB888);
-        m_painter->drawImage(QPoint(left, top + row), band.convertToFormat(QImage::Format_RGB32));
+    // (bench/orvend_piece_paint_bench.cpp). A repaint of part of the window converts that part
+    // only, as Qt would have copied only that part.
+    QRect shown(left, top, width, height);
+    if (m_painter->hasClipping())
+        shown &= m_painter->clipBoundingRect().toAlignedRect();
+    if (shown.isEmpty())
+        return;
+    const uint8_t* first = pixels + size_t(shown.top() - top) * stride + size_t(shown.left() - left) * 3;
+    for (int row = 0; row < shown.height(); row += kBandRows) {
+        const int rows = std::min(kBandRows, shown.height() - row);
+        const QImage band(first + size_t(row) * stride, shown.width(), rows, stride, QImage::Format_RGB888);
+        m_painter->drawImage(QPoint(shown.left(), shown.top() + row), band.convertToFormat(QImage::Format_RGB32));
     }
 }
