@@ -21,12 +21,11 @@ void CPainterViewCanvas::FillPaper(int left, int top, int right, int bottom)
 
 void CPainterViewCanvas::DrawPixels(const uint8_t* pixels, int width, int height, int stride, int left, int top)
 {
-    // The piece's rows are R, G, B. Drawn as they are, Qt fetches them onto the window's 32-bit
-    // pixels through its general path, three times as long as 32-bit rows took; converted a band
-    // at a time by Qt's vectorised conversion (a band stays in the cache and its copy on the
-    // heap), and then copied line by line, they cost about what 32-bit rows did
-    // (bench/orvend_piece_paint_bench.cpp). A repaint of part of the window converts that part
-    // only, as Qt would have copied only that part.
+    // The piece's rows are R, G, B. Qt draws such an image onto the window's 32-bit pixels through
+    // its general pixel-by-pixel path, three to four times as long as 32-bit rows; converted a band
+    // at a time by Qt's vectorised conversion (a band stays in the cache, its copy on the heap) and
+    // then copied line by line, they take a little longer than 32-bit rows did
+    // (bench/orvend_piece_paint_bench.cpp). A repaint of part of the window converts that part only.
     QRect shown(left, top, width, height);
     if (m_painter->hasClipping())
         shown &= m_painter->clipBoundingRect().toAlignedRect();
