@@ -179,18 +179,17 @@ bool ViewerRecording::TakeRecorded()
     return inView;
 }
 
-// Recorded content is kept for the pages within a window height of the view: a reader turning back
-// finds the page behind kept and only drawing left to do, and the content of pages farther is let
-// go (a reader paging on never comes back to it). A thumbnail strip keeps it only for its view and
-// its read-ahead: a thumbnail is drawn again from its page's content only after a zoom step or a
-// change, and the strip keeps no pieces behind its view, so what it moved past would be held for
-// nothing while it follows the page view. The limit, twice those pages, leaves room for the pages
-// a step takes in before the pages left behind are let go.
+// Recorded content is kept for twice the pages within a window height of the view: a reader turning
+// back finds the page behind kept and only drawing left to do, and the content of pages farther is
+// let go (a reader paging on never comes back to it). A thumbnail strip keeps it once, and only for
+// its view and its read-ahead: a thumbnail is drawn again from its page's content only after a zoom
+// step or a change, and the strip keeps no pieces behind its view, so what it moved past would be
+// held for nothing while it follows the page view.
 void ViewerRecording::FollowView()
 {
     const ViewerPlacement::DocArea kept = m_place.thumbnails ? m_place.ReadAheadArea() : m_place.NearArea();
     const size_t pagesKept = m_place.layout.PagesIn(kept.left, kept.top, kept.right, kept.bottom).size();
-    m_contents.SetLimit(2 * pagesKept);
+    m_contents.SetLimit((m_place.thumbnails ? 1 : 2) * pagesKept);
     // The single-page layouts lay out only the page (pair) shown: the content of the pages before
     // and after stays within the limit, for the next turn.
     if (m_place.IsSinglePageLayout())
