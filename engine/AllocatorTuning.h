@@ -11,7 +11,8 @@
 // TuneAllocator fixes the two limits at start-up instead. Blocks below kMmapThreshold (a page's
 // text arrays, MuPDF's structured text and display-list pieces, glyphs) come from the heap and
 // are used again by the next page; at most kTrimThreshold of free memory stays at the top of each
-// heap. Larger blocks (the viewer's rendered pieces of up to 1 MiB, back buffers, page bitmaps)
+// heap while pages are drawn, and ReturnFreeMemory gives it back once the drawing has gone idle
+// (glibc's own malloc_trim leaves the tops of all heaps but the main one). Larger blocks (the viewer's rendered pieces of up to 1 MiB, back buffers, page bitmaps)
 // are mapped on their own and go back to the system when freed: the viewer's caches are bounded,
 // and what they let go must not stay behind in a render thread's heap, where freed pieces
 // interleaved with small blocks would never be returned.
@@ -28,12 +29,17 @@ namespace orvend::engine {
 constexpr size_t kMmapThreshold = 256u << 10;
 constexpr size_t kTrimThreshold = 8u << 20;
 constexpr int kArenaMax = 4;
+// What a heap takes from the system beyond a request when it grows, and leaves when it trims
+// (glibc's default, set so that ReturnFreeMemory can put it back after trimming without it).
+constexpr size_t kTopPad = 128u << 10;
 
 // Sets the limits (glibc only; elsewhere it does nothing). True when they were set.
 bool TuneAllocator();
 
-// Gives the free memory of every arena back to the system (glibc's malloc_trim), not only what
-// lies above kTrimThreshold at the top: for the moment threads that drew much have gone idle.
+// Gives the free memory of every arena back to the system, not only what lies above
+// kTrimThreshold at the top: the free top of each heap and the free pages between live blocks
+// (glibc's malloc_trim). For the moment threads that drew much have gone idle; it starts and
+// joins a short thread per heap to reach each heap's top.
 void ReturnFreeMemory();
 
 }  // namespace orvend::engine

@@ -46,6 +46,7 @@ void ViewerLayout::Build(const std::vector<PageGeometry>& pages, const LayoutSet
     m_pages.assign(pages.size(), Placed{});
     m_rows.clear();
     m_width = m_height = 0;
+    m_cellWidth = m_cellStep = m_gridLeft = 0;
     if (pages.empty())
         return;
     if (settings.thumbnails)
@@ -75,6 +76,7 @@ void ViewerLayout::BuildRows(const std::vector<PageGeometry>& pages, const Layou
     const int64_t contentWidth = leftWidth + (rightWidth > 0 ? gap + rightWidth : 0);
     m_width = 2 * margin + contentWidth;
 
+    m_rows.reserve((end - first + m_pagesPerRow - 1) / m_pagesPerRow);
     int64_t y = margin;
     for (int rowStart = first; rowStart < end; rowStart += m_pagesPerRow) {
         const int rowEnd = std::min(end, rowStart + m_pagesPerRow);
@@ -93,7 +95,6 @@ void ViewerLayout::BuildRows(const std::vector<PageGeometry>& pages, const Layou
             const int64_t top = y + (rowHeight - size.height) / 2;
             Placed& placed = m_pages[i];
             placed.page = DocRect{x, top, x + size.width, top + size.height};
-            placed.bounds = placed.page;
             placed.laidOut = true;
         }
         m_rows.push_back(Row{y, y + rowHeight, rowStart, rowEnd - 1});
@@ -119,13 +120,16 @@ void ViewerLayout::BuildGrid(const std::vector<PageGeometry>& pages, const Layou
     const int columns = static_cast<int>(std::clamp<int64_t>(room / (cellWidth + gap), 1, count));
     m_pagesPerRow = columns;
     m_width = 2 * margin + columns * cellWidth + (columns - 1) * gap;
+    m_cellWidth = cellWidth;
+    m_cellStep = cellWidth + gap;
+    m_gridLeft = margin;
+    m_rows.reserve((count + columns - 1) / columns);
     int64_t y = margin;
     for (int rowStart = 0; rowStart < count; rowStart += columns) {
         const int rowEnd = std::min(count, rowStart + columns);
         for (int i = rowStart; i < rowEnd; ++i) {
             const int64_t cellLeft = margin + (i - rowStart) * (cellWidth + gap);
             Placed& placed = m_pages[i];
-            placed.bounds = DocRect{cellLeft, y, cellLeft + cellWidth, y + cellHeight};
             const int64_t left = cellLeft + (cellWidth - sizes[i].width) / 2;
             const int64_t top = y + kThumbnailPadding + (maxHeight - sizes[i].height) / 2;
             placed.page = DocRect{left, top, left + sizes[i].width, top + sizes[i].height};
@@ -149,7 +153,22 @@ DocRect ViewerLayout::PageRect(int page) const
 
 DocRect ViewerLayout::Bounds(int page) const
 {
-    return IsLaidOut(page) ? m_pages[page].bounds : DocRect{};
+    if (!IsLaidOut(page))
+        return DocRect{};
+    return m_cellWidth > 0 ? CellOf(page) : m_pages[page].page;
+}
+
+DocRect ViewerLayout::CellOf(int page) const
+{
+    // Every page of the grid is laid out, a row of m_pagesPerRow cells after another.
+    const Row& row = m_rows[page / m_pagesPerRow];
+    const int64_t left = m_gridLeft + (page - row.firstPage) * m_cellStep;
+    return DocRect{left, row.top, left + m_cellWidth, row.bottom};
+}
+
+size_t ViewerLayout::HeldBytes() const
+{
+    return m_pages.capacity() * sizeof(Placed) + m_rows.capacity() * sizeof(Row);
 }
 
 int ViewerLayout::FirstPageOfRow(int page) const
@@ -166,7 +185,7 @@ std::vector<int> ViewerLayout::PagesIn(int64_t left, int64_t top, int64_t right,
     auto row = std::partition_point(m_rows.begin(), m_rows.end(), [top](const Row& r) { return r.bottom <= top; });
     for (; row != m_rows.end() && row->top < bottom; ++row) {
         for (int i = row->firstPage; i <= row->lastPage; ++i) {
-            if (m_pages[i].bounds.Intersects(left, top, right, bottom))
+            if (Bounds(i).Intersects(left, top, right, bottom))
                 found.push_back(i);
         }
     }

@@ -1,6 +1,7 @@
 #pragma once
 // Internal to the engine: where the viewer puts each page, in document pixels. Plain arithmetic
 // over the page sizes; no MuPDF and no host.
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -63,6 +64,8 @@ public:
     int PagesPerRow() const { return m_pagesPerRow; }
     // The laid-out pages whose bounds meet the rectangle, ascending.
     std::vector<int> PagesIn(int64_t left, int64_t top, int64_t right, int64_t bottom) const;
+    // The bytes the layout holds for its pages and rows.
+    size_t HeldBytes() const;
 
     // The zoom of a fit mode (PD_ZoomMode 3, 4, 5, 7) for the client area of the settings, at
     // that resolution (zoom 1 shows a point as dpi / 72 pixels); 0 when there is nothing to fit.
@@ -78,21 +81,29 @@ private:
         int64_t top = 0, bottom = 0;
         int firstPage = 0, lastPage = 0;
     };
+    // A page's rectangle only: its bounds are the rectangle itself in rows, and in a thumbnail
+    // grid its cell, worked out from its row and column (CellOf). A book of thousands of pages is
+    // laid out once for the page view and once for the strip, for as long as it is open.
     struct Placed {
         DocRect page;
-        DocRect bounds;
         bool laidOut = false;
     };
 
     void BuildRows(const std::vector<PageGeometry>& pages, const LayoutSettings& settings);
     void BuildGrid(const std::vector<PageGeometry>& pages, const LayoutSettings& settings);
     int RowPages(const LayoutSettings& settings) const;
+    // The cell of a page laid out in the thumbnail grid.
+    DocRect CellOf(int page) const;
 
     std::vector<Placed> m_pages;
     std::vector<Row> m_rows;
     int64_t m_width = 0;
     int64_t m_height = 0;
     int m_pagesPerRow = 1;
+    // The thumbnail grid's cells (a cell width of 0: rows, where a page's bounds are the page).
+    int64_t m_cellWidth = 0;
+    int64_t m_cellStep = 0;  // from one cell's left to the next one's: the width and the gap
+    int64_t m_gridLeft = 0;
 };
 
 }  // namespace orvend::engine

@@ -179,22 +179,24 @@ bool ViewerRecording::TakeRecorded()
     return inView;
 }
 
-// Recorded content is kept for twice the pages within a window height of the view, once in a
-// thumbnail strip (a thumbnail is drawn again from its page's content only after a zoom step or a
-// change). The content of pages farther than that is let go: a reader paging on never comes back
-// to it, and one turning back finds the page behind kept and only drawing left to do.
+// Recorded content is kept for twice the pages within a window height of the view: a reader turning
+// back finds the page behind kept and only drawing left to do, and the content of pages farther is
+// let go (a reader paging on never comes back to it). A thumbnail strip keeps it once, and only for
+// its view and its read-ahead: a thumbnail is drawn again from its page's content only after a zoom
+// step or a change, and the strip keeps no pieces behind its view, so what it moved past would be
+// held for nothing while it follows the page view.
 void ViewerRecording::FollowView()
 {
-    const ViewerPlacement::DocArea near = m_place.NearArea();
-    const size_t pagesNear = m_place.layout.PagesIn(near.left, near.top, near.right, near.bottom).size();
-    m_contents.SetLimit((m_place.thumbnails ? 1 : 2) * pagesNear);
+    const ViewerPlacement::DocArea kept = m_place.thumbnails ? m_place.ReadAheadArea() : m_place.NearArea();
+    const size_t pagesKept = m_place.layout.PagesIn(kept.left, kept.top, kept.right, kept.bottom).size();
+    m_contents.SetLimit((m_place.thumbnails ? 1 : 2) * pagesKept);
     // The single-page layouts lay out only the page (pair) shown: the content of the pages before
     // and after stays within the limit, for the next turn.
     if (m_place.IsSinglePageLayout())
         return;
     m_contents.DropWhere([&](int page) {
         const DocRect rect = m_place.layout.PageRect(page);
-        return rect.IsEmpty() || !rect.Intersects(near.left, near.top, near.right, near.bottom);
+        return rect.IsEmpty() || !rect.Intersects(kept.left, kept.top, kept.right, kept.bottom);
     });
 }
 

@@ -57,7 +57,8 @@ public:
     // Takes over what the recorder thread recorded (and stops it once the document no longer
     // shows what it reads); whether a page in view was among it.
     bool TakeRecorded();
-    // Keeps the content of the pages around the view only (ViewerPlacement::NearArea).
+    // Keeps the content of the pages around the view only (ViewerPlacement::NearArea; a thumbnail
+    // strip's: its view and read-ahead, ViewerPlacement::ReadAheadArea).
     void FollowView();
     // Forgets the pages gathered for the recorder thread since the last AskRecorder.
     void ForgetAsks() { m_asks.clear(); }

@@ -10,6 +10,7 @@
 #endif
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -81,6 +82,63 @@ TEST_F(AllocatorTuningTest, FreedMemoryBelowTheTrimLimitStaysForTheNextPage)
         std::free(block);
     EXPECT_GE(mallinfo2().keepcost, 4 * engine::kMmapThreshold / 2);
     EXPECT_LT(mallinfo2().keepcost, engine::kTrimThreshold + engine::kMmapThreshold);
+}
+
+// The private memory written (Private_Dirty) of the mapping holding the address, and its name
+// ("[heap]" for the main heap, empty for an anonymous mapping such as the other heaps).
+size_t DirtyKiBAround(const void* address, std::string* name)
+{
+    FILE* smaps = std::fopen("/proc/self/smaps", "r");
+    if (!smaps)
+        return 0;
+    const auto at = reinterpret_cast<uintptr_t>(address);
+    char line[512];
+    bool inside = false;
+    size_t dirty = 0;
+    while (std::fgets(line, sizeof line, smaps)) {
+        unsigned long start = 0, end = 0;
+        char path[256] = "";
+        if (std::sscanf(line, "%lx-%lx %*s %*s %*s %*s %255s", &start, &end, path) >= 2) {
+            inside = start <= at && at < end;
+            if (inside)
+                *name = path;
+        } else if (inside) {
+            std::sscanf(line, "Private_Dirty: %zu kB", &dirty);
+        }
+    }
+    std::fclose(smaps);
+    return dirty;
+}
+
+TEST_F(AllocatorTuningTest, TheFreeTopOfAThreadsHeapGoesBackWhenMemoryIsReturned)
+{
+    // A thread draws a page's worth of blocks in a heap of its own and frees them: 4 MiB lie free
+    // at that heap's top, under the trim limit, kept for its next page; the thread ends.
+    constexpr size_t kBlock = engine::kMmapThreshold / 2, kBlocks = 32;
+    const void* inHeap = nullptr;
+    std::string name = "[heap]";
+    for (int attempt = 0; attempt < 8 && name == "[heap]"; ++attempt) {
+        std::thread([&] {
+            std::vector<void*> blocks;
+            for (size_t i = 0; i < kBlocks; ++i)
+                blocks.push_back(Touched(kBlock));
+            inHeap = blocks.front();
+            for (auto block = blocks.rbegin(); block != blocks.rend(); ++block)
+                std::free(*block);
+        }).join();
+        DirtyKiBAround(inHeap, &name);
+    }
+    ASSERT_NE(name, "[heap]") << "no thread was given a heap other than the main one";
+    ASSERT_GE(DirtyKiBAround(inHeap, &name), kBlocks * kBlock / 1024 * 3 / 4);
+    // Once the drawing has gone idle that memory goes back to the system.
+    engine::ReturnFreeMemory();
+    EXPECT_LT(DirtyKiBAround(inHeap, &name), kBlocks * kBlock / 1024 / 4);
+    // The heap serves the next page all the same.
+    std::thread([] {
+        void* block = Touched(kBlock);
+        EXPECT_NE(block, nullptr);
+        std::free(block);
+    }).join();
 }
 
 TEST_F(AllocatorTuningTest, ThreadsShareABoundedNumberOfHeaps)

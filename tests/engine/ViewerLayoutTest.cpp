@@ -1,7 +1,10 @@
 // Layout of the engine viewer: page rectangles in every layout, thumbnails, rotation, fit zooms.
+#include <algorithm>
 #include <cmath>
+#include <tuple>
 
 #include "ViewerFixture.h"
+#include "engine/ViewerLayout.h"
 
 namespace orvend::test {
 namespace {
@@ -111,6 +114,57 @@ TEST_F(ViewerLayoutTest, ThumbnailGridHasCellsWithRoomForNumbers)
     }
     m_viewer->SetClientSize(200, 300);
     EXPECT_EQ(m_viewer->GetFlowDirection(), PD_FLOW_VERTICAL);
+}
+
+TEST(ViewerLayoutMemory, ABooksLayoutHoldsARectangleAPageAndItsRows)
+{
+    // A book of 2,000 pages stays laid out twice (the page view, the strip) while it is open: a
+    // rectangle a page and its rows, no second rectangle for bounds the rows and columns give.
+    using orvend::engine::DocRect;
+    using orvend::engine::LayoutSettings;
+    using orvend::engine::PageGeometry;
+    using orvend::engine::ViewerLayout;
+    const std::vector<PageGeometry> pages(2000, PageGeometry{0, 0, 595, 842, 0});
+    struct Case {
+        const char* name;
+        LayoutSettings settings;
+        size_t rows;
+    };
+    LayoutSettings grid;
+    grid.thumbnails = true;
+    grid.scaleX = grid.scaleY = 0.125;
+    grid.gap = 4;
+    grid.margin = 10;
+    grid.clientWidth = 260;  // pages of 74 × 105, cells of 86 × 129: two columns
+    LayoutSettings facing;
+    facing.mode = PD_LAYOUT_CONTINUOUS_FACING;
+    for (const Case& c : {Case{"continuous", LayoutSettings{}, 2000}, Case{"facing", facing, 1000}, Case{"grid", grid, 1000}}) {
+        ViewerLayout layout;
+        layout.Build(pages, c.settings);
+        EXPECT_LE(layout.HeldBytes(), pages.size() * (sizeof(DocRect) + 8) + c.rows * 24) << c.name;
+        // Bounds: the page itself in rows, the cell in the grid; what PagesIn finds meets them.
+        for (int page : {0, 1, 2, 1001, 1999}) {
+            const DocRect bounds = layout.Bounds(page), rect = layout.PageRect(page);
+            if (c.settings.thumbnails) {
+                const int64_t cellWidth = 74 + 2 * ViewerLayout::kThumbnailPadding;
+                const int64_t cellHeight = 105 + ViewerLayout::kThumbnailPadding + ViewerLayout::kThumbnailLabelHeight;
+                EXPECT_EQ(bounds.left, 10 + (page % 2) * (cellWidth + 4)) << page;
+                EXPECT_EQ(bounds.right - bounds.left, cellWidth) << page;
+                EXPECT_EQ(bounds.top, 10 + (page / 2) * (cellHeight + 4)) << page;
+                EXPECT_EQ(bounds.bottom - bounds.top, cellHeight) << page;
+                EXPECT_TRUE(bounds.left < rect.left && rect.right < bounds.right && bounds.top < rect.top &&
+                            rect.bottom < bounds.bottom)
+                    << page;
+            } else {
+                EXPECT_EQ(std::make_tuple(bounds.left, bounds.top, bounds.right, bounds.bottom),
+                          std::make_tuple(rect.left, rect.top, rect.right, rect.bottom))
+                    << page;
+            }
+            const std::vector<int> found = layout.PagesIn(bounds.left, bounds.top, bounds.right, bounds.bottom);
+            EXPECT_NE(std::find(found.begin(), found.end(), page), found.end()) << c.name << " " << page;
+        }
+        EXPECT_TRUE(layout.PagesIn(0, layout.Height(), layout.Width(), layout.Height() + 100).empty()) << c.name;
+    }
 }
 
 TEST_F(ViewerLayoutTest, ViewRotationTurnsEveryPage)

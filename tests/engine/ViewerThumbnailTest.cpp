@@ -2,6 +2,7 @@
 // no margin, 96 dpi), the nine zoom steps, cells with room for the page number, and a rendered-
 // piece memory of its own.
 #include "ViewerFixture.h"
+#include "common/WaitFor.h"
 #include "engine/PDSDK_Thumbnails.h"
 
 namespace orvend::test {
@@ -140,6 +141,50 @@ TEST_F(ViewerThumbnailTest, RenderedPiecesStayWithinTheStripAndItsReadAhead)
     EXPECT_GT(largest, 0u);
     EXPECT_LE(largest, 6 * thumbnail);
     EXPECT_EQ(m_host->visible.count(299), 1u);
+}
+
+TEST_F(ViewerThumbnailTest, RecordedContentIsKeptForTheStripAndItsReadAheadOnly)
+{
+    // One thumbnail a row (cells of 305 pixels) in a 600-pixel strip that follows the page view a
+    // page at a time, as paging moves it: the pages in view and a strip height the way it moves
+    // keep their recorded content, those it has moved past none.
+    OpenStrip(60, 4, 260, 600);
+    const int cell = Cell(0).Height();
+    ASSERT_EQ(cell, 305);
+    const auto showAndReadAhead = [&](int first) {
+        m_viewer->SetScrollY(first * cell);
+        EXPECT_TRUE(m_host->RunTimer(m_viewer.get()));
+        m_viewer->FinishDeferredRender();
+        EXPECT_TRUE(m_host->RunTimer(m_viewer.get()));
+        EXPECT_TRUE(WaitFor([this] { return Impl()->OutstandingJobs() == 0; }, "all pieces drawn"));
+        m_viewer->OnTimerStep();
+        EXPECT_TRUE(Impl()->IsViewComplete()) << "at page " << first;
+    };
+    // Which pages hold content: those whose cell meets the view and the strip height beyond it
+    // the way the strip last moved (down: below the view; up: above it).
+    const auto expectContentFor = [&](int first, int direction) {
+        for (int page = 0; page < 60; ++page) {
+            const PixelRect at = Cell(page);
+            const bool inView = at.bottom > 0 && at.top < 600;
+            const bool ahead = direction > 0 ? at.top >= 600 && at.top < 1200 : at.bottom <= 0 && at.bottom > -600;
+            if (inView) {
+                EXPECT_TRUE(Impl()->HasContent(page)) << "page " << page << " in view at " << first;
+            } else if (!ahead) {
+                EXPECT_FALSE(Impl()->HasContent(page)) << "page " << page << " kept at " << first;
+            }
+        }
+    };
+    for (int first = 0; first <= 20; ++first) {
+        showAndReadAhead(first);
+        expectContentFor(first, 1);
+    }
+    // Turning back, the thumbnail coming into view is recorded and drawn; the content kept turns
+    // with the strip.
+    for (int first = 19; first >= 14; --first) {
+        showAndReadAhead(first);
+        EXPECT_EQ(Impl()->ReadingDirection(), -1);
+        expectContentFor(first, -1);
+    }
 }
 
 TEST_F(ViewerThumbnailTest, ThePieceLimitFollowsTheStripsSize)
