@@ -2,10 +2,14 @@
 // bounds; a page over its bound says so, and another thread can stop a document's page work.
 #include <algorithm>
 #include <atomic>
-#include <cstdlib>
 #include <chrono>
+#include <condition_variable>
+#include <cstdlib>
 #include <future>
+#include <memory>
+#include <mutex>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "DocumentTestSupport.h"
@@ -288,43 +292,122 @@ TEST_F(WorkBounds, AHeavyPathDrawnInBandsLooksAsDrawnInOnePiece)
     EXPECT_GT(dark, static_cast<long>(inBands.size() / 8)) << "the zigzag was drawn";
 }
 
-// A piece held inside one image decode (a JBIG2 page of 16,384 × 16,384 pixels, seconds of
-// work MuPDF cannot interrupt) does not hold the closing view: the workers are let go and end
-// by themselves. Returns the count of threads let go before.
-int LetGoOfAPieceHeldInOneImageDecode(IPD_Page* page)
+// The state of an image decode the test holds: the drawing thread says when it is inside the
+// decode and stays there until the test lets it out.
+struct DecodeHold {
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool entered = false;
+    bool released = false;
+};
+
+// An image whose decode is held by the test: a piece drawn over it stays inside one MuPDF call
+// that no cookie interrupts, as it does inside the decode of a JBIG2 page of seconds, for as long
+// as the test wants and however fast the machine is.
+struct HeldImage {
+    fz_image super;
+    std::shared_ptr<DecodeHold> hold;  // placed in MuPDF's zeroed allocation, destroyed by DropHeld
+};
+
+fz_pixmap* DecodeHeld(fz_context* ctx, fz_image* image, fz_irect* subarea, int, int, int* l2factor)
+{
+    DecodeHold& hold = *reinterpret_cast<HeldImage*>(image)->hold;
+    {
+        std::unique_lock lock(hold.mutex);
+        hold.entered = true;
+        hold.changed.notify_all();
+        hold.changed.wait(lock, [&hold] { return hold.released; });
+    }
+    if (subarea)
+        *subarea = fz_make_irect(0, 0, image->w, image->h);  // decoded whole
+    if (l2factor)
+        *l2factor = 0;
+    fz_pixmap* pixmap = fz_new_pixmap(ctx, fz_device_gray(ctx), image->w, image->h, nullptr, 0);
+    fz_clear_pixmap_with_value(ctx, pixmap, 0);
+    return pixmap;
+}
+
+size_t HeldSize(fz_context*, fz_image* image)
+{
+    return sizeof(HeldImage) + static_cast<size_t>(image->w) * image->h;
+}
+
+void DropHeld(fz_context*, fz_image* image)
+{
+    std::destroy_at(&reinterpret_cast<HeldImage*>(image)->hold);
+}
+
+// A page's content of one held image filling 612 × 792 points, and the hold.
+class HeldDecodeList {
+public:
+    HeldDecodeList() : m_hold(std::make_shared<DecodeHold>())
+    {
+        fz_context* ctx = engine::ThreadContext();
+        HeldImage* image = fz_new_derived_image(ctx, 64, 64, 8, fz_device_gray(ctx), 72, 72, 0, 0, nullptr, nullptr,
+                                                nullptr, HeldImage, DecodeHeld, HeldSize, DropHeld);
+        std::construct_at(&image->hold, m_hold);
+        m_list = fz_new_display_list(ctx, fz_make_rect(0, 0, 612, 792));
+        fz_device* device = fz_new_list_device(ctx, m_list);
+        fz_fill_image(ctx, device, &image->super, fz_scale(612, 792), 1, fz_default_color_params);
+        fz_close_device(ctx, device);
+        fz_drop_device(ctx, device);
+        fz_drop_image(ctx, &image->super);
+    }
+    ~HeldDecodeList()
+    {
+        Release();
+        DropList();
+    }
+    fz_display_list* List() const { return m_list; }
+    // The test's own reference goes (a drawing job keeps its own).
+    void DropList()
+    {
+        if (m_list)
+            fz_drop_display_list(engine::ThreadContext(), std::exchange(m_list, nullptr));
+    }
+    bool Entered()
+    {
+        std::lock_guard lock(m_hold->mutex);
+        return m_hold->entered;
+    }
+    void Release()
+    {
+        std::lock_guard lock(m_hold->mutex);
+        m_hold->released = true;
+        m_hold->changed.notify_all();
+    }
+
+private:
+    std::shared_ptr<DecodeHold> m_hold;
+    fz_display_list* m_list = nullptr;
+};
+
+// A view closes while its only worker is inside the held decode: closing does not wait for it,
+// the worker is let go. Returns the count of threads let go before.
+int CloseTheViewInsideTheDecode(HeldDecodeList& held)
 {
     using namespace orvend::engine;
     ScopedWorkBounds unbounded(0, 0);
-    fz_display_list* list = nullptr;
-    {
-        BoundedWork recording(WorkKind::Page);
-        list = RecordPageContents(ThreadContext(), PageImpl::From(page)->FzPage(), recording.Cookie());
-        EXPECT_TRUE(list);
-    }
     const int before = DrawingThreadsLetGo();
-    // The view may close between the piece's start and the decode's, and the abort then stops
-    // the piece before the decode: the worker ends in time and nothing is let go. So the view
-    // opens and closes again until its worker was inside the decode as it closed (a destructor
-    // that waited for the decode instead would keep this from ever happening).
-    const bool letGo = WaitFor(
-        [&] {
-            auto workers = std::make_unique<ViewerRenderWorkers>(1);
-            TileJob job;
-            job.list = fz_keep_display_list(ThreadContext(), list);  // the job's reference
-            job.pageToPixels = fz_scale(1, 1);
-            job.width = 612;
-            job.height = 792;
-            workers->Submit({job});
-            const std::shared_ptr<WorkGroup> drawing = workers->Drawing();
-            if (!WaitFor([&] { return drawing->Running() > 0; }, "the piece's drawing started"))
-                return false;
-            workers.reset();
-            return DrawingThreadsLetGo() > before;
-        },
-        "a worker let go inside the decode");
-    fz_drop_display_list(ThreadContext(), list);
-    EXPECT_TRUE(letGo);
+    auto workers = std::make_unique<ViewerRenderWorkers>(1);
+    TileJob job;
+    job.list = fz_keep_display_list(ThreadContext(), held.List());  // the job's reference
+    job.pageToPixels = fz_scale(1, 1);
+    job.width = 612;
+    job.height = 792;
+    workers->Submit({job});
+    EXPECT_TRUE(WaitFor([&held] { return held.Entered(); }, "the piece's drawing is inside the decode"));
+    // Closed on a thread of its own, so that a close that waited for the decode fails here
+    // instead of waiting for ever: the decode is let out only once the wait has run out.
+    auto closing = std::async(std::launch::async, [&workers] { workers.reset(); });
+    if (!WaitFor([&closing] { return closing.wait_for(std::chrono::seconds(0)) == std::future_status::ready; },
+                 "the view closed while its worker is inside the decode")) {
+        ADD_FAILURE() << "closing the view waited for the decode";
+        held.Release();
+    }
+    closing.wait();
     EXPECT_EQ(before + 1, DrawingThreadsLetGo());
+    held.DropList();
     return before;
 }
 
@@ -337,9 +420,10 @@ void WaitForTheThreadsLetGo(int count)
 
 TEST_F(WorkBounds, ClosingTheViewLetsGoOfAPieceHeldInOneImageDecode)
 {
-    Open(Jbig2SlowPdf(16384));
-    const int before = LetGoOfAPieceHeldInOneImageDecode(m_page.get());
+    HeldDecodeList held;
+    const int before = CloseTheViewInsideTheDecode(held);
     // The thread ends by itself once the decode is over; the test leaves nothing running.
+    held.Release();
     WaitForTheThreadsLetGo(before);
 }
 
@@ -347,11 +431,10 @@ TEST_F(WorkBounds, ClosingTheViewLetsGoOfAPieceHeldInOneImageDecode)
 // decode: the worker finishes on an engine that is still there, instead of on a freed one.
 TEST_F(WorkBounds, UnloadingTheEngineLeavesAPieceLetGoItsEngine)
 {
-    Open(Jbig2SlowPdf(16384));
-    const int before = LetGoOfAPieceHeldInOneImageDecode(m_page.get());
-    m_page.reset();
-    m_document.reset();
+    HeldDecodeList held;
+    const int before = CloseTheViewInsideTheDecode(held);
     PDF_UnLoadSDK();
+    held.Release();
     WaitForTheThreadsLetGo(before);
     ASSERT_EQ(0, PDF_LoadSDK(nullptr));
 }
