@@ -10,6 +10,29 @@ bash "$top/scripts/build-sanitized.sh" "$build" -DORVEND_SANITIZE=ON
 export ASAN_OPTIONS="detect_leaks=1:strict_string_checks=1"
 export LSAN_OPTIONS="suppressions=$top/tests/sanitizers/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
+
+# LeakSanitizer's stop-the-world tracer now and then crashes at the program's exit when a thread
+# is ending at that moment ("Tracer caught signal 11", then "LeakSanitizer has encountered a fatal
+# error"): the leak check never ran, nothing was found. A program that ends so with every test
+# passed is run once more; every other failure, a leak report among them, fails the stage.
+run_tests() {
+    local log status
+    log=$(mktemp)
+    set +e
+    "$@" 2>&1 | tee "$log"
+    status=${PIPESTATUS[0]}
+    set -e
+    if [ "$status" -ne 0 ] && grep -q "^Tracer caught signal" "$log" &&
+        grep -q "LeakSanitizer has encountered a fatal error" "$log" &&
+        grep -q "^\[  PASSED  \]" "$log" && ! grep -q "^\[  FAILED  \]" "$log"; then
+        echo "LeakSanitizer's tracer crashed at the exit of $1 with every test passed: running it once more"
+        status=0
+        "$@" || status=$?
+    fi
+    rm -f "$log"
+    return "$status"
+}
+
 cd "$build/tests"
-./test_engine --gtest_brief=1
-./test_service --gtest_brief=1
+run_tests ./test_engine --gtest_brief=1
+run_tests ./test_service --gtest_brief=1
