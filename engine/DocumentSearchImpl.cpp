@@ -14,6 +14,7 @@
 #include "engine/TextLayout.h"
 #include "engine/TextSearch.h"
 #include "engine/UnicodeText.h"
+#include "engine/UnsavedChanges.h"
 
 namespace orvend::engine {
 namespace {
@@ -75,16 +76,7 @@ bool DocumentSearchImpl::SourceOf(DocumentImpl* document, Source* out)
     if (!ctx || !doc)
         return false;
     out->password = document->OpenedWith();
-    bool changed = true;
-    fz_var(changed);
-    fz_try(ctx)
-    {
-        changed = pdf_has_unsaved_changes(ctx, doc) != 0;
-    }
-    fz_catch(ctx)
-    {
-        changed = true;
-    }
+    const bool changed = HasUnsavedChanges(ctx, doc);
     // The file itself when it is what the document shows; else a copy of the document, so the
     // search finds what the user sees (pages inserted or deleted, text edited).
     if (!changed && !document->Path().empty() && !document->FileInMemory()) {
@@ -229,8 +221,7 @@ void DocumentSearchImpl::ReadPages()
 void DocumentSearchImpl::LowerPageCount(int pages)
 {
     int count = m_pageCount.load();
-    while (pages < count && !m_pageCount.compare_exchange_weak(count, pages)) {
-    }
+    while (pages < count && !m_pageCount.compare_exchange_weak(count, pages)) {}
 }
 
 bool DocumentSearchImpl::SearchPage(fz_context* ctx, pdf_document* doc, int index, PageHits* found)

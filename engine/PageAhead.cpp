@@ -7,6 +7,7 @@
 #include "engine/EngineContext.h"
 #include "engine/EngineTypes.h"
 #include "engine/ParsedObjectCache.h"
+#include "engine/UnsavedChanges.h"
 #include "engine/ViewerRenderWorkers.h"
 
 namespace orvend::engine {
@@ -43,16 +44,7 @@ bool DocumentImpl::TakePageAhead(int pageIndex, PageRecording* recording)
     if (m_pageAheadIndex < 0 || pageIndex != m_pageAheadIndex)
         return false;
     fz_context* ctx = ThreadContext();
-    bool changed = true;
-    fz_try(ctx)
-    {
-        changed = pdf_has_unsaved_changes(ctx, m_doc) != 0;
-    }
-    fz_catch(ctx)
-    {
-        changed = true;
-    }
-    if (changed) {
+    if (HasUnsavedChanges(ctx, m_doc)) {
         DropPageAhead();  // recorded from the file, which no longer shows the document
         return false;
     }

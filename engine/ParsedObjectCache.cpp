@@ -1,5 +1,6 @@
 #include "engine/ParsedObjectCache.h"
 
+#include "engine/UnsavedChanges.h"
 namespace orvend::engine {
 namespace {
 
@@ -9,17 +10,7 @@ bool IsItsFile(fz_context* ctx, pdf_document* doc)
     if (!doc->file || doc->repair_attempted || doc->repair_in_progress || doc->save_in_progress ||
         doc->local_xref_nesting > 0)
         return false;
-    int changed = 1;
-    fz_var(changed);
-    fz_try(ctx)
-    {
-        changed = pdf_has_unsaved_changes(ctx, doc);
-    }
-    fz_catch(ctx)
-    {
-        changed = 1;
-    }
-    return changed == 0;
+    return !HasUnsavedChanges(ctx, doc);
 }
 
 // Marks the page tree's nodes parsed so far as kept. MuPDF finds a page by walking the tree and

@@ -5,17 +5,18 @@
 
 #include <algorithm>
 #include <chrono>
-#include <utility>
 #include <system_error>
+#include <utility>
 
-#include "engine/DefaultLayerConfig.h"
 #include "engine/BoundedWork.h"
+#include "engine/DefaultLayerConfig.h"
 #include "engine/DocumentImpl.h"
 #include "engine/EngineContext.h"
 #include "engine/FileIdentity.h"
 #include "engine/FileWindowStream.h"
 #include "engine/PageTreeCount.h"
 #include "engine/ParsedObjectCache.h"
+#include "engine/UnsavedChanges.h"
 
 namespace orvend::engine {
 namespace {
@@ -26,17 +27,7 @@ bool ShowsItsFile(fz_context* ctx, pdf_document* doc)
 {
     if (!ctx || !doc || doc->crypt || doc->repair_attempted)
         return false;
-    int changed = 1;
-    fz_var(changed);
-    fz_try(ctx)
-    {
-        changed = pdf_has_unsaved_changes(ctx, doc);
-    }
-    fz_catch(ctx)
-    {
-        changed = 1;
-    }
-    return changed == 0;
+    return !HasUnsavedChanges(ctx, doc);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "engine/FileIdentity.h"
 #include "engine/FileWindowStream.h"
 #include "engine/PageTreeCount.h"
+#include "engine/UnsavedChanges.h"
 #include "engine/ViewerPageSizes.h"
 
 namespace orvend::engine {
@@ -27,16 +28,7 @@ int FileOfUnchangedDocument(pdf_document* doc)
     fz_context* ctx = ThreadContext();
     if (!ctx || !doc || doc->crypt || doc->repair_attempted)
         return -1;
-    int changed = 1;
-    fz_try(ctx)
-    {
-        changed = pdf_has_unsaved_changes(ctx, doc);
-    }
-    fz_catch(ctx)
-    {
-        changed = 1;
-    }
-    return changed == 0 ? DuplicateFileWindowDescriptor(doc->file) : -1;
+    return HasUnsavedChanges(ctx, doc) ? -1 : DuplicateFileWindowDescriptor(doc->file);
 }
 
 }  // namespace
