@@ -152,17 +152,24 @@ public:
     }
 
     // The item name below the header of the item table's name column: the first item's text,
-    // with the lines its name wraps onto. The column reaches from the table's left edge towards
-    // the next column, since the header is printed in the middle of its column and the names
-    // start at its left; the rows end at the total row.
+    // with the lines its name wraps onto. A line's part of the name is the text inside the name
+    // column's x-range, so that a model number (规格型号) printed beside the name's first line
+    // never joins it; the rows end at the total row.
     std::u32string ItemName(size_t headerRow, const Cell& header) const
     {
-        const float right = NextHeaderMiddle(headerRow, header);
+        const float nextHeader = NextHeaderLeft(headerRow, header);
         std::u32string name;
         float lastBottom = 0;
         float left = 0;
+        float right = nextHeader;
         for (size_t r = headerRow + 1; r < m_rows.size() && !IsTotalRow(m_rows[r]); ++r) {
             float top = 0, bottom = 0, start = 0;
+            if (name.empty()) {
+                const TextPiece* first = FirstPieceLeftOf(m_rows[r], nextHeader);
+                if (!first)
+                    continue;
+                right = NameColumnRight(header, first->x0, nextHeader);
+            }
             const std::u32string text = TextLeftOf(m_rows[r], right, &start, &top, &bottom);
             const std::u32string compact = Compact(text, nullptr);
             if (compact.empty())
@@ -398,15 +405,35 @@ private:
         return {};
     }
 
-    // The middle of the header cell right of header on its row (its column's values are
-    // centred under it); far right when none.
-    float NextHeaderMiddle(size_t headerRow, const Cell& header) const
+    // The left edge of the header cell right of header on its row; far right when none.
+    float NextHeaderLeft(size_t headerRow, const Cell& header) const
     {
         float right = std::numeric_limits<float>::max();
         for (const Cell& cell : m_rows[headerRow].cells)
-            if (cell.x0 > header.x1 && (cell.x0 + cell.x1) / 2 < right)
-                right = (cell.x0 + cell.x1) / 2;
+            if (cell.x0 > header.x1 && cell.x0 < right)
+                right = cell.x0;
         return right;
+    }
+
+    // Where the name column ends. A header printed in the middle of its column, with the names
+    // starting left of it at the column's left edge, tells that the column reaches as far right
+    // of the header's middle as the names start left of it; never past the next column's
+    // header. (The next column's own values may start left of its header, as a model number
+    // does.) A header flush with the names says nothing of the column's width.
+    static float NameColumnRight(const Cell& header, float namesLeft, float nextHeader)
+    {
+        if (namesLeft + 1 >= header.x0)
+            return nextHeader;
+        return std::min(header.x0 + header.x1 - namesLeft, nextHeader);
+    }
+
+    // The row's leftmost piece whose middle lies left of x; null when none.
+    static const TextPiece* FirstPieceLeftOf(const Row& row, float x)
+    {
+        for (const TextPiece* piece : row.pieces)  // left to right since BuildCells
+            if ((piece->x0 + piece->x1) / 2 < x)
+                return piece;
+        return nullptr;
     }
 
     // The row's first run of text left of x, with its left edge, top and bottom: the pieces from the left

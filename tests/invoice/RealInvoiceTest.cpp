@@ -42,32 +42,19 @@ protected:
     static void SetUpTestSuite() { ASSERT_EQ(PDF_LoadSDK(nullptr), 0); }
 };
 
-// All ten fields right on at least 95 % of the files, the amounts on every one.
+// Every field of every file as read by hand.
 TEST_F(RealInvoiceSetTest, FieldsAsReadByHand)
 {
     const std::vector<QJsonObject> expected = ExpectedInvoices();
-    ASSERT_GE(expected.size(), 30u);
-    size_t allRight = 0;
+    ASSERT_GE(expected.size(), 39u);
     for (const QJsonObject& row : expected) {
         const QString file = row.value(QStringLiteral("file")).toString();
         SCOPED_TRACE(file.toStdString());
         const InvoiceRecognition got = RecognizeInvoiceFile(QDir(RealDir()).filePath(file), 0);
         ASSERT_EQ(got.status, InvoiceRecognition::Status::Recognised);
-        bool right = true;
-        for (int i = 0; i < kInvoiceFieldCount; ++i) {
-            const QString want = row.value(QLatin1String(kKeys[static_cast<size_t>(i)])).toString();
-            const QString& have = got.fields[static_cast<size_t>(i)];
-            const auto field = static_cast<InvoiceField>(i);
-            if (field == InvoiceField::Amount || field == InvoiceField::Total)
-                EXPECT_EQ(have, want) << kKeys[static_cast<size_t>(i)];
-            else if (have != want)
-                std::printf("%s: %s is \"%s\", not \"%s\"\n", qPrintable(file), kKeys[static_cast<size_t>(i)],
-                            qPrintable(have), qPrintable(want));
-            right = right && have == want;
-        }
-        allRight += right ? 1 : 0;
+        for (size_t i = 0; i < kKeys.size(); ++i)
+            EXPECT_EQ(got.fields[i].toStdString(), row.value(QLatin1String(kKeys[i])).toString().toStdString()) << kKeys[i];
     }
-    EXPECT_GE(allRight * 100, expected.size() * 95) << allRight << " of " << expected.size();
 }
 
 }  // namespace

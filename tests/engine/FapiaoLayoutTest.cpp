@@ -1,0 +1,90 @@
+// The invoice recogniser's reading of placed text: the item table's name column, where text of
+// the next columns stands beside a wrapped name. The geometry of each case is that of a real
+// invoice's item table (tests/invoice/data/real: fd_pt_fuel_1.pdf, vat_fuel_1.pdf), measured
+// with `mutool draw -F stext`.
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "engine/fapiao/FapiaoLayout.h"
+#include "engine/fapiao/FapiaoText.h"
+
+namespace {
+
+using orvend::engine::fapiao::ReadLayout;
+using orvend::engine::fapiao::TextPiece;
+using orvend::engine::fapiao::ToU32;
+using orvend::engine::fapiao::ToUtf8;
+
+// One piece per character from x on, a CJK character a full em wide and any other half.
+void AddLine(std::vector<TextPiece>* pieces, const std::string& utf8, float x, float y, float em)
+{
+    for (char32_t c : ToU32(utf8)) {
+        const float width = c < 0x2E80 ? em / 2 : em;
+        pieces->push_back(TextPiece{std::u32string(1, c), x, y, x + width, y + em});
+        x += width;
+    }
+}
+
+struct PlacedText {
+    const char* text;
+    float x, y;
+};
+
+struct ItemCase {
+    const char* name;
+    std::vector<PlacedText> table;  // header row first
+    const char* item;
+};
+
+void PrintTo(const ItemCase& itemCase, std::ostream* out)
+{
+    *out << itemCase.name;
+}
+
+class ItemColumnTest : public testing::TestWithParam<ItemCase> {};
+
+TEST_P(ItemColumnTest, TheNameIsTheTextUnderItsOwnColumn)
+{
+    std::vector<TextPiece> pieces;
+    for (const PlacedText& placed : GetParam().table)
+        AddLine(&pieces, placed.text, placed.x, placed.y, 9);
+    EXPECT_EQ(ReadLayout(pieces).itemName, GetParam().item);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tables, ItemColumnTest,
+    testing::Values(
+        // Fully digital: the model number starts at its header's left edge, a blank after the
+        // name's first line; the name goes on below under its own column.
+        ItemCase{"ModelNumberBesideAWrappedName",
+                 {{"项目名称", 44, 150},
+                  {"规格型号", 116, 150},
+                  {"单位", 191, 150},
+                  {"金额", 407, 150},
+                  {"*乙醇汽油*92号车用乙醇", 12.5f, 162},
+                  {"92号", 115.9f, 162},
+                  {"升", 200, 162},
+                  {"194.69", 407, 162},
+                  {"汽油(E10)(VIB)", 12.5f, 175},
+                  {"合计", 58, 263},
+                  {"¥194.69", 405, 263}},
+                 "*乙醇汽油*92号车用乙醇汽油(E10)(VIB)"},
+        // The older form: a name that fills its column to the end wraps whole.
+        ItemCase{"NameFillingItsColumn",
+                 {{"货物或应税劳务、服务名称", 44, 145},
+                  {"规格型号", 180, 145},
+                  {"单位", 227, 145},
+                  {"金额", 423, 145},
+                  {"*乙醇汽油*92号乙醇汽油（E10）（", 27, 159},
+                  {"升", 232, 159},
+                  {"187.61", 455, 159},
+                  {"VIB）", 27, 171},
+                  {"合计", 61, 255},
+                  {"¥187.61", 432, 258}},
+                 "*乙醇汽油*92号乙醇汽油（E10）（VIB）"}),
+    [](const testing::TestParamInfo<ItemCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
