@@ -1,5 +1,6 @@
 // The invoice recogniser's reading of placed text: the item table's name column, where text of
-// the next columns stands beside a wrapped name. The geometry of each case is that of a real
+// the next columns stands beside a wrapped name; and when fields found by their place in the
+// form (where the labels cannot be read) are believed over the QR code. The geometry of each case is that of a real
 // invoice's item table (tests/invoice/data/real: fd_pt_fuel_1.pdf, vat_fuel_1.pdf), measured
 // with `mutool draw -F stext`.
 #include <gtest/gtest.h>
@@ -8,11 +9,14 @@
 #include <string>
 #include <vector>
 
+#include "engine/fapiao/FapiaoGrid.h"
 #include "engine/fapiao/FapiaoLayout.h"
 #include "engine/fapiao/FapiaoText.h"
 
 namespace {
 
+using orvend::engine::fapiao::FapiaoFields;
+using orvend::engine::fapiao::GridAgreesWithQr;
 using orvend::engine::fapiao::ReadLayout;
 using orvend::engine::fapiao::TextPiece;
 using orvend::engine::fapiao::ToU32;
@@ -86,5 +90,35 @@ INSTANTIATE_TEST_SUITE_P(
                   {"¥187.61", 432, 258}},
                  "*乙醇汽油*92号乙醇汽油（E10）（VIB）"}),
     [](const testing::TestParamInfo<ItemCase>& info) { return std::string(info.param.name); });
+
+FapiaoFields Fields(const char* date, const char* number, const char* amount, const char* total)
+{
+    FapiaoFields fields;
+    fields.issueDate = date;
+    fields.number = number;
+    fields.amount = amount;
+    fields.total = total;
+    return fields;
+}
+
+// The QR code of a fully digital invoice carries the total, an older one's the amount.
+TEST(GridAndQrTest, FieldsFoundByPlaceAreTakenOnlyWhenTheQrCodeAgrees)
+{
+    const FapiaoFields grid = Fields("2026年01月08日", "26427000000145892896", "194.69", "220.00");
+    struct Case {
+        FapiaoFields qr;
+        bool agrees;
+    };
+    const Case cases[] = {
+        {Fields("2026年01月08日", "26427000000145892896", "", "220.00"), true},
+        {Fields("", "", "194.69", ""), true},
+        {Fields("2026年01月08日", "26427000000145892896", "", "202.00"), false},
+        {Fields("2026年01月09日", "26427000000145892896", "", "220.00"), false},
+        {Fields("2026年01月08日", "26427000000145892895", "", "220.00"), false},
+        {Fields("2026年01月08日", "26427000000145892896", "", ""), false},  // no amount to hold it to
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(GridAgreesWithQr(grid, c.qr), c.agrees) << c.qr.issueDate << " " << c.qr.number << " " << c.qr.total;
+}
 
 }  // namespace
