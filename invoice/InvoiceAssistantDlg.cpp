@@ -18,6 +18,7 @@
 #include "invoice/InvoiceDetailsDlg.h"
 #include "invoice/InvoiceExportDlg.h"
 #include "invoice/InvoiceImportJob.h"
+#include "invoice/InvoiceImportReport.h"
 #include "invoice/InvoiceListWnd.h"
 #include "invoice/InvoicePreviewWnd.h"
 #include "invoice/InvoiceText.h"
@@ -335,13 +336,8 @@ void CInvoiceAssistantDlg::OnImportEnded()
     if (!m_damaged.isEmpty())
         lines << LangText(invoice_text::kDamagedFiles).arg(m_damaged.join(QLatin1Char('\n')));
     Q_EMIT ImportFinished();
-    if (!lines.isEmpty()) {
-        auto* box = new QMessageBox(QMessageBox::Information, LangText(invoice_text::kAssistant),
-                                    lines.join(QStringLiteral("\n\n")), QMessageBox::Ok, this);
-        box->setObjectName(QStringLiteral("InvoiceImportReport"));
-        box->setAttribute(Qt::WA_DeleteOnClose);
-        box->open();
-    }
+    if (!lines.isEmpty())
+        invoice_report::OpenImportReport(lines, this);
     if (m_list.All().empty())
         Q_EMIT ListEmptied();
 }
