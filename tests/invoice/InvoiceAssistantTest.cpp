@@ -23,6 +23,8 @@
 #include <QToolTip>
 #include <QTreeWidget>
 
+#include <map>
+
 #include "common/PageTexts.h"
 #include "common/TestEnvironment.h"
 #include "engine/PDSDK.h"
@@ -35,6 +37,7 @@
 #include "invoice/InvoiceImportJob.h"
 #include "invoice/InvoiceImportWnd.h"
 #include "invoice/InvoiceListWnd.h"
+#include "invoice/InvoicePreviewWnd.h"
 #include "invoice/InvoiceMoney.h"
 #include "invoice/ReimbCategoryDlg.h"
 #include "invoice/ReimbListWnd.h"
@@ -274,6 +277,33 @@ TEST_F(InvoiceWindowTest, ALongImportReportScrollsInABoxOfOrdinarySize)
     EXPECT_LT(report->height(), 24 * report->fontMetrics().lineSpacing());
     EXPECT_LT(lines->geometry().bottom(), report->findChild<QDialogButtonBox*>()->geometry().top());
     report->close();
+}
+
+// German texts are longer than Chinese and English ones: the buttons grow to fit them and the
+// invoice preview keeps its room.
+TEST_F(InvoiceWindowTest, LongerTextsKeepThePreviewsRoom)
+{
+    const uint16_t before = GetCurrentLanguageId();
+    const QString invoice = Write(0);
+    std::map<uint16_t, int> previewWidths;
+    for (const uint16_t language : {uint16_t(6), uint16_t(10), uint16_t(15)}) {
+        SCOPED_TRACE(language);
+        LoadLanguage(language);
+        m_wnd = std::make_unique<CInvoiceImportWnd>();
+        m_wnd->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(m_wnd.get()));
+        Import({invoice});
+        previewWidths[language] = Assistant()->Preview()->width();
+        const QList<QAbstractButton*> buttons = Assistant()->findChildren<QAbstractButton*>();
+        for (QAbstractButton* button : buttons) {
+            if (button->isVisible()) {
+                EXPECT_GE(button->width(), button->sizeHint().width()) << button->text().toStdString();
+            }
+        }
+    }
+    LoadLanguage(before);
+    EXPECT_GE(previewWidths[15], previewWidths[6]);
+    EXPECT_GE(previewWidths[10], previewWidths[6]);
 }
 
 // "1 file", not "1 files", in every language that tells one from many.
