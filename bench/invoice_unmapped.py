@@ -3,11 +3,12 @@
 
 Usage: bench/invoice_unmapped.py BUILD_DIR OUT_DIR
 
-For each PDF of tests/invoice/data/real whose labels (the font that prints "识别号" or
-"价税合计", found with `mutool draw -F stext`) are in an embedded font with a /ToUnicode, writes
-OUT_DIR/<name> with that map taken away (tests/invoice/data/unmapped/make_unmapped.py's way),
+For each PDF of tests/invoice/data/real whose labels have a font of their own (the font that
+prints "识别号" or "价税合计" and no run of eight digits, found with `mutool draw -F stext`), writes
+OUT_DIR/<name> with that font's Unicode map taken away (tests/invoice/data/unmapped/
+make_unmapped.py's way: its /ToUnicode, or its UniGB-UCS2-H encoding made Identity-H),
 then runs `BUILD_DIR/orvend-bench --invoice` on them and bench/invoice_score.py against the
-source files' fields. Files whose labels' font has no map to take away are named and skipped.
+source files' fields. The files left out are named, with why.
 """
 import json
 import os
@@ -20,22 +21,25 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 TOP = os.path.dirname(HERE)
 REAL = os.path.join(TOP, "tests", "invoice", "data", "real")
 sys.path.insert(0, os.path.join(TOP, "tests", "invoice", "data", "unmapped"))
-from make_unmapped import strip_to_unicode  # noqa: E402
+from make_unmapped import unmap  # noqa: E402
 
 
 def label_font(path):
+    """The name of the font that prints the labels; None when there is none of its own."""
     page = subprocess.run(["mutool", "draw", "-F", "stext", "-o", "-", path, "1"], capture_output=True).stdout
+    texts = {}
     for font in ET.fromstring(page).iter("font"):
-        text = "".join(char.get("c") for char in font.iter("char"))
-        if "识别号" in text or "价税合计" in text:
-            return font.get("name")
+        texts[font.get("name")] = texts.get(font.get("name"), "") + "".join(char.get("c") for char in font.iter("char"))
+    for name, text in texts.items():
+        if ("识别号" in text or "价税合计" in text) and not re.search(r"\d{8}", text):
+            return name
     return None
 
 
 def derive(source, out):
     name = label_font(source)
     if not name:
-        return "no label font"
+        return "no font of the labels alone"
     qdf = out + ".qdf"
     subprocess.run(["qpdf", "--qdf", "--object-streams=disable", source, qdf], capture_output=True)
     with open(qdf, "rb") as handle:
@@ -45,10 +49,10 @@ def derive(source, out):
         os.remove(qdf)
         return f"label font {name} not found by name"
     try:
-        text = strip_to_unicode(text, (found.group(1) or b"").decode() + name)
-    except SystemExit:
+        text = unmap(text, (found.group(1) or b"").decode() + name)
+    except (SystemExit, AttributeError):
         os.remove(qdf)
-        return f"label font {name} has no /ToUnicode"
+        return f"label font {name} has no Unicode map to take away"
     with open(qdf, "wb") as handle:
         handle.write(text)
     with open(qdf + ".fixed", "wb") as handle:

@@ -107,8 +107,10 @@ std::u32string TextLeftOf(const Row& row, float x, float* start, float* top, flo
 std::vector<Row> BuildRows(const std::vector<TextPiece>& pieces, CellBreak cellBreak)
 {
     std::vector<const TextPiece*> sorted;
+    // A piece without width or height shows nothing (some issuers' templates keep text of no
+    // size at the page's corner); it would only join a row and split its cells.
     for (const TextPiece& piece : pieces)
-        if (!IsBlank(piece.text) && piece.y1 > piece.y0)
+        if (!IsBlank(piece.text) && piece.y1 > piece.y0 && piece.x1 > piece.x0)
             sorted.push_back(&piece);
     std::sort(sorted.begin(), sorted.end(),
               [](const TextPiece* a, const TextPiece* b) { return a->y0 + a->y1 < b->y0 + b->y1; });

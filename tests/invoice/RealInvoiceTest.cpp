@@ -70,7 +70,7 @@ TEST_F(RealInvoiceSetTest, LabelsWithoutUnicodeMapReadByTheirPlace)
 {
     const QDir unmapped(QStringLiteral(ORVEND_SOURCE_DIR "/tests/invoice/data/unmapped"));
     const QStringList files = unmapped.entryList({QStringLiteral("*_unmapped.pdf")}, QDir::Files, QDir::Name);
-    ASSERT_EQ(files.size(), 3);
+    ASSERT_EQ(files.size(), 4);
     for (const QString& file : files) {
         SCOPED_TRACE(file.toStdString());
         const QString source = QString(file).replace(QStringLiteral("_unmapped"), QString());
