@@ -76,13 +76,15 @@ size_t CountIdeographs(const std::u32string& text)
     return static_cast<size_t>(std::count_if(text.begin(), text.end(), IsIdeograph));
 }
 
-// The digits of a cell that holds nothing but digits (and blanks) once the label's remains are
-// gone; empty otherwise.
+// The digits of a cell that holds one run of digits and nothing else once the label's remains
+// are gone ("2024 03 09" of a date whose 年月日 are unreadable is no number); empty otherwise.
 std::string WholeDigits(const std::u32string& text)
 {
-    const std::u32string compact = Compact(ValueText(text), nullptr);
+    std::u32string value = ValueText(text);
+    while (!value.empty() && IsSpace(value.back()))
+        value.pop_back();
     std::string digits;
-    for (char32_t c : compact) {
+    for (char32_t c : value) {
         if (c < U'0' || c > U'9')
             return {};
         digits.push_back(static_cast<char>(c));
@@ -249,7 +251,8 @@ private:
             std::u32string joined;
             for (const Cell& cell : m_rows[r].cells)
                 joined += cell.text + U" ";
-            if (dateRow == kNone && !(f->issueDate = NormaliseDate(joined)).empty())
+            // An eight-digit number may read as a date (20240105): its own row is not the date's.
+            if (dateRow == kNone && r != numberRow && !(f->issueDate = NormaliseDate(joined)).empty())
                 dateRow = r;
         }
         m_top = std::max(numberRow == kNone ? 0 : numberRow + 1, dateRow == kNone ? 0 : dateRow + 1);

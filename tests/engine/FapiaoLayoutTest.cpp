@@ -17,6 +17,8 @@ namespace {
 
 using orvend::engine::fapiao::FapiaoFields;
 using orvend::engine::fapiao::GridAgreesWithQr;
+using orvend::engine::fapiao::GridReading;
+using orvend::engine::fapiao::ReadGrid;
 using orvend::engine::fapiao::ReadLayout;
 using orvend::engine::fapiao::TextPiece;
 using orvend::engine::fapiao::ToU32;
@@ -90,6 +92,46 @@ INSTANTIATE_TEST_SUITE_P(
                   {"¥187.61", 432, 258}},
                  "*乙醇汽油*92号乙醇汽油（E10）（VIB）"}),
     [](const testing::TestParamInfo<ItemCase>& info) { return std::string(info.param.name); });
+
+// The older form with every label unreadable (U+FFFD), its values where vat_pt_1.pdf has them;
+// the number reads as a date too.
+TEST(GridTest, ValuesAreFoundByTheirPlaceAndANumberIsNoDate)
+{
+    const std::vector<PlacedText> page = {
+        {"\uFFFD\uFFFD\uFFFD\uFFFD", 430, 10}, {"044031900111", 475, 10},
+        {"\uFFFD\uFFFD\uFFFD\uFFFD", 430, 28}, {"20240105", 475, 28},
+        {"\uFFFD\uFFFD\uFFFD\uFFFD", 430, 46}, {"2024", 475, 46}, {"\uFFFD", 495, 46}, {"03", 505, 46},
+        {"\uFFFD", 515, 46}, {"09", 525, 46}, {"\uFFFD", 535, 46},
+        {"\uFFFD\uFFFD\uFFFD", 48, 85}, {"广州某某餐饮有限公司", 108, 85}, {"0123456789+-*/<>0123456789+-", 380, 85},
+        {"\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD", 48, 100}, {"91440101MA5ABCDE12", 108, 100},
+        {"<>0123456789+-*/<>0123456789", 380, 100},
+        {"\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD", 44, 145},
+        {"\uFFFD\uFFFD\uFFFD\uFFFD", 180, 145}, {"\uFFFD\uFFFD", 430, 145},
+        {"*餐饮服务*餐费", 27, 159}, {"1", 300, 159}, {"100.00", 430, 159}, {"6.00", 540, 159},
+        {"\uFFFD\uFFFD", 61, 255}, {"¥100.00", 430, 255}, {"¥6.00", 540, 255},
+        {"\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD", 61, 273}, {"壹佰零陆圆整", 190, 273},
+        {"\uFFFD\uFFFD\uFFFD\uFFFD", 448, 273}, {"¥106.00", 490, 273},
+        {"\uFFFD\uFFFD\uFFFD", 48, 290}, {"深圳某某科技有限公司", 108, 290},
+        {"\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD", 48, 305}, {"91440300MA5XYZ1234", 108, 305}};
+    std::vector<TextPiece> pieces;
+    for (const PlacedText& placed : page)
+        AddLine(&pieces, placed.text, placed.x, placed.y, 9);
+    const GridReading got = ReadGrid(pieces);
+    FapiaoFields want;
+    want.issueDate = "2024年03月09日";
+    want.code = "044031900111";
+    want.number = "20240105";
+    want.buyerName = "广州某某餐饮有限公司";
+    want.buyerTaxId = "91440101MA5ABCDE12";
+    want.sellerName = "深圳某某科技有限公司";
+    want.sellerTaxId = "91440300MA5XYZ1234";
+    want.itemName = "*餐饮服务*餐费";
+    want.amount = "100.00";
+    want.total = "106.00";
+    for (auto member : FapiaoFields::Members())
+        EXPECT_EQ(got.fields.*member, want.*member);
+    EXPECT_TRUE(got.sumsAgree);
+}
 
 FapiaoFields Fields(const char* date, const char* number, const char* amount, const char* total)
 {
