@@ -553,6 +553,29 @@ std::vector<std::pair<int, int>> ParagraphImpl::Sentences()
     return sentences;
 }
 
+int ParagraphImpl::GetWordRange(int position, int* first, int* end)
+{
+    if (!first || !end || !IsPosition(position))
+        return 0;
+    const int count = Count();
+    std::vector<int> codes(static_cast<size_t>(count));
+    for (int k = 0; k < count; ++k)
+        codes[static_cast<size_t>(k)] = CodeAt(k);
+    const int code = codes[static_cast<size_t>(position)];
+    const WordClass kind = code == '\n' || code == kJoinedLineEnd ? WordClass::Space : ClassifyForWords(code);
+    if (kind == WordClass::Space || kind == WordClass::Other)
+        return 0;
+    size_t from = static_cast<size_t>(position);
+    while (!IsWordBoundaryAt(codes, from))
+        --from;
+    size_t to = static_cast<size_t>(position) + 1;
+    while (!IsWordBoundaryAt(codes, to))
+        ++to;
+    *first = static_cast<int>(from);
+    *end = static_cast<int>(to);
+    return 1;
+}
+
 int ParagraphImpl::GetSentenceRange(int position, int* first, int* last)
 {
     if (!first || !last || !IsPosition(position))

@@ -79,6 +79,7 @@ public:
     int GetCharPosition(int position, PointF* upperLeft, PointF* lowerRight) override;
     int GetParagraphRange(int position, int* first, int* last) override;
     int GetSentenceRange(int position, int* first, int* last) override;
+    int GetWordRange(int position, int* first, int* end) override;
 
     int GetEditRefusal() override;
     int IsEdited() override { return m_edited ? 1 : 0; }

@@ -53,6 +53,24 @@ protected:
     IUndoManager* Undo() const { return document->GetUndoManager(); }
     // Selects from one page x to another on the first line by dragging.
     void SelectOnLine(float from, float to) { Drag(OnLine(from), OnLine(to)); }
+    // Press, release, the system's double click and its release, 40 ms apart as a mouse gives
+    // them: the second press is the view's double click.
+    void DoubleClickAsTheMouseGivesIt(QPoint at)
+    {
+        QWidget* viewport = View()->viewport();
+        const ulong start = QTest::lastMouseTimestamp + 1000;
+        const QEvent::Type types[] = {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick,
+                                      QEvent::MouseButtonRelease};
+        for (int i = 0; i < 4; ++i) {
+            const bool down = types[i] != QEvent::MouseButtonRelease;
+            QMouseEvent event(types[i], at, viewport->mapToGlobal(at), Qt::LeftButton,
+                              down ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+            event.setTimestamp(start + 40 * i);
+            QApplication::sendEvent(viewport, &event);
+        }
+        QTest::lastMouseTimestamp = int(start + 1000);
+        Pump(10);
+    }
 };
 
 TEST_F(TextEditTest, AClickPlacesTheCaretAndTypedTextIsOneUndoableStepPerCharacter)
@@ -313,24 +331,28 @@ TEST_F(TextEditTest, ADoubleClickInsideAParagraphKeepsItInTextEditing)
     EXPECT_TRUE(HelloText().contains(QLatin1Char('Q'))) << HelloText().toStdString();
 }
 
+TEST_F(TextEditTest, ADoubleClickSelectsTheWordUnderThePointer)
+{
+    Click(OnLine(kHelloEnd));
+    DoubleClickAsTheMouseGivesIt(OnLine((kWorldStart + kWorldEnd) / 2));
+    EXPECT_EQ(Tool()->EditState().phase, CEditParaTool::kPhaseText);
+    EXPECT_EQ(Tool()->EditState().anchor, 6);
+    EXPECT_EQ(Tool()->EditState().selEnd, 11);
+    Type("Z");
+    EXPECT_EQ(HelloText(), QStringLiteral("Hello Z"));
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(HelloText(), QStringLiteral("Hello world"));
+    // The word of a paragraph not edited yet.
+    DoubleClickAsTheMouseGivesIt(At(0, kLeft + 20, 404));
+    EXPECT_EQ(Tool()->EditState().para, ParagraphWith(0, "Second"));
+    EXPECT_EQ(Tool()->EditState().anchor, 0);
+    EXPECT_EQ(Tool()->EditState().selEnd, 6);
+}
+
 TEST_F(TextEditTest, ADoubleClickAsTheMouseGivesItKeepsTypingInTheParagraph)
 {
-    // Press, release, the system's double click and its release, 40 ms apart as a mouse gives
-    // them: the second press is the view's double click.
-    QWidget* viewport = View()->viewport();
-    const QPoint at = OnLine(kHelloEnd);
-    const ulong start = QTest::lastMouseTimestamp + 1000;
-    const QEvent::Type types[] = {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick,
-                                  QEvent::MouseButtonRelease};
-    for (int i = 0; i < 4; ++i) {
-        const bool down = types[i] != QEvent::MouseButtonRelease;
-        QMouseEvent event(types[i], at, viewport->mapToGlobal(at), Qt::LeftButton, down ? Qt::LeftButton : Qt::NoButton,
-                          Qt::NoModifier);
-        event.setTimestamp(start + 40 * i);
-        QApplication::sendEvent(viewport, &event);
-    }
-    QTest::lastMouseTimestamp = int(start + 1000);
-    Pump(10);
+    // On the space after "Hello": no word to select, the caret stays before the space.
+    DoubleClickAsTheMouseGivesIt(OnLine(kHelloEnd + 0.8f));
     EXPECT_EQ(Tool()->EditState().phase, CEditParaTool::kPhaseText);
     Type("Q");
     EXPECT_EQ(HelloText(), QStringLiteral("HelloQ world"));
