@@ -370,6 +370,30 @@ TEST_F(SearchReplaceWindowTest, FindReplaceOneReplaceAllSaveAndUndo)
     EXPECT_EQ(document->GetUndoManager()->CanUndo(), 0);
 }
 
+// A page turned with Rotate right keeps its text upright in the page: Replace all reaches its
+// hits as those of the other pages (it left them as on a page that cannot be rewritten).
+TEST_F(SearchReplaceWindowTest, ReplaceAllReachesTheHitsOfATurnedPage)
+{
+    const QString path = ScratchPath(QStringLiteral("turned.pdf"));
+    ASSERT_TRUE(WriteTextPdf(path, {{"A fox on page one."}, {"A fox on page two, another fox."}}));
+    OpenWithKeys(path);
+    ASSERT_NE(ActiveDocument(), nullptr);
+    ActivePageView()->GoToPage(1, 0);
+    ProcessEvents();
+    CSearchReplaceDlg* dlg = OpenReplacePanel();
+    ASSERT_NE(dlg, nullptr);
+    ClickTab(cmd::kTabPages);
+    ClickToolPane(cmd::kRotatePagesRight);
+    ASSERT_EQ(ActiveDocument()->GetPage(1)->GetEnginePage()->GetRotation(), 1);
+    ClickTab(cmd::kTabEdit);
+    dlg = OpenReplacePanel();
+    ASSERT_NE(dlg, nullptr);
+    ReplaceAllWithClicks(dlg, QStringLiteral("fox"), QStringLiteral("wolf"));
+    EXPECT_EQ(dlg->ReplacementCount(), 3) << dlg->Status()->text().toStdString();
+    EXPECT_EQ(dlg->LeftHits()->count(), 0);
+    EXPECT_EQ(DocumentTexts(), (QStringList{"A wolf on page one.", "A wolf on page two, another wolf."}));
+}
+
 // A review paper whose pages htmldoc placed as form XObjects: its body text is form text, which
 // Replace all left untouched as text that cannot be edited; two of its hits stand in table cells
 // over a line of leader characters, whose paragraph the geometry found first. Every hit is
