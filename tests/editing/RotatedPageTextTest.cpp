@@ -1,7 +1,9 @@
 // Text on turned pages: a page's /Rotate turns its view, not its text, so a paragraph upright in
-// its page is edited after the page was turned from the thumbnails, as before.
+// its page is edited after the page was turned from the thumbnails, as before; and text that a
+// turned page's producer set to read upright as the page is shown is edited as well.
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
@@ -9,6 +11,7 @@
 #include <QTimer>
 
 #include "EditTestSupport.h"
+#include "common/PdfBuilder.h"
 #include "contracts/CommandIds.h"
 #include "contracts/IDocument.h"
 #include "document/frame/ChildFrame.h"
@@ -17,8 +20,10 @@
 #include "document/view/OrvEdt_PDFView.h"
 #include "document/view/ViewPage.h"
 #include "editing/EditParaTool.h"
+#include "engine/EngineRef.h"
 #include "engine/IPD_Page.h"
 #include "engine/IPD_Paragraph.h"
+#include "engine/IPD_TextPage.h"
 #include "mainframe/MainFrame.h"
 #include "navigation/NavIconButton.h"
 #include "navigation/NavPageThumbnView.h"
@@ -49,6 +54,23 @@ private:
     QTimer m_timer;
 };
 
+// A page that /Rotate turns a quarter clockwise, with Helvetica text set to read upright as the
+// page is shown: it runs up the page from (300, 100).
+QString MakeTurnedPdf(const QString& path)
+{
+    const std::string content = "BT /F1 12 Tf 0 1 -1 0 300 100 Tm (Upright on screen) Tj ET";
+    const std::string pdf = orvend::test::BuildPdf(
+        {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+         "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Rotate 90 /Resources << /Font << /F1 5 0 R >> >> "
+         "/Contents 4 0 R >>",
+         "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream",
+         "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>"});
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(pdf.data(), qint64(pdf.size())) != qint64(pdf.size()))
+        return QString();
+    return path;
+}
+
 class RotatedPageTextTest : public EditFixture {
 protected:
     COrvEdt_NavPanelView* Panel() const
@@ -78,6 +100,14 @@ protected:
         Pump(20);
     }
     int Rotation(int page) const { return Page(page)->GetEnginePage()->GetRotation(); }
+    // The text of the page as its content holds it now, its lines joined by a space.
+    QString PageText(int page) const
+    {
+        EngineRef<IPD_TextPage> text(Page(page)->GetEnginePage()->GetTextPage());
+        if (!text || text->Load() != 0 || text->CountChars() == 0)
+            return QString();
+        return QString::fromUtf8(text->GetTextRange(0, text->CountChars() - 1)).simplified();
+    }
 };
 
 TEST_F(RotatedPageTextTest, AParagraphOfAPageTurnedFromTheThumbnailsIsEditedAsBefore)
@@ -107,6 +137,23 @@ TEST_F(RotatedPageTextTest, AParagraphOfAPageTurnedFromTheThumbnailsIsEditedAsBe
         }
     }
     EXPECT_EQ(Rotation(0), 0);
+}
+
+TEST_F(RotatedPageTextTest, TextThatReadsUprightOnATurnedPageIsEdited)
+{
+    const QString path = MakeTurnedPdf(QDir(ScratchDir()).filePath("turned90.pdf"));
+    ASSERT_FALSE(path.isEmpty());
+    ASSERT_TRUE(Open(path));
+    MessageBoxes boxes;
+    // After "Upright" (38.7 points up the page), in the middle of the letters' height.
+    Click(At(0, 296, 100 + 38.7f));
+    Type("X");
+    Pump(50);
+    EXPECT_TRUE(boxes.texts.isEmpty()) << boxes.texts.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(PageText(0), QStringLiteral("UprightX on screen"));
+    QTest::keyClick(View(), Qt::Key_Z, Qt::ControlModifier);
+    Pump(10);
+    EXPECT_EQ(PageText(0), QStringLiteral("Upright on screen"));
 }
 
 }  // namespace

@@ -15,6 +15,8 @@
 #include <map>
 
 #include "common/MainFrameTestSupport.h"
+#include "common/PdfBuilder.h"
+#include "common/QpdfTool.h"
 #include "contracts/CommandIds.h"
 #include "contracts/IPage.h"
 #include "contracts/IUndoManager.h"
@@ -392,6 +394,37 @@ TEST_F(SearchReplaceWindowTest, ReplaceAllReachesTheHitsOfATurnedPage)
     EXPECT_EQ(dlg->ReplacementCount(), 3) << dlg->Status()->text().toStdString();
     EXPECT_EQ(dlg->LeftHits()->count(), 0);
     EXPECT_EQ(DocumentTexts(), (QStringList{"A wolf on page one.", "A wolf on page two, another wolf."}));
+}
+
+// A page whose file turns it a quarter (/Rotate 90) with its text set to read upright as it is
+// shown: Replace all reaches those hits as well (it left them as rotated text).
+TEST_F(SearchReplaceWindowTest, ReplaceAllReachesTextThatReadsUprightOnATurnedPage)
+{
+    const std::string content = "BT /F1 12 Tf 0 1 -1 0 300 100 Tm (A fox met another fox.) Tj ET";
+    const std::string pdf = orvend::test::BuildPdf(
+        {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+         "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Rotate 90 /Resources << /Font << /F1 5 0 R >> >> "
+         "/Contents 4 0 R >>",
+         "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream",
+         "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>"});
+    const QString path = ScratchPath(QStringLiteral("turned90.pdf"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_EQ(file.write(pdf.data(), qint64(pdf.size())), qint64(pdf.size()));
+    file.close();
+    OpenWithKeys(path);
+    CSearchReplaceDlg* dlg = OpenReplacePanel();
+    ASSERT_NE(dlg, nullptr);
+    ReplaceAllWithClicks(dlg, QStringLiteral("fox"), QStringLiteral("wolf"));
+    EXPECT_EQ(dlg->ReplacementCount(), 2) << dlg->Status()->text().toStdString();
+    EXPECT_EQ(dlg->LeftHits()->count(), 0);
+    ClickOn(ActivePageView()->viewport());
+    Keys(Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(ActiveDocument()->IsModified(), 0);
+    const QString poppler = QString::fromUtf8(Output(QStringLiteral("pdftotext"), {path, QStringLiteral("-")}));
+    EXPECT_EQ(poppler.simplified(), QStringLiteral("A wolf met another wolf.")) << poppler.toStdString();
+    EXPECT_NE(orvend::test::QpdfOutput({"--check", QFile::encodeName(path).toStdString()}).find("No syntax"),
+              std::string::npos);
 }
 
 // A review paper whose pages htmldoc placed as form XObjects: its body text is form text, which
