@@ -412,6 +412,18 @@ TEST_F(TextEditTest, SavingOrDeletingAPageWhileEditingLeavesNothingStaleBehind)
     EXPECT_TRUE(HelloText().contains(QLatin1Char('C'))) << HelloText().toStdString();
 }
 
+TEST_F(TextEditTest, AnEditTakenBackAfterASaveLeavesTheDocumentModified)
+{
+    Click(OnLine(kHelloEnd));
+    Type("A");
+    Key(Qt::Key_S, Qt::ControlModifier);
+    ASSERT_TRUE(PumpUntil([&] { return document->IsModified() == 0; }, 30000));
+    Click(OnLine(kWorldEnd - 2));
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(HelloText(), QStringLiteral("Hello world"));
+    EXPECT_EQ(document->IsModified(), 1);
+}
+
 TEST_F(TextEditTest, MovingAParagraphByItsFrameIsUndoable)
 {
     Click(OnLine(kHelloEnd));
