@@ -144,6 +144,33 @@ TEST_F(TextEditTest, EachCharacterComesWithItsKeyPressAsTheKeyboardGaveIt)
     EXPECT_EQ(HelloText(), QStringLiteral("HelloXyyz world"));
 }
 
+// A paste, a Backspace and a cut, each with its key: one Ctrl+Z takes back one of them, one Ctrl+Y
+// does one again.
+TEST_F(TextEditTest, APasteABackspaceAndACutAreEachAStepOfItsOwn)
+{
+    IPD_Paragraph* para = Hello();
+    SelectOnLine(kWorldStart, kWorldEnd + 2);
+    Key(Qt::Key_C, Qt::ControlModifier);
+    Click(OnLine(kHelloEnd));
+    Key(Qt::Key_V, Qt::ControlModifier);
+    ASSERT_EQ(TextOf(para), QStringLiteral("Helloworld world"));
+    Key(Qt::Key_Backspace);
+    ASSERT_EQ(TextOf(para), QStringLiteral("Helloworl world"));
+    SelectOnLine(kHelloEnd, kLeft);
+    Key(Qt::Key_X, Qt::ControlModifier);
+    ASSERT_EQ(TextOf(para), QStringLiteral("worl world"));
+    const QStringList states{QStringLiteral("worl world"), QStringLiteral("Helloworl world"),
+                             QStringLiteral("Helloworld world"), QStringLiteral("Hello world")};
+    for (int i = 1; i < states.size(); ++i) {
+        Key(Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(TextOf(para), states[i]);
+    }
+    for (int i = states.size() - 2; i >= 0; --i) {
+        Key(Qt::Key_Y, Qt::ControlModifier);
+        EXPECT_EQ(TextOf(para), states[i]);
+    }
+}
+
 TEST_F(TextEditTest, TypingOverASelectionReplacesItInOneStep)
 {
     SelectOnLine(kWorldStart, kWorldEnd + 2);
