@@ -2,12 +2,13 @@
 // Accounts and sessions: sign-in by password or code, account information, token refresh,
 // sign-out, the account check and the code request.
 #include "service/CodeSender.h"
+#include "service/HttpRoutes.h"
 #include "service/ServiceContext.h"
 
 class AccountApi {
 public:
     explicit AccountApi(ServiceContext& context) : m_ctx(context), m_sender(context.config) {}
-    void Register(httplib::Server& server);
+    void Register(HttpRoutes& routes);
 
     // Issues a new access and refresh token pair and fills the sign-in reply's data; null when
     // the pair could not be written.
@@ -30,13 +31,13 @@ public:
     enum LoginError { StoreFailed = -1, BadPassword = 1, Disabled = 2, BadCode = 3, CodeExpired = 4, TooManyCodes = 5, BadMethod = 9 };
 
 private:
-    void Login(const httplib::Request& req, httplib::Response& res);
-    void AccountInfo(const httplib::Request& req, httplib::Response& res);
-    void Refresh(const httplib::Request& req, httplib::Response& res);
-    void Quit(const httplib::Request& req, httplib::Response& res);
-    void CheckUser(const httplib::Request& req, httplib::Response& res);
-    void SendCode(const httplib::Request& req, httplib::Response& res);
-    static void FailLogin(httplib::Response& res, int errCode, const std::string& message);
+    void Login(const HttpRequest& req, HttpResponse& res);
+    void AccountInfo(const HttpRequest& req, HttpResponse& res);
+    void Refresh(const HttpRequest& req, HttpResponse& res);
+    void Quit(const HttpRequest& req, HttpResponse& res);
+    void CheckUser(const HttpRequest& req, HttpResponse& res);
+    void SendCode(const HttpRequest& req, HttpResponse& res);
+    static void FailLogin(HttpResponse& res, int errCode, const std::string& message);
 
     ServiceContext& m_ctx;
     CodeSender m_sender;

@@ -160,9 +160,11 @@ TEST(ServiceSafeForms, TricklingClientsAreCutOffAndOthersServed) {
 TEST(ServiceSafeForms, BodiesOfUnknownLengthAndOversizedJsonAreRefused) {
     ServiceProcess service;
     ASSERT_TRUE(service.Start());
+    // The status, not its reason phrase: RFC 9110 renamed 413 "Content Too Large".
     EXPECT_EQ(service.RawStatusLine("POST /orvend-api/api/excel HTTP/1.1\r\nHost: x\r\nContent-Type: application/json"
-                                         "\r\nContent-Length: 9437184\r\n\r\n"),
-              "HTTP/1.1 413 Payload Too Large");
+                                         "\r\nContent-Length: 9437184\r\n\r\n")
+                  .substr(0, 12),
+              "HTTP/1.1 413");
     EXPECT_EQ(service.RawStatusLine("POST /orvend-api/api/excel HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked"
                                          "\r\n\r\n5\r\nhello\r\n0\r\n\r\n"),
               "HTTP/1.1 411 Length Required");
