@@ -29,6 +29,7 @@ void ConvertApi::Register(HttpRoutes& routes) {
     routes.Get("/orvend-api/api/dispatchTask/getNonceStr", [this](const auto& req, auto& res) { Nonce(req, res); });
     routes.Post("/orvend-api/api/dispatchTask/convert", [this](const auto& req, auto& res) { Convert(req, res); });
     routes.Get("/orvend-api/api/dispatchTask/info", [this](const auto& req, auto& res) { Info(req, res); });
+    routes.Post("/orvend-api/api/dispatchTask/cancel", [this](const auto& req, auto& res) { Cancel(req, res); });
     routes.Post("/orvend-api/PCApi/pc/api/converter/ocr2pdf",
                 [this](const auto& req, auto& res) { LegacyUpload(req, res, "pdf-to-ocr"); }, HttpRoutes::Lane::General,
                 HttpRoutes::Body::Upload);
@@ -172,6 +173,15 @@ void ConvertApi::Info(const HttpRequest& req, HttpResponse& res) {
         }
     }
     ServiceContext::Ok(res, data);
+}
+
+void ConvertApi::Cancel(const HttpRequest& req, HttpResponse& res) {
+    // The task id is what lets a client see the task and its result; it also lets it end it.
+    if (!m_runner.Cancel(req.Param("taskId"))) {
+        ServiceContext::Fail(res, 404, "no such task", 404);
+        return;
+    }
+    ServiceContext::Ok(res);
 }
 
 void ConvertApi::LegacyReply(HttpResponse& res, int status, const std::string& message, const Json::Value& data) {

@@ -17,6 +17,8 @@ private:
     void Nonce(const HttpRequest& req, HttpResponse& res);
     void Convert(const HttpRequest& req, HttpResponse& res);
     void Info(const HttpRequest& req, HttpResponse& res);
+    // Ends a task that waits or runs (the program's Cancel): its converter stops at once.
+    void Cancel(const HttpRequest& req, HttpResponse& res);
     void LegacyUpload(const HttpRequest& req, HttpResponse& res, const std::string& operateType);
     void LegacyResult(const HttpRequest& req, HttpResponse& res);
     void LegacyDownload(const HttpRequest& req, HttpResponse& res);
