@@ -12,6 +12,7 @@
 #include <QTimer>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 
 #include "BatchDialogDriver.h"
@@ -52,10 +53,16 @@ public:
         if (stage == cancelAtStage)
             cancelled = true;
     }
-    void OnTaskRunning(int, int) override { ++running; }
+    void OnTaskRunning(int, int) override
+    {
+        ++running;
+        if (cancelWhenRunning && cancelWhenRunning())
+            cancelled = true;
+    }
     QList<int> stages;
     int running = 0;
     int cancelAtStage = -1;
+    std::function<bool()> cancelWhenRunning; // asked at each report of the running task
     std::atomic<bool> cancelled{false};
 };
 
@@ -170,6 +177,46 @@ TEST_F(OnlineConverterTest, ACancelledOrOverdueConversionEndsAndLeavesNothingBeh
     EXPECT_EQ(converter.Run({scan, "pdf-to-ocr", "English,", false, QString()}, &waiting, &url), COnlineConverter::kFailed)
         << "polling gives up after its time";
     EXPECT_EQ(FilesUnder(m_folder), QStringList{"scan.pdf"});
+}
+
+TEST(OnlineConverterCancel, ACancelWhileTheTaskRunsEndsItsConverterOnTheService)
+{
+    // A Tesseract on the service's PATH that notes its process and hangs: a long recognition.
+    const QString tools = QString::fromStdString(orvend::test::MakeScratchDir("hanging-tesseract"));
+    QFile script(tools + "/tesseract");
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write(QStringLiteral("#!/bin/sh\nif [ \"$1\" = --list-langs ]; then echo 'List of available languages (1):';"
+                                " echo eng; exit 0; fi\necho $$ > '%1/pid'\nexec sleep 600\n")
+                     .arg(tools)
+                     .toUtf8());
+    script.close();
+    script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", tools.toUtf8() + ":" + path);
+    orvend::test::ServiceProcess service;
+    const bool started = service.Start();
+    qputenv("PATH", path);
+    ASSERT_TRUE(started);
+    const QString source = tools + "/scan.pdf";
+    ASSERT_TRUE(WriteTextFile(source, "lighthouse", 1));
+
+    COnlineConverter converter(QString::fromStdString(service.Base()) + "/orvend-api");
+    converter.SetTimeLimits(std::chrono::minutes(30), std::chrono::milliseconds(100));
+    CStageObserver observer;
+    // Cancelled while the task runs, once its converter has started (its process noted).
+    observer.cancelWhenRunning = [&] { return QFile::exists(tools + "/pid"); };
+    QByteArray url;
+    EXPECT_EQ(converter.Run({source, "pdf-to-ocr", "English,", false, QString()}, &observer, &url),
+              COnlineConverter::kCancelled);
+    QFile pidFile(tools + "/pid");
+    ASSERT_TRUE(pidFile.open(QIODevice::ReadOnly));
+    const QString proc = "/proc/" + QString::fromUtf8(pidFile.readAll()).trimmed() + "/stat";
+    const auto gone = [&] {
+        QFile stat(proc);
+        return !stat.open(QIODevice::ReadOnly) || stat.readAll().contains(") Z");
+    };
+    EXPECT_TRUE(orvend::test::WaitFor(gone, "the service ended the converter")) << "the cancel did not reach the service";
+    EXPECT_NE(service.LogText().find("POST /orvend-api/api/dispatchTask/cancel 200"), std::string::npos);
 }
 
 // Waits in the open conversion dialog until it ended: its status text (empty when it ended
