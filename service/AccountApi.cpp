@@ -90,8 +90,7 @@ void AccountApi::Login(const HttpRequest& req, HttpResponse& res) {
         ServiceContext::Fail(res, 400, "the request is not a sign-in");
         return;
     }
-    if (!m_ctx.limiter.Allow("login:" + account, m_ctx.config.loginsPerMinute, 60) ||
-        !m_ctx.limiter.Allow("login-ip:" + req.remoteAddress, m_ctx.config.loginsPerMinute * 6, 60)) {
+    if (!MayTrySignIn(account, req.remoteAddress)) {
         ServiceContext::Fail(res, 429, "too many sign-in attempts; wait a minute", 429);
         return;
     }
@@ -103,6 +102,7 @@ void AccountApi::Login(const HttpRequest& req, HttpResponse& res) {
         std::string hash = row ? Database::Text((*row)[1]) : std::string();
         if (hash.empty()) Secrets::VerifyPassword(Secrets::DummyPasswordHash(), secret);
         if (!row || !Secrets::VerifyPassword(hash, secret)) {
+            SignInFailed(account, req.remoteAddress);
             FailLogin(res, BadPassword, "wrong account or password");
             return;
         }
@@ -118,6 +118,7 @@ void AccountApi::Login(const HttpRequest& req, HttpResponse& res) {
             return;
         }
         if (error != 0) {
+            SignInFailed(account, req.remoteAddress);
             FailLogin(res, error, error == CodeExpired ? "the code has expired" : "wrong code");
             return;
         }
@@ -142,6 +143,23 @@ void AccountApi::Login(const HttpRequest& req, HttpResponse& res) {
         return;
     }
     ServiceContext::Ok(res, tokens);
+}
+
+bool AccountApi::MayTrySignIn(const std::string& account, const std::string& address) {
+    const int bound = m_ctx.config.loginsPerMinute;
+    // The address first: its bound keeps one client from filling the table with account keys.
+    if (!m_ctx.limiter.Allow("login-ip:" + address, bound * 6, 60) ||
+        !m_ctx.limiter.Allow("login:" + account + "\n" + address, bound, 60))
+        return false;
+    if (m_ctx.limiter.Count("login-failed:" + account) < bound ||
+        m_ctx.limiter.Count("login-failed:" + account + "\n" + address) == 0)
+        return true;
+    return m_ctx.limiter.Allow("login-slow:" + account, 1, 1);
+}
+
+void AccountApi::SignInFailed(const std::string& account, const std::string& address) {
+    m_ctx.limiter.Note("login-failed:" + account, 60);
+    m_ctx.limiter.Note("login-failed:" + account + "\n" + address, 60);
 }
 
 int AccountApi::CheckCode(const std::string& account, const std::string& code) {

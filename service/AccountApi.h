@@ -27,6 +27,15 @@ public:
     // or StoreFailed when what the check must record could not be written.
     int CheckCode(const std::string& account, const std::string& code);
 
+    // Whether a sign-in (password or code, from the program or the QR page) may be tried now.
+    // Attempts are bounded per client address and per account from each address, so that a
+    // guesser's refusals do not lock the owner out of the owner's own address; past an account's
+    // bound of failures from all addresses, the addresses that failed on it get one try a second
+    // between them: a slowdown for a guesser with many addresses, none for the owner.
+    bool MayTrySignIn(const std::string& account, const std::string& address);
+    // Counts a failed sign-in for the slowdown.
+    void SignInFailed(const std::string& account, const std::string& address);
+
     // Login error codes the clients show a message for.
     enum LoginError { StoreFailed = -1, BadPassword = 1, Disabled = 2, BadCode = 3, CodeExpired = 4, TooManyCodes = 5, BadMethod = 9 };
 

@@ -149,8 +149,7 @@ void WebPages::QrSendCode(const HttpRequest& req, HttpResponse& res) {
 void WebPages::QrConfirm(const HttpRequest& req, HttpResponse& res) {
     std::string code = req.Param("code");
     std::string account = req.Param("account");
-    if (!m_ctx.limiter.Allow("login:" + account, m_ctx.config.loginsPerMinute, 60) ||
-        !m_ctx.limiter.Allow("login-ip:" + req.remoteAddress, m_ctx.config.loginsPerMinute * 6, 60)) {
+    if (!m_accounts.MayTrySignIn(account, req.remoteAddress)) {
         Page(res, 429, "Too many attempts", "<p>Wait a minute, then scan the code again.</p>");
         return;
     }
@@ -165,6 +164,7 @@ void WebPages::QrConfirm(const HttpRequest& req, HttpResponse& res) {
     else
         Secrets::VerifyPassword(Secrets::DummyPasswordHash(), req.Param("password")); // same time
     if (!row || !signedIn || Database::Int((*row)[2]) != 0) {
+        if (!signedIn) m_accounts.SignInFailed(account, req.remoteAddress);
         Page(res, 403, "Not signed in", "<p>The account, the password or the code is wrong, or the account is disabled.</p>");
         return;
     }
