@@ -4,6 +4,7 @@
 #include "common/WaitFor.h"
 
 #include "common/PdfBuilder.h"
+#include "common/UmaskScope.h"
 
 #include <gtest/gtest.h>
 
@@ -100,6 +101,17 @@ TEST(ServiceSafeForms, SecretsStayOutOfTheLogAndOtherReplies) {
     ASSERT_FALSE(records.empty());
     for (const std::string& secret : {std::string("very secret words"), token, refresh, token2, qrCode})
         EXPECT_EQ(records.find(secret), std::string::npos) << secret;
+}
+
+TEST(ServiceSafeForms, TheRecordsAreReadableByTheServiceAlone) {
+    ServiceProcess service;
+    {
+        const UmaskScope usual(022); // the mask most services are started with
+        ASSERT_TRUE(service.Start());
+    }
+    ASSERT_TRUE(service.SignInWithCode("private@example.org").isObject()); // the journal is written
+    for (const char* name : {"/orvend-service.db", "/orvend-service.db-wal"})
+        EXPECT_EQ(FileModeOf((service.DataDir() + name).c_str()), 0600u) << name;
 }
 
 int Connect(int port) {
