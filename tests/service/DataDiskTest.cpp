@@ -90,6 +90,37 @@ TEST(ServiceDisk, AFullDataDiskFailsTheWritesItCannotMakeAndStopsUploads) {
     EXPECT_EQ(StatusOf(AnonymousUploadFrom(service, "127.0.0.1", std::string(1000, 'd'))), "200");
 }
 
+TEST(ServiceDisk, UploadsRunningAtOnceKeepTheDisksFloor) {
+    if (std::system("unshare -rm true 2>/dev/null") != 0) GTEST_SKIP() << "this machine refuses user namespaces";
+    // 20 MB with a floor of 4: room for three uploads of 5 MB, each alone fitting.
+    ServiceProcess service({"--min-free-mb=4"});
+    std::filesystem::create_directories(service.DataDir());
+    service.SetLauncher({"/usr/bin/unshare", "-rm", "sh", "-c", "mount -t tmpfs -o size=20m tmpfs \"$0\" && exec \"$@\"",
+                         service.DataDir()});
+    ASSERT_TRUE(service.Start());
+    const std::string head = "POST /orvend-api/storage/upload HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+                             "Content-Type: multipart/form-data; boundary=b\r\nContent-Length: 5000000\r\n\r\n";
+    std::vector<int> fds;
+    for (int i = 0; i < 4; ++i) {
+        int fd = service.ConnectFrom("127.0.0.1");
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(send(fd, head.data(), head.size(), MSG_NOSIGNAL), static_cast<ssize_t>(head.size()));
+        fds.push_back(fd);
+    }
+    // The uploads whose heads were taken wait for their bodies; the one without room is refused.
+    std::string refused;
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            for (int fd : fds) {
+                char status[13] = {};
+                if (recv(fd, status, 12, MSG_DONTWAIT | MSG_PEEK) == 12) refused += status;
+            }
+            return refused.find("HTTP/1.1 507") != std::string::npos;
+        },
+        "an upload refused at its head"));
+    for (int fd : fds) close(fd);
+}
+
 TEST(ServiceDisk, AnonymousUploadsHaveQuotasPerAddressAndInAll) {
     ServiceProcess service({"--anonymous-bytes-per-address=1000000", "--anonymous-bytes=1500000"});
     ASSERT_TRUE(service.Start());
