@@ -277,12 +277,13 @@ void AccountApi::SendCode(const HttpRequest& req, HttpResponse& res) {
     JsonFields fields(body);
     std::string account = fields.Text("account", true);
     fields.Text("codeType");
+    std::string language = fields.Text("language");
     if (!parsed || !fields.Ok() || !body["account"].isString()) {
         ServiceContext::Fail(res, 400, "the request is not a code request");
         return;
     }
     std::string message;
-    int status = IssueCode(account, req.remoteAddress, message);
+    int status = IssueCode(account, req.remoteAddress, message, language);
     if (status == 200) {
         ServiceContext::Ok(res);
     } else if (status == 429) {
@@ -294,7 +295,8 @@ void AccountApi::SendCode(const HttpRequest& req, HttpResponse& res) {
     }
 }
 
-int AccountApi::IssueCode(const std::string& account, const std::string& remoteAddress, std::string& message) {
+int AccountApi::IssueCode(const std::string& account, const std::string& remoteAddress, std::string& message,
+                          const std::string& language) {
     bool mobile = IsMobileNumber(account);
     if (!mobile && !IsPlausibleEmail(account)) {
         message = "not a mobile number or e-mail address";
@@ -323,7 +325,7 @@ int AccountApi::IssueCode(const std::string& account, const std::string& remoteA
             return 503;
         }
     }
-    if (!m_sender.Send(account, mobile, code)) {
+    if (!m_sender.Send(account, mobile, code, language)) {
         message = "the code could not be sent";
         return 502;
     }

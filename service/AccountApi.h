@@ -22,7 +22,9 @@ public:
 
     // Sends a new sign-in code to the account; 200, or the HTTP status of the refusal with its
     // message (429: too many codes).
-    int IssueCode(const std::string& account, const std::string& remoteAddress, std::string& message);
+    // language: the language to write the message in (the program's interface language).
+    int IssueCode(const std::string& account, const std::string& remoteAddress, std::string& message,
+                  const std::string& language = {});
     // 0 when the code is the account's newest and valid (it is spent), else BadCode or CodeExpired,
     // or StoreFailed when what the check must record could not be written.
     int CheckCode(const std::string& account, const std::string& code);

@@ -226,6 +226,32 @@ TEST(ServiceAccounts, AGuesserAtAnotherAddressDoesNotLockTheOwnerOut) {
     }
 }
 
+TEST(ServiceAccounts, TheCodeIsWrittenInTheLanguageTheProgramAsksIn) {
+    ServiceProcess service;
+    ASSERT_TRUE(service.Start());
+    const struct {
+        const char* language; // as the program sends it; none: the older programs
+        const char* words;
+    } cases[] = {
+        {nullptr, "Your OrvendPDF sign-in code is "},
+        {"en_us", "Your OrvendPDF sign-in code is "},
+        {"de_de", "Ihr Anmeldecode für OrvendPDF lautet "},
+        {"zh_cn", "您的 OrvendPDF 登录验证码是 "},
+        {"fr_fr", "Your OrvendPDF sign-in code is "},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        const std::string account = "words" + std::to_string(++n) + "@example.org";
+        std::string body = "{\"account\":\"" + account + "\",\"codeType\":\"EMAIL_LOGIN\"";
+        if (c.language) body += std::string(",\"language\":\"") + c.language + "\"";
+        ASSERT_TRUE(service.PostJson("/api/sendCode", body + "}\n").Successful());
+        const std::string code = service.LastCode(account);
+        ASSERT_EQ(code.size(), 5u) << service.MailText(account);
+        EXPECT_NE(service.MailText(account).find(c.words + code), std::string::npos)
+            << (c.language ? c.language : "none") << ": " << service.MailText(account);
+    }
+}
+
 TEST(ServiceAccounts, SmsCodesGoThroughTheSmsHook) {
     std::string scratch = MakeScratchDir("sms");
     ServiceProcess service({"--sms-command=cat > '" + scratch + "/'\"$1\""});
