@@ -26,9 +26,10 @@ const unsigned kIoThreads = 4;
 // What one connection may hold of its request head and its read buffer; a longer head is
 // answered 431 by the library.
 const size_t kConnectionMemory = 32 * 1024;
-// The form fields of the sign-in, account and document requests are a few hundred bytes; the
-// invoice columns are the largest JSON body any client sends.
-const int64_t kSmallBodyBytes = 1024 * 1024;
+// The form fields of the sign-in, account and document requests are a few hundred bytes (a
+// document's name is kept to 1 KB, a password to 1 KB); the invoice columns are the largest JSON
+// body any client sends.
+const int64_t kSmallBodyBytes = 64 * 1024;
 const int64_t kSpreadsheetBodyBytes = 8 * 1024 * 1024;
 const size_t kFormReaderBuffer = 64 * 1024;
 const unsigned kMostConnections = 4096;
@@ -218,7 +219,7 @@ bool HttpServer::Serve(std::string& error) {
     m_lanes[HttpRoutes::Lane::General] =
         std::make_unique<WorkLane>("requests", config.workers, static_cast<size_t>(config.workers) * 16, 1);
     m_lanes[HttpRoutes::Lane::Hashing] =
-        std::make_unique<WorkLane>("passwords", config.hashThreads, static_cast<size_t>(config.hashThreads) * 8, 2);
+        std::make_unique<WorkLane>("passwords", config.hashThreads, static_cast<size_t>(config.hashThreads) * 32, 2);
     m_lanes[HttpRoutes::Lane::Mail] = std::make_unique<WorkLane>("mail", 4, 32, 5);
     m_lanes[HttpRoutes::Lane::Spreadsheet] = std::make_unique<WorkLane>(
         "spreadsheets", config.spreadsheetsAtOnce, static_cast<size_t>(config.spreadsheetsAtOnce) * 2, 10);
