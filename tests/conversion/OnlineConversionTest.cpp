@@ -305,6 +305,65 @@ TEST_F(OcrFromTheWindowTest, AScannedPageBecomesAPdfWhoseTextCanBeExtracted)
     EXPECT_EQ(FilesUnder(folder), (QStringList{"scan.pdf", "scan_OCR.pdf"}));
 }
 
+// Cancel in the conversion dialog while the service recognises the pages ends the recognition on
+// the service: its converter (here a Tesseract that hangs) is stopped at once.
+TEST_F(OcrFromTheWindowTest, CancelInTheDialogStopsTheServicesConverter)
+{
+    const QString folder = QFileInfo(ScratchPath("x")).absolutePath() + "/cancel";
+    ASSERT_TRUE(QDir().mkpath(folder + "/bin"));
+    QFile script(folder + "/bin/tesseract");
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write(QStringLiteral("#!/bin/sh\nif [ \"$1\" = --list-langs ]; then echo 'List of available languages (1):';"
+                                " echo eng; exit 0; fi\necho $$ > '%1/pid'\nexec sleep 600\n")
+                     .arg(folder)
+                     .toUtf8());
+    script.close();
+    script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(folder + "/bin") + ":" + path);
+    orvend::test::ServiceProcess service;
+    const bool started = service.Start();
+    qputenv("PATH", path);
+    ASSERT_TRUE(started);
+    qputenv("ORVEND_SERVICE_ADDRESS", QByteArray::fromStdString(service.Base()));
+    const QString scan = folder + "/scan.pdf";
+    ASSERT_TRUE(WriteTextFile(scan, "harbour", 1));
+    OpenWithKeys(scan);
+    ASSERT_NE(ActiveDocument(), nullptr);
+    ClickTab(cmd::kTabTools);
+    bool cancelled = false;
+    AnswerNextModal([&](QWidget* modal) {
+        auto* languages = qobject_cast<CSelectLanDlg*>(modal);
+        ASSERT_NE(languages, nullptr);
+        // English, the third row.
+        languages->List()->setFocus();
+        languages->List()->setCurrentRow(0);
+        QTest::keyClick(languages->List(), Qt::Key_Down);
+        QTest::keyClick(languages->List(), Qt::Key_Down);
+        QTest::keyClick(languages->List(), Qt::Key_Space);
+        AnswerNextModal([&](QWidget* modal) {
+            auto* progress = qobject_cast<COrvEdt_OCRProgressDlg*>(modal);
+            ASSERT_NE(progress, nullptr);
+            ASSERT_TRUE(orvend::test::WaitFor([&] { return QFile::exists(folder + "/pid"); }, "the converter started"));
+            QTest::mouseClick(progress->CancelButton(), Qt::LeftButton);
+            cancelled = true;
+        });
+        QTest::mouseClick(languages->OkButton(), Qt::LeftButton);
+    });
+    ClickToolPane(cmd::kOcr);
+    ASSERT_TRUE(orvend::test::WaitFor([&] { return cancelled; }, "the dialog cancelled"));
+    QFile pidFile(folder + "/pid");
+    ASSERT_TRUE(pidFile.open(QIODevice::ReadOnly));
+    const QString proc = "/proc/" + QString::fromUtf8(pidFile.readAll()).trimmed() + "/stat";
+    EXPECT_TRUE(orvend::test::WaitFor(
+        [&] {
+            QFile stat(proc);
+            return !stat.open(QIODevice::ReadOnly) || stat.readAll().contains(") Z");
+        },
+        "the service stopped the converter"));
+    EXPECT_NE(service.LogText().find("POST /orvend-api/api/dispatchTask/cancel 200"), std::string::npos);
+}
+
 // A conversion the service refuses says the service's reason, not "try again later", which would
 // never help: here the service runs where LibreOffice is not installed, which To PPT needs (the
 // service writes Word documents itself).
