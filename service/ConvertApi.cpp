@@ -218,7 +218,7 @@ void ConvertApi::LegacyUpload(const HttpRequest& req, HttpResponse& res, const s
     // The quota's check and the file's record go together: other uploads ending meanwhile wait.
     std::unique_lock<std::mutex> recording(m_ctx.reservations.RecordLock(), std::defer_lock);
     if (owner == 0) recording.lock();
-    if (owner == 0 && !m_storage.FitsAnonymousQuota(req.remoteAddress, upload.size, req.reservation, refusal)) {
+    if (owner == 0 && !m_storage.TakeAnonymousRoom(req.remoteAddress, upload.size, req.reservation, refusal)) {
         std::remove(upload.tempPath.c_str());
         res.status = 413;
         LegacyReply(res, 413, refusal, Json::Value());
@@ -226,7 +226,6 @@ void ConvertApi::LegacyUpload(const HttpRequest& req, HttpResponse& res, const s
     }
     std::string key = m_storage.StoreFile(upload.tempPath, owner, "convert", req.remoteAddress);
     upload.tempPath.clear();
-    m_ctx.reservations.Release(req.reservation);
     if (recording.owns_lock()) recording.unlock();
     if (key.empty()) {
         res.status = 503;

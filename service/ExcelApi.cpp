@@ -63,13 +63,12 @@ void ExcelApi::BuildHeld(const HttpRequest& req, HttpResponse& res) {
     struct stat info {};
     std::lock_guard<std::mutex> recording(m_ctx.reservations.RecordLock());
     if (stat(path.c_str(), &info) != 0 ||
-        !m_storage.FitsAnonymousQuota(req.remoteAddress, info.st_size, req.reservation, refusal)) {
+        !m_storage.TakeAnonymousRoom(req.remoteAddress, info.st_size, req.reservation, refusal)) {
         std::remove(path.c_str());
         ServiceContext::Fail(res, 413, refusal.empty() ? "the spreadsheet could not be stored" : refusal);
         return;
     }
     std::string key = m_storage.StoreFile(path, 0, "excel", req.remoteAddress);
-    m_ctx.reservations.Release(req.reservation);
     std::string address = key.empty() ? std::string() : m_ctx.DownloadAddress(key, "invoices.xlsx", 3600);
     if (address.empty()) {
         if (!key.empty()) m_storage.RemoveObject(key);

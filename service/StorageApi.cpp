@@ -93,13 +93,11 @@ bool StorageApi::FitsQuota(int64_t account, int64_t extra) {
     return used && Database::Int((*used)[0]) + extra <= m_ctx.config.quotaBytes;
 }
 
-bool StorageApi::FitsAnonymousQuota(const std::string& client, int64_t size, std::string& message) {
-    return FitsAnonymousQuota(client, size, 0, message);
-}
-
-bool StorageApi::FitsAnonymousQuota(const std::string& client, int64_t size, uint64_t ticket, std::string& message) {
+bool StorageApi::TakeAnonymousRoom(const std::string& client, int64_t size, uint64_t ticket, std::string& message) {
     const int64_t reservedHere = ticket ? m_ctx.reservations.HeldByOthers(client, ticket) : 0;
     const int64_t reservedAll = ticket ? m_ctx.reservations.HeldByAllOthers(ticket) : 0;
+    // The uploads that end after this one see its room as its recorded file, or as free.
+    if (ticket) m_ctx.reservations.Release(ticket);
     auto used = m_ctx.db.One("SELECT COALESCE(SUM(CASE WHEN client = ? THEN size ELSE 0 END), 0), COALESCE(SUM(size), 0)"
                              " FROM objects WHERE owner IS NULL",
                              {client});
@@ -164,7 +162,7 @@ void StorageApi::Upload(const HttpRequest& req, HttpResponse& res) {
     std::unique_lock<std::mutex> recording(m_ctx.reservations.RecordLock(), std::defer_lock);
     if (owner == 0) recording.lock();
     if ((kind == "cloud" && !FitsQuota(owner, size)) ||
-        (owner == 0 && !FitsAnonymousQuota(req.remoteAddress, size, req.reservation, refusal))) {
+        (owner == 0 && !TakeAnonymousRoom(req.remoteAddress, size, req.reservation, refusal))) {
         dropTemp();
         ServiceContext::Fail(res, 413, refusal.empty() ? "the cloud storage of this account is full" : refusal);
         return;
@@ -193,7 +191,6 @@ void StorageApi::Upload(const HttpRequest& req, HttpResponse& res) {
         ServiceContext::FailStore(res);
         return;
     }
-    m_ctx.reservations.Release(req.reservation);
     if (recording.owns_lock()) recording.unlock();
     Json::Value body(Json::objectValue);
     body["successful"] = true;

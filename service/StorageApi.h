@@ -24,12 +24,12 @@ public:
     // saved as documents do not count: they are swept after a while.
     bool FitsQuota(int64_t account, int64_t extra);
     // Whether size more bytes sent without an account from client stay within the anonymous
-    // quotas, per address and in all; otherwise false with the reason.
-    bool FitsAnonymousQuota(const std::string& client, int64_t size, std::string& message);
-    // The same for an upload that holds the reservation ticket: the room the client's other
-    // uploads in progress have reserved counts as used. Call it under the reservations' record
-    // lock, with the file recorded before the lock is let go.
-    bool FitsAnonymousQuota(const std::string& client, int64_t size, uint64_t ticket, std::string& message);
+    // quotas, per address and in all (otherwise false with the reason), for an upload that holds
+    // the reservation ticket: the room the client's other
+    // uploads in progress have reserved counts as used, and the ticket's own reservation ends
+    // here, fitting or not (a file that fits counts once recorded). Call it under the
+    // reservations' record lock, with the file recorded before the lock is let go.
+    bool TakeAnonymousRoom(const std::string& client, int64_t size, uint64_t ticket, std::string& message);
     // A new temporary file in the data folder's tmp/ (the caller removes or renames it).
     std::string NewTempPath();
 
