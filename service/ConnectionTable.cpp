@@ -14,7 +14,10 @@ struct ConnectionTable::Entry {
 ConnectionTable::ConnectionTable(int headSeconds, int perAddress, bool tls)
     : m_headTime(headSeconds), m_perAddress(perAddress), m_tls(tls) {}
 
-ConnectionTable::~ConnectionTable() { Stop(); }
+ConnectionTable::~ConnectionTable() {
+    Stop();
+    for (auto& [fd, entry] : m_accepted) delete entry;
+}
 
 void ConnectionTable::Start() {
     m_sweeper = std::thread([this] { Sweep(); });
@@ -29,26 +32,55 @@ void ConnectionTable::Stop() {
     if (m_sweeper.joinable()) m_sweeper.join();
 }
 
-ConnectionTable::Entry* ConnectionTable::Opened(int fd, const std::string& address) {
+void ConnectionTable::Forget(Entry* entry) {
+    m_entries.erase(entry);
+    auto count = m_perAddressCount.find(entry->address);
+    if (count != m_perAddressCount.end() && --count->second <= 0) m_perAddressCount.erase(count);
+    delete entry;
+}
+
+void ConnectionTable::Accepted(int fd, const std::string& address) {
     auto* entry = new Entry;
     entry->fd = fd;
     entry->address = address;
-    entry->deadline = Clock::now() + m_headTime;
     std::lock_guard<std::mutex> hold(m_lock);
+    // A descriptor given out again: the connection it was accepted for ended before it was taken up.
+    auto stale = m_accepted.find(fd);
+    if (stale != m_accepted.end()) Forget(stale->second);
     entry->overBound = ++m_perAddressCount[address] > m_perAddress;
+    m_accepted[fd] = entry;
+}
+
+void ConnectionTable::Dropped(int fd) {
+    std::lock_guard<std::mutex> hold(m_lock);
+    auto accepted = m_accepted.find(fd);
+    if (accepted == m_accepted.end()) return;
+    Forget(accepted->second);
+    m_accepted.erase(accepted);
+}
+
+ConnectionTable::Entry* ConnectionTable::Opened(int fd, const std::string& address) {
+    std::lock_guard<std::mutex> hold(m_lock);
+    Entry* entry = nullptr;
+    auto accepted = m_accepted.find(fd);
+    if (accepted != m_accepted.end()) {
+        entry = accepted->second;
+        m_accepted.erase(accepted);
+    } else {
+        entry = new Entry;
+        entry->fd = fd;
+        entry->address = address;
+        entry->overBound = ++m_perAddressCount[address] > m_perAddress;
+    }
+    entry->deadline = Clock::now() + m_headTime;
     m_entries.insert(entry);
     return entry;
 }
 
 void ConnectionTable::Closed(Entry* entry) {
     if (!entry) return;
-    {
-        std::lock_guard<std::mutex> hold(m_lock);
-        m_entries.erase(entry);
-        auto count = m_perAddressCount.find(entry->address);
-        if (count != m_perAddressCount.end() && --count->second <= 0) m_perAddressCount.erase(count);
-    }
-    delete entry;
+    std::lock_guard<std::mutex> hold(m_lock);
+    Forget(entry);
 }
 
 ConnectionTable::Head ConnectionTable::HeadArrived(Entry* entry) {

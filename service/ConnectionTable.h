@@ -25,7 +25,12 @@ public:
     void Start();
     void Stop();
 
-    // A connection was accepted; its head's clock starts.
+    // A connection was accepted (by the one accepting thread, in the order clients came): it is
+    // counted against its address now, so that the connections over the bound are the latest.
+    void Accepted(int fd, const std::string& address);
+    // The server could not take an accepted connection (it closed the socket).
+    void Dropped(int fd);
+    // The server took the accepted connection up; its head's clock starts.
     Entry* Opened(int fd, const std::string& address);
     // The server is done with the connection (its socket is closed after this returns).
     void Closed(Entry* entry);
@@ -36,6 +41,7 @@ public:
 
 private:
     void Sweep();
+    void Forget(Entry* entry); // under the lock
     using Clock = std::chrono::steady_clock;
     std::chrono::seconds m_headTime;
     int m_perAddress;
@@ -44,6 +50,7 @@ private:
     std::condition_variable m_wake;
     bool m_stop = false;
     std::set<Entry*> m_entries;
+    std::map<int, Entry*> m_accepted; // accepted, not yet taken up by the server
     std::map<std::string, int> m_perAddressCount;
     std::thread m_sweeper;
 };

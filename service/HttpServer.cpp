@@ -8,10 +8,13 @@
 #include <microhttpd.h>
 #include <netdb.h>
 #include <sys/resource.h>
+#include <fcntl.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <fstream>
@@ -172,7 +175,8 @@ HttpServer::HttpServer(ServiceContext& context, const HttpRoutes& routes) : m_ct
 
 HttpServer::~HttpServer() {
     Stop();
-    if (m_listener >= 0) close(m_listener);
+    for (int fd : {m_listener, m_wake[0], m_wake[1]})
+        if (fd >= 0) close(fd);
 }
 
 WorkLane& HttpServer::LaneOf(HttpRoutes::Lane lane) { return *m_lanes.at(lane); }
@@ -191,8 +195,9 @@ bool HttpServer::Bind(std::string& error) {
     m_listener = socket(found->ai_family, SOCK_STREAM | SOCK_CLOEXEC, 0);
     int yes = 1;
     if (m_listener >= 0) setsockopt(m_listener, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    // Non-blocking: a connection reset between the poll and the accept must not hold the thread.
     bool bound = m_listener >= 0 && bind(m_listener, found->ai_addr, found->ai_addrlen) == 0 &&
-                 listen(m_listener, SOMAXCONN) == 0;
+                 listen(m_listener, SOMAXCONN) == 0 && fcntl(m_listener, F_SETFL, O_NONBLOCK) == 0;
     m_v6 = found->ai_family == AF_INET6;
     freeaddrinfo(found);
     sockaddr_storage address{};
@@ -224,13 +229,15 @@ bool HttpServer::Serve(std::string& error) {
     m_lanes[HttpRoutes::Lane::Spreadsheet] = std::make_unique<WorkLane>(
         "spreadsheets", config.spreadsheetsAtOnce, static_cast<size_t>(config.spreadsheetsAtOnce) * 2, 10);
 
-    unsigned flags = MHD_USE_EPOLL_INTERNAL_THREAD | MHD_ALLOW_SUSPEND_RESUME | (tls ? MHD_USE_TLS : 0) |
-                     (m_v6 ? MHD_USE_IPv6 : 0);
+    // The service accepts in one thread of its own (AcceptLoop) and hands each connection to the
+    // library's threads: accepted by several threads, connections would be counted against their
+    // address out of the order the clients came in.
+    unsigned flags = MHD_USE_EPOLL_INTERNAL_THREAD | MHD_ALLOW_SUSPEND_RESUME | MHD_USE_NO_LISTEN_SOCKET |
+                     (tls ? MHD_USE_TLS : 0) | (m_v6 ? MHD_USE_IPv6 : 0);
     // The library's own bound per address is the hard one: past it a connection is closed at
     // once. The service's bound (connections-per-address) is answered 429 below it.
     unsigned perAddress = static_cast<unsigned>(config.connectionsPerAddress) * 2 + 8;
     std::vector<MHD_OptionItem> options = {
-        {MHD_OPTION_LISTEN_SOCKET, m_listener, nullptr},
         {MHD_OPTION_THREAD_POOL_SIZE, kIoThreads, nullptr},
         {MHD_OPTION_CONNECTION_MEMORY_LIMIT, kConnectionMemory, nullptr},
         {MHD_OPTION_CONNECTION_TIMEOUT, std::max(1, config.ioTimeoutSeconds), nullptr},
@@ -248,16 +255,41 @@ bool HttpServer::Serve(std::string& error) {
     m_connections->Start();
     m_daemon = MHD_start_daemon(flags, 0, nullptr, nullptr, &HttpServerCallbacks::OnAccess, this, MHD_OPTION_ARRAY,
                                 options.data(), MHD_OPTION_END);
-    if (!m_daemon) {
+    if (!m_daemon || pipe2(m_wake, O_CLOEXEC) != 0) {
         error = tls ? "the TLS certificate or key cannot be used" : "the server could not start";
         return false;
     }
-    m_listener = -1; // the library's now
+    m_acceptor = std::thread([this] { AcceptLoop(); });
     return true;
+}
+
+void HttpServer::AcceptLoop() {
+    pollfd fds[2] = {{m_listener, POLLIN, 0}, {m_wake[0], POLLIN, 0}};
+    for (;;) {
+        if (poll(fds, 2, -1) < 0 && errno != EINTR) return;
+        if (fds[1].revents) return;
+        sockaddr_storage address{};
+        socklen_t length = sizeof address;
+        int fd = accept4(m_listener, reinterpret_cast<sockaddr*>(&address), &length, SOCK_NONBLOCK | SOCK_CLOEXEC);
+        if (fd < 0) {
+            // Out of descriptors: the connections that end first make room again.
+            if (errno == EMFILE || errno == ENFILE) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            continue; // EAGAIN: the queue is empty
+        }
+        m_connections->Accepted(fd, AddressText(reinterpret_cast<sockaddr*>(&address)));
+        // The library closes a connection it cannot take (its bounds per address and in all).
+        if (MHD_add_connection(m_daemon, fd, reinterpret_cast<sockaddr*>(&address), length) != MHD_YES)
+            m_connections->Dropped(fd);
+    }
 }
 
 void HttpServer::Stop() {
     if (!m_daemon) return;
+    if (m_acceptor.joinable()) {
+        char byte = 1;
+        (void)!write(m_wake[1], &byte, 1);
+        m_acceptor.join();
+    }
     {
         // The library ends no suspended connection: each is resumed, to be closed with the rest.
         std::lock_guard<std::mutex> hold(m_suspendedLock);

@@ -16,6 +16,7 @@
 #include <mutex>
 #include <set>
 #include <string>
+#include <thread>
 
 struct MHD_Connection;
 struct MHD_Daemon;
@@ -40,6 +41,8 @@ private:
     bool BeginRequest(Exchange& ex);
     bool TakeBody(Exchange& ex, const char* data, size_t size);
     void Dispatch(Exchange& ex);
+    // Accepts the connections, in the order they come, until Stop.
+    void AcceptLoop();
     // The handler's answer, from its lane's thread: kept, and the connection resumed to send it.
     void Finish(const std::shared_ptr<Exchange>& ex, HttpResponse& res);
     void Answer(Exchange& ex);
@@ -52,6 +55,8 @@ private:
     MHD_Daemon* m_daemon = nullptr;
     int m_port = 0;
     int m_listener = -1;
+    int m_wake[2] = {-1, -1}; // wakes the accepting thread for the stop
+    std::thread m_acceptor;
     bool m_v6 = false;
     std::string m_cert, m_key;
     std::unique_ptr<ConnectionTable> m_connections;
