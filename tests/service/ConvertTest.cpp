@@ -279,6 +279,19 @@ TEST(ServiceConvert, OcrMakesAScannedPageSearchable) {
     EXPECT_NE(text.find("river authority"), std::string::npos) << text;
 }
 
+TEST(ServiceConvert, ARelativeDataFolderStillConvertsThroughOutsideConverters) {
+    // Started in a folder of its own with "--data=data": the converters run in work folders of
+    // their own, where a relative path to the data folder leads nowhere.
+    std::string start = MakeScratchDir("relative-data");
+    ServiceProcess service({"--data=data"});
+    service.SetLauncher({"/bin/sh", "-c", "cd \"$0\" && exec \"$@\"", start});
+    ASSERT_TRUE(service.Start());
+    std::string id = StartTask(service, "letter.pdf", TextPdf("Quarterly report"), "pdf-to-ocr", {}, "English,");
+    Json::Value done = WaitForTask(service, id);
+    EXPECT_EQ(done["taskStatus"]["code"].asInt(), 2) << done.toStyledString();
+    EXPECT_TRUE(std::filesystem::exists(start + "/data/orvend-service.db"));
+}
+
 // A stand-in Tesseract that tries to reach a server of the test's on loopback and writes down
 // whether it could; the service must give it no network.
 TEST(ServiceConvert, OutsideConvertersHaveNoNetwork) {
