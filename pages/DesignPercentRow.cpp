@@ -6,11 +6,13 @@
 #include <QSignalBlocker>
 #include <QSlider>
 
+#include "services/InterfaceLocale.h"
+
 namespace {
 
 QString PercentText(int value)
 {
-    return QStringLiteral("%1%").arg(value);
+    return LocalePercent(value, 0);
 }
 
 }  // namespace

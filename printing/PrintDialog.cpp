@@ -35,6 +35,7 @@
 #include "printing/PrintRange.h"
 #include "printing/PrintSizePage.h"
 #include "printing/PrintText.h"
+#include "services/InterfaceLocale.h"
 #include "uikit/IconButton.h"
 #include "uikit/PageNavPane.h"
 #include "uikit/SkinImageCache.h"
@@ -225,11 +226,8 @@ void CPrintDialog::RefreshPreview()
         m_preview->ShowEmpty(sheetSize);
         return;
     }
-    // 1.0 reads 100%, 0.875 reads 87.5%.
-    QString percent = QString::number(PrintPlan::SheetScale(sheet, m_pageSizes) * 100, 'f', 2);
-    while (percent.contains(QLatin1Char('.')) && (percent.endsWith(QLatin1Char('0')) || percent.endsWith(QLatin1Char('.'))))
-        percent.chop(1);
-    m_zoom->setText(percent + QLatin1Char('%'));
+    // 1.0 reads 100%, 0.875 reads 87.5% (87,5 % in German).
+    m_zoom->setText(LocalePercent(PrintPlan::SheetScale(sheet, m_pageSizes) * 100));
     m_preview->ShowSheet(m_document, sheet, sheet.paper.isEmpty() ? sheetSize : sheet.paper, settings, m_name);
 }
 

@@ -18,6 +18,7 @@
 #include "contracts/PluginInterfaces.h"
 #include "document/view/OrvEdt_PDFView.h"
 #include "engine/IPD_Annot.h"
+#include "services/InterfaceLocale.h"
 #include "uikit/ColorPickerPopup.h"
 #include "uikit/DropDownBox.h"
 #include "uikit/GradientButton.h"
@@ -46,7 +47,7 @@ const QColor kNoColourSlash(205, 0, 0);
 
 QString PercentText(int percent)
 {
-    return QString::number(percent) + QLatin1Char('%');
+    return LocalePercent(percent, 0);
 }
 
 QString PointText(int width)
