@@ -1,5 +1,7 @@
 #include "annotations/panes/AnnotPropertyPane.h"
 
+#include <algorithm>
+
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -181,7 +183,11 @@ void CAnnotPropertyPane::AddSliders(const QString& opacityLabel, const QString& 
     m_opacitySlider->setFixedWidth(kSliderWidth);
     m_opacityList = new CDropDownBox(this);
     m_opacityList->SetControlId(kOpacityListId);
-    m_opacityList->setFixedSize(kListWidth, kListHeight);
+    // Wide enough for "100 %" of the languages that set the sign apart, left of the arrow: the
+    // box's frame and arrow take what its text area leaves.
+    const int frameAndArrow = kListWidth - CDropDownBox::TextArea(QRect(0, 0, kListWidth, kListHeight)).width();
+    const int widest = fontMetrics().horizontalAdvance(PercentText(100)) + 2;
+    m_opacityList->setFixedSize(std::max(kListWidth, frameAndArrow + widest), kListHeight);
     for (int step = 1; step <= kOpacitySteps; ++step)
         m_opacityList->SetItemData(m_opacityList->AddItem(PercentText(step * 10)), step);
 
