@@ -34,6 +34,7 @@
 #include "uikit/SpinnerStatic.h"
 #include "services/AppSettings.h"
 #include "conversion/PdfPasswordProbe.h"
+#include "services/InterfaceLocale.h"
 #include "services/LangService.h"
 
 namespace {
@@ -468,7 +469,7 @@ void CMultiplDlg::OnCurrentChanged(int index, int count, const QString& name)
 void CMultiplDlg::SetProgress(int percent)
 {
     m_progressValue = percent;
-    m_progress->SetText(QStringLiteral("%1%").arg(percent));
+    m_progress->SetText(LocalePercent(percent, 0));
 }
 
 void CMultiplDlg::OnFinished()
