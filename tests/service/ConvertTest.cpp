@@ -279,6 +279,34 @@ TEST(ServiceConvert, OcrMakesAScannedPageSearchable) {
     EXPECT_NE(text.find("river authority"), std::string::npos) << text;
 }
 
+// A 200-dpi grey scan stays one: its picture is kept under the text layer, the same JPEG in the
+// same colours at the same resolution, so the searchable file is hardly larger than the scan. The
+// page was rendered at 300 dpi in colour and came back larger than the scan (711 KB to 994 KB on
+// a real one). pdfimages reads the pictures.
+TEST(ServiceConvert, OcrKeepsTheScansOwnPicture) {
+    ServiceProcess service;
+    ASSERT_TRUE(service.Start());
+    std::string folder = MakeScratchDir("ocr-scan");
+    WriteAll(folder + "/letter.pdf", TextPdf("Quarterly report for the river authority"));
+    ASSERT_EQ(RunIn(folder, "gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=jpeggray -r200 -sOutputFile=page.jpg letter.pdf && "
+                            "mutool convert -o scan.pdf page.jpg && (pdfimages -list scan.pdf > before.txt)"),
+              0);
+    const std::string listed = ReadAll(folder + "/before.txt");
+    ASSERT_NE(listed.find("gray    1   8  jpeg"), std::string::npos) << listed;
+    ASSERT_NE(listed.find("200   200"), std::string::npos) << listed;
+    const std::string scan = ReadAll(folder + "/scan.pdf");
+    Json::Value done = WaitForTask(service, StartTask(service, "scan.pdf", scan, "pdf-to-ocr", {}, "English,"));
+    ASSERT_EQ(done["taskStatus"]["code"].asInt(), 2) << done.toStyledString();
+    const std::string searchable = service.GetUrl(done["url"].asString()).body;
+    WriteAll(folder + "/searchable.pdf", searchable);
+    ASSERT_EQ(RunIn(folder, "(pdfimages -list searchable.pdf > after.txt) && pdftotext searchable.pdf searchable.txt"), 0);
+    const std::string after = ReadAll(folder + "/after.txt");
+    EXPECT_NE(after.find("1700  2200  gray    1   8  jpeg"), std::string::npos) << after;
+    EXPECT_NE(after.find("200   200"), std::string::npos) << after;
+    EXPECT_LT(searchable.size(), scan.size() + 20000) << "a text layer is a few kilobytes";
+    EXPECT_NE(ReadAll(folder + "/searchable.txt").find("river authority"), std::string::npos);
+}
+
 // A stand-in Tesseract that tries to reach a server of the test's on loopback and writes down
 // whether it could; the service must give it no network.
 TEST(ServiceConvert, OutsideConvertersHaveNoNetwork) {
