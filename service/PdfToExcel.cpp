@@ -73,6 +73,19 @@ bool ReadPlain(const std::string& text, double* value, std::string* code, bool* 
     return true;
 }
 
+// A European amount ("45,93", "1.234,56") written with a decimal point instead ("45.93",
+// "1,234.56"): the last separator is a comma followed by one or two digits. "" for any other.
+std::string WithDecimalPoint(const std::string& amount) {
+    const size_t comma = amount.rfind(',');
+    const size_t end = amount.find_last_of("0123456789");
+    if (comma == std::string::npos || end == std::string::npos || end < comma || end - comma > 2 ||
+        amount.find('.', comma) != std::string::npos)
+        return {};
+    std::string swapped = amount;
+    for (char& c : swapped) c = c == ',' ? '.' : c == '.' ? ',' : c;
+    return swapped;
+}
+
 // The amount without its currency sign, and the format's text before and after the number
 // (the sign and the space beside it, as written); false when no sign stands at either end.
 bool SplitCurrency(const std::string& text, std::string* amount, std::string* before, std::string* after) {
@@ -217,7 +230,11 @@ bool ReadNumber(const std::string& text, double* value, std::string* format) {
     }
     std::string code;
     bool bracketed = false;
-    if (!ReadPlain(amount, value, &code, &bracketed)) return false;
+    // Beside a sign, a comma before the last two digits is a decimal comma: no code is meant there.
+    const bool withSign = percent || !before.empty() || !after.empty();
+    if (!ReadPlain(amount, value, &code, &bracketed) &&
+        !(withSign && ReadPlain(WithDecimalPoint(amount), value, &code, &bracketed)))
+        return false;
     if (percent) *value /= 100;
     // The sign and the brackets are shown as written: "¥"#,##0 or #,##0 "¥", (…) for negatives.
     const std::string shown = Literal(before) + code + (percent ? after : Literal(after));

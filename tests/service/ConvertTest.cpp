@@ -558,9 +558,9 @@ TEST(ServiceConvert, PdfToExcelFindsEachPagesTable) {
     EXPECT_EQ(ReadAll(folder + "/tables-Page 2.csv"), "Name,Note\nAnchor,\"first line\nsecond line\"\nBuoy,plain\n");
 }
 
-// Amounts with a currency sign before or after them, accounting negatives and percentages are
-// numbers that show as written (they stayed text, which no sum takes); a sign alone in the cell
-// beside an amount joins it. LibreOffice reads the values and shows the cells as the page does.
+// Amounts with a currency sign before or after them, accounting negatives, European decimal
+// commas beside a sign and percentages are numbers that show as written (they stayed text, which
+// no sum takes); a sign alone in the cell beside an amount joins it. LibreOffice reads the values and shows the cells as the page does.
 TEST(ServiceConvert, PdfToExcelStoresAmountsAndPercentagesAsNumbers) {
     ServiceProcess service;
     ASSERT_TRUE(service.Start());
@@ -569,7 +569,8 @@ TEST(ServiceConvert, PdfToExcelStoresAmountsAndPercentagesAsNumbers) {
                                           {72, 686, "Rent"}, {200, 686, "1,234 \\245"}, {320, 686, "-12%"}, {440, 686, "$123"},
                                           {72, 672, "Refund"}, {200, 672, "\\(1,234\\) \\245"}, {320, 672, "12.5%"},
                                           {440, 672, "\\245 1,234.50"},
-                                          {72, 658, "Deposit"}, {200, 658, "\\245"}, {250, 658, "500.00"}, {320, 658, "-$7.25"}});
+                                          {72, 658, "Deposit"}, {200, 658, "\\245"}, {250, 658, "500.00"}, {320, 658, "-$7.25"},
+                                          {440, 658, "45,93 \\245"}});
     std::string xlsx = Converted(service, "statement.pdf", PagesPdf({{page, ""}}), "pdf-to-excel");
     ASSERT_EQ(xlsx.rfind("PK", 0), 0u);
     std::string folder = MakeScratchDir("pdf-to-excel-amounts");
@@ -587,14 +588,15 @@ TEST(ServiceConvert, PdfToExcelStoresAmountsAndPercentagesAsNumbers) {
     };
     const std::pair<const char*, const char*> expected[] = {
         {"1234", "currency"}, {"-0.12", "percentage"}, {"123", "currency"},      {"-1234", "currency"},
-        {"0.125", "percentage"}, {"1234.5", "currency"}, {"500", "currency"}, {"-7.25", "currency"}};
+        {"0.125", "percentage"}, {"1234.5", "currency"}, {"500", "currency"}, {"-7.25", "currency"},
+        {"45.93", "currency"}};
     for (const auto& [value, type] : expected)
         EXPECT_EQ(typeOf(value), type) << value;
     std::vector<std::string> shown = SheetsAsCsv(xlsx, "pdf-to-excel-amounts-shown", 1);
     ASSERT_EQ(shown.size(), 1u) << "LibreOffice did not read the workbook";
     // The lone sign joined the amount beside it; its own cell is left empty.
     EXPECT_EQ(shown[0], "Item,Amount,,Change,Fee\nRent,\"1,234 \xC2\xA5\",,-12%,$123\n"
-                        "Refund,\"(1,234) \xC2\xA5\",,12.5%,\"\xC2\xA5 1,234.50\"\nDeposit,,\xC2\xA5" "500.00,-$7.25,\n");
+                        "Refund,\"(1,234) \xC2\xA5\",,12.5%,\"\xC2\xA5 1,234.50\"\nDeposit,,\xC2\xA5" "500.00,-$7.25,45.93 \xC2\xA5\n");
 }
 
 // PDF to Word: the .docx opens again in LibreOffice, each source page's text from a new page, in
