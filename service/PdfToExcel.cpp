@@ -182,6 +182,17 @@ bool TakesSign(const std::string& text, const std::string& withSign) {
 // belongs to the amount: it moves into the amount's cell, which then shows it, the first amount
 // after it taking it before one before it.
 std::vector<std::string> FoldLoneSigns(std::vector<std::string> row) {
+    for (std::string& cell : row) {
+        // A sign the layout set on a line of its own within the amount's cell ("566.04\n¥").
+        if (cell.find('\n') == std::string::npos) continue;
+        std::string joined = cell;
+        std::replace(joined.begin(), joined.end(), '\n', ' ');
+        double value = 0;
+        std::string code;
+        const bool hasSign = std::any_of(std::begin(kCurrencySigns), std::end(kCurrencySigns),
+                                         [&](const char* sign) { return joined.find(sign) != std::string::npos; });
+        if (hasSign && ReadNumber(joined, &value, &code)) cell = joined;
+    }
     for (size_t c = 0; c < row.size(); ++c) {
         if (!IsCurrencySign(row[c])) continue;
         const std::string sign = Trimmed(row[c]);

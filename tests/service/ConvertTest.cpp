@@ -571,7 +571,13 @@ TEST(ServiceConvert, PdfToExcelStoresAmountsAndPercentagesAsNumbers) {
                                           {440, 672, "\\245 1,234.50"},
                                           {72, 658, "Deposit"}, {200, 658, "\\245"}, {250, 658, "500.00"}, {320, 658, "-$7.25"},
                                           {440, 658, "45,93 \\245"}});
-    std::string xlsx = Converted(service, "statement.pdf", PagesPdf({{page, ""}}), "pdf-to-excel");
+    // A ruled cell whose sign the layout sets on a line of its own below the amount, as real
+    // invoices do.
+    const std::string ruled = PageContent({{80, 686, "Item"}, {260, 686, "Amount"}, {80, 656, "Rent"}, {260, 656, "566.04"},
+                                           {260, 642, "\\245"}, {80, 616, "Fee"}, {260, 616, "33.96"}},
+                                          {{70, 700, 400, 700}, {70, 670, 400, 670}, {70, 630, 400, 630}, {70, 600, 400, 600},
+                                           {70, 600, 70, 700}, {250, 600, 250, 700}, {400, 600, 400, 700}});
+    std::string xlsx = Converted(service, "statement.pdf", PagesPdf({{page, ""}, {ruled, ""}}), "pdf-to-excel");
     ASSERT_EQ(xlsx.rfind("PK", 0), 0u);
     std::string folder = MakeScratchDir("pdf-to-excel-amounts");
     WriteAll(folder + "/book.xlsx", xlsx);
@@ -589,14 +595,15 @@ TEST(ServiceConvert, PdfToExcelStoresAmountsAndPercentagesAsNumbers) {
     const std::pair<const char*, const char*> expected[] = {
         {"1234", "currency"}, {"-0.12", "percentage"}, {"123", "currency"},      {"-1234", "currency"},
         {"0.125", "percentage"}, {"1234.5", "currency"}, {"500", "currency"}, {"-7.25", "currency"},
-        {"45.93", "currency"}};
+        {"45.93", "currency"}, {"566.04", "currency"}};
     for (const auto& [value, type] : expected)
         EXPECT_EQ(typeOf(value), type) << value;
-    std::vector<std::string> shown = SheetsAsCsv(xlsx, "pdf-to-excel-amounts-shown", 1);
-    ASSERT_EQ(shown.size(), 1u) << "LibreOffice did not read the workbook";
+    std::vector<std::string> shown = SheetsAsCsv(xlsx, "pdf-to-excel-amounts-shown", 2);
+    ASSERT_EQ(shown.size(), 2u) << "LibreOffice did not read the workbook";
     // The lone sign joined the amount beside it; its own cell is left empty.
     EXPECT_EQ(shown[0], "Item,Amount,,Change,Fee\nRent,\"1,234 \xC2\xA5\",,-12%,$123\n"
                         "Refund,\"(1,234) \xC2\xA5\",,12.5%,\"\xC2\xA5 1,234.50\"\nDeposit,,\xC2\xA5" "500.00,-$7.25,45.93 \xC2\xA5\n");
+    EXPECT_EQ(shown[1], "Item,Amount\nRent,566.04 \xC2\xA5\nFee,33.96\n");
 }
 
 // PDF to Word: the .docx opens again in LibreOffice, each source page's text from a new page, in
