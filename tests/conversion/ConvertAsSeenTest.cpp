@@ -41,6 +41,7 @@ protected:
         ASSERT_TRUE(m_service->Start());
         qputenv("ORVEND_SERVICE_ADDRESS", QByteArray::fromStdString(m_service->Base()));
         // The copies the program writes go here, where the test sees what is left of them.
+        m_hadTemp = qEnvironmentVariableIsSet("TMPDIR");
         m_savedTemp = qgetenv("TMPDIR");
         m_temp = ScratchDir("as-seen-temp");
         qputenv("TMPDIR", QFile::encodeName(m_temp));
@@ -50,7 +51,10 @@ protected:
     void TearDown() override
     {
         CConversionFixture::TearDown();
-        qputenv("TMPDIR", m_savedTemp);
+        if (m_hadTemp)
+            qputenv("TMPDIR", m_savedTemp);
+        else
+            qunsetenv("TMPDIR");
         qunsetenv("ORVEND_SERVICE_ADDRESS");
     }
     // Runs the Convert tab's command; answer gets the conversion dialog once it ended.
@@ -87,6 +91,7 @@ protected:
     }
 
     std::unique_ptr<orvend::test::ServiceProcess> m_service;
+    bool m_hadTemp = false;
     QByteArray m_savedTemp;
     QString m_temp;
     QString m_folder;
