@@ -154,10 +154,18 @@ void COFD2PDFDlg::OnConvertDone(const COfdConvertResult& result)
     // Nothing to open when nothing was written: the folder is not shown as if it had worked.
     m_open->setEnabled(anyWritten);
     m_path->SetText(anyWritten ? QDir::toNativeSeparators(m_outputPath) : QString());
+    if (m_openWhenDone && !ListMode() && failed.isEmpty()) {
+        // The file the user opened becomes its PDF at once; where that PDF lives is said here.
+        m_openedAtOnce = true;
+        m_result->setText(LangText(conversion_text::kOfdWrittenTo).arg(QDir::toNativeSeparators(m_outputPath)));
+        m_open->setText(LangText(conversion_text::kOpenFolder));
+        GrowForWrappedText(this);
+        if (m_openDocument)
+            m_openDocument(m_outputPath);
+        return;
+    }
     GrowForWrappedText(this);
-    if (m_openWhenDone && !ListMode() && failed.isEmpty())
-        OnOpenFile();
-    else if (anyWritten)
+    if (anyWritten)
         OpenFolder();
 }
 
@@ -169,7 +177,7 @@ void COFD2PDFDlg::OpenFolder() const
 
 void COFD2PDFDlg::OnOpenFile()
 {
-    if (ListMode())
+    if (ListMode() || m_openedAtOnce)
         OpenFolder();
     else if (m_openDocument)
         m_openDocument(m_outputPath);
