@@ -129,7 +129,6 @@ void CLoginDlg::ShowTab(Tab tab)
 void CLoginDlg::OnQrSignedIn(int result)
 {
     if (result == 1) {
-        m_withoutPassword = true;
         accept();
         return;
     }
@@ -322,7 +321,6 @@ void CLoginDlg::SignedIn(int result)
 {
     SetBusy(false);
     if (result == 1) {
-        m_withoutPassword = CurrentPage() == kCodePage;
         accept();
         return;
     }
