@@ -12,6 +12,7 @@
 #include "document/model/OrvendPDFDoc.h"
 #include "contracts/HostNotices.h"
 #include "mainframe/DocTabBar.h"
+#include "mainframe/FrameActivation.h"
 #include "mainframe/FrameBorderSizing.h"
 #include "mainframe/FrameCommands.h"
 #include "mainframe/MainFrameKeys.h"
@@ -73,7 +74,9 @@ CMainFrame::CMainFrame(const CMainFrameServices& services)
         });
     });
     UpdateAccountButton();
-    CMainFrameKeys::Install(this, [this](unsigned command) { OnCommand(command); });
+    // The keys work from the moment a dialog closes, and wait for the work a dialog started.
+    auto* activation = new CFrameActivation(this, [this](unsigned command) { OnCommand(command); });
+    CMainFrameKeys::Install(this, [activation](unsigned command) { activation->RunKeyCommand(command); });
     // Sizing by the border when the window system does not do it.
     new CFrameBorderSizing(this, [this] { return BorderWidth(); });
     SetFrameTitle();
