@@ -20,6 +20,7 @@
 #include "mainframe/OrvEdt_ToolPane.h"
 #include "mainframe/SeparatorWnd.h"
 #include "mainframe/TitleBar.h"
+#include "mainframe/WindowPlacement.h"
 #include "uikit/FirstPaintDeferral.h"
 #include "uikit/GdiShapes.h"
 #include "uikit/SkinImageCache.h"
@@ -263,6 +264,10 @@ void CMainFrame::changeEvent(QEvent* event)
     // A minimised window closes the tools' popups.
     if (isMinimized() && m_services.host)
         m_services.host->ResetTools(0);
+    // The next start opens maximised when the user left the window so; full screen and
+    // minimised are passing states, not the window the user left.
+    if (isVisible() && !m_fullScreen && !isMinimized() && !isFullScreen())
+        CWindowPlacement::RememberMaximized(isMaximized());
     ApplyWindowMask();
     LayOutParts();
 }

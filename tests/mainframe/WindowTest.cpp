@@ -523,6 +523,26 @@ TEST_F(WindowTest, ADoubleClickOnTheEmptyCaptionMaximisesAndRestores)
     EXPECT_FALSE(Frame()->isMaximized());
 }
 
+// The window as the user left it with its own buttons: maximised, the next start is maximised;
+// restored, the next start is not.
+TEST_F(WindowTest, TheNextStartIsMaximisedOnlyWhenTheWindowWasLeftMaximised)
+{
+    Frame()->showNormal();
+    ProcessEvents();
+    for (const bool maximised : {true, false}) {
+        if (Frame()->isMaximized() != maximised)
+            Click(Frame()->GetTitleBar(), TitleElement(cmd::kMaximize)->GetRect().center());
+        ProcessEvents();
+        ASSERT_EQ(Frame()->isMaximized(), maximised);
+        Click(Frame()->GetTitleBar(), TitleElement(cmd::kCloseWindow)->GetRect().center());
+        ProcessEvents();
+        ASSERT_FALSE(Frame()->isVisible());
+        CRunningProgram::TearDown();
+        CRunningProgram::SetUp();
+        EXPECT_EQ(Frame()->isMaximized(), maximised) << "left " << (maximised ? "maximised" : "restored");
+    }
+}
+
 TEST_F(WindowTest, TheCloseButtonEndsTheWindow)
 {
     CUiButton* close = TitleElement(cmd::kCloseWindow);
