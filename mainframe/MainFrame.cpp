@@ -35,6 +35,12 @@ const QColor kDocumentGround(128, 128, 128);
 // The caption's plain ground in the window's first paint.
 const QColor kCaptionGround(32, 32, 36);
 
+// "name [Encrypted]": the title format is the language's (no space before the mark in Chinese).
+QString WithEncryptedMark(const QString& title)
+{
+    return LangText(63658).arg(title, LoadLangString("OrvendPDF", 33978));
+}
+
 }  // namespace
 
 CMainFrame::CMainFrame(const CMainFrameServices& services)
@@ -300,7 +306,7 @@ QString CMainFrame::MakeTabText(const QString& title, int modified, int encrypte
     if (dot >= 1 && text.right(3).compare(QLatin1String("pdf"), Qt::CaseInsensitive) == 0)
         text.truncate(dot);
     if (encrypted)
-        text += QLatin1Char('[') + LoadLangString("OrvendPDF", 33978) + QLatin1Char(']');
+        text = WithEncryptedMark(text);
     if (modified)
         text += QLatin1Char('*');
     return text;
@@ -330,7 +336,7 @@ void CMainFrame::AddDocumentTab(CChildFrame* frame)
         title.truncate(dot);
     COrvendPDFDoc* document = frame->GetActiveDocument();
     if (document && document->EncryptedMark())
-        title += QLatin1Char('[') + LoadLangString("OrvendPDF", 33978) + QLatin1Char(']');
+        title = WithEncryptedMark(title);
     bar->AddTab(frame, title);
     ActivateChildFrame(frame);
     ShowHomePage(0);

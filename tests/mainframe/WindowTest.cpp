@@ -393,7 +393,7 @@ TEST_F(WindowTest, TheDocumentThatChangedMarksItsOwnTab)
     EXPECT_EQ(Frame()->GetTabBar()->GetTab(1)->title, QStringLiteral("two"));
 }
 
-TEST_F(WindowTest, AnEncryptedFileShowsItsMarkFromTheStart)
+TEST_F(WindowTest, AnEncryptedFileShowsItsMarkFromTheStartInTheTitleFormatOfItsLanguage)
 {
     const QString plain = MakePdf(QStringLiteral("open.pdf"));
     const QString locked = ScratchPath(QStringLiteral("locked.pdf"));
@@ -401,10 +401,24 @@ TEST_F(WindowTest, AnEncryptedFileShowsItsMarkFromTheStart)
                                 {QStringLiteral("--encrypt"), QString(), QStringLiteral("owner"), QStringLiteral("256"),
                                  QStringLiteral("--"), plain, locked}),
               0);
-    OpenWithKeys(locked);
-    ASSERT_EQ(TabCount(), 1);
-    EXPECT_EQ(Frame()->GetTabBar()->GetTab(0)->title,
-              QStringLiteral("locked[") + LoadLangString("OrvendPDF", 33978) + QStringLiteral("]"));
+    // The language's title format: a space before the mark, none in Chinese.
+    const struct {
+        int language;
+        const char* title;
+    } cases[] = {{10, "locked [Encrypted]"}, {15, "locked [Verschlüsselt]"}, {6, "locked[加密]"}};
+    for (const auto& c : cases) {
+        LoadLanguage(c.language);
+        OpenWithKeys(locked);
+        ASSERT_EQ(TabCount(), 1);
+        EXPECT_EQ(Frame()->GetTabBar()->GetTab(0)->title.toStdString(), c.title) << c.language;
+        ActiveDocument()->SetModified(1);
+        EXPECT_EQ(Frame()->GetTabBar()->GetTab(0)->title.toStdString(), std::string(c.title) + '*') << c.language;
+        ActiveDocument()->SetModified(0);
+        Keys(Qt::Key_W, Qt::ControlModifier);
+        ProcessEvents();
+        ASSERT_EQ(TabCount(), 0);
+    }
+    FreeLanguage();
 }
 
 TEST_F(WindowTest, TabsShareTheBarAndNeverGetNarrowerThanTheMinimum)
