@@ -52,14 +52,15 @@ void CFrameActivation::RunHeldCommands()
 
 bool CFrameActivation::HeldTheKeys(const QWidget* window) const
 {
-    if (window->windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus) || window->windowType() == Qt::ToolTip)
+    if (window->windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus) || window->windowType() == Qt::ToolTip ||
+        window->windowType() == Qt::Popup)
         return false;
-    // A pop-up takes the keys without becoming the active window. The window system may have
-    // taken the activation away as the window went (or to a window it showed before it closed,
-    // a progress window): it held the keys when it was the last window of the program to have
-    // them and nothing else has them now.
+    // A pop-up never becomes the active window (Qt gives the keys back itself when it closes).
+    // The window system may have taken the activation away as the window went (or to a window it
+    // showed before it closed, a progress window): it held the keys when it was the last window
+    // of the program to have them and nothing else has them now.
     const QWidget* active = QApplication::activeWindow();
-    return active == window || window->windowType() == Qt::Popup || (!active && m_lastActive == window);
+    return active == window || (!active && m_lastActive == window);
 }
 
 QWidget* CFrameActivation::WindowToActivate(const QWidget* closed) const

@@ -1,6 +1,6 @@
 #pragma once
 // Keeps the main window's keys working across dialogs and other windows of the program.
-// - A window of the program that held the keys (the active one, a pop-up) hands them back at once
+// - A window of the program that held the keys (the active one) hands them back at once
 //   when it closes: to the modal dialog still open, else to the nearest shown window it belonged
 //   to, else to the main window. The main window's shortcuts (Ctrl+S, Ctrl+W...) work only while
 //   it is the active window, and the window system makes it active again only some time after the
@@ -32,7 +32,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // Whether the hidden window held the keys: the active window, or a pop-up.
+    // Whether the hidden window held the keys: the active window (pop-ups never are).
     bool HeldTheKeys(const QWidget* window) const;
     QWidget* WindowToActivate(const QWidget* closed) const;
     void OnWindowHidden(QWidget* closed);
