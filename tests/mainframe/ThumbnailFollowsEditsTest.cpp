@@ -4,58 +4,24 @@
 #include <QImage>
 #include <QTest>
 
-#include <cstdlib>
 #include <functional>
 
 #include "common/EventPump.h"
 #include "common/MainFrameTestSupport.h"
+#include "common/NavTestSupport.h"
 #include "contracts/CommandIds.h"
 #include "contracts/IPage.h"
-#include "document/frame/OrvEdt_ShowView.h"
-#include "document/frame/OrvendPDFView.h"
-#include "document/frame/ChildFrame.h"
 #include "document/view/OrvEdt_PDFView.h"
 #include "engine/IPD_AnnotList.h"
 #include "engine/ViewerImpl.h"
-#include "navigation/NavIconButton.h"
 #include "navigation/NavPageThumbnView.h"
-#include "navigation/OrvEdt_NavPanelView.h"
 
 using namespace mainframe_test;
 
 namespace {
 
-// Pixels of two pictures of one size that differ by more than a rounding.
-int Differing(const QImage& a, const QImage& b)
-{
-    if (a.size() != b.size())
-        return a.width() * a.height();
-    int count = 0;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x) {
-            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
-            if (std::abs(qRed(p) - qRed(q)) > 24 || std::abs(qGreen(p) - qGreen(q)) > 24 ||
-                std::abs(qBlue(p) - qBlue(q)) > 24)
-                ++count;
-        }
-    return count;
-}
-
 class ThumbnailFollowsEditsTest : public CRunningProgram {
 protected:
-    COrvEdt_NavPageThumbnView* ShowThumbnails()
-    {
-        COrvEdt_ShowView* show = ActiveChild() ? ActiveChild()->GetDocView()->GetShowView() : nullptr;
-        auto* panel = show ? qobject_cast<COrvEdt_NavPanelView*>(show->GetNavPanel()) : nullptr;
-        if (!panel)
-            return nullptr;
-        auto* thumbs = qobject_cast<COrvEdt_NavPageThumbnView*>(panel->Pane(cmd::kNavThumbnails));
-        if (!thumbs || !thumbs->isVisible())
-            QTest::mouseClick(panel->Button(cmd::kNavThumbnails), Qt::LeftButton);
-        ProcessEvents(20);
-        thumbs = qobject_cast<COrvEdt_NavPageThumbnView*>(panel->Pane(cmd::kNavThumbnails));
-        return thumbs && thumbs->isVisible() ? thumbs : nullptr;
-    }
     // The strip's picture of page 1 (inside its border) once the strip has drawn what is in view;
     // a null image while it is still drawing.
     QImage Picture() const
@@ -91,7 +57,7 @@ TEST_F(ThumbnailFollowsEditsTest, ARectangleDrawnOnAPageShowsInItsThumbnailAndGo
     ASSERT_TRUE(WriteTextPdf(path, {{QStringLiteral("first")}, {QStringLiteral("second")}}));
     OpenWithKeys(path);
     ASSERT_NE(ActivePageView(), nullptr);
-    m_thumbs = ShowThumbnails();
+    m_thumbs = navtest::ShowThumbnailStrip(ActiveChild());
     ASSERT_NE(m_thumbs, nullptr);
     QImage original;
     ASSERT_TRUE(WaitForPicture([&](const QImage& p) {
@@ -108,11 +74,11 @@ TEST_F(ThumbnailFollowsEditsTest, ARectangleDrawnOnAPageShowsInItsThumbnailAndGo
         QTest::mouseMove(viewport, from + (to - from) * i / 6);
     QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, to);
     ASSERT_GE(ActivePageView()->GetPage(0)->GetAnnotList()->Count(), 1) << "no rectangle was drawn";
-    EXPECT_TRUE(WaitForPicture([&](const QImage& p) { return Differing(p, original) > 20; }))
+    EXPECT_TRUE(WaitForPicture([&](const QImage& p) { return navtest::DifferingPixels(p, original) > 20; }))
         << "the thumbnail never showed the rectangle";
 
     Keys(Qt::Key_Z, Qt::ControlModifier);
-    EXPECT_TRUE(WaitForPicture([&](const QImage& p) { return Differing(p, original) <= 3; }))
+    EXPECT_TRUE(WaitForPicture([&](const QImage& p) { return navtest::DifferingPixels(p, original) <= 3; }))
         << "the thumbnail kept the rectangle after its undo";
 }
 
