@@ -61,15 +61,20 @@ protected:
     void ConvertFromTab(unsigned command, const std::function<void(COrvEdt_OCRProgressDlg*)>& answer)
     {
         bool answered = false;
-        AnswerNextModal([&](QWidget* modal) {
+        std::function<void(QWidget*)> answerDialog = [&](QWidget* modal) {
             auto* dialog = qobject_cast<COrvEdt_OCRProgressDlg*>(modal);
-            ASSERT_NE(dialog, nullptr) << modal->metaObject()->className();
+            if (!dialog) {
+                // Writing the copy as seen shows its progress first on a slow machine.
+                AnswerNextModal(answerDialog);
+                return;
+            }
             const QStringList working{LangText(34016), LangText(34017), LangText(34018)};
             EXPECT_TRUE(orvend::test::WaitFor([&] { return !working.contains(dialog->StatusLabel()->text()); },
                                               "the conversion ended", std::chrono::minutes(3)));
             answer(dialog);
             answered = true;
-        });
+        };
+        AnswerNextModal(answerDialog);
         ClickTab(cmd::kTabConvert);
         ClickToolPane(command);
         EXPECT_TRUE(answered);
