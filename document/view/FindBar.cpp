@@ -133,10 +133,18 @@ void CFindBar::OnCountEnded(int generation, int status)
 {
     if (generation != m_countGeneration || status != PD_SEARCH_DONE)
         return;
+    m_status->setText(CountText(m_hits));
+}
+
+QString CFindBar::CountText(int hits)
+{
+    if (hits == 0)
+        return LoadLangString("OrvendPDF", 63202);  // 未找到匹配项
+    // One match has a sentence of its own: many languages say it in the singular.
+    if (hits == 1)
+        return LoadLangString("OrvendPDF", 63205);  // 找到 1 个匹配项
     // The language files write the number as "%d".
-    const QString found = LoadLangString("OrvendPDF", 63203);  // 找到 %d 个匹配项
-    m_status->setText(m_hits > 0 ? QString(found).replace(QStringLiteral("%d"), QString::number(m_hits))
-                                 : LoadLangString("OrvendPDF", 63202));  // 未找到匹配项
+    return LoadLangString("OrvendPDF", 63203).replace(QStringLiteral("%d"), QString::number(hits));  // 找到 %d 个匹配项
 }
 
 QString CFindBar::StatusText() const
@@ -232,9 +240,10 @@ int CFindBar::WidestCount(const QFont& font)
 {
     // The widest count the bar shows: a four-figure number of matches, or none found.
     const QFontMetrics metrics(font);
-    const QString found = LoadLangString("OrvendPDF", 63203);
-    return std::max(metrics.horizontalAdvance(QString(found).replace(QStringLiteral("%d"), QStringLiteral("9999"))),
-                    metrics.horizontalAdvance(LoadLangString("OrvendPDF", 63202)));
+    int widest = 0;
+    for (const int hits : {0, 1, 9999})
+        widest = std::max(widest, metrics.horizontalAdvance(CountText(hits)));
+    return widest;
 }
 
 bool CFindBar::CountBelowTitle() const

@@ -78,6 +78,8 @@ private:
     int CountLeft() const;
     bool CountBelowTitle() const;
     static int WidestCount(const QFont& font);
+    // What the bar says once a count of hits has ended.
+    static QString CountText(int hits);
     void ReadControls();
     void OnTextChanged();
     void OnOptionClicked(CImageButton* box, int* field);

@@ -84,7 +84,7 @@ TEST_F(ReadingKeysTest, SpaceAndShiftSpacePageDownAndUp)
 TEST_F(ReadingKeysTest, TheFindBarCountsTheMatchesSaysWhenThereAreNoneAndEscClosesIt)
 {
     COrvEdt_PDFView* view = OpenPages(QStringLiteral("find.pdf"), {{QStringLiteral("apple pear apple")},
-                                                                    {QStringLiteral("pear")},
+                                                                    {QStringLiteral("pear kiwi")},
                                                                     {QStringLiteral("apple")}});
     ASSERT_NE(view, nullptr);
     Keys(Qt::Key_F, Qt::ControlModifier);
@@ -97,6 +97,7 @@ TEST_F(ReadingKeysTest, TheFindBarCountsTheMatchesSaysWhenThereAreNoneAndEscClos
     } cases[] = {
         {"apple", LoadLangString("OrvendPDF", 63203).replace(QStringLiteral("%d"), QStringLiteral("3"))},
         {"pear", LoadLangString("OrvendPDF", 63203).replace(QStringLiteral("%d"), QStringLiteral("2"))},
+        {"kiwi", LoadLangString("OrvendPDF", 63205)},
         {"plum", LoadLangString("OrvendPDF", 63202)},
     };
     for (const auto& c : cases) {
