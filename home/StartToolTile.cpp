@@ -17,7 +17,9 @@ CStartToolTile::CStartToolTile(unsigned command, const QString& title, const QSt
 {
     setText(title);
     setObjectName(QStringLiteral("Tile%1").arg(command));
-    setFocusPolicy(Qt::StrongFocus);
+    // Tab reaches the tiles, and the one with the focus shows it in the hover colour; a click
+    // gives no focus, or the tile kept that colour after the window it opened had closed.
+    setFocusPolicy(Qt::TabFocus);
     setMinimumSize(160, 98);
     QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Minimum);
     policy.setHeightForWidth(true);

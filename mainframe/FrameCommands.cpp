@@ -199,6 +199,8 @@ bool CFrameCommands::Execute(unsigned commandId)
     case cmd::kHelpPage: OpenWebPage(QStringLiteral("/plus/list.php?tid=28")); return true;
     case cmd::kAbout:
     case cmd::kAppAbout: OnAbout(); return true;
+    // The tool pane's button, sent to the document's view while one is open.
+    case cmd::kInvoiceAssistant: m_frame.OnInvoiceAssistant(); return true;
     // The settings menu's own item: its choice comes here, not along the command route.
     case cmd::kCheckForUpdates: m_frame.OnCheckForUpdates(); return true;
     case cmd::kTranslationKeys: {

@@ -12,6 +12,7 @@
 #include "document/model/OrvendPDFDoc.h"
 #include "contracts/HostNotices.h"
 #include "mainframe/DocTabBar.h"
+#include "mainframe/FrameActivation.h"
 #include "mainframe/FrameBorderSizing.h"
 #include "mainframe/FrameCommands.h"
 #include "mainframe/MainFrameKeys.h"
@@ -19,6 +20,7 @@
 #include "mainframe/OrvEdt_ToolPane.h"
 #include "mainframe/SeparatorWnd.h"
 #include "mainframe/TitleBar.h"
+#include "mainframe/WindowPlacement.h"
 #include "uikit/FirstPaintDeferral.h"
 #include "uikit/GdiShapes.h"
 #include "uikit/SkinImageCache.h"
@@ -32,6 +34,12 @@ namespace {
 const QColor kDocumentGround(128, 128, 128);
 // The caption's plain ground in the window's first paint.
 const QColor kCaptionGround(32, 32, 36);
+
+// "name [Encrypted]": the title format is the language's (no space before the mark in Chinese).
+QString WithEncryptedMark(const QString& title)
+{
+    return LangText(63658).arg(title, LoadLangString("OrvendPDF", 33978));
+}
 
 }  // namespace
 
@@ -73,7 +81,9 @@ CMainFrame::CMainFrame(const CMainFrameServices& services)
         });
     });
     UpdateAccountButton();
-    CMainFrameKeys::Install(this, [this](unsigned command) { OnCommand(command); });
+    // The keys work from the moment a dialog closes, and wait for the work a dialog started.
+    auto* activation = new CFrameActivation(this, [this](unsigned command) { OnCommand(command); });
+    CMainFrameKeys::Install(this, [activation](unsigned command) { activation->RunKeyCommand(command); });
     // Sizing by the border when the window system does not do it.
     new CFrameBorderSizing(this, [this] { return BorderWidth(); });
     SetFrameTitle();
@@ -260,6 +270,10 @@ void CMainFrame::changeEvent(QEvent* event)
     // A minimised window closes the tools' popups.
     if (isMinimized() && m_services.host)
         m_services.host->ResetTools(0);
+    // The next start opens maximised when the user left the window so; full screen and
+    // minimised are passing states, not the window the user left.
+    if (isVisible() && !m_fullScreen && !isMinimized() && !isFullScreen())
+        CWindowPlacement::RememberMaximized(isMaximized());
     ApplyWindowMask();
     LayOutParts();
 }
@@ -292,7 +306,7 @@ QString CMainFrame::MakeTabText(const QString& title, int modified, int encrypte
     if (dot >= 1 && text.right(3).compare(QLatin1String("pdf"), Qt::CaseInsensitive) == 0)
         text.truncate(dot);
     if (encrypted)
-        text += QLatin1Char('[') + LoadLangString("OrvendPDF", 33978) + QLatin1Char(']');
+        text = WithEncryptedMark(text);
     if (modified)
         text += QLatin1Char('*');
     return text;
@@ -322,7 +336,7 @@ void CMainFrame::AddDocumentTab(CChildFrame* frame)
         title.truncate(dot);
     COrvendPDFDoc* document = frame->GetActiveDocument();
     if (document && document->EncryptedMark())
-        title += QLatin1Char('[') + LoadLangString("OrvendPDF", 33978) + QLatin1Char(']');
+        title = WithEncryptedMark(title);
     bar->AddTab(frame, title);
     ActivateChildFrame(frame);
     ShowHomePage(0);

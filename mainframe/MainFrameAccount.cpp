@@ -25,15 +25,12 @@ void CMainFrame::OnAccountButton()
     CAccountClient* account = m_services.account;
     if (!account)
         return;
-    bool showPopup = account->IsLoggedIn();
-    if (!showPopup) {
+    if (!account->IsLoggedIn()) {
+        // A sign-in only captions the button: a pop-up that opened by itself took the key the
+        // user pressed after the code (Enter), and its Sign Out signed them out again.
         CLoginDlg dialog(account, this);
-        // Signed in with a code or a QR code, nobody has typed the account's name here: the
-        // account pop-up then shows at once who is signed in.
-        showPopup = dialog.exec() == QDialog::Accepted && dialog.SignedInWithoutPassword() && account->IsLoggedIn();
-        UpdateAccountButton();
-    }
-    if (showPopup) {
+        dialog.exec();
+    } else {
         QRect anchor;
         if (CUiButton* button = m_titleBar ? m_titleBar->FindTitleBarElement(cmd::kAccount) : nullptr)
             anchor = QRect(m_titleBar->mapToGlobal(button->GetRect().topLeft()), button->GetRect().size());

@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+#include "services/AppSettings.h"
+
 namespace {
 
 const QString kSwitch = QStringLiteral("-window=");
@@ -9,6 +11,8 @@ const QString kMaximized = QStringLiteral("maximized");
 const QString kNormal = QStringLiteral("normal");
 // A window smaller than this is no window the user left: the switch is not taken.
 constexpr int kSmallest = 100;
+const QString kSection = QStringLiteral("MainFrame");
+const QString kMaximizedValue = QStringLiteral("Maximized");
 
 }  // namespace
 
@@ -59,4 +63,16 @@ void CWindowPlacement::Show(QWidget* window) const
         window->showMaximized();
     else
         window->show();
+}
+
+bool CWindowPlacement::LeftMaximized()
+{
+    return CAppSettings().GetInt(kSection, kMaximizedValue, 0) == 1;
+}
+
+void CWindowPlacement::RememberMaximized(bool maximized)
+{
+    CAppSettings settings;
+    if (settings.GetInt(kSection, kMaximizedValue, 0) != int(maximized))
+        settings.WriteInt(kSection, kMaximizedValue, maximized ? 1 : 0);
 }

@@ -75,6 +75,23 @@ COrvEdt_NavPageThumbnView::COrvEdt_NavPageThumbnView(const CNavContext& context,
         m_context.host->AddDocObserver(this);
         m_context.host->AddPageViewListener(this);
     }
+    FollowPageView();
+}
+
+void COrvEdt_NavPageThumbnView::FollowPageView()
+{
+    if (!m_context.pageView)
+        return;
+    // The strip's viewer draws the pages apart from the page view's: it hears of the edits the
+    // page view is told of, and draws the changed part of a page again, or the changed pages.
+    connect(m_context.pageView, &COrvEdt_PDFView::PageAnnotsChanged, this, [this](int page, const FloatRect& area) {
+        if (m_viewer)
+            m_viewer->InvalidatePageRect(page, area);
+    });
+    connect(m_context.pageView, &COrvEdt_PDFView::PageContentChanged, this, [this] {
+        if (m_viewer)
+            AfterViewerChange();
+    });
 }
 
 COrvEdt_NavPageThumbnView::~COrvEdt_NavPageThumbnView()

@@ -131,6 +131,7 @@ protected:
 
 private:
     bool IsMine(IDocument* document) const;
+    void FollowPageView();
     void PagesChanged(IDocument* document, int focus);
     void AfterViewerChange();
     // The pages whose cells are in view, read from the viewer's layout.

@@ -35,6 +35,11 @@ CAccountPopup::CAccountPopup(CAccountClient* account, std::function<void(const Q
     m_signOut = new QPushButton(LangText(64815), this);
     m_signOut->setObjectName(QStringLiteral("signOutButton"));
     m_signOut->setFlat(true);
+    // Signing out takes a click on the row: as the dialog's default button, or with the focus,
+    // Enter or Space pressed while the pop-up opened (the key meant for the window behind) signed
+    // the user out.
+    m_signOut->setAutoDefault(false);
+    m_signOut->setFocusPolicy(Qt::NoFocus);
     m_signOut->setStyleSheet(QStringLiteral("color: rgb(236,97,10)"));
     layout->addWidget(m_signOut);
     connect(m_header, &CIconTextStatic::clicked, this, &CAccountPopup::OnUserPage);

@@ -134,7 +134,6 @@ void CLoginDlg::ShowTab(Tab tab)
 void CLoginDlg::OnQrSignedIn(int result)
 {
     if (result == 1) {
-        m_withoutPassword = true;
         accept();
         return;
     }
@@ -327,7 +326,6 @@ void CLoginDlg::SignedIn(int result)
 {
     SetBusy(false);
     if (result == 1) {
-        m_withoutPassword = CurrentPage() == kCodePage;
         accept();
         return;
     }

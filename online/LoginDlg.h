@@ -28,8 +28,6 @@ public:
     ~CLoginDlg() override;
 
     Page CurrentPage() const;
-    // The dialog signed in with a mailed code or a QR code (not with a password).
-    bool SignedInWithoutPassword() const { return m_withoutPassword; }
     Tab CurrentTab() const;
     QString Account() const { return m_account; }
     int SecondsBeforeResend() const { return m_countdown; }
@@ -88,7 +86,6 @@ private:
     CLoadingWnd* m_loading = nullptr;
     QPushButton* m_cancel = nullptr;
     QLabel* m_error = nullptr;
-    bool m_withoutPassword = false;
     // What the service said of the account last typed: registered, with a password.
     bool m_hasPassword = false;
 };

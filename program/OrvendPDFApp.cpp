@@ -182,9 +182,12 @@ bool COrvendPDFApp::InitInstance(const QStringList& arguments)
     // The page view's first steps ahead are the engine's: the interface font's first measurement
     // runs on the warm-up thread meanwhile, before the page bar measures its texts.
     m_fontWarmUp.FontChosen(m_uiFont);
-    // A restarted program shows its window where and as the user left it.
+    // A restarted program shows its window where and as the user left it; a plain start
+    // maximised when the user last left it maximised.
     if (const auto placement = CWindowPlacement::FromArguments(arguments))
         placement->Show(m_mainFrame.get());
+    else if (CWindowPlacement::LeftMaximized())
+        m_mainFrame->showMaximized();
     else
         m_mainFrame->show();
     // The window's back buffer is made from the event loop, after the page bar (which the page

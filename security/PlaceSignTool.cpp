@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QTransform>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "contracts/CommandIds.h"
@@ -21,6 +22,7 @@
 #include "document/view/PageViewFacade.h"
 #include "document/view/ViewInputFlags.h"
 #include "editing/ObjectGrips.h"
+#include "engine/IPD_Page.h"
 #include "engine/PDSDK.h"
 #include "security/SignActionPane.h"
 #include "security/SignGrips.h"
@@ -155,7 +157,31 @@ FloatRect CPlaceSignTool::LandingRect(IPage* page, const QPoint& point) const
     PointF at;
     page->DeviceToPagePoint(point, &at);
     const float w = float(m_armedSize.width()), h = float(m_armedSize.height());
-    return FloatRect{at.x, at.y - h, at.x + w, at.y};
+    return KeptOnPage(page->GetEnginePage(), FloatRect{at.x, at.y - h, at.x + w, at.y});
+}
+
+FloatRect CPlaceSignTool::KeptOnPage(IPD_Page* page, FloatRect rect)
+{
+    if (!page)
+        return rect;
+    // The visible area: the crop box within the media box. A signature clicked near an edge
+    // moves in, whole, as a shape drawn there stays on its page; placed where clicked, the part
+    // beyond the edge was saved cut off.
+    FloatRect area = page->GetPageBox();
+    const FloatRect crop = page->GetCropBox();
+    if (crop.Width() > 0 && crop.Height() > 0)
+        area = FloatRect{std::max(area.left, crop.left), std::max(area.bottom, crop.bottom),
+                         std::min(area.right, crop.right), std::min(area.top, crop.top)};
+    const auto shift = [](float low, float high, float areaLow, float areaHigh) {
+        // Too large for the area: it starts at the area's start (left, top).
+        if (high - low >= areaHigh - areaLow)
+            return areaLow - low;
+        return low < areaLow ? areaLow - low : high > areaHigh ? areaHigh - high : 0.0f;
+    };
+    const float dx = shift(rect.left, rect.right, area.left, area.right);
+    const float dy = rect.top - rect.bottom >= area.top - area.bottom ? area.top - rect.top
+                                                                     : shift(rect.bottom, rect.top, area.bottom, area.top);
+    return FloatRect{rect.left + dx, rect.bottom + dy, rect.right + dx, rect.top + dy};
 }
 
 void CPlaceSignTool::UpdatePreview(IPage* page, const QPoint& point)

@@ -102,6 +102,8 @@ private:
     // The page rectangle the armed signature takes for a click at the view point: its upper-left
     // corner (in page space) at the point.
     FloatRect LandingRect(IPage* page, const QPoint& point) const;
+    // The rectangle moved, whole, into the page's visible area.
+    static FloatRect KeptOnPage(IPD_Page* page, FloatRect rect);
     // Places the armed signature at the view point; true when placed.
     bool Place(IPage* page, const QPoint& point);
     // Puts the selection on the view rectangle r of the page (one undo step).

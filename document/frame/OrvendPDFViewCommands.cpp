@@ -332,6 +332,8 @@ bool COrvendPDFView::ExecuteCommand(unsigned commandId)
     case cmd::kFeedback:
     case cmd::kTechSupport:
     case cmd::kAbout:
+    // The invoice assistant is a window of the main frame's, open or not a document.
+    case cmd::kInvoiceAssistant:
         if (IDocumentFrameHost* mainFrame = MainFrame())
             mainFrame->ExecuteFrameCommand(commandId);
         return true;

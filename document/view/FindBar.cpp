@@ -149,8 +149,11 @@ void CFindBar::Close()
     // Closing keeps the bar for the next Find; the next step starts a new search.
     m_restart = 1;
     hide();
-    if (m_view)
+    if (m_view) {
+        // The match it showed goes with the bar, as with the tool pane's close.
+        m_view->ClearSearchHighlights();
         m_view->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 void CFindBar::CreateControls()

@@ -208,6 +208,11 @@ Q_SIGNALS:
     // A page came into view: its content is read from the document's file to be drawn; or reading
     // the pages found the file ending before them.
     void PageComingIntoView();
+    // What the view was told of changed pages, for the other pictures of them (the thumbnail
+    // strip has a viewer of its own): the annotations of a page changed within area (page space;
+    // not finite: the whole page), or the content of pages changed (text, pictures, paths).
+    void PageAnnotsChanged(int pageIndex, const FloatRect& area);
+    void PageContentChanged();
 
 protected:
     bool event(QEvent* event) override;

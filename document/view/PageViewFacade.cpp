@@ -115,6 +115,7 @@ void CPageViewFacade::RefreshView()
 {
     if (IPD_Viewer* viewer = m_view.GetViewer())
         viewer->UpdateLayout();
+    Q_EMIT m_view.PageContentChanged();
 }
 
 void CPageViewFacade::GoToPosition(int page, int kind, float a, float b, float c, float d)
@@ -151,6 +152,7 @@ void CPageViewFacade::InvalidateAnnot(IPage* page, const FloatRect& rect)
     // touches; until they arrive the old pixels stay, and the view repaints when they do.
     if (IPD_Viewer* viewer = m_view.GetViewer())
         viewer->InvalidatePageRect(index, rect);
+    Q_EMIT m_view.PageAnnotsChanged(index, rect);
     // A rectangle that is not finite stands for the whole page.
     if (!std::isfinite(rect.left) || !std::isfinite(rect.bottom) || !std::isfinite(rect.right) ||
         !std::isfinite(rect.top)) {

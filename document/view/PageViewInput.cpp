@@ -24,8 +24,10 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QStyleHints>
 #include <QWheelEvent>
 
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -224,13 +226,19 @@ void CPageViewInput::OnLButtonDown(unsigned flags, QPoint point)
     // Every new press may start a drag of the selected annotations: its first move is first.
     m_firstDragMove = true;
     const qint64 tick = m_lastEventTime;
-    if (m_lastPressTick >= 0 && tick - m_lastPressTick >= 0 &&
-        tick - m_lastPressTick < COrvEdt_PDFView::kDoubleClickMs) {
+    // A second press within 500 ms is a double click only near the first one: quick clicks at
+    // different places are clicks (a polygon's corners; taken for a double click, the second
+    // corner ended the polygon with one corner, which left nothing and went back to "Hand").
+    const QPoint offset = point - m_lastPressPoint;
+    const int distance = QGuiApplication::styleHints()->mouseDoubleClickDistance();
+    if (m_lastPressTick >= 0 && tick - m_lastPressTick >= 0 && tick - m_lastPressTick < COrvEdt_PDFView::kDoubleClickMs &&
+        std::abs(offset.x()) <= distance && std::abs(offset.y()) <= distance) {
         m_lastPressTick = tick;
         m_view.OnLButtonDblClk(flags, point);
         return;
     }
     m_lastPressTick = tick;
+    m_lastPressPoint = point;
     CViewPage* page = m_view.HitTestPage(point);
     if (!page)
         return;

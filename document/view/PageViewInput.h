@@ -71,8 +71,10 @@ private:
     // annotation that undo or delete takes away); 0 for none.
     int m_hoveredPageIndex = -1;
     int m_hoveredAnnotHandle = 0;
-    // Time of the last left press in ms, -1 for none; and of the event being handled.
+    // Time of the last left press in ms, -1 for none, and its place; the time of the event
+    // being handled.
     qint64 m_lastPressTick = -1;
+    QPoint m_lastPressPoint;
     qint64 m_lastEventTime = 0;
     QElapsedTimer m_clock;
 };

@@ -1,6 +1,6 @@
 #pragma once
-// Watches for the account pop-up that the title bar's account button opens by itself after a
-// sign-in by code or QR code; notes that it came and closes it, so that the test goes on.
+// Watches for an account pop-up that opens by itself after a sign-in (none may); notes that it
+// came and closes it, so that the test goes on.
 #include <QApplication>
 #include <QTimer>
 

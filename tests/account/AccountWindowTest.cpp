@@ -22,6 +22,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QLabel>
@@ -33,6 +34,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QUrlQuery>
+#include <QWindow>
 
 #include <functional>
 
@@ -105,7 +107,7 @@ protected:
                 window->close();
         });
         timer->start();
-        // After a sign-in by code the account pop-up opens by itself: noted and closed here.
+        // A pop-up that opens by itself after a sign-in is noted (and closed, so the test goes on).
         std::optional<CAccountPopupWatch> popupWatch;
         if constexpr (std::is_same_v<Window, CLoginDlg>)
             popupWatch.emplace();
@@ -203,6 +205,13 @@ TEST_F(AccountWindow, PasswordSignInUserPageAndSignOut) {
     EXPECT_FALSE(m_openedUrls.front().toString().contains(token));
 
     ClickAccountButton<CAccountPopup>([](CAccountPopup* popup) {
+        // Keys meant for the window behind sign nobody out: only a click on the row does.
+        auto* signOut = popup->findChild<QPushButton*>(QStringLiteral("signOutButton"));
+        ASSERT_TRUE(WaitFor([popup] { return QGuiApplication::focusWindow() == popup->windowHandle(); }));
+        for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space}) {
+            QTest::keyClick(popup->windowHandle(), key);
+            EXPECT_TRUE(signOut->isEnabled() && popup->isVisible()) << "key " << key << " started the sign-out";
+        }
         ClickButton(popup, "signOutButton");
         EXPECT_TRUE(WaitFor([popup] { return !popup->isVisible(); }));
     });
@@ -238,7 +247,7 @@ TEST_F(AccountWindow, CodeSignInOfTheAccountTypedLastWithResendAndRestart) {
         Type(dialog, second);
         EXPECT_TRUE(WaitFor([dialog] { return !dialog->isVisible(); })) << ErrorText(dialog).toStdString();
     });
-    EXPECT_TRUE(m_popupAfterSignIn) << "signed in by code, the account pop-up shows who is signed in";
+    EXPECT_FALSE(m_popupAfterSignIn) << "a sign-in only captions the button";
     EXPECT_EQ(AccountCaption(), QStringLiteral("code@example.org"));
     EXPECT_EQ(MailsTo(*m_service, "first@example.org"), 1);
 
@@ -267,7 +276,7 @@ TEST_F(AccountWindow, ForgotPasswordSignsInWithAMailedCode) {
         Type(dialog, code);
         EXPECT_TRUE(WaitFor([dialog] { return !dialog->isVisible(); })) << ErrorText(dialog).toStdString();
     });
-    EXPECT_TRUE(m_popupAfterSignIn);
+    EXPECT_FALSE(m_popupAfterSignIn);
     EXPECT_EQ(AccountCaption(), QStringLiteral("pw@example.org"));
     EXPECT_TRUE(App()->GetAccount()->IsLoggedIn());
 }
@@ -432,9 +441,12 @@ protected:
     QProcess m_local;
 };
 
-TEST_F(LocalServiceWindow, ANewcomerSignsUpWithTheCodeFromTheirMailbox) {
+// The code page has no button: people press Enter after the code, which typing its last digit
+// already sent. That Enter reaches the window as the dialog has gone, and leaves the user signed in.
+TEST_F(LocalServiceWindow, ANewcomerSignsUpWithTheCodeFromTheirMailboxAndTheEnterAfterItKeepsThemIn) {
     QString code;
-    ClickAccountButton<CLoginDlg>([this, &code](CLoginDlg* dialog) {
+    bool enterSent = false;
+    ClickAccountButton<CLoginDlg>([this, &code, &enterSent](CLoginDlg* dialog) {
         OpenAccountTab(dialog);
         EnterAccount(dialog, QStringLiteral("newcomer@example.org"), CLoginDlg::kCodePage);
         ASSERT_TRUE(WaitFor([this] { return kMailedCode.match(QString::fromUtf8(Mailbox())).hasMatch(); }));
@@ -443,8 +455,17 @@ TEST_F(LocalServiceWindow, ANewcomerSignsUpWithTheCodeFromTheirMailbox) {
         code = kMailedCode.match(QString::fromUtf8(mail)).captured(0);
         Type(dialog, code);
         EXPECT_TRUE(WaitFor([dialog] { return !dialog->isVisible(); })) << ErrorText(dialog).toStdString();
+        // The Enter comes once the dialog's own event loop has ended: to the window that has the
+        // keys then, as the window system hands it over.
+        QTimer::singleShot(0, Frame(), [this, &enterSent] {
+            QWindow* focused = QGuiApplication::focusWindow();
+            QTest::keyClick(focused ? focused : Frame()->windowHandle(), Qt::Key_Return);
+            enterSent = true;
+        });
     });
-    EXPECT_TRUE(m_popupAfterSignIn);
+    ASSERT_TRUE(WaitFor([&enterSent] { return enterSent; }));
+    ProcessEvents();
+    EXPECT_FALSE(m_popupAfterSignIn) << "no pop-up opens by itself after a sign-in";
     EXPECT_EQ(AccountCaption(), QStringLiteral("newcomer@example.org"));
     EXPECT_TRUE(App()->GetAccount()->IsLoggedIn());
     EXPECT_EQ(QFileInfo(m_data.filePath(QStringLiteral("mailbox"))).permissions() &
@@ -456,6 +477,7 @@ TEST_F(LocalServiceWindow, ANewcomerSignsUpWithTheCodeFromTheirMailbox) {
     EXPECT_TRUE(logText.contains("sendCode"));
     EXPECT_FALSE(code.isEmpty());
     EXPECT_FALSE(logText.contains(code.toLatin1()));
+    EXPECT_FALSE(logText.contains("quit")) << "nobody signed out";
 }
 
 }  // namespace

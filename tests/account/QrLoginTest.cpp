@@ -66,7 +66,7 @@ protected:
             if (dialog->isVisible())
                 dialog->reject();
         });
-        // After a QR sign-in the account pop-up opens by itself: noted and closed here.
+        // A pop-up that opens by itself after a sign-in is noted (and closed, so the test goes on).
         CAccountPopupWatch popupWatch;
         auto* button = Frame()->GetTitleBar()->FindTitleBarElement(cmd::kAccount);
         Click(Frame()->GetTitleBar(), button->GetRect().center());
@@ -115,7 +115,7 @@ TEST_F(QrWindow, APhoneConfirmsTheCodeOnTheServicePageAndTheProgramIsSignedIn) {
         EXPECT_EQ(dialog->result(), QDialog::Accepted);
     });
     EXPECT_TRUE(App()->GetAccount()->IsLoggedIn());
-    EXPECT_TRUE(m_popupAfterSignIn) << "signed in by QR code, the account pop-up shows who is signed in";
+    EXPECT_FALSE(m_popupAfterSignIn) << "a sign-in only captions the button";
     EXPECT_EQ(Frame()->GetTitleBar()->FindTitleBarElement(cmd::kAccount)->GetText(), QStringLiteral("qr@example.org"));
     EXPECT_TRUE(QFile::exists(CAccountClient::DefaultSessionPath()));
 }

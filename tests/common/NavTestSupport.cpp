@@ -2,7 +2,11 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QImage>
 #include <QProcess>
+#include <QTest>
+
+#include <cstdlib>
 
 #include "services/AppSettings.h"
 #include "common/PdfBuilder.h"
@@ -19,6 +23,9 @@
 #include "engine/IPD_TextPage.h"
 #include "engine/PDSDK.h"
 #include "mainframe/MainFrame.h"
+#include "contracts/CommandIds.h"
+#include "navigation/NavIconButton.h"
+#include "navigation/NavPageThumbnView.h"
 #include "navigation/OrvEdt_NavPanelView.h"
 #include "program/OrvendPDFApp.h"
 
@@ -122,6 +129,36 @@ QList<int> PageWidths(const QString& path)
         widths.append(page ? qRound(page->GetWidth()) : -1);
     }
     return widths;
+}
+
+COrvEdt_NavPageThumbnView* ShowThumbnailStrip(CChildFrame* tab)
+{
+    COrvendPDFView* view = tab ? tab->GetDocView() : nullptr;
+    COrvEdt_ShowView* show = view ? view->GetShowView() : nullptr;
+    auto* panel = show ? qobject_cast<COrvEdt_NavPanelView*>(show->GetNavPanel()) : nullptr;
+    if (!panel)
+        return nullptr;
+    auto* thumbs = qobject_cast<COrvEdt_NavPageThumbnView*>(panel->Pane(cmd::kNavThumbnails));
+    if (!thumbs || !thumbs->isVisible())
+        QTest::mouseClick(panel->Button(cmd::kNavThumbnails), Qt::LeftButton);
+    Pump(20);
+    thumbs = qobject_cast<COrvEdt_NavPageThumbnView*>(panel->Pane(cmd::kNavThumbnails));
+    return thumbs && thumbs->isVisible() ? thumbs : nullptr;
+}
+
+int DifferingPixels(const QImage& a, const QImage& b)
+{
+    if (a.size() != b.size())
+        return a.width() * a.height();
+    int count = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            if (std::abs(qRed(p) - qRed(q)) > 24 || std::abs(qGreen(p) - qGreen(q)) > 24 ||
+                std::abs(qBlue(p) - qBlue(q)) > 24)
+                ++count;
+        }
+    return count;
 }
 
 void AppFixture::SetUp()

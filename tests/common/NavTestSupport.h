@@ -12,6 +12,8 @@
 #include "common/PageTexts.h"
 
 class CChildFrame;
+class COrvEdt_NavPageThumbnView;
+class QImage;
 class COrvEdt_NavPanelView;
 class COrvEdt_PDFView;
 class COrvEdt_ShowView;
@@ -38,6 +40,11 @@ bool QpdfAccepts(const QString& path);
 QList<int> PageWidths(const QString& path);
 using ::Pump;
 using ::PumpUntil;
+// The thumbnail strip of the tab's navigation panel, shown with its strip button when another
+// pane is up; null when there is none.
+COrvEdt_NavPageThumbnView* ShowThumbnailStrip(CChildFrame* tab);
+// Pixels of two pictures of one size that differ by more than a rounding.
+int DifferingPixels(const QImage& a, const QImage& b);
 
 class AppFixture : public testing::Test {
 protected:

@@ -407,6 +407,27 @@ TEST_F(StartPage, TileTextsWrapInsideTheTileInEveryLanguage)
 
 // In a short window the empty recent list still shows its picture and both texts whole: the
 // page scrolls around it instead of squeezing it.
+// A tile clicked opens its window; once that is closed and the pointer has left the tile, the
+// tile is drawn white again, not in the hover colour.
+TEST_F(StartPage, ATileIsDrawnPlainAgainOnceItsWindowClosedAndThePointerLeft)
+{
+    CStartToolTile* tile = Page()->Tile(33949);
+    ASSERT_NE(tile, nullptr);
+    const QPoint ground(4, tile->height() - 4);
+    const QColor plain = tile->grab().toImage().pixelColor(ground);
+    AnswerNextModal([](QWidget* modal) {
+        if (auto* dialog = qobject_cast<QDialog*>(modal))
+            dialog->reject();
+    });
+    Click(tile, tile->rect().center());
+    ProcessEvents();
+    ASSERT_EQ(QApplication::activeModalWidget(), nullptr);
+    ASSERT_FALSE(m_seenModals.isEmpty()) << "the tile opened no window";
+    QTest::mouseMove(Page(), QPoint(2, 2));
+    ProcessEvents();
+    EXPECT_EQ(tile->grab().toImage().pixelColor(ground), plain);
+}
+
 TEST_F(StartPage, AnEmptyRecentListKeepsRoomForItsTextsInAShortWindow)
 {
     ASSERT_EQ(RecentView()->Count(), 0);

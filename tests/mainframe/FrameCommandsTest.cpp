@@ -150,4 +150,23 @@ TEST_F(FrameCommandsTest, MinimisingClosesTheToolsPopupsAndTheWindowKeepsItsMini
     EXPECT_GE(Frame()->height(), CMainFrame::kMinimumSize);
 }
 
+// The Tools tab's invoice assistant opens its window whether a document is open or not.
+TEST_F(FrameCommandsTest, TheToolsTabsInvoiceAssistantOpensAlsoWhileADocumentIsOpen)
+{
+    const QString path = ScratchPath(QStringLiteral("beside-invoices.pdf"));
+    ASSERT_TRUE(WriteTextPdf(path, {{QStringLiteral("A document")}}));
+    for (const bool withDocument : {false, true}) {
+        if (withDocument)
+            OpenWithKeys(path);
+        ASSERT_EQ(ActiveDocument() != nullptr, withDocument);
+        ClickTab(cmd::kTabTools);
+        ClickToolPane(cmd::kInvoiceAssistant);
+        auto* assistant = Frame()->findChild<QWidget*>(QStringLiteral("InvoiceAssistant"));
+        ASSERT_NE(assistant, nullptr) << "with a document: " << withDocument;
+        EXPECT_TRUE(assistant->isVisible()) << "with a document: " << withDocument;
+        assistant->close();
+        ProcessEvents();
+    }
+}
+
 }  // namespace

@@ -11,6 +11,8 @@
 #include "document/view/OrvEdt_PDFView.h"
 #include "document/view/PageViewFacade.h"
 #include "document/view/PageViewCommands.h"
+#include "document/view/PageViewPages.h"
+#include "document/view/ViewPage.h"
 #include "services/LangService.h"
 #include "uikit/FlatEdit.h"
 
@@ -111,6 +113,36 @@ TEST_F(ReadingKeysTest, TheFindBarCountsTheMatchesSaysWhenThereAreNoneAndEscClos
     }
     QTest::keyClick(bar->Edit(), Qt::Key_Escape);
     EXPECT_FALSE(bar->isVisible());
+}
+
+// The match the bar shows is highlighted only while the bar is there: closed with Esc or with its
+// close button, it takes the highlight with it.
+TEST_F(ReadingKeysTest, ClosingTheFindBarTakesTheHighlightOfItsMatchAway)
+{
+    COrvEdt_PDFView* view = OpenPages(QStringLiteral("highlight.pdf"), {{QStringLiteral("apple pear")}});
+    ASSERT_NE(view, nullptr);
+    const auto highlighted = [view] {
+        FloatRect rect;
+        static_cast<CViewPage*>(view->Pages().GetPage(0))->GetHighlightRect(&rect);
+        return rect.Width() != 0 && rect.Height() != 0;
+    };
+    for (const bool byButton : {false, true}) {
+        SCOPED_TRACE(byButton ? "close button" : "Esc");
+        Keys(Qt::Key_F, Qt::ControlModifier);
+        CFindBar* bar = view->Commands().GetFindBar();
+        ASSERT_TRUE(bar && bar->isVisible());
+        bar->Edit()->setFocus();
+        bar->Edit()->selectAll();
+        QTest::keyClicks(bar->Edit(), QStringLiteral("pear"));
+        QTest::keyClick(bar->Edit(), Qt::Key_Return);
+        ASSERT_TRUE(PumpUntil(highlighted, 60000)) << "the match is highlighted";
+        if (byButton)
+            Click(bar, CFindBar::CloseButtonRect(bar->rect()).center());
+        else
+            QTest::keyClick(bar->Edit(), Qt::Key_Escape);
+        ASSERT_FALSE(bar->isVisible());
+        EXPECT_FALSE(highlighted());
+    }
 }
 
 }  // namespace

@@ -393,7 +393,7 @@ TEST_F(WindowTest, TheDocumentThatChangedMarksItsOwnTab)
     EXPECT_EQ(Frame()->GetTabBar()->GetTab(1)->title, QStringLiteral("two"));
 }
 
-TEST_F(WindowTest, AnEncryptedFileShowsItsMarkFromTheStart)
+TEST_F(WindowTest, AnEncryptedFileShowsItsMarkFromTheStartInTheTitleFormatOfItsLanguage)
 {
     const QString plain = MakePdf(QStringLiteral("open.pdf"));
     const QString locked = ScratchPath(QStringLiteral("locked.pdf"));
@@ -401,10 +401,24 @@ TEST_F(WindowTest, AnEncryptedFileShowsItsMarkFromTheStart)
                                 {QStringLiteral("--encrypt"), QString(), QStringLiteral("owner"), QStringLiteral("256"),
                                  QStringLiteral("--"), plain, locked}),
               0);
-    OpenWithKeys(locked);
-    ASSERT_EQ(TabCount(), 1);
-    EXPECT_EQ(Frame()->GetTabBar()->GetTab(0)->title,
-              QStringLiteral("locked[") + LoadLangString("OrvendPDF", 33978) + QStringLiteral("]"));
+    // The language's title format: a space before the mark, none in Chinese.
+    const struct {
+        int language;
+        const char* title;
+    } cases[] = {{10, "locked [Encrypted]"}, {15, "locked [Verschlüsselt]"}, {6, "locked[加密]"}};
+    for (const auto& c : cases) {
+        LoadLanguage(c.language);
+        OpenWithKeys(locked);
+        ASSERT_EQ(TabCount(), 1);
+        EXPECT_EQ(Frame()->GetTabBar()->GetTab(0)->title.toStdString(), c.title) << c.language;
+        ActiveDocument()->SetModified(1);
+        EXPECT_EQ(Frame()->GetTabBar()->GetTab(0)->title.toStdString(), std::string(c.title) + '*') << c.language;
+        ActiveDocument()->SetModified(0);
+        Keys(Qt::Key_W, Qt::ControlModifier);
+        ProcessEvents();
+        ASSERT_EQ(TabCount(), 0);
+    }
+    FreeLanguage();
 }
 
 TEST_F(WindowTest, TabsShareTheBarAndNeverGetNarrowerThanTheMinimum)
@@ -521,6 +535,26 @@ TEST_F(WindowTest, ADoubleClickOnTheEmptyCaptionMaximisesAndRestores)
     QTest::mouseDClick(Frame()->GetTitleBar(), Qt::LeftButton, Qt::NoModifier, empty());
     ProcessEvents();
     EXPECT_FALSE(Frame()->isMaximized());
+}
+
+// The window as the user left it with its own buttons: maximised, the next start is maximised;
+// restored, the next start is not.
+TEST_F(WindowTest, TheNextStartIsMaximisedOnlyWhenTheWindowWasLeftMaximised)
+{
+    Frame()->showNormal();
+    ProcessEvents();
+    for (const bool maximised : {true, false}) {
+        if (Frame()->isMaximized() != maximised)
+            Click(Frame()->GetTitleBar(), TitleElement(cmd::kMaximize)->GetRect().center());
+        ProcessEvents();
+        ASSERT_EQ(Frame()->isMaximized(), maximised);
+        Click(Frame()->GetTitleBar(), TitleElement(cmd::kCloseWindow)->GetRect().center());
+        ProcessEvents();
+        ASSERT_FALSE(Frame()->isVisible());
+        CRunningProgram::TearDown();
+        CRunningProgram::SetUp();
+        EXPECT_EQ(Frame()->isMaximized(), maximised) << "left " << (maximised ? "maximised" : "restored");
+    }
 }
 
 TEST_F(WindowTest, TheCloseButtonEndsTheWindow)

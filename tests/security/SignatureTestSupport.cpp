@@ -1,5 +1,7 @@
 #include "tests/security/SignatureTestSupport.h"
 
+#include "common/NavTestSupport.h"
+
 #include <QApplication>
 #include <QMouseEvent>
 #include <QTest>
@@ -126,18 +128,7 @@ void CSignatureProgram::ArmWithNewest()
 
 COrvEdt_NavPageThumbnView* CSignatureProgram::ShowThumbnails()
 {
-    CChildFrame* child = ActiveChild();
-    COrvendPDFView* view = child ? child->GetDocView() : nullptr;
-    COrvEdt_ShowView* show = view ? view->GetShowView() : nullptr;
-    auto* panel = show ? qobject_cast<COrvEdt_NavPanelView*>(show->GetNavPanel()) : nullptr;
-    if (!panel)
-        return nullptr;
-    auto* thumbs = qobject_cast<COrvEdt_NavPageThumbnView*>(panel->Pane(cmd::kNavThumbnails));
-    if (!thumbs || !thumbs->isVisible())
-        QTest::mouseClick(panel->Button(cmd::kNavThumbnails), Qt::LeftButton);
-    ProcessEvents(20);
-    thumbs = qobject_cast<COrvEdt_NavPageThumbnView*>(panel->Pane(cmd::kNavThumbnails));
-    return thumbs && thumbs->isVisible() ? thumbs : nullptr;
+    return navtest::ShowThumbnailStrip(ActiveChild());
 }
 
 }  // namespace security_test

@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "common/EventPump.h"
+#include "common/NavTestSupport.h"
 #include "contracts/IPage.h"
 #include "document/model/OrvendPDFDoc.h"
 #include "document/view/OrvEdt_PDFView.h"
@@ -36,22 +37,6 @@ QRect RedBox(const QImage& picture)
             if (IsRed(picture.pixel(x, y)))
                 box = box.united(QRect(x, y, 1, 1));
     return box;
-}
-
-// Pixels of two pictures of one size that differ by more than a rounding.
-int Differing(const QImage& a, const QImage& b)
-{
-    if (a.size() != b.size())
-        return a.width() * a.height();
-    int count = 0;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x) {
-            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
-            if (std::abs(qRed(p) - qRed(q)) > 24 || std::abs(qGreen(p) - qGreen(q)) > 24 ||
-                std::abs(qBlue(p) - qBlue(q)) > 24)
-                ++count;
-        }
-    return count;
 }
 
 bool Near(const QRect& a, const QRect& b)
@@ -95,7 +80,7 @@ protected:
     // Waits until the strip shows the page as it was before any signature.
     bool WaitForOriginal(const char* what)
     {
-        return !WaitForPicture([&](const QImage& p) { return RedBox(p).isEmpty() && Differing(p, m_original) <= 3; },
+        return !WaitForPicture([&](const QImage& p) { return RedBox(p).isEmpty() && navtest::DifferingPixels(p, m_original) <= 3; },
                                what)
                     .isNull();
     }

@@ -224,6 +224,56 @@ TEST_F(SignatureWorkflowTest, TypedDrawnAndPictureSignaturesArePlacedEditedSaved
     CPlaceSignDlg::SetPictureChooser({});
 }
 
+// A signature clicked near a page's edge lands whole on the page, moved in from the edge, as
+// large as one clicked in the middle, and is saved whole: pdftoppm draws all of it.
+TEST_F(SignatureWorkflowTest, ASignatureClickedNearTheEdgeLandsWholeOnThePage)
+{
+    QImage picture(200, 100, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    StoreSignature(picture);
+    const QString path = NewPdf(QStringLiteral("edge.pdf"));
+    OpenFile(path);
+    ASSERT_TRUE(ActiveDocument());
+    // The middle of the page first, then near the right edge, the bottom and a corner.
+    const QPointF clicks[] = {{250, 500}, {590, 400}, {300, 30}, {600, 20}};
+    QSizeF size;
+    double area = 0;
+    ChooseSignTool();
+    for (const QPointF& click : clicks) {
+        ArmWithNewest();
+        const QPoint at = At(float(click.x()), float(click.y()));
+        Move(at + QPoint(-5, 5), false);
+        ClickAt(at);
+        const FloatRect landed = Bounds(Signatures().back());
+        if (size.isEmpty())
+            size = QSizeF(landed.Width(), landed.Height());
+        const std::string where = std::to_string(click.x()) + "," + std::to_string(click.y());
+        EXPECT_NEAR(landed.Width(), size.width(), 0.5) << where;
+        EXPECT_NEAR(landed.Height(), size.height(), 0.5) << where;
+        EXPECT_TRUE(landed.left >= -0.01f && landed.bottom >= -0.01f && landed.right <= 612.01f &&
+                    landed.top <= 792.01f)
+            << where << ": " << landed.left << " " << landed.bottom << " " << landed.right << " " << landed.top;
+        area += landed.Width() * landed.Height();
+    }
+    Reactivate();
+    Keys(Qt::Key_S, Qt::ControlModifier);
+    ASSERT_FALSE(ActiveDocument()->IsModified());
+    // The four red signatures, apart from one another, whole in pdftoppm's picture of the saved
+    // page (72 dpi: a pixel a point).
+    const QString png = mainframe_test::ScratchPath(QStringLiteral("edge"));
+    Run(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("72"), QStringLiteral("-png"),
+                                     QStringLiteral("-singlefile"), path, png});
+    const QImage page(png + QStringLiteral(".png"));
+    ASSERT_EQ(page.size(), QSize(612, 792));
+    int red = 0;
+    for (int y = 0; y < page.height(); ++y)
+        for (int x = 0; x < page.width(); ++x) {
+            const QRgb p = page.pixel(x, y);
+            red += qRed(p) > 200 && qGreen(p) < 60 && qBlue(p) < 60;
+        }
+    EXPECT_NEAR(red, area, area * 0.03);
+}
+
 TEST_F(SignatureWorkflowTest, AFailedPlacingChangesNothingAndTheToolKeepsToItsOwnSignatures)
 {
     const QString folder = CSignatureStore::Folder();
