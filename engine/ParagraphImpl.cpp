@@ -173,16 +173,17 @@ bool ParagraphImpl::WritePage(bool show)
 
 bool ParagraphImpl::TakeOffPage()
 {
-    if (!m_page)
-        return true;  // text read without its page: there is nothing to take off
-    return GetEditRefusal() == PD_PARA_EDITABLE && WritePage(false);
+    // Text read without its page has nothing to take off.
+    m_offPage = !m_page || (GetEditRefusal() == PD_PARA_EDITABLE && WritePage(false));
+    return m_offPage;
 }
 
 bool ParagraphImpl::PutOnPage()
 {
-    if (!m_page)
-        return true;
-    return GetEditRefusal() == PD_PARA_EDITABLE && WritePage(true);
+    if (m_page && (GetEditRefusal() != PD_PARA_EDITABLE || !WritePage(true)))
+        return false;
+    m_offPage = false;
+    return true;
 }
 
 int ParagraphImpl::Commit()
@@ -613,7 +614,9 @@ template <typename Change>
 int ParagraphImpl::Edit(IPD_ParaUndoItem* undo, Relayout relayout, Change&& change)
 {
     m_ranIntoText = false;
-    if (GetEditRefusal() != PD_PARA_EDITABLE)
+    // A deleted paragraph is still held by whoever edited it (a redo may delete it under the
+    // caret): edited off the page, its changed text would come back with the undo of the delete.
+    if (GetEditRefusal() != PD_PARA_EDITABLE || m_offPage)
         return 0;
     State();
     ParagraphState before = *m_state;

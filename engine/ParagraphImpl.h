@@ -55,7 +55,7 @@ public:
     const ParagraphState& State();
     bool RestoreState(const ParagraphState& state, bool edited);
     // Its text off the page (deleting the paragraph) and back on it (undoing that); false when
-    // the page cannot take it.
+    // the page cannot take it. A paragraph off its page takes no edits.
     bool TakeOffPage();
     bool PutOnPage();
     // Edits made between the two are laid out, checked and written once, at the end. EndEdits
@@ -182,6 +182,7 @@ private:
     std::optional<std::vector<OriginalGlyph>> m_originals;
     struct EditRun;
     std::unique_ptr<EditRun> m_run;  // between BeginEdits and EndEdits
+    bool m_offPage = false;  // deleted: kept by the analyser only for an undo
     // GetPageObjectIndex of the original text, for the page's content version it was found in.
     uint64_t m_indexVersion = UINT64_MAX;
     int m_indexAbove = 0;

@@ -22,6 +22,7 @@
 #include "engine/IPD_LogicalStructAnalyser.h"
 #include "engine/IPD_Paragraph.h"
 #include "program/OrvendPDFApp.h"
+#include "services/LangService.h"
 #include "uikit/ColorPickerPopup.h"
 #include "uikit/IconTextButton.h"
 
@@ -468,6 +469,26 @@ TEST_F(TextEditTest, MovingAParagraphByItsFrameIsUndoable)
     para->GetQuad(after);
     EXPECT_NEAR(after[0], before[0], 0.01);
     EXPECT_NEAR(after[1], before[1], 0.01);
+}
+
+// A redo that deletes the paragraph holding the caret leaves the keys nothing to change: edited
+// off the page, its emptied text came back with the undo of the deletion and "Hello world" was lost.
+TEST_F(TextEditTest, AParagraphARedoDeletesUnderTheCaretComesBackWholeWithUndo)
+{
+    ASSERT_TRUE(ChooseFromMenu(OnLine(kHelloEnd), LoadLangString("OrvendPDF", cmd::kEditMenuDelete)));
+    ASSERT_EQ(Hello(), nullptr);
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    ASSERT_EQ(HelloText(), QStringLiteral("Hello world"));
+    Click(OnLine(kHelloEnd));
+    Key(Qt::Key_Y, Qt::ControlModifier);
+    ASSERT_EQ(Hello(), nullptr);
+    Key(Qt::Key_A, Qt::ControlModifier);
+    Key(Qt::Key_Backspace);
+    Type("Q");
+    EXPECT_EQ(ParagraphWith(0, "Q"), nullptr);
+    while (Undo()->CanUndo())
+        Key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(HelloText(), QStringLiteral("Hello world"));
 }
 
 }  // namespace
