@@ -40,8 +40,8 @@ constexpr int kAuthOwner = 4;
 // dictionary and its target: a page kept open (the page view keeps a page for every page it showed)
 // held them, and the sweep of parsed objects could not drop them. The engine reads links as
 // annotations from the page's /Annots (AnnotListImpl, AnnotDrawing) and never asks MuPDF for the
-// list, so it goes at once. A table of contents of a few hundred links a page made it about
-// 12 kB a page kept.
+// list, so it goes at once. After 100 Page Down in a book of Debian's manuals (valgrind's table of
+// contents first) the lists and the objects they held were 1.2 MB of the live heap.
 void DropLinkList(fz_context* ctx, pdf_page* page)
 {
     if (!page)
@@ -262,6 +262,11 @@ int DocumentImpl::Authenticate(fz_context* ctx, pdf_document* doc, const std::ve
     return PD_LOAD_PASSWORD;
 }
 
+void DocumentImpl::PageDoneWith()
+{
+    ParsedObjectCache::DropUnheld(ThreadContext(), m_doc, &m_parsedPace);
+}
+
 void DocumentImpl::Adopt(Opened& opened, const char* path)
 {
     pdf_document* old = m_doc;
@@ -270,6 +275,7 @@ void DocumentImpl::Adopt(Opened& opened, const char* path)
     // What opening read (the catalogue, the page tree's root) stays parsed; what pages parse
     // goes when they are done with (ParsedObjectCache).
     ParsedObjectCache::KeepParsedSoFar(ThreadContext(), m_doc);
+    m_parsedPace = {};
     m_path = path;
     m_openedWith = opened.password;
     m_ownerRights = opened.ownerRights;
