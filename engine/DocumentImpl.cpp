@@ -36,6 +36,20 @@ namespace {
 // Bits of pdf_authenticate_password's answer.
 constexpr int kAuthOwner = 4;
 
+// MuPDF makes a list of a page's links at every load, and each entry holds its link annotation's
+// dictionary and its target: a page kept open (the page view keeps a page for every page it showed)
+// held them, and the sweep of parsed objects could not drop them. The engine reads links as
+// annotations from the page's /Annots (AnnotListImpl, AnnotDrawing) and never asks MuPDF for the
+// list, so it goes at once. After 100 Page Down in a book of Debian's manuals (valgrind's table of
+// contents first) the lists and the objects they held were 1.2 MB of the live heap.
+void DropLinkList(fz_context* ctx, pdf_page* page)
+{
+    if (!page)
+        return;
+    fz_drop_link(ctx, page->links);
+    page->links = nullptr;
+}
+
 // Readers accept the header anywhere in the first kilobyte.
 bool HasPdfHeader(const char* path)
 {
@@ -456,7 +470,26 @@ IPD_Page* DocumentImpl::GetPage(int index)
     // document there, unless mending the tree finds it after all.
     if (!page && !TreeHoldsPage(ctx, m_doc, index) && EndPagesAt(ctx, m_doc, index) > index)
         page = LoadPdfPage(ctx, index);
-    return page ? new PageImpl(this, page) : nullptr;
+    if (!page)
+        return nullptr;
+    auto* made = new PageImpl(this, page);
+    SweepWhilePagesAreKept(ctx);
+    return made;
+}
+
+void DocumentImpl::SweepWhilePagesAreKept(fz_context* ctx)
+{
+    // The sweep at a page's release never comes while a reader keeps the pages it showed (the page
+    // view keeps every page it asked for until the document closes): what loading each new page
+    // parsed and then let go of (its link annotations and their targets, the resources read to
+    // learn whether it uses transparency) stayed. While many pages are kept, every eighth page
+    // loaded sweeps; a reader that releases its pages (text, search, printing) never gets here.
+    constexpr size_t kKeptPages = 16;
+    constexpr int kLoadsBetweenSweeps = 8;
+    if (m_pages.size() < kKeptPages || ++m_loadsSinceSweep < kLoadsBetweenSweeps)
+        return;
+    m_loadsSinceSweep = 0;
+    ParsedObjectCache::DropUnheld(ctx, m_doc);
 }
 
 pdf_page* DocumentImpl::LoadPdfPage(fz_context* ctx, int index)
@@ -471,6 +504,7 @@ pdf_page* DocumentImpl::LoadPdfPage(fz_context* ctx, int index)
     {
         page = nullptr;
     }
+    DropLinkList(ctx, page);
     return page;
 }
 
@@ -510,6 +544,7 @@ void DocumentImpl::RebindPages()
         {
             replacement = nullptr;
         }
+        DropLinkList(ctx, replacement);
         page->Rebind(replacement);
     }
 }

@@ -126,6 +126,8 @@ private:
     void RebindPages();
     // Null when MuPDF cannot load it (not in the tree, or damaged).
     pdf_page* LoadPdfPage(fz_context* ctx, int index);
+    // Drops what pages loaded since the last sweep let go of, while many pages are kept open.
+    void SweepWhilePagesAreKept(fz_context* ctx);
     std::vector<std::string> ReopenPasswords() const;
     void ReadFileIntoMemory();
 
@@ -146,6 +148,7 @@ private:
     IPD_OpenProgress* m_openProgress = nullptr;
     std::shared_ptr<WorkGroup> m_pageWork;
     int m_pageAheadIndex = -1;
+    int m_loadsSinceSweep = 0;  // pages loaded while many are kept open, since the last sweep
     PageRecording m_pageAhead;
     ParsedObjectCache::Pace m_parsedPace;
     std::unique_ptr<ViewerRenderWorkers> m_workersAhead;

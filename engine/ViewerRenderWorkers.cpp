@@ -309,9 +309,16 @@ void ViewerRenderWorkers::Run(const std::shared_ptr<Shared>& shared)
                 const bool last = shared->threads == 1;
                 lock.unlock();
                 // The set's pieces were drawn in the workers' allocator arenas; what they freed
-                // goes back to the system once one of them is left.
-                if (last)
+                // goes back to the system once one of them is left. MuPDF's glyph cache goes
+                // first: it fills up to its own limit of about 1 MiB with the glyphs of every
+                // page drawn (the small type of real manuals in many sizes and positions) and
+                // keeps them for good, though the pages in view are drawn by now and the page
+                // read ahead too; the next pages draw their glyphs again.
+                if (last) {
+                    if (fz_context* ctx = ThreadContext())
+                        fz_purge_glyph_cache(ctx);
                     ReturnFreeMemory();
+                }
                 return;
             }
             Lane* lane = NextLane(*shared);

@@ -11,8 +11,10 @@
 #include "common/WaitFor.h"
 #include "engine/DocumentImpl.h"
 #include "engine/EngineContext.h"
+#include "engine/IPD_AnnotList.h"
 #include "engine/IPD_Creator.h"
 #include "engine/IPD_PageOrganizer.h"
+#include "engine/PageImpl.h"
 #include "engine/ParsedObjectCache.h"
 #include "engine/ViewerPageRecorder.h"
 
@@ -137,6 +139,60 @@ TEST_F(ParsedObjectCacheTest, TheDocumentLetsGoOfWhatWasParsedForPagesReleased)
     for (int page = 8; page < 20; ++page)
         ReadPage(page);
     EXPECT_EQ(2, kept->CountObjects());
+}
+
+// Pages whose link annotations each name an action of their own, as a table of contents does.
+std::vector<std::string> LinkedBookObjects(int pages, int linksPerPage)
+{
+    std::vector<std::string> objects{"<< /Type /Catalog /Pages 2 0 R >>", ""};
+    std::string kids;
+    for (int page = 0; page < pages; ++page) {
+        const int first = static_cast<int>(objects.size()) + 1;
+        kids += std::to_string(first) + " 0 R ";
+        std::string annots;
+        for (int link = 0; link < linksPerPage; ++link)
+            annots += std::to_string(first + 1 + 2 * link) + " 0 R ";
+        objects.push_back("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 400] /Annots [" + annots + "] >>");
+        for (int link = 0; link < linksPerPage; ++link) {
+            const int y = 10 + 12 * link;
+            objects.push_back("<< /Type /Annot /Subtype /Link /Border [0 0 0] /Rect [10 " + std::to_string(y) +
+                              " 190 " + std::to_string(y + 10) + "] /A " + std::to_string(first + 2 + 2 * link) +
+                              " 0 R >>");
+            objects.push_back("<< /S /URI /URI (https://example.org/" + std::to_string(page) + "/" +
+                              std::to_string(link) + ") >>");
+        }
+    }
+    objects[1] = "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(pages) + " >>";
+    return objects;
+}
+
+// The page view keeps a page for every page it showed, and a page kept is never released, so the
+// sweep at a release never came: the objects each new page parsed stayed, among them every link
+// annotation and its action (MuPDF's list of the page's links held them too). Pages kept open now
+// sweep as they are loaded, and the engine, which reads links as annotations, lets MuPDF's list go.
+TEST_F(ParsedObjectCacheTest, PagesKeptOpenLeaveNoObjectsOfTheirLinksBehind)
+{
+    constexpr int kLinkedPages = 40;
+    constexpr int kLinks = 10;
+    const std::string path = PathIn("links.pdf");
+    ASSERT_TRUE(WritePdf(path, LinkedBookObjects(kLinkedPages, kLinks)));
+    int status = -1;
+    DocumentPtr document = LoadDocument(path, &status);
+    ASSERT_EQ(PD_LOAD_OK, status);
+    pdf_document* handle = DocumentImpl::From(document.get())->PdfDocument();
+    std::vector<PagePtr> kept;
+    for (int page = 0; page < kLinkedPages; ++page) {
+        kept.emplace_back(document->GetPage(page));
+        ASSERT_TRUE(kept.back());
+        EXPECT_EQ(nullptr, engine::PageImpl::From(kept.back().get())->PdfPage()->links) << "page " << page;
+    }
+    // The pages' dictionaries and the tree stay, and what the last few pages loaded; the links of
+    // every page would be 800 objects more.
+    EXPECT_LE(ParsedObjectCache::Count(handle), static_cast<size_t>(kLinkedPages + 2 + 10 * 2 * kLinks));
+    // The links are still the page's annotations.
+    IPD_AnnotList* annots = kept.front()->GetAnnotList();
+    ASSERT_TRUE(annots);
+    EXPECT_EQ(kLinks, annots->Count());
 }
 
 // A document changed in memory holds its change in its handle alone: reading pages through it

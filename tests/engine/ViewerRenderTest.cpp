@@ -145,6 +145,71 @@ TEST_F(ViewerRenderTest, IdleWorkersEndAndTheNextJobsStartThemAgain)
     ASSERT_TRUE(finishedColumn(7));
 }
 
+// The bytes of glyphs MuPDF's glyph cache holds (its own statistics).
+size_t GlyphCacheBytes(fz_context* ctx)
+{
+    fz_buffer* text = fz_new_buffer(ctx, 256);
+    fz_output* out = fz_new_output_with_buffer(ctx, text);
+    fz_dump_glyph_cache_stats(ctx, out);
+    fz_close_output(ctx, out);
+    fz_drop_output(ctx, out);
+    const std::string stats(fz_string_from_buffer(ctx, text));
+    fz_drop_buffer(ctx, text);
+    const size_t at = stats.find("Size: ");
+    return at == std::string::npos ? 0 : std::stoul(stats.substr(at + 6));
+}
+
+// A line of text in a built-in face, as a display list of the given size.
+fz_display_list* TextList(fz_context* ctx, int width, int height)
+{
+    fz_display_list* list = fz_new_display_list(ctx, fz_make_rect(0, 0, width, height));
+    fz_device* device = fz_new_list_device(ctx, list);
+    fz_font* font = fz_new_base14_font(ctx, "Times-Roman");
+    fz_text* text = fz_new_text(ctx);
+    fz_show_string(ctx, text, font, fz_scale(14, -14), "The quick brown fox jumps over the lazy dog", 0, 0, FZ_BIDI_LTR,
+                   FZ_LANG_UNSET);
+    const float black = 0;
+    fz_fill_text(ctx, device, text, fz_translate(4, 20), fz_device_gray(ctx), &black, 1, fz_default_color_params);
+    fz_close_device(ctx, device);
+    fz_drop_device(ctx, device);
+    fz_drop_text(ctx, text);
+    fz_drop_font(ctx, font);
+    return list;
+}
+
+// The glyphs of the pages drawn stayed in MuPDF's glyph cache for good, up to its limit of about
+// 1 MiB; once the drawing workers go idle, the cache is emptied with the rest of their memory.
+TEST_F(ViewerRenderTest, IdleWorkersLetGoOfTheGlyphsTheyDrew)
+{
+    using namespace orvend::engine;
+    fz_context* ctx = ThreadContext();
+    fz_purge_glyph_cache(ctx);
+    TileJob tile;
+    tile.width = 400;
+    tile.height = 30;
+    tile.list = TextList(ctx, tile.width, tile.height);
+    // The text's glyphs go into the cache every context of the engine shares.
+    fz_pixmap* pixels = fz_new_pixmap(ctx, fz_device_rgb(ctx), tile.width, tile.height, nullptr, 0);
+    fz_device* draw = fz_new_draw_device(ctx, fz_identity, pixels);
+    fz_run_display_list(ctx, tile.list, draw, fz_identity, fz_infinite_rect, nullptr);
+    fz_close_device(ctx, draw);
+    fz_drop_device(ctx, draw);
+    fz_drop_pixmap(ctx, pixels);
+    ASSERT_GT(GlyphCacheBytes(ctx), 0u);
+    auto workers = std::make_unique<ViewerRenderWorkers>(2, 20);
+    workers->Submit({tile});
+    std::vector<std::shared_ptr<Tile>> finished;
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            for (auto& piece : workers->TakeFinished())
+                finished.push_back(piece);
+            return !finished.empty();
+        },
+        "the piece drawn"));
+    ASSERT_TRUE(WaitFor([&] { return workers->Threads() == 1 && GlyphCacheBytes(ctx) == 0; },
+                        "the idle workers' glyphs let go"));
+}
+
 // A piece keeps R, G, B bytes a pixel, rows of its own width: coloured quarters of a page read at
 // known points of a piece cut from the middle of the page's grid (its top left not at the page's).
 TEST_F(ViewerRenderTest, APieceHoldsRedGreenBlueBytesInRowsOfItsWidth)
