@@ -63,6 +63,8 @@ function(orvend_add_qt_library name)
   target_link_libraries(${name} PUBLIC ${ARG_PUBLIC} PRIVATE ${ARG_PRIVATE})
 endfunction()
 
+option(ORVEND_QUICK_TEST_BUILD "Compile the test programs' own sources unoptimised" ON)
+
 # orvend_add_test(name DIRS dir... LINKS target... [NO_QT | NO_WIDGETS])
 # One test program per tests/ folder; NO_QT programs use GoogleTest's own main, NO_WIDGETS programs
 # a QGuiApplication (they link no widget module), the others a QApplication.
@@ -86,6 +88,13 @@ function(orvend_add_test name)
   else()
     set_target_properties(${name} PROPERTIES AUTOMOC ON)
     target_link_libraries(${name} PRIVATE ${ARG_LINKS} orv_qttestmain GTest::gtest GTest::gmock)
+  endif()
+  # A test's own code is compiled for a quick build, not for quick running: it only drives the
+  # code under test, which keeps the build's optimisation in the libraries it links. The tests'
+  # sources are most of the build, GoogleTest's macros at every check; unoptimised, one compiles
+  # in about half the time (a little over a third under AddressSanitizer).
+  if(ORVEND_QUICK_TEST_BUILD)
+    target_compile_options(${name} PRIVATE $<$<CONFIG:Release>:-O0>)
   endif()
   target_compile_definitions(${name} PRIVATE
     ORVEND_TEST_DATA_DIR="${CMAKE_SOURCE_DIR}/tests/data"

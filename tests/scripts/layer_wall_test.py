@@ -15,6 +15,7 @@ name each, and its library's own compile line must not compile them.
 
 Usage: layer_wall_test.py SOURCE_ROOT BUILD_DIR
 """
+import concurrent.futures
 import json
 import os
 import shlex
@@ -76,30 +77,84 @@ def compiles(line, directory, source):
     return result.returncode == 0, result.stdout
 
 
-def plant_widget_includes(root, scratch, layers, commands, failures):
-    """Widget includes planted in every widget-free layer; returns how many were planted."""
+class Plantings:
+    """Every planted include is a file of its own, so that one run of the check must name them all
+    and their compiles can run side by side."""
+
+    def __init__(self, scratch):
+        self.scratch = scratch
+        self.planted = []  # (folder, file name, spelling, line, directory, should compile)
+
+    def plant(self, folder, spelling, line=None, directory=None, should_compile=False):
+        name = f"Planted{len(self.planted)}.cpp"
+        with open(os.path.join(self.scratch, folder, name), "w") as f:
+            f.write(f"#include {spelling}\n")
+        self.planted.append((folder, name, spelling, line, directory, should_compile))
+        return os.path.join(self.scratch, folder, name)
+
+    def refused(self, failures):
+        """The check must fail and name every planted file that includes what it may not."""
+        check = subprocess.run([sys.executable, os.path.join(self.scratch, "scripts", "layers.py"), "check",
+                                self.scratch], stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+        for folder, name, spelling, _, _, should_compile in self.planted:
+            if should_compile:
+                continue
+            if check.returncode == 0 or f"{folder}/{name}:1: includes" not in check.stdout:
+                failures.append(f"{folder}: the check let #include {spelling} pass:\n{check.stdout}")
+
+    def compiled(self, failures):
+        """Each planted file with a compile line compiles exactly when it should."""
+        jobs = [entry for entry in self.planted if entry[3] is not None]
+
+        def run(entry):
+            folder, name, spelling, line, directory, should_compile = entry
+            ok, output = compiles(line, directory, os.path.join(self.scratch, folder, name))
+            if ok and not should_compile:
+                return f"{folder}: #include {spelling} compiled with the library's own include path"
+            if should_compile and not ok:
+                return f"{folder}: an include of its own {spelling} did not compile:\n{output[:2000]}"
+            return None
+
+        with concurrent.futures.ThreadPoolExecutor(max_workers=os.cpu_count() or 2) as pool:
+            failures.extend(problem for problem in pool.map(run, jobs) if problem)
+
+
+def plant_widget_includes(root, layers, commands, plantings):
+    """Widget includes planted in every widget-free layer."""
     kit_header = next(headers_of(root, "uikit"))
     # Spelled relative to the widget module's folder, as code spells them; <QtWidgets/x> the check
     # refuses too, but a compile line with Qt's top include folder on it finds it.
     compiled = ("<QWidget>", "<QMessageBox>", f'"{kit_header}"')
-    planted = 0
     for folder in sorted(layers.WIDGET_FREE):
         if not os.path.isdir(os.path.join(root, folder)):
             continue
         line, directory = compile_line(commands, root, folder)
-        place = os.path.join(scratch, folder, "Planted.cpp")
         for spelling in compiled + ("<QtWidgets/QDialog>", "<QtWidgets>", "<QApplication>"):
-            planted += 1
-            with open(place, "w") as f:
-                f.write(f"#include {spelling}\n")
-            check = subprocess.run([sys.executable, os.path.join(scratch, "scripts", "layers.py"), "check", scratch],
-                                   stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
-            if check.returncode == 0 or f"{folder}/Planted.cpp:1: includes" not in check.stdout:
-                failures.append(f"{folder}: the check let the widget include {spelling} pass:\n{check.stdout}")
-            if line is not None and spelling in compiled and compiles(line, directory, place)[0]:
-                failures.append(f"{folder}: #include {spelling} compiled with the library's own include path")
-        os.remove(place)
-    return planted
+            if spelling in compiled:
+                plantings.plant(folder, spelling, line, directory)
+            else:
+                plantings.plant(folder, spelling)
+
+
+def plant_upward_includes(root, scratch, layers, commands, plantings):
+    ordered = sorted(layers.LAYERS, key=lambda item: item[1])
+    for index, (folder, rank) in enumerate(ordered[:-1]):
+        above_layer, above = next(((f, h) for f, r in ordered[index + 1:] if r > rank
+                                   for h in headers_of(root, f)), (None, None))
+        own = next(headers_of(root, folder), None)
+        if above is None or not os.path.isdir(os.path.join(root, folder)):
+            continue
+        # The model's and the view's sub-folders of document/ are two libraries; inside one,
+        # only the check stands between the layers.
+        same_library = (above.split("/")[0] == folder.split("/")[0]
+                        and layers.widget_free(above_layer) == layers.widget_free(folder))
+        line, directory = (None, None) if same_library else compile_line(commands, root, folder)
+        relative = os.path.relpath(os.path.join(scratch, above), os.path.join(scratch, folder))
+        for spelling in (f'"{above}"', f"<{above}>"):
+            plantings.plant(folder, spelling, line, directory)
+        plantings.plant(folder, f'"{relative}"')
+        if line is not None and own is not None:
+            plantings.plant(folder, f'"{own}"', line, directory, should_compile=True)
 
 
 def main(root, build):
@@ -107,45 +162,14 @@ def main(root, build):
     with open(os.path.join(build, "compile_commands.json")) as f:
         commands = json.load(f)
     failures = []
-    planted = 0
-    ordered = sorted(layers.LAYERS, key=lambda item: item[1])
     with tempfile.TemporaryDirectory() as scratch:
         copy_tree(root, scratch, layers)
-        for index, (folder, rank) in enumerate(ordered[:-1]):
-            above_layer, above = next(((f, h) for f, r in ordered[index + 1:] if r > rank
-                                       for h in headers_of(root, f)), (None, None))
-            own = next(headers_of(root, folder), None)
-            if above is None or not os.path.isdir(os.path.join(root, folder)):
-                continue
-            # The model's and the view's sub-folders of document/ are two libraries; inside one,
-            # only the check stands between the layers.
-            same_library = (above.split("/")[0] == folder.split("/")[0]
-                            and layers.widget_free(above_layer) == layers.widget_free(folder))
-            line, directory = (None, None) if same_library else compile_line(commands, root, folder)
-            place = os.path.join(scratch, folder, "Planted.cpp")
-            relative = os.path.relpath(os.path.join(scratch, above), os.path.dirname(place))
-            for spelling in (f'"{above}"', f"<{above}>", f'"{relative}"'):
-                planted += 1
-                with open(place, "w") as f:
-                    f.write(f"#include {spelling}\n")
-                check = subprocess.run([sys.executable, os.path.join(scratch, "scripts", "layers.py"), "check",
-                                        scratch], stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
-                named = f"{folder}/Planted.cpp:1: includes" in check.stdout
-                if check.returncode == 0 or not named:
-                    failures.append(f"{folder}: the check let #include {spelling} pass:\n{check.stdout}")
-                if line is None or spelling == f'"{relative}"':
-                    continue
-                ok, output = compiles(line, directory, place)
-                if ok:
-                    failures.append(f"{folder}: #include {spelling} compiled with the library's own include path")
-            if line is not None and own is not None:
-                with open(place, "w") as f:
-                    f.write(f'#include "{own}"\n')
-                ok, output = compiles(line, directory, place)
-                if not ok:
-                    failures.append(f"{folder}: an include of its own {own} did not compile:\n{output[:2000]}")
-            os.remove(place)
-        planted += plant_widget_includes(root, scratch, layers, commands, failures)
+        plantings = Plantings(scratch)
+        plant_upward_includes(root, scratch, layers, commands, plantings)
+        plant_widget_includes(root, layers, commands, plantings)
+        plantings.refused(failures)
+        plantings.compiled(failures)
+        planted = sum(1 for entry in plantings.planted if not entry[5])
     for failure in failures:
         print("FAIL:", failure)
     print(f"{planted} upward and widget includes planted, {len(failures)} got through")
