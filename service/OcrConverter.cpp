@@ -149,8 +149,11 @@ bool WriteSearchable(IPD_Document* document, const std::vector<std::string>& pag
             (kept[i] ? organizer->OverlayPage(page, read.get(), 0) : organizer->ReplacePages(page, 1, read.get(), &first, 1)) != 0)
             return false;
     }
+    // Objects of earlier revisions that nothing refers to any longer are left out; pictures are
+    // written as they are stored.
     EngineRef<IPD_Creator> creator(PDSDK_NewCreator());
-    return creator && creator->Attach(document, 0) == 0 && creator->Save(output.c_str(), nullptr, nullptr) == PD_SAVE_OK;
+    return creator && creator->Attach(document, PD_CREATE_REMOVE_UNUSED | PD_CREATE_COMPRESS) == 0 &&
+           creator->Save(output.c_str(), nullptr, nullptr) == PD_SAVE_OK;
 }
 
 } // namespace
