@@ -52,6 +52,7 @@ measure() {
 median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
 programs="ours${other:+ other} mutool"
+uptime  # the machine's load, before and after
 for file in "$@"; do
     for program in $programs; do : >"$work/$program"; done
     for round in $(seq "$runs"); do
@@ -74,3 +75,4 @@ for file in "$@"; do
                     f, p, "'"$runs"'", w, w / mw, c, c / mc, m / 1024, m / mm }'
     done
 done
+uptime

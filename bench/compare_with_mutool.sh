@@ -19,6 +19,8 @@ case "${1:-}" in
 esac
 bench=$1 runs=$2
 shift 2
+# The machine's load, before and after: the ratios are what to compare on a shared machine.
+uptime
 
 median() {
     sort -n | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else printf "%.3f\n", (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
@@ -62,3 +64,4 @@ for file in "$@"; do
         "$reference ${their_wall}s cpu ${their_cpu}s" \
         "ratio wall $(echo "scale=2; $ours_wall / $their_wall" | bc) cpu $(echo "scale=2; $ours_cpu / $their_cpu" | bc)"
 done
+uptime

@@ -93,6 +93,7 @@ median() {
 compared=""
 for i in "${!other_names[@]}"; do compared="$compared; ${other_names[$i]} ${others[$i]}"; done
 echo "display $DISPLAY 1600x1000 under openbox; $runs interleaved runs; viewer $mupdf$compared"
+uptime  # the machine's load, before and after
 for file in "$@"; do
     file=$(realpath "$file")
     name=$(basename "$file")
@@ -117,3 +118,4 @@ if [ -s "$work/errors" ]; then
     echo "messages of the launches:"
     sort "$work/errors" | uniq -c | head -20
 fi
+uptime

@@ -35,6 +35,7 @@
 //   stamps a page-design element (watermark, background, header, bates) on every page, or
 //   removes every element of that kind, and saves to OUT (bench/BenchStamp.h tells what it prints).
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <climits>
@@ -50,7 +51,6 @@
 
 #include <mupdf/fitz.h>
 
-#include "BenchInvoice.h"
 #include "BenchParagraphs.h"
 #include "BenchReplace.h"
 #include "BenchStamp.h"
@@ -543,6 +543,25 @@ int Rewrite(const std::string& path, const Options& options)
 }
 
 // Runs one of the single-purpose modes with the engine loaded: 2 when the arguments do not fit.
+// --invoice: orvend-invoice-fields, built beside this program, takes the files.
+int RunInvoiceFields(int argc, char** argv)
+{
+    if (argc < 3) {
+        Usage();
+        return 2;
+    }
+    char self[PATH_MAX] = {};
+    const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
+    std::string program = length > 0 ? std::string(self, static_cast<size_t>(length)) : std::string(argv[0]);
+    program = program.substr(0, program.rfind('/') + 1) + "orvend-invoice-fields";
+    std::vector<char*> args{program.data()};
+    args.insert(args.end(), argv + 2, argv + argc);
+    args.push_back(nullptr);
+    execv(program.c_str(), args.data());
+    std::fprintf(stderr, "orvend-bench: cannot run %s\n", program.c_str());
+    return 1;
+}
+
 template <typename F>
 int WithEngine(bool argumentsFit, F&& run)
 {
@@ -570,9 +589,7 @@ int main(int argc, char** argv)
             return CountParagraphRefusals(std::vector<std::string>(argv + 2, argv + argc));
         });
     if (argc >= 2 && std::strcmp(argv[1], "--invoice") == 0)
-        return WithEngine(argc >= 3, [&] {
-            return PrintInvoiceFields(std::vector<std::string>(argv + 2, argv + argc));
-        });
+        return RunInvoiceFields(argc, argv);
     const bool stamp = argc >= 2 && std::strcmp(argv[1], "--stamp") == 0;
     if (stamp || (argc >= 2 && std::strcmp(argv[1], "--unstamp") == 0))
         return WithEngine(argc == 5, [&] { return StampFile(argv[4], argv[2], argv[3], !stamp); });

@@ -1,5 +1,5 @@
-// The optimiser's figures: orvend-compress-bench optimize IN OUT LEVEL prints the time and the
-// sizes; orvend-compress-bench compare IN FILE... prints each file's size and how far its page 1
+// The optimiser's figures: orvend-compress-bench optimize IN OUT LEVEL [BOUND_MS] prints the time
+// and the sizes (BOUND_MS: the run's time bound, and the time each step began); orvend-compress-bench compare IN FILE... prints each file's size and how far its page 1
 // (drawn at 72 pixels per inch) is from the input's: the mean absolute difference per channel
 // (0..255), the share of channels more than 32 apart, and the mean difference of 8 x 8 block
 // means (what remains once pixel-sized grain and its aliasing are averaged out);
@@ -54,11 +54,35 @@ bool Render(const char* path, Page1* page)
     return ok;
 }
 
-int Optimize(const char* in, const char* out, int level)
+// Prints each step's percentage the first time the run reports it, with the time since the start.
+class StepPrinter : public IPD_OptimizeProgress {
+public:
+    bool OnProgress(int percent) override
+    {
+        if (percent != m_last)
+            std::fprintf(stderr, "%3d %% at %.2f s\n", percent,
+                         std::chrono::duration<double>(std::chrono::steady_clock::now() - m_start).count());
+        m_last = percent;
+        return true;
+    }
+
+private:
+    const std::chrono::steady_clock::time_point m_start = std::chrono::steady_clock::now();
+    int m_last = -1;
+};
+
+// boundMs > 0: the run's time bound (PD_WorkBounds::fileMilliseconds), and its steps printed.
+int Optimize(const char* in, const char* out, int level, int boundMs)
 {
+    if (boundMs > 0) {
+        PD_WorkBounds bounds = PDSDK_GetWorkBounds();
+        bounds.fileMilliseconds = boundMs;
+        PDSDK_SetWorkBounds(&bounds);
+    }
+    StepPrinter steps;
     EngineRef<IPD_Optimizer> optimizer(PDSDK_NewOptimizer());
     const auto start = std::chrono::steady_clock::now();
-    const int result = optimizer->Optimize(in, nullptr, out, level, nullptr);
+    const int result = optimizer->Optimize(in, nullptr, out, level, boundMs > 0 ? &steps : nullptr);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     std::printf("optimize level %d: result %d (%s) in %.2f s: %ju -> %ju bytes\n", level, result,
                 optimizer->GetLastError(), seconds, static_cast<uintmax_t>(std::filesystem::file_size(in)),
@@ -188,12 +212,12 @@ int main(int argc, char** argv)
 {
     if (PDF_LoadSDK(nullptr) != 0)
         return 1;
-    if (argc == 5 && std::strcmp(argv[1], "optimize") == 0)
-        return Optimize(argv[2], argv[3], std::atoi(argv[4]));
+    if ((argc == 5 || argc == 6) && std::strcmp(argv[1], "optimize") == 0)
+        return Optimize(argv[2], argv[3], std::atoi(argv[4]), argc == 6 ? std::atoi(argv[5]) : 0);
     if (argc >= 3 && std::strcmp(argv[1], "compare") == 0)
         return Compare(argc - 2, argv + 2);
     if (argc == 4 && std::strcmp(argv[1], "pixels") == 0)
         return Pixels(argv[2], argv[3]);
-    std::fprintf(stderr, "usage: orvend-compress-bench optimize IN OUT LEVEL | compare IN FILE... | pixels IN OUT\n");
+    std::fprintf(stderr, "usage: orvend-compress-bench optimize IN OUT LEVEL [BOUND_MS] | compare IN FILE... | pixels IN OUT\n");
     return 2;
 }

@@ -90,6 +90,7 @@ holders_of() {
         sort -rn | head -10 | sed 's/^/  /'
 }
 
+uptime  # the machine's load, before and after
 for round in $(seq "$rounds"); do
     # Both stay open together, so the pages of the libraries both map (Qt, MuPDF, fonts) count as
     # shared in both, not as private to whichever runs alone.
@@ -113,3 +114,4 @@ for round in $(seq "$rounds"); do
     kill "$program_pid" "$floor_pid"
     wait "$program_pid" "$floor_pid" 2>/dev/null || true
 done
+uptime

@@ -71,7 +71,11 @@ public:
         }
         const uint64_t ticket = ++m_lastTicket;
         m_entries.push_back(Entry{deadline, ticket, work});
-        m_wake.notify_one();
+        // The thread wakes by itself before this deadline: no need to wake it now. A page's work
+        // is armed and disarmed for every page read; waking the thread each time cost two
+        // context switches a page (800 for the text of a 400-page manual).
+        if (deadline < m_wakeAt)
+            m_wake.notify_one();
         return ticket;
     }
 
@@ -87,6 +91,7 @@ public:
         {
             std::lock_guard lock(m_mutex);
             m_stopping = true;
+            m_wakeAt = Clock::time_point::max();
             thread.swap(m_thread);
         }
         m_wake.notify_one();
@@ -105,22 +110,26 @@ private:
     {
         std::unique_lock lock(m_mutex);
         while (!m_stopping) {
-            if (m_entries.empty()) {
-                m_wake.wait(lock);
-                continue;
-            }
+            const Clock::time_point now = Clock::now();
             const auto nearest =
                 std::min_element(m_entries.begin(), m_entries.end(),
                                  [](const Entry& a, const Entry& b) { return a.deadline < b.deadline; });
-            if (Clock::now() < nearest->deadline) {
-                // A copy: the wait reads the deadline again after waking, and while it waits
-                // another thread may arm a work and move the entries elsewhere.
-                const Clock::time_point deadline = nearest->deadline;
-                m_wake.wait_until(lock, deadline);
+            if (nearest != m_entries.end() && now >= nearest->deadline) {
+                nearest->work->Expire();
+                m_entries.erase(nearest);
                 continue;
             }
-            nearest->work->Expire();
-            m_entries.erase(nearest);
+            // With nothing armed, the thread sleeps on until the time it had planned, if that is
+            // still to come: the next work armed (seconds from now) then finds it asleep until
+            // before its own deadline and need not wake it.
+            if (nearest != m_entries.end())
+                m_wakeAt = nearest->deadline;
+            else if (m_wakeAt <= now)
+                m_wakeAt = Clock::time_point::max();
+            if (m_wakeAt == Clock::time_point::max())
+                m_wake.wait(lock);
+            else
+                m_wake.wait_until(lock, Clock::time_point(m_wakeAt));  // a copy: Arm may read it meanwhile
         }
     }
 
@@ -128,6 +137,8 @@ private:
     std::condition_variable m_wake;
     std::vector<Entry> m_entries;
     uint64_t m_lastTicket = 0;
+    // When the thread wakes next by itself (max: only when woken).
+    Clock::time_point m_wakeAt = Clock::time_point::max();
     bool m_stopping = false;
     std::thread m_thread;
 };

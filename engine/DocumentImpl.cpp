@@ -248,6 +248,11 @@ int DocumentImpl::Authenticate(fz_context* ctx, pdf_document* doc, const std::ve
     return PD_LOAD_PASSWORD;
 }
 
+void DocumentImpl::PageDoneWith()
+{
+    ParsedObjectCache::DropUnheld(ThreadContext(), m_doc, &m_parsedPace);
+}
+
 void DocumentImpl::Adopt(Opened& opened, const char* path)
 {
     pdf_document* old = m_doc;
@@ -256,6 +261,7 @@ void DocumentImpl::Adopt(Opened& opened, const char* path)
     // What opening read (the catalogue, the page tree's root) stays parsed; what pages parse
     // goes when they are done with (ParsedObjectCache).
     ParsedObjectCache::KeepParsedSoFar(ThreadContext(), m_doc);
+    m_parsedPace = {};
     m_path = path;
     m_openedWith = opened.password;
     m_ownerRights = opened.ownerRights;

@@ -9,6 +9,7 @@
 
 #include "engine/IPD_Document.h"
 #include "engine/PageRecording.h"
+#include "engine/ParsedObjectCache.h"
 
 namespace orvend::engine {
 
@@ -56,6 +57,9 @@ public:
     void DetachPage(PageImpl* page);
     // The pages handed out and not yet released.
     const std::vector<PageImpl*>& LivePages() const { return m_pages; }
+    // A page of this handle was done with: what was parsed for it and is held by nothing else
+    // goes, at the pace of ParsedObjectCache::Pace.
+    void PageDoneWith();
     // The page work running for this document, which AbortPageWork stops.
     const std::shared_ptr<WorkGroup>& PageWork() const { return m_pageWork; }
 
@@ -143,6 +147,7 @@ private:
     std::shared_ptr<WorkGroup> m_pageWork;
     int m_pageAheadIndex = -1;
     PageRecording m_pageAhead;
+    ParsedObjectCache::Pace m_parsedPace;
     std::unique_ptr<ViewerRenderWorkers> m_workersAhead;
     std::weak_ptr<ViewerPageRecorder> m_viewerRecorder;
     std::weak_ptr<ViewerRenderWorkers> m_viewerWorkers;

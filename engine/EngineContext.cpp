@@ -7,13 +7,14 @@
 #include "engine/BoundedWork.h"
 #include "engine/CountingAllocator.h"
 #include "engine/DetachedDrawing.h"
+#include "engine/FzLocks.h"
 #include "engine/ImageDecodePolicy.h"
 #include "engine/PDSDK.h"
 
 namespace orvend::engine {
 namespace {
 
-std::mutex g_locks[FZ_LOCK_MAX];
+FzLocks g_locks;
 fz_context* g_baseContext = nullptr;
 // Bumped by every load and unload, so that a thread's clone from an earlier load is not reused.
 std::atomic<unsigned> g_generation{0};
@@ -23,11 +24,11 @@ constexpr int kUnloadWaitMs = 500;
 
 void LockFz(void*, int lock)
 {
-    g_locks[lock].lock();
+    g_locks.Lock(lock);
 }
 void UnlockFz(void*, int lock)
 {
-    g_locks[lock].unlock();
+    g_locks.Unlock(lock);
 }
 
 fz_locks_context g_lockContext = {nullptr, LockFz, UnlockFz};
@@ -55,7 +56,7 @@ constexpr size_t kOwnStoreBytes = size_t(64) << 20;
 }  // namespace
 
 struct OwnThreadContext::Family {
-    std::mutex locks[FZ_LOCK_MAX];
+    FzLocks locks;
     fz_locks_context lockContext{};
     fz_context* context = nullptr;
 };
@@ -65,8 +66,8 @@ OwnThreadContext::OwnThreadContext() : m_outer(t_own)
     if (!PDF_IsSDKLoaded())
         return;
     m_family = new Family;
-    m_family->lockContext = {m_family, [](void* user, int lock) { static_cast<Family*>(user)->locks[lock].lock(); },
-                             [](void* user, int lock) { static_cast<Family*>(user)->locks[lock].unlock(); }};
+    m_family->lockContext = {m_family, [](void* user, int lock) { static_cast<Family*>(user)->locks.Lock(lock); },
+                             [](void* user, int lock) { static_cast<Family*>(user)->locks.Unlock(lock); }};
     fz_context* ctx = fz_new_context(CountingAllocator(), &m_family->lockContext, kOwnStoreBytes);
     if (ctx) {
         bool ready = true;

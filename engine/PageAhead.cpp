@@ -6,7 +6,6 @@
 #include "engine/DocumentImpl.h"
 #include "engine/EngineContext.h"
 #include "engine/EngineTypes.h"
-#include "engine/ParsedObjectCache.h"
 #include "engine/UnsavedChanges.h"
 #include "engine/ViewerRenderWorkers.h"
 
@@ -23,7 +22,7 @@ int DocumentImpl::RecordPageAhead(int pageIndex)
         return PD_ERROR;
     PageRecording recording = RecordPage(ctx, &page->super, nullptr, {m_pageWork});
     fz_drop_page(ctx, &page->super);
-    ParsedObjectCache::DropUnheld(ctx, m_doc);  // the recording holds none of them
+    PageDoneWith();  // the recording holds none of them
     if (!recording.list) {
         DropRecording(ctx, recording);  // over its bound or stopped: the viewer records it itself
         return PD_ERROR;

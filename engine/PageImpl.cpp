@@ -7,7 +7,6 @@
 #include "engine/DocumentImpl.h"
 #include "engine/EngineContext.h"
 #include "engine/IPD_Matrix.h"
-#include "engine/ParsedObjectCache.h"
 #include "engine/TextPageImpl.h"
 #include "engine/content/PageObjectList.h"
 
@@ -102,7 +101,7 @@ void PageImpl::Release()
     // What was parsed for the page and is held by nothing else now goes, after everything the
     // page held (its MuPDF page, its objects, its content) has let go of it.
     if (document)
-        ParsedObjectCache::DropUnheld(ThreadContext(), document->PdfDocument());
+        document->PageDoneWith();
 }
 
 int PageImpl::GetHandle()

@@ -13,23 +13,55 @@ bool IsItsFile(fz_context* ctx, pdf_document* doc)
     return !HasUnsavedChanges(ctx, doc);
 }
 
-// Marks the page tree's nodes parsed so far as kept. MuPDF finds a page by walking the tree and
-// reading the type of every kid before it: in a flat tree (one /Kids array for the whole book, as
-// MuPDF and many simple producers write) finding page n parses the dictionaries of all pages before
-// it, and dropping them would have every page read again parse them again (5 to 8 ms a page near
-// the end of a book of 2,000 pages instead of 0.3 ms, and a loop over the pages quadratic).
-void KeepPageTreeNodes(fz_context* ctx, pdf_document* doc)
+// Entries of the table per page done with between two sweeps.
+constexpr int kEntriesPerPage = 4096;
+// Sweeps between two that also drop what was read out of compressed object streams.
+constexpr int kSweepsPerObjectStreamSweep = 8;
+
+// One pass over the table. The page tree's nodes parsed so far are marked as kept: MuPDF finds a
+// page by walking the tree and reading the type of every kid before it, so in a flat tree (one
+// /Kids array for the whole book, as MuPDF and many simple producers write) finding page n parses
+// the dictionaries of all pages before it, and dropping them would have every page read again
+// parse them again (5 to 8 ms a page near the end of a book of 2,000 pages instead of 0.3 ms, and
+// a loop over the pages quadratic). Every other entry not marked whose one reference is the
+// table's own and whose stream was not replaced in memory is dropped (as pdf_clear_xref_to_mark
+// does), those read out of an object stream only when objectStreams says so.
+void Sweep(fz_context* ctx, pdf_document* doc, bool objectStreams)
 {
     for (int section = 0; section < doc->num_xref_sections; ++section)
         for (pdf_xref_subsec* sub = doc->xref_sections[section].subsec; sub; sub = sub->next)
             for (int at = 0; at < sub->len; ++at) {
                 pdf_xref_entry& entry = sub->table[at];
-                if (!entry.obj || entry.marked || !pdf_is_dict(ctx, entry.obj))
+                if (!entry.obj || entry.marked)
                     continue;
-                pdf_obj* type = pdf_dict_get(ctx, entry.obj, PDF_NAME(Type));
-                if (pdf_name_eq(ctx, type, PDF_NAME(Page)) || pdf_name_eq(ctx, type, PDF_NAME(Pages)))
-                    entry.marked = 1;
+                if (pdf_is_dict(ctx, entry.obj)) {
+                    pdf_obj* type = pdf_dict_get(ctx, entry.obj, PDF_NAME(Type));
+                    if (pdf_name_eq(ctx, type, PDF_NAME(Page)) || pdf_name_eq(ctx, type, PDF_NAME(Pages))) {
+                        entry.marked = 1;
+                        continue;
+                    }
+                }
+                if (entry.stm_buf || pdf_obj_refs(ctx, entry.obj) != 1 || (entry.type == 'o' && !objectStreams))
+                    continue;
+                pdf_drop_obj(ctx, entry.obj);
+                entry.obj = nullptr;
             }
+}
+
+// Whether the pace says to sweep now, and whether to drop what object streams held too.
+bool SweepDue(fz_context* ctx, pdf_document* doc, ParsedObjectCache::Pace* pace, bool* objectStreams)
+{
+    *objectStreams = true;
+    if (!pace)
+        return true;
+    const int pagesPerSweep = 1 + pdf_xref_len(ctx, doc) / kEntriesPerPage;
+    if (++pace->pagesSinceSweep < pagesPerSweep)
+        return false;
+    pace->pagesSinceSweep = 0;
+    *objectStreams = ++pace->sweepsSinceObjectStreams >= kSweepsPerObjectStreamSweep;
+    if (*objectStreams)
+        pace->sweepsSinceObjectStreams = 0;
+    return true;
 }
 
 }  // namespace
@@ -40,16 +72,16 @@ void ParsedObjectCache::KeepParsedSoFar(fz_context* ctx, pdf_document* doc)
         pdf_mark_xref(ctx, doc);
 }
 
-bool ParsedObjectCache::DropUnheld(fz_context* ctx, pdf_document* doc)
+bool ParsedObjectCache::DropUnheld(fz_context* ctx, pdf_document* doc, Pace* pace)
 {
     if (!ctx || !doc || !IsItsFile(ctx, doc))
         return false;
+    bool objectStreams = true;
+    if (!SweepDue(ctx, doc, pace, &objectStreams))
+        return false;
     fz_try(ctx)
     {
-        KeepPageTreeNodes(ctx, doc);
-        // Drops only entries not marked whose one reference is the table's own and whose stream
-        // was not replaced in memory.
-        pdf_clear_xref_to_mark(ctx, doc);
+        Sweep(ctx, doc, objectStreams);
     }
     fz_catch(ctx)
     {

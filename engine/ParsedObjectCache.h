@@ -21,6 +21,18 @@ namespace orvend::engine {
 
 class ParsedObjectCache {
 public:
+    // How often a handle's owner sweeps, kept by the owner between its calls. A sweep visits
+    // every entry of the cross-reference table, so a handle of a large file sweeps after every
+    // few pages it is done with (one sweep per 4,096 entries of the table): the sweeps of the
+    // text of a 10,000-page book cost a tenth of its extraction when made after every page. The
+    // objects read out of a compressed object stream go only every eighth sweep: reading one of
+    // them again parses the whole stream (a hundred objects or more), which after every page
+    // was a third of the text extraction of a 36-page texinfo manual.
+    struct Pace {
+        int pagesSinceSweep = 0;
+        int sweepsSinceObjectStreams = 0;
+    };
+
     // Keeps what the handle has parsed so far for the handle's life: called once after opening,
     // so the catalogue, the page tree's root and what opening read are not read again and again.
     static void KeepParsedSoFar(fz_context* ctx, pdf_document* doc);
@@ -28,8 +40,9 @@ public:
     // the fonts and images made from them stay in MuPDF's store, found again by object number),
     // but for the page tree's nodes, kept for the handle's life from then on; only when the
     // document is its file: read from a file, not repaired, not being saved, nothing changed in
-    // memory. Whether it dropped.
-    static bool DropUnheld(fz_context* ctx, pdf_document* doc);
+    // memory. With a pace, a page done with counts and the sweep waits as the pace says; without
+    // one, every object unheld goes now. Whether it dropped.
+    static bool DropUnheld(fz_context* ctx, pdf_document* doc, Pace* pace = nullptr);
     // How many objects the handle holds parsed.
     static size_t Count(pdf_document* doc);
 };

@@ -273,8 +273,9 @@ void ViewerPageRecorder::Run(int fd, int count)
     while (doc && NextPage(&page)) {
         PageRecording recording = RecordOne(doc, page);
         // The page is recorded and dropped: what was parsed for it goes (but for the page tree's
-        // nodes), so that the handle does not hold the resources of every page ever recorded.
-        ParsedObjectCache::DropUnheld(ctx, doc);
+        // nodes; at the sweeps' pace), so that the handle does not hold the resources of every
+        // page ever recorded.
+        ParsedObjectCache::DropUnheld(ctx, doc, &m_parsedPace);
         m_objectsHeld = ParsedObjectCache::Count(doc);
         std::lock_guard lock(m_mutex);
         if (recording.aborted || m_stopping)

@@ -32,6 +32,7 @@
 
 #include "engine/FileIdentity.h"
 #include "engine/PageRecording.h"
+#include "engine/ParsedObjectCache.h"
 
 namespace orvend::engine {
 
@@ -114,6 +115,7 @@ private:
     bool m_finished = false;  // the thread has ended its work
     std::atomic<bool> m_failed{false};
     std::atomic<size_t> m_objectsHeld{0};
+    ParsedObjectCache::Pace m_parsedPace;  // the recording thread's own
     std::thread m_thread;
 };
 

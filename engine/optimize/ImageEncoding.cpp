@@ -1,6 +1,7 @@
 #include "engine/optimize/ImageEncoding.h"
 
 #include <algorithm>
+#include <cmath>
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
@@ -59,6 +60,49 @@ bool CompressJpeg(const Samples& samples, int quality, unsigned char** out, unsi
     return true;
 }
 
+// The source pixels one target pixel covers along one axis and the share of the target pixel
+// each covers: the target pixel's interval [i, i + 1) is [i * s, (i + 1) * s) in the source, and
+// a source pixel cut by its edges counts for the part inside. So every source pixel gives all of
+// its ink, no more, and a thin line keeps its darkness and its place at any ratio (whole source
+// pixels given to one target pixel or the other made a one-pixel rule a third darker or lighter
+// in turn at 3 : 4).
+struct Footprint {
+    int first = 0;
+    std::vector<float> weights;  // sum 1
+};
+
+std::vector<Footprint> Footprints(int sourceSize, int targetSize)
+{
+    std::vector<Footprint> prints(static_cast<size_t>(targetSize));
+    const double scale = static_cast<double>(sourceSize) / targetSize;
+    for (int i = 0; i < targetSize; ++i) {
+        const double from = i * scale;
+        const double to = std::min(static_cast<double>(sourceSize), (i + 1) * scale);
+        Footprint& print = prints[static_cast<size_t>(i)];
+        print.first = std::min(sourceSize - 1, static_cast<int>(std::floor(from)));
+        for (int s = print.first; s < sourceSize && s < to; ++s) {
+            const double inside = std::min<double>(to, s + 1) - std::max<double>(from, s);
+            if (inside > 0 || print.weights.empty())
+                print.weights.push_back(static_cast<float>(std::max(0.0, inside) / (to - from)));
+        }
+    }
+    return prints;
+}
+
+// One source row of n components a pixel, scaled to the columns' footprints into out.
+void ScaleRow(const uint8_t* row, int n, const std::vector<Footprint>& columns, float* out)
+{
+    for (const Footprint& column : columns) {
+        for (int c = 0; c < n; ++c) {
+            float sum = 0;
+            const uint8_t* p = row + static_cast<size_t>(column.first) * n + c;
+            for (size_t k = 0; k < column.weights.size(); ++k)
+                sum += column.weights[k] * p[k * static_cast<size_t>(n)];
+            *out++ = sum;
+        }
+    }
+}
+
 }  // namespace
 
 Samples ScaleDown(const Samples& source, int width, int height)
@@ -69,30 +113,23 @@ Samples ScaleDown(const Samples& source, int width, int height)
     target.components = source.components;
     const int n = source.components;
     target.data.resize(static_cast<size_t>(width) * height * n);
-    std::vector<uint32_t> sums(static_cast<size_t>(width) * n);
-    std::vector<uint32_t> counts(static_cast<size_t>(width));
-    // Each source row goes to one target row and each source column to one target column: a box
-    // filter whose boxes differ by at most one pixel.
-    int sourceRow = 0;
+    const std::vector<Footprint> columns = Footprints(source.width, width);
+    const std::vector<Footprint> rows = Footprints(source.height, height);
+    std::vector<float> across(static_cast<size_t>(width) * n);  // one source row, scaled across
+    std::vector<float> sums(static_cast<size_t>(width) * n);
     for (int y = 0; y < height; ++y) {
-        const int rowEnd = static_cast<int>((static_cast<int64_t>(y) + 1) * source.height / height);
-        std::fill(sums.begin(), sums.end(), 0);
-        std::fill(counts.begin(), counts.end(), 0);
-        for (; sourceRow < rowEnd; ++sourceRow) {
-            const uint8_t* row = source.data.data() + static_cast<size_t>(sourceRow) * source.width * n;
-            for (int x = 0; x < source.width; ++x) {
-                const int column = static_cast<int>(static_cast<int64_t>(x) * width / source.width);
-                for (int c = 0; c < n; ++c)
-                    sums[static_cast<size_t>(column) * n + c] += row[static_cast<size_t>(x) * n + c];
-                ++counts[column];
-            }
+        std::fill(sums.begin(), sums.end(), 0.0f);
+        const Footprint& rowPrint = rows[static_cast<size_t>(y)];
+        for (size_t k = 0; k < rowPrint.weights.size(); ++k) {
+            const uint8_t* row = source.data.data() + static_cast<size_t>(rowPrint.first + static_cast<int>(k)) * source.width * n;
+            ScaleRow(row, n, columns, across.data());
+            const float weight = rowPrint.weights[k];
+            for (size_t i = 0; i < sums.size(); ++i)
+                sums[i] += weight * across[i];
         }
         uint8_t* out = target.data.data() + static_cast<size_t>(y) * width * n;
-        for (int x = 0; x < width; ++x) {
-            const uint32_t count = counts[x] ? counts[x] : 1;
-            for (int c = 0; c < n; ++c)
-                out[static_cast<size_t>(x) * n + c] = static_cast<uint8_t>((sums[static_cast<size_t>(x) * n + c] + count / 2) / count);
-        }
+        for (size_t i = 0; i < sums.size(); ++i)
+            out[i] = static_cast<uint8_t>(std::clamp(std::lround(sums[i]), 0L, 255L));
     }
     return target;
 }

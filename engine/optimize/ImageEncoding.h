@@ -15,7 +15,8 @@ struct Samples {
 };
 
 // The picture scaled to width x height (not larger than it) by averaging the source pixels each
-// target pixel covers: no aliasing of fine detail such as text in a scan.
+// target pixel covers, each by the share of its area inside: no aliasing of fine detail such as
+// text in a scan, and a thin line keeps its darkness and place at any ratio.
 Samples ScaleDown(const Samples& source, int width, int height);
 
 // True when the picture has few colours (line art, charts, screenshots, text): such pictures

@@ -27,6 +27,7 @@
 #include "engine/content/MuCall.h"
 #include "engine/optimize/FontSubsetter.h"
 #include "engine/optimize/ImageRecompressor.h"
+#include "engine/optimize/ObjectMerger.h"
 #include "engine/optimize/StreamSharer.h"
 
 namespace orvend::engine::optimize {
@@ -148,14 +149,21 @@ bool DecodedWithin(fz_context* ctx, pdf_document* doc, size_t limit, const std::
     return within;
 }
 
+// Thrown through qpdf's writer to end the pack when the run is to stop.
+struct PackStopped {};
+
 // Object streams, level-9 Flate everywhere (recompress: streams decoded and deflated again), and
-// the encryption of the original when it had one.
-void PackWithQpdf(const std::string& saved, const std::string& output, const std::string& original,
-                  const std::string& password, bool encrypted, bool recompress)
+// the encryption of the original when it had one. stop is asked after reading and as the writer
+// reports its progress (each hundredth of the objects): a file of 65,000 objects spent three
+// seconds in qpdf, beyond any bound. Returns false when stopped.
+bool PackWithQpdf(const std::string& saved, const std::string& output, const std::string& original,
+                  const std::string& password, bool encrypted, bool recompress, const std::function<bool()>& stop)
 {
     QPDF pdf;
     pdf.setSuppressWarnings(true);
     pdf.processFile(saved.c_str());
+    if (stop())
+        return false;
     QPDF source;
     if (encrypted) {
         source.setSuppressWarnings(true);
@@ -172,7 +180,16 @@ void PackWithQpdf(const std::string& saved, const std::string& output, const std
     writer.setDecodeLevel(recompress ? qpdf_dl_generalized : qpdf_dl_none);
     if (encrypted)
         writer.copyEncryptionParameters(source);
-    writer.write();
+    writer.registerProgressReporter(std::make_shared<QPDFWriter::FunctionProgressReporter>([&stop](int) {
+        if (stop())
+            throw PackStopped();
+    }));
+    try {
+        writer.write();
+    } catch (const PackStopped&) {
+        return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -284,8 +301,10 @@ int OptimizerImpl::OptimizeFile(Run& run)
     if (opened != PD_OPTIMIZE_OK)
         return opened;
 
+    const std::function<bool()> stop = [this, &run] { return !Poll(run); };
     // First, so that the passes after it meet each repeated image or font program once.
-    StreamSharer(run.ctx, run.doc).Run();
+    if (!StreamSharer(run.ctx, run.doc).Run(stop))
+        return PD_OPTIMIZE_CANCELLED;
     ImageRecompressor images(run.ctx, run.doc, TargetOf(run.level));
     const bool finished = images.Run([&](int done, int total) {
         return Report(run, total ? done * kImagesDone / total : kImagesDone);
@@ -308,13 +327,17 @@ int OptimizerImpl::OptimizeFile(Run& run)
         m_lastError = "cannot write beside the output";
         return PD_OPTIMIZE_WRITE_FAILED;
     }
+    // After the passes that change objects, so that what they made alike is merged too.
+    if (!ObjectMerger(run.ctx, run.doc).Run(stop))
+        return PD_OPTIMIZE_CANCELLED;
     pdf_write_options options = pdf_default_write_options;
-    options.do_garbage = 3;  // drop unused objects, renumber, merge duplicates
+    // Drop unused objects and renumber; duplicates are merged already (MuPDF's own merge, level
+    // 3, compares every pair of objects).
+    options.do_garbage = 2;
     options.do_compress = 1;
     options.do_compress_images = 1;
     options.do_compress_fonts = 1;
     options.do_encrypt = PDF_ENCRYPT_NONE;  // qpdf puts the original encryption back
-    const std::function<bool()> stop = [this, &run] { return !Poll(run); };
     const bool recompress = DecodedWithin(run.ctx, run.doc, kMostBytesToRecompress, stop);
     if (!Report(run, kFontsDone + 1))
         return PD_OPTIMIZE_CANCELLED;
@@ -324,8 +347,8 @@ int OptimizerImpl::OptimizeFile(Run& run)
     if (!Report(run, kSaved))
         return PD_OPTIMIZE_CANCELLED;
 
-    PackWithQpdf(saved.Path(), packed.Path(), run.source, run.password, run.encrypted, recompress);
-    if (!Report(run, 99))
+    if (!PackWithQpdf(saved.Path(), packed.Path(), run.source, run.password, run.encrypted, recompress, stop) ||
+        !Report(run, 99))
         return PD_OPTIMIZE_CANCELLED;
 
     // Never larger than the input: then the output is the input's own bytes.

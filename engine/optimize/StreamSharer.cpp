@@ -1,5 +1,6 @@
 #include "engine/optimize/StreamSharer.h"
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -7,6 +8,7 @@
 #include <vector>
 
 #include "engine/content/MuCall.h"
+#include "engine/optimize/References.h"
 
 namespace orvend::engine::optimize {
 namespace {
@@ -16,18 +18,7 @@ using content::MuCall;
 // A merge can make the streams that refer to merged ones identical in turn (an image and its
 // soft mask); a few passes reach them.
 constexpr int kPasses = 4;
-
-std::string Text(fz_context* ctx, pdf_obj* obj)
-{
-    std::string text;
-    MuCall(ctx, [&] {
-        size_t length = 0;
-        char* printed = pdf_sprint_obj(ctx, nullptr, 0, &length, obj, 1, 0);
-        text.assign(printed, length);
-        fz_free(ctx, printed);
-    });
-    return text;
-}
+constexpr int kObjectsBetweenStops = 256;
 
 // The stream's dictionary without its length (which may be an object of its own) and its stored
 // bytes, still filtered: what the saved file holds of it.
@@ -52,7 +43,7 @@ std::string Identity(fz_context* ctx, pdf_document* doc, int number)
     });
     std::string identity;
     try {
-        identity = Text(ctx, copy);
+        identity = PrintedObject(ctx, copy);
     } catch (...) {
         pdf_drop_obj(ctx, copy);
         fz_drop_buffer(ctx, raw);
@@ -71,18 +62,21 @@ std::string Identity(fz_context* ctx, pdf_document* doc, int number)
 
 StreamSharer::StreamSharer(fz_context* ctx, pdf_document* doc) : m_ctx(ctx), m_doc(doc) {}
 
-int StreamSharer::Run()
+bool StreamSharer::Run(const std::function<bool()>& stop)
 {
     LiftResources();
-    int merged = 0;
+    std::vector<int> keptFor;
     for (int pass = 0; pass < kPasses; ++pass) {
-        const std::map<int, int> duplicates = FindDuplicates();
-        if (duplicates.empty())
+        const auto merged = [&] { return std::count_if(keptFor.begin(), keptFor.end(), [](int kept) { return kept != 0; }); };
+        const auto before = merged();
+        if (!FindDuplicates(keptFor, stop))
+            return false;
+        if (merged() == before)
             break;
-        Redirect(duplicates);
-        merged += static_cast<int>(duplicates.size());
+        if (!RedirectReferences(m_ctx, m_doc, keptFor, stop))
+            return false;
     }
-    return merged;
+    return true;
 }
 
 // Identical lists become one object from the start, so that the streams holding them can
@@ -100,7 +94,7 @@ void StreamSharer::LiftResources()
             });
             pdf_obj* resources = pdf_dict_get(m_ctx, dict, PDF_NAME(Resources));
             if (pdf_is_dict(m_ctx, resources) && !pdf_is_indirect(m_ctx, resources) && pdf_dict_len(m_ctx, resources) > 0) {
-                int& shared = lifted[Text(m_ctx, resources)];
+                int& shared = lifted[PrintedObject(m_ctx, resources)];
                 MuCall(m_ctx, [&] {
                     if (shared == 0) {
                         pdf_obj* ref = pdf_add_object(m_ctx, m_doc, resources);
@@ -117,13 +111,17 @@ void StreamSharer::LiftResources()
     }
 }
 
-std::map<int, int> StreamSharer::FindDuplicates()
+bool StreamSharer::FindDuplicates(std::vector<int>& keptFor, const std::function<bool()>& stop)
 {
     // Hashes first; the bytes of the first stream with a hash are read again only on a match.
     std::unordered_map<size_t, std::vector<int>> byHash;
-    std::map<int, int> duplicates;
     const int count = pdf_xref_len(m_ctx, m_doc);
+    keptFor.resize(static_cast<size_t>(count), 0);
     for (int number = 1; number < count; ++number) {
+        if (number % kObjectsBetweenStops == 0 && stop())
+            return false;
+        if (keptFor[static_cast<size_t>(number)] != 0)
+            continue;  // merged by an earlier pass: nothing names it any more
         bool stream = false;
         std::string identity;
         try {
@@ -139,7 +137,7 @@ std::map<int, int> StreamSharer::FindDuplicates()
         bool found = false;
         for (int earlier : same) {
             if (Identity(m_ctx, m_doc, earlier) == identity) {
-                duplicates[number] = earlier;
+                keptFor[static_cast<size_t>(number)] = earlier;
                 found = true;
                 break;
             }
@@ -147,51 +145,7 @@ std::map<int, int> StreamSharer::FindDuplicates()
         if (!found)
             same.push_back(number);
     }
-    return duplicates;
-}
-
-// Every reference to a duplicate, in every object and the trailer, names the stream kept.
-void StreamSharer::Redirect(const std::map<int, int>& duplicates)
-{
-    std::vector<pdf_obj*> stack;
-    const auto walk = [&](pdf_obj* root) {
-        stack.assign(1, root);
-        while (!stack.empty()) {
-            pdf_obj* object = stack.back();
-            stack.pop_back();
-            const bool dict = pdf_is_dict(m_ctx, object);
-            const int n = dict ? pdf_dict_len(m_ctx, object) : pdf_array_len(m_ctx, object);
-            for (int i = 0; i < n; ++i) {
-                pdf_obj* child = dict ? pdf_dict_get_val(m_ctx, object, i) : pdf_array_get(m_ctx, object, i);
-                if (pdf_is_indirect(m_ctx, child)) {
-                    const auto it = duplicates.find(pdf_to_num(m_ctx, child));
-                    if (it == duplicates.end())
-                        continue;
-                    pdf_obj* kept = pdf_new_indirect(m_ctx, m_doc, it->second, 0);
-                    if (dict)
-                        pdf_dict_put_drop(m_ctx, object, pdf_dict_get_key(m_ctx, object, i), kept);
-                    else
-                        pdf_array_put_drop(m_ctx, object, i, kept);
-                } else if (pdf_is_dict(m_ctx, child) || pdf_is_array(m_ctx, child)) {
-                    stack.push_back(child);
-                }
-            }
-        }
-    };
-    const int count = pdf_xref_len(m_ctx, m_doc);
-    for (int number = 1; number < count; ++number) {
-        pdf_obj* object = nullptr;
-        try {
-            MuCall(m_ctx, [&] {
-                object = pdf_load_object(m_ctx, m_doc, number);
-                walk(object);
-            });
-        } catch (const content::MuPdfError&) {
-            // An object that cannot be read refers to nothing the saved file keeps.
-        }
-        pdf_drop_obj(m_ctx, object);
-    }
-    MuCall(m_ctx, [&] { walk(pdf_trailer(m_ctx, m_doc)); });
+    return true;
 }
 
 }  // namespace orvend::engine::optimize

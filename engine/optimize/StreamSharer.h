@@ -9,7 +9,8 @@
 #include <mupdf/fitz.h>
 #include <mupdf/pdf.h>
 
-#include <map>
+#include <functional>
+#include <vector>
 
 namespace orvend::engine::optimize {
 
@@ -17,15 +18,17 @@ class StreamSharer {
 public:
     StreamSharer(fz_context* ctx, pdf_document* doc);
 
-    // Returns how many streams were merged into others. Throws content::MuPdfError when the
-    // document cannot be read.
-    int Run();
+    // stop is asked between objects; returns false when it ended the work early, and the
+    // document must then not be saved. Throws content::MuPdfError when the document cannot be
+    // read.
+    bool Run(const std::function<bool()>& stop);
 
 private:
     void LiftResources();
-    // One pass: the later of two identical streams maps to the first.
-    std::map<int, int> FindDuplicates();
-    void Redirect(const std::map<int, int>& duplicates);
+    // One pass: keptFor[n] becomes the first stream identical to stream n (it stays 0 when n is
+    // the first of its kind); streams an earlier pass merged are passed over. Returns false when
+    // stopped.
+    bool FindDuplicates(std::vector<int>& keptFor, const std::function<bool()>& stop);
 
     fz_context* m_ctx;
     pdf_document* m_doc;

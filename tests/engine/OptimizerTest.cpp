@@ -122,9 +122,9 @@ struct Page1 {
     std::vector<unsigned char> rgb;
 };
 
-// Page 1 drawn at 72 pixels per inch: below every level's resolution, so what remains of a
-// difference is what a reader sees, not resampling grain.
-Page1 Render(const std::string& path, const char* password = nullptr)
+// Page 1 drawn at 72 pixels per inch (unless told): below every level's resolution, so what
+// remains of a difference is what a reader sees, not resampling grain.
+Page1 Render(const std::string& path, const char* password = nullptr, float dpi = 72)
 {
     fz_context* ctx = orvend::engine::ThreadContext();
     Page1 page;
@@ -132,7 +132,7 @@ Page1 Render(const std::string& path, const char* password = nullptr)
     if (password) {
         EXPECT_TRUE(fz_authenticate_password(ctx, doc, password));
     }
-    fz_pixmap* pix = fz_new_pixmap_from_page_number(ctx, doc, 0, fz_identity, fz_device_rgb(ctx), 0);
+    fz_pixmap* pix = fz_new_pixmap_from_page_number(ctx, doc, 0, fz_scale(dpi / 72, dpi / 72), fz_device_rgb(ctx), 0);
     page.width = pix->w;
     page.height = pix->h;
     for (int y = 0; y < pix->h; ++y)
@@ -261,6 +261,43 @@ TEST_F(OptimizerTest, ATextFileShrinksAndDrawsTheSamePixels)
     EXPECT_EQ(12, pdf_count_pages(ctx, doc));
     EXPECT_LT(pdf_xref_len(ctx, doc), 12 * 2 + 10);
     pdf_drop_document(ctx, doc);
+}
+
+// A ruled form scanned at 200 pixels per inch, with a scanner's grain (so it is written as a
+// JPEG): one-pixel rules at every phase of the scaling, the page drawn at 50 dpi as a reader
+// shows a page whole. Scaled to 150 (3 : 4), whole source pixels given to one target pixel or the
+// next made every rule a third darker or lighter in turn; and a side of an odd number of pixels
+// is stretched by half a pixel when MuPDF decodes the JPEG at half size to draw it small. A real
+// 200-dpi scan had 4.4 % of its pixels far off at the high level, against 0.075 % at the maximum
+// level, whose 1 : 2 has no such phase.
+TEST_F(OptimizerTest, AScannedFormKeepsItsRulesAtEveryLevel)
+{
+    constexpr int kWidth = 1654, kHeight = 2338;
+    std::string samples(static_cast<size_t>(kWidth) * kHeight, '\0');
+    uint32_t seed = 7;
+    for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; ++x) {
+            seed = seed * 1103515245 + 12345;
+            const int grain = static_cast<int>((seed >> 16) % 12);
+            const bool rule = y % 37 == 0 || x % 41 == 0;
+            samples[static_cast<size_t>(y) * kWidth + x] = static_cast<char>(rule ? 20 + grain : 243 - grain);
+        }
+    }
+    ASSERT_TRUE(orvend::test::WritePdf(In("form.pdf"), {
+        "<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595.44 841.68] /Contents 4 0 R /Resources << /XObject << /Im0 5 0 R >> >> >>",
+        Stream("", "q 595.44 0 0 841.68 0 0 cm /Im0 Do Q"),
+        Stream("/Type /XObject /Subtype /Image /Width 1654 /Height 2338 /ColorSpace /DeviceGray /BitsPerComponent 8 "
+               "/Filter /FlateDecode", Deflate(samples)),
+    }));
+    const Page1 original = Render(In("form.pdf"), nullptr, 50);
+    for (int level : {PD_OPTIMIZE_LOW, PD_OPTIMIZE_MEDIUM, PD_OPTIMIZE_HIGH, PD_OPTIMIZE_MAXIMUM}) {
+        const int result = Optimize(In("form.pdf"), In("out.pdf"), level);
+        ASSERT_TRUE(result == PD_OPTIMIZE_OK || result == PD_OPTIMIZE_KEPT) << m_error;
+        const Difference d = Compare(original, Render(In("out.pdf"), nullptr, 50));
+        EXPECT_LT(d.farShare, 0.005) << "level " << level;
+    }
+    EXPECT_EQ("DCTDecode", FirstImage(In("out.pdf")).second);
 }
 
 TEST_F(OptimizerTest, FewColoursStayFlateAndSharp)
