@@ -43,6 +43,12 @@ public:
     // Sets the page's media box (page space). An empty or inverted rectangle is refused.
     virtual int SetPageBox9(int page, const FloatRect& box) = 0;
 
+    // Draws page sourcePage of source (another document) over the page's content, its visible box
+    // stretched over the page's visible box as each shows (turned with its /Rotate): a text layer
+    // read from a picture of the page as it shows lands on the words it was read from. The page
+    // keeps its own content as it is.
+    virtual int OverlayPage(int page, IPD_Document* source, int sourcePage) = 0;
+
 protected:
     virtual ~IPD_PageOrganizer() = default;
 };

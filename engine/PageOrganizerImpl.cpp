@@ -7,7 +7,10 @@
 
 #include "engine/DocumentImpl.h"
 #include "engine/EngineContext.h"
+#include "engine/IPD_SheetWriter.h"
 #include "engine/PageDictionary.h"
+#include "engine/PageForms.h"
+#include "engine/design/PageStamps.h"
 #include "engine/PdfObjectCopier.h"
 
 namespace orvend::engine {
@@ -67,6 +70,30 @@ private:
     std::vector<std::unique_ptr<PdfObjectCopier>> m_extraCopiers;
     std::set<int> m_seen;
 };
+
+// The page's visible box as it shows (turned, y down from its top left corner) and the matrix
+// from the page's own space into that view.
+fz_rect ShownBox(fz_context* ctx, pdf_page* page, fz_matrix* toShown)
+{
+    fz_rect box;
+    pdf_page_transform(ctx, page, &box, toShown);
+    return fz_transform_rect(box, *toShown);
+}
+
+// The matrix from the space of page from into the space of page onto that lays from's visible box
+// as it shows over onto's as it shows.
+fz_matrix ShownOver(fz_context* ctx, pdf_page* from, pdf_page* onto)
+{
+    fz_matrix fromShown, ontoShown;
+    const fz_rect a = ShownBox(ctx, from, &fromShown);
+    const fz_rect b = ShownBox(ctx, onto, &ontoShown);
+    if (fz_is_empty_rect(a) || fz_is_empty_rect(b))
+        fz_throw(ctx, FZ_ERROR_GENERIC, "a page without a visible box");
+    fz_matrix m = fz_concat(fromShown, fz_translate(-a.x0, -a.y0));
+    m = fz_concat(m, fz_scale((b.x1 - b.x0) / (a.x1 - a.x0), (b.y1 - b.y0) / (a.y1 - a.y0)));
+    m = fz_concat(m, fz_translate(b.x0, b.y0));
+    return fz_concat(m, fz_invert_matrix(ontoShown));
+}
 
 pdf_document* PdfOf(IPD_Document* document)
 {
@@ -310,6 +337,45 @@ int PageOrganizerImpl::SetBox(int page, pdf_obj* key, const FloatRect& box)
         return PD_ERROR;
     ReloadLivePages(m_document, handle);
     return PD_OK;
+}
+
+
+int PageOrganizerImpl::OverlayPage(int page, IPD_Document* source, int sourcePage)
+{
+    fz_context* ctx = ThreadContext();
+    pdf_document* doc = Doc();
+    pdf_document* src = PdfOf(source);
+    if (!ctx || !doc || !src || src == doc)
+        return PD_ERROR;
+    int status = PD_OK, handle = 0;
+    pdf_page* onto = nullptr;
+    pdf_page* from = nullptr;
+    PageForms forms(doc);
+    fz_var(onto);
+    fz_var(from);
+    fz_try(ctx)
+    {
+        if (page < 0 || page >= pdf_count_pages(ctx, doc) || sourcePage < 0 || sourcePage >= pdf_count_pages(ctx, src))
+            fz_throw(ctx, FZ_ERROR_GENERIC, "no such page");
+        onto = pdf_load_page(ctx, doc, page);
+        from = pdf_load_page(ctx, src, sourcePage);
+        pdf_obj* form = forms.FormOf(ctx, from, PD_PRINT_DOCUMENT);
+        design::AddFormOverContent(ctx, doc, onto->obj, form, ShownOver(ctx, from, onto));
+        handle = pdf_to_num(ctx, onto->obj);
+    }
+    fz_always(ctx)
+    {
+        fz_drop_page(ctx, from ? &from->super : nullptr);
+        fz_drop_page(ctx, onto ? &onto->super : nullptr);
+        forms.Drop(ctx);
+    }
+    fz_catch(ctx)
+    {
+        status = PD_ERROR;
+    }
+    if (handle)
+        ReloadLivePages(m_document, handle);
+    return status;
 }
 
 }  // namespace orvend::engine

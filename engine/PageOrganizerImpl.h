@@ -24,6 +24,7 @@ public:
     int SetPageRotation(int page, int rotation) override;
     int SetCropBox(int page, const FloatRect& box) override;
     int SetPageBox9(int page, const FloatRect& box) override;
+    int OverlayPage(int page, IPD_Document* source, int sourcePage) override;
 
 private:
     int SetBox(int page, pdf_obj* key, const FloatRect& box);

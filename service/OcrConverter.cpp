@@ -99,10 +99,9 @@ FloatRect VisibleBox(IPD_Page* page) {
 
 bool Near(float a, float b, float tolerance) { return std::abs(a - b) <= tolerance * std::max(std::abs(a), std::abs(b)); }
 
-// A page that is one upright JPEG picture covering it, as a scanner makes it: the picture's own
-// bytes go to Tesseract, which puts them under the text layer as they are, in their colours and at
-// their resolution. Rendering at 300 dpi in colour made a 200-dpi grey scan of 711 KB a colour
-// page of 994 KB. False for any other page, which is rendered.
+// A page that is one upright JPEG picture covering it, as a scanner makes it: Tesseract reads the
+// picture's own bytes, at their resolution, instead of a rendering. False for any other page,
+// which is rendered.
 bool ScanPicture(IPD_Page* page, const std::string& base, std::string* file, int* dpi) {
     if (page->GetRotation() != 0 || page->Parse() != 0 || page->CountObjects() != 1) return false;
     EngineRef<IPD_PageObject> object(page->GetObject(0));
@@ -118,7 +117,7 @@ bool ScanPicture(IPD_Page* page, const std::string& base, std::string* file, int
         return false;
     *dpi = static_cast<int>(std::lround(width * 72.0 / bounds.Width()));
     if (*dpi < kMinScanDpi || *dpi > 1200 || std::max(width, height) > kMaxSide) return false;
-    // Tesseract keeps a JPEG as it is; any other picture it would encode anew.
+    // Tesseract reads a file of JPEG bytes; other encodings are rendered.
     if (!image->IsPlainJpeg()) return false;
     const std::string jpeg = base + ".jpg";
     if (image->SaveToFile(jpeg.c_str()) != 0) return false;
@@ -126,20 +125,34 @@ bool ScanPicture(IPD_Page* page, const std::string& base, std::string* file, int
     return true;
 }
 
-// Joins the one-page PDFs Tesseract wrote into output.
-bool JoinPages(const std::vector<std::string>& pages, const std::string& output) {
-    EngineRef<IPD_Document> joined(PDSDK_NewDocument());
-    if (!joined || joined->Load(pages[0].c_str(), 0) != PD_LOAD_OK) return false;
-    EngineRef<IPD_PageOrganizer> organizer(joined->GetPageOrganizer());
-    for (size_t i = 1; i < pages.size(); ++i) {
-        EngineRef<IPD_Document> next(PDSDK_NewDocument());
-        int first = 0;
-        if (!next || next->Load(pages[i].c_str(), 0) != PD_LOAD_OK || !organizer ||
-            organizer->InsertPages(joined->CountPages(), next.get(), &first, 1) != 0)
+// A page without text of its own (a scan, or drawings) keeps its content as it is, and only the
+// text Tesseract read is laid over it: its pictures stay in their own encoding, colours and
+// resolution (a 1-bit fax stays 1-bit), so the searchable file is the scan plus its text. Tesseract's
+// picture of a page, rendered at 300 dpi in colour, made a 200-dpi grey scan of 711 KB a page of
+// 994 KB. A page with text is replaced by its picture under the recognised text: a second text
+// layer over its own would repeat every word.
+bool KeepsItsContent(IPD_Page* page) {
+    EngineRef<IPD_TextPage> text(page->GetTextPage());
+    return text && text->Load() == 0 && text->CountChars() == 0;
+}
+
+// Writes the document with each page's recognised text (pages[i], a one-page PDF of Tesseract's):
+// over the page kept as it is, or in place of the page.
+bool WriteSearchable(IPD_Document* document, const std::vector<std::string>& pages, const std::vector<bool>& kept,
+                     const std::string& output) {
+    EngineRef<IPD_PageOrganizer> organizer(document->GetPageOrganizer());
+    if (!organizer) return false;
+    for (size_t i = 0; i < pages.size(); ++i) {
+        EngineRef<IPD_Document> read(PDSDK_NewDocument());
+        const int page = static_cast<int>(i), first = 0;
+        if (!read || read->Load(pages[i].c_str(), 0) != PD_LOAD_OK ||
+            (kept[i] ? organizer->OverlayPage(page, read.get(), 0) : organizer->ReplacePages(page, 1, read.get(), &first, 1)) != 0)
             return false;
     }
+    // Objects of earlier revisions that nothing refers to any longer are left out; pictures are
+    // written as they are stored.
     EngineRef<IPD_Creator> creator(PDSDK_NewCreator());
-    return creator && creator->Attach(joined.get(), 0) == 0 &&
+    return creator && creator->Attach(document, PD_CREATE_REMOVE_UNUSED | PD_CREATE_COMPRESS) == 0 &&
            creator->Save(output.c_str(), nullptr, nullptr) == PD_SAVE_OK;
 }
 
@@ -179,6 +192,7 @@ int Run(const std::string& input, const std::string& output, const std::string& 
     if (count < 1) return error = "the PDF has no pages", 2;
     PageReaders readers(slots, count, progress);
     std::vector<std::string> pages;
+    std::vector<bool> kept;
     for (int i = 0; i < count && readers.Failure().empty(); ++i) {
         std::string base = work.Path() + "/page-" + std::to_string(i + 1);
         EngineRef<IPD_Page> page(document->GetPage(i));
@@ -188,13 +202,16 @@ int Run(const std::string& input, const std::string& output, const std::string& 
             readers.Finish();
             return error = "page " + std::to_string(i + 1) + " could not be rendered", 4;
         }
-        readers.Read({tesseract, picture, base, "-l", usable, "--dpi", std::to_string(dpi), "pdf"}, work.Path(), isolate,
-                     picture);
+        kept.push_back(KeepsItsContent(page.get()));
+        std::vector<std::string> argv = {tesseract, picture, base, "-l", usable, "--dpi", std::to_string(dpi)};
+        if (kept.back()) argv.insert(argv.end(), {"-c", "textonly_pdf=1"});
+        argv.push_back("pdf");
+        readers.Read(argv, work.Path(), isolate, picture);
         pages.push_back(base + ".pdf");
     }
     readers.Finish();
     if (!readers.Failure().empty()) return error = readers.Failure(), 4;
-    if (!JoinPages(pages, output)) return error = "the recognised pages could not be joined into one PDF", 4;
+    if (!WriteSearchable(document.get(), pages, kept, output)) return error = "the recognised pages could not be joined into one PDF", 4;
     return 0;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
-// OCR of a PDF into a searchable PDF: every page is rendered through our engine and read by
-// Tesseract, which writes the page as its picture with the recognised text laid invisibly over
-// it; the pages are then joined into one file.
+// OCR of a PDF into a searchable PDF: every page is rendered through our engine (or a scan's own
+// JPEG is taken) and read by Tesseract. A page without text of its own keeps its content as it is
+// under the invisible text Tesseract read; a page with text becomes Tesseract's picture of it with
+// the text laid over it.
 #include <functional>
 #include <string>
 

@@ -98,7 +98,8 @@ pdf_obj* NewMarkedStream(fz_context* ctx, pdf_document* doc, fz_buffer* content,
     pdf_obj* ref = nullptr;
     fz_try(ctx)
     {
-        pdf_dict_puts_drop(ctx, dict, kMarkKey, pdf_new_name(ctx, mark));
+        if (mark)
+            pdf_dict_puts_drop(ctx, dict, kMarkKey, pdf_new_name(ctx, mark));
         if (onTop)
             pdf_dict_puts(ctx, dict, kOnTopKey, PDF_TRUE);
         ref = pdf_add_stream(ctx, doc, content, dict, 0);
@@ -114,6 +115,7 @@ pdf_obj* NewMarkedStream(fz_context* ctx, pdf_document* doc, fz_buffer* content,
     return ref;
 }
 
+// A content stream of the text, marked with mark when it is not null.
 pdf_obj* NewMarkedText(fz_context* ctx, pdf_document* doc, const char* text, const char* mark)
 {
     fz_buffer* buffer = fz_new_buffer_from_copied_data(ctx, reinterpret_cast<const unsigned char*>(text),
@@ -279,6 +281,40 @@ void AddStamp(fz_context* ctx, pdf_document* doc, pdf_obj* pageObj, int kind, pd
     {
         fz_drop_buffer(ctx, operators);
         pdf_drop_obj(ctx, stream);
+    }
+    fz_catch(ctx)
+    {
+        fz_rethrow(ctx);
+    }
+}
+
+void AddFormOverContent(fz_context* ctx, pdf_document* doc, pdf_obj* pageObj, pdf_obj* form, fz_matrix matrix)
+{
+    pdf_obj* xobjects = OwnSubDict(ctx, doc, OwnResources(ctx, doc, pageObj), PDF_NAME(XObject));
+    char formName[48];
+    FreeName(ctx, xobjects, "OrvLayer", formName);
+    pdf_dict_puts(ctx, xobjects, formName, form);
+    pdf_obj* array = ContentsArray(ctx, doc, pageObj);
+    pdf_obj* open = NewMarkedText(ctx, doc, "q\n", nullptr);
+    pdf_obj* close = nullptr;
+    fz_buffer* drawing = nullptr;
+    fz_var(close);
+    fz_var(drawing);
+    fz_try(ctx)
+    {
+        // MuPDF's %g writes no exponents, which content streams do not know.
+        drawing = fz_new_buffer(ctx, 128);
+        fz_append_printf(ctx, drawing, "\nQ\nq %g %g %g %g %g %g cm /%s Do Q\n", matrix.a, matrix.b, matrix.c, matrix.d,
+                         matrix.e, matrix.f, formName);
+        close = NewMarkedStream(ctx, doc, drawing, nullptr, false);
+        pdf_array_insert(ctx, array, open, 0);
+        pdf_array_push(ctx, array, close);
+    }
+    fz_always(ctx)
+    {
+        fz_drop_buffer(ctx, drawing);
+        pdf_drop_obj(ctx, open);
+        pdf_drop_obj(ctx, close);
     }
     fz_catch(ctx)
     {

@@ -24,6 +24,11 @@ bool PageHasStamp(fz_context* ctx, pdf_obj* pageObj, int kind);
 void AddStamp(fz_context* ctx, pdf_document* doc, pdf_obj* pageObj, int kind, pdf_obj* form, fz_matrix matrix,
               bool onTop, pdf_obj* ocg);
 
+// Draws the form (an indirect reference, borrowed) through matrix over the page's content as part
+// of that content: unmarked, removing stamps leaves it. The content before it is wrapped in q/Q so
+// that the state it leaves behind does not reach the form. Throws MuPDF errors.
+void AddFormOverContent(fz_context* ctx, pdf_document* doc, pdf_obj* pageObj, pdf_obj* form, fz_matrix matrix);
+
 // Removes every stamp of the kind (and the guard pair when no stamp in front is left); true when
 // something was removed. Throws MuPDF errors.
 bool RemoveStamps(fz_context* ctx, pdf_document* doc, pdf_obj* pageObj, int kind);

@@ -2,6 +2,7 @@
 // index), handles of untouched pages, and saved files that qpdf accepts and that reopen.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <map>
 
 #include "tests/engine/OrganizerTestSupport.h"
@@ -189,6 +190,42 @@ TEST_F(OrganizerTest, RotationAndBoxesAreSetOnThePage)
     EXPECT_EQ((FloatRect{10, 20, 110, 220}), boxed->GetCropBox());
     EXPECT_FLOAT_EQ(100, boxed->GetWidth());
     EXPECT_FLOAT_EQ(200, boxed->GetHeight());
+}
+
+// A text layer read from a picture of the page as it shows (turned, at another scale) lands where
+// its word showed, whatever state the page's own content leaves behind (here an unclosed q and a
+// halving cm), and the page's own text stays. The page is 300 x 400; the layer, half the size of
+// the page as it shows, has "W" 20 from its left and 30 from its bottom: Poppler must find it 40
+// from the left and 60 from the bottom of the page as it shows.
+TEST_F(OrganizerTest, OverlayPageLaysTheSourceOverThePageAsItShows)
+{
+    for (int rotate : {0, 90, 180, 270}) {
+        const bool across = rotate % 180 != 0;
+        const float shownHeight = across ? 300 : 400;
+        const std::string own = "q 0.5 0 0 0.5 0 0 cm BT /F1 12 Tf 100 100 Td (Own) Tj ET\n";
+        int status = 0;
+        DocumentPtr page = LoadDocument(WriteTestPdf(PathIn("page.pdf"), {{300, 400, rotate, own}}), &status);
+        DocumentPtr layer = LoadDocument(WriteTestPdf(PathIn("layer.pdf"), {{across ? 200.f : 150.f, shownHeight / 2, 0,
+                                                                            "BT /F1 12 Tf 20 30 Td (W) Tj ET\n"}}),
+                                         &status);
+        ASSERT_TRUE(page && layer);
+        OrganizerPtr organizer(page->GetPageOrganizer());
+        ASSERT_EQ(PD_OK, organizer->OverlayPage(0, layer.get(), 0));
+        EXPECT_EQ(PD_ERROR, organizer->OverlayPage(1, layer.get(), 0));
+        ASSERT_TRUE(SaveCheckAndReload(page.get(), PathIn("overlaid.pdf")));
+        // <word xMin=".." yMin=".." xMax=".." yMax="..">W</word>, y down from the top as it shows.
+        const std::string words = RunProgram({"pdftotext", "-bbox", PathIn("overlaid.pdf"), "-"});
+        EXPECT_NE(std::string::npos, words.find(">Own</word>")) << rotate;
+        const size_t w = words.find(">W</word>");
+        ASSERT_NE(std::string::npos, w) << rotate << words;
+        const size_t line = words.rfind("<word", w);
+        float xMin = 0, yMin = 0, xMax = 0, yMax = 0;
+        ASSERT_EQ(4, std::sscanf(words.c_str() + line, "<word xMin=\"%f\" yMin=\"%f\" xMax=\"%f\" yMax=\"%f\"", &xMin,
+                                 &yMin, &xMax, &yMax));
+        EXPECT_NEAR(40, xMin, 2) << rotate;
+        EXPECT_NEAR(shownHeight - 60, yMax, 8) << rotate << " (the box reaches below the baseline)";
+        EXPECT_NEAR(24, yMax - yMin, 4) << rotate << ": twice the layer's 12 points";
+    }
 }
 
 TEST_F(OrganizerTest, AClosedDocumentGivesNoOrganiser)

@@ -320,6 +320,65 @@ TEST(ServiceConvert, OcrKeepsTheScansOwnPicture) {
     EXPECT_NE(ReadAll(folder + "/searchable.txt").find("river authority"), std::string::npos);
 }
 
+// Every scan keeps its own picture under the text layer, whatever its encoding, resolution and
+// place: a 1-bit CCITT fax below 150 dpi, a grey one that is no JPEG, one turned on its page and
+// one that covers part of its page. pdfimages lists the same pictures (size, colour, depth, encoding,
+// resolution) after as before, pdftoppm draws the same page, and pdftotext reads the words. Such
+// pages were rendered at 300 dpi in colour: the picture grew and lost its own colours.
+TEST(ServiceConvert, OcrKeepsEveryScansOwnPicture) {
+    ServiceProcess service;
+    ASSERT_TRUE(service.Start());
+    struct Case {
+        const char* name;
+        const char* picture;  // Ghostscript's device and resolution for the page's picture
+        const char* page;       // the page's size
+        const char* placement;  // where the picture stands on it
+        const char* options;    // mutool create's (it makes 1-bit pictures CCITT fax; compress, others Flate)
+        const char* after;      // what is done to the scan afterwards
+        const char* listed;     // the picture as pdfimages lists it
+    } cases[] = {
+        {"1-bit fax, 100 dpi", "pbmraw -r100", "612 792", "612 0 0 792 0 0", "", "", "850 1100 gray 1 1 ccitt 100 100"},
+        {"grey, 200 dpi", "pgmraw -dTextAlphaBits=4 -r200", "612 792", "612 0 0 792 0 0", "-O compress", "",
+         "1700 2200 gray 1 8 image 200 200"},
+        {"turned", "pgmraw -dTextAlphaBits=4 -r200", "612 792", "612 0 0 792 0 0", "-O compress",
+         " && qpdf --rotate=+90:1 scan.pdf turned.pdf && mv turned.pdf scan.pdf", "1700 2200 gray 1 8 image 200 200"},
+        {"part of its page", "pgmraw -dTextAlphaBits=4 -r200", "842 1191", "612 0 0 792 100 300", "-O compress", "",
+         "1700 2200 gray 1 8 image 200 200"},
+    };
+    for (const Case& c : cases) {
+        std::string folder = MakeScratchDir("ocr-scans");
+        WriteAll(folder + "/letter.pdf", TextPdf("Quarterly report for the river authority"));
+        const std::string make = std::string("gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=") + c.picture +
+                                 " -sOutputFile=page.pnm letter.pdf && printf '%%%%MediaBox 0 0 " + c.page +
+                                 "\\n%%%%Image Im0 page.pnm\\nq " + c.placement + " cm /Im0 Do Q\\n' > page.txt && mutool create " +
+                                 c.options + " -o scan.pdf page.txt" + c.after;
+        ASSERT_EQ(RunIn(folder, make), 0) << c.name;
+        const std::string scan = ReadAll(folder + "/scan.pdf");
+        Json::Value done = WaitForTask(service, StartTask(service, "scan.pdf", scan, "pdf-to-ocr", {}, "English,"));
+        ASSERT_EQ(done["taskStatus"]["code"].asInt(), 2) << c.name << done.toStyledString();
+        const std::string searchable = service.GetUrl(done["url"].asString()).body;
+        WriteAll(folder + "/searchable.pdf", searchable);
+        // The pictures without their object numbers and stored sizes.
+        const std::string pictures = "pdfimages -list %s.pdf | awk '{print $1,$3,$4,$5,$6,$7,$8,$9,$13,$14}' > %s.list";
+        const std::string draw = "pdftoppm -r 50 -gray -singlefile %s.pdf %s";
+        std::string check;
+        for (const char* name : {"scan", "searchable"}) {
+            char command[256];
+            std::snprintf(command, sizeof command, pictures.c_str(), name, name);
+            check += std::string(command) + " && ";
+            std::snprintf(command, sizeof command, draw.c_str(), name, name);
+            check += std::string(command) + " && ";
+        }
+        ASSERT_EQ(RunIn(folder, check + "pdftotext searchable.pdf searchable.txt"), 0) << c.name;
+        EXPECT_EQ(ReadAll(folder + "/searchable.list"), ReadAll(folder + "/scan.list")) << c.name;
+        EXPECT_NE(ReadAll(folder + "/scan.list").find(c.listed), std::string::npos) << c.name << ReadAll(folder + "/scan.list");
+        EXPECT_TRUE(ReadAll(folder + "/searchable.pgm") == ReadAll(folder + "/scan.pgm")) << c.name;
+        EXPECT_LT(searchable.size(), scan.size() + 20000) << c.name << ": a text layer is a few kilobytes";
+        EXPECT_NE(ReadAll(folder + "/searchable.txt").find("river authority"), std::string::npos)
+            << c.name << ": " << ReadAll(folder + "/searchable.txt");
+    }
+}
+
 // A stand-in Tesseract that tries to reach a server of the test's on loopback and writes down
 // whether it could; the service must give it no network.
 TEST(ServiceConvert, OutsideConvertersHaveNoNetwork) {
