@@ -112,7 +112,10 @@ void AddRun(pugi::xml_node paragraph, const DocxWriter::Run& source) {
     pugi::xml_node format = run.append_child("w:rPr");
     if (!source.font.empty()) {
         pugi::xml_node fonts = format.append_child("w:rFonts");
-        for (const char* slot : {"w:ascii", "w:hAnsi", "w:eastAsia", "w:cs"}) fonts.append_attribute(slot) = source.font.c_str();
+        for (const char* slot : {"w:ascii", "w:hAnsi", "w:eastAsia", "w:cs"}) {
+            bool eastAsian = std::string(slot) == "w:eastAsia" && !source.eastAsianFont.empty();
+            fonts.append_attribute(slot) = (eastAsian ? source.eastAsianFont : source.font).c_str();
+        }
     }
     if (source.bold) format.append_child("w:b");
     if (source.italic) format.append_child("w:i");

@@ -15,7 +15,8 @@ public:
         float size = 11;
         bool bold = false;
         bool italic = false;
-        std::string font;  // family name, empty for the document's default
+        std::string font;  // face of Latin text, empty for the document's default
+        std::string eastAsianFont;  // face of Chinese, Japanese and Korean text; empty: font
     };
     struct Paragraph {
         std::vector<Run> runs;

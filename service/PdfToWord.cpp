@@ -5,6 +5,7 @@
 #include "engine/IPD_Paragraph.h"
 #include "engine/PDSDK.h"
 #include "service/DocxWriter.h"
+#include "service/WordFonts.h"
 #include "service/WordPageLayout.h"
 
 #include <algorithm>
@@ -47,6 +48,13 @@ std::string Family(IPD_Font* font) {
     return family;
 }
 
+// Whether the font's letters are all of one width (a typewriter face whatever its name).
+bool FixedPitch(IPD_Font* font) {
+    if (!font) return false;
+    float narrow = font->GetCharWidth('i'), wide = font->GetCharWidth('m');
+    return narrow > 0 && std::abs(wide - narrow) < 0.01f * wide;
+}
+
 DocxWriter::Run FormatOf(IPD_Paragraph* paragraph, int index) {
     // A caret position gives the format of the character before it.
     DocxWriter::Run run;
@@ -54,12 +62,15 @@ DocxWriter::Run FormatOf(IPD_Paragraph* paragraph, int index) {
     if (!(run.size > 0)) run.size = 11;
     run.bold = paragraph->IsBoldAt(index + 1) != 0;
     run.italic = paragraph->IsItalicAt(index + 1) != 0;
-    run.font = Family(paragraph->GetFontAt(index + 1));
+    IPD_Font* font = paragraph->GetFontAt(index + 1);
+    run.eastAsianFont = Family(font);
+    run.font = WordFonts::LatinFace(run.eastAsianFont, FixedPitch(font));
     return run;
 }
 
 bool SameFormat(const DocxWriter::Run& a, const DocxWriter::Run& b) {
-    return a.size == b.size && a.bold == b.bold && a.italic == b.italic && a.font == b.font;
+    return a.size == b.size && a.bold == b.bold && a.italic == b.italic && a.font == b.font &&
+           a.eastAsianFont == b.eastAsianFont;
 }
 
 // What stands between two lines of one paragraph: nothing after a hyphen and between CJK

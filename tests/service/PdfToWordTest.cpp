@@ -1,0 +1,245 @@
+// PDF to Word: the .docx the service writes, read back by LibreOffice and Poppler.
+#include "service/ConvertTestSupport.h"
+
+#include "common/PdfBuilder.h"
+#include "common/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace orvend::test {
+namespace {
+
+// PDF to Word: the .docx opens again in LibreOffice, each source page's text from a new page, in
+// order (Writer's PDF import made frames that ran into each other on one page, and documents that
+// did not reopen).
+TEST(ServiceConvert, PdfToWordReopensWithItsPagesInOrder) {
+    ServiceProcess service;
+    ASSERT_TRUE(service.Start());
+    const std::string pdf = TwoPagePdf(PageContent({{72, 700, "Harbour report first page"}, {72, 680, "tides and moorings"}}),
+                                       PageContent({{72, 700, "Second page of the report"}}));
+    std::string docx = Converted(service, "report.pdf", pdf, "pdf-to-word");
+    ASSERT_EQ(docx.rfind("PK", 0), 0u);
+    std::string folder = MakeScratchDir("pdf-to-word");
+    WriteAll(folder + "/report.docx", docx);
+    ASSERT_EQ(RunIn(folder, "HOME='" + folder + "' soffice -env:UserInstallation=file://" + folder +
+                                "/profile --headless --norestore --convert-to pdf --outdir back report.docx"),
+              0);
+    ASSERT_EQ(RunIn(folder, "pdftotext -f 1 -l 1 back/report.pdf first.txt && pdftotext -f 2 back/report.pdf rest.txt"), 0);
+    std::string first = ReadAll(folder + "/first.txt"), rest = ReadAll(folder + "/rest.txt");
+    EXPECT_LT(first.find("Harbour report first page"), first.find("tides and moorings")) << first;
+    EXPECT_EQ(first.find("tides and moorings") == std::string::npos, false) << first;
+    EXPECT_EQ(first.find("Second page"), std::string::npos) << first;
+    EXPECT_NE(rest.find("Second page of the report"), std::string::npos) << rest;
+}
+
+// A page of lines, each (x, y, font, size, text); F1 is Helvetica, F2 Helvetica-Bold, F3 a book's
+// Caslon, which the PDF does not hold (the reader sets it in a serif face of its own).
+struct Line {
+    int x, y;
+    const char* font;
+    int size;
+    std::string text;
+};
+
+std::string LinesContent(const std::vector<Line>& lines) {
+    std::string content;
+    for (const Line& l : lines)
+        content += "BT /" + std::string(l.font) + " " + std::to_string(l.size) + " Tf " + std::to_string(l.x) + " " +
+                   std::to_string(l.y) + " Td (" + l.text + ") Tj ET\n";
+    return content;
+}
+
+// A page of the given size (width, height) and contents, and what else its dictionary holds.
+struct SizedPage {
+    std::array<int, 2> size;
+    std::string content;
+    std::string extra = {};
+};
+
+std::string SizedPagesPdf(const std::vector<SizedPage>& pages) {
+    const int count = static_cast<int>(pages.size());
+    std::vector<std::string> objects = {"<< /Type /Catalog /Pages 2 0 R >>", "",
+                                        "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",
+                                        "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica-Bold >>"};
+    std::string kids;
+    for (int i = 0; i < count; ++i) {
+        const auto& [size, content, extra] = pages[static_cast<size_t>(i)];
+        kids += std::to_string(5 + 2 * i) + " 0 R ";
+        objects.push_back("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 " + std::to_string(size[0]) + " " +
+                          std::to_string(size[1]) + "] /Resources << /Font << /F1 3 0 R /F2 4 0 R /F3 " +
+                          std::to_string(5 + 2 * count) + " 0 R >> >> /Contents " + std::to_string(6 + 2 * i) + " 0 R " +
+                          extra + " >>");
+        objects.push_back("<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream");
+    }
+    objects[1] = "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(count) + " >>";
+    objects.push_back("<< /Type /Font /Subtype /Type1 /BaseFont /ACaslon-Regular /FontDescriptor " +
+                      std::to_string(6 + 2 * count) + " 0 R >>");
+    objects.push_back("<< /Type /FontDescriptor /FontName /ACaslon-Regular /Flags 34 /FontBBox [-180 -250 1100 900] "
+                      "/ItalicAngle 0 /Ascent 700 /Descent -250 /CapHeight 650 /StemV 80 >>");
+    return BuildPdf(objects);
+}
+
+std::string Numbered(const char* word, int n) { return word + std::string(n < 10 ? "0" : "") + std::to_string(n); }
+
+// A report of three pages as office programs print them: a full page of prose under a bold
+// heading (A4), a table of thirty rows set landscape, and a short closing page (Letter).
+std::string ReportPdf() {
+    std::vector<Line> prose = {{72, 790, "F2", 18, "Harbour survey of the year"}};
+    for (int i = 1; i <= 56; ++i)
+        prose.push_back({72, 760 - 12 * i, "F1", 10, Numbered("Tide", i) + " the sea wall and the outer moorings were measured at low water"});
+    std::vector<Line> table = {{60, 550, "F2", 14, "Moorings by berth"}};
+    for (int i = 1; i <= 30; ++i) {
+        int y = 520 - 15 * i;
+        table.push_back({60, y, "F1", 10, Numbered("Berth", i)});
+        table.push_back({250, y, "F1", 10, "fishing vessel " + std::to_string(i)});
+        table.push_back({450, y, "F1", 10, std::to_string(8 + i) + " m"});
+        table.push_back({650, y, "F1", 10, i % 2 ? "taken" : "free"});
+    }
+    std::vector<Line> closing = {{72, 720, "F2", 14, "Closing remarks"}};
+    for (int i = 1; i <= 5; ++i) closing.push_back({72, 700 - 12 * i, "F1", 10, Numbered("Close", i) + " the survey ends here"});
+    return SizedPagesPdf(
+        {{{595, 842}, LinesContent(prose)}, {{842, 595}, LinesContent(table)}, {{612, 792}, LinesContent(closing)}});
+}
+
+// Page n's size as pdfinfo gives it ("Page    2 size: 842 x 595 pts"); zeros when it does not.
+std::array<float, 2> PageSize(const std::string& info, int n) {
+    std::string label = "Page" + std::string(n < 10 ? "    " : "   ") + std::to_string(n) + " size: ";
+    size_t at = info.find(label);
+    std::array<float, 2> size = {0, 0};
+    if (at != std::string::npos) std::sscanf(info.c_str() + at + label.size(), "%f x %f", &size[0], &size[1]);
+    return size;
+}
+
+// Whether every word appears in text, in the order given; the first missing or misplaced one in why.
+bool InOrder(const std::string& text, const std::vector<std::string>& words, std::string& why) {
+    size_t at = 0;
+    for (const std::string& word : words) {
+        size_t found = text.find(word, at);
+        if (found == std::string::npos) return why = word + (text.find(word) == std::string::npos ? " missing" : " out of order"), false;
+        at = found + word.size();
+    }
+    return true;
+}
+
+// PDF to Word keeps the pages: LibreOffice prints the .docx on as many pages as the PDF has, each
+// of its page's size, each page holding its own text in order (Poppler reading the printed page
+// line by line, so a table row reads across) and no other page's. The fixture's standard fonts
+// have metric-compatible stand-ins on the machine, so no line grows and no tolerance is needed.
+// Every line a paragraph with an office suite's default spacing and font ran a full page over onto
+// the next ones.
+TEST(ServiceConvert, PdfToWordKeepsEachPageOnItsOwnPageOfTheSameSize) {
+    ServiceProcess service;
+    ASSERT_TRUE(service.Start());
+    std::string docx = Converted(service, "survey.pdf", ReportPdf(), "pdf-to-word");
+    ASSERT_EQ(docx.rfind("PK", 0), 0u);
+    std::string folder = MakeScratchDir("pdf-to-word-pages");
+    WriteAll(folder + "/survey.docx", docx);
+    // The bound only ends a LibreOffice that hangs; it opens the document in seconds.
+    ASSERT_EQ(RunIn(folder, "HOME='" + folder + "' timeout -k 10 300 soffice -env:UserInstallation=file://" + folder +
+                                "/profile --headless --norestore --convert-to pdf --outdir back survey.docx"),
+              0);
+    ASSERT_EQ(RunIn(folder, "pdfinfo -f 1 -l 9 back/survey.pdf > info.txt && pdffonts back/survey.pdf > fonts.txt && true"), 0);
+    std::string info = ReadAll(folder + "/info.txt");
+    EXPECT_NE(info.find("Pages:           3\n"), std::string::npos) << info;
+    const std::array<std::array<float, 2>, 3> sizes = {{{595, 842}, {842, 595}, {612, 792}}};
+    for (size_t k = 0; k < sizes.size(); ++k) {
+        std::array<float, 2> size = PageSize(info, static_cast<int>(k + 1));
+        EXPECT_NEAR(size[0], sizes[k][0], 1.5) << info;
+        EXPECT_NEAR(size[1], sizes[k][1], 1.5) << info;
+    }
+    EXPECT_NE(ReadAll(folder + "/fonts.txt").find("Bold"), std::string::npos) << "the headings are bold";
+
+    const char* kinds[] = {"Tide", "Berth", "Close"};
+    std::vector<std::vector<std::string>> pages = {{"Harbour survey of the year"}, {"Moorings by berth"}, {"Closing remarks"}};
+    for (int i = 1; i <= 56; ++i) pages[0].push_back(Numbered("Tide", i));
+    for (int i = 1; i <= 30; ++i) pages[1].insert(pages[1].end(), {Numbered("Berth", i), "fishing vessel " + std::to_string(i)});
+    for (int i = 1; i <= 5; ++i) pages[2].push_back(Numbered("Close", i));
+    for (size_t k = 0; k < pages.size(); ++k) {
+        std::string n = std::to_string(k + 1);
+        ASSERT_EQ(RunIn(folder, "pdftotext -layout -f " + n + " -l " + n + " back/survey.pdf page" + n + ".txt"), 0);
+        std::string text = ReadAll(folder + "/page" + n + ".txt"), why;
+        EXPECT_TRUE(InOrder(text, pages[k], why)) << "page " << n << ": " << why << "\n" << text;
+        for (size_t other = 0; other < pages.size(); ++other) {
+            if (other == k) continue;
+            EXPECT_EQ(text.find(kinds[other]), std::string::npos) << kinds[other] << " on page " << n;
+        }
+    }
+}
+
+// A book's pages (a crop box smaller than the media box, with the printer's slug beyond it) set in a
+// face the office suite does not have: each page is a page of the crop box's size holding its own
+// text, without the slug. The document named the PDF's Caslon, which LibreOffice set in DejaVu Sans,
+// a fifth wider: the lines wrapped more often and each page ran over onto the next (a real book of
+// 352 pages came out on 632).
+TEST(ServiceConvert, PdfToWordKeepsABooksPagesWhoseFaceTheOfficeSuiteLacks) {
+    ServiceProcess service;
+    ASSERT_TRUE(service.Start());
+    std::vector<SizedPage> book;
+    for (int page = 1; page <= 2; ++page) {
+        std::vector<Line> lines = {{70, 776, "F1", 9, "14773 chapter file " + std::to_string(page)},
+                                   {400, 12, "F1", 9, "FOURTH PASS PAGES"}};
+        for (int i = 1; i <= 55; ++i)
+            lines.push_back({72, 754 - 12 * i, "F3", 10,
+                             Numbered(page == 1 ? "Left" : "Right", i) +
+                                 " the harbour master wrote the tides of the season into the ledger of the port, and every pilot read"});
+        book.push_back({{612, 792}, LinesContent(lines), "/CropBox [61.2 28.8 550.8 763.2]"});
+    }
+    std::string docx = Converted(service, "book.pdf", SizedPagesPdf(book), "pdf-to-word");
+    ASSERT_EQ(docx.rfind("PK", 0), 0u);
+    std::string folder = MakeScratchDir("pdf-to-word-book");
+    WriteAll(folder + "/book.docx", docx);
+    std::string printed = PrintedByOffice(folder, "book.docx");
+    ASSERT_FALSE(printed.empty());
+    ASSERT_EQ(RunIn(folder, "pdfinfo -f 1 -l 2 '" + printed + "' > info.txt && true"), 0);
+    std::string info = ReadAll(folder + "/info.txt");
+    EXPECT_NE(info.find("Pages:           2\n"), std::string::npos) << info;
+    std::array<float, 2> size = PageSize(info, 1);
+    EXPECT_NEAR(size[0], 489.6, 1.5) << info;
+    EXPECT_NEAR(size[1], 734.4, 1.5) << info;
+    for (int page = 1; page <= 2; ++page) {
+        std::string n = std::to_string(page);
+        ASSERT_EQ(RunIn(folder, "pdftotext -f " + n + " -l " + n + " '" + printed + "' page" + n + ".txt"), 0);
+        std::string text = ReadAll(folder + "/page" + n + ".txt"), why;
+        std::vector<std::string> words;
+        for (int i = 1; i <= 55; ++i) words.push_back(Numbered(page == 1 ? "Left" : "Right", i));
+        EXPECT_TRUE(InOrder(text, words, why)) << "page " << n << ": " << why;
+        EXPECT_EQ(text.find("chapter file"), std::string::npos) << text;
+        EXPECT_EQ(text.find("PASS PAGES"), std::string::npos) << text;
+    }
+}
+
+// A font whose ToUnicode map gives characters XML cannot hold (U+FFFF, a control character, a
+// surrogate): the .docx leaves them out and still opens; with them in its XML, LibreOffice said
+// "source file could not be loaded".
+TEST(ServiceConvert, PdfToWordLeavesOutCharactersADocumentCannotHold) {
+    ServiceProcess service;
+    ASSERT_TRUE(service.Start());
+    const std::string cmap = "/CIDInit /ProcSet findresource begin 12 dict begin begincmap /CMapName /Odd def /CMapType 2 def "
+                             "1 begincodespacerange <00> <FF> endcodespacerange 3 beginbfchar <41> <FFFF> <42> <0001> "
+                             "<43> <D800> endbfchar endcmap CMapName currentdict /CMap defineresource pop end end";
+    const std::string content = "BT /F1 12 Tf 72 700 Td (Tide gauge ABC reading) Tj ET";
+    std::string pdf = BuildPdf({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                                "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources << /Font << /F1 4 0 R >> >>"
+                                " /Contents 5 0 R >>",
+                                "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /ToUnicode 6 0 R >>",
+                                "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream",
+                                "<< /Length " + std::to_string(cmap.size()) + " >>\nstream\n" + cmap + "\nendstream"});
+    std::string docx = Converted(service, "gauge.pdf", pdf, "pdf-to-word");
+    ASSERT_EQ(docx.rfind("PK", 0), 0u);
+    std::string folder = MakeScratchDir("pdf-to-word-odd");
+    WriteAll(folder + "/gauge.docx", docx);
+    ASSERT_EQ(RunIn(folder, "HOME='" + folder + "' timeout -k 10 300 soffice -env:UserInstallation=file://" + folder +
+                                "/profile --headless --norestore --convert-to pdf --outdir back gauge.docx"),
+              0);
+    ASSERT_EQ(RunIn(folder, "pdftotext back/gauge.pdf gauge.txt"), 0);
+    std::string text = ReadAll(folder + "/gauge.txt"), why;
+    EXPECT_TRUE(InOrder(text, {"Tide gauge", "reading"}, why)) << why << "\n" << text;
+}
+
+}  // namespace
+}  // namespace orvend::test
