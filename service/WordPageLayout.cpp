@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace WordPageLayout {
 
@@ -68,6 +69,102 @@ std::vector<Piece> CutColumns(const std::vector<Piece>& pieces) {
     return cut;
 }
 
+// Columns of prose: a page's text is read column by column when, somewhere down the page, prose
+// stands on both sides of an upright strip that no piece of prose crosses. Prose is a piece of
+// several lines of running text; a table's cells (single lines, or lines of a few words) make no
+// columns of their own, so a table keeps its rows.
+bool IsProse(const Piece& piece) { return piece.upright && piece.lines > 1 && WordsPerLine(piece) >= kCellWords; }
+
+// Each side holds at least this share of the prose's lines.
+const float kColumnShare = 0.2f;
+// The strip between two columns is at least this wide.
+const float kGutter = 4;
+
+using Run = std::vector<Piece>;
+
+// The middle of the widest strip between columns of prose among pieces, if there is one.
+std::optional<float> Gutter(const Run& pieces) {
+    float left = 0, right = 0, total = 0;
+    bool any = false;
+    for (const Piece& piece : pieces) {
+        if (!IsProse(piece)) continue;
+        left = any ? std::min(left, piece.left) : piece.left;
+        right = any ? std::max(right, piece.right) : piece.right;
+        total += static_cast<float>(piece.lines);
+        any = true;
+    }
+    if (!any) return std::nullopt;
+    std::optional<float> best;
+    float start = 0, widest = 0;
+    bool open = false;
+    for (float x = left; x <= right + 1; x += 1) {
+        float before = 0, after = 0;
+        bool crossed = false;
+        for (const Piece& piece : pieces) {
+            if (!IsProse(piece)) continue;
+            crossed = crossed || (piece.left < x && piece.right > x);
+            if (piece.right <= x) before += static_cast<float>(piece.lines);
+            if (piece.left >= x) after += static_cast<float>(piece.lines);
+        }
+        bool gap = !crossed && before >= kColumnShare * total && after >= kColumnShare * total;
+        if (gap && !open) start = x;
+        open = gap;
+        if (gap && x - start + 1 >= std::max(kGutter, widest)) {
+            widest = x - start + 1;
+            best = (start + x) / 2;
+        }
+    }
+    return best;
+}
+
+bool Crosses(const Piece& piece, float gutter) { return piece.left < gutter - 1 && piece.right > gutter + 1; }
+
+void ReadInto(const Run& pieces, std::vector<Run>& runs, int depth);
+
+// One band of the page between pieces that reach across the gutter: column by column when prose
+// stands on both sides and nothing in it reaches across (a table's row over the whole width), else
+// as it is.
+void ReadBand(const Run& band, float gutter, std::vector<Run>& runs, int depth) {
+    bool across = std::any_of(band.begin(), band.end(), [&](const Piece& piece) { return Crosses(piece, gutter); });
+    Run left, right;
+    for (const Piece& piece : band) ((piece.left + piece.right) / 2 < gutter ? left : right).push_back(piece);
+    auto prose = [](const Run& side) { return std::any_of(side.begin(), side.end(), IsProse); };
+    if (across || !prose(left) || !prose(right)) {
+        if (!band.empty()) runs.push_back(band);
+        return;
+    }
+    ReadInto(left, runs, depth + 1);
+    ReadInto(right, runs, depth + 1);
+}
+
+// The pieces as runs in reading order: a page without columns is one run, in the order it was read;
+// a page of columns is cut into bands at the pieces that reach across alone (a title, a figure's
+// caption, a paragraph over the whole width), and each band is read column by column, each column
+// a run of its own (columns within columns too), so no row joins pieces of two columns.
+void ReadInto(const Run& pieces, std::vector<Run>& runs, int depth) {
+    std::optional<float> gutter = depth < 4 ? Gutter(pieces) : std::nullopt;
+    if (!gutter) {
+        if (!pieces.empty()) runs.push_back(pieces);
+        return;
+    }
+    std::vector<size_t> order(pieces.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return pieces[a].top < pieces[b].top; });
+    Run band;
+    for (size_t i : order) {
+        const Piece& piece = pieces[i];
+        bool cuts = Crosses(piece, *gutter) && !BesideAny(piece, pieces);
+        if (!cuts) {
+            band.push_back(piece);
+            continue;
+        }
+        ReadBand(band, *gutter, runs, depth);
+        band.clear();
+        runs.push_back({piece});
+    }
+    ReadBand(band, *gutter, runs, depth);
+}
+
 // For each piece, the pieces of its row (left to right) when it is the row's first in reading
 // order and the row has several; empty otherwise. taken marks the pieces placed in a row.
 std::vector<std::vector<size_t>> Rows(const std::vector<Piece>& pieces, std::vector<bool>& taken) {
@@ -123,7 +220,8 @@ struct Slot {
 };
 
 // One paragraph of the pieces (one, or a row of them, joined by tabs).
-Slot Join(const std::vector<Piece>& pieces, const std::vector<size_t>& members, const DocxWriter::Page& page) {
+Slot Join(const std::vector<Piece>& pieces, const std::vector<size_t>& members, const DocxWriter::Page& page,
+          const std::vector<Piece>& everything) {
     const Piece& first = pieces[members.front()];
     Slot slot = {{}, {first.left, first.top, first.right, first.bottom}, first.lines, first.lineHeight, first.upright};
     for (size_t k : members) {
@@ -141,7 +239,7 @@ Slot Join(const std::vector<Piece>& pieces, const std::vector<size_t>& members, 
     // A paragraph of several lines beside other text (a column of prose) flows over the whole
     // width, where it takes fewer lines than on the page: the columns are set one after the other.
     // Other paragraphs keep their place across.
-    if (first.upright && (first.lines == 1 || !BesideAny(first, pieces)))
+    if (first.upright && (first.lines == 1 || !BesideAny(first, everything)))
         slot.paragraph.indent = std::max(0.0f, first.left - page.left);
     return slot;
 }
@@ -198,17 +296,21 @@ void Fit(std::vector<Slot>& slots, const DocxWriter::Page& page) {
 } // namespace
 
 DocxWriter::Page Arrange(float width, float height, const std::vector<Piece>& read) {
-    const std::vector<Piece> pieces = CutColumns(read);
     DocxWriter::Page page;
     page.width = width;
     page.height = height;
-    SetMargins(page, pieces);
-    std::vector<bool> taken(pieces.size(), false);
-    std::vector<std::vector<size_t>> rows = Rows(pieces, taken);
+    SetMargins(page, read);
+    std::vector<Run> runs;
+    ReadInto(read, runs, 0);
     std::vector<Slot> slots;
-    for (size_t i = 0; i < pieces.size(); ++i) {
-        if (taken[i] && rows[i].empty()) continue;
-        slots.push_back(Join(pieces, rows[i].empty() ? std::vector<size_t>{i} : rows[i], page));
+    for (const Run& run : runs) {
+        const std::vector<Piece> pieces = CutColumns(run);
+        std::vector<bool> taken(pieces.size(), false);
+        std::vector<std::vector<size_t>> rows = Rows(pieces, taken);
+        for (size_t i = 0; i < pieces.size(); ++i) {
+            if (taken[i] && rows[i].empty()) continue;
+            slots.push_back(Join(pieces, rows[i].empty() ? std::vector<size_t>{i} : rows[i], page, read));
+        }
     }
     Space(slots, page.top);
     Fit(slots, page);

@@ -213,6 +213,39 @@ TEST(ServiceConvert, PdfToWordKeepsABooksPagesWhoseFaceTheOfficeSuiteLacks) {
     }
 }
 
+// A page set in two columns whose headings and short lines stand at the same heights on both sides:
+// the document reads the left column through, then the right one. Lines of the two columns were
+// joined into one line ("1 Introduction 2.2 Lists") and the columns' words mixed.
+TEST(ServiceConvert, PdfToWordReadsAPageOfTwoColumnsColumnByColumn) {
+    ServiceProcess service;
+    ASSERT_TRUE(service.Start());
+    std::vector<Line> lines;
+    std::vector<std::string> order;
+    for (int column = 0; column < 2; ++column) {
+        const int x = column == 0 ? 72 : 320;
+        const char* side = column == 0 ? "West" : "East";
+        lines.push_back({x, 700, "F2", 12, column == 0 ? "1 Introduction" : "2.2 Lists"});
+        order.push_back(column == 0 ? "Introduction" : "Lists");
+        for (int i = 1; i <= 12; ++i) {
+            lines.push_back({x, 680 - 12 * i, "F1", 10, Numbered(side, i) + " words of this column run on here"});
+            order.push_back(Numbered(side, i));
+        }
+        for (int i = 1; i <= 4; ++i) {
+            lines.push_back({x, 500 - 14 * i, "F1", 10, Numbered(side == std::string("West") ? "Wlist" : "Elist", i)});
+            order.push_back(Numbered(side == std::string("West") ? "Wlist" : "Elist", i));
+        }
+    }
+    std::string docx = Converted(service, "paper.pdf", SizedPagesPdf({{{612, 792}, LinesContent(lines)}}), "pdf-to-word");
+    ASSERT_EQ(docx.rfind("PK", 0), 0u);
+    std::string folder = MakeScratchDir("pdf-to-word-columns");
+    WriteAll(folder + "/paper.docx", docx);
+    std::string printed = PrintedByOffice(folder, "paper.docx");
+    ASSERT_FALSE(printed.empty());
+    ASSERT_EQ(RunIn(folder, "pdftotext '" + printed + "' paper.txt"), 0);
+    std::string text = ReadAll(folder + "/paper.txt"), why;
+    EXPECT_TRUE(InOrder(text, order, why)) << why << "\n" << text;
+}
+
 // A font whose ToUnicode map gives characters XML cannot hold (U+FFFF, a control character, a
 // surrogate): the .docx leaves them out and still opens; with them in its XML, LibreOffice said
 // "source file could not be loaded".
