@@ -4,9 +4,11 @@
 #include "engine/IPD_LogicalStructAnalyser.h"
 #include "engine/IPD_Paragraph.h"
 #include "engine/PDSDK.h"
+#include "engine/PDSDK_PagePictures.h"
 #include "service/DocxWriter.h"
 #include "service/WordFonts.h"
 #include "service/WordPageLayout.h"
+#include "service/WorkFolder.h"
 
 #include <algorithm>
 #include <cmath>
@@ -194,9 +196,60 @@ EngineRef<IPD_Matrix> ShownPage(IPD_Page* page, float& width, float& height) {
     return view;
 }
 
+// A page's pictures beyond this many are left out (a page of thousands of tiny tiles).
+const int kMostPictures = 200;
+
+// The rectangle of page space on the page as shown.
+WordPageLayout::Piece ShownRect(const FloatRect& rect, const IPD_Matrix* view) {
+    PointF corners[2] = {{rect.left, rect.bottom}, {rect.right, rect.top}};
+    for (PointF& corner : corners) view->TransformPoint(corner);
+    WordPageLayout::Piece piece;
+    piece.left = std::min(corners[0].x, corners[1].x);
+    piece.right = std::max(corners[0].x, corners[1].x);
+    piece.top = std::min(corners[0].y, corners[1].y);
+    piece.bottom = std::max(corners[0].y, corners[1].y);
+    return piece;
+}
+
+// The share of the whole cut off on each side (left, top, right, bottom) to show the part.
+void SetCrop(DocxWriter::Picture& picture, const WordPageLayout::Piece& whole, const WordPageLayout::Piece& part) {
+    float width = std::max(1e-3f, whole.right - whole.left), height = std::max(1e-3f, whole.bottom - whole.top);
+    picture.crop[0] = std::max(0.0f, (part.left - whole.left) / width);
+    picture.crop[1] = std::max(0.0f, (part.top - whole.top) / height);
+    picture.crop[2] = std::max(0.0f, (whole.right - part.right) / width);
+    picture.crop[3] = std::max(0.0f, (whole.bottom - part.bottom) / height);
+}
+
+// Puts each picture among the text pieces where it is read: before the first piece below its top
+// edge that stands over or under it, else before the first piece below its top edge.
+void PlacePictures(std::vector<WordPageLayout::Piece>& pieces, std::vector<WordPageLayout::Piece> pictures) {
+    for (WordPageLayout::Piece& picture : pictures) {
+        auto below = [&](const WordPageLayout::Piece& piece) { return piece.top >= picture.top; };
+        auto at = std::find_if(pieces.begin(), pieces.end(), [&](const WordPageLayout::Piece& piece) {
+            return below(piece) && piece.left < picture.right && piece.right > picture.left;
+        });
+        if (at == pieces.end()) at = std::find_if(pieces.begin(), pieces.end(), below);
+        pieces.insert(at, std::move(picture));
+    }
+}
+
+// The page's pictures, written into folder, as pieces on the page as shown.
+std::vector<WordPageLayout::Piece> Pictures(IPD_Page* page, const IPD_Matrix* view, const std::string& stem) {
+    std::vector<PD_PagePicture> found;
+    PDSDK_SavePagePictures(page, stem, kMostPictures, found);
+    std::vector<WordPageLayout::Piece> pictures;
+    for (const PD_PagePicture& picture : found) {
+        WordPageLayout::Piece whole = ShownRect(picture.placed, view), piece = ShownRect(picture.shown, view);
+        piece.picture.path = picture.path;
+        SetCrop(piece.picture, whole, piece);
+        pictures.push_back(std::move(piece));
+    }
+    return pictures;
+}
+
 // One page of the document; a page whose text cannot be read is an empty page, so that the pages
 // after it keep their places.
-DocxWriter::Page ReadPage(IPD_Document* document, int index) {
+DocxWriter::Page ReadPage(IPD_Document* document, int index, const std::string& folder) {
     EngineRef<IPD_Page> page(document->GetPage(index));
     float width = 612, height = 792;
     EngineRef<IPD_Matrix> view = page ? ShownPage(page.get(), width, height) : nullptr;
@@ -210,6 +263,7 @@ DocxWriter::Page ReadPage(IPD_Document* document, int index) {
             if (auto piece = PieceOf(paragraph, view.get(), page->GetRotation())) pieces.push_back(std::move(*piece));
         }
     }
+    if (view) PlacePictures(pieces, Pictures(page.get(), view.get(), folder + "/page" + std::to_string(index + 1) + "-"));
     return WordPageLayout::Arrange(width, height, pieces);
 }
 
@@ -222,10 +276,13 @@ int Run(const std::string& input, const std::string& output, const std::function
     int status = document->Load(input.c_str(), 0);
     if (status != PD_LOAD_OK)
         return error = status == PD_LOAD_PASSWORD ? "the PDF is protected by a password" : "the file is no readable PDF", 2;
+    // The pictures are written here and read into the package when it is saved.
+    WorkFolder work(output);
+    if (!work.Made()) return error = "no working folder for the conversion", 3;
     DocxWriter writer;
     int count = document->CountPages();
     for (int i = 0; i < count; ++i) {
-        writer.AddPage(ReadPage(document.get(), i));
+        writer.AddPage(ReadPage(document.get(), i, work.Path()));
         progress(i + 1, count);
     }
     return writer.Save(output, error) ? 0 : 3;

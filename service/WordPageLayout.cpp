@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <optional>
 
 namespace WordPageLayout {
 
@@ -30,6 +29,50 @@ struct Box {
 };
 
 bool InRow(const Piece& piece) { return piece.upright && piece.lines == 1; }
+
+bool IsPicture(const Piece& piece) { return !piece.picture.path.empty(); }
+
+float TextWidth(const DocxWriter::Page& page) { return std::max(0.0f, page.width - page.left - page.right); }
+
+// A picture that text lies on (a figure's labels, a page's background) stays behind the text.
+bool UnderText(const Piece& picture, const std::vector<Piece>& pieces) {
+    return std::any_of(pieces.begin(), pieces.end(), [&](const Piece& piece) {
+        float x = (piece.left + piece.right) / 2, y = (piece.top + piece.bottom) / 2;
+        return !IsPicture(piece) && x > picture.left && x < picture.right && y > picture.top && y < picture.bottom;
+    });
+}
+
+// The pieces that flow, each picture among them made to fit the page's text area; the pictures
+// under text as runs anchored at their places.
+std::vector<Piece> Flow(const std::vector<Piece>& pieces, const DocxWriter::Page& page,
+                        std::vector<DocxWriter::Run>& behind) {
+    std::vector<Piece> flow;
+    float room = kFill * (page.height - page.top - page.bottom);
+    for (Piece piece : pieces) {
+        if (!IsPicture(piece)) {
+            flow.push_back(std::move(piece));
+            continue;
+        }
+        float width = piece.right - piece.left, height = piece.bottom - piece.top;
+        if (UnderText(piece, pieces)) {
+            behind.emplace_back();
+            behind.back().picture = piece.picture;
+            behind.back().picture.anchored = true;
+            behind.back().picture.x = piece.left;
+            behind.back().picture.y = piece.top;
+            behind.back().picture.width = width;
+            behind.back().picture.height = height;
+            continue;
+        }
+        float scale = std::min({1.0f, TextWidth(page) / std::max(1.0f, width), room / std::max(1.0f, height)});
+        piece.picture.width = width * scale;
+        piece.picture.height = height * scale;
+        piece.right = piece.left + piece.picture.width;
+        piece.bottom = piece.top + piece.picture.height;
+        flow.push_back(std::move(piece));
+    }
+    return flow;
+}
 
 float LineHeight(const Piece& piece) { return piece.lines > 1 ? piece.lineHeight : piece.bottom - piece.top; }
 
@@ -69,10 +112,10 @@ std::vector<Piece> CutColumns(const std::vector<Piece>& pieces) {
     return cut;
 }
 
-// Columns of prose: a page's text is read column by column when, somewhere down the page, prose
-// stands on both sides of an upright strip that no piece of prose crosses. Prose is a piece of
-// several lines of running text; a table's cells (single lines, or lines of a few words) make no
-// columns of their own, so a table keeps its rows.
+// Columns: a page's text is read column by column when, somewhere down the page, prose stands on
+// one side of an upright strip that no piece of prose crosses and a column on the other (prose, or
+// a sidebar). Prose is a piece of several lines of running text; a table's cells (single lines, or
+// lines of a few words) make no columns of their own, so a table keeps its rows.
 bool IsProse(const Piece& piece) { return piece.upright && piece.lines > 1 && WordsPerLine(piece) >= kCellWords; }
 
 // Each side holds at least this share of the prose's lines.
@@ -82,35 +125,65 @@ const float kGutter = 4;
 
 using Run = std::vector<Piece>;
 
-// The middle of the widest strip between columns of prose among pieces, if there is one.
-std::optional<float> Gutter(const Run& pieces) {
+// What stands on one side of a strip: lines of text, lines of prose, words.
+struct Side {
+    float lines = 0, prose = 0, words = 0;
+};
+
+// A side holds a column when it has a good share of the lines, of prose or of lines of a few
+// words (a sidebar's entries); a column of numbers beside the lines they count is none.
+bool HoldsColumn(const Side& side, float total) {
+    return side.lines >= kColumnShare * total && (side.prose > 0 || side.words >= 1.5f * side.lines);
+}
+
+// The middle of the widest strip between columns among pieces, one side at least of prose; -1 when
+// there is none. Pictures take no part: one over both columns cuts them into bands.
+float Gutter(const Run& pieces) {
+    struct Text {
+        float left, right;
+        bool prose;
+        Side counts;
+    };
+    std::vector<Text> texts;
     float left = 0, right = 0, total = 0;
-    bool any = false;
     for (const Piece& piece : pieces) {
-        if (!IsProse(piece)) continue;
-        left = any ? std::min(left, piece.left) : piece.left;
-        right = any ? std::max(right, piece.right) : piece.right;
-        total += static_cast<float>(piece.lines);
-        any = true;
+        if (IsPicture(piece) || !piece.upright) continue;
+        float lines = static_cast<float>(piece.lines);
+        texts.push_back({piece.left, piece.right, IsProse(piece), {lines, IsProse(piece) ? lines : 0, WordsPerLine(piece) * lines}});
+        left = texts.size() == 1 ? piece.left : std::min(left, piece.left);
+        right = texts.size() == 1 ? piece.right : std::max(right, piece.right);
+        total += lines;
     }
-    if (!any) return std::nullopt;
-    std::optional<float> best;
-    float start = 0, widest = 0;
-    bool open = false;
+    if (std::none_of(texts.begin(), texts.end(), [](const Text& text) { return text.prose; })) return -1;
+    // Of the strips, the one fewest lines reach across (a heading over both columns may), then the
+    // widest: a sidebar's strip beside the prose rather than the one between its labels and values.
+    float best = -1, start = 0, widest = 0, fewest = total + 1, runCrossing = -1;
     for (float x = left; x <= right + 1; x += 1) {
-        float before = 0, after = 0;
+        Side before, after;
         bool crossed = false;
-        for (const Piece& piece : pieces) {
-            if (!IsProse(piece)) continue;
-            crossed = crossed || (piece.left < x && piece.right > x);
-            if (piece.right <= x) before += static_cast<float>(piece.lines);
-            if (piece.left >= x) after += static_cast<float>(piece.lines);
+        float crossing = 0;
+        for (const Text& text : texts) {
+            bool across = text.left < x && text.right > x;
+            crossed = crossed || (text.prose && across);
+            crossing += across ? text.counts.lines : 0;
+            Side* side = text.right <= x ? &before : text.left >= x ? &after : nullptr;
+            if (!side) continue;
+            side->lines += text.counts.lines;
+            side->prose += text.counts.prose;
+            side->words += text.counts.words;
         }
-        bool gap = !crossed && before >= kColumnShare * total && after >= kColumnShare * total;
-        if (gap && !open) start = x;
-        open = gap;
-        if (gap && x - start + 1 >= std::max(kGutter, widest)) {
-            widest = x - start + 1;
+        bool gap = !crossed && HoldsColumn(before, total) && HoldsColumn(after, total) &&
+                   std::max(before.prose, after.prose) >= kColumnShare * total;
+        if (!gap) {
+            runCrossing = -1;
+            continue;
+        }
+        if (crossing != runCrossing) start = x;
+        runCrossing = crossing;
+        float width = x - start + 1;
+        if (width >= kGutter && (crossing < fewest || (crossing == fewest && width >= widest))) {
+            fewest = crossing;
+            widest = width;
             best = (start + x) / 2;
         }
     }
@@ -121,15 +194,15 @@ bool Crosses(const Piece& piece, float gutter) { return piece.left < gutter - 1 
 
 void ReadInto(const Run& pieces, std::vector<Run>& runs, int depth);
 
-// One band of the page between pieces that reach across the gutter: column by column when prose
-// stands on both sides and nothing in it reaches across (a table's row over the whole width), else
-// as it is.
+// One band of the page between pieces that reach across the gutter: column by column when it has
+// prose on a side and something on the other, and nothing in it reaches across (a table's row over
+// the whole width); else as it is.
 void ReadBand(const Run& band, float gutter, std::vector<Run>& runs, int depth) {
     bool across = std::any_of(band.begin(), band.end(), [&](const Piece& piece) { return Crosses(piece, gutter); });
     Run left, right;
     for (const Piece& piece : band) ((piece.left + piece.right) / 2 < gutter ? left : right).push_back(piece);
     auto prose = [](const Run& side) { return std::any_of(side.begin(), side.end(), IsProse); };
-    if (across || !prose(left) || !prose(right)) {
+    if (across || left.empty() || right.empty() || !(prose(left) || prose(right))) {
         if (!band.empty()) runs.push_back(band);
         return;
     }
@@ -142,8 +215,8 @@ void ReadBand(const Run& band, float gutter, std::vector<Run>& runs, int depth) 
 // caption, a paragraph over the whole width), and each band is read column by column, each column
 // a run of its own (columns within columns too), so no row joins pieces of two columns.
 void ReadInto(const Run& pieces, std::vector<Run>& runs, int depth) {
-    std::optional<float> gutter = depth < 4 ? Gutter(pieces) : std::nullopt;
-    if (!gutter) {
+    float gutter = depth < 4 ? Gutter(pieces) : -1;
+    if (gutter < 0) {
         if (!pieces.empty()) runs.push_back(pieces);
         return;
     }
@@ -153,16 +226,16 @@ void ReadInto(const Run& pieces, std::vector<Run>& runs, int depth) {
     Run band;
     for (size_t i : order) {
         const Piece& piece = pieces[i];
-        bool cuts = Crosses(piece, *gutter) && !BesideAny(piece, pieces);
+        bool cuts = Crosses(piece, gutter) && !BesideAny(piece, pieces);
         if (!cuts) {
             band.push_back(piece);
             continue;
         }
-        ReadBand(band, *gutter, runs, depth);
+        ReadBand(band, gutter, runs, depth);
         band.clear();
         runs.push_back({piece});
     }
-    ReadBand(band, *gutter, runs, depth);
+    ReadBand(band, gutter, runs, depth);
 }
 
 // For each piece, the pieces of its row (left to right) when it is the row's first in reading
@@ -217,6 +290,7 @@ struct Slot {
     int lines;
     float pitch;
     bool upright;
+    bool picture = false;
 };
 
 // One paragraph of the pieces (one, or a row of them, joined by tabs).
@@ -232,6 +306,11 @@ Slot Join(const std::vector<Piece>& pieces, const std::vector<size_t>& members, 
             slot.paragraph.runs.push_back(tab);
             slot.paragraph.tabs.push_back(std::max(0.0f, piece.left - page.left));
         }
+        if (IsPicture(piece)) {
+            slot.paragraph.runs.push_back(DocxWriter::Run{});
+            slot.paragraph.runs.back().picture = piece.picture;
+            slot.picture = true;
+        }
         slot.paragraph.runs.insert(slot.paragraph.runs.end(), piece.runs.begin(), piece.runs.end());
         slot.box = {std::min(slot.box.left, piece.left), std::min(slot.box.top, piece.top),
                     std::max(slot.box.right, piece.right), std::max(slot.box.bottom, piece.bottom)};
@@ -241,6 +320,10 @@ Slot Join(const std::vector<Piece>& pieces, const std::vector<size_t>& members, 
     // Other paragraphs keep their place across.
     if (first.upright && (first.lines == 1 || !BesideAny(first, everything)))
         slot.paragraph.indent = std::max(0.0f, first.left - page.left);
+    // A picture is not pushed over the right margin by its indent.
+    if (IsPicture(first))
+        slot.paragraph.indent = std::min(slot.paragraph.indent,
+                                         std::max(0.0f, TextWidth(page) - first.picture.width));
     return slot;
 }
 
@@ -256,17 +339,20 @@ void Space(std::vector<Slot>& slots, float top) {
         float height = slot.lines == 1 ? slot.box.bottom - slot.box.top : slot.pitch;
         size_t next = i + 1;
         while (next < slots.size() && !slots[next].upright) ++next;
-        if (slot.lines == 1 && next < slots.size() && slots[next].box.top > slot.box.top)
+        if (slot.lines == 1 && !slot.picture && next < slots.size() && slots[next].box.top > slot.box.top)
             height = std::min(height, slots[next].box.top - slot.box.top);
         slot.paragraph.lineHeight = std::max(height, 0.9f * LargestSize(slot.paragraph.runs));
         slot.paragraph.spaceBefore = std::max(0.0f, slot.box.top - above);
         above = slot.box.top + static_cast<float>(slot.lines) * slot.paragraph.lineHeight;
+        // A line with a picture is as high as its picture: an exact height would cut it.
+        if (slot.picture) slot.paragraph.lineHeight = 0;
     }
 }
 
 // The height a paragraph will take: its lines, fewer where it flows over more width than it had;
 // text set sideways takes single lines of its size.
 float Height(const Slot& slot, float textWidth) {
+    if (slot.picture) return slot.box.bottom - slot.box.top;
     if (!slot.upright) return static_cast<float>(slot.lines) * 1.2f * LargestSize(slot.paragraph.runs);
     float lines = static_cast<float>(slot.lines);
     if (slot.lines > 1 && slot.paragraph.indent <= 0 && textWidth > 0)
@@ -300,8 +386,10 @@ DocxWriter::Page Arrange(float width, float height, const std::vector<Piece>& re
     page.width = width;
     page.height = height;
     SetMargins(page, read);
+    std::vector<DocxWriter::Run> behind;
+    const std::vector<Piece> flow = Flow(read, page, behind);
     std::vector<Run> runs;
-    ReadInto(read, runs, 0);
+    ReadInto(flow, runs, 0);
     std::vector<Slot> slots;
     for (const Run& run : runs) {
         const std::vector<Piece> pieces = CutColumns(run);
@@ -309,12 +397,17 @@ DocxWriter::Page Arrange(float width, float height, const std::vector<Piece>& re
         std::vector<std::vector<size_t>> rows = Rows(pieces, taken);
         for (size_t i = 0; i < pieces.size(); ++i) {
             if (taken[i] && rows[i].empty()) continue;
-            slots.push_back(Join(pieces, rows[i].empty() ? std::vector<size_t>{i} : rows[i], page, read));
+            slots.push_back(Join(pieces, rows[i].empty() ? std::vector<size_t>{i} : rows[i], page, flow));
         }
     }
     Space(slots, page.top);
     Fit(slots, page);
     for (Slot& slot : slots) page.paragraphs.push_back(std::move(slot.paragraph));
+    if (!behind.empty()) {
+        if (page.paragraphs.empty()) page.paragraphs.emplace_back();
+        std::vector<DocxWriter::Run>& first = page.paragraphs.front().runs;
+        first.insert(first.begin(), behind.begin(), behind.end());
+    }
     return page;
 }
 

@@ -246,6 +246,81 @@ TEST(ServiceConvert, PdfToWordReadsAPageOfTwoColumnsColumnByColumn) {
     EXPECT_TRUE(InOrder(text, order, why)) << why << "\n" << text;
 }
 
+// A page with two pictures (raw RGB image XObjects of one colour each): a red banner over the text
+// where a title would be, and a blue figure with a label on it. Both are in the printed document,
+// the banner above the first line and the figure at its place behind its label, on one page. The
+// documents had no pictures at all.
+std::string PicturesPdf() {
+    const std::string content = "q 300 0 0 60 72 700 cm /Red Do Q\n"
+                                "BT /F1 12 Tf 72 660 Td (Harbour report under its banner) Tj ET\n"
+                                "BT /F1 12 Tf 72 640 Td (The figure below shows the moorings) Tj ET\n"
+                                "q 200 0 0 100 72 300 cm /Blue Do Q\n"
+                                "BT /F1 10 Tf 100 340 Td (Label on the figure) Tj ET\n";
+    auto image = [](const char* pixel) {
+        std::string bytes;
+        for (int i = 0; i < 4; ++i) bytes.append(pixel, 3);
+        return "<< /Type /XObject /Subtype /Image /Width 2 /Height 2 /ColorSpace /DeviceRGB /BitsPerComponent 8 "
+               "/Length 12 >>\nstream\n" + bytes + "\nendstream";
+    };
+    return BuildPdf({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                     "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources << /Font << /F1 4 0 R >> "
+                     "/XObject << /Red 5 0 R /Blue 6 0 R >> >> /Contents 7 0 R >>",
+                     "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>", image("\xFF\x00\x00"),
+                     image("\x00\x00\xFF"),
+                     "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream"});
+}
+
+// The rows (top to bottom) of a binary PPM picture in which a pixel of the colour appears: a
+// strong red or blue.
+std::vector<int> RowsWith(const std::string& ppm, bool red) {
+    int width = 0, height = 0, depth = 0, used = 0;
+    if (std::sscanf(ppm.c_str(), "P6 %d %d %d%n", &width, &height, &depth, &used) != 3) return {};
+    const size_t start = static_cast<size_t>(used) + 1;
+    if (ppm.size() < start + static_cast<size_t>(width) * height * 3) return {};
+    std::vector<int> rows;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const unsigned char* p = reinterpret_cast<const unsigned char*>(ppm.data()) + start + (static_cast<size_t>(y) * width + x) * 3;
+            bool hit = red ? (p[0] > 200 && p[1] < 60 && p[2] < 60) : (p[2] > 200 && p[0] < 60 && p[1] < 60);
+            if (hit) {
+                rows.push_back(y);
+                break;
+            }
+        }
+    return rows;
+}
+
+TEST(ServiceConvert, PdfToWordPlacesThePagesPictures) {
+    ServiceProcess service;
+    ASSERT_TRUE(service.Start());
+    std::string docx = Converted(service, "pictures.pdf", PicturesPdf(), "pdf-to-word");
+    ASSERT_EQ(docx.rfind("PK", 0), 0u);
+    std::string folder = MakeScratchDir("pdf-to-word-pictures");
+    WriteAll(folder + "/pictures.docx", docx);
+    std::string printed = PrintedByOffice(folder, "pictures.docx");
+    ASSERT_FALSE(printed.empty());
+    ASSERT_EQ(RunIn(folder, "pdfinfo '" + printed + "' > info.txt && pdftoppm -r 20 -f 1 -l 1 '" + printed +
+                                "' page && pdftotext -bbox -f 1 -l 1 '" + printed + "' words.html && true"),
+              0);
+    EXPECT_NE(ReadAll(folder + "/info.txt").find("Pages:           1\n"), std::string::npos);
+    std::string ppm = ReadAll(folder + "/page-1.ppm");
+    std::vector<int> red = RowsWith(ppm, true), blue = RowsWith(ppm, false);
+    ASSERT_FALSE(red.empty()) << "no banner";
+    ASSERT_FALSE(blue.empty()) << "no figure";
+    // 20 dots per inch: the page is 220 rows high; the first line of text is below the banner.
+    std::string words = ReadAll(folder + "/words.html");
+    size_t first = words.find(">Harbour<");
+    ASSERT_NE(first, std::string::npos) << words;
+    float top = 0;
+    size_t at = words.rfind("yMin=\"", first);
+    ASSERT_NE(at, std::string::npos);
+    std::sscanf(words.c_str() + at, "yMin=\"%f", &top);
+    EXPECT_LT(red.back(), top * 20 / 72 + 1) << "the banner ends below the first line";
+    // The figure lies at its place of the page: its top 392 points down, row 109.
+    EXPECT_NEAR(blue.front(), 109, 4) << "the figure's place";
+    EXPECT_NE(words.find(">Label<"), std::string::npos);
+}
+
 // A font whose ToUnicode map gives characters XML cannot hold (U+FFFF, a control character, a
 // surrogate): the .docx leaves them out and still opens; with them in its XML, LibreOffice said
 // "source file could not be loaded".
