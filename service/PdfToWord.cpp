@@ -5,13 +5,19 @@
 #include "engine/IPD_Paragraph.h"
 #include "engine/PDSDK.h"
 #include "engine/PDSDK_PagePictures.h"
+#include "service/ChildProgram.h"
 #include "service/DocxWriter.h"
+#include "service/OcrConverter.h"
+#include "service/PageReaders.h"
 #include "service/WordFonts.h"
+#include "service/WordOcr.h"
 #include "service/WordPageLayout.h"
 #include "service/WorkFolder.h"
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
+#include <iterator>
 #include <optional>
 
 namespace PdfToWord {
@@ -247,44 +253,108 @@ std::vector<WordPageLayout::Piece> Pictures(IPD_Page* page, const IPD_Matrix* vi
     return pictures;
 }
 
-// One page of the document; a page whose text cannot be read is an empty page, so that the pages
-// after it keep their places.
-DocxWriter::Page ReadPage(IPD_Document* document, int index, const std::string& folder) {
-    EngineRef<IPD_Page> page(document->GetPage(index));
+// One page of the document as read: its size as shown and its text and pictures; a page whose
+// text cannot be read is an empty page, so that the pages after it keep their places.
+struct PageRead {
     float width = 612, height = 792;
-    EngineRef<IPD_Matrix> view = page ? ShownPage(page.get(), width, height) : nullptr;
+    std::vector<WordPageLayout::Piece> text, pictures;
+    std::string recognised;  // the TSV Tesseract writes when the text is read from the page's picture
+    float pointsPerPixel = 0;
+};
+
+PageRead ReadPage(IPD_Page* page, int index, const std::string& folder) {
+    PageRead read;
+    EngineRef<IPD_Matrix> view = page ? ShownPage(page, read.width, read.height) : nullptr;
     EngineRef<IPD_LogicalStructAnalyser> analyser(PDSDK_CreateLogicalStructAnalyser());
-    std::vector<WordPageLayout::Piece> pieces;
-    if (view && analyser && analyser->Analyse(page.get()) == 0) {
+    if (view && analyser && analyser->Analyse(page) == 0) {
         int count = analyser->CountParagraphs();
         for (int i = 0; i < count; ++i) {
             IPD_Paragraph* paragraph = analyser->GetParagraph(i);
             if (!paragraph) continue;
-            if (auto piece = PieceOf(paragraph, view.get(), page->GetRotation())) pieces.push_back(std::move(*piece));
+            if (auto piece = PieceOf(paragraph, view.get(), page->GetRotation())) read.text.push_back(std::move(*piece));
         }
     }
-    if (view) PlacePictures(pieces, Pictures(page.get(), view.get(), folder + "/page" + std::to_string(index + 1) + "-"));
-    return WordPageLayout::Arrange(width, height, pieces);
+    if (view) read.pictures = Pictures(page, view.get(), folder + "/page" + std::to_string(index + 1) + "-");
+    return read;
+}
+
+// Reads the text of pages whose fonts give no Unicode from their pictures with Tesseract, up to
+// slots pages at once while the next pages are read; without Tesseract (or its languages) such a
+// page keeps no text, so that its rows of "�" do not run it over onto another page.
+class Recognition {
+public:
+    Recognition(const std::string& folder, bool isolate, int slots, int pages)
+        : m_folder(folder), m_isolate(isolate), m_readers(slots, pages, [](int, int) {}) {}
+
+    void Ask(IPD_Page* page, int index, PageRead& read) {
+        if (!Available()) return;
+        // Tesseract runs in the folder and is given names in it.
+        std::string name = "read" + std::to_string(index + 1), base = m_folder + "/" + name;
+        int dpi = 0;
+        if (!OcrConverter::RenderPage(page, base + ".ppm", dpi)) return;
+        read.recognised = base + ".tsv";
+        read.pointsPerPixel = 72.0f / static_cast<float>(dpi);
+        m_readers.Read({m_tesseract, name + ".ppm", name, "-l", m_languages, "--dpi", std::to_string(dpi), "tsv"},
+                       m_folder, m_isolate, base + ".ppm");
+    }
+    void Finish() { m_readers.Finish(); }
+
+private:
+    bool Available() {
+        if (!m_looked) {
+            m_looked = true;
+            m_tesseract = ChildProgram::Find("tesseract");
+            if (!m_tesseract.empty()) m_languages = OcrConverter::UsableLanguages(m_tesseract, m_folder, m_isolate, "");
+        }
+        return !m_languages.empty();
+    }
+
+    std::string m_folder;
+    bool m_isolate;
+    PageReaders m_readers;
+    bool m_looked = false;
+    std::string m_tesseract, m_languages;
+};
+
+std::string FileText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The page laid out: its text (recognised from its picture where its fonts gave none) with its
+// pictures among it.
+DocxWriter::Page Laid(PageRead read) {
+    if (!read.recognised.empty()) read.text = WordOcr::PiecesOfTsv(FileText(read.recognised), read.pointsPerPixel);
+    else if (WordOcr::Unreadable(read.text)) read.text.clear();
+    PlacePictures(read.text, std::move(read.pictures));
+    return WordPageLayout::Arrange(read.width, read.height, read.text);
 }
 
 } // namespace
 
-int Run(const std::string& input, const std::string& output, const std::function<void(int, int)>& progress,
-        std::string& error) {
+int Run(const std::string& input, const std::string& output, bool isolate, int slots,
+        const std::function<void(int, int)>& progress, std::string& error) {
     EngineRef<IPD_Document> document(PDSDK_NewDocument());
     if (!document) return error = "the PDF engine could not start", 2;
     int status = document->Load(input.c_str(), 0);
     if (status != PD_LOAD_OK)
         return error = status == PD_LOAD_PASSWORD ? "the PDF is protected by a password" : "the file is no readable PDF", 2;
-    // The pictures are written here and read into the package when it is saved.
+    // The pictures and the pages read by Tesseract are written here and read when the document is
+    // put together.
     WorkFolder work(output);
     if (!work.Made()) return error = "no working folder for the conversion", 3;
-    DocxWriter writer;
     int count = document->CountPages();
+    std::vector<PageRead> pages;
+    Recognition recognition(work.Path(), isolate, slots, count);
     for (int i = 0; i < count; ++i) {
-        writer.AddPage(ReadPage(document.get(), i, work.Path()));
+        EngineRef<IPD_Page> page(document->GetPage(i));
+        pages.push_back(ReadPage(page.get(), i, work.Path()));
+        if (page && WordOcr::Unreadable(pages.back().text)) recognition.Ask(page.get(), i, pages.back());
         progress(i + 1, count);
     }
+    recognition.Finish();
+    DocxWriter writer;
+    for (PageRead& page : pages) writer.AddPage(Laid(std::move(page)));
     return writer.Save(output, error) ? 0 : 3;
 }
 

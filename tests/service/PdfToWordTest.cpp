@@ -321,6 +321,50 @@ TEST(ServiceConvert, PdfToWordPlacesThePagesPictures) {
     EXPECT_NE(words.find(">Label<"), std::string::npos);
 }
 
+// Two pages whose font maps every code to U+FFFD (a font without a usable map to Unicode, as
+// real papers have): the text is read from the pages' pictures, each page on a page of its own.
+// It came out as rows of "�".
+TEST(ServiceConvert, PdfToWordReadsTextWhoseFontHasNoUnicodeFromThePagesPicture) {
+    ServiceProcess service;
+    ASSERT_TRUE(service.Start());
+    std::string cmap = "/CIDInit /ProcSet findresource begin 12 dict begin begincmap /CMapName /Lost def /CMapType 2 def "
+                       "1 begincodespacerange <00> <FF> endcodespacerange 1 beginbfrange <20> <7E> [";
+    for (int code = 0x20; code <= 0x7E; ++code) cmap += "<FFFD> ";
+    cmap += "] endbfrange endcmap CMapName currentdict /CMap defineresource pop end end";
+    const char* words[2][3] = {{"Harbour", "moorings", "lighthouse"}, {"Shipyard", "anchors", "breakwater"}};
+    std::vector<std::string> contents;
+    for (const auto& page : words) {
+        std::string content;
+        for (int i = 0; i < 16; ++i)
+            content += "BT /F1 16 Tf 72 " + std::to_string(720 - 40 * i) + " Td (" + page[i % 3] +
+                       " survey of the northern quay) Tj ET\n";
+        contents.push_back(content);
+    }
+    const std::string page = "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources << /Font << /F1 5 0 R >> >>";
+    std::string pdf = BuildPdf({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 2 >>",
+                                page + " /Contents 6 0 R >>", page + " /Contents 7 0 R >>",
+                                "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /ToUnicode 8 0 R >>",
+                                "<< /Length " + std::to_string(contents[0].size()) + " >>\nstream\n" + contents[0] + "\nendstream",
+                                "<< /Length " + std::to_string(contents[1].size()) + " >>\nstream\n" + contents[1] + "\nendstream",
+                                "<< /Length " + std::to_string(cmap.size()) + " >>\nstream\n" + cmap + "\nendstream"});
+    std::string docx = Converted(service, "lost.pdf", pdf, "pdf-to-word");
+    ASSERT_EQ(docx.rfind("PK", 0), 0u);
+    std::string folder = MakeScratchDir("pdf-to-word-unmapped");
+    WriteAll(folder + "/lost.docx", docx);
+    std::string printed = PrintedByOffice(folder, "lost.docx");
+    ASSERT_FALSE(printed.empty());
+    ASSERT_EQ(RunIn(folder, "pdfinfo '" + printed + "' > info.txt && true"), 0);
+    EXPECT_NE(ReadAll(folder + "/info.txt").find("Pages:           2\n"), std::string::npos) << ReadAll(folder + "/info.txt");
+    for (int n = 1; n <= 2; ++n) {
+        std::string number = std::to_string(n);
+        ASSERT_EQ(RunIn(folder, "pdftotext -f " + number + " -l " + number + " '" + printed + "' page" + number + ".txt"), 0);
+        std::string text = ReadAll(folder + "/page" + number + ".txt");
+        EXPECT_EQ(text.find("\xEF\xBF\xBD"), std::string::npos) << text;
+        for (const char* word : words[n - 1]) EXPECT_NE(text.find(word), std::string::npos) << word << " on page " << n << "\n" << text;
+        EXPECT_EQ(text.find(words[2 - n][0]), std::string::npos) << "the other page's text on page " << n;
+    }
+}
+
 // A font whose ToUnicode map gives characters XML cannot hold (U+FFFF, a control character, a
 // surrogate): the .docx leaves them out and still opens; with them in its XML, LibreOffice said
 // "source file could not be loaded".
