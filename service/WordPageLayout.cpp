@@ -17,6 +17,8 @@ const float kPlainMargin = 36;
 const float kFill = 0.95f;
 // Lines are set no closer than this share of their distance on the page.
 const float kTightest = 0.85f;
+// A picture keeps at least this share of its size when a page's text and pictures would not fit.
+const float kSmallestPicture = 0.3f;
 
 // Two pieces side by side share at least this share of a line's height: a table's cell set half a
 // line lower than its row (between two rows) still joins one of them.
@@ -137,19 +139,22 @@ bool HoldsColumn(const Side& side, float total) {
 }
 
 // The middle of the widest strip between columns among pieces, one side at least of prose; -1 when
-// there is none. Pictures take no part: one over both columns cuts them into bands.
+// there is none.
 float Gutter(const Run& pieces) {
     struct Text {
         float left, right;
         bool prose;
         Side counts;
+        float weight;  // the lines it counts for when it reaches across a strip
     };
     std::vector<Text> texts;
     float left = 0, right = 0, total = 0;
     for (const Piece& piece : pieces) {
-        if (IsPicture(piece) || !piece.upright) continue;
-        float lines = static_cast<float>(piece.lines);
-        texts.push_back({piece.left, piece.right, IsProse(piece), {lines, IsProse(piece) ? lines : 0, WordsPerLine(piece) * lines}});
+        if (!piece.upright) continue;
+        // A picture counts for nothing on its side, and across a strip for the lines it stands beside.
+        float lines = static_cast<float>(piece.lines), weight = IsPicture(piece) ? std::max(1.0f, LineHeight(piece) / 12) : lines;
+        if (IsPicture(piece)) lines = 0;
+        texts.push_back({piece.left, piece.right, IsProse(piece), {lines, IsProse(piece) ? lines : 0, WordsPerLine(piece) * lines}, weight});
         left = texts.size() == 1 ? piece.left : std::min(left, piece.left);
         right = texts.size() == 1 ? piece.right : std::max(right, piece.right);
         total += lines;
@@ -165,7 +170,7 @@ float Gutter(const Run& pieces) {
         for (const Text& text : texts) {
             bool across = text.left < x && text.right > x;
             crossed = crossed || (text.prose && across);
-            crossing += across ? text.counts.lines : 0;
+            crossing += across ? text.weight : 0;
             Side* side = text.right <= x ? &before : text.left >= x ? &after : nullptr;
             if (!side) continue;
             side->lines += text.counts.lines;
@@ -360,22 +365,31 @@ float Height(const Slot& slot, float textWidth) {
     return lines * slot.paragraph.lineHeight;
 }
 
-// Narrows the gaps between paragraphs, and then their lines down to kTightest of their distance,
-// when the page's paragraphs would not fit its page (text reaching into the bottom margin or over
-// the page's edge, columns set one after the other).
+// Narrows the gaps between paragraphs, then their lines down to kTightest of their distance, and
+// then the pictures down to kSmallestPicture of their size, when the page's paragraphs would not
+// fit its page (text reaching into the bottom margin or over the page's edge, columns set one
+// after the other: their text takes half its height over the whole width, a column's figure not).
 void Fit(std::vector<Slot>& slots, const DocxWriter::Page& page) {
     float room = kFill * (page.height - page.top - page.bottom);
-    float used = 0, gaps = 0;
+    float text = 0, pictures = 0, gaps = 0;
     for (const Slot& slot : slots) {
-        used += slot.paragraph.spaceBefore + Height(slot, page.width - page.left - page.right);
         gaps += slot.paragraph.spaceBefore;
+        (slot.picture ? pictures : text) += Height(slot, TextWidth(page));
     }
-    if (used <= room) return;
-    float scale = gaps > 0 ? std::max(0.0f, gaps - (used - room)) / gaps : 1.0f;
-    float lines = std::max(kTightest, room / std::max(1.0f, used - gaps));
+    float over = gaps + text + pictures - room;
+    if (over <= 0) return;
+    float scale = gaps > 0 ? std::max(0.0f, gaps - over) / gaps : 1.0f;
+    over -= gaps;
+    float lines = over > 0 && text > 0 ? std::max(kTightest, (text - over) / text) : 1.0f;
+    over -= text * (1 - lines);
+    float shrink = over > 0 && pictures > 0 ? std::max(kSmallestPicture, (pictures - over) / pictures) : 1.0f;
     for (Slot& slot : slots) {
         slot.paragraph.spaceBefore *= scale;
-        if (scale <= 0) slot.paragraph.lineHeight *= lines;
+        slot.paragraph.lineHeight *= lines;
+        for (DocxWriter::Run& run : slot.paragraph.runs) {
+            run.picture.width *= shrink;
+            run.picture.height *= shrink;
+        }
     }
 }
 

@@ -250,12 +250,9 @@ TEST(ServiceConvert, PdfToWordReadsAPageOfTwoColumnsColumnByColumn) {
 // where a title would be, and a blue figure with a label on it. Both are in the printed document,
 // the banner above the first line and the figure at its place behind its label, on one page. The
 // documents had no pictures at all.
-std::string PicturesPdf() {
-    const std::string content = "q 300 0 0 60 72 700 cm /Red Do Q\n"
-                                "BT /F1 12 Tf 72 660 Td (Harbour report under its banner) Tj ET\n"
-                                "BT /F1 12 Tf 72 640 Td (The figure below shows the moorings) Tj ET\n"
-                                "q 200 0 0 100 72 300 cm /Blue Do Q\n"
-                                "BT /F1 10 Tf 100 340 Td (Label on the figure) Tj ET\n";
+// A Letter page of Helvetica text (F1) and two raw RGB image XObjects, /Red and /Blue, of one
+// colour each.
+std::string TwoPicturePdf(const std::string& content) {
     auto image = [](const char* pixel) {
         std::string bytes;
         for (int i = 0; i < 4; ++i) bytes.append(pixel, 3);
@@ -268,6 +265,14 @@ std::string PicturesPdf() {
                      "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>", image("\xFF\x00\x00"),
                      image("\x00\x00\xFF"),
                      "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream"});
+}
+
+std::string PicturesPdf() {
+    return TwoPicturePdf("q 300 0 0 60 72 700 cm /Red Do Q\n"
+                         "BT /F1 12 Tf 72 660 Td (Harbour report under its banner) Tj ET\n"
+                         "BT /F1 12 Tf 72 640 Td (The figure below shows the moorings) Tj ET\n"
+                         "q 200 0 0 100 72 300 cm /Blue Do Q\n"
+                         "BT /F1 10 Tf 100 340 Td (Label on the figure) Tj ET\n");
 }
 
 // The rows (top to bottom) of a binary PPM picture in which a pixel of the colour appears: a
@@ -319,6 +324,37 @@ TEST(ServiceConvert, PdfToWordPlacesThePagesPictures) {
     // The figure lies at its place of the page: its top 392 points down, row 109.
     EXPECT_NEAR(blue.front(), 109, 4) << "the figure's place";
     EXPECT_NE(words.find(">Label<"), std::string::npos);
+}
+
+// A page of two columns, each with a tall figure and its prose: set one after the other over the whole
+// width, the columns' text takes half its height and the figures not, so the figures are made
+// smaller to keep the page on one page, both shown. The page ran over onto a second one.
+TEST(ServiceConvert, PdfToWordMakesColumnFiguresSmallerToKeepThePage) {
+    ServiceProcess service;
+    ASSERT_TRUE(service.Start());
+    // The left column's figure above its text, the right one's below.
+    std::string content = "q 220 0 0 260 72 480 cm /Red Do Q\nq 220 0 0 260 320 60 cm /Blue Do Q\n";
+    for (int column = 0; column < 2; ++column)
+        for (int i = 0; i < 34; ++i)
+            content += "BT /F1 10 Tf " + std::to_string(column == 0 ? 72 : 320) + " " +
+                       std::to_string((column == 0 ? 460 : 736) - 12 * i) + " Td (" +
+                       Numbered(column == 0 ? "West" : "East", i) + " words of this column run on here) Tj ET\n";
+    std::string docx = Converted(service, "figures.pdf", TwoPicturePdf(content), "pdf-to-word");
+    ASSERT_EQ(docx.rfind("PK", 0), 0u);
+    std::string folder = MakeScratchDir("pdf-to-word-figures");
+    WriteAll(folder + "/figures.docx", docx);
+    std::string printed = PrintedByOffice(folder, "figures.docx");
+    ASSERT_FALSE(printed.empty());
+    ASSERT_EQ(RunIn(folder, "pdfinfo '" + printed + "' > info.txt && pdftoppm -r 20 -f 1 -l 1 '" + printed +
+                                "' page && pdftotext '" + printed + "' figures.txt && true"),
+              0);
+    EXPECT_NE(ReadAll(folder + "/info.txt").find("Pages:           1\n"), std::string::npos) << ReadAll(folder + "/info.txt");
+    std::string ppm = ReadAll(folder + "/page-1.ppm");
+    EXPECT_FALSE(RowsWith(ppm, true).empty()) << "no left figure";
+    EXPECT_FALSE(RowsWith(ppm, false).empty()) << "no right figure";
+    std::string why;
+    EXPECT_TRUE(InOrder(ReadAll(folder + "/figures.txt"), {"West00", "West33", "East00", "East33"}, why))
+        << why << "\n" << ReadAll(folder + "/figures.txt");
 }
 
 // Two pages whose font maps every code to U+FFFD (a font without a usable map to Unicode, as
