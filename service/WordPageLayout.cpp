@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <limits>
 
 namespace WordPageLayout {
 
@@ -23,6 +25,8 @@ const float kSmallestPicture = 0.3f;
 // Two pieces side by side share at least this share of a line's height: a table's cell set half a
 // line lower than its row (between two rows) still joins one of them.
 const float kShared = 0.3f;
+// Pieces of a row closer than this follow each other without a tab stop.
+const float kTouching = 3;
 // Lines of fewer words than this on average are a table's cells rather than prose.
 const float kCellWords = 4;
 
@@ -122,6 +126,8 @@ bool IsProse(const Piece& piece) { return piece.upright && piece.lines > 1 && Wo
 
 // Each side holds at least this share of the prose's lines.
 const float kColumnShare = 0.2f;
+// Prose over both columns (a title, an abstract) holds at most this share of the lines.
+const float kAcrossShare = 0.1f;
 // The strip between two columns is at least this wide.
 const float kGutter = 4;
 
@@ -165,11 +171,10 @@ float Gutter(const Run& pieces) {
     float best = -1, start = 0, widest = 0, fewest = total + 1, runCrossing = -1;
     for (float x = left; x <= right + 1; x += 1) {
         Side before, after;
-        bool crossed = false;
-        float crossing = 0;
+        float crossing = 0, crossingProse = 0;
         for (const Text& text : texts) {
             bool across = text.left < x && text.right > x;
-            crossed = crossed || (text.prose && across);
+            crossingProse += text.prose && across ? text.counts.lines : 0;
             crossing += across ? text.weight : 0;
             Side* side = text.right <= x ? &before : text.left >= x ? &after : nullptr;
             if (!side) continue;
@@ -177,6 +182,8 @@ float Gutter(const Run& pieces) {
             side->prose += text.counts.prose;
             side->words += text.counts.words;
         }
+        // A title or a paragraph over both columns may reach across; the columns' prose may not.
+        bool crossed = crossingProse > kAcrossShare * total;
         bool gap = !crossed && HoldsColumn(before, total) && HoldsColumn(after, total) &&
                    std::max(before.prose, after.prose) >= kColumnShare * total;
         if (!gap) {
@@ -199,26 +206,69 @@ bool Crosses(const Piece& piece, float gutter) { return piece.left < gutter - 1 
 
 void ReadInto(const Run& pieces, std::vector<Run>& runs, int depth);
 
-// One band of the page between pieces that reach across the gutter: column by column when it has
-// prose on a side and something on the other, and nothing in it reaches across (a table's row over
-// the whole width); else as it is.
-void ReadBand(const Run& band, float gutter, std::vector<Run>& runs, int depth) {
-    bool across = std::any_of(band.begin(), band.end(), [&](const Piece& piece) { return Crosses(piece, gutter); });
-    Run left, right;
-    for (const Piece& piece : band) ((piece.left + piece.right) / 2 < gutter ? left : right).push_back(piece);
-    auto prose = [](const Run& side) { return std::any_of(side.begin(), side.end(), IsProse); };
-    if (across || left.empty() || right.empty() || !(prose(left) || prose(right))) {
-        if (!band.empty()) runs.push_back(band);
+// The pieces of the indices, in the order they were read.
+Run PiecesAt(const Run& pieces, std::vector<size_t> indices) {
+    std::sort(indices.begin(), indices.end());
+    Run run;
+    for (size_t i : indices) run.push_back(pieces[i]);
+    return run;
+}
+
+// One band of the page between the rows that reach across the gutter: column by column when it
+// has prose on a side and something on the other, and nothing in it reaches across (a table's row
+// over the whole width beside prose); else as it is. Either way in the order it was read.
+void ReadBand(const Run& pieces, std::vector<size_t> band, float gutter, std::vector<Run>& runs, int depth) {
+    if (band.empty()) return;
+    // Blocks of several lines above all of the band's prose (the authors' addresses over the
+    // columns) are read as they are, before the columns; single lines there (the columns' first
+    // headings) stay with their columns.
+    float prose = std::numeric_limits<float>::max();
+    for (size_t i : band)
+        if (IsProse(pieces[i])) prose = std::min(prose, pieces[i].top);
+    auto above = [&](size_t i) { return pieces[i].lines > 1 && pieces[i].bottom <= prose; };
+    std::vector<size_t> blocks;
+    std::copy_if(band.begin(), band.end(), std::back_inserter(blocks), above);
+    if (!blocks.empty() && blocks.size() < band.size()) {
+        runs.push_back(PiecesAt(pieces, blocks));
+        band.erase(std::remove_if(band.begin(), band.end(), above), band.end());
+    }
+    std::vector<size_t> left, right;
+    bool across = false;
+    for (size_t i : band) {
+        across = across || Crosses(pieces[i], gutter);
+        ((pieces[i].left + pieces[i].right) / 2 < gutter ? left : right).push_back(i);
+    }
+    auto hasProse = [&](const std::vector<size_t>& side) {
+        return std::any_of(side.begin(), side.end(), [&](size_t i) { return IsProse(pieces[i]); });
+    };
+    if (across || left.empty() || right.empty() || !(hasProse(left) || hasProse(right))) {
+        runs.push_back(PiecesAt(pieces, band));
         return;
     }
-    ReadInto(left, runs, depth + 1);
-    ReadInto(right, runs, depth + 1);
+    ReadInto(PiecesAt(pieces, left), runs, depth + 1);
+    ReadInto(PiecesAt(pieces, right), runs, depth + 1);
+}
+
+// Which pieces cut a page of columns into bands: a row that reaches across the gutter beside no
+// prose (a title, a figure of several pictures, a caption, a footer with its page number) cuts it,
+// each single line and picture of the row with it.
+std::vector<bool> Cuts(const Run& pieces, float gutter) {
+    std::vector<bool> cuts(pieces.size(), false);
+    for (size_t i = 0; i < pieces.size(); ++i)
+        cuts[i] = Crosses(pieces[i], gutter) && std::none_of(pieces.begin(), pieces.end(), [&](const Piece& other) {
+                      return IsProse(other) && Beside(pieces[i], other);
+                  });
+    std::vector<bool> rows = cuts;
+    for (size_t i = 0; i < pieces.size(); ++i)
+        for (size_t j = 0; j < pieces.size() && !rows[i]; ++j)
+            rows[i] = InRow(pieces[i]) && cuts[j] && Beside(pieces[i], pieces[j]);
+    return rows;
 }
 
 // The pieces as runs in reading order: a page without columns is one run, in the order it was read;
-// a page of columns is cut into bands at the pieces that reach across alone (a title, a figure's
-// caption, a paragraph over the whole width), and each band is read column by column, each column
-// a run of its own (columns within columns too), so no row joins pieces of two columns.
+// a page of columns is cut into bands at the rows that reach across (Cuts), and each band is read
+// column by column, each column a run of its own (columns within columns too), so no row joins
+// pieces of two columns. Each cut is a run of its own, its pieces in a row when they make one.
 void ReadInto(const Run& pieces, std::vector<Run>& runs, int depth) {
     float gutter = depth < 4 ? Gutter(pieces) : -1;
     if (gutter < 0) {
@@ -228,19 +278,21 @@ void ReadInto(const Run& pieces, std::vector<Run>& runs, int depth) {
     std::vector<size_t> order(pieces.size());
     for (size_t i = 0; i < order.size(); ++i) order[i] = i;
     std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return pieces[a].top < pieces[b].top; });
-    Run band;
+    std::vector<bool> cuts = Cuts(pieces, gutter);
+    std::vector<size_t> band, cut;
     for (size_t i : order) {
-        const Piece& piece = pieces[i];
-        bool cuts = Crosses(piece, gutter) && !BesideAny(piece, pieces);
-        if (!cuts) {
-            band.push_back(piece);
+        if (!cuts[i]) {
+            if (!cut.empty()) runs.push_back(PiecesAt(pieces, cut));
+            cut.clear();
+            band.push_back(i);
             continue;
         }
-        ReadBand(band, gutter, runs, depth);
+        ReadBand(pieces, band, gutter, runs, depth);
         band.clear();
-        runs.push_back({piece});
+        cut.push_back(i);
     }
-    ReadBand(band, gutter, runs, depth);
+    if (!cut.empty()) runs.push_back(PiecesAt(pieces, cut));
+    ReadBand(pieces, band, gutter, runs, depth);
 }
 
 // For each piece, the pieces of its row (left to right) when it is the row's first in reading
@@ -303,14 +355,25 @@ Slot Join(const std::vector<Piece>& pieces, const std::vector<size_t>& members, 
           const std::vector<Piece>& everything) {
     const Piece& first = pieces[members.front()];
     Slot slot = {{}, {first.left, first.top, first.right, first.bottom}, first.lines, first.lineHeight, first.upright};
+    const Piece* before = nullptr;
     for (size_t k : members) {
         const Piece& piece = pieces[k];
-        if (k != members.front()) {
+        // A piece that touches the one before it follows it without a tab stop: a tab at the
+        // place where the line already is goes on to the next stop (three pictures of a figure
+        // side by side broke onto two lines).
+        if (before && piece.left - before->right < kTouching) {
+            if (!IsPicture(piece) && !IsPicture(*before)) {
+                DocxWriter::Run space = piece.runs.empty() ? DocxWriter::Run() : piece.runs.front();
+                space.text.assign(1, ' ');
+                slot.paragraph.runs.push_back(space);
+            }
+        } else if (before) {
             DocxWriter::Run tab = piece.runs.empty() ? DocxWriter::Run() : piece.runs.front();
             tab.text.assign(1, '\t');
             slot.paragraph.runs.push_back(tab);
             slot.paragraph.tabs.push_back(std::max(0.0f, piece.left - page.left));
         }
+        before = &piece;
         if (IsPicture(piece)) {
             slot.paragraph.runs.push_back(DocxWriter::Run{});
             slot.paragraph.runs.back().picture = piece.picture;

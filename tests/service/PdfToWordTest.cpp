@@ -357,6 +357,31 @@ TEST(ServiceConvert, PdfToWordMakesColumnFiguresSmallerToKeepThePage) {
         << why << "\n" << ReadAll(folder + "/figures.txt");
 }
 
+// A figure of three pictures side by side, each touching the next, over the whole text width: they
+// stay on one line. A tab stop at the place where the line already was went on to the next stop,
+// and the third picture broke onto a line of its own.
+TEST(ServiceConvert, PdfToWordKeepsTouchingPicturesOnOneLine) {
+    ServiceProcess service;
+    ASSERT_TRUE(service.Start());
+    std::string content = "BT /F1 12 Tf 72 720 Td (Three charts of the tides side by side) Tj ET\n"
+                          "q 160 0 0 120 72 560 cm /Red Do Q\nq 160 0 0 120 232 560 cm /Blue Do Q\n"
+                          "q 160 0 0 120 392 560 cm /Red Do Q\n"
+                          "BT /F1 10 Tf 72 540 Td (Figure 3. Tides at the three quays) Tj ET\n";
+    std::string docx = Converted(service, "charts.pdf", TwoPicturePdf(content), "pdf-to-word");
+    ASSERT_EQ(docx.rfind("PK", 0), 0u);
+    std::string folder = MakeScratchDir("pdf-to-word-charts");
+    WriteAll(folder + "/charts.docx", docx);
+    std::string printed = PrintedByOffice(folder, "charts.docx");
+    ASSERT_FALSE(printed.empty());
+    ASSERT_EQ(RunIn(folder, "pdftoppm -r 20 -f 1 -l 1 '" + printed + "' page"), 0);
+    std::string ppm = ReadAll(folder + "/page-1.ppm");
+    std::vector<int> red = RowsWith(ppm, true), blue = RowsWith(ppm, false);
+    ASSERT_FALSE(red.empty());
+    ASSERT_FALSE(blue.empty());
+    EXPECT_NEAR(red.front(), blue.front(), 1) << "the pictures start on one line";
+    EXPECT_NEAR(red.back(), blue.back(), 1) << "the pictures end on one line";
+}
+
 // Two pages whose font maps every code to U+FFFD (a font without a usable map to Unicode, as
 // real papers have): the text is read from the pages' pictures, each page on a page of its own.
 // It came out as rows of "�".
