@@ -88,6 +88,18 @@ std::string Joint(const std::string& before, const std::string& after) {
     return IsCjk(FirstCodePoint(before)) && IsCjk(FirstCodePoint(after)) ? "" : " ";
 }
 
+bool IsLowerLetter(const std::string& character) { return character.size() == 1 && character[0] >= 'a' && character[0] <= 'z'; }
+
+// A word a line ended in the middle of with a hyphen and that goes on in small letters on the next
+// line is one word: the hyphen only broke the line ("inter-" "face" read "inter-face" in the flowing
+// paragraph). A compound's own hyphen at a line's end ("well-" "known") goes with it.
+void JoinBrokenWord(std::vector<DocxWriter::Run>& joined, const std::string& beforeHyphen, const std::string& hyphen,
+                    const std::string& next) {
+    if (hyphen != "-" || !IsLowerLetter(beforeHyphen) || !IsLowerLetter(next) || joined.empty()) return;
+    std::string& text = joined.back().text;
+    if (!text.empty() && text.back() == '-') text.pop_back();
+}
+
 // The paragraph's characters in runs of one format: its lines joined, and each line apart with
 // the box of its visible characters (spaces at a line's ends would widen it over its neighbours).
 struct Text {
@@ -122,7 +134,7 @@ void Extend(Text& text, IPD_Paragraph* paragraph, int index, const IPD_Matrix* v
 // Spaces at the end of a line are left out: in a table's row they would push the next cell on.
 Text Read(IPD_Paragraph* paragraph, const IPD_Matrix* view) {
     Text text;
-    std::string last;
+    std::string last, beforeLast;
     std::vector<std::pair<DocxWriter::Run, std::string>> spaces;
     int count = paragraph->CountChars();
     for (int i = 0; i < count; ++i) {
@@ -140,7 +152,10 @@ Text Read(IPD_Paragraph* paragraph, const IPD_Matrix* view) {
             spaces.emplace_back(format, character);
             continue;
         }
-        if (text.lines.back().runs.empty() && !text.joined.empty()) text.joined.back().text += Joint(last, character);
+        if (text.lines.back().runs.empty() && !text.joined.empty()) {
+            text.joined.back().text += Joint(last, character);
+            JoinBrokenWord(text.joined, beforeLast, last, character);
+        }
         for (const auto& [spaceFormat, space] : spaces) {
             Append(text.joined, spaceFormat, space);
             Append(text.lines.back().runs, spaceFormat, space);
@@ -149,6 +164,7 @@ Text Read(IPD_Paragraph* paragraph, const IPD_Matrix* view) {
         Append(text.joined, format, character);
         Append(text.lines.back().runs, format, character);
         Extend(text, paragraph, i, view);
+        beforeLast = last;
         last = character;
     }
     return text;

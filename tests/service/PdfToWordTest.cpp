@@ -382,6 +382,28 @@ TEST(ServiceConvert, PdfToWordKeepsTouchingPicturesOnOneLine) {
     EXPECT_NEAR(red.back(), blue.back(), 1) << "the pictures end on one line";
 }
 
+// A word that a line of a paragraph broke with a hyphen is one word again in the flowing paragraph;
+// a hyphen before a capital stays. The paragraph read "inter-face" in the middle of its line.
+TEST(ServiceConvert, PdfToWordJoinsAWordALineBrokeWithAHyphen) {
+    ServiceProcess service;
+    ASSERT_TRUE(service.Start());
+    std::vector<Line> lines = {{72, 700, "F1", 10, "The harbour office keeps a foreign function inter-"},
+                               {72, 688, "F1", 10, "face for the pilots and the tide gauges of the North-"},
+                               {72, 676, "F1", 10, "East quay, which the wardens read every single morning"},
+                               {72, 664, "F1", 10, "before the boats go out to sea."}};
+    std::string docx = Converted(service, "broken.pdf", SizedPagesPdf({{{612, 792}, LinesContent(lines)}}), "pdf-to-word");
+    ASSERT_EQ(docx.rfind("PK", 0), 0u);
+    std::string folder = MakeScratchDir("pdf-to-word-hyphen");
+    WriteAll(folder + "/broken.docx", docx);
+    std::string printed = PrintedByOffice(folder, "broken.docx");
+    ASSERT_FALSE(printed.empty());
+    ASSERT_EQ(RunIn(folder, "pdftotext -layout '" + printed + "' broken.txt"), 0);
+    std::string text = ReadAll(folder + "/broken.txt");
+    EXPECT_NE(text.find("interface"), std::string::npos) << text;
+    EXPECT_EQ(text.find("inter-"), std::string::npos) << text;
+    EXPECT_NE(text.find("North-East"), std::string::npos) << text;
+}
+
 // Two pages whose font maps every code to U+FFFD (a font without a usable map to Unicode, as
 // real papers have): the text is read from the pages' pictures, each page on a page of its own.
 // It came out as rows of "�".
