@@ -4,6 +4,7 @@
 
 #include <QCheckBox>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPointer>
@@ -18,7 +19,9 @@
 #include "invoice/InvoiceDetailsDlg.h"
 #include "invoice/InvoiceExportDlg.h"
 #include "invoice/InvoiceImportJob.h"
+#include "invoice/InvoiceImportReport.h"
 #include "invoice/InvoiceListWnd.h"
+#include "invoice/InvoiceLook.h"
 #include "invoice/InvoicePreviewWnd.h"
 #include "invoice/InvoiceText.h"
 #include "invoice/ReimbCategoryManagerDlg.h"
@@ -52,6 +55,7 @@ CInvoiceAssistantDlg::CInvoiceAssistantDlg(QWidget* parent) : QWidget(parent)
     splitter->addWidget(m_preview);
     splitter->setStretchFactor(1, 1);
     left->setMinimumWidth(600);
+    invoice_look::StyleGround(left, false);
     m_details = new CInvoiceDetailsDlg(&m_list, this);
     m_details->setWindowFlag(Qt::Dialog);
     connect(m_listWnd, &CInvoiceListWnd::DetailsRequested, this, &CInvoiceAssistantDlg::ShowDetails);
@@ -72,17 +76,35 @@ CInvoiceAssistantDlg::~CInvoiceAssistantDlg()
     }
 }
 
+// The heading with the mode switch, and the commands, each on a row of its own: no row grows
+// past the left part's minimum width in any language, so that longer texts (German) never take
+// the preview's room.
 void CInvoiceAssistantDlg::BuildToolbar(QVBoxLayout* layout)
 {
-    auto* bar = new QHBoxLayout;
-    m_import = new QToolButton(this);
+    auto* top = new QWidget(this);
+    top->setObjectName(QStringLiteral("InvoiceTopBar"));
+    auto* topRow = new QHBoxLayout(top);
+    topRow->setContentsMargins(0, 0, 0, 0);
+    auto* heading = new QLabel(LangText(invoice_text::kListHeading), top);
+    QFont bold = heading->font();
+    bold.setBold(true);
+    bold.setPointSizeF(bold.pointSizeF() * 1.2);
+    heading->setFont(bold);
+    auto* commands = new QWidget(this);
+    commands->setObjectName(QStringLiteral("InvoiceToolbar"));
+    auto* bar = new QHBoxLayout(commands);
+    bar->setContentsMargins(0, 0, 0, 0);
+    m_import = new QToolButton(commands);
+    m_import->setProperty("primary", true);
+    m_import->setProperty("menu", true);
     m_import->setText(LangText(invoice_text::kImport));
     m_import->setPopupMode(QToolButton::InstantPopup);
     auto* importMenu = new QMenu(m_import);
     importMenu->addAction(LangText(invoice_text::kOpenFiles), this, [this] { Q_EMIT ImportRequested(false); });
     importMenu->addAction(LangText(invoice_text::kOpenFolder), this, [this] { Q_EMIT ImportRequested(true); });
     m_import->setMenu(importMenu);
-    m_export = new QToolButton(this);
+    m_export = new QToolButton(commands);
+    m_export->setProperty("menu", true);
     m_export->setText(LangText(invoice_text::kExport));
     m_export->setPopupMode(QToolButton::InstantPopup);
     m_exportMenu = new QMenu(m_export);
@@ -94,10 +116,11 @@ void CInvoiceAssistantDlg::BuildToolbar(QVBoxLayout* layout)
     m_export->setMenu(m_exportMenu);
     // Invoice mode checks the listed invoices; reimbursement mode manages the categories, and
     // the drop-down part jumps to one of them.
-    m_check = new QToolButton(this);
+    m_check = new QToolButton(commands);
     m_check->setText(LangText(invoice_text::kCheckInvoices));
     connect(m_check, &QToolButton::clicked, this, &CInvoiceAssistantDlg::CheckInvoices);
-    m_categories = new QToolButton(this);
+    m_categories = new QToolButton(commands);
+    m_categories->setProperty("menu", true);
     m_categories->setText(LangText(invoice_text::kManageCategories));
     m_categories->setPopupMode(QToolButton::MenuButtonPopup);
     m_categoryMenu = new QMenu(m_categories);
@@ -106,33 +129,41 @@ void CInvoiceAssistantDlg::BuildToolbar(QVBoxLayout* layout)
     m_categories->setMenu(m_categoryMenu);
     m_categories->hide();
     connect(m_categories, &QToolButton::clicked, this, &CInvoiceAssistantDlg::ManageCategories);
-    m_mode = new QPushButton(LangText(invoice_text::kReimbursementMode), this);
+    m_mode = new QPushButton(LangText(invoice_text::kReimbursementMode), top);
     connect(m_mode, &QPushButton::clicked, this, &CInvoiceAssistantDlg::SwitchMode);
+    topRow->addWidget(heading);
+    topRow->addStretch();
+    topRow->addWidget(m_mode);
     bar->addWidget(m_import);
     bar->addWidget(m_export);
     bar->addWidget(m_check);
     bar->addWidget(m_categories);
     bar->addStretch();
-    bar->addWidget(m_mode);
-    layout->addLayout(bar);
+    invoice_look::StyleBar(top);
+    invoice_look::StyleBar(commands);
+    layout->addWidget(top);
+    layout->addWidget(commands);
 }
 
 void CInvoiceAssistantDlg::BuildHeader(QVBoxLayout* layout)
 {
-    auto* bar = new QHBoxLayout;
-    m_selectAll = new QCheckBox(LangText(invoice_text::kSelectAll), this);
+    auto* header = new QWidget(this);
+    header->setObjectName(QStringLiteral("InvoiceHeaderBar"));
+    auto* bar = new QHBoxLayout(header);
+    bar->setContentsMargins(0, 0, 0, 0);
+    m_selectAll = new QCheckBox(LangText(invoice_text::kSelectAll), header);
     connect(m_selectAll, &QCheckBox::clicked, this, [this](bool on) { m_list.SetAllChecked(on); });
-    m_title = new QToolButton(this);
+    m_title = new QToolButton(header);
     m_title->setText(LangText(invoice_text::kTitle));
     connect(m_title, &QToolButton::clicked, this, &CInvoiceAssistantDlg::ShowTitleMenu);
-    m_amount = new QPushButton(LangText(invoice_text::kFieldFirst + static_cast<unsigned>(InvoiceField::Total)), this);
+    m_amount = new QPushButton(LangText(invoice_text::kFieldFirst + static_cast<unsigned>(InvoiceField::Total)), header);
     connect(m_amount, &QPushButton::clicked, this, [this] {
         m_showTotal = !m_showTotal;
         m_amount->setText(m_showTotal ? LangText(invoice_text::kFieldFirst + static_cast<unsigned>(InvoiceField::Total))
                                       : LangText(invoice_text::kAmountHeader));
         m_listWnd->SetShowTotal(m_showTotal);
     });
-    m_clear = new QPushButton(LangText(invoice_text::kClearList), this);
+    m_clear = new QPushButton(LangText(invoice_text::kClearList), header);
     connect(m_clear, &QPushButton::clicked, this, [this] {
         if (ClearingLosesWork() && QMessageBox::question(this, LangText(invoice_text::kAssistant),
                                                          LangText(invoice_text::kClearListLosesWork)) != QMessageBox::Yes)
@@ -146,7 +177,8 @@ void CInvoiceAssistantDlg::BuildHeader(QVBoxLayout* layout)
     bar->addStretch();
     bar->addWidget(m_amount);
     bar->addWidget(m_clear);
-    layout->addLayout(bar);
+    invoice_look::StyleBar(header);
+    layout->addWidget(header);
 }
 
 void CInvoiceAssistantDlg::ShowTitleMenu()
@@ -335,13 +367,8 @@ void CInvoiceAssistantDlg::OnImportEnded()
     if (!m_damaged.isEmpty())
         lines << LangText(invoice_text::kDamagedFiles).arg(m_damaged.join(QLatin1Char('\n')));
     Q_EMIT ImportFinished();
-    if (!lines.isEmpty()) {
-        auto* box = new QMessageBox(QMessageBox::Information, LangText(invoice_text::kAssistant),
-                                    lines.join(QStringLiteral("\n\n")), QMessageBox::Ok, this);
-        box->setObjectName(QStringLiteral("InvoiceImportReport"));
-        box->setAttribute(Qt::WA_DeleteOnClose);
-        box->open();
-    }
+    if (!lines.isEmpty())
+        invoice_report::OpenImportReport(lines, this);
     if (m_list.All().empty())
         Q_EMIT ListEmptied();
 }

@@ -148,7 +148,7 @@ void CInvoiceExportDlg::ShowReport(const QString& folder)
             text += (text.isEmpty() ? QString() : QStringLiteral("\n")) +
                     LangText(invoice_text::kNotExported).arg(m_report.failed.join(QLatin1Char('\n')));
     }
-    const QString written = LangText(invoice_text::kExported).arg(m_report.written.size()).arg(QDir::toNativeSeparators(folder));
+    const QString written = invoice_export::ExportedMessage(m_report.written.size(), folder);
     // Shown by the assistant, which stays in front once this dialog has closed; the report does
     // not hold up the caller.
     QWidget* owner = parentWidget() ? parentWidget() : this;

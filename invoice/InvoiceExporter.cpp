@@ -74,12 +74,19 @@ QString GroupFolder(const QString& folder, int category, QString* error)
 
 }  // namespace
 
+QString ExportedMessage(qsizetype count, const QString& folder)
+{
+    return LangText(count == 1 ? invoice_text::kExportedOne : invoice_text::kExported)
+        .arg(count)
+        .arg(QDir::toNativeSeparators(folder));
+}
+
 QString Summary(const std::vector<InvoicePtr>& items)
 {
     qint64 cents = 0;
     QString bad;
     const QString sum = SumTotals(items, &cents, &bad) ? invoice_money::FormatCents(cents) : QString();
-    return LangText(invoice_text::kSummaryText).arg(items.size()).arg(sum);
+    return LangText(items.size() == 1 ? invoice_text::kSummaryTextOne : invoice_text::kSummaryText).arg(items.size()).arg(sum);
 }
 
 QString SafeFileName(const QString& text)

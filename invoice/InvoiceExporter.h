@@ -32,7 +32,10 @@ QString SafeFileName(const QString& text);
 QString CopyName(const CInvoiceItem& item, int mask);
 // The sum of the totals; false (with the offending text) when a total is no amount.
 bool SumTotals(const std::vector<InvoicePtr>& items, qint64* cents, QString* bad);
-// "n invoices, total s" of the invoices (the sum left out when a total is no amount).
+// "n files exported to folder" ("1 file" for one).
+QString ExportedMessage(qsizetype count, const QString& folder);
+// "n invoices, total s" of the invoices ("1 invoice" for one; the sum left out when a total is
+// no amount).
 QString Summary(const std::vector<InvoicePtr>& items);
 
 // One copy per invoice in folder (or, by service type, in a sub-folder per expense category).

@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "invoice/InvoiceAssistantDlg.h"
+#include "invoice/InvoiceLook.h"
 #include "invoice/InvoiceRecognizer.h"
 #include "invoice/InvoiceText.h"
 #include "services/LangService.h"
@@ -58,11 +59,22 @@ CInvoiceImportWnd::CInvoiceImportWnd(QWidget* parent) : QWidget(parent)
     auto* line2 = new QLabel(LangText(invoice_text::kEmptyLine2), empty);
     line1->setAlignment(Qt::AlignCenter);
     line2->setAlignment(Qt::AlignCenter);
+    QFont large = line1->font();
+    large.setBold(true);
+    large.setPointSizeF(large.pointSizeF() * 1.4);
+    line1->setFont(large);
+    QFont small = line2->font();
+    small.setBold(true);
+    line2->setFont(small);
+    line1->setStyleSheet(QStringLiteral("color: rgb(53, 53, 53)"));
+    line2->setStyleSheet(QStringLiteral("color: rgb(194, 194, 194)"));
     emptyLayout->addWidget(line1);
     emptyLayout->addWidget(line2);
     m_emptyImport = new QToolButton(empty);
     m_emptyImport->setText(LangText(invoice_text::kImport));
     m_emptyImport->setPopupMode(QToolButton::MenuButtonPopup);
+    m_emptyImport->setProperty("primary", true);
+    m_emptyImport->setMinimumHeight(40);
     auto* menu = new QMenu(m_emptyImport);
     menu->addAction(LangText(invoice_text::kOpenFiles), this, [this] {
         if (PickFiles() > 0)
@@ -79,6 +91,8 @@ CInvoiceImportWnd::CInvoiceImportWnd(QWidget* parent) : QWidget(parent)
     });
     emptyLayout->addWidget(m_emptyImport, 0, Qt::AlignHCenter);
     emptyLayout->addStretch();
+    invoice_look::StyleGround(empty, true);
+    invoice_look::StyleBar(empty);
     m_assistant = new CInvoiceAssistantDlg(m_pages);
     m_pages->addWidget(empty);
     m_pages->addWidget(m_assistant);

@@ -340,6 +340,9 @@ void CInvoiceListWnd::mousePressEvent(QMouseEvent* event)
     }
     m_current = m_pressed;
     const InvoicePtr& item = shown[static_cast<size_t>(m_pressed)];
+    // "查看明细" opens the details and leaves the checked rows as they are.
+    if (DetailsRect(m_pressed).contains(m_downPoint))
+        return;
     if (event->modifiers() & Qt::ControlModifier) {
         m_list->SetChecked(item, !item->IsChecked());
     } else if (!item->IsChecked()) {
@@ -392,7 +395,8 @@ void CInvoiceListWnd::mouseReleaseEvent(QMouseEvent* event)
         return;
     const std::vector<InvoicePtr> shown = m_list->Visible();
     const InvoicePtr item = shown[static_cast<size_t>(row)];
-    if (!(event->modifiers() & Qt::ControlModifier) && item->IsChecked() && !CheckBoxRect(row).contains(point)) {
+    if (!(event->modifiers() & Qt::ControlModifier) && item->IsChecked() && !CheckBoxRect(row).contains(point) &&
+        !DetailsRect(row).contains(point)) {
         for (const InvoicePtr& other : shown)
             other->SetChecked(other == item);
         m_list->SetChecked(item, true);

@@ -98,4 +98,8 @@ inline constexpr unsigned kRename = 66913;
 inline constexpr unsigned kCheckQrDisagrees = 66914;
 inline constexpr unsigned kNotAnInvoiceAmount = 66915;
 inline constexpr unsigned kClearListLosesWork = 66916;
+// The texts of kExported and kSummaryText for one file or invoice.
+inline constexpr unsigned kExportedOne = 66940;
+inline constexpr unsigned kSummaryTextOne = 66941;
+inline constexpr unsigned kListHeading = 66942;  // "发票列表"
 }  // namespace invoice_text

@@ -2,104 +2,16 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
+#include "engine/fapiao/FapiaoRows.h"
 #include "engine/fapiao/FapiaoText.h"
 
 namespace orvend::engine::fapiao {
 namespace {
 
-struct Cell {
-    std::u32string text;
-    float x0 = 0, x1 = 0, y0 = 0, y1 = 0;
-};
-
-struct Row {
-    std::vector<const TextPiece*> pieces;
-    std::vector<Cell> cells;
-    float cy = 0, height = 0, y1 = 0;
-};
-
-bool IsBlank(const std::u32string& text)
-{
-    return std::all_of(text.begin(), text.end(), IsSpace);
-}
-
-// Pieces whose vertical middles lie within half a line of each other form one row.
-std::vector<Row> BuildRows(const std::vector<TextPiece>& pieces)
-{
-    std::vector<const TextPiece*> sorted;
-    for (const TextPiece& piece : pieces)
-        if (!IsBlank(piece.text) && piece.y1 > piece.y0)
-            sorted.push_back(&piece);
-    std::sort(sorted.begin(), sorted.end(),
-              [](const TextPiece* a, const TextPiece* b) { return a->y0 + a->y1 < b->y0 + b->y1; });
-    std::vector<Row> rows;
-    for (const TextPiece* piece : sorted) {
-        float cy = (piece->y0 + piece->y1) / 2, h = piece->y1 - piece->y0;
-        if (!rows.empty() && std::fabs(rows.back().cy - cy) <= 0.45f * std::max(h, rows.back().height)) {
-            Row& row = rows.back();
-            float n = static_cast<float>(row.pieces.size());
-            row.cy = (row.cy * n + cy) / (n + 1);
-            row.height = std::max(row.height, h);
-            row.y1 = std::max(row.y1, piece->y1);
-            row.pieces.push_back(piece);
-            continue;
-        }
-        rows.push_back(Row{{piece}, {}, cy, h, piece->y1});
-    }
-    return rows;
-}
-
-// Splits a row into cells where the gap between neighbours is wider than a character or two.
-void BuildCells(Row& row)
-{
-    std::sort(row.pieces.begin(), row.pieces.end(),
-              [](const TextPiece* a, const TextPiece* b) { return a->x0 < b->x0; });
-    float lastHeight = 0;
-    for (const TextPiece* piece : row.pieces) {
-        // The smaller of the two neighbours' heights measures the gap: a value printed larger
-        // than its label must not join the next label into one cell.
-        const float height = piece->y1 - piece->y0;
-        const float gapLimit = 1.6f * std::min(height, row.cells.empty() ? height : lastHeight);
-        lastHeight = height;
-        if (row.cells.empty() || piece->x0 - row.cells.back().x1 > gapLimit) {
-            row.cells.push_back(Cell{piece->text, piece->x0, piece->x1, piece->y0, piece->y1});
-            continue;
-        }
-        Cell& cell = row.cells.back();
-        // A gap of about a blank between two words keeps the blank ("ABC Ltd").
-        if (piece->x0 - cell.x1 > 0.25f * row.height && !cell.text.empty() && !IsSpace(cell.text.back()))
-            cell.text.push_back(U' ');
-        cell.text += piece->text;
-        cell.x1 = std::max(cell.x1, piece->x1);
-        cell.y0 = std::min(cell.y0, piece->y0);
-        cell.y1 = std::max(cell.y1, piece->y1);
-    }
-}
-
-// The text without blanks, full-width forms folded, with the index in the original of each
-// character kept.
-std::u32string Compact(const std::u32string& text, std::vector<size_t>* origin)
-{
-    std::u32string out;
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (IsSpace(text[i]))
-            continue;
-        out.push_back(FoldWidth(text[i]));
-        if (origin)
-            origin->push_back(i);
-    }
-    return out;
-}
-
 class Form {
 public:
-    explicit Form(const std::vector<TextPiece>& pieces) : m_rows(BuildRows(pieces))
-    {
-        for (Row& row : m_rows)
-            BuildCells(row);
-    }
+    explicit Form(const std::vector<TextPiece>& pieces) : m_rows(BuildRows(pieces)) {}
 
     // The values after "label:" in reading order (rows top to bottom, cells left to right). The
     // value is the rest of the label's cell, or the next cell when that rest is empty. A label
@@ -151,36 +63,14 @@ public:
         return best;
     }
 
-    // The item name below the header of the item table's name column: the first item's text,
-    // with the lines its name wraps onto. The column reaches from the table's left edge towards
-    // the next column, since the header is printed in the middle of its column and the names
-    // start at its left; the rows end at the total row.
+    // The item name below the header of the item table's name column (ItemNameBelow), read
+    // down to the total row.
     std::u32string ItemName(size_t headerRow, const Cell& header) const
     {
-        const float right = NextHeaderMiddle(headerRow, header);
-        std::u32string name;
-        float lastBottom = 0;
-        float left = 0;
-        for (size_t r = headerRow + 1; r < m_rows.size() && !IsTotalRow(m_rows[r]); ++r) {
-            float top = 0, bottom = 0, start = 0;
-            const std::u32string text = TextLeftOf(m_rows[r], right, &start, &top, &bottom);
-            const std::u32string compact = Compact(text, nullptr);
-            if (compact.empty())
-                continue;
-            if (name.empty()) {
-                left = start;
-            } else {
-                // A new line item begins with its category ("*餐饮服务*"); a wrapped name goes
-                // on with the rest of the same one, on the very next line and from the cell's
-                // left edge (what starts further right belongs to another column).
-                if (compact.front() == U'*' || top - lastBottom > m_rows[r].height ||
-                    std::fabs(start - left) > m_rows[r].height)
-                    break;
-            }
-            name += text;
-            lastBottom = bottom;
-        }
-        return name;
+        size_t end = headerRow + 1;
+        while (end < m_rows.size() && !IsTotalRow(m_rows[end]))
+            ++end;
+        return ItemNameBelow(m_rows, headerRow, header, end);
     }
 
     // Where the item table's name column is: the header row and cell ("货物或应税劳务、服务名称",
@@ -396,47 +286,6 @@ private:
                 return money;
         }
         return {};
-    }
-
-    // The middle of the header cell right of header on its row (its column's values are
-    // centred under it); far right when none.
-    float NextHeaderMiddle(size_t headerRow, const Cell& header) const
-    {
-        float right = std::numeric_limits<float>::max();
-        for (const Cell& cell : m_rows[headerRow].cells)
-            if (cell.x0 > header.x1 && (cell.x0 + cell.x1) / 2 < right)
-                right = (cell.x0 + cell.x1) / 2;
-        return right;
-    }
-
-    // The row's first run of text left of x, with its left edge, top and bottom: the pieces from the left
-    // up to a gap of a column (a blank kept for a narrower one) or a piece whose middle lies
-    // past x.
-    static std::u32string TextLeftOf(const Row& row, float x, float* start, float* top, float* bottom)
-    {
-        std::u32string text;
-        const TextPiece* last = nullptr;
-        for (const TextPiece* piece : row.pieces) {  // left to right since BuildCells
-            if ((piece->x0 + piece->x1) / 2 >= x)
-                break;
-            if (last) {
-                const float gap = piece->x0 - last->x1;
-                const float height = std::min(piece->y1 - piece->y0, last->y1 - last->y0);
-                if (gap > 1.0f * height)
-                    break;
-                if (gap > 0.25f * height && !IsSpace(text.back()))
-                    text.push_back(U' ');
-            } else {
-                *start = piece->x0;
-                *top = piece->y0;
-                *bottom = piece->y1;
-            }
-            text += piece->text;
-            *top = std::min(*top, piece->y0);
-            *bottom = std::max(*bottom, piece->y1);
-            last = piece;
-        }
-        return text;
     }
 
     std::vector<Row> m_rows;

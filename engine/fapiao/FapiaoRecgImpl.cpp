@@ -11,6 +11,7 @@
 #include "engine/IPD_Page.h"
 #include "engine/IPD_RenderContext.h"
 #include "engine/IPD_TextPage.h"
+#include "engine/fapiao/FapiaoGrid.h"
 #include "engine/fapiao/FapiaoOcr.h"
 #include "engine/fapiao/FapiaoQr.h"
 #include "engine/fapiao/FapiaoText.h"
@@ -79,17 +80,14 @@ void FapiaoRecgImpl::TakeLayout(const FapiaoFields& layout, int source)
         m_sources |= source;
 }
 
-void FapiaoRecgImpl::ReadQr()
+bool FapiaoRecgImpl::ReadQr(FapiaoFields* qr)
 {
     int width = 0, height = 0;
     std::vector<uint8_t> grey = RenderGrey(kQrDpi, &width, &height);
-    for (const std::string& code : DecodeQrCodes(grey.data(), width, height)) {
-        FapiaoFields qr;
-        if (ParseInvoiceQr(code, &qr)) {
-            TakeQr(qr);
-            return;
-        }
-    }
+    for (const std::string& code : DecodeQrCodes(grey.data(), width, height))
+        if (ParseInvoiceQr(code, qr))
+            return true;
+    return false;
 }
 
 void FapiaoRecgImpl::TakeQr(const FapiaoFields& qr)
@@ -114,10 +112,18 @@ int FapiaoRecgImpl::RecognizePage()
     bool wantOcr = !hasText && !(m_options & PD_FAPIAO_NO_OCR);
     // Text the page carries is what the invoice says, and wins over the QR code; OCR misreads
     // now and then, and fills only what the QR code leaves.
-    if (hasText)
-        TakeLayout(ReadLayout(text), PD_FAPIAO_FROM_TEXT);
-    if (!(m_options & PD_FAPIAO_NO_QR))
-        ReadQr();
+    FapiaoFields layout;
+    if (hasText) {
+        layout = ReadLayout(text);
+        TakeLayout(layout, PD_FAPIAO_FROM_TEXT);
+    }
+    FapiaoFields qr;
+    const bool hasQr = !(m_options & PD_FAPIAO_NO_QR) && ReadQr(&qr);
+    if (hasQr)
+        TakeQr(qr);
+    // Neither party's name found: the labels are in a font without a Unicode map.
+    if (hasText && layout.buyerName.empty() && layout.sellerName.empty())
+        TakeGrid(ReadGrid(text), hasQr ? &qr : nullptr);
     if (wantOcr) {
         int width = 0, height = 0;
         std::vector<uint8_t> grey = RenderGrey(kOcrDpi, &width, &height);
@@ -125,6 +131,12 @@ int FapiaoRecgImpl::RecognizePage()
             TakeLayout(ReadLayout(OcrWords(grey.data(), width, height, kOcrTimeoutSeconds)), PD_FAPIAO_FROM_OCR);
     }
     return PD_FAPIAO_NOT_INVOICE;  // Recognize decides from the fields found
+}
+
+void FapiaoRecgImpl::TakeGrid(const GridReading& grid, const FapiaoFields* qr)
+{
+    if (qr ? GridAgreesWithQr(grid.fields, *qr) : grid.sumsAgree)
+        TakeLayout(grid.fields, PD_FAPIAO_FROM_TEXT);
 }
 
 int FapiaoRecgImpl::RecognizeOfd()

@@ -6,6 +6,7 @@
 
 #include "engine/IPD_FapiaoRecg.h"
 #include "engine/fapiao/FapiaoFields.h"
+#include "engine/fapiao/FapiaoGrid.h"
 #include "engine/fapiao/FapiaoLayout.h"
 
 namespace orvend::engine::fapiao {
@@ -38,10 +39,14 @@ private:
     // The page rendered in grey at dpi (held to a pixel budget); empty on failure.
     std::vector<uint8_t> RenderGrey(float dpi, int* width, int* height);
     void TakeLayout(const FapiaoFields& layout, int source);
-    // The first invoice QR code of the page, taken by TakeQr.
-    void ReadQr();
+    // The first invoice QR code of the page; false when there is none.
+    bool ReadQr(FapiaoFields* qr);
     // The QR code's fields where the page gave none; the fields they differ in are noted.
     void TakeQr(const FapiaoFields& qr);
+    // The fields found by their place in the form, where the labels cannot be read: taken when
+    // they agree with the QR code (qr), or, without one, when their amounts add up. A reading
+    // that disagrees is more likely a value taken from the wrong place than a misprinted invoice.
+    void TakeGrid(const GridReading& grid, const FapiaoFields* qr);
 
     IPD_Page* m_page = nullptr;
     std::string m_ofdPath;

@@ -6,11 +6,15 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QTest>
@@ -18,6 +22,8 @@
 #include <QToolButton>
 #include <QToolTip>
 #include <QTreeWidget>
+
+#include <map>
 
 #include "common/PageTexts.h"
 #include "common/TestEnvironment.h"
@@ -31,6 +37,7 @@
 #include "invoice/InvoiceImportJob.h"
 #include "invoice/InvoiceImportWnd.h"
 #include "invoice/InvoiceListWnd.h"
+#include "invoice/InvoicePreviewWnd.h"
 #include "invoice/InvoiceMoney.h"
 #include "invoice/ReimbCategoryDlg.h"
 #include "invoice/ReimbListWnd.h"
@@ -129,7 +136,7 @@ protected:
         EXPECT_TRUE(WriteInvoicePdf(path, m_specs.back()));
         return path;
     }
-    void Import(const QStringList& paths)
+    void Import(const QStringList& paths, bool keepReport = false)
     {
         CInvoiceImportWnd::SetPickers([paths] { return paths; }, {});
         if (!m_wnd->ShowsEmptyState())
@@ -139,7 +146,7 @@ protected:
                           Qt::LeftButton);
         ASSERT_TRUE(WaitFor([this] { return !Assistant()->IsImporting(); }));
         QApplication::processEvents();
-        if (QWidget* box = Assistant()->findChild<QWidget*>(QStringLiteral("InvoiceImportReport")))
+        if (QWidget* box = Assistant()->findChild<QWidget*>(QStringLiteral("InvoiceImportReport")); box && !keepReport)
             box->close();
     }
     CInvoiceAssistantDlg* Assistant() const { return m_wnd->Assistant(); }
@@ -228,6 +235,99 @@ TEST_F(InvoiceWindowTest, ClickingTheNumberCopiesIt)
     ExpectCopiedTip(details->CopiedTip(),
                     QPoint(link.left() + link.height() / 2 - details->CopiedTip()->width() / 2, link.bottom() + 12));
     details->close();
+}
+
+// "查看明细" opens the details without ticking its row or unticking the others.
+TEST_F(InvoiceWindowTest, DetailsLeaveTheCheckedRowsAsTheyAre)
+{
+    Import({Write(0), Write(1), Write(2)});
+    CInvoiceListWnd* list = Assistant()->ListWnd();
+    const auto shown = Assistant()->List()->Visible();
+    ASSERT_EQ(shown.size(), 3u);
+    QTest::mouseClick(list, Qt::LeftButton, Qt::NoModifier, list->DetailsRect(0).center());
+    ASSERT_TRUE(Assistant()->Details()->isVisible());
+    EXPECT_TRUE(Assistant()->List()->CheckedVisible().empty());
+    QTest::mouseClick(list, Qt::LeftButton, Qt::ControlModifier, list->NumberRect(1).topLeft() + QPoint(-8, 0));
+    QTest::mouseClick(list, Qt::LeftButton, Qt::ControlModifier, list->NumberRect(2).topLeft() + QPoint(-8, 0));
+    ASSERT_EQ(Assistant()->List()->CheckedVisible().size(), 2u);
+    QTest::mouseClick(list, Qt::LeftButton, Qt::NoModifier, list->DetailsRect(2).center());
+    EXPECT_EQ(Assistant()->List()->CheckedVisible().size(), 2u);
+    Assistant()->Details()->close();
+}
+
+// A report naming many files keeps a box of ordinary size: the paths scroll in a view of their own.
+TEST_F(InvoiceWindowTest, ALongImportReportScrollsInABoxOfOrdinarySize)
+{
+    QStringList paths{Write(0)};
+    for (int i = 0; i < 32; ++i) {
+        paths << QDir(m_dir).filePath(QStringLiteral("broken%1.ofd").arg(i));
+        QFile file(paths.back());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("not a zip");
+    }
+    Import(paths, true);
+    auto* report = Assistant()->findChild<QMessageBox*>(QStringLiteral("InvoiceImportReport"));
+    ASSERT_NE(report, nullptr);
+    ASSERT_TRUE(WaitFor([report] { return report->isVisible(); }, "the report shown"));
+    auto* lines = report->findChild<QPlainTextEdit*>(QStringLiteral("InvoiceImportReportLines"));
+    ASSERT_NE(lines, nullptr);
+    for (const QString& path : paths.mid(1))
+        EXPECT_TRUE(lines->toPlainText().contains(path)) << path.toStdString();
+    EXPECT_GT(lines->verticalScrollBar()->maximum(), 0);
+    EXPECT_LT(report->height(), 24 * report->fontMetrics().lineSpacing());
+    EXPECT_LT(lines->geometry().bottom(), report->findChild<QDialogButtonBox*>()->geometry().top());
+    report->close();
+}
+
+// German texts are longer than Chinese and English ones: the buttons grow to fit them and the
+// invoice preview keeps its room.
+TEST_F(InvoiceWindowTest, LongerTextsKeepThePreviewsRoom)
+{
+    const uint16_t before = GetCurrentLanguageId();
+    const QString invoice = Write(0);
+    std::map<uint16_t, int> previewWidths;
+    for (const uint16_t language : {uint16_t(6), uint16_t(10), uint16_t(15)}) {
+        SCOPED_TRACE(language);
+        LoadLanguage(language);
+        m_wnd = std::make_unique<CInvoiceImportWnd>();
+        m_wnd->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(m_wnd.get()));
+        Import({invoice});
+        previewWidths[language] = Assistant()->Preview()->width();
+        const QList<QAbstractButton*> buttons = Assistant()->findChildren<QAbstractButton*>();
+        for (QAbstractButton* button : buttons) {
+            if (button->isVisible()) {
+                EXPECT_GE(button->width(), button->sizeHint().width()) << button->text().toStdString();
+            }
+        }
+    }
+    LoadLanguage(before);
+    EXPECT_GE(previewWidths[15], previewWidths[6]);
+    EXPECT_GE(previewWidths[10], previewWidths[6]);
+}
+
+// "1 file", not "1 files", in every language that tells one from many.
+TEST(InvoiceExportTextTest, OneFileAndOneInvoiceInTheirLanguage)
+{
+    const uint16_t before = GetCurrentLanguageId();
+    struct Case {
+        uint16_t language;
+        qsizetype count;
+        const char* exported;
+    };
+    const Case cases[] = {{10, 1, "1 file exported to /out"},         {10, 2, "2 files exported to /out"},
+                          {15, 1, "1 Datei nach /out exportiert"},    {15, 2, "2 Dateien nach /out exportiert"},
+                          {6, 1, "已导出 1 个文件到 /out"},            {6, 2, "已导出 2 个文件到 /out"}};
+    for (const Case& c : cases) {
+        LoadLanguage(c.language);
+        EXPECT_EQ(invoice_export::ExportedMessage(c.count, QStringLiteral("/out")).toStdString(), c.exported);
+    }
+    LoadLanguage(10);
+    auto item = std::make_shared<CInvoiceItem>(QStringLiteral("a.pdf"));
+    item->Set(InvoiceField::Total, QStringLiteral("12.50"));
+    EXPECT_EQ(invoice_export::Summary({item}).toStdString(), "1 invoice, total 12.50");
+    EXPECT_EQ(invoice_export::Summary({item, item}).toStdString(), "2 invoices, total 25.00");
+    LoadLanguage(before);
 }
 
 // "导出当前选中..." needs a checked invoice; "导出当前筛选..." is always there.

@@ -1,6 +1,8 @@
 // The recogniser on real invoices that nobody in this project made (tests/invoice/data/real; its
 // README.md names each file's source), each file read as the assistant's import reads it and
-// compared with its ten fields read by hand (expected.jsonl there).
+// compared with its ten fields read by hand (expected.jsonl there); and on real invoices whose
+// labels' font lost its Unicode map (tests/invoice/data/unmapped), which must read as the
+// invoices they were made from.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -42,32 +44,40 @@ protected:
     static void SetUpTestSuite() { ASSERT_EQ(PDF_LoadSDK(nullptr), 0); }
 };
 
-// All ten fields right on at least 95 % of the files, the amounts on every one.
+void ExpectFields(const QString& path, const QJsonObject& row)
+{
+    const InvoiceRecognition got = RecognizeInvoiceFile(path, 0);
+    ASSERT_EQ(got.status, InvoiceRecognition::Status::Recognised);
+    for (size_t i = 0; i < kKeys.size(); ++i)
+        EXPECT_EQ(got.fields[i].toStdString(), row.value(QLatin1String(kKeys[i])).toString().toStdString()) << kKeys[i];
+}
+
+// Every field of every file as read by hand.
 TEST_F(RealInvoiceSetTest, FieldsAsReadByHand)
 {
     const std::vector<QJsonObject> expected = ExpectedInvoices();
-    ASSERT_GE(expected.size(), 30u);
-    size_t allRight = 0;
+    ASSERT_GE(expected.size(), 39u);
     for (const QJsonObject& row : expected) {
         const QString file = row.value(QStringLiteral("file")).toString();
         SCOPED_TRACE(file.toStdString());
-        const InvoiceRecognition got = RecognizeInvoiceFile(QDir(RealDir()).filePath(file), 0);
-        ASSERT_EQ(got.status, InvoiceRecognition::Status::Recognised);
-        bool right = true;
-        for (int i = 0; i < kInvoiceFieldCount; ++i) {
-            const QString want = row.value(QLatin1String(kKeys[static_cast<size_t>(i)])).toString();
-            const QString& have = got.fields[static_cast<size_t>(i)];
-            const auto field = static_cast<InvoiceField>(i);
-            if (field == InvoiceField::Amount || field == InvoiceField::Total)
-                EXPECT_EQ(have, want) << kKeys[static_cast<size_t>(i)];
-            else if (have != want)
-                std::printf("%s: %s is \"%s\", not \"%s\"\n", qPrintable(file), kKeys[static_cast<size_t>(i)],
-                            qPrintable(have), qPrintable(want));
-            right = right && have == want;
-        }
-        allRight += right ? 1 : 0;
+        ExpectFields(QDir(RealDir()).filePath(file), row);
     }
-    EXPECT_GE(allRight * 100, expected.size() * 95) << allRight << " of " << expected.size();
+}
+
+// Labels printed in a font without a Unicode map (read as U+FFFD, or as "! \"# $" where the font
+// numbers its glyphs from 0x21): the fields are found by their place in the form.
+TEST_F(RealInvoiceSetTest, LabelsWithoutUnicodeMapReadByTheirPlace)
+{
+    const QDir unmapped(QStringLiteral(ORVEND_SOURCE_DIR "/tests/invoice/data/unmapped"));
+    const QStringList files = unmapped.entryList({QStringLiteral("*_unmapped.pdf")}, QDir::Files, QDir::Name);
+    ASSERT_EQ(files.size(), 4);
+    for (const QString& file : files) {
+        SCOPED_TRACE(file.toStdString());
+        const QString source = QString(file).replace(QStringLiteral("_unmapped"), QString());
+        for (const QJsonObject& row : ExpectedInvoices())
+            if (row.value(QStringLiteral("file")).toString() == source)
+                ExpectFields(unmapped.filePath(file), row);
+    }
 }
 
 }  // namespace

@@ -1,0 +1,26 @@
+#pragma once
+// Reads an invoice whose labels cannot be read from where its values stand in the printed
+// form's fixed grid. Some issuers print every label (名称, 纳税人识别号, 价税合计 …) in a font
+// without a Unicode map, so the labels come out as U+FFFD or stray signs while the values, in
+// another font, read well. The anchors are values: the total in words (价税合计, 大写), the
+// "合计" row of amounts above it, the password area's cipher text, the number and date at the top.
+#include <vector>
+
+#include "engine/fapiao/FapiaoFields.h"
+#include "engine/fapiao/FapiaoLayout.h"
+
+namespace orvend::engine::fapiao {
+
+struct GridReading {
+    FapiaoFields fields;
+    // Whether the amount and the tax of the "合计" row ("***" when exempt) add up to the total.
+    bool sumsAgree = false;
+};
+
+GridReading ReadGrid(const std::vector<TextPiece>& pieces);
+
+// Whether fields found by their place in the form agree with the invoice's QR code: every field
+// both give (date, code, number, amount, total) is the same, and an amount is among them.
+bool GridAgreesWithQr(const FapiaoFields& grid, const FapiaoFields& qr);
+
+}  // namespace orvend::engine::fapiao

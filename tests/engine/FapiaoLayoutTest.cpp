@@ -1,0 +1,166 @@
+// The invoice recogniser's reading of placed text: the item table's name column, where text of
+// the next columns stands beside a wrapped name; and when fields found by their place in the
+// form (where the labels cannot be read) are believed over the QR code. The geometry of each case is that of a real
+// invoice's item table (tests/invoice/data/real: fd_pt_fuel_1.pdf, vat_fuel_1.pdf), measured
+// with `mutool draw -F stext`.
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "engine/fapiao/FapiaoGrid.h"
+#include "engine/fapiao/FapiaoLayout.h"
+#include "engine/fapiao/FapiaoText.h"
+
+namespace {
+
+using orvend::engine::fapiao::FapiaoFields;
+using orvend::engine::fapiao::GridAgreesWithQr;
+using orvend::engine::fapiao::GridReading;
+using orvend::engine::fapiao::ReadGrid;
+using orvend::engine::fapiao::ReadLayout;
+using orvend::engine::fapiao::TextPiece;
+using orvend::engine::fapiao::ToU32;
+using orvend::engine::fapiao::ToUtf8;
+
+// One piece per character from x on, a CJK character a full em wide and any other half.
+void AddLine(std::vector<TextPiece>* pieces, const std::string& utf8, float x, float y, float em)
+{
+    for (char32_t c : ToU32(utf8)) {
+        const float width = c < 0x2E80 ? em / 2 : em;
+        pieces->push_back(TextPiece{std::u32string(1, c), x, y, x + width, y + em});
+        x += width;
+    }
+}
+
+struct PlacedText {
+    const char* text;
+    float x, y;
+};
+
+struct ItemCase {
+    const char* name;
+    std::vector<PlacedText> table;  // header row first
+    const char* item;
+};
+
+void PrintTo(const ItemCase& itemCase, std::ostream* out)
+{
+    *out << itemCase.name;
+}
+
+class ItemColumnTest : public testing::TestWithParam<ItemCase> {};
+
+TEST_P(ItemColumnTest, TheNameIsTheTextUnderItsOwnColumn)
+{
+    std::vector<TextPiece> pieces;
+    for (const PlacedText& placed : GetParam().table)
+        AddLine(&pieces, placed.text, placed.x, placed.y, 9);
+    EXPECT_EQ(ReadLayout(pieces).itemName, GetParam().item);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tables, ItemColumnTest,
+    testing::Values(
+        // Fully digital: the model number starts at its header's left edge, a blank after the
+        // name's first line; the name goes on below under its own column.
+        ItemCase{"ModelNumberBesideAWrappedName",
+                 {{"项目名称", 44, 150},
+                  {"规格型号", 116, 150},
+                  {"单位", 191, 150},
+                  {"金额", 407, 150},
+                  {"*乙醇汽油*92号车用乙醇", 12.5f, 162},
+                  {"92号", 115.9f, 162},
+                  {"升", 200, 162},
+                  {"194.69", 407, 162},
+                  {"汽油(E10)(VIB)", 12.5f, 175},
+                  {"合计", 58, 263},
+                  {"¥194.69", 405, 263}},
+                 "*乙醇汽油*92号车用乙醇汽油(E10)(VIB)"},
+        // The older form: a name that fills its column to the end wraps whole.
+        ItemCase{"NameFillingItsColumn",
+                 {{"货物或应税劳务、服务名称", 44, 145},
+                  {"规格型号", 180, 145},
+                  {"单位", 227, 145},
+                  {"金额", 423, 145},
+                  {"*乙醇汽油*92号乙醇汽油（E10）（", 27, 159},
+                  {"升", 232, 159},
+                  {"187.61", 455, 159},
+                  {"VIB）", 27, 171},
+                  {"合计", 61, 255},
+                  {"¥187.61", 432, 258}},
+                 "*乙醇汽油*92号乙醇汽油（E10）（VIB）"}),
+    [](const testing::TestParamInfo<ItemCase>& info) { return std::string(info.param.name); });
+
+// The older form with every label unreadable (U+FFFD), its values where vat_pt_1.pdf has them;
+// the number reads as a date too.
+TEST(GridTest, ValuesAreFoundByTheirPlaceAndANumberIsNoDate)
+{
+    const std::vector<PlacedText> page = {
+        {"\uFFFD\uFFFD\uFFFD\uFFFD", 430, 10}, {"044031900111", 475, 10},
+        {"\uFFFD\uFFFD\uFFFD\uFFFD", 430, 28}, {"20240105", 475, 28},
+        {"\uFFFD\uFFFD\uFFFD\uFFFD", 430, 46}, {"2024", 475, 46}, {"\uFFFD", 495, 46}, {"03", 505, 46},
+        {"\uFFFD", 515, 46}, {"09", 525, 46}, {"\uFFFD", 535, 46},
+        {"\uFFFD\uFFFD\uFFFD", 48, 85}, {"广州某某餐饮有限公司", 108, 85}, {"0123456789+-*/<>0123456789+-", 380, 85},
+        {"\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD", 48, 100}, {"91440101MA5ABCDE12", 108, 100},
+        {"<>0123456789+-*/<>0123456789", 380, 100},
+        {"\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD", 44, 145},
+        {"\uFFFD\uFFFD\uFFFD\uFFFD", 180, 145}, {"\uFFFD\uFFFD", 430, 145},
+        {"*餐饮服务*餐费", 27, 159}, {"1", 300, 159}, {"100.00", 430, 159}, {"6.00", 540, 159},
+        {"\uFFFD\uFFFD", 61, 255}, {"¥100.00", 430, 255}, {"¥6.00", 540, 255},
+        {"\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD", 61, 273}, {"壹佰零陆圆整", 190, 273},
+        {"\uFFFD\uFFFD\uFFFD\uFFFD", 448, 273}, {"¥106.00", 490, 273},
+        {"\uFFFD\uFFFD\uFFFD", 48, 290}, {"深圳某某科技有限公司", 108, 290},
+        {"\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD", 48, 305}, {"91440300MA5XYZ1234", 108, 305}};
+    std::vector<TextPiece> pieces;
+    for (const PlacedText& placed : page)
+        AddLine(&pieces, placed.text, placed.x, placed.y, 9);
+    const GridReading got = ReadGrid(pieces);
+    FapiaoFields want;
+    want.issueDate = "2024年03月09日";
+    want.code = "044031900111";
+    want.number = "20240105";
+    want.buyerName = "广州某某餐饮有限公司";
+    want.buyerTaxId = "91440101MA5ABCDE12";
+    want.sellerName = "深圳某某科技有限公司";
+    want.sellerTaxId = "91440300MA5XYZ1234";
+    want.itemName = "*餐饮服务*餐费";
+    want.amount = "100.00";
+    want.total = "106.00";
+    for (auto member : FapiaoFields::Members())
+        EXPECT_EQ(got.fields.*member, want.*member);
+    EXPECT_TRUE(got.sumsAgree);
+}
+
+FapiaoFields Fields(const char* date, const char* number, const char* amount, const char* total)
+{
+    FapiaoFields fields;
+    fields.issueDate = date;
+    fields.number = number;
+    fields.amount = amount;
+    fields.total = total;
+    return fields;
+}
+
+// The QR code of a fully digital invoice carries the total, an older one's the amount.
+TEST(GridAndQrTest, FieldsFoundByPlaceAreTakenOnlyWhenTheQrCodeAgrees)
+{
+    const FapiaoFields grid = Fields("2026年01月08日", "26427000000145892896", "194.69", "220.00");
+    struct Case {
+        FapiaoFields qr;
+        bool agrees;
+    };
+    const Case cases[] = {
+        {Fields("2026年01月08日", "26427000000145892896", "", "220.00"), true},
+        {Fields("", "", "194.69", ""), true},
+        {Fields("2026年01月08日", "26427000000145892896", "", "202.00"), false},
+        {Fields("2026年01月09日", "26427000000145892896", "", "220.00"), false},
+        {Fields("2026年01月08日", "26427000000145892895", "", "220.00"), false},
+        {Fields("2026年01月08日", "26427000000145892896", "", ""), false},  // no amount to hold it to
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(GridAgreesWithQr(grid, c.qr), c.agrees) << c.qr.issueDate << " " << c.qr.number << " " << c.qr.total;
+}
+
+}  // namespace
