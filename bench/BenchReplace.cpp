@@ -22,6 +22,7 @@ struct Counts {
 
 struct Hit {
     FloatRect first, last;
+    PointF along{1, 0};  // the way the hit's line runs on the page
 };
 
 std::vector<Hit> FindHits(IPD_TextPage* text, const std::string& oldText)
@@ -33,10 +34,22 @@ std::vector<Hit> FindHits(IPD_TextPage* text, const std::string& oldText)
     while (text->FindNext() > 0) {
         const int count = text->CountMatchRects();
         FloatRect first, last;
+        PointF along{1, 0};
+        text->GetCharDirection(text->GetMatchIndex(), &along);
         if (count > 0 && text->GetMatchRect(0, &first) == 0 && text->GetMatchRect(count - 1, &last) == 0)
-            hits.push_back(Hit{first, last});
+            hits.push_back(Hit{first, last, along});
     }
     return hits;
+}
+
+// An end of a hit's rectangle along its line (the middle across it), as the search pane takes it.
+float Along(float low, float high, float direction, bool end)
+{
+    if (direction > 0.5f)
+        return end ? high : low;
+    if (direction < -0.5f)
+        return end ? low : high;
+    return high - (high - low) / 2;
 }
 
 // The text between two positions as the search pane compares it: line ends read as spaces.
@@ -87,8 +100,11 @@ void ReplaceOnPage(IPD_Page* page, const std::string& oldText, const std::string
     // Every hit is placed before anything is written.
     std::vector<std::pair<IPD_Paragraph*, std::vector<std::pair<int, int>>>> groups;
     for (const Hit& hit : hits) {
-        const PointF start{hit.first.left, hit.first.top - hit.first.Height() / 2};
-        const PointF end{hit.last.right, hit.last.top - hit.last.Height() / 2};
+        // Where the hit begins and ends along its line, as the search pane places it.
+        const PointF start{Along(hit.first.left, hit.first.right, hit.along.x, false),
+                           Along(hit.first.bottom, hit.first.top, hit.along.y, false)};
+        const PointF end{Along(hit.last.left, hit.last.right, hit.along.x, true),
+                         Along(hit.last.bottom, hit.last.top, hit.along.y, true)};
         IPD_Paragraph* paragraph = analyser->ParagraphAt(&start);
         if (paragraph && paragraph->GetEditRefusal() != PD_PARA_EDITABLE) {
             ++counts.refused;

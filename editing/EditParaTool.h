@@ -178,6 +178,8 @@ private:
 
     // Text editing.
     void UpdateCaret();
+    // A double click's word: the word under the pointer becomes the selection.
+    void SelectWordAtPoint(IPD_Paragraph* para, IPage* page, const QPoint& point);
     bool PlaceCaretAtPoint(IPD_Paragraph* para, IPage* page, const QPoint& point);
     void ReadFormatAt(IPD_Paragraph* para, int position);
     void ClearTextHighlight();

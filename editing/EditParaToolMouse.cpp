@@ -449,9 +449,23 @@ int CEditParaTool::OnLButtonDblClk(IPage* page, unsigned, QPoint* point)
         m_edit.phase = kPhaseText;
         m_edit.handle = -1;
         PlaceCaretAtPoint(hit.para, page, *point);
+        SelectWordAtPoint(hit.para, page, *point);
         InvalidateView(page);
     }
     return 1;
+}
+
+void CEditParaTool::SelectWordAtPoint(IPD_Paragraph* para, IPage* page, const QPoint& point)
+{
+    PointF at;
+    page->DeviceToPagePoint(point, &at);
+    int first = 0, end = 0;
+    // Over a space or a punctuation mark the double click leaves the caret it placed.
+    if (para->GetWordRange(para->IndexAtPoint(&at), &first, &end) == 0)
+        return;
+    m_edit.anchor = first;
+    m_edit.selEnd = end;
+    UpdateCaret();
 }
 
 int CEditParaTool::OnRButtonDown(IPage* page, unsigned flags, QPoint* point)

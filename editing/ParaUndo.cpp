@@ -29,6 +29,10 @@ void RepaintUndoPage(IPage* page)
         view->RefreshView();
         view->Invalidate();
     }
+    // The page differs from the file again (a step taken back after a save): the next save
+    // writes it, and closing asks.
+    if (IDocument* document = page ? page->GetDocument() : nullptr)
+        document->SetModified(1);
 }
 
 namespace {

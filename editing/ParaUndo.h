@@ -18,7 +18,7 @@ class ITool;
 // The page wrapper of an undo record: the one at the index when it still shows the page with the
 // handle, else the one that shows that page now; null when none does.
 IPage* FindUndoPage(IDocument* document, int pageIndex, int pageHandle);
-// Lets the view take up the page's new content and repaints it.
+// Lets the view take up the page's new content, repaints it and marks the document modified.
 void RepaintUndoPage(IPage* page);
 
 class CParaEditUndo : public IUndoItem {

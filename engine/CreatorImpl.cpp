@@ -13,8 +13,9 @@
 #include "engine/EmptyNames.h"
 #include "engine/EngineContext.h"
 #include "engine/PageTreeCount.h"
-#include "engine/content/MuCall.h"
 #include "engine/SaveOutput.h"
+#include "engine/content/MuCall.h"
+#include "engine/fonts/EmbeddedFontPruner.h"
 
 namespace orvend::engine {
 namespace {
@@ -264,6 +265,8 @@ int CreatorImpl::Write(const char* path, IPD_Pause* pause, IPD_SaveProgress* pro
         std::memcpy(options.upwd_utf8, m_userPassword.c_str(), m_userPassword.size() + 1);
     }
 
+    // Fonts embedded for text that is gone again (typed, then undone) are not carried along.
+    EmbeddedFontPruner::DropUnused(ctx, doc, m_document->Fonts());
     // Opening bounded the page count without reading the tree; what is written bears it out.
     MendPageTree(ctx, doc);
     if (!incremental)

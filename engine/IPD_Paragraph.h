@@ -104,6 +104,11 @@ public:
     // begins after the previous sentence's trailing white space. Returns 1, or 0 (values
     // untouched) for a position outside the paragraph.
     virtual int GetSentenceRange(int position, int* first, int* last) = 0;
+    // The word holding the character at position, as a text page's words (a run of letters and
+    // digits, a run of Katakana, each Chinese character): 1 with its first position and the one
+    // after its last; 0 (values untouched) when that character is a space, a punctuation mark, a
+    // line end or outside the paragraph.
+    virtual int GetWordRange(int position, int* first, int* end) = 0;
 
     // --- Editing ---
 

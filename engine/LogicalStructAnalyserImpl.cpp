@@ -10,10 +10,11 @@
 #include "engine/PageImpl.h"
 #include "engine/TextPageImpl.h"
 #include "engine/fonts/FontRegistry.h"
+#include "engine/fonts/PageTextReader.h"
 #include "engine/fonts/ParaUndoItemImpl.h"
 #include "engine/fonts/ParagraphGrouper.h"
-#include "engine/fonts/PageTextReader.h"
 #include "engine/fonts/ParagraphStateBuilder.h"
+#include "engine/fonts/TurnedFrame.h"
 
 namespace orvend::engine {
 
@@ -30,10 +31,51 @@ int LogicalStructAnalyserImpl::TakeLayout(std::shared_ptr<const TextLayout> layo
     m_pending.reset();
     if (!layout)
         return PD_ERROR;
-    for (const auto& [firstLine, lastLine] : GroupLinesIntoParagraphs(*layout))
-        m_paragraphs.push_back(std::make_unique<ParagraphImpl>(
-            m_nextId++, m_document, ParagraphSource{layout, sources, firstLine, lastLine}, m_page));
+    std::vector<ParagraphSource> turned = TurnedPageParagraphs(layout, sources);
+    std::vector<bool> placed(turned.size(), false);
+    auto add = [&](ParagraphSource source) {
+        m_paragraphs.push_back(std::make_unique<ParagraphImpl>(m_nextId++, m_document, std::move(source), m_page));
+    };
+    for (const auto& [firstLine, lastLine] : GroupLinesIntoParagraphs(*layout)) {
+        // Lines a turned page shows upright are the turned frame's paragraphs, in the place of the
+        // page's grouping of them (the order in which a point finds paragraphs stays the page's).
+        const auto in = std::find_if(turned.begin(), turned.end(), [first = firstLine](const ParagraphSource& t) {
+            return first >= t.firstLine && first <= t.lastLine;
+        });
+        if (in == turned.end()) {
+            add(ParagraphSource{layout, sources, firstLine, lastLine});
+        } else if (!placed[static_cast<size_t>(in - turned.begin())]) {
+            placed[static_cast<size_t>(in - turned.begin())] = true;
+            add(*in);
+        }
+    }
+    for (size_t i = 0; i < turned.size(); ++i)
+        if (!placed[i])
+            add(turned[i]);
     return PD_OK;
+}
+
+std::vector<ParagraphSource>
+LogicalStructAnalyserImpl::TurnedPageParagraphs(const std::shared_ptr<const TextLayout>& layout,
+                                                const std::shared_ptr<const std::vector<CharSource>>& sources)
+{
+    // A page's /Rotate turns its view, not its text: text upright in page space stays the page's,
+    // and text its producer set to read upright in the turned view is read in a frame turned the
+    // same way, where it is upright too.
+    PageImpl* page = m_page ? m_page->page : nullptr;
+    const int turns = page ? page->GetRotation() : 0;
+    std::vector<ParagraphSource> found;
+    if (turns == 0 || !sources || sources->empty())
+        return found;
+    const TurnedFrame frame(turns);
+    auto turnedLayout = std::make_shared<const TextLayout>(frame.Turn(*layout));
+    auto turnedSources = std::make_shared<const std::vector<CharSource>>(frame.Turn(*sources));
+    for (const auto& [firstLine, lastLine] : GroupLinesIntoParagraphs(*turnedLayout)) {
+        const PointF& along = turnedLayout->lines[static_cast<size_t>(firstLine)].direction;
+        if (std::fabs(along.x - 1) <= 0.001f)
+            found.push_back(ParagraphSource{turnedLayout, turnedSources, firstLine, lastLine, turns});
+    }
+    return found;
 }
 
 void LogicalStructAnalyserImpl::MakeParagraphs()

@@ -44,6 +44,10 @@ private:
     // Makes the paragraphs of the reading Analyse took, when it has not yet.
     void MakeParagraphs();
     int TakeLayout(std::shared_ptr<const TextLayout> layout, std::shared_ptr<const std::vector<CharSource>> sources);
+    // The paragraphs of lines that read upright as a turned page is shown, each in the frame
+    // turned as the page is (none on a page without /Rotate).
+    std::vector<ParagraphSource> TurnedPageParagraphs(const std::shared_ptr<const TextLayout>& layout,
+                                                      const std::shared_ptr<const std::vector<CharSource>>& sources);
 
     DocumentImpl* m_document = nullptr;
     std::shared_ptr<PageLink> m_page;  // the page paragraphs are written into (null: read-only text)

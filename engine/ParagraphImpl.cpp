@@ -109,7 +109,7 @@ bool IsWordStart(const std::vector<int>& codes, size_t i)
 }  // namespace
 
 ParagraphImpl::ParagraphImpl(int id, DocumentImpl* document, ParagraphSource source, std::shared_ptr<PageLink> page)
-    : m_id(id), m_document(document), m_source(std::move(source)), m_page(std::move(page))
+    : m_id(id), m_document(document), m_source(std::move(source)), m_frame(m_source.turns), m_page(std::move(page))
 {
     const TextLayout& layout = *m_source.layout;
     m_first = layout.lines[static_cast<size_t>(m_source.firstLine)].first;
@@ -151,8 +151,8 @@ const std::vector<OriginalGlyph>& ParagraphImpl::Originals()
                 const CharSource& source = (*m_source.sources)[static_cast<size_t>(i)];
                 if (source.glyph < 0 || source.joined)
                     continue;  // drawn by no glyph of its own (an inferred space, a ligature's later letter)
-                glyphs.push_back(
-                    OriginalGlyph{source.origin, source.font ? source.font->ObjectNumber() : 0, source.inForm});
+                glyphs.push_back(OriginalGlyph{m_frame.ToPage(source.origin),
+                                               source.font ? source.font->ObjectNumber() : 0, source.inForm});
             }
         }
         m_originals = std::move(glyphs);
@@ -167,7 +167,7 @@ bool ParagraphImpl::WritePage(bool show)
         return false;
     if (!show)
         return ParagraphWriter::Write(*page, m_onPage, Originals(), nullptr);
-    const TextFragment fragment = Layout().Fragment();
+    const TextFragment fragment = Fragment();
     return ParagraphWriter::Write(*page, m_onPage, Originals(), &fragment);
 }
 
@@ -307,7 +307,7 @@ bool ParagraphImpl::RestoreState(const ParagraphState& state, bool edited)
 
 TextFragment ParagraphImpl::Fragment()
 {
-    return Layout().Fragment();
+    return m_frame.ToPage(Layout().Fragment());
 }
 
 int ParagraphImpl::Count()
@@ -339,8 +339,9 @@ int ParagraphImpl::CodeAt(int position)
     return IsBreak(ch) ? '\n' : static_cast<int>(ch.code);
 }
 
-bool ParagraphImpl::Contains(const PointF& p)
+bool ParagraphImpl::Contains(const PointF& point)
 {
+    const PointF p = m_frame.ToFrame(point);
     const FloatRect box = AnswersFromPage() ? m_box : Layout().Frame();
     return p.x >= box.left && p.x <= box.right && p.y >= box.bottom && p.y <= box.top;
 }
@@ -348,7 +349,7 @@ bool ParagraphImpl::Contains(const PointF& p)
 void ParagraphImpl::GetQuad(float quad[8])
 {
     if (quad)
-        QuadOf(AnswersFromPage() ? m_box : Layout().Frame(), quad);
+        QuadOf(m_frame.ToPage(AnswersFromPage() ? m_box : Layout().Frame()), quad);
 }
 
 int ParagraphImpl::GetOrientation()
@@ -414,10 +415,12 @@ const TextLine* ParagraphImpl::NearestLine(const PointF& point) const
     return nearest;
 }
 
-int ParagraphImpl::GetCharIndexAtPoint(const PointF* point)
+int ParagraphImpl::GetCharIndexAtPoint(const PointF* pagePoint)
 {
-    if (!point || !IsFinite(*point) || Count() == 0)
+    if (!pagePoint || !IsFinite(*pagePoint) || Count() == 0)
         return -1;
+    const PointF framePoint = m_frame.ToFrame(*pagePoint);
+    const PointF* point = &framePoint;
     if (AnswersFromPage()) {
         const TextLine* line = NearestLine(*point);
         if (!line)
@@ -441,10 +444,12 @@ int ParagraphImpl::IndexAtPoint(const PointF* point)
     return GetCharIndexAtPoint(point);
 }
 
-int ParagraphImpl::PositionAtPoint(const PointF* point)
+int ParagraphImpl::PositionAtPoint(const PointF* pagePoint)
 {
-    if (!point || !IsFinite(*point))
+    if (!pagePoint || !IsFinite(*pagePoint))
         return -1;
+    const PointF framePoint = m_frame.ToFrame(*pagePoint);
+    const PointF* point = &framePoint;
     if (!m_state && m_source.layout) {
         if (Count() == 0)
             return -1;
@@ -481,6 +486,7 @@ int ParagraphImpl::GetCharPosition(int position, PointF* upperLeft, PointF* lowe
             position < line.contentEnd ? line.caretX[static_cast<size_t>(position + 1 - line.first)] : left;
         box = FloatRect{left, line.baseline - line.descent, std::max(left, right), line.baseline + line.ascent};
     }
+    box = m_frame.ToPage(box);
     if (upperLeft)
         *upperLeft = PointF{box.left, box.top};
     if (lowerRight)
@@ -551,6 +557,29 @@ std::vector<std::pair<int, int>> ParagraphImpl::Sentences()
             ++start;
     }
     return sentences;
+}
+
+int ParagraphImpl::GetWordRange(int position, int* first, int* end)
+{
+    if (!first || !end || !IsPosition(position))
+        return 0;
+    const int count = Count();
+    std::vector<int> codes(static_cast<size_t>(count));
+    for (int k = 0; k < count; ++k)
+        codes[static_cast<size_t>(k)] = CodeAt(k);
+    const int code = codes[static_cast<size_t>(position)];
+    const WordClass kind = code == '\n' || code == kJoinedLineEnd ? WordClass::Space : ClassifyForWords(code);
+    if (kind == WordClass::Space || kind == WordClass::Other)
+        return 0;
+    size_t from = static_cast<size_t>(position);
+    while (!IsWordBoundaryAt(codes, from))
+        --from;
+    size_t to = static_cast<size_t>(position) + 1;
+    while (!IsWordBoundaryAt(codes, to))
+        ++to;
+    *first = static_cast<int>(from);
+    *end = static_cast<int>(to);
+    return 1;
 }
 
 int ParagraphImpl::GetSentenceRange(int position, int* first, int* last)
@@ -1046,10 +1075,12 @@ int ParagraphImpl::SetAlignment(int from, int to, int alignment, IPD_ParaUndoIte
     });
 }
 
-int ParagraphImpl::Translate(float dx, float dy, IPD_ParaUndoItem* undo)
+int ParagraphImpl::Translate(float pageDx, float pageDy, IPD_ParaUndoItem* undo)
 {
-    if (!std::isfinite(dx) || !std::isfinite(dy) || (dx == 0 && dy == 0))
+    if (!std::isfinite(pageDx) || !std::isfinite(pageDy) || (pageDx == 0 && pageDy == 0))
         return 0;
+    const PointF move = m_frame.ToFrame(PointF{pageDx, pageDy});
+    const float dx = move.x, dy = move.y;
     return Edit(undo, Relayout::None, [&](ParagraphState& state, auto) {
         if (state.IsOriginal() || state.KeepsPageLines()) {
             state.dx += dx;
@@ -1084,9 +1115,9 @@ int ParagraphImpl::GetCaretLine(int position, PointF* top, PointF* bottom)
     const LaidOutLine& line = layout.Lines()[static_cast<size_t>(layout.LineOf(position, atEnd))];
     const float x = layout.CaretX(position, atEnd);
     if (top)
-        *top = PointF{x, line.baseline + line.ascent};
+        *top = m_frame.ToPage(PointF{x, line.baseline + line.ascent});
     if (bottom)
-        *bottom = PointF{x, line.baseline - line.descent};
+        *bottom = m_frame.ToPage(PointF{x, line.baseline - line.descent});
     return PD_OK;
 }
 
@@ -1185,7 +1216,7 @@ int ParagraphImpl::GetRangeRect(int index, float quad[8])
 {
     if (!quad || index < 0 || index >= static_cast<int>(m_rangeRects.size()))
         return PD_ERROR;
-    QuadOf(m_rangeRects[static_cast<size_t>(index)], quad);
+    QuadOf(m_frame.ToPage(m_rangeRects[static_cast<size_t>(index)]), quad);
     return PD_OK;
 }
 

@@ -15,6 +15,7 @@
 #include "engine/fonts/PageTextReader.h"
 #include "engine/fonts/ParagraphLayout.h"
 #include "engine/fonts/RichText.h"
+#include "engine/fonts/TurnedFrame.h"
 
 namespace orvend::engine {
 
@@ -29,6 +30,9 @@ struct ParagraphSource {
     std::shared_ptr<const TextLayout> layout;
     std::shared_ptr<const std::vector<CharSource>> sources;
     int firstLine = 0, lastLine = 0;
+    // Quarter turns of the frame the layout and sources are in (engine/fonts/TurnedFrame.h): the
+    // page's /Rotate for text that reads upright as the page is shown, else 0 (page space).
+    int turns = 0;
 };
 
 class ParagraphImpl final : public IPD_Paragraph {
@@ -79,6 +83,7 @@ public:
     int GetCharPosition(int position, PointF* upperLeft, PointF* lowerRight) override;
     int GetParagraphRange(int position, int* first, int* last) override;
     int GetSentenceRange(int position, int* first, int* last) override;
+    int GetWordRange(int position, int* first, int* end) override;
 
     int GetEditRefusal() override;
     int IsEdited() override { return m_edited ? 1 : 0; }
@@ -162,6 +167,7 @@ private:
     int m_first = 0;  // text-page index of position 0
     int m_last = -1;  // text-page index of the last position
     FloatRect m_box;
+    TurnedFrame m_frame;  // where the layout, the state and its layout are
     int m_refusal = PD_PARA_EDITABLE;
     std::optional<ParagraphState> m_state;
     std::unique_ptr<ParagraphLayout> m_layout;

@@ -327,6 +327,10 @@ void CSearchReplaceDlg::ShowHit()
     }
     m_hit = HitRectMerge::Merge(rects);
     m_matchIndex = m_textPage->GetMatchIndex();
+    m_hitDirection = PointF{1, 0};
+    PointF along;
+    if (m_textPage->GetCharDirection(m_matchIndex, &along) == 0)
+        m_hitDirection = along;
     if (!m_context.pageView || !HasHit())
         return;
     // The view reports the page it scrolled to; that report is this step's own and leaves the
@@ -379,8 +383,8 @@ void CSearchReplaceDlg::Replace()
         return;
     auto* record = new CParaEditUndo(document, page);
     CTextReplacer replacer({m_searchText, Flags(), m_replaceText});
-    const CTextReplacer::HitResult result =
-        replacer.ReplaceHit(analyser, m_hit.first, m_hit.last, record->GetEngineItem(kParaChangeReplace));
+    const CTextReplacer::HitResult result = replacer.ReplaceHit(analyser, m_hit.first, m_hit.last, m_hitDirection,
+                                                                record->GetEngineItem(kParaChangeReplace));
     if (result.outcome != CTextReplacer::Outcome::Replaced) {
         // Nothing changed: the paragraph is as it was (a failed edit is taken back whole).
         record->Release();

@@ -125,6 +125,7 @@ private:
     EngineRef<IPD_TextPage> m_textPage;
     HitRects m_hit;
     int m_matchIndex = -1;
+    PointF m_hitDirection{1, 0};  // the way the hit's line runs on the page
     bool m_scrolling = false;
     int m_replaced = 0;
 };

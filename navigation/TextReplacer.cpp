@@ -16,14 +16,26 @@
 
 namespace {
 
-PointF MiddleOfLeftEdge(const FloatRect& r)
+// Where a hit's text begins in its first rectangle and ends in its last, along the way its line
+// runs: the middle of the left and right edges of upright text, of the bottom and top edges of
+// text that runs up the page (a turned page's text that reads upright as it is shown).
+float Along(float low, float high, float direction, bool end)
 {
-    return PointF{r.left, r.top - r.Height() / 2};
+    if (direction > 0.5f)
+        return end ? high : low;
+    if (direction < -0.5f)
+        return end ? low : high;
+    return high - (high - low) / 2;
 }
 
-PointF MiddleOfRightEdge(const FloatRect& r)
+PointF StartOf(const FloatRect& r, const PointF& along)
 {
-    return PointF{r.right, r.top - r.Height() / 2};
+    return PointF{Along(r.left, r.right, along.x, false), Along(r.bottom, r.top, along.y, false)};
+}
+
+PointF EndOf(const FloatRect& r, const PointF& along)
+{
+    return PointF{Along(r.left, r.right, along.x, true), Along(r.bottom, r.top, along.y, true)};
 }
 
 FloatRect QuadBox(IPD_Paragraph* paragraph)
@@ -67,6 +79,9 @@ QList<FoundHit> CTextReplacer::FindAll(IPD_TextPage* text, const QString& patter
     while (text->FindNext() > 0) {
         FoundHit hit;
         hit.matchIndex = text->GetMatchIndex();
+        PointF along;
+        if (text->GetCharDirection(hit.matchIndex, &along) == 0)
+            hit.direction = along;
         const int count = text->CountMatchRects();
         for (int i = 0; i < count; ++i) {
             FloatRect r;
@@ -100,13 +115,13 @@ bool CTextReplacer::SpanIn(IPD_Paragraph* paragraph, const PointF& start, const 
 }
 
 CTextReplacer::Placement CTextReplacer::Place(IPD_LogicalStructAnalyser* analyser, const FloatRect& first,
-                                              const FloatRect& last) const
+                                              const FloatRect& last, const PointF& direction) const
 {
     Placement placement;
     if (!analyser || first.Width() <= 0 || last.Width() <= 0)
         return placement;
-    const PointF start = MiddleOfLeftEdge(first);
-    const PointF end = MiddleOfRightEdge(last);
+    const PointF start = StartOf(first, direction);
+    const PointF end = EndOf(last, direction);
     IPD_Paragraph* found = analyser->ParagraphAt(&start);
     if (!found)
         return placement;
@@ -149,10 +164,11 @@ CTextReplacer::Applied CTextReplacer::Apply(IPD_LogicalStructAnalyser* analyser,
 }
 
 CTextReplacer::HitResult CTextReplacer::ReplaceHit(IPD_LogicalStructAnalyser* analyser, const FloatRect& first,
-                                                   const FloatRect& last, IPD_ParaUndoItem* undo)
+                                                   const FloatRect& last, const PointF& direction,
+                                                   IPD_ParaUndoItem* undo)
 {
     HitResult result;
-    const Placement placement = Place(analyser, first, last);
+    const Placement placement = Place(analyser, first, last, direction);
     if (placement.paragraph && placement.refusal != PD_PARA_EDITABLE) {
         result.outcome = Outcome::Refused;
         result.refusal = placement.refusal;
@@ -197,7 +213,7 @@ CTextReplacer::PageResult CTextReplacer::ReplaceAllOnPage(IDocument* document, I
     // Every hit is placed before anything is written: an edit moves only its own paragraph.
     std::vector<ParagraphHits> groups;
     for (int i = 0; analyser && i < found.size(); ++i) {
-        const Placement placement = Place(analyser, found[i].rects.first(), found[i].rects.last());
+        const Placement placement = Place(analyser, found[i].rects.first(), found[i].rects.last(), found[i].direction);
         if (placement.paragraph && placement.refusal != PD_PARA_EDITABLE) {
             ++result.refused;
             result.refusals.insert(placement.refusal);
@@ -340,7 +356,7 @@ std::vector<CTextReplacer::Span> CTextReplacer::PlaceAgain(IPage* page, IPD_Para
     EngineRef<IPD_TextPage> text(engine ? engine->GetTextPage() : nullptr);
     IPD_LogicalStructAnalyser* analyser = page->GetStructAnalyser();
     for (const FoundHit& hit : FindAll(text.get(), m_request.pattern, m_request.flags)) {
-        const Placement placement = Place(analyser, hit.rects.first(), hit.rects.last());
+        const Placement placement = Place(analyser, hit.rects.first(), hit.rects.last(), hit.direction);
         if (placement.placed && placement.paragraph == paragraph && placement.span.end <= boundary)
             spans.push_back(placement.span);
     }

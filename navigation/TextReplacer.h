@@ -47,6 +47,7 @@ struct ReplaceRequest {
 struct FoundHit {
     int matchIndex = -1;
     QList<FloatRect> rects;
+    PointF direction{1, 0};  // the way its line runs on the page
 };
 
 // A hit Replace all left as it was, and why.
@@ -90,9 +91,10 @@ public:
 
     explicit CTextReplacer(const ReplaceRequest& request) : m_request(request) {}
 
-    // Replaces the hit given by its first and last rectangle on the page of the analyser.
+    // Replaces the hit given by its first and last rectangle, its line running in direction, on
+    // the page of the analyser.
     HitResult ReplaceHit(IPD_LogicalStructAnalyser* analyser, const FloatRect& first, const FloatRect& last,
-                         IPD_ParaUndoItem* undo);
+                         const PointF& direction, IPD_ParaUndoItem* undo);
     // Replaces every hit of the page (number pageIndex). The page's changed paragraphs are one
     // record (CParaEditUndo) added to the document's undo manager; the caller groups the pages
     // into one step.
@@ -138,7 +140,8 @@ private:
         std::vector<Span> spans;
     };
 
-    Placement Place(IPD_LogicalStructAnalyser* analyser, const FloatRect& first, const FloatRect& last) const;
+    Placement Place(IPD_LogicalStructAnalyser* analyser, const FloatRect& first, const FloatRect& last,
+                    const PointF& direction) const;
     // The span of the search text in the paragraph between the two points; false when the
     // paragraph does not read as the search text there.
     bool SpanIn(IPD_Paragraph* paragraph, const PointF& start, const PointF& end, Span* span) const;

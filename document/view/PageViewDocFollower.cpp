@@ -94,8 +94,8 @@ void CPageViewDocFollower::OnAfterRotatePage(IDocument* document, int page, int 
     if (!IsMine(document))
         return;
     m_view.Layout().SetCurrentPage(page);
-    IPD_Document* engine = document->GetEngineDocument();
-    m_view.ResetPage(page, engine ? engine->GetPage(page) : nullptr);
+    // The engine turns the pages it handed out in place: the wrapper keeps its page, and with it
+    // the paragraphs read from it and the undo steps of their edits.
     RefreshAndGoTo(page);
     document->SetModified(1);
 }

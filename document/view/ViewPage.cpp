@@ -53,6 +53,18 @@ int CViewPage::GetIndex()
     return m_view ? m_view->IndexOfPage(this) : -1;
 }
 
+void CViewPage::SetEnginePage(IPD_Page* page)
+{
+    if (page == m_enginePage.get())
+        return;
+    // An analyser edits the page it read: left on the old one, every edit would be refused as if
+    // the page could not be rewritten.
+    m_structAnalyser.reset();
+    m_textPage.reset();
+    m_textPageStale = true;
+    m_enginePage.reset(page);
+}
+
 IPD_Page* CViewPage::GetEnginePage()
 {
     if (m_enginePage || !m_document || !m_document->GetEngineDocument())

@@ -29,8 +29,9 @@ public:
     // look-up trusts it, after checking that the slot holds this wrapper.
     void SetIndexInView(int index) { m_indexInView = index; }
     int IndexInView() const { return m_indexInView; }
-    // Takes a (possibly null) replacement engine page; the old one is the caller's to release.
-    void SetEnginePage(IPD_Page* page) { m_enginePage.reset(page); }
+    // Takes a (possibly null) replacement engine page and gives back the old one; the text page
+    // and the paragraphs read from the old page go with it.
+    void SetEnginePage(IPD_Page* page);
     void SetVisible(int visible) { m_visible = visible; }
 
     int IsVisible() override { return m_visible; }

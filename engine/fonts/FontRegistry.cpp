@@ -181,4 +181,13 @@ void FontRegistry::ForgetEmbedding(const SystemFont& font)
     state = EmbeddedFace{};
 }
 
+std::set<int> FontRegistry::EmbeddedObjects() const
+{
+    std::set<int> numbers;
+    for (const auto& [face, embedding] : m_embedded)
+        if (embedding.objectNumber > 0)
+            numbers.insert(embedding.objectNumber);
+    return numbers;
+}
+
 }  // namespace orvend::engine

@@ -55,6 +55,8 @@ public:
     // it as unused and the document was taken up from that file): the face is embedded afresh
     // next time.
     void ForgetEmbedding(const SystemFont& font);
+    // The object numbers of the Type0 font dictionaries written for installed faces.
+    std::set<int> EmbeddedObjects() const;
 
 private:
     FontPtr LoadFace(const FontFileRef& file);

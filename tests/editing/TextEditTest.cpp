@@ -53,6 +53,24 @@ protected:
     IUndoManager* Undo() const { return document->GetUndoManager(); }
     // Selects from one page x to another on the first line by dragging.
     void SelectOnLine(float from, float to) { Drag(OnLine(from), OnLine(to)); }
+    // Press, release, the system's double click and its release, 40 ms apart as a mouse gives
+    // them: the second press is the view's double click.
+    void DoubleClickAsTheMouseGivesIt(QPoint at)
+    {
+        QWidget* viewport = View()->viewport();
+        const ulong start = QTest::lastMouseTimestamp + 1000;
+        const QEvent::Type types[] = {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick,
+                                      QEvent::MouseButtonRelease};
+        for (int i = 0; i < 4; ++i) {
+            const bool down = types[i] != QEvent::MouseButtonRelease;
+            QMouseEvent event(types[i], at, viewport->mapToGlobal(at), Qt::LeftButton,
+                              down ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+            event.setTimestamp(start + 40 * i);
+            QApplication::sendEvent(viewport, &event);
+        }
+        QTest::lastMouseTimestamp = int(start + 1000);
+        Pump(10);
+    }
 };
 
 TEST_F(TextEditTest, AClickPlacesTheCaretAndTypedTextIsOneUndoableStepPerCharacter)
@@ -124,6 +142,33 @@ TEST_F(TextEditTest, EachCharacterComesWithItsKeyPressAsTheKeyboardGaveIt)
     send(QEvent::KeyRelease, Qt::Key_Z, Qt::NoModifier, QStringLiteral("z"));
     send(QEvent::KeyRelease, Qt::Key_Y, Qt::NoModifier, QStringLiteral("y"));
     EXPECT_EQ(HelloText(), QStringLiteral("HelloXyyz world"));
+}
+
+// A paste, a Backspace and a cut, each with its key: one Ctrl+Z takes back one of them, one Ctrl+Y
+// does one again.
+TEST_F(TextEditTest, APasteABackspaceAndACutAreEachAStepOfItsOwn)
+{
+    IPD_Paragraph* para = Hello();
+    SelectOnLine(kWorldStart, kWorldEnd + 2);
+    Key(Qt::Key_C, Qt::ControlModifier);
+    Click(OnLine(kHelloEnd));
+    Key(Qt::Key_V, Qt::ControlModifier);
+    ASSERT_EQ(TextOf(para), QStringLiteral("Helloworld world"));
+    Key(Qt::Key_Backspace);
+    ASSERT_EQ(TextOf(para), QStringLiteral("Helloworl world"));
+    SelectOnLine(kHelloEnd, kLeft);
+    Key(Qt::Key_X, Qt::ControlModifier);
+    ASSERT_EQ(TextOf(para), QStringLiteral("worl world"));
+    const QStringList states{QStringLiteral("worl world"), QStringLiteral("Helloworl world"),
+                             QStringLiteral("Helloworld world"), QStringLiteral("Hello world")};
+    for (int i = 1; i < states.size(); ++i) {
+        Key(Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(TextOf(para), states[i]);
+    }
+    for (int i = states.size() - 2; i >= 0; --i) {
+        Key(Qt::Key_Y, Qt::ControlModifier);
+        EXPECT_EQ(TextOf(para), states[i]);
+    }
 }
 
 TEST_F(TextEditTest, TypingOverASelectionReplacesItInOneStep)
@@ -313,24 +358,28 @@ TEST_F(TextEditTest, ADoubleClickInsideAParagraphKeepsItInTextEditing)
     EXPECT_TRUE(HelloText().contains(QLatin1Char('Q'))) << HelloText().toStdString();
 }
 
+TEST_F(TextEditTest, ADoubleClickSelectsTheWordUnderThePointer)
+{
+    Click(OnLine(kHelloEnd));
+    DoubleClickAsTheMouseGivesIt(OnLine((kWorldStart + kWorldEnd) / 2));
+    EXPECT_EQ(Tool()->EditState().phase, CEditParaTool::kPhaseText);
+    EXPECT_EQ(Tool()->EditState().anchor, 6);
+    EXPECT_EQ(Tool()->EditState().selEnd, 11);
+    Type("Z");
+    EXPECT_EQ(HelloText(), QStringLiteral("Hello Z"));
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(HelloText(), QStringLiteral("Hello world"));
+    // The word of a paragraph not edited yet.
+    DoubleClickAsTheMouseGivesIt(At(0, kLeft + 20, 404));
+    EXPECT_EQ(Tool()->EditState().para, ParagraphWith(0, "Second"));
+    EXPECT_EQ(Tool()->EditState().anchor, 0);
+    EXPECT_EQ(Tool()->EditState().selEnd, 6);
+}
+
 TEST_F(TextEditTest, ADoubleClickAsTheMouseGivesItKeepsTypingInTheParagraph)
 {
-    // Press, release, the system's double click and its release, 40 ms apart as a mouse gives
-    // them: the second press is the view's double click.
-    QWidget* viewport = View()->viewport();
-    const QPoint at = OnLine(kHelloEnd);
-    const ulong start = QTest::lastMouseTimestamp + 1000;
-    const QEvent::Type types[] = {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick,
-                                  QEvent::MouseButtonRelease};
-    for (int i = 0; i < 4; ++i) {
-        const bool down = types[i] != QEvent::MouseButtonRelease;
-        QMouseEvent event(types[i], at, viewport->mapToGlobal(at), Qt::LeftButton, down ? Qt::LeftButton : Qt::NoButton,
-                          Qt::NoModifier);
-        event.setTimestamp(start + 40 * i);
-        QApplication::sendEvent(viewport, &event);
-    }
-    QTest::lastMouseTimestamp = int(start + 1000);
-    Pump(10);
+    // On the space after "Hello": no word to select, the caret stays before the space.
+    DoubleClickAsTheMouseGivesIt(OnLine(kHelloEnd + 0.8f));
     EXPECT_EQ(Tool()->EditState().phase, CEditParaTool::kPhaseText);
     Type("Q");
     EXPECT_EQ(HelloText(), QStringLiteral("HelloQ world"));
@@ -388,6 +437,18 @@ TEST_F(TextEditTest, SavingOrDeletingAPageWhileEditingLeavesNothingStaleBehind)
     Click(OnLine(kHelloEnd));
     Type("C");
     EXPECT_TRUE(HelloText().contains(QLatin1Char('C'))) << HelloText().toStdString();
+}
+
+TEST_F(TextEditTest, AnEditTakenBackAfterASaveLeavesTheDocumentModified)
+{
+    Click(OnLine(kHelloEnd));
+    Type("A");
+    Key(Qt::Key_S, Qt::ControlModifier);
+    ASSERT_TRUE(PumpUntil([&] { return document->IsModified() == 0; }, 30000));
+    Click(OnLine(kWorldEnd - 2));
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(HelloText(), QStringLiteral("Hello world"));
+    EXPECT_EQ(document->IsModified(), 1);
 }
 
 TEST_F(TextEditTest, MovingAParagraphByItsFrameIsUndoable)

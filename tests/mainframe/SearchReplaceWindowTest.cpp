@@ -15,6 +15,8 @@
 #include <map>
 
 #include "common/MainFrameTestSupport.h"
+#include "common/PdfBuilder.h"
+#include "common/QpdfTool.h"
 #include "contracts/CommandIds.h"
 #include "contracts/IPage.h"
 #include "contracts/IUndoManager.h"
@@ -368,6 +370,61 @@ TEST_F(SearchReplaceWindowTest, FindReplaceOneReplaceAllSaveAndUndo)
     Keys(Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(DocumentTexts(), original);
     EXPECT_EQ(document->GetUndoManager()->CanUndo(), 0);
+}
+
+// A page turned with Rotate right keeps its text upright in the page: Replace all reaches its
+// hits as those of the other pages (it left them as on a page that cannot be rewritten).
+TEST_F(SearchReplaceWindowTest, ReplaceAllReachesTheHitsOfATurnedPage)
+{
+    const QString path = ScratchPath(QStringLiteral("turned.pdf"));
+    ASSERT_TRUE(WriteTextPdf(path, {{"A fox on page one."}, {"A fox on page two, another fox."}}));
+    OpenWithKeys(path);
+    ASSERT_NE(ActiveDocument(), nullptr);
+    ActivePageView()->GoToPage(1, 0);
+    ProcessEvents();
+    CSearchReplaceDlg* dlg = OpenReplacePanel();
+    ASSERT_NE(dlg, nullptr);
+    ClickTab(cmd::kTabPages);
+    ClickToolPane(cmd::kRotatePagesRight);
+    ASSERT_EQ(ActiveDocument()->GetPage(1)->GetEnginePage()->GetRotation(), 1);
+    ClickTab(cmd::kTabEdit);
+    dlg = OpenReplacePanel();
+    ASSERT_NE(dlg, nullptr);
+    ReplaceAllWithClicks(dlg, QStringLiteral("fox"), QStringLiteral("wolf"));
+    EXPECT_EQ(dlg->ReplacementCount(), 3) << dlg->Status()->text().toStdString();
+    EXPECT_EQ(dlg->LeftHits()->count(), 0);
+    EXPECT_EQ(DocumentTexts(), (QStringList{"A wolf on page one.", "A wolf on page two, another wolf."}));
+}
+
+// A page whose file turns it a quarter (/Rotate 90) with its text set to read upright as it is
+// shown: Replace all reaches those hits as well (it left them as rotated text).
+TEST_F(SearchReplaceWindowTest, ReplaceAllReachesTextThatReadsUprightOnATurnedPage)
+{
+    const std::string content = "BT /F1 12 Tf 0 1 -1 0 300 100 Tm (A fox met another fox.) Tj ET";
+    const std::string pdf = orvend::test::BuildPdf(
+        {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+         "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Rotate 90 /Resources << /Font << /F1 5 0 R >> >> "
+         "/Contents 4 0 R >>",
+         "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream",
+         "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>"});
+    const QString path = ScratchPath(QStringLiteral("turned90.pdf"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_EQ(file.write(pdf.data(), qint64(pdf.size())), qint64(pdf.size()));
+    file.close();
+    OpenWithKeys(path);
+    CSearchReplaceDlg* dlg = OpenReplacePanel();
+    ASSERT_NE(dlg, nullptr);
+    ReplaceAllWithClicks(dlg, QStringLiteral("fox"), QStringLiteral("wolf"));
+    EXPECT_EQ(dlg->ReplacementCount(), 2) << dlg->Status()->text().toStdString();
+    EXPECT_EQ(dlg->LeftHits()->count(), 0);
+    ClickOn(ActivePageView()->viewport());
+    Keys(Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(ActiveDocument()->IsModified(), 0);
+    const QString poppler = QString::fromUtf8(Output(QStringLiteral("pdftotext"), {path, QStringLiteral("-")}));
+    EXPECT_EQ(poppler.simplified(), QStringLiteral("A wolf met another wolf.")) << poppler.toStdString();
+    EXPECT_NE(orvend::test::QpdfOutput({"--check", QFile::encodeName(path).toStdString()}).find("No syntax"),
+              std::string::npos);
 }
 
 // A review paper whose pages htmldoc placed as form XObjects: its body text is form text, which
