@@ -29,7 +29,7 @@ using Clock = std::chrono::steady_clock;
 struct Stats {
     std::mutex lock;
     std::map<std::string, std::vector<double>> latencies; // ms per request kind
-    std::atomic<int64_t> rateLimited{0}, errors{0}, mixedUp{0}, bytes{0};
+    std::atomic<int64_t> rateLimited{0}, busy{0}, errors{0}, mixedUp{0}, bytes{0};
     std::vector<std::string> errorSamples;
     void Add(const std::string& kind, double ms) {
         std::lock_guard<std::mutex> hold(lock);
@@ -74,6 +74,12 @@ public:
             ++m_stats.rateLimited;
             return false;
         }
+        // A lane of the service that is full: a client waits as long as it is told, and tries again.
+        if (result->status == 503 && result->has_header("Retry-After")) {
+            ++m_stats.busy;
+            std::this_thread::sleep_for(std::chrono::seconds(std::atoi(result->get_header_value("Retry-After").c_str())));
+            return false;
+        }
         if (result->status != 200) {
             m_stats.Error(kind + ": status " + std::to_string(result->status) + " " + result->body.substr(0, 200));
             return false;
@@ -107,8 +113,13 @@ std::string Content(int client, int round) {
     return bytes;
 }
 
+// The program's boundary: libmicrohttpd's form reader (0.9.75) fails on one of a single
+// character, which no client of ours or browser sends.
+const char kBoundary[] = "----OrvEdt_OCRPOST";
+
 std::string Field(const std::string& name, const std::string& value) {
-    return "--B\r\nContent-Disposition: form-data; name=\"" + name + "\"\r\n\r\n" + value + "\r\n";
+    return std::string("--") + kBoundary + "\r\nContent-Disposition: form-data; name=\"" + name + "\"\r\n\r\n" + value +
+           "\r\n";
 }
 
 void Run(int port, int index, const std::string& account, const std::string& password, Clock::time_point end,
@@ -137,11 +148,12 @@ void Run(int port, int index, const std::string& account, const std::string& pas
         std::string body = Field("OSSAccessKeyId", f["ossaccessKeyId"].asString()) + Field("policy", f["policy"].asString()) +
                            Field("signature", f["signature"].asString()) + Field("callback", f["callback"].asString()) +
                            Field("key", f["key"].asString()) +
-                           "--B\r\nContent-Disposition: form-data; name=\"file\"; filename=\"load.pdf\"\r\n"
-                           "Content-Type: application/pdf\r\n\r\n" + content + "\r\n--B--\r\n";
+                           "--" + kBoundary + "\r\nContent-Disposition: form-data; name=\"file\"; filename=\"load.pdf\"\r\n"
+                           "Content-Type: application/pdf\r\n\r\n" + content + "\r\n--" + kBoundary + "--\r\n";
         Json::Value stored;
         if (!client.Call("storage-upload", [&] {
-                return client.Http().Post("/orvend-api/storage/upload", body, "multipart/form-data; boundary=B");
+                return client.Http().Post("/orvend-api/storage/upload", body,
+                                          std::string("multipart/form-data; boundary=") + kBoundary);
             }, &stored))
             continue;
         stats.bytes += static_cast<int64_t>(content.size());
@@ -218,10 +230,11 @@ int main(int argc, char** argv) {
                     Percentile(values, 0.99), values.empty() ? 0.0 : *std::max_element(values.begin(), values.end()));
     }
     std::printf("clients %d, %.1f s: %lld requests (%.0f/s), %.1f MB moved (%.1f MB/s), %lld rate-limited, "
-                "%lld errors, %lld lost or mixed-up files\n",
+                "%lld busy (503, tried again after Retry-After), %lld errors, %lld lost or mixed-up files\n",
                 clients, elapsed, static_cast<long long>(total), static_cast<double>(total) / elapsed,
                 static_cast<double>(stats.bytes.load()) / 1048576.0, static_cast<double>(stats.bytes.load()) / 1048576.0 / elapsed,
-                static_cast<long long>(stats.rateLimited.load()), static_cast<long long>(stats.errors.load()),
+                static_cast<long long>(stats.rateLimited.load()), static_cast<long long>(stats.busy.load()),
+                static_cast<long long>(stats.errors.load()),
                 static_cast<long long>(stats.mixedUp.load()));
     for (const std::string& sample : stats.errorSamples) std::printf("error: %s\n", sample.c_str());
     return stats.errors == 0 && stats.mixedUp == 0 ? 0 : 1;

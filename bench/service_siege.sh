@@ -1,21 +1,39 @@
 #!/usr/bin/env bash
-# Starts a fresh orvend-service on loopback with its default bounds and puts it under siege:
-# trickling request heads beside ordinary requests, then spreadsheet requests at once.
-#   bench/service_siege.sh [TRICKLERS] [REQUESTS] [SERVICE FLAGS...]   (100 and 20 by default)
-# e.g. bench/service_siege.sh 100 20 --connections-per-address 200: every trickler is let in.
+# Starts a fresh orvend-service on loopback for each siege and puts it under it, while ordinary
+# requests from another address are timed and the service's memory sampled
+# (bench/orvend_service_siege.cpp says what each siege sends).
+#   bench/service_siege.sh [SIEGE ...]     (every siege by default)
+#   ORVEND_SIEGE_SECONDS=30 (how long the sieges of connections last), ORVEND_SIEGE_FLAGS (more
+#   service flags, e.g. "--connections-per-address 200" lets every trickler in),
+#   ORVEND_SIEGE_ARGS (more arguments of the siege, e.g. "--name-bytes 1000000")
 # Run from the top of the repository after building (build/orvend-service, build/orvend-service-siege).
 set -euo pipefail
 top="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${ORVEND_BUILD_DIR:-$top/build}"
+seconds="${ORVEND_SIEGE_SECONDS:-30}"
+sieges=("$@")
+[ ${#sieges[@]} -eq 0 ] && sieges=(heads long-heads slow-bodies sign-ins tls-holds huge-heads long-names adversarial spreadsheets)
 work="$(mktemp -d)"
 service=""
 trap '[ -n "$service" ] && { kill "$service"; wait "$service"; } 2>/dev/null; rm -rf "$work"' EXIT
-"$build/orvend-service" --data "$work/data" --listen 127.0.0.1:0 --port-file "$work/port" \
-    --log-file "$work/service.log" "${@:3}" &
-service=$!
-for _ in $(seq 1 500); do [ -s "$work/port" ] && break; sleep 0.01; done
-echo "machine load before: $(cut -d' ' -f1-3 /proc/loadavg) ($(nproc) cores)"
-"$build/orvend-service-siege" --port "$(cat "$work/port")" --pid "$service" \
-    --tricklers "${1:-100}" --requests "${2:-20}"
-echo "machine load after: $(cut -d' ' -f1-3 /proc/loadavg)"
-echo "service peak memory: $(grep VmHWM /proc/$service/status | awk '{print $2 / 1024 " MiB"}')"
+openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj /CN=127.0.0.1 -addext subjectAltName=IP:127.0.0.1 \
+    -keyout "$work/key.pem" -out "$work/cert.pem" >/dev/null 2>&1
+for siege in "${sieges[@]}"; do
+    flags=(${ORVEND_SIEGE_FLAGS:-})
+    tls=0
+    case "$siege" in
+        sign-ins) flags+=(--logins-per-minute 100000) ;;  # every sign-in reaches its password hash
+        tls-holds) flags+=(--cert "$work/cert.pem" --key "$work/key.pem"); tls=1 ;;
+    esac
+    rm -rf "$work/data" "$work/port"
+    "$build/orvend-service" --data "$work/data" --listen 127.0.0.1:0 --port-file "$work/port" \
+        --log-file "$work/service.log" "${flags[@]}" &
+    service=$!
+    for _ in $(seq 1 500); do [ -s "$work/port" ] && break; sleep 0.01; done
+    echo "== $siege (machine load $(cut -d' ' -f1-3 /proc/loadavg), $(nproc) cores)"
+    "$build/orvend-service-siege" --port "$(cat "$work/port")" --pid "$service" --siege "$siege" \
+        --seconds "$seconds" --tls "$tls" ${ORVEND_SIEGE_ARGS:-}
+    echo "  service peak memory (VmHWM): $(grep VmHWM /proc/$service/status | awk '{print $2 / 1024 " MiB"}')"
+    kill "$service"; wait "$service" 2>/dev/null || true
+    service=""
+done

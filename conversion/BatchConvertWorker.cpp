@@ -152,10 +152,11 @@ BatchOutcome ExportImages(const BatchJob& job, const BatchConvertHooks& hooks, I
         if (hooks.exportImages && !folders[i].isEmpty() && !run.IsCancelled())
             written[size_t(i)] =
                 hooks.exportImages(path, job.passwords.value(path), folders[i], ImageFormatOf(job), cancelled, pages);
-        // Cancelled after its last page, a file counts as stopped like every other file under way.
-        if (!written[size_t(i)].isEmpty() && run.IsCancelled()) {
-            QDir(written[size_t(i)]).removeRecursively();
-            written[size_t(i)].clear();
+        // The pictures a file stopped by Cancel had written stay, each a whole page: its folder
+        // is part of what the run wrote.
+        if (written[size_t(i)].isEmpty() && run.IsCancelled() && !folders[i].isEmpty() && QDir(folders[i]).exists()) {
+            written[size_t(i)] = folders[i];
+            return false;
         }
         return !written[size_t(i)].isEmpty();
     });
@@ -185,9 +186,10 @@ QString ExportPagesAsImages(const QString& pdf, const QString& password, const Q
     const CPdfToImageResult result = CPdfToImageExport::Run(job, cancelled, progress);
     if (result.loaded && !result.cancelled && result.failed == 0 && result.written == result.pageCount)
         return job.folder;
-    // A file that did not open, or a cancelled export, leaves no folder; pictures of pages that
-    // were written stay when another page failed (the file is marked failed).
-    if (!result.loaded || result.cancelled)
+    // A file that did not open leaves no folder; the pictures of pages that were written stay
+    // when another page failed (the file is marked failed) or Cancel stopped the export (the
+    // folder is the run's result), and a cancelled export that wrote none leaves no folder.
+    if (!result.loaded || (result.cancelled && result.written == 0))
         QDir(job.folder).removeRecursively();
     return QString();
 }
@@ -253,6 +255,7 @@ BatchOutcome Convert(const BatchJob& job, const BatchConvertHooks& hooks, IBatch
             QFile::remove(upload);
         if (converted == COnlineConverter::kCancelled || sink.IsCancelled()) {
             outcome.cancelled = true;
+            marks.Mark(i, kBatchFileStopped);
             return outcome;
         }
         if (converted != COnlineConverter::kDone) {
@@ -277,6 +280,7 @@ BatchOutcome Convert(const BatchJob& job, const BatchConvertHooks& hooks, IBatch
             }
             if (!ok && sink.IsCancelled()) {
                 outcome.cancelled = true;
+                marks.Mark(i, kBatchFileStopped);
                 return outcome;
             }
             if (ok)

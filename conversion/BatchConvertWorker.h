@@ -34,7 +34,8 @@ namespace BatchWorkers {
 BatchOutcome Convert(const BatchJob& job, const BatchConvertHooks& hooks, IBatchSink& sink);
 // The picture export the dialog gives as exportImages: folder made anew (never one that exists),
 // <base>_Page<n> files of format in it; the folder when every page was written, else empty. A
-// file that does not open, or a cancelled export, leaves no folder.
+// file that does not open leaves no folder, nor does a cancelled export that wrote no page; the
+// pages a cancelled export wrote stay.
 QString ExportPagesAsImages(const QString& pdf, const QString& password, const QString& folder, int format,
                             const std::atomic<bool>& cancelled, const std::function<void(int, int)>& progress);
 

@@ -4,8 +4,11 @@
 #include <QString>
 #include <QStringList>
 
-// Per-file marks of the file list.
-enum BatchFileState { kBatchFileDone = 0, kBatchFileRunning = 1, kBatchFileFailed = 2, kBatchFileSkipped = 3 };
+// Per-file marks of the file list. A file that Cancel stopped while it was under way keeps its
+// running mark (kBatchFileStopped only counts it): it neither failed nor was left out.
+enum BatchFileState {
+    kBatchFileDone = 0, kBatchFileRunning = 1, kBatchFileFailed = 2, kBatchFileSkipped = 3, kBatchFileStopped = 4
+};
 
 class IBatchSink {
 public:
@@ -31,6 +34,7 @@ struct BatchOutcome {
     int done = 0;
     int failed = 0;
     int skipped = 0;
+    int stopped = 0;  // under way when Cancel stopped them
     bool cancelled = false;
     QString resultPath;  // a file, or the output folder
     QStringList written;

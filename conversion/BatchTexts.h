@@ -26,6 +26,7 @@ inline constexpr unsigned kBatchTextNoOutputFolder = 66211;
 inline constexpr unsigned kBatchTextOutputFolderMissing = 66212;
 inline constexpr unsigned kBatchTextOutputFolderReadOnly = 66213;
 inline constexpr unsigned kBatchTextCounts = 66214;  // "%1 done, %2 failed, %3 skipped"
+inline constexpr unsigned kBatchTextCountsStopped = 67563;  // "…, %4 stopped"
 inline constexpr unsigned kBatchTextStateDone = 66215;
 inline constexpr unsigned kBatchTextStateFailed = 66216;
 inline constexpr unsigned kBatchTextStateRunning = 66217;
@@ -49,6 +50,11 @@ inline constexpr unsigned kBatchTextNotSaved = 66230;
 inline constexpr unsigned kConvertTextParsing = 34016;
 inline constexpr unsigned kConvertTextConverting = 34017;
 inline constexpr unsigned kConvertTextSaving = 34018;
+inline constexpr unsigned kConvertTextDone = 67560;  // "The document was converted."
+inline constexpr unsigned kConvertTextNoText = 67561;  // the pages hold pictures, no text
+inline constexpr unsigned kConvertTextCopyFailed = 67562;  // the document as it is could not be copied
+inline constexpr unsigned kConvertTextRecognise = 12826;  // "Text Recognition"
+inline constexpr unsigned kConvertTextClose = 33084;  // "Close"
 
 // Sending by e-mail.
 inline constexpr unsigned kMailTextNoProgram = 66231;

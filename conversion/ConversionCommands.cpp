@@ -9,6 +9,7 @@
 #include "contracts/IHost.h"
 #include "conversion/BatchDialogLauncher.h"
 #include "conversion/BatchTexts.h"
+#include "conversion/DocumentCopy.h"
 #include "conversion/MailSender.h"
 #include "conversion/MultiplDlg.h"
 #include "conversion/OCRProgressDlg.h"
@@ -34,7 +35,27 @@ int ConversionOf(unsigned command)
     }
 }
 
+// Writes what the user sees for purpose; false (after saying why, unless the user stopped it) when
+// nothing can be sent.
+bool MakeCopy(CDocumentCopy& copy, COrvendPDFDoc* document, CDocumentCopy::Purpose purpose, QWidget* owner)
+{
+    switch (copy.Make(document, purpose)) {
+    case CDocumentCopy::kOwnFile:
+    case CDocumentCopy::kCopied: return true;
+    case CDocumentCopy::kCancelled: return false;
+    case CDocumentCopy::kFailed: break;
+    }
+    QMessageBox::warning(owner, LangText(kBatchTextProduct), LangText(kConvertTextCopyFailed));
+    return false;
+}
+
 }  // namespace
+
+CConversionCommands::CConversionCommands(IHost* host) : m_host(host)
+{
+}
+
+CConversionCommands::~CConversionCommands() = default;
 
 bool CConversionCommands::UpdateCommandState(IDocument* document, unsigned commandId, bool* enabled, bool* checked)
 {
@@ -55,19 +76,20 @@ bool CConversionCommands::ExecuteCommand(IDocument* document, unsigned commandId
     }
     if (commandId == cmd::kSendByEmail) {
         if (doc && !doc->GetPathName().isEmpty())
-            SendByEmail(owner, doc->GetPathName());
+            SendByEmail(doc, owner);
         return true;
     }
     const int conversion = ConversionOf(commandId);
     if (conversion < 0)
         return false;
     if (doc)
-        Convert(owner, doc->GetPathName(), conversion);
+        Convert(doc, owner, conversion);
     return true;
 }
 
-void CConversionCommands::Convert(QWidget* owner, const QString& path, int conversion)
+void CConversionCommands::Convert(COrvendPDFDoc* document, QWidget* owner, int conversion)
 {
+    const QString path = document->GetPathName();
     if (path.isEmpty() || !QFileInfo(path).isFile()) {
         QMessageBox::information(owner, LangText(kBatchTextProduct), LangText(kBatchTextNotSaved));
         return;
@@ -79,8 +101,13 @@ void CConversionCommands::Convert(QWidget* owner, const QString& path, int conve
             return;
         languages = choose.Result().isEmpty() ? QStringLiteral("English,") : choose.Result();
     }
+    // Unsaved edits are part of what is converted, and the service gets no password.
+    CDocumentCopy sent;
+    if (!MakeCopy(sent, document, CDocumentCopy::kForService, owner))
+        return;
     COrvEdt_OCRProgressDlg dialog(owner);
     dialog.SetUp(conversion, path, languages);
+    dialog.SetSentFile(sent.Path());
     COrvEdt_OCRProgressDlg::Services services;
     IHost* host = m_host;
     services.openDocument = [host](const QString& result) {
@@ -90,14 +117,24 @@ void CConversionCommands::Convert(QWidget* owner, const QString& path, int conve
     services.openUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); };
     services.accessToken = SignedInAccessToken;
     dialog.SetServices(services);
-    dialog.exec();
+    // A file of pictures only is recognised instead, when the user chooses so.
+    if (dialog.exec() == COrvEdt_OCRProgressDlg::kRecognise)
+        Convert(document, owner, ConversionOf(cmd::kOcr));
 }
 
-void CConversionCommands::SendByEmail(QWidget* owner, const QString& path)
+void CConversionCommands::SendByEmail(COrvendPDFDoc* document, QWidget* owner)
 {
     // One hand-over at a time: a second click while the mail program starts adds nothing.
     if (m_mail && m_mail->Running())
         return;
+    // The mail program reads the attachment when it likes: an unsaved document's copy stays until
+    // the program ends.
+    auto copy = std::make_unique<CDocumentCopy>();
+    if (!MakeCopy(*copy, document, CDocumentCopy::kForMail, owner))
+        return;
+    const QString path = copy->Path();
+    if (path != document->GetPathName())
+        m_mailed.push_back(std::move(copy));
     m_mail = std::make_unique<CWorkerRun>();
     CMailMessage message;
     message.attachments << MailAttachment{path, QFileInfo(path).fileName()};

@@ -20,6 +20,7 @@ inline constexpr unsigned kFolderNotMade = 65955;
 inline constexpr unsigned kOutputsExist = 65956;
 inline constexpr unsigned kOfdFilter = 65957;
 inline constexpr unsigned kOfferOfdConversion = 67305;  // "%1 is an OFD document. Convert it to PDF and open the PDF?"
+inline constexpr unsigned kOfdWrittenTo = 67564;  // "The PDF was written to %1."
 inline constexpr unsigned kImageCaption = 65958;
 inline constexpr unsigned kImageFailed = 65959;
 inline constexpr unsigned kImagePagesFailed = 65960;

@@ -34,6 +34,7 @@
 #include "uikit/SpinnerStatic.h"
 #include "services/AppSettings.h"
 #include "conversion/PdfPasswordProbe.h"
+#include "services/InterfaceLocale.h"
 #include "services/LangService.h"
 
 namespace {
@@ -85,6 +86,30 @@ int CompressionLevelOf(unsigned caption)
     case 34394: return 2;
     default: return 3;
     }
+}
+
+// The convert mode's title by its option: the operation chosen, never one kind for all.
+unsigned ConvertTitle(unsigned data)
+{
+    switch (data) {
+    case 0: return 34019;  // "PDF to Word"
+    case 1: return 34023;  // "PDF to PPT"
+    case 2: return 34021;  // "PDF to Excel"
+    case 3: return 34027;  // "PDF to Text"
+    default: return 65958;  // "PDF to images"
+    }
+}
+
+const QString kSettingsSection = QStringLiteral("Batch");
+const QString kOutputFolderName = QStringLiteral("OutputFolder");
+
+// The output folder of the last run that started, while it exists; else Documents.
+QString InitialOutputFolder()
+{
+    const QString last = CAppSettings().GetString(kSettingsSection, kOutputFolderName);
+    if (!last.isEmpty() && QFileInfo(last).isDir())
+        return last;
+    return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
 }
 
 QPushButton* MakeButton(unsigned text, QWidget* parent, const char* name)
@@ -143,7 +168,7 @@ void CMultiplDlg::BuildWindow()
     m_moveDown = MakeButton(kBatchTextMoveDown, this, "moveDown");
     m_remove = MakeButton(kBatchTextRemove, this, "remove");
     m_sameFolder = new QCheckBox(LangText(kBatchTextSameFolder), this);
-    m_output = new QLineEdit(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation), this);
+    m_output = new QLineEdit(InitialOutputFolder(), this);
     m_output->setObjectName(QStringLiteral("outputFolder"));
     m_browse = new QPushButton(QStringLiteral("..."), this);
     m_browse->setObjectName(QStringLiteral("browse"));
@@ -280,6 +305,7 @@ void CMultiplDlg::OnOptionChanged(int index)
         m_strOperKey = QLatin1String(row.key);
         m_strSuffix = QLatin1String(row.suffix);
         m_job.imageFormat = otherImage ? int(data - kImageFormatItem) : -1;
+        setWindowTitle(LangText(ConvertTitle(data)));
         break;
     }
     case kBackground:
@@ -396,6 +422,9 @@ void CMultiplDlg::OnStart()
         QMessageBox::warning(this, LangText(kBatchTextProduct), LangText(refusal));
         return;
     }
+    // The next opening offers the folder this run writes to.
+    if (!job.sameFolder && !job.outputFolder.isEmpty())
+        CAppSettings().WriteString(kSettingsSection, kOutputFolderName, job.outputFolder);
     CBatchRunner::Work work;
     switch (BatchOperationTable::WorkerFor(job.key, job.mode)) {
     case BatchOperationTable::kCombineWorker: work = [job](IBatchSink& sink) { return BatchWorkers::Combine(job, sink); }; break;
@@ -468,7 +497,7 @@ void CMultiplDlg::OnCurrentChanged(int index, int count, const QString& name)
 void CMultiplDlg::SetProgress(int percent)
 {
     m_progressValue = percent;
-    m_progress->SetText(QStringLiteral("%1%").arg(percent));
+    m_progress->SetText(LocalePercent(percent, 0));
 }
 
 void CMultiplDlg::OnFinished()
@@ -478,7 +507,13 @@ void CMultiplDlg::OnFinished()
     m_awaitingOutcome = false;
     m_outcome = m_runner->Outcome();
     m_finished = true;
-    QString counts = LangText(kBatchTextCounts).arg(m_outcome.done).arg(m_outcome.failed).arg(m_outcome.skipped);
+    // Files Cancel stopped under way are counted apart: they neither failed nor were skipped.
+    QString counts = LangText(m_outcome.stopped > 0 ? kBatchTextCountsStopped : kBatchTextCounts)
+                         .arg(m_outcome.done)
+                         .arg(m_outcome.failed)
+                         .arg(m_outcome.skipped);
+    if (m_outcome.stopped > 0)
+        counts = counts.arg(m_outcome.stopped);
     if (m_outcome.cancelled)
         counts = LangText(kBatchTextCancelled) + QLatin1Char(' ') + counts;
     m_result->setText(counts);

@@ -1,9 +1,11 @@
 #include "conversion/OCRProgressDlg.h"
 
+#include <QDir>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPalette>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
@@ -15,7 +17,9 @@
 #include "conversion/BatchPaths.h"
 #include "conversion/BatchTexts.h"
 #include "conversion/OnlineConverter.h"
+#include "conversion/PdfTextProbe.h"
 #include "services/LangService.h"
+#include "uikit/FilePathStatic.h"
 
 namespace {
 
@@ -34,6 +38,11 @@ constexpr std::array<COrvEdt_OCRProgressDlg::Conversion, 12> kConversions{{
     {"images-to-pdf", 34620, ".pdf"},
 }};
 
+// The conversions that take over a file's text and give an empty result for a scan.
+bool TakesText(int index)
+{
+    return index == 1 || index == 3 || index == 9;
+}
 
 }  // namespace
 
@@ -83,14 +92,18 @@ COrvEdt_OCRProgressDlg::COrvEdt_OCRProgressDlg(QWidget* parent)
     m_status->setWordWrap(true);
     m_progress = new QProgressBar(this);
     m_progress->setRange(0, 100);
-    m_path = new QLabel(this);
-    m_path->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_path = new CFilePathStatic(this);
+    const QColor face = palette().color(QPalette::Window);
+    m_path->SetBkColor(ColorRef(face.red()) | ColorRef(face.green()) << 8 | ColorRef(face.blue()) << 16);
     m_path->hide();
     m_openFolder = new QPushButton(LangText(kBatchTextOpenFolder), this);
     m_openFolder->setEnabled(false);
+    m_recognise = new QPushButton(LangText(kConvertTextRecognise), this);
+    m_recognise->hide();
     m_cancel = new QPushButton(LangText(kBatchTextCancel), this);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
+    buttons->addWidget(m_recognise);
     buttons->addWidget(m_openFolder);
     buttons->addWidget(m_cancel);
     auto* layout = new QVBoxLayout(this);
@@ -100,6 +113,12 @@ COrvEdt_OCRProgressDlg::COrvEdt_OCRProgressDlg(QWidget* parent)
     layout->addLayout(buttons);
     resize(460, 180);
     connect(m_openFolder, &QPushButton::clicked, this, &COrvEdt_OCRProgressDlg::OnOpenFolder);
+    // The path shows the folder and the dialog stays.
+    connect(m_path, &CFilePathStatic::clicked, this, [this] {
+        if (m_services.openUrl && !m_outputPath.isEmpty())
+            m_services.openUrl(QUrl::fromLocalFile(QFileInfo(m_outputPath).absolutePath()));
+    });
+    connect(m_recognise, &QPushButton::clicked, this, [this] { done(kRecognise); });
     connect(m_cancel, &QPushButton::clicked, this, &COrvEdt_OCRProgressDlg::reject);
 }
 
@@ -137,12 +156,19 @@ void COrvEdt_OCRProgressDlg::StartWorker()
     const QString apiBase = m_apiBase;
     const QString source = m_source;
     OnlineConvertRequest request;
-    request.source = source;
+    request.source = m_sent.isEmpty() ? source : m_sent;
     request.operateType = QLatin1String(conversion.operateType);
     request.languages = m_languages;
     request.token = m_services.accessToken ? m_services.accessToken() : QString();
     auto observer = std::make_shared<CWorkerObserver>(this, m_cancelled);
-    m_worker = QThread::create([observer, request, apiBase, source, conversion] {
+    const bool takesText = TakesText(m_index);
+    const std::shared_ptr<std::atomic<bool>> cancelled = m_cancelled;
+    m_worker = QThread::create([observer, request, apiBase, source, conversion, takesText, cancelled] {
+        // A scan has no text to take over: it would come back empty, and only OCR reads it.
+        if (takesText && PdfTextProbe::Probe(request.source, cancelled.get()) == PdfTextProbe::kNoText) {
+            observer->Post([](COrvEdt_OCRProgressDlg* d) { d->OnNoText(); });
+            return;
+        }
         COnlineConverter converter(apiBase);
         if (converter.ApiBase().isEmpty()) {
             observer->Post([](COrvEdt_OCRProgressDlg* d) { d->OnFailed(kBatchTextNoService); });
@@ -198,10 +224,12 @@ void COrvEdt_OCRProgressDlg::OnDone(const QString& output)
     m_outputPath = output;
     m_progress->setValue(100);
     m_progress->hide();
-    m_status->hide();
-    m_path->setText(output);
+    m_status->setText(LangText(kConvertTextDone));
+    m_path->SetText(QDir::toNativeSeparators(output));
     m_path->show();
     m_openFolder->setEnabled(true);
+    // Nothing is left to cancel.
+    m_cancel->setText(LangText(kConvertTextClose));
     // A PDF made (OCR, or a file created from another kind) is what the user goes on with.
     if (output.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive) && m_services.openDocument) {
         m_services.openDocument(output);
@@ -214,6 +242,16 @@ void COrvEdt_OCRProgressDlg::OnFailed(unsigned text, const QString& reason)
     // A failure the service explained will not pass by trying again: its reason is shown instead.
     m_status->setText(reason.isEmpty() ? LangText(text) : LangText(kConvertFailedBecause).arg(reason));
     m_progress->hide();
+    m_cancel->setText(LangText(kConvertTextClose));
+}
+
+void COrvEdt_OCRProgressDlg::OnNoText()
+{
+    m_status->setText(LangText(kConvertTextNoText));
+    m_progress->hide();
+    m_recognise->show();
+    m_recognise->setDefault(true);
+    m_cancel->setText(LangText(kConvertTextClose));
 }
 
 void COrvEdt_OCRProgressDlg::OnOpenFolder()

@@ -174,18 +174,23 @@ COnlineConverter::Outcome COnlineConverter::Run(const OnlineConvertRequest& requ
         return IsCancelled(observer) ? kCancelled : kFailed;
     }
     const QString taskId = Text(task["data"]);
+    // From here a cancel also ends the task on the service, whose converter would run on.
+    const auto cancelled = [&] {
+        CancelTask(taskId);
+        return kCancelled;
+    };
 
     // Polling, bounded by the overall time limit.
     const auto deadline = std::chrono::steady_clock::now() + m_overall;
     for (;;) {
         if (IsCancelled(observer))
-            return kCancelled;
+            return cancelled();
         QByteArray url;
         int current = 0;
         int total = 0;
         const PollOutcome outcome = PollTask(taskId, &url, &current, &total);
         if (IsCancelled(observer))
-            return kCancelled;
+            return cancelled();
         if (outcome == kPollDone) {
             if (!IsServiceAddress(QString::fromUtf8(url), m_apiBase))
                 return kFailed;
@@ -204,8 +209,15 @@ COnlineConverter::Outcome COnlineConverter::Run(const OnlineConvertRequest& requ
         if (outcome == kPollRunning && observer)
             observer->OnTaskRunning(current, total);
         if (!Wait(observer, m_pollInterval))
-            return kCancelled;
+            return cancelled();
     }
+}
+
+void COnlineConverter::CancelTask(const QString& taskId)
+{
+    QByteArray reply;
+    HttpPostJsonEx(m_apiBase + QStringLiteral("/api/dispatchTask/cancel?taskId=") + Query(taskId), QString(),
+                   QStringLiteral("{}"), reply);
 }
 
 COnlineConverter::PollOutcome COnlineConverter::PollTask(const QString& taskId, QByteArray* url, int* current, int* total)

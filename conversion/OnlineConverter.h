@@ -61,6 +61,9 @@ public:
 
 private:
     bool Wait(ITransferObserver* observer, std::chrono::milliseconds pause) const;
+    // Ends the task on the service (its converter stops, its work is removed); the answer is not
+    // waited for beyond the request's own.
+    void CancelTask(const QString& taskId);
     // Keeps the reason a refusing reply gives ("message"), when it gives one.
     void KeepReason(const QByteArray& reply);
 

@@ -71,7 +71,8 @@ void CParallelFileRun::RunPdfs(int width, const QStringList& files, const std::f
             return;
         }
         Mark(i, kBatchFileRunning);
-        Mark(i, work(i) ? kBatchFileDone : kBatchFileFailed);
+        const bool done = work(i);
+        Mark(i, done ? kBatchFileDone : IsCancelled() ? kBatchFileStopped : kBatchFileFailed);
     });
 }
 
@@ -103,6 +104,6 @@ void CParallelFileRun::Mark(int index, int state)
 {
     std::lock_guard lock(m_mutex);
     CBatchMarks(m_sink, m_outcome).Mark(index, state);
-    if (state != kBatchFileRunning)
+    if (state != kBatchFileRunning && state != kBatchFileStopped)
         AddProgress(index, 100);
 }

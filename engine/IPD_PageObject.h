@@ -105,6 +105,9 @@ public:
     // The picture's size in pixels.
     virtual int GetPixelWidth() = 0;
     virtual int GetPixelHeight() = 0;
+    // 1 when the picture is stored as a plain grey or RGB JPEG, which SaveToFile writes to a
+    // ".jpg" path with its own bytes; 0 otherwise.
+    virtual int IsPlainJpeg() = 0;
 
 protected:
     ~IPD_ImageObject() override = default;

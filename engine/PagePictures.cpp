@@ -136,7 +136,7 @@ int PDSDK_SavePagePictures(IPD_Page* page, const std::string& pathStem, int maxP
         std::string& path = written[picture.image];
         if (path.empty()) {
             const std::string name = pathStem + std::to_string(written.size()) +
-                (content::TransferKeepsJpeg(ctx, picture.image) ? ".jpg" : ".png");
+                (content::IsPlainJpegImage(ctx, picture.image) ? ".jpg" : ".png");
             if (content::SaveImageForTransfer(ctx, picture.image, picture.colour, name))
                 path = name;
         }

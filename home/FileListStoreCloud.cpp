@@ -4,6 +4,7 @@
 #include "home/FileListStore.h"
 
 #include "services/HttpClient.h"
+#include "services/InterfaceLocale.h"
 #include "services/TransferObserver.h"
 #include "services/WebServiceAddress.h"
 
@@ -88,11 +89,7 @@ QString NameOfPath(const QString& path)
 
 QString CloudSizeText(qint64 bytes)
 {
-    if (bytes >= 1048576)
-        return QString::asprintf("%.2f MB", static_cast<double>(static_cast<float>(bytes) / 1048576.0f));
-    if (bytes >= 1024)
-        return QString::asprintf("%.2f KB", static_cast<double>(static_cast<float>(bytes) / 1024.0f));
-    return QStringLiteral("1 KB");
+    return LocaleFileSize(bytes);
 }
 
 QDateTime ParseCloudTime(const QString& text)

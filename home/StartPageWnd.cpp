@@ -225,6 +225,7 @@ QWidget* CStartPageWnd::MakeRecentPanel()
         ++index;
         m_tiles << tile;
     }
+    CStartToolTile::MakeGroup(m_tiles);
     layout->addLayout(tiles);
     m_recent = new CFileListWnd(&m_services, m_thumbnails, panel);
     layout->addWidget(m_recent, 1);

@@ -85,7 +85,28 @@ QFont CStartToolTile::TitleFont() const
     return bold;
 }
 
+void CStartToolTile::MakeGroup(const QList<CStartToolTile*>& tiles)
+{
+    for (CStartToolTile* tile : tiles) {
+        tile->m_group.clear();
+        for (CStartToolTile* peer : tiles)
+            if (peer != tile)
+                tile->m_group << peer;
+        tile->updateGeometry();
+    }
+}
+
 bool CStartToolTile::TextUnderIcon(int width) const
+{
+    if (NeedsTextUnderIcon(width))
+        return true;
+    for (const QPointer<CStartToolTile>& peer : m_group)
+        if (peer && peer->NeedsTextUnderIcon(width))
+            return true;
+    return false;
+}
+
+bool CStartToolTile::NeedsTextUnderIcon(int width) const
 {
     if (!HasIcon())
         return false;

@@ -3,6 +3,8 @@
 #include <QAbstractButton>
 #include <QFont>
 #include <QImage>
+#include <QList>
+#include <QPointer>
 
 class CStartToolTile : public QAbstractButton {
     Q_OBJECT
@@ -19,6 +21,9 @@ public:
     // words). Both wrap at word boundaries and a word longer than even that room is broken
     // inside itself, so no text is ever cut at the tile's edge.
     QRect TitleRect() const { return TitleRectFor(width()); }
+    // Tiles laid out side by side look alike: when one of the group puts its text under its
+    // icon at a width, every tile of the group does.
+    static void MakeGroup(const QList<CStartToolTile*>& tiles);
     QRect DescriptionRect() const { return DescriptionRectFor(width()); }
     // The tile's pictures are rendered when it is first painted (a start page behind a document
     // may never be); until then it is laid out as if its icon file loads.
@@ -37,6 +42,7 @@ private:
     void RenderIcons();
     QFont TitleFont() const;
     bool TextUnderIcon(int width) const;
+    bool NeedsTextUnderIcon(int width) const;
     QRect TitleRectFor(int width) const;
     QRect DescriptionRectFor(int width) const;
 
@@ -46,4 +52,5 @@ private:
     bool m_iconsRendered = false;
     QImage m_icon, m_disabledIcon;
     bool m_hot = false;
+    QList<QPointer<CStartToolTile>> m_group;
 };

@@ -12,6 +12,7 @@
 #include <QUrl>
 
 #include "invoice/ExpenseCategory.h"
+#include "invoice/InvoiceMoney.h"
 #include "invoice/InvoiceText.h"
 #include "services/LangService.h"
 #include "uikit/TipWnd.h"
@@ -126,7 +127,7 @@ QRect CInvoiceListWnd::AmountRect(int index, const QString& money) const
 
 QString CInvoiceListWnd::Money(const CInvoiceItem& item) const
 {
-    return m_showTotal ? item.GetTotal() : item.Get(InvoiceField::Amount);
+    return invoice_money::LocaleAmount(m_showTotal ? item.GetTotal() : item.Get(InvoiceField::Amount));
 }
 
 QRect CInvoiceListWnd::TitleRect(int index) const

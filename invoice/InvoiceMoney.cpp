@@ -1,5 +1,7 @@
 #include "invoice/InvoiceMoney.h"
 
+#include <QLocale>
+
 #include <limits>
 
 namespace invoice_money {
@@ -53,6 +55,21 @@ QString FormatCents(qint64 cents)
         .arg(negative ? QStringLiteral("-") : QString())
         .arg(magnitude / 100)
         .arg(magnitude % 100, 2, 10, QLatin1Char('0'));
+}
+
+QString LocaleCents(qint64 cents)
+{
+    const QLocale locale;
+    const bool negative = cents < 0;
+    const quint64 magnitude = negative ? quint64(0) - quint64(cents) : quint64(cents);
+    return (negative ? locale.negativeSign() : QString()) + locale.toString(qulonglong(magnitude / 100)) +
+        locale.decimalPoint() + QStringLiteral("%1").arg(magnitude % 100, 2, 10, QLatin1Char('0'));
+}
+
+QString LocaleAmount(const QString& text)
+{
+    qint64 cents = 0;
+    return ParseCents(text, &cents) ? LocaleCents(cents) : text;
 }
 
 }  // namespace invoice_money

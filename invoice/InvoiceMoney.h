@@ -16,6 +16,10 @@ inline constexpr qint64 kMaxInvoiceCents = 99999999999999;
 bool ParseInvoiceAmount(const QString& text, qint64* cents);
 // Two decimals, point as separator: 123450 -> "1234.50".
 QString FormatCents(qint64 cents);
+// As the interface language writes money: 123450 -> "1,234.50", "1.234,50" in German.
+QString LocaleCents(qint64 cents);
+// An amount of an invoice's text as LocaleCents writes it; text that is no amount as it stands.
+QString LocaleAmount(const QString& text);
 // a + b, false when the sum leaves 64-bit cents.
 bool AddCents(qint64 a, qint64 b, qint64* sum);
 

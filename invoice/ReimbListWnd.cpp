@@ -36,14 +36,14 @@ QString CReimbListWnd::AmountText(int category) const
 {
     const ReimbCategory& row = m_claim->Categories()[static_cast<size_t>(category)];
     if (!row.claimed.isEmpty())
-        return LangText(invoice_text::kCategoryTotal).arg(row.claimed);
+        return LangText(invoice_text::kCategoryTotal).arg(invoice_money::LocaleAmount(row.claimed));
     if (row.invoices.empty())
         return {};
     qint64 cents = 0;
     QString bad;
     if (!m_claim->Sum(category, &cents, &bad))
         return LangText(invoice_text::kBadAmount).arg(bad);
-    return LangText(invoice_text::kCategoryTotal).arg(invoice_money::FormatCents(cents));
+    return LangText(invoice_text::kCategoryTotal).arg(invoice_money::LocaleCents(cents));
 }
 
 void CReimbListWnd::Rebuild()
@@ -62,7 +62,7 @@ void CReimbListWnd::Rebuild()
         int position = 0;
         for (const InvoicePtr& item : category.invoices) {
             auto* child = new QTreeWidgetItem(row, {QStringLiteral("%1. %2").arg(++position).arg(item->Get(InvoiceField::SellerName)),
-                                                    category.department, item->GetTotal()});
+                                                    category.department, invoice_money::LocaleAmount(item->GetTotal())});
             child->setData(0, kCategoryRole, static_cast<int>(c));
             child->setData(0, kInvoiceRole, QVariant::fromValue(static_cast<void*>(item.get())));
         }

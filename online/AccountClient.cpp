@@ -523,11 +523,26 @@ bool CheckUser(const QString& account, bool* registered, bool* hasPassword)
     return true;
 }
 
+namespace {
+
+// The interface language as its language file names it ("de_de"), for the service to write the
+// code's message in; the built-in texts are Chinese.
+std::string InterfaceLanguage()
+{
+    const QString file = GetLanguageFileName(GetCurrentLanguageId()); // "lang_de_de.xml"
+    if (!file.startsWith(QLatin1String("lang_")) || !file.endsWith(QLatin1String(".xml")))
+        return "zh_cn";
+    return file.mid(5, file.size() - 9).toStdString();
+}
+
+}  // namespace
+
 bool SendLoginCode(const QString& account)
 {
     Json::Value body;
     body["account"] = NormalizedAccount(account).toStdString();
     body["codeType"] = IsMobileNumber(account) ? "PHONE_LOGIN" : "EMAIL_LOGIN";
+    body["language"] = InterfaceLanguage();
     const QString url = Api(QStringLiteral("/api/sendCode"));
     QByteArray reply;
     Json::Value root;

@@ -74,7 +74,12 @@ CLoginDlg::CLoginDlg(CAccountClient* account, QWidget* parent)
     m_timer->setObjectName(QStringLiteral("resendCountdown"));
     m_timer->setInterval(1000);
     connect(m_timer, &QTimer::timeout, this, &CLoginDlg::CountDown);
-    setMinimumWidth(420);
+    // At least 420 px wide, and as wide as its boxes ask (the account box's hint in a longer
+    // language): a minimum of the dialog's own would stop the layout's, and a window opens at no
+    // more than two thirds of the screen.
+    const QMargins margins = layout->contentsMargins();
+    layout->addSpacerItem(new QSpacerItem(420 - margins.left() - margins.right(), 0, QSizePolicy::Minimum, QSizePolicy::Fixed));
+    layout->setSizeConstraint(QLayout::SetMinimumSize);
     ShowPage(kAccountPage);
     ShowTab(kQrTab);
 }

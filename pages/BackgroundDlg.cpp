@@ -15,6 +15,7 @@
 
 #include "engine/IPD_PageDesign.h"
 #include "engine/IPD_XmlElement.h"
+#include "pages/DesignPercentRow.h"
 #include "pages/DesignRotationRow.h"
 #include "services/LangService.h"
 #include "uikit/OrvEdt_Slider.h"
@@ -58,13 +59,15 @@ CBackgroundDlg::CBackgroundDlg(IPD_PageDesign* design, IFontList* fonts, int mod
     m_rotation = new CDesignRotationRow(this);
     Controls()->addRow(LangText(12807), m_rotation);
     m_scale = new COrvEdt_Slider(this);
-    m_scale->setRange(1, 500);
+    m_scale->setRange(0, 500);
     m_scale->setValue(100);
-    Controls()->addRow(LangText(65403), m_scale);
+    m_scaleRow = new CDesignPercentRow(m_scale, {50, 70, 75, 100, 125, 150, 200, 300, 500}, this);
+    Controls()->addRow(LangText(65403), m_scaleRow);
     m_opacity = new COrvEdt_Slider(this);
     m_opacity->setRange(0, 100);
     m_opacity->setValue(100);
-    Controls()->addRow(LangText(62129), m_opacity);
+    m_opacityRow = new CDesignPercentRow(m_opacity, {0, 10, 25, 50, 75, 100}, this);
+    Controls()->addRow(LangText(62129), m_opacityRow);
 
     connect(m_sources, &QButtonGroup::idClicked, this, [this](int type) {
         ShowSource(type);
@@ -169,9 +172,13 @@ void CBackgroundDlg::LoadFromDesign()
     ShowSource(type);
     float scale = -1, angle = 0, opacity = 1;
     d->GetAppearance(kKind, &scale, &angle, &opacity);
-    QSignalBlocker bs(m_scale), bo(m_opacity);
-    m_scale->setValue(qBound(1, int(std::lround(std::fabs(scale) * 100)), 500));
-    m_opacity->setValue(qBound(0, int(std::lround(opacity * 100)), 100));
+    {
+        QSignalBlocker bs(m_scale), bo(m_opacity);
+        m_scale->setValue(qBound(0, int(std::lround(std::fabs(scale) * 100)), 500));
+        m_opacity->setValue(qBound(0, int(std::lround(opacity * 100)), 100));
+    }
+    m_scaleRow->ShowValue();
+    m_opacityRow->ShowValue();
     m_rotation->SetAngle(angle);
 }
 

@@ -5,6 +5,7 @@
 #include "pages/DesignSourceFile.h"
 
 class CColorSwatchButton;
+class CDesignPercentRow;
 class CDesignSourceSample;
 class CDesignRotationRow;
 class QButtonGroup;
@@ -36,6 +37,8 @@ public:
     CDesignSourceSample* SourceSample() const { return m_fileRows.sample; }
     QSlider* ScaleSlider() const { return m_scale; }
     QSlider* OpacitySlider() const { return m_opacity; }
+    CDesignPercentRow* ScaleRow() const { return m_scaleRow; }
+    CDesignPercentRow* OpacityRow() const { return m_opacityRow; }
     QButtonGroup* Rotations() const;
 
 protected:
@@ -65,5 +68,7 @@ private:
     QSpinBox* m_sourcePage;
     QSlider* m_scale;
     QSlider* m_opacity = nullptr;
+    CDesignPercentRow* m_scaleRow = nullptr;
+    CDesignPercentRow* m_opacityRow = nullptr;
     CDesignRotationRow* m_rotation;
 };

@@ -14,6 +14,7 @@
 #include "engine/IPD_PageDesign.h"
 #include "engine/IPD_XmlElement.h"
 #include "pages/DesignMarginRows.h"
+#include "pages/DesignPercentRow.h"
 #include "pages/DesignPreviewWnd.h"
 #include "pages/DesignUnits.h"
 #include "services/LangService.h"
@@ -74,7 +75,8 @@ CBatesDlg::CBatesDlg(IPD_PageDesign* design, IFontList* fonts, int page, QWidget
     m_opacity = new COrvEdt_Slider(this);
     m_opacity->setRange(0, 100);
     m_opacity->setValue(100);
-    Controls()->addRow(LangText(62129), m_opacity);
+    m_opacityRow = new CDesignPercentRow(m_opacity, {0, 10, 25, 50, 75, 100}, this);
+    Controls()->addRow(LangText(62129), m_opacityRow);
     m_margins = new CDesignMarginRows(this);
     Controls()->addRow(LangText(65431), m_margins);
 
@@ -155,6 +157,7 @@ void CBatesDlg::LoadFromDesign()
     float scale = 1, rotation = 0, opacity = 1;
     d->GetAppearance(kKind, &scale, &rotation, &opacity);
     m_opacity->setValue(int(opacity * 100 + 0.5f));
+    m_opacityRow->ShowValue();
     // Margins start at 0 each time the dialog opens.
     m_margins->SetPoints(0, 0, 0, 0);
     d->SetMargins(kKind, 0, 0, 0, 0);

@@ -8,6 +8,7 @@
 
 class CColorSwatchButton;
 class CDesignMarginRows;
+class CDesignPercentRow;
 class QLineEdit;
 class QSlider;
 class QToolButton;
@@ -30,6 +31,7 @@ public:
     QComboBox* SizeBox() const { return m_sizeBox; }
     CColorSwatchButton* ColorButton() const { return m_color; }
     QSlider* OpacitySlider() const { return m_opacity; }
+    CDesignPercentRow* OpacityRow() const { return m_opacityRow; }
     CDesignMarginRows* Margins() const { return m_margins; }
     void SetTextColor(int colorref);
 
@@ -53,5 +55,6 @@ private:
     QComboBox* m_sizeBox;
     CColorSwatchButton* m_color;
     QSlider* m_opacity;
+    CDesignPercentRow* m_opacityRow = nullptr;
     CDesignMarginRows* m_margins;
 };

@@ -22,6 +22,7 @@
 #include "pages/CropPreviewWnd.h"
 #include "pages/CropUnits.h"
 #include "pages/PageOrganiseText.h"
+#include "services/InterfaceLocale.h"
 #include "services/LangService.h"
 
 namespace {
@@ -187,7 +188,7 @@ void CCropPageDlg::UpdateSizeLabel()
     const double w = CropUnits::FromPoints(std::max(0.0f, box.Width()), m_unit);
     const double h = CropUnits::FromPoints(std::max(0.0f, box.Height()), m_unit);
     m_sizeLabel->setText(LangText(PageText::kCropSize) +
-                         QStringLiteral("%1 × %2 %3").arg(w, 0, 'f', 2).arg(h, 0, 'f', 2).arg(m_unitBox->currentText()));
+                         QStringLiteral("%1 × %2 %3").arg(LocaleNumber(w, 2), LocaleNumber(h, 2), m_unitBox->currentText()));
 }
 
 void CCropPageDlg::accept()

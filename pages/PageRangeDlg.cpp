@@ -7,6 +7,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
 #include <QScreen>
 #include <QToolButton>
 
@@ -14,6 +16,8 @@
 
 #include "pages/PageOrganiseText.h"
 #include "services/LangService.h"
+#include "uikit/DrawingHelpers.h"
+#include "uikit/WindowTranslucency.h"
 
 namespace {
 
@@ -29,7 +33,12 @@ QToolButton* MakeStepButton(Qt::ArrowType arrow, QWidget* parent)
 
 CPagerangeDlg::CPagerangeDlg(QWidget* parent) : QDialog(parent, Qt::Popup)
 {
+    // The shadow lets the dialog beneath show through where the desktop composes windows.
+    if (CanShowTranslucentWindows())
+        setAttribute(Qt::WA_TranslucentBackground);
     auto* grid = new QGridLayout(this);
+    constexpr int kInside = kShadow + 8;
+    grid->setContentsMargins(kInside, kInside, kInside, kInside);
     m_rangeBox = new QComboBox(this);
     m_rangeBox->addItem(LangText(PageText::kAllPagesItem), PageText::kAllPagesItem);
     m_rangeBox->addItem(LangText(PageText::kCustomItem), PageText::kCustomItem);
@@ -265,5 +274,30 @@ void CPagerangeDlg::Place()
     const QRect desktop = screen ? screen->availableGeometry() : QRect();
     if (!desktop.isEmpty() && topLeft.y() + height() > desktop.bottom())
         topLeft = QPoint(m_rcAnchor.left(), m_rcAnchor.top() - 2 - height());
+    // Within the dialog that opened it: a button near the dialog's right edge would otherwise let
+    // the popup hang over its edge.
+    if (const QWidget* owner = parentWidget() ? parentWidget()->window() : nullptr) {
+        const QRect bounds = owner->geometry();
+        topLeft.setX(std::max(bounds.left(), std::min(topLeft.x(), bounds.right() + 1 - width())));
+    }
     move(topLeft);
+}
+
+void CPagerangeDlg::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    const QRect c = rect();
+    const QColor ground = ColorFromColorRef(0xF0F0F0);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.fillRect(c, testAttribute(Qt::WA_TranslucentBackground) ? QColor(Qt::transparent) : ground);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    const EdgeRect outer{c.left(), c.top(), c.left() + c.width(), c.top() + c.height()};
+    const EdgeRect inner{outer.left + kShadow, outer.top + kShadow, outer.right - kShadow, outer.bottom - kShadow};
+    DrawDropShadow(painter, outer, inner);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath panel;
+    panel.addRoundedRect(QRectF(c.adjusted(4, 4, -4, -4)).adjusted(0.5, 0.5, -0.5, -0.5), 3, 3);
+    painter.fillPath(panel, ground);
+    painter.setPen(QPen(ColorFromColorRef(kOutline), 1));
+    painter.drawPath(panel);
 }

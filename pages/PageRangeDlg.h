@@ -20,6 +20,10 @@ public:
 
     explicit CPagerangeDlg(QWidget* parent = nullptr);
 
+    // The popup's face: a rounded panel with a grey outline inside a 6-pixel shadow band.
+    static constexpr int kShadow = 6;
+    static constexpr unsigned kOutline = 0xCCCCCC;  // 0x00BBGGRR
+
     void SetPageCount(int count);
     // Loads a stored range (zero-based, as the design object keeps it); call after SetPageCount.
     void SetRange(int start, int end, int odd, int even);
@@ -46,6 +50,7 @@ public Q_SLOTS:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
 
 private:

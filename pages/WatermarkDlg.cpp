@@ -140,7 +140,7 @@ QWidget* CWatermarkDlg::MakeAppearanceRows()
     auto* box = new QWidget(this);
     auto* form = new QFormLayout(box);
     m_scale = new COrvEdt_Slider(box);
-    m_scale->setRange(1, 500);
+    m_scale->setRange(0, 500);
     m_scale->setValue(100);
     m_scaleRow = new CDesignPercentRow(m_scale, {50, 70, 75, 100, 125, 150, 200, 300, 500}, box);
     form->addRow(LangText(65403), m_scaleRow);
@@ -301,7 +301,7 @@ void CWatermarkDlg::LoadFromDesign()
     design->GetAppearance(kKind, &scale, &angle, &opacity);
     {
         QSignalBlocker blockScale(m_scale), blockOpacity(m_opacity);
-        m_scale->setValue(qBound(1, int(std::lround(std::fabs(scale) * 100)), 500));
+        m_scale->setValue(qBound(0, int(std::lround(std::fabs(scale) * 100)), 500));
         m_opacity->setValue(qBound(0, int(std::lround(opacity * 100)), 100));
     }
     m_scaleRow->ShowValue();

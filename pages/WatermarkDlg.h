@@ -36,6 +36,8 @@ public:
     CColorSwatchButton* ColorButton() const { return m_color; }
     QSlider* ScaleSlider() const { return m_scale; }
     QSlider* OpacitySlider() const { return m_opacity; }
+    CDesignPercentRow* ScaleRow() const { return m_scaleRow; }
+    CDesignPercentRow* OpacityRow() const { return m_opacityRow; }
     QComboBox* ScaleBox() const;
     QComboBox* OpacityBox() const;
     QButtonGroup* Rotations() const;

@@ -1,11 +1,14 @@
 #include "printing/CupsQueue.h"
 
 #include <QByteArray>
+#include <QFile>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <vector>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cups/cups.h>
@@ -28,6 +31,8 @@ QueueDefaults Defaults(const QString& printer)
                 qstrcmp(ippGetString(handling, 0, nullptr), "separate-documents-collated-copies") == 0;
         if (ipp_attribute_t* sides = cupsFindDestDefault(CUPS_HTTP_DEFAULT, dest, info, CUPS_SIDES))
             defaults.sides = QString::fromUtf8(ippGetString(sides, 0, nullptr));
+        if (ipp_attribute_t* media = cupsFindDestDefault(CUPS_HTTP_DEFAULT, dest, info, CUPS_MEDIA))
+            defaults.paper = MediaSize(QString::fromUtf8(ippGetString(media, 0, nullptr)));
         if (ipp_attribute_t* sides = cupsFindDestSupported(CUPS_HTTP_DEFAULT, dest, info, CUPS_SIDES))
             for (int i = 0; i < ippGetCount(sides); ++i)
                 if (qstrncmp(ippGetString(sides, i, nullptr), "two-sided", 9) == 0)
@@ -36,6 +41,22 @@ QueueDefaults Defaults(const QString& printer)
     }
     cupsFreeDests(1, dest);
     return defaults;
+}
+
+QSizeF MediaSize(const QString& media)
+{
+    const QByteArray name = media.toUtf8();
+    if (name.isEmpty())
+        return QSizeF();
+    const pwg_media_t* found = pwgMediaForPWG(name.constData());
+    if (!found)
+        found = pwgMediaForLegacy(name.constData());
+    if (!found)
+        found = pwgMediaForPPD(name.constData());
+    // PWG sizes are in hundredths of a millimetre.
+    if (!found || found->width <= 0 || found->length <= 0)
+        return QSizeF();
+    return QSizeF(found->width / 100.0, found->length / 100.0);
 }
 
 QString MediaName(const QSizeF& paper)
@@ -89,13 +110,16 @@ bool SendBytes(int fd)
 int Submit(const QString& printer, const QString& path, const QString& title, const JobOptions& options,
            QString* error)
 {
-    cups_option_t* chosen = nullptr;
-    const int count = ChosenOptions(options, &chosen);
-    const int job = cupsPrintFile2(CUPS_HTTP_DEFAULT, printer.toUtf8().constData(), path.toUtf8().constData(),
-                                   title.toUtf8().constData(), count, chosen);
-    cupsFreeOptions(count, chosen);
-    if (job == 0 && error)
-        *error = QString::fromUtf8(cupsLastErrorString());
+    // Sent as an open file, not by cupsPrintFile2, which names the document after the file
+    // ("sheets.pdf" of the temporary folder) instead of the title the queue is to show.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        if (error)
+            *error = QString::fromLocal8Bit(std::strerror(errno));
+        return 0;
+    }
+    const int job = SubmitOpenFile(printer, fd, title, options, error);
+    ::close(fd);
     return job;
 }
 

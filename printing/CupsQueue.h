@@ -12,11 +12,18 @@ struct QueueDefaults {
     bool collate = false;
     QString sides;
     bool twoSided = false;  // the queue can print on both sides
+    // The queue's own paper (IPP "media-default", which a queue with a printer description
+    // takes from its default page size), in millimetres, portrait; empty when it names none.
+    QSizeF paper;
 };
 
 // The queue's defaults as the print system holds them; those it does not name keep the values
 // above.
 QueueDefaults Defaults(const QString& printer);
+
+// The size in millimetres (portrait) of an IPP media name: PWG ("na_letter_8.5x11in"), or the
+// legacy and printer-description names a queue may hold ("Letter", "A4"); empty when unknown.
+QSizeF MediaSize(const QString& media);
 
 // What a job asks of the queue besides its file.
 struct JobOptions {

@@ -35,6 +35,7 @@
 #include "printing/PrintRange.h"
 #include "printing/PrintSizePage.h"
 #include "printing/PrintText.h"
+#include "services/InterfaceLocale.h"
 #include "uikit/IconButton.h"
 #include "uikit/PageNavPane.h"
 #include "uikit/SkinImageCache.h"
@@ -225,11 +226,8 @@ void CPrintDialog::RefreshPreview()
         m_preview->ShowEmpty(sheetSize);
         return;
     }
-    // 1.0 reads 100%, 0.875 reads 87.5%.
-    QString percent = QString::number(PrintPlan::SheetScale(sheet, m_pageSizes) * 100, 'f', 2);
-    while (percent.contains(QLatin1Char('.')) && (percent.endsWith(QLatin1Char('0')) || percent.endsWith(QLatin1Char('.'))))
-        percent.chop(1);
-    m_zoom->setText(percent + QLatin1Char('%'));
+    // 1.0 reads 100%, 0.875 reads 87.5% (87,5 % in German).
+    m_zoom->setText(LocalePercent(PrintPlan::SheetScale(sheet, m_pageSizes) * 100));
     m_preview->ShowSheet(m_document, sheet, sheet.paper.isEmpty() ? sheetSize : sheet.paper, settings, m_name);
 }
 
@@ -539,26 +537,30 @@ QWidget* CPrintDialog::MakeOptionPage(PrintOptionPage page)
     return made;
 }
 
-// A booklet on both sides is printed on both sides, turned over the short edge where it is
-// folded: the duplex controls show that and leave it to the booklet; the user's own choice comes
-// back when the booklet no longer decides.
+// A booklet is printed on landscape sheets and, on both sides, turned over the short edge where
+// it is folded: the orientation and duplex controls show that and leave it to the booklet; the
+// user's own choices come back when the booklet no longer decides.
 void CPrintDialog::OnModeChanged()
 {
     const bool decides = m_optionPage == PrintOptionPage::Booklet;
     if (decides && !m_bookletDecides) {
         m_userDuplex = m_duplex->isChecked();
         m_userFlip = m_flip->currentIndex();
+        m_userOrientation = m_orientation->currentIndex();
     }
     if (!decides && m_bookletDecides) {
         m_bookletDecides = false;
         m_duplex->setChecked(m_userDuplex);
         m_flip->setCurrentIndex(m_userFlip);
+        m_orientation->setCurrentIndex(m_userOrientation);
     }
     m_bookletDecides = decides;
     if (decides) {
         m_duplex->setChecked(m_bookletPage->Sides() == 0);
         m_flip->setCurrentIndex(m_flip->findData(3));
+        m_orientation->setCurrentIndex(1);
     }
+    m_orientation->setEnabled(!decides);
     m_duplex->setEnabled(!decides);
     m_flip->setEnabled(!decides && m_duplex->isChecked());
 }

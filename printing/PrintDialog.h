@@ -149,6 +149,7 @@ private:
     // The user's own duplex choice, given back when a booklet no longer decides it.
     bool m_userDuplex = false;
     int m_userFlip = 0;
+    int m_userOrientation = 0;
     bool m_bookletDecides = false;
     CPrintPreview* m_preview = nullptr;
     CPageNavPane* m_navigator = nullptr;

@@ -8,6 +8,7 @@
 
 #include "engine/EngineRef.h"
 #include "engine/PDSDK.h"
+#include "printing/CupsQueue.h"
 #include "printing/DirectPrint.h"
 #include "printing/LastPrinter.h"
 #include "printing/PaperChoice.h"
@@ -83,8 +84,15 @@ QPageLayout CPrintManager::SheetLayout(const PrintSettings& settings)
 {
     // The printer object only measures: nothing is ever painted through it.
     QPrinter printer(QPrinterInfo::printerInfo(settings.printer), QPrinter::ScreenResolution);
-    if (settings.paperId >= 0)
+    if (settings.paperId >= 0) {
         printer.setPageSize(QPageSize(static_cast<QPageSize::PageSizeId>(settings.paperId)));
+    } else {
+        // Qt keeps the paper it starts from (A4 or Letter by the locale) on any queue that offers
+        // it; the queue's own paper is the one it loads, so the sheets are made for that.
+        const QSizeF own = CupsQueue::Defaults(settings.printer).paper;
+        if (!own.isEmpty())
+            printer.setPageSize(QPageSize(own, QPageSize::Millimeter, QString(), QPageSize::FuzzyMatch));
+    }
     // A booklet's sheets are folded across their long side: two pages side by side.
     const bool landscape = settings.landscape || settings.sizeMode == PrintSizeMode::Booklet;
     printer.setPageOrientation(landscape ? QPageLayout::Landscape : QPageLayout::Portrait);

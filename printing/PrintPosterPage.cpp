@@ -5,6 +5,7 @@
 #include <QFormLayout>
 
 #include "printing/PrintText.h"
+#include "services/InterfaceLocale.h"
 
 using namespace PrintText;
 
@@ -21,7 +22,8 @@ CPrintPosterPage::CPrintPosterPage(const PrintSettings& settings, QWidget* paren
     m_tileScale = new QDoubleSpinBox(this);
     m_tileScale->setRange(10, 800);
     m_tileScale->setDecimals(1);
-    m_tileScale->setSuffix(QStringLiteral(" %"));
+    m_tileScale->setPrefix(LocalePercentPrefix());
+    m_tileScale->setSuffix(LocalePercentSuffix());
     m_tileScale->setValue(settings.posterScale * 100);
     form->addRow(Text(kTileScale), m_tileScale);
     // The overlap is typed in inches, to a thousandth.

@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "printing/PrintText.h"
+#include "services/InterfaceLocale.h"
 
 using namespace PrintText;
 
@@ -21,7 +22,8 @@ CPrintSizePage::CPrintSizePage(const PrintSettings& settings, QWidget* parent) :
     m_scale = new QDoubleSpinBox(this);
     m_scale->setRange(0.1, 800);
     m_scale->setDecimals(1);
-    m_scale->setSuffix(QStringLiteral(" %"));
+    m_scale->setPrefix(LocalePercentPrefix());
+    m_scale->setSuffix(LocalePercentSuffix());
     m_scale->setValue(settings.scale * 100);
     for (QRadioButton* button : {m_fit, m_actual, m_shrink})
         column->addWidget(button);

@@ -22,8 +22,8 @@ export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:exitcode=66:log_pat
 # and the bounds of long opens, a page's text read beside another, files mapped in on a thread,
 # a printed sheet stopped while another thread draws it. The rest do their work on the calling
 # thread and take four fifths of the engine's time under the sanitizer
-# (ORVEND_TSAN_ENGINE_FILTER='*' runs them all). Every service test runs its HTTP server's thread
-# pool, its connection front and watchdog, its task runner and housekeeper.
+# (ORVEND_TSAN_ENGINE_FILTER='*' runs them all). Every service test runs its HTTP server's threads
+# (libmicrohttpd's pool, the head deadlines' sweeper), its work lanes, task runner and housekeeper.
 engine_filter="${ORVEND_TSAN_ENGINE_FILTER:-Viewer*:DrawingThreadTest.*:DocumentSearchTest.*:SearchEveryPage*:WorkBounds*:WorkOverItsBound*:OpenProgress*:TextPageReuseTest.*:MemoryMapIn*:DocumentLoad*:SheetPictureTest.*}"
 
 status=0

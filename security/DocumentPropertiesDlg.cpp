@@ -14,6 +14,7 @@
 #include "engine/IPD_Page.h"
 #include "engine/PDSDK_Security.h"
 #include "security/SecurityTabCards.h"
+#include "services/InterfaceLocale.h"
 #include "services/LangService.h"
 #include "uikit/CardStatic.h"
 #include "uikit/MaskWnd.h"
@@ -135,8 +136,8 @@ QWidget* CDocumentPropertiesDlg::BuildDescriptionPage()
         if (IPD_Page* enginePage = current ? current->GetEnginePage() : nullptr) {
             // The label names inches: the engine's points are converted.
             values[PageSize] = QStringLiteral("%1 × %2")
-                                   .arg(enginePage->GetWidth() / kPointsPerInch, 0, 'f', 2)
-                                   .arg(enginePage->GetHeight() / kPointsPerInch, 0, 'f', 2);
+                                   .arg(LocaleNumber(enginePage->GetWidth() / kPointsPerInch, 2),
+                                        LocaleNumber(enginePage->GetHeight() / kPointsPerInch, 2));
         }
     }
     if (engine) {

@@ -35,10 +35,11 @@ const QList<QPair<unsigned, int>> kPrintChoices = {{34035, 0}, {34036, 0x004}, {
 const QList<QPair<unsigned, int>> kChangeChoices = {
     {34035, 0}, {34038, 0x400}, {34039, 0x100}, {34040, 0x120}, {34041, 0x120}};
 
-CFlatEdit* MakePasswordEdit(QWidget* parent, int y)
+// A password edit as wide as the panel's fields less the eye beside it.
+CFlatEdit* MakePasswordEdit(QWidget* parent, int y, int fieldWidth)
 {
     auto* edit = new CFlatEdit(parent);
-    edit->setGeometry(kLeft, y, kEditWidth, kRowHeight);
+    edit->setGeometry(kLeft, y, fieldWidth - (kFieldWidth - kEditWidth), kRowHeight);
     edit->SetBorder(1, 0xFFFFFF, 0xFFFFFF);
     edit->SetMultiLine(false);
     edit->setEchoMode(QLineEdit::Password);
@@ -57,8 +58,9 @@ int FieldWidthFor(const QFont& font, bool permission)
         for (const auto& entry : *entries)
             widest = std::max(widest, metrics.horizontalAdvance(LangText(entry.first)));
     }
-    // The box paints its text 4 px in and stops 8 px before its right edge.
-    return std::max(kFieldWidth, widest + 12 + 2);
+    // The box writes its text from 4 px in up to its arrow's area (24 px, 8 px from its right
+    // edge).
+    return std::max(kFieldWidth, widest + 4 + 24 + 8 + 2);
 }
 }  // namespace
 
@@ -71,11 +73,11 @@ CPasswordPanel::CPasswordPanel(Kind kind, QWidget* parent) : QWidget(parent), m_
     int y = 6;
     AddLabel(permission ? 64409 : 64405, &y);
     const int eyeTops[2] = {y, 0};
-    m_password = MakePasswordEdit(this, y);
+    m_password = MakePasswordEdit(this, y, m_fieldWidth);
     y += kRowHeight + 8;
     AddLabel(permission ? 64410 : 64406, &y);
     const int confirmTop = y;
-    m_confirm = MakePasswordEdit(this, y);
+    m_confirm = MakePasswordEdit(this, y, m_fieldWidth);
     m_toggleTop = y + kRowHeight + 10;
     m_collapsedHeight = m_toggleTop + kToggleHeight + 4;
     y = m_collapsedHeight + 6;
@@ -98,7 +100,7 @@ CPasswordPanel::CPasswordPanel(Kind kind, QWidget* parent) : QWidget(parent), m_
                         &eye[2], &eye[3]);
     for (int box = 0; box < 2; ++box) {
         const int top = box == 0 ? eyeTops[0] : confirmTop;
-        m_eyes[box].SetRect(QRect(kLeft + kEditWidth + 6, top + (kRowHeight - kEyeSize) / 2, kEyeSize, kEyeSize));
+        m_eyes[box].SetRect(QRect(m_password->geometry().right() + 1 + 6, top + (kRowHeight - kEyeSize) / 2, kEyeSize, kEyeSize));
         m_eyes[box].SetBkColor(0xFAFAFA)->SetBitmaps(eye[0], eye[1], eye[2], eye[3]);
     }
     setMouseTracking(true);

@@ -12,13 +12,13 @@ const int kCodeAttempts = 5; // wrong tries before a code is spent
 
 } // namespace
 
-void AccountApi::Register(httplib::Server& server) {
-    server.Post("/orvend-api/api/login", [this](const auto& req, auto& res) { Login(req, res); });
-    server.Get("/orvend-api/api/account/accountInfo", [this](const auto& req, auto& res) { AccountInfo(req, res); });
-    server.Post("/orvend-api/api/refresh", [this](const auto& req, auto& res) { Refresh(req, res); });
-    server.Post("/orvend-api/api/quit", [this](const auto& req, auto& res) { Quit(req, res); });
-    server.Get("/orvend-api/api/account/checkUser", [this](const auto& req, auto& res) { CheckUser(req, res); });
-    server.Post("/orvend-api/api/sendCode", [this](const auto& req, auto& res) { SendCode(req, res); });
+void AccountApi::Register(HttpRoutes& routes) {
+    routes.Post("/orvend-api/api/login", [this](const auto& req, auto& res) { Login(req, res); }, HttpRoutes::Lane::Hashing);
+    routes.Get("/orvend-api/api/account/accountInfo", [this](const auto& req, auto& res) { AccountInfo(req, res); });
+    routes.Post("/orvend-api/api/refresh", [this](const auto& req, auto& res) { Refresh(req, res); });
+    routes.Post("/orvend-api/api/quit", [this](const auto& req, auto& res) { Quit(req, res); });
+    routes.Get("/orvend-api/api/account/checkUser", [this](const auto& req, auto& res) { CheckUser(req, res); });
+    routes.Post("/orvend-api/api/sendCode", [this](const auto& req, auto& res) { SendCode(req, res); }, HttpRoutes::Lane::Mail);
 }
 
 bool AccountApi::IsMobileNumber(const std::string& text) {
@@ -32,7 +32,7 @@ bool AccountApi::IsPlausibleEmail(const std::string& text) {
            std::none_of(text.begin(), text.end(), [](unsigned char c) { return c <= ' ' || c == 0x7f; });
 }
 
-void AccountApi::FailLogin(httplib::Response& res, int errCode, const std::string& message) {
+void AccountApi::FailLogin(HttpResponse& res, int errCode, const std::string& message) {
     Json::Value data(Json::objectValue);
     data["errCode"] = errCode;
     ServiceContext::Fail(res, 200, message, errCode, data);
@@ -78,7 +78,7 @@ Json::Value AccountApi::IssueTokens(int64_t accountId, const std::string& family
     return data;
 }
 
-void AccountApi::Login(const httplib::Request& req, httplib::Response& res) {
+void AccountApi::Login(const HttpRequest& req, HttpResponse& res) {
     Json::Value body;
     bool parsed = ServiceContext::ParseBody(req, body);
     JsonFields fields(body);
@@ -90,8 +90,7 @@ void AccountApi::Login(const httplib::Request& req, httplib::Response& res) {
         ServiceContext::Fail(res, 400, "the request is not a sign-in");
         return;
     }
-    if (!m_ctx.limiter.Allow("login:" + account, m_ctx.config.loginsPerMinute, 60) ||
-        !m_ctx.limiter.Allow("login-ip:" + req.remote_addr, m_ctx.config.loginsPerMinute * 6, 60)) {
+    if (!MayTrySignIn(account, req.remoteAddress)) {
         ServiceContext::Fail(res, 429, "too many sign-in attempts; wait a minute", 429);
         return;
     }
@@ -103,6 +102,7 @@ void AccountApi::Login(const httplib::Request& req, httplib::Response& res) {
         std::string hash = row ? Database::Text((*row)[1]) : std::string();
         if (hash.empty()) Secrets::VerifyPassword(Secrets::DummyPasswordHash(), secret);
         if (!row || !Secrets::VerifyPassword(hash, secret)) {
+            SignInFailed(account, req.remoteAddress);
             FailLogin(res, BadPassword, "wrong account or password");
             return;
         }
@@ -118,6 +118,7 @@ void AccountApi::Login(const httplib::Request& req, httplib::Response& res) {
             return;
         }
         if (error != 0) {
+            SignInFailed(account, req.remoteAddress);
             FailLogin(res, error, error == CodeExpired ? "the code has expired" : "wrong code");
             return;
         }
@@ -144,6 +145,23 @@ void AccountApi::Login(const httplib::Request& req, httplib::Response& res) {
     ServiceContext::Ok(res, tokens);
 }
 
+bool AccountApi::MayTrySignIn(const std::string& account, const std::string& address) {
+    const int bound = m_ctx.config.loginsPerMinute;
+    // The address first: its bound keeps one client from filling the table with account keys.
+    if (!m_ctx.limiter.Allow("login-ip:" + address, bound * 6, 60) ||
+        !m_ctx.limiter.Allow("login:" + account + "\n" + address, bound, 60))
+        return false;
+    if (m_ctx.limiter.Count("login-failed:" + account) < bound ||
+        m_ctx.limiter.Count("login-failed:" + account + "\n" + address) == 0)
+        return true;
+    return m_ctx.limiter.Allow("login-slow:" + account, 1, 1);
+}
+
+void AccountApi::SignInFailed(const std::string& account, const std::string& address) {
+    m_ctx.limiter.Note("login-failed:" + account, 60);
+    m_ctx.limiter.Note("login-failed:" + account + "\n" + address, 60);
+}
+
 int AccountApi::CheckCode(const std::string& account, const std::string& code) {
     Database::Transaction transaction(m_ctx.db);
     auto row = m_ctx.db.One("SELECT id, hash, expires, attempts FROM codes WHERE account = ? AND used = 0"
@@ -167,7 +185,7 @@ int AccountApi::CheckCode(const std::string& account, const std::string& code) {
     return written ? 0 : StoreFailed;
 }
 
-void AccountApi::AccountInfo(const httplib::Request& req, httplib::Response& res) {
+void AccountApi::AccountInfo(const HttpRequest& req, HttpResponse& res) {
     int64_t accountId = 0;
     auto state = m_ctx.Authenticate(req, accountId);
     if (state != ServiceContext::TokenState::Valid) {
@@ -182,9 +200,9 @@ void AccountApi::AccountInfo(const httplib::Request& req, httplib::Response& res
     ServiceContext::Ok(res, data);
 }
 
-void AccountApi::Refresh(const httplib::Request& req, httplib::Response& res) {
-    std::string refresh = req.get_param_value("refreshToken");
-    if (!m_ctx.limiter.Allow("refresh-ip:" + req.remote_addr, m_ctx.config.loginsPerMinute * 6, 60)) {
+void AccountApi::Refresh(const HttpRequest& req, HttpResponse& res) {
+    std::string refresh = req.Param("refreshToken");
+    if (!m_ctx.limiter.Allow("refresh-ip:" + req.remoteAddress, m_ctx.config.loginsPerMinute * 6, 60)) {
         ServiceContext::Fail(res, 429, "too many attempts; wait a minute", 429);
         return;
     }
@@ -225,8 +243,8 @@ void AccountApi::Refresh(const httplib::Request& req, httplib::Response& res) {
     ServiceContext::Ok(res, data);
 }
 
-void AccountApi::Quit(const httplib::Request& req, httplib::Response& res) {
-    std::string token = req.get_header_value("Authorization");
+void AccountApi::Quit(const HttpRequest& req, HttpResponse& res) {
+    std::string token = req.Header("Authorization");
     if (token.rfind("Bearer ", 0) == 0) token = token.substr(7);
     auto row = m_ctx.db.One("SELECT family FROM tokens WHERE hash = ? AND kind = 'access'", {Secrets::Digest(token)});
     if (!row || token.empty()) {
@@ -240,12 +258,12 @@ void AccountApi::Quit(const httplib::Request& req, httplib::Response& res) {
     ServiceContext::Ok(res);
 }
 
-void AccountApi::CheckUser(const httplib::Request& req, httplib::Response& res) {
-    if (!m_ctx.limiter.Allow("check-ip:" + req.remote_addr, m_ctx.config.loginsPerMinute * 12, 60)) {
+void AccountApi::CheckUser(const HttpRequest& req, HttpResponse& res) {
+    if (!m_ctx.limiter.Allow("check-ip:" + req.remoteAddress, m_ctx.config.loginsPerMinute * 12, 60)) {
         ServiceContext::Fail(res, 429, "too many requests; wait a minute", 429);
         return;
     }
-    std::string account = req.get_param_value("account");
+    std::string account = req.Param("account");
     auto row = m_ctx.db.One("SELECT pwhash FROM accounts WHERE account = ?", {account});
     Json::Value data(Json::objectValue);
     data["register"] = row ? "1" : "0";
@@ -253,18 +271,19 @@ void AccountApi::CheckUser(const httplib::Request& req, httplib::Response& res) 
     ServiceContext::Ok(res, data);
 }
 
-void AccountApi::SendCode(const httplib::Request& req, httplib::Response& res) {
+void AccountApi::SendCode(const HttpRequest& req, HttpResponse& res) {
     Json::Value body;
     bool parsed = ServiceContext::ParseBody(req, body);
     JsonFields fields(body);
     std::string account = fields.Text("account", true);
     fields.Text("codeType");
+    std::string language = fields.Text("language");
     if (!parsed || !fields.Ok() || !body["account"].isString()) {
         ServiceContext::Fail(res, 400, "the request is not a code request");
         return;
     }
     std::string message;
-    int status = IssueCode(account, req.remote_addr, message);
+    int status = IssueCode(account, req.remoteAddress, message, language);
     if (status == 200) {
         ServiceContext::Ok(res);
     } else if (status == 429) {
@@ -276,7 +295,8 @@ void AccountApi::SendCode(const httplib::Request& req, httplib::Response& res) {
     }
 }
 
-int AccountApi::IssueCode(const std::string& account, const std::string& remoteAddress, std::string& message) {
+int AccountApi::IssueCode(const std::string& account, const std::string& remoteAddress, std::string& message,
+                          const std::string& language) {
     bool mobile = IsMobileNumber(account);
     if (!mobile && !IsPlausibleEmail(account)) {
         message = "not a mobile number or e-mail address";
@@ -305,7 +325,7 @@ int AccountApi::IssueCode(const std::string& account, const std::string& remoteA
             return 503;
         }
     }
-    if (!m_sender.Send(account, mobile, code)) {
+    if (!m_sender.Send(account, mobile, code, language)) {
         message = "the code could not be sent";
         return 502;
     }

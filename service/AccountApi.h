@@ -2,12 +2,13 @@
 // Accounts and sessions: sign-in by password or code, account information, token refresh,
 // sign-out, the account check and the code request.
 #include "service/CodeSender.h"
+#include "service/HttpRoutes.h"
 #include "service/ServiceContext.h"
 
 class AccountApi {
 public:
     explicit AccountApi(ServiceContext& context) : m_ctx(context), m_sender(context.config) {}
-    void Register(httplib::Server& server);
+    void Register(HttpRoutes& routes);
 
     // Issues a new access and refresh token pair and fills the sign-in reply's data; null when
     // the pair could not be written.
@@ -21,22 +22,33 @@ public:
 
     // Sends a new sign-in code to the account; 200, or the HTTP status of the refusal with its
     // message (429: too many codes).
-    int IssueCode(const std::string& account, const std::string& remoteAddress, std::string& message);
+    // language: the language to write the message in (the program's interface language).
+    int IssueCode(const std::string& account, const std::string& remoteAddress, std::string& message,
+                  const std::string& language = {});
     // 0 when the code is the account's newest and valid (it is spent), else BadCode or CodeExpired,
     // or StoreFailed when what the check must record could not be written.
     int CheckCode(const std::string& account, const std::string& code);
+
+    // Whether a sign-in (password or code, from the program or the QR page) may be tried now.
+    // Attempts are bounded per client address and per account from each address, so that a
+    // guesser's refusals do not lock the owner out of the owner's own address; past an account's
+    // bound of failures from all addresses, the addresses that failed on it get one try a second
+    // between them: a slowdown for a guesser with many addresses, none for the owner.
+    bool MayTrySignIn(const std::string& account, const std::string& address);
+    // Counts a failed sign-in for the slowdown.
+    void SignInFailed(const std::string& account, const std::string& address);
 
     // Login error codes the clients show a message for.
     enum LoginError { StoreFailed = -1, BadPassword = 1, Disabled = 2, BadCode = 3, CodeExpired = 4, TooManyCodes = 5, BadMethod = 9 };
 
 private:
-    void Login(const httplib::Request& req, httplib::Response& res);
-    void AccountInfo(const httplib::Request& req, httplib::Response& res);
-    void Refresh(const httplib::Request& req, httplib::Response& res);
-    void Quit(const httplib::Request& req, httplib::Response& res);
-    void CheckUser(const httplib::Request& req, httplib::Response& res);
-    void SendCode(const httplib::Request& req, httplib::Response& res);
-    static void FailLogin(httplib::Response& res, int errCode, const std::string& message);
+    void Login(const HttpRequest& req, HttpResponse& res);
+    void AccountInfo(const HttpRequest& req, HttpResponse& res);
+    void Refresh(const HttpRequest& req, HttpResponse& res);
+    void Quit(const HttpRequest& req, HttpResponse& res);
+    void CheckUser(const HttpRequest& req, HttpResponse& res);
+    void SendCode(const HttpRequest& req, HttpResponse& res);
+    static void FailLogin(HttpResponse& res, int errCode, const std::string& message);
 
     ServiceContext& m_ctx;
     CodeSender m_sender;

@@ -11,9 +11,9 @@ const int64_t kMaxPage = 1000000000;
 const int64_t kMaxPageSize = 200;
 
 // The query value name as a whole number within [low, high]; an absent value keeps out as it is.
-bool WholeNumber(const httplib::Request& req, const char* name, int64_t low, int64_t high, int64_t& out) {
-    if (!req.has_param(name)) return true;
-    const std::string text = req.get_param_value(name);
+bool WholeNumber(const HttpRequest& req, const char* name, int64_t low, int64_t high, int64_t& out) {
+    if (!req.HasParam(name)) return true;
+    const std::string text = req.Param(name);
     if (text.empty() || text.size() > 18 || text.find_first_not_of("0123456789") != std::string::npos) return false;
     int64_t value = std::stoll(text);
     if (value < low || value > high) return false;
@@ -32,17 +32,17 @@ std::string Utf8Prefix(const std::string& text, size_t bytes) {
 
 } // namespace
 
-void CloudApi::Register(httplib::Server& server) {
-    server.Get("/orvend-api/api/file/page", Authed(&CloudApi::List));
-    server.Get("/orvend-api/api/file/downloadUrl", Authed(&CloudApi::DownloadUrl));
-    server.Post("/orvend-api/api/file/remove", Authed(&CloudApi::Remove));
-    server.Post("/orvend-api/api/file/oss/token", Authed(&CloudApi::UploadForm));
-    server.Post("/orvend-api/api/file/save", Authed(&CloudApi::Save));
-    server.Post("/orvend-api/api/file/update", Authed(&CloudApi::Update));
+void CloudApi::Register(HttpRoutes& routes) {
+    routes.Get("/orvend-api/api/file/page", Authed(&CloudApi::List));
+    routes.Get("/orvend-api/api/file/downloadUrl", Authed(&CloudApi::DownloadUrl));
+    routes.Post("/orvend-api/api/file/remove", Authed(&CloudApi::Remove));
+    routes.Post("/orvend-api/api/file/oss/token", Authed(&CloudApi::UploadForm));
+    routes.Post("/orvend-api/api/file/save", Authed(&CloudApi::Save));
+    routes.Post("/orvend-api/api/file/update", Authed(&CloudApi::Update));
 }
 
-httplib::Server::Handler CloudApi::Authed(Handler handler) {
-    return [this, handler](const httplib::Request& req, httplib::Response& res) {
+HttpRoutes::Handler CloudApi::Authed(Handler handler) {
+    return [this, handler](const HttpRequest& req, HttpResponse& res) {
         int64_t account = 0;
         auto state = m_ctx.Authenticate(req, account);
         if (state != ServiceContext::TokenState::Valid) {
@@ -53,7 +53,7 @@ httplib::Server::Handler CloudApi::Authed(Handler handler) {
     };
 }
 
-void CloudApi::List(const httplib::Request& req, httplib::Response& res, int64_t account) {
+void CloudApi::List(const HttpRequest& req, HttpResponse& res, int64_t account) {
     // Both are bounded before they are multiplied into the offset: an absent value is the first
     // page, one document a page; anything else outside the bounds is refused.
     int64_t page = 1, size = 1;
@@ -90,9 +90,9 @@ void CloudApi::List(const httplib::Request& req, httplib::Response& res, int64_t
     ServiceContext::Ok(res, data);
 }
 
-void CloudApi::DownloadUrl(const httplib::Request& req, httplib::Response& res, int64_t account) {
+void CloudApi::DownloadUrl(const HttpRequest& req, HttpResponse& res, int64_t account) {
     auto row = m_ctx.db.One("SELECT object_key, name FROM files WHERE id = ? AND owner = ?",
-                            {req.get_param_value("id"), account});
+                            {req.Param("id"), account});
     if (!row) {
         ServiceContext::Fail(res, 404, "no such document", 404);
         return;
@@ -105,18 +105,18 @@ void CloudApi::DownloadUrl(const httplib::Request& req, httplib::Response& res, 
     ServiceContext::Ok(res, Json::Value(address));
 }
 
-void CloudApi::Remove(const httplib::Request& req, httplib::Response& res, int64_t account) {
+void CloudApi::Remove(const HttpRequest& req, HttpResponse& res, int64_t account) {
     std::string key;
     {
         Database::Transaction transaction(m_ctx.db);
         auto row = m_ctx.db.One("SELECT object_key FROM files WHERE id = ? AND owner = ?",
-                                {req.get_param_value("id"), account});
+                                {req.Param("id"), account});
         if (!row) {
             ServiceContext::Fail(res, 404, "no such document", 404);
             return;
         }
         key = Database::Text((*row)[0]);
-        if (!m_ctx.db.Exec("DELETE FROM files WHERE id = ? AND owner = ?", {req.get_param_value("id"), account}) ||
+        if (!m_ctx.db.Exec("DELETE FROM files WHERE id = ? AND owner = ?", {req.Param("id"), account}) ||
             !transaction.Commit()) {
             ServiceContext::FailStore(res);
             return;
@@ -126,7 +126,7 @@ void CloudApi::Remove(const httplib::Request& req, httplib::Response& res, int64
     ServiceContext::Ok(res);
 }
 
-void CloudApi::UploadForm(const httplib::Request& req, httplib::Response& res, int64_t account) {
+void CloudApi::UploadForm(const HttpRequest& req, HttpResponse& res, int64_t account) {
     Json::Value body;
     bool parsed = ServiceContext::ParseBody(req, body);
     JsonFields fields(body);
@@ -149,7 +149,7 @@ std::optional<DbRow> CloudApi::FreshObject(const std::string& key, int64_t accou
                         {key, account});
 }
 
-void CloudApi::Save(const httplib::Request& req, httplib::Response& res, int64_t account) {
+void CloudApi::Save(const HttpRequest& req, HttpResponse& res, int64_t account) {
     Json::Value body;
     bool parsed = ServiceContext::ParseBody(req, body);
     JsonFields fields(body);
@@ -189,7 +189,7 @@ void CloudApi::Save(const httplib::Request& req, httplib::Response& res, int64_t
     ServiceContext::Ok(res, data);
 }
 
-void CloudApi::Update(const httplib::Request& req, httplib::Response& res, int64_t account) {
+void CloudApi::Update(const HttpRequest& req, HttpResponse& res, int64_t account) {
     Json::Value body;
     bool parsed = ServiceContext::ParseBody(req, body);
     JsonFields fields(body);

@@ -1,5 +1,7 @@
 #include "service/CodeSender.h"
 
+#include "service/Secrets.h"
+
 #include <curl/curl.h>
 #include <fcntl.h>
 #include <sys/wait.h>
@@ -8,7 +10,11 @@
 #include <chrono>
 #include <csignal>
 #include <cstring>
+#include <map>
+#include <sstream>
 #include <thread>
+
+extern const char kCodeMailTexts[];
 
 namespace {
 
@@ -25,18 +31,56 @@ size_t ReadSmtpBody(char* out, size_t size, size_t count, void* user) {
     return n;
 }
 
+struct CodeMessage {
+    std::string subject;
+    std::string text; // %1: the code, %2: its minutes
+};
+
+// The message in the language (its first two letters); English for a language without one.
+// The texts come from resources/strings/service_code_mail.tsv, built into the program.
+CodeMessage CodeMessageFor(const std::string& language) {
+    std::map<std::string, CodeMessage> messages;
+    std::istringstream lines(kCodeMailTexts);
+    std::string line;
+    while (std::getline(lines, line)) {
+        if (line.empty() || line[0] == '#') continue;
+        size_t first = line.find('\t');
+        size_t second = first == std::string::npos ? first : line.find('\t', first + 1);
+        if (second == std::string::npos) continue;
+        messages[line.substr(0, first)] = {line.substr(first + 1, second - first - 1), line.substr(second + 1)};
+    }
+    auto found = messages.find(language.substr(0, 2));
+    return found != messages.end() ? found->second : messages["en"];
+}
+
+std::string Filled(std::string text, const std::string& code, int minutes) {
+    size_t at = text.find("%1");
+    if (at != std::string::npos) text.replace(at, 2, code);
+    at = text.find("%2");
+    if (at != std::string::npos) text.replace(at, 2, std::to_string(minutes));
+    return text;
+}
+
+// A header value in UTF-8 as mail carries it (RFC 2047).
+std::string MailHeaderText(const std::string& text) {
+    for (unsigned char c : text)
+        if (c >= 0x80) return "=?UTF-8?B?" + Secrets::Base64(text) + "?=";
+    return text;
+}
+
 } // namespace
 
 bool CodeSender::CanSend(bool mobile) const {
     return mobile ? !m_config.smsCommand.empty() : (!m_config.mailCommand.empty() || !m_config.smtpUrl.empty());
 }
 
-bool CodeSender::Send(const std::string& account, bool mobile, const std::string& code) const {
-    std::string message = "Your OrvendPDF sign-in code is " + code + ". It is valid for " +
-                          std::to_string(m_config.codeSeconds / 60) + " minutes.\n";
+bool CodeSender::Send(const std::string& account, bool mobile, const std::string& code,
+                      const std::string& language) const {
+    const CodeMessage words = CodeMessageFor(language);
+    std::string message = Filled(words.text, code, m_config.codeSeconds / 60) + "\n";
     if (mobile) return RunCommand(m_config.smsCommand, account, message);
     if (!m_config.mailCommand.empty()) return RunCommand(m_config.mailCommand, account, message);
-    return SendSmtp(account, message);
+    return SendSmtp(account, words.subject, message);
 }
 
 bool CodeSender::RunCommand(const std::string& command, const std::string& account, const std::string& message) const {
@@ -71,13 +115,15 @@ bool CodeSender::RunCommand(const std::string& command, const std::string& accou
     return false;
 }
 
-bool CodeSender::SendSmtp(const std::string& account, const std::string& message) const {
+bool CodeSender::SendSmtp(const std::string& account, const std::string& subject, const std::string& message) const {
     if (m_config.smtpUrl.empty() || m_config.mailFrom.empty()) return false;
     CURL* curl = curl_easy_init();
     if (!curl) return false;
     SmtpBody body;
     body.text = "From: " + m_config.mailFrom + "\r\nTo: " + account +
-                "\r\nSubject: OrvendPDF sign-in code\r\nContent-Type: text/plain; charset=utf-8\r\n\r\n" + message;
+                "\r\nSubject: " + MailHeaderText(subject) +
+                "\r\nMIME-Version: 1.0\r\nContent-Type: text/plain; charset=utf-8\r\nContent-Transfer-Encoding: 8bit\r\n\r\n" +
+                message;
     struct curl_slist* recipients = curl_slist_append(nullptr, ("<" + account + ">").c_str());
     curl_easy_setopt(curl, CURLOPT_URL, m_config.smtpUrl.c_str());
     curl_easy_setopt(curl, CURLOPT_MAIL_FROM, ("<" + m_config.mailFrom + ">").c_str());

@@ -10,10 +10,11 @@ class CodeSender {
 public:
     explicit CodeSender(const ServiceConfig& config) : m_config(config) {}
     bool CanSend(bool mobile) const;
-    bool Send(const std::string& account, bool mobile, const std::string& code) const;
+    // language: the language the program asks in ("de_de", "zh_cn"; English for any other).
+    bool Send(const std::string& account, bool mobile, const std::string& code, const std::string& language = {}) const;
 
 private:
     bool RunCommand(const std::string& command, const std::string& account, const std::string& message) const;
-    bool SendSmtp(const std::string& account, const std::string& message) const;
+    bool SendSmtp(const std::string& account, const std::string& subject, const std::string& message) const;
     const ServiceConfig& m_config;
 };

@@ -5,6 +5,10 @@
 #include "service/OcrConverter.h"
 #include "service/Secrets.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 
 namespace {
@@ -20,21 +24,20 @@ std::string CleanExtension(const std::string& ext) {
 
 } // namespace
 
-void ConvertApi::Register(httplib::Server& server) {
-    server.Get("/orvend-api/api/oss/clientToken", [this](const auto& req, auto& res) { ClientToken(req, res); });
-    server.Get("/orvend-api/api/dispatchTask/getNonceStr", [this](const auto& req, auto& res) { Nonce(req, res); });
-    server.Post("/orvend-api/api/dispatchTask/convert", [this](const auto& req, auto& res) { Convert(req, res); });
-    server.Get("/orvend-api/api/dispatchTask/info", [this](const auto& req, auto& res) { Info(req, res); });
-    server.Post("/orvend-api/PCApi/pc/api/converter/ocr2pdf",
-                [this](const httplib::Request& req, httplib::Response& res, const httplib::ContentReader& reader) {
-                    LegacyUpload(req, res, reader, "pdf-to-ocr");
-                });
-    server.Post("/orvend-api/PCApi/pc/api/converter/pdf2word",
-                [this](const httplib::Request& req, httplib::Response& res, const httplib::ContentReader& reader) {
-                    LegacyUpload(req, res, reader, "pdf-to-word");
-                });
-    server.Get("/orvend-api/PCApi/pc/api/converter/result", [this](const auto& req, auto& res) { LegacyResult(req, res); });
-    server.Get("/orvend-api/PCApi/pc/api/converter/download",
+void ConvertApi::Register(HttpRoutes& routes) {
+    routes.Get("/orvend-api/api/oss/clientToken", [this](const auto& req, auto& res) { ClientToken(req, res); });
+    routes.Get("/orvend-api/api/dispatchTask/getNonceStr", [this](const auto& req, auto& res) { Nonce(req, res); });
+    routes.Post("/orvend-api/api/dispatchTask/convert", [this](const auto& req, auto& res) { Convert(req, res); });
+    routes.Get("/orvend-api/api/dispatchTask/info", [this](const auto& req, auto& res) { Info(req, res); });
+    routes.Post("/orvend-api/api/dispatchTask/cancel", [this](const auto& req, auto& res) { Cancel(req, res); });
+    routes.Post("/orvend-api/PCApi/pc/api/converter/ocr2pdf",
+                [this](const auto& req, auto& res) { LegacyUpload(req, res, "pdf-to-ocr"); }, HttpRoutes::Lane::General,
+                HttpRoutes::Body::Upload);
+    routes.Post("/orvend-api/PCApi/pc/api/converter/pdf2word",
+                [this](const auto& req, auto& res) { LegacyUpload(req, res, "pdf-to-word"); }, HttpRoutes::Lane::General,
+                HttpRoutes::Body::Upload);
+    routes.Get("/orvend-api/PCApi/pc/api/converter/result", [this](const auto& req, auto& res) { LegacyResult(req, res); });
+    routes.Get("/orvend-api/PCApi/pc/api/converter/download",
                [this](const auto& req, auto& res) { LegacyDownload(req, res); });
 }
 
@@ -45,8 +48,8 @@ std::string ConvertApi::OcrOptions(const std::string& names) {
     return OcrConverter::TesseractLanguages(names).empty() ? std::string() : names;
 }
 
-void ConvertApi::ClientToken(const httplib::Request& req, httplib::Response& res) {
-    if (!m_ctx.limiter.Allow("convert-ip:" + req.remote_addr, 600, 60)) {
+void ConvertApi::ClientToken(const HttpRequest& req, HttpResponse& res) {
+    if (!m_ctx.limiter.Allow("convert-ip:" + req.remoteAddress, 600, 60)) {
         ServiceContext::Fail(res, 429, "too many conversions; wait a minute", 429);
         return;
     }
@@ -58,7 +61,7 @@ void ConvertApi::ClientToken(const httplib::Request& req, httplib::Response& res
     ServiceContext::Ok(res, form);
 }
 
-void ConvertApi::Nonce(const httplib::Request&, httplib::Response& res) {
+void ConvertApi::Nonce(const HttpRequest&, HttpResponse& res) {
     std::string nonce = Secrets::RandomHex(16);
     int64_t now = ServiceContext::Now();
     if (!m_ctx.db.Exec("DELETE FROM nonces WHERE expires <= ?", {now}) ||
@@ -87,7 +90,7 @@ std::string ConvertApi::CreateTask(int64_t owner, const std::string& operateType
     return id;
 }
 
-void ConvertApi::Convert(const httplib::Request& req, httplib::Response& res) {
+void ConvertApi::Convert(const HttpRequest& req, HttpResponse& res) {
     Json::Value body;
     bool parsed = ServiceContext::ParseBody(req, body);
     if (!parsed || !body.isObject() || !body["fileInfoList"].isArray() || body["fileInfoList"].size() != 1 ||
@@ -107,7 +110,7 @@ void ConvertApi::Convert(const httplib::Request& req, httplib::Response& res) {
         return;
     }
     int64_t owner = 0;
-    if (req.has_header("Authorization")) {
+    if (req.HasHeader("Authorization")) {
         auto state = m_ctx.Authenticate(req, owner);
         if (state != ServiceContext::TokenState::Valid) owner = 0;
     }
@@ -144,8 +147,8 @@ void ConvertApi::Convert(const httplib::Request& req, httplib::Response& res) {
     ServiceContext::Ok(res, Json::Value(id));
 }
 
-void ConvertApi::Info(const httplib::Request& req, httplib::Response& res) {
-    std::string id = req.get_param_value("taskId");
+void ConvertApi::Info(const HttpRequest& req, HttpResponse& res) {
+    std::string id = req.Param("taskId");
     auto row = m_ctx.db.One("SELECT status, text, result_key, operate_type FROM tasks WHERE id = ?", {id});
     if (!row) {
         ServiceContext::Fail(res, 404, "no such task", 404);
@@ -172,22 +175,30 @@ void ConvertApi::Info(const httplib::Request& req, httplib::Response& res) {
     ServiceContext::Ok(res, data);
 }
 
-void ConvertApi::LegacyReply(httplib::Response& res, int status, const std::string& message, const Json::Value& data) {
+void ConvertApi::Cancel(const HttpRequest& req, HttpResponse& res) {
+    // The task id is what lets a client see the task and its result; it also lets it end it.
+    if (!m_runner.Cancel(req.Param("taskId"))) {
+        ServiceContext::Fail(res, 404, "no such task", 404);
+        return;
+    }
+    ServiceContext::Ok(res);
+}
+
+void ConvertApi::LegacyReply(HttpResponse& res, int status, const std::string& message, const Json::Value& data) {
     Json::Value body(Json::objectValue);
     body["status"] = status;
     body["message"] = message;
     body["data"] = data;
-    res.set_content(ServiceContext::Write(body), "application/json; charset=utf-8");
+    res.SetContent(ServiceContext::Write(body), "application/json; charset=utf-8");
 }
 
-void ConvertApi::LegacyUpload(const httplib::Request& req, httplib::Response& res,
-                              const httplib::ContentReader& reader, const std::string& operateType) {
-    if (!req.is_multipart_form_data() || !m_ctx.limiter.Allow("convert-ip:" + req.remote_addr, 600, 60)) {
+void ConvertApi::LegacyUpload(const HttpRequest& req, HttpResponse& res, const std::string& operateType) {
+    if (!req.IsMultipart() || !req.upload || !m_ctx.limiter.Allow("convert-ip:" + req.remoteAddress, 600, 60)) {
         LegacyReply(res, 429, "too many conversions; wait a minute", Json::Value());
         return;
     }
-    MultipartUpload upload;
-    if (!upload.Read(m_ctx, reader, m_storage.NewTempPath())) {
+    MultipartUpload& upload = *req.upload;
+    if (upload.status != 200) {
         res.status = upload.status;
         LegacyReply(res, upload.status, upload.message, Json::Value());
         return;
@@ -204,13 +215,18 @@ void ConvertApi::LegacyUpload(const httplib::Request& req, httplib::Response& re
         return;
     }
     std::string refusal;
-    if (owner == 0 && !m_storage.FitsAnonymousQuota(req.remote_addr, upload.size, refusal)) {
+    // The quota's check and the file's record go together: other uploads ending meanwhile wait.
+    std::unique_lock<std::mutex> recording(m_ctx.reservations.RecordLock(), std::defer_lock);
+    if (owner == 0) recording.lock();
+    if (owner == 0 && !m_storage.TakeAnonymousRoom(req.remoteAddress, upload.size, req.reservation, refusal)) {
         std::remove(upload.tempPath.c_str());
         res.status = 413;
         LegacyReply(res, 413, refusal, Json::Value());
         return;
     }
-    std::string key = m_storage.StoreFile(upload.tempPath, owner, "convert", req.remote_addr);
+    std::string key = m_storage.StoreFile(upload.tempPath, owner, "convert", req.remoteAddress);
+    upload.tempPath.clear();
+    if (recording.owns_lock()) recording.unlock();
     if (key.empty()) {
         res.status = 503;
         LegacyReply(res, 503, "the file could not be stored", Json::Value());
@@ -229,8 +245,8 @@ void ConvertApi::LegacyUpload(const httplib::Request& req, httplib::Response& re
     LegacyReply(res, 1, "", data);
 }
 
-std::optional<DbRow> ConvertApi::LegacyTask(const httplib::Request& req, httplib::Response& res) {
-    std::string signature = req.get_param_value("signature");
+std::optional<DbRow> ConvertApi::LegacyTask(const HttpRequest& req, HttpResponse& res) {
+    std::string signature = req.Param("signature");
     signature = signature.substr(0, signature.find('-'));
     auto row = m_ctx.db.One("SELECT status, text, result_key, owner, operate_type FROM tasks WHERE legacy_signature = ?",
                             {Secrets::Digest(signature)});
@@ -240,7 +256,7 @@ std::optional<DbRow> ConvertApi::LegacyTask(const httplib::Request& req, httplib
     }
     int64_t owner = Database::Int((*row)[3]);
     int64_t account = 0;
-    if (owner != 0 && (m_ctx.CheckAccessToken(req.get_header_value("token"), account) !=
+    if (owner != 0 && (m_ctx.CheckAccessToken(req.Header("token"), account) !=
                            ServiceContext::TokenState::Valid ||
                        account != owner)) {
         LegacyReply(res, 403, "this conversion belongs to another account", Json::Value());
@@ -249,14 +265,14 @@ std::optional<DbRow> ConvertApi::LegacyTask(const httplib::Request& req, httplib
     return row;
 }
 
-void ConvertApi::LegacyResult(const httplib::Request& req, httplib::Response& res) {
+void ConvertApi::LegacyResult(const HttpRequest& req, HttpResponse& res) {
     auto row = LegacyTask(req, res);
     if (!row) return;
     int64_t status = Database::Int((*row)[0]);
     if (status == TaskRunner::Failed) {
         LegacyReply(res, 3, Database::Text((*row)[1]), Json::Value());
     } else if (status == TaskRunner::Done) {
-        std::string signature = req.get_param_value("signature");
+        std::string signature = req.Param("signature");
         Json::Value data(Json::objectValue);
         data["signature"] = signature.substr(0, signature.find('-'));
         data["timestamp"] = std::to_string(ServiceContext::Now());
@@ -267,7 +283,7 @@ void ConvertApi::LegacyResult(const httplib::Request& req, httplib::Response& re
     }
 }
 
-void ConvertApi::LegacyDownload(const httplib::Request& req, httplib::Response& res) {
+void ConvertApi::LegacyDownload(const HttpRequest& req, HttpResponse& res) {
     auto row = LegacyTask(req, res);
     if (!row) return;
     if (Database::Int((*row)[0]) != TaskRunner::Done) {
@@ -276,21 +292,13 @@ void ConvertApi::LegacyDownload(const httplib::Request& req, httplib::Response& 
         return;
     }
     std::string path = m_ctx.ObjectPath(Database::Text((*row)[2]));
-    auto file = std::shared_ptr<FILE>(std::fopen(path.c_str(), "rb"), [](FILE* f) {
-        if (f) std::fclose(f);
-    });
-    if (!file) {
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat info {};
+    if (fd < 0 || fstat(fd, &info) != 0) {
+        if (fd >= 0) close(fd);
         res.status = 404;
         LegacyReply(res, 404, "the result is gone", Json::Value());
         return;
     }
-    std::fseek(file.get(), 0, SEEK_END);
-    size_t size = static_cast<size_t>(std::ftell(file.get()));
-    res.set_content_provider(size, "application/octet-stream",
-                             [file](size_t offset, size_t length, httplib::DataSink& sink) {
-                                 char buffer[65536];
-                                 std::fseek(file.get(), static_cast<long>(offset), SEEK_SET);
-                                 size_t got = std::fread(buffer, 1, std::min(length, sizeof buffer), file.get());
-                                 return got > 0 && sink.write(buffer, got);
-                             });
+    res.SetFile(fd, info.st_size, "application/octet-stream");
 }

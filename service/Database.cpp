@@ -1,5 +1,9 @@
 #include "service/Database.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -52,6 +56,13 @@ Database::~Database() {
 }
 
 bool Database::Open(const std::string& path, std::string& error) {
+    // The records hold password hashes and token digests: the owner's alone, as the other
+    // secrets. SQLite gives its journal files the mode of the database file.
+    int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd >= 0) {
+        fchmod(fd, 0600);
+        close(fd);
+    }
     if (sqlite3_open_v2(path.c_str(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
                         nullptr) != SQLITE_OK) {
         error = "cannot open " + path + ": " + (m_db ? sqlite3_errmsg(m_db) : "out of memory");

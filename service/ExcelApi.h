@@ -1,22 +1,23 @@
 #pragma once
 // The invoice spreadsheet: columns of texts in, a real .xlsx out, handed back as a download address.
+#include "service/HttpRoutes.h"
 #include "service/ServiceContext.h"
 #include "service/StorageApi.h"
 
-#include <semaphore>
+class SpreadsheetColumns;
 
 class ExcelApi {
 public:
-    ExcelApi(ServiceContext& context, StorageApi& storage)
-        : m_ctx(context), m_storage(storage), m_slots(context.config.spreadsheetsAtOnce) {}
-    void Register(httplib::Server& server);
+    ExcelApi(ServiceContext& context, StorageApi& storage) : m_ctx(context), m_storage(storage) {}
+    // The requests run on a lane of their own (spreadsheets-at-once threads, a short queue):
+    // each holds its columns in memory while its workbook is written.
+    void Register(HttpRoutes& routes);
 
 private:
-    void Build(const httplib::Request& req, httplib::Response& res);
-    void BuildHeld(const httplib::Request& req, httplib::Response& res);
+    void Build(const HttpRequest& req, HttpResponse& res);
+    void BuildHeld(const HttpRequest& req, HttpResponse& res);
+    // Writes the workbook to path; false when it could not be written.
+    static bool WriteWorkbook(const SpreadsheetColumns& columns, const std::string& path, const std::string& tempDir);
     ServiceContext& m_ctx;
     StorageApi& m_storage;
-    // A request's columns are read whole into memory (several times the body's size), so only
-    // a few are built at once; the others wait their turn.
-    std::counting_semaphore<1024> m_slots;
 };

@@ -7,6 +7,7 @@
 #include "service/WorkFolder.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <map>
@@ -49,6 +50,8 @@ std::set<std::string> InstalledLanguages(const std::string& tesseract, const std
 // resolution instead of failing.
 constexpr int kDpi = 300;
 constexpr int kMaxSide = 12000;
+// Below this a scan's own picture reads too poorly: such a page is rendered at kDpi.
+constexpr int kMinScanDpi = 150;
 
 bool WritePpm(IPD_DIBitmap* bitmap, const std::string& path) {
     std::ofstream out(path, std::ios::binary);
@@ -67,6 +70,41 @@ bool WritePpm(IPD_DIBitmap* bitmap, const std::string& path) {
     }
     out.flush();
     return static_cast<bool>(out);
+}
+
+// The visible box of the page: the crop box, else the media box.
+FloatRect VisibleBox(IPD_Page* page) {
+    const FloatRect crop = page->GetCropBox();
+    return crop.Width() > 0 && crop.Height() > 0 ? crop : page->GetPageBox();
+}
+
+bool Near(float a, float b, float tolerance) { return std::abs(a - b) <= tolerance * std::max(std::abs(a), std::abs(b)); }
+
+// A page that is one upright JPEG picture covering it, as a scanner makes it: the picture's own
+// bytes go to Tesseract, which puts them under the text layer as they are, in their colours and at
+// their resolution. Rendering at 300 dpi in colour made a 200-dpi grey scan of 711 KB a colour
+// page of 994 KB. False for any other page, which is rendered.
+bool ScanPicture(IPD_Page* page, const std::string& base, std::string* file, int* dpi) {
+    if (page->GetRotation() != 0 || page->Parse() != 0 || page->CountObjects() != 1) return false;
+    EngineRef<IPD_PageObject> object(page->GetObject(0));
+    IPD_ImageObject* image = object ? object->IsImage() : nullptr;
+    FloatRect bounds;
+    const FloatRect box = VisibleBox(page);
+    if (!image || object->GetBounds(&bounds) != 0 || !Near(bounds.Width(), box.Width(), 0.02f) ||
+        !Near(bounds.Height(), box.Height(), 0.02f))
+        return false;
+    const int width = image->GetPixelWidth(), height = image->GetPixelHeight();
+    // A picture turned on the page shows its sides the other way round.
+    if (width < 1 || height < 1 || !Near(float(width) / float(height), bounds.Width() / bounds.Height(), 0.01f))
+        return false;
+    *dpi = static_cast<int>(std::lround(width * 72.0 / bounds.Width()));
+    if (*dpi < kMinScanDpi || *dpi > 1200 || std::max(width, height) > kMaxSide) return false;
+    // Tesseract keeps a JPEG as it is; any other picture it would encode anew.
+    if (!image->IsPlainJpeg()) return false;
+    const std::string jpeg = base + ".jpg";
+    if (image->SaveToFile(jpeg.c_str()) != 0) return false;
+    *file = jpeg;
+    return true;
 }
 
 // Joins the one-page PDFs Tesseract wrote into output.
@@ -150,12 +188,13 @@ int Run(const std::string& input, const std::string& output, const std::string& 
         std::string base = work.Path() + "/page-" + std::to_string(i + 1);
         EngineRef<IPD_Page> page(document->GetPage(i));
         int dpi = kDpi;
-        if (!page || !RenderPage(page.get(), base + ".ppm", dpi)) {
+        std::string picture = base + ".ppm";
+        if (!page || (!ScanPicture(page.get(), base, &picture, &dpi) && !RenderPage(page.get(), picture, dpi))) {
             readers.Finish();
             return error = "page " + std::to_string(i + 1) + " could not be rendered", 4;
         }
-        readers.Read({tesseract, base + ".ppm", base, "-l", usable, "--dpi", std::to_string(dpi), "pdf"}, work.Path(),
-                     isolate, base + ".ppm");
+        readers.Read({tesseract, picture, base, "-l", usable, "--dpi", std::to_string(dpi), "pdf"}, work.Path(), isolate,
+                     picture);
         pages.push_back(base + ".pdf");
     }
     readers.Finish();

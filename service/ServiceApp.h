@@ -1,6 +1,6 @@
 #pragma once
-// Puts the service together: the server (HTTPS, or plain HTTP on loopback), its bounds, the
-// routes of every part, and the conversion workers.
+// Puts the service together: the server (HTTPS, or plain HTTP on loopback), the routes of every
+// part, and the conversion workers.
 #include "service/ServiceContext.h"
 
 #include <memory>
@@ -13,11 +13,11 @@ public:
     bool Open(std::string& error);
     // Binds, announces the address and serves until Stop.
     int Run();
+    // Asks Run to end; safe in a signal handler.
     void Stop();
     ServiceContext& Context() { return *m_ctx; }
 
 private:
-    void InstallBounds();
     std::unique_ptr<ServiceContext> m_ctx;
-    std::unique_ptr<httplib::Server> m_server;
+    int m_stopPipe[2] = {-1, -1};
 };

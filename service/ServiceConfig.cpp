@@ -1,5 +1,6 @@
 #include "service/ServiceConfig.h"
 
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -155,6 +156,10 @@ bool ServiceConfig::Finish(std::string& error) {
         error = "plain HTTP is only served on loopback; give --cert and --key to listen on " + listenHost;
         return false;
     }
+    // The converters run in work folders of their own, where a relative path leads nowhere.
+    std::error_code ignored;
+    dataDir = std::filesystem::absolute(dataDir, ignored).lexically_normal().string();
+    while (!dataDir.empty() && dataDir.size() > 1 && dataDir.back() == '/') dataDir.pop_back();
     while (!publicBase.empty() && publicBase.back() == '/') publicBase.pop_back();
     if (workers < 2) workers = 2;
     if (converters < 1) converters = 1;

@@ -37,8 +37,8 @@ void ServiceContext::Log(const std::string& line) {
     std::fflush(stderr);
 }
 
-void ServiceContext::LogRequest(const httplib::Request& req, const httplib::Response& res) {
-    Log(req.remote_addr + " " + req.method + " " + req.path + " " + std::to_string(res.status));
+void ServiceContext::LogRequest(const HttpRequest& req, int status) {
+    Log(req.remoteAddress + " " + req.method + " " + req.path + " " + std::to_string(status));
 }
 
 std::string ServiceContext::Write(const Json::Value& value) {
@@ -48,17 +48,17 @@ std::string ServiceContext::Write(const Json::Value& value) {
     return Json::writeString(builder, value);
 }
 
-void ServiceContext::Ok(httplib::Response& res, const Json::Value& data) {
+void ServiceContext::Ok(HttpResponse& res, const Json::Value& data) {
     Json::Value body(Json::objectValue);
     body["successful"] = true;
     body["code"] = 0;
     body["message"] = "";
     body["data"] = data;
     res.status = 200;
-    res.set_content(Write(body), "application/json; charset=utf-8");
+    res.SetContent(Write(body), "application/json; charset=utf-8");
 }
 
-void ServiceContext::Fail(httplib::Response& res, int status, const std::string& message, int code,
+void ServiceContext::Fail(HttpResponse& res, int status, const std::string& message, int code,
                           const Json::Value& data) {
     Json::Value body(Json::objectValue);
     body["successful"] = false;
@@ -66,14 +66,14 @@ void ServiceContext::Fail(httplib::Response& res, int status, const std::string&
     body["message"] = message;
     body["data"] = data;
     res.status = status;
-    res.set_content(Write(body), "application/json; charset=utf-8");
+    res.SetContent(Write(body), "application/json; charset=utf-8");
 }
 
-void ServiceContext::FailStore(httplib::Response& res) {
+void ServiceContext::FailStore(HttpResponse& res) {
     Fail(res, 503, "the service could not store this request; try again later", 503);
 }
 
-bool ServiceContext::ParseBody(const httplib::Request& req, Json::Value& out) {
+bool ServiceContext::ParseBody(const HttpRequest& req, Json::Value& out) {
     Json::CharReaderBuilder builder;
     // No client nests deeper than three levels; jsoncpp throws past its nesting bound, and a
     // deeply nested body is the client's fault, not a failure of the service.
@@ -100,13 +100,13 @@ ServiceContext::TokenState ServiceContext::CheckAccessToken(const std::string& t
     return TokenState::Valid;
 }
 
-ServiceContext::TokenState ServiceContext::Authenticate(const httplib::Request& req, int64_t& accountId) {
-    std::string token = req.get_header_value("Authorization");
+ServiceContext::TokenState ServiceContext::Authenticate(const HttpRequest& req, int64_t& accountId) {
+    std::string token = req.Header("Authorization");
     if (token.rfind("Bearer ", 0) == 0) token = token.substr(7);
     return CheckAccessToken(token, accountId);
 }
 
-void ServiceContext::FailAuth(httplib::Response& res, TokenState state) {
+void ServiceContext::FailAuth(HttpResponse& res, TokenState state) {
     // 1003 is what the clients take as "the access token has expired: refresh it".
     if (state == TokenState::Expired)
         Fail(res, 200, "the access token has expired", 1003);

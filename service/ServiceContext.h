@@ -2,10 +2,12 @@
 // What every part of the service shares: settings, records, the log, the rate limiter, and the
 // replies in the one shape every client reads ({"successful", "code", "message", "data"}).
 #include "service/Database.h"
+#include "service/HttpRequest.h"
+#include "service/HttpResponse.h"
 #include "service/RateLimiter.h"
 #include "service/ServiceConfig.h"
+#include "service/UploadReservations.h"
 
-#include <httplib.h>
 #include <json/json.h>
 
 #include <cstdint>
@@ -18,6 +20,7 @@ public:
     ServiceConfig config;
     Database db;
     RateLimiter limiter;
+    UploadReservations reservations;
 
     static int64_t Now();
     // "YYYY-MM-DD HH:MM:SS" in local time, the form the clients parse.
@@ -37,25 +40,25 @@ public:
 
     // One line per request: method, path without its query, status. Query values and bodies
     // carry codes, passwords and tokens, so they never reach the log.
-    void LogRequest(const httplib::Request& req, const httplib::Response& res);
+    void LogRequest(const HttpRequest& req, int status);
     void Log(const std::string& line);
 
-    static void Ok(httplib::Response& res, const Json::Value& data = Json::Value(Json::objectValue));
-    static void Fail(httplib::Response& res, int status, const std::string& message, int code = 0,
+    static void Ok(HttpResponse& res, const Json::Value& data = Json::Value(Json::objectValue));
+    static void Fail(HttpResponse& res, int status, const std::string& message, int code = 0,
                      const Json::Value& data = Json::Value(Json::objectValue));
     // A write the request needed did not reach the records (a full disk, a failing disk): the
     // request fails and says so, never answers as if it had been done.
-    static void FailStore(httplib::Response& res);
-    static bool ParseBody(const httplib::Request& req, Json::Value& out);
+    static void FailStore(HttpResponse& res);
+    static bool ParseBody(const HttpRequest& req, Json::Value& out);
     static std::string Write(const Json::Value& value);
 
     enum class TokenState { Valid, Missing, Expired, Invalid };
     // The account that the request's "Authorization" header (the access token alone, or after
     // "Bearer ") signs in as. Disabled accounts count as Invalid.
-    TokenState Authenticate(const httplib::Request& req, int64_t& accountId);
+    TokenState Authenticate(const HttpRequest& req, int64_t& accountId);
     TokenState CheckAccessToken(const std::string& token, int64_t& accountId);
     // Fails the reply as the clients expect for a request without a usable token.
-    static void FailAuth(httplib::Response& res, TokenState state);
+    static void FailAuth(HttpResponse& res, TokenState state);
 
     // A one-use address that downloads a stored object without other credentials; "" when its
     // ticket could not be written.

@@ -12,7 +12,6 @@
 namespace {
 
 const int kFormSeconds = 3600;
-const size_t kMaxFieldBytes = 64 * 1024;
 
 bool SyncFile(const std::string& path) {
     int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -37,74 +36,10 @@ std::string SafeDownloadName(const std::string& name) {
 
 } // namespace
 
-bool MultipartUpload::Read(ServiceContext& ctx, const httplib::ContentReader& reader, const std::string& path) {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(ctx.config.requestSeconds);
-    std::unique_ptr<FILE, int (*)(FILE*)> file(nullptr, fclose);
-    std::string current;
-    bool inFile = false;
-    bool ok = reader(
-        [&](const httplib::MultipartFormData& part) {
-            current = part.name;
-            inFile = !part.filename.empty() || part.name == "file";
-            if (inFile) {
-                if (file) { // one file per form
-                    status = 400;
-                    message = "one file per upload";
-                    return false;
-                }
-                tempPath = path;
-                file.reset(std::fopen(path.c_str(), "wb"));
-                if (!file) {
-                    status = 500;
-                    message = "the file could not be stored";
-                    return false;
-                }
-            }
-            return true;
-        },
-        [&](const char* data, size_t length) {
-            if (std::chrono::steady_clock::now() > deadline) {
-                status = 408;
-                message = "the upload took too long";
-                return false;
-            }
-            if (inFile) {
-                size += static_cast<int64_t>(length);
-                if (size > ctx.config.maxUploadBytes) {
-                    status = 413;
-                    message = "the file is larger than this service takes";
-                    return false;
-                }
-                return std::fwrite(data, 1, length, file.get()) == length;
-            }
-            std::string& field = fields[current];
-            if (field.size() + length > kMaxFieldBytes) {
-                status = 413;
-                message = "a form field is too long";
-                return false;
-            }
-            field.append(data, length);
-            return true;
-        });
-    if (file && std::fflush(file.get()) != 0) ok = false;
-    file.reset();
-    if (!ok && status == 200) {
-        status = 400;
-        message = "the upload is not a complete form";
-    }
-    if (!ok && !tempPath.empty()) {
-        std::remove(tempPath.c_str());
-        tempPath.clear();
-    }
-    return ok;
-}
-
-void StorageApi::Register(httplib::Server& server) {
-    server.Post("/orvend-api/storage/upload",
-                [this](const httplib::Request& req, httplib::Response& res, const httplib::ContentReader& reader) {
-                    Upload(req, res, reader);
-                });
-    server.Get("/orvend-api/storage/download", [this](const auto& req, auto& res) { Download(req, res); });
+void StorageApi::Register(HttpRoutes& routes) {
+    routes.Post("/orvend-api/storage/upload", [this](const auto& req, auto& res) { Upload(req, res); },
+                HttpRoutes::Lane::General, HttpRoutes::Body::Upload);
+    routes.Get("/orvend-api/storage/download", [this](const auto& req, auto& res) { Download(req, res); });
 }
 
 std::string StorageApi::NewTempPath() { return m_ctx.TempDir() + "/" + Secrets::RandomHex(16) + ".part"; }
@@ -158,7 +93,11 @@ bool StorageApi::FitsQuota(int64_t account, int64_t extra) {
     return used && Database::Int((*used)[0]) + extra <= m_ctx.config.quotaBytes;
 }
 
-bool StorageApi::FitsAnonymousQuota(const std::string& client, int64_t size, std::string& message) {
+bool StorageApi::TakeAnonymousRoom(const std::string& client, int64_t size, uint64_t ticket, std::string& message) {
+    const int64_t reservedHere = ticket ? m_ctx.reservations.HeldByOthers(client, ticket) : 0;
+    const int64_t reservedAll = ticket ? m_ctx.reservations.HeldByAllOthers(ticket) : 0;
+    // The uploads that end after this one see its room as its recorded file, or as free.
+    if (ticket) m_ctx.reservations.Release(ticket);
     auto used = m_ctx.db.One("SELECT COALESCE(SUM(CASE WHEN client = ? THEN size ELSE 0 END), 0), COALESCE(SUM(size), 0)"
                              " FROM objects WHERE owner IS NULL",
                              {client});
@@ -166,24 +105,24 @@ bool StorageApi::FitsAnonymousQuota(const std::string& client, int64_t size, std
         message = "the service could not read its records; try again later";
         return false;
     }
-    if (Database::Int((*used)[0]) + size > m_ctx.config.anonymousBytesPerAddress) {
+    if (Database::Int((*used)[0]) + reservedHere + size > m_ctx.config.anonymousBytesPerAddress) {
         message = "uploads without an account from this address are over their quota; sign in or wait";
         return false;
     }
-    if (Database::Int((*used)[1]) + size > m_ctx.config.anonymousBytes) {
+    if (Database::Int((*used)[1]) + reservedAll + size > m_ctx.config.anonymousBytes) {
         message = "uploads without an account are over this service's quota; sign in or wait";
         return false;
     }
     return true;
 }
 
-void StorageApi::Upload(const httplib::Request& req, httplib::Response& res, const httplib::ContentReader& reader) {
-    MultipartUpload upload;
-    if (!req.is_multipart_form_data()) {
+void StorageApi::Upload(const HttpRequest& req, HttpResponse& res) {
+    if (!req.IsMultipart() || !req.upload) {
         ServiceContext::Fail(res, 400, "an upload is a multipart form");
         return;
     }
-    if (!upload.Read(m_ctx, reader, NewTempPath())) {
+    MultipartUpload& upload = *req.upload;
+    if (upload.status != 200) {
         ServiceContext::Fail(res, upload.status, upload.message);
         return;
     }
@@ -210,9 +149,20 @@ void StorageApi::Upload(const httplib::Request& req, httplib::Response& res, con
         if (m_ctx.CheckAccessToken(upload.fields["Authorization"], account) == ServiceContext::TokenState::Valid)
             owner = account;
     }
+    // The bytes are read and on disk before the quota is looked at, so that the look and the
+    // record go together quickly: other uploads ending meanwhile wait for both.
+    int64_t size = 0;
+    std::string md5 = Secrets::Md5Hex(upload.tempPath, &size);
+    if (md5.empty() || !SyncFile(upload.tempPath)) {
+        dropTemp();
+        ServiceContext::Fail(res, 500, "the file could not be stored");
+        return;
+    }
     std::string refusal;
-    if ((kind == "cloud" && !FitsQuota(owner, upload.size)) ||
-        (owner == 0 && !FitsAnonymousQuota(req.remote_addr, upload.size, refusal))) {
+    std::unique_lock<std::mutex> recording(m_ctx.reservations.RecordLock(), std::defer_lock);
+    if (owner == 0) recording.lock();
+    if ((kind == "cloud" && !FitsQuota(owner, size)) ||
+        (owner == 0 && !TakeAnonymousRoom(req.remoteAddress, size, req.reservation, refusal))) {
         dropTemp();
         ServiceContext::Fail(res, 413, refusal.empty() ? "the cloud storage of this account is full" : refusal);
         return;
@@ -227,53 +177,42 @@ void StorageApi::Upload(const httplib::Request& req, httplib::Response& res, con
         return;
     }
     // The stored name is the form's key, never a name the client sent.
-    int64_t size = 0;
-    std::string md5 = Secrets::Md5Hex(upload.tempPath, &size);
-    if (md5.empty() || !SyncFile(upload.tempPath) ||
-        std::rename(upload.tempPath.c_str(), m_ctx.ObjectPath(key).c_str()) != 0) {
+    if (std::rename(upload.tempPath.c_str(), m_ctx.ObjectPath(key).c_str()) != 0) {
         dropTemp();
         ServiceContext::Fail(res, 500, "the file could not be stored");
         return;
     }
+    upload.tempPath.clear();
     SyncFolder(m_ctx.config.dataDir + "/objects");
     if (!m_ctx.db.Exec("INSERT INTO objects (object_key, owner, kind, size, md5, created, client) VALUES (?, ?, ?, ?, ?, ?, ?)",
                        {key, owner ? DbValue(owner) : DbValue(nullptr), kind, size, md5, ServiceContext::Now(),
-                        req.remote_addr})) {
+                        req.remoteAddress})) {
         std::remove(m_ctx.ObjectPath(key).c_str());
         ServiceContext::FailStore(res);
         return;
     }
+    if (recording.owns_lock()) recording.unlock();
     Json::Value body(Json::objectValue);
     body["successful"] = true;
     body["object"] = key;
     body["size"] = static_cast<Json::Int64>(size);
-    res.set_content(ServiceContext::Write(body), "application/json; charset=utf-8");
+    res.SetContent(ServiceContext::Write(body), "application/json; charset=utf-8");
 }
 
-void StorageApi::Download(const httplib::Request& req, httplib::Response& res) {
+void StorageApi::Download(const HttpRequest& req, HttpResponse& res) {
     auto row = m_ctx.db.One("SELECT d.object_key, d.file_name, o.size FROM download_tickets d"
                             " JOIN objects o ON o.object_key = d.object_key WHERE d.hash = ? AND d.expires > ?",
-                            {Secrets::Digest(req.get_param_value("ticket")), ServiceContext::Now()});
+                            {Secrets::Digest(req.Param("ticket")), ServiceContext::Now()});
     if (!row) {
         ServiceContext::Fail(res, 404, "the download address is unknown or has expired");
         return;
     }
     std::string path = m_ctx.ObjectPath(Database::Text((*row)[0]));
-    auto file = std::shared_ptr<FILE>(std::fopen(path.c_str(), "rb"), [](FILE* f) {
-        if (f) std::fclose(f);
-    });
-    if (!file) {
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
         ServiceContext::Fail(res, 404, "the file is gone");
         return;
     }
-    size_t size = static_cast<size_t>(Database::Int((*row)[2]));
-    res.set_header("Content-Disposition", "attachment; filename=\"" + SafeDownloadName(Database::Text((*row)[1])) + "\"");
-    res.set_content_provider(size, "application/octet-stream",
-                             [file](size_t offset, size_t length, httplib::DataSink& sink) {
-                                 char buffer[65536];
-                                 std::fseek(file.get(), static_cast<long>(offset), SEEK_SET);
-                                 size_t got = std::fread(buffer, 1, std::min(length, sizeof buffer), file.get());
-                                 if (got == 0) return false;
-                                 return sink.write(buffer, got);
-                             });
+    res.SetHeader("Content-Disposition", "attachment; filename=\"" + SafeDownloadName(Database::Text((*row)[1])) + "\"");
+    res.SetFile(fd, Database::Int((*row)[2]), "application/octet-stream");
 }

@@ -1,12 +1,14 @@
 #pragma once
 // Stored files: the signed upload forms the service hands out, the form POST that stores a file
 // under a name the service made, and downloads through short-lived tickets.
+#include "service/HttpRoutes.h"
+#include "service/MultipartUpload.h"
 #include "service/ServiceContext.h"
 
 class StorageApi {
 public:
     explicit StorageApi(ServiceContext& context) : m_ctx(context) {}
-    void Register(httplib::Server& server);
+    void Register(HttpRoutes& routes);
 
     // The data of an upload-form reply ("ossaccessKeyId", "policy", "signature", "callback",
     // "key", "host") for one file of the given kind ("cloud", "convert") and owner (0: none);
@@ -22,25 +24,18 @@ public:
     // saved as documents do not count: they are swept after a while.
     bool FitsQuota(int64_t account, int64_t extra);
     // Whether size more bytes sent without an account from client stay within the anonymous
-    // quotas, per address and in all; otherwise false with the reason.
-    bool FitsAnonymousQuota(const std::string& client, int64_t size, std::string& message);
+    // quotas, per address and in all (otherwise false with the reason), for an upload that holds
+    // the reservation ticket: the room the client's other
+    // uploads in progress have reserved counts as used, and the ticket's own reservation ends
+    // here, fitting or not (a file that fits counts once recorded). Call it under the
+    // reservations' record lock, with the file recorded before the lock is let go.
+    bool TakeAnonymousRoom(const std::string& client, int64_t size, uint64_t ticket, std::string& message);
     // A new temporary file in the data folder's tmp/ (the caller removes or renames it).
     std::string NewTempPath();
 
 private:
-    void Upload(const httplib::Request& req, httplib::Response& res, const httplib::ContentReader& reader);
-    void Download(const httplib::Request& req, httplib::Response& res);
+    void Upload(const HttpRequest& req, HttpResponse& res);
+    void Download(const HttpRequest& req, HttpResponse& res);
 
     ServiceContext& m_ctx;
-};
-
-// Reads a multipart form body into small fields and one file part written to a temporary file,
-// within the upload bound and the request's time bound. False with the HTTP status and message.
-struct MultipartUpload {
-    std::map<std::string, std::string> fields;
-    std::string tempPath; // empty when no file part came
-    int64_t size = 0;
-    int status = 200;
-    std::string message;
-    bool Read(ServiceContext& ctx, const httplib::ContentReader& reader, const std::string& tempPath);
 };

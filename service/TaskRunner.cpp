@@ -13,8 +13,11 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 
 namespace {
+
+const char kCancelledText[] = "the conversion was cancelled";
 
 // Why a converter failed, in the words it wrote itself when it wrote any, else from how it ended.
 std::string FailureText(int status, const std::string& errors) {
@@ -44,6 +47,7 @@ void TaskRunner::Stop() {
     {
         std::lock_guard<std::mutex> hold(m_lock);
         m_stop = true;
+        for (const auto& [task, group] : m_running) kill(-group, SIGKILL);
     }
     m_wake.notify_all();
     for (auto& thread : m_threads) thread.join();
@@ -56,6 +60,23 @@ void TaskRunner::Notify() {
         m_pending = true;
     }
     m_wake.notify_all();
+}
+
+bool TaskRunner::Cancel(const std::string& taskId) {
+    if (!m_ctx.db.One("SELECT 1 FROM tasks WHERE id = ?", {taskId})) return false;
+    // A task that waits is ended before a worker claims it; one that ended already stays as it is.
+    (void)m_ctx.db.Exec("UPDATE tasks SET status = ?, text = ? WHERE id = ? AND status = ?",
+                        {static_cast<int64_t>(Failed), std::string(kCancelledText), taskId, static_cast<int64_t>(Waiting)});
+    std::lock_guard<std::mutex> hold(m_lock);
+    auto running = m_running.find(taskId);
+    if (running != m_running.end()) {
+        m_cancelled.insert(taskId);
+        kill(-running->second, SIGKILL);
+    } else if (m_ctx.db.One("SELECT 1 FROM tasks WHERE id = ? AND status = ?", {taskId, static_cast<int64_t>(Running)})) {
+        // Claimed, its converter not started yet: it is killed as it starts.
+        m_cancelled.insert(taskId);
+    }
+    return true;
 }
 
 std::pair<int, int> TaskRunner::Progress(const std::string& taskId) {
@@ -98,6 +119,22 @@ void TaskRunner::Work() {
         std::string output = m_storage.NewTempPath();
         std::string text;
         bool ok = Convert(task, m_ctx.ObjectPath(task.key), output, text);
+        bool cancelled = false;
+        {
+            std::lock_guard<std::mutex> hold(m_lock);
+            m_running.erase(task.id);
+            cancelled = m_cancelled.erase(task.id) > 0;
+            // Cut short by the service's stop: the task stays running in the records and runs
+            // again from the start at the next start.
+            if (m_stop && !cancelled) {
+                RemoveWork(output);
+                std::remove(output.c_str());
+                return;
+            }
+        }
+        // A killed converter leaves its work folders: the files it wrote go with the task.
+        RemoveWork(output);
+        if (cancelled) ok = false, text = kCancelledText;
         std::string resultKey = ok ? m_storage.StoreFile(output, task.owner, "result") : "";
         std::remove(output.c_str());
         if (ok && resultKey.empty()) text = "the result could not be stored";
@@ -110,6 +147,16 @@ void TaskRunner::Work() {
         }
         std::lock_guard<std::mutex> hold(m_lock);
         m_progress.erase(task.id);
+    }
+}
+
+void TaskRunner::RemoveWork(const std::string& output) {
+    const std::string name = std::filesystem::path(output).filename().string() + ".work.";
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(m_ctx.TempDir(), error)) {
+        if (entry.path().filename().string().rfind(name, 0) != 0) continue;
+        std::error_code ignored;
+        std::filesystem::remove_all(entry.path(), ignored);
     }
 }
 
@@ -151,6 +198,12 @@ bool TaskRunner::Convert(const Task& task, const std::string& input, const std::
         close(out[0]);
         close(err[0]);
         return text = "the conversion could not start", false;
+    }
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        m_running[task.id] = child;
+        // A stop or a cancel that came before the child was known.
+        if (m_stop || m_cancelled.count(task.id)) kill(-child, SIGKILL);
     }
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(m_ctx.config.taskSeconds);
     std::string lines, errors;

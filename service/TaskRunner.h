@@ -4,9 +4,12 @@
 #include "service/ServiceContext.h"
 #include "service/StorageApi.h"
 
+#include <sys/types.h>
+
 #include <atomic>
 #include <condition_variable>
 #include <map>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -18,7 +21,12 @@ public:
         : m_ctx(context), m_storage(storage), m_program(std::move(program)) {}
     ~TaskRunner();
     void Start();
+    // Kills the converters at once and ends; the tasks they ran stay running in the records and
+    // are queued again at the next start.
     void Stop();
+    // Ends a task: a waiting one is not run, a running one's converter is killed and its work
+    // folders removed. False when there is no such task.
+    bool Cancel(const std::string& taskId);
     // Wakes a worker for a task just queued.
     void Notify();
     // Progress of a running task: pages done and pages in all (0, 0 when unknown).
@@ -33,6 +41,8 @@ private:
     bool Claim(Task& task);
     // Runs the child; 0 on success, else the message in text.
     bool Convert(const Task& task, const std::string& input, const std::string& output, std::string& text);
+    // Removes the work folders the converters made beside the output.
+    void RemoveWork(const std::string& output);
 
     ServiceContext& m_ctx;
     StorageApi& m_storage;
@@ -43,4 +53,6 @@ private:
     bool m_stop = false;
     bool m_pending = false;
     std::map<std::string, std::pair<int, int>> m_progress;
+    std::map<std::string, pid_t> m_running;    // task id: its process group
+    std::set<std::string> m_cancelled;         // running tasks whose cancel came
 };

@@ -2,7 +2,9 @@
 
 #include "service/Secrets.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <fstream>
@@ -49,20 +51,20 @@ DigestCache g_digests;
 
 } // namespace
 
-void UpdateApi::Register(httplib::Server& server) {
-    server.Get("/pdf/api/version/pc/Update/ini", [this](const auto& req, auto& res) { Description(req, res); });
-    server.Get(R"(/pdf/api/version/pc/Update/download/([^/]+))",
-               [this](const auto& req, auto& res) { Installer(req, res); });
+void UpdateApi::Register(HttpRoutes& routes) {
+    routes.Get("/pdf/api/version/pc/Update/ini", [this](const auto& req, auto& res) { Description(req, res); });
+    routes.GetPattern(R"(/pdf/api/version/pc/Update/download/([^/]+))",
+                      [this](const auto& req, auto& res) { Installer(req, res); });
 }
 
-void UpdateApi::Description(const httplib::Request&, httplib::Response& res) {
+void UpdateApi::Description(const HttpRequest&, HttpResponse& res) {
     Ini ini = ReadIni(m_ctx.UpdatesDir() + "/release.ini");
     std::string name = ini["SetupInfo"]["installer"];
     std::string path = m_ctx.UpdatesDir() + "/" + name;
     struct stat info {};
     if (ini["SetupInfo"]["Version"].empty() || !PlainName(name) || stat(path.c_str(), &info) != 0) {
         res.status = 404;
-        res.set_content("no release is offered\n", "text/plain; charset=utf-8");
+        res.SetContent("no release is offered\n", "text/plain; charset=utf-8");
         return;
     }
     std::string md5, sha256;
@@ -85,30 +87,20 @@ void UpdateApi::Description(const httplib::Request&, httplib::Response& res) {
     // The notes of every language the operator wrote (keys are language ids; 0 English, 6 Chinese).
     for (const auto& [language, notes] : ini["Setup_desc"])
         text += language + "=" + notes + "\r\n";
-    res.set_content(text, "text/plain; charset=utf-8");
+    res.SetContent(text, "text/plain; charset=utf-8");
 }
 
-void UpdateApi::Installer(const httplib::Request& req, httplib::Response& res) {
+void UpdateApi::Installer(const HttpRequest& req, HttpResponse& res) {
     std::string name = req.matches[1];
     std::string path = m_ctx.UpdatesDir() + "/" + name;
     Ini ini = ReadIni(m_ctx.UpdatesDir() + "/release.ini");
-    auto file = std::shared_ptr<FILE>(PlainName(name) && name == ini["SetupInfo"]["installer"]
-                                          ? std::fopen(path.c_str(), "rb")
-                                          : nullptr,
-                                      [](FILE* f) {
-                                          if (f) std::fclose(f);
-                                      });
+    int fd = PlainName(name) && name == ini["SetupInfo"]["installer"] ? open(path.c_str(), O_RDONLY | O_CLOEXEC) : -1;
     struct stat info {};
-    if (!file || fstat(fileno(file.get()), &info) != 0) {
+    if (fd < 0 || fstat(fd, &info) != 0) {
+        if (fd >= 0) close(fd);
         res.status = 404;
-        res.set_content("no such installer\n", "text/plain; charset=utf-8");
+        res.SetContent("no such installer\n", "text/plain; charset=utf-8");
         return;
     }
-    res.set_content_provider(static_cast<size_t>(info.st_size), "application/octet-stream",
-                             [file](size_t offset, size_t length, httplib::DataSink& sink) {
-                                 char buffer[65536];
-                                 std::fseek(file.get(), static_cast<long>(offset), SEEK_SET);
-                                 size_t got = std::fread(buffer, 1, std::min(length, sizeof buffer), file.get());
-                                 return got > 0 && sink.write(buffer, got);
-                             });
+    res.SetFile(fd, info.st_size, "application/octet-stream");
 }

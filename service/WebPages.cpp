@@ -9,8 +9,8 @@ const int kPageCodeSeconds = 60;
 const int kWebSessionSeconds = 3600;
 const char* const kSessionCookie = "orvend_session";
 
-std::string CookieValue(const httplib::Request& req, const std::string& name) {
-    std::string cookies = req.get_header_value("Cookie");
+std::string CookieValue(const HttpRequest& req, const std::string& name) {
+    std::string cookies = req.Header("Cookie");
     size_t at = 0;
     while (at < cookies.size()) {
         size_t end = cookies.find(';', at);
@@ -40,33 +40,34 @@ std::string HtmlEscape(const std::string& text) {
     return out;
 }
 
-void WebPages::Register(httplib::Server& server) {
-    server.Get("/orvend-api/api/wxLogin", [this](const auto& req, auto& res) { QrCode(req, res); });
-    server.Get("/orvend-api/api/wxLogin/result", [this](const auto& req, auto& res) { QrResult(req, res); });
-    server.Get("/qr", [this](const auto& req, auto& res) { QrPage(req, res); });
-    server.Post("/qr/confirm", [this](const auto& req, auto& res) { QrConfirm(req, res); });
-    server.Post("/qr/code", [this](const auto& req, auto& res) { QrSendCode(req, res); });
-    server.Post("/orvend-api/api/account/pageCode", [this](const auto& req, auto& res) { PageCode(req, res); });
-    server.Get("/user", [this](const auto& req, auto& res) { UserPage(req, res); });
-    server.Post("/user/password", [this](const auto& req, auto& res) { UserPassword(req, res); });
-    server.Post("/user/signout", [this](const auto& req, auto& res) { UserSignOut(req, res); });
+void WebPages::Register(HttpRoutes& routes) {
+    routes.Get("/orvend-api/api/wxLogin", [this](const auto& req, auto& res) { QrCode(req, res); });
+    routes.Get("/orvend-api/api/wxLogin/result", [this](const auto& req, auto& res) { QrResult(req, res); });
+    routes.Get("/qr", [this](const auto& req, auto& res) { QrPage(req, res); });
+    routes.Post("/qr/confirm", [this](const auto& req, auto& res) { QrConfirm(req, res); }, HttpRoutes::Lane::Hashing);
+    routes.Post("/qr/code", [this](const auto& req, auto& res) { QrSendCode(req, res); }, HttpRoutes::Lane::Mail);
+    routes.Post("/orvend-api/api/account/pageCode", [this](const auto& req, auto& res) { PageCode(req, res); });
+    routes.Get("/user", [this](const auto& req, auto& res) { UserPage(req, res); });
+    routes.Post("/user/password", [this](const auto& req, auto& res) { UserPassword(req, res); },
+                HttpRoutes::Lane::Hashing);
+    routes.Post("/user/signout", [this](const auto& req, auto& res) { UserSignOut(req, res); });
 }
 
-void WebPages::Page(httplib::Response& res, int status, const std::string& title, const std::string& body) {
+void WebPages::Page(HttpResponse& res, int status, const std::string& title, const std::string& body) {
     res.status = status;
-    res.set_header("Content-Security-Policy", "default-src 'none'; style-src 'unsafe-inline'; form-action 'self'");
-    res.set_header("X-Frame-Options", "DENY");
-    res.set_header("Cache-Control", "no-store");
-    res.set_header("Referrer-Policy", "no-referrer");
-    res.set_content("<!DOCTYPE html><html><head><meta charset=\"utf-8\"><meta name=\"viewport\" "
+    res.SetHeader("Content-Security-Policy", "default-src 'none'; style-src 'unsafe-inline'; form-action 'self'");
+    res.SetHeader("X-Frame-Options", "DENY");
+    res.SetHeader("Cache-Control", "no-store");
+    res.SetHeader("Referrer-Policy", "no-referrer");
+    res.SetContent("<!DOCTYPE html><html><head><meta charset=\"utf-8\"><meta name=\"viewport\" "
                     "content=\"width=device-width\"><title>" + HtmlEscape(title) +
                         "</title></head><body style=\"font-family:sans-serif;max-width:28em;margin:2em auto\"><h1>" +
                         HtmlEscape(title) + "</h1>" + body + "</body></html>",
                     "text/html; charset=utf-8");
 }
 
-void WebPages::QrCode(const httplib::Request& req, httplib::Response& res) {
-    if (!m_ctx.limiter.Allow("qr-ip:" + req.remote_addr, 60, 60)) {
+void WebPages::QrCode(const HttpRequest& req, HttpResponse& res) {
+    if (!m_ctx.limiter.Allow("qr-ip:" + req.remoteAddress, 60, 60)) {
         ServiceContext::Fail(res, 429, "too many requests; wait a minute", 429);
         return;
     }
@@ -88,8 +89,8 @@ void WebPages::QrCode(const httplib::Request& req, httplib::Response& res) {
     ServiceContext::Ok(res, data);
 }
 
-void WebPages::QrResult(const httplib::Request& req, httplib::Response& res) {
-    std::string hash = Secrets::Digest(req.get_param_value("code"));
+void WebPages::QrResult(const HttpRequest& req, HttpResponse& res) {
+    std::string hash = Secrets::Digest(req.Param("code"));
     Database::Transaction transaction(m_ctx.db);
     auto row = m_ctx.db.One("SELECT expires, account_id, taken FROM qr_codes WHERE hash = ?", {hash});
     if (!row || Database::Int((*row)[2]) != 0) {
@@ -130,26 +131,25 @@ std::string WebPages::QrForm(const std::string& code, const std::string& account
            accountField + "<p><button>Send me a sign-in code instead</button></p></form>";
 }
 
-void WebPages::QrPage(const httplib::Request& req, httplib::Response& res) {
-    Page(res, 200, "Sign in to OrvendPDF", QrForm(req.get_param_value("code"), "", false));
+void WebPages::QrPage(const HttpRequest& req, HttpResponse& res) {
+    Page(res, 200, "Sign in to OrvendPDF", QrForm(req.Param("code"), "", false));
 }
 
-void WebPages::QrSendCode(const httplib::Request& req, httplib::Response& res) {
-    std::string account = req.get_param_value("account");
+void WebPages::QrSendCode(const HttpRequest& req, HttpResponse& res) {
+    std::string account = req.Param("account");
     std::string message;
-    int status = m_accounts.IssueCode(account, req.remote_addr, message);
+    int status = m_accounts.IssueCode(account, req.remoteAddress, message);
     if (status != 200) {
         Page(res, status, "No code sent", "<p>" + HtmlEscape(message) + "</p>");
         return;
     }
-    Page(res, 200, "Sign in to OrvendPDF", QrForm(req.get_param_value("code"), account, true));
+    Page(res, 200, "Sign in to OrvendPDF", QrForm(req.Param("code"), account, true));
 }
 
-void WebPages::QrConfirm(const httplib::Request& req, httplib::Response& res) {
-    std::string code = req.get_param_value("code");
-    std::string account = req.get_param_value("account");
-    if (!m_ctx.limiter.Allow("login:" + account, m_ctx.config.loginsPerMinute, 60) ||
-        !m_ctx.limiter.Allow("login-ip:" + req.remote_addr, m_ctx.config.loginsPerMinute * 6, 60)) {
+void WebPages::QrConfirm(const HttpRequest& req, HttpResponse& res) {
+    std::string code = req.Param("code");
+    std::string account = req.Param("account");
+    if (!m_accounts.MayTrySignIn(account, req.remoteAddress)) {
         Page(res, 429, "Too many attempts", "<p>Wait a minute, then scan the code again.</p>");
         return;
     }
@@ -157,13 +157,14 @@ void WebPages::QrConfirm(const httplib::Request& req, httplib::Response& res) {
     // made by a code have no password).
     auto row = m_ctx.db.One("SELECT id, pwhash, disabled FROM accounts WHERE account = ?", {account});
     bool signedIn = false;
-    if (req.has_param("signinCode"))
-        signedIn = m_accounts.CheckCode(account, req.get_param_value("signinCode")) == 0;
+    if (req.HasParam("signinCode"))
+        signedIn = m_accounts.CheckCode(account, req.Param("signinCode")) == 0;
     else if (row && !Database::Text((*row)[1]).empty())
-        signedIn = Secrets::VerifyPassword(Database::Text((*row)[1]), req.get_param_value("password"));
+        signedIn = Secrets::VerifyPassword(Database::Text((*row)[1]), req.Param("password"));
     else
-        Secrets::VerifyPassword(Secrets::DummyPasswordHash(), req.get_param_value("password")); // same time
+        Secrets::VerifyPassword(Secrets::DummyPasswordHash(), req.Param("password")); // same time
     if (!row || !signedIn || Database::Int((*row)[2]) != 0) {
+        if (!signedIn) m_accounts.SignInFailed(account, req.remoteAddress);
         Page(res, 403, "Not signed in", "<p>The account, the password or the code is wrong, or the account is disabled.</p>");
         return;
     }
@@ -181,7 +182,7 @@ void WebPages::QrConfirm(const httplib::Request& req, httplib::Response& res) {
     Page(res, 200, "Signed in", "<p>The program signs in now. You can close this page.</p>");
 }
 
-void WebPages::PageCode(const httplib::Request& req, httplib::Response& res) {
+void WebPages::PageCode(const HttpRequest& req, HttpResponse& res) {
     int64_t accountId = 0;
     auto state = m_ctx.Authenticate(req, accountId);
     if (state != ServiceContext::TokenState::Valid) {
@@ -199,7 +200,7 @@ void WebPages::PageCode(const httplib::Request& req, httplib::Response& res) {
     ServiceContext::Ok(res, data);
 }
 
-int64_t WebPages::SessionAccount(const httplib::Request& req) {
+int64_t WebPages::SessionAccount(const HttpRequest& req) {
     std::string session = CookieValue(req, kSessionCookie);
     if (session.empty()) return 0;
     auto row = m_ctx.db.One("SELECT w.account_id FROM web_sessions w JOIN accounts a ON a.id = w.account_id"
@@ -208,10 +209,10 @@ int64_t WebPages::SessionAccount(const httplib::Request& req) {
     return row ? Database::Int((*row)[0]) : 0;
 }
 
-void WebPages::UserPage(const httplib::Request& req, httplib::Response& res) {
-    if (req.has_param("code")) {
+void WebPages::UserPage(const HttpRequest& req, HttpResponse& res) {
+    if (req.HasParam("code")) {
         // The one-time code becomes a session cookie, and the address loses the code at once.
-        std::string hash = Secrets::Digest(req.get_param_value("code"));
+        std::string hash = Secrets::Digest(req.Param("code"));
         Database::Transaction transaction(m_ctx.db);
         auto row = m_ctx.db.One("SELECT account_id FROM page_codes WHERE hash = ? AND expires > ?",
                                 {hash, ServiceContext::Now()});
@@ -229,10 +230,10 @@ void WebPages::UserPage(const httplib::Request& req, httplib::Response& res) {
             Page(res, 503, "Not signed in", "<p>The service could not store this; try again later.</p>");
             return;
         }
-        res.set_header("Set-Cookie", std::string(kSessionCookie) + "=" + session +
+        res.SetHeader("Set-Cookie", std::string(kSessionCookie) + "=" + session +
                                          "; Path=/; HttpOnly; SameSite=Strict; Max-Age=" +
                                          std::to_string(kWebSessionSeconds) + (m_ctx.config.UsesTls() ? "; Secure" : ""));
-        res.set_redirect("/user", 303);
+        res.SetRedirect("/user", 303);
         return;
     }
     int64_t accountId = SessionAccount(req);
@@ -260,9 +261,9 @@ void WebPages::UserPage(const httplib::Request& req, httplib::Response& res) {
     Page(res, 200, "Your OrvendPDF account", body);
 }
 
-void WebPages::UserPassword(const httplib::Request& req, httplib::Response& res) {
+void WebPages::UserPassword(const HttpRequest& req, HttpResponse& res) {
     int64_t accountId = SessionAccount(req);
-    std::string password = req.get_param_value("password");
+    std::string password = req.Param("password");
     if (accountId == 0) {
         Page(res, 403, "Not signed in", "<p>Open your account page from the OrvendPDF program.</p>");
         return;
@@ -283,7 +284,7 @@ void WebPages::UserPassword(const httplib::Request& req, httplib::Response& res)
     Page(res, 200, "Password saved", "<p><a href=\"/user\">Back to your account</a></p>");
 }
 
-void WebPages::UserSignOut(const httplib::Request& req, httplib::Response& res) {
+void WebPages::UserSignOut(const HttpRequest& req, HttpResponse& res) {
     int64_t accountId = SessionAccount(req);
     if (accountId != 0) {
         Database::Transaction transaction(m_ctx.db);
@@ -293,6 +294,6 @@ void WebPages::UserSignOut(const httplib::Request& req, httplib::Response& res) 
             return;
         }
     }
-    res.set_header("Set-Cookie", std::string(kSessionCookie) + "=; Path=/; HttpOnly; SameSite=Strict; Max-Age=0");
+    res.SetHeader("Set-Cookie", std::string(kSessionCookie) + "=; Path=/; HttpOnly; SameSite=Strict; Max-Age=0");
     Page(res, 200, "Signed out", "<p>Every session of this account has ended.</p>");
 }

@@ -49,6 +49,9 @@ uint16_t ShippedLanguageOfLocale(const QString& localeName)
     name.replace(u'-', u'_');
     const QString language = name.section(u'_', 0, 0).toLower();
     const QString territory = name.section(u'_', 1, 1).toUpper();
+    // The C and POSIX locales are the untranslated one, whose messages are English.
+    if (language == QLatin1String("c") || language == QLatin1String("posix"))
+        return kEnglish;
     for (const LocaleLanguage& entry : kByLanguage)
         if (language == QLatin1String(entry.language))
             return entry.id;

@@ -3,6 +3,7 @@
 #include "services/AppSettings.h"
 #include "services/BuiltinStringTable.h"
 #include "services/DesktopLanguage.h"
+#include "services/InterfaceLocale.h"
 #include "services/LangFileKey.h"
 #include "services/ModuleDirectory.h"
 #include "engine/IPD_XmlElement.h"
@@ -150,19 +151,19 @@ void LoadLanguage(uint16_t id)
     if (path.isEmpty() || id == 0) {
         FreeLanguage();
         SaveLanguageSetting(0);
-        return;
-    }
-    if (!QFileInfo(path).isFile()) {
+    } else if (!QFileInfo(path).isFile()) {
         // The built-in texts take over for this run, also from a language loaded earlier. The
         // user's choice stays stored: a file missing for a while (a half-done upgrade, a folder
         // not mounted yet) must not lose it, and the next start with the file uses it again.
         FreeLanguage();
         State().currentId = 0;
-        return;
+    } else {
+        SaveLanguageSetting(id);
+        FreeLanguage();
+        ReplaceTree(LoadLanguageXml(path));
     }
-    SaveLanguageSetting(id);
-    FreeLanguage();
-    ReplaceTree(LoadLanguageXml(path));
+    // Dates and numbers are written as the texts' language writes them.
+    ApplyInterfaceLocale(State().currentId);
 }
 
 uint16_t GetLanguageSetting()

@@ -3,6 +3,7 @@
 #include "services/FileLock.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -190,12 +191,42 @@ CSingleInstance::~CSingleInstance()
     StopReceiving();
 }
 
+QString CSingleInstance::DisplayKey()
+{
+    // A Wayland session names its compositor's socket; X names host, display and screen
+    // ("localhost:10.0" over ssh -X), the screen being one more part of the same display.
+    QString key;
+    if (const QString wayland = qEnvironmentVariable("WAYLAND_DISPLAY"); !wayland.isEmpty()) {
+        key = QStringLiteral("wayland-") + wayland;
+    } else if (const QString x = qEnvironmentVariable("DISPLAY"); !x.isEmpty()) {
+        QString host = x.section(u':', 0, -2);
+        if (host == QLatin1String("unix"))
+            host.clear();
+        const QString number = x.section(u':', -1).section(u'.', 0, 0);
+        key = QStringLiteral("x11-") + (host.isEmpty() ? number : host + u'-' + number);
+    }
+    for (QChar& c : key) {
+        const bool plain = (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') ||
+            c == u'-' || c == u'.' || c == u'_';
+        if (!plain)
+            c = u'_';
+    }
+    // A socket's path is short (108 bytes): a long host name is kept as its digest.
+    if (key.size() > 40)
+        key = QString::fromLatin1(QCryptographicHash::hash(key.toUtf8(), QCryptographicHash::Sha256).toHex().left(24));
+    return key;
+}
+
 QString CSingleInstance::DefaultServerName()
 {
+    // One running copy per user and display: a copy of another session of the same user (a second
+    // X session, ssh -X) shows its windows elsewhere and takes no files of this one.
+    const QString display = DisplayKey();
+    const QString suffix = display.isEmpty() ? QString() : u'-' + display;
     const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
     if (!runtime.isEmpty() && QFileInfo(runtime).isDir())
-        return QDir(runtime).filePath(QStringLiteral("orvendpdf-instance"));
-    return QStringLiteral("orvendpdf-instance-%1").arg(getuid());
+        return QDir(runtime).filePath(QStringLiteral("orvendpdf-instance") + suffix);
+    return QStringLiteral("orvendpdf-instance-%1").arg(getuid()) + suffix;
 }
 
 QString CSingleInstance::SocketPath() const

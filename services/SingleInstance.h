@@ -1,7 +1,7 @@
 #pragma once
-// Keeps the program to one running copy per user. The running copy holds a lock file (flock,
-// dropped by the kernel when the copy ends, however it ends) and listens on a local socket that
-// only its user can reach; a later start hands its command line over and ends.
+// Keeps the program to one running copy per user and display. The running copy holds a lock
+// file (flock, dropped by the kernel when the copy ends, however it ends) and listens on a local
+// socket that only its user can reach; a later start hands its command line over and ends.
 //
 // Claiming is atomic: whoever takes the lock is the running copy, so two starts at the same
 // moment never give two copies. A later start waits as long as the running copy is alive and
@@ -41,10 +41,14 @@ public:
     explicit CSingleInstance(const QString& serverName = DefaultServerName(), QObject* parent = nullptr);
     ~CSingleInstance() override;
 
-    // The user's private socket: in XDG_RUNTIME_DIR when there is one, else a name that holds
-    // the user id (in the temporary folder, with access for this user only). The lock file is
-    // the same path with ".lock".
+    // The user's private socket for the display this copy shows on: in XDG_RUNTIME_DIR when
+    // there is one, else a name that holds the user id (in the temporary folder, with access for
+    // this user only); both end in DisplayKey() when there is a display. The lock file is the
+    // same path with ".lock".
     static QString DefaultServerName();
+    // The display of this process's session as a file-name part: "x11-0" (DISPLAY ":0" or
+    // ":0.1"), "x11-localhost-10" (ssh -X), "wayland-wayland-0"; "" without a display.
+    static QString DisplayKey();
 
     // Claims the instance, or hands `arguments` (the whole argument vector, program path first)
     // to the running copy. Relative paths are made absolute first, since the running copy has

@@ -1,5 +1,7 @@
 #include "uikit/DropDownBox.h"
 
+#include <algorithm>
+
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -122,6 +124,12 @@ QRect CDropDownBox::ArrowArea(const QRect& c)
     return QRect(right - 24, c.top(), 24, c.height());
 }
 
+QRect CDropDownBox::TextArea(const QRect& c)
+{
+    const int left = c.left() + 4;
+    return QRect(left, c.top(), std::max(0, ArrowArea(c).left() - left), c.height());
+}
+
 QPoint CDropDownBox::ListAnchor(const QRect& c, bool dropUp)
 {
     return dropUp ? QPoint(c.left() - 1, c.top() + 2) : QPoint(c.left() - 1, c.top() + c.height() - 2);
@@ -145,8 +153,7 @@ void CDropDownBox::paintEvent(QPaintEvent*)
 
     painter.setFont(parentWidget() ? parentWidget()->font() : font());
     painter.setPen(Qt::black);
-    const QRect textRect(QPoint(c.left() + 4, c.top()), QPoint(c.left() + c.width() - 8 - 1, c.bottom()));
-    painter.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, m_text);
+    painter.drawText(TextArea(c), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, m_text);
 }
 
 void CDropDownBox::mousePressEvent(QMouseEvent* event)

@@ -51,6 +51,9 @@ public:
 
     // The area the arrow is centred in, for a client rectangle c.
     static QRect ArrowArea(const QRect& c);
+    // Where the entry's text is written: from 4 px in up to the arrow's area, never under the
+    // arrow (a longer text is cut there).
+    static QRect TextArea(const QRect& c);
     // Where the list opens, in the box's client coordinates.
     static QPoint ListAnchor(const QRect& c, bool dropUp);
 

@@ -2,6 +2,8 @@
 
 #include <QPainter>
 
+#include <algorithm>
+
 #include "services/LangService.h"
 
 CPlaceholderEdit::CPlaceholderEdit(QWidget* parent) : QLineEdit(parent)
@@ -17,9 +19,28 @@ CPlaceholderEdit::CPlaceholderEdit(QWidget* parent) : QLineEdit(parent)
 
 QString CPlaceholderEdit::PlaceholderText() const
 {
-    if (m_placeholderText.isEmpty())
-        m_placeholderText = LoadLangString("OrvendPDF", m_placeholderId);
-    return m_placeholderText;
+    return m_placeholderText.isEmpty() ? LoadLangString("OrvendPDF", m_placeholderId) : m_placeholderText;
+}
+
+// The hint is all the box says of what to type: the box asks for the room to show it whole, and
+// a dialog laid out around it grows for a longer language.
+QSize CPlaceholderEdit::sizeHint() const
+{
+    QSize size = QLineEdit::sizeHint();
+    size.setWidth(std::max(size.width(), HintWidth()));
+    return size;
+}
+
+QSize CPlaceholderEdit::minimumSizeHint() const
+{
+    QSize size = QLineEdit::minimumSizeHint();
+    size.setWidth(std::max(size.width(), HintWidth()));
+    return size;
+}
+
+int CPlaceholderEdit::HintWidth() const
+{
+    return fontMetrics().horizontalAdvance(PlaceholderText()) + 2 * kEdge + 2;
 }
 
 bool CPlaceholderEdit::ShowsPlaceholder() const

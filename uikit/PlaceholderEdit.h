@@ -19,16 +19,21 @@ public:
     void SetPlaceholderText(const QString& text)
     {
         m_placeholderText = text;
+        updateGeometry();
         update();
     }
     void SetPlaceholderId(unsigned id)
     {
         m_placeholderId = id;
+        updateGeometry();
         update();
     }
 
-    // The hint text, fetched from the language texts on first use when none was given.
+    // The hint text: the one given, else the language text of the id.
     QString PlaceholderText() const;
+    // Wide enough for the whole hint.
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
     // True when the edit shows its hint: the trimmed text is empty or is the hint itself.
     bool ShowsPlaceholder() const;
     ColorRef BottomLineColour() const;
@@ -40,7 +45,8 @@ protected:
 
 private:
     void PaintFrame(QPainter& painter) const;
+    int HintWidth() const;
 
-    mutable QString m_placeholderText;
+    QString m_placeholderText;
     unsigned m_placeholderId = kDefaultPlaceholderId;
 };

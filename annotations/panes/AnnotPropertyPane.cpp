@@ -1,5 +1,7 @@
 #include "annotations/panes/AnnotPropertyPane.h"
 
+#include <algorithm>
+
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -18,6 +20,7 @@
 #include "contracts/PluginInterfaces.h"
 #include "document/view/OrvEdt_PDFView.h"
 #include "engine/IPD_Annot.h"
+#include "services/InterfaceLocale.h"
 #include "uikit/ColorPickerPopup.h"
 #include "uikit/DropDownBox.h"
 #include "uikit/GradientButton.h"
@@ -46,7 +49,7 @@ const QColor kNoColourSlash(205, 0, 0);
 
 QString PercentText(int percent)
 {
-    return QString::number(percent) + QLatin1Char('%');
+    return LocalePercent(percent, 0);
 }
 
 QString PointText(int width)
@@ -180,7 +183,11 @@ void CAnnotPropertyPane::AddSliders(const QString& opacityLabel, const QString& 
     m_opacitySlider->setFixedWidth(kSliderWidth);
     m_opacityList = new CDropDownBox(this);
     m_opacityList->SetControlId(kOpacityListId);
-    m_opacityList->setFixedSize(kListWidth, kListHeight);
+    // Wide enough for "100 %" of the languages that set the sign apart, left of the arrow: the
+    // box's frame and arrow take what its text area leaves.
+    const int frameAndArrow = kListWidth - CDropDownBox::TextArea(QRect(0, 0, kListWidth, kListHeight)).width();
+    const int widest = fontMetrics().horizontalAdvance(PercentText(100)) + 2;
+    m_opacityList->setFixedSize(std::max(kListWidth, frameAndArrow + widest), kListHeight);
     for (int step = 1; step <= kOpacitySteps; ++step)
         m_opacityList->SetItemData(m_opacityList->AddItem(PercentText(step * 10)), step);
 

@@ -15,6 +15,7 @@
 #include "conversion/tools/ProgressResultWidgets.h"
 #include "engine/EngineRef.h"
 #include "engine/PDSDK.h"
+#include "services/InterfaceLocale.h"
 #include "services/LangService.h"
 #include "uikit/FilePathStatic.h"
 
@@ -173,7 +174,7 @@ void CCompressPDFDlg::SetProgress(int percent)
     if (percent > 0 && m_progress->value() >= percent && m_progress->value() < m_progress->maximum())
         return;
     m_progress->setValue(percent);
-    m_percent->setText(QStringLiteral("%1%").arg(percent));
+    m_percent->setText(LocalePercent(percent, 0));
 }
 
 void CCompressPDFDlg::OnCompressDone(int result)

@@ -15,6 +15,7 @@
 #include "conversion/tools/ConversionMessages.h"
 #include "conversion/tools/ProgressResultWidgets.h"
 #include "engine/IPD_OfdConverter.h"
+#include "services/InterfaceLocale.h"
 #include "services/LangService.h"
 #include "uikit/WrappedTextHeight.h"
 #include "uikit/FilePathStatic.h"
@@ -115,7 +116,7 @@ void COFD2PDFDlg::SetState(State state)
     if (!done) {
         m_progress->setRange(0, 100);
         m_progress->setValue(1);
-        m_percent->setText(QStringLiteral("1%"));
+        m_percent->setText(LocalePercent(1, 0));
         m_count->setText(QStringLiteral("(1/%1)").arg(m_jobs.size()));
     }
 }
@@ -124,7 +125,7 @@ void COFD2PDFDlg::OnProgress(int done, int count)
 {
     const int percent = count > 0 ? done * 100 / count : 100;
     m_progress->setValue(std::max(1, percent));
-    m_percent->setText(QStringLiteral("%1%").arg(std::max(1, percent)));
+    m_percent->setText(LocalePercent(std::max(1, percent), 0));
     m_count->setText(QStringLiteral("(%1/%2)").arg(std::min(done + 1, count)).arg(count));
 }
 
@@ -153,10 +154,18 @@ void COFD2PDFDlg::OnConvertDone(const COfdConvertResult& result)
     // Nothing to open when nothing was written: the folder is not shown as if it had worked.
     m_open->setEnabled(anyWritten);
     m_path->SetText(anyWritten ? QDir::toNativeSeparators(m_outputPath) : QString());
+    if (m_openWhenDone && !ListMode() && failed.isEmpty()) {
+        // The file the user opened becomes its PDF at once; where that PDF lives is said here.
+        m_openedAtOnce = true;
+        m_result->setText(LangText(conversion_text::kOfdWrittenTo).arg(QDir::toNativeSeparators(m_outputPath)));
+        m_open->setText(LangText(conversion_text::kOpenFolder));
+        GrowForWrappedText(this);
+        if (m_openDocument)
+            m_openDocument(m_outputPath);
+        return;
+    }
     GrowForWrappedText(this);
-    if (m_openWhenDone && !ListMode() && failed.isEmpty())
-        OnOpenFile();
-    else if (anyWritten)
+    if (anyWritten)
         OpenFolder();
 }
 
@@ -168,7 +177,7 @@ void COFD2PDFDlg::OpenFolder() const
 
 void COFD2PDFDlg::OnOpenFile()
 {
-    if (ListMode())
+    if (ListMode() || m_openedAtOnce)
         OpenFolder();
     else if (m_openDocument)
         m_openDocument(m_outputPath);

@@ -31,7 +31,8 @@ public:
     void SetSources(const QStringList& paths);
     // Opens a PDF as a document of the program ("打开文件" in single-file mode).
     void SetOpenDocument(std::function<void(const QString&)> open) { m_openDocument = std::move(open); }
-    // Single-file mode: a PDF written is opened at once (the user asked to open the OFD file).
+    // Single-file mode: a PDF written is opened at once (the user asked to open the OFD file); the
+    // dialog stays to say where it was written, with the folder to open.
     void SetOpenWhenDone(bool open) { m_openWhenDone = open; }
 
     // Makes the output folder (asking before files are replaced), runs the conversion, shows the
@@ -65,6 +66,7 @@ private:
     State m_state = Converting;
     bool m_cancelled = false;
     bool m_openWhenDone = false;
+    bool m_openedAtOnce = false;  // the PDF is open already: the button opens its folder
     std::function<void(const QString&)> m_openDocument;
     CWorkerRun m_worker;
     QProgressBar* m_progress = nullptr;

@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "conversion/ConversionTexts.h"
+#include "services/InterfaceLocale.h"
 #include "services/LangService.h"
 #include "uikit/FilePathStatic.h"
 
@@ -24,7 +25,7 @@ CProgressResultWidgets CProgressResultWidgets::Build(QDialog* dialog)
     w.progressRow->addWidget(w.progress);
     // Room for the widest figure from the start, so the label is never cut while a new figure
     // waits for the next layout pass, and the bar does not shift as the figure grows.
-    w.percent = new QLabel(QStringLiteral("100%"), dialog);
+    w.percent = new QLabel(LocalePercent(100, 0), dialog);
     w.percent->setMinimumWidth(w.percent->sizeHint().width());
     w.percent->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     w.percent->clear();

@@ -310,9 +310,9 @@ bool SaveImageFile(fz_context* ctx, fz_image* image, const float maskColour[3], 
     return Save(ctx, image, maskColour, path, format);
 }
 
-bool TransferKeepsJpeg(fz_context* ctx, fz_image* image)
+bool IsPlainJpegImage(fz_context* ctx, fz_image* image)
 {
-    return image && PlainJpegBytes(ctx, image) != nullptr;
+    return ctx && image && PlainJpegBytes(ctx, image) != nullptr;
 }
 
 bool SaveImageForTransfer(fz_context* ctx, fz_image* image, const float maskColour[3], const std::string& path)

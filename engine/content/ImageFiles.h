@@ -27,8 +27,8 @@ bool SaveImageFile(fz_context* ctx, fz_image* image, const float maskColour[3], 
 // anything else as PNG with alpha (the reader recognises the format by its bytes).
 bool SaveImageForTransfer(fz_context* ctx, fz_image* image, const float maskColour[3], const std::string& path);
 
-// Whether SaveImageForTransfer writes image as a JPEG (its own bytes) rather than a PNG.
-bool TransferKeepsJpeg(fz_context* ctx, fz_image* image);
+// Whether the picture is stored as a plain grey or RGB JPEG (SaveImageFile writes its own bytes).
+bool IsPlainJpegImage(fz_context* ctx, fz_image* image);
 
 // The lower-case extension of path with its dot ("" when none).
 std::string ExtensionOf(const std::string& path);

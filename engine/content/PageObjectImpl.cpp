@@ -275,6 +275,16 @@ int PageObjectImpl::GetPixelHeight()
     return height;
 }
 
+int PageObjectImpl::IsPlainJpeg()
+{
+    fz_image* image = LoadPicture();
+    if (!image)
+        return 0;
+    const bool plain = IsPlainJpegImage(ThreadContext(), image);
+    fz_drop_image(ThreadContext(), image);
+    return plain ? 1 : 0;
+}
+
 int PageObjectImpl::CountGlyphCodes()
 {
     if (m_data.kind != ObjectKind::Text)

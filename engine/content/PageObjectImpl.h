@@ -62,6 +62,7 @@ public:
     int SetClipRect(float left, float bottom, float right, float top) override;
     int GetPixelWidth() override;
     int GetPixelHeight() override;
+    int IsPlainJpeg() override;
 
     // Applies change to the object's data; on a page the page's content is written at once.
     // When change answers false, or the page cannot take it, nothing changes: PD_ERROR.

@@ -15,6 +15,7 @@
 #include "engine/ofd/OfdPageWriter.h"
 #include "engine/ofd/OfdPathData.h"
 #include "engine/ofd/OfdResources.h"
+#include "engine/ofd/OfdSeals.h"
 #include "engine/ofd/OfdXml.h"
 
 namespace orvend::engine::ofd {
@@ -31,11 +32,7 @@ struct Template {
     std::string location;
 };
 
-struct Box {
-    double x = 0, y = 0, width = 210, height = 297;  // A4 when nothing says otherwise
-};
-
-bool ReadBox(const pugi::xml_node& area, Box* box)
+bool ReadBox(const pugi::xml_node& area, OfdPageBox* box)
 {
     const std::vector<double> numbers = ParseNumbers(Text(Child(area, "PhysicalBox")));
     if (numbers.size() < 4)
@@ -55,9 +52,10 @@ int LayerRank(const pugi::xml_node& layer)
 }  // namespace
 
 struct OfdConverterImpl::Run {
-    explicit Run(const std::string& path) : package(path), fonts(package) {}
+    explicit Run(std::unique_ptr<OfdPackage> opened) : holder(std::move(opened)), package(*holder), fonts(package) {}
 
-    OfdPackage package;
+    std::unique_ptr<OfdPackage> holder;
+    OfdPackage& package;
     OfdFonts fonts;
     OfdSharedObjects shared;
     fz_context* ctx = nullptr;
@@ -65,9 +63,13 @@ struct OfdConverterImpl::Run {
     std::string docFolder;
     std::shared_ptr<pugi::xml_document> document;
     OfdResources resources;
-    Box defaultBox;
+    OfdPageBox defaultBox;
     std::map<std::string, std::string> templates;  // ID -> location
     std::map<std::string, std::vector<std::string>> annotations;  // page ID -> annotation parts
+    std::map<std::string, std::vector<OfdStamp>> stamps;  // page ID -> its seals
+    // The XObject of each seal picture drawn (0: not drawable), and a seal form's size in points.
+    std::map<const OfdSealPicture*, int> sealObjects;
+    std::map<const OfdSealPicture*, std::pair<double, double>> sealForms;
 };
 
 int OfdConverterImpl::Convert(const char* ofdPath, const char* pdfPath)
@@ -96,37 +98,9 @@ void OfdConverterImpl::ConvertPackage(const std::string& ofdPath, const std::str
     fz_context* ctx = ThreadContext();
     if (!ctx)
         throw OfdError(PD_OFD_ENGINE, "the engine is not loaded");
-    Run run(ofdPath);
+    Run run(std::make_unique<OfdPackage>(ofdPath));
     run.ctx = ctx;
-    if (!run.package.Has("OFD.xml"))
-        throw OfdError(PD_OFD_NOT_OFD, "the package has no OFD.xml");
-    const std::shared_ptr<pugi::xml_document> entry = LoadXml(run.package, "OFD.xml");
-    const pugi::xml_node root = entry->first_child();
-    const std::string docRoot = Text(Child(Child(root, "DocBody"), "DocRoot"));
-    if (LocalName(root) != "OFD" || docRoot.empty())
-        throw OfdError(PD_OFD_NOT_OFD, "OFD.xml names no document");
-    const std::string docLocation = OfdPackage::Resolve("", docRoot);
-    run.docFolder = OfdPackage::FolderOf(docLocation);
-    run.document = LoadXml(run.package, docLocation);
-    const pugi::xml_node document = run.document->first_child();
-    const pugi::xml_node common = Child(document, "CommonData");
-    ReadBox(Child(common, "PageArea"), &run.defaultBox);
-    for (const char* kind : {"PublicRes", "DocumentRes"}) {
-        for (const pugi::xml_node& res : Children(common, kind))
-            run.resources.Load(run.package, OfdPackage::Resolve(run.docFolder, Text(res)));
-    }
-    for (const pugi::xml_node& page : Children(common, "TemplatePage"))
-        run.templates[page.attribute("ID").value()] = OfdPackage::Resolve(run.docFolder, page.attribute("BaseLoc").value());
-    const std::string annotations = Text(Child(document, "Annotations"));
-    if (!annotations.empty()) {
-        const std::string location = OfdPackage::Resolve(run.docFolder, annotations);
-        const std::shared_ptr<pugi::xml_document> list = LoadOptionalXml(run.package, location);
-        for (const pugi::xml_node& page : Children(list ? list->first_child() : pugi::xml_node(), "Page")) {
-            for (const pugi::xml_node& file : Children(page, "FileLoc"))
-                run.annotations[page.attribute("PageID").value()].push_back(
-                    OfdPackage::Resolve(OfdPackage::FolderOf(location), Text(file)));
-        }
-    }
+    run.stamps = ReadStamps(run.package, ReadDocument(run));
 
     pdf_document* doc = nullptr;
     MuCall(ctx, [&] { doc = pdf_create_document(ctx); });
@@ -163,6 +137,41 @@ void OfdConverterImpl::ConvertPackage(const std::string& ofdPath, const std::str
     pdf_drop_document(ctx, doc);
 }
 
+std::string OfdConverterImpl::ReadDocument(Run& run)
+{
+    if (!run.package.Has("OFD.xml"))
+        throw OfdError(PD_OFD_NOT_OFD, "the package has no OFD.xml");
+    const std::shared_ptr<pugi::xml_document> entry = LoadXml(run.package, "OFD.xml");
+    const pugi::xml_node root = entry->first_child();
+    const pugi::xml_node body = Child(root, "DocBody");
+    const std::string docRoot = Text(Child(body, "DocRoot"));
+    if (LocalName(root) != "OFD" || docRoot.empty())
+        throw OfdError(PD_OFD_NOT_OFD, "OFD.xml names no document");
+    const std::string docLocation = OfdPackage::Resolve("", docRoot);
+    run.docFolder = OfdPackage::FolderOf(docLocation);
+    run.document = LoadXml(run.package, docLocation);
+    const pugi::xml_node document = run.document->first_child();
+    const pugi::xml_node common = Child(document, "CommonData");
+    ReadBox(Child(common, "PageArea"), &run.defaultBox);
+    for (const char* kind : {"PublicRes", "DocumentRes"}) {
+        for (const pugi::xml_node& res : Children(common, kind))
+            run.resources.Load(run.package, OfdPackage::Resolve(run.docFolder, Text(res)));
+    }
+    for (const pugi::xml_node& page : Children(common, "TemplatePage"))
+        run.templates[page.attribute("ID").value()] = OfdPackage::Resolve(run.docFolder, page.attribute("BaseLoc").value());
+    const std::string annotations = Text(Child(document, "Annotations"));
+    if (!annotations.empty()) {
+        const std::string location = OfdPackage::Resolve(run.docFolder, annotations);
+        const std::shared_ptr<pugi::xml_document> list = LoadOptionalXml(run.package, location);
+        for (const pugi::xml_node& page : Children(list ? list->first_child() : pugi::xml_node(), "Page")) {
+            for (const pugi::xml_node& file : Children(page, "FileLoc"))
+                run.annotations[page.attribute("PageID").value()].push_back(
+                    OfdPackage::Resolve(OfdPackage::FolderOf(location), Text(file)));
+        }
+    }
+    return Text(Child(body, "Signatures"));
+}
+
 void OfdConverterImpl::WritePages(Run& run, pdf_document* doc)
 {
     const std::vector<pugi::xml_node> pages = Children(Child(run.document->first_child(), "Pages"), "Page");
@@ -197,7 +206,7 @@ void OfdConverterImpl::DrawLayers(OfdPageWriter& writer, const pugi::xml_node& p
         writer.DrawChildren(layer, resources, 0);
 }
 
-void OfdConverterImpl::WritePage(Run& run, pdf_document* doc, const std::string& id, const std::string& location)
+OfdPageBox OfdConverterImpl::DrawPage(Run& run, OfdPageWriter& writer, const std::string& id, const std::string& location)
 {
     const std::shared_ptr<pugi::xml_document> part = LoadXml(run.package, location);
     const pugi::xml_node page = part->first_child();
@@ -205,10 +214,8 @@ void OfdConverterImpl::WritePage(Run& run, pdf_document* doc, const std::string&
     OfdResources resources = run.resources;
     for (const pugi::xml_node& res : Children(page, "PageRes"))
         resources.Load(run.package, OfdPackage::Resolve(folder, Text(res)));
-    Box box = run.defaultBox;
+    OfdPageBox box = run.defaultBox;
     ReadBox(Child(page, "Area"), &box);
-
-    OfdPageWriter writer(run.ctx, doc, run.package, run.fonts, run.shared);
     writer.BeginPage(box.x, box.y, box.width, box.height);
     // Templates are pages of their own; they are drawn once each and never follow templates of
     // their own, so a template cannot lead back to itself.
@@ -237,7 +244,14 @@ void OfdConverterImpl::WritePage(Run& run, pdf_document* doc, const std::string&
                 writer.DrawAppearance(Child(annot, "Appearance"), resources);
         }
     }
+    return box;
+}
 
+void OfdConverterImpl::WritePage(Run& run, pdf_document* doc, const std::string& id, const std::string& location)
+{
+    OfdPageWriter writer(run.ctx, doc, run.package, run.fonts, run.shared);
+    const OfdPageBox box = DrawPage(run, writer, id, location);
+    DrawSeals(run, doc, writer, id);
     pdf_obj* pageResources = writer.MakeResources();
     const std::string& content = writer.Content();
     fz_context* ctx = run.ctx;
@@ -264,6 +278,80 @@ void OfdConverterImpl::WritePage(Run& run, pdf_document* doc, const std::string&
             fz_rethrow(ctx);
         }
     });
+}
+
+void OfdConverterImpl::DrawSeals(Run& run, pdf_document* doc, OfdPageWriter& writer, const std::string& id)
+{
+    const auto found = run.stamps.find(id);
+    if (found == run.stamps.end())
+        return;
+    for (const OfdStamp& stamp : found->second) {
+        const OfdSealPicture* picture = stamp.picture.get();
+        auto [object, added] = run.sealObjects.emplace(picture, 0);
+        if (added) {
+            double width = 0, height = 0;
+            object->second = picture->type == "ofd" ? SealForm(run, doc, picture->bytes, &width, &height)
+                                                    : AddImageObject(run.ctx, doc, picture->bytes);
+            run.sealForms[picture] = {width, height};
+        }
+        const auto [width, height] = run.sealForms[picture];
+        writer.DrawSeal(stamp.boundary, stamp.clip, object->second, width, height);
+    }
+}
+
+int OfdConverterImpl::SealForm(Run& run, pdf_document* doc, const std::string& bytes, double* width, double* height)
+{
+    fz_context* ctx = run.ctx;
+    try {
+        // The seal package's own signatures are not read: a seal never leads to another seal.
+        Run seal(std::make_unique<OfdPackage>(OfdPackage::InMemory{bytes}));
+        seal.ctx = ctx;
+        ReadDocument(seal);
+        const std::vector<pugi::xml_node> pages = Children(Child(seal.document->first_child(), "Pages"), "Page");
+        if (pages.empty())
+            return 0;
+        OfdPageWriter writer(ctx, doc, seal.package, seal.fonts, seal.shared);
+        const OfdPageBox box = DrawPage(seal, writer, pages[0].attribute("ID").value(),
+                                        OfdPackage::Resolve(seal.docFolder, pages[0].attribute("BaseLoc").value()));
+        *width = box.width * kPointsPerMillimetre;
+        *height = box.height * kPointsPerMillimetre;
+        pdf_obj* resources = writer.MakeResources();
+        const std::string& content = writer.Content();
+        int object = 0;
+        MuCall(ctx, [&] {
+            fz_buffer* buffer = nullptr;
+            pdf_obj* form = nullptr;
+            fz_var(buffer);
+            fz_var(form);
+            fz_try(ctx)
+            {
+                buffer = fz_new_buffer_from_copied_data(ctx, reinterpret_cast<const unsigned char*>(content.data()),
+                                                        content.size());
+                form = pdf_new_xobject(ctx, doc, fz_make_rect(0, 0, float(*width), float(*height)), fz_identity,
+                                       resources, buffer);
+                object = pdf_to_num(ctx, form);
+            }
+            fz_always(ctx)
+            {
+                pdf_drop_obj(ctx, form);
+                fz_drop_buffer(ctx, buffer);
+                pdf_drop_obj(ctx, resources);
+            }
+            fz_catch(ctx)
+            {
+                fz_rethrow(ctx);
+            }
+        });
+        return object;
+    } catch (const OfdError& error) {
+        // A seal too large or hostile stops the conversion as any part would; any other fault
+        // only leaves the seal out.
+        if (error.Code() == PD_OFD_UNSAFE)
+            throw;
+        return 0;
+    } catch (const MuPdfError&) {
+        return 0;
+    }
 }
 
 }  // namespace orvend::engine::ofd

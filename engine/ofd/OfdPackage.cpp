@@ -2,6 +2,7 @@
 
 #include <zip.h>
 
+#include <utility>
 #include <vector>
 
 #include "engine/IPD_OfdConverter.h"
@@ -43,6 +44,25 @@ OfdPackage::OfdPackage(const std::string& path)
 {
     int error = 0;
     m_archive = zip_open(path.c_str(), ZIP_RDONLY, &error);
+    Checked();
+}
+
+OfdPackage::OfdPackage(InMemory package) : m_bytes(std::move(package.bytes))
+{
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t* source = zip_source_buffer_create(m_bytes.data(), m_bytes.size(), 0, &error);
+    if (source) {
+        m_archive = zip_open_from_source(source, ZIP_RDONLY, &error);
+        if (!m_archive)
+            zip_source_free(source);
+    }
+    zip_error_fini(&error);
+    Checked();
+}
+
+void OfdPackage::Checked()
+{
     if (!m_archive)
         throw OfdError(PD_OFD_CANNOT_OPEN, "cannot open the package as a zip archive");
     try {

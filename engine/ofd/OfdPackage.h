@@ -29,6 +29,11 @@ public:
 
     // Throws OfdError (PD_OFD_CANNOT_OPEN, PD_OFD_UNSAFE).
     explicit OfdPackage(const std::string& path);
+    // A package held in memory, as an electronic seal carries its picture; the bytes are kept.
+    struct InMemory {
+        std::string bytes;
+    };
+    explicit OfdPackage(InMemory package);
     ~OfdPackage();
     OfdPackage(const OfdPackage&) = delete;
     OfdPackage& operator=(const OfdPackage&) = delete;
@@ -51,6 +56,9 @@ private:
     // The archive index of a part, or -1.
     int64_t Locate(const std::string& location) const;
 
+    void Checked();
+
+    std::string m_bytes;  // an in-memory package's archive, which libzip reads in place
     zip* m_archive = nullptr;
     uint64_t m_inflated = 0;
 };

@@ -119,8 +119,15 @@ pugi::xml_node InheritedChild(const pugi::xml_node& node, const OfdResources& re
     return {};
 }
 
-// The image XObject made of a picture file (PNG, JPEG …); 0 when MuPDF cannot decode it.
-int AddImage(fz_context* ctx, pdf_document* doc, const unsigned char* data, size_t size)
+double NumberOr(const std::string& text, double fallback)
+{
+    const std::vector<double> numbers = ParseNumbers(text);
+    return numbers.empty() ? fallback : numbers[0];
+}
+
+}  // namespace
+
+int AddImageObject(fz_context* ctx, pdf_document* doc, const std::string& bytes)
 {
     fz_buffer* buffer = nullptr;
     fz_image* image = nullptr;
@@ -132,7 +139,7 @@ int AddImage(fz_context* ctx, pdf_document* doc, const unsigned char* data, size
     fz_var(object);
     fz_try(ctx)
     {
-        buffer = fz_new_buffer_from_copied_data(ctx, data, size);
+        buffer = fz_new_buffer_from_copied_data(ctx, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
         image = fz_new_image_from_buffer(ctx, buffer);
         ref = pdf_add_image(ctx, doc, image);
         object = pdf_to_num(ctx, ref);
@@ -149,14 +156,6 @@ int AddImage(fz_context* ctx, pdf_document* doc, const unsigned char* data, size
     }
     return object;
 }
-
-double NumberOr(const std::string& text, double fallback)
-{
-    const std::vector<double> numbers = ParseNumbers(text);
-    return numbers.empty() ? fallback : numbers[0];
-}
-
-}  // namespace
 
 OfdPageWriter::OfdPageWriter(fz_context* ctx, pdf_document* doc, OfdPackage& package, OfdFonts& fonts,
                              OfdSharedObjects& shared)
@@ -188,6 +187,44 @@ void OfdPageWriter::DrawAppearance(const pugi::xml_node& appearance, const OfdRe
         m_content += "1 0 0 1 " + PdfNumber(box[0]) + ' ' + PdfNumber(box[1]) + " cm\n";
     DrawChildren(appearance, resources, 1);
     m_content += "Q\n";
+}
+
+void OfdPageWriter::DrawSeal(const std::vector<double>& boundary, const std::vector<double>& clip, int object,
+                             double formWidth, double formHeight)
+{
+    if (boundary.size() < 4 || object == 0)
+        return;
+    const std::string name = (formWidth > 0 ? "Fm" : "Im") + std::to_string(object);
+    m_imageNames[name] = object;
+    m_content += "q\n1 0 0 1 " + PdfNumber(boundary[0]) + ' ' + PdfNumber(boundary[1]) + " cm\n";
+    if (clip.size() >= 4)
+        m_content += PdfNumber(clip[0]) + ' ' + PdfNumber(clip[1]) + ' ' + PdfNumber(clip[2]) + ' ' + PdfNumber(clip[3]) +
+            " re W n\n";
+    if (formWidth > 0 && formHeight > 0) {
+        // The form is in points with y up; the boundary in millimetres with y down.
+        m_content += Matrix{boundary[2] / formWidth, 0, 0, -boundary[3] / formHeight, 0, boundary[3]}.Pdf() + " cm\n";
+    } else {
+        m_content += "/" + MultiplyState() + " gs\n";
+        m_content += Matrix{boundary[2], 0, 0, -boundary[3], 0, boundary[3]}.Pdf() + " cm\n";
+    }
+    m_content += "/" + name + " Do\nQ\n";
+}
+
+std::string OfdPageWriter::MultiplyState()
+{
+    if (m_shared.multiply == 0) {
+        MuCall(m_ctx, [&] {
+            pdf_obj* state = pdf_new_dict(m_ctx, m_doc, 2);
+            pdf_dict_put(m_ctx, state, PDF_NAME(Type), PDF_NAME(ExtGState));
+            pdf_dict_put(m_ctx, state, PDF_NAME(BM), PDF_NAME(Multiply));
+            pdf_obj* ref = pdf_add_object_drop(m_ctx, m_doc, state);
+            m_shared.multiply = pdf_to_num(m_ctx, ref);
+            pdf_drop_obj(m_ctx, ref);
+        });
+    }
+    const std::string name = "GS" + std::to_string(m_shared.multiply);
+    m_stateNames[name] = m_shared.multiply;
+    return name;
 }
 
 void OfdPageWriter::DrawObject(const pugi::xml_node& node, const OfdResources& resources, int depth)
@@ -403,9 +440,8 @@ std::string OfdPageWriter::ImageName(const std::string& location)
             bytes.clear();  // a missing picture leaves its place empty
         }
         int object = 0;
-        if (!bytes.empty()) {
-            object = AddImage(m_ctx, m_doc, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
-        }
+        if (!bytes.empty())
+            object = AddImageObject(m_ctx, m_doc, bytes);
         found = m_shared.images.emplace(location, object).first;
     }
     if (found->second == 0)

@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace orvend::engine {
 class SystemFont;
@@ -25,7 +26,11 @@ class OfdResources;
 struct OfdSharedObjects {
     std::map<std::string, int> images;  // media file location -> image XObject number (0: unusable)
     std::map<std::string, int> alphas;  // "ca CA" -> ExtGState number
+    int multiply = 0;  // the ExtGState that lays seal pictures on as ink
 };
+
+// The image XObject made of a picture file (PNG, JPEG, BMP, GIF …); 0 when MuPDF cannot decode it.
+int AddImageObject(fz_context* ctx, pdf_document* doc, const std::string& bytes);
 
 class OfdPageWriter {
 public:
@@ -40,6 +45,12 @@ public:
     void DrawChildren(const pugi::xml_node& parent, const OfdResources& resources, int depth);
     // An annotation's appearance: its children placed at its boundary.
     void DrawAppearance(const pugi::xml_node& appearance, const OfdResources& resources);
+    // A seal in a stamp's boundary (x, y, width, height), cut to its clip within it (empty: none):
+    // an image XObject filling the boundary (formWidth 0), or a form of formWidth × formHeight
+    // points drawn from a seal package, scaled to the boundary. A picture is laid on as ink,
+    // multiplied with the page below, so that its white ground covers no text.
+    void DrawSeal(const std::vector<double>& boundary, const std::vector<double>& clip, int object, double formWidth,
+                  double formHeight);
 
     const std::string& Content() const { return m_content; }
     // The page's resource dictionary (fonts embedded with the glyphs the page used); a new reference.
@@ -58,6 +69,7 @@ private:
     std::string Colour(const pugi::xml_node& colour, const OfdResources& resources, bool stroke);
     std::string FontName(const std::shared_ptr<SystemFont>& face);
     std::string ImageName(const std::string& location);
+    std::string MultiplyState();
 
     fz_context* m_ctx;
     pdf_document* m_doc;

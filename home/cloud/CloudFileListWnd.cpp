@@ -5,6 +5,7 @@
 #include "home/cloud/OpenCloudFileDlg.h"
 
 #include "online/AccountClient.h"
+#include "services/InterfaceLocale.h"
 #include "services/LangService.h"
 #include "uikit/LoadingWnd.h"
 
@@ -147,7 +148,8 @@ void CCloudFileListWnd::BuildItems()
         CFileItem item;
         item.name = record.name;
         item.fileId = record.id;
-        item.dateText = record.updateTime;
+        const QDateTime updated = ParseCloudTime(record.updateTime);
+        item.dateText = updated.isValid() ? LocaleListDate(updated.date()) : record.updateTime;
         item.sizeText = record.size;
         item.starred = std::any_of(starred.begin(), starred.end(), [&](const auto& s) { return s.id == record.id; });
         item.cloudState = m_syncStates.value(record.id, 0);

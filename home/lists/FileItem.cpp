@@ -1,6 +1,7 @@
 #include "home/lists/FileItem.h"
 
 #include "home/CloudFileRecord.h"
+#include "services/InterfaceLocale.h"
 
 #include <QDateTime>
 #include <QFileInfo>
@@ -21,5 +22,5 @@ void CFileItem::ReadFileFacts()
     if (missing)
         return;
     sizeText = FileSizeText(info.size());
-    dateText = info.lastModified().toString(QStringLiteral("MM/dd"));
+    dateText = LocaleListDate(info.lastModified().date());
 }

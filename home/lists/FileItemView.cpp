@@ -101,6 +101,20 @@ int CFileItemView::Relayout(int width)
     return m_items.empty() ? 240 : bottom + kMargin;
 }
 
+CFileItemView::ListColumns CFileItemView::ColumnsOfRow(const QRect& row)
+{
+    ListColumns columns;
+    columns.nameLeft = row.left() + kMargin + kButton + 8;
+    columns.dateLeft = row.center().x() + 16;
+    columns.sizeRight = row.right() - 11;
+    return columns;
+}
+
+CFileItemView::ListColumns CFileItemView::Columns() const
+{
+    return ColumnsOfRow(QRect(kMargin, 0, std::max(0, width() - 2 * kMargin), kRowHeight));
+}
+
 QRect CFileItemView::ItemRect(int index) const
 {
     return index >= 0 && index < Count() ? m_items[index].rect : QRect();
@@ -187,7 +201,8 @@ void CFileItemView::PaintRow(QPainter& painter, int index)
     if (!icon.isNull())
         painter.drawImage(r.left() + kMargin, r.top() + (r.height() - icon.height()) / 2, icon);
     const int mid = r.center().x();
-    const int nameLeft = r.left() + kMargin + kButton + 8;
+    const ListColumns columns = ColumnsOfRow(r);
+    const int nameLeft = columns.nameLeft;
     int nameRight = (m_showButtons ? StarRect(index).left() : mid) - 8;
     QString marker;
     if (item.missing)
@@ -225,8 +240,10 @@ void CFileItemView::PaintRow(QPainter& painter, int index)
     }
     painter.setPen(kTextColor);
     if (!item.category) {
-        painter.drawText(QRect(mid + 16, r.top(), r.width() / 4, r.height()), Qt::AlignVCenter | Qt::AlignLeft, item.dateText);
-        painter.drawText(QRect(r.right() - 120, r.top(), 110, r.height()), Qt::AlignVCenter | Qt::AlignRight, item.sizeText);
+        painter.drawText(QRect(columns.dateLeft, r.top(), r.width() / 4, r.height()), Qt::AlignVCenter | Qt::AlignLeft,
+                         item.dateText);
+        painter.drawText(QRect(columns.sizeRight - 109, r.top(), 110, r.height()), Qt::AlignVCenter | Qt::AlignRight,
+                         item.sizeText);
     }
     PaintButtons(painter, index);
 }

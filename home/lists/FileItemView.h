@@ -41,6 +41,17 @@ public:
     QRect StarRect(int index) const;
     QRect MoreRect(int index) const;
     int HitTest(const QPoint& point) const;
+    // Where a row of the list mode writes its texts (in the view's coordinates): the name from
+    // its left, the date from its left, the size up to its right. The list's column heads stand
+    // at the same places.
+    struct ListColumns {
+        int nameLeft = 0;
+        int dateLeft = 0;
+        int sizeRight = 0;
+    };
+    static ListColumns ColumnsOfRow(const QRect& row);
+    // The columns of a row as wide as the view is now.
+    ListColumns Columns() const;
     // Relays out for the width and returns the height the items need.
     int Relayout(int width);
     void UpdateHeight();

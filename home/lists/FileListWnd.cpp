@@ -13,6 +13,7 @@
 #include "uikit/SkinImageCache.h"
 
 #include <QDir>
+#include <QEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -68,14 +69,17 @@ CFileListWnd::CFileListWnd(CStartPageServices* services, CThumbnailCache* thumbn
     header->addStretch();
     layout->addWidget(m_header);
 
+    // The column heads stand where the rows write name, date and size (PlaceColumnHeads), in
+    // every language, whatever the length of each head.
     m_columns = new QWidget(this);
-    auto* columns = new QHBoxLayout(m_columns);
-    columns->setContentsMargins(40, 0, 16, 0);
     for (unsigned id : {34257u, 34258u, 34259u}) {
         auto* label = new QLabel(LangText(id), m_columns);
         label->setStyleSheet(QStringLiteral("color: #2F2F2F"));
-        columns->addWidget(label, 1, id == 34259u ? Qt::AlignRight : Qt::AlignLeft);
+        label->resize(label->sizeHint());
+        m_columnHeads << label;
     }
+    m_columns->setFixedHeight(m_columnHeads.front()->sizeHint().height());
+    m_columns->installEventFilter(this);
     layout->addWidget(m_columns);
 
     m_scroll = new QScrollArea(this);
@@ -83,6 +87,7 @@ CFileListWnd::CFileListWnd(CStartPageServices* services, CThumbnailCache* thumbn
     m_scroll->setWidgetResizable(true);
     m_view = new CFileItemView(m_scroll);
     m_view->SetThumbnails(thumbnails);
+    m_view->installEventFilter(this);
     m_scroll->setWidget(m_view);
     layout->addWidget(m_scroll, 1);
 
@@ -99,6 +104,24 @@ CFileListWnd::CFileListWnd(CStartPageServices* services, CThumbnailCache* thumbn
 }
 
 CFileListWnd::~CFileListWnd() = default;
+
+bool CFileListWnd::eventFilter(QObject* watched, QEvent* event)
+{
+    if ((watched == m_view || watched == m_columns) &&
+        (event->type() == QEvent::Resize || event->type() == QEvent::Move || event->type() == QEvent::Show))
+        PlaceColumnHeads();
+    return QWidget::eventFilter(watched, event);
+}
+
+void CFileListWnd::PlaceColumnHeads()
+{
+    const CFileItemView::ListColumns columns = m_view->Columns();
+    // The view's x in the heads' row: the scroll area and its frame lie between.
+    const int offset = m_view->mapTo(this, QPoint(0, 0)).x() - m_columns->x();
+    m_columnHeads[0]->move(offset + columns.nameLeft, 0);
+    m_columnHeads[1]->move(offset + columns.dateLeft, 0);
+    m_columnHeads[2]->move(offset + columns.sizeRight + 1 - m_columnHeads[2]->width(), 0);
+}
 
 void CFileListWnd::Configure(const Options& options)
 {

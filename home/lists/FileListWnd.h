@@ -71,6 +71,8 @@ public:
     virtual void BuildItems();
     CFileItemView* View() const { return m_view; }
     QToolButton* HeaderButton(unsigned command) const;
+    // The list mode's column heads: name, last changed, size.
+    const QList<QLabel*>& ColumnHeads() const { return m_columnHeads; }
     // Runs a command of the item menu or the header on item index (tests use the menus).
     virtual void RunCommand(unsigned command, int index);
     bool IsTransferring() const { return m_workers.IsBusy(); }
@@ -79,6 +81,7 @@ public:
 protected:
     void Configure(const Options& options);
     void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void SetTitle(const QString& text);
     QWidget* HeaderRow() const { return m_header; }
     // The item menu; the default offers the recent list's commands.
@@ -123,10 +126,12 @@ private:
     void SetViewMode(int mode);
     void OnMenuRequested(int index, const QPoint& at);
     void AddHeaderButton(unsigned command, const QString& icon);
+    void PlaceColumnHeads();
 
     QWidget* m_header = nullptr;
     QLabel* m_title = nullptr;
     QWidget* m_columns = nullptr;
+    QList<QLabel*> m_columnHeads;  // name, last changed, size
     QScrollArea* m_scroll = nullptr;
     CFileItemView* m_view = nullptr;
     QList<QToolButton*> m_headerButtons;

@@ -271,6 +271,26 @@ TEST(AccountTokens, EachRequestRenewsOnceAndASignInWithoutAccountInfoSignsNobody
 
 namespace {
 
+TEST(AccountCodes, TheCodeIsMailedInTheInterfaceLanguage) {
+    ServiceProcess service;
+    ASSERT_TRUE(service.Start());
+    PointAt(service);
+    const uint16_t before = GetCurrentLanguageId();
+    const struct {
+        uint16_t language;
+        const char* words;
+    } cases[] = {{15, "Ihr Anmeldecode für OrvendPDF lautet "}, {10, "Your OrvendPDF sign-in code is "}};
+    for (const auto& c : cases) {
+        LoadLanguage(c.language);
+        ASSERT_EQ(GetCurrentLanguageId(), c.language);
+        const std::string account = "language" + std::to_string(c.language) + "@example.org";
+        ASSERT_TRUE(SendLoginCode(QString::fromStdString(account)));
+        EXPECT_NE(service.MailText(account).find(c.words + service.LastCode(account)), std::string::npos)
+            << service.MailText(account);
+    }
+    LoadLanguage(before);
+}
+
 TEST(AccountTls, EveryRequestChecksTheServiceCertificate) {
     const std::string folder = orvend::test::MakeScratchDir("account-tls");
     const std::string command = "cd '" + folder +

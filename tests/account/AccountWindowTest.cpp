@@ -25,6 +25,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QLabel>
+#include <QRegularExpression>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTcpServer>
@@ -47,11 +48,18 @@ using orvend::test::WaitFor;
 namespace {
 
 
+// A sign-in code in a mail, whatever the language the program asked it in: its one number of
+// five digits.
+const QRegularExpression kMailedCode(QStringLiteral("(?<![0-9])[0-9]{5}(?![0-9])"));
+
 int MailsTo(const ServiceProcess& service, const std::string& account) {
     QFile mail(QString::fromStdString(service.DataDir()) + "/../mail/" + QString::fromStdString(account));
     if (!mail.open(QIODevice::ReadOnly))
         return 0;
-    return int(mail.readAll().count("code is "));
+    int count = 0;
+    for (auto codes = kMailedCode.globalMatch(QString::fromUtf8(mail.readAll())); codes.hasNext(); codes.next())
+        ++count;
+    return count;
 }
 
 class AccountWindow : public CRunningProgram {
@@ -429,10 +437,10 @@ TEST_F(LocalServiceWindow, ANewcomerSignsUpWithTheCodeFromTheirMailbox) {
     ClickAccountButton<CLoginDlg>([this, &code](CLoginDlg* dialog) {
         OpenAccountTab(dialog);
         EnterAccount(dialog, QStringLiteral("newcomer@example.org"), CLoginDlg::kCodePage);
-        ASSERT_TRUE(WaitFor([this] { return Mailbox().contains("code is "); }));
+        ASSERT_TRUE(WaitFor([this] { return kMailedCode.match(QString::fromUtf8(Mailbox())).hasMatch(); }));
         const QByteArray mail = Mailbox();
         EXPECT_TRUE(mail.startsWith("To: newcomer@example.org\n")) << mail.toStdString();
-        code = QString::fromLatin1(mail.mid(mail.indexOf("code is ") + 8, 5));
+        code = kMailedCode.match(QString::fromUtf8(mail)).captured(0);
         Type(dialog, code);
         EXPECT_TRUE(WaitFor([dialog] { return !dialog->isVisible(); })) << ErrorText(dialog).toStdString();
     });

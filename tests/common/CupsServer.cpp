@@ -129,6 +129,11 @@ bool CupsServer::WriteConfiguration()
     return WriteText(root + QStringLiteral("/bin/filter/orvend-copy"),
                      "#!/bin/sh\nif [ -n \"$6\" ]; then exec cat \"$6\"; else exec cat; fi\n", executable) &&
         WriteText(root + QStringLiteral("/orvend-test.ppd"), kPpd) &&
+        WriteText(root + QStringLiteral("/orvend-letter.ppd"),
+                  QByteArray(kPpd)
+                      .replace("*DefaultPageSize: A4", "*DefaultPageSize: Letter")
+                      .replace("*DefaultImageableArea: A4", "*DefaultImageableArea: Letter")
+                      .replace("*DefaultPaperDimension: A4", "*DefaultPaperDimension: Letter")) &&
         WriteText(root + QStringLiteral("/orvend-raster.ppd"),
                   QByteArray(kPpd).replace("*cupsFilter: \"application/pdf 0 orvend-copy\"",
                                            "*cupsFilter2: \"application/vnd.cups-raster application/vnd.cups-raster "
@@ -191,6 +196,11 @@ QString CupsServer::OutputPath(const QString& name) const
 bool CupsServer::AddFileQueue(const QString& name)
 {
     return AddQueue(name, m_root.path() + QStringLiteral("/orvend-test.ppd"));
+}
+
+bool CupsServer::AddLetterFileQueue(const QString& name)
+{
+    return AddQueue(name, m_root.path() + QStringLiteral("/orvend-letter.ppd"));
 }
 
 bool CupsServer::AddRasterQueue(const QString& name)

@@ -17,6 +17,8 @@ public:
     bool Start();
     // Adds an enabled queue that writes every job into OutputPath(name).
     bool AddFileQueue(const QString& name);
+    // The same, for a printer whose own paper is US Letter (its description's default).
+    bool AddLetterFileQueue(const QString& name);
     QString OutputPath(const QString& name) const;
     // Adds an enabled queue of a raster printer at 72 dpi: the machine's cups-filters turn each
     // job into CUPS raster (pdftopdf, then Ghostscript's gstoraster), written into

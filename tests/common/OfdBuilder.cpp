@@ -11,11 +11,30 @@ namespace {
 
 const char* const kNamespace = "xmlns:ofd=\"http://www.ofdspec.org/2016\"";
 
-std::string OfdXml()
+std::string OfdXml(const OfdSpec& spec)
 {
+    const std::string signatures =
+        spec.signatures.empty() ? std::string() : "<ofd:Signatures>" + spec.signatures + "</ofd:Signatures>";
     return std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ofd:OFD ") + kNamespace +
         " Version=\"1.0\" DocType=\"OFD\"><ofd:DocBody><ofd:DocInfo><ofd:DocID>test</ofd:DocID></ofd:DocInfo>"
-        "<ofd:DocRoot>Doc_0/Document.xml</ofd:DocRoot></ofd:DocBody></ofd:OFD>";
+        "<ofd:DocRoot>Doc_0/Document.xml</ofd:DocRoot>" + signatures + "</ofd:DocBody></ofd:OFD>";
+}
+
+// A DER item: tag, definite length, contents.
+std::string Der(unsigned char tag, const std::string& contents)
+{
+    std::string out(1, char(tag));
+    const size_t size = contents.size();
+    if (size < 0x80) {
+        out += char(size);
+    } else {
+        std::string digits;
+        for (size_t rest = size; rest > 0; rest >>= 8)
+            digits.insert(digits.begin(), char(rest & 0xFF));
+        out += char(0x80 | digits.size());
+        out += digits;
+    }
+    return out + contents;
 }
 
 std::string DocumentXml(const OfdSpec& spec)
@@ -87,7 +106,7 @@ bool WriteZip(const std::string& path, const std::vector<std::pair<std::string, 
 bool WriteOfd(const std::string& path, const OfdSpec& spec)
 {
     std::vector<std::pair<std::string, std::string>> entries = {
-        {"OFD.xml", OfdXml()},
+        {"OFD.xml", OfdXml(spec)},
         {"Doc_0/Document.xml", DocumentXml(spec)},
         {"Doc_0/PublicRes.xml", std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ofd:Res ") + kNamespace +
              " BaseLoc=\"Res\">" + spec.resources + "</ofd:Res>"},
@@ -103,6 +122,13 @@ bool WriteOfd(const std::string& path, const OfdSpec& spec)
     for (const auto& [location, bytes] : spec.files)
         entries.emplace_back(location, bytes);
     return WriteZip(path, entries);
+}
+
+std::string SealDer(const std::string& type, const std::string& picture)
+{
+    const std::string header = Der(0x30, Der(0x16, "ES") + Der(0x02, std::string(1, '\x04')) + Der(0x16, "test"));
+    const std::string info = Der(0x30, Der(0x16, type) + Der(0x04, picture) + Der(0x02, "\x28") + Der(0x02, "\x28"));
+    return Der(0x30, Der(0x30, header + Der(0x16, "seal-1") + info));
 }
 
 std::string TwoBandPng(int width, int height, unsigned top, unsigned bottom)

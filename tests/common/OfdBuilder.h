@@ -19,6 +19,7 @@ struct OfdSpec {
     std::string resources;  // children of the public <ofd:Res> (BaseLoc "Res")
     std::map<std::string, std::string> files;  // more parts: location in the package -> bytes
     std::vector<OfdPageSpec> pages;
+    std::string signatures;  // the signature list OFD.xml names ("" for none); its parts go in files
 };
 
 // Writes the package; false when the archive cannot be written.
@@ -29,6 +30,10 @@ bool WriteZip(const std::string& path, const std::vector<std::pair<std::string, 
 
 // A PNG of width × height pixels whose top half is `top` and bottom half `bottom` (0xRRGGBB).
 std::string TwoBandPng(int width, int height, unsigned top, unsigned bottom);
+
+// A seal as DER, the way an electronic seal holds its picture: the picture information (type,
+// bytes, width and height in millimetres) inside the seal's SEQUENCE, after its header.
+std::string SealDer(const std::string& type, const std::string& picture);
 
 // The bytes of a file ("" when unreadable).
 std::string ReadBytes(const std::string& path);

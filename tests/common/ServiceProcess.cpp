@@ -281,13 +281,15 @@ std::string ServiceProcess::RawRequestFrom(const std::string& source, const std:
     return text;
 }
 
+std::string ServiceProcess::MailText(const std::string& account) const { return ReadFile(m_scratch + "/mail/" + account); }
+
 std::string ServiceProcess::LastCode(const std::string& account) const {
-    std::string mail = ReadFile(m_scratch + "/mail/" + account);
-    std::smatch match;
+    std::string mail = MailText(account);
     std::string last;
-    std::regex code("code is ([0-9]{5})");
+    // The code is the message's one number of five digits.
+    std::regex code("(^|[^0-9])([0-9]{5})(?![0-9])");
     for (auto it = std::sregex_iterator(mail.begin(), mail.end(), code); it != std::sregex_iterator(); ++it)
-        last = (*it)[1];
+        last = (*it)[2];
     return last;
 }
 

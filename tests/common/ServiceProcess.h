@@ -70,8 +70,10 @@ public:
     // A conversion upload as raw text (asking for its form first), closing its connection.
     std::string AnonymousUploadRequest(const std::string& bytes);
 
-    // The latest sign-in code mailed to the address ("" when none).
+    // The latest sign-in code mailed to the address ("" when none), in whatever language.
     std::string LastCode(const std::string& account) const;
+    // Every message mailed to the address, in order.
+    std::string MailText(const std::string& account) const;
     // Signs in with a mailed code (asking for one first); the sign-in reply's data.
     Json::Value SignInWithCode(const std::string& account);
     // Upload form, storage POST and new document: the new document's id ("" on failure).

@@ -71,11 +71,12 @@ std::string IsolateUserFolders()
         setenv(variable, path.c_str(), 1);
     }
     // A first start takes its interface language from the desktop's locale: every test starts as
-    // on a desktop in the C locale (built-in texts, the same number and date formats), whatever
-    // the developer's desktop says. A test of the choice sets the variables itself.
-    for (const char* variable : {"LANGUAGE", "LC_ALL", "LC_MESSAGES"})
+    // on a desktop that names no locale (built-in texts; the C locale's number and date formats),
+    // whatever the developer's desktop says; UTF-8 is the character set of Qt and of the tools
+    // the tests run. A test of the choice sets the variables itself.
+    for (const char* variable : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"})
         unsetenv(variable);
-    setenv("LANG", "C.UTF-8", 1);
+    setenv("LC_CTYPE", "C.UTF-8", 1);
     // The user's own session bus leads to the user's keyring: tests reach a keyring only when
     // the test that wants one started its own session (ORVEND_TEST_KEYRING).
     if (!getenv("ORVEND_TEST_KEYRING"))

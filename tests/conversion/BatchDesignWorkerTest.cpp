@@ -311,8 +311,9 @@ TEST_F(BatchDesignWorkerTest, PicturesOfPagesComeInEveryFormatWithTheGivenPasswo
         EXPECT_EQ(outcome.written, (QStringList{folder + "/two", folder + "/locked"}));
     }
 
-    // Cancelled after the first page: the run stops, the file is no success and leaves nothing.
-    // One at a time the second file is not started; two at once it is stopped as well.
+    // Cancelled after the first page: the run stops; the file is stopped, not failed (it keeps its
+    // running mark and is counted apart), and the page it finished stays. One at a time the
+    // second file is not started; two at once no file fails.
     for (const int width : {1, 2}) {
         const QString folder = m_out + QStringLiteral("/cancelled%1").arg(width);
         ASSERT_TRUE(QDir().mkpath(folder));
@@ -324,13 +325,15 @@ TEST_F(BatchDesignWorkerTest, PicturesOfPagesComeInEveryFormatWithTheGivenPasswo
         CCancelOnProgressSink sink;
         const BatchOutcome outcome = BatchWorkers::Convert(job, hooks, sink);
         EXPECT_TRUE(outcome.cancelled) << width;
-        EXPECT_EQ(outcome.done, 0) << width;
-        EXPECT_EQ(sink.FinalState(0), kBatchFileFailed) << width;
-        if (width == 1)
-            EXPECT_EQ(sink.FinalState(1), -1) << "the second file is not started";
-        else
-            EXPECT_NE(sink.FinalState(1), kBatchFileDone);
-        EXPECT_TRUE(FilesUnder(folder).isEmpty()) << width;
+        EXPECT_EQ(outcome.failed, 0) << width;
+        EXPECT_GE(outcome.stopped, 1) << width;
+        EXPECT_NE(sink.FinalState(1), kBatchFileFailed) << width;
+        if (width == 2)
+            continue;  // which file's page comes first is the threads' business
+        EXPECT_EQ(sink.FinalState(0), kBatchFileRunning);
+        EXPECT_EQ(FilesUnder(folder), QStringList{"two/two_Page1.png"});
+        EXPECT_EQ(outcome.written, QStringList{folder + "/two"});
+        EXPECT_EQ(sink.FinalState(1), -1) << "the second file is not started";
     }
 }
 

@@ -15,6 +15,7 @@
 #include <QMessageBox>
 #include <QProcess>
 #include <QProgressBar>
+#include <QStandardPaths>
 #include <QPushButton>
 #include <QTest>
 #include <QThread>
@@ -520,12 +521,17 @@ TEST_F(BatchDialogTest, CancelStopsEveryFileThatIsSplitAtOnce)
         ASSERT_TRUE(PumpUntil([&] { return running == 3 && dialog->ProgressValue() > 0; }, 600000));
         EXPECT_FALSE(RunGoesOnAfterCancel(dialog)) << "the run went on for a minute after Cancel";
         EXPECT_FALSE(dialog->IsRunning());
-        EXPECT_TRUE(PumpUntil([&] { return running == 0; }, 10000)) << "every file begun has its end mark";
-        EXPECT_EQ(ended, 3) << "no file begun after Cancel";
+        // A file Cancel stopped is no failure: it keeps its running mark and is counted apart.
+        ProcessEvents(100);
+        EXPECT_EQ(running, 3) << "the files begun keep their running marks";
+        EXPECT_EQ(ended, 0) << "no file begun after Cancel, none marked failed";
         const BatchOutcome& outcome = dialog->LastOutcome();
         EXPECT_TRUE(outcome.cancelled);
         EXPECT_EQ(outcome.done, 0);
-        EXPECT_EQ(outcome.failed, 3);
+        EXPECT_EQ(outcome.failed, 0);
+        EXPECT_EQ(outcome.stopped, 3);
+        EXPECT_EQ(dialog->ResultLabel()->text(),
+                  LangText(kBatchTextCancelled) + ' ' + LangText(kBatchTextCountsStopped).arg(0).arg(0).arg(0).arg(3));
         EXPECT_TRUE(outcome.written.isEmpty());
         QTest::keyClick(dialog, Qt::Key_Escape);
     });
@@ -682,6 +688,40 @@ TEST_F(BatchDialogTest, AProtectedFileWhosePasswordIsNotGivenIsLeftOutOfTheList)
         EXPECT_EQ(prompts, 1);
         EXPECT_EQ(dialog->FileList()->Paths(), QStringList{m_in + "/a.pdf"});
         EXPECT_TRUE(dialog->Job().passwords.isEmpty());
+        QTest::keyClick(dialog, Qt::Key_Escape);
+    });
+}
+
+// The convert mode is titled after the operation chosen in its option box (it said "PDF to Word"
+// whatever was chosen), and the output folder of the last run is offered at the next opening, in
+// any mode (it went back to Documents each time).
+TEST_F(BatchDialogTest, TheTitleFollowsTheOperationAndTheLastOutputFolderIsOfferedAgain)
+{
+    ASSERT_TRUE(WriteTextFile(m_in + "/one.pdf", "one", 1));
+    ASSERT_TRUE(CAppSettings().DeleteValue("Batch", "OutputFolder"));  // no run before this one
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    const QString pictures = m_out + "/pictures";
+    ASSERT_TRUE(QDir().mkpath(pictures));
+    RunBatch(CMultiplDlg::kConvertPdf, "pdf-to-word", [&](CMultiplDlg* dialog) {
+        EXPECT_EQ(dialog->windowTitle(), LangText(34019));
+        EXPECT_EQ(dialog->OutputEdit()->text(), documents);
+        dialog->OptionBox()->setFocus();
+        const struct {
+            int key;
+            unsigned title;
+        } steps[] = {{Qt::Key_Down, 34023}, {Qt::Key_Down, 34021}, {Qt::Key_Down, 34027}, {Qt::Key_End, 65958}};
+        for (const auto& step : steps) {
+            QTest::keyClick(dialog->OptionBox(), Qt::Key(step.key));
+            EXPECT_EQ(dialog->windowTitle(), LangText(step.title)) << dialog->OptionBox()->currentText().toStdString();
+        }
+        ChooseFiles(dialog, m_in, {"one.pdf"}, false);
+        TypeInto(dialog->OutputEdit(), pictures);
+        StartAndWait(dialog);
+        EXPECT_EQ(dialog->ResultLabel()->text(), CountsText(1, 0, 0));
+        QTest::keyClick(dialog, Qt::Key_Escape);
+    });
+    RunBatch(CMultiplDlg::kCompress, "compress", [&](CMultiplDlg* dialog) {
+        EXPECT_EQ(dialog->OutputEdit()->text(), pictures);
         QTest::keyClick(dialog, Qt::Key_Escape);
     });
 }

@@ -16,6 +16,7 @@
 
 #include "BatchDialogDriver.h"
 #include "BatchTestSupport.h"
+#include "WatermarkStep.h"
 #include "common/EventPump.h"
 #include "contracts/CommandIds.h"
 #include "conversion/BatchTexts.h"
@@ -135,6 +136,29 @@ TEST_F(MailTest, TheDocumentIsHandedToTheDesktopsMailProgramAsAnAttachment)
     const QString handed = Handed().trimmed();
     ASSERT_TRUE(handed.startsWith("mailto:?attach=")) << handed.toStdString();
     EXPECT_EQ(QUrl::fromPercentEncoding(handed.mid(15).toUtf8()), path);
+}
+
+// A document with unsaved edits is sent as the user sees it: a copy of it as it is now, under the
+// file's own name, which stays for the mail program to read; the file on disk is left alone.
+TEST_F(MailTest, TheAttachmentHoldsTheUnsavedEdits)
+{
+    ASSERT_NO_FATAL_FAILURE(InstallMailProgram(0));
+    const QString path = OpenDocument();
+    ClickTab(cmd::kTabEdit);
+    ASSERT_TRUE(AddTextWatermark(
+        [this](unsigned menu, unsigned item) {
+            AnswerNextMenu(item);
+            ClickToolPane(menu);
+        },
+        QStringLiteral("UNSAVEDMARK")));
+    EXPECT_TRUE(SendAndReadMessage().isEmpty());
+    const QString handed = Handed().trimmed();
+    ASSERT_TRUE(handed.startsWith("mailto:?attach=")) << handed.toStdString();
+    const QString attached = QUrl::fromPercentEncoding(handed.mid(15).toUtf8());
+    EXPECT_NE(attached, path);
+    EXPECT_EQ(QFileInfo(attached).fileName(), QFileInfo(path).fileName());
+    EXPECT_TRUE(MutoolText(attached).contains("UNSAVEDMARK"));
+    EXPECT_FALSE(MutoolText(path).contains("UNSAVEDMARK"));
 }
 
 // No mail program set up, or xdg-utils missing: said, and nothing started. A mail program that

@@ -335,12 +335,25 @@ TEST_F(OfdToPdfTest, OpeningAnOfdFileOffersToConvertItAndOpensThePdf)
     const QString pdf = OfdFolder() + QStringLiteral("/notice.pdf");
     EXPECT_FALSE(QFile::exists(pdf));
 
-    ScriptModals({answer(QMessageBox::Yes)});
+    // Yes: the PDF opens, and the dialog says where it was written (it was left unsaid), its
+    // button showing that folder.
+    QString said;
+    ScriptModals({answer(QMessageBox::Yes), [&](QWidget* modal) {
+                      auto* dialog = qobject_cast<COFD2PDFDlg*>(modal);
+                      if (!dialog || dialog->CurrentState() != COFD2PDFDlg::Done || TabCount() != 1)
+                          return false;
+                      said = dialog->ResultText()->text();
+                      QTest::mouseClick(dialog->OpenButton(), Qt::LeftButton);
+                      return true;
+                  }});
     // The question's window was the active one; the keys go to the main window again.
     Frame()->activateWindow();
     ProcessEvents();
     OpenWithKeys(source);
-    ASSERT_TRUE(PumpUntil([this] { return TabCount() == 1; }, 20000));
+    ASSERT_TRUE(PumpUntil([this] { return TabCount() == 1 && StepsLeft() == 0; }, 20000));
     EXPECT_EQ(ActiveDocument()->GetPathName(), pdf);
     EXPECT_EQ(PdfPageCount(pdf), 1);
+    EXPECT_EQ(said, LangText(67564).arg(QDir::toNativeSeparators(pdf)));
+    ASSERT_EQ(m_urls.urls.size(), 1);
+    EXPECT_EQ(QDir(m_urls.urls.first().toLocalFile()), QDir(OfdFolder()));
 }

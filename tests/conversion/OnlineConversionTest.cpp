@@ -12,6 +12,7 @@
 #include <QTimer>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 
 #include "BatchDialogDriver.h"
@@ -52,10 +53,16 @@ public:
         if (stage == cancelAtStage)
             cancelled = true;
     }
-    void OnTaskRunning(int, int) override { ++running; }
+    void OnTaskRunning(int, int) override
+    {
+        ++running;
+        if (cancelWhenRunning && cancelWhenRunning())
+            cancelled = true;
+    }
     QList<int> stages;
     int running = 0;
     int cancelAtStage = -1;
+    std::function<bool()> cancelWhenRunning; // asked at each report of the running task
     std::atomic<bool> cancelled{false};
 };
 
@@ -172,6 +179,46 @@ TEST_F(OnlineConverterTest, ACancelledOrOverdueConversionEndsAndLeavesNothingBeh
     EXPECT_EQ(FilesUnder(m_folder), QStringList{"scan.pdf"});
 }
 
+TEST(OnlineConverterCancel, ACancelWhileTheTaskRunsEndsItsConverterOnTheService)
+{
+    // A Tesseract on the service's PATH that notes its process and hangs: a long recognition.
+    const QString tools = QString::fromStdString(orvend::test::MakeScratchDir("hanging-tesseract"));
+    QFile script(tools + "/tesseract");
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write(QStringLiteral("#!/bin/sh\nif [ \"$1\" = --list-langs ]; then echo 'List of available languages (1):';"
+                                " echo eng; exit 0; fi\necho $$ > '%1/pid'\nexec sleep 600\n")
+                     .arg(tools)
+                     .toUtf8());
+    script.close();
+    script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", tools.toUtf8() + ":" + path);
+    orvend::test::ServiceProcess service;
+    const bool started = service.Start();
+    qputenv("PATH", path);
+    ASSERT_TRUE(started);
+    const QString source = tools + "/scan.pdf";
+    ASSERT_TRUE(WriteTextFile(source, "lighthouse", 1));
+
+    COnlineConverter converter(QString::fromStdString(service.Base()) + "/orvend-api");
+    converter.SetTimeLimits(std::chrono::minutes(30), std::chrono::milliseconds(100));
+    CStageObserver observer;
+    // Cancelled while the task runs, once its converter has started (its process noted).
+    observer.cancelWhenRunning = [&] { return QFile::exists(tools + "/pid"); };
+    QByteArray url;
+    EXPECT_EQ(converter.Run({source, "pdf-to-ocr", "English,", false, QString()}, &observer, &url),
+              COnlineConverter::kCancelled);
+    QFile pidFile(tools + "/pid");
+    ASSERT_TRUE(pidFile.open(QIODevice::ReadOnly));
+    const QString proc = "/proc/" + QString::fromUtf8(pidFile.readAll()).trimmed() + "/stat";
+    const auto gone = [&] {
+        QFile stat(proc);
+        return !stat.open(QIODevice::ReadOnly) || stat.readAll().contains(") Z");
+    };
+    EXPECT_TRUE(orvend::test::WaitFor(gone, "the service ended the converter")) << "the cancel did not reach the service";
+    EXPECT_NE(service.LogText().find("POST /orvend-api/api/dispatchTask/cancel 200"), std::string::npos);
+}
+
 // Waits in the open conversion dialog until it ended: its status text (empty when it ended
 // done, with the result's path shown instead).
 static QString WaitForTheEnd(COrvEdt_OCRProgressDlg* progress)
@@ -256,6 +303,65 @@ TEST_F(OcrFromTheWindowTest, AScannedPageBecomesAPdfWhoseTextCanBeExtracted)
     EXPECT_TRUE(text.contains("Shipments", Qt::CaseInsensitive)) << text.toStdString();
     EXPECT_TRUE(QpdfAccepts(result));
     EXPECT_EQ(FilesUnder(folder), (QStringList{"scan.pdf", "scan_OCR.pdf"}));
+}
+
+// Cancel in the conversion dialog while the service recognises the pages ends the recognition on
+// the service: its converter (here a Tesseract that hangs) is stopped at once.
+TEST_F(OcrFromTheWindowTest, CancelInTheDialogStopsTheServicesConverter)
+{
+    const QString folder = QFileInfo(ScratchPath("x")).absolutePath() + "/cancel";
+    ASSERT_TRUE(QDir().mkpath(folder + "/bin"));
+    QFile script(folder + "/bin/tesseract");
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write(QStringLiteral("#!/bin/sh\nif [ \"$1\" = --list-langs ]; then echo 'List of available languages (1):';"
+                                " echo eng; exit 0; fi\necho $$ > '%1/pid'\nexec sleep 600\n")
+                     .arg(folder)
+                     .toUtf8());
+    script.close();
+    script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(folder + "/bin") + ":" + path);
+    orvend::test::ServiceProcess service;
+    const bool started = service.Start();
+    qputenv("PATH", path);
+    ASSERT_TRUE(started);
+    qputenv("ORVEND_SERVICE_ADDRESS", QByteArray::fromStdString(service.Base()));
+    const QString scan = folder + "/scan.pdf";
+    ASSERT_TRUE(WriteTextFile(scan, "harbour", 1));
+    OpenWithKeys(scan);
+    ASSERT_NE(ActiveDocument(), nullptr);
+    ClickTab(cmd::kTabTools);
+    bool cancelled = false;
+    AnswerNextModal([&](QWidget* modal) {
+        auto* languages = qobject_cast<CSelectLanDlg*>(modal);
+        ASSERT_NE(languages, nullptr);
+        // English, the third row.
+        languages->List()->setFocus();
+        languages->List()->setCurrentRow(0);
+        QTest::keyClick(languages->List(), Qt::Key_Down);
+        QTest::keyClick(languages->List(), Qt::Key_Down);
+        QTest::keyClick(languages->List(), Qt::Key_Space);
+        AnswerNextModal([&](QWidget* modal) {
+            auto* progress = qobject_cast<COrvEdt_OCRProgressDlg*>(modal);
+            ASSERT_NE(progress, nullptr);
+            ASSERT_TRUE(orvend::test::WaitFor([&] { return QFile::exists(folder + "/pid"); }, "the converter started"));
+            QTest::mouseClick(progress->CancelButton(), Qt::LeftButton);
+            cancelled = true;
+        });
+        QTest::mouseClick(languages->OkButton(), Qt::LeftButton);
+    });
+    ClickToolPane(cmd::kOcr);
+    ASSERT_TRUE(orvend::test::WaitFor([&] { return cancelled; }, "the dialog cancelled"));
+    QFile pidFile(folder + "/pid");
+    ASSERT_TRUE(pidFile.open(QIODevice::ReadOnly));
+    const QString proc = "/proc/" + QString::fromUtf8(pidFile.readAll()).trimmed() + "/stat";
+    EXPECT_TRUE(orvend::test::WaitFor(
+        [&] {
+            QFile stat(proc);
+            return !stat.open(QIODevice::ReadOnly) || stat.readAll().contains(") Z");
+        },
+        "the service stopped the converter"));
+    EXPECT_NE(service.LogText().find("POST /orvend-api/api/dispatchTask/cancel 200"), std::string::npos);
 }
 
 // A conversion the service refuses says the service's reason, not "try again later", which would

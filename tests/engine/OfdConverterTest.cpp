@@ -463,3 +463,66 @@ TEST_F(OfdConverterTest, MissingOptionalPartsAreSkippedAndPartsAreFoundInAnyCase
 }
 
 }  // namespace
+
+// Electronic seals are drawn where their signatures place them: a picture seal (the seal file's
+// PNG, red over white) laid on like ink, so the black path under its white half still shows, and
+// a seal that is an OFD package of its own (a red square, found in the signed value) drawn from
+// its page, cut to its stamp's clip (the left half). Read by MuPDF and by Poppler.
+TEST_F(OfdConverterTest, SealsAreDrawnWhereTheirSignaturesPlaceThem)
+{
+    OfdSpec seal;
+    seal.box = "0 0 20 20";
+    OfdPageSpec square;
+    square.layer = "<ofd:PathObject ID=\"1\" Boundary=\"0 0 20 20\" Fill=\"true\" Stroke=\"false\"><ofd:FillColor "
+                   "Value=\"220 0 0\"/><ofd:AbbreviatedData>M 0 0 L 20 0 L 20 20 L 0 20 C</ofd:AbbreviatedData></ofd:PathObject>";
+    seal.pages.push_back(square);
+    const std::string sealPath = m_folder.Path() + "/seal.ofd";
+    ASSERT_TRUE(orvend::test::WriteOfd(sealPath, seal));
+
+    const std::string ns = "xmlns:ofd=\"http://www.ofdspec.org/2016\"";
+    const auto signature = [&](const std::string& stamp, const std::string& sealFile, const std::string& value) {
+        return "<ofd:Signature " + ns + "><ofd:SignedInfo>" + stamp + sealFile + "</ofd:SignedInfo><ofd:SignedValue>" +
+            value + "</ofd:SignedValue></ofd:Signature>";
+    };
+    OfdSpec sealed;
+    sealed.box = "0 0 100 100";
+    OfdPageSpec page;
+    page.layer = "<ofd:PathObject ID=\"1\" Boundary=\"10 25 30 15\" Fill=\"true\" Stroke=\"false\"><ofd:FillColor "
+                 "Value=\"0 0 0\"/><ofd:AbbreviatedData>M 0 0 L 30 0 L 30 15 L 0 15 C</ofd:AbbreviatedData></ofd:PathObject>";
+    sealed.pages.push_back(page);
+    sealed.signatures = "/Doc_0/Signs/Signatures.xml";
+    sealed.files["Doc_0/Signs/Signatures.xml"] =
+        "<ofd:Signatures " + ns + "><ofd:Signature ID=\"1\" Type=\"Seal\" BaseLoc=\"Sign_0/Signature.xml\"/>"
+        "<ofd:Signature ID=\"2\" Type=\"Seal\" BaseLoc=\"/Doc_0/Signs/Sign_1/Signature.xml\"/></ofd:Signatures>";
+    sealed.files["Doc_0/Signs/Sign_0/Signature.xml"] =
+        signature("<ofd:StampAnnot ID=\"1\" PageRef=\"100\" Boundary=\"10 10 30 30\"/>",
+                  "<ofd:Seal><ofd:BaseLoc>Seal.esl</ofd:BaseLoc></ofd:Seal>", "SignedValue.dat");
+    sealed.files["Doc_0/Signs/Sign_0/Seal.esl"] =
+        orvend::test::SealDer("png", orvend::test::TwoBandPng(8, 8, 0xFF0000, 0xFFFFFF));
+    sealed.files["Doc_0/Signs/Sign_0/SignedValue.dat"] = "not a seal";
+    sealed.files["Doc_0/Signs/Sign_1/Signature.xml"] =
+        signature("<ofd:StampAnnot ID=\"2\" PageRef=\"100\" Boundary=\"50 50 20 20\" Clip=\"0 0 10 20\"/>", "",
+                  "/Doc_0/Signs/Sign_1/SignedValue.dat");
+    sealed.files["Doc_0/Signs/Sign_1/SignedValue.dat"] = orvend::test::SealDer("ofd", orvend::test::ReadBytes(sealPath));
+    const std::string ofd = m_folder.Path() + "/sealed.ofd", pdf = m_folder.Path() + "/sealed.pdf";
+    ASSERT_TRUE(orvend::test::WriteOfd(ofd, sealed));
+    ASSERT_EQ(PD_OFD_OK, Convert(ofd, pdf)) << m_error;
+    for (const RenderedPage& rendered : {Render(pdf), RenderWithPoppler(pdf)}) {
+        ASSERT_EQ(1, rendered.pageCount);
+        const struct {
+            double x, y;
+            Rgb colour;
+            const char* what;
+        } expected[] = {
+            {25, 15, {255, 0, 0}, "the picture's red half"},
+            {25, 35, {0, 0, 0}, "the path under the picture's white half"},
+            {45, 35, {255, 255, 255}, "beside the picture"},
+            {55, 60, {220, 0, 0}, "the seal package's square within the clip"},
+            {65, 60, {255, 255, 255}, "the square outside the clip"},
+        };
+        for (const auto& point : expected) {
+            const Rgb seen = rendered.AtMm(point.x, point.y);
+            EXPECT_TRUE(Near(seen, point.colour)) << point.what << ": " << seen.r << "," << seen.g << "," << seen.b;
+        }
+    }
+}

@@ -101,6 +101,23 @@ TEST(InvoiceMoneyTest, CentsAreKeptAtAnySize)
     EXPECT_EQ(invoice_money::FormatCents(sum), QStringLiteral("16777216.31"));
 }
 
+// The lists show amounts as the interface language writes money; text that is no amount stays.
+TEST(InvoiceMoneyTest, AmountsAreShownInTheInterfaceLanguagesWay)
+{
+    const struct {
+        const char* locale;
+        const char* amount;
+        const char* shown;
+    } cases[] = {{"de_DE", "220.00", "220,00"},       {"de_DE", "1234.5", "1.234,50"}, {"de_DE", "-88", "-88,00"},
+                 {"en_US", "1234.5", "1,234.50"},     {"zh_CN", "¥1,000.01", "1,000.01"}, {"de_DE", "12.3x", "12.3x"},
+                 {"fr_FR", "98765432.19", "98 765 432,19"}};
+    for (const auto& c : cases) {
+        QLocale::setDefault(QLocale(QString::fromLatin1(c.locale)));
+        EXPECT_EQ(invoice_money::LocaleAmount(QString::fromUtf8(c.amount)).toStdString(), c.shown) << c.locale;
+    }
+    QLocale::setDefault(QLocale::c());
+}
+
 // Duplicates are keyed on code and number; an invoice without number is never a duplicate.
 TEST(InvoiceListTest, DuplicatesNeedCodeAndNumber)
 {
@@ -363,7 +380,7 @@ TEST_F(InvoiceWindowTest, ReimbursementFollowsImportsAndRemovalsInCents)
     invoice_money::ParseCents(m_specs[1].total, &cents);
     expected += cents;
     EXPECT_EQ(Assistant()->ReimbWnd()->AmountText(catering),
-              LangText(66056).arg(invoice_money::FormatCents(expected)));
+              LangText(66056).arg(invoice_money::LocaleCents(expected)));
     Import({Write(2)});  // a later import joins the claim
     EXPECT_EQ(claim->CategoryOf(Assistant()->List()->All().back()), 1);  // lodging is travel
     Assistant()->List()->Remove(Assistant()->List()->All()[0]);

@@ -587,7 +587,8 @@ TEST_F(DesignCommandsTest, ThePageRangePopupOpensAtItsButtonAndAClickOutsideTake
         const QToolButton* button = dialog->PageRangeButton();
         const QRect anchor(button->mapToGlobal(QPoint(0, 0)), button->size());
         const QRect placed = popup->frameGeometry();
-        EXPECT_EQ(placed.left(), anchor.left());
+        // At its button, moved left only as far as it takes to end inside the dialog.
+        EXPECT_EQ(placed.left(), std::min(anchor.left(), dialog->geometry().right() + 1 - placed.width()));
         EXPECT_TRUE(placed.top() == anchor.bottom() + 1 || placed.bottom() == anchor.top() - 3)
             << placed.top() << " " << placed.bottom() << " against " << anchor.top() << "-" << anchor.bottom();
         // A custom range, pages 3 to 5, typed.

@@ -15,6 +15,7 @@
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QRadioButton>
+#include <QSlider>
 #include <QSpinBox>
 #include <QToolButton>
 #include <QtTest/QtTest>
@@ -23,6 +24,7 @@
 #include <memory>
 
 #include "common/MainFrameTestSupport.h"
+#include "contracts/CommandIds.h"
 #include "document/model/OrvendPDFDoc.h"
 #include "engine/IPD_Document.h"
 #include "mainframe/MainFrame.h"
@@ -31,6 +33,7 @@
 #include "pages/BackgroundDlg.h"
 #include "pages/BatesDlg.h"
 #include "pages/DesignPageRange.h"
+#include "pages/DesignPercentRow.h"
 #include "pages/PageRangeDlg.h"
 #include "pages/DesignPresetStore.h"
 #include "pages/DesignSampleHelpers.h"
@@ -42,6 +45,7 @@
 #include "services/SystemFontList.h"
 #include "uikit/ColorSwatchButton.h"
 #include "uikit/IconButton.h"
+#include "uikit/IconTextButton.h"
 #include "uikit/IconTextButton.h"
 
 using namespace mainframe_test;
@@ -469,6 +473,76 @@ TEST_F(DesignDialogsTest, CancellingThePageRangePopupChangesNothing)
     EXPECT_EQ(last, 2);
     EXPECT_EQ(odd, 1);
     EXPECT_EQ(even, 0);
+}
+
+// Each percentage row of the design dialogs, opened from the Edit tab: its list shows the value,
+// its minus and plus step it by one and are disabled at the ends of the range, which begins at 0;
+// the page-range popup has its outline and stays inside the dialog.
+TEST_F(DesignDialogsTest, PercentRowsStepByOneAndTheRangePopupStaysInsideTheDialog)
+{
+    const struct {
+        unsigned menu;
+        unsigned add;
+        const char* what;
+    } dialogs[] = {{cmd::kWatermarkMenu, cmd::kWatermarkAdd, "watermark"},
+                   {cmd::kBackgroundMenu, cmd::kBackgroundAdd, "background"},
+                   {cmd::kBatesMenu, cmd::kBatesAdd, "Bates numbers"}};
+    for (const auto& d : dialogs) {
+        ClickTab(cmd::kTabEdit);
+        bool seen = false;
+        std::function<void(QWidget*)> answer = [&](QWidget* modal) {
+            auto* dialog = qobject_cast<CDesignDialogBase*>(modal);
+            if (!dialog) {
+                AnswerNextModal(answer);  // the search for existing stamps shows its progress first
+                return;
+            }
+            // Closed however the checks end, so that a failure does not leave it waiting.
+            const std::unique_ptr<QWidget, void (*)(QWidget*)> closer(modal, [](QWidget* w) { w->close(); });
+            seen = true;
+            QList<CDesignPercentRow*> rows = dialog->findChildren<CDesignPercentRow*>();
+            ASSERT_EQ(rows.size(), d.add == cmd::kBatesAdd ? 1 : 2) << d.what;
+            for (CDesignPercentRow* row : rows) {
+                auto* slider = row->findChild<QSlider*>();
+                ASSERT_NE(slider, nullptr);
+                EXPECT_EQ(slider->minimum(), 0) << d.what;
+                EXPECT_EQ(row->Box()->currentText().toStdString(), "100%") << d.what;
+                QTest::mouseClick(row->MinusButton(), Qt::LeftButton);
+                EXPECT_EQ(slider->value(), 99) << d.what;
+                EXPECT_EQ(row->Box()->currentText().toStdString(), "99%") << d.what;
+                QTest::mouseClick(row->PlusButton(), Qt::LeftButton);
+                EXPECT_EQ(slider->value(), 100) << d.what;
+                slider->setValue(1);
+                QTest::mouseClick(row->MinusButton(), Qt::LeftButton);
+                EXPECT_EQ(slider->value(), 0) << d.what;
+                EXPECT_FALSE(row->MinusButton()->isEnabled()) << d.what;
+                slider->setValue(slider->maximum() - 1);
+                QTest::mouseClick(row->PlusButton(), Qt::LeftButton);
+                EXPECT_EQ(slider->value(), slider->maximum()) << d.what;
+                EXPECT_FALSE(row->PlusButton()->isEnabled()) << d.what;
+            }
+            // The range button as far right as the dialog lets it go: the popup keeps inside.
+            dialog->resize(dialog->minimumSizeHint());
+            AnswerNextModal([&](QWidget* opened) {
+                const std::unique_ptr<QWidget, void (*)(QWidget*)> closer(opened, [](QWidget* w) { w->close(); });
+                auto* popup = qobject_cast<CPagerangeDlg*>(opened);
+                ASSERT_NE(popup, nullptr) << d.what;
+                const QRect inside = dialog->frameGeometry();
+                EXPECT_GE(popup->geometry().left(), inside.left()) << d.what;
+                EXPECT_LE(popup->geometry().right(), inside.right()) << d.what;
+                // Its outline, 4 px in from its edge, inside the shadow.
+                const QImage face = popup->grab().toImage();
+                EXPECT_EQ(face.pixelColor(4, face.height() / 2).name().toStdString(), "#cccccc") << d.what;
+                QTest::keyClick(popup, Qt::Key_Escape);
+            });
+            QToolButton* range = dialog->PageRangeButton();
+            QTest::mouseClick(range, Qt::LeftButton, {}, range->rect().center());
+        };
+        AnswerNextModal(answer);
+        AnswerNextMenu(d.add);
+        ClickToolPane(d.menu);
+        ProcessEvents();
+        EXPECT_TRUE(seen) << d.what << ": the menu opened no dialog";
+    }
 }
 
 TEST_F(DesignDialogsTest, ExistingColourBackgroundCanBeAppliedAgainInUpdateMode)

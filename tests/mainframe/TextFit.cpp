@@ -19,12 +19,15 @@
 #include <QTextDocument>
 
 #include <algorithm>
+#include <cstdlib>
 #include <QToolButton>
 
 #include <QApplication>
 #include <QPlainTextEdit>
 #include <QTextEdit>
 
+#include "home/StartToolTile.h"
+#include "home/lists/FileListWnd.h"
 #include "uikit/CardStatic.h"
 #include "uikit/DropDownBox.h"
 #include "uikit/FilePathStatic.h"
@@ -311,11 +314,11 @@ void CheckComboBox(QComboBox* combo, QStringList* faults)
 }
 
 // The kit's drop-down box paints its entry's text in its parent's font, left of the arrow; it
-// never grows, so every entry a user may choose must fit there.
+// never grows, so every entry a user may choose must fit there, clear of the arrow.
 void CheckDropDownBox(const CDropDownBox* box, QStringList* faults)
 {
     const QFontMetrics metrics(box->parentWidget() ? box->parentWidget()->font() : box->font());
-    const QSize room(box->width() - 12, box->height());
+    const QSize room = CDropDownBox::TextArea(box->rect()).size();
     QStringList texts{box->GetText()};
     for (int i = 0; i < box->GetCount(); ++i) {
         QString text;
@@ -452,6 +455,75 @@ void CheckSiblings(const QWidget* parent, QStringList* faults)
     }
 }
 
+// Start-page tiles side by side are laid out alike: their titles start at one place (beside
+// the icon, or under it in every tile).
+void CheckTileGroup(const QWidget* parent, QStringList* faults)
+{
+    QList<const CStartToolTile*> tiles;
+    for (QObject* object : parent->children())
+        if (auto* tile = qobject_cast<const CStartToolTile*>(object); tile && tile->isVisible())
+            tiles << tile;
+    for (const CStartToolTile* tile : tiles)
+        if (tile->TitleRect().topLeft() != tiles.front()->TitleRect().topLeft())
+            *faults << Name(tile, tile->text()) + QStringLiteral(" lays out its title at %1,%2, '%3' at %4,%5")
+                                                      .arg(tile->TitleRect().left())
+                                                      .arg(tile->TitleRect().top())
+                                                      .arg(tiles.front()->text())
+                                                      .arg(tiles.front()->TitleRect().left())
+                                                      .arg(tiles.front()->TitleRect().top());
+}
+
+// A start-page list's column heads stand over the texts of its rows: name, date and size begin
+// (the size: ends) where the rows write them.
+void CheckColumnHeads(const CFileListWnd* list, QStringList* faults)
+{
+    const QList<QLabel*>& heads = list->ColumnHeads();
+    if (heads.size() != 3 || !heads[1]->isVisible())
+        return;
+    const CFileItemView* view = list->View();
+    const CFileItemView::ListColumns columns = view->Columns();
+    const int rows[3] = {view->mapToGlobal(QPoint(columns.nameLeft, 0)).x(), view->mapToGlobal(QPoint(columns.dateLeft, 0)).x(),
+                         view->mapToGlobal(QPoint(columns.sizeRight, 0)).x()};
+    for (int i = 0; i < 3; ++i) {
+        const QLabel* head = heads[i];
+        const int x = i < 2 ? head->mapToGlobal(QPoint(0, 0)).x()
+                            : head->mapToGlobal(QPoint(head->width() - 1, 0)).x();
+        if (std::abs(x - rows[i]) > kSlack)
+            *faults << Name(head, head->text()) + QStringLiteral(" stands at %1, its column at %2").arg(x).arg(rows[i]);
+    }
+}
+
+// The kit's fields of one column (edits and drop-down boxes starting at one left edge) end
+// together: a field that stays narrow while the column widened for a longer entry leaves it
+// short by more than the room of a small button painted beside it.
+void CheckFieldColumn(const QWidget* parent, QStringList* faults)
+{
+    constexpr int kButtonRoom = 40;
+    QList<const QWidget*> fields;
+    for (QObject* object : parent->children()) {
+        auto* field = qobject_cast<const QWidget*>(object);
+        if (field && field->isVisible() && (qobject_cast<const CFlatEdit*>(field) || qobject_cast<const CDropDownBox*>(field)))
+            fields << field;
+    }
+    for (const QWidget* field : fields)
+        for (const QWidget* other : fields) {
+            if (other->x() != field->x() || other->geometry().right() - field->geometry().right() <= kButtonRoom)
+                continue;
+            bool besides = false;  // something of its own stands in the room to its right
+            for (QObject* object : parent->children())
+                if (auto* sibling = qobject_cast<const QWidget*>(object); sibling && sibling->isVisible() &&
+                    sibling->x() > field->geometry().right() && sibling->x() <= other->geometry().right() &&
+                    sibling->geometry().bottom() >= field->y() && sibling->y() <= field->geometry().bottom())
+                    besides = true;
+            if (!besides)
+                *faults << Name(field, QString()) + QStringLiteral(" at %1,%2 ends at %3, its column at %4")
+                                                        .arg(field->x())
+                                                        .arg(field->y())
+                                                        .arg(field->geometry().right())
+                                                        .arg(other->geometry().right());
+        }
+}
+
 void CheckWidget(const QWidget* widget, QStringList* faults)
 {
     CheckPlaceholder(widget, faults);
@@ -493,6 +565,10 @@ QStringList TextFitFaults(QWidget* root, const QString& where, const QList<QRect
         if (auto* combo = qobject_cast<QComboBox*>(widget))
             CheckComboBox(combo, &faults);
         CheckSiblings(widget, &faults);
+        CheckTileGroup(widget, &faults);
+        if (auto* list = qobject_cast<const CFileListWnd*>(widget))
+            CheckColumnHeads(list, &faults);
+        CheckFieldColumn(widget, &faults);
     }
     for (QString& fault : faults)
         fault.prepend(where + QStringLiteral(": "));

@@ -5,8 +5,11 @@
 // font against the room its control gives it; text-holding siblings must not overlap, and a
 // control must lie inside its parent. A window's title must show whole in its caption (the
 // desktop's title bar, or the caption a dialog draws itself), and an empty box's placeholder in
-// the box. Painted parts the window draws itself (a close box) are given in the root's
-// coordinates: no text may lie under them. Each fault is one line: "where: class 'text' what".
+// the box. The kit's drop-down boxes show every entry clear of their arrow; the kit's fields of
+// one column end together; start-page tiles side by side are laid out alike, and a start-page
+// list's column heads stand over its columns. Painted parts the window draws itself (a close
+// box) are given in the root's coordinates: no text may lie under them. Each fault is one line:
+// "where: class 'text' what".
 #include <QList>
 #include <QRect>
 #include <QString>

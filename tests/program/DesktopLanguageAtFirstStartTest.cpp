@@ -4,11 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <QByteArray>
+#include <QFile>
+#include <QTemporaryDir>
 
 #include "contracts/CommandIds.h"
 #include "mainframe/MainFrame.h"
 #include "mainframe/TitleBar.h"
 #include "program/OrvendPDFApp.h"
+#include "program/WatchedProgram.h"
 #include "services/AppSettings.h"
 #include "services/BuiltinStringTable.h"
 #include "services/LangService.h"
@@ -94,6 +97,34 @@ TEST_F(DesktopLanguageAtFirstStart, ADesktopInALanguageNotShippedGetsTheBuiltInT
     EXPECT_EQ(GetCurrentLanguageId(), 0);
     EXPECT_EQ(StartButtonText(app), CBuiltinStringTable::Instance().Text(33024));
     app.ExitInstance();
+}
+
+// A real start of a new user in a session whose only locale variable is LANG: the C locale is
+// the untranslated one, English; German is German.
+TEST_F(DesktopLanguageAtFirstStart, ARealStartSpeaksTheSessionsLanguage)
+{
+    const struct {
+        const char* lang;
+        const char* caption;
+        const char* stored;
+    } cases[] = {
+        {"C.UTF-8", "Home", "10d"},
+        {"POSIX", "Home", "10d"},
+        {"de_DE.UTF-8", "Start", "15d"},
+    };
+    for (const auto& c : cases) {
+        Desktop("", c.lang);
+        QTemporaryDir home;
+        ASSERT_TRUE(home.isValid());
+        CWatchedProgram program(home.path());
+        program.Start({});
+        EXPECT_EQ(program.WaitFor(QStringLiteral("CAPTION"), 60000).toStdString(), std::string("CAPTION ") + c.caption)
+            << c.lang << program.Errors().toStdString();
+        EXPECT_TRUE(program.WaitForEnd(60000)) << c.lang;
+        QFile settings(program.SettingsFilePath());
+        ASSERT_TRUE(settings.open(QIODevice::ReadOnly)) << c.lang;
+        EXPECT_TRUE(settings.readAll().contains(QByteArray("\"lang_id\"=\"") + c.stored + "\"")) << c.lang;
+    }
 }
 
 }  // namespace

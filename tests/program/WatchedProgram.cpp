@@ -16,9 +16,12 @@
 #include <unistd.h>
 
 #include "common/ChildEntry.h"
+#include "contracts/CommandIds.h"
 #include "document/prompts/OrvEdt_OpenPDFErroDlg.h"
 #include "mainframe/MainFrame.h"
+#include "mainframe/TitleBar.h"
 #include "program/OrvendPDFApp.h"
+#include "uikit/UiButton.h"
 
 namespace {
 
@@ -75,6 +78,7 @@ private:
         if (!m_windowSeen) {
             m_windowSeen = true;
             Say(QStringLiteral("WINDOW shown"));
+            Say(QStringLiteral("CAPTION %1").arg(frame->GetTitleBar()->ElementOf(cmd::kStartPage)->GetText()));
         }
         if (!m_quiet.isValid())
             m_quiet.start();

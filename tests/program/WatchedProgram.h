@@ -3,6 +3,8 @@
 // folders (settings, runtime) and someone at the screen who reports what appears and answers it:
 //   "DIALOG <class>|<text>"  a modal dialog, with the text it shows; it is then dismissed;
 //   "WINDOW shown"           the main window is up; it is closed after a second without dialogs;
+//   "CAPTION <text>"         right after it: the caption's start-page button, the window's first
+//                            text, in the interface language;
 //   "STATUS <n>"             the program ended with n.
 // A user other than root can be asked for (asUser), so that file permissions bite in a test run
 // as root.

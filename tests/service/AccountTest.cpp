@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <fstream>
 #include <thread>
 
@@ -182,6 +183,73 @@ TEST(ServiceAccounts, SignInAttemptsAreRateLimited) {
         if (reply.status == 429) ++limited;
     }
     EXPECT_EQ(limited, 2);
+}
+
+// A POST sent as raw text from the loopback address source (another client, as far as the
+// service can tell); the whole answer.
+std::string PostFrom(ServiceProcess& service, const std::string& source, const std::string& path,
+                     const std::string& type, const std::string& body) {
+    return service.RawRequestFrom(source, "POST " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n"
+                                          "Content-Type: " + type + "\r\nContent-Length: " + std::to_string(body.size()) +
+                                              "\r\n\r\n" + body);
+}
+
+TEST(ServiceAccounts, AGuesserAtAnotherAddressDoesNotLockTheOwnerOut) {
+    ServiceProcess service({"--logins-per-minute=3"});
+    ASSERT_TRUE(service.Start());
+    const struct {
+        std::string account;
+        std::string path;
+        std::string type;
+        std::function<std::string(const std::string& account, const std::string& password)> body;
+        std::string signedIn; // in the answer of a sign-in that worked
+    } ways[] = {
+        {"app@example.org", "/orvend-api/api/login", "application/json",
+         [](const std::string& account, const std::string& password) { return LoginBody(account, "PWD", password); },
+         "\"successful\":true"},
+        {"phone@example.org", "/qr/confirm", "application/x-www-form-urlencoded",
+         [&](const std::string& account, const std::string& password) {
+             std::string code = service.Get(service.ApiPath("/api/wxLogin?clientType=3")).json["data"]["code"].asString();
+             return "code=" + FormEncode(code) + "&account=" + FormEncode(account) + "&password=" + FormEncode(password);
+         },
+         "<h1>Signed in</h1>"},
+    };
+    for (const auto& way : ways) {
+        ASSERT_EQ(service.Command({"account-add", way.account}, "the right one\n"), 0);
+        int refused = 0;
+        for (int i = 0; i < 6; ++i)
+            refused += PostFrom(service, "127.0.0.2", way.path, way.type, way.body(way.account, "guess" + std::to_string(i)))
+                           .rfind("HTTP/1.1 429", 0) == 0;
+        EXPECT_EQ(refused, 3) << way.path << ": the guesser's address is bounded";
+        std::string owner = PostFrom(service, "127.0.0.3", way.path, way.type, way.body(way.account, "the right one"));
+        EXPECT_NE(owner.find(way.signedIn), std::string::npos) << way.path << "\n" << owner;
+    }
+}
+
+TEST(ServiceAccounts, TheCodeIsWrittenInTheLanguageTheProgramAsksIn) {
+    ServiceProcess service;
+    ASSERT_TRUE(service.Start());
+    const struct {
+        const char* language; // as the program sends it; none: the older programs
+        const char* words;
+    } cases[] = {
+        {nullptr, "Your OrvendPDF sign-in code is "},
+        {"en_us", "Your OrvendPDF sign-in code is "},
+        {"de_de", "Ihr Anmeldecode für OrvendPDF lautet "},
+        {"zh_cn", "您的 OrvendPDF 登录验证码是 "},
+        {"fr_fr", "Your OrvendPDF sign-in code is "},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        const std::string account = "words" + std::to_string(++n) + "@example.org";
+        std::string body = "{\"account\":\"" + account + "\",\"codeType\":\"EMAIL_LOGIN\"";
+        if (c.language) body += std::string(",\"language\":\"") + c.language + "\"";
+        ASSERT_TRUE(service.PostJson("/api/sendCode", body + "}\n").Successful());
+        const std::string code = service.LastCode(account);
+        ASSERT_EQ(code.size(), 5u) << service.MailText(account);
+        EXPECT_NE(service.MailText(account).find(c.words + code), std::string::npos)
+            << (c.language ? c.language : "none") << ": " << service.MailText(account);
+    }
 }
 
 TEST(ServiceAccounts, SmsCodesGoThroughTheSmsHook) {

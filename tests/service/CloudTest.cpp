@@ -131,9 +131,11 @@ TEST(ServiceCloud, OversizedUploadIsRefusedAndNothingIsKept) {
     EXPECT_EQ(stored.status, 413);
     EXPECT_FALSE(stored.Successful());
     // ...or refused on its announced length alone, before any of it is read.
+    // The status, not its reason phrase: RFC 9110 renamed 413 "Content Too Large".
     EXPECT_EQ(service.RawStatusLine("POST /orvend-api/storage/upload HTTP/1.1\r\nHost: x\r\nContent-Type: multipart/form-data;"
-                                    " boundary=b\r\nContent-Length: 1200000\r\n\r\n"),
-              "HTTP/1.1 413 Payload Too Large");
+                                    " boundary=b\r\nContent-Length: 1200000\r\n\r\n")
+                  .substr(0, 12),
+              "HTTP/1.1 413");
     EXPECT_TRUE(std::filesystem::is_empty(service.DataDir() + "/objects"));
     // Within the bound the same account uploads.
     EXPECT_FALSE(service.UploadDocument(token, "small.pdf", Bytes(90000, 7)).empty());

@@ -200,6 +200,47 @@ TEST(ServiceConvert, OcrMakesAScannedPageSearchable) {
     EXPECT_NE(text.find("river authority"), std::string::npos) << text;
 }
 
+TEST(ServiceConvert, ARelativeDataFolderStillConvertsThroughOutsideConverters) {
+    // Started in a folder of its own with "--data=data": the converters run in work folders of
+    // their own, where a relative path to the data folder leads nowhere.
+    std::string start = MakeScratchDir("relative-data");
+    ServiceProcess service({"--data=data"});
+    service.SetLauncher({"/bin/sh", "-c", "cd \"$0\" && exec \"$@\"", start});
+    ASSERT_TRUE(service.Start());
+    std::string id = StartTask(service, "letter.pdf", TextPdf("Quarterly report"), "pdf-to-ocr", {}, "English,");
+    Json::Value done = WaitForTask(service, id);
+    EXPECT_EQ(done["taskStatus"]["code"].asInt(), 2) << done.toStyledString();
+    EXPECT_TRUE(std::filesystem::exists(start + "/data/orvend-service.db"));
+}
+
+// A 200-dpi grey scan stays one: its picture is kept under the text layer, the same JPEG in the
+// same colours at the same resolution, so the searchable file is hardly larger than the scan. The
+// page was rendered at 300 dpi in colour and came back larger than the scan (711 KB to 994 KB on
+// a real one). pdfimages reads the pictures.
+TEST(ServiceConvert, OcrKeepsTheScansOwnPicture) {
+    ServiceProcess service;
+    ASSERT_TRUE(service.Start());
+    std::string folder = MakeScratchDir("ocr-scan");
+    WriteAll(folder + "/letter.pdf", TextPdf("Quarterly report for the river authority"));
+    ASSERT_EQ(RunIn(folder, "gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=jpeggray -r200 -sOutputFile=page.jpg letter.pdf && "
+                            "mutool convert -o scan.pdf page.jpg && (pdfimages -list scan.pdf > before.txt)"),
+              0);
+    const std::string listed = ReadAll(folder + "/before.txt");
+    ASSERT_NE(listed.find("gray    1   8  jpeg"), std::string::npos) << listed;
+    ASSERT_NE(listed.find("200   200"), std::string::npos) << listed;
+    const std::string scan = ReadAll(folder + "/scan.pdf");
+    Json::Value done = WaitForTask(service, StartTask(service, "scan.pdf", scan, "pdf-to-ocr", {}, "English,"));
+    ASSERT_EQ(done["taskStatus"]["code"].asInt(), 2) << done.toStyledString();
+    const std::string searchable = service.GetUrl(done["url"].asString()).body;
+    WriteAll(folder + "/searchable.pdf", searchable);
+    ASSERT_EQ(RunIn(folder, "(pdfimages -list searchable.pdf > after.txt) && pdftotext searchable.pdf searchable.txt"), 0);
+    const std::string after = ReadAll(folder + "/after.txt");
+    EXPECT_NE(after.find("1700  2200  gray    1   8  jpeg"), std::string::npos) << after;
+    EXPECT_NE(after.find("200   200"), std::string::npos) << after;
+    EXPECT_LT(searchable.size(), scan.size() + 20000) << "a text layer is a few kilobytes";
+    EXPECT_NE(ReadAll(folder + "/searchable.txt").find("river authority"), std::string::npos);
+}
+
 // A stand-in Tesseract that tries to reach a server of the test's on loopback and writes down
 // whether it could; the service must give it no network.
 TEST(ServiceConvert, OutsideConvertersHaveNoNetwork) {
@@ -428,6 +469,54 @@ TEST(ServiceConvert, PdfToExcelFindsEachPagesTable) {
     EXPECT_EQ(ReadAll(folder + "/tables-Page 1.csv"),
               "Price list,,\nItem,Qty,Price\nSea salt,12,\"1,234.50\"\nPears,3,(12.00)\nCode,007,0.5\n");
     EXPECT_EQ(ReadAll(folder + "/tables-Page 2.csv"), "Name,Note\nAnchor,\"first line\nsecond line\"\nBuoy,plain\n");
+}
+
+// Amounts with a currency sign before or after them, accounting negatives, European decimal
+// commas beside a sign and percentages are numbers that show as written (they stayed text, which
+// no sum takes); a sign alone in the cell beside an amount joins it. LibreOffice reads the values and shows the cells as the page does.
+TEST(ServiceConvert, PdfToExcelStoresAmountsAndPercentagesAsNumbers) {
+    ServiceProcess service;
+    ASSERT_TRUE(service.Start());
+    // Octal 245 is the yen sign in Helvetica's standard encoding.
+    const std::string page = PageContent({{72, 700, "Item"}, {200, 700, "Amount"}, {320, 700, "Change"}, {440, 700, "Fee"},
+                                          {72, 686, "Rent"}, {200, 686, "1,234 \\245"}, {320, 686, "-12%"}, {440, 686, "$123"},
+                                          {72, 672, "Refund"}, {200, 672, "\\(1,234\\) \\245"}, {320, 672, "12.5%"},
+                                          {440, 672, "\\245 1,234.50"},
+                                          {72, 658, "Deposit"}, {200, 658, "\\245"}, {250, 658, "500.00"}, {320, 658, "-$7.25"},
+                                          {440, 658, "45,93 \\245"}});
+    // A ruled cell whose sign the layout sets on a line of its own below the amount, as real
+    // invoices do.
+    const std::string ruled = PageContent({{80, 686, "Item"}, {260, 686, "Amount"}, {80, 656, "Rent"}, {260, 656, "566.04"},
+                                           {260, 642, "\\245"}, {80, 616, "Fee"}, {260, 616, "33.96"}},
+                                          {{70, 700, 400, 700}, {70, 670, 400, 670}, {70, 630, 400, 630}, {70, 600, 400, 600},
+                                           {70, 600, 70, 700}, {250, 600, 250, 700}, {400, 600, 400, 700}});
+    std::string xlsx = Converted(service, "statement.pdf", PagesPdf({{page, ""}, {ruled, ""}}), "pdf-to-excel");
+    ASSERT_EQ(xlsx.rfind("PK", 0), 0u);
+    std::string folder = MakeScratchDir("pdf-to-excel-amounts");
+    WriteAll(folder + "/book.xlsx", xlsx);
+    // The cells as LibreOffice reads them: flat OpenDocument names each cell's value type.
+    ASSERT_EQ(RunIn(folder, "HOME='" + folder + "' timeout 300 soffice -env:UserInstallation=file://" + folder +
+                                "/profile --headless --norestore --convert-to fods book.xlsx"),
+              0);
+    const std::string cells = ReadAll(folder + "/book.fods");
+    // The type LibreOffice gives the cell whose value this is ("" when no cell has it).
+    const auto typeOf = [&cells](const std::string& value) {
+        const size_t at = cells.find("office:value=\"" + value + "\"");
+        const size_t type = at == std::string::npos ? at : cells.rfind("office:value-type=\"", at);
+        return type == std::string::npos ? std::string() : cells.substr(type + 19, cells.find('"', type + 19) - type - 19);
+    };
+    const std::pair<const char*, const char*> expected[] = {
+        {"1234", "currency"}, {"-0.12", "percentage"}, {"123", "currency"},      {"-1234", "currency"},
+        {"0.125", "percentage"}, {"1234.5", "currency"}, {"500", "currency"}, {"-7.25", "currency"},
+        {"45.93", "currency"}, {"566.04", "currency"}};
+    for (const auto& [value, type] : expected)
+        EXPECT_EQ(typeOf(value), type) << value;
+    std::vector<std::string> shown = SheetsAsCsv(xlsx, "pdf-to-excel-amounts-shown", 2);
+    ASSERT_EQ(shown.size(), 2u) << "LibreOffice did not read the workbook";
+    // The lone sign joined the amount beside it; its own cell is left empty.
+    EXPECT_EQ(shown[0], "Item,Amount,,Change,Fee\nRent,\"1,234 \xC2\xA5\",,-12%,$123\n"
+                        "Refund,\"(1,234) \xC2\xA5\",,12.5%,\"\xC2\xA5 1,234.50\"\nDeposit,,\xC2\xA5" "500.00,-$7.25,45.93 \xC2\xA5\n");
+    EXPECT_EQ(shown[1], "Item,Amount\nRent,566.04 \xC2\xA5\nFee,33.96\n");
 }
 
 TEST(ServiceConvert, NonceAndStoredFileServeOneTask) {

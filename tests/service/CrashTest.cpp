@@ -1,5 +1,5 @@
 // A service killed with SIGKILL in the middle of uploads keeps every record and upload it had
-// answered for.
+// answered for; a stopped service, or a cancelled task, ends its converters at once.
 #include "common/ServiceProcess.h"
 
 #include "common/PdfBuilder.h"
@@ -100,33 +100,49 @@ pid_t ParentOf(pid_t pid) {
     return parent;
 }
 
-// A stand-in Tesseract that notes each run; its first run of a page hangs (a converter busy
-// when the service is killed), later runs write the page.
-TEST(ServiceCrash, KillNineDuringAConversionEndsItsConvertersAndTheTaskRunsOnceMore) {
-    std::string tools = MakeScratchDir("hanging-ocr");
-    std::string page = BuildPdf({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
-                                 "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] >>"});
-    std::ofstream(tools + "/page.pdf", std::ios::binary) << page;
-    std::ofstream(tools + "/tesseract")
-        << "#!/usr/bin/env python3\nimport os, shutil, sys, time\n"
-           "if sys.argv[1] == '--list-langs':\n    print('List of available languages (1):')\n    print('eng')\n"
-           "    sys.exit(0)\n"
-           "open('" << tools << "/runs', 'a').write(str(os.getpid()) + '\\n')\n"
-           "if not os.path.exists('" << tools << "/hung'):\n    open('" << tools << "/hung', 'w').close()\n"
-           "    time.sleep(600)\n"
-           "shutil.copy('" << tools << "/page.pdf', sys.argv[2] + '.pdf')\n";
-    std::filesystem::permissions(tools + "/tesseract", std::filesystem::perms::owner_all);
-    std::string path = std::getenv("PATH");
-    setenv("PATH", (tools + ":" + path).c_str(), 1);
+// A stand-in Tesseract on the PATH of the services a test starts: it notes each run; its first
+// run of a page hangs (a converter busy when the service is stopped), later runs write the page.
+class HangingTesseract {
+public:
+    HangingTesseract() : m_tools(MakeScratchDir("hanging-ocr")), m_path(std::getenv("PATH")) {
+        page = BuildPdf({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                         "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] >>"});
+        std::ofstream(m_tools + "/page.pdf", std::ios::binary) << page;
+        std::ofstream(m_tools + "/tesseract")
+            << "#!/usr/bin/env python3\nimport os, shutil, sys, time\n"
+               "if sys.argv[1] == '--list-langs':\n    print('List of available languages (1):')\n    print('eng')\n"
+               "    sys.exit(0)\n"
+               "open('" << m_tools << "/runs', 'a').write(str(os.getpid()) + '\\n')\n"
+               "if not os.path.exists('" << m_tools << "/hung'):\n    open('" << m_tools << "/hung', 'w').close()\n"
+               "    time.sleep(600)\n"
+               "shutil.copy('" << m_tools << "/page.pdf', sys.argv[2] + '.pdf')\n";
+        std::filesystem::permissions(m_tools + "/tesseract", std::filesystem::perms::owner_all);
+        setenv("PATH", (m_tools + ":" + m_path).c_str(), 1);
+    }
+    ~HangingTesseract() { setenv("PATH", m_path.c_str(), 1); }
+    std::string Runs() const { return ReadText(m_tools + "/runs"); }
+    // The hanging converter's process, once it runs; -1 when it did not start.
+    pid_t WaitForTheConverter() const {
+        if (!WaitFor([&] { return !Runs().empty(); }, "the converter ran", std::chrono::minutes(2))) return -1;
+        return std::stoi(Runs());
+    }
+    std::string page;
 
+private:
+    std::string m_tools;
+    std::string m_path;
+};
+
+TEST(ServiceCrash, KillNineDuringAConversionEndsItsConvertersAndTheTaskRunsOnceMore) {
+    HangingTesseract ocr;
     ServiceProcess service;
     ASSERT_TRUE(service.Start());
     Reply upload = service.PostMultipartUrl(service.Base() + "/orvend-api/PCApi/pc/api/converter/ocr2pdf",
-                                            {{"identifier", "crash-test"}}, "scan.pdf", page);
+                                            {{"identifier", "crash-test"}}, "scan.pdf", ocr.page);
     std::string signature = upload.json["data"]["signature"].asString();
     ASSERT_FALSE(signature.empty()) << upload.body;
-    ASSERT_TRUE(WaitFor([&] { return !ReadText(tools + "/runs").empty(); }, "the converter ran", std::chrono::minutes(2)));
-    pid_t converter = std::stoi(ReadText(tools + "/runs"));
+    pid_t converter = ocr.WaitForTheConverter();
+    ASSERT_GT(converter, 1);
     pid_t task = ParentOf(converter);
     ASSERT_GT(task, 1);
 
@@ -150,10 +166,88 @@ TEST(ServiceCrash, KillNineDuringAConversionEndsItsConvertersAndTheTaskRunsOnceM
         },
         "the task run again", std::chrono::minutes(2)));
     EXPECT_NE(result.find("\"status\":1"), std::string::npos) << result;
-    std::string runs = ReadText(tools + "/runs");
+    std::string runs = ocr.Runs();
     EXPECT_EQ(std::count(runs.begin(), runs.end(), '\n'), 2) << runs;
     EXPECT_TRUE(std::filesystem::is_empty(service.DataDir() + "/tmp"));
-    setenv("PATH", path.c_str(), 1);
+}
+
+TEST(ServiceCrash, StopDuringAConversionEndsItsConvertersAtOnceAndTheTaskRunsOnceMore) {
+    HangingTesseract ocr;
+    ServiceProcess service;
+    ASSERT_TRUE(service.Start());
+    Reply upload = service.PostMultipartUrl(service.Base() + "/orvend-api/PCApi/pc/api/converter/ocr2pdf",
+                                            {{"identifier", "stop-test"}}, "scan.pdf", ocr.page);
+    std::string signature = upload.json["data"]["signature"].asString();
+    ASSERT_FALSE(signature.empty()) << upload.body;
+    pid_t converter = ocr.WaitForTheConverter();
+    ASSERT_GT(converter, 1);
+
+    // SIGTERM, as an operator's stop sends it: the service does not wait for the converter's end.
+    pid_t pid = service.Pid();
+    kill(pid, SIGTERM);
+    const bool ended = WaitFor([&] { return Gone(pid); }, "the service ended");
+    EXPECT_TRUE(ended) << "the service waited for its conversion";
+    EXPECT_TRUE(Gone(converter)) << "the converter outlived the service";
+    if (!ended) kill(converter, SIGKILL);
+    service.Stop();
+
+    // The task cut short runs once more at the next start.
+    ASSERT_TRUE(service.Start());
+    std::string result;
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            result = service.Get(service.ApiPath("/PCApi/pc/api/converter/result?signature=" + signature)).body;
+            return result.find("\"status\":2") == std::string::npos;
+        },
+        "the task run again", std::chrono::minutes(2)));
+    EXPECT_NE(result.find("\"status\":1"), std::string::npos) << result;
+    std::string runs = ocr.Runs();
+    EXPECT_EQ(std::count(runs.begin(), runs.end(), '\n'), 2) << runs;
+}
+
+TEST(ServiceCrash, ACancelledTaskEndsItsConverterAndLeavesNoWorkFolder) {
+    HangingTesseract ocr;
+    ServiceProcess service;
+    ASSERT_TRUE(service.Start());
+    const Json::Value form = service.Get(service.ApiPath("/api/oss/clientToken?ext=pdf")).json["data"];
+    Reply upload = service.PostMultipartUrl(form["host"].asString(),
+                                            {{"OSSAccessKeyId", form["ossaccessKeyId"].asString()},
+                                             {"policy", form["policy"].asString()},
+                                             {"signature", form["signature"].asString()},
+                                             {"callback", ""},
+                                             {"key", form["key"].asString()}},
+                                            "scan.pdf", ocr.page);
+    std::string object = upload.json["object"].asString();
+    std::string nonce = service.Get(service.ApiPath("/api/dispatchTask/getNonceStr")).json["data"].asString();
+    Reply task = service.PostJson("/api/dispatchTask/convert",
+                                  "{\"fileInfoList\":[{\"ext\":\"pdf\",\"filename\":\"scan.pdf\",\"key\":\"" + object +
+                                      "\",\"size\":9}],\"nonceStr\":\"" + nonce + "\",\"operateType\":\"pdf-to-ocr\"}\n");
+    ASSERT_TRUE(task.Successful()) << task.body;
+    const std::string id = task.json["data"].asString();
+    pid_t converter = ocr.WaitForTheConverter();
+    ASSERT_GT(converter, 1);
+    auto workFolders = [&] {
+        int count = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(service.DataDir() + "/tmp"))
+            count += entry.path().filename().string().find(".work.") != std::string::npos;
+        return count;
+    };
+    ASSERT_EQ(workFolders(), 1);
+
+    Reply cancel = service.PostJson("/api/dispatchTask/cancel?taskId=" + id, "{}\n");
+    EXPECT_TRUE(cancel.Successful()) << cancel.body;
+    EXPECT_TRUE(WaitFor([&] { return Gone(converter); }, "the converter ended"));
+    Json::Value status;
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            status = service.Get(service.ApiPath("/api/dispatchTask/info?taskId=" + id)).json["data"]["taskStatus"];
+            return status["code"].asInt() == 3;
+        },
+        "the task ended"));
+    EXPECT_EQ(status["text"].asString(), "the conversion was cancelled");
+    EXPECT_EQ(workFolders(), 0);
+    EXPECT_EQ(service.PostJson("/api/dispatchTask/cancel?taskId=nothing", "{}\n").status, 404);
+    if (!Gone(converter)) kill(converter, SIGKILL);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // stop while the disk is nearly full; uploads without an account have quotas; cloud uploads never
 // saved as documents neither count against the account nor stay for ever.
 #include "common/ServiceProcess.h"
+#include "common/WaitFor.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,9 @@
 #include <filesystem>
 #include <fstream>
 #include <thread>
+
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace orvend::test {
 namespace {
@@ -86,6 +90,37 @@ TEST(ServiceDisk, AFullDataDiskFailsTheWritesItCannotMakeAndStopsUploads) {
     EXPECT_EQ(StatusOf(AnonymousUploadFrom(service, "127.0.0.1", std::string(1000, 'd'))), "200");
 }
 
+TEST(ServiceDisk, UploadsRunningAtOnceKeepTheDisksFloor) {
+    if (std::system("unshare -rm true 2>/dev/null") != 0) GTEST_SKIP() << "this machine refuses user namespaces";
+    // 20 MB with a floor of 4: room for three uploads of 5 MB, each alone fitting.
+    ServiceProcess service({"--min-free-mb=4"});
+    std::filesystem::create_directories(service.DataDir());
+    service.SetLauncher({"/usr/bin/unshare", "-rm", "sh", "-c", "mount -t tmpfs -o size=20m tmpfs \"$0\" && exec \"$@\"",
+                         service.DataDir()});
+    ASSERT_TRUE(service.Start());
+    const std::string head = "POST /orvend-api/storage/upload HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+                             "Content-Type: multipart/form-data; boundary=b\r\nContent-Length: 5000000\r\n\r\n";
+    std::vector<int> fds;
+    for (int i = 0; i < 4; ++i) {
+        int fd = service.ConnectFrom("127.0.0.1");
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(send(fd, head.data(), head.size(), MSG_NOSIGNAL), static_cast<ssize_t>(head.size()));
+        fds.push_back(fd);
+    }
+    // The uploads whose heads were taken wait for their bodies; the one without room is refused.
+    std::string refused;
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            for (int fd : fds) {
+                char status[13] = {};
+                if (recv(fd, status, 12, MSG_DONTWAIT | MSG_PEEK) == 12) refused += status;
+            }
+            return refused.find("HTTP/1.1 507") != std::string::npos;
+        },
+        "an upload refused at its head"));
+    for (int fd : fds) close(fd);
+}
+
 TEST(ServiceDisk, AnonymousUploadsHaveQuotasPerAddressAndInAll) {
     ServiceProcess service({"--anonymous-bytes-per-address=1000000", "--anonymous-bytes=1500000"});
     ASSERT_TRUE(service.Start());
@@ -101,6 +136,41 @@ TEST(ServiceDisk, AnonymousUploadsHaveQuotasPerAddressAndInAll) {
     // A signed-in upload is counted against its account, not the anonymous quotas.
     std::string token = service.SignInWithCode("counted@example.org")["token"].asString();
     EXPECT_FALSE(service.UploadDocument(token, "mine.pdf", bytes).empty());
+}
+
+TEST(ServiceDisk, UploadsRunningAtOnceDoNotOvershootTheAnonymousQuota) {
+    // Room for five of the eight: each alone fits, together they do not.
+    ServiceProcess service({"--anonymous-bytes-per-address=500000"});
+    ASSERT_TRUE(service.Start());
+    const int count = 8;
+    const size_t held = 8; // the last bytes, within the closing boundary
+    std::vector<int> fds;
+    std::vector<std::string> tails;
+    for (int i = 0; i < count; ++i) {
+        std::string request = service.AnonymousUploadRequest(std::string(100000, static_cast<char>('a' + i)));
+        int fd = service.ConnectFrom("127.0.0.1");
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(send(fd, request.data(), request.size() - held, MSG_NOSIGNAL), static_cast<ssize_t>(request.size() - held));
+        fds.push_back(fd);
+        tails.push_back(request.substr(request.size() - held));
+    }
+    // Every upload is under way, its part file written, before any of them ends.
+    auto partsWritten = [&] {
+        int whole = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(service.DataDir() + "/tmp"))
+            whole += entry.is_regular_file() && entry.file_size() >= 90000; // the writer buffers a few KB
+        return whole == count;
+    };
+    ASSERT_TRUE(WaitFor(partsWritten, "every upload's part file"));
+    for (int i = 0; i < count; ++i) send(fds[i], tails[i].data(), tails[i].size(), MSG_NOSIGNAL);
+    int stored = 0;
+    for (int fd : fds) {
+        char status[13] = {};
+        if (recv(fd, status, 12, MSG_WAITALL) == 12 && std::string(status) == "HTTP/1.1 200") ++stored;
+        close(fd);
+    }
+    EXPECT_GE(stored, 1);
+    EXPECT_LE(stored * 100000, 500000) << stored << " uploads of 100,000 bytes stored against a quota of 500,000";
 }
 
 TEST(ServiceDisk, UnsavedCloudUploadsDoNotCountAndAreSweptAfterTheirGrace) {

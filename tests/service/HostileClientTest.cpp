@@ -70,6 +70,46 @@ TEST(ServiceHostile, FieldsOfTheWrongTypeAndDeepNestingAreRefusedAsMalformed) {
     EXPECT_EQ(service.LogText().find("handler failed"), std::string::npos) << service.LogText();
 }
 
+TEST(ServiceHostile, TextsThatAreNotUtf8AreRefusedAndNothingOfThemIsKept) {
+    ServiceProcess service;
+    ASSERT_TRUE(service.Start());
+    std::string token = service.SignInWithCode("utf8@example.org")["token"].asString();
+    ASSERT_FALSE(token.empty());
+    ASSERT_FALSE(service.UploadDocument(token, "good.pdf", "x").empty());
+    // An upload that a bad name would be saved for.
+    Reply form = service.PostJson("/api/file/oss/token", "{\"fileName\":\"b.pdf\"}\n", token);
+    const Json::Value& f = form.json["data"];
+    Reply stored = service.PostMultipartUrl(f["host"].asString(),
+                                            {{"OSSAccessKeyId", f["ossaccessKeyId"].asString()},
+                                             {"policy", f["policy"].asString()},
+                                             {"signature", f["signature"].asString()},
+                                             {"callback", ""},
+                                             {"key", f["key"].asString()}},
+                                            "b.pdf", "y");
+    const std::string key = stored.json["object"].asString();
+    ASSERT_FALSE(key.empty()) << stored.body;
+    const struct {
+        const char* path;
+        std::string body;
+        std::string type;
+    } cases[] = {
+        {"/orvend-api/api/file/save", "{\"md5\":\"\",\"name\":\"bad\xff\xfe" "name.pdf\",\"objectKey\":\"" + key + "\"}",
+         "application/json"},
+        {"/orvend-api/api/file/save", "{\"md5\":\"\",\"name\":\"bad\\udcffname.pdf\",\"objectKey\":\"" + key + "\"}",
+         "application/json"},
+        {"/orvend-api/api/login", "{\"account\":\"a\xc0\xaf" "b@example.org\",\"codeOrPwd\":\"x\",\"loginType\":\"PWD\"}",
+         "application/json"},
+        {"/qr/code", "code=c&account=a%FFb%40example.org", "application/x-www-form-urlencoded"},
+    };
+    for (const auto& c : cases) {
+        Reply reply = service.Post(c.path, c.body, {{"Authorization", token}}, c.type);
+        EXPECT_EQ(reply.status, 400) << c.path << " " << c.body << "\n" << reply.body;
+    }
+    Reply list = service.Get(service.ApiPath("/api/file/page?current=1&size=10"), {{"Authorization", token}});
+    ASSERT_TRUE(list.Successful()) << list.body;
+    EXPECT_EQ(list.json["data"]["totalCount"].asInt(), 1);
+}
+
 TEST(ServiceHostile, PagesOutsideTheirBoundsAreRefusedBeforeTheyAreMultiplied) {
     ServiceProcess service;
     ASSERT_TRUE(service.Start());

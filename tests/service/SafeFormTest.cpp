@@ -4,6 +4,7 @@
 #include "common/WaitFor.h"
 
 #include "common/PdfBuilder.h"
+#include "common/UmaskScope.h"
 
 #include <gtest/gtest.h>
 
@@ -102,6 +103,17 @@ TEST(ServiceSafeForms, SecretsStayOutOfTheLogAndOtherReplies) {
         EXPECT_EQ(records.find(secret), std::string::npos) << secret;
 }
 
+TEST(ServiceSafeForms, TheRecordsAreReadableByTheServiceAlone) {
+    ServiceProcess service;
+    {
+        const UmaskScope usual(022); // the mask most services are started with
+        ASSERT_TRUE(service.Start());
+    }
+    ASSERT_TRUE(service.SignInWithCode("private@example.org").isObject()); // the journal is written
+    for (const char* name : {"/orvend-service.db", "/orvend-service.db-wal"})
+        EXPECT_EQ(FileModeOf((service.DataDir() + name).c_str()), 0600u) << name;
+}
+
 int Connect(int port) {
     int fd = socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in address{};
@@ -160,9 +172,11 @@ TEST(ServiceSafeForms, TricklingClientsAreCutOffAndOthersServed) {
 TEST(ServiceSafeForms, BodiesOfUnknownLengthAndOversizedJsonAreRefused) {
     ServiceProcess service;
     ASSERT_TRUE(service.Start());
+    // The status, not its reason phrase: RFC 9110 renamed 413 "Content Too Large".
     EXPECT_EQ(service.RawStatusLine("POST /orvend-api/api/excel HTTP/1.1\r\nHost: x\r\nContent-Type: application/json"
-                                         "\r\nContent-Length: 9437184\r\n\r\n"),
-              "HTTP/1.1 413 Payload Too Large");
+                                         "\r\nContent-Length: 9437184\r\n\r\n")
+                  .substr(0, 12),
+              "HTTP/1.1 413");
     EXPECT_EQ(service.RawStatusLine("POST /orvend-api/api/excel HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked"
                                          "\r\n\r\n5\r\nhello\r\n0\r\n\r\n"),
               "HTTP/1.1 411 Length Required");

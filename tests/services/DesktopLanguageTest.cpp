@@ -19,8 +19,8 @@ TEST(DesktopLanguage, EachLocaleNameGivesItsShippedLanguageOrNone)
         {"ja_JP.eucJP", 32},    {"cs_CZ", 5},          {"da_DK", 8},         {"nl_BE", 9},
         {"nb_NO.UTF-8", 21},    {"nn_NO", 21},         {"no_NO", 21},        {"sv_FI", 29},
         {"ru_UA", 26},          {"el_GR", 16},         {"tr_TR", 30},        {"th_TH.TIS-620", 33},
-        {"it_CH", 17},          {"ko_KR.UTF-8", 0},    {"pl_PL", 0},         {"C", 0},
-        {"C.UTF-8", 0},         {"POSIX", 0},          {"", 0},              {"sr_RS@latin", 0},
+        {"it_CH", 17},          {"ko_KR.UTF-8", 0},    {"pl_PL", 0},         {"C", 10},
+        {"C.UTF-8", 10},        {"POSIX", 10},         {"", 0},              {"sr_RS@latin", 0},
     };
     for (const auto& entry : cases)
         EXPECT_EQ(ShippedLanguageOfLocale(QString::fromLatin1(entry.name)), entry.id) << entry.name;
@@ -29,8 +29,9 @@ TEST(DesktopLanguage, EachLocaleNameGivesItsShippedLanguageOrNone)
 TEST(DesktopLanguage, TheFirstNameOfAShippedLanguageCounts)
 {
     EXPECT_EQ(FirstShippedLanguage({QStringLiteral("ko_KR"), QStringLiteral("pt_BR"), QStringLiteral("de_DE.UTF-8")}), 24);
-    EXPECT_EQ(FirstShippedLanguage({QStringLiteral("C.UTF-8"), QStringLiteral("ja_JP.UTF-8")}), 32);
-    EXPECT_EQ(FirstShippedLanguage({QStringLiteral("C"), QStringLiteral("ko_KR")}), 0);
+    // The C locale is English where it stands (LC_MESSAGES=C before LANG=ja_JP).
+    EXPECT_EQ(FirstShippedLanguage({QStringLiteral("ko_KR"), QStringLiteral("C.UTF-8"), QStringLiteral("ja_JP.UTF-8")}), 10);
+    EXPECT_EQ(FirstShippedLanguage({QStringLiteral("ko_KR"), QStringLiteral("sr_RS")}), 0);
     EXPECT_EQ(FirstShippedLanguage({}), 0);
 }
 

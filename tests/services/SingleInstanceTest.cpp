@@ -310,7 +310,41 @@ TEST(SingleInstanceTest, DefaultNameIsPrivateToTheUser)
     if (!runtime.isEmpty())
         EXPECT_TRUE(name.startsWith(runtime)) << name.toStdString();
     else
-        EXPECT_TRUE(name.endsWith(QString::number(getuid()))) << name.toStdString();
+        EXPECT_TRUE(name.contains(QString::number(getuid()))) << name.toStdString();
+}
+
+// Each display has its running copy: the screen of one display is the same display, another host
+// or number is another.
+TEST(SingleInstanceTest, TheNameFollowsTheDisplay)
+{
+    const QByteArray savedX = qgetenv("DISPLAY");
+    const QByteArray savedWayland = qgetenv("WAYLAND_DISPLAY");
+    const struct {
+        const char* wayland;
+        const char* x;
+        const char* key;
+    } cases[] = {
+        {"", ":0", "x11-0"},
+        {"", ":0.1", "x11-0"},
+        {"", "unix:0", "x11-0"},
+        {"", ":1", "x11-1"},
+        {"", "localhost:10.0", "x11-localhost-10"},
+        {"wayland-0", ":0", "wayland-wayland-0"},
+        {"/run/user/1000/wayland-1", "", "wayland-_run_user_1000_wayland-1"},
+        {"", "", ""},
+    };
+    for (const auto& c : cases) {
+        qputenv("WAYLAND_DISPLAY", c.wayland);
+        qputenv("DISPLAY", c.x);
+        EXPECT_EQ(CSingleInstance::DisplayKey(), QString::fromLatin1(c.key)) << c.wayland << " " << c.x;
+        const QString name = CSingleInstance::DefaultServerName();
+        EXPECT_TRUE(*c.key ? name.endsWith(QStringLiteral("-") + QString::fromLatin1(c.key)) : name.endsWith(QStringLiteral("orvendpdf-instance")))
+            << name.toStdString();
+    }
+    qputenv("DISPLAY", "averyveryveryveryverylonghostname.example.org:12");
+    EXPECT_EQ(CSingleInstance::DisplayKey().size(), 24);
+    savedX.isNull() ? qunsetenv("DISPLAY") : qputenv("DISPLAY", savedX);
+    savedWayland.isNull() ? qunsetenv("WAYLAND_DISPLAY") : qputenv("WAYLAND_DISPLAY", savedWayland);
 }
 
 struct PathsCase {

@@ -226,7 +226,7 @@ TEST_F(InvoiceMainWindowTest, FolderImportFilterEditClaimAndExport)
             sums[at != moved.end() ? at->second : GetExpenseCategoryIndex(spec.item)] += cents;
         }
         for (const auto& [category, cents] : sums)
-            EXPECT_EQ(tree->AmountText(category), LangText(66056).arg(invoice_money::FormatCents(cents))) << category;
+            EXPECT_EQ(tree->AmountText(category), LangText(66056).arg(invoice_money::LocaleCents(cents))) << category;
     };
     expectSums({});
     const int catering = 7, transport = 6;

@@ -2,6 +2,7 @@
 // job's media, and the printer chosen last is the one the dialog offers next time.
 #include <QComboBox>
 #include <QFile>
+#include <QLabel>
 #include <QPageSize>
 #include <QPushButton>
 #include <QtTest/QTest>
@@ -10,8 +11,10 @@
 
 #include "contracts/IDocument.h"
 #include "printing/PrintDialog.h"
+#include "printing/PrintPreview.h"
 #include "program/OrvendPDFApp.h"
 #include "common/CupsServer.h"
+#include "common/WaitFor.h"
 #include "tests/printing/window/PrintTestSupport.h"
 
 using namespace printtest;
@@ -103,4 +106,49 @@ TEST_F(PrinterChoiceTest, TheDialogOffersThePrinterChosenLastWhileItExists)
             EXPECT_EQ(dialog->PrinterBox()->currentText(), TestQueue()) << "a printer that is gone is not offered";
         },
         false);
+}
+
+// A queue whose own paper is US Letter: "the printer's paper" is Letter in the preview, its scale
+// and the job; a booklet shows its landscape sheets in the orientation box; the queue names the
+// job's document after the document, not after the file of sheets.
+TEST_F(PrinterChoiceTest, ThePrintersPaperIsTheQueuesOwnAndTheJobCarriesTheDocumentsName)
+{
+    const QString letter = QStringLiteral("OrvendLetter");
+    ASSERT_TRUE(Server()->AddLetterFileQueue(letter)) << Server()->Error().toStdString();
+    const QString path = MakeTextPdf(ScratchDir("print-letter") + QStringLiteral("/Quarterly report.pdf"), NumberedTexts(4));
+    IDocument* document = Open(path);
+    ASSERT_NE(document, nullptr);
+    bool asked = false;
+    WhenModal<CPrintDialog>(
+        [&](CPrintDialog* dialog) {
+            asked = true;
+            QComboBox* printers = dialog->PrinterBox();
+            // Typed into the box, which picks the printer of that name.
+            printers->setFocus();
+            QTest::keyClicks(printers, letter);
+            ASSERT_EQ(printers->currentText().toStdString(), letter.toStdString());
+            ASSERT_EQ(dialog->PaperBox()->currentData().toInt(), -1) << "the printer's paper";
+            ASSERT_TRUE(orvend::test::WaitFor([&] { return dialog->PreviewIsCurrent(); }, "the preview"));
+            // Letter pages fit Letter paper whole.
+            EXPECT_EQ(dialog->ZoomLabel()->text().toStdString(), "100%");
+            const QRect paper = dialog->Preview()->PaperRect();
+            EXPECT_NEAR(double(paper.width()) / paper.height(), 612.0 / 792, 0.01);
+            ChooseMode(dialog, PrintSizeMode::Booklet);
+            EXPECT_EQ(dialog->OrientationBox()->currentIndex(), 1) << "landscape sheets";
+            EXPECT_FALSE(dialog->OrientationBox()->isEnabled());
+            ChooseMode(dialog, PrintSizeMode::Fit);
+            EXPECT_EQ(dialog->OrientationBox()->currentIndex(), 0) << "the user's own choice again";
+            EXPECT_TRUE(dialog->OrientationBox()->isEnabled());
+            ChooseMode(dialog, PrintSizeMode::Booklet);
+            QTest::mouseClick(dialog->PrintButton(), Qt::LeftButton);
+        },
+        [&] { PressCtrlP(document); });
+    ASSERT_TRUE(asked);
+    ASSERT_TRUE(Server()->WaitUntilIdle(letter));
+    const QList<QSizeF> sheets = PageSizes(Server()->OutputPath(letter));
+    ASSERT_EQ(sheets.size(), 2);
+    EXPECT_NEAR(sheets[0].width(), 792, 1);
+    EXPECT_NEAR(sheets[0].height(), 612, 1);
+    EXPECT_EQ(Server()->LastJobAttribute(letter, "document-name-supplied").toStdString(), "Quarterly report.pdf");
+    EXPECT_EQ(Server()->LastJobAttribute(letter, "job-name").toStdString(), "Quarterly report.pdf");
 }

@@ -1,0 +1,67 @@
+#pragma once
+// The HTTP side of the service, on libmicrohttpd: a few threads wait on every connection at once
+// with epoll, so a connection that trickles its head or body, or holds its TLS handshake, costs
+// no thread. The library bounds what a connection may hold (its head within a fixed memory, its
+// idle time, connections per address); this class adds what it leaves to its user: the time of a
+// whole head (ConnectionTable) and of a whole body, the body bounds of each route, and the lanes
+// of threads the handlers run on. A handler's connection is suspended while its work waits or
+// runs, and resumed with the answer.
+#include "service/ConnectionTable.h"
+#include "service/HttpRoutes.h"
+#include "service/ServiceContext.h"
+#include "service/WorkLane.h"
+
+#include <map>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+#include <thread>
+
+struct MHD_Connection;
+struct MHD_Daemon;
+
+class HttpServer {
+public:
+    HttpServer(ServiceContext& context, const HttpRoutes& routes);
+    ~HttpServer();
+    // Binds the configured address (the port is known from then on); false with a message.
+    bool Bind(std::string& error);
+    // Serves from the server's own threads; false with a message.
+    bool Serve(std::string& error);
+    int Port() const { return m_port; }
+    // Ends every connection; the handlers that run are let finish.
+    void Stop();
+
+    struct Exchange;
+
+private:
+    friend struct HttpServerCallbacks;
+    // The steps of one request, on the connection's thread.
+    bool BeginRequest(Exchange& ex);
+    bool TakeBody(Exchange& ex, const char* data, size_t size);
+    void Dispatch(Exchange& ex);
+    // Accepts the connections, in the order they come, until Stop.
+    void AcceptLoop();
+    // The handler's answer, from its lane's thread: kept, and the connection resumed to send it.
+    void Finish(const std::shared_ptr<Exchange>& ex, HttpResponse& res);
+    void Answer(Exchange& ex);
+    // Answers at once and closes the connection (the body is not read).
+    void Refuse(Exchange& ex, int status, const std::string& message, int code);
+    WorkLane& LaneOf(HttpRoutes::Lane lane);
+
+    ServiceContext& m_ctx;
+    const HttpRoutes& m_routes;
+    MHD_Daemon* m_daemon = nullptr;
+    int m_port = 0;
+    int m_listener = -1;
+    int m_wake[2] = {-1, -1}; // wakes the accepting thread for the stop
+    std::thread m_acceptor;
+    bool m_v6 = false;
+    std::string m_cert, m_key;
+    std::unique_ptr<ConnectionTable> m_connections;
+    std::map<HttpRoutes::Lane, std::unique_ptr<WorkLane>> m_lanes;
+    std::mutex m_suspendedLock;
+    std::set<std::shared_ptr<Exchange>> m_suspended;
+    bool m_stopping = false;
+};
