@@ -195,7 +195,7 @@ int Run(const std::string& operateType, const std::string& input, const std::str
         // of every line (frames ran into each other, documents did not open again within
         // minutes), and its HTML import gives every line the default spacing and font, so the
         // pages overflowed.
-        status = PdfToWord::Run(input, output, Progress, error);
+        status = PdfToWord::Run(input, output, isolate, std::max(1, slots), Progress, error);
     } else if (key == "pdf-to-excel") {
         WorkFolder work(output);
         status = work.Made() ? PdfToExcel::Run(input, output, work.Path(), Progress, error) : 3;

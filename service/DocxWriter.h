@@ -10,17 +10,29 @@
 class DocxWriter {
 public:
     // Sizes in points.
+    // A picture of a file (JPEG or PNG, by its bytes), shown at a size: in its paragraph's line, or
+    // anchored behind the text at a place of the page (from its upper-left corner). crop: the
+    // shares of the picture cut off at its left, top, right and bottom.
+    struct Picture {
+        std::string path;
+        float width = 0, height = 0;
+        float crop[4] = {0, 0, 0, 0};
+        bool anchored = false;
+        float x = 0, y = 0;
+    };
     struct Run {
         std::string text;  // UTF-8; "\t" goes to the next tab stop
         float size = 11;
         bool bold = false;
         bool italic = false;
-        std::string font;  // family name, empty for the document's default
+        std::string font;  // face of Latin text, empty for the document's default
+        std::string eastAsianFont;  // face of Chinese, Japanese and Korean text; empty: font
+        Picture picture;  // a picture instead of text when its path is not empty
     };
     struct Paragraph {
         std::vector<Run> runs;
         float spaceBefore = 0;
-        float lineHeight = 0;  // exact distance of its lines; 0 for single spacing of the font
+        float lineHeight = 0;  // exact distance of its lines; 0 for single spacing (of its font, or its picture)
         float indent = 0;  // from the left margin
         std::vector<float> tabs;  // left tab stops, from the left margin
     };

@@ -72,25 +72,6 @@ bool WritePpm(IPD_DIBitmap* bitmap, const std::string& path) {
     return static_cast<bool>(out);
 }
 
-// Renders the page as Tesseract will read it; the resolution used goes to dpi.
-bool RenderPage(IPD_Page* page, const std::string& path, int& dpi) {
-    float width = page->GetWidth(), height = page->GetHeight();
-    if (page->GetRotation() % 2 == 1) std::swap(width, height);
-    if (!(width > 0) || !(height > 0)) return false;
-    dpi = std::max(36, std::min(kDpi, static_cast<int>(kMaxSide * 72.0f / std::max(width, height))));
-    int pixelsWide = std::max(1, static_cast<int>(width / 72.0f * dpi + 0.5f));
-    int pixelsHigh = std::max(1, static_cast<int>(height / 72.0f * dpi + 0.5f));
-    EngineRef<IPD_DIBitmap> bitmap(PDSDK_NewDIBitmap(PD_BITMAP_RGB, pixelsWide, pixelsHigh));
-    EngineRef<IPD_Matrix> matrix(PDSDK_NewMatrix(1, 0, 0, 1, 0, 0));
-    EngineRef<IPD_RenderContext> context(PDSDK_NewRenderContext());
-    if (!bitmap || !matrix || !context || page->GetDisplayMatrix(matrix.get(), 0, 0, pixelsWide, pixelsHigh, 0) != 0)
-        return false;
-    bitmap->Clear(0xFFFFFF);
-    PD_RenderOptions options;
-    if (context->AppendPage(page, matrix.get()) != 0 || context->Render(bitmap.get(), &options) != 0) return false;
-    return WritePpm(bitmap.get(), path);
-}
-
 // The visible box of the page: the crop box, else the media box.
 FloatRect VisibleBox(IPD_Page* page) {
     const FloatRect crop = page->GetCropBox();
@@ -158,6 +139,34 @@ bool WriteSearchable(IPD_Document* document, const std::vector<std::string>& pag
 
 } // namespace
 
+bool RenderPage(IPD_Page* page, const std::string& path, int& dpi) {
+    float width = page->GetWidth(), height = page->GetHeight();
+    if (page->GetRotation() % 2 == 1) std::swap(width, height);
+    if (!(width > 0) || !(height > 0)) return false;
+    dpi = std::max(36, std::min(kDpi, static_cast<int>(kMaxSide * 72.0f / std::max(width, height))));
+    int pixelsWide = std::max(1, static_cast<int>(width / 72.0f * dpi + 0.5f));
+    int pixelsHigh = std::max(1, static_cast<int>(height / 72.0f * dpi + 0.5f));
+    EngineRef<IPD_DIBitmap> bitmap(PDSDK_NewDIBitmap(PD_BITMAP_RGB, pixelsWide, pixelsHigh));
+    EngineRef<IPD_Matrix> matrix(PDSDK_NewMatrix(1, 0, 0, 1, 0, 0));
+    EngineRef<IPD_RenderContext> context(PDSDK_NewRenderContext());
+    if (!bitmap || !matrix || !context || page->GetDisplayMatrix(matrix.get(), 0, 0, pixelsWide, pixelsHigh, 0) != 0)
+        return false;
+    bitmap->Clear(0xFFFFFF);
+    PD_RenderOptions options;
+    if (context->AppendPage(page, matrix.get()) != 0 || context->Render(bitmap.get(), &options) != 0) return false;
+    return WritePpm(bitmap.get(), path);
+}
+
+std::string UsableLanguages(const std::string& tesseract, const std::string& folder, bool isolate,
+                            const std::string& names) {
+    std::set<std::string> installed = InstalledLanguages(tesseract, folder, isolate);
+    std::string wanted = TesseractLanguages(names.empty() ? "English,ChinesePRC," : names), usable;
+    std::istringstream codes(wanted);
+    for (std::string code; std::getline(codes, code, '+');)
+        if (installed.count(code)) usable += (usable.empty() ? "" : "+") + code;
+    return usable;
+}
+
 std::string TesseractLanguages(const std::string& names) {
     std::string codes;
     std::istringstream list(names);
@@ -177,11 +186,7 @@ int Run(const std::string& input, const std::string& output, const std::string& 
     if (tesseract.empty()) return error = "this service has no OCR engine (Tesseract is not installed)", 2;
     WorkFolder work(output);
     if (!work.Made()) return error = "no working folder for the conversion", 3;
-    std::set<std::string> installed = InstalledLanguages(tesseract, work.Path(), isolate);
-    std::string wanted = TesseractLanguages(languages.empty() ? "English,ChinesePRC," : languages), usable;
-    std::istringstream codes(wanted);
-    for (std::string code; std::getline(codes, code, '+');)
-        if (installed.count(code)) usable += (usable.empty() ? "" : "+") + code;
+    std::string usable = UsableLanguages(tesseract, work.Path(), isolate, languages);
     if (usable.empty()) return error = "none of the OCR languages asked for is installed on this service", 2;
 
     EngineRef<IPD_Document> document(PDSDK_NewDocument());

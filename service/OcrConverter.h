@@ -6,12 +6,23 @@
 #include <functional>
 #include <string>
 
+class IPD_Page;
+
 namespace OcrConverter {
 
 // The Tesseract language codes for the request's comma-terminated language names
 // ("English,ChinesePRC,"), in the request's order, without repeats; names it does not know are
 // left out.
 std::string TesseractLanguages(const std::string& names);
+
+// The codes ("eng+chi_sim") of the request's language names (English and Simplified Chinese when
+// names is empty) that the machine's Tesseract has data for; empty when it has none of them.
+std::string UsableLanguages(const std::string& tesseract, const std::string& folder, bool isolate,
+                            const std::string& names);
+
+// Renders the page as shown into a PPM picture for Tesseract, at 300 dpi (less for pages over 40
+// inches); the resolution used goes to dpi. False when it could not.
+bool RenderPage(IPD_Page* page, const std::string& path, int& dpi);
 
 // Converts input (a PDF) into output. languages: the request's names; empty or none installed
 // gives a clear failure. Up to slots pages are read at once, each by a Tesseract of one thread:

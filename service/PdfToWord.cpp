@@ -4,11 +4,20 @@
 #include "engine/IPD_LogicalStructAnalyser.h"
 #include "engine/IPD_Paragraph.h"
 #include "engine/PDSDK.h"
+#include "engine/PDSDK_PagePictures.h"
+#include "service/ChildProgram.h"
 #include "service/DocxWriter.h"
+#include "service/OcrConverter.h"
+#include "service/PageReaders.h"
+#include "service/WordFonts.h"
+#include "service/WordOcr.h"
 #include "service/WordPageLayout.h"
+#include "service/WorkFolder.h"
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
+#include <iterator>
 #include <optional>
 
 namespace PdfToWord {
@@ -47,6 +56,13 @@ std::string Family(IPD_Font* font) {
     return family;
 }
 
+// Whether the font's letters are all of one width (a typewriter face whatever its name).
+bool FixedPitch(IPD_Font* font) {
+    if (!font) return false;
+    float narrow = font->GetCharWidth('i'), wide = font->GetCharWidth('m');
+    return narrow > 0 && std::abs(wide - narrow) < 0.01f * wide;
+}
+
 DocxWriter::Run FormatOf(IPD_Paragraph* paragraph, int index) {
     // A caret position gives the format of the character before it.
     DocxWriter::Run run;
@@ -54,12 +70,15 @@ DocxWriter::Run FormatOf(IPD_Paragraph* paragraph, int index) {
     if (!(run.size > 0)) run.size = 11;
     run.bold = paragraph->IsBoldAt(index + 1) != 0;
     run.italic = paragraph->IsItalicAt(index + 1) != 0;
-    run.font = Family(paragraph->GetFontAt(index + 1));
+    IPD_Font* font = paragraph->GetFontAt(index + 1);
+    run.eastAsianFont = Family(font);
+    run.font = WordFonts::LatinFace(run.eastAsianFont, FixedPitch(font));
     return run;
 }
 
 bool SameFormat(const DocxWriter::Run& a, const DocxWriter::Run& b) {
-    return a.size == b.size && a.bold == b.bold && a.italic == b.italic && a.font == b.font;
+    return a.size == b.size && a.bold == b.bold && a.italic == b.italic && a.font == b.font &&
+           a.eastAsianFont == b.eastAsianFont;
 }
 
 // What stands between two lines of one paragraph: nothing after a hyphen and between CJK
@@ -67,6 +86,18 @@ bool SameFormat(const DocxWriter::Run& a, const DocxWriter::Run& b) {
 std::string Joint(const std::string& before, const std::string& after) {
     if (before.empty() || before == "-") return "";
     return IsCjk(FirstCodePoint(before)) && IsCjk(FirstCodePoint(after)) ? "" : " ";
+}
+
+bool IsLowerLetter(const std::string& character) { return character.size() == 1 && character[0] >= 'a' && character[0] <= 'z'; }
+
+// A word a line ended in the middle of with a hyphen and that goes on in small letters on the next
+// line is one word: the hyphen only broke the line ("inter-" "face" read "inter-face" in the flowing
+// paragraph). A compound's own hyphen at a line's end ("well-" "known") goes with it.
+void JoinBrokenWord(std::vector<DocxWriter::Run>& joined, const std::string& beforeHyphen, const std::string& hyphen,
+                    const std::string& next) {
+    if (hyphen != "-" || !IsLowerLetter(beforeHyphen) || !IsLowerLetter(next) || joined.empty()) return;
+    std::string& text = joined.back().text;
+    if (!text.empty() && text.back() == '-') text.pop_back();
 }
 
 // The paragraph's characters in runs of one format: its lines joined, and each line apart with
@@ -103,7 +134,7 @@ void Extend(Text& text, IPD_Paragraph* paragraph, int index, const IPD_Matrix* v
 // Spaces at the end of a line are left out: in a table's row they would push the next cell on.
 Text Read(IPD_Paragraph* paragraph, const IPD_Matrix* view) {
     Text text;
-    std::string last;
+    std::string last, beforeLast;
     std::vector<std::pair<DocxWriter::Run, std::string>> spaces;
     int count = paragraph->CountChars();
     for (int i = 0; i < count; ++i) {
@@ -121,7 +152,10 @@ Text Read(IPD_Paragraph* paragraph, const IPD_Matrix* view) {
             spaces.emplace_back(format, character);
             continue;
         }
-        if (text.lines.back().runs.empty() && !text.joined.empty()) text.joined.back().text += Joint(last, character);
+        if (text.lines.back().runs.empty() && !text.joined.empty()) {
+            text.joined.back().text += Joint(last, character);
+            JoinBrokenWord(text.joined, beforeLast, last, character);
+        }
         for (const auto& [spaceFormat, space] : spaces) {
             Append(text.joined, spaceFormat, space);
             Append(text.lines.back().runs, spaceFormat, space);
@@ -130,6 +164,7 @@ Text Read(IPD_Paragraph* paragraph, const IPD_Matrix* view) {
         Append(text.joined, format, character);
         Append(text.lines.back().runs, format, character);
         Extend(text, paragraph, i, view);
+        beforeLast = last;
         last = character;
     }
     return text;
@@ -183,40 +218,159 @@ EngineRef<IPD_Matrix> ShownPage(IPD_Page* page, float& width, float& height) {
     return view;
 }
 
-// One page of the document; a page whose text cannot be read is an empty page, so that the pages
-// after it keep their places.
-DocxWriter::Page ReadPage(IPD_Document* document, int index) {
-    EngineRef<IPD_Page> page(document->GetPage(index));
+// A page's pictures beyond this many are left out (a page of thousands of tiny tiles).
+const int kMostPictures = 200;
+
+// The rectangle of page space on the page as shown.
+WordPageLayout::Piece ShownRect(const FloatRect& rect, const IPD_Matrix* view) {
+    PointF corners[2] = {{rect.left, rect.bottom}, {rect.right, rect.top}};
+    for (PointF& corner : corners) view->TransformPoint(corner);
+    WordPageLayout::Piece piece;
+    piece.left = std::min(corners[0].x, corners[1].x);
+    piece.right = std::max(corners[0].x, corners[1].x);
+    piece.top = std::min(corners[0].y, corners[1].y);
+    piece.bottom = std::max(corners[0].y, corners[1].y);
+    return piece;
+}
+
+// The share of the whole cut off on each side (left, top, right, bottom) to show the part.
+void SetCrop(DocxWriter::Picture& picture, const WordPageLayout::Piece& whole, const WordPageLayout::Piece& part) {
+    float width = std::max(1e-3f, whole.right - whole.left), height = std::max(1e-3f, whole.bottom - whole.top);
+    picture.crop[0] = std::max(0.0f, (part.left - whole.left) / width);
+    picture.crop[1] = std::max(0.0f, (part.top - whole.top) / height);
+    picture.crop[2] = std::max(0.0f, (whole.right - part.right) / width);
+    picture.crop[3] = std::max(0.0f, (whole.bottom - part.bottom) / height);
+}
+
+// Puts each picture among the text pieces where it is read: before the first piece below its top
+// edge that stands over or under it, else before the first piece below its top edge.
+void PlacePictures(std::vector<WordPageLayout::Piece>& pieces, std::vector<WordPageLayout::Piece> pictures) {
+    for (WordPageLayout::Piece& picture : pictures) {
+        auto below = [&](const WordPageLayout::Piece& piece) { return piece.top >= picture.top; };
+        auto at = std::find_if(pieces.begin(), pieces.end(), [&](const WordPageLayout::Piece& piece) {
+            return below(piece) && piece.left < picture.right && piece.right > picture.left;
+        });
+        if (at == pieces.end()) at = std::find_if(pieces.begin(), pieces.end(), below);
+        pieces.insert(at, std::move(picture));
+    }
+}
+
+// The page's pictures, written into folder, as pieces on the page as shown.
+std::vector<WordPageLayout::Piece> Pictures(IPD_Page* page, const IPD_Matrix* view, const std::string& stem) {
+    std::vector<PD_PagePicture> found;
+    PDSDK_SavePagePictures(page, stem, kMostPictures, found);
+    std::vector<WordPageLayout::Piece> pictures;
+    for (const PD_PagePicture& picture : found) {
+        WordPageLayout::Piece whole = ShownRect(picture.placed, view), piece = ShownRect(picture.shown, view);
+        piece.picture.path = picture.path;
+        SetCrop(piece.picture, whole, piece);
+        pictures.push_back(std::move(piece));
+    }
+    return pictures;
+}
+
+// One page of the document as read: its size as shown and its text and pictures; a page whose
+// text cannot be read is an empty page, so that the pages after it keep their places.
+struct PageRead {
     float width = 612, height = 792;
-    EngineRef<IPD_Matrix> view = page ? ShownPage(page.get(), width, height) : nullptr;
+    std::vector<WordPageLayout::Piece> text, pictures;
+    std::string recognised;  // the TSV Tesseract writes when the text is read from the page's picture
+    float pointsPerPixel = 0;
+};
+
+PageRead ReadPage(IPD_Page* page, int index, const std::string& folder) {
+    PageRead read;
+    EngineRef<IPD_Matrix> view = page ? ShownPage(page, read.width, read.height) : nullptr;
     EngineRef<IPD_LogicalStructAnalyser> analyser(PDSDK_CreateLogicalStructAnalyser());
-    std::vector<WordPageLayout::Piece> pieces;
-    if (view && analyser && analyser->Analyse(page.get()) == 0) {
+    if (view && analyser && analyser->Analyse(page) == 0) {
         int count = analyser->CountParagraphs();
         for (int i = 0; i < count; ++i) {
             IPD_Paragraph* paragraph = analyser->GetParagraph(i);
             if (!paragraph) continue;
-            if (auto piece = PieceOf(paragraph, view.get(), page->GetRotation())) pieces.push_back(std::move(*piece));
+            if (auto piece = PieceOf(paragraph, view.get(), page->GetRotation())) read.text.push_back(std::move(*piece));
         }
     }
-    return WordPageLayout::Arrange(width, height, pieces);
+    if (view) read.pictures = Pictures(page, view.get(), folder + "/page" + std::to_string(index + 1) + "-");
+    return read;
+}
+
+// Reads the text of pages whose fonts give no Unicode from their pictures with Tesseract, up to
+// slots pages at once while the next pages are read; without Tesseract (or its languages) such a
+// page keeps no text, so that its rows of "�" do not run it over onto another page.
+class Recognition {
+public:
+    Recognition(const std::string& folder, bool isolate, int slots, int pages)
+        : m_folder(folder), m_isolate(isolate), m_readers(slots, pages, [](int, int) {}) {}
+
+    void Ask(IPD_Page* page, int index, PageRead& read) {
+        if (!Available()) return;
+        // Tesseract runs in the folder and is given names in it.
+        std::string name = "read" + std::to_string(index + 1), base = m_folder + "/" + name;
+        int dpi = 0;
+        if (!OcrConverter::RenderPage(page, base + ".ppm", dpi)) return;
+        read.recognised = base + ".tsv";
+        read.pointsPerPixel = 72.0f / static_cast<float>(dpi);
+        m_readers.Read({m_tesseract, name + ".ppm", name, "-l", m_languages, "--dpi", std::to_string(dpi), "tsv"},
+                       m_folder, m_isolate, base + ".ppm");
+    }
+    void Finish() { m_readers.Finish(); }
+
+private:
+    bool Available() {
+        if (!m_looked) {
+            m_looked = true;
+            m_tesseract = ChildProgram::Find("tesseract");
+            if (!m_tesseract.empty()) m_languages = OcrConverter::UsableLanguages(m_tesseract, m_folder, m_isolate, "");
+        }
+        return !m_languages.empty();
+    }
+
+    std::string m_folder;
+    bool m_isolate;
+    PageReaders m_readers;
+    bool m_looked = false;
+    std::string m_tesseract, m_languages;
+};
+
+std::string FileText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The page laid out: its text (recognised from its picture where its fonts gave none) with its
+// pictures among it.
+DocxWriter::Page Laid(PageRead read) {
+    if (!read.recognised.empty()) read.text = WordOcr::PiecesOfTsv(FileText(read.recognised), read.pointsPerPixel);
+    else if (WordOcr::Unreadable(read.text)) read.text.clear();
+    PlacePictures(read.text, std::move(read.pictures));
+    return WordPageLayout::Arrange(read.width, read.height, read.text);
 }
 
 } // namespace
 
-int Run(const std::string& input, const std::string& output, const std::function<void(int, int)>& progress,
-        std::string& error) {
+int Run(const std::string& input, const std::string& output, bool isolate, int slots,
+        const std::function<void(int, int)>& progress, std::string& error) {
     EngineRef<IPD_Document> document(PDSDK_NewDocument());
     if (!document) return error = "the PDF engine could not start", 2;
     int status = document->Load(input.c_str(), 0);
     if (status != PD_LOAD_OK)
         return error = status == PD_LOAD_PASSWORD ? "the PDF is protected by a password" : "the file is no readable PDF", 2;
-    DocxWriter writer;
+    // The pictures and the pages read by Tesseract are written here and read when the document is
+    // put together.
+    WorkFolder work(output);
+    if (!work.Made()) return error = "no working folder for the conversion", 3;
     int count = document->CountPages();
+    std::vector<PageRead> pages;
+    Recognition recognition(work.Path(), isolate, slots, count);
     for (int i = 0; i < count; ++i) {
-        writer.AddPage(ReadPage(document.get(), i));
+        EngineRef<IPD_Page> page(document->GetPage(i));
+        pages.push_back(ReadPage(page.get(), i, work.Path()));
+        if (page && WordOcr::Unreadable(pages.back().text)) recognition.Ask(page.get(), i, pages.back());
         progress(i + 1, count);
     }
+    recognition.Finish();
+    DocxWriter writer;
+    for (PageRead& page : pages) writer.AddPage(Laid(std::move(page)));
     return writer.Save(output, error) ? 0 : 3;
 }
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <limits>
 
 namespace WordPageLayout {
 
@@ -17,10 +19,14 @@ const float kPlainMargin = 36;
 const float kFill = 0.95f;
 // Lines are set no closer than this share of their distance on the page.
 const float kTightest = 0.85f;
+// A picture keeps at least this share of its size when a page's text and pictures would not fit.
+const float kSmallestPicture = 0.3f;
 
 // Two pieces side by side share at least this share of a line's height: a table's cell set half a
 // line lower than its row (between two rows) still joins one of them.
 const float kShared = 0.3f;
+// Pieces of a row closer than this follow each other without a tab stop.
+const float kTouching = 3;
 // Lines of fewer words than this on average are a table's cells rather than prose.
 const float kCellWords = 4;
 
@@ -29,6 +35,50 @@ struct Box {
 };
 
 bool InRow(const Piece& piece) { return piece.upright && piece.lines == 1; }
+
+bool IsPicture(const Piece& piece) { return !piece.picture.path.empty(); }
+
+float TextWidth(const DocxWriter::Page& page) { return std::max(0.0f, page.width - page.left - page.right); }
+
+// A picture that text lies on (a figure's labels, a page's background) stays behind the text.
+bool UnderText(const Piece& picture, const std::vector<Piece>& pieces) {
+    return std::any_of(pieces.begin(), pieces.end(), [&](const Piece& piece) {
+        float x = (piece.left + piece.right) / 2, y = (piece.top + piece.bottom) / 2;
+        return !IsPicture(piece) && x > picture.left && x < picture.right && y > picture.top && y < picture.bottom;
+    });
+}
+
+// The pieces that flow, each picture among them made to fit the page's text area; the pictures
+// under text as runs anchored at their places.
+std::vector<Piece> Flow(const std::vector<Piece>& pieces, const DocxWriter::Page& page,
+                        std::vector<DocxWriter::Run>& behind) {
+    std::vector<Piece> flow;
+    float room = kFill * (page.height - page.top - page.bottom);
+    for (Piece piece : pieces) {
+        if (!IsPicture(piece)) {
+            flow.push_back(std::move(piece));
+            continue;
+        }
+        float width = piece.right - piece.left, height = piece.bottom - piece.top;
+        if (UnderText(piece, pieces)) {
+            behind.emplace_back();
+            behind.back().picture = piece.picture;
+            behind.back().picture.anchored = true;
+            behind.back().picture.x = piece.left;
+            behind.back().picture.y = piece.top;
+            behind.back().picture.width = width;
+            behind.back().picture.height = height;
+            continue;
+        }
+        float scale = std::min({1.0f, TextWidth(page) / std::max(1.0f, width), room / std::max(1.0f, height)});
+        piece.picture.width = width * scale;
+        piece.picture.height = height * scale;
+        piece.right = piece.left + piece.picture.width;
+        piece.bottom = piece.top + piece.picture.height;
+        flow.push_back(std::move(piece));
+    }
+    return flow;
+}
 
 float LineHeight(const Piece& piece) { return piece.lines > 1 ? piece.lineHeight : piece.bottom - piece.top; }
 
@@ -66,6 +116,183 @@ std::vector<Piece> CutColumns(const std::vector<Piece>& pieces) {
         else cut.push_back(piece);
     }
     return cut;
+}
+
+// Columns: a page's text is read column by column when, somewhere down the page, prose stands on
+// one side of an upright strip that no piece of prose crosses and a column on the other (prose, or
+// a sidebar). Prose is a piece of several lines of running text; a table's cells (single lines, or
+// lines of a few words) make no columns of their own, so a table keeps its rows.
+bool IsProse(const Piece& piece) { return piece.upright && piece.lines > 1 && WordsPerLine(piece) >= kCellWords; }
+
+// Each side holds at least this share of the prose's lines.
+const float kColumnShare = 0.2f;
+// Prose over both columns (a title, an abstract) holds at most this share of the lines.
+const float kAcrossShare = 0.1f;
+// The strip between two columns is at least this wide.
+const float kGutter = 4;
+
+using Run = std::vector<Piece>;
+
+// What stands on one side of a strip: lines of text, lines of prose, words.
+struct Side {
+    float lines = 0, prose = 0, words = 0;
+};
+
+// A side holds a column when it has a good share of the lines, of prose or of lines of a few
+// words (a sidebar's entries); a column of numbers beside the lines they count is none.
+bool HoldsColumn(const Side& side, float total) {
+    return side.lines >= kColumnShare * total && (side.prose > 0 || side.words >= 1.5f * side.lines);
+}
+
+// The middle of the widest strip between columns among pieces, one side at least of prose; -1 when
+// there is none.
+float Gutter(const Run& pieces) {
+    struct Text {
+        float left, right;
+        bool prose;
+        Side counts;
+        float weight;  // the lines it counts for when it reaches across a strip
+    };
+    std::vector<Text> texts;
+    float left = 0, right = 0, total = 0;
+    for (const Piece& piece : pieces) {
+        if (!piece.upright) continue;
+        // A picture counts for nothing on its side, and across a strip for the lines it stands beside.
+        float lines = static_cast<float>(piece.lines), weight = IsPicture(piece) ? std::max(1.0f, LineHeight(piece) / 12) : lines;
+        if (IsPicture(piece)) lines = 0;
+        texts.push_back({piece.left, piece.right, IsProse(piece), {lines, IsProse(piece) ? lines : 0, WordsPerLine(piece) * lines}, weight});
+        left = texts.size() == 1 ? piece.left : std::min(left, piece.left);
+        right = texts.size() == 1 ? piece.right : std::max(right, piece.right);
+        total += lines;
+    }
+    if (std::none_of(texts.begin(), texts.end(), [](const Text& text) { return text.prose; })) return -1;
+    // Of the strips, the one fewest lines reach across (a heading over both columns may), then the
+    // widest: a sidebar's strip beside the prose rather than the one between its labels and values.
+    float best = -1, start = 0, widest = 0, fewest = total + 1, runCrossing = -1;
+    for (float x = left; x <= right + 1; x += 1) {
+        Side before, after;
+        float crossing = 0, crossingProse = 0;
+        for (const Text& text : texts) {
+            bool across = text.left < x && text.right > x;
+            crossingProse += text.prose && across ? text.counts.lines : 0;
+            crossing += across ? text.weight : 0;
+            Side* side = text.right <= x ? &before : text.left >= x ? &after : nullptr;
+            if (!side) continue;
+            side->lines += text.counts.lines;
+            side->prose += text.counts.prose;
+            side->words += text.counts.words;
+        }
+        // A title or a paragraph over both columns may reach across; the columns' prose may not.
+        bool crossed = crossingProse > kAcrossShare * total;
+        bool gap = !crossed && HoldsColumn(before, total) && HoldsColumn(after, total) &&
+                   std::max(before.prose, after.prose) >= kColumnShare * total;
+        if (!gap) {
+            runCrossing = -1;
+            continue;
+        }
+        if (crossing != runCrossing) start = x;
+        runCrossing = crossing;
+        float width = x - start + 1;
+        if (width >= kGutter && (crossing < fewest || (crossing == fewest && width >= widest))) {
+            fewest = crossing;
+            widest = width;
+            best = (start + x) / 2;
+        }
+    }
+    return best;
+}
+
+bool Crosses(const Piece& piece, float gutter) { return piece.left < gutter - 1 && piece.right > gutter + 1; }
+
+void ReadInto(const Run& pieces, std::vector<Run>& runs, int depth);
+
+// The pieces of the indices, in the order they were read.
+Run PiecesAt(const Run& pieces, std::vector<size_t> indices) {
+    std::sort(indices.begin(), indices.end());
+    Run run;
+    for (size_t i : indices) run.push_back(pieces[i]);
+    return run;
+}
+
+// One band of the page between the rows that reach across the gutter: column by column when it
+// has prose on a side and something on the other, and nothing in it reaches across (a table's row
+// over the whole width beside prose); else as it is. Either way in the order it was read.
+void ReadBand(const Run& pieces, std::vector<size_t> band, float gutter, std::vector<Run>& runs, int depth) {
+    if (band.empty()) return;
+    // Blocks of several lines above all of the band's prose (the authors' addresses over the
+    // columns) are read as they are, before the columns; single lines there (the columns' first
+    // headings) stay with their columns.
+    float prose = std::numeric_limits<float>::max();
+    for (size_t i : band)
+        if (IsProse(pieces[i])) prose = std::min(prose, pieces[i].top);
+    auto above = [&](size_t i) { return pieces[i].lines > 1 && pieces[i].bottom <= prose; };
+    std::vector<size_t> blocks;
+    std::copy_if(band.begin(), band.end(), std::back_inserter(blocks), above);
+    if (!blocks.empty() && blocks.size() < band.size()) {
+        runs.push_back(PiecesAt(pieces, blocks));
+        band.erase(std::remove_if(band.begin(), band.end(), above), band.end());
+    }
+    std::vector<size_t> left, right;
+    bool across = false;
+    for (size_t i : band) {
+        across = across || Crosses(pieces[i], gutter);
+        ((pieces[i].left + pieces[i].right) / 2 < gutter ? left : right).push_back(i);
+    }
+    auto hasProse = [&](const std::vector<size_t>& side) {
+        return std::any_of(side.begin(), side.end(), [&](size_t i) { return IsProse(pieces[i]); });
+    };
+    if (across || left.empty() || right.empty() || !(hasProse(left) || hasProse(right))) {
+        runs.push_back(PiecesAt(pieces, band));
+        return;
+    }
+    ReadInto(PiecesAt(pieces, left), runs, depth + 1);
+    ReadInto(PiecesAt(pieces, right), runs, depth + 1);
+}
+
+// Which pieces cut a page of columns into bands: a row that reaches across the gutter beside no
+// prose (a title, a figure of several pictures, a caption, a footer with its page number) cuts it,
+// each single line and picture of the row with it.
+std::vector<bool> Cuts(const Run& pieces, float gutter) {
+    std::vector<bool> cuts(pieces.size(), false);
+    for (size_t i = 0; i < pieces.size(); ++i)
+        cuts[i] = Crosses(pieces[i], gutter) && std::none_of(pieces.begin(), pieces.end(), [&](const Piece& other) {
+                      return IsProse(other) && Beside(pieces[i], other);
+                  });
+    std::vector<bool> rows = cuts;
+    for (size_t i = 0; i < pieces.size(); ++i)
+        for (size_t j = 0; j < pieces.size() && !rows[i]; ++j)
+            rows[i] = InRow(pieces[i]) && cuts[j] && Beside(pieces[i], pieces[j]);
+    return rows;
+}
+
+// The pieces as runs in reading order: a page without columns is one run, in the order it was read;
+// a page of columns is cut into bands at the rows that reach across (Cuts), and each band is read
+// column by column, each column a run of its own (columns within columns too), so no row joins
+// pieces of two columns. Each cut is a run of its own, its pieces in a row when they make one.
+void ReadInto(const Run& pieces, std::vector<Run>& runs, int depth) {
+    float gutter = depth < 4 ? Gutter(pieces) : -1;
+    if (gutter < 0) {
+        if (!pieces.empty()) runs.push_back(pieces);
+        return;
+    }
+    std::vector<size_t> order(pieces.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return pieces[a].top < pieces[b].top; });
+    std::vector<bool> cuts = Cuts(pieces, gutter);
+    std::vector<size_t> band, cut;
+    for (size_t i : order) {
+        if (!cuts[i]) {
+            if (!cut.empty()) runs.push_back(PiecesAt(pieces, cut));
+            cut.clear();
+            band.push_back(i);
+            continue;
+        }
+        ReadBand(pieces, band, gutter, runs, depth);
+        band.clear();
+        cut.push_back(i);
+    }
+    if (!cut.empty()) runs.push_back(PiecesAt(pieces, cut));
+    ReadBand(pieces, band, gutter, runs, depth);
 }
 
 // For each piece, the pieces of its row (left to right) when it is the row's first in reading
@@ -120,19 +347,37 @@ struct Slot {
     int lines;
     float pitch;
     bool upright;
+    bool picture = false;
 };
 
 // One paragraph of the pieces (one, or a row of them, joined by tabs).
-Slot Join(const std::vector<Piece>& pieces, const std::vector<size_t>& members, const DocxWriter::Page& page) {
+Slot Join(const std::vector<Piece>& pieces, const std::vector<size_t>& members, const DocxWriter::Page& page,
+          const std::vector<Piece>& everything) {
     const Piece& first = pieces[members.front()];
     Slot slot = {{}, {first.left, first.top, first.right, first.bottom}, first.lines, first.lineHeight, first.upright};
+    const Piece* before = nullptr;
     for (size_t k : members) {
         const Piece& piece = pieces[k];
-        if (k != members.front()) {
+        // A piece that touches the one before it follows it without a tab stop: a tab at the
+        // place where the line already is goes on to the next stop (three pictures of a figure
+        // side by side broke onto two lines).
+        if (before && piece.left - before->right < kTouching) {
+            if (!IsPicture(piece) && !IsPicture(*before)) {
+                DocxWriter::Run space = piece.runs.empty() ? DocxWriter::Run() : piece.runs.front();
+                space.text.assign(1, ' ');
+                slot.paragraph.runs.push_back(space);
+            }
+        } else if (before) {
             DocxWriter::Run tab = piece.runs.empty() ? DocxWriter::Run() : piece.runs.front();
             tab.text.assign(1, '\t');
             slot.paragraph.runs.push_back(tab);
             slot.paragraph.tabs.push_back(std::max(0.0f, piece.left - page.left));
+        }
+        before = &piece;
+        if (IsPicture(piece)) {
+            slot.paragraph.runs.push_back(DocxWriter::Run{});
+            slot.paragraph.runs.back().picture = piece.picture;
+            slot.picture = true;
         }
         slot.paragraph.runs.insert(slot.paragraph.runs.end(), piece.runs.begin(), piece.runs.end());
         slot.box = {std::min(slot.box.left, piece.left), std::min(slot.box.top, piece.top),
@@ -141,8 +386,12 @@ Slot Join(const std::vector<Piece>& pieces, const std::vector<size_t>& members, 
     // A paragraph of several lines beside other text (a column of prose) flows over the whole
     // width, where it takes fewer lines than on the page: the columns are set one after the other.
     // Other paragraphs keep their place across.
-    if (first.upright && (first.lines == 1 || !BesideAny(first, pieces)))
+    if (first.upright && (first.lines == 1 || !BesideAny(first, everything)))
         slot.paragraph.indent = std::max(0.0f, first.left - page.left);
+    // A picture is not pushed over the right margin by its indent.
+    if (IsPicture(first))
+        slot.paragraph.indent = std::min(slot.paragraph.indent,
+                                         std::max(0.0f, TextWidth(page) - first.picture.width));
     return slot;
 }
 
@@ -158,17 +407,20 @@ void Space(std::vector<Slot>& slots, float top) {
         float height = slot.lines == 1 ? slot.box.bottom - slot.box.top : slot.pitch;
         size_t next = i + 1;
         while (next < slots.size() && !slots[next].upright) ++next;
-        if (slot.lines == 1 && next < slots.size() && slots[next].box.top > slot.box.top)
+        if (slot.lines == 1 && !slot.picture && next < slots.size() && slots[next].box.top > slot.box.top)
             height = std::min(height, slots[next].box.top - slot.box.top);
         slot.paragraph.lineHeight = std::max(height, 0.9f * LargestSize(slot.paragraph.runs));
         slot.paragraph.spaceBefore = std::max(0.0f, slot.box.top - above);
         above = slot.box.top + static_cast<float>(slot.lines) * slot.paragraph.lineHeight;
+        // A line with a picture is as high as its picture: an exact height would cut it.
+        if (slot.picture) slot.paragraph.lineHeight = 0;
     }
 }
 
 // The height a paragraph will take: its lines, fewer where it flows over more width than it had;
 // text set sideways takes single lines of its size.
 float Height(const Slot& slot, float textWidth) {
+    if (slot.picture) return slot.box.bottom - slot.box.top;
     if (!slot.upright) return static_cast<float>(slot.lines) * 1.2f * LargestSize(slot.paragraph.runs);
     float lines = static_cast<float>(slot.lines);
     if (slot.lines > 1 && slot.paragraph.indent <= 0 && textWidth > 0)
@@ -176,43 +428,63 @@ float Height(const Slot& slot, float textWidth) {
     return lines * slot.paragraph.lineHeight;
 }
 
-// Narrows the gaps between paragraphs, and then their lines down to kTightest of their distance,
-// when the page's paragraphs would not fit its page (text reaching into the bottom margin or over
-// the page's edge, columns set one after the other).
+// Narrows the gaps between paragraphs, then their lines down to kTightest of their distance, and
+// then the pictures down to kSmallestPicture of their size, when the page's paragraphs would not
+// fit its page (text reaching into the bottom margin or over the page's edge, columns set one
+// after the other: their text takes half its height over the whole width, a column's figure not).
 void Fit(std::vector<Slot>& slots, const DocxWriter::Page& page) {
     float room = kFill * (page.height - page.top - page.bottom);
-    float used = 0, gaps = 0;
+    float text = 0, pictures = 0, gaps = 0;
     for (const Slot& slot : slots) {
-        used += slot.paragraph.spaceBefore + Height(slot, page.width - page.left - page.right);
         gaps += slot.paragraph.spaceBefore;
+        (slot.picture ? pictures : text) += Height(slot, TextWidth(page));
     }
-    if (used <= room) return;
-    float scale = gaps > 0 ? std::max(0.0f, gaps - (used - room)) / gaps : 1.0f;
-    float lines = std::max(kTightest, room / std::max(1.0f, used - gaps));
+    float over = gaps + text + pictures - room;
+    if (over <= 0) return;
+    float scale = gaps > 0 ? std::max(0.0f, gaps - over) / gaps : 1.0f;
+    over -= gaps;
+    float lines = over > 0 && text > 0 ? std::max(kTightest, (text - over) / text) : 1.0f;
+    over -= text * (1 - lines);
+    float shrink = over > 0 && pictures > 0 ? std::max(kSmallestPicture, (pictures - over) / pictures) : 1.0f;
     for (Slot& slot : slots) {
         slot.paragraph.spaceBefore *= scale;
-        if (scale <= 0) slot.paragraph.lineHeight *= lines;
+        slot.paragraph.lineHeight *= lines;
+        for (DocxWriter::Run& run : slot.paragraph.runs) {
+            run.picture.width *= shrink;
+            run.picture.height *= shrink;
+        }
     }
 }
 
 } // namespace
 
 DocxWriter::Page Arrange(float width, float height, const std::vector<Piece>& read) {
-    const std::vector<Piece> pieces = CutColumns(read);
     DocxWriter::Page page;
     page.width = width;
     page.height = height;
-    SetMargins(page, pieces);
-    std::vector<bool> taken(pieces.size(), false);
-    std::vector<std::vector<size_t>> rows = Rows(pieces, taken);
+    SetMargins(page, read);
+    std::vector<DocxWriter::Run> behind;
+    const std::vector<Piece> flow = Flow(read, page, behind);
+    std::vector<Run> runs;
+    ReadInto(flow, runs, 0);
     std::vector<Slot> slots;
-    for (size_t i = 0; i < pieces.size(); ++i) {
-        if (taken[i] && rows[i].empty()) continue;
-        slots.push_back(Join(pieces, rows[i].empty() ? std::vector<size_t>{i} : rows[i], page));
+    for (const Run& run : runs) {
+        const std::vector<Piece> pieces = CutColumns(run);
+        std::vector<bool> taken(pieces.size(), false);
+        std::vector<std::vector<size_t>> rows = Rows(pieces, taken);
+        for (size_t i = 0; i < pieces.size(); ++i) {
+            if (taken[i] && rows[i].empty()) continue;
+            slots.push_back(Join(pieces, rows[i].empty() ? std::vector<size_t>{i} : rows[i], page, flow));
+        }
     }
     Space(slots, page.top);
     Fit(slots, page);
     for (Slot& slot : slots) page.paragraphs.push_back(std::move(slot.paragraph));
+    if (!behind.empty()) {
+        if (page.paragraphs.empty()) page.paragraphs.emplace_back();
+        std::vector<DocxWriter::Run>& first = page.paragraphs.front().runs;
+        first.insert(first.begin(), behind.begin(), behind.end());
+    }
     return page;
 }
 

@@ -19,6 +19,9 @@ struct Piece {
     bool upright = true;  // read left to right as the page is shown
     std::vector<DocxWriter::Run> runs;  // lines joined
     std::vector<Piece> lineParts;  // a piece of several lines: each line as a piece, when known
+    // A picture instead of text when its path is not empty (its size and place are the piece's
+    // box); one under text lies behind the text at its place, any other takes its place in the flow.
+    DocxWriter::Picture picture;
 };
 
 // pieces in reading order; the paragraphs follow it, a row of pieces taking the place of its

@@ -1,6 +1,6 @@
 // Conversion tasks as the conversion dialogs and the batch run them, and the older converter
 // interface of the start page's queue.
-#include "common/ServiceProcess.h"
+#include "service/ConvertTestSupport.h"
 
 #include "common/PdfBuilder.h"
 #include "common/TestEnvironment.h"
@@ -25,63 +25,6 @@
 
 namespace orvend::test {
 namespace {
-
-std::string TextPdf(const std::string& text) {
-    std::string content = "BT /F1 24 Tf 72 700 Td (" + text + ") Tj ET";
-    return BuildPdf({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
-                     "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources << /Font << /F1 4 0 R >> >>"
-                     " /Contents 5 0 R >>",
-                     "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",
-                     "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream"});
-}
-
-// Ticket, upload, nonce and conversion request; the task id or "".
-std::string StartTask(ServiceProcess& service, const std::string& fileName, const std::string& bytes,
-                      const std::string& operateType, const std::string& token = {},
-                      const std::string& options = {}) {
-    std::string ext = fileName.substr(fileName.rfind('.') + 1);
-    Reply ticket = service.Get(service.ApiPath("/api/oss/clientToken?ext=" + ext));
-    if (!ticket.Successful()) return {};
-    const Json::Value& t = ticket.json["data"];
-    std::vector<std::pair<std::string, std::string>> fields = {
-        {"OSSAccessKeyId", t["ossaccessKeyId"].asString()}, {"policy", t["policy"].asString()},
-        {"signature", t["signature"].asString()}, {"callback", t["callback"].asString()}, {"key", t["key"].asString()}};
-    if (!token.empty()) fields.emplace_back("Authorization", token);
-    Reply upload = service.PostMultipartUrl(t["host"].asString(), fields, fileName, bytes);
-    Reply nonce = service.Get(service.ApiPath("/api/dispatchTask/getNonceStr"));
-    std::string object = upload.json["object"].asString();
-    if (object.empty() || !nonce.Successful()) return {};
-    Json::Value body(Json::objectValue);
-    Json::Value file(Json::objectValue);
-    file["filename"] = object;
-    file["key"] = object;
-    file["size"] = static_cast<int>(bytes.size());
-    file["ext"] = ext;
-    if (!options.empty()) {
-        file["pageRange"] = "0";
-        file["options"] = options;
-    }
-    body["fileInfoList"].append(file);
-    body["operateType"] = operateType;
-    body["nonceStr"] = nonce.json["data"].asString();
-    Json::StreamWriterBuilder writer;
-    writer["indentation"] = "";
-    Reply convert = service.PostJson("/api/dispatchTask/convert", Json::writeString(writer, body) + "\n", token);
-    return convert.Successful() ? convert.json["data"].asString() : "";
-}
-
-// Polls the task until it ends; the bound (three minutes, for OCR on a loaded machine) only keeps
-// a broken run from hanging.
-Json::Value WaitForTask(ServiceProcess& service, const std::string& id) {
-    for (auto end = std::chrono::steady_clock::now() + std::chrono::minutes(3); std::chrono::steady_clock::now() < end;) {
-        Reply info = service.Get(service.ApiPath("/api/dispatchTask/info?taskId=" + id));
-        if (!info.Successful()) return Json::Value();
-        int code = info.json["data"]["taskStatus"]["code"].asInt();
-        if (code >= 2) return info.json["data"];
-        std::this_thread::sleep_for(std::chrono::milliseconds(code == 0 ? 100 : 200));
-    }
-    return Json::Value();
-}
 
 TEST(ServiceConvert, PdfToTextAndHtmlThroughTheEngine) {
     ServiceProcess service;
@@ -202,28 +145,6 @@ TEST(ServiceConvert, WhatTheServiceCannotConvertEndsFailedWithAText) {
     // The service writes Word documents itself.
     std::string word = StartTask(without, "letter.pdf", TextPdf("x"), "pdf-to-word");
     EXPECT_EQ(WaitForTask(without, word)["taskStatus"]["code"].asInt(), 2);
-}
-
-// Runs a command of the test's own (mutool, LibreOffice, python) in folder; its exit status.
-int RunIn(const std::string& folder, const std::string& command) {
-    return std::system(("cd '" + folder + "' && " + command + " >/dev/null 2>&1").c_str());
-}
-
-std::string ReadAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void WriteAll(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
-
-// The finished task's result, or "" when it did not end done.
-std::string Converted(ServiceProcess& service, const std::string& name, const std::string& bytes,
-                      const std::string& type) {
-    std::string id = StartTask(service, name, bytes, type);
-    if (id.empty()) return {};
-    Json::Value done = WaitForTask(service, id);
-    EXPECT_EQ(done["taskStatus"]["code"].asInt(), 2) << type << " " << done.toStyledString();
-    return done["taskStatus"]["code"].asInt() == 2 ? service.GetUrl(done["url"].asString()).body : std::string();
 }
 
 // The page of a picture has the picture's size at the resolution the file records, as Poppler
@@ -483,27 +404,6 @@ TEST(ServiceConvert, AWordDocumentConvertsToPdfAndBack) {
     EXPECT_NE(ReadAll(folder + "/back.xml").find("harbour committee"), std::string::npos);
 }
 
-// A page of words each placed at (x, y) in Helvetica, and lines drawn from (x1, y1) to (x2, y2).
-std::string PageContent(const std::vector<std::tuple<int, int, std::string>>& words,
-                        const std::vector<std::array<int, 4>>& lines = {}) {
-    std::string content;
-    for (const auto& [x, y, text] : words)
-        content += "BT /F1 10 Tf " + std::to_string(x) + " " + std::to_string(y) + " Td (" + text + ") Tj ET\n";
-    for (const auto& l : lines)
-        content += std::to_string(l[0]) + " " + std::to_string(l[1]) + " m " + std::to_string(l[2]) + " " +
-                   std::to_string(l[3]) + " l S\n";
-    return content;
-}
-
-std::string TwoPagePdf(const std::string& first, const std::string& second) {
-    const std::string page = "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources << /Font << /F1 5 0 R >> >>";
-    return BuildPdf({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 2 >>",
-                     page + " /Contents 6 0 R >>", page + " /Contents 7 0 R >>",
-                     "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",
-                     "<< /Length " + std::to_string(first.size()) + " >>\nstream\n" + first + "\nendstream",
-                     "<< /Length " + std::to_string(second.size()) + " >>\nstream\n" + second + "\nendstream"});
-}
-
 // A price list: a title over three columns, numbers as tables write them, a code with leading zeros.
 std::string PricesPage() {
     return PageContent({{72, 720, "Price list"},
@@ -676,178 +576,6 @@ TEST(ServiceConvert, PdfToExcelStoresAmountsAndPercentagesAsNumbers) {
     EXPECT_EQ(shown[0], "Item,Amount,,Change,Fee\nRent,\"1,234 \xC2\xA5\",,-12%,$123\n"
                         "Refund,\"(1,234) \xC2\xA5\",,12.5%,\"\xC2\xA5 1,234.50\"\nDeposit,,\xC2\xA5" "500.00,-$7.25,45.93 \xC2\xA5\n");
     EXPECT_EQ(shown[1], "Item,Amount\nRent,566.04 \xC2\xA5\nFee,33.96\n");
-}
-
-// PDF to Word: the .docx opens again in LibreOffice, each source page's text from a new page, in
-// order (Writer's PDF import made frames that ran into each other on one page, and documents that
-// did not reopen).
-TEST(ServiceConvert, PdfToWordReopensWithItsPagesInOrder) {
-    ServiceProcess service;
-    ASSERT_TRUE(service.Start());
-    const std::string pdf = TwoPagePdf(PageContent({{72, 700, "Harbour report first page"}, {72, 680, "tides and moorings"}}),
-                                       PageContent({{72, 700, "Second page of the report"}}));
-    std::string docx = Converted(service, "report.pdf", pdf, "pdf-to-word");
-    ASSERT_EQ(docx.rfind("PK", 0), 0u);
-    std::string folder = MakeScratchDir("pdf-to-word");
-    WriteAll(folder + "/report.docx", docx);
-    ASSERT_EQ(RunIn(folder, "HOME='" + folder + "' soffice -env:UserInstallation=file://" + folder +
-                                "/profile --headless --norestore --convert-to pdf --outdir back report.docx"),
-              0);
-    ASSERT_EQ(RunIn(folder, "pdftotext -f 1 -l 1 back/report.pdf first.txt && pdftotext -f 2 back/report.pdf rest.txt"), 0);
-    std::string first = ReadAll(folder + "/first.txt"), rest = ReadAll(folder + "/rest.txt");
-    EXPECT_LT(first.find("Harbour report first page"), first.find("tides and moorings")) << first;
-    EXPECT_EQ(first.find("tides and moorings") == std::string::npos, false) << first;
-    EXPECT_EQ(first.find("Second page"), std::string::npos) << first;
-    EXPECT_NE(rest.find("Second page of the report"), std::string::npos) << rest;
-}
-
-// A page of lines, each (x, y, font, size, text); F1 is Helvetica, F2 Helvetica-Bold.
-struct Line {
-    int x, y;
-    const char* font;
-    int size;
-    std::string text;
-};
-
-std::string LinesContent(const std::vector<Line>& lines) {
-    std::string content;
-    for (const Line& l : lines)
-        content += "BT /" + std::string(l.font) + " " + std::to_string(l.size) + " Tf " + std::to_string(l.x) + " " +
-                   std::to_string(l.y) + " Td (" + l.text + ") Tj ET\n";
-    return content;
-}
-
-// Pages of the given sizes (width, height) and contents.
-std::string SizedPagesPdf(const std::vector<std::pair<std::array<int, 2>, std::string>>& pages) {
-    const int count = static_cast<int>(pages.size());
-    std::vector<std::string> objects = {"<< /Type /Catalog /Pages 2 0 R >>", "",
-                                        "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",
-                                        "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica-Bold >>"};
-    std::string kids;
-    for (int i = 0; i < count; ++i) {
-        const auto& [size, content] = pages[static_cast<size_t>(i)];
-        kids += std::to_string(5 + 2 * i) + " 0 R ";
-        objects.push_back("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 " + std::to_string(size[0]) + " " +
-                          std::to_string(size[1]) + "] /Resources << /Font << /F1 3 0 R /F2 4 0 R >> >> /Contents " +
-                          std::to_string(6 + 2 * i) + " 0 R >>");
-        objects.push_back("<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream");
-    }
-    objects[1] = "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(count) + " >>";
-    return BuildPdf(objects);
-}
-
-std::string Numbered(const char* word, int n) { return word + std::string(n < 10 ? "0" : "") + std::to_string(n); }
-
-// A report of three pages as office programs print them: a full page of prose under a bold
-// heading (A4), a table of thirty rows set landscape, and a short closing page (Letter).
-std::string ReportPdf() {
-    std::vector<Line> prose = {{72, 790, "F2", 18, "Harbour survey of the year"}};
-    for (int i = 1; i <= 56; ++i)
-        prose.push_back({72, 760 - 12 * i, "F1", 10, Numbered("Tide", i) + " the sea wall and the outer moorings were measured at low water"});
-    std::vector<Line> table = {{60, 550, "F2", 14, "Moorings by berth"}};
-    for (int i = 1; i <= 30; ++i) {
-        int y = 520 - 15 * i;
-        table.push_back({60, y, "F1", 10, Numbered("Berth", i)});
-        table.push_back({250, y, "F1", 10, "fishing vessel " + std::to_string(i)});
-        table.push_back({450, y, "F1", 10, std::to_string(8 + i) + " m"});
-        table.push_back({650, y, "F1", 10, i % 2 ? "taken" : "free"});
-    }
-    std::vector<Line> closing = {{72, 720, "F2", 14, "Closing remarks"}};
-    for (int i = 1; i <= 5; ++i) closing.push_back({72, 700 - 12 * i, "F1", 10, Numbered("Close", i) + " the survey ends here"});
-    return SizedPagesPdf({{{595, 842}, LinesContent(prose)}, {{842, 595}, LinesContent(table)}, {{612, 792}, LinesContent(closing)}});
-}
-
-// Page n's size as pdfinfo gives it ("Page    2 size: 842 x 595 pts"); zeros when it does not.
-std::array<float, 2> PageSize(const std::string& info, int n) {
-    std::string label = "Page" + std::string(n < 10 ? "    " : "   ") + std::to_string(n) + " size: ";
-    size_t at = info.find(label);
-    std::array<float, 2> size = {0, 0};
-    if (at != std::string::npos) std::sscanf(info.c_str() + at + label.size(), "%f x %f", &size[0], &size[1]);
-    return size;
-}
-
-// Whether every word appears in text, in the order given; the first missing or misplaced one in why.
-bool InOrder(const std::string& text, const std::vector<std::string>& words, std::string& why) {
-    size_t at = 0;
-    for (const std::string& word : words) {
-        size_t found = text.find(word, at);
-        if (found == std::string::npos) return why = word + (text.find(word) == std::string::npos ? " missing" : " out of order"), false;
-        at = found + word.size();
-    }
-    return true;
-}
-
-// PDF to Word keeps the pages: LibreOffice prints the .docx on as many pages as the PDF has, each
-// of its page's size, each page holding its own text in order (Poppler reading the printed page
-// line by line, so a table row reads across) and no other page's. The fixture's standard fonts
-// have metric-compatible stand-ins on the machine, so no line grows and no tolerance is needed.
-// Every line a paragraph with an office suite's default spacing and font ran a full page over onto
-// the next ones.
-TEST(ServiceConvert, PdfToWordKeepsEachPageOnItsOwnPageOfTheSameSize) {
-    ServiceProcess service;
-    ASSERT_TRUE(service.Start());
-    std::string docx = Converted(service, "survey.pdf", ReportPdf(), "pdf-to-word");
-    ASSERT_EQ(docx.rfind("PK", 0), 0u);
-    std::string folder = MakeScratchDir("pdf-to-word-pages");
-    WriteAll(folder + "/survey.docx", docx);
-    // The bound only ends a LibreOffice that hangs; it opens the document in seconds.
-    ASSERT_EQ(RunIn(folder, "HOME='" + folder + "' timeout -k 10 300 soffice -env:UserInstallation=file://" + folder +
-                                "/profile --headless --norestore --convert-to pdf --outdir back survey.docx"),
-              0);
-    ASSERT_EQ(RunIn(folder, "pdfinfo -f 1 -l 9 back/survey.pdf > info.txt && pdffonts back/survey.pdf > fonts.txt && true"), 0);
-    std::string info = ReadAll(folder + "/info.txt");
-    EXPECT_NE(info.find("Pages:           3\n"), std::string::npos) << info;
-    const std::array<std::array<float, 2>, 3> sizes = {{{595, 842}, {842, 595}, {612, 792}}};
-    for (size_t k = 0; k < sizes.size(); ++k) {
-        std::array<float, 2> size = PageSize(info, static_cast<int>(k + 1));
-        EXPECT_NEAR(size[0], sizes[k][0], 1.5) << info;
-        EXPECT_NEAR(size[1], sizes[k][1], 1.5) << info;
-    }
-    EXPECT_NE(ReadAll(folder + "/fonts.txt").find("Bold"), std::string::npos) << "the headings are bold";
-
-    const char* kinds[] = {"Tide", "Berth", "Close"};
-    std::vector<std::vector<std::string>> pages = {{"Harbour survey of the year"}, {"Moorings by berth"}, {"Closing remarks"}};
-    for (int i = 1; i <= 56; ++i) pages[0].push_back(Numbered("Tide", i));
-    for (int i = 1; i <= 30; ++i) pages[1].insert(pages[1].end(), {Numbered("Berth", i), "fishing vessel " + std::to_string(i)});
-    for (int i = 1; i <= 5; ++i) pages[2].push_back(Numbered("Close", i));
-    for (size_t k = 0; k < pages.size(); ++k) {
-        std::string n = std::to_string(k + 1);
-        ASSERT_EQ(RunIn(folder, "pdftotext -layout -f " + n + " -l " + n + " back/survey.pdf page" + n + ".txt"), 0);
-        std::string text = ReadAll(folder + "/page" + n + ".txt"), why;
-        EXPECT_TRUE(InOrder(text, pages[k], why)) << "page " << n << ": " << why << "\n" << text;
-        for (size_t other = 0; other < pages.size(); ++other) {
-            if (other == k) continue;
-            EXPECT_EQ(text.find(kinds[other]), std::string::npos) << kinds[other] << " on page " << n;
-        }
-    }
-}
-
-// A font whose ToUnicode map gives characters XML cannot hold (U+FFFF, a control character, a
-// surrogate): the .docx leaves them out and still opens; with them in its XML, LibreOffice said
-// "source file could not be loaded".
-TEST(ServiceConvert, PdfToWordLeavesOutCharactersADocumentCannotHold) {
-    ServiceProcess service;
-    ASSERT_TRUE(service.Start());
-    const std::string cmap = "/CIDInit /ProcSet findresource begin 12 dict begin begincmap /CMapName /Odd def /CMapType 2 def "
-                             "1 begincodespacerange <00> <FF> endcodespacerange 3 beginbfchar <41> <FFFF> <42> <0001> "
-                             "<43> <D800> endbfchar endcmap CMapName currentdict /CMap defineresource pop end end";
-    const std::string content = "BT /F1 12 Tf 72 700 Td (Tide gauge ABC reading) Tj ET";
-    std::string pdf = BuildPdf({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
-                                "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources << /Font << /F1 4 0 R >> >>"
-                                " /Contents 5 0 R >>",
-                                "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /ToUnicode 6 0 R >>",
-                                "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream",
-                                "<< /Length " + std::to_string(cmap.size()) + " >>\nstream\n" + cmap + "\nendstream"});
-    std::string docx = Converted(service, "gauge.pdf", pdf, "pdf-to-word");
-    ASSERT_EQ(docx.rfind("PK", 0), 0u);
-    std::string folder = MakeScratchDir("pdf-to-word-odd");
-    WriteAll(folder + "/gauge.docx", docx);
-    ASSERT_EQ(RunIn(folder, "HOME='" + folder + "' timeout -k 10 300 soffice -env:UserInstallation=file://" + folder +
-                                "/profile --headless --norestore --convert-to pdf --outdir back gauge.docx"),
-              0);
-    ASSERT_EQ(RunIn(folder, "pdftotext back/gauge.pdf gauge.txt"), 0);
-    std::string text = ReadAll(folder + "/gauge.txt"), why;
-    EXPECT_TRUE(InOrder(text, {"Tide gauge", "reading"}, why)) << why << "\n" << text;
 }
 
 TEST(ServiceConvert, NonceAndStoredFileServeOneTask) {

@@ -1,0 +1,27 @@
+#pragma once
+// The pictures a page's content draws, written to files for a converter that places them in
+// another kind of document (PDF to Word).
+#include <string>
+#include <vector>
+
+#include "engine/EngineTypes.h"
+
+class IPD_Page;
+
+struct PD_PagePicture {
+    std::string path;  // the file written: a JPEG or a PNG, as its bytes say
+    FloatRect placed;  // page space (points, y up): the rectangle the whole picture is drawn on
+    FloatRect shown;  // the part of placed that shows: its clip and the page's visible box applied
+};
+
+// Writes each picture the page's content draws, in painting order: its images, those inside form
+// XObjects too, and image masks in their colour. A picture stored as a plain JPEG is written with
+// its own bytes (pathStem + n + ".jpg"), any other as a PNG (".png", with alpha where it has a
+// mask); the same image drawn twice is written once and listed twice. A picture drawn turned or
+// skewed is written as stored and listed on the rectangle around it. Pictures that show nothing
+// (clipped away, beyond the visible box, less than a point on a side) are left out, and at most
+// maxPictures are listed. Returns 0, PD_ERROR when the content cannot be read (pictures stays
+// empty) or PD_OVER_BOUND when reading it went over the page work bound (PDSDK_SetWorkBounds;
+// the pictures met before are listed).
+int PDSDK_SavePagePictures(IPD_Page* page, const std::string& pathStem, int maxPictures,
+                           std::vector<PD_PagePicture>& pictures);

@@ -1,0 +1,150 @@
+#include "engine/PDSDK_PagePictures.h"
+
+#include <map>
+
+#include "engine/BoundedWork.h"
+#include "engine/DocumentImpl.h"
+#include "engine/EngineContext.h"
+#include "engine/PageImpl.h"
+#include "engine/TextLayout.h"
+#include "engine/content/ImageFiles.h"
+
+namespace orvend::engine {
+namespace {
+
+// One picture as the content draws it, in MuPDF's page space.
+struct Drawn {
+    fz_image* image;
+    fz_rect placed;
+    fz_rect shown;
+    float colour[3];
+};
+
+// A device that notes the pictures drawn and where; every other call of the content is left out.
+struct PictureProbe {
+    fz_device super;
+    std::vector<Drawn>* drawn;
+    size_t limit;
+};
+
+void Note(fz_context* ctx, fz_device* device, fz_image* image, fz_matrix ctm, const float colour[3])
+{
+    auto* probe = reinterpret_cast<PictureProbe*>(device);
+    if (!image || probe->drawn->size() >= probe->limit)
+        return;
+    const fz_rect placed = fz_transform_rect(fz_unit_rect, ctm);
+    const fz_rect shown = fz_intersect_rect(placed, fz_device_current_scissor(ctx, device));
+    if (shown.x1 - shown.x0 < 1 || shown.y1 - shown.y0 < 1)
+        return;
+    probe->drawn->push_back({fz_keep_image(ctx, image), placed, shown, {colour[0], colour[1], colour[2]}});
+}
+
+void FillImage(fz_context* ctx, fz_device* device, fz_image* image, fz_matrix ctm, float, fz_color_params)
+{
+    const float black[3] = {0, 0, 0};
+    Note(ctx, device, image, ctm, black);
+}
+
+void FillImageMask(fz_context* ctx, fz_device* device, fz_image* image, fz_matrix ctm, fz_colorspace* space,
+                   const float* colour, float, fz_color_params params)
+{
+    float rgb[3] = {0, 0, 0};
+    fz_try(ctx)
+    {
+        if (space && colour)
+            fz_convert_color(ctx, space, colour, fz_device_rgb(ctx), rgb, nullptr, params);
+    }
+    fz_catch(ctx)
+    {
+        rgb[0] = rgb[1] = rgb[2] = 0;
+    }
+    Note(ctx, device, image, ctm, rgb);
+}
+
+// The pictures the content list draws within the page's bounds, in MuPDF's page space.
+std::vector<Drawn> DrawnPictures(fz_context* ctx, fz_display_list* list, fz_rect bounds, size_t limit,
+                                 fz_cookie* cookie)
+{
+    std::vector<Drawn> drawn;
+    PictureProbe* probe = nullptr;
+    fz_var(probe);
+    fz_try(ctx)
+    {
+        probe = fz_new_derived_device(ctx, PictureProbe);
+        probe->drawn = &drawn;
+        probe->limit = limit;
+        probe->super.fill_image = FillImage;
+        probe->super.fill_image_mask = FillImageMask;
+        fz_run_display_list(ctx, list, &probe->super, fz_identity, bounds, cookie);
+        fz_close_device(ctx, &probe->super);
+    }
+    fz_always(ctx)
+    {
+        if (probe)
+            fz_drop_device(ctx, &probe->super);
+    }
+    fz_catch(ctx)
+    {
+        // What was met before the failure is kept.
+    }
+    for (Drawn& picture : drawn)
+        picture.shown = fz_intersect_rect(picture.shown, bounds);
+    return drawn;
+}
+
+FloatRect ToRect(const fz_rect& rect)
+{
+    return {rect.x0, rect.y0, rect.x1, rect.y1};
+}
+
+}  // namespace
+}  // namespace orvend::engine
+
+int PDSDK_SavePagePictures(IPD_Page* page, const std::string& pathStem, int maxPictures,
+                           std::vector<PD_PagePicture>& pictures)
+{
+    using namespace orvend::engine;
+    pictures.clear();
+    PageImpl* impl = PageImpl::From(page);
+    fz_context* ctx = ThreadContext();
+    if (!impl || !ctx || !impl->FzPage() || maxPictures <= 0)
+        return impl && ctx && impl->FzPage() ? PD_OK : PD_ERROR;
+    if (!impl->IsParsed() && impl->Parse() == PD_OVER_BOUND)
+        return PD_OVER_BOUND;
+    std::vector<Drawn> drawn;
+    bool overBound = false;
+    {
+        BoundedWork work(WorkKind::Page, {impl->Document() ? impl->Document()->PageWork() : nullptr});
+        fz_display_list* list = impl->ContentList();
+        if (!list)
+            return work.OverBound() ? PD_OVER_BOUND : PD_ERROR;
+        fz_rect bounds = fz_empty_rect;
+        fz_try(ctx)
+        {
+            bounds = fz_bound_page(ctx, impl->FzPage());
+        }
+        fz_catch(ctx)
+        {
+            return PD_ERROR;
+        }
+        drawn = DrawnPictures(ctx, list, bounds, static_cast<size_t>(maxPictures), work.Cookie());
+        overBound = work.OverBound();
+    }
+    const fz_matrix toPage = ToPageSpace(ctx, impl->FzPage());
+    std::map<fz_image*, std::string> written;
+    for (const Drawn& picture : drawn) {
+        std::string& path = written[picture.image];
+        if (path.empty()) {
+            const std::string name = pathStem + std::to_string(written.size()) +
+                (content::IsPlainJpegImage(ctx, picture.image) ? ".jpg" : ".png");
+            if (content::SaveImageForTransfer(ctx, picture.image, picture.colour, name))
+                path = name;
+        }
+        if (!path.empty() && !fz_is_empty_rect(picture.shown))
+            pictures.push_back({path, ToRect(fz_transform_rect(picture.placed, toPage)),
+                                ToRect(fz_transform_rect(picture.shown, toPage))});
+    }
+    for (const Drawn& picture : drawn)
+        fz_drop_image(ctx, picture.image);
+    return overBound ? PD_OVER_BOUND : PD_OK;
+}

@@ -1,0 +1,480 @@
+// PDF to Word: the .docx the service writes, read back by LibreOffice and Poppler.
+#include "service/ConvertTestSupport.h"
+
+#include "common/PdfBuilder.h"
+#include "common/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace orvend::test {
+namespace {
+
+// PDF to Word: the .docx opens again in LibreOffice, each source page's text from a new page, in
+// order (Writer's PDF import made frames that ran into each other on one page, and documents that
+// did not reopen).
+TEST(ServiceConvert, PdfToWordReopensWithItsPagesInOrder) {
+    ServiceProcess service;
+    ASSERT_TRUE(service.Start());
+    const std::string pdf = TwoPagePdf(PageContent({{72, 700, "Harbour report first page"}, {72, 680, "tides and moorings"}}),
+                                       PageContent({{72, 700, "Second page of the report"}}));
+    std::string docx = Converted(service, "report.pdf", pdf, "pdf-to-word");
+    ASSERT_EQ(docx.rfind("PK", 0), 0u);
+    std::string folder = MakeScratchDir("pdf-to-word");
+    WriteAll(folder + "/report.docx", docx);
+    ASSERT_EQ(RunIn(folder, "HOME='" + folder + "' soffice -env:UserInstallation=file://" + folder +
+                                "/profile --headless --norestore --convert-to pdf --outdir back report.docx"),
+              0);
+    ASSERT_EQ(RunIn(folder, "pdftotext -f 1 -l 1 back/report.pdf first.txt && pdftotext -f 2 back/report.pdf rest.txt"), 0);
+    std::string first = ReadAll(folder + "/first.txt"), rest = ReadAll(folder + "/rest.txt");
+    EXPECT_LT(first.find("Harbour report first page"), first.find("tides and moorings")) << first;
+    EXPECT_EQ(first.find("tides and moorings") == std::string::npos, false) << first;
+    EXPECT_EQ(first.find("Second page"), std::string::npos) << first;
+    EXPECT_NE(rest.find("Second page of the report"), std::string::npos) << rest;
+}
+
+// A page of lines, each (x, y, font, size, text); F1 is Helvetica, F2 Helvetica-Bold, F3 a book's
+// Caslon, which the PDF does not hold (the reader sets it in a serif face of its own).
+struct Line {
+    int x, y;
+    const char* font;
+    int size;
+    std::string text;
+};
+
+std::string LinesContent(const std::vector<Line>& lines) {
+    std::string content;
+    for (const Line& l : lines)
+        content += "BT /" + std::string(l.font) + " " + std::to_string(l.size) + " Tf " + std::to_string(l.x) + " " +
+                   std::to_string(l.y) + " Td (" + l.text + ") Tj ET\n";
+    return content;
+}
+
+// A page of the given size (width, height) and contents, and what else its dictionary holds.
+struct SizedPage {
+    std::array<int, 2> size;
+    std::string content;
+    std::string extra = {};
+};
+
+std::string SizedPagesPdf(const std::vector<SizedPage>& pages) {
+    const int count = static_cast<int>(pages.size());
+    std::vector<std::string> objects = {"<< /Type /Catalog /Pages 2 0 R >>", "",
+                                        "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",
+                                        "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica-Bold >>"};
+    std::string kids;
+    for (int i = 0; i < count; ++i) {
+        const auto& [size, content, extra] = pages[static_cast<size_t>(i)];
+        kids += std::to_string(5 + 2 * i) + " 0 R ";
+        objects.push_back("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 " + std::to_string(size[0]) + " " +
+                          std::to_string(size[1]) + "] /Resources << /Font << /F1 3 0 R /F2 4 0 R /F3 " +
+                          std::to_string(5 + 2 * count) + " 0 R >> >> /Contents " + std::to_string(6 + 2 * i) + " 0 R " +
+                          extra + " >>");
+        objects.push_back("<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream");
+    }
+    objects[1] = "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(count) + " >>";
+    objects.push_back("<< /Type /Font /Subtype /Type1 /BaseFont /ACaslon-Regular /FontDescriptor " +
+                      std::to_string(6 + 2 * count) + " 0 R >>");
+    objects.push_back("<< /Type /FontDescriptor /FontName /ACaslon-Regular /Flags 34 /FontBBox [-180 -250 1100 900] "
+                      "/ItalicAngle 0 /Ascent 700 /Descent -250 /CapHeight 650 /StemV 80 >>");
+    return BuildPdf(objects);
+}
+
+std::string Numbered(const char* word, int n) { return word + std::string(n < 10 ? "0" : "") + std::to_string(n); }
+
+// A report of three pages as office programs print them: a full page of prose under a bold
+// heading (A4), a table of thirty rows set landscape, and a short closing page (Letter).
+std::string ReportPdf() {
+    std::vector<Line> prose = {{72, 790, "F2", 18, "Harbour survey of the year"}};
+    for (int i = 1; i <= 56; ++i)
+        prose.push_back({72, 760 - 12 * i, "F1", 10, Numbered("Tide", i) + " the sea wall and the outer moorings were measured at low water"});
+    std::vector<Line> table = {{60, 550, "F2", 14, "Moorings by berth"}};
+    for (int i = 1; i <= 30; ++i) {
+        int y = 520 - 15 * i;
+        table.push_back({60, y, "F1", 10, Numbered("Berth", i)});
+        table.push_back({250, y, "F1", 10, "fishing vessel " + std::to_string(i)});
+        table.push_back({450, y, "F1", 10, std::to_string(8 + i) + " m"});
+        table.push_back({650, y, "F1", 10, i % 2 ? "taken" : "free"});
+    }
+    std::vector<Line> closing = {{72, 720, "F2", 14, "Closing remarks"}};
+    for (int i = 1; i <= 5; ++i) closing.push_back({72, 700 - 12 * i, "F1", 10, Numbered("Close", i) + " the survey ends here"});
+    return SizedPagesPdf(
+        {{{595, 842}, LinesContent(prose)}, {{842, 595}, LinesContent(table)}, {{612, 792}, LinesContent(closing)}});
+}
+
+// Page n's size as pdfinfo gives it ("Page    2 size: 842 x 595 pts"); zeros when it does not.
+std::array<float, 2> PageSize(const std::string& info, int n) {
+    std::string label = "Page" + std::string(n < 10 ? "    " : "   ") + std::to_string(n) + " size: ";
+    size_t at = info.find(label);
+    std::array<float, 2> size = {0, 0};
+    if (at != std::string::npos) std::sscanf(info.c_str() + at + label.size(), "%f x %f", &size[0], &size[1]);
+    return size;
+}
+
+// Whether every word appears in text, in the order given; the first missing or misplaced one in why.
+bool InOrder(const std::string& text, const std::vector<std::string>& words, std::string& why) {
+    size_t at = 0;
+    for (const std::string& word : words) {
+        size_t found = text.find(word, at);
+        if (found == std::string::npos) return why = word + (text.find(word) == std::string::npos ? " missing" : " out of order"), false;
+        at = found + word.size();
+    }
+    return true;
+}
+
+// PDF to Word keeps the pages: LibreOffice prints the .docx on as many pages as the PDF has, each
+// of its page's size, each page holding its own text in order (Poppler reading the printed page
+// line by line, so a table row reads across) and no other page's. The fixture's standard fonts
+// have metric-compatible stand-ins on the machine, so no line grows and no tolerance is needed.
+// Every line a paragraph with an office suite's default spacing and font ran a full page over onto
+// the next ones.
+TEST(ServiceConvert, PdfToWordKeepsEachPageOnItsOwnPageOfTheSameSize) {
+    ServiceProcess service;
+    ASSERT_TRUE(service.Start());
+    std::string docx = Converted(service, "survey.pdf", ReportPdf(), "pdf-to-word");
+    ASSERT_EQ(docx.rfind("PK", 0), 0u);
+    std::string folder = MakeScratchDir("pdf-to-word-pages");
+    WriteAll(folder + "/survey.docx", docx);
+    // The bound only ends a LibreOffice that hangs; it opens the document in seconds.
+    ASSERT_EQ(RunIn(folder, "HOME='" + folder + "' timeout -k 10 300 soffice -env:UserInstallation=file://" + folder +
+                                "/profile --headless --norestore --convert-to pdf --outdir back survey.docx"),
+              0);
+    ASSERT_EQ(RunIn(folder, "pdfinfo -f 1 -l 9 back/survey.pdf > info.txt && pdffonts back/survey.pdf > fonts.txt && true"), 0);
+    std::string info = ReadAll(folder + "/info.txt");
+    EXPECT_NE(info.find("Pages:           3\n"), std::string::npos) << info;
+    const std::array<std::array<float, 2>, 3> sizes = {{{595, 842}, {842, 595}, {612, 792}}};
+    for (size_t k = 0; k < sizes.size(); ++k) {
+        std::array<float, 2> size = PageSize(info, static_cast<int>(k + 1));
+        EXPECT_NEAR(size[0], sizes[k][0], 1.5) << info;
+        EXPECT_NEAR(size[1], sizes[k][1], 1.5) << info;
+    }
+    EXPECT_NE(ReadAll(folder + "/fonts.txt").find("Bold"), std::string::npos) << "the headings are bold";
+
+    const char* kinds[] = {"Tide", "Berth", "Close"};
+    std::vector<std::vector<std::string>> pages = {{"Harbour survey of the year"}, {"Moorings by berth"}, {"Closing remarks"}};
+    for (int i = 1; i <= 56; ++i) pages[0].push_back(Numbered("Tide", i));
+    for (int i = 1; i <= 30; ++i) pages[1].insert(pages[1].end(), {Numbered("Berth", i), "fishing vessel " + std::to_string(i)});
+    for (int i = 1; i <= 5; ++i) pages[2].push_back(Numbered("Close", i));
+    for (size_t k = 0; k < pages.size(); ++k) {
+        std::string n = std::to_string(k + 1);
+        ASSERT_EQ(RunIn(folder, "pdftotext -layout -f " + n + " -l " + n + " back/survey.pdf page" + n + ".txt"), 0);
+        std::string text = ReadAll(folder + "/page" + n + ".txt"), why;
+        EXPECT_TRUE(InOrder(text, pages[k], why)) << "page " << n << ": " << why << "\n" << text;
+        for (size_t other = 0; other < pages.size(); ++other) {
+            if (other == k) continue;
+            EXPECT_EQ(text.find(kinds[other]), std::string::npos) << kinds[other] << " on page " << n;
+        }
+    }
+}
+
+// A book's pages (a crop box smaller than the media box, with the printer's slug beyond it) set in a
+// face the office suite does not have: each page is a page of the crop box's size holding its own
+// text, without the slug. The document named the PDF's Caslon, which LibreOffice set in DejaVu Sans,
+// a fifth wider: the lines wrapped more often and each page ran over onto the next (a real book of
+// 352 pages came out on 632).
+TEST(ServiceConvert, PdfToWordKeepsABooksPagesWhoseFaceTheOfficeSuiteLacks) {
+    ServiceProcess service;
+    ASSERT_TRUE(service.Start());
+    std::vector<SizedPage> book;
+    for (int page = 1; page <= 2; ++page) {
+        std::vector<Line> lines = {{70, 776, "F1", 9, "14773 chapter file " + std::to_string(page)},
+                                   {400, 12, "F1", 9, "FOURTH PASS PAGES"}};
+        for (int i = 1; i <= 55; ++i)
+            lines.push_back({72, 754 - 12 * i, "F3", 10,
+                             Numbered(page == 1 ? "Left" : "Right", i) +
+                                 " the harbour master wrote the tides of the season into the ledger of the port, and every pilot read"});
+        book.push_back({{612, 792}, LinesContent(lines), "/CropBox [61.2 28.8 550.8 763.2]"});
+    }
+    std::string docx = Converted(service, "book.pdf", SizedPagesPdf(book), "pdf-to-word");
+    ASSERT_EQ(docx.rfind("PK", 0), 0u);
+    std::string folder = MakeScratchDir("pdf-to-word-book");
+    WriteAll(folder + "/book.docx", docx);
+    std::string printed = PrintedByOffice(folder, "book.docx");
+    ASSERT_FALSE(printed.empty());
+    ASSERT_EQ(RunIn(folder, "pdfinfo -f 1 -l 2 '" + printed + "' > info.txt && true"), 0);
+    std::string info = ReadAll(folder + "/info.txt");
+    EXPECT_NE(info.find("Pages:           2\n"), std::string::npos) << info;
+    std::array<float, 2> size = PageSize(info, 1);
+    EXPECT_NEAR(size[0], 489.6, 1.5) << info;
+    EXPECT_NEAR(size[1], 734.4, 1.5) << info;
+    for (int page = 1; page <= 2; ++page) {
+        std::string n = std::to_string(page);
+        ASSERT_EQ(RunIn(folder, "pdftotext -f " + n + " -l " + n + " '" + printed + "' page" + n + ".txt"), 0);
+        std::string text = ReadAll(folder + "/page" + n + ".txt"), why;
+        std::vector<std::string> words;
+        for (int i = 1; i <= 55; ++i) words.push_back(Numbered(page == 1 ? "Left" : "Right", i));
+        EXPECT_TRUE(InOrder(text, words, why)) << "page " << n << ": " << why;
+        EXPECT_EQ(text.find("chapter file"), std::string::npos) << text;
+        EXPECT_EQ(text.find("PASS PAGES"), std::string::npos) << text;
+    }
+}
+
+// A page set in two columns whose headings and short lines stand at the same heights on both sides:
+// the document reads the left column through, then the right one. Lines of the two columns were
+// joined into one line ("1 Introduction 2.2 Lists") and the columns' words mixed.
+TEST(ServiceConvert, PdfToWordReadsAPageOfTwoColumnsColumnByColumn) {
+    ServiceProcess service;
+    ASSERT_TRUE(service.Start());
+    std::vector<Line> lines;
+    std::vector<std::string> order;
+    for (int column = 0; column < 2; ++column) {
+        const int x = column == 0 ? 72 : 320;
+        const char* side = column == 0 ? "West" : "East";
+        lines.push_back({x, 700, "F2", 12, column == 0 ? "1 Introduction" : "2.2 Lists"});
+        order.push_back(column == 0 ? "Introduction" : "Lists");
+        for (int i = 1; i <= 12; ++i) {
+            lines.push_back({x, 680 - 12 * i, "F1", 10, Numbered(side, i) + " words of this column run on here"});
+            order.push_back(Numbered(side, i));
+        }
+        for (int i = 1; i <= 4; ++i) {
+            lines.push_back({x, 500 - 14 * i, "F1", 10, Numbered(side == std::string("West") ? "Wlist" : "Elist", i)});
+            order.push_back(Numbered(side == std::string("West") ? "Wlist" : "Elist", i));
+        }
+    }
+    std::string docx = Converted(service, "paper.pdf", SizedPagesPdf({{{612, 792}, LinesContent(lines)}}), "pdf-to-word");
+    ASSERT_EQ(docx.rfind("PK", 0), 0u);
+    std::string folder = MakeScratchDir("pdf-to-word-columns");
+    WriteAll(folder + "/paper.docx", docx);
+    std::string printed = PrintedByOffice(folder, "paper.docx");
+    ASSERT_FALSE(printed.empty());
+    ASSERT_EQ(RunIn(folder, "pdftotext '" + printed + "' paper.txt"), 0);
+    std::string text = ReadAll(folder + "/paper.txt"), why;
+    EXPECT_TRUE(InOrder(text, order, why)) << why << "\n" << text;
+}
+
+// A page with two pictures (raw RGB image XObjects of one colour each): a red banner over the text
+// where a title would be, and a blue figure with a label on it. Both are in the printed document,
+// the banner above the first line and the figure at its place behind its label, on one page. The
+// documents had no pictures at all.
+// A Letter page of Helvetica text (F1) and two raw RGB image XObjects, /Red and /Blue, of one
+// colour each.
+std::string TwoPicturePdf(const std::string& content) {
+    auto image = [](const char* pixel) {
+        std::string bytes;
+        for (int i = 0; i < 4; ++i) bytes.append(pixel, 3);
+        return "<< /Type /XObject /Subtype /Image /Width 2 /Height 2 /ColorSpace /DeviceRGB /BitsPerComponent 8 "
+               "/Length 12 >>\nstream\n" + bytes + "\nendstream";
+    };
+    return BuildPdf({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                     "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources << /Font << /F1 4 0 R >> "
+                     "/XObject << /Red 5 0 R /Blue 6 0 R >> >> /Contents 7 0 R >>",
+                     "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>", image("\xFF\x00\x00"),
+                     image("\x00\x00\xFF"),
+                     "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream"});
+}
+
+std::string PicturesPdf() {
+    return TwoPicturePdf("q 300 0 0 60 72 700 cm /Red Do Q\n"
+                         "BT /F1 12 Tf 72 660 Td (Harbour report under its banner) Tj ET\n"
+                         "BT /F1 12 Tf 72 640 Td (The figure below shows the moorings) Tj ET\n"
+                         "q 200 0 0 100 72 300 cm /Blue Do Q\n"
+                         "BT /F1 10 Tf 100 340 Td (Label on the figure) Tj ET\n");
+}
+
+// The rows (top to bottom) of a binary PPM picture in which a pixel of the colour appears: a
+// strong red or blue.
+std::vector<int> RowsWith(const std::string& ppm, bool red) {
+    int width = 0, height = 0, depth = 0, used = 0;
+    if (std::sscanf(ppm.c_str(), "P6 %d %d %d%n", &width, &height, &depth, &used) != 3) return {};
+    const size_t start = static_cast<size_t>(used) + 1;
+    if (ppm.size() < start + static_cast<size_t>(width) * height * 3) return {};
+    std::vector<int> rows;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const unsigned char* p = reinterpret_cast<const unsigned char*>(ppm.data()) + start + (static_cast<size_t>(y) * width + x) * 3;
+            bool hit = red ? (p[0] > 200 && p[1] < 60 && p[2] < 60) : (p[2] > 200 && p[0] < 60 && p[1] < 60);
+            if (hit) {
+                rows.push_back(y);
+                break;
+            }
+        }
+    return rows;
+}
+
+TEST(ServiceConvert, PdfToWordPlacesThePagesPictures) {
+    ServiceProcess service;
+    ASSERT_TRUE(service.Start());
+    std::string docx = Converted(service, "pictures.pdf", PicturesPdf(), "pdf-to-word");
+    ASSERT_EQ(docx.rfind("PK", 0), 0u);
+    std::string folder = MakeScratchDir("pdf-to-word-pictures");
+    WriteAll(folder + "/pictures.docx", docx);
+    std::string printed = PrintedByOffice(folder, "pictures.docx");
+    ASSERT_FALSE(printed.empty());
+    ASSERT_EQ(RunIn(folder, "pdfinfo '" + printed + "' > info.txt && pdftoppm -r 20 -f 1 -l 1 '" + printed +
+                                "' page && pdftotext -bbox -f 1 -l 1 '" + printed + "' words.html && true"),
+              0);
+    EXPECT_NE(ReadAll(folder + "/info.txt").find("Pages:           1\n"), std::string::npos);
+    std::string ppm = ReadAll(folder + "/page-1.ppm");
+    std::vector<int> red = RowsWith(ppm, true), blue = RowsWith(ppm, false);
+    ASSERT_FALSE(red.empty()) << "no banner";
+    ASSERT_FALSE(blue.empty()) << "no figure";
+    // 20 dots per inch: the page is 220 rows high; the first line of text is below the banner.
+    std::string words = ReadAll(folder + "/words.html");
+    size_t first = words.find(">Harbour<");
+    ASSERT_NE(first, std::string::npos) << words;
+    float top = 0;
+    size_t at = words.rfind("yMin=\"", first);
+    ASSERT_NE(at, std::string::npos);
+    std::sscanf(words.c_str() + at, "yMin=\"%f", &top);
+    EXPECT_LT(red.back(), top * 20 / 72 + 1) << "the banner ends below the first line";
+    // The figure lies at its place of the page: its top 392 points down, row 109.
+    EXPECT_NEAR(blue.front(), 109, 4) << "the figure's place";
+    EXPECT_NE(words.find(">Label<"), std::string::npos);
+}
+
+// A page of two columns, each with a tall figure and its prose: set one after the other over the whole
+// width, the columns' text takes half its height and the figures not, so the figures are made
+// smaller to keep the page on one page, both shown. The page ran over onto a second one.
+TEST(ServiceConvert, PdfToWordMakesColumnFiguresSmallerToKeepThePage) {
+    ServiceProcess service;
+    ASSERT_TRUE(service.Start());
+    // The left column's figure above its text, the right one's below.
+    std::string content = "q 220 0 0 260 72 480 cm /Red Do Q\nq 220 0 0 260 320 60 cm /Blue Do Q\n";
+    for (int column = 0; column < 2; ++column)
+        for (int i = 0; i < 34; ++i)
+            content += "BT /F1 10 Tf " + std::to_string(column == 0 ? 72 : 320) + " " +
+                       std::to_string((column == 0 ? 460 : 736) - 12 * i) + " Td (" +
+                       Numbered(column == 0 ? "West" : "East", i) + " words of this column run on here) Tj ET\n";
+    std::string docx = Converted(service, "figures.pdf", TwoPicturePdf(content), "pdf-to-word");
+    ASSERT_EQ(docx.rfind("PK", 0), 0u);
+    std::string folder = MakeScratchDir("pdf-to-word-figures");
+    WriteAll(folder + "/figures.docx", docx);
+    std::string printed = PrintedByOffice(folder, "figures.docx");
+    ASSERT_FALSE(printed.empty());
+    ASSERT_EQ(RunIn(folder, "pdfinfo '" + printed + "' > info.txt && pdftoppm -r 20 -f 1 -l 1 '" + printed +
+                                "' page && pdftotext '" + printed + "' figures.txt && true"),
+              0);
+    EXPECT_NE(ReadAll(folder + "/info.txt").find("Pages:           1\n"), std::string::npos) << ReadAll(folder + "/info.txt");
+    std::string ppm = ReadAll(folder + "/page-1.ppm");
+    EXPECT_FALSE(RowsWith(ppm, true).empty()) << "no left figure";
+    EXPECT_FALSE(RowsWith(ppm, false).empty()) << "no right figure";
+    std::string why;
+    EXPECT_TRUE(InOrder(ReadAll(folder + "/figures.txt"), {"West00", "West33", "East00", "East33"}, why))
+        << why << "\n" << ReadAll(folder + "/figures.txt");
+}
+
+// A figure of three pictures side by side, each touching the next, over the whole text width: they
+// stay on one line. A tab stop at the place where the line already was went on to the next stop,
+// and the third picture broke onto a line of its own.
+TEST(ServiceConvert, PdfToWordKeepsTouchingPicturesOnOneLine) {
+    ServiceProcess service;
+    ASSERT_TRUE(service.Start());
+    std::string content = "BT /F1 12 Tf 72 720 Td (Three charts of the tides side by side) Tj ET\n"
+                          "q 160 0 0 120 72 560 cm /Red Do Q\nq 160 0 0 120 232 560 cm /Blue Do Q\n"
+                          "q 160 0 0 120 392 560 cm /Red Do Q\n"
+                          "BT /F1 10 Tf 72 540 Td (Figure 3. Tides at the three quays) Tj ET\n";
+    std::string docx = Converted(service, "charts.pdf", TwoPicturePdf(content), "pdf-to-word");
+    ASSERT_EQ(docx.rfind("PK", 0), 0u);
+    std::string folder = MakeScratchDir("pdf-to-word-charts");
+    WriteAll(folder + "/charts.docx", docx);
+    std::string printed = PrintedByOffice(folder, "charts.docx");
+    ASSERT_FALSE(printed.empty());
+    ASSERT_EQ(RunIn(folder, "pdftoppm -r 20 -f 1 -l 1 '" + printed + "' page"), 0);
+    std::string ppm = ReadAll(folder + "/page-1.ppm");
+    std::vector<int> red = RowsWith(ppm, true), blue = RowsWith(ppm, false);
+    ASSERT_FALSE(red.empty());
+    ASSERT_FALSE(blue.empty());
+    EXPECT_NEAR(red.front(), blue.front(), 1) << "the pictures start on one line";
+    EXPECT_NEAR(red.back(), blue.back(), 1) << "the pictures end on one line";
+}
+
+// A word that a line of a paragraph broke with a hyphen is one word again in the flowing paragraph;
+// a hyphen before a capital stays. The paragraph read "inter-face" in the middle of its line.
+TEST(ServiceConvert, PdfToWordJoinsAWordALineBrokeWithAHyphen) {
+    ServiceProcess service;
+    ASSERT_TRUE(service.Start());
+    std::vector<Line> lines = {{72, 700, "F1", 10, "The harbour office keeps a foreign function inter-"},
+                               {72, 688, "F1", 10, "face for the pilots and the tide gauges of the North-"},
+                               {72, 676, "F1", 10, "East quay, which the wardens read every single morning"},
+                               {72, 664, "F1", 10, "before the boats go out to sea."}};
+    std::string docx = Converted(service, "broken.pdf", SizedPagesPdf({{{612, 792}, LinesContent(lines)}}), "pdf-to-word");
+    ASSERT_EQ(docx.rfind("PK", 0), 0u);
+    std::string folder = MakeScratchDir("pdf-to-word-hyphen");
+    WriteAll(folder + "/broken.docx", docx);
+    std::string printed = PrintedByOffice(folder, "broken.docx");
+    ASSERT_FALSE(printed.empty());
+    ASSERT_EQ(RunIn(folder, "pdftotext -layout '" + printed + "' broken.txt"), 0);
+    std::string text = ReadAll(folder + "/broken.txt");
+    EXPECT_NE(text.find("interface"), std::string::npos) << text;
+    EXPECT_EQ(text.find("inter-"), std::string::npos) << text;
+    EXPECT_NE(text.find("North-East"), std::string::npos) << text;
+}
+
+// Two pages whose font maps every code to U+FFFD (a font without a usable map to Unicode, as
+// real papers have): the text is read from the pages' pictures, each page on a page of its own.
+// It came out as rows of "�".
+TEST(ServiceConvert, PdfToWordReadsTextWhoseFontHasNoUnicodeFromThePagesPicture) {
+    ServiceProcess service;
+    ASSERT_TRUE(service.Start());
+    std::string cmap = "/CIDInit /ProcSet findresource begin 12 dict begin begincmap /CMapName /Lost def /CMapType 2 def "
+                       "1 begincodespacerange <00> <FF> endcodespacerange 1 beginbfrange <20> <7E> [";
+    for (int code = 0x20; code <= 0x7E; ++code) cmap += "<FFFD> ";
+    cmap += "] endbfrange endcmap CMapName currentdict /CMap defineresource pop end end";
+    const char* words[2][3] = {{"Harbour", "moorings", "lighthouse"}, {"Shipyard", "anchors", "breakwater"}};
+    std::vector<std::string> contents;
+    for (const auto& page : words) {
+        std::string content;
+        for (int i = 0; i < 16; ++i)
+            content += "BT /F1 16 Tf 72 " + std::to_string(720 - 40 * i) + " Td (" + page[i % 3] +
+                       " survey of the northern quay) Tj ET\n";
+        contents.push_back(content);
+    }
+    const std::string page = "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources << /Font << /F1 5 0 R >> >>";
+    std::string pdf = BuildPdf({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 2 >>",
+                                page + " /Contents 6 0 R >>", page + " /Contents 7 0 R >>",
+                                "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /ToUnicode 8 0 R >>",
+                                "<< /Length " + std::to_string(contents[0].size()) + " >>\nstream\n" + contents[0] + "\nendstream",
+                                "<< /Length " + std::to_string(contents[1].size()) + " >>\nstream\n" + contents[1] + "\nendstream",
+                                "<< /Length " + std::to_string(cmap.size()) + " >>\nstream\n" + cmap + "\nendstream"});
+    std::string docx = Converted(service, "lost.pdf", pdf, "pdf-to-word");
+    ASSERT_EQ(docx.rfind("PK", 0), 0u);
+    std::string folder = MakeScratchDir("pdf-to-word-unmapped");
+    WriteAll(folder + "/lost.docx", docx);
+    std::string printed = PrintedByOffice(folder, "lost.docx");
+    ASSERT_FALSE(printed.empty());
+    ASSERT_EQ(RunIn(folder, "pdfinfo '" + printed + "' > info.txt && true"), 0);
+    EXPECT_NE(ReadAll(folder + "/info.txt").find("Pages:           2\n"), std::string::npos) << ReadAll(folder + "/info.txt");
+    for (int n = 1; n <= 2; ++n) {
+        std::string number = std::to_string(n);
+        ASSERT_EQ(RunIn(folder, "pdftotext -f " + number + " -l " + number + " '" + printed + "' page" + number + ".txt"), 0);
+        std::string text = ReadAll(folder + "/page" + number + ".txt");
+        EXPECT_EQ(text.find("\xEF\xBF\xBD"), std::string::npos) << text;
+        for (const char* word : words[n - 1]) EXPECT_NE(text.find(word), std::string::npos) << word << " on page " << n << "\n" << text;
+        EXPECT_EQ(text.find(words[2 - n][0]), std::string::npos) << "the other page's text on page " << n;
+    }
+}
+
+// A font whose ToUnicode map gives characters XML cannot hold (U+FFFF, a control character, a
+// surrogate): the .docx leaves them out and still opens; with them in its XML, LibreOffice said
+// "source file could not be loaded".
+TEST(ServiceConvert, PdfToWordLeavesOutCharactersADocumentCannotHold) {
+    ServiceProcess service;
+    ASSERT_TRUE(service.Start());
+    const std::string cmap = "/CIDInit /ProcSet findresource begin 12 dict begin begincmap /CMapName /Odd def /CMapType 2 def "
+                             "1 begincodespacerange <00> <FF> endcodespacerange 3 beginbfchar <41> <FFFF> <42> <0001> "
+                             "<43> <D800> endbfchar endcmap CMapName currentdict /CMap defineresource pop end end";
+    const std::string content = "BT /F1 12 Tf 72 700 Td (Tide gauge ABC reading) Tj ET";
+    std::string pdf = BuildPdf({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                                "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources << /Font << /F1 4 0 R >> >>"
+                                " /Contents 5 0 R >>",
+                                "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /ToUnicode 6 0 R >>",
+                                "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream",
+                                "<< /Length " + std::to_string(cmap.size()) + " >>\nstream\n" + cmap + "\nendstream"});
+    std::string docx = Converted(service, "gauge.pdf", pdf, "pdf-to-word");
+    ASSERT_EQ(docx.rfind("PK", 0), 0u);
+    std::string folder = MakeScratchDir("pdf-to-word-odd");
+    WriteAll(folder + "/gauge.docx", docx);
+    ASSERT_EQ(RunIn(folder, "HOME='" + folder + "' timeout -k 10 300 soffice -env:UserInstallation=file://" + folder +
+                                "/profile --headless --norestore --convert-to pdf --outdir back gauge.docx"),
+              0);
+    ASSERT_EQ(RunIn(folder, "pdftotext back/gauge.pdf gauge.txt"), 0);
+    std::string text = ReadAll(folder + "/gauge.txt"), why;
+    EXPECT_TRUE(InOrder(text, {"Tide gauge", "reading"}, why)) << why << "\n" << text;
+}
+
+}  // namespace
+}  // namespace orvend::test
