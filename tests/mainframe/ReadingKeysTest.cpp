@@ -5,6 +5,8 @@
 #include <QScrollBar>
 #include <QTest>
 
+#include <memory>
+
 #include "common/MainFrameTestSupport.h"
 #include "common/EventPump.h"
 #include "document/view/FindBar.h"
@@ -87,6 +89,13 @@ TEST_F(ReadingKeysTest, TheFindBarCountsTheMatchesSaysWhenThereAreNoneAndEscClos
                                                                     {QStringLiteral("pear kiwi")},
                                                                     {QStringLiteral("apple")}});
     ASSERT_NE(view, nullptr);
+    // In English, where one match is said otherwise than many.
+    LoadLanguage(10);
+    ASSERT_EQ(GetCurrentLanguageId(), 10) << "the English language file is installed by the build";
+    const std::unique_ptr<void, void (*)(void*)> builtIn(this, [](void*) {
+        FreeLanguage();
+        SaveLanguageSetting(0);
+    });
     Keys(Qt::Key_F, Qt::ControlModifier);
     CFindBar* bar = view->Commands().GetFindBar();
     ASSERT_NE(bar, nullptr);
