@@ -753,13 +753,18 @@ void ViewerImpl::AskRecorder(uint32_t start)
     if (first < 0)
         return;
     m_listsDeferred = true;  // the timer goes on to take them over
-    const bool inView = std::binary_search(m_place.visible.begin(), m_place.visible.end(), first);
-    // For the first frame, a page coming into view is waited for (kFirstFrameWaitMs): an ordinary
-    // page is back by then and its pieces are handed out in this step, not one round of the event
-    // loop later. A page that takes longer is taken in a later step, and so is every page once a
-    // frame is shown (the UI thread goes on meanwhile).
+    // For the first frame, the page the view opens at is waited for (kFirstFrameWaitMs) when it
+    // is the first one asked: an ordinary page is back by then and its pieces are handed out in
+    // this step, not one round of the event loop later. A page that takes longer is taken in a
+    // later step, and so is every page once a frame is shown (the UI thread goes on meanwhile).
+    // The other pages in view are not waited for: when the page opened at was recorded ahead, the
+    // first one asked is the page below it (on a real book often a table of contents in small
+    // type), whose recording, after the recorder's own opening of the file, held the window's
+    // first paint, and so the page opened at, for 4-9 ms at start-up; it shows a step later.
+    const bool shownPage = first == m_place.shownPage &&
+        std::binary_search(m_place.visible.begin(), m_place.visible.end(), first);
     const uint32_t spent = m_host->GetTickCount() - start;
-    if (!inView || m_backBuffer.Get() || m_framePainted || m_waitingForRecorder || spent >= kFirstFrameWaitMs ||
+    if (!shownPage || m_backBuffer.Get() || m_framePainted || m_waitingForRecorder || spent >= kFirstFrameWaitMs ||
         !m_recording.WaitForRecorded(kFirstFrameWaitMs - spent))
         return;
     m_waitingForRecorder = true;

@@ -382,6 +382,30 @@ TEST_F(ViewerRenderTest, APageRecordedAheadIsTakenByThePageViewerNotByThumbnails
     }
 }
 
+// The first step of a view opened at a page recorded ahead hands that page's pieces out and does
+// not wait for the page below it, also in view, to be recorded: that page is taken a step later,
+// and the first frame shows the page opened at as soon as it is drawn.
+TEST_F(ViewerRenderTest, TheFirstStepDoesNotWaitForThePageBelowThePageRecordedAhead)
+{
+    m_path = WriteTestPdf(m_folder.Path() + "/ahead.pdf", SquarePages(3));
+    IPD_Document* document = Load(m_path);
+    ASSERT_EQ(PD_OK, PDSDK_RecordPageAhead(document, 0));
+    OpenDocument(document, 300, 200, 0);
+    m_viewer->GoToPage(0, 0);
+    ASSERT_LT(PageRect(1).top, 200) << "the page below is in view";
+    m_viewer->OnTimerStep();
+    EXPECT_EQ(Impl()->PagesTakenAhead(), 1);
+    EXPECT_GT(Impl()->OutstandingJobs() + Impl()->PiecesNotTaken(), 0) << "the page's pieces handed out";
+    EXPECT_EQ(Impl()->PagesRecordedOffThread(), 0) << "the step waited for the page below";
+    // Both pages show once the steps have taken the page below over.
+    ASSERT_TRUE(m_host->RunTimer(m_viewer.get()));
+    WaitForWorkers();
+    m_viewer->OnTimerStep();
+    EXPECT_EQ(Impl()->PagesRecordedOffThread(), 1);
+    ExpectPageInBackBuffer(0);
+    ExpectPageInBackBuffer(1);
+}
+
 // The page view of a document that opens away from the page recorded ahead (where the reader left
 // it) leaves that recording to no one: the document lets it go at the view's first step, and the
 // page, shown later, is recorded as any other.
