@@ -120,6 +120,22 @@ TEST_F(ParsedObjectCacheTest, TheRecordingHandleKeepsTheObjectsOfNoPageItIsDoneW
     EXPECT_TRUE(Record(*recorder, lane, {0, kPages - 1}));
 }
 
+// Once no page is asked for a while, the recording thread lets its handle go, with all it parsed
+// (the page tree's nodes walked to find the pages, the cross-reference table), and opens the file
+// again for the next page asked.
+TEST_F(ParsedObjectCacheTest, TheRecordingHandleGoesWhenIdleAndComesBackForTheNextPage)
+{
+    std::unique_ptr<ViewerPageRecorder> recorder = ViewerPageRecorder::Start(Impl(), 20);
+    ASSERT_TRUE(recorder);
+    const int lane = recorder->OpenLane(0);
+    ASSERT_TRUE(Record(*recorder, lane, {kPages - 1}));
+    ASSERT_TRUE(WaitFor([&] { return !recorder->HoldsHandle(); }, "the idle handle closed"));
+    EXPECT_EQ(0u, recorder->ObjectsHeld());
+    EXPECT_TRUE(Record(*recorder, lane, {0, kPages / 2}));
+    EXPECT_GE(recorder->HandlesOpened(), 2);
+    EXPECT_GT(recorder->ObjectsHeld(), 0u);
+}
+
 // The same for the pages the document's own handle reads (the viewers' pages, the page under the
 // pointer): once a page is released, the objects parsed for it go.
 TEST_F(ParsedObjectCacheTest, TheDocumentLetsGoOfWhatWasParsedForPagesReleased)
