@@ -16,13 +16,16 @@
 namespace orvend::test {
 namespace {
 
-// Clients that keep their connections' heads coming, one byte a round, until stopped.
+const std::string kHeadStart = "GET /orvend-api/api/account/checkUser?account=x HTTP/1.1\r\n";
+
+// Clients that send the start of a request and then keep it coming, one byte a round, until
+// stopped.
 class Tricklers {
 public:
-    Tricklers(const ServiceProcess& service, const char* source, int count) {
+    Tricklers(const ServiceProcess& service, const char* source, int count, const std::string& start = kHeadStart) {
         for (int i = 0; i < count; ++i) {
             int fd = service.ConnectFrom(source);
-            if (fd >= 0 && send(fd, "GET /orvend-api/api/account/checkUser?account=x HTTP/1.1\r\n", 58, MSG_NOSIGNAL) == 58)
+            if (fd >= 0 && send(fd, start.data(), start.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(start.size()))
                 m_fds.push_back(fd);
             else if (fd >= 0)
                 close(fd);
@@ -62,6 +65,30 @@ TEST(ServiceAvailability, TricklingHeadsDoNotStopOtherClients) {
             std::string answer = service.RawRequestFrom("127.0.0.2", kCheckUser);
             EXPECT_EQ(answer.substr(0, 12), "HTTP/1.1 200") << bound << "\n" << answer;
             EXPECT_NE(answer.find("\"register\":\"0\""), std::string::npos) << bound << "\n" << answer;
+        }
+    }
+}
+
+// A head longer than any buffer the service peeks into, or a large body sent a byte at a time,
+// holds no thread: 32 such clients from two addresses leave everyone else served.
+TEST(ServiceAvailability, LongHeadsAndSlowBodiesDoNotStopOtherClients) {
+    std::string longHead = kHeadStart + "Host: 127.0.0.1\r\n";
+    for (int i = 0; i < 2000; ++i) longHead += "X-Line-" + std::to_string(i) + ": some header value\r\n";
+    const std::string slowBody = "POST /orvend-api/api/excel HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+                                 "Content-Type: application/json\r\nContent-Length: 8000000\r\n\r\n[";
+    const struct {
+        const char* what;
+        const std::string& start;
+    } cases[] = {{"a head of 2,000 lines", longHead}, {"a body of 8 MB", slowBody}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ServiceProcess service({"--workers=8", "--head-seconds=600"});
+        ASSERT_TRUE(service.Start());
+        Tricklers first(service, "127.0.0.1", 16, c.start);
+        Tricklers second(service, "127.0.0.3", 16, c.start);
+        for (int i = 0; i < 10; ++i) {
+            std::string answer = service.RawRequestFrom("127.0.0.2", kCheckUser);
+            EXPECT_EQ(answer.substr(0, 12), "HTTP/1.1 200") << answer;
         }
     }
 }
