@@ -288,8 +288,8 @@ void ViewerPageRecorder::Run(int fd, int count)
         if (next == Next::Idle) {
             pdf_drop_document(ctx, doc);
             doc = nullptr;
-            m_holdsHandle = false;
             m_objectsHeld = 0;
+            m_holdsHandle = false;
             ReturnFreeMemory();
             // Waits for the next page with the handle closed, and opens it again for that page.
             if (NextPage(&page, false) == Next::Stop)
