@@ -7,6 +7,8 @@ set -euo pipefail
 top="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${ORVEND_ASAN_BUILD_DIR:-$top/build-asan}"
 bash "$top/scripts/build-sanitized.sh" "$build" -DORVEND_SANITIZE=ON
+# --build-only: the build alone (CI makes it while the main tests run).
+[ "${1:-}" = "--build-only" ] && exit 0
 export ASAN_OPTIONS="detect_leaks=1:strict_string_checks=1"
 export LSAN_OPTIONS="suppressions=$top/tests/sanitizers/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"

@@ -9,6 +9,8 @@ top="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${ORVEND_TSAN_BUILD_DIR:-$top/build-tsan}"
 # -g1: line tables only, so that a report names the lines of both accesses.
 bash "$top/scripts/build-sanitized.sh" "$build" -DORVEND_TSAN=ON "-O1 -g1 -DNDEBUG"
+# --build-only: the build alone (CI makes it while the main tests run).
+[ "${1:-}" = "--build-only" ] && exit 0
 
 # Every process writes its reports to a file of its own under tsan-reports/ (the service's converter
 # children as well, whose exit status no test reads): the stage fails when any file is there.

@@ -121,9 +121,13 @@ public:
     }
     ~HangingTesseract() { setenv("PATH", m_path.c_str(), 1); }
     std::string Runs() const { return ReadText(m_tools + "/runs"); }
-    // The hanging converter's process, once it runs; -1 when it did not start.
+    // The hanging converter's process, once it hangs; -1 when it did not get there. Waiting for
+    // its mark, not only its run: a converter stopped before it marked itself would leave the
+    // next run to hang in its place.
     pid_t WaitForTheConverter() const {
-        if (!WaitFor([&] { return !Runs().empty(); }, "the converter ran", std::chrono::minutes(2))) return -1;
+        if (!WaitFor([&] { return !Runs().empty() && std::filesystem::exists(m_tools + "/hung"); }, "the converter hung",
+                     std::chrono::minutes(2)))
+            return -1;
         return std::stoi(Runs());
     }
     std::string page;
