@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <latch>
+#include <mutex>
 #include <thread>
 #include <vector>
 #endif
@@ -67,6 +68,10 @@ bool TuneAllocator()
 void ReturnFreeMemory()
 {
 #if defined(__GLIBC__)
+    // The drawing threads and the recording thread each give memory back when they go idle: one
+    // at a time, as each sets the allocator's limits to 0 and puts them back.
+    static std::mutex returning;
+    std::lock_guard lock(returning);
     ReturnHeapTops();
     malloc_trim(0);
 #endif

@@ -1,5 +1,6 @@
 #include "engine/ViewerPageRecorder.h"
 
+#include <fcntl.h>
 #include <mupdf/pdf.h>
 #include <unistd.h>
 
@@ -8,6 +9,7 @@
 #include <system_error>
 #include <utility>
 
+#include "engine/AllocatorTuning.h"
 #include "engine/BoundedWork.h"
 #include "engine/DefaultLayerConfig.h"
 #include "engine/DocumentImpl.h"
@@ -32,7 +34,7 @@ bool ShowsItsFile(fz_context* ctx, pdf_document* doc)
 
 }  // namespace
 
-std::unique_ptr<ViewerPageRecorder> ViewerPageRecorder::Start(DocumentImpl* document)
+std::unique_ptr<ViewerPageRecorder> ViewerPageRecorder::Start(DocumentImpl* document, uint32_t idleCloseMs)
 {
     fz_context* ctx = ThreadContext();
     pdf_document* doc = document ? document->PdfDocument() : nullptr;
@@ -60,6 +62,7 @@ std::unique_ptr<ViewerPageRecorder> ViewerPageRecorder::Start(DocumentImpl* docu
     recorder->m_file = file;
     recorder->m_documentWork = document->PageWork();
     recorder->m_recording = std::make_shared<WorkGroup>();
+    recorder->m_idleClose = std::chrono::milliseconds(idleCloseMs);
     try {
         recorder->m_thread = std::thread([r = recorder.get(), fd, count] { r->Run(fd, count); });
     } catch (const std::system_error&) {
@@ -188,7 +191,7 @@ std::vector<ViewerPageRecorder::Recorded> ViewerPageRecorder::TakeRecorded(int l
     return recorded;
 }
 
-bool ViewerPageRecorder::NextPage(int* page)
+ViewerPageRecorder::Next ViewerPageRecorder::NextPage(int* page, bool handleOpen)
 {
     std::unique_lock lock(m_mutex);
     m_running = -1;
@@ -200,9 +203,13 @@ bool ViewerPageRecorder::NextPage(int* page)
                 next = &lane;
         return next;
     };
-    m_wake.wait(lock, [&] { return m_stopping || next(); });
+    const auto due = [&] { return m_stopping || next(); };
+    if (!handleOpen)
+        m_wake.wait(lock, due);
+    else if (!m_wake.wait_for(lock, m_idleClose, due))
+        return Next::Idle;
     if (m_stopping)
-        return false;
+        return Next::Stop;
     *page = next()->queue.front();
     // Recorded once for every lane waiting for it.
     for (auto& [id, lane] : m_lanes) {
@@ -213,7 +220,7 @@ bool ViewerPageRecorder::NextPage(int* page)
         }
     }
     m_running = *page;
-    return true;
+    return Next::Page;
 }
 
 void ViewerPageRecorder::Deliver(fz_context* ctx, int page, PageRecording recording)
@@ -236,41 +243,63 @@ void ViewerPageRecorder::Deliver(fz_context* ctx, int page, PageRecording record
         DropRecording(ctx, recording);  // every lane it was for has closed
 }
 
-void ViewerPageRecorder::Run(int fd, int count)
+pdf_document* ViewerPageRecorder::OpenHandle(fz_context* ctx, int fd, int count)
 {
-    fz_context* ctx = ThreadContext();
+    const int own = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+    if (own < 0)
+        return nullptr;
     pdf_document* doc = nullptr;
     fz_stream* file = nullptr;
     fz_var(doc);
     fz_var(file);
-    if (!ctx) {
-        ::close(fd);
-        m_failed = true;
-    } else {
-        fz_try(ctx)
-        {
-            file = OpenFileWindowStream(ctx, fd);
-            doc = pdf_open_document_with_stream(ctx, file);
-            // Not the document shown after all (a file appended to since, for one). Its count
-            // is bounded as the shown document's was at opening.
-            if (pdf_needs_password(ctx, doc) || BoundDeclaredPageCount(ctx, doc) != count)
-                fz_throw(ctx, FZ_ERROR_GENERIC, "not the document shown");
-            UseDefaultLayerConfig(ctx, doc);
-            ParsedObjectCache::KeepParsedSoFar(ctx, doc);
-        }
-        fz_always(ctx)
-        {
-            fz_drop_stream(ctx, file);
-        }
-        fz_catch(ctx)
-        {
+    fz_try(ctx)
+    {
+        file = OpenFileWindowStream(ctx, own);
+        doc = pdf_open_document_with_stream(ctx, file);
+        // Not the document shown after all (a file appended to since, for one). Its count
+        // is bounded as the shown document's was at opening.
+        if (pdf_needs_password(ctx, doc) || BoundDeclaredPageCount(ctx, doc) != count)
+            fz_throw(ctx, FZ_ERROR_GENERIC, "not the document shown");
+        UseDefaultLayerConfig(ctx, doc);
+        ParsedObjectCache::KeepParsedSoFar(ctx, doc);
+    }
+    fz_always(ctx)
+    {
+        fz_drop_stream(ctx, file);
+    }
+    fz_catch(ctx)
+    {
+        pdf_drop_document(ctx, doc);
+        return nullptr;
+    }
+    m_parsedPace = {};
+    m_holdsHandle = true;
+    ++m_handlesOpened;
+    return doc;
+}
+
+void ViewerPageRecorder::Run(int fd, int count)
+{
+    fz_context* ctx = ThreadContext();
+    pdf_document* doc = ctx ? OpenHandle(ctx, fd, count) : nullptr;
+    m_failed = doc == nullptr;
+    int page = -1;
+    for (Next next = Next::Page; doc && (next = NextPage(&page, doc != nullptr)) != Next::Stop;) {
+        if (next == Next::Idle) {
             pdf_drop_document(ctx, doc);
             doc = nullptr;
-            m_failed = true;
+            m_objectsHeld = 0;
+            m_holdsHandle = false;
+            ReturnFreeMemory();
+            // Waits for the next page with the handle closed, and opens it again for that page.
+            if (NextPage(&page, false) == Next::Stop)
+                break;
+            doc = OpenHandle(ctx, fd, count);
+            if (!doc) {
+                m_failed = true;  // the viewers record on their own thread from now on
+                break;
+            }
         }
-    }
-    int page = -1;
-    while (doc && NextPage(&page)) {
         PageRecording recording = RecordOne(doc, page);
         // The page is recorded and dropped: what was parsed for it goes (but for the page tree's
         // nodes; at the sweeps' pace), so that the handle does not hold the resources of every
@@ -286,6 +315,8 @@ void ViewerPageRecorder::Run(int fd, int count)
     }
     if (doc)
         pdf_drop_document(ctx, doc);
+    m_holdsHandle = false;
+    ::close(fd);
     std::lock_guard lock(m_mutex);
     m_running = -1;
     m_finished = true;

@@ -12,6 +12,12 @@
 // another file (StillShows); the UI thread records from then on. The display lists outlive the
 // handle: MuPDF detaches what they hold (Type 3 glyphs) from a document when it goes.
 //
+// The handle is let go after kIdleCloseMs with no page to record, and the memory it held given back
+// to the system: its cross-reference table, the page tree's nodes it walked to find the pages (in a
+// flat tree, the dictionaries of every page before the last one asked), and the fonts no recorded
+// page holds. The next page asked opens the file again on this thread (a few milliseconds for a
+// book of thousands of pages), while the view shows the pages drawn ahead.
+//
 // The viewers of one document (the page view and its thumbnail strip) share one recorder
 // (DocumentImpl::ViewerRecorder), so the file is parsed once more, not once per viewer: each asks
 // through a lane of its own, lanes of a lower rank are served first, and a page asked by several
@@ -19,6 +25,7 @@
 #include <mupdf/pdf.h>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -46,9 +53,13 @@ public:
         PageRecording recording;  // its lists are the taker's to drop
     };
 
+    // A pause in the asking longer than a reader's Page Down rhythm; short enough that the memory
+    // goes back within a couple of seconds of the last key.
+    static constexpr uint32_t kIdleCloseMs = 700;
+
     // Starts the thread for the document when its pages can be recorded so; null otherwise.
-    // Called on the thread that uses the document.
-    static std::unique_ptr<ViewerPageRecorder> Start(DocumentImpl* document);
+    // Called on the thread that uses the document. idleCloseMs: see kIdleCloseMs.
+    static std::unique_ptr<ViewerPageRecorder> Start(DocumentImpl* document, uint32_t idleCloseMs = kIdleCloseMs);
     // Stops the page being recorded (through its cookie), waits for the thread and drops what
     // was not taken: never waits for a runaway page to end.
     ~ViewerPageRecorder();
@@ -82,6 +93,9 @@ public:
     // How many objects the thread's handle held parsed when it last handed pages over (set before
     // the lanes hear of them).
     size_t ObjectsHeld() const { return m_objectsHeld; }
+    // Whether the thread holds its document handle open now, and how many times it opened one.
+    bool HoldsHandle() const { return m_holdsHandle; }
+    int HandlesOpened() const { return m_handlesOpened; }
 
 private:
     struct Lane {
@@ -91,9 +105,15 @@ private:
         std::function<void()> onRecorded;
     };
 
+    enum class Next { Page, Idle, Stop };
+
     ViewerPageRecorder() = default;
     void Run(int fd, int count);
-    bool NextPage(int* page);
+    // Opens the document over a duplicate of fd, as the one shown (the same page count, no
+    // password); null when it is not.
+    pdf_document* OpenHandle(fz_context* ctx, int fd, int count);
+    // The next page to record; Idle after m_idleClose without one while the handle is open.
+    Next NextPage(int* page, bool handleOpen);
     // Hands the page recorded to every lane it was recorded for (the first gets the recording,
     // the others references of their own); with the lock held.
     void Deliver(fz_context* ctx, int page, PageRecording recording);
@@ -115,6 +135,9 @@ private:
     bool m_finished = false;  // the thread has ended its work
     std::atomic<bool> m_failed{false};
     std::atomic<size_t> m_objectsHeld{0};
+    std::atomic<bool> m_holdsHandle{false};
+    std::atomic<int> m_handlesOpened{0};
+    std::chrono::milliseconds m_idleClose{kIdleCloseMs};
     ParsedObjectCache::Pace m_parsedPace;  // the recording thread's own
     std::thread m_thread;
 };

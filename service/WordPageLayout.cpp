@@ -1,6 +1,7 @@
 #include "service/WordPageLayout.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <iterator>
 #include <limits>
@@ -29,6 +30,8 @@ const float kShared = 0.3f;
 const float kTouching = 3;
 // Lines of fewer words than this on average are a table's cells rather than prose.
 const float kCellWords = 4;
+// Text reaching this far over the page's edge is cut by it.
+const float kEdge = 1;
 
 struct Box {
     float left, top, right, bottom;
@@ -456,12 +459,57 @@ void Fit(std::vector<Slot>& slots, const DocxWriter::Page& page) {
     }
 }
 
+// The code points of UTF-8 text (a byte that starts no character counts as one of its own).
+std::vector<unsigned> CodePoints(const std::string& text) {
+    std::vector<unsigned> points;
+    for (size_t i = 0; i < text.size();) {
+        unsigned char lead = static_cast<unsigned char>(text[i]);
+        size_t length = lead < 0xC0 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+        unsigned point = length == 1 ? lead : lead & (0x7Fu >> length);
+        for (size_t k = 1; k < length && i + k < text.size(); ++k)
+            point = (point << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3Fu);
+        points.push_back(point);
+        i += length;
+    }
+    return points;
+}
+
+// Signs rather than words: arrows, technical and geometric signs, box drawing, dingbats, and what
+// symbol faces map into the private use area.
+bool IsSign(unsigned point) {
+    if (point < 0x80) return !std::isalnum(static_cast<int>(point));
+    return (point >= 0x2190 && point <= 0x2BFF) || (point >= 0xE000 && point <= 0xF8FF);
+}
+
+bool HoldsWords(const Piece& piece) {
+    return std::any_of(piece.runs.begin(), piece.runs.end(), [](const DocxWriter::Run& run) {
+        std::vector<unsigned> points = CodePoints(run.text);
+        return std::any_of(points.begin(), points.end(), [](unsigned point) { return !IsSign(point); });
+    });
+}
+
+// Ornaments that the page's edge cuts (a printer's colour bars of dingbats standing half beyond the
+// visible box) are left out: only a sliver of them shows on the page, and an office suite sets
+// them in a stand-in face whose bars are several times as wide, so that one row wrapped onto five
+// and ran a book's title page over onto a second page. Text with a word in it stays wherever it
+// stands, cut or not.
+std::vector<Piece> Shown(float width, float height, const std::vector<Piece>& pieces) {
+    std::vector<Piece> shown;
+    for (const Piece& piece : pieces) {
+        bool cut = piece.left < -kEdge || piece.top < -kEdge || piece.right > width + kEdge ||
+                   piece.bottom > height + kEdge;
+        if (IsPicture(piece) || !cut || HoldsWords(piece)) shown.push_back(piece);
+    }
+    return shown;
+}
+
 } // namespace
 
-DocxWriter::Page Arrange(float width, float height, const std::vector<Piece>& read) {
+DocxWriter::Page Arrange(float width, float height, const std::vector<Piece>& pieces) {
     DocxWriter::Page page;
     page.width = width;
     page.height = height;
+    const std::vector<Piece> read = Shown(width, height, pieces);
     SetMargins(page, read);
     std::vector<DocxWriter::Run> behind;
     const std::vector<Piece> flow = Flow(read, page, behind);

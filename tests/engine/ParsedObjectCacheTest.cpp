@@ -3,6 +3,7 @@
 // changed in memory keeps every change however many pages are read through it.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -104,7 +105,9 @@ protected:
 // read again.
 TEST_F(ParsedObjectCacheTest, TheRecordingHandleKeepsTheObjectsOfNoPageItIsDoneWith)
 {
-    std::unique_ptr<ViewerPageRecorder> recorder = ViewerPageRecorder::Start(Impl());
+    // Kept open throughout, however slow the machine: the handle counted is the one that recorded.
+    constexpr uint32_t kHour = 3'600'000;
+    std::unique_ptr<ViewerPageRecorder> recorder = ViewerPageRecorder::Start(Impl(), kHour);
     ASSERT_TRUE(recorder);
     const int lane = recorder->OpenLane(0);
     ASSERT_TRUE(Record(*recorder, lane, {0}));
@@ -118,6 +121,21 @@ TEST_F(ParsedObjectCacheTest, TheRecordingHandleKeepsTheObjectsOfNoPageItIsDoneW
     // stay (MuPDF reads them to find a page), the other four of each page go.
     EXPECT_LE(recorder->ObjectsHeld(), afterOnePage + kPages - 1);
     EXPECT_TRUE(Record(*recorder, lane, {0, kPages - 1}));
+}
+
+// Once no page is asked for a while, the recording thread lets its handle go, with all it parsed
+// (the page tree's nodes walked to find the pages, the cross-reference table), and opens the file
+// again for the next page asked.
+TEST_F(ParsedObjectCacheTest, TheRecordingHandleGoesWhenIdleAndComesBackForTheNextPage)
+{
+    std::unique_ptr<ViewerPageRecorder> recorder = ViewerPageRecorder::Start(Impl(), 20);
+    ASSERT_TRUE(recorder);
+    const int lane = recorder->OpenLane(0);
+    ASSERT_TRUE(Record(*recorder, lane, {kPages - 1}));
+    ASSERT_TRUE(WaitFor([&] { return !recorder->HoldsHandle(); }, "the idle handle closed"));
+    EXPECT_EQ(0u, recorder->ObjectsHeld());
+    EXPECT_TRUE(Record(*recorder, lane, {0, kPages / 2}));
+    EXPECT_GE(recorder->HandlesOpened(), 2);
 }
 
 // The same for the pages the document's own handle reads (the viewers' pages, the page under the

@@ -38,7 +38,8 @@ TEST(ServiceConvert, PdfToWordReopensWithItsPagesInOrder) {
 }
 
 // A page of lines, each (x, y, font, size, text); F1 is Helvetica, F2 Helvetica-Bold, F3 a book's
-// Caslon, which the PDF does not hold (the reader sets it in a serif face of its own).
+// Caslon, which the PDF does not hold (the reader sets it in a serif face of its own), F4 Zapf
+// Dingbats (in it "x", "y" and "z" are bars of three widths, read as U+2758 to U+275A).
 struct Line {
     int x, y;
     const char* font;
@@ -72,7 +73,8 @@ std::string SizedPagesPdf(const std::vector<SizedPage>& pages) {
         kids += std::to_string(5 + 2 * i) + " 0 R ";
         objects.push_back("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 " + std::to_string(size[0]) + " " +
                           std::to_string(size[1]) + "] /Resources << /Font << /F1 3 0 R /F2 4 0 R /F3 " +
-                          std::to_string(5 + 2 * count) + " 0 R >> >> /Contents " + std::to_string(6 + 2 * i) + " 0 R " +
+                          std::to_string(5 + 2 * count) + " 0 R /F4 " + std::to_string(7 + 2 * count) +
+                          " 0 R >> >> /Contents " + std::to_string(6 + 2 * i) + " 0 R " +
                           extra + " >>");
         objects.push_back("<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream");
     }
@@ -81,6 +83,12 @@ std::string SizedPagesPdf(const std::vector<SizedPage>& pages) {
                       std::to_string(6 + 2 * count) + " 0 R >>");
     objects.push_back("<< /Type /FontDescriptor /FontName /ACaslon-Regular /Flags 34 /FontBBox [-180 -250 1100 900] "
                       "/ItalicAngle 0 /Ascent 700 /Descent -250 /CapHeight 650 /StemV 80 >>");
+    objects.push_back("<< /Type /Font /Subtype /Type1 /BaseFont /ZapfDingbats /ToUnicode " + std::to_string(8 + 2 * count) +
+                      " 0 R >>");
+    const std::string bars = "/CIDInit /ProcSet findresource begin 12 dict begin begincmap /CMapName /Bars def "
+                             "1 begincodespacerange <00> <FF> endcodespacerange 3 beginbfchar <78> <2758> <79> <2759> "
+                             "<7A> <275A> endbfchar endcmap CMapName currentdict /CMap defineresource pop end end";
+    objects.push_back("<< /Length " + std::to_string(bars.size()) + " >>\nstream\n" + bars + "\nendstream");
     return BuildPdf(objects);
 }
 
@@ -211,6 +219,48 @@ TEST(ServiceConvert, PdfToWordKeepsABooksPagesWhoseFaceTheOfficeSuiteLacks) {
         EXPECT_EQ(text.find("chapter file"), std::string::npos) << text;
         EXPECT_EQ(text.find("PASS PAGES"), std::string::npos) << text;
     }
+}
+
+// A book's title and dedication pages whose printer's colour bars, a row of dingbats, stand half
+// beyond the visible box's bottom and right edges: each page stays one page, with its words, and a
+// line of words that the edge cuts (the printer's number) stays too. The bars were kept; LibreOffice
+// set them in a stand-in face three times as wide, the row wrapped onto several lines, and each page
+// ran over onto a second one (a real book's title, dedication and contents pages).
+TEST(ServiceConvert, PdfToWordLeavesOutOrnamentsThePagesEdgeCuts) {
+    ServiceProcess service;
+    ASSERT_TRUE(service.Start());
+    const std::string bars = "zxyzxy zyxzxyzxyzyx xyzzyxzxyzxyzy zxyzyxzxy zyxzxyzxyzxyzyx zxyzxy";
+    const std::vector<std::vector<Line>> pages = {
+        {{42, 40, "F4", 22, bars},
+         {96, 226, "F1", 34, "HARBOUR TIDES"},
+         {96, 205, "F1", 13, "HOW THE SEA WALL AND THE OUTER"},
+         {96, 189, "F1", 13, "MOORINGS WERE MEASURED AT LOW"},
+         {96, 173, "F1", 13, "WATER OVER THE YEAR"},
+         {96, 148, "F1", 17, "MARGARET HOLLOWAY"}},
+        {{42, 40, "F4", 22, bars},
+         {120, 430, "F1", 10, "To the pilots of the outer harbour, whose"},
+         {120, 416, "F1", 10, "soundings first drew me to the tides, and"},
+         {120, 402, "F1", 10, "for whom the sea wall stands still."},
+         {36, 300, "F1", 9, "Proof 0451"}}};
+    std::vector<SizedPage> book;
+    for (const std::vector<Line>& lines : pages)
+        book.push_back({{480, 678}, LinesContent(lines), "/CropBox [41.76 41.76 438.24 636.24]"});
+    std::string docx = Converted(service, "title.pdf", SizedPagesPdf(book), "pdf-to-word");
+    ASSERT_EQ(docx.rfind("PK", 0), 0u);
+    std::string folder = MakeScratchDir("pdf-to-word-ornaments");
+    WriteAll(folder + "/title.docx", docx);
+    std::string printed = PrintedByOffice(folder, "title.docx");
+    ASSERT_FALSE(printed.empty());
+    ASSERT_EQ(RunIn(folder, "pdfinfo '" + printed + "' > info.txt && pdftotext -f 1 -l 1 '" + printed +
+                                "' page1.txt && pdftotext -f 2 -l 2 '" + printed + "' page2.txt"),
+              0);
+    std::string info = ReadAll(folder + "/info.txt");
+    EXPECT_NE(info.find("Pages:           2\n"), std::string::npos) << info;
+    std::string first = ReadAll(folder + "/page1.txt"), second = ReadAll(folder + "/page2.txt"), why;
+    EXPECT_TRUE(InOrder(first, {"HARBOUR", "SEA", "MOORINGS", "YEAR", "HOLLOWAY"}, why)) << why << "\n" << first;
+    EXPECT_TRUE(InOrder(second, {"pilots", "soundings", "still"}, why)) << why << "\n" << second;
+    EXPECT_NE(second.find("0451"), std::string::npos) << second;
+    EXPECT_EQ(second.find("HOLLOWAY"), std::string::npos) << second;
 }
 
 // A page set in two columns whose headings and short lines stand at the same heights on both sides:
