@@ -393,10 +393,13 @@ TEST_F(ViewerRenderTest, TheFirstStepDoesNotWaitForThePageBelowThePageRecordedAh
     OpenDocument(document, 300, 200, 0);
     m_viewer->GoToPage(0, 0);
     ASSERT_LT(PageRect(1).top, 200) << "the page below is in view";
+    // Held, the drawing threads leave the handed-out pieces waiting however fast the machine is.
+    Impl()->HoldDrawing(true);
     m_viewer->OnTimerStep();
     EXPECT_EQ(Impl()->PagesTakenAhead(), 1);
-    EXPECT_GT(Impl()->OutstandingJobs() + Impl()->PiecesNotTaken(), 0) << "the page's pieces handed out";
+    EXPECT_GT(Impl()->OutstandingJobs(), 0) << "the page's pieces handed out";
     EXPECT_EQ(Impl()->PagesRecordedOffThread(), 0) << "the step waited for the page below";
+    Impl()->HoldDrawing(false);
     // Both pages show once the steps have taken the page below over.
     ASSERT_TRUE(m_host->RunTimer(m_viewer.get()));
     WaitForWorkers();
