@@ -137,6 +137,21 @@ private:
     std::string m_path;
 };
 
+// The task of signature, cut short by the service's end, ran once more after its restart and
+// finished: the converter ran twice in all.
+void ExpectTheTaskRanOnceMore(ServiceProcess& service, const std::string& signature, const HangingTesseract& ocr) {
+    std::string result;
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            result = service.Get(service.ApiPath("/PCApi/pc/api/converter/result?signature=" + signature)).body;
+            return result.find("\"status\":2") == std::string::npos;
+        },
+        "the task run again", std::chrono::minutes(2)));
+    EXPECT_NE(result.find("\"status\":1"), std::string::npos) << result;
+    std::string runs = ocr.Runs();
+    EXPECT_EQ(std::count(runs.begin(), runs.end(), '\n'), 2) << runs;
+}
+
 TEST(ServiceCrash, KillNineDuringAConversionEndsItsConvertersAndTheTaskRunsOnceMore) {
     HangingTesseract ocr;
     ServiceProcess service;
@@ -162,16 +177,7 @@ TEST(ServiceCrash, KillNineDuringAConversionEndsItsConvertersAndTheTaskRunsOnceM
     std::filesystem::create_directories(service.DataDir() + "/tmp/0123.part.work.AbCdEf");
     std::ofstream(service.DataDir() + "/tmp/0123.part.work.AbCdEf/page-1.ppm") << std::string(100000, 'p');
     ASSERT_TRUE(service.Start());
-    std::string result;
-    ASSERT_TRUE(WaitFor(
-        [&] {
-            result = service.Get(service.ApiPath("/PCApi/pc/api/converter/result?signature=" + signature)).body;
-            return result.find("\"status\":2") == std::string::npos;
-        },
-        "the task run again", std::chrono::minutes(2)));
-    EXPECT_NE(result.find("\"status\":1"), std::string::npos) << result;
-    std::string runs = ocr.Runs();
-    EXPECT_EQ(std::count(runs.begin(), runs.end(), '\n'), 2) << runs;
+    ExpectTheTaskRanOnceMore(service, signature, ocr);
     EXPECT_TRUE(std::filesystem::is_empty(service.DataDir() + "/tmp"));
 }
 
@@ -197,16 +203,7 @@ TEST(ServiceCrash, StopDuringAConversionEndsItsConvertersAtOnceAndTheTaskRunsOnc
 
     // The task cut short runs once more at the next start.
     ASSERT_TRUE(service.Start());
-    std::string result;
-    ASSERT_TRUE(WaitFor(
-        [&] {
-            result = service.Get(service.ApiPath("/PCApi/pc/api/converter/result?signature=" + signature)).body;
-            return result.find("\"status\":2") == std::string::npos;
-        },
-        "the task run again", std::chrono::minutes(2)));
-    EXPECT_NE(result.find("\"status\":1"), std::string::npos) << result;
-    std::string runs = ocr.Runs();
-    EXPECT_EQ(std::count(runs.begin(), runs.end(), '\n'), 2) << runs;
+    ExpectTheTaskRanOnceMore(service, signature, ocr);
 }
 
 TEST(ServiceCrash, ACancelledTaskEndsItsConverterAndLeavesNoWorkFolder) {
