@@ -5,6 +5,7 @@
 #include "document/view/PageViewerHost.h"
 #include "engine/IPD_Viewer.h"
 
+#include <QImage>
 #include <QPainter>
 #include <QRegion>
 
@@ -13,13 +14,23 @@
 namespace {
 
 // One pixel of a page border, from its first to its last pixel, at the border's colour and the
-// given opacity over what is there.
+// given opacity over what is there. A side is blended as a picture of itself: Qt spreads a
+// see-through fill of more than a few dozen rows over its painting threads, so a fill of a page's
+// height would start those threads in the window's first paint and wait for them there (for
+// milliseconds on a busy machine), where a picture is blended on this thread alone.
 void BorderLine(QPainter* painter, int x1, int y1, int x2, int y2, int alpha)
 {
     const uint32_t c = CPageViewerHost::kBorderColour;
     const QColor colour((c >> 16) & 0xFF, (c >> 8) & 0xFF, c & 0xFF, alpha);
-    if (x2 >= x1 && y2 >= y1)
+    if (x2 < x1 || y2 < y1)
+        return;
+    if (y1 == y2) {
         painter->fillRect(QRect(QPoint(x1, y1), QPoint(x2, y2)), colour);
+        return;
+    }
+    QImage side(x2 - x1 + 1, y2 - y1 + 1, QImage::Format_ARGB32_Premultiplied);
+    side.fill(colour);
+    painter->drawImage(x1, y1, side);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "document/view/OrvEdt_PDFView.h"
 #include "document/view/PageViewFacade.h"
 #include "document/view/PageViewReadAhead.h"
+#include "document/view/PageViewerHost.h"
 #include "document/view/PageViewPages.h"
 #include "document/view/PageViewLayout.h"
 #include "document/view/OverBoundMark.h"
@@ -486,6 +487,33 @@ TEST_F(PageViewTest, PaintShowsThePageContentOverTheGreyGround)
     page->GetRect(&bounds);
     ASSERT_GT(bounds.left(), 2);
     EXPECT_EQ(shot.pixel(bounds.left() - 3, bounds.top() + 10) & 0xFFFFFF, 0xE6E6E6u);
+
+    // The border: its colour over the paper's edge on the left and top, over the ground on the
+    // right, and fainter over the ground below.
+    PixelRect r;
+    ASSERT_EQ(PD_OK, view->GetViewer()->GetPageRect(&r, 0, 0));
+    const auto over = [](QRgb below, int alpha) {
+        const uint32_t c = CPageViewerHost::kBorderColour;
+        const auto mix = [alpha](uint32_t top, int under) { return (int(top) * alpha + under * (255 - alpha)) / 255; };
+        return qRgb(mix((c >> 16) & 0xFF, qRed(below)), mix((c >> 8) & 0xFF, qGreen(below)), mix(c & 0xFF, qBlue(below)));
+    };
+    const int alpha = int(CPageViewerHost::kBorderColour >> 24);
+    const QRgb paper = qRgb(255, 255, 255), ground = QRgb(CPageViewerHost::kGroundColour);
+    const int midX = (r.left + r.right) / 2, midY = (r.top + r.bottom) / 2;
+    const struct {
+        const char* side;
+        QPoint at;
+        QRgb expected;
+    } sides[] = {{"left", {r.left, midY}, over(paper, alpha)},
+                 {"top", {midX, r.top}, over(paper, alpha)},
+                 {"right", {r.right, midY}, over(ground, alpha)},
+                 {"bottom", {midX, r.bottom}, over(ground, 45)}};
+    for (const auto& side : sides) {
+        const QRgb pixel = shot.pixel(side.at);
+        EXPECT_LE(std::abs(qRed(pixel) - qRed(side.expected)), 1) << side.side;
+        EXPECT_LE(std::abs(qGreen(pixel) - qGreen(side.expected)), 1) << side.side;
+        EXPECT_LE(std::abs(qBlue(pixel) - qBlue(side.expected)), 1) << side.side;
+    }
 }
 
 TEST_F(PageViewTest, PressesWithinFiveHundredMillisecondsAreADoubleClick)
