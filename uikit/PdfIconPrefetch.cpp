@@ -1,6 +1,7 @@
 #include "uikit/PdfIconPrefetch.h"
 
 #include "uikit/PdfIcon.h"
+#include "uikit/PdfIconStore.h"
 
 #include <algorithm>
 #include <atomic>
@@ -42,18 +43,30 @@ std::vector<Key> DistinctKeys(const std::vector<CPdfIconPrefetch::Request>& requ
     return keys;
 }
 
-// Every key rendered on a few threads taking the next key in turn.
+// Every key: those the picture store holds read on this thread (a file read each), the others
+// rendered on a few threads taking the next key in turn. Threads only for more than one
+// rendering: after the first start every picture is stored, and starting threads to read a few
+// small files costs more than the reads, the more so on a busy machine, where the caller waits
+// for each thread to be given a processor.
 std::vector<Result> RenderAll(const std::vector<Key>& keys)
 {
     std::vector<Result> results(keys.size());
+    std::vector<size_t> missing;
+    for (size_t i = 0; i < keys.size(); ++i) {
+        results[i] = CPdfIconStore::Find(std::get<0>(keys[i]), 0, kPagesPerIcon, std::get<1>(keys[i]),
+                                         std::get<2>(keys[i]));
+        if (!results[i])
+            missing.push_back(i);
+    }
     std::atomic<size_t> next{0};
     auto work = [&] {
-        for (size_t i = next++; i < keys.size(); i = next++)
-            results[i] =
-                LoadPdfIconPages(std::get<0>(keys[i]), std::get<1>(keys[i]), std::get<2>(keys[i]), kPagesPerIcon);
+        for (size_t m = next++; m < missing.size(); m = next++) {
+            const Key& key = keys[missing[m]];
+            results[missing[m]] = LoadPdfIconPages(std::get<0>(key), std::get<1>(key), std::get<2>(key), kPagesPerIcon);
+        }
     };
     const size_t threads =
-        std::min<size_t>({size_t(kMaxThreads), std::max(1u, std::thread::hardware_concurrency()), keys.size()});
+        std::min<size_t>({size_t(kMaxThreads), std::max(1u, std::thread::hardware_concurrency()), missing.size()});
     std::vector<std::thread> helpers;
     for (size_t t = 1; t < threads; ++t)
         helpers.emplace_back(work);

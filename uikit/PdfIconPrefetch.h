@@ -18,8 +18,9 @@ public:
         int height = 0;
     };
 
-    // Renders the first four pages of every requested file (as LoadPdfIconPages does) on up to
-    // four threads and returns when all are done. Requests of the same file and size are
+    // Renders the first four pages of every requested file (as LoadPdfIconPages does; those the
+    // picture store holds are read from it on the calling thread, the others rendered on up to
+    // four threads) and returns when all are done. Requests of the same file and size are
     // rendered once; an empty path is skipped.
     explicit CPdfIconPrefetch(const std::vector<Request>& requests);
     ~CPdfIconPrefetch();
