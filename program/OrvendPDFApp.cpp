@@ -194,9 +194,12 @@ bool COrvendPDFApp::InitInstance(const QStringList& arguments)
     // view's showing queued): made here, its round trip to the X server waited for the server's
     // part in mapping the window, and the page bar after it; made there, the round trip is short.
     QTimer::singleShot(0, m_mainFrame.get(), [this] { m_backBufferWarmUp.Start(m_mainFrame.get()); });
-    StartCountStartup();
-    // After the first paint: it reads folders, some of them perhaps on a slow share.
-    QTimer::singleShot(0, m_mainFrame.get(), [] { RemoveStaleSaveFilesOfRecentFiles(); });
+    // Neither is needed for the first page, so both wait for the window's first paint: a zero
+    // timer here fires before the window manager has mapped the window, and a thread started
+    // then competes with the page for the processor. The clean-up reads folders, some of them
+    // perhaps on a slow share.
+    m_mainFrame->RunAfterFirstPaint([this] { StartCountStartup(); });
+    m_mainFrame->RunAfterFirstPaint([] { RemoveStaleSaveFilesOfRecentFiles(); });
     // The settings file could not be read and was kept aside: the user hears it once.
     if (const QString notice = TakeUnreadableSettingsNotice(); !notice.isEmpty()) {
         QTimer::singleShot(0, m_mainFrame.get(), [this, notice] {

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QTemporaryDir>
 #include <QTest>
@@ -271,6 +272,32 @@ TEST(AppStartup, WithAFileTheStartPageIsMadeAfterTheFirstPaintAndShowsOnTheHomeT
                 coloured += icon.pixel(x, y) != qRgb(255, 255, 255) ? 1 : 0;
         EXPECT_GT(coloured, icon.width() * icon.height() / 20);
     }
+    EXPECT_EQ(app.ExitInstance(), 0);
+}
+
+// Counting the start and removing what a killed save left beside a file the program knows are
+// not needed for the first page: they wait for the window's first paint and are done after it.
+TEST(AppStartup, WithAFileTheStartIsCountedAndLeftoversOfKilledSavesGoAfterTheFirstPaint)
+{
+    const QString file = SampleCopy();
+    const QFileInfo info(file);
+    const QString leftover = info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".Ab12Cd");
+    QFile half(leftover);
+    ASSERT_TRUE(half.open(QIODevice::WriteOnly));
+    half.write("half a file");
+    half.close();
+    const QString section = QStringLiteral("Startup\\Record"), name = QStringLiteral("StartupTimes");
+    const int before = CAppSettings().GetInt(section, name, 0);
+
+    COrvendPDFApp app;
+    ASSERT_TRUE(app.InitInstance({file}));
+    CMainFrame* frame = app.MainFrame();
+    ASSERT_NE(frame, nullptr);
+    EXPECT_FALSE(frame->HasPainted());
+    EXPECT_TRUE(QFile::exists(leftover));
+    ASSERT_TRUE(WaitFor([frame] { return frame->HasPainted(); }));
+    EXPECT_TRUE(WaitFor([&] { return !QFile::exists(leftover); }));
+    EXPECT_TRUE(WaitFor([&] { return CAppSettings().GetInt(section, name, 0) == before + 1; }));
     EXPECT_EQ(app.ExitInstance(), 0);
 }
 
