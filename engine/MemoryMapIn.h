@@ -21,7 +21,8 @@ public:
     // Joins a mapping still under way first. Without a thread the memory is mapped as written.
     void Start(const void* data, size_t size);
     void Join();
-
+    // True from Start until Join: the thread may have finished its work meanwhile.
+    bool IsStarted() const { return m_thread.joinable(); }
 
 private:
     std::thread m_thread;

@@ -3,6 +3,8 @@
 #include <QBackingStore>
 #include <QEvent>
 #include <QImage>
+#include <QResizeEvent>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
@@ -27,6 +29,7 @@ void CBackBufferWarmUp::Start(QWidget* window)
     if (!image || image->isNull())
         return;
     m_mapIn.Start(image->constBits(), size_t(image->sizeInBytes()));
+    m_bufferSize = store->size();
     m_watched = handle;
     handle->installEventFilter(this);
 }
@@ -41,8 +44,28 @@ void CBackBufferWarmUp::Join()
 
 bool CBackBufferWarmUp::eventFilter(QObject* watched, QEvent* event)
 {
-    // Before Qt paints (or resizes the buffer, had the window manager changed the window's size).
-    if (watched == m_watched && event->type() == QEvent::Expose)
+    if (watched != m_watched)
+        return QObject::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::Expose:
+        // The paint that follows keeps a buffer of the window's size: it need not wait for the
+        // thread, which is joined right after it. Another size makes the buffer again: not before
+        // the thread is done with this one.
+        if (m_watched->size() == m_bufferSize)
+            QTimer::singleShot(0, this, [this] { Join(); });
+        else
+            Join();
+        break;
+    case QEvent::Resize:
+        // The window system confirms a size too: only another one makes the buffer again.
+        if (static_cast<QResizeEvent*>(event)->size() != m_bufferSize)
+            Join();
+        break;
+    case QEvent::PlatformSurface:
+    case QEvent::Hide:
         Join();
+        break;
+    default: break;
+    }
     return QObject::eventFilter(watched, event);
 }

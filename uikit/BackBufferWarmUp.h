@@ -8,11 +8,15 @@
 // that expose the UI thread mostly waits for the window manager. Start(), called after show()
 // and before that expose, makes the back buffer at the window's size then (the paint finds it
 // made and keeps it)
-// and has a thread of its own map its memory in; the contents are not touched. The window's
-// first expose waits for that thread before anything is painted, so the buffer the thread works
-// on is never replaced or freed under it.
+// and has a thread of its own map its memory in; the contents are not touched, so the window's
+// first paint goes ahead alongside the thread (a write meanwhile loses nothing) and the thread is
+// joined once that paint is done. A buffer that is to be made again (the window's size changed
+// first, or its surface goes) is not touched while the thread is on it: the thread is joined
+// before that, so it never works on freed memory.
 #include <QObject>
 #include <QPointer>
+#include <QSize>
+#include <QWindow>
 
 #include "engine/MemoryMapIn.h"
 
@@ -27,11 +31,14 @@ public:
     void Start(QWidget* window);
     // Waits for the mapping thread, if any; after it the buffer's memory is resident.
     void Join();
+    // True from Start until the mapping thread has been joined.
+    bool IsMapping() const { return m_mapIn.IsStarted(); }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    QPointer<QObject> m_watched;
+    QPointer<QWindow> m_watched;
+    QSize m_bufferSize;
     orvend::engine::MemoryMapIn m_mapIn;
 };

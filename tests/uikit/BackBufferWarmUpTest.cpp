@@ -7,14 +7,24 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <functional>
+
 #include "common/ResidentPages.h"
 #include "uikit/BackBufferWarmUp.h"
 
 namespace {
 
 class CGreen : public QWidget {
+public:
+    std::function<void()> onPaint;
+
 protected:
-    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), Qt::green); }
+    void paintEvent(QPaintEvent*) override
+    {
+        if (onPaint)
+            onPaint();
+        QPainter(this).fillRect(rect(), Qt::green);
+    }
 };
 
 const QImage* BackBufferOf(QWidget* window)
@@ -66,4 +76,38 @@ TEST(BackBufferWarmUp, AWindowAlreadyOnScreenOrNotShownIsLeftAlone)
     warmUp.Start(&shown);
     warmUp.Join();
     EXPECT_EQ(BackBufferOf(&shown)->constBits(), bits);
+}
+
+// The first paint into a buffer it keeps does not wait for the mapping thread, which is joined
+// right after it; a window whose size changed before its first expose has its buffer made again,
+// and the thread is joined before that.
+TEST(BackBufferWarmUp, TheFirstPaintWaitsForTheMappingOnlyWhenTheBufferIsMadeAgain)
+{
+    const struct {
+        const char* name;
+        QSize resizedTo;
+        bool mappingDuringPaint;
+    } cases[] = {{"kept", QSize(), true}, {"resized first", QSize(1000, 760), false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CGreen window;
+        window.resize(900, 700);
+        window.show();
+        ASSERT_FALSE(window.windowHandle()->isExposed());
+        CBackBufferWarmUp warmUp;
+        warmUp.Start(&window);
+        ASSERT_TRUE(warmUp.IsMapping());
+        if (c.resizedTo.isValid())
+            window.resize(c.resizedTo);
+        int paints = 0;
+        bool mappingAtFirstPaint = false;
+        window.onPaint = [&] {
+            if (paints++ == 0)
+                mappingAtFirstPaint = warmUp.IsMapping();
+        };
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return paints > 0 && !warmUp.IsMapping(); }));
+        EXPECT_EQ(mappingAtFirstPaint, c.mappingDuringPaint);
+        EXPECT_EQ(window.grab().toImage().pixelColor(450, 350), QColor(Qt::green));
+    }
 }
