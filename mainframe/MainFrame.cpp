@@ -50,6 +50,10 @@ CMainFrame::CMainFrame(const CMainFrameServices& services)
     setObjectName(QStringLiteral("OrvendPDFMainWnd"));
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
     setAttribute(Qt::WA_DeleteOnClose, false);
+    // Its paint covers the whole window (the border's colour under the parts): Qt's own ground
+    // under it would write every pixel of the window once more, in the first paint into a new
+    // back buffer the first write of each of its pages.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(true);
     m_updateTimer.setInterval(kUpdateTimerMs);
     connect(&m_updateTimer, &QTimer::timeout, this, &CMainFrame::OnUpdateTimer);
