@@ -3,47 +3,47 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cstdint>
 #include <future>
 #include <memory>
+#include <new>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 #include "conversion/tools/PageImageWriter.h"
 #include "engine/EngineRef.h"
-#include "engine/IPD_DIBitmap.h"
 #include "engine/PDSDK.h"
 
 namespace {
 
-// A page picture written, and the bitmap it was written from, handed back for the next page.
-struct WrittenPage {
-    bool ok = false;
-    EngineRef<IPD_DIBitmap> bitmap;
+// A page drawn as R, G, B rows; the buffer goes on to the next page once its picture is written
+// (a page at 150 dpi is 6 MB, which the allocator would map and fault in afresh for every page).
+struct DrawnPage {
+    std::vector<uint8_t> rgb;
+    int width = 0, height = 0;
+    bool drawn = false;
 };
 
-WrittenPage WritePage(const CPdfToImageJob& job, int pageNumber, EngineRef<IPD_DIBitmap> bitmap)
-{
-    WrittenPage page;
-    page.ok = CPageImageWriter::Write(bitmap.get(), job.dpi, CPdfToImageExport::ImagePath(job, pageNumber), job.format);
-    page.bitmap = std::move(bitmap);
-    return page;
-}
+struct WrittenPage {
+    bool ok = false;
+    DrawnPage page;  // its buffer, handed back
+};
 
-// The bitmap for a page of that size: the spare one when it has the size (a page picture at 150
-// dpi is 8 MB, which the allocator would map and fault in afresh for every page), else a new one.
-EngineRef<IPD_DIBitmap> BitmapFor(int width, int height, EngineRef<IPD_DIBitmap>& spare)
+WrittenPage WritePage(const CPdfToImageJob& job, int pageNumber, DrawnPage page)
 {
-    if (spare && spare->GetWidth() == width && spare->GetHeight() == height)
-        return std::move(spare);
-    spare.reset();
-    return EngineRef<IPD_DIBitmap>(PDSDK_NewDIBitmap(PD_BITMAP_RGB, width, height));
+    WrittenPage written;
+    written.ok = CPageImageWriter::Write(page.rgb.data(), page.width, page.height, job.dpi,
+                                         CPdfToImageExport::ImagePath(job, pageNumber), job.format);
+    written.page = std::move(page);
+    return written;
 }
 
 // Writes the page's picture on a thread of its own (here when none can be started).
-std::future<WrittenPage> StartWriting(const CPdfToImageJob& job, int pageNumber, EngineRef<IPD_DIBitmap> bitmap)
+std::future<WrittenPage> StartWriting(const CPdfToImageJob& job, int pageNumber, DrawnPage page)
 {
-    // Shared, so that the bitmap is still here when no thread could be started.
-    auto held = std::make_shared<EngineRef<IPD_DIBitmap>>(std::move(bitmap));
+    // Shared, so that the page is still here when no thread could be started.
+    auto held = std::make_shared<DrawnPage>(std::move(page));
     try {
         return std::async(std::launch::async,
                           [&job, pageNumber, held] { return WritePage(job, pageNumber, std::move(*held)); });
@@ -54,28 +54,31 @@ std::future<WrittenPage> StartWriting(const CPdfToImageJob& job, int pageNumber,
     }
 }
 
-// The page drawn on a bitmap of its size (the spare one when it fits); null when it failed.
-EngineRef<IPD_DIBitmap> DrawPage(const CPdfToImageJob& job, IPD_Document* document, int index,
-                                 EngineRef<IPD_DIBitmap>& spare)
+// Draws the page on white into page (its buffer reused); page.drawn says whether it was.
+void DrawPage(const CPdfToImageJob& job, IPD_Document* document, int index, DrawnPage& drawn)
 {
+    drawn.drawn = false;
     // An image never takes the place of the document it comes from.
     if (QFileInfo(CPdfToImageExport::ImagePath(job, index + 1)) == QFileInfo(job.source))
-        return nullptr;
+        return;
     EngineRef<IPD_Page> page(document->GetPage(index));
     if (!page || page->Parse() != 0)
-        return nullptr;
-    const int width = CPdfToImageExport::Pixels(page->GetWidth(), job.dpi),
-              height = CPdfToImageExport::Pixels(page->GetHeight(), job.dpi);
+        return;
+    drawn.width = CPdfToImageExport::Pixels(page->GetWidth(), job.dpi);
+    drawn.height = CPdfToImageExport::Pixels(page->GetHeight(), job.dpi);
     EngineRef<IPD_Matrix> matrix(PDSDK_NewMatrix(1, 0, 0, 1, 0, 0));
-    EngineRef<IPD_DIBitmap> bitmap = BitmapFor(width, height, spare);
     EngineRef<IPD_RenderContext> context(PDSDK_NewRenderContext());
-    if (!matrix || !bitmap || !context || page->GetDisplayMatrix(matrix.get(), 0, 0, width, height, 0) != 0)
-        return nullptr;
-    bitmap->Clear(0xFFFFFF);
+    if (!matrix || !context || drawn.width < 1 || drawn.height < 1 ||
+        page->GetDisplayMatrix(matrix.get(), 0, 0, drawn.width, drawn.height, 0) != 0)
+        return;
+    try {
+        drawn.rgb.assign(size_t(drawn.width) * size_t(drawn.height) * 3, 0xFF);
+    } catch (const std::bad_alloc&) {
+        return;
+    }
     PD_RenderOptions options;
-    if (context->AppendPage(page.get(), matrix.get()) != 0 || context->Render(bitmap.get(), &options) != 0)
-        return nullptr;
-    return bitmap;
+    drawn.drawn = context->AppendPage(page.get(), matrix.get()) == 0 &&
+        context->RenderRgb(drawn.rgb.data(), drawn.width, drawn.height, &options) == 0;
 }
 
 }  // namespace
@@ -106,10 +109,10 @@ CPdfToImageResult CPdfToImageExport::Run(const CPdfToImageJob& job, const std::a
     result.pageCount = document->CountPages();
     // A page's picture is written (encoded: two thirds of the time for PNG) on a thread of its own
     // while the next page is drawn on this one, the document's. One page is in writing at a time,
-    // so two bitmaps are held at most; they take turns.
+    // so two pages' pixels are held at most; their buffers take turns.
     std::future<WrittenPage> writing;
     int inWriting = 0;  // the number of the page in writing
-    EngineRef<IPD_DIBitmap> spare;
+    DrawnPage spare;
     const auto pageDone = [&](bool ok, int pageNumber) {
         ++(ok ? result.written : result.failed);
         if (progress)
@@ -119,23 +122,24 @@ CPdfToImageResult CPdfToImageExport::Run(const CPdfToImageJob& job, const std::a
         if (!writing.valid())
             return;
         WrittenPage written = writing.get();
-        spare = std::move(written.bitmap);
+        spare = std::move(written.page);
         pageDone(written.ok, inWriting);
     };
     for (int i = 0; i < result.pageCount && !result.cancelled; ++i) {
-        EngineRef<IPD_DIBitmap> bitmap;
+        DrawnPage page = std::move(spare);
         if (!cancel)
-            bitmap = DrawPage(job, document.get(), i, spare);
+            DrawPage(job, document.get(), i, page);
         waitForWriting();
         // Cancel (pressed, or set by the progress of the page before) keeps the page just drawn
         // from being written: no picture is begun once it is seen.
         if (cancel) {
             result.cancelled = true;
-        } else if (!bitmap) {
+        } else if (!page.drawn) {
+            spare = std::move(page);
             pageDone(false, i + 1);
         } else {
             inWriting = i + 1;
-            writing = StartWriting(job, inWriting, std::move(bitmap));
+            writing = StartWriting(job, inWriting, std::move(page));
         }
     }
     waitForWriting();
