@@ -107,7 +107,7 @@ CPdfToImageResult CPdfToImageExport::Run(const CPdfToImageJob& job, const std::a
         return result;
     result.loaded = true;
     result.pageCount = document->CountPages();
-    // A page's picture is written (encoded: two thirds of the time for PNG) on a thread of its own
+    // A page's picture is written (for PNG, encoding is most of the time) on a thread of its own
     // while the next page is drawn on this one, the document's. One page is in writing at a time,
     // so two pages' pixels are held at most; their buffers take turns.
     std::future<WrittenPage> writing;
