@@ -3,8 +3,9 @@
 #include <mupdf/fitz.h>
 
 #include <algorithm>
-#include <new>
 #include <cstdint>
+#include <functional>
+#include <new>
 #include <vector>
 
 #include "engine/EngineContext.h"
@@ -35,18 +36,13 @@ void ToRgbOnWhite(const IPD_DIBitmap* bitmap, int firstRow, int rows, unsigned c
 
 }  // namespace
 
-int PDSDK_SaveBitmapAsPng(const IPD_DIBitmap* bitmap, int dpi, const char* path)
+namespace {
+
+// Writes a width × height RGB PNG file recording dpi, band gives rows (from row on) in RGB
+// bytes; PD_ERROR when the file could not be written.
+int WritePng(fz_context* ctx, int width, int height, int dpi, const char* path,
+             const std::function<const unsigned char*(int row, int rows)>& band)
 {
-    fz_context* ctx = orvend::engine::ThreadContext();
-    if (!ctx || !bitmap || !path || !*path || dpi <= 0)
-        return PD_ERROR;
-    const int width = bitmap->GetWidth(), height = bitmap->GetHeight();
-    std::vector<unsigned char> band;
-    try {
-        band.resize(size_t(width) * 3 * size_t(std::min(kBandRows, height)));
-    } catch (const std::bad_alloc&) {
-        return PD_ERROR;
-    }
     fz_output* out = nullptr;
     fz_band_writer* writer = nullptr;
     int status = PD_OK;
@@ -57,10 +53,11 @@ int PDSDK_SaveBitmapAsPng(const IPD_DIBitmap* bitmap, int dpi, const char* path)
         out = fz_new_output_with_path(ctx, path, 0);
         writer = fz_new_png_band_writer(ctx, out);
         fz_write_header(ctx, writer, width, height, 3, 0, dpi, dpi, 0, fz_device_rgb(ctx), nullptr);
+        // Bands, not the whole picture at once: the writer keeps a filtered and a compressed copy
+        // of the band it is given.
         for (int row = 0; row < height; row += kBandRows) {
             const int rows = std::min(kBandRows, height - row);
-            ToRgbOnWhite(bitmap, row, rows, band.data());
-            fz_write_band(ctx, writer, width * 3, rows, band.data());
+            fz_write_band(ctx, writer, width * 3, rows, band(row, rows));
         }
         fz_close_band_writer(ctx, writer);
         fz_close_output(ctx, out);
@@ -75,4 +72,32 @@ int PDSDK_SaveBitmapAsPng(const IPD_DIBitmap* bitmap, int dpi, const char* path)
         status = PD_ERROR;
     }
     return status;
+}
+
+}  // namespace
+
+int PDSDK_SaveBitmapAsPng(const IPD_DIBitmap* bitmap, int dpi, const char* path)
+{
+    fz_context* ctx = orvend::engine::ThreadContext();
+    if (!ctx || !bitmap || !path || !*path || dpi <= 0)
+        return PD_ERROR;
+    const int width = bitmap->GetWidth(), height = bitmap->GetHeight();
+    std::vector<unsigned char> band;
+    try {
+        band.resize(size_t(width) * 3 * size_t(std::min(kBandRows, height)));
+    } catch (const std::bad_alloc&) {
+        return PD_ERROR;
+    }
+    return WritePng(ctx, width, height, dpi, path, [&](int row, int rows) {
+        ToRgbOnWhite(bitmap, row, rows, band.data());
+        return band.data();
+    });
+}
+
+int PDSDK_SaveRgbAsPng(const uint8_t* rgb, int width, int height, int dpi, const char* path)
+{
+    fz_context* ctx = orvend::engine::ThreadContext();
+    if (!ctx || !rgb || width < 1 || height < 1 || !path || !*path || dpi <= 0)
+        return PD_ERROR;
+    return WritePng(ctx, width, height, dpi, path, [&](int row, int) { return rgb + size_t(row) * size_t(width) * 3; });
 }

@@ -24,6 +24,7 @@ struct DrawingJob {
     fz_display_list* list = nullptr;  // a reference of the job's own
     std::unique_ptr<uint8_t[]> pixels;
     fz_irect area{};
+    PixelLayout layout = PixelLayout::Bgra;
     std::vector<std::shared_ptr<WorkGroup>> groups;
     std::shared_ptr<WorkGroup> own = std::make_shared<WorkGroup>();
     std::atomic<bool> stop{false};  // set before `own` is aborted: a work not registered yet sees it
@@ -35,13 +36,21 @@ struct DrawingJob {
     DetachedOutcome outcome = DetachedOutcome::Failed;
 };
 
-size_t Bytes(const fz_irect& area)
+size_t Bytes(const fz_irect& area, PixelLayout layout)
 {
-    return static_cast<size_t>(area.x1 - area.x0) * (area.y1 - area.y0) * 4;
+    return static_cast<size_t>(area.x1 - area.x0) * (area.y1 - area.y0) * (layout == PixelLayout::Rgb ? 3 : 4);
+}
+
+fz_pixmap* NewPixmap(fz_context* ctx, uint8_t* pixels, const fz_irect& area, PixelLayout layout)
+{
+    if (layout == PixelLayout::Rgb)
+        return fz_new_pixmap_with_bbox_and_data(ctx, fz_device_rgb(ctx), area, nullptr, 0, pixels);
+    return fz_new_pixmap_with_bbox_and_data(ctx, fz_device_bgr(ctx), area, nullptr, 1, pixels);
 }
 
 // Draws the list into the pixels of the area; false when MuPDF failed.
-bool DrawList(fz_context* ctx, fz_display_list* list, uint8_t* pixels, const fz_irect& area, fz_cookie* cookie)
+bool DrawList(fz_context* ctx, fz_display_list* list, uint8_t* pixels, const fz_irect& area, PixelLayout layout,
+              fz_cookie* cookie)
 {
     fz_pixmap* pixmap = nullptr;
     fz_device* device = nullptr;
@@ -50,7 +59,7 @@ bool DrawList(fz_context* ctx, fz_display_list* list, uint8_t* pixels, const fz_
     fz_var(device);
     fz_try(ctx)
     {
-        pixmap = fz_new_pixmap_with_bbox_and_data(ctx, fz_device_bgr(ctx), area, nullptr, 1, pixels);
+        pixmap = NewPixmap(ctx, pixels, area, layout);
         device = NewBoundedDrawDevice(ctx, pixmap);
         fz_run_display_list(ctx, list, device, fz_identity, fz_rect_from_irect(area), cookie);
         fz_close_device(ctx, device);
@@ -70,12 +79,12 @@ bool DrawList(fz_context* ctx, fz_display_list* list, uint8_t* pixels, const fz_
 // Draws the list under a work of the groups (on a thread already doing bounded work: under that
 // work) and says how it went.
 DetachedOutcome DrawBounded(fz_context* ctx, fz_display_list* list, uint8_t* pixels, const fz_irect& area,
-                            const std::vector<std::shared_ptr<WorkGroup>>& groups, bool stopAtOnce)
+                            PixelLayout layout, const std::vector<std::shared_ptr<WorkGroup>>& groups, bool stopAtOnce)
 {
     BoundedWork work(WorkKind::Page, groups);
     if (stopAtOnce)
         work.Abort();
-    const bool drawn = DrawList(ctx, list, pixels, area, work.Cookie());
+    const bool drawn = DrawList(ctx, list, pixels, area, layout, work.Cookie());
     if (work.OverBound())
         return DetachedOutcome::OverBound;
     if (work.Aborted())
@@ -93,7 +102,8 @@ DetachedOutcome Draw(DrawingJob& job)
     }
     std::vector<std::shared_ptr<WorkGroup>> groups = job.groups;
     groups.push_back(job.own);
-    const DetachedOutcome outcome = DrawBounded(ctx, job.list, job.pixels.get(), job.area, groups, job.stop);
+    const DetachedOutcome outcome =
+        DrawBounded(ctx, job.list, job.pixels.get(), job.area, job.layout, groups, job.stop);
     fz_drop_display_list(ctx, job.list);
     job.list = nullptr;
     return outcome;
@@ -207,7 +217,7 @@ bool WaitForDrawingThreadsLetGo(int milliseconds)
 }
 
 DetachedOutcome DrawListDetached(fz_display_list* list, uint8_t* pixels, fz_irect area, fz_cookie* callerCookie,
-                                 const std::vector<std::shared_ptr<WorkGroup>>& groups)
+                                 const std::vector<std::shared_ptr<WorkGroup>>& groups, PixelLayout layout)
 {
     fz_context* ctx = ThreadContext();
     if (!ctx || !list || !pixels || fz_is_empty_irect(area))
@@ -217,15 +227,17 @@ DetachedOutcome DrawListDetached(fz_display_list* list, uint8_t* pixels, fz_irec
     // pixels (and, on a busy machine, the wait for that thread to be scheduled).
     if (!HoldsUnstoppableCalls(ctx, list)) {
         ++g_drawnHere;
-        return DrawBounded(ctx, list, pixels, area, groups, CookieAborted(callerCookie));
+        return DrawBounded(ctx, list, pixels, area, layout, groups, CookieAborted(callerCookie));
     }
     auto job = std::make_shared<DrawingJob>();
-    job->pixels.reset(new (std::nothrow) uint8_t[Bytes(area)]);
+    const size_t bytes = Bytes(area, layout);
+    job->pixels.reset(new (std::nothrow) uint8_t[bytes]);
     if (!job->pixels)
         return DetachedOutcome::Failed;
-    std::memcpy(job->pixels.get(), pixels, Bytes(area));
+    std::memcpy(job->pixels.get(), pixels, bytes);
     job->list = fz_keep_display_list(ctx, list);
     job->area = area;
+    job->layout = layout;
     job->groups = groups;
     try {
         std::thread([job] { RunJob(job); }).detach();
@@ -247,7 +259,7 @@ DetachedOutcome DrawListDetached(fz_display_list* list, uint8_t* pixels, fz_irec
             break;
         }
     }
-    std::memcpy(pixels, job->pixels.get(), Bytes(area));
+    std::memcpy(pixels, job->pixels.get(), bytes);
     return job->outcome;
 }
 

@@ -27,14 +27,19 @@ enum class DetachedOutcome {
     Failed,  // MuPDF failed; the pixels hold what was drawn before
 };
 
+// The pixels drawn into: premultiplied B, G, R, A (the engine's bitmaps), or R, G, B without
+// alpha (page pictures: what a PNG file holds, a quarter less memory and no conversion).
+enum class PixelLayout { Bgra, Rgb };
+
 // How long a stopped caller waits for the drawing thread before it lets go of it.
 constexpr int kLetGoMs = 100;
 
-// Draws the list (in device space) over the BGRA pixels of the area (stride = width × 4) on a
-// thread of its own (on the caller's when it holds no image nor shading), under the page bounds and the groups (documents' page work); waits while
-// the caller's cookie lets it.
+// Draws the list (in device space) over the pixels of the area (rows of width × 4 bytes, or × 3
+// for Rgb) on a thread of its own (on the caller's when it holds no image nor shading), under the
+// page bounds and the groups (documents' page work); waits while the caller's cookie lets it.
 DetachedOutcome DrawListDetached(fz_display_list* list, uint8_t* pixels, fz_irect area, fz_cookie* callerCookie,
-                                 const std::vector<std::shared_ptr<WorkGroup>>& groups);
+                                 const std::vector<std::shared_ptr<WorkGroup>>& groups,
+                                 PixelLayout layout = PixelLayout::Bgra);
 
 // Drawing threads let go of and still running (also the viewer's render workers).
 int DrawingThreadsLetGo();

@@ -276,6 +276,7 @@ void DocumentImpl::Adopt(Opened& opened, const char* path)
     // goes when they are done with (ParsedObjectCache).
     ParsedObjectCache::KeepParsedSoFar(ThreadContext(), m_doc);
     m_parsedPace = {};
+    m_flatTree.Forget();
     m_path = path;
     m_openedWith = opened.password;
     m_ownerRights = opened.ownerRights;
@@ -498,7 +499,7 @@ pdf_page* DocumentImpl::LoadPdfPage(fz_context* ctx, int index)
     fz_var(page);
     fz_try(ctx)
     {
-        page = pdf_load_page(ctx, m_doc, index);
+        page = m_flatTree.LoadPage(ctx, m_doc, index);
     }
     fz_catch(ctx)
     {

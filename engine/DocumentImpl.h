@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/FlatPageTree.h"
 #include "engine/IPD_Document.h"
 #include "engine/PageRecording.h"
 #include "engine/ParsedObjectCache.h"
@@ -148,6 +149,7 @@ private:
     IPD_OpenProgress* m_openProgress = nullptr;
     std::shared_ptr<WorkGroup> m_pageWork;
     int m_pageAheadIndex = -1;
+    FlatPageTree m_flatTree;    // finds pages without walking a flat page tree
     int m_loadsSinceSweep = 0;  // pages loaded while many are kept open, since the last sweep
     PageRecording m_pageAhead;
     ParsedObjectCache::Pace m_parsedPace;

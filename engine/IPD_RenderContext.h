@@ -42,6 +42,11 @@ public:
     // bitmap is null, the engine is not loaded, or a page could not be drawn (in both cases the
     // pixels may hold part of the drawing).
     virtual int Render(IPD_DIBitmap* bitmap, const PD_RenderOptions* options) = 0;
+    // The same into width × height pixels of 3 bytes, R, G, B, without alpha, rows of width × 3
+    // bytes (what a PNG or JPEG file holds: page pictures are drawn so, with no conversion and a
+    // quarter less memory than a bitmap). Fill them with 0xFF first for a white ground. PD_ERROR
+    // also for null pixels or a size below 1.
+    virtual int RenderRgb(uint8_t* rgb, int width, int height, const PD_RenderOptions* options) = 0;
 
 protected:
     ~IPD_RenderContext() = default;

@@ -1,4 +1,6 @@
 #pragma once
+#include <cstdint>
+
 // The resolution a picture file records (UTF-8 path), in dots per inch across and down: PNG
 // (pHYs), JPEG (JFIF density), TIFF (XResolution, YResolution) and BMP (pixels per metre). Returns
 // 1, or 0 with both set to 0 when the file records none, cannot be read or the engine is not
@@ -14,3 +16,7 @@ class IPD_DIBitmap;
 // written as it shows on white. Returns 0, or PD_ERROR (what was written up to the failure stays
 // at path: callers write to a temporary name and move it into place).
 int PDSDK_SaveBitmapAsPng(const IPD_DIBitmap* bitmap, int dpi, const char* path);
+// The same from width × height pixels of 3 bytes, R, G, B, rows of width × 3 bytes (what
+// IPD_RenderContext::RenderRgb draws), handed to the writer as they are. PD_ERROR also for null
+// pixels or a size below 1.
+int PDSDK_SaveRgbAsPng(const uint8_t* rgb, int width, int height, int dpi, const char* path);

@@ -5,8 +5,8 @@
 
 #include "engine/AnnotDrawing.h"
 #include "engine/BoundedWork.h"
-#include "engine/DetachedDrawing.h"
 #include "engine/DIBitmapImpl.h"
+#include "engine/DetachedDrawing.h"
 #include "engine/DocumentImpl.h"
 #include "engine/EngineContext.h"
 #include "engine/MatrixImpl.h"
@@ -37,6 +37,15 @@ void ConvertToGray(IPD_DIBitmap* bitmap, const PixelRect& area)
             const auto gray = static_cast<uint8_t>((p[2] * 77u + p[1] * 150u + p[0] * 29u + 128u) >> 8);
             p[0] = p[1] = p[2] = gray;
         }
+    }
+}
+
+void ConvertRgbToGray(uint8_t* rgb, size_t pixels)
+{
+    for (uint8_t* p = rgb; p < rgb + pixels * 3; p += 3) {
+        // The weights of ConvertToGray, on R, G, B in that order.
+        const auto gray = static_cast<uint8_t>((p[0] * 77u + p[1] * 150u + p[2] * 29u + 128u) >> 8);
+        p[0] = p[1] = p[2] = gray;
     }
 }
 
@@ -206,12 +215,32 @@ void RenderContextImpl::Run(fz_context* ctx, fz_device* device, fz_rect scissor,
 
 int RenderContextImpl::Render(IPD_DIBitmap* bitmap, const PD_RenderOptions* options)
 {
-    fz_context* ctx = ThreadContext();
-    if (!bitmap || !ctx)
+    if (!bitmap)
         return PD_ERROR;
     const PD_RenderOptions chosen = OptionsOrDefault(options);
-    auto* target = DIBitmapImpl::From(bitmap);
-    const fz_irect area{0, 0, target->GetWidth(), target->GetHeight()};
+    const int status = Draw(bitmap->GetBuffer(), bitmap->GetWidth(), bitmap->GetHeight(), PixelLayout::Bgra, chosen);
+    if (chosen.colorMode == PD_COLOR_GRAY)
+        ConvertToGray(bitmap, PixelRect{0, 0, bitmap->GetWidth(), bitmap->GetHeight()});
+    return status;
+}
+
+int RenderContextImpl::RenderRgb(uint8_t* rgb, int width, int height, const PD_RenderOptions* options)
+{
+    if (!rgb || width < 1 || height < 1)
+        return PD_ERROR;
+    const PD_RenderOptions chosen = OptionsOrDefault(options);
+    const int status = Draw(rgb, width, height, PixelLayout::Rgb, chosen);
+    if (chosen.colorMode == PD_COLOR_GRAY)
+        ConvertRgbToGray(rgb, size_t(width) * size_t(height));
+    return status;
+}
+
+int RenderContextImpl::Draw(uint8_t* pixels, int width, int height, PixelLayout layout, const PD_RenderOptions& chosen)
+{
+    fz_context* ctx = ThreadContext();
+    if (!ctx)
+        return PD_ERROR;
+    const fz_irect area{0, 0, width, height};
     BoundedWork work(WorkKind::Page, m_workGroups);
     // Recorded here (the document is this thread's), drawn on a thread of its own: an image
     // decode MuPDF cannot interrupt then holds that thread, not the caller past its bound.
@@ -236,7 +265,7 @@ int RenderContextImpl::Render(IPD_DIBitmap* bitmap, const PD_RenderOptions* opti
         status = PD_ERROR;
     }
     if (status == PD_OK && !work.Stopping()) {
-        switch (DrawListDetached(list, target->GetBuffer(), area, work.Cookie(), m_workGroups)) {
+        switch (DrawListDetached(list, pixels, area, work.Cookie(), m_workGroups, layout)) {
         case DetachedOutcome::Drawn: break;
         case DetachedOutcome::OverBound: status = PD_OVER_BOUND; break;
         case DetachedOutcome::Failed: status = PD_ERROR; break;
@@ -247,8 +276,6 @@ int RenderContextImpl::Render(IPD_DIBitmap* bitmap, const PD_RenderOptions* opti
     fz_drop_display_list(ctx, list);
     if (status != PD_OVER_BOUND)
         status = work.Status(status);
-    if (chosen.colorMode == PD_COLOR_GRAY)
-        ConvertToGray(bitmap, PixelRect{0, 0, bitmap->GetWidth(), bitmap->GetHeight()});
     return status;
 }
 

@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/DetachedDrawing.h"
 #include "engine/IPD_RenderContext.h"
 
 namespace orvend::engine {
@@ -22,6 +23,7 @@ public:
     void Release() override;
     int AppendPage(IPD_Page* page, const IPD_Matrix* matrix) override;
     int Render(IPD_DIBitmap* bitmap, const PD_RenderOptions* options) override;
+    int RenderRgb(uint8_t* rgb, int width, int height, const PD_RenderOptions* options) override;
 
     // Adds the annotation of that handle on the page, drawn as the viewer draws it (see
     // AnnotDrawing.h), with the matrix from the page's space (PDF user space) to device pixels.
@@ -47,6 +49,8 @@ private:
         fz_matrix ctm = fz_identity;  // MuPDF page space to device pixels
     };
 
+    // Records the items and draws them over the pixels (width × height in the layout).
+    int Draw(uint8_t* pixels, int width, int height, PixelLayout layout, const PD_RenderOptions& chosen);
     static fz_matrix UserSpaceToFz(fz_context* ctx, fz_page* page);
     static fz_rect AnnotationBounds(fz_context* ctx, const Item& item);
     void DropItems();
@@ -61,5 +65,7 @@ PD_RenderOptions OptionsOrDefault(const PD_RenderOptions* options);
 
 // Turns the premultiplied BGRA pixels of the area into shades of grey (kept alpha).
 void ConvertToGray(IPD_DIBitmap* bitmap, const PixelRect& area);
+// The same for R, G, B pixels.
+void ConvertRgbToGray(uint8_t* rgb, size_t pixels);
 
 }  // namespace orvend::engine

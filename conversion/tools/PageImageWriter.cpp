@@ -9,7 +9,6 @@
 #include <cstdio>
 #include <vector>
 
-#include "engine/IPD_DIBitmap.h"
 #include "engine/PDSDK_ImageFiles.h"
 #include "services/NewFileMode.h"
 
@@ -24,20 +23,19 @@ QString CPageImageWriter::Extension(int format)
     }
 }
 
-bool CPageImageWriter::Write(const IPD_DIBitmap* bitmap, int dpi, const QString& path, int format)
+bool CPageImageWriter::Write(const uint8_t* rgb, int width, int height, int dpi, const QString& path, int format)
 {
-    if (!bitmap)
+    if (!rgb || width < 1 || height < 1)
         return false;
-    // MuPDF's writer encodes as mutool does, band by band from the bitmap: no converted copy of
-    // the page and no second pass over it, which Qt's writer took.
+    // MuPDF's writer encodes as mutool does, band by band from the rows: no converted copy of the
+    // page and no second pass over it, which Qt's writer took.
     if (format == Png || format < Bmp || format > Gif) {
         return WriteThroughPartFile(path, [&](const QString& partial) {
-            return PDSDK_SaveBitmapAsPng(bitmap, dpi, QFile::encodeName(partial).constData()) == 0;
+            return PDSDK_SaveRgbAsPng(rgb, width, height, dpi, QFile::encodeName(partial).constData()) == 0;
         });
     }
-    // The engine's bitmap is Qt's premultiplied ARGB32 byte for byte (IPD_DIBitmap.h).
-    const QImage image(bitmap->GetBuffer(), bitmap->GetWidth(), bitmap->GetHeight(), bitmap->GetStride(),
-                       QImage::Format_ARGB32_Premultiplied);
+    // The rows are Qt's RGB888 byte for byte: wrapped, not copied.
+    const QImage image(rgb, width, height, qsizetype(width) * 3, QImage::Format_RGB888);
     return format == Gif ? WriteGif(image, path) : WriteWithQt(image, path, format);
 }
 
@@ -49,7 +47,7 @@ bool CPageImageWriter::WriteWithQt(const QImage& image, const QString& path, int
     if (!file.open(QIODevice::WriteOnly))
         return false;
     QImageWriter writer(&file, qtFormat);
-    if (!writer.write(image.convertToFormat(QImage::Format_RGB888))) {
+    if (!writer.write(image)) {
         file.cancelWriting();
         return false;
     }
@@ -58,7 +56,7 @@ bool CPageImageWriter::WriteWithQt(const QImage& image, const QString& path, int
 
 bool CPageImageWriter::WriteGif(const QImage& image, const QString& path)
 {
-    const QImage indexed = image.convertToFormat(QImage::Format_RGB888).convertToFormat(QImage::Format_Indexed8);
+    const QImage indexed = image.convertToFormat(QImage::Format_Indexed8);
     const QList<QRgb> table = indexed.colorTable();
     if (indexed.isNull() || table.isEmpty())
         return false;

@@ -1,7 +1,8 @@
 #pragma once
 // The work of the image export, run on a worker thread: every page of a PDF rendered (at 96 dots
-// per inch in the dialogs) and written as <base>_Page<n><extension> into the export's folder. One
-// page is held in memory at a time.
+// per inch in the dialogs) and written as <base>_Page<n><extension> into the export's folder. A
+// page is written on a second thread while the next one is drawn: two pages are held in memory
+// at most.
 #include <QString>
 
 #include <atomic>
@@ -31,11 +32,9 @@ public:
     // Page width or height in pixels at dpi dots per inch.
     static int Pixels(float points, int dpi = 96);
 
-    // Renders and writes every page; stops before the next page once cancel is set. progress is
-    // called (on the worker thread) after each page with its number and the page count.
+    // Renders and writes every page; stops before the next page once cancel is set (a page drawn
+    // when it is seen is not written). progress is called on the calling thread after each page
+    // is written, or has failed, in the pages' order, with its number and the page count.
     static CPdfToImageResult Run(const CPdfToImageJob& job, const std::atomic<bool>& cancel,
                                  const std::function<void(int page, int count)>& progress);
-
-private:
-    static bool ExportPage(const CPdfToImageJob& job, class IPD_Document* document, int index);
 };

@@ -1,4 +1,4 @@
-// A bitmap written as PNG through MuPDF's writer (what page pictures are saved with), read back by
+// A bitmap, or R, G, B rows, written as PNG through MuPDF's writer (what page pictures are saved with), read back by
 // netpbm's pngtopnm (libpng), not by MuPDF: every row of every band in its place, pixels that are
 // not opaque as they show on white, the resolution recorded.
 #include <gtest/gtest.h>
@@ -52,33 +52,37 @@ protected:
 
 TEST_F(BitmapPngTest, EveryRowOfEveryBandComesBackInItsPlace)
 {
-    // One row, one band exactly, one row past a band, and two bands and a bit.
-    for (const int height : {1, 64, 65, 130}) {
-        SCOPED_TRACE(height);
-        EngineRef<IPD_DIBitmap> bitmap(PDSDK_NewDIBitmap(PD_BITMAP_RGB, 3, height));
-        ASSERT_TRUE(bitmap);
-        for (int y = 0; y < height; ++y) {
-            auto* row = reinterpret_cast<uint32_t*>(bitmap->GetBuffer() + size_t(y) * size_t(bitmap->GetStride()));
-            for (int x = 0; x < 3; ++x)
-                row[x] = RowColour(y);
-        }
-        const std::string path = m_folder.Path() + "/rows-" + std::to_string(height) + ".png";
-        ASSERT_EQ(PDSDK_SaveBitmapAsPng(bitmap.get(), 150, path.c_str()), 0);
-        const Ppm ppm = ReadWithNetpbm(path);
-        ASSERT_EQ(ppm.width, 3);
-        ASSERT_EQ(ppm.height, height);
-        ASSERT_EQ(ppm.rgb.size(), size_t(3 * 3 * height));
-        for (int y = 0; y < height; ++y) {
-            const uint32_t c = RowColour(y);
-            for (int x = 0; x < 3; ++x) {
-                const auto* p = reinterpret_cast<const uint8_t*>(ppm.rgb.data()) + size_t(y * 3 + x) * 3;
-                ASSERT_EQ(uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2], c & 0xFFFFFF) << "row " << y << " x " << x;
+    // One row, one band exactly, one row past a band, and two bands and a bit; from a bitmap and
+    // from R, G, B rows (what page pictures are drawn as).
+    for (const bool fromRgb : {false, true}) {
+        for (const int height : {1, 64, 65, 130}) {
+            SCOPED_TRACE(std::to_string(height) + (fromRgb ? " rgb" : " bitmap"));
+            EngineRef<IPD_DIBitmap> bitmap(PDSDK_NewDIBitmap(PD_BITMAP_RGB, 3, height));
+            ASSERT_TRUE(bitmap);
+            std::string rgb;
+            for (int y = 0; y < height; ++y) {
+                auto* row = reinterpret_cast<uint32_t*>(bitmap->GetBuffer() + size_t(y) * size_t(bitmap->GetStride()));
+                const uint32_t c = RowColour(y);
+                for (int x = 0; x < 3; ++x) {
+                    row[x] = c;
+                    rgb += {char(c >> 16), char(c >> 8), char(c)};
+                }
             }
+            const std::string path =
+                m_folder.Path() + "/rows-" + std::to_string(height) + (fromRgb ? "-rgb" : "") + ".png";
+            ASSERT_EQ(
+                fromRgb ? PDSDK_SaveRgbAsPng(reinterpret_cast<const uint8_t*>(rgb.data()), 3, height, 150, path.c_str())
+                        : PDSDK_SaveBitmapAsPng(bitmap.get(), 150, path.c_str()),
+                0);
+            const Ppm ppm = ReadWithNetpbm(path);
+            ASSERT_EQ(ppm.width, 3);
+            ASSERT_EQ(ppm.height, height);
+            EXPECT_EQ(ppm.rgb, rgb);
+            float xdpi = 0, ydpi = 0;
+            ASSERT_EQ(PDSDK_GetImageFileResolution(path.c_str(), &xdpi, &ydpi), 1);
+            EXPECT_NEAR(xdpi, 150, 0.5);
+            EXPECT_NEAR(ydpi, 150, 0.5);
         }
-        float xdpi = 0, ydpi = 0;
-        ASSERT_EQ(PDSDK_GetImageFileResolution(path.c_str(), &xdpi, &ydpi), 1);
-        EXPECT_NEAR(xdpi, 150, 0.5);
-        EXPECT_NEAR(ydpi, 150, 0.5);
     }
 }
 
@@ -105,6 +109,10 @@ TEST_F(BitmapPngTest, AFileThatCannotBeMadeIsAFailure)
     EXPECT_EQ(PDSDK_SaveBitmapAsPng(bitmap.get(), 96, path.c_str()), PD_ERROR);
     EXPECT_EQ(PDSDK_SaveBitmapAsPng(nullptr, 96, (m_folder.Path() + "/none.png").c_str()), PD_ERROR);
     EXPECT_EQ(PDSDK_SaveBitmapAsPng(bitmap.get(), 0, (m_folder.Path() + "/nodpi.png").c_str()), PD_ERROR);
+    const uint8_t rgb[12] = {};
+    EXPECT_EQ(PDSDK_SaveRgbAsPng(rgb, 2, 2, 96, path.c_str()), PD_ERROR);
+    EXPECT_EQ(PDSDK_SaveRgbAsPng(nullptr, 2, 2, 96, (m_folder.Path() + "/none.png").c_str()), PD_ERROR);
+    EXPECT_EQ(PDSDK_SaveRgbAsPng(rgb, 0, 2, 96, (m_folder.Path() + "/empty.png").c_str()), PD_ERROR);
 }
 
 }  // namespace

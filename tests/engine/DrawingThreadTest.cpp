@@ -4,6 +4,7 @@
 // still answers at its bound. Both draw the same pixels.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -34,10 +35,10 @@ std::string OnePage(const DrawingCase& c)
     const auto stream = [](const std::string& body) {
         return "<< /Length " + std::to_string(body.size()) + " >>\nstream\n" + body + "\nendstream";
     };
-    return BuildPdf({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
-                     "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 100] /Contents 4 0 R /Resources " +
-                         c.resources + " >>",
-                     stream(c.content), stream(glyph)});
+    return BuildPdf(
+        {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+         "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 100] /Contents 4 0 R /Resources " + c.resources + " >>",
+         stream(c.content), stream(glyph)});
 }
 
 const std::string kFont = "<< /Font << /F1 << /Type /Font /Subtype /Type1 /BaseFont /Helvetica >> >> >>";
@@ -80,6 +81,45 @@ TEST_P(DrawingThreadTest, APageIsDrawnOnTheCallersThreadOnlyWhenEveryCallStopsAt
         for (int x = 0; x < 200 * 4 && !inked; ++x)
             inked = pixels[static_cast<size_t>(y) * bitmap->GetStride() + x] < 200;
     EXPECT_TRUE(inked);
+}
+
+// Page pictures are drawn as R, G, B without alpha: the same pixels as the bitmap's, on either
+// thread, in colour and in grey.
+TEST_P(DrawingThreadTest, RgbPixelsAreTheBitmapsWithoutItsAlpha)
+{
+    const DrawingCase& c = GetParam();
+    const std::string path = PathIn(std::string(c.name) + "-rgb.pdf");
+    WriteFileBytes(path, OnePage(c));
+    int status = -1;
+    DocumentPtr document = LoadDocument(path, &status);
+    ASSERT_EQ(PD_LOAD_OK, status);
+    PagePtr page(document->GetPage(0));
+    ASSERT_TRUE(page);
+    EngineRef<IPD_Matrix> matrix(PDSDK_NewMatrix(1, 0, 0, 1, 0, 0));
+    EngineRef<IPD_RenderContext> context(PDSDK_NewRenderContext());
+    page->GetDisplayMatrix(matrix.get(), 0, 0, 200, 100, 0);
+    ASSERT_EQ(PD_OK, context->AppendPage(page.get(), matrix.get()));
+    for (const int colorMode : {int(PD_COLOR_NORMAL), int(PD_COLOR_GRAY)}) {
+        SCOPED_TRACE(colorMode);
+        PD_RenderOptions options;
+        options.colorMode = colorMode;
+        EngineRef<IPD_DIBitmap> bitmap(PDSDK_NewDIBitmap(PD_BITMAP_RGB, 200, 100));
+        bitmap->Clear(0xFFFFFF);
+        ASSERT_EQ(PD_OK, context->Render(bitmap.get(), &options));
+        std::vector<uint8_t> rgb(200 * 100 * 3, 0xFF);
+        const int before = engine::ListsDrawnOnTheCallersThread();
+        ASSERT_EQ(PD_OK, context->RenderRgb(rgb.data(), 200, 100, &options));
+        EXPECT_EQ(c.onCallersThread ? before + 1 : before, engine::ListsDrawnOnTheCallersThread());
+        std::vector<uint8_t> expected;
+        for (int i = 0; i < 200 * 100; ++i) {
+            const uint8_t* bgra = bitmap->GetBuffer() + size_t(i) * 4;
+            expected.insert(expected.end(), {bgra[2], bgra[1], bgra[0]});
+        }
+        EXPECT_EQ(rgb, expected);
+    }
+    std::vector<uint8_t> rgb(3);
+    EXPECT_EQ(PD_ERROR, context->RenderRgb(nullptr, 200, 100, nullptr));
+    EXPECT_EQ(PD_ERROR, context->RenderRgb(rgb.data(), 0, 1, nullptr));
 }
 
 const DrawingCase kDrawingCases[] = {
