@@ -165,11 +165,11 @@ void DrawShadowMarks(QImage& picture, const EdgeRect& outer, const EdgeRect& inn
 // Only the margins are kept, as four bands around the panel: the picture of the whole rectangle
 // was transparent but for them, and the page bar's held 157 kB for 35 kB of margins.
 struct ShadowPicture {
-    struct Part {
+    struct Band {
         QPoint origin;  // relative to the panel's top-left corner
         QImage image;
     };
-    std::vector<Part> parts;
+    std::vector<Band> bands;
 };
 
 // Premultiplied: a transparent pixel is 0 in all four channels.
@@ -185,21 +185,21 @@ bool IsTransparent(const QImage& image, const QRect& area)
 
 // The picture's bands around its transparent middle (the panel within its edges' marks), or the
 // whole picture when the panel has no middle.
-std::vector<ShadowPicture::Part> CutAroundTheMiddle(const QImage& image, QPoint origin, const QRect& middle)
+std::vector<ShadowPicture::Band> CutAroundTheMiddle(const QImage& image, QPoint origin, const QRect& middle)
 {
     if (middle.isEmpty() || !IsTransparent(image, middle))
-        return {ShadowPicture::Part{origin, image}};
-    const QRect bands[] = {
+        return {ShadowPicture::Band{origin, image}};
+    const QRect areas[] = {
         QRect(0, 0, image.width(), middle.top()),
         QRect(0, middle.bottom() + 1, image.width(), image.height() - middle.bottom() - 1),
         QRect(0, middle.top(), middle.left(), middle.height()),
         QRect(middle.right() + 1, middle.top(), image.width() - middle.right() - 1, middle.height()),
     };
-    std::vector<ShadowPicture::Part> parts;
-    for (const QRect& band : bands)
-        if (!band.isEmpty())
-            parts.push_back(ShadowPicture::Part{origin + band.topLeft(), image.copy(band)});
-    return parts;
+    std::vector<ShadowPicture::Band> bands;
+    for (const QRect& area : areas)
+        if (!area.isEmpty())
+            bands.push_back(ShadowPicture::Band{origin + area.topLeft(), image.copy(area)});
+    return bands;
 }
 
 const ShadowPicture& ShadowPictureFor(const EdgeRect& outer, const EdgeRect& inner)
@@ -225,7 +225,7 @@ const ShadowPicture& ShadowPictureFor(const EdgeRect& outer, const EdgeRect& inn
     const QRect middle(QPoint(shiftedInner.left + 1, shiftedInner.top + 1),
                        QPoint(shiftedInner.right, shiftedInner.bottom - 1));
     ShadowPicture picture;
-    picture.parts = CutAroundTheMiddle(image, QPoint(left, top), middle);
+    picture.bands = CutAroundTheMiddle(image, QPoint(left, top), middle);
     return pictures.emplace(key, std::move(picture)).first->second;
 }
 
@@ -233,8 +233,8 @@ const ShadowPicture& ShadowPictureFor(const EdgeRect& outer, const EdgeRect& inn
 
 void DrawDropShadow(QPainter& painter, const EdgeRect& outer, const EdgeRect& inner)
 {
-    for (const ShadowPicture::Part& part : ShadowPictureFor(outer, inner).parts)
-        painter.drawImage(QPoint(inner.left, inner.top) + part.origin, part.image);
+    for (const ShadowPicture::Band& band : ShadowPictureFor(outer, inner).bands)
+        painter.drawImage(QPoint(inner.left, inner.top) + band.origin, band.image);
 }
 
 QPainterPath SliderTrackPath(const EdgeRect& rect)
