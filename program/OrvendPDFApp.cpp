@@ -38,9 +38,6 @@
 #include "uikit/UiCommandEvent.h"
 
 namespace {
-// From the window's first paint to making the start page hidden behind a document opened at start-up.
-constexpr int kHiddenStartPageDelayMs = 500;
-
 // The script a code page's texts are written in.
 QFontDatabase::WritingSystem WritingSystemOf(int codePage)
 {
@@ -168,17 +165,13 @@ bool COrvendPDFApp::InitInstance(const QStringList& arguments)
     if (!OpenCommandLineFiles(arguments))
         return false;
 
-    // The start page shows when no file was opened. Behind a document it is made a while after
-    // the window's first paint (the home tab makes it at once when clicked sooner): the page
-    // view's further steps, which finish drawing the first page, do not queue behind it.
-    if (m_mainFrame->IsHomePageShown()) {
+    // The start page shows when no file was opened. Behind a document it is made when the home
+    // tab is first shown (orvend-start-page-bench: to its first paint well within 100 ms): made
+    // ahead, its widgets and pictures held about half a MiB of a reader's memory for a tab the
+    // reader may never open (docs/benchmarks.md, issue 61), and the page view's steps that finish
+    // drawing the first page do not queue behind it.
+    if (m_mainFrame->IsHomePageShown())
         m_mainFrame->EnsureStartPage();
-    } else {
-        CMainFrame* frame = m_mainFrame.get();
-        m_mainFrame->RunAfterFirstPaint([frame] {
-            QTimer::singleShot(kHiddenStartPageDelayMs, frame, [frame] { frame->EnsureStartPage(); });
-        });
-    }
     // The page view's first steps ahead are the engine's: the interface font's first measurement
     // runs on the warm-up thread meanwhile, before the page bar measures its texts.
     m_fontWarmUp.FontChosen(m_uiFont);

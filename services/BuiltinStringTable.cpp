@@ -2,7 +2,7 @@
 
 #include <QFile>
 
-#include <algorithm>
+#include <QByteArrayView>
 
 // Resources of a static library are registered explicitly (the linker would drop them).
 static void RegisterBuiltinStringResource()
@@ -50,32 +50,25 @@ const CBuiltinStringTable& CBuiltinStringTable::Instance()
 CBuiltinStringTable CBuiltinStringTable::FromTsv(const QByteArray& utf8)
 {
     CBuiltinStringTable table;
-    for (const QString& line : QString::fromUtf8(utf8).split(u'\n')) {
-        const qsizetype tab = line.indexOf(u'\t');
+    // The texts take fewer bytes than the lines they are written on.
+    table.m_texts.Reserve(static_cast<size_t>(utf8.count('\n') + 1), static_cast<size_t>(utf8.size()));
+    const QByteArrayView all(utf8);
+    for (qsizetype start = 0; start <= all.size();) {
+        qsizetype end = all.indexOf('\n', start);
+        if (end < 0)
+            end = all.size();
+        QByteArrayView line = all.sliced(start, end - start);
+        start = end + 1;
+        const qsizetype tab = line.indexOf('\t');
         bool ok = false;
-        const unsigned id = line.left(tab).toUInt(&ok);
-        if (tab <= 0 || !ok)
+        const unsigned id = tab > 0 ? line.first(tab).toUInt(&ok) : 0;
+        if (!ok)
             continue;
-        QString text = line.mid(tab + 1);
-        if (text.endsWith(u'\r'))
+        QByteArrayView text = line.sliced(tab + 1);
+        if (text.endsWith('\r'))
             text.chop(1);
-        table.m_texts[id] = DecodeEscapes(text);
+        table.m_texts.Add(id, DecodeEscapes(QString::fromUtf8(text)));
     }
+    table.m_texts.Finish();
     return table;
-}
-
-QString CBuiltinStringTable::Text(unsigned id) const
-{
-    const auto found = m_texts.find(id);
-    return found == m_texts.end() ? QString() : found->second;
-}
-
-std::vector<unsigned> CBuiltinStringTable::Ids() const
-{
-    std::vector<unsigned> ids;
-    ids.reserve(m_texts.size());
-    for (const auto& entry : m_texts)
-        ids.push_back(entry.first);
-    std::sort(ids.begin(), ids.end());
-    return ids;
 }

@@ -1,9 +1,10 @@
 #pragma once
 // The program's built-in (Chinese) string table: the text of each string id, used whenever the
 // language file has no text for an id. Read once from the compiled-in resource.
+#include "services/TextTable.h"
+
 #include <QString>
 
-#include <unordered_map>
 #include <vector>
 
 class CBuiltinStringTable {
@@ -16,11 +17,11 @@ public:
     static CBuiltinStringTable FromTsv(const QByteArray& utf8);
 
     // The text of id, "" when the table has none.
-    QString Text(unsigned id) const;
-    size_t Size() const { return m_texts.size(); }
+    QString Text(unsigned id) const { return m_texts.Text(id); }
+    size_t Size() const { return m_texts.Size(); }
     // Every id that has a text, ascending.
-    std::vector<unsigned> Ids() const;
+    std::vector<unsigned> Ids() const { return m_texts.Keys(); }
 
 private:
-    std::unordered_map<unsigned, QString> m_texts;
+    CTextTable m_texts;
 };

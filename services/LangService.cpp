@@ -5,6 +5,7 @@
 #include "services/DesktopLanguage.h"
 #include "services/InterfaceLocale.h"
 #include "services/LangFileKey.h"
+#include "services/LangTextTable.h"
 #include "services/ModuleDirectory.h"
 #include "engine/IPD_XmlElement.h"
 #include "engine/PDSDK_Crypto.h"
@@ -14,6 +15,7 @@
 #include <QFileInfo>
 
 #include <atomic>
+#include <memory>
 #include <mutex>
 
 namespace {
@@ -70,11 +72,11 @@ const QString kLanguageSection = QStringLiteral("CmnSettings\\Lan");
 const QString kLanguageIdValue = QStringLiteral("lang_id");
 const QString kLanguageKeyValue = QStringLiteral("lang_key");
 
-// The loaded language tree is shared by every thread that asks for a text; the lock
-// serialises all access to it, including its replacement.
+// The loaded language's texts are shared by every thread that asks for one; the lock
+// serialises all access to them, including their replacement.
 struct LanguageState {
     std::mutex lock;
-    IPD_XmlElement* tree = nullptr;
+    std::unique_ptr<const CLangTextTable> texts;
     std::atomic<uint16_t> currentId{0};
 };
 
@@ -84,22 +86,30 @@ LanguageState& State()
     return state;
 }
 
-void ReplaceTree(IPD_XmlElement* tree)
+void ReplaceTexts(std::unique_ptr<const CLangTextTable> texts)
 {
-    IPD_XmlElement* previous = nullptr;
     {
         std::lock_guard<std::mutex> guard(State().lock);
-        previous = State().tree;
-        State().tree = tree;
+        State().texts.swap(texts);
     }
-    if (previous)
-        previous->Release();
+    // The texts replaced go here, outside the lock.
 }
 
-bool HasTree()
+bool HasTexts()
 {
     std::lock_guard<std::mutex> guard(State().lock);
-    return State().tree != nullptr;
+    return State().texts != nullptr;
+}
+
+// The texts of the language file at path; null when it cannot be read. The parsed tree goes at
+// once: the table holds the texts in a fraction of its memory.
+std::unique_ptr<const CLangTextTable> ReadLanguageTexts(const QString& path)
+{
+    const auto release = [](IPD_XmlElement* element) { element->Release(); };
+    const std::unique_ptr<IPD_XmlElement, decltype(release)> tree(LoadLanguageXml(path), release);
+    if (!tree)
+        return nullptr;
+    return std::make_unique<const CLangTextTable>(CLangTextTable::FromXml(tree.get()));
 }
 
 // "lang_en_us.xml" -> "en_us".
@@ -121,8 +131,8 @@ QString LoadLangString(const char* section, unsigned id)
     QString text;
     {
         std::lock_guard<std::mutex> guard(State().lock);
-        if (State().tree)
-            text = LookupLangText(State().tree, section, "Strings", QString::number(id));
+        if (State().texts)
+            text = State().texts->Text(section, id);
     }
     if (text.isEmpty())
         text = CBuiltinStringTable::Instance().Text(id);
@@ -136,7 +146,7 @@ QString LangText(unsigned id)
 
 void InitLanguage()
 {
-    if (HasTree())
+    if (HasTexts())
         return;
     // The first start of a new user (no language stored) speaks the desktop's language when the
     // program ships it; loading stores it as the user's choice.
@@ -160,7 +170,7 @@ void LoadLanguage(uint16_t id)
     } else {
         SaveLanguageSetting(id);
         FreeLanguage();
-        ReplaceTree(LoadLanguageXml(path));
+        ReplaceTexts(ReadLanguageTexts(path));
     }
     // Dates and numbers are written as the texts' language writes them.
     ApplyInterfaceLocale(State().currentId);
@@ -241,7 +251,7 @@ IPD_XmlElement* LoadLanguageXml(const QString& path)
 
 void FreeLanguage()
 {
-    ReplaceTree(nullptr);
+    ReplaceTexts(nullptr);
 }
 
 IPD_XmlElement* FindXmlChildByTag(IPD_XmlElement* element, const char* tag)

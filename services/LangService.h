@@ -54,7 +54,7 @@ QString GetLanguageFileName(uint16_t id);
 // The caller releases the tree.
 IPD_XmlElement* LoadLanguageXml(const QString& path);
 
-// Releases the loaded language tree; texts then come from the built-in table.
+// Releases the loaded language's texts; texts then come from the built-in table.
 void FreeLanguage();
 
 // The first child of element whose tag equals tag ignoring case; null when none or no element.

@@ -10,6 +10,7 @@
 #include <array>
 #include <cmath>
 #include <map>
+#include <vector>
 
 namespace {
 
@@ -161,10 +162,45 @@ void DrawShadowMarks(QImage& picture, const EdgeRect& outer, const EdgeRect& inn
 // single points and lines took milliseconds, and the page bar's shadow is painted again whenever
 // the page under it is. Source-over is associative, so marks drawn on the picture and the
 // picture drawn over the ground give the same pixels (to rounding) as the marks drawn directly.
+// Only the margins are kept, as four bands around the panel: the picture of the whole rectangle
+// was transparent but for them, and the page bar's held 157 kB for 35 kB of margins.
 struct ShadowPicture {
-    QImage image;
-    QPoint origin;
+    struct Band {
+        QPoint origin;  // relative to the panel's top-left corner
+        QImage image;
+    };
+    std::vector<Band> bands;
 };
+
+// Premultiplied: a transparent pixel is 0 in all four channels.
+bool IsTransparent(const QImage& image, const QRect& area)
+{
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        const QRgb* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        if (std::any_of(line + area.left(), line + area.right() + 1, [](QRgb pixel) { return pixel != 0; }))
+            return false;
+    }
+    return true;
+}
+
+// The picture's bands around its transparent middle (the panel within its edges' marks), or the
+// whole picture when the panel has no middle.
+std::vector<ShadowPicture::Band> CutAroundTheMiddle(const QImage& image, QPoint origin, const QRect& middle)
+{
+    if (middle.isEmpty() || !IsTransparent(image, middle))
+        return {ShadowPicture::Band{origin, image}};
+    const QRect areas[] = {
+        QRect(0, 0, image.width(), middle.top()),
+        QRect(0, middle.bottom() + 1, image.width(), image.height() - middle.bottom() - 1),
+        QRect(0, middle.top(), middle.left(), middle.height()),
+        QRect(middle.right() + 1, middle.top(), image.width() - middle.right() - 1, middle.height()),
+    };
+    std::vector<ShadowPicture::Band> bands;
+    for (const QRect& area : areas)
+        if (!area.isEmpty())
+            bands.push_back(ShadowPicture::Band{origin + area.topLeft(), image.copy(area)});
+    return bands;
+}
 
 const ShadowPicture& ShadowPictureFor(const EdgeRect& outer, const EdgeRect& inner)
 {
@@ -180,13 +216,16 @@ const ShadowPicture& ShadowPictureFor(const EdgeRect& outer, const EdgeRect& inn
     // Every mark lies within 7 pixels of the panel, or on the outer left edge's columns.
     const int left = std::min(-kShadowDepth, key[2]), right = key[0] + kShadowDepth + 1;
     const int top = -kShadowDepth, bottom = key[1] + 8;
-    ShadowPicture picture;
-    picture.origin = QPoint(left, top);
-    picture.image = QImage(right - left, bottom - top, QImage::Format_ARGB32_Premultiplied);
-    picture.image.fill(Qt::transparent);
+    QImage image(right - left, bottom - top, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
     const EdgeRect shiftedOuter{key[2] - left, 0, 0, 0};
     const EdgeRect shiftedInner{-left, -top, key[0] - left, key[1] - top};
-    DrawShadowMarks(picture.image, shiftedOuter, shiftedInner);
+    DrawShadowMarks(image, shiftedOuter, shiftedInner);
+    // The marks of the edges lie on the panel's first and last rows and columns at most.
+    const QRect middle(QPoint(shiftedInner.left + 1, shiftedInner.top + 1),
+                       QPoint(shiftedInner.right, shiftedInner.bottom - 1));
+    ShadowPicture picture;
+    picture.bands = CutAroundTheMiddle(image, QPoint(left, top), middle);
     return pictures.emplace(key, std::move(picture)).first->second;
 }
 
@@ -194,8 +233,8 @@ const ShadowPicture& ShadowPictureFor(const EdgeRect& outer, const EdgeRect& inn
 
 void DrawDropShadow(QPainter& painter, const EdgeRect& outer, const EdgeRect& inner)
 {
-    const ShadowPicture& picture = ShadowPictureFor(outer, inner);
-    painter.drawImage(QPoint(inner.left, inner.top) + picture.origin, picture.image);
+    for (const ShadowPicture::Band& band : ShadowPictureFor(outer, inner).bands)
+        painter.drawImage(QPoint(inner.left, inner.top) + band.origin, band.image);
 }
 
 QPainterPath SliderTrackPath(const EdgeRect& rect)

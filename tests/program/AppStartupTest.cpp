@@ -234,31 +234,28 @@ TEST(AppStartup, CommandLineFileOpensInATab)
 
 using orvend::test::WaitFor;
 
-TEST(AppStartup, WithAFileTheStartPageIsMadeAfterTheFirstPaintAndShowsOnTheHomeTab)
+TEST(AppStartup, WithAFileTheStartPageIsMadeWhenTheHomeTabIsFirstShown)
 {
     COrvendPDFApp app;
     ASSERT_TRUE(app.InitInstance({SampleCopy()}));
     CMainFrame* frame = app.MainFrame();
     ASSERT_NE(frame, nullptr);
-    // The first page is not kept waiting for the hidden start page.
+    // The first page is not kept waiting for the hidden start page, and a reader who never opens
+    // the home tab does not hold it: it is not made behind the document, even a while after the
+    // first paint.
     EXPECT_FALSE(frame->HasPainted());
     EXPECT_EQ(frame->GetStartPage(), nullptr);
     ASSERT_TRUE(WaitFor([frame] { return frame->HasPainted(); }));
-    ASSERT_TRUE(WaitFor([frame] { return frame->GetStartPage() != nullptr; }));
-    EXPECT_FALSE(frame->GetStartPage()->isVisible());
-    // Behind the document it holds neither its tiles' pictures nor its other panels.
-    auto* page = qobject_cast<CStartPageWnd*>(frame->GetStartPage());
-    ASSERT_NE(page, nullptr);
-    const QList<CStartToolTile*> tiles = page->findChildren<CStartToolTile*>();
-    ASSERT_FALSE(tiles.empty());
-    for (CStartToolTile* tile : tiles)
-        EXPECT_FALSE(tile->HoldsIcons()) << tile->objectName().toStdString();
-    for (int panel : {CStartPageWnd::StarredPanel, CStartPageWnd::CloudPanel, CStartPageWnd::ClassifiedPanel})
-        EXPECT_FALSE(page->HasPanel(panel)) << panel;
-    // The home tab shows it as it would have been shown before, its tiles' icons painted.
+    EXPECT_FALSE(WaitFor([frame] { return frame->GetStartPage() != nullptr; }, "the start page made unasked",
+                         std::chrono::milliseconds(1500)));
+    // The home tab makes it and shows it, its tiles' icons painted.
     EXPECT_TRUE(frame->OnCommand(cmd::kStartPage));
     EXPECT_TRUE(frame->IsHomePageShown());
-    EXPECT_TRUE(frame->GetStartPage()->isVisible());
+    auto* page = qobject_cast<CStartPageWnd*>(frame->GetStartPage());
+    ASSERT_NE(page, nullptr);
+    EXPECT_TRUE(page->isVisible());
+    const QList<CStartToolTile*> tiles = page->findChildren<CStartToolTile*>();
+    ASSERT_FALSE(tiles.empty());
     for (CStartToolTile* tile : tiles) {
         SCOPED_TRACE(tile->objectName().toStdString());
         const QImage shown = tile->grab().toImage().convertToFormat(QImage::Format_RGB32);

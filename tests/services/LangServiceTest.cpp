@@ -227,6 +227,74 @@ TEST_F(LangServiceTest, EachMissingLevelFallsBackToTheBuiltInText)
     EXPECT_EQ(FindXmlChildById(nullptr, QStringLiteral("1")), nullptr);
 }
 
+// The service keeps the file's texts in a table of its own: every look-up it answers is the one
+// the parsed file answers, including the cases the file's tree settles by its order.
+TEST_F(LangServiceTest, LookUpsFollowTheFileAsParsed)
+{
+    const char xml[] = "<Lang>"
+                       "<OrvendPDF><Other><String id=\"1\" text=\"not a text group\"/></Other>"
+                       "<Strings>"
+                       "<String id=\"7\" text=\"first\"/><String id=\"7\" text=\"second\"/>"
+                       "<String id=\"08\" text=\"written with a zero\"/><String id=\" 9\" text=\"spaced\"/>"
+                       "<String id=\"x\" text=\"no number\"/><String text=\"no id\"/>"
+                       "<String id=\"4294967295\" text=\"largest\"/><String id=\"4294967296\" text=\"too large\"/>"
+                       "<Item id=\"5\" text=\"any tag &amp; \\tescaped\"/><String id=\"6\" text=\"\"/>"
+                       "</Strings><Strings><String id=\"2\" text=\"second group\"/></Strings></OrvendPDF>"
+                       "<orvendpdf><Strings><String id=\"3\" text=\"a later section\"/></Strings></orvendpdf>"
+                       "<Empty/><Edt><Strings><String id=\"7\" text=\"other section\"/></Strings></Edt>"
+                       "</Lang>";
+    PutLanguageFile(QStringLiteral("en_us"), Encipher(xml, DefaultKey()));
+    LoadLanguage(10);
+    XmlHolder tree(LoadLanguageXml(GetLanguageFilePath(10)));
+    ASSERT_NE(tree, nullptr);
+    const struct {
+        const char* section;
+        unsigned id;
+        const char* text;  // what the service answers; null: the built-in text
+    } cases[] = {
+        {"OrvendPDF", 7, "first"},     {"ORVENDPDF", 7, "first"},  {"Edt", 7, "other section"},
+        {"OrvendPDF", 1, nullptr},     {"OrvendPDF", 2, nullptr},  {"OrvendPDF", 3, nullptr},
+        {"OrvendPDF", 8, nullptr},     {"OrvendPDF", 9, nullptr},  {"OrvendPDF", 0, nullptr},
+        {"OrvendPDF", 4294967295u, "largest"},
+        {"OrvendPDF", 5, "any tag & \tescaped"}, {"OrvendPDF", 6, nullptr}, {"Empty", 7, nullptr},
+        {"Nowhere", 7, nullptr},
+    };
+    for (const auto& c : cases) {
+        const QString expected = c.text ? QString::fromUtf8(c.text) : CBuiltinStringTable::Instance().Text(c.id);
+        EXPECT_EQ(LoadLangString(c.section, c.id), expected) << c.section << " " << c.id;
+        const QString fromTree = LookupLangText(tree.get(), c.section, "Strings", QString::number(c.id));
+        EXPECT_EQ(fromTree.isEmpty() ? CBuiltinStringTable::Instance().Text(c.id) : fromTree, expected)
+            << c.section << " " << c.id;
+    }
+}
+
+// English, German and Chinese as shipped: the service answers every text of each file as the
+// parsed file does, in both sections.
+TEST_F(LangServiceTest, ShippedFilesAnswerEveryTextAsParsed)
+{
+    qputenv("ORVEND_DATA_DIR", QByteArrayLiteral(ORVEND_BINARY_DIR "/share/orvendpdf/"));
+    for (uint16_t language : {10, 15, 6}) {
+        LoadLanguage(language);
+        ASSERT_EQ(GetCurrentLanguageId(), language);
+        XmlHolder tree(LoadLanguageXml(GetLanguageFilePath(language)));
+        ASSERT_NE(tree, nullptr) << language;
+        int texts = 0;
+        for (const char* section : {"OrvendPDF", "OrvPDFEdt"}) {
+            IPD_XmlElement* group = FindXmlChildByTag(FindXmlChildByTag(tree.get(), section), "Strings");
+            ASSERT_NE(group, nullptr) << language << " " << section;
+            for (int i = 0; i < group->CountChildren(); ++i) {
+                const unsigned id = QByteArray(group->GetChild(i)->GetAttrString("id")).toUInt();
+                const QString text = LookupLangText(tree.get(), section, "Strings", QString::number(id));
+                ASSERT_FALSE(text.isEmpty()) << language << " " << section << " " << id;
+                EXPECT_EQ(LoadLangString(section, id), text) << language << " " << section << " " << id;
+                ++texts;
+            }
+        }
+        EXPECT_GT(texts, 1000) << language;
+    }
+    EXPECT_EQ(LoadLangString("OrvendPDF", 62000), QStringLiteral("English"));
+}
+
 TEST_F(LangServiceTest, UnreadableFilesGiveNoTree)
 {
     const QString path = m_dataDir + QStringLiteral("lang/en_us/lang_en_us.xml");

@@ -5,6 +5,8 @@
 #include <QPainterPath>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 namespace {
 
 QImage Canvas(int width, int height, QColor ground)
@@ -129,6 +131,55 @@ TEST(DrawDropShadow, FillsTheSixPixelMarginAroundThePanel)
     // Bottom-right corner: (m 5, n 7) is left out, (m 3, n 7) is a dot of T[25] = 216.
     EXPECT_EQ(qAlpha(image.pixel(55 + 5, 34 + 7)), 0);
     EXPECT_NEAR(grey(55 + 3, 34 + 7), 216, 2);
+}
+
+// The side lines of the ramp run the panel's whole length on every side, and the panel's middle
+// stays untouched, whatever the panel's shape (wide as the page bar, tall, one pixel high, with
+// the outer left edge far out).
+TEST(DrawDropShadow, SideLinesRunTheWholeLengthOfEverySide)
+{
+    const struct {
+        EdgeRect outer;
+        EdgeRect inner;
+    } cases[] = {
+        {{0, 0, 552, 56}, {6, 6, 546, 50}},
+        {{0, 0, 32, 312}, {6, 6, 26, 306}},
+        {{0, 0, 80, 13}, {6, 6, 74, 7}},
+        {{0, 0, 120, 60}, {26, 6, 114, 54}},
+    };
+    for (const auto& c : cases) {
+        const EdgeRect& in = c.inner;
+        SCOPED_TRACE(testing::Message() << "panel " << in.left << "," << in.top << " - " << in.right << "," << in.bottom);
+        QImage image(in.right + 12, in.bottom + 12, QImage::Format_ARGB32);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        DrawDropShadow(painter, c.outer, in);
+        painter.end();
+        // Where two marks meet (the panel's corners, the corner dots) the pixel is darker: there
+        // only the mark's presence is checked; elsewhere its grey, to the premultiplied rounding.
+        int wrong = 0;
+        const auto expectRamp = [&](int x, int y, int i) {
+            const QRgb pixel = image.pixel(x, y);
+            const bool marked = qAlpha(pixel) > 45 || (qAlpha(pixel) == 45 && std::abs(qRed(pixel) - ShadowGrey(48 + i)) <= 3);
+            if (!marked && ++wrong <= 5)
+                ADD_FAILURE() << x << "," << y << " alpha " << qAlpha(pixel) << " grey " << qRed(pixel);
+        };
+        for (int i = 0; i < 6; ++i) {
+            for (int x = in.left; x <= in.right; ++x) {
+                expectRamp(x, in.top - i, i);
+                expectRamp(x, in.bottom + i, i);
+            }
+            for (int y = in.top + 1; y < in.bottom; ++y) {
+                expectRamp(in.left - i, y, i);
+                expectRamp(in.right + 1 + i, y, i);
+            }
+        }
+        for (int y = in.top + 1; y < in.bottom; ++y)
+            for (int x = in.left + 1; x <= in.right; ++x)
+                if (qAlpha(image.pixel(x, y)) != 0 && ++wrong <= 5)
+                    ADD_FAILURE() << "inside the panel " << x << "," << y;
+        EXPECT_EQ(wrong, 0);
+    }
 }
 
 TEST(SliderTrackPath, EndsReachBeyondTheRectangle)
