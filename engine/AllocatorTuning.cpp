@@ -1,5 +1,7 @@
 #include "engine/AllocatorTuning.h"
 
+#include "engine/LargeBlockReuse.h"
+
 #if defined(__GLIBC__)
 #include <malloc.h>
 
@@ -72,6 +74,7 @@ void ReturnFreeMemory()
     // at a time, as each sets the allocator's limits to 0 and puts them back.
     static std::mutex returning;
     std::lock_guard lock(returning);
+    FreeKeptBlocks();
     ReturnHeapTops();
     malloc_trim(0);
 #endif

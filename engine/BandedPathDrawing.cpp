@@ -16,6 +16,7 @@ using FillPath = decltype(fz_device::fill_path);
 using StrokePath = decltype(fz_device::stroke_path);
 using FillText = decltype(fz_device::fill_text);
 using DropDevice = decltype(fz_device::drop_device);
+using BeginGroup = decltype(fz_device::begin_group);
 
 // What a device drew with before our hooks went in, and the area it draws into.
 struct DeviceEntry {
@@ -23,6 +24,7 @@ struct DeviceEntry {
     StrokePath stroke = nullptr;
     FillText fillText = nullptr;
     DropDevice drop = nullptr;
+    BeginGroup beginGroup = nullptr;
     fz_irect area{};
 };
 
@@ -158,6 +160,16 @@ void FillTextInArea(fz_context* ctx, fz_device* device, const fz_text* text, fz_
         entry.fillText(ctx, device, inArea.Text(), ctm, colorspace, color, alpha, params);
 }
 
+// Only where the device draws into B, G, R (NewBoundedDrawDevice).
+void BeginGroupInPixelOrder(fz_context* ctx, fz_device* device, fz_rect area, fz_colorspace* colorspace,
+                            int isolated, int knockout, int blendmode, float alpha)
+{
+    const DeviceEntry entry = EntryOf(device);
+    if (colorspace == fz_device_rgb(ctx))
+        colorspace = fz_device_bgr(ctx);
+    entry.beginGroup(ctx, device, area, colorspace, isolated, knockout, blendmode, alpha);
+}
+
 void DropBandedDevice(fz_context* ctx, fz_device* device)
 {
     DeviceEntry entry;
@@ -175,7 +187,7 @@ void DropBandedDevice(fz_context* ctx, fz_device* device)
 
 }  // namespace
 
-fz_device* NewBoundedDrawDevice(fz_context* ctx, fz_pixmap* pixmap, const fz_irect* bbox)
+fz_device* NewBoundedDrawDevice(fz_context* ctx, fz_pixmap* pixmap, const fz_irect* bbox, RgbGroups rgbGroups)
 {
     fz_device* device = bbox ? fz_new_draw_device_with_bbox(ctx, fz_identity, pixmap, bbox)
                              : fz_new_draw_device(ctx, fz_identity, pixmap);
@@ -184,6 +196,7 @@ fz_device* NewBoundedDrawDevice(fz_context* ctx, fz_pixmap* pixmap, const fz_ire
     entry.stroke = device->stroke_path;
     entry.fillText = device->fill_text;
     entry.drop = device->drop_device;
+    entry.beginGroup = device->begin_group;
     entry.area = fz_pixmap_bbox(ctx, pixmap);
     if (bbox)
         entry.area = fz_intersect_irect(entry.area, *bbox);
@@ -195,6 +208,8 @@ fz_device* NewBoundedDrawDevice(fz_context* ctx, fz_pixmap* pixmap, const fz_ire
     device->stroke_path = BandedStrokePath;
     device->fill_text = FillTextInArea;
     device->drop_device = DropBandedDevice;
+    if (rgbGroups == RgbGroups::InPixelOrder && fz_pixmap_colorspace(ctx, pixmap) == fz_device_bgr(ctx))
+        device->begin_group = BeginGroupInPixelOrder;
     return device;
 }
 

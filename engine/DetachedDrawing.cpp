@@ -25,6 +25,7 @@ struct DrawingJob {
     std::unique_ptr<uint8_t[]> pixels;
     fz_irect area{};
     PixelLayout layout = PixelLayout::Bgra;
+    RgbGroups rgbGroups = RgbGroups::AsMuPdf;
     std::vector<std::shared_ptr<WorkGroup>> groups;
     std::shared_ptr<WorkGroup> own = std::make_shared<WorkGroup>();
     std::atomic<bool> stop{false};  // set before `own` is aborted: a work not registered yet sees it
@@ -50,7 +51,7 @@ fz_pixmap* NewPixmap(fz_context* ctx, uint8_t* pixels, const fz_irect& area, Pix
 
 // Draws the list into the pixels of the area; false when MuPDF failed.
 bool DrawList(fz_context* ctx, fz_display_list* list, uint8_t* pixels, const fz_irect& area, PixelLayout layout,
-              fz_cookie* cookie)
+              RgbGroups rgbGroups, fz_cookie* cookie)
 {
     fz_pixmap* pixmap = nullptr;
     fz_device* device = nullptr;
@@ -60,7 +61,7 @@ bool DrawList(fz_context* ctx, fz_display_list* list, uint8_t* pixels, const fz_
     fz_try(ctx)
     {
         pixmap = NewPixmap(ctx, pixels, area, layout);
-        device = NewBoundedDrawDevice(ctx, pixmap);
+        device = NewBoundedDrawDevice(ctx, pixmap, nullptr, rgbGroups);
         fz_run_display_list(ctx, list, device, fz_identity, fz_rect_from_irect(area), cookie);
         fz_close_device(ctx, device);
     }
@@ -79,12 +80,13 @@ bool DrawList(fz_context* ctx, fz_display_list* list, uint8_t* pixels, const fz_
 // Draws the list under a work of the groups (on a thread already doing bounded work: under that
 // work) and says how it went.
 DetachedOutcome DrawBounded(fz_context* ctx, fz_display_list* list, uint8_t* pixels, const fz_irect& area,
-                            PixelLayout layout, const std::vector<std::shared_ptr<WorkGroup>>& groups, bool stopAtOnce)
+                            PixelLayout layout, RgbGroups rgbGroups,
+                            const std::vector<std::shared_ptr<WorkGroup>>& groups, bool stopAtOnce)
 {
     BoundedWork work(WorkKind::Page, groups);
     if (stopAtOnce)
         work.Abort();
-    const bool drawn = DrawList(ctx, list, pixels, area, layout, work.Cookie());
+    const bool drawn = DrawList(ctx, list, pixels, area, layout, rgbGroups, work.Cookie());
     if (work.OverBound())
         return DetachedOutcome::OverBound;
     if (work.Aborted())
@@ -103,43 +105,61 @@ DetachedOutcome Draw(DrawingJob& job)
     std::vector<std::shared_ptr<WorkGroup>> groups = job.groups;
     groups.push_back(job.own);
     const DetachedOutcome outcome =
-        DrawBounded(ctx, job.list, job.pixels.get(), job.area, job.layout, groups, job.stop);
+        DrawBounded(ctx, job.list, job.pixels.get(), job.area, job.layout, job.rgbGroups, groups, job.stop);
     fz_drop_display_list(ctx, job.list);
     job.list = nullptr;
     return outcome;
 }
 
-// A device that only notes the drawing calls MuPDF runs to their end whatever the cookie says:
-// an image (its decode), a shading (its fill) and text in a Type 3 font (a glyph's drawing may
-// hold an image).
-struct UnstoppableFinder {
+// What a list holds that decides how it is drawn.
+struct ListTraits {
+    // Drawing calls MuPDF runs to their end whatever the cookie says: an image (its decode), a
+    // shading (its fill) and text in a Type 3 font (a glyph's drawing may hold an image).
+    bool unstoppable = true;
+    // A group blended by a non-separable mode, or Type 3 text (whose glyphs are not in the list):
+    // RGB groups are then drawn as MuPDF draws them (RgbGroups).
+    bool luminanceBlend = true;
+};
+
+// A device that only notes what ListTraits says.
+struct TraitFinder {
     fz_device super;
-    bool found;
+    ListTraits traits;
 };
 
 void NoteUnstoppable(fz_device* device)
 {
-    reinterpret_cast<UnstoppableFinder*>(device)->found = true;
+    reinterpret_cast<TraitFinder*>(device)->traits.unstoppable = true;
 }
 
 void NoteType3Text(fz_context* ctx, fz_device* device, const fz_text* text)
 {
     for (const fz_text_span* span = text ? text->head : nullptr; span; span = span->next) {
-        if (fz_font_t3_procs(ctx, span->font))
+        if (fz_font_t3_procs(ctx, span->font)) {
             NoteUnstoppable(device);
+            reinterpret_cast<TraitFinder*>(device)->traits.luminanceBlend = true;
+        }
     }
 }
 
-bool HoldsUnstoppableCalls(fz_context* ctx, fz_display_list* list)
+void NoteGroup(fz_context*, fz_device* device, fz_rect, fz_colorspace*, int, int, int blendmode, float)
 {
-    UnstoppableFinder* finder = nullptr;
-    bool found = true;  // when the list cannot be looked at, it is drawn on a thread of its own
+    if ((blendmode & FZ_BLEND_MODEMASK) >= FZ_BLEND_HUE)
+        reinterpret_cast<TraitFinder*>(device)->traits.luminanceBlend = true;
+}
+
+ListTraits TraitsOf(fz_context* ctx, fz_display_list* list)
+{
+    TraitFinder* finder = nullptr;
+    ListTraits traits;  // when the list cannot be looked at, it is drawn on a thread of its own
     fz_var(finder);
-    fz_var(found);
+    fz_var(traits);
     fz_try(ctx)
     {
-        finder = fz_new_derived_device(ctx, UnstoppableFinder);
-        finder->found = false;
+        finder = fz_new_derived_device(ctx, TraitFinder);
+        finder->traits.unstoppable = false;
+        finder->traits.luminanceBlend = false;
+        finder->super.begin_group = NoteGroup;
         finder->super.fill_image = [](fz_context*, fz_device* device, fz_image*, fz_matrix, float, fz_color_params) {
             NoteUnstoppable(device);
         };
@@ -164,7 +184,7 @@ bool HoldsUnstoppableCalls(fz_context* ctx, fz_display_list* list)
                                             fz_rect) { NoteType3Text(c, device, text); };
         fz_run_display_list(ctx, list, &finder->super, fz_identity, fz_infinite_rect, nullptr);
         fz_close_device(ctx, &finder->super);
-        found = finder->found;
+        traits = finder->traits;
     }
     fz_always(ctx)
     {
@@ -172,9 +192,9 @@ bool HoldsUnstoppableCalls(fz_context* ctx, fz_display_list* list)
     }
     fz_catch(ctx)
     {
-        found = true;
+        traits = ListTraits{};
     }
-    return found;
+    return traits;
 }
 
 void RunJob(const std::shared_ptr<DrawingJob>& job)
@@ -225,9 +245,11 @@ DetachedOutcome DrawListDetached(fz_display_list* list, uint8_t* pixels, fz_irec
     // Drawing stops at the cookie between calls, and a heavy path is drawn in bands: a list
     // without an image or a shading is drawn here, which spares a thread and two copies of the
     // pixels (and, on a busy machine, the wait for that thread to be scheduled).
-    if (!HoldsUnstoppableCalls(ctx, list)) {
+    const ListTraits traits = TraitsOf(ctx, list);
+    const RgbGroups rgbGroups = traits.luminanceBlend ? RgbGroups::AsMuPdf : RgbGroups::InPixelOrder;
+    if (!traits.unstoppable) {
         ++g_drawnHere;
-        return DrawBounded(ctx, list, pixels, area, layout, groups, CookieAborted(callerCookie));
+        return DrawBounded(ctx, list, pixels, area, layout, rgbGroups, groups, CookieAborted(callerCookie));
     }
     auto job = std::make_shared<DrawingJob>();
     const size_t bytes = Bytes(area, layout);
@@ -238,6 +260,7 @@ DetachedOutcome DrawListDetached(fz_display_list* list, uint8_t* pixels, fz_irec
     job->list = fz_keep_display_list(ctx, list);
     job->area = area;
     job->layout = layout;
+    job->rgbGroups = rgbGroups;
     job->groups = groups;
     try {
         std::thread([job] { RunJob(job); }).detach();
