@@ -3,15 +3,16 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
-#include <new>
 #include <thread>
 
 #include "engine/BandedPathDrawing.h"
 #include "engine/BoundedWork.h"
 #include "engine/CookieAbort.h"
 #include "engine/EngineContext.h"
+#include "engine/LargeBlockReuse.h"
 
 namespace orvend::engine {
 namespace {
@@ -19,10 +20,28 @@ namespace {
 std::atomic<int> g_letGo{0};
 std::atomic<int> g_drawnHere{0};
 
+// The copy of the pixels a thread draws into is page-sized, above the allocator's mapping
+// threshold: it is kept for the next page's copy, as the blocks MuPDF frees are, rather than
+// mapped and faulted in afresh for every page.
+struct KeepOrFree {
+    void operator()(uint8_t* pixels) const
+    {
+        if (!KeepBlock(pixels))
+            std::free(pixels);
+    }
+};
+using PixelCopy = std::unique_ptr<uint8_t[], KeepOrFree>;
+
+PixelCopy NewPixelCopy(size_t bytes)
+{
+    void* block = TakeKeptBlock(bytes);
+    return PixelCopy(static_cast<uint8_t*>(block ? block : std::malloc(bytes)));
+}
+
 // What the drawing thread owns; the caller holds it too while it waits.
 struct DrawingJob {
     fz_display_list* list = nullptr;  // a reference of the job's own
-    std::unique_ptr<uint8_t[]> pixels;
+    PixelCopy pixels;
     fz_irect area{};
     PixelLayout layout = PixelLayout::Bgra;
     RgbGroups rgbGroups = RgbGroups::AsMuPdf;
@@ -253,7 +272,7 @@ DetachedOutcome DrawListDetached(fz_display_list* list, uint8_t* pixels, fz_irec
     }
     auto job = std::make_shared<DrawingJob>();
     const size_t bytes = Bytes(area, layout);
-    job->pixels.reset(new (std::nothrow) uint8_t[bytes]);
+    job->pixels = NewPixelCopy(bytes);
     if (!job->pixels)
         return DetachedOutcome::Failed;
     std::memcpy(job->pixels.get(), pixels, bytes);
@@ -268,6 +287,7 @@ DetachedOutcome DrawListDetached(fz_display_list* list, uint8_t* pixels, fz_irec
         fz_drop_display_list(ctx, job->list);
         return DetachedOutcome::Failed;
     }
+    PixelCopy drawn;  // released after the lock below, on this thread: kept before the next page asks
     std::unique_lock lock(job->mutex);
     // The caller's cookie is set from other threads (the watchdog, an abort): looked at often.
     while (!job->ended.wait_for(lock, std::chrono::milliseconds(5), [&] { return job->done; })) {
@@ -283,6 +303,8 @@ DetachedOutcome DrawListDetached(fz_display_list* list, uint8_t* pixels, fz_irec
         }
     }
     std::memcpy(pixels, job->pixels.get(), bytes);
+    // The thread touches the pixels no more once done; it may still hold the job a moment.
+    drawn = std::move(job->pixels);
     return job->outcome;
 }
 

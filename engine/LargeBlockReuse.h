@@ -6,13 +6,15 @@
 // Such blocks lie above the allocator's mapping threshold (engine/AllocatorTuning): each was
 // mapped afresh and faulted in page by page: a quarter of the time of drawing a book with such
 // pages at 96 dpi (docs/benchmarks.md, "The fourth round").
-// The newest few are kept here instead, and ReturnFreeMemory gives them back with the rest once the
+// The copy of a page's pixels that a drawing thread draws into (engine/DetachedDrawing) is another
+// such block. The newest few are kept here instead, and ReturnFreeMemory gives them back with the rest once the
 // drawing has gone idle. The blocks are malloc's; glibc only (elsewhere nothing is kept).
 #include <cstddef>
 
 namespace orvend::engine {
 
-constexpr size_t kKeptBlocks = 2;
+// Enough for a page group's pixmap, one more of MuPDF's, and a drawing thread's copy of the pixels.
+constexpr size_t kKeptBlocks = 3;
 // Larger blocks go back to the system at once.
 constexpr size_t kKeptBlockBytes = size_t(16) << 20;
 

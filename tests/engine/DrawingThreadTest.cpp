@@ -5,12 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "DocumentTestSupport.h"
 #include "common/PdfBuilder.h"
 #include "engine/DetachedDrawing.h"
+#include "engine/LargeBlockReuse.h"
 
 namespace orvend::test {
 namespace {
@@ -131,6 +133,42 @@ const DrawingCase kDrawingCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Pages, DrawingThreadTest, testing::ValuesIn(kDrawingCases),
                          [](const testing::TestParamInfo<DrawingCase>& info) { return std::string(info.param.name); });
+
+class DrawingThreadCopyTest : public EngineDocumentTest {
+protected:
+    void TearDown() override
+    {
+        engine::FreeKeptBlocks();
+        EngineDocumentTest::TearDown();
+    }
+};
+
+// The copy of the pixels a drawing thread draws into is as large as the page's bitmap; it is
+// kept for the next page's copy instead of going back to the system after every page.
+TEST_F(DrawingThreadCopyTest, APagesCopyIsKeptForTheNextPage)
+{
+    const std::string path = PathIn("image-page.pdf");
+    WriteFileBytes(path, OnePage(kDrawingCases[1]));
+    int status = -1;
+    DocumentPtr document = LoadDocument(path, &status);
+    ASSERT_EQ(PD_LOAD_OK, status);
+    PagePtr page(document->GetPage(0));
+    ASSERT_TRUE(page);
+    constexpr int kWidth = 400, kHeight = 200;  // 320,000 bytes: above the allocator's mapping threshold
+    EngineRef<IPD_DIBitmap> bitmap(PDSDK_NewDIBitmap(PD_BITMAP_RGB, kWidth, kHeight));
+    bitmap->Clear(0xFFFFFF);
+    EngineRef<IPD_Matrix> matrix(PDSDK_NewMatrix(1, 0, 0, 1, 0, 0));
+    EngineRef<IPD_RenderContext> context(PDSDK_NewRenderContext());
+    page->GetDisplayMatrix(matrix.get(), 0, 0, kWidth, kHeight, 0);
+    ASSERT_EQ(PD_OK, context->AppendPage(page.get(), matrix.get()));
+    engine::FreeKeptBlocks();
+    const int before = engine::ListsDrawnOnTheCallersThread();
+    ASSERT_EQ(PD_OK, context->Render(bitmap.get(), nullptr));
+    ASSERT_EQ(before, engine::ListsDrawnOnTheCallersThread());  // drawn on a thread of its own
+    void* kept = engine::TakeKeptBlock(size_t(kWidth) * kHeight * 4);
+    EXPECT_NE(kept, nullptr);
+    std::free(kept);
+}
 
 }  // namespace
 }  // namespace orvend::test
