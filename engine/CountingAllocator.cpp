@@ -5,7 +5,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "engine/AllocatorTuning.h"
 #include "engine/LargeBlockReuse.h"
 
 namespace orvend::engine {
@@ -61,16 +60,6 @@ Header* HeaderOf(void* block)
     return static_cast<Header*>(block) - 1;
 }
 
-// A large block comes from the ones kept for reuse when one fits (engine/LargeBlockReuse).
-void* NewBlock(size_t bytes)
-{
-    if (bytes >= kMmapThreshold) {
-        if (void* kept = TakeKeptBlock(bytes))
-            return kept;
-    }
-    return std::malloc(bytes);
-}
-
 // A budget is current on one thread only, so only that thread ever changes it.
 void* Malloc(void*, size_t size)
 {
@@ -79,7 +68,7 @@ void* Malloc(void*, size_t size)
     State* state = t_current;
     if (state && !Admit(state, size, size))
         return nullptr;
-    auto* header = static_cast<Header*>(NewBlock(sizeof(Header) + size));
+    auto* header = static_cast<Header*>(AllocateBlock(sizeof(Header) + size));
     if (!header)
         return nullptr;
     // MuPDF 1.21's pdf_mark_list_push loses its first eight entries when it grows (it does not
@@ -105,9 +94,7 @@ void Free(void*, void* block)
     State* state = t_current;
     if (state && header->tag == state->id)
         state->live -= header->size;
-    if (header->size >= kMmapThreshold && KeepBlock(header))
-        return;
-    std::free(header);
+    ReleaseBlock(header, sizeof(Header) + header->size);
 }
 
 void* Realloc(void* user, void* block, size_t size)

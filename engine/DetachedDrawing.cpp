@@ -3,7 +3,6 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
-#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <thread>
@@ -23,19 +22,15 @@ std::atomic<int> g_drawnHere{0};
 // The copy of the pixels a thread draws into is page-sized, above the allocator's mapping
 // threshold: it is kept for the next page's copy, as the blocks MuPDF frees are, rather than
 // mapped and faulted in afresh for every page.
-struct KeepOrFree {
-    void operator()(uint8_t* pixels) const
-    {
-        if (!KeepBlock(pixels))
-            std::free(pixels);
-    }
+struct ReleaseCopy {
+    size_t bytes = 0;
+    void operator()(uint8_t* pixels) const { ReleaseBlock(pixels, bytes); }
 };
-using PixelCopy = std::unique_ptr<uint8_t[], KeepOrFree>;
+using PixelCopy = std::unique_ptr<uint8_t[], ReleaseCopy>;
 
 PixelCopy NewPixelCopy(size_t bytes)
 {
-    void* block = TakeKeptBlock(bytes);
-    return PixelCopy(static_cast<uint8_t*>(block ? block : std::malloc(bytes)));
+    return PixelCopy(static_cast<uint8_t*>(AllocateBlock(bytes)), ReleaseCopy{bytes});
 }
 
 // What the drawing thread owns; the caller holds it too while it waits.

@@ -69,6 +69,22 @@ bool KeepBlock(void* block)
 #endif
 }
 
+void* AllocateBlock(size_t bytes)
+{
+    if (bytes >= kMmapThreshold) {
+        if (void* kept = TakeKeptBlock(bytes))
+            return kept;
+    }
+    return std::malloc(bytes);
+}
+
+void ReleaseBlock(void* block, size_t bytes)
+{
+    if (bytes >= kMmapThreshold && KeepBlock(block))
+        return;
+    std::free(block);
+}
+
 void FreeKeptBlocks()
 {
     std::array<KeptBlock, kKeptBlocks> kept;

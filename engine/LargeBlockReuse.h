@@ -25,6 +25,13 @@ void* TakeKeptBlock(size_t bytes);
 // when it was not kept (the caller frees it).
 bool KeepBlock(void* block);
 
+// A block of `bytes` from malloc, or a kept one when one fits.
+void* AllocateBlock(size_t bytes);
+
+// Keeps the block of `bytes` (as asked for) for the next request when it is large, frees it
+// otherwise. Small blocks are freed without looking at them: the allocator's hot path.
+void ReleaseBlock(void* block, size_t bytes);
+
 // Frees every kept block.
 void FreeKeptBlocks();
 
