@@ -115,7 +115,7 @@ double MillisecondsSince(Clock::time_point start)
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
-double PeakMiB()
+double PeakMemoryMiB()
 {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
@@ -538,7 +538,7 @@ int Rewrite(const std::string& path, const Options& options)
         saveMs = MillisecondsSince(saveStart);
     }
     std::printf("%s %d %d %ld %d %.1f %.1f %.1f %d %.1f %.2f\n", path.c_str(), status, pages, objects, refused, readMs,
-                writeMs, saveMs, saveStatus, PeakMiB(), moveMs);
+                writeMs, saveMs, saveStatus, PeakMemoryMiB(), moveMs);
     return status == 0 && saveStatus == 0 ? 0 : 1;
 }
 
@@ -620,7 +620,7 @@ int main(int argc, char** argv)
     for (const std::string& file : options.files) {
         const Figures f = Measure(file, options);
         std::printf("%s %d %d %.1f %.1f %.1f %.1f %d %d %s\n", file.c_str(), f.status, f.pages, f.openMs, f.renderMs,
-                    f.textMs, PeakMiB(), f.overBound, f.failed, f.Verdict());
+                    f.textMs, PeakMemoryMiB(), f.overBound, f.failed, f.Verdict());
         if (f.pngsWritten >= 0)
             std::fprintf(stderr, "orvend-bench: wrote %d of %d pages of %s to %s\n", f.pngsWritten, f.pages,
                          file.c_str(), options.pngDir.c_str());

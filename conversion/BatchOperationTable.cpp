@@ -43,7 +43,7 @@ constexpr std::array<BatchOperationRow, 33> kRows{{
     {"compress", 27, 34396, ""},
 }};
 
-constexpr int kCreateMode = 2;
+constexpr int kTableCreateMode = 2;
 
 }  // namespace
 
@@ -81,7 +81,7 @@ Worker WorkerFor(const QString& key, int mode)
     const int code = row < 0 ? -1 : kRows[size_t(row)].code;
     if ((code >= 0 && code <= 5) || code == 11 || code == 12)
         return kConvertWorker;
-    if ((code >= 6 && code <= 10) || mode == kCreateMode)
+    if ((code >= 6 && code <= 10) || mode == kTableCreateMode)
         return kCreateWorker;
     if (code >= 13 && code <= 24)
         return kPageDesignWorker;

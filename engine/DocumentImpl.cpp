@@ -34,7 +34,7 @@ struct DocumentImpl::Opened {
 namespace {
 
 // Bits of pdf_authenticate_password's answer.
-constexpr int kAuthOwner = 4;
+constexpr int kOwnerAuthenticated = 4;
 
 // MuPDF makes a list of a page's links at every load, and each entry holds its link annotation's
 // dictionary and its target: a page kept open (the page view keeps a page for every page it showed)
@@ -255,7 +255,7 @@ int DocumentImpl::Authenticate(fz_context* ctx, pdf_document* doc, const std::ve
         const int auth = TryPassword(ctx, doc, password.c_str());
         if (auth) {
             result.password = password;
-            result.ownerRights = (auth & kAuthOwner) != 0;
+            result.ownerRights = (auth & kOwnerAuthenticated) != 0;
             return PD_LOAD_OK;
         }
     }
@@ -360,7 +360,7 @@ int DocumentImpl::VerifyPassword(const char* password, int length, int ownerOnly
     fz_catch(ctx)
     {
     }
-    return ownerOnly ? ((auth & kAuthOwner) ? 1 : 0) : (auth ? 1 : 0);
+    return ownerOnly ? ((auth & kOwnerAuthenticated) ? 1 : 0) : (auth ? 1 : 0);
 }
 
 int DocumentImpl::HasOwnerRights()

@@ -39,13 +39,13 @@ void Note(fz_context* ctx, fz_device* device, fz_image* image, fz_matrix ctm, co
     probe->drawn->push_back({fz_keep_image(ctx, image), placed, shown, {colour[0], colour[1], colour[2]}});
 }
 
-void FillImage(fz_context* ctx, fz_device* device, fz_image* image, fz_matrix ctm, float, fz_color_params)
+void FillPicture(fz_context* ctx, fz_device* device, fz_image* image, fz_matrix ctm, float, fz_color_params)
 {
     const float black[3] = {0, 0, 0};
     Note(ctx, device, image, ctm, black);
 }
 
-void FillImageMask(fz_context* ctx, fz_device* device, fz_image* image, fz_matrix ctm, fz_colorspace* space,
+void FillPictureMask(fz_context* ctx, fz_device* device, fz_image* image, fz_matrix ctm, fz_colorspace* space,
                    const float* colour, float, fz_color_params params)
 {
     float rgb[3] = {0, 0, 0};
@@ -73,8 +73,8 @@ std::vector<Drawn> DrawnPictures(fz_context* ctx, fz_display_list* list, fz_rect
         probe = fz_new_derived_device(ctx, PictureProbe);
         probe->drawn = &drawn;
         probe->limit = limit;
-        probe->super.fill_image = FillImage;
-        probe->super.fill_image_mask = FillImageMask;
+        probe->super.fill_image = FillPicture;
+        probe->super.fill_image_mask = FillPictureMask;
         fz_run_display_list(ctx, list, &probe->super, fz_identity, bounds, cookie);
         fz_close_device(ctx, &probe->super);
     }

@@ -4,7 +4,7 @@ namespace orvend::engine {
 namespace {
 
 // Far deeper than the object graph below any real page; a deeper chain is a hostile file.
-constexpr int kMaxDepth = 256;
+constexpr int kMaxCopyDepth = 256;
 
 }  // namespace
 
@@ -31,7 +31,7 @@ pdf_obj* PdfObjectCopier::Copy(pdf_obj* obj)
 
 pdf_obj* PdfObjectCopier::CopyAt(pdf_obj* obj, int depth, bool outside)
 {
-    if (depth > kMaxDepth)
+    if (depth > kMaxCopyDepth)
         fz_throw(m_ctx, FZ_ERROR_GENERIC, "object nesting too deep to copy");
     if (pdf_is_indirect(m_ctx, obj))
         return CopyIndirect(obj, depth, outside);

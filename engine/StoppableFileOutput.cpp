@@ -21,7 +21,7 @@ void Write(fz_context* ctx, void* opaque, const void* data, size_t n)
         fz_throw(ctx, FZ_ERROR_GENERIC, "cannot write the file: %s", std::strerror(errno));
 }
 
-void Seek(fz_context* ctx, void* opaque, int64_t offset, int whence)
+void SeekOutput(fz_context* ctx, void* opaque, int64_t offset, int whence)
 {
     if (fseeko(static_cast<OutputState*>(opaque)->file, static_cast<off_t>(offset), whence) != 0)
         fz_throw(ctx, FZ_ERROR_GENERIC, "cannot seek in the file: %s", std::strerror(errno));
@@ -44,7 +44,7 @@ void Close(fz_context* ctx, void* opaque)
         fz_throw(ctx, FZ_ERROR_GENERIC, "cannot close the file: %s", std::strerror(errno));
 }
 
-void Drop(fz_context*, void* opaque)
+void DropOutput(fz_context*, void* opaque)
 {
     auto* state = static_cast<OutputState*>(opaque);
     if (state->file)
@@ -63,14 +63,14 @@ fz_output* NewStoppableFileOutput(fz_context* ctx, const char* path, const std::
     fz_output* out = nullptr;
     fz_try(ctx)
     {
-        out = fz_new_output(ctx, 8192, state, Write, Close, Drop);
+        out = fz_new_output(ctx, 8192, state, Write, Close, DropOutput);
     }
     fz_catch(ctx)
     {
-        Drop(ctx, state);
+        DropOutput(ctx, state);
         fz_rethrow(ctx);
     }
-    out->seek = Seek;
+    out->seek = SeekOutput;
     out->tell = Tell;
     return out;
 }

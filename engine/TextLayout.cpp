@@ -13,7 +13,7 @@
 namespace orvend::engine {
 namespace {
 
-FloatRect ToFloatRect(const fz_rect& r)
+FloatRect ToLayoutRect(const fz_rect& r)
 {
     return FloatRect{r.x0, r.y0, r.x1, r.y1};
 }
@@ -87,7 +87,7 @@ fz_stext_page* RunStructuredText(fz_context* ctx, fz_page* page, fz_display_list
 FloatRect QuadBoxInPageSpace(const fz_quad& quad, const fz_matrix& m)
 {
     if ((m.b != 0 || m.c != 0) && (m.a != 0 || m.d != 0))
-        return ToFloatRect(fz_rect_from_quad(fz_transform_quad(quad, m)));
+        return ToLayoutRect(fz_rect_from_quad(fz_transform_quad(quad, m)));
     const fz_rect r = fz_rect_from_quad(quad);
     float x0 = 0, x1 = 0, y0 = 0, y1 = 0;
     if (m.b == 0 && m.c == 0) {

@@ -16,7 +16,7 @@ namespace orvend::engine {
 namespace {
 
 // Pages read between two hand-overs to the UI thread.
-constexpr int kBatch = 64;
+constexpr int kPagesPerStep = 64;
 // Pages read between two clearings of the handle's object cache (a look through every entry of
 // the cross-reference table, so not after every batch).
 constexpr size_t kPagesBetweenClearings = 1024;
@@ -125,7 +125,7 @@ void ViewerPageSizeWorker::Run(int fd, int count)
         size_t cleared = 0;
         while (!m_stop && !sizes.Complete()) {
             const size_t before = sizes.Known();
-            sizes.ReadThrough(sizes.Known() + kBatch - 1);
+            sizes.ReadThrough(sizes.Known() + kPagesPerStep - 1);
             {
                 std::lock_guard lock(m_mutex);
                 m_read.insert(m_read.end(), sizes.Sizes().begin() + before, sizes.Sizes().begin() + sizes.Known());

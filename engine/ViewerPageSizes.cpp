@@ -16,7 +16,7 @@ constexpr size_t kMaxTreeDepth = 64;
 constexpr size_t kBatch = 16;
 
 // The inheritable box of the page object; empty when absent or degenerate.
-fz_rect InheritedBox(fz_context* ctx, pdf_obj* pageObj, pdf_obj* key)
+fz_rect InheritedPageBox(fz_context* ctx, pdf_obj* pageObj, pdf_obj* key)
 {
     pdf_obj* value = pdf_dict_get_inheritable(ctx, pageObj, key);
     if (!pdf_is_array(ctx, value))
@@ -29,10 +29,10 @@ fz_rect InheritedBox(fz_context* ctx, pdf_obj* pageObj, pdf_obj* key)
 PageGeometry GeometryOf(fz_context* ctx, pdf_obj* pageObj)
 {
     PageGeometry geometry;
-    fz_rect box = InheritedBox(ctx, pageObj, PDF_NAME(MediaBox));
+    fz_rect box = InheritedPageBox(ctx, pageObj, PDF_NAME(MediaBox));
     if (fz_is_empty_rect(box))
         box = fz_make_rect(0, 0, 612, 792);
-    const fz_rect crop = InheritedBox(ctx, pageObj, PDF_NAME(CropBox));
+    const fz_rect crop = InheritedPageBox(ctx, pageObj, PDF_NAME(CropBox));
     if (!fz_is_empty_rect(crop)) {
         const fz_rect visible = fz_intersect_rect(box, crop);
         if (!fz_is_empty_rect(visible))

@@ -26,7 +26,7 @@
 
 namespace {
 
-const QColor kPaneGround(219, 218, 219);
+const QColor kToolPaneGround(219, 218, 219);
 constexpr UiColorRef kLabelColor = 0x333333;  // RGB(51,51,51)
 constexpr UiColorRef kHoverBackground = 0xE3D5C3;  // RGB(195,213,227)
 // Popup mode 6: shown on a click, and when the pointer enters the button while it is checked.
@@ -584,15 +584,15 @@ void COrvEdt_ToolPane::paintEvent(QPaintEvent* /*event*/)
         QPainterPath path;
         path.addRoundedRect(QRectF(client.left() - 1, client.top() - 1, client.width() + 1, client.height() / 2), 16,
                             16);
-        painter.fillPath(path, kPaneGround);
+        painter.fillPath(path, kToolPaneGround);
         painter.restore();
         painter.fillRect(
             QRect(client.left(), client.height() - client.height() / 2 - 12, client.width(), client.height() / 2 + 12),
-            kPaneGround);
+            kToolPaneGround);
     }
     const QRect tab = m_activeTabSpan ? m_activeTabSpan() : QRect();
     if (!tab.isEmpty())
-        painter.fillRect(QRect(tab.left() - 8, 0, tab.width() + 1, 4), kPaneGround);
+        painter.fillRect(QRect(tab.left() - 8, 0, tab.width() + 1, 4), kToolPaneGround);
     for (CUiEditGroup* group : {static_cast<CUiEditGroup*>(m_fileGroup.get()), m_tabGroup.get(),
                                 static_cast<CUiEditGroup*>(m_findGroup.get())}) {
         if (!group)

@@ -127,7 +127,7 @@ void COrvEdt_NavPageThumbnView::OnReplacePages()
     IDocument* document = Document();
     if (!document || !Allowed(true, true, false))
         return;
-    ReplaceRequest request;
+    ReplacePagesRequest request;
     request.from = request.to = std::max(0, m_focused);
     for (int page : m_selection) {
         request.from = std::min(request.from, page);

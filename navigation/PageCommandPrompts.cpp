@@ -98,7 +98,7 @@ CPageCommandPrompts DefaultPageCommandPrompts(QWidget* ownerWidget)
         request->subset = subset->currentIndex();
         return true;
     };
-    prompts.replace = [owner](int pageCount, const QString& title, ReplaceRequest* request) {
+    prompts.replace = [owner](int pageCount, const QString& title, ReplacePagesRequest* request) {
         FormDialog form(owner, LangText(62055));
         auto* from = PageBox(pageCount, request->from, form.Dialog());
         auto* to = PageBox(pageCount, request->to, form.Dialog());

@@ -14,7 +14,7 @@ struct ExtractRequest {
     int subset = 0;  // 0 all, 1 odd page numbers, 2 even page numbers
 };
 
-struct ReplaceRequest {
+struct ReplacePagesRequest {
     int from = 0;  // the pages replaced, zero-based and inclusive
     int to = 0;
     QString sourcePath;
@@ -32,7 +32,7 @@ struct InsertFilesRequest {
 struct CPageCommandPrompts {
     std::function<bool(int* count)> insertBlank;
     std::function<bool(int pageCount, int currentPage, ExtractRequest* request)> extract;
-    std::function<bool(int pageCount, const QString& title, ReplaceRequest* request)> replace;
+    std::function<bool(int pageCount, const QString& title, ReplacePagesRequest* request)> replace;
     std::function<QString()> choosePdfFile;
     std::function<bool(int targetPageCount, int sourcePageCount, InsertFilesRequest* request)> insertFiles;
     std::function<void(const QString& text)> message;

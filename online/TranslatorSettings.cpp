@@ -6,7 +6,7 @@
 
 namespace {
 
-const QString kSection = QStringLiteral("Online\\Translate");
+const QString kTranslatorSection = QStringLiteral("Online\\Translate");
 
 // A secret key of a service. The user writes it into the settings file; once a keyring takes
 // it, it leaves the file and is read from the keyring. Without a keyring it stays in the file
@@ -15,10 +15,10 @@ QString Secret(const char* name)
 {
     CAppSettings settings;
     const QString key = QLatin1String(name);
-    const QString typed = settings.GetString(kSection, key, QString()).trimmed();
+    const QString typed = settings.GetString(kTranslatorSection, key, QString()).trimmed();
     if (!typed.isEmpty()) {
         if (CSecretStore::Write(QStringLiteral("Translate/") + key, typed) == CSecretStore::Result::Ok)
-            settings.DeleteValue(kSection, key);
+            settings.DeleteValue(kTranslatorSection, key);
         return typed;
     }
     QString stored;
@@ -33,11 +33,11 @@ void KeepSecret(const char* name, const QString& value)
     const QString stored = QStringLiteral("Translate/") + key;
     if (value.isEmpty()) {
         CSecretStore::Remove(stored);
-        settings.DeleteValue(kSection, key);
+        settings.DeleteValue(kTranslatorSection, key);
     } else if (CSecretStore::Write(stored, value) == CSecretStore::Result::Ok) {
-        settings.DeleteValue(kSection, key);
+        settings.DeleteValue(kTranslatorSection, key);
     } else {
-        settings.WriteString(kSection, key, value);
+        settings.WriteString(kTranslatorSection, key, value);
     }
 }
 
@@ -46,8 +46,8 @@ void KeepSecret(const char* name, const QString& value)
 void TranslatorSettings::SaveKeys(const TranslatorSettings& values)
 {
     CAppSettings settings;
-    settings.WriteString(kSection, QStringLiteral("BaiduAppId"), values.baiduAppId);
-    settings.WriteString(kSection, QStringLiteral("YoudaoAppKey"), values.youdaoAppKey);
+    settings.WriteString(kTranslatorSection, QStringLiteral("BaiduAppId"), values.baiduAppId);
+    settings.WriteString(kTranslatorSection, QStringLiteral("YoudaoAppKey"), values.youdaoAppKey);
     KeepSecret("GoogleKey", values.googleKey);
     KeepSecret("BaiduSecret", values.baiduSecret);
     KeepSecret("YoudaoSecret", values.youdaoSecret);
@@ -57,7 +57,7 @@ TranslatorSettings TranslatorSettings::Load()
 {
     const CAppSettings settings;
     auto text = [&settings](const char* name, const char* fallback = "") {
-        return settings.GetString(kSection, QLatin1String(name), QLatin1String(fallback)).trimmed();
+        return settings.GetString(kTranslatorSection, QLatin1String(name), QLatin1String(fallback)).trimmed();
     };
     TranslatorSettings values;
     values.googleAddress = text("GoogleAddress", "https://translation.googleapis.com");
@@ -68,7 +68,7 @@ TranslatorSettings TranslatorSettings::Load()
     values.baiduSecret = Secret("BaiduSecret");
     values.youdaoAppKey = text("YoudaoAppKey");
     values.youdaoSecret = Secret("YoudaoSecret");
-    values.timeoutSeconds = qBound(1, settings.GetInt(kSection, QStringLiteral("TimeoutSeconds"), 20), 600);
+    values.timeoutSeconds = qBound(1, settings.GetInt(kTranslatorSection, QStringLiteral("TimeoutSeconds"), 20), 600);
     return values;
 }
 

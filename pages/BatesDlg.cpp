@@ -23,7 +23,7 @@
 
 namespace {
 
-constexpr int kKind = PD_DESIGN_BATES;
+constexpr int kBatesKind = PD_DESIGN_BATES;
 constexpr const char* kFlagAttributes[6] = {"HeaderLeft", "HeaderCenter", "HeaderRight",
                                             "FooterLeft", "FooterCenter", "FooterRight"};
 constexpr const char* kTextAttributes[6] = {"Header_Left", "Header_Center", "Header_Right",
@@ -42,7 +42,7 @@ QString CBatesDlg::BuildBatesToken(const QString& prefix, const QString& start, 
 }
 
 CBatesDlg::CBatesDlg(IPD_PageDesign* design, IFontList* fonts, int page, QWidget* parent)
-    : CDesignDialogBase(design, fonts, kKind, 0, page, parent)
+    : CDesignDialogBase(design, fonts, kBatesKind, 0, page, parent)
 {
     setWindowTitle(LangText(12813));
     auto* grid = new QGridLayout;
@@ -89,8 +89,8 @@ CBatesDlg::CBatesDlg(IPD_PageDesign* design, IFontList* fonts, int page, QWidget
         if (!Loaded())
             return;
         float scale = 1, rotation = 0, opacity = 1;
-        Design()->GetAppearance(kKind, &scale, &rotation, &opacity);
-        Design()->SetAppearance(kKind, scale, rotation, value / 100.0f);
+        Design()->GetAppearance(kBatesKind, &scale, &rotation, &opacity);
+        Design()->SetAppearance(kBatesKind, scale, rotation, value / 100.0f);
         RefreshPreview();
     });
     connect(m_margins, &CDesignMarginRows::marginsChanged, this, [this] {
@@ -114,11 +114,11 @@ void CBatesDlg::UpdatePositionTexts()
     const char* texts[6];
     for (int slot = 0; slot < 6; ++slot)
         texts[slot] = m_positionButtons[slot]->isChecked() ? token.constData() : "";
-    Design()->SetHeaderTexts(kKind, texts[0], texts[1], texts[2]);
-    Design()->SetFooterTexts(kKind, texts[3], texts[4], texts[5]);
+    Design()->SetHeaderTexts(kBatesKind, texts[0], texts[1], texts[2]);
+    Design()->SetFooterTexts(kBatesKind, texts[3], texts[4], texts[5]);
     int charset = 0, flags = 0;
     float size = 0;
-    if (!Design()->GetFont(kKind, &size, &charset, &flags))
+    if (!Design()->GetFont(kBatesKind, &size, &charset, &flags))
         SendFont(m_fontBox, m_sizeBox->currentData().toFloat());
     RefreshPreview();
 }
@@ -133,11 +133,12 @@ void CBatesDlg::LoadFromDesign()
 {
     IPD_PageDesign* d = Design();
     ShowFont(m_fontBox, m_sizeBox, QStringLiteral("Arial"));
-    m_colorRef = qMax(0, d->GetColor(kKind));
+    m_colorRef = qMax(0, d->GetColor(kBatesKind));
     m_color->SetColor(static_cast<ColorRef>(m_colorRef));
     // The positions and fields come from the texts the element carries.
-    const char* texts[6] = {d->GetHeaderLeft(kKind), d->GetHeaderCenter(kKind), d->GetHeaderRight(kKind),
-                            d->GetFooterLeft(kKind), d->GetFooterCenter(kKind), d->GetFooterRight(kKind)};
+    const char* texts[6] = {d->GetHeaderLeft(kBatesKind),   d->GetHeaderCenter(kBatesKind),
+                            d->GetHeaderRight(kBatesKind),  d->GetFooterLeft(kBatesKind),
+                            d->GetFooterCenter(kBatesKind), d->GetFooterRight(kBatesKind)};
     bool any = false;
     for (int slot = 0; slot < 6; ++slot) {
         QSignalBlocker block(m_positionButtons[slot]);
@@ -155,21 +156,21 @@ void CBatesDlg::LoadFromDesign()
     const int digits = qMax(1, d->GetBatesDigits());
     m_start->setText(QStringLiteral("%1").arg(qMax<qlonglong>(0, d->GetBatesStart()), digits, 10, QLatin1Char('0')));
     float scale = 1, rotation = 0, opacity = 1;
-    d->GetAppearance(kKind, &scale, &rotation, &opacity);
+    d->GetAppearance(kBatesKind, &scale, &rotation, &opacity);
     m_opacity->setValue(int(opacity * 100 + 0.5f));
     m_opacityRow->ShowValue();
     // Margins start at 0 each time the dialog opens.
     m_margins->SetPoints(0, 0, 0, 0);
-    d->SetMargins(kKind, 0, 0, 0, 0);
+    d->SetMargins(kBatesKind, 0, 0, 0, 0);
     UpdatePositionTexts();
 }
 
 void CBatesDlg::ResetToDefaults()
 {
     Design()->SetBatesFormat(4, 1, "", "");
-    Design()->SetHeaderTexts(kKind, "", "", "");
-    Design()->SetFooterTexts(kKind, "", "", "");
-    Design()->SetRange(kKind, -1, -1, 1, 1);
+    Design()->SetHeaderTexts(kBatesKind, "", "", "");
+    Design()->SetFooterTexts(kBatesKind, "", "", "");
+    Design()->SetRange(kBatesKind, -1, -1, 1, 1);
     LoadFromDesign();
 }
 
@@ -202,10 +203,10 @@ void CBatesDlg::ReadPreset(IPD_XmlElement* e)
 {
     IPD_PageDesign* d = Design();
     ReadPresetFont(e, "Font", m_fontBox, m_sizeBox);
-    d->SetColor(kKind, e->GetAttrInt("Color"));
+    d->SetColor(kBatesKind, e->GetAttrInt("Color"));
     float scale = 1, rotation = 0, opacity = 1;
-    d->GetAppearance(kKind, &scale, &rotation, &opacity);
-    d->SetAppearance(kKind, scale, rotation, e->GetAttrInt("Opacity") / 100.0f);
+    d->GetAppearance(kBatesKind, &scale, &rotation, &opacity);
+    d->SetAppearance(kBatesKind, scale, rotation, e->GetAttrInt("Opacity") / 100.0f);
     const QString start = QString::fromUtf8(e->GetAttrString("StartAt"));
     const QByteArray prefix = e->GetAttrString("Prefix"), suffix = e->GetAttrString("Suffix");
     d->SetBatesFormat(qMax(4, int(start.size())), start.toLongLong(), prefix.constData(), suffix.constData());
@@ -213,8 +214,8 @@ void CBatesDlg::ReadPreset(IPD_XmlElement* e)
     const char* texts[6];
     for (int slot = 0; slot < 6; ++slot)
         texts[slot] = e->GetAttrInt(kFlagAttributes[slot]) ? token.constData() : "";
-    d->SetHeaderTexts(kKind, texts[0], texts[1], texts[2]);
-    d->SetFooterTexts(kKind, texts[3], texts[4], texts[5]);
+    d->SetHeaderTexts(kBatesKind, texts[0], texts[1], texts[2]);
+    d->SetFooterTexts(kBatesKind, texts[3], texts[4], texts[5]);
     ReadPresetRange(e);
     LoadFromDesign();
     {

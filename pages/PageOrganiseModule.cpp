@@ -28,7 +28,7 @@ void UsePageDialogs(CPageCommandPrompts* prompts, QWidget* owner)
         request->subset = dialog.m_nSubset;
         return true;
     };
-    prompts->replace = [owner](int pageCount, const QString& title, ReplaceRequest* request) {
+    prompts->replace = [owner](int pageCount, const QString& title, ReplacePagesRequest* request) {
         CReplacePagesDlg dialog(pageCount, title, request->from, request->to, owner);
         if (dialog.exec() != QDialog::Accepted)
             return false;

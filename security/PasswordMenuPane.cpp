@@ -10,12 +10,12 @@
 #include "uikit/CardStatic.h"
 
 namespace {
-const QSize kSize(340, 280);
+const QSize kMenuSize(340, 280);
 constexpr int kChoices[3] = {CPasswordMenuPane::OpenPassword, CPasswordMenuPane::Permissions,
                              CPasswordMenuPane::SecurityProperties};
 // Title and second line of each card.
 constexpr unsigned kCardTexts[3][2] = {{34310, 34311}, {34312, 34313}, {34314, 34315}};
-const QRect kCardAreas[3] = {QRect(18, 58, 304, 54), QRect(18, 124, 304, 54), QRect(18, 204, 304, 54)};
+const QRect kMenuCardAreas[3] = {QRect(18, 58, 304, 54), QRect(18, 124, 304, 54), QRect(18, 204, 304, 54)};
 const QRect kTitleArea(18, 14, 280, 28);
 }  // namespace
 
@@ -29,7 +29,7 @@ CPasswordMenuPane::CPasswordMenuPane(QWidget* keyTarget)
     title->setFont(titleFont);
     // A title longer than its line wraps over the cards' width; the cards and the pane move down.
     title->setWordWrap(true);
-    const int titleWidth = kCardAreas[0].width();
+    const int titleWidth = kMenuCardAreas[0].width();
     const int titleHeight = std::max(kTitleArea.height(), title->heightForWidth(titleWidth));
     title->setGeometry(kTitleArea.x(), kTitleArea.y(), titleWidth, titleHeight);
     int below = titleHeight - kTitleArea.height();
@@ -47,11 +47,12 @@ CPasswordMenuPane::CPasswordMenuPane(QWidget* keyTarget)
         m_cards[i]->installEventFilter(this);
         // A second line longer than the card wraps, a taller script needs taller lines: the
         // card grows and the ones below move down.
-        const int height = m_cards[i]->HeightFor(kCardAreas[i].width(), kCardAreas[i].height());
-        m_cards[i]->setGeometry(kCardAreas[i].translated(0, below).adjusted(0, 0, 0, height - kCardAreas[i].height()));
-        below += height - kCardAreas[i].height();
+        const int height = m_cards[i]->HeightFor(kMenuCardAreas[i].width(), kMenuCardAreas[i].height());
+        m_cards[i]->setGeometry(
+            kMenuCardAreas[i].translated(0, below).adjusted(0, 0, 0, height - kMenuCardAreas[i].height()));
+        below += height - kMenuCardAreas[i].height();
     }
-    setFixedSize(kSize + QSize(0, below));
+    setFixedSize(kMenuSize + QSize(0, below));
 }
 
 CCardStatic* CPasswordMenuPane::Card(int choice) const
@@ -102,8 +103,8 @@ void CPasswordMenuPane::paintEvent(QPaintEvent*)
     painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
     // The lines under the title and between the password cards and the properties card.
     // Both follow the cards, which move down under a wrapped title or second line.
-    const int underTitle = m_cards[0]->y() - (kCardAreas[0].top() - 48);
-    const int beforeProperties = m_cards[2]->y() - (kCardAreas[2].top() - 192);
+    const int underTitle = m_cards[0]->y() - (kMenuCardAreas[0].top() - 48);
+    const int beforeProperties = m_cards[2]->y() - (kMenuCardAreas[2].top() - 192);
     painter.drawLine(18, underTitle, width() - 18, underTitle);
     painter.drawLine(18, beforeProperties, width() - 18, beforeProperties);
 }

@@ -19,11 +19,11 @@
 #include "uikit/SkinImageCache.h"
 
 namespace {
-constexpr int kWidth = 460;
+constexpr int kDialogWidth = 460;
 constexpr int kPanelTop = 60;
 constexpr int kPanelLeft = 20;
 constexpr int kOwnerPasswordTries = 2;
-const QRect kCardAreas[2] = {QRect(60, 12, 160, 36), QRect(240, 12, 160, 36)};
+const QRect kProtectionCardAreas[2] = {QRect(60, 12, 160, 36), QRect(240, 12, 160, 36)};
 
 // The format's one %s replaced by the argument as it stands.
 QString WithArgument(QString format, const QString& argument)
@@ -106,7 +106,7 @@ int CPasswordProtectionDlg::DoModal()
 void CPasswordProtectionDlg::Build()
 {
     const unsigned cardTexts[2] = {64400, 64401};
-    MakeSecurityTabCards(this, kCardAreas, cardTexts, this, m_cards);
+    MakeSecurityTabCards(this, kProtectionCardAreas, cardTexts, this, m_cards);
 
     m_openPanel = new CPasswordPanel(CPasswordPanel::OpenPanel, this);
     m_openPanel->SetValues(m_openPassword, m_algorithmPosition, m_startPermissions, m_startMetadataNotEncrypted);
@@ -156,7 +156,7 @@ void CPasswordProtectionDlg::SelectTab(int tab)
 
 int CPasswordProtectionDlg::DialogWidth() const
 {
-    return std::max({kWidth, m_openPanel->width() + 2 * kPanelLeft, m_permissionPanel->width() + 2 * kPanelLeft});
+    return std::max({kDialogWidth, m_openPanel->width() + 2 * kPanelLeft, m_permissionPanel->width() + 2 * kPanelLeft});
 }
 
 void CPasswordProtectionDlg::Relayout()

@@ -16,7 +16,7 @@
 
 namespace {
 const QColor kFace(0xF0, 0xF0, 0xF0);
-const QSize kSize(540, 180);
+const QSize kQuestionSize(540, 180);
 const QRect kIconArea(24, 40, 96, 72);
 const QRect kFirstLineArea(150, 28, 360, 40);
 const QRect kSecondLineArea(150, 70, 360, 56);
@@ -44,7 +44,7 @@ BoxTexts TextsOf(CSecurityQuestionDlg::Kind kind)
 CSecurityQuestionDlg::CSecurityQuestionDlg(Kind kind, QWidget* owner)
     : QDialog(owner, Qt::Dialog | Qt::FramelessWindowHint), m_kind(kind)
 {
-    setFixedSize(kSize);
+    setFixedSize(kQuestionSize);
     setMouseTracking(true);
 }
 
@@ -111,7 +111,9 @@ void CSecurityQuestionDlg::LayOut(bool secondLineOnly)
     const int buttonsTop = std::max(kConfirmArea.top(), m_secondLine->geometry().bottom() + 8);
     PlaceButtonRow({m_confirm, m_cancel}, kCancelArea.right() + 1, buttonsTop, kCancelArea.width(), kCancelArea.height(),
                    kCancelArea.left() - kConfirmArea.right() - 1);
-    setFixedSize(kSize.width(), std::max(kSize.height(), buttonsTop + kConfirmArea.height() + kSize.height() - kConfirmArea.bottom() - 1));
+    setFixedSize(kQuestionSize.width(),
+                 std::max(kQuestionSize.height(),
+                          buttonsTop + kConfirmArea.height() + kQuestionSize.height() - kConfirmArea.bottom() - 1));
 }
 
 int CSecurityQuestionDlg::DoModal()

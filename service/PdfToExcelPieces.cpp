@@ -20,7 +20,10 @@ const float kSideways = 0.7071f;
 // Two characters' lines with directions this close (cosine) run the same way.
 const float kSameDirection = 0.99f;
 
-bool IsSpace(const std::string& text) { return text == " " || text == "\t" || text == "\xC2\xA0"; }
+bool IsBlankCharacter(const std::string& text)
+{
+    return text == " " || text == "\t" || text == "\xC2\xA0";
+}
 
 void Unite(TableLayout::Piece& piece, const TableLayout::Piece& box) {
     piece.left = std::min(piece.left, box.left);
@@ -70,7 +73,7 @@ void PdfToExcelPieces::AddText(IPD_TextPage* text) {
             Flush();
             continue;
         }
-        if (IsSpace(character)) {
+        if (IsBlankCharacter(character)) {
             m_spaced = m_open;
             continue;
         }

@@ -12,11 +12,11 @@ const float kBin = 1.0f;
 const size_t kMaxBins = 20000;
 // Pieces of a row closer than this share of their height are one text; a space between them
 // when further apart than the second.
-const float kTouching = 0.45f;
-const float kWordGap = 0.15f;
+const float kCellTouching = 0.45f;
+const float kCellWordGap = 0.15f;
 
 // The height of the piece's line: across the line, whichever way it runs.
-float Height(const TableLayout::Piece& piece) {
+float PieceHeight(const TableLayout::Piece& piece) {
     return std::max(1.0f, piece.sideways ? piece.right - piece.left : piece.bottom - piece.top);
 }
 
@@ -50,10 +50,10 @@ void TableLayout::JoinTouching(Row& row) const {
         if (!kept.empty()) {
             const Piece* last = kept.back();
             float gap = piece->left - last->right;
-            if (gap < kTouching * std::max(Height(*piece), Height(*last))) {
+            if (gap < kCellTouching * std::max(PieceHeight(*piece), PieceHeight(*last))) {
                 m_joined.push_back(Piece{last->left, std::min(last->top, piece->top), std::max(last->right, piece->right),
                                          std::max(last->bottom, piece->bottom),
-                                         last->text + (gap > kWordGap * Height(*piece) ? " " : "") + piece->text});
+                                         last->text + (gap > kCellWordGap * PieceHeight(*piece) ? " " : "") + piece->text});
                 kept.back() = &m_joined.back();
                 continue;
             }
@@ -86,7 +86,7 @@ void TableLayout::AddUpright(const Piece* piece, std::vector<Row>& rows) {
     float centre = (piece->top + piece->bottom) / 2;
     if (!rows.empty()) {
         Row& row = rows.back();
-        float tolerance = 0.5f * std::min(Height(*piece), row.bottom - row.top);
+        float tolerance = 0.5f * std::min(PieceHeight(*piece), row.bottom - row.top);
         if (std::fabs(centre - row.centre) <= tolerance && Beside(piece, row.pieces)) {
             row.top = std::min(row.top, piece->top);
             row.bottom = std::max(row.bottom, piece->bottom);

@@ -14,7 +14,7 @@
 namespace {
 
 constexpr ColorRef kGround = 0xFAFAFA;
-constexpr ColorRef kOutline = 0xC0C0C0;
+constexpr ColorRef kThumbnailOutline = 0xC0C0C0;
 constexpr ColorRef kButtonHot = 0xF0F0F0;
 constexpr ColorRef kButtonChecked = 0xC0C0C0;
 
@@ -150,7 +150,7 @@ void CPageNavPane::paintEvent(QPaintEvent*)
     painter.setPen(Qt::NoPen);
     painter.setBrush(ground);
     painter.drawRoundedRect(QRectF(client.adjusted(6, 6, -6, -6)), 3, 3);
-    painter.setPen(QPen(ColorFromColorRef(kOutline), 2));
+    painter.setPen(QPen(ColorFromColorRef(kThumbnailOutline), 2));
     painter.setBrush(Qt::NoBrush);
     painter.drawRoundedRect(QRectF(client).adjusted(1, 1, -1, -1), 3, 3);
 }

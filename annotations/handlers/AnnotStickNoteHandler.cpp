@@ -25,7 +25,7 @@ using AnnotHelpers::Grown;
 namespace {
 
 // The fallback colour of a note's outline: yellow.
-constexpr int kFeedbackFallback = 0x00FFFF;
+constexpr int kNoteFeedbackFallback = 0x00FFFF;
 
 }  // namespace
 
@@ -75,7 +75,7 @@ int CAnnotStickNoteHandler::Draw(IPD_Annot* annot, IPage* page, QPainter* painte
     if (!page->IsObjectSelected(annot))
         return 1;
     painter->save();
-    painter->setPen(QPen(FeedbackColour(annot, kFeedbackFallback), 1));
+    painter->setPen(QPen(FeedbackColour(annot, kNoteFeedbackFallback), 1));
     painter->setBrush(Qt::NoBrush);
     for (const Outline& outline : m_outlines)
         painter->drawRect(outline.box);

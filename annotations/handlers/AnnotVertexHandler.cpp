@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr int kFeedbackFallback = 0x0000FF;
+constexpr int kVertexFeedbackFallback = 0x0000FF;
 
 bool UnderThreshold(float dx, float dy)
 {
@@ -131,7 +131,7 @@ int CAnnotVertexHandler::Draw(IPD_Annot* annot, IPage* page, QPainter* painter)
     if (!page->IsObjectSelected(annot))
         return 1;
     const std::vector<QPoint> vertices = DeviceVertices(page, annot);
-    const QColor colour = FeedbackColour(annot, kFeedbackFallback);
+    const QColor colour = FeedbackColour(annot, kVertexFeedbackFallback);
     painter->save();
     painter->setPen(QPen(colour, 1));
     painter->setBrush(Qt::NoBrush);

@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr unsigned kFormat = 62116u;
+constexpr unsigned kSiteFormat = 62116u;
 
 }  // namespace
 
@@ -48,7 +48,7 @@ void COrvEdt_TrustWebSiteDlg::Build()
     // The address comes from the document: shown as plain text, never as rich text or a link.
     m_message->setTextFormat(Qt::PlainText);
     m_message->setWordWrap(true);
-    m_message->setText(MessageText(LangText(kFormat), m_address, m_yes->text(), m_no->text()));
+    m_message->setText(MessageText(LangText(kSiteFormat), m_address, m_yes->text(), m_no->text()));
     grid->addWidget(m_message, 0, 1);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();

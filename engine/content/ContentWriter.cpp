@@ -12,14 +12,14 @@
 namespace orvend::engine::content {
 namespace {
 
-bool SameMatrix(const fz_matrix& a, const fz_matrix& b)
+bool SameTransform(const fz_matrix& a, const fz_matrix& b)
 {
     return a.a == b.a && a.b == b.b && a.c == b.c && a.d == b.d && a.e == b.e && a.f == b.f;
 }
 
 bool IsIdentity(const fz_matrix& m)
 {
-    return SameMatrix(m, fz_identity);
+    return SameTransform(m, fz_identity);
 }
 
 bool NeedsGroup(const ObjectData& object)
@@ -174,7 +174,7 @@ void ContentWriter::CloseTopMark()
 
 void ContentWriter::SetCtm(const fz_matrix& target)
 {
-    if (SameMatrix(m_ctm, target))
+    if (SameTransform(m_ctm, target))
         return;
     fz_matrix step = target;
     if (!IsIdentity(m_ctm) && !RelativeMatrix(m_ctm, target, &step))
@@ -279,7 +279,7 @@ bool ContentWriter::FitsGroup(const ObjectData& object) const
         return false;
     if (m_groupClips != object.clips && !SameClips(*m_groupClips, *object.clips))
         return false;
-    if (!SameMatrix(m_ctm, object.ctm))
+    if (!SameTransform(m_ctm, object.ctm))
         return false;
     const std::vector<ExtGState>& gs = object.params->gs;
     if (gs.size() < m_groupGs.size())
@@ -288,7 +288,7 @@ bool ContentWriter::FitsGroup(const ObjectData& object) const
         if (!(gs[i] == m_groupGs[i]))
             return false;
     for (size_t i = m_groupGs.size(); i < gs.size(); ++i)
-        if (gs[i].softMask && !SameMatrix(gs[i].ctm, object.ctm))
+        if (gs[i].softMask && !SameTransform(gs[i].ctm, object.ctm))
             return false;
     return true;
 }

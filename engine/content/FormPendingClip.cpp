@@ -6,7 +6,7 @@ namespace orvend::engine::content {
 namespace {
 
 // Forms drawing forms deeper than this are not followed (MuPDF stops cycles, not depth).
-constexpr int kMaxDepth = 16;
+constexpr int kMaxFormDepth = 16;
 
 struct Scan {
     pdf_processor super;
@@ -44,7 +44,7 @@ void SetUp(Scan* scan)
 // outer: the resources of what draws the form, which a form without resources of its own uses.
 int Follow(fz_context* ctx, pdf_document* doc, pdf_obj* form, pdf_obj* outer, int depth)
 {
-    if (!doc || !form || depth > kMaxDepth)
+    if (!doc || !form || depth > kMaxFormDepth)
         return 0;
     Scan* scan = nullptr;
     int pending = 0;

@@ -14,7 +14,7 @@
 namespace orvend::engine::content {
 namespace {
 
-FloatRect ToFloatRect(const fz_rect& r)
+FloatRect ToObjectRect(const fz_rect& r)
 {
     return FloatRect{r.x0, r.y0, r.x1, r.y1};
 }
@@ -112,7 +112,7 @@ int PageObjectImpl::GetBounds(FloatRect* out)
     if (!out)
         return PD_ERROR;
     const fz_rect box = Bounds();
-    *out = fz_is_empty_rect(box) ? FloatRect{} : ToFloatRect(box);
+    *out = fz_is_empty_rect(box) ? FloatRect{} : ToObjectRect(box);
     return PD_OK;
 }
 

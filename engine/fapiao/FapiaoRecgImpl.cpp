@@ -23,7 +23,7 @@ namespace {
 constexpr float kQrDpi = 200.0f;
 constexpr float kOcrDpi = 300.0f;
 // No page image grows past this many pixels, whatever size the page claims.
-constexpr double kMaxPixels = 40.0e6;
+constexpr double kMaxScanPixels = 40.0e6;
 constexpr int kOcrTimeoutSeconds = 120;
 
 bool AnyField(const FapiaoFields& f)
@@ -184,8 +184,8 @@ std::vector<uint8_t> FapiaoRecgImpl::RenderGrey(float dpi, int* width, int* heig
         std::swap(w, h);
     if (!(w >= 1 && h >= 1))
         return {};
-    if (w * h > kMaxPixels) {
-        double shrink = std::sqrt(kMaxPixels / (w * h));
+    if (w * h > kMaxScanPixels) {
+        double shrink = std::sqrt(kMaxScanPixels / (w * h));
         w *= shrink;
         h *= shrink;
     }

@@ -16,12 +16,12 @@ namespace {
 std::mutex g_cacheMutex;
 std::map<std::pair<std::string, int>, std::weak_ptr<FontProgram>> g_cache;
 
-struct TableBytes {
+struct TableData {
     hb_blob_t* blob;
-    explicit TableBytes(hb_face_t* face, hb_tag_t tag) : blob(hb_face_reference_table(face, tag)) {}
-    ~TableBytes() { hb_blob_destroy(blob); }
-    TableBytes(const TableBytes&) = delete;
-    TableBytes& operator=(const TableBytes&) = delete;
+    explicit TableData(hb_face_t* face, hb_tag_t tag) : blob(hb_face_reference_table(face, tag)) {}
+    ~TableData() { hb_blob_destroy(blob); }
+    TableData(const TableData&) = delete;
+    TableData& operator=(const TableData&) = delete;
     unsigned Length() const { return hb_blob_get_length(blob); }
     int Int16(unsigned offset) const
     {
@@ -102,8 +102,8 @@ bool FontProgram::ReadFace()
     m_face = hb_face_create(m_blob, static_cast<unsigned>(m_index));
     m_glyphCount = hb_face_get_glyph_count(m_face);
     // Only TrueType outlines: they are embedded as CIDFontType2 with FontFile2.
-    if (m_glyphCount == 0 || TableBytes(m_face, HB_TAG('g', 'l', 'y', 'f')).Length() == 0 ||
-        TableBytes(m_face, HB_TAG('l', 'o', 'c', 'a')).Length() == 0)
+    if (m_glyphCount == 0 || TableData(m_face, HB_TAG('g', 'l', 'y', 'f')).Length() == 0 ||
+        TableData(m_face, HB_TAG('l', 'o', 'c', 'a')).Length() == 0)
         return false;
     m_font = hb_font_create(m_face);
     const int upem = static_cast<int>(hb_face_get_upem(m_face));
@@ -129,7 +129,7 @@ void FontProgram::ReadMetrics()
     if (m.capHeight <= 0)
         m.capHeight = m.ascent;
 
-    const TableBytes head(m_face, HB_TAG('h', 'e', 'a', 'd'));
+    const TableData head(m_face, HB_TAG('h', 'e', 'a', 'd'));
     if (head.Length() >= 54) {
         m.bboxLeft = head.Int16(36);
         m.bboxBottom = head.Int16(38);
@@ -140,11 +140,11 @@ void FontProgram::ReadMetrics()
     m.italic = hb_style_get_value(m_font, HB_STYLE_TAG_ITALIC) > 0.5f;
     m.italicAngle = hb_style_get_value(m_font, HB_STYLE_TAG_SLANT_ANGLE);
 
-    const TableBytes post(m_face, HB_TAG('p', 'o', 's', 't'));
+    const TableData post(m_face, HB_TAG('p', 'o', 's', 't'));
     m.fixedPitch = post.Length() >= 16 && (post.UInt16(12) != 0 || post.UInt16(14) != 0);
     // PANOSE family 2 (Latin text) with a sans serif style (11 to 13) is sans; other Latin text
     // faces have serifs.
-    const TableBytes os2(m_face, HB_TAG('O', 'S', '/', '2'));
+    const TableData os2(m_face, HB_TAG('O', 'S', '/', '2'));
     if (os2.Length() >= 42) {
         const unsigned family = os2.Byte(32), serifStyle = os2.Byte(33);
         m.serif = family == 2 && serifStyle >= 2 && serifStyle <= 10;

@@ -147,7 +147,7 @@ void RecordText(fz_context* ctx, fz_device* device, const fz_text* text, fz_matr
 
 // The handlers below call the text device's own handler, not fz_fill_text and its kin: the
 // clip bookkeeping (and the bounds of clipping text it takes) was done once, for this device.
-void FillText(fz_context* ctx, fz_device* dev, const fz_text* text, fz_matrix ctm, fz_colorspace* colorspace,
+void ReadFilledText(fz_context* ctx, fz_device* dev, const fz_text* text, fz_matrix ctm, fz_colorspace* colorspace,
               const float* color, float alpha, fz_color_params params)
 {
     RecordText(ctx, dev, text, ctm, kFill);
@@ -246,7 +246,7 @@ void RunRecording(fz_context* ctx, pdf_document* doc, pdf_page* page, fz_device*
         device->failed = false;
         device->formDepth = 0;
         device->sealedDepth = 0;
-        device->super.fill_text = FillText;
+        device->super.fill_text = ReadFilledText;
         device->super.stroke_text = StrokeText;
         device->super.clip_text = ClipText;
         device->super.clip_stroke_text = ClipStrokeText;

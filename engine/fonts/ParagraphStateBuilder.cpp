@@ -11,7 +11,7 @@ namespace {
 
 constexpr float kWrapTolerance = 0.5f;  // points added to the widest line as the wrap width
 
-bool IsHyphen(int c)
+bool IsHyphenOrSoftHyphen(int c)
 {
     return c == '-' || c == 0x2010 || c == 0x2013 || c == 0xAD;
 }
@@ -52,7 +52,7 @@ LineJoin JoinOf(const TextLayout& layout, const TextLine& line, const TextLine& 
     const float space = lastBox.Height() * 0.3f;
     if (frameRight - line.box.right > word + space + kWrapTolerance)
         return LineJoin::HardBreak;
-    if (IsHyphen(last) || IsCjkCharacter(last) || IsCjkCharacter(first) || IsSpaceCharacter(last))
+    if (IsHyphenOrSoftHyphen(last) || IsCjkCharacter(last) || IsCjkCharacter(first) || IsSpaceCharacter(last))
         return LineJoin::Nothing;
     return LineJoin::Space;
 }

@@ -21,7 +21,7 @@ namespace {
 
 using content::MuCall;
 
-constexpr double kPointsPerMillimetre = 72.0 / 25.4;
+constexpr double kPointsPerMm = 72.0 / 25.4;
 // A text code longer than this is taken for a hostile part, not for text.
 constexpr size_t kMaxCodeCharacters = 100000;
 
@@ -69,7 +69,7 @@ double Component(const std::string& token)
     return std::strtod(token.c_str(), nullptr);
 }
 
-std::vector<std::string> Words(const std::string& text)
+std::vector<std::string> SplitWords(const std::string& text)
 {
     std::vector<std::string> out;
     std::string word;
@@ -165,7 +165,7 @@ OfdPageWriter::OfdPageWriter(fz_context* ctx, pdf_document* doc, OfdPackage& pac
 
 void OfdPageWriter::BeginPage(double x, double y, double /*width*/, double height)
 {
-    const double k = kPointsPerMillimetre;
+    const double k = kPointsPerMm;
     m_content += Matrix{k, 0, 0, -k, -k * x, k * (y + height)}.Pdf() + " cm\n";
 }
 
@@ -288,7 +288,7 @@ std::string OfdPageWriter::Colour(const pugi::xml_node& colour, const OfdResourc
 {
     if (!colour)
         return {};
-    const std::vector<std::string> words = Words(colour.attribute("Value").value());
+    const std::vector<std::string> words = SplitWords(colour.attribute("Value").value());
     if (words.empty())
         return {};  // shadings and patterns are not drawn; the default colour stands in
     int components = resources.ColorSpaceComponents(colour.attribute("ColorSpace").value());
@@ -313,7 +313,7 @@ void OfdPageWriter::DrawPath(const pugi::xml_node& node, const OfdResources& res
     // drawn, and a flat colour standing in (the value beside the pattern, or the default black)
     // would paint the whole area, hiding what lies under it (watermark patterns cover the page).
     const bool paintless = fillColour &&
-        (Child(fillColour, "Pattern") || Words(fillColour.attribute("Value").value()).empty());
+        (Child(fillColour, "Pattern") || SplitWords(fillColour.attribute("Value").value()).empty());
     const bool stroke = BoolAttribute(node, "Stroke", true), fill = BoolAttribute(node, "Fill", false) && !paintless;
     m_content += PdfNumber(NumberOr(Inherited(node, resources, "LineWidth"), 0.353)) + " w\n";
     const std::string cap = Inherited(node, resources, "Cap"), join = Inherited(node, resources, "Join");

@@ -19,7 +19,7 @@ constexpr int kFdArray = 0x0c00 | 36;
 constexpr int kFdSelect = 0x0c00 | 37;
 constexpr unsigned char kEndChar = 14;
 
-struct Index {
+struct CffIndex {
     size_t start = 0, end = 0;  // the INDEX's bytes
     std::vector<std::pair<size_t, size_t>> items;  // each item's bytes
 };
@@ -32,11 +32,11 @@ unsigned Read(const std::string& data, size_t at, int size)
     return value;
 }
 
-std::optional<Index> ReadIndex(const std::string& data, size_t at)
+std::optional<CffIndex> ReadIndex(const std::string& data, size_t at)
 {
     if (at + 2 > data.size())
         return std::nullopt;
-    Index index;
+    CffIndex index;
     index.start = at;
     const unsigned count = Read(data, at, 2);
     if (count == 0) {
@@ -241,7 +241,7 @@ std::string CffCutter::KeepGlyphs(const std::string& cff, const std::set<unsigne
         return {};
 
     // The font DICTs of a CID font, whose private offsets move too.
-    std::optional<Index> fdArray;
+    std::optional<CffIndex> fdArray;
     std::vector<std::vector<Entry>> fontDicts;
     if (const long at = ValueOf(*top, kFdArray, 0); at > 0) {
         fdArray = ReadIndex(cff, static_cast<size_t>(at));

@@ -13,14 +13,14 @@ using content::MuCall;
 char g_unknownFont;
 pdf_obj* const kUnknownFont = reinterpret_cast<pdf_obj*>(&g_unknownFont);
 
-struct Processor {
+struct UseProcessor {
     pdf_processor super;
     FontUseCollector* collector;
 };
 
 FontUseCollector& C(pdf_processor* proc)
 {
-    return *reinterpret_cast<Processor*>(proc)->collector;
+    return *reinterpret_cast<UseProcessor*>(proc)->collector;
 }
 
 // The callbacks run inside MuPDF: nothing may be thrown through it. A failure makes the answer
@@ -35,7 +35,7 @@ void Guarded(pdf_processor* proc, F&& f)
     }
 }
 
-void SetUp(Processor* p)
+void SetUp(UseProcessor* p)
 {
     pdf_processor& s = p->super;
     s.usage = nullptr;  // every optional content group counts as shown: hidden layers keep their glyphs
@@ -186,9 +186,9 @@ void FontUseCollector::ReadStream(pdf_obj* stream, pdf_obj* resources)
 {
     m_resources = resources;
     m_fontStack.assign(1, nullptr);
-    Processor* processor = nullptr;
+    UseProcessor* processor = nullptr;
     MuCall(m_ctx, [&] {
-        processor = static_cast<Processor*>(pdf_new_processor(m_ctx, sizeof(Processor)));
+        processor = static_cast<UseProcessor*>(pdf_new_processor(m_ctx, sizeof(UseProcessor)));
     });
     processor->collector = this;
     SetUp(processor);

@@ -19,21 +19,21 @@ constexpr size_t kFewColours = 64;
 constexpr size_t kColourSample = 65536;
 
 // libjpeg ends the process on an error unless the handler jumps out.
-struct JpegError {
+struct JpegEncodeError {
     jpeg_error_mgr manager;
     std::jmp_buf jump;
 };
 
 void JumpOut(j_common_ptr info)
 {
-    std::longjmp(reinterpret_cast<JpegError*>(info->err)->jump, 1);
+    std::longjmp(reinterpret_cast<JpegEncodeError*>(info->err)->jump, 1);
 }
 
 // Plain C flow only between setjmp and the jump: nothing here has a destructor.
 bool CompressJpeg(const Samples& samples, int quality, unsigned char** out, unsigned long* size)
 {
     jpeg_compress_struct info;
-    JpegError error;
+    JpegEncodeError error;
     info.err = jpeg_std_error(&error.manager);
     error.manager.error_exit = JumpOut;
     if (setjmp(error.jump)) {

@@ -17,7 +17,7 @@ using content::MuCall;
 // Pictures smaller than this are left alone: there is little to gain and icons stay crisp.
 constexpr int64_t kMinPixels = 32 * 1024;
 // Pictures larger than this are left alone rather than decoded whole into memory.
-constexpr int64_t kMaxPixels = 120LL * 1000 * 1000;
+constexpr int64_t kMaxImagePixels = 120LL * 1000 * 1000;
 // A scale this close to 1 is not worth the blur of resampling.
 constexpr float kWorthScaling = 0.95f;
 // Re-encoding without scaling must save at least this share to replace the stored picture.
@@ -62,7 +62,7 @@ void Decode(fz_context* ctx, pdf_document* doc, int number, Decoded* out)
             fz_colorspace* cs = image->colorspace;
             const int simple = cs && !fz_colorspace_is_indexed(ctx, cs) &&
                                (fz_colorspace_is_gray(ctx, cs) || fz_colorspace_is_rgb(ctx, cs));
-            if (simple && pixels >= kMinPixels && pixels <= kMaxPixels) {
+            if (simple && pixels >= kMinPixels && pixels <= kMaxImagePixels) {
                 out->storedLength = pdf_dict_get_int(ctx, obj, PDF_NAME(Length));
                 pdf_obj* filter = pdf_dict_get(ctx, obj, PDF_NAME(Filter));
                 out->jpeg = pdf_name_eq(ctx, filter, PDF_NAME(DCTDecode)) ||

@@ -12,8 +12,8 @@ namespace {
 
 using content::MuCall;
 
-constexpr int kPasses = 4;
-constexpr int kObjectsBetweenStops = 256;
+constexpr int kMergePasses = 4;
+constexpr int kObjectsPerStopCheck = 256;
 
 // The object's printed form, or empty for a stream, a free entry or what cannot be read: those
 // are never merged here (streams have a pass of their own that compares their bytes).
@@ -45,7 +45,7 @@ bool ObjectMerger::Run(const std::function<bool()>& stop)
 {
     m_merged = 0;
     std::vector<int> keptFor;
-    for (int pass = 0; pass < kPasses; ++pass) {
+    for (int pass = 0; pass < kMergePasses; ++pass) {
         const int before = m_merged;
         if (!FindDuplicates(keptFor, stop))
             return false;
@@ -65,7 +65,7 @@ bool ObjectMerger::FindDuplicates(std::vector<int>& keptFor, const std::function
     const int count = pdf_xref_len(m_ctx, m_doc);
     keptFor.resize(static_cast<size_t>(count), 0);
     for (int number = 1; number < count; ++number) {
-        if (number % kObjectsBetweenStops == 0 && stop())
+        if (number % kObjectsPerStopCheck == 0 && stop())
             return false;
         if (keptFor[static_cast<size_t>(number)] != 0)
             continue;  // merged by an earlier pass: nothing names it any more

@@ -18,7 +18,7 @@ using content::MuCall;
 // A merge can make the streams that refer to merged ones identical in turn (an image and its
 // soft mask); a few passes reach them.
 constexpr int kPasses = 4;
-constexpr int kObjectsBetweenStops = 256;
+constexpr int kObjectsBetweenStopChecks = 256;
 
 // The stream's dictionary without its length (which may be an object of its own) and its stored
 // bytes, still filtered: what the saved file holds of it.
@@ -118,7 +118,7 @@ bool StreamSharer::FindDuplicates(std::vector<int>& keptFor, const std::function
     const int count = pdf_xref_len(m_ctx, m_doc);
     keptFor.resize(static_cast<size_t>(count), 0);
     for (int number = 1; number < count; ++number) {
-        if (number % kObjectsBetweenStops == 0 && stop())
+        if (number % kObjectsBetweenStopChecks == 0 && stop())
             return false;
         if (keptFor[static_cast<size_t>(number)] != 0)
             continue;  // merged by an earlier pass: nothing names it any more

@@ -58,14 +58,14 @@ std::vector<int> SeacParts(const std::string& charString)
     return {};
 }
 
-struct Entry {
+struct PrivateEntry {
     std::string name;
     size_t from = 0, to = 0;  // the whole entry in the decrypted text, up to the next one
     size_t dataFrom = 0, dataLength = 0;  // its charstring
 };
 
 // The CharStrings entries of the decrypted part: "/name length RD <bytes> ND".
-bool ReadEntries(const std::string& text, size_t at, std::vector<Entry>* entries, size_t* end)
+bool ReadEntries(const std::string& text, size_t at, std::vector<PrivateEntry>* entries, size_t* end)
 {
     while (true) {
         while (at < text.size() && IsSpace(text[at]))
@@ -76,7 +76,7 @@ bool ReadEntries(const std::string& text, size_t at, std::vector<Entry>* entries
         }
         if (at >= text.size() || text[at] != '/')
             return false;
-        Entry entry;
+        PrivateEntry entry;
         entry.from = at;
         const size_t nameEnd = text.find_first_of(" \t\r\n", at);
         if (nameEnd == std::string::npos)
@@ -124,14 +124,14 @@ Type1Cutter::Cut Type1Cutter::KeepGlyphs(const std::string& program, const std::
     const size_t begin = dict == std::string::npos ? std::string::npos : text.find("begin", dict);
     if (begin == std::string::npos)
         return {};
-    std::vector<Entry> entries;
+    std::vector<PrivateEntry> entries;
     size_t end = 0;
     if (!ReadEntries(text, begin + 5, &entries, &end) || entries.empty())
         return {};
 
     std::set<std::string> keep = names;
     keep.insert(".notdef");
-    for (const Entry& entry : entries) {
+    for (const PrivateEntry& entry : entries) {
         if (!names.count(entry.name))
             continue;
         for (int code : SeacParts(text.substr(entry.dataFrom, entry.dataLength))) {
@@ -141,7 +141,7 @@ Type1Cutter::Cut Type1Cutter::KeepGlyphs(const std::string& program, const std::
     }
     std::string kept;
     int count = 0;
-    for (const Entry& entry : entries) {
+    for (const PrivateEntry& entry : entries) {
         if (keep.count(entry.name)) {
             kept += text.substr(entry.from, entry.to - entry.from) + "\n";
             ++count;

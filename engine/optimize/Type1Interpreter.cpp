@@ -10,7 +10,7 @@ namespace orvend::engine::optimize {
 namespace {
 
 constexpr int64_t kOne = Type1Interpreter::kOne;
-constexpr int kMaxDepth = 10;  // subroutine nesting, as readers allow
+constexpr int kMaxSubrDepth = 10;  // subroutine nesting, as readers allow
 
 // Type 1 operators (12 x is 32 + x here).
 enum Op {
@@ -51,7 +51,7 @@ bool Type1Interpreter::InRange() const
 
 bool Type1Interpreter::Run(const std::string& code, int depth)
 {
-    if (depth > kMaxDepth)
+    if (depth > kMaxSubrDepth)
         return false;
     for (size_t i = 0; i < code.size() && !m_ended; ++i) {
         const int v = static_cast<unsigned char>(code[i]);

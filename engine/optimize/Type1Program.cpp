@@ -11,14 +11,14 @@
 namespace orvend::engine::optimize {
 namespace {
 
-bool IsSpace(char c)
+bool IsPostScriptSpace(char c)
 {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\0';
 }
 
 size_t SkipSpace(const std::string& text, size_t at)
 {
-    while (at < text.size() && IsSpace(text[at]))
+    while (at < text.size() && IsPostScriptSpace(text[at]))
         ++at;
     return at;
 }
@@ -28,7 +28,7 @@ std::string Token(const std::string& text, size_t* at)
 {
     const size_t from = SkipSpace(text, *at);
     size_t to = from;
-    while (to < text.size() && !IsSpace(text[to]))
+    while (to < text.size() && !IsPostScriptSpace(text[to]))
         ++to;
     *at = to;
     return text.substr(from, to - from);
@@ -44,7 +44,7 @@ size_t KeyEnd(const std::string& text, const std::string& key, size_t from = 0)
 {
     for (size_t at = text.find(key, from); at != std::string::npos; at = text.find(key, at + 1)) {
         const size_t end = at + key.size();
-        if (end < text.size() && (IsSpace(text[end]) || IsDelimiter(text[end])))
+        if (end < text.size() && (IsPostScriptSpace(text[end]) || IsDelimiter(text[end])))
             return end;
     }
     return std::string::npos;
@@ -58,7 +58,7 @@ std::string ValueOf(const std::string& text, const std::string& key)
     for (size_t at = KeyEnd(text, key); at != std::string::npos; at = KeyEnd(text, key, at)) {
         const size_t from = SkipSpace(text, at);
         size_t end = from + 1;
-        while (end < text.size() && !IsSpace(text[end]) && !IsDelimiter(text[end]))
+        while (end < text.size() && !IsPostScriptSpace(text[end]) && !IsDelimiter(text[end]))
             ++end;
         size_t next = end;
         const std::string after = Token(text, &next);
@@ -148,7 +148,7 @@ bool Type1Program::ReadCleartext(const std::string& text)
         if (cursor >= text.size() || text[cursor] != '/')
             continue;
         size_t nameEnd = cursor + 1;
-        while (nameEnd < text.size() && !IsSpace(text[nameEnd]) && !IsDelimiter(text[nameEnd]))
+        while (nameEnd < text.size() && !IsPostScriptSpace(text[nameEnd]) && !IsDelimiter(text[nameEnd]))
             ++nameEnd;
         const std::string name = text.substr(cursor + 1, nameEnd - cursor - 1);
         size_t next = nameEnd;

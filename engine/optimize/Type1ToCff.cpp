@@ -12,7 +12,7 @@
 namespace orvend::engine::optimize {
 namespace {
 
-constexpr int64_t kOne = 65536;
+constexpr int64_t kFixedOne = 65536;
 
 bool IsDefaultMatrix(const std::vector<std::string>& matrix)
 {
@@ -65,12 +65,12 @@ long DefaultWidth(const std::map<std::string, Type1CharString::Type2>& glyphs)
 {
     std::map<int64_t, int> counts;
     for (const auto& entry : glyphs) {
-        if (entry.second.width % kOne == 0)
+        if (entry.second.width % kFixedOne == 0)
             ++counts[entry.second.width];
     }
     const auto most = std::max_element(counts.begin(), counts.end(),
                                        [](const auto& a, const auto& b) { return a.second < b.second; });
-    return most == counts.end() ? 0 : static_cast<long>(most->first / kOne);
+    return most == counts.end() ? 0 : static_cast<long>(most->first / kFixedOne);
 }
 
 }  // namespace
@@ -94,8 +94,8 @@ std::string Type1ToCff::Convert(const std::string& program, const std::set<std::
     for (const std::string& name : cff.glyphNames) {
         const Type1CharString::Type2& glyph = glyphs.at(name);
         std::string code = glyph.code;
-        if (glyph.width != cff.defaultWidth * kOne)
-            code.insert(glyph.widthAt, Type1CharString::Number(glyph.width - cff.nominalWidth * kOne));
+        if (glyph.width != cff.defaultWidth * kFixedOne)
+            code.insert(glyph.widthAt, Type1CharString::Number(glyph.width - cff.nominalWidth * kFixedOne));
         ids[name] = static_cast<int>(cff.charStrings.size());
         cff.charStrings.push_back(code);
     }

@@ -8,10 +8,10 @@
 namespace orvend::engine::optimize {
 namespace {
 
-constexpr int64_t kOne = Type1Interpreter::kOne;
+constexpr int64_t kType2One = Type1Interpreter::kOne;
 constexpr size_t kMaxStems = 96;  // what a Type 2 hintmask can address
 constexpr size_t kMaxArgs = 24;  // per merged Type 2 operator (readers take 48)
-constexpr int64_t kLargest = 32767 * kOne;  // what a Type 2 number holds
+constexpr int64_t kLargest = 32767 * kType2One;  // what a Type 2 number holds
 
 }  // namespace
 
@@ -161,12 +161,12 @@ bool Type2Writer::Write(std::string* code, size_t* widthAt)
 
 std::string Type2Writer::Number(int64_t fixed)
 {
-    if (fixed % kOne != 0) {
+    if (fixed % kType2One != 0) {
         const auto n = static_cast<uint32_t>(static_cast<int32_t>(fixed));
         return {'\xff', static_cast<char>(n >> 24), static_cast<char>(n >> 16), static_cast<char>(n >> 8), static_cast<char>(n)};
     }
     // Whole numbers up to 16 bits are written as a DICT writes them.
-    return CffWriter::DictInteger(static_cast<long>(fixed / kOne));
+    return CffWriter::DictInteger(static_cast<long>(fixed / kType2One));
 }
 
 }  // namespace orvend::engine::optimize

@@ -48,7 +48,7 @@ QString MakeFixture(const QString& name)
     return path;
 }
 
-int CountOfKind(CAnnotTab& tab, int kind)
+int CountAnnotsOfKind(CAnnotTab& tab, int kind)
 {
     int count = 0;
     for (int i = 0; i < tab.AnnotCount(0); ++i)
@@ -56,7 +56,7 @@ int CountOfKind(CAnnotTab& tab, int kind)
     return count;
 }
 
-IPD_Annot* FirstOfKind(CAnnotTab& tab, int kind)
+IPD_Annot* FirstAnnotOfKind(CAnnotTab& tab, int kind)
 {
     for (int i = 0; i < tab.AnnotCount(0); ++i)
         if (tab.Annot(0, i)->GetSubtype() == kind)
@@ -64,7 +64,7 @@ IPD_Annot* FirstOfKind(CAnnotTab& tab, int kind)
     return nullptr;
 }
 
-QRect DeviceRect(CAnnotTab& tab, IPD_Annot* annot)
+QRect DeviceRectOf(CAnnotTab& tab, IPD_Annot* annot)
 {
     return AnnotHelpers::DeviceRectOf(tab.Page(0), annot);
 }
@@ -80,7 +80,7 @@ QPoint PointOn(CAnnotTab& tab, IPD_Annot* annot)
         const PointF middle{(points[0].x + points[1].x) / 2, (points[0].y + points[1].y) / 2};
         return tab.At(0, middle.x, middle.y);
     }
-    return DeviceRect(tab, annot).center();
+    return DeviceRectOf(tab, annot).center();
 }
 
 int GreenPixels(const QImage& image, const QRect& area)
@@ -195,7 +195,7 @@ void Recolour(CAnnotTab& tab, IPD_Annot* annot)
     if (kind == PD_ANNOT_LINK) {
         AnnotMenu::SetRunner([](const std::vector<AnnotMenu::Item>&) { return cmd::kLinkMenuEdit; });
         CModalAnswers answers({WebLinkAnswer("https://example.org/a", kGreen)});
-        RightClick(tab.View(), DeviceRect(tab, annot).center());
+        RightClick(tab.View(), DeviceRectOf(tab, annot).center());
         AnnotMenu::SetRunner(nullptr);
         return;
     }
@@ -235,8 +235,8 @@ TEST_P(AnnotToolLifecycleTest, MadeSelectedMovedReshapedRecolouredCopiedDeletedU
     ASSERT_STREQ(Host()->GetCurrentTool()->GetName(), c.tool);
     c.make(*tab);
     Settle(view);
-    ASSERT_EQ(CountOfKind(*tab, c.kind), 1);
-    IPD_Annot* annot = FirstOfKind(*tab, c.kind);
+    ASSERT_EQ(CountAnnotsOfKind(*tab, c.kind), 1);
+    IPD_Annot* annot = FirstAnnotOfKind(*tab, c.kind);
     EXPECT_TRUE(document->IsModified());
     EXPECT_TRUE(undo->CanUndo());
     EXPECT_EQ(document->IsSelected(annot) != 0, c.selectedAfterMaking);
@@ -270,7 +270,7 @@ TEST_P(AnnotToolLifecycleTest, MadeSelectedMovedReshapedRecolouredCopiedDeletedU
         const FloatRect moved = annot->GetRect();
         QPoint grip;
         if (c.reshape == ToolCase::Corner) {
-            const QRect box = DeviceRect(*tab, annot);
+            const QRect box = DeviceRectOf(*tab, annot);
             grip = QPoint(AnnotHelpers::RightEdge(box), AnnotHelpers::BottomEdge(box));
         } else {
             PointF first;
@@ -300,7 +300,7 @@ TEST_P(AnnotToolLifecycleTest, MadeSelectedMovedReshapedRecolouredCopiedDeletedU
     ASSERT_TRUE(document->IsSelected(annot));
     TypeKey(view, Qt::Key_C, Qt::ControlModifier);
     TypeKey(view, Qt::Key_V, Qt::ControlModifier);
-    ASSERT_EQ(CountOfKind(*tab, c.kind), 2) << "Ctrl+C and Ctrl+V made a second one";
+    ASSERT_EQ(CountAnnotsOfKind(*tab, c.kind), 2) << "Ctrl+C and Ctrl+V made a second one";
     IPD_Annot* pasted = tab->LastAnnot(0);
     EXPECT_TRUE(document->IsSelected(pasted));
     EXPECT_FALSE(document->IsSelected(annot));
@@ -309,11 +309,11 @@ TEST_P(AnnotToolLifecycleTest, MadeSelectedMovedReshapedRecolouredCopiedDeletedU
     pasted->GetColor(&pastedColour);
     EXPECT_EQ(pastedColour, kGreen);
     TypeKey(view, Qt::Key_Delete);
-    EXPECT_EQ(CountOfKind(*tab, c.kind), 1);
+    EXPECT_EQ(CountAnnotsOfKind(*tab, c.kind), 1);
     TypeKey(view, Qt::Key_Z, Qt::ControlModifier);
-    EXPECT_EQ(CountOfKind(*tab, c.kind), 2) << "Ctrl+Z brings the deleted one back";
+    EXPECT_EQ(CountAnnotsOfKind(*tab, c.kind), 2) << "Ctrl+Z brings the deleted one back";
     TypeKey(view, Qt::Key_Y, Qt::ControlModifier);
-    EXPECT_EQ(CountOfKind(*tab, c.kind), 1) << "Ctrl+Y deletes it again";
+    EXPECT_EQ(CountAnnotsOfKind(*tab, c.kind), 1) << "Ctrl+Y deletes it again";
 
     // Saved, checked, and drawn when opened again.
     const FloatRect saved = annot->GetRect();
@@ -322,12 +322,12 @@ TEST_P(AnnotToolLifecycleTest, MadeSelectedMovedReshapedRecolouredCopiedDeletedU
     EXPECT_EQ(AnnotsOfKindInFile(path, 0, c.kind), 1);
     tab.reset();
     CAnnotTab again(path);
-    ASSERT_EQ(CountOfKind(again, c.kind), 1);
-    IPD_Annot* reopened = FirstOfKind(again, c.kind);
+    ASSERT_EQ(CountAnnotsOfKind(again, c.kind), 1);
+    IPD_Annot* reopened = FirstAnnotOfKind(again, c.kind);
     EXPECT_NEAR(reopened->GetRect().left, saved.left, 0.5);
     Settle(again.View());
     const QImage shown = again.View()->viewport()->grab().toImage();
-    EXPECT_GT(GreenPixels(shown, DeviceRect(again, reopened).adjusted(-2, -2, 2, 2)), 10) << "drawn in green";
+    EXPECT_GT(GreenPixels(shown, DeviceRectOf(again, reopened).adjusted(-2, -2, 2, 2)), 10) << "drawn in green";
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryTool, AnnotToolLifecycleTest, testing::ValuesIn(kCases),

@@ -43,7 +43,7 @@ using namespace annot_test;
 
 namespace {
 
-int CountOfKind(CAnnotTab& tab, int kind, int page = 0)
+int CountCommentsOfKind(CAnnotTab& tab, int kind, int page = 0)
 {
     int count = 0;
     for (int i = 0; i < tab.AnnotCount(page); ++i)
@@ -51,12 +51,12 @@ int CountOfKind(CAnnotTab& tab, int kind, int page = 0)
     return count;
 }
 
-QRect DeviceRect(CAnnotTab& tab, IPD_Annot* annot, int page = 0)
+QRect DeviceBox(CAnnotTab& tab, IPD_Annot* annot, int page = 0)
 {
     return AnnotHelpers::DeviceRectOf(tab.Page(page), annot);
 }
 
-CAnnotSetting* DefaultsOf(int kind)
+CAnnotSetting* ToolDefaultsOf(int kind)
 {
     for (int i = 0; i < Host()->GetModuleCount(); ++i)
         if (auto* module = dynamic_cast<CAnnotModule*>(Host()->GetModule(i)))
@@ -70,12 +70,12 @@ public:
     explicit KeptDefaults(std::initializer_list<int> kinds)
     {
         for (int kind : kinds)
-            m_kept.push_back({kind, *DefaultsOf(kind), Host()->GetKindColor(kind)});
+            m_kept.push_back({kind, *ToolDefaultsOf(kind), Host()->GetKindColor(kind)});
     }
     ~KeptDefaults()
     {
         for (const Kept& k : m_kept) {
-            *DefaultsOf(k.kind) = k.setting;
+            *ToolDefaultsOf(k.kind) = k.setting;
             k.setting.Save(k.kind);
             Host()->SetKindColor(k.kind, k.kindColour);
         }
@@ -90,7 +90,7 @@ private:
     std::vector<Kept> m_kept;
 };
 
-void ClickToolPaneElement(CAnnotTab& tab, unsigned command)
+void ClickPaneElement(CAnnotTab& tab, unsigned command)
 {
     COrvEdt_ToolPane* toolPane = tab.MainWindow()->GetToolPane();
     toolPane->OnIdleUpdateCmdUI();
@@ -100,14 +100,14 @@ void ClickToolPaneElement(CAnnotTab& tab, unsigned command)
     QApplication::processEvents();
 }
 
-void ClickTab(CAnnotTab& tab, unsigned command)
+void ClickTabNamed(CAnnotTab& tab, unsigned command)
 {
     COrvEdt_ToolPane* toolPane = tab.MainWindow()->GetToolPane();
     QTest::mouseClick(toolPane, Qt::LeftButton, Qt::NoModifier, toolPane->FindTab(command)->GetRect().center());
     QApplication::processEvents();
 }
 
-void ClickButton(QWidget* button)
+void ClickButtonNamed(QWidget* button)
 {
     QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, button->rect().center());
     QApplication::processEvents();
@@ -137,7 +137,7 @@ TEST_P(NewShapeFillTest, ANewShapeHasNoFillUnlessTheUserChoseOne)
     const ShapeCase& c = GetParam();
     KeptDefaults kept({c.kind});
     // The fill a new user has (earlier tests may have chosen one).
-    DefaultsOf(c.kind)->fillColor = CAnnotSetting::DefaultKindFill(c.kind);
+    ToolDefaultsOf(c.kind)->fillColor = CAnnotSetting::DefaultKindFill(c.kind);
     CAnnotTab tab(WriteShapesPdf(QStringLiteral("fill-%1.pdf").arg(QString::fromLatin1(c.tool))));
     ASSERT_TRUE(tab.IsOpen());
     COrvEdt_PDFView* view = tab.View();
@@ -153,13 +153,13 @@ TEST_P(NewShapeFillTest, ANewShapeHasNoFillUnlessTheUserChoseOne)
 
     // A fill chosen in the tool's pane is the next shape's fill.
     Host()->SetCurrentTool("Hand", 1);
-    ClickTab(tab, cmd::kTabComment);
-    ClickToolPaneElement(tab, c.command);
+    ClickTabNamed(tab, cmd::kTabComment);
+    ClickPaneElement(tab, c.command);
     ASSERT_STREQ(Host()->GetCurrentTool()->GetName(), c.tool);
     CAnnotPropertyPane* pane = Panes()->ToolPane(Host()->GetCurrentTool());
     ASSERT_NE(pane, nullptr);
     ASSERT_TRUE(pane->isVisible());
-    ClickButton(pane->Preset(CAnnotPropertyPane::kFillRow, 3));
+    ClickButtonNamed(pane->Preset(CAnnotPropertyPane::kFillRow, 3));
     QTest::keyClick(pane, Qt::Key_Escape);
     Drag(view, tab.At(0, 450, 450), tab.At(0, 560, 380));
     Settle(view);
@@ -228,7 +228,7 @@ TEST_P(RightClickTest, ARightClickOnAnAnnotationGivesItsOwnMenu)
     });
     PopupMenuWatch pageMenus;
     IPD_Annot* square = tab.Annot(0, kSquare);
-    RightClick(view, DeviceRect(tab, square).center());
+    RightClick(view, DeviceBox(tab, square).center());
     Settle(view);
     EXPECT_EQ(pageMenus.shown, 0) << "no page menu over an annotation";
     EXPECT_NE(std::find(offered.begin(), offered.end(), cmd::kAnnotMenuDelete), offered.end())
@@ -251,10 +251,10 @@ INSTANTIATE_TEST_SUITE_P(EachTool, RightClickTest, testing::ValuesIn(kRightClick
 // ---------------------------------------------------------------- the action pane
 
 // The action pane a click on the annotation shows under "Hand".
-CAnnotActionPane* ClickForActionPane(CAnnotTab& tab, IPD_Annot* annot)
+CAnnotActionPane* ClickIntoActionPane(CAnnotTab& tab, IPD_Annot* annot)
 {
     tab.Document()->ClearSelection();
-    Click(tab.View(), DeviceRect(tab, annot).center());
+    Click(tab.View(), DeviceBox(tab, annot).center());
     Settle(tab.View());
     CAnnotActionPane* pane = Panes()->ActionPane(Host()->GetAnnotHandlerByType(annot->GetSubtype()));
     return (pane && pane->isVisible()) ? pane : nullptr;
@@ -278,7 +278,7 @@ TEST_P(ActionPaneGoneTest, TheActionPaneGoesWhenItsAnnotationIsDeleted)
     Host()->SetCurrentTool("Hand", 1);
     IPD_Annot* square = tab.Annot(0, kSquare);
     const int handle = square->GetHandle();
-    CAnnotActionPane* pane = ClickForActionPane(tab, square);
+    CAnnotActionPane* pane = ClickIntoActionPane(tab, square);
     ASSERT_NE(pane, nullptr) << "a click on the square shows its action pane";
     GetParam().remove(tab, square);
     Settle(tab.View());
@@ -292,7 +292,7 @@ const PaneGoneCase kPaneGoneCases[] = {
     {"MenuDelete",
      [](CAnnotTab& tab, IPD_Annot* annot) {
          AnnotMenu::SetRunner([](const std::vector<AnnotMenu::Item>&) { return cmd::kAnnotMenuDelete; });
-         RightClick(tab.View(), DeviceRect(tab, annot).center());
+         RightClick(tab.View(), DeviceBox(tab, annot).center());
          AnnotMenu::SetRunner(nullptr);
      }},
 };
@@ -313,7 +313,7 @@ TEST(ActionPaneGoneByUndoTest, UndoingTheNewShapeTakesItsPanesAlong)
     IPD_Annot* made = tab.LastAnnot(0);
     ASSERT_EQ(made->GetSubtype(), PD_ANNOT_SQUARE);
     ASSERT_STREQ(Host()->GetCurrentTool()->GetName(), "Hand");
-    CAnnotActionPane* pane = ClickForActionPane(tab, made);
+    CAnnotActionPane* pane = ClickIntoActionPane(tab, made);
     ASSERT_NE(pane, nullptr);
     TypeKey(view, Qt::Key_Z, Qt::ControlModifier);
     Settle(view);
@@ -323,9 +323,9 @@ TEST(ActionPaneGoneByUndoTest, UndoingTheNewShapeTakesItsPanesAlong)
     TypeKey(view, Qt::Key_Y, Qt::ControlModifier);
     Settle(view);
     ASSERT_EQ(tab.LastAnnot(0), made) << "redo brought it back";
-    pane = ClickForActionPane(tab, made);
+    pane = ClickIntoActionPane(tab, made);
     ASSERT_NE(pane, nullptr);
-    ClickButton(pane->ButtonAt(CAnnotActionPane::kProperties));
+    ClickButtonNamed(pane->ButtonAt(CAnnotActionPane::kProperties));
     CAnnotPropertyPane* properties = pane->PropertyPane();
     ASSERT_NE(properties, nullptr);
     ASSERT_TRUE(properties->isVisible());
@@ -440,7 +440,7 @@ TEST(SelectedTextPaneTest, TheNoteButtonsHighlightCarriesTheAuthor)
 {
     KeptDefaults kept({PD_ANNOT_HIGHLIGHT});
     // The author the user's annotations carry (the settings' "Author").
-    DefaultsOf(PD_ANNOT_HIGHLIGHT)->author = QStringLiteral("Wang Fang");
+    ToolDefaultsOf(PD_ANNOT_HIGHLIGHT)->author = QStringLiteral("Wang Fang");
     CAnnotTab tab(WriteShapesPdf(QStringLiteral("seltext-note.pdf")));
     ASSERT_TRUE(tab.IsOpen());
     COrvEdt_PDFView* view = tab.View();
@@ -454,7 +454,7 @@ TEST(SelectedTextPaneTest, TheNoteButtonsHighlightCarriesTheAuthor)
     auto* note = pane->findChild<QWidget*>(QString::number(cmd::kSelectionComment));
     ASSERT_NE(note, nullptr);
     const int before = tab.AnnotCount(0);
-    ClickButton(note);
+    ClickButtonNamed(note);
     Settle(view);
     ASSERT_EQ(tab.AnnotCount(0), before + 2) << "a highlight and its popup";
     IPD_Annot* highlight = tab.LastAnnot(0);
@@ -486,16 +486,16 @@ TEST(SelectedTextPaneTest, AfterAMarkupFromThePaneCtrlCCopiesTheClickedAnnotatio
     auto* selectText = static_cast<CSelectTextTool*>(Host()->FindTool("SelectText"));
     QPointer<CSelTextPane> pane = selectText->Pane();
     ASSERT_TRUE(pane && pane->isVisible());
-    ClickButton(pane->findChild<QWidget*>(QString::number(cmd::kSelectionHighlight)));
+    ClickButtonNamed(pane->findChild<QWidget*>(QString::number(cmd::kSelectionHighlight)));
     Settle(view);
-    ASSERT_EQ(CountOfKind(tab, PD_ANNOT_HIGHLIGHT), 1);
+    ASSERT_EQ(CountCommentsOfKind(tab, PD_ANNOT_HIGHLIGHT), 1);
     IPD_Annot* square = tab.Annot(0, kSquare);
-    Click(view, DeviceRect(tab, square).center());
+    Click(view, DeviceBox(tab, square).center());
     ASSERT_TRUE(tab.Document()->IsSelected(square));
-    const int squares = CountOfKind(tab, PD_ANNOT_SQUARE);
+    const int squares = CountCommentsOfKind(tab, PD_ANNOT_SQUARE);
     TypeKey(view, Qt::Key_C, Qt::ControlModifier);
     TypeKey(view, Qt::Key_V, Qt::ControlModifier);
-    EXPECT_EQ(CountOfKind(tab, PD_ANNOT_SQUARE), squares + 1) << "Ctrl+C and Ctrl+V made a second square";
+    EXPECT_EQ(CountCommentsOfKind(tab, PD_ANNOT_SQUARE), squares + 1) << "Ctrl+C and Ctrl+V made a second square";
 }
 
 }  // namespace

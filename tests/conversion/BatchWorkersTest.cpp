@@ -18,19 +18,19 @@ namespace {
 
 class BatchWorkersTest : public CBatchWorkerFixture {};
 
-const QString kPassword = QStringLiteral("pässwörd ✓");
+const QString kLockedPassword = QStringLiteral("pässwörd ✓");
 
 }  // namespace
 
 TEST_F(BatchWorkersTest, CombineMergesTheGoodFilesInOrderAndMarksEachOnce)
 {
     ASSERT_TRUE(WriteTextFile(m_in + "/a.pdf", "alpha", 2));
-    ASSERT_TRUE(WriteEncryptedFile(m_in + "/locked.pdf", "locked", kPassword));
+    ASSERT_TRUE(WriteEncryptedFile(m_in + "/locked.pdf", "locked", kLockedPassword));
     ASSERT_TRUE(WriteDamagedFile(m_in + "/broken.pdf"));
     ASSERT_TRUE(WriteTextFile(m_in + "/UPPER.PDF", "upper"));
     ASSERT_TRUE(WriteTextFile(m_in + "/notes.txt", "text"));
     BatchJob job = Job({m_in + "/a.pdf", m_in + "/locked.pdf", m_in + "/broken.pdf", m_in + "/UPPER.PDF", m_in + "/notes.txt"});
-    job.passwords.insert(m_in + "/locked.pdf", kPassword);
+    job.passwords.insert(m_in + "/locked.pdf", kLockedPassword);
     CRecordingSink sink;
     const BatchOutcome outcome = BatchWorkers::Combine(job, sink);
 
@@ -115,11 +115,11 @@ TEST_F(BatchWorkersTest, CompressNeverGrowsAFileNorWritesOverItsSource)
 {
     ASSERT_TRUE(splittest::WriteBook(m_in + "/bulky.pdf", 3, {}, 64 * 1024));
     ASSERT_TRUE(WriteTextFile(m_in + "/small.pdf", "small"));
-    ASSERT_TRUE(WriteEncryptedFile(m_in + "/locked.pdf", "locked", kPassword));
+    ASSERT_TRUE(WriteEncryptedFile(m_in + "/locked.pdf", "locked", kLockedPassword));
     ASSERT_TRUE(WriteDamagedFile(m_in + "/broken.pdf"));
     BatchJob job = Job({m_in + "/bulky.pdf", m_in + "/small.pdf", m_in + "/locked.pdf", m_in + "/broken.pdf"});
     job.sameFolder = true;
-    job.passwords.insert(m_in + "/locked.pdf", kPassword);
+    job.passwords.insert(m_in + "/locked.pdf", kLockedPassword);
     const QByteArray smallBytes = [&] {
         QFile file(m_in + "/small.pdf");
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
@@ -134,7 +134,7 @@ TEST_F(BatchWorkersTest, CompressNeverGrowsAFileNorWritesOverItsSource)
         EXPECT_LE(QFileInfo(result).size(), QFileInfo(m_in + "/" + name + ".pdf").size()) << name;
         EXPECT_TRUE(QpdfAccepts(result) || QString(name) == "locked") << name;
     }
-    EXPECT_EQ(PageCount(m_in + "/locked_Compressed.pdf", kPassword), 1);
+    EXPECT_EQ(PageCount(m_in + "/locked_Compressed.pdf", kLockedPassword), 1);
     QFile small(m_in + "/small.pdf");
     ASSERT_TRUE(small.open(QIODevice::ReadOnly));
     EXPECT_EQ(small.readAll(), smallBytes) << "the source is left as it was";

@@ -35,9 +35,9 @@ namespace edittest {
 namespace {
 
 // Keeps the text of every message box that opens and closes it with OK.
-class MessageBoxes {
+class OpenMessageBoxes {
 public:
-    MessageBoxes()
+    OpenMessageBoxes()
     {
         QObject::connect(&m_timer, &QTimer::timeout, [this] {
             auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
@@ -122,7 +122,7 @@ TEST_F(RotatedPageTextTest, AParagraphOfAPageTurnedFromTheThumbnailsIsEditedAsBe
     RotateRightFromTheThumbnails(0);
     ASSERT_EQ(Rotation(0), 1);
     View()->setFocus();
-    MessageBoxes boxes;
+    OpenMessageBoxes boxes;
     Click(At(0, 99.3f, 704));
     Type("B");
     Pump(50);
@@ -144,7 +144,7 @@ TEST_F(RotatedPageTextTest, TextThatReadsUprightOnATurnedPageIsEdited)
     const QString path = MakeTurnedPdf(QDir(ScratchDir()).filePath("turned90.pdf"));
     ASSERT_FALSE(path.isEmpty());
     ASSERT_TRUE(Open(path));
-    MessageBoxes boxes;
+    OpenMessageBoxes boxes;
     // After "Upright" (38.7 points up the page), in the middle of the letters' height.
     Click(At(0, 296, 100 + 38.7f));
     Type("X");

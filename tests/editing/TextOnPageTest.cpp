@@ -22,7 +22,7 @@
 namespace edittest {
 namespace {
 
-constexpr float kHelloEnd = 72 + 27.336f;
+constexpr float kHelloLineEnd = 72 + 27.336f;
 
 // The text of page 0 of a PDF file as the engine extracts it, line ends as spaces.
 QString FileText(const QString& path)
@@ -62,7 +62,7 @@ protected:
 
 TEST_F(TextOnPageTest, TypedTextIsOnThePageInTheSavedFileAndGoesWithUndo)
 {
-    Click(OnLine(kHelloEnd));
+    Click(OnLine(kHelloLineEnd));
     Type("XY");
     EXPECT_TRUE(PageText().contains(QStringLiteral("HelloXY world"))) << PageText().toStdString();
     ASSERT_TRUE(document->Save());
@@ -92,7 +92,7 @@ TEST_F(TextOnPageTest, LeavingTheToolKeepsADeletedParagraphOffThePage)
 
 TEST_F(TextOnPageTest, ARestyledAndRealignedParagraphIsWrittenAndReadByOtherReaders)
 {
-    Drag(OnLine(72 + 3.5f), OnLine(kHelloEnd));
+    Drag(OnLine(72 + 3.5f), OnLine(kHelloLineEnd));
     Tool()->SetBold(1);
     Tool()->SetFontSize(20);
     app->SetCurrentTool("Hand", 1);
@@ -139,7 +139,7 @@ TEST_F(TextOnTwoPagesTest, LeavingTheToolWritesTheEditsOfEveryPageNotOnlyTheLast
 {
     ASSERT_TRUE(KeptText(0).contains(QStringLiteral("Hello world")));
     ASSERT_TRUE(KeptText(1).contains(QStringLiteral("Second page")));
-    Click(At(0, kHelloEnd, 704));
+    Click(At(0, kHelloLineEnd, 704));
     Type("XY");
     View()->GoToPage(1, 0);
     Pump(50);

@@ -11,7 +11,7 @@ namespace {
 
 using AttachmentsPtr = EngineRef<IPD_AttachmentMgr>;
 
-std::string Stream(const std::string& dict, const std::string& data)
+std::string StreamWith(const std::string& dict, const std::string& data)
 {
     return "<< " + dict + " /Length " + std::to_string(data.size()) + " >>\nstream\n" + data + "\nendstream";
 }
@@ -30,14 +30,14 @@ std::string AttachedPdf()
         "<< /Names [(notes.txt) 7 0 R (report.pdf) << /Type /Filespec /UF (report.pdf) /EF << /F 9 0 R >> >>] "
         "/Limits [(notes.txt) (report.pdf)] >>",
         "<< /Type /Filespec /F (notes.txt) /Desc (Meeting notes) /EF << /F 8 0 R >> >>",
-        Stream("/Type /EmbeddedFile /Params << /Size 999 /CreationDate (D:20240101000000Z) "
+        StreamWith("/Type /EmbeddedFile /Params << /Size 999 /CreationDate (D:20240101000000Z) "
                "/ModDate (D:20240202000000Z) >>",
                "hello notes\n"),
-        Stream("/Filter /ASCIIHexDecode", "48656C6C6F>"),
+        StreamWith("/Filter /ASCIIHexDecode", "48656C6C6F>"),
         "<< /Type /Annot /Subtype /FileAttachment /Rect [10 10 30 30] /Popup 11 0 R /Contents (click) "
         "/FS << /Type /Filespec /F (../../evil.sh) /EF << /F 12 0 R >> >> >>",
         "<< /Type /Annot /Subtype /Popup /Rect [40 40 100 100] /Parent 10 0 R >>",
-        Stream("/Type /EmbeddedFile", "#!/bin/sh\n"),
+        StreamWith("/Type /EmbeddedFile", "#!/bin/sh\n"),
     });
 }
 

@@ -20,7 +20,7 @@ namespace {
 using BitmapPtr = EngineRef<IPD_DIBitmap>;
 
 // Bytes B, G, R, A of one pixel.
-uint32_t PixelAt(const IPD_DIBitmap& bitmap, int x, int y)
+uint32_t BitmapPixelAt(const IPD_DIBitmap& bitmap, int x, int y)
 {
     const uint8_t* p = bitmap.GetBuffer() + y * bitmap.GetStride() + x * 4;
     return static_cast<uint32_t>(p[3]) << 24 | p[2] << 16 | p[1] << 8 | p[0];
@@ -56,7 +56,7 @@ TEST_P(BitmapFormatTest, KnownFormatsMakeBitmapsOthersNull)
     EXPECT_EQ(bitmap->GetStride(), 28);
     ASSERT_NE(bitmap->GetBuffer(), nullptr);
     // A new bitmap is transparent, or opaque black when the format has no transparency.
-    EXPECT_EQ(PixelAt(*bitmap, 6, 2), c.alpha ? 0u : 0xFF000000u);
+    EXPECT_EQ(BitmapPixelAt(*bitmap, 6, 2), c.alpha ? 0u : 0xFF000000u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, BitmapFormatTest,
@@ -86,8 +86,8 @@ TEST_P(BitmapClearTest, ClearFollowsColourRule)
     BitmapPtr bitmap(PDSDK_NewDIBitmap(c.format, 4, 4));
     ASSERT_TRUE(bitmap);
     bitmap->Clear(c.argb);
-    EXPECT_EQ(PixelAt(*bitmap, 0, 0), c.pixel);
-    EXPECT_EQ(PixelAt(*bitmap, 3, 3), c.pixel);
+    EXPECT_EQ(BitmapPixelAt(*bitmap, 0, 0), c.pixel);
+    EXPECT_EQ(BitmapPixelAt(*bitmap, 3, 3), c.pixel);
 }
 
 INSTANTIATE_TEST_SUITE_P(Colours, BitmapClearTest,
@@ -107,10 +107,10 @@ TEST(BitmapCompositeTest, SourceOverWithTrimming)
     source->Clear(0x80FF0000);
     // Placed partly off the top-left corner: only source pixels (1..2, 1..2) land, at (0..1, 0..1).
     ASSERT_EQ(target->CompositeBitmap(-1, -1, 3, 3, source.get(), 0, 0, 0), 0);
-    EXPECT_EQ(PixelAt(*target, 0, 0), 0xFFFF7F7Fu);
-    EXPECT_EQ(PixelAt(*target, 1, 1), 0xFFFF7F7Fu);
-    EXPECT_EQ(PixelAt(*target, 2, 2), 0xFFFFFFFFu);
-    EXPECT_EQ(PixelAt(*target, 0, 2), 0xFFFFFFFFu);
+    EXPECT_EQ(BitmapPixelAt(*target, 0, 0), 0xFFFF7F7Fu);
+    EXPECT_EQ(BitmapPixelAt(*target, 1, 1), 0xFFFF7F7Fu);
+    EXPECT_EQ(BitmapPixelAt(*target, 2, 2), 0xFFFFFFFFu);
+    EXPECT_EQ(BitmapPixelAt(*target, 0, 2), 0xFFFFFFFFu);
 }
 
 TEST(BitmapCompositeTest, TransparentBandOnWhiteBacking)
@@ -122,8 +122,8 @@ TEST(BitmapCompositeTest, TransparentBandOnWhiteBacking)
     BitmapPtr backing(PDSDK_NewDIBitmap(3, 2, 1));
     backing->Clear(0xFFFFFFFF);
     ASSERT_EQ(backing->CompositeBitmap(0, 0, 2, 1, band.get(), 0, 0, 0), 0);
-    EXPECT_EQ(PixelAt(*backing, 0, 0), 0xFFFF0000u);
-    EXPECT_EQ(PixelAt(*backing, 1, 0), 0xFFFFFFFFu);
+    EXPECT_EQ(BitmapPixelAt(*backing, 0, 0), 0xFFFF0000u);
+    EXPECT_EQ(BitmapPixelAt(*backing, 1, 0), 0xFFFFFFFFu);
 }
 
 TEST(BitmapCompositeTest, RefusesNullSelfAndUnknownMode)
@@ -145,7 +145,7 @@ TEST_F(BitmapTest, StretchToResizesAndKeepsColour)
     EXPECT_EQ(bitmap->GetHeight(), 7);
     EXPECT_EQ(bitmap->GetStride(), 40);
     for (auto [x, y] : {std::pair{0, 0}, {9, 6}, {5, 3}})
-        EXPECT_EQ(PixelAt(*bitmap, x, y), 0xFF3366CCu) << x << "," << y;
+        EXPECT_EQ(BitmapPixelAt(*bitmap, x, y), 0xFF3366CCu) << x << "," << y;
     EXPECT_NE(bitmap->StretchTo(0, 5), 0);
     EXPECT_EQ(bitmap->GetWidth(), 10);
 }
@@ -203,11 +203,11 @@ TEST_F(BitmapTest, LoadsPngWithTransparency)
     EXPECT_EQ(bitmap->GetFormat(), PD_BITMAP_ARGB);
     EXPECT_EQ(bitmap->GetWidth(), 3);
     EXPECT_EQ(bitmap->GetHeight(), 2);
-    EXPECT_EQ(PixelAt(*bitmap, 0, 0), 0xFFFF0000u);
-    EXPECT_EQ(PixelAt(*bitmap, 1, 0), 0xFF00FF00u);
-    EXPECT_EQ(PixelAt(*bitmap, 2, 0), 0xFF0000FFu);
-    EXPECT_EQ(PixelAt(*bitmap, 0, 1) >> 24, 0u);
-    EXPECT_EQ(PixelAt(*bitmap, 1, 1) >> 24, 128u);
+    EXPECT_EQ(BitmapPixelAt(*bitmap, 0, 0), 0xFFFF0000u);
+    EXPECT_EQ(BitmapPixelAt(*bitmap, 1, 0), 0xFF00FF00u);
+    EXPECT_EQ(BitmapPixelAt(*bitmap, 2, 0), 0xFF0000FFu);
+    EXPECT_EQ(BitmapPixelAt(*bitmap, 0, 1) >> 24, 0u);
+    EXPECT_EQ(BitmapPixelAt(*bitmap, 1, 1) >> 24, 128u);
 }
 
 TEST_F(BitmapTest, LoadsJpegAsOpaque)
@@ -217,7 +217,7 @@ TEST_F(BitmapTest, LoadsJpegAsOpaque)
     EXPECT_EQ(bitmap->GetFormat(), PD_BITMAP_RGB);
     EXPECT_EQ(bitmap->GetWidth(), 16);
     EXPECT_EQ(bitmap->GetHeight(), 8);
-    const uint32_t p = PixelAt(*bitmap, 8, 4);
+    const uint32_t p = BitmapPixelAt(*bitmap, 8, 4);
     EXPECT_EQ(p >> 24, 255u);
     EXPECT_NEAR(static_cast<int>((p >> 16) & 0xFF), 200, 3);
     EXPECT_NEAR(static_cast<int>((p >> 8) & 0xFF), 40, 3);

@@ -20,8 +20,8 @@ namespace {
 
 using orvend::engine::PageImpl;
 
-constexpr int kDpi = 96;
-constexpr int kTolerance = 48;
+constexpr int kRoundTripDpi = 96;
+constexpr int kRoundTripTolerance = 48;
 // Edges anti-aliased a hair differently (a clip or CTM multiplied out) may differ; nothing else.
 constexpr double kMaxDifferingPerMillion = 300;
 
@@ -66,13 +66,13 @@ TEST_P(ContentRoundTripTest, EveryPageRendersAsBeforeAfterRewriteAndSave)
     for (int i = 0; i < pages; ++i) {
         PagePtr page(document->GetPage(i));
         ASSERT_TRUE(page);
-        before.emplace_back(RenderAt(page.get(), kDpi));
+        before.emplace_back(RenderAt(page.get(), kRoundTripDpi));
         auto& list = PageImpl::From(page.get())->Objects();
         objects += list.Count();
         ASSERT_EQ(list.Status(), PD_CONTENT_EDITABLE) << "page " << i + 1;
         ASSERT_TRUE(list.Rewrite()) << "page " << i + 1;
-        EngineRef<IPD_DIBitmap> after(RenderAt(page.get(), kDpi));
-        EXPECT_LE(DifferingPerMillion(before.back().get(), after.get(), kTolerance), kMaxDifferingPerMillion)
+        EngineRef<IPD_DIBitmap> after(RenderAt(page.get(), kRoundTripDpi));
+        EXPECT_LE(DifferingPerMillion(before.back().get(), after.get(), kRoundTripTolerance), kMaxDifferingPerMillion)
             << "page " << i + 1 << " in the open document";
     }
     EXPECT_GT(objects, 0);
@@ -88,8 +88,8 @@ TEST_P(ContentRoundTripTest, EveryPageRendersAsBeforeAfterRewriteAndSave)
     ASSERT_EQ(reopened->CountPages(), pages);
     for (int i = 0; i < pages; ++i) {
         PagePtr page(reopened->GetPage(i));
-        EngineRef<IPD_DIBitmap> after(RenderAt(page.get(), kDpi));
-        EXPECT_LE(DifferingPerMillion(before[i].get(), after.get(), kTolerance), kMaxDifferingPerMillion)
+        EngineRef<IPD_DIBitmap> after(RenderAt(page.get(), kRoundTripDpi));
+        EXPECT_LE(DifferingPerMillion(before[i].get(), after.get(), kRoundTripTolerance), kMaxDifferingPerMillion)
             << "page " << i + 1 << " of the saved file";
         // Reading the written content again gives the same objects.
         EXPECT_EQ(PageImpl::From(page.get())->Objects().Status(), PD_CONTENT_EDITABLE);
@@ -114,7 +114,7 @@ struct VisibilityCheck {
 
 int InkIn(const IPD_DIBitmap& bitmap, const VisibilityCheck& box)
 {
-    const float scale = kDpi / 72.0f;
+    const float scale = kRoundTripDpi / 72.0f;
     int ink = 0;
     for (int y = static_cast<int>((792 - box.top) * scale); y < static_cast<int>((792 - box.bottom) * scale); ++y)
         for (int x = static_cast<int>(box.left * scale); x < static_cast<int>(box.right * scale); ++x)
@@ -142,7 +142,7 @@ TEST_F(EngineDocumentTest, OptionalContentShowsAndHidesTheSameAfterRewriteAndSav
         for (const VisibilityCheck& box : checks) {
             PagePtr page(doc->GetPage(box.page - 1));
             ASSERT_TRUE(page);
-            EngineRef<IPD_DIBitmap> bitmap(RenderAt(page.get(), kDpi));
+            EngineRef<IPD_DIBitmap> bitmap(RenderAt(page.get(), kRoundTripDpi));
             EXPECT_EQ(InkIn(*bitmap, box) > 0, box.ink) << "page " << box.page << " at " << box.left << ","
                                                         << box.bottom << " " << when;
         }
@@ -183,12 +183,12 @@ TEST_P(MalformedContentTest, RendersAsBeforeAfterRewrite)
     DocumentPtr document = LoadDocument(path, &status);
     ASSERT_EQ(status, 0);
     PagePtr page(document->GetPage(0));
-    EngineRef<IPD_DIBitmap> before(RenderAt(page.get(), kDpi));
+    EngineRef<IPD_DIBitmap> before(RenderAt(page.get(), kRoundTripDpi));
     auto& list = PageImpl::From(page.get())->Objects();
     ASSERT_EQ(list.Status(), PD_CONTENT_EDITABLE);
     ASSERT_TRUE(list.Rewrite());
-    EngineRef<IPD_DIBitmap> after(RenderAt(page.get(), kDpi));
-    EXPECT_LE(DifferingPerMillion(before.get(), after.get(), kTolerance), kMaxDifferingPerMillion);
+    EngineRef<IPD_DIBitmap> after(RenderAt(page.get(), kRoundTripDpi));
+    EXPECT_LE(DifferingPerMillion(before.get(), after.get(), kRoundTripTolerance), kMaxDifferingPerMillion);
     // Written once, the content reads back as the same objects.
     const int count = list.Count();
     ASSERT_TRUE(list.Rewrite());
@@ -241,7 +241,7 @@ TEST_F(EngineDocumentTest, AClipLeftPendingStaysWhenThePageIsRewritten)
         {"before the page's own Q", "q W Q q 0.5 0 0 0.5 0 0 cm 0 1 1 rg 40 240 320 80 re f "
                                     "q 2 0 0 2 0 0 cm 0 0 1 rg 30 130 4 4 re f Q 0 0 0 rg 40 80 320 80 re f Q"},
     };
-    constexpr int kDpi = 72;
+    constexpr int kRoundTripDpi = 72;
     for (const PendingClipCase& c : cases) {
         const std::string content = c.content;
         const std::string form = "q BT 36 20 Td ET Q q 1 0 0 1 0 0 cm Q\nW\n";
@@ -269,8 +269,8 @@ TEST_F(EngineDocumentTest, AClipLeftPendingStaysWhenThePageIsRewritten)
         ASSERT_EQ(creator->Attach(document.get(), PD_CREATE_COMPRESS), 0);
         ASSERT_EQ(creator->Save(out.c_str(), nullptr, nullptr), PD_SAVE_OK);
         for (Reader reader : kEveryReader) {
-            const GreyRaster before = DrawFirstPage(reader, path, kDpi);
-            const GreyRaster after = DrawFirstPage(reader, out, kDpi);
+            const GreyRaster before = DrawFirstPage(reader, path, kRoundTripDpi);
+            const GreyRaster after = DrawFirstPage(reader, out, kRoundTripDpi);
             ASSERT_EQ(before.width, 200) << c.name << ", " << ReaderName(reader);
             ASSERT_EQ(after.width, before.width) << c.name << ", " << ReaderName(reader);
             ASSERT_EQ(after.height, before.height) << c.name << ", " << ReaderName(reader);

@@ -12,9 +12,9 @@ namespace {
 using BitmapPtr = EngineRef<IPD_DIBitmap>;
 using DevicePtr = EngineRef<IPD_RasterDevice>;
 
-constexpr uint32_t kWhite = 0xFFFFFFFF;
+constexpr uint32_t kDeviceWhite = 0xFFFFFFFF;
 
-uint32_t PixelAt(const IPD_DIBitmap& bitmap, int x, int y)
+uint32_t DevicePixelAt(const IPD_DIBitmap& bitmap, int x, int y)
 {
     const uint8_t* p = bitmap.GetBuffer() + y * bitmap.GetStride() + x * 4;
     return static_cast<uint32_t>(p[3]) << 24 | p[2] << 16 | p[1] << 8 | p[0];
@@ -26,7 +26,7 @@ std::vector<std::pair<int, int>> Marked(const IPD_DIBitmap& bitmap)
     std::vector<std::pair<int, int>> marked;
     for (int y = 0; y < bitmap.GetHeight(); ++y)
         for (int x = 0; x < bitmap.GetWidth(); ++x)
-            if (PixelAt(bitmap, x, y) != kWhite)
+            if (DevicePixelAt(bitmap, x, y) != kDeviceWhite)
                 marked.emplace_back(x, y);
     return marked;
 }
@@ -87,16 +87,16 @@ TEST_P(DeviceLineAlphaTest, OpacityComesFromColourOrArgument)
 {
     const AlphaCase c = GetParam();
     device->DrawLine(0, 0, 0, 0, c.argb, c.mode, c.alpha);
-    EXPECT_EQ(PixelAt(*bitmap, 0, 0), c.expected);
+    EXPECT_EQ(DevicePixelAt(*bitmap, 0, 0), c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, DeviceLineAlphaTest,
                          ::testing::Values(AlphaCase{0xFF000000, 0, 0, 0xFF000000},  // opaque black
-                                           AlphaCase{0x00000000, 0, 0, kWhite},  // alpha 0 draws nothing
+                                           AlphaCase{0x00000000, 0, 0, kDeviceWhite},  // alpha 0 draws nothing
                                            AlphaCase{0x2D000000, 2, 45, 0xFFD2D2D2},  // shadow: 45/255 of black
                                            AlphaCase{0xFF000000, 2, 45,
                                                      0xFFD2D2D2},  // mode 2 ignores the colour's alpha
-                                           AlphaCase{0x2D000000, 2, 0, kWhite},
+                                           AlphaCase{0x2D000000, 2, 0, kDeviceWhite},
                                            AlphaCase{0x64CED6E1, 0, 0, 0xFFECEFF3}));  // page border grey at alpha 100
 
 TEST_F(DeviceTest, ClipLimitsLinesAndRestoreBringsItBack)
@@ -120,7 +120,7 @@ TEST_F(DeviceTest, DrawBitmapPlacesAndClips)
     device->SetClipRect({0, 0, 10, 10});
     ASSERT_EQ(device->DrawBitmap(red.get(), 8, 9, 0), 0);
     EXPECT_EQ(Marked(*bitmap), (std::vector<std::pair<int, int>>{{8, 9}, {9, 9}}));
-    EXPECT_EQ(PixelAt(*bitmap, 8, 9), 0xFFFF0000u);
+    EXPECT_EQ(DevicePixelAt(*bitmap, 8, 9), 0xFFFF0000u);
     EXPECT_NE(device->DrawBitmap(nullptr, 0, 0, 0), 0);
 }
 
@@ -137,10 +137,10 @@ TEST_F(DeviceTest, FilledRectanglePathCoversItsPixels)
 {
     const PD_PathPoint box[] = {Move(2, 2), Line(6, 2), Line(6, 5), Line(2, 5), Line(2, 2)};
     ASSERT_EQ(device->DrawPath(box, 5, 0, 0xFF0000FF, 0, PD_FILL_ALTERNATE), 0);
-    EXPECT_EQ(PixelAt(*bitmap, 2, 2), 0xFF0000FFu);
-    EXPECT_EQ(PixelAt(*bitmap, 5, 4), 0xFF0000FFu);
-    EXPECT_EQ(PixelAt(*bitmap, 6, 4), kWhite);
-    EXPECT_EQ(PixelAt(*bitmap, 1, 2), kWhite);
+    EXPECT_EQ(DevicePixelAt(*bitmap, 2, 2), 0xFF0000FFu);
+    EXPECT_EQ(DevicePixelAt(*bitmap, 5, 4), 0xFF0000FFu);
+    EXPECT_EQ(DevicePixelAt(*bitmap, 6, 4), kDeviceWhite);
+    EXPECT_EQ(DevicePixelAt(*bitmap, 1, 2), kDeviceWhite);
     EXPECT_EQ(Marked(*bitmap).size(), 12u);
 }
 
@@ -150,10 +150,10 @@ TEST_F(DeviceTest, EvenOddLeavesHoleWindingFillsIt)
     const PD_PathPoint squares[] = {Move(0, 0), Line(8, 0), Line(8, 8), Line(0, 8), Line(0, 0),
                                     Move(2, 2), Line(6, 2), Line(6, 6), Line(2, 6), Line(2, 2)};
     device->DrawPath(squares, 10, 0, 0xFF000000, 0, PD_FILL_ALTERNATE);
-    EXPECT_EQ(PixelAt(*bitmap, 4, 4), kWhite);
-    EXPECT_EQ(PixelAt(*bitmap, 1, 1), 0xFF000000u);
+    EXPECT_EQ(DevicePixelAt(*bitmap, 4, 4), kDeviceWhite);
+    EXPECT_EQ(DevicePixelAt(*bitmap, 1, 1), 0xFF000000u);
     device->DrawPath(squares, 10, 0, 0xFF000000, 0, PD_FILL_WINDING);
-    EXPECT_EQ(PixelAt(*bitmap, 4, 4), 0xFF000000u);
+    EXPECT_EQ(DevicePixelAt(*bitmap, 4, 4), 0xFF000000u);
 }
 
 TEST_F(DeviceTest, StrokeOnlyLeavesInsideUntouched)
@@ -161,10 +161,10 @@ TEST_F(DeviceTest, StrokeOnlyLeavesInsideUntouched)
     const PD_PathPoint box[] = {
         Move(2, 2), Line(12, 2), Line(12, 8), Line(2, 8), {2, 2, PD_PATH_LINETO | PD_PATH_CLOSE}};
     ASSERT_EQ(device->DrawPath(box, 5, 2, 0, 0xFF00FF00, PD_FILL_ALTERNATE), 0);
-    EXPECT_EQ(PixelAt(*bitmap, 7, 5), kWhite);  // inside
-    EXPECT_EQ(PixelAt(*bitmap, 7, 1), 0xFF00FF00u);  // the 2-pixel stroke straddles y = 2
-    EXPECT_EQ(PixelAt(*bitmap, 7, 2), 0xFF00FF00u);
-    EXPECT_EQ(PixelAt(*bitmap, 7, 4), kWhite);
+    EXPECT_EQ(DevicePixelAt(*bitmap, 7, 5), kDeviceWhite);  // inside
+    EXPECT_EQ(DevicePixelAt(*bitmap, 7, 1), 0xFF00FF00u);  // the 2-pixel stroke straddles y = 2
+    EXPECT_EQ(DevicePixelAt(*bitmap, 7, 2), 0xFF00FF00u);
+    EXPECT_EQ(DevicePixelAt(*bitmap, 7, 4), kDeviceWhite);
 }
 
 TEST_F(DeviceTest, PathIsClipped)
@@ -172,8 +172,8 @@ TEST_F(DeviceTest, PathIsClipped)
     device->SetClipRect({0, 0, 4, 10});
     const PD_PathPoint box[] = {Move(0, 0), Line(20, 0), Line(20, 10), Line(0, 10)};
     device->DrawPath(box, 4, 0, 0xFF000000, 0, PD_FILL_WINDING);
-    EXPECT_EQ(PixelAt(*bitmap, 3, 5), 0xFF000000u);
-    EXPECT_EQ(PixelAt(*bitmap, 4, 5), kWhite);
+    EXPECT_EQ(DevicePixelAt(*bitmap, 3, 5), 0xFF000000u);
+    EXPECT_EQ(DevicePixelAt(*bitmap, 4, 5), kDeviceWhite);
     EXPECT_EQ(Marked(*bitmap).size(), 40u);
 }
 

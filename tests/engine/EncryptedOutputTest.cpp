@@ -55,13 +55,13 @@ protected:
     std::string m_source;
 };
 
-struct CipherCase {
+struct OutputCipherCase {
     const char* name;
     int cipher;
     int keyLength;
 };
 
-const CipherCase kCiphers[] = {
+const OutputCipherCase kCiphers[] = {
     {"rc4_128", PD_CIPHER_RC4, 16},
     {"aes_128", PD_CIPHER_AES, 16},
     {"aes_256", PD_CIPHER_AES_256, 32},
@@ -71,7 +71,7 @@ const CipherCase kCiphers[] = {
 // for the owner's: qpdf said "Supplied password is owner password" without any password.
 TEST_F(EncryptedOutput, AnOpenPasswordAloneIsAlsoTheOwnerPassword)
 {
-    for (const CipherCase& c : kCiphers) {
+    for (const OutputCipherCase& c : kCiphers) {
         SCOPED_TRACE(c.name);
         const std::string path = SaveEncrypted(std::string(c.name) + ".pdf", "", "open-1", c.cipher, c.keyLength, 1);
         EXPECT_EQ(0, RunQpdf({"--requires-password", path}));
@@ -98,7 +98,7 @@ TEST_F(EncryptedOutput, AnOpenPasswordAloneIsAlsoTheOwnerPassword)
 // the file, also after a save that keeps the security.
 TEST_F(EncryptedOutput, TheMetadataStaysInClearWhereAsked)
 {
-    for (const CipherCase& c : {kCiphers[1], kCiphers[2]}) {
+    for (const OutputCipherCase& c : {kCiphers[1], kCiphers[2]}) {
         for (int encryptMetadata : {0, 1}) {
             SCOPED_TRACE(std::string(c.name) + (encryptMetadata ? " encrypted" : " in clear"));
             const std::string first = SaveEncrypted(std::string(c.name) + std::to_string(encryptMetadata) + ".pdf",

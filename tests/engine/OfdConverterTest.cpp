@@ -263,7 +263,7 @@ TEST_F(OfdConverterTest, ArcsAndCurvesFillWhatTheyEnclose)
     }
 }
 
-struct HostileCase {
+struct HostileOfdCase {
     const char* name;
     int result;
     std::vector<std::pair<std::string, std::string>> entries;
@@ -285,7 +285,7 @@ std::vector<std::pair<std::string, std::string>> WithDocument(const std::string&
     return entries;
 }
 
-const char* const kOnePage =
+const char* const kOnePageOfd =
     "<ofd:Document xmlns:ofd=\"http://www.ofdspec.org/2016\"><ofd:CommonData><ofd:PageArea><ofd:PhysicalBox>0 0 100 100"
     "</ofd:PhysicalBox></ofd:PageArea><ofd:PublicRes>Res.xml</ofd:PublicRes></ofd:CommonData><ofd:Pages>"
     "<ofd:Page ID=\"1\" BaseLoc=\"Page.xml\"/></ofd:Pages></ofd:Document>";
@@ -296,7 +296,7 @@ std::string PageWith(const std::string& units)
                  "</ofd:Layer></ofd:Content></ofd:Page>");
 }
 
-std::vector<HostileCase> HostileCases()
+std::vector<HostileOfdCase> HostileCases()
 {
     const std::string loopUnit =
         Entry("<ofd:Res xmlns:ofd=\"http://www.ofdspec.org/2016\"><ofd:CompositeGraphicUnits>"
@@ -306,9 +306,9 @@ std::vector<HostileCase> HostileCases()
     const std::string emptyRes = Entry("<ofd:Res xmlns:ofd=\"http://www.ofdspec.org/2016\"/>");
     return {
         {"an entry that climbs out of the package", PD_OFD_UNSAFE,
-         WithDocument(kOnePage, {{"../escaped.txt", "x"}, {"Doc_0/Res.xml", emptyRes}, {"Doc_0/Page.xml", PageWith("")}})},
+         WithDocument(kOnePageOfd, {{"../escaped.txt", "x"}, {"Doc_0/Res.xml", emptyRes}, {"Doc_0/Page.xml", PageWith("")}})},
         {"an absolute entry name", PD_OFD_UNSAFE,
-         WithDocument(kOnePage, {{"/tmp/absolute.txt", "x"}, {"Doc_0/Res.xml", emptyRes}, {"Doc_0/Page.xml", PageWith("")}})},
+         WithDocument(kOnePageOfd, {{"/tmp/absolute.txt", "x"}, {"Doc_0/Res.xml", emptyRes}, {"Doc_0/Page.xml", PageWith("")}})},
         {"a document location that climbs out", PD_OFD_UNSAFE,
          {{"OFD.xml", Entry("<ofd:OFD xmlns:ofd=\"x\"><ofd:DocBody><ofd:DocRoot>../../etc/passwd</ofd:DocRoot>"
                             "</ofd:DocBody></ofd:OFD>")}}},
@@ -316,22 +316,22 @@ std::vector<HostileCase> HostileCases()
         {"a missing document", PD_OFD_DAMAGED,
          {{"OFD.xml", Entry("<ofd:OFD xmlns:ofd=\"x\"><ofd:DocBody><ofd:DocRoot>Doc_0/Document.xml</ofd:DocRoot>"
                             "</ofd:DocBody></ofd:OFD>")}}},
-        {"a missing page", PD_OFD_DAMAGED, WithDocument(kOnePage, {{"Doc_0/Res.xml", emptyRes}})},
+        {"a missing page", PD_OFD_DAMAGED, WithDocument(kOnePageOfd, {{"Doc_0/Res.xml", emptyRes}})},
         {"malformed XML", PD_OFD_DAMAGED,
-         WithDocument(kOnePage, {{"Doc_0/Res.xml", emptyRes}, {"Doc_0/Page.xml", "<ofd:Page><unclosed>"}})},
+         WithDocument(kOnePageOfd, {{"Doc_0/Res.xml", emptyRes}, {"Doc_0/Page.xml", "<ofd:Page><unclosed>"}})},
         {"a composite unit that contains itself", PD_OFD_DAMAGED,
-         WithDocument(kOnePage, {{"Doc_0/Res.xml", loopUnit},
+         WithDocument(kOnePageOfd, {{"Doc_0/Res.xml", loopUnit},
                                  {"Doc_0/Page.xml", PageWith("<ofd:CompositeObject ResourceID=\"7\" Boundary=\"0 0 10 10\"/>")}})},
         {"a document without pages", PD_OFD_NO_PAGES,
          WithDocument("<ofd:Document xmlns:ofd=\"x\"><ofd:Pages/></ofd:Document>")},
         {"a part that inflates beyond the limit", PD_OFD_UNSAFE,
-         WithDocument(kOnePage, {{"Doc_0/Res.xml", emptyRes}, {"Doc_0/Page.xml", std::string(257u << 20, ' ')}})},
+         WithDocument(kOnePageOfd, {{"Doc_0/Res.xml", emptyRes}, {"Doc_0/Page.xml", std::string(257u << 20, ' ')}})},
     };
 }
 
 TEST_F(OfdConverterTest, HostilePackagesFailClearlyAndLeaveNothing)
 {
-    for (const HostileCase& hostile : HostileCases()) {
+    for (const HostileOfdCase& hostile : HostileCases()) {
         SCOPED_TRACE(hostile.name);
         const std::string ofd = m_folder.Path() + "/hostile.ofd", pdf = m_folder.Path() + "/out/hostile.pdf";
         std::filesystem::create_directories(m_folder.Path() + "/out");

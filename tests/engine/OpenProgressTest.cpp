@@ -19,7 +19,7 @@ namespace {
 constexpr int64_t kSparseSize = int64_t(8) << 30;
 
 // Records what opening reports; cancels once asked to (from any thread) or past a position.
-class RecordingProgress final : public IPD_OpenProgress {
+class RecordingOpenProgress final : public IPD_OpenProgress {
 public:
     int OnOpenProgress(int64_t position, int64_t fileSize) override
     {
@@ -69,7 +69,7 @@ TEST_F(OpenProgress, AHugeFileOfNothingFailsWithinTheOpenBound)
 TEST_F(OpenProgress, ReportsHowFarRepairGotAndStopsWhenCancelled)
 {
     const std::string path = MakeSparseFile();
-    RecordingProgress progress;
+    RecordingOpenProgress progress;
     progress.cancelAt = 64 << 20;
     DocumentPtr document(PDSDK_NewDocument());
     document->SetOpenProgress(&progress);
@@ -89,7 +89,7 @@ TEST_F(OpenProgress, ReportsHowFarRepairGotAndStopsWhenCancelled)
 TEST_F(OpenProgress, ACancelFromAnotherThreadStopsAnOpeningOnAWorker)
 {
     const std::string path = MakeSparseFile();
-    RecordingProgress progress;
+    RecordingOpenProgress progress;
     DocumentPtr document(PDSDK_NewDocument());
     document->SetOpenProgress(&progress);
     IPD_Document* opening = document.get();
@@ -108,7 +108,7 @@ TEST_F(OpenProgress, ACancelledReopenKeepsTheOpenDocument)
     int status = -1;
     DocumentPtr document = LoadDocument(PathIn("three.pdf"), &status);
     ASSERT_EQ(PD_LOAD_OK, status);
-    RecordingProgress progress;
+    RecordingOpenProgress progress;
     progress.cancel.store(true);
     document->SetOpenProgress(&progress);
     EXPECT_EQ(PD_LOAD_CANCELLED, document->Load(PathIn("three.pdf").c_str(), 1));
@@ -121,7 +121,7 @@ TEST_F(OpenProgress, ACancelledReopenKeepsTheOpenDocument)
 TEST_F(OpenProgress, ASoundFileOpensWithTheHookInPlace)
 {
     WriteBlankPdf(PathIn("two.pdf"), 2);
-    RecordingProgress progress;
+    RecordingOpenProgress progress;
     DocumentPtr document(PDSDK_NewDocument());
     document->SetOpenProgress(&progress);
     EXPECT_EQ(PD_LOAD_OK, document->Load(PathIn("two.pdf").c_str(), 0));

@@ -48,7 +48,7 @@ const std::string kLatinModern = "/usr/share/texmf/fonts/opentype/public/lm/lmro
 const std::string kSerifText = "Serif words";  // shown with the CID font
 const std::string kUnusedLetters = "Z@";  // in no text of the file
 
-std::string Deflate(const std::string& data)
+std::string DeflateBest(const std::string& data)
 {
     uLongf size = compressBound(static_cast<uLong>(data.size()));
     std::string out(size, '\0');
@@ -58,7 +58,7 @@ std::string Deflate(const std::string& data)
     return out;
 }
 
-std::string Stream(const std::string& dict, const std::string& data)
+std::string StreamObject(const std::string& dict, const std::string& data)
 {
     return "<< " + dict + " /Length " + std::to_string(data.size()) + " >>\nstream\n" + data + "\nendstream";
 }
@@ -66,7 +66,7 @@ std::string Stream(const std::string& dict, const std::string& data)
 std::string FontFile(const std::string& path)
 {
     const std::string bytes = ReadBytes(path);
-    return Stream("/Length1 " + std::to_string(bytes.size()) + " /Filter /FlateDecode", Deflate(bytes));
+    return StreamObject("/Length1 " + std::to_string(bytes.size()) + " /Filter /FlateDecode", DeflateBest(bytes));
 }
 
 int Width(const FontProgram& face, unsigned glyph)
@@ -127,10 +127,11 @@ std::vector<std::string> Objects(const Variant& variant)
             "] /Resources << /Font << /F1 5 0 R /F2 8 0 R >> /Properties << /L 12 0 R >> >> >>",
         "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents 16 0 R "
         "/Resources << /Font << /F1 5 0 R >> /XObject << /Fm 15 0 R >> >> >>",
-        "<< /Type /Font /Subtype /TrueType /BaseFont " + sansName + " /FirstChar 32 /LastChar 126 /Widths [" +
-            widths + "] /Encoding /WinAnsiEncoding /FontDescriptor 6 0 R >>",
-        "<< /Type /FontDescriptor /FontName " + sansName + " /Flags 32 /FontBBox [-1021 -463 1793 1232] "
-        "/ItalicAngle 0 /Ascent 928 /Descent -236 /CapHeight 729 /StemV 80 /FontFile2 7 0 R >>",
+        "<< /Type /Font /Subtype /TrueType /BaseFont " + sansName + " /FirstChar 32 /LastChar 126 /Widths [" + widths +
+            "] /Encoding /WinAnsiEncoding /FontDescriptor 6 0 R >>",
+        "<< /Type /FontDescriptor /FontName " + sansName +
+            " /Flags 32 /FontBBox [-1021 -463 1793 1232] "
+            "/ItalicAngle 0 /Ascent 928 /Descent -236 /CapHeight 729 /StemV 80 /FontFile2 7 0 R >>",
         FontFile(kSans),
         "<< /Type /Font /Subtype /Type0 /BaseFont /DejaVuSerif /Encoding /Identity-H /DescendantFonts [9 0 R] "
         "/ToUnicode 17 0 R >>",
@@ -141,21 +142,25 @@ std::vector<std::string> Objects(const Variant& variant)
         "/ItalicAngle 0 /Ascent 928 /Descent -236 /CapHeight 729 /StemV 80 /FontFile2 11 0 R >>",
         FontFile(kSerif),
         "<< /Type /OCG /Name (Hidden) >>",
-        Stream("", "BT /F1 24 Tf 40 760 Td (Hello, optimiser! 0123) Tj ET\n"
-                   "BT /F2 20 Tf 40 700 Td <" + codes + "> Tj ET\n"
-                   "/OC /L BDC BT /F1 24 Tf 40 640 Td (Wq) Tj ET EMC\n"
-                   "q BT /F1 16 Tf 18 TL 40 600 Td [(Kern) -120 (ed)] TJ (Quoted) ' 1 0 (Vim) \" ET Q"),
+        StreamObject("",
+                     "BT /F1 24 Tf 40 760 Td (Hello, optimiser! 0123) Tj ET\n"
+                     "BT /F2 20 Tf 40 700 Td <" +
+                         codes +
+                         "> Tj ET\n"
+                         "/OC /L BDC BT /F1 24 Tf 40 640 Td (Wq) Tj ET EMC\n"
+                         "q BT /F1 16 Tf 18 TL 40 600 Td [(Kern) -120 (ed)] TJ (Quoted) ' 1 0 (Vim) \" ET Q"),
         "<< /Type /Annot /Subtype /Square /Rect [300 100 400 200] /AP << /N 18 0 R >> >>",
-        Stream("/Type /XObject /Subtype /Form /BBox [0 0 500 100] /Resources << /Font << /F1 5 0 R >> >>",
-               "BT /F1 18 Tf 10 10 Td (Form text: xyz) Tj ET"),
-        Stream("", "q 1 0 0 1 40 600 cm /Fm Do Q BT /F1 12 Tf 40 500 Td (Second page) Tj ET"),
-        Stream("", cmap),
-        Stream("/Type /XObject /Subtype /Form /BBox [0 0 100 100] /Resources << /Font << /F1 5 0 R >> >>",
-               "BT /F1 30 Tf 10 40 Td (Jv) Tj ET"),
+        StreamObject("/Type /XObject /Subtype /Form /BBox [0 0 500 100] /Resources << /Font << /F1 5 0 R >> >>",
+                     "BT /F1 18 Tf 10 10 Td (Form text: xyz) Tj ET"),
+        StreamObject("", "q 1 0 0 1 40 600 cm /Fm Do Q BT /F1 12 Tf 40 500 Td (Second page) Tj ET"),
+        StreamObject("", cmap),
+        StreamObject("/Type /XObject /Subtype /Form /BBox [0 0 100 100] /Resources << /Font << /F1 5 0 R >> >>",
+                     "BT /F1 30 Tf 10 40 Td (Jv) Tj ET"),
         "<< /Type /Annot /Subtype /Widget /FT /Tx /T (name) /Rect [40 300 240 320] /P 3 0 R /DA (/F1 12 Tf 0 g) "
-        "/V (Ann) /AP << /N 20 0 R >>" + fieldFlags + " >>",
-        Stream("/Type /XObject /Subtype /Form /BBox [0 0 200 20] /Resources << /Font << /F1 5 0 R >> >>",
-               "/Tx BMC BT /F1 12 Tf 2 5 Td (Ann) Tj ET EMC"),
+        "/V (Ann) /AP << /N 20 0 R >>" +
+            fieldFlags + " >>",
+        StreamObject("/Type /XObject /Subtype /Form /BBox [0 0 200 20] /Resources << /Font << /F1 5 0 R >> >>",
+                     "/Tx BMC BT /F1 12 Tf 2 5 Td (Ann) Tj ET EMC"),
     };
 }
 
@@ -224,14 +229,14 @@ std::string TextOf(const std::string& path, const std::string& out)
     return ReadBytes(out);
 }
 
-bool QpdfAccepts(const std::string& path)
+bool QpdfChecks(const std::string& path)
 {
     return std::system(("qpdf --check '" + path + "' > /dev/null 2>&1").c_str()) == 0;
 }
 
-class CancelAt : public IPD_OptimizeProgress {
+class StopAt : public IPD_OptimizeProgress {
 public:
-    explicit CancelAt(int percent) : m_percent(percent) {}
+    explicit StopAt(int percent) : m_percent(percent) {}
     bool OnProgress(int percent) override { return percent < m_percent; }
 
 private:
@@ -267,7 +272,7 @@ TEST_F(OptimizerFontTest, WholeFontsAreCutToTheGlyphsTheDocumentUses)
     const auto inSize = std::filesystem::file_size(In("whole.pdf"));
     const auto outSize = std::filesystem::file_size(In("out.pdf"));
     EXPECT_LT(outSize, inSize / 10) << inSize << " -> " << outSize;
-    EXPECT_TRUE(QpdfAccepts(In("out.pdf")));
+    EXPECT_TRUE(QpdfChecks(In("out.pdf")));
     EXPECT_TRUE(RenderAll(In("whole.pdf")) == RenderAll(In("out.pdf"))) << "the pages draw other pixels";
     EXPECT_EQ(TextOf(In("whole.pdf"), In("whole.txt")), TextOf(In("out.pdf"), In("out.txt")));
 
@@ -323,7 +328,7 @@ TEST_F(OptimizerFontTest, WhichFontsStayWhole)
             EXPECT_EQ(c.variant.tagged ? "ABCDEF+DejaVuSans" : "DejaVuSans", simple.name) << c.name;
         }
         EXPECT_EQ(c.serifCut, ReadFont(In("out.pdf"), "F2").program.size() < ReadBytes(kSerif).size() / 10) << c.name;
-        EXPECT_TRUE(QpdfAccepts(In("out.pdf"))) << c.name;
+        EXPECT_TRUE(QpdfChecks(In("out.pdf"))) << c.name;
         EXPECT_TRUE(RenderAll(In("in.pdf")) == RenderAll(In("out.pdf"))) << c.name << ": the pages draw other pixels";
     }
 }
@@ -334,21 +339,25 @@ TEST_F(OptimizerFontTest, AnOpenTypeCffFontIsCutToo)
     ASSERT_TRUE(std::filesystem::exists(kLatinModern)) << "fonts-lmodern is needed";
     const std::string face = ReadBytes(kLatinModern);
     const std::string content = "BT /F1 24 Tf 72 760 Td (Latin Modern text, 42!) Tj ET";
-    ASSERT_TRUE(orvend::test::WritePdf(In("otf.pdf"), {
-        "<< /Type /Catalog /Pages 2 0 R >>",
-        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
-        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents 4 0 R /Resources << /Font << /F1 5 0 R >> >> >>",
-        Stream("", content),
-        "<< /Type /Font /Subtype /Type1 /BaseFont /LMRoman10-Regular /Encoding /WinAnsiEncoding /FontDescriptor 6 0 R >>",
-        "<< /Type /FontDescriptor /FontName /LMRoman10-Regular /Flags 32 /FontBBox [-430 -290 1417 1127] /ItalicAngle 0 "
-        "/Ascent 700 /Descent -200 /CapHeight 700 /StemV 80 /FontFile3 7 0 R >>",
-        Stream("/Subtype /OpenType /Filter /FlateDecode", Deflate(face)),
-    }));
+    ASSERT_TRUE(orvend::test::WritePdf(In("otf.pdf"),
+                                       {
+                                           "<< /Type /Catalog /Pages 2 0 R >>",
+                                           "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                                           "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents 4 0 R "
+                                           "/Resources << /Font << /F1 5 0 R >> >> >>",
+                                           StreamObject("", content),
+                                           "<< /Type /Font /Subtype /Type1 /BaseFont /LMRoman10-Regular /Encoding "
+                                           "/WinAnsiEncoding /FontDescriptor 6 0 R >>",
+                                           "<< /Type /FontDescriptor /FontName /LMRoman10-Regular /Flags 32 /FontBBox "
+                                           "[-430 -290 1417 1127] /ItalicAngle 0 "
+                                           "/Ascent 700 /Descent -200 /CapHeight 700 /StemV 80 /FontFile3 7 0 R >>",
+                                           StreamObject("/Subtype /OpenType /Filter /FlateDecode", DeflateBest(face)),
+                                       }));
     ASSERT_EQ(PD_OPTIMIZE_OK, Optimize(In("otf.pdf"), In("out.pdf"), PD_OPTIMIZE_HIGH)) << m_error;
     const FontInFile font = ReadFont(In("out.pdf"), "F1");
     EXPECT_TRUE(std::regex_match(font.name, std::regex("[A-Z]{6}\\+LMRoman10-Regular"))) << font.name;
     EXPECT_LT(font.program.size(), face.size() / 4);
-    EXPECT_TRUE(QpdfAccepts(In("out.pdf")));
+    EXPECT_TRUE(QpdfChecks(In("out.pdf")));
     EXPECT_TRUE(RenderAll(In("otf.pdf")) == RenderAll(In("out.pdf"))) << "the page draws other pixels";
     EXPECT_EQ(TextOf(In("otf.pdf"), In("otf.txt")), TextOf(In("out.pdf"), In("out.txt")));
 }
@@ -542,22 +551,26 @@ TEST_F(OptimizerFontTest, BareCffProgramsAreCut)
     const std::string cid = CidKeyed(cff);
     const std::string descriptor = "/Flags 32 /FontBBox [-430 -290 1417 1127] /ItalicAngle 0 /Ascent 700 /Descent -200 "
                                    "/CapHeight 700 /StemV 80";
-    ASSERT_TRUE(orvend::test::WritePdf(In("cff.pdf"), {
-        "<< /Type /Catalog /Pages 2 0 R >>",
-        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
-        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents 4 0 R "
-        "/Resources << /Font << /F1 5 0 R /F2 8 0 R >> >> >>",
-        Stream("", "BT /F1 24 Tf 72 760 Td (Bare CFF, 17!) Tj ET BT /F2 24 Tf 72 700 Td <" + codes + "> Tj ET"),
-        "<< /Type /Font /Subtype /Type1 /BaseFont /LMRoman10-Regular /FirstChar 32 /LastChar 126 /Widths [" +
-            simpleWidths + "] /Encoding /WinAnsiEncoding /FontDescriptor 6 0 R >>",
-        "<< /Type /FontDescriptor /FontName /LMRoman10-Regular " + descriptor + " /FontFile3 7 0 R >>",
-        Stream("/Subtype /Type1C /Filter /FlateDecode", Deflate(cff)),
-        "<< /Type /Font /Subtype /Type0 /BaseFont /CidTest /Encoding /Identity-H /DescendantFonts [9 0 R] >>",
-        "<< /Type /Font /Subtype /CIDFontType0 /BaseFont /CidTest /CIDSystemInfo << /Registry (Adobe) "
-        "/Ordering (Identity) /Supplement 0 >> /FontDescriptor 10 0 R /DW 1000 /W [" + widths + "] >>",
-        "<< /Type /FontDescriptor /FontName /CidTest " + descriptor + " /FontFile3 11 0 R >>",
-        Stream("/Subtype /CIDFontType0C /Filter /FlateDecode", Deflate(cid)),
-    }));
+    ASSERT_TRUE(orvend::test::WritePdf(
+        In("cff.pdf"),
+        {
+            "<< /Type /Catalog /Pages 2 0 R >>",
+            "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+            "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents 4 0 R "
+            "/Resources << /Font << /F1 5 0 R /F2 8 0 R >> >> >>",
+            StreamObject("",
+                         "BT /F1 24 Tf 72 760 Td (Bare CFF, 17!) Tj ET BT /F2 24 Tf 72 700 Td <" + codes + "> Tj ET"),
+            "<< /Type /Font /Subtype /Type1 /BaseFont /LMRoman10-Regular /FirstChar 32 /LastChar 126 /Widths [" +
+                simpleWidths + "] /Encoding /WinAnsiEncoding /FontDescriptor 6 0 R >>",
+            "<< /Type /FontDescriptor /FontName /LMRoman10-Regular " + descriptor + " /FontFile3 7 0 R >>",
+            StreamObject("/Subtype /Type1C /Filter /FlateDecode", DeflateBest(cff)),
+            "<< /Type /Font /Subtype /Type0 /BaseFont /CidTest /Encoding /Identity-H /DescendantFonts [9 0 R] >>",
+            "<< /Type /Font /Subtype /CIDFontType0 /BaseFont /CidTest /CIDSystemInfo << /Registry (Adobe) "
+            "/Ordering (Identity) /Supplement 0 >> /FontDescriptor 10 0 R /DW 1000 /W [" +
+                widths + "] >>",
+            "<< /Type /FontDescriptor /FontName /CidTest " + descriptor + " /FontFile3 11 0 R >>",
+            StreamObject("/Subtype /CIDFontType0C /Filter /FlateDecode", DeflateBest(cid)),
+        }));
     ASSERT_EQ(PD_OPTIMIZE_OK, Optimize(In("cff.pdf"), In("out.pdf"), PD_OPTIMIZE_HIGH)) << m_error;
     const FontInFile simple = ReadFont(In("out.pdf"), "F1");
     const FontInFile cidFont = ReadFont(In("out.pdf"), "F2");
@@ -565,7 +578,7 @@ TEST_F(OptimizerFontTest, BareCffProgramsAreCut)
     EXPECT_TRUE(std::regex_match(cidFont.name, std::regex("[A-Z]{6}\\+CidTest"))) << cidFont.name;
     EXPECT_LT(simple.program.size(), cff.size() / 4);
     EXPECT_LT(cidFont.program.size(), cid.size() / 2);
-    EXPECT_TRUE(QpdfAccepts(In("out.pdf")));
+    EXPECT_TRUE(QpdfChecks(In("out.pdf")));
     EXPECT_TRUE(RenderAll(In("cff.pdf")) == RenderAll(In("out.pdf"))) << "MuPDF draws other pixels";
     EXPECT_TRUE(PopplerDrawsTheSame(In("cff.pdf"), In("out.pdf"), m_folder.Path())) << "Poppler draws other pixels";
     EXPECT_EQ(TextOf(In("cff.pdf"), In("cff.txt")), TextOf(In("out.pdf"), In("out.txt")));
@@ -580,7 +593,7 @@ TEST_F(OptimizerFontTest, CffSubsetsWithAnEncodingPastTheFirst256GlyphsAreCut)
     ASSERT_TRUE(std::filesystem::exists(manual)) << "fonts-lmodern is needed";
     ASSERT_EQ(PD_OPTIMIZE_OK, Optimize(manual, In("out.pdf"), PD_OPTIMIZE_HIGH)) << m_error;
     EXPECT_LT(std::filesystem::file_size(In("out.pdf")), std::filesystem::file_size(manual));
-    EXPECT_TRUE(QpdfAccepts(In("out.pdf")));
+    EXPECT_TRUE(QpdfChecks(In("out.pdf")));
     EXPECT_TRUE(RenderAll(manual) == RenderAll(In("out.pdf"))) << "MuPDF draws other pixels";
     EXPECT_TRUE(PopplerDrawsTheSame(manual, In("out.pdf"), m_folder.Path())) << "Poppler draws other pixels";
     EXPECT_EQ(TextOf(manual, In("in.txt")), TextOf(In("out.pdf"), In("out.txt")));
@@ -593,7 +606,7 @@ TEST_F(OptimizerFontTest, AFontNoTextShowsIsDropped)
     std::vector<std::string> objects = Objects({});
     objects[2] = "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents 13 0 R "
                  "/Resources << /Font << /F1 5 0 R /F9 8 0 R >> >> >>";
-    objects[12] = Stream("", "BT /F1 24 Tf 40 760 Td (Only the sans font) Tj ET");
+    objects[12] = StreamObject("", "BT /F1 24 Tf 40 760 Td (Only the sans font) Tj ET");
     ASSERT_TRUE(orvend::test::WritePdf(In("unused.pdf"), objects));
     ASSERT_EQ(PD_OPTIMIZE_OK, Optimize(In("unused.pdf"), In("out.pdf"), PD_OPTIMIZE_HIGH)) << m_error;
     fz_context* ctx = orvend::engine::ThreadContext();
@@ -602,7 +615,7 @@ TEST_F(OptimizerFontTest, AFontNoTextShowsIsDropped)
     pdf_drop_document(ctx, doc);
     EXPECT_LT(std::filesystem::file_size(In("out.pdf")), ReadBytes(kSerif).size() / 10) << "its program is still stored";
     EXPECT_TRUE(std::regex_match(ReadFont(In("out.pdf"), "F1").name, std::regex("[A-Z]{6}\\+DejaVuSans")));
-    EXPECT_TRUE(QpdfAccepts(In("out.pdf")));
+    EXPECT_TRUE(QpdfChecks(In("out.pdf")));
     EXPECT_TRUE(RenderAll(In("unused.pdf")) == RenderAll(In("out.pdf"))) << "the pages draw other pixels";
 }
 
@@ -681,13 +694,13 @@ std::string CharString(const std::vector<std::string>& tokens)
 }
 
 // A glyph's entry in the decrypted CharStrings: "/name length RD <bytes> ND".
-struct Entry {
+struct FontEntry {
     size_t at = 0, data = 0, length = 0;
 };
 
-Entry EntryOf(const std::string& text, const std::string& name)
+FontEntry EntryOf(const std::string& text, const std::string& name)
 {
-    Entry entry;
+    FontEntry entry;
     entry.at = text.find("/" + name + " ", text.find("/CharStrings"));
     char* end = nullptr;
     entry.length = std::strtoul(text.c_str() + entry.at + name.size() + 2, &end, 10);
@@ -698,7 +711,7 @@ Entry EntryOf(const std::string& text, const std::string& name)
 // The first two numbers of a glyph's charstring (hsbw: side bearing and advance).
 std::pair<int, int> Hsbw(const std::string& text, const std::string& name)
 {
-    const Entry entry = EntryOf(text, name);
+    const FontEntry entry = EntryOf(text, name);
     const std::string code = Cipher(text.substr(entry.data, entry.length), kCharStringKey, false).substr(4);
     std::vector<int> numbers;
     for (size_t i = 0; numbers.size() < 2; ++i) {
@@ -717,7 +730,7 @@ std::pair<int, int> Hsbw(const std::string& text, const std::string& name)
 void ReplaceGlyph(Type1File* file, const std::string& name, const std::string& charString)
 {
     std::string text = Cipher(file->program.substr(file->cleartext, file->encrypted), kEexec, false);
-    const Entry entry = EntryOf(text, name);
+    const FontEntry entry = EntryOf(text, name);
     const size_t end = text.find_first_of("\r\n", entry.data + entry.length);
     text.replace(entry.at, end - entry.at, "/" + name + " " + std::to_string(charString.size()) + " RD " + charString + " ND");
     const std::string sealed = Cipher(text, kEexec, true);
@@ -767,21 +780,25 @@ std::string Type1Pdf(const std::string& path, const Type1Case& c)
     std::string widths;
     for (int code = 0; code <= 255; ++code)
         widths += "600 ";
-    orvend::test::WritePdf(path, {
-        "<< /Type /Catalog /Pages 2 0 R >>",
-        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
-        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents 4 0 R /Resources << /Font << /F1 5 0 R >> >> >>",
-        Stream("", "BT /F1 36 Tf 40 760 Td (" + c.text + ") Tj ET"),
-        "<< /Type /Font /Subtype /Type1 /BaseFont /" + c.baseFont + " /FirstChar 0 /LastChar 255 /Widths [" + widths +
-            "] " + c.encoding + " /FontDescriptor 6 0 R >>",
-        "<< /Type /FontDescriptor /FontName /" + c.baseFont + " /Flags " + (c.encoding.empty() ? "4" : "34") +
-            " /FontBBox [-200 -300 1200 1000] /ItalicAngle 0 /Ascent 750 /Descent -250 /CapHeight 700 /StemV 80 "
-            "/FontFile 7 0 R >>",
-        Stream("/Length1 " + std::to_string(c.file.cleartext) + " /Length2 " + std::to_string(c.file.encrypted) +
-                   " /Length3 " + std::to_string(c.file.program.size() - c.file.cleartext - c.file.encrypted) +
-                   " /Filter /FlateDecode",
-               Deflate(c.file.program)),
-    });
+    orvend::test::WritePdf(
+        path,
+        {
+            "<< /Type /Catalog /Pages 2 0 R >>",
+            "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+            "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents 4 0 R /Resources << /Font << /F1 5 0 R >> "
+            ">> >>",
+            StreamObject("", "BT /F1 36 Tf 40 760 Td (" + c.text + ") Tj ET"),
+            "<< /Type /Font /Subtype /Type1 /BaseFont /" + c.baseFont + " /FirstChar 0 /LastChar 255 /Widths [" +
+                widths + "] " + c.encoding + " /FontDescriptor 6 0 R >>",
+            "<< /Type /FontDescriptor /FontName /" + c.baseFont + " /Flags " + (c.encoding.empty() ? "4" : "34") +
+                " /FontBBox [-200 -300 1200 1000] /ItalicAngle 0 /Ascent 750 /Descent -250 /CapHeight 700 /StemV 80 "
+                "/FontFile 7 0 R >>",
+            StreamObject("/Length1 " + std::to_string(c.file.cleartext) + " /Length2 " +
+                             std::to_string(c.file.encrypted) + " /Length3 " +
+                             std::to_string(c.file.program.size() - c.file.cleartext - c.file.encrypted) +
+                             " /Filter /FlateDecode",
+                         DeflateBest(c.file.program)),
+        });
     return path;
 }
 
@@ -851,7 +868,7 @@ TEST_F(OptimizerFontTest, Type1ProgramsBecomeCffOfTheGlyphsShown)
             EXPECT_EQ("FontFile/", ProgramKind(In("out.pdf")));
             EXPECT_EQ(cut.program, font.program);
         }
-        EXPECT_TRUE(QpdfAccepts(In("out.pdf")));
+        EXPECT_TRUE(QpdfChecks(In("out.pdf")));
         EXPECT_TRUE(RenderAll(in) == RenderAll(In("out.pdf"))) << "MuPDF draws other pixels";
         for (Reader reader : {Reader::Poppler, Reader::Ghostscript}) {
             const GreyRaster before = DrawFirstPage(reader, in, 144);
@@ -951,9 +968,9 @@ TEST_F(OptimizerFontTest, AFontEmbeddedForEveryFieldIsStoredOnce)
         objects.push_back("<< /Type /Annot /Subtype /Widget /FT /Tx /T (f" + std::to_string(i) + ") /Rect [" + rect +
                           "] /P 3 0 R /DA (/F1 12 Tf 0 g) /V (Field " + std::to_string(i) + ") /AP << /N " +
                           std::to_string(widget + 1) + " 0 R >> >>");
-        objects.push_back(Stream("/Type /XObject /Subtype /Form /BBox [0 0 260 24] /Resources << /Font << /F1 " + font +
-                                     " 0 R >> >>",
-                                 "/Tx BMC BT /F1 12 Tf 2 6 Td (Field " + std::to_string(i) + ") Tj ET EMC"));
+        objects.push_back(StreamObject("/Type /XObject /Subtype /Form /BBox [0 0 260 24] /Resources << /Font << /F1 " +
+                                           font + " 0 R >> >>",
+                                       "/Tx BMC BT /F1 12 Tf 2 6 Td (Field " + std::to_string(i) + ") Tj ET EMC"));
         objects.push_back("<< /Type /Font /Subtype /TrueType /BaseFont /DejaVuSans /FirstChar 32 /LastChar 126 /Widths [" +
                           widths + "] /Encoding /WinAnsiEncoding /FontDescriptor " + std::to_string(widget + 3) + " 0 R >>");
         objects.push_back("<< /Type /FontDescriptor /FontName /DejaVuSans /Flags 32 /FontBBox [-1021 -463 1793 1232] "
@@ -974,7 +991,7 @@ TEST_F(OptimizerFontTest, AFontEmbeddedForEveryFieldIsStoredOnce)
         EXPECT_EQ(std::set<std::string>(programs.begin(), programs.end()).size(), 1u) << level << ": copies stay";
         EXPECT_LT(std::filesystem::file_size(In("out.pdf")), std::filesystem::file_size(In("fields.pdf")) / 10) << level;
         EXPECT_TRUE(ReadBytes(kSans) == StreamBytes(In("out.pdf"), std::stoi(programs[0]))) << level << ": the field font is cut";
-        EXPECT_TRUE(QpdfAccepts(In("out.pdf"))) << level;
+        EXPECT_TRUE(QpdfChecks(In("out.pdf"))) << level;
         EXPECT_TRUE(RenderAll(In("fields.pdf")) == RenderAll(In("out.pdf"))) << level << ": the page draws other pixels";
     }
 }
@@ -982,7 +999,7 @@ TEST_F(OptimizerFontTest, AFontEmbeddedForEveryFieldIsStoredOnce)
 TEST_F(OptimizerFontTest, CancelInTheFontPassLeavesNoOutput)
 {
     ASSERT_TRUE(orvend::test::WritePdf(In("whole.pdf"), Objects({})));
-    CancelAt cancel(75);
+    StopAt cancel(75);
     EXPECT_EQ(PD_OPTIMIZE_CANCELLED, Optimize(In("whole.pdf"), In("out.pdf"), PD_OPTIMIZE_MAXIMUM, &cancel));
     EXPECT_FALSE(std::filesystem::exists(In("out.pdf")));
     EXPECT_EQ(1, std::distance(std::filesystem::directory_iterator(m_folder.Path()), std::filesystem::directory_iterator()));

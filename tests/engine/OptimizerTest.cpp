@@ -37,7 +37,7 @@ std::string Deflate(const std::string& data)
     return out;
 }
 
-std::string Stream(const std::string& dict, const std::string& data)
+std::string StreamText(const std::string& dict, const std::string& data)
 {
     return "<< " + dict + " /Length " + std::to_string(data.size()) + " >>\nstream\n" + data + "\nendstream";
 }
@@ -73,8 +73,8 @@ void WriteScan(const std::string& path)
         "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
         "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents 4 0 R "
         "/Resources << /XObject << /Im0 5 0 R >> /Font << /F1 6 0 R >> >> >>",
-        Stream("", content),
-        Stream("/Type /XObject /Subtype /Image /Width 1600 /Height 2263 /ColorSpace /DeviceRGB "
+        StreamText("", content),
+        StreamText("/Type /XObject /Subtype /Image /Width 1600 /Height 2263 /ColorSpace /DeviceRGB "
                "/BitsPerComponent 8 /Filter /FlateDecode", Deflate(PhotoSamples(1600, 2263))),
         "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",
     }));
@@ -95,8 +95,8 @@ void WriteTextBook(const std::string& path, int pages)
         const size_t pageNumber = objects.size() + 1;
         objects.push_back("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents " +
                           std::to_string(pageNumber + 1) + " 0 R /Resources << /Font << /F1 3 0 R >> >> >>");
-        objects.push_back(Stream("", text));
-        objects.push_back(Stream("", text));  // an unused duplicate
+        objects.push_back(StreamText("", text));
+        objects.push_back(StreamText("", text));  // an unused duplicate
         kids += std::to_string(pageNumber) + " 0 R ";
     }
     objects[1] = "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(pages) + " >>";
@@ -124,7 +124,7 @@ struct Page1 {
 
 // Page 1 drawn at 72 pixels per inch (unless told): below every level's resolution, so what
 // remains of a difference is what a reader sees, not resampling grain.
-Page1 Render(const std::string& path, const char* password = nullptr, float dpi = 72)
+Page1 RenderPage1(const std::string& path, const char* password = nullptr, float dpi = 72)
 {
     fz_context* ctx = orvend::engine::ThreadContext();
     Page1 page;
@@ -142,14 +142,14 @@ Page1 Render(const std::string& path, const char* password = nullptr, float dpi 
     return page;
 }
 
-struct Difference {
+struct PageDifference {
     double mean = 0;  // mean absolute difference per channel, 0..255
     double farShare = 0;  // share of channels that differ by more than 32
 };
 
-Difference Compare(const Page1& a, const Page1& b)
+PageDifference ComparePages(const Page1& a, const Page1& b)
 {
-    Difference d;
+    PageDifference d;
     EXPECT_EQ(a.width, b.width);
     EXPECT_EQ(a.height, b.height);
     if (a.rgb.size() != b.rgb.size() || a.rgb.empty())
@@ -239,7 +239,7 @@ TEST_F(OptimizerTest, AScanShrinksAndLooksTheSame)
     EXPECT_EQ("DCTDecode", filter);
     // JPEG at quality 70 of a smooth picture moves a channel by a few levels on average; a far
     // difference on more than a sliver of the page would be a wrong colour space or a shift.
-    const Difference d = Compare(Render(In("scan.pdf")), Render(In("out.pdf")));
+    const PageDifference d = ComparePages(RenderPage1(In("scan.pdf")), RenderPage1(In("out.pdf")));
     EXPECT_LT(d.mean, 4.0);
     EXPECT_LT(d.farShare, 0.005);
 }
@@ -251,7 +251,7 @@ TEST_F(OptimizerTest, ATextFileShrinksAndDrawsTheSamePixels)
     EXPECT_LT(std::filesystem::file_size(In("out.pdf")), std::filesystem::file_size(In("book.pdf")) / 3);
     EXPECT_TRUE(QpdfAccepts(In("out.pdf")));
     // Nothing visible was re-encoded: page 1 draws the very same pixels.
-    const Difference d = Compare(Render(In("book.pdf")), Render(In("out.pdf")));
+    const PageDifference d = ComparePages(RenderPage1(In("book.pdf")), RenderPage1(In("out.pdf")));
     EXPECT_EQ(0.0, d.mean);
     // The unused copies are gone and the rest sits in object streams.
     const std::string bytes = ReadBytes(In("out.pdf"));
@@ -286,15 +286,15 @@ TEST_F(OptimizerTest, AScannedFormKeepsItsRulesAtEveryLevel)
     ASSERT_TRUE(orvend::test::WritePdf(In("form.pdf"), {
         "<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
         "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595.44 841.68] /Contents 4 0 R /Resources << /XObject << /Im0 5 0 R >> >> >>",
-        Stream("", "q 595.44 0 0 841.68 0 0 cm /Im0 Do Q"),
-        Stream("/Type /XObject /Subtype /Image /Width 1654 /Height 2338 /ColorSpace /DeviceGray /BitsPerComponent 8 "
+        StreamText("", "q 595.44 0 0 841.68 0 0 cm /Im0 Do Q"),
+        StreamText("/Type /XObject /Subtype /Image /Width 1654 /Height 2338 /ColorSpace /DeviceGray /BitsPerComponent 8 "
                "/Filter /FlateDecode", Deflate(samples)),
     }));
-    const Page1 original = Render(In("form.pdf"), nullptr, 50);
+    const Page1 original = RenderPage1(In("form.pdf"), nullptr, 50);
     for (int level : {PD_OPTIMIZE_LOW, PD_OPTIMIZE_MEDIUM, PD_OPTIMIZE_HIGH, PD_OPTIMIZE_MAXIMUM}) {
         const int result = Optimize(In("form.pdf"), In("out.pdf"), level);
         ASSERT_TRUE(result == PD_OPTIMIZE_OK || result == PD_OPTIMIZE_KEPT) << m_error;
-        const Difference d = Compare(original, Render(In("out.pdf"), nullptr, 50));
+        const PageDifference d = ComparePages(original, RenderPage1(In("out.pdf"), nullptr, 50));
         EXPECT_LT(d.farShare, 0.005) << "level " << level;
     }
     EXPECT_EQ("DCTDecode", FirstImage(In("out.pdf")).second);
@@ -310,14 +310,14 @@ TEST_F(OptimizerTest, FewColoursStayFlateAndSharp)
     ASSERT_TRUE(orvend::test::WritePdf(In("chart.pdf"), {
         "<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
         "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 288 288] /Contents 4 0 R /Resources << /XObject << /Im0 5 0 R >> >> >>",
-        Stream("", "q 288 0 0 288 0 0 cm /Im0 Do Q"),
-        Stream("/Type /XObject /Subtype /Image /Width 1200 /Height 1200 /ColorSpace /DeviceRGB /BitsPerComponent 8", samples),
+        StreamText("", "q 288 0 0 288 0 0 cm /Im0 Do Q"),
+        StreamText("/Type /XObject /Subtype /Image /Width 1200 /Height 1200 /ColorSpace /DeviceRGB /BitsPerComponent 8", samples),
     }));
     ASSERT_EQ(PD_OPTIMIZE_OK, Optimize(In("chart.pdf"), In("out.pdf"))) << m_error;
     const auto [width, filter] = FirstImage(In("out.pdf"));
     EXPECT_EQ(600, width);
     EXPECT_EQ("FlateDecode", filter);
-    const Difference d = Compare(Render(In("chart.pdf")), Render(In("out.pdf")));
+    const PageDifference d = ComparePages(RenderPage1(In("chart.pdf")), RenderPage1(In("out.pdf")));
     EXPECT_LT(d.mean, 1.0);
 }
 
@@ -396,7 +396,7 @@ TEST_F(OptimizerTest, AnEncryptedFileStaysEncrypted)
     EXPECT_FALSE(fz_authenticate_password(ctx, doc, "wrong"));
     EXPECT_TRUE(fz_authenticate_password(ctx, doc, "owner"));
     fz_drop_document(ctx, doc);
-    EXPECT_EQ(0.0, Compare(Render(In("book.pdf")), Render(In("out.pdf"), "user")).mean);
+    EXPECT_EQ(0.0, ComparePages(RenderPage1(In("book.pdf")), RenderPage1(In("out.pdf"), "user")).mean);
 }
 
 // Forty forms, each drawing a square, each with its own copy of one long resource list (as some
@@ -419,12 +419,12 @@ TEST_F(OptimizerTest, AResourceListEveryFormRepeatsIsStoredOnce)
         forms += "/Fm" + std::to_string(i) + " " + std::to_string(6 + i) + " 0 R ";
         content += "q 1 0 0 1 " + std::to_string(40 + (i % 8) * 60) + " " + std::to_string(700 - (i / 8) * 60) +
                    " cm /Fm" + std::to_string(i) + " Do Q\n";
-        objects.push_back(Stream("/Type /XObject /Subtype /Form /BBox [0 0 50 50] /Resources << /ExtGState << " + states + ">> >>",
+        objects.push_back(StreamText("/Type /XObject /Subtype /Form /BBox [0 0 50 50] /Resources << /ExtGState << " + states + ">> >>",
                                  "/G" + std::to_string(i) + " gs 0." + std::to_string(i % 10) + " 0 0 rg 0 0 " +
                                      std::to_string(10 + i) + " 40 re f"));
     }
     objects[2] = "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents 4 0 R /Resources << /XObject << " + forms + ">> >> >>";
-    objects[3] = Stream("", content);
+    objects[3] = StreamText("", content);
     ASSERT_TRUE(orvend::test::WritePdf(In("forms.pdf"), objects));
     const auto before = std::filesystem::file_size(In("forms.pdf"));
     for (int level : {PD_OPTIMIZE_LOW, PD_OPTIMIZE_MAXIMUM}) {
@@ -432,7 +432,7 @@ TEST_F(OptimizerTest, AResourceListEveryFormRepeatsIsStoredOnce)
         // One list is some 4 KB as text; forty were 150 KB.
         EXPECT_LT(std::filesystem::file_size(In("out.pdf")), before / 10) << level;
         EXPECT_TRUE(QpdfAccepts(In("out.pdf"))) << level;
-        EXPECT_EQ(0.0, Compare(Render(In("forms.pdf")), Render(In("out.pdf"))).mean) << level;
+        EXPECT_EQ(0.0, ComparePages(RenderPage1(In("forms.pdf")), RenderPage1(In("out.pdf"))).mean) << level;
     }
 }
 

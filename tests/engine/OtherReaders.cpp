@@ -9,7 +9,7 @@
 namespace orvend::test {
 namespace {
 
-std::string Quoted(const std::string& text)
+std::string ShellQuoted(const std::string& text)
 {
     std::string quoted = "'";
     for (char c : text)
@@ -72,16 +72,16 @@ GreyRaster DrawFirstPage(Reader reader, const std::string& path, int dpi)
     std::string command;
     switch (reader) {
     case Reader::MuPdf:
-        command = "mutool draw -q -r " + resolution + " -c gray -o " + Quoted(out) + " " + Quoted(path) + " 1";
+        command = "mutool draw -q -r " + resolution + " -c gray -o " + ShellQuoted(out) + " " + ShellQuoted(path) + " 1";
         break;
     case Reader::Poppler: {
         const std::string base = out.substr(0, out.size() - 4);
-        command = "pdftoppm -r " + resolution + " -gray -f 1 -l 1 -singlefile " + Quoted(path) + " " + Quoted(base);
+        command = "pdftoppm -r " + resolution + " -gray -f 1 -l 1 -singlefile " + ShellQuoted(path) + " " + ShellQuoted(base);
         break;
     }
     case Reader::Ghostscript:
         command = "gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=pgmraw -r" + resolution +
-                  " -dFirstPage=1 -dLastPage=1 -sOutputFile=" + Quoted(out) + " " + Quoted(path);
+                  " -dFirstPage=1 -dLastPage=1 -sOutputFile=" + ShellQuoted(out) + " " + ShellQuoted(path);
         break;
     }
     std::remove(out.c_str());

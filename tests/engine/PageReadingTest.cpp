@@ -42,7 +42,7 @@ const engine::TextLayout* LayoutOf(IPD_TextPage* text)
     return text ? engine::TextPageImpl::From(text)->Layout().get() : nullptr;
 }
 
-struct Snapshot {
+struct ReadingSnapshot {
     std::vector<std::string> texts, contents;
     std::vector<int> refusals;
 };
@@ -58,9 +58,9 @@ protected:
             return WriteFixture(m_dir, "hardcases.pdf", HardCasesPdf());
         return DataFile(name);
     }
-    static Snapshot ParagraphsOf(IPD_LogicalStructAnalyser* analyser)
+    static ReadingSnapshot ParagraphsOf(IPD_LogicalStructAnalyser* analyser)
     {
-        Snapshot s;
+        ReadingSnapshot s;
         for (int i = 0; i < analyser->CountParagraphs(); ++i) {
             IPD_Paragraph* paragraph = analyser->GetParagraph(i);
             s.texts.push_back(TextOf(paragraph));
@@ -120,14 +120,14 @@ TEST_P(PageReadingTest, ASecondAnalyserTakesTheReadingAndMakesTheParagraphsOfAFr
     TextPagePtr firstText(m_analyser->GetTextPage()), secondText(second->GetTextPage());
     ASSERT_NE(nullptr, LayoutOf(firstText.get()));
     EXPECT_EQ(LayoutOf(firstText.get()), LayoutOf(secondText.get()));
-    const Snapshot shared = ParagraphsOf(second.get());
+    const ReadingSnapshot shared = ParagraphsOf(second.get());
 
     // Taken once: a third analyser reads the page afresh, and so does one after both are gone.
     AnalyserPtr third(PDSDK_CreateLogicalStructAnalyser());
     ASSERT_EQ(0, third->Analyse(m_page.get()));
     TextPagePtr thirdText(third->GetTextPage());
     EXPECT_NE(LayoutOf(firstText.get()), LayoutOf(thirdText.get()));
-    const Snapshot fresh = ParagraphsOf(third.get());
+    const ReadingSnapshot fresh = ParagraphsOf(third.get());
     EXPECT_EQ(fresh.texts, shared.texts);
     EXPECT_EQ(fresh.contents, shared.contents);
     EXPECT_EQ(fresh.refusals, shared.refusals);

@@ -185,17 +185,17 @@ TEST_F(ParagraphEditTest, TextWrittenByTheEngineReadsBackAsEditableText)
 namespace orvend::test {
 namespace {
 
-struct PlacedText {
+struct CommittedText {
     std::string text;
     std::vector<FloatRect> boxes;  // of every character that is not a space or line end
 };
 
-std::vector<PlacedText> ReadParagraphs(IPD_LogicalStructAnalyser* analyser)
+std::vector<CommittedText> ReadParagraphs(IPD_LogicalStructAnalyser* analyser)
 {
-    std::vector<PlacedText> paragraphs;
+    std::vector<CommittedText> paragraphs;
     for (int i = 0; i < analyser->CountParagraphs(); ++i) {
         IPD_Paragraph* paragraph = analyser->GetParagraph(i);
-        PlacedText placed;
+        CommittedText placed;
         placed.text = paragraph->GetText(0, paragraph->CountChars() - 1);
         for (int p = 0; p < paragraph->CountChars(); ++p) {
             const std::string ch = paragraph->GetText(p, p);
@@ -217,7 +217,7 @@ TEST_F(ParagraphEditTest, AnUneditedParagraphIsRewrittenWithItsOwnCodesAtItsOwnP
         lines.push_back(line);
     lines.push_back(FixtureLine{3, 10, 72, 500, "Monospaced (and escaped) text", "1 0 0.2 1"});
     ASSERT_TRUE(Open(lines));
-    const std::vector<PlacedText> before = ReadParagraphs(m_analyser.get());
+    const std::vector<CommittedText> before = ReadParagraphs(m_analyser.get());
     ASSERT_EQ(3u, before.size());
 
     // The page's content is replaced by the paragraphs' own fragments.
@@ -236,7 +236,7 @@ TEST_F(ParagraphEditTest, AnUneditedParagraphIsRewrittenWithItsOwnCodesAtItsOwnP
     EXPECT_EQ(0, QpdfCheck(PathIn("rewritten.pdf")));
 
     ASSERT_TRUE(OpenFile(PathIn("rewritten.pdf")));
-    const std::vector<PlacedText> after = ReadParagraphs(m_analyser.get());
+    const std::vector<CommittedText> after = ReadParagraphs(m_analyser.get());
     ASSERT_EQ(before.size(), after.size());
     for (size_t i = 0; i < before.size(); ++i) {
         EXPECT_EQ(before[i].text, after[i].text);

@@ -18,7 +18,7 @@ namespace {
 
 constexpr unsigned kBlack = 0xFF000000;
 
-std::string FileBytes(const std::string& path)
+std::string BytesOfFile(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -119,7 +119,7 @@ TEST_P(ParagraphEditRunTest, ARunWritesWhatTheReplacementsOneByOneWriteOrIsTaken
     EXPECT_EQ(eachText, TextOf(m_paragraph));
     EXPECT_EQ(eachContent, ContentOf(m_paragraph));
     ASSERT_TRUE(SaveDocument(m_document.get(), PathIn("run.pdf")));
-    EXPECT_EQ(FileBytes(PathIn("each.pdf")), FileBytes(PathIn("run.pdf")));
+    EXPECT_EQ(BytesOfFile(PathIn("each.pdf")), BytesOfFile(PathIn("run.pdf")));
 
     // One undo puts the paragraph back as it was before the run.
     ASSERT_EQ(eachReplaced > 0 ? 1 : 0, runUndo->HasChange());

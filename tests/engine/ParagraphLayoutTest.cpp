@@ -72,11 +72,11 @@ TEST_F(ParagraphCaretTest, CaretPositionsFollowTheAdvances)
     EXPECT_EQ(PD_ERROR, m_paragraph->GetCaretLine(-1, nullptr, nullptr));
 }
 
-struct MoveCase {
+struct CaretMoveCase {
     int from, direction, to;
 };
 
-class CaretMoves : public ParagraphCaretTest, public testing::WithParamInterface<MoveCase> {};
+class CaretMoves : public ParagraphCaretTest, public testing::WithParamInterface<CaretMoveCase> {};
 
 TEST_P(CaretMoves, GoOneCharacterWordOrLine)
 {
@@ -84,14 +84,14 @@ TEST_P(CaretMoves, GoOneCharacterWordOrLine)
 }
 
 INSTANTIATE_TEST_SUITE_P(Moves, CaretMoves,
-                         testing::Values(MoveCase{5, PD_MOVE_LEFT, 4}, MoveCase{5, PD_MOVE_RIGHT, 6},
-                                         MoveCase{0, PD_MOVE_LEFT, -1}, MoveCase{22, PD_MOVE_RIGHT, -1},
-                                         MoveCase{3, PD_MOVE_DOWN, 16}, MoveCase{16, PD_MOVE_UP, 3},
-                                         MoveCase{2, PD_MOVE_UP, -1}, MoveCase{20, PD_MOVE_DOWN, -1},
-                                         MoveCase{0, PD_MOVE_WORD_RIGHT, 3}, MoveCase{3, PD_MOVE_WORD_RIGHT, 8},
-                                         MoveCase{8, PD_MOVE_WORD_RIGHT, 13}, MoveCase{10, PD_MOVE_WORD_LEFT, 8},
-                                         MoveCase{8, PD_MOVE_WORD_LEFT, 3}, MoveCase{22, PD_MOVE_WORD_LEFT, 18},
-                                         MoveCase{5, 7, -1}));
+                         testing::Values(CaretMoveCase{5, PD_MOVE_LEFT, 4}, CaretMoveCase{5, PD_MOVE_RIGHT, 6},
+                                         CaretMoveCase{0, PD_MOVE_LEFT, -1}, CaretMoveCase{22, PD_MOVE_RIGHT, -1},
+                                         CaretMoveCase{3, PD_MOVE_DOWN, 16}, CaretMoveCase{16, PD_MOVE_UP, 3},
+                                         CaretMoveCase{2, PD_MOVE_UP, -1}, CaretMoveCase{20, PD_MOVE_DOWN, -1},
+                                         CaretMoveCase{0, PD_MOVE_WORD_RIGHT, 3}, CaretMoveCase{3, PD_MOVE_WORD_RIGHT, 8},
+                                         CaretMoveCase{8, PD_MOVE_WORD_RIGHT, 13}, CaretMoveCase{10, PD_MOVE_WORD_LEFT, 8},
+                                         CaretMoveCase{8, PD_MOVE_WORD_LEFT, 3}, CaretMoveCase{22, PD_MOVE_WORD_LEFT, 18},
+                                         CaretMoveCase{5, 7, -1}));
 
 TEST_F(ParagraphCaretTest, HomeAndEndStayOnTheCaretsLine)
 {

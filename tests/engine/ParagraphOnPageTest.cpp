@@ -21,7 +21,7 @@ namespace {
 
 using engine::PageImpl;
 
-constexpr unsigned kBlack = 0xFF000000;
+constexpr unsigned kBlackText = 0xFF000000;
 
 std::string PageTextOf(IPD_Page* page)
 {
@@ -92,7 +92,7 @@ TEST_F(ParagraphOnPageTest, AnEditIsWrittenAtOnceAndTheOtherTextStaysWhereItWas)
     const uint64_t version = VersionOf(m_page.get());
 
     IPD_Paragraph* paragraph = Paragraph(0);
-    ASSERT_EQ(1, paragraph->InsertText(6, nullptr, 0, kBlack, "edited ", 0, 0, -1, nullptr));
+    ASSERT_EQ(1, paragraph->InsertText(6, nullptr, 0, kBlackText, "edited ", 0, 0, -1, nullptr));
     EXPECT_GT(VersionOf(m_page.get()), version);
     EXPECT_EQ(0, paragraph->Commit());
 
@@ -122,7 +122,7 @@ TEST_F(ParagraphOnPageTest, UndoAndRedoAreExactAcrossCommitsAndASave)
     IPD_Paragraph* paragraph = Paragraph(0);
 
     UndoPtr insert(PDSDK_CreateParaUndoItem(PD_PARA_CHANGE_INSERT));
-    ASSERT_EQ(1, paragraph->InsertText(0, nullptr, 0, kBlack, "The ", 0, 0, -1, insert.get()));
+    ASSERT_EQ(1, paragraph->InsertText(0, nullptr, 0, kBlackText, "The ", 0, 0, -1, insert.get()));
     ASSERT_EQ(0, paragraph->Commit());
     const std::string text1 = PageTextOf(m_page.get());
     EngineRef<IPD_DIBitmap> render1 = Render();
@@ -165,7 +165,7 @@ TEST_F(ParagraphOnPageTest, AnalysingAgainReadsTheWrittenTextAndEndsTheEarlierHi
 {
     ASSERT_TRUE(OpenTwoParagraphs());
     UndoPtr item(PDSDK_CreateParaUndoItem(PD_PARA_CHANGE_INSERT));
-    ASSERT_EQ(1, Paragraph(0)->InsertText(0, nullptr, 0, kBlack, "Ünïcode ", 0, 0, -1, item.get()));
+    ASSERT_EQ(1, Paragraph(0)->InsertText(0, nullptr, 0, kBlackText, "Ünïcode ", 0, 0, -1, item.get()));
     ASSERT_EQ(0, m_analyser->Analyse(m_page.get()));
     const uint64_t version = VersionOf(m_page.get());
     EXPECT_EQ(PD_ERROR, item->Undo(m_analyser.get()));
@@ -236,11 +236,11 @@ TEST_F(ParagraphOnPageTest, AnUnderlineTheProgramRemovedStaysRemoved)
     ASSERT_EQ(0, analyser->Analyse(page.get()));
     const PointF at{72, 720};
     IPD_Paragraph* added = analyser->NewParagraph(&at, 20, 14);
-    ASSERT_EQ(1, added->InsertText(0, nullptr, 14, kBlack, "Underlined", 0, 1, 0, nullptr));
+    ASSERT_EQ(1, added->InsertText(0, nullptr, 14, kBlackText, "Underlined", 0, 1, 0, nullptr));
     IPD_PageObject* rule = page->GetObject(1);
     ASSERT_EQ(1, rule->IsPath());
     ASSERT_EQ(0, page->RemoveObject(rule));
-    ASSERT_EQ(1, added->InsertText(10, nullptr, 14, kBlack, "!", 0, 1, 0, nullptr));
+    ASSERT_EQ(1, added->InsertText(10, nullptr, 14, kBlackText, "!", 0, 1, 0, nullptr));
     EXPECT_EQ(-1, page->IndexOfObject(rule));
     ASSERT_EQ(2, page->CountObjects());
     EXPECT_EQ(1, page->GetObject(1)->IsPath());
@@ -265,7 +265,7 @@ TEST_F(ParagraphOnPageTest, AFaceWhoseSubsetASaveDroppedIsEmbeddedAgain)
         ASSERT_EQ(0, analyser->Analyse(page.get()));
         const PointF at{72, 720};
         ASSERT_EQ(1,
-                  analyser->NewParagraph(&at, 20, 24)->InsertText(0, nullptr, 24, kBlack, "Hello", 0, 0, 0, nullptr));
+                  analyser->NewParagraph(&at, 20, 24)->InsertText(0, nullptr, 24, kBlackText, "Hello", 0, 0, 0, nullptr));
     }
     ASSERT_EQ(0, PDSDK_CopyPageHandler(document.get(), page->GetHandle(), empty.get()));
     EngineRef<IPD_Creator> creator(PDSDK_NewCreator());
@@ -277,7 +277,7 @@ TEST_F(ParagraphOnPageTest, AFaceWhoseSubsetASaveDroppedIsEmbeddedAgain)
     AnalyserPtr analyser(PDSDK_CreateLogicalStructAnalyser());
     ASSERT_EQ(0, analyser->Analyse(page.get()));
     const PointF at{72, 720};
-    ASSERT_EQ(1, analyser->NewParagraph(&at, 20, 24)->InsertText(0, nullptr, 24, kBlack, "Hello", 0, 0, 0, nullptr));
+    ASSERT_EQ(1, analyser->NewParagraph(&at, 20, 24)->InsertText(0, nullptr, 24, kBlackText, "Hello", 0, 0, 0, nullptr));
     ASSERT_TRUE(SaveDocument(document.get(), PathIn("typed.pdf")));
     EXPECT_EQ(0, QpdfCheck(PathIn("typed.pdf")));
     EXPECT_EQ("Hello", WithoutWhiteSpace(MutoolText(PathIn("typed.pdf"))));
@@ -295,9 +295,9 @@ TEST_F(ParagraphOnPageTest, LettersAddedToAnEmbeddedSubsetShowAtOnce)
     ASSERT_EQ(0, analyser->Analyse(page.get()));
     const PointF at{72, 720};
     IPD_Paragraph* added = analyser->NewParagraph(&at, 20, 48);
-    ASSERT_EQ(1, added->InsertText(0, nullptr, 48, kBlack, "H", 0, 0, 0, nullptr));
+    ASSERT_EQ(1, added->InsertText(0, nullptr, 48, kBlackText, "H", 0, 0, 0, nullptr));
     EngineRef<IPD_DIBitmap> first(RenderAt(page.get(), 72));
-    ASSERT_EQ(1, added->InsertText(1, nullptr, 48, kBlack, "W", 0, 0, 0, nullptr));
+    ASSERT_EQ(1, added->InsertText(1, nullptr, 48, kBlackText, "W", 0, 0, 0, nullptr));
     EngineRef<IPD_DIBitmap> second(RenderAt(page.get(), 72));
     PointF upperLeft, lowerRight;
     ASSERT_EQ(0, added->GetCharPosition(1, &upperLeft, &lowerRight));
@@ -316,7 +316,7 @@ TEST_F(ParagraphOnPageTest, ThePageObjectIndexIsWhereObjectsPaintedOverTheParagr
     IPD_Paragraph* paragraph = Paragraph(0);
     ASSERT_EQ(2, m_page->CountObjects());
     EXPECT_EQ(1, paragraph->GetPageObjectIndex());
-    ASSERT_EQ(1, paragraph->InsertText(0, nullptr, 0, kBlack, "New ", 0, 0, -1, nullptr));
+    ASSERT_EQ(1, paragraph->InsertText(0, nullptr, 0, kBlackText, "New ", 0, 0, -1, nullptr));
     // The new text where the old was (on two lines now), the box still on top.
     const int above = paragraph->GetPageObjectIndex();
     EXPECT_EQ(m_page->CountObjects() - 1, above);
@@ -333,7 +333,7 @@ TEST_F(ParagraphOnPageTest, ALongEditKeepsReusingItsObjects)
     std::set<IPD_PageObject*> seen;
     for (int i = 0; i < 60; ++i) {
         ASSERT_EQ(1,
-                  paragraph->InsertText(paragraph->GetEditPosition(), nullptr, 0, kBlack, i % 7 ? "x" : " ", 0,
+                  paragraph->InsertText(paragraph->GetEditPosition(), nullptr, 0, kBlackText, i % 7 ? "x" : " ", 0,
                                         i % 3 == 0 ? 1 : 0, -1, nullptr));
         for (int k = 0; k < m_page->CountObjects(); ++k)
             seen.insert(m_page->GetObject(k));
@@ -347,7 +347,7 @@ TEST_F(ParagraphOnPageTest, TaggedTextStaysInItsMarkedContent)
     WriteFileBytes(PathIn("tagged.pdf"),
                    TextPagePdf("/P << /MCID 0 >> BDC BT /F1 12 Tf 72 700 Td (Tagged text) Tj ET EMC"));
     ASSERT_TRUE(OpenFile(PathIn("tagged.pdf")));
-    ASSERT_EQ(1, Paragraph(0)->InsertText(6, nullptr, 0, kBlack, " new", 0, 0, -1, nullptr));
+    ASSERT_EQ(1, Paragraph(0)->InsertText(6, nullptr, 0, kBlackText, " new", 0, 0, -1, nullptr));
     fz_context* ctx = engine::ThreadContext();
     pdf_page* page = PageImpl::From(m_page.get())->PdfPage();
     fz_buffer* buffer = pdf_load_stream(ctx, pdf_dict_get(ctx, page->obj, PDF_NAME(Contents)));
@@ -369,7 +369,7 @@ TEST_F(ParagraphOnPageTest, APageReadAgainWithoutItsObjectsGetsNoSecondCopyOfThe
 {
     ASSERT_TRUE(OpenTwoParagraphs());
     IPD_Paragraph* paragraph = Paragraph(0);
-    ASSERT_EQ(1, paragraph->InsertText(0, nullptr, 0, kBlack, "Underlined ", 0, 1, -1, nullptr));
+    ASSERT_EQ(1, paragraph->InsertText(0, nullptr, 0, kBlackText, "Underlined ", 0, 1, -1, nullptr));
     const std::string png = WriteSolidPng(PathIn("red.png"), 4, 4, 0xFF0000);
     IPD_PageObject* image = m_page->AddImageObject(png.c_str(), 400, 100, 20, 20, 255);
     ASSERT_NE(nullptr, image);
@@ -402,7 +402,7 @@ TEST_F(ParagraphOnPageTest, APageWhoseContentCannotBeRewrittenRefusesEdits)
     IPD_Paragraph* paragraph = Paragraph(0);
     EXPECT_EQ(PD_PARA_PAGE_LOCKED, paragraph->GetEditRefusal());
     const uint64_t version = VersionOf(m_page.get());
-    EXPECT_EQ(0, paragraph->InsertText(0, nullptr, 0, kBlack, "x", 0, 0, -1, nullptr));
+    EXPECT_EQ(0, paragraph->InsertText(0, nullptr, 0, kBlackText, "x", 0, 0, -1, nullptr));
     EXPECT_EQ(PD_ERROR, m_analyser->DeleteParagraph(paragraph, nullptr));
     EXPECT_EQ(PD_ERROR, paragraph->Commit());
     EXPECT_EQ(version, VersionOf(m_page.get()));
@@ -415,7 +415,7 @@ TEST_F(ParagraphOnPageTest, AnAnalyserWhosePageIsReleasedRefusesEdits)
     IPD_Paragraph* paragraph = Paragraph(0);
     m_page.reset();
     EXPECT_EQ(PD_PARA_PAGE_LOCKED, paragraph->GetEditRefusal());
-    EXPECT_EQ(0, paragraph->InsertText(0, nullptr, 0, kBlack, "x", 0, 0, -1, nullptr));
+    EXPECT_EQ(0, paragraph->InsertText(0, nullptr, 0, kBlackText, "x", 0, 0, -1, nullptr));
     EXPECT_EQ(PD_ERROR, m_analyser->DeleteParagraph(paragraph, nullptr));
     EXPECT_EQ(0, paragraph->GetPageObjectIndex());
 }

@@ -26,7 +26,7 @@ namespace orvend::test {
 namespace {
 
 constexpr int kDpi = 96;
-constexpr unsigned kBlack = 0xFF000000;
+constexpr unsigned kTypedColour = 0xFF000000;
 
 struct RealFileCase {
     const char* name;
@@ -40,13 +40,13 @@ void PrintTo(const RealFileCase& value, std::ostream* out)
     *out << value.name;
 }
 
-std::string WithoutWhiteSpace(std::string text)
+std::string WithoutSpaces(std::string text)
 {
     std::erase_if(text, [](char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\f'; });
     return text;
 }
 
-std::string PageTextOf(IPD_Page* page)
+std::string TextOfPage(IPD_Page* page)
 {
     EngineRef<IPD_TextPage> text(page->GetTextPage());
     if (!text || text->Load() != 0 || text->CountChars() == 0)
@@ -87,7 +87,7 @@ protected:
             items->emplace_back(PDSDK_CreateParaUndoItem(type));
             return items->back().get();
         };
-        if (paragraph->InsertText(0, nullptr, 0, kBlack, typed, 0, 0, -1, item(PD_PARA_CHANGE_INSERT)) != 1)
+        if (paragraph->InsertText(0, nullptr, 0, kTypedColour, typed, 0, 0, -1, item(PD_PARA_CHANGE_INSERT)) != 1)
             return false;
         const int typedEnd = paragraph->GetEditPosition();
         if (paragraph->DeleteRange(typedEnd + 4, typedEnd + 9, item(PD_PARA_CHANGE_DELETE)) != 5)
@@ -160,7 +160,7 @@ TEST_P(ParagraphRealFilesTest, AnEditedParagraphShowsEverywhereAndUndoesExactly)
             ASSERT_NE(nullptr, paragraph);
             std::vector<UndoPtr> items;
             ASSERT_TRUE(Edit(paragraph, c.typed, &items));
-            editedText = WithoutWhiteSpace(paragraph->GetText(0, paragraph->CountChars() - 1));
+            editedText = WithoutSpaces(paragraph->GetText(0, paragraph->CountChars() - 1));
             viewer.UpdateLayout();
         });
     ASSERT_TRUE(shown);
@@ -188,7 +188,7 @@ TEST_P(ParagraphRealFilesTest, AnEditedParagraphShowsEverywhereAndUndoesExactly)
         EXPECT_EQ(0, Differing(drawn, original, 48));
     }
     EXPECT_LT(Differing(*shown, drawn, 48), usual + usual / 10 + 300) << "viewer and mutool disagree";
-    const std::string extracted = WithoutWhiteSpace(MutoolText(PathIn("edited.pdf")));
+    const std::string extracted = WithoutSpaces(MutoolText(PathIn("edited.pdf")));
     EXPECT_NE(std::string::npos, extracted.find(editedText)) << editedText << "\n---\n" << extracted;
     const size_t growth = FileSize(PathIn("edited.pdf")) - FileSize(PathIn("unedited.pdf"));
     RecordProperty("saved_file_growth_bytes", std::to_string(growth));
@@ -200,7 +200,7 @@ TEST_P(ParagraphRealFilesTest, AnEditedParagraphShowsEverywhereAndUndoesExactly)
     DocumentPtr again = LoadDocument(path, &status);
     PagePtr page(again->GetPage(c.page));
     ASSERT_EQ(0, page->Parse());
-    const std::string text0 = PageTextOf(page.get());
+    const std::string text0 = TextOfPage(page.get());
     EngineRef<IPD_DIBitmap> render0(RenderAt(page.get(), kDpi));
     AnalyserPtr analyser(PDSDK_CreateLogicalStructAnalyser());
     ASSERT_EQ(0, analyser->Analyse(page.get()));
@@ -210,7 +210,7 @@ TEST_P(ParagraphRealFilesTest, AnEditedParagraphShowsEverywhereAndUndoesExactly)
     EXPECT_LT(DifferingPerMillion(shown.get(), render1.get(), 48), 300);
     for (auto it = items.rbegin(); it != items.rend(); ++it)
         ASSERT_EQ(0, (*it)->Undo(analyser.get()));
-    EXPECT_EQ(text0, PageTextOf(page.get()));
+    EXPECT_EQ(text0, TextOfPage(page.get()));
     EngineRef<IPD_DIBitmap> undone(RenderAt(page.get(), kDpi));
     EXPECT_LT(DifferingPerMillion(render0.get(), undone.get(), 48), 300);
     for (auto& item : items)
@@ -297,7 +297,7 @@ TEST_P(ParagraphHardCasesTest, EveryParagraphIsEditedInPlaceOrRefused)
             const int refusal = paragraph->GetEditRefusal();
             if (refusal != PD_PARA_EDITABLE) {
                 refusals.insert(refusal);
-                EXPECT_EQ(0, paragraph->InsertText(0, nullptr, 0, kBlack, "Edited ", 0, 0, -1, nullptr));
+                EXPECT_EQ(0, paragraph->InsertText(0, nullptr, 0, kTypedColour, "Edited ", 0, 0, -1, nullptr));
                 EXPECT_EQ(0, paragraph->Translate(3, 3, nullptr));
                 EXPECT_EQ(PD_ERROR, paragraph->Commit());
                 EXPECT_EQ(version, engine::PageImpl::From(page.get())->ContentVersion());
@@ -305,7 +305,7 @@ TEST_P(ParagraphHardCasesTest, EveryParagraphIsEditedInPlaceOrRefused)
             }
             EngineRef<IPD_DIBitmap> before(RenderAt(page.get(), kDpi));
             PixelRect box = PixelBoxOf(page.get(), *before, paragraph);
-            if (paragraph->InsertText(0, nullptr, 0, kBlack, "Edited ", 0, 0, -1, nullptr) != 1) {
+            if (paragraph->InsertText(0, nullptr, 0, kTypedColour, "Edited ", 0, 0, -1, nullptr) != 1) {
                 // A line more would cover the text below it: refused, and the page not written.
                 EXPECT_EQ(version, engine::PageImpl::From(page.get())->ContentVersion());
                 ++covering;

@@ -19,8 +19,8 @@
 namespace orvend::test {
 namespace {
 
-constexpr int kDpi = 96;
-constexpr unsigned kBlack = 0xFF000000;
+constexpr int kRenderDpi = 96;
+constexpr unsigned kInkColour = 0xFF000000;
 
 // Text as a reader compares it: line-end hyphens joined to the rest of their word, white space
 // dropped (CJK text has none, and a reflow moves line ends).
@@ -46,7 +46,7 @@ std::string ReplacedOnce(std::string text, const std::string& what, const std::s
     return text.replace(at, what.size(), by);
 }
 
-// Page rows (at kDpi) where the two drawings differ.
+// Page rows (at kRenderDpi) where the two drawings differ.
 std::vector<int> ChangedRows(IPD_DIBitmap* a, IPD_DIBitmap* b)
 {
     std::vector<int> rows;
@@ -107,7 +107,7 @@ protected:
         return hit;
     }
 
-    // The rows (at kDpi) that each line of a paragraph covers now.
+    // The rows (at kRenderDpi) that each line of a paragraph covers now.
     std::vector<std::pair<int, int>> RowsOfLines(IPD_Paragraph* paragraph) const
     {
         std::vector<std::pair<int, int>> rows;
@@ -121,8 +121,8 @@ protected:
                 top = std::max(top, quad[k]);
                 bottom = std::min(bottom, quad[k]);
             }
-            rows.emplace_back(static_cast<int>(std::floor((height - top) * kDpi / 72.0f)) - 2,
-                              static_cast<int>(std::ceil((height - bottom) * kDpi / 72.0f)) + 2);
+            rows.emplace_back(static_cast<int>(std::floor((height - top) * kRenderDpi / 72.0f)) - 2,
+                              static_cast<int>(std::ceil((height - bottom) * kRenderDpi / 72.0f)) + 2);
         }
         return rows;
     }
@@ -168,7 +168,7 @@ protected:
         DocumentPtr saved = LoadDocument(PathIn("edited.pdf"), &status);
         ASSERT_EQ(PD_LOAD_OK, status);
         PagePtr savedPage(saved->GetPage(0));
-        EngineRef<IPD_DIBitmap> after(RenderAt(savedPage.get(), kDpi));
+        EngineRef<IPD_DIBitmap> after(RenderAt(savedPage.get(), kRenderDpi));
         ASSERT_TRUE(after && m_before);
         const std::vector<int> rows = ChangedRows(m_before.get(), after.get());
         EXPECT_FALSE(rows.empty()) << "nothing was drawn differently";
@@ -183,7 +183,7 @@ protected:
         ASSERT_TRUE(OpenFile(DataFile(GetParam().file)));
         m_original = Compact(MutoolText(DataFile(GetParam().file)));
         ASSERT_FALSE(m_original.empty());
-        m_before.reset(RenderAt(m_page.get(), kDpi));
+        m_before.reset(RenderAt(m_page.get(), kRenderDpi));
         ASSERT_TRUE(m_before);
     }
 
@@ -246,7 +246,7 @@ TEST_P(ParagraphRewriteTest, TypingIntoAParagraphChangesOnlyTheTypedTextAndTheLi
                    static_cast<char>(0x80 | (ch & 0x3F))};
         }
         UndoPtr undo(PDSDK_CreateParaUndoItem(PD_PARA_CHANGE_INSERT));
-        ASSERT_EQ(1, hit.paragraph->InsertText(caret, nullptr, 0, kBlack, one.c_str(), 0, 0, -1, undo.get()));
+        ASSERT_EQ(1, hit.paragraph->InsertText(caret, nullptr, 0, kInkColour, one.c_str(), 0, 0, -1, undo.get()));
         caret = hit.paragraph->GetEditPosition();
     }
     ExpectOnlyTheEdit(hit.paragraph, line, linesBefore, rowsBefore,
@@ -290,7 +290,7 @@ TEST_P(ParagraphRewriteTest, AReflowedParagraphKeepsItsIndentAndJustification)
     const std::vector<float> endsBefore = lineEnds();
     const std::vector<std::pair<int, int>> rowsBefore = RowsOfLines(paragraph);
     UndoPtr undo(PDSDK_CreateParaUndoItem(PD_PARA_CHANGE_INSERT));
-    ASSERT_EQ(1, paragraph->InsertText(hit.from, nullptr, 0, kBlack, c.typed, 0, 0, -1, undo.get()));
+    ASSERT_EQ(1, paragraph->InsertText(hit.from, nullptr, 0, kInkColour, c.typed, 0, 0, -1, undo.get()));
     EXPECT_EQ(c.justified ? PD_ALIGN_JUSTIFY : PD_ALIGN_LEFT, paragraph->GetAlignmentAt(0));
     PointF indentAfter;
     ASSERT_EQ(0, paragraph->GetCaretLine(0, &indentAfter, &bottom));
@@ -361,12 +361,13 @@ TEST_F(ParagraphEditTest, AReflowThatWouldCoverTheTextBelowIsRefused)
     const int end = paragraph->CountChars();
     UndoPtr undo(PDSDK_CreateParaUndoItem(PD_PARA_CHANGE_INSERT));
     // Room is left on the last line: a few characters go in.
-    ASSERT_EQ(1, paragraph->InsertText(end, nullptr, 0, kBlack, "四个汉字", 0, 0, -1, undo.get()));
+    ASSERT_EQ(1, paragraph->InsertText(end, nullptr, 0, kInkColour, "四个汉字", 0, 0, -1, undo.get()));
     const std::string fits = TextOf(paragraph);
     // A whole line more does not fit above the next paragraph.
     const std::string line = "这一句很长的文字需要整整一行以上的位置才能放得下因此会盖住下一段落的开头部分";
-    EXPECT_EQ(0, paragraph->InsertText(paragraph->GetEditPosition(), nullptr, 0, kBlack, line.c_str(), 0, 0, -1,
-                                       undo.get()));
+    EXPECT_EQ(0,
+              paragraph->InsertText(paragraph->GetEditPosition(), nullptr, 0, kInkColour, line.c_str(), 0, 0, -1,
+                                    undo.get()));
     EXPECT_EQ(fits, TextOf(paragraph));
     ASSERT_TRUE(SaveDocument(m_document.get(), PathIn("edited.pdf")));
     EXPECT_EQ(Compact(ReplacedOnce(before, "几兆字节。", "几兆字节。四个汉字")), Compact(MutoolText(PathIn("edited.pdf"))));

@@ -8,17 +8,17 @@ namespace orvend::test {
 namespace {
 
 // What a paragraph shows: its text, its box and every glyph it would be written with.
-struct Snapshot {
+struct ParagraphSnapshot {
     std::string text;
     std::string content;
     std::vector<float> quad;
     int edited = 0;
-    bool operator==(const Snapshot&) const = default;
+    bool operator==(const ParagraphSnapshot&) const = default;
 };
 
-Snapshot Take(IPD_Paragraph* paragraph)
+ParagraphSnapshot Take(IPD_Paragraph* paragraph)
 {
-    Snapshot snapshot;
+    ParagraphSnapshot snapshot;
     snapshot.text = paragraph->CountChars() ? paragraph->GetText(0, paragraph->CountChars() - 1) : "";
     float quad[8];
     paragraph->GetQuad(quad);
@@ -29,9 +29,9 @@ Snapshot Take(IPD_Paragraph* paragraph)
 
 class ParagraphUndoTest : public ParagraphEditTest {
 protected:
-    Snapshot Now() const
+    ParagraphSnapshot Now() const
     {
-        Snapshot snapshot = Take(m_paragraph);
+        ParagraphSnapshot snapshot = Take(m_paragraph);
         snapshot.content = ContentOf(m_paragraph);
         return snapshot;
     }
@@ -60,7 +60,7 @@ TEST_F(ParagraphUndoTest, EveryEditUndoesAndRedoesExactly)
         {PD_PARA_CHANGE_DELETE, [](auto p, auto u) { return p->DeleteChar(7, u); }},
         {PD_PARA_CHANGE_MOVE, [](auto p, auto u) { return p->Translate(15, -40, u); }},
     };
-    std::vector<Snapshot> states{Now()};
+    std::vector<ParagraphSnapshot> states{Now()};
     std::vector<UndoPtr> items;
     for (const auto& [type, step] : steps) {
         items.emplace_back(PDSDK_CreateParaUndoItem(type));
@@ -85,14 +85,14 @@ TEST_F(ParagraphUndoTest, AnItemHandedToSeveralEditsUndoesThemAsOne)
 {
     ASSERT_TRUE(Open(TextLines(1, {"Paste here"})));
     m_paragraph = Paragraph(0);
-    const Snapshot before = Now();
+    const ParagraphSnapshot before = Now();
     UndoPtr item(PDSDK_CreateParaUndoItem(PD_PARA_CHANGE_INSERT));
     ASSERT_EQ(1, m_paragraph->InsertText(5, nullptr, 0, 0xFF000000, "first", 0, 0, -1, item.get()));
     ASSERT_EQ(1, m_paragraph->BreakLine(m_paragraph->GetEditPosition(), item.get()));
     ASSERT_EQ(1,
               m_paragraph->InsertText(m_paragraph->GetEditPosition(), nullptr, 0, 0xFF000000, "second", 0, 0, -1,
                                       item.get()));
-    const Snapshot after = Now();
+    const ParagraphSnapshot after = Now();
     EXPECT_EQ("Pastefirst\r\nsecond here", after.text);
     ASSERT_EQ(0, item->Undo(m_analyser.get()));
     EXPECT_EQ(before, Now());

@@ -15,8 +15,8 @@ using orvend::test::PixelAt;
 using orvend::test::SamePixels;
 using orvend::test::TestPageSpec;
 
-constexpr uint32_t kWhite = 0xFFFFFFFF;
-constexpr uint32_t kRed = 0xFFFF0000;
+constexpr uint32_t kOpaqueWhite = 0xFFFFFFFF;
+constexpr uint32_t kOpaqueRed = 0xFFFF0000;
 
 // A red rectangle at x 20–60, y 10–40 (points, y up) on a 200 × 100 page.
 const std::string kRedBox = "1 0 0 rg 20 10 40 30 re f";
@@ -121,18 +121,18 @@ TEST_F(RenderTest, RedRectangleLandsWherePageSpaceSaysAtTwoScales)
     auto page = Page(0);
     auto bitmap = Render(page.get(), 200, 100);
     // y up in the page: 10–40 becomes rows 60–90.
-    EXPECT_EQ(PixelAt(*bitmap, 40, 75), kRed);
-    EXPECT_EQ(PixelAt(*bitmap, 21, 61), kRed);
-    EXPECT_EQ(PixelAt(*bitmap, 58, 88), kRed);
-    EXPECT_EQ(PixelAt(*bitmap, 40, 50), kWhite);
-    EXPECT_EQ(PixelAt(*bitmap, 10, 75), kWhite);
-    EXPECT_EQ(PixelAt(*bitmap, 62, 75), kWhite);
-    EXPECT_EQ(PixelAt(*bitmap, 40, 92), kWhite);
+    EXPECT_EQ(PixelAt(*bitmap, 40, 75), kOpaqueRed);
+    EXPECT_EQ(PixelAt(*bitmap, 21, 61), kOpaqueRed);
+    EXPECT_EQ(PixelAt(*bitmap, 58, 88), kOpaqueRed);
+    EXPECT_EQ(PixelAt(*bitmap, 40, 50), kOpaqueWhite);
+    EXPECT_EQ(PixelAt(*bitmap, 10, 75), kOpaqueWhite);
+    EXPECT_EQ(PixelAt(*bitmap, 62, 75), kOpaqueWhite);
+    EXPECT_EQ(PixelAt(*bitmap, 40, 92), kOpaqueWhite);
 
     auto twice = Render(page.get(), 400, 200);
-    EXPECT_EQ(PixelAt(*twice, 80, 150), kRed);
-    EXPECT_EQ(PixelAt(*twice, 38, 150), kWhite);
-    EXPECT_EQ(PixelAt(*twice, 80, 118), kWhite);
+    EXPECT_EQ(PixelAt(*twice, 80, 150), kOpaqueRed);
+    EXPECT_EQ(PixelAt(*twice, 38, 150), kOpaqueWhite);
+    EXPECT_EQ(PixelAt(*twice, 80, 118), kOpaqueWhite);
 }
 
 TEST_F(RenderTest, ViewRotationAndPageRotateGiveTheSamePicture)
@@ -142,8 +142,8 @@ TEST_F(RenderTest, ViewRotationAndPageRotateGiveTheSamePicture)
     auto rotatedPage = Page(1);
     // A quarter turn clockwise: page (x, y) lands at (y, x) in a 100 × 200 bitmap.
     auto turnedByView = Render(plain.get(), 100, 200, 1);
-    EXPECT_EQ(PixelAt(*turnedByView, 25, 40), kRed);
-    EXPECT_EQ(PixelAt(*turnedByView, 75, 40), kWhite);
+    EXPECT_EQ(PixelAt(*turnedByView, 25, 40), kOpaqueRed);
+    EXPECT_EQ(PixelAt(*turnedByView, 75, 40), kOpaqueWhite);
     auto turnedByPage = Render(rotatedPage.get(), 100, 200, 0);
     EXPECT_TRUE(SamePixels(*turnedByView, *turnedByPage));
 }
@@ -156,7 +156,7 @@ TEST_F(RenderTest, ParsedAndUnparsedPagesRenderAlike)
     ASSERT_EQ(page->Parse(), 0);
     auto fromParsed = Render(page.get(), 306, 396);
     EXPECT_TRUE(SamePixels(*direct, *fromParsed));
-    EXPECT_NE(PixelAt(*direct, 100, 100), kWhite);
+    EXPECT_NE(PixelAt(*direct, 100, 100), kOpaqueWhite);
 }
 
 TEST_F(RenderTest, GrayModeLeavesNoColour)
@@ -242,7 +242,7 @@ TEST_F(ProgressiveRenderTest, PausedAfterEveryStepEndsWithTheSamePixels)
     EXPECT_TRUE(SamePixels(*whole, *paused));
     // The annotation (yellow inside, 120–180 × 20–80 from the top) was drawn too, and the page content.
     EXPECT_EQ(PixelAt(*whole, 150, 50), 0xFFFFFF00u);
-    EXPECT_NE(PixelAt(*whole, 35, 792 - 35), kWhite);
+    EXPECT_NE(PixelAt(*whole, 35, 792 - 35), kOpaqueWhite);
 }
 
 TEST_F(ProgressiveRenderTest, MatchesAOneGoRenderOfTheSameItems)
@@ -261,9 +261,9 @@ TEST_F(ProgressiveRenderTest, StaysInsideTheDeviceClip)
     int calls = 0;
     auto clipped = RenderInSteps(nullptr, &calls, PixelRect{100, 300, 200, 400});
     auto whole = RenderInSteps(nullptr, &calls);
-    EXPECT_EQ(PixelAt(*clipped, 35, 792 - 35), kWhite);
+    EXPECT_EQ(PixelAt(*clipped, 35, 792 - 35), kOpaqueWhite);
     EXPECT_EQ(PixelAt(*clipped, 150, 350), PixelAt(*whole, 150, 350));
-    EXPECT_NE(PixelAt(*clipped, 150, 350), kWhite);
+    EXPECT_NE(PixelAt(*clipped, 150, 350), kOpaqueWhite);
 }
 
 TEST_F(ProgressiveRenderTest, OtherDevicesGetTheDrawingInBands)

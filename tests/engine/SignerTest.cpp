@@ -11,8 +11,8 @@
 namespace orvend::test {
 namespace {
 
-constexpr uint32_t kWhite = 0xFFFFFF;
-constexpr uint32_t kBlue = 0x0000FF;
+constexpr uint32_t kPaperWhite = 0xFFFFFF;
+constexpr uint32_t kSignatureBlue = 0x0000FF;
 
 class SignerTest : public EngineDocumentTest {
 protected:
@@ -30,7 +30,7 @@ protected:
     // A signature document made from a blue picture of width × height pixels.
     DocumentPtr BlueSignature(int width, int height)
     {
-        const std::string png = WriteSolidPng(PathIn("sign.png"), width, height, kBlue);
+        const std::string png = WriteSolidPng(PathIn("sign.png"), width, height, kSignatureBlue);
         DocumentPtr signature(PDSDK_NewDocument());
         EngineRef<IPD_Signer> signer(PDSDK_CreateSigner());
         EXPECT_EQ(signer->ImageToDocument(png.c_str(), signature.get()), 0);
@@ -45,7 +45,7 @@ TEST_F(SignerTest, APictureBecomesOnePageOfItsOwnSize)
     PagePtr page(signature->GetPage(0));
     EXPECT_FLOAT_EQ(page->GetWidth(), 120);
     EXPECT_FLOAT_EQ(page->GetHeight(), 40);
-    EXPECT_EQ(ColourAt(page.get(), 60, 20), kBlue);
+    EXPECT_EQ(ColourAt(page.get(), 60, 20), kSignatureBlue);
 
     EngineRef<IPD_Signer> signer(PDSDK_CreateSigner());
     DocumentPtr none(PDSDK_NewDocument());
@@ -78,12 +78,12 @@ TEST_F(SignerTest, APlacedSignatureIsOneMarkedFormThatMovesAndSurvivesASave)
     EXPECT_NEAR(box.bottom, 100, 0.01);
     EXPECT_NEAR(box.right, 180, 0.01);
     EXPECT_NEAR(box.top, 140, 0.01);
-    EXPECT_EQ(ColourAt(page.get(), 140, 120), kBlue);
-    EXPECT_EQ(ColourAt(page.get(), 200, 120), kWhite);
+    EXPECT_EQ(ColourAt(page.get(), 140, 120), kSignatureBlue);
+    EXPECT_EQ(ColourAt(page.get(), 200, 120), kPaperWhite);
 
     ASSERT_EQ(placed->Translate(50, 0), 0);
-    EXPECT_EQ(ColourAt(page.get(), 200, 120), kBlue);
-    EXPECT_EQ(ColourAt(page.get(), 120, 120), kWhite);
+    EXPECT_EQ(ColourAt(page.get(), 200, 120), kSignatureBlue);
+    EXPECT_EQ(ColourAt(page.get(), 120, 120), kPaperWhite);
 
     // The signature document may go; the page keeps its own copy.
     signature.reset();
@@ -97,7 +97,7 @@ TEST_F(SignerTest, APlacedSignatureIsOneMarkedFormThatMovesAndSurvivesASave)
     PagePtr again(reopened->GetPage(0));
     ASSERT_EQ(again->CountObjects(), 2);
     EXPECT_TRUE(signer->IsSignature(again->GetObject(1)));
-    EXPECT_EQ(ColourAt(again.get(), 200, 120), kBlue);
+    EXPECT_EQ(ColourAt(again.get(), 200, 120), kSignatureBlue);
 }
 
 TEST_F(SignerTest, NothingIsPlacedOnAnEmptyRectangleOrFromAnEmptyDocument)

@@ -18,7 +18,7 @@ struct TextSnapshot {
     bool operator==(const TextSnapshot&) const = default;
 };
 
-TextSnapshot Snapshot(IPD_TextPage* text)
+TextSnapshot SnapshotOf(IPD_TextPage* text)
 {
     TextSnapshot snapshot;
     snapshot.count = text->CountChars();
@@ -81,7 +81,7 @@ protected:
         std::vector<TextSnapshot> snapshots;
         std::thread reader([&] {
             for (int page = 0; page < 3; ++page)
-                snapshots.push_back(Snapshot(LoadText(page).get()));
+                snapshots.push_back(SnapshotOf(LoadText(page).get()));
         });
         reader.join();
         return snapshots;
@@ -99,7 +99,7 @@ TEST_F(TextPageReuseTest, PagesReadOneAfterAnotherGiveTheirOwnCharactersAndBoxes
     // Larger arrays reused for a smaller page, for a page without text, and grown again.
     for (int page : {0, 1, 2, 0, 2, 1, 1, 0}) {
         SCOPED_TRACE(page);
-        EXPECT_EQ(fresh[page], Snapshot(LoadText(page).get()));
+        EXPECT_EQ(fresh[page], SnapshotOf(LoadText(page).get()));
     }
 }
 

@@ -11,7 +11,7 @@ namespace {
 
 using XmlPtr = EngineRef<IPD_XmlElement>;
 
-XmlPtr Parse(const std::string& bytes)
+XmlPtr ParseXml(const std::string& bytes)
 {
     return XmlPtr(PDSDK_ParseXmlFromBuf(bytes.data(), static_cast<int>(bytes.size())));
 }
@@ -60,7 +60,7 @@ TEST(XmlElement, BuiltTreeSerialisesAndParsesBack)
 
     const std::string text = Output(root.get());
     EXPECT_EQ(text.find("<?xml"), std::string::npos);
-    XmlPtr back = Parse(text);
+    XmlPtr back = ParseXml(text);
     ASSERT_TRUE(back);
     EXPECT_STREQ("Annots", back->GetTag());
     ASSERT_EQ(2, back->CountChildren());
@@ -82,7 +82,7 @@ TEST(XmlElement, NamespacePrefixIsWrittenAndReadBack)
     root->SetAttrString("Text", "Draft");
     const std::string text = Output(root.get());
     EXPECT_EQ("<Watermark:Watermark Text=\"Draft\"/>", text);
-    XmlPtr back = Parse(text);
+    XmlPtr back = ParseXml(text);
     ASSERT_TRUE(back);
     EXPECT_STREQ("Watermark", back->GetTag());
     EXPECT_STREQ("Watermark", back->GetNamespace());
@@ -90,7 +90,7 @@ TEST(XmlElement, NamespacePrefixIsWrittenAndReadBack)
 
 TEST(XmlElement, AbsentOrNonNumericAttributesReadAsEmptyOrZero)
 {
-    XmlPtr root = Parse("<R a=\"12px\" b=\"x\" c=\" -7.25\" d=\"+4\"/>");
+    XmlPtr root = ParseXml("<R a=\"12px\" b=\"x\" c=\" -7.25\" d=\"+4\"/>");
     ASSERT_TRUE(root);
     EXPECT_STREQ("", root->GetAttrString("missing"));
     EXPECT_EQ(0, root->GetAttrInt("missing"));
@@ -114,7 +114,7 @@ TEST(XmlElement, SettingAnAttributeAgainReplacesItInPlace)
 
 TEST(XmlElement, FindChildMatchesTheExactTag)
 {
-    XmlPtr root = Parse("<lang><Other/><OrvendPDF><Strings><s id=\"7\" text=\"Hi\"/></Strings>"
+    XmlPtr root = ParseXml("<lang><Other/><OrvendPDF><Strings><s id=\"7\" text=\"Hi\"/></Strings>"
                         "</OrvendPDF></lang>");
     ASSERT_TRUE(root);
     IPD_XmlElement* section = root->FindChild("OrvendPDF");
@@ -159,7 +159,7 @@ class XmlEncodings : public testing::TestWithParam<EncodedInput> {};
 
 TEST_P(XmlEncodings, ParsesTheSameTree)
 {
-    XmlPtr root = Parse(GetParam().bytes);
+    XmlPtr root = ParseXml(GetParam().bytes);
     ASSERT_TRUE(root) << GetParam().name;
     EXPECT_STREQ("Strings", root->GetTag());
     ASSERT_EQ(1, root->CountChildren());
@@ -190,7 +190,7 @@ class XmlMalformed : public testing::TestWithParam<std::string> {};
 
 TEST_P(XmlMalformed, GivesNoTree)
 {
-    EXPECT_EQ(nullptr, Parse(GetParam()));
+    EXPECT_EQ(nullptr, ParseXml(GetParam()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Inputs, XmlMalformed,
@@ -216,8 +216,8 @@ TEST(XmlElement, DeepNestingIsRefusedAndModerateNestingAccepted)
             text += "</e>";
         return text;
     };
-    EXPECT_EQ(nullptr, Parse(nested(200000)));
-    XmlPtr moderate = Parse(nested(100));
+    EXPECT_EQ(nullptr, ParseXml(nested(200000)));
+    XmlPtr moderate = ParseXml(nested(100));
     ASSERT_TRUE(moderate);
     int depth = 1;
     for (IPD_XmlElement* e = moderate.get(); e->CountChildren() == 1; e = e->GetChild(0))

@@ -23,25 +23,25 @@
 
 namespace {
 
-QString Scratch(const char* name)
+QString ScratchDir(const char* name)
 {
     return QString::fromStdString(orvend::test::MakeScratchDir(name));
 }
 
-QString WriteFile(const QString& path, const QByteArray& bytes)
+QString WriteWhole(const QString& path, const QByteArray& bytes)
 {
     QFile file(path);
     EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size());
     return path;
 }
 
-QByteArray ReadFile(const QString& path)
+QByteArray ReadWhole(const QString& path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-QStringList FilesIn(const QString& folder)
+QStringList FilesInFolder(const QString& folder)
 {
     return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
 }
@@ -81,7 +81,7 @@ TEST(QueueConverter, TheFormNamesTheInstallationNotTheMachineAndCarriesNoPasswor
 {
     CAppSettings().DeleteSection(QStringLiteral("Online"));
     CLegacyConverterStandIn stand;
-    const QString pdf = WriteFile(Scratch("queue-form") + "/letter.pdf", "%PDF-1.4 letter\n");
+    const QString pdf = WriteWhole(ScratchDir("queue-form") + "/letter.pdf", "%PDF-1.4 letter\n");
     CQueueConverter converter(Api(stand));
     ASSERT_TRUE(converter.HasService());
     EXPECT_EQ(converter.UploadFile(pdf, CQueueConverter::kWord, QString(), QStringLiteral("tok"), nullptr).outcome,
@@ -107,7 +107,7 @@ TEST(QueueConverter, TheFormNamesTheInstallationNotTheMachineAndCarriesNoPasswor
 TEST(QueueConverter, NoRequestLeavesForAnAddressThatIsNotTheServicesOwn)
 {
     CLegacyConverterStandIn stand("0.0.0.0");
-    const QString pdf = WriteFile(Scratch("queue-where") + "/letter.pdf", "%PDF-1.4 letter\n");
+    const QString pdf = WriteWhole(ScratchDir("queue-where") + "/letter.pdf", "%PDF-1.4 letter\n");
     for (const char* host : {"127.0.0.2", "localhost.localdomain"}) {
         CQueueConverter converter(Api(stand, host));
         EXPECT_FALSE(converter.HasService()) << host;
@@ -139,15 +139,15 @@ TEST(QueueConverter, RedirectsElsewhereAreNotFollowed)
     stand.result = redirect;
     stand.download = redirect;
     CQueueConverter converter(Api(stand));
-    const QString folder = Scratch("queue-redirect");
-    const QString pdf = WriteFile(folder + "/letter.pdf", "%PDF-1.4 letter\n");
+    const QString folder = ScratchDir("queue-redirect");
+    const QString pdf = WriteWhole(folder + "/letter.pdf", "%PDF-1.4 letter\n");
     EXPECT_NE(converter.UploadFile(pdf, CQueueConverter::kWord, QString(), QStringLiteral("tok"), nullptr).outcome,
               CQueueConverter::kUploaded);
     EXPECT_NE(converter.PollResult(QStringLiteral("k"), QStringLiteral("tok"), nullptr).outcome, CQueueConverter::kPollDone);
     EXPECT_FALSE(converter.Download(QStringLiteral("k"), QStringLiteral("tok"), folder + "/x.docx", nullptr));
     EXPECT_EQ(stand.Requests().size(), 3u);
     EXPECT_TRUE(elsewhere.Requests().empty()) << "the token went elsewhere";
-    EXPECT_EQ(FilesIn(folder), QStringList{"letter.pdf"});
+    EXPECT_EQ(FilesInFolder(folder), QStringList{"letter.pdf"});
 }
 
 TEST(QueueConverter, QueryValuesAreEncodedAndTheTokenTravelsInItsHeader)
@@ -156,7 +156,7 @@ TEST(QueueConverter, QueryValuesAreEncodedAndTheTokenTravelsInItsHeader)
     CQueueConverter converter(Api(stand));
     const QString key = QStringLiteral("a&deleteAfter=1 b+c#d-9");
     EXPECT_EQ(converter.PollResult(key, QStringLiteral("tok"), nullptr).outcome, CQueueConverter::kPollDone);
-    const QString folder = Scratch("queue-query");
+    const QString folder = ScratchDir("queue-query");
     ASSERT_TRUE(converter.Download(key, QString(), folder + "/x.docx", nullptr));
     const auto polls = stand.RequestsTo("result");
     const auto downloads = stand.RequestsTo("download");
@@ -173,7 +173,7 @@ TEST(QueueConverter, RepliesAreReadByTheirStatusAndAnythingElseIsNoSuccess)
 {
     CLegacyConverterStandIn stand;
     CQueueConverter converter(Api(stand));
-    const QString pdf = WriteFile(Scratch("queue-replies") + "/letter.pdf", "%PDF-1.4 letter\n");
+    const QString pdf = WriteWhole(ScratchDir("queue-replies") + "/letter.pdf", "%PDF-1.4 letter\n");
     const struct {
         const char* body;
         const char* type;
@@ -230,10 +230,10 @@ TEST(QueueConverter, ADownloadMakesANewFileAndLeavesNothingWhenItFails)
 {
     CLegacyConverterStandIn stand;
     CQueueConverter converter(Api(stand));
-    const QString folder = Scratch("queue-download");
-    const QString mine = WriteFile(folder + "/a.docx", "my own work");
+    const QString folder = ScratchDir("queue-download");
+    const QString mine = WriteWhole(folder + "/a.docx", "my own work");
     EXPECT_FALSE(converter.Download(QStringLiteral("a"), QString(), mine, nullptr));
-    EXPECT_EQ(ReadFile(mine), QByteArray("my own work"));
+    EXPECT_EQ(ReadWhole(mine), QByteArray("my own work"));
     EXPECT_TRUE(stand.RequestsTo("download").empty()) << "a taken name is not even asked for";
 
     stand.download = [](const httplib::Request&, httplib::Response& res) {
@@ -241,5 +241,5 @@ TEST(QueueConverter, ADownloadMakesANewFileAndLeavesNothingWhenItFails)
         res.set_content(R"({"status":404})", "application/json");
     };
     EXPECT_FALSE(converter.Download(QStringLiteral("b"), QString(), folder + "/b.docx", nullptr));
-    EXPECT_EQ(FilesIn(folder), QStringList{"a.docx"});
+    EXPECT_EQ(FilesInFolder(folder), QStringList{"a.docx"});
 }

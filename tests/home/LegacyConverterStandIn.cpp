@@ -8,7 +8,7 @@ namespace {
 
 const std::string kPrefix = "/orvend-api/PCApi/pc/api/converter/";
 
-void Json(httplib::Response& res, const std::string& body)
+void ReplyJson(httplib::Response& res, const std::string& body)
 {
     res.set_content(body, "application/json");
 }
@@ -19,11 +19,11 @@ CLegacyConverterStandIn::CLegacyConverterStandIn(const std::string& bindAddress)
 {
     upload = [](const httplib::Request& req, httplib::Response& res) {
         const std::string name = req.has_file("file") ? req.get_file_value("file").filename : "none";
-        Json(res, R"({"status":1,"data":{"signature":")" + name + R"(","timeStamp":"7"}})");
+        ReplyJson(res, R"({"status":1,"data":{"signature":")" + name + R"(","timeStamp":"7"}})");
     };
     result = [](const httplib::Request& req, httplib::Response& res) {
         const std::string key = req.get_param_value("signature");
-        Json(res, R"({"status":1,"data":{"signature":")" + key.substr(0, key.find('-')) + R"(","fileName":"x"}})");
+        ReplyJson(res, R"({"status":1,"data":{"signature":")" + key.substr(0, key.find('-')) + R"(","fileName":"x"}})");
     };
     download = [](const httplib::Request& req, httplib::Response& res) {
         res.set_content("converted " + req.get_param_value("signature"), "application/octet-stream");

@@ -44,7 +44,7 @@ protected:
     static void SetUpTestSuite() { ASSERT_EQ(PDF_LoadSDK(nullptr), 0); }
 };
 
-void ExpectFields(const QString& path, const QJsonObject& row)
+void ExpectInvoiceFields(const QString& path, const QJsonObject& row)
 {
     const InvoiceRecognition got = RecognizeInvoiceFile(path, 0);
     ASSERT_EQ(got.status, InvoiceRecognition::Status::Recognised);
@@ -60,7 +60,7 @@ TEST_F(RealInvoiceSetTest, FieldsAsReadByHand)
     for (const QJsonObject& row : expected) {
         const QString file = row.value(QStringLiteral("file")).toString();
         SCOPED_TRACE(file.toStdString());
-        ExpectFields(QDir(RealDir()).filePath(file), row);
+        ExpectInvoiceFields(QDir(RealDir()).filePath(file), row);
     }
 }
 
@@ -76,7 +76,7 @@ TEST_F(RealInvoiceSetTest, LabelsWithoutUnicodeMapReadByTheirPlace)
         const QString source = QString(file).replace(QStringLiteral("_unmapped"), QString());
         for (const QJsonObject& row : ExpectedInvoices())
             if (row.value(QStringLiteral("file")).toString() == source)
-                ExpectFields(unmapped.filePath(file), row);
+                ExpectInvoiceFields(unmapped.filePath(file), row);
     }
 }
 

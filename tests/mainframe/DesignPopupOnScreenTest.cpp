@@ -24,7 +24,7 @@ using namespace mainframe_test;
 namespace {
 
 // How long the window manager and the program may take over one step on a loaded machine.
-constexpr int kPatienceMs = 10000;
+constexpr int kPopupPatienceMs = 10000;
 
 class DesignPopupOnScreenTest : public CRunningProgram {
 protected:
@@ -42,7 +42,7 @@ protected:
         QProcess probe;
         probe.start(QStringLiteral("xdotool"),
                     {QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), QString::number(window->winId())});
-        probe.waitForFinished(kPatienceMs);
+        probe.waitForFinished(kPopupPatienceMs);
         QPoint at(-1, -1);
         for (const QString& line : QString::fromLatin1(probe.readAllStandardOutput()).split(u'\n')) {
             if (line.startsWith(QLatin1String("X=")))
@@ -112,7 +112,8 @@ protected:
         });
         driver.start(50);
         ClickAt(thumbs->mapToGlobal(thumbs->PageRectOf(0).center()), 3);
-        const bool finished = PumpUntil([&] { return step == 5 && !QApplication::activeModalWidget(); }, kPatienceMs);
+        const bool finished =
+            PumpUntil([&] { return step == 5 && !QApplication::activeModalWidget(); }, kPopupPatienceMs);
         driver.stop();
         ASSERT_TRUE(finished) << "round " << round << " stopped at step " << step;
         EXPECT_EQ(popupOnServer, popupByQt.topLeft()) << "round " << round << ": the popup is where the program put it";
@@ -133,7 +134,7 @@ TEST_F(DesignPopupOnScreenTest, TheRangePopupOfADialogFromTheThumbnailMenuOpensU
     OpenWithKeys(path);
     Frame()->showNormal();
     Frame()->setGeometry(150, 60, 1200, 860);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(Frame(), kPatienceMs));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(Frame(), kPopupPatienceMs));
     COrvEdt_NavPageThumbnView* thumbs = nullptr;
     ASSERT_TRUE(PumpUntil(
         [&] {
@@ -142,7 +143,7 @@ TEST_F(DesignPopupOnScreenTest, TheRangePopupOfADialogFromTheThumbnailMenuOpensU
                     thumbs = view;
             return thumbs != nullptr;
         },
-        kPatienceMs))
+        kPopupPatienceMs))
         << "no thumbnail shown";
 
     // Where Qt places a new frameless window depends on how its first events race the window

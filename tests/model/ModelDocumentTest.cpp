@@ -32,7 +32,7 @@ int QpdfPageCount(const QString& path)
     return std::stoi(orvend::test::QpdfOutput({"--show-npages", file}));
 }
 
-QByteArray Bytes(const QString& path)
+QByteArray BytesOf(const QString& path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
@@ -155,7 +155,7 @@ TEST(ModelDocument, AFileReplacedOnDiskIsAskedAboutAndWrittenOverOnlyWhenTheAnsw
     ASSERT_TRUE(WritePdf(folder + "/other.pdf", 5));
     ASSERT_TRUE(QFile::remove(path));
     ASSERT_TRUE(QFile::rename(folder + "/other.pdf", path));
-    const QByteArray theirs = Bytes(path);
+    const QByteArray theirs = BytesOf(path);
 
     prompts.sourceAnswer = CDocumentServices::SourceAnswer::Stop;
     EXPECT_FALSE(document->Save());
@@ -163,7 +163,7 @@ TEST(ModelDocument, AFileReplacedOnDiskIsAskedAboutAndWrittenOverOnlyWhenTheAnsw
     EXPECT_EQ(prompts.sourceQuestions[0].path, path);
     EXPECT_TRUE(prompts.sourceQuestions[0].saving);
     EXPECT_FALSE(prompts.sourceQuestions[0].bytesGone);
-    EXPECT_EQ(Bytes(path), theirs);
+    EXPECT_EQ(BytesOf(path), theirs);
 
     prompts.sourceAnswer = CDocumentServices::SourceAnswer::Replace;
     EXPECT_TRUE(document->Save());

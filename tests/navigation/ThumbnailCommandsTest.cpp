@@ -170,8 +170,8 @@ TEST_F(ThumbnailCommandsTest, ReplacingTwoPagesWithFiveReplacesTwoAndInsertsThre
     COrvEdt_NavPageThumbnView* thumbs = Thumbs(document);
     ASSERT_NE(thumbs, nullptr);
     CPageCommandPrompts prompts;
-    ReplaceRequest offered;
-    prompts.replace = [&](int pageCount, const QString&, ReplaceRequest* request) {
+    ReplacePagesRequest offered;
+    prompts.replace = [&](int pageCount, const QString&, ReplacePagesRequest* request) {
         EXPECT_EQ(pageCount, 5);
         offered = *request;
         request->sourcePath = source;
@@ -284,8 +284,8 @@ TEST_F(ThumbnailCommandsTest, ThePageOrganiserReplacesInsertsAndInsertsFromAFile
     auto* organizer = qobject_cast<COrvEdt_NavPageThumbnView*>(container->GetPageOrganizer());
     ASSERT_NE(organizer, nullptr);
     CPageCommandPrompts prompts;
-    ReplaceRequest offered;
-    prompts.replace = [&](int, const QString&, ReplaceRequest* request) {
+    ReplacePagesRequest offered;
+    prompts.replace = [&](int, const QString&, ReplacePagesRequest* request) {
         offered = *request;
         request->sourcePath = single;
         request->sourceFrom = 0;

@@ -247,7 +247,7 @@ TEST_F(ThumbnailTest, ReplacingFromAFileThatDoesNotOpenStopsWithAMessage)
     CPageCommandPrompts prompts;
     QStringList messages;
     prompts.message = [&](const QString& text) { messages.append(text); };
-    prompts.replace = [&](int, const QString&, ReplaceRequest* request) {
+    prompts.replace = [&](int, const QString&, ReplacePagesRequest* request) {
         request->from = 0;
         request->to = 1;
         request->sourcePath = folder + "/broken.pdf";

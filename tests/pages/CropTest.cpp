@@ -31,7 +31,7 @@ namespace {
 constexpr float kMmToPoints = 72.0f / 25.4f;
 
 // Pages 612 × 792 with a text line each; page 3 (index 2) has a crop box 72 points inside.
-QString WriteBook(const QString& name, int pages)
+QString WriteNumberedBook(const QString& name, int pages)
 {
     std::vector<std::string> objects{"<< /Type /Catalog /Pages 2 0 R >>", "",
                                      "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"};
@@ -70,7 +70,7 @@ class CropTest : public CRunningProgram {
 protected:
     IDocument* OpenBook(int pages = 8)
     {
-        OpenWithKeys(WriteBook(QStringLiteral("book.pdf"), pages));
+        OpenWithKeys(WriteNumberedBook(QStringLiteral("book.pdf"), pages));
         return ActiveDocument();
     }
     QList<FloatRect> CropBoxes(IDocument* document)

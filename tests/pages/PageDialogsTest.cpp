@@ -29,7 +29,7 @@ using namespace splittest;
 
 namespace {
 
-void TypeInto(QWidget* widget, const QString& text)
+void TypeIntoField(QWidget* widget, const QString& text)
 {
     widget->setFocus();
     QTest::keyClick(widget, Qt::Key_A, Qt::ControlModifier);
@@ -71,14 +71,14 @@ TEST_F(PageDialogsTest, ReplacingTakesOnlyPageNumbersThatExist)
         QTest::mouseClick(dialog->BrowseButton(), Qt::LeftButton);
         EXPECT_EQ(dialog->m_nSourcePageCount, 3);
         // Numbers beyond the documents do not get into the boxes.
-        TypeInto(dialog->ToBox(), QStringLiteral("9"));
+        TypeIntoField(dialog->ToBox(), QStringLiteral("9"));
         EXPECT_LE(dialog->ToBox()->value(), 5);
-        TypeInto(dialog->SourceToBox(), QStringLiteral("7"));
+        TypeIntoField(dialog->SourceToBox(), QStringLiteral("7"));
         EXPECT_LE(dialog->SourceToBox()->value(), 3);
-        TypeInto(dialog->FromBox(), QStringLiteral("2"));
-        TypeInto(dialog->ToBox(), QStringLiteral("3"));
-        TypeInto(dialog->SourceFromBox(), QStringLiteral("1"));
-        TypeInto(dialog->SourceToBox(), QStringLiteral("2"));
+        TypeIntoField(dialog->FromBox(), QStringLiteral("2"));
+        TypeIntoField(dialog->ToBox(), QStringLiteral("3"));
+        TypeIntoField(dialog->SourceFromBox(), QStringLiteral("1"));
+        TypeIntoField(dialog->SourceToBox(), QStringLiteral("2"));
         QTest::mouseClick(dialog->OkButton(), Qt::LeftButton);
         answered = true;
     });
@@ -101,9 +101,9 @@ TEST_F(PageDialogsTest, TheReplaceDialogKeepsEachPairInOrderAndWantsAFileThatOpe
     dialog.BrowseButton()->click();
     // A first page typed past the last takes the last along: the pair never comes out reversed.
     dialog.SourceToBox()->setValue(2);
-    TypeInto(dialog.SourceFromBox(), QStringLiteral("4"));
+    TypeIntoField(dialog.SourceFromBox(), QStringLiteral("4"));
     EXPECT_EQ(dialog.SourceToBox()->value(), 4);
-    TypeInto(dialog.ToBox(), QStringLiteral("1"));
+    TypeIntoField(dialog.ToBox(), QStringLiteral("1"));
     EXPECT_EQ(dialog.FromBox()->value(), 1);
     dialog.SourceFromBox()->setValue(1);
     dialog.SourceToBox()->setValue(2);
@@ -126,7 +126,7 @@ TEST_F(PageDialogsTest, TheReplaceDialogKeepsEachPairInOrderAndWantsAFileThatOpe
 TEST_F(PageDialogsTest, BlankPagesAreBoundedInTheDialogAndInTheCommand)
 {
     CInsertBlankPagesDlg dialog;
-    TypeInto(dialog.CountBox(), QStringLiteral("999999"));
+    TypeIntoField(dialog.CountBox(), QStringLiteral("999999"));
     EXPECT_LE(dialog.CountBox()->value(), CInsertBlankPagesDlg::kMaxBlankPages);
     IDocument* document = OpenBook(QStringLiteral("blank.pdf"), 2);
     COrvEdt_NavPageThumbnView* organiser = Organiser();

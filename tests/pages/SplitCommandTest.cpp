@@ -35,7 +35,7 @@ public Q_SLOTS:
     void open(const QUrl& url) { folders.append(url.toLocalFile()); }
 };
 
-void TypeInto(QWidget* widget, const QString& text)
+void TypeIntoEdit(QWidget* widget, const QString& text)
 {
     widget->setFocus();
     QTest::keyClick(widget, Qt::Key_A, Qt::ControlModifier);
@@ -59,14 +59,14 @@ protected:
             ASSERT_NE(dialog, nullptr);
             ClickRadio(dialog->ModeButton(mode));
             if (mode == 0)
-                TypeInto(dialog->PagesBox(), value);
+                TypeIntoEdit(dialog->PagesBox(), value);
             if (mode == 1)
-                TypeInto(dialog->SizeBox(), value);
+                TypeIntoEdit(dialog->SizeBox(), value);
             AnswerNextModal([folder](QWidget* inner) {
                 auto* output = qobject_cast<CSplitOutputDlg*>(inner);
                 ASSERT_NE(output, nullptr);
                 ClickRadio(output->OtherFolderButton());
-                TypeInto(output->FolderEdit(), folder);
+                TypeIntoEdit(output->FolderEdit(), folder);
                 QTest::mouseClick(output->OkButton(), Qt::LeftButton);
             });
             QTest::mouseClick(dialog->OutputButton(), Qt::LeftButton);
@@ -135,7 +135,7 @@ TEST_F(SplitCommandTest, TheOutputOptionsShowTheStoredFolderChoiceWhenOpenedAgai
         EXPECT_TRUE(output.SameFolderButton()->isChecked());
         EXPECT_EQ(output.LabelEdit()->text(), output.m_strLabel);
         ClickRadio(output.OtherFolderButton());
-        TypeInto(output.FolderEdit(), folder);
+        TypeIntoEdit(output.FolderEdit(), folder);
         ClickRadio(output.NoOverwriteBox());
         QTest::mouseClick(output.OkButton(), Qt::LeftButton);
     });
@@ -176,7 +176,7 @@ TEST_F(SplitCommandTest, AnEmptyOtherFolderIsRefusedAndTheSizeIsCutToWholeMegaby
         AnswerNextModal([&, typed = typed](QWidget*) {
             ClickRadio(dialog.ModeButton(1));
             EXPECT_FALSE(dialog.PagesBox()->isEnabled());
-            TypeInto(dialog.SizeBox(), QString::fromLatin1(typed));
+            TypeIntoEdit(dialog.SizeBox(), QString::fromLatin1(typed));
             QTest::mouseClick(dialog.OkButton(), Qt::LeftButton);
         });
         ASSERT_EQ(dialog.exec(), QDialog::Accepted);

@@ -33,7 +33,7 @@
 
 namespace {
 
-const char* const kEntry = "running-copy-playing-the-user";
+const char* const kChildEntry = "running-copy-playing-the-user";
 // How long the user leaves each password prompt open (ms).
 const char* const kHoldVariable = "ORVEND_TEST_PROMPT_HOLD_MS";
 // The running copy closes its window once this file exists.
@@ -122,7 +122,7 @@ private:
 };
 
 // The program's own start (as main() makes it) with the playing user beside it.
-const bool kEntryRegistered = orvend::test::RegisterChildEntry(kEntry, [](int argc, char** argv) {
+const bool kChildEntryRegistered = orvend::test::RegisterChildEntry(kChildEntry, [](int argc, char** argv) {
     QApplication qt(argc, argv);
     CPlayingUser user(qEnvironmentVariableIntValue(kHoldVariable), qEnvironmentVariable(kQuitVariable),
                       qEnvironmentVariable(kReleaseVariable));
@@ -183,7 +183,7 @@ public:
     RunningCopy(int holdMs, const QString& quitFlag, const QString& releaseFlag = {})
     {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QString::fromLatin1(orvend::test::kChildEntryVariable), QString::fromLatin1(kEntry));
+        environment.insert(QString::fromLatin1(orvend::test::kChildEntryVariable), QString::fromLatin1(kChildEntry));
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         environment.insert(QString::fromLatin1(kHoldVariable), QString::number(holdMs));
         environment.insert(QString::fromLatin1(kQuitVariable), quitFlag);

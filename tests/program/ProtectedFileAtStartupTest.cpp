@@ -39,9 +39,9 @@ QString LockedSample(const QTemporaryDir& folder)
 }
 
 // Answers the program's modal windows as they come, from the event loop, as a user at the screen.
-class CUserAtTheScreen {
+class UserAtScreen {
 public:
-    explicit CUserAtTheScreen(std::function<void(QWidget*)> answer) : m_answer(std::move(answer))
+    explicit UserAtScreen(std::function<void(QWidget*)> answer) : m_answer(std::move(answer))
     {
         QObject::connect(&m_watch, &QTimer::timeout, [this] {
             // A later prompt may be made where an earlier one was: each window is marked.
@@ -80,7 +80,7 @@ TEST(ProtectedFileAtStartup, CancelAtThePasswordPromptOpensTheWindowWithoutTheDo
     const QString locked = LockedSample(folder);
     ASSERT_FALSE(locked.isEmpty()) << "qpdf could not lock the sample";
     int prompts = 0;
-    CUserAtTheScreen user([&prompts](QWidget* modal) {
+    UserAtScreen user([&prompts](QWidget* modal) {
         if (auto* prompt = qobject_cast<CPasswordPromptDlg*>(modal)) {
             ++prompts;
             QTest::mouseClick(prompt->CancelButton(), Qt::LeftButton);
@@ -103,7 +103,7 @@ TEST(ProtectedFileAtStartup, ThreeWrongPasswordsAreToldAsWrongAndTheWindowOpens)
     ASSERT_FALSE(locked.isEmpty()) << "qpdf could not lock the sample";
     int prompts = 0;
     QString told;
-    CUserAtTheScreen user([&](QWidget* modal) {
+    UserAtScreen user([&](QWidget* modal) {
         if (auto* prompt = qobject_cast<CPasswordPromptDlg*>(modal)) {
             ++prompts;
             QTest::keyClicks(prompt->PasswordEdit(), QStringLiteral("wrong"));
@@ -132,7 +132,7 @@ TEST(OfdFileAtStartup, TheWindowOpensAndOffersToConvertIt)
     const QString ofd = QStringLiteral(ORVEND_SOURCE_DIR "/tests/invoice/data/real/ofd_text_1.ofd");
     ASSERT_TRUE(QFile::exists(ofd));
     QString offered;
-    CUserAtTheScreen user([&offered](QWidget* modal) {
+    UserAtScreen user([&offered](QWidget* modal) {
         if (auto* box = qobject_cast<QMessageBox*>(modal)) {
             offered = box->text();
             QTest::mouseClick(box->button(QMessageBox::No), Qt::LeftButton);

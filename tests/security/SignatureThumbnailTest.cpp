@@ -23,7 +23,7 @@
 namespace security_test {
 namespace {
 
-bool IsRed(QRgb pixel)
+bool IsReddish(QRgb pixel)
 {
     return qRed(pixel) > 180 && qGreen(pixel) < 90 && qBlue(pixel) < 90;
 }
@@ -34,7 +34,7 @@ QRect RedBox(const QImage& picture)
     QRect box;
     for (int y = 0; y < picture.height(); ++y)
         for (int x = 0; x < picture.width(); ++x)
-            if (IsRed(picture.pixel(x, y)))
+            if (IsReddish(picture.pixel(x, y)))
                 box = box.united(QRect(x, y, 1, 1));
     return box;
 }

@@ -22,14 +22,14 @@
 
 namespace {
 
-struct XmlRelease {
+struct ReleaseXml {
     void operator()(IPD_XmlElement* element) const
     {
         if (element)
             element->Release();
     }
 };
-using XmlHolder = std::unique_ptr<IPD_XmlElement, XmlRelease>;
+using HeldXml = std::unique_ptr<IPD_XmlElement, ReleaseXml>;
 
 using SectionAndId = std::pair<QString, QString>;
 using Texts = QMap<SectionAndId, QString>;
@@ -104,7 +104,7 @@ QStringList LanguageFileProblems(const QString& path, const Texts& reference)
     const QString code = fileName.mid(5, fileName.size() - 9);
     QStringList problems;
     const auto fault = [&](const QString& id, const QString& what) { problems << code + u' ' + id + QStringLiteral(": ") + what; };
-    XmlHolder root(LoadLanguageXml(path));
+    HeldXml root(LoadLanguageXml(path));
     if (!root) {
         fault(QStringLiteral("-"), QStringLiteral("does not decipher to XML that parses"));
         return problems;
@@ -140,7 +140,7 @@ QStringList LanguageFileProblems(const QString& path, const Texts& reference)
 }
 
 const QString kBuiltLanguages = QStringLiteral(ORVEND_BINARY_DIR "/share/orvendpdf/lang/");
-const char kSection[] = "OrvendPDF";
+const char kLanguageSection[] = "OrvendPDF";
 
 // The built-in table's texts, the reference of the English file.
 Texts BuiltInTexts()
@@ -148,7 +148,7 @@ Texts BuiltInTexts()
     Texts texts;
     const CBuiltinStringTable& table = CBuiltinStringTable::Instance();
     for (unsigned id : table.Ids())
-        texts.insert({QString::fromLatin1(kSection), QString::number(id)}, table.Text(id));
+        texts.insert({QString::fromLatin1(kLanguageSection), QString::number(id)}, table.Text(id));
     return texts;
 }
 
@@ -157,7 +157,7 @@ Texts BuiltInTexts()
 Texts EnglishTexts(const QString& path)
 {
     Texts texts = BuiltInTexts();
-    XmlHolder english(LoadLanguageXml(path));
+    HeldXml english(LoadLanguageXml(path));
     if (english) {
         const Texts own = TextsOf(english.get());
         for (auto it = own.begin(); it != own.end(); ++it)
@@ -176,7 +176,7 @@ QStringList BuiltLanguageFiles()
     return files;
 }
 
-QByteArray Encipher(QByteArray bytes)
+QByteArray EncipherText(QByteArray bytes)
 {
     PDSDK_ArcFourCryptBlock(reinterpret_cast<unsigned char*>(bytes.data()), static_cast<int>(bytes.size()),
                             kDefaultLangFileKey, kDefaultLangFileKeyLength);
@@ -234,7 +234,7 @@ TEST_F(ShippedLanguages, TheCheckNamesEachFault)
     ASSERT_TRUE(QDir().mkpath(dir));
     QFile file(dir + QStringLiteral("lang_de_de.xml"));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(Encipher(xml));
+    file.write(EncipherText(xml));
     file.close();
     QStringList problems = LanguageFileProblems(file.fileName(), reference);
     for (QString& problem : problems)

@@ -16,7 +16,7 @@ QColor PixelAt(QWidget& widget, const QPoint& point)
     return widget.grab().toImage().pixelColor(point);
 }
 
-QString MakeIcon(int pages)
+QString MakeTextIcon(int pages)
 {
     LoadEngineOnce();
     const QString path = QDir(QString::fromStdString(MakeScratchDir("itb"))).filePath("icon.pdf");
@@ -94,7 +94,7 @@ TEST(IconTextButtonTest, TwoPageIconShowsItsSecondPageOnlyWhileDisabled)
     CIconTextButton button;
     button.resize(40, 40);
     button.SetIconSize(16, 16);
-    button.SetIcon(MakeIcon(2));
+    button.SetIcon(MakeTextIcon(2));
     ASSERT_FALSE(button.Icons()[CIconTextButton::NormalIcon].isNull());
     EXPECT_TRUE(button.Icons()[CIconTextButton::HotIcon].isNull());
     EXPECT_FALSE(button.Icons()[CIconTextButton::DisabledIcon].isNull());
@@ -112,7 +112,7 @@ TEST(IconTextButtonTest, FourPageIconPutsEachPageIntoItsState)
 {
     CIconTextButton button;
     button.resize(40, 40);
-    button.SetIcon(MakeIcon(6));
+    button.SetIcon(MakeTextIcon(6));
     const QPoint centre(20, 20);
     SendEnter(&button);
     EXPECT_EQ(PixelAt(button, centre), IconPageColor(1));

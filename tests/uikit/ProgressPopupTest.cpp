@@ -65,7 +65,7 @@ void PostKey(QWidget* target, Qt::Key key)
     QApplication::postEvent(target, new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier));
 }
 
-void Click(QWidget& widget, const QPoint& point)
+void ClickOn(QWidget& widget, const QPoint& point)
 {
     QMouseEvent press(QEvent::MouseButtonPress, QPointF(point), QPointF(widget.mapToGlobal(point)), Qt::LeftButton,
                       Qt::LeftButton, Qt::NoModifier);
@@ -143,10 +143,10 @@ TEST_F(ProgressPopupTest, ClickOnCancelCancelsOnce)
     popup.SetRange(0, 5, 1);
     popup.BeginModal();
     const QPoint centre = popup.CancelElement()->GetRect().center();
-    Click(popup, centre);
+    ClickOn(popup, centre);
     EXPECT_TRUE(popup.IsCancelled());
     EXPECT_FALSE(popup.isVisible());
-    Click(popup, centre);
+    ClickOn(popup, centre);
     EXPECT_EQ(notices, 1);
 }
 

@@ -44,9 +44,9 @@ using namespace printtest;
 
 namespace {
 
-const QString kQueue = TestQueue();
+const QString kWindowQueue = TestQueue();
 
-void SelectAllAndType(QWidget* widget, const QString& text)
+void ReplaceTextWith(QWidget* widget, const QString& text)
 {
     widget->setFocus();
     QTest::keyClick(widget, Qt::Key_A, Qt::ControlModifier);
@@ -93,7 +93,7 @@ protected:
     // Prints the document as a booklet, bound on the left, through the dialog.
     void PrintBooklet(IDocument* document)
     {
-        ASSERT_TRUE(Server()->WaitUntilIdle(kQueue));
+        ASSERT_TRUE(Server()->WaitUntilIdle(kWindowQueue));
         WhenModal<CPrintDialog>(
             [](CPrintDialog* dialog) {
                 ChooseMode(dialog, PrintSizeMode::Booklet);
@@ -101,7 +101,7 @@ protected:
                 QTest::mouseClick(dialog->PrintButton(), Qt::LeftButton);
             },
             [&] { PressCtrlP(document); });
-        ASSERT_TRUE(Server()->WaitUntilIdle(kQueue));
+        ASSERT_TRUE(Server()->WaitUntilIdle(kWindowQueue));
     }
 };
 
@@ -110,19 +110,19 @@ TEST_F(PrintQueueTest, RangeAtFitSizeTwoCopiesUncollatedThroughTheDialog)
     const QString source = MakeTextPdf(ScratchDir("print-range") + QStringLiteral("/book.pdf"), NumberedTexts(8));
     IDocument* document = Open(source);
     ASSERT_NE(document, nullptr);
-    const int jobsBefore = Server()->JobCount(kQueue);
+    const int jobsBefore = Server()->JobCount(kWindowQueue);
     bool asked = false;
     WhenModal<CPrintDialog>(
         [&asked](CPrintDialog* dialog) {
             asked = true;
-            EXPECT_EQ(dialog->PrinterBox()->currentText(), kQueue);
+            EXPECT_EQ(dialog->PrinterBox()->currentText(), kWindowQueue);
             EXPECT_EQ(dialog->CopiesBox()->maximum(), kMaxPrintCopies);
             // Custom range: the third choice of the range box, by keyboard.
             dialog->RangeBox()->setFocus();
             QTest::keyClick(dialog->RangeBox(), Qt::Key_Down);
             QTest::keyClick(dialog->RangeBox(), Qt::Key_Down);
-            SelectAllAndType(dialog->RangeEdit(), QStringLiteral("2-4,7"));
-            SelectAllAndType(dialog->CopiesBox(), QStringLiteral("2"));
+            ReplaceTextWith(dialog->RangeEdit(), QStringLiteral("2-4,7"));
+            ReplaceTextWith(dialog->CopiesBox(), QStringLiteral("2"));
             QTest::mouseClick(dialog->CollateCheck(), Qt::LeftButton, {},
                               QPoint(5, dialog->CollateCheck()->height() / 2));
             EXPECT_TRUE(dialog->SizeRadio(PrintSizeMode::Fit)->isChecked());
@@ -131,10 +131,10 @@ TEST_F(PrintQueueTest, RangeAtFitSizeTwoCopiesUncollatedThroughTheDialog)
         },
         [&] { PressCtrlP(document); });
     ASSERT_TRUE(asked);
-    ASSERT_TRUE(Server()->WaitUntilIdle(kQueue));
-    EXPECT_EQ(Server()->JobCount(kQueue), jobsBefore + 1);
+    ASSERT_TRUE(Server()->WaitUntilIdle(kWindowQueue));
+    EXPECT_EQ(Server()->JobCount(kWindowQueue), jobsBefore + 1);
 
-    const QString printed = Server()->OutputPath(kQueue);
+    const QString printed = Server()->OutputPath(kWindowQueue);
     EXPECT_EQ(PageTexts(printed),
               (QStringList{QStringLiteral("P2"), QStringLiteral("P2"), QStringLiteral("P3"), QStringLiteral("P3"),
                            QStringLiteral("P4"), QStringLiteral("P4"), QStringLiteral("P7"), QStringLiteral("P7")}));
@@ -166,9 +166,9 @@ TEST_F(PrintQueueTest, CancelInTheMiddleLeavesNoJobInTheQueue)
 {
     IDocument* document = Open(MakeTextPdf(ScratchDir("print-long") + QStringLiteral("/long.pdf"), NumberedTexts(300)));
     ASSERT_NE(document, nullptr);
-    ASSERT_TRUE(Server()->WaitUntilIdle(kQueue));
-    const int jobsBefore = Server()->JobCount(kQueue);
-    QFile::remove(Server()->OutputPath(kQueue));
+    ASSERT_TRUE(Server()->WaitUntilIdle(kWindowQueue));
+    const int jobsBefore = Server()->JobCount(kWindowQueue);
+    QFile::remove(Server()->OutputPath(kWindowQueue));
     int cancelledAt = 0;
     int lastShown = 0;
     WhenModalWidget(
@@ -196,9 +196,9 @@ TEST_F(PrintQueueTest, CancelInTheMiddleLeavesNoJobInTheQueue)
         [&] { PressCtrlP(document); });
     ASSERT_GE(cancelledAt, 3);
     EXPECT_LT(lastShown, 300) << "the run stopped before its last sheet";
-    ASSERT_TRUE(Server()->WaitUntilIdle(kQueue));
-    EXPECT_EQ(Server()->JobCount(kQueue), jobsBefore);
-    EXPECT_FALSE(QFile::exists(Server()->OutputPath(kQueue)));
+    ASSERT_TRUE(Server()->WaitUntilIdle(kWindowQueue));
+    EXPECT_EQ(Server()->JobCount(kWindowQueue), jobsBefore);
+    EXPECT_FALSE(QFile::exists(Server()->OutputPath(kWindowQueue)));
 }
 
 TEST_F(PrintQueueTest, TheCurrentPageFromThePageViewMenu)
@@ -208,7 +208,7 @@ TEST_F(PrintQueueTest, TheCurrentPageFromThePageViewMenu)
     CChildFrame* frame = app->MainFrame()->ChildFrames().value(0);
     ASSERT_NE(frame, nullptr);
     COrvEdt_PDFView* view = frame->GetDocView()->GetPDFView();
-    ASSERT_TRUE(Server()->WaitUntilIdle(kQueue));
+    ASSERT_TRUE(Server()->WaitUntilIdle(kWindowQueue));
     // The page view's menu, opened by a right click on the page, leads to the dialog.
     bool chosen = false;
     QTimer menuWatcher;
@@ -238,8 +238,8 @@ TEST_F(PrintQueueTest, TheCurrentPageFromThePageViewMenu)
         });
     menuWatcher.stop();
     ASSERT_TRUE(chosen);
-    ASSERT_TRUE(Server()->WaitUntilIdle(kQueue));
-    EXPECT_EQ(PageTexts(Server()->OutputPath(kQueue)), QStringList{QStringLiteral("P1")});
+    ASSERT_TRUE(Server()->WaitUntilIdle(kWindowQueue));
+    EXPECT_EQ(PageTexts(Server()->OutputPath(kWindowQueue)), QStringList{QStringLiteral("P1")});
 }
 
 TEST_F(PrintQueueTest, AQueueThatRefusesTheJobIsReportedAsAFailure)
@@ -265,7 +265,7 @@ TEST_F(PrintQueueTest, AQueueThatRefusesTheJobIsReportedAsAFailure)
 TEST_F(PrintQueueTest, NoPaperChosenKeepsThePrintersPaper)
 {
     PrintSettings settings;
-    settings.printer = kQueue;
+    settings.printer = kWindowQueue;
     settings.paperId = -1;
     EXPECT_NEAR(CPrintManager::SheetLayout(settings).fullRectPoints().width(), 595, 1);
     settings.paperId = QPageSize::Letter;
@@ -279,10 +279,10 @@ TEST_F(PrintQueueTest, APageThatCannotBeDrawnFailsTheJobAndSendsNothing)
 {
     IDocument* document = Open(MakeTextPdf(ScratchDir("print-bad") + QStringLiteral("/a.pdf"), NumberedTexts(2)));
     ASSERT_NE(document, nullptr);
-    ASSERT_TRUE(Server()->WaitUntilIdle(kQueue));
-    const int jobsBefore = Server()->JobCount(kQueue);
+    ASSERT_TRUE(Server()->WaitUntilIdle(kWindowQueue));
+    const int jobsBefore = Server()->JobCount(kWindowQueue);
     PrintSettings settings;
-    settings.printer = kQueue;
+    settings.printer = kWindowQueue;
     // The second sheet names a page the document no longer has (it lost pages after planning).
     PrintSheet good;
     good.placements.append({0, QRectF(0, 0, 100, 100), 0, false, QRectF()});
@@ -291,7 +291,7 @@ TEST_F(PrintQueueTest, APageThatCannotBeDrawnFailsTheJobAndSendsNothing)
     CPrintJob job(document->GetEngineDocument(), settings, QSizeF(595, 842));
     EXPECT_EQ(job.Run({good, lost, good}, QStringLiteral("a.pdf")), CPrintJob::Result::Failed);
     EXPECT_EQ(job.JobId(), 0);
-    EXPECT_EQ(Server()->JobCount(kQueue), jobsBefore);
+    EXPECT_EQ(Server()->JobCount(kWindowQueue), jobsBefore);
 }
 
 TEST_F(PrintQueueTest, TheToolPanePrintButtonOpensTheDialog)
@@ -324,10 +324,10 @@ TEST_F(PrintQueueTest, NoSheetsIsAFailedRunNotAnEmptyJob)
 {
     IDocument* document = Open(MakeTextPdf(ScratchDir("print-empty") + QStringLiteral("/a.pdf"), NumberedTexts(2)));
     ASSERT_NE(document, nullptr);
-    ASSERT_TRUE(Server()->WaitUntilIdle(kQueue));
-    const int jobsBefore = Server()->JobCount(kQueue);
+    ASSERT_TRUE(Server()->WaitUntilIdle(kWindowQueue));
+    const int jobsBefore = Server()->JobCount(kWindowQueue);
     PrintSettings settings;
-    settings.printer = kQueue;
+    settings.printer = kWindowQueue;
     settings.rangeKind = PrintRangeKind::Custom;
     settings.rangeText = QStringLiteral("2");
     settings.subset = PrintSubset::Odd;  // page 2 is even: nothing is left
@@ -340,14 +340,14 @@ TEST_F(PrintQueueTest, NoSheetsIsAFailedRunNotAnEmptyJob)
     EXPECT_EQ(job.Run(sheets, QStringLiteral("a.pdf")), CPrintJob::Result::Failed);
     EXPECT_EQ(reports, 0);
     EXPECT_EQ(job.JobId(), 0);
-    EXPECT_EQ(Server()->JobCount(kQueue), jobsBefore);
+    EXPECT_EQ(Server()->JobCount(kWindowQueue), jobsBefore);
 }
 
 TEST_F(PrintQueueTest, FourPagesPerSheetDownwardsThroughTheDialog)
 {
     IDocument* document = Open(MakeTextPdf(ScratchDir("print-nup") + QStringLiteral("/five.pdf"), NumberedTexts(5)));
     ASSERT_NE(document, nullptr);
-    ASSERT_TRUE(Server()->WaitUntilIdle(kQueue));
+    ASSERT_TRUE(Server()->WaitUntilIdle(kWindowQueue));
     bool asked = false;
     WhenModal<CPrintDialog>(
         [&asked](CPrintDialog* dialog) {
@@ -365,8 +365,8 @@ TEST_F(PrintQueueTest, FourPagesPerSheetDownwardsThroughTheDialog)
         },
         [&] { PressCtrlP(document); });
     ASSERT_TRUE(asked);
-    ASSERT_TRUE(Server()->WaitUntilIdle(kQueue));
-    const QString printed = Server()->OutputPath(kQueue);
+    ASSERT_TRUE(Server()->WaitUntilIdle(kWindowQueue));
+    const QString printed = Server()->OutputPath(kWindowQueue);
     ASSERT_EQ(PageSizes(printed).size(), 2);
     const QMap<QString, QPointF> first = WordCorners(printed, 0);
     ASSERT_EQ(first.keys(),
@@ -392,7 +392,7 @@ TEST_F(PrintQueueTest, PrintAsImageSendsPicturesAtThreeHundredDpi)
 {
     IDocument* document = Open(MakeTextPdf(ScratchDir("print-image") + QStringLiteral("/a.pdf"), NumberedTexts(2)));
     ASSERT_NE(document, nullptr);
-    ASSERT_TRUE(Server()->WaitUntilIdle(kQueue));
+    ASSERT_TRUE(Server()->WaitUntilIdle(kWindowQueue));
     WhenModal<CPrintDialog>(
         [](CPrintDialog* dialog) {
             QTest::mouseClick(dialog->ImageCheck(), Qt::LeftButton, {}, QPoint(5, dialog->ImageCheck()->height() / 2));
@@ -400,8 +400,8 @@ TEST_F(PrintQueueTest, PrintAsImageSendsPicturesAtThreeHundredDpi)
             QTest::mouseClick(dialog->PrintButton(), Qt::LeftButton);
         },
         [&] { PressCtrlP(document); });
-    ASSERT_TRUE(Server()->WaitUntilIdle(kQueue));
-    const QString printed = Server()->OutputPath(kQueue);
+    ASSERT_TRUE(Server()->WaitUntilIdle(kWindowQueue));
+    const QString printed = Server()->OutputPath(kWindowQueue);
     // Pictures of the pages: two sheets and no text left to find.
     EXPECT_EQ(PageTexts(printed), (QStringList{QString(), QString()}));
     // The Letter page fitted to the A4 width, drawn at 300 dpi rather than a device's default.
@@ -421,7 +421,7 @@ TEST_F(PrintQueueTest, ABookletOfFourPagesThroughTheDialog)
         Open(MakeTextPdf(ScratchDir("print-booklet") + QStringLiteral("/four.pdf"), NumberedTexts(4)));
     ASSERT_NE(document, nullptr);
     PrintBooklet(document);
-    const QString printed = Server()->OutputPath(kQueue);
+    const QString printed = Server()->OutputPath(kWindowQueue);
     const QList<QSizeF> sheets = PageSizes(printed);
     ASSERT_EQ(sheets.size(), 2);
     EXPECT_GT(sheets[0].width(), sheets[0].height()) << "landscape sheets";
@@ -439,20 +439,20 @@ TEST_F(PrintQueueTest, APosterAtTwiceTheSizeOnFourTiles)
     const QString source = MakeTextPdf(ScratchDir("print-poster") + QStringLiteral("/a.pdf"), NumberedTexts(1));
     IDocument* document = Open(source);
     ASSERT_NE(document, nullptr);
-    ASSERT_TRUE(Server()->WaitUntilIdle(kQueue));
+    ASSERT_TRUE(Server()->WaitUntilIdle(kWindowQueue));
     WhenModal<CPrintDialog>(
         [](CPrintDialog* dialog) {
             // Letter paper takes the Letter page at 200 % on exactly 2 × 2 tiles.
             dialog->PaperBox()->setCurrentIndex(dialog->PaperBox()->findData(static_cast<int>(QPageSize::Letter)));
             ChooseMode(dialog, PrintSizeMode::Poster);
-            SelectAllAndType(dialog->PosterScaleBox(), QStringLiteral("200"));
-            SelectAllAndType(dialog->OverlapBox(), QStringLiteral("0"));
+            ReplaceTextWith(dialog->PosterScaleBox(), QStringLiteral("200"));
+            ReplaceTextWith(dialog->OverlapBox(), QStringLiteral("0"));
             EXPECT_EQ(dialog->Settings().sizeMode, PrintSizeMode::Poster);
             QTest::mouseClick(dialog->PrintButton(), Qt::LeftButton);
         },
         [&] { PressCtrlP(document); });
-    ASSERT_TRUE(Server()->WaitUntilIdle(kQueue));
-    const QString printed = Server()->OutputPath(kQueue);
+    ASSERT_TRUE(Server()->WaitUntilIdle(kWindowQueue));
+    const QString printed = Server()->OutputPath(kWindowQueue);
     // The line of text at the page's top left lands on the first tile only, twice as large.
     EXPECT_EQ(PageTexts(printed), (QStringList{QStringLiteral("P1"), QString(), QString(), QString()}));
     const QPointF corner = FirstCharCorner(printed, 0);
@@ -473,7 +473,7 @@ TEST_F(PrintQueueTest, ASixteenPageBookletThroughTheDialog)
         Open(MakeTextPdf(ScratchDir("print-booklet16") + QStringLiteral("/sixteen.pdf"), NumberedTexts(16)));
     ASSERT_NE(document, nullptr);
     PrintBooklet(document);
-    const QString printed = Server()->OutputPath(kQueue);
+    const QString printed = Server()->OutputPath(kWindowQueue);
     // Eight sides of four folded sheets, bound on the left: each side shows its left page first.
     const QList<QPair<int, int>> sides{{16, 1}, {2, 15}, {14, 3}, {4, 13}, {12, 5}, {6, 11}, {10, 7}, {8, 9}};
     ASSERT_EQ(PageSizes(printed).size(), sides.size());
@@ -490,7 +490,7 @@ TEST_F(PrintQueueTest, ASixteenPageBookletThroughTheDialog)
         EXPECT_FALSE(InkBox(side.copy(side.width() / 2, 0, side.width() / 2, side.height())).isEmpty()) << "side " << i;
         EXPECT_GT(side.width(), side.height());
     }
-    EXPECT_EQ(Server()->LastJobAttribute(kQueue, "sides"), QStringLiteral("two-sided-short-edge"));
+    EXPECT_EQ(Server()->LastJobAttribute(kWindowQueue, "sides"), QStringLiteral("two-sided-short-edge"));
 }
 
 namespace {
@@ -524,7 +524,7 @@ TEST_F(PrintQueueTest, OnlyAnnotationsMeantForPrintingReachThePaper)
 {
     IDocument* document = Open(MakeAnnotatedPdf(ScratchDir("print-annots") + QStringLiteral("/a.pdf")));
     ASSERT_NE(document, nullptr);
-    ASSERT_TRUE(Server()->WaitUntilIdle(kQueue));
+    ASSERT_TRUE(Server()->WaitUntilIdle(kWindowQueue));
     WhenModal<CPrintDialog>(
         [](CPrintDialog* dialog) {
             // The markups print with the document when asked for.
@@ -533,8 +533,8 @@ TEST_F(PrintQueueTest, OnlyAnnotationsMeantForPrintingReachThePaper)
             QTest::mouseClick(dialog->PrintButton(), Qt::LeftButton);
         },
         [&] { PressCtrlP(document); });
-    ASSERT_TRUE(Server()->WaitUntilIdle(kQueue));
-    const QString text = PageTexts(Server()->OutputPath(kQueue)).value(0);
+    ASSERT_TRUE(Server()->WaitUntilIdle(kWindowQueue));
+    const QString text = PageTexts(Server()->OutputPath(kWindowQueue)).value(0);
     EXPECT_TRUE(text.contains(QStringLiteral("P1"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("PRINTED"))) << text.toStdString();
     EXPECT_FALSE(text.contains(QStringLiteral("SCREENONLY"))) << text.toStdString();
