@@ -30,10 +30,17 @@ engine_filter="${ORVEND_TSAN_ENGINE_FILTER:-Viewer*:DrawingThreadTest.*:Document
 
 status=0
 cd "$build/tests"
-./test_engine --gtest_brief=1 --gtest_filter="$engine_filter" || status=$?
+# The two programs run side by side: each spends much of its time on one thread or waiting (the
+# service's converters), and this stage ends CI with nothing else beside it. The engine's output
+# follows the service's.
+engine_log="$build/engine-tests.log"
+./test_engine --gtest_brief=1 --gtest_filter="$engine_filter" > "$engine_log" 2>&1 &
+engine_tests=$!
 # Under ThreadSanitizer no converter can be cut off from the network: the sanitizer starts a thread
 # in every forked child, and a process of more than one thread cannot enter a user namespace.
 ./test_service --gtest_brief=1 --gtest_filter="-ServiceConvert.OutsideConvertersHaveNoNetwork" || status=$?
+wait "$engine_tests" || status=$?
+cat "$engine_log"
 shopt -s nullglob
 found=("$reports"/report*)
 if [ ${#found[@]} -gt 0 ]; then
