@@ -18,23 +18,31 @@ export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 # error"): the leak check never ran, nothing was found. A program that ends so with every test
 # passed is run once more; every other failure, a leak report among them, fails the stage.
 run_tests() {
-    local log status
-    log=$(mktemp)
+    local log="$1" status
+    shift
     set +e
-    "$@" 2>&1 | tee "$log"
-    status=${PIPESTATUS[0]}
+    "$@" > "$log" 2>&1
+    status=$?
     set -e
     if [ "$status" -ne 0 ] && grep -q "^Tracer caught signal" "$log" &&
         grep -q "LeakSanitizer has encountered a fatal error" "$log" &&
         grep -q "^\[  PASSED  \]" "$log" && ! grep -q "^\[  FAILED  \]" "$log"; then
-        echo "LeakSanitizer's tracer crashed at the exit of $1 with every test passed: running it once more"
+        echo "LeakSanitizer's tracer crashed at the exit of $1 with every test passed: running it once more" >> "$log"
         status=0
-        "$@" || status=$?
+        "$@" >> "$log" 2>&1 || status=$?
     fi
-    rm -f "$log"
     return "$status"
 }
 
+# The two programs run side by side: the engine's tests keep one processor busy, the service's
+# mostly wait for its converters. Each writes to a log of its own, printed when both have ended.
 cd "$build/tests"
-run_tests ./test_engine --gtest_brief=1
-run_tests ./test_service --gtest_brief=1
+engine_log="$build/engine-tests.log"
+service_log="$build/service-tests.log"
+status=0
+run_tests "$engine_log" ./test_engine --gtest_brief=1 &
+engine_tests=$!
+run_tests "$service_log" ./test_service --gtest_brief=1 || status=$?
+wait "$engine_tests" || status=$?
+cat "$engine_log" "$service_log"
+exit "$status"
