@@ -8,7 +8,7 @@
 # A target is worth a header of its own from this many sources on; below it the header costs more
 # than it saves. A unity build parses the shared headers once a batch of eight sources, not once a
 # source: there a header pays only from the third batch on. Measured on two processors, the whole
-# build took 7 % less time and processor time so than with a header from four sources on.
+# build took 7 % less time and processor time than with a header from four sources on.
 if(CMAKE_UNITY_BUILD)
   set(ORVEND_PCH_MIN_SOURCES 17)
 else()

@@ -31,8 +31,7 @@ engine_filter="${ORVEND_TSAN_ENGINE_FILTER:-Viewer*:DrawingThreadTest.*:Document
 status=0
 cd "$build/tests"
 # The two programs run side by side: each spends much of its time on one thread or waiting (the
-# service's converters), and this stage ends CI with nothing else beside it. The engine's output
-# follows the service's.
+# service's converters). The engine's output follows the service's.
 engine_log="$build/engine-tests.log"
 ./test_engine --gtest_brief=1 --gtest_filter="$engine_filter" > "$engine_log" 2>&1 &
 engine_tests=$!
