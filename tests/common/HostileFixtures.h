@@ -21,8 +21,8 @@ std::string FormsBombPdf(int levels = 9, int copies = 10, bool wholePage = false
 // decode) in under a kilobyte.
 std::string Jbig2BombPdf();
 
-// The same with a JBIG2 page of side × side pixels: 16,384 decodes in seconds within a few tens
-// of megabytes, an image decode that MuPDF cannot interrupt.
+// The same with a JBIG2 page of side × side pixels, an image decode that MuPDF cannot interrupt:
+// 16,384 takes about 1.5 s and 24,576 about 3 s here, in two bitmaps of side² / 8 bytes each.
 std::string Jbig2SlowPdf(uint32_t side);
 
 // One page filled by one path of `segments` line segments, each running across the page's

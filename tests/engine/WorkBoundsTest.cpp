@@ -33,6 +33,14 @@ using ViewerPtr = EngineRef<IPD_Viewer>;
 
 class WorkBounds : public EngineDocumentTest {
 protected:
+    // A drawing thread an earlier test let go of (a view closed inside an image decode) may
+    // still be running; it would end in the middle of a test that counts the threads let go.
+    void SetUp() override
+    {
+        EngineDocumentTest::SetUp();
+        ASSERT_TRUE(WaitFor([] { return orvend::engine::DrawingThreadsLetGo() == 0; },
+                            "the drawing threads earlier tests let go of ended"));
+    }
     void TearDown() override { PDSDK_SetWorkBounds(nullptr); }
 
     // Loads the file and its first page.
@@ -441,11 +449,16 @@ TEST_F(WorkBounds, UnloadingTheEngineLeavesAPieceLetGoItsEngine)
 
 // A render held inside one image decode answers at its bound: the drawing thread is let go and
 // ends by itself, the caller's bitmap as it was.
+//
+// The bound covers recording the page too, which on a loaded machine under a sanitizer has taken
+// up to half a second; the bound must run out in the decode, not before it. The decode of
+// 24,576 × 24,576 pixels takes about 3 s here, well over the bound and the let-go wait even on a
+// machine three times as fast.
 TEST_F(WorkBounds, ARenderHeldInOneImageDecodeAnswersAtItsBound)
 {
     using namespace orvend::engine;
-    Open(Jbig2SlowPdf(16384));
-    ScopedWorkBounds bounds(200, 0);
+    Open(Jbig2SlowPdf(24576));
+    ScopedWorkBounds bounds(800, 0);
     const int before = DrawingThreadsLetGo();
     EXPECT_EQ(PD_OVER_BOUND, RenderPage(m_page.get()));
     EXPECT_EQ(before + 1, DrawingThreadsLetGo()) << "the render waited for the decode";
