@@ -26,7 +26,9 @@ export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:exitcode=66:log_pat
 # their work on the calling thread and take four fifths of the engine's time under the sanitizer
 # (ORVEND_TSAN_ENGINE_FILTER='*' runs them all). Every service test runs its HTTP server's threads
 # (libmicrohttpd's pool, the head deadlines' sweeper), its work lanes, task runner and housekeeper.
-engine_filter="${ORVEND_TSAN_ENGINE_FILTER:-Viewer*:DrawingThreadTest.*:DocumentSearchTest.*:SearchEveryPage*:WorkBounds*:WorkOverItsBound*:OpenProgress*:TextPageReuseTest.*:MemoryMapIn*:DocumentLoad*:SheetPictureTest.*:*FzLocksTest.*}"
+# A parameterized suite's name starts with its instantiation's prefix ("Bombs/WorkOverItsBound"),
+# hence the leading stars.
+engine_filter="${ORVEND_TSAN_ENGINE_FILTER:-Viewer*:*DrawingThreadTest.*:DrawingThreadCopyTest.*:DocumentSearchTest.*:*SearchEveryPage.*:WorkBounds*:*WorkOverItsBound.*:OpenProgress*:TextPageReuseTest.*:MemoryMapIn*:DocumentLoad*:SheetPictureTest.*:*FzLocksTest.*}"
 
 status=0
 cd "$build/tests"
