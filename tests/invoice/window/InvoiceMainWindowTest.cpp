@@ -6,15 +6,20 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QCursor>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QHeaderView>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
 #include <QScreen>
+#include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -38,6 +43,8 @@
 #include "invoice/Reimbursement.h"
 #include "mainframe/MainFrame.h"
 #include "services/LangService.h"
+#include "uikit/DrawingHelpers.h"
+#include "uikit/SkinButton.h"
 #include "tests/invoice/support/InvoiceFixtures.h"
 #include "tests/invoice/support/InvoiceUiSupport.h"
 #include "common/MainFrameTestSupport.h"
@@ -165,6 +172,69 @@ TEST_F(InvoiceMainWindowTest, TheImportButtonsTextStaysClearOfItsDropDownSeparat
     EXPECT_EQ(touching, 0) << "the text reaches the separator";
     FreeLanguage();
     SaveLanguageSetting(0);
+}
+
+// The empty assistant's Import drop-down → Open files, with the real pointer, and the file picker's
+// Cancel clicked away from the button: the button is drawn in its own colour, not hovered, before
+// the pointer moves again.
+TEST_F(InvoiceMainWindowTest, TheImportButtonIsNotHoveredOnceItsPickerIsCancelled)
+{
+    if (HandedToAScreen())
+        return;
+    ASSERT_FALSE(QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
+        << "xdotool is missing (Debian package xdotool)";
+    ClickTab(cmd::kTabTools);
+    ClickToolPane(cmd::kInvoiceAssistant);
+    auto* window = Frame()->findChild<CInvoiceImportWnd*>(QStringLiteral("InvoiceAssistant"));
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(WaitFor([window] { return window->windowHandle() && window->windowHandle()->isExposed() && window->isActiveWindow(); }));
+    QToolButton* import = window->EmptyImportButton();
+    const QRect buttonOnScreen(import->mapToGlobal(QPoint(0, 0)), import->size());
+    const auto clickAt = [](const QPoint& at) {
+        return QStringList{QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
+                           QStringLiteral("sleep"), QStringLiteral("0.2"), QStringLiteral("click"), QStringLiteral("1")};
+    };
+    // The menu and the picker run their own event loops: they are answered from a timer, by runs of
+    // xdotool that are not waited for, so that the program sees the pointer as it moves.
+    enum { kMenu, kPicker, kDone } step = kMenu;
+    QProcess xdotool;
+    QTimer driver;
+    QObject::connect(&driver, &QTimer::timeout, [&] {
+        if (xdotool.state() != QProcess::NotRunning)
+            return;
+        if (step == kMenu) {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!menu || !menu->windowHandle() || !menu->windowHandle()->isExposed() || menu->actions().isEmpty())
+                return;
+            step = kPicker;
+            xdotool.start(QStringLiteral("xdotool"), clickAt(menu->mapToGlobal(menu->actionGeometry(menu->actions().first()).center())));
+        } else if (step == kPicker) {
+            auto* picker = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (!picker || !picker->windowHandle()->isExposed() || !picker->isActiveWindow())
+                return;
+            auto* buttons = picker->findChild<QDialogButtonBox*>();
+            QPushButton* cancel = buttons ? buttons->button(QDialogButtonBox::Cancel) : nullptr;
+            if (!cancel || !cancel->isVisible())
+                return;
+            step = kDone;
+            xdotool.start(QStringLiteral("xdotool"), clickAt(cancel->mapToGlobal(cancel->rect().center())));
+        }
+    });
+    driver.start(20);
+    // The drop-down part, at the button's right end.
+    ASSERT_EQ(QProcess::execute(QStringLiteral("xdotool"),
+                                clickAt(import->mapToGlobal(QPoint(import->width() - 8, import->height() / 2)))),
+              0);
+    ASSERT_TRUE(WaitFor([&] { return step == kDone && !QApplication::activeModalWidget() && xdotool.state() == QProcess::NotRunning; }))
+        << "the menu or the file picker never came, or the picker never closed";
+    driver.stop();
+    ASSERT_TRUE(window->ShowsEmptyState());
+    ASSERT_FALSE(buttonOnScreen.contains(QCursor::pos())) << "the picker's Cancel lay over the Import button";
+    // The button's ground beside its text, as drawn now.
+    const auto ground = [import] { return import->grab().toImage().pixelColor(8, import->height() / 2); };
+    const QColor normal = ColorFromColorRef(CSkinButton::kPrimaryBkNormal);
+    EXPECT_TRUE(WaitFor([&] { return ground() == normal; }, {}, std::chrono::seconds(10)))
+        << "drawn " << ground().name().toStdString() << ", not " << normal.name().toStdString();
 }
 
 // In German the reimbursement list shows each category's department and the header whole.
