@@ -27,11 +27,9 @@ void SendLeave(QWidget* control, const QPoint& global)
 
 void FollowPointerLater(QWidget* widget)
 {
-    // Queued: called from a menu's action, the menu's own loop still holds the pointer until it
-    // returns. A dialog shown meanwhile (a progress, a report) changes nothing: the pointer on it is
-    // on none of this window's controls.
+    // Queued: called from a menu's action, the menu's own loop still holds the pointer until it returns.
     QTimer::singleShot(0, widget, [window = QPointer<QWidget>(widget->window())] {
-        if (!window || QApplication::activePopupWidget())
+        if (!window || QApplication::activePopupWidget() || QApplication::activeModalWidget())
             return;
         const QPoint global = QCursor::pos();
         const QWidget* pointed = QApplication::widgetAt(global);
