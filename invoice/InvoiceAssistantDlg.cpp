@@ -29,6 +29,7 @@
 #include "invoice/Reimbursement.h"
 #include "invoice/TitleManagerDlg.h"
 #include "services/LangService.h"
+#include "uikit/HoverAfterModal.h"
 
 namespace {
 constexpr int kPreviewPageWidth = 900;
@@ -272,6 +273,8 @@ void CInvoiceAssistantDlg::RunExport(int which)
     CInvoiceExportDlg dialog(std::move(items), this);
     dialog.setObjectName(QStringLiteral("InvoiceExportDlg"));
     dialog.exec();
+    // Opened from the Export menu: the button would stay drawn hovered wherever the pointer is.
+    FollowPointerLater(this);
 }
 
 void CInvoiceAssistantDlg::ReleaseGone(const std::vector<InvoicePtr>& gone)

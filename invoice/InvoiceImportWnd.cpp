@@ -13,6 +13,7 @@
 #include "invoice/InvoiceRecognizer.h"
 #include "invoice/InvoiceText.h"
 #include "services/LangService.h"
+#include "uikit/HoverAfterModal.h"
 
 namespace {
 
@@ -115,6 +116,7 @@ int CInvoiceImportWnd::PickFiles()
     const QStringList files = FilesPicker() ? FilesPicker()()
                                             : QFileDialog::getOpenFileNames(this, LangText(invoice_text::kImport), QString(),
                                                                             LangText(invoice_text::kFileFilter));
+    FollowPointerLater(this);
     for (const QString& file : files)
         if (IsInvoiceFileName(file))
             m_chosen << file;
@@ -125,6 +127,7 @@ int CInvoiceImportWnd::PickFolder()
 {
     const QString folder = FolderPicker() ? FolderPicker()()
                                           : QFileDialog::getExistingDirectory(this, LangText(invoice_text::kChooseFolder));
+    FollowPointerLater(this);
     if (!folder.isEmpty())
         m_chosen << FolderInvoiceFiles(folder);
     return static_cast<int>(m_chosen.size());

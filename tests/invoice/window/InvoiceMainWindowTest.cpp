@@ -6,15 +6,20 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QCursor>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QHeaderView>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
 #include <QScreen>
+#include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -38,6 +43,8 @@
 #include "invoice/Reimbursement.h"
 #include "mainframe/MainFrame.h"
 #include "services/LangService.h"
+#include "uikit/DrawingHelpers.h"
+#include "uikit/SkinButton.h"
 #include "tests/invoice/support/InvoiceFixtures.h"
 #include "tests/invoice/support/InvoiceUiSupport.h"
 #include "common/MainFrameTestSupport.h"
@@ -54,6 +61,18 @@ protected:
         CInvoiceImportWnd::SetPickers({}, {});
         CInvoiceExportDlg::SetPathChooser({});
         mainframe_test::CRunningProgram::TearDown();
+    }
+
+    // The Tools tab's Invoice Assistant clicked: its window, once shown.
+    CInvoiceImportWnd* OpenAssistantWindow()
+    {
+        ClickTab(cmd::kTabTools);
+        ClickToolPane(cmd::kInvoiceAssistant);
+        auto* window = Frame()->findChild<CInvoiceImportWnd*>(QStringLiteral("InvoiceAssistant"));
+        if (window) {
+            EXPECT_TRUE(WaitFor([window] { return window->windowHandle() && window->windowHandle()->isExposed(); }));
+        }
+        return window;
     }
 
     // Runs one export of all invoices in the given format into target.
@@ -119,11 +138,8 @@ TEST_F(InvoiceMainWindowTest, TheAssistantOpensOverTheMainWindowAndWholeOnTheScr
 {
     if (HandedToAScreen())
         return;
-    ClickTab(cmd::kTabTools);
-    ClickToolPane(cmd::kInvoiceAssistant);
-    auto* window = Frame()->findChild<CInvoiceImportWnd*>(QStringLiteral("InvoiceAssistant"));
+    CInvoiceImportWnd* window = OpenAssistantWindow();
     ASSERT_NE(window, nullptr);
-    ASSERT_TRUE(WaitFor([window] { return window->windowHandle() && window->windowHandle()->isExposed(); }));
     const QRect screen = Frame()->screen()->availableGeometry();
     // The window manager frames the window once it is mapped.
     EXPECT_TRUE(WaitFor([&] { return window->frameGeometry().size() != window->size(); }, {}, std::chrono::seconds(10)));
@@ -165,6 +181,92 @@ TEST_F(InvoiceMainWindowTest, TheImportButtonsTextStaysClearOfItsDropDownSeparat
     EXPECT_EQ(touching, 0) << "the text reaches the separator";
     FreeLanguage();
     SaveLanguageSetting(0);
+}
+
+// A drop-down's first item clicked with the real pointer, and the dialog it opens cancelled by its
+// Cancel, away from the button: the button is drawn in its own colour, not hovered, before the
+// pointer moves again.
+void ExpectUnhoveredAfterItsMenusDialog(QToolButton* button, const QColor& normal)
+{
+    ASSERT_FALSE(QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
+        << "xdotool is missing (Debian package xdotool)";
+    ASSERT_TRUE(WaitFor([button] { return button->isVisible() && button->window()->isActiveWindow(); }));
+    const QRect buttonOnScreen(button->mapToGlobal(QPoint(0, 0)), button->size());
+    const auto clickAt = [](const QPoint& at) {
+        return QStringList{QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
+                           QStringLiteral("sleep"), QStringLiteral("0.2"), QStringLiteral("click"), QStringLiteral("1")};
+    };
+    // The menu and the dialog run their own event loops: they are answered from a timer, by runs of
+    // xdotool that are not waited for, so that the program sees the pointer as it moves.
+    enum { kMenu, kDialog, kDone } step = kMenu;
+    QProcess xdotool;
+    QTimer driver;
+    QObject::connect(&driver, &QTimer::timeout, [&] {
+        if (xdotool.state() != QProcess::NotRunning)
+            return;
+        if (step == kMenu) {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!menu || !menu->windowHandle() || !menu->windowHandle()->isExposed() || menu->actions().isEmpty())
+                return;
+            step = kDialog;
+            xdotool.start(QStringLiteral("xdotool"), clickAt(menu->mapToGlobal(menu->actionGeometry(menu->actions().first()).center())));
+        } else if (step == kDialog) {
+            QWidget* dialog = QApplication::activeModalWidget();
+            if (!dialog || !dialog->windowHandle()->isExposed() || !dialog->isActiveWindow())
+                return;
+            auto* buttons = dialog->findChild<QDialogButtonBox*>();
+            QAbstractButton* cancel = nullptr;
+            for (QAbstractButton* candidate : buttons ? buttons->buttons() : QList<QAbstractButton*>())
+                if (buttons->buttonRole(candidate) == QDialogButtonBox::RejectRole && candidate->isVisible())
+                    cancel = candidate;
+            if (!cancel)
+                return;
+            step = kDone;
+            xdotool.start(QStringLiteral("xdotool"), clickAt(cancel->mapToGlobal(cancel->rect().center())));
+        }
+    });
+    driver.start(20);
+    // The drop-down part, at the button's right end.
+    ASSERT_EQ(QProcess::execute(QStringLiteral("xdotool"),
+                                clickAt(button->mapToGlobal(QPoint(button->width() - 8, button->height() / 2)))),
+              0);
+    ASSERT_TRUE(WaitFor([&] { return step == kDone && !QApplication::activeModalWidget() && xdotool.state() == QProcess::NotRunning; }))
+        << "the menu or its dialog never came, or the dialog never closed";
+    driver.stop();
+    ASSERT_FALSE(buttonOnScreen.contains(QCursor::pos())) << "the dialog's Cancel lay over the button";
+    // The button's ground beside its text, as drawn now.
+    const auto ground = [button] { return button->grab().toImage().pixelColor(8, button->height() / 2); };
+    EXPECT_TRUE(WaitFor([&] { return ground() == normal; }, {}, std::chrono::seconds(10)))
+        << "drawn " << ground().name().toStdString() << ", not " << normal.name().toStdString();
+}
+
+// The empty assistant's Import → Open files, the file picker cancelled.
+TEST_F(InvoiceMainWindowTest, TheImportButtonIsNotHoveredOnceItsPickerIsCancelled)
+{
+    if (HandedToAScreen())
+        return;
+    CInvoiceImportWnd* window = OpenAssistantWindow();
+    ASSERT_NE(window, nullptr);
+    ExpectUnhoveredAfterItsMenusDialog(window->EmptyImportButton(), ColorFromColorRef(CSkinButton::kPrimaryBkNormal));
+    EXPECT_TRUE(window->ShowsEmptyState());
+}
+
+// The list's Export → Export all, the export dialog cancelled.
+TEST_F(InvoiceMainWindowTest, TheExportButtonIsNotHoveredOnceItsDialogIsCancelled)
+{
+    if (HandedToAScreen())
+        return;
+    const QString folder = QFileInfo(mainframe_test::ScratchPath(QStringLiteral("listed"))).absoluteFilePath();
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_TRUE(WriteInvoicePdf(QDir(folder).filePath(QStringLiteral("0.pdf")), SampleInvoice(0)));
+    CInvoiceImportWnd* window = OpenAssistantWindow();
+    ASSERT_NE(window, nullptr);
+    CInvoiceAssistantDlg* assistant = window->Assistant();
+    CInvoiceImportWnd::SetPickers({}, [folder] { return folder; });
+    ASSERT_GT(window->PickFolder(), 0);
+    window->OpenAssistant();
+    ASSERT_TRUE(WaitFor([&] { return assistant->List()->All().size() == 1u && !assistant->IsImporting(); }));
+    ExpectUnhoveredAfterItsMenusDialog(assistant->ExportButton(), ColorFromColorRef(CSkinButton::kSecondaryBkNormal));
 }
 
 // In German the reimbursement list shows each category's department and the header whole.
