@@ -63,7 +63,7 @@ void ExpectInvoiceFields(const QString& path, const QJsonObject& row)
 TEST_F(RealInvoiceSetTest, FieldsAsReadByHand)
 {
     const std::vector<QJsonObject> expected = ExpectedInvoices();
-    ASSERT_GE(expected.size(), 39u);
+    ASSERT_GE(expected.size(), 60u);
     for (const QJsonObject& row : expected) {
         const QString file = row.value(QStringLiteral("file")).toString();
         SCOPED_TRACE(file.toStdString());
@@ -88,10 +88,11 @@ void ExpectFilesStartingWith(const QString& prefix, size_t atLeast)
 
 // Railway e-tickets (电子发票（铁路电子客票）) print the fare, which is the total with tax, and
 // the buyer's name under a label of their own, but not the amount without tax: the XML the PDF
-// carries gives every field.
+// carries, or the OFD package holds among its attachments, gives every field.
 TEST_F(RealInvoiceSetTest, RailwayETicketsReadAsTheirDataGivesThem)
 {
     ExpectFilesStartingWith(QStringLiteral("rail_"), 6);
+    ExpectFilesStartingWith(QStringLiteral("ofd_rail_"), 2);
 }
 
 // The amount is the first line item's own: a discount line under it is not netted in, nor are
@@ -100,6 +101,7 @@ TEST_F(RealInvoiceSetTest, TheAmountIsTheFirstLineItemsOwn)
 {
     ExpectFilesStartingWith(QStringLiteral("fd_pt_fuel_disc_"), 3);
     ExpectFilesStartingWith(QStringLiteral("fd_pt_multi_1"), 1);  // two goods lines
+    ExpectFilesStartingWith(QStringLiteral("fd_zy_multi_"), 2);   // three distinct goods lines; two of one
     ExpectFilesStartingWith(QStringLiteral("fd_pt_html_1"), 1);
     ExpectFilesStartingWith(QStringLiteral("vat_fuel_2"), 1);
     ExpectFilesStartingWith(QStringLiteral("ofd_text_1"), 1);  // three items
