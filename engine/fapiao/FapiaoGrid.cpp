@@ -457,6 +457,18 @@ bool ChineseUnreadable(const std::vector<TextPiece>& pieces)
     return unreadable >= kFewestUnreadable;
 }
 
+FapiaoFields ChineseNamesOf(const FapiaoFields& read)
+{
+    FapiaoFields names;
+    for (std::string FapiaoFields::* member : {&FapiaoFields::buyerName, &FapiaoFields::sellerName,
+                                               &FapiaoFields::itemName}) {
+        const std::u32string text = ToU32(read.*member);
+        if (std::any_of(text.begin(), text.end(), IsIdeograph))
+            names.*member = read.*member;
+    }
+    return names;
+}
+
 bool GridAgreesWithQr(const FapiaoFields& grid, const FapiaoFields& qr)
 {
     bool amount = false;

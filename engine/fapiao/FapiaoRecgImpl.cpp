@@ -132,7 +132,10 @@ int FapiaoRecgImpl::RecognizePage()
         TakeLayout(attached, PD_FAPIAO_FROM_OFD_DATA);
     std::vector<TextPiece> text = PageText();
     bool hasText = !text.empty();
-    bool wantOcr = !hasText && !(m_options & PD_FAPIAO_NO_OCR);
+    // A page whose Chinese is all in fonts without a Unicode map (saved again) shows its names
+    // and item only as pictures of characters: those are read as a scan's are.
+    const bool chineseUnreadable = hasText && ChineseUnreadable(text);
+    bool wantOcr = (!hasText || chineseUnreadable) && !(m_options & PD_FAPIAO_NO_OCR);
     // Text the page carries is what the invoice says, and wins over the QR code; OCR misreads
     // now and then, and fills only what the QR code leaves.
     FapiaoFields layout;
@@ -148,14 +151,18 @@ int FapiaoRecgImpl::RecognizePage()
     // Neither party's name found: the labels are in a font without a Unicode map.
     if (hasText && layout.buyerName.empty() && layout.sellerName.empty())
         TakeGrid(ReadGrid(text), hasQr ? &qr : nullptr);
-    if (hasText && ChineseUnreadable(text))
-        m_unread = EmptyFields();
     if (wantOcr) {
         int width = 0, height = 0;
         std::vector<uint8_t> grey = RenderGrey(kOcrDpi, &width, &height);
-        if (!grey.empty())
-            TakeLayout(ReadLayout(OcrWords(grey.data(), width, height, kOcrTimeoutSeconds)), PD_FAPIAO_FROM_OCR);
+        if (!grey.empty()) {
+            FapiaoFields ocr = ReadLayout(OcrWords(grey.data(), width, height, kOcrTimeoutSeconds));
+            // The page's digits, read from its text and QR code, are not read again less surely.
+            TakeLayout(chineseUnreadable ? ChineseNamesOf(ocr) : ocr, PD_FAPIAO_FROM_OCR);
+        }
     }
+    // What neither the text, the QR code nor OCR gave is for the user to fill in by hand.
+    if (chineseUnreadable)
+        m_unread = EmptyFields();
     return PD_FAPIAO_NOT_INVOICE;  // Recognize decides from the fields found
 }
 

@@ -63,7 +63,7 @@ void ExpectInvoiceFields(const QString& path, const QJsonObject& row)
 TEST_F(RealInvoiceSetTest, FieldsAsReadByHand)
 {
     const std::vector<QJsonObject> expected = ExpectedInvoices();
-    ASSERT_GE(expected.size(), 60u);
+    ASSERT_GE(expected.size(), 61u);
     for (const QJsonObject& row : expected) {
         const QString file = row.value(QStringLiteral("file")).toString();
         SCOPED_TRACE(file.toStdString());
@@ -129,7 +129,9 @@ TEST_F(RealInvoiceSetTest, LabelsWithoutUnicodeMapReadByTheirPlace)
 
 // Every Chinese character in a font without a Unicode map, labels and values alike, as on an
 // invoice saved again; the tax ids (and on the older form the amounts), in a font that maps,
-// are found by their place, and the QR code gives what it carries. What cannot be read stays
+// are found by their place, and the QR code gives what it carries. These two, made from real
+// invoices, do not draw their Chinese either (their fonts are not embedded): what OCR reads in
+// their picture without one ideograph is not taken for a name, and what cannot be read stays
 // empty and is named as unread, for the import's report.
 TEST_F(RealInvoiceSetTest, ChineseWithoutUnicodeMapGivesTaxIdsAndTotalByTheirPlace)
 {
@@ -163,6 +165,14 @@ TEST_F(RealInvoiceSetTest, ChineseWithoutUnicodeMapGivesTaxIdsAndTotalByTheirPla
         // The invoice it was made from has nothing unread.
         EXPECT_EQ(RecognizeInvoiceFile(QDir(RealDir()).filePath(QLatin1String(c.source)), 0).unreadFields, 0);
     }
+}
+
+// A real invoice saved again by macOS, every Chinese character in fonts without a Unicode map:
+// its digits come from its text and QR code, its names and item from its picture, as a scan's.
+TEST_F(RealInvoiceSetTest, ChineseWithoutUnicodeMapReadFromThePagesPicture)
+{
+    ExpectFilesStartingWith(QStringLiteral("vat_print_"), 1);
+    EXPECT_EQ(RecognizeInvoiceFile(QDir(RealDir()).filePath(QStringLiteral("vat_print_1.pdf")), 0).unreadFields, 0);
 }
 
 }  // namespace
