@@ -13,8 +13,10 @@ namespace {
 // or where cellBreak says so.
 void BuildCells(Row& row, CellBreak cellBreak)
 {
-    std::sort(row.pieces.begin(), row.pieces.end(),
-              [](const TextPiece* a, const TextPiece* b) { return a->x0 < b->x0; });
+    // Pieces at one place keep the page's order: an OFD page gives several text objects one
+    // box ("金额:", "￥", "45.28"), and any other order reads the label after its value.
+    std::stable_sort(row.pieces.begin(), row.pieces.end(),
+                     [](const TextPiece* a, const TextPiece* b) { return a->x0 < b->x0; });
     float lastHeight = 0;
     const TextPiece* last = nullptr;
     for (const TextPiece* piece : row.pieces) {
@@ -112,8 +114,8 @@ std::vector<Row> BuildRows(const std::vector<TextPiece>& pieces, CellBreak cellB
     for (const TextPiece& piece : pieces)
         if (!IsBlank(piece.text) && piece.y1 > piece.y0 && piece.x1 > piece.x0)
             sorted.push_back(&piece);
-    std::sort(sorted.begin(), sorted.end(),
-              [](const TextPiece* a, const TextPiece* b) { return a->y0 + a->y1 < b->y0 + b->y1; });
+    std::stable_sort(sorted.begin(), sorted.end(),
+                     [](const TextPiece* a, const TextPiece* b) { return a->y0 + a->y1 < b->y0 + b->y1; });
     std::vector<Row> rows;
     for (const TextPiece* piece : sorted) {
         float cy = (piece->y0 + piece->y1) / 2, h = piece->y1 - piece->y0;

@@ -13,15 +13,18 @@
 #include "engine/fapiao/FapiaoLayout.h"
 #include "engine/fapiao/FapiaoQr.h"
 #include "engine/fapiao/FapiaoText.h"
+#include "engine/fapiao/OfdInvoiceReader.h"
 
 namespace {
 
 using orvend::engine::fapiao::FapiaoFields;
 using orvend::engine::fapiao::GridAgreesWithQr;
 using orvend::engine::fapiao::GridReading;
+using orvend::engine::fapiao::OfdInvoiceData;
 using orvend::engine::fapiao::ParseInvoiceQr;
 using orvend::engine::fapiao::ReadGrid;
 using orvend::engine::fapiao::ReadLayout;
+using orvend::engine::fapiao::ReadOfdInvoice;
 using orvend::engine::fapiao::TextPiece;
 using orvend::engine::fapiao::ToU32;
 using orvend::engine::fapiao::ToUtf8;
@@ -174,6 +177,29 @@ TEST(RailwayTicketTest, BuyerAndFareAreReadFromTheirOwnLabels)
     EXPECT_EQ(fields.sellerName, "");
     EXPECT_EQ(fields.total, "86.50");
     EXPECT_EQ(fields.amount, "");  // printed nowhere: the XML the PDF carries gives it
+}
+
+// The railway's own OFD e-tickets (tests/invoice/data/real/ofd_rail_*.ofd), read from their page
+// text alone, as when the XML they carry is missing: the credit code's label follows the buyer's
+// name in one text object's reach, the amount without tax is printed beside "金额:" (spaced
+// "金  额:" on a refund), and a refund prints its fee (退票费) where a sale prints the fare.
+TEST(RailwayTicketTest, TheOfdTicketsPageGivesBuyerAmountAndFare)
+{
+    const struct {
+        const char* file;
+        const char* amount;
+        const char* total;
+    } cases[] = {{"ofd_rail_1.ofd", "166.05", "181.00"}, {"ofd_rail_2.ofd", "45.28", "48.00"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        OfdInvoiceData data;
+        ASSERT_TRUE(ReadOfdInvoice(std::string(ORVEND_SOURCE_DIR "/tests/invoice/data/real/") + c.file, &data));
+        const FapiaoFields fields = ReadLayout(data.pageText);
+        EXPECT_EQ(fields.buyerName, "铁路客票电子发票测试单位");
+        EXPECT_EQ(fields.buyerTaxId, "91110001110AE35858");
+        EXPECT_EQ(fields.amount, c.amount);
+        EXPECT_EQ(fields.total, c.total);
+    }
 }
 
 // The QR code's amount is the total with tax on the fully digital invoice (types 31, 32) and
