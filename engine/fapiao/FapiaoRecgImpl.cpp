@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <new>
 #include <strings.h>
+#include <utility>
 
 #include "engine/DocumentImpl.h"
 #include "engine/EngineRef.h"
@@ -18,6 +20,7 @@
 #include "engine/fapiao/FapiaoGrid.h"
 #include "engine/fapiao/FapiaoOcr.h"
 #include "engine/fapiao/FapiaoQr.h"
+#include "engine/fapiao/FapiaoRows.h"
 #include "engine/fapiao/FapiaoText.h"
 #include "engine/fapiao/OfdInvoiceReader.h"
 
@@ -236,15 +239,26 @@ std::vector<TextPiece> FapiaoRecgImpl::PageText()
         return pieces;
     int count = textPage->CountChars();
     bool anyVisible = false;
+    // The piece of the character just before, while it is one the page draws and no blank.
+    size_t lastDrawn = SIZE_MAX;
     for (int i = 0; i < count; ++i) {
         const char* utf8 = textPage->GetText(i, 1);
         PointF upperLeft, lowerRight;
+        const size_t previous = std::exchange(lastDrawn, SIZE_MAX);
         if (!utf8 || textPage->GetCharBox(i, &upperLeft, &lowerRight) != PD_OK)
             continue;
         std::u32string text = ToU32(utf8);
         if (text.empty() || text == U"\r\n" || text == U"\n")
             continue;
         anyVisible = anyVisible || !IsSpace(text[0]);
+        if (IsBlank(text)) {
+            // Kept with the character before it, not as a piece of its own: a label's trailing
+            // blank may reach over the value beside it ("号： " over a tax id's first digits).
+            if (previous != SIZE_MAX)
+                pieces[previous].blankAfter = true;
+        } else {
+            lastDrawn = pieces.size();
+        }
         // Page space has y upwards; the layout reads y downwards.
         pieces.push_back(TextPiece{text, upperLeft.x, -upperLeft.y, lowerRight.x, -lowerRight.y});
     }

@@ -95,11 +95,13 @@ std::u32string TidyName(const std::u32string& text)
     for (size_t i = 0; i < text.size(); ++i) {
         char32_t c = text[i];
         if (IsSpace(c)) {
-            // Keep one blank only between two non-CJK characters ("ABC Ltd").
+            // Keep one blank only between two non-CJK characters ("ABC Ltd"), or where the
+            // page draws one.
             size_t next = i;
-            while (next < text.size() && IsSpace(text[next]))
-                ++next;
-            if (!out.empty() && next < text.size() && !IsCjk(out.back()) && !IsCjk(text[next]))
+            bool drawn = false;
+            for (; next < text.size() && IsSpace(text[next]); ++next)
+                drawn = drawn || text[next] == kDrawnBlank;
+            if (!out.empty() && next < text.size() && (drawn || (!IsCjk(out.back()) && !IsCjk(text[next]))))
                 out.push_back(U' ');
             i = next - 1;
             continue;

@@ -63,7 +63,7 @@ void ExpectInvoiceFields(const QString& path, const QJsonObject& row)
 TEST_F(RealInvoiceSetTest, FieldsAsReadByHand)
 {
     const std::vector<QJsonObject> expected = ExpectedInvoices();
-    ASSERT_GE(expected.size(), 61u);
+    ASSERT_GE(expected.size(), 64u);
     for (const QJsonObject& row : expected) {
         const QString file = row.value(QStringLiteral("file")).toString();
         SCOPED_TRACE(file.toStdString());
@@ -108,6 +108,15 @@ TEST_F(RealInvoiceSetTest, TheAmountIsTheFirstLineItemsOwn)
     // OFD invoice XML of three and of a hundred goods lines: the first line's "Amount"
     for (const char* file : {"ofd_xml_1", "ofd_xml_2", "ofd_xml_6"})
         ExpectFilesStartingWith(QString::fromLatin1(file), 1);
+}
+
+// An item's name keeps the blanks its page draws, though its font's blank is narrower than a gap
+// read as one ("MagicBook Pro R7/16GB/512GB 冰河银", "打印机 热敏"); the tax ids beside a label
+// whose trailing blank reaches over their first digits still read whole (vat_fuel_2).
+TEST_F(RealInvoiceSetTest, ItemNamesKeepTheBlanksTheirPageDraws)
+{
+    ExpectFilesStartingWith(QStringLiteral("vat_pt_blank_"), 3);
+    ExpectFilesStartingWith(QStringLiteral("vat_fuel_2"), 1);
 }
 
 // Labels printed in a font without a Unicode map (read as U+FFFD, or as "! \"# $" where the font
