@@ -305,6 +305,20 @@ private:
         return kNone;
     }
 
+    // The cell's last word, passing over a tax rate ("13%") set so close beside the amount that
+    // both share a cell.
+    static std::u32string LastWordBeforeRate(std::u32string value)
+    {
+        while (true) {
+            const size_t blank = value.find_last_of(U" \t\u3000");
+            const std::u32string last =
+                Compact(blank == std::u32string::npos ? value : value.substr(blank + 1), nullptr);
+            if (last.empty() || last.back() != U'%' || blank == std::u32string::npos)
+                return last;
+            value.resize(blank);
+        }
+    }
+
     // The first line item's own amount: on its row (or the next, where the values sit lower
     // than a wrapped name's first line), the amount that stands over the "合计" row's amount
     // without tax (both set about flush right in their column).
@@ -319,10 +333,7 @@ private:
             for (const Cell& cell : m_rows[r].cells) {
                 if (cell.x1 <= column->x0 || cell.x0 >= column->x1)
                     continue;
-                const std::u32string value = ValueText(cell.text);
-                const size_t blank = value.find_last_of(U" \t\u3000");
-                const std::u32string last =
-                    Compact(blank == std::u32string::npos ? value : value.substr(blank + 1), nullptr);
+                const std::u32string last = LastWordBeforeRate(ValueText(cell.text));
                 if (last.find(U'.') != std::u32string::npos && !NormaliseMoney(last).empty())
                     return NormaliseMoney(last);
             }

@@ -178,8 +178,13 @@ void FapiaoRecgImpl::TakeGrid(const GridReading& grid, const FapiaoFields* qr)
     // Two tax ids side by side are the fully digital form's parties where its QR code says the
     // page is one (a 20-digit number).
     const bool pair = grid.taxIdsOnly && qr && qr->number.size() == 20;
-    if (pair || (qr ? GridAgreesWithQr(checked, *qr) : grid.sumsAgree))
-        TakeLayout(grid.fields, PD_FAPIAO_FROM_TEXT);
+    if (!(pair || (qr ? GridAgreesWithQr(checked, *qr) : grid.sumsAgree)))
+        return;
+    // The sum the QR code filled in stands for the amount only until the page gives the first
+    // line item's own (a discount line or a second item under it).
+    if (!grid.sumAmount.empty() && !grid.fields.amount.empty() && m_fields.amount == grid.sumAmount)
+        m_fields.amount = grid.fields.amount;
+    TakeLayout(grid.fields, PD_FAPIAO_FROM_TEXT);
 }
 
 int FapiaoRecgImpl::EmptyFields() const

@@ -121,12 +121,12 @@ TEST_F(RealInvoiceSetTest, ItemNamesKeepTheBlanksTheirPageDraws)
 
 // Labels printed in a font without a Unicode map (read as U+FFFD, or as "! \"# $" where the font
 // numbers its glyphs from 0x21): the fields are found by their place in the form, the amount
-// being the first line item's own there too.
+// being the first line item's own there too, not the sum the older form's QR code carries.
 TEST_F(RealInvoiceSetTest, LabelsWithoutUnicodeMapReadByTheirPlace)
 {
     const QDir unmapped(QStringLiteral(ORVEND_SOURCE_DIR "/tests/invoice/data/unmapped"));
     const QStringList files = unmapped.entryList({QStringLiteral("*_unmapped.pdf")}, QDir::Files, QDir::Name);
-    ASSERT_EQ(files.size(), 5);
+    ASSERT_EQ(files.size(), 6);
     for (const QString& file : files) {
         SCOPED_TRACE(file.toStdString());
         const QString source = QString(file).replace(QStringLiteral("_unmapped"), QString());
