@@ -63,7 +63,7 @@ void ExpectInvoiceFields(const QString& path, const QJsonObject& row)
 TEST_F(RealInvoiceSetTest, FieldsAsReadByHand)
 {
     const std::vector<QJsonObject> expected = ExpectedInvoices();
-    ASSERT_GE(expected.size(), 64u);
+    ASSERT_GE(expected.size(), 70u);
     for (const QJsonObject& row : expected) {
         const QString file = row.value(QStringLiteral("file")).toString();
         SCOPED_TRACE(file.toStdString());
@@ -115,7 +115,7 @@ TEST_F(RealInvoiceSetTest, TheAmountIsTheFirstLineItemsOwn)
 // whose trailing blank reaches over their first digits still read whole (vat_fuel_2).
 TEST_F(RealInvoiceSetTest, ItemNamesKeepTheBlanksTheirPageDraws)
 {
-    ExpectFilesStartingWith(QStringLiteral("vat_pt_blank_"), 3);
+    ExpectFilesStartingWith(QStringLiteral("vat_pt_blank_"), 4);
     ExpectFilesStartingWith(QStringLiteral("vat_fuel_2"), 1);
 }
 
