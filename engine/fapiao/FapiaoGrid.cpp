@@ -108,13 +108,21 @@ bool HoldsAmountInWords(const std::u32string& text)
     return yuan && numerals >= 1;
 }
 
-// The password area's cipher text: a long run of digits and the signs + - * / < >.
+// The password area's cipher text: a long run of digits and the signs + - * / < >, or of
+// digits and the small letters a to f (Shenzhen's own form prints it in hexadecimal). The area's
+// side label ("密", "码", "区", one character a row) may stand close enough to join its cell.
 bool IsCipher(const std::u32string& text)
 {
-    const std::u32string compact = Compact(text, nullptr);
-    return compact.size() >= 16 && std::all_of(compact.begin(), compact.end(), [](char32_t c) {
-               return (c >= U'0' && c <= U'9') || c == U'+' || c == U'-' || c == U'*' || c == U'/' || c == U'<' || c == U'>';
-           });
+    std::u32string compact = Compact(text, nullptr);
+    if (!compact.empty() && IsCjk(compact.front()))
+        compact.erase(0, 1);
+    const auto digit = [](char32_t c) { return c >= U'0' && c <= U'9'; };
+    const auto sign = [&](char32_t c) {
+        return digit(c) || c == U'+' || c == U'-' || c == U'*' || c == U'/' || c == U'<' || c == U'>';
+    };
+    const auto hex = [&](char32_t c) { return digit(c) || (c >= U'a' && c <= U'f'); };
+    return compact.size() >= 16 && (std::all_of(compact.begin(), compact.end(), sign) ||
+                                    std::all_of(compact.begin(), compact.end(), hex));
 }
 
 // An amount in cents from its normal form ("-12.50"); none for more digits than fit.

@@ -63,7 +63,7 @@ void ExpectInvoiceFields(const QString& path, const QJsonObject& row)
 TEST_F(RealInvoiceSetTest, FieldsAsReadByHand)
 {
     const std::vector<QJsonObject> expected = ExpectedInvoices();
-    ASSERT_GE(expected.size(), 70u);
+    ASSERT_GE(expected.size(), 74u);
     for (const QJsonObject& row : expected) {
         const QString file = row.value(QStringLiteral("file")).toString();
         SCOPED_TRACE(file.toStdString());
@@ -126,7 +126,7 @@ TEST_F(RealInvoiceSetTest, LabelsWithoutUnicodeMapReadByTheirPlace)
 {
     const QDir unmapped(QStringLiteral(ORVEND_SOURCE_DIR "/tests/invoice/data/unmapped"));
     const QStringList files = unmapped.entryList({QStringLiteral("*_unmapped.pdf")}, QDir::Files, QDir::Name);
-    ASSERT_EQ(files.size(), 6);
+    ASSERT_EQ(files.size(), 7);
     for (const QString& file : files) {
         SCOPED_TRACE(file.toStdString());
         const QString source = QString(file).replace(QStringLiteral("_unmapped"), QString());
