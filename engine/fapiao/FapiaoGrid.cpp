@@ -318,7 +318,7 @@ private:
     static std::u32string LastWordBeforeRate(std::u32string value)
     {
         while (true) {
-            const size_t blank = value.find_last_of(U" \t\u3000");
+            const size_t blank = LastBlank(value);
             const std::u32string last =
                 Compact(blank == std::u32string::npos ? value : value.substr(blank + 1), nullptr);
             if (last.empty() || last.back() != U'%' || blank == std::u32string::npos)

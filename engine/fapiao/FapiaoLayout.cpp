@@ -204,7 +204,7 @@ private:
                 size_t end = next != std::u32string::npos ? origin[next] : text.size();
                 std::u32string value = text.substr(begin, end - begin);
                 if (next != std::u32string::npos) {
-                    size_t blank = value.find_last_of(U" \t\u3000");
+                    size_t blank = LastBlank(value);
                     value = blank == std::u32string::npos ? value : value.substr(0, blank);
                 } else if (IsBlank(StripLead(value)) && first + span < row.cells.size() &&
                            !IsLabel(row.cells[first + span].text) &&

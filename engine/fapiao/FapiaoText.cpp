@@ -82,6 +82,14 @@ bool IsSpace(char32_t c)
     return c == U' ' || c == U'\t' || c == U'\r' || c == U'\n' || c == 0x3000 || c == 0xA0;
 }
 
+size_t LastBlank(const std::u32string& text)
+{
+    for (size_t i = text.size(); i-- > 0;)
+        if (IsSpace(text[i]))
+            return i;
+    return std::u32string::npos;
+}
+
 char32_t FoldWidth(char32_t c)
 {
     if (c >= 0xFF01 && c <= 0xFF5E)

@@ -10,6 +10,8 @@ std::string ToUtf8(const std::u32string& text);
 
 bool IsCjk(char32_t c);
 bool IsSpace(char32_t c);  // blanks, including the ideographic space
+// Where the text's last blank (IsSpace) stands; npos when it has none.
+size_t LastBlank(const std::u32string& text);
 // Full-width ASCII forms (０-９, Ａ-Ｚ, ：) folded to ASCII.
 char32_t FoldWidth(char32_t c);
 // A blank the page itself draws, told apart from one put for a gap (read as a blank, written
