@@ -63,7 +63,7 @@ void ExpectInvoiceFields(const QString& path, const QJsonObject& row)
 TEST_F(RealInvoiceSetTest, FieldsAsReadByHand)
 {
     const std::vector<QJsonObject> expected = ExpectedInvoices();
-    ASSERT_GE(expected.size(), 74u);
+    ASSERT_GE(expected.size(), 78u);
     for (const QJsonObject& row : expected) {
         const QString file = row.value(QStringLiteral("file")).toString();
         SCOPED_TRACE(file.toStdString());
