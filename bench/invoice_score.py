@@ -12,7 +12,8 @@ import sys
 
 FIELDS = ["date", "code", "number", "buyer", "buyer_tax_id", "seller", "seller_tax_id", "item", "amount", "total"]
 LAYOUTS = [("fd_", "fully digital PDF"), ("rail_", "railway e-ticket PDF"), ("vat_", "older electronic PDF"),
-           ("ofd_fd", "OFD fully digital"), ("ofd_", "OFD older")]
+           ("ofd_fd", "OFD fully digital"), ("ofd_rail", "railway e-ticket OFD"),
+           ("ofd_", "OFD older")]
 
 
 def layout_of(name):

@@ -108,13 +108,21 @@ bool HoldsAmountInWords(const std::u32string& text)
     return yuan && numerals >= 1;
 }
 
-// The password area's cipher text: a long run of digits and the signs + - * / < >.
+// The password area's cipher text: a long run of digits and the signs + - * / < >, or of
+// digits and the small letters a to f (Shenzhen's own form prints it in hexadecimal). The area's
+// side label ("密", "码", "区", one character a row) may stand close enough to join its cell.
 bool IsCipher(const std::u32string& text)
 {
-    const std::u32string compact = Compact(text, nullptr);
-    return compact.size() >= 16 && std::all_of(compact.begin(), compact.end(), [](char32_t c) {
-               return (c >= U'0' && c <= U'9') || c == U'+' || c == U'-' || c == U'*' || c == U'/' || c == U'<' || c == U'>';
-           });
+    std::u32string compact = Compact(text, nullptr);
+    if (!compact.empty() && IsCjk(compact.front()))
+        compact.erase(0, 1);
+    const auto digit = [](char32_t c) { return c >= U'0' && c <= U'9'; };
+    const auto sign = [&](char32_t c) {
+        return digit(c) || c == U'+' || c == U'-' || c == U'*' || c == U'/' || c == U'<' || c == U'>';
+    };
+    const auto hex = [&](char32_t c) { return digit(c) || (c >= U'a' && c <= U'f'); };
+    return compact.size() >= 16 && (std::all_of(compact.begin(), compact.end(), sign) ||
+                                    std::all_of(compact.begin(), compact.end(), hex));
 }
 
 // An amount in cents from its normal form ("-12.50"); none for more digits than fit.
@@ -305,6 +313,20 @@ private:
         return kNone;
     }
 
+    // The cell's last word, passing over a tax rate ("13%") set so close beside the amount that
+    // both share a cell.
+    static std::u32string LastWordBeforeRate(std::u32string value)
+    {
+        while (true) {
+            const size_t blank = LastBlank(value);
+            const std::u32string last =
+                Compact(blank == std::u32string::npos ? value : value.substr(blank + 1), nullptr);
+            if (last.empty() || last.back() != U'%' || blank == std::u32string::npos)
+                return last;
+            value.resize(blank);
+        }
+    }
+
     // The first line item's own amount: on its row (or the next, where the values sit lower
     // than a wrapped name's first line), the amount that stands over the "合计" row's amount
     // without tax (both set about flush right in their column).
@@ -319,10 +341,7 @@ private:
             for (const Cell& cell : m_rows[r].cells) {
                 if (cell.x1 <= column->x0 || cell.x0 >= column->x1)
                     continue;
-                const std::u32string value = ValueText(cell.text);
-                const size_t blank = value.find_last_of(U" \t\u3000");
-                const std::u32string last =
-                    Compact(blank == std::u32string::npos ? value : value.substr(blank + 1), nullptr);
+                const std::u32string last = LastWordBeforeRate(ValueText(cell.text));
                 if (last.find(U'.') != std::u32string::npos && !NormaliseMoney(last).empty())
                     return NormaliseMoney(last);
             }
@@ -455,6 +474,18 @@ bool ChineseUnreadable(const std::vector<TextPiece>& pieces)
         unreadable += IsLabelPiece(piece) ? 1 : 0;
     }
     return unreadable >= kFewestUnreadable;
+}
+
+FapiaoFields ChineseNamesOf(const FapiaoFields& read)
+{
+    FapiaoFields names;
+    for (std::string FapiaoFields::* member : {&FapiaoFields::buyerName, &FapiaoFields::sellerName,
+                                               &FapiaoFields::itemName}) {
+        const std::u32string text = ToU32(read.*member);
+        if (std::any_of(text.begin(), text.end(), IsIdeograph))
+            names.*member = read.*member;
+    }
+    return names;
 }
 
 bool GridAgreesWithQr(const FapiaoFields& grid, const FapiaoFields& qr)

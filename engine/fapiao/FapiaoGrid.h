@@ -29,6 +29,11 @@ GridReading ReadGrid(const std::vector<TextPiece>& pieces);
 // font without a Unicode map (an invoice saved again whose every Chinese font lost its map).
 bool ChineseUnreadable(const std::vector<TextPiece>& pieces);
 
+// The parties' names and the item of read, each only where it holds Chinese: on a page whose
+// Chinese cannot be read these are what OCR of its picture is for, and a value without one
+// ideograph read where the page prints Chinese is a misreading.
+FapiaoFields ChineseNamesOf(const FapiaoFields& read);
+
 // Whether fields found by their place in the form agree with the invoice's QR code: every field
 // both give (date, code, number, amount, total) is the same, and an amount is among them.
 bool GridAgreesWithQr(const FapiaoFields& grid, const FapiaoFields& qr);

@@ -204,7 +204,7 @@ private:
                 size_t end = next != std::u32string::npos ? origin[next] : text.size();
                 std::u32string value = text.substr(begin, end - begin);
                 if (next != std::u32string::npos) {
-                    size_t blank = value.find_last_of(U" \t\u3000");
+                    size_t blank = LastBlank(value);
                     value = blank == std::u32string::npos ? value : value.substr(0, blank);
                 } else if (IsBlank(StripLead(value)) && first + span < row.cells.size() &&
                            !IsLabel(row.cells[first + span].text) &&
@@ -413,16 +413,21 @@ std::string ReadName(const std::u32string& value)
 }
 
 // The railway e-ticket names only its buyer, "购买方名称:", with the buyer's "统一社会信用代码:"
-// beside it, and prints its fare (票价), which is the total with tax.
+// beside it, and prints its fare (票价), which is the total with tax; a refund's ticket prints the
+// refund fee (退票费) in its place. Some print the amount without tax (金额) and the tax too.
 void ReadRailwayTicket(const Form& form, FapiaoFields* fields)
 {
     std::vector<std::u32string> buyer = form.LabelValues(U"\u8D2D\u4E70\u65B9\u540D\u79F0", true);
     if (buyer.empty())
         return;
-    fields->buyerName = ReadName(buyer[0]);
     const std::u32string creditCode = U"\u7EDF\u4E00\u793E\u4F1A\u4FE1\u7528\u4EE3\u7801";
+    // The credit code's label may follow the name in the same cell, without a blank between.
+    fields->buyerName = ReadName(buyer[0].substr(0, buyer[0].find(creditCode)));
     fields->buyerTaxId = FirstValid(form.LabelValues(creditCode, true), FindTaxId);
     fields->total = FirstValid(form.LabelValues(U"\u7968\u4EF7", true), FindMoney);
+    if (fields->total.empty())
+        fields->total = FirstValid(form.LabelValues(U"\u9000\u7968\u8D39", true), FindMoney);
+    fields->amount = FirstValid(form.LabelValues(U"\u91D1\u989D", true), FindMoney);
 }
 
 }  // namespace
@@ -461,7 +466,8 @@ FapiaoFields ReadLayout(const std::vector<TextPiece>& pieces, std::string* sumAm
     const std::string sum = form.AmountWithoutTax();
     if (sumAmount)
         *sumAmount = sum;
-    fields.amount = header ? form.FirstItemAmount(headerRow, *header) : std::string();
+    if (header)
+        fields.amount = form.FirstItemAmount(headerRow, *header);
     if (fields.amount.empty())
         fields.amount = sum;
     if (fields.total.empty())

@@ -14,6 +14,9 @@ namespace orvend::engine::fapiao {
 struct TextPiece {
     std::u32string text;
     float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    // The page draws a blank right after it on the same line. A font's blank may be narrower
+    // than the gap read as one ("MagicBook Pro"), so the gap alone would lose it.
+    bool blankAfter = false;
 };
 
 // The amount read is the first line item's own; sumAmount, when given, receives the invoice's

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <new>
 #include <strings.h>
+#include <utility>
 
 #include "engine/DocumentImpl.h"
 #include "engine/EngineRef.h"
@@ -18,6 +20,7 @@
 #include "engine/fapiao/FapiaoGrid.h"
 #include "engine/fapiao/FapiaoOcr.h"
 #include "engine/fapiao/FapiaoQr.h"
+#include "engine/fapiao/FapiaoRows.h"
 #include "engine/fapiao/FapiaoText.h"
 #include "engine/fapiao/OfdInvoiceReader.h"
 
@@ -132,7 +135,10 @@ int FapiaoRecgImpl::RecognizePage()
         TakeLayout(attached, PD_FAPIAO_FROM_OFD_DATA);
     std::vector<TextPiece> text = PageText();
     bool hasText = !text.empty();
-    bool wantOcr = !hasText && !(m_options & PD_FAPIAO_NO_OCR);
+    // A page whose Chinese is all in fonts without a Unicode map (saved again) shows its names
+    // and item only as pictures of characters: those are read as a scan's are.
+    const bool chineseUnreadable = hasText && ChineseUnreadable(text);
+    bool wantOcr = (!hasText || chineseUnreadable) && !(m_options & PD_FAPIAO_NO_OCR);
     // Text the page carries is what the invoice says, and wins over the QR code; OCR misreads
     // now and then, and fills only what the QR code leaves.
     FapiaoFields layout;
@@ -148,14 +154,18 @@ int FapiaoRecgImpl::RecognizePage()
     // Neither party's name found: the labels are in a font without a Unicode map.
     if (hasText && layout.buyerName.empty() && layout.sellerName.empty())
         TakeGrid(ReadGrid(text), hasQr ? &qr : nullptr);
-    if (hasText && ChineseUnreadable(text))
-        m_unread = EmptyFields();
     if (wantOcr) {
         int width = 0, height = 0;
         std::vector<uint8_t> grey = RenderGrey(kOcrDpi, &width, &height);
-        if (!grey.empty())
-            TakeLayout(ReadLayout(OcrWords(grey.data(), width, height, kOcrTimeoutSeconds)), PD_FAPIAO_FROM_OCR);
+        if (!grey.empty()) {
+            FapiaoFields ocr = ReadLayout(OcrWords(grey.data(), width, height, kOcrTimeoutSeconds));
+            // The page's digits, read from its text and QR code, are not read again less surely.
+            TakeLayout(chineseUnreadable ? ChineseNamesOf(ocr) : ocr, PD_FAPIAO_FROM_OCR);
+        }
     }
+    // What neither the text, the QR code nor OCR gave is for the user to fill in by hand.
+    if (chineseUnreadable)
+        m_unread = EmptyFields();
     return PD_FAPIAO_NOT_INVOICE;  // Recognize decides from the fields found
 }
 
@@ -168,8 +178,13 @@ void FapiaoRecgImpl::TakeGrid(const GridReading& grid, const FapiaoFields* qr)
     // Two tax ids side by side are the fully digital form's parties where its QR code says the
     // page is one (a 20-digit number).
     const bool pair = grid.taxIdsOnly && qr && qr->number.size() == 20;
-    if (pair || (qr ? GridAgreesWithQr(checked, *qr) : grid.sumsAgree))
-        TakeLayout(grid.fields, PD_FAPIAO_FROM_TEXT);
+    if (!(pair || (qr ? GridAgreesWithQr(checked, *qr) : grid.sumsAgree)))
+        return;
+    // The sum the QR code filled in stands for the amount only until the page gives the first
+    // line item's own (a discount line or a second item under it).
+    if (!grid.sumAmount.empty() && !grid.fields.amount.empty() && m_fields.amount == grid.sumAmount)
+        m_fields.amount = grid.fields.amount;
+    TakeLayout(grid.fields, PD_FAPIAO_FROM_TEXT);
 }
 
 int FapiaoRecgImpl::EmptyFields() const
@@ -229,15 +244,26 @@ std::vector<TextPiece> FapiaoRecgImpl::PageText()
         return pieces;
     int count = textPage->CountChars();
     bool anyVisible = false;
+    // The piece of the character just before, while it is one the page draws and no blank.
+    size_t lastDrawn = SIZE_MAX;
     for (int i = 0; i < count; ++i) {
         const char* utf8 = textPage->GetText(i, 1);
         PointF upperLeft, lowerRight;
+        const size_t previous = std::exchange(lastDrawn, SIZE_MAX);
         if (!utf8 || textPage->GetCharBox(i, &upperLeft, &lowerRight) != PD_OK)
             continue;
         std::u32string text = ToU32(utf8);
         if (text.empty() || text == U"\r\n" || text == U"\n")
             continue;
         anyVisible = anyVisible || !IsSpace(text[0]);
+        if (IsBlank(text)) {
+            // Kept with the character before it, not as a piece of its own: a label's trailing
+            // blank may reach over the value beside it ("号： " over a tax id's first digits).
+            if (previous != SIZE_MAX)
+                pieces[previous].blankAfter = true;
+        } else {
+            lastDrawn = pieces.size();
+        }
         // Page space has y upwards; the layout reads y downwards.
         pieces.push_back(TextPiece{text, upperLeft.x, -upperLeft.y, lowerRight.x, -lowerRight.y});
     }

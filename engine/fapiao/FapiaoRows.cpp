@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 #include "engine/fapiao/FapiaoText.h"
 
@@ -13,8 +14,10 @@ namespace {
 // or where cellBreak says so.
 void BuildCells(Row& row, CellBreak cellBreak)
 {
-    std::sort(row.pieces.begin(), row.pieces.end(),
-              [](const TextPiece* a, const TextPiece* b) { return a->x0 < b->x0; });
+    // Pieces at one place keep the page's order: an OFD page gives several text objects one
+    // box ("金额:", "￥", "45.28"), and any other order reads the label after its value.
+    std::stable_sort(row.pieces.begin(), row.pieces.end(),
+                     [](const TextPiece* a, const TextPiece* b) { return a->x0 < b->x0; });
     float lastHeight = 0;
     const TextPiece* last = nullptr;
     for (const TextPiece* piece : row.pieces) {
@@ -24,15 +27,17 @@ void BuildCells(Row& row, CellBreak cellBreak)
         const float gapLimit = 1.6f * std::min(height, row.cells.empty() ? height : lastHeight);
         lastHeight = height;
         const bool broken = last && cellBreak && cellBreak(*last, *piece);
-        last = piece;
+        const TextPiece* previous = std::exchange(last, piece);
         if (row.cells.empty() || broken || piece->x0 - row.cells.back().x1 > gapLimit) {
             row.cells.push_back(Cell{piece->text, piece->x0, piece->x1, piece->y0, piece->y1});
             continue;
         }
         Cell& cell = row.cells.back();
-        // A gap of about a blank between two words keeps the blank ("ABC Ltd").
-        if (piece->x0 - cell.x1 > 0.25f * row.height && !cell.text.empty() && !IsSpace(cell.text.back()))
-            cell.text.push_back(U' ');
+        // A gap of about a blank between two words keeps the blank ("ABC Ltd"), as does a blank
+        // the page draws.
+        const bool gap = piece->x0 - cell.x1 > 0.25f * row.height;
+        if ((gap || previous->blankAfter) && !cell.text.empty() && !IsSpace(cell.text.back()))
+            cell.text.push_back(previous->blankAfter ? kDrawnBlank : U' ');
         cell.text += piece->text;
         cell.x1 = std::max(cell.x1, piece->x1);
         cell.y0 = std::min(cell.y0, piece->y0);
@@ -86,8 +91,8 @@ std::u32string TextLeftOf(const Row& row, float x, float* start, float* top, flo
             const float height = std::min(piece->y1 - piece->y0, last->y1 - last->y0);
             if (gap > 1.0f * height)
                 break;
-            if (gap > 0.25f * height && !IsSpace(text.back()))
-                text.push_back(U' ');
+            if ((gap > 0.25f * height || last->blankAfter) && !IsSpace(text.back()))
+                text.push_back(last->blankAfter ? kDrawnBlank : U' ');
         } else {
             *start = piece->x0;
             *top = piece->y0;
@@ -112,8 +117,8 @@ std::vector<Row> BuildRows(const std::vector<TextPiece>& pieces, CellBreak cellB
     for (const TextPiece& piece : pieces)
         if (!IsBlank(piece.text) && piece.y1 > piece.y0 && piece.x1 > piece.x0)
             sorted.push_back(&piece);
-    std::sort(sorted.begin(), sorted.end(),
-              [](const TextPiece* a, const TextPiece* b) { return a->y0 + a->y1 < b->y0 + b->y1; });
+    std::stable_sort(sorted.begin(), sorted.end(),
+                     [](const TextPiece* a, const TextPiece* b) { return a->y0 + a->y1 < b->y0 + b->y1; });
     std::vector<Row> rows;
     for (const TextPiece* piece : sorted) {
         float cy = (piece->y0 + piece->y1) / 2, h = piece->y1 - piece->y0;

@@ -82,6 +82,14 @@ bool IsSpace(char32_t c)
     return c == U' ' || c == U'\t' || c == U'\r' || c == U'\n' || c == 0x3000 || c == 0xA0;
 }
 
+size_t LastBlank(const std::u32string& text)
+{
+    for (size_t i = text.size(); i-- > 0;)
+        if (IsSpace(text[i]))
+            return i;
+    return std::u32string::npos;
+}
+
 char32_t FoldWidth(char32_t c)
 {
     if (c >= 0xFF01 && c <= 0xFF5E)
@@ -95,11 +103,13 @@ std::u32string TidyName(const std::u32string& text)
     for (size_t i = 0; i < text.size(); ++i) {
         char32_t c = text[i];
         if (IsSpace(c)) {
-            // Keep one blank only between two non-CJK characters ("ABC Ltd").
+            // Keep one blank only between two non-CJK characters ("ABC Ltd"), or where the
+            // page draws one.
             size_t next = i;
-            while (next < text.size() && IsSpace(text[next]))
-                ++next;
-            if (!out.empty() && next < text.size() && !IsCjk(out.back()) && !IsCjk(text[next]))
+            bool drawn = false;
+            for (; next < text.size() && IsSpace(text[next]); ++next)
+                drawn = drawn || text[next] == kDrawnBlank;
+            if (!out.empty() && next < text.size() && (drawn || (!IsCjk(out.back()) && !IsCjk(text[next]))))
                 out.push_back(U' ');
             i = next - 1;
             continue;

@@ -10,10 +10,17 @@ std::string ToUtf8(const std::u32string& text);
 
 bool IsCjk(char32_t c);
 bool IsSpace(char32_t c);  // blanks, including the ideographic space
+// Where the text's last blank (IsSpace) stands; npos when it has none.
+size_t LastBlank(const std::u32string& text);
 // Full-width ASCII forms (０-９, Ａ-Ｚ, ：) folded to ASCII.
 char32_t FoldWidth(char32_t c);
+// A blank the page itself draws, told apart from one put for a gap (read as a blank, written
+// out as one).
+constexpr char32_t kDrawnBlank = 0xA0;
+
 // The text with blanks between two CJK characters removed and outer blanks trimmed (OCR puts
-// blanks between Chinese characters).
+// blanks between Chinese characters); a run of blanks holding one the page draws stays one
+// blank wherever it stands ("打印机 热敏").
 std::u32string TidyName(const std::u32string& text);
 
 // "1,234.5" / "¥ 1234.50" / "-88" -> "1234.50" / "-88.00"; empty when the text holds no

@@ -13,24 +13,31 @@
 #include "engine/fapiao/FapiaoLayout.h"
 #include "engine/fapiao/FapiaoQr.h"
 #include "engine/fapiao/FapiaoText.h"
+#include "engine/fapiao/OfdInvoiceReader.h"
 
 namespace {
 
 using orvend::engine::fapiao::FapiaoFields;
 using orvend::engine::fapiao::GridAgreesWithQr;
 using orvend::engine::fapiao::GridReading;
+using orvend::engine::fapiao::OfdInvoiceData;
 using orvend::engine::fapiao::ParseInvoiceQr;
 using orvend::engine::fapiao::ReadGrid;
 using orvend::engine::fapiao::ReadLayout;
+using orvend::engine::fapiao::ReadOfdInvoice;
 using orvend::engine::fapiao::TextPiece;
 using orvend::engine::fapiao::ToU32;
 using orvend::engine::fapiao::ToUtf8;
 
-// One piece per character from x on, a CJK character a full em wide and any other half.
+// One piece per character from x on, a CJK character a full em wide and any other half. A blank
+// is one the page draws, a fifth of an em wide: narrower than a gap read as a blank, as some
+// issuers' fonts have it.
 void AddLine(std::vector<TextPiece>* pieces, const std::string& utf8, float x, float y, float em)
 {
     for (char32_t c : ToU32(utf8)) {
-        const float width = c < 0x2E80 ? em / 2 : em;
+        const float width = c == U' ' ? em / 5 : c < 0x2E80 ? em / 2 : em;
+        if (c == U' ' && !pieces->empty())
+            pieces->back().blankAfter = true;
         pieces->push_back(TextPiece{std::u32string(1, c), x, y, x + width, y + em});
         x += width;
     }
@@ -146,7 +153,28 @@ INSTANTIATE_TEST_SUITE_P(
                   {"合计", 58, 263},
                   {"¥1400.00", 405, 263}},
                  "信息系统运行维护服务费第一期合同约定部分",
-                 "1000.00"}),
+                 "1000.00"},
+        // The older form (vat_pt_blank_3.pdf): blanks the page draws stay in the name, between
+        // two Chinese characters too, where a blank put for a gap would not; the wrapped lines
+        // join without one.
+        ItemCase{"BlanksThePageDraws",
+                 {{"货物或应税劳务、服务名称", 44, 145},
+                  {"规格型号", 180, 145},
+                  {"单位", 227, 145},
+                  {"金额", 423, 145},
+                  {"税率", 482, 145},
+                  {"*计算机外部设备*芯烨（XINYE）", 27, 159},
+                  {"256.64", 455, 159},
+                  {"13%", 486, 159},
+                  {"芯烨(XINYE) 80mm小票打印机 热", 27, 171},
+                  {"敏后厨房前台收银餐饮打印机 带切", 27, 183},
+                  {"*计算机外部设备*芯烨（XINYE）", 27, 195},
+                  {"-35.40", 455, 195},
+                  {"13%", 486, 195},
+                  {"合计", 61, 255},
+                  {"¥221.24", 432, 258}},
+                 "*计算机外部设备*芯烨（XINYE）芯烨(XINYE) 80mm小票打印机 热敏后厨房前台收银餐饮打印机 带切",
+                 "256.64"}),
     [](const testing::TestParamInfo<ItemCase>& info) { return std::string(info.param.name); });
 
 // The railway e-ticket's page (rail_4.pdf, placed as there): no seller, no item table; the buyer
@@ -174,6 +202,29 @@ TEST(RailwayTicketTest, BuyerAndFareAreReadFromTheirOwnLabels)
     EXPECT_EQ(fields.sellerName, "");
     EXPECT_EQ(fields.total, "86.50");
     EXPECT_EQ(fields.amount, "");  // printed nowhere: the XML the PDF carries gives it
+}
+
+// The railway's own OFD e-tickets (tests/invoice/data/real/ofd_rail_*.ofd), read from their page
+// text alone, as when the XML they carry is missing: the credit code's label follows the buyer's
+// name in one text object's reach, the amount without tax is printed beside "金额:" (spaced
+// "金  额:" on a refund), and a refund prints its fee (退票费) where a sale prints the fare.
+TEST(RailwayTicketTest, TheOfdTicketsPageGivesBuyerAmountAndFare)
+{
+    const struct {
+        const char* file;
+        const char* amount;
+        const char* total;
+    } cases[] = {{"ofd_rail_1.ofd", "166.05", "181.00"}, {"ofd_rail_2.ofd", "45.28", "48.00"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        OfdInvoiceData data;
+        ASSERT_TRUE(ReadOfdInvoice(std::string(ORVEND_SOURCE_DIR "/tests/invoice/data/real/") + c.file, &data));
+        const FapiaoFields fields = ReadLayout(data.pageText);
+        EXPECT_EQ(fields.buyerName, "铁路客票电子发票测试单位");
+        EXPECT_EQ(fields.buyerTaxId, "91110001110AE35858");
+        EXPECT_EQ(fields.amount, c.amount);
+        EXPECT_EQ(fields.total, c.total);
+    }
 }
 
 // The QR code's amount is the total with tax on the fully digital invoice (types 31, 32) and

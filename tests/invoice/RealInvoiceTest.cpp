@@ -63,7 +63,7 @@ void ExpectInvoiceFields(const QString& path, const QJsonObject& row)
 TEST_F(RealInvoiceSetTest, FieldsAsReadByHand)
 {
     const std::vector<QJsonObject> expected = ExpectedInvoices();
-    ASSERT_GE(expected.size(), 39u);
+    ASSERT_GE(expected.size(), 78u);
     for (const QJsonObject& row : expected) {
         const QString file = row.value(QStringLiteral("file")).toString();
         SCOPED_TRACE(file.toStdString());
@@ -88,10 +88,11 @@ void ExpectFilesStartingWith(const QString& prefix, size_t atLeast)
 
 // Railway e-tickets (电子发票（铁路电子客票）) print the fare, which is the total with tax, and
 // the buyer's name under a label of their own, but not the amount without tax: the XML the PDF
-// carries gives every field.
+// carries, or the OFD package holds among its attachments, gives every field.
 TEST_F(RealInvoiceSetTest, RailwayETicketsReadAsTheirDataGivesThem)
 {
     ExpectFilesStartingWith(QStringLiteral("rail_"), 6);
+    ExpectFilesStartingWith(QStringLiteral("ofd_rail_"), 2);
 }
 
 // The amount is the first line item's own: a discount line under it is not netted in, nor are
@@ -100,6 +101,7 @@ TEST_F(RealInvoiceSetTest, TheAmountIsTheFirstLineItemsOwn)
 {
     ExpectFilesStartingWith(QStringLiteral("fd_pt_fuel_disc_"), 3);
     ExpectFilesStartingWith(QStringLiteral("fd_pt_multi_1"), 1);  // two goods lines
+    ExpectFilesStartingWith(QStringLiteral("fd_zy_multi_"), 2);   // three distinct goods lines; two of one
     ExpectFilesStartingWith(QStringLiteral("fd_pt_html_1"), 1);
     ExpectFilesStartingWith(QStringLiteral("vat_fuel_2"), 1);
     ExpectFilesStartingWith(QStringLiteral("ofd_text_1"), 1);  // three items
@@ -108,14 +110,23 @@ TEST_F(RealInvoiceSetTest, TheAmountIsTheFirstLineItemsOwn)
         ExpectFilesStartingWith(QString::fromLatin1(file), 1);
 }
 
+// An item's name keeps the blanks its page draws, though its font's blank is narrower than a gap
+// read as one ("MagicBook Pro R7/16GB/512GB 冰河银", "打印机 热敏"); the tax ids beside a label
+// whose trailing blank reaches over their first digits still read whole (vat_fuel_2).
+TEST_F(RealInvoiceSetTest, ItemNamesKeepTheBlanksTheirPageDraws)
+{
+    ExpectFilesStartingWith(QStringLiteral("vat_pt_blank_"), 4);
+    ExpectFilesStartingWith(QStringLiteral("vat_fuel_2"), 1);
+}
+
 // Labels printed in a font without a Unicode map (read as U+FFFD, or as "! \"# $" where the font
 // numbers its glyphs from 0x21): the fields are found by their place in the form, the amount
-// being the first line item's own there too.
+// being the first line item's own there too, not the sum the older form's QR code carries.
 TEST_F(RealInvoiceSetTest, LabelsWithoutUnicodeMapReadByTheirPlace)
 {
     const QDir unmapped(QStringLiteral(ORVEND_SOURCE_DIR "/tests/invoice/data/unmapped"));
     const QStringList files = unmapped.entryList({QStringLiteral("*_unmapped.pdf")}, QDir::Files, QDir::Name);
-    ASSERT_EQ(files.size(), 5);
+    ASSERT_EQ(files.size(), 7);
     for (const QString& file : files) {
         SCOPED_TRACE(file.toStdString());
         const QString source = QString(file).replace(QStringLiteral("_unmapped"), QString());
@@ -127,7 +138,9 @@ TEST_F(RealInvoiceSetTest, LabelsWithoutUnicodeMapReadByTheirPlace)
 
 // Every Chinese character in a font without a Unicode map, labels and values alike, as on an
 // invoice saved again; the tax ids (and on the older form the amounts), in a font that maps,
-// are found by their place, and the QR code gives what it carries. What cannot be read stays
+// are found by their place, and the QR code gives what it carries. These two, made from real
+// invoices, do not draw their Chinese either (their fonts are not embedded): what OCR reads in
+// their picture without one ideograph is not taken for a name, and what cannot be read stays
 // empty and is named as unread, for the import's report.
 TEST_F(RealInvoiceSetTest, ChineseWithoutUnicodeMapGivesTaxIdsAndTotalByTheirPlace)
 {
@@ -161,6 +174,14 @@ TEST_F(RealInvoiceSetTest, ChineseWithoutUnicodeMapGivesTaxIdsAndTotalByTheirPla
         // The invoice it was made from has nothing unread.
         EXPECT_EQ(RecognizeInvoiceFile(QDir(RealDir()).filePath(QLatin1String(c.source)), 0).unreadFields, 0);
     }
+}
+
+// A real invoice saved again by macOS, every Chinese character in fonts without a Unicode map:
+// its digits come from its text and QR code, its names and item from its picture, as a scan's.
+TEST_F(RealInvoiceSetTest, ChineseWithoutUnicodeMapReadFromThePagesPicture)
+{
+    ExpectFilesStartingWith(QStringLiteral("vat_print_"), 1);
+    EXPECT_EQ(RecognizeInvoiceFile(QDir(RealDir()).filePath(QStringLiteral("vat_print_1.pdf")), 0).unreadFields, 0);
 }
 
 }  // namespace

@@ -22,6 +22,11 @@ FIXTURES = [
     ("vat_toll_1_unmapped.pdf", "vat_toll_1.pdf", ["DYORPA+KaiTi_GB2312"]),
     # the older form with a QR code; its labels' fonts are not embedded
     ("vat_pt_1_unmapped.pdf", "vat_pt_1.pdf", ["KaiTi_GB2312", "SimSun"]),
+    # the older form whose item has a discount line under it and its tax rate set close beside its
+    # amount: the amount is the first line's own, not the QR code's sum
+    ("vat_pt_blank_2_unmapped.pdf", "vat_pt_blank_2.pdf", ["KaiTi_GB2312", "SimSun"]),
+    # Shenzhen's own form: its password area in hexadecimal, its side labels one character a row
+    ("vat_sz_2_unmapped.pdf", "vat_sz_2.pdf", ["YEYMZI+FZKTJW--GB1-0"]),
     ("fd_pt_fuel_1_unmapped.pdf", "fd_pt_fuel_1.pdf", ["AEWMEC+KaiTi"]),
     # the first line followed by its discount line: the amount is the first line's own
     ("fd_pt_fuel_disc_1_unmapped.pdf", "fd_pt_fuel_disc_1.pdf", ["AEWMEC+KaiTi"]),
