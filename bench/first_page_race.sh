@@ -15,8 +15,8 @@
 # rounds, as "other", with a home folder of its own; a second and third --compare race as "other2",
 # "other3" (say the before build and the floor in one run beside the program).
 #
-# Needs Xvfb, openbox and MuPDF's viewer (Debian packages xvfb, openbox, mupdf; the viewer is
-# mupdf-x11 or mupdf).
+# Needs Xvfb and openbox (Debian packages xvfb, openbox); MuPDF's viewer (package mupdf: mupdf-x11
+# or mupdf) races too when it is installed, and is left out, with a word, when it is not.
 set -euo pipefail
 
 runs=5
@@ -39,7 +39,7 @@ mupdf=$(command -v mupdf-x11 || command -v mupdf || true)
 for tool in Xvfb openbox; do
     command -v $tool >/dev/null || { echo "$tool is missing" >&2; exit 2; }
 done
-[ -n "$mupdf" ] || { echo "MuPDF's viewer (mupdf-x11 or mupdf) is missing" >&2; exit 2; }
+[ -n "$mupdf" ] || echo "MuPDF's viewer (mupdf-x11 or mupdf) is not installed: racing without it" >&2
 
 work=$(mktemp -d)
 xvfb_pid=""
@@ -59,7 +59,7 @@ other_names=()
 for i in "${!others[@]}"; do
     if [ "$i" -eq 0 ]; then other_names+=(other); else other_names+=("other$((i + 1))"); fi
 done
-readers="orvendpdf ${other_names[*]} mupdf"
+readers="orvendpdf ${other_names[*]}${mupdf:+ mupdf}"
 for reader in $readers; do
     mkdir -p "$work/home-$reader/run"
     chmod 700 "$work/home-$reader/run"
@@ -92,7 +92,7 @@ median() {
 
 compared=""
 for i in "${!other_names[@]}"; do compared="$compared; ${other_names[$i]} ${others[$i]}"; done
-echo "display $DISPLAY 1600x1000 under openbox; $runs interleaved runs; viewer $mupdf$compared"
+echo "display $DISPLAY 1600x1000 under openbox; $runs interleaved runs; viewer ${mupdf:-none}$compared"
 uptime  # the machine's load, before and after
 for file in "$@"; do
     file=$(realpath "$file")

@@ -1,6 +1,11 @@
 #include "engine/ParsedObjectCache.h"
 
 #include "engine/UnsavedChanges.h"
+
+#include <algorithm>
+#include <new>
+#include <vector>
+
 namespace orvend::engine {
 namespace {
 
@@ -18,6 +23,21 @@ constexpr int kEntriesPerPage = 4096;
 // Sweeps between two that also drop what was read out of compressed object streams.
 constexpr int kSweepsPerObjectStreamSweep = 8;
 
+// Notes that the object is dropped now; whether it was dropped by an earlier sweep already, and so
+// was read again since: then it is one that pages share (a font's encoding, a resources
+// dictionary every page names), and it stays for the handle's life instead of being parsed again
+// for every page. An object read for one page only goes at the first sweep, as before.
+// The vector is sized to the table before the sweep (no allocation inside MuPDF's try).
+bool WasDroppedBefore(std::vector<bool>& dropped, int number)
+{
+    if (number < 0 || static_cast<size_t>(number) >= dropped.size())
+        return false;
+    if (dropped[number])
+        return true;
+    dropped[number] = true;
+    return false;
+}
+
 // One pass over the table. The page tree's nodes parsed so far are marked as kept: MuPDF finds a
 // page by walking the tree and reading the type of every kid before it, so in a flat tree (one
 // /Kids array for the whole book, as MuPDF and many simple producers write) finding page n parses
@@ -26,12 +46,13 @@ constexpr int kSweepsPerObjectStreamSweep = 8;
 // a loop over the pages quadratic). Every other entry not marked whose one reference is the
 // table's own and whose stream was not replaced in memory is dropped (as pdf_clear_xref_to_mark
 // does), those read out of an object stream only when objectStreams says so.
-void Sweep(fz_context* ctx, pdf_document* doc, bool objectStreams)
+void Sweep(fz_context* ctx, pdf_document* doc, bool objectStreams, std::vector<bool>* dropped)
 {
     for (int section = 0; section < doc->num_xref_sections; ++section)
         for (pdf_xref_subsec* sub = doc->xref_sections[section].subsec; sub; sub = sub->next)
             for (int at = 0; at < sub->len; ++at) {
                 pdf_xref_entry& entry = sub->table[at];
+                const int number = sub->start + at;
                 if (!entry.obj || entry.marked)
                     continue;
                 if (pdf_is_dict(ctx, entry.obj)) {
@@ -43,6 +64,10 @@ void Sweep(fz_context* ctx, pdf_document* doc, bool objectStreams)
                 }
                 if (entry.stm_buf || pdf_obj_refs(ctx, entry.obj) != 1 || (entry.type == 'o' && !objectStreams))
                     continue;
+                if (dropped && WasDroppedBefore(*dropped, number)) {
+                    entry.marked = 1;
+                    continue;
+                }
                 pdf_drop_obj(ctx, entry.obj);
                 entry.obj = nullptr;
             }
@@ -79,9 +104,17 @@ bool ParsedObjectCache::DropUnheld(fz_context* ctx, pdf_document* doc, Pace* pac
     bool objectStreams = true;
     if (!SweepDue(ctx, doc, pace, &objectStreams))
         return false;
+    std::vector<bool>* dropped = pace ? &pace->dropped : nullptr;
+    if (dropped) {
+        try {
+            dropped->resize(std::max(dropped->size(), static_cast<size_t>(std::max(pdf_xref_len(ctx, doc), 0))));
+        } catch (const std::bad_alloc&) {
+            dropped = nullptr;  // swept as without a pace
+        }
+    }
     fz_try(ctx)
     {
-        Sweep(ctx, doc, objectStreams);
+        Sweep(ctx, doc, objectStreams, dropped);
     }
     fz_catch(ctx)
     {

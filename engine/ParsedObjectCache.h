@@ -5,7 +5,7 @@
 // each page read leaves its dictionary, its content streams' dictionaries, its resources and its
 // fonts' dictionaries behind, so a handle that pages through a book ends up holding the objects of
 // every page it read. Once a page is done with, what nothing holds any more can be dropped and read
-// from the file again when it is asked for (a page read again is parsed again). The page tree's
+// from the file again when it is asked for; what is read again so stays (with a pace). The page tree's
 // nodes, the pages' own dictionaries among them, stay: MuPDF reads them to find any page.
 //
 // Only a document that is its file as read may be cleared so: an object changed in memory lives
@@ -16,6 +16,7 @@
 #include <mupdf/pdf.h>
 
 #include <cstddef>
+#include <vector>
 
 namespace orvend::engine {
 
@@ -28,9 +29,13 @@ public:
     // objects read out of a compressed object stream go only every eighth sweep: reading one of
     // them again parses the whole stream (a hundred objects or more), which after every page
     // was a third of the text extraction of a 36-page texinfo manual.
+    // An object a sweep dropped and a later sweep finds read again is one that pages share (a
+    // font's encoding, resources every page names): it stays from then on, so that a loop over the
+    // pages does not parse it again for each of them.
     struct Pace {
         int pagesSinceSweep = 0;
         int sweepsSinceObjectStreams = 0;
+        std::vector<bool> dropped;  // by object number: dropped by a sweep of this pace
     };
 
     // Keeps what the handle has parsed so far for the handle's life: called once after opening,

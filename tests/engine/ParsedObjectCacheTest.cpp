@@ -118,8 +118,9 @@ TEST_F(ParsedObjectCacheTest, TheRecordingHandleKeepsTheObjectsOfNoPageItIsDoneW
         rest.push_back(page);
     ASSERT_TRUE(Record(*recorder, lane, rest));
     // Each page parses five objects of its own: 245 more if they stayed. The pages' dictionaries
-    // stay (MuPDF reads them to find a page), the other four of each page go.
-    EXPECT_LE(recorder->ObjectsHeld(), afterOnePage + kPages - 1);
+    // stay (MuPDF reads them to find a page), the other four of each page go; the font they all
+    // share, read again after the first page went, stays too.
+    EXPECT_LE(recorder->ObjectsHeld(), afterOnePage + kPages);
     EXPECT_TRUE(Record(*recorder, lane, {0, kPages - 1}));
 }
 
@@ -157,6 +158,26 @@ TEST_F(ParsedObjectCacheTest, TheDocumentLetsGoOfWhatWasParsedForPagesReleased)
     for (int page = 8; page < 20; ++page)
         ReadPage(page);
     EXPECT_EQ(2, kept->CountObjects());
+}
+
+// What every page shares (here the font) was dropped with each page released and parsed again
+// for the next one: a paper whose pages share their fonts' encodings read them once a page. Read
+// again after a sweep dropped it, such an object now stays; what one page alone used still goes.
+TEST_F(ParsedObjectCacheTest, WhatThePagesShareIsParsedOnceAndWhatOnePageUsedGoes)
+{
+    constexpr int kSharedFont = 3;
+    constexpr int kFifthPagesResources = 4 + 5 * 5 + 1;  // its page dictionary, then its resources
+    const auto parsed = [&](int number) {
+        pdf_xref_entry* entry = pdf_get_xref_entry_no_null(engine::ThreadContext(), Impl()->PdfDocument(), number);
+        return entry && entry->obj;
+    };
+    for (int page = 0; page < 10; ++page) {
+        PagePtr read(m_document->GetPage(page));
+        ASSERT_TRUE(read);
+        ASSERT_EQ(0, read->Parse()) << "page " << page;  // runs the content: the font is read
+    }
+    EXPECT_TRUE(parsed(kSharedFont));
+    EXPECT_FALSE(parsed(kFifthPagesResources));
 }
 
 // Pages whose link annotations each name an action of their own, as a table of contents does.
