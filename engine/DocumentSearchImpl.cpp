@@ -1,5 +1,7 @@
 #include "engine/DocumentSearchImpl.h"
 
+#include <sched.h>
+
 #include <algorithm>
 #include <new>
 #include <system_error>
@@ -67,7 +69,28 @@ fz_buffer* CopyOfDocument(fz_context* ctx, pdf_document* doc)
     return bytes;
 }
 
+// The processors this process may run on (its affinity, which taskset and cpusets narrow; the
+// machine's count when it cannot be read).
+int ProcessorsToRunOn()
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof(set), &set) == 0)
+        return std::max(1, CPU_COUNT(&set));
+    return std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
+}
+
 }  // namespace
+
+int DocumentSearchImpl::ReadersFor(int processors)
+{
+    // Each reader opens the document and loads the fonts of its pages again, in a context of its
+    // own: on one processor a second reader only adds that work. From two on, two at least: the
+    // search runs while the user waits for it, and a second reader pays even on two processors.
+    if (processors <= 1)
+        return 1;
+    return std::clamp(processors - 1, 2, kMaxReaders);
+}
 
 bool DocumentSearchImpl::SourceOf(DocumentImpl* document, Source* out)
 {
@@ -161,10 +184,8 @@ pdf_document* DocumentSearchImpl::OpenCopy(fz_context* ctx) const
 
 void DocumentSearchImpl::Run()
 {
-    // Readers besides this thread (two at least: the search runs while the user waits for it, and
-    // a second reader pays even on two cores); the pages go to whichever reader is free, and the
-    // matches are reported in page order.
-    const int readers = std::clamp(static_cast<int>(std::thread::hardware_concurrency()) - 1, 2, kMaxReaders);
+    // The pages go to whichever reader is free, and the matches are reported in page order.
+    const int readers = ReadersFor(ProcessorsToRunOn());
     std::vector<std::thread> others;
     for (int r = 1; r < readers; ++r) {
         try {
@@ -173,6 +194,7 @@ void DocumentSearchImpl::Run()
             break;  // fewer readers
         }
     }
+    m_readerCount = 1 + static_cast<int>(others.size());
     ReadPages();
     for (std::thread& other : others)
         other.join();

@@ -1,5 +1,5 @@
 #pragma once
-// Internal to the engine: a search of every page of a document on threads of its own (2 or 3
+// Internal to the engine: a search of every page of a document on threads of its own (1 to 3
 // readers, each over a private MuPDF document opened in a context of its own), reported in page
 // order.
 #include <mupdf/fitz.h>
@@ -46,10 +46,14 @@ public:
     // For tests: called on the thread that asks the search to stop (Cancel, Release), once the
     // search will see it; set before the search is released.
     void SetCancelObserver(std::function<void()> observer) { m_onCancel = std::move(observer); }
+    // For tests: how many threads read the pages (0 until the search has started them).
+    int ReaderCount() const { return m_readerCount.load(); }
 
     // How many threads read the pages at most: each reads its own copy of the document in a
     // MuPDF context of its own.
     static constexpr int kMaxReaders = 3;
+    // How many read the pages when the process may run on that many processors.
+    static int ReadersFor(int processors);
     // What a reader's context keeps of what it read (fonts, objects) at most.
     static constexpr size_t kReaderStoreBytes = 32 << 20;
 
@@ -93,6 +97,7 @@ private:
     std::map<int, PageHits> m_finished;
     int m_nextReport = 0;
     std::atomic<bool> m_running{true};
+    std::atomic<int> m_readerCount{0};
     std::thread m_thread;
 };
 

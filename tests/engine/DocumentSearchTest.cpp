@@ -1,6 +1,8 @@
 // Searching every page of a document on the search's own thread: the hits of a text page, in page
 // order, cancelled on request, from a private copy of the document (the caller's document is not
 // used: it may even be released while the search runs), with changes not saved yet included.
+#include <sched.h>
+
 #include <cctype>
 #include <chrono>
 #include <limits>
@@ -251,6 +253,43 @@ TEST_F(DocumentSearchTest, ASlowPageIsReportedBeforeThePagesAfterIt)
         expected[i] = static_cast<int>(i);
     EXPECT_EQ(found.pages, expected);
     EXPECT_EQ(found.hits.size(), pages.size());
+}
+
+// Each reader opens the document and loads the fonts of its pages again: a search that may run on
+// one processor only (taskset, a container's share) reads with one thread, and finds the same.
+TEST_F(DocumentSearchTest, OnOneProcessorOneThreadReadsThePages)
+{
+    std::vector<std::string> pages;
+    for (int i = 0; i < 40; ++i)
+        pages.insert(pages.end(), kBook.begin(), kBook.end());
+    DocumentPtr document = OpenBook(pages);
+    const std::vector<Hit> expected = HitsOfTextPages(document.get(), "cat", 0);
+    cpu_set_t all, one;
+    ASSERT_EQ(0, sched_getaffinity(0, sizeof(all), &all));
+    CPU_ZERO(&one);
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+        if (CPU_ISSET(cpu, &all)) {
+            CPU_SET(cpu, &one);
+            break;
+        }
+    // The search's thread takes the affinity of the thread that starts it.
+    ASSERT_EQ(0, sched_setaffinity(0, sizeof(one), &one));
+    CollectingSink sink;
+    SearchPtr search(PDSDK_StartDocumentSearch(document.get(), "cat", 0, &sink));
+    ASSERT_EQ(0, sched_setaffinity(0, sizeof(all), &all));
+    ASSERT_TRUE(search);
+    search->Wait();
+    EXPECT_EQ(1, static_cast<engine::DocumentSearchImpl*>(search.get())->ReaderCount());
+    EXPECT_EQ(PD_SEARCH_DONE, sink.ended);
+    EXPECT_EQ(expected, sink.hits);
+    if (CPU_COUNT(&all) >= 2) {
+        CollectingSink everywhere;
+        SearchPtr wide(PDSDK_StartDocumentSearch(document.get(), "cat", 0, &everywhere));
+        ASSERT_TRUE(wide);
+        wide->Wait();
+        EXPECT_GE(static_cast<engine::DocumentSearchImpl*>(wide.get())->ReaderCount(), 2);
+        EXPECT_EQ(expected, everywhere.hits);
+    }
 }
 
 TEST_F(DocumentSearchTest, ReportsOnlyPagesWithMatchesAndTheirContext)
