@@ -224,12 +224,14 @@ void DocumentSearchImpl::ReadPages()
         // the search there.
         int expected = -1;
         m_pageCount.compare_exchange_strong(expected, BoundDeclaredPageCount(ctx, doc));
+        // Books concatenated by qpdf have one flat list of pages, which MuPDF walks up to each page.
+        FlatPageTree tree;
         for (int i = m_nextPage++; !m_cancel && i < m_pageCount.load(); i = m_nextPage++) {
             PageHits found;
-            if (!SearchPage(ctx, doc, i, &found) && !TreeHoldsPage(ctx, doc, i)) {
+            if (!SearchPage(ctx, doc, tree, i, &found) && !TreeHoldsPage(ctx, doc, i)) {
                 const int pages = EndPagesAt(ctx, doc, i);
                 if (pages > i)
-                    SearchPage(ctx, doc, i, &found);  // the mended tree holds it after all
+                    SearchPage(ctx, doc, tree, i, &found);  // the mended tree holds it after all
                 else
                     LowerPageCount(pages);
             }
@@ -246,10 +248,11 @@ void DocumentSearchImpl::LowerPageCount(int pages)
     while (pages < count && !m_pageCount.compare_exchange_weak(count, pages)) {}
 }
 
-bool DocumentSearchImpl::SearchPage(fz_context* ctx, pdf_document* doc, int index, PageHits* found)
+bool DocumentSearchImpl::SearchPage(fz_context* ctx, pdf_document* doc, FlatPageTree& tree, int index,
+                                    PageHits* found)
 {
     bool loaded = true;
-    if (!FindInText(ctx, doc, index, found->contexts, found->rects, found->hits, &loaded))
+    if (!FindInText(ctx, doc, tree, index, found->contexts, found->rects, found->hits, &loaded))
         return true;  // cancelled
     if (loaded && (m_flags & PD_SEARCH_COMMENTS))
         FindInComments(ctx, doc, index, found->contexts, found->hits);
@@ -279,15 +282,15 @@ void DocumentSearchImpl::Finish(int index, PageHits found)
     }
 }
 
-bool DocumentSearchImpl::FindInText(fz_context* ctx, pdf_document* doc, int index, std::vector<std::string>& contexts,
-                                    std::vector<std::vector<FloatRect>>& rects, std::vector<PD_SearchHit>& hits,
-                                    bool* loaded)
+bool DocumentSearchImpl::FindInText(fz_context* ctx, pdf_document* doc, FlatPageTree& tree, int index,
+                                    std::vector<std::string>& contexts, std::vector<std::vector<FloatRect>>& rects,
+                                    std::vector<PD_SearchHit>& hits, bool* loaded)
 {
     fz_page* page = nullptr;
     fz_var(page);
     fz_try(ctx)
     {
-        page = fz_load_page(ctx, &doc->super, index);
+        page = &tree.LoadPage(ctx, doc, index)->super;
     }
     fz_catch(ctx)
     {

@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/FlatPageTree.h"
 #include "engine/IPD_DocumentSearch.h"
 
 namespace orvend::engine {
@@ -71,13 +72,13 @@ private:
     // A page the tree does not hold ends the document there.
     void LowerPageCount(int pages);
     pdf_document* OpenCopy(fz_context* ctx) const;
-    // The page's matches; false when the page could not be loaded.
-    bool SearchPage(fz_context* ctx, pdf_document* doc, int index, PageHits* found);
+    // The page's matches; false when the page could not be loaded. `tree` finds the reader's pages.
+    bool SearchPage(fz_context* ctx, pdf_document* doc, FlatPageTree& tree, int index, PageHits* found);
     // Hands the page's matches in, and reports every page that is now next in order.
     void Finish(int index, PageHits found);
     // Both add hits, with their contexts (and a text hit's rectangles) at the same places. False
     // when cancelled.
-    bool FindInText(fz_context* ctx, pdf_document* doc, int index, std::vector<std::string>& contexts,
+    bool FindInText(fz_context* ctx, pdf_document* doc, FlatPageTree& tree, int index, std::vector<std::string>& contexts,
                     std::vector<std::vector<FloatRect>>& rects, std::vector<PD_SearchHit>& hits, bool* loaded);
     void FindInComments(fz_context* ctx, pdf_document* doc, int index, std::vector<std::string>& contexts,
                         std::vector<PD_SearchHit>& hits);

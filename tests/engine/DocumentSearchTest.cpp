@@ -119,6 +119,33 @@ std::string TextPagesPdf(const std::vector<std::string>& pages, long long declar
     return BuildPdf(objects);
 }
 
+// The same pages with the third and fourth under a Pages node of their own, between pages of the
+// top node: the readers take the top node's first pages directly and walk the tree past them.
+std::string NestedTextPagesPdf(const std::vector<std::string>& pages)
+{
+    std::vector<std::string> objects = {"<< /Type /Catalog /Pages 2 0 R >>", "",
+                                        "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica "
+                                        "/Encoding /WinAnsiEncoding >>",
+                                        ""};
+    std::string top, inner;
+    for (size_t i = 0; i < pages.size(); ++i) {
+        const bool nested = i == 2 || i == 3;
+        const size_t pageNumber = objects.size() + 1;
+        const std::string reference = std::to_string(pageNumber) + " 0 R ";
+        (nested ? inner : top) += reference;
+        if (i == 2)
+            top += "4 0 R ";
+        const std::string content = TextLine(72, 700, pages[i]);
+        objects.push_back("<< /Type /Page /Parent " + std::string(nested ? "4" : "2") +
+                          " 0 R /MediaBox [0 0 612 792] /Resources << /Font << /F1 3 0 R >> >> /Contents " +
+                          std::to_string(pageNumber + 1) + " 0 R >>");
+        objects.push_back("<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream");
+    }
+    objects[1] = "<< /Type /Pages /Kids [" + top + "] /Count " + std::to_string(pages.size()) + " >>";
+    objects[3] = "<< /Type /Pages /Parent 2 0 R /Kids [" + inner + "] /Count 2 >>";
+    return BuildPdf(objects);
+}
+
 const std::vector<std::string> kBook = {"The cat sat.|Another Cat here, and a category.",
                                         "No match on this page.",
                                         "cat cat|the end of the|cat",
@@ -212,6 +239,22 @@ TEST_F(DocumentSearchTest, AFileDeclaringFarMorePagesThanItHoldsIsSearchedToItsL
     for (const Hit& hit : sink.hits)
         pages.push_back(hit.page);
     EXPECT_EQ((std::vector<int>{0, 0, 0, 2, 2, 2, 3, 5}), pages);
+}
+
+TEST_F(DocumentSearchTest, PagesUnderANestedPagesNodeAreSearchedInOrder)
+{
+    const std::vector<std::string> pages = {"cat one", "no match", "cat three", "cat four", "", "cat six"};
+    WriteFileBytes(PathIn("nested.pdf"), NestedTextPagesPdf(pages));
+    int status = -1;
+    DocumentPtr document = LoadDocument(PathIn("nested.pdf"), &status);
+    ASSERT_EQ(PD_LOAD_OK, status);
+    ASSERT_EQ(6, document->CountPages());
+    const std::vector<Hit> expected = HitsOfTextPages(document.get(), "cat", 0);
+    ASSERT_EQ(4u, expected.size());
+    const Found found = Search(document.get(), "cat", 0);
+    EXPECT_EQ(PD_SEARCH_DONE, found.ended);
+    EXPECT_EQ((std::vector<int>{0, 2, 3, 5}), found.pages);
+    EXPECT_EQ(expected, found.hits);
 }
 
 class SearchEveryPage : public DocumentSearchTest, public testing::WithParamInterface<FlagCase> {};
