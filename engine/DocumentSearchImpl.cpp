@@ -13,6 +13,7 @@
 #include "engine/FileWindowStream.h"
 #include "engine/ImageDecodePolicy.h"
 #include "engine/PageTreeCount.h"
+#include "engine/ParsedObjectCache.h"
 #include "engine/TextLayout.h"
 #include "engine/TextSearch.h"
 #include "engine/UnicodeText.h"
@@ -226,6 +227,10 @@ void DocumentSearchImpl::ReadPages()
         m_pageCount.compare_exchange_strong(expected, BoundDeclaredPageCount(ctx, doc));
         // Books concatenated by qpdf have one flat list of pages, which MuPDF walks up to each page.
         FlatPageTree tree;
+        // What each page parsed goes once it is searched, as for the document's own pages: else
+        // the reader's handle ends up holding every object of the book.
+        ParsedObjectCache::KeepParsedSoFar(ctx, doc);
+        ParsedObjectCache::Pace pace{.keepFonts = true};
         for (int i = m_nextPage++; !m_cancel && i < m_pageCount.load(); i = m_nextPage++) {
             PageHits found;
             if (!SearchPage(ctx, doc, tree, i, &found) && !TreeHoldsPage(ctx, doc, i)) {
@@ -235,8 +240,11 @@ void DocumentSearchImpl::ReadPages()
                 else
                     LowerPageCount(pages);
             }
+            ParsedObjectCache::DropUnheld(ctx, doc, &pace);
             Finish(i, std::move(found));
         }
+        const size_t held = ParsedObjectCache::Count(doc);
+        for (size_t most = m_mostObjectsHeld.load(); held > most && !m_mostObjectsHeld.compare_exchange_weak(most, held);) {}
         pdf_drop_document(ctx, doc);
     }
     fz_drop_context(ctx);

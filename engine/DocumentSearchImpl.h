@@ -49,6 +49,8 @@ public:
     void SetCancelObserver(std::function<void()> observer) { m_onCancel = std::move(observer); }
     // For tests: how many threads read the pages (0 until the search has started them).
     int ReaderCount() const { return m_readerCount.load(); }
+    // For tests: the most objects a reader's document held parsed when the reader was done.
+    size_t MostObjectsHeld() const { return m_mostObjectsHeld.load(); }
 
     // How many threads read the pages at most: each reads its own copy of the document in a
     // MuPDF context of its own.
@@ -99,6 +101,7 @@ private:
     int m_nextReport = 0;
     std::atomic<bool> m_running{true};
     std::atomic<int> m_readerCount{0};
+    std::atomic<size_t> m_mostObjectsHeld{0};
     std::thread m_thread;
 };
 

@@ -335,6 +335,28 @@ TEST_F(DocumentSearchTest, OnOneProcessorOneThreadReadsThePages)
     }
 }
 
+// A reader pages through the whole book on a document of its own: what each page parsed (its
+// content streams here) goes once the page is searched, as for the document's own pages, and only
+// the page tree's nodes and the fonts stay.
+TEST_F(DocumentSearchTest, AReaderLetsGoOfWhatEachPageParsed)
+{
+    std::vector<std::string> pages;
+    for (int i = 0; i < 10; ++i)
+        pages.insert(pages.end(), kBook.begin(), kBook.end());
+    DocumentPtr document = OpenBook(pages);
+    CollectingSink sink;
+    SearchPtr search(PDSDK_StartDocumentSearch(document.get(), "cat", 0, &sink));
+    ASSERT_TRUE(search);
+    search->Wait();
+    EXPECT_EQ(PD_SEARCH_DONE, sink.ended);
+    EXPECT_EQ(HitsOfTextPages(document.get(), "cat", 0), sink.hits);
+    // The pages' dictionaries, the catalogue, the root and the font: a content stream per page more
+    // if they stayed.
+    const size_t held = static_cast<engine::DocumentSearchImpl*>(search.get())->MostObjectsHeld();
+    EXPECT_GE(held, static_cast<size_t>(pages.size()) / 4);
+    EXPECT_LE(held, pages.size() + 3);
+}
+
 TEST_F(DocumentSearchTest, ReportsOnlyPagesWithMatchesAndTheirContext)
 {
     DocumentPtr document = OpenBook(kBook);
