@@ -8,11 +8,14 @@
 #
 #     bench/cpu_race.sh [--cpu N] ROUNDS FILE COMMAND [-- COMMAND ...]
 #
-# Each COMMAND is a program and its options; FILE goes last on its line. For example, the text
-# of a book against mutool's:
+# Each COMMAND is a program and its options; FILE goes last on its line, or where the command
+# says {}. For example, the text of a book against mutool's, and a search of it against mutool and
+# grep:
 #
 #     bench/cpu_race.sh 100 libtasn1.pdf build/orvend-bench --text --no-render -- \
 #         mutool draw -q -F txt -o /dev/null
+#     bench/cpu_race.sh 9 real-400.pdf build/orvend-nav-bench search {} page --runs 1 -- \
+#         bench/mutool_search.sh page
 set -euo pipefail
 
 cpu=""
@@ -47,9 +50,17 @@ trap 'rm -f "$times"' EXIT
 echo "load before: $(cut -d' ' -f1-3 /proc/loadavg); processor $cpu; $rounds rounds"
 for ((round = 1; round <= rounds; round++)); do
     for index in "${!commands[@]}"; do
-        # Word splitting of the command is wanted: it is a program and its options.
-        # shellcheck disable=SC2086
-        ms=$(taskset -c "$cpu" perf stat -x, -e task-clock ${commands[$index]} "$file" 2>&1 >/dev/null |
+        # The command's words (a program and its options), with the file in place of {} or last.
+        read -ra words <<<"${commands[$index]}"
+        placed=0
+        for at in "${!words[@]}"; do
+            if [ "${words[$at]}" = "{}" ]; then
+                words[at]=$file
+                placed=1
+            fi
+        done
+        [ "$placed" = 1 ] || words+=("$file")
+        ms=$(taskset -c "$cpu" perf stat -x, -e task-clock "${words[@]}" 2>&1 >/dev/null |
             awk -F, '$3 == "task-clock" { print $1 }')
         [ -n "$ms" ] || { echo "no time for: ${commands[$index]} $file" >&2; exit 1; }
         echo "$round $index $ms" >>"$times"

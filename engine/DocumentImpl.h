@@ -152,7 +152,8 @@ private:
     FlatPageTree m_flatTree;    // finds pages without walking a flat page tree
     int m_loadsSinceSweep = 0;  // pages loaded while many are kept open, since the last sweep
     PageRecording m_pageAhead;
-    ParsedObjectCache::Pace m_parsedPace;
+    // Its pages are read for their text, where every page selects its fonts again.
+    ParsedObjectCache::Pace m_parsedPace{.keepFonts = true};
     std::unique_ptr<ViewerRenderWorkers> m_workersAhead;
     std::weak_ptr<ViewerPageRecorder> m_viewerRecorder;
     std::weak_ptr<ViewerRenderWorkers> m_viewerWorkers;

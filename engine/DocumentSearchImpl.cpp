@@ -1,5 +1,7 @@
 #include "engine/DocumentSearchImpl.h"
 
+#include <sched.h>
+
 #include <algorithm>
 #include <new>
 #include <system_error>
@@ -11,6 +13,7 @@
 #include "engine/FileWindowStream.h"
 #include "engine/ImageDecodePolicy.h"
 #include "engine/PageTreeCount.h"
+#include "engine/ParsedObjectCache.h"
 #include "engine/TextLayout.h"
 #include "engine/TextSearch.h"
 #include "engine/UnicodeText.h"
@@ -67,7 +70,28 @@ fz_buffer* CopyOfDocument(fz_context* ctx, pdf_document* doc)
     return bytes;
 }
 
+// The processors this process may run on (its affinity, which taskset and cpusets narrow; the
+// machine's count when it cannot be read).
+int ProcessorsToRunOn()
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof(set), &set) == 0)
+        return std::max(1, CPU_COUNT(&set));
+    return std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
+}
+
 }  // namespace
+
+int DocumentSearchImpl::ReadersFor(int processors)
+{
+    // Each reader opens the document and loads the fonts of its pages again, in a context of its
+    // own: on one processor a second reader only adds that work. From two on, two at least: the
+    // search runs while the user waits for it, and a second reader pays even on two processors.
+    if (processors <= 1)
+        return 1;
+    return std::clamp(processors - 1, 2, kMaxReaders);
+}
 
 bool DocumentSearchImpl::SourceOf(DocumentImpl* document, Source* out)
 {
@@ -161,10 +185,8 @@ pdf_document* DocumentSearchImpl::OpenCopy(fz_context* ctx) const
 
 void DocumentSearchImpl::Run()
 {
-    // Readers besides this thread (two at least: the search runs while the user waits for it, and
-    // a second reader pays even on two cores); the pages go to whichever reader is free, and the
-    // matches are reported in page order.
-    const int readers = std::clamp(static_cast<int>(std::thread::hardware_concurrency()) - 1, 2, kMaxReaders);
+    // The pages go to whichever reader is free, and the matches are reported in page order.
+    const int readers = ReadersFor(ProcessorsToRunOn());
     std::vector<std::thread> others;
     for (int r = 1; r < readers; ++r) {
         try {
@@ -173,6 +195,7 @@ void DocumentSearchImpl::Run()
             break;  // fewer readers
         }
     }
+    m_readerCount = 1 + static_cast<int>(others.size());
     ReadPages();
     for (std::thread& other : others)
         other.join();
@@ -202,17 +225,26 @@ void DocumentSearchImpl::ReadPages()
         // the search there.
         int expected = -1;
         m_pageCount.compare_exchange_strong(expected, BoundDeclaredPageCount(ctx, doc));
+        // Books concatenated by qpdf have one flat list of pages, which MuPDF walks up to each page.
+        FlatPageTree tree;
+        // What each page parsed goes once it is searched, as for the document's own pages: else
+        // the reader's handle ends up holding every object of the book.
+        ParsedObjectCache::KeepParsedSoFar(ctx, doc);
+        ParsedObjectCache::Pace pace{.keepFonts = true};
         for (int i = m_nextPage++; !m_cancel && i < m_pageCount.load(); i = m_nextPage++) {
             PageHits found;
-            if (!SearchPage(ctx, doc, i, &found) && !TreeHoldsPage(ctx, doc, i)) {
+            if (!SearchPage(ctx, doc, tree, i, &found) && !TreeHoldsPage(ctx, doc, i)) {
                 const int pages = EndPagesAt(ctx, doc, i);
                 if (pages > i)
-                    SearchPage(ctx, doc, i, &found);  // the mended tree holds it after all
+                    SearchPage(ctx, doc, tree, i, &found);  // the mended tree holds it after all
                 else
                     LowerPageCount(pages);
             }
+            ParsedObjectCache::DropUnheld(ctx, doc, &pace);
             Finish(i, std::move(found));
         }
+        const size_t held = ParsedObjectCache::Count(doc);
+        for (size_t most = m_mostObjectsHeld.load(); held > most && !m_mostObjectsHeld.compare_exchange_weak(most, held);) {}
         pdf_drop_document(ctx, doc);
     }
     fz_drop_context(ctx);
@@ -224,10 +256,11 @@ void DocumentSearchImpl::LowerPageCount(int pages)
     while (pages < count && !m_pageCount.compare_exchange_weak(count, pages)) {}
 }
 
-bool DocumentSearchImpl::SearchPage(fz_context* ctx, pdf_document* doc, int index, PageHits* found)
+bool DocumentSearchImpl::SearchPage(fz_context* ctx, pdf_document* doc, FlatPageTree& tree, int index,
+                                    PageHits* found)
 {
     bool loaded = true;
-    if (!FindInText(ctx, doc, index, found->contexts, found->rects, found->hits, &loaded))
+    if (!FindInText(ctx, doc, tree, index, found->contexts, found->rects, found->hits, &loaded))
         return true;  // cancelled
     if (loaded && (m_flags & PD_SEARCH_COMMENTS))
         FindInComments(ctx, doc, index, found->contexts, found->hits);
@@ -257,15 +290,15 @@ void DocumentSearchImpl::Finish(int index, PageHits found)
     }
 }
 
-bool DocumentSearchImpl::FindInText(fz_context* ctx, pdf_document* doc, int index, std::vector<std::string>& contexts,
-                                    std::vector<std::vector<FloatRect>>& rects, std::vector<PD_SearchHit>& hits,
-                                    bool* loaded)
+bool DocumentSearchImpl::FindInText(fz_context* ctx, pdf_document* doc, FlatPageTree& tree, int index,
+                                    std::vector<std::string>& contexts, std::vector<std::vector<FloatRect>>& rects,
+                                    std::vector<PD_SearchHit>& hits, bool* loaded)
 {
     fz_page* page = nullptr;
     fz_var(page);
     fz_try(ctx)
     {
-        page = fz_load_page(ctx, &doc->super, index);
+        page = &tree.LoadPage(ctx, doc, index)->super;
     }
     fz_catch(ctx)
     {

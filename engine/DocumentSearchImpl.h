@@ -1,5 +1,5 @@
 #pragma once
-// Internal to the engine: a search of every page of a document on threads of its own (2 or 3
+// Internal to the engine: a search of every page of a document on threads of its own (1 to 3
 // readers, each over a private MuPDF document opened in a context of its own), reported in page
 // order.
 #include <mupdf/fitz.h>
@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/FlatPageTree.h"
 #include "engine/IPD_DocumentSearch.h"
 
 namespace orvend::engine {
@@ -46,10 +47,16 @@ public:
     // For tests: called on the thread that asks the search to stop (Cancel, Release), once the
     // search will see it; set before the search is released.
     void SetCancelObserver(std::function<void()> observer) { m_onCancel = std::move(observer); }
+    // For tests: how many threads read the pages (0 until the search has started them).
+    int ReaderCount() const { return m_readerCount.load(); }
+    // For tests: the most objects a reader's document held parsed when the reader was done.
+    size_t MostObjectsHeld() const { return m_mostObjectsHeld.load(); }
 
     // How many threads read the pages at most: each reads its own copy of the document in a
     // MuPDF context of its own.
     static constexpr int kMaxReaders = 3;
+    // How many read the pages when the process may run on that many processors.
+    static int ReadersFor(int processors);
     // What a reader's context keeps of what it read (fonts, objects) at most.
     static constexpr size_t kReaderStoreBytes = 32 << 20;
 
@@ -67,13 +74,13 @@ private:
     // A page the tree does not hold ends the document there.
     void LowerPageCount(int pages);
     pdf_document* OpenCopy(fz_context* ctx) const;
-    // The page's matches; false when the page could not be loaded.
-    bool SearchPage(fz_context* ctx, pdf_document* doc, int index, PageHits* found);
+    // The page's matches; false when the page could not be loaded. `tree` finds the reader's pages.
+    bool SearchPage(fz_context* ctx, pdf_document* doc, FlatPageTree& tree, int index, PageHits* found);
     // Hands the page's matches in, and reports every page that is now next in order.
     void Finish(int index, PageHits found);
     // Both add hits, with their contexts (and a text hit's rectangles) at the same places. False
     // when cancelled.
-    bool FindInText(fz_context* ctx, pdf_document* doc, int index, std::vector<std::string>& contexts,
+    bool FindInText(fz_context* ctx, pdf_document* doc, FlatPageTree& tree, int index, std::vector<std::string>& contexts,
                     std::vector<std::vector<FloatRect>>& rects, std::vector<PD_SearchHit>& hits, bool* loaded);
     void FindInComments(fz_context* ctx, pdf_document* doc, int index, std::vector<std::string>& contexts,
                         std::vector<PD_SearchHit>& hits);
@@ -93,6 +100,8 @@ private:
     std::map<int, PageHits> m_finished;
     int m_nextReport = 0;
     std::atomic<bool> m_running{true};
+    std::atomic<int> m_readerCount{0};
+    std::atomic<size_t> m_mostObjectsHeld{0};
     std::thread m_thread;
 };
 

@@ -38,15 +38,22 @@ bool WasDroppedBefore(std::vector<bool>& dropped, int number)
     return false;
 }
 
+bool KeepsFont(const ParsedObjectCache::Pace* pace)
+{
+    return pace && pace->keepFonts && pace->fontsKept < ParsedObjectCache::kKeptFonts;
+}
+
 // One pass over the table. The page tree's nodes parsed so far are marked as kept: MuPDF finds a
 // page by walking the tree and reading the type of every kid before it, so in a flat tree (one
 // /Kids array for the whole book, as MuPDF and many simple producers write) finding page n parses
 // the dictionaries of all pages before it, and dropping them would have every page read again
 // parse them again (5 to 8 ms a page near the end of a book of 2,000 pages instead of 0.3 ms, and
-// a loop over the pages quadratic). Every other entry not marked whose one reference is the
-// table's own and whose stream was not replaced in memory is dropped (as pdf_clear_xref_to_mark
-// does), those read out of an object stream only when objectStreams says so.
-void Sweep(fz_context* ctx, pdf_document* doc, bool objectStreams, std::vector<bool>* dropped)
+// a loop over the pages quadratic). So are font dictionaries when the pace keeps them. Every
+// other entry not marked whose one reference is the table's own and whose stream was not
+// replaced in memory is dropped (as pdf_clear_xref_to_mark does), those read out of an object
+// stream only when objectStreams says so.
+void Sweep(fz_context* ctx, pdf_document* doc, bool objectStreams, ParsedObjectCache::Pace* pace,
+           std::vector<bool>* dropped)
 {
     for (int section = 0; section < doc->num_xref_sections; ++section)
         for (pdf_xref_subsec* sub = doc->xref_sections[section].subsec; sub; sub = sub->next)
@@ -59,6 +66,11 @@ void Sweep(fz_context* ctx, pdf_document* doc, bool objectStreams, std::vector<b
                     pdf_obj* type = pdf_dict_get(ctx, entry.obj, PDF_NAME(Type));
                     if (pdf_name_eq(ctx, type, PDF_NAME(Page)) || pdf_name_eq(ctx, type, PDF_NAME(Pages))) {
                         entry.marked = 1;
+                        continue;
+                    }
+                    if (KeepsFont(pace) && pdf_name_eq(ctx, type, PDF_NAME(Font))) {
+                        entry.marked = 1;
+                        ++pace->fontsKept;
                         continue;
                     }
                 }
@@ -114,7 +126,7 @@ bool ParsedObjectCache::DropUnheld(fz_context* ctx, pdf_document* doc, Pace* pac
     }
     fz_try(ctx)
     {
-        Sweep(ctx, doc, objectStreams, dropped);
+        Sweep(ctx, doc, objectStreams, pace, dropped);
     }
     fz_catch(ctx)
     {

@@ -1,6 +1,8 @@
 // Searching every page of a document on the search's own thread: the hits of a text page, in page
 // order, cancelled on request, from a private copy of the document (the caller's document is not
 // used: it may even be released while the search runs), with changes not saved yet included.
+#include <sched.h>
+
 #include <cctype>
 #include <chrono>
 #include <limits>
@@ -117,6 +119,33 @@ std::string TextPagesPdf(const std::vector<std::string>& pages, long long declar
     return BuildPdf(objects);
 }
 
+// The same pages with the third and fourth under a Pages node of their own, between pages of the
+// top node: the readers take the top node's first pages directly and walk the tree past them.
+std::string NestedTextPagesPdf(const std::vector<std::string>& pages)
+{
+    std::vector<std::string> objects = {"<< /Type /Catalog /Pages 2 0 R >>", "",
+                                        "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica "
+                                        "/Encoding /WinAnsiEncoding >>",
+                                        ""};
+    std::string top, inner;
+    for (size_t i = 0; i < pages.size(); ++i) {
+        const bool nested = i == 2 || i == 3;
+        const size_t pageNumber = objects.size() + 1;
+        const std::string reference = std::to_string(pageNumber) + " 0 R ";
+        (nested ? inner : top) += reference;
+        if (i == 2)
+            top += "4 0 R ";
+        const std::string content = TextLine(72, 700, pages[i]);
+        objects.push_back("<< /Type /Page /Parent " + std::string(nested ? "4" : "2") +
+                          " 0 R /MediaBox [0 0 612 792] /Resources << /Font << /F1 3 0 R >> >> /Contents " +
+                          std::to_string(pageNumber + 1) + " 0 R >>");
+        objects.push_back("<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream");
+    }
+    objects[1] = "<< /Type /Pages /Kids [" + top + "] /Count " + std::to_string(pages.size()) + " >>";
+    objects[3] = "<< /Type /Pages /Parent 2 0 R /Kids [" + inner + "] /Count 2 >>";
+    return BuildPdf(objects);
+}
+
 const std::vector<std::string> kBook = {"The cat sat.|Another Cat here, and a category.",
                                         "No match on this page.",
                                         "cat cat|the end of the|cat",
@@ -212,6 +241,22 @@ TEST_F(DocumentSearchTest, AFileDeclaringFarMorePagesThanItHoldsIsSearchedToItsL
     EXPECT_EQ((std::vector<int>{0, 0, 0, 2, 2, 2, 3, 5}), pages);
 }
 
+TEST_F(DocumentSearchTest, PagesUnderANestedPagesNodeAreSearchedInOrder)
+{
+    const std::vector<std::string> pages = {"cat one", "no match", "cat three", "cat four", "", "cat six"};
+    WriteFileBytes(PathIn("nested.pdf"), NestedTextPagesPdf(pages));
+    int status = -1;
+    DocumentPtr document = LoadDocument(PathIn("nested.pdf"), &status);
+    ASSERT_EQ(PD_LOAD_OK, status);
+    ASSERT_EQ(6, document->CountPages());
+    const std::vector<Hit> expected = HitsOfTextPages(document.get(), "cat", 0);
+    ASSERT_EQ(4u, expected.size());
+    const Found found = Search(document.get(), "cat", 0);
+    EXPECT_EQ(PD_SEARCH_DONE, found.ended);
+    EXPECT_EQ((std::vector<int>{0, 2, 3, 5}), found.pages);
+    EXPECT_EQ(expected, found.hits);
+}
+
 class SearchEveryPage : public DocumentSearchTest, public testing::WithParamInterface<FlagCase> {};
 
 TEST_P(SearchEveryPage, FindsWhatTextPagesFindInPageOrder)
@@ -251,6 +296,65 @@ TEST_F(DocumentSearchTest, ASlowPageIsReportedBeforeThePagesAfterIt)
         expected[i] = static_cast<int>(i);
     EXPECT_EQ(found.pages, expected);
     EXPECT_EQ(found.hits.size(), pages.size());
+}
+
+// Each reader opens the document and loads the fonts of its pages again: a search that may run on
+// one processor only (taskset, a container's share) reads with one thread, and finds the same.
+TEST_F(DocumentSearchTest, OnOneProcessorOneThreadReadsThePages)
+{
+    std::vector<std::string> pages;
+    for (int i = 0; i < 40; ++i)
+        pages.insert(pages.end(), kBook.begin(), kBook.end());
+    DocumentPtr document = OpenBook(pages);
+    const std::vector<Hit> expected = HitsOfTextPages(document.get(), "cat", 0);
+    cpu_set_t all, one;
+    ASSERT_EQ(0, sched_getaffinity(0, sizeof(all), &all));
+    CPU_ZERO(&one);
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+        if (CPU_ISSET(cpu, &all)) {
+            CPU_SET(cpu, &one);
+            break;
+        }
+    // The search's thread takes the affinity of the thread that starts it.
+    ASSERT_EQ(0, sched_setaffinity(0, sizeof(one), &one));
+    CollectingSink sink;
+    SearchPtr search(PDSDK_StartDocumentSearch(document.get(), "cat", 0, &sink));
+    ASSERT_EQ(0, sched_setaffinity(0, sizeof(all), &all));
+    ASSERT_TRUE(search);
+    search->Wait();
+    EXPECT_EQ(1, static_cast<engine::DocumentSearchImpl*>(search.get())->ReaderCount());
+    EXPECT_EQ(PD_SEARCH_DONE, sink.ended);
+    EXPECT_EQ(expected, sink.hits);
+    if (CPU_COUNT(&all) >= 2) {
+        CollectingSink everywhere;
+        SearchPtr wide(PDSDK_StartDocumentSearch(document.get(), "cat", 0, &everywhere));
+        ASSERT_TRUE(wide);
+        wide->Wait();
+        EXPECT_GE(static_cast<engine::DocumentSearchImpl*>(wide.get())->ReaderCount(), 2);
+        EXPECT_EQ(expected, everywhere.hits);
+    }
+}
+
+// A reader pages through the whole book on a document of its own: what each page parsed (its
+// content streams here) goes once the page is searched, as for the document's own pages, and only
+// the page tree's nodes and the fonts stay.
+TEST_F(DocumentSearchTest, AReaderLetsGoOfWhatEachPageParsed)
+{
+    std::vector<std::string> pages;
+    for (int i = 0; i < 10; ++i)
+        pages.insert(pages.end(), kBook.begin(), kBook.end());
+    DocumentPtr document = OpenBook(pages);
+    CollectingSink sink;
+    SearchPtr search(PDSDK_StartDocumentSearch(document.get(), "cat", 0, &sink));
+    ASSERT_TRUE(search);
+    search->Wait();
+    EXPECT_EQ(PD_SEARCH_DONE, sink.ended);
+    EXPECT_EQ(HitsOfTextPages(document.get(), "cat", 0), sink.hits);
+    // The pages' dictionaries, the catalogue, the root and the font: a content stream per page more
+    // if they stayed.
+    const size_t held = static_cast<engine::DocumentSearchImpl*>(search.get())->MostObjectsHeld();
+    EXPECT_GE(held, static_cast<size_t>(pages.size()) / 4);
+    EXPECT_LE(held, pages.size() + 3);
 }
 
 TEST_F(DocumentSearchTest, ReportsOnlyPagesWithMatchesAndTheirContext)

@@ -18,6 +18,7 @@
 #include "engine/PageImpl.h"
 #include "engine/ParsedObjectCache.h"
 #include "engine/ViewerPageRecorder.h"
+#include "engine/IPD_TextPage.h"
 
 namespace orvend::test {
 namespace {
@@ -232,6 +233,65 @@ TEST_F(ParsedObjectCacheTest, PagesKeptOpenLeaveNoObjectsOfTheirLinksBehind)
     IPD_AnnotList* annots = kept.front()->GetAnnotList();
     ASSERT_TRUE(annots);
     EXPECT_EQ(kLinks, annots->Count());
+}
+
+// One page that shows a word in each of `fonts` fonts of its own (objects 4 to fonts + 3).
+std::vector<std::string> ManyFontObjects(int fonts)
+{
+    std::vector<std::string> objects{"<< /Type /Catalog /Pages 2 0 R >>",
+                                     "<< /Type /Pages /Kids [3 0 R] /Count 1 >>", ""};
+    std::string names, words = "BT";
+    for (int font = 0; font < fonts; ++font) {
+        names += "/F" + std::to_string(font) + " " + std::to_string(font + 4) + " 0 R ";
+        words += " /F" + std::to_string(font) + " 8 Tf 1 0 0 1 " + std::to_string(10 + font % 20 * 9) + " " +
+                 std::to_string(10 + font / 20 * 10) + " Tm (w) Tj";
+        objects.push_back("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
+    }
+    words += " ET";
+    objects[2] = "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 400] /Resources << /Font << " + names +
+                 ">> >> /Contents " + std::to_string(fonts + 4) + " 0 R >>";
+    objects.push_back("<< /Length " + std::to_string(words.size()) + " >>\nstream\n" + words + "\nendstream");
+    return objects;
+}
+
+// The text of every page selects its fonts again, and MuPDF reads a font's dictionary again each
+// time, before it finds the font it made from it: the document's handle keeps the dictionaries
+// of the fonts its pages' text used (up to a bound), while the rest of what the pages parsed goes.
+TEST_F(ParsedObjectCacheTest, FontDictionariesStayParsedForTheNextPagesText)
+{
+    fz_context* ctx = engine::ThreadContext();
+    const auto parsed = [ctx](IPD_Document* document, int object) {
+        return pdf_get_xref_entry_no_null(ctx, DocumentImpl::From(document)->PdfDocument(), object)->obj != nullptr;
+    };
+    for (int page = 0; page < kPages; ++page) {
+        PagePtr read(m_document->GetPage(page));
+        ASSERT_TRUE(read);
+        EngineRef<IPD_TextPage> text(read->GetTextPage());
+        ASSERT_TRUE(text);
+        ASSERT_EQ(0, text->Load());
+        EXPECT_GT(text->CountChars(), 0);
+    }
+    EXPECT_TRUE(parsed(m_document.get(), 3));  // the font every page uses
+    EXPECT_LE(HeldByDocument(), static_cast<size_t>(2 + kPages + 1 + 5));
+    // Kept up to the bound; the others go with the rest.
+    const int fonts = ParsedObjectCache::kKeptFonts + 20;
+    const std::string path = PathIn("fonts.pdf");
+    ASSERT_TRUE(WritePdf(path, ManyFontObjects(fonts)));
+    int status = -1;
+    DocumentPtr many = LoadDocument(path, &status);
+    ASSERT_EQ(PD_LOAD_OK, status);
+    {
+        PagePtr read(many->GetPage(0));
+        ASSERT_TRUE(read);
+        EngineRef<IPD_TextPage> text(read->GetTextPage());
+        ASSERT_TRUE(text);
+        ASSERT_EQ(0, text->Load());
+        EXPECT_GT(text->CountChars(), 0);
+    }
+    int kept = 0;
+    for (int object = 4; object < fonts + 4; ++object)
+        kept += parsed(many.get(), object) ? 1 : 0;
+    EXPECT_EQ(ParsedObjectCache::kKeptFonts, kept);
 }
 
 // A document changed in memory holds its change in its handle alone: reading pages through it
