@@ -26,6 +26,7 @@ struct Drawn {
     fz_rect placed;
     fz_rect shown;
     float colour[3];
+    int order;
 };
 
 // A device that notes the pictures drawn and where; every other call of the content is left out.
@@ -34,18 +35,30 @@ struct PictureProbe {
     std::vector<Drawn>* drawn;
     size_t limit;
     int inMask;  // inside a soft mask's own content: what it draws only makes the mask
+    int painted;  // paths, shadings and pictures painted so far (PD_PagePicture::order)
 };
+
+// Counts a path or shading painted: pictures are painted in order among them.
+void CountPainted(fz_device* device)
+{
+    auto* probe = reinterpret_cast<PictureProbe*>(device);
+    if (probe->inMask == 0)
+        ++probe->painted;
+}
 
 void Note(fz_context* ctx, fz_device* device, fz_image* image, fz_matrix ctm, const float colour[3])
 {
     auto* probe = reinterpret_cast<PictureProbe*>(device);
-    if (!image || probe->inMask > 0 || probe->drawn->size() >= probe->limit)
+    if (probe->inMask > 0)
+        return;
+    const int order = probe->painted++;
+    if (!image || probe->drawn->size() >= probe->limit)
         return;
     const fz_rect placed = fz_transform_rect(fz_unit_rect, ctm);
     const fz_rect shown = fz_intersect_rect(placed, fz_device_current_scissor(ctx, device));
     if (shown.x1 - shown.x0 < 1 || shown.y1 - shown.y0 < 1)
         return;
-    probe->drawn->push_back({fz_keep_image(ctx, image), ctm, placed, shown, {colour[0], colour[1], colour[2]}});
+    probe->drawn->push_back({fz_keep_image(ctx, image), ctm, placed, shown, {colour[0], colour[1], colour[2]}, order});
 }
 
 void FillPicture(fz_context* ctx, fz_device* device, fz_image* image, fz_matrix ctm, float, fz_color_params)
@@ -80,9 +93,10 @@ void EndPictureMask(fz_context*, fz_device* device)
     --reinterpret_cast<PictureProbe*>(device)->inMask;
 }
 
-// The pictures the content list draws within the page's bounds, in MuPDF's page space.
+// The pictures the content list draws within the page's bounds, in MuPDF's page space; painted
+// is set to how many paths, shadings and pictures it paints.
 std::vector<Drawn> DrawnPictures(fz_context* ctx, fz_display_list* list, fz_rect bounds, size_t limit,
-                                 fz_cookie* cookie)
+                                 fz_cookie* cookie, int& painted)
 {
     std::vector<Drawn> drawn;
     PictureProbe* probe = nullptr;
@@ -93,6 +107,14 @@ std::vector<Drawn> DrawnPictures(fz_context* ctx, fz_display_list* list, fz_rect
         probe->drawn = &drawn;
         probe->limit = limit;
         probe->inMask = 0;
+        probe->painted = 0;
+        probe->super.fill_path = [](fz_context*, fz_device* d, const fz_path*, int, fz_matrix, fz_colorspace*,
+                                    const float*, float, fz_color_params) { CountPainted(d); };
+        probe->super.stroke_path = [](fz_context*, fz_device* d, const fz_path*, const fz_stroke_state*, fz_matrix,
+                                      fz_colorspace*, const float*, float, fz_color_params) { CountPainted(d); };
+        probe->super.fill_shade = [](fz_context*, fz_device* d, fz_shade*, fz_matrix, float, fz_color_params) {
+            CountPainted(d);
+        };
         probe->super.begin_mask = BeginPictureMask;
         probe->super.end_mask = EndPictureMask;
         probe->super.fill_image = FillPicture;
@@ -102,8 +124,10 @@ std::vector<Drawn> DrawnPictures(fz_context* ctx, fz_display_list* list, fz_rect
     }
     fz_always(ctx)
     {
-        if (probe)
+        if (probe) {
+            painted = probe->painted;
             fz_drop_device(ctx, &probe->super);
+        }
     }
     fz_catch(ctx)
     {
@@ -199,7 +223,7 @@ bool SaveAnnotation(fz_context* ctx, pdf_page* page, pdf_annot* annot, fz_rect a
 // The annotations the page shows (a stamp, a note's icon), each drawn as a picture of its area:
 // readers draw their appearances over the page's content, images, drawings and words alike.
 void SaveAnnotationPictures(fz_context* ctx, PageImpl* impl, fz_rect bounds, fz_matrix toPage,
-                            const std::string& pathStem, size_t limit, std::vector<PD_PagePicture>& pictures,
+                            const std::string& pathStem, size_t limit, int painted, std::vector<PD_PagePicture>& pictures,
                             fz_cookie* cookie)
 {
     pdf_page* page = pdf_page_from_fz_page(ctx, impl->FzPage());
@@ -225,7 +249,8 @@ void SaveAnnotationPictures(fz_context* ctx, PageImpl* impl, fz_rect bounds, fz_
         if (!SaveAnnotation(ctx, page, annot, area, path, cookie))
             return;
         const fz_rect placed = fz_transform_rect(area, toPage);
-        pictures.push_back({path, {placed.x0, placed.y0, placed.x1, placed.y1}, {placed.x0, placed.y0, placed.x1, placed.y1}});
+        pictures.push_back({path, {placed.x0, placed.y0, placed.x1, placed.y1}, {placed.x0, placed.y0, placed.x1, placed.y1},
+                            painted + number});
     };
     for (pdf_annot* annot = pdf_first_annot(ctx, page); annot && pictures.size() < limit; annot = pdf_next_annot(ctx, annot))
         save(annot);
@@ -256,10 +281,11 @@ int PDSDK_SavePagePictures(IPD_Page* page, const std::string& pathStem, int maxP
     bool overBound = false;
     const int status = RunOnPageContent(page, overBound, [&](fz_context* c, PageImpl* impl, fz_display_list* list,
                                                              fz_rect bounds, BoundedWork& work) {
-        drawn = DrawnPictures(c, list, bounds, static_cast<size_t>(maxPictures), work.Cookie());
+        int painted = 0;
+        drawn = DrawnPictures(c, list, bounds, static_cast<size_t>(maxPictures), work.Cookie(), painted);
         toPage = ToPageSpace(c, impl->FzPage());
         SaveAnnotationPictures(c, impl, bounds, toPage, pathStem, static_cast<size_t>(maxPictures) - drawn.size(),
-                               annotations, work.Cookie());
+                               painted, annotations, work.Cookie());
     });
     if (status != PD_OK)
         return status;
@@ -275,7 +301,7 @@ int PDSDK_SavePagePictures(IPD_Page* page, const std::string& pathStem, int maxP
         }
         if (!path.empty() && !fz_is_empty_rect(picture.shown))
             pictures.push_back({path, ToRect(fz_transform_rect(picture.placed, toPage)),
-                                ToRect(fz_transform_rect(picture.shown, toPage))});
+                                ToRect(fz_transform_rect(picture.shown, toPage)), picture.order});
     }
     for (const Drawn& picture : drawn)
         fz_drop_image(ctx, picture.image);
