@@ -133,6 +133,27 @@ ShownPage::Box BoxOf(pugi::xml_node frame) {
     return box;
 }
 
+// The box a picture's frame covers on the slide: a frame turned a quarter lies across its unturned
+// box, about the same centre.
+ShownPage::Box ShownBoxOf(pugi::xml_node frame) {
+    ShownPage::Box box = BoxOf(frame);
+    const long long quarters = std::llround(frame.attribute("rot").as_double(0) / 5400000);  // 60,000ths of a degree
+    if (quarters % 2 == 0) return box;
+    const float x = (box.left + box.right) / 2, y = (box.top + box.bottom) / 2;
+    const float halfWidth = (box.bottom - box.top) / 2, halfHeight = (box.right - box.left) / 2;
+    return {x - halfWidth, y - halfHeight, x + halfWidth, y + halfHeight};
+}
+
+// Sets the frame upright and unmirrored over the box: a picture written as the page shows it is
+// turned already, and turned again by the frame it stood upside down.
+void SetUprightFrame(pugi::xml_node frame, const ShownPage::Box& box) {
+    for (const char* name : {"rot", "flipH", "flipV"}) frame.remove_attribute(name);
+    Attribute(frame.child("a:off"), "x") = std::llround(box.left * kEmuPerPoint);
+    Attribute(frame.child("a:off"), "y") = std::llround(box.top * kEmuPerPoint);
+    Attribute(frame.child("a:ext"), "cx") = std::llround((box.right - box.left) * kEmuPerPoint);
+    Attribute(frame.child("a:ext"), "cy") = std::llround((box.bottom - box.top) * kEmuPerPoint);
+}
+
 long long Inset(pugi::xml_node body, const char* name) { return body.attribute(name).as_llong(kDefaultInset); }
 
 bool IsBlank(const std::string& character) {
@@ -399,7 +420,8 @@ int ReplacePictures(Package& package, int number, pugi::xml_document& slide, con
     int replaced = 0;
     for (pugi::xpath_node found : slide.select_nodes("//p:pic")) {
         pugi::xml_node pic = found.node(), blip = pic.child("p:blipFill").child("a:blip");
-        const ShownPage::Box box = BoxOf(pic.child("p:spPr").child("a:xfrm"));
+        pugi::xml_node frame = pic.child("p:spPr").child("a:xfrm");
+        const ShownPage::Box box = ShownBoxOf(frame);
         size_t at = 0;
         while (at < pictures.size() && (taken[at] || !SamePlace(pictures[at].box, box))) ++at;
         if (at == pictures.size()) continue;
@@ -420,6 +442,7 @@ int ReplacePictures(Package& package, int number, pugi::xml_document& slide, con
             relation.append_attribute("Target") = ("../media/" + stored).c_str();
         }
         Attribute(blip, "r:embed") = id.c_str();
+        SetUprightFrame(frame, match->box);
         ++replaced;
     }
     return replaced > 0 && !package.Write(relsName, rels) ? -1 : replaced;

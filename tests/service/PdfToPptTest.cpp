@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdio>
 #include <sstream>
 #include <string>
@@ -175,6 +176,58 @@ TEST(ServiceConvert, PdfToPowerPointKeepsEachPictureDrawnAtOnePlace) {
         }
     EXPECT_GT(red, all / 6) << "the red layer is missing";
     EXPECT_GT(blue, all / 6) << "the blue layer is missing";
+}
+
+// A picture red above and blue below with a soft mask (a transparent stripe down its left edge),
+// drawn by the matrix given: turned or mirrored, as a scan the page shows upside down.
+std::string TurnedSlidePdf(const std::string& matrix) {
+    std::string mask;
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) mask += static_cast<char>(x < 4 ? 0 : 255);
+    return SlidePdf("/Type1 /BaseFont /Helvetica", "q " + matrix + " cm /Im1 Do Q\n",
+                    {"<< /Type /XObject /Subtype /Image /Width 2 /Height 2 /ColorSpace /DeviceRGB /BitsPerComponent 8 "
+                     "/SMask 7 0 R /Length 12 >>\nstream\n" + std::string("\xff\x00\x00\xff\x00\x00\x00\x00\xff\x00\x00\xff", 12) +
+                         "\nendstream",
+                     "<< /Type /XObject /Subtype /Image /Width 64 /Height 64 /ColorSpace /DeviceGray /BitsPerComponent 8 "
+                     "/Length 4096 >>\nstream\n" + mask + "\nendstream"});
+}
+
+bool ShowsBlue(const unsigned char* p) { return p[2] > 200 && p[0] < 80 && p[1] < 80; }
+
+// A masked picture drawn turned or mirrored shows on the slide as on the page, its red and blue
+// halves where Poppler draws them (one the page turned half a turn stood upright: turned as the
+// page shows it, then again by its frame).
+TEST(ServiceConvert, PdfToPowerPointShowsTurnedPicturesAsThePageDoes) {
+    ServiceProcess service;
+    ASSERT_TRUE(service.Start());
+    const std::string folder = MakeScratchDir("pdf-to-ppt-turned");
+    struct Turn {
+        const char* name;
+        const char* matrix;
+    };
+    for (const Turn& turn : {Turn{"half a turn", "-300 0 0 -200 500 400"}, Turn{"a quarter", "0 300 -200 0 460 120"},
+                             Turn{"mirrored", "-300 0 0 200 500 200"}}) {
+        SCOPED_TRACE(turn.name);
+        const std::string pdf = TurnedSlidePdf(turn.matrix);
+        WriteAll(folder + "/turned.pdf", pdf);
+        const std::string pptx = Converted(service, "turned.pdf", pdf, "pdf-to-ppt");
+        ASSERT_EQ(pptx.rfind("PK", 0), 0u);
+        WriteAll(folder + "/turned.pptx", pptx);
+        const std::string printed = PrintedByOffice(folder, "turned.pptx");
+        ASSERT_FALSE(printed.empty()) << "LibreOffice did not print the presentation";
+        ASSERT_EQ(RunIn(folder, "rm -f source.ppm slide.ppm && pdftoppm -r 72 -singlefile turned.pdf source && "
+                                "pdftoppm -r 72 -singlefile '" + printed + "' slide"), 0);
+        const Pixels source = ReadPnm(ReadAll(folder + "/source.ppm")), slide = ReadPnm(ReadAll(folder + "/slide.ppm"));
+        ASSERT_EQ(slide.width, source.width);
+        const std::array<int, 4> red = BoxOf(source, ShowsRed), blue = BoxOf(source, ShowsBlue);
+        ASSERT_GE(red[0], 0);
+        ASSERT_GE(blue[0], 0);
+        const std::array<int, 4> shownRed = BoxOf(slide, ShowsRed), shownBlue = BoxOf(slide, ShowsBlue);
+        for (size_t k = 0; k < 4; ++k) {
+            EXPECT_NEAR(shownRed[k], red[k], 4) << "the red half's side " << k;
+            EXPECT_NEAR(shownBlue[k], blue[k], 4) << "the blue half's side " << k;
+        }
+    }
 }
 
 // Text the page writes without showing it is not drawn on the slide (the import set it visibly
