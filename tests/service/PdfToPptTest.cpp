@@ -230,6 +230,24 @@ TEST(ServiceConvert, PdfToPowerPointShowsTurnedPicturesAsThePageDoes) {
     }
 }
 
+// An encrypted PDF that opens without a password (as many a published file) is converted: the
+// office suite's import opens no encrypted file, and the conversion failed.
+TEST(ServiceConvert, PdfToPowerPointConvertsAnEncryptedPdfThatOpensWithoutAPassword) {
+    ServiceProcess service;
+    ASSERT_TRUE(service.Start());
+    const std::string folder = MakeScratchDir("pdf-to-ppt-encrypted");
+    WriteAll(folder + "/plain.pdf", ScannedSlidePdf());
+    ASSERT_EQ(RunIn(folder, "qpdf --encrypt '' owner-secret 256 --modify=none -- plain.pdf locked.pdf"), 0);
+    ASSERT_EQ(RunIn(folder, "qpdf --show-encryption locked.pdf | grep -q 'R = 6'"), 0) << "qpdf did not encrypt";
+    const std::string pptx = Converted(service, "locked.pdf", ReadAll(folder + "/locked.pdf"), "pdf-to-ppt");
+    ASSERT_EQ(pptx.rfind("PK", 0), 0u) << "no presentation";
+    WriteAll(folder + "/locked.pptx", pptx);
+    const std::string printed = PrintedByOffice(folder, "locked.pptx");
+    ASSERT_FALSE(printed.empty()) << "LibreOffice did not print the presentation";
+    const std::vector<PrintedWord> shown = PrintedWords(folder, printed);
+    for (const char* word : {"Visible", "caption", "below"}) EXPECT_TRUE(WordNamed(shown, word)) << word << " is missing";
+}
+
 // Text the page writes without showing it is not drawn on the slide (the import set it visibly
 // over the scan), and the page's visible text still is.
 TEST(ServiceConvert, PdfToPowerPointLeavesInvisibleTextUndrawn) {
