@@ -178,44 +178,51 @@ TEST(ServiceConvert, PdfToPowerPointKeepsEachPictureDrawnAtOnePlace) {
     EXPECT_GT(blue, all / 6) << "the blue layer is missing";
 }
 
-// A picture red above and blue below with a soft mask (a transparent stripe down its left edge),
-// drawn by the matrix given: turned or mirrored, as a scan the page shows upside down.
-std::string TurnedSlidePdf(const std::string& matrix) {
+// A picture red above and blue below, with a soft mask (a transparent stripe down its left edge)
+// or without, drawn by content as Im1: turned or mirrored (as a scan the page shows upside down)
+// or clipped (as a banner cut to its frame).
+std::string PictureSlidePdf(const std::string& content, bool masked) {
     std::string mask;
     for (int y = 0; y < 64; ++y)
         for (int x = 0; x < 64; ++x) mask += static_cast<char>(x < 4 ? 0 : 255);
-    return SlidePdf("/Type1 /BaseFont /Helvetica", "q " + matrix + " cm /Im1 Do Q\n",
-                    {"<< /Type /XObject /Subtype /Image /Width 2 /Height 2 /ColorSpace /DeviceRGB /BitsPerComponent 8 "
-                     "/SMask 7 0 R /Length 12 >>\nstream\n" + std::string("\xff\x00\x00\xff\x00\x00\x00\x00\xff\x00\x00\xff", 12) +
-                         "\nendstream",
+    return SlidePdf("/Type1 /BaseFont /Helvetica", content,
+                    {"<< /Type /XObject /Subtype /Image /Width 2 /Height 2 /ColorSpace /DeviceRGB /BitsPerComponent 8 " +
+                         std::string(masked ? "/SMask 7 0 R " : "") + "/Length 12 >>\nstream\n" +
+                         std::string("\xff\x00\x00\xff\x00\x00\x00\x00\xff\x00\x00\xff", 12) + "\nendstream",
                      "<< /Type /XObject /Subtype /Image /Width 64 /Height 64 /ColorSpace /DeviceGray /BitsPerComponent 8 "
                      "/Length 4096 >>\nstream\n" + mask + "\nendstream"});
 }
 
 bool ShowsBlue(const unsigned char* p) { return p[2] > 200 && p[0] < 80 && p[1] < 80; }
 
-// A masked picture drawn turned or mirrored shows on the slide as on the page, its red and blue
-// halves where Poppler draws them (one the page turned half a turn stood upright: turned as the
-// page shows it, then again by its frame).
-TEST(ServiceConvert, PdfToPowerPointShowsTurnedPicturesAsThePageDoes) {
+// A picture drawn turned, mirrored or clipped shows on the slide as on the page, its red and blue
+// halves where Poppler draws them: a masked one the page turned half a turn stood upright (turned
+// as the page shows it, then again by its frame), and a clipped one was drawn whole, over what
+// lies beside its clip.
+TEST(ServiceConvert, PdfToPowerPointShowsPicturesAsThePageDrawsThem) {
     ServiceProcess service;
     ASSERT_TRUE(service.Start());
     const std::string folder = MakeScratchDir("pdf-to-ppt-turned");
-    struct Turn {
+    struct Case {
         const char* name;
-        const char* matrix;
+        const char* content;
+        bool masked;
     };
-    for (const Turn& turn : {Turn{"half a turn", "-300 0 0 -200 500 400"}, Turn{"a quarter", "0 300 -200 0 460 120"},
-                             Turn{"mirrored", "-300 0 0 200 500 200"}}) {
-        SCOPED_TRACE(turn.name);
-        const std::string pdf = TurnedSlidePdf(turn.matrix);
-        WriteAll(folder + "/turned.pdf", pdf);
-        const std::string pptx = Converted(service, "turned.pdf", pdf, "pdf-to-ppt");
+    const Case cases[] = {{"half a turn", "q -300 0 0 -200 500 400 cm /Im1 Do Q", true},
+                          {"a quarter turn", "q 0 300 -200 0 460 120 cm /Im1 Do Q", true},
+                          {"mirrored", "q -300 0 0 200 500 200 cm /Im1 Do Q", true},
+                          {"clipped", "q 250 150 200 200 re W n 400 0 0 300 150 100 cm /Im1 Do Q", false},
+                          {"clipped and masked", "q 250 150 200 200 re W n 400 0 0 300 150 100 cm /Im1 Do Q", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string pdf = PictureSlidePdf(std::string(c.content) + "\n", c.masked);
+        WriteAll(folder + "/picture.pdf", pdf);
+        const std::string pptx = Converted(service, "picture.pdf", pdf, "pdf-to-ppt");
         ASSERT_EQ(pptx.rfind("PK", 0), 0u);
-        WriteAll(folder + "/turned.pptx", pptx);
-        const std::string printed = PrintedByOffice(folder, "turned.pptx");
+        WriteAll(folder + "/picture.pptx", pptx);
+        const std::string printed = PrintedByOffice(folder, "picture.pptx");
         ASSERT_FALSE(printed.empty()) << "LibreOffice did not print the presentation";
-        ASSERT_EQ(RunIn(folder, "rm -f source.ppm slide.ppm && pdftoppm -r 72 -singlefile turned.pdf source && "
+        ASSERT_EQ(RunIn(folder, "rm -f source.ppm slide.ppm && pdftoppm -r 72 -singlefile picture.pdf source && "
                                 "pdftoppm -r 72 -singlefile '" + printed + "' slide"), 0);
         const Pixels source = ReadPnm(ReadAll(folder + "/source.ppm")), slide = ReadPnm(ReadAll(folder + "/slide.ppm"));
         ASSERT_EQ(slide.width, source.width);
