@@ -10,6 +10,7 @@
 #include "engine/EngineContext.h"
 #include "engine/PageContentWork.h"
 #include "engine/PageImpl.h"
+#include "engine/PaintFilter.h"
 #include "engine/TextLayout.h"
 
 namespace orvend::engine {
@@ -260,165 +261,15 @@ std::vector<FigurePart> Parted(const std::vector<Figure>& figures, const Paintin
     return parts;
 }
 
-// A device that passes paths, shadings and what they need (clips, groups, masks, tiles) on to
-// another device and leaves out text and images, except in a soft mask's own content.
-struct PathsOnly {
-    fz_device super;
-    fz_device* out;
-    int inMask;
-    int painted;  // as PathProbe counts
-    int first, last;  // the paths passed on, by their order; all when first is -1
-};
-
-fz_device* Out(fz_device* device)
-{
-    return reinterpret_cast<PathsOnly*>(device)->out;
-}
-
-bool MaskOnly(fz_device* device)
-{
-    return reinterpret_cast<PathsOnly*>(device)->inMask > 0;
-}
-
-// Whether the path or shading is passed on: within a soft mask's content always (it makes the
-// mask), else when it is painted within the figure's part.
-bool PassPath(fz_device* device)
-{
-    auto* paths = reinterpret_cast<PathsOnly*>(device);
-    if (paths->inMask > 0)
-        return true;
-    const int order = paths->painted++;
-    return paths->first < 0 || (order >= paths->first && order <= paths->last);
-}
-
-// Whether the picture is passed on: only within a soft mask's content; else it is counted.
-bool PassPicture(fz_device* device)
-{
-    auto* paths = reinterpret_cast<PathsOnly*>(device);
-    if (paths->inMask > 0)
-        return true;
-    ++paths->painted;
-    return false;
-}
-
-void InstallPathsOnly(PathsOnly* device)
-{
-    fz_device& d = device->super;
-    d.fill_path = [](fz_context* c, fz_device* self, const fz_path* p, int eo, fz_matrix m, fz_colorspace* cs,
-                     const float* col, float a, fz_color_params cp) {
-        if (PassPath(self))
-            fz_fill_path(c, Out(self), p, eo, m, cs, col, a, cp);
-    };
-    d.stroke_path = [](fz_context* c, fz_device* self, const fz_path* p, const fz_stroke_state* s, fz_matrix m,
-                       fz_colorspace* cs, const float* col, float a,
-                       fz_color_params cp) {
-        if (PassPath(self))
-            fz_stroke_path(c, Out(self), p, s, m, cs, col, a, cp);
-    };
-    d.clip_path = [](fz_context* c, fz_device* self, const fz_path* p, int eo, fz_matrix m, fz_rect r) {
-        fz_clip_path(c, Out(self), p, eo, m, r);
-    };
-    d.clip_stroke_path = [](fz_context* c, fz_device* self, const fz_path* p, const fz_stroke_state* s, fz_matrix m,
-                            fz_rect r) { fz_clip_stroke_path(c, Out(self), p, s, m, r); };
-    // Text and images only where they make a mask; clips by text stay clips, so the clip stack
-    // stays whole.
-    d.fill_text = [](fz_context* c, fz_device* self, const fz_text* t, fz_matrix m, fz_colorspace* cs,
-                     const float* col, float a, fz_color_params cp) {
-        if (MaskOnly(self))
-            fz_fill_text(c, Out(self), t, m, cs, col, a, cp);
-    };
-    d.stroke_text = [](fz_context* c, fz_device* self, const fz_text* t, const fz_stroke_state* s, fz_matrix m,
-                       fz_colorspace* cs, const float* col, float a, fz_color_params cp) {
-        if (MaskOnly(self))
-            fz_stroke_text(c, Out(self), t, s, m, cs, col, a, cp);
-    };
-    d.clip_text = [](fz_context* c, fz_device* self, const fz_text* t, fz_matrix m, fz_rect r) {
-        fz_clip_text(c, Out(self), t, m, r);
-    };
-    d.clip_stroke_text = [](fz_context* c, fz_device* self, const fz_text* t, const fz_stroke_state* s, fz_matrix m,
-                            fz_rect r) { fz_clip_stroke_text(c, Out(self), t, s, m, r); };
-    d.fill_shade = [](fz_context* c, fz_device* self, fz_shade* sh, fz_matrix m, float a, fz_color_params cp) {
-        if (PassPath(self))
-            fz_fill_shade(c, Out(self), sh, m, a, cp);
-    };
-    d.fill_image = [](fz_context* c, fz_device* self, fz_image* i, fz_matrix m, float a, fz_color_params cp) {
-        if (PassPicture(self))
-            fz_fill_image(c, Out(self), i, m, a, cp);
-    };
-    d.fill_image_mask = [](fz_context* c, fz_device* self, fz_image* i, fz_matrix m, fz_colorspace* cs,
-                           const float* col, float a, fz_color_params cp) {
-        if (PassPicture(self))
-            fz_fill_image_mask(c, Out(self), i, m, cs, col, a, cp);
-    };
-    d.clip_image_mask = [](fz_context* c, fz_device* self, fz_image* i, fz_matrix m, fz_rect r) {
-        fz_clip_image_mask(c, Out(self), i, m, r);
-    };
-    d.pop_clip = [](fz_context* c, fz_device* self) { fz_pop_clip(c, Out(self)); };
-    d.begin_mask = [](fz_context* c, fz_device* self, fz_rect r, int lum, fz_colorspace* cs, const float* bc,
-                      fz_color_params cp) {
-        ++reinterpret_cast<PathsOnly*>(self)->inMask;
-        fz_begin_mask(c, Out(self), r, lum, cs, bc, cp);
-    };
-    d.end_mask = [](fz_context* c, fz_device* self) {
-        --reinterpret_cast<PathsOnly*>(self)->inMask;
-        fz_end_mask(c, Out(self));
-    };
-    d.begin_group = [](fz_context* c, fz_device* self, fz_rect r, fz_colorspace* cs, int iso, int ko, int bm, float a) {
-        fz_begin_group(c, Out(self), r, cs, iso, ko, bm, a);
-    };
-    d.end_group = [](fz_context* c, fz_device* self) { fz_end_group(c, Out(self)); };
-    d.begin_tile = [](fz_context* c, fz_device* self, fz_rect a, fz_rect v, float xs, float ys, fz_matrix m, int id) {
-        return fz_begin_tile_id(c, Out(self), a, v, xs, ys, m, id);
-    };
-    d.end_tile = [](fz_context* c, fz_device* self) { fz_end_tile(c, Out(self)); };
-}
-
 // Draws the paths of the figure's area into a PNG with transparency; false when it could not. A
 // part draws only its own paths: the content is run over the whole page, as it was counted.
 bool SaveFigure(fz_context* ctx, fz_display_list* list, const FigurePart& part, fz_rect bounds, const std::string& path,
                 fz_cookie* cookie)
 {
-    const fz_rect figure = part.box;
-    const fz_matrix ctm = AreaPictureMatrix(figure);
-    fz_pixmap* pixmap = nullptr;
-    fz_device* draw = nullptr;
-    PathsOnly* filter = nullptr;
-    bool saved = false;
-    fz_var(pixmap);
-    fz_var(draw);
-    fz_var(filter);
-    fz_var(saved);
-    fz_try(ctx)
-    {
-        pixmap = NewAreaPicture(ctx, figure, ctm);
-        draw = fz_new_draw_device(ctx, fz_identity, pixmap);
-        filter = fz_new_derived_device(ctx, PathsOnly);
-        filter->out = draw;
-        filter->inMask = 0;
-        filter->painted = 0;
-        filter->first = part.whole ? -1 : part.first;
-        filter->last = part.last;
-        InstallPathsOnly(filter);
-        fz_run_display_list(ctx, list, &filter->super, ctm, fz_transform_rect(part.whole ? figure : bounds, ctm), cookie);
-        fz_close_device(ctx, &filter->super);
-        fz_close_device(ctx, draw);
-        fz_save_pixmap_as_png(ctx, pixmap, path.c_str());
-        saved = true;
-    }
-    fz_always(ctx)
-    {
-        if (filter)
-            fz_drop_device(ctx, &filter->super);
-        fz_drop_device(ctx, draw);
-        fz_drop_pixmap(ctx, pixmap);
-    }
-    fz_catch(ctx)
-    {
-        saved = false;
-    }
-    if (!saved)
-        std::remove(path.c_str());
-    return saved;
+    PaintPick pick;
+    pick.firstPath = part.whole ? -1 : part.first;
+    pick.lastPath = part.last;
+    return SavePaintedArea(ctx, list, part.box, part.whole ? part.box : bounds, pick, path, cookie);
 }
 
 // The figures of some size, at most most of them: the largest, in their order.

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <string>
+#include <vector>
 
 #include "engine/AnnotDrawing.h"
 #include "engine/AreaPicture.h"
@@ -13,6 +15,7 @@
 #include "engine/EngineContext.h"
 #include "engine/PageContentWork.h"
 #include "engine/PageImpl.h"
+#include "engine/PaintFilter.h"
 #include "engine/TextLayout.h"
 #include "engine/content/ImageFiles.h"
 
@@ -27,6 +30,8 @@ struct Drawn {
     fz_rect shown;
     float colour[3];
     int order;
+    bool textClipped;  // drawn through text used as a clip: shown in the letters' shapes only
+    std::string clipped;  // that picture as the clip shows it, written
 };
 
 // A device that notes the pictures drawn and where; every other call of the content is left out.
@@ -36,7 +41,31 @@ struct PictureProbe {
     size_t limit;
     int inMask;  // inside a soft mask's own content: what it draws only makes the mask
     int painted;  // paths, shadings and pictures painted so far (PD_PagePicture::order)
+    std::vector<bool> clips;  // the clips in force, innermost last: whether each is text
 };
+
+void PushClip(fz_device* device, bool text)
+{
+    reinterpret_cast<PictureProbe*>(device)->clips.push_back(text);
+}
+
+void InstallClipProbe(fz_device& d)
+{
+    d.clip_path = [](fz_context*, fz_device* self, const fz_path*, int, fz_matrix, fz_rect) { PushClip(self, false); };
+    d.clip_stroke_path = [](fz_context*, fz_device* self, const fz_path*, const fz_stroke_state*, fz_matrix, fz_rect) {
+        PushClip(self, false);
+    };
+    d.clip_text = [](fz_context*, fz_device* self, const fz_text*, fz_matrix, fz_rect) { PushClip(self, true); };
+    d.clip_stroke_text = [](fz_context*, fz_device* self, const fz_text*, const fz_stroke_state*, fz_matrix, fz_rect) {
+        PushClip(self, true);
+    };
+    d.clip_image_mask = [](fz_context*, fz_device* self, fz_image*, fz_matrix, fz_rect) { PushClip(self, false); };
+    d.pop_clip = [](fz_context*, fz_device* self) {
+        auto& clips = reinterpret_cast<PictureProbe*>(self)->clips;
+        if (!clips.empty())
+            clips.pop_back();
+    };
+}
 
 // Counts a path or shading painted: pictures are painted in order among them.
 void CountPainted(fz_device* device)
@@ -58,7 +87,9 @@ void Note(fz_context* ctx, fz_device* device, fz_image* image, fz_matrix ctm, co
     const fz_rect shown = fz_intersect_rect(placed, fz_device_current_scissor(ctx, device));
     if (shown.x1 - shown.x0 < 1 || shown.y1 - shown.y0 < 1)
         return;
-    probe->drawn->push_back({fz_keep_image(ctx, image), ctm, placed, shown, {colour[0], colour[1], colour[2]}, order});
+    const bool textClipped = std::find(probe->clips.begin(), probe->clips.end(), true) != probe->clips.end();
+    probe->drawn->push_back(
+        {fz_keep_image(ctx, image), ctm, placed, shown, {colour[0], colour[1], colour[2]}, order, textClipped, {}});
 }
 
 void FillPicture(fz_context* ctx, fz_device* device, fz_image* image, fz_matrix ctm, float, fz_color_params)
@@ -91,6 +122,7 @@ void BeginPictureMask(fz_context*, fz_device* device, fz_rect, int, fz_colorspac
 void EndPictureMask(fz_context*, fz_device* device)
 {
     --reinterpret_cast<PictureProbe*>(device)->inMask;
+    PushClip(device, false);  // the mask is in force until its clip is popped
 }
 
 // The pictures the content list draws within the page's bounds, in MuPDF's page space; painted
@@ -104,6 +136,7 @@ std::vector<Drawn> DrawnPictures(fz_context* ctx, fz_display_list* list, fz_rect
     fz_try(ctx)
     {
         probe = fz_new_derived_device(ctx, PictureProbe);
+        new (&probe->clips) std::vector<bool>();
         probe->drawn = &drawn;
         probe->limit = limit;
         probe->inMask = 0;
@@ -115,6 +148,7 @@ std::vector<Drawn> DrawnPictures(fz_context* ctx, fz_display_list* list, fz_rect
         probe->super.fill_shade = [](fz_context*, fz_device* d, fz_shade*, fz_matrix, float, fz_color_params) {
             CountPainted(d);
         };
+        InstallClipProbe(probe->super);
         probe->super.begin_mask = BeginPictureMask;
         probe->super.end_mask = EndPictureMask;
         probe->super.fill_image = FillPicture;
@@ -126,6 +160,7 @@ std::vector<Drawn> DrawnPictures(fz_context* ctx, fz_display_list* list, fz_rect
     {
         if (probe) {
             painted = probe->painted;
+            probe->clips.~vector();
             fz_drop_device(ctx, &probe->super);
         }
     }
@@ -172,52 +207,14 @@ bool ShownAsPicture(fz_context* ctx, pdf_annot* annot)
     }
 }
 
-// Whether any pixel of the pixmap (R, G, B and alpha) is not transparent.
-bool Inked(fz_context* ctx, fz_pixmap* pixmap)
-{
-    const unsigned char* samples = fz_pixmap_samples(ctx, pixmap);
-    const size_t count = size_t(fz_pixmap_width(ctx, pixmap)) * size_t(fz_pixmap_height(ctx, pixmap));
-    for (size_t k = 0; k < count; ++k)
-        if (samples[k * 4 + 3] != 0)
-            return true;
-    return false;
-}
-
 // Draws the annotation as the page shows it into a PNG with transparency of its area; false when
 // it could not or it shows nothing.
 bool SaveAnnotation(fz_context* ctx, pdf_page* page, pdf_annot* annot, fz_rect area, const std::string& path,
                     fz_cookie* cookie)
 {
-    const fz_matrix ctm = AreaPictureMatrix(area);
-    fz_pixmap* pixmap = nullptr;
-    fz_device* device = nullptr;
-    bool saved = false;
-    fz_var(pixmap);
-    fz_var(device);
-    fz_var(saved);
-    fz_try(ctx)
-    {
-        pixmap = NewAreaPicture(ctx, area, ctm);
-        device = fz_new_draw_device(ctx, fz_identity, pixmap);
+    return SaveAreaPicture(ctx, area, path, true, [&](fz_device* device, fz_matrix ctm) {
         RunAnnotation(ctx, page, pdf_to_num(ctx, pdf_annot_obj(ctx, annot)), device, ctm, kViewUsage, cookie);
-        fz_close_device(ctx, device);
-        if (Inked(ctx, pixmap)) {
-            fz_save_pixmap_as_png(ctx, pixmap, path.c_str());
-            saved = true;
-        }
-    }
-    fz_always(ctx)
-    {
-        fz_drop_device(ctx, device);
-        fz_drop_pixmap(ctx, pixmap);
-    }
-    fz_catch(ctx)
-    {
-        saved = false;
-    }
-    if (!saved)
-        std::remove(path.c_str());
-    return saved;
+    });
 }
 
 // The annotations the page shows (a stamp, a note's icon), each drawn as a picture of its area:
@@ -260,6 +257,24 @@ void SaveAnnotationPictures(fz_context* ctx, PageImpl* impl, fz_rect bounds, fz_
         save(widget);
 }
 
+// Each picture drawn through text used as a clip, written as the page shows it: its colours in
+// the letters' shapes, transparent around them (whole, it is a bar of colour where the page
+// shows words).
+void SaveTextClipped(fz_context* ctx, fz_display_list* list, fz_rect bounds, const std::string& pathStem,
+                     std::vector<Drawn>& drawn, fz_cookie* cookie)
+{
+    int number = 0;
+    for (Drawn& picture : drawn) {
+        if (!picture.textClipped)
+            continue;
+        PaintPick pick;
+        pick.picture = picture.order;
+        const std::string path = pathStem + "clipped" + std::to_string(++number) + ".png";
+        if (SavePaintedArea(ctx, list, picture.placed, bounds, pick, path, cookie))
+            picture.clipped = path;
+    }
+}
+
 FloatRect ToRect(const fz_rect& rect)
 {
     return {rect.x0, rect.y0, rect.x1, rect.y1};
@@ -283,6 +298,7 @@ int PDSDK_SavePagePictures(IPD_Page* page, const std::string& pathStem, int maxP
                                                              fz_rect bounds, BoundedWork& work) {
         int painted = 0;
         drawn = DrawnPictures(c, list, bounds, static_cast<size_t>(maxPictures), work.Cookie(), painted);
+        SaveTextClipped(c, list, bounds, pathStem, drawn, work.Cookie());
         toPage = ToPageSpace(c, impl->FzPage());
         SaveAnnotationPictures(c, impl, bounds, toPage, pathStem, static_cast<size_t>(maxPictures) - drawn.size(),
                                painted, annotations, work.Cookie());
@@ -292,6 +308,11 @@ int PDSDK_SavePagePictures(IPD_Page* page, const std::string& pathStem, int maxP
     fz_context* ctx = ThreadContext();
     std::map<std::pair<fz_image*, std::array<int, 4>>, std::string> written;
     for (const Drawn& picture : drawn) {
+        if (!picture.clipped.empty()) {
+            pictures.push_back({picture.clipped, ToRect(fz_transform_rect(picture.placed, toPage)),
+                                ToRect(fz_transform_rect(picture.shown, toPage)), picture.order});
+            continue;
+        }
         std::string& path = written[{picture.image, Turn(picture.ctm)}];
         if (path.empty()) {
             const std::string name = pathStem + std::to_string(written.size()) +

@@ -76,9 +76,9 @@ namespace {
 
 // The text a handler is given, or its copy read right, held while it is read (the device keeps
 // its own reference where it needs one).
-class ReadText {
+class UnswappedReading {
 public:
-    ReadText(fz_context* ctx, const fz_text* text) : m_ctx(ctx), m_text(text)
+    UnswappedReading(fz_context* ctx, const fz_text* text) : m_ctx(ctx), m_text(text)
     {
         fz_try(ctx)
         {
@@ -89,9 +89,9 @@ public:
             m_copy = nullptr;  // read as written
         }
     }
-    ~ReadText() { fz_drop_text(m_ctx, m_copy); }
-    ReadText(const ReadText&) = delete;
-    ReadText& operator=(const ReadText&) = delete;
+    ~UnswappedReading() { fz_drop_text(m_ctx, m_copy); }
+    UnswappedReading(const UnswappedReading&) = delete;
+    UnswappedReading& operator=(const UnswappedReading&) = delete;
     const fz_text* Get() const { return m_copy ? m_copy : m_text; }
 
 private:
@@ -116,32 +116,32 @@ const TextHandlers& Original(const fz_device* stextDevice)
     return handlers;
 }
 
-void FillText(fz_context* ctx, fz_device* dev, const fz_text* text, fz_matrix ctm, fz_colorspace* space,
+void FillUnswapped(fz_context* ctx, fz_device* dev, const fz_text* text, fz_matrix ctm, fz_colorspace* space,
               const float* colour, float alpha, fz_color_params params)
 {
-    Original(dev).fill(ctx, dev, ReadText(ctx, text).Get(), ctm, space, colour, alpha, params);
+    Original(dev).fill(ctx, dev, UnswappedReading(ctx, text).Get(), ctm, space, colour, alpha, params);
 }
 
-void StrokeText(fz_context* ctx, fz_device* dev, const fz_text* text, const fz_stroke_state* stroke, fz_matrix ctm,
+void StrokeUnswapped(fz_context* ctx, fz_device* dev, const fz_text* text, const fz_stroke_state* stroke, fz_matrix ctm,
                 fz_colorspace* space, const float* colour, float alpha, fz_color_params params)
 {
-    Original(dev).stroke(ctx, dev, ReadText(ctx, text).Get(), stroke, ctm, space, colour, alpha, params);
+    Original(dev).stroke(ctx, dev, UnswappedReading(ctx, text).Get(), stroke, ctm, space, colour, alpha, params);
 }
 
-void ClipText(fz_context* ctx, fz_device* dev, const fz_text* text, fz_matrix ctm, fz_rect scissor)
+void ClipUnswapped(fz_context* ctx, fz_device* dev, const fz_text* text, fz_matrix ctm, fz_rect scissor)
 {
-    Original(dev).clip(ctx, dev, ReadText(ctx, text).Get(), ctm, scissor);
+    Original(dev).clip(ctx, dev, UnswappedReading(ctx, text).Get(), ctm, scissor);
 }
 
-void ClipStrokeText(fz_context* ctx, fz_device* dev, const fz_text* text, const fz_stroke_state* stroke, fz_matrix ctm,
+void ClipStrokeUnswapped(fz_context* ctx, fz_device* dev, const fz_text* text, const fz_stroke_state* stroke, fz_matrix ctm,
                     fz_rect scissor)
 {
-    Original(dev).clipStroke(ctx, dev, ReadText(ctx, text).Get(), stroke, ctm, scissor);
+    Original(dev).clipStroke(ctx, dev, UnswappedReading(ctx, text).Get(), stroke, ctm, scissor);
 }
 
-void IgnoreText(fz_context* ctx, fz_device* dev, const fz_text* text, fz_matrix ctm)
+void IgnoreUnswapped(fz_context* ctx, fz_device* dev, const fz_text* text, fz_matrix ctm)
 {
-    Original(dev).ignore(ctx, dev, ReadText(ctx, text).Get(), ctm);
+    Original(dev).ignore(ctx, dev, UnswappedReading(ctx, text).Get(), ctm);
 }
 
 }  // namespace
@@ -152,11 +152,11 @@ void ReadUnswapped(fz_device* stextDevice)
     if (!original.fill || stextDevice->fill_text != original.fill || !original.stroke || !original.clip ||
         !original.clipStroke || !original.ignore)
         return;
-    stextDevice->fill_text = FillText;
-    stextDevice->stroke_text = StrokeText;
-    stextDevice->clip_text = ClipText;
-    stextDevice->clip_stroke_text = ClipStrokeText;
-    stextDevice->ignore_text = IgnoreText;
+    stextDevice->fill_text = FillUnswapped;
+    stextDevice->stroke_text = StrokeUnswapped;
+    stextDevice->clip_text = ClipUnswapped;
+    stextDevice->clip_stroke_text = ClipStrokeUnswapped;
+    stextDevice->ignore_text = IgnoreUnswapped;
 }
 
 }  // namespace orvend::engine

@@ -303,6 +303,34 @@ std::string ChartOverPicturePdf() {
                           "1 0 0 rg 130 400 40 120 re f 200 400 40 160 re f 270 400 40 90 re f\n");
 }
 
+// A picture drawn through text used as a clip (render mode 7), as a picture editor writes
+// coloured lettering: the page shows the picture's red in the letters' shapes only.
+std::string LetteringPdf() {
+    return PicturePagePdf({{"Ground", Image("/DeviceRGB", 3, Repeat(std::string("\xFF\x00\x00", 3), 16))}},
+                          "q BT 7 Tr /F1 72 Tf 80 600 Td (HARBOUR) Tj ET 400 0 0 150 60 560 cm /Ground Do Q\n");
+}
+
+// A picture clipped by text shows in a browser in the letters' shapes, as Poppler draws it, and
+// the clipping text itself is not drawn over it (the picture was a solid bar of red, and the
+// text was written over it in black).
+TEST(ServiceConvert, PdfToHtmlShowsAPictureClippedByTextInTheLetters) {
+    if (!HaveChromium()) GTEST_SKIP() << "Chromium is not installed (Debian package chromium): the page is not shown";
+    Pixels shown, source;
+    ASSERT_NO_FATAL_FAILURE(ShowBesideSource(LetteringPdf(), "pdf-to-html-lettering", shown, source));
+    const std::array<int, 4> letters = BoxOf(source, Red), shownLetters = BoxOf(shown, Red);
+    ASSERT_GE(letters[0], 0);
+    for (size_t k = 0; k < 4; ++k) EXPECT_NEAR(shownLetters[k], letters[k], 3) << "the letters' side " << k;
+    auto count = [&](const Pixels& page, bool (*colour)(const unsigned char*)) {
+        int found = 0;
+        for (int y = letters[1]; y <= letters[3]; ++y)
+            for (int x = letters[0]; x <= letters[2]; ++x) found += colour(page.At(x, y));
+        return found;
+    };
+    const int red = count(source, Red);
+    EXPECT_NEAR(count(shown, Red), red, red / 5) << "not the letters' shapes";
+    EXPECT_LT(count(shown, Dark), red / 20) << "the clipping text is drawn";
+}
+
 // The figures and pictures of a page lie one over another as the page paints them: a chart's
 // bars painted over its ground picture show over it in a browser, as Poppler draws the source
 // (every figure lay under every picture, and the bars were hidden).

@@ -180,7 +180,7 @@ TEST(ServiceConvert, PdfToPowerPointKeepsEachPictureDrawnAtOnePlace) {
 
 // A picture red above and blue below, with a soft mask (a transparent stripe down its left edge)
 // or without, drawn by content as Im1: turned or mirrored (as a scan the page shows upside down)
-// or clipped (as a banner cut to its frame).
+// or clipped (as a banner cut to its frame, or coloured lettering drawn through its text).
 std::string PictureSlidePdf(const std::string& content, bool masked) {
     std::string mask;
     for (int y = 0; y < 64; ++y)
@@ -212,7 +212,8 @@ TEST(ServiceConvert, PdfToPowerPointShowsPicturesAsThePageDrawsThem) {
                           {"a quarter turn", "q 0 300 -200 0 460 120 cm /Im1 Do Q", true},
                           {"mirrored", "q -300 0 0 200 500 200 cm /Im1 Do Q", true},
                           {"clipped", "q 250 150 200 200 re W n 400 0 0 300 150 100 cm /Im1 Do Q", false},
-                          {"clipped and masked", "q 250 150 200 200 re W n 400 0 0 300 150 100 cm /Im1 Do Q", true}};
+                          {"clipped and masked", "q 250 150 200 200 re W n 400 0 0 300 150 100 cm /Im1 Do Q", true},
+                          {"clipped by text", "q BT 7 Tr /F1 96 Tf 160 200 Td (WIDE) Tj ET 400 0 0 300 150 100 cm /Im1 Do Q", false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string pdf = PictureSlidePdf(std::string(c.content) + "\n", c.masked);
