@@ -256,6 +256,16 @@ TEST(ServiceConvert, PdfToPowerPointConvertsAnEncryptedPdfThatOpensWithoutAPassw
     for (const char* word : {"Visible", "caption", "below"}) EXPECT_TRUE(WordNamed(shown, word)) << word << " is missing";
 }
 
+// The service's own command writes a result named relative to the folder it runs in (the office
+// suite was handed its profile as a relative URL, which names no folder, and waited for ever).
+TEST(ServiceConvert, PdfToPowerPointCommandWritesAResultNamedRelatively) {
+    const std::string folder = MakeScratchDir("pdf-to-ppt-relative");
+    WriteAll(folder + "/slide.pdf", ScannedSlidePdf());
+    // timeout only bounds a converter that hangs: a conversion takes seconds.
+    ASSERT_EQ(RunIn(folder, "timeout 300 '" ORVEND_BINARY_DIR "/orvend-service' convert pdf-to-ppt slide.pdf pdf slide.pptx '' 0 1"), 0);
+    EXPECT_EQ(ReadAll(folder + "/slide.pptx").rfind("PK", 0), 0u);
+}
+
 // Text the page writes without showing it is not drawn on the slide (the import set it visibly
 // over the scan), and the page's visible text still is.
 TEST(ServiceConvert, PdfToPowerPointLeavesInvisibleTextUndrawn) {
