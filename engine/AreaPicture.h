@@ -3,6 +3,9 @@
 // another kind of document (a figure drawn with paths, an annotation as the page shows it).
 #include <mupdf/fitz.h>
 
+#include <functional>
+#include <string>
+
 namespace orvend::engine {
 
 // The mapping of MuPDF's page space onto such a picture: about 150 dots per inch, at most 4000
@@ -11,5 +14,11 @@ fz_matrix AreaPictureMatrix(fz_rect area);
 
 // A transparent R, G, B pixmap with alpha of the area under that mapping; throws MuPDF errors.
 fz_pixmap* NewAreaPicture(fz_context* ctx, fz_rect area, fz_matrix ctm);
+
+// Writes a PNG of the area at path: draw draws onto the device under the mapping given (it may
+// throw MuPDF errors). False, and no file, when it could not, or when inked is asked and nothing
+// was drawn.
+bool SaveAreaPicture(fz_context* ctx, fz_rect area, const std::string& path, bool inked,
+                     const std::function<void(fz_device*, fz_matrix)>& draw);
 
 }  // namespace orvend::engine

@@ -10,9 +10,10 @@
 class IPD_Page;
 
 // Paths filled or stroked and shadings that touch or lie within a few points of each other make
-// one figure. Each figure is drawn without the page's text and images, which a converter places
+// one figure, unless a picture is painted over the figure between them: then the figure is parted
+// there, its paths before the picture one figure under it and those after another over it. Each figure is drawn without the page's text and images, which a converter places
 // itself, into a PNG with transparency (pathStem + n + ".png", about 150 dots per inch) and listed
-// in page space (placed and shown alike), in painting order of their first paths. Left out: clip
+// in page space (placed and shown alike), in painting order of their first paths (order: that path's). Left out: clip
 // paths, white fills (as the page's paper they show nothing), what a soft mask's own content
 // draws, and figures under a point both ways; at most maxDrawings, the largest. Returns 0,
 // PD_ERROR when the content cannot be read, or PD_OVER_BOUND when reading it went over the page

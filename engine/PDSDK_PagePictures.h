@@ -12,6 +12,11 @@ struct PD_PagePicture {
     std::string path;  // the file written: a JPEG or a PNG, as its bytes say
     FloatRect placed;  // page space (points, y up): the rectangle the whole picture is drawn on
     FloatRect shown;  // the part of placed that shows: its clip and the page's visible box applied
+    // Where the page paints it: how many paths, shadings and pictures its content paints before
+    // (what a soft mask's own content draws not counted). Pictures and figures (PDSDK_PageDrawings.h)
+    // of one page compare by it: the larger lies over the smaller where they meet. Annotations
+    // come after all the content.
+    int order = 0;
 };
 
 // Writes each picture the page shows, in painting order: the images its content draws, those

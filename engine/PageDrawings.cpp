@@ -10,6 +10,7 @@
 #include "engine/EngineContext.h"
 #include "engine/PageContentWork.h"
 #include "engine/PageImpl.h"
+#include "engine/PaintFilter.h"
 #include "engine/TextLayout.h"
 
 namespace orvend::engine {
@@ -20,22 +21,48 @@ constexpr float kFigureGap = 3;
 // Beyond this many paths a page is more pattern than figures; the later ones are left out.
 constexpr size_t kMostPaths = 20000;
 
-// A device that notes the area of every path filled or stroked and every shading, in MuPDF's page
-// space; everything else is left out.
-struct PathProbe {
-    fz_device super;
-    std::vector<fz_rect>* areas;
-    int inMask;  // inside a soft mask's own content: what it draws only makes the mask
+// A path filled or stroked or a shading, in MuPDF's page space, and where it is painted.
+struct PathArea {
+    fz_rect area;
+    int order;
 };
 
-void NoteArea(fz_context* ctx, fz_device* device, fz_rect area)
+// A device that notes the area of every path filled or stroked and every shading, in MuPDF's page
+// space, and where each picture is painted over them; everything else is left out.
+struct PathProbe {
+    fz_device super;
+    std::vector<PathArea>* areas;
+    std::vector<PathArea>* pictures;
+    int inMask;  // inside a soft mask's own content: what it draws only makes the mask
+    int painted;  // paths, shadings and pictures painted so far (PD_PagePicture::order)
+};
+
+// Counts a path, shading or picture painted; its order, -1 for what a soft mask's content draws.
+int Painted(fz_device* device)
 {
     auto* probe = reinterpret_cast<PathProbe*>(device);
-    if (probe->inMask > 0 || probe->areas->size() >= kMostPaths)
+    return probe->inMask > 0 ? -1 : probe->painted++;
+}
+
+void NoteArea(fz_context* ctx, fz_device* device, fz_rect area, int order)
+{
+    auto* probe = reinterpret_cast<PathProbe*>(device);
+    if (order < 0 || probe->areas->size() >= kMostPaths)
         return;
     area = fz_intersect_rect(area, fz_device_current_scissor(ctx, device));
     if (!fz_is_empty_rect(area) && !fz_is_infinite_rect(area))
-        probe->areas->push_back(area);
+        probe->areas->push_back({area, order});
+}
+
+void NotePicture(fz_context* ctx, fz_device* device, fz_matrix ctm)
+{
+    auto* probe = reinterpret_cast<PathProbe*>(device);
+    const int order = Painted(device);
+    if (order < 0 || probe->pictures->size() >= kMostPaths)
+        return;
+    const fz_rect area = fz_intersect_rect(fz_transform_rect(fz_unit_rect, ctm), fz_device_current_scissor(ctx, device));
+    if (!fz_is_empty_rect(area))
+        probe->pictures->push_back({area, order});
 }
 
 // Whether the colour is the paper's: white, or not painted at all.
@@ -60,21 +87,35 @@ bool ShowsNothing(fz_context* ctx, fz_colorspace* space, const float* colour, fl
 void FillPathArea(fz_context* ctx, fz_device* device, const fz_path* path, int, fz_matrix ctm, fz_colorspace* space,
                   const float* colour, float alpha, fz_color_params params)
 {
+    const int order = Painted(device);
     if (!ShowsNothing(ctx, space, colour, alpha, params))
-        NoteArea(ctx, device, fz_bound_path(ctx, path, nullptr, ctm));
+        NoteArea(ctx, device, fz_bound_path(ctx, path, nullptr, ctm), order);
 }
 
 void StrokePathArea(fz_context* ctx, fz_device* device, const fz_path* path, const fz_stroke_state* stroke,
                     fz_matrix ctm, fz_colorspace*, const float*, float alpha, fz_color_params)
 {
+    const int order = Painted(device);
     if (alpha > 0)
-        NoteArea(ctx, device, fz_bound_path(ctx, path, stroke, ctm));
+        NoteArea(ctx, device, fz_bound_path(ctx, path, stroke, ctm), order);
 }
 
 void ShadeArea(fz_context* ctx, fz_device* device, fz_shade* shade, fz_matrix ctm, float alpha, fz_color_params)
 {
+    const int order = Painted(device);
     if (alpha > 0)
-        NoteArea(ctx, device, fz_bound_shade(ctx, shade, ctm));
+        NoteArea(ctx, device, fz_bound_shade(ctx, shade, ctm), order);
+}
+
+void FillImageArea(fz_context* ctx, fz_device* device, fz_image*, fz_matrix ctm, float, fz_color_params)
+{
+    NotePicture(ctx, device, ctm);
+}
+
+void FillImageMaskArea(fz_context* ctx, fz_device* device, fz_image*, fz_matrix ctm, fz_colorspace*, const float*,
+                       float, fz_color_params)
+{
+    NotePicture(ctx, device, ctm);
 }
 
 void BeginDrawingMask(fz_context*, fz_device* device, fz_rect, int, fz_colorspace*, const float*, fz_color_params)
@@ -87,19 +128,29 @@ void EndDrawingMask(fz_context*, fz_device* device)
     --reinterpret_cast<PathProbe*>(device)->inMask;
 }
 
-std::vector<fz_rect> PathAreas(fz_context* ctx, fz_display_list* list, fz_rect bounds, fz_cookie* cookie)
+// What the content list paints within the page's bounds: the paths' and shadings' areas, and
+// the pictures'.
+struct Painting {
+    std::vector<PathArea> areas, pictures;
+};
+
+Painting PathAreas(fz_context* ctx, fz_display_list* list, fz_rect bounds, fz_cookie* cookie)
 {
-    std::vector<fz_rect> areas;
+    Painting painting;
     PathProbe* probe = nullptr;
     fz_var(probe);
     fz_try(ctx)
     {
         probe = fz_new_derived_device(ctx, PathProbe);
-        probe->areas = &areas;
+        probe->areas = &painting.areas;
+        probe->pictures = &painting.pictures;
         probe->inMask = 0;
+        probe->painted = 0;
         probe->super.fill_path = FillPathArea;
         probe->super.stroke_path = StrokePathArea;
         probe->super.fill_shade = ShadeArea;
+        probe->super.fill_image = FillImageArea;
+        probe->super.fill_image_mask = FillImageMaskArea;
         probe->super.begin_mask = BeginDrawingMask;
         probe->super.end_mask = EndDrawingMask;
         fz_run_display_list(ctx, list, &probe->super, fz_identity, bounds, cookie);
@@ -114,11 +165,12 @@ std::vector<fz_rect> PathAreas(fz_context* ctx, fz_display_list* list, fz_rect b
     {
         // What was met before the failure is kept.
     }
-    for (fz_rect& area : areas)
-        area = fz_intersect_rect(area, bounds);
-    areas.erase(std::remove_if(areas.begin(), areas.end(), [](const fz_rect& r) { return fz_is_empty_rect(r); }),
-                areas.end());
-    return areas;
+    for (PathArea& area : painting.areas)
+        area.area = fz_intersect_rect(area.area, bounds);
+    painting.areas.erase(std::remove_if(painting.areas.begin(), painting.areas.end(),
+                                        [](const PathArea& a) { return fz_is_empty_rect(a.area); }),
+                         painting.areas.end());
+    return painting;
 }
 
 bool WithinFigureGap(const fz_rect& a, const fz_rect& b)
@@ -127,20 +179,27 @@ bool WithinFigureGap(const fz_rect& a, const fz_rect& b)
         b.y0 <= a.y1 + kFigureGap;
 }
 
+// A figure: the box around its paths and which areas they are.
+struct Figure {
+    fz_rect box;
+    std::vector<size_t> members;
+};
+
 // The areas gathered into figures: each figure the box around areas that touch or lie near one
 // another, also through other areas; in the order of each figure's first area.
-std::vector<fz_rect> Figures(const std::vector<fz_rect>& areas)
+std::vector<Figure> Figures(const std::vector<PathArea>& areas)
 {
-    std::vector<fz_rect> figures;
-    for (const fz_rect& area : areas) {
-        fz_rect grown = area;
+    std::vector<Figure> figures;
+    for (size_t a = 0; a < areas.size(); ++a) {
+        Figure grown{areas[a].area, {a}};
         size_t at = figures.size();  // the first figure it joins; the others it reaches join that one
         for (bool merged = true; merged;) {
             merged = false;
             for (size_t k = 0; k < figures.size() && !merged; ++k) {
-                if (k == at || !WithinFigureGap(figures[k], grown))
+                if (k == at || !WithinFigureGap(figures[k].box, grown.box))
                     continue;
-                grown = fz_union_rect(grown, figures[k]);
+                grown.box = fz_union_rect(grown.box, figures[k].box);
+                grown.members.insert(grown.members.end(), figures[k].members.begin(), figures[k].members.end());
                 if (at == figures.size()) {
                     at = k;
                 } else {
@@ -152,153 +211,85 @@ std::vector<fz_rect> Figures(const std::vector<fz_rect>& areas)
             }
         }
         if (at == figures.size())
-            figures.push_back(grown);
+            figures.push_back(std::move(grown));
         else
-            figures[at] = grown;
+            figures[at] = std::move(grown);
     }
     return figures;
 }
 
-// A device that passes paths, shadings and what they need (clips, groups, masks, tiles) on to
-// another device and leaves out text and images, except in a soft mask's own content.
-struct PathsOnly {
-    fz_device super;
-    fz_device* out;
-    int inMask;
+// A figure, or the part of one painted between two pictures that lie over it: the paths painted
+// from first to last (all paths within its box when it is whole).
+struct FigurePart {
+    fz_rect box;
+    int first, last;
+    bool whole;
 };
 
-fz_device* Out(fz_device* device)
+bool Overlap(const fz_rect& a, const fz_rect& b)
 {
-    return reinterpret_cast<PathsOnly*>(device)->out;
+    const fz_rect shared = fz_intersect_rect(a, b);
+    return shared.x1 - shared.x0 >= 1 && shared.y1 - shared.y0 >= 1;
 }
 
-bool MaskOnly(fz_device* device)
+// Each figure parted where a picture painted between two of its paths lies over it (a chart's
+// frame, then its gradient picture, then its bars): one picture of the whole would lie either
+// under the gradient, hiding the bars, or over it, hiding the gradient. In painting order.
+std::vector<FigurePart> Parted(const std::vector<Figure>& figures, const Painting& painting)
 {
-    return reinterpret_cast<PathsOnly*>(device)->inMask > 0;
+    std::vector<FigurePart> parts;
+    for (const Figure& figure : figures) {
+        std::vector<size_t> members = figure.members;
+        std::sort(members.begin(), members.end(),
+                  [&](size_t a, size_t b) { return painting.areas[a].order < painting.areas[b].order; });
+        const size_t start = parts.size();
+        for (size_t m = 0; m < members.size(); ++m) {
+            const PathArea& area = painting.areas[members[m]];
+            const bool between = m > 0 && std::any_of(painting.pictures.begin(), painting.pictures.end(), [&](const PathArea& p) {
+                return p.order > painting.areas[members[m - 1]].order && p.order < area.order && Overlap(p.area, figure.box);
+            });
+            if (m == 0 || between)
+                parts.push_back({area.area, area.order, area.order, false});
+            FigurePart& part = parts.back();
+            part.box = fz_union_rect(part.box, area.area);
+            part.last = area.order;
+        }
+        if (parts.size() == start + 1)
+            parts.back() = {figure.box, parts.back().first, parts.back().last, true};
+    }
+    std::stable_sort(parts.begin(), parts.end(), [](const FigurePart& a, const FigurePart& b) { return a.first < b.first; });
+    return parts;
 }
 
-void InstallPathsOnly(PathsOnly* device)
+// Draws the paths of the figure's area into a PNG with transparency; false when it could not. A
+// part draws only its own paths: the content is run over the whole page, as it was counted.
+bool SaveFigure(fz_context* ctx, fz_display_list* list, const FigurePart& part, fz_rect bounds, const std::string& path,
+                fz_cookie* cookie)
 {
-    fz_device& d = device->super;
-    d.fill_path = [](fz_context* c, fz_device* self, const fz_path* p, int eo, fz_matrix m, fz_colorspace* cs,
-                     const float* col, float a, fz_color_params cp) { fz_fill_path(c, Out(self), p, eo, m, cs, col, a, cp); };
-    d.stroke_path = [](fz_context* c, fz_device* self, const fz_path* p, const fz_stroke_state* s, fz_matrix m,
-                       fz_colorspace* cs, const float* col, float a,
-                       fz_color_params cp) { fz_stroke_path(c, Out(self), p, s, m, cs, col, a, cp); };
-    d.clip_path = [](fz_context* c, fz_device* self, const fz_path* p, int eo, fz_matrix m, fz_rect r) {
-        fz_clip_path(c, Out(self), p, eo, m, r);
-    };
-    d.clip_stroke_path = [](fz_context* c, fz_device* self, const fz_path* p, const fz_stroke_state* s, fz_matrix m,
-                            fz_rect r) { fz_clip_stroke_path(c, Out(self), p, s, m, r); };
-    // Text and images only where they make a mask; clips by text stay clips, so the clip stack
-    // stays whole.
-    d.fill_text = [](fz_context* c, fz_device* self, const fz_text* t, fz_matrix m, fz_colorspace* cs,
-                     const float* col, float a, fz_color_params cp) {
-        if (MaskOnly(self))
-            fz_fill_text(c, Out(self), t, m, cs, col, a, cp);
-    };
-    d.stroke_text = [](fz_context* c, fz_device* self, const fz_text* t, const fz_stroke_state* s, fz_matrix m,
-                       fz_colorspace* cs, const float* col, float a, fz_color_params cp) {
-        if (MaskOnly(self))
-            fz_stroke_text(c, Out(self), t, s, m, cs, col, a, cp);
-    };
-    d.clip_text = [](fz_context* c, fz_device* self, const fz_text* t, fz_matrix m, fz_rect r) {
-        fz_clip_text(c, Out(self), t, m, r);
-    };
-    d.clip_stroke_text = [](fz_context* c, fz_device* self, const fz_text* t, const fz_stroke_state* s, fz_matrix m,
-                            fz_rect r) { fz_clip_stroke_text(c, Out(self), t, s, m, r); };
-    d.fill_shade = [](fz_context* c, fz_device* self, fz_shade* sh, fz_matrix m, float a, fz_color_params cp) {
-        fz_fill_shade(c, Out(self), sh, m, a, cp);
-    };
-    d.fill_image = [](fz_context* c, fz_device* self, fz_image* i, fz_matrix m, float a, fz_color_params cp) {
-        if (MaskOnly(self))
-            fz_fill_image(c, Out(self), i, m, a, cp);
-    };
-    d.fill_image_mask = [](fz_context* c, fz_device* self, fz_image* i, fz_matrix m, fz_colorspace* cs,
-                           const float* col, float a, fz_color_params cp) {
-        if (MaskOnly(self))
-            fz_fill_image_mask(c, Out(self), i, m, cs, col, a, cp);
-    };
-    d.clip_image_mask = [](fz_context* c, fz_device* self, fz_image* i, fz_matrix m, fz_rect r) {
-        fz_clip_image_mask(c, Out(self), i, m, r);
-    };
-    d.pop_clip = [](fz_context* c, fz_device* self) { fz_pop_clip(c, Out(self)); };
-    d.begin_mask = [](fz_context* c, fz_device* self, fz_rect r, int lum, fz_colorspace* cs, const float* bc,
-                      fz_color_params cp) {
-        ++reinterpret_cast<PathsOnly*>(self)->inMask;
-        fz_begin_mask(c, Out(self), r, lum, cs, bc, cp);
-    };
-    d.end_mask = [](fz_context* c, fz_device* self) {
-        --reinterpret_cast<PathsOnly*>(self)->inMask;
-        fz_end_mask(c, Out(self));
-    };
-    d.begin_group = [](fz_context* c, fz_device* self, fz_rect r, fz_colorspace* cs, int iso, int ko, int bm, float a) {
-        fz_begin_group(c, Out(self), r, cs, iso, ko, bm, a);
-    };
-    d.end_group = [](fz_context* c, fz_device* self) { fz_end_group(c, Out(self)); };
-    d.begin_tile = [](fz_context* c, fz_device* self, fz_rect a, fz_rect v, float xs, float ys, fz_matrix m, int id) {
-        return fz_begin_tile_id(c, Out(self), a, v, xs, ys, m, id);
-    };
-    d.end_tile = [](fz_context* c, fz_device* self) { fz_end_tile(c, Out(self)); };
-}
-
-// Draws the paths of the figure's area into a PNG with transparency; false when it could not.
-bool SaveFigure(fz_context* ctx, fz_display_list* list, fz_rect figure, const std::string& path, fz_cookie* cookie)
-{
-    const fz_matrix ctm = AreaPictureMatrix(figure);
-    fz_pixmap* pixmap = nullptr;
-    fz_device* draw = nullptr;
-    PathsOnly* filter = nullptr;
-    bool saved = false;
-    fz_var(pixmap);
-    fz_var(draw);
-    fz_var(filter);
-    fz_var(saved);
-    fz_try(ctx)
-    {
-        pixmap = NewAreaPicture(ctx, figure, ctm);
-        draw = fz_new_draw_device(ctx, fz_identity, pixmap);
-        filter = fz_new_derived_device(ctx, PathsOnly);
-        filter->out = draw;
-        filter->inMask = 0;
-        InstallPathsOnly(filter);
-        fz_run_display_list(ctx, list, &filter->super, ctm, fz_transform_rect(figure, ctm), cookie);
-        fz_close_device(ctx, &filter->super);
-        fz_close_device(ctx, draw);
-        fz_save_pixmap_as_png(ctx, pixmap, path.c_str());
-        saved = true;
-    }
-    fz_always(ctx)
-    {
-        if (filter)
-            fz_drop_device(ctx, &filter->super);
-        fz_drop_device(ctx, draw);
-        fz_drop_pixmap(ctx, pixmap);
-    }
-    fz_catch(ctx)
-    {
-        saved = false;
-    }
-    if (!saved)
-        std::remove(path.c_str());
-    return saved;
+    PaintPick pick;
+    pick.firstPath = part.whole ? -1 : part.first;
+    pick.lastPath = part.last;
+    return SavePaintedArea(ctx, list, part.box, part.whole ? part.box : bounds, pick, path, cookie);
 }
 
 // The figures of some size, at most most of them: the largest, in their order.
-std::vector<fz_rect> Largest(std::vector<fz_rect> figures, int most)
+std::vector<FigurePart> Largest(std::vector<FigurePart> figures, int most)
 {
     figures.erase(std::remove_if(figures.begin(), figures.end(),
-                                 [](const fz_rect& r) { return r.x1 - r.x0 < 1 && r.y1 - r.y0 < 1; }),
+                                 [](const FigurePart& f) { return f.box.x1 - f.box.x0 < 1 && f.box.y1 - f.box.y0 < 1; }),
                   figures.end());
     if (figures.size() <= static_cast<size_t>(most))
         return figures;
     std::vector<size_t> order(figures.size());
     std::iota(order.begin(), order.end(), 0);
-    auto area = [&](size_t k) { return (figures[k].x1 - figures[k].x0) * (figures[k].y1 - figures[k].y0); };
+    auto area = [&](size_t k) {
+        const fz_rect& box = figures[k].box;
+        return (box.x1 - box.x0) * (box.y1 - box.y0);
+    };
     std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return area(a) > area(b); });
     order.resize(static_cast<size_t>(most));
     std::sort(order.begin(), order.end());
-    std::vector<fz_rect> kept;
+    std::vector<FigurePart> kept;
     for (size_t k : order)
         kept.push_back(figures[k]);
     return kept;
@@ -322,16 +313,17 @@ int PDSDK_SavePageDrawings(IPD_Page* page, const std::string& pathStem, int maxD
     bool overBound = false;
     const int status = RunOnPageContent(page, overBound, [&](fz_context* ctx, PageImpl* impl, fz_display_list* list,
                                                              fz_rect bounds, BoundedWork& work) {
-        std::vector<fz_rect> figures = Largest(Figures(PathAreas(ctx, list, bounds, work.Cookie())), maxDrawings);
+        const Painting painting = PathAreas(ctx, list, bounds, work.Cookie());
+        const std::vector<FigurePart> figures = Largest(Parted(Figures(painting.areas), painting), maxDrawings);
         const fz_matrix toPage = ToPageSpace(ctx, impl->FzPage());
-        for (const fz_rect& figure : figures) {
+        for (const FigurePart& figure : figures) {
             if (work.OverBound())
                 break;
             const std::string name = pathStem + std::to_string(drawings.size() + 1) + ".png";
-            if (!SaveFigure(ctx, list, figure, name, work.Cookie()))
+            if (!SaveFigure(ctx, list, figure, bounds, name, work.Cookie()))
                 continue;
-            const FloatRect placed = FigureRect(fz_transform_rect(figure, toPage));
-            drawings.push_back({name, placed, placed});
+            const FloatRect placed = FigureRect(fz_transform_rect(figure.box, toPage));
+            drawings.push_back({name, placed, placed, figure.first});
         }
     });
     if (status != PD_OK)

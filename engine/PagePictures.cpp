@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <string>
+#include <vector>
 
 #include "engine/AnnotDrawing.h"
 #include "engine/AreaPicture.h"
@@ -13,6 +15,7 @@
 #include "engine/EngineContext.h"
 #include "engine/PageContentWork.h"
 #include "engine/PageImpl.h"
+#include "engine/PaintFilter.h"
 #include "engine/TextLayout.h"
 #include "engine/content/ImageFiles.h"
 
@@ -26,6 +29,9 @@ struct Drawn {
     fz_rect placed;
     fz_rect shown;
     float colour[3];
+    int order;
+    bool textClipped;  // drawn through text used as a clip: shown in the letters' shapes only
+    std::string clipped;  // that picture as the clip shows it, written
 };
 
 // A device that notes the pictures drawn and where; every other call of the content is left out.
@@ -34,18 +40,56 @@ struct PictureProbe {
     std::vector<Drawn>* drawn;
     size_t limit;
     int inMask;  // inside a soft mask's own content: what it draws only makes the mask
+    int painted;  // paths, shadings and pictures painted so far (PD_PagePicture::order)
+    std::vector<bool> clips;  // the clips in force, innermost last: whether each is text
 };
+
+void PushClip(fz_device* device, bool text)
+{
+    reinterpret_cast<PictureProbe*>(device)->clips.push_back(text);
+}
+
+void InstallClipProbe(fz_device& d)
+{
+    d.clip_path = [](fz_context*, fz_device* self, const fz_path*, int, fz_matrix, fz_rect) { PushClip(self, false); };
+    d.clip_stroke_path = [](fz_context*, fz_device* self, const fz_path*, const fz_stroke_state*, fz_matrix, fz_rect) {
+        PushClip(self, false);
+    };
+    d.clip_text = [](fz_context*, fz_device* self, const fz_text*, fz_matrix, fz_rect) { PushClip(self, true); };
+    d.clip_stroke_text = [](fz_context*, fz_device* self, const fz_text*, const fz_stroke_state*, fz_matrix, fz_rect) {
+        PushClip(self, true);
+    };
+    d.clip_image_mask = [](fz_context*, fz_device* self, fz_image*, fz_matrix, fz_rect) { PushClip(self, false); };
+    d.pop_clip = [](fz_context*, fz_device* self) {
+        auto& clips = reinterpret_cast<PictureProbe*>(self)->clips;
+        if (!clips.empty())
+            clips.pop_back();
+    };
+}
+
+// Counts a path or shading painted: pictures are painted in order among them.
+void CountPainted(fz_device* device)
+{
+    auto* probe = reinterpret_cast<PictureProbe*>(device);
+    if (probe->inMask == 0)
+        ++probe->painted;
+}
 
 void Note(fz_context* ctx, fz_device* device, fz_image* image, fz_matrix ctm, const float colour[3])
 {
     auto* probe = reinterpret_cast<PictureProbe*>(device);
-    if (!image || probe->inMask > 0 || probe->drawn->size() >= probe->limit)
+    if (probe->inMask > 0)
+        return;
+    const int order = probe->painted++;
+    if (!image || probe->drawn->size() >= probe->limit)
         return;
     const fz_rect placed = fz_transform_rect(fz_unit_rect, ctm);
     const fz_rect shown = fz_intersect_rect(placed, fz_device_current_scissor(ctx, device));
     if (shown.x1 - shown.x0 < 1 || shown.y1 - shown.y0 < 1)
         return;
-    probe->drawn->push_back({fz_keep_image(ctx, image), ctm, placed, shown, {colour[0], colour[1], colour[2]}});
+    const bool textClipped = std::find(probe->clips.begin(), probe->clips.end(), true) != probe->clips.end();
+    probe->drawn->push_back(
+        {fz_keep_image(ctx, image), ctm, placed, shown, {colour[0], colour[1], colour[2]}, order, textClipped, {}});
 }
 
 void FillPicture(fz_context* ctx, fz_device* device, fz_image* image, fz_matrix ctm, float, fz_color_params)
@@ -78,11 +122,13 @@ void BeginPictureMask(fz_context*, fz_device* device, fz_rect, int, fz_colorspac
 void EndPictureMask(fz_context*, fz_device* device)
 {
     --reinterpret_cast<PictureProbe*>(device)->inMask;
+    PushClip(device, false);  // the mask is in force until its clip is popped
 }
 
-// The pictures the content list draws within the page's bounds, in MuPDF's page space.
+// The pictures the content list draws within the page's bounds, in MuPDF's page space; painted
+// is set to how many paths, shadings and pictures it paints.
 std::vector<Drawn> DrawnPictures(fz_context* ctx, fz_display_list* list, fz_rect bounds, size_t limit,
-                                 fz_cookie* cookie)
+                                 fz_cookie* cookie, int& painted)
 {
     std::vector<Drawn> drawn;
     PictureProbe* probe = nullptr;
@@ -90,9 +136,19 @@ std::vector<Drawn> DrawnPictures(fz_context* ctx, fz_display_list* list, fz_rect
     fz_try(ctx)
     {
         probe = fz_new_derived_device(ctx, PictureProbe);
+        new (&probe->clips) std::vector<bool>();
         probe->drawn = &drawn;
         probe->limit = limit;
         probe->inMask = 0;
+        probe->painted = 0;
+        probe->super.fill_path = [](fz_context*, fz_device* d, const fz_path*, int, fz_matrix, fz_colorspace*,
+                                    const float*, float, fz_color_params) { CountPainted(d); };
+        probe->super.stroke_path = [](fz_context*, fz_device* d, const fz_path*, const fz_stroke_state*, fz_matrix,
+                                      fz_colorspace*, const float*, float, fz_color_params) { CountPainted(d); };
+        probe->super.fill_shade = [](fz_context*, fz_device* d, fz_shade*, fz_matrix, float, fz_color_params) {
+            CountPainted(d);
+        };
+        InstallClipProbe(probe->super);
         probe->super.begin_mask = BeginPictureMask;
         probe->super.end_mask = EndPictureMask;
         probe->super.fill_image = FillPicture;
@@ -102,8 +158,11 @@ std::vector<Drawn> DrawnPictures(fz_context* ctx, fz_display_list* list, fz_rect
     }
     fz_always(ctx)
     {
-        if (probe)
+        if (probe) {
+            painted = probe->painted;
+            probe->clips.~vector();
             fz_drop_device(ctx, &probe->super);
+        }
     }
     fz_catch(ctx)
     {
@@ -148,58 +207,20 @@ bool ShownAsPicture(fz_context* ctx, pdf_annot* annot)
     }
 }
 
-// Whether any pixel of the pixmap (R, G, B and alpha) is not transparent.
-bool Inked(fz_context* ctx, fz_pixmap* pixmap)
-{
-    const unsigned char* samples = fz_pixmap_samples(ctx, pixmap);
-    const size_t count = size_t(fz_pixmap_width(ctx, pixmap)) * size_t(fz_pixmap_height(ctx, pixmap));
-    for (size_t k = 0; k < count; ++k)
-        if (samples[k * 4 + 3] != 0)
-            return true;
-    return false;
-}
-
 // Draws the annotation as the page shows it into a PNG with transparency of its area; false when
 // it could not or it shows nothing.
 bool SaveAnnotation(fz_context* ctx, pdf_page* page, pdf_annot* annot, fz_rect area, const std::string& path,
                     fz_cookie* cookie)
 {
-    const fz_matrix ctm = AreaPictureMatrix(area);
-    fz_pixmap* pixmap = nullptr;
-    fz_device* device = nullptr;
-    bool saved = false;
-    fz_var(pixmap);
-    fz_var(device);
-    fz_var(saved);
-    fz_try(ctx)
-    {
-        pixmap = NewAreaPicture(ctx, area, ctm);
-        device = fz_new_draw_device(ctx, fz_identity, pixmap);
+    return SaveAreaPicture(ctx, area, path, true, [&](fz_device* device, fz_matrix ctm) {
         RunAnnotation(ctx, page, pdf_to_num(ctx, pdf_annot_obj(ctx, annot)), device, ctm, kViewUsage, cookie);
-        fz_close_device(ctx, device);
-        if (Inked(ctx, pixmap)) {
-            fz_save_pixmap_as_png(ctx, pixmap, path.c_str());
-            saved = true;
-        }
-    }
-    fz_always(ctx)
-    {
-        fz_drop_device(ctx, device);
-        fz_drop_pixmap(ctx, pixmap);
-    }
-    fz_catch(ctx)
-    {
-        saved = false;
-    }
-    if (!saved)
-        std::remove(path.c_str());
-    return saved;
+    });
 }
 
 // The annotations the page shows (a stamp, a note's icon), each drawn as a picture of its area:
 // readers draw their appearances over the page's content, images, drawings and words alike.
 void SaveAnnotationPictures(fz_context* ctx, PageImpl* impl, fz_rect bounds, fz_matrix toPage,
-                            const std::string& pathStem, size_t limit, std::vector<PD_PagePicture>& pictures,
+                            const std::string& pathStem, size_t limit, int painted, std::vector<PD_PagePicture>& pictures,
                             fz_cookie* cookie)
 {
     pdf_page* page = pdf_page_from_fz_page(ctx, impl->FzPage());
@@ -225,7 +246,8 @@ void SaveAnnotationPictures(fz_context* ctx, PageImpl* impl, fz_rect bounds, fz_
         if (!SaveAnnotation(ctx, page, annot, area, path, cookie))
             return;
         const fz_rect placed = fz_transform_rect(area, toPage);
-        pictures.push_back({path, {placed.x0, placed.y0, placed.x1, placed.y1}, {placed.x0, placed.y0, placed.x1, placed.y1}});
+        pictures.push_back({path, {placed.x0, placed.y0, placed.x1, placed.y1}, {placed.x0, placed.y0, placed.x1, placed.y1},
+                            painted + number});
     };
     for (pdf_annot* annot = pdf_first_annot(ctx, page); annot && pictures.size() < limit; annot = pdf_next_annot(ctx, annot))
         save(annot);
@@ -233,6 +255,24 @@ void SaveAnnotationPictures(fz_context* ctx, PageImpl* impl, fz_rect bounds, fz_
     for (pdf_annot* widget = pdf_first_widget(ctx, page); widget && pictures.size() < limit;
          widget = pdf_next_widget(ctx, widget))
         save(widget);
+}
+
+// Each picture drawn through text used as a clip, written as the page shows it: its colours in
+// the letters' shapes, transparent around them (whole, it is a bar of colour where the page
+// shows words).
+void SaveTextClipped(fz_context* ctx, fz_display_list* list, fz_rect bounds, const std::string& pathStem,
+                     std::vector<Drawn>& drawn, fz_cookie* cookie)
+{
+    int number = 0;
+    for (Drawn& picture : drawn) {
+        if (!picture.textClipped)
+            continue;
+        PaintPick pick;
+        pick.picture = picture.order;
+        const std::string path = pathStem + "clipped" + std::to_string(++number) + ".png";
+        if (SavePaintedArea(ctx, list, picture.placed, bounds, pick, path, cookie))
+            picture.clipped = path;
+    }
 }
 
 FloatRect ToRect(const fz_rect& rect)
@@ -256,16 +296,23 @@ int PDSDK_SavePagePictures(IPD_Page* page, const std::string& pathStem, int maxP
     bool overBound = false;
     const int status = RunOnPageContent(page, overBound, [&](fz_context* c, PageImpl* impl, fz_display_list* list,
                                                              fz_rect bounds, BoundedWork& work) {
-        drawn = DrawnPictures(c, list, bounds, static_cast<size_t>(maxPictures), work.Cookie());
+        int painted = 0;
+        drawn = DrawnPictures(c, list, bounds, static_cast<size_t>(maxPictures), work.Cookie(), painted);
+        SaveTextClipped(c, list, bounds, pathStem, drawn, work.Cookie());
         toPage = ToPageSpace(c, impl->FzPage());
         SaveAnnotationPictures(c, impl, bounds, toPage, pathStem, static_cast<size_t>(maxPictures) - drawn.size(),
-                               annotations, work.Cookie());
+                               painted, annotations, work.Cookie());
     });
     if (status != PD_OK)
         return status;
     fz_context* ctx = ThreadContext();
     std::map<std::pair<fz_image*, std::array<int, 4>>, std::string> written;
     for (const Drawn& picture : drawn) {
+        if (!picture.clipped.empty()) {
+            pictures.push_back({picture.clipped, ToRect(fz_transform_rect(picture.placed, toPage)),
+                                ToRect(fz_transform_rect(picture.shown, toPage)), picture.order});
+            continue;
+        }
         std::string& path = written[{picture.image, Turn(picture.ctm)}];
         if (path.empty()) {
             const std::string name = pathStem + std::to_string(written.size()) +
@@ -275,7 +322,7 @@ int PDSDK_SavePagePictures(IPD_Page* page, const std::string& pathStem, int maxP
         }
         if (!path.empty() && !fz_is_empty_rect(picture.shown))
             pictures.push_back({path, ToRect(fz_transform_rect(picture.placed, toPage)),
-                                ToRect(fz_transform_rect(picture.shown, toPage))});
+                                ToRect(fz_transform_rect(picture.shown, toPage)), picture.order});
     }
     for (const Drawn& picture : drawn)
         fz_drop_image(ctx, picture.image);

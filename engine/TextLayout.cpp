@@ -9,6 +9,7 @@
 
 #include "engine/BoundedWork.h"
 #include "engine/UnicodeText.h"
+#include "engine/fonts/SwappedUnicode.h"
 
 namespace orvend::engine {
 namespace {
@@ -61,6 +62,7 @@ fz_stext_page* RunStructuredText(fz_context* ctx, fz_page* page, fz_display_list
     fz_try(ctx)
     {
         device = fz_new_stext_device(ctx, text, &options);
+        ReadUnswapped(device);
         if (run)
             run(ctx, device);
         else if (content)

@@ -142,6 +142,7 @@ HtmlWriter::Picture PictureOf(const Piece& piece) {
     picture.path = piece.picture.path;
     std::copy(std::begin(piece.picture.crop), std::end(piece.picture.crop), picture.crop);
     picture.behind = true;
+    picture.layer = piece.order;
     return picture;
 }
 

@@ -4,11 +4,13 @@
 
 #include <zip.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <set>
 #include <sstream>
+#include <type_traits>
 
 namespace {
 
@@ -16,7 +18,7 @@ namespace {
 const char* const kHead =
     "<style>\n"
     "body { margin: 0; background: #e8e8e8 }\n"
-    ".page { position: relative; overflow: hidden; background: #fff; margin: 0 0 8pt 0 }\n"
+    ".page { position: relative; z-index: 0; overflow: hidden; background: #fff; margin: 0 0 8pt 0 }\n"
     ".page > * { position: absolute; margin: 0; padding: 0; font-weight: normal; font-size: 11pt; z-index: 1 }\n"
     ".page > .behind { z-index: 0 }\n"
     ".page > .line { white-space: pre }\n"
@@ -140,13 +142,14 @@ bool Enlarged(const HtmlWriter::Picture& picture, float wholeWidth) {
 }
 
 // The picture in a box of the part that shows, itself as large as the whole and moved so that
-// the part lies in the box.
-void Write(std::ostream& out, const HtmlWriter::Picture& picture) {
+// the part lies in the box; one behind the text at its depth (below 0, the text's).
+void Write(std::ostream& out, const HtmlWriter::Picture& picture, int depth) {
     float shownWidth = std::max(0.01f, 1 - picture.crop[0] - picture.crop[2]);
     float shownHeight = std::max(0.01f, 1 - picture.crop[1] - picture.crop[3]);
     float wholeWidth = picture.width / shownWidth, wholeHeight = picture.height / shownHeight;
     out << "<div" << (picture.behind ? " class=\"behind\"" : "") << " style=\""
-        << Box(picture.left, picture.top, picture.width, picture.height) << "\"><img alt=\"\" src=\""
+        << Box(picture.left, picture.top, picture.width, picture.height)
+        << (picture.behind ? ";z-index:" + std::to_string(depth) : "") << "\"><img alt=\"\" src=\""
         << HtmlEscape(PictureName(picture.path)) << "\" style=\""
         << (Enlarged(picture, wholeWidth) ? "image-rendering:pixelated;" : "") << Box(-picture.crop[0] * wholeWidth, -picture.crop[1] * wholeHeight, wholeWidth, wholeHeight) << "\"></div>\n";
 }
@@ -164,6 +167,20 @@ bool AddPicture(zip_t* package, const std::string& path) {
     return zip_set_file_compression(package, static_cast<zip_uint64_t>(index), ZIP_CM_STORE, 0) == 0;
 }
 
+// The depth of each picture behind the text of the page (by item): in order of their layers, the
+// deepest first, all below the text. A browser stacks boxes of one depth in the page's order,
+// which is reading order, not painting order: a chart's bars lay under its gradient picture.
+std::vector<int> Depths(const HtmlWriter::Page& page) {
+    std::vector<size_t> behind;
+    for (size_t k = 0; k < page.items.size(); ++k)
+        if (const auto* picture = std::get_if<HtmlWriter::Picture>(&page.items[k]); picture && picture->behind) behind.push_back(k);
+    auto layer = [&](size_t k) { return std::get<HtmlWriter::Picture>(page.items[k]).layer; };
+    std::stable_sort(behind.begin(), behind.end(), [&](size_t a, size_t b) { return layer(a) < layer(b); });
+    std::vector<int> depths(page.items.size(), 0);
+    for (size_t rank = 0; rank < behind.size(); ++rank) depths[behind[rank]] = static_cast<int>(rank) - static_cast<int>(behind.size());
+    return depths;
+}
+
 } // namespace
 
 std::string HtmlWriter::Html() const {
@@ -175,7 +192,14 @@ std::string HtmlWriter::Html() const {
         const Page& page = m_pages[i];
         out << "<div class=\"page\" id=\"page" << (i + 1) << "\" style=\"width:" << Points(page.width)
             << ";height:" << Points(page.height) << "\">\n";
-        for (const Item& item : page.items) std::visit([&out](const auto& piece) { Write(out, piece); }, item);
+        const std::vector<int> depths = Depths(page);
+        for (size_t k = 0; k < page.items.size(); ++k)
+            std::visit(
+                [&](const auto& piece) {
+                    if constexpr (std::is_same_v<std::decay_t<decltype(piece)>, Picture>) Write(out, piece, depths[k]);
+                    else Write(out, piece);
+                },
+                page.items[k]);
         out << "</div>\n";
     }
     out << "</body></html>\n";

@@ -35,12 +35,14 @@ public:
         std::vector<std::vector<Cell>> rows;  // every row as many cells as the table has columns
     };
     // A picture file (JPEG or PNG) drawn over the box, of which the shares crop (left, top, right,
-    // bottom) are cut off; a figure behind the text.
+    // bottom) are cut off; a figure behind the text. Pictures behind the text lie one over another
+    // by layer, the larger over the smaller, whatever their place in reading order.
     struct Picture {
         float left = 0, top = 0, width = 0, height = 0;
         std::string path;
         float crop[4] = {0, 0, 0, 0};
         bool behind = false;
+        int layer = 0;
     };
     using Item = std::variant<Block, Table, Picture>;
     struct Page {

@@ -1,5 +1,9 @@
 #include "service/OfficeConverter.h"
 
+#include "engine/EngineRef.h"
+#include "engine/IPD_Creator.h"
+#include "engine/IPD_Document.h"
+#include "engine/PDSDK.h"
 #include "service/ChildProgram.h"
 #include "service/PptxFinish.h"
 #include "service/WorkFolder.h"
@@ -60,6 +64,25 @@ bool LooksLike(const std::string& path, const std::string& extension) {
     return true;
 }
 
+// Writes the PDF at input to source for LibreOffice: an encrypted one (opened without a password,
+// as its readers open it) written again without encryption, as LibreOffice's import opens none.
+// Returns 0 when written, 1 when the file is to be copied as it is, or the exit status of a
+// failure (2 or 3) with error set.
+int WriteReadablePdf(const std::string& input, const std::string& source, std::string& error) {
+    EngineRef<IPD_Document> document(PDSDK_NewDocument());
+    if (!document) return error = "the PDF engine could not start", 3;
+    const int status = document->Load(input.c_str(), 0);
+    if (status == PD_LOAD_PASSWORD) return error = "the PDF is protected by a password", 2;
+    if (status != PD_LOAD_OK) return error = "the file is no readable PDF", 2;
+    if (!document->IsEncrypted()) return 1;
+    IPD_Creator* creator = PDSDK_NewCreator();
+    bool written = creator && creator->Attach(document.get(), 0) == 0;
+    if (written) creator->ClearSecurity();
+    written = written && creator->Save(source.c_str(), nullptr, nullptr) == PD_SAVE_OK;
+    if (creator) creator->Release();
+    return written ? 0 : (error = "the PDF could not be prepared for the office converter", 3);
+}
+
 const Route* Find(const std::string& operateType) {
     for (const auto& route : kRoutes)
         if (operateType == route.key) return &route;
@@ -91,7 +114,9 @@ int Run(const std::string& operateType, const std::string& input, const std::str
     // picks its reader by it.
     std::string source = work.Path() + "/document." + extension;
     std::error_code failed;
-    std::filesystem::copy_file(input, source, failed);
+    const int prepared = extension == "pdf" ? WriteReadablePdf(input, source, error) : 1;
+    if (prepared > 1) return prepared;
+    if (prepared == 1) std::filesystem::copy_file(input, source, failed);
     if (failed) return error = "the upload could not be read", 3;
     std::vector<std::string> argv = {soffice, "-env:UserInstallation=" + FileUrl(work.Path() + "/profile"), "--headless",
                                      "--norestore", "--nologo", "--nolockcheck"};

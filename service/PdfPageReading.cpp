@@ -367,6 +367,7 @@ std::vector<WordPageLayout::Piece> ShownPictures(const std::vector<PD_PagePictur
         WordPageLayout::Piece whole = ShownRect(picture.placed, view), piece = ShownRect(picture.shown, view);
         piece.picture.path = picture.path;
         piece.drawing = drawings;
+        piece.order = picture.order;
         SetCrop(piece.picture, whole, piece);
         pictures.push_back(std::move(piece));
     }

@@ -133,6 +133,27 @@ ShownPage::Box BoxOf(pugi::xml_node frame) {
     return box;
 }
 
+// The box a picture's frame covers on the slide: a frame turned a quarter lies across its unturned
+// box, about the same centre.
+ShownPage::Box ShownBoxOf(pugi::xml_node frame) {
+    ShownPage::Box box = BoxOf(frame);
+    const long long quarters = std::llround(frame.attribute("rot").as_double(0) / 5400000);  // 60,000ths of a degree
+    if (quarters % 2 == 0) return box;
+    const float x = (box.left + box.right) / 2, y = (box.top + box.bottom) / 2;
+    const float halfWidth = (box.bottom - box.top) / 2, halfHeight = (box.right - box.left) / 2;
+    return {x - halfWidth, y - halfHeight, x + halfWidth, y + halfHeight};
+}
+
+// Sets the frame upright and unmirrored over the box: a picture written as the page shows it is
+// turned already, and turned again by the frame it stood upside down.
+void SetUprightFrame(pugi::xml_node frame, const ShownPage::Box& box) {
+    for (const char* name : {"rot", "flipH", "flipV"}) frame.remove_attribute(name);
+    Attribute(frame.child("a:off"), "x") = std::llround(box.left * kEmuPerPoint);
+    Attribute(frame.child("a:off"), "y") = std::llround(box.top * kEmuPerPoint);
+    Attribute(frame.child("a:ext"), "cx") = std::llround((box.right - box.left) * kEmuPerPoint);
+    Attribute(frame.child("a:ext"), "cy") = std::llround((box.bottom - box.top) * kEmuPerPoint);
+}
+
 long long Inset(pugi::xml_node body, const char* name) { return body.attribute(name).as_llong(kDefaultInset); }
 
 bool IsBlank(const std::string& character) {
@@ -359,8 +380,9 @@ bool HasAlpha(const std::string& path) {
 
 struct Picture {
     std::string path;
-    ShownPage::Box box;
-    bool masked = false;  // has transparency
+    ShownPage::Box box;    // where the whole picture is drawn
+    ShownPage::Box shown;  // the part of it its clip shows
+    bool masked = false;   // has transparency
 };
 
 // The page's pictures in painting order, on the page as shown.
@@ -369,7 +391,8 @@ std::vector<Picture> PagePictures(IPD_Page* page, const IPD_Matrix* view, const 
     PDSDK_SavePagePictures(page, stem, kMostPictures, found);
     std::vector<Picture> pictures;
     for (const PD_PagePicture& picture : found)
-        pictures.push_back({picture.path, ShownPage::Rect(picture.placed, view), HasAlpha(picture.path)});
+        pictures.push_back({picture.path, ShownPage::Rect(picture.placed, view), ShownPage::Rect(picture.shown, view),
+                            HasAlpha(picture.path)});
     return pictures;
 }
 
@@ -382,45 +405,85 @@ bool SamePlace(const ShownPage::Box& a, const ShownPage::Box& b) {
 
 const char kImageRelation[] = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/image";
 
-// Points each picture of the slide whose picture of the page, the first not yet taken at its
-// place, is masked to that picture, each picture stored once (a slide drew one masked picture
-// forty times). Pictures drawn at one place (a layer each, shown through its own mask or clip)
-// are taken in painting order, the import's and the page's alike: the first of them for all
-// showed one layer six times over. media: the package's pictures so far, by the file they came
-// from. Returns how many.
+// Crops the slide's picture to the part of it the page's clip shows: the import draws a picture
+// whole, over the frame and the title beside the part the page shows. Only a frame drawn upright
+// is cut (a turned frame's crop would be its own unturned sides). Returns whether it cut.
+bool CropToShown(pugi::xml_node pic, const Picture& picture) {
+    pugi::xml_node frame = pic.child("p:spPr").child("a:xfrm"), fill = pic.child("p:blipFill");
+    const ShownPage::Box& whole = picture.box;
+    const ShownPage::Box shown = {std::max(whole.left, picture.shown.left), std::max(whole.top, picture.shown.top),
+                                  std::min(whole.right, picture.shown.right), std::min(whole.bottom, picture.shown.bottom)};
+    const float width = whole.right - whole.left, height = whole.bottom - whole.top;
+    const float least = 0.5f;  // points: less is the rounding of the page's own clip
+    if (!fill || frame.attribute("rot") || frame.attribute("flipH") || frame.attribute("flipV") || width <= 0 || height <= 0 ||
+        shown.right <= shown.left || shown.bottom <= shown.top ||
+        (shown.left - whole.left < least && shown.top - whole.top < least && whole.right - shown.right < least &&
+         whole.bottom - shown.bottom < least))
+        return false;
+    // Shares of the whole in thousandths of a per cent, the schema's unit.
+    auto share = [](float part, float all) { return std::llround(100000.0 * part / all); };
+    pugi::xml_node crop = fill.child("a:srcRect");
+    if (!crop) crop = fill.child("a:blip") ? fill.insert_child_after("a:srcRect", fill.child("a:blip")) : fill.prepend_child("a:srcRect");
+    Attribute(crop, "l") = share(shown.left - whole.left, width);
+    Attribute(crop, "t") = share(shown.top - whole.top, height);
+    Attribute(crop, "r") = share(whole.right - shown.right, width);
+    Attribute(crop, "b") = share(whole.bottom - shown.bottom, height);
+    SetUprightFrame(frame, shown);
+    return true;
+}
+
+// Points the slide's picture at the page's picture, masked as the page draws it, each stored
+// once. media: the package's pictures so far, by the file they came from; relations: the slide's
+// own, by the file. False when the picture could not be stored.
+bool UseMaskedPicture(Package& package, pugi::xml_node pic, pugi::xml_document& rels, const Picture& picture,
+                      std::map<std::string, std::string>& media, std::map<std::string, std::string>& relations) {
+    std::string& stored = media[picture.path];
+    if (stored.empty()) {
+        stored = "orvend-picture" + std::to_string(media.size()) + ".png";
+        if (!package.AddFile("ppt/media/" + stored, picture.path)) return false;
+    }
+    std::string& id = relations[picture.path];
+    if (id.empty()) {
+        id = "rIdOrvend" + std::to_string(relations.size());
+        pugi::xml_node relation = rels.child("Relationships").append_child("Relationship");
+        relation.append_attribute("Id") = id.c_str();
+        relation.append_attribute("Type") = kImageRelation;
+        relation.append_attribute("Target") = ("../media/" + stored).c_str();
+    }
+    Attribute(pic.child("p:blipFill").child("a:blip"), "r:embed") = id.c_str();
+    SetUprightFrame(pic.child("p:spPr").child("a:xfrm"), picture.box);
+    return true;
+}
+
+// Matches each picture of the slide with its picture of the page, the first not yet taken at its
+// place: a masked one is replaced by the page's picture, masked (the import keeps a mask as coarse
+// as the picture's colours), and a clipped one cropped to what the clip shows. Pictures drawn at
+// one place (a layer each, shown through its own mask or clip) are taken in painting order, the
+// import's and the page's alike: the first of them for all showed one layer six times over.
+// media: the package's pictures so far, by the file they came from. Returns how many pictures
+// were replaced, -1 when the package could not be written.
 int ReplacePictures(Package& package, int number, pugi::xml_document& slide, const std::vector<Picture>& pictures,
                     std::map<std::string, std::string>& media) {
-    if (std::none_of(pictures.begin(), pictures.end(), [](const Picture& p) { return p.masked; })) return 0;
     const std::string relsName = "ppt/slides/_rels/slide" + std::to_string(number) + ".xml.rels";
     pugi::xml_document rels;
-    if (!package.Read(relsName, rels)) return 0;
+    const bool anyMasked = std::any_of(pictures.begin(), pictures.end(), [](const Picture& p) { return p.masked; });
+    const bool relsRead = anyMasked && package.Read(relsName, rels);
     std::vector<bool> taken(pictures.size(), false);
     std::map<std::string, std::string> relations;  // by the file
     int replaced = 0;
     for (pugi::xpath_node found : slide.select_nodes("//p:pic")) {
-        pugi::xml_node pic = found.node(), blip = pic.child("p:blipFill").child("a:blip");
-        const ShownPage::Box box = BoxOf(pic.child("p:spPr").child("a:xfrm"));
+        pugi::xml_node pic = found.node();
+        const ShownPage::Box box = ShownBoxOf(pic.child("p:spPr").child("a:xfrm"));
         size_t at = 0;
         while (at < pictures.size() && (taken[at] || !SamePlace(pictures[at].box, box))) ++at;
         if (at == pictures.size()) continue;
         taken[at] = true;
-        const Picture* match = &pictures[at];
-        if (!blip || !match->masked) continue;
-        std::string& stored = media[match->path];
-        if (stored.empty()) {
-            stored = "orvend-picture" + std::to_string(media.size()) + ".png";
-            if (!package.AddFile("ppt/media/" + stored, match->path)) return -1;
+        const Picture& match = pictures[at];
+        if (relsRead && match.masked && pic.child("p:blipFill").child("a:blip")) {
+            if (!UseMaskedPicture(package, pic, rels, match, media, relations)) return -1;
+            ++replaced;
         }
-        std::string& id = relations[match->path];
-        if (id.empty()) {
-            id = "rIdOrvend" + std::to_string(relations.size());
-            pugi::xml_node relation = rels.child("Relationships").append_child("Relationship");
-            relation.append_attribute("Id") = id.c_str();
-            relation.append_attribute("Type") = kImageRelation;
-            relation.append_attribute("Target") = ("../media/" + stored).c_str();
-        }
-        Attribute(blip, "r:embed") = id.c_str();
-        ++replaced;
+        CropToShown(pic, match);
     }
     return replaced > 0 && !package.Write(relsName, rels) ? -1 : replaced;
 }

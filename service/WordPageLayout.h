@@ -26,6 +26,8 @@ struct Piece {
     // A figure drawn with paths (a rule, a box, a chart): behind the text at its place whether
     // text lies on it or not, so that it never takes room in the flow.
     bool drawing = false;
+    // Where the page paints a picture or a figure: the larger lies over the smaller.
+    int order = 0;
 };
 
 // pieces in reading order; the paragraphs follow it, a row of pieces taking the place of its

@@ -1,6 +1,7 @@
 #pragma once
 // A private folder (0700) beside a conversion's output for the files an outside converter
-// writes; it is removed with everything in it when the conversion ends.
+// writes, named by its absolute path; it is removed with everything in it when the conversion
+// ends.
 #include <string>
 
 class WorkFolder {

@@ -450,7 +450,9 @@ std::vector<CharSource> PageTextReading::Pending::FindSources(fz_context* ctx) c
             source.clip = (record.kinds & kClip) != 0;
             source.inForm = (record.kinds & kInForm) != 0;
             source.inSealedForm = (record.kinds & kInSealedForm) != 0;
-            if (record.kinds & kInvisible)
+            // Text that only clips (render mode 7) paints nothing itself: what shows is what is
+            // painted through it.
+            if ((record.kinds & kInvisible) || (record.kinds & (kFill | kStroke | kClip)) == kClip)
                 source.mode = RenderMode::Invisible;
             else if ((record.kinds & kFill) && (record.kinds & kStroke))
                 source.mode = RenderMode::FillStroke;

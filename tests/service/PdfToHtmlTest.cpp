@@ -224,22 +224,28 @@ Pixels ShownByChromium(const std::string& folder) {
     return ReadPnm(ReadAll(folder + "/shown.ppm"));
 }
 
+// The PDF converted by the service in a scratch folder of the name given and shown by Chromium,
+// beside its source drawn by Poppler at 96 dpi, as the browser lays points out.
+void ShowBesideSource(const std::string& pdf, const std::string& name, Pixels& shown, Pixels& source) {
+    ServiceProcess service;
+    ASSERT_TRUE(service.Start());
+    const std::string folder = MakeScratchDir(name);
+    ASSERT_FALSE(ConvertedPage(service, folder, pdf).empty());
+    shown = ShownByChromium(folder);
+    ASSERT_GT(shown.width, 0) << "Chromium drew nothing";
+    WriteAll(folder + "/source.pdf", pdf);
+    ASSERT_EQ(RunIn(folder, "pdftoppm -r 96 source.pdf source"), 0);
+    source = ReadPnm(ReadAll(folder + "/source-1.ppm"));
+    ASSERT_GT(source.width, 0) << "Poppler drew nothing";
+}
+
 // In a browser the pictures show as on the page: the flag red above blue, the logo's masked right
 // half and the bar's keyed surround transparent (white), and the scan's recognised text unseen,
 // the same as Poppler draws the source.
 TEST(ServiceConvert, PdfToHtmlShowsThePicturesInABrowserAsThePageDoes) {
     if (!HaveChromium()) GTEST_SKIP() << "Chromium is not installed (Debian package chromium): the page is not shown";
-    ServiceProcess service;
-    ASSERT_TRUE(service.Start());
-    std::string folder = MakeScratchDir("pdf-to-html-shown");
-    const std::string pdf = MaskedPicturesPdf();
-    ASSERT_FALSE(ConvertedPage(service, folder, pdf).empty());
-    Pixels shown = ShownByChromium(folder);
-    ASSERT_GT(shown.width, 0) << "Chromium drew nothing";
-    WriteAll(folder + "/source.pdf", pdf);
-    // 96 dpi, as the browser lays points out.
-    ASSERT_EQ(RunIn(folder, "pdftoppm -r 96 source.pdf source"), 0);
-    Pixels source = ReadPnm(ReadAll(folder + "/source-1.ppm"));
+    Pixels shown, source;
+    ASSERT_NO_FATAL_FAILURE(ShowBesideSource(MaskedPicturesPdf(), "pdf-to-html-shown", shown, source));
     for (const Pixels* page : {&source, &shown}) {
         SCOPED_TRACE(page == &source ? "Poppler's source page" : "Chromium's page");
         std::array<int, 4> red = BoxOf(*page, Red), blue = BoxOf(*page, Blue), green = BoxOf(*page, Green),
@@ -285,6 +291,71 @@ TEST(ServiceConvert, PdfToHtmlOfARealPaperHasItsPicturesAndItsText) {
 }
 
 bool Dark(const unsigned char* p) { return p[0] < 100 && p[1] < 100 && p[2] < 100; }
+
+// A chart drawn as pages draw them: its frame, then a picture as its ground, then its bars over
+// the picture.
+std::string ChartOverPicturePdf() {
+    const std::string blue = std::string("\x00\x00\xFF", 3);
+    return PicturePagePdf({{"Ground", Image("/DeviceRGB", 3, Repeat(blue, 16))}},
+                          "BT /F1 14 Tf 72 720 Td (Harbour traffic by month) Tj ET\n"
+                          "0 0 0 RG 4 w 100 400 300 200 re S\n"
+                          "q 300 0 0 200 100 400 cm /Ground Do Q\n"
+                          "1 0 0 rg 130 400 40 120 re f 200 400 40 160 re f 270 400 40 90 re f\n");
+}
+
+// A picture drawn through text used as a clip (render mode 7), as a picture editor writes
+// coloured lettering: the page shows the picture's red in the letters' shapes only.
+std::string LetteringPdf() {
+    return PicturePagePdf({{"Ground", Image("/DeviceRGB", 3, Repeat(std::string("\xFF\x00\x00", 3), 16))}},
+                          "q BT 7 Tr /F1 72 Tf 80 600 Td (HARBOUR) Tj ET 400 0 0 150 60 560 cm /Ground Do Q\n");
+}
+
+// A picture clipped by text shows in a browser in the letters' shapes, as Poppler draws it, and
+// the clipping text itself is not drawn over it (the picture was a solid bar of red, and the
+// text was written over it in black).
+TEST(ServiceConvert, PdfToHtmlShowsAPictureClippedByTextInTheLetters) {
+    if (!HaveChromium()) GTEST_SKIP() << "Chromium is not installed (Debian package chromium): the page is not shown";
+    Pixels shown, source;
+    ASSERT_NO_FATAL_FAILURE(ShowBesideSource(LetteringPdf(), "pdf-to-html-lettering", shown, source));
+    const std::array<int, 4> letters = BoxOf(source, Red), shownLetters = BoxOf(shown, Red);
+    ASSERT_GE(letters[0], 0);
+    for (size_t k = 0; k < 4; ++k) EXPECT_NEAR(shownLetters[k], letters[k], 3) << "the letters' side " << k;
+    auto count = [&](const Pixels& page, bool (*colour)(const unsigned char*)) {
+        int found = 0;
+        for (int y = letters[1]; y <= letters[3]; ++y)
+            for (int x = letters[0]; x <= letters[2]; ++x) found += colour(page.At(x, y));
+        return found;
+    };
+    const int red = count(source, Red);
+    EXPECT_NEAR(count(shown, Red), red, red / 5) << "not the letters' shapes";
+    EXPECT_LT(count(shown, Dark), red / 20) << "the clipping text is drawn";
+}
+
+// The figures and pictures of a page lie one over another as the page paints them: a chart's
+// bars painted over its ground picture show over it in a browser, as Poppler draws the source
+// (every figure lay under every picture, and the bars were hidden).
+TEST(ServiceConvert, PdfToHtmlStacksFiguresAndPicturesAsThePagePaintsThem) {
+    if (!HaveChromium()) GTEST_SKIP() << "Chromium is not installed (Debian package chromium): the page is not shown";
+    Pixels shown, source;
+    ASSERT_NO_FATAL_FAILURE(ShowBesideSource(ChartOverPicturePdf(), "pdf-to-html-stacked", shown, source));
+    const std::array<int, 4> bars = BoxOf(source, Red), ground = BoxOf(source, Blue);
+    ASSERT_GE(bars[0], 0);
+    ASSERT_GE(ground[0], 0);
+    const std::array<int, 4> shownBars = BoxOf(shown, Red), shownGround = BoxOf(shown, Blue);
+    for (size_t k = 0; k < 4; ++k) {
+        EXPECT_NEAR(shownBars[k], bars[k], 3) << "the bars' side " << k;
+        EXPECT_NEAR(shownGround[k], ground[k], 3) << "the ground's side " << k;
+    }
+    // Points as pixels at 96 dpi.
+    auto pixel = [](double points) { return static_cast<int>(points * 96 / 72); };
+    for (const Pixels* page : {&source, &shown}) {
+        SCOPED_TRACE(page == &source ? "Poppler's source page" : "Chromium's page");
+        // Between two bars the ground shows, not the bars' figure drawn whole over it; the frame
+        // stays around the ground.
+        EXPECT_TRUE(Blue(page->At(pixel(185), pixel(792 - 410))));
+        EXPECT_TRUE(Dark(page->At(pixel(185), pixel(792 - 601))));
+    }
+}
 
 // Chromium shows the converted page (in folder/out) as Poppler draws the source: the red bar and
 // the box of the lines' letters at their places and of their shapes, within a few pixels.

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdio>
 #include <sstream>
 #include <string>
@@ -175,6 +176,94 @@ TEST(ServiceConvert, PdfToPowerPointKeepsEachPictureDrawnAtOnePlace) {
         }
     EXPECT_GT(red, all / 6) << "the red layer is missing";
     EXPECT_GT(blue, all / 6) << "the blue layer is missing";
+}
+
+// A picture red above and blue below, with a soft mask (a transparent stripe down its left edge)
+// or without, drawn by content as Im1: turned or mirrored (as a scan the page shows upside down)
+// or clipped (as a banner cut to its frame, or coloured lettering drawn through its text).
+std::string PictureSlidePdf(const std::string& content, bool masked) {
+    std::string mask;
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) mask += static_cast<char>(x < 4 ? 0 : 255);
+    return SlidePdf("/Type1 /BaseFont /Helvetica", content,
+                    {"<< /Type /XObject /Subtype /Image /Width 2 /Height 2 /ColorSpace /DeviceRGB /BitsPerComponent 8 " +
+                         std::string(masked ? "/SMask 7 0 R " : "") + "/Length 12 >>\nstream\n" +
+                         std::string("\xff\x00\x00\xff\x00\x00\x00\x00\xff\x00\x00\xff", 12) + "\nendstream",
+                     "<< /Type /XObject /Subtype /Image /Width 64 /Height 64 /ColorSpace /DeviceGray /BitsPerComponent 8 "
+                     "/Length 4096 >>\nstream\n" + mask + "\nendstream"});
+}
+
+bool ShowsBlue(const unsigned char* p) { return p[2] > 200 && p[0] < 80 && p[1] < 80; }
+
+// A picture drawn turned, mirrored or clipped shows on the slide as on the page, its red and blue
+// halves where Poppler draws them: a masked one the page turned half a turn stood upright (turned
+// as the page shows it, then again by its frame), and a clipped one was drawn whole, over what
+// lies beside its clip.
+TEST(ServiceConvert, PdfToPowerPointShowsPicturesAsThePageDrawsThem) {
+    ServiceProcess service;
+    ASSERT_TRUE(service.Start());
+    const std::string folder = MakeScratchDir("pdf-to-ppt-turned");
+    struct Case {
+        const char* name;
+        const char* content;
+        bool masked;
+    };
+    const Case cases[] = {{"half a turn", "q -300 0 0 -200 500 400 cm /Im1 Do Q", true},
+                          {"a quarter turn", "q 0 300 -200 0 460 120 cm /Im1 Do Q", true},
+                          {"mirrored", "q -300 0 0 200 500 200 cm /Im1 Do Q", true},
+                          {"clipped", "q 250 150 200 200 re W n 400 0 0 300 150 100 cm /Im1 Do Q", false},
+                          {"clipped and masked", "q 250 150 200 200 re W n 400 0 0 300 150 100 cm /Im1 Do Q", true},
+                          {"clipped by text", "q BT 7 Tr /F1 96 Tf 160 200 Td (WIDE) Tj ET 400 0 0 300 150 100 cm /Im1 Do Q", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string pdf = PictureSlidePdf(std::string(c.content) + "\n", c.masked);
+        WriteAll(folder + "/picture.pdf", pdf);
+        const std::string pptx = Converted(service, "picture.pdf", pdf, "pdf-to-ppt");
+        ASSERT_EQ(pptx.rfind("PK", 0), 0u);
+        WriteAll(folder + "/picture.pptx", pptx);
+        const std::string printed = PrintedByOffice(folder, "picture.pptx");
+        ASSERT_FALSE(printed.empty()) << "LibreOffice did not print the presentation";
+        ASSERT_EQ(RunIn(folder, "rm -f source.ppm slide.ppm && pdftoppm -r 72 -singlefile picture.pdf source && "
+                                "pdftoppm -r 72 -singlefile '" + printed + "' slide"), 0);
+        const Pixels source = ReadPnm(ReadAll(folder + "/source.ppm")), slide = ReadPnm(ReadAll(folder + "/slide.ppm"));
+        ASSERT_EQ(slide.width, source.width);
+        const std::array<int, 4> red = BoxOf(source, ShowsRed), blue = BoxOf(source, ShowsBlue);
+        ASSERT_GE(red[0], 0);
+        ASSERT_GE(blue[0], 0);
+        const std::array<int, 4> shownRed = BoxOf(slide, ShowsRed), shownBlue = BoxOf(slide, ShowsBlue);
+        for (size_t k = 0; k < 4; ++k) {
+            EXPECT_NEAR(shownRed[k], red[k], 4) << "the red half's side " << k;
+            EXPECT_NEAR(shownBlue[k], blue[k], 4) << "the blue half's side " << k;
+        }
+    }
+}
+
+// An encrypted PDF that opens without a password (as many a published file) is converted: the
+// office suite's import opens no encrypted file, and the conversion failed.
+TEST(ServiceConvert, PdfToPowerPointConvertsAnEncryptedPdfThatOpensWithoutAPassword) {
+    ServiceProcess service;
+    ASSERT_TRUE(service.Start());
+    const std::string folder = MakeScratchDir("pdf-to-ppt-encrypted");
+    WriteAll(folder + "/plain.pdf", ScannedSlidePdf());
+    ASSERT_EQ(RunIn(folder, "qpdf --encrypt '' owner-secret 256 --modify=none -- plain.pdf locked.pdf"), 0);
+    ASSERT_EQ(RunIn(folder, "qpdf --show-encryption locked.pdf | grep -q 'R = 6'"), 0) << "qpdf did not encrypt";
+    const std::string pptx = Converted(service, "locked.pdf", ReadAll(folder + "/locked.pdf"), "pdf-to-ppt");
+    ASSERT_EQ(pptx.rfind("PK", 0), 0u) << "no presentation";
+    WriteAll(folder + "/locked.pptx", pptx);
+    const std::string printed = PrintedByOffice(folder, "locked.pptx");
+    ASSERT_FALSE(printed.empty()) << "LibreOffice did not print the presentation";
+    const std::vector<PrintedWord> shown = PrintedWords(folder, printed);
+    for (const char* word : {"Visible", "caption", "below"}) EXPECT_TRUE(WordNamed(shown, word)) << word << " is missing";
+}
+
+// The service's own command writes a result named relative to the folder it runs in (the office
+// suite was handed its profile as a relative URL, which names no folder, and waited for ever).
+TEST(ServiceConvert, PdfToPowerPointCommandWritesAResultNamedRelatively) {
+    const std::string folder = MakeScratchDir("pdf-to-ppt-relative");
+    WriteAll(folder + "/slide.pdf", ScannedSlidePdf());
+    // timeout only bounds a converter that hangs: a conversion takes seconds.
+    ASSERT_EQ(RunIn(folder, "timeout 300 '" ORVEND_BINARY_DIR "/orvend-service' convert pdf-to-ppt slide.pdf pdf slide.pptx '' 0 1"), 0);
+    EXPECT_EQ(ReadAll(folder + "/slide.pptx").rfind("PK", 0), 0u);
 }
 
 // Text the page writes without showing it is not drawn on the slide (the import set it visibly
