@@ -56,10 +56,14 @@ void CPageViewReadAhead::ReleaseIdleMemory()
         m_idleTimer.start();
         return;
     }
-    // The engine pages first, so that what they held is given back with the viewer's memory.
-    m_view.Pages().ReleaseFarEnginePages(kEnginePagesKeptAround);
-    if (!viewer->ReleaseIdleMemory())
+    if (!viewer->ReleaseIdleMemory()) {
         m_idleTimer.start();
+        return;
+    }
+    // The viewer holds no recorded content of any page now, so none of it names an engine page
+    // let go here; what those pages held is given back by a second call.
+    if (m_view.Pages().ReleaseFarEnginePages(kEnginePagesKeptAround) > 0)
+        viewer->ReleaseIdleMemory();
 }
 
 void CPageViewReadAhead::StartRenderTimers()
