@@ -22,7 +22,8 @@
 # PAGING_RACE_LOG=FILE appends every step of the watch (its time and the box of its last change).
 # --compare adds a second build of OrvendPDF ("other"), e.g. the build before a change.
 #
-# Needs Xvfb, openbox, xdotool and MuPDF's viewer (Debian xvfb, openbox, xdotool, mupdf).
+# Needs Xvfb, openbox, xdotool and MuPDF's viewer (Debian xvfb, openbox, xdotool, mupdf); with
+# --compare, MuPDF's viewer may be missing: the two builds then race alone.
 set -euo pipefail
 
 runs=3
@@ -53,7 +54,11 @@ mupdf=$(command -v mupdf-x11 || { [ -x /usr/lib/mupdf/mupdf-x11 ] && echo /usr/l
 for tool in Xvfb openbox xdotool; do
     command -v $tool >/dev/null || { echo "$tool is missing" >&2; exit 2; }
 done
-[ -n "$mupdf" ] || { echo "MuPDF's X11 viewer (mupdf-x11) is missing" >&2; exit 2; }
+# Without MuPDF's viewer the builds of OrvendPDF still race each other (--compare).
+if [ -z "$mupdf" ]; then
+    [ -n "$other" ] || { echo "MuPDF's X11 viewer (mupdf-x11) is missing" >&2; exit 2; }
+    echo "MuPDF's X11 viewer (mupdf-x11) is missing: the two builds race alone" >&2
+fi
 
 work=$(mktemp -d)
 xvfb_pid=""
@@ -70,7 +75,7 @@ trap cleanup EXIT
 source "$(dirname "${BASH_SOURCE[0]}")/x_display.sh"
 start_x_display
 
-readers="orvendpdf ${other:+other} mupdf"
+readers="orvendpdf ${other:+other} ${mupdf:+mupdf}"
 for reader in $readers; do
     mkdir -p "$work/home-$reader/run"
     chmod 700 "$work/home-$reader/run"

@@ -90,7 +90,7 @@ holders_of() {
     awk '/^[0-9a-f]+-[0-9a-f]+ / { name = NF >= 6 ? $6 : "[anon]" }
          $1 ~ /^Private_(Clean|Dirty):$/ { kb[name] += $2 }
          END { for (n in kb) if (kb[n] > 0) printf "%8d KiB  %s\n", kb[n], n }' "/proc/$pid/smaps" |
-        sort -rn | head -10 | sed 's/^/  /'
+        sort -rn | sed -n "1,10s/^/  /p"
 }
 
 uptime  # the machine's load, before and after

@@ -267,6 +267,11 @@ void DocumentImpl::PageDoneWith()
     ParsedObjectCache::DropUnheld(ThreadContext(), m_doc, &m_parsedPace);
 }
 
+void DocumentImpl::DropUnheldObjects()
+{
+    ParsedObjectCache::DropUnheld(ThreadContext(), m_doc);
+}
+
 void DocumentImpl::Adopt(Opened& opened, const char* path)
 {
     pdf_document* old = m_doc;

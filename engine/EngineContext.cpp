@@ -122,6 +122,14 @@ fz_context* ThreadContext()
     return t_clone.context;
 }
 
+void EmptyResourceCaches()
+{
+    if (fz_context* ctx = ThreadContext()) {
+        fz_empty_store(ctx);
+        fz_purge_glyph_cache(ctx);
+    }
+}
+
 }  // namespace orvend::engine
 
 using namespace orvend::engine;

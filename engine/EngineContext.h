@@ -31,4 +31,9 @@ private:
     fz_context* m_outer = nullptr;  // what the thread answered before, when nested
 };
 
+// Empties what MuPDF keeps in passing for every context of the program's family: the store of
+// fonts, decoded pictures and other resources, and the glyph cache. What is still in use stays;
+// the next page loads what it needs again.
+void EmptyResourceCaches();
+
 }  // namespace orvend::engine

@@ -179,6 +179,13 @@ public:
     // the window the way the reader last moved (below it at first; the rest of the pages in view
     // and the pages there), so that the next scroll that way finds them ready.
     virtual void FinishDeferredRender() = 0;
+    // For the host to call once the view has been still for a while after its read-ahead: lets go
+    // of what only drawing more pieces needs and can make again (the pages' recorded content, and
+    // the fonts, pictures and glyphs MuPDF keeps for the next page) and gives the freed memory
+    // back to the system. The drawn pieces stay: nothing on show or read ahead is drawn again, a
+    // page scrolled to later is recorded anew. Non-zero when done; 0 while pieces are still being
+    // drawn or recordings awaited (the host asks again later).
+    virtual int ReleaseIdleMemory() = 0;
 
     // The back buffer, the size of the client area, owned by the viewer (valid until the next
     // viewer call); null before anything was composed. update non-zero first composes it anew

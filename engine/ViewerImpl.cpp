@@ -7,6 +7,7 @@
 #include <limits>
 #include <utility>
 
+#include "engine/AllocatorTuning.h"
 #include "engine/DocumentImpl.h"
 #include "engine/EngineContext.h"
 #include "engine/IPD_Document.h"
@@ -606,6 +607,20 @@ void ViewerImpl::FinishDeferredRender()
         m_host->StartTimer();
         m_timerRunning = true;
     }
+}
+
+int ViewerImpl::ReleaseIdleMemory()
+{
+    if (!m_host || m_hidden || m_timerRunning || m_listsDeferred || m_pieces.Outstanding() > 0)
+        return 0;
+    m_recording.DropContent();
+    // The store holds the objects its fonts and pictures were made from: emptied first, the sweep
+    // of the document's parsed objects can drop them too.
+    EmptyResourceCaches();
+    if (DocumentImpl* document = DocumentImpl::From(m_host->GetDocument()))
+        document->DropUnheldObjects();
+    ReturnFreeMemory();
+    return 1;
 }
 
 IPD_DIBitmap* ViewerImpl::GetRenderedBitmap(int update)

@@ -85,6 +85,7 @@ public:
     void RefreshPages() override;
     void OnTimerStep() override;
     void FinishDeferredRender() override;
+    int ReleaseIdleMemory() override;
     IPD_DIBitmap* GetRenderedBitmap(int update) override;
     int PaintView(IPD_ViewCanvas* canvas, int update) override;
     void InvalidatePageRect(int pageIndex, const FloatRect& rect) override;

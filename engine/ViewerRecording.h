@@ -39,6 +39,11 @@ public:
     // viewers go on); what is kept stays.
     void Stop();
     void Clear() { m_contents.Clear(); }
+    // Lets the content of every page go; a page over its bound stays marked so.
+    void DropContent()
+    {
+        m_contents.DropWhere([](int) { return true; });
+    }
     bool HasRecorder() const { return m_recorder != nullptr; }
     // The recorder this viewer asks now (null while it has none).
     const ViewerPageRecorder* Recorder() const { return m_recorder.get(); }

@@ -64,6 +64,15 @@ COrvEdt_NavPageThumbnView::COrvEdt_NavPageThumbnView(const CNavContext& context,
     connect(&m_deferredTimer, &QTimer::timeout, this, [this] {
         if (m_viewer)
             m_viewer->FinishDeferredRender();
+        m_idleTimer.start();
+    });
+    // As the page view does: once the strip and its read-ahead are drawn and it has been still a
+    // while, what only drawing more thumbnails needs goes.
+    m_idleTimer.setSingleShot(true);
+    m_idleTimer.setInterval(COrvEdt_PDFView::kIdleReleaseMs);
+    connect(&m_idleTimer, &QTimer::timeout, this, [this] {
+        if (m_viewer && isVisible() && (m_renderTimerRunning || !m_viewer->ReleaseIdleMemory()))
+            m_idleTimer.start();
     });
     connect(m_scrollBar, &QScrollBar::valueChanged, this, [this](int value) {
         if (m_syncing || !m_viewer)
@@ -102,6 +111,7 @@ COrvEdt_NavPageThumbnView::~COrvEdt_NavPageThumbnView()
     }
     m_renderTimer.stop();
     m_deferredTimer.stop();
+    m_idleTimer.stop();
     m_viewer.reset();
     m_host.reset();
 }
@@ -282,6 +292,7 @@ void COrvEdt_NavPageThumbnView::StartRenderTimers()
     m_renderTimerRunning = true;
     m_renderTimer.start();
     m_deferredTimer.start();
+    m_idleTimer.start();
 }
 
 void COrvEdt_NavPageThumbnView::StopRenderTimer()

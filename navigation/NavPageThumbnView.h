@@ -161,6 +161,7 @@ private:
     QScrollBar* m_scrollBar;
     QTimer m_renderTimer;
     QTimer m_deferredTimer;
+    QTimer m_idleTimer;  // the idle release, kIdleReleaseMs after the strip was last busy
     bool m_renderTimerRunning = false;
     bool m_syncing = false;
     std::set<int> m_visible;

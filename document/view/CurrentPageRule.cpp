@@ -17,11 +17,13 @@ long long AreaOf(const QRect& rect)
 
 }  // namespace
 
-int CCurrentPageRule::Pick(const QRect& client, int pageCount, const std::function<QRect(int)>& pageRect, int current)
+int CCurrentPageRule::Pick(const QRect& client, const std::vector<unsigned>& pagesInView,
+                           const std::function<QRect(int)>& pageRect, int current)
 {
     const QPoint centre = CentreOf(client);
     long long bestArea = 0;
-    for (int i = 0; i < pageCount; ++i) {
+    for (const unsigned page : pagesInView) {
+        const int i = static_cast<int>(page);
         const QRect rect = pageRect(i);
         if (rect.contains(centre))
             return i;

@@ -4,13 +4,16 @@
 #include <QRect>
 
 #include <functional>
+#include <vector>
 
 class CCurrentPageRule {
 public:
-    // The page containing the client centre; else the page whose intersection with the client
-    // rectangle is largest (an earlier page wins a tie); else current unchanged.
-    // pageRect(i) gives page i's rectangle in view pixels.
-    static int Pick(const QRect& client, int pageCount, const std::function<QRect(int)>& pageRect, int current);
+    // Of the pages in view (ascending indexes), the page containing the client centre; else the
+    // page whose intersection with the client rectangle is largest (an earlier page wins a tie);
+    // else current unchanged. pageRect(i) gives page i's rectangle in view pixels. Only those
+    // pages are asked: a centre between two pages must not have every page of a book measured.
+    static int Pick(const QRect& client, const std::vector<unsigned>& pagesInView,
+                    const std::function<QRect(int)>& pageRect, int current);
 
     // The current page after count pages from first were deleted, in the new numbering and
     // always an existing page (0 for a document left empty): a page before the range stays, a

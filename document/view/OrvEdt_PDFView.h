@@ -60,6 +60,10 @@ public:
     static constexpr int kReadAheadMs = 40;
     // The render timer's interval while the view only waits for pieces being drawn.
     static constexpr int kWaitingStepMs = 16;
+    // Once the view and its read-ahead are drawn and it has been still this long, the viewer lets
+    // go of what only drawing more needs (IPD_Viewer::ReleaseIdleMemory): a reader who stops paging
+    // gets that memory back, one paging on at a steady pace keeps it.
+    static constexpr int kIdleReleaseMs = 1000;
     // Two presses closer than this are a double click, whatever the desktop's setting.
     static constexpr int kDoubleClickMs = 500;
     // Pixels one wheel notch scrolls.

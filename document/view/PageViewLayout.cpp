@@ -326,7 +326,7 @@ void CPageViewLayout::UpdateCurrentPage()
     if (!viewer)
         return;
     m_currentPage = CCurrentPageRule::Pick(
-        m_view.viewport()->rect(), m_view.Pages().GetPageCount(),
+        m_view.viewport()->rect(), m_view.Pages().VisibleIndexes(),
         [viewer](int i) {
             PixelRect r;
             if (viewer->GetPageRect(&r, i, 0) != PD_OK)

@@ -207,6 +207,26 @@ void CPageViewPages::ResetPage(int index, IPD_Page* page)
     wrapper->SetEnginePage(page);
 }
 
+int CPageViewPages::ReleaseFarEnginePages(int margin)
+{
+    IDocument* document = m_view.GetDocument();
+    if (!document || document->IsModified() || m_visiblePages.empty())
+        return 0;
+    const int first = static_cast<int>(m_visiblePages.front()) - margin;
+    const int last = static_cast<int>(m_visiblePages.back()) + margin;
+    IPD_Viewer* viewer = m_view.GetViewer();
+    int released = 0;
+    for (const auto& [index, wrapper] : m_pages) {
+        // A page over its work bound is known by its page object: loaded anew, it would be
+        // recorded again, at the cost of its bound.
+        if ((index >= first && index <= last) || (viewer && viewer->IsPageOverBound(index)))
+            continue;
+        if (wrapper->ReleaseUnusedEnginePage())
+            ++released;
+    }
+    return released;
+}
+
 void CPageViewPages::ResetAllPages()
 {
     for (const auto& [index, wrapper] : m_pages)

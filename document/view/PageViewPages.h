@@ -46,6 +46,11 @@ public:
     void DeletePages(int first, int count);
     void ResetPage(int index, IPD_Page* page);
     void ResetAllPages();
+    // Lets go of the engine pages of the wrappers more than margin pages away from every page in
+    // view that hold nothing of them (CViewPage::ReleaseUnusedEnginePage), while the document is
+    // unchanged: a reader paging through a book would otherwise keep every page it passed, with
+    // the objects parsed for it. How many went.
+    int ReleaseFarEnginePages(int margin);
     // Lets go of every wrapper for good: the view closes.
     void Close();
 

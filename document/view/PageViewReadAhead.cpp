@@ -18,6 +18,9 @@ CPageViewReadAhead::CPageViewReadAhead(COrvEdt_PDFView& view) : m_view(view)
     m_deferredTimer.setSingleShot(true);
     m_deferredTimer.setInterval(COrvEdt_PDFView::kDeferredRenderMs);
     connect(&m_deferredTimer, &QTimer::timeout, &m_view, [this] { FinishDeferred(); });
+    m_idleTimer.setSingleShot(true);
+    m_idleTimer.setInterval(COrvEdt_PDFView::kIdleReleaseMs);
+    connect(&m_idleTimer, &QTimer::timeout, &m_view, [this] { ReleaseIdleMemory(); });
 }
 
 CPageViewReadAhead::~CPageViewReadAhead() = default;
@@ -40,6 +43,27 @@ void CPageViewReadAhead::FinishDeferred()
     if (IPD_Viewer* viewer = m_view.GetViewer())
         viewer->FinishDeferredRender();
     m_renderPending = false;
+    m_idleTimer.start();
+}
+
+void CPageViewReadAhead::ReleaseIdleMemory()
+{
+    IPD_Viewer* viewer = m_view.GetViewer();
+    if (!viewer || !m_view.isVisible())
+        return;
+    // Still drawing, or a read-ahead to come: asked again once the view has been still a while.
+    if (m_renderTimerRunning || m_renderPending) {
+        m_idleTimer.start();
+        return;
+    }
+    if (!viewer->ReleaseIdleMemory()) {
+        m_idleTimer.start();
+        return;
+    }
+    // The viewer holds no recorded content of any page now, so none of it names an engine page
+    // let go here; what those pages held is given back by a second call.
+    if (m_view.Pages().ReleaseFarEnginePages(kEnginePagesKeptAround) > 0)
+        viewer->ReleaseIdleMemory();
 }
 
 void CPageViewReadAhead::StartRenderTimers()
@@ -50,6 +74,7 @@ void CPageViewReadAhead::StartRenderTimers()
     }
     m_renderTimer.start(0);  // a change of the view is followed at once
     m_deferredTimer.start(COrvEdt_PDFView::kDeferredRenderMs);
+    m_idleTimer.start();
     m_renderTimerRunning = true;
 }
 
@@ -91,6 +116,7 @@ void CPageViewReadAhead::StopAll()
     m_timersWanted = false;
     m_renderTimer.stop();
     m_deferredTimer.stop();
+    m_idleTimer.stop();
     m_renderTimerRunning = false;
 }
 

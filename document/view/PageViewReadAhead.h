@@ -39,6 +39,8 @@ public:
     int RenderStepInterval() const { return m_renderTimer.interval(); }
     // Milliseconds until the read-ahead starts, -1 when none is due (for tests).
     int ReadAheadDueIn() const;
+    // Whether the idle release (IPD_Viewer::ReleaseIdleMemory) is still to come (for tests).
+    bool IsIdleReleaseDue() const { return m_idleTimer.isActive(); }
     // Whether the view's own drawing has the machine: its render timer runs, or it is shown and
     // waits for its window to be mapped before it lays out and draws the first page. Other
     // viewers (the thumbnail strip) hold back meanwhile.
@@ -70,10 +72,14 @@ private:
     void MakePageBarBeforeFirstPaint();
     void Step();
     void FinishDeferred();
+    void ReleaseIdleMemory();
+    // Pages before and after those in view whose engine pages the idle release keeps.
+    static constexpr int kEnginePagesKeptAround = 2;
 
     COrvEdt_PDFView& m_view;
     QTimer m_renderTimer;
     QTimer m_deferredTimer;
+    QTimer m_idleTimer;
     QPointer<QWindow> m_watchedWindow;
     std::function<void(QSize)> m_composeObserver;
     std::atomic<bool> m_wakePosted{false};  // a step posted by WakeRenderStep, not run yet

@@ -291,6 +291,15 @@ IPD_AnnotList* CViewPage::GetAnnotList()
     return m_annotList;
 }
 
+bool CViewPage::ReleaseUnusedEnginePage()
+{
+    if (!m_enginePage || m_annotList || m_structAnalyser || m_textPage || m_selectionFrom >= 0 ||
+        !m_contentSelection.isEmpty() || m_enginePage->IsParsed())
+        return false;
+    m_enginePage.reset();
+    return true;
+}
+
 void CViewPage::ReleaseAnnotList()
 {
     if (m_annotList) {

@@ -89,6 +89,10 @@ public:
     void GetSelectedText(QString* out);
     // Forgets the annotation list so that the next request loads it from the (new) engine page.
     void ReleaseAnnotList();
+    // Lets go of the engine page when nothing taken from it can still be in use (no annotation
+    // list, paragraphs or text page handed out, no selection, no parsed content); whether it did.
+    // The page is loaded again when next asked for.
+    bool ReleaseUnusedEnginePage();
     void GetHighlightRect(FloatRect* out) const { *out = m_highlightRect; }
     void SetHighlightRect(const FloatRect* rect) { m_highlightRect = *rect; }
 

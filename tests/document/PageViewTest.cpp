@@ -686,6 +686,32 @@ TEST_F(PageViewTest, TheReadAheadTurnsWhenTheReaderPagesBack)
     ASSERT_TRUE(WaitForRendering(view.get()));
 }
 
+// A reader who stops paging gets back what only drawing more pages needs (the pages' recorded
+// content, MuPDF's store and glyphs) once the view has stood still a while; the pieces drawn stay,
+// so the next Page Down still finds its screen drawn ahead.
+TEST_F(PageViewTest, AReaderWhoStopsPagingGetsThePagesRecordedContentBack)
+{
+    CTestDocument document(m_path);
+    ASSERT_TRUE(document.IsLoaded());
+    auto view = OpenView(&document);
+    SendKey(view.get(), Qt::Key_PageDown);
+    ASSERT_TRUE(WaitForRendering(view.get()));
+    ASSERT_TRUE(WaitForReadAhead(view.get()));
+    const size_t pieces = ViewerOf(view.get())->CachedBytes();
+    ASSERT_GT(pieces, 0u);
+    ASSERT_TRUE(orvend::test::WaitFor(
+        [&] { return ViewerOf(view.get())->CachedContents() == 0 && !view->ReadAhead().IsIdleReleaseDue(); },
+        "the recorded content let go"));
+    EXPECT_EQ(ViewerOf(view.get())->CachedBytes(), pieces);
+    EXPECT_TRUE(ViewerOf(view.get())->IsViewComplete());
+
+    SendKey(view.get(), Qt::Key_PageDown);
+    EXPECT_TRUE(ViewerOf(view.get())->IsViewComplete()) << "the new screen was whole at once";
+    ASSERT_TRUE(WaitForRendering(view.get()));
+    ASSERT_TRUE(WaitForReadAhead(view.get()));
+    EXPECT_TRUE(ViewerOf(view.get())->IsViewComplete());
+}
+
 // Steps that follow one another before the view is complete put the read-ahead off to the long
 // stillness each time; the short one counts only from a complete view.
 TEST_F(PageViewTest, StepsOfAMovingViewStartNoReadAhead)

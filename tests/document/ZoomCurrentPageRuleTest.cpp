@@ -10,8 +10,10 @@ namespace {
 int PickFrom(const std::vector<QRect>& pages, int current)
 {
     const QRect client(0, 0, 800, 600);  // centre (400, 300)
-    return CCurrentPageRule::Pick(
-        client, static_cast<int>(pages.size()), [&](int i) { return pages[static_cast<size_t>(i)]; }, current);
+    std::vector<unsigned> all(pages.size());
+    for (size_t i = 0; i < all.size(); ++i)
+        all[i] = static_cast<unsigned>(i);
+    return CCurrentPageRule::Pick(client, all, [&](int i) { return pages[static_cast<size_t>(i)]; }, current);
 }
 
 TEST(CurrentPageRuleTest, PageUnderTheCentreWins)
@@ -28,6 +30,20 @@ TEST(CurrentPageRuleTest, LargerVisibleAreaWinsWhenTheCentreIsBetweenPages)
 TEST(CurrentPageRuleTest, EqualAreasKeepTheEarlierPage)
 {
     EXPECT_EQ(PickFrom({QRect(0, -705, 800, 1000), QRect(0, 305, 800, 1000)}, 5), 0);
+}
+
+TEST(CurrentPageRuleTest, OnlyThePagesInViewAreMeasured)
+{
+    // Pages 500 and 501 of a long book in view, the centre in the gap between them: the page with
+    // the larger part in view wins, and no other page's rectangle is asked for (each one asked
+    // reads that page's size, and those of all the pages before it not read yet).
+    std::vector<int> asked;
+    const auto rect = [&](int i) {
+        asked.push_back(i);
+        return i == 500 ? QRect(0, -720, 800, 1000) : QRect(0, 310, 800, 1000);
+    };
+    EXPECT_EQ(CCurrentPageRule::Pick(QRect(0, 0, 800, 600), {500, 501}, rect, 499), 501);
+    EXPECT_EQ(asked, (std::vector<int>{500, 501}));
 }
 
 TEST(CurrentPageRuleTest, NoPageVisibleKeepsTheCurrentPage)

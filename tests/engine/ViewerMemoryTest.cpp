@@ -8,6 +8,7 @@
 #include "ViewerFixture.h"
 #include "common/WaitFor.h"
 #include "engine/DIBitmapImpl.h"
+#include "engine/EngineContext.h"
 #include "engine/ViewerContentCache.h"
 
 namespace orvend::test {
@@ -215,6 +216,90 @@ TEST_F(ViewerMemoryTest, RecordedPagesFollowThePagesAroundTheView)
     ASSERT_TRUE(m_host->RunTimer(m_viewer.get()));
     EXPECT_EQ(Impl()->ContentLimit(), ViewerContentCache::kMinLimit + 2);
     EXPECT_LE(Impl()->CachedContents(), Impl()->ContentLimit());
+}
+
+// A value of MuPDF's store under a key of the test's own, to see whether the store still holds it.
+struct StoredValue {
+    fz_storable storable;
+};
+
+void DropStoredValue(fz_context* ctx, fz_storable* value)
+{
+    fz_free(ctx, value);
+}
+
+struct StoreKey {
+    int id;
+};
+
+const fz_store_type kTestStoreType = {
+    "viewer memory test",
+    [](fz_context*, fz_store_hash* hash, void* key) {
+        hash->u.pi.ptr = nullptr;
+        hash->u.pi.i = static_cast<StoreKey*>(key)->id;
+        return 1;
+    },
+    [](fz_context*, void* key) { return key; },
+    [](fz_context*, void*) {},
+    [](fz_context*, void* a, void* b) { return static_cast<StoreKey*>(a)->id != static_cast<StoreKey*>(b)->id ? 1 : 0; },
+    [](fz_context*, char* out, size_t size, void*) { fz_strlcpy(out, "test", size); },
+    nullptr,
+};
+
+bool StoreHolds(fz_context* ctx, StoreKey* key)
+{
+    auto* found = static_cast<fz_storable*>(fz_find_item(ctx, DropStoredValue, key, &kTestStoreType));
+    fz_drop_storable(ctx, found);
+    return found != nullptr;
+}
+
+TEST_F(ViewerMemoryTest, AStillViewLetsGoOfWhatOnlyDrawingMoreNeedsAndKeepsItsPieces)
+{
+    fz_context* ctx = orvend::engine::ThreadContext();
+    Open(std::vector<TestPageSpec>(40, TestPageSpec{200, 292, 0, "0 0 1 rg 20 20 60 40 re f"}), 300, 300);
+    const auto drawViewAndReadAhead = [&] {
+        ASSERT_TRUE(m_host->RunTimer(m_viewer.get()));
+        m_viewer->FinishDeferredRender();
+        ASSERT_TRUE(m_host->RunTimer(m_viewer.get()));
+        ASSERT_TRUE(WaitForDrawing());
+        m_viewer->OnTimerStep();
+    };
+    m_viewer->GoToPage(10, 1);
+    drawViewAndReadAhead();
+    // Something of MuPDF's store, as the fonts and pictures of the pages drawn are.
+    static StoreKey key{73};
+    auto* value = static_cast<StoredValue*>(fz_calloc(ctx, 1, sizeof(StoredValue)));
+    FZ_INIT_STORABLE(value, 1, DropStoredValue);
+    fz_drop_storable(ctx, static_cast<fz_storable*>(fz_store_item(ctx, &key, value, 4096, &kTestStoreType)));
+    fz_drop_storable(ctx, &value->storable);
+    ASSERT_TRUE(StoreHolds(ctx, &key));
+    ASSERT_GT(Impl()->CachedContents(), 0u);
+
+    // A view that moved and is not drawn yet keeps what it needs.
+    m_viewer->GoToPage(20, 1);
+    EXPECT_EQ(m_viewer->ReleaseIdleMemory(), 0);
+    EXPECT_GT(Impl()->CachedContents(), 0u);
+    drawViewAndReadAhead();
+    const size_t pieces = Impl()->CachedBytes();
+    ASSERT_GT(pieces, 0u);
+
+    // Drawn and still: the pages' content and the store go, the pieces stay, and the next steps
+    // neither record nor draw anything again.
+    EXPECT_EQ(m_viewer->ReleaseIdleMemory(), 1);
+    EXPECT_EQ(Impl()->CachedContents(), 0u);
+    EXPECT_FALSE(StoreHolds(ctx, &key));
+    EXPECT_EQ(Impl()->CachedBytes(), pieces);
+    m_viewer->OnTimerStep();
+    m_viewer->FinishDeferredRender();
+    EXPECT_EQ(Impl()->OutstandingJobs(), 0);
+    EXPECT_EQ(Impl()->CachedContents(), 0u);
+    EXPECT_TRUE(Impl()->IsViewComplete());
+
+    // The next page is recorded and drawn anew.
+    m_viewer->GoToPage(22, 1);
+    drawViewAndReadAhead();
+    EXPECT_TRUE(Impl()->IsViewComplete());
+    EXPECT_TRUE(Impl()->HasContent(22));
 }
 
 TEST(DIBitmapReshapeTest, KeepsMemoryThatFitsAndGivesBackMemoryMuchLarger)

@@ -122,6 +122,25 @@ TEST_F(ThumbnailTest, ALongBookScrollsToItsEndWithBoundedMemory)
     EXPECT_LT(grown, 160 * 1024) << grown << " KiB";
 }
 
+// A strip that has stood still a while after drawing its thumbnails and their read-ahead lets
+// go of the pages' recorded content, as the page view does; the thumbnails drawn stay.
+TEST_F(ThumbnailTest, AStillStripLetsGoOfThePagesRecordedContent)
+{
+    const QString book = BenchBook(60);
+    ASSERT_FALSE(book.isEmpty());
+    IDocument* document = Open(book);
+    COrvEdt_NavPageThumbnView* thumbs = Thumbs(document);
+    ASSERT_NE(thumbs, nullptr);
+    Wheel(thumbs, -240);
+    Settle(thumbs);
+    orvend::engine::ViewerImpl* viewer = orvend::engine::ViewerImpl::From(thumbs->Viewer());
+    ASSERT_NE(viewer, nullptr);
+    EXPECT_TRUE(PumpUntil([&] { return viewer->CachedContents() == 0 && viewer->OutstandingJobs() == 0; }, 60000))
+        << viewer->CachedContents() << " pages' content still kept";
+    EXPECT_GT(viewer->CachedBytes(), 0u) << "the thumbnails drawn were let go too";
+    EXPECT_TRUE(viewer->IsViewComplete());
+}
+
 TEST_F(ThumbnailTest, EndReachesTheLastPageAlsoFromAScrolledStrip)
 {
     IDocument* document = Open(BenchBook(300));
