@@ -27,4 +27,10 @@ fz_pixmap* NewAreaPicture(fz_context* ctx, fz_rect area, fz_matrix ctm)
     return pixmap;
 }
 
+fz_rect ShownPictureArea(fz_context* ctx, fz_device* device, fz_matrix ctm)
+{
+    const fz_rect shown = fz_intersect_rect(fz_transform_rect(fz_unit_rect, ctm), fz_device_current_scissor(ctx, device));
+    return shown.x1 - shown.x0 < 1 || shown.y1 - shown.y0 < 1 ? fz_empty_rect : shown;
+}
+
 }  // namespace orvend::engine

@@ -12,4 +12,9 @@ fz_matrix AreaPictureMatrix(fz_rect area);
 // A transparent R, G, B pixmap with alpha of the area under that mapping; throws MuPDF errors.
 fz_pixmap* NewAreaPicture(fz_context* ctx, fz_rect area, fz_matrix ctm);
 
+// Where an image drawn under ctm shows on a device: the rectangle it is drawn on within the device's
+// clip; empty when less than a point of it shows either way. The page's pictures and the figures
+// painted over them are counted by it alike.
+fz_rect ShownPictureArea(fz_context* ctx, fz_device* device, fz_matrix ctm);
+
 }  // namespace orvend::engine

@@ -12,7 +12,18 @@ struct PD_PagePicture {
     std::string path;  // the file written: a JPEG or a PNG, as its bytes say
     FloatRect placed;  // page space (points, y up): the rectangle the whole picture is drawn on
     FloatRect shown;  // the part of placed that shows: its clip and the page's visible box applied
+    // Where it lies in the page's painting: of two that overlap, the one of the higher layer is
+    // painted over the other. A picture's layer is odd (2n + 1 for the page's n-th picture in
+    // painting order, from 0, counting those that show); a figure's is even (PDSDK_PageDrawings.h);
+    // an annotation's lies above all.
+    int layer = 0;
 };
+
+// The layer of the page's n-th picture (from 0) in painting order, of an annotation, and of a
+// figure painted over the n-th picture (n = -1: over none).
+inline int PD_PictureLayer(int n) { return 2 * n + 1; }
+inline int PD_FigureLayer(int n) { return 2 * n + 2; }
+const int PD_ANNOTATION_LAYER = 1 << 30;
 
 // Writes each picture the page shows, in painting order: the images its content draws, those
 // inside form XObjects too, and image masks in their colour; then each annotation it shows (a

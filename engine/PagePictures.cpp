@@ -42,8 +42,8 @@ void Note(fz_context* ctx, fz_device* device, fz_image* image, fz_matrix ctm, co
     if (!image || probe->inMask > 0 || probe->drawn->size() >= probe->limit)
         return;
     const fz_rect placed = fz_transform_rect(fz_unit_rect, ctm);
-    const fz_rect shown = fz_intersect_rect(placed, fz_device_current_scissor(ctx, device));
-    if (shown.x1 - shown.x0 < 1 || shown.y1 - shown.y0 < 1)
+    const fz_rect shown = ShownPictureArea(ctx, device, ctm);
+    if (fz_is_empty_rect(shown))
         return;
     probe->drawn->push_back({fz_keep_image(ctx, image), ctm, placed, shown, {colour[0], colour[1], colour[2]}});
 }
@@ -225,7 +225,8 @@ void SaveAnnotationPictures(fz_context* ctx, PageImpl* impl, fz_rect bounds, fz_
         if (!SaveAnnotation(ctx, page, annot, area, path, cookie))
             return;
         const fz_rect placed = fz_transform_rect(area, toPage);
-        pictures.push_back({path, {placed.x0, placed.y0, placed.x1, placed.y1}, {placed.x0, placed.y0, placed.x1, placed.y1}});
+        pictures.push_back({path, {placed.x0, placed.y0, placed.x1, placed.y1}, {placed.x0, placed.y0, placed.x1, placed.y1},
+                            PD_ANNOTATION_LAYER});
     };
     for (pdf_annot* annot = pdf_first_annot(ctx, page); annot && pictures.size() < limit; annot = pdf_next_annot(ctx, annot))
         save(annot);
@@ -265,7 +266,11 @@ int PDSDK_SavePagePictures(IPD_Page* page, const std::string& pathStem, int maxP
         return status;
     fz_context* ctx = ThreadContext();
     std::map<std::pair<fz_image*, std::array<int, 4>>, std::string> written;
+    int shown = 0;  // the pictures that show before this one
     for (const Drawn& picture : drawn) {
+        if (fz_is_empty_rect(picture.shown))
+            continue;
+        const int layer = PD_PictureLayer(shown++);
         std::string& path = written[{picture.image, Turn(picture.ctm)}];
         if (path.empty()) {
             const std::string name = pathStem + std::to_string(written.size()) +
@@ -273,9 +278,9 @@ int PDSDK_SavePagePictures(IPD_Page* page, const std::string& pathStem, int maxP
             if (content::SaveDrawnImage(ctx, picture.image, picture.colour, picture.ctm, name))
                 path = name;
         }
-        if (!path.empty() && !fz_is_empty_rect(picture.shown))
+        if (!path.empty())
             pictures.push_back({path, ToRect(fz_transform_rect(picture.placed, toPage)),
-                                ToRect(fz_transform_rect(picture.shown, toPage))});
+                                ToRect(fz_transform_rect(picture.shown, toPage)), layer});
     }
     for (const Drawn& picture : drawn)
         fz_drop_image(ctx, picture.image);

@@ -367,6 +367,7 @@ std::vector<WordPageLayout::Piece> ShownPictures(const std::vector<PD_PagePictur
         WordPageLayout::Piece whole = ShownRect(picture.placed, view), piece = ShownRect(picture.shown, view);
         piece.picture.path = picture.path;
         piece.drawing = drawings;
+        piece.layer = picture.layer;
         SetCrop(piece.picture, whole, piece);
         pictures.push_back(std::move(piece));
     }
@@ -377,16 +378,19 @@ std::vector<WordPageLayout::Piece> ShownPictures(const std::vector<PD_PagePictur
 // A page's figures drawn with paths beyond this many are left out (the smallest).
 const int kMostDrawings = 60;
 
-// The page's figures drawn with paths (charts, boxes, bars, rules) as pictures of their areas, then
-// its pictures, written into folder, as pieces on the page as shown. The figures come first so
-// that a picture on one of them stays in front of it; they lie behind the text at their places
-// (a rule under each heading set in the flow pushed a page onto a second one).
+// The page's figures drawn with paths (charts, boxes, bars, rules) as pictures of their areas and
+// its pictures, written into folder, as pieces on the page as shown, in the order the page paints
+// them: a picture on a figure stays in front of it, a chart's bars in front of its background
+// picture. The figures lie behind the text at their places (a rule under each heading set in the
+// flow pushed a page onto a second one).
 std::vector<WordPageLayout::Piece> Pictures(IPD_Page* page, const IPD_Matrix* view, const std::string& stem) {
     std::vector<PD_PagePicture> drawings, pictures;
     PDSDK_SavePageDrawings(page, stem + "drawing", kMostDrawings, drawings);
     PDSDK_SavePagePictures(page, stem, kMostPictures, pictures);
     std::vector<WordPageLayout::Piece> pieces = ShownPictures(drawings, view, true), shown = ShownPictures(pictures, view, false);
     pieces.insert(pieces.end(), std::make_move_iterator(shown.begin()), std::make_move_iterator(shown.end()));
+    std::stable_sort(pieces.begin(), pieces.end(),
+                     [](const WordPageLayout::Piece& a, const WordPageLayout::Piece& b) { return a.layer < b.layer; });
     return pieces;
 }
 

@@ -51,11 +51,26 @@ bool UnderText(const Piece& picture, const std::vector<Piece>& pieces) {
     });
 }
 
+// A picture that lies on a figure drawn with paths (a chart's background, a photo in its drawn
+// frame) stays behind the text at its place with the figure, stacked with it as the page paints them.
+bool OnFigure(const Piece& picture, const std::vector<Piece>& pieces) {
+    float x = (picture.left + picture.right) / 2, y = (picture.top + picture.bottom) / 2;
+    return std::any_of(pieces.begin(), pieces.end(), [&](const Piece& piece) {
+        return piece.drawing && x > piece.left && x < piece.right && y > piece.top && y < piece.bottom;
+    });
+}
+
+// Whether the picture lies behind the text at its place rather than in the flow.
+bool Behind(const Piece& picture, const std::vector<Piece>& pieces) {
+    return picture.drawing || UnderText(picture, pieces) || OnFigure(picture, pieces);
+}
+
 // The pieces that flow, each picture among them made to fit the page's text area; the pictures
-// under text as runs anchored at their places.
+// behind the text as runs anchored at their places, in the order the page paints them (each is
+// written in front of those before it).
 std::vector<Piece> Flow(const std::vector<Piece>& pieces, const DocxWriter::Page& page,
                         std::vector<DocxWriter::Run>& behind) {
-    std::vector<Piece> flow;
+    std::vector<Piece> flow, anchored;
     float room = kFill * (page.height - page.top - page.bottom);
     for (Piece piece : pieces) {
         if (!IsPicture(piece)) {
@@ -63,14 +78,13 @@ std::vector<Piece> Flow(const std::vector<Piece>& pieces, const DocxWriter::Page
             continue;
         }
         float width = piece.right - piece.left, height = piece.bottom - piece.top;
-        if (piece.drawing || UnderText(piece, pieces)) {
-            behind.emplace_back();
-            behind.back().picture = piece.picture;
-            behind.back().picture.anchored = true;
-            behind.back().picture.x = piece.left;
-            behind.back().picture.y = piece.top;
-            behind.back().picture.width = width;
-            behind.back().picture.height = height;
+        if (Behind(piece, pieces)) {
+            piece.picture.anchored = true;
+            piece.picture.x = piece.left;
+            piece.picture.y = piece.top;
+            piece.picture.width = width;
+            piece.picture.height = height;
+            anchored.push_back(std::move(piece));
             continue;
         }
         float scale = std::min({1.0f, TextWidth(page) / std::max(1.0f, width), room / std::max(1.0f, height)});
@@ -79,6 +93,11 @@ std::vector<Piece> Flow(const std::vector<Piece>& pieces, const DocxWriter::Page
         piece.right = piece.left + piece.picture.width;
         piece.bottom = piece.top + piece.picture.height;
         flow.push_back(std::move(piece));
+    }
+    std::stable_sort(anchored.begin(), anchored.end(), [](const Piece& a, const Piece& b) { return a.layer < b.layer; });
+    for (const Piece& piece : anchored) {
+        behind.emplace_back();
+        behind.back().picture = piece.picture;
     }
     return flow;
 }

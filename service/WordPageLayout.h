@@ -26,6 +26,9 @@ struct Piece {
     // A figure drawn with paths (a rule, a box, a chart): behind the text at its place whether
     // text lies on it or not, so that it never takes room in the flow.
     bool drawing = false;
+    // Where a picture or a figure lies in the page's painting: of two that overlap, the one of the
+    // higher layer is painted over the other.
+    int layer = 0;
 };
 
 // pieces in reading order; the paragraphs follow it, a row of pieces taking the place of its

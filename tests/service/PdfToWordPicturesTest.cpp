@@ -281,6 +281,48 @@ TEST(ServiceConvert, PdfToWordKeepsFiguresDrawnWithPaths) {
     EXPECT_LT(BoxOf(out, Green)[3], BoxOf(out, Blue)[1]) << "the header above the chart";
 }
 
+// The dark red of the bars of a real chart (tests/data/tables/eu-015.pdf).
+bool BarRed(const unsigned char* p) { return p[0] > 110 && p[0] < 200 && p[1] < 100 && p[2] < 100 && p[0] > p[1] + 50; }
+
+// The pixels of the colour within the box (left, top, right, bottom) of a printed page.
+int CountIn(const Pixels& page, const std::array<int, 4>& box, const std::function<bool(const unsigned char*)>& colour) {
+    int count = 0;
+    for (int y = std::max(0, box[1]); y <= std::min(page.height - 1, box[3]); ++y)
+        for (int x = std::max(0, box[0]); x <= std::min(page.width - 1, box[2]); ++x) count += colour(page.At(x, y)) ? 1 : 0;
+    return count;
+}
+
+// A real page (an EU report's page turned by /Rotate, tests/data/tables) whose bar chart paints its
+// frame, then a gradient picture as its background, then its grid and bars over the picture. In the
+// printed document the bars show over the background where the page has them, the background
+// picture at its place. The bars lay under the picture, which covered them and was set in the
+// flow, away from its chart.
+TEST(ServiceConvert, PdfToWordPaintsAChartsBarsOverItsBackgroundPicture) {
+    const std::string source = ORVEND_SOURCE_DIR "/tests/data/tables/eu-015.pdf";
+    ServiceProcess service;
+    ASSERT_TRUE(service.Start());
+    std::string docx = Converted(service, "topics.pdf", ReadAll(source), "pdf-to-word");
+    ASSERT_EQ(docx.rfind("PK", 0), 0u);
+    std::string folder = MakeScratchDir("pdf-to-word-chart");
+    WriteAll(folder + "/topics.docx", docx);
+    std::string printed = PrintedByOffice(folder, "topics.docx");
+    ASSERT_FALSE(printed.empty());
+    ASSERT_EQ(RunIn(folder, "pdftoppm -r 30 -f 1 -l 1 '" + printed + "' out && pdftoppm -r 30 -f 1 -l 1 '" + source +
+                            "' source"), 0);
+    Pixels page = ReadPnm(ReadAll(folder + "/source-1.ppm")), out = ReadPnm(ReadAll(folder + "/out-1.ppm"));
+    ASSERT_GT(out.width, 0);
+    const std::array<int, 4> bars = BoxOf(page, BarRed);
+    ASSERT_GE(bars[0], 0);
+    // Every bar shows, over the background picture (a bar's pixel has the picture's blue beside it).
+    const int onPage = CountIn(page, bars, BarRed), printedBars = CountIn(out, bars, BarRed);
+    EXPECT_GT(printedBars, 0.85 * onPage) << "bars shown " << printedBars << " of " << onPage;
+    auto background = [](const unsigned char* p) { return p[2] > 200 && p[2] > p[0] + 25 && p[0] > 120; };
+    const std::array<int, 4> expected = BoxOf(page, background), got = BoxOf(out, background);
+    ASSERT_GE(expected[0], 0);
+    ASSERT_GE(got[0], 0) << "no background picture";
+    for (int side = 0; side < 4; ++side) EXPECT_NEAR(got[side], expected[side], 3) << "background's side " << side;
+}
+
 // A full page of text ruled as a ledger (a rule drawn under each heading and each line) stays one
 // page: the rules lie behind the text at their places. Set in the flow, each rule took a paragraph
 // of its own and the page ran over onto a second one.
