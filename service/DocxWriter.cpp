@@ -200,8 +200,8 @@ void SetDistances(pugi::xml_node node) {
     for (const char* side : {"distT", "distB", "distL", "distR"}) node.append_attribute(side) = 0;
 }
 
-// An anchored picture lies behind the text at its place of the page, so the text flows as it
-// would without it.
+// An anchored picture lies behind the text (or in front of it) at its place of the page, so the
+// text flows as it would without it.
 void AddDrawing(pugi::xml_node run, const DocxWriter::Picture& picture, Media& media) {
     std::string relation = media.Relation(picture.path);
     if (relation.empty()) return;
@@ -218,7 +218,7 @@ void AddDrawing(pugi::xml_node run, const DocxWriter::Picture& picture, Media& m
     SetDistances(anchor);
     anchor.append_attribute("simplePos") = 0;
     anchor.append_attribute("relativeHeight") = id;
-    anchor.append_attribute("behindDoc") = 1;
+    anchor.append_attribute("behindDoc") = picture.inFront ? 0 : 1;
     anchor.append_attribute("locked") = 0;
     anchor.append_attribute("layoutInCell") = 1;
     anchor.append_attribute("allowOverlap") = 1;

@@ -368,6 +368,7 @@ std::vector<WordPageLayout::Piece> ShownPictures(const std::vector<PD_PagePictur
         piece.picture.path = picture.path;
         piece.drawing = drawings;
         piece.layer = picture.layer;
+        piece.over = picture.layer == PD_ANNOTATION_LAYER;
         SetCrop(piece.picture, whole, piece);
         pictures.push_back(std::move(piece));
     }

@@ -60,9 +60,10 @@ bool OnFigure(const Piece& picture, const std::vector<Piece>& pieces) {
     });
 }
 
-// Whether the picture lies behind the text at its place rather than in the flow.
-bool Behind(const Piece& picture, const std::vector<Piece>& pieces) {
-    return picture.drawing || UnderText(picture, pieces) || OnFigure(picture, pieces);
+// Whether the picture lies at its place (behind the text, or an annotation in front of it) rather than
+// in the flow.
+bool AtItsPlace(const Piece& picture, const std::vector<Piece>& pieces) {
+    return picture.drawing || picture.over || UnderText(picture, pieces) || OnFigure(picture, pieces);
 }
 
 // The pieces that flow, each picture among them made to fit the page's text area; the pictures
@@ -78,8 +79,9 @@ std::vector<Piece> Flow(const std::vector<Piece>& pieces, const DocxWriter::Page
             continue;
         }
         float width = piece.right - piece.left, height = piece.bottom - piece.top;
-        if (Behind(piece, pieces)) {
+        if (AtItsPlace(piece, pieces)) {
             piece.picture.anchored = true;
+            piece.picture.inFront = piece.over;
             piece.picture.x = piece.left;
             piece.picture.y = piece.top;
             piece.picture.width = width;

@@ -26,6 +26,9 @@ struct Piece {
     // A figure drawn with paths (a rule, a box, a chart): behind the text at its place whether
     // text lies on it or not, so that it never takes room in the flow.
     bool drawing = false;
+    // Drawn over the page's text at its place (an annotation: a stamp, a note's icon, a button):
+    // in front of the text there, never in the flow.
+    bool over = false;
     // Where a picture or a figure lies in the page's painting: of two that overlap, the one of the
     // higher layer is painted over the other.
     int layer = 0;

@@ -281,6 +281,22 @@ TEST(ServiceConvert, PdfToWordKeepsFiguresDrawnWithPaths) {
     EXPECT_LT(BoxOf(out, Green)[3], BoxOf(out, Blue)[1]) << "the header above the chart";
 }
 
+// The real PDF at source converted to Word by the service, printed by LibreOffice: the first page of
+// each as Poppler draws it at dpi. False when a step failed.
+bool DrawnBeside(const std::string& source, int dpi, Pixels& page, Pixels& printedPage) {
+    ServiceProcess service;
+    if (!service.Start()) return false;
+    const std::string docx = Converted(service, "real.pdf", ReadAll(source), "pdf-to-word");
+    const std::string folder = MakeScratchDir("pdf-to-word-real");
+    WriteAll(folder + "/real.docx", docx);
+    const std::string printed = docx.rfind("PK", 0) == 0 ? PrintedByOffice(folder, "real.docx") : "";
+    const std::string draw = "pdftoppm -r " + std::to_string(dpi) + " -f 1 -l 1 '";
+    if (printed.empty() || RunIn(folder, draw + printed + "' out && " + draw + source + "' source") != 0) return false;
+    page = ReadPnm(ReadAll(folder + "/source-1.ppm"));
+    printedPage = ReadPnm(ReadAll(folder + "/out-1.ppm"));
+    return page.width > 0 && printedPage.width > 0;
+}
+
 // The dark red of the bars of a real chart (tests/data/tables/eu-015.pdf).
 bool BarRed(const unsigned char* p) { return p[0] > 110 && p[0] < 200 && p[1] < 100 && p[2] < 100 && p[0] > p[1] + 50; }
 
@@ -298,19 +314,8 @@ int CountIn(const Pixels& page, const std::array<int, 4>& box, const std::functi
 // picture at its place. The bars lay under the picture, which covered them and was set in the
 // flow, away from its chart.
 TEST(ServiceConvert, PdfToWordPaintsAChartsBarsOverItsBackgroundPicture) {
-    const std::string source = ORVEND_SOURCE_DIR "/tests/data/tables/eu-015.pdf";
-    ServiceProcess service;
-    ASSERT_TRUE(service.Start());
-    std::string docx = Converted(service, "topics.pdf", ReadAll(source), "pdf-to-word");
-    ASSERT_EQ(docx.rfind("PK", 0), 0u);
-    std::string folder = MakeScratchDir("pdf-to-word-chart");
-    WriteAll(folder + "/topics.docx", docx);
-    std::string printed = PrintedByOffice(folder, "topics.docx");
-    ASSERT_FALSE(printed.empty());
-    ASSERT_EQ(RunIn(folder, "pdftoppm -r 30 -f 1 -l 1 '" + printed + "' out && pdftoppm -r 30 -f 1 -l 1 '" + source +
-                            "' source"), 0);
-    Pixels page = ReadPnm(ReadAll(folder + "/source-1.ppm")), out = ReadPnm(ReadAll(folder + "/out-1.ppm"));
-    ASSERT_GT(out.width, 0);
+    Pixels page, out;
+    ASSERT_TRUE(DrawnBeside(ORVEND_SOURCE_DIR "/tests/data/tables/eu-015.pdf", 30, page, out));
     const std::array<int, 4> bars = BoxOf(page, BarRed);
     ASSERT_GE(bars[0], 0);
     // Every bar shows, over the background picture (a bar's pixel has the picture's blue beside it).
@@ -321,6 +326,39 @@ TEST(ServiceConvert, PdfToWordPaintsAChartsBarsOverItsBackgroundPicture) {
     ASSERT_GE(expected[0], 0);
     ASSERT_GE(got[0], 0) << "no background picture";
     for (int side = 0; side < 4; ++side) EXPECT_NEAR(got[side], expected[side], 3) << "background's side " << side;
+}
+
+// A real newsletter page (tests/data/pictures/pr12564.pdf) whose arrow icons are stamp annotations
+// over its corners and beside its title. Each icon is in the printed document at its place and of
+// its size, as Poppler draws the page. Set in the flow among the text, the icons beside the title
+// went down below the address block, and those at the foot came out two thirds of their size.
+TEST(ServiceConvert, PdfToWordKeepsAPagesStampsAtTheirPlaces) {
+    Pixels page, out;
+    ASSERT_TRUE(DrawnBeside(ORVEND_SOURCE_DIR "/tests/data/pictures/pr12564.pdf", 50, page, out));
+    auto lime = [](const unsigned char* p) { return p[1] > 200 && p[0] > 80 && p[0] < 160 && p[2] < 60; };
+    // The green arrows' upper-left corners (points from the page's upper left): beside the title, and
+    // at the foot.
+    const std::array<float, 2> arrows[] = {{416.6f, 35.7f}, {136.8f, 41.1f}, {119.5f, 936.9f}, {436.8f, 934.9f}};
+    for (const auto& [x, y] : arrows) {
+        SCOPED_TRACE(std::to_string(x) + "," + std::to_string(y));
+        // A window of the 24-point icon and a margin, in pixels at 50 dots per inch.
+        auto within = [&](const Pixels& pixels) {
+            Pixels window;
+            window.width = window.height = 45;
+            window.channels = 3;
+            const int left = static_cast<int>(x * 50 / 72) - 6, top = static_cast<int>(y * 50 / 72) - 6;
+            for (int row = top; row < top + 45; ++row)
+                for (int column = left; column < left + 45; ++column) {
+                    const bool inside = row >= 0 && column >= 0 && row < pixels.height && column < pixels.width;
+                    window.bytes.append(inside ? reinterpret_cast<const char*>(pixels.At(column, row)) : "\xff\xff\xff", 3);
+                }
+            return window;
+        };
+        const std::array<int, 4> expected = BoxOf(within(page), lime), got = BoxOf(within(out), lime);
+        ASSERT_GE(expected[0], 0);
+        ASSERT_GE(got[0], 0) << "no arrow at its place";
+        for (int side = 0; side < 4; ++side) EXPECT_NEAR(got[side], expected[side], 2) << "arrow's side " << side;
+    }
 }
 
 // A full page of text ruled as a ledger (a rule drawn under each heading and each line) stays one
