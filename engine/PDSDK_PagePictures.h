@@ -31,7 +31,7 @@ const int PD_ANNOTATION_LAYER = 1 << 30;
 // area (pathStem + "annotation" + n + ".png", about 150 dots per inch), as readers draw it over the
 // content. A picture stored as a plain JPEG is written with
 // its own bytes (pathStem + n + ".jpg"), any other as a PNG (".png", with alpha where it has a
-// mask, its soft mask kept as transparency); the same image drawn twice alike is written once and
+// mask, its soft mask kept as transparency; one painted half transparent, with that transparency); the same image drawn twice alike is written once and
 // listed twice. A picture drawn turned, mirrored or skewed is written as the page shows it and
 // listed on the rectangle around it. What a soft mask's own content draws is no picture.
 // Pictures that show nothing (clipped away, beyond the visible box, less than a point on a side) are left out, and at most

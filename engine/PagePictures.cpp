@@ -26,6 +26,7 @@ struct Drawn {
     fz_rect placed;
     fz_rect shown;
     float colour[3];
+    float alpha;  // the share of it that shows (the page's constant alpha)
 };
 
 // A device that notes the pictures drawn and where; every other call of the content is left out.
@@ -36,7 +37,7 @@ struct PictureProbe {
     int inMask;  // inside a soft mask's own content: what it draws only makes the mask
 };
 
-void Note(fz_context* ctx, fz_device* device, fz_image* image, fz_matrix ctm, const float colour[3])
+void Note(fz_context* ctx, fz_device* device, fz_image* image, fz_matrix ctm, const float colour[3], float alpha)
 {
     auto* probe = reinterpret_cast<PictureProbe*>(device);
     if (!image || probe->inMask > 0 || probe->drawn->size() >= probe->limit)
@@ -45,17 +46,18 @@ void Note(fz_context* ctx, fz_device* device, fz_image* image, fz_matrix ctm, co
     const fz_rect shown = ShownPictureArea(ctx, device, ctm);
     if (fz_is_empty_rect(shown))
         return;
-    probe->drawn->push_back({fz_keep_image(ctx, image), ctm, placed, shown, {colour[0], colour[1], colour[2]}});
+    probe->drawn->push_back(
+        {fz_keep_image(ctx, image), ctm, placed, shown, {colour[0], colour[1], colour[2]}, std::clamp(alpha, 0.0f, 1.0f)});
 }
 
-void FillPicture(fz_context* ctx, fz_device* device, fz_image* image, fz_matrix ctm, float, fz_color_params)
+void FillPicture(fz_context* ctx, fz_device* device, fz_image* image, fz_matrix ctm, float alpha, fz_color_params)
 {
     const float black[3] = {0, 0, 0};
-    Note(ctx, device, image, ctm, black);
+    Note(ctx, device, image, ctm, black, alpha);
 }
 
 void FillPictureMask(fz_context* ctx, fz_device* device, fz_image* image, fz_matrix ctm, fz_colorspace* space,
-                   const float* colour, float, fz_color_params params)
+                   const float* colour, float alpha, fz_color_params params)
 {
     float rgb[3] = {0, 0, 0};
     fz_try(ctx)
@@ -67,7 +69,7 @@ void FillPictureMask(fz_context* ctx, fz_device* device, fz_image* image, fz_mat
     {
         rgb[0] = rgb[1] = rgb[2] = 0;
     }
-    Note(ctx, device, image, ctm, rgb);
+    Note(ctx, device, image, ctm, rgb, alpha);
 }
 
 void BeginPictureMask(fz_context*, fz_device* device, fz_rect, int, fz_colorspace*, const float*, fz_color_params)
@@ -114,15 +116,15 @@ std::vector<Drawn> DrawnPictures(fz_context* ctx, fz_display_list* list, fz_rect
     return drawn;
 }
 
-// How a picture is turned, mirrored or skewed, whatever its size: the same image drawn alike is
-// written once.
-std::array<int, 4> Turn(fz_matrix ctm)
+// How a picture is turned, mirrored or skewed, whatever its size, and how much of it shows: the
+// same image drawn alike is written once.
+std::array<int, 5> Look(fz_matrix ctm, float alpha)
 {
-    if (content::IsUpright(ctm))
-        return {1, 0, 0, 1};
-    const float across = std::max(1e-6f, std::hypot(ctm.a, ctm.b)), down = std::max(1e-6f, std::hypot(ctm.c, ctm.d));
     auto step = [](float value) { return static_cast<int>(std::lround(value * 1000)); };
-    return {step(ctm.a / across), step(ctm.b / across), step(ctm.c / down), step(ctm.d / down)};
+    if (content::IsUpright(ctm))
+        return {1, 0, 0, 1, step(alpha)};
+    const float across = std::max(1e-6f, std::hypot(ctm.a, ctm.b)), down = std::max(1e-6f, std::hypot(ctm.c, ctm.d));
+    return {step(ctm.a / across), step(ctm.b / across), step(ctm.c / down), step(ctm.d / down), step(alpha)};
 }
 
 // Whether the annotation is shown as a picture of itself: not a form field whose value is text
@@ -265,17 +267,17 @@ int PDSDK_SavePagePictures(IPD_Page* page, const std::string& pathStem, int maxP
     if (status != PD_OK)
         return status;
     fz_context* ctx = ThreadContext();
-    std::map<std::pair<fz_image*, std::array<int, 4>>, std::string> written;
+    std::map<std::pair<fz_image*, std::array<int, 5>>, std::string> written;
     int shown = 0;  // the pictures that show before this one
     for (const Drawn& picture : drawn) {
         if (fz_is_empty_rect(picture.shown))
             continue;
         const int layer = PD_PictureLayer(shown++);
-        std::string& path = written[{picture.image, Turn(picture.ctm)}];
+        std::string& path = written[{picture.image, Look(picture.ctm, picture.alpha)}];
         if (path.empty()) {
             const std::string name = pathStem + std::to_string(written.size()) +
-                content::DrawnImageExtension(ctx, picture.image, picture.ctm);
-            if (content::SaveDrawnImage(ctx, picture.image, picture.colour, picture.ctm, name))
+                content::DrawnImageExtension(ctx, picture.image, picture.ctm, picture.alpha);
+            if (content::SaveDrawnImage(ctx, picture.image, picture.colour, picture.ctm, name, picture.alpha))
                 path = name;
         }
         if (!path.empty())

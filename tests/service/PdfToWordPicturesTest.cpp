@@ -361,6 +361,23 @@ TEST(ServiceConvert, PdfToWordKeepsAPagesStampsAtTheirPlaces) {
     }
 }
 
+// A real page (tests/data/pictures/alphatrans.pdf) that paints a photograph at half opacity over
+// squares and a gradient drawn half transparent. In the printed document the photograph's area
+// looks as Poppler draws the page, the blue square seen through the photograph. The photograph was
+// written opaque and hid what lies under it.
+TEST(ServiceConvert, PdfToWordKeepsAPictureThePagePaintsHalfTransparent) {
+    Pixels page, out;
+    ASSERT_TRUE(DrawnBeside(ORVEND_SOURCE_DIR "/tests/data/pictures/alphatrans.pdf", 30, page, out));
+    // The photograph: 170 points square, 255 points from the left and 283 from the top.
+    const int left = 255 * 30 / 72 + 2, top = 283 * 30 / 72 + 2, side = 170 * 30 / 72 - 4;
+    ASSERT_LE(left + side, std::min(page.width, out.width));
+    double difference = 0;
+    for (int y = top; y < top + side; ++y)
+        for (int x = left; x < left + side; ++x)
+            for (int c = 0; c < 3; ++c) difference += std::abs(page.At(x, y)[c] - out.At(x, y)[c]);
+    EXPECT_LT(difference / (3.0 * side * side), 12) << "mean difference of the photograph's area";
+}
+
 // A full page of text ruled as a ledger (a rule drawn under each heading and each line) stays one
 // page: the rules lie behind the text at their places. Set in the flow, each rule took a paragraph
 // of its own and the page ran over onto a second one.
