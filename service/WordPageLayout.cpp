@@ -60,10 +60,21 @@ bool OnFigure(const Piece& picture, const std::vector<Piece>& pieces) {
     });
 }
 
-// Whether the picture lies at its place (behind the text, or an annotation in front of it) rather than
-// in the flow.
+// Pictures that overlap (turned pictures scattered over a page, a picture over another) cannot be
+// set one after the other in the flow without moving apart: they stay at their places.
+bool OverPicture(const Piece& picture, const std::vector<Piece>& pieces) {
+    return std::any_of(pieces.begin(), pieces.end(), [&](const Piece& piece) {
+        return &piece != &picture && IsPicture(piece) && !piece.drawing &&
+               std::min(piece.right, picture.right) - std::max(piece.left, picture.left) > kTouching &&
+               std::min(piece.bottom, picture.bottom) - std::max(piece.top, picture.top) > kTouching;
+    });
+}
+
+// Whether the picture lies at its place (behind the text, or an annotation in front of it) rather
+// than in the flow.
 bool AtItsPlace(const Piece& picture, const std::vector<Piece>& pieces) {
-    return picture.drawing || picture.over || UnderText(picture, pieces) || OnFigure(picture, pieces);
+    return picture.drawing || picture.over || UnderText(picture, pieces) || OnFigure(picture, pieces) ||
+           OverPicture(picture, pieces);
 }
 
 // The pieces that flow, each picture among them made to fit the page's text area; the pictures
@@ -73,13 +84,14 @@ std::vector<Piece> Flow(const std::vector<Piece>& pieces, const DocxWriter::Page
                         std::vector<DocxWriter::Run>& behind) {
     std::vector<Piece> flow, anchored;
     float room = kFill * (page.height - page.top - page.bottom);
-    for (Piece piece : pieces) {
+    for (const Piece& original : pieces) {
+        Piece piece = original;
         if (!IsPicture(piece)) {
             flow.push_back(std::move(piece));
             continue;
         }
         float width = piece.right - piece.left, height = piece.bottom - piece.top;
-        if (AtItsPlace(piece, pieces)) {
+        if (AtItsPlace(original, pieces)) {
             piece.picture.anchored = true;
             piece.picture.inFront = piece.over;
             piece.picture.x = piece.left;

@@ -378,6 +378,31 @@ TEST(ServiceConvert, PdfToWordKeepsAPictureThePagePaintsHalfTransparent) {
     EXPECT_LT(difference / (3.0 * side * side), 12) << "mean difference of the photograph's area";
 }
 
+// A page of two pictures, the blue one drawn turned over the red one (as turned logos scattered
+// over a page overlap). Both are in the printed document where the page has them. Set in the flow
+// one after the other, the overlapping pictures moved apart.
+TEST(ServiceConvert, PdfToWordKeepsOverlappingPicturesAtTheirPlaces) {
+    // Pictures of 64 x 64 pixels: a turned one is drawn at about its own resolution.
+    auto picture = [](const std::string& pixel) {
+        return "<< /Type /XObject /Subtype /Image /Width 64 /Height 64 /ColorSpace /DeviceRGB /BitsPerComponent 8 "
+               "/Length 12288 >>\nstream\n" + Repeat(pixel, 64 * 64) + "\nendstream";
+    };
+    const std::string red = picture(std::string("\xFF\x00\x00", 3)), blue = picture(std::string("\x00\x00\xFF", 3));
+    const std::string content = "BT /F1 12 Tf 72 720 Td (Logos of the season) Tj ET\n"
+                                "q 200 0 0 150 72 450 cm /Red Do Q\n"
+                                "q 112.6 65 -65 112.6 240 380 cm /Blue Do Q\n";
+    const std::string folder = MakeScratchDir("pdf-to-word-overlapping");
+    WriteAll(folder + "/logos.pdf", PicturePagePdf({{"Red", red}, {"Blue", blue}}, content));
+    Pixels page, out;
+    ASSERT_TRUE(DrawnBeside(folder + "/logos.pdf", 30, page, out));
+    for (auto [name, colour] : {std::pair<const char*, bool (*)(const unsigned char*)>{"red", Red}, {"blue", Blue}}) {
+        const std::array<int, 4> expected = BoxOf(page, colour), got = BoxOf(out, colour);
+        ASSERT_GE(expected[0], 0) << name;
+        ASSERT_GE(got[0], 0) << name << " missing";
+        for (int side = 0; side < 4; ++side) EXPECT_NEAR(got[side], expected[side], 2) << name << "'s side " << side;
+    }
+}
+
 // A full page of text ruled as a ledger (a rule drawn under each heading and each line) stays one
 // page: the rules lie behind the text at their places. Set in the flow, each rule took a paragraph
 // of its own and the page ran over onto a second one.
