@@ -56,8 +56,7 @@ const char kDrawingNamespace[] = "http://schemas.openxmlformats.org/drawingml/20
 const char kPictureNamespace[] = "http://schemas.openxmlformats.org/drawingml/2006/picture";
 // English Metric Units, in which drawings are sized: 12,700 a point.
 const double kEmuPerPoint = 12700;
-// Word takes pages up to 22 inches a side.
-const float kLargestSide = 1584;
+const float kLargestSide = DocxWriter::kLargestSide;
 const float kSmallestSide = 72;
 
 std::string Twips(float points) { return std::to_string(static_cast<long>(std::lround(std::max(0.0f, points) * 20))); }

@@ -45,6 +45,9 @@ public:
         std::vector<Paragraph> paragraphs;
     };
 
+    // Word takes pages up to 22 inches a side; a larger page is cut to it.
+    static constexpr float kLargestSide = 1584;
+
     DocxWriter();
     ~DocxWriter();
     DocxWriter(const DocxWriter&) = delete;

@@ -544,9 +544,26 @@ std::vector<Piece> Shown(float width, float height, const std::vector<Piece>& pi
     return shown;
 }
 
+// The piece made smaller by scale, from the page's upper-left corner: its place, its lines and its
+// letters.
+void Scale(Piece& piece, float scale) {
+    for (float* length : {&piece.left, &piece.top, &piece.right, &piece.bottom, &piece.lineHeight}) *length *= scale;
+    for (DocxWriter::Run& run : piece.runs) run.size *= scale;
+    for (Piece& line : piece.lineParts) Scale(line, scale);
+}
+
 } // namespace
 
-DocxWriter::Page Arrange(float width, float height, const std::vector<Piece>& pieces) {
+DocxWriter::Page Arrange(float width, float height, const std::vector<Piece>& given) {
+    // A page larger than Word's largest (a poster) is set smaller as a whole: cut to that size, its
+    // lower part and what lies on it at its place were lost.
+    const float scale = std::min(1.0f, DocxWriter::kLargestSide / std::max({width, height, 1.0f}));
+    std::vector<Piece> pieces = given;
+    if (scale < 1) {
+        for (Piece& piece : pieces) Scale(piece, scale);
+        width *= scale;
+        height *= scale;
+    }
     DocxWriter::Page page;
     page.width = width;
     page.height = height;

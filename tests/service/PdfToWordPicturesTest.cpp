@@ -403,6 +403,25 @@ TEST(ServiceConvert, PdfToWordKeepsOverlappingPicturesAtTheirPlaces) {
     }
 }
 
+// A poster page taller than Word's largest page (1247 x 1984 points) with a blue bar drawn near its
+// foot. The printed document is one page of the poster's shape with the bar where the poster has
+// it. The page was cut to Word's largest height and the bar, lying below it, was lost.
+TEST(ServiceConvert, PdfToWordSetsAPageLargerThanWordTakesSmallerAsAWhole) {
+    const std::string folder = MakeScratchDir("pdf-to-word-poster");
+    WriteAll(folder + "/poster.pdf", SizedPagesPdf({{{1247, 1984},
+                                                     "BT /F1 36 Tf 72 1900 Td (Poster of the year) Tj ET\n"
+                                                     "0 0 1 rg 100 60 400 120 re f\n"}}));
+    Pixels page, out;
+    ASSERT_TRUE(DrawnBeside(folder + "/poster.pdf", 20, page, out));
+    const std::array<int, 4> expected = BoxOf(page, Blue), got = BoxOf(out, Blue);
+    ASSERT_GE(expected[0], 0);
+    ASSERT_GE(got[0], 0) << "the bar is not on the page";
+    EXPECT_NEAR(static_cast<float>(out.width) / out.height, static_cast<float>(page.width) / page.height, 0.02f);
+    for (int side = 0; side < 4; ++side)
+        EXPECT_NEAR(static_cast<float>(got[side]) / out.height, static_cast<float>(expected[side]) / page.height, 0.01f)
+            << "the bar's side " << side;
+}
+
 // A full page of text ruled as a ledger (a rule drawn under each heading and each line) stays one
 // page: the rules lie behind the text at their places. Set in the flow, each rule took a paragraph
 // of its own and the page ran over onto a second one.
