@@ -10,13 +10,13 @@ constexpr float kMostPixels = 4000;
 
 }  // namespace
 
-fz_matrix AreaPictureMatrix(fz_rect area)
+fz_matrix AreaPictureMatrix(fz_rect area, int turns)
 {
     float scale = kPixelsPerPoint;
     const float most = std::max(area.x1 - area.x0, area.y1 - area.y0) * scale;
     if (most > kMostPixels)
         scale *= kMostPixels / most;
-    return fz_scale(scale, scale);
+    return fz_concat(fz_scale(scale, scale), fz_rotate(90.0f * static_cast<float>(((turns % 4) + 4) % 4)));
 }
 
 fz_pixmap* NewAreaPicture(fz_context* ctx, fz_rect area, fz_matrix ctm)

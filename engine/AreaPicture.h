@@ -6,8 +6,8 @@
 namespace orvend::engine {
 
 // The mapping of MuPDF's page space onto such a picture: about 150 dots per inch, at most 4000
-// pixels a side.
-fz_matrix AreaPictureMatrix(fz_rect area);
+// pixels a side, turned that many quarter turns clockwise.
+fz_matrix AreaPictureMatrix(fz_rect area, int turns = 0);
 
 // A transparent R, G, B pixmap with alpha of the area under that mapping; throws MuPDF errors.
 fz_pixmap* NewAreaPicture(fz_context* ctx, fz_rect area, fz_matrix ctm);

@@ -38,5 +38,7 @@ const int PD_ANNOTATION_LAYER = 1 << 30;
 // maxPictures are listed. Returns 0, PD_ERROR when the content cannot be read (pictures stays
 // empty) or PD_OVER_BOUND when reading it went over the page work bound (PDSDK_SetWorkBounds;
 // the pictures met before are listed).
+// turns: the pictures are written turned that many quarter turns clockwise further, for a converter
+// that lays the page out turned (their rectangles stay in page space).
 int PDSDK_SavePagePictures(IPD_Page* page, const std::string& pathStem, int maxPictures,
-                           std::vector<PD_PagePicture>& pictures);
+                           std::vector<PD_PagePicture>& pictures, int turns = 0);

@@ -328,11 +328,11 @@ void InstallPathsOnly(PathsOnly* device)
 
 // Draws the paths of the figure's area painted over its picture into a PNG with transparency; false
 // when it could not.
-bool SaveFigure(fz_context* ctx, fz_display_list* list, const Painting& painting, const Area& area,
+bool SaveFigure(fz_context* ctx, fz_display_list* list, const Painting& painting, const Area& area, int turns,
                 const std::string& path, fz_cookie* cookie)
 {
     const fz_rect figure = area.rect;
-    const fz_matrix ctm = AreaPictureMatrix(figure);
+    const fz_matrix ctm = AreaPictureMatrix(figure, turns);
     fz_pixmap* pixmap = nullptr;
     fz_device* draw = nullptr;
     PathsOnly* filter = nullptr;
@@ -405,7 +405,7 @@ FloatRect FigureRect(const fz_rect& rect)
 }  // namespace orvend::engine
 
 int PDSDK_SavePageDrawings(IPD_Page* page, const std::string& pathStem, int maxDrawings,
-                           std::vector<PD_PagePicture>& drawings)
+                           std::vector<PD_PagePicture>& drawings, int turns)
 {
     using namespace orvend::engine;
     drawings.clear();
@@ -421,7 +421,7 @@ int PDSDK_SavePageDrawings(IPD_Page* page, const std::string& pathStem, int maxD
             if (work.OverBound())
                 break;
             const std::string name = pathStem + std::to_string(drawings.size() + 1) + ".png";
-            if (!SaveFigure(ctx, list, painting, figure, name, work.Cookie()))
+            if (!SaveFigure(ctx, list, painting, figure, turns, name, work.Cookie()))
                 continue;
             const FloatRect placed = FigureRect(fz_transform_rect(figure.rect, toPage));
             drawings.push_back({name, placed, placed, PD_FigureLayer(figure.over)});

@@ -163,10 +163,10 @@ bool Inked(fz_context* ctx, fz_pixmap* pixmap)
 
 // Draws the annotation as the page shows it into a PNG with transparency of its area; false when
 // it could not or it shows nothing.
-bool SaveAnnotation(fz_context* ctx, pdf_page* page, pdf_annot* annot, fz_rect area, const std::string& path,
+bool SaveAnnotation(fz_context* ctx, pdf_page* page, pdf_annot* annot, fz_rect area, int turns, const std::string& path,
                     fz_cookie* cookie)
 {
-    const fz_matrix ctm = AreaPictureMatrix(area);
+    const fz_matrix ctm = AreaPictureMatrix(area, turns);
     fz_pixmap* pixmap = nullptr;
     fz_device* device = nullptr;
     bool saved = false;
@@ -200,7 +200,7 @@ bool SaveAnnotation(fz_context* ctx, pdf_page* page, pdf_annot* annot, fz_rect a
 
 // The annotations the page shows (a stamp, a note's icon), each drawn as a picture of its area:
 // readers draw their appearances over the page's content, images, drawings and words alike.
-void SaveAnnotationPictures(fz_context* ctx, PageImpl* impl, fz_rect bounds, fz_matrix toPage,
+void SaveAnnotationPictures(fz_context* ctx, PageImpl* impl, fz_rect bounds, fz_matrix toPage, int turns,
                             const std::string& pathStem, size_t limit, std::vector<PD_PagePicture>& pictures,
                             fz_cookie* cookie)
 {
@@ -224,7 +224,7 @@ void SaveAnnotationPictures(fz_context* ctx, PageImpl* impl, fz_rect bounds, fz_
         if (area.x1 - area.x0 < 1 || area.y1 - area.y0 < 1)
             return;
         const std::string path = pathStem + "annotation" + std::to_string(++number) + ".png";
-        if (!SaveAnnotation(ctx, page, annot, area, path, cookie))
+        if (!SaveAnnotation(ctx, page, annot, area, turns, path, cookie))
             return;
         const fz_rect placed = fz_transform_rect(area, toPage);
         pictures.push_back({path, {placed.x0, placed.y0, placed.x1, placed.y1}, {placed.x0, placed.y0, placed.x1, placed.y1},
@@ -247,7 +247,7 @@ FloatRect ToRect(const fz_rect& rect)
 }  // namespace orvend::engine
 
 int PDSDK_SavePagePictures(IPD_Page* page, const std::string& pathStem, int maxPictures,
-                           std::vector<PD_PagePicture>& pictures)
+                           std::vector<PD_PagePicture>& pictures, int turns)
 {
     using namespace orvend::engine;
     pictures.clear();
@@ -261,7 +261,7 @@ int PDSDK_SavePagePictures(IPD_Page* page, const std::string& pathStem, int maxP
                                                              fz_rect bounds, BoundedWork& work) {
         drawn = DrawnPictures(c, list, bounds, static_cast<size_t>(maxPictures), work.Cookie());
         toPage = ToPageSpace(c, impl->FzPage());
-        SaveAnnotationPictures(c, impl, bounds, toPage, pathStem, static_cast<size_t>(maxPictures) - drawn.size(),
+        SaveAnnotationPictures(c, impl, bounds, toPage, turns, pathStem, static_cast<size_t>(maxPictures) - drawn.size(),
                                annotations, work.Cookie());
     });
     if (status != PD_OK)
@@ -273,11 +273,12 @@ int PDSDK_SavePagePictures(IPD_Page* page, const std::string& pathStem, int maxP
         if (fz_is_empty_rect(picture.shown))
             continue;
         const int layer = PD_PictureLayer(shown++);
-        std::string& path = written[{picture.image, Look(picture.ctm, picture.alpha)}];
+        const fz_matrix ctm = fz_concat(picture.ctm, fz_rotate(90.0f * static_cast<float>(((turns % 4) + 4) % 4)));
+        std::string& path = written[{picture.image, Look(ctm, picture.alpha)}];
         if (path.empty()) {
             const std::string name = pathStem + std::to_string(written.size()) +
-                content::DrawnImageExtension(ctx, picture.image, picture.ctm, picture.alpha);
-            if (content::SaveDrawnImage(ctx, picture.image, picture.colour, picture.ctm, name, picture.alpha))
+                content::DrawnImageExtension(ctx, picture.image, ctm, picture.alpha);
+            if (content::SaveDrawnImage(ctx, picture.image, picture.colour, ctm, name, picture.alpha))
                 path = name;
         }
         if (!path.empty())
