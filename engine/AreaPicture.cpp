@@ -22,13 +22,13 @@ bool Inked(fz_context* ctx, fz_pixmap* pixmap)
 
 }  // namespace
 
-fz_matrix AreaPictureMatrix(fz_rect area)
+fz_matrix AreaPictureMatrix(fz_rect area, int turns)
 {
     float scale = kPixelsPerPoint;
     const float most = std::max(area.x1 - area.x0, area.y1 - area.y0) * scale;
     if (most > kMostPixels)
         scale *= kMostPixels / most;
-    return fz_scale(scale, scale);
+    return fz_concat(fz_scale(scale, scale), fz_rotate(90.0f * static_cast<float>(((turns % 4) + 4) % 4)));
 }
 
 fz_pixmap* NewAreaPicture(fz_context* ctx, fz_rect area, fz_matrix ctm)
@@ -40,9 +40,9 @@ fz_pixmap* NewAreaPicture(fz_context* ctx, fz_rect area, fz_matrix ctm)
 }
 
 bool SaveAreaPicture(fz_context* ctx, fz_rect area, const std::string& path, bool inked,
-                     const std::function<void(fz_device*, fz_matrix)>& draw)
+                     const std::function<void(fz_device*, fz_matrix)>& draw, int turns)
 {
-    const fz_matrix ctm = AreaPictureMatrix(area);
+    const fz_matrix ctm = AreaPictureMatrix(area, turns);
     fz_pixmap* pixmap = nullptr;
     fz_device* device = nullptr;
     bool saved = false;
@@ -72,6 +72,12 @@ bool SaveAreaPicture(fz_context* ctx, fz_rect area, const std::string& path, boo
     if (!saved)
         std::remove(path.c_str());
     return saved;
+}
+
+fz_rect ShownPictureArea(fz_context* ctx, fz_device* device, fz_matrix ctm)
+{
+    const fz_rect shown = fz_intersect_rect(fz_transform_rect(fz_unit_rect, ctm), fz_device_current_scissor(ctx, device));
+    return shown.x1 - shown.x0 < 1 || shown.y1 - shown.y0 < 1 ? fz_empty_rect : shown;
 }
 
 }  // namespace orvend::engine

@@ -9,16 +9,20 @@
 namespace orvend::engine {
 
 // The mapping of MuPDF's page space onto such a picture: about 150 dots per inch, at most 4000
-// pixels a side.
-fz_matrix AreaPictureMatrix(fz_rect area);
+// pixels a side, turned that many quarter turns clockwise.
+fz_matrix AreaPictureMatrix(fz_rect area, int turns = 0);
 
 // A transparent R, G, B pixmap with alpha of the area under that mapping; throws MuPDF errors.
 fz_pixmap* NewAreaPicture(fz_context* ctx, fz_rect area, fz_matrix ctm);
 
 // Writes a PNG of the area at path: draw draws onto the device under the mapping given (it may
 // throw MuPDF errors). False, and no file, when it could not, or when inked is asked and nothing
-// was drawn.
+// was drawn. turns as AreaPictureMatrix's.
 bool SaveAreaPicture(fz_context* ctx, fz_rect area, const std::string& path, bool inked,
-                     const std::function<void(fz_device*, fz_matrix)>& draw);
+                     const std::function<void(fz_device*, fz_matrix)>& draw, int turns = 0);
+
+// Where an image drawn under ctm shows on a device: the rectangle it is drawn on within the device's
+// clip; empty when less than a point of it shows either way.
+fz_rect ShownPictureArea(fz_context* ctx, fz_device* device, fz_matrix ctm);
 
 }  // namespace orvend::engine

@@ -18,5 +18,6 @@ class IPD_Page;
 // draws, and figures under a point both ways; at most maxDrawings, the largest. Returns 0,
 // PD_ERROR when the content cannot be read, or PD_OVER_BOUND when reading it went over the page
 // work bound (PDSDK_SetWorkBounds).
+// turns: as PDSDK_SavePagePictures's.
 int PDSDK_SavePageDrawings(IPD_Page* page, const std::string& pathStem, int maxDrawings,
-                           std::vector<PD_PagePicture>& drawings);
+                           std::vector<PD_PagePicture>& drawings, int turns = 0);

@@ -29,6 +29,7 @@ struct Drawn {
     fz_rect placed;
     fz_rect shown;
     float colour[3];
+    float alpha;  // the share of it that shows (the page's constant alpha)
     int order;
     bool textClipped;  // drawn through text used as a clip: shown in the letters' shapes only
     std::string clipped;  // that picture as the clip shows it, written
@@ -75,7 +76,7 @@ void CountPainted(fz_device* device)
         ++probe->painted;
 }
 
-void Note(fz_context* ctx, fz_device* device, fz_image* image, fz_matrix ctm, const float colour[3])
+void Note(fz_context* ctx, fz_device* device, fz_image* image, fz_matrix ctm, const float colour[3], float alpha)
 {
     auto* probe = reinterpret_cast<PictureProbe*>(device);
     if (probe->inMask > 0)
@@ -84,22 +85,22 @@ void Note(fz_context* ctx, fz_device* device, fz_image* image, fz_matrix ctm, co
     if (!image || probe->drawn->size() >= probe->limit)
         return;
     const fz_rect placed = fz_transform_rect(fz_unit_rect, ctm);
-    const fz_rect shown = fz_intersect_rect(placed, fz_device_current_scissor(ctx, device));
-    if (shown.x1 - shown.x0 < 1 || shown.y1 - shown.y0 < 1)
+    const fz_rect shown = ShownPictureArea(ctx, device, ctm);
+    if (fz_is_empty_rect(shown))
         return;
     const bool textClipped = std::find(probe->clips.begin(), probe->clips.end(), true) != probe->clips.end();
-    probe->drawn->push_back(
-        {fz_keep_image(ctx, image), ctm, placed, shown, {colour[0], colour[1], colour[2]}, order, textClipped, {}});
+    probe->drawn->push_back({fz_keep_image(ctx, image), ctm, placed, shown, {colour[0], colour[1], colour[2]},
+                             std::clamp(alpha, 0.0f, 1.0f), order, textClipped, {}});
 }
 
-void FillPicture(fz_context* ctx, fz_device* device, fz_image* image, fz_matrix ctm, float, fz_color_params)
+void FillPicture(fz_context* ctx, fz_device* device, fz_image* image, fz_matrix ctm, float alpha, fz_color_params)
 {
     const float black[3] = {0, 0, 0};
-    Note(ctx, device, image, ctm, black);
+    Note(ctx, device, image, ctm, black, alpha);
 }
 
 void FillPictureMask(fz_context* ctx, fz_device* device, fz_image* image, fz_matrix ctm, fz_colorspace* space,
-                   const float* colour, float, fz_color_params params)
+                   const float* colour, float alpha, fz_color_params params)
 {
     float rgb[3] = {0, 0, 0};
     fz_try(ctx)
@@ -111,7 +112,7 @@ void FillPictureMask(fz_context* ctx, fz_device* device, fz_image* image, fz_mat
     {
         rgb[0] = rgb[1] = rgb[2] = 0;
     }
-    Note(ctx, device, image, ctm, rgb);
+    Note(ctx, device, image, ctm, rgb, alpha);
 }
 
 void BeginPictureMask(fz_context*, fz_device* device, fz_rect, int, fz_colorspace*, const float*, fz_color_params)
@@ -173,15 +174,15 @@ std::vector<Drawn> DrawnPictures(fz_context* ctx, fz_display_list* list, fz_rect
     return drawn;
 }
 
-// How a picture is turned, mirrored or skewed, whatever its size: the same image drawn alike is
-// written once.
-std::array<int, 4> Turn(fz_matrix ctm)
+// How a picture is turned, mirrored or skewed, whatever its size, and how much of it shows: the
+// same image drawn alike is written once.
+std::array<int, 5> Look(fz_matrix ctm, float alpha)
 {
-    if (content::IsUpright(ctm))
-        return {1, 0, 0, 1};
-    const float across = std::max(1e-6f, std::hypot(ctm.a, ctm.b)), down = std::max(1e-6f, std::hypot(ctm.c, ctm.d));
     auto step = [](float value) { return static_cast<int>(std::lround(value * 1000)); };
-    return {step(ctm.a / across), step(ctm.b / across), step(ctm.c / down), step(ctm.d / down)};
+    if (content::IsUpright(ctm))
+        return {1, 0, 0, 1, step(alpha)};
+    const float across = std::max(1e-6f, std::hypot(ctm.a, ctm.b)), down = std::max(1e-6f, std::hypot(ctm.c, ctm.d));
+    return {step(ctm.a / across), step(ctm.b / across), step(ctm.c / down), step(ctm.d / down), step(alpha)};
 }
 
 // Whether the annotation is shown as a picture of itself: not a form field whose value is text
@@ -209,17 +210,17 @@ bool ShownAsPicture(fz_context* ctx, pdf_annot* annot)
 
 // Draws the annotation as the page shows it into a PNG with transparency of its area; false when
 // it could not or it shows nothing.
-bool SaveAnnotation(fz_context* ctx, pdf_page* page, pdf_annot* annot, fz_rect area, const std::string& path,
+bool SaveAnnotation(fz_context* ctx, pdf_page* page, pdf_annot* annot, fz_rect area, int turns, const std::string& path,
                     fz_cookie* cookie)
 {
     return SaveAreaPicture(ctx, area, path, true, [&](fz_device* device, fz_matrix ctm) {
         RunAnnotation(ctx, page, pdf_to_num(ctx, pdf_annot_obj(ctx, annot)), device, ctm, kViewUsage, cookie);
-    });
+    }, turns);
 }
 
 // The annotations the page shows (a stamp, a note's icon), each drawn as a picture of its area:
 // readers draw their appearances over the page's content, images, drawings and words alike.
-void SaveAnnotationPictures(fz_context* ctx, PageImpl* impl, fz_rect bounds, fz_matrix toPage,
+void SaveAnnotationPictures(fz_context* ctx, PageImpl* impl, fz_rect bounds, fz_matrix toPage, int turns,
                             const std::string& pathStem, size_t limit, int painted, std::vector<PD_PagePicture>& pictures,
                             fz_cookie* cookie)
 {
@@ -243,11 +244,11 @@ void SaveAnnotationPictures(fz_context* ctx, PageImpl* impl, fz_rect bounds, fz_
         if (area.x1 - area.x0 < 1 || area.y1 - area.y0 < 1)
             return;
         const std::string path = pathStem + "annotation" + std::to_string(++number) + ".png";
-        if (!SaveAnnotation(ctx, page, annot, area, path, cookie))
+        if (!SaveAnnotation(ctx, page, annot, area, turns, path, cookie))
             return;
         const fz_rect placed = fz_transform_rect(area, toPage);
         pictures.push_back({path, {placed.x0, placed.y0, placed.x1, placed.y1}, {placed.x0, placed.y0, placed.x1, placed.y1},
-                            painted + number});
+                            painted + number, true});
     };
     for (pdf_annot* annot = pdf_first_annot(ctx, page); annot && pictures.size() < limit; annot = pdf_next_annot(ctx, annot))
         save(annot);
@@ -260,7 +261,7 @@ void SaveAnnotationPictures(fz_context* ctx, PageImpl* impl, fz_rect bounds, fz_
 // Each picture drawn through text used as a clip, written as the page shows it: its colours in
 // the letters' shapes, transparent around them (whole, it is a bar of colour where the page
 // shows words).
-void SaveTextClipped(fz_context* ctx, fz_display_list* list, fz_rect bounds, const std::string& pathStem,
+void SaveTextClipped(fz_context* ctx, fz_display_list* list, fz_rect bounds, int turns, const std::string& pathStem,
                      std::vector<Drawn>& drawn, fz_cookie* cookie)
 {
     int number = 0;
@@ -270,7 +271,7 @@ void SaveTextClipped(fz_context* ctx, fz_display_list* list, fz_rect bounds, con
         PaintPick pick;
         pick.picture = picture.order;
         const std::string path = pathStem + "clipped" + std::to_string(++number) + ".png";
-        if (SavePaintedArea(ctx, list, picture.placed, bounds, pick, path, cookie))
+        if (SavePaintedArea(ctx, list, picture.placed, bounds, pick, path, cookie, turns))
             picture.clipped = path;
     }
 }
@@ -284,7 +285,7 @@ FloatRect ToRect(const fz_rect& rect)
 }  // namespace orvend::engine
 
 int PDSDK_SavePagePictures(IPD_Page* page, const std::string& pathStem, int maxPictures,
-                           std::vector<PD_PagePicture>& pictures)
+                           std::vector<PD_PagePicture>& pictures, int turns)
 {
     using namespace orvend::engine;
     pictures.clear();
@@ -298,26 +299,27 @@ int PDSDK_SavePagePictures(IPD_Page* page, const std::string& pathStem, int maxP
                                                              fz_rect bounds, BoundedWork& work) {
         int painted = 0;
         drawn = DrawnPictures(c, list, bounds, static_cast<size_t>(maxPictures), work.Cookie(), painted);
-        SaveTextClipped(c, list, bounds, pathStem, drawn, work.Cookie());
+        SaveTextClipped(c, list, bounds, turns, pathStem, drawn, work.Cookie());
         toPage = ToPageSpace(c, impl->FzPage());
-        SaveAnnotationPictures(c, impl, bounds, toPage, pathStem, static_cast<size_t>(maxPictures) - drawn.size(),
+        SaveAnnotationPictures(c, impl, bounds, toPage, turns, pathStem, static_cast<size_t>(maxPictures) - drawn.size(),
                                painted, annotations, work.Cookie());
     });
     if (status != PD_OK)
         return status;
     fz_context* ctx = ThreadContext();
-    std::map<std::pair<fz_image*, std::array<int, 4>>, std::string> written;
+    std::map<std::pair<fz_image*, std::array<int, 5>>, std::string> written;
     for (const Drawn& picture : drawn) {
         if (!picture.clipped.empty()) {
             pictures.push_back({picture.clipped, ToRect(fz_transform_rect(picture.placed, toPage)),
                                 ToRect(fz_transform_rect(picture.shown, toPage)), picture.order});
             continue;
         }
-        std::string& path = written[{picture.image, Turn(picture.ctm)}];
+        const fz_matrix ctm = fz_concat(picture.ctm, fz_rotate(90.0f * static_cast<float>(((turns % 4) + 4) % 4)));
+        std::string& path = written[{picture.image, Look(ctm, picture.alpha)}];
         if (path.empty()) {
             const std::string name = pathStem + std::to_string(written.size()) +
-                content::DrawnImageExtension(ctx, picture.image, picture.ctm);
-            if (content::SaveDrawnImage(ctx, picture.image, picture.colour, picture.ctm, name))
+                content::DrawnImageExtension(ctx, picture.image, ctm, picture.alpha);
+            if (content::SaveDrawnImage(ctx, picture.image, picture.colour, ctm, name, picture.alpha))
                 path = name;
         }
         if (!path.empty() && !fz_is_empty_rect(picture.shown))

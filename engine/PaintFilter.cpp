@@ -121,7 +121,7 @@ void InstallPicked(PickedPaint* device)
 }  // namespace
 
 bool SavePaintedArea(fz_context* ctx, fz_display_list* list, fz_rect area, fz_rect run, const PaintPick& pick,
-                     const std::string& path, fz_cookie* cookie)
+                     const std::string& path, fz_cookie* cookie, int turns)
 {
     return SaveAreaPicture(ctx, area, path, false, [&](fz_device* draw, fz_matrix ctm) {
         PickedPaint* filter = fz_new_derived_device(ctx, PickedPaint);
@@ -143,7 +143,7 @@ bool SavePaintedArea(fz_context* ctx, fz_display_list* list, fz_rect area, fz_re
         {
             fz_rethrow(ctx);
         }
-    });
+    }, turns);
 }
 
 }  // namespace orvend::engine

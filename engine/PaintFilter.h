@@ -20,8 +20,9 @@ struct PaintPick {
 
 // Draws what pick picks of the content list within area into a PNG with transparency (about 150
 // dots per inch) at path; the list is run over run (MuPDF's page space), the whole page when what
-// is picked is found by its count. False, and no file, when it could not.
+// is picked is found by its count, turned as AreaPictureMatrix turns. False, and no file, when it
+// could not.
 bool SavePaintedArea(fz_context* ctx, fz_display_list* list, fz_rect area, fz_rect run, const PaintPick& pick,
-                     const std::string& path, fz_cookie* cookie);
+                     const std::string& path, fz_cookie* cookie, int turns = 0);
 
 }  // namespace orvend::engine

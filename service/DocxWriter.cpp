@@ -56,8 +56,7 @@ const char kDrawingNamespace[] = "http://schemas.openxmlformats.org/drawingml/20
 const char kPictureNamespace[] = "http://schemas.openxmlformats.org/drawingml/2006/picture";
 // English Metric Units, in which drawings are sized: 12,700 a point.
 const double kEmuPerPoint = 12700;
-// Word takes pages up to 22 inches a side.
-const float kLargestSide = 1584;
+const float kLargestSide = DocxWriter::kLargestSide;
 const float kSmallestSide = 72;
 
 std::string Twips(float points) { return std::to_string(static_cast<long>(std::lround(std::max(0.0f, points) * 20))); }
@@ -200,8 +199,8 @@ void SetDistances(pugi::xml_node node) {
     for (const char* side : {"distT", "distB", "distL", "distR"}) node.append_attribute(side) = 0;
 }
 
-// An anchored picture lies behind the text at its place of the page, so the text flows as it
-// would without it.
+// An anchored picture lies behind the text (or in front of it) at its place of the page, so the
+// text flows as it would without it.
 void AddDrawing(pugi::xml_node run, const DocxWriter::Picture& picture, Media& media) {
     std::string relation = media.Relation(picture.path);
     if (relation.empty()) return;
@@ -218,7 +217,7 @@ void AddDrawing(pugi::xml_node run, const DocxWriter::Picture& picture, Media& m
     SetDistances(anchor);
     anchor.append_attribute("simplePos") = 0;
     anchor.append_attribute("relativeHeight") = id;
-    anchor.append_attribute("behindDoc") = 1;
+    anchor.append_attribute("behindDoc") = picture.inFront ? 0 : 1;
     anchor.append_attribute("locked") = 0;
     anchor.append_attribute("layoutInCell") = 1;
     anchor.append_attribute("allowOverlap") = 1;

@@ -11,13 +11,14 @@ class DocxWriter {
 public:
     // Sizes in points.
     // A picture of a file (JPEG or PNG, by its bytes), shown at a size: in its paragraph's line, or
-    // anchored behind the text at a place of the page (from its upper-left corner). crop: the
-    // shares of the picture cut off at its left, top, right and bottom.
+    // anchored behind the text (or in front of it) at a place of the page (from its upper-left
+    // corner). crop: the shares of the picture cut off at its left, top, right and bottom.
     struct Picture {
         std::string path;
         float width = 0, height = 0;
         float crop[4] = {0, 0, 0, 0};
         bool anchored = false;
+        bool inFront = false;  // anchored in front of the text
         float x = 0, y = 0;
     };
     struct Run {
@@ -43,6 +44,9 @@ public:
         float top = 72, right = 72, bottom = 72, left = 72;
         std::vector<Paragraph> paragraphs;
     };
+
+    // Word takes pages up to 22 inches a side; a larger page is cut to it.
+    static constexpr float kLargestSide = 1584;
 
     DocxWriter();
     ~DocxWriter();

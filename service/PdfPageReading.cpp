@@ -368,6 +368,7 @@ std::vector<WordPageLayout::Piece> ShownPictures(const std::vector<PD_PagePictur
         piece.picture.path = picture.path;
         piece.drawing = drawings;
         piece.order = picture.order;
+        piece.over = picture.annotation;
         SetCrop(piece.picture, whole, piece);
         pictures.push_back(std::move(piece));
     }
@@ -378,16 +379,45 @@ std::vector<WordPageLayout::Piece> ShownPictures(const std::vector<PD_PagePictur
 // A page's figures drawn with paths beyond this many are left out (the smallest).
 const int kMostDrawings = 60;
 
-// The page's figures drawn with paths (charts, boxes, bars, rules) as pictures of their areas, then
-// its pictures, written into folder, as pieces on the page as shown. The figures come first so
-// that a picture on one of them stays in front of it; they lie behind the text at their places
-// (a rule under each heading set in the flow pushed a page onto a second one).
-std::vector<WordPageLayout::Piece> Pictures(IPD_Page* page, const IPD_Matrix* view, const std::string& stem) {
+// A page's text is read turned when at least this share of its characters is turned alike, in at
+// least this many lines (a table; a caption set sideways beside a scan leaves the page as shown).
+const float kTurnedShare = 0.6f;
+const int kTurnedLines = 4;
+
+// The quarter turns clockwise that set most of the analysed page's visible text upright as shown;
+// 0 when most of it is upright already or turned no one way. A scan's hidden text (left out) turns
+// nothing: the scan is shown as its page shows it.
+int TurnOfText(IPD_LogicalStructAnalyser* analyser, int rotation) {
+    size_t characters[4] = {0, 0, 0, 0}, all = 0;
+    int lines[4] = {0, 0, 0, 0};
+    for (int i = 0, count = analyser->CountParagraphs(); i < count; ++i) {
+        IPD_Paragraph* paragraph = analyser->GetParagraph(i);
+        if (!paragraph) continue;
+        const int turns = (paragraph->GetPageOrientation() - rotation + 8) % 4;
+        for (const std::string& line : LineTexts(paragraph, false)) {
+            characters[turns] += line.size();
+            all += line.size();
+            lines[turns] += line.empty() ? 0 : 1;
+        }
+    }
+    for (int turns = 1; turns < 4; ++turns)
+        if (characters[turns] > kTurnedShare * static_cast<float>(all) && lines[turns] >= kTurnedLines) return turns;
+    return 0;
+}
+
+// The page's figures drawn with paths (charts, boxes, bars, rules) as pictures of their areas and
+// its pictures, written into folder, as pieces on the page as shown, in the order the page paints
+// them: a picture on a figure stays in front of it, a chart's bars in front of its background
+// picture. The figures lie behind the text at their places (a rule under each heading set in the
+// flow pushed a page onto a second one).
+std::vector<WordPageLayout::Piece> Pictures(IPD_Page* page, const IPD_Matrix* view, int turns, const std::string& stem) {
     std::vector<PD_PagePicture> drawings, pictures;
-    PDSDK_SavePageDrawings(page, stem + "drawing", kMostDrawings, drawings);
-    PDSDK_SavePagePictures(page, stem, kMostPictures, pictures);
+    PDSDK_SavePageDrawings(page, stem + "drawing", kMostDrawings, drawings, turns);
+    PDSDK_SavePagePictures(page, stem, kMostPictures, pictures, turns);
     std::vector<WordPageLayout::Piece> pieces = ShownPictures(drawings, view, true), shown = ShownPictures(pictures, view, false);
     pieces.insert(pieces.end(), std::make_move_iterator(shown.begin()), std::make_move_iterator(shown.end()));
+    std::stable_sort(pieces.begin(), pieces.end(),
+                     [](const WordPageLayout::Piece& a, const WordPageLayout::Piece& b) { return a.order < b.order; });
     return pieces;
 }
 
@@ -493,20 +523,24 @@ EngineRef<IPD_Document> OpenDocument(const std::string& input, std::string& erro
     return EngineRef<IPD_Document>();
 }
 
-PageRead ReadPage(IPD_Page* page, int index, const std::string& folder, bool keepHidden) {
+PageRead ReadPage(IPD_Page* page, int index, const std::string& folder, bool keepHidden, bool uprightText) {
     PageRead read;
-    EngineRef<IPD_Matrix> view = page ? ShownPage::View(page, read.width, read.height) : nullptr;
     EngineRef<IPD_LogicalStructAnalyser> analyser(PDSDK_CreateLogicalStructAnalyser());
-    if (view && analyser && analyser->Analyse(page) == 0) {
+    const bool analysed = page && analyser && analyser->Analyse(page) == 0;
+    const int turns = analysed && uprightText ? TurnOfText(analyser.get(), page->GetRotation()) : 0;
+    EngineRef<IPD_Matrix> view = page ? ShownPage::View(page, read.width, read.height, turns) : nullptr;
+    read.turns = view ? turns : 0;
+    if (view && analysed) {
         int count = analyser->CountParagraphs();
         for (int i = 0; i < count; ++i) {
             IPD_Paragraph* paragraph = analyser->GetParagraph(i);
             if (!paragraph) continue;
-            for (WordPageLayout::Piece& piece : PiecesOf(paragraph, view.get(), page->GetRotation(), keepHidden, read.count))
+            for (WordPageLayout::Piece& piece :
+                 PiecesOf(paragraph, view.get(), page->GetRotation() + turns, keepHidden, read.count))
                 read.text.push_back(std::move(piece));
         }
     }
-    if (view) read.pictures = Pictures(page, view.get(), folder + "/page" + std::to_string(index + 1) + "-");
+    if (view) read.pictures = Pictures(page, view.get(), turns, folder + "/page" + std::to_string(index + 1) + "-");
     if (view) read.fields = FieldLines(page, view.get());
     return read;
 }

@@ -27,6 +27,7 @@ struct PageRead {
     WordOcr::CharacterCount count;  // of its text, glyphs without Unicode included
     std::string recognised;  // the TSV Tesseract writes when the text is read from the page's picture
     float pointsPerPixel = 0;
+    int turns = 0;  // quarter turns clockwise it was read turned by beyond the page as shown
 };
 
 // The PDF at input opened for reading; null, with error set to the reason, when it cannot be.
@@ -34,8 +35,10 @@ EngineRef<IPD_Document> OpenDocument(const std::string& input, std::string& erro
 
 // The page (index from 0) read; its pictures are written into folder as "page<n>-…". Text the
 // page does not show is left out, or kept in runs marked hidden (a scan's recognised text, which
-// a reader finds and copies though it shows the scan).
-PageRead ReadPage(IPD_Page* page, int index, const std::string& folder, bool keepHidden = false);
+// a reader finds and copies though it shows the scan). uprightText: a page whose text is mostly set
+// sideways (a wide table printed turned on a tall page) is read turned so that its text is upright,
+// its size, places and pictures turned with it.
+PageRead ReadPage(IPD_Page* page, int index, const std::string& folder, bool keepHidden = false, bool uprightText = false);
 
 // Puts each piece (a picture, a form field's line) among the text pieces where it is read: before
 // the first piece below its top edge that stands over or under it, else before the first piece

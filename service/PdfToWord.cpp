@@ -90,7 +90,11 @@ int Run(const std::string& input, const std::string& output, bool isolate, int s
     Recognition recognition(work.Path(), isolate, slots, count);
     for (int i = 0; i < count; ++i) {
         EngineRef<IPD_Page> page(document->GetPage(i));
-        pages.push_back(PdfPageReading::ReadPage(page.get(), i, work.Path()));
+        // A table printed sideways becomes a page of upright rows and columns; a page read from its
+        // picture is read as shown, where Tesseract's places lie.
+        pages.push_back(PdfPageReading::ReadPage(page.get(), i, work.Path(), false, true));
+        if (pages.back().turns != 0 && WordOcr::Unreadable(pages.back().count))
+            pages.back() = PdfPageReading::ReadPage(page.get(), i, work.Path());
         if (page && WordOcr::Unreadable(pages.back().count)) recognition.Ask(page.get(), i, pages.back());
         progress(i + 1, count);
     }

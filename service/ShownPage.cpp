@@ -13,14 +13,14 @@ namespace {
 const int kFineness = 4;
 } // namespace
 
-EngineRef<IPD_Matrix> View(IPD_Page* page, float& width, float& height) {
+EngineRef<IPD_Matrix> View(IPD_Page* page, float& width, float& height, int turns) {
     width = page->GetWidth();
     height = page->GetHeight();
-    if (page->GetRotation() % 2 == 1) std::swap(width, height);
+    if ((page->GetRotation() + turns) % 2 != 0) std::swap(width, height);
     EngineRef<IPD_Matrix> view(PDSDK_NewMatrix(1, 0, 0, 1, 0, 0));
     int wide = std::max(1, static_cast<int>(std::lround(width * kFineness)));
     int high = std::max(1, static_cast<int>(std::lround(height * kFineness)));
-    if (page->GetDisplayMatrix(view.get(), 0, 0, wide, high, 0) != 0) return nullptr;
+    if (page->GetDisplayMatrix(view.get(), 0, 0, wide, high, turns) != 0) return nullptr;
     view->Scale(1.0f / kFineness, 1.0f / kFineness);
     return view;
 }

@@ -9,8 +9,9 @@ class IPD_Page;
 
 namespace ShownPage {
 
-// The page's size as shown and the mapping of page space onto it; null when the page has none.
-EngineRef<IPD_Matrix> View(IPD_Page* page, float& width, float& height);
+// The page's size as shown (turned that many quarter turns clockwise further) and the mapping of
+// page space onto it; null when the page has none.
+EngineRef<IPD_Matrix> View(IPD_Page* page, float& width, float& height, int turns = 0);
 
 // A rectangle on the page as shown: top above bottom, so top < bottom.
 struct Box {

@@ -51,26 +51,54 @@ bool UnderText(const Piece& picture, const std::vector<Piece>& pieces) {
     });
 }
 
+// A picture that lies on a figure drawn with paths (a chart's background, a photo in its drawn
+// frame) stays behind the text at its place with the figure, stacked with it as the page paints them.
+bool OnFigure(const Piece& picture, const std::vector<Piece>& pieces) {
+    float x = (picture.left + picture.right) / 2, y = (picture.top + picture.bottom) / 2;
+    return std::any_of(pieces.begin(), pieces.end(), [&](const Piece& piece) {
+        return piece.drawing && x > piece.left && x < piece.right && y > piece.top && y < piece.bottom;
+    });
+}
+
+// Pictures that overlap (turned pictures scattered over a page, a picture over another) cannot be
+// set one after the other in the flow without moving apart: they stay at their places.
+bool OverPicture(const Piece& picture, const std::vector<Piece>& pieces) {
+    return std::any_of(pieces.begin(), pieces.end(), [&](const Piece& piece) {
+        return &piece != &picture && IsPicture(piece) && !piece.drawing &&
+               std::min(piece.right, picture.right) - std::max(piece.left, picture.left) > kTouching &&
+               std::min(piece.bottom, picture.bottom) - std::max(piece.top, picture.top) > kTouching;
+    });
+}
+
+// Whether the picture lies at its place (behind the text, or an annotation in front of it) rather
+// than in the flow.
+bool AtItsPlace(const Piece& picture, const std::vector<Piece>& pieces) {
+    return picture.drawing || picture.over || UnderText(picture, pieces) || OnFigure(picture, pieces) ||
+           OverPicture(picture, pieces);
+}
+
 // The pieces that flow, each picture among them made to fit the page's text area; the pictures
-// under text as runs anchored at their places.
+// behind the text as runs anchored at their places, in the order the page paints them (each is
+// written in front of those before it).
 std::vector<Piece> Flow(const std::vector<Piece>& pieces, const DocxWriter::Page& page,
                         std::vector<DocxWriter::Run>& behind) {
-    std::vector<Piece> flow;
+    std::vector<Piece> flow, anchored;
     float room = kFill * (page.height - page.top - page.bottom);
-    for (Piece piece : pieces) {
+    for (const Piece& original : pieces) {
+        Piece piece = original;
         if (!IsPicture(piece)) {
             flow.push_back(std::move(piece));
             continue;
         }
         float width = piece.right - piece.left, height = piece.bottom - piece.top;
-        if (piece.drawing || UnderText(piece, pieces)) {
-            behind.emplace_back();
-            behind.back().picture = piece.picture;
-            behind.back().picture.anchored = true;
-            behind.back().picture.x = piece.left;
-            behind.back().picture.y = piece.top;
-            behind.back().picture.width = width;
-            behind.back().picture.height = height;
+        if (AtItsPlace(original, pieces)) {
+            piece.picture.anchored = true;
+            piece.picture.inFront = piece.over;
+            piece.picture.x = piece.left;
+            piece.picture.y = piece.top;
+            piece.picture.width = width;
+            piece.picture.height = height;
+            anchored.push_back(std::move(piece));
             continue;
         }
         float scale = std::min({1.0f, TextWidth(page) / std::max(1.0f, width), room / std::max(1.0f, height)});
@@ -79,6 +107,11 @@ std::vector<Piece> Flow(const std::vector<Piece>& pieces, const DocxWriter::Page
         piece.right = piece.left + piece.picture.width;
         piece.bottom = piece.top + piece.picture.height;
         flow.push_back(std::move(piece));
+    }
+    std::stable_sort(anchored.begin(), anchored.end(), [](const Piece& a, const Piece& b) { return a.order < b.order; });
+    for (const Piece& piece : anchored) {
+        behind.emplace_back();
+        behind.back().picture = piece.picture;
     }
     return flow;
 }
@@ -511,9 +544,26 @@ std::vector<Piece> Shown(float width, float height, const std::vector<Piece>& pi
     return shown;
 }
 
+// The piece made smaller by scale, from the page's upper-left corner: its place, its lines and its
+// letters.
+void Scale(Piece& piece, float scale) {
+    for (float* length : {&piece.left, &piece.top, &piece.right, &piece.bottom, &piece.lineHeight}) *length *= scale;
+    for (DocxWriter::Run& run : piece.runs) run.size *= scale;
+    for (Piece& line : piece.lineParts) Scale(line, scale);
+}
+
 } // namespace
 
-DocxWriter::Page Arrange(float width, float height, const std::vector<Piece>& pieces) {
+DocxWriter::Page Arrange(float width, float height, const std::vector<Piece>& given) {
+    // A page larger than Word's largest (a poster) is set smaller as a whole: cut to that size, its
+    // lower part and what lies on it at its place were lost.
+    const float scale = std::min(1.0f, DocxWriter::kLargestSide / std::max({width, height, 1.0f}));
+    std::vector<Piece> pieces = given;
+    if (scale < 1) {
+        for (Piece& piece : pieces) Scale(piece, scale);
+        width *= scale;
+        height *= scale;
+    }
     DocxWriter::Page page;
     page.width = width;
     page.height = height;

@@ -28,6 +28,9 @@ struct Piece {
     bool drawing = false;
     // Where the page paints a picture or a figure: the larger lies over the smaller.
     int order = 0;
+    // Drawn over the page's text at its place (an annotation: a stamp, a note's icon, a button):
+    // in front of the text there, never in the flow.
+    bool over = false;
 };
 
 // pieces in reading order; the paragraphs follow it, a row of pieces taking the place of its

@@ -62,8 +62,9 @@ fz_buffer* PlainJpegBytes(fz_context* ctx, fz_image* image)
 // The picture drawn by ctm (which maps the unit square onto the pixmap's pixels, the image's first
 // row at the top when upright) into a pixmap of width x height; over white (no alpha) or
 // transparent (with alpha). The image's own soft mask is applied as the page applies it.
+// opacity: the share of the picture that shows where the page paints it half transparent.
 fz_pixmap* Render(fz_context* ctx, fz_image* image, const float maskColour[3], bool alpha, fz_matrix ctm, int width,
-                  int height)
+                  int height, float opacity = 1)
 {
     if (!DIBitmapImpl::IsAcceptableSize(width, height))
         fz_throw(ctx, FZ_ERROR_GENERIC, "image too large");
@@ -82,9 +83,9 @@ fz_pixmap* Render(fz_context* ctx, fz_image* image, const float maskColour[3], b
         if (image->mask)
             fz_clip_image_mask(ctx, device, image->mask, ctm, area);
         if (image->imagemask)
-            fz_fill_image_mask(ctx, device, image, ctm, fz_device_rgb(ctx), maskColour, 1, fz_default_color_params);
+            fz_fill_image_mask(ctx, device, image, ctm, fz_device_rgb(ctx), maskColour, opacity, fz_default_color_params);
         else
-            fz_fill_image(ctx, device, image, ctm, 1, fz_default_color_params);
+            fz_fill_image(ctx, device, image, ctm, opacity, fz_default_color_params);
         if (image->mask)
             fz_pop_clip(ctx, device);
         fz_close_device(ctx, device);
@@ -123,11 +124,11 @@ int OwnHeight(const fz_image* image)
 }
 
 // The picture upright at its own size.
-fz_pixmap* Render(fz_context* ctx, fz_image* image, const float maskColour[3], bool alpha)
+fz_pixmap* Render(fz_context* ctx, fz_image* image, const float maskColour[3], bool alpha, float opacity = 1)
 {
     const int width = OwnWidth(image), height = OwnHeight(image);
     const fz_matrix ctm = {static_cast<float>(width), 0, 0, static_cast<float>(height), 0, 0};
-    return Render(ctx, image, maskColour, alpha, ctm, width, height);
+    return Render(ctx, image, maskColour, alpha, ctm, width, height, opacity);
 }
 
 struct JpegError {
@@ -315,22 +316,24 @@ fz_matrix OwnResolution(fz_image* image, fz_matrix ctm, int& width, int& height)
 }
 
 // The picture as drawn turned by drawn, or upright at its own size when null.
-fz_pixmap* RenderAsDrawn(fz_context* ctx, fz_image* image, const float maskColour[3], bool alpha, const fz_matrix* drawn)
+fz_pixmap* RenderAsDrawn(fz_context* ctx, fz_image* image, const float maskColour[3], bool alpha, const fz_matrix* drawn,
+                         float opacity)
 {
     if (!drawn)
-        return Render(ctx, image, maskColour, alpha);
+        return Render(ctx, image, maskColour, alpha, opacity);
     int width = 0, height = 0;
     const fz_matrix ctm = OwnResolution(image, *drawn, width, height);
-    return Render(ctx, image, maskColour, alpha, ctm, width, height);
+    return Render(ctx, image, maskColour, alpha, ctm, width, height, opacity);
 }
 
-fz_pixmap* RenderOrNull(fz_context* ctx, fz_image* image, const float maskColour[3], bool alpha, const fz_matrix* drawn)
+fz_pixmap* RenderOrNull(fz_context* ctx, fz_image* image, const float maskColour[3], bool alpha, const fz_matrix* drawn,
+                        float opacity = 1)
 {
     fz_pixmap* pixmap = nullptr;
     fz_var(pixmap);
     fz_try(ctx)
     {
-        pixmap = RenderAsDrawn(ctx, image, maskColour, alpha, drawn);
+        pixmap = RenderAsDrawn(ctx, image, maskColour, alpha, drawn, opacity);
     }
     fz_catch(ctx)
     {
@@ -356,20 +359,24 @@ bool SavePixmapPng(fz_context* ctx, fz_pixmap* pixmap, const std::string& path)
 }
 
 // drawn: the matrix the page draws the picture with (device space, y down), or null for the
-// picture upright at its own size.
+// picture upright at its own size. A picture the page paints half transparent (opacity under 1)
+// is written as PNG with that transparency.
 bool Save(fz_context* ctx, fz_image* image, const float maskColour[3], const std::string& path, Format format,
-          const fz_matrix* drawn = nullptr)
+          const fz_matrix* drawn = nullptr, float opacity = 1)
 {
     if (!ctx || !image || path.empty())
         return false;
-    const bool turned = drawn && !IsUpright(*drawn);
-    fz_buffer* jpegBytes =
-        !turned && (format == Format::Jpeg || format == Format::Transfer) ? PlainJpegBytes(ctx, image) : nullptr;
+    const bool turned = drawn && !IsUpright(*drawn), opaque = opacity >= 1;
+    fz_buffer* jpegBytes = !turned && opaque && (format == Format::Jpeg || format == Format::Transfer)
+        ? PlainJpegBytes(ctx, image)
+        : nullptr;
     if (format == Format::Transfer)
-        format = jpegBytes || (turned && IsRightAngled(*drawn) && PlainJpegBytes(ctx, image)) ? Format::Jpeg : Format::Png;
+        format = jpegBytes || (opaque && turned && IsRightAngled(*drawn) && PlainJpegBytes(ctx, image)) ? Format::Jpeg
+                                                                                                      : Format::Png;
     const bool jpeg = format == Format::Jpeg;
     const bool png = format == Format::Png;
-    fz_pixmap* pixmap = jpegBytes ? nullptr : RenderOrNull(ctx, image, maskColour, png, turned ? drawn : nullptr);
+    fz_pixmap* pixmap =
+        jpegBytes ? nullptr : RenderOrNull(ctx, image, maskColour, png, turned ? drawn : nullptr, png ? opacity : 1);
     if (!jpegBytes && !pixmap)
         return false;
     bool ok = false;
@@ -424,16 +431,17 @@ bool IsRightAngled(fz_matrix ctm)
     return (AboutEqual(ctm.b, 0) && AboutEqual(ctm.c, 0)) || (AboutEqual(ctm.a, 0) && AboutEqual(ctm.d, 0));
 }
 
-std::string DrawnImageExtension(fz_context* ctx, fz_image* image, fz_matrix ctm)
+std::string DrawnImageExtension(fz_context* ctx, fz_image* image, fz_matrix ctm, float opacity)
 {
-    if (!IsPlainJpegImage(ctx, image))
+    if (opacity < 1 || !IsPlainJpegImage(ctx, image))
         return ".png";
     return IsUpright(ctm) || IsRightAngled(ctm) ? ".jpg" : ".png";
 }
 
-bool SaveDrawnImage(fz_context* ctx, fz_image* image, const float maskColour[3], fz_matrix ctm, const std::string& path)
+bool SaveDrawnImage(fz_context* ctx, fz_image* image, const float maskColour[3], fz_matrix ctm, const std::string& path,
+                    float opacity)
 {
-    return Save(ctx, image, maskColour, path, Format::Transfer, &ctm);
+    return Save(ctx, image, maskColour, path, Format::Transfer, &ctm, opacity);
 }
 
 }  // namespace orvend::engine::content

@@ -39,10 +39,12 @@ bool IsRightAngled(fz_matrix ctm);
 // Writes the picture as the page draws it with ctm: turned, mirrored or skewed as it shows, at
 // about its own resolution, as SaveImageForTransfer does (an upright one exactly so). A turned
 // plain JPEG is written as a JPEG again when turned by right angles; anything else as PNG with
-// alpha (a skewed picture's corners transparent). DrawnImageExtension gives the extension that
-// goes with the format written (".jpg" or ".png").
-bool SaveDrawnImage(fz_context* ctx, fz_image* image, const float maskColour[3], fz_matrix ctm, const std::string& path);
-std::string DrawnImageExtension(fz_context* ctx, fz_image* image, fz_matrix ctm);
+// alpha (a skewed picture's corners transparent). One the page paints half transparent (opacity
+// under 1, its constant alpha) is written as PNG with that share of its alpha. DrawnImageExtension
+// gives the extension that goes with the format written (".jpg" or ".png").
+bool SaveDrawnImage(fz_context* ctx, fz_image* image, const float maskColour[3], fz_matrix ctm, const std::string& path,
+                    float opacity = 1);
+std::string DrawnImageExtension(fz_context* ctx, fz_image* image, fz_matrix ctm, float opacity = 1);
 
 // The lower-case extension of path with its dot ("" when none).
 std::string ExtensionOf(const std::string& path);

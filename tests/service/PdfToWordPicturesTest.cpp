@@ -281,6 +281,147 @@ TEST(ServiceConvert, PdfToWordKeepsFiguresDrawnWithPaths) {
     EXPECT_LT(BoxOf(out, Green)[3], BoxOf(out, Blue)[1]) << "the header above the chart";
 }
 
+// The real PDF at source converted to Word by the service, printed by LibreOffice: the first page of
+// each as Poppler draws it at dpi. False when a step failed.
+bool DrawnBeside(const std::string& source, int dpi, Pixels& page, Pixels& printedPage) {
+    ServiceProcess service;
+    if (!service.Start()) return false;
+    const std::string docx = Converted(service, "real.pdf", ReadAll(source), "pdf-to-word");
+    const std::string folder = MakeScratchDir("pdf-to-word-real");
+    WriteAll(folder + "/real.docx", docx);
+    const std::string printed = docx.rfind("PK", 0) == 0 ? PrintedByOffice(folder, "real.docx") : "";
+    const std::string draw = "pdftoppm -r " + std::to_string(dpi) + " -f 1 -l 1 '";
+    if (printed.empty() || RunIn(folder, draw + printed + "' out && " + draw + source + "' source") != 0) return false;
+    page = ReadPnm(ReadAll(folder + "/source-1.ppm"));
+    printedPage = ReadPnm(ReadAll(folder + "/out-1.ppm"));
+    return page.width > 0 && printedPage.width > 0;
+}
+
+// The dark red of the bars of a real chart (tests/data/tables/eu-015.pdf).
+bool BarRed(const unsigned char* p) { return p[0] > 110 && p[0] < 200 && p[1] < 100 && p[2] < 100 && p[0] > p[1] + 50; }
+
+// The pixels of the colour within the box (left, top, right, bottom) of a printed page.
+int CountIn(const Pixels& page, const std::array<int, 4>& box, const std::function<bool(const unsigned char*)>& colour) {
+    int count = 0;
+    for (int y = std::max(0, box[1]); y <= std::min(page.height - 1, box[3]); ++y)
+        for (int x = std::max(0, box[0]); x <= std::min(page.width - 1, box[2]); ++x) count += colour(page.At(x, y)) ? 1 : 0;
+    return count;
+}
+
+// A real page (an EU report's page turned by /Rotate, tests/data/tables) whose bar chart paints its
+// frame, then a gradient picture as its background, then its grid and bars over the picture. In the
+// printed document the bars show over the background where the page has them, the background
+// picture at its place. The bars lay under the picture, which covered them and was set in the
+// flow, away from its chart.
+TEST(ServiceConvert, PdfToWordPaintsAChartsBarsOverItsBackgroundPicture) {
+    Pixels page, out;
+    ASSERT_TRUE(DrawnBeside(ORVEND_SOURCE_DIR "/tests/data/tables/eu-015.pdf", 30, page, out));
+    const std::array<int, 4> bars = BoxOf(page, BarRed);
+    ASSERT_GE(bars[0], 0);
+    // Every bar shows, over the background picture (a bar's pixel has the picture's blue beside it).
+    const int onPage = CountIn(page, bars, BarRed), printedBars = CountIn(out, bars, BarRed);
+    EXPECT_GT(printedBars, 0.85 * onPage) << "bars shown " << printedBars << " of " << onPage;
+    auto background = [](const unsigned char* p) { return p[2] > 200 && p[2] > p[0] + 25 && p[0] > 120; };
+    const std::array<int, 4> expected = BoxOf(page, background), got = BoxOf(out, background);
+    ASSERT_GE(expected[0], 0);
+    ASSERT_GE(got[0], 0) << "no background picture";
+    for (int side = 0; side < 4; ++side) EXPECT_NEAR(got[side], expected[side], 3) << "background's side " << side;
+}
+
+// A real newsletter page (tests/data/pictures/pr12564.pdf) whose arrow icons are stamp annotations
+// over its corners and beside its title. Each icon is in the printed document at its place and of
+// its size, as Poppler draws the page. Set in the flow among the text, the icons beside the title
+// went down below the address block, and those at the foot came out two thirds of their size.
+TEST(ServiceConvert, PdfToWordKeepsAPagesStampsAtTheirPlaces) {
+    Pixels page, out;
+    ASSERT_TRUE(DrawnBeside(ORVEND_SOURCE_DIR "/tests/data/pictures/pr12564.pdf", 50, page, out));
+    auto lime = [](const unsigned char* p) { return p[1] > 200 && p[0] > 80 && p[0] < 160 && p[2] < 60; };
+    // The green arrows' upper-left corners (points from the page's upper left): beside the title, and
+    // at the foot.
+    const std::array<float, 2> arrows[] = {{416.6f, 35.7f}, {136.8f, 41.1f}, {119.5f, 936.9f}, {436.8f, 934.9f}};
+    for (const auto& [x, y] : arrows) {
+        SCOPED_TRACE(std::to_string(x) + "," + std::to_string(y));
+        // A window of the 24-point icon and a margin, in pixels at 50 dots per inch.
+        auto within = [&](const Pixels& pixels) {
+            Pixels window;
+            window.width = window.height = 45;
+            window.channels = 3;
+            const int left = static_cast<int>(x * 50 / 72) - 6, top = static_cast<int>(y * 50 / 72) - 6;
+            for (int row = top; row < top + 45; ++row)
+                for (int column = left; column < left + 45; ++column) {
+                    const bool inside = row >= 0 && column >= 0 && row < pixels.height && column < pixels.width;
+                    window.bytes.append(inside ? reinterpret_cast<const char*>(pixels.At(column, row)) : "\xff\xff\xff", 3);
+                }
+            return window;
+        };
+        const std::array<int, 4> expected = BoxOf(within(page), lime), got = BoxOf(within(out), lime);
+        ASSERT_GE(expected[0], 0);
+        ASSERT_GE(got[0], 0) << "no arrow at its place";
+        for (int side = 0; side < 4; ++side) EXPECT_NEAR(got[side], expected[side], 2) << "arrow's side " << side;
+    }
+}
+
+// A real page (tests/data/pictures/alphatrans.pdf) that paints a photograph at half opacity over
+// squares and a gradient drawn half transparent. In the printed document the photograph's area
+// looks as Poppler draws the page, the blue square seen through the photograph. The photograph was
+// written opaque and hid what lies under it.
+TEST(ServiceConvert, PdfToWordKeepsAPictureThePagePaintsHalfTransparent) {
+    Pixels page, out;
+    ASSERT_TRUE(DrawnBeside(ORVEND_SOURCE_DIR "/tests/data/pictures/alphatrans.pdf", 30, page, out));
+    // The photograph: 170 points square, 255 points from the left and 283 from the top.
+    const int left = 255 * 30 / 72 + 2, top = 283 * 30 / 72 + 2, side = 170 * 30 / 72 - 4;
+    ASSERT_LE(left + side, std::min(page.width, out.width));
+    double difference = 0;
+    for (int y = top; y < top + side; ++y)
+        for (int x = left; x < left + side; ++x)
+            for (int c = 0; c < 3; ++c) difference += std::abs(page.At(x, y)[c] - out.At(x, y)[c]);
+    EXPECT_LT(difference / (3.0 * side * side), 12) << "mean difference of the photograph's area";
+}
+
+// A page of two pictures, the blue one drawn turned over the red one (as turned logos scattered
+// over a page overlap). Both are in the printed document where the page has them. Set in the flow
+// one after the other, the overlapping pictures moved apart.
+TEST(ServiceConvert, PdfToWordKeepsOverlappingPicturesAtTheirPlaces) {
+    // Pictures of 64 x 64 pixels: a turned one is drawn at about its own resolution.
+    auto picture = [](const std::string& pixel) {
+        return "<< /Type /XObject /Subtype /Image /Width 64 /Height 64 /ColorSpace /DeviceRGB /BitsPerComponent 8 "
+               "/Length 12288 >>\nstream\n" + Repeat(pixel, 64 * 64) + "\nendstream";
+    };
+    const std::string red = picture(std::string("\xFF\x00\x00", 3)), blue = picture(std::string("\x00\x00\xFF", 3));
+    const std::string content = "BT /F1 12 Tf 72 720 Td (Logos of the season) Tj ET\n"
+                                "q 200 0 0 150 72 450 cm /Red Do Q\n"
+                                "q 112.6 65 -65 112.6 240 380 cm /Blue Do Q\n";
+    const std::string folder = MakeScratchDir("pdf-to-word-overlapping");
+    WriteAll(folder + "/logos.pdf", PicturePagePdf({{"Red", red}, {"Blue", blue}}, content));
+    Pixels page, out;
+    ASSERT_TRUE(DrawnBeside(folder + "/logos.pdf", 30, page, out));
+    for (auto [name, colour] : {std::pair<const char*, bool (*)(const unsigned char*)>{"red", Red}, {"blue", Blue}}) {
+        const std::array<int, 4> expected = BoxOf(page, colour), got = BoxOf(out, colour);
+        ASSERT_GE(expected[0], 0) << name;
+        ASSERT_GE(got[0], 0) << name << " missing";
+        for (int side = 0; side < 4; ++side) EXPECT_NEAR(got[side], expected[side], 2) << name << "'s side " << side;
+    }
+}
+
+// A poster page taller than Word's largest page (1247 x 1984 points) with a blue bar drawn near its
+// foot. The printed document is one page of the poster's shape with the bar where the poster has
+// it. The page was cut to Word's largest height and the bar, lying below it, was lost.
+TEST(ServiceConvert, PdfToWordSetsAPageLargerThanWordTakesSmallerAsAWhole) {
+    const std::string folder = MakeScratchDir("pdf-to-word-poster");
+    WriteAll(folder + "/poster.pdf", SizedPagesPdf({{{1247, 1984},
+                                                     "BT /F1 36 Tf 72 1900 Td (Poster of the year) Tj ET\n"
+                                                     "0 0 1 rg 100 60 400 120 re f\n"}}));
+    Pixels page, out;
+    ASSERT_TRUE(DrawnBeside(folder + "/poster.pdf", 20, page, out));
+    const std::array<int, 4> expected = BoxOf(page, Blue), got = BoxOf(out, Blue);
+    ASSERT_GE(expected[0], 0);
+    ASSERT_GE(got[0], 0) << "the bar is not on the page";
+    EXPECT_NEAR(static_cast<float>(out.width) / out.height, static_cast<float>(page.width) / page.height, 0.02f);
+    for (int side = 0; side < 4; ++side)
+        EXPECT_NEAR(static_cast<float>(got[side]) / out.height, static_cast<float>(expected[side]) / page.height, 0.01f)
+            << "the bar's side " << side;
+}
+
 // A full page of text ruled as a ledger (a rule drawn under each heading and each line) stays one
 // page: the rules lie behind the text at their places. Set in the flow, each rule took a paragraph
 // of its own and the page ran over onto a second one.

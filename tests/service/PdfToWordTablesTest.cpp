@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <regex>
 #include <string>
 #include <vector>
@@ -79,6 +80,43 @@ TEST(ServiceConvert, PdfToWordKeepsATablesRowsWithTheirLabelsAndColumns) {
         ASSERT_NE(printLast, nullptr) << "the last figure is not on its row's line";
         const float onPage = pageFirst->x - pageLabel->x, printedAt = printFirst->x - printLabel->x;
         EXPECT_NEAR(printedAt, onPage, 0.15f * onPage);
+    }
+}
+
+// A table printed sideways on a tall page (its rows running up the page, as a wide table is turned to
+// fit): the printed document shows it upright, each row's label and figures on one line in order.
+// Read as the page shows it, every cell was a line of its own, one column of lines.
+TEST(ServiceConvert, PdfToWordSetsATablePrintedSidewaysUpright) {
+    const char* rows[][3] = {{"Harbour", "1201", "3405"}, {"Lighthouse", "2202", "4406"}, {"Moorings", "3203", "5407"},
+                             {"Slipway", "4204", "6408"}, {"Customs", "5205", "7409"}};
+    std::string content;
+    for (int r = 0; r < 5; ++r)
+        for (int c = 0; c < 3; ++c)
+            content += "BT /F1 12 Tf 0 1 -1 0 " + std::to_string(200 + 20 * r) + " " + std::to_string(100 + 200 * c) +
+                       " Tm (" + rows[r][c] + ") Tj ET\n";
+    ServiceProcess service;
+    ASSERT_TRUE(service.Start());
+    std::string docx = Converted(service, "sideways.pdf", TwoPagePdf(content, "BT /F1 12 Tf 72 700 Td (Notes) Tj ET"),
+                                 "pdf-to-word");
+    ASSERT_EQ(docx.rfind("PK", 0), 0u);
+    std::string folder = MakeScratchDir("pdf-to-word-sideways");
+    WriteAll(folder + "/sideways.docx", docx);
+    std::string printed = PrintedByOffice(folder, "sideways.docx");
+    ASSERT_FALSE(printed.empty());
+    ASSERT_EQ(RunIn(folder, "pdftotext -layout -f 1 -l 1 '" + printed + "' table.txt"), 0);
+    const std::string text = ReadAll(folder + "/table.txt");
+    // Each row on a line of its own, its figures in the columns of the first row's.
+    long first = -1, second = -1;
+    for (const auto& row : rows) {
+        std::smatch found;
+        const std::regex line(std::string(row[0]) + "( +)" + row[1] + "( +)" + row[2]);
+        ASSERT_TRUE(std::regex_search(text, found, line)) << row[0] << " not on one line with its figures:\n" << text;
+        const long at = found.position(0) - static_cast<long>(text.rfind('\n', static_cast<size_t>(found.position(0))) + 1);
+        const long figure = at + static_cast<long>(std::strlen(row[0]) + found.length(1));
+        const long last = figure + static_cast<long>(std::strlen(row[1]) + found.length(2));
+        if (first < 0) first = figure, second = last;
+        EXPECT_NEAR(figure, first, 1) << row[0] << "'s first figure out of its column:\n" << text;
+        EXPECT_NEAR(last, second, 1) << row[0] << "'s second figure out of its column:\n" << text;
     }
 }
 
