@@ -280,7 +280,7 @@ void DocumentImpl::Adopt(Opened& opened, const char* path)
     // What opening read (the catalogue, the page tree's root) stays parsed; what pages parse
     // goes when they are done with (ParsedObjectCache).
     ParsedObjectCache::KeepParsedSoFar(ThreadContext(), m_doc);
-    m_parsedPace = {.keepFonts = true};
+    m_parsedPace = ParsedObjectCache::KeepingFonts();
     m_flatTree.Forget();
     m_path = path;
     m_openedWith = opened.password;

@@ -155,7 +155,7 @@ private:
     int m_loadsSinceSweep = 0;  // pages loaded while many are kept open, since the last sweep
     PageRecording m_pageAhead;
     // Its pages are read for their text, where every page selects its fonts again.
-    ParsedObjectCache::Pace m_parsedPace{.keepFonts = true};
+    ParsedObjectCache::Pace m_parsedPace = ParsedObjectCache::KeepingFonts();
     std::unique_ptr<ViewerRenderWorkers> m_workersAhead;
     std::weak_ptr<ViewerPageRecorder> m_viewerRecorder;
     std::weak_ptr<ViewerRenderWorkers> m_viewerWorkers;

@@ -230,7 +230,7 @@ void DocumentSearchImpl::ReadPages()
         // What each page parsed goes once it is searched, as for the document's own pages: else
         // the reader's handle ends up holding every object of the book.
         ParsedObjectCache::KeepParsedSoFar(ctx, doc);
-        ParsedObjectCache::Pace pace{.keepFonts = true};
+        ParsedObjectCache::Pace pace = ParsedObjectCache::KeepingFonts();
         for (int i = m_nextPage++; !m_cancel && i < m_pageCount.load(); i = m_nextPage++) {
             PageHits found;
             if (!SearchPage(ctx, doc, tree, i, &found) && !TreeHoldsPage(ctx, doc, i)) {

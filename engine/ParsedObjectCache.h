@@ -35,7 +35,6 @@ public:
     struct Pace {
         int pagesSinceSweep = 0;
         int sweepsSinceObjectStreams = 0;
-        std::vector<bool> dropped;  // by object number: dropped by a sweep of this pace
         // Whether the sweeps keep font dictionaries parsed, up to kKeptFonts of them, and how
         // many they keep. MuPDF reads a font's dictionary again every time a page selects the
         // font, before it finds the font it made in its store: dropped at every sweep, the
@@ -44,10 +43,18 @@ public:
         // its text extraction.
         bool keepFonts = false;
         int fontsKept = 0;
+        std::vector<bool> dropped;  // by object number: dropped by a sweep of this pace
     };
     // At most this many font dictionaries are kept parsed for a handle's life (about 11 kB each
     // with their widths).
     static constexpr int kKeptFonts = 256;
+    // The pace of a handle read for its text, where every page selects its fonts again.
+    static Pace KeepingFonts()
+    {
+        Pace pace;
+        pace.keepFonts = true;
+        return pace;
+    }
 
     // Keeps what the handle has parsed so far for the handle's life: called once after opening,
     // so the catalogue, the page tree's root and what opening read are not read again and again.
