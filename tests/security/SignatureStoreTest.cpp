@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTemporaryFile>
 #include <QTest>
 
@@ -156,6 +157,17 @@ TEST_F(SignatureStoreTest, AMissingStoreFolderStopsWithAMessage)
 
 TEST_F(SignatureStoreTest, ThePictureGoesToAPrivateTemporaryFileThatIsRemovedAfterUse)
 {
+    // A temporary folder of this test's own: other test processes make and remove their own
+    // signature pictures in the shared one while this one counts them.
+    QTemporaryDir privateTemp;
+    ASSERT_TRUE(privateTemp.isValid());
+    const QByteArray sharedTemp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(privateTemp.path()));
+    struct RestoreTemp {
+        QByteArray value;
+        ~RestoreTemp() { value.isNull() ? qunsetenv("TMPDIR") : qputenv("TMPDIR", value); }
+    } restore{sharedTemp};
+    ASSERT_EQ(QDir::tempPath(), privateTemp.path());
     QString path;
     {
         QTemporaryFile file;
