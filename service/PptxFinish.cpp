@@ -521,6 +521,7 @@ bool Run(const std::string& pdf, const std::string& pptx, const std::string& fol
     std::map<std::string, std::string> media;
     pugi::xml_document presentation;
     const SlideFit::Size deck = package.Read("ppt/presentation.xml", presentation) ? SlideFit::DeckSize(presentation) : SlideFit::Size();
+    SlideFit::Size first;  // the first page's size as shown
     for (int number = 1; written; ++number) {
         const std::string name = "ppt/slides/slide" + std::to_string(number) + ".xml";
         pugi::xml_document slide;
@@ -536,7 +537,8 @@ bool Run(const std::string& pdf, const std::string& pptx, const std::string& fol
             written = replaced >= 0;
             pictures = pictures || replaced > 0;
             // Last: what comes before places its shapes on the page as shown.
-            SlideFit::FitPage(slide, {width, height}, deck);
+            if (number == 1) first = {width, height};
+            SlideFit::FitPage(slide, {width, height}, first, deck);
         }
         if (page) page->Release();
         written = written && package.Write(name, slide);

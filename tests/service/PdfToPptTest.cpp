@@ -344,5 +344,27 @@ TEST(ServiceConvert, PdfToPowerPointFitsAPageOfAnotherSizeOnItsSlide) {
     }
 }
 
+// A deck whose pages show less than their media box, all alike, keeps every page at its own size
+// (each slide is the size of the media box, while the page shows its crop box: the two differ, yet
+// no page differs from the deck's first).
+TEST(ServiceConvert, PdfToPowerPointKeepsCroppedPagesOfOneSizeUnscaled) {
+    ServiceProcess service;
+    ASSERT_TRUE(service.Start());
+    const std::string folder = MakeScratchDir("pdf-to-ppt-cropped");
+    const SizedPage page = {{612, 792}, "0 0 1 rg 500 60 20 20 re f\n", "/CropBox [50 50 562 742]"};
+    const std::string printed = PrintedSlides(service, folder, "cropped", SizedPagesPdf({page, page}));
+    ASSERT_FALSE(printed.empty());
+    for (int number : {1, 2}) {
+        SCOPED_TRACE("page " + std::to_string(number));
+        ASSERT_EQ(RunIn(folder, "rm -f slide.ppm && pdftoppm -r 72 -singlefile -f " + std::to_string(number) + " -l " +
+                                    std::to_string(number) + " '" + printed + "' slide"), 0);
+        const Pixels slide = ReadPnm(ReadAll(folder + "/slide.ppm"));
+        const std::array<int, 4> mark = BoxOf(slide, Blue);
+        // Where the media box places it: 500-520 across, 712-732 down.
+        EXPECT_NEAR(mark[0], 500, 3);
+        EXPECT_NEAR(mark[1], 712, 3);
+    }
+}
+
 }  // namespace
 }  // namespace orvend::test
