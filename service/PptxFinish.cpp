@@ -501,6 +501,13 @@ bool NamePngType(Package& package) {
     return package.Write("[Content_Types].xml", types);
 }
 
+// The page's size as the import places it: its media box, turned as the page is shown.
+SlideFit::Size ImportedSize(IPD_Page* page) {
+    const FloatRect box = page->GetPageBox();
+    const double width = std::abs(box.right - box.left), height = std::abs(box.top - box.bottom);
+    return page->GetRotation() % 2 != 0 ? SlideFit::Size{height, width} : SlideFit::Size{width, height};
+}
+
 int FitText(pugi::xml_document& slide, const std::vector<SourceChar>& chars) {
     int fitted = 0;
     for (pugi::xpath_node shape : slide.select_nodes("//p:sp[p:txBody]")) fitted += FitShape(shape.node(), chars);
@@ -521,7 +528,6 @@ bool Run(const std::string& pdf, const std::string& pptx, const std::string& fol
     std::map<std::string, std::string> media;
     pugi::xml_document presentation;
     const SlideFit::Size deck = package.Read("ppt/presentation.xml", presentation) ? SlideFit::DeckSize(presentation) : SlideFit::Size();
-    SlideFit::Size first;  // the first page's size as shown
     for (int number = 1; written; ++number) {
         const std::string name = "ppt/slides/slide" + std::to_string(number) + ".xml";
         pugi::xml_document slide;
@@ -537,8 +543,7 @@ bool Run(const std::string& pdf, const std::string& pptx, const std::string& fol
             written = replaced >= 0;
             pictures = pictures || replaced > 0;
             // Last: what comes before places its shapes on the page as shown.
-            if (number == 1) first = {width, height};
-            SlideFit::FitPage(slide, {width, height}, first, deck);
+            SlideFit::FitPage(slide, ImportedSize(page), deck);
         }
         if (page) page->Release();
         written = written && package.Write(name, slide);

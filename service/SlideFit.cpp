@@ -51,10 +51,10 @@ Size DeckSize(const pugi::xml_document& presentation) {
     return {size.attribute("cx").as_double() / kEmuPerPoint, size.attribute("cy").as_double() / kEmuPerPoint};
 }
 
-bool FitPage(pugi::xml_document& slide, Size pageSize, Size firstSize, Size deckSize) {
+bool FitPage(pugi::xml_document& slide, Size pageSize, Size deckSize) {
     pugi::xml_node tree = slide.child("p:sld").child("p:cSld").child("p:spTree");
     if (!tree || pageSize.width <= 0 || pageSize.height <= 0 || deckSize.width <= 0 || deckSize.height <= 0 ||
-        (std::abs(pageSize.width - firstSize.width) < kSameSize && std::abs(pageSize.height - firstSize.height) < kSameSize))
+        (std::abs(pageSize.width - deckSize.width) < kSameSize && std::abs(pageSize.height - deckSize.height) < kSameSize))
         return false;
     std::vector<pugi::xml_node> shapes;
     for (pugi::xml_node child : tree.children())

@@ -15,10 +15,10 @@ struct Size {
 // The deck's slide size named by the package's presentation part; zero when it names none.
 Size DeckSize(const pugi::xml_document& presentation);
 
-// Fits the slide's shapes, placed for a page of pageSize, onto a slide of deckSize. A page of the
-// first page's size (firstSize, give or take a point) stays as it is: the import sized the deck by
-// the first page's media box, which may be larger than the part of it the page shows. Returns
-// whether it changed the slide.
-bool FitPage(pugi::xml_document& slide, Size pageSize, Size firstSize, Size deckSize);
+// Fits the slide's shapes, placed by the import on a page of pageSize (its media box, turned as
+// the page is shown: the import places a page's shapes from its media box's corner, not its crop
+// box's), onto a slide of deckSize. Returns whether it changed the slide: a page of the deck's
+// size, give or take a point, stays as it is.
+bool FitPage(pugi::xml_document& slide, Size pageSize, Size deckSize);
 
 } // namespace SlideFit

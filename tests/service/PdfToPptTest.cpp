@@ -301,8 +301,10 @@ TEST(ServiceConvert, PdfToPowerPointLeavesInvisibleTextUndrawn) {
 }
 
 // A page of a deck whose first page is portrait shows all of itself, scaled to fit the slide and
-// centred: a landscape page, and a portrait page turned a quarter, both shown 792 x 612 (the
-// deck took the first page's size, and they were cut off on the right).
+// centred: a landscape page, a portrait page turned a quarter, and a landscape page showing its
+// right part only, all with a media box shown 792 x 612 (the deck took the first page's size,
+// and they were cut off on the right; the import places a page by its media box, the cropped
+// one too).
 TEST(ServiceConvert, PdfToPowerPointFitsAPageOfAnotherSizeOnItsSlide) {
     ServiceProcess service;
     ASSERT_TRUE(service.Start());
@@ -313,7 +315,8 @@ TEST(ServiceConvert, PdfToPowerPointFitsAPageOfAnotherSizeOnItsSlide) {
     const std::string pdf = SizedPagesPdf(
         {{{612, 792}, "0 0 1 rg 572 20 20 20 re f BT /F1 24 Tf 72 700 Td (Portrait) Tj ET\n"},
          {{792, 612}, "0 0 1 rg 752 20 20 20 re f 0 g " + words},
-         {{612, 792}, "0 0 1 rg 572 752 20 20 re f 0 g BT /F1 24 Tf 0 1 -1 0 84 560 Tm (Rightmost words) Tj ET\n", "/Rotate 90"}});
+         {{612, 792}, "0 0 1 rg 572 752 20 20 re f 0 g BT /F1 24 Tf 0 1 -1 0 84 560 Tm (Rightmost words) Tj ET\n", "/Rotate 90"},
+         {{792, 612}, "0 0 1 rg 752 20 20 20 re f 0 g " + words, "/CropBox [100 0 792 612]"}});
     const std::string printed = PrintedSlides(service, folder, "sizes", pdf);
     ASSERT_FALSE(printed.empty());
 
@@ -322,7 +325,7 @@ TEST(ServiceConvert, PdfToPowerPointFitsAPageOfAnotherSizeOnItsSlide) {
     const std::vector<PrintedWord> source = PrintedWords(folder, folder + "/sizes.pdf", 2);
     const PrintedWord *sourceFirst = WordNamed(source, "Rightmost"), *sourceLast = WordNamed(source, "words");
     ASSERT_TRUE(sourceFirst && sourceLast);
-    for (int number : {2, 3}) {
+    for (int number : {2, 3, 4}) {
         SCOPED_TRACE("page " + std::to_string(number));
         ASSERT_EQ(RunIn(folder, "rm -f slide.ppm && pdftoppm -r 72 -singlefile -f " + std::to_string(number) + " -l " +
                                     std::to_string(number) + " '" + printed + "' slide"), 0);
