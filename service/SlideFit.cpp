@@ -69,7 +69,7 @@ bool FitPage(pugi::xml_document& slide, Size pageSize, Size deckSize) {
     pugi::xml_node names = group.append_child("p:nvGrpSpPr");
     pugi::xml_node name = names.append_child("p:cNvPr");
     name.append_attribute("id") = HighestId(slide) + 1;
-    name.append_attribute("name") = "Page";
+    name.append_attribute("name") = "";
     names.append_child("p:cNvGrpSpPr");
     names.append_child("p:nvPr");
     pugi::xml_node frame = group.append_child("p:grpSpPr").append_child("a:xfrm");
