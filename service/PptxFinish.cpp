@@ -10,6 +10,7 @@
 #include "engine/PDSDK_PagePictures.h"
 #include "engine/PDSDK_TextWidth.h"
 #include "service/ShownPage.h"
+#include "service/SlideFit.h"
 #include "service/WordFonts.h"
 
 #include <pugixml.hpp>
@@ -500,6 +501,13 @@ bool NamePngType(Package& package) {
     return package.Write("[Content_Types].xml", types);
 }
 
+// The page's size as the import places it: its media box, turned as the page is shown.
+SlideFit::Size ImportedSize(IPD_Page* page) {
+    const FloatRect box = page->GetPageBox();
+    const double width = std::abs(box.right - box.left), height = std::abs(box.top - box.bottom);
+    return page->GetRotation() % 2 != 0 ? SlideFit::Size{height, width} : SlideFit::Size{width, height};
+}
+
 int FitText(pugi::xml_document& slide, const std::vector<SourceChar>& chars) {
     int fitted = 0;
     for (pugi::xpath_node shape : slide.select_nodes("//p:sp[p:txBody]")) fitted += FitShape(shape.node(), chars);
@@ -518,6 +526,8 @@ bool Run(const std::string& pdf, const std::string& pptx, const std::string& fol
     std::filesystem::create_directories(folder, ignored);
     bool written = true, pictures = false;
     std::map<std::string, std::string> media;
+    pugi::xml_document presentation;
+    const SlideFit::Size deck = package.Read("ppt/presentation.xml", presentation) ? SlideFit::DeckSize(presentation) : SlideFit::Size();
     for (int number = 1; written; ++number) {
         const std::string name = "ppt/slides/slide" + std::to_string(number) + ".xml";
         pugi::xml_document slide;
@@ -532,6 +542,8 @@ bool Run(const std::string& pdf, const std::string& pptx, const std::string& fol
                                                  PagePictures(page, view.get(), folder + "/page" + std::to_string(number) + "-"), media);
             written = replaced >= 0;
             pictures = pictures || replaced > 0;
+            // Last: what comes before places its shapes on the page as shown.
+            SlideFit::FitPage(slide, ImportedSize(page), deck);
         }
         if (page) page->Release();
         written = written && package.Write(name, slide);

@@ -8,7 +8,9 @@
 // - pictures with a soft mask lose it (a logo or a heading drawn as a picture becomes a black
 //   block): those the engine writes with transparency (PDSDK_SavePagePictures) take their place;
 // - text the page sets without showing it (a scan's recognised text over its picture) comes in as
-//   visible text over what the page shows there: its boxes are taken off the slide.
+//   visible text over what the page shows there: its boxes are taken off the slide;
+// - the deck has the first page's size, and a page of another size is cut off at the slide's
+//   edge: it is scaled to fit the slide (SlideFit).
 #include <string>
 
 namespace PptxFinish {

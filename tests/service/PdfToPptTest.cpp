@@ -22,9 +22,11 @@ struct PrintedWord {
     double left = 0, top = 0, right = 0;
 };
 
-std::vector<PrintedWord> PrintedWords(const std::string& folder, const std::string& pdf) {
+// The words of every page, or of the page numbered page only.
+std::vector<PrintedWord> PrintedWords(const std::string& folder, const std::string& pdf, int page = 0) {
     std::vector<PrintedWord> words;
-    if (RunIn(folder, "pdftotext -bbox '" + pdf + "' words.html") != 0) return words;
+    const std::string pages = page > 0 ? " -f " + std::to_string(page) + " -l " + std::to_string(page) : "";
+    if (RunIn(folder, "pdftotext -bbox" + pages + " '" + pdf + "' words.html") != 0) return words;
     std::istringstream html(ReadAll(folder + "/words.html"));
     std::string line;
     while (std::getline(html, line)) {
@@ -44,6 +46,18 @@ const PrintedWord* WordNamed(const std::vector<PrintedWord>& words, const std::s
     for (const PrintedWord& word : words)
         if (word.text == text) return &word;
     return nullptr;
+}
+
+// The PDF written as stem.pdf in folder, converted by the service to stem.pptx, and LibreOffice's
+// print of that: its path, empty when a step failed.
+std::string PrintedSlides(ServiceProcess& service, const std::string& folder, const std::string& stem, const std::string& pdf) {
+    WriteAll(folder + "/" + stem + ".pdf", pdf);
+    const std::string pptx = Converted(service, stem + ".pdf", pdf, "pdf-to-ppt");
+    if (pptx.rfind("PK", 0) != 0) return ADD_FAILURE() << "no presentation", std::string();
+    WriteAll(folder + "/" + stem + ".pptx", pptx);
+    const std::string printed = PrintedByOffice(folder, stem + ".pptx");
+    if (printed.empty()) ADD_FAILURE() << "LibreOffice did not print the presentation";
+    return printed;
 }
 
 // A slide of 720 x 540 points drawing content with the font F1 and the picture Im1, the first of
@@ -217,12 +231,8 @@ TEST(ServiceConvert, PdfToPowerPointShowsPicturesAsThePageDrawsThem) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string pdf = PictureSlidePdf(std::string(c.content) + "\n", c.masked);
-        WriteAll(folder + "/picture.pdf", pdf);
-        const std::string pptx = Converted(service, "picture.pdf", pdf, "pdf-to-ppt");
-        ASSERT_EQ(pptx.rfind("PK", 0), 0u);
-        WriteAll(folder + "/picture.pptx", pptx);
-        const std::string printed = PrintedByOffice(folder, "picture.pptx");
-        ASSERT_FALSE(printed.empty()) << "LibreOffice did not print the presentation";
+        const std::string printed = PrintedSlides(service, folder, "picture", pdf);
+        ASSERT_FALSE(printed.empty());
         ASSERT_EQ(RunIn(folder, "rm -f source.ppm slide.ppm && pdftoppm -r 72 -singlefile picture.pdf source && "
                                 "pdftoppm -r 72 -singlefile '" + printed + "' slide"), 0);
         const Pixels source = ReadPnm(ReadAll(folder + "/source.ppm")), slide = ReadPnm(ReadAll(folder + "/slide.ppm"));
@@ -288,6 +298,75 @@ TEST(ServiceConvert, PdfToPowerPointLeavesInvisibleTextUndrawn) {
     ASSERT_EQ(page.width, 720);
     const unsigned char* middle = page.At(360, 210);
     EXPECT_TRUE(middle[0] < 230 && middle[0] > 100) << "the scan is missing";
+}
+
+// A page of a deck whose first page is portrait shows all of itself, scaled to fit the slide and
+// centred: a landscape page, a portrait page turned a quarter, and a landscape page showing its
+// right part only, all with a media box shown 792 x 612 (the deck took the first page's size,
+// and they were cut off on the right; the import places a page by its media box, the cropped
+// one too).
+TEST(ServiceConvert, PdfToPowerPointFitsAPageOfAnotherSizeOnItsSlide) {
+    ServiceProcess service;
+    ASSERT_TRUE(service.Start());
+    const std::string folder = MakeScratchDir("pdf-to-ppt-sizes");
+    // Each page shows a blue square in its far corner, at 752-772 across and 572-592 down, and
+    // words ending near its right edge, from 560 across and 60 down.
+    const std::string words = "BT /F1 24 Tf 560 528 Td (Rightmost words) Tj ET\n";
+    const std::string pdf = SizedPagesPdf(
+        {{{612, 792}, "0 0 1 rg 572 20 20 20 re f BT /F1 24 Tf 72 700 Td (Portrait) Tj ET\n"},
+         {{792, 612}, "0 0 1 rg 752 20 20 20 re f 0 g " + words},
+         {{612, 792}, "0 0 1 rg 572 752 20 20 re f 0 g BT /F1 24 Tf 0 1 -1 0 84 560 Tm (Rightmost words) Tj ET\n", "/Rotate 90"},
+         {{792, 612}, "0 0 1 rg 752 20 20 20 re f 0 g " + words, "/CropBox [100 0 792 612]"}});
+    const std::string printed = PrintedSlides(service, folder, "sizes", pdf);
+    ASSERT_FALSE(printed.empty());
+
+    // 792 x 612 on 612 x 792: scaled by 612 / 792, 473 high, 160 down; the words by as much.
+    const double scale = 612.0 / 792, top = (792 - 612 * scale) / 2;
+    const std::vector<PrintedWord> source = PrintedWords(folder, folder + "/sizes.pdf", 2);
+    const PrintedWord *sourceFirst = WordNamed(source, "Rightmost"), *sourceLast = WordNamed(source, "words");
+    ASSERT_TRUE(sourceFirst && sourceLast);
+    for (int number : {2, 3, 4}) {
+        SCOPED_TRACE("page " + std::to_string(number));
+        ASSERT_EQ(RunIn(folder, "rm -f slide.ppm && pdftoppm -r 72 -singlefile -f " + std::to_string(number) + " -l " +
+                                    std::to_string(number) + " '" + printed + "' slide"), 0);
+        const Pixels slide = ReadPnm(ReadAll(folder + "/slide.ppm"));
+        ASSERT_EQ(slide.width, 612);
+        const std::array<int, 4> mark = BoxOf(slide, Blue);
+        ASSERT_GE(mark[0], 0) << "the far corner's mark is off the slide";
+        EXPECT_NEAR(mark[0], 752 * scale, 3);
+        EXPECT_NEAR(mark[2], 772 * scale, 3);
+        EXPECT_NEAR(mark[1], top + 572 * scale, 3);
+        EXPECT_NEAR(mark[3], top + 592 * scale, 3);
+        const std::vector<PrintedWord> shown = PrintedWords(folder, printed, number);
+        const PrintedWord* first = WordNamed(shown, "Rightmost");
+        const PrintedWord* last = WordNamed(shown, "words");
+        ASSERT_TRUE(first && last) << "the words are not text on the slide";
+        EXPECT_NEAR(first->left, 560 * scale, 4);
+        EXPECT_NEAR(last->right - first->left, (sourceLast->right - sourceFirst->left) * scale, 4) << "the words are not scaled";
+        EXPECT_NEAR(last->top, first->top, 2) << "the line broke";
+    }
+}
+
+// A deck whose pages show less than their media box, all alike, keeps every page at its own size
+// (each slide is the size of the media box, while the page shows its crop box: the two differ, yet
+// no page differs from the deck's first).
+TEST(ServiceConvert, PdfToPowerPointKeepsCroppedPagesOfOneSizeUnscaled) {
+    ServiceProcess service;
+    ASSERT_TRUE(service.Start());
+    const std::string folder = MakeScratchDir("pdf-to-ppt-cropped");
+    const SizedPage page = {{612, 792}, "0 0 1 rg 500 60 20 20 re f\n", "/CropBox [50 50 562 742]"};
+    const std::string printed = PrintedSlides(service, folder, "cropped", SizedPagesPdf({page, page}));
+    ASSERT_FALSE(printed.empty());
+    for (int number : {1, 2}) {
+        SCOPED_TRACE("page " + std::to_string(number));
+        ASSERT_EQ(RunIn(folder, "rm -f slide.ppm && pdftoppm -r 72 -singlefile -f " + std::to_string(number) + " -l " +
+                                    std::to_string(number) + " '" + printed + "' slide"), 0);
+        const Pixels slide = ReadPnm(ReadAll(folder + "/slide.ppm"));
+        const std::array<int, 4> mark = BoxOf(slide, Blue);
+        // Where the media box places it: 500-520 across, 712-732 down.
+        EXPECT_NEAR(mark[0], 500, 3);
+        EXPECT_NEAR(mark[1], 712, 3);
+    }
 }
 
 }  // namespace
