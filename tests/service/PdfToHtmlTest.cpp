@@ -402,5 +402,23 @@ TEST(ServiceConvert, PdfToHtmlLaysOutATurnedPageAsItIsShown) {
     }
 }
 
+// A real form (tests/data/forms/libreoffice-form.pdf) written by a program that leaves drawing its
+// fields to readers: /NeedAppearances, and appearances that draw nothing. Readers show the values
+// in their fields; HTML and Text left out the first name "Alice" and the second field's "Bob".
+TEST(ServiceConvert, PdfToHtmlAndTextShowTheValuesOfAFormThatLeavesItsFieldsToReaders) {
+    ServiceProcess service;
+    ASSERT_TRUE(service.Start());
+    const std::string folder = MakeScratchDir("pdf-to-html-form-values");
+    const std::string pdf = ReadAll(ORVEND_TEST_DATA_DIR "/forms/libreoffice-form.pdf");
+    const std::string html = ConvertedPage(service, folder, pdf);
+    ASSERT_FALSE(html.empty());
+    std::string why;
+    EXPECT_TRUE(InOrder(TextOf(html), {"Alice", "Bob"}, why)) << why;
+    // In the first name's field (its rectangle 710.4 to 718.1 points up a page 841.9 high).
+    EXPECT_NEAR(TopOf(html, "Alice"), 841.9 - 718.1, 4) << html;
+    const std::string text = Converted(service, "form.pdf", pdf, "pdf-to-text");
+    for (const char* value : {"First Name", "Alice", "Bob"}) EXPECT_NE(text.find(value), std::string::npos) << value << "\n" << text;
+}
+
 }  // namespace
 }  // namespace orvend::test
