@@ -17,7 +17,8 @@ fz_pixmap* NewAreaPicture(fz_context* ctx, fz_rect area, fz_matrix ctm);
 
 // Writes a PNG of the area at path: draw draws onto the device under the mapping given (it may
 // throw MuPDF errors). False, and no file, when it could not, or when inked is asked and nothing
-// was drawn. turns as AreaPictureMatrix's.
+// was drawn. Lines are drawn at least a screen's pixel (0.75 point) wide, as readers show hairlines.
+// turns as AreaPictureMatrix's.
 bool SaveAreaPicture(fz_context* ctx, fz_rect area, const std::string& path, bool inked,
                      const std::function<void(fz_device*, fz_matrix)>& draw, int turns = 0);
 

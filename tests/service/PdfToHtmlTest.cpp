@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <map>
 #include <regex>
 #include <string>
@@ -418,6 +420,41 @@ TEST(ServiceConvert, PdfToHtmlAndTextShowTheValuesOfAFormThatLeavesItsFieldsToRe
     EXPECT_NEAR(TopOf(html, "Alice"), 841.9 - 718.1, 4) << html;
     const std::string text = Converted(service, "form.pdf", pdf, "pdf-to-text");
     for (const char* value : {"First Name", "Alice", "Bob"}) EXPECT_NE(text.find(value), std::string::npos) << value << "\n" << text;
+}
+
+// The rows (or columns) between from and to, along the line at across, where the page is dark:
+// a line drawn across it.
+std::vector<int> DarkLines(const Pixels& page, bool rows, int across, int from, int to) {
+    std::vector<int> found;
+    for (int at = from; at <= to; ++at)
+        if (Dark(rows ? page.At(across, at) : page.At(at, across))) found.push_back(at);
+    return found;
+}
+
+// The same real form draws its fields' boxes as 0.1-point hairlines, which readers draw a pixel
+// wide and dark. In a browser they showed as faint grey traces (their darkest pixel about 210 of
+// 255): the figure's picture drew them to their width and the browser shrank it. Each edge of the
+// nationality box shows dark where Poppler draws it.
+TEST(ServiceConvert, PdfToHtmlShowsAFormsHairlineBoxesAsReadersDo) {
+    if (!HaveChromium()) GTEST_SKIP() << "Chromium is not installed (Debian package chromium): the page is not shown";
+    Pixels shown, source;
+    ASSERT_NO_FATAL_FAILURE(ShowBesideSource(ReadAll(ORVEND_TEST_DATA_DIR "/forms/libreoffice-form.pdf"),
+                                             "pdf-to-html-form-boxes", shown, source));
+    // Points as pixels at 96 dpi; the box spans 57 to 227 points across and 236 to 259 down.
+    auto pixel = [](double points) { return static_cast<int>(points * 96 / 72); };
+    const struct {
+        bool rows;
+        int across, from, to;
+    } cuts[] = {{true, pixel(140), pixel(226), pixel(270)}, {false, pixel(247), pixel(45), pixel(240)}};
+    for (const auto& cut : cuts) {
+        SCOPED_TRACE(cut.rows ? "down the box" : "across the box");
+        const std::vector<int> edges = DarkLines(source, cut.rows, cut.across, cut.from, cut.to);
+        ASSERT_EQ(edges.size(), 2u) << "Poppler draws the box's two edges";
+        const std::vector<int> drawn = DarkLines(shown, cut.rows, cut.across, cut.from, cut.to);
+        for (int edge : edges)
+            EXPECT_TRUE(std::any_of(drawn.begin(), drawn.end(), [&](int at) { return std::abs(at - edge) <= 2; }))
+                << "no dark edge near " << edge;
+    }
 }
 
 }  // namespace
