@@ -304,7 +304,7 @@ TEST(ServiceConvert, PdfToPowerPointLeavesInvisibleTextUndrawn) {
 // centred: a landscape page, a portrait page turned a quarter, and a landscape page showing its
 // right part only, all with a media box shown 792 x 612 (the deck took the first page's size,
 // and they were cut off on the right; the import places a page by its media box, the cropped
-// one too).
+// one too). The landscape page's lines are drawn thinner as it is scaled.
 TEST(ServiceConvert, PdfToPowerPointFitsAPageOfAnotherSizeOnItsSlide) {
     ServiceProcess service;
     ASSERT_TRUE(service.Start());
@@ -314,7 +314,7 @@ TEST(ServiceConvert, PdfToPowerPointFitsAPageOfAnotherSizeOnItsSlide) {
     const std::string words = "BT /F1 24 Tf 560 528 Td (Rightmost words) Tj ET\n";
     const std::string pdf = SizedPagesPdf(
         {{{612, 792}, "0 0 1 rg 572 20 20 20 re f BT /F1 24 Tf 72 700 Td (Portrait) Tj ET\n"},
-         {{792, 612}, "0 0 1 rg 752 20 20 20 re f 0 g " + words},
+         {{792, 612}, "0 0 1 rg 752 20 20 20 re f 0 1 0 RG 20 w 300 100 m 300 300 l S 0 g " + words},
          {{612, 792}, "0 0 1 rg 572 752 20 20 re f 0 g BT /F1 24 Tf 0 1 -1 0 84 560 Tm (Rightmost words) Tj ET\n", "/Rotate 90"},
          {{792, 612}, "0 0 1 rg 752 20 20 20 re f 0 g " + words, "/CropBox [100 0 792 612]"}});
     const std::string printed = PrintedSlides(service, folder, "sizes", pdf);
@@ -337,6 +337,12 @@ TEST(ServiceConvert, PdfToPowerPointFitsAPageOfAnotherSizeOnItsSlide) {
         EXPECT_NEAR(mark[2], 772 * scale, 3);
         EXPECT_NEAR(mark[1], top + 572 * scale, 3);
         EXPECT_NEAR(mark[3], top + 592 * scale, 3);
+        if (number == 2) {
+            // A line 20 points wide is drawn thinner by as much as the page is scaled (it kept its width).
+            const std::array<int, 4> line = BoxOf(slide, Green);
+            ASSERT_GE(line[0], 0) << "the line is not drawn";
+            EXPECT_NEAR(line[2] - line[0] + 1, 20 * scale, 2) << "the line's width";
+        }
         const std::vector<PrintedWord> shown = PrintedWords(folder, printed, number);
         const PrintedWord* first = WordNamed(shown, "Rightmost");
         const PrintedWord* last = WordNamed(shown, "words");
