@@ -300,6 +300,24 @@ TEST(ServiceConvert, PdfToPowerPointLeavesInvisibleTextUndrawn) {
     EXPECT_TRUE(middle[0] < 230 && middle[0] > 100) << "the scan is missing";
 }
 
+// A real page (tests/data/tables/us-032.pdf) writes a line of letters 120 points high without
+// showing it, reaching over its table from the left margin far beyond the page's right edge. It
+// is not drawn on the slide, and the table's words still are (the line's box spans more of the
+// table's visible words than of its own, and it stayed).
+TEST(ServiceConvert, PdfToPowerPointLeavesALargeInvisibleLineOverATableUndrawn) {
+    ServiceProcess service;
+    ASSERT_TRUE(service.Start());
+    const std::string folder = MakeScratchDir("pdf-to-ppt-hidden-line");
+    const std::string printed = PrintedSlides(service, folder, "us-032", ReadAll(ORVEND_TEST_DATA_DIR "/tables/us-032.pdf"));
+    ASSERT_FALSE(printed.empty());
+    ASSERT_EQ(RunIn(folder, "pdftotext -layout '" + printed + "' shown.txt"), 0);
+    const std::string shown = ReadAll(folder + "/shown.txt");
+    EXPECT_EQ(shown.find("yxwv"), std::string::npos) << shown;
+    std::string why;
+    EXPECT_TRUE(InOrder(shown, {"Table 1-1: Sources of Air Toxics", "Stationary", "Utilities, refineries", "On-road"}, why))
+        << why << "\n" << shown;
+}
+
 // A page of a deck whose first page is portrait shows all of itself, scaled to fit the slide and
 // centred: a landscape page, a portrait page turned a quarter, and a landscape page showing its
 // right part only, all with a media box shown 792 x 612 (the deck took the first page's size,
