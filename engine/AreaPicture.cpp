@@ -8,11 +8,6 @@ namespace {
 
 constexpr float kPixelsPerPoint = 150.0f / 72.0f;
 constexpr float kMostPixels = 4000;
-// The thinnest line such a picture draws, in points: one pixel of a screen at 96 dots per inch.
-// Readers draw a line thinner than a pixel (a form's hairline field boxes, a table's 0.1-point
-// rules) one pixel wide; drawn to its width into the picture and shown smaller again, it was a
-// faint grey trace.
-constexpr float kThinnestLine = 72.0f / 96.0f;
 
 // Whether any pixel of the pixmap (R, G, B and alpha) is not transparent.
 bool Inked(fz_context* ctx, fz_pixmap* pixmap)
@@ -59,7 +54,7 @@ bool SaveAreaPicture(fz_context* ctx, fz_rect area, const std::string& path, boo
     {
         pixmap = NewAreaPicture(ctx, area, ctm);
         // The draw device takes the thinnest line when it is made.
-        fz_set_graphics_min_line_width(ctx, kThinnestLine * fz_matrix_expansion(ctm));
+        fz_set_graphics_min_line_width(ctx, kThinnestLinePoints * fz_matrix_expansion(ctm));
         device = fz_new_draw_device(ctx, fz_identity, pixmap);
         draw(device, ctm);
         fz_close_device(ctx, device);

@@ -457,5 +457,29 @@ TEST(ServiceConvert, PdfToHtmlShowsAFormsHairlineBoxesAsReadersDo) {
     }
 }
 
+// A real page (tests/data/pages/pdfjs_wikipedia.pdf, a Wikipedia article printed by a browser)
+// draws its sidebar's box with edges 0.75 point wide in grey. In a browser each edge shows where
+// and as dark as Poppler draws it: drawn as pictures and shrunk by the browser, they were a paler
+// grey smeared over two pixels.
+TEST(ServiceConvert, PdfToHtmlShowsASidebarsThinEdgesAsSharpAsThePage) {
+    if (!HaveChromium()) GTEST_SKIP() << "Chromium is not installed (Debian package chromium): the page is not shown";
+    Pixels shown, source;
+    ASSERT_NO_FATAL_FAILURE(ShowBesideSource(ReadAll(ORVEND_TEST_DATA_DIR "/pages/pdfjs_wikipedia.pdf"), "pdf-to-html-sidebar",
+                                             shown, source));
+    auto grey = [](const unsigned char* p) { return p[0] < 190 && p[1] < 190 && p[2] < 190; };
+    // Rows through the sidebar's picture and between two rows of its table (at 96 dpi), right of
+    // the article's text.
+    for (int row : {300, 547}) {
+        SCOPED_TRACE("row " + std::to_string(row));
+        int edges = 0;
+        for (int x = 522; x < std::min(source.width, shown.width); ++x) {
+            if (!grey(source.At(x, row))) continue;
+            ++edges;
+            EXPECT_TRUE(grey(shown.At(x, row))) << "the edge at " << x << " is paler than the page's";
+        }
+        EXPECT_EQ(edges, 2) << "Poppler draws the box's two edges";
+    }
+}
+
 }  // namespace
 }  // namespace orvend::test
